@@ -1,5 +1,5 @@
-// The gates' and the routes' per-frame work, three dozen of each, against
-// the bare engine calls that work makes.
+// The gates' and the routes' per-frame work, two dozen gates and three
+// dozen routes, against the bare engine calls that work makes.
 //
 // Gates: the player walks into the gates' front areas and away again every
 // 45 frames, so each gate slides open a step a frame, stays open, and
@@ -38,6 +38,9 @@
 namespace {
 
 constexpr int32_t kCount = 36;
+// Two dozen gates: they all see the player come in the same frame, and the
+// game posts at most 32 events a frame.
+constexpr int32_t kGateCount = 24;
 constexpr int32_t kUnit = 4096;
 constexpr int32_t kGateClass = 7;
 constexpr int32_t kCycleFrames = 45;
@@ -62,7 +65,9 @@ cPlayer* MakeWorld() {
     static cPlayer* player = [] {
         MakePlayerBenchServices();
         ResetDispatcher();
-        AreaCallbackPool().Create("AreaCallbacks", kTriggerPoolCapacity, sizeof(sAreaTrigger));
+        // The game's pool holds 32 area triggers; two dozen armed gates
+        // want two each, and a gate that cannot arm would not be measured.
+        AreaCallbackPool().Create("AreaCallbacks", 4 * kGateCount, sizeof(sAreaTrigger));
         VicinityCallbackPool().Create("VicinityCallbacks", kTriggerPoolCapacity, sizeof(sDistanceTrigger));
         CreatePositionPool();
         ResetPositionList();
@@ -122,16 +127,16 @@ struct sBareGate {
 void BM_GatesOpeningAndClosing(benchmark::State& state) {
     cPlayer& player = *MakeWorld();
     const bool scripted = state.range(0) != 0;
-    std::array<std::unique_ptr<cGate>, kCount> gates;
-    std::array<sBareGate, kCount> bare;
-    for (int32_t i = 0; i < kCount; ++i) {
+    std::array<std::unique_ptr<cGate>, kGateCount> gates;
+    std::array<sBareGate, kGateCount> bare;
+    for (int32_t i = 0; i < kGateCount; ++i) {
         if (!scripted) {
             bare[static_cast<size_t>(i)].Make();
             continue;
         }
         auto& gate = gates[static_cast<size_t>(i)];
         gate = std::make_unique<cGate>();
-        gate->Define({kGateClass, 0, kClosed, kOpen, kStep, false});
+        gate->Define({kGateClass, 0, kClosed, kOpen, kStep, false, false});
         gate->SetState(MVK_SCRIPT_FN(cGate::Init));
     }
     int32_t frame = 0;
@@ -141,16 +146,18 @@ void BM_GatesOpeningAndClosing(benchmark::State& state) {
             for (sBareGate& gate : bare) gate.Step(&player);
         }
     };
-    // A whole cycle first, so every state has run once; the first gate
-    // must have opened and shut again in it.
-    int32_t opened = 0;
+    auto at = [&](size_t i) {
+        return scripted ? gates[i]->prop.GetPosition() : bare[i].prop.GetPosition();
+    };
+    // A whole cycle first, so every state has run once; every gate must
+    // have opened and shut again in it.
+    std::array<bool, kGateCount> opened{};
     for (; frame < 2 * kCycleFrames;) {
         step();
-        const sFixedVector at = scripted ? gates[0]->prop.GetPosition() : bare[0].prop.GetPosition();
-        if (!Farther(at, kOpen)) ++opened;
+        for (size_t i = 0; i < opened.size(); ++i) opened[i] = opened[i] || !Farther(at(i), kOpen);
     }
-    if (opened == 0 || Farther(scripted ? gates[0]->prop.GetPosition() : bare[0].prop.GetPosition(), kClosed)) {
-        state.SkipWithError("the gates did not cycle");
+    for (size_t i = 0; i < opened.size(); ++i) {
+        if (!opened[i] || Farther(at(i), kClosed)) state.SkipWithError("the gates did not cycle");
     }
     const uint64_t allocations = AllocationCount();
     for (auto _ : state) {
@@ -158,7 +165,7 @@ void BM_GatesOpeningAndClosing(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     if (AllocationCount() != allocations) state.SkipWithError("a frame allocated");
-    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetItemsProcessed(state.iterations() * kGateCount);
     for (auto& gate : gates) {
         if (gate) gate->SetMode(cGate::kRemoved);
     }

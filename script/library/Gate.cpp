@@ -40,6 +40,7 @@ void cGate::Define(const sGateDefinition& definition) {
     closedPosition = definition.closed;
     openPosition = definition.open;
     step = definition.closingDirection;
+    oneWay = definition.oneWay ? 1 : 0;
     initialised = 0;
     mode = definition.manual ? kHeldClosed : kAutomatic;
     openState = kClosed;

@@ -28,6 +28,8 @@ struct sGateDefinition {
     sFixedVector closingDirection{};
     // Opens only when asked.
     bool manual = false;
+    // Only the back area opens it.
+    bool oneWay = false;
 };
 
 class cGate : public cScriptProcess<cGate, 10> {
@@ -80,7 +82,8 @@ public:
 
     // Fills the gate from a table row: the closing direction is the step
     // (one unit a frame), a manual gate waits held closed until asked, and
-    // the gate is not placed.
+    // the gate is not placed. The flags kept for the refresh are left as
+    // they are.
     void Define(const sGateDefinition& definition);
 
     // Clears the callbacks and stores the mode, then applies it; a gate

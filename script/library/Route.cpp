@@ -136,7 +136,9 @@ void cRoute::VehicleStuck() {
     if (ended != 0) return;
     ClearCallbacks();
     EnterState(MVK_SCRIPT_FN(cRoute::VehicleStuck).name);
-    vehicle.SetDriveSpeed(kUnstickSpeed);
+    // The route's own speed: the drive order given again after the
+    // manoeuvre, and at every point after it, keeps the car slow.
+    driveSpeed = kUnstickSpeed;
     uint32_t manoeuvre = kManoeuvreBack;
     if (simpleUnsticking != 0) {
         unstickCounter = 0;

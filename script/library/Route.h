@@ -106,7 +106,9 @@ private:
 
     // The frame of the last arrival: a second arrival found at once in the
     // same frame waits for the next, so points that all lie inside their
-    // circles are passed one a frame.
+    // circles are passed one a frame. It outlives End, so an owner that
+    // starts the route again from its end callback does not go round
+    // within the frame.
     uint32_t mArrivalFrame = 0;
     bool mArrived = false;
 };

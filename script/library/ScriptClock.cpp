@@ -10,9 +10,19 @@ namespace {
 
 constexpr int32_t kFirstPlayer = 0;
 
-int32_t WrapIntoDay(int32_t time) { return time >= cScriptClock::kDay ? time - cScriptClock::kDay : time; }
+// A clock counted from midnight with less than a quarter hour to run
+// opens its window before midnight, the evening before.
+int32_t WrapIntoDay(int32_t time) {
+    if (time >= cScriptClock::kDay) return time - cScriptClock::kDay;
+    if (time < 0) return time + cScriptClock::kDay;
+    return time;
+}
 
 }  // namespace
+
+cScriptClock::~cScriptClock() {
+    if (mWindowShown) SetPdaAlarm(0, 0, sCallbackHandle());
+}
 
 void cScriptClock::Setup(int32_t allowed) {
     duration = allowed;
@@ -47,6 +57,7 @@ bool cScriptClock::AddWarning(int32_t elapsed, int32_t textId, const sCallbackHa
 void cScriptClock::Start(const sCallbackHandle& onExpiry) {
     ++mRun;
     SetPdaAlarm(pdaWindowStart, deadline, sCallbackHandle());
+    mWindowShown = true;
     expiry = onExpiry;
     ClearCallbacks();
     State_KickOff();
@@ -56,6 +67,7 @@ void cScriptClock::Stop() {
     ++mRun;
     ClearCallbacks();
     SetPdaAlarm(0, 0, sCallbackHandle());
+    mWindowShown = false;
 }
 
 void cScriptClock::State_KickOff() {

@@ -29,6 +29,8 @@ public:
     static constexpr int32_t kWarningSlots = 2;
 
     cScriptClock() = default;
+    // A clock that goes while it runs takes its window off the PDA clock.
+    ~cScriptClock() override;
     cScriptClock(const cScriptClock&) = delete;
     cScriptClock& operator=(const cScriptClock&) = delete;
 
@@ -63,4 +65,6 @@ private:
     // Stepped by Start and Stop: a callback that stops (or restarts) the
     // clock from inside a check leaves the check nothing to re-arm.
     uint32_t mRun = 0;
+    // Start showed the window and no Stop has cleared it since.
+    bool mWindowShown = false;
 };

@@ -99,6 +99,12 @@ TEST_F(GateTest, DefineFillsTheGateFromItsTableRow) {
     mGate->Define(row);
     EXPECT_EQ(mGate->mode, cGate::kAutomatic);
     EXPECT_FALSE(mGate->prop.IsValid()) << "nothing is built before Init";
+    EXPECT_EQ(mGate->oneWay, 0);
+    row.oneWay = true;
+    mGate->locked = 1;
+    mGate->Define(row);
+    EXPECT_EQ(mGate->oneWay, 1);
+    EXPECT_EQ(mGate->locked, 1) << "the refresh's flags are the owners'";
 }
 
 TEST_F(GateTest, InitBuildsTheGateShutAndArmsItWithThePlayerAway) {
@@ -219,6 +225,19 @@ TEST_F(GateTest, AHeldGateKeepsItsModeWhereverThePlayerStands) {
         EXPECT_EQ(mGate->openState, c.openState);
         mGate->SetMode(cGate::kRemoved);
     }
+}
+
+TEST_F(GateTest, HoldingAnOpenGateShutClosesItWithThePlayerInFront) {
+    PutPlayer(0.0, 45.0);
+    Init();
+    ASSERT_GT(RunUntil(cGate::kOpen, 20), 0);
+    mGate->SetMode(cGate::kHeldClosed);
+    EXPECT_EQ(State(), "cGate::DoClose") << "near it slides shut";
+    EXPECT_GT(RunUntil(cGate::kClosed, 20), 0) << "the player in front does not open it again";
+    Frames(30);
+    EXPECT_EQ(mGate->openState, cGate::kClosed);
+    EXPECT_EQ(PropX(), 0);
+    EXPECT_EQ(Entries("cGate::DoOpen"), 11u) << "only the first opening";
 }
 
 TEST_F(GateTest, AOneWayGateIgnoresItsFrontArea) {

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/ai/DirectVehicleControl.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/script/library/LibraryTestWorld.h"
@@ -157,6 +159,38 @@ TEST_F(RouteTest, ALoopOfPointsInsideTheirCirclesStepsOnePointAFrameForGood) {
     EXPECT_EQ(mRoute->running, 1);
 }
 
+// An owner that sends the route round again from its end callback.
+class cRestartingOwner : public cScriptProcess<cRestartingOwner, 10> {
+public:
+    cRestartingOwner(cRoute& route, cPed& walker) : mRoute(route), mWalker(walker) {}
+    void Finished() {
+        ++ends;
+        // End let the walker go.
+        mRoute.ped = Ped(&mWalker);
+        mRoute.currentPoint = 0;
+        mRoute.running = 1;
+        mRoute.ended = 0;
+        mRoute.SetState(MVK_SCRIPT_FN(cRoute::Update));
+    }
+    int32_t ends = 0;
+
+private:
+    cRoute& mRoute;
+    cPed& mWalker;
+};
+
+TEST_F(RouteTest, ARestartFromTheEndCallbackReachesItsFirstPointInTheNextFrame) {
+    cLibraryPed& walker = Walk(kTogether.data(), 3, kTogether[1]);
+    cRestartingOwner owner(*mRoute, walker);
+    mRoute->onEnd = owner.MakeCallback(MVK_SCRIPT_FN(cRestartingOwner::Finished));
+    Start();
+    Frames(2);
+    EXPECT_EQ(owner.ends, 1) << "points 0 and 1, then 2 and the end in the frame after";
+    Frames(30);
+    EXPECT_EQ(owner.ends, 11) << "three points a round, one a frame, never all at once";
+    mRoute->End();
+}
+
 TEST_F(RouteTest, AOnePointRouteFinishesWhenItsPointIsReached) {
     cLibraryPed& walker = Walk(kApart.data(), 1, {});
     Start();
@@ -285,6 +319,56 @@ TEST_F(RouteTest, AStuckCarCyclesItsManoeuvresOrAlwaysBacksOut) {
     mRoute->Update();
     EXPECT_EQ(mRoute->ended, 1) << "a wrecked car ends the route";
     EXPECT_EQ(mOwner->log, "");
+}
+
+// The manoeuvre the driver's reverse task carries.
+uint32_t ReverseManoeuvre(cPed& driver) {
+    const cTaskManager& tasks = *driver.GetTaskList();
+    for (iAITask* task = tasks.PendingRoot(cTaskManager::kOverrideSlot); task != nullptr; task = task->SubTask()) {
+        if (const auto* reverse = dynamic_cast<const cDirectVehicleControl*>(task)) return reverse->Mode();
+    }
+    return 0;
+}
+
+TEST_F(RouteTest, AStuckCarsDriverBacksOutWithManoeuvresNineTenEightAndDrivesOnSlowly) {
+    auto* car = new cLibraryCar();
+    auto* driver = new cLibraryPed();
+    car->Seats().Occupy(driver, 0);
+    car->Seats().SetSeated(0, true);
+    mRoute->onFoot = 0;
+    mRoute->vehicle = Vehicle(car);
+    mRoute->points = kApart.data();
+    mRoute->pointCount = 3;
+    mRoute->giveOrders = 1;
+    mRoute->watchStuck = 1;
+    mRoute->driveSpeed = 17;
+    mRoute->unstickFrames = 5;
+    mRoute->simpleUnsticking = 0;
+    Start();
+    ASSERT_EQ(car->GetCruiseSpeed(), 17);
+    for (const uint32_t manoeuvre :
+         {cDirectVehicleControl::kModeReverseLeft, cDirectVehicleControl::kModeReverseRight,
+          cDirectVehicleControl::kModeReverse}) {
+        mRoute->VehicleStuck();
+        EXPECT_EQ(ReverseManoeuvre(*driver), manoeuvre);
+    }
+    mRoute->simpleUnsticking = 1;
+    mRoute->unstickCounter = 1;
+    mRoute->VehicleStuck();
+    EXPECT_EQ(ReverseManoeuvre(*driver), cDirectVehicleControl::kModeReverse) << "simple: always straight back";
+    EXPECT_EQ(mRoute->driveSpeed, cRoute::kUnstickSpeed);
+
+    Frames(6);
+    ASSERT_EQ(mRoute->ended, 0);
+    EXPECT_EQ(car->GetCruiseSpeed(), cRoute::kUnstickSpeed) << "the drive order again, slowly";
+    car->SetPosition(kApart[0]);
+    Frames(2);
+    ASSERT_EQ(mRoute->currentPoint, 1);
+    EXPECT_EQ(car->GetCruiseSpeed(), cRoute::kUnstickSpeed) << "and at the points after it";
+
+    mRoute->End();
+    driver->GetTaskList()->AbortAll();
+    car->Seats().ReleaseAll();
 }
 
 TEST_F(RouteTest, MarkersShowTheCurrentAndNextPointsAndGoWithTheRoute) {

@@ -19,6 +19,7 @@
 #include "engine/peds/PlayerListener.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/pda/Pda.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/TimeOfDay.h"
@@ -117,6 +118,7 @@ TEST_F(ScriptClockTest, SetupCountsFromTheNextQuarterHourAndWrapsIntoTheDay) {
         {"a deadline past midnight wraps", 90000, 20480, 90112, 90112 + 19456 - 98304, 90112 + 20480 - 98304},
         {"23:45 counts from midnight", 97280, 8192, 0, 7168, 8192},
         {"23:50 counts from midnight", 97621, 8192, 0, 7168, 8192},
+        {"ten minutes from midnight open their window the evening before", 97621, 683, 0, 98304 - 341, 683},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,6 +286,23 @@ TEST_F(ScriptClockTest, AnExpiryCallbackThatStartsTheClockAgainKeepsItRunning) {
     SetClock(Clock(13, 30));
     Frames(30);
     EXPECT_EQ(mOwner->log, "expired;expired;");
+}
+
+TEST_F(ScriptClockTest, AClockDestroyedWhileItRunsTakesItsWindowOffThePdaClock) {
+    StartAt(Clock(10, 0), kHour);
+    ASSERT_EQ(Pda().AlarmEnd(), Clock(11, 15));
+    mClock.reset();
+    EXPECT_EQ(Pda().AlarmStart(), 0);
+    EXPECT_EQ(Pda().AlarmEnd(), 0);
+
+    // One that was stopped leaves a later window alone.
+    mClock = std::make_unique<cScriptClock>();
+    mClock->Setup(kHour);
+    mClock->Start(sCallbackHandle());
+    mClock->Stop();
+    SetPdaAlarm(Clock(14, 0), Clock(15, 0), sCallbackHandle());
+    mClock.reset();
+    EXPECT_EQ(Pda().AlarmEnd(), Clock(15, 0));
 }
 
 TEST_F(ScriptClockTest, TheOwnersHandlesAreWaitsHeldByTheClock) {
