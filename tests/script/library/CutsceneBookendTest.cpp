@@ -276,6 +276,17 @@ TEST_F(CutsceneBookendTest, PathPointsNearTheContactPointAreNeitherTestedNorClea
     EXPECT_FALSE(mBookend->SweepAreas(false)) << "the car away from it is";
 }
 
+TEST_F(CutsceneBookendTest, ACarIsNotInTheWayOfItsOwnPathButAnotherCarIs) {
+    // A car drives from (40, 0) to (80, 0) and starts on its own path.
+    cLibraryCar& car = AddCar(At(40.0, 0.0));
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&car), At(80.0, 0.0), 0, false));
+    ProcessLists().RunProcesses();
+    EXPECT_TRUE(mBookend->SweepAreas(false)) << "the car itself blocks nothing";
+    AddCar(At(40.5, 0.0));
+    ProcessLists().RunProcesses();
+    EXPECT_FALSE(mBookend->SweepAreas(false)) << "a second car at its start does";
+}
+
 TEST_F(CutsceneBookendTest, AnOccupiedAreaFallsBackToTheFadeWithEverybodyInPlace) {
     cLibraryPed& ped = AddPed(At(60.0, 0.0));
     ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(10.0, 10.0), 45, true));
