@@ -1,6 +1,7 @@
 #include "script/library/CutsceneBookend.h"
 
 #include "engine/core/Entity.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/foundation/Trace.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/CameraCommands.h"
@@ -56,6 +57,38 @@ sOccupiedKinds OccupiedKinds(bool extraKind) {
 }
 
 void ClearKinds(Area& area, bool extraKind) { area.Clear(true, false, false, extraKind, false); }
+
+// The occupancy test of a path sphere, of the same kinds as an area's but
+// blind to the record's own entity: a car always stands at the start of
+// its own path, so it would block itself and every driven record that is
+// not exact would end in the fade.
+class cOthersInSphere final : public cSectorEntityVisitor {
+public:
+    cOthersInSphere(const sFixedVector& centre, int32_t radius, const cEntity* own)
+        : mCentre(centre), mRadius2(int64_t{radius} * radius) {
+        ignored = own;
+        includeScriptOwned = true;
+    }
+    bool Visit(cEntity& entity) override {
+        if (DistanceSquared(mCentre, entity.GetPosition()) > mRadius2) return true;
+        found = true;
+        return false;
+    }
+    bool found = false;
+
+private:
+    sFixedVector mCentre;
+    int64_t mRadius2;
+};
+
+bool IsPathSphereOccupied(const sFixedVector& centre, int32_t radius, bool extraKind, const cEntity* own) {
+    sClearTestKinds kinds;
+    kinds.vehicles = true;
+    kinds.props = extraKind;
+    cOthersInSphere visitor(centre, radius, own);
+    SectorGrid().VisitSectorEntities(centre, radius, kinds.ListMask(), visitor);
+    return visitor.found;
+}
 
 // The player car preserver belongs to the garage manager, which keeps no
 // car yet: no car is kept, and none can stand in for the player's or be
@@ -402,7 +435,7 @@ bool cCutsceneBookend::SweepAreas(bool clear) {
                 if (clear) {
                     ClearKinds(sphere, extraKind);
                     MoveCarOutOfArea(sphere);
-                } else if (sphere.IsOccupied(OccupiedKinds(extraKind))) {
+                } else if (IsPathSphereOccupied(sample, kPathSphereRadius, extraKind, record.entity.GetEntity())) {
                     return false;
                 }
                 k += kPathStride;
@@ -413,8 +446,9 @@ bool cCutsceneBookend::SweepAreas(bool clear) {
             ClearKinds(sphere, extraKind);
             MoveCarOutOfArea(sphere);
         } else {
-            sphere.SetCentreRadius3D(record.walkPoint, kPathSphereRadius);
-            if (sphere.IsOccupied(OccupiedKinds(extraKind))) return false;
+            if (IsPathSphereOccupied(record.walkPoint, kPathSphereRadius, extraKind, record.entity.GetEntity())) {
+                return false;
+            }
         }
     }
     return true;

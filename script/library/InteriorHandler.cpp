@@ -51,6 +51,9 @@ void cInteriorHandler::Setup(int32_t objectGroup, const sInteriorRecord& record)
     mClosedPositions = mDoorPositions;
     CreateDoors(true);
     Activate();
+    // The doors start closed, and closed doors show their markers; the
+    // first close would be the first time otherwise.
+    ShowDoorMarkers();
     // Arm watches for the walk away itself; without triggers nothing is
     // armed, so the set-up does.
     if (noTriggers != 0) WatchForCleanup();

@@ -61,6 +61,7 @@ public:
         s.endFrame = 0;
     }
     sSequence& Sequence() { return *mSlots[0]; }
+    const sSeqCameraKey& Key(size_t index) const { return mKeys[index]; }
 
     const char* SequenceEntryName(uint32_t) const override { return nullptr; }
     void Done() {
@@ -240,6 +241,27 @@ TEST_F(CutsceneBookendTest, ThePlayersCarIsTakenForTheRunAndAnAreaItStandsInIsIn
     GetScriptPlayer(0).WarpOutOfVehicleTo(At(0.0, 0.0), 1, 0);
 }
 
+TEST_F(CutsceneBookendTest, ThePlayersCarOutlivesClearingRunsOverFreshWorlds) {
+    // Each round builds the world anew; the cleared area holds the car the
+    // player sits in, of an ordinary model and of the two never moved.
+    for (const int32_t model : {12, 2, 3}) {
+        SCOPED_TRACE(model);
+        TearDown();
+        SetUp();
+        cLibraryCar& car = AddCar(At(30.0, 30.0), model);
+        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle(&car), 0, 0));
+        ASSERT_TRUE(mBookend->AddBoxArea(At(30.0, 30.0), At(5.0, 5.0, 5.0)));
+        Start(true);
+        EXPECT_FALSE(mBookend->SweepAreas(false));
+        EXPECT_EQ(FramesToDone(), 16 + 15 + 60);
+        EXPECT_TRUE(mBookend->IsFaded());
+        ASSERT_TRUE(GetScriptPlayer(0).GetVehicle().IsValid()) << "the player still sits in his car";
+        EXPECT_EQ(GetScriptPlayer(0).GetVehicle().GetEntity(), &car);
+        EXPECT_EQ(car.GetPosition().x, Units(30.0)) << "no kept car: the player's is not moved";
+        GetScriptPlayer(0).WarpOutOfVehicleTo(At(0.0, 0.0), 1, 0);
+    }
+}
+
 TEST_F(CutsceneBookendTest, PathPointsNearTheContactPointAreNeitherTestedNorCleared) {
     // No mission runs: the contact point is the origin. A ped walks from
     // (-20, 0) to (20, 0); a car parked on its path at the origin is within
@@ -252,6 +274,17 @@ TEST_F(CutsceneBookendTest, PathPointsNearTheContactPointAreNeitherTestedNorClea
     car.SetPosition(At(12.0, 0.0));
     ProcessLists().RunProcesses();
     EXPECT_FALSE(mBookend->SweepAreas(false)) << "the car away from it is";
+}
+
+TEST_F(CutsceneBookendTest, ACarIsNotInTheWayOfItsOwnPathButAnotherCarIs) {
+    // A car drives from (40, 0) to (80, 0) and starts on its own path.
+    cLibraryCar& car = AddCar(At(40.0, 0.0));
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&car), At(80.0, 0.0), 0, false));
+    ProcessLists().RunProcesses();
+    EXPECT_TRUE(mBookend->SweepAreas(false)) << "the car itself blocks nothing";
+    AddCar(At(40.5, 0.0));
+    ProcessLists().RunProcesses();
+    EXPECT_FALSE(mBookend->SweepAreas(false)) << "a second car at its start does";
 }
 
 TEST_F(CutsceneBookendTest, AnOccupiedAreaFallsBackToTheFadeWithEverybodyInPlace) {
@@ -283,6 +316,53 @@ TEST_F(CutsceneBookendTest, AnEntityThatNeverArrivesTimesOutIntoTheFade) {
     EXPECT_TRUE(mBookend->TimedOut());
     EXPECT_TRUE(mBookend->IsFaded());
     EXPECT_EQ(ped.GetPosition().x, Units(-120.0));
+}
+
+TEST_F(CutsceneBookendTest, AnAfterRunFallingBackSnapsToTheEndCameraUnlessItTimedOut) {
+    struct sCase {
+        const char* name;
+        bool blocked;
+        bool snapped;
+    };
+    for (const sCase c : {sCase{"an area in the way", true, true}, sCase{"the time limit", false, false}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        mScene->Load(true);
+        mScene->SetTransitionShot(40);
+        cLibraryPed& ped = AddPed(At(120.0, 0.0));
+        ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(-120.0, 0.0), 0, true));
+        if (c.blocked) {
+            AddCar(At(-30.0, 0.0));
+            ASSERT_TRUE(mBookend->AddBoxArea(At(-30.0, 0.0), At(4.0, 4.0, 4.0)));
+            ProcessLists().RunProcesses();
+        }
+        mBookend->SetSequence(mScene.get(), &mScene->slot);
+        Start(false, -1, false, 30);
+        const int32_t frames = FramesToDone();
+        EXPECT_EQ(frames, (c.blocked ? 0 : 30) + 16 + 15 + 60);
+        EXPECT_TRUE(mBookend->IsFaded());
+        EXPECT_EQ(mBookend->TimedOut(), !c.blocked);
+        if (c.snapped) {
+            // The last shot comes 20 frames after the shot of the fall-back.
+            EXPECT_EQ(mScene->Key(1).frame, 21);
+            EXPECT_EQ(mScene->Key(1).transition, 1);
+        } else {
+            EXPECT_EQ(mScene->Key(1).frame, 40) << "a run out of time keeps the scene's own last shot";
+            EXPECT_EQ(mScene->Key(1).transition, 0);
+        }
+        EXPECT_EQ(ped.GetPosition().x, Units(-120.0));
+    }
+}
+
+TEST_F(CutsceneBookendTest, ACarAtItsMarkIsStoppedAndPlaced) {
+    cLibraryCar& car = AddCar(At(40.0, 0.0));
+    ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&car), At(40.0, 0.0), 90, true));
+    Start(true);
+    EXPECT_EQ(mBookend->Record(0).state, sBookendEntity::kOnItsWay);
+    EXPECT_EQ(FramesToDone(), 1);
+    EXPECT_EQ(mBookend->Record(0).state, sBookendEntity::kPlaced);
+    EXPECT_FALSE(mBookend->IsFaded());
 }
 
 TEST_F(CutsceneBookendTest, ASceneThatNeverGetsCameraKeysEndsTheFirstCameraWaitAtTheTimeLimit) {

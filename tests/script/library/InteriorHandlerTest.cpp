@@ -77,6 +77,42 @@ TEST_F(InteriorHandlerTest, SetupMakesTheDoorAtItsClosedPositionWithAMarkerInFro
     EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosed);
 }
 
+TEST_F(InteriorHandlerTest, ClosedDoorsShowTheirMarkerOnThePlayersSide) {
+    SetupDoor(0.0);
+    ASSERT_TRUE(mInterior->DoorMarker(0).IsValid()) << "the doors are closed at set-up";
+    EXPECT_EQ(mInterior->DoorMarker(0).GetCentre().y, Units(23.0)) << "three units in front while outside";
+    WalkToFront();
+    Frames(2);
+    ASSERT_EQ(mInterior->DoorState(), cInteriorHandler::kOpen);
+    EXPECT_FALSE(mInterior->DoorMarker(0).IsValid());
+    WalkToBack();
+    Frames(2);
+    ASSERT_TRUE(mInterior->IsInside());
+    // Far out of the back area, deeper inside: the doors close behind him.
+    MovePlayer(0.0, 2.0);
+    Frames(3);
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosed);
+    ASSERT_TRUE(mInterior->DoorMarker(0).IsValid());
+    EXPECT_EQ(mInterior->DoorMarker(0).GetCentre().y, Units(17.0)) << "three units behind while inside";
+}
+
+TEST_F(InteriorHandlerTest, WithoutTriggersTheDoorsStandButNothingIsArmedOrMarked) {
+    mInterior->noTriggers = 1;
+    SetupDoor(2.0);
+    ASSERT_TRUE(mInterior->Door(0).IsValid());
+    EXPECT_FALSE(mInterior->DoorMarker(0).IsValid());
+    EXPECT_FALSE(mInterior->FrontArea(0).IsValid());
+    WalkToFront();
+    Frames(3);
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosed);
+    // Only the walk-away watch is armed, and it still cleans up.
+    EXPECT_EQ(ScriptProbe().ListWaits(*mInterior).size(), 1u);
+    MovePlayer(0.0, 141.0);
+    Frames(3);
+    EXPECT_FALSE(mInterior->IsActive());
+    EXPECT_FALSE(mInterior->Door(0).IsValid());
+}
+
 TEST_F(InteriorHandlerTest, ADoorWithoutTravelOpensAndClosesInOneStep) {
     SetupDoor(0.0);
     WalkToFront();
