@@ -15,6 +15,7 @@ constexpr int32_t kFullArmour = 255;
 // Weapon types a loadout never gives back.
 constexpr int32_t kUnreturnedA = 24;
 constexpr int32_t kUnreturnedB = 25;
+constexpr int32_t kBareHandsSlot = 0;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
@@ -157,8 +158,11 @@ void LoadMissionRecords(cMissionDirector& director) {
 void SetupReplay(cMissionDirector& director, int32_t recordIndex) {
     if (director.Record(recordIndex) == nullptr) return;
     director.SetupContacts(true);
-    // The rebuilt tables hold the record at the same index.
-    const MissionRecord record = *director.Record(recordIndex);
+    // The rebuilt tables hold the record at the same index; a table builder
+    // swapped meanwhile for a shorter one leaves nothing to replay.
+    const MissionRecord* rebuilt = director.Record(recordIndex);
+    if (rebuilt == nullptr) return;
+    const MissionRecord record = *rebuilt;
     director.CompletePrerequisites(record.missionId);
     director.RefreshWorld();
     director.RefreshLaunchers(false);
@@ -206,5 +210,7 @@ void RestorePlayerWeapons(const sPlayerLoadout& record, bool full) {
         if (type == kUnreturnedA || type == kUnreturnedB || type == sPlayerLoadout::kEmptySlot) continue;
         player.GiveWeapon(type, record.ammo[slot], true);
     }
-    player.SelectWeaponSlot(record.current);
+    // None in hand means the bare hands (slot 0): the script's slot 12 would
+    // keep whatever the gifts above put in his hand.
+    player.SelectWeaponSlot(record.current == sPlayerLoadout::kNoCurrentWeapon ? kBareHandsSlot : record.current);
 }

@@ -60,6 +60,10 @@ void cMissionRestarter::SetPresenter(tPresenter presenter) {
 }
 
 void cMissionRestarter::Offer(uint32_t missionId, const sFixedVector& point, cMissionTitler* titler) {
+    // An offer made over a standing one takes the old line away first: it
+    // would otherwise stay in the help box for good, tapping into the new
+    // offer under the old mission's name.
+    if (mOffered != 0) Cancel();
     mMissionId = missionId;
     mPoint = point;
     mCountdown = kOfferFrames;

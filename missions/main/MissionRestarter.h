@@ -75,7 +75,6 @@ public:
     bool HasArea() const { return mArea.IsValid(); }
 
 private:
-
     cMissionTitler* mTitler = nullptr;
     uint32_t mCountdown = 0;
     uint32_t mMissionId = 0;

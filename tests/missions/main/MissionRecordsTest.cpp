@@ -321,6 +321,49 @@ TEST_F(MissionRecordsTest, TheLoadoutGivesBackWhatWasStoredButTheTwoSpecialTypes
     }
 }
 
+// The weapon in hand comes back with the loadout, the bare hands included,
+// whatever the gifts of the restore put in his hand on the way.
+TEST_F(MissionRecordsTest, TheLoadoutPutsBackTheWeaponThatWasInHand) {
+    const ScriptPlayer& player = Player();
+    player.RemoveAllWeapons();
+    ASSERT_TRUE(player.GiveWeapon(5, 34, false));
+    ASSERT_TRUE(player.GiveWeapon(9, 150, false));
+    ASSERT_TRUE(player.GiveWeapon(14, 20, false));
+    int32_t pistolSlot = -1;
+    for (int32_t slot = 0; slot < 11; ++slot) {
+        if (player.GetWeaponInSlot(slot) == 5) pistolSlot = slot;
+    }
+    ASSERT_GE(pistolSlot, 0);
+    struct sCase {
+        const char* what;
+        int32_t select;
+        int32_t inHand;
+    };
+    const sCase cases[] = {
+        {"the pistol", pistolSlot, pistolSlot},
+        {"the bare hands", 0, sPlayerLoadout::kNoCurrentWeapon},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(player.SelectWeaponSlot(c.select));
+        ASSERT_EQ(player.GetCurrentWeaponSlot(), c.inHand);
+        sPlayerLoadout stored;
+        StorePlayerWeapons(stored);
+        EXPECT_EQ(stored.current, c.inHand);
+        player.RemoveAllWeapons();
+        // Something else in hand meanwhile.
+        ASSERT_TRUE(player.GiveWeapon(13, 10, false));
+        for (int32_t slot = 1; slot < 11; ++slot) {
+            if (player.GetWeaponInSlot(slot) == 13) {
+                ASSERT_TRUE(player.SelectWeaponSlot(slot));
+            }
+        }
+        ASSERT_NE(player.GetCurrentWeaponSlot(), c.inHand);
+        RestorePlayerWeapons(stored, false);
+        EXPECT_EQ(player.GetCurrentWeaponSlot(), c.inHand);
+    }
+}
+
 class TripSkipWarpTest : public cLibraryWorldTest {
 protected:
     void TearDown() override {

@@ -24,6 +24,7 @@
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/MemoryManager.h"
+#include "engine/peds/Player.h"
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/ScreenFade.h"
 #include "gui/hud/HelpTextBox.h"
@@ -39,6 +40,7 @@
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"
@@ -296,6 +298,39 @@ TEST_F(MissionRestarterTest, ATapWhileTheScreenFadesIsIgnoredAndTheOfferRunsOn) 
     EXPECT_TRUE(MissionRestarter().IsOffered());
     EXPECT_FALSE(Director().IsBusy());
     EXPECT_EQ(Director().PendingId(), kNoMissionId);
+}
+
+// A tap while the player is wasted or busted withdraws the offer: no fade,
+// no hold on the world, nothing relaunched.
+TEST_F(MissionRestarterTest, ATapWhileThePlayerIsWastedOrBustedWithdrawsTheOffer) {
+    Director().OfferRestart(945, Units(100, 0));
+    Frames(40);
+    ASSERT_EQ(ShownHelp(), u"RETRY FIRST");
+    mPlayer->RespawnSequence().timer = 0;
+    ASSERT_TRUE(GetScriptPlayer(0).IsWastedOrBusted());
+    ASSERT_NO_FATAL_FAILURE(Tap());
+    EXPECT_FALSE(MissionRestarter().IsOffered());
+    EXPECT_FALSE(Director().IsBusy());
+    Frames(30);
+    mPlayer->RespawnSequence().timer = sRespawnSequence::kIdle;
+    EXPECT_FALSE(IsFading(GetPlayer(0), true, false));
+    EXPECT_FALSE(Director().IsMissionRunning());
+    EXPECT_EQ(Director().PendingId(), kNoMissionId);
+    EXPECT_TRUE(Same(mPlayer->GetPosition(), Units(0, -50))) << "left where he was";
+    EXPECT_EQ(ShownHelp(), u"");
+}
+
+TEST_F(MissionRestarterTest, AnOfferMadeOverAStandingOneTakesTheOldLineAway) {
+    Director().OfferRestart(945, Units(100, 0));
+    Frames(40);
+    ASSERT_EQ(ShownHelp(), u"RETRY FIRST");
+    Director().OfferRestart(946, Units(100, 0));
+    Frames(40);
+    EXPECT_EQ(ShownHelp(), u"RETRY SECOND");
+    EXPECT_EQ(TheHelpText().QueuedCount(), 0) << "nothing else waiting in the box";
+    ASSERT_NO_FATAL_FAILURE(TapAndRelaunch());
+    ASSERT_TRUE(Director().IsMissionRunning());
+    EXPECT_EQ(Director().ActiveRecord().missionId, 946u);
 }
 
 TEST_F(MissionRestarterTest, TheLineIsPutUpOnceAndAgainOnlyWhenTheHelpBoxLostIt) {
