@@ -1,7 +1,8 @@
 // The launch points' share of a frame: ten points armed round the player,
 // who stands between them and enters none, so that each frame the player's
-// area triggers test the ten markers and the script timers and events run. Against a bare walk that measures the player's distance to
-// the ten trigger points itself. Neither may allocate.
+// area triggers test the ten markers and the script timers and events run.
+// Against a bare walk that measures the player's distance to the ten
+// trigger points itself. Neither may allocate.
 #include <benchmark/benchmark.h>
 
 #include <array>

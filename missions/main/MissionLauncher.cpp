@@ -116,7 +116,6 @@ void cMissionLauncher::BeginState(const char* name) {
 
 void cMissionLauncher::RemoveMarker() {
     if (mMarker.IsValid()) mMarker.Clear();
-    mOn = 0;
 }
 
 void cMissionLauncher::SetUp(const sFixedVector& triggerPoint, int32_t triggerHeading, uint32_t missionId,
@@ -178,7 +177,6 @@ void cMissionLauncher::SwitchOn(bool hasCost) {
         if (mContactId == kPaidHelpContact && !ReplayMgr().IsReplayMode()) ContextHelp().RequestPaidMissionHelp();
         ConfigureMarker(mMarker, kMarkerColourPaid, 0, kMarkerScale, 0);
     }
-    mOn = 1;
     Arm();
 }
 
@@ -208,10 +206,13 @@ bool cMissionLauncher::PlayerFitToStart() const {
 bool cMissionLauncher::DoorwayFree() const {
     Area doorway;
     doorway.SetCentreRadius3D(mDoorPoint, kDoorwayRadius);
-    // Vehicles and the dummy physicals: the player walking up is a ped and
-    // must not block his own way.
+    // Someone standing in the doorway blocks it as a car does. The player
+    // counts too, but he waits at the walk-in point, a few units in front
+    // of the door, so only a player who walked up to the door itself waits
+    // for the next try.
     sOccupiedKinds kinds;
     kinds.vehicles = true;
+    kinds.peds = true;
     kinds.dummies = true;
     // A doorway that cannot be tested (no room for the area) counts as free.
     return !doorway.IsValid() || !doorway.IsOccupied(kinds);

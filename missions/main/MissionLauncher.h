@@ -74,8 +74,10 @@ public:
     // enough for a walk-in: less than 60 degrees off either way.
     static bool FacesTrigger(int32_t heading, int32_t triggerHeading);
 
-    // Switched on and still waiting for the player.
-    bool IsOn() const { return mOn != 0; }
+    // Switched on and still waiting for the player: the point shows its
+    // marker. A point whose marker could not be made (the positions pool
+    // full) is off, as nothing can enter it.
+    bool IsOn() const { return mMarker.IsValid(); }
     uint32_t MissionId() const { return mMissionId; }
     uint32_t ContactId() const { return mContactId; }
     const sFixedVector& TriggerPoint() const { return mTriggerPoint; }
@@ -113,6 +115,5 @@ private:
     uint32_t mCostItem = kCash;
     uint32_t mCostAmount = 0;
     uint8_t mHasCost = 0;
-    uint8_t mOn = 0;
     cDoorHandler mDoorWalk;
 };

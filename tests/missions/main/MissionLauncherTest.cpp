@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/EntityTriggers.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
@@ -20,6 +24,7 @@
 #include "script/library/MissionTitler.h"
 #include "script/runtime/CameraCommands.h"
 #include "missions/main/ContextHelp.h"
+#include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -212,6 +217,7 @@ TEST_F(MissionLauncherTest, FacingAwayOrABlockedDoorwayRetriesEvery30Frames) {
         int32_t heading;
         bool blocked;
         bool starts;
+        bool personInDoorway = false;
     };
     const sCase cases[] = {
         {"facing the trigger heading", 90, false, true},
@@ -222,17 +228,19 @@ TEST_F(MissionLauncherTest, FacingAwayOrABlockedDoorwayRetriesEvery30Frames) {
         {"turned away", 270, false, false},
         {"50 degrees off the other way", 40, false, true},
         {"a car in the doorway", 90, true, false},
+        {"someone standing in the doorway", 90, false, false, true},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         Director().SetupContacts(false);
         mPlayer->SetPosition(At(0, -60));
         cMissionLauncher& point = MakePoint(960, At(10, 0), 90, true, At(12, 0), 90);
-        cLibraryCar* blocker = nullptr;
+        cEntity* blocker = nullptr;
         if (c.blocked) {
             blocker = new cLibraryCar(4);
             blocker->SetPosition(At(12, 0));
         }
+        if (c.personInDoorway) blocker = new cLibraryPed(At(12, 0));
         GetScriptPlayer(0).SetHeading(c.heading);
         mPlayer->SetPosition(At(10, 0));
         RunFrames(2 * cMissionLauncher::kRetryFrames + 1);
@@ -433,6 +441,49 @@ TEST_F(MissionLauncherTest, TheHandlesAPointKeepsAreAllKnownToTheProbe) {
     EXPECT_TRUE(ScriptProbe().FindUnknownHolders().empty());
     ASSERT_GT(FramesUntilRequest(cMissionLauncher::kDoorWalkLimit + 1), 0);
     SetCameraLineOfSightEnabled(true);
+}
+
+// The player's area triggers are shared by every script: the armed points
+// hold one each while the player roams, and a launch, which switches every
+// point off, hands them back by the player's next frame.
+TEST_F(MissionLauncherTest, ArmedPointsHoldOneAreaTriggerEachAndGiveThemBackWhenSwitchedOff) {
+    ProcessLists().RunDeferredDeletes();
+    RunFrame();
+    const uint16_t freeBefore = AreaCallbackPool().FreeCount();
+    cMissionTitler titler;
+    std::array<cMissionLauncher, 10> points;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const sFixedVector at = At(20.0 + 10.0 * static_cast<double>(i), 40);
+        points[i].SetUp(at, 0, 945 + static_cast<uint32_t>(i), kContact, &titler, at, 0, i % 2 == 0);
+        points[i].SwitchOn(false);
+    }
+    RunFrame();
+    EXPECT_EQ(AreaCallbackPool().FreeCount(), freeBefore - 10);
+    for (cMissionLauncher& point : points) point.SwitchOff();
+    RunFrame();
+    EXPECT_EQ(AreaCallbackPool().FreeCount(), freeBefore) << "nothing is kept for a mission to go without";
+}
+
+// With the positions pool used up the point has no marker to enter: it
+// stays off, so the director neither highlights it nor counts its cost.
+TEST_F(MissionLauncherTest, APointWhoseMarkerCannotBeMadeStaysOff) {
+    std::vector<Marker> filler;
+    for (;;) {
+        Marker marker = CreateMarkerAtPosition(At(-40, 40), 1, 1);
+        if (!marker.IsValid()) break;
+        filler.push_back(std::move(marker));
+    }
+    cMissionTitler titler;
+    cMissionLauncher point;
+    point.SetUp(At(10, 0), 0, 960, kContact, &titler, At(10, 2), 0, true);
+    point.SetCost(cMissionLauncher::kCash, 100);
+    point.SwitchOn(true);
+    EXPECT_FALSE(point.IsOn());
+    EXPECT_FALSE(point.GetMarker().IsValid());
+    filler.clear();
+    mPlayer->SetHeading(0);
+    mPlayer->SetPosition(At(10, 0));
+    EXPECT_EQ(FramesUntilRequest(40), -1) << "nothing to enter";
 }
 
 TEST_F(MissionLauncherTest, SwitchingOffRemovesTheMarkerAndTheWait) {
