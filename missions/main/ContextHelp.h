@@ -104,6 +104,7 @@ public:
     void RearmRestore();
     void OnWastedOrBusted();
     void CameraDone();
+    void DamagedHint();
     void WeaponHintA();
     void WeaponHintB();
     void OnWantedChange();
