@@ -12,6 +12,7 @@
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/VehicleHandle.h"
 
@@ -84,6 +85,7 @@ void cAmbientQuit::Quit() {
     MissionDirector().SetQuitButton(false);
     mQuit.Fire();
     ClearHelp();
+    EndPdaMiniGame();
     Player().SetControlLock(1, 0);
     // A quit is kind 1, which the director does not count as a failure;
     // the jobs that end themselves on a quit send nothing.

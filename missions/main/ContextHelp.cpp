@@ -7,6 +7,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/TextTable.h"
+#include "gui/controls/TouchLayer.h"
 #include "gui/minigames/PlayerControl.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/MissionDirector.h"
@@ -43,6 +44,11 @@ constexpr int32_t kFirstMail = 1335;
 constexpr uint16_t kWeaponPickupHint = 368;
 constexpr uint16_t kWeaponNamesText = 294;
 constexpr int32_t kWeaponHintFrames = 10;
+// The touch controls that pulse with their hints, and for how long.
+constexpr int32_t kMoveControl = 0;
+constexpr int32_t kHornControl = 2;
+constexpr float kControlPulseSeconds = 7.0f;
+constexpr uint16_t kDamagedHint = 326;
 // The once-only help's own show time, and the dynamic help's.
 constexpr int32_t kDynamicRefreshFrames = 240;
 
@@ -88,7 +94,7 @@ void cBustedWastedCamera::Play(bool police, int32_t index, const sCallbackHandle
     mSequence = name[0] != '\0' ? LoadSequence(name.data(), 0) : -1;
     if (mSequence < 0) {
         // Nothing to show: the release goes on as if the scene had ended.
-        Finish();
+        mDone.Fire();
         return;
     }
     mPlaying = 1;
@@ -104,8 +110,9 @@ void cBustedWastedCamera::OnCue() { PlaySound(kCueSound, 127, 2, false, 0, 63); 
 void cBustedWastedCamera::OnEnd() { Finish(); }
 
 void cBustedWastedCamera::Finish() {
-    // Events 27 and 28 may both come; the second finds the scene over.
-    if (mPlaying == 0 && mSequence >= 0) return;
+    // Events 27 and 28 both come at the scene's end; only the first ends
+    // it, the second finds it over (the held handle would fire again).
+    if (mPlaying == 0) return;
     mPlaying = 0;
     mSequence = -1;
     mDone.Fire();
@@ -643,6 +650,13 @@ bool cContextHelp::TutorialTopics() {
                     mHudHidden[0] = 1;
                     return true;
                 }
+            }
+            // After the second mission the next knock may come at the wheel
+            // of a model-1 car, which has a hint of its own; any other knock
+            // only checks again.
+            if (IsMilestoneSeen(946) && !Flag(54)) {
+                Player().OnDamaged(MakeCallback(MVK_SCRIPT_FN(cContextHelp::DamagedHint)));
+            } else if (!Flag(2)) {
                 Player().OnDamaged(recheck);
             }
             if (!Flag(3) || !Flag(22)) {
@@ -661,7 +675,11 @@ bool cContextHelp::TutorialTopics() {
                 Player().GetWeaponInSlot(8) == 22) {
                 return ShowFlagged(310, 31);
             }
-            if (!Flag(1)) return ShowFlagged(304, 1);
+            if (!Flag(1)) {
+                if (!ShowFlagged(304, 1)) return false;
+                TouchControlLayer::StartControlTimer(kMoveControl, kControlPulseSeconds);
+                return true;
+            }
             Player().OnEnterVehicle(recheck);
             Player().OnInWater(recheck);
             return false;
@@ -745,6 +763,16 @@ void cContextHelp::CameraDone() {
     Player().SetControlLock(true, true);
     mBusy = 0;
     SetState(MVK_SCRIPT_FN(cContextHelp::Recheck));
+}
+
+void cContextHelp::DamagedHint() {
+    const Vehicle vehicle = PlayerVehicle();
+    if (Flag(54) || !vehicle.IsValid() || vehicle.GetModelIndex() != 1) {
+        SetState(MVK_SCRIPT_FN(cContextHelp::Recheck));
+        return;
+    }
+    ClearCallbacks();
+    if (ShowFlagged(kDamagedHint, 54)) TouchControlLayer::StartControlTimer(kHornControl, kControlPulseSeconds);
 }
 
 void cContextHelp::WeaponHintA() {

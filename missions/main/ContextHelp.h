@@ -105,6 +105,7 @@ public:
     void RearmRestore();
     void OnWastedOrBusted();
     void CameraDone();
+    void DamagedHint();
     void WeaponHintA();
     void WeaponHintB();
     void OnWantedChange();

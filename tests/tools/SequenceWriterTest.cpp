@@ -108,4 +108,33 @@ TEST(SequenceWriterTest, TheSampleScenesConvertAndRead) {
     EXPECT_GE(scenes, 3);
 }
 
+// The release scenes after an arrest or a death: twelve police stations and
+// five hospitals, each with the door sound's cue 0 and both end events.
+TEST(SequenceWriterTest, TheReleaseScenesHaveTheirCueAndEndEvents) {
+    std::vector<std::string> names;
+    for (int32_t n = 1; n <= 12; ++n) names.push_back((n < 10 ? "PoliceStation0" : "PoliceStation") + std::to_string(n));
+    for (int32_t n = 1; n <= 5; ++n) names.push_back("Hospital0" + std::to_string(n));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::filesystem::path(MVK_SAMPLE_SOURCE) / "sequences" / (name + ".txt"));
+        ASSERT_TRUE(in.good());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(ConvertSequenceText(text.str(), bytes, &error)) << error;
+        sSeqFileData data;
+        ASSERT_TRUE(ReadSequenceFile(bytes, data, error)) << error;
+        bool cue = false, end27 = false, end28 = false;
+        for (int32_t i = 0; i < data.eventCount; ++i) {
+            cue = cue || data.events[i].id == 0;
+            end27 = end27 || data.events[i].id == 27;
+            end28 = end28 || data.events[i].id == 28;
+        }
+        EXPECT_TRUE(cue && end27 && end28);
+        EXPECT_GT(data.cameraKeyCount, 0);
+        FreeSequenceFile(data);
+    }
+}
+
 }  // namespace

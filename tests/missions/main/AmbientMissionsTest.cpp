@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "script/runtime/MissionControlCommands.h"
@@ -219,6 +220,18 @@ TEST_F(AmbientMissionsTest, TheStartersTriggersAreListedByTheProbe) {
     Foot().Start();
     EXPECT_FALSE(ScriptProbe().ListWaits(Car()).empty());
     EXPECT_FALSE(ScriptProbe().ListWaits(Foot()).empty());
+    // Once the watch runs, the trigger list's enter and leave handles are
+    // the foot starter's waits, the entered-vehicle event the car's.
+    Frames(4);
+    const auto waitsOn = [](const cScriptProcessBase& process, std::string_view callback) {
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(process)) {
+            if (wait.callback != nullptr && callback == wait.callback) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitsOn(Foot(), "cAmbientFootMission::OnNear"));
+    EXPECT_TRUE(waitsOn(Foot(), "cAmbientFootMission::OnLeave"));
+    EXPECT_TRUE(waitsOn(Car(), "cAmbientCarMission::OnEnterCar"));
     sActivityEntryInfo info;
     EXPECT_TRUE(GetTable33Entry(0, info));
     EXPECT_EQ(info.missionId, 823u);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -191,10 +192,63 @@ TEST_F(ContextHelpTest, AOnceOnlyHelpThatCannotShowIsKeptForLater) {
     EXPECT_TRUE(GetProgressFlag(40));
 }
 
+// Counts the ends that a scene reports to its caller.
+class cSceneEnds : public cScriptProcess<cSceneEnds, 10u> {
+public:
+    void Done() { ++ends; }
+    sCallbackHandle Handle() { return MakeCallback(MVK_SCRIPT_FN(cSceneEnds::Done)); }
+    int32_t ends = 0;
+};
+
+TEST_F(ContextHelpTest, TheScenesTwoEndEventsEndItOnce) {
+    cSceneEnds caller;
+    Help().Camera().Play(true, 2, caller.Handle());
+    ASSERT_TRUE(Help().Camera().IsPlaying());
+    // Events 27 and 28 of the same end.
+    Help().Camera().OnEnd();
+    Help().Camera().OnEnd();
+    EXPECT_FALSE(Help().Camera().IsPlaying());
+    EXPECT_EQ(caller.ends, 1);
+
+    // A place without a scene ends at once, and once.
+    Help().Camera().Play(false, cBustedWastedCamera::kHospitals, caller.Handle());
+    EXPECT_FALSE(Help().Camera().IsPlaying());
+    EXPECT_EQ(caller.ends, 2);
+    Help().Camera().OnEnd();
+    EXPECT_EQ(caller.ends, 2);
+}
+
+TEST_F(ContextHelpTest, AKnockAtTheWheelOfAModelOneCarShowsItsHintOnce) {
+    struct sCase {
+        int32_t model;
+        bool shown;
+    };
+    for (const sCase c : {sCase{5, false}, sCase{1, true}}) {
+        SetProgressFlag(54, false);
+        cLibraryCar car;
+        Drive(car, c.model, At(10, 10));
+        Help().DamagedHint();
+        EXPECT_EQ(GetProgressFlag(54), c.shown) << c.model;
+        EXPECT_EQ(Help().LastShownText() == 326, c.shown) << c.model;
+        DestroyContextHelp();
+        Leave(car);
+    }
+}
+
 TEST_F(ContextHelpTest, TheChecksWaitsAreListedByTheProbe) {
     Help().StartHelp();
     const std::vector<sScriptWait> waits = ScriptProbe().ListWaits(Help());
     EXPECT_GE(waits.size(), 3u);
+    // The re-arm's timer and the two weapon hints' player events.
+    const auto waitsOn = [&](std::string_view callback) {
+        for (const sScriptWait& wait : waits) {
+            if (wait.callback != nullptr && callback == wait.callback) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitsOn("cContextHelp::RearmRestore"));
+    EXPECT_TRUE(waitsOn("cContextHelp::WeaponHintA"));
+    EXPECT_TRUE(waitsOn("cContextHelp::WeaponHintB"));
 }
 
 }  // namespace
