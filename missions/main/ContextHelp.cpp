@@ -366,7 +366,7 @@ void cContextHelp::RequestPaidMissionHelp() {
     if (mHelpUp == 0) SetState(MVK_SCRIPT_FN(cContextHelp::Recheck));
 }
 
-bool cContextHelp::PresentRestartOffer(uint32_t missionId) {
+bool cContextHelp::PresentRestartOffer(cMissionRestarter& restarter) {
     if (Player().IsWastedOrBusted()) {
         mBusy = 1;
         OnWastedOrBusted();
@@ -380,17 +380,11 @@ bool cContextHelp::PresentRestartOffer(uint32_t missionId) {
         const int32_t model = VehicleModel();
         if (model != 2 && model != 3) return false;
     }
-    // "357" and the mission's name, at most 64 characters.
-    static std::array<uint16_t, 65> line{};
-    line.fill(0);
-    size_t length = 0;
-    const auto append = [&](const uint16_t* part) {
-        for (; part != nullptr && *part != 0 && length < line.size() - 1; ++part) line[length++] = *part;
-    };
-    append(GetText(kRestartText));
-    if (length < line.size() - 1) line[length++] = ' ';
-    append(GetText(static_cast<uint16_t>(missionId)));
-    if (!ShowDynamicHelp(line.data(), kRefreshFrames, false)) return false;
+    // The restarter's own line (text 357 and the mission's name) goes up
+    // with the tap that relaunches, so the offer can be taken the moment
+    // it shows.
+    restarter.ShowOfferLine();
+    if (!restarter.IsHelpShown()) return false;
     mRestartLineUp = 1;
     return true;
 }

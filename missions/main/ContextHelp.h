@@ -53,6 +53,8 @@ private:
     cHeldCallbackHandle mDone{*this};
 };
 
+class cMissionRestarter;
+
 class cContextHelp : public cScriptProcess<cContextHelp, 10u> {
 public:
     // The milestone missions, in the order of their bytes.
@@ -92,7 +94,7 @@ public:
     bool IsPaidMissionHelpRequested() const { return mPaidMissionRequested != 0; }
     // True when the offer's line went up; false while the player is wasted
     // or busted (the release is handled first) or not free to read it.
-    bool PresentRestartOffer(uint32_t missionId);
+    bool PresentRestartOffer(cMissionRestarter& restarter);
     bool ShowTripSkipPrompt();
     bool MissionDoneHook(uint32_t id, bool quiet);
     void ResetTutorial();

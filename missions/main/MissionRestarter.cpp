@@ -34,13 +34,6 @@ constexpr uint32_t kLastRace = 857;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
-// The context help presents the offer when the player is free to read it.
-void PresentOwnOffer(cMissionRestarter& restarter) {
-    if (ContextHelp().PresentRestartOffer(restarter.MissionId())) restarter.MarkHelpShown();
-}
-
-cMissionRestarter::tPresenter gPresenter = PresentOwnOffer;
-
 size_t AppendText(std::span<uint16_t> out, size_t at, const uint16_t* text) {
     if (text == nullptr) return at;
     while (*text != 0 && at + 1 < out.size()) out[at++] = *text++;
@@ -54,10 +47,6 @@ cMissionRestarter::cMissionRestarter()
           MakePersistentCallback(this, MVK_SCRIPT_FN(cMissionRestarter::ReLaunchMission)))) {}
 
 cMissionRestarter::~cMissionRestarter() { std::puts("cMissionRestarter::~cMissionRestarter()..."); }
-
-void cMissionRestarter::SetPresenter(tPresenter presenter) {
-    gPresenter = presenter != nullptr ? presenter : PresentOwnOffer;
-}
 
 void cMissionRestarter::Offer(uint32_t missionId, const sFixedVector& point, cMissionTitler* titler) {
     // An offer made over a standing one takes the old line away first: it
@@ -109,7 +98,8 @@ void cMissionRestarter::AwaitMessage() {
         SetState(MVK_SCRIPT_FN(cMissionRestarter::DoTimer));
         return;
     }
-    gPresenter(*this);
+    // The context help puts the line up once the player is free to read it.
+    ContextHelp().PresentRestartOffer(*this);
     WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cMissionRestarter::AwaitMessage)));
 }
 

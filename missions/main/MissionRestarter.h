@@ -27,10 +27,6 @@ public:
     // again on any frame the help box no longer holds it.
     static constexpr int32_t kLineFrames = 0;
 
-    // Whoever presents the offer's line while the restarter waits for it:
-    // it shows the line (ShowOfferLine) when the player is free to read it.
-    using tPresenter = void (*)(cMissionRestarter& restarter);
-
     cMissionRestarter();
     ~cMissionRestarter() override;
 
@@ -50,11 +46,7 @@ public:
     void PreLaunch();
     void DoLaunch();
 
-    // --- the presenter's side ---
-    // The context help presents the offer; null puts back the restarter's
-    // own presenter, which shows the line whenever the player is neither
-    // wasted nor busted and no mission runs.
-    static void SetPresenter(tPresenter presenter);
+    // --- the context help's side ---
     // The offer's line (text 357 and the mission's name) into out,
     // zero-terminated and cut to fit; answers its length.
     size_t BuildOfferLine(std::span<uint16_t> out) const;
@@ -64,8 +56,6 @@ public:
 
     bool IsOffered() const { return mOffered != 0; }
     bool IsHelpShown() const { return mHelpShown != 0; }
-    // The presenter put the offer up in its own way.
-    void MarkHelpShown() { mHelpShown = 1; }
     // Offered and still waiting for the line to be put up.
     bool IsAwaitingMessage() const { return mOffered != 0 && mHelpShown == 0; }
     uint32_t MissionId() const { return mMissionId; }

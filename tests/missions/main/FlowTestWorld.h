@@ -14,6 +14,8 @@
 #include "engine/core/MissionReplay.h"
 #include "engine/core/SaveGame.h"
 #include "missions/main/ContextHelp.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/TripSkip.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/HUDText.h"
@@ -40,6 +42,9 @@ protected:
     }
     void TearDown() override {
         DestroyContextHelp();
+        // The help's partners are processes of this world's pools too.
+        ReleaseMissionRestarter();
+        ReleaseTripSkip();
         MissionDirector().OnMissionEnd(false, 5, 0);
         MissionDirector().Reset();
         GetOverlayManager().ReapStopped();

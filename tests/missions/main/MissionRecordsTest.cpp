@@ -21,6 +21,7 @@
 #include "engine/core/SaveGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/ContextHelp.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/TripSkip.h"
 #include "script/runtime/Overlay.h"
@@ -84,6 +85,7 @@ protected:
         // This world's pools go with the test: so do the processes in them.
         ReleaseMissionRestarter();
         ReleaseTripSkip();
+        DestroyContextHelp();
         ReplayMgr().SetReplayMode(false);
         cLibraryWorldTest::TearDown();
     }

@@ -29,6 +29,7 @@
 #include "engine/renderer/ScreenFade.h"
 #include "gui/hud/HelpTextBox.h"
 #include "gui/hud/HudTexts.h"
+#include "missions/main/ContextHelp.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/TripSkip.h"
@@ -125,6 +126,7 @@ protected:
         MissionRestarter().Cancel();
         TripSkip().Activate(false);
         TripSkip().SetSkipCallback(sCallbackHandle());
+        DestroyContextHelp();
         Director().OnMissionEnd(false, 5, 0);
         StopOverlay(&gMission);
         GetOverlayManager().ReapStopped();
