@@ -24,7 +24,6 @@ bool CScriptMain::Start() {
     // city's zones their values; a loaded game's mission states go over
     // the tables.
     RunZoneSetupModule(*this);
-    CutsceneBookend();
     cMissionDirector& director = Director();
     if (SaveGameMgr().IsGameLoaded()) LoadMissionRecords(director);
     // The respawn lists are filled.

@@ -15,6 +15,7 @@
 #include "missions/main/ContextHelp.h"
 #include "script/runtime/HelpText.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
 
@@ -224,7 +225,21 @@ TEST_F(cProgressRecordTest, PendingEmailEventRestartsItsCountdown) {
     EXPECT_EQ(Script()[2356], 7);
 }
 
-TEST_F(cProgressRecordTest, ATradeFlagAsksForItsHelpTextWhenSet) {
+// The context help is a script process: its test lends it the pools.
+class cProgressRecordHelpTest : public cSystemPoolsTest {
+protected:
+    void SetUp() override {
+        cSystemPoolsTest::SetUp();
+        std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
+    }
+    void TearDown() override {
+        DestroyContextHelp();
+        std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
+        cSystemPoolsTest::TearDown();
+    }
+};
+
+TEST_F(cProgressRecordHelpTest, ATradeFlagAsksForItsHelpTextWhenSet) {
     // The help goes through the context help as a once-only line without a
     // progress flag of its own.
     const uint32_t requests = HelpTextCount();
@@ -236,7 +251,6 @@ TEST_F(cProgressRecordTest, ATradeFlagAsksForItsHelpTextWhenSet) {
     EXPECT_EQ(LastHelpText().textId, 1184);
     EXPECT_EQ(LastHelpText().frames, cContextHelp::kOnceHelpFrames);
     EXPECT_TRUE(ContextHelp().IsHelpUp());
-    DestroyContextHelp();
 }
 
 // ---------------------------------------------------------------------------
