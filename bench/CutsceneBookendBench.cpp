@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "bench/AllocationCount.h"
+#include "bench/ScriptBenchWorld.h"
 #include "bench/WorldMemory.h"
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
@@ -29,30 +30,9 @@ namespace {
 
 constexpr int32_t kPeds = cCutsceneBookend::kMaxRecords;
 
-class cBenchPed : public cPed {
-public:
-    explicit cBenchPed(const sFixedVector& at) : cPed(0, 0) {
-        SetAlive();
-        SetPosition(at);
-    }
-    void Render(const cBaseCam&) override {}
-};
+using cBenchPed = cScriptBenchPed;
 
-void MakeWorld() {
-    static cBenchEntityWorldMemory memory(0);
-    static const bool made = [] {
-        MakePlayerBenchServices();
-        ResetDispatcher();
-        AreaCallbackPool().Create("AreaCallbacks", kTriggerPoolCapacity, sizeof(sAreaTrigger));
-        VicinityCallbackPool().Create("VicinityCallbacks", kTriggerPoolCapacity, sizeof(sDistanceTrigger));
-        if (CollectivePool().Capacity() == 0) CreateCollectivePool();
-        for (int32_t x = -40; x <= 40; x += 5) {
-            for (int32_t y = -40; y <= 40; y += 5) SectorGrid().MakeResident(WorldToSector(x * kFixedOne, y * kFixedOne));
-        }
-        return true;
-    }();
-    (void)made;
-}
+void MakeWorld() { MakeScriptBenchWorld(40); }
 
 void RunWorldFrame() {
     ProcessLists().RunProcesses();

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "bench/AllocationCount.h"
+#include "bench/ScriptBenchWorld.h"
 #include "bench/WorldMemory.h"
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
@@ -50,14 +51,7 @@ constexpr sFixedVector kStep{-kUnit, 0, 0};
 constexpr sFixedVector kInFront{0, 15 * kUnit, 0};
 constexpr sFixedVector kAway{0, -40 * kUnit, 0};
 
-class cBenchPed : public cPed {
-public:
-    explicit cBenchPed(const sFixedVector& at) : cPed(0, 0) {
-        SetAlive();
-        SetPosition(at);
-    }
-    void Render(const cBaseCam&) override {}
-};
+using cBenchPed = cScriptBenchPed;
 
 cPlayer* MakeWorld() {
     static cBenchEntityWorldMemory memory(0);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "bench/AllocationCount.h"
+#include "bench/ScriptBenchWorld.h"
 #include "bench/WorldMemory.h"
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
@@ -28,31 +29,9 @@ namespace {
 
 constexpr int32_t kBuddies = 4;
 
-class cBenchPed : public cPed {
-public:
-    explicit cBenchPed(const sFixedVector& at) : cPed(0, 0) {
-        SetAlive();
-        SetPosition(at);
-    }
-    void Render(const cBaseCam&) override {}
-};
+using cBenchPed = cScriptBenchPed;
 
-void MakeWorld() {
-    static cBenchEntityWorldMemory memory(0);
-    static const bool made = [] {
-        MakePlayerBenchServices();
-        ResetDispatcher();
-        AreaCallbackPool().Create("AreaCallbacks", kTriggerPoolCapacity, sizeof(sAreaTrigger));
-        VicinityCallbackPool().Create("VicinityCallbacks", kTriggerPoolCapacity, sizeof(sDistanceTrigger));
-        if (CollectivePool().Capacity() == 0) CreateCollectivePool();
-        // The leader's circle and the formation round it.
-        for (int32_t x = -20; x <= 20; x += 5) {
-            for (int32_t y = -20; y <= 20; y += 5) SectorGrid().MakeResident(WorldToSector(x * kFixedOne, y * kFixedOne));
-        }
-        return true;
-    }();
-    (void)made;
-}
+void MakeWorld() { MakeScriptBenchWorld(20); }
 
 // The leader walks a circle of 12 units, a step every frame.
 void StepLeader(cPed& leader, int32_t frame) {
