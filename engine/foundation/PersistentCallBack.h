@@ -20,7 +20,7 @@ protected:
 };
 
 template <class T>
-class cPersistentCallBack : public cPersistentCallBack_Base {
+class cPersistentCallBack final : public cPersistentCallBack_Base {
 public:
     using tMemberFunction = void (T::*)();
 

@@ -45,7 +45,6 @@ constexpr uint32_t kLastPassedValue = 25;
 constexpr sFixedVector kNoContactPoint{0, 2048, 0};
 constexpr int64_t kTriggerRadius = 4 * 4096;
 constexpr int32_t kEnvironmentDescriptor = 2;
-constexpr int32_t kTitleDelayFrames = 15;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
