@@ -1,7 +1,7 @@
 #include "missions/ambient/ScriptSwapManager.h"
 
 #include "engine/foundation/Trace.h"
-#include "engine/renderer/ObjectGroups.h"
+#include "script/runtime/MissionControlCommands.h"
 
 namespace {
 
@@ -45,12 +45,6 @@ constexpr uint32_t kSecondInteriorGroup = 8;
 constexpr uint32_t kSecondInteriorTarget = 1;
 constexpr sSwapDoor kSecondInteriorDoor{60, {4945879, -1513472, 0}, 180, {0, 0, 5 * kUnit}, 0};
 
-// The object-group table comes with the mission-control commands; until
-// then the swap puts its state in the group's row directly.
-void ApplyGroupState(uint32_t group, uint32_t state) {
-    ObjectGroups().SetRowState(static_cast<int32_t>(group), static_cast<int32_t>(state));
-}
-
 }  // namespace
 
 void cScriptSwapManager::Setup() {
@@ -80,7 +74,7 @@ bool cScriptSwapManager::AddEntry(uint32_t group, uint32_t kind, uint32_t state,
     entry.targetState = targetState;
     entry.doorCount = 0;
     entry.missionId = missionId;
-    ApplyGroupState(group, state);
+    SetObjectGroupState(static_cast<int32_t>(group), static_cast<int32_t>(state));
     ++mEntryCount;
     return true;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/renderer/ObjectGroups.h"
 #include "script/runtime/MarkerCommands.h"
+#include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/TimeOfDay.h"
@@ -27,10 +27,6 @@ constexpr int32_t kMarkerDisplayMode = 4;
 constexpr int32_t kMarkerScale = kUnit;
 constexpr int32_t kInsideClockHour = 1;
 constexpr int32_t kDoorPlayer = 0;
-
-// The object-group switch: the state is stored with the group and its
-// models follow at the world's next refresh.
-void SetObjectGroupState(int32_t group, int32_t state) { ObjectGroups().SetRowState(group, state); }
 
 int32_t& Axis(sFixedVector& v, int32_t axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 int32_t Axis(const sFixedVector& v, int32_t axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
