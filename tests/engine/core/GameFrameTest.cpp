@@ -771,6 +771,9 @@ void WithoutRandomPopulation() {
 
 TEST_F(GameTest, TwoRunsOfThreeHundredFramesDrawTheSameCity) {
     Start();
+    // The world's ambient events draw from the random streams; both runs
+    // start them from the same seed.
+    SeedRandomStreams(0);
     WithoutRandomPopulation();
     RunFrames(300);
     const std::vector<uint8_t> first = mSession.Surface().ReadPixels();

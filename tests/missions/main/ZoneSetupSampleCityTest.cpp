@@ -1,6 +1,6 @@
-// The zone set-up over the sample city's zone files: every district and
-// island the plan names is one the world start's set-up writes, so the game
-// on the sample data shows the districts' texts.
+// The zone set-up over the sample city's zone files: every zone the plan
+// names is one the world start's set-up writes, so the game on the sample
+// data shows the districts' texts and the population zones' own records.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,10 +26,12 @@ protected:
         ASSERT_TRUE(ParseCityPlan(text, mPlan, &error)) << error;
         Load(eZoneKind::kNavigation, NavigationZones());
         Load(eZoneKind::kIsland, IslandZones());
+        Load(eZoneKind::kInfo, PopulationZones());
     }
     void TearDown() override {
         NavigationZones().Clear();
         IslandZones().Clear();
+        PopulationZones().Clear();
     }
     void Load(eZoneKind kind, cZoneMgr& table) {
         std::vector<uint8_t> bytes;
@@ -49,6 +51,8 @@ protected:
     cCityPlan mPlan;
 };
 
+uint8_t Percent(int32_t density) { return static_cast<uint8_t>(std::min(density, 100)); }
+
 TEST_F(ZoneSetupSampleCityTest, EveryDistrictOfThePlanGetsTheTextItsScreensShow) {
     CScriptInit::SetupDistrictZones();
     const auto districts = DistrictSetups();
@@ -65,14 +69,34 @@ TEST_F(ZoneSetupSampleCityTest, EveryDistrictOfThePlanGetsTheTextItsScreensShow)
     }
 }
 
-TEST_F(ZoneSetupSampleCityTest, EveryIslandOfThePlanIsOneTheSetUpWrites) {
+TEST_F(ZoneSetupSampleCityTest, EveryIslandAndPopulationZoneOfThePlanIsOneTheSetUpWrites) {
     CScriptInit::SetupDistrictZones();
+    tPopulationMixTable mixes{};
+    CScriptInit::SetupPopulationZones(mixes);
     const auto islands = IslandNames();
     for (const sCityZone* zone : ZonesOf(eZoneKind::kIsland)) {
         const auto it = std::find(islands.begin(), islands.end(), zone->name);
         ASSERT_NE(it, islands.end()) << zone->name;
         const int32_t index = IslandZones().FindByName(zone->name, 0);
         EXPECT_EQ(IslandZones().GetForZone(index), it - islands.begin()) << zone->name;
+    }
+    const auto setups = PopulationZoneSetups();
+    const std::vector<const sCityZone*> infoZones = ZonesOf(eZoneKind::kInfo);
+    ASSERT_FALSE(infoZones.empty());
+    for (const sCityZone* zone : infoZones) {
+        SCOPED_TRACE(zone->name);
+        const auto it = std::find_if(setups.begin(), setups.end(),
+                                     [&](const sPopulationZoneSetup& s) { return s.name == zone->name; });
+        ASSERT_NE(it, setups.end()) << "not a population zone of the set-up";
+        const int32_t index = PopulationZones().FindByName(zone->name, 0);
+        ASSERT_NE(index, kNoZone);
+        const sPopulationRecord& day = PopulationZones().GetRecord(index, ZONE_PERIOD_DAY);
+        const sPopulationRecord& night = PopulationZones().GetRecord(index, ZONE_PERIOD_NIGHT);
+        EXPECT_EQ(day.group, it->infoRow);
+        EXPECT_EQ(day.pedDensity, Percent(it->dayPeds));
+        EXPECT_EQ(day.vehicleDensity, Percent(it->dayTraffic));
+        EXPECT_EQ(night.pedDensity, Percent(it->nightPeds));
+        EXPECT_EQ(night.vehicleDensity, Percent(it->nightTraffic));
     }
 }
 
