@@ -1,5 +1,7 @@
 #include "script/library/CoverPed.h"
 
+#include <algorithm>
+
 #include "engine/core/Process.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/RandomInt.h"
@@ -35,8 +37,11 @@ bool OneHalf() { return RandomInt(0, 100) < 50; }
 }  // namespace
 
 sFixedVector CoverFacing(int32_t heading) {
+    // The rotation takes its degrees in 20.12; headings beyond the range
+    // that fits are no headings any mission gives.
+    constexpr int32_t kLimit = 0x7FFFFFFF / kUnit;
     sFixedVector facing{};
-    RotatePointAroundZ(kFacingAhead, heading, facing);
+    RotatePointAroundZ(kFacingAhead, std::clamp(heading, -kLimit, kLimit) * kUnit, facing);
     return facing;
 }
 
@@ -374,8 +379,10 @@ void cCoverPed::State_Finished() {
 
 // --- the cover check ---
 
+// A timer armed on entering State_HasLostCover (the point still counted as
+// held then) finds the point given up: the loss was reported already.
 void cCoverPed::CheckCover() {
-    if (!IsPedAlive()) return;
+    if (!IsPedAlive() || hasCover == 0) return;
     if (coverPoint == nullptr || coverPoint->status == sCoverPoint::kEmpty) {
         SetState(MVK_SCRIPT_FN(cCoverPed::State_HasLostCover));
         return;
