@@ -483,6 +483,53 @@ TEST_F(CoverManagerTest, AnAlwaysDivingPedDivesFromACarAndKeepsItsPoint) {
     EXPECT_EQ(StateOf(Slot(slot)), "cCoverPed::State_Idle");
 }
 
+TEST_F(CoverManagerTest, TheTargetsDeathResetsTheCoverAndASeekingPedTakesAPointAgain) {
+    ASSERT_TRUE(AddPoint(0, 10));
+    const int32_t slot = AddCoverPed(0, 0);
+    Start();
+    ASSERT_EQ(PointIndex(slot), 0);
+    mTarget->Kill();
+    RunFrames(3);
+    EXPECT_FALSE(Slot(slot).target.IsValid());
+    EXPECT_TRUE(Slot(slot).ped.IsValid());
+    RunFrames(7);
+    EXPECT_EQ(PointIndex(slot), 0) << "seeking without a target, it takes the free point again";
+    EXPECT_EQ(Manager().points[0].status, sCoverPoint::kTaken);
+    EXPECT_EQ(mOwner->lost, 0) << "a reset is no lost cover";
+}
+
+TEST_F(CoverManagerTest, ASensedTargetIsTakenOnlyWithAnEnemyTypeAndWithoutATarget) {
+    const int32_t slot = AddCoverPed(0, 0, false);
+    cLibraryPed* sensed = MakePed(At(6, 6));
+    ASSERT_TRUE(Slot(slot).ped.ForceTarget(HandleOf(sensed)));
+    Slot(slot).AcquiredTarget();
+    EXPECT_FALSE(Slot(slot).target.IsValid()) << "no enemy type recorded";
+    ASSERT_TRUE(Manager().AddPedAIFlag(Slot(slot).ped, kGang));
+    Slot(slot).AcquiredTarget();
+    EXPECT_TRUE(Slot(slot).target.Equals(HandleOf(sensed)));
+    EXPECT_EQ(StateOf(Slot(slot)), "cCoverPed::State_HasTarget") << "no point yet: it waits";
+    EXPECT_TRUE(Armed(Slot(slot), "cCoverPed::Callback_Reset")) << "the target's death is watched";
+    cLibraryPed* other = MakePed(At(-6, 6));
+    ASSERT_TRUE(Slot(slot).ped.ForceTarget(HandleOf(other)));
+    Slot(slot).AcquiredTarget();
+    EXPECT_TRUE(Slot(slot).target.Equals(HandleOf(sensed))) << "a target is kept";
+}
+
+TEST_F(CoverManagerTest, ABurningPedRunsAboutAndStartsAgainOnceTheFireIsOut) {
+    const int32_t slot = AddCoverPed(0, 0);
+    const Ped ped = Slot(slot).ped;
+    ASSERT_TRUE(ped.SetOnFire(true));
+    ASSERT_TRUE(ped.IsOnFire());
+    Slot(slot).Callback_OnFire();
+    EXPECT_TRUE(Armed(Slot(slot), "cCoverPed::CoverPanic"));
+    EXPECT_TRUE(Armed(Slot(slot), "cCoverPed::Callback_Dead"));
+    EXPECT_EQ(Slot(slot).CallbackCount(), 2u);
+    ped.SetOnFire(false);
+    Slot(slot).CoverPanic();
+    EXPECT_EQ(StateOf(Slot(slot)), "cCoverPed::State_Idle");
+    EXPECT_TRUE(Armed(Slot(slot), "cCoverPed::Callback_Dead"));
+}
+
 TEST_F(CoverManagerTest, NoPointReportsOnceAndAttacks) {
     const int32_t slot = AddCoverPed(0, 0);
     Start();
