@@ -128,7 +128,9 @@ void cCoverPed::ResetCover(bool abort) {
     ReleasePoint();
     // The recorded entries are the AI flags the mission set one by one;
     // setting them again restores exactly those bits.
-    for (int32_t i = 0; i < enemyTypeCount && i < kMaxEnemyTypes; ++i) ped.SetAIFlag(enemyTypes[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < enemyTypeCount && i < kMaxEnemyTypes; ++i) {
+        ped.SetAIFlag(enemyTypes[static_cast<size_t>(i)]);
+    }
     if (abort) {
         ped.AbortTasks();
     } else {

@@ -17,6 +17,7 @@
 #include "engine/ai/TaskManager.h"
 #include "engine/peds/PedInfo.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/VehicleHandle.h"
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/script/library/LibraryTestWorld.h"
 
@@ -513,6 +514,23 @@ TEST_F(CoverManagerTest, ASensedTargetIsTakenOnlyWithAnEnemyTypeAndWithoutATarge
     ASSERT_TRUE(Slot(slot).ped.ForceTarget(HandleOf(other)));
     Slot(slot).AcquiredTarget();
     EXPECT_TRUE(Slot(slot).target.Equals(HandleOf(sensed))) << "a target is kept";
+
+    // A sensed car stands for its driver; an empty car for no one.
+    auto* car = new cLibraryCar();
+    car->SetPosition(At(8, 8));
+    const Vehicle carHandle(car);
+    for (const bool driven : {false, true}) {
+        SCOPED_TRACE(driven ? "driven" : "empty");
+        cLibraryPed* driver = MakePed(At(8, 8));
+        if (driven) {
+            ASSERT_TRUE(HandleOf(driver).WarpIntoVehicle(carHandle, 0, 0));
+        }
+        Slot(slot).target.Reset();
+        ASSERT_TRUE(Slot(slot).ped.ForceTarget(carHandle));
+        Slot(slot).AcquiredTarget();
+        EXPECT_EQ(Slot(slot).target.Equals(HandleOf(driver)), driven);
+        EXPECT_EQ(Slot(slot).target.IsValid(), driven);
+    }
 }
 
 TEST_F(CoverManagerTest, ABurningPedRunsAboutAndStartsAgainOnceTheFireIsOut) {
@@ -539,7 +557,9 @@ TEST_F(CoverManagerTest, NoPointReportsOnceAndAttacks) {
     const sScriptProcessRecord* record = ScriptProbe().Record(Slot(slot));
     ASSERT_NE(record, nullptr);
     bool attacked = false;
-    for (const sScriptStateVisit& visit : record->visits) attacked |= std::string(visit.state) == "cCoverPed::State_Attack";
+    for (const sScriptStateVisit& visit : record->visits) {
+        attacked |= std::string(visit.state) == "cCoverPed::State_Attack";
+    }
     EXPECT_TRUE(attacked) << "no-cover action 2";
 }
 
