@@ -64,6 +64,9 @@ bool cCoverManager::AddPed(const Ped& ped, int32_t noCoverAction, bool seekCover
     if (!ped.IsValid() || pedCount > kMaxPeds - 1 || HasPed(ped) || nextFreePed < 0) return false;
     const int32_t slot = nextFreePed;
     cCoverPed& cover = peds[static_cast<size_t>(slot)];
+    // The next free slot never holds a living ped; refuse rather than drop
+    // one should it ever do.
+    if (cover.IsPedAlive()) return false;
     // A ped that died since the last pass still counts in pedCount: its slot
     // is let go first, or it would be counted twice.
     if (cover.ped.IsValid() || cover.died != 0) ReleaseSlot(slot);
