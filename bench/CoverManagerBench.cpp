@@ -27,6 +27,8 @@ public:
     // holding: every ped gets a point; else none can use one.
     explicit cCoverFight(bool holding) {
         MakeScriptBenchWorld(60);
+        // The peds' state entries arm timers that no frame here runs.
+        ResetDispatcher();
         mManager = std::make_unique<cCoverManager>();
         mTarget = new cScriptBenchPed(At(0, 40));
         for (int32_t i = 0; i < cCoverManager::kMaxPoints; ++i) {
@@ -51,6 +53,7 @@ public:
             delete ped;
         }
         delete mTarget;
+        ReleaseDispatcher();
     }
 
     cCoverManager& Manager() { return *mManager; }

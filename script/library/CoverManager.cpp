@@ -4,6 +4,9 @@
 
 namespace {
 
+// The distance of a position that cannot be read.
+constexpr int32_t kUnknownDistance = -4096;
+
 bool Same(const sFixedVector& a, const sFixedVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 }  // namespace
@@ -249,22 +252,56 @@ void cCoverManager::AssignCover() {
     }
 }
 
+cCoverManager::sSlotView cCoverManager::ViewOf(int32_t slot) const {
+    const cCoverPed& cover = peds[static_cast<size_t>(slot)];
+    sSlotView view;
+    view.hasTarget = cover.target.IsValid();
+    if (view.hasTarget) view.target = cover.target.GetPosition();
+    view.hasPed = cover.ped.IsValid();
+    if (view.hasPed) view.ped = cover.ped.GetPosition();
+    return view;
+}
+
+int32_t cCoverManager::UsableDistance(const sCoverPoint& point, const sSlotView& view) const {
+    if (point.status != sCoverPoint::kFree) return kRefused;
+    if (!view.hasTarget) return view.hasPed ? CoverDistance(view.ped, point.hidePos) : kUnknownDistance;
+    return TargetTests(point, view);
+}
+
+int32_t cCoverManager::TargetTests(const sCoverPoint& point, const sSlotView& view) const {
+    const uint64_t targetSquared = static_cast<uint64_t>(DistanceSquared(view.target, point.hidePos));
+    const uint64_t toTarget = IntegerSqrt(targetSquared);
+    if (static_cast<int64_t>(toTarget) <= point.nearRadius) return kRefused;
+    if (CoverSide(point, view.target) < 0) return kRefused;
+    if (!view.hasPed) return kUnknownDistance;
+    // The ped must be nearer to the point than its target is: its truncated
+    // distance is below toTarget exactly when its squared distance is below
+    // toTarget squared, so the ped's root is taken only for a usable point.
+    // toTarget squared never exceeds targetSquared, so it cannot overflow.
+    const uint64_t pedSquared = static_cast<uint64_t>(DistanceSquared(view.ped, point.hidePos));
+    if (pedSquared >= toTarget * toTarget) return kRefused;
+    return static_cast<int32_t>(IntegerSqrt(pedSquared));
+}
+
 int32_t cCoverManager::ChooseCoverPoint(int32_t slot) const {
     const cCoverPed& cover = peds[static_cast<size_t>(slot)];
+    const sSlotView view = ViewOf(slot);
     if (!Same(cover.requestedCover, cCoverPed::kNoRequest)) {
         for (int32_t index = 0; index < kMaxPoints; ++index) {
             const sCoverPoint& point = points[static_cast<size_t>(index)];
             if (point.status != sCoverPoint::kEmpty && Same(point.hidePos, cover.requestedCover)) {
-                if (IsPointUsable(slot, index)) return index;
+                if (UsableDistance(point, view) != kRefused) return index;
                 break;
             }
         }
     }
+    // A later point wins only when strictly nearer: ties go to the lower
+    // index.
     int32_t best = -1;
     int32_t bestDistance = 0;
     for (int32_t index = 0; index < kMaxPoints; ++index) {
-        if (!IsPointUsable(slot, index)) continue;
-        const int32_t distance = CoverDistance(cover.ped, points[static_cast<size_t>(index)].hidePos);
+        const int32_t distance = UsableDistance(points[static_cast<size_t>(index)], view);
+        if (distance == kRefused) continue;
         if (best < 0 || distance < bestDistance) {
             best = index;
             bestDistance = distance;
@@ -275,13 +312,5 @@ int32_t cCoverManager::ChooseCoverPoint(int32_t slot) const {
 
 bool cCoverManager::IsPointUsable(int32_t slot, int32_t pointIndex) const {
     if (pointIndex < 0 || pointIndex >= kMaxPoints) return false;
-    const sCoverPoint& point = points[static_cast<size_t>(pointIndex)];
-    if (point.status != sCoverPoint::kFree) return false;
-    const cCoverPed& cover = peds[static_cast<size_t>(slot)];
-    if (!cover.target.IsValid()) return true;
-    const sFixedVector targetPosition = cover.target.GetPosition();
-    const int32_t toTarget = CoverDistance(targetPosition, point.hidePos);
-    if (toTarget <= point.nearRadius) return false;
-    if (CoverSide(point, targetPosition) < 0) return false;
-    return CoverDistance(cover.ped, point.hidePos) < toTarget;
+    return UsableDistance(points[static_cast<size_t>(pointIndex)], ViewOf(slot)) != kRefused;
 }

@@ -9,6 +9,7 @@
 // and enters State_Update; Finish empties everything for a new fight.
 
 #include <array>
+#include <climits>
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
@@ -89,6 +90,21 @@ public:
     std::array<int32_t, 2> lastOutInOpenFrames{};
 
 private:
+    // What the point tests of one slot read, once per slot and pass.
+    struct sSlotView {
+        bool hasTarget = false;
+        bool hasPed = false;
+        sFixedVector target{};
+        sFixedVector ped{};
+    };
+    sSlotView ViewOf(int32_t slot) const;
+    // The ped's distance to the point when the slot may use it (-4096 for
+    // a slot without a ped), or kRefused.
+    static constexpr int32_t kRefused = INT32_MIN;
+    int32_t UsableDistance(const sCoverPoint& point, const sSlotView& view) const;
+    // UsableDistance for a slot with a target.
+    int32_t TargetTests(const sCoverPoint& point, const sSlotView& view) const;
+
     // Finishes the slot's ped and makes the slot the next free one when it
     // is lower.
     void ReleaseSlot(int32_t slot);

@@ -192,6 +192,12 @@ TEST_F(CoverManagerTest, APointIsRefusedWhileTheTargetIsNearBehindOrNearer) {
         mTarget->SetPosition(At(c.targetX, c.targetY));
         EXPECT_EQ(Manager().IsPointUsable(slot, 0), c.usable) << c.name;
     }
+    // Distances are compared truncated: a target a hair farther than the
+    // ped (10 units and 1/90000 of one) counts as just as near.
+    mTarget->SetPosition({1, U(20), 0});
+    EXPECT_FALSE(Manager().IsPointUsable(slot, 0)) << "truncated to the same distance";
+    mTarget->SetPosition({0, U(20) + 1, 0});
+    EXPECT_TRUE(Manager().IsPointUsable(slot, 0)) << "one step farther";
     mTarget->SetPosition(At(0, 40));
     Manager().points[0].status = sCoverPoint::kTaken;
     EXPECT_FALSE(Manager().IsPointUsable(slot, 0)) << "taken";
