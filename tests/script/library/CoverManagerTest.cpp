@@ -253,13 +253,29 @@ TEST_F(CoverManagerTest, ARequestedPointIsTakenOverANearerOneAndReportedOnce) {
     EXPECT_EQ(mOwner->reached, 1);
     EXPECT_TRUE(Same(Slot(slot).requestedCover, cCoverPed::kNoRequest));
     EXPECT_EQ(PedOf(slot).GetPosition().y, U(18)) << "placed exactly";
-    // Out and back in again, more than once.
+    // Out and back in again, more than once: the ped is carried to where
+    // each move goes.
     for (int32_t frame = 0; frame < 120; ++frame) {
         RunFrame();
-        if (Slot(slot).coverPoint != nullptr) PedOf(slot).SetPosition(Slot(slot).coverPoint->hidePos);
+        const sCoverPoint* point = Slot(slot).coverPoint;
+        if (point == nullptr) continue;
+        const std::string state = StateOf(Slot(slot));
+        if (state == "cCoverPed::State_MoveFromCover") PedOf(slot).SetPosition(point->stepOutPos);
+        if (state == "cCoverPed::State_MoveToCover") PedOf(slot).SetPosition(point->hidePos);
     }
     EXPECT_EQ(mOwner->reached, 1);
     EXPECT_EQ(mOwner->lost, 0);
+    // The cycle: crouched, stepping out, shooting, back to cover.
+    const sScriptProcessRecord* record = ScriptProbe().Record(Slot(slot));
+    ASSERT_NE(record, nullptr);
+    for (const char* state : {"cCoverPed::State_WaitInCover", "cCoverPed::State_MoveFromCover",
+                              "cCoverPed::State_OutInOpen", "cCoverPed::State_MoveToCover"}) {
+        uint32_t count = 0;
+        for (const sScriptStateVisit& visit : record->visits) {
+            if (std::string(visit.state) == state) count = visit.count;
+        }
+        EXPECT_GE(count, 2u) << state;
+    }
 }
 
 TEST_F(CoverManagerTest, APedWithoutATargetTakesAPointOnlyWhenItSeeksOne) {
