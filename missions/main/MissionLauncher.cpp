@@ -9,6 +9,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "script/library/MissionTitler.h"
+#include "script/library/ScriptFunctions.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HudOverlayCommands.h"
@@ -70,19 +71,6 @@ const sContactLook& LookOf(uint32_t contactId) {
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
 bool Same(const sFixedVector& a, const sFixedVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
-// A chevron marker standing at the point, facing heading (whole degrees),
-// shown with the colour and variant at one unit's size. The shared script
-// functions will offer it to every script; the launch points are the only
-// users so far.
-Marker CreateMarker3DAt(const sFixedVector& point, int32_t heading, uint8_t chevron, int32_t colour,
-                        int32_t variant) {
-    Marker marker = CreateMarkerAtPosition(point, 5, 1);
-    marker.SetHeading(heading - 180);
-    marker.SetChevronFlag(chevron);
-    ConfigureMarker(marker, colour, 0, kMarkerScale, variant);
-    return marker;
-}
 
 }  // namespace
 
@@ -166,7 +154,7 @@ void cMissionLauncher::SwitchOn(bool hasCost) {
     cProgressRecord::SetContactMask(cProgressRecord::GetContactMask() | (1u << ContactMaskBit(mContactId)));
     if (mMarker.IsValid()) mMarker.Clear();
     if (mWalkIn != 0) {
-        mMarker = CreateMarker3DAt(mTriggerPoint, mTriggerHeading, 1, kMarkerColourDoor, 0);
+        CreateMarker3DAt(mMarker, mTriggerPoint, mTriggerHeading, 1, kMarkerColourDoor, 0);
     } else {
         mMarker = CreateMarkerAtPosition(mTriggerPoint, 1, 1);
     }
