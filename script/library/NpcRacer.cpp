@@ -435,7 +435,9 @@ bool cNpcRacer::Recover(int32_t radius) {
     sRace* race = racer.race;
     if (race == nullptr || !race->HasNodes()) return false;
     bool moved = false;
-    const auto visible = [radius](const sFixedVector& point) { return radius != 0 && IsPointVisible(point, radius, 0); };
+    const auto visible = [radius](const sFixedVector& point) {
+        return radius != 0 && IsPointVisible(point, radius, 0);
+    };
     const cRacer* player = race->Racer(race->playerRacerIndex);
     const bool playerHere = player != nullptr && player != &racer && player->checkpoint == racer.checkpoint;
     if (!playerHere && vehicle.IsValid() && !visible(vehicle.GetPosition())) {

@@ -396,7 +396,9 @@ void UpdateRacePlaces(sRace& race, bool useDistance) {
         if (racer == nullptr || racer->place == p) continue;
         const bool gained = p < racer->place;
         racer->place = p;
-        if (racer->announcePlaces != 0) PlaySound(kPlaceSound, gained ? kGainedVolume : kLostVolume, 13, false, 0, 63);
+        if (racer->announcePlaces != 0) {
+            PlaySound(kPlaceSound, gained ? kGainedVolume : kLostVolume, 13, false, 0, 63);
+        }
         PostEvent(racer->onChangedPlaces);
     }
 }
