@@ -19,9 +19,12 @@
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/foundation/Trace.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/vehicles/Vehicle.h"
 #include "script/runtime/ScriptMaths.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/WorldProbes.h"
 #include "tests/script/library/LibraryTestWorld.h"
 
 namespace {
@@ -35,6 +38,20 @@ public:
         SetPosition(at);
     }
     void Render(const cBaseCam&) override {}
+};
+
+// The player's view: a camera standing at a point and looking along a
+// heading, level.
+class cViewCam : public cBaseCam {
+public:
+    eCamType GetType() const override { return CAM_TYPE_STATIC; }
+    void Look(const sFixedVector& from, uint16_t heading) {
+        mPosition = from;
+        mPitch = 0;
+        mRoll = 0;
+        mHeading = heading;
+        BuildViewMatrix();
+    }
 };
 
 // The controller's ears: what each racer and the race told it.
@@ -386,6 +403,25 @@ TEST_F(RacerTest, AStuckCarJumpsBackToThePreviousNode) {
     cRacer& player = AddRacer(Ped(mPlayer));
     player.checkpoint = npc.racer.checkpoint;
     EXPECT_FALSE(npc.Recover(0));
+}
+
+TEST_F(RacerTest, AStuckCarIsMovedOnlyOutOfThePlayersView) {
+    auto* camera = new cViewCam;
+    ASSERT_NE(camera, nullptr);
+    camera->Look({0, 0, Units(2)}, 0);
+    mPlayer->CamManager().SetCamera(nullptr, camera, 0, true);
+    ASSERT_TRUE(IsPointVisible(At(0, 100), Units(1), 0)) << "the camera looks north";
+    Course({At(500, 0)}, {At(10, -130), At(10, -100)}, 1);
+    cNpcRacer& npc = AddNpc(At(0, 100));
+    npc.targetNode = 1;
+    EXPECT_FALSE(npc.Recover(cNpcRacer::kRecoverRadius)) << "in view ahead";
+    EXPECT_EQ(CarOf(npc).GetPosition().y, Units(100));
+
+    CarOf(npc).SetPosition(At(0, -120));
+    mPeds.back()->SetPosition(At(0, -120));
+    npc.targetNode = 1;
+    EXPECT_TRUE(npc.Recover(cNpcRacer::kRecoverRadius)) << "out of view behind";
+    EXPECT_EQ(CarOf(npc).GetPosition().y, Units(-130));
 }
 
 TEST_F(RacerTest, RecoveryWithEveryPointTogetherStaysOnTheFirstNode) {
