@@ -335,4 +335,48 @@ TEST_F(CombatPedTest, OwnersMayDestroyTheObjectsInTheirCallbacks) {
     }
 }
 
+TEST_F(CombatPedTest, AWaveWithAVehicleSitsWhileSeatsAreFreeThenStandsWithoutReacting) {
+    auto* car = new cLibraryCar(2);
+    car->SetPosition(At(30, 30));
+    const Vehicle vehicle(car);
+    cCombatPedManager& wave = Wave(3);
+    wave.StartWithVehicle(PlayerTarget(), Collective(), vehicle, false, false);
+    ASSERT_EQ(wave.createdCount, 3);
+    int seated = 0;
+    for (int i = 0; i < 3; ++i) {
+        const cCombatPed& combat = wave.peds[static_cast<size_t>(i)];
+        if (combat.ped.GetVehicle().Equals(vehicle)) ++seated;
+        EXPECT_FALSE(combat.Has(cCombatPed::kReacted));
+    }
+    EXPECT_EQ(seated, 2);
+    EXPECT_EQ(wave.reacted, 0);
+    EXPECT_EQ(mOwner->reactions, 0);
+    for (cCombatPed& combat : wave.peds) {
+        if (combat.ped.IsValid()) combat.ped.WarpOutOfVehicleTo(At(40, 40), 0, 0);
+    }
+}
+
+TEST_F(CombatPedTest, APedForAGoneVehicleIsMadeOnFootAndAnUntargetedOneHasNoTarget) {
+    const Vehicle wreck;
+    cCombatPed seated;
+    seated.pedType = kGang;
+    seated.spawnPos = At(12, 12);
+    ASSERT_TRUE(seated.CreateInVehicle(PlayerTarget(), wreck, sCallbackHandle(), false, false, true));
+    EXPECT_FALSE(seated.ped.GetVehicle().IsValid());
+    EXPECT_EQ(seated.ped.GetPosition().x, Units(12));
+    EXPECT_TRUE(seated.target.IsValid());
+
+    cCombatPed untargeted;
+    untargeted.pedType = kGang;
+    ASSERT_TRUE(untargeted.CreateUntargeted(sCallbackHandle(), false, false, false));
+    EXPECT_FALSE(untargeted.target.IsValid());
+    untargeted.SetState(MVK_SCRIPT_FN(cCombatPed::Set_AttackPlayer));
+    EXPECT_EQ(StateOf(untargeted), "cCombatPed::AttackPlayer") << "an attack needs a target: nothing armed";
+    EXPECT_FALSE(Armed(untargeted, "cCombatPed::SetGetNewPosition"));
+    EXPECT_FALSE(Armed(untargeted, "cCombatPed::DiveTargeted"));
+    EXPECT_TRUE(Armed(untargeted, "cCombatPed::Dead")) << "it still watches its death";
+    seated.Delete();
+    untargeted.Delete();
+}
+
 }  // namespace
