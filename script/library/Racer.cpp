@@ -53,6 +53,13 @@ bool Passes(const cRacer& a, const cRacer& b, bool useDistance) {
     return DistanceSquared(b.ped.GetPosition(), target) < DistanceSquared(a.ped.GetPosition(), target);
 }
 
+const cRacer* FirstRacer(const sRace& race) {
+    for (int32_t i = 0; i < race.racerCount && i < sRace::kMaxRacers; ++i) {
+        if (const cRacer* racer = race.Racer(i)) return racer;
+    }
+    return nullptr;
+}
+
 // The racers' own words and, once per race, the race's.
 class cRaceEventKind final : public iScriptWaitKind {
 public:
@@ -70,7 +77,7 @@ public:
             Add(list, racer->onRetired, name + ": retired");
             const sRace* race = racer->race;
             // The race's words are listed with its first linked racer.
-            if (race == nullptr || race->Racer(0) != racer) continue;
+            if (race == nullptr || FirstRacer(*race) != racer) continue;
             Add(list, race->onRaceStart, "the race: start");
             Add(list, race->onGridDamage, "the race: grid damage");
             Add(list, race->onRacerRetired, "the race: a racer retired");

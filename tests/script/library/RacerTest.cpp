@@ -478,6 +478,9 @@ TEST_F(RacerTest, TheProbeNamesTheRaceEventsWithTheirOwner) {
     }
     EXPECT_TRUE(checkpoint);
     EXPECT_TRUE(start) << "the computer racer waits on the grid for the start";
+    for (const auto& holder : ScriptProbe().FindUnknownHolders()) {
+        EXPECT_EQ(holder.className.find("Racer"), std::string::npos) << holder.className << " " << holder.count;
+    }
 }
 
 }  // namespace
