@@ -1,0 +1,382 @@
+// Combat peds and their wave: one onGuyDead on the last death or one per
+// death; a hurt waiting ped wakes the whole wave with one onReaction;
+// passive peds; a ped that holds its position never dives; the player's
+// weapon below type 5 draws no dive; a route that ends off screen deletes
+// the ped; ClearOrders leaves flags 0; pose variants 1 to 3; a wave with a
+// ped that could not be made still ends; a wave spawned inside onGuyDead
+// stands; owners destroying the objects in their callbacks.
+
+#include "script/library/CombatPed.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/peds/PedInfo.h"
+#include "script/library/CoverManager.h"
+#include "script/library/Route.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/engine/peds/PedInfoBytes.h"
+#include "tests/script/library/LibraryTestWorld.h"
+
+namespace {
+
+constexpr int32_t kGang = 20;
+// No ped information: CreatePedDefault makes nothing of it.
+constexpr int32_t kUnknownType = 63;
+
+std::vector<std::string> Callbacks(const cScriptProcessBase& process) {
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < process.CallbackCount(); ++i) names.emplace_back(process.CallbackName(i));
+    return names;
+}
+
+bool Armed(const cScriptProcessBase& process, const std::string& member) {
+    for (const std::string& name : Callbacks(process)) {
+        if (name == member) return true;
+    }
+    return false;
+}
+
+std::string StateOf(const cScriptProcessBase& process) {
+    const sScriptProcessRecord* record = ScriptProbe().Record(process);
+    return record != nullptr && record->state != nullptr ? record->state : "";
+}
+
+// AttackPlayer, or where it went at once: closing in on a far target, or
+// side-stepping a near one.
+bool InAttackCycle(const std::string& state) {
+    return state == "cCombatPed::AttackPlayer" || state == "cCombatPed::GoToTarget" ||
+           state == "cCombatPed::GetNewPosition";
+}
+
+// The mission that owns a wave (or a single ped) and hears of it.
+class cWaveOwner : public cScriptProcess<cWaveOwner, 10u> {
+public:
+    void Arm() {
+        wave->onGuyDead = MakeCallback(MVK_SCRIPT_FN(cWaveOwner::GuyDead));
+        wave->onReaction = MakeCallback(MVK_SCRIPT_FN(cWaveOwner::Reaction));
+    }
+    void GuyDead() {
+        ++deaths;
+        if (spawnAgain) {
+            spawnAgain = false;
+            wave->count = 2;
+            for (int i = 0; i < 2; ++i) wave->peds[static_cast<size_t>(i)].pedType = kGang;
+            wave->SpawnWave(SimpleMover(), Collective(), false, false, false);
+        }
+        if (destroyOnDeath) wave.reset();
+    }
+    void Reaction() {
+        ++reactions;
+        if (destroyOnReaction) wave.reset();
+    }
+    void SingleDead() {
+        ++deaths;
+        single.reset();
+    }
+
+    std::unique_ptr<cCombatPedManager> wave = std::make_unique<cCombatPedManager>();
+    std::unique_ptr<cCombatPed> single;
+    int deaths = 0;
+    int reactions = 0;
+    bool spawnAgain = false;
+    bool destroyOnDeath = false;
+    bool destroyOnReaction = false;
+};
+
+class CombatPedTest : public cLibraryWorldTest {
+protected:
+    void SetUp() override {
+        cLibraryWorldTest::SetUp();
+        std::string reason;
+        ASSERT_TRUE(PedInfo().Build(ped_info_bytes::PedInfoFile({{1, 5}, {10, 3}, {kGang, 45}}, 0), &reason)) << reason;
+        mOwner = std::make_unique<cWaveOwner>();
+        mOwner->Arm();
+    }
+    void TearDown() override {
+        mOwner.reset();
+        ProcessLists().ClearProcessLists();
+        ProcessLists().FlushDeferredDeletes();
+        PedInfo().Drop();
+        cLibraryWorldTest::TearDown();
+    }
+
+    cCombatPedManager& Wave(int32_t count) {
+        cCombatPedManager& wave = *mOwner->wave;
+        wave.count = count;
+        for (int32_t i = 0; i < count; ++i) {
+            cCombatPed& combat = wave.peds[static_cast<size_t>(i)];
+            combat.pedType = kGang;
+            combat.spawnPos = At(10.0 + 3 * i, 20.0);
+        }
+        return wave;
+    }
+    static cPed& PedOf(const cCombatPed& combat) { return *static_cast<cPed*>(combat.ped.GetEntity()); }
+    static void Hurt(const cCombatPed& combat) {
+        PedOf(combat).OnDamaged({.attacker = nullptr, .amount = 1, .damageKind = 1});
+    }
+    SimpleMover PlayerTarget() const { return SimpleMover(mPlayer); }
+
+    std::unique_ptr<cWaveOwner> mOwner;
+};
+
+TEST_F(CombatPedTest, AWaveTellsOfTheLastDeathOnlyOrOfEveryDeath) {
+    for (const bool each : {false, true}) {
+        mOwner = std::make_unique<cWaveOwner>();
+        mOwner->Arm();
+        cCombatPedManager& wave = Wave(3);
+        wave.notifyEachDeath = each ? 1 : 0;
+        wave.SpawnWave(PlayerTarget(), Collective(), false, true, false);
+        ASSERT_EQ(wave.createdCount, 3);
+        for (int i = 0; i < 3; ++i) {
+            Ped(wave.peds[static_cast<size_t>(i)].ped).Kill(true);
+            RunFrames(2);
+            EXPECT_EQ(mOwner->deaths, each ? i + 1 : (i == 2 ? 1 : 0)) << "death " << i << (each ? " each" : "");
+        }
+        EXPECT_EQ(wave.count, 0) << "the mission sets the count again";
+        EXPECT_EQ(wave.spawned, 0);
+    }
+}
+
+TEST_F(CombatPedTest, AHurtWaitingPedWakesTheWholeWaveOnce) {
+    cCombatPedManager& wave = Wave(3);
+    wave.SpawnWave(PlayerTarget(), Collective(), false, true, false);
+    for (const cCombatPed& combat : wave.peds) {
+        if (combat.ped.IsValid()) {
+            EXPECT_EQ(StateOf(combat), "cCombatPed::WaitingForActivation");
+        }
+    }
+    Hurt(wave.peds[1]);
+    RunFrames(2);
+    for (int i = 0; i < 3; ++i) {
+        const cCombatPed& combat = wave.peds[static_cast<size_t>(i)];
+        EXPECT_TRUE(combat.Has(cCombatPed::kReacted)) << i;
+        EXPECT_TRUE(InAttackCycle(StateOf(combat))) << i << ": " << StateOf(combat);
+    }
+    EXPECT_EQ(mOwner->reactions, 1);
+    Hurt(wave.peds[0]);
+    wave.CauseReaction();
+    RunFrames(2);
+    EXPECT_EQ(mOwner->reactions, 1) << "a wave reacts once";
+}
+
+TEST_F(CombatPedTest, APassivePedHidesWhileWaitingAndDoesNotAttackWhenWoken) {
+    cCombatPedManager& wave = Wave(1);
+    cCombatPed& combat = wave.peds[0];
+    combat.flags |= cCombatPed::kPassive;
+    wave.SpawnWave(PlayerTarget(), Collective(), false, true, false);
+    EXPECT_FALSE(combat.ped.IsTargetable());
+    EXPECT_FALSE(combat.blip.IsValid());
+    Hurt(combat);
+    RunFrames(2);
+    EXPECT_TRUE(combat.Has(cCombatPed::kReacted));
+    EXPECT_EQ(StateOf(combat), "cCombatPed::ReactToDamage") << "no attack";
+}
+
+TEST_F(CombatPedTest, APedHoldingItsPositionNeverArmsADive) {
+    for (const bool hold : {false, true}) {
+        cCombatPed combat;
+        combat.pedType = kGang;
+        if (hold) combat.flags |= cCombatPed::kHoldsPosition;
+        ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, false));
+        combat.SetState(MVK_SCRIPT_FN(cCombatPed::Set_AttackPlayer));
+        EXPECT_EQ(Armed(combat, "cCombatPed::DiveTargeted"), !hold);
+        EXPECT_EQ(Armed(combat, "cCombatPed::DiveCollision"), !hold);
+        EXPECT_EQ(Armed(combat, "cCombatPed::DiveExplosion"), !hold);
+        EXPECT_EQ(Armed(combat, "cCombatPed::SetGoToTarget"), !hold) << "a holding ped never closes in";
+        combat.Delete();
+    }
+}
+
+TEST_F(CombatPedTest, NoDiveWhileThePlayerHoldsNoFirearm) {
+    cCombatPed combat;
+    combat.pedType = kGang;
+    combat.flags |= cCombatPed::kAlwaysDivesWhenTargeted;
+    ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, false));
+    combat.SetState(MVK_SCRIPT_FN(cCombatPed::AttackPlayer));
+    // The player holds nothing (the fist).
+    combat.DiveTargeted();
+    EXPECT_EQ(combat.divePending, 0);
+    EXPECT_TRUE(InAttackCycle(StateOf(combat))) << StateOf(combat);
+    combat.Delete();
+}
+
+TEST_F(CombatPedTest, ARouteEndingOffScreenDeletesThePed) {
+    cCombatPed combat;
+    combat.pedType = kGang;
+    combat.flags |= cCombatPed::kRouteOffScreenDeletes;
+    cRoute route;
+    const sFixedVector points[] = {At(30, 30), At(40, 30)};
+    route.points = points;
+    route.pointCount = 2;
+    combat.route = &route;
+    ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, true));
+    combat.SetState(MVK_SCRIPT_FN(cCombatPed::ReactToDamage));
+    EXPECT_EQ(route.running, 1);
+    EXPECT_TRUE(route.ped.Equals(combat.ped));
+    EXPECT_EQ(route.arrivalRadius, 12288);
+    EXPECT_TRUE(route.onEnd.IsLive());
+    // No camera sees the ped.
+    combat.RouteFinished();
+    EXPECT_FALSE(combat.ped.IsValid());
+    EXPECT_EQ(combat.route, nullptr);
+    EXPECT_EQ(combat.flags, 0u);
+}
+
+TEST_F(CombatPedTest, ClearOrdersLeavesNoFlagsBlipTargetOrCover) {
+    cCoverManager cover;
+    cCombatPed combat;
+    combat.pedType = kGang;
+    combat.flags |= cCombatPed::kCoverThenLeave;
+    combat.coverManager = &cover;
+    ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), true, true, false));
+    EXPECT_TRUE(combat.blip.IsValid());
+    combat.SetState(MVK_SCRIPT_FN(cCombatPed::GoIntoCover));
+    const int32_t slot = cover.FindPedSlot(combat.ped);
+    ASSERT_GE(slot, 0);
+    EXPECT_TRUE(cover.peds[static_cast<size_t>(slot)].onLostCover.IsLive());
+    combat.ClearOrders();
+    EXPECT_EQ(combat.flags, 0u);
+    EXPECT_FALSE(combat.blip.IsValid());
+    EXPECT_FALSE(combat.target.IsValid());
+    EXPECT_EQ(combat.coverManager, nullptr);
+    EXPECT_EQ(cover.FindPedSlot(combat.ped), -1);
+    combat.Delete();
+}
+
+TEST_F(CombatPedTest, ARefusedCoverPedGetsNoLostCoverHandle) {
+    cCoverManager cover;
+    std::vector<std::unique_ptr<cCombatPed>> combats;
+    for (int i = 0; i < cCoverManager::kMaxPeds + 1; ++i) {
+        combats.push_back(std::make_unique<cCombatPed>());
+        cCombatPed& combat = *combats.back();
+        combat.pedType = kGang;
+        combat.flags |= cCombatPed::kCoverThenLeave;
+        combat.coverManager = &cover;
+        ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, false));
+        combat.SetState(MVK_SCRIPT_FN(cCombatPed::GoIntoCover));
+    }
+    EXPECT_EQ(cover.FindPedSlot(combats.back()->ped), -1) << "the thirteenth is refused";
+    for (const cCoverPed& slot : cover.peds) EXPECT_TRUE(slot.onLostCover.IsLive());
+    for (auto& combat : combats) combat->Delete();
+}
+
+TEST_F(CombatPedTest, APedThatKeepsItsWeaponWithThePoseBitGetsVariantOneToThree) {
+    for (int i = 0; i < 12; ++i) {
+        cCombatPed combat;
+        combat.pedType = kGang;
+        combat.flags |= cCombatPed::kNeverDropsWeapon | cCombatPed::kPoseVariant;
+        ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, true));
+        const int variant = PedOf(combat).GetMoneyClass();
+        EXPECT_GE(variant, 1);
+        EXPECT_LE(variant, 3);
+        combat.Delete();
+    }
+}
+
+TEST_F(CombatPedTest, AWaveWithAPedThatCouldNotBeMadeStillEnds) {
+    cCombatPedManager& wave = Wave(3);
+    wave.peds[1].pedType = kUnknownType;
+    wave.SpawnWave(PlayerTarget(), Collective(), true, false, false);
+    ASSERT_EQ(wave.createdCount, 2);
+    Ped(wave.peds[0].ped).Kill(true);
+    Ped(wave.peds[2].ped).Kill(true);
+    RunFrames(2);
+    EXPECT_EQ(mOwner->deaths, 1);
+    EXPECT_EQ(wave.spawned, 0);
+}
+
+TEST_F(CombatPedTest, AWaveSpawnedInsideOnGuyDeadStands) {
+    cCombatPedManager& wave = Wave(1);
+    mOwner->spawnAgain = true;
+    wave.SpawnWave(PlayerTarget(), Collective(), false, false, false);
+    Ped(wave.peds[0].ped).Kill(true);
+    RunFrames(2);
+    EXPECT_EQ(mOwner->deaths, 1);
+    EXPECT_EQ(wave.spawned, 1);
+    EXPECT_EQ(wave.count, 2);
+    EXPECT_EQ(wave.createdCount, 2);
+    EXPECT_TRUE(wave.peds[0].ped.IsAlive());
+    EXPECT_TRUE(wave.peds[1].ped.IsAlive());
+}
+
+TEST_F(CombatPedTest, OwnersMayDestroyTheObjectsInTheirCallbacks) {
+    {
+        cCombatPedManager& wave = Wave(2);
+        mOwner->destroyOnReaction = true;
+        wave.SpawnWave(PlayerTarget(), Collective(), false, false, false);
+        Hurt(wave.peds[0]);
+        RunFrames(2);
+        EXPECT_EQ(mOwner->reactions, 1);
+        EXPECT_EQ(mOwner->wave, nullptr);
+    }
+    {
+        mOwner->wave = std::make_unique<cCombatPedManager>();
+        mOwner->Arm();
+        cCombatPedManager& wave = Wave(1);
+        mOwner->destroyOnDeath = true;
+        wave.SpawnWave(PlayerTarget(), Collective(), false, false, false);
+        Ped(wave.peds[0].ped).Kill(true);
+        RunFrames(2);
+        EXPECT_EQ(mOwner->wave, nullptr);
+    }
+    {
+        mOwner->single = std::make_unique<cCombatPed>();
+        cCombatPed& combat = *mOwner->single;
+        combat.pedType = kGang;
+        combat.onDeath = mOwner->MakeCallback(MVK_SCRIPT_FN(cWaveOwner::SingleDead));
+        ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, true));
+        Ped(combat.ped).Kill(true);
+        RunFrames(2);
+        EXPECT_EQ(mOwner->single, nullptr);
+    }
+}
+
+TEST_F(CombatPedTest, AWaveWithAVehicleSitsWhileSeatsAreFreeThenStandsWithoutReacting) {
+    auto* car = new cLibraryCar(2);
+    car->SetPosition(At(30, 30));
+    const Vehicle vehicle(car);
+    cCombatPedManager& wave = Wave(3);
+    wave.StartWithVehicle(PlayerTarget(), Collective(), vehicle, false, false);
+    ASSERT_EQ(wave.createdCount, 3);
+    int seated = 0;
+    for (int i = 0; i < 3; ++i) {
+        const cCombatPed& combat = wave.peds[static_cast<size_t>(i)];
+        if (combat.ped.GetVehicle().Equals(vehicle)) ++seated;
+        EXPECT_FALSE(combat.Has(cCombatPed::kReacted));
+    }
+    EXPECT_EQ(seated, 2);
+    EXPECT_EQ(wave.reacted, 0);
+    EXPECT_EQ(mOwner->reactions, 0);
+    for (cCombatPed& combat : wave.peds) {
+        if (combat.ped.IsValid()) combat.ped.WarpOutOfVehicleTo(At(40, 40), 0, 0);
+    }
+}
+
+TEST_F(CombatPedTest, APedForAGoneVehicleIsMadeOnFootAndAnUntargetedOneHasNoTarget) {
+    const Vehicle wreck;
+    cCombatPed seated;
+    seated.pedType = kGang;
+    seated.spawnPos = At(12, 12);
+    ASSERT_TRUE(seated.CreateInVehicle(PlayerTarget(), wreck, sCallbackHandle(), false, false, true));
+    EXPECT_FALSE(seated.ped.GetVehicle().IsValid());
+    EXPECT_EQ(seated.ped.GetPosition().x, Units(12));
+    EXPECT_TRUE(seated.target.IsValid());
+
+    cCombatPed untargeted;
+    untargeted.pedType = kGang;
+    ASSERT_TRUE(untargeted.CreateUntargeted(sCallbackHandle(), false, false, false));
+    EXPECT_FALSE(untargeted.target.IsValid());
+    untargeted.SetState(MVK_SCRIPT_FN(cCombatPed::Set_AttackPlayer));
+    EXPECT_EQ(StateOf(untargeted), "cCombatPed::AttackPlayer") << "an attack needs a target: nothing armed";
+    EXPECT_FALSE(Armed(untargeted, "cCombatPed::SetGetNewPosition"));
+    EXPECT_FALSE(Armed(untargeted, "cCombatPed::DiveTargeted"));
+    EXPECT_TRUE(Armed(untargeted, "cCombatPed::Dead")) << "it still watches its death";
+    seated.Delete();
+    untargeted.Delete();
+}
+
+}  // namespace

@@ -1,0 +1,486 @@
+// Racers: three laps of four checkpoints finish on the fourth of the third
+// lap with the lap shown never past 3; the player's and the last
+// checkpoints use the tight radius; places with and without distance,
+// retired and finished racers; a sixth racer refused; a race without
+// checkpoints tracks nothing; the HUD's x on odd screens. The computer
+// racers: the grid pushes, rubber-banding of a lone leader, stuck recovery,
+// a course without nodes and one whose nodes all lie in one node area.
+
+#include "script/library/NpcRacer.h"
+#include "script/library/Racer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EventDispatcher.h"
+#include "engine/foundation/Trace.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/renderer/PlayerCamManager.h"
+#include "engine/vehicles/Vehicle.h"
+#include "script/runtime/ScriptMaths.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/WorldProbes.h"
+#include "tests/script/library/LibraryTestWorld.h"
+
+namespace {
+
+class cRaceCar : public cWheeledVehicle {
+public:
+    explicit cRaceCar(const sFixedVector& at) : cWheeledVehicle(4, 0, 45) {
+        SetAlive();
+        SetWorldOwned(true);
+        Seats().SetCount(2);
+        SetPosition(at);
+    }
+    void Render(const cBaseCam&) override {}
+};
+
+// The player's view: a camera standing at a point and looking along a
+// heading, level.
+class cViewCam : public cBaseCam {
+public:
+    eCamType GetType() const override { return CAM_TYPE_STATIC; }
+    void Look(const sFixedVector& from, uint16_t heading) {
+        mPosition = from;
+        mPitch = 0;
+        mRoll = 0;
+        mHeading = heading;
+        BuildViewMatrix();
+    }
+};
+
+// The controller's ears: what each racer and the race told it.
+class cRaceListener : public cScriptProcess<cRaceListener, 10u> {
+public:
+    void Listen(cRacer& racer) {
+        SubscribeEvent(racer.onCheckpoint, MakeCallback(MVK_SCRIPT_FN(cRaceListener::Checkpoint)));
+        SubscribeEvent(racer.onFinished, MakeCallback(MVK_SCRIPT_FN(cRaceListener::Finished)));
+        SubscribeEvent(racer.onRetired, MakeCallback(MVK_SCRIPT_FN(cRaceListener::Retired)));
+        SubscribeEvent(racer.onChangedPlaces, MakeCallback(MVK_SCRIPT_FN(cRaceListener::Changed)));
+    }
+    void ListenRace(sRace& race) {
+        SubscribeEvent(race.onGridDamage, MakeCallback(MVK_SCRIPT_FN(cRaceListener::GridDamage)));
+    }
+    void Checkpoint() { ++checkpoints; }
+    void Finished() { ++finishes; }
+    void Retired() { ++retirements; }
+    void Changed() { ++changes; }
+    void GridDamage() { ++gridDamage; }
+
+    int checkpoints = 0;
+    int finishes = 0;
+    int retirements = 0;
+    int changes = 0;
+    int gridDamage = 0;
+};
+
+class RacerTest : public cLibraryWorldTest {
+protected:
+    void SetUp() override {
+        cLibraryWorldTest::SetUp();
+        mListener = std::make_unique<cRaceListener>();
+    }
+    void TearDown() override {
+        for (auto& npc : mNpcs) npc.reset();
+        mRacers.clear();
+        mListener.reset();
+        mRace.reset();
+        // The world's lists delete the peds and cars; the test's own handles
+        // kept them alive until now.
+        for (cRaceCar* car : mCars) car->Seats().ReleaseAll();
+        for (cLibraryPed* ped : mPeds) {
+            ped->SetVehicle(nullptr, false);
+            ped->AbortTasks();
+        }
+        for (Entity& hold : mHolds) hold.Reset();
+        cLibraryWorldTest::TearDown();
+    }
+
+    cLibraryPed& AddPed(const sFixedVector& at) {
+        mPeds.push_back(new cLibraryPed(at));
+        mHolds.emplace_back(mPeds.back());
+        return *mPeds.back();
+    }
+    cRacer& AddRacer(const Ped& ped) {
+        mRacers.push_back(std::make_unique<cRacer>());
+        EXPECT_TRUE(mRacers.back()->Join(*mRace, ped));
+        return *mRacers.back();
+    }
+    // A computer racer whose driver sits in a car at the point.
+    cNpcRacer& AddNpc(const sFixedVector& at) {
+        cLibraryPed& driver = AddPed(at);
+        mCars.push_back(new cRaceCar(at));
+        mHolds.emplace_back(mCars.back());
+        cRaceCar& car = *mCars.back();
+        car.Seats().Occupy(&driver, 0);
+        car.WarpIntoSeat(driver, 0, 0);
+        for (auto& npc : mNpcs) {
+            if (npc) continue;
+            npc = std::make_unique<cNpcRacer>();
+            EXPECT_TRUE(npc->Join(*mRace, Ped(&driver), 0, false));
+            return *npc;
+        }
+        ADD_FAILURE() << "five computer racers at most";
+        return *mNpcs[0];
+    }
+    void Course(std::vector<sFixedVector> checkpoints, std::vector<sFixedVector> nodes, int32_t laps) {
+        mCheckpoints = std::move(checkpoints);
+        mNodes = std::move(nodes);
+        mRace->laps = laps;
+        ApplyCourse();
+    }
+    // The stored course on the race (a fresh race keeps it).
+    void ApplyCourse() {
+        mRace->checkpoints = mCheckpoints.empty() ? nullptr : mCheckpoints.data();
+        mRace->checkpointCount = static_cast<int32_t>(mCheckpoints.size());
+        mRace->nodes = mNodes.empty() ? nullptr : mNodes.data();
+        mRace->nodeCount = static_cast<int32_t>(mNodes.size());
+    }
+    static cRaceCar& CarOf(cNpcRacer& npc) { return static_cast<cRaceCar&>(*npc.vehicle.GetEntity()); }
+
+    std::unique_ptr<sRace> mRace = std::make_unique<sRace>();
+    std::vector<sFixedVector> mCheckpoints;
+    std::vector<sFixedVector> mNodes;
+    std::vector<std::unique_ptr<cRacer>> mRacers;
+    std::array<std::unique_ptr<cNpcRacer>, 5> mNpcs;
+    std::unique_ptr<cRaceListener> mListener;
+    std::vector<cLibraryPed*> mPeds;
+    std::vector<cRaceCar*> mCars;
+    std::vector<Entity> mHolds;
+};
+
+TEST_F(RacerTest, ThreeLapsOfFourCheckpointsFinishOnTheFourthOfTheThirdLap) {
+    Course({At(30, 0), At(30, 30), At(0, 30), At(0, 60)}, {}, 3);
+    cLibraryPed& ped = AddPed(At(-50, -50));
+    cRacer& racer = AddRacer(Ped(&ped));
+    mListener->Listen(racer);
+    racer.Track(true, true);
+    RunFrames(2);
+    EXPECT_EQ(racer.checkpoint, 0);
+    EXPECT_TRUE(racer.nextMarker.IsValid());
+    EXPECT_TRUE(racer.lookAheadMarker.IsValid());
+
+    int32_t maxShown = 0;
+    for (int32_t lap = 0; lap < 3; ++lap) {
+        for (int32_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(racer.finished, 0) << "lap " << lap << " checkpoint " << i;
+            // Nothing is marked beyond the race's last checkpoint.
+            EXPECT_EQ(racer.lookAheadMarker.IsValid(), !(lap == 2 && i == 3));
+            EXPECT_TRUE(racer.nextMarker.IsValid());
+            ped.SetPosition(mCheckpoints[static_cast<size_t>(i)]);
+            RunFrames(2);
+            ped.SetPosition(At(-50, -50));
+            RunFrames(2);
+            maxShown = std::max(maxShown, racer.lapShown);
+        }
+    }
+    EXPECT_EQ(racer.finished, 1);
+    EXPECT_EQ(racer.lapsDone, 3);
+    EXPECT_EQ(racer.lapShown, 3);
+    EXPECT_LE(maxShown, 3);
+    EXPECT_EQ(mListener->checkpoints, 11) << "the twelfth passing is the finish";
+    EXPECT_EQ(mListener->finishes, 1);
+    EXPECT_EQ(mRace->finishedCount, 1);
+    EXPECT_FALSE(racer.nextMarker.IsValid());
+    EXPECT_FALSE(racer.finishProp.IsValid());
+
+    racer.Finish();
+    racer.Retire(true);
+    RunFrames(2);
+    EXPECT_EQ(mListener->finishes, 1) << "once per racer";
+    EXPECT_EQ(mListener->retirements, 0);
+    EXPECT_EQ(mRace->finishedCount, 1);
+}
+
+TEST_F(RacerTest, ThePlayerAndEveryLapsLastCheckpointUseTheTightRadius) {
+    Course({At(100, 0), At(100, 100)}, {}, 2);
+    const struct {
+        bool player;
+        int32_t checkpoint;
+        double distance;
+        bool passed;
+    } cases[] = {
+        {false, 0, 17.0, true},  {false, 0, 22.0, false}, {false, 1, 17.0, false},
+        {false, 1, 12.0, true},  {true, 0, 17.0, false},  {true, 0, 12.0, true},
+    };
+    for (const auto& c : cases) {
+        mRace = std::make_unique<sRace>();
+        mRace->laps = 2;
+        ApplyCourse();
+        const sFixedVector& point = mCheckpoints[static_cast<size_t>(c.checkpoint)];
+        const sFixedVector at = {point.x + Units(c.distance), point.y, 0};
+        Ped ped;
+        if (c.player) {
+            mPlayer->SetPosition(at);
+            ped = Ped(mPlayer);
+        } else {
+            ped = Ped(&AddPed(at));
+        }
+        cRacer racer;
+        ASSERT_TRUE(racer.Join(*mRace, ped));
+        racer.checkpoint = c.checkpoint;
+        racer.Track(true, false);
+        RunFrames(2);
+        const int32_t expected = c.passed ? (c.checkpoint + 1) % 2 : c.checkpoint;
+        EXPECT_EQ(racer.checkpoint, expected)
+            << (c.player ? "player" : "computer") << " at checkpoint " << c.checkpoint << ", " << c.distance;
+        racer.Reset();
+        mPlayer->SetPosition({0, 0, 0});
+    }
+}
+
+TEST_F(RacerTest, PlacesGoByLapCheckpointAndOnlyWithDistanceByTheWayLeft) {
+    Course({At(100, 0), At(100, 100)}, {}, 3);
+    cRacer& a = AddRacer(Ped(&AddPed(At(10, 0))));
+    cRacer& b = AddRacer(Ped(&AddPed(At(90, 0))));
+    cRacer& c = AddRacer(Ped(&AddPed(At(50, 0))));
+    for (cRacer* racer : {&a, &b, &c}) mListener->Listen(*racer);
+    c.announcePlaces = 1;
+
+    UpdateRacePlaces(*mRace, false);
+    EXPECT_EQ(mRace->order, (std::array<int32_t, 5>{0, 1, 2, 0, 0})) << "same lap and checkpoint keep their order";
+
+    UpdateRacePlaces(*mRace, true);
+    EXPECT_EQ(mRace->order[0], 1);
+    EXPECT_EQ(mRace->order[1], 2);
+    EXPECT_EQ(mRace->order[2], 0);
+    EXPECT_EQ(b.place, 0);
+    EXPECT_EQ(c.place, 1);
+    EXPECT_EQ(a.place, 2);
+    RunFrames(1);
+    EXPECT_EQ(mListener->changes, 3);
+
+    a.lapsDone = 1;
+    c.checkpoint = 1;
+    UpdateRacePlaces(*mRace, true);
+    EXPECT_EQ(a.place, 0) << "a lap more beats any checkpoint";
+    EXPECT_EQ(c.place, 1) << "a checkpoint more beats any distance";
+    EXPECT_EQ(b.place, 2);
+}
+
+TEST_F(RacerTest, ARetiredRacerSinksAndAFinishedOneIsNeverPassed) {
+    Course({At(100, 0)}, {}, 2);
+    cRacer& a = AddRacer(Ped(&AddPed(At(10, 0))));
+    cRacer& b = AddRacer(Ped(&AddPed(At(20, 0))));
+    cRacer& c = AddRacer(Ped(&AddPed(At(30, 0))));
+    mListener->Listen(a);
+    a.Retire(true);
+    UpdateRacePlaces(*mRace, true);
+    EXPECT_EQ(a.place, 2);
+    EXPECT_FALSE(a.ped.IsValid()) << "dropped";
+    RunFrames(1);
+    EXPECT_EQ(mListener->retirements, 1);
+    EXPECT_EQ(mRace->retiredCount, 1);
+
+    b.Finish();
+    EXPECT_EQ(b.place, 0);
+    c.lapsDone = 5;
+    UpdateRacePlaces(*mRace, true);
+    EXPECT_EQ(b.place, 0) << "a finished racer keeps its place";
+    EXPECT_EQ(c.place, 1);
+    EXPECT_EQ(a.place, 2) << "a retired racer never moves up";
+}
+
+TEST_F(RacerTest, ASixthRacerIsRefusedAndADestroyedRacerLeavesAnEmptyEntry) {
+    Course({At(100, 0)}, {}, 1);
+    for (int i = 0; i < 5; ++i) AddRacer(Ped(&AddPed(At(i, 0))));
+    cRacer sixth;
+    cTraceCapture trace;
+    EXPECT_FALSE(sixth.Join(*mRace, Ped(&AddPed(At(9, 0)))));
+    EXPECT_EQ(mRace->racerCount, 5);
+    EXPECT_EQ(sixth.race, nullptr);
+    EXPECT_TRUE(trace.Contains("sixth"));
+
+    mRacers[1].reset();
+    EXPECT_EQ(mRace->racers[1], nullptr);
+    mRacers[3]->lapsDone = 1;
+    UpdateRacePlaces(*mRace, true);
+    EXPECT_EQ(mRace->order[0], 3);
+    EXPECT_EQ(mRace->order[4], 1) << "the empty entry sinks";
+}
+
+TEST_F(RacerTest, ARaceWithoutCheckpointsTracksNothing) {
+    Course({}, {}, 3);
+    cLibraryPed& ped = AddPed(At(0, 0));
+    cRacer& racer = AddRacer(Ped(&ped));
+    cTraceCapture trace;
+    racer.Track(true, true);
+    RunFrames(3);
+    UpdateRacePlaces(*mRace, true);
+    EXPECT_EQ(racer.checkpoint, 0);
+    EXPECT_EQ(racer.finished, 0);
+    EXPECT_FALSE(racer.nextMarker.IsValid());
+    EXPECT_TRUE(trace.Contains("without checkpoints"));
+}
+
+TEST_F(RacerTest, TheHudXKeepsItsMarginOnWideAndHeadlessScreens) {
+    const struct {
+        uint32_t width, height;
+        int32_t x;
+    } cases[] = {
+        {1024, 768, 20},
+        {1136, 640, 20 - (1363 - 1024) / 2},
+        // 2.2 : 1 is wider than 1.9 : 1.
+        {2200, 1000, 20 - (1689 - 1024) / 2 + 70},
+        // A screen of no height counts as one pixel high.
+        {1, 0, 20 - (768 - 1024) / 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cRacer::HudX(c.width, c.height), c.x) << c.width << " x " << c.height;
+}
+
+TEST_F(RacerTest, TheGridPushesPoleAtAHundredSecondAtFiftyThirdAtAThird) {
+    Course({At(100, 0)}, {At(0, 100), At(100, 100)}, 1);
+    cNpcRacer& first = AddNpc(At(0, 0));
+    cNpcRacer& second = AddNpc(At(10, 0));
+    cNpcRacer& third = AddNpc(At(20, 0));
+    RunFrames(1);
+    PostEvent(mRace->onRaceStart);
+    DispatchEvents();
+    const int32_t expected[] = {MphToSpeed(100), MphToSpeed(100) / 2, MphToSpeed(100) / 3};
+    int32_t place = 0;
+    for (cNpcRacer* npc : {&first, &second, &third}) {
+        const sFixedVector velocity = CarOf(*npc).GetVelocity();
+        const double speed = std::hypot(static_cast<double>(velocity.x), static_cast<double>(velocity.y));
+        EXPECT_NEAR(speed, expected[place], 4.0) << "place " << place;
+        EXPECT_EQ(npc->driving, 1);
+        ++place;
+    }
+    EXPECT_NEAR(SpeedToMph(expected[2]), 33, 3) << "about a third, in whole engine speed steps";
+}
+
+TEST_F(RacerTest, GridDamageIsReportedOnceButBumpsOnlyRearmTheThreshold) {
+    Course({At(100, 0)}, {At(0, 100)}, 1);
+    mListener->ListenRace(*mRace);
+    cNpcRacer& npc = AddNpc(At(0, 0));
+    RunFrames(1);
+    EXPECT_EQ(npc.damageThreshold, CarOf(npc).GetHealth() - 10);
+    npc.GRID_Damaged();
+    npc.GRID_Damaged();
+    RunFrames(1);
+    EXPECT_EQ(mListener->gridDamage, 1);
+}
+
+TEST_F(RacerTest, ALoneLeaderFarAheadOfTheReferenceIsHeldBackUntilItComesNear) {
+    Course({At(500, 0)}, {At(140, 0)}, 1);
+    cNpcRacer& leader = AddNpc(At(60, 0));
+    mPlayer->SetPosition(At(0, 0));
+    cRacer& player = AddRacer(Ped(mPlayer));
+    mRace->referenceRacerIndex = player.index;
+    leader.SetState(MVK_SCRIPT_FN(cNpcRacer::DRIVE));
+    RunFrames(3);
+    EXPECT_EQ(leader.heldBack, 1) << "60 units ahead, nobody behind within 85";
+
+    mPlayer->SetPosition(At(30, 0));
+    RunFrames(3);
+    EXPECT_EQ(leader.heldBack, 1) << "30 units is not near enough";
+    mPlayer->SetPosition(At(45, 0));
+    RunFrames(3);
+    EXPECT_EQ(leader.heldBack, 0) << "within 20 units it races again";
+}
+
+TEST_F(RacerTest, AStuckCarJumpsBackToThePreviousNode) {
+    Course({At(500, 0)}, {At(0, 50), At(50, 50), At(100, 50)}, 1);
+    cNpcRacer& npc = AddNpc(At(70, 40));
+    npc.targetNode = 2;
+    EXPECT_TRUE(npc.Recover(0));
+    EXPECT_EQ(CarOf(npc).GetPosition().x, Units(50));
+    EXPECT_EQ(npc.targetNode, 2) << "back on node 1, driving on to node 2 again";
+    EXPECT_EQ(npc.driving, 1);
+
+    npc.interpolateRecovery = 1;
+    mPeds.back()->SetPosition(At(75, 50));
+    npc.targetNode = 2;
+    EXPECT_TRUE(npc.Recover(0));
+    EXPECT_NEAR(CarOf(npc).GetPosition().x, Units(75), Units(1));
+    EXPECT_EQ(npc.targetNode, 2);
+
+    // The player racing at the same checkpoint keeps the car where it is.
+    cRacer& player = AddRacer(Ped(mPlayer));
+    player.checkpoint = npc.racer.checkpoint;
+    EXPECT_FALSE(npc.Recover(0));
+}
+
+TEST_F(RacerTest, AStuckCarIsMovedOnlyOutOfThePlayersView) {
+    auto* camera = new cViewCam;
+    ASSERT_NE(camera, nullptr);
+    camera->Look({0, 0, Units(2)}, 0);
+    mPlayer->CamManager().SetCamera(nullptr, camera, 0, true);
+    ASSERT_TRUE(IsPointVisible(At(0, 100), Units(1), 0)) << "the camera looks north";
+    Course({At(500, 0)}, {At(10, -130), At(10, -100)}, 1);
+    cNpcRacer& npc = AddNpc(At(0, 100));
+    npc.targetNode = 1;
+    EXPECT_FALSE(npc.Recover(cNpcRacer::kRecoverRadius)) << "in view ahead";
+    EXPECT_EQ(CarOf(npc).GetPosition().y, Units(100));
+
+    CarOf(npc).SetPosition(At(0, -120));
+    mPeds.back()->SetPosition(At(0, -120));
+    npc.targetNode = 1;
+    EXPECT_TRUE(npc.Recover(cNpcRacer::kRecoverRadius)) << "out of view behind";
+    EXPECT_EQ(CarOf(npc).GetPosition().y, Units(-130));
+}
+
+TEST_F(RacerTest, RecoveryWithEveryPointTogetherStaysOnTheFirstNode) {
+    const sFixedVector a = At(5, 5);
+    EXPECT_EQ(cNpcRacer::RecoveryPoint(a, a, a).x, a.x);
+    const sFixedVector mid = cNpcRacer::RecoveryPoint(At(5, 0), At(0, 0), At(10, 0));
+    EXPECT_EQ(mid.x, Units(5));
+}
+
+TEST_F(RacerTest, CoursesWithoutNodesOrWithEveryNodeTogetherDoNotHang) {
+    Course({At(500, 0)}, {}, 1);
+    cTraceCapture trace;
+    cNpcRacer& idle = AddNpc(At(0, 0));
+    idle.SetState(MVK_SCRIPT_FN(cNpcRacer::DRIVE));
+    RunFrames(2);
+    EXPECT_TRUE(trace.Contains("without driving nodes"));
+    EXPECT_EQ(idle.driving, 0);
+    EXPECT_FALSE(idle.Recover(0));
+
+    mNpcs[0].reset();
+    mRace = std::make_unique<sRace>();
+    Course({At(500, 0)}, {At(1, 0), At(0, 1), At(-1, 0), At(0, -1)}, 1);
+    cNpcRacer& looping = AddNpc(At(0, 0));
+    looping.SetState(MVK_SCRIPT_FN(cNpcRacer::DRIVE));
+    RunFrames(5);
+    EXPECT_EQ(looping.racer.retired, 0);
+    EXPECT_GE(looping.targetNode, 0);
+    EXPECT_LT(looping.targetNode, 4);
+}
+
+TEST_F(RacerTest, AKilledDriverRetiresItsRacer) {
+    Course({At(500, 0)}, {At(0, 100)}, 1);
+    cNpcRacer& npc = AddNpc(At(0, 0));
+    mListener->Listen(npc.racer);
+    npc.SetState(MVK_SCRIPT_FN(cNpcRacer::DRIVE));
+    RunFrames(1);
+    Ped(mPeds.back()).Kill(true);
+    RunFrames(3);
+    EXPECT_EQ(npc.racer.retired, 1);
+    EXPECT_EQ(mListener->retirements, 1);
+    EXPECT_FALSE(npc.vehicle.IsValid()) << "its car was let go";
+}
+
+TEST_F(RacerTest, TheProbeNamesTheRaceEventsWithTheirOwner) {
+    Course({At(100, 0)}, {At(0, 100)}, 1);
+    cRacer& racer = AddRacer(Ped(&AddPed(At(0, 0))));
+    mListener->Listen(racer);
+    AddNpc(At(10, 0));
+    bool checkpoint = false;
+    bool start = false;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+        if (wait.subject == "racer 0: checkpoint") checkpoint = true;
+        if (wait.subject == "the race: start") start = true;
+    }
+    EXPECT_TRUE(checkpoint);
+    EXPECT_TRUE(start) << "the computer racer waits on the grid for the start";
+    for (const auto& holder : ScriptProbe().FindUnknownHolders()) {
+        EXPECT_EQ(holder.className.find("Racer"), std::string::npos) << holder.className << " " << holder.count;
+    }
+}
+
+}  // namespace
