@@ -82,7 +82,8 @@ int64_t PlanDistanceSquared(const sFixedVector& a, const sFixedVector& b) {
 
 sFixedVector Offset(const sFixedVector& point, int32_t heading, int32_t along) {
     sFixedVector turned{0, 0, 0};
-    RotatePointAroundZ({0, along, 0}, heading, turned);
+    // The turn takes its degrees in 20.12.
+    RotatePointAroundZ({0, along, 0}, heading * kUnit, turned);
     return {point.x + turned.x, point.y + turned.y, point.z + turned.z};
 }
 
