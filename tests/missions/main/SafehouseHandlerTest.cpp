@@ -190,6 +190,23 @@ TEST_F(SafehouseHandlerTest, AWantedPlayerOnTheBuyPointSeesHelp248AndCannotBuy) 
     EXPECT_TRUE(MissionWorldCalls().safehouseSaleOverlay);
 }
 
+TEST_F(SafehouseHandlerTest, APlayerNotReadyOnTheBuyPointIsCheckedAgainInLaterFrames) {
+    ServeSafehouse(2, {});
+    SetWasted(true);
+    PlacePlayer(cSafehouseHandler::BuyPoint(Record(2)));
+    // Straight back into the check would come straight back to the
+    // purchase within the frame, for ever.
+    Step(25);
+    EXPECT_GE(Visits(Handler(), "cSafehouseHandler::BeginPurchase"), 2u);
+    EXPECT_FALSE(Handler().IsBusy());
+    EXPECT_EQ(MissionWorldCalls().safehouseSaleToggles, 0u);
+    SetWasted(false);
+    Step(30);
+    EXPECT_TRUE(GetScriptPlayer(0).IsFreeOnFoot());
+    EXPECT_FALSE(GetScriptPlayer(0).IsWastedOrBusted());
+    EXPECT_TRUE(Handler().IsBusy()) << "ready again, the purchase begins";
+}
+
 TEST_F(SafehouseHandlerTest, LeavingDuringTheSaleIsIgnoredUntilItHasFinished) {
     ServeSafehouse(2, {});
     PlacePlayer(cSafehouseHandler::BuyPoint(Record(2)));
