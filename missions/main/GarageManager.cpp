@@ -14,10 +14,16 @@ bool GarageManager::AddGarage(const sGarageEntry& entry) {
     return true;
 }
 
+namespace {
+
+bool SamePoint(const sFixedVector& a, const sFixedVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
 void GarageManager::SetLockupDisabled(const sFixedVector& point, bool disabled) {
     for (int32_t i = 0; i < mLockupCount; ++i) {
         sLockupSwitch& lockup = mLockups[static_cast<size_t>(i)];
-        if (lockup.point.x == point.x && lockup.point.y == point.y && lockup.point.z == point.z) {
+        if (SamePoint(lockup.point, point)) {
             lockup.disabled = disabled ? 1 : 0;
             return;
         }
@@ -33,7 +39,7 @@ void GarageManager::DisableLockups() {
 bool GarageManager::IsLockupDisabled(const sFixedVector& point) const {
     for (int32_t i = 0; i < mLockupCount; ++i) {
         const sLockupSwitch& lockup = mLockups[static_cast<size_t>(i)];
-        if (lockup.point.x == point.x && lockup.point.y == point.y && lockup.point.z == point.z) return lockup.disabled != 0;
+        if (SamePoint(lockup.point, point)) return lockup.disabled != 0;
     }
     return false;
 }

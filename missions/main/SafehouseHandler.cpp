@@ -132,7 +132,8 @@ sFixedVector cSafehouseHandler::BuyPoint(const sSafehouse& record) {
 }
 
 void cSafehouseHandler::SetLockupDisabled(bool disabled) const {
-    if (mRecord != nullptr && mRecord->HasLockup()) GetGarageManager().SetLockupDisabled(mRecord->lockupPoint, disabled);
+    if (mRecord == nullptr || !mRecord->HasLockup()) return;
+    GetGarageManager().SetLockupDisabled(mRecord->lockupPoint, disabled);
 }
 
 void cSafehouseHandler::Watch() {
