@@ -96,8 +96,6 @@ int64_t PlanDistanceSquared(const sFixedVector& a, const sFixedVector& b) {
     return Squared(int64_t{a.x} - b.x) + Squared(int64_t{a.y} - b.y);
 }
 
-bool IsMissionUnderWay() { return IsMissionRunning(); }
-
 }  // namespace
 
 cSafehouseManager::cSafehouseManager() {
@@ -205,7 +203,7 @@ void cSafehouseManager::Update() {
             break;
         }
     }
-    if (!IsMissionUnderWay() && mCount > 0) {
+    if (!IsMissionRunning() && mCount > 0) {
         const int32_t nearest = FindNearestOwned(GetScriptPlayer(0).GetPosition(), false, false);
         if (nearest != mHighlighted) {
             mHighlighted = nearest;
@@ -299,7 +297,7 @@ int32_t cSafehouseManager::FindNearestOwned(const sFixedVector& point, bool lock
 }
 
 void cSafehouseManager::UpdateMarker(sSafehouse& record, bool show, bool highlighted) {
-    const bool missionRunning = IsMissionUnderWay();
+    const bool missionRunning = IsMissionRunning();
     const bool firstMission = missionRunning && GetCurrentMissionId() == kFirstMission;
     if (record.marker.IsValid()) record.marker.Clear();
     if (!show || !(record.state == sSafehouse::kOwned || !missionRunning) || firstMission) return;
