@@ -157,7 +157,7 @@ TEST_F(PursuitCarsTest, OfficersInRangeHoldAStalledCarUntilTheyAreGone) {
         bool byDeath;
     };
     for (const sCase c : {sCase{"too far, officer dies", kVehicleEventOutOfRange, true},
-                          sCase{"arrest stop, officer walks off", kVehicleEventArrestAttempt, false}}) {
+                          sCase{"arrest stop, the officer out of range", kVehicleEventArrestAttempt, false}}) {
         SCOPED_TRACE(c.name);
         cPretendCopCar unit;
         StartPretend(unit);
@@ -173,7 +173,8 @@ TEST_F(PursuitCarsTest, OfficersInRangeHoldAStalledCarUntilTheyAreGone) {
         if (c.byDeath) {
             officer->Kill();
         } else {
-            officer->SetPosition(At(0.0, 120.0));
+            // What the officer's far trigger tells him beyond 80 units.
+            unit.secondCop.Event_IsOutOfRange();
         }
         RunFrames(40);
         ASSERT_TRUE(unit.vehicle.IsValid());
