@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -434,7 +435,14 @@ TEST_F(PursuitCarsTest, APursuitForceStandsDownAndCleansUpEveryCar) {
     for (const cPursuitCar& car : force.cars) made += car.vehicle.IsValid() ? 1 : 0;
     EXPECT_GE(made, 1);
     force.SetAccuracyRange(60, -1);
-    for (const cPursuitCar& car : force.cars) EXPECT_EQ(car.secondCop.accuracy, 60);
+    force.SetFireIntervalRange(3, 9);
+    for (const cPursuitCar& car : force.cars) {
+        EXPECT_EQ(car.driverCop.accuracy, 60);
+        EXPECT_EQ(car.secondCop.accuracy, 60);
+        EXPECT_EQ(car.driverCop.burstLength, car.secondCop.burstLength);
+        EXPECT_GE(car.driverCop.burstLength, 3);
+        EXPECT_LT(car.driverCop.burstLength, 9);
+    }
 
     force.standDownAtPoint = 1;
     force.standDownPoint = At(10.0, 0.0);
@@ -444,6 +452,24 @@ TEST_F(PursuitCarsTest, APursuitForceStandsDownAndCleansUpEveryCar) {
         EXPECT_FALSE(car.target.IsValid());
     }
     EXPECT_EQ(force.CallbackCount(), 0);
+}
+
+TEST_F(PursuitCarsTest, TheProbeSeesWhatAChasingUnitAndItsOfficerWaitFor) {
+    cPretendCopCar unit;
+    StartPretend(unit);
+    ASSERT_TRUE(RunUntilCar(unit));
+    const auto names = [](const cScriptProcessBase& process) {
+        std::vector<std::string> callbacks;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(process)) callbacks.emplace_back(wait.callback);
+        return callbacks;
+    };
+    const std::vector<std::string> carWaits = names(unit);
+    for (const char* expected : {"cPretendCopCar::Update_Null", "cPretendCopCar::Event_Dead",
+                                 "cPretendCopCar::Event_WaitForRespawn", "cPretendCopCar::Event_Stuck"}) {
+        EXPECT_NE(std::find(carWaits.begin(), carWaits.end(), expected), carWaits.end()) << expected;
+    }
+    const std::vector<std::string> copWaits = names(unit.secondCop);
+    EXPECT_NE(std::find(copWaits.begin(), copWaits.end(), "cPretendCop::Event_Dead"), copWaits.end());
 }
 
 }  // namespace
