@@ -192,15 +192,13 @@ TEST_F(PursuitCarsTest, AStuckCarWaits240FramesAndSendsItsOfficersOutOnThe241st)
     RunUntilState(unit, "cPretendCopCar::State_Stuck", 5);
     ASSERT_STREQ(StateOf(unit), "cPretendCopCar::State_Stuck");
     const uint32_t since = unit.stuckSince;
-    // Each frame re-tests; the frame counter goes past since + 240 only on
-    // the 241st.
-    while (ScriptFrameCounter() < since + 240) {
+    // The test runs in each frame's dispatch, before the counter moves on:
+    // the dispatch that reads since + 240 still waits, the next goes.
+    while (ScriptFrameCounter() <= since + 240) {
         RunFrame();
         car->SetStuck(true);
     }
     EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Stuck") << "240 frames still wait";
-    RunFrame();
-    car->SetStuck(true);
     RunFrame();
     EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Respawn") << "frame 241 sends the officers out";
 
