@@ -29,6 +29,7 @@
 #include "engine/vehicles/VehicleListener.h"
 #include "engine/world/CollisionWorld.h"
 #include "missions/main/GarageManager.h"
+#include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptReports.h"
@@ -450,6 +451,33 @@ TEST_F(PursuitCarsTest, APursuitForceStandsDownAndCleansUpEveryCar) {
         EXPECT_FALSE(car.target.IsValid());
     }
     EXPECT_EQ(force.CallbackCount(), 0);
+}
+
+TEST_F(PursuitCarsTest, TheNearestGarageCommandPicksAmongTheAskedKindsOnly) {
+    GarageManager& garages = GetGarageManager();
+    garages.AddGarage({.state = 0, .kind = 0, .position = At(1.0, 0.0)});
+    garages.AddGarage({.state = 0, .kind = 1, .position = At(5.0, 0.0)});
+    garages.AddGarage({.state = 0, .kind = 2, .position = At(-9.0, 0.0)});
+    garages.AddGarage({.state = 0, .kind = 2, .position = At(30.0, 0.0)});
+    struct sCase {
+        const char* name;
+        bool respray;
+        bool bombShop;
+        bool found;
+        double x;
+    };
+    const sCase cases[] = {
+        {"respray shops", true, false, true, -9.0},
+        {"bomb shops", false, true, true, 5.0},
+        {"either", true, true, true, 5.0},
+        {"neither: the point itself", false, false, false, 2.0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sFixedVector found{};
+        EXPECT_EQ(FindNearestGarage(At(2.0, 0.0), c.respray, c.bombShop, found), c.found);
+        EXPECT_EQ(found.x, At(c.x, 0.0).x);
+    }
 }
 
 TEST_F(PursuitCarsTest, TheProbeSeesWhatAChasingUnitAndItsOfficerWaitFor) {
