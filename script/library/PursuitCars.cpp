@@ -84,6 +84,8 @@ void cPretendCop::ApplySetUp(bool withDriveBy) const {
     ped.SetActive(true);
 }
 
+int32_t cPretendCop::ShownMode() const { return showBlip != 0 ? kBlipShown : kBlipHidden; }
+
 void cPretendCop::MakeBlip(int32_t displayMode) {
     blip = CreateMarkerOnEntity(ped, kBlipKind, 1);
     ConfigureMarker(blip, kBlipColour, displayMode, blipScale, 0);

@@ -81,7 +81,7 @@ private:
     void ApplySetUp(bool withDriveBy) const;
     void MakeBlip(int32_t displayMode);
     void SetBlipMode(int32_t displayMode);
-    int32_t ShownMode() const { return showBlip != 0 ? 2 : 3; }
+    int32_t ShownMode() const;
     void DetachAndDive() const;
 };
 
