@@ -3,8 +3,9 @@
 // player's car every other frame, the force tests its stand-down every fifth,
 // the officers' death and range triggers wait), against a bare loop that
 // does the same tests by hand on the same cars and peds. The units poll
-// only through frame timers: their frame must stay within 3x the bare
-// loop's, and it must allocate nothing.
+// only through frame timers, each firing a member and arming the next: a
+// car's share of the frame must stay under 100 ns over the bare loop, and
+// the frame must allocate nothing.
 
 #include <benchmark/benchmark.h>
 
