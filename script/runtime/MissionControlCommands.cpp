@@ -29,6 +29,7 @@
 #include "missions/ambient/StockMarket.h"
 #include "missions/ambient/TollBoothManager.h"
 #include "missions/ambient/WHouseManager.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/SafehouseManager.h"
 #include "missions/main/MissionDirector.h"
@@ -199,6 +200,29 @@ void EndSafehouseScene(bool flag) {
 }
 
 void ResetGarageMarkers(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/) { ++gCalls.garageMarkerResets; }
+
+bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, sFixedVector& outPosition) {
+    constexpr uint32_t kBombShop = 1;
+    constexpr uint32_t kResprayShop = 2;
+    const GarageManager& manager = GetGarageManager();
+    outPosition = point;
+    bool found = false;
+    int64_t best = 0;
+    for (int32_t index = 0; index < manager.GarageCount(); ++index) {
+        const sGarageEntry* garage = manager.Garage(index);
+        const bool wanted = (respray && garage->kind == kResprayShop) || (bombShop && garage->kind == kBombShop);
+        if (!wanted) continue;
+        const int64_t dx = int64_t{garage->position.x} - point.x;
+        const int64_t dy = int64_t{garage->position.y} - point.y;
+        const int64_t dz = int64_t{garage->position.z} - point.z;
+        const int64_t distance = dx * dx + dy * dy + dz * dz;
+        if (found && distance >= best) continue;
+        found = true;
+        best = distance;
+        outPosition = garage->position;
+    }
+    return found;
+}
 
 void UpdateSafehouseMarkers(bool nearest, int32_t safehouse) {
     ++gCalls.safehouseMarkerUpdates;

@@ -120,6 +120,10 @@ void SuspendSafehouses(bool suspend);
 // --- garages, safehouses and world objects -----------------------------
 void ResetGarageMarkers(int32_t x, int32_t y, int32_t z);
 void LockMissionGarages();
+// The position of the main script's garage nearest to point among the
+// respray shops (respray) and bomb shops (bombShop); false, with point
+// written, when there is none of those kinds.
+bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, sFixedVector& outPosition);
 // The safehouse commands reach the main script's safehouse manager; before
 // it exists (no world start yet) they are counted only.
 void EndSafehouseScene(bool flag);

@@ -1,0 +1,501 @@
+// The pursuit and pretend-cop car units and their forces, on a world with
+// real vehicle models and a cross of roads through the player: creation
+// with officers, officers in range holding a stalled car, the 240-frame
+// stuck timer, the player taking a car, the take-down, the forces' counts,
+// their accuracy, fire-interval and weapon setters, the stand-down at a
+// point or a respray shop, and a pursuit car that has no live target.
+
+#include "script/library/PursuitCars.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ai/RejoinNetwork.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/foundation/RandomStreams.h"
+#include "engine/peds/AINodes.h"
+#include "engine/peds/Ped.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "engine/vehicles/VehicleListener.h"
+#include "engine/world/CollisionWorld.h"
+#include "missions/main/GarageManager.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptReports.h"
+#include "tests/engine/peds/AIFileBytes.h"
+#include "tests/engine/vehicles/VehicleModelRig.h"
+#include "tests/engine/vehicles/WheeledTestRecord.h"
+#include "tests/script/library/LibraryTestWorld.h"
+
+namespace {
+
+constexpr int32_t kModel = 12;
+constexpr int32_t kOfficerType = 12;
+constexpr int32_t kEnemyType = 20;
+
+const char* StateOf(const cScriptProcessBase& process) {
+    const sScriptProcessRecord* record = ScriptProbe().Record(process);
+    return record != nullptr && record->state != nullptr ? record->state : "";
+}
+
+cVehicle* CarOf(const cPForceCarBase& unit) { return static_cast<cVehicle*>(unit.vehicle.GetEntity()); }
+cPed* PedOf(const cPretendCop& cop) { return static_cast<cPed*>(cop.ped.GetEntity()); }
+
+// The mission that owns a unit and counts the take-downs it is told of.
+class cUnitOwner : public cScriptProcess<cUnitOwner, 10u> {
+public:
+    void TakenDown() { ++takeDowns; }
+    int32_t takeDowns = 0;
+};
+
+class PursuitCarsTest : public cLibraryWorldTest {
+protected:
+    void SetUp() override {
+        cLibraryWorldTest::SetUp();
+        models.emplace();
+        SeedRandomStreams(0);
+        LoadRoads();
+        // Real handling on flat ground, so the cars' own physics stays sane.
+        ASSERT_TRUE(models->MakeResident(kModel));
+        const sWheeledRecord handling;
+        // The units take on the handling of record 57.
+        for (const int32_t record : {kModel, 57}) {
+            handling.WriteHandlingTo(VehicleInfoManager().Record(record)->bytes.data());
+        }
+        SetCollisionWorld(&mGround);
+    }
+    void TearDown() override {
+        GetGarageManager().ClearGarages();
+        // The cars given back to the traffic leave their road search behind.
+        ClearRejoinCache();
+        StaticAINodes().Clear();
+        cLibraryWorldTest::TearDown();
+        ProcessLists().FlushDeferredDeletes();
+        SetCollisionWorld(nullptr);
+        models.reset();
+    }
+
+    // Two roads crossing at the origin, in links of 20 units, from -100 to
+    // 100 along x and along y.
+    static void LoadRoads() {
+        std::vector<ai_file_bytes::sNode> nodes;
+        const auto at = [](int32_t x, int32_t y, std::vector<uint16_t> links) {
+            return ai_file_bytes::sNode{.x = static_cast<int16_t>(x * 8), .y = static_cast<int16_t>(y * 8), .z = 0,
+                                        .flags = 0, .links = std::move(links)};
+        };
+        // Nodes 0..10 along x (5 is the origin), 11..20 along y without it.
+        for (uint16_t i = 0; i <= 10; ++i) {
+            std::vector<uint16_t> links;
+            if (i > 0) links.push_back(static_cast<uint16_t>(i - 1));
+            if (i < 10) links.push_back(static_cast<uint16_t>(i + 1));
+            if (i == 5) links.insert(links.end(), {15, 16});
+            nodes.push_back(at(-100 + 20 * i, 0, links));
+        }
+        for (uint16_t j = 0; j < 10; ++j) {
+            const int32_t y = j < 5 ? -100 + 20 * j : -80 + 20 * j;
+            const uint16_t id = static_cast<uint16_t>(11 + j);
+            std::vector<uint16_t> links;
+            if (j == 4) {
+                links = {14, 5};
+            } else if (j == 5) {
+                links = {5, 17};
+            } else {
+                if (j > 0) links.push_back(static_cast<uint16_t>(id - 1));
+                if (j < 9) links.push_back(static_cast<uint16_t>(id + 1));
+            }
+            nodes.push_back(at(0, y, links));
+        }
+        ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes), "ai.bin"));
+    }
+
+    // Frames until the unit holds a car, at most limit.
+    static bool RunUntilCar(const cPForceCarBase& unit, int32_t limit = 40) {
+        for (int32_t frame = 0; frame < limit && !unit.vehicle.IsValid(); ++frame) RunFrame();
+        return unit.vehicle.IsValid();
+    }
+    static void RunUntilState(const cScriptProcessBase& unit, const std::string& state, int32_t limit) {
+        for (int32_t frame = 0; frame < limit && StateOf(unit) != state; ++frame) RunFrame();
+    }
+    void StartPretend(cPretendCopCar& unit, uint8_t outside = 0) {
+        unit.StartAutoCreate(kModel, kOfficerType, 2, 1, 30, outside);
+    }
+
+    std::optional<cVehicleModelRig> models;
+    cFlatGround mGround;
+};
+
+TEST_F(PursuitCarsTest, APretendCopCarComesOnTheRoadWithItsOfficerAndPoliceLevel) {
+    cPretendCopCar unit;
+    StartPretend(unit);
+    ASSERT_TRUE(RunUntilCar(unit, 21)) << "made within 20 frames of the start";
+    EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Null");
+    const cVehicle* car = CarOf(unit);
+    EXPECT_EQ(car->IsPretendCop(), 2);
+    EXPECT_EQ(car->GetCategory(), 0) << "held by the unit";
+    EXPECT_EQ(car->GetPosition().y, 0) << "on the road";
+    ASSERT_TRUE(unit.secondCop.ped.IsValid());
+    EXPECT_EQ(unit.secondCop.inRange, 1);
+    EXPECT_TRUE(unit.secondCop.blip.IsValid());
+    const cPed* officer = PedOf(unit.secondCop);
+    EXPECT_EQ(officer->GetCategory(), 0);
+    EXPECT_EQ(officer->GetVehicle(), car);
+}
+
+TEST_F(PursuitCarsTest, OfficersInRangeHoldAStalledCarUntilTheyAreGone) {
+    struct sCase {
+        const char* name;
+        eVehicleEvent event;
+        bool byDeath;
+    };
+    for (const sCase c : {sCase{"too far, officer dies", kVehicleEventOutOfRange, true},
+                          sCase{"arrest stop, the officer out of range", kVehicleEventArrestAttempt, false}}) {
+        SCOPED_TRACE(c.name);
+        cPretendCopCar unit;
+        StartPretend(unit);
+        ASSERT_TRUE(RunUntilCar(unit));
+        cWeakRef first;
+        first.Assign(unit.vehicle.GetEntity());
+        PostVehicleEvent(*CarOf(unit), c.event);
+        RunFrames(60);
+        EXPECT_EQ(unit.vehicle.GetEntity(), first.Get<cEntity>()) << "the officer in range keeps the car";
+        EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Respawn");
+        ASSERT_TRUE(unit.secondCop.ped.IsValid());
+        cPed* officer = PedOf(unit.secondCop);
+        if (c.byDeath) {
+            officer->Kill();
+        } else {
+            // What the officer's far trigger tells him beyond 80 units.
+            unit.secondCop.Event_IsOutOfRange();
+        }
+        RunFrames(40);
+        ASSERT_TRUE(unit.vehicle.IsValid());
+        EXPECT_NE(unit.vehicle.GetEntity(), first.Get<cEntity>()) << "a new car once the officer is gone";
+    }
+}
+
+TEST_F(PursuitCarsTest, AStuckCarWaits240FramesAndSendsItsOfficersOutOnThe241st) {
+    cPretendCopCar unit;
+    StartPretend(unit);
+    ASSERT_TRUE(RunUntilCar(unit));
+    cVehicle* car = CarOf(unit);
+    car->SetStuck(true);
+    RunUntilState(unit, "cPretendCopCar::State_Stuck", 5);
+    ASSERT_STREQ(StateOf(unit), "cPretendCopCar::State_Stuck");
+    const uint32_t since = unit.stuckSince;
+    // The test runs in each frame's dispatch, before the counter moves on:
+    // the dispatch that reads since + 240 still waits, the next goes.
+    while (ScriptFrameCounter() <= since + 240) {
+        RunFrame();
+        car->SetStuck(true);
+    }
+    EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Stuck") << "240 frames still wait";
+    RunFrame();
+    EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Respawn") << "frame 241 sends the officers out";
+
+    // Moving again before the end goes back to the chase.
+    cPretendCopCar other;
+    StartPretend(other);
+    ASSERT_TRUE(RunUntilCar(other));
+    CarOf(other)->SetStuck(true);
+    RunFrames(3);
+    ASSERT_STREQ(StateOf(other), "cPretendCopCar::State_Stuck");
+    CarOf(other)->SetStuck(false);
+    RunFrames(2);
+    EXPECT_STREQ(StateOf(other), "cPretendCopCar::State_Null");
+}
+
+TEST_F(PursuitCarsTest, ThePlayerTakingACarDropsItsLevelAndGetsANewCarMade) {
+    cPretendCopCar unit;
+    StartPretend(unit);
+    ASSERT_TRUE(RunUntilCar(unit));
+    cWeakRef first;
+    first.Assign(unit.vehicle.GetEntity());
+    // The officer gets out of the way: the player takes his seat.
+    ASSERT_TRUE(unit.secondCop.ped.IsValid());
+    PedOf(unit.secondCop)->Kill();
+    RunFrames(2);
+    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(unit.vehicle, -1, 0));
+    RunFrames(3);
+    ASSERT_NE(first.Get<cVehicle>(), nullptr);
+    EXPECT_EQ(first.Get<cVehicle>()->IsPretendCop(), 0);
+    RunFrames(40);
+    ASSERT_TRUE(unit.vehicle.IsValid());
+    EXPECT_NE(unit.vehicle.GetEntity(), first.Get<cEntity>()) << "a new car";
+    ASSERT_NE(first.Get<cVehicle>(), nullptr) << "the old one left to the player";
+    EXPECT_EQ(first.Get<cVehicle>()->GetCategory(), 2) << "given back to the world's rules";
+}
+
+TEST_F(PursuitCarsTest, TakingThePoliceCarTellsTheOwnerAndTakesTheUnitDown) {
+    cUnitOwner owner;
+    cPretendCopCar unit;
+    unit.ownerHandle = owner.MakeCallback(MVK_SCRIPT_FN(cUnitOwner::TakenDown));
+    StartPretend(unit);
+    ASSERT_TRUE(RunUntilCar(unit));
+
+    sVehicleTakenReport report;
+    report.SetVehicle(unit.vehicle.GetEntity());
+    report.scriptedPolice = 0;
+    cScriptProcessBase::BroadcastVehicleTaken(report);
+    EXPECT_EQ(owner.takeDowns, 0) << "a car without its level is no take-down";
+
+    report.scriptedPolice = 1;
+    cScriptProcessBase::BroadcastVehicleTaken(report);
+    EXPECT_EQ(owner.takeDowns, 1);
+    EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_TakeDown");
+    cWeakRef first;
+    first.Assign(unit.vehicle.GetEntity());
+    PedOf(unit.secondCop)->Kill();
+    RunFrames(8);
+    EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Dead");
+    EXPECT_FALSE(unit.vehicle.IsValid());
+    RunFrames(30 + 25);
+    ASSERT_TRUE(unit.vehicle.IsValid()) << "made again after the respawn delay";
+    EXPECT_NE(unit.vehicle.GetEntity(), first.Get<cEntity>());
+}
+
+TEST_F(PursuitCarsTest, AWreckIsGivenUpAndReplacedAfterTheRespawnDelay) {
+    cPretendCopCar unit;
+    StartPretend(unit);
+    ASSERT_TRUE(RunUntilCar(unit));
+    cWeakRef first;
+    first.Assign(unit.vehicle.GetEntity());
+    CarOf(unit)->Kill();
+    RunFrames(2);
+    EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Dead");
+    EXPECT_FALSE(unit.vehicle.IsValid());
+    EXPECT_FALSE(unit.secondCop.ped.IsValid()) << "the officer went with it";
+    RunFrames(28);
+    EXPECT_FALSE(unit.vehicle.IsValid()) << "the 30-frame delay runs";
+    RunFrames(25);
+    EXPECT_TRUE(unit.vehicle.IsValid());
+}
+
+TEST_F(PursuitCarsTest, AnOfficerRidingOutsideIsAttachedAndNoRoofPropIsFitted) {
+    cPretendCopCar unit;
+    StartPretend(unit, 1);
+    ASSERT_TRUE(RunUntilCar(unit));
+    ASSERT_TRUE(unit.secondCop.ped.IsValid());
+    EXPECT_TRUE(unit.secondCop.ped.IsAttached());
+    EXPECT_FALSE(unit.roofProp.IsValid());
+    EXPECT_EQ(unit.secondCop.inRange, 1);
+
+    // Sent out, he comes off the car and fights on foot 10 frames later.
+    PostVehicleEvent(*CarOf(unit), kVehicleEventArrestAttempt);
+    RunFrames(3);
+    EXPECT_FALSE(unit.secondCop.ped.IsAttached());
+    RunFrames(12);
+    EXPECT_STREQ(StateOf(unit.secondCop), "cPretendCop::State_AttackOnFoot");
+}
+
+TEST_F(PursuitCarsTest, AForceStartsAtMostFourCarsAndCountZeroOnlyDisbands) {
+    struct sCase {
+        int32_t count;
+        int32_t started;
+    };
+    for (const sCase c : {sCase{0, 0}, sCase{-3, 0}, sCase{2, 2}, sCase{9, 4}}) {
+        SCOPED_TRACE(c.count);
+        cPretendCopForce force;
+        force.standDownAtPoint = 1;
+        force.Start(kModel, kOfficerType, c.count, 2, 0, 180, 0);
+        EXPECT_EQ(force.standDownAtPoint, 0) << "the start disbands first";
+        RunFrames(25);
+        int32_t made = 0;
+        for (const cPretendCopCar& car : force.cars) made += car.vehicle.IsValid() ? 1 : 0;
+        EXPECT_EQ(made, c.started);
+        force.Disband();
+        for (const cPretendCopCar& car : force.cars) {
+            EXPECT_FALSE(car.vehicle.IsValid());
+            EXPECT_EQ(car.CallbackCount(), 0);
+        }
+    }
+}
+
+TEST_F(PursuitCarsTest, AccuracyAndFireIntervalRangesAreSharedPerCarAndTheWeaponByEveryOfficer) {
+    cPretendCopForce force;
+    force.Start(kModel, kOfficerType, 4, 2, 0, 180, 0);
+    RunFrames(25);
+
+    force.SetAccuracyRange(40, -1);
+    force.SetFireIntervalRange(7, -1);
+    for (const cPretendCopCar& car : force.cars) {
+        for (const cPretendCop* cop : {&car.driverCop, &car.secondCop}) {
+            EXPECT_EQ(cop->accuracy, 40);
+            EXPECT_EQ(cop->burstLength, 7);
+        }
+    }
+    ASSERT_NE(PedOf(force.cars[0].secondCop), nullptr);
+    EXPECT_EQ(PedOf(force.cars[0].secondCop)->GetHitChance(), 40) << "applied at once";
+
+    bool differ = false;
+    for (int round = 0; round < 8; ++round) {
+        force.SetAccuracyRange(10, 90);
+        force.SetFireIntervalRange(1, 50);
+        for (const cPretendCopCar& car : force.cars) {
+            EXPECT_EQ(car.driverCop.accuracy, car.secondCop.accuracy);
+            EXPECT_EQ(car.driverCop.burstLength, car.secondCop.burstLength);
+            EXPECT_GE(car.driverCop.accuracy, 10);
+            EXPECT_LT(car.driverCop.accuracy, 90);
+            differ = differ || car.driverCop.accuracy != force.cars[0].driverCop.accuracy;
+        }
+    }
+    EXPECT_TRUE(differ) << "a draw per car";
+
+    force.SetWeapon(5);
+    for (const cPretendCopCar& car : force.cars) {
+        EXPECT_EQ(car.driverCop.weapon, 5);
+        EXPECT_EQ(car.secondCop.weapon, 5);
+    }
+    EXPECT_TRUE(force.cars[0].secondCop.ped.HasWeapon(5)) << "a live officer gets it";
+}
+
+TEST_F(PursuitCarsTest, TheForceStandsDownNearItsPointOrAResprayShopButNeverAtRadiusZero) {
+    struct sCase {
+        const char* name;
+        int32_t radius;
+        uint8_t atPoint;
+        uint8_t atGarage;
+        uint32_t garageKind;
+        bool standsDown;
+    };
+    const sCase cases[] = {
+        {"point inside", 327680, 1, 0, 2, true},
+        {"point inside, radius 0", 0, 1, 1, 2, false},
+        {"point flag clear", 327680, 0, 0, 2, false},
+        {"respray shop inside", 327680, 0, 1, 2, true},
+        {"only a bomb shop inside", 327680, 0, 1, 1, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetGarageManager().ClearGarages();
+        GetGarageManager().AddGarage({.state = 0, .kind = c.garageKind, .position = At(30.0, 30.0)});
+        cPretendCopForce force;
+        force.Start(kModel, kOfficerType, 1, 2, 0, 180, 0);
+        force.standDownRadius = c.radius;
+        force.standDownAtPoint = c.atPoint;
+        force.standDownAtGarage = c.atGarage;
+        force.standDownPoint = At(50.0, 0.0);
+        RunFrames(30);
+        EXPECT_EQ(force.cars[0].vehicle.IsValid(), !c.standsDown);
+        EXPECT_EQ(force.CallbackCount() == 0, c.standsDown) << "no polling after a stand-down";
+    }
+}
+
+TEST_F(PursuitCarsTest, APursuitCarWithoutALiveTargetRetriesAndMakesNothing) {
+    cPursuitCar unit;
+    unit.StartAutoCreate(kModel, SimpleMover(), kOfficerType, kEnemyType, 0, 30, 0);
+    RunFrames(60);
+    EXPECT_FALSE(unit.vehicle.IsValid());
+    EXPECT_STREQ(StateOf(unit), "cPursuitCar::State_AutoCreate");
+    EXPECT_EQ(unit.CallbackCount(), 1) << "the retry";
+}
+
+TEST_F(PursuitCarsTest, APursuitCarComesBehindItsTargetAndStopsWhenTheTargetDies) {
+    cLibraryPed* target = new cLibraryPed(At(0.0, 0.0));
+    const SimpleMover hunted(target);
+    cPursuitCar unit;
+    unit.StartAutoCreate(kModel, hunted, kOfficerType, kEnemyType, 0, 30, 0);
+    ASSERT_TRUE(RunUntilCar(unit));
+    EXPECT_STREQ(StateOf(unit), "cPursuitCar::State_Null");
+    const cVehicle* car = CarOf(unit);
+    const sFixedVector behind = hunted.GetOffsetPosition({0, -25 * 4096, 0});
+    const int64_t dx = car->GetPosition().x - behind.x;
+    const int64_t dy = car->GetPosition().y - behind.y;
+    EXPECT_LE(dx * dx + dy * dy, int64_t{5 * 4096} * (5 * 4096)) << "within 5 units of the point behind";
+    EXPECT_EQ(car->GetCategory(), 0);
+    ASSERT_TRUE(unit.driverCop.ped.IsValid());
+    EXPECT_EQ(PedOf(unit.driverCop)->GetVehicle(), car);
+
+    target->Kill();
+    RunFrames(2);
+    EXPECT_FALSE(unit.target.IsValid()) << "cleaned up";
+    EXPECT_FALSE(unit.vehicle.IsValid());
+    EXPECT_EQ(unit.CallbackCount(), 0) << "idle until started again";
+    RunFrames(60);
+    EXPECT_FALSE(unit.vehicle.IsValid());
+}
+
+TEST_F(PursuitCarsTest, APursuitForceStandsDownAndCleansUpEveryCar) {
+    const SimpleMover hunted(new cLibraryPed(At(0.0, 0.0)));
+    cPursuitForce force;
+    force.Start(kModel, hunted, kOfficerType, kEnemyType, 9, 0, 30, 0);
+    RunFrames(25);
+    int32_t made = 0;
+    for (const cPursuitCar& car : force.cars) made += car.vehicle.IsValid() ? 1 : 0;
+    EXPECT_GE(made, 1);
+    force.SetAccuracyRange(60, -1);
+    force.SetFireIntervalRange(3, 9);
+    for (const cPursuitCar& car : force.cars) {
+        EXPECT_EQ(car.driverCop.accuracy, 60);
+        EXPECT_EQ(car.secondCop.accuracy, 60);
+        EXPECT_EQ(car.driverCop.burstLength, car.secondCop.burstLength);
+        EXPECT_GE(car.driverCop.burstLength, 3);
+        EXPECT_LT(car.driverCop.burstLength, 9);
+    }
+
+    force.standDownAtPoint = 1;
+    force.standDownPoint = At(10.0, 0.0);
+    RunFrames(6);
+    for (const cPursuitCar& car : force.cars) {
+        EXPECT_FALSE(car.vehicle.IsValid());
+        EXPECT_FALSE(car.target.IsValid());
+    }
+    EXPECT_EQ(force.CallbackCount(), 0);
+}
+
+TEST_F(PursuitCarsTest, TheNearestGarageCommandPicksAmongTheAskedKindsOnly) {
+    GarageManager& garages = GetGarageManager();
+    garages.AddGarage({.state = 0, .kind = 0, .position = At(1.0, 0.0)});
+    garages.AddGarage({.state = 0, .kind = 1, .position = At(5.0, 0.0)});
+    garages.AddGarage({.state = 0, .kind = 2, .position = At(-9.0, 0.0)});
+    garages.AddGarage({.state = 0, .kind = 2, .position = At(30.0, 0.0)});
+    struct sCase {
+        const char* name;
+        bool respray;
+        bool bombShop;
+        bool found;
+        double x;
+    };
+    const sCase cases[] = {
+        {"respray shops", true, false, true, -9.0},
+        {"bomb shops", false, true, true, 5.0},
+        {"either", true, true, true, 5.0},
+        {"neither: the point itself", false, false, false, 2.0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sFixedVector found{};
+        EXPECT_EQ(FindNearestGarage(At(2.0, 0.0), c.respray, c.bombShop, found), c.found);
+        EXPECT_EQ(found.x, At(c.x, 0.0).x);
+    }
+}
+
+TEST_F(PursuitCarsTest, TheProbeSeesWhatAChasingUnitAndItsOfficerWaitFor) {
+    cPretendCopCar unit;
+    StartPretend(unit);
+    ASSERT_TRUE(RunUntilCar(unit));
+    const auto names = [](const cScriptProcessBase& process) {
+        std::vector<std::string> callbacks;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(process)) callbacks.emplace_back(wait.callback);
+        return callbacks;
+    };
+    const std::vector<std::string> carWaits = names(unit);
+    for (const char* expected : {"cPretendCopCar::Update_Null", "cPretendCopCar::Event_Dead",
+                                 "cPretendCopCar::Event_WaitForRespawn", "cPretendCopCar::Event_Stuck"}) {
+        EXPECT_NE(std::find(carWaits.begin(), carWaits.end(), expected), carWaits.end()) << expected;
+    }
+    const std::vector<std::string> copWaits = names(unit.secondCop);
+    EXPECT_NE(std::find(copWaits.begin(), copWaits.end(), "cPretendCop::Event_Dead"), copWaits.end());
+}
+
+}  // namespace
