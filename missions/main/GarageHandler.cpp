@@ -121,9 +121,12 @@ sFixedVector GarageHandler::OutsidePoint() const { return GarageInwardPoint(gara
 sFixedVector GarageHandler::MarkerPoint() const { return GarageInwardPoint(garage, DoorwayCentre(), kMarkerOffset); }
 sFixedVector GarageHandler::InsidePoint() const { return GarageInwardPoint(garage, InteriorCentre(), kInsideOffset); }
 
+// A player at the wheel is where his car is.
 bool GarageHandler::IsPlayerInside(const Location& location) const {
     const ScriptPlayer& player = Player();
-    return player.IsValid() && location.IsValid() && location.ContainsEntity(player.GetEntity(), kTolerance);
+    if (!player.IsValid() || !location.IsValid()) return false;
+    const Vehicle car = PlayerCar();
+    return location.ContainsEntity(car.IsValid() ? car.GetEntity() : player.GetEntity(), kTolerance);
 }
 
 Vehicle GarageHandler::PlayerCar() const {
@@ -321,7 +324,7 @@ bool GarageHandler::IsServiceRefused() {
         case kResprayShop: {
             if (wanted && !IsPlayerInside(garage.GetInteriorLocation())) {
                 Area around;
-                around.SetCentreRadius(player.GetPosition(), kPoliceRadius);
+                around.SetCentreRadius(car.GetPosition(), kPoliceRadius);
                 if (search::FindCopInLocation(around, false, true, true, false).IsValid()) {
                     return refuse(kTextPoliceNear);
                 }

@@ -89,13 +89,22 @@ TEST_F(GarageHandlerTest, ServicesRefuseWithTheirTexts) {
         {"lock-up", kL, 12, 100, 0, 0, 0, false, false, false, 0},
         {"excluded at a mission garage", kM, 56, 100, 0, 0, 0, false, false, true, 114},
     }};
-    const sFixedVector outside{0, U(25), 0};
+    const sFixedVector outside{0, U(-10), 0};
     const sFixedVector inside = Interior(0);
+    // One car for every case: the player must never be left pointing at a
+    // car that is gone.
+    cLibraryCar car;
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        cLibraryCar car;
-        cLibraryPed cop({outside.x + U(10), outside.y, 0});
+        cLibraryPed cop;
         cop.SetPedType(c.copNear ? search::kPoliceType : 0, 0);
+        cop.SetPosition({outside.x + U(10), outside.y, 0});
+        if (c.copNear) {
+            Area around;
+            around.SetCentreRadius(outside, 20 * kUnit);
+            ASSERT_EQ(cop.GetPedType(), search::kPoliceType);
+            ASSERT_TRUE(search::FindCopInLocation(around, false, true, true, false).IsValid());
+        }
         const sFixedVector at = c.inside ? inside : outside;
         mPlayer->SetPosition(at);
         if (c.model >= 0) {
@@ -103,6 +112,7 @@ TEST_F(GarageHandlerTest, ServicesRefuseWithTheirTexts) {
             car.SetHealth(c.health);
         }
         Player().SetWantedLevel(c.wanted, false, false, true);
+        ASSERT_EQ(Player().GetWantedLevel(), c.wanted);
         SetMoney(c.money);
         handler().kind = c.kind;
         handler().resprayFree = c.kind == kR ? c.free : 0;
@@ -194,8 +204,11 @@ TEST_F(GarageFetchTest, AModelStillToComeIsWaitedFor) {
     handler().OnStoredCarApproach();
     EXPECT_FALSE(handler().createdCar.IsValid());
     models->Flush();
-    Frames(5);
-    EXPECT_TRUE(handler().createdCar.IsValid());
+    for (int32_t frame = 0; frame < 5 && !handler().createdCar.IsValid(); ++frame) {
+        VehicleInfoManager().Update();
+        Frame();
+    }
+    EXPECT_TRUE(handler().createdCar.IsValid()) << "made once the model is in";
 }
 
 TEST_F(GarageFetchTest, NoRoomForTheCarRefusesAndKeepsItStored) {

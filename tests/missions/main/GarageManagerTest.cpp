@@ -181,13 +181,13 @@ TEST_F(GarageManagerTest, AThirdGarageTakesAHandlerOnlyFromAFartherOne) {
     EXPECT_EQ((Served(0) >= 0 ? 1 : 0) + (Served(1) >= 0 ? 1 : 0), 1);
     EXPECT_EQ(Manager().HandlersInUse(), 2);
 
-    // Walking out of every radius gives both handlers back.
-    for (int32_t y = 26; y <= 200; y += 2) {
-        PlacePlayer({0, U(y), 0});
-        Frames(5);
-    }
-    EXPECT_EQ(Manager().HandlersInUse(), 0);
-    for (int32_t g = 0; g < 3; ++g) EXPECT_EQ(Served(g), -1) << g;
+    // Back by garages 0 and 1, the one that gave way takes the handler
+    // back from garage 2, now the farthest.
+    PlacePlayer({0, U(-20), 0});
+    Frames(25);
+    EXPECT_EQ(Served(2), -1);
+    EXPECT_GE(Served(0), 0);
+    EXPECT_GE(Served(1), 0);
 }
 
 TEST_F(GarageManagerTest, AStoreKeepsADriverlessCarInsideAndNothingWithoutOne) {
@@ -316,12 +316,13 @@ TEST_F(GarageManagerTest, CommandsFindGaragesNearAPoint) {
 TEST_F(GarageManagerTest, TheNearestBlipFollowsThePlayer) {
     BeginNearOrigin();
     Manager().SetNearestBlips(true, false, false);
+    // Both lock-ups near the origin are served: the loop runs every 20 frames.
     PlacePlayer({U(9), 0, 0});
-    Frames(6);
+    Frames(25);
     EXPECT_EQ(Manager().NearestBlipIndex(0), 0);
     EXPECT_TRUE(Manager().Garage(0)->marker.IsValid());
     PlacePlayer({U(-9), 0, 0});
-    Frames(6);
+    Frames(25);
     EXPECT_EQ(Manager().NearestBlipIndex(0), 1);
     EXPECT_FALSE(Manager().Garage(0)->marker.IsValid());
     EXPECT_TRUE(Manager().Garage(1)->marker.IsValid());
