@@ -204,12 +204,13 @@ int32_t GarageManager::AddGarage(const sFixedVector& point, uint32_t kind) {
     return index;
 }
 
-bool GarageManager::AddGarage(const sGarageEntry& entry) {
+bool GarageManager::AddGarage(const sMapGarage& entry) {
     if (mGarageCount >= kMaxGarages) return false;
     sGarageEntry& added = Entry(mGarageCount);
-    added = entry;
-    added.handler = -1;
-    added.bound = 0;
+    added = sGarageEntry{};
+    added.state = entry.state;
+    added.kind = entry.kind;
+    added.position = entry.position;
     added.disabled = 1;
     ++mGarageCount;
     return true;

@@ -51,6 +51,13 @@ struct sGaragePlace {
     uint32_t kind;
 };
 
+// What the map reads of a garage, as its lists' tests add it.
+struct sMapGarage {
+    uint32_t state = 0;
+    uint32_t kind = 0;
+    sFixedVector position{};
+};
+
 // One stored lock-up car; garage -1 is an empty slot.
 struct sStoredCar {
     int32_t garage = -1;
@@ -152,7 +159,7 @@ public:
     int32_t AddGarage(const sFixedVector& point, uint32_t kind);
     // An entry as given, with no engine garage and no trigger: the map's
     // lists are tested on such entries. Refused once 27 garages exist.
-    bool AddGarage(const sGarageEntry& entry);
+    bool AddGarage(const sMapGarage& entry);
     // Every garage forgotten: handlers taken back, triggers and blips gone.
     void ClearGarages();
     const sStoredCar& Slot(int32_t slot) const { return mSlots[static_cast<size_t>(slot)]; }
