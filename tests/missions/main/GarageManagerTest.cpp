@@ -226,6 +226,59 @@ TEST_F(GarageManagerTest, AStoreKeepsADriverlessCarInsideAndNothingWithoutOne) {
     EXPECT_EQ(made.Get<cEntity>() == nullptr || made.Get<cEntity>()->ScriptRefs() == 0u, true);
 }
 
+TEST_F(GarageManagerTest, AStoredCarGoesThroughTheRecordAndIsFetchedOnce) {
+    PlacePlayer({U(8), 0, 0});
+    BeginNearOrigin();
+    Vehicle car = MakeCar(12, Manager().Garage(0)->position);
+    ASSERT_TRUE(car.IsValid());
+    car.SetColour(6);
+    car.Reset();
+    Frames(8);
+    Manager().OnCarStored();
+    ASSERT_EQ(ScriptByte(garage_test::kSlotModel + 0), 12);
+    ProcessLists().FlushDeferredDeletes();
+
+    // A load: the slots come back from the record, and the lock-up's handler
+    // is lent the stored car.
+    Manager().Reset();
+    ScriptByte(garage_test::kSlotGarage + 0) = 0;
+    ScriptByte(garage_test::kSlotModel + 0) = 12;
+    garage_test::SetRecordColour(0, 6);
+    Manager().Restore();
+    PlacePlayer({U(200), U(200), 0});
+    for (int32_t y = 200; y >= 0; y -= 2) {
+        PlacePlayer({U(8), U(y), 0});
+        Frames(3);
+    }
+    Frames(25);
+    ASSERT_GE(Served(0), 0);
+    GarageHandler& handler = Manager().Handler(Served(0));
+    EXPECT_EQ(handler.storedModel, 12u);
+    EXPECT_EQ(handler.storedColour, 6);
+
+    // The model is in memory already: the car is made at once.
+    ASSERT_TRUE(models->MakeResident(12));
+    handler.OnStoredCarApproach();
+    ASSERT_TRUE(handler.createdCar.IsValid());
+    EXPECT_EQ(handler.createdCar.GetColour(), 6);
+    // Driven out, the car is no longer in the lock-up when the scene ends.
+    handler.createdCar.SetPosition({U(8), U(40), 0});
+    handler.Finish();
+    EXPECT_EQ(Manager().GetStoredModel(0), 127) << "fetched: the slot holds no car";
+    EXPECT_EQ(ScriptByte(garage_test::kSlotModel + 0), 127);
+    EXPECT_EQ(Served(0), -1) << "the handler is taken back after the scene";
+}
+
+TEST_F(GarageManagerTest, HandlersKeepTheirHandlesInHeldFields) {
+    BeginNearOrigin();
+    for (int32_t i = 0; i < GarageManager::kHandlerCount; ++i) {
+        int32_t held = 0;
+        const auto& list = Manager().Handler(i).HeldHandles();
+        for (const auto* link = list.mNext; link != &list; link = link->mNext) ++held;
+        EXPECT_EQ(held, 3) << "handle 1, the parked and the entering handles";
+    }
+}
+
 TEST_F(GarageManagerTest, AStoreIntoAFullTableIsDropped) {
     BeginNearOrigin();
     for (int32_t g = 0; g < 21; ++g) Manager().StoreCar(g + 3, 12, 0, 0, 0);
