@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,9 @@
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/missions/main/GarageTestWorld.h"
+#include "tools/sampledata/CityPlaces.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
 
 namespace {
 
@@ -94,6 +98,27 @@ TEST_F(GarageManagerTest, TheTableBindsOnlyGaragesStandingAtTheirPoints) {
     EXPECT_EQ(GarageManager::GetBlipIcon(1), 5);
     EXPECT_EQ(GarageManager::GetBlipIcon(2), 95);
     EXPECT_EQ(GarageManager::GetBlipIcon(3), -1);
+}
+
+TEST_F(GarageManagerTest, TheSampleCitysGaragesStandNowhereNearTheTableAndNoneIsServed) {
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+    cCityPlan plan;
+    ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(EncodeCityGarages(plan, bytes, &error)) << error;
+    ASSERT_TRUE(LoadGaragesFromBytes(bytes));
+    ASSERT_GT(GarageMgr()->Count(), 0u);
+    Manager().Begin();
+    Frames(10);
+    EXPECT_EQ(Manager().GarageCount(), 27);
+    EXPECT_EQ(Manager().Triggers().ActiveCount(), 0);
+    for (int32_t i = 0; i < 27; ++i) EXPECT_EQ(Manager().Garage(i)->bound, 0) << i;
+    EXPECT_EQ(Manager().FindNearestLockup({0, 0, 0}), -1);
+    EXPECT_FALSE(Manager().GetMissionGarageMarker({0, 0, 0}).IsValid());
+    EXPECT_EQ(Manager().SetMissionGarageLocked(TablePoint(17), false), 0);
+    EXPECT_EQ(Manager().HandlersInUse(), 0);
 }
 
 TEST_F(GarageManagerTest, ANewGameLeavesEverySlotEmptyInTheRecord) {
