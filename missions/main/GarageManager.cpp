@@ -403,9 +403,8 @@ void GarageManager::OnCarStored() {
     inside.SetCentreRadius(entry.position, kStoredCarRadius);
     Vehicle car = search::FindVehicleInLocation(inside, false, true);
     if (car.IsValid() && !car.GetDriver(false).IsValid()) {
-        sFixedVector towards{};
-        RotatePointAroundZ({0, kFacingSpot, 0}, entry.garage.GetHeading(), towards);
-        const sFixedVector spot{entry.position.x + towards.x, entry.position.y + towards.y, entry.position.z};
+        // Facing in: the nose points at the spot 5 units deeper inside.
+        const sFixedVector spot = GarageInwardPoint(entry.garage, entry.position, kFacingSpot);
         const sFixedVector carAt = car.GetPosition();
         const sShortVector forward = car.GetForwardVector();
         const int64_t dot = static_cast<int64_t>(forward.x) * (spot.x - carAt.x) +
@@ -597,9 +596,8 @@ Marker GarageManager::GetMissionGarageMarker(const sFixedVector& point) const {
     if (g < 0) return Marker();
     const sGarageEntry& entry = Entry(g);
     const int32_t heading = entry.garage.GetHeading();
-    sFixedVector offset{};
-    RotatePointAroundZ({0, kMissionMarkerOffset, 0}, heading, offset);
-    const sFixedVector at{entry.position.x + offset.x, entry.position.y + offset.y, entry.position.z};
+    // In front of the garage: from the interior centre towards its door.
+    const sFixedVector at = GarageInwardPoint(entry.garage, entry.position, -kMissionMarkerOffset);
     Marker marker = CreateMarkerAtPosition(at, 5, 1);
     marker.SetHeading(heading - 180);
     marker.SetRadius(kMissionMarkerRadius);
