@@ -2,7 +2,8 @@
 // to engine garages: its blips (the service shops' and the nearest of each
 // kind, searched over all 27) and its trigger list, while the player walks
 // between the garages and enters none. Against the bare walk of a trigger
-// list over the same 27 points. Neither may allocate.
+// list over the same 27 points. Both move the player each frame (which the
+// engine's sector lists may allocate for); neither update may allocate.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -58,12 +59,23 @@ sFixedVector WalkPoint(int64_t frame) {
     return {(-400 + along * 2) * kFixedOne, 200 * kFixedOne, 0};
 }
 
-template <class Step>
-void RunWithoutAllocation(benchmark::State& state, Step step) {
+// The player moves to the frame's point, then the update runs; only the
+// update's allocations count.
+template <class Update>
+void RunWalk(benchmark::State& state, cPlayer& player, Update update) {
+    int64_t frame = 0;
+    uint64_t allocations = 0;
+    const auto step = [&] {
+        const sFixedVector at = WalkPoint(frame++);
+        player.SetPosition(at);
+        const uint64_t before = AllocationCount();
+        update(at);
+        allocations += AllocationCount() - before;
+    };
     for (int32_t i = 0; i < 60; ++i) step();
-    const uint64_t allocations = AllocationCount();
+    allocations = 0;
     for (auto _ : state) step();
-    if (AllocationCount() != allocations) state.SkipWithError("the frame allocated");
+    if (allocations != 0) state.SkipWithError("the update allocated");
 }
 
 void BM_GarageManagerFrame(benchmark::State& state) {
@@ -71,11 +83,7 @@ void BM_GarageManagerFrame(benchmark::State& state) {
     GarageManager& manager = GetGarageManager();
     manager.Begin();
     manager.SetNearestBlips(true, true, true);
-    int64_t frame = 0;
-    RunWithoutAllocation(state, [&] {
-        player.SetPosition(WalkPoint(frame++));
-        manager.UpdateFrame();
-    });
+    RunWalk(state, player, [&](const sFixedVector&) { manager.UpdateFrame(); });
     state.counters["served"] = manager.HandlersInUse();
     ReleaseGarageManager();
 }
@@ -86,15 +94,11 @@ void BM_BareTriggerWalk(benchmark::State& state) {
     for (const sGaragePlace& place : GarageManager::CityGarages()) points.push_back(place.point);
     ProximityTriggerList list;
     list.Setup(points, GarageManager::kTriggerRadius, 0);
-    int64_t frame = 0;
-    RunWithoutAllocation(state, [&] {
-        const sFixedVector at = WalkPoint(frame++);
-        player.SetPosition(at);
-        list.Update(at.x, at.y);
-    });
+    RunWalk(state, player, [&](const sFixedVector& at) { list.Update(at.x, at.y); });
 }
 
 }  // namespace
 
 BENCHMARK(BM_GarageManagerFrame);
 BENCHMARK(BM_BareTriggerWalk);
+BENCHMARK_MAIN();

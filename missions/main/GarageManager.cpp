@@ -490,26 +490,32 @@ void GarageManager::UpdateMarkers() {
             entry.marker = MakeBlip(entry.position, kServiceBlipKind, GetBlipIcon(static_cast<int32_t>(entry.kind)));
         }
     }
+    if (mNearestSwitch == std::array<uint8_t, 3>{0, 0, 0}) return;
     sFixedVector at{};
     if (!PlayerPosition(at)) return;
+    // One pass finds the nearest of each kind.
+    std::array<int32_t, 3> nearest{-1, -1, -1};
+    std::array<int64_t, 3> best{};
+    best.fill(std::numeric_limits<int64_t>::max());
+    for (int32_t i = 0; i < mGarageCount; ++i) {
+        const sGarageEntry& entry = Entry(i);
+        if (entry.kind > GarageHandler::kResprayShop || mNearestSwitch[entry.kind] == 0 || !IsCandidate(entry)) {
+            continue;
+        }
+        const int64_t distance = DistanceSquared(entry.position, at);
+        if (distance < best[entry.kind]) {
+            best[entry.kind] = distance;
+            nearest[entry.kind] = i;
+        }
+    }
     for (int32_t kind = 0; kind < 3; ++kind) {
         if (mNearestSwitch[static_cast<size_t>(kind)] == 0) continue;
-        int32_t nearest = -1;
-        int64_t best = std::numeric_limits<int64_t>::max();
-        for (int32_t i = 0; i < mGarageCount; ++i) {
-            const sGarageEntry& entry = Entry(i);
-            if (entry.kind != static_cast<uint32_t>(kind) || !IsCandidate(entry)) continue;
-            const int64_t distance = DistanceSquared(entry.position, at);
-            if (distance < best) {
-                best = distance;
-                nearest = i;
-            }
-        }
+        const int32_t found = nearest[static_cast<size_t>(kind)];
         int32_t& shown = mNearestIndex[static_cast<size_t>(kind)];
-        if (nearest == shown) continue;
+        if (found == shown) continue;
         if (shown >= 0 && Entry(shown).marker.IsValid()) Entry(shown).marker.Clear();
-        if (nearest >= 0) Entry(nearest).marker = MakeBlip(Entry(nearest).position, kNearestBlipKind, GetBlipIcon(kind));
-        shown = nearest;
+        if (found >= 0) Entry(found).marker = MakeBlip(Entry(found).position, kNearestBlipKind, GetBlipIcon(kind));
+        shown = found;
     }
 }
 
