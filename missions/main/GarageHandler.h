@@ -89,7 +89,7 @@ public:
     void DriveStoredCarOut();
     void Refuse();
     void Finish();
-    // Part of ParkAndLeave's scene: the camera sees through walls again.
+    // Within ParkAndLeave's scene: the camera sees through walls again.
     void EnableLineOfSight();
 
     // --- shared steps ---
