@@ -63,15 +63,15 @@ protected:
         cFlowWorldTest::SetUp();
         ASSERT_TRUE(mProps.loaded);
         MissionControl().safehouseMenu = 1;
-        GetGarageManager().ClearLockupSwitches();
+        // The garage table, whose lock-ups the safehouses switch.
+        GetGarageManager().Begin();
         ResetMissionWorldCalls();
     }
     void TearDown() override {
         mWatcher.reset();
         ReleaseSafehouseManager();
         TradeMgr().Clear();
-        GetGarageManager().ClearLockupSwitches();
-        GetGarageManager().ReleaseKeptCar();
+        ReleaseGarageManager();
         MissionControl().safehouseMenu = 0;
         MissionDirector().SetMissionActive(false);
         ResetMissionWorldCalls();

@@ -56,14 +56,14 @@ protected:
         cFlowWorldTest::SetUp();
         ASSERT_TRUE(mProps.loaded);
         MissionControl().safehouseMenu = 1;
-        GetGarageManager().ClearLockupSwitches();
+        // The garage table, whose lock-ups the safehouses switch.
+        GetGarageManager().Begin();
     }
     void TearDown() override {
         ReleaseSafehouseManager();
         // The safehouse screen's visit holds the handler's handle.
         TradeMgr().Clear();
-        GetGarageManager().ClearLockupSwitches();
-        GetGarageManager().ReleaseKeptCar();
+        ReleaseGarageManager();
         MissionControl().safehouseMenu = 0;
         MissionDirector().SetMissionActive(false);
         cFlowWorldTest::TearDown();
