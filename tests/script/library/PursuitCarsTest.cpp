@@ -76,7 +76,8 @@ protected:
         SetCollisionWorld(&mGround);
     }
     void TearDown() override {
-        GetGarageManager().ClearGarages();
+        // The garage manager is a script process of this test's pools.
+        ReleaseGarageManager();
         // The cars given back to the traffic leave their road search behind.
         ClearRejoinCache();
         StaticAINodes().Clear();
