@@ -288,7 +288,8 @@ void cMissionLauncher::WalkIn() {
     if (mMissionId == kDoorlessWalkMission) {
         sFixedVector behind{0, 0, 0};
         if (!Same(mDoorPoint, {0, 0, 0})) {
-            RotatePointAroundZ({0, -kWalkBehindDoor, 0}, mDoorHeading, behind);
+            // The door heading is in whole degrees; the turn takes 20.12.
+            RotatePointAroundZ({0, -kWalkBehindDoor, 0}, mDoorHeading * kFixedOne, behind);
             behind = {behind.x + mDoorPoint.x, behind.y + mDoorPoint.y, behind.z + mDoorPoint.z};
         } else if (mDoorWalk.door.IsValid()) {
             behind = mDoorWalk.door.GetOffsetPosition({0, -kWalkBehindDoor, 0});
@@ -314,7 +315,7 @@ void cMissionLauncher::TurnCameraToDoor() const {
     const PlayerIndexHandle camera = GetPlayer(0);
     const sFixedVector back = GetCameraBackVector(camera);
     sFixedVector along{0, 0, 0};
-    RotatePointAroundZ({0, kUnit, 0}, mDoorHeading, along);
+    RotatePointAroundZ({0, kUnit, 0}, mDoorHeading * kFixedOne, along);
     // The camera looks along its negated back axis.
     const int64_t dot = -(int64_t{back.x} * along.x + int64_t{back.y} * along.y);
     if (dot > 0) RestoreGameCamera(camera, kCameraTurnFrames, 1, mDoorHeading - 180, 0);
