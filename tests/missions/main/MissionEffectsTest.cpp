@@ -102,6 +102,9 @@ protected:
         mSwapStore.reset();
         mDirector->Reset();
         mDirector.reset();
+        // The refresh switches world objects that the main script makes at
+        // their first use (the toll booths); they go with this world.
+        gScriptMain.Stop();
         cFlowWorldTest::TearDown();
     }
     static sSwapEntry MakeEntry(uint32_t group, uint32_t target, uint32_t mission) {
@@ -184,6 +187,10 @@ TEST_F(MissionEffectsTest, Mission946SwitchesPickupHelpOnAndTheRefreshFollowsThe
     EXPECT_FALSE(ScriptSwitches().PickupHelpDisabled());
     Dir().RefreshWorld();
     EXPECT_TRUE(ScriptSwitches().PickupHelpDisabled()) << "the record says 946 is not done";
+    Dir().SetupContacts(false);
+    Done(946);
+    Dir().RefreshWorld();
+    EXPECT_FALSE(ScriptSwitches().PickupHelpDisabled());
 }
 
 TEST_F(MissionEffectsTest, Mission947OpensTheMapSwitchDealersMailBytesAndTheMapTutorial) {
