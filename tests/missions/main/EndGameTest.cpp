@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/missions/main/FlowTestWorld.h"
+#include "tools/sampledata/PakSources.h"
+#include "tools/sampledata/TextTableWriter.h"
 
 namespace {
 
@@ -196,6 +200,31 @@ TEST_F(EndGameTest, TheModuleRunsTheCreditsAndEndsWithThePassAndItsSwitchOff) {
     GetOverlayManager().ReapStopped();
     EXPECT_EQ(gEndGame.Process(), nullptr);
     EXPECT_FALSE(GetOverlayManager().IsSlotUsed(row.managerSlot));
+}
+
+}  // namespace
+
+namespace {
+
+// The sample data's credits hold a text for every entry a screen shows
+// (the last title's name one past the last id), and the finale's table
+// that the end loads again is there.
+TEST(EndGameSampleText, TheSampleCreditsCoverEveryLineTheScreensShow) {
+    const std::filesystem::path folder = MVK_SAMPLE_TEXT;
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(ReadTextFile(folder / "E_CREDLE.txt", text, &error)) << error;
+    std::vector<tTextEntry> entries;
+    ASSERT_TRUE(ParseTextTableSource(text, entries, &error)) << error;
+    const size_t needed = static_cast<size_t>(cEndGame::kLastCredit + 1 - cEndGame::kFirstCredit + 1);
+    ASSERT_GE(entries.size(), needed);
+    for (const int32_t id : cEndGame::kHeadingEntries) {
+        EXPECT_FALSE(entries[static_cast<size_t>(id - cEndGame::kFirstCredit)].empty()) << id;
+    }
+    ASSERT_TRUE(ReadTextFile(folder / "E_HES_C01.txt", text, &error)) << error;
+    entries.clear();
+    EXPECT_TRUE(ParseTextTableSource(text, entries, &error)) << error;
+    EXPECT_FALSE(entries.empty());
 }
 
 }  // namespace
