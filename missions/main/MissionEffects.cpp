@@ -119,6 +119,9 @@ void cMissionEffects::ApplyMissionDoneEffects(uint32_t id) {
 void cMissionEffects::ApplySavedEffects(uint32_t id) {
     ApplyObjectGroups(id);
     if (id == kGateMission) RemoveMissionGate();
+    // The feature list is not saved with the record: the done missions
+    // unlock their features again.
+    UnlockPdaFeatures(id);
 }
 
 void cMissionEffects::ApplyObjectGroups(uint32_t id) {

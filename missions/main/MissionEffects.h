@@ -69,7 +69,7 @@ public:
     // Once for every mission that becomes done.
     void ApplyMissionDoneEffects(uint32_t id);
     // The effects a loaded game gets back for a mission saved as done: its
-    // object groups and the gate mission's gate.
+    // object groups, the gate mission's gate and its PDA features.
     void ApplySavedEffects(uint32_t id);
     void UnlockPdaFeatures(uint32_t id);
     // Steps 1 to 17 only while the director's refresh state is 0 or 1; the

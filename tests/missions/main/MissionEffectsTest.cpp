@@ -244,14 +244,17 @@ TEST_F(MissionEffectsTest, Mission1003RemovesOnlyTheGateAtItsPointAlsoWhenTheGam
     EXPECT_EQ(gates[1].mode, cGate::kRemoved);
     EXPECT_EQ(gates[2].removed, 0) << "only the first";
 
-    // A loaded game gets the gate and the object groups back.
+    // A loaded game gets the gate, the object groups and the features back.
     gates[1].removed = 0;
     gates[1].mode = cGate::kAutomatic;
     Effects().Partners().swaps = &Swaps();
-    Dir().SetMissionStatus(947, kDone);
+    Done(947);
+    Done(949);
     SaveMissionRecords(Dir());
+    cProgressRecord::ResetProgressExtras();
     LoadMissionRecords(Dir());
     EXPECT_EQ(gates[1].removed, 1);
+    EXPECT_TRUE(cProgressRecord::IsPdaFeatureEnabled(22)) << "949's features come back";
     EXPECT_EQ(SwapState(Swaps(), 0), 2u);
     Effects().Partners().gates = {};
 }
