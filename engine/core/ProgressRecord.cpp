@@ -735,3 +735,47 @@ uint8_t cProgressRecord::GetLuckyLionChoiceA() { return GetSaveCodeData()[kLucky
 uint8_t cProgressRecord::GetLuckyLionChoiceB() { return GetSaveCodeData()[kLuckyLionChoiceB]; }
 
 uint8_t* cProgressRecord::GetStatsSection() { return GetSaveStatsData(); }
+
+namespace {
+
+struct sProgressExtras {
+    uint32_t pdaFeatures = 0;
+    uint32_t unlockSwitches = 0;
+    uint8_t feature27Precondition = 0;
+    uint8_t feature27Setting = 0;
+    uint8_t progressByteA = 0;
+};
+
+sProgressExtras& Extras() {
+    static sProgressExtras extras;
+    return extras;
+}
+
+constexpr uint32_t kExtraBits = 32;
+
+}  // namespace
+
+void cProgressRecord::EnablePdaFeature(uint32_t n) {
+    if (n < kExtraBits) Extras().pdaFeatures |= 1u << n;
+}
+bool cProgressRecord::IsPdaFeatureEnabled(uint32_t n) {
+    return n < kExtraBits && (Extras().pdaFeatures & (1u << n)) != 0;
+}
+void cProgressRecord::SetUnlockSwitch(uint32_t n, bool on) {
+    if (n >= kExtraBits) return;
+    if (on) {
+        Extras().unlockSwitches |= 1u << n;
+    } else {
+        Extras().unlockSwitches &= ~(1u << n);
+    }
+}
+bool cProgressRecord::GetUnlockSwitch(uint32_t n) {
+    return n < kExtraBits && (Extras().unlockSwitches & (1u << n)) != 0;
+}
+void cProgressRecord::SetFeature27Precondition(uint8_t value) { Extras().feature27Precondition = value; }
+uint8_t cProgressRecord::GetFeature27Precondition() { return Extras().feature27Precondition; }
+bool cProgressRecord::IsFeature27SettingSet() { return Extras().feature27Setting != 0; }
+void cProgressRecord::SetFeature27Setting(bool on) { Extras().feature27Setting = on ? 1 : 0; }
+void cProgressRecord::SetProgressByteA(uint8_t value) { Extras().progressByteA = value; }
+uint8_t cProgressRecord::GetProgressByteA() { return Extras().progressByteA; }
+void cProgressRecord::ResetProgressExtras() { Extras() = sProgressExtras{}; }

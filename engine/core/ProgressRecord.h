@@ -357,6 +357,27 @@ public:
     static uint8_t GetLuckyLionChoiceA();
     static uint8_t GetLuckyLionChoiceB();
 
+    // The PDA features a story mission unlocks (0-31), the unlock switches
+    // (0-31), the feature-27 precondition byte and progress byte A. Their
+    // places in the save record are not fixed yet: they are held beside
+    // the record (cleared with it by ResetProgressExtras) and not saved.
+    static void EnablePdaFeature(uint32_t n);
+    static bool IsPdaFeatureEnabled(uint32_t n);
+    static void SetUnlockSwitch(uint32_t n, bool on);
+    static bool GetUnlockSwitch(uint32_t n);
+    static void SetFeature27Precondition(uint8_t value);
+    static uint8_t GetFeature27Precondition();
+    // The settings' feature-27 bit.
+    static bool IsFeature27SettingSet();
+    static void SetFeature27Setting(bool on);
+    static void SetProgressByteA(uint8_t value);
+    static uint8_t GetProgressByteA();
+    static void ResetProgressExtras();
+    // The map's tutorial has been finished (the map-replay byte).
+    static bool IsMapTutorialDone() { return GetMapReplayValue() != 0; }
+    // Level n of the second level table (the unlock levels) is not 0.
+    static bool GetSecondLevel(uint32_t n) { return HasUnlockLevel(n); }
+
     // The statistics section of the live record.
     static uint8_t* GetStatsSection();
 };

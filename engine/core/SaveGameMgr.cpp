@@ -212,6 +212,7 @@ void cSaveGameMgr::ResetToNewGame(bool apply) {
     mLoaded = 0;
     sSaveGame& record = SaveGameRecord();
     record = sSaveGame{};
+    cProgressRecord::ResetProgressExtras();
     uint8_t* bytes = record.bytes;
     Put32(bytes, kSettings, kNewGameSettings);
     bytes[kControlByte] = kNewGameControlByte;
@@ -321,6 +322,9 @@ bool cSaveGameMgr::AutoLoad(int32_t slot) {
         return false;
     }
     mLoaded = 1;
+    // The values held beside the record belong to the game left behind; the
+    // loaded game's mission records give the features back.
+    cProgressRecord::ResetProgressExtras();
     FixUpTextIds(SaveGameRecord(), slot);
     ApplyToGame();
     return true;

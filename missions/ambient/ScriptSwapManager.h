@@ -7,6 +7,7 @@
 // interior handler.
 
 #include <array>
+#include <span>
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
@@ -68,6 +69,9 @@ public:
     uint32_t EntryCount() const { return mEntryCount; }
     // n below EntryCount.
     const sSwapEntry& Entry(uint32_t n) const { return mEntries[n]; }
+    // The entries held, for the mission director's effects, which store
+    // the state they apply.
+    std::span<sSwapEntry> Entries() { return {mEntries.data(), mEntryCount}; }
 
 private:
     // Writes the next entry's header with no doors, puts its group in the

@@ -744,20 +744,8 @@ void cMissionDirector::OfferRestart(uint32_t id, const sFixedVector& point) {
     MissionRestarter().Offer(id, point, &Titler());
 }
 
-// The world refresh and the completion effects reach many neighbours that
-// have no commands yet; what exists here is what the director's life cycle
-// needs of them: the launch points armed again, the wanted level's ceiling
-// pushed, and the end game marked once its mission is done.
 void cMissionDirector::RefreshWorld() {
-    Player().SetMaxWantedLevel(static_cast<int32_t>(mMaxWantedLevel));
-    if (!IsReplayMode()) SetAmbientMissionsStopped(false);
-    if (RefreshLaunchers(true)) mRefreshState = 2;
-}
-
-void cMissionDirector::CheckCompletionAwards() {}
-
-void cMissionDirector::ApplyMissionDoneEffects(uint32_t id) {
-    if (id == kEndGameMission && !IsReplayMode()) mEndGamePending = 1;
+    if (mEffects.RefreshWorld()) mRefreshState = 2;
 }
 
 // --- What saving and the replay use -----------------------------------

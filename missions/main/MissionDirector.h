@@ -12,6 +12,7 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "missions/main/AmbientMissions.h"
+#include "missions/main/MissionEffects.h"
 #include "missions/main/MissionLauncher.h"
 #include "script/library/MissionTitler.h"
 #include "script/runtime/OverlayManager.h"
@@ -206,10 +207,14 @@ public:
     bool RefreshLaunchers(bool arm);
     void OfferRestart(uint32_t id, const sFixedVector& point);
 
-    // --- The world refresh ---------------------------------------------
+    // --- The world refresh (MissionEffects.h) ----------------------------
+    // Sets the refresh state to 2 once every launch point is armed.
     void RefreshWorld();
-    void CheckCompletionAwards();
-    void ApplyMissionDoneEffects(uint32_t id);
+    bool CheckCompletionAwards() { return mEffects.CheckCompletionAwards(); }
+    void ApplyMissionDoneEffects(uint32_t id) { mEffects.ApplyMissionDoneEffects(id); }
+    void UnlockPdaFeatures(uint32_t id) { mEffects.UnlockPdaFeatures(id); }
+    cMissionEffects& Effects() { return mEffects; }
+    void SetEndGamePending() { mEndGamePending = 1; }
 
     // --- What saving and the replay use (MissionRecords.h) ---------------
     // Null outside 0..count - 1.
@@ -271,6 +276,7 @@ private:
     std::optional<cAmbientFootMission> mAmbientFoot;
     uint32_t mHudButtonMode = 0;
     uint8_t mQuitButton = 0;
+    cMissionEffects mEffects{*this};
 };
 
 // The main script's mission director (built by the main script's start,

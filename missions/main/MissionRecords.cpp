@@ -151,6 +151,7 @@ void LoadMissionRecords(cMissionDirector& director) {
         const MissionRecord& record = *director.Record(static_cast<int32_t>(i));
         if (record.status != kDone) continue;
         director.AdvanceContacts(record.missionId);
+        director.Effects().ApplySavedEffects(record.missionId);
         if (record.missionId == kEndGameMission) director.MarkEndGameStarted();
     }
 }

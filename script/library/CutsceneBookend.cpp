@@ -4,6 +4,7 @@
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/Trace.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/PlayerCarPreserver.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -90,11 +91,11 @@ bool IsPathSphereOccupied(const sFixedVector& centre, int32_t radius, bool extra
     return visitor.found;
 }
 
-// The player car preserver belongs to the garage manager, which keeps no
-// car yet: no car is kept, and none can stand in for the player's or be
-// moved out of a cleared area.
-Vehicle KeptPlayerCar() { return Vehicle(); }
-void MoveKeptCarIfInArea(const Location& /*area*/, const sFixedVector& /*point*/, int32_t /*heading*/) {}
+// The garage manager's car preserver keeps the car the player last drove.
+Vehicle KeptPlayerCar() { return PreservedCar(); }
+void MoveKeptCarIfInArea(const Location& area, const sFixedVector& point, int32_t heading) {
+    MovePreservedCarIfInArea(area, point, heading);
+}
 
 }  // namespace
 

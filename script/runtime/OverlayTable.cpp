@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 
+#include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/ZoneSetup.h"
 #include "script/runtime/Overlay.h"
@@ -75,6 +76,7 @@ constinit std::array<cPlaceholderScript, kRowCount - 1> gPlaceholders{{
 constexpr cOverlay* ModuleOfRow(std::size_t row) {
     if (row == kMainScriptDescriptor) return &gScriptMain;
     if (row == kScriptInitDescriptor) return &gScriptInit;
+    if (row == kEndGameDescriptor) return &gEndGame;
     return &gPlaceholders[row - 1];
 }
 

@@ -82,7 +82,9 @@ protected:
         StopOverlay(&gMission);
         GetOverlayManager().ReapStopped();
         mDirector.reset();
-        // This world's pools go with the test: so do the processes in them.
+        // This world's pools go with the test: so do the processes in them
+        // (the refresh of a replay switches the main script's toll booths).
+        gScriptMain.Stop();
         ReleaseMissionRestarter();
         ReleaseTripSkip();
         DestroyContextHelp();

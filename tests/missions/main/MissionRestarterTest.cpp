@@ -403,6 +403,8 @@ TEST_F(MissionRestarterTest, ThePromptsTapRunsTheMissionsCallbackAndThePromptLap
     cTripSkip& skip = TripSkip();
     cSkipReceiver receiver;
     skip.SetSkipCallback(receiver.MakeCallback(MVK_SCRIPT_FN(cSkipReceiver::OnSkip)));
+    // The world's first refresh comes first: it takes any prompt down.
+    Frame();
     skip.Activate(true);
     EXPECT_TRUE(skip.IsPromptShown());
     Frames(40);
