@@ -85,8 +85,11 @@ bool cCoverManager::AddPed(const Ped& ped, int32_t noCoverAction, bool seekCover
     cover.died = 0;
     cover.waitInCoverFrames = {30, 61};
     cover.outInOpenFrames = {30, 61};
-    cover.SetState(MVK_SCRIPT_FN(cCoverPed::State_Idle));
+    // The flags first: the state entry subscribes the dives and the burning
+    // run by them, and a ped that waits in Idle for a target would otherwise
+    // keep the subscriptions of the slot's last ped (none for a new slot).
     cover.flags = defaultFlags;
+    cover.SetState(MVK_SCRIPT_FN(cCoverPed::State_Idle));
 
     ++pedCount;
     nextFreePed = -1;
@@ -149,7 +152,9 @@ bool cCoverManager::AddPedAIFlag(const Ped& ped, int32_t flag) {
     if (slot < 0) return false;
     cCoverPed& cover = peds[static_cast<size_t>(slot)];
     if (!cover.IsPedAlive() || cover.enemyTypeCount >= cCoverPed::kMaxEnemyTypes) return false;
-    cover.ped.SetAIFlag(flag);
+    // A flag the ped refuses (no model has that bit) is not recorded: it
+    // would take one of the three entries and never match anyone.
+    if (!cover.ped.SetAIFlag(flag)) return false;
     cover.enemyTypes[static_cast<size_t>(cover.enemyTypeCount)] = flag;
     ++cover.enemyTypeCount;
     return true;
@@ -269,16 +274,26 @@ int32_t cCoverManager::UsableDistance(const sCoverPoint& point, const sSlotView&
 }
 
 int32_t cCoverManager::TargetTests(const sCoverPoint& point, const sSlotView& view) const {
-    const uint64_t targetSquared = static_cast<uint64_t>(DistanceSquared(view.target, point.hidePos));
-    const uint64_t toTarget = IntegerSqrt(targetSquared);
-    if (static_cast<int64_t>(toTarget) <= point.nearRadius) return kRefused;
+    // The order of the refusals does not change the answer, so the cheap
+    // side test goes first and the roots are taken only where they decide.
     if (CoverSide(point, view.target) < 0) return kRefused;
+    const uint64_t targetSquared = static_cast<uint64_t>(DistanceSquared(view.target, point.hidePos));
+    // The truncated distance is at most nearRadius exactly when the squared
+    // distance is below (nearRadius + 1) squared; no root is below a
+    // negative radius.
+    if (point.nearRadius >= 0) {
+        const uint64_t bound = static_cast<uint64_t>(point.nearRadius) + 1;
+        if (targetSquared < bound * bound) return kRefused;
+    }
     if (!view.hasPed) return kUnknownDistance;
-    // The ped must be nearer to the point than its target is: its truncated
-    // distance is below toTarget exactly when its squared distance is below
-    // toTarget squared, so the ped's root is taken only for a usable point.
-    // toTarget squared never exceeds targetSquared, so it cannot overflow.
+    // The ped must be nearer to the point than its target is, by truncated
+    // distances. A ped at least as far as the target in squares is refused
+    // without a root; otherwise its truncated distance is below toTarget
+    // exactly when its squared distance is below toTarget squared, which
+    // never exceeds targetSquared and so cannot overflow.
     const uint64_t pedSquared = static_cast<uint64_t>(DistanceSquared(view.ped, point.hidePos));
+    if (pedSquared >= targetSquared) return kRefused;
+    const uint64_t toTarget = IntegerSqrt(targetSquared);
     if (pedSquared >= toTarget * toTarget) return kRefused;
     return static_cast<int32_t>(IntegerSqrt(pedSquared));
 }

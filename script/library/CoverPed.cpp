@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Process.h"
+#include "engine/peds/PedInfo.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/RandomInt.h"
 #include "script/runtime/VehicleHandle.h"
@@ -437,9 +438,13 @@ void cCoverPed::Callback_Damaged() {
     if (engine == nullptr || !IsPedTypeId(engine->GetTypeId()) || damager.Equals(target)) return;
     Ped attacker;
     attacker.Assign(damager);
-    const int32_t type = attacker.GetPedType();
+    // The recorded entries are AI flags, one bit per ped model: the attacker
+    // counts as an enemy when its own model's bit is among them. Its bare
+    // type number would match a flag of some other model.
+    const int32_t kind = PedInfo().GetKindNumber(attacker.GetPedType(), attacker.GetPedVariant());
+    if (kind < 0) return;
     for (int32_t i = 0; i < enemyTypeCount && i < kMaxEnemyTypes; ++i) {
-        if (enemyTypes[static_cast<size_t>(i)] == type) {
+        if (enemyTypes[static_cast<size_t>(i)] == kind) {
             target.Assign(attacker);
             ped.ClearEnemies();
             return;

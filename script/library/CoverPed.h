@@ -134,6 +134,9 @@ public:
     // --- fields, in the order the manager fills them ---
     Ped ped;
     sCoverPoint* coverPoint = nullptr;
+    // The AI flags (ped model bits) recorded by cCoverManager::AddPedAIFlag:
+    // a reset sets them again, and a hit from a ped of one of those models
+    // turns this ped on the attacker.
     std::array<int32_t, kMaxEnemyTypes> enemyTypes{};
     int32_t enemyTypeCount = 0;
     Ped target;
