@@ -65,6 +65,9 @@ int32_t cCoverManager::FindPedSlot(const Ped& ped) const {
 
 bool cCoverManager::AddPed(const Ped& ped, int32_t noCoverAction, bool seekCoverWithoutTarget) {
     if (!ped.IsValid() || pedCount > kMaxPeds - 1 || HasPed(ped) || nextFreePed < 0) return false;
+    // A dead ped never reaches State_Dead, so the pass would never let its
+    // slot go while pedCount kept counting it.
+    if (!ped.IsAlive()) return false;
     const int32_t slot = nextFreePed;
     cCoverPed& cover = peds[static_cast<size_t>(slot)];
     // The next free slot never holds a living ped; refuse rather than drop

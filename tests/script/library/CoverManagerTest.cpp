@@ -143,6 +143,10 @@ TEST_F(CoverManagerTest, TheTablesRefuseThe33rdPointThe13thPedDuplicatesAndTheNu
     Manager().RemovePed(HandleOf(peds[4]));
     EXPECT_FALSE(Manager().AddPed(HandleOf(peds[0]), 2, true)) << "managed already";
     EXPECT_FALSE(Manager().AddPed(Ped(), 2, true)) << "the null ped";
+    cLibraryPed* dead = MakePed(At(21, 0));
+    dead->Kill();
+    EXPECT_FALSE(Manager().AddPed(HandleOf(dead), 2, true)) << "a dead ped would hold its slot for good";
+    EXPECT_EQ(Manager().FindPedSlot(HandleOf(dead)), -1);
     EXPECT_EQ(Manager().FindPedSlot(Ped()), -1);
     EXPECT_EQ(Manager().pedCount, 11);
     EXPECT_EQ(Manager().nextFreePed, 4);
