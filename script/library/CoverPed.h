@@ -3,8 +3,9 @@
 // hands it, crouches, waits, steps out, shoots for a while and goes back,
 // until its target comes too near or walks round behind the point. It
 // dives away from cars and blasts, runs about while burning, turns on a
-// ped of its enemy types that hurts it, and tells its owner through three
-// handles when it settles at a requested point, loses cover or finds none.
+// ped of its recorded enemy models that hurts it, and tells its owner
+// through three handles when it settles at a requested point, loses cover
+// or finds none.
 //
 // The manager (CoverManager.h) owns twelve of these and decides which
 // point each takes; the cover ped never picks a point by itself.
