@@ -9,6 +9,15 @@ constexpr int32_t kUnknownDistance = -4096;
 
 bool Same(const sFixedVector& a, const sFixedVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
+// The squared distance of the point tests, kept in reach of the compiler:
+// the pass takes it for every ped and point.
+uint64_t SquaredDistance(const sFixedVector& a, const sFixedVector& b) {
+    const int64_t dx = static_cast<int64_t>(b.x) - a.x;
+    const int64_t dy = static_cast<int64_t>(b.y) - a.y;
+    const int64_t dz = static_cast<int64_t>(b.z) - a.z;
+    return static_cast<uint64_t>(dx * dx) + static_cast<uint64_t>(dy * dy) + static_cast<uint64_t>(dz * dz);
+}
+
 }  // namespace
 
 cCoverManager::cCoverManager() {
@@ -280,7 +289,7 @@ int32_t cCoverManager::TargetTests(const sCoverPoint& point, const sSlotView& vi
     // The order of the refusals does not change the answer, so the cheap
     // side test goes first and the roots are taken only where they decide.
     if (CoverSide(point, view.target) < 0) return kRefused;
-    const uint64_t targetSquared = static_cast<uint64_t>(DistanceSquared(view.target, point.hidePos));
+    const uint64_t targetSquared = SquaredDistance(view.target, point.hidePos);
     // The truncated distance is at most nearRadius exactly when the squared
     // distance is below (nearRadius + 1) squared; no root is below a
     // negative radius.
@@ -294,7 +303,7 @@ int32_t cCoverManager::TargetTests(const sCoverPoint& point, const sSlotView& vi
     // without a root; otherwise its truncated distance is below toTarget
     // exactly when its squared distance is below toTarget squared, which
     // never exceeds targetSquared and so cannot overflow.
-    const uint64_t pedSquared = static_cast<uint64_t>(DistanceSquared(view.ped, point.hidePos));
+    const uint64_t pedSquared = SquaredDistance(view.ped, point.hidePos);
     if (pedSquared >= targetSquared) return kRefused;
     const uint64_t toTarget = IntegerSqrt(targetSquared);
     if (pedSquared >= toTarget * toTarget) return kRefused;

@@ -55,12 +55,6 @@ int32_t CoverDistance(const Entity& entity, const sFixedVector& point) {
     return CoverDistance(entity.GetPosition(), point);
 }
 
-int64_t CoverSide(const sCoverPoint& point, const sFixedVector& position) {
-    return static_cast<int64_t>(point.facing.x) * (static_cast<int64_t>(position.x) - point.hidePos.x) +
-           static_cast<int64_t>(point.facing.y) * (static_cast<int64_t>(position.y) - point.hidePos.y) +
-           static_cast<int64_t>(point.facing.z) * (static_cast<int64_t>(position.z) - point.hidePos.z);
-}
-
 cCoverPed::cCoverPed() = default;
 cCoverPed::~cCoverPed() = default;
 

@@ -50,8 +50,12 @@ int32_t CoverDistance(const sFixedVector& a, const sFixedVector& b);
 // The distance from the entity to the point; -4096 when the handle is empty.
 int32_t CoverDistance(const Entity& entity, const sFixedVector& point);
 // Negative when the position lies behind the point, away from its threat
-// side.
-int64_t CoverSide(const sCoverPoint& point, const sFixedVector& position);
+// side. Inline: the manager's pass runs it for every ped and point.
+inline int64_t CoverSide(const sCoverPoint& point, const sFixedVector& position) {
+    return static_cast<int64_t>(point.facing.x) * (static_cast<int64_t>(position.x) - point.hidePos.x) +
+           static_cast<int64_t>(point.facing.y) * (static_cast<int64_t>(position.y) - point.hidePos.y) +
+           static_cast<int64_t>(point.facing.z) * (static_cast<int64_t>(position.z) - point.hidePos.z);
+}
 
 class cCoverPed : public cScriptProcess<cCoverPed, 10> {
 public:
