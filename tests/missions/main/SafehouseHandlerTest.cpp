@@ -262,6 +262,57 @@ TEST_F(SafehouseHandlerTest, AfterALoadThePlayerStandsSevenUnitsOutWithTheKeptCa
     SetPdaStayByte(0);
 }
 
+TEST_F(SafehouseHandlerTest, AfterALoadAKeptCarInTheDoorwayIsMovedAndThePlayerStillWalksOut) {
+    const int32_t index = 5;
+    PlacePlayer({0, 0, 0});
+    uint8_t* script = SaveGameRecord().Script();
+    script[52] = 1u << index;
+    script[kLastUsed] = index;
+    Manager().Begin();
+    const sSafehouse& record = Record(index);
+    PlacePlayer(Along(record.doorPoint, record.doorHeading - 180, 40 * kUnit));
+    // Parked right at the door, inside the 1.7-unit doorway box.
+    auto* car = new cLibraryCar(4);
+    car->SetPosition(Along(record.doorPoint, record.doorHeading - 180, kUnit));
+    GetGarageManager().KeepCar(Vehicle(car));
+
+    Manager().Restore();
+    Step(12);
+    EXPECT_EQ(Visits(Handler(), "cSafehouseHandler::Inside"), 1u) << "the walk-out is not held up by the kept car";
+    const sFixedVector at = GetScriptPlayer(0).GetPosition();
+    const sFixedVector expectedAt = Along(record.doorPoint, record.doorHeading - 180, 7 * kUnit);
+    EXPECT_LT(PlanDistance2(at, expectedAt), int64_t{kUnit} * kUnit / 4) << "7 units before the door";
+    EXPECT_LT(PlanDistance2(GetScriptPlayer(0).GetOffsetPosition({0, 7 * kUnit, 0}), record.doorPoint),
+              int64_t{kUnit} * kUnit / 4)
+        << "facing the door in his own axes";
+    const sFixedVector carAt = car->GetPosition();
+    EXPECT_NEAR(static_cast<double>(PlanDistance2(carAt, at)), 81.0 * kUnit * kUnit, 2.0 * kUnit * kUnit)
+        << "9 units behind the player";
+}
+
+TEST_F(SafehouseHandlerTest, DuringAMissionAForSaleSafehouseShowsNoBuyPointAndIsWatchedAgainEvery60Frames) {
+    PlacePlayer({0, 0, 0});
+    Manager().Begin();
+    MissionDirector().SetMissionActive(true);
+    const sSafehouse& record = Record(2);
+    PlacePlayer(Along(record.doorPoint, record.doorHeading - 180, 10 * kUnit));
+    Step(40);
+    ASSERT_TRUE(Handler().IsActive());
+    ASSERT_EQ(Handler().Index(), 2);
+    EXPECT_TRUE(Handler().Sign().IsValid()) << "the sign stands in missions too";
+    EXPECT_FALSE(Handler().BuyMarker().IsValid());
+    const uint32_t watched = Visits(Handler(), "cSafehouseHandler::Watch");
+    Step(121);
+    EXPECT_EQ(Visits(Handler(), "cSafehouseHandler::Watch"), watched + 2);
+    EXPECT_FALSE(Handler().BuyMarker().IsValid());
+
+    // Once the mission is over the next watch puts the buy point up.
+    MissionDirector().SetMissionActive(false);
+    Step(61);
+    EXPECT_TRUE(Handler().BuyMarker().IsValid());
+    EXPECT_TRUE(Handler().BuyPickup().IsValid());
+}
+
 TEST_F(SafehouseHandlerTest, SafehouseEightsPlayerWalksOnAtWalkingPaceUntilTheLastFade) {
     const int32_t index = 8;
     MissionControl().safehouseMenu = 0;

@@ -20,6 +20,8 @@
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionControlState.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/OverlayManager.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/engine/world/PropTestSupport.h"
@@ -135,6 +137,43 @@ TEST_F(SafehouseManagerTest, ANewGameLocksSevenAndOffersTheRestWithBlipsOutsideM
     EXPECT_TRUE(Record(5).marker.IsValid());
     MissionDirector().SetMissionActive(false);
     Manager().HighlightNearestOwned(false, false);
+    EXPECT_TRUE(Record(2).marker.IsValid());
+}
+
+TEST_F(SafehouseManagerTest, WhileTheFirstMissionRunsNoSafehouseShowsABlip) {
+    PlacePlayer(At(0, 0));
+    Manager().Begin();
+    Manager().Buy(5, true);
+    struct {
+        uint32_t mission;
+        bool ownedBlip;
+    } const cases[] = {{945, false}, {946, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mission);
+        MissionRecord active;
+        active.overlay = &GetOverlayDescriptor(40);
+        active.missionId = c.mission;
+        MissionDirector().SetActiveRecord(active);
+        ASSERT_TRUE(IsMissionRunning());
+        Manager().HighlightNearestOwned(false, false);
+        EXPECT_EQ(Record(5).marker.IsValid(), c.ownedBlip);
+        EXPECT_FALSE(Record(2).marker.IsValid()) << "no for-sale blip in a mission";
+    }
+    MissionDirector().SetActiveRecord(MissionRecord{});
+    Manager().HighlightNearestOwned(false, false);
+    EXPECT_TRUE(Record(5).marker.IsValid());
+    EXPECT_TRUE(Record(2).marker.IsValid());
+}
+
+TEST_F(SafehouseManagerTest, ANewGameAfterAPlayedOneLeavesNoBlipOnALockedSafehouse) {
+    PlacePlayer(At(0, 0));
+    Manager().Begin();
+    Manager().Buy(1, true);
+    ASSERT_TRUE(Record(1).marker.IsValid());
+    cSafehouseManager::Reset();
+    Manager().Begin();
+    EXPECT_EQ(Record(1).state, sSafehouse::kLocked);
+    EXPECT_FALSE(Record(1).marker.IsValid());
     EXPECT_TRUE(Record(2).marker.IsValid());
 }
 
