@@ -119,6 +119,24 @@ protected:
         ASSERT_EQ(Handler().Index(), index);
     }
 
+    // A game loaded with only the safehouse owned and last used, the player
+    // 40 units out from its door, and the kept car the given distance out
+    // from the door; then the manager's restore.
+    cLibraryCar* LoadAtWithKeptCar(int32_t index, int32_t carOut) {
+        PlacePlayer({0, 0, 0});
+        uint8_t* script = SaveGameRecord().Script();
+        script[52] = 1u << index;
+        script[kLastUsed] = static_cast<uint8_t>(index);
+        Manager().Begin();
+        const sSafehouse& record = Record(index);
+        PlacePlayer(Along(record.doorPoint, record.doorHeading - 180, 40 * kUnit));
+        auto* car = new cLibraryCar(4);
+        car->SetPosition(Along(record.doorPoint, record.doorHeading - 180, carOut));
+        GetGarageManager().KeepCar(Vehicle(car));
+        Manager().Restore();
+        return car;
+    }
+
     proptest::cScopedPropData mProps{creation::kDoorPropClass + 1};
     std::optional<cExitWatcher> mWatcher;
 };
@@ -232,20 +250,10 @@ TEST_F(SafehouseHandlerTest, LeavingDuringTheSaleIsIgnoredUntilItHasFinished) {
 
 TEST_F(SafehouseHandlerTest, AfterALoadThePlayerStandsSevenUnitsOutWithTheKeptCarMoved) {
     const int32_t index = 5;
-    PlacePlayer({0, 0, 0});
-    uint8_t* script = SaveGameRecord().Script();
-    script[52] = 1u << index;
-    script[kLastUsed] = index;
-    Manager().Begin();
-    const sSafehouse& record = Record(index);
-    PlacePlayer(Along(record.doorPoint, record.doorHeading - 180, 40 * kUnit));
     // The kept car stands 3.5 units out from the door: near it, out of the
     // doorway's box.
-    auto* car = new cLibraryCar(4);
-    car->SetPosition(Along(record.doorPoint, record.doorHeading - 180, 14336));
-    GetGarageManager().KeepCar(Vehicle(car));
-
-    Manager().Restore();
+    cLibraryCar* car = LoadAtWithKeptCar(index, 14336);
+    const sSafehouse& record = Record(index);
     EXPECT_EQ(Handler().Index(), index);
     const sFixedVector at = GetScriptPlayer(0).GetPosition();
     EXPECT_NEAR(static_cast<double>(PlanDistance2(at, record.doorPoint)), 49.0 * kUnit * kUnit, 2.0 * kUnit * kUnit)
@@ -264,19 +272,9 @@ TEST_F(SafehouseHandlerTest, AfterALoadThePlayerStandsSevenUnitsOutWithTheKeptCa
 
 TEST_F(SafehouseHandlerTest, AfterALoadAKeptCarInTheDoorwayIsMovedAndThePlayerStillWalksOut) {
     const int32_t index = 5;
-    PlacePlayer({0, 0, 0});
-    uint8_t* script = SaveGameRecord().Script();
-    script[52] = 1u << index;
-    script[kLastUsed] = index;
-    Manager().Begin();
-    const sSafehouse& record = Record(index);
-    PlacePlayer(Along(record.doorPoint, record.doorHeading - 180, 40 * kUnit));
     // Parked right at the door, inside the 1.7-unit doorway box.
-    auto* car = new cLibraryCar(4);
-    car->SetPosition(Along(record.doorPoint, record.doorHeading - 180, kUnit));
-    GetGarageManager().KeepCar(Vehicle(car));
-
-    Manager().Restore();
+    cLibraryCar* car = LoadAtWithKeptCar(index, kUnit);
+    const sSafehouse& record = Record(index);
     Step(12);
     EXPECT_EQ(Visits(Handler(), "cSafehouseHandler::Inside"), 1u) << "the walk-out is not held up by the kept car";
     const sFixedVector at = GetScriptPlayer(0).GetPosition();
