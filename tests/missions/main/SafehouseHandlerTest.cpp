@@ -30,7 +30,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/engine/world/PropTestSupport.h"
-#include "tests/missions/main/FlowTestWorld.h"
+#include "tests/missions/main/SafehouseTestWorld.h"
 
 namespace {
 
@@ -57,46 +57,13 @@ sFixedVector Along(const sFixedVector& from, int32_t heading, int32_t distance) 
     return {from.x + turned.x, from.y + turned.y, from.z};
 }
 
-class SafehouseHandlerTest : public cFlowWorldTest {
+class SafehouseHandlerTest : public cSafehouseWorldTest {
 protected:
-    void SetUp() override {
-        cFlowWorldTest::SetUp();
-        ASSERT_TRUE(mProps.loaded);
-        MissionControl().safehouseMenu = 1;
-        GetGarageManager().ClearLockupSwitches();
-        ResetMissionWorldCalls();
-    }
     void TearDown() override {
         mWatcher.reset();
-        ReleaseSafehouseManager();
-        TradeMgr().Clear();
-        GetGarageManager().ClearLockupSwitches();
-        GetGarageManager().ReleaseKeptCar();
-        MissionControl().safehouseMenu = 0;
-        MissionDirector().SetMissionActive(false);
-        ResetMissionWorldCalls();
-        cFlowWorldTest::TearDown();
+        cSafehouseWorldTest::TearDown();
     }
 
-    void PlacePlayer(const sFixedVector& at) {
-        for (int32_t dx = -30; dx <= 30; dx += 10) {
-            for (int32_t dy = -30; dy <= 30; dy += 10) {
-                SectorGrid().MakeResident(WorldToSector(at.x + Units(dx), at.y + Units(dy)));
-            }
-        }
-        mPlayer->SetPosition(at);
-    }
-    void Step(int32_t count) {
-        for (int32_t i = 0; i < count; ++i) {
-            mPlayer->ScreenFade(0).Step();
-            mPlayer->ScreenFade(1).Step();
-            RunFrame();
-        }
-    }
-
-    static cSafehouseManager& Manager() { return SafehouseManager(); }
-    static cSafehouseHandler& Handler() { return SafehouseManager().Handler(); }
-    static const sSafehouse& Record(int32_t index) { return *SafehouseManager().Safehouse(index); }
     static uint32_t Visits(const cScriptProcessBase& process, const std::string& state) {
         const sScriptProcessRecord* record = ScriptProbe().Record(process);
         if (record == nullptr) return 0;
@@ -137,7 +104,6 @@ protected:
         return car;
     }
 
-    proptest::cScopedPropData mProps{creation::kDoorPropClass + 1};
     std::optional<cExitWatcher> mWatcher;
 };
 

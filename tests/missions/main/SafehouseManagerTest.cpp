@@ -25,7 +25,7 @@
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/engine/world/PropTestSupport.h"
-#include "tests/missions/main/FlowTestWorld.h"
+#include "tests/missions/main/SafehouseTestWorld.h"
 
 namespace {
 
@@ -52,49 +52,10 @@ bool IsLockedAtStart(int32_t index) {
     return false;
 }
 
-class SafehouseManagerTest : public cFlowWorldTest {
+class SafehouseManagerTest : public cSafehouseWorldTest {
 protected:
-    void SetUp() override {
-        cFlowWorldTest::SetUp();
-        ASSERT_TRUE(mProps.loaded);
-        MissionControl().safehouseMenu = 1;
-        GetGarageManager().ClearLockupSwitches();
-    }
-    void TearDown() override {
-        ReleaseSafehouseManager();
-        // The safehouse screen's visit holds the handler's handle.
-        TradeMgr().Clear();
-        GetGarageManager().ClearLockupSwitches();
-        GetGarageManager().ReleaseKeptCar();
-        MissionControl().safehouseMenu = 0;
-        MissionDirector().SetMissionActive(false);
-        cFlowWorldTest::TearDown();
-    }
-
     // The player somewhere in the open with the sectors around him loaded.
-    void PlacePlayer(const sFixedVector& at) {
-        for (int32_t dx = -20; dx <= 20; dx += 10) {
-            for (int32_t dy = -20; dy <= 20; dy += 10) {
-                SectorGrid().MakeResident(WorldToSector(at.x + Units(dx), at.y + Units(dy)));
-            }
-        }
-        mPlayer->SetPosition(at);
-    }
-
-    // Whole frames: the world's processes (where the player's distance
-    // triggers fire), the faders and the script waits.
-    void Step(int32_t count) {
-        for (int32_t i = 0; i < count; ++i) {
-            mPlayer->ScreenFade(0).Step();
-            mPlayer->ScreenFade(1).Step();
-            RunFrame();
-        }
-    }
-
-    static cSafehouseManager& Manager() { return SafehouseManager(); }
-    static const sSafehouse& Record(int32_t index) { return *Manager().Safehouse(index); }
-
-    proptest::cScopedPropData mProps{creation::kDoorPropClass + 1};
+    void PlacePlayer(const sFixedVector& at) { cSafehouseWorldTest::PlacePlayer(at, 20); }
 };
 
 TEST_F(SafehouseManagerTest, ANewGameLocksSevenAndOffersTheRestWithBlipsOutsideMissions) {
