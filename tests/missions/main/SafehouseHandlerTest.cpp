@@ -225,7 +225,7 @@ TEST_F(SafehouseHandlerTest, AfterALoadThePlayerStandsSevenUnitsOutWithTheKeptCa
     EXPECT_NEAR(static_cast<double>(PlanDistance2(at, record.doorPoint)), 49.0 * kUnit * kUnit, 2.0 * kUnit * kUnit)
         << "7 units before the door";
     const sFixedVector expectedAt = Along(record.doorPoint, record.doorHeading - 180, 7 * kUnit);
-    EXPECT_LT(PlanDistance2(at, expectedAt), int64_t{kUnit} * kUnit / 4) << "on the outside";
+    EXPECT_LT(PlanDistance2(at, expectedAt), int64_t{kUnit} * kUnit / 4) << "against the door heading";
     const sFixedVector carAt = car->GetPosition();
     EXPECT_GT(PlanDistance2(carAt, record.doorPoint), 25ll * kUnit * kUnit) << "out of the doorway";
     EXPECT_NEAR(static_cast<double>(PlanDistance2(carAt, at)), 81.0 * kUnit * kUnit, 2.0 * kUnit * kUnit);
@@ -248,7 +248,7 @@ TEST_F(SafehouseHandlerTest, AfterALoadAKeptCarInTheDoorwayIsMovedAndThePlayerSt
     EXPECT_LT(PlanDistance2(at, expectedAt), int64_t{kUnit} * kUnit / 4) << "7 units before the door";
     EXPECT_LT(PlanDistance2(GetScriptPlayer(0).GetOffsetPosition({0, 7 * kUnit, 0}), record.doorPoint),
               int64_t{kUnit} * kUnit / 4)
-        << "facing the door in his own axes";
+        << "the door point ahead of him in his own axes";
     const sFixedVector carAt = car->GetPosition();
     EXPECT_NEAR(static_cast<double>(PlanDistance2(carAt, at)), 81.0 * kUnit * kUnit, 2.0 * kUnit * kUnit)
         << "9 units behind the player";
