@@ -4,7 +4,8 @@
 // fight: one status test per ped), and no ped can use any point, so every
 // pass tests all 12 x 32 pairs in full (the target stands in front of the
 // points, the peds beyond it). The pass runs once in 7 frames; it must
-// stay within a microsecond or two and allocate nothing.
+// allocate nothing, and even the full 12 x 32 tests stay a few
+// microseconds, a sliver of a frame.
 
 #include <benchmark/benchmark.h>
 

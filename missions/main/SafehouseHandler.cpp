@@ -201,6 +201,10 @@ void cSafehouseHandler::TryEnter() {
     kinds.dummies = true;
     const bool facing = mEnteringAfterLoad != 0 || FacesDoor(player.GetHeading(), mRecord->doorHeading);
     const bool fit = !player.GetVehicle().IsValid() && !player.HasTask(kDoorTaskKind, false) && IsPlayerReady();
+    // After a load the kept car often stands where the player parked it,
+    // in the doorway: moved only after the doorway test, it would keep the
+    // walk-out from ever happening. It goes first, to where it would go.
+    if (mEnteringAfterLoad != 0 && fit) MoveKeptCarFromDoor();
     // A box that cannot be made (the positions pool full) holds nothing.
     const bool clear = !box.IsValid() || !box.IsOccupied(kinds);
     if (!fit || !facing || !clear) {
@@ -216,7 +220,6 @@ void cSafehouseHandler::TryEnter() {
         player.SetPosition(mRecord->doorPoint);
         player.SetHeading(mRecord->doorHeading - 180);
         PlaceOutside();
-        MoveKeptCarFromDoor();
         Inside();
         return;
     }
@@ -475,8 +478,9 @@ void cSafehouseHandler::MoveKeptCarFromDoor() {
     const sFixedVector centre = mDoorMarker.IsValid() ? mDoorMarker.GetCentre() : mRecord->doorPoint;
     const sFixedVector at = car.GetPosition();
     if (PlanDistanceSquared(at, centre) > int64_t{kKeptCarNear} * kKeptCarNear) return;
-    const ScriptPlayer& player = Player();
-    const sFixedVector behind = Offset(player.GetPosition(), player.GetHeading(), -kKeptCarBehind);
+    // 9 units behind the player as PlaceOutside leaves him (on the door
+    // heading, 7 units behind the door point).
+    const sFixedVector behind = Offset(mRecord->doorPoint, mRecord->doorHeading, -(kOutside + kKeptCarBehind));
     car.SetPosition({behind.x, behind.y, at.z});
 }
 

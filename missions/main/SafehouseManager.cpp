@@ -133,6 +133,9 @@ void cSafehouseManager::Begin() {
     for (int32_t i = 0; i < kCount; ++i) {
         const sSafehouseRow& row = kRows[static_cast<size_t>(i)];
         sSafehouse& record = mSafehouses[static_cast<size_t>(i)];
+        // A world start after an earlier one (a new game after a played
+        // one) must not leave the blip of a safehouse that is locked now.
+        if (record.marker.IsValid()) record.marker.Clear();
         record.doorPoint = row.door;
         record.doorHeading = row.doorHeading;
         record.startPoint = row.start;

@@ -9,6 +9,15 @@ constexpr int32_t kUnknownDistance = -4096;
 
 bool Same(const sFixedVector& a, const sFixedVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
+// The squared distance of the point tests, kept in reach of the compiler:
+// the pass takes it for every ped and point.
+uint64_t SquaredDistance(const sFixedVector& a, const sFixedVector& b) {
+    const int64_t dx = static_cast<int64_t>(b.x) - a.x;
+    const int64_t dy = static_cast<int64_t>(b.y) - a.y;
+    const int64_t dz = static_cast<int64_t>(b.z) - a.z;
+    return static_cast<uint64_t>(dx * dx) + static_cast<uint64_t>(dy * dy) + static_cast<uint64_t>(dz * dz);
+}
+
 }  // namespace
 
 cCoverManager::cCoverManager() {
@@ -65,6 +74,9 @@ int32_t cCoverManager::FindPedSlot(const Ped& ped) const {
 
 bool cCoverManager::AddPed(const Ped& ped, int32_t noCoverAction, bool seekCoverWithoutTarget) {
     if (!ped.IsValid() || pedCount > kMaxPeds - 1 || HasPed(ped) || nextFreePed < 0) return false;
+    // A dead ped never reaches State_Dead, so the pass would never let its
+    // slot go while pedCount kept counting it.
+    if (!ped.IsAlive()) return false;
     const int32_t slot = nextFreePed;
     cCoverPed& cover = peds[static_cast<size_t>(slot)];
     // The next free slot never holds a living ped; refuse rather than drop
@@ -85,8 +97,11 @@ bool cCoverManager::AddPed(const Ped& ped, int32_t noCoverAction, bool seekCover
     cover.died = 0;
     cover.waitInCoverFrames = {30, 61};
     cover.outInOpenFrames = {30, 61};
-    cover.SetState(MVK_SCRIPT_FN(cCoverPed::State_Idle));
+    // The flags first: the state entry subscribes the dives and the burning
+    // run by them, and a ped that waits in Idle for a target would otherwise
+    // keep the subscriptions of the slot's last ped (none for a new slot).
     cover.flags = defaultFlags;
+    cover.SetState(MVK_SCRIPT_FN(cCoverPed::State_Idle));
 
     ++pedCount;
     nextFreePed = -1;
@@ -149,7 +164,9 @@ bool cCoverManager::AddPedAIFlag(const Ped& ped, int32_t flag) {
     if (slot < 0) return false;
     cCoverPed& cover = peds[static_cast<size_t>(slot)];
     if (!cover.IsPedAlive() || cover.enemyTypeCount >= cCoverPed::kMaxEnemyTypes) return false;
-    cover.ped.SetAIFlag(flag);
+    // A flag the ped refuses (no model has that bit) is not recorded: it
+    // would take one of the three entries and never match anyone.
+    if (!cover.ped.SetAIFlag(flag)) return false;
     cover.enemyTypes[static_cast<size_t>(cover.enemyTypeCount)] = flag;
     ++cover.enemyTypeCount;
     return true;
@@ -269,16 +286,26 @@ int32_t cCoverManager::UsableDistance(const sCoverPoint& point, const sSlotView&
 }
 
 int32_t cCoverManager::TargetTests(const sCoverPoint& point, const sSlotView& view) const {
-    const uint64_t targetSquared = static_cast<uint64_t>(DistanceSquared(view.target, point.hidePos));
-    const uint64_t toTarget = IntegerSqrt(targetSquared);
-    if (static_cast<int64_t>(toTarget) <= point.nearRadius) return kRefused;
+    // The order of the refusals does not change the answer, so the cheap
+    // side test goes first and the roots are taken only where they decide.
     if (CoverSide(point, view.target) < 0) return kRefused;
+    const uint64_t targetSquared = SquaredDistance(view.target, point.hidePos);
+    // The truncated distance is at most nearRadius exactly when the squared
+    // distance is below (nearRadius + 1) squared; no root is below a
+    // negative radius.
+    if (point.nearRadius >= 0) {
+        const uint64_t bound = static_cast<uint64_t>(point.nearRadius) + 1;
+        if (targetSquared < bound * bound) return kRefused;
+    }
     if (!view.hasPed) return kUnknownDistance;
-    // The ped must be nearer to the point than its target is: its truncated
-    // distance is below toTarget exactly when its squared distance is below
-    // toTarget squared, so the ped's root is taken only for a usable point.
-    // toTarget squared never exceeds targetSquared, so it cannot overflow.
-    const uint64_t pedSquared = static_cast<uint64_t>(DistanceSquared(view.ped, point.hidePos));
+    // The ped must be nearer to the point than its target is, by truncated
+    // distances. A ped at least as far as the target in squares is refused
+    // without a root; otherwise its truncated distance is below toTarget
+    // exactly when its squared distance is below toTarget squared, which
+    // never exceeds targetSquared and so cannot overflow.
+    const uint64_t pedSquared = SquaredDistance(view.ped, point.hidePos);
+    if (pedSquared >= targetSquared) return kRefused;
+    const uint64_t toTarget = IntegerSqrt(targetSquared);
     if (pedSquared >= toTarget * toTarget) return kRefused;
     return static_cast<int32_t>(IntegerSqrt(pedSquared));
 }

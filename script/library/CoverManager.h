@@ -36,7 +36,8 @@ public:
     // False when 32 points exist. heading: whole degrees.
     bool AddCoverPoint(const sFixedVector& hidePos, const sFixedVector& stepOutPos, int32_t heading, int32_t kind,
                        int32_t nearRadius, int32_t farRadius);
-    // False for an empty handle, a thirteenth ped or one managed already.
+    // False for an empty handle, a dead ped, a thirteenth ped or one
+    // managed already.
     bool AddPed(const Ped& ped, int32_t noCoverAction, bool seekCoverWithoutTarget);
     // False when the ped is not managed.
     bool RemovePed(const Ped& ped);

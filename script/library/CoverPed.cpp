@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Process.h"
+#include "engine/peds/PedInfo.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/RandomInt.h"
 #include "script/runtime/VehicleHandle.h"
@@ -52,12 +53,6 @@ int32_t CoverDistance(const sFixedVector& a, const sFixedVector& b) {
 int32_t CoverDistance(const Entity& entity, const sFixedVector& point) {
     if (!entity.IsValid()) return -kUnit;
     return CoverDistance(entity.GetPosition(), point);
-}
-
-int64_t CoverSide(const sCoverPoint& point, const sFixedVector& position) {
-    return static_cast<int64_t>(point.facing.x) * (static_cast<int64_t>(position.x) - point.hidePos.x) +
-           static_cast<int64_t>(point.facing.y) * (static_cast<int64_t>(position.y) - point.hidePos.y) +
-           static_cast<int64_t>(point.facing.z) * (static_cast<int64_t>(position.z) - point.hidePos.z);
 }
 
 cCoverPed::cCoverPed() = default;
@@ -437,9 +432,13 @@ void cCoverPed::Callback_Damaged() {
     if (engine == nullptr || !IsPedTypeId(engine->GetTypeId()) || damager.Equals(target)) return;
     Ped attacker;
     attacker.Assign(damager);
-    const int32_t type = attacker.GetPedType();
+    // The recorded entries are AI flags, one bit per ped model: the attacker
+    // counts as an enemy when its own model's bit is among them. Its bare
+    // type number would match a flag of some other model.
+    const int32_t kind = PedInfo().GetKindNumber(attacker.GetPedType(), attacker.GetPedVariant());
+    if (kind < 0) return;
     for (int32_t i = 0; i < enemyTypeCount && i < kMaxEnemyTypes; ++i) {
-        if (enemyTypes[static_cast<size_t>(i)] == type) {
+        if (enemyTypes[static_cast<size_t>(i)] == kind) {
             target.Assign(attacker);
             ped.ClearEnemies();
             return;

@@ -3,8 +3,9 @@
 // hands it, crouches, waits, steps out, shoots for a while and goes back,
 // until its target comes too near or walks round behind the point. It
 // dives away from cars and blasts, runs about while burning, turns on a
-// ped of its enemy types that hurts it, and tells its owner through three
-// handles when it settles at a requested point, loses cover or finds none.
+// ped of its recorded enemy models that hurts it, and tells its owner
+// through three handles when it settles at a requested point, loses cover
+// or finds none.
 //
 // The manager (CoverManager.h) owns twelve of these and decides which
 // point each takes; the cover ped never picks a point by itself.
@@ -49,8 +50,12 @@ int32_t CoverDistance(const sFixedVector& a, const sFixedVector& b);
 // The distance from the entity to the point; -4096 when the handle is empty.
 int32_t CoverDistance(const Entity& entity, const sFixedVector& point);
 // Negative when the position lies behind the point, away from its threat
-// side.
-int64_t CoverSide(const sCoverPoint& point, const sFixedVector& position);
+// side. Inline: the manager's pass runs it for every ped and point.
+inline int64_t CoverSide(const sCoverPoint& point, const sFixedVector& position) {
+    return static_cast<int64_t>(point.facing.x) * (static_cast<int64_t>(position.x) - point.hidePos.x) +
+           static_cast<int64_t>(point.facing.y) * (static_cast<int64_t>(position.y) - point.hidePos.y) +
+           static_cast<int64_t>(point.facing.z) * (static_cast<int64_t>(position.z) - point.hidePos.z);
+}
 
 class cCoverPed : public cScriptProcess<cCoverPed, 10> {
 public:
@@ -134,6 +139,9 @@ public:
     // --- fields, in the order the manager fills them ---
     Ped ped;
     sCoverPoint* coverPoint = nullptr;
+    // The AI flags (ped model bits) recorded by cCoverManager::AddPedAIFlag:
+    // a reset sets them again, and a hit from a ped of one of those models
+    // turns this ped on the attacker.
     std::array<int32_t, kMaxEnemyTypes> enemyTypes{};
     int32_t enemyTypeCount = 0;
     Ped target;

@@ -30,7 +30,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/engine/world/PropTestSupport.h"
-#include "tests/missions/main/FlowTestWorld.h"
+#include "tests/missions/main/SafehouseTestWorld.h"
 
 namespace {
 
@@ -57,46 +57,13 @@ sFixedVector Along(const sFixedVector& from, int32_t heading, int32_t distance) 
     return {from.x + turned.x, from.y + turned.y, from.z};
 }
 
-class SafehouseHandlerTest : public cFlowWorldTest {
+class SafehouseHandlerTest : public cSafehouseWorldTest {
 protected:
-    void SetUp() override {
-        cFlowWorldTest::SetUp();
-        ASSERT_TRUE(mProps.loaded);
-        MissionControl().safehouseMenu = 1;
-        // The garage table, whose lock-ups the safehouses switch.
-        GetGarageManager().Begin();
-        ResetMissionWorldCalls();
-    }
     void TearDown() override {
         mWatcher.reset();
-        ReleaseSafehouseManager();
-        TradeMgr().Clear();
-        ReleaseGarageManager();
-        MissionControl().safehouseMenu = 0;
-        MissionDirector().SetMissionActive(false);
-        ResetMissionWorldCalls();
-        cFlowWorldTest::TearDown();
+        cSafehouseWorldTest::TearDown();
     }
 
-    void PlacePlayer(const sFixedVector& at) {
-        for (int32_t dx = -30; dx <= 30; dx += 10) {
-            for (int32_t dy = -30; dy <= 30; dy += 10) {
-                SectorGrid().MakeResident(WorldToSector(at.x + Units(dx), at.y + Units(dy)));
-            }
-        }
-        mPlayer->SetPosition(at);
-    }
-    void Step(int32_t count) {
-        for (int32_t i = 0; i < count; ++i) {
-            mPlayer->ScreenFade(0).Step();
-            mPlayer->ScreenFade(1).Step();
-            RunFrame();
-        }
-    }
-
-    static cSafehouseManager& Manager() { return SafehouseManager(); }
-    static cSafehouseHandler& Handler() { return SafehouseManager().Handler(); }
-    static const sSafehouse& Record(int32_t index) { return *SafehouseManager().Safehouse(index); }
     static uint32_t Visits(const cScriptProcessBase& process, const std::string& state) {
         const sScriptProcessRecord* record = ScriptProbe().Record(process);
         if (record == nullptr) return 0;
@@ -119,7 +86,24 @@ protected:
         ASSERT_EQ(Handler().Index(), index);
     }
 
-    proptest::cScopedPropData mProps{creation::kDoorPropClass + 1};
+    // A game loaded with only the safehouse owned and last used, the player
+    // 40 units out from its door, and the kept car the given distance out
+    // from the door; then the manager's restore.
+    cLibraryCar* LoadAtWithKeptCar(int32_t index, int32_t carOut) {
+        PlacePlayer({0, 0, 0});
+        uint8_t* script = SaveGameRecord().Script();
+        script[52] = 1u << index;
+        script[kLastUsed] = static_cast<uint8_t>(index);
+        Manager().Begin();
+        const sSafehouse& record = Record(index);
+        PlacePlayer(Along(record.doorPoint, record.doorHeading - 180, 40 * kUnit));
+        auto* car = new cLibraryCar(4);
+        car->SetPosition(Along(record.doorPoint, record.doorHeading - 180, carOut));
+        GetGarageManager().KeepCar(Vehicle(car));
+        Manager().Restore();
+        return car;
+    }
+
     std::optional<cExitWatcher> mWatcher;
 };
 
@@ -232,26 +216,16 @@ TEST_F(SafehouseHandlerTest, LeavingDuringTheSaleIsIgnoredUntilItHasFinished) {
 
 TEST_F(SafehouseHandlerTest, AfterALoadThePlayerStandsSevenUnitsOutWithTheKeptCarMoved) {
     const int32_t index = 5;
-    PlacePlayer({0, 0, 0});
-    uint8_t* script = SaveGameRecord().Script();
-    script[52] = 1u << index;
-    script[kLastUsed] = index;
-    Manager().Begin();
-    const sSafehouse& record = Record(index);
-    PlacePlayer(Along(record.doorPoint, record.doorHeading - 180, 40 * kUnit));
     // The kept car stands 3.5 units out from the door: near it, out of the
     // doorway's box.
-    auto* car = new cLibraryCar(4);
-    car->SetPosition(Along(record.doorPoint, record.doorHeading - 180, 14336));
-    GetGarageManager().KeepCar(Vehicle(car));
-
-    Manager().Restore();
+    cLibraryCar* car = LoadAtWithKeptCar(index, 14336);
+    const sSafehouse& record = Record(index);
     EXPECT_EQ(Handler().Index(), index);
     const sFixedVector at = GetScriptPlayer(0).GetPosition();
     EXPECT_NEAR(static_cast<double>(PlanDistance2(at, record.doorPoint)), 49.0 * kUnit * kUnit, 2.0 * kUnit * kUnit)
         << "7 units before the door";
     const sFixedVector expectedAt = Along(record.doorPoint, record.doorHeading - 180, 7 * kUnit);
-    EXPECT_LT(PlanDistance2(at, expectedAt), int64_t{kUnit} * kUnit / 4) << "on the outside";
+    EXPECT_LT(PlanDistance2(at, expectedAt), int64_t{kUnit} * kUnit / 4) << "against the door heading";
     const sFixedVector carAt = car->GetPosition();
     EXPECT_GT(PlanDistance2(carAt, record.doorPoint), 25ll * kUnit * kUnit) << "out of the doorway";
     EXPECT_NEAR(static_cast<double>(PlanDistance2(carAt, at)), 81.0 * kUnit * kUnit, 2.0 * kUnit * kUnit);
@@ -260,6 +234,47 @@ TEST_F(SafehouseHandlerTest, AfterALoadThePlayerStandsSevenUnitsOutWithTheKeptCa
     EXPECT_TRUE(TradeMgr().IsStorageOpen());
     EXPECT_EQ(PdaStayByte(), 1) << "the screen is told of the load";
     SetPdaStayByte(0);
+}
+
+TEST_F(SafehouseHandlerTest, AfterALoadAKeptCarInTheDoorwayIsMovedAndThePlayerStillWalksOut) {
+    const int32_t index = 5;
+    // Parked right at the door, inside the 1.7-unit doorway box.
+    cLibraryCar* car = LoadAtWithKeptCar(index, kUnit);
+    const sSafehouse& record = Record(index);
+    Step(12);
+    EXPECT_EQ(Visits(Handler(), "cSafehouseHandler::Inside"), 1u) << "the walk-out is not held up by the kept car";
+    const sFixedVector at = GetScriptPlayer(0).GetPosition();
+    const sFixedVector expectedAt = Along(record.doorPoint, record.doorHeading - 180, 7 * kUnit);
+    EXPECT_LT(PlanDistance2(at, expectedAt), int64_t{kUnit} * kUnit / 4) << "7 units before the door";
+    EXPECT_LT(PlanDistance2(GetScriptPlayer(0).GetOffsetPosition({0, 7 * kUnit, 0}), record.doorPoint),
+              int64_t{kUnit} * kUnit / 4)
+        << "the door point ahead of him in his own axes";
+    const sFixedVector carAt = car->GetPosition();
+    EXPECT_NEAR(static_cast<double>(PlanDistance2(carAt, at)), 81.0 * kUnit * kUnit, 2.0 * kUnit * kUnit)
+        << "9 units behind the player";
+}
+
+TEST_F(SafehouseHandlerTest, DuringAMissionAForSaleSafehouseShowsNoBuyPointAndIsWatchedAgainEvery60Frames) {
+    PlacePlayer({0, 0, 0});
+    Manager().Begin();
+    MissionDirector().SetMissionActive(true);
+    const sSafehouse& record = Record(2);
+    PlacePlayer(Along(record.doorPoint, record.doorHeading - 180, 10 * kUnit));
+    Step(40);
+    ASSERT_TRUE(Handler().IsActive());
+    ASSERT_EQ(Handler().Index(), 2);
+    EXPECT_TRUE(Handler().Sign().IsValid()) << "the sign stands in missions too";
+    EXPECT_FALSE(Handler().BuyMarker().IsValid());
+    const uint32_t watched = Visits(Handler(), "cSafehouseHandler::Watch");
+    Step(121);
+    EXPECT_EQ(Visits(Handler(), "cSafehouseHandler::Watch"), watched + 2);
+    EXPECT_FALSE(Handler().BuyMarker().IsValid());
+
+    // Once the mission is over the next watch puts the buy point up.
+    MissionDirector().SetMissionActive(false);
+    Step(61);
+    EXPECT_TRUE(Handler().BuyMarker().IsValid());
+    EXPECT_TRUE(Handler().BuyPickup().IsValid());
 }
 
 TEST_F(SafehouseHandlerTest, SafehouseEightsPlayerWalksOnAtWalkingPaceUntilTheLastFade) {

@@ -20,10 +20,12 @@
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionControlState.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/OverlayManager.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/engine/world/PropTestSupport.h"
-#include "tests/missions/main/FlowTestWorld.h"
+#include "tests/missions/main/SafehouseTestWorld.h"
 
 namespace {
 
@@ -50,49 +52,10 @@ bool IsLockedAtStart(int32_t index) {
     return false;
 }
 
-class SafehouseManagerTest : public cFlowWorldTest {
+class SafehouseManagerTest : public cSafehouseWorldTest {
 protected:
-    void SetUp() override {
-        cFlowWorldTest::SetUp();
-        ASSERT_TRUE(mProps.loaded);
-        MissionControl().safehouseMenu = 1;
-        // The garage table, whose lock-ups the safehouses switch.
-        GetGarageManager().Begin();
-    }
-    void TearDown() override {
-        ReleaseSafehouseManager();
-        // The safehouse screen's visit holds the handler's handle.
-        TradeMgr().Clear();
-        ReleaseGarageManager();
-        MissionControl().safehouseMenu = 0;
-        MissionDirector().SetMissionActive(false);
-        cFlowWorldTest::TearDown();
-    }
-
     // The player somewhere in the open with the sectors around him loaded.
-    void PlacePlayer(const sFixedVector& at) {
-        for (int32_t dx = -20; dx <= 20; dx += 10) {
-            for (int32_t dy = -20; dy <= 20; dy += 10) {
-                SectorGrid().MakeResident(WorldToSector(at.x + Units(dx), at.y + Units(dy)));
-            }
-        }
-        mPlayer->SetPosition(at);
-    }
-
-    // Whole frames: the world's processes (where the player's distance
-    // triggers fire), the faders and the script waits.
-    void Step(int32_t count) {
-        for (int32_t i = 0; i < count; ++i) {
-            mPlayer->ScreenFade(0).Step();
-            mPlayer->ScreenFade(1).Step();
-            RunFrame();
-        }
-    }
-
-    static cSafehouseManager& Manager() { return SafehouseManager(); }
-    static const sSafehouse& Record(int32_t index) { return *Manager().Safehouse(index); }
-
-    proptest::cScopedPropData mProps{creation::kDoorPropClass + 1};
+    void PlacePlayer(const sFixedVector& at) { cSafehouseWorldTest::PlacePlayer(at, 20); }
 };
 
 TEST_F(SafehouseManagerTest, ANewGameLocksSevenAndOffersTheRestWithBlipsOutsideMissions) {
@@ -135,6 +98,43 @@ TEST_F(SafehouseManagerTest, ANewGameLocksSevenAndOffersTheRestWithBlipsOutsideM
     EXPECT_TRUE(Record(5).marker.IsValid());
     MissionDirector().SetMissionActive(false);
     Manager().HighlightNearestOwned(false, false);
+    EXPECT_TRUE(Record(2).marker.IsValid());
+}
+
+TEST_F(SafehouseManagerTest, WhileTheFirstMissionRunsNoSafehouseShowsABlip) {
+    PlacePlayer(At(0, 0));
+    Manager().Begin();
+    Manager().Buy(5, true);
+    struct {
+        uint32_t mission;
+        bool ownedBlip;
+    } const cases[] = {{945, false}, {946, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mission);
+        MissionRecord active;
+        active.overlay = &GetOverlayDescriptor(40);
+        active.missionId = c.mission;
+        MissionDirector().SetActiveRecord(active);
+        ASSERT_TRUE(IsMissionRunning());
+        Manager().HighlightNearestOwned(false, false);
+        EXPECT_EQ(Record(5).marker.IsValid(), c.ownedBlip);
+        EXPECT_FALSE(Record(2).marker.IsValid()) << "no for-sale blip in a mission";
+    }
+    MissionDirector().SetActiveRecord(MissionRecord{});
+    Manager().HighlightNearestOwned(false, false);
+    EXPECT_TRUE(Record(5).marker.IsValid());
+    EXPECT_TRUE(Record(2).marker.IsValid());
+}
+
+TEST_F(SafehouseManagerTest, ANewGameAfterAPlayedOneLeavesNoBlipOnALockedSafehouse) {
+    PlacePlayer(At(0, 0));
+    Manager().Begin();
+    Manager().Buy(1, true);
+    ASSERT_TRUE(Record(1).marker.IsValid());
+    cSafehouseManager::Reset();
+    Manager().Begin();
+    EXPECT_EQ(Record(1).state, sSafehouse::kLocked);
+    EXPECT_FALSE(Record(1).marker.IsValid());
     EXPECT_TRUE(Record(2).marker.IsValid());
 }
 

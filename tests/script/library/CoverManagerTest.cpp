@@ -143,6 +143,10 @@ TEST_F(CoverManagerTest, TheTablesRefuseThe33rdPointThe13thPedDuplicatesAndTheNu
     Manager().RemovePed(HandleOf(peds[4]));
     EXPECT_FALSE(Manager().AddPed(HandleOf(peds[0]), 2, true)) << "managed already";
     EXPECT_FALSE(Manager().AddPed(Ped(), 2, true)) << "the null ped";
+    cLibraryPed* dead = MakePed(At(21, 0));
+    dead->Kill();
+    EXPECT_FALSE(Manager().AddPed(HandleOf(dead), 2, true)) << "a dead ped would hold its slot for good";
+    EXPECT_EQ(Manager().FindPedSlot(HandleOf(dead)), -1);
     EXPECT_EQ(Manager().FindPedSlot(Ped()), -1);
     EXPECT_EQ(Manager().pedCount, 11);
     EXPECT_EQ(Manager().nextFreePed, 4);
@@ -455,6 +459,10 @@ TEST_F(CoverManagerTest, FinishEmptiesEverythingAndTheTableFillsFromEntry0Again)
 TEST_F(CoverManagerTest, RecordedAIFlagsAreSetAgainByAResetAndOnlyThose) {
     const int32_t slot = AddCoverPed(0, 0);
     const Ped ped = Slot(slot).ped;
+    for (const int32_t flag : {-1, cPed::kAIFlagCount}) {
+        EXPECT_FALSE(Manager().AddPedAIFlag(ped, flag)) << flag << ": no model has that bit";
+    }
+    EXPECT_EQ(Slot(slot).enemyTypeCount, 0);
     for (const int32_t flag : {3, 9, 12}) EXPECT_TRUE(Manager().AddPedAIFlag(ped, flag));
     EXPECT_FALSE(Manager().AddPedAIFlag(ped, 14)) << "three at most";
     EXPECT_FALSE(Manager().AddPedAIFlag(HandleOf(mTarget), 3)) << "not managed";
@@ -469,21 +477,67 @@ TEST_F(CoverManagerTest, RecordedAIFlagsAreSetAgainByAResetAndOnlyThose) {
     EXPECT_EQ(StateOf(Slot(slot)), "cCoverPed::State_Idle");
 }
 
-TEST_F(CoverManagerTest, AHitFromAnEnemyTypeTurnsThePedOnTheAttacker) {
+TEST_F(CoverManagerTest, AHitFromAPedOfARecordedModelTurnsThePedOnTheAttacker) {
     const int32_t slot = AddCoverPed(0, 0);
-    ASSERT_TRUE(Manager().AddPedAIFlag(Slot(slot).ped, kGang));
-    cLibraryPed* gangster = MakePed(At(5, 5));
-    ASSERT_TRUE(gangster->SetPedType(kGang, 0));
-    cLibraryPed* civilian = MakePed(At(-5, 5));
-    ASSERT_TRUE(civilian->SetPedType(1, 0));
-
-    PedOf(slot).SetLastDamage(civilian, 0);
-    Slot(slot).Callback_Damaged();
-    EXPECT_TRUE(Slot(slot).target.Equals(HandleOf(mTarget))) << "not an enemy type";
-    PedOf(slot).SetLastDamage(gangster, 0);
-    Slot(slot).Callback_Damaged();
-    EXPECT_TRUE(Slot(slot).target.Equals(HandleOf(gangster)));
+    // The fixture's models are numbered type by type: five of type 1, three
+    // of type 10, then the gang's. The gang's third model is bit 10, the
+    // very number of the police type.
+    const int32_t flag = PedInfo().GetKindNumber(kGang, 2);
+    ASSERT_EQ(flag, 10);
+    ASSERT_TRUE(Manager().AddPedAIFlag(Slot(slot).ped, flag));
+    struct sCase {
+        const char* name;
+        int32_t type;
+        int32_t model;
+        bool turns;
+    };
+    for (const sCase c : {sCase{"a civilian", 1, 0, false},
+                          sCase{"a police ped: its type is the flag's number", 10, 0, false},
+                          sCase{"another model of the gang", kGang, 3, false},
+                          sCase{"the recorded model", kGang, 2, true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Manager().SetPedTarget(Slot(slot).ped, HandleOf(mTarget)));
+        cLibraryPed* attacker = MakePed(At(5, 5));
+        ASSERT_TRUE(attacker->SetPedType(c.type, c.model));
+        PedOf(slot).SetLastDamage(attacker, 0);
+        Slot(slot).Callback_Damaged();
+        EXPECT_EQ(Slot(slot).target.Equals(HandleOf(attacker)), c.turns);
+        EXPECT_EQ(Slot(slot).target.Equals(HandleOf(mTarget)), !c.turns);
+    }
     EXPECT_EQ(StateOf(Slot(slot)), "cCoverPed::State_Idle") << "the state stays";
+}
+
+TEST_F(CoverManagerTest, ANewPedIsSubscribedByTheDefaultFlagsWhileItWaitsInIdle) {
+    // The slot's last ped had its flags cleared by the mission; the next ped
+    // must not inherit that for its first state.
+    cLibraryPed* first = MakePed(At(0, 0));
+    ASSERT_TRUE(Manager().AddPed(HandleOf(first), 2, false));
+    Slot(0).flags = 0;
+    ASSERT_TRUE(Manager().RemovePed(HandleOf(first)));
+    for (cLibraryPed* ped : {MakePed(At(1, 0)), MakePed(At(2, 0))}) {
+        ASSERT_TRUE(Manager().AddPed(HandleOf(ped), 2, false));
+        const cCoverPed& cover = Slot(Manager().FindPedSlot(HandleOf(ped)));
+        EXPECT_EQ(StateOf(cover), "cCoverPed::State_Idle");
+        for (const char* name :
+             {"cCoverPed::Callback_DiveCol", "cCoverPed::Callback_DiveExp", "cCoverPed::Callback_OnFire"}) {
+            EXPECT_TRUE(Armed(cover, name)) << name;
+        }
+    }
+}
+
+TEST_F(CoverManagerTest, ALostPointIsReportedOnceWhileNoOtherCanBeHad) {
+    ASSERT_TRUE(AddPoint(0, 10));
+    const int32_t slot = AddCoverPed(0, 0);
+    Manager().SetWaitInCoverFrames(300, 301);
+    Start();
+    ASSERT_EQ(PointIndex(slot), 0);
+    Settle(slot);
+    mTarget->SetPosition(At(0, -20));
+    RunFrames(40);
+    EXPECT_EQ(mOwner->lost, 1);
+    EXPECT_EQ(mOwner->noCover, 1) << "the only point stays behind the target";
+    EXPECT_EQ(Slot(slot).hasCover, 0);
+    EXPECT_EQ(Manager().points[0].status, sCoverPoint::kFree);
 }
 
 TEST_F(CoverManagerTest, AnAlwaysDivingPedDivesFromACarAndKeepsItsPoint) {
