@@ -110,7 +110,9 @@ void cNpcRacer::Remove(bool deleteEntities) {
     ClearCallbacks();
     blip.Clear();
     Ped ped = racer.ped;
-    if (racer.InRace()) racer.Reset();
+    // A race that went first leaves the racer holding its ped and HUD
+    // pieces: they go all the same.
+    if (racer.InRace() || racer.ped.IsValid()) racer.Reset();
     if (deleteEntities) {
         ped.Delete(0);
         vehicle.Delete(0);
@@ -232,10 +234,9 @@ void cNpcRacer::DRIVE() {
     int32_t speed = race->defaultSpeed;
     uint32_t flags = static_cast<uint32_t>(race->defaultDriveFlags);
 
-    // A blip only for a car that is to show one (chosen: no blip otherwise).
-    if (!blip.IsValid() && (showBlip != 0 || blipMode2 != 0 || race->racerBlips != 0)) {
-        blip = CreateMarkerOnEntity(vehicle, kBlipKind, 1);
-    }
+    // Every computer car is on the radar; showBlip and blipMode2 only
+    // choose how it looks.
+    if (!blip.IsValid()) blip = CreateMarkerOnEntity(vehicle, kBlipKind, 1);
     if (showBlip != 0) ConfigureMarker(blip, kHeldBackBlip, 0, kUnit, 0);
     if (blipMode2 != 0 && race->racerBlips == 0) ConfigureMarker(blip, kHeldBackBlip, 2, kUnit, 0);
 

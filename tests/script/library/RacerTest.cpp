@@ -3,8 +3,10 @@
 // checkpoints use the tight radius; places with and without distance,
 // retired and finished racers; a sixth racer refused; a race without
 // checkpoints tracks nothing; the HUD's x on odd screens. The computer
-// racers: the grid pushes, rubber-banding of a lone leader, stuck recovery,
-// a course without nodes and one whose nodes all lie in one node area.
+// racers: the grid pushes and grid damage, rubber-banding of a lone leader
+// (held at 60 mph, let go by the reference or a racer coming up behind),
+// the radar blip, removal after the race went, stuck recovery, a course
+// without nodes and one whose nodes all lie in one node area.
 
 #include "script/library/NpcRacer.h"
 #include "script/library/Racer.h"
@@ -381,6 +383,71 @@ TEST_F(RacerTest, ALoneLeaderFarAheadOfTheReferenceIsHeldBackUntilItComesNear) {
     mPlayer->SetPosition(At(45, 0));
     RunFrames(3);
     EXPECT_EQ(leader.heldBack, 0) << "within 20 units it races again";
+}
+
+TEST_F(RacerTest, AHeldBackLeaderDrivesAtSixtyAndARacerComingUpBehindReleasesIt) {
+    Course({At(-140, 140)}, {At(140, 140)}, 1);
+    cNpcRacer& leader = AddNpc(At(120, 0));
+    mPlayer->SetPosition(At(20, 0));
+    cRacer& player = AddRacer(Ped(mPlayer));
+    cNpcRacer& chaser = AddNpc(At(0, 0));
+    mRace->referenceRacerIndex = player.index;
+    leader.SetState(MVK_SCRIPT_FN(cNpcRacer::DRIVE));
+    EXPECT_EQ(CarOf(leader).GetCruiseSpeed(), MphToSpeed(105));
+    RunFrames(3);
+    ASSERT_EQ(leader.heldBack, 1) << "100 units ahead of the reference, the chaser 120 behind";
+    EXPECT_EQ(CarOf(leader).GetCruiseSpeed(), MphToSpeed(60));
+
+    // About 50 units (2.5 either way) behind the leader brings it back.
+    CarOf(chaser).SetPosition(At(74, 0));
+    mPeds.back()->SetPosition(At(74, 0));
+    RunFrames(3);
+    EXPECT_EQ(leader.heldBack, 0);
+    EXPECT_EQ(CarOf(leader).GetCruiseSpeed(), MphToSpeed(105));
+}
+
+TEST_F(RacerTest, GridBumpsOfTypeEightRearmTheThresholdAndOtherDamageIsReported) {
+    Course({At(100, 0)}, {At(0, 100)}, 1);
+    mListener->ListenRace(*mRace);
+    cNpcRacer& npc = AddNpc(At(0, 0));
+    RunFrames(1);
+    cRaceCar& car = CarOf(npc);
+    const int32_t health = car.GetHealth();
+    car.SetHealth(health - 5);
+    car.SetLastDamage(nullptr, 8);
+    npc.GRID_Damaged();
+    EXPECT_EQ(npc.damageThreshold, health - 15) << "re-armed below the new health";
+    RunFrames(1);
+    EXPECT_EQ(mListener->gridDamage, 0);
+
+    // A bump that goes below the threshold is damage all the same.
+    car.SetHealth(health - 30);
+    npc.GRID_Damaged();
+    RunFrames(1);
+    EXPECT_EQ(mListener->gridDamage, 1);
+}
+
+TEST_F(RacerTest, EveryComputerCarIsOnTheRadarWhateverItsBlipSetting) {
+    Course({At(500, 0)}, {At(0, 100)}, 1);
+    cNpcRacer& npc = AddNpc(At(0, 0));
+    EXPECT_EQ(npc.showBlip, 0);
+    npc.SetState(MVK_SCRIPT_FN(cNpcRacer::DRIVE));
+    EXPECT_TRUE(npc.blip.IsValid());
+    npc.Remove(false);
+    EXPECT_FALSE(npc.blip.IsValid());
+}
+
+// The controller may let its race go before its racers: removing one then
+// still gives up its ped and car.
+TEST_F(RacerTest, RemovingARacerWhoseRaceIsGoneLetsGoOfThePed) {
+    Course({At(500, 0)}, {At(0, 100)}, 1);
+    cNpcRacer& npc = AddNpc(At(0, 0));
+    mRace.reset();
+    EXPECT_FALSE(npc.racer.InRace());
+    npc.Remove(false);
+    EXPECT_FALSE(npc.racer.ped.IsValid());
+    EXPECT_FALSE(npc.vehicle.IsValid());
+    EXPECT_EQ(npc.racer.index, -1);
 }
 
 TEST_F(RacerTest, AStuckCarJumpsBackToThePreviousNode) {
