@@ -49,6 +49,8 @@ bool Within(const Entity& a, const Entity& b, int32_t distance) {
     return PlanDistanceSquared(a.GetPosition(), b.GetPosition()) <= int64_t{distance} * distance;
 }
 
+bool SamePoint(const sFixedVector& a, const sFixedVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 double Length(const sFixedVector& a, const sFixedVector& b) {
     const double dx = static_cast<double>(a.x) - b.x;
     const double dy = static_cast<double>(a.y) - b.y;
@@ -208,9 +210,11 @@ void cNpcRacer::GRID_Damaged() {
 }
 
 void cNpcRacer::GRID_RaceStarts() {
+    // A speed in whole units a second along the unit forward vector gives
+    // the velocity in 4.12 units a second.
     const int32_t push = MphToSpeed(100) / (racer.place + 1);
     const sShortVector forward = vehicle.GetForwardVector();
-    vehicle.SetVelocity({Scale(forward.x, push), Scale(forward.y, push), Scale(forward.z, push)});
+    vehicle.SetVelocity({forward.x * push, forward.y * push, forward.z * push});
     SetState(MVK_SCRIPT_FN(cNpcRacer::DRIVE));
 }
 
@@ -243,7 +247,13 @@ void cNpcRacer::DRIVE() {
     ArmRubberBanding(speed, flags);
 
     targetNode = std::clamp(targetNode, 0, race->nodeCount - 1);
-    nodeArea.SetCentreRadius3D(race->nodes[targetNode], kNodeRadius);
+    // The area is made again only for a new node: most entries are for a
+    // change of places or spreading on the way to the same one.
+    const sFixedVector& node = race->nodes[targetNode];
+    if (!nodeArea.IsValid() || !SamePoint(mNodeAreaCentre, node)) {
+        nodeArea.SetCentreRadius3D(node, kNodeRadius);
+        mNodeAreaCentre = node;
+    }
     if (nodeArea.ContainsEntity(vehicle.GetEntity(), kInsideTolerance)) {
         if (racer.finished != 0) return;
         const uint32_t frame = ScriptFrameCounter();
@@ -356,6 +366,8 @@ int32_t cNpcRacer::SpreadSpeed(int32_t speed) const {
 void cNpcRacer::DRIVE_CleanUp() { driving = 0; }
 
 void cNpcRacer::DRIVE_ElasticSlow() {
+    // The car's triggers outlive a race the controller let go.
+    if (racer.race == nullptr) return;
     const cRacer* reference = Reference();
     if (const cRacer* behind = LiveRacerBehind(); behind != nullptr) {
         if (Within(vehicle, behind->ped, racer.race->leadOverBehind)) return;
