@@ -596,6 +596,23 @@ TEST_F(RacerTest, AKilledDriverRetiresItsRacer) {
     EXPECT_FALSE(npc.vehicle.IsValid()) << "its car was let go";
 }
 
+// The controller stops a computer racer: its car brakes, and a wrecked car
+// still retires it.
+TEST_F(RacerTest, ASuspendedRacerStopsAndRetiresWithItsWreckedCar) {
+    Course({At(500, 0)}, {At(0, 100)}, 1);
+    cNpcRacer& npc = AddNpc(At(0, 0));
+    mListener->Listen(npc.racer);
+    npc.SetState(MVK_SCRIPT_FN(cNpcRacer::DRIVE));
+    RunFrames(1);
+    npc.SetState(MVK_SCRIPT_FN(cNpcRacer::SUSPEND));
+    EXPECT_EQ(npc.driving, 0) << "leaving DRIVE ran its clean-up";
+    ASSERT_TRUE(CarOf(npc).Wreck());
+    RunFrames(3);
+    EXPECT_EQ(npc.racer.retired, 1);
+    EXPECT_EQ(mListener->retirements, 1);
+    EXPECT_EQ(mRace->retiredCount, 1);
+}
+
 TEST_F(RacerTest, TheProbeNamesTheRaceEventsWithTheirOwner) {
     Course({At(100, 0)}, {At(0, 100)}, 1);
     cRacer& racer = AddRacer(Ped(&AddPed(At(0, 0))));
