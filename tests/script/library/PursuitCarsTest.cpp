@@ -238,6 +238,12 @@ TEST_F(PursuitCarsTest, AStuckCarWaits240FramesAndSendsItsOfficersOutOnThe241st)
     EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Stuck") << "240 frames still wait";
     RunFrame();
     EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Respawn") << "frame 241 sends the officers out";
+    // Out on foot beside it and in range, the officer keeps the stuck car.
+    RunFrames(60);
+    EXPECT_EQ(unit.vehicle.GetEntity(), car);
+    EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Respawn");
+    ASSERT_TRUE(unit.secondCop.ped.IsValid());
+    EXPECT_EQ(PedOf(unit.secondCop)->GetVehicle(), nullptr);
 
     // Moving again before the end goes back to the chase.
     cPretendCopCar other;
@@ -462,6 +468,31 @@ TEST_F(PursuitCarsTest, APursuitCarComesBehindItsTargetAndStopsWhenTheTargetDies
     EXPECT_EQ(unit.CallbackCount(), 0) << "idle until started again";
     RunFrames(60);
     EXPECT_FALSE(unit.vehicle.IsValid());
+}
+
+TEST_F(PursuitCarsTest, APursuitCarTakenByThePlayerIsReplacedOnlyOnceNoUnitIsNearTheTarget) {
+    const SimpleMover hunted(new cLibraryPed(At(0.0, 0.0)));
+    cPursuitCar unit;
+    unit.StartAutoCreate(kModel, hunted, kOfficerType, kEnemyType, 0, 30, 0);
+    ASSERT_TRUE(RunUntilCar(unit));
+    cVehicle* first = CarOf(unit);
+    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(unit.vehicle, -1, 0));
+    RunFrames(60);
+    EXPECT_STREQ(StateOf(unit), "cPursuitCar::State_Respawn");
+    // The officers, out on foot, fall: only the car itself is still near
+    // the target.
+    for (cPretendCop* cop : {&unit.driverCop, &unit.secondCop}) {
+        if (cop->ped.IsValid()) PedOf(*cop)->Kill();
+    }
+    RunFrames(20);
+    EXPECT_TRUE(unit.driverCop.IsGone() && unit.secondCop.IsGone());
+    EXPECT_EQ(unit.vehicle.GetEntity(), first) << "the car is within 70 units of the target";
+
+    // Driven off beyond 70 units, nothing of the unit is near: a new car.
+    first->SetPosition(At(0.0, 95.0));
+    RunFrames(20);
+    ASSERT_TRUE(unit.vehicle.IsValid());
+    EXPECT_NE(unit.vehicle.GetEntity(), first);
 }
 
 TEST_F(PursuitCarsTest, OnlyThePlayersHitTurnsAPursuitCarsOfficersOnHim) {
