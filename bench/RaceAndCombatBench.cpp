@@ -7,8 +7,10 @@
 // the places every 4 frames. The bare side carries the same cars and
 // drives them node to node with a plain distance test and the same drive
 // order. A racer also tracks its checkpoints, and every change of places
-// renews its drive: the raced frame must cost less than four times the bare
-// one and allocate nothing.
+// renews its drive: the raced frame must cost less than three times the
+// bare one and allocate nothing. Most of it is the engine's own trigger
+// and event work for the racers' areas and distances, which the bare side
+// does not have.
 //
 // Combat: a woken wave of ten combat peds runs its attack cycle on the
 // player (kill orders, range triggers, dive subscriptions, 30- to 120-frame

@@ -450,6 +450,7 @@ void cCombatPedManager::SpawnWave(const SimpleMover& target, const Collective& g
             Joined(combat, group);
         }
     }
+    Started();
     if (reactNow) CauseReaction();
 }
 
@@ -464,6 +465,7 @@ void cCombatPedManager::StartUntargeted(const Collective& group, bool reactNow, 
             Joined(combat, group);
         }
     }
+    Started();
     if (reactNow) CauseReaction();
 }
 
@@ -480,6 +482,7 @@ void cCombatPedManager::StartWithVehicle(const SimpleMover& target, const Collec
                                  : combat.Create(target, reaction, showBlip, bigBlip, true);
         if (made) Joined(combat, group);
     }
+    Started();
 }
 
 void cCombatPedManager::CauseReaction() {
@@ -501,6 +504,18 @@ void cCombatPedManager::WhenGuyDead() {
         if (notifyEachDeath != 0) onGuyDead.Fire();
         return;
     }
+    EndWave();
+}
+
+void cCombatPedManager::Started() {
+    if (createdCount == 0) WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cCombatPedManager::WhenNoneMade)));
+}
+
+void cCombatPedManager::WhenNoneMade() {
+    if (spawned != 0 && createdCount == 0) EndWave();
+}
+
+void cCombatPedManager::EndWave() {
     ClearCallbacks();
     for (cCombatPed& combat : peds) {
         combat.ClearCallbacks();

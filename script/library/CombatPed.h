@@ -168,6 +168,9 @@ public:
                           bool bigBlip);
     void CauseReaction();
     void WhenGuyDead();
+    // A wave of which no ped could be made has nothing to wait for: it ends
+    // a frame after it was started.
+    void WhenNoneMade();
 
     int32_t count = 0;
     int32_t deadCount = 0;
@@ -183,4 +186,7 @@ public:
 private:
     int32_t WaveSize() const { return count < 0 ? 0 : (count > kMaxPeds ? kMaxPeds : count); }
     void Joined(cCombatPed& combat, const Collective& group);
+    void Started();
+    // Every ped let go, the wave idle again, then the owner told.
+    void EndWave();
 };

@@ -49,6 +49,8 @@ bool Within(const Entity& a, const Entity& b, int32_t distance) {
     return PlanDistanceSquared(a.GetPosition(), b.GetPosition()) <= int64_t{distance} * distance;
 }
 
+bool SamePoint(const sFixedVector& a, const sFixedVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 double Length(const sFixedVector& a, const sFixedVector& b) {
     const double dx = static_cast<double>(a.x) - b.x;
     const double dy = static_cast<double>(a.y) - b.y;
@@ -110,7 +112,9 @@ void cNpcRacer::Remove(bool deleteEntities) {
     ClearCallbacks();
     blip.Clear();
     Ped ped = racer.ped;
-    if (racer.InRace()) racer.Reset();
+    // A race that went first leaves the racer holding its ped and HUD
+    // pieces: they go all the same.
+    if (racer.InRace() || racer.ped.IsValid()) racer.Reset();
     if (deleteEntities) {
         ped.Delete(0);
         vehicle.Delete(0);
@@ -206,9 +210,11 @@ void cNpcRacer::GRID_Damaged() {
 }
 
 void cNpcRacer::GRID_RaceStarts() {
+    // A speed in whole units a second along the unit forward vector gives
+    // the velocity in 4.12 units a second.
     const int32_t push = MphToSpeed(100) / (racer.place + 1);
     const sShortVector forward = vehicle.GetForwardVector();
-    vehicle.SetVelocity({Scale(forward.x, push), Scale(forward.y, push), Scale(forward.z, push)});
+    vehicle.SetVelocity({forward.x * push, forward.y * push, forward.z * push});
     SetState(MVK_SCRIPT_FN(cNpcRacer::DRIVE));
 }
 
@@ -232,17 +238,22 @@ void cNpcRacer::DRIVE() {
     int32_t speed = race->defaultSpeed;
     uint32_t flags = static_cast<uint32_t>(race->defaultDriveFlags);
 
-    // A blip only for a car that is to show one (chosen: no blip otherwise).
-    if (!blip.IsValid() && (showBlip != 0 || blipMode2 != 0 || race->racerBlips != 0)) {
-        blip = CreateMarkerOnEntity(vehicle, kBlipKind, 1);
-    }
+    // Every computer car is on the radar; showBlip and blipMode2 only
+    // choose how it looks.
+    if (!blip.IsValid()) blip = CreateMarkerOnEntity(vehicle, kBlipKind, 1);
     if (showBlip != 0) ConfigureMarker(blip, kHeldBackBlip, 0, kUnit, 0);
     if (blipMode2 != 0 && race->racerBlips == 0) ConfigureMarker(blip, kHeldBackBlip, 2, kUnit, 0);
 
     ArmRubberBanding(speed, flags);
 
     targetNode = std::clamp(targetNode, 0, race->nodeCount - 1);
-    nodeArea.SetCentreRadius3D(race->nodes[targetNode], kNodeRadius);
+    // The area is made again only for a new node: most entries are for a
+    // change of places or spreading on the way to the same one.
+    const sFixedVector& node = race->nodes[targetNode];
+    if (!nodeArea.IsValid() || !SamePoint(mNodeAreaCentre, node)) {
+        nodeArea.SetCentreRadius3D(node, kNodeRadius);
+        mNodeAreaCentre = node;
+    }
     if (nodeArea.ContainsEntity(vehicle.GetEntity(), kInsideTolerance)) {
         if (racer.finished != 0) return;
         const uint32_t frame = ScriptFrameCounter();
@@ -355,6 +366,8 @@ int32_t cNpcRacer::SpreadSpeed(int32_t speed) const {
 void cNpcRacer::DRIVE_CleanUp() { driving = 0; }
 
 void cNpcRacer::DRIVE_ElasticSlow() {
+    // The car's triggers outlive a race the controller let go.
+    if (racer.race == nullptr) return;
     const cRacer* reference = Reference();
     if (const cRacer* behind = LiveRacerBehind(); behind != nullptr) {
         if (Within(vehicle, behind->ped, racer.race->leadOverBehind)) return;

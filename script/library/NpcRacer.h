@@ -111,4 +111,6 @@ private:
     // course whose nodes all lie inside one node area would never end.
     uint32_t mRoundFrame = 0;
     int32_t mNodesThisFrame = 0;
+    // Where nodeArea stands while it is valid.
+    sFixedVector mNodeAreaCentre{};
 };

@@ -78,7 +78,8 @@ void cPretendCop::ApplySetUp(bool withDriveBy) const {
     ped.SetBurstLength(burstLength);
     ped.SetAccuracy(accuracy);
     ped.GiveWeapon(weapon, -1, false);
-    // The drive-by is for the passenger: the driver keeps driving.
+    // Not for the driver seat: a seated driver keeps driving (the flag is
+    // still stored), and a rider on the outside has no seat to shoot from.
     if (withDriveBy) ped.SetDriveBy(driveBy != 0, false);
     ped.SetScriptByte(0);
     ped.SetActive(true);
@@ -134,7 +135,7 @@ void cPretendCop::Release() {
         ped.ClearTaskLocation();
     }
     DetachAndDive();
-    if (ped.IsValid() && !ped.GetVehicle().IsValid()) ped.Wander(0);
+    if (IsLive() && !ped.GetVehicle().IsValid()) ped.Wander(0);
     ped.Reset();
 }
 
@@ -192,6 +193,7 @@ void cPretendCop::Event_ActuallyExitCar() {
 void cPretendCop::Event_AttackOnFoot() { SetState(MVK_SCRIPT_FN(cPretendCop::State_AttackOnFoot)); }
 
 void cPretendCop::State_AttackOnFoot() {
+    if (!IsLive()) return;
     Area area;
     area.SetCentreRadius(ped.GetPosition(), kFootTaskRadius);
     ped.SetTaskLocation(area);

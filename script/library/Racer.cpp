@@ -114,9 +114,12 @@ sRace::sRace()
 }
 
 sRace::~sRace() {
-    // Racers that outlive the race must not reach back into it.
+    // Racers that outlive the race must not reach back into it, nor leave
+    // a lap counter reading its lap count.
     for (cRacer* racer : racers) {
-        if (racer != nullptr && racer->race == this) racer->race = nullptr;
+        if (racer == nullptr || racer->race != this) continue;
+        racer->race = nullptr;
+        racer->lapCounter.Destroy();
     }
     DestroyEvent(onRaceStart);
     DestroyEvent(onGridDamage);
@@ -300,7 +303,16 @@ void cRacer::PROGRESS() {
     }
     if (lapsDone < race->laps && showMarkers != 0) BuildMarkers();
     const bool tight = ped.IsPlayer() || checkpoint == race->checkpointCount - 1;
-    checkpointArea.SetCentreRadius3D(race->checkpoints[checkpoint], tight ? kTightRadius : kWideRadius);
+    // Made again only when the checkpoint or its radius changed: a computer
+    // racer re-enters tracking at every change of its drive.
+    const sFixedVector& point = race->checkpoints[checkpoint];
+    const int32_t radius = tight ? kTightRadius : kWideRadius;
+    if (!checkpointArea.IsValid() || radius != mAreaRadius || point.x != mAreaCentre.x || point.y != mAreaCentre.y ||
+        point.z != mAreaCentre.z) {
+        checkpointArea.SetCentreRadius3D(point, radius);
+        mAreaCentre = point;
+        mAreaRadius = radius;
+    }
     if (checkpointArea.ContainsEntity(ped.GetEntity(), kInsideTolerance)) {
         PassCheckpoint();
         return;

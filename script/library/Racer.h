@@ -162,6 +162,10 @@ private:
     void ClearMarkers();
     void BuildMarkers();
     void PassCheckpoint();
+
+    // Where checkpointArea stands while it is valid.
+    sFixedVector mAreaCentre{};
+    int32_t mAreaRadius = 0;
 };
 
 // Re-sorts the race's places and tells every racer whose place changed;

@@ -205,23 +205,28 @@ bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, s
     constexpr uint32_t kBombShop = 1;
     constexpr uint32_t kResprayShop = 2;
     const GarageManager& manager = GetGarageManager();
-    outPosition = point;
-    bool found = false;
-    int64_t best = 0;
-    for (int32_t index = 0; index < manager.GarageCount(); ++index) {
-        const sGarageEntry* garage = manager.Garage(index);
-        const bool wanted = (respray && garage->kind == kResprayShop) || (bombShop && garage->kind == kBombShop);
-        if (!wanted) continue;
-        const int64_t dx = int64_t{garage->position.x} - point.x;
-        const int64_t dy = int64_t{garage->position.y} - point.y;
-        const int64_t dz = int64_t{garage->position.z} - point.z;
-        const int64_t distance = dx * dx + dy * dy + dz * dz;
-        if (found && distance >= best) continue;
-        found = true;
-        best = distance;
-        outPosition = garage->position;
-    }
-    return found;
+    const auto nearest = [&](uint32_t kind, sFixedVector& found) {
+        bool any = false;
+        int64_t best = 0;
+        for (int32_t index = 0; index < manager.GarageCount(); ++index) {
+            const sGarageEntry* garage = manager.Garage(index);
+            if (garage->kind != kind) continue;
+            const int64_t dx = int64_t{garage->position.x} - point.x;
+            const int64_t dy = int64_t{garage->position.y} - point.y;
+            const int64_t dz = int64_t{garage->position.z} - point.z;
+            const int64_t distance = dx * dx + dy * dy + dz * dz;
+            if (any && distance >= best) continue;
+            any = true;
+            best = distance;
+            found = garage->position;
+        }
+        return any;
+    };
+    outPosition = {0, 0, 0};
+    // A respray shop, when one was asked for and exists, wins over any
+    // bomb shop however near.
+    if (respray && nearest(kResprayShop, outPosition)) return true;
+    return bombShop && nearest(kBombShop, outPosition);
 }
 
 void UpdateSafehouseMarkers(bool nearest, int32_t safehouse) {

@@ -120,9 +120,10 @@ void SuspendSafehouses(bool suspend);
 // --- garages, safehouses and world objects -----------------------------
 void ResetGarageMarkers(int32_t x, int32_t y, int32_t z);
 void LockMissionGarages();
-// The position of the main script's garage nearest to point among the
-// respray shops (respray) and bomb shops (bombShop); false, with point
-// written, when there is none of those kinds.
+// The position of the main script's respray shop nearest to point (when
+// respray is set and there is one), else of its nearest bomb shop (when
+// bombShop is set); false, with (0, 0, 0) written, when there is none:
+// callers must not take the world's origin for a garage.
 bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, sFixedVector& outPosition);
 // The safehouse commands reach the main script's safehouse manager; before
 // it exists (no world start yet) they are counted only.

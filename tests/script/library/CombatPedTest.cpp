@@ -2,9 +2,11 @@
 // death; a hurt waiting ped wakes the whole wave with one onReaction;
 // passive peds; a ped that holds its position never dives; the player's
 // weapon below type 5 draws no dive; a route that ends off screen deletes
-// the ped; ClearOrders leaves flags 0; pose variants 1 to 3; a wave with a
-// ped that could not be made still ends; a wave spawned inside onGuyDead
-// stands; owners destroying the objects in their callbacks.
+// the ped, on screen it attacks; a lost cover point ends the cover for bit
+// 4 only; ClearOrders leaves flags 0; pose variants 1 to 3; a wave with a
+// ped that could not be made still ends, and one of which none could be
+// made ends a frame later; a wave spawned inside onGuyDead stands; owners
+// destroying the objects in their callbacks.
 
 #include "script/library/CombatPed.h"
 
@@ -226,6 +228,52 @@ TEST_F(CombatPedTest, ARouteEndingOffScreenDeletesThePed) {
     EXPECT_EQ(combat.flags, 0u);
 }
 
+TEST_F(CombatPedTest, ARouteEndingOnScreenLeadsToTheAttack) {
+    cCombatPed combat;
+    combat.pedType = kGang;
+    combat.flags |= cCombatPed::kRouteOffScreenDeletes;
+    cRoute route;
+    const sFixedVector points[] = {At(30, 30), At(40, 30)};
+    route.points = points;
+    route.pointCount = 2;
+    combat.route = &route;
+    ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, true));
+    combat.SetState(MVK_SCRIPT_FN(cCombatPed::ReactToDamage));
+    PedOf(combat).SetOnScreen(true);
+    combat.RouteFinished();
+    EXPECT_TRUE(combat.ped.IsAlive());
+    EXPECT_TRUE(InAttackCycle(StateOf(combat))) << StateOf(combat);
+    combat.Delete();
+}
+
+// Bit 4: a lost point takes the ped out of the cover system and into the
+// attack; bit 5 alone leaves it to the cover manager.
+TEST_F(CombatPedTest, LosingCoverEndsTheCoverOnlyForTheLeavingBit) {
+    for (const uint32_t bit : {cCombatPed::kCoverThenLeave, cCombatPed::kCoverAndStay}) {
+        cCoverManager cover;
+        cCombatPed combat;
+        combat.pedType = kGang;
+        combat.flags |= bit;
+        combat.coverManager = &cover;
+        combat.coverPos = At(25, 25);
+        ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, true));
+        combat.SetState(MVK_SCRIPT_FN(cCombatPed::ReactToDamage));
+        const int32_t slot = cover.FindPedSlot(combat.ped);
+        ASSERT_GE(slot, 0) << bit;
+        cCoverPed& held = cover.peds[static_cast<size_t>(slot)];
+        EXPECT_EQ(held.onLostCover.IsLive(), bit == cCombatPed::kCoverThenLeave) << bit;
+        held.onLostCover.Fire();
+        if (bit == cCombatPed::kCoverThenLeave) {
+            EXPECT_EQ(cover.FindPedSlot(combat.ped), -1);
+            EXPECT_TRUE(InAttackCycle(StateOf(combat))) << StateOf(combat);
+        } else {
+            EXPECT_EQ(cover.FindPedSlot(combat.ped), slot) << "the cover manager keeps it";
+            EXPECT_EQ(StateOf(combat), "cCombatPed::GoIntoCover");
+        }
+        combat.Delete();
+    }
+}
+
 TEST_F(CombatPedTest, ClearOrdersLeavesNoFlagsBlipTargetOrCover) {
     cCoverManager cover;
     cCombatPed combat;
@@ -287,6 +335,40 @@ TEST_F(CombatPedTest, AWaveWithAPedThatCouldNotBeMadeStillEnds) {
     RunFrames(2);
     EXPECT_EQ(mOwner->deaths, 1);
     EXPECT_EQ(wave.spawned, 0);
+}
+
+// Nothing to wait for: the owner hears of the end a frame later, not never.
+TEST_F(CombatPedTest, AWaveOfWhichNoPedCouldBeMadeEndsAFrameLater) {
+    cCombatPedManager& wave = Wave(2);
+    for (cCombatPed& combat : wave.peds) combat.pedType = kUnknownType;
+    wave.SpawnWave(PlayerTarget(), Collective(), false, false, false);
+    ASSERT_EQ(wave.createdCount, 0);
+    EXPECT_EQ(mOwner->deaths, 0) << "not from inside SpawnWave";
+    RunFrames(2);
+    EXPECT_EQ(mOwner->deaths, 1);
+    EXPECT_EQ(wave.spawned, 0);
+    EXPECT_EQ(wave.count, 0);
+    RunFrames(3);
+    EXPECT_EQ(mOwner->deaths, 1) << "once";
+
+    // The same for the other ways of starting a wave, and a wave that got
+    // one ped waits for its death.
+    Wave(1).peds[0].pedType = kUnknownType;
+    wave.StartWithVehicle(PlayerTarget(), Collective(), Vehicle(), false, false);
+    RunFrames(2);
+    EXPECT_EQ(mOwner->deaths, 2);
+    Wave(1).peds[0].pedType = kUnknownType;
+    wave.StartUntargeted(Collective(), false, false, false);
+    RunFrames(2);
+    EXPECT_EQ(mOwner->deaths, 3);
+    Wave(1);
+    wave.SpawnWave(PlayerTarget(), Collective(), false, false, false);
+    RunFrames(3);
+    EXPECT_EQ(mOwner->deaths, 3);
+    EXPECT_EQ(wave.spawned, 1);
+    Ped(wave.peds[0].ped).Kill(true);
+    RunFrames(2);
+    EXPECT_EQ(mOwner->deaths, 4);
 }
 
 TEST_F(CombatPedTest, AWaveSpawnedInsideOnGuyDeadStands) {

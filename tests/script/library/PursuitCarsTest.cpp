@@ -18,10 +18,13 @@
 #include <vector>
 
 #include "engine/ai/RejoinNetwork.h"
+#include "engine/core/EntityAttachments.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/AINodes.h"
+#include "engine/peds/PedInfo.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
@@ -35,6 +38,7 @@
 #include "script/runtime/ScriptReports.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
+#include "tests/engine/world/PropTestSupport.h"
 #include "tests/engine/vehicles/WheeledTestRecord.h"
 #include "tests/script/library/LibraryTestWorld.h"
 
@@ -72,6 +76,17 @@ protected:
         // The units take on the handling of record 57.
         for (const int32_t record : {kModel, 57}) {
             handling.WriteHandlingTo(VehicleInfoManager().Record(record)->bytes.data());
+        }
+        // Where each seat's door leaves the car (x, y, z at byte 220 + 12
+        // per seat): the officers climb out to these points.
+        uint8_t* record = VehicleInfoManager().Record(kModel)->bytes.data();
+        constexpr int32_t kDoors[4][2] = {{-6144, 2048}, {6144, 2048}, {-6144, -4096}, {6144, -4096}};
+        for (uint32_t seat = 0; seat < 4; ++seat) {
+            const int32_t point[3] = {kDoors[seat][0], kDoors[seat][1], 0};
+            for (uint32_t axis = 0; axis < 3; ++axis) {
+                const auto value = static_cast<uint32_t>(point[axis]);
+                for (uint32_t b = 0; b < 4; ++b) record[220 + 12 * seat + 4 * axis + b] = static_cast<uint8_t>(value >> (8 * b));
+            }
         }
         SetCollisionWorld(&mGround);
     }
@@ -118,6 +133,20 @@ protected:
             nodes.push_back(at(0, y, links));
         }
         ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes), "ai.bin"));
+    }
+
+    // The game's frame: the attached entities (an officer climbing out of
+    // his seat, one riding on the outside) are run by the attachments step
+    // after the process lists, not by the lists themselves.
+    static void RunFrame() {
+        ProcessLists().RunProcesses();
+        EntityAttachments().Update();
+        ProcessLists().RunDeferredDeletes();
+        DispatchEvents();
+        AdvanceScriptFrameCounter();
+    }
+    static void RunFrames(int32_t frames) {
+        for (int32_t frame = 0; frame < frames; ++frame) RunFrame();
     }
 
     // Frames until the unit holds a car, at most limit.
@@ -176,8 +205,15 @@ TEST_F(PursuitCarsTest, OfficersInRangeHoldAStalledCarUntilTheyAreGone) {
         if (c.byDeath) {
             officer->Kill();
         } else {
-            // What the officer's far trigger tells him beyond 80 units.
-            unit.secondCop.Event_IsOutOfRange();
+            // Out of the car and fighting on foot, he is still in range...
+            EXPECT_EQ(officer->GetVehicle(), nullptr);
+            EXPECT_FALSE(unit.secondCop.ped.IsAttached());
+            EXPECT_STREQ(StateOf(unit.secondCop), "cPretendCop::State_AttackOnFoot");
+            EXPECT_EQ(unit.secondCop.inRange, 1);
+            // ...until his far trigger finds him beyond 80 units.
+            officer->SetPosition(At(0.0, 100.0));
+            RunFrames(6);
+            EXPECT_NE(unit.secondCop.ped.GetEntity(), officer) << "given back once out of range";
         }
         RunFrames(40);
         ASSERT_TRUE(unit.vehicle.IsValid());
@@ -203,6 +239,12 @@ TEST_F(PursuitCarsTest, AStuckCarWaits240FramesAndSendsItsOfficersOutOnThe241st)
     EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Stuck") << "240 frames still wait";
     RunFrame();
     EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Respawn") << "frame 241 sends the officers out";
+    // Out on foot beside it and in range, the officer keeps the stuck car.
+    RunFrames(60);
+    EXPECT_EQ(unit.vehicle.GetEntity(), car);
+    EXPECT_STREQ(StateOf(unit), "cPretendCopCar::State_Respawn");
+    ASSERT_TRUE(unit.secondCop.ped.IsValid());
+    EXPECT_EQ(PedOf(unit.secondCop)->GetVehicle(), nullptr);
 
     // Moving again before the end goes back to the chase.
     cPretendCopCar other;
@@ -375,6 +417,9 @@ TEST_F(PursuitCarsTest, TheForceStandsDownNearItsPointOrAResprayShopButNeverAtRa
         {"point flag clear", 327680, 0, 0, 2, false},
         {"respray shop inside", 327680, 0, 1, 2, true},
         {"only a bomb shop inside", 327680, 0, 1, 1, false},
+        // The player stands at the origin: no respray shop is no garage
+        // there.
+        {"no respray shop at all", 327680, 0, 1, 0, false},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,6 +471,82 @@ TEST_F(PursuitCarsTest, APursuitCarComesBehindItsTargetAndStopsWhenTheTargetDies
     EXPECT_FALSE(unit.vehicle.IsValid());
 }
 
+TEST_F(PursuitCarsTest, APursuitCarTakenByThePlayerIsReplacedOnlyOnceNoUnitIsNearTheTarget) {
+    const SimpleMover hunted(new cLibraryPed(At(0.0, 0.0)));
+    cPursuitCar unit;
+    unit.StartAutoCreate(kModel, hunted, kOfficerType, kEnemyType, 0, 30, 0);
+    ASSERT_TRUE(RunUntilCar(unit));
+    cVehicle* first = CarOf(unit);
+    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(unit.vehicle, -1, 0));
+    RunFrames(60);
+    EXPECT_STREQ(StateOf(unit), "cPursuitCar::State_Respawn");
+    // The officers, out on foot, fall: only the car itself is still near
+    // the target.
+    for (cPretendCop* cop : {&unit.driverCop, &unit.secondCop}) {
+        if (cop->ped.IsValid()) PedOf(*cop)->Kill();
+    }
+    RunFrames(20);
+    EXPECT_TRUE(unit.driverCop.IsGone() && unit.secondCop.IsGone());
+    EXPECT_EQ(unit.vehicle.GetEntity(), first) << "the car is within 70 units of the target";
+
+    // Driven off beyond 70 units, nothing of the unit is near: a new car.
+    first->SetPosition(At(0.0, 95.0));
+    RunFrames(20);
+    ASSERT_TRUE(unit.vehicle.IsValid());
+    EXPECT_NE(unit.vehicle.GetEntity(), first);
+}
+
+TEST_F(PursuitCarsTest, OnlyThePlayersHitTurnsAPursuitCarsOfficersOnHim) {
+    const SimpleMover hunted(new cLibraryPed(At(0.0, 0.0)));
+    cPursuitCar unit;
+    unit.StartAutoCreate(kModel, hunted, kOfficerType, kEnemyType, 0, 30, 0);
+    ASSERT_TRUE(RunUntilCar(unit));
+    ASSERT_TRUE(unit.driverCop.ped.IsValid());
+    cPed* driver = PedOf(unit.driverCop);
+    const tKindSet before = driver->HostileKinds();
+    tKindSet turned = before;
+    SetTypeKindBits(turned, 13);
+    const auto hit = [&](cEntity* attacker) {
+        sDamageInfo damage;
+        damage.attacker = attacker;
+        damage.amount = 1;
+        damage.damageKind = cVehicle::kDamageCollision;
+        CarOf(unit)->OnDamaged(damage);
+        RunFrame();
+    };
+
+    cLibraryPed* stranger = new cLibraryPed(At(40.0, 0.0));
+    hit(stranger);
+    EXPECT_EQ(unit.hitByPlayer, 0);
+    EXPECT_EQ(driver->HostileKinds(), before) << "someone else's hit";
+    hit(mPlayer);
+    EXPECT_EQ(unit.hitByPlayer, 1);
+    EXPECT_EQ(driver->HostileKinds(), turned) << "set against ped type 13";
+}
+
+TEST_F(PursuitCarsTest, APursuitCarsWreckDeletesItsRoofProp) {
+    // Prop definitions up to the roof prop's, 143.
+    const proptest::cScopedPropData props(144);
+    ASSERT_TRUE(props.loaded);
+    const SimpleMover hunted(new cLibraryPed(At(0.0, 0.0)));
+    cPursuitCar unit;
+    unit.StartAutoCreate(kModel, hunted, kOfficerType, kEnemyType, 1, 30, 0);
+    ASSERT_TRUE(RunUntilCar(unit));
+    ASSERT_TRUE(unit.roofProp.IsValid()) << "a road car fits the prop it was asked for";
+    EXPECT_TRUE(unit.roofProp.IsAttached());
+    cWeakRef prop;
+    prop.Assign(unit.roofProp.GetEntity());
+    cWeakRef car;
+    car.Assign(unit.vehicle.GetEntity());
+    CarOf(unit)->Kill();
+    RunFrames(2);
+    EXPECT_STREQ(StateOf(unit), "cPursuitCar::State_Dead");
+    EXPECT_FALSE(unit.roofProp.IsValid());
+    ProcessLists().FlushDeferredDeletes();
+    EXPECT_EQ(prop.Get<cEntity>(), nullptr) << "deleted with the wreck";
+    EXPECT_NE(car.Get<cVehicle>(), nullptr) << "the wreck itself is only given up";
+}
+
 TEST_F(PursuitCarsTest, APursuitForceStandsDownAndCleansUpEveryCar) {
     const SimpleMover hunted(new cLibraryPed(At(0.0, 0.0)));
     cPursuitForce force;
@@ -470,8 +591,8 @@ TEST_F(PursuitCarsTest, TheNearestGarageCommandPicksAmongTheAskedKindsOnly) {
     const sCase cases[] = {
         {"respray shops", true, false, true, -9.0},
         {"bomb shops", false, true, true, 5.0},
-        {"either", true, true, true, 5.0},
-        {"neither: the point itself", false, false, false, 2.0},
+        {"either: a respray shop wins over a nearer bomb shop", true, true, true, -9.0},
+        {"neither: the origin, and false", false, false, false, 0.0},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);

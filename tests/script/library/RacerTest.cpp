@@ -3,8 +3,10 @@
 // checkpoints use the tight radius; places with and without distance,
 // retired and finished racers; a sixth racer refused; a race without
 // checkpoints tracks nothing; the HUD's x on odd screens. The computer
-// racers: the grid pushes, rubber-banding of a lone leader, stuck recovery,
-// a course without nodes and one whose nodes all lie in one node area.
+// racers: the grid pushes and grid damage, rubber-banding of a lone leader
+// (held at 60 mph, let go by the reference or a racer coming up behind),
+// the radar blip, removal after the race went, stuck recovery, a course
+// without nodes and one whose nodes all lie in one node area.
 
 #include "script/library/NpcRacer.h"
 #include "script/library/Racer.h"
@@ -197,6 +199,36 @@ TEST_F(RacerTest, ThreeLapsOfFourCheckpointsFinishOnTheFourthOfTheThirdLap) {
     EXPECT_EQ(mRace->finishedCount, 1);
 }
 
+// The next marker and the one after it: 7 on the way, 11 at a lap's end, 5
+// at the race's; the look-ahead is half size, and none is made past the
+// race's last checkpoint.
+TEST_F(RacerTest, MarkersShowTheLapsEndAndTheRacesEndByTheirType) {
+    Course({At(30, 0), At(30, 30)}, {}, 2);
+    cLibraryPed& ped = AddPed(At(-50, -50));
+    cRacer& racer = AddRacer(Ped(&ped));
+    racer.Track(true, true);
+    const struct {
+        int32_t next;
+        int32_t ahead;
+    } steps[] = {{7, 11}, {11, 7}, {7, 5}, {5, 0}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        ASSERT_TRUE(racer.nextMarker.IsValid()) << i;
+        EXPECT_EQ(racer.nextMarker.GetPrimitive()->MainColour(), steps[i].next) << i;
+        EXPECT_EQ(racer.nextMarker.GetPrimitive()->Scale(), 4096) << i;
+        EXPECT_EQ(racer.lookAheadMarker.IsValid(), steps[i].ahead != 0) << i;
+        if (steps[i].ahead != 0) {
+            // Its flag 1 shows the type's second shade.
+            EXPECT_EQ(racer.lookAheadMarker.GetPrimitive()->MainColour(), steps[i].ahead + 1) << i;
+            EXPECT_EQ(racer.lookAheadMarker.GetPrimitive()->Scale(), 2048) << i;
+        }
+        ped.SetPosition(mCheckpoints[i % 2]);
+        RunFrames(2);
+        ped.SetPosition(At(-50, -50));
+        RunFrames(2);
+    }
+    EXPECT_EQ(racer.finished, 1);
+}
+
 TEST_F(RacerTest, ThePlayerAndEveryLapsLastCheckpointUseTheTightRadius) {
     Course({At(100, 0), At(100, 100)}, {}, 2);
     const struct {
@@ -318,6 +350,26 @@ TEST_F(RacerTest, ARaceWithoutCheckpointsTracksNothing) {
     EXPECT_TRUE(trace.Contains("without checkpoints"));
 }
 
+// The counter reads the race's lap count: it goes with the race, whichever
+// goes first.
+TEST_F(RacerTest, TheLapCounterGoesWithTheRace) {
+    Course({At(100, 0)}, {}, 3);
+    cRacer& racer = AddRacer(Ped(&AddPed(At(0, 0))));
+    racer.CreateLapCounter();
+    ASSERT_TRUE(racer.lapCounter.Exists());
+    mRace.reset();
+    EXPECT_FALSE(racer.lapCounter.Exists());
+    EXPECT_EQ(racer.race, nullptr);
+    RunFrames(1);
+
+    mRace = std::make_unique<sRace>();
+    ApplyCourse();
+    cRacer& second = AddRacer(Ped(&AddPed(At(0, 0))));
+    second.CreateLapCounter();
+    second.Reset();
+    EXPECT_FALSE(second.lapCounter.Exists());
+}
+
 TEST_F(RacerTest, TheHudXKeepsItsMarginOnWideAndHeadlessScreens) {
     const struct {
         uint32_t width, height;
@@ -341,12 +393,13 @@ TEST_F(RacerTest, TheGridPushesPoleAtAHundredSecondAtFiftyThirdAtAThird) {
     RunFrames(1);
     PostEvent(mRace->onRaceStart);
     DispatchEvents();
+    // Whole units a second; the velocity is 4.12 units a second.
     const int32_t expected[] = {MphToSpeed(100), MphToSpeed(100) / 2, MphToSpeed(100) / 3};
     int32_t place = 0;
     for (cNpcRacer* npc : {&first, &second, &third}) {
         const sFixedVector velocity = CarOf(*npc).GetVelocity();
-        const double speed = std::hypot(static_cast<double>(velocity.x), static_cast<double>(velocity.y));
-        EXPECT_NEAR(speed, expected[place], 4.0) << "place " << place;
+        const double speed = std::hypot(static_cast<double>(velocity.x), static_cast<double>(velocity.y)) / 4096.0;
+        EXPECT_NEAR(speed, expected[place], 0.05) << "place " << place;
         EXPECT_EQ(npc->driving, 1);
         ++place;
     }
@@ -381,6 +434,84 @@ TEST_F(RacerTest, ALoneLeaderFarAheadOfTheReferenceIsHeldBackUntilItComesNear) {
     mPlayer->SetPosition(At(45, 0));
     RunFrames(3);
     EXPECT_EQ(leader.heldBack, 0) << "within 20 units it races again";
+}
+
+TEST_F(RacerTest, AHeldBackLeaderDrivesAtSixtyAndARacerComingUpBehindReleasesIt) {
+    Course({At(-140, 140)}, {At(140, 140)}, 1);
+    cNpcRacer& leader = AddNpc(At(120, 0));
+    mPlayer->SetPosition(At(20, 0));
+    cRacer& player = AddRacer(Ped(mPlayer));
+    cNpcRacer& chaser = AddNpc(At(0, 0));
+    mRace->referenceRacerIndex = player.index;
+    leader.SetState(MVK_SCRIPT_FN(cNpcRacer::DRIVE));
+    EXPECT_EQ(CarOf(leader).GetCruiseSpeed(), MphToSpeed(105));
+    RunFrames(3);
+    ASSERT_EQ(leader.heldBack, 1) << "100 units ahead of the reference, the chaser 120 behind";
+    EXPECT_EQ(CarOf(leader).GetCruiseSpeed(), MphToSpeed(60));
+
+    // About 50 units (2.5 either way) behind the leader brings it back.
+    CarOf(chaser).SetPosition(At(74, 0));
+    mPeds.back()->SetPosition(At(74, 0));
+    RunFrames(3);
+    EXPECT_EQ(leader.heldBack, 0);
+    EXPECT_EQ(CarOf(leader).GetCruiseSpeed(), MphToSpeed(105));
+}
+
+TEST_F(RacerTest, ARaceLetGoWhileItsCarsTriggersAreArmedLeavesThemHarmless) {
+    Course({At(-140, 140)}, {At(140, 140)}, 1);
+    cNpcRacer& leader = AddNpc(At(120, 0));
+    mPlayer->SetPosition(At(20, 0));
+    cRacer& player = AddRacer(Ped(mPlayer));
+    mRace->referenceRacerIndex = player.index;
+    leader.SetState(MVK_SCRIPT_FN(cNpcRacer::DRIVE));
+    mRace.reset();
+    RunFrames(3);
+    EXPECT_EQ(leader.heldBack, 0);
+    EXPECT_FALSE(leader.racer.InRace());
+}
+
+TEST_F(RacerTest, GridBumpsOfTypeEightRearmTheThresholdAndOtherDamageIsReported) {
+    Course({At(100, 0)}, {At(0, 100)}, 1);
+    mListener->ListenRace(*mRace);
+    cNpcRacer& npc = AddNpc(At(0, 0));
+    RunFrames(1);
+    cRaceCar& car = CarOf(npc);
+    const int32_t health = car.GetHealth();
+    car.SetHealth(health - 5);
+    car.SetLastDamage(nullptr, 8);
+    npc.GRID_Damaged();
+    EXPECT_EQ(npc.damageThreshold, health - 15) << "re-armed below the new health";
+    RunFrames(1);
+    EXPECT_EQ(mListener->gridDamage, 0);
+
+    // A bump that goes below the threshold is damage all the same.
+    car.SetHealth(health - 30);
+    npc.GRID_Damaged();
+    RunFrames(1);
+    EXPECT_EQ(mListener->gridDamage, 1);
+}
+
+TEST_F(RacerTest, EveryComputerCarIsOnTheRadarWhateverItsBlipSetting) {
+    Course({At(500, 0)}, {At(0, 100)}, 1);
+    cNpcRacer& npc = AddNpc(At(0, 0));
+    EXPECT_EQ(npc.showBlip, 0);
+    npc.SetState(MVK_SCRIPT_FN(cNpcRacer::DRIVE));
+    EXPECT_TRUE(npc.blip.IsValid());
+    npc.Remove(false);
+    EXPECT_FALSE(npc.blip.IsValid());
+}
+
+// The controller may let its race go before its racers: removing one then
+// still gives up its ped and car.
+TEST_F(RacerTest, RemovingARacerWhoseRaceIsGoneLetsGoOfThePed) {
+    Course({At(500, 0)}, {At(0, 100)}, 1);
+    cNpcRacer& npc = AddNpc(At(0, 0));
+    mRace.reset();
+    EXPECT_FALSE(npc.racer.InRace());
+    npc.Remove(false);
+    EXPECT_FALSE(npc.racer.ped.IsValid());
+    EXPECT_FALSE(npc.vehicle.IsValid());
+    EXPECT_EQ(npc.racer.index, -1);
 }
 
 TEST_F(RacerTest, AStuckCarJumpsBackToThePreviousNode) {
@@ -463,6 +594,23 @@ TEST_F(RacerTest, AKilledDriverRetiresItsRacer) {
     EXPECT_EQ(npc.racer.retired, 1);
     EXPECT_EQ(mListener->retirements, 1);
     EXPECT_FALSE(npc.vehicle.IsValid()) << "its car was let go";
+}
+
+// The controller stops a computer racer: its car brakes, and a wrecked car
+// still retires it.
+TEST_F(RacerTest, ASuspendedRacerStopsAndRetiresWithItsWreckedCar) {
+    Course({At(500, 0)}, {At(0, 100)}, 1);
+    cNpcRacer& npc = AddNpc(At(0, 0));
+    mListener->Listen(npc.racer);
+    npc.SetState(MVK_SCRIPT_FN(cNpcRacer::DRIVE));
+    RunFrames(1);
+    npc.SetState(MVK_SCRIPT_FN(cNpcRacer::SUSPEND));
+    EXPECT_EQ(npc.driving, 0) << "leaving DRIVE ran its clean-up";
+    ASSERT_TRUE(CarOf(npc).Wreck());
+    RunFrames(3);
+    EXPECT_EQ(npc.racer.retired, 1);
+    EXPECT_EQ(mListener->retirements, 1);
+    EXPECT_EQ(mRace->retiredCount, 1);
 }
 
 TEST_F(RacerTest, TheProbeNamesTheRaceEventsWithTheirOwner) {
