@@ -329,10 +329,13 @@ bool CScriptMain::IsTripSkipBusy() { return TripSkip().IsPromptShown(); }
 
 bool CScriptMain::IsRestarterBusy() { return MissionRestarter().IsOffered(); }
 
-bool CScriptMain::IsTaxiTripActive() { return EmergService().TaxiTrip().IsActive(); }
+// The targets reach the world objects only while they exist: a switch
+// thrown while no main script is loaded builds nothing.
+bool CScriptMain::IsTaxiTripActive() { return mEmergService != nullptr && mEmergService->TaxiTrip().IsActive(); }
 
 void CScriptMain::SetAmbientServices(bool taxi, bool paramedic, bool option4, bool option8) {
-    cEmergService& service = EmergService();
+    if (mEmergService == nullptr) return;
+    cEmergService& service = *mEmergService;
     uint32_t options = service.Options();
     if (taxi) {
         options |= cEmergService::kTaxiEvent;
@@ -351,15 +354,17 @@ void CScriptMain::SetAmbientServices(bool taxi, bool paramedic, bool option4, bo
 }
 
 void CScriptMain::SetAmbientCriminals(bool on) {
-    cEmergService& service = EmergService();
-    const uint32_t options = service.Options();
-    service.SetOptions(on ? options | cEmergService::kCriminalEvent : options & ~cEmergService::kCriminalEvent);
+    if (mEmergService == nullptr) return;
+    const uint32_t options = mEmergService->Options();
+    mEmergService->SetOptions(on ? options | cEmergService::kCriminalEvent
+                                 : options & ~cEmergService::kCriminalEvent);
 }
 
 void CScriptMain::SetAmbientAccidents(bool on) {
-    cEmergService& service = EmergService();
-    const uint32_t options = service.Options();
-    service.SetOptions(on ? options | cEmergService::kAccidentEvent : options & ~cEmergService::kAccidentEvent);
+    if (mEmergService == nullptr) return;
+    const uint32_t options = mEmergService->Options();
+    mEmergService->SetOptions(on ? options | cEmergService::kAccidentEvent
+                                 : options & ~cEmergService::kAccidentEvent);
 }
 
 // The service runs no taxi event yet, so it holds no car.
@@ -370,18 +375,22 @@ void CScriptMain::EndAmbientTaxi() {}
 void CScriptMain::SetTaxiTripsEnabled(bool on, int32_t /*arg*/) {
     constexpr uint8_t kTripsOn = 0;
     constexpr uint8_t kTripsStopped = 2;
-    cTaxiTrip& trip = EmergService().TaxiTrip();
+    MissionControl().taxiTripState = on ? kTripsOn : kTripsStopped;
+    if (mEmergService == nullptr) return;
+    cTaxiTrip& trip = mEmergService->TaxiTrip();
     if (on) {
-        MissionControl().taxiTripState = kTripsOn;
+        // The trip's own start comes with the taxi rides; until then it
+        // watches for the player's press again.
         trip.SetState(MVK_SCRIPT_FN(cTaxiTrip::CheckPress));
     } else {
         trip.SetActive(false);
-        MissionControl().taxiTripState = kTripsStopped;
         trip.ClearCallbacks();
     }
 }
 
-void CScriptMain::SetAmbientTrucks(bool on) { AmbientTrucks().SetEnabled(on); }
+void CScriptMain::SetAmbientTrucks(bool on) {
+    if (mTrucks != nullptr) mTrucks->SetEnabled(on);
+}
 
 void CScriptMain::ToggleSideOverlay(int32_t descriptor, bool on) {
     if (on) {

@@ -13,6 +13,7 @@
 #include "script/runtime/PlayerIndexHandle.h"
 #include "engine/foundation/WeakRef.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptPlayerHandles.h"
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,6 +40,7 @@
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProcessBase.h"
 #include "script/runtime/TimeOfDay.h"
 #include "script/runtime/VehicleHandle.h"
@@ -51,6 +53,7 @@ constexpr uint32_t kAct = 941;
 constexpr uint32_t kContact = 931;
 constexpr uint32_t kCaption = 1371;
 constexpr int32_t kFiveOClock = 5 * 4096;
+constexpr uint32_t kFirstWorldStartHandles = 2;
 // The save record's script section.
 constexpr uint32_t kScript = 1144;
 
@@ -100,18 +103,6 @@ class MainScriptTest : public cFlowWorldTest {
 protected:
     void SetUp() override {
         cFlowWorldTest::SetUp();
-        // The player's first move into another part of the city makes what
-        // the world keeps of it for the whole run; that is not the test's to
-        // give back.
-        static bool placedOnce = false;
-        if (!placedOnce) {
-            const uint32_t before = gNullWeakProxy.refCount;
-            GetScriptPlayer(0).SetPosition({367 * 4096, 32 * 4096, 0});
-            GetScriptPlayer(0).SetPosition({0, 0, 0});
-
-            mNullCountAtStart += gNullWeakProxy.refCount - before;
-            placedOnce = true;
-        }
         SaveGameMgr().Init();
         MissionControl().Clear();
         CScriptMain::ResetStartupSignIn();
@@ -143,6 +134,15 @@ protected:
     void Step() {
         Frame();
         GetOverlayManager().Update();
+        // The run's first world start places the player through the script
+        // handles and leaves two empty handles that the world keeps for the
+        // whole run (every later one gives back all it takes); they are not
+        // the test's to give back.
+        static bool firstWorldStart = true;
+        if (firstWorldStart && gScriptMain.IsWorldStarted()) {
+            firstWorldStart = false;
+            mNullCountAtStart += kFirstWorldStartHandles;
+        }
     }
     // Frames until the world has started; the count, or -1 past the limit.
     int32_t FramesToWorldStart(int32_t limit) {
@@ -353,6 +353,28 @@ TEST_F(MainScriptTest, ANewGameResetsTheRecordsPlacesAndTheMissionProgress) {
     ASSERT_GE(first, 0);
     EXPECT_EQ(MissionDirector().Record(first)->status, 0u);
     EXPECT_EQ(CScriptMain::StartFadeCountdown(), CScriptMain::kFadeIdle) << "a replay does not fade in";
+}
+
+TEST_F(MainScriptTest, ThePackagesCountTheRecordsBitsAndANewGamePutsThemAllBack) {
+    for (const uint32_t n : {0u, 24u, 99u}) cProgressRecord::SetPackageBit(n, true);
+    ASSERT_TRUE(gScriptMain.Start());
+    cPackageManager& packages = gScriptMain.Packages();
+    packages.BeginWorld();
+    EXPECT_EQ(packages.CollectedCount(), 3);
+    EXPECT_EQ(packages.CurrentPackage(), cPackageManager::kNoPackage);
+    const ProximityTriggerList& triggers = packages.Triggers();
+    EXPECT_EQ(triggers.PointCount(), cPackageManager::kPackageCount);
+    EXPECT_EQ(triggers.ActiveCount(), cPackageManager::kPackageCount - 3) << "a collected package never shows";
+    EXPECT_EQ(triggers.HalfSize(), cPackageManager::kTriggerRadius);
+    // A second world start rebuilds the count from the bits.
+    packages.BeginWorld();
+    EXPECT_EQ(packages.CollectedCount(), 3);
+
+    packages.ResetForNewGame();
+    EXPECT_EQ(packages.CollectedCount(), 0);
+    EXPECT_EQ(triggers.ActiveCount(), cPackageManager::kPackageCount);
+    EXPECT_EQ(cProgressRecord::CountPackageBits(), 0u);
+    gScriptMain.Stop();
 }
 
 TEST_F(MainScriptTest, TheAmbientSwitchesSetTheServicesOptionBitsAndTheTruckSwitch) {
