@@ -116,7 +116,8 @@ cSpriteFrames& cSpriteFrames::operator=(cSpriteFrames&& other) noexcept {
 void cSpriteFrames::Release() {
     cResourceManagerThread& manager = ResourceManager();
     for (const uint16_t id : mReferences) manager.Release(id);
-    mReferences.clear();
+    // The storage goes too: a set released for good leaves nothing behind.
+    std::vector<uint16_t>().swap(mReferences);
     mFrames.reset();
     mCount = 0;
     mAdjusted = false;

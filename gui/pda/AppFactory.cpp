@@ -251,6 +251,12 @@ void cPda::UnloadApp() {
     mCurrentApp = nullptr;
     mCurrentAppId = kNoApp;
     mOwnsCurrentApp = 0;
+    // The help pictures a menu screen loaded go after the screen, also when
+    // no switch follows (the program's end).
+    if (mHelpManager != nullptr) {
+        mHelpManager->Reset();
+        mHelpManager->LoadSprites(false);
+    }
     for (uint32_t group = 0; group < kTextureGroups; ++group) textures.SetKeepUnused(group, keep[group]);
 }
 

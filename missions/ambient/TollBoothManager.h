@@ -13,6 +13,8 @@ public:
     cTollBoothManager(const cTollBoothManager&) = delete;
     cTollBoothManager& operator=(const cTollBoothManager&) = delete;
 
+    // The world start: the booths charge again.
+    void Setup() { SetEnabled(true); }
     // Switching off would also end a running booth handler; none runs yet.
     void SetEnabled(bool on) { mEnabled = on ? 1 : 0; }
     bool IsEnabled() const { return mEnabled != 0; }

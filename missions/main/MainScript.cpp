@@ -1,95 +1,425 @@
 #include "missions/main/MainScript.h"
 
+#include <array>
+#include <cstddef>
+
+#include "engine/core/MissionReplay.h"
+#include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
+#include "gui/minigames/MolotovManager.h"
+#include "gui/pda/Pda.h"
+#include "gui/worldapps/EmailStore.h"
+#include "missions/ambient/AmbDealerHandler.h"
+#include "missions/ambient/AmbientTruckHandler.h"
+#include "missions/ambient/EmergService.h"
 #include "missions/ambient/GangMonitor.h"
+#include "missions/ambient/GateManager.h"
+#include "missions/ambient/PackageManager.h"
+#include "missions/ambient/RandEncManager.h"
+#include "missions/ambient/ScriptSwapManager.h"
+#include "missions/ambient/StockMarket.h"
 #include "missions/ambient/TollBoothManager.h"
+#include "missions/ambient/USJManager.h"
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/ContextHelp.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MissionDirector.h"
-#include "missions/main/StartupTables.h"
-#include "missions/main/ZoneSetup.h"
-#include "script/library/CutsceneBookend.h"
 #include "missions/main/MissionRecords.h"
 #include "missions/main/MissionRestarter.h"
+#include "missions/main/Safehouses.h"
+#include "missions/main/StartupTables.h"
 #include "missions/main/TripSkip.h"
+#include "missions/main/ZoneSetup.h"
+#include "missions/rampages/RampageManager.h"
 #include "platform/ios/ServicesBridge.h"
+#include "script/library/CutsceneBookend.h"
+#include "script/library/FadeOutAndFadeIn.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/MissionControlState.h"
+#include "script/runtime/PadCommands.h"
+#include "script/runtime/PedHandle.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/TimeOfDay.h"
+#include "script/runtime/VehicleHandle.h"
 
 constinit CScriptMain gScriptMain;
+
+namespace {
+
+constexpr int32_t kUnit = 4096;
+constexpr sFixedVector kStartPoint{367 * kUnit, 32 * kUnit, 0};
+// Held on the first pad at a new game's start, the player starts here.
+constexpr sFixedVector kAlternateStartPoint{225 * kUnit, -1900 * kUnit, 0};
+constexpr uint32_t kAlternateStartButton = 0x100;
+constexpr int32_t kStartHeading = 270;
+constexpr int32_t kGangHateFirstRun = 30;
+
+// Places in the progress record's script section that a new game resets.
+constexpr std::array<uint32_t, 5> kOddJobBytes{2314, 2318, 2319, 2322, 2323};
+constexpr uint32_t kClearedWord = 1969;
+constexpr uint32_t kClearedByte = 1973;
+constexpr uint32_t kDealerBytesFirst = 2016;
+constexpr uint32_t kDealerByteCount = 6;
+constexpr uint32_t kContactMetWord = 1796;
+constexpr uint32_t kContactMetBits = 0x3FF;
+constexpr uint32_t kStartBytesFirst = 2302;
+constexpr uint32_t kStartByteCount = 9;
+
+// The world started since launch with a record the save system prepared.
+bool gRecordPrepared = false;
+
+template <class T>
+T& Ensure(T*& slot) {
+    if (slot == nullptr) slot = new T();
+    return *slot;
+}
+
+template <class T>
+void Destroy(T*& slot) {
+    delete slot;
+    slot = nullptr;
+}
+
+void ClearScriptWord(uint32_t offset, uint32_t mask) {
+    uint8_t* script = GetSaveScriptData();
+    for (uint32_t n = 0; n < 4; ++n) {
+        script[offset + n] = static_cast<uint8_t>(script[offset + n] & ~(mask >> (8 * n)));
+    }
+}
+
+bool SlotHoldsValidSave(int32_t slot) {
+    std::array<uint8_t, kSaveHeaderSize> header{};
+    return SaveGameMgr().ProbeSlot(slot, header);
+}
+
+}  // namespace
 
 bool CScriptMain::Start() {
     ++mCounts.starts;
     mNewGame = 1;
-    // The world start: the zone module's set-up builds the director's
-    // tables, with the new-game flag as the story start, and gives the
-    // city's zones their values; a loaded game's mission states go over
-    // the tables.
-    RunZoneSetupModule(*this);
-    cMissionDirector& director = Director();
-    if (SaveGameMgr().IsGameLoaded()) LoadMissionRecords(director);
-    // The respawn lists are filled.
-    RegisterRespawnPoints();
-    // The start-up sign-in is asked for once; a reset before it completed
-    // does not ask again.
-    if (!sInitialComplete && !sInitialAsked) {
-        sInitialAsked = true;
-        IOS_ZentrikShowInitial();
-    }
+    mFrameCounter = kStartCounter;
+    mLoaded = 1;
+    CreateWorldObjects();
     return true;
+}
+
+void CScriptMain::CreateWorldObjects() {
+    // Table order; an object built before the main script loaded keeps its
+    // place. Each process joins the global list in this order.
+    EmergService();
+    SwapManager();
+    Director();
+    GateManager();
+    AmbientTrucks();
+    Rampages();
+    Packages();
+    StuntJumps();
+    WarehouseManager();
+    Safehouses();
+    Molotov();
+    GetGarageManager();
+    ContextHelp();
+    Market().Setup();
+    DealerHandler();
+    GangMonitor();
+    MissionRestarter();
+    TripSkip();
+    TollBooths();
+    RandomEncounters();
+    CutsceneBookend();
 }
 
 bool CScriptMain::Stop() {
     ++mCounts.stops;
-    // Any running mission ends with the main script, and the director with
-    // it.
-    if (mDirector != nullptr) {
-        mDirector->OnMissionEnd(false, 0, 0);
-        delete mDirector;
-        mDirector = nullptr;
-    }
-    delete mWarehouse;
-    mWarehouse = nullptr;
-    delete mGangMonitor;
-    mGangMonitor = nullptr;
-    delete mCutsceneBookend;
-    mCutsceneBookend = nullptr;
-    // The director's partners go after it: it lets go of them on its way.
+    // Any running mission ends with the main script.
+    if (mDirector != nullptr) mDirector->OnMissionEnd(false, 0, 0);
+    DestroyWorldObjects();
+    mLoaded = 0;
+    return Script::Stop();
+}
+
+void CScriptMain::DestroyWorldObjects() {
+    Destroy(mEmergService);
+    Destroy(mSwapManager);
+    Destroy(mDirector);
+    Destroy(mGateManager);
+    Destroy(mTrucks);
+    Destroy(mRampages);
+    Destroy(mPackages);
+    Destroy(mStuntJumps);
+    Destroy(mWarehouse);
+    Destroy(mMolotov);
+    DestroyContextHelp();
+    Destroy(mMarket);
+    Destroy(mDealerHandler);
+    Destroy(mGangMonitor);
     ReleaseMissionRestarter();
     ReleaseTripSkip();
-    DestroyContextHelp();
-    delete mTollBooths;
-    mTollBooths = nullptr;
-    return Script::Stop();
+    Destroy(mTollBooths);
+    Destroy(mRandomEncounters);
+    Destroy(mCutsceneBookend);
 }
 
 void CScriptMain::Update() {
     ++mCounts.updates;
-    MissionDirector().Update();
+    if (mStartupStep == kStepShowInitial) {
+        mStartupStep = kStepAwaitInitial;
+        IOS_ZentrikShowInitial();
+        return;
+    }
+    if (mStartupStep == kStepAwaitInitial) {
+        if (mInitialComplete == 0) return;
+        // The module runs from this frame on.
+        mStartupStep = kStepRunning;
+    }
+    if (mFrameCounter < 1) {
+        AwaitWorldStart();
+    } else {
+        Director().Update();
+    }
+    UpdateStartFade();
 }
 
-cMissionDirector& CScriptMain::Director() {
-    if (mDirector == nullptr) mDirector = new cMissionDirector();
-    return *mDirector;
+void CScriptMain::AwaitWorldStart() {
+    ++mFrameCounter;
+    sMissionControlState& control = MissionControl();
+    if (control.worldStartRequest != 0) {
+        control.worldStartRequest = 0;
+        StartWorld();
+        return;
+    }
+    if (mFrameCounter < 0) return;
+    if (control.pdaInput == 0) {
+        // The first world start since launch: without a save to continue,
+        // the player picks the auto-save slot; the world starts anyway.
+        const bool prepared = gRecordPrepared || SaveGameMgr().IsGameLoaded();
+        if (!(prepared && (SlotHoldsValidSave(0) || SlotHoldsValidSave(1)))) Pda().LoadApp(kAutoSaveSelectApp);
+    }
+    control.pdaInput = 1;
+    control.worldStartRequest = 1;
 }
 
-cWHouseManager& CScriptMain::WarehouseManager() {
-    if (mWarehouse == nullptr) mWarehouse = new cWHouseManager();
-    return *mWarehouse;
+void CScriptMain::StartWorld() {
+    ++mCounts.worldStarts;
+    const bool replay = ReplayMgr().IsReplayMode();
+    if (!replay) {
+        sStartFade = 1;
+        SaveGameMgr().StartOrLoadGame();
+        gRecordPrepared = true;
+    }
+    RunZoneSetupModule(*this);
+
+    Market().Setup();
+    AmbientTrucks().SetState(MVK_SCRIPT_FN(cAmbientTruckHandler::Update));
+    SwapManager().Setup();
+    Rampages().Setup();
+
+    Packages().BeginWorld();
+
+    StuntJumps().Setup();
+    WarehouseManager().Init();
+    RandomEncounters().Setup();
+    TollBooths().Setup();
+
+    cMolotovManager& molotov = Molotov();
+    molotov.SetStationMarkers(true);
+    molotov.SetActive(true);
+
+    DealerHandler().Setup();
+
+    sMissionControlState& control = MissionControl();
+    control.gangHateUpdate = 1;
+    WaitFrames(kGangHateFirstRun, GangMonitor().MakeCallback(MVK_SCRIPT_FN(cGangMonitor::UpdateHate)));
+
+    EmergService().Begin();
+    ContextHelp().StartHelp();
+    RegisterRespawnPoints();
+
+    cMissionDirector& director = Director();
+    if (SaveGameMgr().IsGameLoaded() || control.resume != 0) {
+        LoadMissionRecords(director);
+        SaveGameMgr().ForgetLoadedGame();
+        control.resume = 0;
+    } else {
+        StartNewGame(director);
+    }
+
+    int32_t time = kWorldStartTime;
+    SetTimeOfDay(time);
+    mFrameCounter = 1;
 }
 
-cGangMonitor& CScriptMain::GangMonitor() {
-    if (mGangMonitor == nullptr) mGangMonitor = new cGangMonitor();
-    return *mGangMonitor;
+void CScriptMain::StartNewGame(cMissionDirector& director) {
+    const bool replay = ReplayMgr().IsReplayMode();
+    SetupAmmozoneStock();
+    const PlayerIndexHandle player = GetPlayer(0);
+    BeginScriptCameraShot(player, false, 0);
+    sFixedVector start = kStartPoint;
+
+    // A new game's record progress: every status back to 0 over the tables
+    // just built, the prerequisites as registered, and saved.
+    for (uint32_t n = 0; n < director.RecordCount(); ++n) {
+        director.SetMissionStatus(director.RecordMissionId(static_cast<int32_t>(n)), 0);
+    }
+    SaveMissionRecords(director);
+
+    uint8_t* script = GetSaveScriptData();
+    for (const uint32_t offset : kOddJobBytes) script[offset] = 0;
+    ClearScriptWord(kClearedWord, 0xFFFFFFFFu);
+    script[kClearedByte] = 0;
+    for (uint32_t n = 0; n < kDealerByteCount; ++n) script[kDealerBytesFirst + n] = 0;
+
+    if (!replay) ContextHelp().ResetTutorial();
+    Packages().ResetForNewGame();
+    StuntJumps().ClearJumpFlags();
+    ShuffleEmailOrder();
+    ClearScriptWord(kContactMetWord, kContactMetBits);
+
+    if (replay || (!director.StoryStart() && sStartFade != kFadeIdle)) {
+        if (IsPadButtonDown(GetPad(0), kAlternateStartButton)) start = kAlternateStartPoint;
+        const ScriptPlayer& ped = GetScriptPlayer(0);
+        ped.SetPosition(start);
+        ped.SetHeading(kStartHeading);
+    } else {
+        sStartFade = kFadeIdle;
+        StartMission(kFirstStoryMission);
+    }
+    for (uint32_t n = 0; n < kStartByteCount; ++n) script[kStartBytesFirst + n] = 1;
 }
 
-cCutsceneBookend& CScriptMain::CutsceneBookend() {
-    if (mCutsceneBookend == nullptr) mCutsceneBookend = new cCutsceneBookend();
-    return *mCutsceneBookend;
+void CScriptMain::UpdateStartFade() {
+    if (sStartFade > 0) {
+        --sStartFade;
+    } else if (sStartFade == 0) {
+        const PlayerIndexHandle player = GetPlayer(0);
+        EndScriptCameraShot(player, 0, 0);
+        QueuePlayerCameraMode(player, 0);
+        FadeIn(player, kStartFadeFrames, sCallbackHandle(), false, true);
+        sStartFade = kFadeIdle;
+    }
 }
 
-cTollBoothManager& CScriptMain::TollBooths() {
-    if (mTollBooths == nullptr) mTollBooths = new cTollBoothManager();
-    return *mTollBooths;
+// --- the world objects --------------------------------------------------
+
+cEmergService& CScriptMain::EmergService() { return Ensure(mEmergService); }
+cScriptSwapManager& CScriptMain::SwapManager() { return Ensure(mSwapManager); }
+cMissionDirector& CScriptMain::Director() { return Ensure(mDirector); }
+cGateManager& CScriptMain::GateManager() { return Ensure(mGateManager); }
+cAmbientTruckHandler& CScriptMain::AmbientTrucks() { return Ensure(mTrucks); }
+cRampageManager& CScriptMain::Rampages() { return Ensure(mRampages); }
+cPackageManager& CScriptMain::Packages() { return Ensure(mPackages); }
+cUSJManager& CScriptMain::StuntJumps() { return Ensure(mStuntJumps); }
+cWHouseManager& CScriptMain::WarehouseManager() { return Ensure(mWarehouse); }
+cMolotovManager& CScriptMain::Molotov() { return Ensure(mMolotov); }
+cStockMarket& CScriptMain::Market() { return Ensure(mMarket); }
+cAmbDealerHandler& CScriptMain::DealerHandler() { return Ensure(mDealerHandler); }
+cGangMonitor& CScriptMain::GangMonitor() { return Ensure(mGangMonitor); }
+cTollBoothManager& CScriptMain::TollBooths() { return Ensure(mTollBooths); }
+cRandEncManager& CScriptMain::RandomEncounters() { return Ensure(mRandomEncounters); }
+cCutsceneBookend& CScriptMain::CutsceneBookend() { return Ensure(mCutsceneBookend); }
+
+// --- command targets -----------------------------------------------------
+
+// Which of their bytes is the busy one is this system's choice: the trip
+// skip's prompt and the restarter's offer are what a script must not start
+// over.
+bool CScriptMain::IsTripSkipBusy() { return TripSkip().IsPromptShown(); }
+
+bool CScriptMain::IsRestarterBusy() { return MissionRestarter().IsOffered(); }
+
+// The targets reach the world objects only while they exist: a switch
+// thrown while no main script is loaded builds nothing.
+bool CScriptMain::IsTaxiTripActive() { return mEmergService != nullptr && mEmergService->TaxiTrip().IsActive(); }
+
+void CScriptMain::SetAmbientServices(bool taxi, bool paramedic, bool option4, bool option8) {
+    if (mEmergService == nullptr) return;
+    cEmergService& service = *mEmergService;
+    uint32_t options = service.Options();
+    if (taxi) {
+        options |= cEmergService::kTaxiEvent;
+    } else {
+        EndAmbientTaxi();
+        options &= ~cEmergService::kTaxiEvent;
+    }
+    if (paramedic) {
+        options |= cEmergService::kParamedicEvent;
+    } else {
+        options &= ~cEmergService::kParamedicEvent;
+    }
+    options = option4 ? options | cEmergService::kOption4 : options & ~cEmergService::kOption4;
+    options = option8 ? options | cEmergService::kOption8 : options & ~cEmergService::kOption8;
+    service.SetOptions(options);
 }
+
+void CScriptMain::SetAmbientCriminals(bool on) {
+    if (mEmergService == nullptr) return;
+    const uint32_t options = mEmergService->Options();
+    mEmergService->SetOptions(on ? options | cEmergService::kCriminalEvent
+                                 : options & ~cEmergService::kCriminalEvent);
+}
+
+void CScriptMain::SetAmbientAccidents(bool on) {
+    if (mEmergService == nullptr) return;
+    const uint32_t options = mEmergService->Options();
+    mEmergService->SetOptions(on ? options | cEmergService::kAccidentEvent
+                                 : options & ~cEmergService::kAccidentEvent);
+}
+
+// The service runs no taxi event yet, so it holds no car.
+Vehicle CScriptMain::GetAmbientTaxi() { return Vehicle{}; }
+
+void CScriptMain::EndAmbientTaxi() {}
+
+void CScriptMain::SetTaxiTripsEnabled(bool on, int32_t /*arg*/) {
+    constexpr uint8_t kTripsOn = 0;
+    constexpr uint8_t kTripsStopped = 2;
+    MissionControl().taxiTripState = on ? kTripsOn : kTripsStopped;
+    if (mEmergService == nullptr) return;
+    cTaxiTrip& trip = mEmergService->TaxiTrip();
+    if (on) {
+        // The trip's own start comes with the taxi rides; until then it
+        // watches for the player's press again.
+        trip.SetState(MVK_SCRIPT_FN(cTaxiTrip::CheckPress));
+    } else {
+        trip.SetActive(false);
+        trip.ClearCallbacks();
+    }
+}
+
+void CScriptMain::SetAmbientTrucks(bool on) {
+    if (mTrucks != nullptr) mTrucks->SetEnabled(on);
+}
+
+void CScriptMain::ToggleSideOverlay(int32_t descriptor, bool on) {
+    if (on) {
+        mSideOverlay = &GetOverlayDescriptor(descriptor);
+        StartOverlay(mSideOverlay);
+        return;
+    }
+    if (IsOverlayRunning(mSideOverlay)) StopOverlay(mSideOverlay);
+    mSideOverlay = nullptr;
+}
+
+void CScriptMain::ToggleEndGameOverlay(bool on) { ToggleSideOverlay(kEndGameDescriptor, on); }
+
+void CScriptMain::ToggleSafehouseSaleOverlay(bool on) { ToggleSideOverlay(kSafehouseSaleDescriptor, on); }
+
+// --- the start-up sign-in ------------------------------------------------
+
+// The answer is kept by the row-0 module whether or not it is in its slot
+// yet: a shell that answers at once is heard all the same.
+void CScriptMain::OnInitialComplete() { gScriptMain.mInitialComplete = 1; }
+
+bool CScriptMain::IsInitialComplete() { return gScriptMain.mInitialComplete != 0; }
+
+void CScriptMain::ResetStartupSignIn() {
+    gScriptMain.mInitialComplete = 0;
+    gScriptMain.mStartupStep = kStepShowInitial;
+}
+
+// --- free functions ------------------------------------------------------
 
 cMissionDirector& MissionDirector() { return gScriptMain.Director(); }
 
@@ -110,11 +440,20 @@ void SetMainScriptHold(bool hold) {
 
 void NotifyLionCollected() { gScriptMain.OnLionCollected(); }
 
-void CScriptMain::OnInitialComplete() { sInitialComplete = true; }
+void StartFadeOutAndFadeIn(FadeOutAndFadeIn*& holder, const sCallbackHandle& fadedOut,
+                           const sCallbackHandle& fadingBack, uint8_t secondFader, uint8_t pause,
+                           int32_t holdFrames) {
+    if (holder == nullptr) holder = new FadeOutAndFadeIn();
+    FadeOutAndFadeIn& fade = *holder;
+    fade.fadedOut = fadedOut;
+    fade.fadingBack = fadingBack;
+    fade.secondFader = secondFader;
+    fade.pause = pause;
+    fade.holdFrames = holdFrames;
+    ++fade.mRun;
+    fade.SetState(MVK_SCRIPT_FN(FadeOutAndFadeIn::Start));
+}
 
-bool CScriptMain::IsInitialComplete() { return sInitialComplete; }
-
-void CScriptMain::ResetStartupSignIn() {
-    sInitialComplete = false;
-    sInitialAsked = false;
+void SetFadeOutAndFadeInDoneHandle(FadeOutAndFadeIn* holder, const sCallbackHandle& handle) {
+    if (holder != nullptr) holder->finished = handle;
 }

@@ -1,34 +1,93 @@
 #pragma once
 // The main script module (row 0 of the module table): loaded into manager
 // slot 0 at every game reset and kept for as long as the game runs. Its
-// world objects come with the mission flow; until then its start, updates
-// and stop are counted.
+// start builds the 22 world objects of the game's scripts, its updates run
+// the start-up sign-in, wait for the world to start, start it and from then
+// on drive the mission director; its stop ends any mission and destroys the
+// world objects. It is also the object the mission-control commands on the
+// world objects reach.
 
 #include <cstdint>
 
 #include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
 
-class cGangMonitor;
+class Vehicle;
+class cAmbDealerHandler;
+class cAmbientTruckHandler;
 class cCutsceneBookend;
+class cEmergService;
+class cGangMonitor;
+class cGateManager;
 class cMissionDirector;
+class cMolotovManager;
+class cPackageManager;
+class cRampageManager;
+class cRandEncManager;
+class cScriptSwapManager;
+class cStockMarket;
 class cTollBoothManager;
+class cUSJManager;
 class cWHouseManager;
+class FadeOutAndFadeIn;
+struct sCallbackHandle;
 
 class CScriptMain final : public Script {
 public:
+    static constexpr int32_t kWorldObjectCount = 22;
+    // The frame counter after Start: the world starts ten frames later
+    // unless a start was asked for.
+    static constexpr int32_t kStartCounter = -10;
+    // The start-fade countdown at rest.
+    static constexpr int32_t kFadeIdle = -1;
+    static constexpr int32_t kStartFadeFrames = 30;
+    // The clock after every world start: 05:00.
+    static constexpr int32_t kWorldStartTime = 5 * 4096;
+    static constexpr uint32_t kFirstStoryMission = 945;
+    // The auto-save slot picker, opened at the first world start when no
+    // save is there to continue.
+    static constexpr int32_t kAutoSaveSelectApp = 31;
+    static constexpr int32_t kEndGameDescriptor = 33;
+    static constexpr int32_t kSafehouseSaleDescriptor = 34;
+
+    // Start-up steps; they run once per program run.
+    static constexpr uint32_t kStepShowInitial = 0;
+    static constexpr uint32_t kStepAwaitInitial = 1;
+    static constexpr uint32_t kStepRunning = 2;
+
     constexpr CScriptMain() : Script("CScriptMain") {}
 
     bool Start() override;
     bool Stop() override;
     void Update() override;
 
+    // --- the world start ---
+    // One call per running frame until the world has started.
+    void AwaitWorldStart();
+    // The world objects' set-ups in their order, the resume or new-game
+    // path, the clock at 05:00; the world then runs.
+    void StartWorld();
+    // Every running frame: the start fade's countdown.
+    static void UpdateStartFade();
+
     struct sCounts {
         uint32_t starts = 0;
         uint32_t updates = 0;
         uint32_t stops = 0;
         uint32_t lionsCollected = 0;
+        uint32_t worldStarts = 0;
     };
     const sCounts& Counts() const { return mCounts; }
+
+    // -10 after Start, counted up while the world waits, 1 from the world
+    // start on.
+    int32_t FrameCounter() const { return mFrameCounter; }
+    bool IsWorldStarted() const { return mFrameCounter >= 1; }
+    uint32_t StartupStep() const { return mStartupStep; }
+    bool IsRunning() const { return mStartupStep == kStepRunning; }
+    static int32_t StartFadeCountdown() { return sStartFade; }
+    // True from Start to Stop.
+    bool IsLoaded() const { return mLoaded != 0; }
 
     // The word that launch points, activity starters and missions hand to
     // each other: the variant or place of an activity (its activity index),
@@ -42,49 +101,98 @@ public:
     // their story-start flag.
     bool IsNewGame() const { return mNewGame != 0; }
 
-    // The mission director, built by Start and destroyed by Stop. Reached
-    // while no main script runs (a screen drawn before the first game, or a
-    // test), it is built there and then and kept until the next Stop.
+    // --- the world objects ---
+    // Built by Start in their table order and destroyed by Stop in the same
+    // order. Reached while no main script is loaded (a screen drawn before
+    // the first game, or a test of one object), an object is built there and
+    // then, kept by the next Start in its place, and destroyed by the next
+    // Stop. The Has forms do not build.
+    cEmergService& EmergService();
+    cScriptSwapManager& SwapManager();
     cMissionDirector& Director();
-    // The ambient world objects the mission-control commands reach: built
-    // at their first use (they are script processes, which need the script
-    // runtime's pools), destroyed by Stop. The Has forms do not build.
+    cGateManager& GateManager();
+    cAmbientTruckHandler& AmbientTrucks();
+    cRampageManager& Rampages();
+    cPackageManager& Packages();
+    cUSJManager& StuntJumps();
     cWHouseManager& WarehouseManager();
     bool HasWarehouseManager() const { return mWarehouse != nullptr; }
+    cMolotovManager& Molotov();
+    cStockMarket& Market();
+    cAmbDealerHandler& DealerHandler();
     cGangMonitor& GangMonitor();
     bool HasGangMonitor() const { return mGangMonitor != nullptr; }
-    // The one cut-scene bookend of the game, which the missions configure
-    // afresh for each run; built and released as the director is.
-    cCutsceneBookend& CutsceneBookend();
     cTollBoothManager& TollBooths();
+    cRandEncManager& RandomEncounters();
+    // The one cut-scene bookend of the game, which the missions configure
+    // afresh for each run.
+    cCutsceneBookend& CutsceneBookend();
+
+    // --- command targets ---
+    bool IsTripSkipBusy();
+    bool IsRestarterBusy();
+    bool IsTaxiTripActive();
+    void SetAmbientServices(bool taxi, bool paramedic, bool option4, bool option8);
+    void SetAmbientCriminals(bool on);
+    void SetAmbientAccidents(bool on);
+    Vehicle GetAmbientTaxi();
+    void EndAmbientTaxi();
+    void SetTaxiTripsEnabled(bool on, int32_t arg);
+    void SetAmbientTrucks(bool on);
+    void ToggleEndGameOverlay(bool on);
+    void ToggleSafehouseSaleOverlay(bool on);
+    const tOverlayHandle& SideOverlay() const { return mSideOverlay; }
 
     // A lion pickup was collected after another one; the mission flow's
     // answer to it comes with the missions, so it is counted.
     void OnLionCollected() { ++mCounts.lionsCollected; }
 
-    // The main script's face to the services library: its start-up step
-    // asks for the start-up sign-in (IOS_ZentrikShowInitial) and waits for
-    // it to complete before it goes on to running.
+    // The platform shell's answer to the start-up sign-in screens.
     static void OnInitialComplete();
     static bool IsInitialComplete();
-    // Neither asked for nor complete, as at process start (tests).
+    // The start-up steps to their beginning, as at process start (tests).
     static void ResetStartupSignIn();
 
 private:
-    static inline bool sInitialComplete = false;
-    static inline bool sInitialAsked = false;
+    void CreateWorldObjects();
+    void DestroyWorldObjects();
+    void StartNewGame(cMissionDirector& director);
+    void ToggleSideOverlay(int32_t descriptor, bool on);
+
     sCounts mCounts;
-    int32_t mLaunchParam = 0;
-    uint8_t mHold = 0;
     uint8_t mNewGame = 0;
+    uint8_t mLoaded = 0;
+    int32_t mFrameCounter = 0;
+    int32_t mLaunchParam = 0;
+    tOverlayHandle mSideOverlay = nullptr;
+    uint8_t mHold = 0;
+    uint32_t mStartupStep = kStepShowInitial;
+    uint8_t mInitialComplete = 0;
+
+    // The start fade: 1 after a world start, due at 0, idle at -1.
+    static inline int32_t sStartFade = kFadeIdle;
+
     // Owned, but released by Stop only: the module's destructor leaves the
     // world objects alone, so none is destroyed after the script runtime at
-    // program exit.
+    // program exit. The context help, the restarter and the trip skip are
+    // held by their own files' references; the e-mail, safehouse and garage
+    // managers by theirs.
+    cEmergService* mEmergService = nullptr;
+    cScriptSwapManager* mSwapManager = nullptr;
     cMissionDirector* mDirector = nullptr;
+    cGateManager* mGateManager = nullptr;
+    cAmbientTruckHandler* mTrucks = nullptr;
+    cRampageManager* mRampages = nullptr;
+    cPackageManager* mPackages = nullptr;
+    cUSJManager* mStuntJumps = nullptr;
     cWHouseManager* mWarehouse = nullptr;
+    cMolotovManager* mMolotov = nullptr;
+    cStockMarket* mMarket = nullptr;
+    cAmbDealerHandler* mDealerHandler = nullptr;
     cGangMonitor* mGangMonitor = nullptr;
-    cCutsceneBookend* mCutsceneBookend = nullptr;
     cTollBoothManager* mTollBooths = nullptr;
+    cRandEncManager* mRandomEncounters = nullptr;
+    cCutsceneBookend* mCutsceneBookend = nullptr;
 };
 
 // The module object of row 0.
@@ -102,3 +210,14 @@ int32_t GetLaunchParam();
 void SetLaunchParam(int32_t param);
 bool IsMainScriptHold();
 void SetMainScriptHold(bool hold);
+
+// The shared fade's launcher: the fade is made into an empty holder (which
+// keeps it from then on), takes the two callbacks and the three values (the
+// finished callback stays) and starts from its first state. A start while a
+// fade runs starts it over: the earlier run's remaining callbacks never
+// fire.
+void StartFadeOutAndFadeIn(FadeOutAndFadeIn*& holder, const sCallbackHandle& fadedOut,
+                           const sCallbackHandle& fadingBack, uint8_t secondFader, uint8_t pause,
+                           int32_t holdFrames);
+// The finished callback of the held fade; an empty holder takes none.
+void SetFadeOutAndFadeInDoneHandle(FadeOutAndFadeIn* holder, const sCallbackHandle& handle);

@@ -7,10 +7,13 @@
 #include <string_view>
 
 // True while the application is away (platform) or a services screen is up:
-// the game's sound stops. Pausing the game itself waits until the main
-// script can say that its world has started; until then only the sound
-// follows.
+// the game's sound stops, always. Once the main script runs its world, the
+// game pauses too (a game already paused stays as it is) and, over the HUD,
+// the PDA desktop opens; the resume then keeps the game paused for the
+// player to resume from the PDA. Otherwise the resume unpauses.
 void PauseGameForPlatform(bool pause);
+// The last platform pause opened the PDA desktop.
+bool DidPlatformPauseOpenDesktop();
 
 void OnZentrikSetupGame(std::string_view userId);
 void OnZentrikSignInCompleteGame();

@@ -3,8 +3,10 @@
 #include "engine/core/Entity.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/Trace.h"
+#include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/PlayerCarPreserver.h"
+#include "script/library/FadeOutAndFadeIn.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -188,6 +190,8 @@ bool cCutsceneBookend::AllPlaced() const {
 
 // --- the run ---
 
+cCutsceneBookend::~cCutsceneBookend() { delete mFade; }
+
 void cCutsceneBookend::Start(const sCallbackHandle& done, int32_t timeLimit, bool before, int32_t delay,
                              bool extraKind, bool run, bool firstCamera) {
     doneCallback = done;
@@ -341,7 +345,8 @@ void cCutsceneBookend::FailCheck() {
         if (cScriptSequenceBase* owner = SequenceOwner()) owner->SnapToEndCamera(SlotIndex(), kEndCameraDelay);
     }
     mFaded = 1;
-    StartFade();
+    StartFadeOutAndFadeIn(mFade, MakeCallback(MVK_SCRIPT_FN(cCutsceneBookend::FadedDown)),
+                          MakeCallback(MVK_SCRIPT_FN(cCutsceneBookend::WaitBeforeDoneFade)), 1, 0, kHeldBlackFrames);
 }
 
 void cCutsceneBookend::FadedDown() {
@@ -367,35 +372,6 @@ void cCutsceneBookend::Continue() {
     player.SetCameraOcclusion(true);
     player.SetCameraSwitchEnabled(true);
     doneCallback.Fire();
-}
-
-// --- the fade ---
-// The fade out, the black hold and the fade back in that the shared fade
-// process runs for its callers, run here on the bookend's own callbacks:
-// 16 frames of fade-out (none when the screen is black already), the
-// faded-out step, 15 frames held black, the fading-back step and the fade
-// in of both faders. As they are the bookend's own, a run that takes the
-// instance over silences them with the rest.
-
-void cCutsceneBookend::StartFade() {
-    if (GetFadeLevel(GetPlayer(0)) == 0) {
-        FadeStepBlack();
-        return;
-    }
-    FadeOut(GetPlayer(0), kFadeFrames, MakeCallback(MVK_SCRIPT_FN(cCutsceneBookend::FadeStepBlack)), true, true);
-}
-
-void cCutsceneBookend::FadeStepBlack() {
-    ClearAllObjectives();
-    ClearScriptTexts();
-    FadedDown();
-    WaitFrames(kHeldBlackFrames, MakeCallback(MVK_SCRIPT_FN(cCutsceneBookend::FadeStepBack)));
-}
-
-void cCutsceneBookend::FadeStepBack() {
-    WaitBeforeDoneFade();
-    // Something else may have brought the screen back already.
-    if (GetFadeLevel(GetPlayer(0)) <= kFullyVisible - 1) FadeIn(GetPlayer(0), kFadeFrames, {}, true, true);
 }
 
 // --- steps ---

@@ -28,6 +28,8 @@
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/VehicleHandle.h"
 
+class FadeOutAndFadeIn;
+
 class cScriptSequenceBase;
 
 struct sBookendEntity {
@@ -69,6 +71,8 @@ public:
     static constexpr int32_t kEndCameraDelay = 20;
 
     cCutsceneBookend() = default;
+    // The shared fade it holds goes with it.
+    ~cCutsceneBookend() override;
     cCutsceneBookend(const cCutsceneBookend&) = delete;
     cCutsceneBookend& operator=(const cCutsceneBookend&) = delete;
 
@@ -127,16 +131,11 @@ public:
     void DoneFade();
     void Continue();
 
-    // --- the fade's own steps ---
-    void FadeStepBlack();
-    void FadeStepBack();
-
 private:
     void MoveCarOutOfArea(const Location& area);
     void SendToPlace(int32_t index);
     void StartDoorWalk(int32_t index);
     void PlaceEntities();
-    void StartFade();
     // Null when no scene was named or its process is gone.
     cScriptSequenceBase* SequenceOwner() const;
     int32_t SlotIndex() const { return mSlotIndex != nullptr ? *mSlotIndex : -1; }
@@ -168,6 +167,8 @@ private:
     cDoorHandler mDoorHandler;
     int32_t mCurrentDoorRecord = 0;
     Vehicle mPlayerVehicle;
+    // The fade fall-back's shared fade, made at its first run and reused.
+    FadeOutAndFadeIn* mFade = nullptr;
     uint8_t mTimedOut = 0;
     int32_t mCameraStage = 0;
 };

@@ -10,8 +10,8 @@
 //                         MakeCallback(...Back), false, false, 15);
 //   SetFadeOutAndFadeInDoneHandle(holder, MakeCallback(...Over));
 //
-// The holder is the main script's: it keeps the one fade for as long as
-// it runs, and every script reaches the fade through it.
+// The holder keeps the one fade for as long as it runs, and every script
+// reaches the fade through it and the main script's launchers.
 
 #include <cstdint>
 
@@ -62,12 +62,5 @@ private:
                                       uint8_t, uint8_t, int32_t);
 };
 
-// Makes the fade into an empty holder, stores the two callbacks and the
-// three values (the finished callback stays) and starts it from Start. A
-// start while a fade runs starts it over: the earlier run's remaining
-// callbacks never fire.
-void StartFadeOutAndFadeIn(FadeOutAndFadeIn*& holder, const sCallbackHandle& fadedOut,
-                           const sCallbackHandle& fadingBack, uint8_t secondFader, uint8_t pause,
-                           int32_t holdFrames);
-// The finished callback of the held fade; an empty holder takes none.
-void SetFadeOutAndFadeInDoneHandle(FadeOutAndFadeIn* holder, const sCallbackHandle& handle);
+// The launchers, StartFadeOutAndFadeIn and SetFadeOutAndFadeInDoneHandle,
+// are the main script's (MainScript.h).

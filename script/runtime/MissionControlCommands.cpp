@@ -63,11 +63,6 @@ constexpr int32_t kHateStep = 450;
 // The gang every hating gang is made hostile to.
 constexpr int32_t kPlayerGang = 13;
 
-// The taxi-trip state byte of the record: a trip switched on starts afresh;
-// switched off it is stopped.
-constexpr uint8_t kTaxiTripsOn = 0;
-constexpr uint8_t kTaxiTripsStopped = 2;
-
 // The grenade option that selects the half-strength grenade.
 constexpr int32_t kHalfStrengthGrenade = 1;
 
@@ -128,29 +123,29 @@ void StartEndGame(bool on) {
     MissionDirector().ToggleEnvironmentOverlay(false);
     ++gCalls.endGameToggles;
     gCalls.endGameOverlay = on;
+    gScriptMain.ToggleEndGameOverlay(on);
 }
 
 void ToggleSafehouseSale(bool on) {
     ++gCalls.safehouseSaleToggles;
     gCalls.safehouseSaleOverlay = on;
+    gScriptMain.ToggleSafehouseSaleOverlay(on);
 }
 
 bool IsOverlaySlotUsed(int32_t slot) { return GetOverlayManager().IsSlotUsed(slot); }
 
 // --- the main script ---------------------------------------------------
 
-// Which of their bytes is the busy one is this system's choice: the trip
-// skip's prompt and the restarter's offer are what a script must not start
-// over.
-bool IsTripSkipBusy() { return TripSkip().IsPromptShown(); }
+bool IsTripSkipBusy() { return gScriptMain.IsTripSkipBusy(); }
 
-bool IsRestarterBusy() { return MissionRestarter().IsOffered(); }
+bool IsRestarterBusy() { return gScriptMain.IsRestarterBusy(); }
 
 bool IsLaunchParamClear() { return GetLaunchParam() == 0; }
 
 void SetAmbientTrucksEnabled(bool on) {
     gCalls.ambientTrucks = on;
     ++gCalls.ambientTruckSwitches;
+    gScriptMain.SetAmbientTrucks(on);
 }
 
 void SetAmbientTaxisEnabled(bool taxis, bool paramedics, bool option4, bool option8) {
@@ -160,30 +155,36 @@ void SetAmbientTaxisEnabled(bool taxis, bool paramedics, bool option4, bool opti
     ambient.option4 = option4;
     ambient.option8 = option8;
     ++ambient.switches;
+    gScriptMain.SetAmbientServices(taxis, paramedics, option4, option8);
 }
 
 void SetAmbientCriminalsEnabled(bool on) {
     gCalls.ambient.criminals = on;
     ++gCalls.ambient.switches;
+    gScriptMain.SetAmbientCriminals(on);
 }
 
 void SetAmbientAccidentsEnabled(bool on) {
     gCalls.ambient.accidents = on;
     ++gCalls.ambient.switches;
+    gScriptMain.SetAmbientAccidents(on);
 }
 
 void SetTaxiTripsEnabled(bool on, int32_t value) {
-    MissionControl().taxiTripState = on ? kTaxiTripsOn : kTaxiTripsStopped;
+    gScriptMain.SetTaxiTripsEnabled(on, value);
     gCalls.ambient.taxiTrips = on;
     gCalls.ambient.taxiTripValue = value;
     ++gCalls.ambient.switches;
 }
 
-bool IsTaxiTripActive() { return false; }
+bool IsTaxiTripActive() { return gScriptMain.IsTaxiTripActive(); }
 
-Vehicle GetAmbientTaxi() { return Vehicle{}; }
+Vehicle GetAmbientTaxi() { return gScriptMain.GetAmbientTaxi(); }
 
-void EndAmbientTaxi() { ++gCalls.ambient.taxiEnds; }
+void EndAmbientTaxi() {
+    ++gCalls.ambient.taxiEnds;
+    gScriptMain.EndAmbientTaxi();
+}
 
 void SuspendSafehouses(bool suspend) {
     gCalls.ambient.safehousesSuspended = suspend;

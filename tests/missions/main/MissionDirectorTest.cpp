@@ -730,11 +730,12 @@ TEST_F(MissionDirectorTest, TheTriggerAreaIsAFlatCircleWithItsRim) {
     }
 }
 
-TEST_F(MissionDirectorTest, TheMainScriptBuildsTheTablesAtItsStartAndEndsTheMissionAtItsStop) {
+TEST_F(MissionDirectorTest, TheMainScriptBuildsTheTablesAtTheWorldStartAndEndsTheMissionAtItsStop) {
     cMissionDirector& director = Director();
     director.Reset();
     ASSERT_EQ(director.RecordCount(), 0u);
     ASSERT_TRUE(gScriptMain.Start());
+    gScriptMain.StartWorld();
     EXPECT_TRUE(gScriptMain.IsNewGame());
     EXPECT_TRUE(director.StoryStart()) << "a new game starts the story";
     EXPECT_EQ(director.FindRecord(945), 2) << "the tables are built";
@@ -761,6 +762,7 @@ TEST_F(MissionDirectorTest, ANewGameRoamsFreeWhileTheFirstStoryMissionsModuleIsA
         d.RegisterStoryMission(kAct, kContact, 945, &firstMission, kCaption);
     });
     ASSERT_TRUE(gScriptMain.Start());
+    gScriptMain.StartWorld();
     EXPECT_TRUE(gScriptMain.IsNewGame());
     EXPECT_FALSE(director.StoryStart());
     EXPECT_EQ(director.FindRecord(945), 0) << "the tables are built";

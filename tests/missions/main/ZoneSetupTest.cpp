@@ -276,12 +276,13 @@ TEST_F(ZoneSetupTest, TheModuleIsLoadedForTheSetUpOnlyAndTheSetUpRunsWhenItsSlot
     EXPECT_EQ(row.stopPending, 0);
 }
 
-TEST_F(ZoneSetupTest, TheMainScriptsStartSetsTheZonesUpWithTheNewGameFlag) {
+TEST_F(ZoneSetupTest, TheMainScriptsWorldStartSetsTheZonesUpWithTheNewGameFlag) {
     LoadNavigation({Column("DWNTOWN", 0)});
     ASSERT_TRUE(IslandZones().LoadFromBytes(ZoneBytes({Column("ISLE1", 0)})));
     gBuilds = 0;
     MissionDirector().SetTableBuilder(CountingTables);
     ASSERT_TRUE(gScriptMain.Start());
+    gScriptMain.StartWorld();
     EXPECT_TRUE(gScriptMain.IsNewGame());
     EXPECT_EQ(gBuilds, 1u) << "the contacts are built once, by the set-up";
     EXPECT_EQ(GetNavigationZone(InColumn(0)), 149);

@@ -119,14 +119,15 @@ TEST_F(ServicesBridgeTest, EachLibraryAnswerWritesItsLineAndReachesItsHook) {
 }
 
 TEST_F(ServicesBridgeTest, TheMainScriptAsksForTheStartUpSignInOnceUntilItCompletes) {
-    gScriptMain.Start();
-    gScriptMain.Start();  // a game reset before the sign-in ended
+    gScriptMain.Update();
+    EXPECT_EQ(gScriptMain.StartupStep(), CScriptMain::kStepAwaitInitial);
+    gScriptMain.Update();  // still waiting for the answer
     EXPECT_EQ(delegate.messages, std::vector<std::string>{"showInitial"});
+    EXPECT_EQ(gScriptMain.StartupStep(), CScriptMain::kStepAwaitInitial);
 
-    CScriptMain::ResetStartupSignIn();
-    CScriptMain::OnInitialComplete();
     delegate.messages.clear();
-    gScriptMain.Start();
+    IOS_OnZentrikInitialComplete();
+    EXPECT_TRUE(CScriptMain::IsInitialComplete());
     EXPECT_TRUE(delegate.messages.empty()) << "a completed sign-in is not asked for again";
 }
 

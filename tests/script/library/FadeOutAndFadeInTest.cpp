@@ -6,6 +6,7 @@
 // by the fade.
 
 #include "script/library/FadeOutAndFadeIn.h"
+#include "missions/main/MainScript.h"
 
 #include <gtest/gtest.h>
 
