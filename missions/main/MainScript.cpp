@@ -26,7 +26,7 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRecords.h"
 #include "missions/main/MissionRestarter.h"
-#include "missions/main/Safehouses.h"
+#include "missions/main/SafehouseManager.h"
 #include "missions/main/StartupTables.h"
 #include "missions/main/TripSkip.h"
 #include "missions/main/ZoneSetup.h"
@@ -117,7 +117,7 @@ void CScriptMain::CreateWorldObjects() {
     Packages();
     StuntJumps();
     WarehouseManager();
-    Safehouses();
+    SafehouseManager();
     Molotov();
     GetGarageManager();
     ContextHelp();
@@ -150,7 +150,9 @@ void CScriptMain::DestroyWorldObjects() {
     Destroy(mPackages);
     Destroy(mStuntJumps);
     Destroy(mWarehouse);
+    ReleaseSafehouseManager();
     Destroy(mMolotov);
+    ReleaseGarageManager();
     DestroyContextHelp();
     Destroy(mMarket);
     Destroy(mDealerHandler);
@@ -220,6 +222,8 @@ void CScriptMain::StartWorld() {
 
     StuntJumps().Setup();
     WarehouseManager().Init();
+    GetGarageManager().Begin();
+    SafehouseManager().Begin();
     RandomEncounters().Setup();
     TollBooths().Setup();
 
@@ -240,6 +244,8 @@ void CScriptMain::StartWorld() {
     cMissionDirector& director = Director();
     if (SaveGameMgr().IsGameLoaded() || control.resume != 0) {
         LoadMissionRecords(director);
+        GetGarageManager().Restore();
+        SafehouseManager().Restore();
         SaveGameMgr().ForgetLoadedGame();
         control.resume = 0;
     } else {
@@ -267,6 +273,8 @@ void CScriptMain::StartNewGame(cMissionDirector& director) {
 
     uint8_t* script = GetSaveScriptData();
     for (const uint32_t offset : kOddJobBytes) script[offset] = 0;
+    GetGarageManager().Reset();
+    cSafehouseManager::Reset();
     ClearScriptWord(kClearedWord, 0xFFFFFFFFu);
     script[kClearedByte] = 0;
     for (uint32_t n = 0; n < kDealerByteCount; ++n) script[kDealerBytesFirst + n] = 0;
@@ -386,6 +394,10 @@ void CScriptMain::SetTaxiTripsEnabled(bool on, int32_t /*arg*/) {
         trip.SetActive(false);
         trip.ClearCallbacks();
     }
+}
+
+void CScriptMain::SetSafehousesSuspended(bool suspend) {
+    if (HasSafehouseManager()) SafehouseManager().SetSuspended(suspend);
 }
 
 void CScriptMain::SetAmbientTrucks(bool on) {

@@ -138,6 +138,7 @@ public:
     Vehicle GetAmbientTaxi();
     void EndAmbientTaxi();
     void SetTaxiTripsEnabled(bool on, int32_t arg);
+    void SetSafehousesSuspended(bool suspend);
     void SetAmbientTrucks(bool on);
     void ToggleEndGameOverlay(bool on);
     void ToggleSafehouseSaleOverlay(bool on);

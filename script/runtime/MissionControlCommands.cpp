@@ -189,6 +189,7 @@ void EndAmbientTaxi() {
 void SuspendSafehouses(bool suspend) {
     gCalls.ambient.safehousesSuspended = suspend;
     ++gCalls.ambient.switches;
+    gScriptMain.SetSafehousesSuspended(suspend);
 }
 
 // --- garages, safehouses and world objects -----------------------------
