@@ -979,7 +979,7 @@ void cMapApp::FillPlaceList() {
     for (const sMapPlace& place : places.Span()) {
         cListBoxItem* row = fill.AddRow(ZoneName(place.position), mTopScreenMap.SharedCount());
         if (row == nullptr) continue;
-        fill.AddShared(Radar().GetIconFrame(GetGarageKindIcon(place.textId)), place, 9);
+        fill.AddShared(Radar().GetIconFrame(GarageManager::GetBlipIcon(place.textId)), place, 9);
         fill.AddDistance(*row, place);
     }
     OpenList();

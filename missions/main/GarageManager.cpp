@@ -1,22 +1,716 @@
 #include "missions/main/GarageManager.h"
 
+#include <limits>
+
+#include "engine/core/Garages.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/SaveGameMgr.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "script/runtime/LocationSearches.h"
+#include "script/runtime/MarkerCommands.h"
+#include "script/runtime/MissionControlState.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/VehicleHandle.h"
+
+namespace {
+
+constexpr int32_t U(double units) { return static_cast<int32_t>(units * 4096.0); }
+constexpr int32_t kUnit = 4096;
+constexpr int32_t kMarkerScale = kUnit;
+// A lock-up's car is looked for this far around the interior centre.
+constexpr int32_t kStoredCarRadius = 3 * kUnit;
+constexpr int32_t kFacingSpot = 5 * kUnit;
+constexpr int32_t kMissionMarkerOffset = 14336;
+constexpr int32_t kMissionMarkerRadius = 5 * kUnit;
+constexpr int32_t kLoopFrames = 5;
+constexpr int32_t kBusyLoopFrames = 20;
+// Blips are shown on the radar only (display mode 1); the nearest-garage
+// blip pulses.
+constexpr int32_t kBlipColour = 9;
+constexpr int32_t kBlipDisplayMode = 1;
+constexpr int32_t kBlipVariant = 1;
+constexpr int32_t kServiceBlipKind = 4;
+constexpr int32_t kNearestBlipKind = 1;
+// Lock-ups taken out with the safehouses are those of the first 21.
+constexpr int32_t kSafehouseLockups = 21;
+
+constexpr uint32_t kL = GarageHandler::kLockup;
+constexpr uint32_t kB = GarageHandler::kBombShop;
+constexpr uint32_t kR = GarageHandler::kResprayShop;
+constexpr uint32_t kM = GarageHandler::kMissionGarage;
+
+constexpr std::array<sGaragePlace, GarageManager::kMaxGarages> kGaragePlaces{{
+    {{1555210, 131768, 0}, kL},
+    {{1688166, -3593912, 0}, kL},
+    {{U(830), U(257.5), 0}, kL},
+    {{U(-2042.5), U(912.5), 0}, kL},
+    {{U(-1210), U(692.5), 0}, kL},
+    {{-4823408, -3787202, 0}, kL},
+    {{U(-165), U(-150), 0}, kL},
+    {{U(47.5), U(-1015), 0}, kL},
+    {{U(-1960), U(-435), 0}, kL},
+    {{-2960834, -2425774, 0}, kL},
+    {{U(475), U(1647.5), 0}, kL},
+    {{-8435875, 5634621, 0}, kL},
+    {{U(-1612.5), 5928304, 0}, kL},
+    {{U(135), U(562.5), 0}, kL},
+    {{-609853, 890634, 0}, kM},
+    {{348692, 594329, 0}, kM},
+    {{-4424663, -3726499, 0}, kM},
+    {{U(-269.5), U(1470), 0}, kM},
+    {{-1147453, -961372, 0}, kM},
+    {{U(247), 1598668, 0}, kM},
+    {{-7114342, 6147768, 0}, kR},
+    {{368721, -3726254, 0}, kR},
+    {{U(1105.5), U(-152.5), 0}, kR},
+    {{U(-1987.5), U(-87.5), 0}, kR},
+    {{U(-412.5), U(1320.5), 0}, kR},
+    {{U(-965), U(-1247.5), 0}, kR},
+    {{-8875376, 4249272, 0}, kB},
+}};
+
+const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+bool PlayerPosition(sFixedVector& out) {
+    const ScriptPlayer& player = Player();
+    if (!player.IsValid()) return false;
+    out = player.GetPosition();
+    return true;
+}
+
+Marker MakeBlip(const sFixedVector& at, int32_t kind, int32_t icon) {
+    Marker marker = CreateMarkerAtPosition(at, kind, kind == kNearestBlipKind ? 1 : 0);
+    ConfigureMarker(marker, kBlipColour, kBlipDisplayMode, kMarkerScale, kBlipVariant);
+    marker.ShowBlipIcon(icon);
+    return marker;
+}
+
+GarageManager* gGarageManager = nullptr;
+
+}  // namespace
+
+GarageManager::GarageManager() {
+    for (GarageHandler& handler : mHandlers) handler.owner = this;
+    ScriptProbe().OnWorldProcess(*this);
+    for (GarageHandler& handler : mHandlers) ScriptProbe().OnWorldProcess(handler);
+}
+
+GarageManager::~GarageManager() {
+    // The handlers' callbacks into the manager must not outlive it.
+    for (GarageHandler& handler : mHandlers) {
+        handler.ClearCallbacks();
+        handler.handle1.Clear();
+    }
+}
+
+// --- world start ---------------------------------------------------------
+
+std::span<const sGaragePlace> GarageManager::CityGarages() { return kGaragePlaces; }
+
+void GarageManager::Begin() { Begin(kGaragePlaces); }
+
+void GarageManager::Begin(std::span<const sGaragePlace> places) {
+    ClearGarages();
+    ClearKeptCarParking();
+    WatchForKeptCar();
+    mResprayFree = 0;
+    mBombFree = 0;
+    mTriggers.Setup({}, kTriggerRadius, kMaxGarages);
+    for (const sGaragePlace& place : places) AddGarage(place.point, place.kind);
+    if (!SaveGameMgr().IsGameLoaded() && MissionControl().resume == 0) Reset();
+    mNearestSwitch = {0, 0, 0};
+    mNearestIndex = {-1, -1, -1};
+    ClearAllMarkers();
+    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(GarageManager::UpdateLoop)));
+    mTriggers.SetEnterHandle(MakeCallback(MVK_SCRIPT_FN(GarageManager::OnGarageEnter)));
+    mTriggers.SetLeaveHandle(MakeCallback(MVK_SCRIPT_FN(GarageManager::OnGarageLeave)));
+}
+
+void GarageManager::Reset() {
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        mSlots[static_cast<size_t>(slot)] = sStoredCar{};
+        WriteSlot(slot);
+    }
+}
+
+void GarageManager::Restore() {
+    const int32_t models = VehicleInfoManager().RecordCount();
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        const sSlotRecord record = cProgressRecord::GetSlotRecord(static_cast<uint32_t>(slot));
+        sStoredCar car;
+        // Save data is not trusted: a garage outside the table or a model
+        // the vehicle-info table does not hold is an empty slot.
+        const bool garageOk = record.first < kMaxGarages;
+        const bool modelOk = record.second < models && record.second != kNoModel;
+        if (garageOk && modelOk) {
+            car.garage = record.first;
+            car.model = record.second;
+            car.colour = record.fiveBit;
+            car.facingIn = record.fourth != 0 ? 1 : 0;
+            car.proof = record.fifth != 0 ? 1 : 0;
+        }
+        mSlots[static_cast<size_t>(slot)] = car;
+        WriteSlot(slot);
+    }
+}
+
+void GarageManager::WriteSlot(int32_t slot) {
+    const sStoredCar& car = mSlots[static_cast<size_t>(slot)];
+    if (car.garage < 0) {
+        cProgressRecord::SetSlotRecord(static_cast<uint32_t>(slot), kRecordNoGarage, kNoModel, kRecordEmptyColour, 0,
+                                       0);
+        return;
+    }
+    cProgressRecord::SetSlotRecord(static_cast<uint32_t>(slot), static_cast<uint8_t>(car.garage),
+                                   static_cast<uint8_t>(car.model), static_cast<uint8_t>(car.colour & 31),
+                                   car.facingIn, car.proof);
+}
+
+// --- the table -----------------------------------------------------------
 
 const sGarageEntry* GarageManager::Garage(int32_t index) const {
     if (index < 0 || index >= mGarageCount) return nullptr;
-    return &mGarages[static_cast<size_t>(index)];
+    return &Entry(index);
 }
 
-bool GarageManager::AddGarage(const sGarageEntry& entry) {
+int32_t GarageManager::AddGarage(const sFixedVector& point, uint32_t kind) {
+    if (mGarageCount >= kMaxGarages) return -1;
+    const int32_t index = mGarageCount;
+    sGarageEntry& entry = Entry(index);
+    entry = sGarageEntry{};
+    entry.kind = kind;
+    // The map lists the bomb shop among its locations and the respray shops
+    // in its garage list.
+    entry.state = (kind == GarageHandler::kBombShop || kind == GarageHandler::kResprayShop) ? kind : 0;
+    const ::Garage bound = GetGarageNear(point);
+    entry.position = point;
+    if (&bound.Get() != &EmptyGarage()) {
+        const sFixedVector centre = bound.GetInteriorLocation().GetCentre();
+        // A city whose garages stand elsewhere binds none here: the garage
+        // keeps the empty garage and is never served.
+        if (DistanceSquared(centre, point) <= kBindRange * kBindRange) {
+            entry.garage = bound;
+            entry.position = centre;
+            entry.bound = 1;
+        }
+    }
+    ++mGarageCount;
+    mTriggers.AddPoint(entry.position);
+    if (entry.bound == 0 || kind == GarageHandler::kMissionGarage) {
+        entry.disabled = 1;
+        mTriggers.Remove(static_cast<uint8_t>(index));
+    }
+    return index;
+}
+
+bool GarageManager::AddGarage(const sMapGarage& entry) {
     if (mGarageCount >= kMaxGarages) return false;
-    mGarages[static_cast<size_t>(mGarageCount)] = entry;
+    sGarageEntry& added = Entry(mGarageCount);
+    added = sGarageEntry{};
+    added.state = entry.state;
+    added.kind = entry.kind;
+    added.position = entry.position;
+    added.disabled = 1;
     ++mGarageCount;
     return true;
 }
 
+void GarageManager::ClearGarages() {
+    ClearCallbacks();
+    for (GarageHandler& handler : mHandlers) {
+        if (handler.inUse != 0) handler.Reset();
+    }
+    mHandlersInUse = 0;
+    for (sGarageEntry& entry : mGarages) {
+        if (entry.marker.IsValid()) entry.marker.Clear();
+        entry = sGarageEntry{};
+    }
+    mGarageCount = 0;
+    mTriggers.SetEnterHandle(sCallbackHandle());
+    mTriggers.SetLeaveHandle(sCallbackHandle());
+    mTriggers.Setup({}, kTriggerRadius, kMaxGarages);
+}
+
+// --- searches ------------------------------------------------------------
+
+bool GarageManager::IsServiceKindOff(uint32_t kind) const {
+    return (kind == GarageHandler::kResprayShop && mResprayDisabled != 0) ||
+           (kind == GarageHandler::kBombShop && mBombDisabled != 0);
+}
+
+bool GarageManager::IsCandidate(const sGarageEntry& entry) const {
+    if (entry.bound == 0) return false;
+    return entry.handler >= 0 || (entry.disabled == 0 && !IsServiceKindOff(entry.kind));
+}
+
+int32_t GarageManager::FindNear(const sFixedVector& point, int32_t kind) const {
+    int32_t best = -1;
+    int64_t bestDistance = std::numeric_limits<int64_t>::max();
+    for (int32_t i = 0; i < mGarageCount; ++i) {
+        const sGarageEntry& entry = Entry(i);
+        if (entry.bound == 0 || (kind >= 0 && entry.kind != static_cast<uint32_t>(kind))) continue;
+        const int64_t distance = DistanceSquared(entry.position, point);
+        if (distance <= kNearPointSquared && distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+int32_t GarageManager::FindNearestLockup(const sFixedVector& point) const {
+    int32_t best = -1;
+    int64_t bestDistance = std::numeric_limits<int64_t>::max();
+    for (int32_t i = 0; i < mGarageCount; ++i) {
+        const sGarageEntry& entry = Entry(i);
+        if (entry.kind != GarageHandler::kLockup || !IsCandidate(entry)) continue;
+        const int64_t distance = DistanceSquared(entry.position, point);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+int32_t GarageManager::GetBlipIcon(int32_t kind) {
+    constexpr std::array<int32_t, 3> kIcons = {116, 5, 95};
+    return (kind >= 0 && kind < static_cast<int32_t>(kIcons.size())) ? kIcons[static_cast<size_t>(kind)] : -1;
+}
+
+// --- triggers and handlers -----------------------------------------------
+
+void GarageManager::RemoveTrigger(int32_t index) { mTriggers.Remove(static_cast<uint8_t>(index)); }
+
+void GarageManager::RestoreTrigger(int32_t index) {
+    // A garage switched off keeps its trigger removed.
+    const sGarageEntry& entry = Entry(index);
+    if (entry.bound == 0 || entry.disabled != 0 || IsServiceKindOff(entry.kind)) return;
+    mTriggers.Restore(static_cast<uint8_t>(index));
+}
+
+void GarageManager::TakeBackHandler(int32_t index) {
+    sGarageEntry& entry = Entry(index);
+    if (entry.handler < 0) return;
+    mHandlers[static_cast<size_t>(entry.handler)].Reset();
+    entry.handler = -1;
+    --mHandlersInUse;
+    RestoreTrigger(index);
+}
+
+void GarageManager::OnGarageEnter() {
+    const ProximityTriggerList::sPoint* point = mTriggers.CurrentPoint();
+    if (point == nullptr || point->id >= mGarageCount) return;
+    const int32_t g = point->id;
+    sGarageEntry& entry = Entry(g);
+    // A trigger re-armed while its garage is still served reports again.
+    if (entry.handler >= 0 || entry.bound == 0) return;
+    sFixedVector at{};
+    if (!PlayerPosition(at)) return;
+    if (mHandlersInUse >= kHandlerCount) {
+        int32_t farthest = g;
+        int64_t farthestDistance = DistanceSquared(entry.position, at) >> 12;
+        for (const GarageHandler& handler : mHandlers) {
+            const int32_t served = handler.garageIndex;
+            if (served < 0 || served >= mGarageCount) continue;
+            const int64_t distance = DistanceSquared(Entry(served).position, at) >> 12;
+            if (distance > farthestDistance) {
+                farthest = served;
+                farthestDistance = distance;
+            }
+        }
+        if (farthest == g) {
+            RestoreTrigger(g);
+            return;
+        }
+        TakeBackHandler(farthest);
+    }
+    AssignHandler(g);
+}
+
+void GarageManager::AssignHandler(int32_t g) {
+    GarageHandler* free = nullptr;
+    int32_t which = 0;
+    for (; which < kHandlerCount; ++which) {
+        if (mHandlers[static_cast<size_t>(which)].inUse == 0) {
+            free = &mHandlers[static_cast<size_t>(which)];
+            break;
+        }
+    }
+    if (free == nullptr) return;
+    sGarageEntry& entry = Entry(g);
+    GarageHandler& handler = *free;
+    handler.garageIndex = g;
+    handler.garage = entry.garage;
+    handler.kind = entry.kind;
+    if (entry.kind == GarageHandler::kLockup) {
+        handler.storedModel = static_cast<uint32_t>(GetStoredModel(g));
+        handler.storedColour = GetStoredColour(g);
+        handler.storedFacingIn = GetStoredFacingIn(g) ? 1 : 0;
+        handler.storedProof = GetStoredProof(g) ? 1 : 0;
+        handler.handle1 = MakeCallback(MVK_SCRIPT_FN(GarageManager::OnCarStored));
+    } else {
+        handler.storedModel = GarageHandler::kNoModel;
+        handler.storedColour = 0;
+        handler.storedFacingIn = 0;
+        handler.storedProof = 0;
+        // Service and mission garages report nothing back to the manager.
+        handler.handle1.Clear();
+    }
+    handler.ClearCallbacks();
+    if (handler.controlTaken != 0) handler.SetPlayerControlTaken(false);
+    handler.doorSound = 0;
+    handler.resprayRunning = 0;
+    handler.doorHeld = 0;
+    handler.undamaged = 0;
+    handler.resprayFree = mResprayFree;
+    handler.bombFree = mBombFree;
+    handler.inUse = 1;
+    entry.handler = which;
+    ++mHandlersInUse;
+    if (entry.kind == GarageHandler::kLockup) {
+        handler.SetState(MVK_SCRIPT_FN(GarageHandler::WatchLockupApproach));
+    } else {
+        handler.SetState(MVK_SCRIPT_FN(GarageHandler::WatchServiceApproach));
+    }
+}
+
+void GarageManager::OnGarageLeave() {
+    const ProximityTriggerList::sPoint* point = mTriggers.CurrentPoint();
+    if (point == nullptr || point->id >= mGarageCount) return;
+    TakeBackHandler(point->id);
+}
+
+void GarageManager::OnCarStored() {
+    sFixedVector at{};
+    if (!PlayerPosition(at)) return;
+    int32_t g = -1;
+    int64_t best = std::numeric_limits<int64_t>::max();
+    for (int32_t i = 0; i < mGarageCount; ++i) {
+        const sGarageEntry& entry = Entry(i);
+        if (!IsCandidate(entry)) continue;
+        const int64_t distance = DistanceSquared(entry.position, at);
+        if (distance < best) {
+            best = distance;
+            g = i;
+        }
+    }
+    if (g < 0) return;
+    sGarageEntry& entry = Entry(g);
+    StoreCar(g, kNoModel, 0, 0, 0);
+    Area inside;
+    inside.SetCentreRadius(entry.position, kStoredCarRadius);
+    Vehicle car = search::FindVehicleInLocation(inside, false, true);
+    if (car.IsValid() && !car.GetDriver(false).IsValid()) {
+        // Facing in: the nose points at the spot 5 units deeper inside.
+        const sFixedVector spot = GarageInwardPoint(entry.garage, entry.position, kFacingSpot);
+        const sFixedVector carAt = car.GetPosition();
+        const sShortVector forward = car.GetForwardVector();
+        const int64_t dot = static_cast<int64_t>(forward.x) * (spot.x - carAt.x) +
+                            static_cast<int64_t>(forward.y) * (spot.y - carAt.y);
+        StoreCar(g, car.GetModelIndex(), car.GetColour(), dot >= 0 ? 1 : 0, car.GetFirstProof() ? 1 : 0);
+        car.Delete(0);
+    }
+    TakeBackHandler(g);
+}
+
+void GarageManager::StoreCar(int32_t garage, int32_t model, int32_t colour, uint8_t facingIn, uint8_t proof) {
+    int32_t slot = -1;
+    for (int32_t i = 0; i < kSlotCount && slot < 0; ++i) {
+        if (mSlots[static_cast<size_t>(i)].garage == garage) slot = i;
+    }
+    for (int32_t i = 0; i < kSlotCount && slot < 0; ++i) {
+        if (mSlots[static_cast<size_t>(i)].garage < 0) slot = i;
+    }
+    if (slot < 0) return;
+    sStoredCar& car = mSlots[static_cast<size_t>(slot)];
+    car.garage = garage;
+    car.model = model;
+    car.colour = colour;
+    car.facingIn = facingIn;
+    car.proof = proof;
+    WriteSlot(slot);
+}
+
+int32_t GarageManager::GetStoredModel(int32_t garage) const {
+    for (const sStoredCar& car : mSlots) {
+        if (car.garage == garage) return car.model;
+    }
+    return kNoModel;
+}
+
+int32_t GarageManager::GetStoredColour(int32_t garage) const {
+    for (const sStoredCar& car : mSlots) {
+        if (car.garage == garage) return car.colour;
+    }
+    return 0;
+}
+
+bool GarageManager::GetStoredFacingIn(int32_t garage) const {
+    for (const sStoredCar& car : mSlots) {
+        if (car.garage == garage) return car.facingIn != 0;
+    }
+    return false;
+}
+
+bool GarageManager::GetStoredProof(int32_t garage) const {
+    for (const sStoredCar& car : mSlots) {
+        if (car.garage == garage) return car.proof != 0;
+    }
+    return false;
+}
+
+// --- the loop ------------------------------------------------------------
+
+void GarageManager::UpdateFrame() {
+    UpdateMarkers();
+    mTriggers.Update();
+}
+
+void GarageManager::UpdateLoop() {
+    UpdateFrame();
+    WaitFrames(mHandlersInUse < kHandlerCount ? kLoopFrames : kBusyLoopFrames,
+               MakeCallback(MVK_SCRIPT_FN(GarageManager::UpdateLoop)));
+}
+
+void GarageManager::ClearAllMarkers() {
+    for (sGarageEntry& entry : mGarages) {
+        if (entry.marker.IsValid()) entry.marker.Clear();
+    }
+}
+
+void GarageManager::UpdateMarkers() {
+    for (int32_t i = 0; i < mGarageCount; ++i) {
+        sGarageEntry& entry = Entry(i);
+        if (entry.kind != GarageHandler::kBombShop && entry.kind != GarageHandler::kResprayShop) continue;
+        if (IsServiceKindOff(entry.kind) || entry.bound == 0) {
+            if (entry.marker.IsValid()) entry.marker.Clear();
+        } else if (!entry.marker.IsValid()) {
+            entry.marker = MakeBlip(entry.position, kServiceBlipKind, GetBlipIcon(static_cast<int32_t>(entry.kind)));
+        }
+    }
+    if (mNearestSwitch == std::array<uint8_t, 3>{0, 0, 0}) return;
+    sFixedVector at{};
+    if (!PlayerPosition(at)) return;
+    // One pass finds the nearest of each kind.
+    std::array<int32_t, 3> nearest{-1, -1, -1};
+    std::array<int64_t, 3> best{};
+    best.fill(std::numeric_limits<int64_t>::max());
+    for (int32_t i = 0; i < mGarageCount; ++i) {
+        const sGarageEntry& entry = Entry(i);
+        if (entry.kind > GarageHandler::kResprayShop || mNearestSwitch[entry.kind] == 0 || !IsCandidate(entry)) {
+            continue;
+        }
+        const int64_t distance = DistanceSquared(entry.position, at);
+        if (distance < best[entry.kind]) {
+            best[entry.kind] = distance;
+            nearest[entry.kind] = i;
+        }
+    }
+    for (int32_t kind = 0; kind < 3; ++kind) {
+        if (mNearestSwitch[static_cast<size_t>(kind)] == 0) continue;
+        const int32_t found = nearest[static_cast<size_t>(kind)];
+        int32_t& shown = mNearestIndex[static_cast<size_t>(kind)];
+        if (found == shown) continue;
+        if (shown >= 0 && Entry(shown).marker.IsValid()) Entry(shown).marker.Clear();
+        if (found >= 0) Entry(found).marker = MakeBlip(Entry(found).position, kNearestBlipKind, GetBlipIcon(kind));
+        shown = found;
+    }
+}
+
+// --- commands ------------------------------------------------------------
+
+void GarageManager::LockMissionGarages() {
+    for (int32_t i = 0; i < mGarageCount; ++i) {
+        sGarageEntry& entry = Entry(i);
+        if (entry.kind != GarageHandler::kMissionGarage) continue;
+        entry.disabled = 1;
+        if (entry.handler >= 0) mHandlers[static_cast<size_t>(entry.handler)].ShutAndRelease();
+        TakeBackHandler(i);
+        RemoveTrigger(i);
+    }
+}
+
+void GarageManager::SetServicesDisabled(bool respray, bool bomb) {
+    mResprayDisabled = respray ? 1 : 0;
+    mBombDisabled = bomb ? 1 : 0;
+    for (int32_t i = 0; i < mGarageCount; ++i) {
+        const sGarageEntry& entry = Entry(i);
+        if (entry.kind != GarageHandler::kResprayShop && entry.kind != GarageHandler::kBombShop) continue;
+        if (IsServiceKindOff(entry.kind)) {
+            RemoveTrigger(i);
+        } else if (entry.handler < 0) {
+            RestoreTrigger(i);
+        }
+    }
+}
+
+int32_t GarageManager::SetMissionGarageLocked(const sFixedVector& point, bool locked) {
+    const int32_t g = FindNear(point, static_cast<int32_t>(GarageHandler::kMissionGarage));
+    if (g < 0) return 0;
+    sGarageEntry& entry = Entry(g);
+    entry.disabled = locked ? 1 : 0;
+    if (locked) {
+        if (entry.handler >= 0) mHandlers[static_cast<size_t>(entry.handler)].ShutAndRelease();
+        TakeBackHandler(g);
+        RemoveTrigger(g);
+    } else {
+        if (entry.handler < 0) RestoreTrigger(g);
+        if (entry.handler >= 0) {
+            mHandlers[static_cast<size_t>(entry.handler)].SetState(MVK_SCRIPT_FN(GarageHandler::WatchServiceApproach));
+        }
+    }
+    return 1;
+}
+
+void GarageManager::SetDoorNear(const sFixedVector& point, bool open) {
+    const int32_t g = FindNear(point, -1);
+    if (g < 0) return;
+    sGarageEntry& entry = Entry(g);
+    if (open) {
+        entry.garage.Open();
+    } else {
+        entry.garage.Close();
+    }
+    if (entry.handler >= 0) mHandlers[static_cast<size_t>(entry.handler)].doorHeld = open ? 1 : 0;
+}
+
+int32_t GarageManager::WatchMissionGarage(const sFixedVector& point, const sCallbackHandle& parked,
+                                          const Vehicle& expected, const sCallbackHandle& entering) {
+    const int32_t g = FindNear(point, static_cast<int32_t>(GarageHandler::kMissionGarage));
+    if (g < 0 || Entry(g).handler < 0) return 0;
+    GarageHandler& handler = mHandlers[static_cast<size_t>(Entry(g).handler)];
+    handler.parkedHandle = parked;
+    handler.expectedVehicle.Assign(expected);
+    handler.enteringHandle = entering;
+    return 1;
+}
+
+Marker GarageManager::GetMissionGarageMarker(const sFixedVector& point) const {
+    int32_t g = -1;
+    int64_t best = std::numeric_limits<int64_t>::max();
+    for (int32_t i = 0; i < mGarageCount; ++i) {
+        const sGarageEntry& entry = Entry(i);
+        if (entry.kind != GarageHandler::kMissionGarage || entry.bound == 0) continue;
+        const int64_t distance = DistanceSquared(entry.position, point);
+        if (distance < best) {
+            best = distance;
+            g = i;
+        }
+    }
+    if (g < 0) return Marker();
+    const sGarageEntry& entry = Entry(g);
+    const int32_t heading = entry.garage.GetHeading();
+    // In front of the garage: from the interior centre towards its door.
+    const sFixedVector at = GarageInwardPoint(entry.garage, entry.position, -kMissionMarkerOffset);
+    Marker marker = CreateMarkerAtPosition(at, 5, 1);
+    marker.SetHeading(heading - 180);
+    marker.SetRadius(kMissionMarkerRadius);
+    marker.SetChevronFlag(0);
+    return marker;
+}
+
+void GarageManager::SetNearestBlips(bool lockup, bool respray, bool bomb) {
+    mNearestSwitch = {static_cast<uint8_t>(lockup ? 1 : 0), static_cast<uint8_t>(bomb ? 1 : 0),
+                      static_cast<uint8_t>(respray ? 1 : 0)};
+    mNearestIndex = {-1, -1, -1};
+    ClearAllMarkers();
+}
+
+sFixedVector GarageManager::GetNearestServicePoint(const sFixedVector& point, bool respray, bool bomb) const {
+    const auto nearest = [&](uint32_t kind) {
+        int32_t g = -1;
+        int64_t best = std::numeric_limits<int64_t>::max();
+        for (int32_t i = 0; i < mGarageCount; ++i) {
+            const sGarageEntry& entry = Entry(i);
+            if (entry.kind != kind || entry.bound == 0) continue;
+            const int64_t distance = DistanceSquared(entry.position, point);
+            if (distance < best) {
+                best = distance;
+                g = i;
+            }
+        }
+        return g;
+    };
+    if (respray) {
+        const int32_t g = nearest(GarageHandler::kResprayShop);
+        if (g >= 0) return Entry(g).position;
+    }
+    if (bomb) {
+        const int32_t g = nearest(GarageHandler::kBombShop);
+        if (g >= 0) return Entry(g).position;
+    }
+    return {0, 0, 0};
+}
+
+bool GarageManager::IsControllingPlayer() const {
+    if (mHandlersInUse == 0) return false;
+    for (const GarageHandler& handler : mHandlers) {
+        if (handler.controlTaken != 0) return true;
+    }
+    return false;
+}
+
+bool GarageManager::IsResprayRunning() const {
+    if (mHandlersInUse == 0) return false;
+    for (const GarageHandler& handler : mHandlers) {
+        if (handler.resprayRunning != 0) return true;
+    }
+    return false;
+}
+
+void GarageManager::SetServicesFree(uint8_t respray, uint8_t bomb) {
+    mResprayFree = respray;
+    mBombFree = bomb;
+}
+
+void GarageManager::DisableLockups() {
+    for (int32_t i = 0; i < mGarageCount && i < kSafehouseLockups; ++i) {
+        sGarageEntry& entry = Entry(i);
+        if (entry.kind != GarageHandler::kLockup) continue;
+        entry.disabled = 1;
+        TakeBackHandler(i);
+        RemoveTrigger(i);
+    }
+}
+
+void GarageManager::SetLockupDisabled(const sFixedVector& point, bool disabled) {
+    const int32_t g = FindNear(point, static_cast<int32_t>(GarageHandler::kLockup));
+    if (g < 0) return;
+    sGarageEntry& entry = Entry(g);
+    if (!disabled) {
+        entry.disabled = 0;
+        if (entry.handler < 0) RestoreTrigger(g);
+        return;
+    }
+    entry.disabled = 1;
+    TakeBackHandler(g);
+    RemoveTrigger(g);
+}
+
+// --- the kept car --------------------------------------------------------
+
+void GarageManager::ClearKeptCarParking() {}
+
+void GarageManager::WatchForKeptCar() {}
+
+bool GarageManager::IsKeptCar(const Vehicle& /*vehicle*/) const { return false; }
+
+void GarageManager::ReleaseKeptCar() {}
+
+void GarageManager::KeepCar(const Vehicle& /*vehicle*/) {}
+
+// --- the instance --------------------------------------------------------
+
 GarageManager& GetGarageManager() {
-    static GarageManager manager;
-    return manager;
+    if (gGarageManager == nullptr) gGarageManager = new GarageManager();
+    return *gGarageManager;
+}
+
+void ReleaseGarageManager() {
+    delete gGarageManager;
+    gGarageManager = nullptr;
 }
 
 namespace {

@@ -1,53 +1,218 @@
 #pragma once
-// The main script's garage manager. What exists so far is what the map
-// reads of it: the two flags that hide its rows and its garage list, empty
-// until the manager fills it at the world's start; and the vehicle-storage
-// slots that the progress record keeps for it.
+// The main script's garage manager: the city's 27 script garages (lock-ups,
+// one bomb shop, respray shops and the mission garages that story missions
+// open for a delivery) bound to the engine garages of "garages.dat". A
+// proximity trigger per garage tells it when the player comes near one; it
+// then lends one of its two garage handlers to that garage, which runs the
+// scene there. It keeps the 21 stored lock-up cars, mirrored in the
+// progress record so that they survive saving, and shows the garage blips.
+//
+// The map reads the first three fields of each garage and the two flags
+// that hide its rows.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "engine/foundation/FixedMath.h"
+#include "missions/main/GarageHandler.h"
+#include "script/runtime/GarageCommands.h"
+#include "script/runtime/Location.h"
+#include "script/runtime/ProximityTriggerList.h"
+#include "script/runtime/ScriptProcess.h"
 
-// What the map reads of a garage.
+class Vehicle;
+
 struct sGarageEntry {
-    // 1: listed among the locations; 2: listed in the garage list.
+    // The map's rows: 1 listed among the locations, 2 in the garage list.
     static constexpr uint32_t kStateLocation = 1;
     static constexpr uint32_t kStateGarageList = 2;
 
     uint32_t state = 0;
-    uint32_t kind = 0;  // 0 lock-up, 1 bomb shop, 2 respray shop
+    uint32_t kind = 0;  // GarageHandler::kLockup ... kMissionGarage
+    // The centre of the garage's interior, where its trigger stands.
+    sFixedVector position{};
+
+    Garage garage;
+    // The handler serving it, -1 none.
+    int32_t handler = -1;
+    // 1: its trigger is removed and it is not served.
+    uint8_t disabled = 0;
+    // 1: an engine garage stands at its lookup point.
+    uint8_t bound = 0;
+    // Its blip, empty when not shown.
+    Marker marker;
+};
+
+// Where a garage of the table is looked for, and its kind.
+struct sGaragePlace {
+    sFixedVector point;
+    uint32_t kind;
+};
+
+// What the map reads of a garage, as its lists' tests add it.
+struct sMapGarage {
+    uint32_t state = 0;
+    uint32_t kind = 0;
     sFixedVector position{};
 };
 
-class GarageManager {
+// One stored lock-up car; garage -1 is an empty slot.
+struct sStoredCar {
+    int32_t garage = -1;
+    int32_t model = 127;
+    int32_t colour = 0;
+    uint8_t facingIn = 0;
+    uint8_t proof = 0;
+};
+
+class GarageManager : public cScriptProcess<GarageManager, 10> {
 public:
     static constexpr int32_t kMaxGarages = 27;
+    static constexpr int32_t kSlotCount = 21;
+    static constexpr int32_t kHandlerCount = 2;
+    // Just under 72 units.
+    static constexpr int32_t kTriggerRadius = 294900;
+    // 6 units, squared in 1/4096-unit terms.
+    static constexpr int64_t kNearPointSquared = 603979775;
+    // The engine garage a lookup point binds must have its interior this
+    // near (32 units); a city without one there leaves the garage unbound.
+    static constexpr int64_t kBindRange = 32 * 4096;
+    static constexpr int32_t kNoModel = 127;
+    // An empty slot in the progress record.
+    static constexpr uint8_t kRecordNoGarage = 255;
+    static constexpr uint8_t kRecordEmptyColour = 26;
 
-    // 1: the locations list has no garage category row.
+    GarageManager();
+    ~GarageManager() override;
+    GarageManager(const GarageManager&) = delete;
+    GarageManager& operator=(const GarageManager&) = delete;
+
+    // --- world start ---
+    // Builds the garage table and starts the manager.
+    void Begin();
+    // The same over another table (a city of other garages).
+    void Begin(std::span<const sGaragePlace> places);
+    // The city's 27 garages in index order.
+    static std::span<const sGaragePlace> CityGarages();
+    // New game: every slot empty, here and in the progress record.
+    void Reset();
+    // After a load: the slots from the progress record, written back in
+    // normal form. A garage index that is neither 255 nor 0-26, or a model
+    // beyond the vehicle-info table, reads as an empty slot.
+    void Restore();
+
+    // --- the garage commands ---
+    void LockMissionGarages();
+    void SetServicesDisabled(bool respray, bool bomb);
+    int32_t SetMissionGarageLocked(const sFixedVector& point, bool locked);
+    void SetDoorNear(const sFixedVector& point, bool open);
+    int32_t WatchMissionGarage(const sFixedVector& point, const sCallbackHandle& parked, const Vehicle& expected,
+                               const sCallbackHandle& entering);
+    Marker GetMissionGarageMarker(const sFixedVector& point) const;
+    void SetNearestBlips(bool lockup, bool respray, bool bomb);
+    sFixedVector GetNearestServicePoint(const sFixedVector& point, bool respray, bool bomb) const;
+    bool IsControllingPlayer() const;
+    bool IsResprayRunning() const;
+    void SetServicesFree(uint8_t respray, uint8_t bomb);
+
+    // --- others ---
+    // Every lock-up among garages 0..20 disabled (the safehouses suspended).
+    void DisableLockups();
+    // The lock-up near the point, in any state.
+    void SetLockupDisabled(const sFixedVector& point, bool disabled);
+    // The nearest lock-up that is served or enabled; -1 none.
+    int32_t FindNearestLockup(const sFixedVector& point) const;
+    // 116, 5, 95 for kinds 0..2, -1 otherwise.
+    static int32_t GetBlipIcon(int32_t kind);
+    void StoreCar(int32_t garage, int32_t model, int32_t colour, uint8_t facingIn, uint8_t proof);
+    int32_t GetStoredModel(int32_t garage) const;
+    int32_t GetStoredColour(int32_t garage) const;
+    bool GetStoredFacingIn(int32_t garage) const;
+    bool GetStoredProof(int32_t garage) const;
+
+    // --- states and trigger handles ---
+    void UpdateLoop();
+    void OnGarageEnter();
+    void OnGarageLeave();
+    void OnCarStored();
+
+    // --- the kept car ---
+    // The player car preserver lives inside the manager; until it is
+    // embedded these do nothing and the handlers see no kept car.
+    void ClearKeptCarParking();
+    void WatchForKeptCar();
+    bool IsKeptCar(const Vehicle& vehicle) const;
+    void ReleaseKeptCar();
+    void KeepCar(const Vehicle& vehicle);
+
+    // --- what the map and the tests read ---
     bool IsGarageListHidden() const { return mGarageListHidden != 0; }
     void SetGarageListHidden(bool hidden) { mGarageListHidden = hidden ? 1 : 0; }
-    // 1: the locations list shows no garage rows.
     bool AreLocationRowsHidden() const { return mLocationRowsHidden != 0; }
     void SetLocationRowsHidden(bool hidden) { mLocationRowsHidden = hidden ? 1 : 0; }
-
     int32_t GarageCount() const { return mGarageCount; }
     // Null outside 0..count - 1.
     const sGarageEntry* Garage(int32_t index) const;
-    // Refused (false) once 27 garages are held.
-    bool AddGarage(const sGarageEntry& entry);
-    void ClearGarages() { mGarageCount = 0; }
+    // Binds the engine garage at the point; -1 once 27 garages exist.
+    int32_t AddGarage(const sFixedVector& point, uint32_t kind);
+    // An entry as given, with no engine garage and no trigger: the map's
+    // lists are tested on such entries. Refused once 27 garages exist.
+    bool AddGarage(const sMapGarage& entry);
+    // Every garage forgotten: handlers taken back, triggers and blips gone.
+    void ClearGarages();
+    const sStoredCar& Slot(int32_t slot) const { return mSlots[static_cast<size_t>(slot)]; }
+    GarageHandler& Handler(int32_t index) { return mHandlers[static_cast<size_t>(index)]; }
+    const GarageHandler& Handler(int32_t index) const { return mHandlers[static_cast<size_t>(index)]; }
+    int32_t HandlersInUse() const { return mHandlersInUse; }
+    const ProximityTriggerList& Triggers() const { return mTriggers; }
+    bool AreResprayShopsDisabled() const { return mResprayDisabled != 0; }
+    bool IsBombShopDisabled() const { return mBombDisabled != 0; }
+    int32_t NearestBlipIndex(int32_t kind) const { return mNearestIndex[static_cast<size_t>(kind)]; }
+
+    void UpdateMarkers();
+    // The markers, then the triggers: one update of the loop.
+    void UpdateFrame();
 
 private:
+    sGarageEntry& Entry(int32_t index) { return mGarages[static_cast<size_t>(index)]; }
+    const sGarageEntry& Entry(int32_t index) const { return mGarages[static_cast<size_t>(index)]; }
+    // The nearest garage of the kind (any kind for -1) whose centre lies
+    // within 6 units of the point; -1 none. Unbound garages never count.
+    int32_t FindNear(const sFixedVector& point, int32_t kind) const;
+    // The garage a handler or its enabled state makes a candidate.
+    bool IsCandidate(const sGarageEntry& entry) const;
+    void RemoveTrigger(int32_t index);
+    void RestoreTrigger(int32_t index);
+    // Handler taken back from the garage and its trigger re-armed.
+    void TakeBackHandler(int32_t index);
+    void AssignHandler(int32_t index);
+    void ClearAllMarkers();
+    void WriteSlot(int32_t slot);
+    bool IsServiceKindOff(uint32_t kind) const;
+
+    ProximityTriggerList mTriggers;
     std::array<sGarageEntry, kMaxGarages> mGarages{};
+    std::array<sStoredCar, kSlotCount> mSlots{};
     int32_t mGarageCount = 0;
+    // Per kind 0..2: lock-up, bomb shop, respray shop.
+    std::array<uint8_t, 3> mNearestSwitch{};
+    std::array<int32_t, 3> mNearestIndex{-1, -1, -1};
+    std::array<GarageHandler, kHandlerCount> mHandlers;
+    int32_t mHandlersInUse = 0;
+    uint8_t mResprayFree = 0;
+    uint8_t mBombFree = 0;
+    uint8_t mResprayDisabled = 0;
+    uint8_t mBombDisabled = 0;
     uint8_t mGarageListHidden = 0;
     uint8_t mLocationRowsHidden = 0;
 };
 
-// The main script's garage manager.
+// The main script's garage manager: made at its first use, once the script
+// runtime's pools exist, and released with the main script.
 GarageManager& GetGarageManager();
+void ReleaseGarageManager();
 
 // The 21 vehicle-storage slots as the progress record keeps them. Slot
 // numbers come from save data and garage look-ups: a slot outside 0-20

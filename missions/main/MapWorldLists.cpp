@@ -13,10 +13,7 @@ int32_t GetGarageIdAt(const sFixedVector& point) {
     return -1;
 }
 
-int32_t GetGarageKindIcon(int32_t kind) {
-    constexpr std::array<int32_t, 3> kIcons = {116, 5, 95};
-    return (kind >= 0 && kind < static_cast<int32_t>(kIcons.size())) ? kIcons[static_cast<size_t>(kind)] : -1;
-}
+int32_t GetGarageKindIcon(int32_t kind) { return GarageManager::GetBlipIcon(kind); }
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
+#include "missions/main/GarageManager.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
@@ -65,6 +66,9 @@ protected:
         Pda().SetMapHintState(0);
         DestroyPlayers();
         Radar().SetFade(1.0f);
+        // The location lists read the garage manager, a script process of
+        // this test's pools.
+        ReleaseGarageManager();
         cSystemPoolsTest::TearDown();
     }
 

@@ -51,7 +51,8 @@ protected:
     void TearDown() override {
         Radar().Route().ClearTargets();
         Radar().Route().Clear();
-        GetGarageManager().ClearGarages();
+        // The garage manager is a script process of this test's pools.
+        ReleaseGarageManager();
         Safehouses().ClearSafehouses();
         MissionDirector().Reset();
         cProgressRecord::ClearDealerTips();

@@ -12,6 +12,7 @@
 #include "missions/main/GarageManager.h"
 #include "missions/main/MapWorldLists.h"
 #include "missions/main/Safehouses.h"
+#include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
 
@@ -33,10 +34,19 @@ void PutTip(uint32_t index, uint8_t site) {
     ScriptByte(kTips + index * kTipSize + 11) = site;
 }
 
-class MapWorldListsTest : public ::testing::Test {
+// The garage manager is a script process: it lives in the test's pools and
+// goes with them.
+class MapWorldListsTest : public cSystemPoolsTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
+    void SetUp() override {
+        cSystemPoolsTest::SetUp();
+        Reset();
+    }
+    void TearDown() override {
+        Reset();
+        ReleaseGarageManager();
+        cSystemPoolsTest::TearDown();
+    }
     static void Reset() {
         std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
         Safehouses().ClearSafehouses();

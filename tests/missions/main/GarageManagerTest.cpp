@@ -1,0 +1,409 @@
+// The garage manager over engine garages written from the file layout: the
+// table bound only where a garage stands, the empty slots of a new game and
+// the distrust of saved slots, the third garage that takes a handler only
+// from a farther one, the lock-up store with and without a car inside, the
+// services switched off and on, the mission garages kept shut until a
+// mission opens one, and the commands that look garages up near a point.
+
+#include "missions/main/GarageManager.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/ProcessLists.h"
+#include "engine/foundation/WeakRef.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/ModelRequest.h"
+#include "script/runtime/VehicleHandle.h"
+#include "tests/missions/main/GarageTestWorld.h"
+#include "tools/sampledata/CityPlaces.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
+
+namespace {
+
+using garage_test::kUnit;
+using garage_test::RecordColour;
+using garage_test::ScriptByte;
+using garage_test::U;
+
+constexpr uint32_t kL = GarageHandler::kLockup;
+constexpr uint32_t kB = GarageHandler::kBombShop;
+constexpr uint32_t kR = GarageHandler::kResprayShop;
+constexpr uint32_t kM = GarageHandler::kMissionGarage;
+
+sFixedVector TablePoint(int32_t index) { return GarageManager::CityGarages()[static_cast<size_t>(index)].point; }
+
+class GarageManagerTest : public cGarageWorldTest {
+protected:
+    // Three lock-ups near the origin, a respray shop, the bomb shop and a
+    // mission garage further out; each engine garage stands on its point.
+    void BeginNearOrigin() {
+        mPlaces = {{{{U(10), 0, 0}, kL},
+                    {{U(-10), 0, 0}, kL},
+                    {{0, U(30), 0}, kL},
+                    {{U(400), 0, 0}, kR},
+                    {{U(-400), 0, 0}, kB},
+                    {{0, U(-400), 0}, kM}}};
+        std::vector<garage_test::sEngineGarage> engine;
+        for (const sGaragePlace& place : mPlaces) engine.push_back({place.point, 0});
+        LoadEngineGarages(engine);
+        Manager().Begin(mPlaces);
+    }
+    int32_t Served(int32_t garage) const { return Manager().Garage(garage)->handler; }
+    static Vehicle MakeCar(int32_t model, const sFixedVector& at) {
+        ModelRequest request;
+        EXPECT_TRUE(request.Request(model));
+        Vehicle car = creation::CreateVehicle(request, 0, -1, 0);
+        car.SetPosition(at);
+        return car;
+    }
+
+    std::array<sGaragePlace, 6> mPlaces{};
+};
+
+TEST_F(GarageManagerTest, TheTableBindsOnlyGaragesStandingAtTheirPoints) {
+    // Lock-up 6, respray shop 22, the bomb shop 26 and mission garage 17
+    // have their engine garages; one stands 50 units off lock-up 2.
+    const sFixedVector off{TablePoint(2).x + U(50), TablePoint(2).y, 0};
+    LoadEngineGarages({{TablePoint(6), 0}, {TablePoint(22), 0}, {TablePoint(26), 0}, {TablePoint(17), 0}, {off, 0}});
+    GarageManager& manager = Manager();
+    manager.Begin();
+    ASSERT_EQ(manager.GarageCount(), 27);
+    const std::array<int32_t, 4> bound = {6, 22, 26, 17};
+    for (int32_t i = 0; i < 27; ++i) {
+        const sGarageEntry& entry = *manager.Garage(i);
+        const bool isBound = i == 6 || i == 22 || i == 26 || i == 17;
+        EXPECT_EQ(entry.bound != 0, isBound) << i;
+        EXPECT_EQ(entry.kind, GarageManager::CityGarages()[static_cast<size_t>(i)].kind) << i;
+        if (!isBound) {
+            EXPECT_EQ(entry.disabled, 1) << "never served: " << i;
+        }
+    }
+    for (size_t n = 0; n < bound.size(); ++n) {
+        EXPECT_EQ(manager.Garage(bound[n])->position.x, Interior(static_cast<uint32_t>(n)).x);
+        EXPECT_EQ(manager.Garage(bound[n])->position.y, Interior(static_cast<uint32_t>(n)).y);
+    }
+    EXPECT_EQ(manager.Garage(17)->disabled, 1) << "a mission garage starts shut";
+    EXPECT_EQ(manager.Triggers().ActiveCount(), 3);
+    EXPECT_EQ(manager.Garage(22)->state, sGarageEntry::kStateGarageList);
+    EXPECT_EQ(manager.Garage(26)->state, sGarageEntry::kStateLocation);
+    EXPECT_EQ(manager.FindNearestLockup({0, 0, 0}), 6) << "the only lock-up with a garage";
+    EXPECT_EQ(manager.AddGarage({0, 0, 0}, kL), -1) << "a 28th is refused";
+    EXPECT_EQ(GarageManager::GetBlipIcon(0), 116);
+    EXPECT_EQ(GarageManager::GetBlipIcon(1), 5);
+    EXPECT_EQ(GarageManager::GetBlipIcon(2), 95);
+    EXPECT_EQ(GarageManager::GetBlipIcon(3), -1);
+}
+
+TEST_F(GarageManagerTest, TheSampleCitysGaragesStandNowhereNearTheTableAndNoneIsServed) {
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+    cCityPlan plan;
+    ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(EncodeCityGarages(plan, bytes, &error)) << error;
+    ASSERT_TRUE(LoadGaragesFromBytes(bytes));
+    ASSERT_GT(GarageMgr()->Count(), 0u);
+    Manager().Begin();
+    Frames(10);
+    EXPECT_EQ(Manager().GarageCount(), 27);
+    EXPECT_EQ(Manager().Triggers().ActiveCount(), 0);
+    for (int32_t i = 0; i < 27; ++i) EXPECT_EQ(Manager().Garage(i)->bound, 0) << i;
+    EXPECT_EQ(Manager().FindNearestLockup({0, 0, 0}), -1);
+    EXPECT_FALSE(Manager().GetMissionGarageMarker({0, 0, 0}).IsValid());
+    EXPECT_EQ(Manager().SetMissionGarageLocked(TablePoint(17), false), 0);
+    EXPECT_EQ(Manager().HandlersInUse(), 0);
+}
+
+TEST_F(GarageManagerTest, ANewGameLeavesEverySlotEmptyInTheRecord) {
+    for (uint32_t s = 0; s < 21; ++s) {
+        ScriptByte(garage_test::kSlotGarage + s) = 3;
+        ScriptByte(garage_test::kSlotModel + s) = 12;
+        garage_test::SetRecordColour(s, 7);
+        ScriptByte(garage_test::kSlotFacing + s) = 1;
+        ScriptByte(garage_test::kSlotProof + s) = 1;
+    }
+    BeginNearOrigin();
+    for (uint32_t s = 0; s < 21; ++s) {
+        EXPECT_EQ(ScriptByte(garage_test::kSlotGarage + s), 255) << s;
+        EXPECT_EQ(ScriptByte(garage_test::kSlotModel + s), 127) << s;
+        EXPECT_EQ(RecordColour(s), 26u) << s;
+        EXPECT_EQ(ScriptByte(garage_test::kSlotFacing + s), 0) << s;
+        EXPECT_EQ(ScriptByte(garage_test::kSlotProof + s), 0) << s;
+        EXPECT_EQ(Manager().Slot(static_cast<int32_t>(s)).garage, -1) << s;
+    }
+}
+
+TEST_F(GarageManagerTest, RestoreTakesValidSlotsAndReadsBadOnesAsEmpty) {
+    BeginNearOrigin();
+    struct sCase {
+        uint8_t garage, model, colour, facing, proof;
+        bool kept;
+    };
+    const std::array<sCase, 5> cases = {{
+        {0, 12, 9, 1, 1, true},
+        {26, 100, 31, 0, 1, true},
+        {27, 12, 9, 1, 1, false},   // no such garage
+        {2, 103, 9, 1, 1, false},   // beyond the vehicle-info table
+        {255, 12, 9, 1, 1, false},  // empty
+    }};
+    for (uint32_t s = 0; s < cases.size(); ++s) {
+        ScriptByte(garage_test::kSlotGarage + s) = cases[s].garage;
+        ScriptByte(garage_test::kSlotModel + s) = cases[s].model;
+        garage_test::SetRecordColour(s, cases[s].colour);
+        ScriptByte(garage_test::kSlotFacing + s) = cases[s].facing;
+        ScriptByte(garage_test::kSlotProof + s) = cases[s].proof;
+    }
+    Manager().Restore();
+    for (uint32_t s = 0; s < cases.size(); ++s) {
+        SCOPED_TRACE(s);
+        const sStoredCar& slot = Manager().Slot(static_cast<int32_t>(s));
+        if (cases[s].kept) {
+            EXPECT_EQ(slot.garage, cases[s].garage);
+            EXPECT_EQ(slot.model, cases[s].model);
+            EXPECT_EQ(slot.colour, cases[s].colour);
+            EXPECT_EQ(slot.facingIn, cases[s].facing);
+            EXPECT_EQ(slot.proof, cases[s].proof);
+            EXPECT_EQ(ScriptByte(garage_test::kSlotGarage + s), cases[s].garage);
+        } else {
+            EXPECT_EQ(slot.garage, -1);
+            EXPECT_EQ(ScriptByte(garage_test::kSlotGarage + s), 255) << "written back empty";
+            EXPECT_EQ(ScriptByte(garage_test::kSlotModel + s), 127);
+            EXPECT_EQ(RecordColour(s), 26u);
+            EXPECT_EQ(ScriptByte(garage_test::kSlotFacing + s), 0);
+            EXPECT_EQ(ScriptByte(garage_test::kSlotProof + s), 0);
+        }
+    }
+    EXPECT_EQ(Manager().GetStoredModel(0), 12);
+    EXPECT_EQ(Manager().GetStoredModel(2), 127);
+    EXPECT_EQ(Manager().GetStoredColour(26), 31);
+    EXPECT_FALSE(Manager().GetStoredFacingIn(26));
+    EXPECT_TRUE(Manager().GetStoredProof(26));
+}
+
+TEST_F(GarageManagerTest, AThirdGarageTakesAHandlerOnlyFromAFartherOne) {
+    PlacePlayer({0, 0, 0});
+    BeginNearOrigin();
+    Frames(8);
+    // Garages 0 and 1 are 10 units off, garage 2 is 30: it waits.
+    EXPECT_GE(Served(0), 0);
+    EXPECT_GE(Served(1), 0);
+    EXPECT_EQ(Served(2), -1);
+    EXPECT_EQ(Manager().HandlersInUse(), 2);
+    Frames(25);
+    EXPECT_EQ(Served(2), -1) << "it keeps retrying while farther";
+
+    // Now garage 2 is the nearest: one of the farther two gives way.
+    PlacePlayer({0, U(26), 0});
+    Frames(25);
+    EXPECT_GE(Served(2), 0);
+    EXPECT_EQ((Served(0) >= 0 ? 1 : 0) + (Served(1) >= 0 ? 1 : 0), 1);
+    EXPECT_EQ(Manager().HandlersInUse(), 2);
+
+    // Back by garages 0 and 1, the one that gave way takes the handler
+    // back from garage 2, now the farthest.
+    PlacePlayer({0, U(-20), 0});
+    Frames(25);
+    EXPECT_EQ(Served(2), -1);
+    EXPECT_GE(Served(0), 0);
+    EXPECT_GE(Served(1), 0);
+}
+
+TEST_F(GarageManagerTest, AStoreKeepsADriverlessCarInsideAndNothingWithoutOne) {
+    PlacePlayer({0, U(5), 0});
+    BeginNearOrigin();
+    Manager().StoreCar(0, 12, 3, 1, 1);
+    ASSERT_EQ(Manager().GetStoredModel(0), 12);
+    // The nearest garage to the player is lock-up 0; its interior is empty.
+    PlacePlayer({U(8), 0, 0});
+    Frames(8);
+    Manager().OnCarStored();
+    EXPECT_EQ(Manager().GetStoredModel(0), 127) << "nothing inside: the slot is emptied";
+    EXPECT_EQ(ScriptByte(garage_test::kSlotModel + 0), 127);
+
+    // A driverless car on the interior centre is kept, and leaves the world.
+    Vehicle car = MakeCar(12, Manager().Garage(0)->position);
+    ASSERT_TRUE(car.IsValid());
+    car.SetColour(5);
+    car.SetProofs(true, false, false, false, false, true, false, false, false);
+    cWeakRef made;
+    made.Assign(car.GetEntity());
+    car.Reset();
+    Frames(8);
+    Manager().OnCarStored();
+    const sStoredCar& slot = Manager().Slot(0);
+    EXPECT_EQ(slot.garage, 0);
+    EXPECT_EQ(slot.model, 12);
+    EXPECT_EQ(slot.colour, 5);
+    EXPECT_EQ(slot.proof, 1);
+    EXPECT_EQ(ScriptByte(garage_test::kSlotGarage + 0), 0);
+    EXPECT_EQ(ScriptByte(garage_test::kSlotModel + 0), 12);
+    EXPECT_EQ(RecordColour(0), 5u);
+    EXPECT_EQ(ScriptByte(garage_test::kSlotProof + 0), 1);
+    EXPECT_EQ(ScriptByte(garage_test::kSlotFacing + 0), slot.facingIn);
+    ProcessLists().FlushDeferredDeletes();
+    EXPECT_EQ(made.Get<cEntity>() == nullptr || made.Get<cEntity>()->ScriptRefs() == 0u, true);
+}
+
+TEST_F(GarageManagerTest, AStoredCarGoesThroughTheRecordAndIsFetchedOnce) {
+    PlacePlayer({U(8), 0, 0});
+    BeginNearOrigin();
+    Vehicle car = MakeCar(12, Manager().Garage(0)->position);
+    ASSERT_TRUE(car.IsValid());
+    car.SetColour(6);
+    car.Reset();
+    Frames(8);
+    Manager().OnCarStored();
+    ASSERT_EQ(ScriptByte(garage_test::kSlotModel + 0), 12);
+    ProcessLists().FlushDeferredDeletes();
+
+    // A load: the slots come back from the record, and the lock-up's handler
+    // is lent the stored car.
+    Manager().Reset();
+    ScriptByte(garage_test::kSlotGarage + 0) = 0;
+    ScriptByte(garage_test::kSlotModel + 0) = 12;
+    garage_test::SetRecordColour(0, 6);
+    Manager().Restore();
+    PlacePlayer({U(200), U(200), 0});
+    for (int32_t y = 200; y >= 0; y -= 2) {
+        PlacePlayer({U(8), U(y), 0});
+        Frames(3);
+    }
+    Frames(25);
+    ASSERT_GE(Served(0), 0);
+    GarageHandler& handler = Manager().Handler(Served(0));
+    EXPECT_EQ(handler.storedModel, 12u);
+    EXPECT_EQ(handler.storedColour, 6);
+
+    // The model is in memory already: the car is made at once.
+    ASSERT_TRUE(models->MakeResident(12));
+    handler.OnStoredCarApproach();
+    ASSERT_TRUE(handler.createdCar.IsValid());
+    EXPECT_EQ(handler.createdCar.GetColour(), 6);
+    // Driven out, the car is no longer in the lock-up when the scene ends.
+    handler.createdCar.SetPosition({U(8), U(40), 0});
+    handler.Finish();
+    EXPECT_EQ(Manager().GetStoredModel(0), 127) << "fetched: the slot holds no car";
+    EXPECT_EQ(ScriptByte(garage_test::kSlotModel + 0), 127);
+    EXPECT_EQ(Served(0), -1) << "the handler is taken back after the scene";
+}
+
+TEST_F(GarageManagerTest, HandlersKeepTheirHandlesInHeldFields) {
+    BeginNearOrigin();
+    for (int32_t i = 0; i < GarageManager::kHandlerCount; ++i) {
+        int32_t held = 0;
+        const auto& list = Manager().Handler(i).HeldHandles();
+        for (const auto* link = list.mNext; link != &list; link = link->mNext) ++held;
+        EXPECT_EQ(held, 3) << "handle 1, the parked and the entering handles";
+    }
+}
+
+TEST_F(GarageManagerTest, AStoreIntoAFullTableIsDropped) {
+    BeginNearOrigin();
+    for (int32_t g = 0; g < 21; ++g) Manager().StoreCar(g + 3, 12, 0, 0, 0);
+    Manager().StoreCar(0, 14, 0, 0, 0);
+    EXPECT_EQ(Manager().GetStoredModel(0), 127);
+    Manager().StoreCar(5, 14, 2, 1, 0);
+    EXPECT_EQ(Manager().GetStoredModel(5), 14) << "a garage's own slot is reused";
+}
+
+TEST_F(GarageManagerTest, SwitchedOffServicesLoseBlipsAndTriggersTheBombShopApart) {
+    // Away from the lock-ups, so the manager updates every 5 frames.
+    PlacePlayer({U(200), U(-200), 0});
+    BeginNearOrigin();
+    Frames(6);
+    const int32_t respray = 3;
+    const int32_t bomb = 4;
+    EXPECT_TRUE(Manager().Garage(respray)->marker.IsValid());
+    EXPECT_TRUE(Manager().Garage(bomb)->marker.IsValid());
+    const int32_t active = Manager().Triggers().ActiveCount();
+
+    Manager().SetServicesDisabled(true, false);
+    EXPECT_EQ(Manager().Triggers().ActiveCount(), active - 1);
+    Frames(6);
+    EXPECT_FALSE(Manager().Garage(respray)->marker.IsValid());
+    EXPECT_TRUE(Manager().Garage(bomb)->marker.IsValid());
+    // A player at the respray shop is not served.
+    PlacePlayer(Manager().Garage(respray)->position);
+    Frames(10);
+    EXPECT_EQ(Served(respray), -1);
+
+    Manager().SetServicesDisabled(false, true);
+    Frames(10);
+    EXPECT_TRUE(Manager().Garage(respray)->marker.IsValid());
+    EXPECT_FALSE(Manager().Garage(bomb)->marker.IsValid());
+    EXPECT_GE(Served(respray), 0) << "the restored trigger fires";
+}
+
+TEST_F(GarageManagerTest, MissionGaragesStayShutUntilOneIsOpenedNearItsPoint) {
+    BeginNearOrigin();
+    const int32_t mission = 5;
+    const sFixedVector at = Manager().Garage(mission)->position;
+    PlacePlayer(at);
+    Frames(10);
+    EXPECT_EQ(Served(mission), -1);
+    EXPECT_EQ(Manager().SetMissionGarageLocked({at.x + U(7), at.y, 0}, false), 0) << "7 units off";
+    EXPECT_EQ(Manager().Garage(mission)->disabled, 1);
+    EXPECT_EQ(Manager().SetMissionGarageLocked({at.x + U(5), at.y, 0}, false), 1);
+    EXPECT_EQ(Manager().Garage(mission)->disabled, 0);
+    Frames(10);
+    EXPECT_GE(Served(mission), 0);
+
+    Manager().LockMissionGarages();
+    EXPECT_EQ(Manager().Garage(mission)->disabled, 1);
+    EXPECT_EQ(Served(mission), -1);
+    EXPECT_EQ(Manager().HandlersInUse(), 0);
+    Frames(10);
+    EXPECT_EQ(Served(mission), -1);
+}
+
+TEST_F(GarageManagerTest, CommandsFindGaragesNearAPoint) {
+    BeginNearOrigin();
+    GarageManager& manager = Manager();
+    const sFixedVector respray = manager.Garage(3)->position;
+    const sFixedVector bomb = manager.Garage(4)->position;
+    const sFixedVector s = manager.GetNearestServicePoint({0, 0, 0}, true, true);
+    EXPECT_EQ(s.x, respray.x);
+    EXPECT_EQ(manager.GetNearestServicePoint({0, 0, 0}, false, true).x, bomb.x);
+    const sFixedVector none = manager.GetNearestServicePoint({0, 0, 0}, false, false);
+    EXPECT_EQ(none.x | none.y | none.z, 0);
+
+    EXPECT_TRUE(manager.GetMissionGarageMarker({0, 0, 0}).IsValid()) << "no range limit";
+
+    manager.SetDoorNear({U(10), U(3), 0}, true);
+    EXPECT_EQ(manager.Garage(0)->garage.GetDoorState(), 3) << "opening";
+    manager.SetDoorNear({U(10), U(7), 0}, false);
+    EXPECT_EQ(manager.Garage(0)->garage.GetDoorState(), 3) << "7 units off: nothing";
+
+    manager.SetLockupDisabled({U(-10), 0, 0}, true);
+    EXPECT_EQ(manager.Garage(1)->disabled, 1);
+    EXPECT_EQ(manager.FindNearestLockup({U(-10), 0, 0}), 0) << "a disabled lock-up is not found";
+    manager.SetLockupDisabled({U(-10), 0, 0}, false);
+    EXPECT_EQ(manager.FindNearestLockup({U(-10), 0, 0}), 1);
+    manager.DisableLockups();
+    for (int32_t g = 0; g < 3; ++g) EXPECT_EQ(manager.Garage(g)->disabled, 1) << g;
+    EXPECT_EQ(manager.FindNearestLockup({0, 0, 0}), -1);
+}
+
+TEST_F(GarageManagerTest, TheNearestBlipFollowsThePlayer) {
+    BeginNearOrigin();
+    Manager().SetNearestBlips(true, false, false);
+    // Both lock-ups near the origin are served: the loop runs every 20 frames.
+    PlacePlayer({U(9), 0, 0});
+    Frames(25);
+    EXPECT_EQ(Manager().NearestBlipIndex(0), 0);
+    EXPECT_TRUE(Manager().Garage(0)->marker.IsValid());
+    PlacePlayer({U(-9), 0, 0});
+    Frames(25);
+    EXPECT_EQ(Manager().NearestBlipIndex(0), 1);
+    EXPECT_FALSE(Manager().Garage(0)->marker.IsValid());
+    EXPECT_TRUE(Manager().Garage(1)->marker.IsValid());
+}
+
+}  // namespace
