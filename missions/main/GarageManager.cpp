@@ -94,6 +94,7 @@ GarageManager::GarageManager() {
     for (GarageHandler& handler : mHandlers) handler.owner = this;
     ScriptProbe().OnWorldProcess(*this);
     for (GarageHandler& handler : mHandlers) ScriptProbe().OnWorldProcess(handler);
+    ScriptProbe().OnWorldProcess(mCarPreserver);
 }
 
 GarageManager::~GarageManager() {
@@ -691,15 +692,17 @@ void GarageManager::SetLockupDisabled(const sFixedVector& point, bool disabled) 
 
 // --- the kept car --------------------------------------------------------
 
-void GarageManager::ClearKeptCarParking() {}
+void GarageManager::ClearKeptCarParking() { mCarPreserver.ClearParking(); }
 
-void GarageManager::WatchForKeptCar() {}
+void GarageManager::WatchForKeptCar() { mCarPreserver.Watch(); }
 
-bool GarageManager::IsKeptCar(const Vehicle& /*vehicle*/) const { return false; }
+bool GarageManager::IsKeptCar(const Vehicle& vehicle) const {
+    return vehicle.IsValid() && mCarPreserver.KeptCar().IsValid() && mCarPreserver.KeptCar().Equals(vehicle);
+}
 
-void GarageManager::ReleaseKeptCar() {}
+void GarageManager::ReleaseKeptCar() { mCarPreserver.Release(); }
 
-void GarageManager::KeepCar(const Vehicle& /*vehicle*/) {}
+void GarageManager::KeepCar(const Vehicle& vehicle) { mCarPreserver.Keep(vehicle); }
 
 // --- the instance --------------------------------------------------------
 
@@ -707,6 +710,8 @@ GarageManager& GetGarageManager() {
     if (gGarageManager == nullptr) gGarageManager = new GarageManager();
     return *gGarageManager;
 }
+
+GarageManager* FindGarageManager() { return gGarageManager; }
 
 void ReleaseGarageManager() {
     delete gGarageManager;
