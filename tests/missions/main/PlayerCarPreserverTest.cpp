@@ -243,4 +243,26 @@ TEST_F(PlayerCarPreserverTest, WithoutAGarageManagerTheCommandsDoNothing) {
     EXPECT_EQ(FindGarageManager(), nullptr) << "a command never makes the manager";
 }
 
+TEST_F(PlayerCarPreserverTest, AnEnteredVehicleEventWithThePlayerOnFootKeepsWatching) {
+    // The player got out again before the event came: the preserver must
+    // not stop listening for the rest of the game.
+    mPreserver->OnPlayerEnteredVehicle();
+    EXPECT_EQ(Waits(), 1u) << "still watching the entered-vehicle event";
+    EXPECT_FALSE(mPreserver->KeptCar().IsValid());
+    cLibraryCar& car = AddCar(At(10, 0));
+    Enter(car);
+    EXPECT_TRUE(Keeps(car));
+}
+
+TEST_F(PlayerCarPreserverTest, KeepingTheKeptCarAgainThroughItsOwnHandleHoldsIt) {
+    cLibraryCar& car = AddCar(At(10, 0));
+    GarageManager& manager = GetGarageManager();
+    manager.KeepCar(Vehicle(&car));
+    // The handle handed in is the one that lets go first.
+    manager.KeepCar(manager.KeptCar());
+    EXPECT_TRUE(Keeps(car));
+    EXPECT_TRUE(car.IsScriptOwned());
+    EXPECT_EQ(Waits(), 3u);
+}
+
 }  // namespace
