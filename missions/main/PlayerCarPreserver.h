@@ -3,10 +3,11 @@
 // world while he is on foot, following him from car to car by itself, and
 // lets missions move it, park it out of sight during a scene and put it
 // back. The garage manager owns the one preserver and starts it at each
-// world start (GarageManager::Begin); the garage commands, the garage handler and the cut-scene
-// bookend reach it through the commands below.
+// world start (GarageManager::Begin); its garage handlers reach it through
+// the manager, the cut-scene bookend and the missions through the commands
+// below.
 //
-//   preserver.Begin();                       // world start: watch the player
+//   manager.CarPreserver().Begin();          // world start: watch the player
 //   ParkPreservedCar(true);                  // out of sight for a scene
 //   MovePreservedCarIfInArea(area, point, cPlayerCarPreserver::kKeepHeading);
 
