@@ -16,15 +16,20 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench/AllocationCount.h"
 #include "bench/BenchFonts.h"
 #include "bench/WorldMemory.h"
+#include "engine/core/Game.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/MemoryManager.h"
+#include "engine/renderer/TextTable.h"
 #include "engine/renderer/SpriteManager.h"
 #include "missions/main/EndGame.h"
 #include "script/runtime/HUDText.h"
@@ -35,12 +40,45 @@ namespace {
 
 constexpr uint32_t kTextHeapBytes = 1u << 20;
 
+void Put16(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+// The credits' table as the text-table layout holds it: "DS_WQT", the entry
+// count, then each entry's length and UTF-16 units. Entry n is text id
+// 1327 + n; every line is a short name, so each screen draws real glyphs.
+std::vector<uint8_t> CreditsTable() {
+    std::vector<uint8_t> table = {'D', 'S', '_', 'W', 'Q', 'T'};
+    constexpr uint16_t kEntries = cEndGame::kLastCredit + 2 - cEndGame::kFirstCredit;
+    Put16(table, kEntries);
+    for (uint16_t n = 0; n < kEntries; ++n) {
+        const std::string text = "CREDIT LINE " + std::to_string(n);
+        Put16(table, static_cast<uint16_t>(text.size()));
+        for (const char c : text) Put16(table, static_cast<uint16_t>(c));
+    }
+    return table;
+}
+
+// The fonts' bundle gains the credits' table.
+bool AddCreditsTable() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mvk_bench_end_game";
+    const std::vector<sArchiveFile> files = {{"font.bin", bench_fonts::FontFile(96, 16, 8)},
+                                             {"E_CREDLE.wqt", CreditsTable()}};
+    std::string error;
+    if (!WriteRomArchive(folder, files, &error)) return false;
+    RomArchive().InitWithoutResourceManager();
+    MakeTextHeap();
+    return LoadMissionText("CREDLE");
+}
+
 void MakeServices() {
     static cBenchWorldMemory memory;
     static std::unique_ptr<std::byte[]> heapMemory(new std::byte[kTextHeapBytes]);
     static cMemoryManager heap;
     static const bool made = [] {
         if (!LoadBenchFonts("mvk_bench_end_game", 5)) return false;
+        if (!AddCreditsTable()) return false;
         CreateSpritePool();
         heap.MakeHeap(std::span<std::byte>(heapMemory.get(), kTextHeapBytes));
         SetScriptTextHeap(&heap);
@@ -137,7 +175,9 @@ void BM_CreditsMovingFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     ReportAllocations(state, before);
-    if (credits->lines[cCreditHandler::kLineD].textId == 0) state.SkipWithError("not a four-line screen");
+    if (credits->lines[cCreditHandler::kLineD].textId == 0 || !credits->lines[cCreditHandler::kLineD].text.IsAlive()) {
+        state.SkipWithError("not a four-line screen with its texts");
+    }
     credits.reset();
     Frame();
 }
