@@ -1,24 +1,35 @@
 // The credits' frame: the four lines moved towards their targets or out of
 // the screen and placed again, the skip buttons read, the frame timer that
-// brings the state back, and the HUD texts' update. Over a whole run of the
-// list (restarted when it ends) against a bare frame in which one process
-// only waits for the next frame: the credits must stay within a few times
-// that frame, and a frame allocates only when a new screen puts up its
-// texts (reported per frame).
+// brings the state back, and the HUD texts' update.
+//
+// The comparison is BM_CreditsMovingFrame against BM_BareFrameSameTexts:
+// both show the same four lines of a two-pair screen and re-arm a one-frame
+// wait every frame; the credits also read the buttons and move and place
+// every line. The credits' frame must stay under twice the bare one, and
+// neither allocates. BM_CreditsFrame is the average over a whole run of the
+// list (restarted when it ends), most of whose frames are the pauses
+// between screens, where nothing wakes up; it allocates only when a new
+// screen puts up its texts. BM_BareWaitingFrame is a frame with one waiting
+// process and no texts.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench/AllocationCount.h"
 #include "bench/BenchFonts.h"
 #include "bench/WorldMemory.h"
+#include "engine/core/Game.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/MemoryManager.h"
+#include "engine/renderer/TextTable.h"
 #include "engine/renderer/SpriteManager.h"
 #include "missions/main/EndGame.h"
 #include "script/runtime/HUDText.h"
@@ -29,12 +40,45 @@ namespace {
 
 constexpr uint32_t kTextHeapBytes = 1u << 20;
 
+void Put16(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+// The credits' table as the text-table layout holds it: "DS_WQT", the entry
+// count, then each entry's length and UTF-16 units. Entry n is text id
+// 1327 + n; every line is a short name, so each screen draws real glyphs.
+std::vector<uint8_t> CreditsTable() {
+    std::vector<uint8_t> table = {'D', 'S', '_', 'W', 'Q', 'T'};
+    constexpr uint16_t kEntries = cEndGame::kLastCredit + 2 - cEndGame::kFirstCredit;
+    Put16(table, kEntries);
+    for (uint16_t n = 0; n < kEntries; ++n) {
+        const std::string text = "CREDIT LINE " + std::to_string(n);
+        Put16(table, static_cast<uint16_t>(text.size()));
+        for (const char c : text) Put16(table, static_cast<uint16_t>(c));
+    }
+    return table;
+}
+
+// The fonts' bundle gains the credits' table.
+bool AddCreditsTable() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "mvk_bench_end_game";
+    const std::vector<sArchiveFile> files = {{"font.bin", bench_fonts::FontFile(96, 16, 8)},
+                                             {"E_CREDLE.wqt", CreditsTable()}};
+    std::string error;
+    if (!WriteRomArchive(folder, files, &error)) return false;
+    RomArchive().InitWithoutResourceManager();
+    MakeTextHeap();
+    return LoadMissionText("CREDLE");
+}
+
 void MakeServices() {
     static cBenchWorldMemory memory;
     static std::unique_ptr<std::byte[]> heapMemory(new std::byte[kTextHeapBytes]);
     static cMemoryManager heap;
     static const bool made = [] {
         if (!LoadBenchFonts("mvk_bench_end_game", 5)) return false;
+        if (!AddCreditsTable()) return false;
         CreateSpritePool();
         heap.MakeHeap(std::span<std::byte>(heapMemory.get(), kTextHeapBytes));
         SetScriptTextHeap(&heap);
@@ -89,6 +133,76 @@ void BM_CreditsFrame(benchmark::State& state) {
     Frame();
 }
 BENCHMARK(BM_CreditsFrame);
+
+// A two-pair screen (four lines) put up and moving.
+void StartPairScreen(cCreditHandler& credits) {
+    StartCredits(credits);
+    credits.ClearCallbacks();
+    credits.firstScreen = 1;
+    credits.index = cEndGame::kPairEntries[0] - cEndGame::kFirstCredit;
+    credits.SetupNewTitle();
+}
+
+// Lines about to arrive are sent back 500 across, so every frame moves all
+// four and the screen never reaches its pause.
+void KeepMoving(cCreditHandler& credits) {
+    for (cTextHandler& line : credits.lines) {
+        if (std::abs(line.x - line.targetX) > 2 * cCreditHandler::kMoveStep ||
+            std::abs(line.y - line.targetY) > 2 * cCreditHandler::kMoveStep) {
+            continue;
+        }
+        line.x = line.targetX + 500;
+        line.active = 1;
+    }
+}
+
+void ReportAllocations(benchmark::State& state, uint64_t before) {
+    const uint64_t allocations = AllocationCount() - before;
+    state.counters["allocations/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    if (allocations != 0) state.SkipWithError("the frame allocated");
+}
+
+void BM_CreditsMovingFrame(benchmark::State& state) {
+    MakeServices();
+    auto credits = std::make_unique<cCreditHandler>();
+    StartPairScreen(*credits);
+    Frame();
+    const uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        Frame();
+        KeepMoving(*credits);
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+    if (credits->lines[cCreditHandler::kLineD].textId == 0 || !credits->lines[cCreditHandler::kLineD].text.IsAlive()) {
+        state.SkipWithError("not a four-line screen with its texts");
+    }
+    credits.reset();
+    Frame();
+}
+BENCHMARK(BM_CreditsMovingFrame);
+
+void BM_BareFrameSameTexts(benchmark::State& state) {
+    MakeServices();
+    auto credits = std::make_unique<cCreditHandler>();
+    StartPairScreen(*credits);
+    // The lines stay up where they are; only a bare process wakes up.
+    credits->ClearCallbacks();
+    cFrameWaiter waiter;
+    waiter.Wait();
+    Frame();
+    const uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        Frame();
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+    waiter.ClearCallbacks();
+    credits.reset();
+    Frame();
+}
+BENCHMARK(BM_BareFrameSameTexts);
 
 void BM_BareWaitingFrame(benchmark::State& state) {
     MakeServices();

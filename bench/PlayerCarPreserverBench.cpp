@@ -1,5 +1,5 @@
 // The kept car's area test, which a cut-scene's clearing sweep runs for
-// each of its areas: the preserver found, its car's position (or return
+// each of its areas: the garage manager's preserver found, its car's position (or return
 // point) read and tested against the area. Against the area's own point
 // test of the same position: the handle's checks on top must keep it within
 // 20 ns a test (a sweep tests a handful of areas once), and neither
@@ -14,6 +14,7 @@
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/vehicles/Vehicle.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/PlayerCarPreserver.h"
 #include "script/runtime/Location.h"
 
@@ -52,7 +53,7 @@ void BM_KeptCarInArea(benchmark::State& state) {
     Area area;
     area.SetCentreSize({10 * kFixedOne, 0, 0}, {8 * kFixedOne, 8 * kFixedOne, 8 * kFixedOne});
     {
-        cPlayerCarPreserver preserver;
+        cPlayerCarPreserver& preserver = GetGarageManager().CarPreserver();
         preserver.Keep(Vehicle(car));
         if (state.range(0) != 0) {
             Measure(state, [&] { return IsPreservedCarInArea(area); });
@@ -60,6 +61,7 @@ void BM_KeptCarInArea(benchmark::State& state) {
             Measure(state, [&] { return area.IsPointInside(car->GetPosition(), kFixedOne); });
         }
         preserver.Release();
+        ReleaseGarageManager();
     }
     ProcessLists().RunDeferredDeletes();
 }

@@ -94,6 +94,7 @@ GarageManager::GarageManager() {
     for (GarageHandler& handler : mHandlers) handler.owner = this;
     ScriptProbe().OnWorldProcess(*this);
     for (GarageHandler& handler : mHandlers) ScriptProbe().OnWorldProcess(handler);
+    ScriptProbe().OnWorldProcess(mCarPreserver);
 }
 
 GarageManager::~GarageManager() {
@@ -698,15 +699,17 @@ bool GarageManager::IsLockupDisabled(const sFixedVector& point) const {
 
 // --- the kept car --------------------------------------------------------
 
-void GarageManager::ClearKeptCarParking() {}
+void GarageManager::ClearKeptCarParking() { mCarPreserver.ClearParking(); }
 
-void GarageManager::WatchForKeptCar() {}
+void GarageManager::WatchForKeptCar() { mCarPreserver.Watch(); }
 
-bool GarageManager::IsKeptCar(const Vehicle& vehicle) const { return mKeptCar.IsValid() && mKeptCar.Equals(vehicle); }
+bool GarageManager::IsKeptCar(const Vehicle& vehicle) const {
+    return vehicle.IsValid() && mCarPreserver.KeptCar().IsValid() && mCarPreserver.KeptCar().Equals(vehicle);
+}
 
-void GarageManager::ReleaseKeptCar() { mKeptCar.Reset(); }
+void GarageManager::ReleaseKeptCar() { mCarPreserver.Release(); }
 
-void GarageManager::KeepCar(const Vehicle& vehicle) { mKeptCar.Assign(vehicle); }
+void GarageManager::KeepCar(const Vehicle& vehicle) { mCarPreserver.Keep(vehicle); }
 
 // --- the instance --------------------------------------------------------
 
@@ -714,6 +717,8 @@ GarageManager& GetGarageManager() {
     if (gGarageManager == nullptr) gGarageManager = new GarageManager();
     return *gGarageManager;
 }
+
+GarageManager* FindGarageManager() { return gGarageManager; }
 
 void ReleaseGarageManager() {
     delete gGarageManager;

@@ -17,6 +17,7 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "missions/main/GarageHandler.h"
+#include "missions/main/PlayerCarPreserver.h"
 #include "script/runtime/GarageCommands.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/ProximityTriggerList.h"
@@ -141,14 +142,16 @@ public:
     void OnCarStored();
 
     // --- the kept car ---
-    // The player car preserver lives inside the manager; until it is
-    // embedded these do nothing and the handlers see no kept car.
+    // The manager's player car preserver: the garage handlers, the safehouse
+    // handler and the kept-car commands reach it here.
     void ClearKeptCarParking();
     void WatchForKeptCar();
     bool IsKeptCar(const Vehicle& vehicle) const;
     void ReleaseKeptCar();
     void KeepCar(const Vehicle& vehicle);
-    const Vehicle& KeptCar() const { return mKeptCar; }
+    const Vehicle& KeptCar() const { return mCarPreserver.KeptCar(); }
+    cPlayerCarPreserver& CarPreserver() { return mCarPreserver; }
+    const cPlayerCarPreserver& CarPreserver() const { return mCarPreserver; }
 
     // --- what the map and the tests read ---
     bool IsGarageListHidden() const { return mGarageListHidden != 0; }
@@ -197,7 +200,6 @@ private:
     bool IsServiceKindOff(uint32_t kind) const;
 
     ProximityTriggerList mTriggers;
-    Vehicle mKeptCar;
     std::array<sGarageEntry, kMaxGarages> mGarages{};
     std::array<sStoredCar, kSlotCount> mSlots{};
     int32_t mGarageCount = 0;
@@ -212,12 +214,15 @@ private:
     uint8_t mBombDisabled = 0;
     uint8_t mGarageListHidden = 0;
     uint8_t mLocationRowsHidden = 0;
+    cPlayerCarPreserver mCarPreserver;
 };
 
 // The main script's garage manager: made at its first use, once the script
 // runtime's pools exist, and released with the main script.
 GarageManager& GetGarageManager();
 void ReleaseGarageManager();
+// The garage manager when one has been made, else null (never makes one).
+GarageManager* FindGarageManager();
 
 // The 21 vehicle-storage slots as the progress record keeps them. Slot
 // numbers come from save data and garage look-ups: a slot outside 0-20

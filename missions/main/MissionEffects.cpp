@@ -10,6 +10,7 @@
 #include "gui/pda/Pda.h"
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/main/ContextHelp.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/TripSkip.h"
@@ -90,6 +91,10 @@ bool WithinOnEveryAxis(const sFixedVector& a, const sFixedVector& b, int32_t tol
 
 }  // namespace
 
+void SetGarageManagerServicesDisabled(bool respray, bool bombShop) {
+    if (GarageManager* manager = FindGarageManager()) manager->SetServicesDisabled(respray, bombShop);
+}
+
 // --- Mission done ---------------------------------------------------------
 
 void cMissionEffects::ApplyMissionDoneEffects(uint32_t id) {
@@ -119,9 +124,11 @@ void cMissionEffects::ApplyMissionDoneEffects(uint32_t id) {
 void cMissionEffects::ApplySavedEffects(uint32_t id) {
     ApplyObjectGroups(id);
     if (id == kGateMission) RemoveMissionGate();
-    // The feature list is not saved with the record: the done missions
-    // unlock their features again.
+    // The feature list and the unlock switches are not saved with the
+    // record: the done missions give them back (only the switch, not the
+    // map mission's dealers, mails or tutorial step, which a save keeps).
     UnlockPdaFeatures(id);
+    if (id == kMapMission) cProgressRecord::SetUnlockSwitch(kMapUnlockSwitch, true);
 }
 
 void cMissionEffects::ApplyObjectGroups(uint32_t id) {

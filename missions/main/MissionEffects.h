@@ -19,6 +19,10 @@ class cMissionDirector;
 class cScriptSwapManager;
 class ProximityTriggerList;
 
+// The garage manager's respray and bomb-shop switches; nothing while no
+// garage manager exists.
+void SetGarageManagerServicesDisabled(bool respray, bool bombShop);
+
 // The main script's world objects that the effects reach and the director
 // does not own. Each may be missing (a test, a world being built): the
 // steps that need it are skipped.
@@ -32,7 +36,7 @@ struct sMissionEffectPartners {
     // The safehouse manager's unlock at a door point (free), the garage
     // manager's service switches and the e-mail manager's unlock mails.
     void (*unlockSafehouseAt)(const sFixedVector& point) = nullptr;
-    void (*setGarageServicesDisabled)(bool respray, bool bombShop) = nullptr;
+    void (*setGarageServicesDisabled)(bool respray, bool bombShop) = SetGarageManagerServicesDisabled;
     void (*sendUnlockEmails)(uint32_t missionId) = nullptr;
 };
 
@@ -69,7 +73,8 @@ public:
     // Once for every mission that becomes done.
     void ApplyMissionDoneEffects(uint32_t id);
     // The effects a loaded game gets back for a mission saved as done: its
-    // object groups, the gate mission's gate and its PDA features.
+    // object groups, the gate mission's gate, its PDA features and the map
+    // mission's unlock switch.
     void ApplySavedEffects(uint32_t id);
     void UnlockPdaFeatures(uint32_t id);
     // Steps 1 to 17 only while the director's refresh state is 0 or 1; the

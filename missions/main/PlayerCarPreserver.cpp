@@ -1,5 +1,7 @@
 #include "missions/main/PlayerCarPreserver.h"
 
+#include "missions/main/GarageManager.h"
+
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/PlayerIndexHandle.h"
@@ -12,16 +14,19 @@ const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
 constexpr int32_t kAreaTolerance = 4096;
 
-}  // namespace
-
-cPlayerCarPreserver::cPlayerCarPreserver() : mPrevious(sCurrent) { sCurrent = this; }
-
-cPlayerCarPreserver::~cPlayerCarPreserver() {
-    if (sCurrent == this) sCurrent = mPrevious;
+cPlayerCarPreserver* Preserver() {
+    GarageManager* manager = FindGarageManager();
+    return manager != nullptr ? &manager->CarPreserver() : nullptr;
 }
 
+}  // namespace
+
 void cPlayerCarPreserver::Begin() {
-    mParkedPosition = {};
+    ClearParking();
+    Watch();
+}
+
+void cPlayerCarPreserver::Watch() {
     ClearCallbacks();
     WatchPlayer();
 }
@@ -123,31 +128,31 @@ sFixedVector cPlayerCarPreserver::GetCarPosition() const {
 // --- the commands -----------------------------------------------------------
 
 bool IsPreservedCarInArea(const Location& location) {
-    const cPlayerCarPreserver* preserver = cPlayerCarPreserver::Current();
+    const cPlayerCarPreserver* preserver = Preserver();
     if (preserver == nullptr || !preserver->KeptCar().IsValid()) return false;
     return location.IsPointInside(preserver->GetCarPosition(), kAreaTolerance);
 }
 
 void MovePreservedCarIfInArea(const Location& area, const sFixedVector& point, int32_t heading) {
     if (!IsPreservedCarInArea(area)) return;
-    cPlayerCarPreserver::Current()->MoveCar(point, heading);
+    Preserver()->MoveCar(point, heading);
 }
 
 void ParkPreservedCar(bool park) {
-    if (cPlayerCarPreserver* preserver = cPlayerCarPreserver::Current()) preserver->SetParked(park);
+    if (cPlayerCarPreserver* preserver = Preserver()) preserver->SetParked(park);
 }
 
 void PreserveCar(const Vehicle& vehicle) {
-    if (cPlayerCarPreserver* preserver = cPlayerCarPreserver::Current()) preserver->Keep(vehicle);
+    if (cPlayerCarPreserver* preserver = Preserver()) preserver->Keep(vehicle);
 }
 
 void ReleasePreservedCar(const Vehicle& vehicle) {
-    cPlayerCarPreserver* preserver = cPlayerCarPreserver::Current();
+    cPlayerCarPreserver* preserver = Preserver();
     if (preserver == nullptr || !preserver->KeptCar().IsValid() || !preserver->KeptCar().Equals(vehicle)) return;
     preserver->Release();
 }
 
 Vehicle PreservedCar() {
-    const cPlayerCarPreserver* preserver = cPlayerCarPreserver::Current();
+    const cPlayerCarPreserver* preserver = Preserver();
     return preserver != nullptr ? preserver->KeptCar() : Vehicle();
 }

@@ -3,10 +3,11 @@
 // world while he is on foot, following him from car to car by itself, and
 // lets missions move it, park it out of sight during a scene and put it
 // back. The garage manager owns the one preserver and starts it at each
-// world start; the garage commands, the garage handler and the cut-scene
-// bookend reach it through the commands below.
+// world start (GarageManager::Begin); its garage handlers reach it through
+// the manager, the cut-scene bookend and the missions through the commands
+// below.
 //
-//   preserver.Begin();                       // world start: watch the player
+//   manager.CarPreserver().Begin();          // world start: watch the player
 //   ParkPreservedCar(true);                  // out of sight for a scene
 //   MovePreservedCarIfInArea(area, point, cPlayerCarPreserver::kKeepHeading);
 
@@ -28,19 +29,18 @@ public:
     // Vehicles of a class above this are never kept (and let the kept car go).
     static constexpr int32_t kHighestKeptClass = 1;
 
-    // The newest preserver made is the one the commands reach, until it is
-    // destroyed.
-    cPlayerCarPreserver();
-    ~cPlayerCarPreserver() override;
+    cPlayerCarPreserver() = default;
     cPlayerCarPreserver(const cPlayerCarPreserver&) = delete;
     cPlayerCarPreserver& operator=(const cPlayerCarPreserver&) = delete;
-
-    // Null while none lives.
-    static cPlayerCarPreserver* Current() { return sCurrent; }
 
     // World start: the parked position is cleared and the preserver waits
     // for the player to enter a vehicle.
     void Begin();
+    // The two halves of the world start, as the garage manager runs them:
+    // the parked position forgotten (the car stays kept), and the watch
+    // for the player's next vehicle (earlier subscriptions dropped).
+    void ClearParking() { mParkedPosition = {}; }
+    void Watch();
     // Keeps the vehicle (also the garage handler's car driven out of a
     // lock-up); an empty handle only lets the kept car go.
     void Keep(Vehicle vehicle);
@@ -73,17 +73,15 @@ private:
     void WatchPlayer();
     bool PlayerSitsInKeptCar() const;
 
-    static inline cPlayerCarPreserver* sCurrent = nullptr;
-    cPlayerCarPreserver* mPrevious = nullptr;
-
     Vehicle mKeptCar;
     // (0, 0, 0) = not parked.
     sFixedVector mParkedPosition{};
     int32_t mParkedHeading = 0;
 };
 
-// The mission-control commands on the kept car. Without a preserver they
-// do nothing (and the tests answer false or an empty handle).
+// The mission-control commands on the kept car, reaching the garage
+// manager's preserver. Without a garage manager they do nothing (and the
+// tests answer false or an empty handle).
 // The kept car exists and its position (the return point while parked)
 // lies in the location, with a tolerance of 1 unit.
 bool IsPreservedCarInArea(const Location& location);

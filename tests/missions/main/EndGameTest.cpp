@@ -14,12 +14,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/peds/AINodes.h"
 #include "gui/controls/TouchState.h"
 #include "missions/main/ContextHelp.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "tests/engine/peds/AIFileBytes.h"
 #include "tests/missions/main/FlowTestWorld.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/TextTableWriter.h"
@@ -169,6 +171,38 @@ TEST_F(EndGameTest, HoldingTheScreenSkipsSixteenTimesFasterWithAFiveFramePause) 
     Frames(6);
     EXPECT_EQ(credits.started, 1) << "the opening pause cut short";
     EXPECT_TRUE(credits.IsSkipping());
+}
+
+// A straight road along y = 0 from x -40 to 60, in "ai.bin" node units of
+// 1/8 unit.
+void LoadStraightRoad() {
+    std::vector<ai_file_bytes::sNode> nodes;
+    for (int32_t n = 0; n < 6; ++n) {
+        std::vector<uint16_t> links;
+        if (n > 0) links.push_back(static_cast<uint16_t>(n - 1));
+        if (n < 5) links.push_back(static_cast<uint16_t>(n + 1));
+        nodes.push_back({.x = static_cast<int16_t>((-40 + 20 * n) * 8), .y = 0, .z = 0, .flags = 0,
+                         .links = std::move(links)});
+    }
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes), "ai.bin"));
+}
+
+TEST_F(EndGameTest, ASpawnPointFarFromTheCurrentCarKeepsTheCamera) {
+    LoadStraightRoad();
+    mPlayer->SetPosition(At(0, 2));
+    auto camera = std::make_unique<cCameraProcess>();
+    cLibraryCar* far = new cLibraryCar();
+    far->SetPosition(At(0, 75));
+    camera->currentCar = Vehicle(far);
+    camera->Update();
+    EXPECT_EQ(camera->currentCar.GetEntity(), far) << "the point lies more than 70 units from the car";
+    EXPECT_FALSE(camera->nextCar.IsValid()) << "no car is made";
+    Frames(cCameraProcess::kSpawnDelay + 1);
+    EXPECT_EQ(camera->riding, 0);
+    EXPECT_EQ(camera->currentCar.GetEntity(), far);
+    camera->ClearCallbacks();
+    camera.reset();
+    StaticAINodes().Clear();
 }
 
 TEST_F(EndGameTest, TheModuleRunsTheCreditsAndEndsWithThePassAndItsSwitchOff) {

@@ -20,6 +20,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "gui/pda/Pda.h"
 #include "missions/ambient/ScriptSwapManager.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MissionRecords.h"
 #include "script/library/Gate.h"
 #include "script/runtime/CameraCommands.h"
@@ -255,6 +256,7 @@ TEST_F(MissionEffectsTest, Mission1003RemovesOnlyTheGateAtItsPointAlsoWhenTheGam
     LoadMissionRecords(Dir());
     EXPECT_EQ(gates[1].removed, 1);
     EXPECT_TRUE(cProgressRecord::IsPdaFeatureEnabled(22)) << "949's features come back";
+    EXPECT_TRUE(cProgressRecord::GetUnlockSwitch(8)) << "947's unlock switch comes back";
     EXPECT_EQ(SwapState(Swaps(), 0), 2u);
     Effects().Partners().gates = {};
 }
@@ -424,6 +426,34 @@ TEST_F(MissionEffectsTest, NoMedalsNoAward) {
     EXPECT_FALSE(Dir().CheckCompletionAwards());
     EXPECT_EQ(ContextHelp().LastShownText(), 0);
     for (uint32_t flag = 38; flag < 50; ++flag) EXPECT_FALSE(GetProgressFlag(flag)) << flag;
+}
+
+TEST_F(MissionEffectsTest, TheGarageServicesFollow954And988OnTheGarageManager) {
+    // The world's own partner: the garage manager's service switches.
+    Effects().Partners().setGarageServicesDisabled = sMissionEffectPartners{}.setGarageServicesDisabled;
+    Dir().RefreshWorld();
+    EXPECT_EQ(FindGarageManager(), nullptr) << "without a garage manager the step changes nothing";
+    GarageManager& garages = GetGarageManager();
+    struct sCase {
+        const char* name;
+        bool done954;
+        bool done988;
+    };
+    const std::array<sCase, 4> cases = {{
+        {"neither", false, false},
+        {"954", true, false},
+        {"988", false, true},
+        {"both", true, true},
+    }};
+    for (const sCase& c : cases) {
+        Dir().SetupContacts(false);
+        Dir().SetMissionStatus(954, c.done954 ? kDone : 0);
+        Dir().SetMissionStatus(988, c.done988 ? kDone : 0);
+        Dir().RefreshWorld();
+        EXPECT_EQ(garages.AreResprayShopsDisabled(), !c.done954) << c.name;
+        EXPECT_EQ(garages.IsBombShopDisabled(), !c.done988) << c.name;
+    }
+    ReleaseGarageManager();
 }
 
 }  // namespace

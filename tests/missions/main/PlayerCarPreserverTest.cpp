@@ -3,13 +3,14 @@
 // class above 1 lets it go; parking waits for the fade and moves the car
 // out of sight once; a parked car's moves only change its return point;
 // heading 999; the car's death and the player's arrest; the commands on
-// the kept car; and the waits the probe lists.
+// the kept car; the garage manager's kept-car operations; and the waits
+// the probe lists.
 
 #include "missions/main/PlayerCarPreserver.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include "missions/main/GarageManager.h"
 
 #include "engine/peds/PlayerListener.h"
 #include "script/runtime/CameraCommands.h"
@@ -25,12 +26,15 @@ class PlayerCarPreserverTest : public cFlowWorldTest {
 protected:
     void SetUp() override {
         cFlowWorldTest::SetUp();
-        mPreserver = std::make_unique<cPlayerCarPreserver>();
+        // The garage manager's own preserver, which the commands reach; the
+        // manager itself is not started (no garages).
+        mPreserver = &GetGarageManager().CarPreserver();
         mPreserver->Begin();
     }
     void TearDown() override {
         GetScriptPlayer(0).WarpOutOfVehicleTo(At(0, 0), 1, 0);
-        mPreserver.reset();
+        mPreserver = nullptr;
+        ReleaseGarageManager();
         cFlowWorldTest::TearDown();
     }
 
@@ -54,7 +58,7 @@ protected:
     bool Keeps(const cLibraryCar& car) const { return mPreserver->KeptCar().GetEntity() == &car; }
     size_t Waits() const { return ScriptProbe().ListWaits(*mPreserver).size(); }
 
-    std::unique_ptr<cPlayerCarPreserver> mPreserver;
+    cPlayerCarPreserver* mPreserver = nullptr;
 };
 
 TEST_F(PlayerCarPreserverTest, TheCarDrivenIsKeptAndReenteringItRenewsTheWatch) {
@@ -190,6 +194,75 @@ TEST_F(PlayerCarPreserverTest, TheCommandsOnTheKeptCar) {
     EXPECT_TRUE(Keeps(car)) << "another car releases nothing";
     ReleasePreservedCar(Vehicle(&car));
     EXPECT_FALSE(mPreserver->KeptCar().IsValid());
+}
+
+TEST_F(PlayerCarPreserverTest, TheGarageManagerKeepsAndReleasesThroughItsPreserver) {
+    GarageManager& manager = GetGarageManager();
+    const sScriptProcessRecord* record = ScriptProbe().Record(*mPreserver);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->mission) << "its subscriptions are the main script's";
+    cLibraryCar& car = AddCar(At(10, 0));
+    cLibraryCar& other = AddCar(At(30, 0));
+    EXPECT_FALSE(manager.IsKeptCar(Vehicle(&car)));
+    EXPECT_FALSE(manager.IsKeptCar(Vehicle())) << "no car is not the kept car";
+    manager.KeepCar(Vehicle(&car));
+    EXPECT_TRUE(manager.IsKeptCar(Vehicle(&car)));
+    EXPECT_FALSE(manager.IsKeptCar(Vehicle(&other)));
+    EXPECT_EQ(manager.KeptCar().GetEntity(), &car) << "what the safehouse handler reads";
+    EXPECT_EQ(Waits(), 3u);
+
+    // A world start forgets the parking and watches again, the car kept.
+    ParkPreservedCar(true);
+    ASSERT_TRUE(mPreserver->IsParked());
+    manager.ClearKeptCarParking();
+    manager.WatchForKeptCar();
+    EXPECT_FALSE(mPreserver->IsParked());
+    EXPECT_TRUE(manager.IsKeptCar(Vehicle(&car)));
+    EXPECT_EQ(Waits(), 1u) << "the entered-vehicle event only";
+
+    manager.ReleaseKeptCar();
+    EXPECT_FALSE(manager.KeptCar().IsValid());
+    EXPECT_FALSE(car.IsScriptOwned());
+    EXPECT_EQ(Waits(), 1u);
+}
+
+TEST_F(PlayerCarPreserverTest, WithoutAGarageManagerTheCommandsDoNothing) {
+    mPreserver = nullptr;
+    ReleaseGarageManager();
+    cLibraryCar& car = AddCar(At(10, 0));
+    Area around;
+    around.SetCentreSize(At(10, 0), At(3, 3, 3));
+    PreserveCar(Vehicle(&car));
+    EXPECT_FALSE(IsPreservedCarInArea(around));
+    EXPECT_FALSE(PreservedCar().IsValid());
+    MovePreservedCarIfInArea(around, At(80, 0), 0);
+    ParkPreservedCar(true);
+    ReleasePreservedCar(Vehicle(&car));
+    EXPECT_EQ(car.GetPosition().x, Units(10));
+    EXPECT_FALSE(car.IsScriptOwned());
+    EXPECT_EQ(FindGarageManager(), nullptr) << "a command never makes the manager";
+}
+
+TEST_F(PlayerCarPreserverTest, AnEnteredVehicleEventWithThePlayerOnFootKeepsWatching) {
+    // The player got out again before the event came: the preserver must
+    // not stop listening for the rest of the game.
+    mPreserver->OnPlayerEnteredVehicle();
+    EXPECT_EQ(Waits(), 1u) << "still watching the entered-vehicle event";
+    EXPECT_FALSE(mPreserver->KeptCar().IsValid());
+    cLibraryCar& car = AddCar(At(10, 0));
+    Enter(car);
+    EXPECT_TRUE(Keeps(car));
+}
+
+TEST_F(PlayerCarPreserverTest, KeepingTheKeptCarAgainThroughItsOwnHandleHoldsIt) {
+    cLibraryCar& car = AddCar(At(10, 0));
+    GarageManager& manager = GetGarageManager();
+    manager.KeepCar(Vehicle(&car));
+    // The handle handed in is the one that lets go first.
+    manager.KeepCar(manager.KeptCar());
+    EXPECT_TRUE(Keeps(car));
+    EXPECT_TRUE(car.IsScriptOwned());
+    EXPECT_EQ(Waits(), 3u);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSequences.h"
 #include "engine/foundation/Trace.h"
+#include "missions/main/GarageManager.h"
 #include "tests/engine/world/PropTestSupport.h"
 #include "tests/script/library/LibraryTestWorld.h"
 
@@ -260,6 +261,17 @@ TEST_F(CutsceneBookendTest, ThePlayersCarOutlivesClearingRunsOverFreshWorlds) {
         EXPECT_EQ(car.GetPosition().x, Units(30.0)) << "no kept car: the player's is not moved";
         GetScriptPlayer(0).WarpOutOfVehicleTo(At(0.0, 0.0), 1, 0);
     }
+}
+
+TEST_F(CutsceneBookendTest, APlayerOnFootHasTheKeptCarTakenForTheRun) {
+    cLibraryCar& car = AddCar(At(30.0, 30.0));
+    GetGarageManager().KeepCar(Vehicle(&car));
+    Start(true);
+    ASSERT_TRUE(mBookend->PlayerVehicle().IsValid()) << "the garage manager's kept car stands in";
+    EXPECT_EQ(mBookend->PlayerVehicle().GetEntity(), &car);
+    Steps(100);
+    EXPECT_TRUE(GetGarageManager().IsKeptCar(Vehicle(&car))) << "still kept after the run";
+    ReleaseGarageManager();
 }
 
 TEST_F(CutsceneBookendTest, PathPointsNearTheContactPointAreNeitherTestedNorCleared) {
