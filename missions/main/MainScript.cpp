@@ -129,6 +129,17 @@ void CScriptMain::CreateWorldObjects() {
     TollBooths();
     RandomEncounters();
     CutsceneBookend();
+    ConnectEffectPartners();
+}
+
+void CScriptMain::ConnectEffectPartners() {
+    // The completion effects reach the world objects the director does not
+    // own through these.
+    sMissionEffectPartners& partners = Director().Effects().Partners();
+    partners.swaps = &SwapManager();
+    partners.unlockSafehouseAt = [](const sFixedVector& point) {
+        if (HasSafehouseManager()) SafehouseManager().BuyAt(point, true);
+    };
 }
 
 bool CScriptMain::Stop() {

@@ -156,6 +156,7 @@ public:
 
 private:
     void CreateWorldObjects();
+    void ConnectEffectPartners();
     void DestroyWorldObjects();
     void StartNewGame(cMissionDirector& director);
     void ToggleSideOverlay(int32_t descriptor, bool on);
