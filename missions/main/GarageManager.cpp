@@ -1,5 +1,7 @@
 #include "missions/main/GarageManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/Garages.h"
@@ -120,6 +122,7 @@ void GarageManager::Begin(std::span<const sGaragePlace> places) {
     for (const sGaragePlace& place : places) AddGarage(place.point, place.kind);
     if (!SaveGameMgr().IsGameLoaded() && MissionControl().resume == 0) Reset();
     mNearestSwitch = {0, 0, 0};
+    ForgetNearestSearch();
     mNearestIndex = {-1, -1, -1};
     ClearAllMarkers();
     WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(GarageManager::UpdateLoop)));
@@ -196,9 +199,16 @@ int32_t GarageManager::AddGarage(const sFixedVector& point, uint32_t kind) {
         }
     }
     ++mGarageCount;
+    ForgetNearestSearch();
+    if (entry.bound != 0 && kind <= GarageHandler::kResprayShop) {
+        mBlipPoints[static_cast<size_t>(mBlipPointCount++)] = {entry.position.x, entry.position.y, entry.position.z,
+                                                               static_cast<uint8_t>(index), static_cast<uint8_t>(kind)};
+        if (kind != GarageHandler::kLockup) mServiceGarages[static_cast<size_t>(mServiceCount++)] = static_cast<uint8_t>(index);
+    }
     mTriggers.AddPoint(entry.position);
     if (entry.bound == 0 || kind == GarageHandler::kMissionGarage) {
         entry.disabled = 1;
+        ForgetNearestSearch();
         mTriggers.Remove(static_cast<uint8_t>(index));
     }
     return index;
@@ -227,6 +237,9 @@ void GarageManager::ClearGarages() {
         entry = sGarageEntry{};
     }
     mGarageCount = 0;
+    ForgetNearestSearch();
+    mBlipPointCount = 0;
+    mServiceCount = 0;
     mTriggers.SetEnterHandle(sCallbackHandle());
     mTriggers.SetLeaveHandle(sCallbackHandle());
     mTriggers.Setup({}, kTriggerRadius, kMaxGarages);
@@ -295,8 +308,21 @@ void GarageManager::TakeBackHandler(int32_t index) {
     if (entry.handler < 0) return;
     mHandlers[static_cast<size_t>(entry.handler)].Reset();
     entry.handler = -1;
+    ForgetNearestSearch();
     --mHandlersInUse;
     RestoreTrigger(index);
+}
+
+void GarageManager::ForgetNearestSearch() {
+    mNearestSlackSquared = -1;
+    mServiceBlipsSettled = 0;
+}
+
+void GarageManager::ShutAndTakeBack(int32_t index) {
+    const sGarageEntry& entry = Entry(index);
+    if (entry.handler < 0) return;
+    mHandlers[static_cast<size_t>(entry.handler)].ShutAndRelease();
+    TakeBackHandler(index);
 }
 
 void GarageManager::OnGarageEnter() {
@@ -368,6 +394,7 @@ void GarageManager::AssignHandler(int32_t g) {
     handler.bombFree = mBombFree;
     handler.inUse = 1;
     entry.handler = which;
+    ForgetNearestSearch();
     ++mHandlersInUse;
     if (entry.kind == GarageHandler::kLockup) {
         handler.SetState(MVK_SCRIPT_FN(GarageHandler::WatchLockupApproach));
@@ -475,45 +502,85 @@ void GarageManager::UpdateLoop() {
 }
 
 void GarageManager::ClearAllMarkers() {
+    mServiceBlipsSettled = 0;
     for (sGarageEntry& entry : mGarages) {
         if (entry.marker.IsValid()) entry.marker.Clear();
     }
 }
 
 void GarageManager::UpdateMarkers() {
-    for (int32_t i = 0; i < mGarageCount; ++i) {
-        sGarageEntry& entry = Entry(i);
-        if (entry.kind != GarageHandler::kBombShop && entry.kind != GarageHandler::kResprayShop) continue;
-        if (IsServiceKindOff(entry.kind) || entry.bound == 0) {
-            if (entry.marker.IsValid()) entry.marker.Clear();
-        } else if (!entry.marker.IsValid()) {
-            entry.marker = MakeBlip(entry.position, kServiceBlipKind, GetBlipIcon(static_cast<int32_t>(entry.kind)));
+    // The service shops' blips: only the bound shops are looked at, and
+    // only after something may have changed one (markers are only ever
+    // cleared here).
+    if (mServiceBlipsSettled == 0) {
+        for (int32_t n = 0; n < mServiceCount; ++n) {
+            sGarageEntry& entry = Entry(mServiceGarages[static_cast<size_t>(n)]);
+            if (IsServiceKindOff(entry.kind)) {
+                if (entry.marker.IsValid()) entry.marker.Clear();
+            } else if (!entry.marker.IsValid()) {
+                entry.marker = MakeBlip(entry.position, kServiceBlipKind, GetBlipIcon(static_cast<int32_t>(entry.kind)));
+            }
         }
+        mServiceBlipsSettled = 1;
     }
-    if (mNearestSwitch == std::array<uint8_t, 3>{0, 0, 0}) return;
+    if ((mNearestSwitch[0] | mNearestSwitch[1] | mNearestSwitch[2]) == 0) return;
     sFixedVector at{};
     if (!PlayerPosition(at)) return;
-    // One pass finds the nearest of each kind.
+    // While the player has moved less than half the gap between the nearest
+    // and the next garage of every kind, and no garage changed, the nearest
+    // of each kind is still the one the last search found.
+    if (mNearestSlackSquared >= 0) {
+        const int64_t mx = static_cast<int64_t>(at.x) - mNearestSearchAt.x;
+        const int64_t my = static_cast<int64_t>(at.y) - mNearestSearchAt.y;
+        const int64_t mz = static_cast<int64_t>(at.z) - mNearestSearchAt.z;
+        if (mx * mx + my * my + mz * mz < mNearestSlackSquared) return;
+    }
+    // One pass over the packed points finds the nearest of each kind; a
+    // garage without a handler counts only while it is enabled.
+    const std::array<uint8_t, 3> off = {0, mBombDisabled, mResprayDisabled};
     std::array<int32_t, 3> nearest{-1, -1, -1};
     std::array<int64_t, 3> best{};
+    std::array<int64_t, 3> next{};
     best.fill(std::numeric_limits<int64_t>::max());
-    for (int32_t i = 0; i < mGarageCount; ++i) {
-        const sGarageEntry& entry = Entry(i);
-        if (entry.kind > GarageHandler::kResprayShop || mNearestSwitch[entry.kind] == 0 || !IsCandidate(entry)) {
-            continue;
-        }
-        const int64_t distance = DistanceSquared(entry.position, at);
-        if (distance < best[entry.kind]) {
-            best[entry.kind] = distance;
-            nearest[entry.kind] = i;
+    next.fill(std::numeric_limits<int64_t>::max());
+    for (int32_t n = 0; n < mBlipPointCount; ++n) {
+        const sBlipPoint& point = mBlipPoints[static_cast<size_t>(n)];
+        if (mNearestSwitch[point.kind] == 0) continue;
+        const sGarageEntry& entry = Entry(point.index);
+        if (entry.handler < 0 && (entry.disabled != 0 || off[point.kind] != 0)) continue;
+        const int64_t dx = static_cast<int64_t>(point.x) - at.x;
+        const int64_t dy = static_cast<int64_t>(point.y) - at.y;
+        const int64_t dz = static_cast<int64_t>(point.z) - at.z;
+        const int64_t distance = dx * dx + dy * dy + dz * dz;
+        if (distance < best[point.kind]) {
+            next[point.kind] = best[point.kind];
+            best[point.kind] = distance;
+            nearest[point.kind] = point.index;
+        } else if (distance < next[point.kind]) {
+            next[point.kind] = distance;
         }
     }
+    // The distance to each garage changes by no more than the player moves.
+    double slack = std::numeric_limits<double>::max();
+    for (size_t kind = 0; kind < 3; ++kind) {
+        if (mNearestSwitch[kind] == 0 || next[kind] == std::numeric_limits<int64_t>::max()) continue;
+        const double gap = std::sqrt(static_cast<double>(next[kind])) - std::sqrt(static_cast<double>(best[kind]));
+        slack = std::min(slack, gap / 2.0 - 1.0);
+    }
+    mNearestSearchAt = at;
+    mNearestSlackSquared = slack <= 0.0                            ? 0
+                           : slack >= 3.0e9                        ? std::numeric_limits<int64_t>::max()
+                                                                   : static_cast<int64_t>(slack * slack);
     for (int32_t kind = 0; kind < 3; ++kind) {
         if (mNearestSwitch[static_cast<size_t>(kind)] == 0) continue;
         const int32_t found = nearest[static_cast<size_t>(kind)];
         int32_t& shown = mNearestIndex[static_cast<size_t>(kind)];
         if (found == shown) continue;
-        if (shown >= 0 && Entry(shown).marker.IsValid()) Entry(shown).marker.Clear();
+        if (shown >= 0 && Entry(shown).marker.IsValid()) {
+            Entry(shown).marker.Clear();
+            // A shop that showed the nearest blip gets its own blip back.
+            mServiceBlipsSettled = 0;
+        }
         if (found >= 0) Entry(found).marker = MakeBlip(Entry(found).position, kNearestBlipKind, GetBlipIcon(kind));
         shown = found;
     }
@@ -526,14 +593,15 @@ void GarageManager::LockMissionGarages() {
         sGarageEntry& entry = Entry(i);
         if (entry.kind != GarageHandler::kMissionGarage) continue;
         entry.disabled = 1;
-        if (entry.handler >= 0) mHandlers[static_cast<size_t>(entry.handler)].ShutAndRelease();
-        TakeBackHandler(i);
+        ForgetNearestSearch();
+        ShutAndTakeBack(i);
         RemoveTrigger(i);
     }
 }
 
 void GarageManager::SetServicesDisabled(bool respray, bool bomb) {
     mResprayDisabled = respray ? 1 : 0;
+    ForgetNearestSearch();
     mBombDisabled = bomb ? 1 : 0;
     for (int32_t i = 0; i < mGarageCount; ++i) {
         const sGarageEntry& entry = Entry(i);
@@ -551,9 +619,9 @@ int32_t GarageManager::SetMissionGarageLocked(const sFixedVector& point, bool lo
     if (g < 0) return 0;
     sGarageEntry& entry = Entry(g);
     entry.disabled = locked ? 1 : 0;
+    ForgetNearestSearch();
     if (locked) {
-        if (entry.handler >= 0) mHandlers[static_cast<size_t>(entry.handler)].ShutAndRelease();
-        TakeBackHandler(g);
+        ShutAndTakeBack(g);
         RemoveTrigger(g);
     } else {
         if (entry.handler < 0) RestoreTrigger(g);
@@ -614,6 +682,7 @@ Marker GarageManager::GetMissionGarageMarker(const sFixedVector& point) const {
 void GarageManager::SetNearestBlips(bool lockup, bool respray, bool bomb) {
     mNearestSwitch = {static_cast<uint8_t>(lockup ? 1 : 0), static_cast<uint8_t>(bomb ? 1 : 0),
                       static_cast<uint8_t>(respray ? 1 : 0)};
+    ForgetNearestSearch();
     mNearestIndex = {-1, -1, -1};
     ClearAllMarkers();
 }
@@ -670,7 +739,8 @@ void GarageManager::DisableLockups() {
         sGarageEntry& entry = Entry(i);
         if (entry.kind != GarageHandler::kLockup) continue;
         entry.disabled = 1;
-        TakeBackHandler(i);
+        ForgetNearestSearch();
+        ShutAndTakeBack(i);
         RemoveTrigger(i);
     }
 }
@@ -681,11 +751,13 @@ void GarageManager::SetLockupDisabled(const sFixedVector& point, bool disabled) 
     sGarageEntry& entry = Entry(g);
     if (!disabled) {
         entry.disabled = 0;
+        ForgetNearestSearch();
         if (entry.handler < 0) RestoreTrigger(g);
         return;
     }
     entry.disabled = 1;
-    TakeBackHandler(g);
+    ForgetNearestSearch();
+    ShutAndTakeBack(g);
     RemoveTrigger(g);
 }
 
@@ -712,6 +784,8 @@ void ReleaseGarageManager() {
     delete gGarageManager;
     gGarageManager = nullptr;
 }
+
+GarageManager* FindGarageManager() { return gGarageManager; }
 
 namespace {
 

@@ -187,13 +187,40 @@ private:
     void RestoreTrigger(int32_t index);
     // Handler taken back from the garage and its trigger re-armed.
     void TakeBackHandler(int32_t index);
+    // A garage changed whether it counts for the blips: the next update
+    // searches for the nearest again and looks at the shops' blips.
+    void ForgetNearestSearch();
+    // Its handler (if any) shuts the door and is taken back.
+    void ShutAndTakeBack(int32_t index);
     void AssignHandler(int32_t index);
     void ClearAllMarkers();
     void WriteSlot(int32_t slot);
     bool IsServiceKindOff(uint32_t kind) const;
 
+    // A bound garage of a kind with blips (0..2), packed for the search of
+    // the nearest of each kind that runs at every update.
+    struct sBlipPoint {
+        int32_t x;
+        int32_t y;
+        int32_t z;
+        uint8_t index;
+        uint8_t kind;
+    };
+
     ProximityTriggerList mTriggers;
     std::array<sGarageEntry, kMaxGarages> mGarages{};
+    std::array<sBlipPoint, kMaxGarages> mBlipPoints{};
+    int32_t mBlipPointCount = 0;
+    // The bound bomb and respray shops, whose blips stand while they are on.
+    std::array<uint8_t, kMaxGarages> mServiceGarages{};
+    int32_t mServiceCount = 0;
+    // Where the last search for the nearest garages ran, and how far (squared)
+    // the player may move from there before another can be nearer; -1: search
+    // at the next update.
+    sFixedVector mNearestSearchAt{};
+    int64_t mNearestSlackSquared = -1;
+    // 1: every service shop's blip is as its switch wants it.
+    uint8_t mServiceBlipsSettled = 0;
     std::array<sStoredCar, kSlotCount> mSlots{};
     int32_t mGarageCount = 0;
     // Per kind 0..2: lock-up, bomb shop, respray shop.
@@ -213,6 +240,9 @@ private:
 // runtime's pools exist, and released with the main script.
 GarageManager& GetGarageManager();
 void ReleaseGarageManager();
+// The manager when it has been made, else null: the commands that reach it
+// change nothing before the main script has one.
+GarageManager* FindGarageManager();
 
 // The 21 vehicle-storage slots as the progress record keeps them. Slot
 // numbers come from save data and garage look-ups: a slot outside 0-20

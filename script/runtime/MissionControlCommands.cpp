@@ -29,6 +29,7 @@
 #include "missions/ambient/StockMarket.h"
 #include "missions/ambient/TollBoothManager.h"
 #include "missions/ambient/WHouseManager.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -190,11 +191,17 @@ void SuspendSafehouses(bool suspend) {
 
 // --- garages, safehouses and world objects -----------------------------
 
-void LockMissionGarages() { ++gCalls.missionGarageLocks; }
+void LockMissionGarages() {
+    if (GarageManager* garages = FindGarageManager()) garages->LockMissionGarages();
+}
 
 void EndSafehouseScene(bool /*flag*/) { ++gCalls.safehouseSceneEnds; }
 
-void ResetGarageMarkers(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/) { ++gCalls.garageMarkerResets; }
+// The three switches are the nearest-blip switches of the lock-ups, the
+// respray shops and the bomb shop.
+void ResetGarageMarkers(int32_t x, int32_t y, int32_t z) {
+    if (GarageManager* garages = FindGarageManager()) garages->SetNearestBlips(x != 0, y != 0, z != 0);
+}
 
 void UpdateSafehouseMarkers(bool nearest, int32_t /*safehouse*/) {
     ++gCalls.safehouseMarkerUpdates;

@@ -8,7 +8,7 @@
 // state bytes live in the state record (MissionControlState.h).
 //
 // Where the world object a command reaches comes later (the main script's
-// ambient services, the garage and safehouse managers' markers, the dealer
+// ambient services, the safehouse manager's markers, the dealer
 // markers, the end-game and safehouse-sale modules, the sector streaming
 // mode), the command keeps what it was asked in sMissionWorldCalls so its
 // callers can be checked.
@@ -21,7 +21,6 @@
 class Vehicle;
 
 struct sMissionWorldCalls {
-    uint32_t garageMarkerResets = 0;
     uint32_t safehouseMarkerUpdates = 0;
     bool safehouseNearest = false;
     bool ambientTrucks = true;
@@ -54,7 +53,6 @@ struct sMissionWorldCalls {
         uint32_t switches = 0;
         uint32_t taxiEnds = 0;
     } ambient;
-    uint32_t missionGarageLocks = 0;
     uint32_t safehouseSceneEnds = 0;
     // The sector streaming mode asked for (0, 1 or 4).
     int32_t streamingMode = 0;
