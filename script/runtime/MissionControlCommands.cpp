@@ -195,6 +195,54 @@ void LockMissionGarages() {
     if (GarageManager* garages = FindGarageManager()) garages->LockMissionGarages();
 }
 
+void SetGarageServicesDisabled(bool respray, bool bomb) {
+    if (GarageManager* garages = FindGarageManager()) garages->SetServicesDisabled(respray, bomb);
+}
+
+void SetGarageServicesFree(uint8_t respray, uint8_t bomb) {
+    if (GarageManager* garages = FindGarageManager()) garages->SetServicesFree(respray, bomb);
+}
+
+bool SetMissionGarageLockedNear(const sFixedVector& point, bool locked) {
+    GarageManager* garages = FindGarageManager();
+    return garages != nullptr && garages->SetMissionGarageLocked(point, locked) != 0;
+}
+
+void SetGarageDoorNear(const sFixedVector& point, bool open) {
+    if (GarageManager* garages = FindGarageManager()) garages->SetDoorNear(point, open);
+}
+
+bool WatchGarage(const sFixedVector& point, const sCallbackHandle& entering, const Vehicle& vehicle,
+                 const sCallbackHandle& parked) {
+    GarageManager* garages = FindGarageManager();
+    if (garages == nullptr) return false;
+    // Copies, released when the call returns; the handler keeps its own.
+    const sCallbackHandle enteringCopy = entering;
+    const sCallbackHandle parkedCopy = parked;
+    const Vehicle vehicleCopy = vehicle;
+    return garages->WatchMissionGarage(point, parkedCopy, vehicleCopy, enteringCopy) != 0;
+}
+
+Marker GetGarageMarkerNear(const sFixedVector& point) {
+    const GarageManager* garages = FindGarageManager();
+    return garages != nullptr ? garages->GetMissionGarageMarker(point) : Marker();
+}
+
+sFixedVector FindNearestGarage(const sFixedVector& point, bool respray, bool bomb) {
+    const GarageManager* garages = FindGarageManager();
+    return garages != nullptr ? garages->GetNearestServicePoint(point, respray, bomb) : sFixedVector{};
+}
+
+bool IsGarageControllingPlayer() {
+    const GarageManager* garages = FindGarageManager();
+    return garages != nullptr && garages->IsControllingPlayer();
+}
+
+bool IsResprayRunning() {
+    const GarageManager* garages = FindGarageManager();
+    return garages != nullptr && garages->IsResprayRunning();
+}
+
 void EndSafehouseScene(bool /*flag*/) { ++gCalls.safehouseSceneEnds; }
 
 // The three switches are the nearest-blip switches of the lock-ups, the

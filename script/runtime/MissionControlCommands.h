@@ -17,6 +17,7 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/EventWord.h"
+#include "script/runtime/Location.h"
 
 class Vehicle;
 
@@ -118,6 +119,20 @@ void SuspendSafehouses(bool suspend);
 // --- garages, safehouses and world objects -----------------------------
 void ResetGarageMarkers(int32_t x, int32_t y, int32_t z);
 void LockMissionGarages();
+// The garage manager's commands; before the main script has a manager they
+// change nothing and answer 0, false, an empty marker or the zero point.
+void SetGarageServicesDisabled(bool respray, bool bomb);
+void SetGarageServicesFree(uint8_t respray, uint8_t bomb);
+bool SetMissionGarageLockedNear(const sFixedVector& point, bool locked);
+void SetGarageDoorNear(const sFixedVector& point, bool open);
+// The mission garage near the point that is served watches for the vehicle
+// (any when empty); false when there is none.
+bool WatchGarage(const sFixedVector& point, const sCallbackHandle& entering, const Vehicle& vehicle,
+                 const sCallbackHandle& parked);
+Marker GetGarageMarkerNear(const sFixedVector& point);
+sFixedVector FindNearestGarage(const sFixedVector& point, bool respray, bool bomb);
+bool IsGarageControllingPlayer();
+bool IsResprayRunning();
 void EndSafehouseScene(bool flag);
 void UpdateSafehouseMarkers(bool nearest, int32_t safehouse);
 void RefreshGpsRouteDisplay(bool force);

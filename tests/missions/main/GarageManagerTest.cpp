@@ -513,4 +513,50 @@ TEST_F(GarageManagerTest, TheNearestBlipFollowsAGarageSwitchedOffWhileThePlayerS
     EXPECT_TRUE(Manager().Garage(0)->marker.IsValid());
 }
 
+TEST_F(GarageManagerTest, TheOtherGarageCommandsForwardToTheManager) {
+    ReleaseGarageManager();
+    EXPECT_FALSE(::SetMissionGarageLockedNear({0, 0, 0}, false));
+    EXPECT_FALSE(::WatchGarage({0, 0, 0}, sCallbackHandle(), Vehicle(), sCallbackHandle()));
+    EXPECT_FALSE(::GetGarageMarkerNear({0, 0, 0}).IsValid());
+    const sFixedVector zero = ::FindNearestGarage({0, 0, 0}, true, true);
+    EXPECT_EQ(zero.x | zero.y | zero.z, 0);
+    EXPECT_FALSE(::IsGarageControllingPlayer());
+    EXPECT_FALSE(::IsResprayRunning());
+    ::SetGarageServicesDisabled(true, true);
+    ::SetGarageServicesFree(1, 1);
+    ::SetGarageDoorNear({0, 0, 0}, true);
+    EXPECT_EQ(FindGarageManager(), nullptr);
+
+    BeginNearOrigin();
+    GarageManager& manager = Manager();
+    const int32_t mission = 5;
+    const sFixedVector at = manager.Garage(mission)->position;
+    EXPECT_FALSE(::SetMissionGarageLockedNear({at.x + U(7), at.y, 0}, false));
+    EXPECT_TRUE(::SetMissionGarageLockedNear(at, false));
+    EXPECT_EQ(manager.Garage(mission)->disabled, 0);
+    EXPECT_FALSE(::WatchGarage(at, sCallbackHandle(), Vehicle(), sCallbackHandle())) << "not served yet";
+    PlacePlayer(at);
+    Frames(10);
+    ASSERT_GE(Served(mission), 0);
+    EXPECT_TRUE(::WatchGarage(at, sCallbackHandle(), Vehicle(), sCallbackHandle()));
+    EXPECT_TRUE(::GetGarageMarkerNear({0, 0, 0}).IsValid());
+    EXPECT_EQ(::FindNearestGarage({0, 0, 0}, true, false).x, manager.Garage(3)->position.x);
+    EXPECT_EQ(::FindNearestGarage({0, 0, 0}, false, true).x, manager.Garage(4)->position.x);
+    EXPECT_FALSE(::IsGarageControllingPlayer());
+    EXPECT_FALSE(::IsResprayRunning());
+
+    ::SetGarageServicesDisabled(true, false);
+    EXPECT_TRUE(manager.AreResprayShopsDisabled());
+    EXPECT_FALSE(manager.IsBombShopDisabled());
+    ::SetGarageDoorNear(manager.Garage(0)->position, true);
+    EXPECT_EQ(manager.Garage(0)->garage.GetDoorState(), sGarage::kDoorOpening);
+    // The free bytes go to a handler when it is lent.
+    ::SetGarageServicesFree(0, 1);
+    PlacePlayer(manager.Garage(4)->position);
+    Frames(25);
+    ASSERT_GE(Served(4), 0);
+    EXPECT_EQ(manager.Handler(Served(4)).bombFree, 1);
+    EXPECT_EQ(manager.Handler(Served(4)).resprayFree, 0);
+}
+
 }  // namespace
