@@ -201,14 +201,16 @@ int32_t GarageManager::AddGarage(const sFixedVector& point, uint32_t kind) {
     ++mGarageCount;
     ForgetNearestSearch();
     if (entry.bound != 0 && kind <= GarageHandler::kResprayShop) {
-        mBlipPoints[static_cast<size_t>(mBlipPointCount++)] = {entry.position.x, entry.position.y, entry.position.z,
-                                                               static_cast<uint8_t>(index), static_cast<uint8_t>(kind)};
-        if (kind != GarageHandler::kLockup) mServiceGarages[static_cast<size_t>(mServiceCount++)] = static_cast<uint8_t>(index);
+        int32_t& points = mBlipPointCount[kind];
+        mBlipPoints[kind][static_cast<size_t>(points++)] = {entry.position.x, entry.position.y, entry.position.z,
+                                                            static_cast<uint8_t>(index)};
+        if (kind != GarageHandler::kLockup) {
+            mServiceGarages[static_cast<size_t>(mServiceCount++)] = static_cast<uint8_t>(index);
+        }
     }
     mTriggers.AddPoint(entry.position);
     if (entry.bound == 0 || kind == GarageHandler::kMissionGarage) {
         entry.disabled = 1;
-        ForgetNearestSearch();
         mTriggers.Remove(static_cast<uint8_t>(index));
     }
     return index;
@@ -238,7 +240,7 @@ void GarageManager::ClearGarages() {
     }
     mGarageCount = 0;
     ForgetNearestSearch();
-    mBlipPointCount = 0;
+    mBlipPointCount = {0, 0, 0};
     mServiceCount = 0;
     mTriggers.SetEnterHandle(sCallbackHandle());
     mTriggers.SetLeaveHandle(sCallbackHandle());
@@ -314,7 +316,7 @@ void GarageManager::TakeBackHandler(int32_t index) {
 }
 
 void GarageManager::ForgetNearestSearch() {
-    mNearestSlackSquared = -1;
+    mNearestSlackSquared = {-1, -1, -1};
     mServiceBlipsSettled = 0;
 }
 
@@ -518,7 +520,8 @@ void GarageManager::UpdateMarkers() {
             if (IsServiceKindOff(entry.kind)) {
                 if (entry.marker.IsValid()) entry.marker.Clear();
             } else if (!entry.marker.IsValid()) {
-                entry.marker = MakeBlip(entry.position, kServiceBlipKind, GetBlipIcon(static_cast<int32_t>(entry.kind)));
+                const int32_t icon = GetBlipIcon(static_cast<int32_t>(entry.kind));
+                entry.marker = MakeBlip(entry.position, kServiceBlipKind, icon);
             }
         }
         mServiceBlipsSettled = 1;
@@ -526,64 +529,62 @@ void GarageManager::UpdateMarkers() {
     if ((mNearestSwitch[0] | mNearestSwitch[1] | mNearestSwitch[2]) == 0) return;
     sFixedVector at{};
     if (!PlayerPosition(at)) return;
-    // While the player has moved less than half the gap between the nearest
-    // and the next garage of every kind, and no garage changed, the nearest
-    // of each kind is still the one the last search found.
-    if (mNearestSlackSquared >= 0) {
-        const int64_t mx = static_cast<int64_t>(at.x) - mNearestSearchAt.x;
-        const int64_t my = static_cast<int64_t>(at.y) - mNearestSearchAt.y;
-        const int64_t mz = static_cast<int64_t>(at.z) - mNearestSearchAt.z;
-        if (mx * mx + my * my + mz * mz < mNearestSlackSquared) return;
+    for (size_t kind = 0; kind < 3; ++kind) {
+        if (mNearestSwitch[kind] != 0) UpdateNearestBlip(static_cast<int32_t>(kind), at);
     }
-    // One pass over the packed points finds the nearest of each kind; a
-    // garage without a handler counts only while it is enabled.
-    const std::array<uint8_t, 3> off = {0, mBombDisabled, mResprayDisabled};
-    std::array<int32_t, 3> nearest{-1, -1, -1};
-    std::array<int64_t, 3> best{};
-    std::array<int64_t, 3> next{};
-    best.fill(std::numeric_limits<int64_t>::max());
-    next.fill(std::numeric_limits<int64_t>::max());
-    for (int32_t n = 0; n < mBlipPointCount; ++n) {
-        const sBlipPoint& point = mBlipPoints[static_cast<size_t>(n)];
-        if (mNearestSwitch[point.kind] == 0) continue;
+}
+
+void GarageManager::UpdateNearestBlip(int32_t kind, const sFixedVector& at) {
+    const auto k = static_cast<size_t>(kind);
+    // While the player has moved less than half the gap between the nearest
+    // garage of the kind and the next one, and no garage changed, the
+    // nearest is still the one the last search found: no distance changes
+    // by more than the player moves.
+    if (mNearestSlackSquared[k] >= 0) {
+        const int64_t mx = static_cast<int64_t>(at.x) - mNearestSearchAt[k].x;
+        const int64_t my = static_cast<int64_t>(at.y) - mNearestSearchAt[k].y;
+        const int64_t mz = static_cast<int64_t>(at.z) - mNearestSearchAt[k].z;
+        if (mx * mx + my * my + mz * mz < mNearestSlackSquared[k]) return;
+    }
+    // A garage without a handler counts only while it is enabled.
+    const bool off = IsServiceKindOff(static_cast<uint32_t>(kind));
+    int32_t found = -1;
+    int64_t best = std::numeric_limits<int64_t>::max();
+    int64_t next = std::numeric_limits<int64_t>::max();
+    const int32_t count = mBlipPointCount[k];
+    for (int32_t n = 0; n < count; ++n) {
+        const sBlipPoint& point = mBlipPoints[k][static_cast<size_t>(n)];
         const sGarageEntry& entry = Entry(point.index);
-        if (entry.handler < 0 && (entry.disabled != 0 || off[point.kind] != 0)) continue;
+        if (entry.handler < 0 && (entry.disabled != 0 || off)) continue;
         const int64_t dx = static_cast<int64_t>(point.x) - at.x;
         const int64_t dy = static_cast<int64_t>(point.y) - at.y;
         const int64_t dz = static_cast<int64_t>(point.z) - at.z;
         const int64_t distance = dx * dx + dy * dy + dz * dz;
-        if (distance < best[point.kind]) {
-            next[point.kind] = best[point.kind];
-            best[point.kind] = distance;
-            nearest[point.kind] = point.index;
-        } else if (distance < next[point.kind]) {
-            next[point.kind] = distance;
+        if (distance < best) {
+            next = best;
+            best = distance;
+            found = point.index;
+        } else if (distance < next) {
+            next = distance;
         }
     }
-    // The distance to each garage changes by no more than the player moves.
-    double slack = std::numeric_limits<double>::max();
-    for (size_t kind = 0; kind < 3; ++kind) {
-        if (mNearestSwitch[kind] == 0 || next[kind] == std::numeric_limits<int64_t>::max()) continue;
-        const double gap = std::sqrt(static_cast<double>(next[kind])) - std::sqrt(static_cast<double>(best[kind]));
-        slack = std::min(slack, gap / 2.0 - 1.0);
+    mNearestSearchAt[k] = at;
+    if (next == std::numeric_limits<int64_t>::max()) {
+        // One garage or none: moving changes nothing.
+        mNearestSlackSquared[k] = std::numeric_limits<int64_t>::max();
+    } else {
+        const double slack = (std::sqrt(static_cast<double>(next)) - std::sqrt(static_cast<double>(best))) / 2.0 - 1.0;
+        mNearestSlackSquared[k] = slack <= 0.0 ? 0 : static_cast<int64_t>(slack * slack);
     }
-    mNearestSearchAt = at;
-    mNearestSlackSquared = slack <= 0.0                            ? 0
-                           : slack >= 3.0e9                        ? std::numeric_limits<int64_t>::max()
-                                                                   : static_cast<int64_t>(slack * slack);
-    for (int32_t kind = 0; kind < 3; ++kind) {
-        if (mNearestSwitch[static_cast<size_t>(kind)] == 0) continue;
-        const int32_t found = nearest[static_cast<size_t>(kind)];
-        int32_t& shown = mNearestIndex[static_cast<size_t>(kind)];
-        if (found == shown) continue;
-        if (shown >= 0 && Entry(shown).marker.IsValid()) {
-            Entry(shown).marker.Clear();
-            // A shop that showed the nearest blip gets its own blip back.
-            mServiceBlipsSettled = 0;
-        }
-        if (found >= 0) Entry(found).marker = MakeBlip(Entry(found).position, kNearestBlipKind, GetBlipIcon(kind));
-        shown = found;
+    int32_t& shown = mNearestIndex[k];
+    if (found == shown) return;
+    if (shown >= 0 && Entry(shown).marker.IsValid()) {
+        Entry(shown).marker.Clear();
+        // A shop that showed the nearest blip gets its own blip back.
+        mServiceBlipsSettled = 0;
     }
+    if (found >= 0) Entry(found).marker = MakeBlip(Entry(found).position, kNearestBlipKind, GetBlipIcon(kind));
+    shown = found;
 }
 
 // --- commands ------------------------------------------------------------
@@ -601,8 +602,8 @@ void GarageManager::LockMissionGarages() {
 
 void GarageManager::SetServicesDisabled(bool respray, bool bomb) {
     mResprayDisabled = respray ? 1 : 0;
-    ForgetNearestSearch();
     mBombDisabled = bomb ? 1 : 0;
+    ForgetNearestSearch();
     for (int32_t i = 0; i < mGarageCount; ++i) {
         const sGarageEntry& entry = Entry(i);
         if (entry.kind != GarageHandler::kResprayShop && entry.kind != GarageHandler::kBombShop) continue;

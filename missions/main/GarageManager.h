@@ -176,6 +176,8 @@ public:
     void UpdateFrame();
 
 private:
+    // The nearest blip of the kind, for the player at the point.
+    void UpdateNearestBlip(int32_t kind, const sFixedVector& at);
     sGarageEntry& Entry(int32_t index) { return mGarages[static_cast<size_t>(index)]; }
     const sGarageEntry& Entry(int32_t index) const { return mGarages[static_cast<size_t>(index)]; }
     // The nearest garage of the kind (any kind for -1) whose centre lies
@@ -197,28 +199,27 @@ private:
     void WriteSlot(int32_t slot);
     bool IsServiceKindOff(uint32_t kind) const;
 
-    // A bound garage of a kind with blips (0..2), packed for the search of
-    // the nearest of each kind that runs at every update.
+    // A bound garage of a kind with blips (0..2), packed by kind for the
+    // search of the nearest of each kind.
     struct sBlipPoint {
         int32_t x;
         int32_t y;
         int32_t z;
         uint8_t index;
-        uint8_t kind;
     };
 
     ProximityTriggerList mTriggers;
     std::array<sGarageEntry, kMaxGarages> mGarages{};
-    std::array<sBlipPoint, kMaxGarages> mBlipPoints{};
-    int32_t mBlipPointCount = 0;
+    std::array<std::array<sBlipPoint, kMaxGarages>, 3> mBlipPoints{};
+    std::array<int32_t, 3> mBlipPointCount{};
     // The bound bomb and respray shops, whose blips stand while they are on.
     std::array<uint8_t, kMaxGarages> mServiceGarages{};
     int32_t mServiceCount = 0;
-    // Where the last search for the nearest garages ran, and how far (squared)
-    // the player may move from there before another can be nearer; -1: search
-    // at the next update.
-    sFixedVector mNearestSearchAt{};
-    int64_t mNearestSlackSquared = -1;
+    // Per kind: where the last search for the nearest garage ran, and how
+    // far (squared) the player may move from there before another can be
+    // nearer; -1: search at the next update.
+    std::array<sFixedVector, 3> mNearestSearchAt{};
+    std::array<int64_t, 3> mNearestSlackSquared{-1, -1, -1};
     // 1: every service shop's blip is as its switch wants it.
     uint8_t mServiceBlipsSettled = 0;
     std::array<sStoredCar, kSlotCount> mSlots{};

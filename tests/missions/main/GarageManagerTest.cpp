@@ -121,7 +121,8 @@ TEST_F(GarageManagerTest, TheSampleCityBindsOnlyTheLockupItsPlanBuildsAtATablePo
     EXPECT_EQ(Manager().Triggers().ActiveCount(), 1);
     for (int32_t i = 0; i < 27; ++i) EXPECT_EQ(Manager().Garage(i)->bound, i == kSampleLockup ? 1 : 0) << i;
     const sFixedVector lockup = Manager().Garage(kSampleLockup)->position;
-    EXPECT_LE(DistanceSquared(lockup, TablePoint(kSampleLockup)), GarageManager::kBindRange * GarageManager::kBindRange);
+    constexpr int64_t kBindSquared = GarageManager::kBindRange * GarageManager::kBindRange;
+    EXPECT_LE(DistanceSquared(lockup, TablePoint(kSampleLockup)), kBindSquared);
     EXPECT_EQ(Manager().FindNearestLockup({0, 0, 0}), kSampleLockup);
     EXPECT_FALSE(Manager().GetMissionGarageMarker({0, 0, 0}).IsValid());
     EXPECT_EQ(Manager().SetMissionGarageLocked(TablePoint(17), false), 0);
