@@ -1,8 +1,11 @@
 // The garage manager's share of a frame with the city's 27 garages bound
 // to engine garages: its blips (the service shops' and the nearest of each
-// kind, searched over all 27) and its trigger list, while the player walks
-// between the garages and enters none. Against the bare walk of a trigger
-// list over the same 27 points. Both move the player each frame (which the
+// kind, searched again only once the player may have come nearer another)
+// and its trigger list, while the player walks between the garages and
+// enters none; the walk turns where two lock-ups are nearly as near, so the
+// nearest blip moves and is searched for often. Against the bare walk of a
+// trigger list over the same 27 points: the manager should cost the walk
+// plus a small constant. Both move the player each frame (which the
 // engine's sector lists may allocate for); neither update may allocate.
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,7 @@
 #include "missions/main/GarageManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/Garages.h"
@@ -121,6 +123,7 @@ void GarageManager::Begin(std::span<const sGaragePlace> places) {
     for (const sGaragePlace& place : places) AddGarage(place.point, place.kind);
     if (!SaveGameMgr().IsGameLoaded() && MissionControl().resume == 0) Reset();
     mNearestSwitch = {0, 0, 0};
+    ForgetNearestSearch();
     mNearestIndex = {-1, -1, -1};
     ClearAllMarkers();
     WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(GarageManager::UpdateLoop)));
@@ -197,6 +200,15 @@ int32_t GarageManager::AddGarage(const sFixedVector& point, uint32_t kind) {
         }
     }
     ++mGarageCount;
+    ForgetNearestSearch();
+    if (entry.bound != 0 && kind <= GarageHandler::kResprayShop) {
+        int32_t& points = mBlipPointCount[kind];
+        mBlipPoints[kind][static_cast<size_t>(points++)] = {entry.position.x, entry.position.y, entry.position.z,
+                                                            static_cast<uint8_t>(index)};
+        if (kind != GarageHandler::kLockup) {
+            mServiceGarages[static_cast<size_t>(mServiceCount++)] = static_cast<uint8_t>(index);
+        }
+    }
     mTriggers.AddPoint(entry.position);
     if (entry.bound == 0 || kind == GarageHandler::kMissionGarage) {
         entry.disabled = 1;
@@ -228,6 +240,9 @@ void GarageManager::ClearGarages() {
         entry = sGarageEntry{};
     }
     mGarageCount = 0;
+    ForgetNearestSearch();
+    mBlipPointCount = {0, 0, 0};
+    mServiceCount = 0;
     mTriggers.SetEnterHandle(sCallbackHandle());
     mTriggers.SetLeaveHandle(sCallbackHandle());
     mTriggers.Setup({}, kTriggerRadius, kMaxGarages);
@@ -296,8 +311,21 @@ void GarageManager::TakeBackHandler(int32_t index) {
     if (entry.handler < 0) return;
     mHandlers[static_cast<size_t>(entry.handler)].Reset();
     entry.handler = -1;
+    ForgetNearestSearch();
     --mHandlersInUse;
     RestoreTrigger(index);
+}
+
+void GarageManager::ForgetNearestSearch() {
+    mNearestSlackSquared = {-1, -1, -1};
+    mServiceBlipsSettled = 0;
+}
+
+void GarageManager::ShutAndTakeBack(int32_t index) {
+    const sGarageEntry& entry = Entry(index);
+    if (entry.handler < 0) return;
+    mHandlers[static_cast<size_t>(entry.handler)].ShutAndRelease();
+    TakeBackHandler(index);
 }
 
 void GarageManager::OnGarageEnter() {
@@ -369,6 +397,7 @@ void GarageManager::AssignHandler(int32_t g) {
     handler.bombFree = mBombFree;
     handler.inUse = 1;
     entry.handler = which;
+    ForgetNearestSearch();
     ++mHandlersInUse;
     if (entry.kind == GarageHandler::kLockup) {
         handler.SetState(MVK_SCRIPT_FN(GarageHandler::WatchLockupApproach));
@@ -476,48 +505,87 @@ void GarageManager::UpdateLoop() {
 }
 
 void GarageManager::ClearAllMarkers() {
+    mServiceBlipsSettled = 0;
     for (sGarageEntry& entry : mGarages) {
         if (entry.marker.IsValid()) entry.marker.Clear();
     }
 }
 
 void GarageManager::UpdateMarkers() {
-    for (int32_t i = 0; i < mGarageCount; ++i) {
-        sGarageEntry& entry = Entry(i);
-        if (entry.kind != GarageHandler::kBombShop && entry.kind != GarageHandler::kResprayShop) continue;
-        if (IsServiceKindOff(entry.kind) || entry.bound == 0) {
-            if (entry.marker.IsValid()) entry.marker.Clear();
-        } else if (!entry.marker.IsValid()) {
-            entry.marker = MakeBlip(entry.position, kServiceBlipKind, GetBlipIcon(static_cast<int32_t>(entry.kind)));
+    // The service shops' blips: only the bound shops are looked at, and
+    // only after something may have changed one (markers are only ever
+    // cleared here).
+    if (mServiceBlipsSettled == 0) {
+        for (int32_t n = 0; n < mServiceCount; ++n) {
+            sGarageEntry& entry = Entry(mServiceGarages[static_cast<size_t>(n)]);
+            if (IsServiceKindOff(entry.kind)) {
+                if (entry.marker.IsValid()) entry.marker.Clear();
+            } else if (!entry.marker.IsValid()) {
+                const int32_t icon = GetBlipIcon(static_cast<int32_t>(entry.kind));
+                entry.marker = MakeBlip(entry.position, kServiceBlipKind, icon);
+            }
         }
+        mServiceBlipsSettled = 1;
     }
-    if (mNearestSwitch == std::array<uint8_t, 3>{0, 0, 0}) return;
+    if ((mNearestSwitch[0] | mNearestSwitch[1] | mNearestSwitch[2]) == 0) return;
     sFixedVector at{};
     if (!PlayerPosition(at)) return;
-    // One pass finds the nearest of each kind.
-    std::array<int32_t, 3> nearest{-1, -1, -1};
-    std::array<int64_t, 3> best{};
-    best.fill(std::numeric_limits<int64_t>::max());
-    for (int32_t i = 0; i < mGarageCount; ++i) {
-        const sGarageEntry& entry = Entry(i);
-        if (entry.kind > GarageHandler::kResprayShop || mNearestSwitch[entry.kind] == 0 || !IsCandidate(entry)) {
-            continue;
-        }
-        const int64_t distance = DistanceSquared(entry.position, at);
-        if (distance < best[entry.kind]) {
-            best[entry.kind] = distance;
-            nearest[entry.kind] = i;
+    for (size_t kind = 0; kind < 3; ++kind) {
+        if (mNearestSwitch[kind] != 0) UpdateNearestBlip(static_cast<int32_t>(kind), at);
+    }
+}
+
+void GarageManager::UpdateNearestBlip(int32_t kind, const sFixedVector& at) {
+    const auto k = static_cast<size_t>(kind);
+    // While the player has moved less than half the gap between the nearest
+    // garage of the kind and the next one, and no garage changed, the
+    // nearest is still the one the last search found: no distance changes
+    // by more than the player moves.
+    if (mNearestSlackSquared[k] >= 0) {
+        const int64_t mx = static_cast<int64_t>(at.x) - mNearestSearchAt[k].x;
+        const int64_t my = static_cast<int64_t>(at.y) - mNearestSearchAt[k].y;
+        const int64_t mz = static_cast<int64_t>(at.z) - mNearestSearchAt[k].z;
+        if (mx * mx + my * my + mz * mz < mNearestSlackSquared[k]) return;
+    }
+    // A garage without a handler counts only while it is enabled.
+    const bool off = IsServiceKindOff(static_cast<uint32_t>(kind));
+    int32_t found = -1;
+    int64_t best = std::numeric_limits<int64_t>::max();
+    int64_t next = std::numeric_limits<int64_t>::max();
+    const int32_t count = mBlipPointCount[k];
+    for (int32_t n = 0; n < count; ++n) {
+        const sBlipPoint& point = mBlipPoints[k][static_cast<size_t>(n)];
+        const sGarageEntry& entry = Entry(point.index);
+        if (entry.handler < 0 && (entry.disabled != 0 || off)) continue;
+        const int64_t dx = static_cast<int64_t>(point.x) - at.x;
+        const int64_t dy = static_cast<int64_t>(point.y) - at.y;
+        const int64_t dz = static_cast<int64_t>(point.z) - at.z;
+        const int64_t distance = dx * dx + dy * dy + dz * dz;
+        if (distance < best) {
+            next = best;
+            best = distance;
+            found = point.index;
+        } else if (distance < next) {
+            next = distance;
         }
     }
-    for (int32_t kind = 0; kind < 3; ++kind) {
-        if (mNearestSwitch[static_cast<size_t>(kind)] == 0) continue;
-        const int32_t found = nearest[static_cast<size_t>(kind)];
-        int32_t& shown = mNearestIndex[static_cast<size_t>(kind)];
-        if (found == shown) continue;
-        if (shown >= 0 && Entry(shown).marker.IsValid()) Entry(shown).marker.Clear();
-        if (found >= 0) Entry(found).marker = MakeBlip(Entry(found).position, kNearestBlipKind, GetBlipIcon(kind));
-        shown = found;
+    mNearestSearchAt[k] = at;
+    if (next == std::numeric_limits<int64_t>::max()) {
+        // One garage or none: moving changes nothing.
+        mNearestSlackSquared[k] = std::numeric_limits<int64_t>::max();
+    } else {
+        const double slack = (std::sqrt(static_cast<double>(next)) - std::sqrt(static_cast<double>(best))) / 2.0 - 1.0;
+        mNearestSlackSquared[k] = slack <= 0.0 ? 0 : static_cast<int64_t>(slack * slack);
     }
+    int32_t& shown = mNearestIndex[k];
+    if (found == shown) return;
+    if (shown >= 0 && Entry(shown).marker.IsValid()) {
+        Entry(shown).marker.Clear();
+        // A shop that showed the nearest blip gets its own blip back.
+        mServiceBlipsSettled = 0;
+    }
+    if (found >= 0) Entry(found).marker = MakeBlip(Entry(found).position, kNearestBlipKind, GetBlipIcon(kind));
+    shown = found;
 }
 
 // --- commands ------------------------------------------------------------
@@ -527,8 +595,8 @@ void GarageManager::LockMissionGarages() {
         sGarageEntry& entry = Entry(i);
         if (entry.kind != GarageHandler::kMissionGarage) continue;
         entry.disabled = 1;
-        if (entry.handler >= 0) mHandlers[static_cast<size_t>(entry.handler)].ShutAndRelease();
-        TakeBackHandler(i);
+        ForgetNearestSearch();
+        ShutAndTakeBack(i);
         RemoveTrigger(i);
     }
 }
@@ -536,6 +604,7 @@ void GarageManager::LockMissionGarages() {
 void GarageManager::SetServicesDisabled(bool respray, bool bomb) {
     mResprayDisabled = respray ? 1 : 0;
     mBombDisabled = bomb ? 1 : 0;
+    ForgetNearestSearch();
     for (int32_t i = 0; i < mGarageCount; ++i) {
         const sGarageEntry& entry = Entry(i);
         if (entry.kind != GarageHandler::kResprayShop && entry.kind != GarageHandler::kBombShop) continue;
@@ -552,9 +621,9 @@ int32_t GarageManager::SetMissionGarageLocked(const sFixedVector& point, bool lo
     if (g < 0) return 0;
     sGarageEntry& entry = Entry(g);
     entry.disabled = locked ? 1 : 0;
+    ForgetNearestSearch();
     if (locked) {
-        if (entry.handler >= 0) mHandlers[static_cast<size_t>(entry.handler)].ShutAndRelease();
-        TakeBackHandler(g);
+        ShutAndTakeBack(g);
         RemoveTrigger(g);
     } else {
         if (entry.handler < 0) RestoreTrigger(g);
@@ -615,6 +684,7 @@ Marker GarageManager::GetMissionGarageMarker(const sFixedVector& point) const {
 void GarageManager::SetNearestBlips(bool lockup, bool respray, bool bomb) {
     mNearestSwitch = {static_cast<uint8_t>(lockup ? 1 : 0), static_cast<uint8_t>(bomb ? 1 : 0),
                       static_cast<uint8_t>(respray ? 1 : 0)};
+    ForgetNearestSearch();
     mNearestIndex = {-1, -1, -1};
     ClearAllMarkers();
 }
@@ -671,7 +741,8 @@ void GarageManager::DisableLockups() {
         sGarageEntry& entry = Entry(i);
         if (entry.kind != GarageHandler::kLockup) continue;
         entry.disabled = 1;
-        TakeBackHandler(i);
+        ForgetNearestSearch();
+        ShutAndTakeBack(i);
         RemoveTrigger(i);
     }
 }
@@ -684,11 +755,13 @@ void GarageManager::SetLockupDisabled(const sFixedVector& point, bool disabled) 
     sGarageEntry& entry = Entry(g);
     if (!disabled) {
         entry.disabled = 0;
+        ForgetNearestSearch();
         if (entry.handler < 0) RestoreTrigger(g);
         return;
     }
     entry.disabled = 1;
-    TakeBackHandler(g);
+    ForgetNearestSearch();
+    ShutAndTakeBack(g);
     RemoveTrigger(g);
 }
 
@@ -724,6 +797,8 @@ void ReleaseGarageManager() {
     delete gGarageManager;
     gGarageManager = nullptr;
 }
+
+GarageManager* FindGarageManager() { return gGarageManager; }
 
 namespace {
 

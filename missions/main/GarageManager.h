@@ -182,6 +182,8 @@ public:
     void UpdateFrame();
 
 private:
+    // The nearest blip of the kind, for the player at the point.
+    void UpdateNearestBlip(int32_t kind, const sFixedVector& at);
     sGarageEntry& Entry(int32_t index) { return mGarages[static_cast<size_t>(index)]; }
     const sGarageEntry& Entry(int32_t index) const { return mGarages[static_cast<size_t>(index)]; }
     // The nearest garage of the kind (any kind for -1) whose centre lies
@@ -194,13 +196,39 @@ private:
     void RestoreTrigger(int32_t index);
     // Handler taken back from the garage and its trigger re-armed.
     void TakeBackHandler(int32_t index);
+    // A garage changed whether it counts for the blips: the next update
+    // searches for the nearest again and looks at the shops' blips.
+    void ForgetNearestSearch();
+    // Its handler (if any) shuts the door and is taken back.
+    void ShutAndTakeBack(int32_t index);
     void AssignHandler(int32_t index);
     void ClearAllMarkers();
     void WriteSlot(int32_t slot);
     bool IsServiceKindOff(uint32_t kind) const;
 
+    // A bound garage of a kind with blips (0..2), packed by kind for the
+    // search of the nearest of each kind.
+    struct sBlipPoint {
+        int32_t x;
+        int32_t y;
+        int32_t z;
+        uint8_t index;
+    };
+
     ProximityTriggerList mTriggers;
     std::array<sGarageEntry, kMaxGarages> mGarages{};
+    std::array<std::array<sBlipPoint, kMaxGarages>, 3> mBlipPoints{};
+    std::array<int32_t, 3> mBlipPointCount{};
+    // The bound bomb and respray shops, whose blips stand while they are on.
+    std::array<uint8_t, kMaxGarages> mServiceGarages{};
+    int32_t mServiceCount = 0;
+    // Per kind: where the last search for the nearest garage ran, and how
+    // far (squared) the player may move from there before another can be
+    // nearer; -1: search at the next update.
+    std::array<sFixedVector, 3> mNearestSearchAt{};
+    std::array<int64_t, 3> mNearestSlackSquared{-1, -1, -1};
+    // 1: every service shop's blip is as its switch wants it.
+    uint8_t mServiceBlipsSettled = 0;
     std::array<sStoredCar, kSlotCount> mSlots{};
     int32_t mGarageCount = 0;
     // Per kind 0..2: lock-up, bomb shop, respray shop.
@@ -221,7 +249,8 @@ private:
 // runtime's pools exist, and released with the main script.
 GarageManager& GetGarageManager();
 void ReleaseGarageManager();
-// The garage manager when one has been made, else null (never makes one).
+// The manager when it has been made, else null: the commands that reach it
+// change nothing before the main script has one.
 GarageManager* FindGarageManager();
 
 // The 21 vehicle-storage slots as the progress record keeps them. Slot

@@ -194,19 +194,76 @@ void SuspendSafehouses(bool suspend) {
 
 // --- garages, safehouses and world objects -----------------------------
 
-void LockMissionGarages() { ++gCalls.missionGarageLocks; }
+void LockMissionGarages() {
+    if (GarageManager* garages = FindGarageManager()) garages->LockMissionGarages();
+}
+
+void SetGarageServicesDisabled(bool respray, bool bomb) {
+    if (GarageManager* garages = FindGarageManager()) garages->SetServicesDisabled(respray, bomb);
+}
+
+void SetGarageServicesFree(uint8_t respray, uint8_t bomb) {
+    if (GarageManager* garages = FindGarageManager()) garages->SetServicesFree(respray, bomb);
+}
+
+bool SetMissionGarageLockedNear(const sFixedVector& point, bool locked) {
+    GarageManager* garages = FindGarageManager();
+    return garages != nullptr && garages->SetMissionGarageLocked(point, locked) != 0;
+}
+
+void SetGarageDoorNear(const sFixedVector& point, bool open) {
+    if (GarageManager* garages = FindGarageManager()) garages->SetDoorNear(point, open);
+}
+
+bool WatchGarage(const sFixedVector& point, const sCallbackHandle& entering, const Vehicle& vehicle,
+                 const sCallbackHandle& parked) {
+    GarageManager* garages = FindGarageManager();
+    if (garages == nullptr) return false;
+    // Copies, released when the call returns; the handler keeps its own.
+    const sCallbackHandle enteringCopy = entering;
+    const sCallbackHandle parkedCopy = parked;
+    const Vehicle vehicleCopy = vehicle;
+    return garages->WatchMissionGarage(point, parkedCopy, vehicleCopy, enteringCopy) != 0;
+}
+
+Marker GetGarageMarkerNear(const sFixedVector& point) {
+    const GarageManager* garages = FindGarageManager();
+    return garages != nullptr ? garages->GetMissionGarageMarker(point) : Marker();
+}
+
+sFixedVector FindNearestGarage(const sFixedVector& point, bool respray, bool bomb) {
+    const GarageManager* garages = FindGarageManager();
+    return garages != nullptr ? garages->GetNearestServicePoint(point, respray, bomb) : sFixedVector{};
+}
+
+bool IsGarageControllingPlayer() {
+    const GarageManager* garages = FindGarageManager();
+    return garages != nullptr && garages->IsControllingPlayer();
+}
+
+bool IsResprayRunning() {
+    const GarageManager* garages = FindGarageManager();
+    return garages != nullptr && garages->IsResprayRunning();
+}
 
 void EndSafehouseScene(bool flag) {
     ++gCalls.safehouseSceneEnds;
     if (HasSafehouseManager()) SafehouseManager().EndScene(flag);
 }
 
-void ResetGarageMarkers(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/) { ++gCalls.garageMarkerResets; }
+// The three switches are the nearest-blip switches of the lock-ups, the
+// respray shops and the bomb shop.
+void ResetGarageMarkers(int32_t x, int32_t y, int32_t z) {
+    if (GarageManager* garages = FindGarageManager()) garages->SetNearestBlips(x != 0, y != 0, z != 0);
+}
 
 bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, sFixedVector& outPosition) {
     constexpr uint32_t kBombShop = 1;
     constexpr uint32_t kResprayShop = 2;
-    const GarageManager& manager = GetGarageManager();
+    outPosition = {0, 0, 0};
+    const GarageManager* garages = FindGarageManager();
+    if (garages == nullptr) return false;
+    const GarageManager& manager = *garages;
     const auto nearest = [&](uint32_t kind, sFixedVector& found) {
         bool any = false;
         int64_t best = 0;
@@ -224,7 +281,6 @@ bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, s
         }
         return any;
     };
-    outPosition = {0, 0, 0};
     // A respray shop, when one was asked for and exists, wins over any
     // bomb shop however near.
     if (respray && nearest(kResprayShop, outPosition)) return true;

@@ -8,7 +8,7 @@
 // state bytes live in the state record (MissionControlState.h).
 //
 // Where the world object a command reaches comes later (the main script's
-// ambient services, the garage and safehouse managers' markers, the dealer
+// ambient services, the safehouse manager's markers, the dealer
 // markers, the end-game and safehouse-sale modules, the sector streaming
 // mode), the command keeps what it was asked in sMissionWorldCalls so its
 // callers can be checked.
@@ -17,11 +17,11 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/EventWord.h"
+#include "script/runtime/Location.h"
 
 class Vehicle;
 
 struct sMissionWorldCalls {
-    uint32_t garageMarkerResets = 0;
     uint32_t safehouseMarkerUpdates = 0;
     bool safehouseNearest = false;
     bool ambientTrucks = true;
@@ -54,7 +54,6 @@ struct sMissionWorldCalls {
         uint32_t switches = 0;
         uint32_t taxiEnds = 0;
     } ambient;
-    uint32_t missionGarageLocks = 0;
     uint32_t safehouseSceneEnds = 0;
     // The sector streaming mode asked for (0, 1 or 4).
     int32_t streamingMode = 0;
@@ -120,6 +119,20 @@ void SuspendSafehouses(bool suspend);
 // --- garages, safehouses and world objects -----------------------------
 void ResetGarageMarkers(int32_t x, int32_t y, int32_t z);
 void LockMissionGarages();
+// The garage manager's commands; before the main script has a manager they
+// change nothing and answer 0, false, an empty marker or the zero point.
+void SetGarageServicesDisabled(bool respray, bool bomb);
+void SetGarageServicesFree(uint8_t respray, uint8_t bomb);
+bool SetMissionGarageLockedNear(const sFixedVector& point, bool locked);
+void SetGarageDoorNear(const sFixedVector& point, bool open);
+// The mission garage near the point that is served watches for the vehicle
+// (any when empty); false when there is none.
+bool WatchGarage(const sFixedVector& point, const sCallbackHandle& entering, const Vehicle& vehicle,
+                 const sCallbackHandle& parked);
+Marker GetGarageMarkerNear(const sFixedVector& point);
+sFixedVector FindNearestGarage(const sFixedVector& point, bool respray, bool bomb);
+bool IsGarageControllingPlayer();
+bool IsResprayRunning();
 // The position of the main script's respray shop nearest to point (when
 // respray is set and there is one), else of its nearest bomb shop (when
 // bombShop is set); false, with (0, 0, 0) written, when there is none:

@@ -133,9 +133,8 @@ bool ProximityTriggerList::Partition(int32_t cellX, int32_t cellY, cWalk& walk) 
         while (front <= back && IsNear(mPoints[front], cellX, cellY)) ++front;
         while (back > front && !IsNear(mPoints[back], cellX, cellY)) --back;
         if (front >= back) break;
-        // A far point at the front trades places with a near one at the back.
-        // Only a point the front cursor meets is told it was left; one the
-        // back cursor passes keeps its flag until it is near again.
+        // A far point at the front trades places with a near one at the back,
+        // told first that it was left.
         if (mPoints[front].inside != 0) {
             mPoints[front].inside = 0;
             Fire(mLeave, mPoints[front]);
@@ -146,6 +145,15 @@ bool ProximityTriggerList::Partition(int32_t cellX, int32_t cellY, cWalk& walk) 
         --back;
     }
     mNear = static_cast<uint8_t>(front);
+    // The far points the cursors passed over without a swap are left too:
+    // a point the player has gone far from must not stay entered until he
+    // comes near it again.
+    for (int32_t i = mNear; i < mActive; ++i) {
+        if (mPoints[i].inside == 0) continue;
+        mPoints[i].inside = 0;
+        Fire(mLeave, mPoints[i]);
+        if (walk.Ended()) return false;
+    }
     return true;
 }
 

@@ -7,7 +7,8 @@
 // The test stays cheap: the active points are partitioned by the player's
 // 64-unit grid cell, near points first, and only the near ones are tested
 // each update. Each list shifts the grid by its own phase so that lists do
-// not all re-partition on the same frame.
+// not all re-partition on the same frame. An entered point that a
+// re-partition finds far is told then that it was left.
 //
 // A callback may change the list it is called from (remove, restore, add,
 // set up, update, even destroy it): the walk that called it then ends at

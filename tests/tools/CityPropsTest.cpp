@@ -59,10 +59,10 @@ TEST_F(CityPropsTest, EveryGarageHasItsDoorWhereItStandsSoThatTheDoorBindsToIt) 
         EXPECT_EQ(door->degrees, place.degrees) << "it faces the way the garage opens";
         ++doors;
     }
-    EXPECT_EQ(doors, 3u);
+    EXPECT_EQ(doors, 4u);
     EXPECT_EQ(std::count_if(Placements().begin(), Placements().end(),
                             [](const sCityPropPlacement& p) { return p.kind == kCityGarageDoorKind; }),
-              3);
+              4);
 }
 
 TEST_F(CityPropsTest, FurnitureAndTrafficLightsStandOnPavementsClearOfWhatIsCollidedWith) {

@@ -169,6 +169,40 @@ TEST_F(GarageHandlerTest, TheResprayClearsTheWantedLevelAndIsChargedUnlessFree) 
     Leave(car);
 }
 
+// The bomb shop's dark step: a fitted bomb arms the car and is paid for
+// unless fitting is free; a game that was quit fits and charges nothing.
+TEST_F(GarageHandlerTest, OnlyAFittedBombIsPaidFor) {
+    struct sCase {
+        const char* name;
+        uint8_t quit;
+        uint8_t free;
+        bool armed;
+        int32_t money;
+        uint16_t text;
+    };
+    const std::array<sCase, 3> cases = {{
+        {"quit", 1, 0, false, 1000, 0},
+        {"fitted free", 0, 1, true, 1000, 0},
+        {"fitted", 0, 0, true, 500, GarageHandler::kTextBombFitted},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cLibraryCar car;
+        Drive(car, 12, {0, U(-10), 0});
+        SetMoney(1000);
+        handler().kind = GarageHandler::kBombShop;
+        handler().bombFree = c.free;
+        handler().bombGameQuit = c.quit;
+        handler().shownText = 0;
+        handler().ServiceDark();
+        EXPECT_EQ(Player().GetDetonatorVehicle().Equals(Vehicle(&car)), c.armed);
+        EXPECT_EQ(Player().GetMoney(), c.money);
+        EXPECT_EQ(handler().shownText, c.text);
+        handler().ClearCallbacks();
+        Leave(car);
+    }
+}
+
 class GarageFetchTest : public GarageHandlerTest {
 protected:
     void SetUp() override {

@@ -17,6 +17,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/WeakRef.h"
 #include "script/runtime/EntityCreation.h"
+#include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/missions/main/GarageTestWorld.h"
@@ -100,7 +101,9 @@ TEST_F(GarageManagerTest, TheTableBindsOnlyGaragesStandingAtTheirPoints) {
     EXPECT_EQ(GarageManager::GetBlipIcon(3), -1);
 }
 
-TEST_F(GarageManagerTest, TheSampleCitysGaragesStandNowhereNearTheTableAndNoneIsServed) {
+// Of the table, only lock-up 9 lies in the sample district, where the plan
+// builds a lock-up for it; every other garage stays unbound and unserved.
+TEST_F(GarageManagerTest, TheSampleCityBindsOnlyTheLockupItsPlanBuildsAtATablePoint) {
     std::string text;
     std::string error;
     ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
@@ -109,16 +112,25 @@ TEST_F(GarageManagerTest, TheSampleCitysGaragesStandNowhereNearTheTableAndNoneIs
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(EncodeCityGarages(plan, bytes, &error)) << error;
     ASSERT_TRUE(LoadGaragesFromBytes(bytes));
-    ASSERT_GT(GarageMgr()->Count(), 0u);
+    ASSERT_GT(GarageMgr()->Count(), 1u);
+    constexpr int32_t kSampleLockup = 9;
+    PlacePlayer({U(3000), U(3000), 0});
     Manager().Begin();
     Frames(10);
     EXPECT_EQ(Manager().GarageCount(), 27);
-    EXPECT_EQ(Manager().Triggers().ActiveCount(), 0);
-    for (int32_t i = 0; i < 27; ++i) EXPECT_EQ(Manager().Garage(i)->bound, 0) << i;
-    EXPECT_EQ(Manager().FindNearestLockup({0, 0, 0}), -1);
+    EXPECT_EQ(Manager().Triggers().ActiveCount(), 1);
+    for (int32_t i = 0; i < 27; ++i) EXPECT_EQ(Manager().Garage(i)->bound, i == kSampleLockup ? 1 : 0) << i;
+    const sFixedVector lockup = Manager().Garage(kSampleLockup)->position;
+    constexpr int64_t kBindSquared = GarageManager::kBindRange * GarageManager::kBindRange;
+    EXPECT_LE(DistanceSquared(lockup, TablePoint(kSampleLockup)), kBindSquared);
+    EXPECT_EQ(Manager().FindNearestLockup({0, 0, 0}), kSampleLockup);
     EXPECT_FALSE(Manager().GetMissionGarageMarker({0, 0, 0}).IsValid());
     EXPECT_EQ(Manager().SetMissionGarageLocked(TablePoint(17), false), 0);
     EXPECT_EQ(Manager().HandlersInUse(), 0);
+    PlacePlayer(lockup);
+    Frames(10);
+    EXPECT_GE(Served(kSampleLockup), 0);
+    EXPECT_EQ(Manager().HandlersInUse(), 1);
 }
 
 TEST_F(GarageManagerTest, ANewGameLeavesEverySlotEmptyInTheRecord) {
@@ -404,6 +416,148 @@ TEST_F(GarageManagerTest, TheNearestBlipFollowsThePlayer) {
     EXPECT_EQ(Manager().NearestBlipIndex(0), 1);
     EXPECT_FALSE(Manager().Garage(0)->marker.IsValid());
     EXPECT_TRUE(Manager().Garage(1)->marker.IsValid());
+}
+
+TEST_F(GarageManagerTest, TheGarageCommandsReachTheManagerOnceItExists) {
+    ReleaseGarageManager();
+    ::LockMissionGarages();
+    ::ResetGarageMarkers(1, 1, 1);
+    EXPECT_EQ(FindGarageManager(), nullptr) << "the commands make no manager";
+
+    BeginNearOrigin();
+    ASSERT_EQ(FindGarageManager(), &Manager());
+    const int32_t mission = 5;
+    const sFixedVector at = Manager().Garage(mission)->position;
+    ASSERT_EQ(Manager().SetMissionGarageLocked(at, false), 1);
+    PlacePlayer(at);
+    Frames(10);
+    ASSERT_GE(Served(mission), 0);
+    ::LockMissionGarages();
+    EXPECT_EQ(Manager().Garage(mission)->disabled, 1);
+    EXPECT_EQ(Served(mission), -1);
+    EXPECT_EQ(Manager().Garage(mission)->garage.GetDoorState(), sGarage::kDoorClosing) << "shut on the way out";
+    Frames(10);
+    EXPECT_EQ(Served(mission), -1);
+
+    // The switches run lock-up, respray shop, bomb shop.
+    PlacePlayer({U(9), 0, 0});
+    ::ResetGarageMarkers(1, 0, 0);
+    Frames(25);
+    EXPECT_EQ(Manager().NearestBlipIndex(0), 0);
+    EXPECT_EQ(Manager().NearestBlipIndex(2), -1);
+    EXPECT_TRUE(Manager().Garage(0)->marker.IsValid());
+    ::ResetGarageMarkers(0, 1, 0);
+    EXPECT_FALSE(Manager().Garage(0)->marker.IsValid()) << "the markers are cleared at once";
+    Frames(25);
+    EXPECT_EQ(Manager().NearestBlipIndex(0), -1);
+    EXPECT_EQ(Manager().NearestBlipIndex(2), 3);
+    EXPECT_FALSE(Manager().Garage(0)->marker.IsValid());
+}
+
+TEST_F(GarageManagerTest, DisablingALockupShutsTheDoorOfItsServedGarage) {
+    PlacePlayer({U(9), 0, 0});
+    BeginNearOrigin();
+    Frames(8);
+    ASSERT_GE(Served(0), 0);
+    const sFixedVector lockup = Manager().Garage(0)->position;
+    Manager().SetDoorNear(lockup, true);
+    ASSERT_EQ(Manager().Garage(0)->garage.GetDoorState(), sGarage::kDoorOpening);
+    Manager().DisableLockups();
+    EXPECT_EQ(Manager().Garage(0)->garage.GetDoorState(), sGarage::kDoorClosing);
+    EXPECT_EQ(Served(0), -1);
+    EXPECT_EQ(Manager().HandlersInUse(), 0);
+
+    Manager().SetLockupDisabled(lockup, false);
+    // The loop ran last with both handlers busy: its next update is 20
+    // frames on.
+    Frames(25);
+    ASSERT_GE(Served(0), 0) << "enabled again while the player stands there";
+    Manager().SetDoorNear(lockup, true);
+    Manager().SetLockupDisabled(lockup, true);
+    EXPECT_EQ(Manager().Garage(0)->garage.GetDoorState(), sGarage::kDoorClosing);
+    EXPECT_EQ(Served(0), -1);
+}
+
+TEST_F(GarageManagerTest, ALongStepAwayGivesBothHandlersBack) {
+    PlacePlayer({0, 0, 0});
+    BeginNearOrigin();
+    Frames(8);
+    ASSERT_EQ(Manager().HandlersInUse(), 2);
+    // Far beyond the trigger squares in one step, several cells away.
+    PlacePlayer({U(3000), U(3000), 0});
+    Frames(25);
+    EXPECT_EQ(Manager().HandlersInUse(), 0);
+    EXPECT_EQ(Served(0), -1);
+    EXPECT_EQ(Served(1), -1);
+    for (const ProximityTriggerList::sPoint& point : Manager().Triggers().Points()) {
+        EXPECT_EQ(point.inside, 0) << int{point.id};
+    }
+}
+
+// The player stands still; the nearest lock-up is switched off and on
+// again, and the blip follows without his moving.
+TEST_F(GarageManagerTest, TheNearestBlipFollowsAGarageSwitchedOffWhileThePlayerStandsStill) {
+    PlacePlayer({U(200), 0, 0});
+    BeginNearOrigin();
+    Manager().SetNearestBlips(true, false, false);
+    Frames(10);
+    ASSERT_EQ(Manager().NearestBlipIndex(0), 0);
+    const sFixedVector lockup = Manager().Garage(0)->position;
+    Manager().SetLockupDisabled(lockup, true);
+    Frames(10);
+    EXPECT_EQ(Manager().NearestBlipIndex(0), 2);
+    EXPECT_FALSE(Manager().Garage(0)->marker.IsValid());
+    EXPECT_TRUE(Manager().Garage(2)->marker.IsValid());
+    Manager().SetLockupDisabled(lockup, false);
+    Frames(10);
+    EXPECT_EQ(Manager().NearestBlipIndex(0), 0);
+    EXPECT_TRUE(Manager().Garage(0)->marker.IsValid());
+}
+
+TEST_F(GarageManagerTest, TheOtherGarageCommandsForwardToTheManager) {
+    ReleaseGarageManager();
+    EXPECT_FALSE(::SetMissionGarageLockedNear({0, 0, 0}, false));
+    EXPECT_FALSE(::WatchGarage({0, 0, 0}, sCallbackHandle(), Vehicle(), sCallbackHandle()));
+    EXPECT_FALSE(::GetGarageMarkerNear({0, 0, 0}).IsValid());
+    const sFixedVector zero = ::FindNearestGarage({0, 0, 0}, true, true);
+    EXPECT_EQ(zero.x | zero.y | zero.z, 0);
+    EXPECT_FALSE(::IsGarageControllingPlayer());
+    EXPECT_FALSE(::IsResprayRunning());
+    ::SetGarageServicesDisabled(true, true);
+    ::SetGarageServicesFree(1, 1);
+    ::SetGarageDoorNear({0, 0, 0}, true);
+    EXPECT_EQ(FindGarageManager(), nullptr);
+
+    BeginNearOrigin();
+    GarageManager& manager = Manager();
+    const int32_t mission = 5;
+    const sFixedVector at = manager.Garage(mission)->position;
+    EXPECT_FALSE(::SetMissionGarageLockedNear({at.x + U(7), at.y, 0}, false));
+    EXPECT_TRUE(::SetMissionGarageLockedNear(at, false));
+    EXPECT_EQ(manager.Garage(mission)->disabled, 0);
+    EXPECT_FALSE(::WatchGarage(at, sCallbackHandle(), Vehicle(), sCallbackHandle())) << "not served yet";
+    PlacePlayer(at);
+    Frames(10);
+    ASSERT_GE(Served(mission), 0);
+    EXPECT_TRUE(::WatchGarage(at, sCallbackHandle(), Vehicle(), sCallbackHandle()));
+    EXPECT_TRUE(::GetGarageMarkerNear({0, 0, 0}).IsValid());
+    EXPECT_EQ(::FindNearestGarage({0, 0, 0}, true, false).x, manager.Garage(3)->position.x);
+    EXPECT_EQ(::FindNearestGarage({0, 0, 0}, false, true).x, manager.Garage(4)->position.x);
+    EXPECT_FALSE(::IsGarageControllingPlayer());
+    EXPECT_FALSE(::IsResprayRunning());
+
+    ::SetGarageServicesDisabled(true, false);
+    EXPECT_TRUE(manager.AreResprayShopsDisabled());
+    EXPECT_FALSE(manager.IsBombShopDisabled());
+    ::SetGarageDoorNear(manager.Garage(0)->position, true);
+    EXPECT_EQ(manager.Garage(0)->garage.GetDoorState(), sGarage::kDoorOpening);
+    // The free bytes go to a handler when it is lent.
+    ::SetGarageServicesFree(0, 1);
+    PlacePlayer(manager.Garage(4)->position);
+    Frames(25);
+    ASSERT_GE(Served(4), 0);
+    EXPECT_EQ(manager.Handler(Served(4)).bombFree, 1);
+    EXPECT_EQ(manager.Handler(Served(4)).resprayFree, 0);
 }
 
 }  // namespace

@@ -264,8 +264,8 @@ sFixedVector InCell(int32_t phase, int32_t cx, int32_t cy, int32_t ox = 0, int32
 // X is entered in cell (15, 15); Y shares its cell, A lies in cell (40, 15).
 // After the first partition the list reads Y, X, A. Jumping to A, the front
 // cursor stops at Y and swaps it with A; the cursors then meet on X, which
-// keeps its flag: no leave now, and no enter when the player comes back.
-TEST_F(ProximityTriggerListTest, AnInsidePointThatTheCursorsPassKeepsItsFlag) {
+// is far now and told that it was left. Coming back, X is entered again.
+TEST_F(ProximityTriggerListTest, AnInsidePointThatTheCursorsMeetOnIsToldItWasLeft) {
     const int32_t phase = NextPhase();
     const sFixedVector a = InCell(phase, 40, 15);
     const sFixedVector x = InCell(phase, 15, 15);
@@ -275,11 +275,58 @@ TEST_F(ProximityTriggerListTest, AnInsidePointThatTheCursorsPassKeepsItsFlag) {
     list->Update(x.x, x.y);
     EXPECT_EQ(TakeLog(), (tLog{"enter 1"}));
     list->Update(a.x, a.y);
-    EXPECT_EQ(TakeLog(), (tLog{"enter 0"}));
-    EXPECT_EQ(list->Points()[list->FindPoint(1)].inside, 1);
+    EXPECT_EQ(TakeLog(), (tLog{"leave 1", "enter 0"}));
+    EXPECT_EQ(list->Points()[list->FindPoint(1)].inside, 0);
     list->Update(x.x, x.y);
-    EXPECT_EQ(TakeLog(), (tLog{"leave 0"}));
+    EXPECT_EQ(TakeLog(), (tLog{"leave 0", "enter 1"}));
     EXPECT_EQ(list->Points()[list->FindPoint(1)].inside, 1);
+}
+
+// With a wide square the list reads Y, A, X after the first partition in
+// cell (15, 15): all three are near, Y and X entered. A step into cell
+// (17, 15) leaves A near and the other two far: the front cursor swaps Y
+// away (its leave), the back cursor passes over X, which is left as well.
+TEST_F(ProximityTriggerListTest, AnInsidePointThatTheBackCursorPassesIsToldItWasLeft) {
+    const int32_t phase = NextPhase();
+    const sFixedVector y = InCell(phase, 15, 15, U(-30));
+    const sFixedVector a = InCell(phase, 16, 15, U(-2));
+    const sFixedVector x = InCell(phase, 15, 15);
+    ASSERT_TRUE(list->Setup(std::vector<sFixedVector>{y, a, x}, U(40), 0));
+    ASSERT_EQ(list->Phase(), phase);
+    list->Update(x.x, x.y);
+    EXPECT_EQ(TakeLog(), (tLog{"enter 0", "enter 2"}));
+    EXPECT_EQ(list->NearCount(), 3);
+    const sFixedVector away = InCell(phase, 17, 15, U(-22));
+    list->Update(away.x, away.y);
+    EXPECT_EQ(TakeLog(), (tLog{"leave 0", "leave 2"}));
+    EXPECT_EQ(list->NearCount(), 1);
+    for (const ProximityTriggerList::sPoint& point : list->Points()) EXPECT_EQ(point.inside, 0) << int{point.id};
+}
+
+// A leave callback that removes another far point during the re-partition
+// ends the walk; the next update tells the remaining far point.
+TEST_F(ProximityTriggerListTest, ALeaveDuringTheRepartitionThatChangesTheListEndsTheWalk) {
+    const int32_t phase = NextPhase();
+    const sFixedVector y = InCell(phase, 15, 15, U(-30));
+    const sFixedVector a = InCell(phase, 16, 15, U(-2));
+    const sFixedVector x = InCell(phase, 15, 15);
+    const sFixedVector z = InCell(phase, 15, 15, U(-10));
+    ASSERT_TRUE(list->Setup(std::vector<sFixedVector>{y, a, x, z}, U(40), 0));
+    list->Update(x.x, x.y);
+    EXPECT_EQ(TakeLog(), (tLog{"enter 0", "enter 2", "enter 3"}));
+    bool removed = false;
+    watcher->onReport = [&](const ProximityTriggerList::sPoint& point) {
+        if (point.id != 0 || removed) return;
+        removed = true;
+        list->Remove(1);
+    };
+    const sFixedVector away = InCell(phase, 17, 15, U(-22));
+    list->Update(away.x, away.y);
+    EXPECT_EQ(TakeLog(), (tLog{"leave 0"}));
+    list->Update(away.x, away.y);
+    const tLog rest = TakeLog();
+    EXPECT_EQ(rest.size(), 2u);
+    for (const ProximityTriggerList::sPoint& point : list->Points()) EXPECT_EQ(point.inside, 0) << int{point.id};
 }
 
 // --- callbacks that change their own list ---
