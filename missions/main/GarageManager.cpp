@@ -798,8 +798,6 @@ void ReleaseGarageManager() {
     gGarageManager = nullptr;
 }
 
-GarageManager* FindGarageManager() { return gGarageManager; }
-
 namespace {
 
 bool IsStorageSlot(int32_t slot) { return slot >= 0 && slot < kStorageSlotCount; }
