@@ -29,6 +29,7 @@
 #include "missions/ambient/StockMarket.h"
 #include "missions/ambient/TollBoothManager.h"
 #include "missions/ambient/WHouseManager.h"
+#include "missions/main/ContextHelp.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -121,6 +122,8 @@ void StopAmbientMissions(bool stopped) { MissionDirector().SetAmbientMissionsSto
 void CheckAwards() { MissionDirector().CheckCompletionAwards(); }
 
 void RequestAutosave() { MissionDirector().AutosaveAfterPass(); }
+
+void RunContextHelpCheck() { ContextHelp().RunCheckNow(); }
 
 void StartEndGame(bool on) {
     MissionDirector().ToggleEnvironmentOverlay(false);

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "missions/main/MainScript.h"
+#include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
@@ -75,6 +76,7 @@ constinit std::array<cPlaceholderScript, kRowCount - 1> gPlaceholders{{
 constexpr cOverlay* ModuleOfRow(std::size_t row) {
     if (row == kMainScriptDescriptor) return &gScriptMain;
     if (row == kScriptInitDescriptor) return &gScriptInit;
+    if (row == kSafehouseSaleDescriptor) return &gSafehouseSale;
     return &gPlaceholders[row - 1];
 }
 
