@@ -137,4 +137,32 @@ TEST(SequenceWriterTest, TheReleaseScenesHaveTheirCueAndEndEvents) {
     }
 }
 
+// The safehouse sale's tour and closing shot: both files for each of the
+// safehouses 02, 03, 04, 06, 09 and 11 to 21, none for the others, each with
+// a camera and a tap skip from the start.
+TEST(SequenceWriterTest, TheSafehouseSaleScenesExistForTheSafehousesOnSale) {
+    const std::filesystem::path folder = std::filesystem::path(MVK_SAMPLE_SOURCE) / "sequences";
+    for (int32_t number = 1; number <= 21; ++number) {
+        const std::string base = std::string("Safehouse_") + (number < 10 ? "0" : "") + std::to_string(number);
+        const bool onSale = number != 1 && number != 5 && number != 7 && number != 8 && number != 10;
+        for (const std::string& name : {base, base + "Out"}) {
+            SCOPED_TRACE(name);
+            std::ifstream in(folder / (name + ".txt"));
+            ASSERT_EQ(in.good(), onSale);
+            if (!onSale) continue;
+            std::stringstream text;
+            text << in.rdbuf();
+            std::vector<uint8_t> bytes;
+            std::string error;
+            ASSERT_TRUE(ConvertSequenceText(text.str(), bytes, &error)) << error;
+            sSeqFileData data;
+            ASSERT_TRUE(ReadSequenceFile(bytes, data, error)) << error;
+            EXPECT_GE(data.cameraKeyCount, 2);
+            ASSERT_EQ(data.skipCount, 1);
+            EXPECT_EQ(data.eventCount, 0) << "the sale arms the ends itself";
+            FreeSequenceFile(data);
+        }
+    }
+}
+
 }  // namespace
