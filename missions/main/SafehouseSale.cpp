@@ -1,6 +1,6 @@
 #include "missions/main/SafehouseSale.h"
 
-#include <cstdio>
+#include <string_view>
 
 #include "engine/core/SaveGameMgr.h"
 #include "gui/minigames/PlayerControl.h"
@@ -23,9 +23,13 @@ constexpr int64_t kNoDoorDistance = 409595904;
 constexpr int32_t kEventNormalEnd = 27;
 constexpr int32_t kEventSkipEnd = 28;
 
-std::string SaleFileName(int32_t index, const char* ending) {
-    char name[32];
-    std::snprintf(name, sizeof(name), "CSS_Safehouse_%02d%s", index + 1, ending);
+// The safehouse's number (index + 1) in at least two digits.
+std::string SaleFileName(int32_t index, std::string_view ending) {
+    const int32_t number = index + 1;
+    std::string name = "CSS_Safehouse_";
+    if (number >= 0 && number < 10) name += '0';
+    name += std::to_string(number);
+    name += ending;
     return name;
 }
 
