@@ -220,6 +220,17 @@ TEST_F(SafehouseSaleGameTest, WithoutTheMoneyTheHelpIsShownAndNothingIsBought) {
     EXPECT_EQ(Player().GetMoney(), kPrice - 1);
 }
 
+TEST_F(SafehouseSaleGameTest, MoneySpentDuringTheDeedGameIsMissedAtTheSecondLook) {
+    StartSale(14, kPrice);
+    EXPECT_FALSE(WaitsOn("cSafehouseSaleHandler::CheckBuy").empty()) << "the deed game started";
+    Player().AddMoney(-1);
+    RunDeedGame();
+    EXPECT_FALSE(Handler()->IsBuying());
+    RunToFinished(120);
+    EXPECT_TRUE(mSafehouses.bought.empty());
+    EXPECT_EQ(Player().GetMoney(), kPrice - 1);
+}
+
 TEST_F(SafehouseSaleGameTest, AQuitDeedGameBuysNothing) {
     StartSale(10, kPrice * 2);
     // The player quits on the deed game's screen; its task tells the sale
