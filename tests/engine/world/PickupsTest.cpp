@@ -779,8 +779,10 @@ TEST_F(PickupsTest, ARandomGoodsRollNeverGivesNineBeforeMission947) {
 
 class LionPickupTest : public PickupContainerTest {
 protected:
-    // The mail of the lions' mission waits in the record's mail queue.
+    // The mail of the lions' mission waits in the record's mail queue (or
+    // came at once when a full queue made room).
     static bool IsLionMailQueued() {
+        if (cProgressRecord::FindEmail(1468) >= 0) return true;
         for (uint32_t n = 0; n < cProgressRecord::GetQueuedEmailCount(); ++n) {
             if (cProgressRecord::GetQueuedEmail(n).second == 1468) return true;
         }

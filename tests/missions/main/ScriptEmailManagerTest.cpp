@@ -180,6 +180,10 @@ TEST_F(ScriptEmailManagerTest, TheFirstMissionDoneSendsItsMailAndTheFirstStoryMa
 TEST_F(ScriptEmailManagerTest, AQueuedMailIsNotYetReadAndTheLookupsAnswerByTheTable) {
     Done(945);
     Done(959);
+    // The unlock mails that are due go first; the queue, which makes room
+    // by delivering its soonest mail, is emptied after them.
+    Manager().SendDueEmails(0);
+    Script()[kQueueCount] = 0;
     Manager().SendDueEmails(959);
     // The trigger mail of sender 4 is queued for 15 to 29 game minutes.
     const int32_t delay = QueuedDelay(1332);
@@ -217,7 +221,8 @@ TEST_F(ScriptEmailManagerTest, TheLuckLionMailWaitsForExactlyTwoLions) {
         for (int32_t n = 0; n < c.lions; ++n) GameStats().AddLuckyLion();
         ASSERT_EQ(GameStats().LuckyLions(), c.lions);
         Manager().SendDueEmails(0);
-        EXPECT_EQ(QueuedDelay(1468) >= 0, c.sent);
+        // Queued, unless a full queue made room by delivering it.
+        EXPECT_EQ(QueuedDelay(1468) >= 0 || Mail(1468).has_value(), c.sent);
     }
 }
 
