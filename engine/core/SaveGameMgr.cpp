@@ -20,7 +20,7 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
-#include "missions/main/Safehouses.h"
+#include "missions/main/SafehouseManager.h"
 #include "platform/ios/EnginePlatform.h"
 #include "platform/ios/GameFiles.h"
 
@@ -52,7 +52,7 @@ constexpr uint32_t kLastClock = cTimeCycle::kDay - 1;
 constexpr uint32_t kLastDayOfWeek = 6;
 constexpr uint32_t kLastRadioStation = 12;
 constexpr uint32_t kLastPdaTheme = 2;
-constexpr uint8_t kLastSafehouse = cSafehouses::kCount - 1;
+constexpr uint8_t kLastSafehouse = cSafehouseManager::kCount - 1;
 
 // Stored text ids of 50 and less are fixed ids that no table change moves.
 constexpr uint16_t kFixedTextIdLimit = 50;
@@ -538,7 +538,7 @@ bool cSaveGameMgr::SaveGame(int32_t slot, bool automatic) {
     const uint8_t previousSafehouse = safehouse;
     if (!automatic) {
         indicator = Pda().GetCurrentAppId() == Gui::cPda::kHudAppId;
-        const int32_t nearest = Safehouses().FindNearestSafehouse(PlayerPosition(), 0, 0);
+        const int32_t nearest = FindNearestOwnedSafehouse(PlayerPosition(), false, false);
         if (nearest >= 0) safehouse = static_cast<uint8_t>(nearest);
     }
     if (!Write(slot, indicator, automatic)) {

@@ -32,7 +32,7 @@
 #include "missions/main/GarageManager.h"
 #include "missions/main/MapWorldLists.h"
 #include "missions/main/MissionDirector.h"
-#include "missions/main/Safehouses.h"
+#include "missions/main/SafehouseManager.h"
 #include "script/runtime/MapPosition.h"
 #include "script/runtime/MapQueries.h"
 #include "script/runtime/MissionControlCommands.h"
@@ -994,17 +994,19 @@ void cMapApp::FillStoredVehicleList() {
     sListFill fill{bar->RightList(), mTopScreenMap, true};
     fill.list.RemoveAllItems(false);
     sPlaceBuffer places;
-    const cSafehouses& safehouses = Safehouses();
-    for (int32_t i = 0; i < safehouses.SafehouseCount(); ++i) {
-        const sSafehouseRecord& safehouse = *safehouses.Safehouse(i);
-        if (safehouse.state == sSafehouseRecord::kStateOwned) places.Add(safehouse.position, i);
+    // No manager before the main script's world start: no safehouse yet.
+    const cSafehouseManager* safehouses = HasSafehouseManager() ? &SafehouseManager() : nullptr;
+    const int32_t count = safehouses != nullptr ? safehouses->SafehouseCount() : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const sSafehouse& safehouse = *safehouses->Safehouse(i);
+        if (safehouse.state == sSafehouse::kOwned) places.Add(safehouse.doorPoint, i);
     }
     places.Sort(PlayerPoint());
     int32_t rowIndex = 0;
     for (const sMapPlace& place : places.Span()) {
         std::array<uint16_t, 128> text{};
         WideStrCopy(text, OrEmpty(ZoneName(place.position)), text.size());
-        const int32_t garage = GetGarageIdAt(safehouses.Safehouse(place.index)->garagePosition);
+        const int32_t garage = GetGarageIdAt(safehouses->Safehouse(place.index)->lockupPoint);
         for (int32_t slot = 0; slot < kStorageSlotCount; ++slot) {
             if (GetStorageSlotGarage(slot) != garage || GetStorageSlotVehicle(slot) == kStorageNoVehicle) continue;
             const uint16_t lineBreak[] = {kTextLineBreak, 0};

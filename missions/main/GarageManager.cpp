@@ -14,6 +14,36 @@ bool GarageManager::AddGarage(const sGarageEntry& entry) {
     return true;
 }
 
+namespace {
+
+bool SamePoint(const sFixedVector& a, const sFixedVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
+void GarageManager::SetLockupDisabled(const sFixedVector& point, bool disabled) {
+    for (int32_t i = 0; i < mLockupCount; ++i) {
+        sLockupSwitch& lockup = mLockups[static_cast<size_t>(i)];
+        if (SamePoint(lockup.point, point)) {
+            lockup.disabled = disabled ? 1 : 0;
+            return;
+        }
+    }
+    if (mLockupCount >= kMaxLockupSwitches) return;
+    mLockups[static_cast<size_t>(mLockupCount++)] = {point, static_cast<uint8_t>(disabled ? 1 : 0)};
+}
+
+void GarageManager::DisableLockups() {
+    for (int32_t i = 0; i < mLockupCount; ++i) mLockups[static_cast<size_t>(i)].disabled = 1;
+}
+
+bool GarageManager::IsLockupDisabled(const sFixedVector& point) const {
+    for (int32_t i = 0; i < mLockupCount; ++i) {
+        const sLockupSwitch& lockup = mLockups[static_cast<size_t>(i)];
+        if (SamePoint(lockup.point, point)) return lockup.disabled != 0;
+    }
+    return false;
+}
+
 GarageManager& GetGarageManager() {
     static GarageManager manager;
     return manager;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/runtime/VehicleHandle.h"
 
 // What the map reads of a garage.
 struct sGarageEntry {
@@ -39,7 +40,30 @@ public:
     bool AddGarage(const sGarageEntry& entry);
     void ClearGarages() { mGarageCount = 0; }
 
+    // The lock-ups the safehouses switch, each named by its lookup point.
+    // What exists so far remembers the switch per point; the manager's
+    // garage table and triggers come with the garage scripts.
+    static constexpr int32_t kMaxLockupSwitches = 21;
+    void SetLockupDisabled(const sFixedVector& point, bool disabled);
+    // Every lock-up switched so far is disabled.
+    void DisableLockups();
+    // False for a point never switched.
+    bool IsLockupDisabled(const sFixedVector& point) const;
+    void ClearLockupSwitches() { mLockupCount = 0; }
+
+    // The car the player last drove, kept in the world while he is on foot.
+    const Vehicle& KeptCar() const { return mKeptCar; }
+    void KeepCar(const Vehicle& car) { mKeptCar.Assign(car); }
+    void ReleaseKeptCar() { mKeptCar.Reset(); }
+
 private:
+    struct sLockupSwitch {
+        sFixedVector point{};
+        uint8_t disabled = 0;
+    };
+    std::array<sLockupSwitch, kMaxLockupSwitches> mLockups{};
+    int32_t mLockupCount = 0;
+    Vehicle mKeptCar;
     std::array<sGarageEntry, kMaxGarages> mGarages{};
     int32_t mGarageCount = 0;
     uint8_t mGarageListHidden = 0;

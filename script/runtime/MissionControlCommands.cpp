@@ -31,6 +31,7 @@
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MainScript.h"
+#include "missions/main/SafehouseManager.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/TripSkip.h"
@@ -195,13 +196,30 @@ void SuspendSafehouses(bool suspend) {
 
 void LockMissionGarages() { ++gCalls.missionGarageLocks; }
 
-void EndSafehouseScene(bool /*flag*/) { ++gCalls.safehouseSceneEnds; }
+void EndSafehouseScene(bool flag) {
+    ++gCalls.safehouseSceneEnds;
+    if (HasSafehouseManager()) SafehouseManager().EndScene(flag);
+}
 
 void ResetGarageMarkers(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/) { ++gCalls.garageMarkerResets; }
 
-void UpdateSafehouseMarkers(bool nearest, int32_t /*safehouse*/) {
+void UpdateSafehouseMarkers(bool nearest, int32_t safehouse) {
     ++gCalls.safehouseMarkerUpdates;
     gCalls.safehouseNearest = nearest;
+    if (HasSafehouseManager()) SafehouseManager().HighlightNearestOwned(nearest, safehouse != 0);
+}
+
+sFixedVector GetSafehouseStartPoint(const sFixedVector& point, bool preferred) {
+    if (!HasSafehouseManager()) return {0, 0, 0};
+    return SafehouseManager().GetNearestStartPoint(point, preferred);
+}
+
+void SetSafehouseExitHandle(const sCallbackHandle& handle) {
+    if (HasSafehouseManager()) SafehouseManager().SetExitHandle(handle);
+}
+
+void SetSafehouseStateAt(const sFixedVector& point, bool free) {
+    if (HasSafehouseManager()) SafehouseManager().BuyAt(point, free);
 }
 
 void RefreshGpsRouteDisplay(bool /*force*/) { ++gCalls.gpsRouteRefreshes; }

@@ -122,8 +122,18 @@ void SuspendSafehouses(bool suspend);
 // --- garages, safehouses and world objects -----------------------------
 void ResetGarageMarkers(int32_t x, int32_t y, int32_t z);
 void LockMissionGarages();
+// The safehouse commands reach the main script's safehouse manager; before
+// it exists (no world start yet) they are counted only.
 void EndSafehouseScene(bool flag);
+// The nearest owned safehouse's marker highlighted (or none), preferred
+// ones only when the option is set.
 void UpdateSafehouseMarkers(bool nearest, int32_t safehouse);
+// The start point of the nearest owned safehouse; (0, 0, 0) before the
+// manager exists.
+sFixedVector GetSafehouseStartPoint(const sFixedVector& point, bool preferred);
+void SetSafehouseExitHandle(const sCallbackHandle& handle);
+// Buys (or, free, gives) the safehouse whose door is at the point.
+void SetSafehouseStateAt(const sFixedVector& point, bool free);
 void RefreshGpsRouteDisplay(bool force);
 void ClearGpsRouteIfArrived();
 void SetDrugDealerMarkersEnabled(bool on);

@@ -18,7 +18,6 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
-#include "missions/main/Safehouses.h"
 #include "platform/ios/FileStream.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tests/engine/core/RecordBytes.h"
@@ -110,7 +109,6 @@ protected:
         // The desktop's first visit marks its help topic as seen in the
         // live record; the tests start from the new-game record.
         SaveGameMgr().ResetToNewGame(false);
-        Safehouses().SetNearestSafehouse(0);
     }
     void TearDown() override {
         SetFileFault(eFileFault::None);
@@ -481,7 +479,9 @@ TEST_F(SaveGameMgrTest, FailedWriteKeepsThePreviousSaveAndTheLiveRecord) {
         mPlayer->AddMoney(900);
         Pda().LoadApp(Gui::cPda::kHudAppId);
         Pda().CreateAppNow();
-        Safehouses().SetNearestSafehouse(9);
+        // A manual save writes the nearest owned safehouse (0 with no
+        // safehouse manager); a failed one leaves the byte as it was.
+        SaveGameRecord().bytes[kScript + 1953] = 9;
         const std::vector<uint8_t> before = LiveRecord();
 
         SetFileFault(fault);
@@ -545,31 +545,33 @@ TEST_F(SaveGameMgrTest, WriteToSlotMinus1FollowsTheAutoSaveSettings) {
 }
 
 TEST_F(SaveGameMgrTest, SaveGameShowsTheIndicatorAndCapturesByKind) {
-    Safehouses().SetNearestSafehouse(7);
+    // The last-used safehouse byte: a manual save writes the nearest owned
+    // safehouse there, which is safehouse 0 while no manager holds any.
+    SaveGameRecord().bytes[kScript + 1953] = 7;
     mPlayer->AddMoney(10);
 
     // Manual from a PDA screen: no indicator, the game captured.
     ASSERT_TRUE(SaveGameMgr().SaveGame(0, false));
     EXPECT_FALSE(SaveGameMgr().IsIndicatorOn());
     EXPECT_FALSE(HudOverlay::IsSaveIndicatorShown());
-    EXPECT_EQ(Live()[kScript + 1953], 7);
+    EXPECT_EQ(Live()[kScript + 1953], 0);
     EXPECT_EQ(Get32(Live(), 76), 10u);
 
     // Manual from the HUD: indicator and saving display.
     Pda().LoadApp(Gui::cPda::kHudAppId);
     Pda().CreateAppNow();
-    Safehouses().SetNearestSafehouse(3);
+    SaveGameRecord().bytes[kScript + 1953] = 3;
     ASSERT_TRUE(SaveGameMgr().SaveGame(0, false));
     EXPECT_TRUE(SaveGameMgr().IsIndicatorOn());
     EXPECT_TRUE(HudOverlay::IsSaveIndicatorShown());
-    EXPECT_EQ(Live()[kScript + 1953], 3);
+    EXPECT_EQ(Live()[kScript + 1953], 0);
 
     // Automatic: the record as it is, whatever the player holds now.
     mPlayer->AddMoney(5);
-    Safehouses().SetNearestSafehouse(12);
+    SaveGameRecord().bytes[kScript + 1953] = 12;
     ASSERT_TRUE(SaveGameMgr().SaveGame(1, true));
     EXPECT_EQ(Get32(Live(), 76), 10u);
-    EXPECT_EQ(Live()[kScript + 1953], 3);
+    EXPECT_EQ(Live()[kScript + 1953], 12);
     EXPECT_EQ(Get32(ReadSlotBytes(1).data() + 1, 76), 10u);
 }
 

@@ -15,7 +15,7 @@
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/main/GarageManager.h"
 #include "missions/main/MissionDirector.h"
-#include "missions/main/Safehouses.h"
+#include "missions/main/SafehouseManager.h"
 #include "tests/gui/map/MapAppFixture.h"
 
 namespace {
@@ -52,7 +52,7 @@ protected:
         Radar().Route().ClearTargets();
         Radar().Route().Clear();
         GetGarageManager().ClearGarages();
-        Safehouses().ClearSafehouses();
+        ReleaseSafehouseManager();
         MissionDirector().Reset();
         cProgressRecord::ClearDealerTips();
         Game().SetPaused(false, false);
@@ -301,7 +301,8 @@ TEST_F(MapListsTest, ASecondListsRowChoosesItsOwnPlaceAfterTheFirstListsIcons) {
         {"nine fixed places", cMapApp::kListFixedPlaces, Gui::FixedPlaces()[0]},
         {"table entries (the extra entry)", cMapApp::kListTableEntries, Gui::kExtraEntryPosition},
         {"named places", cMapApp::kListNamedPlaces, Gui::PlaceTableC()[0]},
-        {"safehouses", cMapApp::kListSafehouses, {U(250.0), 0, 0}},
+        // Safehouse 2's door.
+        {"safehouses", cMapApp::kListSafehouses, {348323, 2300108, 0}},
     };
     DealerNetwork().SetSitePosition(kSite, {U(300.0), 0, 0});
     cProgressRecord::SetDealerSite(kSite, 1);
@@ -311,7 +312,8 @@ TEST_F(MapListsTest, ASecondListsRowChoosesItsOwnPlaceAfterTheFirstListsIcons) {
     cProgressRecord::SetDealerTip(0, tip);
     SetExtraEntryFlag(1);
     SetProgressByteC(0, 1);
-    ASSERT_TRUE(Safehouses().AddSafehouse({{U(250.0), 0, 0}, sSafehouseRecord::kStateOwned, {0, 0, 0}}));
+    SafehouseManager().Begin();
+    SafehouseManager().Buy(2, true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         cMapApp& map = OpenRunningMap();

@@ -11,7 +11,7 @@
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/main/GarageManager.h"
 #include "missions/main/MapWorldLists.h"
-#include "missions/main/Safehouses.h"
+#include "missions/main/SafehouseManager.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
     void TearDown() override { Reset(); }
     static void Reset() {
         std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
-        Safehouses().ClearSafehouses();
+        ReleaseSafehouseManager();
         GetGarageManager().ClearGarages();
         GetGarageManager().SetGarageListHidden(false);
         GetGarageManager().SetLocationRowsHidden(false);
@@ -47,26 +47,13 @@ protected:
     }
 };
 
-TEST_F(MapWorldListsTest, TheSafehouseListIsEmptyUntilFilledAndHoldsAtMostTwentyOne) {
-    cSafehouses& safehouses = Safehouses();
-    EXPECT_EQ(safehouses.SafehouseCount(), 0);
-    EXPECT_EQ(safehouses.Safehouse(0), nullptr);
-    for (int32_t i = 0; i < cSafehouses::kCount; ++i) {
-        sSafehouseRecord record;
-        record.position = {i * 4096, -i * 4096, 0};
-        record.state = static_cast<uint32_t>(i % 4);
-        record.garagePosition = {i, i, 0};
-        ASSERT_TRUE(safehouses.AddSafehouse(record)) << i;
-    }
-    EXPECT_FALSE(safehouses.AddSafehouse({})) << "a 22nd is refused";
-    ASSERT_EQ(safehouses.SafehouseCount(), 21);
-    const sSafehouseRecord* last = safehouses.Safehouse(20);
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->position.x, 20 * 4096);
-    EXPECT_EQ(last->state, 0u);
-    EXPECT_EQ(last->garagePosition.y, 20);
-    EXPECT_EQ(safehouses.Safehouse(21), nullptr);
-    EXPECT_EQ(safehouses.Safehouse(-1), nullptr);
+TEST_F(MapWorldListsTest, TheSafehouseListIsEmptyUntilTheWorldStarts) {
+    // No manager before the main script makes one: nothing is owned, and
+    // the nearest owned safehouse is safehouse 0.
+    EXPECT_FALSE(HasSafehouseManager());
+    EXPECT_EQ(FindNearestOwnedSafehouse({4096, 4096, 0}, false, false), 0);
+    EXPECT_FALSE(HasSafehouseManager()) << "asking makes none";
+    EXPECT_EQ(FindNearestOwnedSafehouse({-4096, 0, 0}, true, true), 0);
 }
 
 TEST_F(MapWorldListsTest, TheGarageListAndItsTwoFlags) {
