@@ -4,7 +4,7 @@
 
 #include "engine/core/SaveGameMgr.h"
 #include "gui/minigames/PlayerControl.h"
-#include "missions/main/SafehouseLink.h"
+#include "missions/main/SafehouseManager.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
@@ -42,7 +42,7 @@ cBeautyPass::cBeautyPass() : mContinue(*this) {}
 cBeautyPass::~cBeautyPass() { mContinue.Clear(); }
 
 bool cBeautyPass::HasSaleFiles(int32_t index) {
-    if (index < 1 || index >= iSafehouseLink::kSafehouseCount) return false;
+    if (index < 1 || index >= kSafehouseCount) return false;
     return index != 4 && index != 6 && index != 7 && index != 9;
 }
 
@@ -94,11 +94,12 @@ void cBeautyPass::Continue() { mContinue.Fire(); }
 // --- the sale -------------------------------------------------------------
 
 int32_t cSafehouseSaleHandler::FindNearestDoor(const sFixedVector& point) {
-    const iSafehouseLink& safehouses = SafehouseLink();
+    if (!HasSafehouseManager()) return 0;
+    const cSafehouseManager& safehouses = SafehouseManager();
     int64_t best = kNoDoorDistance;
     int32_t nearest = 0;
-    for (int32_t index = 0; index < iSafehouseLink::kSafehouseCount; ++index) {
-        const sFixedVector door = safehouses.Facts(index).doorPoint;
+    for (int32_t index = 0; index < safehouses.SafehouseCount(); ++index) {
+        const sFixedVector door = safehouses.Safehouse(index)->doorPoint;
         const auto distance = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(DistanceSquared(point, door))));
         if (distance < best) {
             best = distance;
@@ -108,17 +109,20 @@ int32_t cSafehouseSaleHandler::FindNearestDoor(const sFixedVector& point) {
     return nearest;
 }
 
-int32_t cSafehouseSaleHandler::Price() const { return SafehouseLink().Facts(mSafehouseIndex).price; }
+int32_t cSafehouseSaleHandler::Price() const { return mRecord->price; }
 
 void cSafehouseSaleHandler::Start() {
     SetMissionBusy(true);
     const ScriptPlayer& player = GetScriptPlayer(kFirstPlayer);
     mSafehouseIndex = FindNearestDoor(player.GetPosition());
+    mRecord = HasSafehouseManager() ? SafehouseManager().Safehouse(mSafehouseIndex) : nullptr;
     ClearObjective();
     ClearAllObjectives();
     ClearScriptTexts();
     mBought = 0;
-    if (player.IsWastedOrBusted()) {
+    // Without the manager's records there is nothing to sell: the sale ends
+    // as for a player out of play.
+    if (player.IsWastedOrBusted() || mRecord == nullptr) {
         SetState(MVK_SCRIPT_FN(cSafehouseSaleHandler::Finished));
         return;
     }
@@ -156,7 +160,7 @@ void cSafehouseSaleHandler::OutroFinished() {
 }
 
 void cSafehouseSaleHandler::DoBuy() {
-    SafehouseLink().BuyAt(SafehouseLink().Facts(mSafehouseIndex).doorPoint, false);
+    SetSafehouseStateAt(mRecord->doorPoint, false);
     mBought = 1;
     if (SaveGameMgr().IsAutoSaveOn()) {
         WaitFrames(kSaveDelay, MakeCallback(MVK_SCRIPT_FN(cSafehouseSaleHandler::DoSave)));

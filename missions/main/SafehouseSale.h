@@ -16,6 +16,8 @@
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptSequences.h"
 
+struct sSafehouse;
+
 // The two cut-scene files of a safehouse: the intro, which repeats until
 // the outro takes over, and the outro, whose end fires the continue handle.
 class cBeautyPass final : public cScriptSequence<cBeautyPass, 2, 10> {
@@ -28,6 +30,7 @@ public:
     cBeautyPass();
     ~cBeautyPass() override;
 
+    static constexpr int32_t kSafehouseCount = 21;
     // Only the safehouses 1, 2, 3, 5, 8 and 10 to 20 have sale files.
     static bool HasSaleFiles(int32_t index);
     // "CSS_Safehouse_NN.seq" and "CSS_Safehouse_NNOut.seq" with NN the
@@ -65,8 +68,9 @@ public:
     static constexpr int32_t kSaveDelay = 30;
     static constexpr uint32_t kInputLockMode = 5;
 
-    // The door nearest to the point among all 21 safehouses, whatever their
-    // state; ties keep the lower index.
+    // The door nearest to the point among the safehouse manager's records
+    // (all 21 once it has begun), whatever their state; ties keep the lower
+    // index; 0 when none is nearer than 99,999 units.
     static int32_t FindNearestDoor(const sFixedVector& point);
 
     // States.
@@ -80,6 +84,9 @@ public:
     bool IsBuying() const { return mBuy != 0; }
     bool IsBought() const { return mBought != 0; }
     int32_t SafehouseIndex() const { return mSafehouseIndex; }
+    // The manager's record of the safehouse on sale; null before the start
+    // or when the manager holds none.
+    const sSafehouse* Record() const { return mRecord; }
     cBeautyPass& BeautyPass() { return mBeautyPass; }
     const cBeautyPass& BeautyPass() const { return mBeautyPass; }
 
@@ -87,6 +94,8 @@ private:
     int32_t Price() const;
 
     uint8_t mBuy = 0;
+    // The manager's, which outlives the sale.
+    const sSafehouse* mRecord = nullptr;
     cBeautyPass mBeautyPass;
     int32_t mSafehouseIndex = 0;
     uint8_t mBought = 0;

@@ -7,7 +7,7 @@
 #include "gui/pda/Pda.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
-#include "missions/main/SafehouseLink.h"
+#include "missions/main/SafehouseManager.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/PdaMailCommands.h"
 #include "script/runtime/RandomInt.h"
@@ -201,12 +201,13 @@ void cScriptEmailManager::OnEmailRead() {
 }
 
 void cScriptEmailManager::GiveSafehouses() {
-    iSafehouseLink& safehouses = SafehouseLink();
+    if (!HasSafehouseManager()) return;
+    const cSafehouseManager& safehouses = SafehouseManager();
     for (const sGift& gift : kGifts) {
-        const sSafehouseFacts facts = safehouses.Facts(gift.safehouse);
-        if (facts.state != sSafehouseFacts::kLocked || FindSubject(gift.subject) == nullptr) continue;
+        const sSafehouse* record = safehouses.Safehouse(gift.safehouse);
+        if (record == nullptr || record->state != sSafehouse::kLocked || FindSubject(gift.subject) == nullptr) continue;
         if (!IsEmailPresent(Id(gift.subject)) || !IsEmailRead(Id(gift.subject))) continue;
-        safehouses.BuyAt(facts.doorPoint, true);
+        SetSafehouseStateAt(record->doorPoint, true);
     }
 }
 

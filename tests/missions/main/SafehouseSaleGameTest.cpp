@@ -15,14 +15,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/FrameCounters.h"
-#include "engine/core/SaveGame.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/core/ProgressRecord.h"
+#include "engine/core/SaveGame.h"
 #include "engine/peds/Player.h"
 #include "gui/minigames/MiniGameApps.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/MissionDirector.h"
-#include "missions/main/SafehouseLink.h"
+#include "missions/main/GarageManager.h"
+#include "missions/main/SafehouseManager.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/OverlayManager.h"
@@ -37,38 +39,10 @@ namespace {
 
 using namespace record_bytes;
 
-constexpr int32_t kPrice = 12000;
+constexpr int32_t kDeedApp = 87;
 // The settings word of the record and its autosave bit.
 constexpr uint32_t kSettings = 80;
 constexpr uint32_t kAutosaveBit = 1u << 26;
-
-// Safehouses by hand: the one on sale stands a unit beside the player, the
-// others far off; purchases are recorded and paid as the manager pays them.
-class cSaleSafehouses final : public iSafehouseLink {
-public:
-    sSafehouseFacts Facts(int32_t index) const override {
-        if (index < 0 || index >= kSafehouseCount) return {};
-        return facts[static_cast<size_t>(index)];
-    }
-    void BuyAt(const sFixedVector& point, bool free) override {
-        bought.push_back({point, free});
-        if (!free) GetScriptPlayer(0).AddMoney(-kPrice);
-    }
-    void PutNear(const sFixedVector& player, int32_t onSale) {
-        for (int32_t i = 0; i < kSafehouseCount; ++i) {
-            const sFixedVector far{player.x + (i + 1) * 4096 * 500, player.y + 4096 * 500, 0};
-            facts[static_cast<size_t>(i)] = {far, kPrice, sSafehouseFacts::kForSale};
-        }
-        facts[static_cast<size_t>(onSale)].doorPoint = {player.x + 4096, player.y, player.z};
-    }
-
-    struct sBuy {
-        sFixedVector point;
-        bool free;
-    };
-    std::array<sSafehouseFacts, kSafehouseCount> facts{};
-    std::vector<sBuy> bought;
-};
 
 TEST(SafehouseSaleFiles, TheFilesAreNamedAfterTheSafehouseNumberAndOnlyTheSaleableHaveThem) {
     EXPECT_EQ(cBeautyPass::IntroFileName(1), "CSS_Safehouse_02.seq");
@@ -81,34 +55,26 @@ TEST(SafehouseSaleFiles, TheFilesAreNamedAfterTheSafehouseNumberAndOnlyTheSaleab
     EXPECT_EQ(without, (std::vector<int32_t>{-1, 0, 4, 6, 7, 9, 21}));
 }
 
-TEST(SafehouseSaleFiles, TheNearestDoorCountsInThreeDimensionsAndATieKeepsTheLowerIndex) {
-    cSaleSafehouses safehouses;
-    safehouses.PutNear({0, 0, 0}, 5);
-    SetSafehouseLink(&safehouses);
-    EXPECT_EQ(cSafehouseSaleHandler::FindNearestDoor({0, 0, 0}), 5);
-    // Door 3 as near as door 5, one above and one beside the point.
-    safehouses.facts[3].doorPoint = {0, 0, 4096};
-    EXPECT_EQ(cSafehouseSaleHandler::FindNearestDoor({0, 0, 0}), 3);
-    // Nothing within 99,999 units: index 0.
-    for (sSafehouseFacts& facts : safehouses.facts) facts.doorPoint = {409600000, 0, 0};
-    EXPECT_EQ(cSafehouseSaleHandler::FindNearestDoor({0, 0, 0}), 0);
-    SetSafehouseLink(nullptr);
-}
-
 class SafehouseSaleGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         ASSERT_TRUE(mRunner.StartGame(info->name(), 11, error)) << error;
-        SetSafehouseLink(&mSafehouses);
+        // The manager's records are what is sold; its own update (the
+        // handler that starts a sale at a buy point) stays out of the way.
+        GetGarageManager().ClearLockupSwitches();
+        cSafehouseManager::Reset();
+        SafehouseManager().Begin();
+        SafehouseManager().SetSuspended(true);
         Put32(SaveGameRecord().bytes, kSettings, Get32(SaveGameRecord().bytes, kSettings) & ~kAutosaveBit);
         mToggles = MissionWorldCalls().safehouseSaleToggles;
     }
     void TearDown() override {
         mRunner.StopModule();
         ClearSequenceFilesMissing();
-        SetSafehouseLink(nullptr);
+        ReleaseSafehouseManager();
+        GetGarageManager().ClearLockupSwitches();
         EXPECT_EQ(mRunner.UnknownHolders(), std::vector<std::string>{});
     }
 
@@ -116,15 +82,29 @@ protected:
     static OverlayDescriptor& Descriptor() { return GetOverlayDescriptor(kSafehouseSaleDescriptor); }
     static cSafehouseSaleHandler* Handler() { return gSafehouseSale.Handler(); }
 
-    // The sale of the safehouse beside the player, with that much money.
+    static sSafehouse& House(int32_t index) { return *SafehouseManager().Safehouse(index); }
+    static int32_t Price(int32_t index) { return House(index).price; }
+    static bool IsOwned(int32_t index) {
+        return House(index).state == sSafehouse::kOwned && cProgressRecord::GetSafehouseBit(static_cast<uint32_t>(index));
+    }
+    // The sale started by a player a unit from the safehouse's door, with
+    // that much money. He is put back at once: the sale found its safehouse
+    // at its start, and the city around him stays loaded.
     void StartSale(int32_t index, int32_t money) {
-        mSafehouses.PutNear(Player().GetPosition(), index);
+        cPlayer* player = PlayerTable().Get(0);
+        ASSERT_NE(player, nullptr);
+        const sFixedVector home = player->GetPosition();
+        const sFixedVector door = House(index).doorPoint;
+        player->SetPosition({door.x + 4096, door.y, door.z});
         Player().AddMoney(money - Player().GetMoney());
         ASSERT_EQ(Player().GetMoney(), money);
         ASSERT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
-        ASSERT_TRUE(mRunner.StartModule(Descriptor()));
+        const bool started = mRunner.StartModule(Descriptor());
+        player->SetPosition(home);
+        ASSERT_TRUE(started);
         ASSERT_NE(Handler(), nullptr);
         EXPECT_EQ(Handler()->SafehouseIndex(), index);
+        EXPECT_EQ(Handler()->Record(), &House(index));
     }
     // Runs until the sale's last state; the module then asks for its stop.
     void RunToFinished(int32_t frameLimit) {
@@ -163,12 +143,24 @@ protected:
     }
 
     cHeadlessScriptRunner mRunner;
-    cSaleSafehouses mSafehouses;
     uint32_t mToggles = 0;
 };
 
+TEST_F(SafehouseSaleGameTest, TheNearestDoorCountsInThreeDimensionsAndATieKeepsTheLowerIndex) {
+    // Every door far off, door 5 a unit beside the point.
+    for (int32_t i = 0; i < cBeautyPass::kSafehouseCount; ++i) House(i).doorPoint = {(i + 1) * 4096 * 500, 4096 * 500, 0};
+    House(5).doorPoint = {4096, 0, 0};
+    EXPECT_EQ(cSafehouseSaleHandler::FindNearestDoor({0, 0, 0}), 5);
+    // Door 3 as near as door 5, a unit above the point.
+    House(3).doorPoint = {0, 0, 4096};
+    EXPECT_EQ(cSafehouseSaleHandler::FindNearestDoor({0, 0, 0}), 3);
+    // Nothing within 99,999 units: index 0.
+    for (int32_t i = 0; i < cBeautyPass::kSafehouseCount; ++i) House(i).doorPoint = {409600000, 0, 0};
+    EXPECT_EQ(cSafehouseSaleHandler::FindNearestDoor({0, 0, 0}), 0);
+}
+
 TEST_F(SafehouseSaleGameTest, MoneyEqualToThePriceBuysThroughTheDeedGameAndTheClosingShot) {
-    StartSale(2, kPrice);
+    StartSale(2, Price(2));
     EXPECT_TRUE(MissionDirector().IsBusy()) << "a sale counts as a mission";
     // The tour plays while the deed game waits for its screen.
     const sSequence* intro = Handler()->BeautyPass().Slot(Handler()->BeautyPass().IntroSlot());
@@ -185,7 +177,7 @@ TEST_F(SafehouseSaleGameTest, MoneyEqualToThePriceBuysThroughTheDeedGameAndTheCl
 
     RunDeedGame();
     EXPECT_TRUE(Handler()->IsBuying());
-    EXPECT_TRUE(mSafehouses.bought.empty()) << "not before the closing shot ends";
+    EXPECT_FALSE(IsOwned(2)) << "not before the closing shot ends";
     const cBeautyPass& pass = Handler()->BeautyPass();
     const sSequence* outro = pass.Slot(pass.OutroSlot());
     ASSERT_NE(outro, nullptr);
@@ -197,17 +189,16 @@ TEST_F(SafehouseSaleGameTest, MoneyEqualToThePriceBuysThroughTheDeedGameAndTheCl
     EXPECT_EQ(continues[0].holder, &pass);
 
     RunToFinished(120);
-    ASSERT_EQ(mSafehouses.bought.size(), 1u);
-    EXPECT_FALSE(mSafehouses.bought[0].free);
-    EXPECT_EQ(mSafehouses.bought[0].point.x, mSafehouses.facts[2].doorPoint.x);
+    EXPECT_TRUE(IsOwned(2));
     EXPECT_EQ(Player().GetMoney(), 0) << "charged once, by the purchase";
+    EXPECT_EQ(SafehouseManager().FindNearestOwned(House(2).doorPoint, false, false), 2);
     EXPECT_TRUE(Handler()->IsBought());
     EXPECT_EQ(EnteredAt("cSafehouseSaleHandler::DoBuy"), EnteredAt("cSafehouseSaleHandler::Finished"))
         << "autosave off: finished in the purchase's frame";
 }
 
 TEST_F(SafehouseSaleGameTest, WithoutTheMoneyTheHelpIsShownAndNothingIsBought) {
-    StartSale(3, kPrice - 1);
+    StartSale(3, Price(3) - 1);
     EXPECT_EQ(GetCurrentHelpText(), cSafehouseSaleHandler::kCannotPayHelp);
     const std::vector<sScriptWait> dismissals = WaitsOn("cSafehouseSaleHandler::CheckBuy");
     ASSERT_EQ(dismissals.size(), 1u);
@@ -215,26 +206,26 @@ TEST_F(SafehouseSaleGameTest, WithoutTheMoneyTheHelpIsShownAndNothingIsBought) {
     ASSERT_TRUE(mRunner.Fire(dismissals[0]));
     EXPECT_FALSE(Handler()->IsBuying());
     RunToFinished(120);
-    EXPECT_TRUE(mSafehouses.bought.empty());
+    EXPECT_FALSE(IsOwned(3));
     EXPECT_EQ(EnteredAt("cSafehouseSaleHandler::DoBuy"), -1);
-    EXPECT_EQ(Player().GetMoney(), kPrice - 1);
+    EXPECT_EQ(Player().GetMoney(), Price(3) - 1);
 }
 
 TEST_F(SafehouseSaleGameTest, MoneySpentDuringTheDeedGameIsMissedAtTheSecondLook) {
-    StartSale(14, kPrice);
+    StartSale(14, Price(14));
     EXPECT_FALSE(WaitsOn("cSafehouseSaleHandler::CheckBuy").empty()) << "the deed game started";
     Player().AddMoney(-1);
     RunDeedGame();
     EXPECT_FALSE(Handler()->IsBuying());
     RunToFinished(120);
-    EXPECT_TRUE(mSafehouses.bought.empty());
-    EXPECT_EQ(Player().GetMoney(), kPrice - 1);
+    EXPECT_FALSE(IsOwned(14));
+    EXPECT_EQ(Player().GetMoney(), Price(14) - 1);
 }
 
 TEST_F(SafehouseSaleGameTest, AQuitDeedGameBuysNothing) {
-    StartSale(10, kPrice * 2);
-    // The player quits on the deed game's screen; its task tells the sale
-    // while the screen is still up.
+    StartSale(10, Price(10) * 2);
+    // The player quits on the deed game's screen; from there on the game
+    // runs by itself: the task closes the screen and the sale goes on.
     Gui::cDeedApp* deed = nullptr;
     for (int32_t frame = 0; frame < 60 && deed == nullptr; ++frame) {
         mRunner.RunFrames(1);
@@ -242,18 +233,15 @@ TEST_F(SafehouseSaleGameTest, AQuitDeedGameBuysNothing) {
     }
     ASSERT_NE(deed, nullptr);
     deed->Finish(cGenericPlayerMiniGameTask::kResultQuit);
-    ASSERT_TRUE(IsMiniGameQuit());
-    const std::vector<sScriptWait> done = WaitsOn("cSafehouseSaleHandler::CheckBuy");
-    ASSERT_EQ(done.size(), 1u);
-    const_cast<cScriptProcessBase*>(done[0].receiver)->HandleEvent(done[0].callbackIndex);
-    EXPECT_FALSE(Handler()->IsBuying()) << "the money is there, but the deed was not signed";
     RunToFinished(120);
-    EXPECT_TRUE(mSafehouses.bought.empty());
-    EXPECT_EQ(Player().GetMoney(), kPrice * 2);
+    EXPECT_EQ(EnteredAt("cSafehouseSaleHandler::DoBuy"), -1) << "the money is there, but the deed was not signed";
+    EXPECT_FALSE(IsOwned(10));
+    EXPECT_EQ(Player().GetMoney(), Price(10) * 2);
+    EXPECT_NE(Pda().GetCurrentAppId(), kDeedApp) << "the screen closed";
 }
 
 TEST_F(SafehouseSaleGameTest, ASkippedClosingShotGoesOnLikeAPlayedOne) {
-    StartSale(11, kPrice);
+    StartSale(11, Price(11));
     RunDeedGame();
     cBeautyPass& pass = Handler()->BeautyPass();
     const int32_t slot = pass.OutroSlot();
@@ -268,7 +256,7 @@ TEST_F(SafehouseSaleGameTest, ASkippedClosingShotGoesOnLikeAPlayedOne) {
     EXPECT_LT(frames, 30);
     EXPECT_TRUE(ScriptProbe().MissionEntered("cSafehouseSaleHandler::Finished"));
     ExpectEnded();
-    EXPECT_EQ(mSafehouses.bought.size(), 1u);
+    EXPECT_TRUE(IsOwned(11));
 }
 
 TEST_F(SafehouseSaleGameTest, ASafehouseWithoutSaleFilesAndAMissingClosingFileBothEnd) {
@@ -279,15 +267,14 @@ TEST_F(SafehouseSaleGameTest, ASafehouseWithoutSaleFilesAndAMissingClosingFileBo
     } cases[] = {{"no files", 4, false}, {"closing file missing", 12, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        mSafehouses.bought.clear();
         mToggles = MissionWorldCalls().safehouseSaleToggles;
         const std::string outro = cBeautyPass::OutroFileName(c.index);
         const std::string_view missing[] = {outro};
         if (c.missingOutro) SetSequenceFilesMissing(missing);
-        StartSale(c.index, kPrice);
+        StartSale(c.index, Price(c.index));
         RunDeedGame();
         RunToFinished(30);
-        EXPECT_EQ(mSafehouses.bought.size(), 1u);
+        EXPECT_TRUE(IsOwned(c.index));
         mRunner.StopModule();
         ClearSequenceFilesMissing();
         EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
@@ -296,7 +283,7 @@ TEST_F(SafehouseSaleGameTest, ASafehouseWithoutSaleFilesAndAMissingClosingFileBo
 
 TEST_F(SafehouseSaleGameTest, WithAutosaveOnTheSaleSavesThirtyFramesAfterThePurchase) {
     Put32(SaveGameRecord().bytes, kSettings, Get32(SaveGameRecord().bytes, kSettings) | kAutosaveBit);
-    StartSale(13, kPrice);
+    StartSale(13, Price(13));
     RunDeedGame();
     RunToFinished(200);
     const int64_t bought = EnteredAt("cSafehouseSaleHandler::DoBuy");
@@ -309,7 +296,7 @@ TEST_F(SafehouseSaleGameTest, APlayerBustedAtTheStartEndsTheSaleAtOnce) {
     ASSERT_NE(player, nullptr);
     player->RespawnSequence().timer = 0;
     ASSERT_TRUE(Player().IsWastedOrBusted());
-    StartSale(2, kPrice);
+    StartSale(2, Price(2));
     EXPECT_EQ(EnteredAt("cSafehouseSaleHandler::Finished"), EnteredAt("cSafehouseSaleHandler::Start"));
     ExpectEnded();
     EXPECT_EQ(Handler()->BeautyPass().Slot(0), nullptr) << "no tour";

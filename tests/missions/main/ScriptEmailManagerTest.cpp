@@ -19,9 +19,11 @@
 #include "engine/core/ProgressRecord.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/SafehouseLink.h"
+#include "missions/main/GarageManager.h"
+#include "missions/main/SafehouseManager.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/PdaMailCommands.h"
+#include "script/runtime/ScriptPlayer.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/missions/main/FlowTestWorld.h"
 
@@ -78,23 +80,6 @@ void MarkRead(uint16_t subject) {
     }
 }
 
-// Safehouses by hand: each a door point, a state and the purchases asked.
-class cTestSafehouses final : public iSafehouseLink {
-public:
-    sSafehouseFacts Facts(int32_t index) const override {
-        if (index < 0 || index >= kSafehouseCount) return {};
-        return facts[static_cast<size_t>(index)];
-    }
-    void BuyAt(const sFixedVector& point, bool free) override { bought.push_back({point, free}); }
-
-    std::array<sSafehouseFacts, kSafehouseCount> facts{};
-    struct sBuy {
-        sFixedVector point;
-        bool free;
-    };
-    std::vector<sBuy> bought;
-};
-
 class ScriptEmailManagerTest : public cFlowWorldTest {
 protected:
     // The store lives for the whole run, its two empty handles with it: made
@@ -104,16 +89,16 @@ protected:
         cFlowWorldTest::SetUp();
         ResetEmailStore();
         GetEmailStore().Mute(false);
-        for (int32_t i = 0; i < iSafehouseLink::kSafehouseCount; ++i) {
-            mSafehouses.facts[static_cast<size_t>(i)] = {At(100.0 * i, 50), 1000, sSafehouseFacts::kForSale};
-        }
-        SetSafehouseLink(&mSafehouses);
+        GetGarageManager().ClearLockupSwitches();
+        cSafehouseManager::Reset();
+        SafehouseManager().Begin();
         Manager().Setup();
     }
     void TearDown() override {
         SetMainScriptHold(false);
         ReleaseScriptEmailManager();
-        SetSafehouseLink(nullptr);
+        ReleaseSafehouseManager();
+        GetGarageManager().ClearLockupSwitches();
         ResetEmailStore();
         cFlowWorldTest::TearDown();
     }
@@ -122,8 +107,6 @@ protected:
     static uint32_t MailCount() { return Script()[kMailCount]; }
     static uint32_t QueueCount() { return Script()[kQueueCount]; }
     static void Done(uint32_t id) { MissionDirector().SetMissionDone(id); }
-
-    cTestSafehouses mSafehouses;
 };
 
 TEST_F(ScriptEmailManagerTest, TheTableHasFiftyNineEntriesEachTiedToOneMissionWithARecord) {
@@ -309,26 +292,26 @@ TEST_F(ScriptEmailManagerTest, ALockedSafehouseIsGivenFreeOnceItsMailIsRead) {
         bool read;
         bool given;
     } cases[] = {
-        {"locked, read", sSafehouseFacts::kLocked, true, true},
-        {"locked, unread", sSafehouseFacts::kLocked, false, false},
-        {"owned", sSafehouseFacts::kOwned, true, false},
-        {"for sale", sSafehouseFacts::kForSale, true, false},
+        {"locked, read", sSafehouse::kLocked, true, true},
+        {"locked, unread", sSafehouse::kLocked, false, false},
+        {"owned", sSafehouse::kOwned, true, false},
+        {"for sale", sSafehouse::kForSale, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
-        mSafehouses.bought.clear();
-        mSafehouses.facts[7].state = c.state;
+        sSafehouse& house = *SafehouseManager().Safehouse(7);
+        house.state = c.state;
+        GetScriptPlayer(0).AddMoney(100000 - GetScriptPlayer(0).GetMoney());
         ASSERT_TRUE(SendEmail(931, 1347, 1342, 0, true, true, true));
         if (c.read) MarkRead(1347);
         Manager().OnEmailRead();
-        ASSERT_EQ(mSafehouses.bought.size(), c.given ? 1u : 0u);
-        if (c.given) {
-            EXPECT_EQ(mSafehouses.bought[0].point.x, mSafehouses.facts[7].doorPoint.x);
-            EXPECT_EQ(mSafehouses.bought[0].point.y, mSafehouses.facts[7].doorPoint.y);
-            EXPECT_TRUE(mSafehouses.bought[0].free);
-        }
+        EXPECT_EQ(house.state, c.given ? sSafehouse::kOwned : c.state);
+        EXPECT_EQ(cProgressRecord::GetSafehouseBit(7), c.given);
+        EXPECT_EQ(GetScriptPlayer(0).GetMoney(), 100000) << "given, not sold";
     }
+    // The other gifts stay locked: their mails never came.
+    for (const int32_t other : {4, 6, 9}) EXPECT_EQ(SafehouseManager().Safehouse(other)->state, sSafehouse::kLocked);
 }
 
 TEST_F(ScriptEmailManagerTest, TheFirstReadRunTenFramesAfterSetupHandsTheMailStoreItsCallback) {
