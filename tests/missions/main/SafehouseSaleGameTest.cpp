@@ -303,4 +303,15 @@ TEST_F(SafehouseSaleGameTest, APlayerBustedAtTheStartEndsTheSaleAtOnce) {
     player->RespawnSequence().timer = -1;
 }
 
+TEST_F(SafehouseSaleGameTest, WithoutTheSafehouseManagerTheSaleEndsAtOnce) {
+    ReleaseSafehouseManager();
+    Player().AddMoney(100000 - Player().GetMoney());
+    ASSERT_TRUE(mRunner.StartModule(Descriptor()));
+    ASSERT_NE(Handler(), nullptr);
+    EXPECT_EQ(Handler()->Record(), nullptr);
+    EXPECT_EQ(EnteredAt("cSafehouseSaleHandler::Finished"), EnteredAt("cSafehouseSaleHandler::Start"));
+    ExpectEnded();
+    EXPECT_EQ(Player().GetMoney(), 100000);
+}
+
 }  // namespace
