@@ -32,7 +32,8 @@ public:
     ~cGenericPlayerMiniGameTask() override = default;
 
     void Process(sTaskContext& context, sTaskResult& result) override;
-    // The callback fires; the app is left to the destructor's close.
+    // The callback fires (unless the screen's end fired a one-shot handle
+    // already); the app is left to the destructor's close.
     void OnDelete() override;
     const sTaskTypeTag* GetTypeTag() const override { return &kTypeTag; }
     bool CanRun(const sTaskContext& context) const override;
@@ -43,6 +44,15 @@ public:
     // The script hears that the game ended, unless its receiver is gone; a
     // one-shot handle is emptied afterwards, so it is heard once.
     void FireCallback();
+    // The game's screen has decided: the result is written and the script
+    // hears of it while the screen and this task are still up, so the
+    // result queries (quit, pass, done) answer the script's callback. Heard
+    // only at the deletion, the PDA would be back on the HUD and every
+    // query false: a quit game would read as a pass.
+    void OnScreenEnded(int32_t result) {
+        SetResult(result);
+        FireCallback();
+    }
 
     int32_t RequiredState() const { return mRequiredState; }
     bool IsOneShot() const { return mOneShot != 0; }

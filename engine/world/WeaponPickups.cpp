@@ -16,8 +16,8 @@
 #include "engine/world/AmbientEmitters.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/PropManager.h"
-#include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/ScriptEmailManager.h"
 #include "script/runtime/HelpText.h"
 
 namespace {
@@ -306,7 +306,8 @@ void cPickupLuckLion::FinishCollection() {
     GameStats().AddLuckyLion();
     if (collected > 1) {
         ShowHelpTextWithCallback(kLaterLionText, kTextFrames, false, false);
-        NotifyLionCollected();
+        // The mail held back for two lions may go now.
+        if (cScriptEmailManager* mail = FindScriptEmailManager()) mail->SendDueEmails(0);
     } else {
         ShowHelpTextWithCallback(kFirstLionText, kTextFrames, false, false);
     }

@@ -1,9 +1,10 @@
 #pragma once
 // The base of the touch mini-game screens that a player's mini-game task
 // opens: the game reads the task's four parameters and, once decided,
-// writes its result (1 pass, 2 quit, 0 fail) into the task and ends. Until
-// a game is built its screen decides at its first update with a pass; a
-// result given before that (Finish) stands instead.
+// writes its result (1 pass, 2 quit, 0 fail) into the task, tells the
+// task's script and ends. Until a game is built its screen decides at its
+// first update with a pass; a result given before that (Finish) stands
+// instead.
 
 #include <cstdint>
 
@@ -26,13 +27,13 @@ public:
         if (mFinished == 0) Finish(kResultPass);
     }
 
-    // The result goes into the player's task and the game ends. A second
-    // call changes nothing.
+    // The result goes into the player's task, whose script hears of it now,
+    // and the game ends. A second call changes nothing.
     void Finish(int32_t result) {
         if (mFinished != 0) return;
         mFinished = 1;
         mResult = result;
-        if (cGenericPlayerMiniGameTask* task = Task()) task->SetResult(result);
+        if (cGenericPlayerMiniGameTask* task = Task()) task->OnScreenEnded(result);
     }
     bool IsFinished() const override { return mFinished != 0; }
     int32_t GetResult() const override { return mResult; }

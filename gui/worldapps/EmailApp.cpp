@@ -8,7 +8,7 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/worldapps/EmailStore.h"
-#include "script/runtime/ScriptEmailManager.h"
+#include "missions/main/ScriptEmailManager.h"
 
 namespace Gui {
 
@@ -138,7 +138,10 @@ bool cEmailApp::OpenMail(int32_t n) {
     }
     mMission = cScriptEmailManager::kNoMission;
     if (mail.third == kNoLookupBody && mail.second == kNoLookupSubject) return true;
-    const int32_t mission = cScriptEmailManager::GetUnlockMission(mail.third, mail.second);
+    // Before the main script has its e-mail manager no mail unlocks any.
+    const cScriptEmailManager* manager = FindScriptEmailManager();
+    const int32_t mission =
+        manager != nullptr ? manager->GetUnlockMission(mail.third, mail.second) : cScriptEmailManager::kNoMission;
     // A done mission's mail is only read again.
     if (mission > cScriptEmailManager::kTriggerMail && cProgressRecord::IsMissionPassed(static_cast<uint32_t>(mission))) {
         return true;

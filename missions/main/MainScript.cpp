@@ -27,6 +27,7 @@
 #include "missions/main/MissionRecords.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/SafehouseManager.h"
+#include "missions/main/ScriptEmailManager.h"
 #include "missions/main/StartupTables.h"
 #include "missions/main/TripSkip.h"
 #include "missions/main/ZoneSetup.h"
@@ -113,6 +114,7 @@ void CScriptMain::CreateWorldObjects() {
     Director();
     GateManager();
     AmbientTrucks();
+    ScriptEmailManager();
     Rampages();
     Packages();
     StuntJumps();
@@ -140,6 +142,9 @@ void CScriptMain::ConnectEffectPartners() {
     partners.unlockSafehouseAt = [](const sFixedVector& point) {
         if (HasSafehouseManager()) SafehouseManager().BuyAt(point, true);
     };
+    partners.sendUnlockEmails = [](uint32_t missionId) {
+        if (cScriptEmailManager* mail = FindScriptEmailManager()) mail->SendDueEmails(missionId);
+    };
 }
 
 bool CScriptMain::Stop() {
@@ -157,6 +162,7 @@ void CScriptMain::DestroyWorldObjects() {
     Destroy(mDirector);
     Destroy(mGateManager);
     Destroy(mTrucks);
+    ReleaseScriptEmailManager();
     Destroy(mRampages);
     Destroy(mPackages);
     Destroy(mStuntJumps);
@@ -227,6 +233,7 @@ void CScriptMain::StartWorld() {
     Market().Setup();
     AmbientTrucks().SetState(MVK_SCRIPT_FN(cAmbientTruckHandler::Update));
     SwapManager().Setup();
+    ScriptEmailManager().Setup();
     Rampages().Setup();
 
     Packages().BeginWorld();
@@ -257,6 +264,7 @@ void CScriptMain::StartWorld() {
         LoadMissionRecords(director);
         GetGarageManager().Restore();
         SafehouseManager().Restore();
+        ScriptEmailManager().Restore();
         SaveGameMgr().ForgetLoadedGame();
         control.resume = 0;
     } else {
@@ -461,7 +469,6 @@ void SetMainScriptHold(bool hold) {
     gScriptMain.SetHold(hold);
 }
 
-void NotifyLionCollected() { gScriptMain.OnLionCollected(); }
 
 void StartFadeOutAndFadeIn(FadeOutAndFadeIn*& holder, const sCallbackHandle& fadedOut,
                            const sCallbackHandle& fadingBack, uint8_t secondFader, uint8_t pause,

@@ -74,7 +74,6 @@ public:
         uint32_t starts = 0;
         uint32_t updates = 0;
         uint32_t stops = 0;
-        uint32_t lionsCollected = 0;
         uint32_t worldStarts = 0;
     };
     const sCounts& Counts() const { return mCounts; }
@@ -144,10 +143,6 @@ public:
     void ToggleSafehouseSaleOverlay(bool on);
     const tOverlayHandle& SideOverlay() const { return mSideOverlay; }
 
-    // A lion pickup was collected after another one; the mission flow's
-    // answer to it comes with the missions, so it is counted.
-    void OnLionCollected() { ++mCounts.lionsCollected; }
-
     // The platform shell's answer to the start-up sign-in screens.
     static void OnInitialComplete();
     static bool IsInitialComplete();
@@ -199,10 +194,6 @@ private:
 
 // The module object of row 0.
 extern CScriptMain gScriptMain;
-
-// The world's word to the main script: a lion was collected when more than
-// one has been.
-void NotifyLionCollected();
 
 // The main script's cut-scene bookend.
 cCutsceneBookend& CutsceneBookend();

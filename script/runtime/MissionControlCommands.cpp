@@ -30,6 +30,7 @@
 #include "missions/ambient/TollBoothManager.h"
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/GarageManager.h"
+#include "missions/main/ContextHelp.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/SafehouseManager.h"
 #include "missions/main/MissionDirector.h"
@@ -118,6 +119,8 @@ void StopAmbientMissions(bool stopped) { MissionDirector().SetAmbientMissionsSto
 void CheckAwards() { MissionDirector().CheckCompletionAwards(); }
 
 void RequestAutosave() { MissionDirector().AutosaveAfterPass(); }
+
+void RunContextHelpCheck() { ContextHelp().RunCheckNow(); }
 
 void StartEndGame(bool on) {
     MissionDirector().ToggleEnvironmentOverlay(false);

@@ -86,6 +86,8 @@ void SetMissionRecordStatus(uint32_t missionId, uint32_t status);
 void StopAmbientMissions(bool stopped);
 void CheckAwards();
 void RequestAutosave();
+// The context help runs its check now (a PDA hint it waits to give).
+void RunContextHelpCheck();
 // The environment module unloaded, then the end-game module switched on or
 // off.
 void StartEndGame(bool on);

@@ -7,6 +7,7 @@
 
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
+#include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
@@ -77,6 +78,7 @@ constexpr cOverlay* ModuleOfRow(std::size_t row) {
     if (row == kMainScriptDescriptor) return &gScriptMain;
     if (row == kScriptInitDescriptor) return &gScriptInit;
     if (row == kEndGameDescriptor) return &gEndGame;
+    if (row == kSafehouseSaleDescriptor) return &gSafehouseSale;
     return &gPlaceholders[row - 1];
 }
 

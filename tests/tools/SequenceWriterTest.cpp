@@ -137,18 +137,19 @@ TEST(SequenceWriterTest, TheReleaseScenesHaveTheirCueAndEndEvents) {
     }
 }
 
-// The sale scenes: an intro and an outro for each safehouse ever offered
-// for sale (files 02, 03, 04, 06, 09 and 11 to 21, the index + 1); only the
-// outro ends, with both end events.
-TEST(SequenceWriterTest, TheSafehouseSaleScenesHaveAnIntroAndAnEndingOutro) {
-    std::vector<int32_t> numbers{2, 3, 4, 6, 9};
-    for (int32_t n = 11; n <= 21; ++n) numbers.push_back(n);
-    for (const int32_t n : numbers) {
-        for (const bool outro : {false, true}) {
-            const std::string name = (n < 10 ? "Safehouse_0" : "Safehouse_") + std::to_string(n) + (outro ? "Out" : "");
+// The safehouse sale's tour and closing shot: both files for each of the
+// safehouses 02, 03, 04, 06, 09 and 11 to 21, none for the others, each with
+// a camera and a tap skip from the start.
+TEST(SequenceWriterTest, TheSafehouseSaleScenesExistForTheSafehousesOnSale) {
+    const std::filesystem::path folder = std::filesystem::path(MVK_SAMPLE_SOURCE) / "sequences";
+    for (int32_t number = 1; number <= 21; ++number) {
+        const std::string base = std::string("Safehouse_") + (number < 10 ? "0" : "") + std::to_string(number);
+        const bool onSale = number != 1 && number != 5 && number != 7 && number != 8 && number != 10;
+        for (const std::string& name : {base, base + "Out"}) {
             SCOPED_TRACE(name);
-            std::ifstream in(std::filesystem::path(MVK_SAMPLE_SOURCE) / "sequences" / (name + ".txt"));
-            ASSERT_TRUE(in.good());
+            std::ifstream in(folder / (name + ".txt"));
+            ASSERT_EQ(in.good(), onSale);
+            if (!onSale) continue;
             std::stringstream text;
             text << in.rdbuf();
             std::vector<uint8_t> bytes;
@@ -156,21 +157,11 @@ TEST(SequenceWriterTest, TheSafehouseSaleScenesHaveAnIntroAndAnEndingOutro) {
             ASSERT_TRUE(ConvertSequenceText(text.str(), bytes, &error)) << error;
             sSeqFileData data;
             ASSERT_TRUE(ReadSequenceFile(bytes, data, error)) << error;
-            bool end27 = false, end28 = false;
-            for (int32_t i = 0; i < data.eventCount; ++i) {
-                end27 = end27 || data.events[i].id == 27;
-                end28 = end28 || data.events[i].id == 28;
-            }
-            EXPECT_EQ(end27, outro);
-            EXPECT_EQ(end28, outro);
-            EXPECT_GT(data.cameraKeyCount, 0);
+            EXPECT_GE(data.cameraKeyCount, 2);
+            ASSERT_EQ(data.skipCount, 1);
+            EXPECT_EQ(data.eventCount, 0) << "the sale arms the ends itself";
             FreeSequenceFile(data);
         }
-    }
-    for (const char* none : {"Safehouse_01", "Safehouse_05", "Safehouse_07", "Safehouse_08", "Safehouse_10"}) {
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(MVK_SAMPLE_SOURCE) / "sequences" /
-                                             (std::string(none) + ".txt")))
-            << none;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/audio/SoundEffects.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
@@ -31,6 +32,7 @@
 #include "gui/controls/TouchLayer.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/ScriptEmailManager.h"
 #include "script/runtime/ContainerController.h"
 #include "script/runtime/HelpText.h"
 #include "tests/script/runtime/HelpTextTable.h"
@@ -777,6 +779,15 @@ TEST_F(PickupsTest, ARandomGoodsRollNeverGivesNineBeforeMission947) {
 
 class LionPickupTest : public PickupContainerTest {
 protected:
+    // The mail of the lions' mission waits in the record's mail queue (or
+    // came at once when a full queue made room).
+    static bool IsLionMailQueued() {
+        if (cProgressRecord::FindEmail(1468) >= 0) return true;
+        for (uint32_t n = 0; n < cProgressRecord::GetQueuedEmailCount(); ++n) {
+            if (cProgressRecord::GetQueuedEmail(n).second == 1468) return true;
+        }
+        return false;
+    }
     cPickupLuckLion& Lion(uint8_t number, const sFixedVector& at = {}) {
         auto* lion = static_cast<cPickupLuckLion*>(CreatePickupByKind(kPickupLuckLion, at, number, -1, 0));
         EXPECT_NE(lion, nullptr);
@@ -835,7 +846,6 @@ TEST_F(LionPickupTest, ALionInPlayIsCollectedOverThirtyStepsAndMarkedInTheSaveRe
     EXPECT_EQ(statue->GetDefinitionIndex(), cPickupLuckLion::kStatueDefinition);
     EXPECT_NE(PickupManager().Lions().emitter.Target(), nullptr);
     const uint16_t lions = GameStats().LuckyLions();
-    const uint32_t told = gScriptMain.Counts().lionsCollected;
     Step(lion);
     EXPECT_EQ(PickupManager().Lions().collecting, 1);
     EXPECT_EQ(lion.GetState(), cBasePickup::kWaiting) << "the statue shrinks first";
@@ -852,10 +862,16 @@ TEST_F(LionPickupTest, ALionInPlayIsCollectedOverThirtyStepsAndMarkedInTheSaveRe
     EXPECT_EQ(LastHelpText().textId, cPickupLuckLion::kFirstLionText);
     EXPECT_EQ(LastHelpText().frames, 250);
     EXPECT_EQ(LastSoundEffect().soundId, 585);
-    EXPECT_EQ(gScriptMain.Counts().lionsCollected, told);
 
-    // A lion collected is not made in play again; the second one tells the
-    // main script.
+    // A lion collected is not made in play again; the second one has the
+    // e-mail manager send what is due, the mail announcing the mission
+    // that two lions unlock among it.
+    ResetDispatcher();
+    MissionDirector().SetupContacts(false);
+    MissionDirector().SetMissionDone(945);
+    ScriptEmailManager().Setup();
+    ScriptEmailManager().SendDueEmails(0);
+    EXPECT_FALSE(IsLionMailQueued()) << "one lion is not enough";
     cPickupLuckLion& again = Lion(1, {Units(20), 0, 0});
     EXPECT_EQ(again.GetStatue(), nullptr);
     cPickupLuckLion& second = Lion(4, {Units(40), 0, 0});
@@ -864,7 +880,12 @@ TEST_F(LionPickupTest, ALionInPlayIsCollectedOverThirtyStepsAndMarkedInTheSaveRe
     for (int32_t step = 0; step < 30; ++step) second.RenderEffects();
     EXPECT_EQ(LionByte(savegame::kLuckyLionA), -4);
     EXPECT_EQ(LastHelpText().textId, cPickupLuckLion::kLaterLionText);
-    EXPECT_EQ(gScriptMain.Counts().lionsCollected, told + 1);
+    EXPECT_EQ(lions, 0);
+    EXPECT_EQ(GameStats().LuckyLions(), 2);
+    EXPECT_TRUE(IsLionMailQueued());
+    ReleaseScriptEmailManager();
+    MissionDirector().Reset();
+    ReleaseDispatcher();
 }
 
 TEST_F(LionPickupTest, ALionInPlayDestroyedUncollectedLetsItsEmitterEndByItself) {

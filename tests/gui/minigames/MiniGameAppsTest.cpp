@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/window/ThrowableItem.h"
@@ -131,6 +132,60 @@ TEST_F(MiniGameAppsTest, TheCraneFiresThePdaCraneHandles) {
     crane.SetMagnet(false);
     EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
     ResetPdaScriptCommands();
+}
+
+// What the script's handle reads of the game when it is heard.
+class cResultReader : public cEventHandler {
+public:
+    void HandleEvent(uint32_t) override {
+        ++heard;
+        const cPlayer* player = PlayerTable().Current();
+        quit = player->IsMiniGameQuit();
+        passed = player->IsMiniGamePassed();
+        done = player->IsMiniGameDone();
+    }
+    sCallbackHandle Handle() const { return sCallbackHandle(WeakProxy(), 7, 0); }
+
+    int32_t heard = 0;
+    bool quit = false;
+    bool passed = false;
+    bool done = false;
+};
+
+TEST_F(MiniGameAppsTest, TheScriptHearsTheEndWhileTheResultCanStillBeRead) {
+    struct sCase {
+        const char* name;
+        int32_t result;
+        bool quit, passed, done;
+    };
+    const sCase cases[] = {
+        {"quit", cGenericPlayerMiniGameTask::kResultQuit, true, false, false},
+        {"pass", cGenericPlayerMiniGameTask::kResultPass, false, true, false},
+        {"fail", cGenericPlayerMiniGameTask::kResultFail, false, false, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowNoApp();
+        cResultReader reader;
+        Gui::cDeedApp deed;
+        Pda().CreateAppNow();
+        Pda().SetCurrentApp(&deed);
+        const int32_t none[] = {0};
+        ASSERT_TRUE(StartPlayerMiniGame(*mPlayer, Gui::cDeedApp::kAppId, reader.Handle(), none));
+        RunTasks();
+        RunTasks();
+        deed.Finish(c.result);
+        EXPECT_EQ(reader.heard, 1) << "heard as the screen decides";
+        EXPECT_EQ(reader.quit, c.quit);
+        EXPECT_EQ(reader.passed, c.passed);
+        EXPECT_EQ(reader.done, c.done);
+        // The task closes the screen and ends; the one-shot handle is not
+        // heard again.
+        for (int32_t frame = 0; frame < 5; ++frame) RunTasks();
+        EXPECT_EQ(reader.heard, 1);
+        mPlayer->GetTaskList()->AbortAll();
+        ShowNoApp();
+    }
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ int32_t FirePedEvent(const sScriptWait& wait) {
 
 // The player's death and arrest come through the engine's own paths (an
 // arrest, health 0); a mini-game ends by its screen writing the result
-// (pass) and ending, heard once the task sees it; the other words are
+// (pass) and ending, which the script hears at once; the other words are
 // posted as the player's code posts them.
 int32_t FirePlayerEvent(const sScriptWait& wait) {
     auto* player = dynamic_cast<cPlayer*>(wait.owner.Get<cEntity>());
