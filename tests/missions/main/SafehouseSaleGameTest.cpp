@@ -63,7 +63,6 @@ protected:
         ASSERT_TRUE(mRunner.StartGame(info->name(), 11, error)) << error;
         // The manager's records are what is sold; its own update (the
         // handler that starts a sale at a buy point) stays out of the way.
-        GetGarageManager().ClearLockupSwitches();
         cSafehouseManager::Reset();
         SafehouseManager().Begin();
         SafehouseManager().SetSuspended(true);
@@ -74,7 +73,6 @@ protected:
         mRunner.StopModule();
         ClearSequenceFilesMissing();
         ReleaseSafehouseManager();
-        GetGarageManager().ClearLockupSwitches();
         EXPECT_EQ(mRunner.UnknownHolders(), std::vector<std::string>{});
     }
 

@@ -89,7 +89,8 @@ protected:
         cFlowWorldTest::SetUp();
         ResetEmailStore();
         GetEmailStore().Mute(false);
-        GetGarageManager().ClearLockupSwitches();
+        // The garage table, whose lock-ups the safehouses switch.
+        GetGarageManager().Begin();
         cSafehouseManager::Reset();
         SafehouseManager().Begin();
         Manager().Setup();
@@ -98,7 +99,7 @@ protected:
         SetMainScriptHold(false);
         ReleaseScriptEmailManager();
         ReleaseSafehouseManager();
-        GetGarageManager().ClearLockupSwitches();
+        ReleaseGarageManager();
         ResetEmailStore();
         cFlowWorldTest::TearDown();
     }
