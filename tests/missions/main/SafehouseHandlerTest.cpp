@@ -199,6 +199,9 @@ TEST_F(SafehouseHandlerTest, LeavingDuringTheSaleIsIgnoredUntilItHasFinished) {
     // The sale module runs in the mission slot and counts as a mission.
     MissionDirector().SetMissionActive(true);
     Step(40);
+    // The sale's own run is the sale module's test; here it ends as the
+    // handler is told below.
+    StopSaleModule();
     Manager().EndScene(true);
     Manager().SetSuspended(true);
     EXPECT_TRUE(Handler().IsActive()) << "the sale holds the scene";

@@ -17,6 +17,8 @@
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/PropCreation.h"
 #include "tests/engine/world/PropTestSupport.h"
+#include "missions/main/MainScript.h"
+#include "script/runtime/OverlayManager.h"
 #include "tests/missions/main/FlowTestWorld.h"
 
 class cSafehouseWorldTest : public cFlowWorldTest {
@@ -30,6 +32,8 @@ protected:
         ResetMissionWorldCalls();
     }
     void TearDown() override {
+        // A purchase starts the sale module on the main script's side handle.
+        StopSaleModule();
         ReleaseSafehouseManager();
         // The safehouse screen's visit holds the handler's handle.
         TradeMgr().Clear();
@@ -40,6 +44,11 @@ protected:
         MissionDirector().SetMissionActive(false);
         ResetMissionWorldCalls();
         cFlowWorldTest::TearDown();
+    }
+
+    static void StopSaleModule() {
+        gScriptMain.ToggleSafehouseSaleOverlay(false);
+        GetOverlayManager().ReapStopped();
     }
 
     // The player at a point with the sectors within `reach` units of it
