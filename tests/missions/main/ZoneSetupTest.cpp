@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/PositionPrimitive.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -281,6 +283,8 @@ TEST_F(ZoneSetupTest, TheMainScriptsWorldStartSetsTheZonesUpWithTheNewGameFlag) 
     ASSERT_TRUE(IslandZones().LoadFromBytes(ZoneBytes({Column("ISLE1", 0)})));
     gBuilds = 0;
     MissionDirector().SetTableBuilder(CountingTables);
+    // The world start's managers put up their markers and blips.
+    CreatePositionPool();
     ASSERT_TRUE(gScriptMain.Start());
     gScriptMain.StartWorld();
     EXPECT_TRUE(gScriptMain.IsNewGame());
