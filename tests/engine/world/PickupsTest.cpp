@@ -30,6 +30,7 @@
 #include "engine/world/ParticleEmitterBase.h"
 #include "engine/world/WeaponPickups.h"
 #include "gui/controls/TouchLayer.h"
+#include "gui/worldapps/EmailStore.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/ScriptEmailManager.h"
@@ -779,6 +780,9 @@ TEST_F(PickupsTest, ARandomGoodsRollNeverGivesNineBeforeMission947) {
 
 class LionPickupTest : public PickupContainerTest {
 protected:
+    // The mail store's handles are global: empty before the first test, each
+    // test leaves them so.
+    static void SetUpTestSuite() { ResetEmailStore(); }
     // The mail of the lions' mission waits in the record's mail queue (or
     // came at once when a full queue made room).
     static bool IsLionMailQueued() {
@@ -884,6 +888,10 @@ TEST_F(LionPickupTest, ALionInPlayIsCollectedOverThirtyStepsAndMarkedInTheSaveRe
     EXPECT_EQ(GameStats().LuckyLions(), 2);
     EXPECT_TRUE(IsLionMailQueued());
     ReleaseScriptEmailManager();
+    // The mission's completion effects build world objects of the main
+    // script, and the mail store keeps the manager's read callback.
+    gScriptMain.Stop();
+    ResetEmailStore();
     MissionDirector().Reset();
     ReleaseDispatcher();
 }
