@@ -258,12 +258,17 @@ TEST_F(MainScriptTest, TheFirstWorldStartOpensTheAutoSavePickerUnlessAPreparedRe
         EXPECT_EQ(Pda().GetNextAppId(), c.picker ? CScriptMain::kAutoSaveSelectApp : 16);
         EXPECT_EQ(MissionControl().pdaInput, 1);
 
-        // Later world starts in this run leave the PDA alone.
+        // Later world starts in this run open no picker. With the save in
+        // slot 1 the later start loads it, and the player then walks into
+        // the last safehouse used, whose screen comes up.
         GetOverlayManager().RequestStopAll();
         Pda().LoadApp(16);
         ASSERT_TRUE(GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor)));
         ASSERT_EQ(FramesToWorldStart(20), 11);
-        EXPECT_EQ(Pda().GetNextAppId(), 16);
+        EXPECT_NE(Pda().GetNextAppId(), CScriptMain::kAutoSaveSelectApp);
+        if (!c.save) {
+            EXPECT_EQ(Pda().GetNextAppId(), 16);
+        }
         GetOverlayManager().RequestStopAll();
         CScriptMain::ResetStartupSignIn();
         MissionControl().Clear();
