@@ -25,6 +25,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
+#include "engine/core/TradeMgr.h"
 #include "gui/pda/Pda.h"
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/ambient/EmergService.h"
@@ -119,6 +120,9 @@ protected:
         MissionControl().Clear();
         CScriptMain::ResetStartupSignIn();
         SoundManager().ResumeAudio();
+        // As a game shutdown does: the stash visit a safehouse entered after
+        // a load left open lets go of its handle.
+        TradeMgr().Clear();
         cFlowWorldTest::TearDown();
     }
 
@@ -134,9 +138,9 @@ protected:
     void Step() {
         Frame();
         GetOverlayManager().Update();
-        // The run's first world start places the player through the script
-        // handles and leaves two empty handles that the world keeps for the
-        // whole run (every later one gives back all it takes); they are not
+        // The run's first world start leaves two empty handles that live
+        // for the whole run, made on the new-game path before the player is
+        // placed (every later start gives back all it takes); they are not
         // the test's to give back.
         static bool firstWorldStart = true;
         if (firstWorldStart && gScriptMain.IsWorldStarted()) {

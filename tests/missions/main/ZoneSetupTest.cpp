@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/PositionPrimitive.h"
 #include "engine/core/Zones.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/TimeCycle.h"
@@ -281,6 +282,9 @@ TEST_F(ZoneSetupTest, TheMainScriptsWorldStartSetsTheZonesUpWithTheNewGameFlag) 
     ASSERT_TRUE(IslandZones().LoadFromBytes(ZoneBytes({Column("ISLE1", 0)})));
     gBuilds = 0;
     MissionDirector().SetTableBuilder(CountingTables);
+    // The world start's other set-ups place markers and areas.
+    CreatePositionPool();
+    ResetPositionList();
     ASSERT_TRUE(gScriptMain.Start());
     gScriptMain.StartWorld();
     EXPECT_TRUE(gScriptMain.IsNewGame());
