@@ -27,6 +27,7 @@
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/TradeMgr.h"
 #include "gui/pda/Pda.h"
+#include "gui/worldapps/EmailStore.h"
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/ambient/EmergService.h"
 #include "missions/ambient/GangMonitor.h"
@@ -54,7 +55,6 @@ constexpr uint32_t kAct = 941;
 constexpr uint32_t kContact = 931;
 constexpr uint32_t kCaption = 1371;
 constexpr int32_t kFiveOClock = 5 * 4096;
-constexpr uint32_t kFirstWorldStartHandles = 2;
 // The save record's script section.
 constexpr uint32_t kScript = 1144;
 
@@ -102,6 +102,10 @@ void StandInFirstMission(cMissionDirector& director) {
 
 class MainScriptTest : public cFlowWorldTest {
 protected:
+    // The e-mail store is made once per run and kept to its end, with its
+    // two empty callback handles; a new game's shuffle would otherwise make
+    // it inside the first test that starts the world.
+    static void SetUpTestSuite() { GetEmailStore(); }
     void SetUp() override {
         cFlowWorldTest::SetUp();
         SaveGameMgr().Init();
@@ -138,15 +142,6 @@ protected:
     void Step() {
         Frame();
         GetOverlayManager().Update();
-        // The run's first world start leaves two empty handles that live
-        // for the whole run, made on the new-game path before the player is
-        // placed (every later start gives back all it takes); they are not
-        // the test's to give back.
-        static bool firstWorldStart = true;
-        if (firstWorldStart && gScriptMain.IsWorldStarted()) {
-            firstWorldStart = false;
-            mNullCountAtStart += kFirstWorldStartHandles;
-        }
     }
     // Frames until the world has started; the count, or -1 past the limit.
     int32_t FramesToWorldStart(int32_t limit) {
