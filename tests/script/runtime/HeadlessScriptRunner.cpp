@@ -6,7 +6,10 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/foundation/RandomStreams.h"
+#include "missions/main/MainScript.h"
+#include "platform/ios/ServicesBridge.h"
 #include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/MissionControlState.h"
 #include "script/runtime/Overlay.h"
 #include "tests/script/runtime/ScriptInjectors.h"
 
@@ -23,6 +26,7 @@ constexpr int32_t kViewHeight = 192;
 cHeadlessScriptRunner::~cHeadlessScriptRunner() {
     Game().Shutdown();
     ReleaseDispatcher();
+    CScriptMain::ResetStartupSignIn();
 }
 
 bool cHeadlessScriptRunner::StartGame(const std::string& tag, uint32_t seed, std::string& error) {
@@ -56,6 +60,16 @@ void cHeadlessScriptRunner::RunFrame() {
 
 void cHeadlessScriptRunner::RunFrames(int32_t frames) {
     for (int32_t i = 0; i < frames; ++i) RunFrame();
+}
+
+int32_t cHeadlessScriptRunner::RunUntilWorldStart(int32_t frameLimit) {
+    IOS_OnZentrikInitialComplete();
+    SetWorldStartRequest(true);
+    for (int32_t frames = 1; frames <= frameLimit; ++frames) {
+        RunFrame();
+        if (gScriptMain.IsWorldStarted()) return frames;
+    }
+    return -1;
 }
 
 cHeadlessScriptRunner::sRun cHeadlessScriptRunner::RunUntil(std::string_view state, int32_t frameLimit) {

@@ -29,7 +29,8 @@ public:
 
     cHeadlessScriptRunner() = default;
     // Shuts the game down: the modules stop and their processes go while the
-    // game lives.
+    // game lives. The sign-in goes back to unanswered: every runner stands
+    // for one run of the program.
     ~cHeadlessScriptRunner();
     cHeadlessScriptRunner(const cHeadlessScriptRunner&) = delete;
     cHeadlessScriptRunner& operator=(const cHeadlessScriptRunner&) = delete;
@@ -52,6 +53,14 @@ public:
     // passes.
     sRun RunUntilMissionEnd(int32_t frameLimit);
     void RunFrames(int32_t frames);
+    // A new game begun as from the PDA's new-game screen: the shell answers
+    // the start-up sign-in as the platform does once its screens are done,
+    // the world-start request is raised, and whole frames run until the
+    // main script has started the world (on its first running frame); the
+    // frames run, or -1 past the limit. Left alone, the world waits for the
+    // sign-in, and at the first start of a run without a save the auto-save
+    // picker holds the scripts until the player picks a slot.
+    int32_t RunUntilWorldStart(int32_t frameLimit);
     // Fires a listed wait through its kind's injector and runs the frames
     // the injector asks for; false when the kind has no injector or it
     // could not act.

@@ -288,9 +288,11 @@ TEST_F(ScriptProbeGameTest, AMissionRequestedByIdRunsThroughTheDirectorUntilItsE
     cMissionDirector& director = MissionDirector();
     // This mission goes through the director, which the fixture held back.
     director.SetMissionActive(false);
-    // The first story mission's module is still a stand-in, so a new game
-    // roams free instead of being held in it.
-    mRunner.RunFrames(1);
+    // A new game starts the world before any mission is asked for: its
+    // start builds the director's tables afresh. The first story mission's
+    // module is still a stand-in, so the new game roams free instead of
+    // being held in it.
+    ASSERT_GT(mRunner.RunUntilWorldStart(20), 0) << "a new game starts the world";
     EXPECT_FALSE(director.IsFirstMissionForced());
     EXPECT_FALSE(director.IsMissionRunning());
     director.Reset();
