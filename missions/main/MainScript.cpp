@@ -6,6 +6,7 @@
 #include "engine/core/MissionReplay.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
+#include "engine/core/Zones.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
@@ -68,9 +69,6 @@ constexpr uint32_t kContactMetBits = 0x3FF;
 constexpr uint32_t kStartBytesFirst = 2302;
 constexpr uint32_t kStartByteCount = 9;
 
-// The world started since launch with a record the save system prepared.
-bool gRecordPrepared = false;
-
 template <class T>
 T& Ensure(T*& slot) {
     if (slot == nullptr) slot = new T();
@@ -90,10 +88,8 @@ void ClearScriptWord(uint32_t offset, uint32_t mask) {
     }
 }
 
-bool SlotHoldsValidSave(int32_t slot) {
-    std::array<uint8_t, kSaveHeaderSize> header{};
-    return SaveGameMgr().ProbeSlot(slot, header);
-}
+// The city's islands cover all of its ground.
+bool HasGroundAt(const sFixedVector& point) { return IslandZones().GetAtPoint(point) >= 0; }
 
 }  // namespace
 
@@ -211,10 +207,10 @@ void CScriptMain::AwaitWorldStart() {
     }
     if (mFrameCounter < 0) return;
     if (control.pdaInput == 0) {
-        // The first world start since launch: without a save to continue,
-        // the player picks the auto-save slot; the world starts anyway.
-        const bool prepared = gRecordPrepared || SaveGameMgr().IsGameLoaded();
-        if (!(prepared && (SlotHoldsValidSave(0) || SlotHoldsValidSave(1)))) Pda().LoadApp(kAutoSaveSelectApp);
+        // The first world start since launch is where the player without a
+        // save to continue would pick the auto-save slot. The picker screen
+        // cannot pick a slot yet and the game pauses behind it, so it is
+        // not opened: a new player goes straight into the city.
     }
     control.pdaInput = 1;
     control.worldStartRequest = 1;
@@ -226,7 +222,6 @@ void CScriptMain::StartWorld() {
     if (!replay) {
         sStartFade = 1;
         SaveGameMgr().StartOrLoadGame();
-        gRecordPrepared = true;
     }
     RunZoneSetupModule(*this);
 
@@ -306,9 +301,14 @@ void CScriptMain::StartNewGame(cMissionDirector& director) {
 
     if (replay || (!director.StoryStart() && sStartFade != kFadeIdle)) {
         if (IsPadButtonDown(GetPad(0), kAlternateStartButton)) start = kAlternateStartPoint;
-        const ScriptPlayer& ped = GetScriptPlayer(0);
-        ped.SetPosition(start);
-        ped.SetHeading(kStartHeading);
+        // A world whose sectors do not reach the start point (a smaller
+        // city than the one the point is for) keeps the player where the
+        // game's reset put him, on that world's own start position.
+        if (HasGroundAt(start)) {
+            const ScriptPlayer& ped = GetScriptPlayer(0);
+            ped.SetPosition(start);
+            ped.SetHeading(kStartHeading);
+        }
     } else {
         sStartFade = kFadeIdle;
         StartMission(kFirstStoryMission);

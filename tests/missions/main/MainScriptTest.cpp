@@ -242,13 +242,15 @@ TEST_F(MainScriptTest, TheWorldStartsAtOnceOnARequestElseOnTheEleventhRunningFra
     }
 }
 
-TEST_F(MainScriptTest, TheFirstWorldStartOpensTheAutoSavePickerUnlessAPreparedRecordHasASave) {
+TEST_F(MainScriptTest, TheFirstWorldStartTakesThePdaInputAndLeavesThePlayerInTheCity) {
+    // Without a save or with one loaded, a new player is not held on a
+    // screen: the world starts on the 11th frame with the PDA on the HUD,
+    // or on the safehouse walk-out a loaded game goes on with.
     struct sCase {
         const char* name;
         bool save;
-        bool picker;
     };
-    for (const sCase& c : {sCase{"no save", false, true}, sCase{"a loaded record and a valid save", true, false}}) {
+    for (const sCase& c : {sCase{"no save", false}, sCase{"a loaded record and a valid save", true}}) {
         SCOPED_TRACE(c.name);
         SaveGameMgr().Init();
         Pda().LoadApp(16);
@@ -259,15 +261,13 @@ TEST_F(MainScriptTest, TheFirstWorldStartOpensTheAutoSavePickerUnlessAPreparedRe
         Load();
         Step();
         ASSERT_EQ(FramesToWorldStart(20), 11);
-        // A loaded game goes on with the walk out of its safehouse.
-        if (c.picker) {
-            EXPECT_EQ(Pda().GetNextAppId(), CScriptMain::kAutoSaveSelectApp);
-        } else {
-            EXPECT_NE(Pda().GetNextAppId(), CScriptMain::kAutoSaveSelectApp);
+        EXPECT_NE(Pda().GetNextAppId(), CScriptMain::kAutoSaveSelectApp);
+        if (!c.save) {
+            EXPECT_EQ(Pda().GetNextAppId(), 16);
         }
         EXPECT_EQ(MissionControl().pdaInput, 1);
 
-        // Later world starts in this run leave the PDA alone.
+        // Later world starts in this run wait their ten frames too.
         GetOverlayManager().RequestStopAll();
         Pda().LoadApp(16);
         ASSERT_TRUE(GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor)));
