@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchTextServices.h"
 #include "bench/BenchFonts.h"
 #include "bench/WorldMemory.h"
 #include "engine/core/Game.h"
@@ -37,8 +38,6 @@
 #include "script/runtime/ScriptText.h"
 
 namespace {
-
-constexpr uint32_t kTextHeapBytes = 1u << 20;
 
 void Put16(std::vector<uint8_t>& out, uint16_t value) {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
@@ -72,39 +71,6 @@ bool AddCreditsTable() {
     return LoadMissionText("CREDLE");
 }
 
-void MakeServices() {
-    static cBenchWorldMemory memory;
-    static std::unique_ptr<std::byte[]> heapMemory(new std::byte[kTextHeapBytes]);
-    static cMemoryManager heap;
-    static const bool made = [] {
-        if (!LoadBenchFonts("mvk_bench_end_game", 5)) return false;
-        if (!AddCreditsTable()) return false;
-        CreateSpritePool();
-        heap.MakeHeap(std::span<std::byte>(heapMemory.get(), kTextHeapBytes));
-        SetScriptTextHeap(&heap);
-        HUDText::Init();
-        CreatePositionPool();
-        ResetPositionList();
-        ResetDispatcher();
-        SetScriptFrameCounter(0);
-        return true;
-    }();
-    if (!made) std::abort();
-}
-
-void Frame() {
-    AdvanceScriptFrameCounter();
-    DispatchEvents();
-    UpdateHudText(false);
-}
-
-class cFrameWaiter final : public cScriptProcess<cFrameWaiter, 1> {
-public:
-    void Wait() {
-        ClearCallbacks();
-        WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cFrameWaiter::Wait)));
-    }
-};
 
 void StartCredits(cCreditHandler& credits) {
     credits.SetTables(cEndGame::kPairEntries, cEndGame::kHeadingEntries);
@@ -112,12 +78,12 @@ void StartCredits(cCreditHandler& credits) {
 }
 
 void BM_CreditsFrame(benchmark::State& state) {
-    MakeServices();
+    MakeBenchTextServices("mvk_bench_end_game", AddCreditsTable);
     auto credits = std::make_unique<cCreditHandler>();
     StartCredits(*credits);
     const uint64_t before = AllocationCount();
     for (auto _ : state) {
-        Frame();
+        BenchTextFrame();
         if (credits->IsFinished()) {
             credits->firstScreen = 1;
             credits->finished = 0;
@@ -130,7 +96,7 @@ void BM_CreditsFrame(benchmark::State& state) {
     state.counters["allocations/frame"] =
         static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
     credits.reset();
-    Frame();
+    BenchTextFrame();
 }
 BENCHMARK(BM_CreditsFrame);
 
@@ -164,13 +130,13 @@ void ReportAllocations(benchmark::State& state, uint64_t before) {
 }
 
 void BM_CreditsMovingFrame(benchmark::State& state) {
-    MakeServices();
+    MakeBenchTextServices("mvk_bench_end_game", AddCreditsTable);
     auto credits = std::make_unique<cCreditHandler>();
     StartPairScreen(*credits);
-    Frame();
+    BenchTextFrame();
     const uint64_t before = AllocationCount();
     for (auto _ : state) {
-        Frame();
+        BenchTextFrame();
         KeepMoving(*credits);
         benchmark::ClobberMemory();
     }
@@ -179,38 +145,38 @@ void BM_CreditsMovingFrame(benchmark::State& state) {
         state.SkipWithError("not a four-line screen with its texts");
     }
     credits.reset();
-    Frame();
+    BenchTextFrame();
 }
 BENCHMARK(BM_CreditsMovingFrame);
 
 void BM_BareFrameSameTexts(benchmark::State& state) {
-    MakeServices();
+    MakeBenchTextServices("mvk_bench_end_game", AddCreditsTable);
     auto credits = std::make_unique<cCreditHandler>();
     StartPairScreen(*credits);
     // The lines stay up where they are; only a bare process wakes up.
     credits->ClearCallbacks();
-    cFrameWaiter waiter;
+    cBenchFrameWaiter waiter;
     waiter.Wait();
-    Frame();
+    BenchTextFrame();
     const uint64_t before = AllocationCount();
     for (auto _ : state) {
-        Frame();
+        BenchTextFrame();
         benchmark::ClobberMemory();
     }
     ReportAllocations(state, before);
     waiter.ClearCallbacks();
     credits.reset();
-    Frame();
+    BenchTextFrame();
 }
 BENCHMARK(BM_BareFrameSameTexts);
 
 void BM_BareWaitingFrame(benchmark::State& state) {
-    MakeServices();
-    cFrameWaiter waiter;
+    MakeBenchTextServices("mvk_bench_end_game", AddCreditsTable);
+    cBenchFrameWaiter waiter;
     waiter.Wait();
     const uint64_t before = AllocationCount();
     for (auto _ : state) {
-        Frame();
+        BenchTextFrame();
         benchmark::ClobberMemory();
     }
     state.counters["allocations/frame"] =

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchTextServices.h"
 #include "bench/BenchFonts.h"
 #include "bench/WorldMemory.h"
 #include "engine/core/EventDispatcher.h"
@@ -26,42 +27,6 @@
 #include "script/runtime/ScriptText.h"
 
 namespace {
-
-constexpr uint32_t kTextHeapBytes = 1u << 20;
-
-void MakeServices() {
-    static cBenchWorldMemory memory;
-    static std::unique_ptr<std::byte[]> heapMemory(new std::byte[kTextHeapBytes]);
-    static cMemoryManager heap;
-    static const bool made = [] {
-        if (!LoadBenchFonts("mvk_bench_mission_restarter", 5)) return false;
-        CreateSpritePool();
-        heap.MakeHeap(std::span<std::byte>(heapMemory.get(), kTextHeapBytes));
-        SetScriptTextHeap(&heap);
-        HUDText::Init();
-        CreatePositionPool();
-        ResetPositionList();
-        ResetDispatcher();
-        SetScriptFrameCounter(0);
-        return true;
-    }();
-    if (!made) std::abort();
-}
-
-void Frame() {
-    AdvanceScriptFrameCounter();
-    DispatchEvents();
-    UpdateHudText(false);
-}
-
-// A process whose one state waits for the next frame, every frame.
-class cFrameWaiter final : public cScriptProcess<cFrameWaiter, 1> {
-public:
-    void Wait() {
-        ClearCallbacks();
-        WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cFrameWaiter::Wait)));
-    }
-};
 
 template <class Step>
 void Measure(benchmark::State& state, Step step) {
@@ -78,23 +43,23 @@ void Measure(benchmark::State& state, Step step) {
 }
 
 void BM_RestarterOfferFrame(benchmark::State& state) {
-    MakeServices();
+    MakeBenchTextServices("mvk_bench_mission_restarter");
     cMissionRestarter& restarter = MissionRestarter();
     // The player (an empty handle here) stands at the origin, inside the
     // circle: the offer keeps counting nothing for as long as it runs.
     restarter.Offer(970, {0, 0, 0}, nullptr);
-    Measure(state, Frame);
+    Measure(state, BenchTextFrame);
     if (!restarter.IsOffered() || !restarter.HasArea()) state.SkipWithError("the offer did not stand");
     restarter.Cancel();
-    Frame();
+    BenchTextFrame();
 }
 BENCHMARK(BM_RestarterOfferFrame);
 
 void BM_BareWaitingFrame(benchmark::State& state) {
-    MakeServices();
-    cFrameWaiter waiter;
+    MakeBenchTextServices("mvk_bench_mission_restarter");
+    cBenchFrameWaiter waiter;
     waiter.Wait();
-    Measure(state, Frame);
+    Measure(state, BenchTextFrame);
     waiter.ClearCallbacks();
 }
 BENCHMARK(BM_BareWaitingFrame);
