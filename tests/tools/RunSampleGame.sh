@@ -11,11 +11,14 @@ mkdir -p "$work"
 # A player new to the machine every time: the services library keeps its
 # settings, keychain and caches in the work folder, nobody is signed in, and
 # no other game's URL socket is in reach.
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_CACHE_HOME="$work/cache"
 unset XDG_RUNTIME_DIR
 "$builder" "$source" "$work/data"
 
+# Each run is a first launch on a new machine: the services library's
+# settings (the launch count, the accepted terms) decide how long the
+# start-up screens stay, and with them the frame the world starts on.
 for run in 1 2; do
+    export XDG_CONFIG_HOME="$work/config-$run" XDG_DATA_HOME="$work/share-$run" XDG_CACHE_HOME="$work/cache-$run"
     picture="$work/last-frame-$run.png"
     "$game" --data "$work/data" --documents "$work/documents-$run" --headless --fixed-clock \
         --frames 300 --screenshot "$picture" > "$work/stdout-$run"
