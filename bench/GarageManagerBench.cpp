@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
-#include "bench/WorldMemory.h"
+#include "bench/ScriptPlayerBenchWorld.h"
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Garages.h"
@@ -26,33 +26,20 @@
 
 namespace {
 
-cPlayer& MakeWorld() {
-    static cBenchEntityWorldMemory memory(0);
-    static cPlayer* player = [] {
-        MakePlayerBenchServices();
-        ResetDispatcher();
-        AreaCallbackPool().Create("AreaCallbacks", kTriggerPoolCapacity, sizeof(sAreaTrigger));
-        VicinityCallbackPool().Create("VicinityCallbacks", kTriggerPoolCapacity, sizeof(sDistanceTrigger));
-        CreatePositionPool();
-        ResetPositionList();
-        CreateWeaponPool();
-        cPlayer* made = CreatePlayer(0);
-        made->SetAlive();
-        BindScriptPlayerHandles();
-        // "garages.dat": one record of 16 bytes per table point.
-        std::vector<uint8_t> file;
-        for (const sGaragePlace& place : GarageManager::CityGarages()) {
-            const int32_t words[3] = {place.point.x, place.point.y, 0};
-            for (const int32_t word : words) {
-                for (int32_t b = 0; b < 4; ++b) file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(word) >> (8 * b)));
-            }
-            file.insert(file.end(), {0, 0, 24, 0});
+// "garages.dat": one record of 16 bytes per table point.
+void LoadCityGarages() {
+    std::vector<uint8_t> file;
+    for (const sGaragePlace& place : GarageManager::CityGarages()) {
+        const int32_t words[3] = {place.point.x, place.point.y, 0};
+        for (const int32_t word : words) {
+            for (int32_t b = 0; b < 4; ++b) file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(word) >> (8 * b)));
         }
-        LoadGaragesFromBytes(file);
-        return made;
-    }();
-    return *player;
+        file.insert(file.end(), {0, 0, 24, 0});
+    }
+    LoadGaragesFromBytes(file);
 }
+
+cPlayer& MakeWorld() { return MakeScriptPlayerBenchWorld(LoadCityGarages); }
 
 // A walk to and fro between lock-ups 6 and 13, 700 units apart, through
 // no trigger.

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "bench/AllocationCount.h"
-#include "bench/WorldMemory.h"
+#include "bench/ScriptPlayerBenchWorld.h"
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
@@ -28,23 +28,7 @@ constexpr int32_t kPoints = 10;
 constexpr int32_t kRingRadius = 20 * kFixedOne;
 constexpr int64_t kTriggerRadius = 3 * kFixedOne;
 
-cPlayer& MakeWorld() {
-    static cBenchEntityWorldMemory memory(0);
-    static cPlayer* player = [] {
-        MakePlayerBenchServices();
-        ResetDispatcher();
-        AreaCallbackPool().Create("AreaCallbacks", kTriggerPoolCapacity, sizeof(sAreaTrigger));
-        VicinityCallbackPool().Create("VicinityCallbacks", kTriggerPoolCapacity, sizeof(sDistanceTrigger));
-        CreatePositionPool();
-        ResetPositionList();
-        CreateWeaponPool();
-        cPlayer* made = CreatePlayer(0);
-        made->SetAlive();
-        BindScriptPlayerHandles();
-        return made;
-    }();
-    return *player;
-}
+cPlayer& MakeWorld() { return MakeScriptPlayerBenchWorld(); }
 
 std::array<sFixedVector, kPoints> RingPoints() {
     std::array<sFixedVector, kPoints> points{};

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "bench/AllocationCount.h"
-#include "bench/WorldMemory.h"
+#include "bench/ScriptPlayerBenchWorld.h"
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
@@ -25,23 +25,7 @@ namespace {
 
 constexpr int32_t kServed = 5;
 
-cPlayer& MakeWorld() {
-    static cBenchEntityWorldMemory memory(0);
-    static cPlayer* player = [] {
-        MakePlayerBenchServices();
-        ResetDispatcher();
-        AreaCallbackPool().Create("AreaCallbacks", kTriggerPoolCapacity, sizeof(sAreaTrigger));
-        VicinityCallbackPool().Create("VicinityCallbacks", kTriggerPoolCapacity, sizeof(sDistanceTrigger));
-        CreatePositionPool();
-        ResetPositionList();
-        CreateWeaponPool();
-        cPlayer* made = CreatePlayer(0);
-        made->SetAlive();
-        BindScriptPlayerHandles();
-        return made;
-    }();
-    return *player;
-}
+cPlayer& MakeWorld() { return MakeScriptPlayerBenchWorld(); }
 
 template <class Step>
 void RunWithoutAllocation(benchmark::State& state, Step step) {
