@@ -52,7 +52,7 @@ void cSuperAIBuddy::ClearSettings() {
     actor.enemyTypeCount = 0;
 }
 
-void cSuperAIBuddy::SetupCombat(bool altAnimations) {
+void cSuperAIBuddy::ConfigurePed(bool altAnimations) {
     Ped& ped = actor.ped;
     ped.SetWeaponSkill(RandomInt(3, 8) * 182);
     followDistance = 7 * kUnit;
@@ -75,7 +75,7 @@ void cSuperAIBuddy::SetPed(const Ped& ped) {
     actor.ped.Reset();
     actor.ped.Assign(ped);
     if (!actor.ped.IsValid()) return;
-    SetupCombat(actor.ped.HasAltAnimations());
+    ConfigurePed(actor.ped.HasAltAnimations());
     if (actor.ped.GetVehicle().IsValid()) {
         SetState(MVK_SCRIPT_FN(cSuperAIBuddy::InCar));
     } else {
@@ -90,7 +90,7 @@ void cSuperAIBuddy::Create(int32_t pedType, const sFixedVector& position, int32_
     if (!actor.ped.IsValid()) return;
     actor.ped.SetPosition(position, 1);
     actor.ped.SetHeading(heading);
-    SetupCombat(true);
+    ConfigurePed(true);
     SetState(MVK_SCRIPT_FN(cSuperAIBuddy::Idle));
 }
 

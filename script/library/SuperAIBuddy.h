@@ -73,7 +73,7 @@ public:
     void Reset(int32_t freeze);
     // The combat set-up every buddy ped gets (weapon skill, accuracy, update
     // level and the default flags, place and blip settings).
-    void SetupCombat(bool altAnimations);
+    void ConfigurePed(bool altAnimations);
     void ClearSettings();
 
     // The offset of a formation place (index 4 and more: a random place
