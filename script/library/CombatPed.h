@@ -103,7 +103,7 @@ public:
     uint8_t active = 0;
     cHeldCallbackHandle onDeath{*this};
     cHeldCallbackHandle onReaction{*this};
-    // Fired when Delete takes the living ped out of the world: it never
+    // Fired when Delete takes the held ped out of the world: it never
     // dies, so onDeath stays silent for it.
     cHeldCallbackHandle onRemoved{*this};
     int32_t pedType = 0;
