@@ -4,7 +4,8 @@
 // allocate nothing and stay close to a bare frame in which one process only
 // waits for the next frame (the least any per-frame script state costs).
 // Fonts come from a font file written into a temporary bundle, so the help
-// box's sprites are real.
+// box's sprites are real. Both frames run in the same world of one living
+// player on foot, whom the context help needs before it puts the offer up.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "bench/AllocationCount.h"
 #include "bench/BenchTextServices.h"
 #include "bench/BenchFonts.h"
+#include "bench/ScriptPlayerBenchWorld.h"
 #include "bench/WorldMemory.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
@@ -42,21 +44,34 @@ void Measure(benchmark::State& state, Step step) {
     if (allocations != 0) state.SkipWithError("the frame allocated");
 }
 
-void BM_RestarterOfferFrame(benchmark::State& state) {
+// The text services, then the player beside them (made once).
+cPlayer& MakeWorld() {
     MakeBenchTextServices("mvk_bench_mission_restarter");
+    static cPlayer& player = []() -> cPlayer& {
+        MakeBenchEntityServices(0);
+        return MakeBenchLivingPlayer();
+    }();
+    return player;
+}
+
+void BM_RestarterOfferFrame(benchmark::State& state) {
+    cPlayer& player = MakeWorld();
+    player.SetPosition({0, 0, 0});
     cMissionRestarter& restarter = MissionRestarter();
-    // The player (an empty handle here) stands at the origin, inside the
-    // circle: the offer keeps counting nothing for as long as it runs.
+    // The player stands at the origin, inside the circle: the offer keeps
+    // counting nothing for as long as it runs.
     restarter.Offer(970, {0, 0, 0}, nullptr);
     Measure(state, BenchTextFrame);
-    if (!restarter.IsOffered() || !restarter.HasArea()) state.SkipWithError("the offer did not stand");
+    if (!restarter.IsOffered() || !restarter.HasArea() || !restarter.IsHelpShown()) {
+        state.SkipWithError("the offer did not stand");
+    }
     restarter.Cancel();
     BenchTextFrame();
 }
 BENCHMARK(BM_RestarterOfferFrame);
 
 void BM_BareWaitingFrame(benchmark::State& state) {
-    MakeBenchTextServices("mvk_bench_mission_restarter");
+    MakeWorld();
     cBenchFrameWaiter waiter;
     waiter.Wait();
     Measure(state, BenchTextFrame);

@@ -39,16 +39,20 @@ private:
     std::unique_ptr<std::byte[]> mMemory;
 };
 
-// The world's pools with what entities need of it: their attachments, the
-// listener heap and one resident sector round (middle, middle) to stand in.
+// What entities need of a world whose pools are made: their attachments,
+// the listener heap and one resident sector round (middle, middle) to stand
+// in.
+inline void MakeBenchEntityServices(int32_t middle) {
+    EntityAttachments();
+    MakeListenerHeap();
+    EntityAttachments().Init();
+    SectorGrid().MakeResident(WorldToSector(middle, middle));
+}
+
+// The world's pools with what entities need of it.
 class cBenchEntityWorldMemory {
 public:
-    explicit cBenchEntityWorldMemory(int32_t middle) {
-        EntityAttachments();
-        MakeListenerHeap();
-        EntityAttachments().Init();
-        SectorGrid().MakeResident(WorldToSector(middle, middle));
-    }
+    explicit cBenchEntityWorldMemory(int32_t middle) { MakeBenchEntityServices(middle); }
 
 private:
     cBenchWorldMemory mMemory;

@@ -422,7 +422,11 @@ void cCombatPed::Dead() {
 void cCombatPed::Delete() {
     ClearCallbacks();
     ClearOrders();
-    if (ped.IsValid()) ped.Delete(0);
+    // Only a ped that was still held goes now: one whose death was counted
+    // (its handle released) or that went before tells nobody again.
+    if (!ped.IsValid()) return;
+    ped.Delete(0);
+    onRemoved.Fire();
 }
 
 // ---- the wave ----
@@ -435,6 +439,7 @@ void cCombatPedManager::Joined(cCombatPed& combat, const Collective& group) {
         members.AddMember(combat.ped);
     }
     combat.onDeath = MakeCallback(MVK_SCRIPT_FN(cCombatPedManager::WhenGuyDead));
+    combat.onRemoved = MakeCallback(MVK_SCRIPT_FN(cCombatPedManager::WhenGuyRemoved));
     ++createdCount;
 }
 
@@ -443,6 +448,7 @@ void cCombatPedManager::SpawnWave(const SimpleMover& target, const Collective& g
     if (spawned != 0) return;
     spawned = 1;
     createdCount = 0;
+    removedCount = 0;
     for (int32_t i = 0; i < WaveSize(); ++i) {
         cCombatPed& combat = peds[static_cast<size_t>(i)];
         if (combat.Create(target, MakeCallback(MVK_SCRIPT_FN(cCombatPedManager::CauseReaction)), showBlip, bigBlip,
@@ -458,6 +464,7 @@ void cCombatPedManager::StartUntargeted(const Collective& group, bool reactNow, 
     if (spawned != 0) return;
     spawned = 1;
     createdCount = 0;
+    removedCount = 0;
     for (int32_t i = 0; i < WaveSize(); ++i) {
         cCombatPed& combat = peds[static_cast<size_t>(i)];
         if (combat.CreateUntargeted(MakeCallback(MVK_SCRIPT_FN(cCombatPedManager::CauseReaction)), showBlip, bigBlip,
@@ -474,6 +481,7 @@ void cCombatPedManager::StartWithVehicle(const SimpleMover& target, const Collec
     if (spawned != 0) return;
     spawned = 1;
     createdCount = 0;
+    removedCount = 0;
     for (int32_t i = 0; i < WaveSize(); ++i) {
         cCombatPed& combat = peds[static_cast<size_t>(i)];
         const sCallbackHandle reaction = MakeCallback(MVK_SCRIPT_FN(cCombatPedManager::CauseReaction));
@@ -500,11 +508,18 @@ void cCombatPedManager::CauseReaction() {
 // spawns from that callback stands; only the peds that were made count.
 void cCombatPedManager::WhenGuyDead() {
     ++deadCount;
-    if (deadCount < createdCount) {
+    if (!AllDone()) {
         if (notifyEachDeath != 0) onGuyDead.Fire();
         return;
     }
     EndWave();
+}
+
+// A deleted ped would otherwise hold the wave open for good: its death
+// never comes. It is not a death, so only the wave's end is told.
+void cCombatPedManager::WhenGuyRemoved() {
+    ++removedCount;
+    if (AllDone()) EndWave();
 }
 
 void cCombatPedManager::Started() {
@@ -527,5 +542,6 @@ void cCombatPedManager::EndWave() {
     count = 0;
     deadCount = 0;
     createdCount = 0;
+    removedCount = 0;
     onGuyDead.Fire();
 }

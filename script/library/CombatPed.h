@@ -6,10 +6,12 @@
 // target, shooting from a random range, closing in, side-stepping, diving
 // away from danger and running about while burning. The manager holds a
 // wave of up to ten: made together, woken together when one is hurt, and
-// reported when the wave is dead.
+// reported when the wave is dead. A ped of the wave that is deleted (a
+// route ending off screen) never dies: it counts as done with, so the wave
+// still ends, but it is no death.
 //
-// Owner handles (onDeath, onReaction, onGuyDead) fire last: an owner may
-// destroy the object from inside them.
+// Owner handles (onDeath, onRemoved, onReaction, onGuyDead) fire last: an
+// owner may destroy the object from inside them.
 
 #include <array>
 #include <cstdint>
@@ -101,6 +103,9 @@ public:
     uint8_t active = 0;
     cHeldCallbackHandle onDeath{*this};
     cHeldCallbackHandle onReaction{*this};
+    // Fired when Delete takes the held ped out of the world: it never
+    // dies, so onDeath stays silent for it.
+    cHeldCallbackHandle onRemoved{*this};
     int32_t pedType = 0;
     Ped ped;
     SimpleMover target;
@@ -168,6 +173,8 @@ public:
                           bool bigBlip);
     void CauseReaction();
     void WhenGuyDead();
+    // A ped of the wave deleted without dying: done with, but no death.
+    void WhenGuyRemoved();
     // A wave of which no ped could be made has nothing to wait for: it ends
     // a frame after it was started.
     void WhenNoneMade();
@@ -180,13 +187,17 @@ public:
     cHeldCallbackHandle onGuyDead{*this};
     uint8_t notifyEachDeath = 0;
     std::array<cCombatPed, kMaxPeds> peds;
-    // The peds of the wave that were made: the wave ends when they are dead.
+    // The peds of the wave that were made: the wave ends when each of them
+    // is dead or removed.
     int32_t createdCount = 0;
+    // Peds of the wave deleted without dying.
+    int32_t removedCount = 0;
 
 private:
     int32_t WaveSize() const { return count < 0 ? 0 : (count > kMaxPeds ? kMaxPeds : count); }
     void Joined(cCombatPed& combat, const Collective& group);
     void Started();
+    bool AllDone() const { return deadCount + removedCount >= createdCount; }
     // Every ped let go, the wave idle again, then the owner told.
     void EndWave();
 };

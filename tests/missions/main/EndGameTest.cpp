@@ -1,8 +1,10 @@
 // The end game in the flow world: the credit screens in order (the
 // sections alone in the centre, steps of 4 after a four-line screen and 2
 // after the others, the end on the first id above the last), the skipping
-// speed and pause, the lines' moves, and the whole module from its start
-// through the overlay manager to the pass report and the switch-off.
+// speed and pause, the lines' moves, the riding camera keeping to its car
+// or spawning a new one with a driver and riding it, and the whole module
+// from its start through the overlay manager to the pass report and the
+// switch-off.
 
 #include "missions/main/EndGame.h"
 
@@ -12,16 +14,24 @@
 #include <filesystem>
 #include <string>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/peds/AINodes.h"
+#include "engine/peds/PedInfo.h"
+#include "engine/peds/PopulationInfo.h"
+#include "engine/vehicles/Vehicle.h"
 #include "gui/controls/TouchState.h"
 #include "missions/main/ContextHelp.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/SpawnPoints.h"
+#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/peds/AIFileBytes.h"
+#include "tests/engine/peds/PedInfoBytes.h"
+#include "tests/engine/vehicles/VehicleModelRig.h"
 #include "tests/missions/main/FlowTestWorld.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/TextTableWriter.h"
@@ -34,6 +44,44 @@ struct sScreen {
     bool centred;
 };
 
+// The land model the city's traffic is made of here.
+constexpr int32_t kTrafficModel = 12;
+
+// "popinfo.bin" as its layout stands: the u32 offsets of the group table,
+// the 2 civilian rows and the 8 vehicle rows and the u16 group count at 12;
+// 8-byte group entries (u32 offset of the model bytes, u8 count), 8-byte
+// rows (u32 offset of the items, u16 count, water and land flags), 4-byte
+// items (u16 index, u16 weight). Civilian row 0 holds kind 0 and vehicle
+// row 5 (a zone's default) the one group, of the traffic model alone.
+std::vector<uint8_t> CityPopulation() {
+    using namespace record_bytes;
+    constexpr size_t kGroups = 16;
+    constexpr size_t kCivilians = kGroups + 8;
+    constexpr size_t kVehicles = kCivilians + 2 * 8;
+    constexpr size_t kModels = kVehicles + 8 * 8;
+    constexpr size_t kCivilianItems = kModels + 4;
+    constexpr size_t kVehicleItems = kCivilianItems + 4;
+    std::vector<uint8_t> bytes(kVehicleItems + 4, 0);
+    Put32(bytes, 0, kGroups);
+    Put32(bytes, 4, kCivilians);
+    Put32(bytes, 8, kVehicles);
+    Put16(bytes, 12, 1);
+    Put32(bytes, kGroups, kModels);
+    Put8(bytes, kGroups + 4, 1);
+    Put8(bytes, kModels, kTrafficModel);
+    for (size_t row = 0; row < 10; ++row) Put32(bytes, kCivilians + 8 * row, kCivilianItems);
+    Put16(bytes, kCivilians + 4, 1);
+    Put16(bytes, kCivilianItems, 0);
+    Put16(bytes, kCivilianItems + 2, 1);
+    const size_t row5 = kVehicles + 8 * 5;
+    Put32(bytes, row5, kVehicleItems);
+    Put16(bytes, row5 + 4, 1);
+    Put8(bytes, row5 + 7, 1);
+    Put16(bytes, kVehicleItems, 0);
+    Put16(bytes, kVehicleItems + 2, 1);
+    return bytes;
+}
+
 class EndGameTest : public cFlowWorldTest {
 protected:
     void TearDown() override {
@@ -43,6 +91,22 @@ protected:
         GetOverlayManager().ReapStopped();
         ResetMissionWorldCalls();
         cFlowWorldTest::TearDown();
+        // Given back once the world's lists let go of the cars made of them.
+        mModels.reset();
+        PopulationInfo().Drop();
+        PedInfo().Drop();
+        StaticAINodes().Clear();
+    }
+
+    // What the traffic spawns from: the civilians' ped type, the city's
+    // population table and its one land model, resident.
+    void LoadTraffic() {
+        std::string reason;
+        ASSERT_TRUE(PedInfo().Build(ped_info_bytes::PedInfoFile({{1, 5}, {10, 3}, {20, 45}}, 0), &reason)) << reason;
+        ASSERT_TRUE(PopulationInfo().Build(CityPopulation(), &reason)) << reason;
+        mModels.emplace();
+        ASSERT_TRUE(mModels->IsStarted());
+        ASSERT_TRUE(mModels->MakeResident(kTrafficModel));
     }
 
     cCreditHandler& StartCredits() {
@@ -80,6 +144,7 @@ protected:
     }
 
     std::unique_ptr<cCreditHandler> mCredits;
+    std::optional<cVehicleModelRig> mModels;
 };
 
 TEST_F(EndGameTest, TheCreditsRunScreenByScreenAndEndPastTheLastId) {
@@ -203,6 +268,60 @@ TEST_F(EndGameTest, ASpawnPointFarFromTheCurrentCarKeepsTheCamera) {
     camera->ClearCallbacks();
     camera.reset();
     StaticAINodes().Clear();
+}
+
+// With no car yet, the camera spawns one at the road's spawn point near the
+// player, turned as the point is, with a civilian at the wheel, wandering at
+// drive speed 15; 30 frames later the player rides it, facing its way, and
+// the driver's handle is let go. A spawn point near the ridden car makes
+// the next one the same way.
+TEST_F(EndGameTest, TheCameraSpawnsACarWithADriverAtTheSpawnPointAndRidesIt) {
+    LoadStraightRoad();
+    LoadTraffic();
+    mPlayer->SetPosition(At(5, 2));
+    sFixedVector point{};
+    int32_t heading = 0;
+    ASSERT_TRUE(FindVehicleSpawnPoint(mPlayer->GetPosition(), 0, point, heading, 0, 0));
+    auto camera = std::make_unique<cCameraProcess>();
+    camera->SetState(MVK_SCRIPT_FN(cCameraProcess::Update));
+    ASSERT_TRUE(camera->nextCar.IsValid()) << "a car of the city's traffic";
+    const auto* car = static_cast<const cVehicle*>(camera->nextCar.GetEntity());
+    EXPECT_EQ(car->GetModelIndex(false), kTrafficModel);
+    EXPECT_TRUE(car->IsScriptCreated());
+    EXPECT_EQ(car->GetPosition().x, point.x);
+    EXPECT_EQ(car->GetPosition().y, point.y);
+    EXPECT_NEAR(camera->nextCar.GetHeading(), (heading + 360) % 360, 1);
+    EXPECT_TRUE(car->HasNoSkidMarks()) << "its flag B";
+    EXPECT_EQ(car->GetCruiseSpeed(), cCameraProcess::kDriveSpeed);
+    ASSERT_TRUE(camera->nextDriver.IsAlive());
+    EXPECT_EQ(car->Seats().GetOccupant(0), camera->nextDriver.GetEntity()) << "at the wheel";
+    EXPECT_EQ(static_cast<const cPed*>(camera->nextDriver.GetEntity())->GetPedType(), 1);
+    EXPECT_TRUE(camera->nextCar.IsDriven());
+    EXPECT_FALSE(camera->currentCar.IsValid());
+    EXPECT_EQ(camera->riding, 0);
+
+    Frames(cCameraProcess::kSpawnDelay - 1);
+    EXPECT_EQ(camera->riding, 0) << "not before 30 frames";
+    Frames(1);
+    EXPECT_EQ(camera->currentCar.GetEntity(), car);
+    EXPECT_FALSE(camera->nextCar.IsValid());
+    EXPECT_FALSE(camera->nextDriver.IsValid()) << "the driver's handle let go";
+    EXPECT_EQ(camera->riding, 1);
+    EXPECT_TRUE(mPlayer->IsAttached());
+    EXPECT_NEAR(GetScriptPlayer(0).GetHeading(), camera->currentCar.GetHeading(), 1);
+
+    // 600 frames on, the ridden car stands by the road: the next car comes.
+    Frames(cCameraProcess::kSwitchFrames);
+    ASSERT_TRUE(camera->nextCar.IsValid());
+    EXPECT_NE(camera->nextCar.GetEntity(), car);
+    EXPECT_EQ(camera->currentCar.GetEntity(), car) << "ridden until the switch";
+    Frames(cCameraProcess::kSpawnDelay);
+    EXPECT_NE(camera->currentCar.GetEntity(), car);
+    EXPECT_TRUE(mPlayer->IsAttached());
+
+    camera->ClearCallbacks();
+    GetScriptPlayer(0).Detach();
+    camera.reset();
 }
 
 TEST_F(EndGameTest, TheModuleRunsTheCreditsAndEndsWithThePassAndItsSwitchOff) {

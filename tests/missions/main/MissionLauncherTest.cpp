@@ -173,15 +173,20 @@ TEST_F(MissionLauncherTest, TheDriverOfACarStartsAPlainPointAndIsTakenOutOfIt) {
     cLibraryCar& car = PlacePlayerInCar(At(10, 0), 0);
     RunFrame();
     EXPECT_EQ(Visits(point, "cMissionLauncher::StopPlayer"), 1u) << "the driver is fit to start";
-    // The launch waits for the player to be out of the car: the world's
-    // report of his exit (the test car has no door for the exit task).
-    EXPECT_EQ(FramesUntilRequest(60), -1);
-    EXPECT_EQ(State(point), "cMissionLauncher::StopPlayer");
-    car.Seats().ReleaseAll();
-    mPlayer->SetVehicle(nullptr, false);
-    mPlayer->OnExitVehicle(car, true);
-    ASSERT_GT(FramesUntilRequest(2), 0);
-    EXPECT_EQ(Director().PendingId(), 960u);
+    // The launch waits for the player to be out of the car: his exit task
+    // (run with the car he is attached to, as the game's frame does) takes
+    // him out, and the world's report of the exit lets the walk-in go on.
+    int32_t seatedFrames = 0;
+    for (int32_t frame = 0; frame < 60 && Director().PendingId() == kNoMissionId; ++frame) {
+        if (GetScriptPlayer(0).GetVehicle().IsValid()) {
+            ++seatedFrames;
+            EXPECT_EQ(State(point), "cMissionLauncher::StopPlayer") << "frame " << frame;
+            EXPECT_EQ(Visits(point, "cMissionLauncher::WalkIn"), 0u) << "frame " << frame;
+        }
+        RunFrame();
+    }
+    EXPECT_GT(seatedFrames, 0) << "the exit takes its frames";
+    ASSERT_EQ(Director().PendingId(), 960u);
     EXPECT_EQ(Visits(point, "cMissionLauncher::WalkIn"), 1u);
     EXPECT_FALSE(GetScriptPlayer(0).GetVehicle().IsValid()) << "out of the car";
     car.Seats().ReleaseAll();

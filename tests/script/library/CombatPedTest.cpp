@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/WeakRef.h"
 #include "engine/peds/PedInfo.h"
 #include "script/library/CoverManager.h"
 #include "script/library/Route.h"
@@ -335,6 +336,95 @@ TEST_F(CombatPedTest, AWaveWithAPedThatCouldNotBeMadeStillEnds) {
     RunFrames(2);
     EXPECT_EQ(mOwner->deaths, 1);
     EXPECT_EQ(wave.spawned, 0);
+}
+
+// A ped whose route ends off screen is deleted and never dies; the wave
+// ends all the same, once, whichever of the two goes first, and the
+// deletion is no death: neither the ped's death handle nor a per-death
+// onGuyDead hears of it.
+TEST_F(CombatPedTest, AWaveWhosePedIsDeletedAtItsRoutesEndStillEndsOnce) {
+    for (const bool deletedFirst : {false, true}) {
+        SCOPED_TRACE(deletedFirst ? "deleted first" : "killed first");
+        mOwner = std::make_unique<cWaveOwner>();
+        mOwner->Arm();
+        cCombatPedManager& wave = Wave(2);
+        wave.notifyEachDeath = 1;
+        cRoute route;
+        const sFixedVector points[] = {At(30, 30), At(40, 30)};
+        route.points = points;
+        route.pointCount = 2;
+        cCombatPed& walker = wave.peds[1];
+        walker.flags |= cCombatPed::kRouteOffScreenDeletes;
+        walker.route = &route;
+        wave.SpawnWave(PlayerTarget(), Collective(), true, false, false);
+        ASSERT_EQ(wave.createdCount, 2);
+        ASSERT_EQ(route.running, 1);
+        ASSERT_TRUE(route.onEnd.IsLive());
+        cWeakRef walkerPed;
+        walkerPed.Assign(walker.ped.GetEntity());
+        const auto removeWalker = [&] {
+            // The route's own ending (its end, then its end handle), where no
+            // camera sees the ped.
+            route.End();
+            route.onEnd.Fire();
+            RunFrames(2);
+            EXPECT_FALSE(walker.ped.IsValid());
+            EXPECT_EQ(walkerPed.Get<cEntity>(), nullptr) << "deleted, not left to the world";
+        };
+        const auto killOther = [&] {
+            Ped(wave.peds[0].ped).Kill(true);
+            RunFrames(2);
+        };
+        if (deletedFirst) {
+            removeWalker();
+            EXPECT_EQ(mOwner->deaths, 0) << "a deletion is no death";
+            EXPECT_EQ(wave.spawned, 1) << "the other ped still stands";
+            killOther();
+        } else {
+            killOther();
+            EXPECT_EQ(mOwner->deaths, 1) << "the death, told on its own";
+            EXPECT_EQ(wave.spawned, 1);
+            removeWalker();
+        }
+        EXPECT_EQ(mOwner->deaths, deletedFirst ? 1 : 2) << "the wave's end, once";
+        EXPECT_EQ(wave.spawned, 0);
+        EXPECT_EQ(wave.count, 0);
+        EXPECT_EQ(wave.deadCount, 0);
+        EXPECT_EQ(wave.removedCount, 0);
+        RunFrames(3);
+        EXPECT_EQ(mOwner->deaths, deletedFirst ? 1 : 2) << "and never again";
+    }
+}
+
+// A single ped's owner hears of its death only: deleting it (twice, or
+// after it died) fires neither its death handle nor, a second time, its
+// removal handle.
+TEST_F(CombatPedTest, DeletingAPedFiresItsRemovalOnceAndNeverItsDeath) {
+    class cCounter : public cScriptProcess<cCounter, 10u> {
+    public:
+        void Died() { ++deaths; }
+        void Removed() { ++removals; }
+        int deaths = 0;
+        int removals = 0;
+    } counter;
+    for (const bool diesFirst : {false, true}) {
+        counter.deaths = 0;
+        counter.removals = 0;
+        cCombatPed combat;
+        combat.pedType = kGang;
+        combat.onDeath = counter.MakeCallback(MVK_SCRIPT_FN(cCounter::Died));
+        combat.onRemoved = counter.MakeCallback(MVK_SCRIPT_FN(cCounter::Removed));
+        ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, true));
+        if (diesFirst) {
+            Ped(combat.ped).Kill(true);
+            RunFrames(2);
+        }
+        combat.SetState(MVK_SCRIPT_FN(cCombatPed::Delete));
+        combat.SetState(MVK_SCRIPT_FN(cCombatPed::Delete));
+        RunFrames(2);
+        EXPECT_EQ(counter.deaths, diesFirst ? 1 : 0) << diesFirst;
+        EXPECT_EQ(counter.removals, diesFirst ? 0 : 1) << diesFirst;
+    }
 }
 
 // Nothing to wait for: the owner hears of the end a frame later, not never.

@@ -2,13 +2,16 @@
 // The world that the shared script classes are tested in: the ped world
 // with groups, the player standing at the origin with the script's player
 // handle bound, script peds and cars the tests place by hand, and whole
-// frames of the world as the game runs them.
+// frames of the world as the game runs them, attached entities included.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "engine/ai/TaskManager.h"
+#include "engine/core/EntityAttachments.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Collective.h"
@@ -62,6 +65,16 @@ protected:
     }
 
     static sFixedVector At(double x, double y, double z = 0.0) { return {Units(x), Units(y), Units(z)}; }
+    // One process step of the world as the game's frame runs it: the
+    // process lists skip attached entities, which the attachments step
+    // after them runs and moves with their partners.
+    static void RunFrame() {
+        ProcessLists().RunProcesses();
+        EntityAttachments().Update();
+        ProcessLists().RunDeferredDeletes();
+        DispatchEvents();
+        AdvanceScriptFrameCounter();
+    }
     static void RunFrames(int32_t frames) {
         for (int32_t frame = 0; frame < frames; ++frame) RunFrame();
     }

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "engine/ai/RejoinNetwork.h"
-#include "engine/core/EntityAttachments.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProcessLists.h"
@@ -135,19 +134,8 @@ protected:
         ASSERT_TRUE(StaticAINodes().LoadFromBytes(ai_file_bytes::Encode(nodes), "ai.bin"));
     }
 
-    // The game's frame: the attached entities (an officer climbing out of
-    // his seat, one riding on the outside) are run by the attachments step
-    // after the process lists, not by the lists themselves.
-    static void RunFrame() {
-        ProcessLists().RunProcesses();
-        EntityAttachments().Update();
-        ProcessLists().RunDeferredDeletes();
-        DispatchEvents();
-        AdvanceScriptFrameCounter();
-    }
-    static void RunFrames(int32_t frames) {
-        for (int32_t frame = 0; frame < frames; ++frame) RunFrame();
-    }
+    // The library world's frames run the attached entities (an officer
+    // climbing out of his seat, one riding on the outside) as the game does.
 
     // Frames until the unit holds a car, at most limit.
     static bool RunUntilCar(const cPForceCarBase& unit, int32_t limit = 40) {

@@ -6,7 +6,10 @@
 // racers: the grid pushes and grid damage, rubber-banding of a lone leader
 // (held at 60 mph, let go by the reference or a racer coming up behind),
 // the radar blip, removal after the race went, stuck recovery, a course
-// without nodes and one whose nodes all lie in one node area.
+// without nodes and one whose nodes all lie in one node area. The finish
+// prop at the race's last checkpoint and a computer racer made with its car
+// and driver, from prop definitions, ped types and vehicle models of the
+// test's own.
 
 #include "script/library/NpcRacer.h"
 #include "script/library/Racer.h"
@@ -16,17 +19,25 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/foundation/Trace.h"
+#include "engine/foundation/WeakRef.h"
+#include "engine/peds/PedInfo.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/DynamicProp.h"
+#include "engine/world/EntityPools.h"
 #include "script/runtime/ScriptMaths.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/WorldProbes.h"
+#include "tests/engine/peds/PedInfoBytes.h"
+#include "tests/engine/vehicles/VehicleModelRig.h"
+#include "tests/engine/world/PropTestSupport.h"
 #include "tests/script/library/LibraryTestWorld.h"
 
 namespace {
@@ -81,6 +92,15 @@ public:
     int gridDamage = 0;
 };
 
+std::string StateOf(const cScriptProcessBase& process) {
+    const sScriptProcessRecord* record = ScriptProbe().Record(process);
+    return record != nullptr && record->state != nullptr ? record->state : "";
+}
+
+constexpr int32_t kFinishPropDefinition = 137;
+constexpr int32_t kDriverType = 20;
+constexpr int32_t kRaceModel = 12;
+
 class RacerTest : public cLibraryWorldTest {
 protected:
     void SetUp() override {
@@ -101,6 +121,27 @@ protected:
         }
         for (Entity& hold : mHolds) hold.Reset();
         cLibraryWorldTest::TearDown();
+        // Given back once the world's lists let go of what was made of them.
+        mProps.reset();
+        mModels.reset();
+        PedInfo().Drop();
+    }
+
+    // Prop definitions 0 to the finish prop's, each a unit box: the
+    // smallest table that holds the finish prop's definition.
+    void LoadFinishProp() {
+        mProps.emplace(kFinishPropDefinition + 1);
+        ASSERT_TRUE(mProps->loaded);
+    }
+    // The computer drivers' ped type and a resident land model for their
+    // cars.
+    void LoadDriversAndCars() {
+        std::string reason;
+        ASSERT_TRUE(PedInfo().Build(ped_info_bytes::PedInfoFile({{1, 5}, {10, 3}, {kDriverType, 45}}, 0), &reason))
+            << reason;
+        mModels.emplace();
+        ASSERT_TRUE(mModels->IsStarted());
+        ASSERT_TRUE(mModels->MakeResident(kRaceModel));
     }
 
     cLibraryPed& AddPed(const sFixedVector& at) {
@@ -154,6 +195,8 @@ protected:
     std::vector<cLibraryPed*> mPeds;
     std::vector<cRaceCar*> mCars;
     std::vector<Entity> mHolds;
+    std::optional<proptest::cScopedPropData> mProps;
+    std::optional<cVehicleModelRig> mModels;
 };
 
 TEST_F(RacerTest, ThreeLapsOfFourCheckpointsFinishOnTheFourthOfTheThirdLap) {
@@ -227,6 +270,126 @@ TEST_F(RacerTest, MarkersShowTheLapsEndAndTheRacesEndByTheirType) {
         RunFrames(2);
     }
     EXPECT_EQ(racer.finished, 1);
+}
+
+// The finish prop stands at the race's last checkpoint while that is the
+// next one: its definition, half a unit above the point, turned to the
+// race's heading. Each way the race ends for the racer takes it out of the
+// world: passing the checkpoint, retiring, the tracking switched off, the
+// racer reset.
+TEST_F(RacerTest, TheFinishPropStandsAtTheLastCheckpointUntilTheRaceEndsForTheRacer) {
+    LoadFinishProp();
+    Course({At(30, 0), At(30, 30, 1)}, {}, 1);
+    mRace->finishPropHeading = 90;
+    enum eEnd { kPassed, kRetired, kUntracked, kReset };
+    for (const eEnd end : {kPassed, kRetired, kUntracked, kReset}) {
+        SCOPED_TRACE(end);
+        cLibraryPed& ped = AddPed(At(-50, -50));
+        cRacer& racer = AddRacer(Ped(&ped));
+        racer.Track(true, true);
+        EXPECT_FALSE(racer.finishProp.IsValid()) << "none on the way";
+        ped.SetPosition(mCheckpoints[0]);
+        RunFrames(2);
+        ped.SetPosition(At(-50, -50));
+        RunFrames(2);
+        ASSERT_EQ(racer.checkpoint, 1);
+        ASSERT_TRUE(racer.finishProp.IsValid());
+        const auto* prop = dynamic_cast<const cDynamicProp*>(racer.finishProp.GetEntity());
+        ASSERT_NE(prop, nullptr);
+        EXPECT_EQ(prop->GetDefinitionIndex(), kFinishPropDefinition);
+        EXPECT_EQ(prop->GetPosition().x, Units(30));
+        EXPECT_EQ(prop->GetPosition().y, Units(30));
+        EXPECT_EQ(prop->GetPosition().z, Units(1.5)) << "half a unit above the point";
+        EXPECT_NEAR(racer.finishProp.GetHeading(), 90, 1);
+        cWeakRef made;
+        made.Assign(racer.finishProp.GetEntity());
+
+        switch (end) {
+            case kPassed:
+                ped.SetPosition(mCheckpoints[1]);
+                RunFrames(2);
+                EXPECT_EQ(racer.finished, 1);
+                break;
+            case kRetired:
+                racer.Retire(false);
+                break;
+            case kUntracked:
+                racer.Track(false, false);
+                break;
+            case kReset:
+                racer.Reset();
+                break;
+        }
+        EXPECT_FALSE(racer.finishProp.IsValid());
+        RunFrames(2);
+        EXPECT_EQ(made.Get<cEntity>(), nullptr) << "deleted, not left standing";
+    }
+}
+
+// A computer racer made by the race: its car of the model with a driver of
+// the ped type in seat 0, locked, on the racer's grid place and heading,
+// joined under the next index and waiting on the grid. A full race makes
+// neither.
+TEST_F(RacerTest, AComputerRacerIsMadeWithItsCarAndDriverOnItsGridPlace) {
+    LoadDriversAndCars();
+    const std::vector<sFixedVector> grid = {At(40, 10), At(40, 20)};
+    const std::vector<int32_t> headings = {0, 180};
+    mRace->gridPositions = grid.data();
+    mRace->gridHeadings = headings.data();
+    Course({At(80, 0)}, {At(80, 0), At(0, 80)}, 1);
+    cLibraryPed& player = AddPed(At(0, 0));
+    AddRacer(Ped(&player));
+
+    mNpcs[0] = std::make_unique<cNpcRacer>();
+    cNpcRacer& npc = *mNpcs[0];
+    ASSERT_TRUE(npc.Create(*mRace, kDriverType, 0, kRaceModel, false));
+    ASSERT_TRUE(npc.vehicle.IsValid());
+    ASSERT_TRUE(npc.racer.ped.IsAlive());
+    const auto* car = static_cast<const cVehicle*>(npc.vehicle.GetEntity());
+    EXPECT_EQ(car->GetModelIndex(false), kRaceModel);
+    EXPECT_TRUE(car->IsScriptCreated());
+    EXPECT_EQ(car->Seats().GetOccupant(0), npc.racer.ped.GetEntity()) << "the driver at the wheel";
+    EXPECT_TRUE(npc.racer.ped.GetVehicle().Equals(npc.vehicle));
+    EXPECT_TRUE(car->Seats().IsLocked());
+    const auto* driver = static_cast<const cPed*>(npc.racer.ped.GetEntity());
+    EXPECT_EQ(driver->GetMoneyClass(), 0) << "no cash drop";
+    EXPECT_EQ(npc.racer.index, 1);
+    EXPECT_EQ(mRace->Racer(1), &npc.racer);
+    EXPECT_EQ(mRace->racerCount, 2);
+    EXPECT_EQ(car->GetPosition().x, grid[1].x);
+    EXPECT_EQ(car->GetPosition().y, grid[1].y);
+    EXPECT_NEAR(npc.vehicle.GetHeading(), 180, 1);
+    EXPECT_EQ(npc.model.GetIndex(), kRaceModel);
+    EXPECT_EQ(StateOf(npc), "cNpcRacer::GRID");
+
+    // Three more fill the race; a sixth makes no car and no driver.
+    for (int32_t i = 1; i < 4; ++i) {
+        mNpcs[static_cast<size_t>(i)] = std::make_unique<cNpcRacer>();
+        // Off the grid: they wait where they were made.
+        mRace->gridPositions = nullptr;
+        ASSERT_TRUE(mNpcs[static_cast<size_t>(i)]->Create(*mRace, kDriverType, 0, kRaceModel, false)) << i;
+    }
+    ASSERT_EQ(mRace->racerCount, sRace::kMaxRacers);
+    const uint16_t freeCars = EntityPool(kVehiclePool).FreeCount();
+    const uint16_t freePeds = EntityPool(kPedPool).FreeCount();
+    mNpcs[4] = std::make_unique<cNpcRacer>();
+    EXPECT_FALSE(mNpcs[4]->Create(*mRace, kDriverType, 0, kRaceModel, false));
+    EXPECT_FALSE(mNpcs[4]->vehicle.IsValid());
+    EXPECT_EQ(EntityPool(kVehiclePool).FreeCount(), freeCars);
+    EXPECT_EQ(EntityPool(kPedPool).FreeCount(), freePeds);
+
+    cWeakRef madeCar;
+    madeCar.Assign(npc.vehicle.GetEntity());
+    cWeakRef madeDriver;
+    madeDriver.Assign(npc.racer.ped.GetEntity());
+    npc.Remove(true);
+    RunFrames(2);
+    EXPECT_EQ(madeCar.Get<cEntity>(), nullptr);
+    EXPECT_EQ(madeDriver.Get<cEntity>(), nullptr);
+    for (auto& other : mNpcs) {
+        if (other) other->Remove(true);
+    }
+    RunFrames(2);
 }
 
 TEST_F(RacerTest, ThePlayerAndEveryLapsLastCheckpointUseTheTightRadius) {
