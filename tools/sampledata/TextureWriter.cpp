@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "tools/sampledata/ByteAppend.h"
@@ -62,6 +64,21 @@ struct sTextureSource {
         for (int32_t y = y0; y < y1; ++y) {
             for (int32_t x = x0; x < x1; ++x) {
                 std::memcpy(&rgba[(static_cast<size_t>(y) * width + x) * 4], colour.data(), 4);
+            }
+        }
+    }
+    // The colour over the whole rectangle, its alpha the given one times
+    // (1 - r)^2, r the distance of the texel's middle from the rectangle's
+    // middle over the half side: a soft round spot, clear outside the circle.
+    void PaintSpot(int32_t x0, int32_t y0, int32_t w, int32_t h, const tColour& colour) {
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const double dx = (x + 0.5) / w * 2 - 1;
+                const double dy = (y + 0.5) / h * 2 - 1;
+                const double fall = std::max(0.0, 1 - std::sqrt(dx * dx + dy * dy));
+                tColour texel = colour;
+                texel[3] = static_cast<uint8_t>(std::lround(colour[3] * fall * fall));
+                Paint(x0 + x, y0 + y, x0 + x + 1, y0 + y + 1, texel);
             }
         }
     }
@@ -178,7 +195,30 @@ bool ParsePictureLine(const std::vector<std::string_view>& words, sTextureSource
         source.Paint(x, y, x + 1, y + 1, colour);
         return true;
     }
-    why = "unknown word " + Quoted(words[0]) + " (size, format, fill, quadrants, pixel)";
+    if (words[0] == "spot") {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t w = 0;
+        int32_t h = 0;
+        tColour colour{};
+        if (words.size() != 9) {
+            why = "expected \"spot X Y WIDTH HEIGHT R G B A\"";
+            return false;
+        }
+        if (!ParseNumber(words[1], 0, source.width - 1, x) || !ParseNumber(words[2], 0, source.height - 1, y) ||
+            !ParseNumber(words[3], 1, source.width - x, w) || !ParseNumber(words[4], 1, source.height - y, h)) {
+            why = "spot " + Quoted(words[1]) + " " + Quoted(words[2]) + " " + Quoted(words[3]) + " " +
+                  Quoted(words[4]) + " does not lie inside the picture";
+            return false;
+        }
+        if (!ParseColour(words, 5, colour, bad)) {
+            why = "colour byte " + Quoted(bad) + " is not 0 to 255";
+            return false;
+        }
+        source.PaintSpot(x, y, w, h, colour);
+        return true;
+    }
+    why = "unknown word " + Quoted(words[0]) + " (size, format, fill, quadrants, pixel, spot)";
     return false;
 }
 

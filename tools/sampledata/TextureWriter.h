@@ -8,12 +8,16 @@
 //     fill 0 0 255 255              # R G B A, the whole picture
 //     quadrants 255 0 0 255  0 255 0 255  0 0 255 255  255 255 255 255
 //     pixel 3 4 255 255 0 255       # x y R G B A
+//     spot 0 0 16 16 255 255 255 255  # x y width height R G B A
 //
 // "size" and "format" come once each, before any picture line. The picture
 // starts opaque black; picture lines paint it in order: "quadrants" gives
 // the top-left, top-right, bottom-left and bottom-right colours (the left
-// and top halves are width / 2 and height / 2 wide). Rows run from the top,
-// which is the first row of the file. Formats:
+// and top halves are width / 2 and height / 2 wide); "spot" paints its
+// rectangle with the colour, the alpha falling from A in the middle to 0 at
+// the rim of the circle the rectangle holds (the soft sprites of the effect
+// sheets). Rows run from the top, which is the first row of the file.
+// Formats:
 //
 //     rgba4444 rgba5551 rgb565   16-bit texels (5551 alpha set from 128)
 //     rgba rgb luminance         bytes; luminance needs grey colours (R = G = B)

@@ -18,6 +18,7 @@
 #include "engine/core/DynamicLights.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/Pool.h"
+#include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/EffectPasses.h"
@@ -25,6 +26,7 @@
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/ScreenFade.h"
+#include "engine/renderer/SpriteSets.h"
 #include "engine/renderer/Texture.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WorldModelInstance.h"
@@ -119,7 +121,7 @@ protected:
     // Streams around the camera, everything at once while the player's
     // fade covers the screen, and draws one frame as the game's render step
     // does, with the fade cleared.
-    void DrawFrame() {
+    void DrawFrame(bool lights = false) {
         RenderWorld().UpdateStreaming();
         RenderWorld().CullCells();
         const uint32_t level = EnsurePlayer(0).ScreenFade(0).Level();
@@ -134,6 +136,7 @@ protected:
         DrawWaterPass();
         renderer.DrawBuckets(2, 7);
         renderer.DrawBuckets(8, 11);
+        if (lights) LightMgr().RenderLights();
         renderer.EndWorld();
         EnsurePlayer(0).ScreenFade(0).SetLevel(level);
     }
@@ -235,6 +238,86 @@ TEST_F(SampleCityRenderTest, LitFacesAreShadedByTheirNormalsByDayAndByNight) {
         EXPECT_NE(brightness[0], brightness[1]);
         EXPECT_NE(brightness[1], brightness[2]);
     }
+}
+
+// The lamp at the start by night, drawn from the first effect sheet as the
+// game draws it: a glow of the lamp's warm colour, brightest in the middle
+// and fading out before the corners of its billboard, not a flat square of
+// whatever the sheet's texture holds.
+TEST_F(SampleCityRenderTest, TheStartLampGlowsSoftlyInItsOwnColour) {
+    const std::vector<uint8_t>& blockA = sResources.at(FixedResourceId(kFixedIdResidentBlockA));
+    ASSERT_GE(blockA.size(), 4u);
+    LoadEffectSpriteSheet(false, blockA);
+    // The sheet is the game's own; the other tests start without one.
+    struct sSheetReset {
+        ~sSheetReset() { SetEffectSpriteSheet(false, 0, {}); }
+    } sheetReset;
+    const uint16_t sheetTexture = GetEffectSpriteSheetTexture(false);
+    ASSERT_TRUE(RequestAndReferenceTexture(sheetTexture, kTextureCategoryModels));
+    mPackage->Flush();
+    ASSERT_TRUE(IsResourceReady(sheetTexture));
+
+    const sCityPoint start = sPlan.Starts()[0];
+    const std::vector<sCityPoint> lamps = sPlan.Lamps();
+    ASSERT_FALSE(lamps.empty());
+    const sCityPoint lamp = *std::min_element(lamps.begin(), lamps.end(), [&](const sCityPoint& a, const sCityPoint& b) {
+        return std::hypot(a.x - start.x, a.y - start.y) < std::hypot(b.x - start.x, b.y - start.y);
+    });
+    ASSERT_LT(std::hypot(lamp.x - start.x, lamp.y - start.y), 5.0) << "the start stands by a lamp";
+
+    TimeCycle().SetClock(0, false);
+    LookAt(start.x, start.y);
+    // The lights are drawn with the player's camera, placed as the view's.
+    auto* playerCamera = new cAimCam;
+    playerCamera->Place(World(start.x, start.y - 12.75, 27.25), 55000);
+    EnsurePlayer(0).CamManager().SetCamera(nullptr, playerCamera, 0, true);
+    mCamera->ApplyViewMatrix();
+
+    // The glow's middle, 0.2 above the lamp, and points 0.9 from it along
+    // both of the view's axes: just inside the corners of its 2 x 2 square.
+    auto axis = [](const sFixedVector& v) {
+        const double x = v.x;
+        const double y = v.y;
+        const double z = v.z;
+        const double length = std::hypot(x, y, z);
+        return std::array<double, 3>{x / length, y / length, z / length};
+    };
+    const std::array<double, 3> right = axis(playerCamera->GetRightAxis());
+    const std::array<double, 3> up = axis(playerCamera->GetUpAxis());
+    const double glowZ = cCityPlan::kLampHeight + 0.2;
+    auto glowPoint = [&](double r, double u) {
+        return World(lamp.x + r * right[0] + u * up[0], lamp.y + r * right[1] + u * up[1],
+                     glowZ + r * right[2] + u * up[2]);
+    };
+    const std::array<sFixedVector, 5> points = {glowPoint(0, 0), glowPoint(0.9, 0.9), glowPoint(-0.9, 0.9),
+                                                glowPoint(0.9, -0.9), glowPoint(-0.9, -0.9)};
+
+    // What the lights add to each point: the frame with them less the frame
+    // without.
+    std::array<std::array<int, 3>, 5> added{};
+    for (const bool lights : {false, true}) {
+        DrawFrame(lights);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        for (size_t i = 0; i < points.size(); ++i) {
+            const sRgba pixel = PixelAt(points[i]);
+            const int sign = lights ? 1 : -1;
+            added[i][0] += sign * pixel.r;
+            added[i][1] += sign * pixel.g;
+            added[i][2] += sign * pixel.b;
+        }
+    }
+    const std::array<int, 3>& middle = added[0];
+    // The lamp is warm white (31, 27, 15): red and green rise together,
+    // blue the least.
+    EXPECT_GT(middle[0], 60) << middle[0] << " " << middle[1] << " " << middle[2];
+    EXPECT_GT(middle[1], middle[0] / 2);
+    EXPECT_GE(middle[0], middle[1] - 8);
+    EXPECT_GT(middle[1], middle[2]);
+    for (size_t i = 1; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (size_t c = 0; c < 3; ++c) EXPECT_LT(added[i][c], std::max(middle[c] / 4, 8)) << "channel " << c;
+    }
+    ResourceManager().Release(sheetTexture);
 }
 
 // A car's ride along bridge street across the district, the view never

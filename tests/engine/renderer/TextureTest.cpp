@@ -697,6 +697,26 @@ TEST(TextureWriterTest, TextSourcesBecomeTexturesOfEveryFormat) {
     }
 }
 
+// A spot keeps its colour over its rectangle; its alpha falls from the
+// middle to nothing at the rim of its circle and outside it, and the
+// texels beside the rectangle keep what was painted before.
+TEST(TextureWriterTest, ASpotFadesFromItsMiddleToItsRim) {
+    tBytes out;
+    std::string error;
+    ASSERT_TRUE(ConvertTextureText("size 5 4\nformat rgba\nfill 1 1 1 255\nspot 1 0 4 4 10 20 30 200\n", out, &error))
+        << error;
+    // Alpha of the spot's texels, rows from the top: 200 x (1 - r)^2 with r
+    // 0.35 for the middle four, 0.79 for the edges' middles, over 1 at the
+    // corners.
+    constexpr uint8_t kAlpha[4][4] = {{0, 9, 9, 0}, {9, 84, 84, 9}, {9, 84, 84, 9}, {0, 9, 9, 0}};
+    tBytes pixels;
+    for (int y = 0; y < 4; ++y) {
+        pixels.insert(pixels.end(), {1, 1, 1, 255});
+        for (int x = 0; x < 4; ++x) pixels.insert(pixels.end(), {10, 20, 30, kAlpha[y][x]});
+    }
+    EXPECT_EQ(out, TextureFile(5, 4, 0x1908, pixels));
+}
+
 TEST(TextureWriterTest, PngAndPvrtcSourcesHoldTheirFiles) {
     tBytes out;
     std::string error;
@@ -736,6 +756,10 @@ TEST(TextureWriterTest, BadSourcesNameTheLineAndTheWord) {
          "line 2: pixel position \"2\" \"0\" is outside the picture"},
         {"size 2 2\npixel 0 0 1 2 x 4\n", "line 2: colour byte \"x\""},
         {"size 2 2\nstripes 1\n", "line 2: unknown word \"stripes\""},
+        {"size 4 4\nspot 0 0 4 4 1 2 3\n", "line 2: expected \"spot X Y WIDTH HEIGHT R G B A\""},
+        {"size 4 4\nspot 2 0 3 4 1 2 3 4\n", "line 2: spot \"2\" \"0\" \"3\" \"4\" does not lie inside the picture"},
+        {"size 4 4\nspot 0 0 0 4 1 2 3 4\n", "line 2: spot \"0\" \"0\" \"0\" \"4\" does not lie inside"},
+        {"size 4 4\nspot 0 0 4 4 1 2 3 256\n", "line 2: colour byte \"256\""},
         {"size 2 2\nformat luminance\nfill 1 2 3 255\n", "luminance: luminance needs grey colours"},
         {"size 1 1\nformat png-grey-alpha\nfill 1 2 3 255\n",
          "png-grey-alpha: png-grey-alpha needs grey colours"},
