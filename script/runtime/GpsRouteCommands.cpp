@@ -2,6 +2,7 @@
 
 #include "engine/core/PosPrimitive.h"
 #include "engine/peds/Player.h"
+#include "gui/hud/HudApp.h"
 #include "gui/map/Radar.h"
 #include "gui/map/MapApp.h"
 #include "gui/pda/Pda.h"
@@ -71,6 +72,21 @@ void RemoveGpsRouteTarget(const Location& location) {
 }
 
 void ClearGpsRouteForIconRange() { Route().ClearForIconRange(); }
+
+// The route's "arrival state" is the icon id of the place the player picked
+// on the map: the route's own test for the places' range and its reset to 0
+// are this command's.
+void ClearGpsRouteIfArrived() { Route().ClearForIconRange(); }
+
+void RefreshGpsRouteDisplay(bool keepShown) {
+    Gui::cGpsRoute& route = Route();
+    if (Pda().GetCurrentAppId() != Gui::cPda::kHudAppId) {
+        route.SetShown(0);
+        return;
+    }
+    if (keepShown && route.IsShown()) return;
+    Gui::cHudApp::ToggleGpsRoute();
+}
 
 void RequestGpsTaxiDestination(const sCallbackHandle& handle) {
     Route().OpenTaxiRequest(handle);

@@ -29,6 +29,13 @@ void RemoveGpsRouteTarget(const sFixedVector& point);
 void RemoveGpsRouteTarget(const Location& location);
 // Drops a route to a map icon of the range the PDA map lists as places.
 void ClearGpsRouteForIconRange();
+// The mission launch's form of the same: a route the player set to one of
+// those places is dropped (and the place forgotten) as the mission begins.
+void ClearGpsRouteIfArrived();
+// Outside the HUD screen the route display goes off. On the HUD screen the
+// HUD's route switch is thrown, unless the route shows and keepShown is
+// set: then it stays as it is.
+void RefreshGpsRouteDisplay(bool keepShown);
 // The player picks a taxi destination on the PDA map; the handle is
 // called once when the map has it.
 void RequestGpsTaxiDestination(const sCallbackHandle& handle);

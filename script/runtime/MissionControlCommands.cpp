@@ -20,10 +20,12 @@
 #include "engine/renderer/ModelCache.h"
 #include "engine/renderer/ObjectGroups.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/Explosions.h"
 #include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
 #include "gui/minigames/MolotovManager.h"
+#include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
 #include "missions/ambient/StockMarket.h"
@@ -39,6 +41,7 @@
 #include "script/runtime/Location.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/VehicleHandle.h"
 
 namespace {
@@ -152,33 +155,14 @@ void SetAmbientTrucksEnabled(bool on) {
 }
 
 void SetAmbientTaxisEnabled(bool taxis, bool paramedics, bool option4, bool option8) {
-    sMissionWorldCalls::sAmbient& ambient = gCalls.ambient;
-    ambient.taxis = taxis;
-    ambient.paramedics = paramedics;
-    ambient.option4 = option4;
-    ambient.option8 = option8;
-    ++ambient.switches;
     gScriptMain.SetAmbientServices(taxis, paramedics, option4, option8);
 }
 
-void SetAmbientCriminalsEnabled(bool on) {
-    gCalls.ambient.criminals = on;
-    ++gCalls.ambient.switches;
-    gScriptMain.SetAmbientCriminals(on);
-}
+void SetAmbientCriminalsEnabled(bool on) { gScriptMain.SetAmbientCriminals(on); }
 
-void SetAmbientAccidentsEnabled(bool on) {
-    gCalls.ambient.accidents = on;
-    ++gCalls.ambient.switches;
-    gScriptMain.SetAmbientAccidents(on);
-}
+void SetAmbientAccidentsEnabled(bool on) { gScriptMain.SetAmbientAccidents(on); }
 
-void SetTaxiTripsEnabled(bool on, int32_t value) {
-    gScriptMain.SetTaxiTripsEnabled(on, value);
-    gCalls.ambient.taxiTrips = on;
-    gCalls.ambient.taxiTripValue = value;
-    ++gCalls.ambient.switches;
-}
+void SetTaxiTripsEnabled(bool on, int32_t value) { gScriptMain.SetTaxiTripsEnabled(on, value); }
 
 bool IsTaxiTripActive() { return gScriptMain.IsTaxiTripActive(); }
 
@@ -189,11 +173,7 @@ void EndAmbientTaxi() {
     gScriptMain.EndAmbientTaxi();
 }
 
-void SuspendSafehouses(bool suspend) {
-    gCalls.ambient.safehousesSuspended = suspend;
-    ++gCalls.ambient.switches;
-    gScriptMain.SetSafehousesSuspended(suspend);
-}
+void SuspendSafehouses(bool suspend) { gScriptMain.SetSafehousesSuspended(suspend); }
 
 // --- garages, safehouses and world objects -----------------------------
 
@@ -250,7 +230,6 @@ bool IsResprayRunning() {
 }
 
 void EndSafehouseScene(bool flag) {
-    ++gCalls.safehouseSceneEnds;
     if (HasSafehouseManager()) SafehouseManager().EndScene(flag);
 }
 
@@ -291,8 +270,6 @@ bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, s
 }
 
 void UpdateSafehouseMarkers(bool nearest, int32_t safehouse) {
-    ++gCalls.safehouseMarkerUpdates;
-    gCalls.safehouseNearest = nearest;
     if (HasSafehouseManager()) SafehouseManager().HighlightNearestOwned(nearest, safehouse != 0);
 }
 
@@ -309,11 +286,10 @@ void SetSafehouseStateAt(const sFixedVector& point, bool free) {
     if (HasSafehouseManager()) SafehouseManager().BuyAt(point, free);
 }
 
-void RefreshGpsRouteDisplay(bool /*force*/) { ++gCalls.gpsRouteRefreshes; }
-
-void ClearGpsRouteIfArrived() { ++gCalls.gpsArrivedClears; }
-
-void SetDrugDealerMarkersEnabled(bool on) { gCalls.dealerMarkers = on; }
+void SetDrugDealerMarkersEnabled(bool on) {
+    gCalls.dealerMarkers = on;
+    if (gScriptMain.HasDealerHandler()) gScriptMain.DealerHandler().SetMarkersShown(on);
+}
 
 void StopWarehouseJob() {
     if (!gScriptMain.HasWarehouseManager()) return;
@@ -347,7 +323,13 @@ sDealerInfo GetDealerInfo(int32_t entry) {
     return {DealerNetwork().SitePosition(entry), cProgressRecord::GetDealerSite(static_cast<uint32_t>(entry))};
 }
 
-void RefreshDealerMarkers() { ++gCalls.dealerMarkerRefreshes; }
+void RefreshDealerMarkers() {
+    ++gCalls.dealerMarkerRefreshes;
+    gCalls.dealerMarkers = true;
+    // The handler's switch is the launch's hold on the markers; a refresh,
+    // asked for once the mission is over or the entries changed, lifts it.
+    if (gScriptMain.HasDealerHandler()) gScriptMain.DealerHandler().SetMarkersShown(true);
+}
 
 void SetStockMarketValue(int32_t value) { StockMarket().SetMarketWord(value); }
 
@@ -436,6 +418,10 @@ void ClearPropsAround(const sFixedVector& point, int32_t radius) {
 
 void ClearPropExclusion() { PropManager().ClearPropExclusion(); }
 
+void SetPropOption(int32_t value) { PropManager().SetFullPlacement(value != 0); }
+
+void SetExplosionSwitch(int32_t value) { SetExplosionToleranceCheck(value != 0); }
+
 void DrawDebugLine(const sFixedVector& from, const sFixedVector& to) { Game().SetDebugLine(from, to); }
 
 void StartRealTimer() { Game().StartRealTimer(); }
@@ -512,16 +498,12 @@ void RestoreGroupSettings(int32_t group) {
 }
 
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation) {
-    // Neutral, the one relation the callers ask for, is neither hostile nor
-    // friendly; peds a script holds keep theirs.
+    // Neutral is the one relation the callers ask for; what another value
+    // would set is not known, so it changes nothing.
     if (relation == 0) {
         ClearGroupHostile(gang, otherGang, false);
         ClearTypeFriendly(gang, otherGang, false);
     }
-    ++gCalls.gangRelationCalls;
-    gCalls.gangFrom = gang;
-    gCalls.gangTo = otherGang;
-    gCalls.gangRelation = relation;
 }
 
 void ReduceGangHate(int32_t gang) {
@@ -577,9 +559,7 @@ bool SubscribePlayerEvent(int32_t eventNumber, const sCallbackHandle& handle) {
     return player != nullptr && player->SubscribePlayerEvent(eventNumber, handle);
 }
 
-void SetPlayerMissionFlag(bool on) {
-    if (on) ++gCalls.playerEntityFlags;
-}
+void SetPlayerMissionFlag(bool on) { GetScriptPlayer(0).SetVisible(on); }
 
 const sMissionWorldCalls& MissionWorldCalls() { return gCalls; }
 

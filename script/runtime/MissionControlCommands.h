@@ -7,11 +7,10 @@
 // queries. The end report is EndMission (MissionEnd.h); the group's
 // state bytes live in the state record (MissionControlState.h).
 //
-// Where the world object a command reaches comes later (the main script's
-// ambient services, the safehouse manager's markers, the dealer
-// markers, the end-game and safehouse-sale modules, the sector streaming
-// mode), the command keeps what it was asked in sMissionWorldCalls so its
-// callers can be checked.
+// A few commands also keep what they were asked in sMissionWorldCalls: those
+// whose target does not exist yet (the sector streaming mode, the ambient
+// taxi event), and switches that their callers' tests check as they were
+// thrown, whether or not the main script has built the world object.
 
 #include <cstdint>
 
@@ -22,39 +21,18 @@
 class Vehicle;
 
 struct sMissionWorldCalls {
-    uint32_t safehouseMarkerUpdates = 0;
-    bool safehouseNearest = false;
     bool ambientTrucks = true;
     uint32_t ambientTruckSwitches = 0;
-    uint32_t gpsRouteRefreshes = 0;
-    uint32_t gpsArrivedClears = 0;
+    // The dealer markers' switch as last thrown, and the refreshes asked.
     bool dealerMarkers = true;
     uint32_t dealerMarkerRefreshes = 0;
-    uint32_t gangRelationCalls = 0;
-    // The last relation set.
-    int32_t gangFrom = 0;
-    int32_t gangTo = 0;
-    int32_t gangRelation = 0;
     uint32_t endGameToggles = 0;
     bool endGameOverlay = false;
     uint32_t safehouseSaleToggles = 0;
     bool safehouseSaleOverlay = false;
-    uint32_t playerEntityFlags = 0;
-    // The main script's ambient services as last switched.
     struct sAmbient {
-        bool taxis = false;
-        bool paramedics = false;
-        bool option4 = false;
-        bool option8 = false;
-        bool criminals = false;
-        bool accidents = false;
-        bool taxiTrips = false;
-        int32_t taxiTripValue = 0;
-        bool safehousesSuspended = false;
-        uint32_t switches = 0;
         uint32_t taxiEnds = 0;
     } ambient;
-    uint32_t safehouseSceneEnds = 0;
     // The sector streaming mode asked for (0, 1 or 4).
     int32_t streamingMode = 0;
     uint32_t streamingModeSwitches = 0;
@@ -104,9 +82,9 @@ void SetAmbientTrucksEnabled(bool on);
 void SetAmbientTaxisEnabled(bool taxis, bool paramedics, bool option4, bool option8);
 void SetAmbientCriminalsEnabled(bool on);
 void SetAmbientAccidentsEnabled(bool on);
-// On: the record's taxi-trip state byte goes to 0; off: to 2. The trip's
-// own process comes with the emergency service; until then what was asked
-// is counted.
+// On: the record's taxi-trip state byte goes to 0 and the emergency
+// service's trip watches for the player again; off: the byte goes to 2 and
+// the trip stops.
 void SetTaxiTripsEnabled(bool on, int32_t value);
 // The taxi trip's active byte; no trip runs until the emergency service
 // does.
@@ -141,7 +119,7 @@ bool IsResprayRunning();
 // callers must not take the world's origin for a garage.
 bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, sFixedVector& outPosition);
 // The safehouse commands reach the main script's safehouse manager; before
-// it exists (no world start yet) they are counted only.
+// it exists (no world start yet) they change nothing.
 void EndSafehouseScene(bool flag);
 // The nearest owned safehouse's marker highlighted (or none), preferred
 // ones only when the option is set.
@@ -152,8 +130,8 @@ sFixedVector GetSafehouseStartPoint(const sFixedVector& point, bool preferred);
 void SetSafehouseExitHandle(const sCallbackHandle& handle);
 // Buys (or, free, gives) the safehouse whose door is at the point.
 void SetSafehouseStateAt(const sFixedVector& point, bool free);
-void RefreshGpsRouteDisplay(bool force);
-void ClearGpsRouteIfArrived();
+// The drug-dealer handler's markers hidden (off) or made again (on).
+// Nothing while the main script has no dealer handler.
 void SetDrugDealerMarkersEnabled(bool on);
 // The warehouse manager ends a running job module (and the director's busy
 // mark with it) and watches again 30 frames later. Nothing while the main
@@ -171,6 +149,8 @@ struct sDealerInfo {
 };
 // An entry outside 0-80 answers the default: (0, 0, 0) and 0.
 sDealerInfo GetDealerInfo(int32_t entry);
+// Every dealer marker made again from the entries that are on, and shown:
+// the world refresh after a mission brings back what its launch hid.
 void RefreshDealerMarkers();
 void SetStockMarketValue(int32_t value);
 // Off ends a running booth handler with the switch. Nothing while the main
@@ -227,6 +207,13 @@ void SetWorldFrozen(bool flag, bool mode, int32_t frames);
 // round the point, and the peds in it are cleared once.
 void ClearPropsAround(const sFixedVector& point, int32_t radius);
 void ClearPropExclusion();
+// The prop manager's full-placement option: non-zero lets every placement
+// make its prop while the wanted level is 3 or less (as at start), 0 only
+// the kinds always placed.
+void SetPropOption(int32_t value);
+// The explosions' tolerance test (off at start): non-zero refuses an
+// explosion too close to a live one.
+void SetExplosionSwitch(int32_t value);
 void DrawDebugLine(const sFixedVector& from, const sFixedVector& to);
 void StartRealTimer();
 // Always 0.
@@ -255,8 +242,7 @@ void SetGroupSettingB(int32_t group, int32_t value);
 void SetGroupSettingC(int32_t group, int32_t value);
 void RestoreGroupSettings(int32_t group);
 // Relation 0 (neutral) clears the gang's hostility and friendship towards
-// the other one;
-// every call is also counted for the director's callers.
+// the other one; peds a script holds keep theirs.
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation);
 // Takes 450 off the gang's hate in the gang monitor (gangs 0, 3, 5, 7, 8,
 // 11, 12 and 15 have one): at 0 or below it becomes 0 and the gang's default
@@ -281,7 +267,8 @@ bool IsTouchInRect(const sFixedVector& corner0, const sFixedVector& corner1);
 // nothing subscribed, for a word outside the listener or without player 0.
 bool SubscribePlayerEvent(int32_t eventNumber, const sCallbackHandle& handle);
 
-// The player entity's flag the director sets at every launch.
+// The player entity's flag the director sets at every launch: its active
+// bit, the one that shows the player.
 void SetPlayerMissionFlag(bool on);
 
 const sMissionWorldCalls& MissionWorldCalls();

@@ -9,6 +9,7 @@
 
 #include "engine/core/PositionPrimitive.h"
 #include "engine/peds/AINodes.h"
+#include "gui/hud/HudApp.h"
 #include "gui/map/Radar.h"
 #include "gui/map/GpsRoute.h"
 #include "gui/map/MapApp.h"
@@ -189,6 +190,59 @@ TEST_F(GpsRouteCommandsTest, RadarScrambleOffsetsStartAtZeroAndStayInRange) {
         }
     }
     SetRadarScramble(0);
+}
+
+TEST_F(GpsRouteCommandsTest, ARouteToAPlaceOfTheMapsRangeIsDroppedAtTheLaunch) {
+    // The icon of the place the player picked on the map: 8 to 16 are the
+    // places the map lists.
+    struct sCase {
+        uint16_t iconId;
+        bool dropped;
+    } const cases[] = {{7, false}, {8, true}, {12, true}, {16, true}, {17, false}, {0, false}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.iconId);
+        SetGpsRouteToPoint({U(150), 0, 0}, 12, 9, false);
+        ASSERT_TRUE(Route().IsActive());
+        Gui::sGpsDestination destination = Route().Destination();
+        destination.iconId = c.iconId;
+        Route().SetDestination(destination);
+
+        ClearGpsRouteIfArrived();
+        EXPECT_EQ(Route().IsActive(), !c.dropped);
+        EXPECT_EQ(Route().NodeCount() == 0, c.dropped);
+        EXPECT_EQ(Route().Destination().iconId, c.dropped ? 0 : c.iconId) << "the place is forgotten with it";
+        ClearGpsRoute(true);
+    }
+    ClearGpsRouteIfArrived();
+    EXPECT_FALSE(Route().IsActive()) << "nothing to drop without a route";
+}
+
+TEST_F(GpsRouteCommandsTest, TheRouteDisplayIsRefreshedOnTheHudScreenAndSwitchedOffElsewhere) {
+    SetGpsRouteToPoint({U(150), 0, 0}, 12, 9, false);
+    ASSERT_TRUE(Route().IsShown());
+    ASSERT_NE(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    RefreshGpsRouteDisplay(true);
+    EXPECT_FALSE(Route().IsShown()) << "off outside the HUD screen, whatever the flag";
+    EXPECT_FALSE(Route().IsActive());
+    EXPECT_GT(Route().NodeCount(), 0u) << "the route itself stays";
+
+    Gui::cHudApp hud;
+    Pda().SetCurrentApp(&hud);
+    ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    RefreshGpsRouteDisplay(true);
+    EXPECT_TRUE(Route().IsShown()) << "the HUD's switch brings a hidden route back";
+    EXPECT_EQ(GetGpsDestinationPoint().x, U(150));
+    RefreshGpsRouteDisplay(true);
+    EXPECT_TRUE(Route().IsShown()) << "kept: shown with the flag set";
+    RefreshGpsRouteDisplay(false);
+    EXPECT_FALSE(Route().IsShown()) << "without the flag the switch is thrown";
+    RefreshGpsRouteDisplay(false);
+    EXPECT_TRUE(Route().IsShown());
+
+    ClearGpsRouteNow();
+    RefreshGpsRouteDisplay(false);
+    EXPECT_FALSE(Route().IsShown()) << "no route to show";
+    Pda().SetCurrentApp(nullptr);
 }
 
 class cFareScript : public cScriptProcess<cFareScript, 2> {

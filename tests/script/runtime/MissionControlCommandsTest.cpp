@@ -35,11 +35,13 @@
 #include "engine/renderer/ModelCache.h"
 #include "engine/renderer/ObjectGroups.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/Explosions.h"
 #include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
+#include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
 #include "missions/ambient/TollBoothManager.h"
@@ -587,6 +589,66 @@ TEST_F(MissionControlCommandsTest, DealerEntriesSetTheirFlagsOnceAtFortyAndEight
     EXPECT_EQ(MissionWorldCalls().dealerMarkerRefreshes, 82u) << "nothing for an entry outside";
     EXPECT_EQ(cProgressRecord::SumDealerSites(), 80u);
     DealerNetwork().ClearSites();
+}
+
+TEST_F(MissionControlCommandsTest, ALaunchHidesTheDealerMarkersAndTheWorldRefreshBringsThemBack) {
+    // Before the main script has a handler the switches reach nothing.
+    SetDrugDealerMarkersEnabled(false);
+    RefreshDealerMarkers();
+    EXPECT_FALSE(gScriptMain.HasDealerHandler()) << "the commands build no handler";
+
+    cAmbDealerHandler& handler = gScriptMain.DealerHandler();
+    DealerNetwork().SetSitePosition(3, {7 * kUnit, 8 * kUnit, 0});
+    DealerNetwork().SetSitePosition(4, {9 * kUnit, 8 * kUnit, 0});
+    SetDealerEntry(3, true);
+    SetDealerEntry(4, true);
+    SetDealerEntry(5, true);
+    EXPECT_EQ(handler.MarkerCount(), 2) << "the entries on at a placed site";
+    EXPECT_TRUE(handler.EntryMarker(3).IsValid());
+
+    StartMission(970);
+    NextFrame();
+    ASSERT_TRUE(IsMissionRunning());
+    EXPECT_FALSE(handler.MarkersShown()) << "the launch hides them";
+    EXPECT_EQ(handler.MarkerCount(), 0);
+
+    SetDealerEntry(4, false);
+    RefreshDealerMarkers();
+    EXPECT_TRUE(handler.MarkersShown());
+    EXPECT_EQ(handler.MarkerCount(), 1) << "made again from the entries as they stand";
+    EXPECT_TRUE(handler.EntryMarker(3).IsValid());
+    EXPECT_FALSE(handler.EntryMarker(4).IsValid());
+
+    SetDealerEntry(3, false);
+    SetDealerEntry(5, false);
+    DealerNetwork().ClearSites();
+}
+
+TEST_F(MissionControlCommandsTest, ALaunchShowsThePlayer) {
+    mPlayer->SetEnabled(false);
+    SetPlayerMissionFlag(true);
+    EXPECT_TRUE(mPlayer->IsEnabled());
+    SetPlayerMissionFlag(false);
+    EXPECT_FALSE(mPlayer->IsEnabled());
+
+    StartMission(970);
+    NextFrame();
+    ASSERT_TRUE(IsMissionRunning());
+    EXPECT_TRUE(mPlayer->IsEnabled()) << "the director's launch sets it";
+}
+
+TEST_F(MissionControlCommandsTest, ThePropOptionAndTheExplosionSwitchReachTheirManagers) {
+    ASSERT_TRUE(PropManager().IsFullPlacement()) << "on at start";
+    ASSERT_FALSE(IsExplosionToleranceCheckOn()) << "off at start";
+    for (const auto& [value, on] : {std::pair{0, false}, {1, true}, {0, false}, {7, true}, {-1, true}}) {
+        SCOPED_TRACE(value);
+        SetPropOption(value);
+        EXPECT_EQ(PropManager().IsFullPlacement(), on);
+        SetExplosionSwitch(value);
+        EXPECT_EQ(IsExplosionToleranceCheckOn(), on);
+    }
+    SetPropOption(1);
+    ResetExplosionState();
 }
 
 TEST_F(MissionControlCommandsTest, TheStateRecordStartsEmptyAndTheShutdownResetKeepsTheMainScriptsWords) {
