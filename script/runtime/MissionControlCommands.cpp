@@ -498,8 +498,8 @@ void RestoreGroupSettings(int32_t group) {
 }
 
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation) {
-    // Neutral is the one relation the callers ask for; what another value
-    // would set is not known, so it changes nothing.
+    // Neutral is the one relation the scripts set; other values change
+    // nothing.
     if (relation == 0) {
         ClearGroupHostile(gang, otherGang, false);
         ClearTypeFriendly(gang, otherGang, false);

@@ -366,6 +366,9 @@ TEST_F(MissionControlCommandsTest, AClearedHostilityLeavesTheTableAndTheNearbyPe
     tKindSet friends{};
     SetTypeKindBits(friends, kPlayerGang);
     ASSERT_TRUE(PedInfo().WriteKindSet(friends, 5, 0, false));
+    SetGangRelation(5, kPlayerGang, 2);
+    EXPECT_TRUE(HostileToPlayerGang(5)) << "only the neutral relation is set";
+    EXPECT_TRUE(TestKindBit(PedInfo().GetPedInfoRecord(5, 0)->friendly, kPlayerGang, 0));
     SetGangRelation(5, kPlayerGang, 0);
     EXPECT_FALSE(HostileToPlayerGang(5));
     EXPECT_FALSE(TestKindBit(PedInfo().GetPedInfoRecord(5, 0)->friendly, kPlayerGang, 0));
