@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 #include <cstddef>
+#include <memory>
+#include <utility>
 
 #include "engine/core/BoatSpawner.h"
 #include "engine/core/Entity.h"
@@ -17,14 +19,18 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "engine/renderer/BaseCam.h"
 #include "engine/renderer/ModelCache.h"
 #include "engine/renderer/ObjectGroups.h"
+#include "engine/renderer/ViewportManager.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/Explosions.h"
 #include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
 #include "gui/minigames/MolotovManager.h"
+#include "gui/pda/Pda.h"
 #include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
@@ -69,6 +75,9 @@ constexpr int32_t kPlayerGang = 13;
 
 // The grenade option that selects the half-strength grenade.
 constexpr int32_t kHalfStrengthGrenade = 1;
+
+// What the scripts read of the player table's value word is less this.
+constexpr uint32_t kPlayerTableValueBias = 4;
 
 // The streaming modes that SetStreamingMode's 0, 1 and 2 select.
 constexpr std::array<int32_t, 3> kStreamingModes = {0, 1, 4};
@@ -124,6 +133,22 @@ void CheckAwards() { MissionDirector().CheckCompletionAwards(); }
 void RequestAutosave() { MissionDirector().AutosaveAfterPass(); }
 
 void RunContextHelpCheck() { ContextHelp().RunCheckNow(); }
+
+bool ShowRestartOffer() { return ContextHelp().PresentRestartOffer(MissionRestarter()); }
+
+void RequestPaidMissionHint() { ContextHelp().RequestPaidMissionHelp(); }
+
+bool ShowContextHint() { return ContextHelp().ShowHint364(); }
+
+bool ShowHelpOnce(uint16_t textId, uint32_t progressFlag, bool defer, bool overHelp) {
+    return ContextHelp().ShowOnceHelp(textId, progressFlag, defer, overHelp);
+}
+
+bool ShowMissionHelpWithCallback(uint16_t textId, bool now, int32_t duration,
+                                 std::shared_ptr<cPersistentCallBack_Base> callback) {
+    constexpr bool kForce = true;
+    return ContextHelp().ShowHelp(textId, now, duration, kForce, std::move(callback));
+}
 
 void StartEndGame(bool on) {
     MissionDirector().ToggleEnvironmentOverlay(false);
@@ -370,6 +395,32 @@ void ReportReplayResult(int32_t result) { ReplayMgr().OnMissionEnded(result != 0
 
 void SetKillBroadcast(bool playerKills, bool otherKills) { SetKillReports(playerKills, otherKills); }
 
+void SetVehicleUpdateSwitch(int32_t value) { SetVehicleUpdateValue(value); }
+
+void ResetWorldRenderRecord() { ViewportManager().ResetScreens(); }
+
+void SetPlayerTableByte(int32_t value) { PlayerTable().SetTaxiTripByte(static_cast<uint8_t>(value)); }
+
+// Taken modulo 2^32 as the word is: the lowest values wrap rather than
+// overflow.
+int32_t GetPlayerTableValue() {
+    return static_cast<int32_t>(static_cast<uint32_t>(PlayerTable().ValueWord()) - kPlayerTableValueBias);
+}
+
+bool GetReplayFlagA() { return ReplayMgr().IsReplayStarted(); }
+
+void ClearReplayFlagA() { ReplayMgr().SetReplayStarted(false); }
+
+uint8_t GetReplayFlagB() { return ReplayMgr().ScreenFlag(); }
+
+void SetReplayFlagB(int32_t value) { ReplayMgr().SetScreenFlag(static_cast<uint8_t>(value)); }
+
+void SetPdaOverlayFlag(int32_t value) { Pda().SetOverlayFlag(static_cast<uint8_t>(value)); }
+
+void SetPlayerActionSwitch(int32_t value) { PlayerTable().SetActionSwitch(value); }
+
+void SetWorldByteSwitch(int32_t value) { Game().SetWorldByteSwitch(static_cast<uint8_t>(value)); }
+
 void SetObjectGroupState(int32_t group, int32_t state) {
     if (group < 0 || group >= kObjectGroups) return;
     if (state < 0 || state >= cObjectGroups::kStates) return;
@@ -565,12 +616,6 @@ const sMissionWorldCalls& MissionWorldCalls() { return gCalls; }
 
 void ResetMissionWorldCalls() { gCalls = sMissionWorldCalls{}; }
 
-namespace {
+void SetCameraLineOfSightEnabled(bool on) { SetCameraLineOfSightTested(on); }
 
-bool gCameraLineOfSight = true;
-
-}  // namespace
-
-void SetCameraLineOfSightEnabled(bool on) { gCameraLineOfSight = on; }
-
-bool IsCameraLineOfSightEnabled() { return gCameraLineOfSight; }
+bool IsCameraLineOfSightEnabled() { return IsCameraLineOfSightTested(); }

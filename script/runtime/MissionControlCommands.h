@@ -13,9 +13,12 @@
 // thrown, whether or not the main script has built the world object.
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/EventWord.h"
+#include "engine/foundation/PersistentCallBack.h"
 #include "script/runtime/Location.h"
 
 class Vehicle;
@@ -66,6 +69,28 @@ void CheckAwards();
 void RequestAutosave();
 // The context help runs its check now (a PDA hint it waits to give).
 void RunContextHelpCheck();
+// The restarter's offer through the context help: false when its line did
+// not go up (the player wasted or busted, or not free to read it).
+bool ShowRestartOffer();
+// The context help gives its paid-mission hint at its next check.
+void RequestPaidMissionHint();
+// The context help's hint 364 (once its gate lets a hint through).
+bool ShowContextHint();
+// A help line shown once: the progress flag marks it seen (64 for none);
+// with defer it waits for the context help's next check, overHelp lets it
+// replace a help already up.
+bool ShowHelpOnce(uint16_t textId, uint32_t progressFlag, bool defer, bool overHelp);
+// A mission's help line through the context help, forced over its tutorial
+// hints; the callback (copied; an empty one calls nothing) runs when the
+// player dismisses it. True when the line went up or was refreshed.
+bool ShowMissionHelpWithCallback(uint16_t textId, bool now, int32_t duration,
+                                 std::shared_ptr<cPersistentCallBack_Base> callback);
+template <class T>
+bool ShowMissionHelpWithCallback(uint16_t textId, bool now, int32_t duration, const cPersistentCallBack<T>& callback) {
+    std::shared_ptr<cPersistentCallBack_Base> copy;
+    if (callback.IsSet()) copy = std::make_shared<cPersistentCallBack<T>>(callback);
+    return ShowMissionHelpWithCallback(textId, now, duration, std::move(copy));
+}
 // The environment module unloaded, then the end-game module switched on or
 // off.
 void StartEndGame(bool on);
@@ -188,6 +213,29 @@ void SetGrenadeOption(int32_t value);
 // off.
 void ReportReplayResult(int32_t result);
 void SetKillBroadcast(bool playerKills, bool otherKills);
+// The switch the vehicles' update is given, kept as given.
+void SetVehicleUpdateSwitch(int32_t value);
+// Both halves of the split screen the world is drawn into back to their
+// start rectangles.
+void ResetWorldRenderRecord();
+// The player table's taxi-trip byte, stored as a byte.
+void SetPlayerTableByte(int32_t value);
+// The player table's value word less 4.
+int32_t GetPlayerTableValue();
+// A: the replay's started byte (set while a replay has prepared its
+// world), read and cleared. B: the replay screens' byte (1 at start), read
+// and set; stored as a byte.
+bool GetReplayFlagA();
+void ClearReplayFlagA();
+uint8_t GetReplayFlagB();
+void SetReplayFlagB(int32_t value);
+// The PDA's overlay flag byte := value, bit 0 also set while the PDA's base
+// flag byte is not 0.
+void SetPdaOverlayFlag(int32_t value);
+// The switch of the players' action routines, kept as given.
+void SetPlayerActionSwitch(int32_t value);
+// A byte switch of the game's, stored as a byte.
+void SetWorldByteSwitch(int32_t value);
 // Flags every registration of the object group whose mask has the state's
 // bit for the next refresh and stores the state. A group outside 0-23 or a
 // state that is no bit of the mask (0-3) changes nothing.
@@ -275,7 +323,7 @@ const sMissionWorldCalls& MissionWorldCalls();
 // As at program start.
 void ResetMissionWorldCalls();
 
-// The switch that lets the cameras test their line of sight (on at start).
-// Kept here until the cameras read it.
+// The switch that lets the cameras test their line of sight (on at start):
+// off, a camera no longer steps round what hides its target.
 void SetCameraLineOfSightEnabled(bool on);
 bool IsCameraLineOfSightEnabled();

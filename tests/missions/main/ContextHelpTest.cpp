@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "engine/core/ProgressRecord.h"
+#include "engine/foundation/PersistentCallBack.h"
+#include "script/runtime/HelpText.h"
+#include "script/runtime/MissionControlCommands.h"
 #include "tests/missions/main/FlowTestWorld.h"
 
 namespace {
@@ -149,6 +152,39 @@ TEST_F(ContextHelpTest, TheHoldBlocksTutorialHintsButNotMissionHelp) {
     Frames(600);
     EXPECT_GT(HelpTextCount(), before + 1);
     EXPECT_NE(Help().LastShownText(), 1400);
+}
+
+// A mission process that hears of its help's end.
+class cHelpReceiver final : public cScriptProcess<cHelpReceiver, 1> {
+public:
+    void Done() { ++calls; }
+    int32_t calls = 0;
+};
+
+TEST_F(ContextHelpTest, TheHelpCommandsReachTheContextHelp) {
+    Help().SetHold(true);
+    cHelpReceiver receiver;
+    const cPersistentCallBack<cHelpReceiver> done(&receiver, &cHelpReceiver::Done, "cHelpReceiver::Done");
+    EXPECT_TRUE(ShowMissionHelpWithCallback(1400, true, 100, done)) << "forced over the tutorial's hold";
+    EXPECT_EQ(LastHelpText().textId, 1400);
+    EXPECT_EQ(LastHelpText().frames, 100);
+    EXPECT_TRUE(Help().IsHelpUp());
+    EXPECT_EQ(receiver.calls, 0) << "not before the player dismisses it";
+    Help().DismissHelp();
+    // An empty callback is taken too: the help goes up with none.
+    EXPECT_TRUE(ShowMissionHelpWithCallback(1401, true, 120, cPersistentCallBack<cHelpReceiver>()));
+    EXPECT_EQ(LastHelpText().textId, 1401);
+    Help().DismissHelp();
+    Help().SetHold(false);
+
+    EXPECT_TRUE(ShowHelpOnce(1402, cContextHelp::kNoFlag, false, true));
+    EXPECT_EQ(LastHelpText().textId, 1402);
+    EXPECT_EQ(LastHelpText().frames, cContextHelp::kOnceHelpFrames);
+    Help().DismissHelp();
+
+    ASSERT_FALSE(Help().IsPaidMissionHelpRequested());
+    RequestPaidMissionHint();
+    EXPECT_TRUE(Help().IsPaidMissionHelpRequested());
 }
 
 // The vehicle hint is for every model class but 2 and 3.

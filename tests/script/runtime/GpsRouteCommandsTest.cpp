@@ -63,6 +63,8 @@ protected:
         route.DeleteDestinationBlip();
         route.SetDestination({});
         route.SetTaxiRequestOpen(false);
+        route.SetMapReadyFlag(0);
+        route.SetMapRouteState(0);
         while (iPosition* head = const_cast<iPosition*>(PositionList().head)) delete head;
         StaticAINodes().Clear();
         cEntityWorldTest::TearDown();
@@ -123,6 +125,68 @@ TEST_F(GpsRouteCommandsTest, LocationsGiveTheirCentreAndTheirMarkersPlace) {
     ASSERT_EQ(Route().Targets().size(), 1u);
     RemoveGpsRouteTarget(marker);
     EXPECT_TRUE(Route().Targets().empty());
+}
+
+TEST_F(GpsRouteCommandsTest, ARouteToAMarkerLeadsToThePointAndListsTheMarkersPlace) {
+    Marker marker;
+    marker.MakeAtPosition(0, {U(100), U(1), 0});
+    ASSERT_TRUE(marker.IsValid());
+    const sFixedVector point{U(170), U(2), 0};
+    SetGpsRouteToMarker(point, marker, 21);
+    ASSERT_EQ(Route().Targets().size(), 1u);
+    const Gui::sGpsTarget& target = Route().Targets()[0];
+    EXPECT_EQ(target.position.x, point.x) << "the point, not the marker";
+    EXPECT_EQ(target.markerPosition.x, U(100));
+    EXPECT_EQ(target.labelTextId, 21);
+    EXPECT_EQ(target.colour, cGpsRoute::kDefaultTargetColour);
+    EXPECT_EQ(Route().CurrentTarget(), 0);
+    EXPECT_TRUE(Route().IsActive());
+    EXPECT_GT(Route().NodeCount(), 0u);
+    EXPECT_EQ(GetGpsTarget().x, point.x);
+
+    // An empty marker lends no place; the route still goes to the point.
+    SetGpsRouteToMarker({U(120), 0, 0}, Marker(), 22);
+    ASSERT_EQ(Route().Targets().size(), 2u);
+    EXPECT_EQ(Route().Targets()[1].markerPosition.x, 0);
+    EXPECT_EQ(Route().CurrentTarget(), 1);
+    EXPECT_EQ(GetGpsTarget().x, U(120));
+}
+
+TEST_F(GpsRouteCommandsTest, ARouteFromAGivenStartOnlyAddsWhenAskedAndRefusesASixthTarget) {
+    Marker marker;
+    marker.MakeAtPosition(0, {U(60), U(1), 0});
+    SetGpsRoute({U(5), 0, 0}, {U(150), 0, 0}, true, 12, 9, marker);
+    ASSERT_EQ(Route().Targets().size(), 1u);
+    EXPECT_EQ(Route().Targets()[0].markerPosition.x, U(60));
+    EXPECT_EQ(Route().CurrentTarget(), cGpsRoute::kNoTarget) << "only added";
+    EXPECT_FALSE(Route().IsActive());
+
+    SetGpsRoute({U(5), 0, 0}, {U(150), 0, 0}, false, 12, 9, Marker());
+    EXPECT_EQ(Route().CurrentTarget(), 1);
+    EXPECT_TRUE(Route().IsActive());
+    EXPECT_GT(Route().NodeCount(), 0u);
+    EXPECT_EQ(GetGpsTarget().x, U(150));
+
+    for (int32_t i = 0; i < 3; ++i) SetGpsRoute({U(5), 0, 0}, {U(20 + i), 0, 0}, true, 12, 9, Marker());
+    ASSERT_EQ(Route().Targets().size(), cGpsRoute::kMaxTargets);
+    SetGpsRoute({U(5), 0, 0}, {U(30), 0, 0}, false, 12, 9, Marker());
+    EXPECT_EQ(Route().Targets().size(), cGpsRoute::kMaxTargets) << "a sixth target is refused";
+    EXPECT_EQ(Route().CurrentTarget(), 1) << "and the route stays";
+    EXPECT_EQ(GetGpsTarget().x, U(150));
+}
+
+TEST_F(GpsRouteCommandsTest, TheMapsReadyFlagIsStoredAsAByteAndItsRouteStateReadBack) {
+    EXPECT_EQ(Route().MapReadyFlag(), 0) << "0 at start";
+    EXPECT_EQ(GetMapRouteState(), 0);
+    for (const auto& [value, stored] : {std::pair{1, 1}, {0, 0}, {7, 7}, {257, 1}, {-1, 255}}) {
+        SCOPED_TRACE(value);
+        SetMapReadyFlag(value);
+        EXPECT_EQ(Route().MapReadyFlag(), stored);
+    }
+    for (int32_t state : {3, 0, -2}) {
+        Route().SetMapRouteState(state);
+        EXPECT_EQ(GetMapRouteState(), state);
+    }
 }
 
 TEST_F(GpsRouteCommandsTest, ATaxiRequestOpensTheMapAndCallsBackOnce) {
