@@ -13,6 +13,7 @@
 
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/PersistentCallBack.h"
+#include "missions/main/MissionRestarter.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "tests/missions/main/FlowTestWorld.h"
@@ -185,6 +186,21 @@ TEST_F(ContextHelpTest, TheHelpCommandsReachTheContextHelp) {
     ASSERT_FALSE(Help().IsPaidMissionHelpRequested());
     RequestPaidMissionHint();
     EXPECT_TRUE(Help().IsPaidMissionHelpRequested());
+}
+
+TEST_F(ContextHelpTest, TheHintAndRestartCommandsShowTheirLines) {
+    ASSERT_FALSE(GetProgressFlag(56));
+    EXPECT_TRUE(ShowContextHint());
+    EXPECT_EQ(LastHelpText().textId, 364);
+    EXPECT_TRUE(GetProgressFlag(56)) << "the hint is marked seen";
+    EXPECT_FALSE(ShowContextHint()) << "not over itself";
+    Help().DismissHelp();
+
+    MissionRestarter().Cancel();
+    MissionRestarter().Offer(970, At(10, 10), nullptr);
+    EXPECT_TRUE(ShowRestartOffer());
+    EXPECT_TRUE(MissionRestarter().IsHelpShown());
+    MissionRestarter().Cancel();
 }
 
 // The vehicle hint is for every model class but 2 and 3.
