@@ -125,6 +125,11 @@ public:
     // Evicts every unreferenced resident texture.
     void DrainRenderReleases();
 
+    // A byte switch the scripts throw; the game only keeps it (nothing reads
+    // it yet). 0 at start.
+    uint8_t WorldByteSwitch() const { return mWorldByteSwitch; }
+    void SetWorldByteSwitch(uint8_t value) { mWorldByteSwitch = value; }
+
     // The start-up's pool table, in its order, with the entity pools after
     // its first row.
     static void CreatePools();
@@ -157,6 +162,7 @@ private:
     // Set by the purge of a fully covered screen; cleared when the fade
     // reports anything else, so the purge runs once per covered period.
     uint8_t mPurgeLatch = 0;
+    uint8_t mWorldByteSwitch = 0;
 };
 
 // The game object, a static that exists before the first frame.

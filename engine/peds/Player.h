@@ -748,9 +748,23 @@ public:
     // one on the previous occupant, whose last reference destroys it.
     void Put(int32_t index, cPlayer* player);
 
+    // Values the scripts keep with the players, stored as given; 0 at
+    // start. The taxi trips' byte; a value word, which the scripts read
+    // less 4; and the switch of the players' action routines (nothing reads
+    // the word or the switch yet).
+    uint8_t TaxiTripByte() const { return mTaxiTripByte; }
+    void SetTaxiTripByte(uint8_t value) { mTaxiTripByte = value; }
+    int32_t ValueWord() const { return mValueWord; }
+    void SetValueWord(int32_t value) { mValueWord = value; }
+    int32_t ActionSwitch() const { return mActionSwitch; }
+    void SetActionSwitch(int32_t value) { mActionSwitch = value; }
+
 private:
     std::array<cWeakRef, kPlayerCount> mPlayers;
     int32_t mCurrent = 0;
+    uint8_t mTaxiTripByte = 0;
+    int32_t mValueWord = 0;
+    int32_t mActionSwitch = 0;
 };
 
 cPlayerTable& PlayerTable();

@@ -55,6 +55,7 @@ constexpr float kPointerRadius = 280.0f;
 
 cBaseCam* gActiveCamera = nullptr;
 uint8_t gCameraTracking = 1;
+uint8_t gCameraLineOfSight = 1;
 
 bool IsPedOnFoot(const cEntity& entity) {
     return IsPedTypeId(entity.GetTypeId()) && GetPedVehicle(entity) == nullptr;
@@ -118,6 +119,10 @@ cBaseCam* ActiveCamera() { return gActiveCamera; }
 bool IsCameraTrackingEnabled() { return gCameraTracking != 0; }
 
 void SetCameraTrackingEnabled(uint8_t enabled) { gCameraTracking = enabled; }
+
+bool IsCameraLineOfSightTested() { return gCameraLineOfSight != 0; }
+
+void SetCameraLineOfSightTested(bool on) { gCameraLineOfSight = on ? 1 : 0; }
 
 // --- life ---
 
@@ -252,7 +257,7 @@ void cBaseCam::Update(const sProcessContext&) {
 
 void cBaseCam::CountOcclusion() {
     const cEntity* target = GetTarget();
-    if (target == nullptr) {
+    if (target == nullptr || !IsCameraLineOfSightTested()) {
         mOccludedFrames = 0;
         return;
     }

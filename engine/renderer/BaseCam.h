@@ -66,6 +66,12 @@ cBaseCam* ActiveCamera();
 bool IsCameraTrackingEnabled();
 void SetCameraTrackingEnabled(uint8_t enabled);
 
+// While off, cameras do not test the line from their target to themselves:
+// the target counts as seen, so no camera steps round cover during a
+// scripted scene. On at start.
+bool IsCameraLineOfSightTested();
+void SetCameraLineOfSightTested(bool on);
+
 // A position or size on the virtual screen.
 struct sScreenPoint {
     float x;

@@ -37,6 +37,14 @@ void DrawDesignQuad(cGlInterface& gl, int32_t topLeft, int32_t topRight, int32_t
 
 }  // namespace
 
+void cViewportManager::ResetScreens() {
+    const cViewportManager start;
+    mSecondOrigin = start.mSecondOrigin;
+    mFirstOrigin = start.mFirstOrigin;
+    mSecondSize = start.mSecondSize;
+    mFirstSize = start.mFirstSize;
+}
+
 void cViewportManager::StartWipe(int32_t kind) {
     if (mEnabled == 0) {
         return;

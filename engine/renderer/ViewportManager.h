@@ -25,6 +25,10 @@ public:
 
     // Back to the start values.
     void Reset() { *this = cViewportManager(); }
+    // Both screens back to their start rectangles: the first the whole
+    // screen, the second empty at the left edge. The switch and the wipe
+    // stay as they are.
+    void ResetScreens();
 
     // Written directly by the script command.
     void SetEnabled(uint8_t enabled) { mEnabled = enabled; }

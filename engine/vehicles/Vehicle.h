@@ -1380,6 +1380,10 @@ void ResetMarkedVehicleCounts();
 void SetCreditDamageSource(bool on);
 void SetFirstEntryBonusEnabled(bool on);
 void ResetVehicleSwitches();
+// The scripts' switch for the vehicles' update, kept as given (0 at start);
+// the update does not read it yet.
+int32_t VehicleUpdateSwitch();
+void SetVehicleUpdateValue(int32_t value);
 
 // Gives back a "Vehicle" pool element whose construction failed.
 void FreeVehicleElement(void* element);

@@ -51,6 +51,7 @@ constexpr int32_t kOccupantWreckAmount = 999;
 
 bool gCreditDamageSource = false;
 bool gFirstEntryBonus = true;
+int32_t gVehicleUpdateSwitch = 0;
 
 bool IsPropTypeId(int32_t type) { return type >= kFirstPropTypeId && type <= kLastPropTypeId; }
 
@@ -78,6 +79,8 @@ cPlayer* DrivingPlayer(cEntity* source) {
 
 void SetCreditDamageSource(bool on) { gCreditDamageSource = on; }
 void SetFirstEntryBonusEnabled(bool on) { gFirstEntryBonus = on; }
+int32_t VehicleUpdateSwitch() { return gVehicleUpdateSwitch; }
+void SetVehicleUpdateValue(int32_t value) { gVehicleUpdateSwitch = value; }
 void ResetVehicleSwitches() {
     gCreditDamageSource = false;
     gFirstEntryBonus = true;

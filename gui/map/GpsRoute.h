@@ -183,6 +183,14 @@ public:
     void SetTaxiRequestOpen(bool open) { mDestinationRequestActive = open ? 1 : 0; }
     int32_t TaxiFare() const { return mTaxiFare; }
     void SetTaxiFare(int32_t fare) { mTaxiFare = fare; }
+    // The map screen's ready flag and route state value that the scripts
+    // set and read, kept with its destination request because the screen
+    // comes and goes; 0 at start and kept as given (the screen does not read
+    // the flag nor write the state yet).
+    uint8_t MapReadyFlag() const { return mMapReadyFlag; }
+    void SetMapReadyFlag(uint8_t value) { mMapReadyFlag = value; }
+    int32_t MapRouteState() const { return mMapRouteState; }
+    void SetMapRouteState(int32_t value) { mMapRouteState = value; }
     sBlipMarker* DestinationBlip() const { return mDestinationBlip; }
     // The handle of the open destination request (empty once answered).
     const sCallbackHandle& DestinationRequestHandle() const { return mDestinationRequest; }
@@ -220,6 +228,8 @@ private:
     sCallbackHandle mDestinationRequest;
     uint8_t mDestinationRequestActive = 0;
     int32_t mTaxiFare = 0;
+    uint8_t mMapReadyFlag = 0;
+    int32_t mMapRouteState = 0;
     sFixedVector mDestinationPoint{0, 0, 0};
     sFixedVector mRequestedEnd{0, 0, 0};
     sBlipMarker* mDestinationBlip = nullptr;

@@ -390,6 +390,15 @@ public:
     void SetOptionByte(uint8_t value) { mOption = value; }
     uint8_t StateByte() const { return mStateByte; }
     void SetStateByte(uint8_t value) { mStateByte = value; }
+    // The overlay flag byte the scripts set: the value, with bit 0 also set
+    // while the base flag byte is not 0. Both 0 at start; nothing on the
+    // PDA reads them yet.
+    uint8_t OverlayFlag() const { return mOverlayFlag; }
+    void SetOverlayFlag(uint8_t value) {
+        mOverlayFlag = static_cast<uint8_t>(mOverlayBase != 0 ? value | 1u : value);
+    }
+    uint8_t OverlayBaseFlag() const { return mOverlayBase; }
+    void SetOverlayBaseFlag(uint8_t value) { mOverlayBase = value; }
     // The two script event words, and the callbacks of the at-marker and of
     // the HUD's embedded element (empty when none is held).
     sEvent& ScriptEventA() { return mScriptEventA; }
@@ -587,6 +596,8 @@ private:
     uint8_t mStay = 0;
     uint8_t mOption = 0;
     uint8_t mStateByte = 0;
+    uint8_t mOverlayFlag = 0;
+    uint8_t mOverlayBase = 0;
     sEvent mScriptEventA;
     sEvent mScriptEventB;
     std::optional<sCallbackHandle> mMarkerCallback;

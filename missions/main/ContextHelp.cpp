@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
@@ -244,6 +245,16 @@ bool cContextHelp::ShowHint(uint16_t textId, int32_t duration) {
 }
 
 bool cContextHelp::ShowHelp(uint16_t textId, bool now, int32_t duration, bool force, const sCallbackHandle& callback) {
+    return ShowHelpWith(textId, now, duration, force, callback);
+}
+
+bool cContextHelp::ShowHelp(uint16_t textId, bool now, int32_t duration, bool force,
+                            std::shared_ptr<cPersistentCallBack_Base> callback) {
+    return ShowHelpWith(textId, now, duration, force, std::move(callback));
+}
+
+template <class Callback>
+bool cContextHelp::ShowHelpWith(uint16_t textId, bool now, int32_t duration, bool force, Callback&& callback) {
     if (mHelpUp != 0 && GetCurrentHelpText() == textId) {
         RestartCurrentHelp();
         Rearm(false, kRefreshFrames);
@@ -257,7 +268,7 @@ bool cContextHelp::ShowHelp(uint16_t textId, bool now, int32_t duration, bool fo
     if (!IsHelpPossible(true, force)) return false;
     mHelpUp = 1;
     mLastShown = textId;
-    ShowHelpTextWithCallback(textId, duration, true, false, 0, 0, callback);
+    ShowHelpTextWithCallback(textId, duration, true, false, 0, 0, std::forward<Callback>(callback));
     Rearm(false, duration);
     return true;
 }

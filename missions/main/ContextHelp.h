@@ -10,9 +10,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "engine/foundation/FixedMath.h"
+#include "engine/foundation/PersistentCallBack.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptSequences.h"
@@ -81,6 +83,10 @@ public:
 
     // --- the gate for help lines ---
     bool ShowHelp(uint16_t textId, bool now, int32_t duration, bool force, const sCallbackHandle& callback = {});
+    // The same with a persistent callback into a script process, run when
+    // the player dismisses the help (null: none).
+    bool ShowHelp(uint16_t textId, bool now, int32_t duration, bool force,
+                  std::shared_ptr<cPersistentCallBack_Base> callback);
     bool ShowOnceHelp(uint16_t textId, uint32_t flag, bool defer, bool overHelp);
     bool ShowHelpById(int32_t topic, bool now, bool ignoreFlag, int32_t duration);
     bool ShowDynamicHelp(const uint16_t* text, int32_t duration, bool force);
@@ -131,6 +137,8 @@ public:
     static int32_t FindReleasePlace(const sFixedVector& position, bool& police);
 
 private:
+    template <class Callback>
+    bool ShowHelpWith(uint16_t textId, bool now, int32_t duration, bool force, Callback&& callback);
     bool IsHelpPossible(bool allowOverHelp, bool force) const;
     bool ShowHint(uint16_t textId, int32_t duration);
     void Rearm(bool restoreHud, int32_t frames);

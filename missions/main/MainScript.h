@@ -119,6 +119,7 @@ public:
     cMolotovManager& Molotov();
     cStockMarket& Market();
     cAmbDealerHandler& DealerHandler();
+    bool HasDealerHandler() const { return mDealerHandler != nullptr; }
     cGangMonitor& GangMonitor();
     bool HasGangMonitor() const { return mGangMonitor != nullptr; }
     cTollBoothManager& TollBooths();

@@ -10,6 +10,7 @@
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "missions/main/TripSkip.h"
+#include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/Overlay.h"

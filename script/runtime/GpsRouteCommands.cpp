@@ -2,6 +2,7 @@
 
 #include "engine/core/PosPrimitive.h"
 #include "engine/peds/Player.h"
+#include "gui/hud/HudApp.h"
 #include "gui/map/Radar.h"
 #include "gui/map/MapApp.h"
 #include "gui/pda/Pda.h"
@@ -11,8 +12,8 @@ namespace {
 
 Gui::cGpsRoute& Route() { return Radar().Route(); }
 
-void RouteToTarget(const sFixedVector& destination, int32_t labelTextId, int32_t colour,
-                   const sFixedVector& markerPosition, bool onlyAdd) {
+void RouteBetween(const sFixedVector& from, const sFixedVector& destination, int32_t labelTextId, int32_t colour,
+                  const sFixedVector& markerPosition, bool onlyAdd) {
     Gui::cGpsRoute& route = Route();
     if (!route.AddTarget(destination, labelTextId, static_cast<uint8_t>(colour), markerPosition)) return;
     if (onlyAdd) return;
@@ -25,7 +26,14 @@ void RouteToTarget(const sFixedVector& destination, int32_t labelTextId, int32_t
     route.SetDestination(record);
     cPlayer* player = PlayerTable().Current();
     if (player == nullptr) return;
-    route.SetRoute(player, player->GetPosition(), destination, Gui::cGpsRoute::kModeNew);
+    route.SetRoute(player, from, destination, Gui::cGpsRoute::kModeNew);
+}
+
+void RouteToTarget(const sFixedVector& destination, int32_t labelTextId, int32_t colour,
+                   const sFixedVector& markerPosition, bool onlyAdd) {
+    const cPlayer* player = PlayerTable().Current();
+    const sFixedVector from = player != nullptr ? player->GetPosition() : sFixedVector{0, 0, 0};
+    RouteBetween(from, destination, labelTextId, colour, markerPosition, onlyAdd);
 }
 
 // Points and markers have a place of their own; areas and empty handles
@@ -64,6 +72,15 @@ void SetGpsRouteToPoint(const sFixedVector& point, int32_t labelTextId, int32_t 
     RouteToTarget(point, labelTextId, colour, {0, 0, 0}, onlyAdd);
 }
 
+void SetGpsRouteToMarker(const sFixedVector& point, const Marker& marker, int32_t labelTextId) {
+    RouteToTarget(point, labelTextId, Gui::cGpsRoute::kDefaultTargetColour, MarkerPositionOf(marker), false);
+}
+
+void SetGpsRoute(const sFixedVector& from, const sFixedVector& to, bool onlyAdd, int32_t labelTextId,
+                 int32_t colour, const Location& location) {
+    RouteBetween(from, to, labelTextId, colour, MarkerPositionOf(location), onlyAdd);
+}
+
 void RemoveGpsRouteTarget(const sFixedVector& point) { Route().RemoveTarget(point.x, point.y); }
 
 void RemoveGpsRouteTarget(const Location& location) {
@@ -71,6 +88,21 @@ void RemoveGpsRouteTarget(const Location& location) {
 }
 
 void ClearGpsRouteForIconRange() { Route().ClearForIconRange(); }
+
+// The route's "arrival state" is the icon id of the place the player picked
+// on the map: the route's own test for the places' range and its reset to 0
+// are this command's.
+void ClearGpsRouteIfArrived() { Route().ClearForIconRange(); }
+
+void RefreshGpsRouteDisplay(bool keepShown) {
+    Gui::cGpsRoute& route = Route();
+    if (Pda().GetCurrentAppId() != Gui::cPda::kHudAppId) {
+        route.SetShown(0);
+        return;
+    }
+    if (keepShown && route.IsShown()) return;
+    Gui::cHudApp::ToggleGpsRoute();
+}
 
 void RequestGpsTaxiDestination(const sCallbackHandle& handle) {
     Route().OpenTaxiRequest(handle);
@@ -110,3 +142,7 @@ sFixedVector GetSelectedDestination() {
 }
 
 int32_t GetDestinationFare() { return Route().TaxiFare(); }
+
+void SetMapReadyFlag(int32_t value) { Route().SetMapReadyFlag(static_cast<uint8_t>(value)); }
+
+int32_t GetMapRouteState() { return Route().MapRouteState(); }

@@ -10,6 +10,7 @@
 #include "engine/foundation/FixedMath.h"
 
 class Location;
+class Marker;
 
 // Drops the route when it leads to a script target; the target list too
 // when asked.
@@ -24,11 +25,27 @@ void SetGpsRouteToLocation(const Location& location, int32_t labelTextId, int32_
 // Label 77 of the main text table and colour 7.
 void SetGpsRouteToLocationDefault(const Location& location, bool onlyAdd);
 void SetGpsRouteToPoint(const sFixedVector& point, int32_t labelTextId, int32_t colour, bool onlyAdd);
+// A route to the point, listed with the marker's place (none for an empty
+// marker) and colour 7.
+void SetGpsRouteToMarker(const sFixedVector& point, const Marker& marker, int32_t labelTextId);
+// What the forms above do from the player's position: the target (with the
+// place of the location's own marker, when it has one) joins the list and,
+// unless only adding, becomes the current one and the route is searched
+// from from to to. A sixth target is refused (nothing changes).
+void SetGpsRoute(const sFixedVector& from, const sFixedVector& to, bool onlyAdd, int32_t labelTextId,
+                 int32_t colour, const Location& location);
 // The last target at the point's x and y (the location's centre) goes.
 void RemoveGpsRouteTarget(const sFixedVector& point);
 void RemoveGpsRouteTarget(const Location& location);
 // Drops a route to a map icon of the range the PDA map lists as places.
 void ClearGpsRouteForIconRange();
+// The mission launch's form of the same: a route the player set to one of
+// those places is dropped (and the place forgotten) as the mission begins.
+void ClearGpsRouteIfArrived();
+// Outside the HUD screen the route display goes off. On the HUD screen the
+// HUD's route switch is thrown, unless the route shows and keepShown is
+// set: then it stays as it is.
+void RefreshGpsRouteDisplay(bool keepShown);
 // The player picks a taxi destination on the PDA map; the handle is
 // called once when the map has it.
 void RequestGpsTaxiDestination(const sCallbackHandle& handle);
@@ -56,3 +73,7 @@ bool IsSelectingDestination();
 sFixedVector GetSelectedDestination();
 // The fare of the destination chosen on the map: 0 until the map sets one.
 int32_t GetDestinationFare();
+// The map screen's ready flag, stored as a byte.
+void SetMapReadyFlag(int32_t value);
+// The map screen's route state value.
+int32_t GetMapRouteState();

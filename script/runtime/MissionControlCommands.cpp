@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 #include <cstddef>
+#include <memory>
+#include <utility>
 
 #include "engine/core/BoatSpawner.h"
 #include "engine/core/Entity.h"
@@ -17,13 +19,19 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "engine/renderer/BaseCam.h"
 #include "engine/renderer/ModelCache.h"
 #include "engine/renderer/ObjectGroups.h"
+#include "engine/renderer/ViewportManager.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/Explosions.h"
 #include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
 #include "gui/minigames/MolotovManager.h"
+#include "gui/pda/Pda.h"
+#include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
 #include "missions/ambient/StockMarket.h"
@@ -39,6 +47,7 @@
 #include "script/runtime/Location.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/VehicleHandle.h"
 
 namespace {
@@ -66,6 +75,9 @@ constexpr int32_t kPlayerGang = 13;
 
 // The grenade option that selects the half-strength grenade.
 constexpr int32_t kHalfStrengthGrenade = 1;
+
+// What the scripts read of the player table's value word is less this.
+constexpr uint32_t kPlayerTableValueBias = 4;
 
 // The streaming modes that SetStreamingMode's 0, 1 and 2 select.
 constexpr std::array<int32_t, 3> kStreamingModes = {0, 1, 4};
@@ -122,6 +134,22 @@ void RequestAutosave() { MissionDirector().AutosaveAfterPass(); }
 
 void RunContextHelpCheck() { ContextHelp().RunCheckNow(); }
 
+bool ShowRestartOffer() { return ContextHelp().PresentRestartOffer(MissionRestarter()); }
+
+void RequestPaidMissionHint() { ContextHelp().RequestPaidMissionHelp(); }
+
+bool ShowContextHint() { return ContextHelp().ShowHint364(); }
+
+bool ShowHelpOnce(uint16_t textId, uint32_t progressFlag, bool defer, bool overHelp) {
+    return ContextHelp().ShowOnceHelp(textId, progressFlag, defer, overHelp);
+}
+
+bool ShowMissionHelpWithCallback(uint16_t textId, bool now, int32_t duration,
+                                 std::shared_ptr<cPersistentCallBack_Base> callback) {
+    constexpr bool kForce = true;
+    return ContextHelp().ShowHelp(textId, now, duration, kForce, std::move(callback));
+}
+
 void StartEndGame(bool on) {
     MissionDirector().ToggleEnvironmentOverlay(false);
     ++gCalls.endGameToggles;
@@ -152,33 +180,14 @@ void SetAmbientTrucksEnabled(bool on) {
 }
 
 void SetAmbientTaxisEnabled(bool taxis, bool paramedics, bool option4, bool option8) {
-    sMissionWorldCalls::sAmbient& ambient = gCalls.ambient;
-    ambient.taxis = taxis;
-    ambient.paramedics = paramedics;
-    ambient.option4 = option4;
-    ambient.option8 = option8;
-    ++ambient.switches;
     gScriptMain.SetAmbientServices(taxis, paramedics, option4, option8);
 }
 
-void SetAmbientCriminalsEnabled(bool on) {
-    gCalls.ambient.criminals = on;
-    ++gCalls.ambient.switches;
-    gScriptMain.SetAmbientCriminals(on);
-}
+void SetAmbientCriminalsEnabled(bool on) { gScriptMain.SetAmbientCriminals(on); }
 
-void SetAmbientAccidentsEnabled(bool on) {
-    gCalls.ambient.accidents = on;
-    ++gCalls.ambient.switches;
-    gScriptMain.SetAmbientAccidents(on);
-}
+void SetAmbientAccidentsEnabled(bool on) { gScriptMain.SetAmbientAccidents(on); }
 
-void SetTaxiTripsEnabled(bool on, int32_t value) {
-    gScriptMain.SetTaxiTripsEnabled(on, value);
-    gCalls.ambient.taxiTrips = on;
-    gCalls.ambient.taxiTripValue = value;
-    ++gCalls.ambient.switches;
-}
+void SetTaxiTripsEnabled(bool on, int32_t value) { gScriptMain.SetTaxiTripsEnabled(on, value); }
 
 bool IsTaxiTripActive() { return gScriptMain.IsTaxiTripActive(); }
 
@@ -189,11 +198,7 @@ void EndAmbientTaxi() {
     gScriptMain.EndAmbientTaxi();
 }
 
-void SuspendSafehouses(bool suspend) {
-    gCalls.ambient.safehousesSuspended = suspend;
-    ++gCalls.ambient.switches;
-    gScriptMain.SetSafehousesSuspended(suspend);
-}
+void SuspendSafehouses(bool suspend) { gScriptMain.SetSafehousesSuspended(suspend); }
 
 // --- garages, safehouses and world objects -----------------------------
 
@@ -250,7 +255,6 @@ bool IsResprayRunning() {
 }
 
 void EndSafehouseScene(bool flag) {
-    ++gCalls.safehouseSceneEnds;
     if (HasSafehouseManager()) SafehouseManager().EndScene(flag);
 }
 
@@ -291,8 +295,6 @@ bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, s
 }
 
 void UpdateSafehouseMarkers(bool nearest, int32_t safehouse) {
-    ++gCalls.safehouseMarkerUpdates;
-    gCalls.safehouseNearest = nearest;
     if (HasSafehouseManager()) SafehouseManager().HighlightNearestOwned(nearest, safehouse != 0);
 }
 
@@ -309,11 +311,10 @@ void SetSafehouseStateAt(const sFixedVector& point, bool free) {
     if (HasSafehouseManager()) SafehouseManager().BuyAt(point, free);
 }
 
-void RefreshGpsRouteDisplay(bool /*force*/) { ++gCalls.gpsRouteRefreshes; }
-
-void ClearGpsRouteIfArrived() { ++gCalls.gpsArrivedClears; }
-
-void SetDrugDealerMarkersEnabled(bool on) { gCalls.dealerMarkers = on; }
+void SetDrugDealerMarkersEnabled(bool on) {
+    gCalls.dealerMarkers = on;
+    if (gScriptMain.HasDealerHandler()) gScriptMain.DealerHandler().SetMarkersShown(on);
+}
 
 void StopWarehouseJob() {
     if (!gScriptMain.HasWarehouseManager()) return;
@@ -347,7 +348,13 @@ sDealerInfo GetDealerInfo(int32_t entry) {
     return {DealerNetwork().SitePosition(entry), cProgressRecord::GetDealerSite(static_cast<uint32_t>(entry))};
 }
 
-void RefreshDealerMarkers() { ++gCalls.dealerMarkerRefreshes; }
+void RefreshDealerMarkers() {
+    ++gCalls.dealerMarkerRefreshes;
+    gCalls.dealerMarkers = true;
+    // The handler's switch is the launch's hold on the markers; a refresh,
+    // asked for once the mission is over or the entries changed, lifts it.
+    if (gScriptMain.HasDealerHandler()) gScriptMain.DealerHandler().SetMarkersShown(true);
+}
 
 void SetStockMarketValue(int32_t value) { StockMarket().SetMarketWord(value); }
 
@@ -387,6 +394,32 @@ void SetGrenadeOption(int32_t value) { SetHalfStrengthGrenades(value == kHalfStr
 void ReportReplayResult(int32_t result) { ReplayMgr().OnMissionEnded(result != 0); }
 
 void SetKillBroadcast(bool playerKills, bool otherKills) { SetKillReports(playerKills, otherKills); }
+
+void SetVehicleUpdateSwitch(int32_t value) { SetVehicleUpdateValue(value); }
+
+void ResetWorldRenderRecord() { ViewportManager().ResetScreens(); }
+
+void SetPlayerTableByte(int32_t value) { PlayerTable().SetTaxiTripByte(static_cast<uint8_t>(value)); }
+
+// Taken modulo 2^32 as the word is: the lowest values wrap rather than
+// overflow.
+int32_t GetPlayerTableValue() {
+    return static_cast<int32_t>(static_cast<uint32_t>(PlayerTable().ValueWord()) - kPlayerTableValueBias);
+}
+
+bool GetReplayFlagA() { return ReplayMgr().IsReplayStarted(); }
+
+void ClearReplayFlagA() { ReplayMgr().SetReplayStarted(false); }
+
+uint8_t GetReplayFlagB() { return ReplayMgr().ScreenFlag(); }
+
+void SetReplayFlagB(int32_t value) { ReplayMgr().SetScreenFlag(static_cast<uint8_t>(value)); }
+
+void SetPdaOverlayFlag(int32_t value) { Pda().SetOverlayFlag(static_cast<uint8_t>(value)); }
+
+void SetPlayerActionSwitch(int32_t value) { PlayerTable().SetActionSwitch(value); }
+
+void SetWorldByteSwitch(int32_t value) { Game().SetWorldByteSwitch(static_cast<uint8_t>(value)); }
 
 void SetObjectGroupState(int32_t group, int32_t state) {
     if (group < 0 || group >= kObjectGroups) return;
@@ -435,6 +468,10 @@ void ClearPropsAround(const sFixedVector& point, int32_t radius) {
 }
 
 void ClearPropExclusion() { PropManager().ClearPropExclusion(); }
+
+void SetPropOption(int32_t value) { PropManager().SetFullPlacement(value != 0); }
+
+void SetExplosionSwitch(int32_t value) { SetExplosionToleranceCheck(value != 0); }
 
 void DrawDebugLine(const sFixedVector& from, const sFixedVector& to) { Game().SetDebugLine(from, to); }
 
@@ -512,16 +549,12 @@ void RestoreGroupSettings(int32_t group) {
 }
 
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation) {
-    // Neutral, the one relation the callers ask for, is neither hostile nor
-    // friendly; peds a script holds keep theirs.
+    // Neutral is the one relation the scripts set; other values change
+    // nothing.
     if (relation == 0) {
         ClearGroupHostile(gang, otherGang, false);
         ClearTypeFriendly(gang, otherGang, false);
     }
-    ++gCalls.gangRelationCalls;
-    gCalls.gangFrom = gang;
-    gCalls.gangTo = otherGang;
-    gCalls.gangRelation = relation;
 }
 
 void ReduceGangHate(int32_t gang) {
@@ -577,20 +610,12 @@ bool SubscribePlayerEvent(int32_t eventNumber, const sCallbackHandle& handle) {
     return player != nullptr && player->SubscribePlayerEvent(eventNumber, handle);
 }
 
-void SetPlayerMissionFlag(bool on) {
-    if (on) ++gCalls.playerEntityFlags;
-}
+void SetPlayerMissionFlag(bool on) { GetScriptPlayer(0).SetVisible(on); }
 
 const sMissionWorldCalls& MissionWorldCalls() { return gCalls; }
 
 void ResetMissionWorldCalls() { gCalls = sMissionWorldCalls{}; }
 
-namespace {
+void SetCameraLineOfSightEnabled(bool on) { SetCameraLineOfSightTested(on); }
 
-bool gCameraLineOfSight = true;
-
-}  // namespace
-
-void SetCameraLineOfSightEnabled(bool on) { gCameraLineOfSight = on; }
-
-bool IsCameraLineOfSightEnabled() { return gCameraLineOfSight; }
+bool IsCameraLineOfSightEnabled() { return IsCameraLineOfSightTested(); }

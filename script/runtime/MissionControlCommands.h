@@ -7,54 +7,35 @@
 // queries. The end report is EndMission (MissionEnd.h); the group's
 // state bytes live in the state record (MissionControlState.h).
 //
-// Where the world object a command reaches comes later (the main script's
-// ambient services, the safehouse manager's markers, the dealer
-// markers, the end-game and safehouse-sale modules, the sector streaming
-// mode), the command keeps what it was asked in sMissionWorldCalls so its
-// callers can be checked.
+// A few commands also keep what they were asked in sMissionWorldCalls: those
+// whose target does not exist yet (the sector streaming mode, the ambient
+// taxi event), and switches that their callers' tests check as they were
+// thrown, whether or not the main script has built the world object.
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/EventWord.h"
+#include "engine/foundation/PersistentCallBack.h"
 #include "script/runtime/Location.h"
 
 class Vehicle;
 
 struct sMissionWorldCalls {
-    uint32_t safehouseMarkerUpdates = 0;
-    bool safehouseNearest = false;
     bool ambientTrucks = true;
     uint32_t ambientTruckSwitches = 0;
-    uint32_t gpsRouteRefreshes = 0;
-    uint32_t gpsArrivedClears = 0;
+    // The dealer markers' switch as last thrown, and the refreshes asked.
     bool dealerMarkers = true;
     uint32_t dealerMarkerRefreshes = 0;
-    uint32_t gangRelationCalls = 0;
-    // The last relation set.
-    int32_t gangFrom = 0;
-    int32_t gangTo = 0;
-    int32_t gangRelation = 0;
     uint32_t endGameToggles = 0;
     bool endGameOverlay = false;
     uint32_t safehouseSaleToggles = 0;
     bool safehouseSaleOverlay = false;
-    uint32_t playerEntityFlags = 0;
-    // The main script's ambient services as last switched.
     struct sAmbient {
-        bool taxis = false;
-        bool paramedics = false;
-        bool option4 = false;
-        bool option8 = false;
-        bool criminals = false;
-        bool accidents = false;
-        bool taxiTrips = false;
-        int32_t taxiTripValue = 0;
-        bool safehousesSuspended = false;
-        uint32_t switches = 0;
         uint32_t taxiEnds = 0;
     } ambient;
-    uint32_t safehouseSceneEnds = 0;
     // The sector streaming mode asked for (0, 1 or 4).
     int32_t streamingMode = 0;
     uint32_t streamingModeSwitches = 0;
@@ -88,6 +69,28 @@ void CheckAwards();
 void RequestAutosave();
 // The context help runs its check now (a PDA hint it waits to give).
 void RunContextHelpCheck();
+// The restarter's offer through the context help: false when its line did
+// not go up (the player wasted or busted, or not free to read it).
+bool ShowRestartOffer();
+// The context help gives its paid-mission hint at its next check.
+void RequestPaidMissionHint();
+// The context help's hint 364 (once its gate lets a hint through).
+bool ShowContextHint();
+// A help line shown once: the progress flag marks it seen (64 for none);
+// with defer it waits for the context help's next check, overHelp lets it
+// replace a help already up.
+bool ShowHelpOnce(uint16_t textId, uint32_t progressFlag, bool defer, bool overHelp);
+// A mission's help line through the context help, forced over its tutorial
+// hints; the callback (copied; an empty one calls nothing) runs when the
+// player dismisses it. True when the line went up or was refreshed.
+bool ShowMissionHelpWithCallback(uint16_t textId, bool now, int32_t duration,
+                                 std::shared_ptr<cPersistentCallBack_Base> callback);
+template <class T>
+bool ShowMissionHelpWithCallback(uint16_t textId, bool now, int32_t duration, const cPersistentCallBack<T>& callback) {
+    std::shared_ptr<cPersistentCallBack_Base> copy;
+    if (callback.IsSet()) copy = std::make_shared<cPersistentCallBack<T>>(callback);
+    return ShowMissionHelpWithCallback(textId, now, duration, std::move(copy));
+}
 // The environment module unloaded, then the end-game module switched on or
 // off.
 void StartEndGame(bool on);
@@ -104,9 +107,9 @@ void SetAmbientTrucksEnabled(bool on);
 void SetAmbientTaxisEnabled(bool taxis, bool paramedics, bool option4, bool option8);
 void SetAmbientCriminalsEnabled(bool on);
 void SetAmbientAccidentsEnabled(bool on);
-// On: the record's taxi-trip state byte goes to 0; off: to 2. The trip's
-// own process comes with the emergency service; until then what was asked
-// is counted.
+// On: the record's taxi-trip state byte goes to 0 and the emergency
+// service's trip watches for the player again; off: the byte goes to 2 and
+// the trip stops.
 void SetTaxiTripsEnabled(bool on, int32_t value);
 // The taxi trip's active byte; no trip runs until the emergency service
 // does.
@@ -141,7 +144,7 @@ bool IsResprayRunning();
 // callers must not take the world's origin for a garage.
 bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, sFixedVector& outPosition);
 // The safehouse commands reach the main script's safehouse manager; before
-// it exists (no world start yet) they are counted only.
+// it exists (no world start yet) they change nothing.
 void EndSafehouseScene(bool flag);
 // The nearest owned safehouse's marker highlighted (or none), preferred
 // ones only when the option is set.
@@ -152,8 +155,8 @@ sFixedVector GetSafehouseStartPoint(const sFixedVector& point, bool preferred);
 void SetSafehouseExitHandle(const sCallbackHandle& handle);
 // Buys (or, free, gives) the safehouse whose door is at the point.
 void SetSafehouseStateAt(const sFixedVector& point, bool free);
-void RefreshGpsRouteDisplay(bool force);
-void ClearGpsRouteIfArrived();
+// The drug-dealer handler's markers hidden (off) or made again (on).
+// Nothing while the main script has no dealer handler.
 void SetDrugDealerMarkersEnabled(bool on);
 // The warehouse manager ends a running job module (and the director's busy
 // mark with it) and watches again 30 frames later. Nothing while the main
@@ -171,6 +174,8 @@ struct sDealerInfo {
 };
 // An entry outside 0-80 answers the default: (0, 0, 0) and 0.
 sDealerInfo GetDealerInfo(int32_t entry);
+// Every dealer marker made again from the entries that are on, and shown:
+// the world refresh after a mission brings back what its launch hid.
 void RefreshDealerMarkers();
 void SetStockMarketValue(int32_t value);
 // Off ends a running booth handler with the switch. Nothing while the main
@@ -208,6 +213,29 @@ void SetGrenadeOption(int32_t value);
 // off.
 void ReportReplayResult(int32_t result);
 void SetKillBroadcast(bool playerKills, bool otherKills);
+// The switch the vehicles' update is given, kept as given.
+void SetVehicleUpdateSwitch(int32_t value);
+// Both halves of the split screen the world is drawn into back to their
+// start rectangles.
+void ResetWorldRenderRecord();
+// The player table's taxi-trip byte, stored as a byte.
+void SetPlayerTableByte(int32_t value);
+// The player table's value word less 4.
+int32_t GetPlayerTableValue();
+// A: the replay's started byte (set while a replay has prepared its
+// world), read and cleared. B: the replay screens' byte (1 at start), read
+// and set; stored as a byte.
+bool GetReplayFlagA();
+void ClearReplayFlagA();
+uint8_t GetReplayFlagB();
+void SetReplayFlagB(int32_t value);
+// The PDA's overlay flag byte := value, bit 0 also set while the PDA's base
+// flag byte is not 0.
+void SetPdaOverlayFlag(int32_t value);
+// The switch of the players' action routines, kept as given.
+void SetPlayerActionSwitch(int32_t value);
+// A byte switch of the game's, stored as a byte.
+void SetWorldByteSwitch(int32_t value);
 // Flags every registration of the object group whose mask has the state's
 // bit for the next refresh and stores the state. A group outside 0-23 or a
 // state that is no bit of the mask (0-3) changes nothing.
@@ -227,6 +255,13 @@ void SetWorldFrozen(bool flag, bool mode, int32_t frames);
 // round the point, and the peds in it are cleared once.
 void ClearPropsAround(const sFixedVector& point, int32_t radius);
 void ClearPropExclusion();
+// The prop manager's full-placement option: non-zero lets every placement
+// make its prop while the wanted level is 3 or less (as at start), 0 only
+// the kinds always placed.
+void SetPropOption(int32_t value);
+// The explosions' tolerance test (off at start): non-zero refuses an
+// explosion too close to a live one.
+void SetExplosionSwitch(int32_t value);
 void DrawDebugLine(const sFixedVector& from, const sFixedVector& to);
 void StartRealTimer();
 // Always 0.
@@ -255,8 +290,7 @@ void SetGroupSettingB(int32_t group, int32_t value);
 void SetGroupSettingC(int32_t group, int32_t value);
 void RestoreGroupSettings(int32_t group);
 // Relation 0 (neutral) clears the gang's hostility and friendship towards
-// the other one;
-// every call is also counted for the director's callers.
+// the other one; peds a script holds keep theirs.
 void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation);
 // Takes 450 off the gang's hate in the gang monitor (gangs 0, 3, 5, 7, 8,
 // 11, 12 and 15 have one): at 0 or below it becomes 0 and the gang's default
@@ -281,14 +315,15 @@ bool IsTouchInRect(const sFixedVector& corner0, const sFixedVector& corner1);
 // nothing subscribed, for a word outside the listener or without player 0.
 bool SubscribePlayerEvent(int32_t eventNumber, const sCallbackHandle& handle);
 
-// The player entity's flag the director sets at every launch.
+// The player entity's flag the director sets at every launch: its active
+// bit, the one that shows the player.
 void SetPlayerMissionFlag(bool on);
 
 const sMissionWorldCalls& MissionWorldCalls();
 // As at program start.
 void ResetMissionWorldCalls();
 
-// The switch that lets the cameras test their line of sight (on at start).
-// Kept here until the cameras read it.
+// The switch that lets the cameras test their line of sight (on at start):
+// off, a camera no longer steps round what hides its target.
 void SetCameraLineOfSightEnabled(bool on);
 bool IsCameraLineOfSightEnabled();

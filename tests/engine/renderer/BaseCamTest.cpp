@@ -606,6 +606,29 @@ TEST_F(BaseCamTest, OcclusionCountStartsAtHeadHeightForPedsOnFoot) {
     }
 }
 
+TEST_F(BaseCamTest, WithoutTheLineOfSightTestAHiddenTargetCountsAsSeen) {
+    mWorld.Add({U(-10), U(-5.5), U(-1)}, {U(10), U(-4.5), U(10)}, 0x800);
+    cTestCam camera;
+    camera.SetPose({0, U(-10), U(3)}, 0, 0, 0);
+    cTestEntity& target = MakeEntity(40, {0, 0, 0});
+    camera.SetTarget(&target);
+    ASSERT_TRUE(IsCameraLineOfSightTested()) << "on at start";
+    Step(camera);
+    Step(camera);
+    ASSERT_EQ(camera.GetOccludedFrames(), 2);
+    // Off: nothing is asked and the count drops, so the camera never acts
+    // on the wall; on again, the counting starts afresh.
+    SetCameraLineOfSightTested(false);
+    mWorld.queries.clear();
+    for (int32_t frame = 0; frame < cBaseCam::kOcclusionFramesToResolve + 1; ++frame) Step(camera);
+    EXPECT_EQ(camera.GetOccludedFrames(), 0);
+    EXPECT_TRUE(mWorld.queries.empty());
+    SetCameraLineOfSightTested(true);
+    Step(camera);
+    EXPECT_EQ(camera.GetOccludedFrames(), 1);
+    delete &target;
+}
+
 // --- reacting to a hidden target ---
 
 class BaseCamOcclusionTest : public BaseCamTest {

@@ -32,6 +32,7 @@ namespace camera_test {
 // matrices as a fresh interface has them (ApplyViewMatrix loads them).
 inline void RestoreCameraGlobals() {
     SetCameraTrackingEnabled(1);
+    SetCameraLineOfSightTested(true);
     SetCollisionWorld(nullptr);
     ResetCameraView();
 }

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "engine/core/ProgressRecord.h"
+#include "engine/foundation/PersistentCallBack.h"
+#include "missions/main/MissionRestarter.h"
+#include "script/runtime/HelpText.h"
+#include "script/runtime/MissionControlCommands.h"
 #include "tests/missions/main/FlowTestWorld.h"
 
 namespace {
@@ -149,6 +153,54 @@ TEST_F(ContextHelpTest, TheHoldBlocksTutorialHintsButNotMissionHelp) {
     Frames(600);
     EXPECT_GT(HelpTextCount(), before + 1);
     EXPECT_NE(Help().LastShownText(), 1400);
+}
+
+// A mission process that hears of its help's end.
+class cHelpReceiver final : public cScriptProcess<cHelpReceiver, 1> {
+public:
+    void Done() { ++calls; }
+    int32_t calls = 0;
+};
+
+TEST_F(ContextHelpTest, TheHelpCommandsReachTheContextHelp) {
+    Help().SetHold(true);
+    cHelpReceiver receiver;
+    const cPersistentCallBack<cHelpReceiver> done(&receiver, &cHelpReceiver::Done, "cHelpReceiver::Done");
+    EXPECT_TRUE(ShowMissionHelpWithCallback(1400, true, 100, done)) << "forced over the tutorial's hold";
+    EXPECT_EQ(LastHelpText().textId, 1400);
+    EXPECT_EQ(LastHelpText().frames, 100);
+    EXPECT_TRUE(Help().IsHelpUp());
+    EXPECT_EQ(receiver.calls, 0) << "not before the player dismisses it";
+    Help().DismissHelp();
+    // An empty callback is taken too: the help goes up with none.
+    EXPECT_TRUE(ShowMissionHelpWithCallback(1401, true, 120, cPersistentCallBack<cHelpReceiver>()));
+    EXPECT_EQ(LastHelpText().textId, 1401);
+    Help().DismissHelp();
+    Help().SetHold(false);
+
+    EXPECT_TRUE(ShowHelpOnce(1402, cContextHelp::kNoFlag, false, true));
+    EXPECT_EQ(LastHelpText().textId, 1402);
+    EXPECT_EQ(LastHelpText().frames, cContextHelp::kOnceHelpFrames);
+    Help().DismissHelp();
+
+    ASSERT_FALSE(Help().IsPaidMissionHelpRequested());
+    RequestPaidMissionHint();
+    EXPECT_TRUE(Help().IsPaidMissionHelpRequested());
+}
+
+TEST_F(ContextHelpTest, TheHintAndRestartCommandsShowTheirLines) {
+    ASSERT_FALSE(GetProgressFlag(56));
+    EXPECT_TRUE(ShowContextHint());
+    EXPECT_EQ(LastHelpText().textId, 364);
+    EXPECT_TRUE(GetProgressFlag(56)) << "the hint is marked seen";
+    EXPECT_FALSE(ShowContextHint()) << "not over itself";
+    Help().DismissHelp();
+
+    MissionRestarter().Cancel();
+    MissionRestarter().Offer(970, At(10, 10), nullptr);
+    EXPECT_TRUE(ShowRestartOffer());
+    EXPECT_TRUE(MissionRestarter().IsHelpShown());
+    MissionRestarter().Cancel();
 }
 
 // The vehicle hint is for every model class but 2 and 3.

@@ -9,6 +9,7 @@
 
 #include "engine/core/PositionPrimitive.h"
 #include "engine/peds/AINodes.h"
+#include "gui/hud/HudApp.h"
 #include "gui/map/Radar.h"
 #include "gui/map/GpsRoute.h"
 #include "gui/map/MapApp.h"
@@ -62,6 +63,8 @@ protected:
         route.DeleteDestinationBlip();
         route.SetDestination({});
         route.SetTaxiRequestOpen(false);
+        route.SetMapReadyFlag(0);
+        route.SetMapRouteState(0);
         while (iPosition* head = const_cast<iPosition*>(PositionList().head)) delete head;
         StaticAINodes().Clear();
         cEntityWorldTest::TearDown();
@@ -122,6 +125,68 @@ TEST_F(GpsRouteCommandsTest, LocationsGiveTheirCentreAndTheirMarkersPlace) {
     ASSERT_EQ(Route().Targets().size(), 1u);
     RemoveGpsRouteTarget(marker);
     EXPECT_TRUE(Route().Targets().empty());
+}
+
+TEST_F(GpsRouteCommandsTest, ARouteToAMarkerLeadsToThePointAndListsTheMarkersPlace) {
+    Marker marker;
+    marker.MakeAtPosition(0, {U(100), U(1), 0});
+    ASSERT_TRUE(marker.IsValid());
+    const sFixedVector point{U(170), U(2), 0};
+    SetGpsRouteToMarker(point, marker, 21);
+    ASSERT_EQ(Route().Targets().size(), 1u);
+    const Gui::sGpsTarget& target = Route().Targets()[0];
+    EXPECT_EQ(target.position.x, point.x) << "the point, not the marker";
+    EXPECT_EQ(target.markerPosition.x, U(100));
+    EXPECT_EQ(target.labelTextId, 21);
+    EXPECT_EQ(target.colour, cGpsRoute::kDefaultTargetColour);
+    EXPECT_EQ(Route().CurrentTarget(), 0);
+    EXPECT_TRUE(Route().IsActive());
+    EXPECT_GT(Route().NodeCount(), 0u);
+    EXPECT_EQ(GetGpsTarget().x, point.x);
+
+    // An empty marker lends no place; the route still goes to the point.
+    SetGpsRouteToMarker({U(120), 0, 0}, Marker(), 22);
+    ASSERT_EQ(Route().Targets().size(), 2u);
+    EXPECT_EQ(Route().Targets()[1].markerPosition.x, 0);
+    EXPECT_EQ(Route().CurrentTarget(), 1);
+    EXPECT_EQ(GetGpsTarget().x, U(120));
+}
+
+TEST_F(GpsRouteCommandsTest, ARouteFromAGivenStartOnlyAddsWhenAskedAndRefusesASixthTarget) {
+    Marker marker;
+    marker.MakeAtPosition(0, {U(60), U(1), 0});
+    SetGpsRoute({U(5), 0, 0}, {U(150), 0, 0}, true, 12, 9, marker);
+    ASSERT_EQ(Route().Targets().size(), 1u);
+    EXPECT_EQ(Route().Targets()[0].markerPosition.x, U(60));
+    EXPECT_EQ(Route().CurrentTarget(), cGpsRoute::kNoTarget) << "only added";
+    EXPECT_FALSE(Route().IsActive());
+
+    SetGpsRoute({U(5), 0, 0}, {U(150), 0, 0}, false, 12, 9, Marker());
+    EXPECT_EQ(Route().CurrentTarget(), 1);
+    EXPECT_TRUE(Route().IsActive());
+    EXPECT_GT(Route().NodeCount(), 0u);
+    EXPECT_EQ(GetGpsTarget().x, U(150));
+
+    for (int32_t i = 0; i < 3; ++i) SetGpsRoute({U(5), 0, 0}, {U(20 + i), 0, 0}, true, 12, 9, Marker());
+    ASSERT_EQ(Route().Targets().size(), cGpsRoute::kMaxTargets);
+    SetGpsRoute({U(5), 0, 0}, {U(30), 0, 0}, false, 12, 9, Marker());
+    EXPECT_EQ(Route().Targets().size(), cGpsRoute::kMaxTargets) << "a sixth target is refused";
+    EXPECT_EQ(Route().CurrentTarget(), 1) << "and the route stays";
+    EXPECT_EQ(GetGpsTarget().x, U(150));
+}
+
+TEST_F(GpsRouteCommandsTest, TheMapsReadyFlagIsStoredAsAByteAndItsRouteStateReadBack) {
+    EXPECT_EQ(Route().MapReadyFlag(), 0) << "0 at start";
+    EXPECT_EQ(GetMapRouteState(), 0);
+    for (const auto& [value, stored] : {std::pair{1, 1}, {0, 0}, {7, 7}, {257, 1}, {-1, 255}}) {
+        SCOPED_TRACE(value);
+        SetMapReadyFlag(value);
+        EXPECT_EQ(Route().MapReadyFlag(), stored);
+    }
+    for (int32_t state : {3, 0, -2}) {
+        Route().SetMapRouteState(state);
+        EXPECT_EQ(GetMapRouteState(), state);
+    }
 }
 
 TEST_F(GpsRouteCommandsTest, ATaxiRequestOpensTheMapAndCallsBackOnce) {
@@ -189,6 +254,59 @@ TEST_F(GpsRouteCommandsTest, RadarScrambleOffsetsStartAtZeroAndStayInRange) {
         }
     }
     SetRadarScramble(0);
+}
+
+TEST_F(GpsRouteCommandsTest, ARouteToAPlaceOfTheMapsRangeIsDroppedAtTheLaunch) {
+    // The icon of the place the player picked on the map: 8 to 16 are the
+    // places the map lists.
+    struct sCase {
+        uint16_t iconId;
+        bool dropped;
+    } const cases[] = {{7, false}, {8, true}, {12, true}, {16, true}, {17, false}, {0, false}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.iconId);
+        SetGpsRouteToPoint({U(150), 0, 0}, 12, 9, false);
+        ASSERT_TRUE(Route().IsActive());
+        Gui::sGpsDestination destination = Route().Destination();
+        destination.iconId = c.iconId;
+        Route().SetDestination(destination);
+
+        ClearGpsRouteIfArrived();
+        EXPECT_EQ(Route().IsActive(), !c.dropped);
+        EXPECT_EQ(Route().NodeCount() == 0, c.dropped);
+        EXPECT_EQ(Route().Destination().iconId, c.dropped ? 0 : c.iconId) << "the place is forgotten with it";
+        ClearGpsRoute(true);
+    }
+    ClearGpsRouteIfArrived();
+    EXPECT_FALSE(Route().IsActive()) << "nothing to drop without a route";
+}
+
+TEST_F(GpsRouteCommandsTest, TheRouteDisplayIsRefreshedOnTheHudScreenAndSwitchedOffElsewhere) {
+    SetGpsRouteToPoint({U(150), 0, 0}, 12, 9, false);
+    ASSERT_TRUE(Route().IsShown());
+    ASSERT_NE(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    RefreshGpsRouteDisplay(true);
+    EXPECT_FALSE(Route().IsShown()) << "off outside the HUD screen, whatever the flag";
+    EXPECT_FALSE(Route().IsActive());
+    EXPECT_GT(Route().NodeCount(), 0u) << "the route itself stays";
+
+    Gui::cHudApp hud;
+    Pda().SetCurrentApp(&hud);
+    ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    RefreshGpsRouteDisplay(true);
+    EXPECT_TRUE(Route().IsShown()) << "the HUD's switch brings a hidden route back";
+    EXPECT_EQ(GetGpsDestinationPoint().x, U(150));
+    RefreshGpsRouteDisplay(true);
+    EXPECT_TRUE(Route().IsShown()) << "kept: shown with the flag set";
+    RefreshGpsRouteDisplay(false);
+    EXPECT_FALSE(Route().IsShown()) << "without the flag the switch is thrown";
+    RefreshGpsRouteDisplay(false);
+    EXPECT_TRUE(Route().IsShown());
+
+    ClearGpsRouteNow();
+    RefreshGpsRouteDisplay(false);
+    EXPECT_FALSE(Route().IsShown()) << "no route to show";
+    Pda().SetCurrentApp(nullptr);
 }
 
 class cFareScript : public cScriptProcess<cFareScript, 2> {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,13 +34,18 @@
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/ModelCache.h"
+#include "engine/renderer/BaseCam.h"
 #include "engine/renderer/ObjectGroups.h"
+#include "engine/renderer/ViewportManager.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/Explosions.h"
 #include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
+#include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
 #include "missions/ambient/TollBoothManager.h"
@@ -364,6 +370,9 @@ TEST_F(MissionControlCommandsTest, AClearedHostilityLeavesTheTableAndTheNearbyPe
     tKindSet friends{};
     SetTypeKindBits(friends, kPlayerGang);
     ASSERT_TRUE(PedInfo().WriteKindSet(friends, 5, 0, false));
+    SetGangRelation(5, kPlayerGang, 2);
+    EXPECT_TRUE(HostileToPlayerGang(5)) << "only the neutral relation is set";
+    EXPECT_TRUE(TestKindBit(PedInfo().GetPedInfoRecord(5, 0)->friendly, kPlayerGang, 0));
     SetGangRelation(5, kPlayerGang, 0);
     EXPECT_FALSE(HostileToPlayerGang(5));
     EXPECT_FALSE(TestKindBit(PedInfo().GetPedInfoRecord(5, 0)->friendly, kPlayerGang, 0));
@@ -589,6 +598,66 @@ TEST_F(MissionControlCommandsTest, DealerEntriesSetTheirFlagsOnceAtFortyAndEight
     DealerNetwork().ClearSites();
 }
 
+TEST_F(MissionControlCommandsTest, ALaunchHidesTheDealerMarkersAndTheWorldRefreshBringsThemBack) {
+    // Before the main script has a handler the switches reach nothing.
+    SetDrugDealerMarkersEnabled(false);
+    RefreshDealerMarkers();
+    EXPECT_FALSE(gScriptMain.HasDealerHandler()) << "the commands build no handler";
+
+    cAmbDealerHandler& handler = gScriptMain.DealerHandler();
+    DealerNetwork().SetSitePosition(3, {7 * kUnit, 8 * kUnit, 0});
+    DealerNetwork().SetSitePosition(4, {9 * kUnit, 8 * kUnit, 0});
+    SetDealerEntry(3, true);
+    SetDealerEntry(4, true);
+    SetDealerEntry(5, true);
+    EXPECT_EQ(handler.MarkerCount(), 2) << "the entries on at a placed site";
+    EXPECT_TRUE(handler.EntryMarker(3).IsValid());
+
+    StartMission(970);
+    NextFrame();
+    ASSERT_TRUE(IsMissionRunning());
+    EXPECT_FALSE(handler.MarkersShown()) << "the launch hides them";
+    EXPECT_EQ(handler.MarkerCount(), 0);
+
+    SetDealerEntry(4, false);
+    RefreshDealerMarkers();
+    EXPECT_TRUE(handler.MarkersShown());
+    EXPECT_EQ(handler.MarkerCount(), 1) << "made again from the entries as they stand";
+    EXPECT_TRUE(handler.EntryMarker(3).IsValid());
+    EXPECT_FALSE(handler.EntryMarker(4).IsValid());
+
+    SetDealerEntry(3, false);
+    SetDealerEntry(5, false);
+    DealerNetwork().ClearSites();
+}
+
+TEST_F(MissionControlCommandsTest, ALaunchShowsThePlayer) {
+    mPlayer->SetEnabled(false);
+    SetPlayerMissionFlag(true);
+    EXPECT_TRUE(mPlayer->IsEnabled());
+    SetPlayerMissionFlag(false);
+    EXPECT_FALSE(mPlayer->IsEnabled());
+
+    StartMission(970);
+    NextFrame();
+    ASSERT_TRUE(IsMissionRunning());
+    EXPECT_TRUE(mPlayer->IsEnabled()) << "the director's launch sets it";
+}
+
+TEST_F(MissionControlCommandsTest, ThePropOptionAndTheExplosionSwitchReachTheirManagers) {
+    ASSERT_TRUE(PropManager().IsFullPlacement()) << "on at start";
+    ASSERT_FALSE(IsExplosionToleranceCheckOn()) << "off at start";
+    for (const auto& [value, on] : {std::pair{0, false}, {1, true}, {0, false}, {7, true}, {-1, true}}) {
+        SCOPED_TRACE(value);
+        SetPropOption(value);
+        EXPECT_EQ(PropManager().IsFullPlacement(), on);
+        SetExplosionSwitch(value);
+        EXPECT_EQ(IsExplosionToleranceCheckOn(), on);
+    }
+    SetPropOption(1);
+    ResetExplosionState();
+}
+
 TEST_F(MissionControlCommandsTest, TheStateRecordStartsEmptyAndTheShutdownResetKeepsTheMainScriptsWords) {
     sMissionControlState& state = MissionControl();
     state.Clear();
@@ -758,6 +827,112 @@ TEST_F(MissionControlCommandsTest, AReportedReplayResultHoldsThePlayerAndTurnsPd
     }
     Pda().SetInputEnabled(true);
     Game().SetPauseBlocked(false);
+}
+
+TEST_F(MissionControlCommandsTest, TheStoredSwitchesKeepWhatTheyAreGiven) {
+    // Words are kept whole, bytes as their low eight bits.
+    for (const int32_t value : {0, 1, 255, 256, -1, 70000}) {
+        SCOPED_TRACE(value);
+        SetVehicleUpdateSwitch(value);
+        EXPECT_EQ(VehicleUpdateSwitch(), value);
+        SetPlayerActionSwitch(value);
+        EXPECT_EQ(PlayerTable().ActionSwitch(), value);
+        const auto byte = static_cast<uint8_t>(value);
+        SetPlayerTableByte(value);
+        EXPECT_EQ(PlayerTable().TaxiTripByte(), byte);
+        SetWorldByteSwitch(value);
+        EXPECT_EQ(Game().WorldByteSwitch(), byte);
+    }
+    SetVehicleUpdateSwitch(0);
+    SetPlayerActionSwitch(0);
+    SetPlayerTableByte(0);
+    SetWorldByteSwitch(0);
+}
+
+TEST_F(MissionControlCommandsTest, ThePlayerTablesValueIsReadLessFour) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    for (const auto& [word, read] : {std::pair{0, -4}, {4, 0}, {10, 6}, {kMax, kMax - 4}, {kMin, kMax - 3}}) {
+        SCOPED_TRACE(word);
+        PlayerTable().SetValueWord(word);
+        EXPECT_EQ(GetPlayerTableValue(), read);
+    }
+    PlayerTable().SetValueWord(0);
+}
+
+TEST_F(MissionControlCommandsTest, TheReplayFlagsAreTheStartedByteAndTheScreensByte) {
+    ReplayMgr().Reset();
+    EXPECT_FALSE(GetReplayFlagA());
+    ReplayMgr().SetReplayStarted(true);
+    EXPECT_TRUE(GetReplayFlagA());
+    ClearReplayFlagA();
+    EXPECT_FALSE(GetReplayFlagA());
+    EXPECT_FALSE(ReplayMgr().IsReplayStarted());
+
+    EXPECT_EQ(GetReplayFlagB(), 1) << "1 after the reset";
+    for (const auto& [value, stored] : {std::pair{0, 0}, {1, 1}, {300, 44}, {-1, 255}}) {
+        SCOPED_TRACE(value);
+        SetReplayFlagB(value);
+        EXPECT_EQ(GetReplayFlagB(), stored);
+        EXPECT_EQ(ReplayMgr().ScreenFlag(), stored);
+    }
+    ReplayMgr().Reset();
+    EXPECT_EQ(GetReplayFlagB(), 1);
+}
+
+TEST_F(MissionControlCommandsTest, ThePdaOverlayFlagTakesBitZeroFromTheBaseFlag) {
+    struct sCase {
+        uint8_t base;
+        int32_t value;
+        uint8_t flag;
+    } const cases[] = {
+        {0, 0, 0}, {0, 2, 2}, {0, 3, 3}, {0, 256, 0},
+        {1, 0, 1}, {1, 2, 3}, {4, 4, 5}, {1, 3, 3}, {9, 256, 1},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.base) + " " + std::to_string(c.value));
+        Pda().SetOverlayBaseFlag(c.base);
+        SetPdaOverlayFlag(c.value);
+        EXPECT_EQ(Pda().OverlayFlag(), c.flag);
+    }
+    Pda().SetOverlayBaseFlag(0);
+    SetPdaOverlayFlag(0);
+}
+
+TEST_F(MissionControlCommandsTest, TheWorldRenderRecordsResetBringsBothScreensBackButKeepsTheSwitch) {
+    cViewportManager& viewports = ViewportManager();
+    viewports.Reset();
+    viewports.SetEnabled(1);
+    viewports.StartWipe(cViewportManager::kWipeSplit);
+    for (int32_t frame = 0; frame < cViewportManager::kWipeFrames; ++frame) viewports.Update();
+    sViewportVector origin{};
+    sViewportVector size{};
+    uint8_t enabled = 0;
+    viewports.GetViewport(1, origin, size, enabled);
+    ASSERT_NE(size.x, 1024 * kUnit) << "the wipe moved the first screen";
+
+    ResetWorldRenderRecord();
+    viewports.GetViewport(1, origin, size, enabled);
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
+    EXPECT_EQ(size.x, 1024 * kUnit);
+    EXPECT_EQ(size.y, 768 * kUnit);
+    EXPECT_EQ(enabled, 1) << "the switch stays";
+    viewports.GetViewport(2, origin, size, enabled);
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
+    EXPECT_EQ(size.x, 0);
+    EXPECT_EQ(size.y, 768 * kUnit);
+    viewports.Reset();
+}
+
+TEST_F(MissionControlCommandsTest, TheLineOfSightCommandThrowsTheCamerasSwitch) {
+    ASSERT_TRUE(IsCameraLineOfSightTested());
+    SetCameraLineOfSightEnabled(false);
+    EXPECT_FALSE(IsCameraLineOfSightTested());
+    EXPECT_FALSE(IsCameraLineOfSightEnabled());
+    SetCameraLineOfSightEnabled(true);
+    EXPECT_TRUE(IsCameraLineOfSightTested());
 }
 
 }  // namespace
