@@ -331,7 +331,9 @@ void CScriptMain::UpdateStartFade() {
         const PlayerIndexHandle player = GetPlayer(0);
         EndScriptCameraShot(player, 0, 0);
         QueuePlayerCameraMode(player, 0);
-        FadeIn(player, kStartFadeFrames, sCallbackHandle(), false, true);
+        // Both faders: the auto-save picker's way back to the HUD leaves the
+        // PDA's fader over the screen, and the start fade is what lifts it.
+        FadeIn(player, kStartFadeFrames, sCallbackHandle(), true, true);
         sStartFade = kFadeIdle;
     }
 }

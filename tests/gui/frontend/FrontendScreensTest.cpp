@@ -66,8 +66,13 @@ protected:
         cPlayer* player = PlayerTable().Get(0);
         if (player == nullptr || Pda().Transition() != nullptr) return false;
         EXPECT_TRUE(Pda().IsAppSwitching()) << "the HUD waits for the cover to lift";
-        player->ScreenFade(0).FadeOut(30, false, false);
-        return RunUntilApp(cPda::kHudAppId);
+        for (int32_t which = 0; which < 2; ++which) player->ScreenFade(which).FadeOut(30, false, false);
+        if (!RunUntilApp(cPda::kHudAppId)) return false;
+        // The player moved under the cover without losing his camera, and
+        // the HUD set the wait hid shows again.
+        EXPECT_NE(GetPlayerCamera(0), nullptr);
+        EXPECT_FLOAT_EQ(Radar().Fade(), 1.0f);
+        return true;
     }
 
     void TearDown() override {

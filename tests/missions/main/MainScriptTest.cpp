@@ -334,6 +334,7 @@ TEST_F(MainScriptTest, ANewGameStartsTheFirstStoryMissionOrFadesInAFrameAfterThe
             EXPECT_LT(GetFadeLevel(GetPlayer(0)), 16) << "halfway through the 30 frames";
             Frames(CScriptMain::kStartFadeFrames / 2 + 1);
             EXPECT_EQ(GetFadeLevel(GetPlayer(0)), 16) << "faded in";
+            EXPECT_EQ(mPlayer->ScreenFade(1).Level(), 0u) << "the second fader (a PDA cover) lifted too";
         }
         // A clean shutdown while the mission runs: no failure is counted.
         const uint32_t failed = GameStats().MissionsFailed();
