@@ -500,7 +500,9 @@ void cPed::StepResolve(int32_t& moveLength, bool& landed, bool& touched) {
     }
     mVelocity = {displacement.x * kFramesPerSecond, displacement.y * kFramesPerSecond,
                  displacement.z * kFramesPerSecond};
-    SetPosition({c.x, c.y, c.z - r});
+    // The ped's own movement, not a placement: a player moving under a
+    // covered screen (a PDA switch, a cut to black) keeps his camera.
+    cPed::SetPosition({c.x, c.y, c.z - r});
 }
 
 void cPed::OnContact(const sContact& contact) {

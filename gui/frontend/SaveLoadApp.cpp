@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
+#include "engine/foundation/ByteOrder.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaTransition.h"
 #include "gui/pda/TaskBar.h"
@@ -11,8 +13,6 @@ namespace Gui {
 
 namespace {
 
-constexpr uint32_t kSlotLabels[cPauseLoadSaveDelApp::kSlotCount] = {75, 76};
-constexpr uint32_t kEmptySlotLabel = 79;
 constexpr int32_t kSlotLabelFont = 0;
 constexpr int32_t kSlotLabelWidth = 240;
 constexpr int32_t kSlotLabelHeight = 40;
@@ -20,7 +20,44 @@ constexpr int32_t kCentred = 1;
 
 }  // namespace
 
-cPauseLoadSaveDelApp::cPauseLoadSaveDelApp() : cFrontendScreen(kAppId, TitleOf(sMode)), mMode(sMode) {}
+// --- the slot buttons ----------------------------------------------------------
+
+bool cSaveSlotScreen::IsSlotUsed(int32_t slot) {
+    if (slot < 0 || slot >= kSlotCount) return false;
+    std::array<uint8_t, kSaveHeaderSize> header{};
+    return SaveGameMgr().ProbeSlot(slot, header);
+}
+
+bool cSaveSlotScreen::Init() {
+    const bool made = cFrontendScreen::Init();
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        const uint32_t label = IsSlotUsed(slot) ? kSlotLabels[slot] : kEmptySlotLabel;
+        const int32_t y = kFirstSlotY + slot * kSlotSpacing;
+        const uint8_t id = AddTextWindow(MainText(label), kSlotLabelFont, kSlotButtonX - kSlotLabelWidth / 2, y, 0,
+                                         kSlotLabelWidth, kSlotLabelHeight, kCentred, 0);
+        mSlotButtons[slot] = id;
+        mSlotLabels[slot] = label;
+        if (cWnd* window = id != 0 ? GetChildById(id) : nullptr) {
+            window->SetCallback(kGuiEventClick, &cSaveSlotScreen::OnSlot);
+        }
+    }
+    return made;
+}
+
+void cSaveSlotScreen::OnSlot(GuiEvent* event) {
+    auto* screen = dynamic_cast<cSaveSlotScreen*>(Pda().GetCurrentApp());
+    if (screen == nullptr || event == nullptr || event->sender == nullptr) return;
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        if (screen->mSlotButtons[slot] != 0 && screen->GetChildById(screen->mSlotButtons[slot]) == event->sender) {
+            screen->ChooseSlot(slot);
+            return;
+        }
+    }
+}
+
+// --- load, save, delete --------------------------------------------------------
+
+cPauseLoadSaveDelApp::cPauseLoadSaveDelApp() : cSaveSlotScreen(kAppId, TitleOf(sMode)), mMode(sMode) {}
 
 uint32_t cPauseLoadSaveDelApp::TitleOf(int32_t mode) {
     switch (mode) {
@@ -30,29 +67,12 @@ uint32_t cPauseLoadSaveDelApp::TitleOf(int32_t mode) {
     }
 }
 
-bool cPauseLoadSaveDelApp::IsSlotUsed(int32_t slot) {
-    if (slot < 0 || slot >= kSlotCount) return false;
-    std::array<uint8_t, kSaveHeaderSize> header{};
-    return SaveGameMgr().ProbeSlot(slot, header);
-}
-
 bool cPauseLoadSaveDelApp::Init() {
     // The mode is taken again: the pause menu writes it just before the
     // screen is asked for.
     mMode = sMode;
     SetTitleTextId(TitleOf(mMode));
-    const bool made = cFrontendScreen::Init();
-    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-        const uint32_t label = IsSlotUsed(slot) ? kSlotLabels[slot] : kEmptySlotLabel;
-        const int32_t y = kFirstSlotY + slot * kSlotSpacing;
-        const uint8_t id = AddTextWindow(MainText(label), kSlotLabelFont, kSlotButtonX - kSlotLabelWidth / 2, y, 0,
-                                         kSlotLabelWidth, kSlotLabelHeight, kCentred, 0);
-        mSlotButtons[slot] = id;
-        if (cWnd* window = id != 0 ? GetChildById(id) : nullptr) {
-            window->SetCallback(kGuiEventClick, &cPauseLoadSaveDelApp::OnSlot);
-        }
-    }
-    return made;
+    return cSaveSlotScreen::Init();
 }
 
 bool cPauseLoadSaveDelApp::ChooseSlot(int32_t slot) {
@@ -76,15 +96,25 @@ bool cPauseLoadSaveDelApp::ChooseSlot(int32_t slot) {
     }
 }
 
-void cPauseLoadSaveDelApp::OnSlot(GuiEvent* event) {
-    auto* screen = dynamic_cast<cPauseLoadSaveDelApp*>(Pda().GetCurrentApp());
-    if (screen == nullptr || event == nullptr || event->sender == nullptr) return;
-    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-        if (screen->mSlotButtons[slot] != 0 && screen->GetChildById(screen->mSlotButtons[slot]) == event->sender) {
-            screen->ChooseSlot(slot);
-            return;
-        }
-    }
+// --- the auto-save slot ----------------------------------------------------------
+
+bool cAutoSaveSelectApp::ChooseSlot(int32_t slot) {
+    if (slot < 0 || slot >= kSlotCount) return false;
+    uint8_t* settings = SaveGameRecord().bytes + savegame::kSettings;
+    uint32_t word = ReadLittleEndian32(settings) | savegame::kSettingAutoSaveOn;
+    word = slot == 1 ? word | savegame::kSettingAutoSaveSlot : word & ~savegame::kSettingAutoSaveSlot;
+    WriteLittleEndian32(settings, word);
+    // Choosing is choosing a new game: the world start then resets the
+    // record without looking for a save to load, and keeps these two bits.
+    SaveGameMgr().SetAutoloadPending(false);
+    Pda().LoadApp(cPda::kHudAppId);
+    return true;
+}
+
+void cAutoSaveSelectApp::GoBack() {
+    // The save system decides at the world start as it would without the
+    // screen: the newest valid save, or a new game with auto-save off.
+    Pda().LoadApp(cPda::kHudAppId);
 }
 
 }  // namespace Gui

@@ -1,6 +1,7 @@
 #pragma once
-// The load, save and delete screen over the save manager's two manual
-// slots, and the auto-save slot screen.
+// The screens over the save manager's two manual slots: the load, save and
+// delete screen, and the auto-save slot screen. Both show one button per
+// slot with what the slot holds.
 
 #include <cstdint>
 
@@ -8,7 +9,46 @@
 
 namespace Gui {
 
-class cPauseLoadSaveDelApp final : public cFrontendScreen {
+// The frame of both: the title, the quit button, then one button per slot
+// that reads the slot's number when it holds a valid save and the empty
+// slot's text otherwise. A tap on a button is the screen's ChooseSlot.
+class cSaveSlotScreen : public cFrontendScreen {
+public:
+    static constexpr int32_t kSlotCount = 2;
+    static constexpr int32_t kSlotButtonX = 240;
+    static constexpr int32_t kFirstSlotY = 110;
+    static constexpr int32_t kSlotSpacing = 90;
+    // The slot's labels (the main texts "Slot 1" and "Slot 2") and the
+    // label of a slot without a valid save ("Empty slot").
+    static constexpr uint32_t kSlotLabels[kSlotCount] = {75, 76};
+    static constexpr uint32_t kEmptySlotLabel = 79;
+
+    bool Init() override;
+
+    // What a slot's button does; false when nothing was done.
+    virtual bool ChooseSlot(int32_t slot) = 0;
+    // The slot holds a valid save.
+    static bool IsSlotUsed(int32_t slot);
+
+    uint8_t SlotWindowId(int32_t slot) const {
+        return slot >= 0 && slot < kSlotCount ? mSlotButtons[static_cast<size_t>(slot)] : 0;
+    }
+    // The main text the slot's button shows; 0 before Init.
+    uint32_t SlotLabelId(int32_t slot) const {
+        return slot >= 0 && slot < kSlotCount ? mSlotLabels[static_cast<size_t>(slot)] : 0;
+    }
+
+    static void OnSlot(GuiEvent* event);
+
+protected:
+    using cFrontendScreen::cFrontendScreen;
+
+private:
+    uint8_t mSlotButtons[kSlotCount] = {};
+    uint32_t mSlotLabels[kSlotCount] = {};
+};
+
+class cPauseLoadSaveDelApp final : public cSaveSlotScreen {
 public:
     static constexpr int32_t kAppId = 28;
     // What the screen does; the pause menu's buttons write it before they
@@ -20,10 +60,6 @@ public:
     static constexpr uint32_t kLoadTitle = 65;
     static constexpr uint32_t kSaveTitle = 69;
     static constexpr uint32_t kDeleteTitle = 71;
-    static constexpr int32_t kSlotCount = 2;
-    static constexpr int32_t kSlotButtonX = 240;
-    static constexpr int32_t kFirstSlotY = 110;
-    static constexpr int32_t kSlotSpacing = 90;
 
     cPauseLoadSaveDelApp();
 
@@ -38,31 +74,37 @@ public:
     // saving writes the slot and goes back; deleting empties it. False
     // when nothing was done: an unknown slot or mode, a load of an empty
     // slot, a save that could not be written.
-    bool ChooseSlot(int32_t slot);
-    // The slot holds a valid save.
-    static bool IsSlotUsed(int32_t slot);
+    bool ChooseSlot(int32_t slot) override;
     // The mode the screen was built in.
     int32_t Mode() const { return mMode; }
-
-    uint8_t SlotWindowId(int32_t slot) const {
-        return slot >= 0 && slot < kSlotCount ? mSlotButtons[static_cast<size_t>(slot)] : 0;
-    }
-
-    static void OnSlot(GuiEvent* event);
 
 private:
     static uint32_t TitleOf(int32_t mode);
 
     static inline int32_t sMode = kLoad;
     int32_t mMode;
-    uint8_t mSlotButtons[kSlotCount] = {};
 };
 
-class cAutoSaveSelectApp final : public cFrontendScreen {
+// The choice of the slot that automatic saves go to, offered at the first
+// world start to a player without a save to continue. While it is up the
+// PDA holds back queued app requests.
+class cAutoSaveSelectApp final : public cSaveSlotScreen {
 public:
     static constexpr int32_t kAppId = 31;
     static constexpr uint32_t kTitleText = 74;
-    cAutoSaveSelectApp() : cFrontendScreen(kAppId, kTitleText) {}
+
+    cAutoSaveSelectApp() : cSaveSlotScreen(kAppId, kTitleText) {}
+
+    // Auto-save goes on into the slot and the HUD comes back. Nothing is
+    // loaded, also from a slot that holds a save: the choice is where the
+    // game saves itself from now on, and the world starts with a fresh
+    // progress record that keeps the choice. False for a slot other than
+    // 0 and 1.
+    bool ChooseSlot(int32_t slot) override;
+    // Declined (the quit button, the back key, the task bar's back): the
+    // auto-save switch stays as it was, off for a new player, and the HUD
+    // comes back.
+    void GoBack() override;
 };
 
 }  // namespace Gui

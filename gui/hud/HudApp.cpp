@@ -578,6 +578,7 @@ void cHudApp::OnStart() {
     const bool replayWaiting = replay.IsReplayMode() && !replay.IsRunActive();
     if ((player != nullptr && player->IsInputLocked()) || (faded && !replayWaiting)) {
         SetHudSetAlpha(0.0f);
+        mHiddenAtStart = 1;
         return;
     }
 
@@ -596,6 +597,10 @@ void cHudApp::OnStart() {
             SetHudSetAlpha(alpha);
             break;
         case kNoFade:
+            // Hidden while the screen was covered or the input locked (the
+            // auto-save picker's way back leaves a cover): an entry without
+            // a fade shows the HUD set at once, radar and all.
+            if (mHiddenAtStart != 0) SetHudSetAlpha(1.0f);
             SetState(kRunning);
             return;
     }

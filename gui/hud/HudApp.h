@@ -133,6 +133,8 @@ private:
     uint8_t mMoneySlide = kMoneyHidden;
     uint8_t mPauseLabelId = 0;
     uint32_t mFadeFrame = 0;
+    // The start fade-in hid the HUD set while it waited.
+    uint8_t mHiddenAtStart = 0;
     int32_t mFadeDirection = 0;
     float mAlpha = 1.0f;
     uint8_t mLetterboxHidden = 0;

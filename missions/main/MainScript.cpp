@@ -88,6 +88,11 @@ void ClearScriptWord(uint32_t offset, uint32_t mask) {
     }
 }
 
+bool SlotHoldsValidSave(int32_t slot) {
+    std::array<uint8_t, kSaveHeaderSize> header{};
+    return SaveGameMgr().ProbeSlot(slot, header);
+}
+
 // The city's islands cover all of its ground.
 bool HasGroundAt(const sFixedVector& point) { return IslandZones().GetAtPoint(point) >= 0; }
 
@@ -207,10 +212,12 @@ void CScriptMain::AwaitWorldStart() {
     }
     if (mFrameCounter < 0) return;
     if (control.pdaInput == 0) {
-        // The first world start since launch is where the player without a
-        // save to continue would pick the auto-save slot. The picker screen
-        // cannot pick a slot yet and the game pauses behind it, so it is
-        // not opened: a new player goes straight into the city.
+        // The first world start since launch: without a prepared record and
+        // a save to continue, the player picks the auto-save slot. Opened
+        // over the HUD the picker pauses the game, so the world starts once
+        // the player has chosen or declined.
+        const bool prepared = mRecordPrepared != 0 || SaveGameMgr().IsGameLoaded();
+        if (!(prepared && (SlotHoldsValidSave(0) || SlotHoldsValidSave(1)))) Pda().LoadApp(kAutoSaveSelectApp);
     }
     control.pdaInput = 1;
     control.worldStartRequest = 1;
@@ -222,6 +229,7 @@ void CScriptMain::StartWorld() {
     if (!replay) {
         sStartFade = 1;
         SaveGameMgr().StartOrLoadGame();
+        mRecordPrepared = 1;
     }
     RunZoneSetupModule(*this);
 
@@ -323,7 +331,9 @@ void CScriptMain::UpdateStartFade() {
         const PlayerIndexHandle player = GetPlayer(0);
         EndScriptCameraShot(player, 0, 0);
         QueuePlayerCameraMode(player, 0);
-        FadeIn(player, kStartFadeFrames, sCallbackHandle(), false, true);
+        // Both faders: the auto-save picker's way back to the HUD leaves the
+        // PDA's fader over the screen, and the start fade is what lifts it.
+        FadeIn(player, kStartFadeFrames, sCallbackHandle(), true, true);
         sStartFade = kFadeIdle;
     }
 }
@@ -448,6 +458,7 @@ bool CScriptMain::IsInitialComplete() { return gScriptMain.mInitialComplete != 0
 void CScriptMain::ResetStartupSignIn() {
     gScriptMain.mInitialComplete = 0;
     gScriptMain.mStartupStep = kStepShowInitial;
+    gScriptMain.mRecordPrepared = 0;
 }
 
 // --- free functions ------------------------------------------------------

@@ -147,7 +147,8 @@ public:
     // The platform shell's answer to the start-up sign-in screens.
     static void OnInitialComplete();
     static bool IsInitialComplete();
-    // The start-up steps to their beginning, as at process start (tests).
+    // The start-up steps to their beginning and the record unprepared, as
+    // at process start (tests).
     static void ResetStartupSignIn();
 
 private:
@@ -166,6 +167,9 @@ private:
     uint8_t mHold = 0;
     uint32_t mStartupStep = kStepShowInitial;
     uint8_t mInitialComplete = 0;
+    // Set once a world start has prepared the progress record; kept for
+    // the program run like the start-up steps.
+    uint8_t mRecordPrepared = 0;
 
     // The start fade: 1 after a world start, due at 0, idle at -1.
     static inline int32_t sStartFade = kFadeIdle;

@@ -236,7 +236,10 @@ void cApplication::RunTurn() {
         std::printf("mvk: game started\n");
     }
     if (IsSplashShowing()) mView->ShowLayersOnBlack();
-    if (IsHeadless()) mDelegate->ServicesHooks().StepHeadlessPlayer();
+    if (IsHeadless()) {
+        mDelegate->ServicesHooks().StepHeadlessPlayer();
+        mHeadlessPlayer.Step(EventTarget());
+    }
     if (mFrameLimit > 0 && mController->ProcessTicks() >= static_cast<uint32_t>(mFrameLimit)) {
         Terminate(0);
         return;

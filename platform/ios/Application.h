@@ -17,10 +17,11 @@
 // queue runs every turn after the shell's, it learns the view's size at
 // launch and on every layout, its windows are drawn over each frame before
 // the present, and every touch is offered to it before the game gets it. A
-// headless run, with nobody at the screen, skips the start-up sign-in as a
-// player would. URLs handed over by a later "mvk URL" (and the one this run
-// was started with) go to the delegate's open-URL method, and a wall clock
-// that is set or passes midnight is the delegate's significant time change.
+// headless run, with nobody at the screen, skips the start-up sign-in and
+// declines the auto-save slot picker as a player would (HeadlessPlayer.h).
+// URLs handed over by a later "mvk URL" (and the one this run was started
+// with) go to the delegate's open-URL method, and a wall clock that is set
+// or passes midnight is the delegate's significant time change.
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,7 @@
 #include "platform/host/HostOptions.h"
 #include "platform/ios/AppDelegate.h"
 #include "platform/ios/GlView.h"
+#include "platform/ios/HeadlessPlayer.h"
 #include "platform/ios/ViewController.h"
 
 class cSdlGlWindow;
@@ -115,6 +117,7 @@ private:
     std::unique_ptr<cUrlHandoffListener> mUrlHandoff;
     std::unique_ptr<cClockChangeWatch> mClockChanges;
     std::unique_ptr<cHostEvents> mEvents;
+    cHeadlessPlayer mHeadlessPlayer;
     bool mReportedStart = false;
     bool mTerminating = false;
     int mExitStatus = 0;

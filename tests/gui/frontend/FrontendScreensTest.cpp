@@ -2,16 +2,22 @@
 // the sample data: every screen opens with its title and leaves by its
 // quit button, the back key and the task bar's back button; the pause
 // menu's carousel; loading and saving; the race selection and vigilante
-// answers; the settings' switches; the laptop's skin and the death
+// answers; the auto-save slot picker's choice and its decline, also by the
+// headless player; the settings' switches; the laptop's skin and the death
 // screen's uncover.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/core/SaveGame.h"
+#include "engine/core/Game.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/peds/Player.h"
@@ -30,6 +36,9 @@
 #include "gui/window/Button.h"
 #include "gui/window/SpriteWindow.h"
 #include "missions/main/MissionDirector.h"
+#include "platform/host/HostEvents.h"
+#include "platform/host/HostFolders.h"
+#include "platform/ios/HeadlessPlayer.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
@@ -39,10 +48,33 @@
 
 namespace {
 
+using Gui::cPda;
 using Gui::cPdaApp;
 
 class FrontendScreensTest : public cMenuScreenSession {
 protected:
+    // The auto-save slot picker's way out: the HUD is asked for and comes
+    // back under a white cover; the world start that follows the picker
+    // fades the screen in, and then the HUD runs. False when the HUD was
+    // not asked for or never ran.
+    bool BackToTheHudThroughTheWorldStartFade() {
+        if (Pda().RequestedAppId() != cPda::kHudAppId) return false;
+        for (int32_t frame = 0; frame < kFrameLimit; ++frame) {
+            if (Pda().GetCurrentAppId() == cPda::kHudAppId && Pda().Transition() == nullptr) break;
+            mShell.RunFrames(1);
+        }
+        cPlayer* player = PlayerTable().Get(0);
+        if (player == nullptr || Pda().Transition() != nullptr) return false;
+        EXPECT_TRUE(Pda().IsAppSwitching()) << "the HUD waits for the cover to lift";
+        for (int32_t which = 0; which < 2; ++which) player->ScreenFade(which).FadeOut(30, false, false);
+        if (!RunUntilApp(cPda::kHudAppId)) return false;
+        // The player moved under the cover without losing his camera, and
+        // the HUD set the wait hid shows again.
+        EXPECT_NE(GetPlayerCamera(0), nullptr);
+        EXPECT_FLOAT_EQ(Radar().Fade(), 1.0f);
+        return true;
+    }
+
     void TearDown() override {
         ResetRaceSelectMenu(0, 0);
         CloseVigilanteComputer(-1);
@@ -53,7 +85,9 @@ protected:
 };
 
 TEST_F(FrontendScreensTest, EveryScreenShowsItsTitleAndLeavesByEachWayBack) {
-    const sWayBack cases[] = {{17, 0}, {26, 0}, {27, 0}, {28, 0}, {29, 0}, {31, 0}, {35, 0},
+    // The auto-save slot picker (31) has its own test: its way back ends
+    // under the cover that the world start lifts.
+    const sWayBack cases[] = {{17, 0}, {26, 0}, {27, 0}, {28, 0}, {29, 0}, {35, 0},
                               {41, 0}, {42, 0}, {43, 16}, {51, 16}, {53, 0}};
     ExpectEveryWayBack(cases);
 }
@@ -127,6 +161,177 @@ TEST_F(FrontendScreensTest, SavingInModeOneWritesSlotZeroAndLoadingItGoesThrough
     ASSERT_NE(erase, nullptr);
     ASSERT_TRUE(erase->ChooseSlot(0));
     EXPECT_FALSE(Gui::cPauseLoadSaveDelApp::IsSlotUsed(0));
+}
+
+// A valid slot file of this build, from the save layout: the byte the game
+// never writes, then the record whose header holds version 29, size 3504
+// and this build's text marks; its script section's package bits (from
+// byte 56) hold package 7.
+void WriteValidSlot(int32_t slot) {
+    constexpr uint32_t kScriptSection = 1144;
+    std::vector<uint8_t> file(1 + kSaveRecordSize, 0);
+    uint8_t* record = file.data() + 1;
+    const auto put16 = [&](uint32_t offset, uint16_t value) {
+        record[offset] = static_cast<uint8_t>(value);
+        record[offset + 1] = static_cast<uint8_t>(value >> 8);
+    };
+    put16(0, 29);
+    put16(2, 3504);
+    put16(4, 1326);
+    put16(6, 1486);
+    record[244] = 127;
+    record[kScriptSection + 56] = 0x80;
+    std::ofstream out(std::filesystem::path(GetDocumentsFolder()) / ("savegame" + std::to_string(slot)),
+                      std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+constexpr uint32_t kAutoSaveBits = savegame::kSettingAutoSaveOn | savegame::kSettingAutoSaveSlot;
+
+// The record at new-game defaults with autoload pending, as at launch.
+void FreshLaunchRecord() {
+    SaveGameMgr().ResetToNewGame(false);
+    SaveGameMgr().SetAutoloadPending(true);
+}
+
+TEST_F(FrontendScreensTest, TheAutoSavePickerShowsEachSlotAndAChosenSlotSwitchesAutoSaveOnForAFreshGame) {
+    SaveGameMgr().DeleteSlot(0);
+    WriteValidSlot(1);
+    FreshLaunchRecord();
+    ASSERT_EQ(SavedSettingsWord() & kAutoSaveBits, 0u);
+    Pda().LoadApp(Gui::cAutoSaveSelectApp::kAppId);
+    ASSERT_TRUE(RunUntilApp(Gui::cAutoSaveSelectApp::kAppId)) << Where();
+    auto* picker = dynamic_cast<Gui::cAutoSaveSelectApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(Game().IsPaused()) << "the game waits behind the picker";
+    EXPECT_EQ(picker->TitleTextId(), 74u);
+    EXPECT_EQ(picker->SlotLabelId(0), Gui::cSaveSlotScreen::kEmptySlotLabel);
+    EXPECT_EQ(picker->SlotLabelId(1), Gui::cSaveSlotScreen::kSlotLabels[1]) << "slot 1 holds a save";
+    EXPECT_FALSE(picker->ChooseSlot(2)) << "only slots 0 and 1";
+    EXPECT_FALSE(Pda().IsSwitchPending());
+
+    Gui::cWnd* slotOne = picker->GetChildById(picker->SlotWindowId(1));
+    ASSERT_NE(slotOne, nullptr);
+    Click(slotOne);
+    EXPECT_EQ(SavedSettingsWord() & kAutoSaveBits, kAutoSaveBits) << "auto-save on, into slot 1";
+    EXPECT_TRUE(SaveGameMgr().IsAutoSaveOn());
+    EXPECT_FALSE(SaveGameMgr().IsAutoloadPending()) << "a new game was chosen";
+    EXPECT_TRUE(BackToTheHudThroughTheWorldStartFade()) << Where();
+    EXPECT_FALSE(Game().IsPaused()) << "the game goes on on the HUD";
+    EXPECT_FALSE(SaveGameMgr().IsGameLoaded()) << "the slot's save is not loaded";
+
+    // The world start that follows: a fresh record that keeps the choice;
+    // slot 1's save (with its package) stays on disk, unloaded.
+    SaveGameMgr().StartOrLoadGame();
+    EXPECT_FALSE(SaveGameMgr().IsGameLoaded());
+    EXPECT_FALSE(cProgressRecord::GetPackageBit(7));
+    EXPECT_EQ(SavedSettingsWord() & kAutoSaveBits, kAutoSaveBits);
+    EXPECT_TRUE(Gui::cSaveSlotScreen::IsSlotUsed(1));
+
+    // Slot 0 switches auto-save on into slot 0.
+    FreshLaunchRecord();
+    Pda().LoadApp(Gui::cAutoSaveSelectApp::kAppId);
+    ASSERT_TRUE(RunUntilApp(Gui::cAutoSaveSelectApp::kAppId)) << Where();
+    picker = dynamic_cast<Gui::cAutoSaveSelectApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->ChooseSlot(0));
+    EXPECT_EQ(SavedSettingsWord() & kAutoSaveBits, savegame::kSettingAutoSaveOn);
+    EXPECT_TRUE(BackToTheHudThroughTheWorldStartFade()) << Where();
+    SaveGameMgr().DeleteSlot(1);
+}
+
+TEST_F(FrontendScreensTest, DecliningTheAutoSavePickerLeavesAutoSaveOffAndReturnsToTheHud) {
+    enum eWay { kQuitButton, kBackKey, kTaskBarBack };
+    for (const eWay way : {kQuitButton, kBackKey, kTaskBarBack}) {
+        SCOPED_TRACE(testing::Message() << "way " << way);
+        FreshLaunchRecord();
+        Pda().LoadApp(Gui::cAutoSaveSelectApp::kAppId);
+        ASSERT_TRUE(RunUntilApp(Gui::cAutoSaveSelectApp::kAppId)) << Where();
+        auto* picker = dynamic_cast<Gui::cAutoSaveSelectApp*>(Pda().GetCurrentApp());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_TRUE(picker->HasHeader());
+        EXPECT_NE(picker->TitleSprite(), nullptr) << "the title is on the header";
+        EXPECT_TRUE(SameText(cTextTable::GetEntry(GetMainTextTable(), picker->TitleTextId()),
+                             cTextTable::GetEntry(GetMainTextTable(), Gui::cAutoSaveSelectApp::kTitleText)));
+        ASSERT_NE(picker->BackButtonId(), 0);
+        switch (way) {
+            case kQuitButton: Click(picker->GetChildById(picker->BackButtonId())); break;
+            case kBackKey:
+                mShell.KeyDown(cHeadlessPlayer::kBackKey);
+                mShell.KeyUp(cHeadlessPlayer::kBackKey);
+                mShell.RunFrames(2);
+                break;
+            case kTaskBarBack:
+                ASSERT_NE(TaskBar().BackButton(), nullptr);
+                Click(TaskBar().BackButton());
+                break;
+        }
+        EXPECT_TRUE(BackToTheHudThroughTheWorldStartFade()) << Where();
+        EXPECT_FALSE(Game().IsPaused());
+        EXPECT_EQ(SavedSettingsWord() & kAutoSaveBits, 0u) << "auto-save stays off";
+        EXPECT_TRUE(SaveGameMgr().IsAutoloadPending()) << "the world start decides as without the picker";
+    }
+}
+
+// The window's key events into the harness, as the shell's key handler
+// posts them; nothing else reaches the game.
+class cHarnessKeys final : public iHostEventTarget {
+public:
+    explicit cHarnessKeys(cShellHarness& shell) : mShell(shell) {}
+    void OnTouches(eHostTouchPhase, std::span<const sHostTouch>) override { ++others; }
+    void OnPointerButton(int32_t, bool, const sHostTouch&) override { ++others; }
+    void OnKey(int32_t key, int32_t, bool down) override {
+        keys.push_back(down ? key : -1 - key);
+        if (down) {
+            mShell.KeyDown(key);
+        } else {
+            mShell.KeyUp(key);
+        }
+    }
+    void OnMinimised() override { ++others; }
+    void OnRestored() override { ++others; }
+    void OnResized() override { ++others; }
+    void OnQuit() override { ++others; }
+    void OnAudioRouteChanged() override { ++others; }
+
+    std::vector<int32_t> keys;  // a press as the key, a release as -1 - key
+    int32_t others = 0;
+
+private:
+    cShellHarness& mShell;
+};
+
+TEST_F(FrontendScreensTest, TheHeadlessPlayerDeclinesThePickerWithTheBackKeyOnceItIsUp) {
+    cHarnessKeys target(mShell);
+    cHeadlessPlayer player;
+    // On the HUD it does nothing.
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        player.Step(target);
+        mShell.RunFrames(1);
+    }
+    EXPECT_TRUE(target.keys.empty());
+
+    FreshLaunchRecord();
+    Pda().LoadApp(Gui::cAutoSaveSelectApp::kAppId);
+    player.Step(target);
+    EXPECT_TRUE(target.keys.empty()) << "not while the picker is only asked for";
+    int32_t frames = 0;
+    for (; frames < kFrameLimit && Pda().RequestedAppId() != cPda::kHudAppId; ++frames) {
+        mShell.RunFrames(1);
+        player.Step(target);
+    }
+    ASSERT_LT(frames, kFrameLimit) << Where();
+    EXPECT_TRUE(BackToTheHudThroughTheWorldStartFade()) << Where();
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        player.Step(target);
+        mShell.RunFrames(1);
+    }
+    EXPECT_EQ(target.keys, (std::vector<int32_t>{cHeadlessPlayer::kBackKey, -1 - cHeadlessPlayer::kBackKey}))
+        << "one press and its release";
+    EXPECT_EQ(target.others, 0);
+    EXPECT_FALSE(player.IsKeyHeld());
+    EXPECT_FALSE(Game().IsPaused());
+    EXPECT_EQ(SavedSettingsWord() & kAutoSaveBits, 0u) << "declined";
 }
 
 TEST_F(FrontendScreensTest, RaceSelectionPreselectsTheStoredIndexAndFiresTheSelectHandleOnce) {

@@ -242,37 +242,64 @@ TEST_F(MainScriptTest, TheWorldStartsAtOnceOnARequestElseOnTheEleventhRunningFra
     }
 }
 
-TEST_F(MainScriptTest, TheFirstWorldStartTakesThePdaInputAndLeavesThePlayerInTheCity) {
-    // Without a save or with one loaded, a new player is not held on a
-    // screen: the world starts on the 11th frame with the PDA on the HUD,
-    // or on the safehouse walk-out a loaded game goes on with.
+TEST_F(MainScriptTest, TheFirstWorldStartOpensTheAutoSavePickerUnlessAPreparedRecordHasASaveToContinue) {
+    // How the record came to be prepared before the first ten-frame start:
+    // not at all, loaded from a slot, or by a world start on a request (a
+    // replay's), which leaves the PDA input clear.
+    enum ePrepared { kNotPrepared, kLoaded, kRequestedStart };
     struct sCase {
         const char* name;
-        bool save;
+        ePrepared prepared;
+        int32_t validSlot;  // -1: neither slot holds a valid save
+        bool picker;
     };
-    for (const sCase& c : {sCase{"no save", false}, sCase{"a loaded record and a valid save", true}}) {
+    const sCase cases[] = {
+        {"no save", kNotPrepared, -1, true},
+        {"a valid save, the record not prepared", kNotPrepared, 1, true},
+        {"a loaded record, no valid save left", kLoaded, -1, true},
+        {"a loaded record and a valid save", kLoaded, 1, false},
+        {"a requested start and a valid save in slot 0", kRequestedStart, 0, false},
+        {"a requested start, no valid save", kRequestedStart, -1, true},
+    };
+    for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         SaveGameMgr().Init();
-        Pda().LoadApp(16);
-        if (c.save) {
-            WriteValidSlot(mFolders.Documents(), 1);
-            ASSERT_NE(SaveGameMgr().LoadSlot(1), nullptr);
-        }
+        for (const char* name : {"savegame0", "savegame1"}) std::filesystem::remove(mFolders.Documents() / name);
         Load();
-        Step();
+        if (c.prepared == kRequestedStart) {
+            SetWorldStartRequest(true);
+            ASSERT_EQ(FramesToWorldStart(3), 2) << "the sign-in's frame, then the start";
+            EXPECT_EQ(MissionControl().pdaInput, 0) << "a requested start is not the PDA's";
+            GetOverlayManager().RequestStopAll();
+            ASSERT_TRUE(GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor)));
+        } else {
+            Step();  // the sign-in's frame
+        }
+        if (c.prepared == kLoaded) {
+            WriteValidSlot(mFolders.Documents(), 1);
+            // As the PDA's load screen loads it.
+            ASSERT_TRUE(SaveGameMgr().AutoLoad(1));
+            ASSERT_TRUE(SaveGameMgr().IsGameLoaded());
+            std::filesystem::remove(mFolders.Documents() / "savegame1");
+        }
+        if (c.validSlot >= 0) WriteValidSlot(mFolders.Documents(), c.validSlot);
+        Pda().LoadApp(16);
         ASSERT_EQ(FramesToWorldStart(20), 11);
-        EXPECT_NE(Pda().GetNextAppId(), CScriptMain::kAutoSaveSelectApp);
-        if (!c.save) {
-            EXPECT_EQ(Pda().GetNextAppId(), 16);
+        if (c.picker) {
+            EXPECT_EQ(Pda().GetNextAppId(), CScriptMain::kAutoSaveSelectApp);
+        } else {
+            EXPECT_NE(Pda().GetNextAppId(), CScriptMain::kAutoSaveSelectApp);
         }
         EXPECT_EQ(MissionControl().pdaInput, 1);
 
-        // Later world starts in this run wait their ten frames too.
+        // Later world starts in this run leave the PDA alone, with or
+        // without a save.
         GetOverlayManager().RequestStopAll();
+        for (const char* name : {"savegame0", "savegame1"}) std::filesystem::remove(mFolders.Documents() / name);
         Pda().LoadApp(16);
         ASSERT_TRUE(GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor)));
         ASSERT_EQ(FramesToWorldStart(20), 11);
-        EXPECT_NE(Pda().GetNextAppId(), CScriptMain::kAutoSaveSelectApp);
+        EXPECT_EQ(Pda().GetNextAppId(), 16);
         GetOverlayManager().RequestStopAll();
         CScriptMain::ResetStartupSignIn();
         MissionControl().Clear();
@@ -307,6 +334,7 @@ TEST_F(MainScriptTest, ANewGameStartsTheFirstStoryMissionOrFadesInAFrameAfterThe
             EXPECT_LT(GetFadeLevel(GetPlayer(0)), 16) << "halfway through the 30 frames";
             Frames(CScriptMain::kStartFadeFrames / 2 + 1);
             EXPECT_EQ(GetFadeLevel(GetPlayer(0)), 16) << "faded in";
+            EXPECT_EQ(mPlayer->ScreenFade(1).Level(), 0u) << "the second fader (a PDA cover) lifted too";
         }
         // A clean shutdown while the mission runs: no failure is counted.
         const uint32_t failed = GameStats().MissionsFailed();
