@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -398,6 +401,42 @@ TEST(PropDataWriterTest, WritesTheLayoutsThatTheGameReads) {
     EXPECT_EQ(static_cast<int16_t>(U16(row + 10)), -1);
     EXPECT_EQ(static_cast<int16_t>(U16(row + 12)), 2048);
     EXPECT_EQ(out[0], 0) << "rows not given are zero";
+}
+
+// Prop definitions may name a model that a later line of resources.txt
+// makes, as the city's generated props need; a model no line makes is
+// still refused.
+TEST(PropDataWriterTest, TheDefinitionsNameModelsOfLaterLinesToo) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mvk-propdefs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+    {
+        std::ofstream ids(folder / "fixed-ids.txt");
+        for (int32_t i = 0; i < 28; ++i) ids << (i == 16 ? 1 : 0) << "\n";
+        std::ofstream(folder / "resources.txt") << "propdefs defs.txt\nmodel m.txt\n";
+        std::ofstream(folder / "m.txt") << "node 0 0 0\nmesh texture=1\nvertex 0 0 0  0 0 1  0 0\n"
+                                           "vertex 1 0 0  0 0 1  1 0\nvertex 0 1 0  0 0 1  0 1\n";
+    }
+    const struct {
+        const char* definitions;
+        bool builds;
+    } cases[] = {{"definition 0 model=m.txt class=0\nbox 0 0 0 1 1 1\n", true},
+                 {"definition 0 model=gone.txt class=0\nbox 0 0 0 1 1 1\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.definitions);
+        std::ofstream(folder / "defs.txt") << c.definitions;
+        std::vector<tBytes> resources;
+        std::string error;
+        ASSERT_EQ(BuildPakResources(folder, resources, &error), c.builds) << error;
+        if (!c.builds) {
+            EXPECT_NE(error.find("defs.txt"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_EQ(resources.size(), 3u);
+        ASSERT_GE(resources[1].size(), 8u);
+        EXPECT_EQ(U16(resources[1].data()), 2) << "the model of the line after";
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
