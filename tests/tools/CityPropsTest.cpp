@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,7 +72,7 @@ TEST_F(CityPropsTest, FurnitureAndTrafficLightsStandOnPavementsClearOfWhatIsColl
     size_t benches = 0, bins = 0, lights = 0;
     const std::vector<sCityPoint> lamps = Plan().Lamps();
     for (const sCityPropPlacement& p : Placements()) {
-        if (p.kind == kCityGarageDoorKind) continue;
+        if (p.kind == kCityGarageDoorKind || p.definition == kCityLampPostDefinition) continue;
         SCOPED_TRACE(std::to_string(p.definition) + " at " + std::to_string(p.x) + ", " + std::to_string(p.y));
         const bool light = p.definition >= kCityTrafficLightDefinition && p.definition < kCityTrafficLightDefinition + 4;
         if (light) {
@@ -104,6 +107,47 @@ TEST_F(CityPropsTest, FurnitureAndTrafficLightsStandOnPavementsClearOfWhatIsColl
     EXPECT_GT(benches, 50u);
     EXPECT_GT(bins, 50u);
     EXPECT_GT(lights, 20u);
+}
+
+// Every street lamp has its post, whose model's +x, turned by the heading
+// the sector record carries (65536 a turn, clockwise from north: +x runs
+// (cos, -sin)), leads from the pole to the lamp: the arm's head holds the
+// light the render blocks draw there. The pole stands on the pavement,
+// clear of what is collided with and of the player's starts (a ped's
+// collision radius of 1.25 and the pole's 0.15).
+TEST_F(CityPropsTest, EveryLampHasAPostWhoseArmReachesIt) {
+    const std::vector<sCityPoint> lamps = Plan().Lamps();
+    ASSERT_GT(lamps.size(), 50u);
+    std::vector<const sCityPropPlacement*> posts;
+    for (const sCityPropPlacement& p : Placements()) {
+        if (p.definition == kCityLampPostDefinition) posts.push_back(&p);
+    }
+    EXPECT_EQ(posts.size(), lamps.size());
+    for (const sCityPoint& lamp : lamps) {
+        SCOPED_TRACE(std::to_string(lamp.x) + ", " + std::to_string(lamp.y));
+        size_t found = 0;
+        for (const sCityPropPlacement* post : posts) {
+            const auto heading = static_cast<uint16_t>(post->degrees * 65536 / 360);
+            const double turn = heading * 2 * 3.14159265358979323846 / 65536;
+            const double x = post->x + kCityLampPostReach * std::cos(turn);
+            const double y = post->y - kCityLampPostReach * std::sin(turn);
+            if (std::hypot(x - lamp.x, y - lamp.y) > 1e-6) continue;
+            ++found;
+            EXPECT_EQ(post->kind, kCityLampPostKind);
+            const sSurfaceAt at = Plan().SurfaceAt(post->x, post->y);
+            EXPECT_EQ(at.kind, eSurface::kPavement);
+            EXPECT_EQ(post->z, at.height) << "on the ground";
+            for (const sCityBox& b : sScene->boxes) {
+                const bool overlaps = post->x + 0.15 > b.minX && post->x - 0.15 < b.maxX && post->y + 0.15 > b.minY &&
+                                      post->y - 0.15 < b.maxY && b.maxZ > post->z;
+                EXPECT_FALSE(overlaps) << "a box at " << b.minX << ", " << b.minY;
+            }
+            for (const sCityPoint& start : Plan().Starts()) {
+                EXPECT_GT(std::hypot(start.x - post->x, start.y - post->y), 1.25 + 0.15);
+            }
+        }
+        EXPECT_EQ(found, 1u);
+    }
 }
 
 TEST_F(CityPropsTest, EachSectorHoldsThePlacementsOfThePropsStandingInIt) {
@@ -190,7 +234,7 @@ TEST_F(SamplePropDataTest, TheDefinitionsCoverEveryIndexTheGameNamesWithModelsTh
     bool ended = false;
     const std::vector<sReadDefinition> definitions = ReadDefinitions(block, ended);
     EXPECT_TRUE(ended);
-    ASSERT_EQ(definitions.size(), 213u);
+    ASSERT_EQ(definitions.size(), 214u) << "the game's 213 and the city's lamp post";
     std::set<int32_t> types;
     for (size_t i = 0; i < definitions.size(); ++i) {
         const sReadDefinition& d = definitions[i];
@@ -207,10 +251,38 @@ TEST_F(SamplePropDataTest, TheDefinitionsCoverEveryIndexTheGameNamesWithModelsTh
     EXPECT_EQ(types, (std::set<int32_t>{1, 2, 3, 4, 5, 6})) << "boxes, cylinders, spheres and a mesh";
     // What the city places can be drawn.
     for (const uint16_t placed : {kCityBenchDefinition, kCityLitterBinDefinition, uint16_t{24}, uint16_t{25},
-                                  uint16_t{75}, uint16_t{76}, uint16_t{77}, uint16_t{78}}) {
+                                  uint16_t{75}, uint16_t{76}, uint16_t{77}, uint16_t{78}, kCityLampPostDefinition}) {
         EXPECT_NE(definitions[placed].model, 0xFFFF) << placed;
     }
     EXPECT_EQ(definitions[55].broken, 0xFFFE) << "the camera dies at zero health";
+}
+
+// The lamp post's model, from its bounding box (4.12 minimum at 16 and
+// maximum at 28 of the model data): it stands on its foot at the origin and
+// rises to the lamp's height above the pavement, its arm reaching past the
+// lamp along +x; its definition is one fixed upright cylinder at the pole.
+TEST_F(SamplePropDataTest, TheLampPostRisesToItsLampAndReachesPastIt) {
+    bool ended = false;
+    const std::vector<sReadDefinition> definitions = ReadDefinitions(Named(16), ended);
+    ASSERT_GT(definitions.size(), kCityLampPostDefinition);
+    const sReadDefinition& post = definitions[kCityLampPostDefinition];
+    EXPECT_EQ(post.types, std::vector<int32_t>{2}) << "a cylinder";
+    ASSERT_LT(post.model, sResources->size());
+    ASSERT_EQ((*sKinds)[post.model], ePakResourceKind::kModel);
+    const tBytes& model = (*sResources)[post.model];
+    ASSERT_GE(model.size(), 40u);
+    const auto units = [&](size_t at) { return I32(model.data() + at) / 4096.0; };
+    const double lampAbovePavement = cCityPlan::kLampHeight - cCityPlan::kKerbHeight;
+    EXPECT_NEAR(units(16 + 8), 0.0, 1e-3) << "its foot on the ground";
+    EXPECT_NEAR(units(28 + 8), lampAbovePavement, 0.25) << "as high as the lamp";
+    EXPECT_LE(units(16), -0.05) << "the pole round the origin";
+    EXPECT_GT(units(28), kCityLampPostReach) << "the head round the lamp";
+    EXPECT_LT(units(28), kCityLampPostReach + 0.5);
+    // The class keeps it standing.
+    const tBytes& table = Named(17);
+    ASSERT_GE(table.size(), 1024u);
+    ASSERT_GE(post.classIndex, 0);
+    EXPECT_EQ(static_cast<int16_t>(U16(table.data() + 16 * post.classIndex + 8)), -4096) << "immovable";
 }
 
 TEST_F(SamplePropDataTest, TheClassTableHasItsSixtyFourRowsAndClassZeroGivesNewPropsHealth) {
@@ -329,6 +401,42 @@ TEST(PropDataWriterTest, WritesTheLayoutsThatTheGameReads) {
     EXPECT_EQ(static_cast<int16_t>(U16(row + 10)), -1);
     EXPECT_EQ(static_cast<int16_t>(U16(row + 12)), 2048);
     EXPECT_EQ(out[0], 0) << "rows not given are zero";
+}
+
+// Prop definitions may name a model that a later line of resources.txt
+// makes, as the city's generated props need; a model no line makes is
+// still refused.
+TEST(PropDataWriterTest, TheDefinitionsNameModelsOfLaterLinesToo) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mvk-propdefs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+    {
+        std::ofstream ids(folder / "fixed-ids.txt");
+        for (int32_t i = 0; i < 28; ++i) ids << (i == 16 ? 1 : 0) << "\n";
+        std::ofstream(folder / "resources.txt") << "propdefs defs.txt\nmodel m.txt\n";
+        std::ofstream(folder / "m.txt") << "node 0 0 0\nmesh texture=1\nvertex 0 0 0  0 0 1  0 0\n"
+                                           "vertex 1 0 0  0 0 1  1 0\nvertex 0 1 0  0 0 1  0 1\n";
+    }
+    const struct {
+        const char* definitions;
+        bool builds;
+    } cases[] = {{"definition 0 model=m.txt class=0\nbox 0 0 0 1 1 1\n", true},
+                 {"definition 0 model=gone.txt class=0\nbox 0 0 0 1 1 1\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.definitions);
+        std::ofstream(folder / "defs.txt") << c.definitions;
+        std::vector<tBytes> resources;
+        std::string error;
+        ASSERT_EQ(BuildPakResources(folder, resources, &error), c.builds) << error;
+        if (!c.builds) {
+            EXPECT_NE(error.find("defs.txt"), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_EQ(resources.size(), 3u);
+        ASSERT_GE(resources[1].size(), 8u);
+        EXPECT_EQ(U16(resources[1].data()), 2) << "the model of the line after";
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

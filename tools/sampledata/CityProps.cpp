@@ -65,6 +65,28 @@ void AddFurniture(const cCityPlan& plan, std::vector<sCityPropPlacement>& out) {
     }
 }
 
+// A post for every lamp, its arm along the pavement so that its head holds
+// the lamp the render blocks light: the pole stands behind the lamp, or
+// ahead of it where the pavement ends first.
+void AddLampPosts(const cCityPlan& plan, std::vector<sCityPropPlacement>& out) {
+    for (const sCityPoint& lamp : plan.Lamps()) {
+        const sSurfaceAt at = plan.SurfaceAt(lamp.x, lamp.y);
+        if (at.street < 0) continue;
+        const sCityStreet& street = plan.Streets()[static_cast<size_t>(at.street)];
+        // The model's +x turned by the heading: east at 0 degrees, north at
+        // -90.
+        const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+        for (const double way : {1.0, -1.0}) {
+            const int32_t degrees = (northSouth ? -90 : 0) + (way < 0 ? 180 : 0);
+            const double x = lamp.x - way * (northSouth ? 0 : kCityLampPostReach);
+            const double y = lamp.y - way * (northSouth ? kCityLampPostReach : 0);
+            if (!OnPavement(plan, x, y)) continue;
+            out.push_back({kCityLampPostDefinition, kCityLampPostKind, degrees, x, y, plan.SurfaceAt(x, y).height});
+            break;
+        }
+    }
+}
+
 // Two lights at each junction, on the south-west and north-east corners;
 // the second turned half round.
 void AddTrafficLights(const cCityPlan& plan, std::vector<sCityPropPlacement>& out) {
@@ -103,6 +125,7 @@ std::vector<sCityPropPlacement> CityPropPlacements(const cCityPlan& plan) {
         placements.push_back({garage.doorType, kCityGarageDoorKind, place.degrees, place.at.x, place.at.y,
                               cCityPlan::kKerbHeight});
     }
+    AddLampPosts(plan, placements);
     AddFurniture(plan, placements);
     AddTrafficLights(plan, placements);
     return placements;

@@ -4,7 +4,9 @@
 #include <map>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/FixedResourceIds.h"
@@ -139,11 +141,10 @@ bool ConvertNaming(const fs::path& path, const tResourceIds& ids,
     return false;
 }
 
-// One entry of resources.txt; textures and models name what earlier lines
-// made.
+// One entry of resources.txt; models name the textures of earlier lines.
 bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& words,
-                  const std::string& where, const tResourceIds& textures, const tResourceIds& models,
-                  std::vector<uint8_t>& out, std::string* error) {
+                  const std::string& where, const tResourceIds& textures, std::vector<uint8_t>& out,
+                  std::string* error) {
     if (words.size() == 1) {
         const fs::path path = folder / std::string(words[0]);
         if (ReadFileBytes(path, out)) return true;
@@ -184,7 +185,9 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
         return ConvertSource(folder / std::string(words[1]), ConvertPedColourText, out, error);
     }
     if (words.size() == 2 && words[0] == "propdefs") {
-        return ConvertNaming(folder / std::string(words[1]), models, ConvertPropDefinitionText, out, error);
+        // Converted once every model line is known (BuildPakResources).
+        out.clear();
+        return true;
     }
     if (words.size() == 2 && words[0] == "propclasses") {
         return ConvertSource(folder / std::string(words[1]), ConvertPropClassText, out, error);
@@ -375,6 +378,7 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
     std::vector<size_t> pedColourTables;
     std::vector<size_t> propDefinitionTables;
     std::vector<size_t> propClassTables;
+    std::vector<std::pair<size_t, std::string>> propDefinitionFiles;
     tResourceIds textures;
     tResourceIds models;
     std::optional<sCityResourceIds> city;
@@ -401,18 +405,26 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
             continue;
         }
         resources.emplace_back();
-        if (!MakeResource(folder, words, listPath.string() + ": " + lines.Where(), textures, models,
-                          resources.back(), error)) {
+        if (!MakeResource(folder, words, listPath.string() + ": " + lines.Where(), textures, resources.back(),
+                          error)) {
             return false;
         }
         madeKinds.push_back(KindOfLine(words));
         const size_t id = resources.size() - 1;
         if (words[0] == "pedsprites") pedSpriteTables.push_back(id);
         if (words[0] == "pedcolours") pedColourTables.push_back(id);
-        if (words[0] == "propdefs") propDefinitionTables.push_back(id);
+        if (words[0] == "propdefs") {
+            propDefinitionTables.push_back(id);
+            propDefinitionFiles.emplace_back(id, std::string(words[1]));
+        }
         if (words[0] == "propclasses") propClassTables.push_back(id);
         if (words[0] == "texture" && words.size() == 2) textures.emplace(std::string(words[1]), static_cast<uint16_t>(id));
         if (words[0] == "model" && words.size() == 2) models.emplace(std::string(words[1]), static_cast<uint16_t>(id));
+    }
+    // Prop definitions may name the models of any line: those of the props
+    // a generated resource such as the city places come after it.
+    for (const auto& [id, file] : propDefinitionFiles) {
+        if (!ConvertNaming(folder / file, models, ConvertPropDefinitionText, resources[id], error)) return false;
     }
     if (!CheckTableEntry(folder, resources[0], kFixedIdPedSpriteAnimations, "the ped sprite table", pedSpriteTables,
                          error) ||

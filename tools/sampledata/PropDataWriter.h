@@ -18,8 +18,9 @@
 //     mesh-triangle <a> <b> <c>
 //
 // A range makes that many definitions alike. A model is a resource id,
-// "none", or the file of an earlier "model" line of resources.txt, which
-// the lookup turns into its id. Lengths are world units, decimals allowed.
+// "none", or the file of a "model" line of resources.txt (any line, earlier
+// or later), which the lookup turns into its id. Lengths are world units,
+// decimals allowed.
 //
 // Class table: 64 rows of 16 bytes (u8 material, smash kind, health,
 // collisions, weapon hits, flammable, launches a vehicle, no rotation; i16

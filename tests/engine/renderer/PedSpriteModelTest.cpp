@@ -5,7 +5,9 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +288,142 @@ TEST(PedSpriteWriterTest, TheSamplePackageNamesItsTableAtTheFixedEntry) {
         }
     }
     EXPECT_GE(animations, 2);
+}
+
+// The opaque texels of a layer's region, in texels from the sprite's
+// origin: x along the side axis, y along the sprite's top (the way the ped
+// faces); rows of a texture run from its first row, RGBA textures only.
+struct sFootprint {
+    std::vector<std::array<int32_t, 2>> texels;
+    int32_t minX = 1 << 20, maxX = -(1 << 20), minY = 1 << 20, maxY = -(1 << 20);
+    bool Covers(int32_t x, int32_t y) const {
+        for (const auto& t : texels) {
+            if (t[0] == x && t[1] == y) return true;
+        }
+        return false;
+    }
+};
+
+sFootprint FootprintOf(const std::vector<std::vector<uint8_t>>& resources, const sPedSpriteLayer& layer) {
+    sFootprint f;
+    const std::vector<uint8_t>& texture = resources.at(layer.texture);
+    EXPECT_GE(texture.size(), kTextureFileHeaderSize);
+    if (texture.size() < kTextureFileHeaderSize) return f;
+    const int32_t width = Get16(texture, 0);
+    EXPECT_EQ(Get16(texture, 4), 0x1908) << "texture " << layer.texture << " holds RGBA bytes";
+    for (int32_t v = 0; v < layer.height; ++v) {
+        for (int32_t u = 0; u < layer.width; ++u) {
+            const size_t at = kTextureFileHeaderSize + 4 * (static_cast<size_t>(layer.v + v) * width + layer.u + u);
+            if (at + 3 >= texture.size() || texture[at + 3] < 128) continue;
+            const int32_t x = layer.pivotX - 32 + u;
+            const int32_t y = layer.pivotY - 32 + v;
+            f.texels.push_back({x, y});
+            f.minX = std::min(f.minX, x);
+            f.maxX = std::max(f.maxX, x);
+            f.minY = std::min(f.minY, y);
+            f.maxY = std::max(f.maxY, y);
+        }
+    }
+    return f;
+}
+
+// The sample ped as the game draws it standing and walking (animations 0
+// and 2 for the upper part, 1 and 3 for the legs of body set 0, 275 to 278
+// for set 1): the upper part's first drawn layer lies highest, so it is the
+// head, seen whole over a wider torso with arms; under them the legs, which
+// step out of the torso's outline in the stride. Each part takes its own
+// colour slot of the first player's palettes, and the slots differ.
+TEST(PedSpriteWriterTest, TheSamplePedIsAFigureOfHeadTorsoArmsAndLegs) {
+    std::vector<std::vector<uint8_t>> resources;
+    std::string error;
+    ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, resources, &error)) << error;
+    cPedSpriteAnimations table;
+    table.SetData(resources.at(Get16(resources[0], 2 * kFixedIdPedSpriteAnimations)));
+    const std::vector<uint8_t>& colours = resources.at(Get16(resources[0], 2 * kFixedIdPedColours));
+    // The colour-slot table by colour kind and layer.
+    constexpr uint8_t kSlots[4][6] = {{2, 12, 8, 3, 5, 13}, {8, 10, 12, 0, 0, 0}, {2, 12, 8, 3, 5, 13}, {8, 5, 10, 10, 0, 0}};
+    constexpr int32_t kPlayerUpper = 4;
+    constexpr int32_t kPlayerLower = 5;
+    auto colour = [&](int32_t palette, int32_t slot) {
+        const size_t at = 32 * static_cast<size_t>(palette) + 2 * static_cast<size_t>(slot);
+        EXPECT_LT(at + 1, colours.size());
+        return at + 1 < colours.size() ? Get16(colours, at) & 0x7FFF : -1;
+    };
+
+    const struct {
+        int32_t upper, lower;
+    } sets[] = {{0, 1}, {2, 3}, {275, 276}, {277, 278}};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(testing::Message() << "animations " << set.upper << " and " << set.lower);
+        sPedSpriteAnimation upper, lower;
+        ASSERT_TRUE(table.Find(set.upper, upper));
+        ASSERT_TRUE(table.Find(set.lower, lower));
+        // The layers the upper part draws: down to 1 below 275, to 2 from it.
+        const int32_t head = set.upper < 275 ? 1 : 2;
+        ASSERT_GE(upper.layers, head + 2);
+        ASSERT_GE(lower.frameCount, 1);
+        std::vector<sFootprint> legFrames;
+        for (int32_t f = 0; f < upper.frameCount; ++f) {
+            SCOPED_TRACE(f);
+            sPedSpriteLayer headLayer, torsoLayer;
+            ASSERT_TRUE(table.Layer(set.upper, f, head, headLayer));
+            ASSERT_TRUE(table.Layer(set.upper, f, head + 1, torsoLayer));
+            const sFootprint h = FootprintOf(resources, headLayer);
+            const sFootprint t = FootprintOf(resources, torsoLayer);
+            ASSERT_FALSE(h.texels.empty());
+            ASSERT_FALSE(t.texels.empty());
+            // A round head over the middle, a quarter to a half unit across.
+            EXPECT_GE(h.maxX - h.minX + 1, 4);
+            EXPECT_LE(h.maxX - h.minX + 1, 8);
+            EXPECT_LE(std::abs(h.minX + h.maxX), 2);
+            EXPECT_LE(std::abs(h.minY + h.maxY), 2);
+            EXPECT_FALSE(h.Covers(h.minX, h.minY)) << "the head's corners are cut";
+            // Shoulders and arms reach out on both sides of the head.
+            EXPECT_LE(t.minX, h.minX - 3);
+            EXPECT_GE(t.maxX, h.maxX + 3);
+            EXPECT_GT(t.texels.size(), 2 * h.texels.size());
+            // Arms apart from the torso: a column of a side with a gap
+            // between it and the middle somewhere along the body.
+            bool armApart = false;
+            for (int32_t y = t.minY; y <= t.maxY; ++y) {
+                armApart |= t.Covers(t.minX, y) && !t.Covers(t.minX + 2, y) && t.Covers(0, y - 1);
+            }
+            EXPECT_TRUE(armApart);
+            const uint8_t* slots = kSlots[upper.ColourKind()];
+            EXPECT_NE(colour(kPlayerUpper, slots[head]), colour(kPlayerUpper, slots[head + 1]))
+                << "the head and the shirt differ";
+        }
+        for (int32_t f = 0; f < lower.frameCount; ++f) {
+            SCOPED_TRACE(testing::Message() << "legs " << f);
+            sPedSpriteLayer legsLayer;
+            ASSERT_TRUE(table.Layer(set.lower, f, 0, legsLayer));
+            legFrames.push_back(FootprintOf(resources, legsLayer));
+            const sFootprint& l = legFrames.back();
+            ASSERT_FALSE(l.texels.empty());
+            // Two legs, one each side of the middle, apart.
+            bool apart = false;
+            for (int32_t y = l.minY; y <= l.maxY; ++y) apart |= !l.Covers(0, y) && !l.Covers(-1, y) &&
+                                                                 l.Covers(-3, y) && l.Covers(2, y);
+            bool leftOnly = false, rightOnly = false;
+            for (const auto& t : l.texels) {
+                leftOnly |= t[0] < 0 && !l.Covers(-1 - t[0], t[1]);
+                rightOnly |= t[0] >= 0 && !l.Covers(-1 - t[0], t[1]);
+            }
+            EXPECT_TRUE(apart || (leftOnly && rightOnly));
+            sPedSpriteLayer torsoLayer;
+            ASSERT_TRUE(table.Layer(set.upper, 0, head + 1, torsoLayer));
+            const uint8_t* upperSlots = kSlots[upper.ColourKind()];
+            const uint8_t* lowerSlots = kSlots[lower.ColourKind()];
+            EXPECT_NE(colour(kPlayerLower, lowerSlots[0]), colour(kPlayerUpper, upperSlots[head + 1]))
+                << "the trousers and the shirt differ";
+        }
+        if (set.lower == 3 || set.lower == 278) {
+            // The stride: the feet step out ahead of and behind the stance.
+            ASSERT_EQ(legFrames.size(), 2u);
+            EXPECT_GT(legFrames[1].maxY, legFrames[0].maxY);
+            EXPECT_LT(legFrames[1].minY, legFrames[0].minY);
+        }
+    }
 }
 
 TEST(PedSpriteWriterTest, ThePackageFailsWhenTheFixedEntryNamesAnotherResource) {
