@@ -43,6 +43,7 @@
 #include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptText.h"
+#include "tests/engine/core/SaveSlotFile.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tests/gui/frontend/MenuScreenSession.h"
 
@@ -163,29 +164,6 @@ TEST_F(FrontendScreensTest, SavingInModeOneWritesSlotZeroAndLoadingItGoesThrough
     EXPECT_FALSE(Gui::cPauseLoadSaveDelApp::IsSlotUsed(0));
 }
 
-// A valid slot file of this build, from the save layout: the byte the game
-// never writes, then the record whose header holds version 29, size 3504
-// and this build's text marks; its script section's package bits (from
-// byte 56) hold package 7.
-void WriteValidSlot(int32_t slot) {
-    constexpr uint32_t kScriptSection = 1144;
-    std::vector<uint8_t> file(1 + kSaveRecordSize, 0);
-    uint8_t* record = file.data() + 1;
-    const auto put16 = [&](uint32_t offset, uint16_t value) {
-        record[offset] = static_cast<uint8_t>(value);
-        record[offset + 1] = static_cast<uint8_t>(value >> 8);
-    };
-    put16(0, 29);
-    put16(2, 3504);
-    put16(4, 1326);
-    put16(6, 1486);
-    record[244] = 127;
-    record[kScriptSection + 56] = 0x80;
-    std::ofstream out(std::filesystem::path(GetDocumentsFolder()) / ("savegame" + std::to_string(slot)),
-                      std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-}
-
 constexpr uint32_t kAutoSaveBits = savegame::kSettingAutoSaveOn | savegame::kSettingAutoSaveSlot;
 
 // The record at new-game defaults with autoload pending, as at launch.
@@ -196,7 +174,7 @@ void FreshLaunchRecord() {
 
 TEST_F(FrontendScreensTest, TheAutoSavePickerShowsEachSlotAndAChosenSlotSwitchesAutoSaveOnForAFreshGame) {
     SaveGameMgr().DeleteSlot(0);
-    WriteValidSlot(1);
+    WriteValidSaveSlot(std::filesystem::path(GetDocumentsFolder()), 1);
     FreshLaunchRecord();
     ASSERT_EQ(SavedSettingsWord() & kAutoSaveBits, 0u);
     Pda().LoadApp(Gui::cAutoSaveSelectApp::kAppId);
@@ -241,8 +219,7 @@ TEST_F(FrontendScreensTest, TheAutoSavePickerShowsEachSlotAndAChosenSlotSwitches
 }
 
 TEST_F(FrontendScreensTest, DecliningTheAutoSavePickerLeavesAutoSaveOffAndReturnsToTheHud) {
-    enum eWay { kQuitButton, kBackKey, kTaskBarBack };
-    for (const eWay way : {kQuitButton, kBackKey, kTaskBarBack}) {
+    for (const eWay way : kWaysBack) {
         SCOPED_TRACE(testing::Message() << "way " << way);
         FreshLaunchRecord();
         Pda().LoadApp(Gui::cAutoSaveSelectApp::kAppId);
@@ -254,18 +231,7 @@ TEST_F(FrontendScreensTest, DecliningTheAutoSavePickerLeavesAutoSaveOffAndReturn
         EXPECT_TRUE(SameText(cTextTable::GetEntry(GetMainTextTable(), picker->TitleTextId()),
                              cTextTable::GetEntry(GetMainTextTable(), Gui::cAutoSaveSelectApp::kTitleText)));
         ASSERT_NE(picker->BackButtonId(), 0);
-        switch (way) {
-            case kQuitButton: Click(picker->GetChildById(picker->BackButtonId())); break;
-            case kBackKey:
-                mShell.KeyDown(cHeadlessPlayer::kBackKey);
-                mShell.KeyUp(cHeadlessPlayer::kBackKey);
-                mShell.RunFrames(2);
-                break;
-            case kTaskBarBack:
-                ASSERT_NE(TaskBar().BackButton(), nullptr);
-                Click(TaskBar().BackButton());
-                break;
-        }
+        TakeWayBack(*picker, way);
         EXPECT_TRUE(BackToTheHudThroughTheWorldStartFade()) << Where();
         EXPECT_FALSE(Game().IsPaused());
         EXPECT_EQ(SavedSettingsWord() & kAutoSaveBits, 0u) << "auto-save stays off";

@@ -64,10 +64,28 @@ protected:
         return a != nullptr && b != nullptr && WideStrEqual(a, b);
     }
 
+    // The three ways a screen is left.
+    enum eWay { kQuitButton, kBackKey, kTaskBarBack };
+    static constexpr eWay kWaysBack[] = {kQuitButton, kBackKey, kTaskBarBack};
+
+    void TakeWayBack(Gui::cPdaApp& app, eWay way) {
+        switch (way) {
+            case kQuitButton: Click(app.GetChildById(app.BackButtonId())); break;
+            case kBackKey:
+                mShell.KeyDown(0);
+                mShell.KeyUp(0);
+                mShell.RunFrames(2);
+                break;
+            case kTaskBarBack:
+                ASSERT_NE(TaskBar().BackButton(), nullptr);
+                Click(TaskBar().BackButton());
+                break;
+        }
+    }
+
     void ExpectEveryWayBack(std::span<const sWayBack> cases) {
-        enum eWay { kQuitButton, kBackKey, kTaskBarBack };
         for (const sWayBack& c : cases) {
-            for (const eWay way : {kQuitButton, kBackKey, kTaskBarBack}) {
+            for (const eWay way : kWaysBack) {
                 SCOPED_TRACE(testing::Message() << "app " << c.id << " way " << way);
                 Gui::cPdaApp* app = OpenFromDesktop(c.id);
                 ASSERT_NE(app, nullptr);
@@ -77,18 +95,7 @@ protected:
                 ASSERT_NE(app->TitleSprite(), nullptr) << "the title is on the header";
                 EXPECT_NE(cTextTable::GetEntry(GetMainTextTable(), screen->TitleTextId()), nullptr);
                 ASSERT_NE(app->BackButtonId(), 0);
-                switch (way) {
-                    case kQuitButton: Click(app->GetChildById(app->BackButtonId())); break;
-                    case kBackKey:
-                        mShell.KeyDown(0);
-                        mShell.KeyUp(0);
-                        mShell.RunFrames(2);
-                        break;
-                    case kTaskBarBack:
-                        ASSERT_NE(TaskBar().BackButton(), nullptr);
-                        Click(TaskBar().BackButton());
-                        break;
-                }
+                TakeWayBack(*app, way);
                 EXPECT_EQ(FollowRequest(), c.leadsTo) << Where();
                 if (Pda().GetCurrentAppId() != 16) {
                     Pda().LoadApp(16);

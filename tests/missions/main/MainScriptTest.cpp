@@ -47,6 +47,7 @@
 #include "script/runtime/ScriptProcessBase.h"
 #include "script/runtime/TimeOfDay.h"
 #include "script/runtime/VehicleHandle.h"
+#include "tests/engine/core/SaveSlotFile.h"
 #include "tests/missions/main/FlowTestWorld.h"
 #include "tests/platform/ios/TestFolders.h"
 
@@ -56,28 +57,6 @@ constexpr uint32_t kAct = 941;
 constexpr uint32_t kContact = 931;
 constexpr uint32_t kCaption = 1371;
 constexpr int32_t kFiveOClock = 5 * 4096;
-// The save record's script section.
-constexpr uint32_t kScript = 1144;
-
-// A valid save slot file of this build: the byte the game never writes,
-// then the record with its version, size and text marks; the player alive.
-// The script section's package bits hold package 7.
-void WriteValidSlot(const std::filesystem::path& documents, int32_t slot) {
-    std::vector<uint8_t> file(1 + kSaveRecordSize, 0);
-    uint8_t* record = file.data() + 1;
-    const auto put16 = [&](uint32_t offset, uint16_t value) {
-        record[offset] = static_cast<uint8_t>(value);
-        record[offset + 1] = static_cast<uint8_t>(value >> 8);
-    };
-    put16(0, 29);
-    put16(2, 3504);
-    put16(4, 1326);
-    put16(6, 1486);
-    record[244] = 127;
-    record[kScript + 56] = 0x80;
-    std::ofstream out(documents / ("savegame" + std::to_string(slot)), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-}
 
 // A built mission module that starts no process: it runs until it is
 // stopped.
@@ -276,13 +255,13 @@ TEST_F(MainScriptTest, TheFirstWorldStartOpensTheAutoSavePickerUnlessAPreparedRe
             Step();  // the sign-in's frame
         }
         if (c.prepared == kLoaded) {
-            WriteValidSlot(mFolders.Documents(), 1);
+            WriteValidSaveSlot(mFolders.Documents(), 1);
             // As the PDA's load screen loads it.
             ASSERT_TRUE(SaveGameMgr().AutoLoad(1));
             ASSERT_TRUE(SaveGameMgr().IsGameLoaded());
             std::filesystem::remove(mFolders.Documents() / "savegame1");
         }
-        if (c.validSlot >= 0) WriteValidSlot(mFolders.Documents(), c.validSlot);
+        if (c.validSlot >= 0) WriteValidSaveSlot(mFolders.Documents(), c.validSlot);
         Pda().LoadApp(16);
         ASSERT_EQ(FramesToWorldStart(20), 11);
         if (c.picker) {
@@ -351,7 +330,7 @@ TEST_F(MainScriptTest, TheClockReadsFiveAfterEveryWorldStartAlsoAfterALoad) {
         SCOPED_TRACE(load ? "a loaded save" : "new game");
         SaveGameMgr().Init();
         std::filesystem::remove(mFolders.Documents() / "savegame0");
-        if (load) WriteValidSlot(mFolders.Documents(), 0);
+        if (load) WriteValidSaveSlot(mFolders.Documents(), 0);
         int32_t evening = 20 * 4096;
         SetTimeOfDay(evening);
         Boot();
