@@ -43,11 +43,6 @@ public:
     bool AutoLoad(int32_t slot);
     void FixUpTextIds(sSaveGame& record, int32_t slot);
 
-    // When clear, the next start begins a new game instead of loading the
-    // last save; the pause menu's confirmed new game clears it.
-    bool IsContinueGame() const { return mContinueGame != 0; }
-    void SetContinueGame(bool on) { mContinueGame = on ? 1 : 0; }
-
     // The code section to the game and back.
     void ApplyToGame();
     void CaptureFromGame();
@@ -72,6 +67,9 @@ public:
     bool IsGameLoaded() const { return mLoaded != 0; }
     void ForgetLoadedGame() { mLoaded = 0; }
     bool IsAutoSaveOn() const;
+    // When clear, the next world start begins a new game instead of loading
+    // the last save: a new game chosen on the auto-save picker or confirmed
+    // on the pause menu clears it.
     bool IsAutoloadPending() const { return mAutoloadPending != 0; }
     void SetAutoloadPending(bool pending) { mAutoloadPending = pending ? 1 : 0; }
     int32_t CurrentSlot() const { return mCurrentSlot; }
@@ -80,7 +78,6 @@ public:
     int32_t EmailTextDelta(int32_t slot) const;
 
 private:
-    uint8_t mContinueGame = 1;
     static constexpr int32_t kSlotCount = 4;
 
     // Opens the slot and reads length bytes of its record into out; true

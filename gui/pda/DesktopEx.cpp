@@ -398,7 +398,7 @@ void cPauseGameApp::OnNewGameAnswer(uint64_t /*value*/) {
     if (box == nullptr || box->mResult != cMessageBox::kResultLeft) return;
     if (ReplayMgr().IsReplayMode()) ReplayMgr().QuitReplay();
     Game().SetNoPdaOnSuspend(true);
-    SaveGameMgr().SetContinueGame(false);
+    SaveGameMgr().SetAutoloadPending(false);
     Pda().SetRestartRequested(true);
     Pda().LoadApp(kHudAppId, nullptr, kNewGameReturnMode);
 }

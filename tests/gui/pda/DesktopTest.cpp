@@ -35,7 +35,7 @@ protected:
         Gui::cPauseGameApp::SetShortcutPending(false);
         Pda().SetRestartRequested(false);
         Game().SetNoPdaOnSuspend(false);
-        SaveGameMgr().SetContinueGame(true);
+        SaveGameMgr().SetAutoloadPending(true);
     }
 
     // The click a tap on the button gives its handler.
@@ -213,7 +213,7 @@ TEST_F(DesktopTest, NewGameAsksOnlyOnThePauseMenuAndAYesStartsANewGameOnTheWayTo
     EXPECT_EQ(Pda().RequestedAppId(), 16);
     EXPECT_TRUE(Pda().IsRestartRequested());
     EXPECT_TRUE(Game().IsNoPdaOnSuspend());
-    EXPECT_FALSE(SaveGameMgr().IsContinueGame());
+    EXPECT_FALSE(SaveGameMgr().IsAutoloadPending()) << "the world start then begins a new game";
     if (const auto* loading = dynamic_cast<const Gui::cPdaTransLoadingAnimation*>(Pda().Transition())) {
         EXPECT_EQ(loading->ReturnMode(), 1);
     }
