@@ -112,6 +112,7 @@ bool cRenderWorld::Init() {
     }
     mWindowColumn = 0;
     mWindowRow = 0;
+    mWindowEmpty = true;
     mReassigned = 0;
     mStartCursor = 0;
     mPlacementCursor = 1;
@@ -149,10 +150,14 @@ void cRenderWorld::Stop() {
     mStarted = 0;
     mWorldPass.Unlink();
     ObjectGroups().Clear();
-    for (sRenderBlockSlot& slot : mSlots) UnloadSlot(slot);
+    for (sRenderBlockSlot& slot : mSlots) {
+        UnloadSlot(slot);
+        slot.wantedId = kNoRenderBlock;
+    }
     while (!mRequests.IsEmptyList()) mRequests.mNext->Unlink();
     mWindowColumn = 0;
     mWindowRow = 0;
+    mWindowEmpty = true;
     while (ModelCache().ReleaseOneUnused()) {
     }
     if (mBlockHeapMemory != nullptr) {
@@ -230,12 +235,14 @@ void cRenderWorld::UpdateStreaming() {
     const uint32_t r = CellOf(focus.y, 2460);
 
     const uint32_t w = mWindowColumn;
-    if (c != w) {
-        if (c > w && c - w <= 3) {
+    // An empty window has no cells to keep: the new one is assigned whole.
+    const bool keep = !mWindowEmpty;
+    if (c != w || !keep) {
+        if (keep && c > w && c - w <= 3) {
             for (uint32_t column = w + 3; column <= c + 2; ++column) {
                 for (uint32_t row = mWindowRow; row < mWindowRow + 3; ++row) AssignCell(column, row);
             }
-        } else if (c < w && w - c <= 3) {
+        } else if (keep && c < w && w - c <= 3) {
             for (uint32_t column = c; column < w; ++column) {
                 for (uint32_t row = mWindowRow; row < mWindowRow + 3; ++row) AssignCell(column, row);
             }
@@ -246,6 +253,7 @@ void cRenderWorld::UpdateStreaming() {
             }
         }
         mWindowColumn = c;
+        mWindowEmpty = false;
     }
 
     const uint32_t q = mWindowRow;

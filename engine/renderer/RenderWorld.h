@@ -127,6 +127,9 @@ public:
     }
     uint32_t WindowColumn() const { return mWindowColumn; }
     uint32_t WindowRow() const { return mWindowRow; }
+    // False from Init and Stop until the next UpdateStreaming places a
+    // window.
+    bool HasWindow() const { return !mWindowEmpty; }
     const cListLink<sRenderBlockSlot>& Requests() const { return mRequests; }
     uint32_t ReassignedCount() const { return mReassigned; }
     // The block id of a cell; 0xFFFF outside the cells or without an index.
@@ -168,6 +171,9 @@ private:
     cListLink<sRenderBlockSlot> mRequests;
     uint32_t mWindowColumn = 0;
     uint32_t mWindowRow = 0;
+    // No cell is assigned yet: the next window is assigned whole, wherever
+    // it lies, since the slots hold nothing of any window.
+    bool mWindowEmpty = true;
     uint32_t mStartCursor = 0;
     uint8_t mStarted = 0;
     uint32_t mReassigned = 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/DynamicLights.h"
@@ -852,6 +853,8 @@ TEST_F(RenderWorldTest, StopReleasesBlocksInstancesLightsTexturesAndTheHeap) {
     EXPECT_EQ(SlotsInState(sRenderBlockSlot::kIdle), 9);
     EXPECT_TRUE(world.Requests().IsEmptyList());
     EXPECT_EQ(world.WindowColumn(), 0u);
+    EXPECT_FALSE(world.HasWindow());
+    for (int32_t i = 0; i < cRenderWorld::kSlotCount; ++i) EXPECT_EQ(world.Slot(i).wantedId, kNoRenderBlock);
     EXPECT_EQ(world.PlacementsInUse(), 0u);
     EXPECT_EQ(InUse(RenderWorldBlockPool()), 0u);
     EXPECT_EQ(InUse(WorldModelInstancePool()), 0u);
@@ -868,6 +871,69 @@ TEST_F(RenderWorldTest, StopReleasesBlocksInstancesLightsTexturesAndTheHeap) {
     world.UpdateStreaming();
     EXPECT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
     EXPECT_EQ(mPackage->Manager().Resource(kResidentTexture)->RefCount(), 1);
+}
+
+TEST_F(RenderWorldTest, AStartOnTheFirstCellsLoadsAndDrawsItsWholeWindow) {
+    // Blocks on the grid's corner (cells 0..3 x 0..3) and around cell
+    // (60, 42), each with instance numbers of its own.
+    sIndexLayout index;
+    std::vector<std::vector<uint8_t>> blocks;
+    const std::pair<uint32_t, uint32_t> blockCells[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1},
+                                                         {29, 20}, {30, 20}, {29, 21}, {30, 21}};
+    for (const auto& [bc, br] : blockCells) {
+        const auto n = static_cast<uint16_t>(blocks.size());
+        index.blocks.push_back({bc, br, static_cast<uint16_t>(kFirstBlockId + n)});
+        blocks.push_back(PlainBlock(static_cast<uint16_t>(4 * n)));
+    }
+    OpenPackage(index, blocks);
+    // The camera over cell (c, r) puts the window's first cell at
+    // (c - 1, r - 1); the window left by Stop is the one at (0, 0).
+    const struct {
+        const char* name;
+        bool restart;
+        uint32_t c, r;
+    } cases[] = {
+        {"first start", false, 1, 1},
+        {"restart in the window at the origin", true, 1, 1},
+        {"restart one column over", true, 2, 1},
+        {"restart one row over", true, 1, 2},
+        {"restart one column and one row over", true, 2, 2},
+    };
+    cRenderWorld& world = RenderWorld();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(world.Init());
+        if (c.restart) {
+            Camera().Place(CellCentre(60, 42), kLookDown);
+            world.UpdateStreaming();
+            ASSERT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
+            world.Stop();
+            EXPECT_FALSE(world.HasWindow());
+            world.Start();
+        }
+        Camera().Place(CellCentre(static_cast<int32_t>(c.c), static_cast<int32_t>(c.r)), kLookDown);
+        world.UpdateStreaming();
+        EXPECT_TRUE(world.HasWindow());
+        ExpectWindowCells(c.c - 1, c.r - 1);
+        EXPECT_EQ(SlotsInState(sRenderBlockSlot::kInstanced), 9);
+        for (uint32_t column = c.c - 1; column <= c.c + 1; ++column) {
+            for (uint32_t row = c.r - 1; row <= c.r + 1; ++row) {
+                SCOPED_TRACE(testing::Message() << "cell " << column << ", " << row);
+                const sRenderBlockSlot& slot = world.Slot(cRenderWorld::SlotIndex(column, row));
+                EXPECT_EQ(slot.loadedId, world.CellBlockId(column, row));
+                const cWorldModelInstance* instance =
+                    world.Instance(4u * (world.CellBlockId(column, row) - kFirstBlockId) + slot.quarter);
+                EXPECT_NE(instance, nullptr);
+                if (instance != nullptr) {
+                    EXPECT_EQ(Occurrences(world.RenderList(5), instance), 1u);
+                }
+            }
+        }
+        EXPECT_EQ(world.PlacementsInUse(), 9u);
+        EXPECT_EQ(InUse(WorldModelInstancePool()), 9u);
+        EXPECT_EQ(LightCount(), 9u);
+        world.Shutdown();
+    }
 }
 
 // --- day, night and the world pass ---
