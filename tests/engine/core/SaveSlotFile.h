@@ -11,19 +11,16 @@
 #include <vector>
 
 #include "engine/core/SaveGame.h"
+#include "tests/engine/core/RecordBytes.h"
 
 inline void WriteValidSaveSlot(const std::filesystem::path& documents, int32_t slot) {
     constexpr uint32_t kScriptSection = 1144;
     std::vector<uint8_t> file(1 + kSaveRecordSize, 0);
     uint8_t* record = file.data() + 1;
-    const auto put16 = [&](uint32_t offset, uint16_t value) {
-        record[offset] = static_cast<uint8_t>(value);
-        record[offset + 1] = static_cast<uint8_t>(value >> 8);
-    };
-    put16(0, 29);
-    put16(2, 3504);
-    put16(4, 1326);
-    put16(6, 1486);
+    record_bytes::Put16(record, 0, 29);
+    record_bytes::Put16(record, 2, 3504);
+    record_bytes::Put16(record, 4, 1326);
+    record_bytes::Put16(record, 6, 1486);
     record[244] = 127;
     record[kScriptSection + 56] = 0x80;
     std::ofstream out(documents / ("savegame" + std::to_string(slot)), std::ios::binary);

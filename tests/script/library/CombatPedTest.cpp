@@ -117,6 +117,15 @@ protected:
         }
         return wave;
     }
+    // A two-point route away from the player whose end deletes the ped
+    // when no camera sees him.
+    static void PutOnDeletingRoute(cCombatPed& combat, cRoute& route) {
+        static const sFixedVector kPoints[] = {At(30, 30), At(40, 30)};
+        route.points = kPoints;
+        route.pointCount = 2;
+        combat.flags |= cCombatPed::kRouteOffScreenDeletes;
+        combat.route = &route;
+    }
     static cPed& PedOf(const cCombatPed& combat) { return *static_cast<cPed*>(combat.ped.GetEntity()); }
     static void Hurt(const cCombatPed& combat) {
         PedOf(combat).OnDamaged({.attacker = nullptr, .amount = 1, .damageKind = 1});
@@ -210,12 +219,8 @@ TEST_F(CombatPedTest, NoDiveWhileThePlayerHoldsNoFirearm) {
 TEST_F(CombatPedTest, ARouteEndingOffScreenDeletesThePed) {
     cCombatPed combat;
     combat.pedType = kGang;
-    combat.flags |= cCombatPed::kRouteOffScreenDeletes;
     cRoute route;
-    const sFixedVector points[] = {At(30, 30), At(40, 30)};
-    route.points = points;
-    route.pointCount = 2;
-    combat.route = &route;
+    PutOnDeletingRoute(combat, route);
     ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, true));
     combat.SetState(MVK_SCRIPT_FN(cCombatPed::ReactToDamage));
     EXPECT_EQ(route.running, 1);
@@ -232,12 +237,8 @@ TEST_F(CombatPedTest, ARouteEndingOffScreenDeletesThePed) {
 TEST_F(CombatPedTest, ARouteEndingOnScreenLeadsToTheAttack) {
     cCombatPed combat;
     combat.pedType = kGang;
-    combat.flags |= cCombatPed::kRouteOffScreenDeletes;
     cRoute route;
-    const sFixedVector points[] = {At(30, 30), At(40, 30)};
-    route.points = points;
-    route.pointCount = 2;
-    combat.route = &route;
+    PutOnDeletingRoute(combat, route);
     ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, true));
     combat.SetState(MVK_SCRIPT_FN(cCombatPed::ReactToDamage));
     PedOf(combat).SetOnScreen(true);
@@ -350,12 +351,8 @@ TEST_F(CombatPedTest, AWaveWhosePedIsDeletedAtItsRoutesEndStillEndsOnce) {
         cCombatPedManager& wave = Wave(2);
         wave.notifyEachDeath = 1;
         cRoute route;
-        const sFixedVector points[] = {At(30, 30), At(40, 30)};
-        route.points = points;
-        route.pointCount = 2;
         cCombatPed& walker = wave.peds[1];
-        walker.flags |= cCombatPed::kRouteOffScreenDeletes;
-        walker.route = &route;
+        PutOnDeletingRoute(walker, route);
         wave.SpawnWave(PlayerTarget(), Collective(), true, false, false);
         ASSERT_EQ(wave.createdCount, 2);
         ASSERT_EQ(route.running, 1);
