@@ -35,10 +35,12 @@ void Run(tFuzzInput input) {
         map.Load({});
         package.Flush();
         const uint16_t held = map.BackgroundTexture();
-        // The package pads the table to whole pages with zeros, which name
-        // no texture: only an id the input holds at byte 388 can be held.
-        const uint16_t named = input.size() >= kPictureOffset + 2 ? ReadLittleEndian16(input.data() + kPictureOffset)
-                                                                  : uint16_t{0};
+        // The package pads the table to whole pages with zeros: only an id
+        // the input holds at byte 388 can be held, its high byte 0 when the
+        // input ends after its low byte.
+        uint8_t word[2] = {};
+        for (size_t i = 0; i < 2 && kPictureOffset + i < input.size(); ++i) word[i] = input[kPictureOffset + i];
+        const uint16_t named = ReadLittleEndian16(word);
         if (held != Gui::cTurfMap::kNoTexture && held != named) FuzzFailure("a picture is held that the table does not name");
         if (named == kPictureId && held != kPictureId) FuzzFailure("the picture the table names is not held");
         map.DeInit();
