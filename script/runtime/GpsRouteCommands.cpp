@@ -58,18 +58,17 @@ void InitGpsRoute() { Route().ClearTargets(); }
 
 void ClearGpsRouteNow() { Route().Clear(); }
 
-void SetGpsRouteToLocation(const Location& location, int32_t labelTextId, int32_t colour, bool onlyAdd) {
-    if (!location.IsValid()) return;
-    RouteToTarget(location.GetCentre(), labelTextId, colour, MarkerPositionOf(location), onlyAdd);
-}
-
-void SetGpsRouteToLocationDefault(const Location& location, bool onlyAdd) {
-    SetGpsRouteToLocation(location, Gui::cGpsRoute::kDefaultLabelTextId, Gui::cGpsRoute::kDefaultTargetColour,
-                          onlyAdd);
-}
-
-void SetGpsRouteToPoint(const sFixedVector& point, int32_t labelTextId, int32_t colour, bool onlyAdd) {
+void SetGpsRouteToPoint(const sFixedVector& point, bool onlyAdd, int32_t labelTextId, int32_t colour) {
     RouteToTarget(point, labelTextId, colour, {0, 0, 0}, onlyAdd);
+}
+
+void SetGpsRouteToLocation(const sFixedVector& point, bool onlyAdd, int32_t labelTextId, int32_t colour,
+                           const Location& location) {
+    RouteToTarget(point, labelTextId, colour, MarkerPositionOf(location), onlyAdd);
+}
+
+void SetGpsRouteToLocationDefault(const sFixedVector& point, bool onlyAdd) {
+    SetGpsRouteToPoint(point, onlyAdd, Gui::cGpsRoute::kDefaultLabelTextId, Gui::cGpsRoute::kDefaultTargetColour);
 }
 
 void SetGpsRouteToMarker(const sFixedVector& point, const Marker& marker, int32_t labelTextId) {

@@ -19,12 +19,15 @@ void ClearGpsRoute(bool clearTargets);
 void InitGpsRoute();
 // Drops the route whatever it leads to.
 void ClearGpsRouteNow();
-// Adds the target and, unless only adding, routes the player to it. A
-// sixth target is refused (nothing changes).
-void SetGpsRouteToLocation(const Location& location, int32_t labelTextId, int32_t colour, bool onlyAdd);
-// Label 77 of the main text table and colour 7.
-void SetGpsRouteToLocationDefault(const Location& location, bool onlyAdd);
-void SetGpsRouteToPoint(const sFixedVector& point, int32_t labelTextId, int32_t colour, bool onlyAdd);
+// Adds the point as a target and, unless only adding, routes the player
+// to it. A sixth target is refused (nothing changes). The point form lists
+// no place of its own; the location form lists the place of the
+// location's marker, when it has one.
+void SetGpsRouteToPoint(const sFixedVector& point, bool onlyAdd, int32_t labelTextId, int32_t colour);
+void SetGpsRouteToLocation(const sFixedVector& point, bool onlyAdd, int32_t labelTextId, int32_t colour,
+                           const Location& location);
+// The point form with label 77 of the main text table and colour 7.
+void SetGpsRouteToLocationDefault(const sFixedVector& point, bool onlyAdd);
 // A route to the point, listed with the marker's place (none for an empty
 // marker) and colour 7.
 void SetGpsRouteToMarker(const sFixedVector& point, const Marker& marker, int32_t labelTextId);

@@ -76,7 +76,7 @@ protected:
 TEST_F(GpsRouteCommandsTest, ARouteToAPointIsATargetOfItsOwnAndLeadsThere) {
     const sFixedVector point{U(170), U(2), 0};
     EXPECT_EQ(GetGpsDestination().x, 0) << "nothing while no route is shown";
-    SetGpsRouteToPoint(point, 12, 9, false);
+    SetGpsRouteToPoint(point, false, 12, 9);
     ASSERT_EQ(Route().Targets().size(), 1u);
     EXPECT_EQ(Route().Targets()[0].labelTextId, 12);
     EXPECT_EQ(Route().CurrentTarget(), 0);
@@ -87,7 +87,7 @@ TEST_F(GpsRouteCommandsTest, ARouteToAPointIsATargetOfItsOwnAndLeadsThere) {
     EXPECT_EQ(GetGpsDestinationPoint().x, point.x) << "the new destination, not the one before";
 
     // Only adding leaves the route as it is.
-    SetGpsRouteToPoint({U(20), 0, 0}, 13, 5, true);
+    SetGpsRouteToPoint({U(20), 0, 0}, true, 13, 5);
     EXPECT_EQ(Route().Targets().size(), 2u);
     EXPECT_EQ(Route().CurrentTarget(), 0);
 
@@ -102,7 +102,7 @@ TEST_F(GpsRouteCommandsTest, ARouteToAPointIsATargetOfItsOwnAndLeadsThere) {
     EXPECT_EQ(Route().CurrentTarget(), cGpsRoute::kNoTarget);
 }
 
-TEST_F(GpsRouteCommandsTest, LocationsGiveTheirCentreAndTheirMarkersPlace) {
+TEST_F(GpsRouteCommandsTest, ALocationListsItsMarkersPlaceAndTheDefaultFormNone) {
     Marker marker;
     marker.MakeAtPosition(0, {U(100), U(1), 0});
     ASSERT_TRUE(marker.IsValid());
@@ -110,20 +110,30 @@ TEST_F(GpsRouteCommandsTest, LocationsGiveTheirCentreAndTheirMarkersPlace) {
     area.MakeRound({U(130), 0, 0}, U(5), 0, false);
     ASSERT_TRUE(area.IsValid());
 
-    SetGpsRouteToLocationDefault(marker, true);
-    SetGpsRouteToLocation(area, 20, 3, false);
-    ASSERT_EQ(Route().Targets().size(), 2u);
-    EXPECT_EQ(Route().Targets()[0].labelTextId, cGpsRoute::kDefaultLabelTextId);
-    EXPECT_EQ(Route().Targets()[0].colour, cGpsRoute::kDefaultTargetColour);
+    // Only adding, in the order the scripts pass them: point, add-only,
+    // label, colour, location.
+    SetGpsRouteToLocation({U(100), U(1), 0}, true, 20, 3, marker);
+    EXPECT_FALSE(Route().IsActive());
+    SetGpsRouteToLocationDefault({U(60), 0, 0}, true);
+    SetGpsRouteToLocation(area.GetCentre(), false, 21, 4, area);
+    ASSERT_EQ(Route().Targets().size(), 3u);
+    EXPECT_EQ(Route().Targets()[0].labelTextId, 20);
+    EXPECT_EQ(Route().Targets()[0].colour, 3);
     EXPECT_EQ(Route().Targets()[0].markerPosition.x, U(100));
-    EXPECT_EQ(Route().Targets()[1].markerPosition.x, 0) << "an area has no marker of its own";
-    EXPECT_EQ(Route().CurrentTarget(), 1);
+    EXPECT_EQ(Route().Targets()[1].labelTextId, cGpsRoute::kDefaultLabelTextId);
+    EXPECT_EQ(Route().Targets()[1].colour, cGpsRoute::kDefaultTargetColour);
+    EXPECT_EQ(Route().Targets()[1].markerPosition.x, 0) << "a bare point has no place of its own";
+    EXPECT_EQ(Route().Targets()[2].markerPosition.x, 0) << "an area has no marker of its own";
+    EXPECT_EQ(Route().CurrentTarget(), 2);
     EXPECT_TRUE(Route().IsActive());
+    EXPECT_EQ(GetGpsDestination().x, U(130));
 
     RemoveGpsRouteTarget(area);
     EXPECT_FALSE(Route().IsActive()) << "it was the current target";
-    ASSERT_EQ(Route().Targets().size(), 1u);
+    ASSERT_EQ(Route().Targets().size(), 2u);
     RemoveGpsRouteTarget(marker);
+    ASSERT_EQ(Route().Targets().size(), 1u);
+    RemoveGpsRouteTarget(sFixedVector{U(60), 0, 0});
     EXPECT_TRUE(Route().Targets().empty());
 }
 
@@ -211,10 +221,10 @@ TEST_F(GpsRouteCommandsTest, TheTargetReadsZeroWithoutAnActiveRoute) {
     EXPECT_EQ(none.x, 0);
     EXPECT_EQ(none.y, 0);
     EXPECT_EQ(none.z, 0);
-    SetGpsRouteToPoint({U(90), U(1), 0}, 12, 9, true);
+    SetGpsRouteToPoint({U(90), U(1), 0}, true, 12, 9);
     EXPECT_EQ(GetGpsTarget().x, 0) << "only added: no route";
     EXPECT_FALSE(Route().IsActive());
-    SetGpsRouteToPoint({U(120), U(1), 0}, 12, 9, false);
+    SetGpsRouteToPoint({U(120), U(1), 0}, false, 12, 9);
     EXPECT_EQ(GetGpsTarget().x, U(120));
     ClearGpsRouteNow();
     EXPECT_EQ(GetGpsTarget().x, 0);
@@ -265,7 +275,7 @@ TEST_F(GpsRouteCommandsTest, ARouteToAPlaceOfTheMapsRangeIsDroppedAtTheLaunch) {
     } const cases[] = {{7, false}, {8, true}, {12, true}, {16, true}, {17, false}, {0, false}};
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.iconId);
-        SetGpsRouteToPoint({U(150), 0, 0}, 12, 9, false);
+        SetGpsRouteToPoint({U(150), 0, 0}, false, 12, 9);
         ASSERT_TRUE(Route().IsActive());
         Gui::sGpsDestination destination = Route().Destination();
         destination.iconId = c.iconId;
@@ -282,7 +292,7 @@ TEST_F(GpsRouteCommandsTest, ARouteToAPlaceOfTheMapsRangeIsDroppedAtTheLaunch) {
 }
 
 TEST_F(GpsRouteCommandsTest, TheRouteDisplayIsRefreshedOnTheHudScreenAndSwitchedOffElsewhere) {
-    SetGpsRouteToPoint({U(150), 0, 0}, 12, 9, false);
+    SetGpsRouteToPoint({U(150), 0, 0}, false, 12, 9);
     ASSERT_TRUE(Route().IsShown());
     ASSERT_NE(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
     RefreshGpsRouteDisplay(true);
