@@ -91,6 +91,15 @@ public:
     bool destroyOnReaction = false;
 };
 
+// The owner of a single ped, counting what its two handles tell.
+class cPedCounter : public cScriptProcess<cPedCounter, 10u> {
+public:
+    void Died() { ++deaths; }
+    void Removed() { ++removals; }
+    int deaths = 0;
+    int removals = 0;
+};
+
 class CombatPedTest : public cLibraryWorldTest {
 protected:
     void SetUp() override {
@@ -456,21 +465,15 @@ TEST_F(CombatPedTest, AWavePedTheWorldRemovesIsDoneWithButNoDeath) {
 // A single ped the world takes away tells its owner's removal handle once
 // and never its death handle.
 TEST_F(CombatPedTest, APedTheWorldRemovesFiresItsRemovalNotItsDeath) {
-    class cCounter : public cScriptProcess<cCounter, 10u> {
-    public:
-        void Died() { ++deaths; }
-        void Removed() { ++removals; }
-        int deaths = 0;
-        int removals = 0;
-    } counter;
+    cPedCounter counter;
     for (const bool waiting : {false, true}) {
         SCOPED_TRACE(waiting ? "waiting" : "watching without a state");
         counter.deaths = 0;
         counter.removals = 0;
         cCombatPed combat;
         combat.pedType = kGang;
-        combat.onDeath = counter.MakeCallback(MVK_SCRIPT_FN(cCounter::Died));
-        combat.onRemoved = counter.MakeCallback(MVK_SCRIPT_FN(cCounter::Removed));
+        combat.onDeath = counter.MakeCallback(MVK_SCRIPT_FN(cPedCounter::Died));
+        combat.onRemoved = counter.MakeCallback(MVK_SCRIPT_FN(cPedCounter::Removed));
         ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), true, false, waiting));
         ASSERT_TRUE(combat.blip.IsValid());
         PedOf(combat).Delete(false);
@@ -488,20 +491,14 @@ TEST_F(CombatPedTest, APedTheWorldRemovesFiresItsRemovalNotItsDeath) {
 // after it died) fires neither its death handle nor, a second time, its
 // removal handle.
 TEST_F(CombatPedTest, DeletingAPedFiresItsRemovalOnceAndNeverItsDeath) {
-    class cCounter : public cScriptProcess<cCounter, 10u> {
-    public:
-        void Died() { ++deaths; }
-        void Removed() { ++removals; }
-        int deaths = 0;
-        int removals = 0;
-    } counter;
+    cPedCounter counter;
     for (const bool diesFirst : {false, true}) {
         counter.deaths = 0;
         counter.removals = 0;
         cCombatPed combat;
         combat.pedType = kGang;
-        combat.onDeath = counter.MakeCallback(MVK_SCRIPT_FN(cCounter::Died));
-        combat.onRemoved = counter.MakeCallback(MVK_SCRIPT_FN(cCounter::Removed));
+        combat.onDeath = counter.MakeCallback(MVK_SCRIPT_FN(cPedCounter::Died));
+        combat.onRemoved = counter.MakeCallback(MVK_SCRIPT_FN(cPedCounter::Removed));
         ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, true));
         if (diesFirst) {
             Ped(combat.ped).Kill(true);
