@@ -94,6 +94,13 @@ public:
 // The owner of a single ped, counting what its two handles tell.
 class cPedCounter : public cScriptProcess<cPedCounter, 10u> {
 public:
+    // Counts afresh, for this ped.
+    void Watch(cCombatPed& combat) {
+        deaths = 0;
+        removals = 0;
+        combat.onDeath = MakeCallback(MVK_SCRIPT_FN(cPedCounter::Died));
+        combat.onRemoved = MakeCallback(MVK_SCRIPT_FN(cPedCounter::Removed));
+    }
     void Died() { ++deaths; }
     void Removed() { ++removals; }
     int deaths = 0;
@@ -468,12 +475,9 @@ TEST_F(CombatPedTest, APedTheWorldRemovesFiresItsRemovalNotItsDeath) {
     cPedCounter counter;
     for (const bool waiting : {false, true}) {
         SCOPED_TRACE(waiting ? "waiting" : "watching without a state");
-        counter.deaths = 0;
-        counter.removals = 0;
         cCombatPed combat;
         combat.pedType = kGang;
-        combat.onDeath = counter.MakeCallback(MVK_SCRIPT_FN(cPedCounter::Died));
-        combat.onRemoved = counter.MakeCallback(MVK_SCRIPT_FN(cPedCounter::Removed));
+        counter.Watch(combat);
         ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), true, false, waiting));
         ASSERT_TRUE(combat.blip.IsValid());
         PedOf(combat).Delete(false);
@@ -493,12 +497,9 @@ TEST_F(CombatPedTest, APedTheWorldRemovesFiresItsRemovalNotItsDeath) {
 TEST_F(CombatPedTest, DeletingAPedFiresItsRemovalOnceAndNeverItsDeath) {
     cPedCounter counter;
     for (const bool diesFirst : {false, true}) {
-        counter.deaths = 0;
-        counter.removals = 0;
         cCombatPed combat;
         combat.pedType = kGang;
-        combat.onDeath = counter.MakeCallback(MVK_SCRIPT_FN(cPedCounter::Died));
-        combat.onRemoved = counter.MakeCallback(MVK_SCRIPT_FN(cPedCounter::Removed));
+        counter.Watch(combat);
         ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, true));
         if (diesFirst) {
             Ped(combat.ped).Kill(true);
