@@ -689,7 +689,8 @@ void GarageManager::SetNearestBlips(bool lockup, bool respray, bool bomb) {
     ClearAllMarkers();
 }
 
-sFixedVector GarageManager::GetNearestServicePoint(const sFixedVector& point, bool respray, bool bomb) const {
+bool GarageManager::GetNearestServicePoint(const sFixedVector& point, bool respray, bool bomb,
+                                           sFixedVector& outPosition) const {
     const auto nearest = [&](uint32_t kind) {
         int32_t g = -1;
         int64_t best = std::numeric_limits<int64_t>::max();
@@ -704,15 +705,12 @@ sFixedVector GarageManager::GetNearestServicePoint(const sFixedVector& point, bo
         }
         return g;
     };
-    if (respray) {
-        const int32_t g = nearest(GarageHandler::kResprayShop);
-        if (g >= 0) return Entry(g).position;
-    }
-    if (bomb) {
-        const int32_t g = nearest(GarageHandler::kBombShop);
-        if (g >= 0) return Entry(g).position;
-    }
-    return {0, 0, 0};
+    // A respray shop, when one was asked for and exists, wins over any bomb
+    // shop however near.
+    int32_t g = respray ? nearest(GarageHandler::kResprayShop) : -1;
+    if (g < 0 && bomb) g = nearest(GarageHandler::kBombShop);
+    outPosition = g >= 0 ? Entry(g).position : sFixedVector{0, 0, 0};
+    return g >= 0;
 }
 
 bool GarageManager::IsControllingPlayer() const {

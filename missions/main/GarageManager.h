@@ -113,7 +113,11 @@ public:
                                const sCallbackHandle& entering);
     Marker GetMissionGarageMarker(const sFixedVector& point) const;
     void SetNearestBlips(bool lockup, bool respray, bool bomb);
-    sFixedVector GetNearestServicePoint(const sFixedVector& point, bool respray, bool bomb) const;
+    // The trigger centre of the nearest served respray shop (with respray),
+    // else of the nearest served bomb shop (with bomb); false, with (0, 0,
+    // 0) written, when there is none, so that no caller takes the world's
+    // origin for a garage. A garage that no engine garage serves is none.
+    bool GetNearestServicePoint(const sFixedVector& point, bool respray, bool bomb, sFixedVector& outPosition) const;
     bool IsControllingPlayer() const;
     bool IsResprayRunning() const;
     void SetServicesFree(uint8_t respray, uint8_t bomb);

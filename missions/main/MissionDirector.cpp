@@ -14,6 +14,7 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/Overlay.h"
+#include "script/runtime/PdaMailCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/TradeCommands.h"
@@ -48,13 +49,6 @@ constexpr int64_t kTriggerRadius = 4 * 4096;
 constexpr int32_t kEnvironmentDescriptor = 2;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
-
-// The mail has been received and read.
-bool IsEmailRead(uint32_t subject) {
-    const int32_t at = cProgressRecord::FindEmail(static_cast<uint16_t>(subject));
-    if (at < 0) return false;
-    return (cProgressRecord::GetEmail(static_cast<uint32_t>(at)).flags & kEmailUnread) == 0;
-}
 
 // Inside a flat circular area (tested in plan, its rim included), as the
 // world's area shapes test it.
@@ -350,7 +344,10 @@ bool cMissionDirector::IsMissionAvailable(int32_t recordIndex) const {
         return GameStats().LuckyLions() == kLuckLionsNeeded && IsEmailRead(kLuckLionEmail);
     }
     if (record->prerequisiteCount != 0 || record->act == kNoMissionId) return false;
-    if (record->unlockEmail != 0) return IsEmailRead(record->unlockEmail);
+    // Received and read, as the mail store tells it: the test beneath the
+    // e-mail manager's unlock test, asked directly so that a director
+    // without an e-mail manager answers as the mailbox does.
+    if (record->unlockEmail != 0) return IsEmailRead(static_cast<int32_t>(record->unlockEmail));
     return true;
 }
 

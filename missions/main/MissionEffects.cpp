@@ -263,9 +263,8 @@ void cMissionEffects::RefreshTutorials() {
     } else {
         SetMapTutorialStep(1);
     }
-    const int32_t at = cProgressRecord::FindEmail(kPdaTutorialEmail);
-    const bool read = at >= 0 && (cProgressRecord::GetEmail(static_cast<uint32_t>(at)).flags & kEmailUnread) == 0;
-    const bool skip = at < 0 || read || mDirector.IsComplete(kPdaTutorialMission) || IsMainScriptHold();
+    const bool skip = !IsEmailPresent(kPdaTutorialEmail) || IsEmailRead(kPdaTutorialEmail) ||
+                      mDirector.IsComplete(kPdaTutorialMission) || IsMainScriptHold();
     const int32_t tutorial = skip ? 3 : 2;
     // Starting a tutorial puts it back to its first step: the refresh, which
     // repeats while the player stands on a launch point, starts it only when

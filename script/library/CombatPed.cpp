@@ -116,6 +116,11 @@ void cCombatPed::OnEnterState() {
     mAttackAfterDive = false;
     if (!ped.IsAlive()) return;
     ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(cCombatPed::Dead)));
+    // The world may take a held ped away (a fade-out that a mission gave it
+    // through another handle, the ped system's own removals): it will never
+    // die, so it ends as a deleted ped does. A death in the same frame is
+    // delivered first and counts instead.
+    ped.OnMarkedForRemoval(MakeCallback(MVK_SCRIPT_FN(cCombatPed::Delete)));
     if (burning != 0) return;
     if (divePending != 0) {
         if (ped.IsFreeOnFoot()) {
@@ -419,6 +424,8 @@ void cCombatPed::Dead() {
     onDeath.Fire();
 }
 
+// Also the end of a ped the world deleted while it was held: letting go of
+// the handle then completes the world's deletion.
 void cCombatPed::Delete() {
     ClearCallbacks();
     ClearOrders();

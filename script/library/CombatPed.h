@@ -7,8 +7,8 @@
 // away from danger and running about while burning. The manager holds a
 // wave of up to ten: made together, woken together when one is hurt, and
 // reported when the wave is dead. A ped of the wave that is deleted (a
-// route ending off screen) never dies: it counts as done with, so the wave
-// still ends, but it is no death.
+// route ending off screen, or the world taking the held ped away) never
+// dies: it counts as done with, so the wave still ends, but it is no death.
 //
 // Owner handles (onDeath, onRemoved, onReaction, onGuyDead) fire last: an
 // owner may destroy the object from inside them.
@@ -103,8 +103,9 @@ public:
     uint8_t active = 0;
     cHeldCallbackHandle onDeath{*this};
     cHeldCallbackHandle onReaction{*this};
-    // Fired when Delete takes the held ped out of the world: it never
-    // dies, so onDeath stays silent for it.
+    // Fired when Delete takes the held ped out of the world, or the world
+    // deletes it while it is held: it never dies, so onDeath stays silent
+    // for it.
     cHeldCallbackHandle onRemoved{*this};
     int32_t pedType = 0;
     Ped ped;

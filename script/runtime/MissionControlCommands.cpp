@@ -239,9 +239,10 @@ Marker GetGarageMarkerNear(const sFixedVector& point) {
     return garages != nullptr ? garages->GetMissionGarageMarker(point) : Marker();
 }
 
-sFixedVector FindNearestGarage(const sFixedVector& point, bool respray, bool bomb) {
+bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, sFixedVector& outPosition) {
+    outPosition = {0, 0, 0};
     const GarageManager* garages = FindGarageManager();
-    return garages != nullptr ? garages->GetNearestServicePoint(point, respray, bomb) : sFixedVector{};
+    return garages != nullptr && garages->GetNearestServicePoint(point, respray, bombShop, outPosition);
 }
 
 bool IsGarageControllingPlayer() {
@@ -262,36 +263,6 @@ void EndSafehouseScene(bool flag) {
 // respray shops and the bomb shop.
 void ResetGarageMarkers(int32_t x, int32_t y, int32_t z) {
     if (GarageManager* garages = FindGarageManager()) garages->SetNearestBlips(x != 0, y != 0, z != 0);
-}
-
-bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, sFixedVector& outPosition) {
-    constexpr uint32_t kBombShop = 1;
-    constexpr uint32_t kResprayShop = 2;
-    outPosition = {0, 0, 0};
-    const GarageManager* garages = FindGarageManager();
-    if (garages == nullptr) return false;
-    const GarageManager& manager = *garages;
-    const auto nearest = [&](uint32_t kind, sFixedVector& found) {
-        bool any = false;
-        int64_t best = 0;
-        for (int32_t index = 0; index < manager.GarageCount(); ++index) {
-            const sGarageEntry* garage = manager.Garage(index);
-            if (garage->kind != kind) continue;
-            const int64_t dx = int64_t{garage->position.x} - point.x;
-            const int64_t dy = int64_t{garage->position.y} - point.y;
-            const int64_t dz = int64_t{garage->position.z} - point.z;
-            const int64_t distance = dx * dx + dy * dy + dz * dz;
-            if (any && distance >= best) continue;
-            any = true;
-            best = distance;
-            found = garage->position;
-        }
-        return any;
-    };
-    // A respray shop, when one was asked for and exists, wins over any
-    // bomb shop however near.
-    if (respray && nearest(kResprayShop, outPosition)) return true;
-    return bombShop && nearest(kBombShop, outPosition);
 }
 
 void UpdateSafehouseMarkers(bool nearest, int32_t safehouse) {

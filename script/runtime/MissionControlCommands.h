@@ -135,14 +135,13 @@ void SetGarageDoorNear(const sFixedVector& point, bool open);
 bool WatchGarage(const sFixedVector& point, const sCallbackHandle& entering, const Vehicle& vehicle,
                  const sCallbackHandle& parked);
 Marker GetGarageMarkerNear(const sFixedVector& point);
-sFixedVector FindNearestGarage(const sFixedVector& point, bool respray, bool bomb);
+// The position of the main script's nearest served respray shop (when
+// respray is set and there is one), else of its nearest served bomb shop
+// (when bombShop is set); false, with (0, 0, 0) written, when there is none
+// or no manager yet: callers must not take the world's origin for a garage.
+bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, sFixedVector& outPosition);
 bool IsGarageControllingPlayer();
 bool IsResprayRunning();
-// The position of the main script's respray shop nearest to point (when
-// respray is set and there is one), else of its nearest bomb shop (when
-// bombShop is set); false, with (0, 0, 0) written, when there is none:
-// callers must not take the world's origin for a garage.
-bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, sFixedVector& outPosition);
 // The safehouse commands reach the main script's safehouse manager; before
 // it exists (no world start yet) they change nothing.
 void EndSafehouseScene(bool flag);

@@ -380,10 +380,13 @@ TEST_F(GarageManagerTest, CommandsFindGaragesNearAPoint) {
     GarageManager& manager = Manager();
     const sFixedVector respray = manager.Garage(3)->position;
     const sFixedVector bomb = manager.Garage(4)->position;
-    const sFixedVector s = manager.GetNearestServicePoint({0, 0, 0}, true, true);
+    sFixedVector s{};
+    EXPECT_TRUE(manager.GetNearestServicePoint({0, 0, 0}, true, true, s));
     EXPECT_EQ(s.x, respray.x);
-    EXPECT_EQ(manager.GetNearestServicePoint({0, 0, 0}, false, true).x, bomb.x);
-    const sFixedVector none = manager.GetNearestServicePoint({0, 0, 0}, false, false);
+    EXPECT_TRUE(manager.GetNearestServicePoint({0, 0, 0}, false, true, s));
+    EXPECT_EQ(s.x, bomb.x);
+    sFixedVector none{1, 2, 3};
+    EXPECT_FALSE(manager.GetNearestServicePoint({0, 0, 0}, false, false, none));
     EXPECT_EQ(none.x | none.y | none.z, 0);
 
     EXPECT_TRUE(manager.GetMissionGarageMarker({0, 0, 0}).IsValid()) << "no range limit";
@@ -519,7 +522,8 @@ TEST_F(GarageManagerTest, TheOtherGarageCommandsForwardToTheManager) {
     EXPECT_FALSE(::SetMissionGarageLockedNear({0, 0, 0}, false));
     EXPECT_FALSE(::WatchGarage({0, 0, 0}, sCallbackHandle(), Vehicle(), sCallbackHandle()));
     EXPECT_FALSE(::GetGarageMarkerNear({0, 0, 0}).IsValid());
-    const sFixedVector zero = ::FindNearestGarage({0, 0, 0}, true, true);
+    sFixedVector zero{1, 2, 3};
+    EXPECT_FALSE(::FindNearestGarage({0, 0, 0}, true, true, zero));
     EXPECT_EQ(zero.x | zero.y | zero.z, 0);
     EXPECT_FALSE(::IsGarageControllingPlayer());
     EXPECT_FALSE(::IsResprayRunning());
@@ -541,8 +545,11 @@ TEST_F(GarageManagerTest, TheOtherGarageCommandsForwardToTheManager) {
     ASSERT_GE(Served(mission), 0);
     EXPECT_TRUE(::WatchGarage(at, sCallbackHandle(), Vehicle(), sCallbackHandle()));
     EXPECT_TRUE(::GetGarageMarkerNear({0, 0, 0}).IsValid());
-    EXPECT_EQ(::FindNearestGarage({0, 0, 0}, true, false).x, manager.Garage(3)->position.x);
-    EXPECT_EQ(::FindNearestGarage({0, 0, 0}, false, true).x, manager.Garage(4)->position.x);
+    sFixedVector shop{};
+    EXPECT_TRUE(::FindNearestGarage({0, 0, 0}, true, false, shop));
+    EXPECT_EQ(shop.x, manager.Garage(3)->position.x);
+    EXPECT_TRUE(::FindNearestGarage({0, 0, 0}, false, true, shop));
+    EXPECT_EQ(shop.x, manager.Garage(4)->position.x);
     EXPECT_FALSE(::IsGarageControllingPlayer());
     EXPECT_FALSE(::IsResprayRunning());
 

@@ -15,6 +15,7 @@
 #include "engine/core/SaveGame.h"
 #include "missions/main/GarageManager.h"
 #include "script/runtime/GarageCommands.h"
+#include "tests/engine/core/GarageFileBytes.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
 #include "tests/missions/main/FlowTestWorld.h"
@@ -24,24 +25,8 @@ namespace garage_test {
 constexpr int32_t kUnit = 4096;
 constexpr int32_t U(double units) { return static_cast<int32_t>(units * 4096.0); }
 
-struct sEngineGarage {
-    sFixedVector position;
-    int16_t heading = 0;
-};
-
-// "garages.dat": x, y, z int32 4.12, heading int16, door prop type uint16.
-inline std::vector<uint8_t> GarageFile(const std::vector<sEngineGarage>& garages) {
-    std::vector<uint8_t> bytes(garages.size() * 16, 0);
-    for (size_t i = 0; i < garages.size(); ++i) {
-        const size_t at = i * 16;
-        record_bytes::Put32(bytes, at + 0, static_cast<uint32_t>(garages[i].position.x));
-        record_bytes::Put32(bytes, at + 4, static_cast<uint32_t>(garages[i].position.y));
-        record_bytes::Put32(bytes, at + 8, static_cast<uint32_t>(garages[i].position.z));
-        record_bytes::Put16(bytes, at + 12, static_cast<uint16_t>(garages[i].heading));
-        record_bytes::Put16(bytes, at + 14, 24);
-    }
-    return bytes;
-}
+using garage_bytes::GarageFile;
+using garage_bytes::sEngineGarage;
 
 // The save record's script section and the stored-car fields in it.
 constexpr uint32_t kScript = 1144;

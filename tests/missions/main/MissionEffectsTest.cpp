@@ -366,6 +366,12 @@ TEST_F(MissionEffectsTest, TheMapAndPdaTutorialsFollowTheStory) {
     Dir().SetupContacts(false);
     Dir().RefreshWorld();
     EXPECT_EQ(Pda().TutorialId(), 2) << "unread";
+    const uint32_t mail = static_cast<uint32_t>(cProgressRecord::FindEmail(1335));
+    cProgressRecord::SetEmailFlags(mail, 0);
+    Dir().SetupContacts(false);
+    Dir().RefreshWorld();
+    EXPECT_EQ(Pda().TutorialId(), 3) << "read";
+    cProgressRecord::SetEmailFlags(mail, kEmailUnread);
     Dir().SetupContacts(false);
     Done(956);
     Dir().RefreshWorld();

@@ -20,6 +20,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/main/GarageManager.h"
+#include "missions/main/MissionDirector.h"
 #include "missions/main/SafehouseManager.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/PdaMailCommands.h"
@@ -208,6 +209,37 @@ TEST_F(ScriptEmailManagerTest, TheLuckLionMailWaitsForExactlyTwoLions) {
         // Queued, unless a full queue made room by delivering it.
         EXPECT_EQ(QueuedDelay(1468) >= 0 || Mail(1468).has_value(), c.sent);
     }
+}
+
+// The director offers a mission that waits for an unlock mail exactly when
+// the manager's unlock test holds: not before the mail is sent, not while
+// it is queued or unread, and once it has been read.
+TEST_F(ScriptEmailManagerTest, TheDirectorOffersAnUnlockedMissionJustWhenItsMailWasRead) {
+    const cMissionDirector& director = MissionDirector();
+    const auto agree = [&](uint32_t mission, uint32_t subject, bool expected, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Manager().IsUnlockEmailRead(subject), expected);
+        EXPECT_EQ(director.IsMissionAvailable(director.FindRecord(mission)), expected);
+    };
+    Done(945);
+    agree(954, 1335, false, "not sent yet");
+    Manager().SendDueEmails(0);
+    ASSERT_TRUE(Mail(1335).has_value());
+    agree(954, 1335, false, "arrived unread");
+    MarkRead(1335);
+    agree(954, 1335, true, "read");
+
+    // The luck-lion mission's mail, which the queue holds back at first.
+    GameStats().AddLuckyLion();
+    GameStats().AddLuckyLion();
+    Script()[kQueueCount] = 0;
+    Manager().SendDueEmails(0);
+    ASSERT_GE(QueuedDelay(1468), 0);
+    agree(1006, 1468, false, "queued");
+    ASSERT_TRUE(SendEmail(1005, 1468, 1328, 0, false, false, false));
+    agree(1006, 1468, false, "delivered unread");
+    MarkRead(1468);
+    agree(1006, 1468, true, "read");
 }
 
 TEST_F(ScriptEmailManagerTest, WhileTheMainScriptHoldsAnUnlockMailArrivesAtOncePlainAndUntracked) {

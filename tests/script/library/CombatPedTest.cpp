@@ -6,7 +6,8 @@
 // 4 only; ClearOrders leaves flags 0; pose variants 1 to 3; a wave with a
 // ped that could not be made still ends, and one of which none could be
 // made ends a frame later; a wave spawned inside onGuyDead stands; owners
-// destroying the objects in their callbacks.
+// destroying the objects in their callbacks; a ped the world takes away
+// while it is held is done with, no death.
 
 #include "script/library/CombatPed.h"
 
@@ -88,6 +89,22 @@ public:
     bool spawnAgain = false;
     bool destroyOnDeath = false;
     bool destroyOnReaction = false;
+};
+
+// The owner of a single ped, counting what its two handles tell.
+class cPedCounter : public cScriptProcess<cPedCounter, 10u> {
+public:
+    // Counts afresh, for this ped.
+    void Watch(cCombatPed& combat) {
+        deaths = 0;
+        removals = 0;
+        combat.onDeath = MakeCallback(MVK_SCRIPT_FN(cPedCounter::Died));
+        combat.onRemoved = MakeCallback(MVK_SCRIPT_FN(cPedCounter::Removed));
+    }
+    void Died() { ++deaths; }
+    void Removed() { ++removals; }
+    int deaths = 0;
+    int removals = 0;
 };
 
 class CombatPedTest : public cLibraryWorldTest {
@@ -393,24 +410,96 @@ TEST_F(CombatPedTest, AWaveWhosePedIsDeletedAtItsRoutesEndStillEndsOnce) {
     }
 }
 
+// The world taking a held wave ped away (its own deletion, or a fade-out a
+// mission started through a handle of its own) ends that ped as a route's
+// end does: done with, no death, and the wave ends on the other ped's
+// death. A ped killed and deleted in one frame counts once, as a death.
+TEST_F(CombatPedTest, AWavePedTheWorldRemovesIsDoneWithButNoDeath) {
+    enum class eRemoval { kWorldDeletes, kMissionFadesItOut, kKilledAndDeleted };
+    struct sCase {
+        const char* what;
+        eRemoval removal;
+        int deathsAfterRemoval;
+    };
+    const sCase cases[] = {
+        {"the world deletes it", eRemoval::kWorldDeletes, 0},
+        {"a mission fades it out", eRemoval::kMissionFadesItOut, 0},
+        {"killed and deleted in one frame", eRemoval::kKilledAndDeleted, 1},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        mOwner = std::make_unique<cWaveOwner>();
+        mOwner->Arm();
+        cCombatPedManager& wave = Wave(2);
+        wave.notifyEachDeath = 1;
+        wave.SpawnWave(PlayerTarget(), Collective(), true, false, false);
+        ASSERT_EQ(wave.createdCount, 2);
+        cCombatPed& gone = wave.peds[1];
+        cWeakRef gonePed;
+        gonePed.Assign(gone.ped.GetEntity());
+        switch (c.removal) {
+            case eRemoval::kWorldDeletes:
+                PedOf(gone).Delete(false);
+                RunFrames(2);
+                break;
+            case eRemoval::kMissionFadesItOut: {
+                Ped mine(gone.ped);
+                ASSERT_TRUE(mine.Delete(1));
+                for (int frame = 0; frame < 200 && gone.ped.IsValid(); ++frame) RunFrame();
+                RunFrames(2);
+                break;
+            }
+            case eRemoval::kKilledAndDeleted:
+                Ped(gone.ped).Kill(true);
+                PedOf(gone).Delete(false);
+                RunFrames(2);
+                break;
+        }
+        EXPECT_FALSE(gone.ped.IsValid());
+        EXPECT_EQ(gonePed.Get<cEntity>(), nullptr) << "let go of, so the world's deletion is done";
+        EXPECT_EQ(mOwner->deaths, c.deathsAfterRemoval);
+        EXPECT_EQ(wave.spawned, 1) << "the other ped still stands";
+        Ped(wave.peds[0].ped).Kill(true);
+        RunFrames(2);
+        EXPECT_EQ(mOwner->deaths, c.deathsAfterRemoval + 1) << "the wave's end, once";
+        EXPECT_EQ(wave.spawned, 0);
+        EXPECT_EQ(wave.count, 0);
+        RunFrames(3);
+        EXPECT_EQ(mOwner->deaths, c.deathsAfterRemoval + 1) << "and never again";
+    }
+}
+
+// A single ped the world takes away tells its owner's removal handle once
+// and never its death handle.
+TEST_F(CombatPedTest, APedTheWorldRemovesFiresItsRemovalNotItsDeath) {
+    cPedCounter counter;
+    for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting ? "waiting" : "watching without a state");
+        cCombatPed combat;
+        combat.pedType = kGang;
+        counter.Watch(combat);
+        ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), true, false, waiting));
+        ASSERT_TRUE(combat.blip.IsValid());
+        PedOf(combat).Delete(false);
+        RunFrames(2);
+        EXPECT_EQ(counter.deaths, 0);
+        EXPECT_EQ(counter.removals, 1);
+        EXPECT_FALSE(combat.ped.IsValid());
+        EXPECT_FALSE(combat.blip.IsValid()) << "its orders went with it";
+        EXPECT_EQ(combat.flags, 0u);
+        EXPECT_EQ(combat.CallbackCount(), 0u) << "nothing left armed on it";
+    }
+}
+
 // A single ped's owner hears of its death only: deleting it (twice, or
 // after it died) fires neither its death handle nor, a second time, its
 // removal handle.
 TEST_F(CombatPedTest, DeletingAPedFiresItsRemovalOnceAndNeverItsDeath) {
-    class cCounter : public cScriptProcess<cCounter, 10u> {
-    public:
-        void Died() { ++deaths; }
-        void Removed() { ++removals; }
-        int deaths = 0;
-        int removals = 0;
-    } counter;
+    cPedCounter counter;
     for (const bool diesFirst : {false, true}) {
-        counter.deaths = 0;
-        counter.removals = 0;
         cCombatPed combat;
         combat.pedType = kGang;
-        combat.onDeath = counter.MakeCallback(MVK_SCRIPT_FN(cCounter::Died));
-        combat.onRemoved = counter.MakeCallback(MVK_SCRIPT_FN(cCounter::Removed));
+        counter.Watch(combat);
         ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, true));
         if (diesFirst) {
             Ped(combat.ped).Kill(true);

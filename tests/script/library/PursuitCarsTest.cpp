@@ -20,6 +20,7 @@
 #include "engine/ai/RejoinNetwork.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/Garages.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/AINodes.h"
@@ -35,6 +36,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptReports.h"
+#include "tests/engine/core/GarageFileBytes.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
 #include "tests/engine/world/PropTestSupport.h"
@@ -92,6 +94,7 @@ protected:
     void TearDown() override {
         // The garage manager is a script process of this test's pools.
         ReleaseGarageManager();
+        FreeGarages();
         // The cars given back to the traffic leave their road search behind.
         ClearRejoinCache();
         StaticAINodes().Clear();
@@ -99,6 +102,13 @@ protected:
         ProcessLists().FlushDeferredDeletes();
         SetCollisionWorld(nullptr);
         models.reset();
+    }
+
+    // Engine garages standing at the points, for the garage manager to bind.
+    static void LoadEngineGarages(const std::vector<sFixedVector>& points) {
+        std::vector<garage_bytes::sEngineGarage> garages;
+        for (const sFixedVector& point : points) garages.push_back({point, 0});
+        ASSERT_TRUE(LoadGaragesFromBytes(garage_bytes::GarageFile(garages)));
     }
 
     // Two roads crossing at the origin, in links of 20 units, from -100 to
@@ -409,10 +419,12 @@ TEST_F(PursuitCarsTest, TheForceStandsDownNearItsPointOrAResprayShopButNeverAtRa
         // there.
         {"no respray shop at all", 327680, 0, 1, 0, false},
     };
+    LoadEngineGarages({At(30.0, 30.0)});
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         GetGarageManager().ClearGarages();
-        GetGarageManager().AddGarage({.state = 0, .kind = c.garageKind, .position = At(30.0, 30.0)});
+        ASSERT_EQ(GetGarageManager().AddGarage(At(30.0, 30.0), c.garageKind), 0);
+        ASSERT_EQ(GetGarageManager().Garage(0)->bound, 1);
         cPretendCopForce force;
         force.Start(kModel, kOfficerType, 1, 2, 0, 180, 0);
         force.standDownRadius = c.radius;
@@ -563,30 +575,38 @@ TEST_F(PursuitCarsTest, APursuitForceStandsDownAndCleansUpEveryCar) {
     EXPECT_EQ(force.CallbackCount(), 0);
 }
 
+// Only garages that an engine garage serves count: a respray shop that
+// none serves is no garage, however near.
 TEST_F(PursuitCarsTest, TheNearestGarageCommandPicksAmongTheAskedKindsOnly) {
+    LoadEngineGarages({At(1.0, 0.0), At(5.0, 0.0), At(-9.0, 0.0), At(30.0, 0.0)});
     GarageManager& garages = GetGarageManager();
-    garages.AddGarage({.state = 0, .kind = 0, .position = At(1.0, 0.0)});
-    garages.AddGarage({.state = 0, .kind = 1, .position = At(5.0, 0.0)});
-    garages.AddGarage({.state = 0, .kind = 2, .position = At(-9.0, 0.0)});
-    garages.AddGarage({.state = 0, .kind = 2, .position = At(30.0, 0.0)});
+    ASSERT_EQ(garages.AddGarage(At(1.0, 0.0), 0), 0);
+    ASSERT_EQ(garages.AddGarage(At(5.0, 0.0), 1), 1);
+    ASSERT_EQ(garages.AddGarage(At(-9.0, 0.0), 2), 2);
+    ASSERT_EQ(garages.AddGarage(At(30.0, 0.0), 2), 3);
+    ASSERT_TRUE(garages.AddGarage({.state = 0, .kind = 2, .position = At(2.0, 0.0)}));
+    for (int32_t i = 0; i < 4; ++i) ASSERT_EQ(garages.Garage(i)->bound, 1) << i;
+    ASSERT_EQ(garages.Garage(4)->bound, 0);
     struct sCase {
         const char* name;
         bool respray;
         bool bombShop;
-        bool found;
-        double x;
+        int32_t garage;
     };
     const sCase cases[] = {
-        {"respray shops", true, false, true, -9.0},
-        {"bomb shops", false, true, true, 5.0},
-        {"either: a respray shop wins over a nearer bomb shop", true, true, true, -9.0},
-        {"neither: the origin, and false", false, false, false, 0.0},
+        {"respray shops", true, false, 2},
+        {"bomb shops", false, true, 1},
+        {"either: a respray shop wins over a nearer bomb shop", true, true, 2},
+        {"neither: the origin, and false", false, false, -1},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        sFixedVector found{};
-        EXPECT_EQ(FindNearestGarage(At(2.0, 0.0), c.respray, c.bombShop, found), c.found);
-        EXPECT_EQ(found.x, At(c.x, 0.0).x);
+        sFixedVector found{1, 2, 3};
+        EXPECT_EQ(FindNearestGarage(At(2.0, 0.0), c.respray, c.bombShop, found), c.garage >= 0);
+        const sFixedVector expected = c.garage >= 0 ? garages.Garage(c.garage)->position : sFixedVector{};
+        EXPECT_EQ(found.x, expected.x);
+        EXPECT_EQ(found.y, expected.y);
+        EXPECT_EQ(found.z, expected.z);
     }
 }
 
