@@ -2,11 +2,13 @@
 // The emergency-service object: the main script's world object that runs
 // the ambient taxi, paramedic, criminal and accident events and the taxi
 // trips. What exists so far is its option word, its two trip counters, the
-// taxi trip it embeds and its world start (Begin); the events themselves
-// come with the ambient scripts.
+// taxi fare event and the taxi trip it embeds, and its world start (Begin);
+// the other events and the scan that starts them come with the ambient
+// scripts.
 
 #include <cstdint>
 
+#include "missions/ambient/AmbTaxi.h"
 #include "script/runtime/ScriptProcess.h"
 
 // A touch rectangle in screen units, corner to corner.
@@ -74,11 +76,15 @@ public:
     void SetOptions(uint32_t options) { mOptions = options; }
     uint32_t TripCount(int32_t n) const { return mTripCounts[n]; }
     void SetTripCount(int32_t n, uint32_t count) { mTripCounts[n] = count; }
+    cAmbTaxi& TaxiFare() { return mTaxiFare; }
+    const cAmbTaxi& TaxiFare() const { return mTaxiFare; }
     cTaxiTrip& TaxiTrip() { return mTaxiTrip; }
     const cTaxiTrip& TaxiTrip() const { return mTaxiTrip; }
 
 private:
     uint32_t mOptions = 0;
     uint32_t mTripCounts[2]{};
+    // Constructed in the events' order and destroyed in the reverse.
+    cAmbTaxi mTaxiFare;
     cTaxiTrip mTaxiTrip;
 };

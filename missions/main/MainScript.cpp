@@ -404,10 +404,17 @@ void CScriptMain::SetAmbientAccidents(bool on) {
                                  : options & ~cEmergService::kAccidentEvent);
 }
 
-// The service runs no taxi event yet, so it holds no car.
-Vehicle CScriptMain::GetAmbientTaxi() { return Vehicle{}; }
+Vehicle CScriptMain::GetAmbientTaxi() {
+    if (mEmergService == nullptr) return Vehicle{};
+    return mEmergService->TaxiFare().taxi;
+}
 
-void CScriptMain::EndAmbientTaxi() {}
+void CScriptMain::EndAmbientTaxi() {
+    if (mEmergService == nullptr) return;
+    cAmbTaxi& fare = mEmergService->TaxiFare();
+    fare.ClearCallbacks();
+    if (fare.HoldsTaxi()) fare.Cleanup();
+}
 
 void CScriptMain::SetTaxiTripsEnabled(bool on, int32_t /*arg*/) {
     constexpr uint8_t kTripsOn = 0;

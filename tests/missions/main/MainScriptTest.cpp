@@ -24,6 +24,7 @@
 #include "engine/foundation/WeakRef.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
+#include "missions/ambient/AmbTaxi.h"
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/ambient/EmergService.h"
 #include "missions/ambient/GangMonitor.h"
@@ -432,6 +433,45 @@ TEST_F(MainScriptTest, TheAmbientSwitchesSetTheServicesOptionBitsAndTheTruckSwit
     gScriptMain.Stop();
 }
 
+
+TEST_F(MainScriptTest, TaxisSwitchedOffOrEndedLetTheTaxiEventsCarAndDriverGo) {
+    ASSERT_TRUE(gScriptMain.Start());
+    cAmbTaxi& event = gScriptMain.EmergService().TaxiFare();
+    for (const bool bySwitch : {true, false}) {
+        SCOPED_TRACE(bySwitch ? "the taxi switch" : "the end command");
+        auto* car = new cLibraryCar;
+        auto* driver = new cLibraryPed;
+        car->Seats().Occupy(driver, 0);
+        car->WarpIntoSeat(*driver, 0, 0);
+        ASSERT_TRUE(event.Launch(Vehicle(car)));
+        EXPECT_TRUE(GetAmbientTaxi().Equals(Vehicle(car)));
+        EXPECT_TRUE(event.driver.Equals(Ped(driver)));
+        WaitFrames(5, event.MakeCallback(MVK_SCRIPT_FN(cAmbTaxi::Cleanup)));
+
+        if (bySwitch) {
+            SetAmbientTaxisEnabled(false, true, false, false);
+            EXPECT_EQ(gScriptMain.EmergService().Options() & cEmergService::kTaxiEvent, 0u);
+        } else {
+            EndAmbientTaxi();
+        }
+        EXPECT_FALSE(GetAmbientTaxi().IsValid());
+        EXPECT_FALSE(event.HoldsTaxi());
+        EXPECT_FALSE(event.driver.IsValid());
+        EXPECT_EQ(event.CallbackCount(), 0) << "the event's callbacks are cleared";
+        EXPECT_EQ(car->ScriptRefs(), 0u);
+        EXPECT_TRUE(car->IsWorldOwned()) << "back to the traffic, not destroyed";
+        EXPECT_EQ(driver->ScriptRefs(), 0u);
+        car->Seats().ReleaseAll();
+        driver->SetVehicle(nullptr, false);
+    }
+
+    // A car without a driver is no taxi: the event stays idle.
+    auto* empty = new cLibraryCar;
+    EXPECT_FALSE(event.Launch(Vehicle(empty)));
+    EXPECT_FALSE(GetAmbientTaxi().IsValid());
+    EndAmbientTaxi();
+    gScriptMain.Stop();
+}
 TEST_F(MainScriptTest, TheSideOverlayHandleStartsAndStopsTheEndGameAndTheSaleModules) {
     gScriptMain.ToggleEndGameOverlay(true);
     EXPECT_EQ(gScriptMain.SideOverlay(), &GetOverlayDescriptor(CScriptMain::kEndGameDescriptor));
