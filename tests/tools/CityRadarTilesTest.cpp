@@ -219,6 +219,10 @@ TEST_F(RadarLinesTest, AMissingDoubledOrStrayTileIsRefusedWithItsLine) {
         {"radartile plan.txt 0\nradartile plan.txt 1\nradartable plan.txt blank.txt noise.txt\n",
          "line 3: no \"texture\" line makes \"blank.txt\""},
         {"radartable gone.txt blank.txt noise.txt\n", "cannot read"},
+        // Fixed-id entry 22, where the radar looks for it, names resource 2.
+        {"texture blank.txt\ntexture noise.txt\nradartile plan.txt 0\nradartile plan.txt 1\n"
+         "radartable plan.txt blank.txt noise.txt\n",
+         "entry 22 names resource 2, but the radar tile table is resource 5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);

@@ -353,6 +353,9 @@ void AppendCityKinds(const sCityResourceIds& ids, size_t end, std::vector<ePakRe
 // two textures by their lines. The table is made once every line is read,
 // so the tiles may follow it: new tiles go at the end of the list, where
 // they leave the ids of every line before them alone.
+// The radar reads its tile table through fixed-id entry 22.
+constexpr int32_t kRadarTileTableEntry = 22;
+
 struct sRadarMapLines {
     struct sPlan {
         cCityPlan plan;
@@ -535,12 +538,15 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
         if (!ConvertNaming(folder / file, models, ConvertPropDefinitionText, resources[id], error)) return false;
     }
     if (!MakeRadarTables(radar, textures, resources, error)) return false;
+    std::vector<size_t> radarTables;
+    for (const sRadarMapLines::sTable& table : radar.tables) radarTables.push_back(table.id);
     if (!CheckTableEntry(folder, resources[0], kFixedIdPedSpriteAnimations, "the ped sprite table", pedSpriteTables,
                          error) ||
         !CheckTableEntry(folder, resources[0], kFixedIdPedColours, "the ped colour table", pedColourTables, error) ||
         !CheckTableEntry(folder, resources[0], kFixedIdPropDefinitions, "the prop definitions", propDefinitionTables,
                          error) ||
         !CheckTableEntry(folder, resources[0], kFixedIdPropClasses, "the prop class table", propClassTables, error) ||
+        !CheckTableEntry(folder, resources[0], kRadarTileTableEntry, "the radar tile table", radarTables, error) ||
         !CheckCityEntries(folder, resources[0], city, error) || !CheckVehicleEntries(folder, resources[0], vehicles, error)) {
         return false;
     }

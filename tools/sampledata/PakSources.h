@@ -27,7 +27,7 @@
 // texture file> <overlay texture file>", a tile of the radar's map of the
 // plan and the radar's tile table (CityRadarTiles.h; the table names the
 // tiles' lines wherever they stand and the two textures by their "texture"
-// lines), "idtable
+// lines; fixed-id entry 22 must name the table), "idtable
 // <file>", a table of 16-bit resource ids by index ("entries N", then
 // "<index> <id>" lines; the others hold 65535), or "u16 <numbers>", an array
 // of little-endian 16-bit numbers.
