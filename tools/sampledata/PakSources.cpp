@@ -12,6 +12,7 @@
 #include "engine/foundation/FixedResourceIds.h"
 #include "tools/sampledata/ByteAppend.h"
 #include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/CityRadarTiles.h"
 #include "tools/sampledata/CityRenderBlocks.h"
 #include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/FontWriter.h"
@@ -346,6 +347,104 @@ void AppendCityKinds(const sCityResourceIds& ids, size_t end, std::vector<ePakRe
     std::fill(kinds.begin() + ids.firstBlock, kinds.end(), ePakResourceKind::kRenderBlock);
 }
 
+// The radar's map from a plan: "radartile <plan> <n>" paints tile n of the
+// plan's grid (CityRadarTiles.h), "radartable <plan> <blank texture>
+// <overlay texture>" writes the tile table that names the tiles and the
+// two textures by their lines. The table is made once every line is read,
+// so the tiles may follow it: new tiles go at the end of the list, where
+// they leave the ids of every line before them alone.
+// The radar reads its tile table through fixed-id entry 22.
+constexpr int32_t kRadarTileTableEntry = 22;
+
+struct sRadarMapLines {
+    struct sPlan {
+        cCityPlan plan;
+        sRadarTileGrid grid;
+        std::map<int32_t, uint16_t> tiles;  // by index, the resource painted
+    };
+    struct sTable {
+        size_t id = 0;
+        std::string plan, blank, overlay, where;
+    };
+    std::map<std::string, sPlan, std::less<>> plans;  // by the plan's path
+    std::vector<sTable> tables;
+};
+
+// The plan of a radar line, read once.
+sRadarMapLines::sPlan* RadarPlan(const fs::path& path, sRadarMapLines& lines, std::string* error) {
+    const std::string key = path.lexically_normal().string();
+    if (const auto found = lines.plans.find(key); found != lines.plans.end()) return &found->second;
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return nullptr;
+    sRadarMapLines::sPlan made;
+    std::string reason;
+    if (!ParseCityPlan(text, made.plan, &reason) || !RadarTileGridOf(made.plan, made.grid, &reason)) {
+        SetError(error, path.string() + ": " + reason);
+        return nullptr;
+    }
+    return &lines.plans.emplace(key, std::move(made)).first->second;
+}
+
+bool MakeRadarTile(const fs::path& folder, const std::vector<std::string_view>& words, const std::string& where,
+                   size_t id, sRadarMapLines& lines, std::vector<uint8_t>& out, std::string* error) {
+    sRadarMapLines::sPlan* plan = words.size() == 3 ? RadarPlan(folder / std::string(words[1]), lines, error) : nullptr;
+    if (plan == nullptr) {
+        if (words.size() != 3) SetError(error, where + "expected \"radartile <plan> <tile>\"");
+        return false;
+    }
+    int32_t index = 0;
+    if (!ParseNumber(words[2], 0, plan->grid.Count() - 1, index)) {
+        SetError(error, where + "the plan's radar map has tiles 0 to " + std::to_string(plan->grid.Count() - 1) +
+                            ", not " + Quoted(words[2]));
+        return false;
+    }
+    if (!plan->tiles.emplace(index, static_cast<uint16_t>(id)).second) {
+        SetError(error, where + "radar tile " + std::to_string(index) + " is painted twice");
+        return false;
+    }
+    return EncodeTexture(PaintRadarTile(plan->plan, plan->grid, index), kRadarTileFormat, out, error);
+}
+
+bool NoteRadarTable(const fs::path& folder, const std::vector<std::string_view>& words, const std::string& where,
+                    size_t id, sRadarMapLines& lines, std::string* error) {
+    if (words.size() != 4) {
+        SetError(error, where + "expected \"radartable <plan> <blank tile texture> <overlay texture>\"");
+        return false;
+    }
+    const fs::path plan = folder / std::string(words[1]);
+    if (RadarPlan(plan, lines, error) == nullptr) return false;
+    lines.tables.push_back({id, plan.lexically_normal().string(), std::string(words[2]), std::string(words[3]), where});
+    return true;
+}
+
+// Every table once all lines are read: each tile of its grid must have its
+// line, and the two textures theirs.
+bool MakeRadarTables(const sRadarMapLines& lines, const tResourceIds& textures,
+                     std::vector<std::vector<uint8_t>>& resources, std::string* error) {
+    for (const sRadarMapLines::sTable& table : lines.tables) {
+        const sRadarMapLines::sPlan& plan = lines.plans.find(table.plan)->second;
+        std::vector<uint16_t> tiles;
+        for (int32_t i = 0; i < plan.grid.Count(); ++i) {
+            const auto found = plan.tiles.find(i);
+            if (found == plan.tiles.end()) {
+                SetError(error, table.where + "radar tile " + std::to_string(i) + " of " +
+                                    std::to_string(plan.grid.Count()) + " has no \"radartile\" line");
+                return false;
+            }
+            tiles.push_back(found->second);
+        }
+        const auto blank = textures.find(table.blank);
+        const auto overlay = textures.find(table.overlay);
+        if (blank == textures.end() || overlay == textures.end()) {
+            SetError(error, table.where + "no \"texture\" line makes " +
+                                Quoted(blank == textures.end() ? table.blank : table.overlay));
+            return false;
+        }
+        resources[table.id] = RadarTileTableBytes(plan.grid, blank->second, tiles, overlay->second);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadFileBytes(const fs::path& path, std::vector<uint8_t>& bytes) {
@@ -383,6 +482,7 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
     tResourceIds models;
     std::optional<sCityResourceIds> city;
     std::optional<sVehicleResourceIds> vehicles;
+    sRadarMapLines radar;
     for (std::vector<std::string_view> words; lines.Next(words);) {
         if (words[0] == "vehicles") {
             if (words.size() != 2 || vehicles) {
@@ -402,6 +502,17 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
             city.emplace();
             if (!AppendCity(folder / std::string(words[1]), resources, *city, error)) return false;
             AppendCityKinds(*city, resources.size(), madeKinds);
+            continue;
+        }
+        if (words[0] == "radartile" || words[0] == "radartable") {
+            const size_t id = resources.size();
+            resources.emplace_back();
+            const std::string where = listPath.string() + ": " + lines.Where();
+            const bool made = words[0] == "radartile"
+                                  ? MakeRadarTile(folder, words, where, id, radar, resources.back(), error)
+                                  : NoteRadarTable(folder, words, where, id, radar, error);
+            if (!made) return false;
+            madeKinds.push_back(words[0] == "radartile" ? ePakResourceKind::kTexture : ePakResourceKind::kFile);
             continue;
         }
         resources.emplace_back();
@@ -426,12 +537,16 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
     for (const auto& [id, file] : propDefinitionFiles) {
         if (!ConvertNaming(folder / file, models, ConvertPropDefinitionText, resources[id], error)) return false;
     }
+    if (!MakeRadarTables(radar, textures, resources, error)) return false;
+    std::vector<size_t> radarTables;
+    for (const sRadarMapLines::sTable& table : radar.tables) radarTables.push_back(table.id);
     if (!CheckTableEntry(folder, resources[0], kFixedIdPedSpriteAnimations, "the ped sprite table", pedSpriteTables,
                          error) ||
         !CheckTableEntry(folder, resources[0], kFixedIdPedColours, "the ped colour table", pedColourTables, error) ||
         !CheckTableEntry(folder, resources[0], kFixedIdPropDefinitions, "the prop definitions", propDefinitionTables,
                          error) ||
         !CheckTableEntry(folder, resources[0], kFixedIdPropClasses, "the prop class table", propClassTables, error) ||
+        !CheckTableEntry(folder, resources[0], kRadarTileTableEntry, "the radar tile table", radarTables, error) ||
         !CheckCityEntries(folder, resources[0], city, error) || !CheckVehicleEntries(folder, resources[0], vehicles, error)) {
         return false;
     }

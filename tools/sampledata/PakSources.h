@@ -23,7 +23,11 @@
 // blocks, which fixed-id entries 0, 1, 2, 18 and 27 must name), "vehicles
 // <file>", the vehicle information, the vehicle colour table and the
 // vehicles' models (VehicleInfoWriter.h; fixed-id entries 4 and 5 must name
-// the first two), "idtable
+// the first two), "radartile <plan> <n>" / "radartable <plan> <blank
+// texture file> <overlay texture file>", a tile of the radar's map of the
+// plan and the radar's tile table (CityRadarTiles.h; the table names the
+// tiles' lines wherever they stand and the two textures by their "texture"
+// lines; fixed-id entry 22 must name the table), "idtable
 // <file>", a table of 16-bit resource ids by index ("entries N", then
 // "<index> <id>" lines; the others hold 65535), or "u16 <numbers>", an array
 // of little-endian 16-bit numbers.
