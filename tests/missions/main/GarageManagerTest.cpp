@@ -22,6 +22,7 @@
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ModelRequest.h"
+#include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/missions/main/GarageTestWorld.h"
 #include "tools/sampledata/CityPlaces.h"
@@ -264,6 +265,31 @@ TEST_F(GarageManagerTest, AStoreKeepsADriverlessCarInsideAndNothingWithoutOne) {
     EXPECT_EQ(ScriptByte(garage_test::kSlotFacing + 0), slot.facingIn);
     ProcessLists().FlushDeferredDeletes();
     EXPECT_EQ(made.Get<cEntity>() == nullptr || made.Get<cEntity>()->ScriptRefs() == 0u, true);
+}
+
+// A car with someone at the wheel is not a car left in the lock-up: the
+// slot stays empty and the car stays in the world.
+TEST_F(GarageManagerTest, ACarWithADriverInsideIsNotStored) {
+    PlacePlayer({U(8), 0, 0});
+    BeginNearOrigin();
+    Manager().StoreCar(0, 12, 3, 1, 1);
+    cLibraryCar car;
+    Drive(car, 12, Manager().Garage(0)->position);
+    // The seat's door point is no figure of the test's car models: the
+    // player is put where his car stands.
+    PlacePlayer(Manager().Garage(0)->position);
+    Frames(8);
+    Manager().OnCarStored();
+    EXPECT_EQ(Manager().GetStoredModel(0), 127);
+    EXPECT_EQ(ScriptByte(garage_test::kSlotGarage + 0), 0) << "the lock-up's slot, emptied";
+    EXPECT_EQ(ScriptByte(garage_test::kSlotModel + 0), 127);
+    EXPECT_EQ(RecordColour(0), 0u);
+    EXPECT_EQ(ScriptByte(garage_test::kSlotFacing + 0), 0);
+    EXPECT_EQ(ScriptByte(garage_test::kSlotProof + 0), 0);
+    ProcessLists().FlushDeferredDeletes();
+    EXPECT_TRUE(car.IsAlive()) << "the driven car is not taken away";
+    EXPECT_EQ(car.Seats().GetOccupant(0), mPlayer);
+    Leave(car);
 }
 
 TEST_F(GarageManagerTest, AStoredCarGoesThroughTheRecordAndIsFetchedOnce) {
