@@ -434,6 +434,28 @@ TEST_F(PursuitCarsTest, APursuitCarWithoutALiveTargetRetriesAndMakesNothing) {
     EXPECT_EQ(unit.CallbackCount(), 1) << "the retry";
 }
 
+// The retry runs on every 5 frames: a target given once the unit has
+// waited a while is chased from the next retry on, within 5 frames.
+TEST_F(PursuitCarsTest, APursuitCarRetriesEveryFiveFramesUntilItHasALiveTarget) {
+    cLibraryPed* dead = new cLibraryPed(At(0.0, 0.0));
+    dead->Kill();
+    cPursuitCar unit;
+    unit.StartAutoCreate(kModel, SimpleMover(dead), kOfficerType, kEnemyType, 0, 30, 0);
+    RunFrames(60);
+    ASSERT_FALSE(unit.vehicle.IsValid()) << "a dead target gets no car";
+    ASSERT_STREQ(StateOf(unit), "cPursuitCar::State_AutoCreate");
+    unit.target.Assign(SimpleMover(new cLibraryPed(At(0.0, 0.0))));
+    int32_t frames = 0;
+    while (!unit.vehicle.IsValid() && frames < 20) {
+        RunFrame();
+        ++frames;
+    }
+    EXPECT_TRUE(unit.vehicle.IsValid());
+    EXPECT_GE(frames, 1);
+    EXPECT_LE(frames, 5) << "the next retry comes within 5 frames";
+    EXPECT_STREQ(StateOf(unit), "cPursuitCar::State_Null");
+}
+
 TEST_F(PursuitCarsTest, APursuitCarComesBehindItsTargetAndStopsWhenTheTargetDies) {
     cLibraryPed* target = new cLibraryPed(At(0.0, 0.0));
     const SimpleMover hunted(target);
