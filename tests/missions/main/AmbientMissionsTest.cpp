@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/GameStats.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/Overlay.h"
@@ -213,6 +214,35 @@ TEST_F(AmbientMissionsTest, QuittingTheTaxiJobIsNoFailureAndAVigilanteQuitIsKind
     EXPECT_FALSE(ScriptProbe().MissionEnds()[0].passed);
     EXPECT_EQ(ScriptProbe().MissionEnds()[0].kind, 1u);
     EXPECT_FALSE(cMissionDirector::EndKind(1).failureCounted);
+}
+
+// Through the director's end report: neither job's quit adds to the failed
+// missions, while a plain failure of the same job does.
+TEST_F(AmbientMissionsTest, AQuitFromEitherJobLeavesTheFailedMissionsAsTheyWere) {
+    cAmbientQuit& quit = Car().QuitWatcher();
+    struct sCase {
+        uint32_t id;
+        bool quits;
+        uint32_t failed;  // failures added
+    };
+    for (const sCase c : {sCase{823, true, 0}, sCase{822, true, 0}, sCase{822, false, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.id << (c.quits ? " quit" : " failed"));
+        const uint32_t before = GameStats().MissionsFailed();
+        Launch(c.id);
+        if (c.quits) {
+            quit.Setup(sCallbackHandle());
+            quit.Quit();
+            // The taxi job ends itself on a quit, with its quiet kind.
+            if (c.id == 823) MissionDirector().OnMissionEnd(false, 5, 0);
+        } else {
+            MissionDirector().OnMissionEnd(false, 0, 0);
+        }
+        EXPECT_EQ(GameStats().MissionsFailed(), before + c.failed);
+        MissionRestarter().Cancel();
+        StopOverlay(&gJobSlot);
+        GetOverlayManager().ReapStopped();
+        ScriptProbe().ClearMissionEnds();
+    }
 }
 
 TEST_F(AmbientMissionsTest, TheStartersTriggersAreListedByTheProbe) {

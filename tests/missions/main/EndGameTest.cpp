@@ -270,6 +270,34 @@ TEST_F(EndGameTest, ASpawnPointFarFromTheCurrentCarKeepsTheCamera) {
     StaticAINodes().Clear();
 }
 
+// A spawn point too far from the ridden car is not looked at again before
+// the camera's next turn, 600 frames on; by then the car has come near it
+// and the next car is made.
+TEST_F(EndGameTest, AFarSpawnPointIsLookedAtAgainOnlySixHundredFramesLater) {
+    LoadStraightRoad();
+    LoadTraffic();
+    mPlayer->SetPosition(At(5, 2));
+    sFixedVector point{};
+    int32_t heading = 0;
+    ASSERT_TRUE(FindVehicleSpawnPoint(mPlayer->GetPosition(), 0, point, heading, 0, 0));
+    auto camera = std::make_unique<cCameraProcess>();
+    cLibraryCar* ridden = new cLibraryCar();
+    ridden->SetPosition({point.x, point.y + At(0, 71).y, 0});
+    camera->currentCar = Vehicle(ridden);
+    camera->SetState(MVK_SCRIPT_FN(cCameraProcess::Update));
+    EXPECT_FALSE(camera->nextCar.IsValid()) << "71 units away: no car";
+    ridden->SetPosition({point.x, point.y + At(0, 69).y, 0});
+    Frames(cCameraProcess::kSwitchFrames - 1);
+    EXPECT_FALSE(camera->nextCar.IsValid()) << "not looked at again before its turn";
+    EXPECT_EQ(camera->currentCar.GetEntity(), ridden);
+    Frames(1);
+    ASSERT_TRUE(camera->nextCar.IsValid()) << "69 units away at the next turn: the next car comes";
+    EXPECT_EQ(camera->nextCar.GetPosition().x, point.x);
+    camera->ClearCallbacks();
+    camera.reset();
+    StaticAINodes().Clear();
+}
+
 // With no car yet, the camera spawns one at the road's spawn point near the
 // player, turned as the point is, with a civilian at the wheel, wandering at
 // drive speed 15; 30 frames later the player rides it, facing its way, and

@@ -169,6 +169,46 @@ TEST_F(GarageHandlerTest, TheResprayClearsTheWantedLevelAndIsChargedUnlessFree) 
     Leave(car);
 }
 
+// The free respray runs from the refusal check through the charge: a car
+// at full health of a player not wanted goes free with 107 and costs
+// nothing, also without the money; wanted, or damaged, it is paid.
+TEST_F(GarageHandlerTest, AnUndamagedCarOfAPlayerNotWantedIsResprayedFreeWith107) {
+    struct sCase {
+        const char* name;
+        int32_t health;
+        int32_t wanted;
+        int32_t money;
+        bool refused;
+        int32_t moneyAfter;
+        uint16_t text;
+    };
+    const std::array<sCase, 4> cases = {{
+        {"undamaged, not wanted, no money", 255, 0, 0, false, 0, GarageHandler::kTextResprayFree},
+        {"undamaged, not wanted, money kept", 255, 0, 500, false, 500, GarageHandler::kTextResprayFree},
+        {"undamaged but wanted, no money", 255, 1, 0, true, 0, 105},
+        {"damaged, not wanted", 254, 0, 500, false, 300, GarageHandler::kTextResprayCharged},
+    }};
+    cLibraryCar car;
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drive(car, 12, {0, U(-10), 0});
+        car.SetHealth(c.health);
+        Player().SetWantedLevel(c.wanted, false, false, true);
+        SetMoney(c.money);
+        handler().kind = GarageHandler::kResprayShop;
+        handler().resprayFree = 0;
+        handler().undamaged = 0;
+        handler().shownText = 0;
+        ASSERT_EQ(handler().IsServiceRefused(), c.refused);
+        if (!c.refused) handler().ChargeRespray();
+        EXPECT_EQ(Player().GetMoney(), c.moneyAfter);
+        EXPECT_EQ(handler().shownText, c.text);
+        EXPECT_EQ(handler().undamaged, 0) << "used up by the charge, or never set";
+        Leave(car);
+        Player().SetWantedLevel(0, false, false, true);
+    }
+}
+
 // The bomb shop's dark step: a fitted bomb arms the car and is paid for
 // unless fitting is free; a game that was quit fits and charges nothing.
 TEST_F(GarageHandlerTest, OnlyAFittedBombIsPaidFor) {

@@ -9,16 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/ProcessLists.h"
+#include "engine/vehicles/VehicleInfo.h"
 #include "engine/foundation/WeakRef.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ModelRequest.h"
+#include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/missions/main/GarageTestWorld.h"
 #include "tools/sampledata/CityPlaces.h"
@@ -261,6 +265,31 @@ TEST_F(GarageManagerTest, AStoreKeepsADriverlessCarInsideAndNothingWithoutOne) {
     EXPECT_EQ(ScriptByte(garage_test::kSlotFacing + 0), slot.facingIn);
     ProcessLists().FlushDeferredDeletes();
     EXPECT_EQ(made.Get<cEntity>() == nullptr || made.Get<cEntity>()->ScriptRefs() == 0u, true);
+}
+
+// A car with someone at the wheel is not a car left in the lock-up: the
+// slot stays empty and the car stays in the world.
+TEST_F(GarageManagerTest, ACarWithADriverInsideIsNotStored) {
+    PlacePlayer({U(8), 0, 0});
+    BeginNearOrigin();
+    Manager().StoreCar(0, 12, 3, 1, 1);
+    cLibraryCar car;
+    Drive(car, 12, Manager().Garage(0)->position);
+    // The seat's door point is no figure of the test's car models: the
+    // player is put where his car stands.
+    PlacePlayer(Manager().Garage(0)->position);
+    Frames(8);
+    Manager().OnCarStored();
+    EXPECT_EQ(Manager().GetStoredModel(0), 127);
+    EXPECT_EQ(ScriptByte(garage_test::kSlotGarage + 0), 0) << "the lock-up's slot, emptied";
+    EXPECT_EQ(ScriptByte(garage_test::kSlotModel + 0), 127);
+    EXPECT_EQ(RecordColour(0), 0u);
+    EXPECT_EQ(ScriptByte(garage_test::kSlotFacing + 0), 0);
+    EXPECT_EQ(ScriptByte(garage_test::kSlotProof + 0), 0);
+    ProcessLists().FlushDeferredDeletes();
+    EXPECT_TRUE(car.IsAlive()) << "the driven car is not taken away";
+    EXPECT_EQ(car.Seats().GetOccupant(0), mPlayer);
+    Leave(car);
 }
 
 TEST_F(GarageManagerTest, AStoredCarGoesThroughTheRecordAndIsFetchedOnce) {
@@ -565,6 +594,87 @@ TEST_F(GarageManagerTest, TheOtherGarageCommandsForwardToTheManager) {
     ASSERT_GE(Served(4), 0);
     EXPECT_EQ(manager.Handler(Served(4)).bombFree, 1);
     EXPECT_EQ(manager.Handler(Served(4)).resprayFree, 0);
+}
+
+// A car left in a lock-up goes into the progress record, the record outlives
+// the game's reset as a save does, and after the load the lock-up's handler
+// makes the same car again: model, colour, facing byte and proof, whether
+// its model is still in memory or streams in once more. The garages here
+// stand at heading 0 with their door towards +y: a car at heading 180 has
+// its nose in, and a car made facing in gets the garage's heading, else
+// the heading turned by 180.
+class GarageRoundTripTest : public GarageManagerTest {
+protected:
+    struct sCase {
+        int32_t heading;  // the car's when it is left
+        bool proof;
+        bool resident;
+    };
+    void RoundTrip(const sCase& c) {
+        PlacePlayer({U(8), 0, 0});
+        BeginNearOrigin();
+        Vehicle car = MakeCar(14, Manager().Garage(0)->position);
+        ASSERT_TRUE(car.IsValid());
+        car.SetColour(19);
+        car.SetHeading(c.heading);
+        if (c.proof) car.SetProofs(true, false, false, false, false, true, false, false, false);
+        car.Reset();
+        Frames(8);
+        Manager().OnCarStored();
+        ProcessLists().FlushDeferredDeletes();
+        const uint8_t facing = c.heading == 180 ? 1 : 0;
+        ASSERT_EQ(ScriptByte(garage_test::kSlotGarage + 0), 0);
+        ASSERT_EQ(ScriptByte(garage_test::kSlotModel + 0), 14);
+        EXPECT_EQ(RecordColour(0), 19u) << "bits 0-4 of the word at 28";
+        EXPECT_EQ(ScriptByte(garage_test::kSlotFacing + 0), facing);
+        EXPECT_EQ(ScriptByte(garage_test::kSlotProof + 0), c.proof ? 1 : 0);
+
+        // The save, a reset that empties the record, and the load.
+        const std::vector<uint8_t> saved(std::begin(SaveGameRecord().bytes), std::end(SaveGameRecord().bytes));
+        Manager().Reset();
+        ASSERT_EQ(ScriptByte(garage_test::kSlotModel + 0), 127);
+        std::copy(saved.begin(), saved.end(), std::begin(SaveGameRecord().bytes));
+        Manager().Restore();
+        if (!c.resident) models->Evict();
+        PlacePlayer({U(200), U(200), 0});
+        for (int32_t y = 200; y >= 0; y -= 2) {
+            PlacePlayer({U(8), U(y), 0});
+            Frames(3);
+        }
+        Frames(25);
+        ASSERT_GE(Served(0), 0);
+        GarageHandler& handler = Manager().Handler(Served(0));
+        EXPECT_EQ(handler.storedModel, 14u);
+        EXPECT_EQ(handler.storedColour, 19);
+        EXPECT_EQ(handler.storedFacingIn, facing);
+        EXPECT_EQ(handler.storedProof, c.proof ? 1 : 0);
+
+        if (c.resident) {
+            ASSERT_TRUE(models->MakeResident(14));
+        }
+        EXPECT_EQ(VehicleInfoManager().IsModelResident(14), c.resident);
+        handler.OnStoredCarApproach();
+        EXPECT_EQ(handler.createdCar.IsValid(), c.resident) << "made at once only when in memory";
+        models->Flush();
+        for (int32_t frame = 0; frame < 5 && !handler.createdCar.IsValid(); ++frame) {
+            VehicleInfoManager().Update();
+            Frame();
+        }
+        ASSERT_TRUE(handler.createdCar.IsValid());
+        const Vehicle made = handler.createdCar;
+        EXPECT_EQ(made.GetModelIndex(), 14);
+        EXPECT_EQ(made.GetColour(), 19);
+        EXPECT_EQ(made.GetFirstProof(), c.proof);
+        EXPECT_EQ((made.GetHeading() + 360) % 360, facing != 0 ? 0 : 180) << "facing in: the garage's heading";
+    }
+};
+
+TEST_F(GarageRoundTripTest, AFacingInProofCarWithItsModelInMemory) {
+    RoundTrip({.heading = 180, .proof = true, .resident = true});
+}
+
+TEST_F(GarageRoundTripTest, AFacingOutCarWithoutProofWhoseModelStreamsIn) {
+    RoundTrip({.heading = 0, .proof = false, .resident = false});
 }
 
 }  // namespace

@@ -286,6 +286,47 @@ TEST_F(MainScriptTest, TheFirstWorldStartOpensTheAutoSavePickerUnlessAPreparedRe
     }
 }
 
+// Only a save of this game's version and record size counts: a loaded
+// record beside a slot of version 28 or of a 3,503-byte record still gets
+// the picker.
+TEST_F(MainScriptTest, ASaveOfAnotherVersionOrRecordSizeLeavesThePickerToOpen) {
+    struct sCase {
+        const char* name;
+        std::streamoff at;  // in the slot file: its first byte, then the record
+        uint16_t value;
+        bool picker;
+    };
+    const sCase cases[] = {
+        {"version 29, 3,504 bytes", 1, 29, false},
+        {"version 28", 1, 28, true},
+        {"record size 3,503", 3, 3503, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveGameMgr().Init();
+        for (const char* name : {"savegame0", "savegame1"}) std::filesystem::remove(mFolders.Documents() / name);
+        Load();
+        Step();  // the sign-in's frame
+        WriteValidSaveSlot(mFolders.Documents(), 1);
+        ASSERT_TRUE(SaveGameMgr().AutoLoad(1));
+        ASSERT_TRUE(SaveGameMgr().IsGameLoaded());
+        {
+            std::fstream slot(mFolders.Documents() / "savegame1", std::ios::binary | std::ios::in | std::ios::out);
+            ASSERT_TRUE(slot.is_open());
+            const char field[2] = {static_cast<char>(c.value & 0xFF), static_cast<char>(c.value >> 8)};
+            slot.seekp(c.at);
+            slot.write(field, 2);
+        }
+        Pda().LoadApp(16);
+        ASSERT_EQ(FramesToWorldStart(20), 11);
+        EXPECT_EQ(Pda().GetNextAppId() == CScriptMain::kAutoSaveSelectApp, c.picker);
+        GetOverlayManager().RequestStopAll();
+        std::filesystem::remove(mFolders.Documents() / "savegame1");
+        CScriptMain::ResetStartupSignIn();
+        MissionControl().Clear();
+    }
+}
+
 TEST_F(MainScriptTest, ANewGameStartsTheFirstStoryMissionOrFadesInAFrameAfterTheWorldStart) {
     struct sCase {
         cMissionDirector::tTableBuilder tables;

@@ -274,6 +274,33 @@ TEST_F(CutsceneBookendTest, APlayerOnFootHasTheKeptCarTakenForTheRun) {
     ReleaseGarageManager();
 }
 
+// With the player on foot the kept car stands in for his: a clearing sweep
+// over the area it stands in moves it to the car point, unless it is of one
+// of the two models never moved.
+TEST_F(CutsceneBookendTest, AClearingSweepMovesTheKeptCarToTheCarPointButNeverModelsTwoAndThree) {
+    for (const int32_t model : {12, 2, 3}) {
+        SCOPED_TRACE(model);
+        TearDown();
+        SetUp();
+        cLibraryCar& car = AddCar(At(30.0, 30.0), model);
+        GetGarageManager().KeepCar(Vehicle(&car));
+        ASSERT_TRUE(mBookend->AddBoxArea(At(30.0, 30.0), At(5.0, 5.0, 5.0)));
+        mBookend->SetCarPoint(At(60.0, 0.0), 90);
+        Start(true);
+        ASSERT_EQ(mBookend->PlayerVehicle().GetEntity(), &car) << "the kept car stands in";
+        EXPECT_TRUE(mBookend->SweepAreas(true));
+        const bool moved = model == 12;
+        EXPECT_EQ(car.GetPosition().x, moved ? Units(60.0) : Units(30.0));
+        EXPECT_EQ(car.GetPosition().y, moved ? Units(0.0) : Units(30.0));
+        if (moved) {
+            EXPECT_EQ(Vehicle(&car).GetHeading(), 90);
+        }
+        EXPECT_TRUE(GetGarageManager().IsKeptCar(Vehicle(&car))) << "moved or not, still kept";
+        Steps(100);
+        ReleaseGarageManager();
+    }
+}
+
 TEST_F(CutsceneBookendTest, PathPointsNearTheContactPointAreNeitherTestedNorCleared) {
     // No mission runs: the contact point is the origin. A ped walks from
     // (-20, 0) to (20, 0); a car parked on its path at the origin is within

@@ -200,6 +200,44 @@ TEST_F(GateTest, HeldOpenFarAwayOpensAtOnceWithoutSoundAndNearbyItSlides) {
     EXPECT_EQ(mGate->openState, cGate::kOpen) << "held open with the player outside both areas";
 }
 
+// The fifty units are counted from the position the gate is sent to:
+// exactly fifty away it jumps there at once, just within it slides.
+TEST_F(GateTest, FiftyUnitsFromTheTargetPositionJumpAndJustWithinSlide) {
+    struct sCase {
+        const char* name;
+        int32_t mode;
+        double x, y;  // the player
+        bool atOnce;
+    };
+    const sCase cases[] = {
+        {"held open, 50 from the open position", cGate::kHeldOpen, 10.3, 90.0, true},
+        {"held open, 49.9 from it and 51 from the shut position", cGate::kHeldOpen, 10.3, 89.9, false},
+        {"held shut, 50 from the shut position", cGate::kHeldClosed, 0.0, -10.0, true},
+        {"held shut, 49.9 from it", cGate::kHeldClosed, 0.0, -9.9, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Init();
+        if (c.mode == cGate::kHeldClosed) {
+            // Open first, far away, so that there is something to shut.
+            PutPlayer(200.0, 200.0);
+            mGate->SetMode(cGate::kHeldOpen);
+            ASSERT_EQ(mGate->openState, cGate::kOpen);
+        }
+        PutPlayer(c.x, c.y);
+        mGate->SetMode(c.mode);
+        const int32_t target = c.mode == cGate::kHeldOpen ? Units(10.3) : 0;
+        const int32_t wanted = c.mode == cGate::kHeldOpen ? cGate::kOpen : cGate::kClosed;
+        EXPECT_EQ(PropX() == target, c.atOnce);
+        EXPECT_EQ(mGate->openState == wanted, c.atOnce);
+        if (!c.atOnce) {
+            EXPECT_GT(RunUntil(wanted, 30), 0) << "it gets there a step a frame";
+        }
+    }
+}
+
 TEST_F(GateTest, AHeldGateKeepsItsModeWhereverThePlayerStands) {
     struct sCase {
         const char* name;

@@ -223,6 +223,29 @@ TEST_F(InteriorHandlerTest, WalkingAwayRemovesTheDoorsAndSwitchesTheInteriorOutE
     EXPECT_TRUE(ScriptProbe().ListWaits(*mInterior).empty()) << "nothing is left armed";
 }
 
+// The walk-away watch measures from the first door, whichever way the
+// player goes: just inside 120 units the entrance stays, just past it it
+// is cleaned up.
+TEST_F(InteriorHandlerTest, TheWalkAwayCleanupComesJustPastOneHundredAndTwentyUnitsFromTheDoor) {
+    struct sCase {
+        double x, y;  // the door stands at (0, 20)
+        bool cleaned;
+    };
+    for (const sCase c : {sCase{0.0, 139.5, false}, sCase{119.5, 20.0, false}, sCase{-84.0, 104.0, false},
+                          sCase{0.0, 140.5, true}, sCase{120.5, 20.0, true}, sCase{-85.0, -65.0, true}}) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        mInterior = std::make_unique<cInteriorHandler>();
+        MovePlayer(0.0, 40.0);
+        SetupDoor(0.0);
+        Frames(2);
+        ASSERT_TRUE(mInterior->IsActive());
+        MovePlayer(c.x, c.y);
+        Frames(3);
+        EXPECT_EQ(mInterior->IsActive(), !c.cleaned);
+        EXPECT_EQ(mInterior->Door(0).IsValid(), !c.cleaned);
+    }
+}
+
 TEST_F(InteriorHandlerTest, TheProbeListsTheEntrancesOwnWaits) {
     SetupDoor(2.0);
     const std::vector<sScriptWait> waits = ScriptProbe().ListWaits(*mInterior);

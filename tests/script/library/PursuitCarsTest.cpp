@@ -446,6 +446,28 @@ TEST_F(PursuitCarsTest, APursuitCarWithoutALiveTargetRetriesAndMakesNothing) {
     EXPECT_EQ(unit.CallbackCount(), 1) << "the retry";
 }
 
+// The retry runs on every 5 frames: a target given once the unit has
+// waited a while is chased from the next retry on, within 5 frames.
+TEST_F(PursuitCarsTest, APursuitCarRetriesEveryFiveFramesUntilItHasALiveTarget) {
+    cLibraryPed* dead = new cLibraryPed(At(0.0, 0.0));
+    dead->Kill();
+    cPursuitCar unit;
+    unit.StartAutoCreate(kModel, SimpleMover(dead), kOfficerType, kEnemyType, 0, 30, 0);
+    RunFrames(60);
+    ASSERT_FALSE(unit.vehicle.IsValid()) << "a dead target gets no car";
+    ASSERT_STREQ(StateOf(unit), "cPursuitCar::State_AutoCreate");
+    unit.target.Assign(SimpleMover(new cLibraryPed(At(0.0, 0.0))));
+    int32_t frames = 0;
+    while (!unit.vehicle.IsValid() && frames < 20) {
+        RunFrame();
+        ++frames;
+    }
+    EXPECT_TRUE(unit.vehicle.IsValid());
+    EXPECT_GE(frames, 1);
+    EXPECT_LE(frames, 5) << "the next retry comes within 5 frames";
+    EXPECT_STREQ(StateOf(unit), "cPursuitCar::State_Null");
+}
+
 TEST_F(PursuitCarsTest, APursuitCarComesBehindItsTargetAndStopsWhenTheTargetDies) {
     cLibraryPed* target = new cLibraryPed(At(0.0, 0.0));
     const SimpleMover hunted(target);
@@ -573,6 +595,64 @@ TEST_F(PursuitCarsTest, APursuitForceStandsDownAndCleansUpEveryCar) {
         EXPECT_FALSE(car.target.IsValid());
     }
     EXPECT_EQ(force.CallbackCount(), 0);
+}
+
+// Both forces' range setters reach every live officer's ped at once: the
+// accuracy is its hit chance and the fire interval its fire delay, one value
+// for all with high -1, else one draw per car.
+TEST_F(PursuitCarsTest, BothForcesRangeSettersReachTheLiveOfficersAtOnce) {
+    struct sRange {
+        int32_t accuracyLow, accuracyHigh, intervalLow, intervalHigh;
+    };
+    const auto check = [](const auto& cars, const sRange& r) {
+        int32_t live = 0;
+        for (const auto& car : cars) {
+            EXPECT_EQ(car.driverCop.accuracy, car.secondCop.accuracy) << "shared per car";
+            EXPECT_EQ(car.driverCop.burstLength, car.secondCop.burstLength) << "shared per car";
+            for (const cPretendCop* cop : {&car.driverCop, &car.secondCop}) {
+                if (r.accuracyHigh == -1) {
+                    EXPECT_EQ(cop->accuracy, r.accuracyLow);
+                } else {
+                    EXPECT_GE(cop->accuracy, r.accuracyLow);
+                    EXPECT_LT(cop->accuracy, r.accuracyHigh);
+                }
+                if (r.intervalHigh == -1) {
+                    EXPECT_EQ(cop->burstLength, r.intervalLow);
+                } else {
+                    EXPECT_GE(cop->burstLength, r.intervalLow);
+                    EXPECT_LT(cop->burstLength, r.intervalHigh);
+                }
+                const cPed* ped = PedOf(*cop);
+                if (ped == nullptr || !cop->ped.IsAlive()) continue;
+                ++live;
+                EXPECT_EQ(ped->GetHitChance(), cop->accuracy);
+                EXPECT_EQ(ped->GetFireDelay(), cop->burstLength);
+            }
+        }
+        return live;
+    };
+    const sRange ranges[] = {{40, -1, 7, -1}, {10, 90, 2, 30}};
+
+    cPretendCopForce pretend;
+    pretend.Start(kModel, kOfficerType, 4, 2, 0, 180, 0);
+    RunFrames(25);
+    for (const sRange& r : ranges) {
+        SCOPED_TRACE(testing::Message() << "pretend " << r.accuracyLow << ", " << r.accuracyHigh);
+        pretend.SetAccuracyRange(r.accuracyLow, r.accuracyHigh);
+        pretend.SetFireIntervalRange(r.intervalLow, r.intervalHigh);
+        EXPECT_GT(check(pretend.cars, r), 0);
+    }
+
+    const SimpleMover hunted(new cLibraryPed(At(0.0, 0.0)));
+    cPursuitForce pursuit;
+    pursuit.Start(kModel, hunted, kOfficerType, kEnemyType, 4, 0, 30, 0);
+    RunFrames(25);
+    for (const sRange& r : ranges) {
+        SCOPED_TRACE(testing::Message() << "pursuit " << r.accuracyLow << ", " << r.accuracyHigh);
+        pursuit.SetAccuracyRange(r.accuracyLow, r.accuracyHigh);
+        pursuit.SetFireIntervalRange(r.intervalLow, r.intervalHigh);
+        EXPECT_GT(check(pursuit.cars, r), 0);
+    }
 }
 
 // Only garages that an engine garage serves count: a respray shop that
