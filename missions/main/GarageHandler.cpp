@@ -69,6 +69,12 @@ int64_t ForwardDot(const Vehicle& car, const sFixedVector& point) {
     return static_cast<int64_t>(forward.x) * (point.x - at.x) + static_cast<int64_t>(forward.y) * (point.y - at.y);
 }
 
+// The doorway and interior centres of a garage without its areas give no
+// way in; its heading turned round stands in.
+constexpr double kNoWay = 1.0;
+
+int32_t TurnedGarageHeading(const Garage& garage) { return garage.GetHeading() + 180; }
+
 }  // namespace
 
 void GarageHandler::ShowText(uint16_t text) {
@@ -88,13 +94,22 @@ sFixedVector GarageInwardPoint(const Garage& garage, const sFixedVector& from, i
     const double dx = static_cast<double>(inside.x) - door.x;
     const double dy = static_cast<double>(inside.y) - door.y;
     const double length = std::hypot(dx, dy);
-    if (length < 1.0) {
+    if (length < kNoWay) {
         sFixedVector offset{};
-        RotatePointAroundZ({0, distance, 0}, garage.GetHeading(), offset);
+        RotatePointAroundZ({0, distance, 0}, TurnedGarageHeading(garage) * kUnit, offset);
         return {from.x + offset.x, from.y + offset.y, from.z};
     }
     return {from.x + static_cast<int32_t>(std::lround(dx / length * distance)),
             from.y + static_cast<int32_t>(std::lround(dy / length * distance)), from.z};
+}
+
+int32_t GarageInwardHeading(const Garage& garage) {
+    const sFixedVector inside = garage.GetInteriorLocation().GetCentre();
+    const sFixedVector door = garage.GetDoorwayLocation().GetCentre();
+    if (std::hypot(static_cast<double>(inside.x) - door.x, static_cast<double>(inside.y) - door.y) < kNoWay) {
+        return TurnedGarageHeading(garage);
+    }
+    return GetHeadingBetweenPoints(door, inside);
 }
 
 GarageHandler::GarageHandler() = default;
@@ -134,10 +149,13 @@ Vehicle GarageHandler::PlayerCar() const {
     return player.IsValid() ? player.GetVehicle() : Vehicle();
 }
 
+// Towards the spot 5 units further in from where the car stands, so that a
+// car that has driven up to the inside point, or just past it, still faces
+// in; on the interior centre it is the inside point itself.
 bool GarageHandler::IsCarFacingIn() const {
     const Vehicle car = PlayerCar();
     if (!car.IsValid()) return false;
-    return ForwardDot(car, InsidePoint()) >= 0;
+    return ForwardDot(car, GarageInwardPoint(garage, car.GetPosition(), kInsideOffset)) >= 0;
 }
 
 bool GarageHandler::IsDoorwayBlocked() const {
@@ -155,8 +173,10 @@ void GarageHandler::ClearInterior() const {
 void GarageHandler::PlaceInside(const Vehicle& car, bool facingIn) const {
     const sFixedVector centre = InteriorCentre();
     car.SetPosition({centre.x, centre.y, 0});
-    const int32_t heading = garage.GetHeading();
-    car.SetHeading(facingIn ? heading : heading - 180);
+    // The heading IsCarFacingIn measures against, not the engine's, which
+    // points out through the door.
+    const int32_t inward = GarageInwardHeading(garage);
+    car.SetHeading(facingIn ? inward : inward - 180);
 }
 
 // --- doors, markers and switches -----------------------------------------

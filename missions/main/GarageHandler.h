@@ -18,11 +18,16 @@
 
 class GarageManager;
 
-// The point distance (1/4096 units) from `from` along the garage's heading,
-// which runs from the doorway into the interior. Doors and interiors are
-// the garage's own areas, so the direction comes from where they lie; a
-// garage without them falls back to its heading.
+// The point distance (1/4096 units) from `from` the way into the garage,
+// from its doorway towards its interior. Doors and interiors are the
+// garage's own areas, so the direction comes from where they lie; a garage
+// without them falls back to its heading turned round.
 sFixedVector GarageInwardPoint(const Garage& garage, const sFixedVector& from, int32_t distance);
+// That way into the garage as a heading in whole degrees. The engine's
+// garage heading points the other way, out through the door (its entrance
+// area lies along it), so a car turned to the garage heading would face the
+// street.
+int32_t GarageInwardHeading(const Garage& garage);
 
 class GarageHandler : public cScriptProcess<GarageHandler, 10> {
 public:
@@ -147,7 +152,8 @@ private:
     void ClearEntryMarker();
     // The player's car when he sits in one.
     Vehicle PlayerCar() const;
-    // The car on the interior centre, facing as stored or as it came in.
+    // The car on the interior centre, facing as stored or as it came in:
+    // facing in is nose towards the back wall.
     void PlaceInside(const Vehicle& car, bool facingIn) const;
     void AfterFrames(int32_t frames, const sScriptFn<GarageHandler>& state);
     // The bytes of the scene flags.

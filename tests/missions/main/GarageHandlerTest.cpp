@@ -2,20 +2,29 @@
 // refused where and with which text, the respray that clears the wanted
 // level and what it costs, the drive in that repairs a wreck and the drive
 // out that lasts longer for a bike, and the lock-up fetch with the stored
-// model in memory, still to come, or no room for the car.
+// model in memory, still to come, or no room for the car; and which way a
+// car stands once inside: as it came in, nose to the back wall or to the
+// door, whatever way the garage is turned, and driven out to match.
 
 #include "missions/main/GarageHandler.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "engine/ai/DirectVehicleControl.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/core/AreaPrimitive.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/EntityPools.h"
+#include "script/runtime/EntityCreation.h"
 #include "script/runtime/LocationSearches.h"
+#include "script/runtime/ModelRequest.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/TimeOfDay.h"
 #include "tests/missions/main/GarageTestWorld.h"
@@ -292,6 +301,196 @@ TEST_F(GarageFetchTest, NoRoomForTheCarRefusesAndKeepsItStored) {
     handler().OnStoredCarApproach();
     EXPECT_FALSE(handler().createdCar.IsValid());
     EXPECT_EQ(handler().storedModel, 14u) << "the car stays in the lock-up";
+}
+
+// Which way a car stands inside, over garages turned every way. The way in
+// is read off the engine garage's own areas (from the entrance box to the
+// inside box); the garage's heading points the other way, out of the door.
+class GarageFacingTest : public GarageHandlerTest {
+protected:
+    static constexpr int32_t kCarModel = 12;
+    static constexpr int32_t kBikeModel = 20;
+
+    struct sTurn {
+        const char* name;
+        int16_t heading;
+    };
+    static constexpr std::array<sTurn, 5> kTurns = {{
+        {"door north", 0},
+        {"door east", 0x4000},
+        {"door south", -0x8000},
+        {"door south-east", 0x6000},
+        {"door north-west", -0x2AAB},
+    }};
+
+    void Build(int16_t heading) {
+        mHandler->Reset();
+        LoadEngineGarages({{{U(20), U(40), 0}, heading}});
+        mHandler->garage = Garage(GarageMgr()->Garage(0));
+        const sGarage& engine = GarageMgr()->Garage(0);
+        mInterior = engine.inside->centre;
+        mDoorway = engine.entrance->centre;
+        const double dx = static_cast<double>(mInterior.x) - mDoorway.x;
+        const double dy = static_cast<double>(mInterior.y) - mDoorway.y;
+        const double length = std::hypot(dx, dy);
+        mInX = dx / length;
+        mInY = dy / length;
+    }
+    // A point `along` units into the garage from the interior centre.
+    sFixedVector Along(double along) const {
+        return {mInterior.x + static_cast<int32_t>(std::lround(mInX * along * kUnit)),
+                mInterior.y + static_cast<int32_t>(std::lround(mInY * along * kUnit)), 0};
+    }
+    // The 16-bit angle of a forward vector (sin, cos) along the way in, or
+    // against it.
+    int32_t Angle(bool in) const {
+        const double x = in ? mInX : -mInX;
+        const double y = in ? mInY : -mInY;
+        return static_cast<int32_t>(std::lround(std::atan2(x, y) * 32768.0 / 3.14159265358979323846));
+    }
+    // The forward vector against the way in: 1 nose to the back wall, -1
+    // nose to the door.
+    double Facing(const cEntity& car) const {
+        const sShortVector forward = car.GetForward();
+        return (forward.x * mInX + forward.y * mInY) / 4096.0;
+    }
+    void OpenDoor() { mHandler->garage.Get().doorState = sGarage::kDoorOpen; }
+    // The manoeuvre the scene gave the car, which goes to its driver.
+    const cDirectVehicleControl* Manoeuvre() const {
+        const iAITask* task = mPlayer->GetTaskList()->PendingRoot(cTaskManager::kOverrideSlot);
+        return dynamic_cast<const cDirectVehicleControl*>(task);
+    }
+
+    sFixedVector mInterior{};
+    sFixedVector mDoorway{};
+    double mInX = 0;
+    double mInY = 0;
+};
+
+// A service car stands on the interior centre as it came in and goes out
+// the way it faces the street: nose to the back wall, it reverses out (a
+// bike longer); backed in, it drives forward. A car that drove a little past
+// the inside point still came in nose first.
+TEST_F(GarageFacingTest, AServiceCarIsPlacedAsItCameInAndLeavesThroughTheDoor) {
+    struct sCase {
+        const char* name;
+        bool noseFirst;
+        double at;  // units into the garage from the interior centre
+        int32_t model;
+        uint32_t mode;
+        uint32_t frames;
+    };
+    const std::array<sCase, 4> cases = {{
+        {"nose first", true, -4.0, kCarModel, cDirectVehicleControl::kModeReverse, 35},
+        {"nose first past the inside point", true, 6.0, kCarModel, cDirectVehicleControl::kModeReverse, 35},
+        {"a bike nose first", true, -4.0, kBikeModel, cDirectVehicleControl::kModeReverse, 90},
+        {"backed in", false, -4.0, kCarModel, cDirectVehicleControl::kModeForward, 35},
+    }};
+    for (const sTurn& turn : kTurns) {
+        for (const sCase& c : cases) {
+            SCOPED_TRACE(std::string(turn.name) + ", " + c.name);
+            Build(turn.heading);
+            handler().kind = GarageHandler::kResprayShop;
+            cLibraryCar car;
+            Drive(car, c.model, Along(c.at));
+            car.SetHeading(Angle(c.noseFirst));
+            // The door still up: the scene stops where it starts to shut it.
+            OpenDoor();
+            handler().PositionInside();
+            handler().ClearCallbacks();
+            EXPECT_EQ(car.GetPosition().x, mInterior.x);
+            EXPECT_EQ(car.GetPosition().y, mInterior.y);
+            if (c.noseFirst) {
+                EXPECT_GT(Facing(car), 0.99) << "nose to the back wall";
+            } else {
+                EXPECT_LT(Facing(car), -0.99) << "nose to the door";
+            }
+
+            OpenDoor();
+            handler().OpenAndDriveOut();
+            handler().ClearCallbacks();
+            const cDirectVehicleControl* out = Manoeuvre();
+            ASSERT_NE(out, nullptr);
+            EXPECT_EQ(out->Mode(), c.mode);
+            EXPECT_EQ(out->Frames(), c.frames);
+            mPlayer->GetTaskList()->AbortAll();
+            Leave(car);
+        }
+    }
+}
+
+// A lock-up car parked as it came in is stored with that facing, in the
+// progress record too, and is made again standing the same way, then
+// driven out through the door: reversed when it stands nose in.
+TEST_F(GarageFacingTest, AStoredCarComesBackAsItWasParked) {
+    ASSERT_TRUE(models->MakeResident(kCarModel));
+    for (const sTurn& turn : kTurns) {
+        for (const bool noseFirst : {true, false}) {
+            SCOPED_TRACE(std::string(turn.name) + (noseFirst ? ", nose first" : ", backed in"));
+            Build(turn.heading);
+            handler().kind = GarageHandler::kLockup;
+            const std::array<sGaragePlace, 1> places = {{{mInterior, GarageHandler::kLockup}}};
+            Manager().Begin(places);
+
+            ModelRequest request;
+            ASSERT_TRUE(request.Request(kCarModel));
+            Vehicle car = creation::CreateVehicle(request, 0, -1, 0);
+            ASSERT_TRUE(car.IsValid());
+            car.SetPosition(Along(-3.0));
+            car.GetEntity()->SetHeading(Angle(noseFirst));
+            ASSERT_TRUE(Player().WarpIntoVehicle(car, 0, 0));
+            handler().ParkAndLeave();
+            handler().ClearCallbacks();
+            EXPECT_EQ(car.GetPosition().x, mInterior.x);
+            EXPECT_EQ(car.GetPosition().y, mInterior.y);
+            const double parked = Facing(*car.GetEntity());
+            EXPECT_GT(noseFirst ? parked : -parked, 0.99) << "parked as it came in";
+
+            // The player outside, the car left to the world: the manager
+            // keeps it.
+            mPlayer->GetTaskList()->AbortAll();
+            PlacePlayer(Along(-12.0));
+            car.Reset();
+            Manager().OnCarStored();
+            ProcessLists().FlushDeferredDeletes();
+            ASSERT_EQ(Manager().GetStoredModel(0), kCarModel);
+            EXPECT_EQ(Manager().GetStoredFacingIn(0), noseFirst);
+            EXPECT_EQ(garage_test::ScriptByte(garage_test::kSlotFacing + 0), noseFirst ? 1 : 0);
+
+            handler().storedModel = kCarModel;
+            handler().storedFacingIn = garage_test::ScriptByte(garage_test::kSlotFacing + 0);
+            handler().OnStoredCarApproach();
+            handler().ClearCallbacks();
+            ASSERT_TRUE(handler().createdCar.IsValid());
+            const double fetched = Facing(*handler().createdCar.GetEntity());
+            EXPECT_GT(noseFirst ? fetched : -fetched, 0.99) << "made again as it was parked";
+
+            handler().DriveStoredCarOut();
+            handler().ClearCallbacks();
+            const cDirectVehicleControl* out = Manoeuvre();
+            ASSERT_NE(out, nullptr);
+            const uint32_t way = noseFirst ? cDirectVehicleControl::kModeReverse : cDirectVehicleControl::kModeForward;
+            EXPECT_EQ(out->Mode(), way);
+            EXPECT_EQ(out->Frames(), 35u);
+            mPlayer->GetTaskList()->AbortAll();
+            ASSERT_TRUE(Player().WarpOutOfVehicleTo(Along(-12.0), 0, 0));
+            handler().createdCar.Delete(0);
+            handler().createdCar.Reset();
+            ProcessLists().FlushDeferredDeletes();
+            ReleaseGarageManager();
+        }
+    }
+}
+
+// A garage without its areas has no way in to read: its heading turned
+// round stands in, in degrees as the point rotation takes them.
+TEST_F(GarageFacingTest, AGarageWithoutAreasFallsBackToItsHeadingTurnedRound) {
+    const Garage none;
+    EXPECT_EQ(GarageInwardHeading(none), 180);
+    const sFixedVector in = GarageInwardPoint(none, {U(1), U(2), U(3)}, 5 * kUnit);
+    EXPECT_NEAR(in.x, U(1), 32);
+    EXPECT_NEAR(in.y, U(-3), 32);
+    EXPECT_EQ(in.z, U(3));
 }
 
 }  // namespace
