@@ -426,6 +426,97 @@ TEST(PedSpriteWriterTest, TheSamplePedIsAFigureOfHeadTorsoArmsAndLegs) {
     }
 }
 
+// The sample ped lying on the ground as the game draws a dead or knocked-down
+// ped (the last frame of the lying and knock-down animations for the upper
+// part, the matching legs for the lower): seen from above it shows its whole
+// length, legs, torso and head in a line along the way it faces, head
+// ahead when face down and feet ahead on its back, where standing it is a
+// compact figure of a head over its shoulders.
+TEST(PedSpriteWriterTest, TheSamplePedLiesFullLengthInItsLyingPoses) {
+    std::vector<std::vector<uint8_t>> resources;
+    std::string error;
+    ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, resources, &error)) << error;
+    cPedSpriteAnimations table;
+    table.SetData(resources.at(Get16(resources[0], 2 * kFixedIdPedSpriteAnimations)));
+
+    struct sFigure {
+        sFootprint head, torso, legs, whole;
+    };
+    // The layers each part draws of its frame: the upper part from its
+    // head down (layer 1 below 275, 2 from it), the lower one its layer 0.
+    auto figure = [&](int32_t upperId, int32_t lowerId) {
+        sFigure f;
+        sPedSpriteAnimation upper, lower;
+        EXPECT_TRUE(table.Find(upperId, upper));
+        EXPECT_TRUE(table.Find(lowerId, lower));
+        if (upper.frameCount == 0 || lower.frameCount == 0) return f;
+        const int32_t head = upperId < 275 ? 1 : 2;
+        EXPECT_GE(upper.layers, head + 2);
+        sPedSpriteLayer layer;
+        EXPECT_TRUE(table.Layer(upperId, upper.frameCount - 1, head, layer));
+        f.head = FootprintOf(resources, layer);
+        EXPECT_TRUE(table.Layer(upperId, upper.frameCount - 1, head + 1, layer));
+        f.torso = FootprintOf(resources, layer);
+        EXPECT_TRUE(table.Layer(lowerId, lower.frameCount - 1, 0, layer));
+        f.legs = FootprintOf(resources, layer);
+        for (const sFootprint* part : {&f.head, &f.torso, &f.legs}) {
+            for (const auto& t : part->texels) {
+                f.whole.texels.push_back(t);
+                f.whole.minX = std::min(f.whole.minX, t[0]);
+                f.whole.maxX = std::max(f.whole.maxX, t[0]);
+                f.whole.minY = std::min(f.whole.minY, t[1]);
+                f.whole.maxY = std::max(f.whole.maxY, t[1]);
+            }
+        }
+        return f;
+    };
+    auto length = [](const sFootprint& f) { return f.maxY - f.minY + 1; };
+    auto width = [](const sFootprint& f) { return f.maxX - f.minX + 1; };
+
+    for (const auto& [upperId, lowerId] : {std::pair{0, 1}, std::pair{275, 276}}) {
+        SCOPED_TRACE(testing::Message() << "standing " << upperId);
+        const sFigure standing = figure(upperId, lowerId);
+        ASSERT_FALSE(standing.whole.texels.empty());
+        // A texel is 1/16 unit: standing, the figure is about a unit long.
+        EXPECT_LE(length(standing.whole), 16);
+        EXPECT_LT(length(standing.torso), width(standing.torso)) << "shoulders seen from above";
+    }
+
+    const struct {
+        int32_t upper, lower;
+        bool headAhead;
+    } poses[] = {
+        {26, 27, true},   {301, 302, true},  {40, 41, true},  {315, 316, true},
+        {24, 25, false},  {299, 300, false}, {42, 43, false}, {317, 318, false},
+    };
+    for (const auto& pose : poses) {
+        SCOPED_TRACE(testing::Message() << "lying " << pose.upper << " and " << pose.lower);
+        const sFigure lying = figure(pose.upper, pose.lower);
+        ASSERT_FALSE(lying.head.texels.empty());
+        ASSERT_FALSE(lying.torso.texels.empty());
+        ASSERT_FALSE(lying.legs.texels.empty());
+        // Full length: nearly two units, far longer than wide, the torso
+        // and the legs each longer than wide.
+        EXPECT_GE(length(lying.whole), 28);
+        EXPECT_GE(length(lying.whole), 2 * width(lying.whole));
+        EXPECT_GE(length(lying.torso), width(lying.torso));
+        EXPECT_GT(length(lying.legs), 3 * width(lying.legs) / 2);
+        // One body: no row along it is empty.
+        for (int32_t y = lying.whole.minY; y <= lying.whole.maxY; ++y) {
+            bool covered = false;
+            for (int32_t x = lying.whole.minX; x <= lying.whole.maxX && !covered; ++x) covered = lying.whole.Covers(x, y);
+            EXPECT_TRUE(covered) << "row " << y;
+        }
+        // Head, torso and legs in a line: the head beyond one end of the
+        // torso, the legs beyond the other.
+        const sFootprint& ahead = pose.headAhead ? lying.head : lying.legs;
+        const sFootprint& behind = pose.headAhead ? lying.legs : lying.head;
+        EXPECT_GE(ahead.minY, lying.torso.maxY - 1);
+        EXPECT_LE(behind.maxY, lying.torso.minY + 1);
+        EXPECT_LE(std::abs(lying.head.minX + lying.head.maxX), 2) << "the head lies on the body's line";
+    }
+}
+
 TEST(PedSpriteWriterTest, ThePackageFailsWhenTheFixedEntryNamesAnotherResource) {
     cTestFolders folders;
     const std::filesystem::path folder = folders.Bundle();

@@ -16,8 +16,11 @@
 #include <vector>
 
 #include "engine/core/DynamicLights.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/Pool.h"
+#include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
@@ -31,6 +34,8 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WorldModelInstance.h"
 #include "engine/world/EntityPools.h"
+#include "engine/world/ParticleMemory.h"
+#include "engine/world/SharedParticleEmitters.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/RenderWorldTestSupport.h"
 #include "tests/engine/renderer/SampleCityColours.h"
@@ -120,8 +125,9 @@ protected:
 
     // Streams around the camera, everything at once while the player's
     // fade covers the screen, and draws one frame as the game's render step
-    // does, with the fade cleared.
-    void DrawFrame(bool lights = false) {
+    // does, with the fade cleared; the lights and the effect pass only when
+    // asked.
+    void DrawFrame(bool lights = false, bool effects = false) {
         RenderWorld().UpdateStreaming();
         RenderWorld().CullCells();
         const uint32_t level = EnsurePlayer(0).ScreenFade(0).Level();
@@ -135,9 +141,12 @@ protected:
         renderer.DrawBuckets(0, 1);
         DrawWaterPass();
         renderer.DrawBuckets(2, 7);
+        if (effects) DrawEffectPass();
         renderer.DrawBuckets(8, 11);
         if (lights) LightMgr().RenderLights();
         renderer.EndWorld();
+        // As the render step does once the frame is drawn.
+        GetGlInterface().Flush();
         EnsurePlayer(0).ScreenFade(0).SetLevel(level);
     }
 
@@ -318,6 +327,100 @@ TEST_F(SampleCityRenderTest, TheStartLampGlowsSoftlyInItsOwnColour) {
         for (size_t c = 0; c < 3; ++c) EXPECT_LT(added[i][c], std::max(middle[c] / 4, 8)) << "channel " << c;
     }
     ResourceManager().Release(sheetTexture);
+}
+
+// The steam vent nearest the start by night, puffing as the game's vents
+// do, drawn from the first effect sheet in the effect pass: a soft pale
+// plume through which the street still shows, not a white glare.
+class SampleCitySteamTest : public SampleCityRenderTest {
+protected:
+    SampleCitySteamTest() : SampleCityRenderTest(200, 150) {}
+};
+
+TEST_F(SampleCitySteamTest, AVentByNightPuffsAPalePlumeThroughWhichTheStreetShows) {
+    const std::vector<uint8_t>& blockA = sResources.at(FixedResourceId(kFixedIdResidentBlockA));
+    LoadEffectSpriteSheet(false, blockA);
+    struct sSheetReset {
+        ~sSheetReset() { SetEffectSpriteSheet(false, 0, {}); }
+    } sheetReset;
+    const uint16_t sheetTexture = GetEffectSpriteSheetTexture(false);
+    ASSERT_TRUE(RequestAndReferenceTexture(sheetTexture, kTextureCategoryModels));
+    mPackage->Flush();
+    ASSERT_TRUE(IsResourceReady(sheetTexture));
+
+    const sCityPoint start = sPlan.Starts()[0];
+    const sCityEffect* vent = nullptr;
+    for (const sCityEffect& e : sPlan.Effects()) {
+        if (e.kind != eCityEffect::kSteamVent) continue;
+        if (vent == nullptr || std::hypot(e.x - start.x, e.y - start.y) < std::hypot(vent->x - start.x, vent->y - start.y)) {
+            vent = &e;
+        }
+    }
+    ASSERT_NE(vent, nullptr);
+
+    // The follow camera of a player on the pavement beside the vent; the
+    // puffs face the player's camera, placed as the view's.
+    TimeCycle().SetClock(0, false);
+    LookAt(vent->x, vent->y + 6);
+    auto* playerCamera = new cAimCam;
+    playerCamera->Place(World(vent->x, vent->y + 6 - 12.75, 27.25), 55000);
+    EnsurePlayer(0).CamManager().SetCamera(nullptr, playerCamera, 0, true);
+
+    InitParticleMemory(kParticleMemorySize);
+    SeedRandomStreams(0);
+    const sFixedVector at = World(vent->x, vent->y, sPlan.SurfaceAt(vent->x, vent->y).height);
+    // An emitter takes its blims only inside the loaded world.
+    SectorGrid().MakeResident(WorldToSector(at.x, at.y));
+    struct sSectorsReset {
+        ~sSectorsReset() { SectorGrid().ResetSectors(); }
+    } sectorsReset;
+    auto* steam = new cParticleEmitterSteam(at, 15, true);
+    ASSERT_EQ(steam->Capacity(), 15);
+    ASSERT_TRUE(steam->Renderable().IsRegistered());
+    // Long enough for the first puffs to have faded out again: the vent's
+    // steady plume.
+    for (uint32_t frame = 0; frame < 240; ++frame) {
+        SetFrameCounter(frame);
+        steam->Process();
+    }
+    ASSERT_GE(steam->LiveCount(), 10);
+
+    std::array<std::vector<uint8_t>, 2> frames;
+    for (const bool effects : {false, true}) {
+        DrawFrame(false, effects);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        frames[effects] = Pixels();
+    }
+    delete steam;
+    ResourceManager().Release(sheetTexture);
+
+    // What the steam adds to each pixel, and how much of the way to white
+    // it takes the street there.
+    int32_t shown = 0;
+    double most = 0;
+    double mostCover = 0;
+    int32_t tinted = 0;
+    for (size_t i = 0; i + 3 < frames[0].size(); i += 4) {
+        std::array<int32_t, 3> added{};
+        double cover = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            const int32_t before = frames[0][i + c];
+            added[c] = frames[1][i + c] - before;
+            if (before < 250) cover = std::max(cover, static_cast<double>(added[c]) / (255 - before));
+        }
+        const int32_t top = std::max({added[0], added[1], added[2]});
+        if (top < 6) continue;
+        ++shown;
+        most = std::max<double>(most, top);
+        mostCover = std::max(mostCover, cover);
+        // Pale: a grey, its channels rising together.
+        tinted += top - std::min({added[0], added[1], added[2]}) > 12;
+    }
+    const int32_t pixels = mWidth * mHeight;
+    EXPECT_GT(shown, pixels / 400) << "the plume shows";
+    EXPECT_GT(most, 24);
+    EXPECT_LT(mostCover, 0.5) << "nowhere does the steam hide the street (most added " << most << ")";
+    EXPECT_LT(tinted, shown / 20);
 }
 
 // A car's ride along bridge street across the district, the view never
