@@ -665,7 +665,8 @@ protected:
         EXPECT_EQ(made.GetModelIndex(), 14);
         EXPECT_EQ(made.GetColour(), 19);
         EXPECT_EQ(made.GetFirstProof(), c.proof);
-        EXPECT_EQ((made.GetHeading() + 360) % 360, facing != 0 ? 0 : 180) << "facing in: the garage's heading";
+        EXPECT_EQ((made.GetHeading() + 360) % 360, c.heading) << "back as it was left: the way in is against the "
+                                                                 "garage's heading, which points out of the door";
     }
 };
 
