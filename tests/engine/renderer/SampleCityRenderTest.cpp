@@ -153,6 +153,21 @@ protected:
     // The frame's pixels, rows from the top.
     std::vector<uint8_t> Pixels() const { return mSurface->ReadPixels(); }
 
+    // The game's first effect sheet, loaded and its texture (referenced for
+    // the caller to release) resident, as the game draws effects; the other
+    // tests start without one, so the sheet goes again with the guard.
+    struct sGameEffectSheet {
+        ~sGameEffectSheet() { SetEffectSpriteSheet(false, 0, {}); }
+    };
+    void LoadGameEffectSheet(uint16_t& sheetTexture) {
+        const std::vector<uint8_t>& blockA = sResources.at(FixedResourceId(kFixedIdResidentBlockA));
+        ASSERT_GE(blockA.size(), 4u);
+        LoadEffectSpriteSheet(false, blockA);
+        sheetTexture = GetEffectSpriteSheetTexture(false);
+        ASSERT_TRUE(RequestAndReferenceTexture(sheetTexture, kTextureCategoryModels));
+        mPackage->Flush();
+        ASSERT_TRUE(IsResourceReady(sheetTexture));
+    }
     static double MeanLuminance(const std::vector<uint8_t>& rgba) {
         double sum = 0;
         for (size_t i = 0; i + 3 < rgba.size(); i += 4) sum += 0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2];
@@ -254,17 +269,9 @@ TEST_F(SampleCityRenderTest, LitFacesAreShadedByTheirNormalsByDayAndByNight) {
 // and fading out before the corners of its billboard, not a flat square of
 // whatever the sheet's texture holds.
 TEST_F(SampleCityRenderTest, TheStartLampGlowsSoftlyInItsOwnColour) {
-    const std::vector<uint8_t>& blockA = sResources.at(FixedResourceId(kFixedIdResidentBlockA));
-    ASSERT_GE(blockA.size(), 4u);
-    LoadEffectSpriteSheet(false, blockA);
-    // The sheet is the game's own; the other tests start without one.
-    struct sSheetReset {
-        ~sSheetReset() { SetEffectSpriteSheet(false, 0, {}); }
-    } sheetReset;
-    const uint16_t sheetTexture = GetEffectSpriteSheetTexture(false);
-    ASSERT_TRUE(RequestAndReferenceTexture(sheetTexture, kTextureCategoryModels));
-    mPackage->Flush();
-    ASSERT_TRUE(IsResourceReady(sheetTexture));
+    const sGameEffectSheet sheet;
+    uint16_t sheetTexture = 0;
+    ASSERT_NO_FATAL_FAILURE(LoadGameEffectSheet(sheetTexture));
 
     const sCityPoint start = sPlan.Starts()[0];
     const std::vector<sCityPoint> lamps = sPlan.Lamps();
@@ -338,15 +345,9 @@ protected:
 };
 
 TEST_F(SampleCitySteamTest, AVentByNightPuffsAPalePlumeThroughWhichTheStreetShows) {
-    const std::vector<uint8_t>& blockA = sResources.at(FixedResourceId(kFixedIdResidentBlockA));
-    LoadEffectSpriteSheet(false, blockA);
-    struct sSheetReset {
-        ~sSheetReset() { SetEffectSpriteSheet(false, 0, {}); }
-    } sheetReset;
-    const uint16_t sheetTexture = GetEffectSpriteSheetTexture(false);
-    ASSERT_TRUE(RequestAndReferenceTexture(sheetTexture, kTextureCategoryModels));
-    mPackage->Flush();
-    ASSERT_TRUE(IsResourceReady(sheetTexture));
+    const sGameEffectSheet sheet;
+    uint16_t sheetTexture = 0;
+    ASSERT_NO_FATAL_FAILURE(LoadGameEffectSheet(sheetTexture));
 
     const sCityPoint start = sPlan.Starts()[0];
     const sCityEffect* vent = nullptr;

@@ -82,6 +82,9 @@ std::vector<uint8_t> CityPopulation() {
     return bytes;
 }
 
+// Below, with the other road fixtures.
+void LoadStraightRoad();
+
 class EndGameTest : public cFlowWorldTest {
 protected:
     void TearDown() override {
@@ -107,6 +110,15 @@ protected:
         mModels.emplace();
         ASSERT_TRUE(mModels->IsStarted());
         ASSERT_TRUE(mModels->MakeResident(kTrafficModel));
+    }
+
+    // The straight road with its traffic, the player beside it, and the
+    // road's spawn point the credits camera finds from him.
+    void TrafficBesideTheRoad(sFixedVector& point, int32_t& heading) {
+        LoadStraightRoad();
+        LoadTraffic();
+        mPlayer->SetPosition(At(5, 2));
+        ASSERT_TRUE(FindVehicleSpawnPoint(mPlayer->GetPosition(), 0, point, heading, 0, 0));
     }
 
     cCreditHandler& StartCredits() {
@@ -274,12 +286,9 @@ TEST_F(EndGameTest, ASpawnPointFarFromTheCurrentCarKeepsTheCamera) {
 // the camera's next turn, 600 frames on; by then the car has come near it
 // and the next car is made.
 TEST_F(EndGameTest, AFarSpawnPointIsLookedAtAgainOnlySixHundredFramesLater) {
-    LoadStraightRoad();
-    LoadTraffic();
-    mPlayer->SetPosition(At(5, 2));
     sFixedVector point{};
     int32_t heading = 0;
-    ASSERT_TRUE(FindVehicleSpawnPoint(mPlayer->GetPosition(), 0, point, heading, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(TrafficBesideTheRoad(point, heading));
     auto camera = std::make_unique<cCameraProcess>();
     cLibraryCar* ridden = new cLibraryCar();
     ridden->SetPosition({point.x, point.y + At(0, 71).y, 0});
@@ -304,12 +313,9 @@ TEST_F(EndGameTest, AFarSpawnPointIsLookedAtAgainOnlySixHundredFramesLater) {
 // the driver's handle is let go. A spawn point near the ridden car makes
 // the next one the same way.
 TEST_F(EndGameTest, TheCameraSpawnsACarWithADriverAtTheSpawnPointAndRidesIt) {
-    LoadStraightRoad();
-    LoadTraffic();
-    mPlayer->SetPosition(At(5, 2));
     sFixedVector point{};
     int32_t heading = 0;
-    ASSERT_TRUE(FindVehicleSpawnPoint(mPlayer->GetPosition(), 0, point, heading, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(TrafficBesideTheRoad(point, heading));
     auto camera = std::make_unique<cCameraProcess>();
     camera->SetState(MVK_SCRIPT_FN(cCameraProcess::Update));
     ASSERT_TRUE(camera->nextCar.IsValid()) << "a car of the city's traffic";

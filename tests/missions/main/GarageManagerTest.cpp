@@ -60,6 +60,16 @@ protected:
         Manager().Begin(mPlaces);
     }
     int32_t Served(int32_t garage) const { return Manager().Garage(garage)->handler; }
+    // From far away back to the first lock-up, a step a few frames, so that
+    // the garages near the player take their handlers again.
+    void WalkBackToTheLockup() {
+        PlacePlayer({U(200), U(200), 0});
+        for (int32_t y = 200; y >= 0; y -= 2) {
+            PlacePlayer({U(8), U(y), 0});
+            Frames(3);
+        }
+        Frames(25);
+    }
     static Vehicle MakeCar(int32_t model, const sFixedVector& at) {
         ModelRequest request;
         EXPECT_TRUE(request.Request(model));
@@ -311,12 +321,7 @@ TEST_F(GarageManagerTest, AStoredCarGoesThroughTheRecordAndIsFetchedOnce) {
     ScriptByte(garage_test::kSlotModel + 0) = 12;
     garage_test::SetRecordColour(0, 6);
     Manager().Restore();
-    PlacePlayer({U(200), U(200), 0});
-    for (int32_t y = 200; y >= 0; y -= 2) {
-        PlacePlayer({U(8), U(y), 0});
-        Frames(3);
-    }
-    Frames(25);
+    WalkBackToTheLockup();
     ASSERT_GE(Served(0), 0);
     GarageHandler& handler = Manager().Handler(Served(0));
     EXPECT_EQ(handler.storedModel, 12u);
@@ -636,12 +641,7 @@ protected:
         std::copy(saved.begin(), saved.end(), std::begin(SaveGameRecord().bytes));
         Manager().Restore();
         if (!c.resident) models->Evict();
-        PlacePlayer({U(200), U(200), 0});
-        for (int32_t y = 200; y >= 0; y -= 2) {
-            PlacePlayer({U(8), U(y), 0});
-            Frames(3);
-        }
-        Frames(25);
+        WalkBackToTheLockup();
         ASSERT_GE(Served(0), 0);
         GarageHandler& handler = Manager().Handler(Served(0));
         EXPECT_EQ(handler.storedModel, 14u);
