@@ -239,6 +239,9 @@ TEST_F(CombatPedTest, OnlyAFirearmInThePlayersHandMakesAPedDive) {
     const Ped player(mPlayer);
     for (int32_t type = 1; type <= 6; ++type) {
         SCOPED_TRACE(type);
+        // Weapons sharing a slot refuse one another while one is held, so
+        // the hand starts empty each time.
+        ASSERT_TRUE(player.RemoveAllWeapons());
         ASSERT_TRUE(player.GiveWeapon(type, 30, false));
         ASSERT_TRUE(player.SelectWeaponSlot(GetWeaponSlot(type)));
         ASSERT_EQ(player.GetWeaponInSlot(Ped::kCurrentSlot), type);
