@@ -4,7 +4,10 @@
 // round it) for 8, 32 and 64 owners: the cost per owner at 64 must stay
 // within 1.5 times the cost at 8 ("per_owner_ns"), and the 64-owner frame
 // must take less than 0.02 of the 1/30 s frame budget ("budget", the share
-// of the budget). And one compaction of a full, fragmented task heap with
+// of the budget). The same frame with the chain's leaf aiming (it points the
+// record at a target it keeps, which the holder then finds in its chains)
+// must stay within 1.5 times the plain frame's cost per owner. And one
+// compaction of a full, fragmented task heap with
 // the relocation pass of every holder after it, against the same budget.
 
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/peds/AITarget.h"
 #include "engine/world/ProcessContext.h"
 
 namespace {
@@ -37,6 +41,17 @@ public:
 };
 static_assert(sizeof(cLinkTask) <= iAITask::kMaxTaskBytes);
 
+// A leaf that aims: the record points at the target it keeps.
+class cAimingTask : public tTaggedTask<kTaskTypeOther, 62> {
+public:
+    cAimingTask() : tTaggedTask(kTaskOptionsCommon) { mTarget.SetPosition(1, 2, 3); }
+    void Process(sTaskContext&, sTaskResult& result) override { result.record->aimTarget = &mTarget; }
+
+private:
+    sAITarget mTarget;
+};
+static_assert(sizeof(cAimingTask) <= iAITask::kMaxTaskBytes);
+
 // The compaction's blocks: large enough that the heap fills with few.
 class cBlockTask : public tTaggedTask<kTaskTypeOther, 61> {
 public:
@@ -49,23 +64,23 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-iAITask* ThreeDeepChain() {
+iAITask* ThreeDeepChain(bool aiming) {
     auto* root = new cLinkTask;
     auto* middle = new cLinkTask;
-    auto* leaf = new cLinkTask;
+    iAITask* leaf = aiming ? static_cast<iAITask*>(new cAimingTask) : new cLinkTask;
     sTaskContext context;
     middle->SetSubTask(context, leaf);
     root->SetSubTask(context, middle);
     return root;
 }
 
-void BM_RunTasksFrame(benchmark::State& state) {
+void RunTasksFrame(benchmark::State& state, bool aiming) {
     AITaskPool().Init();
     const auto owners = static_cast<size_t>(state.range(0));
     std::vector<std::unique_ptr<cTaskManager>> holders;
     for (size_t i = 0; i < owners; ++i) {
         holders.push_back(std::make_unique<cTaskManager>(nullptr));
-        if (!holders.back()->SetTask(ThreeDeepChain(), cTaskManager::kPrimarySlot, false)) {
+        if (!holders.back()->SetTask(ThreeDeepChain(aiming), cTaskManager::kPrimarySlot, false)) {
             state.SkipWithError("the task heap has no room for the chains");
             return;
         }
@@ -76,13 +91,18 @@ void BM_RunTasksFrame(benchmark::State& state) {
             sProcessContext record(3);
             if (holder->HasAnyTask()) holder->Process(record);
             benchmark::DoNotOptimize(record.requestedHeading);
+            benchmark::DoNotOptimize(record.aimTarget);
         }
     }
     const double frame = Seconds(start) / static_cast<double>(state.iterations());
     state.counters["per_owner_ns"] = frame * 1e9 / static_cast<double>(owners);
     state.counters["budget"] = frame * kFrameBudgetPerSecond;
 }
+void BM_RunTasksFrame(benchmark::State& state) { RunTasksFrame(state, false); }
 BENCHMARK(BM_RunTasksFrame)->Arg(8)->Arg(32)->Arg(64);
+
+void BM_RunAimingTasksFrame(benchmark::State& state) { RunTasksFrame(state, true); }
+BENCHMARK(BM_RunAimingTasksFrame)->Arg(8)->Arg(32)->Arg(64);
 
 void BM_CompactFragmentedHeap(benchmark::State& state) {
     cAITaskPool& heap = AITaskPool();

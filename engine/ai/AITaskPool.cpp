@@ -46,6 +46,14 @@ void cAITaskPool::CompactAndRelocate(uint32_t need) {
     cTaskManager::RelocateAll();
 }
 
+bool cAITaskPool::BlockHolds(const void* block, const void* p) const {
+    if (block == nullptr || !Contains(block)) return false;
+    const auto* start = static_cast<const std::byte*>(block);
+    const auto* header = reinterpret_cast<const sHeapBlockHeader*>(start - kHeaderSize);
+    const auto* at = static_cast<const std::byte*>(p);
+    return at >= start && at < start + (header->size - kHeaderSize);
+}
+
 void* cAITaskPool::OnOutOfMemory(cMemoryManager& heap, uint32_t size, uint32_t alignment) {
     auto& pool = static_cast<cAITaskPool&>(heap);
     // An allocation made while the handler retries fails at once.

@@ -46,6 +46,9 @@ public:
     // exists, or all of them for need 0) and every pointer into the heap
     // outside it is rewritten.
     void CompactAndRelocate(uint32_t need);
+    // Whether p lies in the usable bytes of the live block that starts at
+    // block (a pointer this heap handed out and has not freed).
+    bool BlockHolds(const void* block, const void* p) const;
 
 private:
     struct sAlignedDelete {

@@ -185,6 +185,27 @@ void cTaskManager::Process(sProcessContext& record) {
         mAbortAllRequested = 0;
         AbortAll();
     }
+    DropFreedAimTarget(record);
+}
+
+bool cTaskManager::ChainsHold(const void* p) const {
+    const cAITaskPool& heap = AITaskPool();
+    for (const sSlot& slot : mSlots) {
+        for (const iAITask* root : {slot.running, slot.pending}) {
+            for (const iAITask* task = root; task != nullptr; task = task->SubTask()) {
+                if (heap.BlockHolds(task, p)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Only a target inside the task heap can have gone with its task; one kept
+// elsewhere is left as the tasks set it.
+void cTaskManager::DropFreedAimTarget(sProcessContext& record) const {
+    const sAITarget* aim = record.aimTarget;
+    if (aim == nullptr || !AITaskPool().Contains(aim)) return;
+    if (!ChainsHold(aim)) record.aimTarget = nullptr;
 }
 
 void cTaskManager::DeleteRunning(sSlot& slot) {

@@ -126,6 +126,13 @@ private:
     void ClearSlots();
     // The primary slot's pending root field, else its running one.
     iAITask** PrimaryRootField();
+    // Whether p lies inside a task of one of the slots' chains.
+    bool ChainsHold(const void* p) const;
+    // The record's aim target points into the task that keeps it; a step
+    // may free that task after it set the target (a pending root replacing
+    // it, a finished or aborted sub-task, an abort asked for during the
+    // step), and the target then goes with it.
+    void DropFreedAimTarget(sProcessContext& record) const;
     bool OwnerMayStartRoutine() const;
 
     std::array<sSlot, kSlotCount> mSlots{};

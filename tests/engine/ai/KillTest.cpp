@@ -221,6 +221,47 @@ TEST_F(KillTest, APedThatNeverChasesKeepsFiringWhenTheTargetRunsOff) {
     EXPECT_NE(SubTaskAs<cStandStillAndFire>(task), nullptr);
 }
 
+// The attack task run by the ped's holder points the control record at its
+// own target. When a pending root replaces it, its last (aborted) step still
+// sets that target and the holder then frees the task: the record must not
+// keep a pointer into the freed task for the ped's controls to aim by.
+TEST_F(KillTest, TheRecordLetsGoOfTheAimTargetOfAnAttackTaskFreedInItsStep) {
+    cTaskPed& attacker = MakePed({0, 0, 0});
+    cTaskPed& victim = MakePed({Within(attacker), 0, 0});
+    cTaskManager& tasks = attacker.Tasks();
+    auto* first = new cKill(On(victim), kTaskOptionsCommon | cKill::kOptionNeverChase);
+    ASSERT_TRUE(tasks.SetTask(first, cTaskManager::kPrimarySlot, false));
+    for (int frame = 0; frame < 3; ++frame) {
+        sProcessContext record(3);
+        tasks.Process(record);
+        if (frame > 0) {
+            // While the attack goes on the record aims at its live target.
+            ASSERT_EQ(tasks.GetActiveTask(), first) << frame;
+            EXPECT_EQ(first->State(), cKill::kStateAttack) << frame;
+            EXPECT_EQ(record.aimTarget, &first->Target()) << frame;
+        }
+    }
+
+    auto* second = new cKill(On(victim), kTaskOptionsCommon | cKill::kOptionNeverChase);
+    ASSERT_TRUE(tasks.SetTask(second, cTaskManager::kPrimarySlot, true));
+    sProcessContext record(3);
+    tasks.Process(record);
+    EXPECT_EQ(tasks.RunningRoot(cTaskManager::kPrimarySlot), nullptr) << "the replaced attack's chain went";
+    // Read as the ped's aim reads it.
+    EXPECT_TRUE(record.aimTarget == nullptr || record.aimTarget->IsValid());
+    EXPECT_EQ(record.aimTarget, nullptr);
+
+    // The next frame the new attack takes over and aims again.
+    for (int frame = 0; frame < 2; ++frame) {
+        sProcessContext next(3);
+        tasks.Process(next);
+        if (frame > 0) {
+            ASSERT_EQ(tasks.GetActiveTask(), second);
+            EXPECT_EQ(next.aimTarget, &second->Target());
+        }
+    }
+}
+
 TEST_F(KillTest, ABumpedPedRepositionsAtMostOncePer120Frames) {
     cTaskPed& attacker = MakePed({0, 0, 0});
     cTaskPed& victim = MakePed({Within(attacker), 0, 0});

@@ -233,6 +233,60 @@ TEST_F(CombatPedTest, NoDiveWhileThePlayerHoldsNoFirearm) {
     combat.Delete();
 }
 
+// Only a firearm (type 5 on) in the player's hand makes a ped dive when he
+// aims at it; the lighter weapons below it leave it attacking.
+TEST_F(CombatPedTest, OnlyAFirearmInThePlayersHandMakesAPedDive) {
+    const Ped player(mPlayer);
+    for (int32_t type = 1; type <= 6; ++type) {
+        SCOPED_TRACE(type);
+        // Weapons sharing a slot refuse one another while one is held, so
+        // the hand starts empty each time.
+        ASSERT_TRUE(player.RemoveAllWeapons());
+        ASSERT_TRUE(player.GiveWeapon(type, 30, false));
+        ASSERT_TRUE(player.SelectWeaponSlot(GetWeaponSlot(type)));
+        ASSERT_EQ(player.GetWeaponInSlot(Ped::kCurrentSlot), type);
+        cCombatPed combat;
+        combat.pedType = kGang;
+        combat.flags |= cCombatPed::kAlwaysDivesWhenTargeted;
+        ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, false));
+        combat.SetState(MVK_SCRIPT_FN(cCombatPed::AttackPlayer));
+        combat.DiveTargeted();
+        EXPECT_EQ(combat.divePending, type >= 5 ? 1 : 0);
+        EXPECT_EQ(Armed(combat, "cCombatPed::AttackAfterDive"), type >= 5);
+        if (type < 5) {
+            EXPECT_TRUE(InAttackCycle(StateOf(combat))) << StateOf(combat);
+        }
+        combat.Delete();
+    }
+}
+
+// A ped told to hold its position goes through the attack cycle where it
+// stands: it neither closes in on a far target nor side-steps a near one.
+TEST_F(CombatPedTest, APedHoldingItsPositionStaysWhereItStandsThroughTheAttackCycle) {
+    for (const double distance : {30.0, 3.0}) {
+        SCOPED_TRACE(distance);
+        cCombatPed combat;
+        combat.pedType = kGang;
+        combat.flags |= cCombatPed::kHoldsPosition;
+        combat.spawnPos = At(distance, 0.0);
+        ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, false));
+        const sFixedVector start = combat.ped.GetPosition();
+        combat.SetState(MVK_SCRIPT_FN(cCombatPed::Set_AttackPlayer));
+        std::vector<std::string> states;
+        for (int frame = 0; frame < 300; ++frame) {
+            RunFrames(1);
+            const std::string state = StateOf(combat);
+            if (states.empty() || states.back() != state) states.push_back(state);
+        }
+        EXPECT_GT(states.size(), 1u) << "the cycle went on";
+        const sFixedVector end = combat.ped.GetPosition();
+        EXPECT_EQ(end.x, start.x);
+        EXPECT_EQ(end.y, start.y);
+        EXPECT_EQ(combat.divePending, 0);
+        combat.Delete();
+    }
+}
+
 TEST_F(CombatPedTest, ARouteEndingOffScreenDeletesThePed) {
     cCombatPed combat;
     combat.pedType = kGang;
