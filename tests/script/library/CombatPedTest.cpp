@@ -220,31 +220,21 @@ TEST_F(CombatPedTest, APedHoldingItsPositionNeverArmsADive) {
     }
 }
 
-TEST_F(CombatPedTest, NoDiveWhileThePlayerHoldsNoFirearm) {
-    cCombatPed combat;
-    combat.pedType = kGang;
-    combat.flags |= cCombatPed::kAlwaysDivesWhenTargeted;
-    ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, false));
-    combat.SetState(MVK_SCRIPT_FN(cCombatPed::AttackPlayer));
-    // The player holds nothing (the fist).
-    combat.DiveTargeted();
-    EXPECT_EQ(combat.divePending, 0);
-    EXPECT_TRUE(InAttackCycle(StateOf(combat))) << StateOf(combat);
-    combat.Delete();
-}
-
 // Only a firearm (type 5 on) in the player's hand makes a ped dive when he
-// aims at it; the lighter weapons below it leave it attacking.
+// aims at it; the bare fist (type 0 here) and the lighter weapons below it
+// leave it attacking.
 TEST_F(CombatPedTest, OnlyAFirearmInThePlayersHandMakesAPedDive) {
     const Ped player(mPlayer);
-    for (int32_t type = 1; type <= 6; ++type) {
+    for (int32_t type = 0; type <= 6; ++type) {
         SCOPED_TRACE(type);
         // Weapons sharing a slot refuse one another while one is held, so
         // the hand starts empty each time.
         ASSERT_TRUE(player.RemoveAllWeapons());
-        ASSERT_TRUE(player.GiveWeapon(type, 30, false));
-        ASSERT_TRUE(player.SelectWeaponSlot(GetWeaponSlot(type)));
-        ASSERT_EQ(player.GetWeaponInSlot(Ped::kCurrentSlot), type);
+        if (type != 0) {
+            ASSERT_TRUE(player.GiveWeapon(type, 30, false));
+            ASSERT_TRUE(player.SelectWeaponSlot(GetWeaponSlot(type)));
+            ASSERT_EQ(player.GetWeaponInSlot(Ped::kCurrentSlot), type);
+        }
         cCombatPed combat;
         combat.pedType = kGang;
         combat.flags |= cCombatPed::kAlwaysDivesWhenTargeted;
