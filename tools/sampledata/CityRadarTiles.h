@@ -5,11 +5,7 @@
 // tile table that places them. The radar turns a world point into a map
 // pixel as (x + 3540) x 1638/4096 and (2520 - y) x 1638/4096; the painter
 // runs that backwards, so the street a player stands on lies under his
-// arrow. Each texel is the mean colour of what the plan has under it
-// (SurfaceAt is constant between its breaks, so the mean is exact):
-// carriageways dark, pavements lighter, buildings by their lot's height and
-// style, parking, the park green with its paths, the square paved, the
-// harbour water blue and the land off the district a neutral colour.
+// arrow. The texels are painted as CityMapPicture.h paints the plan.
 //
 // The tile table: 16-bit words x0, y0 (the map pixel of the grid's
 // north-west corner), columns, rows, two unused words, the blank tile's

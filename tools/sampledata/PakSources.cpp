@@ -13,6 +13,7 @@
 #include "tools/sampledata/ByteAppend.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/CityRadarTiles.h"
+#include "tools/sampledata/CityTurfMap.h"
 #include "tools/sampledata/CityRenderBlocks.h"
 #include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/FontWriter.h"
@@ -143,6 +144,28 @@ bool ConvertNaming(const fs::path& path, const tResourceIds& ids,
 }
 
 // One entry of resources.txt; models name the textures of earlier lines.
+// "turfmap <plan> <size>": the turf map's picture of the plan, size x size
+// texels (CityTurfMap.h).
+bool MakeTurfMap(const fs::path& folder, const std::vector<std::string_view>& words, const std::string& where,
+                 std::vector<uint8_t>& out, std::string* error) {
+    int32_t size = 0;
+    if (!ParseNumber(words[2], kTurfMapMinSide, kTurfMapMaxSide, size) || (size & (size - 1)) != 0) {
+        SetError(error, where + "the turf map's side is a power of two from " + std::to_string(kTurfMapMinSide) +
+                            " to " + std::to_string(kTurfMapMaxSide) + ", not " + Quoted(words[2]));
+        return false;
+    }
+    const fs::path path = folder / std::string(words[1]);
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    cCityPlan plan;
+    std::string reason;
+    if (!ParseCityPlan(text, plan, &reason)) {
+        SetError(error, path.string() + ": " + reason);
+        return false;
+    }
+    return EncodeTexture(PaintTurfMap(plan, size), kTurfMapFormat, out, error);
+}
+
 bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& words,
                   const std::string& where, const tResourceIds& textures, std::vector<uint8_t>& out,
                   std::string* error) {
@@ -185,6 +208,7 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
     if (words.size() == 2 && words[0] == "pedcolours") {
         return ConvertSource(folder / std::string(words[1]), ConvertPedColourText, out, error);
     }
+    if (words.size() == 3 && words[0] == "turfmap") return MakeTurfMap(folder, words, where, out, error);
     if (words.size() == 2 && words[0] == "propdefs") {
         // Converted once every model line is known (BuildPakResources).
         out.clear();
@@ -318,6 +342,7 @@ ePakResourceKind KindOfLine(const std::vector<std::string_view>& words) {
     static constexpr std::pair<std::string_view, ePakResourceKind> kKinds[] = {
         {"texture", ePakResourceKind::kTexture},
         {"font", ePakResourceKind::kTexture},
+        {"turfmap", ePakResourceKind::kTexture},
         {"model", ePakResourceKind::kModel},
         {"sheet", ePakResourceKind::kEffectSheet},
         {"lights", ePakResourceKind::kLightDefs},

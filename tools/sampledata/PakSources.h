@@ -27,7 +27,9 @@
 // texture file> <overlay texture file>", a tile of the radar's map of the
 // plan and the radar's tile table (CityRadarTiles.h; the table names the
 // tiles' lines wherever they stand and the two textures by their "texture"
-// lines; fixed-id entry 22 must name the table), "idtable
+// lines; fixed-id entry 22 must name the table), "turfmap <plan> <size>",
+// the turf map's picture of the plan, size x size texels (CityTurfMap.h;
+// a power of two from 16 to 2048), "idtable
 // <file>", a table of 16-bit resource ids by index ("entries N", then
 // "<index> <id>" lines; the others hold 65535), or "u16 <numbers>", an array
 // of little-endian 16-bit numbers.
