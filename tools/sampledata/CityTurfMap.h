@@ -11,8 +11,8 @@
 //     u = (map x - 4) / 320 x size,  v = (map y - 10) / 320 x size
 // and the painter runs that backwards, so a turf's disc stands over the
 // streets of its turf. The phone's layout narrows the picture and the discs
-// slightly differently; the picture follows the tablet's, which the
-// phone's stays within a few texels of.
+// slightly differently; the picture follows the tablet's, from which the
+// phone's discs stray by at most about three design pixels across.
 
 #include <cstdint>
 
