@@ -12,23 +12,15 @@
 #include <vector>
 
 #include "tests/tools/RadarTileBytes.h"
+#include "tests/tools/SamplePackageTest.h"
 #include "tools/sampledata/PakSources.h"
 
 namespace {
 
-class SampleRadarMapTest : public ::testing::Test {
+class SampleRadarMapTest : public cSamplePackageTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        sResources = new std::vector<tBytes>;
-        ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, *sResources, &error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete sResources;
-        sResources = nullptr;
-    }
     void SetUp() override {
-        ASSERT_NE(sResources, nullptr);
+        ASSERT_NO_FATAL_FAILURE(cSamplePackageTest::SetUp());
         const tBytes& fixed = (*sResources)[0];
         ASSERT_GE(fixed.size(), 46u);
         const uint16_t id = U16(&fixed[2 * 22]);
@@ -50,7 +42,6 @@ protected:
         return texel;
     }
 
-    static inline std::vector<tBytes>* sResources = nullptr;
     sTileTableWords mTable;
     cCityPlan mPlan;
 };

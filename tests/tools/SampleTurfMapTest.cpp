@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/tools/RadarTileBytes.h"
+#include "tests/tools/SamplePackageTest.h"
 #include "tools/sampledata/PakSources.h"
 
 namespace {
@@ -35,19 +36,10 @@ sMapPixel TurfTexelOf(const cCityPlan& plan, double x, double y, int32_t side) {
     return {static_cast<int32_t>(std::floor(u * side)), static_cast<int32_t>(std::floor(v * side))};
 }
 
-class SampleTurfMapTest : public ::testing::Test {
+class SampleTurfMapTest : public cSamplePackageTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        sResources = new std::vector<tBytes>;
-        ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, *sResources, &error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete sResources;
-        sResources = nullptr;
-    }
     void SetUp() override {
-        ASSERT_NE(sResources, nullptr);
+        ASSERT_NO_FATAL_FAILURE(cSamplePackageTest::SetUp());
         const tBytes& fixed = (*sResources)[0];
         ASSERT_GE(fixed.size(), 2 * (kBackgroundTableEntry + 1));
         const uint16_t table = U16(&fixed[2 * kBackgroundTableEntry]);
@@ -70,7 +62,6 @@ protected:
         return texel;
     }
 
-    static inline std::vector<tBytes>* sResources = nullptr;
     uint16_t mPicture = 0;
     int32_t mSide = 0;
     cCityPlan mPlan;
