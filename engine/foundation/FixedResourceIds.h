@@ -25,6 +25,7 @@ enum eFixedResourceEntry : int32_t {
     kFixedIdObjectGroups = 18,
     kFixedIdLightDefs = 19,
     kFixedIdResidentModelsB = 21,
+    kFixedIdRadarTileTable = 22,  // the radar's map tiles and where they lie
     kFixedIdSpriteTextures = 23,
     kFixedIdBackgroundTextures = 26,
     kFixedIdWaterTexture = 27,

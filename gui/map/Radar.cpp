@@ -40,8 +40,6 @@ constexpr int32_t kMapViewWidth = 480;
 constexpr int32_t kMapViewHeight = 320;
 constexpr int32_t kNoRadarButtonX = 70;
 constexpr int32_t kRadarTop = 10;
-// The resource-id table's entry of the tile table.
-constexpr int32_t kTileTableEntry = 22;
 constexpr int32_t kNorthDistance = 819200;  // 200 units
 constexpr int32_t kTapReach = 16;
 constexpr int32_t kEdgeViewRadius = 2048;
@@ -109,7 +107,7 @@ void cRadar::BuildOutline() {
 
 void cRadar::Init() {
     mStarted = 0;
-    const uint16_t id = FixedResourceId(kTileTableEntry);
+    const uint16_t id = FixedResourceId(kFixedIdRadarTileTable);
     uint32_t size = 0;
     cResourceManagerThread* manager = id != 0 ? &ResourceManager() : nullptr;
     const std::unique_ptr<uint8_t[]> bytes = manager != nullptr ? manager->LoadResourceData(id, &size) : nullptr;

@@ -69,11 +69,19 @@ int64_t ForwardDot(const Vehicle& car, const sFixedVector& point) {
     return static_cast<int64_t>(forward.x) * (point.x - at.x) + static_cast<int64_t>(forward.y) * (point.y - at.y);
 }
 
-// The doorway and interior centres of a garage without its areas give no
-// way in; its heading turned round stands in.
-constexpr double kNoWay = 1.0;
-
 int32_t TurnedGarageHeading(const Garage& garage) { return garage.GetHeading() + 180; }
+
+// The way into the garage, from its doorway's centre to its interior's.
+// False when the centres lie less than this apart (a garage without its
+// areas has both at its origin): its heading turned round stands in then.
+constexpr double kShortestWayIn = 1.0;
+
+bool WayIn(const Garage& garage, sFixedVector& door, sFixedVector& inside) {
+    inside = garage.GetInteriorLocation().GetCentre();
+    door = garage.GetDoorwayLocation().GetCentre();
+    return std::hypot(static_cast<double>(inside.x) - door.x, static_cast<double>(inside.y) - door.y) >=
+           kShortestWayIn;
+}
 
 }  // namespace
 
@@ -89,27 +97,22 @@ void GarageHandler::ShowTextWith(uint16_t text, int32_t value) {
 }
 
 sFixedVector GarageInwardPoint(const Garage& garage, const sFixedVector& from, int32_t distance) {
-    const sFixedVector inside = garage.GetInteriorLocation().GetCentre();
-    const sFixedVector door = garage.GetDoorwayLocation().GetCentre();
-    const double dx = static_cast<double>(inside.x) - door.x;
-    const double dy = static_cast<double>(inside.y) - door.y;
-    const double length = std::hypot(dx, dy);
-    if (length < kNoWay) {
+    sFixedVector door{}, inside{};
+    if (!WayIn(garage, door, inside)) {
         sFixedVector offset{};
         RotatePointAroundZ({0, distance, 0}, TurnedGarageHeading(garage) * kUnit, offset);
         return {from.x + offset.x, from.y + offset.y, from.z};
     }
+    const double dx = static_cast<double>(inside.x) - door.x;
+    const double dy = static_cast<double>(inside.y) - door.y;
+    const double length = std::hypot(dx, dy);
     return {from.x + static_cast<int32_t>(std::lround(dx / length * distance)),
             from.y + static_cast<int32_t>(std::lround(dy / length * distance)), from.z};
 }
 
 int32_t GarageInwardHeading(const Garage& garage) {
-    const sFixedVector inside = garage.GetInteriorLocation().GetCentre();
-    const sFixedVector door = garage.GetDoorwayLocation().GetCentre();
-    if (std::hypot(static_cast<double>(inside.x) - door.x, static_cast<double>(inside.y) - door.y) < kNoWay) {
-        return TurnedGarageHeading(garage);
-    }
-    return GetHeadingBetweenPoints(door, inside);
+    sFixedVector door{}, inside{};
+    return WayIn(garage, door, inside) ? GetHeadingBetweenPoints(door, inside) : TurnedGarageHeading(garage);
 }
 
 GarageHandler::GarageHandler() = default;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/FixedResourceIds.h"
 #include "tests/tools/RadarTileBytes.h"
 #include "tests/tools/SamplePackageTest.h"
 #include "tools/sampledata/PakSources.h"
@@ -22,8 +23,8 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(cSamplePackageTest::SetUp());
         const tBytes& fixed = (*sResources)[0];
-        ASSERT_GE(fixed.size(), 46u);
-        const uint16_t id = U16(&fixed[2 * 22]);
+        ASSERT_GE(fixed.size(), 2u * (kFixedIdRadarTileTable + 1));
+        const uint16_t id = U16(&fixed[2 * kFixedIdRadarTileTable]);
         ASSERT_LT(id, sResources->size());
         ASSERT_TRUE(ReadTileTable((*sResources)[id], mTable)) << "resource " << id;
         mPlan = SamplePlan();

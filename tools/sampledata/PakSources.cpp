@@ -143,7 +143,18 @@ bool ConvertNaming(const fs::path& path, const tResourceIds& ids,
     return false;
 }
 
-// One entry of resources.txt; models name the textures of earlier lines.
+// The plan in the file, or false with the file named in the reason.
+bool ReadPlanFile(const fs::path& path, cCityPlan& plan, std::string* error) {
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    std::string reason;
+    if (!ParseCityPlan(text, plan, &reason)) {
+        SetError(error, path.string() + ": " + reason);
+        return false;
+    }
+    return true;
+}
+
 // "turfmap <plan> <size>": the turf map's picture of the plan, size x size
 // texels (CityTurfMap.h).
 bool MakeTurfMap(const fs::path& folder, const std::vector<std::string_view>& words, const std::string& where,
@@ -154,18 +165,12 @@ bool MakeTurfMap(const fs::path& folder, const std::vector<std::string_view>& wo
                             " to " + std::to_string(kTurfMapMaxSide) + ", not " + Quoted(words[2]));
         return false;
     }
-    const fs::path path = folder / std::string(words[1]);
-    std::string text;
-    if (!ReadTextFile(path, text, error)) return false;
     cCityPlan plan;
-    std::string reason;
-    if (!ParseCityPlan(text, plan, &reason)) {
-        SetError(error, path.string() + ": " + reason);
-        return false;
-    }
+    if (!ReadPlanFile(folder / std::string(words[1]), plan, error)) return false;
     return EncodeTexture(PaintTurfMap(plan, size), kTurfMapFormat, out, error);
 }
 
+// One entry of resources.txt; models name the textures of earlier lines.
 bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& words,
                   const std::string& where, const tResourceIds& textures, std::vector<uint8_t>& out,
                   std::string* error) {
@@ -301,11 +306,10 @@ bool CheckCityEntries(const fs::path& folder, const std::vector<uint8_t>& fixedI
 // The city's resources from its plan, appended at the end of resources.
 bool AppendCity(const fs::path& planPath, std::vector<std::vector<uint8_t>>& resources, sCityResourceIds& ids,
                 std::string* error) {
-    std::string text;
-    if (!ReadTextFile(planPath, text, error)) return false;
     cCityPlan plan;
+    if (!ReadPlanFile(planPath, plan, error)) return false;
     std::string reason;
-    if (!ParseCityPlan(text, plan, &reason) || !AppendCityResources(plan, BuildCityScene(plan), resources, ids, &reason)) {
+    if (!AppendCityResources(plan, BuildCityScene(plan), resources, ids, &reason)) {
         SetError(error, planPath.string() + ": " + reason);
         return false;
     }
@@ -378,8 +382,6 @@ void AppendCityKinds(const sCityResourceIds& ids, size_t end, std::vector<ePakRe
 // two textures by their lines. The table is made once every line is read,
 // so the tiles may follow it: new tiles go at the end of the list, where
 // they leave the ids of every line before them alone.
-// The radar reads its tile table through fixed-id entry 22.
-constexpr int32_t kRadarTileTableEntry = 22;
 
 struct sRadarMapLines {
     struct sPlan {
@@ -399,11 +401,10 @@ struct sRadarMapLines {
 sRadarMapLines::sPlan* RadarPlan(const fs::path& path, sRadarMapLines& lines, std::string* error) {
     const std::string key = path.lexically_normal().string();
     if (const auto found = lines.plans.find(key); found != lines.plans.end()) return &found->second;
-    std::string text;
-    if (!ReadTextFile(path, text, error)) return nullptr;
     sRadarMapLines::sPlan made;
+    if (!ReadPlanFile(path, made.plan, error)) return nullptr;
     std::string reason;
-    if (!ParseCityPlan(text, made.plan, &reason) || !RadarTileGridOf(made.plan, made.grid, &reason)) {
+    if (!RadarTileGridOf(made.plan, made.grid, &reason)) {
         SetError(error, path.string() + ": " + reason);
         return nullptr;
     }
@@ -571,7 +572,7 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
         !CheckTableEntry(folder, resources[0], kFixedIdPropDefinitions, "the prop definitions", propDefinitionTables,
                          error) ||
         !CheckTableEntry(folder, resources[0], kFixedIdPropClasses, "the prop class table", propClassTables, error) ||
-        !CheckTableEntry(folder, resources[0], kRadarTileTableEntry, "the radar tile table", radarTables, error) ||
+        !CheckTableEntry(folder, resources[0], kFixedIdRadarTileTable, "the radar tile table", radarTables, error) ||
         !CheckCityEntries(folder, resources[0], city, error) || !CheckVehicleEntries(folder, resources[0], vehicles, error)) {
         return false;
     }
