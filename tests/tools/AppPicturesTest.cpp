@@ -84,6 +84,32 @@ TEST(ShapePictureTest, SmoothedEdgesCoverTheShapesArea) {
     EXPECT_EQ(Draw("size 7 3").height, 3);
 }
 
+// The game's own sprite pictures: a texture file of a 12-byte header (u16
+// width, height, format 0x1908 for RGBA, u16 0, u32 the pixel bytes) and
+// the picture's RGBA rows from the top, straight alpha as drawn.
+TEST(ShapePictureTest, ATextureOfShapesIsAnRgbaTextureFile) {
+    std::vector<uint8_t> texture;
+    std::string error;
+    ASSERT_TRUE(ConvertShapeTextureText("size 6 4\nrect 0 0 3 4 0xFF204060\nrect 3 0 3 4 0x80FFFFFF", texture, &error))
+        << error;
+    const auto u16 = [&](size_t at) { return texture[at] | texture[at + 1] << 8; };
+    ASSERT_EQ(texture.size(), 12u + 6 * 4 * 4);
+    EXPECT_EQ(u16(0), 6);
+    EXPECT_EQ(u16(2), 4);
+    EXPECT_EQ(u16(4), 0x1908);
+    EXPECT_EQ(u16(6), 0);
+    EXPECT_EQ(u16(8) | u16(10) << 16, 6 * 4 * 4);
+    const auto texel = [&](int x, int y) {
+        const size_t at = 12 + 4 * (static_cast<size_t>(y) * 6 + x);
+        return tRgba{texture[at], texture[at + 1], texture[at + 2], texture[at + 3]};
+    };
+    EXPECT_EQ(texel(0, 0), (tRgba{0x20, 0x40, 0x60, 255}));
+    EXPECT_EQ(texel(5, 3), (tRgba{255, 255, 255, 128}));
+
+    EXPECT_FALSE(ConvertShapeTextureText("size 6 4\ncircle 1 1", texture, &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+}
+
 TEST(ShapePictureTest, MalformedSourcesNameTheirLine) {
     struct sCase {
         const char* source;

@@ -1,6 +1,7 @@
 // The HUD elements' sample data: the paramedic, sonar-ping and dragon-dance
 // sprite sets hold every frame the elements name, the paramedic palette is
-// a whole 256-colour palette, and the radar's player arrow is an arrow.
+// a whole 256-colour palette, the radar's player arrow is an arrow, and the
+// touch controls' and task bar's pictures fill their frames.
 // Read back from the built data set and the package's sources.
 
 #include <gtest/gtest.h>
@@ -73,52 +74,86 @@ TEST_F(SampleHudElementDataTest, TheParamedicPaletteIsAWholePalette) {
     EXPECT_EQ(entry(12 * 16 + 1), 0x7FFF);
 }
 
-// Frame 108 of the always-loaded set (16-byte records after the count:
-// words 1 the texture number, 2 and 3 u and v, 6 and 7 width and height
-// less one) through the sprite texture table (fixed-id entry 23; number n
-// at index n + 1) to its texture (u16 width, height, format, then RGBA
-// bytes for format 0x1908 from offset 12): an arrow pointing to the frame's
-// top, which the radar turns to the player's heading, not a square.
-TEST_F(SampleHudElementDataTest, TheRadarsPlayerArrowIsAnArrowPointingAhead) {
-    const std::vector<uint8_t> set = Bytes("SS_AlwaysLoaded.bin");
-    constexpr size_t kArrow = 108;
-    ASSERT_GE(set.size(), 4 + 16 * (kArrow + 1));
-    const auto word = [&](size_t i) {
-        const size_t at = 4 + 16 * kArrow + 2 * i;
-        return static_cast<uint32_t>(set[at] | set[at + 1] << 8);
-    };
-    EXPECT_EQ(word(0) & 0xFF, kArrow) << "the frame carries its icon id";
-    std::vector<std::vector<uint8_t>> resources;
-    std::string error;
-    ASSERT_TRUE(BuildPakResources(std::filesystem::path(MVK_SAMPLE_SOURCE) / "pak", resources, &error)) << error;
-    const auto u16 = [](const std::vector<uint8_t>& b, size_t at) {
-        return at + 1 < b.size() ? static_cast<uint32_t>(b[at] | b[at + 1] << 8) : 0xFFFFFFFFu;
-    };
-    const uint32_t tableId = u16(resources[0], 2 * kFixedIdSpriteTextures);
-    ASSERT_LT(tableId, resources.size());
-    const uint32_t textureId = u16(resources[tableId], 2 * (word(1) + 1));
-    ASSERT_LT(textureId, resources.size());
-    const std::vector<uint8_t>& texture = resources[textureId];
-    ASSERT_EQ(u16(texture, 4), 0x1908u);
-    const uint32_t width = u16(texture, 0);
-    const uint32_t u = word(2), v = word(3), w = word(6) + 1, h = word(7) + 1;
-    ASSERT_LE(u + w, width);
-    ASSERT_LE(v + h, u16(texture, 2));
+// A frame of the always-loaded set (16-byte records after the count: word 0
+// the icon id in its low byte, 1 the texture number, 2 and 3 u and v, 6 and
+// 7 width and height less one) and the texture it names through the sprite
+// texture table (fixed-id entry 23; number n at index n + 1): u16 width,
+// height and format, then RGBA bytes for format 0x1908 from offset 12.
+struct sFrameTexels {
+    uint32_t icon = 0;
+    uint32_t u = 0, v = 0, w = 0, h = 0;
+    uint32_t textureWidth = 0, textureHeight = 0;
+    const std::vector<uint8_t>* texture = nullptr;
+
+    // The alpha of the frame's texel x, y (from its top-left corner).
+    uint8_t Alpha(uint32_t x, uint32_t y) const {
+        return (*texture)[12 + 4 * ((v + y) * textureWidth + u + x) + 3];
+    }
+};
+
+uint32_t Word16(const std::vector<uint8_t>& bytes, size_t at) {
+    return at + 1 < bytes.size() ? static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8) : 0xFFFFFFFFu;
+}
+
+class SampleAlwaysLoadedFramesTest : public SampleHudElementDataTest {
+protected:
+    void SetUp() override {
+        SampleHudElementDataTest::SetUp();
+        mSet = Bytes("SS_AlwaysLoaded.bin");
+        std::string error;
+        ASSERT_TRUE(BuildPakResources(std::filesystem::path(MVK_SAMPLE_SOURCE) / "pak", mResources, &error)) << error;
+    }
+
+    // False, with the reason in the failure, when the frame or its texture
+    // cannot be read or the frame does not lie inside the texture.
+    ::testing::AssertionResult ReadFrame(size_t index, sFrameTexels& out) const {
+        if (mSet.size() < 4 + 16 * (index + 1)) return ::testing::AssertionFailure() << "no frame " << index;
+        const auto word = [&](size_t i) { return Word16(mSet, 4 + 16 * index + 2 * i); };
+        const uint32_t tableId = Word16(mResources[0], 2 * kFixedIdSpriteTextures);
+        if (tableId >= mResources.size()) return ::testing::AssertionFailure() << "no sprite texture table";
+        const uint32_t textureId = Word16(mResources[tableId], 2 * (word(1) + 1));
+        if (textureId >= mResources.size()) {
+            return ::testing::AssertionFailure() << "texture number " << word(1) << " is not in the table";
+        }
+        out.texture = &mResources[textureId];
+        if (Word16(*out.texture, 4) != 0x1908u) return ::testing::AssertionFailure() << "not an RGBA texture";
+        out.icon = word(0) & 0xFF;
+        out.u = word(2);
+        out.v = word(3);
+        out.w = word(6) + 1;
+        out.h = word(7) + 1;
+        out.textureWidth = Word16(*out.texture, 0);
+        out.textureHeight = Word16(*out.texture, 2);
+        if (out.u + out.w > out.textureWidth || out.v + out.h > out.textureHeight ||
+            out.texture->size() < 12 + 4 * size_t{out.textureWidth} * out.textureHeight) {
+            return ::testing::AssertionFailure() << "the frame does not lie inside its texture";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    std::vector<uint8_t> mSet;
+    std::vector<std::vector<uint8_t>> mResources;
+};
+
+// An arrow pointing to the frame's top, which the radar turns to the
+// player's heading, not a square.
+TEST_F(SampleAlwaysLoadedFramesTest, TheRadarsPlayerArrowIsAnArrowPointingAhead) {
+    sFrameTexels arrow;
+    ASSERT_TRUE(ReadFrame(108, arrow));
+    EXPECT_EQ(arrow.icon, 108u) << "the frame carries its icon id";
+    const uint32_t w = arrow.w, h = arrow.h;
     // Each row's opaque span; rows run from the frame's top.
     std::vector<int32_t> rowWidths;
     size_t opaque = 0;
     for (uint32_t y = 0; y < h; ++y) {
         int32_t first = -1, last = -1;
         for (uint32_t x = 0; x < w; ++x) {
-            const size_t at = 12 + 4 * ((v + y) * width + u + x);
-            ASSERT_LT(at + 3, texture.size());
-            if (texture[at + 3] < 128) continue;
+            if (arrow.Alpha(x, y) < 128) continue;
             ++opaque;
             if (first < 0) first = static_cast<int32_t>(x);
             last = static_cast<int32_t>(x);
             // Mirrored about the frame's middle column.
-            const size_t mirrored = 12 + 4 * ((v + y) * width + u + (w - 1 - x));
-            EXPECT_GE(texture[mirrored + 3], 128) << "row " << y << " column " << x;
+            EXPECT_GE(arrow.Alpha(w - 1 - x, y), 128) << "row " << y << " column " << x;
         }
         if (first >= 0) rowWidths.push_back(last - first + 1);
     }
@@ -128,6 +163,52 @@ TEST_F(SampleHudElementDataTest, TheRadarsPlayerArrowIsAnArrowPointingAhead) {
     EXPECT_LT(rowWidths.front() * 2, *widest) << "a narrow tip";
     EXPECT_LT(static_cast<size_t>(widest - rowWidths.begin()), rowWidths.size() / 2) << "the head in front";
     EXPECT_LT(rowWidths.back() * 2, *widest) << "a narrow tail";
+}
+
+// The pictures of the touch controls, the task bar's buttons, the glow and
+// north share one texture: each frame holds a picture, and its outermost
+// texels are clear, so a frame neither misses its cell nor draws a strip of
+// its neighbour when the texture is filtered.
+TEST_F(SampleAlwaysLoadedFramesTest, TheControlsAndTaskBarPicturesFillTheirOwnCells) {
+    struct sCase {
+        size_t frame;
+        const char* what;
+        uint32_t width, height;
+    };
+    const sCase cases[] = {
+        {31, "stick", 96, 96},       {30, "knob", 48, 48},         {32, "on-foot action 1", 64, 64},
+        {79, "on-foot action 2", 64, 64}, {6, "accelerate", 64, 64}, {3, "brake", 64, 64},
+        {80, "vehicle button", 64, 64}, {81, "left", 64, 64},       {115, "right", 64, 64},
+        {119, "pause button", 64, 64}, {104, "pause bars", 34, 22}, {127, "zoom out", 32, 32},
+        {128, "zoom in", 32, 32},     {93, "close", 32, 32},        {77, "PDA", 36, 40},
+        {96, "back", 32, 24},         {97, "back glow", 32, 32},    {98, "mail", 20, 16},
+        {99, "new mail", 20, 16},     {121, "glow", 32, 32},        {107, "north", 16, 16},
+    };
+    sFrameTexels first;
+    ASSERT_TRUE(ReadFrame(cases[0].frame, first));
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        sFrameTexels frame;
+        ASSERT_TRUE(ReadFrame(c.frame, frame));
+        EXPECT_EQ(frame.texture, first.texture) << "one texture for all of them";
+        EXPECT_EQ(frame.w, c.width);
+        EXPECT_EQ(frame.h, c.height);
+        size_t seen = 0;
+        for (uint32_t y = 0; y < frame.h; ++y) {
+            for (uint32_t x = 0; x < frame.w; ++x) {
+                const uint8_t alpha = frame.Alpha(x, y);
+                if (alpha >= 64) ++seen;
+                const bool edge = x == 0 || y == 0 || x + 1 == frame.w || y + 1 == frame.h;
+                if (edge) {
+                    EXPECT_LT(alpha, 16) << "texel " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_GE(seen * 10, size_t{frame.w} * frame.h) << "a tenth of the frame at least shows";
+    }
+    sFrameTexels north;
+    ASSERT_TRUE(ReadFrame(107, north));
+    EXPECT_EQ(north.icon, 107u) << "the radar finds north by its icon id";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "tools/sampledata/PedSpriteWriter.h"
 #include "tools/sampledata/PropDataWriter.h"
 #include "tools/sampledata/RenderBlockWriter.h"
+#include "tools/sampledata/ShapePicture.h"
 #include "tools/sampledata/SourceText.h"
 #include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextureWriter.h"
@@ -182,6 +183,9 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
     }
     if (words.size() == 2 && words[0] == "texture") {
         return ConvertSource(folder / std::string(words[1]), ConvertTextureText, out, error);
+    }
+    if (words.size() == 2 && words[0] == "shapes") {
+        return ConvertSource(folder / std::string(words[1]), ConvertShapeTextureText, out, error);
     }
     if (words.size() == 2 && words[0] == "model") {
         return ConvertNaming(folder / std::string(words[1]), textures, ConvertModelText, out, error);
@@ -345,6 +349,7 @@ bool CheckVehicleEntries(const fs::path& folder, const std::vector<uint8_t>& fix
 ePakResourceKind KindOfLine(const std::vector<std::string_view>& words) {
     static constexpr std::pair<std::string_view, ePakResourceKind> kKinds[] = {
         {"texture", ePakResourceKind::kTexture},
+        {"shapes", ePakResourceKind::kTexture},
         {"font", ePakResourceKind::kTexture},
         {"turfmap", ePakResourceKind::kTexture},
         {"model", ePakResourceKind::kModel},

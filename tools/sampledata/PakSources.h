@@ -3,7 +3,8 @@
 // resource 0 is the fixed-id table of fixed-ids.txt (28 ids), then one
 // resource per entry of resources.txt, in order. An entry is a file name,
 // taken as it is, or "texture <file>" / "model <file>", a text source that
-// the texture or model writer converts, "sheet <file>", an effect sprite
+// the texture or model writer converts, "shapes <file>", an RGBA texture
+// drawn from shapes (ShapePicture.h), "sheet <file>", an effect sprite
 // sheet source (SpriteSetWriter.h), "font <file>", the texture of a font
 // source (FontWriter.h), "lights <file>", light definitions
 // (LightDefWriter.h), "renderindex <file>" / "renderblock <file>", the

@@ -303,3 +303,8 @@ bool ConvertShapePictureText(std::string_view text, std::vector<uint8_t>& png, s
     sTexturePicture picture;
     return DrawShapePicture(text, picture, error) && EncodePngPicture(picture, png, error);
 }
+
+bool ConvertShapeTextureText(std::string_view text, std::vector<uint8_t>& texture, std::string* error) {
+    sTexturePicture picture;
+    return DrawShapePicture(text, picture, error) && EncodeTexture(picture, "rgba", texture, error);
+}

@@ -31,3 +31,7 @@ bool DrawShapePicture(std::string_view text, sTexturePicture& picture, std::stri
 
 // The source drawn and written as PNG bytes.
 bool ConvertShapePictureText(std::string_view text, std::vector<uint8_t>& png, std::string* error);
+
+// The source drawn and written as an RGBA texture file (TextureWriter.h),
+// for the game's own sprite pictures.
+bool ConvertShapeTextureText(std::string_view text, std::vector<uint8_t>& texture, std::string* error);
