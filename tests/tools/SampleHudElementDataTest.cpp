@@ -166,7 +166,7 @@ TEST_F(SampleAlwaysLoadedFramesTest, TheRadarsPlayerArrowIsAnArrowPointingAhead)
 }
 
 // The pictures of the touch controls, the task bar's buttons, the glow and
-// north share one texture: each frame holds a picture, and its outermost
+// the radar's own icons share one texture: each frame holds a picture, and its outermost
 // texels are clear, so a frame neither misses its cell nor draws a strip of
 // its neighbour when the texture is filtered.
 TEST_F(SampleAlwaysLoadedFramesTest, TheControlsAndTaskBarPicturesFillTheirOwnCells) {
@@ -183,6 +183,10 @@ TEST_F(SampleAlwaysLoadedFramesTest, TheControlsAndTaskBarPicturesFillTheirOwnCe
         {128, "zoom in", 32, 32},     {93, "close", 32, 32},        {77, "PDA", 36, 40},
         {96, "back", 32, 24},         {97, "back glow", 32, 32},    {98, "mail", 20, 16},
         {99, "new mail", 20, 16},     {121, "glow", 32, 32},        {107, "north", 16, 16},
+        {116, "safehouse", 16, 16},   {34, "map mark", 16, 16},     {35, "destination", 16, 16},
+        {36, "HUD destination", 16, 16}, {106, "target", 16, 16},   {109, "other player", 16, 16},
+        {120, "taxi destination", 16, 16}, {5, "respray shop", 16, 16}, {95, "bomb shop", 16, 16},
+        {8, "contact 8", 16, 16},     {11, "contact 11", 16, 16},   {16, "contact 16", 16, 16},
     };
     sFrameTexels first;
     ASSERT_TRUE(ReadFrame(cases[0].frame, first));
@@ -206,9 +210,12 @@ TEST_F(SampleAlwaysLoadedFramesTest, TheControlsAndTaskBarPicturesFillTheirOwnCe
         }
         EXPECT_GE(seen * 10, size_t{frame.w} * frame.h) << "a tenth of the frame at least shows";
     }
-    sFrameTexels north;
-    ASSERT_TRUE(ReadFrame(107, north));
-    EXPECT_EQ(north.icon, 107u) << "the radar finds north by its icon id";
+    // The radar finds these by their icon ids.
+    for (const size_t icon : {34u, 35u, 36u, 107u, 109u, 120u}) {
+        sFrameTexels frame;
+        ASSERT_TRUE(ReadFrame(icon, frame));
+        EXPECT_EQ(frame.icon, icon);
+    }
 }
 
 }  // namespace
