@@ -1,7 +1,8 @@
 // The HUD elements' sample data: the paramedic, sonar-ping and dragon-dance
 // sprite sets hold every frame the elements name, the paramedic palette is
 // a whole 256-colour palette, the radar's player arrow is an arrow, and the
-// touch controls' and task bar's pictures fill their frames.
+// pictures of the touch controls, the task bar and the radar's icons fill
+// their frames.
 // Read back from the built data set and the package's sources.
 
 #include <gtest/gtest.h>
@@ -23,13 +24,40 @@
 
 namespace {
 
+// A frame of the always-loaded set (16-byte records after the count: word 0
+// the icon id in its low byte, 1 the texture number, 2 and 3 u and v, 6 and
+// 7 width and height less one) and the texture it names through the sprite
+// texture table (fixed-id entry 23; number n at index n + 1): u16 width,
+// height and format, then RGBA bytes for format 0x1908 from offset 12.
+struct sFrameTexels {
+    uint32_t icon = 0;
+    uint32_t u = 0, v = 0, w = 0, h = 0;
+    uint32_t textureWidth = 0, textureHeight = 0;
+    const std::vector<uint8_t>* texture = nullptr;
+
+    // The alpha of the frame's texel x, y (from its top-left corner).
+    uint8_t Alpha(uint32_t x, uint32_t y) const {
+        return (*texture)[12 + 4 * ((v + y) * textureWidth + u + x) + 3];
+    }
+};
+
+uint32_t Word16(const std::vector<uint8_t>& bytes, size_t at) {
+    return at + 1 < bytes.size() ? static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8) : 0xFFFFFFFFu;
+}
+
 class SampleHudElementDataTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         sFolders = std::make_unique<cTestFolders>();
         sBuilt = RunSampleDataBuilder(sFolders->Bundle());
+        // The package's resources from its sources, where the frames' textures
+        // are read back.
+        sPakBuilt = BuildPakResources(std::filesystem::path(MVK_SAMPLE_SOURCE) / "pak", sResources, &sPakError);
     }
-    static void TearDownTestSuite() { sFolders.reset(); }
+    static void TearDownTestSuite() {
+        sFolders.reset();
+        sResources.clear();
+    }
 
     void SetUp() override {
         ASSERT_TRUE(sBuilt) << "the sample-data builder failed";
@@ -46,8 +74,42 @@ protected:
         return bytes;
     }
 
+    // False, with the reason in the failure, when the frame or its texture
+    // cannot be read or the frame does not lie inside the texture.
+    ::testing::AssertionResult ReadFrame(size_t index, sFrameTexels& out) {
+        if (!sPakBuilt) return ::testing::AssertionFailure() << sPakError;
+        if (mSet.empty()) mSet = Bytes("SS_AlwaysLoaded.bin");
+        if (mSet.size() < 4 + 16 * (index + 1)) return ::testing::AssertionFailure() << "no frame " << index;
+        const auto word = [&](size_t i) { return Word16(mSet, 4 + 16 * index + 2 * i); };
+        const uint32_t tableId = Word16(sResources[0], 2 * kFixedIdSpriteTextures);
+        if (tableId >= sResources.size()) return ::testing::AssertionFailure() << "no sprite texture table";
+        const uint32_t textureId = Word16(sResources[tableId], 2 * (word(1) + 1));
+        if (textureId >= sResources.size()) {
+            return ::testing::AssertionFailure() << "texture number " << word(1) << " is not in the table";
+        }
+        out.texture = &sResources[textureId];
+        if (Word16(*out.texture, 4) != 0x1908u) return ::testing::AssertionFailure() << "not an RGBA texture";
+        out.icon = word(0) & 0xFF;
+        out.u = word(2);
+        out.v = word(3);
+        out.w = word(6) + 1;
+        out.h = word(7) + 1;
+        out.textureWidth = Word16(*out.texture, 0);
+        out.textureHeight = Word16(*out.texture, 2);
+        if (out.u + out.w > out.textureWidth || out.v + out.h > out.textureHeight ||
+            out.texture->size() < 12 + 4 * size_t{out.textureWidth} * out.textureHeight) {
+            return ::testing::AssertionFailure() << "the frame does not lie inside its texture";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    std::vector<uint8_t> mSet;  // the always-loaded set, read at the first frame
+
     static inline std::unique_ptr<cTestFolders> sFolders;
     static inline bool sBuilt = false;
+    static inline std::vector<std::vector<uint8_t>> sResources;
+    static inline bool sPakBuilt = false;
+    static inline std::string sPakError;
 };
 
 TEST_F(SampleHudElementDataTest, TheSpriteSetsHoldEveryFrameTheElementsName) {
@@ -74,70 +136,9 @@ TEST_F(SampleHudElementDataTest, TheParamedicPaletteIsAWholePalette) {
     EXPECT_EQ(entry(12 * 16 + 1), 0x7FFF);
 }
 
-// A frame of the always-loaded set (16-byte records after the count: word 0
-// the icon id in its low byte, 1 the texture number, 2 and 3 u and v, 6 and
-// 7 width and height less one) and the texture it names through the sprite
-// texture table (fixed-id entry 23; number n at index n + 1): u16 width,
-// height and format, then RGBA bytes for format 0x1908 from offset 12.
-struct sFrameTexels {
-    uint32_t icon = 0;
-    uint32_t u = 0, v = 0, w = 0, h = 0;
-    uint32_t textureWidth = 0, textureHeight = 0;
-    const std::vector<uint8_t>* texture = nullptr;
-
-    // The alpha of the frame's texel x, y (from its top-left corner).
-    uint8_t Alpha(uint32_t x, uint32_t y) const {
-        return (*texture)[12 + 4 * ((v + y) * textureWidth + u + x) + 3];
-    }
-};
-
-uint32_t Word16(const std::vector<uint8_t>& bytes, size_t at) {
-    return at + 1 < bytes.size() ? static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8) : 0xFFFFFFFFu;
-}
-
-class SampleAlwaysLoadedFramesTest : public SampleHudElementDataTest {
-protected:
-    void SetUp() override {
-        SampleHudElementDataTest::SetUp();
-        mSet = Bytes("SS_AlwaysLoaded.bin");
-        std::string error;
-        ASSERT_TRUE(BuildPakResources(std::filesystem::path(MVK_SAMPLE_SOURCE) / "pak", mResources, &error)) << error;
-    }
-
-    // False, with the reason in the failure, when the frame or its texture
-    // cannot be read or the frame does not lie inside the texture.
-    ::testing::AssertionResult ReadFrame(size_t index, sFrameTexels& out) const {
-        if (mSet.size() < 4 + 16 * (index + 1)) return ::testing::AssertionFailure() << "no frame " << index;
-        const auto word = [&](size_t i) { return Word16(mSet, 4 + 16 * index + 2 * i); };
-        const uint32_t tableId = Word16(mResources[0], 2 * kFixedIdSpriteTextures);
-        if (tableId >= mResources.size()) return ::testing::AssertionFailure() << "no sprite texture table";
-        const uint32_t textureId = Word16(mResources[tableId], 2 * (word(1) + 1));
-        if (textureId >= mResources.size()) {
-            return ::testing::AssertionFailure() << "texture number " << word(1) << " is not in the table";
-        }
-        out.texture = &mResources[textureId];
-        if (Word16(*out.texture, 4) != 0x1908u) return ::testing::AssertionFailure() << "not an RGBA texture";
-        out.icon = word(0) & 0xFF;
-        out.u = word(2);
-        out.v = word(3);
-        out.w = word(6) + 1;
-        out.h = word(7) + 1;
-        out.textureWidth = Word16(*out.texture, 0);
-        out.textureHeight = Word16(*out.texture, 2);
-        if (out.u + out.w > out.textureWidth || out.v + out.h > out.textureHeight ||
-            out.texture->size() < 12 + 4 * size_t{out.textureWidth} * out.textureHeight) {
-            return ::testing::AssertionFailure() << "the frame does not lie inside its texture";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    std::vector<uint8_t> mSet;
-    std::vector<std::vector<uint8_t>> mResources;
-};
-
 // An arrow pointing to the frame's top, which the radar turns to the
 // player's heading, not a square.
-TEST_F(SampleAlwaysLoadedFramesTest, TheRadarsPlayerArrowIsAnArrowPointingAhead) {
+TEST_F(SampleHudElementDataTest, TheRadarsPlayerArrowIsAnArrowPointingAhead) {
     sFrameTexels arrow;
     ASSERT_TRUE(ReadFrame(108, arrow));
     EXPECT_EQ(arrow.icon, 108u) << "the frame carries its icon id";
@@ -166,10 +167,10 @@ TEST_F(SampleAlwaysLoadedFramesTest, TheRadarsPlayerArrowIsAnArrowPointingAhead)
 }
 
 // The pictures of the touch controls, the task bar's buttons, the glow and
-// the radar's own icons share one texture: each frame holds a picture, and its outermost
-// texels are clear, so a frame neither misses its cell nor draws a strip of
-// its neighbour when the texture is filtered.
-TEST_F(SampleAlwaysLoadedFramesTest, TheControlsAndTaskBarPicturesFillTheirOwnCells) {
+// the radar's own icons share one texture: each frame holds a picture, and
+// its outermost texels are clear, so a frame neither misses its cell nor
+// draws a strip of its neighbour when the texture is filtered.
+TEST_F(SampleHudElementDataTest, TheControlsAndTaskBarPicturesFillTheirOwnCells) {
     struct sCase {
         size_t frame;
         const char* what;
