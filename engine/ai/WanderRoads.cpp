@@ -65,6 +65,14 @@ constexpr uint16_t kNodeFlagKeepScripted = 1u << 11;
 
 constexpr int32_t kDriveToPlayerStandOff = 0x3000;
 
+// Choice: the physics' obstacle scan holds a resting vehicle for what lies
+// within its radius plus its look-ahead, and nothing else gives a kinematic
+// wanderer one. It looks a queueing gap ahead, plus half of what the hold's
+// hard braking (a quarter of the ordinary braking distance) still runs on,
+// so a car stops behind a stationary one and is still held once it stands.
+constexpr int32_t kQueueLookAhead = 5 * kFixedOne;
+constexpr int32_t kHoldBrakingShare = 8;
+
 // The rejoin's own options; the script wander bit is added.
 constexpr uint32_t kRejoinOptions = 7;
 
@@ -296,6 +304,7 @@ void cWanderRoads::DriveStep(sTaskContext& context, cVehicle& vehicle, sProcessC
         vehicle.SetPosition({point.x, point.y, vehicle.GetPosition().z});
     }
     SpeedControl(context, vehicle, out);
+    vehicle.SetLookAheadDistance(kQueueLookAhead + cVehicle::GetBrakingDistance(mSpeed) / kHoldBrakingShare);
     vehicle.SetVelocity(Along(direction, mSpeed));
     out.kinematic = 1;
     out.pedFlagCompanion = 1;

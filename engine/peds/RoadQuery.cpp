@@ -312,8 +312,11 @@ bool FindSpawnPointOnLinks(cPlayerRoadContext& context, int32_t freeSpaceRadius,
         const sFixedVector position = link.At(which);
 
         if (!PointPassesQuery(query, position)) continue;
+        // Every placement wants the point clear: the crossings of a circle
+        // round a player who stands still are the same points spawn after
+        // spawn, and a vehicle made on one still standing there overlaps it.
+        if (!SectorGrid().IsSpaceFree(position, freeSpaceRadius, kSpawnSpaceLists, false)) continue;
         if (plain) {
-            if (!SectorGrid().IsSpaceFree(position, freeSpaceRadius, kSpawnSpaceLists, false)) continue;
             out = {position, entry.a, entry.b};
             return true;
         }

@@ -1053,10 +1053,10 @@ public:
     void SetVehicleFire(cEntity* fire) { mFire.Assign(fire); }
 
     // --- road driving, wandering the roads, drive-by and aggressive driving ---
-    // A kinematic road wanderer waits while the hold is set (something
-    // blocks its way).
-    bool IsWanderHeld() const { return mWanderHold != 0; }
-    void SetWanderHeld(bool on) { mWanderHold = on ? 1 : 0; }
+    // A kinematic road wanderer waits while the hold is set: the physics'
+    // obstacle scan found something in its way within its reach (the same
+    // byte keeps it off attractors).
+    bool IsWanderHeld() const { return AreAttractorsBlocked(); }
     // How far the vehicle runs on from speed (4.12 per second) braking at
     // the road wanderer's ordinary step of 1230 a frame (4.12 units).
     static int32_t GetBrakingDistance(int32_t speed);
@@ -1133,9 +1133,6 @@ private:
     // --- body sway, effects, lights and stunt records ---
 
     // --- the car kinds and the vehicle sounds ---
-
-    // --- road driving, wandering the roads, drive-by and aggressive driving ---
-    uint8_t mWanderHold = 0;
 
     // Steps 1-12 of construction; the record steps only with a record.
     void Construct();

@@ -158,6 +158,7 @@ public:
     void SetUsingAttractor(bool using_) { mUsingAttractor = using_ ? 1 : 0; }
     bool IsUsingAttractor() const { return mUsingAttractor != 0; }
     void SetAttractorsBlocked(bool blocked) { mAttractorsBlocked = blocked ? 1 : 0; }
+    bool AreAttractorsBlocked() const { return mAttractorsBlocked != 0; }
 
 protected:
     void RecomputeCollisionMask() { mCollisionMask = CollisionMaskFromFlags(GetEffectiveCollisionFlags()); }

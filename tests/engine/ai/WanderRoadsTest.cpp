@@ -26,6 +26,7 @@
 #include "engine/peds/AINodes.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/PhysicalIntegrator.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/ai/RoadDrivingFixture.h"
@@ -619,7 +620,7 @@ TEST_F(WanderRoadsTest, AHeldVehicleStartsItsHornCountdownAndLosesPatienceOnScre
     cWanderCar& car = MakeCar();
     car.SetOnScreen(true);
     cWanderRoads task(&car, road.a, road.b, 0, 6, road.length / 4);
-    car.SetWanderHeld(true);
+    car.SetAttractorsBlocked(true);
     Step(task, car);
     EXPECT_GE(task.HornCountdown(), 5);
     EXPECT_LE(task.HornCountdown(), 14);
@@ -641,12 +642,63 @@ TEST_F(WanderRoadsTest, AHeldVehicleStartsItsHornCountdownAndLosesPatienceOnScre
     EXPECT_EQ(car.GetCruiseSpeed(), cVehicle::GetCruiseSpeedLevel(3));
 
     // Free again, the countdown is cleared.
-    car.SetWanderHeld(false);
+    car.SetAttractorsBlocked(false);
     car.SetAwake(false);
     cWanderRoads free(&car, road.a, road.b, 0, 6, road.length / 4);
     free.SetHornCountdown(7);
     Step(free, car);
     EXPECT_EQ(free.HornCountdown(), 0);
+}
+
+// Traffic queues: the physics' obstacle scan of the resting vehicles holds a
+// kinematic wanderer behind a car that stands in its lane, and lets it go
+// when the car has gone.
+TEST_F(WanderRoadsTest, AWandererStopsShortOfACarStandingAheadAndGoesOnWhenItHasGone) {
+    const sRoadLink road = PlainStreet();
+    ASSERT_GT(road.length, 60 * kFixedOne);
+    const sFixedVector carSize{2 * kFixedOne, 4 * kFixedOne + 2458, 1 * kFixedOne + 2458};
+    cWanderCar& car = MakeCar();
+    cWanderCar& standing = MakeCar();
+    for (cWanderCar* vehicle : {&car, &standing}) vehicle->SetCollisionBox(carSize);
+    cWanderRoads task(&car, road.a, road.b, 0, 6, road.length / 4);
+    // Fifteen units on along the street, facing the same way.
+    const sFixedVector a = NodeAt(road.a);
+    const sFixedVector b = NodeAt(road.b);
+    const auto ahead = [&](int64_t units) {
+        return sFixedVector{static_cast<int32_t>(car.GetPosition().x + (int64_t{b.x} - a.x) * units * kFixedOne / road.length),
+                            static_cast<int32_t>(car.GetPosition().y + (int64_t{b.y} - a.y) * units * kFixedOne / road.length),
+                            car.GetPosition().z};
+    };
+    standing.SetPosition(ahead(15));
+    standing.SetHeading(car.GetHeading());
+    cPhysicalIntegrator integrator;
+    const auto frame = [&] {
+        Step(task, car);
+        integrator.Step();
+    };
+    int64_t nearest = INT64_MAX;
+    int32_t stoppedFor = 0;
+    for (int32_t i = 0; i < 150; ++i) {
+        frame();
+        nearest = std::min(nearest, Length2D(car.GetPosition(), standing.GetPosition()));
+        stoppedFor = task.Speed() == 0 ? stoppedFor + 1 : 0;
+    }
+    // Stopped for good, short of the other car's tail and with no contact.
+    EXPECT_GE(stoppedFor, 100);
+    const int64_t gap = nearest - carSize.y;
+    EXPECT_GT(gap, kFixedOne / 2);
+    EXPECT_LT(gap, 5 * kFixedOne);
+    EXPECT_TRUE(car.IsWanderHeld());
+    EXPECT_FALSE(car.IsAwake());
+    EXPECT_EQ(Length2D(car.GetPosition(), standing.GetPosition()), nearest) << "it never crept on";
+
+    // The car ahead has gone: after its start delay the wanderer drives on.
+    standing.SetPosition({-4000 * kFixedOne, -4000 * kFixedOne, 0});
+    const sFixedVector stoppedAt = car.GetPosition();
+    for (int32_t i = 0; i < 300 && task.Speed() < kCruise / 2; ++i) frame();
+    EXPECT_FALSE(car.IsWanderHeld());
+    EXPECT_GE(task.Speed(), kCruise / 2);
+    EXPECT_GT(Length2D(stoppedAt, car.GetPosition()), 0);
 }
 
 TEST_F(WanderRoadsTest, ThePhysicsWanderersLeadGrowsWithSpeed) {

@@ -1,6 +1,7 @@
 // Traffic on the sample city: after the game has run for a while the
 // population's vehicles stand on the streets of the city's plan and drive
-// along them on their road wanderers, and the camera sees some of them.
+// along them on their road wanderers, none inside another, and the camera
+// sees some of them.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/ai/TaskManager.h"
 #include "engine/ai/WanderRoads.h"
@@ -108,8 +110,27 @@ TEST(TrafficSampleRunTest, AfterSixHundredFramesTheTrafficStandsOnTheStreetsAndH
             ++drove;
         } else {
             // One that stands waits at a junction, for its lights or its
-            // turn.
-            EXPECT_TRUE(NearJunction(at)) << "stopped away from a junction";
+            // turn, or behind what stands in its way (the queue there).
+            EXPECT_TRUE(NearJunction(at) || vehicle->IsWanderHeld()) << "stopped with nothing to wait for";
+        }
+    }
+    // Two that drive the same way never stand inside each other: a
+    // follower queues behind the one ahead.
+    std::vector<const cVehicle*> all;
+    for (cEntity* entity = it.Begin(kVehicleList); entity != nullptr; entity = it.Next()) {
+        if (auto* vehicle = dynamic_cast<cVehicle*>(entity); vehicle != nullptr && WandererOf(*vehicle) != nullptr) {
+            all.push_back(vehicle);
+        }
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            const cVehicle& a = *all[i];
+            const cVehicle& b = *all[j];
+            const int64_t sameWay = int64_t{a.GetForward().x} * b.GetForward().x + int64_t{a.GetForward().y} * b.GetForward().y;
+            if (sameWay < int64_t{4000} * 4096) continue;
+            EXPECT_GT(Distance2D(a.GetPosition(), b.GetPosition()), int64_t{a.GetHalfExtents().y} + b.GetHalfExtents().y)
+                << "two vehicles one inside the other at (" << a.GetPosition().x / 4096.0 << ", "
+                << a.GetPosition().y / 4096.0 << ")";
         }
     }
     EXPECT_GE(wanderers, 2);

@@ -325,6 +325,33 @@ TEST_F(RoadQueryTest, SpawnPointsLieWhereListedLinksCrossTheCircle) {
     EXPECT_EQ(mContext->List(1).cursor, 1);
 }
 
+TEST_F(RoadQueryTest, ACrossingAVehicleStillStandsOnIsNoSpawnPointInAnyPlacement) {
+    // The one crossing, at x = 60, is taken by a vehicle made there before.
+    LoadNetwork({At(40, 0, {1}), At(90, 0, {})});
+    List(1, Static(0), Static(1), U(50));
+    SectorGrid().MarkWindow(WorldToSector(U(60), 0), 1);
+    SectorGrid().StreamStep(false);
+    cTestEntity player;
+    player.SetPosition({U(60), U(30), 0});
+    sRoadQuery plain = Query(1);
+    sRoadQuery near = plain;
+    near.placementMode = sRoadQuery::kPlaceNearEntity;
+    near.entity = &player;
+    sSpawnPoint spawn;
+    for (const sRoadQuery& query : {plain, near}) EXPECT_TRUE(FindSpawnPointOnLinks(*mContext, U(1), {0, 0, 0}, spawn, query));
+
+    auto* standing = new cTestEntity(45, 4);
+    standing->SetPosition({U(61), 0, 0});
+    for (const sRoadQuery& query : {plain, near}) {
+        SCOPED_TRACE(int{query.placementMode});
+        EXPECT_FALSE(FindSpawnPointOnLinks(*mContext, U(1), {0, 0, 0}, spawn, query));
+    }
+    // Two and a half units on, the crossing is clear again.
+    standing->SetPosition({U(62.6), 0, 0});
+    for (const sRoadQuery& query : {plain, near}) EXPECT_TRUE(FindSpawnPointOnLinks(*mContext, U(1), {0, 0, 0}, spawn, query));
+    delete standing;
+}
+
 TEST_F(RoadQueryTest, SpawnPointsOnASideTakeCrossingsAheadOnLinksRunningThatWay) {
     // Round an entity at the origin facing +y, 60 units out: link 0 -> 1
     // runs north at x = 40, link 2 -> 3 south at x = -40, and 4 -> 5 south
