@@ -31,6 +31,7 @@
 #include "engine/peds/PopulationLists.h"
 #include "engine/peds/PopulationMix.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "engine/peds/Weapons.h"
 #include "tools/sampledata/CityPlaces.h"
 #include "tools/sampledata/PedInfoWriter.h"
 #include "tools/sampledata/PopulationInfoWriter.h"
@@ -84,6 +85,8 @@ public:
         City();
         MakePlayerBenchServices();
         static const bool made = [] {
+            // Police are made armed: their weapons come from the pool.
+            if (WeaponPool().Capacity() == 0) CreateWeaponPool();
             InitPopulationLists();
             LoadTables();
             SetUpPopulationZones();
