@@ -42,11 +42,13 @@ std::vector<sDriver> Drivers(std::size_t count) {
         sDriver& d = drivers[i];
         d.matrix.SetIdentity();
         d.matrix.SetRotateZ((k * 7919) & 0xFFFF);
-        d.matrix.t = {(k * 104729) % 8000000 - 4000000, (k * 1299709) % 8000000 - 4000000, 0};
+        // Scattered by products wider than 32 bits, taken in 64.
+        const auto scatter = [k](int64_t prime, int64_t range) { return static_cast<int32_t>(k * prime % range); };
+        d.matrix.t = {scatter(104729, 8000000) - 4000000, scatter(1299709, 8000000) - 4000000, 0};
         const int32_t speed = (k * 37) % (30 * 4096);
         const sShortVector forward{d.matrix.m[3], d.matrix.m[4], d.matrix.m[5]};
         d.velocity = {forward.x * speed / 4096, forward.y * speed / 4096, 0};
-        d.target = {d.matrix.t.x + (k * 15485863) % 819200 - 409600, d.matrix.t.y + (k * 32452843) % 819200 - 409600,
+        d.target = {d.matrix.t.x + scatter(15485863, 819200) - 409600, d.matrix.t.y + scatter(32452843, 819200) - 409600,
                     (k % 5) * 4096};
         d.targetVelocity = k % 3 == 0 ? sFixedVector{4096 * 4, 0, 0} : sFixedVector{0, 0, 0};
         d.speedWanted = 20 * 4096;

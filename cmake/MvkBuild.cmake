@@ -126,4 +126,13 @@ function(mvk_add_bench name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark mvk_warnings)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    # Beside the tests, each benchmark runs once briefly, so that one that
+    # stops or trips the sanitizers is seen; its timings mean nothing
+    # there. Benchmark worlds live until exit by design, so leaks at exit
+    # are not reported.
+    if(MVK_BUILD_TESTS)
+        add_test(NAME bench/${name} COMMAND ${name} --benchmark_min_time=0.001)
+        set_tests_properties(bench/${name} PROPERTIES LABELS bench ENVIRONMENT
+            "ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0")
+    endif()
 endfunction()
