@@ -87,7 +87,7 @@ TEST(TrafficSampleRunTest, AfterSixHundredFramesTheTrafficStandsOnTheStreetsAndH
     }
     session.RunFrames(kWatchedFrames);
 
-    int32_t wanderers = 0;
+    std::vector<const cVehicle*> wanderers;
     int32_t drove = 0;
     int32_t seen = 0;
     for (cEntity* entity = it.Begin(kVehicleList); entity != nullptr; entity = it.Next()) {
@@ -95,7 +95,7 @@ TEST(TrafficSampleRunTest, AfterSixHundredFramesTheTrafficStandsOnTheStreetsAndH
         if (vehicle == nullptr) continue;
         const cWanderRoads* wanderer = WandererOf(*vehicle);
         if (wanderer == nullptr) continue;
-        ++wanderers;
+        wanderers.push_back(vehicle);
         const sFixedVector& at = vehicle->GetPosition();
         SCOPED_TRACE(testing::Message() << "vehicle of model " << vehicle->GetModelIndex(false) << " at ("
                                         << at.x / 4096.0 << ", " << at.y / 4096.0 << ")");
@@ -116,16 +116,10 @@ TEST(TrafficSampleRunTest, AfterSixHundredFramesTheTrafficStandsOnTheStreetsAndH
     }
     // Two that drive the same way never stand inside each other: a
     // follower queues behind the one ahead.
-    std::vector<const cVehicle*> all;
-    for (cEntity* entity = it.Begin(kVehicleList); entity != nullptr; entity = it.Next()) {
-        if (auto* vehicle = dynamic_cast<cVehicle*>(entity); vehicle != nullptr && WandererOf(*vehicle) != nullptr) {
-            all.push_back(vehicle);
-        }
-    }
-    for (size_t i = 0; i < all.size(); ++i) {
-        for (size_t j = i + 1; j < all.size(); ++j) {
-            const cVehicle& a = *all[i];
-            const cVehicle& b = *all[j];
+    for (size_t i = 0; i < wanderers.size(); ++i) {
+        for (size_t j = i + 1; j < wanderers.size(); ++j) {
+            const cVehicle& a = *wanderers[i];
+            const cVehicle& b = *wanderers[j];
             const int64_t sameWay = int64_t{a.GetForward().x} * b.GetForward().x + int64_t{a.GetForward().y} * b.GetForward().y;
             if (sameWay < int64_t{4000} * 4096) continue;
             EXPECT_GT(Distance2D(a.GetPosition(), b.GetPosition()), int64_t{a.GetHalfExtents().y} + b.GetHalfExtents().y)
@@ -133,7 +127,7 @@ TEST(TrafficSampleRunTest, AfterSixHundredFramesTheTrafficStandsOnTheStreetsAndH
                 << a.GetPosition().y / 4096.0 << ")";
         }
     }
-    EXPECT_GE(wanderers, 2);
+    EXPECT_GE(wanderers.size(), 2u);
     EXPECT_GE(drove, 1);
     EXPECT_GE(seen, 1) << "in the camera's view of the last frame";
 }

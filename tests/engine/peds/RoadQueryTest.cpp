@@ -340,16 +340,15 @@ TEST_F(RoadQueryTest, ACrossingAVehicleStillStandsOnIsNoSpawnPointInAnyPlacement
     sSpawnPoint spawn;
     for (const sRoadQuery& query : {plain, near}) EXPECT_TRUE(FindSpawnPointOnLinks(*mContext, U(1), {0, 0, 0}, spawn, query));
 
-    auto* standing = new cTestEntity(45, 4);
-    standing->SetPosition({U(61), 0, 0});
+    cTestEntity standing(45, 4);
+    standing.SetPosition({U(61), 0, 0});
     for (const sRoadQuery& query : {plain, near}) {
         SCOPED_TRACE(int{query.placementMode});
         EXPECT_FALSE(FindSpawnPointOnLinks(*mContext, U(1), {0, 0, 0}, spawn, query));
     }
     // Two and a half units on, the crossing is clear again.
-    standing->SetPosition({U(62.6), 0, 0});
+    standing.SetPosition({U(62.6), 0, 0});
     for (const sRoadQuery& query : {plain, near}) EXPECT_TRUE(FindSpawnPointOnLinks(*mContext, U(1), {0, 0, 0}, spawn, query));
-    delete standing;
 }
 
 TEST_F(RoadQueryTest, SpawnPointsOnASideTakeCrossingsAheadOnLinksRunningThatWay) {
