@@ -114,10 +114,10 @@ TEST(CityNodesTest, RoadsHarbourAndPavementsMakeTheStaticNetwork) {
     ASSERT_TRUE(EncodeCityAINodes(plan, bytes, &error)) << error;
     const cAIFile file(std::move(bytes));
 
-    // Nine road nodes (two of them the oneway street's marked ones) and
-    // the two harbour nodes are the vehicle nodes; the rest walk.
+    // Seven road nodes and the two harbour nodes are the vehicle nodes;
+    // the rest walk.
     ASSERT_GE(file.Size(), 16u);
-    EXPECT_EQ(file.VehicleNodes(), 11u);
+    EXPECT_EQ(file.VehicleNodes(), 9u);
     EXPECT_GT(file.Nodes(), file.VehicleNodes());
     ASSERT_EQ(file.NodeOffset(), 16u + 2 * file.Links());
     ASSERT_EQ(file.Size(), file.NodeOffset() + 10u * file.Nodes());
@@ -127,31 +127,29 @@ TEST(CityNodesTest, RoadsHarbourAndPavementsMakeTheStaticNetwork) {
     const uint32_t tee = file.At(60, 40);
     EXPECT_NE(file.Node(crossing).flags & kLight, 0);
     EXPECT_EQ(file.Node(tee).flags & kLight, 0);  // a T junction has no lights
-    EXPECT_EQ(file.Node(tee).flags & (kTwoLanes | kWide), kTwoLanes | kWide);
+    // The two-way street of two lanes each way is marked, so that its ways
+    // keep a lane each apart; the two-way street of one lane is not.
+    constexpr uint16_t kLanes = kMarked | kTwoLanes | kWide;
+    EXPECT_EQ(file.Node(tee).flags & kLanes, kLanes);
     // Ends on the district's edge stay half a unit inside it.
-    EXPECT_EQ(file.Node(file.At(0.5, 40)).flags & (kTwoLanes | kWide), kTwoLanes | kWide);
-    EXPECT_EQ(file.Node(file.At(60, 0.5)).flags & (kTwoLanes | kWide), kWide);
+    EXPECT_EQ(file.Node(file.At(0.5, 40)).flags & kLanes, kLanes);
+    EXPECT_EQ(file.Node(file.At(60, 0.5)).flags & kLanes, kWide);
     EXPECT_EQ(file.LinksOf(tee).size(), 3u);
 
-    // The oneway street runs east only, through marked nodes half way.
+    // The oneway street runs east only, unmarked, with narrow lanes.
     const uint32_t west = file.At(0.5, 150);
-    const uint32_t markedWest = file.At(30.25, 150);
-    const uint32_t markedEast = file.At(89.75, 150);
     const uint32_t east = file.At(119.5, 150);
-    EXPECT_EQ(file.LinksOf(west), std::vector<uint32_t>{markedWest});
-    EXPECT_EQ(file.LinksOf(markedWest), std::vector<uint32_t>{crossing});
-    EXPECT_TRUE(file.Leads(crossing, markedEast));
-    EXPECT_EQ(file.LinksOf(markedEast), std::vector<uint32_t>{east});
+    EXPECT_EQ(file.LinksOf(west), std::vector<uint32_t>{crossing});
+    EXPECT_TRUE(file.Leads(crossing, east));
+    EXPECT_FALSE(file.Leads(crossing, west));
     EXPECT_TRUE(file.LinksOf(east).empty());
-    for (const uint32_t node : {markedWest, markedEast}) {
-        EXPECT_EQ(file.Node(node).flags & (kMarked | kWide | kTwoLanes), kMarked);  // narrow lanes
-    }
+    for (const uint32_t node : {west, east}) EXPECT_EQ(file.Node(node).flags & kLanes, 0);
     EXPECT_EQ(file.LinksOf(crossing).size(), 3u);  // north, south and east
 
     // Every node in a kind's range: roads at height 0, the harbour's nodes
     // at -2.5 with wide lanes, peds on pavements; links stay inside the
     // kind and, off the oneway street, go both ways.
-    const std::set<uint32_t> oneWay = {west, markedWest, crossing, markedEast, east};
+    const std::set<uint32_t> oneWay = {west, crossing, east};
     uint32_t water = 0;
     for (uint32_t i = 0; i < file.Nodes(); ++i) {
         SCOPED_TRACE(i);
@@ -192,6 +190,32 @@ TEST(CityNodesTest, RoadsHarbourAndPavementsMakeTheStaticNetwork) {
     const std::set<uint32_t> around(links.begin(), links.end());
     EXPECT_EQ(around, (std::set<uint32_t>{file.At(65, 239.5), file.At(65, 145.5), file.At(119.5, 154.5),
                                           file.At(55, 154.5)}));
+}
+
+// A oneway street runs the way its plan line names: north or east as
+// the street's axis goes, or back.
+TEST(CityNodesTest, AOnewayStreetRunsTheWayItsPlanNames) {
+    const struct {
+        const char* option;
+        bool eastwards;
+    } cases[] = {{" oneway", true}, {" oneway=east", true}, {" oneway=west", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        std::string text = kPlan;
+        text.replace(text.find(" oneway"), 7, c.option);
+        const cCityPlan plan = ParsePlan(text);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(EncodeCityAINodes(plan, bytes, &error)) << error;
+        const cAIFile file(std::move(bytes));
+        const uint32_t west = file.At(0.5, 150);
+        const uint32_t crossing = file.At(60, 150);
+        const uint32_t east = file.At(119.5, 150);
+        EXPECT_EQ(file.Leads(west, crossing), c.eastwards);
+        EXPECT_EQ(file.Leads(crossing, east), c.eastwards);
+        EXPECT_EQ(file.Leads(east, crossing), !c.eastwards);
+        EXPECT_EQ(file.Leads(crossing, west), !c.eastwards);
+    }
 }
 
 // A sector's node block as its layout stands.

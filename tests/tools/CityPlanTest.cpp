@@ -129,6 +129,8 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         {"district off the blocks", replace("-3540 -2520 120 240", "-3500 -2520 120 240"), "line 1: the district's corner"},
         {"unknown line", plan + "bridge 1 2\n", "line 18: unknown line \"bridge\""},
         {"bad street option", replace("lanes=2 lane=3.5", "lanes=9 lane=3.5"), "line 3: bad street option \"lanes=9\""},
+        {"oneway across the street", replace("ns 60 lanes=1", "ns 60 oneway=east lanes=1"),
+         "line 2: bad street option \"oneway=east\" (a north-south street runs north or south)"},
         {"street off a quarter", replace("ns 60 lanes", "ns 60.1 lanes"), "line 2: \"60.1\" is not a centre line"},
         {"street given twice", replace("street top", "street ns-street"), "line 4: street \"ns-street\" given twice"},
         {"unknown end street", replace("to ns-street", "to high-street"), "line 3: street \"high-street\" is not given"},

@@ -125,15 +125,9 @@ std::set<tSpot> CrossingSpots(const cCityPlan& plan) {
 
 // Where a street's vehicle nodes lie along it: the middle of every junction
 // and its two ends unless they lie inside a junction (a street that runs
-// into another ends at that one's far kerb); on a oneway street also half
-// way between each two of those, where the marked nodes stand. Ends on the
-// district's edge stay just inside it.
-struct sRoadStop {
-    double along;
-    bool marked;
-};
-
-std::vector<sRoadStop> RoadStops(const cCityPlan& plan, const sCityStreet& street) {
+// into another ends at that one's far kerb). Ends on the district's edge
+// stay just inside it.
+std::vector<double> RoadStops(const cCityPlan& plan, const sCityStreet& street) {
     std::vector<double> stops;
     std::vector<sPlanRect> junctions;
     for (const sCityStreet& other : plan.Streets()) {
@@ -153,30 +147,39 @@ std::vector<sRoadStop> RoadStops(const cCityPlan& plan, const sCityStreet& stree
     }
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
-    std::vector<sRoadStop> out;
-    for (size_t i = 0; i < stops.size(); ++i) {
-        if (street.oneWay && i > 0) out.push_back({(stops[i - 1] + stops[i]) / 2, true});
-        out.push_back({stops[i], false});
-    }
-    return out;
+    return stops;
 }
 
-uint16_t RoadNodeFlags(const sCityStreet& street, const sRoadStop& stop, tSpot spot, const std::set<tSpot>& crossings) {
+// A two-way street of two lanes each way is a marked link: its cars keep
+// to the right, one lane each way. A two-way street of one lane each way
+// stays unmarked, and its cars meet on the centre line, so the plan gives
+// its narrow streets one way.
+uint16_t RoadNodeFlags(const sCityStreet& street, tSpot spot, const std::set<tSpot>& crossings) {
     uint16_t flags = LaneFlags(street);
-    if (stop.marked) flags |= kMarkedLink;
+    if (!street.oneWay && street.lanesEachWay >= 2) flags |= kMarkedLink;
     if (crossings.contains(spot)) flags |= kTrafficLight;
     return flags;
+}
+
+// Links two nodes that follow each other along the street (low before
+// high), in the ways its traffic runs.
+void LinkAlong(cNetwork& roads, const sCityStreet& street, uint16_t low, uint16_t high) {
+    if (street.oneWay && street.backwards) {
+        roads.Link(high, low, false);
+    } else {
+        roads.Link(low, high, !street.oneWay);
+    }
 }
 
 void AddRoads(const cCityPlan& plan, cNetwork& roads) {
     const std::set<tSpot> crossings = CrossingSpots(plan);
     for (const sCityStreet& street : plan.Streets()) {
-        const std::vector<sRoadStop> stops = RoadStops(plan, street);
+        const std::vector<double> stops = RoadStops(plan, street);
         for (size_t i = 0; i < stops.size(); ++i) {
-            const tSpot spot = StreetSpot(plan, street, stops[i].along);
+            const tSpot spot = StreetSpot(plan, street, stops[i]);
             const uint16_t node = roads.NodeAt(spot, 0);
-            roads.Node(node).flags |= RoadNodeFlags(street, stops[i], spot, crossings);
-            if (i > 0) roads.Link(*roads.Find(StreetSpot(plan, street, stops[i - 1].along)), node, !street.oneWay);
+            roads.Node(node).flags |= RoadNodeFlags(street, spot, crossings);
+            if (i > 0) LinkAlong(roads, street, *roads.Find(StreetSpot(plan, street, stops[i - 1])), node);
         }
     }
 }
@@ -335,32 +338,30 @@ std::vector<double> SectorEdgesAlong(const cCityPlan& plan, const sCityStreet& s
 
 void AddStreetToSectors(const cCityPlan& plan, const sCityStreet& street, const std::set<tSpot>& crossings,
                         std::map<uint32_t, sSectorNodes>& sectors) {
-    std::vector<sRoadStop> stops = RoadStops(plan, street);
+    std::vector<double> stops = RoadStops(plan, street);
     if (stops.size() < 2) return;
-    for (const double edge : SectorEdgesAlong(plan, street, stops.front().along, stops.back().along)) {
-        if (std::none_of(stops.begin(), stops.end(), [&](const sRoadStop& s) { return s.along == edge; })) {
-            stops.push_back({edge, false});
-        }
+    for (const double edge : SectorEdgesAlong(plan, street, stops.front(), stops.back())) {
+        if (std::find(stops.begin(), stops.end(), edge) == stops.end()) stops.push_back(edge);
     }
-    std::sort(stops.begin(), stops.end(), [](const sRoadStop& a, const sRoadStop& b) { return a.along < b.along; });
+    std::sort(stops.begin(), stops.end());
 
     // Each stretch between two stops belongs to the sector its middle lies
     // in; a stop on an edge gets a node on each side.
     std::optional<uint32_t> previousSector;
     for (size_t i = 0; i + 1 < stops.size(); ++i) {
-        const uint32_t number = SectorNumberOf(StreetSpot(plan, street, (stops[i].along + stops[i + 1].along) / 2));
+        const uint32_t number = SectorNumberOf(StreetSpot(plan, street, (stops[i] + stops[i + 1]) / 2));
         sSectorNodes& sector = sectors[number];
         uint16_t ends[2];
         for (size_t k = 0; k < 2; ++k) {
-            const tSpot spot = StreetSpot(plan, street, stops[i + k].along);
+            const tSpot spot = StreetSpot(plan, street, stops[i + k]);
             ends[k] = sector.roads.NodeAt(spot, 0);
-            sector.roads.Node(ends[k]).flags |= RoadNodeFlags(street, stops[i + k], spot, crossings);
+            sector.roads.Node(ends[k]).flags |= RoadNodeFlags(street, spot, crossings);
         }
-        sector.roads.Link(ends[0], ends[1], !street.oneWay);
+        LinkAlong(sector.roads, street, ends[0], ends[1]);
         if (previousSector && *previousSector != number) {
             // The twins on the edge name each other's sector.
             sSectorNodes& before = sectors[*previousSector];
-            const tSpot spot = StreetSpot(plan, street, stops[i].along);
+            const tSpot spot = StreetSpot(plan, street, stops[i]);
             before.boundary.push_back({*before.roads.Find(spot), number});
             sector.boundary.push_back({ends[0], *previousSector});
         }

@@ -2,9 +2,9 @@
 // The navigation nodes of the sample city, from its plan.
 //
 // "ai.bin", the static network: vehicle nodes where streets meet and where
-// they end, linked along every street (a oneway street forwards only, with
-// a marked node half way between its stops; light-controlled nodes where
-// two streets cross); then boat nodes in the harbour, one in each water
+// they end, linked along every street (a oneway street only the way it
+// runs; two-way streets of two lanes each way marked; light-controlled
+// nodes where two streets cross); then boat nodes in the harbour, one in each water
 // block, linked to the water blocks beside it; then ped nodes on the middle
 // of the pavements at every corner, linked along each pavement and across
 // the carriageways at the crossings beside the junctions.

@@ -175,7 +175,7 @@ private:
     bool ParseStreet(const std::vector<std::string_view>& words) {
         constexpr const char* kForm =
             "expected street <name> ns|ew <centre> [from <street>] [to <street>] lanes=<n> lane=<width> "
-            "pavement=<width> [oneway]";
+            "pavement=<width> [oneway[=north|south|east|west]]";
         if (words.size() < 7) return Fail(kForm);
         sCityStreet street;
         street.name = std::string(words[1]);
@@ -217,6 +217,18 @@ private:
                 continue;
             }
             const auto [key, value] = SplitOption(words[i]);
+            if (key == "oneway") {
+                const bool forwards = northSouth ? value == "north" : value == "east";
+                const bool backwards = northSouth ? value == "south" : value == "west";
+                if (!forwards && !backwards) {
+                    return Fail("bad street option " + Quoted(words[i]) +
+                                (northSouth ? " (a north-south street runs north or south)"
+                                            : " (an east-west street runs east or west)"));
+                }
+                street.oneWay = true;
+                street.backwards = backwards;
+                continue;
+            }
             int32_t lanes = 0;
             const std::optional<double> width = ParseDecimal(value);
             if (key == "lanes" && ParseNumber(value, 1, kMaxLanes, lanes)) {

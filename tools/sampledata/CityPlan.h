@@ -43,8 +43,10 @@ struct sCityStreet {
     int32_t lanesEachWay = 1;
     double laneWidth = 0;
     double pavementWidth = 0;
-    // Traffic runs only from `from` towards `to` (north or east).
+    // Traffic runs one way only: from `from` towards `to` (north or east),
+    // or backwards, from `to` towards `from` (south or west).
     bool oneWay = false;
+    bool backwards = false;
 
     double CarriagewayHalf() const { return lanesEachWay * laneWidth; }
     double HalfWidth() const { return CarriagewayHalf() + pavementWidth; }

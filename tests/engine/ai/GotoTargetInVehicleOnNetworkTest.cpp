@@ -76,23 +76,25 @@ protected:
 
 TEST_F(GotoTargetInVehicleOnNetworkTest, DrivesAlongTheStreetsToATargetAndWaitsAtItsLink) {
     ASSERT_NO_FATAL_FAILURE(LoadCity());
-    // Off the kerb of the western street, to a point on a street four
-    // blocks east and three north (well within 750.0).
-    cSteppingCar& car = MakeCar(-965, -700);
+    // Off the kerb of the western street, which runs north, to a point on
+    // a street that runs south, two blocks east (well within 750.0).
+    cSteppingCar& car = MakeCar(-965, -440);
     sAITarget target;
     target.SetPosition(Fixed(-660), Fixed(-400), 0);
     auto& route = Own(new cRoute(&car, &target, kRouteOptions, kFixedOne));
 
-    // North, right onto an eastward street, left to the north, right to
-    // the east and right again into the target's street southwards.
+    // North past the westward street to the avenue, right along it, right
+    // again down the next avenue and left onto the eastward street, which
+    // meets the target's street at the end of the target's link.
     sDriveLog log;
     const int32_t frames = DriveUntil(route, car, cRoute::kStateWait, 3000, &log);
     ASSERT_GE(frames, 0) << "state " << int{route.State()};
     const int64_t dx = car.GetPosition().x - int64_t{Fixed(-660)};
     const int64_t dy = car.GetPosition().y - int64_t{Fixed(-400)};
     EXPECT_LT(dx * dx + dy * dy, int64_t{Fixed(10)} * Fixed(10));
-    // Along the streets all the way (corners cut by the curves aside).
-    EXPECT_LT(log.worstOffRoad, Fixed(8));
+    // Along the streets all the way (corners cut by the curves, and the
+    // avenue's lanes 4.5 off its middle, aside).
+    EXPECT_LT(log.worstOffRoad, Fixed(13));
     EXPECT_GT(log.rightTurns, 0);
     EXPECT_GT(log.leftTurns, 0);
     EXPECT_EQ(log.bothSides, 0);

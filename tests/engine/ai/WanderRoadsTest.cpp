@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ai/GotoTargetInVehicleStraightLine.h"
@@ -69,25 +70,31 @@ protected:
     void SetUp() override {
         PedTaskTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(cSampleCityNodes::Load());
-        // Ambient vehicles only live in loaded sectors: those of the streets.
-        for (int32_t i = 0; i < StaticAINodes().VehicleNodeCount(); ++i) {
-            const sFixedVector at = GetNodePosition(StaticAINodes().Node(static_cast<uint32_t>(i)));
-            const sSectorCell cell = WorldToSector(at.x, at.y);
-            ASSERT_TRUE(SectorGrid().MakeResident(cell).loaded);
-        }
-        // And along the links between them, with where a car is made before
-        // it is put on a street: an ambient vehicle that enters an unloaded
-        // sector is removed at once, and would not count as a mover.
+        // Ambient vehicles only live in loaded sectors: those of the streets,
+        // along the links between their nodes and a lane's width to either
+        // side (a street can run along a sector edge), and where a car is
+        // made before it is put on a street. An ambient vehicle that enters
+        // an unloaded sector is removed at once, and would not count as a
+        // mover.
         ASSERT_TRUE(SectorGrid().MakeResident(WorldToSector(0, 0)).loaded);
+        const auto residentAround = [](int64_t x, int64_t y) {
+            constexpr int64_t kSide = 8 * kFixedOne;
+            for (const int64_t dx : {-kSide, kSide}) {
+                for (const int64_t dy : {-kSide, kSide}) {
+                    const sSectorCell cell = WorldToSector(static_cast<int32_t>(x + dx), static_cast<int32_t>(y + dy));
+                    ASSERT_TRUE(SectorGrid().MakeResident(cell).loaded);
+                }
+            }
+        };
         for (int32_t i = 0; i < StaticAINodes().VehicleNodeCount(); ++i) {
             const AINodeRef a = MakeNodeRef(kNodeSourceStatic, static_cast<uint32_t>(i));
             const sFixedVector pa = GetNodePosition(*ResolveNodeRef(a));
+            ASSERT_NO_FATAL_FAILURE(residentAround(pa.x, pa.y));
             for (uint32_t link = 0; link < GetLinkCount(a); ++link) {
                 const sFixedVector pb = GetNodePosition(*ResolveNodeRef(GetLinkedNodeRef(a, link)));
                 for (int64_t part = 1; part < 16; ++part) {
-                    const sSectorCell cell = WorldToSector(static_cast<int32_t>(pa.x + (int64_t{pb.x} - pa.x) * part / 16),
-                                                           static_cast<int32_t>(pa.y + (int64_t{pb.y} - pa.y) * part / 16));
-                    ASSERT_TRUE(SectorGrid().MakeResident(cell).loaded);
+                    ASSERT_NO_FATAL_FAILURE(residentAround(pa.x + (int64_t{pb.x} - pa.x) * part / 16,
+                                                           pa.y + (int64_t{pb.y} - pa.y) * part / 16));
                 }
             }
         }
@@ -117,8 +124,8 @@ protected:
         return *car;
     }
 
-    // The longest link of the city's road network between two nodes that
-    // only carry the street on: no lights, no junction at either end.
+    // The longest link of the city's road network on a street of one lane
+    // (a two-way street of two lanes doubles the cruise).
     static sRoadLink PlainStreet() {
         sRoadLink best;
         const AINodeData& network = StaticAINodes();
@@ -127,8 +134,10 @@ protected:
             for (uint32_t link = 0; link < GetLinkCount(a); ++link) {
                 const AINodeRef b = GetLinkedNodeRef(a, link);
                 const sAINode* nb = ResolveNodeRef(b);
+                sLinkInfo info{};
                 if (nb == nullptr || nb->IsWater() || ResolveNodeRef(a)->IsWater() ||
-                    NodeRefIndex(b) >= static_cast<uint32_t>(network.VehicleNodeCount())) {
+                    NodeRefIndex(b) >= static_cast<uint32_t>(network.VehicleNodeCount()) ||
+                    !GetNodeLinkInfo(a, info) || info.lanes > 1) {
                     continue;
                 }
                 const auto length = static_cast<int32_t>(Length2D(NodeAt(a), NodeAt(b)));
@@ -534,6 +543,21 @@ TEST_F(WanderRoadsTest, OnTheCityStreetsTheSpeedNeverRisesByMoreThanOneStepAFram
 // A junction without lights holds the vehicle that comes up to it: 90
 // frames, stopped while more than 50 are left, then it drives on across.
 TEST_F(WanderRoadsTest, AnUnsignalledJunctionHoldsTheVehicleThenLetsItCross) {
+    // The city's junctions without lights are where its streets end at
+    // harbour road, which runs one way, so that they lead on two ways only:
+    // with harbour road driven both ways they lead on three.
+    std::string plan, error;
+    cCityPlan city;
+    std::vector<uint8_t> nodes;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, plan, &error)) << error;
+    const size_t harbourRoad = plan.find("street harbour-road");
+    ASSERT_NE(harbourRoad, std::string::npos);
+    const size_t oneWay = plan.find(" oneway=south", harbourRoad);
+    ASSERT_LT(oneWay, plan.find('\n', harbourRoad));
+    plan.erase(oneWay, std::string_view(" oneway=south").size());
+    ASSERT_TRUE(ParseCityPlan(plan, city, &error) && EncodeCityAINodes(city, nodes, &error)) << error;
+    ASSERT_TRUE(StaticAINodes().LoadFromBytes(nodes, "ai.bin"));
+
     sRoadLink into;
     const AINodeData& network = StaticAINodes();
     for (int32_t i = 0; i < network.VehicleNodeCount() && into.length == 0; ++i) {

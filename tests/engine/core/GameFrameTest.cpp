@@ -185,15 +185,15 @@ TEST_F(GameTest, TheSectorsAroundTheStartBringLinkedRoadNodes) {
     Start();
     EXPECT_GT(StaticAINodes().VehicleNodeCount(), 0);
     EXPECT_GT(StaticAINodes().NodeCount(), StaticAINodes().VehicleNodeCount());
-    // The start's sector, which bridge street runs through east to west,
-    // and the two either side of it.
+    // The start's sector, which bridge street runs through one way, west to
+    // east, and the two either side of it.
     SectorGrid().LoadSectorNow(57, 40);
     SectorGrid().LoadSectorNow(59, 40);
     const uint32_t number = NodeSectorNumber(58, 40);
     const cSectorNodeBlock block = GetSectorNodeBlock(MakeSectorNodeRef(number, 0));
     ASSERT_FALSE(block.IsEmpty());
-    // Every link leads to a usable node; the twins on the edges lead on
-    // into the sectors either side.
+    // Every link leads to a usable node; the twin on the eastern edge leads
+    // on into the sector east of it, the way the street runs.
     std::set<uint32_t> across;
     for (uint32_t i = 0; i < block.NodeCount(); ++i) {
         const AINodeRef from = MakeSectorNodeRef(number, i);
@@ -205,7 +205,7 @@ TEST_F(GameTest, TheSectorsAroundTheStartBringLinkedRoadNodes) {
             if (NodeRefSectorNumber(to) != number) across.insert(NodeRefSectorNumber(to));
         }
     }
-    EXPECT_EQ(across, (std::set<uint32_t>{NodeSectorNumber(57, 40), NodeSectorNumber(59, 40)}));
+    EXPECT_EQ(across, (std::set<uint32_t>{NodeSectorNumber(59, 40)}));
 
     // Rope walk crosses bridge street east of the start: the sector lists
     // that crossing's ai.bin node among its own.

@@ -114,14 +114,13 @@ TEST(TrafficSampleRunTest, AfterSixHundredFramesTheTrafficStandsOnTheStreetsAndH
             EXPECT_TRUE(NearJunction(at) || vehicle->IsWanderHeld()) << "stopped with nothing to wait for";
         }
     }
-    // Two that drive the same way never stand inside each other: a
-    // follower queues behind the one ahead.
+    // No two stand inside each other: a follower queues behind the one
+    // ahead, and the city's streets give oncoming cars lanes apart (its
+    // narrow streets run one way).
     for (size_t i = 0; i < wanderers.size(); ++i) {
         for (size_t j = i + 1; j < wanderers.size(); ++j) {
             const cVehicle& a = *wanderers[i];
             const cVehicle& b = *wanderers[j];
-            const int64_t sameWay = int64_t{a.GetForward().x} * b.GetForward().x + int64_t{a.GetForward().y} * b.GetForward().y;
-            if (sameWay < int64_t{4000} * 4096) continue;
             EXPECT_GT(Distance2D(a.GetPosition(), b.GetPosition()), int64_t{a.GetHalfExtents().y} + b.GetHalfExtents().y)
                 << "two vehicles one inside the other at (" << a.GetPosition().x / 4096.0 << ", "
                 << a.GetPosition().y / 4096.0 << ")";

@@ -611,8 +611,8 @@ protected:
     cCar* mCar = nullptr;
 };
 
-// A one-lane and a two-lane street of the sample city: the traps laid
-// ahead of a player driving north in the northbound lane, 20 units short of
+// A one-lane street that runs north and a two-lane street of the sample
+// city: the traps laid ahead of a player driving north, 20 units short of
 // plan y = 270 (the roadblock) and 69 short of y = 319 (the stinger).
 struct sStreetCase {
     const char* street;
@@ -622,7 +622,7 @@ struct sStreetCase {
     double halfRoad;
 };
 constexpr sStreetCase kStreets[] = {
-    {"canal-street", 1, 3.0},
+    {"rope-walk", 1, 3.0},
     {"cathedral-ave", 2, 7.0},
 };
 
