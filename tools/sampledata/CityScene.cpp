@@ -151,7 +151,13 @@ sGroundCell GroundOf(const cCityPlan& plan, const sSurfaceAt& at) {
     switch (at.kind) {
         case eSurface::kRoad: {
             const sCityStreet& street = plan.Streets()[static_cast<size_t>(at.street)];
-            cell.material = street.lanesEachWay > 1 ? eCityMaterial::kRoadTwoLanes : eCityMaterial::kRoadOneLane;
+            // A narrow oneway street is driven down its middle, so it has no
+            // line there.
+            if (street.lanesEachWay > 1) {
+                cell.material = eCityMaterial::kRoadTwoLanes;
+            } else {
+                cell.material = street.oneWay ? eCityMaterial::kAsphalt : eCityMaterial::kRoadOneLane;
+            }
             cell.street = at.street;
             break;
         }

@@ -325,7 +325,7 @@ TEST_F(GameTest, TheLastFrameShowsTheStreetsAndBuildingsOfTheStart) {
         const char* what;
         std::vector<tCityColour> colours;
     } surfaces[] = {
-        {"road", {LitCityColour(resources, eCityMaterial::kRoadOneLane, up)}},
+        {"road", {LitCityColour(resources, eCityMaterial::kAsphalt, up)}},
         {"wall",
          {LitCityColour(resources, eCityMaterial::kWallBrick, south), LitCityColour(resources, eCityMaterial::kWallStone, south),
           LitCityColour(resources, eCityMaterial::kWallStucco, south)}},
