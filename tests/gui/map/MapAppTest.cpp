@@ -11,7 +11,7 @@
 #include "gui/window/WidgetBar.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/PadInput.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/core/ZoneRecordBytes.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/gui/map/MapAppFixture.h"
 
@@ -221,18 +221,8 @@ TEST_F(MapAppTest, WhileAListIsOpenDraggingDoesNothing) {
     Lift(map, 200, 150);
 }
 
-std::vector<uint8_t> ZoneBytes(const char* name, int16_t minX, int16_t minY, int16_t maxX, int16_t maxY) {
-    std::vector<uint8_t> record(16, 0);
-    for (size_t i = 0; i < 8 && name[i] != '\0'; ++i) record[i] = static_cast<uint8_t>(name[i]);
-    record_bytes::Put16(record.data(), 8, static_cast<uint16_t>(minX));
-    record_bytes::Put16(record.data(), 10, static_cast<uint16_t>(minY));
-    record_bytes::Put16(record.data(), 12, static_cast<uint16_t>(maxX));
-    record_bytes::Put16(record.data(), 14, static_cast<uint16_t>(maxY));
-    return record;
-}
-
 TEST_F(MapAppTest, TheZoneNameFollowsTheZoneUnderTheViewCentre) {
-    ASSERT_TRUE(NavigationZones().LoadFromBytes(ZoneBytes("HARBOUR", -20, -20, 20, 20)));
+    ASSERT_TRUE(NavigationZones().LoadFromBytes(zone_bytes::ZoneBytes({{"HARBOUR", -20, -20, 20, 20}})));
     NavigationZones().SetByName("HARBOUR", 501, 0, 0);
     cMapApp& map = OpenRunningMap();
     // World (0, 0) lies at map pixel (1416, 1008): the centre of origin (1176, 848).

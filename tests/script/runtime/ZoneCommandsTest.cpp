@@ -7,40 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Zones.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/TimeCycle.h"
+#include "tests/engine/core/ZoneRecordBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 
 constexpr int32_t kOne = 4096;
 
-struct sZoneRect {
-    std::string_view name;
-    int16_t minX, minY, maxX, maxY;
-};
-
-// The zone file's 16-byte records: the name zero-padded to 8 bytes, then
-// minX, minY, maxX, maxY as little-endian int16 cells.
-std::vector<uint8_t> ZoneBytes(std::initializer_list<sZoneRect> zones) {
-    std::vector<uint8_t> bytes;
-    for (const sZoneRect& zone : zones) {
-        uint8_t record[16] = {};
-        std::memcpy(record, zone.name.data(), zone.name.size());
-        const int16_t bounds[4] = {zone.minX, zone.minY, zone.maxX, zone.maxY};
-        for (int i = 0; i < 4; ++i) {
-            record[8 + 2 * i] = static_cast<uint8_t>(bounds[i] & 0xFF);
-            record[9 + 2 * i] = static_cast<uint8_t>((bounds[i] >> 8) & 0xFF);
-        }
-        bytes.insert(bytes.end(), record, record + 16);
-    }
-    return bytes;
-}
+using zone_bytes::sZoneRect;
+using zone_bytes::ZoneBytes;
 
 // Inside the cell (5 units to a cell, minimum exclusive).
 sFixedVector InCell(int32_t x, int32_t y) { return {(x * 5 + 2) * kOne, (y * 5 + 2) * kOne, 0}; }
