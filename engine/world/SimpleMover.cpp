@@ -306,11 +306,23 @@ cWeakPtrTarget* cSimpleMover::CheckCollectiveRange() {
 }
 
 void cSimpleMover::ApplyHeadingRequest(sProcessContext& context, int32_t turnRate) {
-    if (!context.headingActive) return;
-    if (context.headingInstant) {
-        SetHeadingLevel(context.requestedHeading);
+    // A face request wins; without one a mover asked to move turns to where
+    // it moves, or the player's stick could never turn him and a task's
+    // move heading would leave its ped walking straight on. Any slow-turn
+    // value halves the rate: the record names no other step.
+    int32_t heading = 0;
+    if (context.headingActive) {
+        heading = context.requestedHeading;
+    } else if (context.move) {
+        heading = context.moveHeading;
+        if (context.slowTurn != 0) turnRate /= 2;
     } else {
-        TurnTowardsLimited(context.requestedHeading, turnRate);
+        return;
+    }
+    if (context.headingInstant) {
+        SetHeadingLevel(heading);
+    } else {
+        TurnTowardsLimited(heading, turnRate);
     }
 }
 

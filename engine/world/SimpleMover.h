@@ -130,8 +130,8 @@ public:
     // Posts the collective's out-of-range event when the mover strayed
     // beyond the collective's range of its leader; returns the collective.
     cWeakPtrTarget* CheckCollectiveRange();
-    // Follows the context's heading request: at once, or turning at most
-    // turnRate x 2^update shift.
+    // Follows the context's heading request, else while it moves its move
+    // heading: at once, or turning at most turnRate x 2^update shift.
     void ApplyHeadingRequest(sProcessContext& context, int32_t turnRate);
 
     // --- obstacle look-ahead ---

@@ -442,6 +442,37 @@ TEST_F(PedControlTest, TheWalkFollowsTheForwardVectorOnlyWhereThePedCanPushOff) 
     }
 }
 
+TEST_F(PedControlTest, AMovingPedTurnsToItsMoveHeadingUnlessItIsAskedToFaceElsewhere) {
+    SetOnGround(true);
+    constexpr int16_t kEast = -0x4000;  // heading of (1, 0)
+    const struct {
+        const char* name;
+        uint8_t move;
+        uint8_t slowTurn;
+        uint8_t instant;
+        uint8_t face;
+        int32_t heading;  // after one control step from heading 0
+    } cases[] = {
+        {"turns at the rate", 1, 0, 0, 0, -4000},
+        {"slow turn halves it", 1, 2, 0, 0, -2000},
+        {"turn now", 1, 0, 1, 0, kEast},
+        {"not moving keeps its heading", 0, 0, 0, 0, 0},
+        {"a face request wins", 1, 0, 0, 1, 3000},
+    };
+    for (const auto& c : cases) {
+        mPed->SetHeading(0);
+        sProcessContext context(3);
+        context.move = c.move;
+        context.moveHeading = kEast;
+        context.slowTurn = c.slowTurn;
+        context.headingInstant = c.instant;
+        context.headingActive = c.face;
+        context.requestedHeading = 3000;
+        mPed->ProcessControls(context, 4000);
+        EXPECT_LE(std::abs(static_cast<int16_t>(mPed->GetHeading() - c.heading)), 8) << c.name;
+    }
+}
+
 TEST_F(PedControlTest, ASideStepPushesAtEightUnitsASecond) {
     SetOnGround(true);
     sProcessContext context = Running();

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/Game.h"
+#include "engine/peds/Player.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputState.h"
 #include "gui/controls/TouchState.h"
@@ -86,6 +88,32 @@ TEST_F(ShellHarnessTest, AControllerTakesThePadAndATouchHandsItBack) {
     mShell.RunFrames(2);
     EXPECT_EQ(GetGameControllerState().inUse, 0);
     EXPECT_EQ(TouchState().DownCount(), 1u);
+}
+
+TEST_F(ShellHarnessTest, TheControllersStickWalksThePlayerWhereverItPoints) {
+    Start();
+    sControllerReading& controller = mShell.Controllers().Connect(eControllerProfile::Extended);
+    controller.buttons[kControllerB] = 1.0f;
+    mShell.RunFrames(1);
+    controller.buttons[kControllerB] = 0.0f;
+    mShell.RunFrames(2);
+    cPlayer& player = *PlayerTable().Current();
+    ASSERT_EQ(player.GetVehicle(), nullptr);
+    // The start faces north with the camera behind; the stick pulled back
+    // turns him round and walks him south, towards the camera.
+    const sFixedVector start = player.GetPosition();
+    controller.axes[kControllerLeftY] = 1.0f;
+    mShell.RunFrames(30);
+    const sFixedVector walked = player.GetPosition();
+    EXPECT_LT(walked.y - start.y, -2 * 4096) << "walked south";
+    EXPECT_LT(std::abs(walked.x - start.x), 4096);
+    EXPECT_GT(std::abs(static_cast<int16_t>(player.GetHeading())), 0x7000) << "faces south";
+    // Let go, he stops.
+    controller.axes[kControllerLeftY] = 0.0f;
+    mShell.RunFrames(15);
+    const sFixedVector stopped = player.GetPosition();
+    mShell.RunFrames(5);
+    EXPECT_EQ(player.GetPosition().y, stopped.y);
 }
 
 TEST_F(ShellHarnessTest, ThePresentedFrameIsReadBack) {
