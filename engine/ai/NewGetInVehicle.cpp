@@ -293,6 +293,9 @@ cNewGetInVehicle::eChoice cNewGetInVehicle::ChooseVehicle(cPed& ped) {
         filter.maxDistance = (Options() & kTaskOptionPersistent) != 0 ? kPersistentSearchRadius : kSearchRadius;
         filter.models = mModels;
         filter.acceptScripted = mPlayerMode != 0;
+        // The player may take a parked car, whose mark carries the alarm and
+        // the hot-wire difficulty; other peds leave marked cars alone.
+        filter.acceptMarked = mPlayerMode != 0;
         if (mPlayerVehicleOnly != 0) filter.driverPedType = kPoliceType;
         sEnterableVehicle found;
         FindNearestEnterableVehicle(search, false, found, filter);

@@ -203,6 +203,20 @@ TEST_F(NewGetInVehicleTest, ThePlayerFindsVehiclesWithin10AndGivesUpBeyond20) {
     EXPECT_EQ(car.Seats().GetAssigned(0), nullptr) << "the seat held on the way is given back";
 }
 
+TEST_F(NewGetInVehicleTest, OnlyThePlayersSearchTakesAParkedCarWithItsMark) {
+    cFlammableCar& car = MakeCar();
+    cPlayer& player = EnsurePlayer(0);
+    player.SetPosition(kBesideDoor0);
+    cExitPed& ped = MakePed();
+    ped.SetPosition(kBesideDoor0);
+    ASSERT_TRUE(cNewGetInVehicle::FindVehicleToEnter(ped, 0));
+    car.SetAlarmKind(1);
+    car.Mark();
+    EXPECT_TRUE(cNewGetInVehicle::FindVehicleToEnter(player, 1));
+    EXPECT_FALSE(cNewGetInVehicle::FindVehicleToEnter(ped, 0));
+    car.Unmark();
+}
+
 TEST_F(NewGetInVehicleTest, AWalkerStartsOverWhenThePlayerTakesItsSeatOrTheDoorIsBlocked) {
     cFlammableCar& car = MakeCar();
     cExitPed& ped = MakePed();
