@@ -86,9 +86,13 @@ void cOneShotAnimationTask::Process(sTaskContext& context, sTaskResult& result) 
         return;
     }
 
+    // The motion is a frame's share of the whole: each frame adds its share,
+    // so the ped has come the whole way when the animation ends.
     if (mAttachMode != 0 && mAttached != 0 && EntityAttachments().FindPartner(*ped) != nullptr) {
-        EntityAttachments().SetOffset(*ped, {mAttachOffset.x + mAttachMotion.x, mAttachOffset.y + mAttachMotion.y,
-                                             mAttachOffset.z + mAttachMotion.z});
+        mMotionDone = {mMotionDone.x + mAttachMotion.x, mMotionDone.y + mAttachMotion.y,
+                       mMotionDone.z + mAttachMotion.z};
+        EntityAttachments().SetOffset(*ped, {mAttachOffset.x + mMotionDone.x, mAttachOffset.y + mMotionDone.y,
+                                             mAttachOffset.z + mMotionDone.z});
     }
     result.finished = 0;
 }
@@ -113,6 +117,7 @@ void cOneShotAnimationTask::StopAnimation() { mStopRequested = 1; }
 void cOneShotAnimationTask::ScaleMotion(const sTaskContext& context, const sShortVector& motion) {
     mAttachMode = 1;
     mAttachMotion = {0, 0, 0};
+    mMotionDone = {0, 0, 0};
     const cPed* ped = context.ped;
     if (ped == nullptr) return;
     const int32_t id = AnimationId(mAnimA, ped->GetPedVariant());

@@ -67,6 +67,8 @@ private:
     cPedSpriteModel* mPlayers[kChannels] = {nullptr, nullptr};
     sShortVector mAttachMotion{0, 0, 0};
     sFixedVector mAttachOffset{0, 0, 0};
+    // The motion added to the offset so far.
+    sFixedVector mMotionDone{0, 0, 0};
     uint8_t mAttached = 0;
     cWeakRef mAttachedPed;
     uint8_t mStarted[kChannels] = {0, 0};

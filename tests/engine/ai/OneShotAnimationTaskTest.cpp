@@ -147,6 +147,27 @@ TEST_F(OneShotAnimationTaskTest, AnAttachedPedIsPutBackAtItsOffsetWhenTheTaskGoe
     }
 }
 
+TEST_F(OneShotAnimationTaskTest, TheMotionAddsUpFrameByFrameToTheWholeMoveByTheEnd) {
+    cAnimationTestPed& carrier = MakePed({Units(4), 0, 0});
+    cAnimationTestPed& ped = MakePed();
+    const sFixedVector offset{Units(1), Units(2), Units(-2.5)};
+    ped.AttachTo(carrier, offset, 0);
+    // Walking's body alone (550 plays nothing on the legs): two frames, 11
+    // steps, the last of which ends the task.
+    cOneShotAnimationTask task(2, 550, false);
+    task.ScaleMotion(ContextOf(ped), {1000, -500, 40});
+    for (int32_t step = 1; step <= 3; ++step) Step(task, ped);
+    sFixedVector moved = EntityAttachments().GetOffset(ped);
+    EXPECT_EQ(moved.x, offset.x + 300);
+    EXPECT_EQ(moved.y, offset.y - 150);
+    EXPECT_EQ(moved.z, offset.z + 12);
+    EXPECT_EQ(StepsToEnd(task, ped, 20), 8);
+    moved = EntityAttachments().GetOffset(ped);
+    EXPECT_EQ(moved.x, offset.x + 1000) << "the whole move";
+    EXPECT_EQ(moved.y, offset.y - 500);
+    EXPECT_EQ(moved.z, offset.z + 40);
+}
+
 TEST_F(OneShotAnimationTaskTest, AnUnattachedPedIsLeftWhereItIs) {
     cAnimationTestPed& ped = MakePed({Units(3), 0, 0});
     auto* task = new cOneShotAnimationTask(2, 3, false);
