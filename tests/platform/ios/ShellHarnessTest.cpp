@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "engine/core/Game.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputState.h"
 #include "gui/controls/TouchState.h"
@@ -27,6 +30,17 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         ASSERT_TRUE(mShell.Start(info->name(), width, height, error)) << error;
         mShell.RunFrames(1);
+    }
+
+    // A controller connected and a button of it pressed and let go, so that
+    // it drives the game rather than the touch controls.
+    sControllerReading& TakeThePadWithAController() {
+        sControllerReading& controller = mShell.Controllers().Connect(eControllerProfile::Extended);
+        controller.buttons[kControllerB] = 1.0f;
+        mShell.RunFrames(1);
+        controller.buttons[kControllerB] = 0.0f;
+        mShell.RunFrames(2);
+        return controller;
     }
 
     cShellHarness mShell;
@@ -92,11 +106,7 @@ TEST_F(ShellHarnessTest, AControllerTakesThePadAndATouchHandsItBack) {
 
 TEST_F(ShellHarnessTest, TheControllersStickWalksThePlayerWhereverItPoints) {
     Start();
-    sControllerReading& controller = mShell.Controllers().Connect(eControllerProfile::Extended);
-    controller.buttons[kControllerB] = 1.0f;
-    mShell.RunFrames(1);
-    controller.buttons[kControllerB] = 0.0f;
-    mShell.RunFrames(2);
+    sControllerReading& controller = TakeThePadWithAController();
     cPlayer& player = *PlayerTable().Current();
     ASSERT_EQ(player.GetVehicle(), nullptr);
     // The start faces north with the camera behind; the stick pulled back
@@ -114,6 +124,51 @@ TEST_F(ShellHarnessTest, TheControllersStickWalksThePlayerWhereverItPoints) {
     const sFixedVector stopped = player.GetPosition();
     mShell.RunFrames(5);
     EXPECT_EQ(player.GetPosition().y, stopped.y);
+}
+
+TEST_F(ShellHarnessTest, ThePlayerGetsIntoAParkedCarAndClimbsOutOntoTheRoad) {
+    Start();
+    sControllerReading& controller = TakeThePadWithAController();
+    // The car generators by the start have parked their cars.
+    mShell.RunFrames(60);
+    cPlayer& player = *PlayerTable().Current();
+    // The parked car nearest the start, the player a step to its side.
+    const cVehicle* parked = nullptr;
+    int64_t nearest = INT64_MAX;
+    cProcessListIterator it;
+    for (cEntity* entity = it.Begin(1u << cVehicle::kProcessList); entity != nullptr; entity = it.Next()) {
+        const auto* vehicle = dynamic_cast<const cVehicle*>(entity);
+        if (vehicle == nullptr || vehicle->GetDriver() != nullptr || !vehicle->IsAlarmArmed()) continue;
+        const int64_t dx = vehicle->GetPosition().x - player.GetPosition().x;
+        const int64_t dy = vehicle->GetPosition().y - player.GetPosition().y;
+        const int64_t d = dx * dx + dy * dy;
+        if (d < nearest) {
+            nearest = d;
+            parked = vehicle;
+        }
+    }
+    ASSERT_NE(parked, nullptr) << "the sample city parks cars by the start";
+    const sFixedVector beside{parked->GetPosition().x + 3 * 4096, parked->GetPosition().y, parked->GetPosition().z};
+    player.SetPosition(beside);
+    mShell.RunFrames(5);
+
+    // The enter button walks him to the door and seats him.
+    controller.buttons[kControllerY] = 1.0f;
+    mShell.RunFrames(1);
+    controller.buttons[kControllerY] = 0.0f;
+    for (int32_t frame = 0; frame < 120 && player.GetVehicle() == nullptr; ++frame) mShell.RunFrames(1);
+    ASSERT_EQ(player.GetVehicle(), parked);
+
+    // Pressed again, he climbs out and stands on the road beside the car.
+    const int32_t road = parked->GetPosition().z;
+    controller.buttons[kControllerY] = 1.0f;
+    mShell.RunFrames(1);
+    controller.buttons[kControllerY] = 0.0f;
+    for (int32_t frame = 0; frame < 120 && player.GetVehicle() != nullptr; ++frame) mShell.RunFrames(1);
+    ASSERT_EQ(player.GetVehicle(), nullptr);
+    mShell.RunFrames(45);
+    EXPECT_LT(std::abs(player.GetPosition().z - road), 4096) << "not below the road";
+    EXPECT_TRUE(player.IsOnGround());
 }
 
 TEST_F(ShellHarnessTest, ThePresentedFrameIsReadBack) {
