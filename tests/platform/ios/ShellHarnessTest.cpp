@@ -13,6 +13,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/foundation/FixedMath.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/controls/GameControllerState.h"
@@ -139,9 +140,7 @@ TEST_F(ShellHarnessTest, ThePlayerGetsIntoAParkedCarAndClimbsOutOntoTheRoad) {
     for (cEntity* entity = it.Begin(1u << cVehicle::kProcessList); entity != nullptr; entity = it.Next()) {
         const auto* vehicle = dynamic_cast<const cVehicle*>(entity);
         if (vehicle == nullptr || vehicle->GetDriver() != nullptr || !vehicle->IsAlarmArmed()) continue;
-        const int64_t dx = vehicle->GetPosition().x - player.GetPosition().x;
-        const int64_t dy = vehicle->GetPosition().y - player.GetPosition().y;
-        const int64_t d = dx * dx + dy * dy;
+        const int64_t d = DistanceSquared(vehicle->GetPosition(), player.GetPosition());
         if (d < nearest) {
             nearest = d;
             parked = vehicle;
