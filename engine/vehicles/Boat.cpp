@@ -154,7 +154,7 @@ void cBoat::ApplyHandling(bool forced, int32_t model) {
     if ((model != GetHandlingModel() || forced) && record != nullptr) {
         SetHandling(model);
         const sFixedVector half{record->HalfSizeX(), record->HalfSizeY(), record->HalfSizeZ()};
-        SetCollisionBox({2 * half.x, 2 * half.y, 2 * half.z});
+        SetStandingBox(half);
         SetMass(record->Mass());
         SetLocalCentreOfMass({record->CentreOfMassX(), record->CentreOfMassY(), record->CentreOfMassZ()});
         mPropeller = {0, -GetHalfExtents().y, -kOne};

@@ -170,7 +170,7 @@ void cHeli::ApplyHandling(bool forced, int32_t model) {
     if (record != nullptr) {
         const int32_t halfZ = record->HalfSizeZ();
         const sFixedVector half{record->HalfSizeX(), std::min<int32_t>(record->HalfSizeY(), kMaxHalfLength), halfZ};
-        SetCollisionBox({2 * half.x, 2 * half.y, 2 * half.z});
+        SetStandingBox(half);
         if (record->CentreOfMassX() == 0 && record->CentreOfMassY() == 0 && record->CentreOfMassZ() == 0) {
             record->SetCentreOfMass(0, static_cast<int16_t>(kDefaultComForward),
                                     static_cast<int16_t>(2 * halfZ * kDefaultComHeight / kFixedOne));

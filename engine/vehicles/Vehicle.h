@@ -582,8 +582,9 @@ public:
     void SetSteering(int32_t steering) { mSteering = steering; }
 
     // --- what the physics reads and tells ---
-    // The wheels on the ground, one bit each; wheeled vehicles with any
-    // wheel down take no contact friction from the ground.
+    // The axles whose wheels are on the ground, the front one bit 0 and the
+    // rear one bit 1; wheeled vehicles with any wheel down take no contact
+    // friction from the ground.
     uint8_t GetWheelContacts() const { return mWheelContacts; }
     void SetWheelContacts(uint8_t wheels) { mWheelContacts = wheels; }
     // An obstacle met head-on wakes the vehicle.
@@ -981,6 +982,9 @@ public:
     // one already or no group could be made.
     bool RegisterNavNode();
     void ResetCollisionBox();
+    // The box of the given half extents standing on the vehicle's origin,
+    // which lies at the wheels' ground contact: the box's floor is there.
+    void SetStandingBox(const sFixedVector& half);
     // The render step's siren light: dark unless a siren of an emergency
     // model sounds near the current player.
     static void ResetSirenLight();

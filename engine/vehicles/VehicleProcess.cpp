@@ -405,6 +405,11 @@ void cVehicle::ResetCollisionBox() {
     SetLocalProbeCentre({GetLocalProbeCentre().x, GetLocalProbeCentre().y, 0});
 }
 
+void cVehicle::SetStandingBox(const sFixedVector& half) {
+    SetCollisionBox({2 * half.x, 2 * half.y, 2 * half.z});
+    SetLocalProbeCentre({GetLocalProbeCentre().x, 0, half.z});
+}
+
 // --- late process ---
 
 void cVehicle::LateProcess() {

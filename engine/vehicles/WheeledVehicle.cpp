@@ -136,7 +136,7 @@ void cWheeledVehicle::ApplyHandling(bool forced, int32_t model) {
     const int32_t sizeZ = record->HalfSizeZ();
     // The box from its full size, so the bounding radius follows it.
     const sFixedVector half{sizeX * kBoxWidening / kFixedOne / 2 * 2, sizeY * kBoxWidening / kFixedOne / 2 * 2, sizeZ};
-    SetCollisionBox({2 * half.x, 2 * half.y, 2 * half.z});
+    SetStandingBox(half);
     SetMass(record->Mass());
 
     if (record->CentreOfMassX() == 0 && record->CentreOfMassY() == 0 && record->CentreOfMassZ() == 0) {
@@ -207,7 +207,7 @@ void cWheeledVehicle::ApplyHandling(bool forced, int32_t model) {
     ComputeMassProperties();
     if (hadHandling) {
         // Only the first handling sets the collision box.
-        SetCollisionBox({2 * keptExtents.x, 2 * keptExtents.y, 2 * keptExtents.z});
+        SetStandingBox(keptExtents);
         ComputeMassProperties();
     }
 }

@@ -483,6 +483,7 @@ void cWheeledVehicle::UpdateWheels() {
         axle.grip = std::min(axle.baseGrip, axle.grip + ((axle.baseGrip / 16) << shift));
         IntegrateSpin(axle, i == kRearAxle);
     }
+    SetWheelContacts(static_cast<uint8_t>(mAxles[kFrontAxle].onGround | mAxles[kRearAxle].onGround << 1));
 }
 
 void cWheeledVehicle::ProbeGround(sAxle& axle) {

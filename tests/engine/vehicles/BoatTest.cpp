@@ -33,6 +33,7 @@ TEST_F(BoatTest, TheRecordGivesTheBoatItsBodyEngineAndRudder) {
     EXPECT_EQ(boat->GetHalfExtents().x, record.halfX);
     EXPECT_EQ(boat->GetHalfExtents().y, record.halfY);
     EXPECT_EQ(boat->GetHalfExtents().z, record.halfZ);
+    EXPECT_EQ(boat->GetLocalProbeCentre().z, record.halfZ) << "the hull stands on the origin";
     EXPECT_EQ(boat->GetTopRevs(), record.topRevs);
     EXPECT_EQ(boat->GetRiseTime(), record.riseTime);
     EXPECT_EQ(boat->GetThrustCoefficient(), record.thrust);
@@ -92,11 +93,12 @@ TEST_F(BoatTest, ReverseInForwardGearFlipsTheGearForOneFrameThenPushesAsternAtHa
     EXPECT_EQ(astern->GetRevs(), cBoat::kIdleRevs);
     EXPECT_EQ(astern->GetControlBits() & cBoat::kControlAccelerate, 0u);
 
-    // Held still, the only horizontal force is the propeller's: at equal
-    // revs astern pushes half as hard the other way.
+    // Held still at the sea line, the only horizontal force is the
+    // propeller's: at equal revs astern pushes half as hard the other way.
     int32_t compared = 0;
     for (int32_t frame = 0; frame < 80; ++frame) {
         for (cBoat* boat : {ahead, astern}) {
+            boat->SetPosition({boat->GetPosition().x, boat->GetPosition().y, kSea});
             boat->SetVelocity({0, 0, 0});
             boat->SetAngularVelocity({0, 0, 0});
         }

@@ -105,6 +105,7 @@ TEST_F(HeliTest, ConstructionAppliesTheHandlingSoTheHelicopterHasMassAndCoeffici
     EXPECT_EQ(heli->GetHalfExtents().y, Units(2.0));
     EXPECT_EQ(heli->GetHalfExtents().z, Units(0.75));
     EXPECT_EQ(heli->GetLocalCentreOfMass().z, Units(0.25));
+    EXPECT_EQ(heli->GetLocalProbeCentre().z, Units(0.75)) << "the body stands on the origin";
 }
 
 TEST_F(HeliTest, TheHandlingCapsTheLengthAndGivesANullCentreOfMassADefault) {

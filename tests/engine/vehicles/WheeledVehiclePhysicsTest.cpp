@@ -284,10 +284,13 @@ TEST_F(WheeledVehiclePhysicsTest, AnAxleOffTheGroundGivesFullPhysicsAndSixGround
     car.SetPosition({0, 0, 2 * kOne});
     Update(kOne);
     EXPECT_FALSE(car.UsesSimplePhysics());
+    // The physics reads which axles have their wheels down.
+    EXPECT_EQ(car.GetWheelContacts(), 0);
     car.SetPosition({0, 0, 0});
     for (int32_t i = 1; i <= 5; ++i) {
         Update(kOne);
         EXPECT_FALSE(car.UsesSimplePhysics()) << i;
+        EXPECT_EQ(car.GetWheelContacts(), 3) << i;
     }
     Update(kOne);
     EXPECT_TRUE(car.UsesSimplePhysics());

@@ -3,6 +3,8 @@
 // the engine, the AI's gear limits and its drive step towards a target.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -164,6 +166,7 @@ TEST_F(WheeledVehicleTest, ASecondHandlingChangesMassGripAndEngineButNotTheBox) 
     EXPECT_EQ(car->GetHalfExtents().y, box.y);
     EXPECT_EQ(car->GetHalfExtents().z, box.z);
     EXPECT_EQ(car->GetRadius(), radius);
+    EXPECT_EQ(car->GetLocalProbeCentre().z, box.z) << "the kept box still stands on the origin";
 
     // The same model again without force: nothing.
     car->SetGrip(7, 7);
@@ -171,6 +174,25 @@ TEST_F(WheeledVehicleTest, ASecondHandlingChangesMassGripAndEngineButNotTheBox) 
     EXPECT_EQ(car->GetGrip(0), 7);
     car->ApplyHandling(true, 1);
     EXPECT_EQ(car->GetGrip(0), Units(2.5));
+}
+
+TEST_F(WheeledVehicleTest, TheBoxStandsOnTheOriginWhereTheWheelsMeetTheGroundUntilAScriptCentresIt) {
+    sHandling h;
+    h.sizeZ = Units(0.75);
+    ASSERT_NO_FATAL_FAILURE(Load({h}));
+    auto car = Make(0);
+    car->SetPosition({Units(10.0), Units(20.0), Units(3.0)});
+    std::array<sFixedVector, 8> corners{};
+    car->GetBoxCorners(corners);
+    // Four top corners, then four bottom ones.
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(corners[i].z, Units(4.5)) << i;
+        EXPECT_EQ(corners[i + 4].z, Units(3.0)) << i;
+    }
+    car->ResetCollisionBox();
+    car->GetBoxCorners(corners);
+    EXPECT_EQ(corners[0].z, Units(3.75));
+    EXPECT_EQ(corners[4].z, Units(2.25));
 }
 
 TEST_F(WheeledVehicleTest, AnUnsetCentreOfMassIsDefaultedWrittenBackAndSharesTheLoad) {

@@ -44,6 +44,39 @@ protected:
         return controller;
     }
 
+    // The player, a step beside the parked car nearest the start, gets in
+    // with the enter button; the car, or none when he is not seated in it.
+    const cVehicle* SeatThePlayerInTheNearestParkedCar(sControllerReading& controller) {
+        // The car generators by the start have parked their cars.
+        mShell.RunFrames(60);
+        cPlayer& player = *PlayerTable().Current();
+        const cVehicle* parked = nullptr;
+        int64_t nearest = INT64_MAX;
+        cProcessListIterator it;
+        for (cEntity* entity = it.Begin(1u << cVehicle::kProcessList); entity != nullptr; entity = it.Next()) {
+            const auto* vehicle = dynamic_cast<const cVehicle*>(entity);
+            if (vehicle == nullptr || vehicle->GetDriver() != nullptr || !vehicle->IsAlarmArmed()) continue;
+            const int64_t d = DistanceSquared(vehicle->GetPosition(), player.GetPosition());
+            if (d < nearest) {
+                nearest = d;
+                parked = vehicle;
+            }
+        }
+        EXPECT_NE(parked, nullptr) << "the sample city parks cars by the start";
+        if (parked == nullptr) return nullptr;
+        const sFixedVector beside{parked->GetPosition().x + 3 * 4096, parked->GetPosition().y, parked->GetPosition().z};
+        player.SetPosition(beside);
+        mShell.RunFrames(5);
+
+        // The enter button walks him to the door and seats him.
+        controller.buttons[kControllerY] = 1.0f;
+        mShell.RunFrames(1);
+        controller.buttons[kControllerY] = 0.0f;
+        for (int32_t frame = 0; frame < 120 && player.GetVehicle() == nullptr; ++frame) mShell.RunFrames(1);
+        EXPECT_EQ(player.GetVehicle(), parked);
+        return player.GetVehicle() == parked ? parked : nullptr;
+    }
+
     cShellHarness mShell;
 };
 
@@ -130,33 +163,9 @@ TEST_F(ShellHarnessTest, TheControllersStickWalksThePlayerWhereverItPoints) {
 TEST_F(ShellHarnessTest, ThePlayerGetsIntoAParkedCarAndClimbsOutOntoTheRoad) {
     Start();
     sControllerReading& controller = TakeThePadWithAController();
-    // The car generators by the start have parked their cars.
-    mShell.RunFrames(60);
+    const cVehicle* parked = SeatThePlayerInTheNearestParkedCar(controller);
+    ASSERT_NE(parked, nullptr);
     cPlayer& player = *PlayerTable().Current();
-    // The parked car nearest the start, the player a step to its side.
-    const cVehicle* parked = nullptr;
-    int64_t nearest = INT64_MAX;
-    cProcessListIterator it;
-    for (cEntity* entity = it.Begin(1u << cVehicle::kProcessList); entity != nullptr; entity = it.Next()) {
-        const auto* vehicle = dynamic_cast<const cVehicle*>(entity);
-        if (vehicle == nullptr || vehicle->GetDriver() != nullptr || !vehicle->IsAlarmArmed()) continue;
-        const int64_t d = DistanceSquared(vehicle->GetPosition(), player.GetPosition());
-        if (d < nearest) {
-            nearest = d;
-            parked = vehicle;
-        }
-    }
-    ASSERT_NE(parked, nullptr) << "the sample city parks cars by the start";
-    const sFixedVector beside{parked->GetPosition().x + 3 * 4096, parked->GetPosition().y, parked->GetPosition().z};
-    player.SetPosition(beside);
-    mShell.RunFrames(5);
-
-    // The enter button walks him to the door and seats him.
-    controller.buttons[kControllerY] = 1.0f;
-    mShell.RunFrames(1);
-    controller.buttons[kControllerY] = 0.0f;
-    for (int32_t frame = 0; frame < 120 && player.GetVehicle() == nullptr; ++frame) mShell.RunFrames(1);
-    ASSERT_EQ(player.GetVehicle(), parked);
 
     // Pressed again, he climbs out and stands on the road beside the car.
     const int32_t road = parked->GetPosition().z;
@@ -168,6 +177,27 @@ TEST_F(ShellHarnessTest, ThePlayerGetsIntoAParkedCarAndClimbsOutOntoTheRoad) {
     mShell.RunFrames(45);
     EXPECT_LT(std::abs(player.GetPosition().z - road), 4096) << "not below the road";
     EXPECT_TRUE(player.IsOnGround());
+}
+
+TEST_F(ShellHarnessTest, TheParkedCarPullsAwayAtSpeedOnTheCitysGround) {
+    Start();
+    sControllerReading& controller = TakeThePadWithAController();
+    const cVehicle* car = SeatThePlayerInTheNearestParkedCar(controller);
+    ASSERT_NE(car, nullptr);
+    // Two seconds of throttle: the car runs on its wheels, its body clear of
+    // the road, and gathers speed (a body dragging on the ground crawls at
+    // about 2.5 units a second).
+    const int32_t road = car->GetPosition().z;
+    controller.buttons[kControllerA] = 1.0f;
+    int32_t fastest = 0;
+    for (int32_t frame = 0; frame < 60; ++frame) {
+        mShell.RunFrames(1);
+        fastest = std::max(fastest, car->GetSpeed());
+    }
+    controller.buttons[kControllerA] = 0.0f;
+    EXPECT_GT(fastest, 6 * 4096);
+    EXPECT_LT(std::abs(car->GetPosition().z - road), 4096) << "on the road";
+    EXPECT_GT(car->GetUp().z, 3900) << "upright";
 }
 
 TEST_F(ShellHarnessTest, ThePresentedFrameIsReadBack) {
