@@ -405,8 +405,11 @@ void cWheeledVehicle::ApplyForce(const sFixedVector& point, const sFixedVector& 
     if (category == 8 && !IsAlive()) SetSolid(kSolidFullPhysics);
     if (IsSolidOff()) {
         if (category == 2 || category == 4 || category == 8) {
+            // Flat motion: the push loses its lift and acts level with the
+            // centre of mass, so it still turns the car about its upright
+            // axis (the tyres steer it) but tips nothing.
             impulse.z = 0;
-            at = GetWorldCentreOfMass();
+            at.z = GetWorldCentreOfMass().z;
         } else {
             SetSolid(kSolidFullPhysics);
         }

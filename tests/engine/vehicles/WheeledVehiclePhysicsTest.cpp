@@ -297,6 +297,27 @@ TEST_F(WheeledVehiclePhysicsTest, AnAxleOffTheGroundGivesFullPhysicsAndSixGround
     EXPECT_EQ(car.GetVelocity().z, 0);
 }
 
+TEST_F(WheeledVehiclePhysicsTest, ASteeredCarInSimplifiedMotionTurnsWithoutTipping) {
+    // A car of the city's weight, light enough to turn: the record's mass
+    // of 1500 leaves no inverse inertia to turn by.
+    mHandling.mass = 3 * kOne / 2;
+    mHandling.torque = 9 * kOne / 2;
+    mHandling.comZ = kOne / 8;
+    cCar& car = MakeCar();
+    for (int32_t i = 0; i < 30; ++i) Update(kOne);
+    ASSERT_TRUE(car.UsesSimplePhysics());
+    ASSERT_GT(car.GetVelocity().y, 2 * kOne);
+    int32_t turning = 0;
+    for (int32_t i = 0; i < 10; ++i) {
+        Update(kOne, -kOne);
+        turning = std::max(turning, std::abs(car.GetAngularVelocity().z));
+    }
+    EXPECT_TRUE(car.UsesSimplePhysics());
+    EXPECT_GT(turning, kOne / 4) << "the front tyres swing the car round";
+    EXPECT_EQ(car.GetAngularVelocity().x, 0);
+    EXPECT_EQ(car.GetAngularVelocity().y, 0);
+}
+
 TEST_F(WheeledVehiclePhysicsTest, ZeroDivisorsInTheRecordRunClean) {
     // No top speed, no maximum engine speed, no wheel radius, no mass and
     // both axles at the centre of mass: the drive runs without dividing by

@@ -276,6 +276,24 @@ TEST_F(WheeledVehicleTest, ASunkCarIsPutBackOrFallsUnderFullPhysics) {
     }
 }
 
+TEST_F(WheeledVehicleTest, InSimplifiedMotionATyrePushTurnsTheCarAboutItsUprightAxisAlone) {
+    ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
+    auto car = Make(0);
+    car->SetSolid(cVehicle::kSolidSimplified);
+    car->SetPosition({Units(3.0), Units(4.0), 0});
+    // A push to the right at the front wheels, low on the body and partly
+    // upwards: it loses its lift and tips nothing, but still swings the
+    // nose round.
+    const sFixedVector front{Units(3.0), Units(5.5), 0};
+    car->ApplyForce(front, {Units(1.0), 0, Units(0.5)}, cPhysical::kForceVehicle, nullptr);
+    EXPECT_TRUE(car->IsSolidOff());
+    EXPECT_EQ(car->GetForceAccumulator().x, Units(1.0));
+    EXPECT_EQ(car->GetForceAccumulator().z, 0);
+    EXPECT_EQ(car->GetTorqueAccumulator().x, 0);
+    EXPECT_EQ(car->GetTorqueAccumulator().y, 0);
+    EXPECT_NE(car->GetTorqueAccumulator().z, 0);
+}
+
 TEST_F(WheeledVehicleTest, RampReverseTimerAndBoostFollowTheDriveFlags) {
     ASSERT_NO_FATAL_FAILURE(Load({sHandling{}}));
     auto car = Make(0);
