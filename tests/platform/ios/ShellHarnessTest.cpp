@@ -19,6 +19,7 @@
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputState.h"
 #include "gui/controls/TouchState.h"
+#include "gui/frontend/Settings.h"
 #include "gui/pda/Pda.h"
 
 namespace {
@@ -44,9 +45,8 @@ protected:
         return controller;
     }
 
-    // The player, a step beside the parked car nearest the start, gets in
-    // with the enter button; the car, or none when he is not seated in it.
-    const cVehicle* SeatThePlayerInTheNearestParkedCar(sControllerReading& controller) {
+    // The player a step beside the parked car nearest the start; the car.
+    const cVehicle* StepBesideTheNearestParkedCar() {
         // The car generators by the start have parked their cars.
         mShell.RunFrames(60);
         cPlayer& player = *PlayerTable().Current();
@@ -67,14 +67,28 @@ protected:
         const sFixedVector beside{parked->GetPosition().x + 3 * 4096, parked->GetPosition().y, parked->GetPosition().z};
         player.SetPosition(beside);
         mShell.RunFrames(5);
+        return parked;
+    }
 
-        // The enter button walks him to the door and seats him.
+    // After the enter press: whether the player walks to the door and is
+    // seated in the car within four seconds.
+    bool IsSeatedSoonIn(const cVehicle& car) {
+        const cPlayer& player = *PlayerTable().Current();
+        for (int32_t frame = 0; frame < 120 && player.GetVehicle() == nullptr; ++frame) mShell.RunFrames(1);
+        return player.GetVehicle() == &car;
+    }
+
+    // The player gets into the parked car nearest the start with the
+    // controller's enter button; the car, or none when he is not seated.
+    const cVehicle* SeatThePlayerInTheNearestParkedCar(sControllerReading& controller) {
+        const cVehicle* parked = StepBesideTheNearestParkedCar();
+        if (parked == nullptr) return nullptr;
         controller.buttons[kControllerY] = 1.0f;
         mShell.RunFrames(1);
         controller.buttons[kControllerY] = 0.0f;
-        for (int32_t frame = 0; frame < 120 && player.GetVehicle() == nullptr; ++frame) mShell.RunFrames(1);
-        EXPECT_EQ(player.GetVehicle(), parked);
-        return player.GetVehicle() == parked ? parked : nullptr;
+        const bool seated = IsSeatedSoonIn(*parked);
+        EXPECT_TRUE(seated);
+        return seated ? parked : nullptr;
     }
 
     cShellHarness mShell;
@@ -198,6 +212,38 @@ TEST_F(ShellHarnessTest, TheParkedCarPullsAwayAtSpeedOnTheCitysGround) {
     EXPECT_GT(fastest, 6 * 4096);
     EXPECT_LT(std::abs(car->GetPosition().z - road), 4096) << "on the road";
     EXPECT_GT(car->GetUp().z, 3900) << "upright";
+}
+
+TEST_F(ShellHarnessTest, TheKeysGetThePlayerIntoTheParkedCarAndDriveAndSteerIt) {
+    // The window's key codes: R, Space and the left arrow.
+    constexpr int32_t kKeyR = 27;
+    constexpr int32_t kKeySpace = 54;
+    constexpr int32_t kKeyLeft = 81;
+    Start();
+    // The game's own default: the keys stand in for the pad.
+    SetKeyboardPadSetting(true);
+    const cVehicle* car = StepBesideTheNearestParkedCar();
+    ASSERT_NE(car, nullptr);
+    mShell.KeyDown(kKeyR);
+    mShell.RunFrames(1);
+    mShell.KeyUp(kKeyR);
+    ASSERT_TRUE(IsSeatedSoonIn(*car));
+
+    // A second and a half of Space with the wheel to the left.
+    const int32_t heading = car->GetHeading();
+    mShell.KeyDown(kKeySpace);
+    mShell.KeyDown(kKeyLeft);
+    int32_t fastest = 0;
+    for (int32_t frame = 0; frame < 45; ++frame) {
+        mShell.RunFrames(1);
+        fastest = std::max(fastest, car->GetSpeed());
+    }
+    mShell.KeyUp(kKeySpace);
+    mShell.KeyUp(kKeyLeft);
+    EXPECT_GT(fastest, 4 * 4096);
+    // Headings are 16-bit angles: 20 degrees is 3641.
+    const int32_t turned = static_cast<int16_t>(car->GetHeading() - heading);
+    EXPECT_GT(std::abs(turned), 3641);
 }
 
 TEST_F(ShellHarnessTest, ThePresentedFrameIsReadBack) {
