@@ -983,7 +983,8 @@ public:
     bool RegisterNavNode();
     void ResetCollisionBox();
     // The box of the given half extents standing on the vehicle's origin,
-    // which lies at the wheels' ground contact: the box's floor is there.
+    // the point where wheels meet the ground or a hull the water: the box's
+    // floor is there.
     void SetStandingBox(const sFixedVector& half);
     // The render step's siren light: dark unless a siren of an emergency
     // model sounds near the current player.
