@@ -449,6 +449,11 @@ TEST(PedInfoSampleTest, TheSampleTablesLoadWithEveryFeatureTheGameReads) {
         hit |= record.hitChance != 0;
     }
     EXPECT_TRUE(hostile && friendly && anySituation && twoWeapons && look0 && look1 && palettes && drops && hit);
+    // The police prefer no car of their own, so a wanted player is chased
+    // in the police cars that the spawner picks by the wanted level.
+    for (int32_t model = 0; model < PedInfo().ModelCount(10); ++model) {
+        EXPECT_EQ(PickVehicleModel(Record(10, model)), kNoPreferredVehicle) << model;
+    }
 }
 
 TEST(PedInfoSampleTest, TheWriterRefusesSourcesThatMakeNoTable) {
