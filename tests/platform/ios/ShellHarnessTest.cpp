@@ -91,6 +91,17 @@ protected:
         return seated ? parked : nullptr;
     }
 
+    // The fastest the car goes over these frames, with whatever the pad
+    // holds.
+    int32_t FastestOver(const cVehicle& car, int32_t frames) {
+        int32_t fastest = 0;
+        for (int32_t frame = 0; frame < frames; ++frame) {
+            mShell.RunFrames(1);
+            fastest = std::max(fastest, car.GetSpeed());
+        }
+        return fastest;
+    }
+
     cShellHarness mShell;
 };
 
@@ -203,11 +214,7 @@ TEST_F(ShellHarnessTest, TheParkedCarPullsAwayAtSpeedOnTheCitysGround) {
     // about 2.5 units a second).
     const int32_t road = car->GetPosition().z;
     controller.buttons[kControllerA] = 1.0f;
-    int32_t fastest = 0;
-    for (int32_t frame = 0; frame < 60; ++frame) {
-        mShell.RunFrames(1);
-        fastest = std::max(fastest, car->GetSpeed());
-    }
+    const int32_t fastest = FastestOver(*car, 60);
     controller.buttons[kControllerA] = 0.0f;
     EXPECT_GT(fastest, 6 * 4096);
     EXPECT_LT(std::abs(car->GetPosition().z - road), 4096) << "on the road";
@@ -233,11 +240,7 @@ TEST_F(ShellHarnessTest, TheKeysGetThePlayerIntoTheParkedCarAndDriveAndSteerIt) 
     const int32_t heading = car->GetHeading();
     mShell.KeyDown(kKeySpace);
     mShell.KeyDown(kKeyLeft);
-    int32_t fastest = 0;
-    for (int32_t frame = 0; frame < 45; ++frame) {
-        mShell.RunFrames(1);
-        fastest = std::max(fastest, car->GetSpeed());
-    }
+    const int32_t fastest = FastestOver(*car, 45);
     mShell.KeyUp(kKeySpace);
     mShell.KeyUp(kKeyLeft);
     EXPECT_GT(fastest, 4 * 4096);
