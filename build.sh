@@ -28,6 +28,26 @@ PACKAGES=(
 say()  { printf '==> %s\n' "$*"; }
 fail() { printf 'build.sh: %s\n' "$*" >&2; exit 1; }
 
+# The compiler cache keys on paths relative to the checkout, so a fresh
+# clone of the same tree in another folder (CI's) compiles only what
+# changed. Debug information then names the first clone's folder.
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=true
+
+# Each stage's time, printed as it ends and again at the end.
+STAGES=()
+stage_start() { STAGE_NAME="$1"; STAGE_BEGAN=$SECONDS; }
+stage_end() {
+    local took=$((SECONDS - STAGE_BEGAN))
+    STAGES+=("$(printf '%-22s %5d s' "$STAGE_NAME" "$took")")
+    say "$STAGE_NAME took $took s"
+}
+print_stages() {
+    say "stage times:"
+    local line
+    for line in "${STAGES[@]}"; do printf '    %s\n' "$line"; done
+}
+
 install_packages() {
     local missing=()
     for pkg in "${PACKAGES[@]}"; do
@@ -53,14 +73,53 @@ install_packages() {
 
 configure_and_build() {
     local dir="$1"; shift
+    stage_start "configure $(basename "$dir")"
     say "configuring $dir"
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" || fail "configure failed ($dir)"
+    stage_end
+    stage_start "build $(basename "$dir")"
     say "building $dir"
+    local before
+    before="$(cache_counts)"
     cmake --build "$dir" -j "$JOBS" || fail "build failed ($dir)"
+    cache_report "$before"
+    stage_end
+}
+
+# The compiler cache's hits and misses so far: "hits misses".
+cache_counts() {
+    command -v ccache > /dev/null || { echo "0 0"; return; }
+    ccache --print-stats 2> /dev/null | awk '
+        $1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
+        $1 == "cache_miss" { misses += $2 }
+        END { print hits + 0, misses + 0 }'
+}
+cache_report() {
+    local before after
+    read -r -a before <<< "$1"
+    read -r -a after <<< "$(cache_counts)"
+    say "compiler cache: $((after[0] - before[0])) hits, $((after[1] - before[1])) compiled"
+}
+
+# The ten slowest CTest entries of the last run, and on a failure the
+# GoogleTest cases that failed, by name (a program's entry runs many).
+report_tests() {
+    local dir="$1" log="$1/Testing/Temporary/LastTest.log"
+    say "the ten slowest tests:"
+    sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$dir/ctest.out" |
+        sort -rn | head -n 10 | awk '{ printf "    %8.2f s  %s\n", $1, $2 }'
+    [ -f "$log" ] || return 0
+    local failed
+    failed="$(grep -h '^\[  FAILED  \] [^ ]*\.[^ ]* (' "$log" | sort -u || true)"
+    if [ -n "$failed" ]; then
+        printf 'build.sh: failing test cases:\n%s\n' "$failed" >&2
+    fi
 }
 
 cmd_test() {
+    stage_start "packages"
     install_packages
+    stage_end
     local werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
     local dir="$ROOT/build/test"
@@ -71,10 +130,21 @@ cmd_test() {
     # the driver is unloaded and then crashes the leak check at exit.
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    (cd "$dir" && ctest --output-on-failure -j "$JOBS") || fail "tests failed"
+    stage_start "tests"
+    local status=0
+    (cd "$dir" && ctest --output-on-failure -j "$JOBS" | tee "$dir/ctest.out"; exit "${PIPESTATUS[0]}") ||
+        status=$?
+    stage_end
+    report_tests "$dir"
+    [ "$status" -eq 0 ] || fail "tests failed"
     say "all tests passed"
+    stage_start "fuzz build"
     build_fuzzer "$werror"
+    stage_end
+    stage_start "fuzz runs"
     fuzz_bounded
+    stage_end
+    print_stages
 }
 
 # --- fuzzing -------------------------------------------------------------------

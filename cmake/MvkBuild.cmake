@@ -9,12 +9,18 @@ endif()
 add_library(mvk_warnings INTERFACE)
 target_compile_options(mvk_warnings INTERFACE -Wall -Wextra)
 # GCC 12's optimiser reports overlapping copies inside std::string
-# concatenation and uninitialised reads inside std::variant moves that cannot
-# happen (its bugs 105329 and 105562); the checks stay on in unoptimised
-# builds and with other compilers.
+# concatenation, uninitialised reads inside std::variant and std::function
+# moves and memsets of a vector grown by a size it cannot reach, none of
+# which can happen (its bugs 105329 and 105562 among them); the checks stay on
+# in unoptimised builds and with other compilers. The sanitized build is
+# optimised too (-O1, below).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(mvk_warnings INTERFACE
-        $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-maybe-uninitialized>)
+    if(MVK_SANITIZE)
+        target_compile_options(mvk_warnings INTERFACE -Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow)
+    else()
+        target_compile_options(mvk_warnings INTERFACE
+            $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow>)
+    endif()
 endif()
 if(MVK_WERROR)
     target_compile_options(mvk_warnings INTERFACE -Werror)
@@ -32,9 +38,11 @@ if(MVK_FUZZ)
     add_link_options(-fsanitize=address,undefined)
 elseif(MVK_SANITIZE)
     # Compressed debug sections: the sanitizers' reports still name files and
-    # lines, and the build takes a third of the disk.
+    # lines, and the build takes a third of the disk. -O1 runs the tests
+    # several times faster than -O0; with frame pointers and no sibling
+    # calls the reports' stacks stay whole.
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all
-                        -gz=zlib)
+                        -gz=zlib -O1 -fno-optimize-sibling-calls)
     add_link_options(-fsanitize=address,undefined -gz=zlib)
     # The undefined-behaviour checks' records are data with pointers in them;
     # a position-independent program would carry a relocation for each.
@@ -54,6 +62,9 @@ function(mvk_add_library name)
     set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
     set_property(GLOBAL APPEND PROPERTY MVK_LIBRARIES ${name})
 endfunction()
+
+# A test program that runs longer than this has hung.
+set(MVK_TEST_TIMEOUT 300)
 
 # mvk_add_test_runtime()
 # A sanitized program that links the engine's static libraries carries a
@@ -91,30 +102,36 @@ function(mvk_add_test_runtime)
         -Wl,--whole-archive ${wholeArchives} -Wl,--no-whole-archive ${members})
 endfunction()
 
-# mvk_add_test(<name> SOURCES ... [DEPS ...] [ENV ...])
-# A GoogleTest program whose cases CTest discovers one by one.
+# mvk_add_test(<name> SOURCES ... [DEPS ...] [ENV ...] [SHARDS n])
+# A GoogleTest program that CTest runs whole: a sanitized process takes a
+# few tenths of a second to start, and a game-level test starts its game
+# once per process (tests/engine/core/SharedGame.h), so tests that share a
+# program share both. SHARDS splits a long program into n CTest entries
+# (name/0 ... name/n-1), each a process running every n-th test, so that no
+# entry holds up the run. A failing entry's output names its failing tests.
 function(mvk_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     if(MVK_SHARED_TEST_RUNTIME)
         target_link_libraries(${name} PRIVATE mvk_test_runtime)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main mvk_warnings)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
-    # Discovery flattens its PROPERTIES into one list and would keep only the
-    # first variable, so the environment is set on the discovered tests by a
-    # script of our own that CTest runs after discovery.
     # Any test may reach the game's audio start-up, which must never open the
     # machine's sound device: every test gets the silent driver.
     set(env "ALSOFT_DRIVERS=null" ${ARG_ENV})
     list(REMOVE_DUPLICATES env)
-    set(envScript "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
-    file(WRITE "${envScript}"
-        "if(${name}_TESTS)\n"
-        "    set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\n"
-        "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${envScript}")
+    if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${MVK_TEST_TIMEOUT})
+        return()
+    endif()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+        add_test(NAME ${name}/${shard} COMMAND ${name})
+        set_tests_properties(${name}/${shard} PROPERTIES TIMEOUT ${MVK_TEST_TIMEOUT}
+            ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
 endfunction()
 
 # mvk_add_bench(<name> SOURCES ... [DEPS ...])
@@ -135,4 +152,12 @@ function(mvk_add_bench name)
         set_tests_properties(bench/${name} PROPERTIES LABELS bench ENVIRONMENT
             "ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0")
     endif()
+endfunction()
+
+# mvk_use_sample_data(<target>)
+# The target reads the built sample data set of this tree (tools/), named
+# by MVK_SAMPLE_DATA.
+function(mvk_use_sample_data target)
+    add_dependencies(${target} mvk_sample_data_set)
+    target_compile_definitions(${target} PRIVATE MVK_SAMPLE_DATA="${MVK_SAMPLE_DATA_DIR}")
 endfunction()

@@ -29,6 +29,8 @@ void SeedRandomStreams(uint32_t seed) {
     gStateD = seed;
 }
 
+sRandomStreamState RandomStreamState() { return {gStateA, gStateB, gStateC, gStateD}; }
+
 uint32_t Random64A(uint32_t n) { return Draw64(gStateA, n); }
 uint32_t Random64B(uint32_t n) { return Draw64(gStateB, n); }
 uint16_t Random16A(uint32_t n) { return Draw16(gStateC, n); }

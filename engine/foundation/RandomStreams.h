@@ -10,6 +10,15 @@
 // draws the same sequences.
 void SeedRandomStreams(uint32_t seed);
 
+// The four states as they are, for a record of the world that draws nothing.
+struct sRandomStreamState {
+    uint64_t a;
+    uint64_t b;
+    uint32_t c;
+    uint32_t d;
+};
+sRandomStreamState RandomStreamState();
+
 // A value in 0 .. n - 1, or the low 32 bits of the new state when n is 0.
 uint32_t Random64A(uint32_t n);
 uint32_t Random64B(uint32_t n);

@@ -1,16 +1,15 @@
 #!/bin/sh
-# Builds the sample data twice from tools/sample and checks that both builds
-# are the same file for file, byte for byte; then that a malformed line of
-# the city's plan stops the builder with the plan's name and the line.
-# usage: BuildSampleDataTwice.sh <mvk-sample-data> <source-folder> <work-folder>
+# Builds the sample data again from tools/sample and checks that it is the
+# set the build wrote, file for file, byte for byte; then that a malformed
+# line of the city's plan stops the builder with the plan's name and the line.
+# usage: BuildSampleDataTwice.sh <mvk-sample-data> <source-folder> <sample-data-set> <work-folder>
 set -eu
-builder="$1"; source="$2"; work="$3"
+builder="$1"; source="$2"; first="$3"; work="$4"
 rm -rf "$work"
 mkdir -p "$work"
-"$builder" "$source" "$work/first" > /dev/null
 "$builder" "$source" "$work/second" > /dev/null
-diff -r "$work/first" "$work/second" || { echo "two builds of the sample data differ" >&2; exit 1; }
-[ -s "$work/first/game.pak" ] && [ -s "$work/first/ROM.WAD" ] || { echo "the builds are empty" >&2; exit 1; }
+diff -r "$first" "$work/second" || { echo "two builds of the sample data differ" >&2; exit 1; }
+[ -s "$first/game.pak" ] && [ -s "$first/ROM.WAD" ] || { echo "the builds are empty" >&2; exit 1; }
 
 cp -r "$source" "$work/broken"
 plan="$work/broken/city/plan.txt"

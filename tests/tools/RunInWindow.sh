@@ -1,11 +1,11 @@
 #!/bin/sh
-# Runs mvk in a window on the sample data the way ./build.sh run does with a
+# Runs mvk in a window on the built sample data set the way ./build.sh run does with a
 # display (run it under xvfb-run), on the fixed clock for 300 game frames,
 # and checks that it did open a window and that its last frame shows more
 # than one colour: the game drew into the window, not only a cleared screen.
-# usage: RunInWindow.sh <mvk-sample-data> <mvk> <mvk-png-colours> <source-folder> <work-folder>
+# usage: RunInWindow.sh <sample-data-set> <mvk> <mvk-png-colours> <work-folder>
 set -eu
-builder="$1"; game="$2"; colours="$3"; source="$4"; work="$5"
+data="$1"; game="$2"; colours="$3"; work="$4"
 [ -n "${DISPLAY:-}" ] || { echo "no display: run this under xvfb-run" >&2; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"
@@ -14,10 +14,9 @@ mkdir -p "$work"
 # no other game's URL socket is in reach.
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_CACHE_HOME="$work/cache"
 unset XDG_RUNTIME_DIR
-"$builder" "$source" "$work/data" > /dev/null
 
 picture="$work/last-frame.png"
-"$game" --data "$work/data" --documents "$work/documents" --fixed-clock --frames 300 \
+"$game" --data "$data" --documents "$work/documents" --fixed-clock --frames 300 \
     --screenshot "$picture" > "$work/stdout"
 cat "$work/stdout"
 grep -q "^mvk: window " "$work/stdout" || { echo "mvk did not open a window" >&2; exit 1; }

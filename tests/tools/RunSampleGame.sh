@@ -1,18 +1,17 @@
 #!/bin/sh
-# Builds the sample data from tools/sample and runs mvk headless on it the
-# way ./build.sh run does without a display, on the fixed clock, then checks
+# Runs mvk headless on the built sample data set the way ./build.sh run does
+# without a display, on the fixed clock, then checks
 # the last frame's picture: it is written where mvk says, it is a PNG, and a
 # second run draws the same picture.
-# usage: RunSampleGame.sh <mvk-sample-data> <mvk> <source-folder> <work-folder>
+# usage: RunSampleGame.sh <sample-data-set> <mvk> <work-folder>
 set -eu
-builder="$1"; game="$2"; source="$3"; work="$4"
+data="$1"; game="$2"; work="$3"
 rm -rf "$work"
 mkdir -p "$work"
 # A player new to the machine every time: the services library keeps its
 # settings, keychain and caches in the work folder, nobody is signed in, and
 # no other game's URL socket is in reach.
 unset XDG_RUNTIME_DIR
-"$builder" "$source" "$work/data"
 
 # Each run is a first launch on a new machine: the services library's
 # settings (the launch count, the accepted terms) decide how long the
@@ -20,7 +19,7 @@ unset XDG_RUNTIME_DIR
 for run in 1 2; do
     export XDG_CONFIG_HOME="$work/config-$run" XDG_DATA_HOME="$work/share-$run" XDG_CACHE_HOME="$work/cache-$run"
     picture="$work/last-frame-$run.png"
-    "$game" --data "$work/data" --documents "$work/documents-$run" --headless --fixed-clock \
+    "$game" --data "$data" --documents "$work/documents-$run" --headless --fixed-clock \
         --frames 300 --screenshot "$picture" > "$work/stdout-$run"
     cat "$work/stdout-$run"
     grep -qF "$picture" "$work/stdout-$run" || { echo "mvk did not say where the picture is" >&2; exit 1; }

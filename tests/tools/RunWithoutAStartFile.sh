@@ -1,13 +1,12 @@
 #!/bin/sh
-# Takes one required start-up file at a time out of the built sample data,
+# Takes one required start-up file at a time out of the built sample data set,
 # or spoils it, and checks that mvk stops cleanly: a non-zero exit of its
 # own (not a crash), a message that names the file, and no sanitizer report.
-# usage: RunWithoutAStartFile.sh <mvk-sample-data> <mvk> <source-folder> <work-folder>
+# usage: RunWithoutAStartFile.sh <sample-data-set> <mvk> <work-folder>
 set -eu
-builder="$1"; game="$2"; source="$3"; work="$4"
+built="$1"; game="$2"; work="$3"
 rm -rf "$work"
 mkdir -p "$work"
-"$builder" "$source" "$work/built" > /dev/null
 
 # Rewrites the archive's table in place: "drop" removes the entry of the
 # named file, "cut N" leaves it only its first N bytes, "random N" puts N
@@ -73,7 +72,7 @@ while IFS='|' read -r file how; do
     [ -n "$file" ] || continue
     data="$work/data"
     rm -rf "$data"
-    cp -R "$work/built" "$data"
+    cp -R "$built" "$data"
     case "$how" in
         remove) rm "$data/$file" ;;
         drop) edit_archive "$data/ROM.TOC" "$file" drop ;;

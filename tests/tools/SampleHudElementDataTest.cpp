@@ -18,8 +18,7 @@
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/RomArchive.h"
 #include "platform/host/HostFolders.h"
-#include "tests/platform/ios/TestFolders.h"
-#include "tests/tools/SampleDataBuilderRun.h"
+#include "tests/tools/SampleDataSet.h"
 #include "tools/sampledata/PakSources.h"
 
 namespace {
@@ -48,20 +47,17 @@ uint32_t Word16(const std::vector<uint8_t>& bytes, size_t at) {
 class SampleHudElementDataTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        sFolders = std::make_unique<cTestFolders>();
-        sBuilt = RunSampleDataBuilder(sFolders->Bundle());
         // The package's resources from its sources, where the frames' textures
         // are read back.
         sPakBuilt = BuildPakResources(std::filesystem::path(MVK_SAMPLE_SOURCE) / "pak", sResources, &sPakError);
     }
     static void TearDownTestSuite() {
-        sFolders.reset();
         sResources.clear();
     }
 
     void SetUp() override {
-        ASSERT_TRUE(sBuilt) << "the sample-data builder failed";
-        SetBundleFolder(sFolders->Bundle().string());
+        ASSERT_TRUE(std::filesystem::is_directory(SampleDataSet())) << SampleDataSet();
+        SetBundleFolder(SampleDataSet().string());
         RomArchive().InitWithoutResourceManager();
     }
 
@@ -105,8 +101,6 @@ protected:
 
     std::vector<uint8_t> mSet;  // the always-loaded set, read at the first frame
 
-    static inline std::unique_ptr<cTestFolders> sFolders;
-    static inline bool sBuilt = false;
     static inline std::vector<std::vector<uint8_t>> sResources;
     static inline bool sPakBuilt = false;
     static inline std::string sPakError;

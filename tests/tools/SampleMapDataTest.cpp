@@ -14,10 +14,10 @@
 #include "engine/core/Game.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/RomArchive.h"
+#include "platform/host/HostFolders.h"
 #include "engine/renderer/TextTable.h"
 #include "script/runtime/MapQueries.h"
-#include "tests/platform/ios/TestFolders.h"
-#include "tests/tools/SampleDataBuilderRun.h"
+#include "tests/tools/SampleDataSet.h"
 #include "tools/sampledata/CityPlaces.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
@@ -105,15 +105,9 @@ TEST(SampleMapZoneTitlesTest, TitlesFillEmptyEntriesAgreeWithGivenOnesAndRefuseC
 
 class SampleMapDataTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        sFolders = std::make_unique<cTestFolders>();
-        sBuilt = RunSampleDataBuilder(sFolders->Bundle());
-    }
-    static void TearDownTestSuite() { sFolders.reset(); }
-
     void SetUp() override {
-        ASSERT_TRUE(sBuilt) << "the sample-data builder failed";
-        SetBundleFolder(sFolders->Bundle().string());
+        ASSERT_TRUE(std::filesystem::is_directory(SampleDataSet())) << SampleDataSet();
+        SetBundleFolder(SampleDataSet().string());
         RomArchive().InitWithoutResourceManager();
         MakeTextHeap();
         Game().SetLanguageId(cGame::kLanguageEnglish);
@@ -149,8 +143,6 @@ protected:
         return word[0] | word[1] << 8 | word[2] << 16 | int64_t{word[3]} << 24;
     }
 
-    static inline std::unique_ptr<cTestFolders> sFolders;
-    static inline bool sBuilt = false;
 };
 
 TEST_F(SampleMapDataTest, TheZoneUnderEachDistrictsMiddleIsNamedByItsTitle) {

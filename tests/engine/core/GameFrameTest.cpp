@@ -140,8 +140,15 @@ protected:
         }
     }
 
+    // A game of the test's own on a copy of the data set, which the test
+    // changes before the start.
+    void PrepareOwnData() {
+        std::string error;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        ASSERT_TRUE(mSession.PrepareOwnData(info->name(), kWidth, kHeight, error)) << error;
+    }
+
     cSampleGameSession mSession;
-    cTestMediaClock& mClock = mSession.Clock();
 };
 
 TEST_F(GameTest, StartsWithThePlayerAtTheFirstStartAndTheHudOpen) {
@@ -630,10 +637,10 @@ TEST_F(GameTest, TheRealTimeTimerFiresOnceAfterItsMilliseconds) {
     Game().StartRealTimer();
     EXPECT_EQ(Game().RealTimerStart(), RealTimeMilliseconds());
     Game().SetRealTimer(100, receiver.Handle(7));
-    mClock.Advance(0.1);  // exactly due: the timer waits for a later millisecond
+    mSession.Clock().Advance(0.1);  // exactly due: the timer waits for a later millisecond
     RunProcessStep();
     EXPECT_TRUE(receiver.calls.empty());
-    mClock.Advance(0.002);
+    mSession.Clock().Advance(0.002);
     RunProcessStep();
     RunProcessStep();
     EXPECT_EQ(receiver.calls, std::vector<uint32_t>{7});
@@ -642,7 +649,7 @@ TEST_F(GameTest, TheRealTimeTimerFiresOnceAfterItsMilliseconds) {
     // A duration of 0 never fires.
     Game().StartRealTimer();
     Game().SetRealTimer(0, receiver.Handle(8));
-    mClock.Advance(10.0);
+    mSession.Clock().Advance(10.0);
     RunProcessStep();
     EXPECT_EQ(receiver.calls.size(), 1u);
 
@@ -652,7 +659,7 @@ TEST_F(GameTest, TheRealTimeTimerFiresOnceAfterItsMilliseconds) {
         Game().StartRealTimer();
         Game().SetRealTimer(50, gone.Handle(9));
     }
-    mClock.Advance(1.0);
+    mSession.Clock().Advance(1.0);
     RunProcessStep();
     EXPECT_EQ(Game().RealTimerDuration(), 0u);
 
@@ -875,6 +882,7 @@ TEST_F(GameTest, AModelNamingAMissingTextureHoldsUpNoPurgeResetOrFade) {
     // Every mesh of the first resident model names a texture id that the
     // package does not have.
     constexpr uint16_t kMissingTexture = 7999;
+    PrepareOwnData();
     cPackageBytes pak(mSession.Folder() / "data" / "game.pak");
     const size_t list = pak.Offset(pak.U16(pak.Offset(0) + 2 * kFixedIdResidentModels));
     ASSERT_GT(pak.U16(list), 0u);
@@ -922,6 +930,7 @@ TEST_F(GameTest, LanguageCodesMapToIdsAndOnlyKnownCodesGoOut) {
 }
 
 TEST_F(GameTest, AMissingResourcePackageStopsTheStartNamingIt) {
+    PrepareOwnData();
     fs::remove(mSession.Folder() / "data" / "game.pak");
     Game().SetLanguage("en");
     std::string error;
@@ -942,10 +951,10 @@ std::vector<std::pair<uint16_t, bool>> ListedModels(const cResourceList& list) {
     return listed;
 }
 
-// A test program starts the game once per case. What one game leaves
-// resident after its shutdown (the vehicle models it released stay in the
-// model cache as unused) must not reach into the fresh resource table of
-// the next start.
+// The tests of a program share one game, which each restarts. What one game
+// leaves resident after its shutdown (the vehicle models it released stay
+// in the model cache as unused) must not reach into the fresh resource
+// table of the next start.
 TEST(GameRestartTest, AGameShutDownStartsAgainInTheSameProcess) {
     std::string error;
     {
@@ -954,6 +963,8 @@ TEST(GameRestartTest, AGameShutDownStartsAgainInTheSameProcess) {
         ASSERT_TRUE(first.Start(error)) << error;
         first.RunFrames(30);
     }
+    // What the next start runs first.
+    Game().Shutdown();
     ASSERT_GT(ModelCache().Unused().Count(), 0) << "the first game leaves no model listed";
 
     cSampleGameSession second;

@@ -2,41 +2,64 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <system_error>
 
 #include "engine/core/Game.h"
 #include "engine/renderer/ShaderProgram.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/TaskBar.h"
 #include "platform/host/HostFolders.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/EnginePlatform.h"
+#include "platform/ios/FileStream.h"
 #include "platform/ios/Threads.h"
-#include "tests/tools/SampleDataBuilderRun.h"
+#include "tests/engine/core/SharedGame.h"
+#include "tests/tools/SampleDataSet.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// How a session starts its game, for the shared game's kind.
+constexpr int32_t kSessionWay = 1;
+
+}  // namespace
+
+// The session's surface, clock and file-stream thread, from its platform
+// set-up until its game is shut down.
+class cSampleGameSession::cHolder final : public cSharedGame::cHolder {
+public:
+    cHolder() = default;
+    ~cHolder() override {
+        // The next start in this process builds its pools anew; nothing of
+        // this game may still point into the old ones.
+        ShutDown();
+        if (surface != nullptr) {
+            // The programs belong to this session's context.
+            if (surface->MakeCurrent()) DestroyShaderPrograms();
+            SetGameStepObserver(nullptr);
+            SetDefaultFramebuffer(0, 0);
+            ClearView();
+        }
+    }
+
+    cTestMediaClock clock{1000.0};
+    std::unique_ptr<cFileStreamThreadScope> fileStream;
+    std::unique_ptr<cHeadlessGlSurface> surface;
+
+private:
+    bool StartGame(std::string& error) override {
+        ResetClock();
+        Game().SetLanguage("en");
+        return ::StartGame(error);
+    }
+};
+
+cSampleGameSession::cSampleGameSession() = default;
+
 cSampleGameSession::~cSampleGameSession() {
-    // The next start in this process builds its pools anew; nothing of this
-    // game may still point into the old ones.
-    if (mStarted) {
-        // The screen still up (the HUD, mostly) ends the way a switch ends
-        // it, giving back what it loaded while the resources it holds live.
-        Pda().UnloadApp();
-        // The task bar's sprite sets live for a whole run and hold
-        // references into this session's resources.
-        TaskBar().DeInit();
-        TaskBar().LoadPdaSprites(false);
-        Game().Shutdown();
-    }
-    if (mSurface != nullptr) {
-        // The programs belong to this session's context.
-        if (mSurface->MakeCurrent()) DestroyShaderPrograms();
-        SetGameStepObserver(nullptr);
-        SetDefaultFramebuffer(0, 0);
-        ClearView();
-    }
+    // The shared game ends while what this test made still lives; its
+    // holder stays for the next session.
+    if (mShared != nullptr) mShared->ShutDown();
+    mOwn.reset();
     std::error_code ignored;
     if (!mFolder.empty()) fs::remove_all(mFolder, ignored);
 }
@@ -50,38 +73,66 @@ bool BuildSampleDataFolder(const std::string& tag, fs::path& folder, std::string
         error = "cannot make " + folder.string() + ": " + failed.message();
         return false;
     }
-    if (!RunSampleDataBuilder(folder / "data")) {
-        error = "failed: " + SampleDataBuilderCommand(folder / "data");
-        return false;
-    }
-    return true;
+    return CopySampleDataSet(folder / "data", error);
 }
 
-bool cSampleGameSession::Prepare(const std::string& tag, int32_t width, int32_t height, std::string& error) {
-    if (!BuildSampleDataFolder(tag, mFolder, error)) return false;
+bool cSampleGameSession::Prepare(const std::string& /*tag*/, int32_t width, int32_t height, std::string& error) {
+    mWidth = width;
+    mHeight = height;
+    cSharedGame& shared = cSharedGame::Get();
+    mShared = static_cast<cHolder*>(shared.Find({kSessionWay, width, height}));
+    if (mShared != nullptr) return true;
+    shared.UseSampleDataSet();
+    return PrepareHolder(width, height, error);
+}
 
-    InitMainThreadData();
-    ResetClock();
+bool cSampleGameSession::PrepareOwnData(const std::string& tag, int32_t width, int32_t height, std::string& error) {
+    mShared = nullptr;
+    mOwn.reset();
+    cSharedGame::Get().Stop();
+    mWidth = width;
+    mHeight = height;
+    if (!BuildSampleDataFolder(tag, mFolder, error)) return false;
     SetBundleFolder((mFolder / "data").string());
     SetDocumentsFolder((mFolder / "documents").string());
-    mFileStream = std::make_unique<cFileStreamThreadScope>();
-    mSurface = cHeadlessGlSurface::Create(width, height, error);
-    if (mSurface == nullptr) return false;
+    return PrepareHolder(width, height, error);
+}
+
+bool cSampleGameSession::PrepareHolder(int32_t width, int32_t height, std::string& error) {
+    mOwn = std::make_unique<cHolder>();
+    InitMainThreadData();
+    mOwn->fileStream = std::make_unique<cFileStreamThreadScope>();
+    mOwn->surface = cHeadlessGlSurface::Create(width, height, error);
+    if (mOwn->surface == nullptr) return false;
     SetViewSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    SetDefaultFramebuffer(mSurface->Framebuffer(), mSurface->ColorRenderbuffer());
+    SetDefaultFramebuffer(mOwn->surface->Framebuffer(), mOwn->surface->ColorRenderbuffer());
     return true;
 }
 
 bool cSampleGameSession::Start(std::string& error) {
-    Game().SetLanguage("en");
-    mStarted = true;
-    return StartGame(error);
+    cSharedGame& shared = cSharedGame::Get();
+    if (mShared != nullptr) return shared.Restart(error);
+    if (mOwn == nullptr) {
+        error = "the session was not prepared";
+        return false;
+    }
+    const bool started = mOwn->Start(error);
+    if (started && mFolder.empty()) {
+        mShared = mOwn.get();
+        shared.Keep({kSessionWay, mWidth, mHeight}, std::move(mOwn));
+    }
+    return started;
 }
 
+cHeadlessGlSurface& cSampleGameSession::Surface() { return *(mShared != nullptr ? mShared : mOwn.get())->surface; }
+
+cTestMediaClock& cSampleGameSession::Clock() { return (mShared != nullptr ? mShared : mOwn.get())->clock; }
+
 void cSampleGameSession::RunFrames(int32_t frames) {
+    cTestMediaClock& clock = Clock();
     for (int32_t i = 0; i < frames; ++i) {
         RunProcessStep();
         RunRenderStep();
-        mClock.Advance(kFrameSeconds);
+        clock.Advance(kFrameSeconds);
     }
 }

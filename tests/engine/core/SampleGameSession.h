@@ -1,9 +1,15 @@
 #pragma once
 // The game started on the sample data set the way the platform starts it:
-// the builder writes the data into a fresh folder, the platform's folders
-// point there, a headless GL surface stands in for the view and a test clock
-// for time. Frames are whole frames: the process step, the render step and
-// a thirtieth of a second.
+// the platform's folders point at the set and at a documents folder, a
+// headless GL surface stands in for the view and a test clock for time.
+// Frames are whole frames: the process step, the render step and a
+// thirtieth of a second.
+//
+// A session is the process's shared game (SharedGame.h): the first session
+// of a process starts it, and later ones on a view of the same size get it
+// restarted. A session with its own data stops the shared game and starts a
+// game of its own on a copy of the set, which it may change first; that
+// game ends with the session.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,9 +18,8 @@
 
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/MediaClock.h"
-#include "platform/ios/FileStream.h"
 
-// A fresh folder named after tag with the sample data set built into its
+// A fresh folder named after tag with a copy of the sample data set in its
 // "data" folder and an empty "documents" folder; false with the reason.
 bool BuildSampleDataFolder(const std::string& tag, std::filesystem::path& folder, std::string& error);
 
@@ -22,27 +27,38 @@ class cSampleGameSession {
 public:
     static constexpr double kFrameSeconds = 1.0 / 30.0;
 
-    cSampleGameSession() = default;
-    // Tears down a started game, leaves the view and removes the folder.
+    cSampleGameSession();
+    // A session with its own data shuts its game down and removes its
+    // folder; the shared game stays up for the next session.
     ~cSampleGameSession();
     cSampleGameSession(const cSampleGameSession&) = delete;
     cSampleGameSession& operator=(const cSampleGameSession&) = delete;
 
-    // Builds the sample data into a folder named after tag and sets up a
-    // width x height view; false with the reason.
+    // The shared game on a width x height view; false with the reason.
     bool Prepare(const std::string& tag, int32_t width, int32_t height, std::string& error);
-    // The platform's first frame, in English.
+    // A game of the session's own on a copy of the data set in a folder
+    // named after tag (Folder() / "data"); false with the reason.
+    bool PrepareOwnData(const std::string& tag, int32_t width, int32_t height, std::string& error);
+    // The platform's first frame, in English; the shared game restarted.
     bool Start(std::string& error);
     void RunFrames(int32_t frames);
 
+    // The own-data session's folder; empty for the shared game.
     const std::filesystem::path& Folder() const { return mFolder; }
-    cHeadlessGlSurface& Surface() { return *mSurface; }
-    cTestMediaClock& Clock() { return mClock; }
+    cHeadlessGlSurface& Surface();
+    cTestMediaClock& Clock();
+
+    class cHolder;
 
 private:
-    cTestMediaClock mClock{1000.0};
+    bool PrepareHolder(int32_t width, int32_t height, std::string& error);
+
     std::filesystem::path mFolder;
-    std::unique_ptr<cFileStreamThreadScope> mFileStream;
-    std::unique_ptr<cHeadlessGlSurface> mSurface;
-    bool mStarted = false;
+    // The game this session starts: kept by the shared game once started,
+    // unless the data is the session's own.
+    std::unique_ptr<cHolder> mOwn;
+    // The shared game's holder, to restart.
+    cHolder* mShared = nullptr;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/core/SampleGameSession.h"
+#include "tests/tools/SampleDataSet.h"
 
 namespace {
 
@@ -64,32 +65,40 @@ constexpr double kRadarX = 164.5;
 constexpr double kRadarY = 84.5;
 constexpr double kRadarRim = 76.0;
 
+// One run of the game for the suite: both tests read its last frame.
 class HudScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(BuildSampleDataFolder("hud-screenshot", mFolder, error)) << error;
-        const fs::path picturePath = mFolder / "last-frame.png";
+    static void SetUpTestSuite() {
+        sFolder = fs::temp_directory_path() / ("mvk-hud-screenshot-" + std::to_string(getpid()));
+        std::error_code ignored;
+        fs::remove_all(sFolder, ignored);
+        fs::create_directories(sFolder / "documents", ignored);
+        const fs::path picturePath = sFolder / "last-frame.png";
         // A player new to the machine: the services library keeps its
         // settings and caches in the folder.
-        const std::string env = "XDG_CONFIG_HOME=\"" + (mFolder / "config").string() + "\" XDG_DATA_HOME=\"" +
-                                (mFolder / "share").string() + "\" XDG_CACHE_HOME=\"" +
-                                (mFolder / "cache").string() + "\" ";
-        const std::string command = env + "\"" + MVK_GAME + "\" --data \"" + (mFolder / "data").string() +
-                                    "\" --documents \"" + (mFolder / "documents").string() +
-                                    "\" --headless --fixed-clock --frames 300 --screenshot \"" +
-                                    picturePath.string() + "\" > \"" + (mFolder / "stdout").string() + "\" 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        ASSERT_TRUE(ReadPng(picturePath, mPicture)) << picturePath;
-        ASSERT_GT(mPicture.width, 0u);
+        const std::string env = "XDG_CONFIG_HOME=\"" + (sFolder / "config").string() + "\" XDG_DATA_HOME=\"" +
+                                (sFolder / "share").string() + "\" XDG_CACHE_HOME=\"" +
+                                (sFolder / "cache").string() + "\" ";
+        sCommand = env + "\"" + MVK_GAME + "\" --data \"" + SampleDataSet().string() + "\" --documents \"" +
+                   (sFolder / "documents").string() + "\" --headless --fixed-clock --frames 300 --screenshot \"" +
+                   picturePath.string() + "\" > \"" + (sFolder / "stdout").string() + "\" 2>&1";
+        sRan = std::system(sCommand.c_str()) == 0 && ReadPng(picturePath, sLastFrame);
     }
-    void TearDown() override {
+    static void TearDownTestSuite() {
         std::error_code ignored;
-        fs::remove_all(mFolder, ignored);
+        fs::remove_all(sFolder, ignored);
     }
 
-    fs::path mFolder;
-    sPicture mPicture;
+    void SetUp() override {
+        ASSERT_TRUE(sRan) << sCommand;
+        ASSERT_GT(sLastFrame.width, 0u);
+    }
+
+    static inline fs::path sFolder;
+    static inline std::string sCommand;
+    static inline bool sRan = false;
+    static inline sPicture sLastFrame;
+    const sPicture& mPicture = sLastFrame;
 };
 
 TEST_F(HudScreenshotTest, TheLastFrameShowsTheRadarThePdaButtonAndTheCity) {

@@ -1,65 +1,105 @@
 #include "tests/platform/ios/ShellHarness.h"
 
-#include <system_error>
-
 #include "engine/core/Game.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "gui/controls/InputState.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/TaskBar.h"
-#include "platform/host/HostFolders.h"
 #include "platform/ios/Clock.h"
 #include "platform/ios/GameControllers.h"
-#include "tests/engine/core/SampleGameSession.h"
+#include "tests/engine/core/SharedGame.h"
+
+namespace {
+
+// How the shell starts its game, for the shared game's kind.
+constexpr int32_t kShellWay = 2;
+
+}  // namespace
+
+// The shell's view, its view controller on the fixed clock and the headless
+// context under them, from the shell's wake-up until its game is shut down.
+class cShellHarness::cHolder final : public cSharedGame::cHolder {
+public:
+    cHolder() = default;
+    ~cHolder() override {
+        ShutDown();
+        // The programs belong to this context.
+        if (gl != nullptr && gl->MakeCurrent()) DestroyShaderPrograms();
+        controller.reset();
+        view.reset();
+    }
+
+    std::optional<cFramePacer> pacer;
+    std::unique_ptr<cHeadlessGlSurface> gl;
+    std::optional<cFakeDrawable> drawable;
+    std::unique_ptr<EAGLView> view;
+    std::unique_ptr<IOSViewController> controller;
+
+private:
+    // The first tick of the woken view runs the start-up; a restart runs
+    // that tick's start-up again, after the shell's process-wide state was
+    // put back (the view's size with it). The clock runs on, as it does for
+    // the view controller's frames.
+    bool StartGame(std::string& error) override {
+        Game().SetLanguage("en");
+        if (!mWoken) {
+            mWoken = true;
+            controller->DrawFrame();
+        } else {
+            controller->SetViewSizes(controller->ViewSizes());
+            controller->GameStartup();
+        }
+        if (!controller->StartupFailed()) return true;
+        error = controller->StartupError();
+        return false;
+    }
+
+    bool mWoken = false;
+};
 
 cShellHarness::~cShellHarness() {
-    if (mGameStarted) {
-        // The task bar's sprite sets live for a whole run and hold
-        // references into this harness's resources.
-        TaskBar().DeInit();
-        TaskBar().LoadPdaSprites(false);
-        // The screen shown last and the help pop-ups hold sprite sets of
-        // this run too.
-        Pda().SetCurrentApp(nullptr);
-        Pda().DeleteHelpManager();
-        Game().Shutdown();
-    }
-    // The programs belong to this harness's context.
-    if (mGl != nullptr && mGl->MakeCurrent()) DestroyShaderPrograms();
-    mController.reset();
-    mView.reset();
+    // The game ends while what this test made still lives; the view and
+    // its context stay for the next harness.
+    if (mHolder != nullptr) mHolder->ShutDown();
     SetControllerSourceForTest(nullptr);
     SetPlatformEventObserver(nullptr);
     ResetShellState();
-    std::error_code ignored;
-    if (!mFolder.empty()) std::filesystem::remove_all(mFolder, ignored);
 }
 
-bool cShellHarness::Start(const std::string& tag, int32_t width, int32_t height, std::string& error) {
+bool cShellHarness::Start(const std::string& /*tag*/, int32_t width, int32_t height, std::string& error) {
     ResetShellState();
-    if (!BuildSampleDataFolder(tag, mFolder, error)) return false;
-    SetBundleFolder((mFolder / "data").string());
-    SetDocumentsFolder((mFolder / "documents").string());
-    mGl = cHeadlessGlSurface::Create(width, height, error);
-    if (mGl == nullptr) return false;
     mWidth = width;
     mHeight = height;
-    mPacer.emplace(true);
     SetControllerSourceForTest(&mControllers);
-
-    mDrawable.emplace(*mGl, sSurfaceSize{width, height}, sSurfaceSize{width, height});
-    mView = std::make_unique<EAGLView>(&*mDrawable);
-    mController = std::make_unique<IOSViewController>(*mView, *mPacer, GameObjectSteps());
-    mController->AwakeFromNib(&*mDrawable);
-    mController->StartAnimation();
-    Game().SetLanguage("en");
-    mGameStarted = true;
-    mController->DrawFrame();
-    if (mController->StartupFailed()) {
-        error = mController->StartupError();
+    cSharedGame& shared = cSharedGame::Get();
+    mHolder = static_cast<cHolder*>(shared.Find({kShellWay, width, height}));
+    if (mHolder != nullptr) {
+        if (!shared.Restart(error)) {
+            mHolder = nullptr;
+            return false;
+        }
+    } else if (!Wake(width, height, error)) {
         return false;
     }
     SetKeyboardPadSetting(false);
+    return true;
+}
+
+// The shell's wake-up on a new view, and its first frame, which starts the
+// game; the holder becomes the process's.
+bool cShellHarness::Wake(int32_t width, int32_t height, std::string& error) {
+    cSharedGame& shared = cSharedGame::Get();
+    shared.UseSampleDataSet();
+    auto holder = std::make_unique<cHolder>();
+    holder->gl = cHeadlessGlSurface::Create(width, height, error);
+    if (holder->gl == nullptr) return false;
+    holder->pacer.emplace(true);
+    holder->drawable.emplace(*holder->gl, sSurfaceSize{width, height}, sSurfaceSize{width, height});
+    holder->view = std::make_unique<EAGLView>(&*holder->drawable);
+    holder->controller = std::make_unique<IOSViewController>(*holder->view, *holder->pacer, GameObjectSteps());
+    holder->controller->AwakeFromNib(&*holder->drawable);
+    holder->controller->StartAnimation();
+    if (!holder->Start(error)) return false;
+    mHolder = holder.get();
+    shared.Keep({kShellWay, width, height}, std::move(holder));
     return true;
 }
 
@@ -93,11 +133,13 @@ void cShellHarness::KeyUp(int32_t key) {
 }
 
 void cShellHarness::RunFrames(int32_t frames) {
-    for (int32_t i = 0; i < frames; ++i) mController->DrawFrame();
+    for (int32_t i = 0; i < frames; ++i) mHolder->controller->DrawFrame();
 }
 
 std::vector<uint8_t> cShellHarness::ReadPixels() const {
     std::vector<uint8_t> rgba;
-    if (mDrawable.has_value()) mDrawable->CaptureRgba(rgba);
+    if (mHolder != nullptr) mHolder->drawable->CaptureRgba(rgba);
     return rgba;
 }
+
+IOSViewController& cShellHarness::Controller() { return *mHolder->controller; }

@@ -5,6 +5,11 @@
 // touches, the pad, the game's process and render steps, the present, the
 // input advance) and what was presented is read back.
 //
+// The view, its controller and the context are the process's shared game
+// (tests/engine/core/SharedGame.h): the first harness of a process wakes the
+// shell, later ones of the same size get the game's start-up run again on
+// them.
+//
 // Touches are in device pixels, as the shell's handlers post them; the
 // keyboard-pad setting is off, so touches reach the touch state (the shell
 // starts it on). Game thread only; one harness at a time.
@@ -29,9 +34,9 @@ public:
     cShellHarness(const cShellHarness&) = delete;
     cShellHarness& operator=(const cShellHarness&) = delete;
 
-    // Builds the sample data into a folder named after tag, wakes the shell
-    // on a drawable of width x height pixels and runs its first frame, which
-    // starts the game; false with the reason.
+    // The shell on a drawable of width x height pixels, its game started:
+    // woken and its first frame run, or the shared shell's game started
+    // again; false with the reason.
     bool Start(const std::string& tag, int32_t width, int32_t height, std::string& error);
 
     // A pointer (0 to 3) at a device pixel: the move, then for a press or a
@@ -53,19 +58,16 @@ public:
     int32_t Width() const { return mWidth; }
     int32_t Height() const { return mHeight; }
 
-    IOSViewController& Controller() { return *mController; }
+    IOSViewController& Controller();
+
+    class cHolder;
 
 private:
+    bool Wake(int32_t width, int32_t height, std::string& error);
     void PostButton(int32_t pointer, int32_t x, int32_t y, int32_t newState);
 
     int32_t mWidth = 0;
     int32_t mHeight = 0;
-    std::filesystem::path mFolder;
     cFakeControllers mControllers;
-    std::optional<cFramePacer> mPacer;
-    std::unique_ptr<cHeadlessGlSurface> mGl;
-    std::optional<cFakeDrawable> mDrawable;
-    std::unique_ptr<EAGLView> mView;
-    std::unique_ptr<IOSViewController> mController;
-    bool mGameStarted = false;
+    cHolder* mHolder = nullptr;
 };

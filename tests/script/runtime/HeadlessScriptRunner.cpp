@@ -20,14 +20,9 @@ constexpr int32_t kViewHeight = 192;
 
 }  // namespace
 
-// The next game start makes fresh pools before it tears the old level down:
-// whatever still holds proxies or subscriber nodes (the modules' processes,
-// the entities' listeners, the dispatcher's timers) must go first.
-cHeadlessScriptRunner::~cHeadlessScriptRunner() {
-    Game().Shutdown();
-    ReleaseDispatcher();
-    CScriptMain::ResetStartupSignIn();
-}
+// The session shuts the game down as the runner goes, while the test's
+// modules and descriptors still live.
+cHeadlessScriptRunner::~cHeadlessScriptRunner() { CScriptMain::ResetStartupSignIn(); }
 
 bool cHeadlessScriptRunner::StartGame(const std::string& tag, uint32_t seed, std::string& error) {
     if (!mSession.Prepare(tag, kViewWidth, kViewHeight, error) || !mSession.Start(error)) return false;

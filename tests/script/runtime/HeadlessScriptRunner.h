@@ -29,13 +29,14 @@ public:
 
     cHeadlessScriptRunner() = default;
     // Shuts the game down: the modules stop and their processes go while the
-    // game lives. The sign-in goes back to unanswered: every runner stands
-    // for one run of the program.
+    // test's descriptors live. The sign-in goes back to unanswered: every
+    // runner stands for one run of the program.
     ~cHeadlessScriptRunner();
     cHeadlessScriptRunner(const cHeadlessScriptRunner&) = delete;
     cHeadlessScriptRunner& operator=(const cHeadlessScriptRunner&) = delete;
 
-    // Builds the data, starts the game and seeds the random streams.
+    // Starts (or restarts) the process's game on the sample data and seeds
+    // the random streams.
     bool StartGame(const std::string& tag, uint32_t seed, std::string& error);
     // Loads the module into its slot; false when the manager refuses.
     bool StartModule(OverlayDescriptor& descriptor);

@@ -1,0 +1,19 @@
+# The game of the test and benchmark programs: the process's shared game,
+# the sample game session and the shell harness on the sample data, the
+# record of the world's state, the headless script runner with its
+# injectors. One static library, compiled once for every program that runs
+# the game.
+add_library(mvk_test_game STATIC
+    tests/engine/core/SharedGame.cpp
+    tests/engine/core/SampleGameSession.cpp
+    tests/engine/core/WorldState.cpp
+    tests/platform/ios/ShellHarness.cpp
+    tests/script/runtime/HeadlessScriptRunner.cpp
+    tests/script/runtime/ScriptInjectors.cpp
+)
+target_include_directories(mvk_test_game PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(mvk_test_game
+    PUBLIC mvk_platform_ios mvk_platform_host mvk_missions_main mvk_script mvk_gui_pda mvk_ai mvk_peds mvk_vehicles
+           mvk_world mvk_core mvk_renderer
+    PRIVATE mvk_warnings)
+mvk_use_sample_data(mvk_test_game)
