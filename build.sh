@@ -11,7 +11,7 @@ ROOT="$(cd "$(dirname "$0")" && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
 PACKAGES=(
-    g++ cmake ninja-build pkg-config ccache
+    g++ cmake ninja-build pkg-config ccache lld
     libgtest-dev libgmock-dev libbenchmark-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libpng-dev zlib1g-dev
@@ -120,8 +120,9 @@ cmd_test() {
     stage_start "packages"
     install_packages
     stage_end
-    local werror=OFF
-    [ "${CI:-}" = "true" ] && werror=ON
+    # Warnings are errors here as in CI: the same flags everywhere, so that
+    # CI's fresh clone finds in the compiler cache what a build here made.
+    local werror=ON
     local dir="$ROOT/build/test"
     configure_and_build "$dir" -DCMAKE_BUILD_TYPE=Debug -DMVK_SANITIZE=ON -DMVK_WERROR="$werror"
     say "running tests"

@@ -6,6 +6,14 @@ if(MVK_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${MVK_CCACHE})
 endif()
 
+# lld links a sanitized program several times faster than the system's
+# default linker; with some three hundred test and benchmark programs that
+# is most of a build that the compiler cache serves.
+find_program(MVK_LLD ld.lld)
+if(MVK_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 add_library(mvk_warnings INTERFACE)
 target_compile_options(mvk_warnings INTERFACE -Wall -Wextra)
 # GCC 12's optimiser reports overlapping copies inside std::string
