@@ -17,17 +17,16 @@ endif()
 add_library(mvk_warnings INTERFACE)
 target_compile_options(mvk_warnings INTERFACE -Wall -Wextra)
 # GCC 12's optimiser reports overlapping copies inside std::string
-# concatenation, uninitialised reads inside std::variant and std::function
-# moves and memsets of a vector grown by a size it cannot reach, none of
-# which can happen (its bugs 105329 and 105562 among them); the checks stay on
-# in unoptimised builds and with other compilers. The sanitized build is
-# optimised too (-O1, below).
+# concatenation and uninitialised reads inside std::variant and
+# std::function moves that cannot happen (its bugs 105329 and 105562); the
+# checks stay on in unoptimised builds and with other compilers. The
+# sanitized build is optimised too (-O1, below).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     if(MVK_SANITIZE)
-        target_compile_options(mvk_warnings INTERFACE -Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow)
+        target_compile_options(mvk_warnings INTERFACE -Wno-restrict -Wno-maybe-uninitialized)
     else()
         target_compile_options(mvk_warnings INTERFACE
-            $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow>)
+            $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-maybe-uninitialized>)
     endif()
 endif()
 if(MVK_WERROR)

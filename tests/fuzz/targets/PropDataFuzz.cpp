@@ -148,7 +148,7 @@ bool DefinitionSeeds(cFuzzSeeds& seeds) {
     Put32(block, kEndWord);
     block.erase(block.begin() + 36, block.end() - 4);
     seeds.Add("prop_definitions", "one-box", block);
-    block.resize(block.size() - 4);
+    block.erase(block.end() - 4, block.end());
     seeds.Add("prop_definitions", "no-end-word", block);
     return true;
 }

@@ -85,13 +85,18 @@ protected:
     }
 };
 
-TEST_F(FrontendScreensTest, EveryScreenShowsItsTitleAndLeavesByEachWayBack) {
-    // The auto-save slot picker (31) has its own test: its way back ends
-    // under the cover that the world start lifts.
-    const sWayBack cases[] = {{17, 0}, {26, 0}, {27, 0}, {28, 0}, {29, 0}, {35, 0},
-                              {41, 0}, {42, 0}, {43, 16}, {51, 16}, {53, 0}};
-    ExpectEveryWayBack(cases);
-}
+// The auto-save slot picker (31) has its own test: its way back ends under
+// the cover that the world start lifts.
+class FrontendScreenWayBackTest : public FrontendScreensTest, public testing::WithParamInterface<sMenuWayBack> {};
+
+TEST_P(FrontendScreenWayBackTest, TheScreenShowsItsTitleAndLeavesByEachWayBack) { ExpectEveryWayBack(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, FrontendScreenWayBackTest,
+                         testing::Values(sMenuWayBack{17, 0}, sMenuWayBack{26, 0}, sMenuWayBack{27, 0},
+                                         sMenuWayBack{28, 0}, sMenuWayBack{29, 0}, sMenuWayBack{35, 0},
+                                         sMenuWayBack{41, 0}, sMenuWayBack{42, 0}, sMenuWayBack{43, 16},
+                                         sMenuWayBack{51, 16}, sMenuWayBack{53, 0}),
+                         MenuWayBackName);
 
 TEST_F(FrontendScreensTest, ThePauseMenuPopsItsCarouselInOnceAndOutWhenClosed) {
     ASSERT_NE(OpenDesktop(), nullptr);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -26,12 +25,19 @@ public:
     std::vector<uint32_t> events;
 };
 
+// A menu screen and where its ways back lead.
+struct sMenuWayBack {
+    int32_t id;
+    int32_t leadsTo;  // 0: back in the history, to the desktop
+};
+
+// A test case per screen, named after its app id.
+inline std::string MenuWayBackName(const testing::TestParamInfo<sMenuWayBack>& info) {
+    return "App" + std::to_string(info.param.id);
+}
+
 class cMenuScreenSession : public cDesktopSession {
 protected:
-    struct sWayBack {
-        int32_t id;
-        int32_t leadsTo;  // 0: back in the history, to the desktop
-    };
 
     // From the desktop to the screen by a plain request.
     Gui::cPdaApp* OpenFromDesktop(int32_t id) {
@@ -83,24 +89,23 @@ protected:
         }
     }
 
-    void ExpectEveryWayBack(std::span<const sWayBack> cases) {
-        for (const sWayBack& c : cases) {
-            for (const eWay way : kWaysBack) {
-                SCOPED_TRACE(testing::Message() << "app " << c.id << " way " << way);
-                Gui::cPdaApp* app = OpenFromDesktop(c.id);
-                ASSERT_NE(app, nullptr);
-                auto* screen = dynamic_cast<Gui::cFrontendScreen*>(app);
-                ASSERT_NE(screen, nullptr);
-                EXPECT_TRUE(app->HasHeader());
-                ASSERT_NE(app->TitleSprite(), nullptr) << "the title is on the header";
-                EXPECT_NE(cTextTable::GetEntry(GetMainTextTable(), screen->TitleTextId()), nullptr);
-                ASSERT_NE(app->BackButtonId(), 0);
-                TakeWayBack(*app, way);
-                EXPECT_EQ(FollowRequest(), c.leadsTo) << Where();
-                if (Pda().GetCurrentAppId() != 16) {
-                    Pda().LoadApp(16);
-                    ASSERT_TRUE(RunUntilApp(16));
-                }
+    // The screen shows its title and leaves by each of the three ways.
+    void ExpectEveryWayBack(const sMenuWayBack& c) {
+        for (const eWay way : kWaysBack) {
+            SCOPED_TRACE(testing::Message() << "app " << c.id << " way " << way);
+            Gui::cPdaApp* app = OpenFromDesktop(c.id);
+            ASSERT_NE(app, nullptr);
+            auto* screen = dynamic_cast<Gui::cFrontendScreen*>(app);
+            ASSERT_NE(screen, nullptr);
+            EXPECT_TRUE(app->HasHeader());
+            ASSERT_NE(app->TitleSprite(), nullptr) << "the title is on the header";
+            EXPECT_NE(cTextTable::GetEntry(GetMainTextTable(), screen->TitleTextId()), nullptr);
+            ASSERT_NE(app->BackButtonId(), 0);
+            TakeWayBack(*app, way);
+            EXPECT_EQ(FollowRequest(), c.leadsTo) << Where();
+            if (Pda().GetCurrentAppId() != 16) {
+                Pda().LoadApp(16);
+                ASSERT_TRUE(RunUntilApp(16));
             }
         }
     }

@@ -93,10 +93,15 @@ protected:
     }
 };
 
-TEST_F(WorldScreensTest, EveryScreenShowsItsTitleAndLeavesByEachWayBack) {
-    const sWayBack cases[] = {{32, 0}, {33, 0}, {34, 0}, {36, 0}, {52, 0}, {54, 0}, {55, 0}};
-    ExpectEveryWayBack(cases);
-}
+class WorldScreenWayBackTest : public WorldScreensTest, public testing::WithParamInterface<sMenuWayBack> {};
+
+TEST_P(WorldScreenWayBackTest, TheScreenShowsItsTitleAndLeavesByEachWayBack) { ExpectEveryWayBack(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, WorldScreenWayBackTest,
+                         testing::Values(sMenuWayBack{32, 0}, sMenuWayBack{33, 0}, sMenuWayBack{34, 0},
+                                         sMenuWayBack{36, 0}, sMenuWayBack{52, 0}, sMenuWayBack{54, 0},
+                                         sMenuWayBack{55, 0}),
+                         MenuWayBackName);
 
 TEST_F(WorldScreensTest, TheMailScreenListsSendersAndSubjectsAndShowsTheOpenedMail) {
     SendMails();

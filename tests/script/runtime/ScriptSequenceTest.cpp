@@ -329,7 +329,7 @@ TEST_F(ScriptSequenceTest, MalformedFilesPlayAsEmptySequences) {
     std::vector<uint8_t> pastEnd = CueScene().Build();
     pastEnd[4] = 200;  // 200 camera keys
     std::vector<uint8_t> truncated = CueScene().Build();
-    truncated.resize(truncated.size() - 3);
+    truncated.erase(truncated.end() - 3, truncated.end());
     std::vector<uint8_t> trackPastEnd = CueScene().Build();
     trackPastEnd[trackPastEnd.size() - 3 * 8 - 4] = 99;  // skip key count 99
     const std::vector<uint8_t> shortHeader(20, 0);
