@@ -85,18 +85,22 @@ protected:
     }
 };
 
-// The auto-save slot picker (31) has its own test: its way back ends under
-// the cover that the world start lifts.
-class FrontendScreenWayBackTest : public FrontendScreensTest, public testing::WithParamInterface<sMenuWayBack> {};
+// Every screen shows its title and leaves by each way back. The auto-save
+// slot picker (31) has its own test: its way back ends under the cover that
+// the world start lifts.
+class FrontendScreenWayBackTest : public FrontendScreensTest, public testing::WithParamInterface<tMenuWayCase> {};
 
-TEST_P(FrontendScreenWayBackTest, TheScreenShowsItsTitleAndLeavesByEachWayBack) { ExpectEveryWayBack(GetParam()); }
+TEST_P(FrontendScreenWayBackTest, TheScreenShowsItsTitleAndLeavesByTheWay) { ExpectWayBack(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, FrontendScreenWayBackTest,
-                         testing::Values(sMenuWayBack{17, 0}, sMenuWayBack{26, 0}, sMenuWayBack{27, 0},
-                                         sMenuWayBack{28, 0}, sMenuWayBack{29, 0}, sMenuWayBack{35, 0},
-                                         sMenuWayBack{41, 0}, sMenuWayBack{42, 0}, sMenuWayBack{43, 16},
-                                         sMenuWayBack{51, 16}, sMenuWayBack{53, 0}),
-                         MenuWayBackName);
+                         testing::Combine(testing::Values(sMenuWayBack{17, 0}, sMenuWayBack{26, 0},
+                                                          sMenuWayBack{27, 0}, sMenuWayBack{28, 0},
+                                                          sMenuWayBack{29, 0}, sMenuWayBack{35, 0},
+                                                          sMenuWayBack{41, 0}, sMenuWayBack{42, 0},
+                                                          sMenuWayBack{43, 16}, sMenuWayBack{51, 16},
+                                                          sMenuWayBack{53, 0}),
+                                          testing::Range(0, 3)),
+                         MenuWayCaseName);
 
 TEST_F(FrontendScreensTest, ThePauseMenuPopsItsCarouselInOnceAndOutWhenClosed) {
     ASSERT_NE(OpenDesktop(), nullptr);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/renderer/TextTable.h"
@@ -31,9 +32,12 @@ struct sMenuWayBack {
     int32_t leadsTo;  // 0: back in the history, to the desktop
 };
 
-// A test case per screen, named after its app id.
-inline std::string MenuWayBackName(const testing::TestParamInfo<sMenuWayBack>& info) {
-    return "App" + std::to_string(info.param.id);
+// A test case per screen and way back: the screen, and the way's index in
+// cMenuScreenSession::kWaysBack.
+using tMenuWayCase = std::tuple<sMenuWayBack, int32_t>;
+inline std::string MenuWayCaseName(const testing::TestParamInfo<tMenuWayCase>& info) {
+    static constexpr const char* kWays[] = {"ByTheQuitButton", "ByTheBackKey", "ByTheTaskBarsBack"};
+    return "App" + std::to_string(std::get<0>(info.param).id) + kWays[std::get<1>(info.param)];
 }
 
 class cMenuScreenSession : public cDesktopSession {
@@ -89,24 +93,23 @@ protected:
         }
     }
 
-    // The screen shows its title and leaves by each of the three ways.
-    void ExpectEveryWayBack(const sMenuWayBack& c) {
-        for (const eWay way : kWaysBack) {
-            SCOPED_TRACE(testing::Message() << "app " << c.id << " way " << way);
-            Gui::cPdaApp* app = OpenFromDesktop(c.id);
-            ASSERT_NE(app, nullptr);
-            auto* screen = dynamic_cast<Gui::cFrontendScreen*>(app);
-            ASSERT_NE(screen, nullptr);
-            EXPECT_TRUE(app->HasHeader());
-            ASSERT_NE(app->TitleSprite(), nullptr) << "the title is on the header";
-            EXPECT_NE(cTextTable::GetEntry(GetMainTextTable(), screen->TitleTextId()), nullptr);
-            ASSERT_NE(app->BackButtonId(), 0);
-            TakeWayBack(*app, way);
-            EXPECT_EQ(FollowRequest(), c.leadsTo) << Where();
-            if (Pda().GetCurrentAppId() != 16) {
-                Pda().LoadApp(16);
-                ASSERT_TRUE(RunUntilApp(16));
-            }
+    // The screen, opened from the desktop, shows its title and leaves by the
+    // way, and the HUD comes back after.
+    void ExpectWayBack(const tMenuWayCase& wayCase) {
+        const sMenuWayBack& c = std::get<0>(wayCase);
+        Gui::cPdaApp* app = OpenFromDesktop(c.id);
+        ASSERT_NE(app, nullptr);
+        auto* screen = dynamic_cast<Gui::cFrontendScreen*>(app);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(app->HasHeader());
+        ASSERT_NE(app->TitleSprite(), nullptr) << "the title is on the header";
+        EXPECT_NE(cTextTable::GetEntry(GetMainTextTable(), screen->TitleTextId()), nullptr);
+        ASSERT_NE(app->BackButtonId(), 0);
+        TakeWayBack(*app, kWaysBack[std::get<1>(wayCase)]);
+        EXPECT_EQ(FollowRequest(), c.leadsTo) << Where();
+        if (Pda().GetCurrentAppId() != 16) {
+            Pda().LoadApp(16);
+            ASSERT_TRUE(RunUntilApp(16));
         }
     }
 };

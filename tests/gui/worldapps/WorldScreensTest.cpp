@@ -93,15 +93,18 @@ protected:
     }
 };
 
-class WorldScreenWayBackTest : public WorldScreensTest, public testing::WithParamInterface<sMenuWayBack> {};
+// Every screen shows its title and leaves by each way back.
+class WorldScreenWayBackTest : public WorldScreensTest, public testing::WithParamInterface<tMenuWayCase> {};
 
-TEST_P(WorldScreenWayBackTest, TheScreenShowsItsTitleAndLeavesByEachWayBack) { ExpectEveryWayBack(GetParam()); }
+TEST_P(WorldScreenWayBackTest, TheScreenShowsItsTitleAndLeavesByTheWay) { ExpectWayBack(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, WorldScreenWayBackTest,
-                         testing::Values(sMenuWayBack{32, 0}, sMenuWayBack{33, 0}, sMenuWayBack{34, 0},
-                                         sMenuWayBack{36, 0}, sMenuWayBack{52, 0}, sMenuWayBack{54, 0},
-                                         sMenuWayBack{55, 0}),
-                         MenuWayBackName);
+                         testing::Combine(testing::Values(sMenuWayBack{32, 0}, sMenuWayBack{33, 0},
+                                                          sMenuWayBack{34, 0}, sMenuWayBack{36, 0},
+                                                          sMenuWayBack{52, 0}, sMenuWayBack{54, 0},
+                                                          sMenuWayBack{55, 0}),
+                                          testing::Range(0, 3)),
+                         MenuWayCaseName);
 
 TEST_F(WorldScreensTest, TheMailScreenListsSendersAndSubjectsAndShowsTheOpenedMail) {
     SendMails();
