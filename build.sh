@@ -163,7 +163,10 @@ build_fuzzer() {
     CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMVK_FUZZ=ON \
         -DMVK_WERROR="$werror" || fail "configure failed ($FUZZ_DIR)"
     say "building the fuzz program"
+    local before
+    before="$(cache_counts)"
     cmake --build "$FUZZ_DIR" -j "$JOBS" --target mvk-fuzz mvk-sample-data || fail "build failed ($FUZZ_DIR)"
+    cache_report "$before"
     say "writing the fuzz seeds from the sample data"
     rm -rf "$FUZZ_DIR/sample-data" "$FUZZ_DIR/seeds"
     "$FUZZ_DIR/tools/mvk-sample-data" "$ROOT/tools/sample" "$FUZZ_DIR/sample-data" > /dev/null \
