@@ -46,7 +46,7 @@ void ScreenFrame(benchmark::State& state) {
     {
         cWindowSystem windows(queue, MVK_APP_ASSETS);
         windows.SetMainScreen({double(kWidth), double(kHeight), 1.0});
-        cVellumEngineGroup group("bench", {MVK_APP_LIBRARY, MVK_APP_ASSETS});
+        cVellumEngineGroup group("bench", {std::filesystem::absolute(MVK_APP_LIBRARY), MVK_APP_ASSETS});
         std::shared_ptr<cWindow> window = windows.MakeWindow();
         std::unique_ptr<cVellumMethodChannel> channel;
         if (state.range(0) != 0) {

@@ -128,14 +128,15 @@ function(mvk_add_test name)
     # machine's sound device: every test gets the silent driver.
     set(env "ALSOFT_DRIVERS=null" ${ARG_ENV})
     list(REMOVE_DUPLICATES env)
+    # Run in the build tree's folder: see mvk_test_paths.
     if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
-        add_test(NAME ${name} COMMAND ${name})
+        add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${MVK_TEST_TIMEOUT})
         return()
     endif()
     math(EXPR last "${ARG_SHARDS} - 1")
     foreach(shard RANGE ${last})
-        add_test(NAME ${name}/${shard} COMMAND ${name})
+        add_test(NAME ${name}/${shard} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         set_tests_properties(${name}/${shard} PROPERTIES TIMEOUT ${MVK_TEST_TIMEOUT}
             ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
     endforeach()
@@ -155,10 +156,28 @@ function(mvk_add_bench name)
     # there. Benchmark worlds live until exit by design, so leaks at exit
     # are not reported.
     if(MVK_BUILD_TESTS)
-        add_test(NAME bench/${name} COMMAND ${name} --benchmark_min_time=0.001)
+        add_test(NAME bench/${name} COMMAND ${name} --benchmark_min_time=0.001 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         set_tests_properties(bench/${name} PROPERTIES LABELS bench ENVIRONMENT
             "ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0")
     endif()
+endfunction()
+
+# mvk_test_paths(<target> <NAME> <path> [<NAME> <path> ...])
+# The files and folders a test or benchmark program reads (sources under
+# the checkout, programs and data of the build tree), as string macros
+# relative to the build tree's folder, which CTest runs every test and
+# benchmark in. No compile line then names the checkout's folder, so a
+# fresh clone of the same tree gets every object from the compiler cache.
+function(mvk_test_paths target)
+    set(paths ${ARGN})
+    set(definitions "")
+    list(LENGTH paths left)
+    while(left GREATER 1)
+        list(POP_FRONT paths name path)
+        list(APPEND definitions "${name}=\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\"")
+        list(LENGTH paths left)
+    endwhile()
+    target_compile_definitions(${target} PRIVATE ${definitions})
 endfunction()
 
 # mvk_use_sample_data(<target>)
@@ -166,5 +185,5 @@ endfunction()
 # by MVK_SAMPLE_DATA.
 function(mvk_use_sample_data target)
     add_dependencies(${target} mvk_sample_data_set)
-    target_compile_definitions(${target} PRIVATE MVK_SAMPLE_DATA="${MVK_SAMPLE_DATA_DIR}")
+    mvk_test_paths(${target} MVK_SAMPLE_DATA "${MVK_SAMPLE_DATA_DIR}")
 endfunction()

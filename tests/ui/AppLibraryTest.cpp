@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using Map = cDynamicValue::Map;
 
-const sVellumLibraryLocation kApp{MVK_APP_LIBRARY, MVK_APP_ASSETS};
+const sVellumLibraryLocation kApp{std::filesystem::absolute(MVK_APP_LIBRARY), MVK_APP_ASSETS};
 
 TEST(AppLibraryTest, LiesBesideTheServicesLibraryWithItsFontsAndPictures) {
     const fs::path library(MVK_APP_LIBRARY);

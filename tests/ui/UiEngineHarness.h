@@ -62,7 +62,7 @@ public:
     cUiEngineHarness(const std::string& route, double width, double height, sEdgeInsets safeArea = {},
                      const std::filesystem::path& assets = {})
         : mWidth(width), mHeight(height) {
-        Start({MVK_TEST_UI_LIBRARY, assets.empty() ? mAssets.Path() : assets}, route, safeArea);
+        Start({std::filesystem::absolute(MVK_TEST_UI_LIBRARY), assets.empty() ? mAssets.Path() : assets}, route, safeArea);
     }
 
     // An engine running another UI library, with its own asset folder.

@@ -104,66 +104,67 @@ void DirtyTheGame(const std::function<void(int32_t)>& runFrames) {
     runFrames(10);
 }
 
-sSeen SeeRunnerGame() {
-    sSeen seen;
+constexpr int32_t kShellWidth = 480;
+constexpr int32_t kShellHeight = 320;
+
+// The two ways a test gets the game: the headless script runner on a sample
+// session, which starts the world as the runner's tests do, and the shell.
+struct sRunnerWay {
+    bool Start(std::string& error) { return runner.StartGame("shared-game", kSeed, error); }
+    void Settle() { EXPECT_GT(runner.RunUntilWorldStart(60), 0); }
+    void RunFrames(int32_t frames) { runner.RunFrames(frames); }
+    std::vector<uint8_t> Pixels() { return runner.Session().Surface().ReadPixels(); }
+
     cHeadlessScriptRunner runner;
+};
+
+struct sShellWay {
+    bool Start(std::string& error) { return shell.Start("shared-shell", kShellWidth, kShellHeight, error); }
+    void Settle() {}
+    void RunFrames(int32_t frames) { shell.RunFrames(frames); }
+    std::vector<uint8_t> Pixels() { return shell.ReadPixels(); }
+
+    cShellHarness shell;
+};
+
+template <class tWay>
+sSeen See() {
+    sSeen seen;
+    tWay way;
     std::string error;
-    EXPECT_TRUE(runner.StartGame("shared-game", kSeed, error)) << error;
+    EXPECT_TRUE(way.Start(error)) << error;
     seen.states.push_back(cWorldState::Capture());
-    EXPECT_GT(runner.RunUntilWorldStart(60), 0);
-    for (int32_t i = 0; i < 5; ++i) {
-        runner.RunFrames(30);
+    way.Settle();
+    for (int32_t i = 0; i < 4; ++i) {
+        way.RunFrames(30);
         seen.states.push_back(cWorldState::Capture());
     }
-    seen.pixels = runner.Session().Surface().ReadPixels();
+    seen.pixels = way.Pixels();
     return seen;
 }
 
-TEST(SharedGameTest, ARunnerGameAfterADirtyOneIsAFreshStartFrameByFrame) {
+template <class tWay>
+void ExpectARestartAfterADirtyGameToBeAFreshStart() {
     ASSERT_FALSE(cSharedGame::Get().HasHolder()) << "not the process's first game";
-    const sSeen fresh = SeeRunnerGame();
+    const sSeen fresh = See<tWay>();
     {
-        cHeadlessScriptRunner runner;
+        tWay way;
         std::string error;
-        ASSERT_TRUE(runner.StartGame("shared-game-dirty", kSeed, error)) << error;
-        DirtyTheGame([&runner](int32_t frames) { runner.RunFrames(frames); });
+        ASSERT_TRUE(way.Start(error)) << error;
+        DirtyTheGame([&way](int32_t frames) { way.RunFrames(frames); });
     }
-    const sSeen again = SeeRunnerGame();
+    const sSeen again = See<tWay>();
     EXPECT_EQ(cSharedGame::Get().Starts(), 1) << "one game start, two restarts";
     EXPECT_EQ(cSharedGame::Get().Restarts(), 2);
     ExpectSameWorld(fresh, again);
 }
 
-constexpr int32_t kShellWidth = 480;
-constexpr int32_t kShellHeight = 320;
-
-sSeen SeeShellGame() {
-    sSeen seen;
-    cShellHarness shell;
-    std::string error;
-    EXPECT_TRUE(shell.Start("shared-shell", kShellWidth, kShellHeight, error)) << error;
-    seen.states.push_back(cWorldState::Capture());
-    for (int32_t i = 0; i < 4; ++i) {
-        shell.RunFrames(30);
-        seen.states.push_back(cWorldState::Capture());
-    }
-    seen.pixels = shell.ReadPixels();
-    return seen;
+TEST(SharedGameTest, ARunnerGameAfterADirtyOneIsAFreshStartFrameByFrame) {
+    ExpectARestartAfterADirtyGameToBeAFreshStart<sRunnerWay>();
 }
 
 TEST(SharedGameTest, AShellGameAfterADirtyOneIsAFreshStartFrameByFrame) {
-    ASSERT_FALSE(cSharedGame::Get().HasHolder()) << "not the process's first game";
-    const sSeen fresh = SeeShellGame();
-    {
-        cShellHarness shell;
-        std::string error;
-        ASSERT_TRUE(shell.Start("shared-shell-dirty", kShellWidth, kShellHeight, error)) << error;
-        shell.RunFrames(2);
-        DirtyTheGame([&shell](int32_t frames) { shell.RunFrames(frames); });
-    }
-    const sSeen again = SeeShellGame();
-    EXPECT_EQ(cSharedGame::Get().Starts(), 1);
-    ExpectSameWorld(fresh, again);
+    ExpectARestartAfterADirtyGameToBeAFreshStart<sShellWay>();
 }
 
 }  // namespace

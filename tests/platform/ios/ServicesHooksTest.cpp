@@ -55,7 +55,7 @@ public:
 class ServicesHooksTest : public gameservices_test::cGameServicesTest {
 protected:
     ServicesHooksTest()
-        : mEngines("zentrikvellumengines", {MVK_APP_LIBRARY, MVK_APP_ASSETS}),
+        : mEngines("zentrikvellumengines", {std::filesystem::absolute(MVK_APP_LIBRARY), MVK_APP_ASSETS}),
           mWindows(host.mainQueue, MVK_APP_ASSETS) {
         ResetShellState();
         sFakeGame::Reset(nullptr);

@@ -40,7 +40,7 @@ public:
 
 class ZentrikAppDelegateTest : public zentrik_test::cZentrikTest {
 protected:
-    ZentrikAppDelegateTest() : mEngines("zentrikvellumengines", {MVK_APP_LIBRARY, MVK_APP_ASSETS}) {
+    ZentrikAppDelegateTest() : mEngines("zentrikvellumengines", {std::filesystem::absolute(MVK_APP_LIBRARY), MVK_APP_ASSETS}) {
         mEnginesInPlace.emplace(sZentrikHostLayers{.vellumEngines = &mEngines});
         SetSharedApplicationDelegate(&delegate);
         CScriptMain::ResetStartupSignIn();

@@ -47,7 +47,7 @@ std::string ReadAll(const std::filesystem::path& file) {
 class SignInEndToEndTest : public cAccountServiceTest {
 protected:
     SignInEndToEndTest()
-        : mEngines("zentrikvellumengines", {MVK_APP_LIBRARY, MVK_APP_ASSETS}),
+        : mEngines("zentrikvellumengines", {std::filesystem::absolute(MVK_APP_LIBRARY), MVK_APP_ASSETS}),
           mWindows(host.mainQueue, MVK_APP_ASSETS),
           mKeychain(mFolder.Path() / "keychain", host.keychain.ApplicationGroup()),
           mDefaults(mFolder.Path() / "defaults.plist") {

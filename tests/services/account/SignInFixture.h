@@ -27,7 +27,7 @@ inline constexpr double kSignInStartUnix = 1'700'000'000.0;
 
 class cSignInTest : public cAccountServiceTest {
 protected:
-    cSignInTest() : mEngines("zentrikvellumengines", {MVK_TEST_UI_LIBRARY, mAssets.Path()}) {
+    cSignInTest() : mEngines("zentrikvellumengines", {std::filesystem::absolute(MVK_TEST_UI_LIBRARY), mAssets.Path()}) {
         mEnginesInPlace.emplace(sZentrikHostLayers{.vellumEngines = &mEngines});
         Zentrik::developmentMode = false;
         BVState::KeyPrefix = "dev";

@@ -36,7 +36,7 @@ constexpr sRgba kPrimaryFill{0xFC, 0xAF, 0x17, 0xFF};
 class NoticeScreenTest : public testing::Test {
 protected:
     NoticeScreenTest()
-        : mEngines("zentrikvellumengines", {MVK_APP_LIBRARY, MVK_APP_ASSETS}),
+        : mEngines("zentrikvellumengines", {std::filesystem::absolute(MVK_APP_LIBRARY), MVK_APP_ASSETS}),
           mWindows(host.mainQueue, MVK_APP_ASSETS) {
         std::string error;
         mSurface = cHeadlessGlSurface::Create(kWidth, kHeight, error);

@@ -151,7 +151,7 @@ TEST_F(OtherGamesScreenTest, ATappedGameStartsWhenInstalledElseItsStorePageOpens
 // shown from it, pointer events in window pixels.
 class OtherGamesOnAppTest : public OtherGamesScreenTest {
 protected:
-    OtherGamesOnAppTest() : mEngines("zentrikvellumengines", {MVK_APP_LIBRARY, MVK_APP_ASSETS}) {
+    OtherGamesOnAppTest() : mEngines("zentrikvellumengines", {std::filesystem::absolute(MVK_APP_LIBRARY), MVK_APP_ASSETS}) {
         sZentrikHostLayers layers;
         layers.vellumEngines = &mEngines;
         mOverride.emplace(layers);

@@ -29,7 +29,7 @@ public:
 
 class VellumScreenHostTest : public testing::Test {
 protected:
-    VellumScreenHostTest() : mEngines("zentrikvellumengines", {MVK_TEST_UI_LIBRARY, mAssets.Path()}) {
+    VellumScreenHostTest() : mEngines("zentrikvellumengines", {std::filesystem::absolute(MVK_TEST_UI_LIBRARY), mAssets.Path()}) {
         sZentrikHostLayers layers;
         layers.vellumEngines = &mEngines;
         mOverride.emplace(layers);

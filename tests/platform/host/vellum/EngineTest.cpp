@@ -19,8 +19,8 @@ TEST(EngineTest, StartFailuresNameWhatIsWrong) {
     const sCase cases[] = {
         {{"libApp.so", assets.Path()}, "main", "is not absolute"},
         {{assets.Path() / "libMissing.so", assets.Path()}, "main", "cannot load the UI library"},
-        {{MVK_TEST_UI_LIBRARY, assets.Path()}, "other", "no entry point \"other\""},
-        {{MVK_TEST_UI_LIBRARY, assets.Path() / "nowhere"}, "main", "missing font asset fonts/DejaVuSans.ttf"},
+        {{std::filesystem::absolute(MVK_TEST_UI_LIBRARY), assets.Path()}, "other", "no entry point \"other\""},
+        {{std::filesystem::absolute(MVK_TEST_UI_LIBRARY), assets.Path() / "nowhere"}, "main", "missing font asset fonts/DejaVuSans.ttf"},
     };
     for (const sCase& c : cases) {
         cVellumEngineGroup group("test", c.location);
@@ -34,7 +34,7 @@ TEST(EngineTest, StartFailuresNameWhatIsWrong) {
 
 TEST(EngineTest, AGroupLoadsItsLibraryOnceUnderConcurrentFirstUse) {
     cTestUiAssets assets;
-    cVellumEngineGroup group("test", {MVK_TEST_UI_LIBRARY, assets.Path()});
+    cVellumEngineGroup group("test", {std::filesystem::absolute(MVK_TEST_UI_LIBRARY), assets.Path()});
     std::unique_ptr<cVellumEngine> engines[2];
     std::string errors[2];
     std::thread first([&] { engines[0] = group.StartEngine({}, errors[0]); });
@@ -131,7 +131,7 @@ TEST(EngineTest, DrawingLeavesTheGlStateAsFound) {
 
 TEST(EngineTest, DrawsIntoItsRectangleAtTheScreensScale) {
     cTestUiAssets assets;
-    cVellumEngineGroup group("test", {MVK_TEST_UI_LIBRARY, assets.Path()});
+    cVellumEngineGroup group("test", {std::filesystem::absolute(MVK_TEST_UI_LIBRARY), assets.Path()});
     sVellumEngineStart start;
     start.initialRoute = "/legal";
     start.metrics = {50, 50, 2.0, 0, 0, 0, 0, 1.0};
