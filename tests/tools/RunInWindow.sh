@@ -1,8 +1,12 @@
 #!/bin/sh
-# Runs mvk in a window on the built sample data set the way ./build.sh run does with a
-# display (run it under xvfb-run), on the fixed clock for 300 game frames,
-# and checks that it did open a window and that its last frame shows more
-# than one colour: the game drew into the window, not only a cleared screen.
+# Runs mvk in a window on the built sample data set the way ./build.sh run
+# does with a display (run it under xvfb-run), on the fixed clock for 300
+# game frames, and checks that it did open a window of the size asked for and
+# that its last frame shows more than one colour: the game drew into the
+# window, not only a cleared screen. The window is 800 x 600: Mesa's
+# rasteriser draws the city and the services library's sign-in screen over
+# it in every frame, and the run must fit a small machine's time for one
+# test (headless runs draw 1024 x 768).
 # usage: RunInWindow.sh <sample-data-set> <mvk> <mvk-png-colours> <work-folder>
 set -eu
 data="$1"; game="$2"; colours="$3"; work="$4"
@@ -16,10 +20,10 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_CACHE_HOME
 unset XDG_RUNTIME_DIR
 
 picture="$work/last-frame.png"
-"$game" --data "$data" --documents "$work/documents" --fixed-clock --frames 300 \
+"$game" --data "$data" --documents "$work/documents" --fixed-clock --frames 300 --size 800x600 \
     --screenshot "$picture" > "$work/stdout"
 cat "$work/stdout"
-grep -q "^mvk: window " "$work/stdout" || { echo "mvk did not open a window" >&2; exit 1; }
+grep -q "^mvk: window 800x600," "$work/stdout" || { echo "mvk did not open its 800 x 600 window" >&2; exit 1; }
 grep -q "^mvk: ran 300 frames" "$work/stdout" || { echo "mvk did not run 300 frames" >&2; exit 1; }
 count="$("$colours" "$picture")"
 echo "the last frame has $count colours"
