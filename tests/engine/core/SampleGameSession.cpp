@@ -16,13 +16,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// How a session starts its game, for the shared game's kind.
-constexpr int32_t kSessionWay = 1;
-
-}  // namespace
-
 // The session's surface, clock and file-stream thread, from its platform
 // set-up until its game is shut down.
 class cSampleGameSession::cHolder final : public cSharedGame::cHolder {
@@ -39,6 +32,19 @@ public:
             SetDefaultFramebuffer(0, 0);
             ClearView();
         }
+    }
+
+    // The platform's view on this holder's surface, its context current:
+    // a test before may have made a context of its own current, or set
+    // another view.
+    bool Attach(std::string& error) {
+        if (!surface->MakeCurrent()) {
+            error = "cannot make the session's GL context current";
+            return false;
+        }
+        SetViewSize(static_cast<uint32_t>(surface->Width()), static_cast<uint32_t>(surface->Height()));
+        SetDefaultFramebuffer(surface->Framebuffer(), surface->ColorRenderbuffer());
+        return true;
     }
 
     cTestMediaClock clock{1000.0};
@@ -80,8 +86,8 @@ bool cSampleGameSession::Prepare(const std::string& /*tag*/, int32_t width, int3
     mWidth = width;
     mHeight = height;
     cSharedGame& shared = cSharedGame::Get();
-    mShared = static_cast<cHolder*>(shared.Find({kSessionWay, width, height}));
-    if (mShared != nullptr) return true;
+    mShared = static_cast<cHolder*>(shared.Find({cSharedGame::eWay::kSession, width, height}));
+    if (mShared != nullptr) return mShared->Attach(error);
     shared.UseSampleDataSet();
     return PrepareHolder(width, height, error);
 }
@@ -103,10 +109,7 @@ bool cSampleGameSession::PrepareHolder(int32_t width, int32_t height, std::strin
     InitMainThreadData();
     mOwn->fileStream = std::make_unique<cFileStreamThreadScope>();
     mOwn->surface = cHeadlessGlSurface::Create(width, height, error);
-    if (mOwn->surface == nullptr) return false;
-    SetViewSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    SetDefaultFramebuffer(mOwn->surface->Framebuffer(), mOwn->surface->ColorRenderbuffer());
-    return true;
+    return mOwn->surface != nullptr && mOwn->Attach(error);
 }
 
 bool cSampleGameSession::Start(std::string& error) {
@@ -119,7 +122,7 @@ bool cSampleGameSession::Start(std::string& error) {
     const bool started = mOwn->Start(error);
     if (started && mFolder.empty()) {
         mShared = mOwn.get();
-        shared.Keep({kSessionWay, mWidth, mHeight}, std::move(mOwn));
+        shared.Keep({cSharedGame::eWay::kSession, mWidth, mHeight}, std::move(mOwn));
     }
     return started;
 }

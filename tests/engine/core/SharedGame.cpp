@@ -75,8 +75,8 @@ bool cSharedGame::Restart(std::string& error) {
     // A first launch: nobody has answered the services library's start-up
     // screen, and the documents folder holds no save.
     CScriptMain::ResetStartupSignIn();
-    EmptyDocuments();
     UseSampleDataSet();
+    EmptyDocuments();
     if (!mHolder->Start(error)) {
         Stop();
         return false;

@@ -47,10 +47,13 @@ public:
     private:
         bool mRunning = false;
     };
+    // Who starts a game: a sample session (its start-up called directly) or
+    // the shell (its view controller's first frame).
+    enum class eWay : uint8_t { kSession, kShell };
     // How a game was started, and on what view; a game is shared only with
     // a test that asks for the same.
     struct sKind {
-        int32_t way = 0;
+        eWay way = eWay::kSession;
         int32_t width = 0;
         int32_t height = 0;
         bool operator==(const sKind&) const = default;

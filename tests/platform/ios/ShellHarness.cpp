@@ -7,13 +7,6 @@
 #include "platform/ios/GameControllers.h"
 #include "tests/engine/core/SharedGame.h"
 
-namespace {
-
-// How the shell starts its game, for the shared game's kind.
-constexpr int32_t kShellWay = 2;
-
-}  // namespace
-
 // The shell's view, its view controller on the fixed clock and the headless
 // context under them, from the shell's wake-up until its game is shut down.
 class cShellHarness::cHolder final : public cSharedGame::cHolder {
@@ -70,7 +63,7 @@ bool cShellHarness::Start(const std::string& /*tag*/, int32_t width, int32_t hei
     mHeight = height;
     SetControllerSourceForTest(&mControllers);
     cSharedGame& shared = cSharedGame::Get();
-    mHolder = static_cast<cHolder*>(shared.Find({kShellWay, width, height}));
+    mHolder = static_cast<cHolder*>(shared.Find({cSharedGame::eWay::kShell, width, height}));
     if (mHolder != nullptr) {
         if (!shared.Restart(error)) {
             mHolder = nullptr;
@@ -99,7 +92,7 @@ bool cShellHarness::Wake(int32_t width, int32_t height, std::string& error) {
     holder->controller->StartAnimation();
     if (!holder->Start(error)) return false;
     mHolder = holder.get();
-    shared.Keep({kShellWay, width, height}, std::move(holder));
+    shared.Keep({cSharedGame::eWay::kShell, width, height}, std::move(holder));
     return true;
 }
 
