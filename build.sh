@@ -103,11 +103,13 @@ cache_report() {
 
 # The ten slowest CTest entries of the last run, and on a failure the
 # GoogleTest cases that failed, by name (a program's entry runs many).
+# awk reads the whole sorted list: a head that quit early would kill sort
+# with SIGPIPE, which pipefail turns into a failed run.
 report_tests() {
     local dir="$1" log="$1/Testing/Temporary/LastTest.log"
     say "the ten slowest tests:"
     sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$dir/ctest.out" |
-        sort -rn | head -n 10 | awk '{ printf "    %8.2f s  %s\n", $1, $2 }'
+        sort -rn | awk 'NR <= 10 { printf "    %8.2f s  %s\n", $1, $2 }'
     [ -f "$log" ] || return 0
     local failed
     failed="$(grep -h '^\[  FAILED  \] [^ ]*\.[^ ]* (' "$log" | sort -u || true)"
@@ -235,7 +237,7 @@ cmd_fuzz() {
     build_fuzzer OFF
     local targets
     if [ -n "$only" ]; then
-        fuzz_targets | grep -qx "$only" || fail "no fuzz target $only (targets: $(fuzz_targets | tr '\n' ' '))"
+        fuzz_targets | grep -x "$only" >/dev/null || fail "no fuzz target $only (targets: $(fuzz_targets | tr '\n' ' '))"
         targets="$only"
     else
         targets="$(fuzz_targets)"
