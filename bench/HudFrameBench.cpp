@@ -29,7 +29,7 @@ constexpr int32_t kHeight = 768;
 void HudFrame(benchmark::State& state, bool withHud) {
     cSampleGameSession session;
     std::string error;
-    if (!session.Prepare(withHud ? "bench-hud-frame" : "bench-hud-frame-empty", kWidth, kHeight, error) ||
+    if (!session.Prepare(kWidth, kHeight, error) ||
         !session.Start(error)) {
         state.SkipWithError(error.c_str());
         return;

@@ -21,7 +21,7 @@ constexpr int32_t kHeight = 320;
 bool StartAndDrawAFrame(benchmark::State& state) {
     cSampleGameSession session;
     std::string error;
-    if (!session.Prepare("bench-shared-game", kWidth, kHeight, error) || !session.Start(error)) {
+    if (!session.Prepare(kWidth, kHeight, error) || !session.Start(error)) {
         state.SkipWithError(error.c_str());
         return false;
     }

@@ -180,6 +180,39 @@ function(mvk_test_paths target)
     target_compile_definitions(${target} PRIVATE ${definitions})
 endfunction()
 
+# mvk_use_sample_sources(<target> <NAME> ...)
+# The sources under tools/sample that the target reads, each as the macro
+# MVK_SAMPLE_<NAME> (see mvk_test_paths).
+set(MVK_SAMPLE_SOURCE_PATHS
+    GESTURE_SOURCE gestures/gestures.txt
+    PAK_SOURCES pak
+    PEDINFO peds/pedinfo.txt
+    PLAN city/plan.txt
+    POPINFO peds/popinfo.txt
+    SOUND_BANKS sound/banks.txt
+    SOURCE .
+    STREAMS streams/streams.txt
+    TEXT text
+    TIMECYCLE_SOURCE timecycle/timecycle.txt
+    WORLD_SOURCE world/world.txt)
+function(mvk_use_sample_sources target)
+    set(paths "")
+    foreach(name ${ARGN})
+        list(FIND MVK_SAMPLE_SOURCE_PATHS ${name} at)
+        if(at LESS 0)
+            message(FATAL_ERROR "mvk_use_sample_sources: no sample source ${name}")
+        endif()
+        math(EXPR at "${at} + 1")
+        list(GET MVK_SAMPLE_SOURCE_PATHS ${at} relative)
+        set(path "${PROJECT_SOURCE_DIR}/tools/sample")
+        if(NOT relative STREQUAL ".")
+            string(APPEND path "/${relative}")
+        endif()
+        list(APPEND paths MVK_SAMPLE_${name} "${path}")
+    endforeach()
+    mvk_test_paths(${target} ${paths})
+endfunction()
+
 # mvk_use_sample_data(<target>)
 # The target reads the built sample data set of this tree (tools/), named
 # by MVK_SAMPLE_DATA.

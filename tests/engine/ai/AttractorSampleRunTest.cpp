@@ -42,7 +42,7 @@ cPed* BenchUser(int32_t& benches) {
 TEST(AttractorSampleRunTest, AnAmbientPedStopsAtABenchOfTheCityThroughItsOwnUseTask) {
     cSampleGameSession session;
     std::string error;
-    ASSERT_TRUE(session.Prepare("city-benches", 256, 192, error)) << error;
+    ASSERT_TRUE(session.Prepare(256, 192, error)) << error;
     ASSERT_TRUE(session.Start(error)) << error;
     int32_t benches = 0;
     cPed* user = nullptr;

@@ -61,7 +61,7 @@ int64_t DistanceOffPath(const sFixedVector& at) {
 TEST(WanderPathSampleRunTest, AfterSixHundredFramesThePedsKeepToThePavementsAndHaveWalkedAlongThem) {
     cSampleGameSession session;
     std::string error;
-    ASSERT_TRUE(session.Prepare("wander-path", 256, 192, error)) << error;
+    ASSERT_TRUE(session.Prepare(256, 192, error)) << error;
     ASSERT_TRUE(session.Start(error)) << error;
     session.RunFrames(kFrames - kWatchedFrames);
     // Where the wandering peds stand a little before the end. A task may

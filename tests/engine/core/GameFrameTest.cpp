@@ -94,8 +94,7 @@ protected:
 
     void SetUp() override {
         std::string error;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ASSERT_TRUE(mSession.Prepare(info->name(), kWidth, kHeight, error)) << error;
+        ASSERT_TRUE(mSession.Prepare(kWidth, kHeight, error)) << error;
     }
 
     void Start() {
@@ -959,16 +958,14 @@ TEST(GameRestartTest, AGameShutDownStartsAgainInTheSameProcess) {
     std::string error;
     {
         cSampleGameSession first;
-        ASSERT_TRUE(first.Prepare("restart-first", kWidth, kHeight, error)) << error;
+        ASSERT_TRUE(first.Prepare(kWidth, kHeight, error)) << error;
         ASSERT_TRUE(first.Start(error)) << error;
         first.RunFrames(30);
     }
-    // What the next start runs first.
-    Game().Shutdown();
     ASSERT_GT(ModelCache().Unused().Count(), 0) << "the first game leaves no model listed";
 
     cSampleGameSession second;
-    ASSERT_TRUE(second.Prepare("restart-second", kWidth, kHeight, error)) << error;
+    ASSERT_TRUE(second.Prepare(kWidth, kHeight, error)) << error;
     ASSERT_TRUE(second.Start(error)) << error;
     for (const cResourceList* list : {&ModelCache().Unused(), &ModelCache().Waiting()}) {
         const auto listed = ListedModels(*list);

@@ -82,7 +82,7 @@ bool BuildSampleDataFolder(const std::string& tag, fs::path& folder, std::string
     return CopySampleDataSet(folder / "data", error);
 }
 
-bool cSampleGameSession::Prepare(const std::string& /*tag*/, int32_t width, int32_t height, std::string& error) {
+bool cSampleGameSession::Prepare(int32_t width, int32_t height, std::string& error) {
     mWidth = width;
     mHeight = height;
     cSharedGame& shared = cSharedGame::Get();

@@ -35,7 +35,7 @@ public:
     cSampleGameSession& operator=(const cSampleGameSession&) = delete;
 
     // The shared game on a width x height view; false with the reason.
-    bool Prepare(const std::string& tag, int32_t width, int32_t height, std::string& error);
+    bool Prepare(int32_t width, int32_t height, std::string& error);
     // A game of the session's own on a copy of the data set in a folder
     // named after tag (Folder() / "data"); false with the reason.
     bool PrepareOwnData(const std::string& tag, int32_t width, int32_t height, std::string& error);

@@ -110,7 +110,7 @@ constexpr int32_t kShellHeight = 320;
 // The two ways a test gets the game: the headless script runner on a sample
 // session, which starts the world as the runner's tests do, and the shell.
 struct sRunnerWay {
-    bool Start(std::string& error) { return runner.StartGame("shared-game", kSeed, error); }
+    bool Start(std::string& error) { return runner.StartGame(kSeed, error); }
     void Settle() { EXPECT_GT(runner.RunUntilWorldStart(60), 0); }
     void RunFrames(int32_t frames) { runner.RunFrames(frames); }
     std::vector<uint8_t> Pixels() { return runner.Session().Surface().ReadPixels(); }
@@ -119,7 +119,7 @@ struct sRunnerWay {
 };
 
 struct sShellWay {
-    bool Start(std::string& error) { return shell.Start("shared-shell", kShellWidth, kShellHeight, error); }
+    bool Start(std::string& error) { return shell.Start(kShellWidth, kShellHeight, error); }
     void Settle() {}
     void RunFrames(int32_t frames) { shell.RunFrames(frames); }
     std::vector<uint8_t> Pixels() { return shell.ReadPixels(); }

@@ -74,7 +74,7 @@ bool NearJunction(const sFixedVector& at) {
 TEST(TrafficSampleRunTest, AfterSixHundredFramesTheTrafficStandsOnTheStreetsAndHasDrivenAlongThem) {
     cSampleGameSession session;
     std::string error;
-    ASSERT_TRUE(session.Prepare("traffic", 256, 192, error)) << error;
+    ASSERT_TRUE(session.Prepare(256, 192, error)) << error;
     ASSERT_TRUE(session.Start(error)) << error;
     session.RunFrames(kFrames - kWatchedFrames);
     // The wanderers as they are a little before the end, by vehicle.

@@ -14,8 +14,7 @@ class cShellGameTest : public ::testing::Test {
 protected:
     void Start() {
         std::string error;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ASSERT_TRUE(mShell.Start(info->name(), 1024, 768, error)) << error;
+        ASSERT_TRUE(mShell.Start(1024, 768, error)) << error;
         mShell.RunFrames(3);
         ASSERT_EQ(TouchControlLayer::Mode(), TouchControlLayer::kOnFoot);
     }

@@ -55,8 +55,7 @@ class HudAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ASSERT_TRUE(mSession.Prepare(info->name(), kWidth, kHeight, error)) << error;
+        ASSERT_TRUE(mSession.Prepare(kWidth, kHeight, error)) << error;
         ASSERT_TRUE(mSession.Start(error)) << error;
         // The start's HUD fades in and settles.
         RunFrames(30);

@@ -29,8 +29,7 @@ class HudOverlayDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ASSERT_TRUE(mShell.Start(info->name(), kWidth, kHeight, error)) << error;
+        ASSERT_TRUE(mShell.Start(kWidth, kHeight, error)) << error;
         mShell.RunFrames(2);
         mPlayer = PlayerTable().Current();
         ASSERT_NE(mPlayer, nullptr);

@@ -23,8 +23,7 @@ protected:
 
     void SetUp() override {
         std::string error;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ASSERT_TRUE(mShell.Start(info->name(), kWidth, kHeight, error)) << error;
+        ASSERT_TRUE(mShell.Start(kWidth, kHeight, error)) << error;
         mShell.RunFrames(1);
         ASSERT_EQ(Pda().GetCurrentAppId(), 16) << "the game starts on the HUD";
     }

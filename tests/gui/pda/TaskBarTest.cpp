@@ -111,8 +111,7 @@ class TaskBarGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ASSERT_TRUE(mShell.Start(info->name(), kWidth, kHeight, error)) << error;
+        ASSERT_TRUE(mShell.Start(kWidth, kHeight, error)) << error;
         // The start's HUD fades in over frames 0 to 10 and then runs.
         mShell.RunFrames(12);
         cTaskBar& taskBar = TaskBar();

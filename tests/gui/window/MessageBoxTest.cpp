@@ -60,8 +60,7 @@ class MessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ASSERT_TRUE(mShell.Start(info->name(), kWidth, kHeight, error)) << error;
+        ASSERT_TRUE(mShell.Start(kWidth, kHeight, error)) << error;
         mShell.RunFrames(1);
         // The box's input runs here after the game's whole frame, by when
         // the on-screen touch controls have claimed the touches they take;

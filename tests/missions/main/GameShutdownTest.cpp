@@ -46,7 +46,7 @@ TEST(GameShutdownTest, AShutdownWhileAMissionRunsReportsNoEndAndCountsNoFailure)
         SCOPED_TRACE(round == 0 ? "the first game" : "a game started after the shutdown");
         cHeadlessScriptRunner runner;
         std::string error;
-        ASSERT_TRUE(runner.StartGame("GameShutdownTest", 7, error)) << error;
+        ASSERT_TRUE(runner.StartGame(7, error)) << error;
         ASSERT_GT(runner.RunUntilWorldStart(20), 0);
         cMissionDirector& director = MissionDirector();
         director.Reset();

@@ -59,8 +59,7 @@ class SafehouseSaleGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ASSERT_TRUE(mRunner.StartGame(info->name(), 11, error)) << error;
+        ASSERT_TRUE(mRunner.StartGame(11, error)) << error;
         // The manager's records are what is sold; its own update (the
         // handler that starts a sale at a buy point) stays out of the way.
         cSafehouseManager::Reset();

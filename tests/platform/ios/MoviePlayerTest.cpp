@@ -29,7 +29,7 @@ protected:
         ShellTest::SetUp();
         EnsureWeakProxyPool();
         std::string error;
-        ASSERT_TRUE(WriteSampleMovies(MVK_SAMPLE_SOURCES, mFolders.Bundle(), error)) << error;
+        ASSERT_TRUE(WriteSampleMovies(MVK_SAMPLE_SOURCE, mFolders.Bundle(), error)) << error;
     }
     void TearDown() override {
         mController.reset();

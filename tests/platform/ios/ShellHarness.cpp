@@ -57,7 +57,7 @@ cShellHarness::~cShellHarness() {
     ResetShellState();
 }
 
-bool cShellHarness::Start(const std::string& /*tag*/, int32_t width, int32_t height, std::string& error) {
+bool cShellHarness::Start(int32_t width, int32_t height, std::string& error) {
     ResetShellState();
     mWidth = width;
     mHeight = height;

@@ -29,8 +29,7 @@ protected:
     // The game on a screen of this size, a frame after its start-up.
     void Start(int32_t width = 1366, int32_t height = 768) {
         std::string error;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ASSERT_TRUE(mShell.Start(info->name(), width, height, error)) << error;
+        ASSERT_TRUE(mShell.Start(width, height, error)) << error;
         mShell.RunFrames(1);
     }
 

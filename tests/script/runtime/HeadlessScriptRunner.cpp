@@ -24,8 +24,8 @@ constexpr int32_t kViewHeight = 192;
 // modules and descriptors still live.
 cHeadlessScriptRunner::~cHeadlessScriptRunner() { CScriptMain::ResetStartupSignIn(); }
 
-bool cHeadlessScriptRunner::StartGame(const std::string& tag, uint32_t seed, std::string& error) {
-    if (!mSession.Prepare(tag, kViewWidth, kViewHeight, error) || !mSession.Start(error)) return false;
+bool cHeadlessScriptRunner::StartGame(uint32_t seed, std::string& error) {
+    if (!mSession.Prepare(kViewWidth, kViewHeight, error) || !mSession.Start(error)) return false;
     SeedRandomStreams(seed);
     std::srand(seed);
     RegisterScriptInjectors();

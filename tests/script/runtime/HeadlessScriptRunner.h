@@ -37,7 +37,7 @@ public:
 
     // Starts (or restarts) the process's game on the sample data and seeds
     // the random streams.
-    bool StartGame(const std::string& tag, uint32_t seed, std::string& error);
+    bool StartGame(uint32_t seed, std::string& error);
     // Loads the module into its slot; false when the manager refuses.
     bool StartModule(OverlayDescriptor& descriptor);
     // Stops the module and reaps it at once.

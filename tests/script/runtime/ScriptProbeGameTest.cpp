@@ -240,8 +240,7 @@ protected:
     void SetUp() override {
         gCalls.clear();
         std::string error;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ASSERT_TRUE(mRunner.StartGame(info->name(), 7, error)) << error;
+        ASSERT_TRUE(mRunner.StartGame(7, error)) << error;
         // The test missions start straight in the mission slot; a launch
         // would have suspended the world (the activity starters, whose waits
         // are not the mission's, among it) and kept the director from
