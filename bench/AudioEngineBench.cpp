@@ -26,7 +26,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 #include "tests/engine/audio/SoundBankFixture.h"
 #include "tools/sampledata/ArchiveWriter.h"
 

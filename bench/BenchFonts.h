@@ -13,7 +13,7 @@
 #include "engine/foundation/RomArchive.h"
 #include "engine/renderer/Fonts.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace bench_fonts {

@@ -31,7 +31,7 @@
 #include "gui/controls/ControlButtons.h"
 #include "gui/controls/TouchAim.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/gui/controls/SpreadLayout.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/TakedownHud.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextBlock.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptText.h"
 #include "tools/sampledata/ArchiveWriter.h"

@@ -27,7 +27,7 @@
 #include "gui/hud/HelpTextBox.h"
 #include "gui/hud/ObjectiveText.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {

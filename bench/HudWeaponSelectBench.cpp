@@ -28,7 +28,7 @@
 #include "gui/pda/PdaApp.h"
 #include "gui/worldapps/EmailStore.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

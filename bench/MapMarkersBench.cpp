@@ -27,7 +27,7 @@
 #include "gui/map/MapApp.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/MapPosition.h"
 
 namespace {

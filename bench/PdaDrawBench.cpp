@@ -18,7 +18,7 @@
 #include "gui/pda/PdaApp.h"
 #include "gui/window/Wnd.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ios/PvrtcDecoder.h"
+#include "platform/ios/base/PvrtcDecoder.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchFolder.h"
 #include "bench/BenchPackage.h"
 #include "bench/HeadlessBenchView.h"
-#include "bench/BenchFolder.h"
 #include "engine/core/PosPrimitive.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
@@ -40,7 +40,7 @@
 #include "gui/pda/PdaApp.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tools/sampledata/PakWriter.h"
 #include "tools/sampledata/TextureWriter.h"
 

@@ -29,7 +29,7 @@
 #include "gui/window/ContainerWnd.h"
 #include "gui/window/ScrollableButtonSet.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "gui/controls/InputState.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
-#include "platform/ios/EnginePlatform.h"
 #include "platform/ios/GameControllers.h"
 #include "platform/ios/GlView.h"
 #include "platform/ios/PadInput.h"
 #include "platform/ios/TouchEntry.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/platform/ios/FakeControllers.h"
 
 namespace {

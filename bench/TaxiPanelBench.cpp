@@ -28,7 +28,7 @@
 #include "gui/map/Radar.h"
 #include "gui/map/TaxiDestinationPanel.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/EventHandler.h"
 
 namespace {

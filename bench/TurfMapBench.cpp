@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchFolder.h"
 #include "bench/BenchPackage.h"
 #include "bench/HeadlessBenchView.h"
-#include "bench/BenchFolder.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/ProgressSets.h"
 #include "engine/foundation/FixedResourceIds.h"
@@ -32,12 +32,12 @@
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/Texture.h"
-#include "gui/pda/Pda.h"
 #include "gui/map/TurfMap.h"
+#include "gui/pda/Pda.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tools/sampledata/PakWriter.h"
 #include "tools/sampledata/TextureWriter.h"
 

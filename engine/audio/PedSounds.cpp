@@ -7,7 +7,7 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 
 namespace {
 

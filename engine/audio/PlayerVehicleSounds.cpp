@@ -10,8 +10,8 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Boat.h"
 #include "engine/vehicles/Vehicle.h"
-#include "platform/ios/Clock.h"
-#include "platform/ios/UserMusic.h"
+#include "platform/ios/base/Clock.h"
+#include "platform/ios/base/UserMusic.h"
 
 namespace {
 

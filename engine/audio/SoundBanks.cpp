@@ -6,8 +6,8 @@
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
-#include "platform/ios/Clock.h"
-#include "platform/ios/Threads.h"
+#include "platform/ios/base/Clock.h"
+#include "platform/ios/base/Threads.h"
 
 using namespace SoundBankLayout;
 

@@ -7,9 +7,9 @@
 
 #include "engine/audio/AudioBaseOAL.h"
 #include "engine/foundation/Trace.h"
-#include "platform/ios/Clock.h"
-#include "platform/ios/Threads.h"
-#include "platform/ios/UserMusic.h"
+#include "platform/ios/base/Clock.h"
+#include "platform/ios/base/Threads.h"
+#include "platform/ios/base/UserMusic.h"
 
 namespace {
 

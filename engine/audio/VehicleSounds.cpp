@@ -9,7 +9,7 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 
 namespace {
 

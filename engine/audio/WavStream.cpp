@@ -8,7 +8,7 @@
 #include "engine/audio/SoundFrame.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/GameStats.h"
-#include "platform/ios/UserMusic.h"
+#include "platform/ios/base/UserMusic.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "missions/main/SafehouseManager.h"
-#include "platform/ios/EnginePlatform.h"
-#include "platform/ios/GameFiles.h"
+#include "platform/ios/base/EnginePlatform.h"
+#include "platform/ios/base/GameFiles.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/renderer/Renderer.h"
 #include "gui/pda/Pda.h"
 #include "missions/ambient/StockMarket.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/RandomInt.h"
 

@@ -10,9 +10,9 @@
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/ModelCache.h"
 #include "engine/renderer/PngRegistry.h"
-#include "platform/ios/Clock.h"
-#include "platform/ios/FileStream.h"
-#include "platform/ios/Threads.h"
+#include "platform/ios/base/Clock.h"
+#include "platform/ios/base/FileStream.h"
+#include "platform/ios/base/Threads.h"
 #include "script/runtime/ScriptSequences.h"
 
 namespace {

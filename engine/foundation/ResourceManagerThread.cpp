@@ -8,9 +8,9 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/renderer/PngRegistry.h"
-#include "platform/ios/Clock.h"
-#include "platform/ios/FileStream.h"
-#include "platform/ios/Threads.h"
+#include "platform/ios/base/Clock.h"
+#include "platform/ios/base/FileStream.h"
+#include "platform/ios/base/Threads.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/Fonts.h"
 #include "gui/controls/Pads.h"
-#include "platform/ios/Clock.h"
-#include "platform/ios/EnginePlatform.h"
-#include "platform/ios/GameFiles.h"
+#include "platform/ios/base/Clock.h"
+#include "platform/ios/base/EnginePlatform.h"
+#include "platform/ios/base/GameFiles.h"
 
 // The table is read straight into sTocEntry records.
 static_assert(std::endian::native == std::endian::little);

@@ -7,14 +7,14 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
 #include "engine/foundation/Pool.h"
-#include "engine/foundation/Trace.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/ModelInstance.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/world/ProcessContext.h"
 #include "engine/world/SimpleMover.h"
 #include "missions/main/MissionDirector.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

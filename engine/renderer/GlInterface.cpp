@@ -9,7 +9,7 @@
 #include "engine/renderer/GlDispatch.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

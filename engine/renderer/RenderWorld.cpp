@@ -17,7 +17,7 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WorldModelInstance.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 
 namespace {
 

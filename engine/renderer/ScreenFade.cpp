@@ -6,7 +6,7 @@
 #include "engine/renderer/GlVertex.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/ScreenAnchors.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/audio/SoundManager.h"
 #include "engine/ai/PlayerAsSniper.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/ResourceManager.h"
@@ -12,7 +12,7 @@
 #include "engine/renderer/ModelInstance.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/world/ProcessContext.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/MissionControlCommands.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/renderer/Texture.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/ScreenAnchors.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

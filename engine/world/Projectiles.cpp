@@ -20,14 +20,14 @@
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/Trails.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/AmbientEmitters.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Contact.h"
 #include "engine/world/Explosions.h"
 #include "engine/world/Fire.h"
 #include "engine/world/ParticleEmitterBase.h"
-#include "engine/world/AmbientEmitters.h"
 #include "engine/world/WaterEmitters.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 
 static_assert(sizeof(cFlashBang) <= kEntityPoolUnits[kObjectPool]);
 static_assert(sizeof(cGrenade) <= kEntityPoolUnits[kObjectPool]);

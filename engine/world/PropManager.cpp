@@ -12,20 +12,20 @@
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
-#include "engine/peds/QueueAttractor.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "engine/peds/QueueAttractor.h"
 #include "engine/renderer/Model.h"
-#include "engine/world/DynamicCollisionMesh.h"
 #include "engine/world/BuoyProp.h"
 #include "engine/world/DynDoorProp.h"
+#include "engine/world/DynamicCollisionMesh.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/RaceMarkerProp.h"
 #include "engine/world/SecurityCamProp.h"
 #include "engine/world/StuntJumpProp.h"
 #include "engine/world/TrafficLight.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 
 namespace {
 

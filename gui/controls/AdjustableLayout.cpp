@@ -9,8 +9,8 @@
 #include "engine/foundation/Trace.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/pda/DeviceIdiom.h"
-#include "platform/ios/EnginePlatform.h"
-#include "platform/ios/FileStream.h"
+#include "platform/ios/base/EnginePlatform.h"
+#include "platform/ios/base/FileStream.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputState.h"
 #include "gui/controls/Pads.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 
 namespace Gui {
 

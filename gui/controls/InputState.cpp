@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/ios/Clock.h"
 #include "platform/ios/PlatformEvents.h"
+#include "platform/ios/base/Clock.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/SaveGame.h"
@@ -19,7 +20,6 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
 #include "engine/vehicles/Vehicle.h"
-#include "engine/audio/SoundEffects.h"
 #include "gui/controls/AdjustableLayout.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputState.h"
@@ -34,9 +34,9 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/ScrollMomentum.h"
 #include "missions/main/MissionDirector.h"
-#include "platform/ios/Clock.h"
-#include "platform/ios/EnginePlatform.h"
 #include "platform/ios/PadInput.h"
+#include "platform/ios/base/Clock.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PedHandle.h"
 

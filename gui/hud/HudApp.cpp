@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/ai/PromptText.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/TradeMgr.h"
+#include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/BgManager.h"
@@ -36,14 +38,12 @@
 #include "gui/window/Button.h"
 #include "gui/window/MessageBox.h"
 #include "gui/window/SpriteWindow.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"
-#include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/PdaScriptCommands.h"
-#include "engine/ai/PromptText.h"
-#include "engine/foundation/Trace.h"
+#include "script/runtime/ScriptPlayer.h"
 
 namespace Gui {
 

@@ -29,7 +29,7 @@
 #include "gui/window/SpriteWindow.h"
 #include "gui/window/WidgetBar.h"
 #include "missions/ambient/DealerNetwork.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/MapQueries.h"
 
 namespace Gui {

@@ -16,7 +16,7 @@
 #include "gui/window/GuiMemory.h"
 #include "gui/window/InteractiveSpriteWindow.h"
 #include "gui/window/SpriteWindow.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace Gui {
 

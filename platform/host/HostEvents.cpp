@@ -6,7 +6,7 @@
 #include <array>
 
 #include "platform/host/SdlGlWindow.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 
 namespace {
 

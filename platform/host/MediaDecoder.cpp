@@ -14,7 +14,7 @@ extern "C" {
 #include <span>
 
 #include "platform/host/AudioStream.h"
-#include "platform/ios/Threads.h"
+#include "platform/ios/base/Threads.h"
 
 namespace {
 

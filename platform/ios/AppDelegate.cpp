@@ -7,8 +7,6 @@
 
 #include "platform/ios/Application.h"
 #include "platform/ios/CloudSaves.h"
-#include "platform/ios/EnginePlatform.h"
-#include "platform/ios/FileStream.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MusicPlayer.h"
 #include "platform/ios/Notifications.h"
@@ -16,6 +14,8 @@
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/ShellLog.h"
 #include "platform/ios/ViewController.h"
+#include "platform/ios/base/EnginePlatform.h"
+#include "platform/ios/base/FileStream.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "platform/host/SdlGlWindow.h"
 #include "platform/host/UrlHandoff.h"
 #include "platform/host/system/MainQueue.h"
-#include "platform/ios/Clock.h"
 #include "platform/ios/CloudSaves.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/Clock.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <system_error>
 
 #include "platform/ios/Application.h"
-#include "platform/ios/Clock.h"
 #include "platform/ios/ShellLog.h"
+#include "platform/ios/base/Clock.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "platform/ios/AppDelegate.h"
-#include "platform/ios/EnginePlatform.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/PadInput.h"
 #include "platform/ios/ShellLog.h"
 #include "platform/ios/TouchEntry.h"
 #include "platform/ios/ViewController.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

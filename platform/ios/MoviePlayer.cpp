@@ -12,14 +12,14 @@
 #include "platform/host/MediaDecoder.h"
 #include "platform/host/TextPicture.h"
 #include "platform/ios/Application.h"
-#include "platform/ios/Clock.h"
-#include "platform/ios/EnginePlatform.h"
-#include "platform/ios/FileStream.h"
 #include "platform/ios/GameControllers.h"
 #include "platform/ios/ShellLog.h"
-#include "platform/ios/Threads.h"
 #include "platform/ios/TouchEntry.h"
 #include "platform/ios/ViewController.h"
+#include "platform/ios/base/Clock.h"
+#include "platform/ios/base/EnginePlatform.h"
+#include "platform/ios/base/FileStream.h"
+#include "platform/ios/base/Threads.h"
 #include "script/runtime/EventHandler.h"
 
 namespace {

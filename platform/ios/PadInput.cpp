@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/peds/Player.h"
-#include "gui/controls/PadControlMap.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputState.h"
+#include "gui/controls/PadControlMap.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/controls/TouchState.h"
 #include "gui/frontend/Settings.h"
@@ -15,9 +15,9 @@
 #include "gui/pda/PdaApp.h"
 #include "platform/host/ControllerSource.h"
 #include "platform/ios/Application.h"
-#include "platform/ios/EnginePlatform.h"
 #include "platform/ios/GameControllers.h"
 #include "platform/ios/GlView.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "gui/controls/InputState.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 
 namespace {
 

@@ -12,18 +12,19 @@
 #include "platform/host/HostLanguage.h"
 #include "platform/ios/AppDelegate.h"
 #include "platform/ios/Application.h"
-#include "platform/ios/Clock.h"
-#include "platform/ios/EnginePlatform.h"
-#include "platform/ios/FileStream.h"
 #include "platform/ios/GameControllers.h"
-#include "platform/ios/GameFiles.h"
+#include "platform/ios/GameWiring.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MusicPlayer.h"
 #include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/ShellLog.h"
-#include "platform/ios/Threads.h"
 #include "platform/ios/TouchEntry.h"
+#include "platform/ios/base/Clock.h"
+#include "platform/ios/base/EnginePlatform.h"
+#include "platform/ios/base/FileStream.h"
+#include "platform/ios/base/GameFiles.h"
+#include "platform/ios/base/Threads.h"
 
 namespace {
 
@@ -45,9 +46,16 @@ constexpr std::array<sLanguageIndex, 15> kLanguageIndices = {{
 }};
 constexpr int32_t kOtherLanguageIndex = 20;
 
+// The layers below reach those above through what the wiring registers, so
+// it comes before anything of the game runs.
+bool StartWiredGame(std::string& error) {
+    WireGameLayers();
+    return StartGame(error);
+}
+
 }  // namespace
 
-sGameSteps GameObjectSteps() { return {StartGame, RunProcessStep, RunRenderStep}; }
+sGameSteps GameObjectSteps() { return {StartWiredGame, RunProcessStep, RunRenderStep}; }
 
 IOSViewController* ViewController() { return gViewController; }
 

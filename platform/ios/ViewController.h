@@ -24,7 +24,8 @@ struct sGameSteps {
     void (*process)();
     void (*render)();
 };
-// StartGame, RunProcessStep and RunRenderStep of the game object.
+// StartGame (after WireGameLayers), RunProcessStep and RunRenderStep of the
+// game object.
 sGameSteps GameObjectSteps();
 
 // The view's sizes, stored when its framebuffer is made: the screen in

@@ -4,7 +4,7 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/renderer/Fonts.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/HUDText.h"
 
 namespace {

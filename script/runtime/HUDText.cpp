@@ -16,7 +16,7 @@
 #include "gui/hud/HudTexts.h"
 #include "gui/hud/HudWeaponSelect.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/ScriptSprite.h"
 #include "script/runtime/ScriptWorld.h"

@@ -12,7 +12,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 #include "tests/engine/audio/SoundBankFixture.h"
 #include "tests/engine/foundation/TimeLimit.h"
 #include "tests/platform/ios/TestFolders.h"

@@ -7,10 +7,11 @@
 #include "engine/core/Game.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/Clock.h"
-#include "platform/ios/EnginePlatform.h"
-#include "platform/ios/FileStream.h"
-#include "platform/ios/Threads.h"
+#include "platform/ios/GameWiring.h"
+#include "platform/ios/base/Clock.h"
+#include "platform/ios/base/EnginePlatform.h"
+#include "platform/ios/base/FileStream.h"
+#include "platform/ios/base/Threads.h"
 #include "tests/engine/core/SharedGame.h"
 #include "tests/tools/SampleDataSet.h"
 
@@ -54,6 +55,7 @@ public:
 private:
     bool StartGame(std::string& error) override {
         ResetClock();
+        WireGameLayers();
         Game().SetLanguage("en");
         return ::StartGame(error);
     }

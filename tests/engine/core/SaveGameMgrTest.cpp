@@ -13,15 +13,15 @@
 #include "engine/core/TradeMgr.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
-#include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/TimeCycle.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
-#include "platform/ios/FileStream.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "platform/ios/base/FileStream.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/platform/ios/TestFolders.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include "engine/world/ParticleManager.h"
 #include "engine/world/ParticleMemory.h"
 #include "engine/world/PropManager.h"
-#include "tests/engine/world/PropTestSupport.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/platform/ios/TestFolders.h"
-#include "tests/engine/renderer/StillCam.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/renderer/StillCam.h"
+#include "tests/engine/world/PropTestSupport.h"
+#include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "missions/ambient/StockMarket.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/RandomInt.h"
 #include "tests/engine/core/RecordBytes.h"

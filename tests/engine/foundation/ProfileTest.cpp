@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/MediaClock.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 
 namespace {
 

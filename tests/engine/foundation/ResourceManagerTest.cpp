@@ -18,7 +18,7 @@
 #include "engine/renderer/ModelCache.h"
 #include "engine/renderer/PngRegistry.h"
 #include "platform/host/MediaClock.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 #include "tests/engine/renderer/PngHeaderBytes.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/PakWriter.h"

@@ -15,7 +15,7 @@
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/Fonts.h"
 #include "gui/controls/Pads.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 

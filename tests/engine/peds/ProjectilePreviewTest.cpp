@@ -19,7 +19,7 @@
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/peds/LaunchTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlDrawCapture.h"

@@ -21,7 +21,7 @@
 #include "engine/renderer/ShaderProgram.h"
 #include "engine/renderer/SpriteSets.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/peds/LaunchTestSupport.h"
 #include "tests/engine/renderer/GlDrawCapture.h"
 

@@ -17,7 +17,7 @@
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/engine/renderer/CameraTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/renderer/CameraTestSupport.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 #include "missions/main/MissionDirector.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/engine/renderer/StillCam.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/renderer/StillCam.h"
 
 namespace camera_test {
 

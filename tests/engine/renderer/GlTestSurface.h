@@ -17,7 +17,7 @@
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 struct sRgba {
     int r, g, b, a;

@@ -11,7 +11,7 @@
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/ScreenFade.h"
 #include "gui/pda/Pda.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 

@@ -18,7 +18,7 @@
 #include "engine/renderer/SpriteSets.h"
 #include "engine/renderer/Trails.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 namespace {

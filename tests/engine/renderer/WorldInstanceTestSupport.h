@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/foundation/Pool.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/ObjectGroups.h"
@@ -21,8 +22,7 @@
 #include "engine/renderer/RenderBuckets.h"
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/WorldModelInstance.h"
-#include "engine/foundation/Pool.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
 #include "tests/engine/renderer/RenderBucketCapture.h"

@@ -11,8 +11,8 @@
 #include "engine/core/SaveGame.h"
 #include "gui/controls/AdjustableLayout.h"
 #include "gui/controls/TouchLayer.h"
-#include "platform/ios/EnginePlatform.h"
-#include "platform/ios/FileStream.h"
+#include "platform/ios/base/EnginePlatform.h"
+#include "platform/ios/base/FileStream.h"
 #include "tests/platform/ios/TestFolders.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "gui/controls/TouchLayer.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/gui/controls/SpreadLayout.h"
 #include "tests/platform/ios/TestFolders.h"
 

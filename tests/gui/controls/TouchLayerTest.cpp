@@ -36,7 +36,7 @@
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/TaskBar.h"
 #include "platform/host/HeadlessGlSurface.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/core/LivePlayerFixture.h"
 #include "tests/engine/renderer/GlDrawCapture.h"
 #include "tests/engine/world/ModelEntityFixture.h"

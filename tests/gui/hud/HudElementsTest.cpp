@@ -34,7 +34,7 @@
 #include "gui/window/GuiMemory.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/main/MissionDirector.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/EventHandler.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 

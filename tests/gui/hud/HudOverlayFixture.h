@@ -17,7 +17,7 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
 // A ped the player can take down.

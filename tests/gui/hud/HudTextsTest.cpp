@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ai/PromptText.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/PadControlMap.h"
@@ -23,8 +24,7 @@
 #include "gui/hud/ObjectiveText.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
-#include "engine/ai/PromptText.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/gui/hud/HudTextFixture.h"
 
 namespace {

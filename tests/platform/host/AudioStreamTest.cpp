@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/platform/ios/MovieTestHelpers.h"
 
 namespace {

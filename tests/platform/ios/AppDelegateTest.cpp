@@ -13,8 +13,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/SoundManager.h"
 #include "platform/host/PngWriter.h"
-#include "platform/ios/Clock.h"
 #include "platform/ios/Notifications.h"
+#include "platform/ios/base/Clock.h"
 #include "tests/platform/ios/ShellFixture.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "platform/host/MediaClock.h"
 #include "platform/host/PngReader.h"
 #include "platform/host/SdlGlWindow.h"
-#include "platform/ios/Clock.h"
 #include "platform/ios/CloudSaves.h"
+#include "platform/ios/base/Clock.h"
 #include "tests/platform/ios/ShellFixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "gui/controls/InputState.h"
 #include "gui/controls/TouchState.h"
 #include "gui/pda/PdaApp.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 #include "tests/platform/ios/ShellFixture.h"
 
 namespace {

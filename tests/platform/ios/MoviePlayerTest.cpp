@@ -13,8 +13,8 @@
 
 #include "engine/foundation/EventWord.h"
 #include "platform/host/TextPicture.h"
-#include "platform/ios/Clock.h"
 #include "platform/ios/GameControllers.h"
+#include "platform/ios/base/Clock.h"
 #include "tests/platform/ios/FakeControllers.h"
 #include "tests/platform/ios/MovieTestHelpers.h"
 #include "tests/platform/ios/ShellFixture.h"

@@ -11,15 +11,15 @@
 #include <memory>
 
 #include "engine/peds/Player.h"
-#include "gui/controls/PadControlMap.h"
 #include "gui/controls/InputState.h"
+#include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
 #include "gui/pda/PdaApp.h"
-#include "platform/ios/Clock.h"
 #include "platform/ios/GameControllers.h"
+#include "platform/ios/base/Clock.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/platform/ios/FakeControllers.h"
 #include "tests/platform/ios/ShellFixture.h"
-#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 

@@ -27,7 +27,6 @@
 #include "platform/ios/AppDelegate.h"
 #include "platform/ios/Application.h"
 #include "platform/ios/CloudSaves.h"
-#include "platform/ios/EnginePlatform.h"
 #include "platform/ios/GlView.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MusicPlayer.h"
@@ -36,6 +35,7 @@
 #include "platform/ios/Reachability.h"
 #include "platform/ios/TouchEntry.h"
 #include "platform/ios/ViewController.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/platform/ios/TestFolders.h"
 
 // The game's three steps, counted; a process step can take time on the

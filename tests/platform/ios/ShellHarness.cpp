@@ -3,8 +3,8 @@
 #include "engine/core/Game.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "gui/controls/InputState.h"
-#include "platform/ios/Clock.h"
 #include "platform/ios/GameControllers.h"
+#include "platform/ios/base/Clock.h"
 #include "tests/engine/core/SharedGame.h"
 
 // The shell's view, its view controller on the fixed clock and the headless

@@ -10,8 +10,8 @@
 
 #include "gui/controls/InputState.h"
 #include "platform/host/MediaClock.h"
-#include "platform/ios/Clock.h"
 #include "platform/ios/PlatformEvents.h"
+#include "platform/ios/base/Clock.h"
 
 namespace {
 

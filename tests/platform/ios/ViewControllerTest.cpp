@@ -9,7 +9,7 @@
 
 #include "engine/core/Game.h"
 #include "gui/controls/InputState.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 #include "tests/platform/ios/LocaleRecorder.h"
 #include "tests/platform/ios/ShellFixture.h"
 

@@ -25,7 +25,7 @@
 #include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/TextTable.h"
 #include "missions/main/MissionDirector.h"
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/library/MissionTitler.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"

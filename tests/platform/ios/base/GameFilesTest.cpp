@@ -1,4 +1,4 @@
-#include "platform/ios/GameFiles.h"
+#include "platform/ios/base/GameFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ios/FileStream.h"
+#include "platform/ios/base/FileStream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/host/HostFolders.h"
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 #include "tests/platform/ios/TestFolders.h"
 
 namespace {

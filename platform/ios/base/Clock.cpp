@@ -1,4 +1,4 @@
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 
 #include <time.h>
 

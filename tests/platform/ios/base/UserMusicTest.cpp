@@ -1,6 +1,6 @@
 // The user's music library as the radio sees it: nothing on this platform,
 // a double in tests.
-#include "platform/ios/UserMusic.h"
+#include "platform/ios/base/UserMusic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ios/FileStream.h"
+#include "platform/ios/base/FileStream.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "platform/host/HostFolders.h"
-#include "platform/ios/Clock.h"
-#include "platform/ios/Threads.h"
+#include "platform/ios/base/Clock.h"
+#include "platform/ios/base/Threads.h"
 
 namespace {
 

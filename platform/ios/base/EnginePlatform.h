@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "platform/host/HostOptions.h"
-#include "platform/ios/Threads.h"
+#include "platform/ios/base/Threads.h"
 
 // The game view's size in pixels; 1024 x 768 while there is no view.
 uint32_t GetScreenWidth();

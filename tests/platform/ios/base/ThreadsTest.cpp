@@ -1,4 +1,4 @@
-#include "platform/ios/Threads.h"
+#include "platform/ios/base/Threads.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ios/EnginePlatform.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 #include <AL/alc.h>
 

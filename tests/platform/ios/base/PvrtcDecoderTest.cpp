@@ -1,4 +1,4 @@
-#include "platform/ios/PvrtcDecoder.h"
+#include "platform/ios/base/PvrtcDecoder.h"
 
 #include <gtest/gtest.h>
 

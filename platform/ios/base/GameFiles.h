@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/ios/FileStream.h"
+#include "platform/ios/base/FileStream.h"
 
 enum : int32_t {
     kGameFileForUpdate = 0x2,  // GameFileOpen flag: read and write in Documents

@@ -1,4 +1,4 @@
-#include "platform/ios/Threads.h"
+#include "platform/ios/base/Threads.h"
 
 #include <pthread.h>
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "platform/ios/Clock.h"
+#include "platform/ios/base/Clock.h"
 
 #include <gtest/gtest.h>
 #include <time.h>

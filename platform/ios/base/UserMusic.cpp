@@ -1,4 +1,4 @@
-#include "platform/ios/UserMusic.h"
+#include "platform/ios/base/UserMusic.h"
 
 namespace {
 

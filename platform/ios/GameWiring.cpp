@@ -1,0 +1,5 @@
+#include "platform/ios/GameWiring.h"
+
+#include "engine/foundation/Seam.h"
+
+void WireGameLayers() {}
