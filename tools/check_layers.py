@@ -1,0 +1,298 @@
+#!/usr/bin/env python3
+"""Keeps the game's layers one-way.
+
+A source file includes headers of its own layer and lower ones only, and a
+library links libraries of its own layer and lower ones only, without
+cycles. Prints each finding as path:line (relative to the tree) and exits 1;
+prints a one-line summary and exits 0 when there is none.
+
+Usage: tools/check_layers.py [--root DIR]   (default: this checkout)
+"""
+
+import argparse
+import os
+import re
+import sys
+
+# Folder -> layer, bottom to top. The longest folder that holds a path gives
+# its layer; tools/, bench/ and tests/ hold none and are not checked.
+LAYERS = {
+    "platform/host": 0,
+    "platform/ios/base": 1,
+    "engine/foundation": 2,
+    "engine/core": 3,
+    "engine/renderer": 3,
+    "engine/world": 3,
+    "engine/ai": 3,
+    "engine/peds": 3,
+    "engine/vehicles": 3,
+    "engine/audio": 3,
+    "script": 4,
+    "gui": 5,
+    "missions": 6,
+    "services": 7,
+    "ui": 7,
+    "platform/ios": 8,
+}
+CHECKED = sorted({folder.split("/")[0] for folder in LAYERS})
+LIBRARY_MAKER = "mvk_add_library"
+LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def layer_of(path):
+    parts = path.split("/")
+    best = None
+    for folder, layer in LAYERS.items():
+        prefix = folder.split("/")
+        if parts[:len(prefix)] == prefix and (best is None or len(prefix) > len(best[0])):
+            best = (prefix, layer)
+    return None if best is None else best[1]
+
+
+def tree_files(root, suffixes):
+    """The files under the checked folders, as sorted paths relative to root."""
+    found = []
+    for top in CHECKED:
+        for folder, subfolders, files in os.walk(os.path.join(root, top)):
+            subfolders.sort()
+            for name in files:
+                if name.endswith(suffixes):
+                    found.append(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/"))
+    return sorted(found)
+
+
+def check_includes(root, files):
+    findings = []
+    for path in files:
+        layer = layer_of(path)
+        if layer is None:
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                target = layer_of(match.group(1))
+                if target is not None and target > layer:
+                    findings.append(f"{path}:{number}: includes {match.group(1)} (layer {target}) from layer {layer}")
+    return findings
+
+
+COMMAND_NAME = re.compile(r"([A-Za-z_][A-Za-z0-9_]*)[ \t]*\(")
+UNQUOTED = re.compile(r'[^\s()#"]+')
+
+
+def line_end(text, at):
+    end = text.find("\n", at)
+    return len(text) if end < 0 else end
+
+
+def cmake_commands(text):
+    """Each command of a CMake file: (name, line, [(argument, line), ...])."""
+    commands = []
+    at, line, size = 0, 1, len(text)
+    while at < size:
+        match = COMMAND_NAME.match(text, at)
+        if text[at] == "#":
+            at = line_end(text, at)
+            continue
+        if not match:
+            line += text[at] == "\n"
+            at += 1
+            continue
+        name, start, arguments, depth = match.group(1).lower(), line, [], 1
+        at = match.end()
+        while at < size and depth > 0:
+            char = text[at]
+            if char == "#":
+                at = line_end(text, at)
+            elif char in "()":
+                depth += 1 if char == "(" else -1
+                at += 1
+            elif char == '"':
+                end = at + 1
+                while end < size and text[end] != '"':
+                    end += 2 if text[end] == "\\" else 1
+                arguments.append((text[at + 1:end], line))
+                line += text.count("\n", at, end)
+                at = end + 1
+            elif char.isspace():
+                line += char == "\n"
+                at += 1
+            else:
+                word = UNQUOTED.match(text, at)
+                arguments.append((word.group(0), line))
+                at = word.end()
+        commands.append((name, start, arguments))
+    return commands
+
+
+def read_cmake(root):
+    """The libraries of the tree and their links.
+
+    A library is made with mvk_add_library or a function that passes its own
+    name on to it (a folder's wrapper); it belongs to the layer of the folder
+    its CMakeLists.txt is in.
+    """
+    parsed = {}
+    for path in tree_files(root, ("CMakeLists.txt", ".cmake")):
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            parsed[path] = cmake_commands(source.read())
+
+    # Calls inside a function's body are its template, not libraries.
+    bodies, outside = {}, {}
+    for path, commands in parsed.items():
+        outside[path], function = [], None
+        for command in commands:
+            name, _, arguments = command
+            if name == "function" and arguments:
+                function = (arguments[0][0].lower(), [arg for arg, _ in arguments[1:]])
+                bodies[function[0]] = (function[1], [])
+            elif name == "endfunction":
+                function = None
+            elif function:
+                bodies[function[0]][1].append(command)
+            else:
+                outside[path].append(command)
+    makers, grown = {LIBRARY_MAKER}, True
+    while grown:
+        grown = False
+        for function, (parameters, body) in bodies.items():
+            if function in makers or not parameters:
+                continue
+            if any(name in makers and arguments and arguments[0][0] == "${" + parameters[0] + "}"
+                   for name, _, arguments in body):
+                makers.add(function)
+                grown = True
+
+    libraries, links = {}, []
+    for path, commands in outside.items():
+        layer = layer_of(os.path.dirname(path))
+        for name, line, arguments in commands:
+            if name in makers and arguments:
+                library = arguments[0][0]
+                libraries[library] = (path, line, layer)
+                words = [arg for arg, _ in arguments]
+                if "DEPS" in words:
+                    for dependency, at in arguments[words.index("DEPS") + 1:]:
+                        if dependency == "SOURCES":
+                            break
+                        links.append((library, dependency, path, at))
+            elif name == "target_link_libraries" and arguments:
+                for dependency, at in arguments[1:]:
+                    if dependency not in LINK_KEYWORDS:
+                        links.append((arguments[0][0], dependency, path, at))
+    links = [link for link in links if link[0] in libraries and link[1] in libraries]
+    return libraries, links
+
+
+def check_links(libraries, links):
+    findings = []
+    for library, dependency, path, line in links:
+        layer, target = libraries[library][2], libraries[dependency][2]
+        if layer is not None and target is not None and target > layer:
+            findings.append(f"{path}:{line}: {library} depends on {dependency} (layer {target}) from layer {layer}")
+    return findings
+
+
+def check_cycles(libraries, links):
+    """Each set of libraries that reach each other through their links: a
+    link line would have to repeat them."""
+    graph = {library: [] for library in libraries}
+    where = {}
+    for library, dependency, path, line in links:
+        if dependency not in graph[library]:
+            graph[library].append(dependency)
+            where[(library, dependency)] = (path, line)
+
+    # Tarjan's strongly connected components, without recursion.
+    index, low, stack, on_stack, components = {}, {}, [], set(), []
+    for start in sorted(graph):
+        if start in index:
+            continue
+        work = [(start, iter(graph[start]))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, successors = work[-1]
+            for successor in successors:
+                if successor not in index:
+                    index[successor] = low[successor] = len(index)
+                    stack.append(successor)
+                    on_stack.add(successor)
+                    work.append((successor, iter(graph[successor])))
+                    break
+                if successor in on_stack:
+                    low[node] = min(low[node], index[successor])
+            else:
+                work.pop()
+                if work:
+                    low[work[-1][0]] = min(low[work[-1][0]], low[node])
+                if low[node] == index[node]:
+                    component = []
+                    while True:
+                        member = stack.pop()
+                        on_stack.discard(member)
+                        component.append(member)
+                        if member == node:
+                            break
+                    if len(component) > 1 or node in graph[node]:
+                        components.append(sorted(component))
+
+    findings = []
+    for component in sorted(components):
+        cycle = shortest_cycle(component[0], graph, set(component))
+        path, line = where[(cycle[0], cycle[1])]
+        members = ", ".join(component)
+        findings.append(f"{path}:{line}: cycle of {len(component)} libraries: {members} "
+                        f"({' -> '.join(cycle)})")
+    return findings
+
+
+def shortest_cycle(start, graph, members):
+    """The shortest way from start through its links back to it."""
+    previous, frontier = {start: None}, [start]
+    while frontier:
+        following = []
+        for node in frontier:
+            for successor in graph[node]:
+                if successor == start:
+                    cycle = [start]
+                    while node is not None:
+                        cycle.insert(0, node)
+                        node = previous[node]
+                    return cycle
+                if successor in members and successor not in previous:
+                    previous[successor] = node
+                    following.append(successor)
+        frontier = following
+    return [start, start]
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Checks that includes and links go down the layers only.")
+    parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                        help="the tree to check (default: this checkout)")
+    root = parser.parse_args().root
+
+    sources = tree_files(root, (".h", ".cpp"))
+    libraries, links = read_cmake(root)
+    includes = check_includes(root, sources)
+    upward_links = check_links(libraries, links)
+    cycles = check_cycles(libraries, links)
+    for finding in includes + upward_links + cycles:
+        print(finding)
+    checked = f"{len(sources)} files, {len(libraries)} libraries"
+    if includes or upward_links or cycles:
+        print(f"layers: upward includes {len(includes)}, upward links {len(upward_links)}, "
+              f"library cycles {len(cycles)} ({checked})")
+        return 1
+    print(f"layers: every include and link goes down or within a layer, no library cycle ({checked})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
