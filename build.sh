@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for every set-up step:
-#   ./build.sh test   install what is missing, build with sanitizers, run every test,
-#                     then build the fuzz program and run each fuzz target briefly
+#   ./build.sh test   install what is missing, check the layers, build with sanitizers,
+#                     run every test, then build the fuzz program and run each fuzz
+#                     target briefly
 #   ./build.sh run    install what is missing, build a release mvk, run it
 #   ./build.sh fuzz [TARGET] [SECONDS]
 #                     fuzz one target (or each in turn) for SECONDS (default 600)
@@ -11,7 +12,7 @@ ROOT="$(cd "$(dirname "$0")" && pwd)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
 PACKAGES=(
-    g++ cmake ninja-build pkg-config ccache lld
+    g++ cmake ninja-build pkg-config ccache lld python3
     libgtest-dev libgmock-dev libbenchmark-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libpng-dev zlib1g-dev
@@ -121,6 +122,12 @@ report_tests() {
 cmd_test() {
     stage_start "packages"
     install_packages
+    stage_end
+    # An include or a library link up a layer fails the run before anything
+    # is built; each finding names its file and line.
+    stage_start "layers"
+    say "checking the layers"
+    python3 "$ROOT/tools/check_layers.py" --root "$ROOT" || fail "the layer check failed (its findings above)"
     stage_end
     # Warnings are errors here as in CI: the same flags everywhere, so that
     # CI's fresh clone finds in the compiler cache what a build here made.
