@@ -57,56 +57,114 @@ elseif(MVK_SANITIZE)
 endif()
 
 # mvk_add_library(<name> SOURCES ... [DEPS ...])
-# One static library per source folder; the folder's parent is the include root,
-# so code includes "engine/foundation/FixedMath.h" style paths.
+# A static library of its own folder; the folder's parent is the include
+# root, so code includes "engine/foundation/FixedMath.h" style paths.
 function(mvk_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE mvk_warnings)
-    # The engine's libraries call into each other in cycles; the linker needs
-    # each cycle repeated until every reference is resolved.
-    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
     set_property(GLOBAL APPEND PROPERTY MVK_LIBRARIES ${name})
+endfunction()
+
+# mvk_add_layer(<name> [DEPS ...])
+# The one static library of a layer of the game (the engine's subsystems,
+# the script runtime and library, the PDA and the rest of the gui, the
+# missions), which links only the layers below it. The subsystems of one
+# layer call each other freely; in one archive they need no repeating on a
+# link line, and a program still takes only the objects it uses.
+function(mvk_add_layer name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    add_library(${name} STATIC)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE mvk_warnings)
+    set_property(GLOBAL APPEND PROPERTY MVK_LIBRARIES ${name})
+endfunction()
+
+# mvk_add_layer_sources(<layer> SOURCES ... [DEPS ...])
+# A folder's part of its layer's library, with the packages it needs.
+function(mvk_add_layer_sources layer)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    target_sources(${layer} PRIVATE ${ARG_SOURCES})
+    if(ARG_DEPS)
+        target_link_libraries(${layer} PUBLIC ${ARG_DEPS})
+    endif()
 endfunction()
 
 # A test program that runs longer than this has hung.
 set(MVK_TEST_TIMEOUT 300)
 
+# The libraries above the engine, with the test game that starts them all
+# (tests/TestGame.cmake): a program that links none of them is a program of
+# the engine's layers and gets the engine's runtime (mvk_add_test_runtime).
+set(MVK_GAME_TOP_LIBRARIES mvk_script mvk_gui mvk_missions mvk_platform_ios mvk_test_game)
+
 # mvk_add_test_runtime()
 # A sanitized program that links the engine's static libraries carries a
 # copy of the whole game, a few hundred megabytes with the sanitizers' data;
 # a hundred and more test and benchmark programs would fill the disk. So in
-# sanitized builds the libraries with visible symbols go once into the shared
-# library mvk_test_runtime, placed first on every test and benchmark link
-# line: it resolves what the program needs, and the static libraries after it
-# add nothing. The hidden-visibility libraries (the services' and the UI
-# toolkit's parts) keep no process-wide state and stay static. Called after
-# every library is defined.
+# sanitized builds the libraries with visible symbols go once into shared
+# libraries, one placed first on every test and benchmark link line: it
+# resolves what the program needs, and the static libraries after it add
+# nothing. mvk_test_runtime_engine holds the engine and what is below it
+# (and the sample-data writers); mvk_test_runtime the layers above, on top
+# of it. A program of the engine's layers links only the first, so a call
+# up a layer fails its link as it would in a static build. The
+# hidden-visibility libraries (the services' and the UI toolkit's parts)
+# keep no process-wide state and stay static. Called after every library is
+# defined.
 function(mvk_add_test_runtime)
     if(NOT MVK_SHARED_TEST_RUNTIME)
         return()
     endif()
     get_property(libraries GLOBAL PROPERTY MVK_LIBRARIES)
-    set(members "")
+    set(engineMembers "")
+    set(topMembers "")
     foreach(library IN LISTS libraries)
         get_target_property(visibility ${library} CXX_VISIBILITY_PRESET)
-        if(NOT visibility STREQUAL "hidden")
-            list(APPEND members ${library})
+        if(visibility STREQUAL "hidden")
+            continue()
+        elseif(library IN_LIST MVK_GAME_TOP_LIBRARIES)
+            list(APPEND topMembers ${library})
+        else()
+            list(APPEND engineMembers ${library})
         endif()
     endforeach()
+    mvk_add_runtime_library(mvk_test_runtime_engine "${engineMembers}" "")
+    mvk_add_runtime_library(mvk_test_runtime "${topMembers}" mvk_test_runtime_engine)
+endfunction()
+
+# mvk_add_runtime_library(<name> <members> <below>)
+function(mvk_add_runtime_library name members below)
     # Written only when its text changes, so a new configure relinks nothing.
-    file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/mvk_test_runtime.cpp"
-        CONTENT "// The engine's libraries, whole, for the test and benchmark programs.\n")
-    add_library(mvk_test_runtime SHARED "${CMAKE_BINARY_DIR}/mvk_test_runtime.cpp")
+    file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/${name}.cpp"
+        CONTENT "// Libraries of the game, whole, for the test and benchmark programs.\n")
+    add_library(${name} SHARED "${CMAKE_BINARY_DIR}/${name}.cpp")
     set(wholeArchives "")
     foreach(member IN LISTS members)
         list(APPEND wholeArchives "$<TARGET_FILE:${member}>")
     endforeach()
-    # The members' own dependencies follow the archives, so the system
+    # The runtime below comes first, so what it holds is not copied again;
+    # the members' own dependencies follow the archives, so the system
     # libraries and the hidden static parts they call are linked in too.
-    target_link_libraries(mvk_test_runtime PRIVATE
+    target_link_libraries(${name} PRIVATE ${below}
         -Wl,--whole-archive ${wholeArchives} -Wl,--no-whole-archive ${members})
+endfunction()
+
+# mvk_link_test_runtime(<target> <deps>)
+# The runtime a test or benchmark program links first (see
+# mvk_add_test_runtime): the engine's when it uses nothing above it.
+function(mvk_link_test_runtime target)
+    if(NOT MVK_SHARED_TEST_RUNTIME)
+        return()
+    endif()
+    set(runtime mvk_test_runtime_engine)
+    foreach(dep IN LISTS ARGN)
+        if(dep IN_LIST MVK_GAME_TOP_LIBRARIES)
+            set(runtime mvk_test_runtime)
+        endif()
+    endforeach()
+    target_link_libraries(${target} PRIVATE ${runtime})
 endfunction()
 
 # mvk_add_test(<name> SOURCES ... [DEPS ...] [ENV ...] [SHARDS n])
@@ -119,9 +177,7 @@ endfunction()
 function(mvk_add_test name)
     cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    if(MVK_SHARED_TEST_RUNTIME)
-        target_link_libraries(${name} PRIVATE mvk_test_runtime)
-    endif()
+    mvk_link_test_runtime(${name} ${ARG_DEPS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main mvk_warnings)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     # Any test may reach the game's audio start-up, which must never open the
@@ -146,9 +202,7 @@ endfunction()
 function(mvk_add_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    if(MVK_SHARED_TEST_RUNTIME)
-        target_link_libraries(${name} PRIVATE mvk_test_runtime)
-    endif()
+    mvk_link_test_runtime(${name} ${ARG_DEPS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark mvk_warnings)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     # Beside the tests, each benchmark runs once briefly, so that one that

@@ -13,7 +13,5 @@ add_library(mvk_test_game STATIC
 )
 target_include_directories(mvk_test_game PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(mvk_test_game
-    PUBLIC mvk_platform_ios mvk_platform_host mvk_missions_main mvk_script mvk_gui_pda mvk_ai mvk_peds mvk_vehicles
-           mvk_world mvk_core mvk_renderer
-    PRIVATE mvk_warnings)
+    PUBLIC mvk_platform_ios mvk_platform_host mvk_missions mvk_script mvk_gui mvk_engine    PRIVATE mvk_warnings)
 mvk_use_sample_data(mvk_test_game)
