@@ -36,6 +36,10 @@ LAYERS = {
 }
 CHECKED = sorted({folder.split("/")[0] for folder in LAYERS})
 LIBRARY_MAKER = "mvk_add_library"
+# A layer's one library is made (with its links) where the layers are
+# listed, and filled by its folders; it belongs to their layer.
+LAYER_MAKER = "mvk_add_layer"
+LAYER_SOURCES = "mvk_add_layer_sources"
 LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -137,7 +141,10 @@ def read_cmake(root):
     its CMakeLists.txt is in.
     """
     parsed = {}
-    for path in tree_files(root, ("CMakeLists.txt", ".cmake")):
+    paths = tree_files(root, ("CMakeLists.txt", ".cmake"))
+    if os.path.exists(os.path.join(root, "CMakeLists.txt")):
+        paths.insert(0, "CMakeLists.txt")
+    for path in paths:
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
             parsed[path] = cmake_commands(source.read())
 
@@ -167,11 +174,13 @@ def read_cmake(root):
                 makers.add(function)
                 grown = True
 
-    libraries, links = {}, []
+    libraries, links, layered = {}, [], {}
     for path, commands in outside.items():
         layer = layer_of(os.path.dirname(path))
         for name, line, arguments in commands:
-            if name in makers and arguments:
+            if name == LAYER_SOURCES and arguments:
+                layered.setdefault(arguments[0][0], set()).add(layer)
+            elif (name in makers or name == LAYER_MAKER) and arguments:
                 library = arguments[0][0]
                 libraries[library] = (path, line, layer)
                 words = [arg for arg, _ in arguments]
@@ -184,6 +193,13 @@ def read_cmake(root):
                 for dependency, at in arguments[1:]:
                     if dependency not in LINK_KEYWORDS:
                         links.append((arguments[0][0], dependency, path, at))
+    # A layer library whose folders span layers gets the lowest of them, so
+    # that each upward link of it shows.
+    for library, layers in layered.items():
+        if library in libraries:
+            path, line, _ = libraries[library]
+            known = sorted(layer for layer in layers if layer is not None)
+            libraries[library] = (path, line, known[0] if known else None)
     links = [link for link in links if link[0] in libraries and link[1] in libraries]
     return libraries, links
 
