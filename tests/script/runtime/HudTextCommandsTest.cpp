@@ -17,6 +17,7 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "tests/gui/hud/HudTextFixture.h"
+#include "tests/gui/pda/PdaWiring.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ public:
 
 class HudTextCommandsTest : public HudTextTest {
 protected:
+    // The PDA these tests look into, put in place as the shell wires it.
+    cPdaWiring mPdaWiring;
+
     void SetUp() override {
         HudTextTest::SetUp();
         LoadTexts({{218, u"tutorial three"},
