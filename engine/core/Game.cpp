@@ -620,7 +620,8 @@ void cGame::Process() {
     NoteStep("CheatEntry");
     CheatCodeAddButton(CheatEntry(), kFirstPlayer);
     NoteStep("PdaPendingRequest");
-    ScreenLayer().RunDeferredPlayerAction(kFirstPlayer, ScreenLayer().DeferredActionKind(), ScreenLayer().DeferredActionArgument());
+    iScreenLayer& layer = ScreenLayer();
+    layer.RunDeferredPlayerAction(kFirstPlayer, layer.DeferredActionKind(), layer.DeferredActionArgument());
 
     NoteStep("Pause");
     UpdatePause();

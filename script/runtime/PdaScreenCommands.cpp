@@ -168,13 +168,16 @@ bool IsPdaInputAllowFlag() { return State().inputAllowed != 0; }
 
 // --- the alarm and the clock ---
 
-void SetPdaAlarm(int32_t start, int32_t end, const sCallbackHandle& callback) { PdaScriptFields().SetAlarm(start, end, callback); }
+void SetPdaAlarm(int32_t start, int32_t end, const sCallbackHandle& callback) {
+    PdaScriptFields().SetAlarm(start, end, callback);
+}
 
 int32_t AdvanceClockByDistance(const sFixedVector& from, const sFixedVector& to) {
     const int64_t distance = TripDistance(from, to);
     // Clock units are 1/4096 hour: a distance in 20.12 over 1000 is the
     // hours in the clock's own units.
-    const auto added = static_cast<int32_t>((distance * kFixedOne / kUnitsPerClockHour) % iPdaScriptFields::kClockUnitsPerDay);
+    const auto added =
+        static_cast<int32_t>((distance * kFixedOne / kUnitsPerClockHour) % iPdaScriptFields::kClockUnitsPerDay);
     int32_t clock = GetTimeOfDay() + added;
     SetTimeOfDay(clock);
     return added;

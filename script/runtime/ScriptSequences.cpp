@@ -674,7 +674,8 @@ bool cSequencePlayer::HandleSkip(bool& alive) {
         const bool screenTap = TouchState().IsDownOnFirstTap();
         if (screenTap) TouchState().ResetGestures();
         if (screenTap || gSkipEdge) {
-            auto* screen = ScreenCurrent() ? dynamic_cast<Gui::cTwoDSequenceApp*>(CurrentScreen().GetCurrentApp()) : nullptr;
+            auto* screen =
+                ScreenCurrent() ? dynamic_cast<Gui::cTwoDSequenceApp*>(CurrentScreen().GetCurrentApp()) : nullptr;
             if (screen != nullptr && screen->WantsTap()) {
                 screen->TakeTap();
                 return false;
@@ -745,7 +746,9 @@ bool cSequencePlayer::End() {
     if (gScreenSequence == &mSeq) {
         if (ScreenCurrent()) ResetPictureTracks(mSeq);
         const int32_t app = mSeq.returnApp == -1 ? sSequence::kDefaultReturnApp : mSeq.returnApp;
-        if (app != kScreenApp && app != sSequence::kNoReturnApp && app != CurrentScreen().GetCurrentAppId()) CurrentScreen().OpenApp(app);
+        if (app != kScreenApp && app != sSequence::kNoReturnApp && app != CurrentScreen().GetCurrentAppId()) {
+            CurrentScreen().OpenApp(app);
+        }
         gScreenSequence = nullptr;
     }
     if (mSeq.audioStream != -1) {
