@@ -2,10 +2,9 @@
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/core/CurrentScreen.h"
 #include "engine/peds/Player.h"
 #include "gui/hud/Hud.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/PdaApp.h"
 
 namespace {
 
@@ -53,22 +52,20 @@ void iAppTask::Process(sTaskContext& context, sTaskResult& result) {
         mQueuedSubTask = nullptr;
     }
 
-    Gui::cPda& pda = Pda();
+    iCurrentScreen& screen = CurrentScreen();
     switch (mState) {
         case kStateStart:
-            if (pda.GetCurrentAppId() != mAppId) pda.LoadApp(mAppId, nullptr, 0, 1, 0);
+            if (screen.GetCurrentAppId() != mAppId) screen.OpenAppForTask(mAppId);
             mState = OnAppRequested(context);
             break;
         case kStateOpening: {
-            const Gui::cPdaApp* app = pda.GetCurrentApp();
-            if (!pda.IsAppSwitching() && app != nullptr && app->AppId() == mAppId) mState = kStateRunning;
+            if (!screen.IsAppSwitching() && screen.IsShowingApp(mAppId)) mState = kStateRunning;
             break;
         }
         case kStateRunning: {
-            Gui::cPdaApp* app = pda.GetCurrentApp();
-            if (app != nullptr && app->AppId() == mAppId && app->IsFinished()) {
-                app->OnTaskFinished();
-                const int32_t appResult = app->GetResult();
+            if (screen.IsShowingApp(mAppId) && screen.IsCurrentAppFinished()) {
+                screen.OnCurrentAppTaskFinished();
+                const int32_t appResult = screen.CurrentAppResult();
                 mState = OnAppResult(appResult, context) ? kStateEnded : kStateKept;
                 CloseApp();
             }
@@ -111,10 +108,10 @@ void iAppTask::Cancel() {
 uint8_t iAppTask::OnAppRequested(sTaskContext&) { return kStateOpening; }
 
 void iAppTask::CloseApp() {
-    Gui::cPda& pda = Pda();
-    if (pda.GetCurrentAppId() != mAppId) return;
+    iCurrentScreen& screen = CurrentScreen();
+    if (screen.GetCurrentAppId() != mAppId) return;
     if (!IsDeathOrArrestRunning() && mAppId >= kFirstMessageAppId) FlagHudMessageForRemoval();
-    if (!pda.IsAppSwitching() && mReturnToHud != 0) pda.LoadApp(kHudAppId, nullptr, 0, 0, 0);
+    if (!screen.IsAppSwitching() && mReturnToHud != 0) screen.OpenApp(kHudAppId);
 }
 
 void iAppTask::QueueSubTask(iAITask* task) {

@@ -4,9 +4,9 @@
 
 #include "engine/ai/Idle.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/core/CurrentScreen.h"
 #include "engine/peds/Ped.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/pda/Pda.h"
 #include "script/runtime/EventHandler.h"
 
 namespace {
@@ -91,8 +91,8 @@ void cGenericPlayerMiniGameTask::Cancel() {
 
 void cGenericPlayerMiniGameTask::CloseApp() {
     if (mStayInApp != 0) return;
-    Gui::cPda& pda = Pda();
-    if (pda.GetCurrentAppId() == GetAppId()) pda.LoadApp(kHudAppId);
+    iCurrentScreen& screen = CurrentScreen();
+    if (screen.GetCurrentAppId() == GetAppId()) screen.OpenApp(kHudAppId);
 }
 
 void cGenericPlayerMiniGameTask::FireCallback() {

@@ -2,6 +2,7 @@
 
 #include "engine/ai/ExitCar.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
@@ -9,16 +10,15 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/PadControlMap.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/PdaApp.h"
 
 namespace {
 
 constexpr int32_t kExitVehicleAction = 3;
 
-Gui::cPdaApp* CurrentHotwireApp() {
-    Gui::cPda& pda = Pda();
-    return pda.GetCurrentAppId() == cPlayerInVehicleHotwire::kHotwireAppId ? pda.GetCurrentApp() : nullptr;
+// The hot-wiring game is up.
+bool IsHotwireAppShown() {
+    const iCurrentScreen& screen = CurrentScreen();
+    return screen.GetCurrentAppId() == cPlayerInVehicleHotwire::kHotwireAppId && screen.HasCurrentApp();
 }
 
 void PostPlayerEvent(cPed* ped, uint8_t word) {
@@ -49,16 +49,16 @@ void cPlayerInVehicleHotwire::Process(sTaskContext& context, sTaskResult& result
     } else if (state == kStateRunning || state == kStateEnded || state == kStateKept) {
         auto* player = dynamic_cast<cPlayer*>(context.ped);
         bool exit = player != nullptr && player->GetControlLayout().IsJustPressed(kExitVehicleAction);
-        const Gui::cPdaApp* app = CurrentHotwireApp();
-        if (app != nullptr && app->HasExitRequest()) exit = true;
+        const bool hotwireShown = IsHotwireAppShown();
+        if (hotwireShown && CurrentScreen().CurrentAppAsksToExit()) exit = true;
         if (record != nullptr) record->hotwireExit = exit ? 1 : 0;
         if (exit && seated) {
             auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
-            if (app != nullptr && vehicle != nullptr) vehicle->SetDamageFlash(kAbandonAlarmFrames);
+            if (hotwireShown && vehicle != nullptr) vehicle->SetDamageFlash(kAbandonAlarmFrames);
             auto* leave = new cExitCarPlayer(context.vehicle, context.ped);
             if (leave != nullptr && !context.ped->GiveTask(leave, cTaskManager::kSecondarySlot, true)) delete leave;
             result.EndKeepingOutcome();
-            OnAppResult(app != nullptr ? app->GetResult() : 0, context);
+            OnAppResult(hotwireShown ? CurrentScreen().CurrentAppResult() : 0, context);
         }
     }
     if (record != nullptr) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
@@ -13,7 +15,6 @@
 #include "engine/renderer/DeathCam.h"
 #include "engine/renderer/TimeCycle.h"
 #include "gui/hud/HudOverlay.h"
-#include "gui/pda/Pda.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/HUDText.h"
 
@@ -86,7 +87,7 @@ void Start(int32_t playerIndex, int32_t kind) {
         } else {
             GameStats().AddWasted();
         }
-        Pda().SetInputEnabled(false);
+        PdaSettings().SetInputEnabled(false);
     }
     player->SetControlsEnabled(false, 0, true);
 }
@@ -153,14 +154,14 @@ bool IsTutorialDue(const sRespawnSequence& sequence) {
 void ReturnToScreen(cPlayer& player, sRespawnSequence& sequence, bool tutorialDue) {
     const bool local = IsLocal(player);
     if (sequence.skipToHud != 0) {
-        if (local) Pda().LoadApp(kHudApp);
+        if (local) CurrentScreen().OpenApp(kHudApp);
         sequence.step = sRespawnSequence::kLastStep;
         sequence.timer = 0;
         return;
     }
-    if (local && !Pda().IsAppSwitching() && Pda().GetCurrentAppId() != kTutorialApp) {
+    if (local && !CurrentScreen().IsAppSwitching() && CurrentScreen().GetCurrentAppId() != kTutorialApp) {
         // The tutorial's pictures come with its app; it opens at once.
-        Pda().LoadApp(tutorialDue ? kTutorialApp : kHudApp);
+        CurrentScreen().OpenApp(tutorialDue ? kTutorialApp : kHudApp);
     }
     player.SetRespawnStage(kStageBackToScreen);
     Advance(sequence);
@@ -221,8 +222,8 @@ bool UpdateRespawnSequence(cPlayer& player) {
     switch (sequence.step) {
         case 0:
             if (!sequence.IsRemote() && IsLocal(player)) {
-                if (Pda().IsAppSwitching()) return true;
-                if (Pda().GetCurrentAppId() != kDeathOrArrestApp) Pda().LoadApp(kDeathOrArrestApp);
+                if (CurrentScreen().IsAppSwitching()) return true;
+                if (CurrentScreen().GetCurrentAppId() != kDeathOrArrestApp) CurrentScreen().OpenApp(kDeathOrArrestApp);
             }
             Advance(sequence);
             break;

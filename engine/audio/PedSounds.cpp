@@ -3,10 +3,10 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/audio/SoundFrame.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/CurrentScreen.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
-#include "gui/pda/Pda.h"
 #include "platform/ios/base/Clock.h"
 
 namespace {
@@ -326,7 +326,7 @@ void cPedSounds::PlayPedEnterVehicle(const cPed& ped, const cEntity& vehicle) {
     const auto sample = static_cast<int32_t>(666 + Random64B(9));
     if (policeIntoPlayers) {
         PlayOnPed(ped, kPoliceEntryDefinition, 127, 300, static_cast<uint16_t>(sample));
-    } else if (Pda().GetCurrentAppId() == 62 && mManager.EffectsSwitch() != 0) {
+    } else if (CurrentScreen().GetCurrentAppId() == 62 && mManager.EffectsSwitch() != 0) {
         PlaySoundEffectScaled(sample, 70, 5, 2, 0, 0);
     }
     mEntryCooldown = 100;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/SaveGame.h"
@@ -10,14 +11,13 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/hud/HudOverlay.h"
-#include "gui/pda/Pda.h"
 
 namespace {
 
 constexpr uint32_t kFramePhaseMask = 15;
 
 // The frame passes the PDA's transition kind on as it is.
-static_assert(sSoundFrame::kNoTransition == Gui::cPda::kNoTransition);
+static_assert(sSoundFrame::kNoTransition == iCurrentScreen::kNoTransition);
 
 void GatherPlayer(const cPlayer& player, sSoundFrame& frame) {
     frame.player = &player;
@@ -52,11 +52,11 @@ void GatherPlayer(const cPlayer& player, sSoundFrame& frame) {
 sSoundFrame GatherSoundFrame() {
     sSoundFrame frame;
     frame.gamePaused = Game().IsPaused();
-    const Gui::cPda& pda = Pda();
-    frame.appId = pda.GetCurrentAppId();
-    frame.nextAppId = pda.GetNextAppId();
-    frame.appSwitching = pda.IsAppSwitching();
-    frame.transitionKind = pda.GetTransitionKind();
+    const iCurrentScreen& screen = CurrentScreen();
+    frame.appId = screen.GetCurrentAppId();
+    frame.nextAppId = screen.GetNextAppId();
+    frame.appSwitching = screen.IsAppSwitching();
+    frame.transitionKind = screen.GetTransitionKind();
     if (const cPlayer* player = PlayerTable().Current()) GatherPlayer(*player, frame);
     frame.takedownDisplayActive = HudOverlay::TakedownAddsStar();
     frame.focusEntity = Game().GetFocusEntity();

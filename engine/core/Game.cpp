@@ -14,6 +14,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/BoatSpawner.h"
 #include "engine/core/CheatEntry.h"
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/DynamicLights.h"
 #include "engine/core/Entity.h"
 #include "engine/core/EntityAttachments.h"
@@ -24,11 +25,14 @@
 #include "engine/core/HeliSpawner.h"
 #include "engine/core/ListenerHeap.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/NewMailNotices.h"
+#include "engine/core/PdaSettings.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/RunwayPlane.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
+#include "engine/core/ScreenLayer.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/core/TrackTrain.h"
 #include "engine/core/TradeMgr.h"
@@ -110,9 +114,6 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/HudWeaponSelect.h"
 #include "gui/map/Radar.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/ShortcutBar.h"
-#include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "platform/ios/ServicesBridge.h"
 #include "platform/ios/base/Clock.h"
@@ -309,7 +310,7 @@ bool cGame::Init(std::string& error) {
     }
 
     SaveGameMgr().Init();
-    Pda().Init();
+    ScreenLayer().Init();
     InitRadar();
     HudOverlay::Init();
     HUDText::Init();
@@ -325,7 +326,7 @@ bool cGame::Init(std::string& error) {
     EntityAttachments().Init();
     PlayerTable().SetCurrentIndex(kFirstPlayer);
 
-    Reset(Gui::cPda::kHudAppId);
+    Reset(iCurrentScreen::kHudAppId);
 
     mPauseBlocked = 0;
 
@@ -347,7 +348,7 @@ bool cGame::Init(std::string& error) {
 // --- reset and shutdown -----------------------------------------------------
 
 void cGame::Reset(int32_t appId) {
-    Pda().ReleaseForReload();
+    ScreenLayer().ReleaseForReload();
     Shutdown();
     // The overlay's bars and takedown display join the new process lists.
     HudOverlay::CreateProcesses();
@@ -356,31 +357,31 @@ void cGame::Reset(int32_t appId) {
     StartPlayer();
 
     PhysicalIntegrator()->Reset();
-    Pda().ClearResetCounter();
+    ScreenLayer().ClearResetCounter();
     RequestResetVehicleModels();
 
     GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor));
 
-    TaskBar().AddUnreadMail(0);
+    NewMailNotices().RecountUnreadMail();
     ShuffleEmailOrder();
-    Pda().ForgetWatchedObject();
-    Pda().ClearPendingMessage();
+    ScreenLayer().ForgetWatchedObject();
+    ScreenLayer().ClearPendingMessage();
     ResetHelpPrompts();
     // A feat or takedown series of the last game is not shown in this one.
     FeatMessages().Reset();
     SetFeatDisplayEnabled(true);
 
     if (appId != kNoApp) {
-        Pda().LoadApp(appId);
-        Pda().CreateAppNow();
+        CurrentScreen().OpenApp(appId);
+        ScreenLayer().BuildRequestedApp();
     }
 
-    Pda().ClearResetFlags();
+    ScreenLayer().ClearResetFlags();
     // A replay chosen before the reset has been dealt with.
-    Pda().SetReloadOnExit(false);
+    ScreenLayer().SetReloadOnExit(false);
     // No alarm and the HUD's own element in the new game.
-    Pda().ClearAlarm();
-    Pda().SetHudElementMode(0);
+    ScreenLayer().ClearAlarm();
+    ScreenLayer().SetHudElementMode(0);
     mRealTimerHandle.receiver.Assign(nullptr);
     mRealTimerStart = 0;
     mRealTimerDuration = 0;
@@ -597,7 +598,7 @@ void cGame::Process() {
     NoteStep("Update2D");
     Gfx2d::BgManager().UpdateScroll();
     NoteStep("PdaUpdate");
-    Pda().Update();
+    ScreenLayer().Update();
 
     if (mPaused != 0) {
         NoteStep("UpdateHudPaused");
@@ -619,7 +620,8 @@ void cGame::Process() {
     NoteStep("CheatEntry");
     CheatCodeAddButton(CheatEntry(), kFirstPlayer);
     NoteStep("PdaPendingRequest");
-    Pda().RunDeferredPlayerAction(kFirstPlayer, Pda().DeferredActionKind(), Pda().DeferredActionArgument());
+    iScreenLayer& layer = ScreenLayer();
+    layer.RunDeferredPlayerAction(kFirstPlayer, layer.DeferredActionKind(), layer.DeferredActionArgument());
 
     NoteStep("Pause");
     UpdatePause();
@@ -707,7 +709,7 @@ void cGame::Render() {
     NoteStep("ApplyCamera");
     const int32_t current = PlayerTable().CurrentIndex();
     // Menus alone show no world: its camera and streaming wait for it.
-    const bool worldShown = !Pda().IsMenuOnly();
+    const bool worldShown = !CurrentScreen().IsMenuOnly();
     if (cPlayer* player = PlayerTable().Get(current); worldShown && player != nullptr) {
         cPlayerCamManager& cameras = player->CamManager();
         cameras.PreRender();
@@ -782,7 +784,7 @@ void cGame::Render() {
 
     NoteStep("PdaDraw");
     if (toTarget && !renderer.Target().KeepBound()) gl.BindFramebuffer(GetDefaultFramebuffer());
-    Pda().Draw();
+    ScreenLayer().Draw();
     gl.Flush();
     NoteStep("DrawScreenFade");
     if (const cPlayer* player = PlayerTable().Get(current)) player->ScreenFade(0).Draw();
@@ -828,42 +830,43 @@ bool cGame::IsPauseTriggered() const {
 }
 
 bool cGame::MayPause() const {
-    const Gui::cPda& pda = Pda();
-    if (pda.IsAppSwitching()) return false;
+    const iCurrentScreen& screen = CurrentScreen();
+    const iScreenLayer& layer = ScreenLayer();
+    if (screen.IsAppSwitching()) return false;
     const cPlayer* player = PlayerTable().Get(kFirstPlayer);
     if (player == nullptr || player->TaskLock() >= 0) return false;
     if (player->IsInputLocked() && HudOverlay::LockMode() != HudOverlay::kLockKeepAll &&
-        pda.GetCurrentAppId() < kFirstMiniGameApp) {
+        screen.GetCurrentAppId() < kFirstMiniGameApp) {
         return false;
     }
-    if (!pda.IsPauseAllowed() || pda.BlockingByte() != 0) return false;
+    if (!layer.IsPauseAllowed() || layer.BlockingByte() != 0) return false;
     if (mPauseBlocked != 0) return false;
     for (int32_t which = 0; which < 2; ++which) {
         if (player->ScreenFade(which).IsActive()) return false;
     }
-    return pda.GetCurrentAppId() != kNoPauseApp;
+    return screen.GetCurrentAppId() != kNoPauseApp;
 }
 
 void cGame::UpdatePause() {
     if (!IsPauseTriggered() || !MayPause()) return;
-    const int32_t app = Pda().GetCurrentAppId();
+    const int32_t app = CurrentScreen().GetCurrentAppId();
     if (mPaused == 0) {
         SetPaused(true, true);
-        if (mPaused != 0 && app == Gui::cPda::kHudAppId) Pda().LoadApp(kPauseScreenApp);
-    } else if (app != Gui::cPda::kHudAppId) {
+        if (mPaused != 0 && app == iCurrentScreen::kHudAppId) CurrentScreen().OpenApp(kPauseScreenApp);
+    } else if (app != iCurrentScreen::kHudAppId) {
         LeavePause();
     }
 }
 
 void cGame::LeavePause() {
-    Gui::cPda& pda = Pda();
-    const int32_t app = pda.GetCurrentAppId();
+    iCurrentScreen& screen = CurrentScreen();
+    const int32_t app = screen.GetCurrentAppId();
     if (app == 30 || app == 31 || app == kReplayApp) return;
     if (app >= kFirstMiniGameApp) {
         SetPaused(false, true);
-    } else if (app >= 0 && app <= 51 && pda.Mode() != kPdaModeKeepsApp) {
-        if (Gui::cShortcutBar* bar = TaskBar().ShortcutBar()) bar->Hide();
-        pda.LoadApp(Gui::cPda::kHudAppId);
+    } else if (app >= 0 && app <= 51 && PdaSettings().Mode() != kPdaModeKeepsApp) {
+        ScreenLayer().HideShortcutBar();
+        screen.OpenApp(iCurrentScreen::kHudAppId);
     }
 }
 

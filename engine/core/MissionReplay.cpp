@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "engine/ai/AppTask.h"
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/Game.h"
+#include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
+#include "engine/core/ScreenLayer.h"
 #include "engine/core/TradeMgr.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/Trace.h"
@@ -14,9 +17,6 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/TextTable.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/ShortcutBar.h"
-#include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRecords.h"
@@ -195,10 +195,10 @@ void cReplayMgr::StartRun() {
         hint = kOtherMissionHint;
         cProgressRecord::SetMapReplayValue(1);
     }
-    Pda().SetMapHintState(hint);
+    PdaSettings().SetMapHintState(hint);
     // The replay starts on the HUD with the shortcut bar of a fresh game;
     // no app hands it frames yet.
-    if (Gui::cShortcutBar* bar = TaskBar().ShortcutBar()) bar->Reset({});
+    ScreenLayer().ResetShortcutBar();
 }
 
 void cReplayMgr::CreateTimerDisplay() {
@@ -225,7 +225,7 @@ void cReplayMgr::Process() {
             SetWorldStartRequest(true);
             SetupReplay(MissionDirector(), mMissionIndex);
             GetEmailStore().Mute(true);
-            TaskBar().SetWeaponSelectLock(true);
+            ScreenLayer().SetWeaponSelectLock(true);
             mReplayStarted = 1;
         } else if (step == 1) {
             StartReplayMission(MissionDirector(), mMissionIndex);
@@ -266,15 +266,15 @@ void cReplayMgr::Process() {
             if (cPlayer* player = PlayerTable().Get(0)) {
                 if (iAppTask* task = GetPrimaryAppTask(*player->GetTaskList())) task->Cancel();
             }
-            TaskBar().SetWeaponSelectLock(false);
-            Pda().LoadApp(kReplayAppId);
+            ScreenLayer().SetWeaponSelectLock(false);
+            CurrentScreen().OpenApp(kReplayAppId);
             mEndCountdown = -1;
             mRunActive = 0;
             // The replay is over: a death or arrest sequence held here runs
             // on in the real game rather than starting over again.
             mReplayMode = 0;
             GetEmailStore().Mute(false);
-            Pda().StartTutorial(kTutorialAfterReplay);
+            PdaSettings().StartTutorial(kTutorialAfterReplay);
         }
     }
 }
@@ -335,21 +335,21 @@ void cReplayMgr::OnMissionEnded(bool passed) {
         mElapsedFrames = 0;
     }
     mEndCountdown = GetScriptPlayer(0).IsWastedOrBusted() ? kEndCountdownShort : kEndCountdownLong;
-    Pda().SetInputEnabled(false);
+    PdaSettings().SetInputEnabled(false);
 }
 
 void cReplayMgr::QuitReplay() {
     EndMission(false, kFailKindReplayQuit, 0);
     SetWorldStartRequest(false);
     HoldPlayerForEnd();
-    TaskBar().SetWeaponSelectLock(false);
+    ScreenLayer().SetWeaponSelectLock(false);
     mElapsedFrames = 0;
     mMedal = 0;
     // Straight back to idle; the run's result goes with it.
     Reset();
     mReplayStarted = 0;
     GetEmailStore().Mute(false);
-    Pda().StartTutorial(kTutorialAfterReplay);
+    PdaSettings().StartTutorial(kTutorialAfterReplay);
 }
 
 void cReplayMgr::OnCheatUsed() {

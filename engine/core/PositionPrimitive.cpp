@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Markers.h"
 #include "engine/core/Process.h"
@@ -20,7 +21,6 @@
 #include "engine/world/DynamicProp.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/map/Radar.h"
-#include "gui/pda/Pda.h"
 
 namespace {
 
@@ -296,7 +296,7 @@ void iPosition::CreateBlipSprites(Gui::cRadar& radar) {
     }
     ApplyBlipColours();
     // The radar's fade brings them in.
-    if (!HudOverlay::IsVisible() && Pda().GetCurrentAppId() == Gui::cPda::kHudAppId) {
+    if (!HudOverlay::IsVisible() && CurrentScreen().GetCurrentAppId() == iCurrentScreen::kHudAppId) {
         for (cSprite* sprite : {mRadarSprite, mPointerSprite, mRadarOverlaySprite, mPointerOverlaySprite}) {
             SetSpriteAlpha(sprite, 0.0f);
         }

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/GameStats.h"
+#include "engine/core/NewMailNotices.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/Trace.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/TaskBar.h"
 #include "missions/main/ContextHelp.h"
 #include "script/runtime/MapPosition.h"
 
@@ -171,7 +170,7 @@ void RemoveEmail(uint32_t n) {
     const bool unread = (EmailAt(n)[kMailFlags] & kEmailUnread) != 0;
     RemoveListEntry(kEmails, kEmailSize, kEmailCount, kMaxEmails, n);
     // Recounted once the mail is gone, so the count no longer holds it.
-    if (unread) TaskBar().AddUnreadMail(0);
+    if (unread) NewMailNotices().RecountUnreadMail();
 }
 
 uint8_t Byte(uint32_t offset) { return Script()[offset]; }
@@ -367,8 +366,8 @@ void cProgressRecord::QueueEmail(uint8_t delay, uint16_t first, uint16_t second,
         AddEmail(mail.first, mail.second, mail.third, mail.value, (mail.flags & kEmailFlagA) != 0,
                  (mail.flags & kEmailFlagB) != 0, (mail.flags & kEmailFlagC) != 0);
         RemoveQueuedEmailAt(soonest);
-        Pda().RaiseNewMailNotice();
-        if ((mail.flags & kEmailFlagB) != 0) TaskBar().AddUnreadMail(0);
+        NewMailNotices().RaiseNewMailNotice();
+        if ((mail.flags & kEmailFlagB) != 0) NewMailNotices().RecountUnreadMail();
         count = GetQueuedEmailCount();
     }
     uint8_t* entry = QueuedAt(count);

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/NewMailNotices.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/TradeMgr.h"
 #include "engine/foundation/ByteOrder.h"
@@ -18,8 +20,6 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/HotWireRecord.h"
 #include "gui/hud/HudOverlay.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/TaskBar.h"
 #include "missions/main/SafehouseManager.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "platform/ios/base/GameFiles.h"
@@ -391,7 +391,7 @@ void cSaveGameMgr::ApplyToGame() {
     TimeCycle().SetDayOfWeek(static_cast<int32_t>(Get32(bytes, kDayOfWeek)));
     TradeMgr().RebuildLists();
     if (player != nullptr) ApplySettingsToPlayer(*player);
-    TaskBar().AddUnreadMail(0);
+    NewMailNotices().RecountUnreadMail();
 }
 
 void cSaveGameMgr::ApplySettingsToPlayer(cPlayer& player) const {
@@ -541,7 +541,7 @@ bool cSaveGameMgr::SaveGame(int32_t slot, bool automatic) {
     uint8_t& safehouse = GetSaveScriptData()[progress::kCurrentSafehouse];
     const uint8_t previousSafehouse = safehouse;
     if (!automatic) {
-        indicator = Pda().GetCurrentAppId() == Gui::cPda::kHudAppId;
+        indicator = CurrentScreen().GetCurrentAppId() == iCurrentScreen::kHudAppId;
         const int32_t nearest = FindNearestOwnedSafehouse(PlayerPosition(), false, false);
         if (nearest >= 0) safehouse = static_cast<uint8_t>(nearest);
     }

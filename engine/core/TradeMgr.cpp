@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/Renderer.h"
-#include "gui/pda/Pda.h"
 #include "missions/ambient/StockMarket.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/EventHandler.h"
@@ -162,7 +163,7 @@ void cTradeMgr::SetRow(uint8_t kind, uint32_t slot, uint16_t price, uint16_t uni
 
 void cTradeMgr::OpenDeal(const sCallbackHandle& handle, int32_t dealer, int32_t value, uint32_t goalGoods,
                          uint32_t goalUnits, int32_t value2) {
-    if (Pda().IsAppSwitching() || Pda().GetCurrentAppId() != Gui::cPda::kHudAppId) {
+    if (CurrentScreen().IsAppSwitching() || CurrentScreen().GetCurrentAppId() != iCurrentScreen::kHudAppId) {
         sCallbackHandle refused = handle;
         Fire(refused);
         return;
@@ -187,7 +188,7 @@ void cTradeMgr::OpenDeal(const sCallbackHandle& handle, int32_t dealer, int32_t 
     for (uint32_t slot = 0; slot < kGoodsCount; ++slot) {
         const sTradeGoods& goods = mGoods[slot];
         if (goods.enabled == 0) continue;
-        if (newDealer && Pda().TutorialId() == kTutorialDealerPrices && goods.priceClass < kPriceClasses) {
+        if (newDealer && PdaSettings().TutorialId() == kTutorialDealerPrices && goods.priceClass < kPriceClasses) {
             const int32_t price = goods.basePrice + RandomInt(1, kClassRange[goods.priceClass]);
             mDealerPrices[slot] = std::max(price, 1);
         }
@@ -205,7 +206,7 @@ void cTradeMgr::OpenDeal(const sCallbackHandle& handle, int32_t dealer, int32_t 
     mDealActive = 1;
     mLastDealerId = dealer;
     Renderer().Target().Create(static_cast<int32_t>(GetScreenWidth()), static_cast<int32_t>(GetScreenHeight()));
-    Pda().LoadApp(kTradeAppId);
+    CurrentScreen().OpenApp(kTradeAppId);
 }
 
 void cTradeMgr::RecordSale(uint32_t slot, uint16_t units, uint16_t rowPrice) {
@@ -293,7 +294,7 @@ void cTradeMgr::OpenStorage(const sCallbackHandle& handle, uint8_t value) {
         mStorageHandle = handle;
         mSafehouseValue = value;
     }
-    Pda().LoadApp(kStorageAppId);
+    CurrentScreen().OpenApp(kStorageAppId);
 }
 
 void cTradeMgr::CloseStorage(bool keepHandle) {

@@ -11,9 +11,11 @@
 #include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/PlayerOnFoot.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/PdaSettings.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/TradeMgr.h"
@@ -28,7 +30,6 @@
 #include "gui/controls/TouchLayer.h"
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudOverlay.h"
-#include "gui/pda/Pda.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptProcessBase.h"
 #include "script/runtime/ScriptReports.h"
@@ -240,7 +241,7 @@ void cPlayer::ProcessInVehicle() {
 }
 
 bool cPlayer::NeedsHotwireMiniGame(const cVehicle& vehicle) const {
-    if (!vehicle.NeedsHotwire() || !Pda().IsAutoMiniGame()) return false;
+    if (!vehicle.NeedsHotwire() || !PdaSettings().IsAutoMiniGame()) return false;
     const int32_t type = vehicle.GetTypeId();
     if (type >= kFirstNoHotwireType && type <= kLastNoHotwireType) return false;
     const cTaskManager* tasks = GetActiveTaskList();
@@ -253,9 +254,9 @@ bool cPlayer::NeedsHotwireMiniGame(const cVehicle& vehicle) const {
 }
 
 void cPlayer::StartHotwireMiniGame(cVehicle& vehicle) {
-    const int32_t app = Pda().GetCurrentAppId();
+    const int32_t app = CurrentScreen().GetCurrentAppId();
     const bool forbidden = vehicle.GetInfoLockKind() == kUnpickableLock || vehicle.HasModelFlag4() ||
-                           (app >= 0 && app != kHudApp) || Pda().IsAppSwitching();
+                           (app >= 0 && app != kHudApp) || CurrentScreen().IsAppSwitching();
     if (forbidden) {
         const sShortVector forward = vehicle.GetForward();
         vehicle.DriveOff({-forward.x, -forward.y, -forward.z});
@@ -281,7 +282,7 @@ void cPlayer::Render(const cBaseCam& camera) {
     } else {
         mVehicleAimTimer = 0;
     }
-    if (IsCurrentPlayer() && Pda().GetCurrentApp() != nullptr && Pda().GetCurrentAppId() == kHudApp) {
+    if (IsCurrentPlayer() && CurrentScreen().HasCurrentApp() && CurrentScreen().GetCurrentAppId() == kHudApp) {
         TouchControlLayer::UpdateThrowPreview();
     }
 }
@@ -558,7 +559,7 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     SetVelocity({0, 0, 0});
     SetDriveByAllowed(true);
     GiveDefaultTask(false, false);
-    Pda().SetInputEnabled(true);
+    PdaSettings().SetInputEnabled(true);
     if (IsCurrentPlayer()) {
         HudOverlay::SetVisible(true);
         // The takedowns of the last life are not shown in this one.
@@ -682,13 +683,13 @@ void cPlayer::EndPdaMiniGame() {
     if (iAppTask* task = GetPrimaryAppTask()) {
         task->Cancel();
     } else {
-        Pda().LoadApp(iAppTask::kHudAppId);
+        CurrentScreen().OpenApp(iAppTask::kHudAppId);
     }
 }
 
 bool cPlayer::HasMiniGameResult(int32_t result) const {
     constexpr int32_t kLastNonGameApp = 51;
-    if (Pda().GetCurrentAppId() <= kLastNonGameApp || !IsInMiniGameTask()) return false;
+    if (CurrentScreen().GetCurrentAppId() <= kLastNonGameApp || !IsInMiniGameTask()) return false;
     const auto* game = static_cast<const cGenericPlayerMiniGameTask*>(GetActiveTaskList()->GetActiveTask());
     return game->Result() == result;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/PdaSettings.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/world/ProcessContext.h"
@@ -17,7 +18,6 @@
 #include "gui/controls/TouchState.h"
 #include "gui/frontend/Settings.h"
 #include "gui/hud/Hud.h"
-#include "gui/pda/Pda.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ void cPlayer::SetControlsEnabled(bool enabled, uint8_t flag2, bool silent) {
     mControlsEnabled = enabled ? 1 : 0;
     mControlFlag2 = flag2;
     if (enabled) SetFlag(kFlagControls16, false);
-    if (!silent) Pda().SetControlsEnabled(enabled);
+    if (!silent) PdaSettings().SetControlsEnabled(enabled);
 }
 
 // --- pad events ---

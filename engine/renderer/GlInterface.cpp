@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/GlDispatch.h"
 #include "engine/renderer/ShaderProgram.h"
-#include "gui/pda/Pda.h"
 #include "platform/ios/base/EnginePlatform.h"
 
 namespace {
@@ -79,7 +79,7 @@ void MultiplyAffine(GlMatrix4& out, const GlMatrix4& a, const GlMatrix4& b) {
 }
 
 float ComputeProjectionScale() {
-    if (Pda().GetCurrentAppId() == kUnscaledPdaApp) {
+    if (CurrentScreen().GetCurrentAppId() == kUnscaledPdaApp) {
         return 1.0f;
     }
     const float aspect =

@@ -9,9 +9,9 @@
 #include "engine/renderer/FollowPedCam.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
+#include "engine/renderer/ScreenAnchors.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/pda/ScreenAnchors.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/DynamicLights.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/FixedResourceIds.h"
@@ -16,7 +17,6 @@
 #include "engine/renderer/Texture.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WorldModelInstance.h"
-#include "gui/pda/Pda.h"
 #include "platform/ios/base/Clock.h"
 
 namespace {
@@ -707,4 +707,4 @@ cRenderWorld& RenderWorld() {
     return world;
 }
 
-bool IsWorldViewSuppressed() { return Pda().IsMenuOnly() || RenderWorld().IsHiddenByScreen(); }
+bool IsWorldViewSuppressed() { return CurrentScreen().IsMenuOnly() || RenderWorld().IsHiddenByScreen(); }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/ScreenLayer.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/ScreenAnchors.h"
+#include "engine/renderer/ScreenAnchors.h"
 #include "platform/ios/base/EnginePlatform.h"
 
 namespace {
@@ -89,14 +89,14 @@ void cScreenFade::Draw() const {
                                 {left, top, shade, shade, shade, alpha},
                                 {right, top, shade, shade, shade, alpha}};
 
-    Gui::cPda& pda = Pda();
-    const bool smallScreen = pda.IsSmallScreenMode();
-    if (smallScreen) pda.SwitchSmallScreen(false);
+    iScreenLayer& layer = ScreenLayer();
+    const bool smallScreen = layer.IsSmallScreenMode();
+    if (smallScreen) layer.SwitchSmallScreen(false);
     {
         const cScreenAnchorScope anchor(kFadeAnchorFlags);
         cGlInterface& gl = GetGlInterface();
         gl.BindTexture(0, true);
         gl.DrawQuadTEMP(quad, kFormatColour, 0);
     }
-    if (smallScreen) pda.SwitchSmallScreen(true);
+    if (smallScreen) layer.SwitchSmallScreen(true);
 }

@@ -7,7 +7,9 @@
 #include <new>
 #include <utility>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/Game.h"
+#include "engine/core/ScreenLayer.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/ResourceManager.h"
@@ -16,11 +18,10 @@
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/Heap2d.h"
 #include "engine/renderer/PrintingText.h"
+#include "engine/renderer/ScreenAnchors.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/TextBlock.h"
 #include "engine/renderer/Texture.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/ScreenAnchors.h"
 #include "platform/ios/base/EnginePlatform.h"
 
 namespace {
@@ -629,7 +630,7 @@ void cSpriteManager::MoveToLayer(cSprite& sprite, int32_t layer) {
 void cSpriteManager::DrawLayer(int32_t layer, float layerAlpha) {
     if (!IsValidLayer(layer)) return;
     cSprite& head = mLayers[layer];
-    if (Pda().GetCurrentAppId() == Gui::cPda::kHudAppId) {
+    if (CurrentScreen().GetCurrentAppId() == iCurrentScreen::kHudAppId) {
         // The link order breaks ties: the key carries the sprite's place in the walk below
         // its sort key, so a plain sort keeps equal keys in link order without the buffer
         // a stable sort takes from the heap every frame.
@@ -650,7 +651,7 @@ void cSpriteManager::DrawLayer(int32_t layer, float layerAlpha) {
         return;
     }
 
-    cSprite* highlight = layer == 0 ? Pda().HighlightSprite() : nullptr;
+    cSprite* highlight = layer == 0 ? ScreenLayer().HighlightSprite() : nullptr;
     bool highlightMet = false;
     for (cSprite* s = head.previous; s != &head; s = s->previous) {
         if (s == highlight) {

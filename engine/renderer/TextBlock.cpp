@@ -11,9 +11,9 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
+#include "engine/renderer/ScreenAnchors.h"
 #include "engine/renderer/TextTable.h"
 #include "engine/renderer/Texture.h"
-#include "gui/pda/ScreenAnchors.h"
 
 // The glyph vertex is drawn as the GL interface's format 7 vertex.
 static_assert(sizeof(sGlyphVertex) == sizeof(cGlVtx2dPTC));

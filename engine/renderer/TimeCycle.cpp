@@ -6,9 +6,12 @@
 #include <memory>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/PdaSettings.h"
+#include "engine/core/ScreenLayer.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/RomArchive.h"
@@ -16,7 +19,6 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/RenderWorld.h"
 #include "engine/world/ParticleManager.h"
-#include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 
 namespace {
@@ -217,11 +219,11 @@ void cTimeCycle::Reset(int32_t weather, int32_t clock) {
     RefreshClockText();
     Interpolate();
     mDayOfWeek = 0;
-    Pda().OnDayChanged();
+    ScreenLayer().OnDayChanged();
 }
 
 void cTimeCycle::Update() {
-    if (Game().IsPaused() || Pda().IsMenuOnly() || Game().IsWorldFrozen()) return;
+    if (Game().IsPaused() || CurrentScreen().IsMenuOnly() || Game().IsWorldFrozen()) return;
 
     mDigitsChanged = 0;
     const int32_t oldClock = mClock;
@@ -305,7 +307,7 @@ void cTimeCycle::AdvanceClock(int32_t hours) {
 
 void cTimeCycle::SetDayOfWeek(int32_t day) {
     mDayOfWeek = day;
-    Pda().OnDayChanged();
+    ScreenLayer().OnDayChanged();
 }
 
 void cTimeCycle::SetWeather(int32_t kind, bool immediate) {
@@ -431,7 +433,7 @@ void cTimeCycle::RefreshClockText() {
 
 void cTimeCycle::StartNewDay() {
     mDayOfWeek = mDayOfWeek >= 6 ? 0 : mDayOfWeek + 1;
-    Pda().OnDayChanged();
+    ScreenLayer().OnDayChanged();
     GameStats().AddDayPassed();
     GetEmailStore().DailyStep();
 }
@@ -449,7 +451,7 @@ int32_t cTimeCycle::DrawNextWeather() const {
 bool cTimeCycle::LightningMayFlash() const {
     const cPlayer* player = PlayerTable().Current();
     if (player == nullptr) return true;
-    const bool busy = Pda().Mode() >= 4 && player->ActivityTimer() > 0.0f && player->ActivityByte() >= 0;
+    const bool busy = PdaSettings().Mode() >= 4 && player->ActivityTimer() > 0.0f && player->ActivityByte() >= 0;
     return !player->IsInputLocked() && IsPlayerScreenFadeIdle(PlayerTable().CurrentIndex()) && !busy;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/DynamicLights.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
@@ -15,7 +16,6 @@
 #include "engine/world/ParticleManager.h"
 #include "engine/world/SmashedPropEmitters.h"
 #include "engine/world/WaterEmitters.h"
-#include "gui/pda/Pda.h"
 
 namespace {
 
@@ -390,7 +390,7 @@ void Glass(const sSmash& smash) {
 void PetrolPump(const sSmash& smash) {
     const cPlayer* player = PlayerTable().Current();
     if (player != nullptr && player->IsInputLocked()) return;
-    if (Pda().GetCurrentAppId() == kPumpSafeAppId) return;
+    if (CurrentScreen().GetCurrentAppId() == kPumpSafeAppId) return;
     cDynamicProp& prop = smash.prop;
     Explode(kExplosionBigVehicle2, Jittered(prop.GetWorldCentreOfMass(), 409), kFixedOne, smash.smasher);
     // Fires count down by 2 a frame: 900 frames of burning.

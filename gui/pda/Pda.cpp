@@ -34,6 +34,7 @@
 #include "gui/pda/PdaHelpManager.h"
 #include "gui/pda/PdaTheme.h"
 #include "gui/pda/PdaTransition.h"
+#include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/GuiMemory.h"
 #include "gui/window/MessageBox.h"
@@ -478,6 +479,26 @@ void cPda::SetCurrentApp(cPdaApp* app) {
     mCurrentApp = app;
     mCurrentAppId = app != nullptr ? app->AppId() : -1;
     if (app != nullptr && app->State() == cPdaApp::kBuilt) app->SetState(cPdaApp::kRunning);
+}
+
+bool cPda::IsShowingApp(int32_t id) const { return mCurrentApp != nullptr && mCurrentApp->AppId() == id; }
+
+bool cPda::IsCurrentAppFinished() const { return mCurrentApp != nullptr && mCurrentApp->IsFinished(); }
+
+void cPda::OnCurrentAppTaskFinished() {
+    if (mCurrentApp != nullptr) mCurrentApp->OnTaskFinished();
+}
+
+int32_t cPda::CurrentAppResult() const { return mCurrentApp != nullptr ? mCurrentApp->GetResult() : 0; }
+
+bool cPda::CurrentAppAsksToExit() const { return mCurrentApp != nullptr && mCurrentApp->HasExitRequest(); }
+
+void cPda::HideShortcutBar() {
+    if (cShortcutBar* bar = mTaskBar.ShortcutBar()) bar->Hide();
+}
+
+void cPda::ResetShortcutBar() {
+    if (cShortcutBar* bar = mTaskBar.ShortcutBar()) bar->Reset({});
 }
 
 bool cPda::IsAppSwitching() const {

@@ -6,7 +6,9 @@
 // it keeps the game-wide services every screen uses: the clock and day
 // labels with an alarm, input enable and delay, the small-screen mode, the
 // zoom of chosen passes, the busy spinner, the controller pointer and one
-// deferred player action.
+// deferred player action. It answers the engine's questions about the
+// screen shown, its settings, the mail notices and the layer over the world,
+// and keeps what the scripts set on it.
 
 #include <array>
 #include <cstdint>
@@ -14,11 +16,16 @@
 #include <optional>
 #include <utility>
 
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/NewMailNotices.h"
+#include "engine/core/PdaSettings.h"
+#include "engine/core/ScreenLayer.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/ResourceIdHolder.h"
 #include "engine/foundation/WeakRef.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/PdaBackground.h"
+#include "script/runtime/PdaScriptFields.h"
 
 struct cSprite;
 
@@ -30,10 +37,14 @@ class cPdaTheme;
 class cPdaTransitionBase;
 class cWnd;
 
-class cPda {
+class cPda final : public iCurrentScreen,
+                   public iPdaSettings,
+                   public iNewMailNotices,
+                   public iScreenLayer,
+                   public iPdaScriptFields {
 public:
     // The HUD screen: the app shown while the player is in the world.
-    static constexpr int32_t kHudAppId = 16;
+    static constexpr int32_t kHudAppId = iCurrentScreen::kHudAppId;
     // The touch mini-games count from here.
     static constexpr int32_t kFirstMiniGameAppId = 60;
     // Design area, and the small-screen apps' area inside it.
@@ -47,19 +58,20 @@ public:
     // Game-clock units of one hour (the clock runs in 1/4096 hours).
     static constexpr int32_t kClockUnitsPerHour = 4096;
     static constexpr int32_t kClockUnitsPerDay = 24 * kClockUnitsPerHour;
+    static_assert(kClockUnitsPerDay == iPdaScriptFields::kClockUnitsPerDay);
 
     cPda();
-    ~cPda();
+    ~cPda() override;
     cPda(const cPda&) = delete;
     cPda& operator=(const cPda&) = delete;
 
     // Once at the game's start-up: the task bar, the clock and day labels
     // and the controller pointer.
-    void Init();
+    void Init() override;
     // Once per process step: the transition, the app's input and state, the
     // queued app, the task bar, the background, the e-mail store and the
     // busy spinner.
-    void Update();
+    void Update() override;
     // The animated background behind the PDA's screens; the help pop-ups
     // and the message box switch its colour set.
     PdaBackground& GetBackground() { return mBackground; }
@@ -68,41 +80,42 @@ public:
     // Once per render step, over the world. The passes are drawn at the
     // projection pre-scale 1, and the pre-scale of the 3D view is worked out
     // again at the end for the next frame's world passes.
-    void Draw();
+    void Draw() override;
 
     // A message waiting to be shown; the game reset drops it.
     bool HasPendingMessage() const { return mPendingMessage != 0; }
     void SetPendingMessage(bool on) { mPendingMessage = on ? 1 : 0; }
-    void ClearPendingMessage() { mPendingMessage = 0; }
+    void ClearPendingMessage() override { mPendingMessage = 0; }
 
     // The pause control works only while this is set (a script command
     // switches it). Set from the start so the pause control works in a new
     // game before any script has spoken.
-    bool IsPauseAllowed() const { return mPauseAllowed != 0; }
+    bool IsPauseAllowed() const override { return mPauseAllowed != 0; }
     void SetPauseAllowed(bool allowed) { mPauseAllowed = allowed ? 1 : 0; }
     // While non-zero the pause control does nothing.
-    uint8_t BlockingByte() const { return mBlockingByte; }
+    uint8_t BlockingByte() const override { return mBlockingByte; }
     void SetBlockingByte(uint8_t value) { mBlockingByte = value; }
 
     // The fields that every game reset clears.
     int32_t ResetCounter() const { return mResetCounter; }
     void SetResetCounter(int32_t value) { mResetCounter = value; }
-    void ClearResetCounter() { mResetCounter = 0; }
+    void ClearResetCounter() override { mResetCounter = 0; }
     // An object the PDA follows, held weakly so it may die at any time.
     // While none is followed no reference is held at all, so the PDA made
     // on first use takes nothing from the weak-reference bookkeeping.
     cWeakPtrTarget* WatchedObject() const { return mWatchedObject ? mWatchedObject->Target() : nullptr; }
     void WatchObject(cWeakPtrTarget* object);
-    void ForgetWatchedObject() { mWatchedObject.reset(); }
+    void ForgetWatchedObject() override { mWatchedObject.reset(); }
     static constexpr int32_t kResetFlagCount = 2;
     // False for which outside 0..kResetFlagCount - 1.
     bool ResetFlag(int32_t which) const;
     void SetResetFlag(int32_t which, bool on);
-    void ClearResetFlags() { mResetFlags = {}; }
+    void ClearResetFlags() override { mResetFlags = {}; }
 
     // The app now shown; null / -1 while none is loaded.
-    cPdaApp* GetCurrentApp() const { return mCurrentApp; }
-    int32_t GetCurrentAppId() const { return mCurrentAppId; }
+    cPdaApp* GetCurrentApp() const override { return mCurrentApp; }
+    bool HasCurrentApp() const override { return mCurrentApp != nullptr; }
+    int32_t GetCurrentAppId() const override { return mCurrentAppId; }
     // Whether an app of the current player is loaded (shown).
     bool IsAppLoaded() const { return mCurrentAppId >= 0; }
     // Shows an app that its maker built (null: none); the PDA does not own
@@ -121,6 +134,7 @@ public:
     // ended first, so that its switch does not build the app a second time,
     // unless it is that transition's own switch point calling.
     void CreateAppNow(bool force = true, bool resetInput = true);
+    void BuildRequestedApp() override { CreateAppNow(); }
     // De-initialises and deletes the current app the factory built; one
     // shown by its maker is only let go. Nothing without one.
     void UnloadApp();
@@ -133,7 +147,7 @@ public:
     // Before a game reset, which releases the world memory: no model is
     // held, so the reset's first app does its model's whole work; the
     // small-screen mode and its border go too.
-    void ReleaseForReload();
+    void ReleaseForReload() override;
     int32_t MemoryModel() const { return mMemoryModel; }
     // How often a switch did the work of each side (menu, game).
     uint32_t MenuModelLoads() const { return mMenuModelLoads; }
@@ -184,17 +198,27 @@ public:
                  int32_t flags = 0);
     // The id the last LoadApp asked for, kept after the switch; -1 before
     // the first.
-    int32_t GetNextAppId() const { return mNextAppId; }
+    int32_t GetNextAppId() const override { return mNextAppId; }
     // The app asked for and not yet shown; -1 when none.
-    int32_t RequestedAppId() const { return mSwitchPending != 0 ? mNextAppId : -1; }
-    bool IsSwitchPending() const { return mSwitchPending != 0; }
+    int32_t RequestedAppId() const override { return mSwitchPending != 0 ? mNextAppId : -1; }
+    bool IsSwitchPending() const override { return mSwitchPending != 0; }
+    // LoadApp for the engine, as a plain request and as a player's app
+    // task's.
+    void OpenApp(int32_t id) override { LoadApp(id); }
+    void OpenAppForTask(int32_t id) override { LoadApp(id, nullptr, 0, 1, 0); }
+    // The shown app's result interface, for the player's app task.
+    bool IsShowingApp(int32_t id) const override;
+    bool IsCurrentAppFinished() const override;
+    void OnCurrentAppTaskFinished() override;
+    int32_t CurrentAppResult() const override;
+    bool CurrentAppAsksToExit() const override;
 
     // Transition kinds: none runs, and the plain switch of the stand-ins
     // that play a screen change themselves.
-    static constexpr int32_t kNoTransition = 0;
+    static constexpr int32_t kNoTransition = iCurrentScreen::kNoTransition;
     static constexpr int32_t kPlainTransition = 1;
     // The running transition's kind; kNoTransition when none runs.
-    int32_t GetTransitionKind() const;
+    int32_t GetTransitionKind() const override;
     // The transition object LoadApp made; null when none runs.
     cPdaTransitionBase* Transition() const { return mTransition; }
     // Runs the transition in place of the running one (which is deleted);
@@ -208,21 +232,21 @@ public:
     void StartTransition(int32_t kind);
     // True while the transition says so or the current app is not running
     // idle yet (or any more).
-    bool IsAppSwitching() const;
+    bool IsAppSwitching() const override;
     // On starts a plain transition of a stand-in unless one runs; off ends
     // the running one.
     void SetAppSwitching(bool on);
 
     // The tutorial in force; the trade manager draws new dealer prices only
     // under tutorial 3, and a replay starts tutorial 3 when it ends.
-    int32_t TutorialId() const { return mTutorialId; }
+    int32_t TutorialId() const override { return mTutorialId; }
     // Tutorials up to 3 also let the PDA come up again on a suspend.
-    void StartTutorial(int32_t id);
+    void StartTutorial(int32_t id) override;
     uint8_t TutorialStep() const { return mTutorialStep; }
     void SetTutorialStep(uint8_t step) { mTutorialStep = step; }
     // The map screen's tutorial word; a replay sets 1, 3 or 5 by mission.
-    int32_t MapHintState() const { return mMapHintState; }
-    void SetMapHintState(int32_t state) { mMapHintState = state; }
+    int32_t MapHintState() const override { return mMapHintState; }
+    void SetMapHintState(int32_t state) override { mMapHintState = state; }
     // Frames left during which the PDA's touch input is dropped; not 0 right
     // after an app came up.
     uint32_t InputDelay() const { return mInputDelay; }
@@ -234,42 +258,42 @@ public:
     // enabled only while the scripts' allow flag is set too
     // (SetPdaInputAllowFlag, which starts set).
     bool IsInputEnabled() const { return mInputEnabled != 0; }
-    void SetInputEnabled(bool on);
+    void SetInputEnabled(bool on) override;
 
     // The player's control byte, saved when the HUD is left and given back
     // when the way back to it ends (it follows the player's byte otherwise).
     bool IsControlsEnabled() const { return mControlsEnabled != 0; }
-    void SetControlsEnabled(bool on) { mControlsEnabled = on ? 1 : 0; }
+    void SetControlsEnabled(bool on) override { mControlsEnabled = on ? 1 : 0; }
     // While set, a vehicle that needs hot-wiring opens its mini-game on its
     // own. Off until the PDA's settings switch it.
-    bool IsAutoMiniGame() const { return mAutoMiniGame != 0; }
+    bool IsAutoMiniGame() const override { return mAutoMiniGame != 0; }
     void SetAutoMiniGame(bool on) { mAutoMiniGame = on ? 1 : 0; }
 
     // The PDA's mode value (6 keeps the pause logic from returning to the
     // HUD screen; 4 and above hold lightning back while the player is busy).
-    int32_t Mode() const { return mMode; }
-    void SetMode(int32_t mode) { mMode = mode; }
+    int32_t Mode() const override { return mMode; }
+    void SetMode(int32_t mode) override { mMode = mode; }
 
     // While the menus are in memory the screen shown is a menu with no world
     // behind it, so the world's clock and camera stand still.
-    bool IsMenuOnly() const { return mMemoryModel == kMenuModel; }
+    bool IsMenuOnly() const override { return mMemoryModel == kMenuModel; }
     // Puts the PDA in the menu or the game model without the switch's work,
     // for callers that stand in for a screen change.
     void SetMenuOnly(bool menuOnly) { mMemoryModel = menuOnly ? kMenuModel : kGameModel; }
 
     // The time cycle's notice of a new day of the week.
-    void OnDayChanged() { ++mDayChanges; }
+    void OnDayChanged() override { ++mDayChanges; }
     uint32_t DayChanges() const { return mDayChanges; }
 
     // The controller pointer: a sprite of layer 0 drawn after the rest of
     // that layer; null when none.
-    cSprite* HighlightSprite() const { return mHighlightSprite; }
+    cSprite* HighlightSprite() const override { return mHighlightSprite; }
     void SetHighlightSprite(cSprite* sprite) { mHighlightSprite = sprite; }
 
     // Small-screen mode: apps laid out in 480 x 320 in the middle of the
     // screen, with a border image of the variant (0 or 1) on tablets. A
     // second switch on keeps the first border until the mode goes off.
-    bool IsSmallScreenMode() const { return mSmallScreen != 0; }
+    bool IsSmallScreenMode() const override { return mSmallScreen != 0; }
     void SetSmallScreenMode(bool on, int32_t variant = 0);
     // In small-screen mode, the screen's side bands are filled black.
     bool HasBorderBands() const { return mBorderBands != 0; }
@@ -279,7 +303,7 @@ public:
     uint32_t BorderResource() const { return mBorder.id; }
     // Leaves (false) and re-enters (true) small-screen drawing; counts the
     // switches until the PDA's drawing does more with them.
-    void SwitchSmallScreen(bool on) { on ? ++mSmallScreenEnters : ++mSmallScreenLeaves; }
+    void SwitchSmallScreen(bool on) override { on ? ++mSmallScreenEnters : ++mSmallScreenLeaves; }
     uint32_t SmallScreenSwitches() const { return mSmallScreenEnters + mSmallScreenLeaves; }
     // The black frame around the small screen and its border image.
     void DrawSmallScreenFrame();
@@ -288,28 +312,28 @@ public:
     // the arrest lasts (0: none), and scripts subscribe to the arrest's
     // start and end. The PDA lives for the whole run, so the subscriptions
     // are never dropped.
-    int16_t ParamedicCounter() const { return mParamedicCounter; }
-    void SetParamedicCounter(int16_t value) { mParamedicCounter = value; }
-    sEvent& ParamedicArrestStartedEvent() { return mParamedicArrestStarted; }
-    sEvent& ParamedicArrestEndedEvent() { return mParamedicArrestEnded; }
+    int16_t ParamedicCounter() const override { return mParamedicCounter; }
+    void SetParamedicCounter(int16_t value) override { mParamedicCounter = value; }
+    sEvent& ParamedicArrestStartedEvent() override { return mParamedicArrestStarted; }
+    sEvent& ParamedicArrestEndedEvent() override { return mParamedicArrestEnded; }
     // A script's request that the patient go into arrest; the paramedic
     // element takes it down at its next update.
-    bool IsParamedicRequested() const { return mParamedicRequest != 0; }
-    void SetParamedicRequest(bool on) { mParamedicRequest = on ? 1 : 0; }
+    bool IsParamedicRequested() const override { return mParamedicRequest != 0; }
+    void SetParamedicRequest(bool on) override { mParamedicRequest = on ? 1 : 0; }
 
     // The dragon dance: the state (0 off, 1 started, 2 running, 3 move
     // done), the value (the move asked for: 0 none, 1 and 2 the two turns, 3
     // the drum) and the callback the dance element fires when it starts, at
     // a move's first drum hit and when a move is done. The callback fires
     // only while its script process lives.
-    static constexpr uint8_t kDanceOff = 0;
-    static constexpr uint8_t kDanceStarted = 1;
-    static constexpr uint8_t kDanceRunning = 2;
-    static constexpr uint8_t kDanceMoveDone = 3;
-    uint8_t DragonDanceState() const { return mDanceState; }
-    void SetDragonDanceState(uint8_t state) { mDanceState = state; }
-    int32_t DragonDanceValue() const { return mDanceValue; }
-    void SetDragonDanceValue(int32_t value) { mDanceValue = value; }
+    static constexpr uint8_t kDanceOff = iPdaScriptFields::kDanceOff;
+    static constexpr uint8_t kDanceStarted = iPdaScriptFields::kDanceStarted;
+    static constexpr uint8_t kDanceRunning = iPdaScriptFields::kDanceRunning;
+    static constexpr uint8_t kDanceMoveDone = iPdaScriptFields::kDanceMoveDone;
+    uint8_t DragonDanceState() const override { return mDanceState; }
+    void SetDragonDanceState(uint8_t state) override { mDanceState = state; }
+    int32_t DragonDanceValue() const override { return mDanceValue; }
+    void SetDragonDanceValue(int32_t value) override { mDanceValue = value; }
     void SetDragonDanceCallback(const sCallbackHandle& handle) { mDanceCallback = handle; }
     void ClearDragonDanceCallback() { mDanceCallback.reset(); }
     bool HasDragonDanceCallback() const { return mDanceCallback.has_value(); }
@@ -317,9 +341,12 @@ public:
 
     // Raised when a queued e-mail is delivered; the mail app takes it down.
     bool IsNewMailNoticeRaised() const { return mNewMailNotice != 0; }
-    void RaiseNewMailNotice() { mNewMailNotice = 1; }
-    void ClearNewMailNotice() { mNewMailNotice = 0; }
+    void RaiseNewMailNotice() override { mNewMailNotice = 1; }
+    void ClearNewMailNotice() override { mNewMailNotice = 0; }
     void AddUnreadMail(int32_t delta);
+    // The task bar's mail button and its count.
+    void RecountUnreadMail() override { mTaskBar.AddUnreadMail(0); }
+    void SetMailBlinking(bool on) override { mTaskBar.SetMailBlinking(on); }
     // The mailbox index of the mail the e-mail screen opened last, which the
     // weapon shop takes (reads and clears); -1 when none.
     static constexpr int32_t kNoOpenedEmail = -1;
@@ -338,7 +365,7 @@ public:
     // weapon type, 2 and 3 the previous and next weapon on foot, 4 the
     // vehicle's special action or the weapon's aim, 5 the vehicle's
     // steer-to, 8 and 9 fade A out and in, 10 the kind-10 request byte.
-    void RunDeferredPlayerAction(int32_t player, int32_t kind, int32_t argument);
+    void RunDeferredPlayerAction(int32_t player, int32_t kind, int32_t argument) override;
 
     // The queued app: opened once the PDA is idle on a menu (or the HUD).
     // -1: none.
@@ -366,8 +393,8 @@ public:
     // passed) to end (the next day when end is below start). Inside that
     // window the clock blinks; at end the callback fires once and the alarm
     // clears. Equal start and end: no alarm.
-    void SetAlarm(int32_t start, int32_t end, const sCallbackHandle& callback);
-    void ClearAlarm();
+    void SetAlarm(int32_t start, int32_t end, const sCallbackHandle& callback) override;
+    void ClearAlarm() override;
     // True while the clock is inside the window; fires at its end.
     bool UpdateAlarm();
     bool IsAlarmActive() const { return mAlarmActive != 0; }
@@ -375,36 +402,36 @@ public:
     int32_t AlarmStart() const { return mAlarmStart; }
     int32_t AlarmEnd() const { return mAlarmEnd; }
     // The callback the alarm's end fires; null when none is held.
-    const sCallbackHandle* AlarmCallback() const { return mAlarmCallback ? &*mAlarmCallback : nullptr; }
+    const sCallbackHandle* AlarmCallback() const override { return mAlarmCallback ? &*mAlarmCallback : nullptr; }
 
     // --- what scripts set and read on the PDA ---
     // The mini-game-end byte (2 once a script marked the end on the HUD),
     // the stay byte (the PDA stays on the stash screen), the option byte
     // and the state byte that the context help's mail hints read (0:
     // nothing pending). The game reset leaves them to the scripts' reset.
-    uint8_t MiniGameEndByte() const { return mMiniGameEnd; }
-    void SetMiniGameEndByte(uint8_t value) { mMiniGameEnd = value; }
-    uint8_t StayByte() const { return mStay; }
-    void SetStayByte(uint8_t value) { mStay = value; }
-    uint8_t OptionByte() const { return mOption; }
-    void SetOptionByte(uint8_t value) { mOption = value; }
-    uint8_t StateByte() const { return mStateByte; }
-    void SetStateByte(uint8_t value) { mStateByte = value; }
+    uint8_t MiniGameEndByte() const override { return mMiniGameEnd; }
+    void SetMiniGameEndByte(uint8_t value) override { mMiniGameEnd = value; }
+    uint8_t StayByte() const override { return mStay; }
+    void SetStayByte(uint8_t value) override { mStay = value; }
+    uint8_t OptionByte() const override { return mOption; }
+    void SetOptionByte(uint8_t value) override { mOption = value; }
+    uint8_t StateByte() const override { return mStateByte; }
+    void SetStateByte(uint8_t value) override { mStateByte = value; }
     // The overlay flag byte the scripts set: the value, with bit 0 also set
     // while the base flag byte is not 0. Both 0 at start; nothing on the
     // PDA reads them yet.
     uint8_t OverlayFlag() const { return mOverlayFlag; }
-    void SetOverlayFlag(uint8_t value) {
+    void SetOverlayFlag(uint8_t value) override {
         mOverlayFlag = static_cast<uint8_t>(mOverlayBase != 0 ? value | 1u : value);
     }
     uint8_t OverlayBaseFlag() const { return mOverlayBase; }
     void SetOverlayBaseFlag(uint8_t value) { mOverlayBase = value; }
     // The two script event words, and the callbacks of the at-marker and of
     // the HUD's embedded element (empty when none is held).
-    sEvent& ScriptEventA() { return mScriptEventA; }
-    sEvent& ScriptEventB() { return mScriptEventB; }
-    std::optional<sCallbackHandle>& MarkerCallback() { return mMarkerCallback; }
-    std::optional<sCallbackHandle>& HudElementCallback() { return mHudElementCallback; }
+    sEvent& ScriptEventA() override { return mScriptEventA; }
+    sEvent& ScriptEventB() override { return mScriptEventB; }
+    std::optional<sCallbackHandle>& MarkerCallback() override { return mMarkerCallback; }
+    std::optional<sCallbackHandle>& HudElementCallback() override { return mHudElementCallback; }
     // The clock label's text and blinking from the game clock and alarm.
     void UpdateClock();
     void HideClock();
@@ -450,6 +477,11 @@ public:
     // The one task bar, over every screen for the whole run.
     cTaskBar& GetTaskBar() { return mTaskBar; }
     const cTaskBar& GetTaskBar() const { return mTaskBar; }
+    // The task bar's shortcut strip, when it has one.
+    void HideShortcutBar() override;
+    void ResetShortcutBar() override;
+    void SetWeaponSelectLock(bool on) override { mTaskBar.SetWeaponSelectLock(on); }
+    const sSpriteFrame* GetSharedSpriteFrame(int32_t n) const override { return mTaskBar.GetSharedSpriteFrame(n); }
     // The menus' skin. A new type replaces the current theme, except while
     // the safehouse, trade, trade storage or replay screen is current,
     // which keep theirs; a type without a theme keeps the current one.
@@ -463,21 +495,21 @@ public:
     // and by the game reset: the way out of the safehouse then reloads the
     // game.
     bool IsReloadOnExit() const { return mReloadOnExit != 0; }
-    void SetReloadOnExit(bool on) { mReloadOnExit = on ? 1 : 0; }
+    void SetReloadOnExit(bool on) override { mReloadOnExit = on ? 1 : 0; }
     // Set by a script: the next return to the HUD uses a white fade.
     bool IsWhiteFadeRequested() const { return mWhiteFadeRequest != 0; }
-    void SetWhiteFadeRequest(bool on) { mWhiteFadeRequest = on ? 1 : 0; }
+    void SetWhiteFadeRequest(bool on) override { mWhiteFadeRequest = on ? 1 : 0; }
     // While set, the world picture captured into the off-screen render
     // target is drawn behind small-screen apps.
     bool IsCapturedFrameShown() const { return mCapturedFrame != 0; }
     void SetCapturedFrameShown(bool on) { mCapturedFrame = on ? 1 : 0; }
     // Which additional element the HUD builds: 0 weapon select, 1 paramedic,
     // 2 sonar ping, 3 dragon dance.
-    int32_t HudElementMode() const { return mHudElementMode; }
+    int32_t HudElementMode() const override { return mHudElementMode; }
     // A mode outside 0..3 is refused and the current one kept: the HUD
     // would have no element of that kind and reload itself every frame.
     // False when refused.
-    bool SetHudElementMode(int32_t mode) {
+    bool SetHudElementMode(int32_t mode) override {
         if (mode < 0 || mode > 3) return false;
         mHudElementMode = mode;
         return true;
@@ -488,8 +520,8 @@ public:
     void SetRestorePlayerControl(bool on) { mRestorePlayerControl = on ? 1 : 0; }
     // The pending action's kind and argument, as the deferred step reads
     // them.
-    int32_t DeferredActionKind() const { return mDeferredKind; }
-    int32_t DeferredActionArgument() const { return mDeferredArgument; }
+    int32_t DeferredActionKind() const override { return mDeferredKind; }
+    int32_t DeferredActionArgument() const override { return mDeferredArgument; }
 
 private:
     // The current app's touches and pad navigation, once the input delay

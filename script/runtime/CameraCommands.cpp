@@ -1,5 +1,6 @@
 #include "script/runtime/CameraCommands.h"
 
+#include "engine/core/PdaSettings.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/CinematicCamTopDown.h"
 #include "engine/renderer/DollyCam.h"
@@ -13,7 +14,6 @@
 #include "engine/renderer/ViewportManager.h"
 #include "engine/world/SimpleMover.h"
 #include "gui/hud/HudOverlay.h"
-#include "gui/pda/Pda.h"
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/HudCounterHandle.h"
 #include "script/runtime/ScriptProcessBase.h"
@@ -103,7 +103,7 @@ int32_t BeginScriptCameraShot(PlayerIndexHandle handle, bool widescreen, uint32_
     cPlayer* player = handle.Player();
     if (player == nullptr) return 1;
     player->SetControlsEnabled(false, kShotControlFlag, false);
-    Pda().SetInputEnabled(false);
+    PdaSettings().SetInputEnabled(false);
     if (auto* vehicle = dynamic_cast<cSimpleMover*>(player->GetVehicle())) vehicle->SetVelocity({0, 0, 0});
     player->CamManager().SetLetterbox(widescreen ? kLetterboxIn : kLetterboxOut, kLetterboxKeepAmount);
     HudOverlay::SetVisible(false);
@@ -121,7 +121,7 @@ int32_t EndScriptCameraShot(PlayerIndexHandle handle, int32_t distance, int32_t 
     if (player == nullptr) return 1;
     SetPlayerInputLocked(handle, false, 0);
     player->SetControlsEnabled(true, kGameControlFlag, false);
-    Pda().SetInputEnabled(true);
+    PdaSettings().SetInputEnabled(true);
     HudOverlay::SetVisible(true);
     ShowHudCounters(true);
     ShowHudBars(true);

@@ -1,11 +1,11 @@
 #include "script/runtime/FrontendBridges.h"
 
-#include "gui/pda/Pda.h"
+#include "engine/core/CurrentScreen.h"
 #include "script/runtime/EventHandler.h"
 
 namespace {
 
-constexpr int32_t kHudApp = Gui::cPda::kHudAppId;
+constexpr int32_t kHudApp = iCurrentScreen::kHudAppId;
 constexpr int32_t kRaceSelectApp = 43;
 constexpr int32_t kVigilanteApp = 51;
 
@@ -50,7 +50,7 @@ void OpenRaceSelectMenu(int32_t preselectedIndex, const sCallbackHandle& select,
     // The screen must always start on a listed course.
     const bool listed = preselectedIndex >= 0 && preselectedIndex < menu.entryCount;
     menu.selectedIndex = static_cast<uint8_t>(listed ? preselectedIndex : 0);
-    Pda().LoadApp(kRaceSelectApp);
+    CurrentScreen().OpenApp(kRaceSelectApp);
 }
 
 bool SelectRaceSelectEntry(int32_t index) {
@@ -76,7 +76,7 @@ void OpenVigilanteComputer(const sCallbackHandle& callback) {
     computer.choice = sVigilanteComputer::kNoChoice;
     computer.done = 0;
     computer.callbackPending = 0;
-    Pda().LoadApp(kVigilanteApp);
+    CurrentScreen().OpenApp(kVigilanteApp);
 }
 
 bool AddVigilanteOffer(int32_t textId, int32_t vehicleModel, int32_t threatTextId, uint32_t packed) {
@@ -103,8 +103,8 @@ void CloseVigilanteComputer(int32_t choice) {
 void StepVigilanteComputer() {
     sVigilanteComputer& computer = VigilanteComputer();
     if (computer.callbackPending == 0) return;
-    const Gui::cPda& pda = Pda();
-    if (pda.GetCurrentAppId() != kHudApp || pda.IsAppSwitching() || pda.IsSwitchPending()) return;
+    const iCurrentScreen& screen = CurrentScreen();
+    if (screen.GetCurrentAppId() != kHudApp || screen.IsAppSwitching() || screen.IsSwitchPending()) return;
     computer.callbackPending = 0;
     // Forgotten before the call: the job may open the computer again.
     const std::optional<sCallbackHandle> callback = computer.callback;

@@ -1,11 +1,11 @@
 #include "script/runtime/GpsRouteCommands.h"
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/PosPrimitive.h"
 #include "engine/peds/Player.h"
 #include "gui/hud/HudApp.h"
 #include "gui/map/Radar.h"
 #include "gui/map/MapApp.h"
-#include "gui/pda/Pda.h"
 #include "script/runtime/Location.h"
 
 namespace {
@@ -95,7 +95,7 @@ void ClearGpsRouteIfArrived() { Route().ClearForIconRange(); }
 
 void RefreshGpsRouteDisplay(bool keepShown) {
     Gui::cGpsRoute& route = Route();
-    if (Pda().GetCurrentAppId() != Gui::cPda::kHudAppId) {
+    if (CurrentScreen().GetCurrentAppId() != iCurrentScreen::kHudAppId) {
         route.SetShown(0);
         return;
     }
@@ -105,7 +105,7 @@ void RefreshGpsRouteDisplay(bool keepShown) {
 
 void RequestGpsTaxiDestination(const sCallbackHandle& handle) {
     Route().OpenTaxiRequest(handle);
-    Pda().LoadApp(Gui::cMapApp::kAppId);
+    CurrentScreen().OpenApp(Gui::cMapApp::kAppId);
 }
 
 sFixedVector GetGpsDestination() {

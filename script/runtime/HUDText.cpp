@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
@@ -15,7 +17,6 @@
 #include "engine/renderer/TextTable.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/hud/HudWeaponSelect.h"
-#include "gui/pda/Pda.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/ScriptSprite.h"
@@ -315,7 +316,7 @@ void HUDText::DisplayHelp(const uint16_t* text, int32_t duration, bool toFront, 
                           std::shared_ptr<cPersistentCallBack_Base> callback, int32_t horizontal,
                           int32_t vertical) {
     if (text == nullptr) return;
-    if (Pda().GetCurrentAppId() > kLastMenuAppId) {
+    if (CurrentScreen().GetCurrentAppId() > kLastMenuAppId) {
         const bool inRange = horizontal >= 1 && horizontal <= 3 && vertical >= 1 && vertical <= 3;
         if (!inRange) Trace("HUDText::DisplayHelp: a mini-game's help without a justification");
         DynamicHudLayout().RequestMode(horizontal >= 1 && horizontal <= 3 ? horizontal : 0, VerticalModeFor(vertical));
@@ -408,7 +409,7 @@ void PrintObjectiveText(const uint16_t* text, int32_t duration, bool clearQueue,
 }
 
 void PrintObjective(uint16_t textId, int32_t duration, bool clearQueue, bool log) {
-    const uint16_t id = Pda().TutorialId() == kTutorialObjectiveTutorial ? kTutorialObjectiveText : textId;
+    const uint16_t id = PdaSettings().TutorialId() == kTutorialObjectiveTutorial ? kTutorialObjectiveText : textId;
     const uint16_t* text = ScriptTextById(id);
     if (text == nullptr) return;
     HUDText::AddObjective(text, duration, clearQueue, false);

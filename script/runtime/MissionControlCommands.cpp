@@ -30,7 +30,6 @@
 #include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
 #include "gui/minigames/MolotovManager.h"
-#include "gui/pda/Pda.h"
 #include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
@@ -47,6 +46,7 @@
 #include "script/runtime/Location.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/PdaScriptFields.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/VehicleHandle.h"
 
@@ -386,7 +386,7 @@ uint8_t GetReplayFlagB() { return ReplayMgr().ScreenFlag(); }
 
 void SetReplayFlagB(int32_t value) { ReplayMgr().SetScreenFlag(static_cast<uint8_t>(value)); }
 
-void SetPdaOverlayFlag(int32_t value) { Pda().SetOverlayFlag(static_cast<uint8_t>(value)); }
+void SetPdaOverlayFlag(int32_t value) { PdaScriptFields().SetOverlayFlag(static_cast<uint8_t>(value)); }
 
 void SetPlayerActionSwitch(int32_t value) { PlayerTable().SetActionSwitch(value); }
 

@@ -1,7 +1,7 @@
 #include "script/runtime/MissionEnd.h"
 
 #include "engine/audio/SoundEffects.h"
-#include "gui/pda/Pda.h"
+#include "engine/core/PdaSettings.h"
 #include "missions/main/MissionDirector.h"
 
 namespace {
@@ -18,7 +18,7 @@ void EndMission(bool passed, uint32_t kind, uint32_t textId) {
     gLastReport = {passed, static_cast<int32_t>(kind), static_cast<uint16_t>(textId)};
     ++gReportCount;
     MissionDirector().OnMissionEnd(passed, kind, textId);
-    if (Pda().Mode() != kKeptPdaMode) Pda().SetMode(0);
+    if (PdaSettings().Mode() != kKeptPdaMode) PdaSettings().SetMode(0);
     // Sound 610 at full volume, silent while the effects switch is off.
     if (passed && kind == 0) PlayPassedSound();
 }

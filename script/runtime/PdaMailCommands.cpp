@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/NewMailNotices.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/WeaponInfo.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
 
 namespace {
@@ -25,10 +24,9 @@ uint8_t ByteOf(int32_t value) { return static_cast<uint8_t>(value); }
 
 // The notice that a mail came, flashing for an important one.
 void RaiseMailNotice(bool flash) {
-    Pda().RaiseNewMailNotice();
-    Gui::cTaskBar& bar = TaskBar();
-    bar.AddUnreadMail(0);
-    if (flash) bar.SetMailBlinking(true);
+    NewMailNotices().RaiseNewMailNotice();
+    NewMailNotices().RecountUnreadMail();
+    if (flash) NewMailNotices().SetMailBlinking(true);
 }
 
 uint32_t ShopOrder(int32_t weapon) { return static_cast<uint32_t>(GetWeaponInfo(weapon).listOrder) & 0xFFu; }
@@ -79,8 +77,8 @@ bool RemoveEmail(int32_t sender, int32_t subject, int32_t body) {
         if (mail.first != TextId(sender) || mail.second != TextId(subject) || mail.third != TextId(body)) continue;
         cProgressRecord::RemoveEmailAt(n);
         if ((mail.flags & kEmailUnread) != 0) {
-            Pda().ClearNewMailNotice();
-            TaskBar().AddUnreadMail(0);
+            NewMailNotices().ClearNewMailNotice();
+            NewMailNotices().RecountUnreadMail();
         }
         return true;
     }

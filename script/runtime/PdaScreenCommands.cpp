@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "engine/ai/AppTask.h"
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/peds/Player.h"
@@ -11,13 +13,13 @@
 #include "gui/hud/HudApp.h"
 #include "gui/hud/SonarPingElement.h"
 #include "gui/minigames/MiniGameApps.h"
-#include "gui/pda/Pda.h"
 #include "script/runtime/EventHandler.h"
+#include "script/runtime/PdaScriptFields.h"
 #include "script/runtime/TimeOfDay.h"
 
 namespace {
 
-constexpr int32_t kHudApp = Gui::cPda::kHudAppId;
+constexpr int32_t kHudApp = iCurrentScreen::kHudAppId;
 // Ids up to this one are the front-end screens; above it the game screens.
 constexpr int32_t kLastFrontendApp = 51;
 constexpr int32_t kAutoSaveApp = 31;
@@ -49,13 +51,13 @@ void Fire(const tSlot& slot) {
     if (auto* receiver = slot->receiver.Get<cEventHandler>()) receiver->HandleEvent(slot->Index());
 }
 
-bool IsCurrent(int32_t id) { return Pda().GetCurrentApp() != nullptr && Pda().GetCurrentAppId() == id; }
+bool IsCurrent(int32_t id) { return CurrentScreen().HasCurrentApp() && CurrentScreen().GetCurrentAppId() == id; }
 
 // The current app when it is of the type (and its id); null otherwise.
 template <class tApp>
 const tApp* CurrentAppOf() {
     if (!IsCurrent(tApp::kAppId)) return nullptr;
-    return dynamic_cast<const tApp*>(Pda().GetCurrentApp());
+    return dynamic_cast<const tApp*>(CurrentScreen().GetCurrentApp());
 }
 
 Gui::cSonarPingApp* ShownSonarPing() {
@@ -72,27 +74,28 @@ const sCallbackHandle* Held(const tSlot& slot) { return slot ? &*slot : nullptr;
 
 void EndPdaMiniGame() {
     DynamicHudLayout().ResetMode();
-    Gui::cPda& pda = Pda();
-    if (pda.GetCurrentApp() == nullptr) return;
-    const int32_t current = pda.GetCurrentAppId();
+    iCurrentScreen& screen = CurrentScreen();
+    iPdaScriptFields& fields = PdaScriptFields();
+    if (!screen.HasCurrentApp()) return;
+    const int32_t current = screen.GetCurrentAppId();
     if (current <= kLastFrontendApp && current != kHudApp) return;
-    if (pda.MiniGameEndByte() == 0 && (current == kHudApp || pda.RequestedAppId() == kHudApp)) return;
+    if (fields.MiniGameEndByte() == 0 && (current == kHudApp || screen.RequestedAppId() == kHudApp)) return;
     cPlayer* player = PlayerTable().Current();
     if (player != nullptr && player->GetPrimaryAppTask() != nullptr) {
         // The task loads the HUD when its app is still up and ends.
         player->EndPdaMiniGame();
     } else if (current != kHudApp) {
-        pda.LoadApp(kHudApp);
+        screen.OpenApp(kHudApp);
     }
-    if (pda.GetCurrentAppId() == kHudApp) pda.SetMiniGameEndByte(0);
+    if (screen.GetCurrentAppId() == kHudApp) fields.SetMiniGameEndByte(0);
 }
 
 void MarkPdaMiniGameEnd() {
-    if (IsCurrent(kHudApp)) Pda().SetMiniGameEndByte(kMiniGameEndMarked);
+    if (IsCurrent(kHudApp)) PdaScriptFields().SetMiniGameEndByte(kMiniGameEndMarked);
 }
 
-uint8_t PdaMiniGameEndByte() { return Pda().MiniGameEndByte(); }
-void SetPdaMiniGameEndByte(uint8_t value) { Pda().SetMiniGameEndByte(value); }
+uint8_t PdaMiniGameEndByte() { return PdaScriptFields().MiniGameEndByte(); }
+void SetPdaMiniGameEndByte(uint8_t value) { PdaScriptFields().SetMiniGameEndByte(value); }
 
 bool IsMiniGamePassed() {
     const cPlayer* player = PlayerTable().Current();
@@ -147,31 +150,34 @@ void FirePdaMiniGameTap() { Fire(State().miniGameTap); }
 
 // --- screens ---
 
-void OpenAutoSaveScreen() { Pda().LoadApp(kAutoSaveApp); }
+void OpenAutoSaveScreen() { CurrentScreen().OpenApp(kAutoSaveApp); }
 
-int32_t GetCurrentPdaApp() { return Pda().GetCurrentApp() != nullptr ? Pda().GetCurrentAppId() : -1; }
+int32_t GetCurrentPdaApp() { return CurrentScreen().HasCurrentApp() ? CurrentScreen().GetCurrentAppId() : -1; }
 bool IsPdaAppOpen(int32_t id) { return IsCurrent(id); }
 bool IsPdaHighAppOpen(int32_t id) { return id > kLastFrontendApp && IsCurrent(id); }
 
-void SetPdaModeWord() { Pda().SetMode(kScriptModeWord); }
-void SetPdaStayByte(uint8_t value) { Pda().SetStayByte(value); }
-uint8_t PdaStayByte() { return Pda().StayByte(); }
+void SetPdaModeWord() { PdaSettings().SetMode(kScriptModeWord); }
+void SetPdaStayByte(uint8_t value) { PdaScriptFields().SetStayByte(value); }
+uint8_t PdaStayByte() { return PdaScriptFields().StayByte(); }
 
 // --- input ---
 
-void SetPdaInputAllowed(bool on) { Pda().SetInputEnabled(on); }
+void SetPdaInputAllowed(bool on) { PdaSettings().SetInputEnabled(on); }
 void SetPdaInputAllowFlag(bool allowed) { State().inputAllowed = allowed ? 1 : 0; }
 bool IsPdaInputAllowFlag() { return State().inputAllowed != 0; }
 
 // --- the alarm and the clock ---
 
-void SetPdaAlarm(int32_t start, int32_t end, const sCallbackHandle& callback) { Pda().SetAlarm(start, end, callback); }
+void SetPdaAlarm(int32_t start, int32_t end, const sCallbackHandle& callback) {
+    PdaScriptFields().SetAlarm(start, end, callback);
+}
 
 int32_t AdvanceClockByDistance(const sFixedVector& from, const sFixedVector& to) {
     const int64_t distance = TripDistance(from, to);
     // Clock units are 1/4096 hour: a distance in 20.12 over 1000 is the
     // hours in the clock's own units.
-    const auto added = static_cast<int32_t>((distance * kFixedOne / kUnitsPerClockHour) % Gui::cPda::kClockUnitsPerDay);
+    const auto added =
+        static_cast<int32_t>((distance * kFixedOne / kUnitsPerClockHour) % iPdaScriptFields::kClockUnitsPerDay);
     int32_t clock = GetTimeOfDay() + added;
     SetTimeOfDay(clock);
     return added;
@@ -179,21 +185,21 @@ int32_t AdvanceClockByDistance(const sFixedVector& from, const sFixedVector& to)
 
 // --- the HUD element's events ---
 
-void OnHudElementEvent(const sCallbackHandle& callback) { Pda().HudElementCallback() = callback; }
+void OnHudElementEvent(const sCallbackHandle& callback) { PdaScriptFields().HudElementCallback() = callback; }
 
 bool OnSonarPingEvent(const sCallbackHandle& callback) {
     if (ShownSonarPing() == nullptr) return false;
-    Pda().HudElementCallback() = callback;
+    PdaScriptFields().HudElementCallback() = callback;
     return true;
 }
 
 void ClearHudElementEvent() {
-    Pda().HudElementCallback().reset();
-    if (ShownSonarPing() != nullptr) Pda().SetMiniGameEndByte(0);
+    PdaScriptFields().HudElementCallback().reset();
+    if (ShownSonarPing() != nullptr) PdaScriptFields().SetMiniGameEndByte(0);
 }
 
-bool HasHudElementEvent() { return Pda().HudElementCallback().has_value(); }
-void FireHudElementEvent() { Fire(Pda().HudElementCallback()); }
+bool HasHudElementEvent() { return PdaScriptFields().HudElementCallback().has_value(); }
+void FireHudElementEvent() { Fire(PdaScriptFields().HudElementCallback()); }
 
 void SetSonarPingValue(int32_t value) {
     if (Gui::cSonarPingApp* ping = ShownSonarPing()) ping->SetRadius(value);
@@ -201,20 +207,20 @@ void SetSonarPingValue(int32_t value) {
 
 // --- the PDA's script events and bytes ---
 
-bool OnPdaEventA(const sCallbackHandle& callback) { return SubscribeEvent(Pda().ScriptEventA(), callback); }
-bool OnPdaEventB(const sCallbackHandle& callback) { return SubscribeEvent(Pda().ScriptEventB(), callback); }
-sEvent& PdaEventA() { return Pda().ScriptEventA(); }
-sEvent& PdaEventB() { return Pda().ScriptEventB(); }
-void SetPdaMarkerCallback(const sCallbackHandle& callback) { Pda().MarkerCallback() = callback; }
-bool HasPdaMarkerCallback() { return Pda().MarkerCallback().has_value(); }
-void FirePdaMarkerCallback() { Fire(Pda().MarkerCallback()); }
-uint8_t GetPdaStateByte() { return Pda().StateByte(); }
-void SetPdaStateByte(uint8_t value) { Pda().SetStateByte(value); }
-void SetPdaOptionByte(int32_t value) { Pda().SetOptionByte(static_cast<uint8_t>(value)); }
-uint8_t PdaOptionByte() { return Pda().OptionByte(); }
-void SetPdaWhiteFadeTransition(bool on) { Pda().SetWhiteFadeRequest(on); }
-int32_t GetMapTutorialStep() { return Pda().MapHintState(); }
-void StartPdaTutorial(int32_t id) { Pda().StartTutorial(id); }
+bool OnPdaEventA(const sCallbackHandle& callback) { return SubscribeEvent(PdaScriptFields().ScriptEventA(), callback); }
+bool OnPdaEventB(const sCallbackHandle& callback) { return SubscribeEvent(PdaScriptFields().ScriptEventB(), callback); }
+sEvent& PdaEventA() { return PdaScriptFields().ScriptEventA(); }
+sEvent& PdaEventB() { return PdaScriptFields().ScriptEventB(); }
+void SetPdaMarkerCallback(const sCallbackHandle& callback) { PdaScriptFields().MarkerCallback() = callback; }
+bool HasPdaMarkerCallback() { return PdaScriptFields().MarkerCallback().has_value(); }
+void FirePdaMarkerCallback() { Fire(PdaScriptFields().MarkerCallback()); }
+uint8_t GetPdaStateByte() { return PdaScriptFields().StateByte(); }
+void SetPdaStateByte(uint8_t value) { PdaScriptFields().SetStateByte(value); }
+void SetPdaOptionByte(int32_t value) { PdaScriptFields().SetOptionByte(static_cast<uint8_t>(value)); }
+uint8_t PdaOptionByte() { return PdaScriptFields().OptionByte(); }
+void SetPdaWhiteFadeTransition(bool on) { PdaScriptFields().SetWhiteFadeRequest(on); }
+int32_t GetMapTutorialStep() { return PdaSettings().MapHintState(); }
+void StartPdaTutorial(int32_t id) { PdaSettings().StartTutorial(id); }
 
 // --- progress flags ---
 
@@ -230,7 +236,7 @@ void ResetPdaScreenCommands() {
     sPdaScreenState& state = State();
     state.inputAllowed = 1;
     state.miniGameTap.reset();
-    Gui::cPda& pda = Pda();
+    iPdaScriptFields& pda = PdaScriptFields();
     pda.SetMiniGameEndByte(0);
     pda.SetStayByte(0);
     pda.SetOptionByte(0);
@@ -242,5 +248,5 @@ void ResetPdaScreenCommands() {
 }
 
 const sCallbackHandle* PdaMiniGameTapHandle() { return Held(State().miniGameTap); }
-const sCallbackHandle* PdaHudElementHandle() { return Held(Pda().HudElementCallback()); }
-const sCallbackHandle* PdaMarkerHandle() { return Held(Pda().MarkerCallback()); }
+const sCallbackHandle* PdaHudElementHandle() { return Held(PdaScriptFields().HudElementCallback()); }
+const sCallbackHandle* PdaMarkerHandle() { return Held(PdaScriptFields().MarkerCallback()); }

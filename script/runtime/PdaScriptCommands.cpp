@@ -2,19 +2,22 @@
 
 #include <optional>
 
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/PdaSettings.h"
+#include "engine/core/ScreenLayer.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/world/Pickups.h"
 #include "gui/hud/DragonDanceElement.h"
 #include "gui/hud/HudAdditionalElement.h"
 #include "gui/hud/HudApp.h"
-#include "gui/pda/Pda.h"
 #include "script/runtime/EventHandler.h"
+#include "script/runtime/PdaScriptFields.h"
 #include "script/runtime/PedHandle.h"
 
 namespace {
 
-constexpr int32_t kHudApp = Gui::cPda::kHudAppId;
+constexpr int32_t kHudApp = iCurrentScreen::kHudAppId;
 constexpr int32_t kCraneApp = 74;
 constexpr int32_t kNormalMode = Gui::cHudAdditionalElement::kWeaponSelect;
 constexpr int32_t kParamedicMode = Gui::cHudAdditionalElement::kParamedic;
@@ -22,9 +25,9 @@ constexpr int32_t kSonarMode = Gui::cHudAdditionalElement::kSonarPing;
 constexpr int32_t kDanceMode = Gui::cHudAdditionalElement::kDragonDance;
 constexpr int32_t kFullRating = Gui::cDragonDanceApp::kFullMeter;
 constexpr float kCraneTilt = 0.88f;
-constexpr uint8_t kDanceStateSet = Gui::cPda::kDanceStarted;
-constexpr uint8_t kDanceStateMoving = Gui::cPda::kDanceRunning;
-constexpr uint8_t kDanceStateCompleted = Gui::cPda::kDanceMoveDone;
+constexpr uint8_t kDanceStateSet = iPdaScriptFields::kDanceStarted;
+constexpr uint8_t kDanceStateMoving = iPdaScriptFields::kDanceRunning;
+constexpr uint8_t kDanceStateCompleted = iPdaScriptFields::kDanceMoveDone;
 
 // A slot holds a handle (or the patient's reference) only while one is
 // set, so the state made on first use takes nothing from the weak-reference
@@ -59,7 +62,7 @@ void Fire(const tSlot& slot) {
 
 // The dance panel while the HUD is up in dance mode; null otherwise.
 Gui::cDragonDanceApp* ShownDancePanel() {
-    if (Pda().HudElementMode() != kDanceMode) return nullptr;
+    if (ScreenLayer().HudElementMode() != kDanceMode) return nullptr;
     return dynamic_cast<Gui::cDragonDanceApp*>(Gui::CurrentHudElement());
 }
 
@@ -75,12 +78,12 @@ int32_t HotwireByteB() { return State().hotwireByteB; }
 // --- the paramedic's heart monitor ---
 
 void SetParamedicHudMode() {
-    Pda().SetHudElementMode(kParamedicMode);
-    Pda().SetParamedicCounter(0);
+    ScreenLayer().SetHudElementMode(kParamedicMode);
+    PdaScriptFields().SetParamedicCounter(0);
 }
 
 void EndParamedicHudMode() {
-    if (Pda().HudElementMode() == kParamedicMode) Pda().SetHudElementMode(kNormalMode);
+    if (ScreenLayer().HudElementMode() == kParamedicMode) ScreenLayer().SetHudElementMode(kNormalMode);
 }
 
 void SetPatient(const Ped& ped) {
@@ -96,28 +99,28 @@ cEntity* PatientEntity() {
     return State().patient ? State().patient->Get<cEntity>() : nullptr;
 }
 // The monitor takes the request down when it starts the arrest.
-void ForceFlatline() { Pda().SetParamedicRequest(true); }
-bool IsForceFlatline() { return Pda().IsParamedicRequested(); }
-bool IsFlatlining() { return Pda().ParamedicCounter() != 0; }
+void ForceFlatline() { PdaScriptFields().SetParamedicRequest(true); }
+bool IsForceFlatline() { return PdaScriptFields().IsParamedicRequested(); }
+bool IsFlatlining() { return PdaScriptFields().ParamedicCounter() != 0; }
 
 bool OnPatientFlatlined(const sCallbackHandle& handle) {
-    return SubscribeEvent(Pda().ParamedicArrestStartedEvent(), handle);
+    return SubscribeEvent(PdaScriptFields().ParamedicArrestStartedEvent(), handle);
 }
 
 bool OnPatientRevived(const sCallbackHandle& handle) {
-    return SubscribeEvent(Pda().ParamedicArrestEndedEvent(), handle);
+    return SubscribeEvent(PdaScriptFields().ParamedicArrestEndedEvent(), handle);
 }
 
 // --- the sonar ---
 
 void SetHudSonarMode() {
-    if (Pda().GetCurrentAppId() == kHudApp) Pda().SetHudElementMode(kSonarMode);
+    if (CurrentScreen().GetCurrentAppId() == kHudApp) ScreenLayer().SetHudElementMode(kSonarMode);
 }
 
 void ClearHudSonarMode() {
     const Gui::cHudAdditionalElement* element = Gui::CurrentHudElement();
     if (element != nullptr && element->Kind() == Gui::cHudAdditionalElement::kSonarPing) {
-        Pda().SetHudElementMode(kNormalMode);
+        ScreenLayer().SetHudElementMode(kNormalMode);
     }
     State().sonarTap.reset();
 }
@@ -127,16 +130,16 @@ bool HasHudSonarTapCallback() { return State().sonarTap.has_value(); }
 
 // --- the dance ---
 
-void SetDanceHudMode() { Pda().SetHudElementMode(kDanceMode); }
+void SetDanceHudMode() { ScreenLayer().SetHudElementMode(kDanceMode); }
 
 void EndDanceHudMode() {
-    if (Pda().HudElementMode() == kDanceMode) Pda().SetHudElementMode(kNormalMode);
+    if (ScreenLayer().HudElementMode() == kDanceMode) ScreenLayer().SetHudElementMode(kNormalMode);
 }
 
 // The move and the state are the PDA's, which the dance element reads and
 // completes.
 void SetDanceMove(int32_t move) {
-    Gui::cPda& pda = Pda();
+    iPdaScriptFields& pda = PdaScriptFields();
     pda.SetDragonDanceValue(move);
     if (move != 0) {
         pda.SetDragonDanceState(kDanceStateMoving);
@@ -146,16 +149,16 @@ void SetDanceMove(int32_t move) {
 }
 
 void ClearDanceMove() {
-    Gui::cPda& pda = Pda();
+    iPdaScriptFields& pda = PdaScriptFields();
     pda.SetDragonDanceValue(0);
     if (Gui::cDragonDanceApp* panel = ShownDancePanel()) panel->score = 0;
     if (pda.DragonDanceState() != 0) pda.SetDragonDanceState(kDanceStateSet);
 }
 
-int32_t GetDanceMove() { return Pda().DragonDanceValue(); }
+int32_t GetDanceMove() { return PdaScriptFields().DragonDanceValue(); }
 
 int32_t GetDanceState() {
-    Gui::cPda& pda = Pda();
+    iPdaScriptFields& pda = PdaScriptFields();
     const int32_t answer = pda.DragonDanceState();
     if (answer == kDanceStateCompleted) pda.SetDragonDanceState(kDanceStateSet);
     return answer;
@@ -184,10 +187,10 @@ bool IsDanceBeatActive() {
 
 // --- the crane ---
 
-void OpenCraneApp() { Pda().LoadApp(kCraneApp); }
+void OpenCraneApp() { CurrentScreen().OpenApp(kCraneApp); }
 
 void CloseCraneApp() {
-    if (Pda().GetCurrentAppId() == kCraneApp) Pda().LoadApp(kHudApp);
+    if (CurrentScreen().GetCurrentAppId() == kCraneApp) CurrentScreen().OpenApp(kHudApp);
 }
 
 void SetCraneLeftCallback(const sCallbackHandle& handle) { State().craneLeft = handle; }
@@ -220,7 +223,7 @@ bool HasHudQuitCallback() { return State().hudQuit.has_value(); }
 
 // --- the map's GPS tutorial ---
 
-void SetMapTutorialStep(int32_t word) { Pda().SetMapHintState(word); }
+void SetMapTutorialStep(int32_t word) { PdaSettings().SetMapHintState(word); }
 
 // --- the lucky charm ---
 
@@ -229,7 +232,7 @@ void ResetLuckyCharmState() { PickupManager().SetLuckyCharmState(cPickupManager:
 void ResetPdaScriptCommands() {
     sPdaScriptCommands& state = State();
     state = sPdaScriptCommands();
-    Gui::cPda& pda = Pda();
+    iPdaScriptFields& pda = PdaScriptFields();
     pda.SetParamedicRequest(false);
     pda.SetDragonDanceValue(0);
     pda.SetDragonDanceState(0);

@@ -1,9 +1,10 @@
 #include "script/runtime/PdaWaitKinds.h"
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/foundation/EventWord.h"
-#include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 #include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/PdaScriptFields.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/WaitKindWalks.h"
 
@@ -31,13 +32,12 @@ public:
                 row->when = "when the player closes the mail screen";
             }
         }
-        const Gui::cPda& pda = Pda();
-        if (sScriptWait* row = AddHandle(list, pda.AlarmCallback(), "the PDA: alarm ends")) {
+        if (sScriptWait* row = AddHandle(list, PdaScriptFields().AlarmCallback(), "the PDA: alarm ends")) {
             row->when = "at the alarm's end on the HUD";
         }
         if (sScriptWait* row = AddHandle(list, PdaMiniGameTapHandle(), "the mini-game: a tap hits")) {
             row->when = "at each hit";
-            if (pda.GetCurrentAppId() <= kLastFrontendApp) {
+            if (CurrentScreen().GetCurrentAppId() <= kLastFrontendApp) {
                 row->outlook = eWaitOutlook::kCannotFire;
                 row->why = "no mini-game is up";
             }

@@ -6,6 +6,7 @@
 
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/core/PdaSettings.h"
 #include "engine/core/Process.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/core/Zones.h"
@@ -17,7 +18,6 @@
 #include "engine/vehicles/Tanker.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/controls/TouchLayer.h"
-#include "gui/pda/Pda.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/VehicleHandle.h"
 
@@ -633,7 +633,7 @@ bool ScriptPlayer::StartLiftGateSmashGame(const sCallbackHandle& handle) const {
 bool ScriptPlayer::StartDumpsterStashGame(const sCallbackHandle& handle, int32_t a, int32_t degrees) const {
     cPlayer* player = GetPlayer();
     if (player == nullptr) return false;
-    Pda().SetInputEnabled(false);
+    PdaSettings().SetInputEnabled(false);
     const std::array<int32_t, 1> params{a};
     return StartPlayerMiniGame(*player, kDumpsterStashApp, handle, params,
                                static_cast<int16_t>(degrees * kUnitsPerDegree));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/SoundManager.h"
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/MemoryManager.h"
@@ -19,7 +20,6 @@
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
 #include "gui/minigames/MiniGameApps.h"
-#include "gui/pda/Pda.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/HUDText.h"
@@ -324,9 +324,9 @@ namespace {
 
 cPlayer* Player0() { return GetPlayer(0).Player(); }
 
-bool ScreenCurrent() { return Pda().GetCurrentAppId() == kScreenApp; }
+bool ScreenCurrent() { return CurrentScreen().GetCurrentAppId() == kScreenApp; }
 // The screen is current, or nobody waits for it to come.
-bool ScreenNotBlocking() { return ScreenCurrent() || Pda().RequestedAppId() != kScreenApp; }
+bool ScreenNotBlocking() { return ScreenCurrent() || CurrentScreen().RequestedAppId() != kScreenApp; }
 bool PlayerFading() { return IsFading(GetPlayer(0), true, true); }
 
 bool IsAlive(const sSequence* sequence, int32_t entry, uint32_t serial) {
@@ -674,7 +674,8 @@ bool cSequencePlayer::HandleSkip(bool& alive) {
         const bool screenTap = TouchState().IsDownOnFirstTap();
         if (screenTap) TouchState().ResetGestures();
         if (screenTap || gSkipEdge) {
-            auto* screen = ScreenCurrent() ? dynamic_cast<Gui::cTwoDSequenceApp*>(Pda().GetCurrentApp()) : nullptr;
+            auto* screen =
+                ScreenCurrent() ? dynamic_cast<Gui::cTwoDSequenceApp*>(CurrentScreen().GetCurrentApp()) : nullptr;
             if (screen != nullptr && screen->WantsTap()) {
                 screen->TakeTap();
                 return false;
@@ -745,7 +746,9 @@ bool cSequencePlayer::End() {
     if (gScreenSequence == &mSeq) {
         if (ScreenCurrent()) ResetPictureTracks(mSeq);
         const int32_t app = mSeq.returnApp == -1 ? sSequence::kDefaultReturnApp : mSeq.returnApp;
-        if (app != kScreenApp && app != sSequence::kNoReturnApp && app != Pda().GetCurrentAppId()) Pda().LoadApp(app);
+        if (app != kScreenApp && app != sSequence::kNoReturnApp && app != CurrentScreen().GetCurrentAppId()) {
+            CurrentScreen().OpenApp(app);
+        }
         gScreenSequence = nullptr;
     }
     if (mSeq.audioStream != -1) {
@@ -895,9 +898,9 @@ int32_t cScriptSequenceBase::LoadSequence(std::string_view name, uint8_t mode) {
     s->emptyFile = s->data.cameraKeyCount == 0 && s->data.eventCount == 0 ? 1 : 0;
     for (sSequence::sEventSlot& event : s->events) event.armed = 0;
     s->loaded = 1;
-    Gui::cPda& pda = Pda();
-    if (pda.GetCurrentAppId() != kScreenApp && pda.RequestedAppId() != kScreenApp) {
-        pda.LoadApp(kScreenApp);
+    iCurrentScreen& screen = CurrentScreen();
+    if (screen.GetCurrentAppId() != kScreenApp && screen.RequestedAppId() != kScreenApp) {
+        screen.OpenApp(kScreenApp);
         s->openedScreen = 1;
     }
     gScreenSequence = s;
@@ -953,7 +956,7 @@ void cScriptSequenceBase::PlaySequence(int32_t index, int32_t headingId, int32_t
     }
     if (d.layerCount > 0 && gScreenSequence == nullptr) {
         if (s->openedScreen == 0) {
-            Pda().LoadApp(kScreenApp);
+            CurrentScreen().OpenApp(kScreenApp);
             s->openedScreen = 1;
         }
     } else if (d.layerCount > 0 && ScreenCurrent()) {
@@ -1020,7 +1023,7 @@ void cScriptSequenceBase::UnloadSequence(int32_t index) {
     sSequence* s = mSlots[index];
     if (s->playing != 0 && ScreenCurrent()) {
         const int32_t app = s->returnApp == -1 ? sSequence::kDefaultReturnApp : s->returnApp;
-        if (app != sSequence::kNoReturnApp) Pda().LoadApp(app);
+        if (app != sSequence::kNoReturnApp) CurrentScreen().OpenApp(app);
     }
     FreeSequenceFile(s->data);
     DeleteSprite(s->subtitleSprite);

@@ -1,7 +1,7 @@
+#include "script/runtime/PdaScriptFields.h"
 #include "script/runtime/ScriptSprite.h"
 
 #include "engine/renderer/SpriteManager.h"
-#include "gui/pda/TaskBar.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ Sprite CreateScriptSprite(const sSpriteFrame* frame, int32_t x, int32_t y, uint3
 }
 
 Sprite CreateSpriteFromSet(int32_t index, int32_t x, int32_t y, uint32_t flags) {
-    return CreateScriptSprite(TaskBar().GetSharedSpriteFrame(index), x, y, flags);
+    return CreateScriptSprite(PdaScriptFields().GetSharedSpriteFrame(index), x, y, flags);
 }
 
 void DeleteSprite(Sprite& sprite) {

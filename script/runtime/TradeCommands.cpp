@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/NewMailNotices.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/TradeMgr.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/renderer/TextTable.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/TaskBar.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/TimeOfDay.h"
 
@@ -76,7 +76,7 @@ void StartDealerTrade(const sCallbackHandle& callback, int32_t dealer, int32_t v
 void OpenStashScreen(const sCallbackHandle& callback, int32_t value, bool stay) {
     if (stay) SetPdaStayByte(1);
     TradeMgr().OpenStorage(callback, static_cast<uint8_t>(value));
-    Pda().LoadApp(kStashApp);
+    CurrentScreen().OpenApp(kStashApp);
 }
 
 void ResetDealerStock() { TradeMgr().ClearOffers(); }
@@ -184,8 +184,8 @@ bool AddDealerTipEmail(int32_t sender, int32_t subject, int32_t body, int32_t fi
     if (!RecordTip(firstTextId, secondTextId, amount, daysAhead, true)) return false;
     if (cProgressRecord::AddEmail(static_cast<uint16_t>(sender), static_cast<uint16_t>(subject),
                                   static_cast<uint16_t>(body), 0, false, false, false)) {
-        Pda().RaiseNewMailNotice();
-        TaskBar().AddUnreadMail(0);
+        NewMailNotices().RaiseNewMailNotice();
+        NewMailNotices().RecountUnreadMail();
     }
     return true;
 }

@@ -21,6 +21,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/gui/pda/PdaWiring.h"
 
 // A mini-game screen played by the test: it ends when told, with the
 // result it is given, and may ask to leave the vehicle.
@@ -122,6 +123,8 @@ protected:
         return car;
     }
 
+    // The tasks drive the PDA itself, as in the game.
+    cPdaWiring mPdaWiring;
     cPlayer* mPlayer = nullptr;
     std::unique_ptr<cRecordingHandler> mHandler;
     std::vector<cEntity*> mOwned;

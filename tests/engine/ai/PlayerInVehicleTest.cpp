@@ -26,6 +26,7 @@
 #include "gui/hud/ParamedicApp.h"
 #include "gui/pda/Pda.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/gui/pda/PdaWiring.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ constexpr int32_t kDriveBy = cPlayerInVehicle::kActionDriveBy;
 
 class PlayerInVehicleTest : public cEntityWorldTest {
 protected:
+    // The PDA these tests look into, put in place as the shell wires it.
+    cPdaWiring mPdaWiring;
+
     void SetUp() override {
         cEntityWorldTest::SetUp();
         AITaskPool().Init();

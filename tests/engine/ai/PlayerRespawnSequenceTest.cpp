@@ -30,6 +30,7 @@
 #include "script/runtime/HUDText.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/gui/pda/PdaWiring.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
 
@@ -54,6 +55,9 @@ int32_t Fixed(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); 
 
 class PlayerRespawnTest : public cEntityWorldTest {
 protected:
+    // The PDA these tests look into, put in place as the shell wires it.
+    cPdaWiring mPdaWiring;
+
     static void SetUpTestSuite() {
         std::string text, error;
         auto plan = std::make_unique<cCityPlan>();

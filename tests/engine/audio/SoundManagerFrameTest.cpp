@@ -13,9 +13,9 @@
 #include "engine/core/Entity.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/TakedownHud.h"
-#include "gui/pda/Pda.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/ScreenDoubles.h"
 
 namespace {
 
@@ -307,7 +307,7 @@ TEST_F(SoundFrameTest, ThePdaExitCountdownRunsDownFrom30) {
 }
 
 TEST_F(SoundFrameTest, TheGatheredFrameTakesThePdasAppsAndTransitionAndTheTakedownStarAsTheyStand) {
-    Gui::cPda& pda = Pda();
+    cScreenDouble screen;
     // A takedown display of its own, without sprites.
     HudOverlay::CreateProcesses();
     Gui::cTakedownHud& takedown = *HudOverlay::Takedown();
@@ -318,27 +318,25 @@ TEST_F(SoundFrameTest, TheGatheredFrameTakesThePdasAppsAndTransitionAndTheTakedo
     EXPECT_FALSE(frame.takedownDisplayActive);
 
     // The first app of a run comes without a transition.
-    pda.LoadApp(62);
+    screen.nextAppId = 62;
     frame = GatherSoundFrame();
     EXPECT_EQ(frame.nextAppId, 62);
     EXPECT_FALSE(frame.appSwitching);
-    EXPECT_EQ(frame.transitionKind, Gui::cPda::kNoTransition);
-    pda.CreateAppNow();
-    pda.StartTransition(2);
+    EXPECT_EQ(frame.transitionKind, sSoundFrame::kNoTransition);
+    screen.appId = 62;
+    screen.switching = true;
+    screen.transitionKind = 2;
     // A kill flying in to light the tally's last (here: no) slot.
     takedown.OnWantedChanged();
     takedown.OnPedKilled(nullptr);
     ASSERT_EQ(takedown.State(), Gui::cTakedownHud::kFlyingIn);
     frame = GatherSoundFrame();
     EXPECT_EQ(frame.appId, 62);
+    EXPECT_TRUE(frame.appSwitching);
     EXPECT_EQ(frame.transitionKind, 2);
     EXPECT_TRUE(frame.takedownDisplayActive);
 
     HudOverlay::DestroyProcesses();
-    pda.StartTransition(Gui::cPda::kNoTransition);
-    pda.LoadApp(-1);
-    pda.CreateAppNow();
-    pda.SetCurrentApp(nullptr);
 }
 
 }  // namespace

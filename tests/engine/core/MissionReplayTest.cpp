@@ -20,8 +20,6 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/TimeCycle.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/HelpText.h"
@@ -30,6 +28,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/platform/ios/TestFolders.h"
 
@@ -48,6 +47,8 @@ constexpr uint32_t kHelpTopics = 356;
 constexpr uint32_t kMedals = 448;
 constexpr uint32_t kRadio = 464;
 constexpr uint32_t kScript = 1144;
+// The replay screen the end of a replay returns to.
+constexpr int32_t kReplayScreen = 35;
 constexpr uint32_t kProgressFlags = kScript + 44;
 constexpr uint32_t kCurrentSafehouse = kScript + 1953;
 constexpr uint32_t kMapReplayByte = kScript + 2228;
@@ -131,11 +132,7 @@ protected:
         BindScriptPlayerHandles();
         GetScriptPlayer(0).SetControlLock(1, 0);
         GetScriptPlayer(0).SetCutsceneMode(false);
-        Pda().StartTutorial(0);
-        Pda().SetInputEnabled(true);
-        Pda().LoadApp(-1);
         GetEmailStore().Mute(false);
-        TaskBar().SetWeaponSelectLock(false);
         Game().SetPauseBlocked(false);
     }
     void TearDown() override {
@@ -188,6 +185,11 @@ protected:
 
     cTestFolders mFolders;
     cPlayer* mPlayer = nullptr;
+    // The PDA as the replay asks it: its screen requests, its settings (no
+    // tutorial, input on) and the task bar's weapon-select lock.
+    cScreenDouble mScreen;
+    cPdaSettingsDouble mSettings;
+    cScreenLayerDouble mLayer;
 };
 
 TEST_F(cMissionReplayTest, FirstPassEarnsTheMedalOfItsTime) {
@@ -383,8 +385,7 @@ TEST_F(cMissionReplayTest, StartCountdownPreparesThenLaunches) {
     EXPECT_TRUE(IsReplayStarted());
     EXPECT_TRUE(IsWorldStartRequested());
     EXPECT_EQ(director.ActiveRecord().missionId, director.RecordMissionId(kFirstStoryRecord + 5));
-    EXPECT_TRUE(TaskBar().IsWeaponSelectLockActive());
-    EXPECT_TRUE(TaskBar().IsWeaponSelectLockWanted());
+    EXPECT_TRUE(mLayer.weaponSelectLock);
     for (int32_t frame = 0; frame < 14; ++frame) ReplayMgr().Process();
     EXPECT_EQ(ReplayMgr().TimerDisplay(), nullptr);
     ReplayMgr().Process();  // the step from 1
@@ -411,7 +412,7 @@ TEST_F(cMissionReplayTest, StartRunSetsTheMapHintByMission) {
         SaveGameMgr().Init();
         ReplayMgr().SetMissionIndex(MissionDirector().FindRecord(c.missionId));
         ReplayMgr().StartRun();
-        EXPECT_EQ(Pda().MapHintState(), c.hint) << c.missionId;
+        EXPECT_EQ(mSettings.mapHint, c.hint) << c.missionId;
         EXPECT_EQ(Live()[kMapReplayByte], c.hint == 5 ? 1 : 0) << c.missionId;
         EXPECT_TRUE(ReplayMgr().IsRunActive());
         ReplayMgr().Reset();
@@ -513,7 +514,7 @@ TEST_F(cMissionReplayTest, MissionEndHoldsThePlayerAndCountsDown) {
         GetScriptPlayer(0).SetControlLock(1, 0);
         GetScriptPlayer(0).SetCutsceneMode(false);
         mPlayer->SetHealth(c.health);
-        Pda().SetInputEnabled(true);
+        mSettings.inputEnabled = true;
         Game().SetPauseBlocked(false);
         ReplayMgr().OnMissionEnded(true);
         EXPECT_EQ(ReplayMgr().EndCountdown(), c.countdown) << c.stateWord;
@@ -521,7 +522,7 @@ TEST_F(cMissionReplayTest, MissionEndHoldsThePlayerAndCountsDown) {
         EXPECT_EQ(mPlayer->ControlFlag2(), 1);
         EXPECT_EQ(IsWorldSceneFlagSet(), c.health > 0);
         EXPECT_TRUE(Game().IsPauseBlocked());
-        EXPECT_FALSE(Pda().IsInputEnabled());
+        EXPECT_FALSE(mSettings.inputEnabled);
         EXPECT_TRUE(ReplayMgr().TimerDisplay()->IsPaused());
         EXPECT_EQ(ReplayMgr().ElapsedFrames(), 50u);
         ReplayMgr().Reset();
@@ -543,16 +544,16 @@ TEST_F(cMissionReplayTest, EndOfTheCountdownReturnsToTheReplayScreen) {
     // No death or arrest is being handled: the long countdown.
     for (int32_t frame = 0; frame < 174; ++frame) ReplayMgr().Process();
     EXPECT_EQ(finishes, 0);
-    EXPECT_EQ(Pda().RequestedAppId(), -1);
+    EXPECT_EQ(mScreen.OpenCount(kReplayScreen), 0);
     ReplayMgr().Process();
     EXPECT_EQ(finishes, 1);
-    EXPECT_EQ(Pda().RequestedAppId(), 35);
+    EXPECT_EQ(mScreen.OpenCount(kReplayScreen), 1);
     EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
     EXPECT_FALSE(ReplayMgr().IsRunActive());
     EXPECT_FALSE(ReplayMgr().IsReplayMode());
     EXPECT_FALSE(GetEmailStore().IsMuted());
-    EXPECT_FALSE(TaskBar().IsWeaponSelectLockActive());
-    EXPECT_EQ(Pda().TutorialId(), 3);
+    EXPECT_FALSE(mLayer.weaponSelectLock);
+    EXPECT_EQ(mSettings.tutorial, 3);
     EXPECT_EQ(ReplayMgr().TimerDisplay(), nullptr);
     mPlayer->GetTaskList()->AbortAll();
 }
@@ -573,10 +574,10 @@ TEST_F(cMissionReplayTest, DeathOrArrestHoldsTheEndCountdown) {
         ReplayMgr().EndOnDeathOrArrest();
     }
     EXPECT_EQ(ReplayMgr().EndCountdown(), 2);
-    EXPECT_EQ(Pda().RequestedAppId(), -1);
+    EXPECT_EQ(mScreen.OpenCount(kReplayScreen), 0);
     ReplayMgr().Process();
     ReplayMgr().Process();
-    EXPECT_EQ(Pda().RequestedAppId(), 35);
+    EXPECT_EQ(mScreen.OpenCount(kReplayScreen), 1);
 }
 
 TEST_F(cMissionReplayTest, QuitGoesStraightBackToIdle) {
@@ -600,8 +601,8 @@ TEST_F(cMissionReplayTest, QuitGoesStraightBackToIdle) {
     EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
     for (int32_t n = 0; n < 3; ++n) EXPECT_EQ(ReplayMgr().Threshold(n), -1);
     EXPECT_FALSE(GetEmailStore().IsMuted());
-    EXPECT_FALSE(TaskBar().IsWeaponSelectLockActive());
-    EXPECT_EQ(Pda().TutorialId(), 3);
+    EXPECT_FALSE(mLayer.weaponSelectLock);
+    EXPECT_EQ(mSettings.tutorial, 3);
     EXPECT_FALSE(GetScriptPlayer(0).HasControl());
     EXPECT_EQ(ReplayMgr().ScreenFlag(), 1);
 }

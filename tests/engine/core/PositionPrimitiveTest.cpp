@@ -20,8 +20,8 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/map/Radar.h"
-#include "gui/pda/Pda.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/renderer/GlTestSurface.h"
@@ -37,18 +37,6 @@ int32_t Shown(int32_t fixed) { return fixed / 16; }
 
 // Colour words: bytes R, G, B from the lowest, alpha 0xF8.
 constexpr uint32_t Tint(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16) | 0xF8000000u; }
-
-void ShowHudApp(bool hud) {
-    Pda().LoadApp(hud ? 16 : 0);
-    Pda().CreateAppNow();
-    // Leaving the HUD shuts its radar down; the blips here need one started
-    // on the world origin.
-    Gui::cRadar& radar = Radar();
-    if (!radar.IsStarted()) {
-        radar.StartupFromPDA(nullptr, Gui::cRadar::kModeHud, false);
-        radar.SetCentre({0, 0, 0});
-    }
-}
 
 // The settings bit that switches the radar off (every blip then gets its
 // screen-edge arrow).
@@ -80,8 +68,6 @@ protected:
 
     void TearDown() override {
         mOwned.clear();
-        // The HUD's own sprites go with it.
-        ShowHudApp(false);
         Radar().ShutdownFromPDA();
         Radar().SetCentre({0, 0, 0});
         SetRadarHidden(false);
@@ -115,7 +101,11 @@ protected:
     // Far enough from the blips that none of them is on the radar.
     static void CentreRadarFarAway() { Radar().SetCentre({U(1000.0), 0, 0}); }
 
+    // The HUD screen (true) or the desktop shown.
+    void ShowHudApp(bool hud) { mScreen.appId = hud ? iCurrentScreen::kHudAppId : 0; }
+
     std::vector<std::unique_ptr<iPosition>> mOwned;
+    cScreenDouble mScreen;
 };
 
 // --- the list ---
@@ -287,8 +277,6 @@ TEST_F(BlipTest, NewSpritesStartTransparentWhileTheHudOverlayIsHidden) {
         {false, true, 0.0f},
     };
     for (const auto& c : cases) {
-        // The switch sets the overlay for the new screen; the case's
-        // overlay comes after it.
         ShowHudApp(c.hudApp);
         HudOverlay::SetVisible(c.overlayVisible);
         sPosPrimitive& blip = MakeShown();

@@ -10,11 +10,10 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/Trace.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/TaskBar.h"
 #include "missions/main/ContextHelp.h"
 #include "script/runtime/HelpText.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
@@ -44,10 +43,13 @@ class cProgressRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
-        Pda().ClearNewMailNotice();
         SeedRandomStreams(0);
     }
     void TearDown() override { std::fill_n(Record(), kSaveRecordSize, uint8_t{0}); }
+
+    // The mail notices: a new or a removed unread mail has the task bar
+    // count the mailbox again.
+    cMailNoticesDouble mMail;
 };
 
 // ---------------------------------------------------------------------------
@@ -299,20 +301,19 @@ TEST_F(cProgressRecordTest, RemoveEmailByIdsNeedsAllThreeIdsAndRecountsAnUnreadM
     PutEmail(2, 4, 5, 6, 0);
     PutEmail(3, 7, 8, 9, 0);
     Script()[1949] = 4;
-    const uint32_t recounts = TaskBar().Recounts();
+    const int32_t recounts = mMail.recounts;
 
     EXPECT_FALSE(cProgressRecord::RemoveEmailByIds(4, 5, 7));
     EXPECT_EQ(Script()[1949], 4);
     EXPECT_TRUE(cProgressRecord::RemoveEmailByIds(4, 5, 6));  // the first, unread one
     EXPECT_EQ(Script()[1949], 3);
-    EXPECT_EQ(TaskBar().Recounts(), recounts + 1);
-    EXPECT_EQ(TaskBar().UnreadMail(), 0);
+    EXPECT_EQ(mMail.recounts, recounts + 1);
     EXPECT_EQ(Read16(Script() + 104 + 8), 4);  // the read copy moved down
     EXPECT_EQ(Script()[104 + 8 + 7], 0);
     EXPECT_EQ(Read16(Script() + 104 + 16), 7);
 
     EXPECT_TRUE(cProgressRecord::RemoveEmailByIds(1, 2, 3));  // read: no recount
-    EXPECT_EQ(TaskBar().Recounts(), recounts + 1);
+    EXPECT_EQ(mMail.recounts, recounts + 1);
     EXPECT_EQ(cProgressRecord::GetEmailCount(), 2u);
 }
 
@@ -363,8 +364,8 @@ TEST_F(cProgressRecordTest, AFourthQueuedMailFirstDeliversTheSoonestOne) {
     cProgressRecord::QueueEmail(5, 4, 5, 6, 7, true, true, true);
     cProgressRecord::QueueEmail(20, 8, 9, 10, 0, false, false, false);
     EXPECT_EQ(cProgressRecord::GetEmailCount(), 0u);
-    EXPECT_FALSE(Pda().IsNewMailNoticeRaised());
-    const uint32_t recounts = TaskBar().Recounts();
+    EXPECT_FALSE(mMail.raised);
+    const int32_t recounts = mMail.recounts;
 
     cProgressRecord::QueueEmail(20, 11, 12, 13, 0, false, false, false);
     ASSERT_EQ(Script()[1949], 1);
@@ -374,10 +375,9 @@ TEST_F(cProgressRecordTest, AFourthQueuedMailFirstDeliversTheSoonestOne) {
     EXPECT_EQ(Read16(mail + 4), 6);
     EXPECT_EQ(mail[6], 7);
     EXPECT_EQ(mail[7], 23);
-    EXPECT_TRUE(Pda().IsNewMailNoticeRaised());
-    // Its flag bit 1 highlights the mail button.
-    EXPECT_EQ(TaskBar().Recounts(), recounts + 1);
-    EXPECT_TRUE(TaskBar().IsMailAlert());
+    EXPECT_TRUE(mMail.raised);
+    // Its flag bit 1 has the mail button show it.
+    EXPECT_EQ(mMail.recounts, recounts + 1);
 
     ASSERT_EQ(Script()[1950], 3);
     EXPECT_EQ(Read16(Script() + 728 + 2), 2);
@@ -388,7 +388,7 @@ TEST_F(cProgressRecordTest, AFourthQueuedMailFirstDeliversTheSoonestOne) {
     // Without flag bit 1 the button is left alone; equal delays deliver the first.
     cProgressRecord::QueueEmail(20, 14, 15, 16, 0, false, false, false);
     EXPECT_EQ(Read16(Script() + 104 + 8 + 2), 9);
-    EXPECT_EQ(TaskBar().Recounts(), recounts + 1);
+    EXPECT_EQ(mMail.recounts, recounts + 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -443,14 +443,14 @@ TEST_F(cProgressRecordTest, RemovingATipsMailRemovesItsOwnTipMailInMailboxOrder)
     PutEmail(6, 1020, 7, 7, 0);
     Script()[1949] = 7;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(cProgressRecord::AddDealerTip(1300, 0, 1, 0, 1));
-    const uint32_t recounts = TaskBar().Recounts();
+    const int32_t recounts = mMail.recounts;
 
     EXPECT_TRUE(cProgressRecord::RemoveDealerTipEmail(2));
     EXPECT_EQ(Script()[1949], 6);
     EXPECT_EQ(cProgressRecord::FindEmail(6), -1);
     EXPECT_EQ(cProgressRecord::FindEmail(7), 5);
     EXPECT_EQ(Script()[950 + 24 + 7], 0);
-    EXPECT_EQ(TaskBar().Recounts(), recounts + 1);  // it was unread
+    EXPECT_EQ(mMail.recounts, recounts + 1);  // it was unread
 
     // A tip without a mail succeeds and changes nothing.
     EXPECT_TRUE(cProgressRecord::RemoveDealerTipEmail(2));

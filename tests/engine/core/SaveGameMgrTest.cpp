@@ -16,10 +16,9 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TimeCycle.h"
 #include "gui/hud/HudOverlay.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/TaskBar.h"
 #include "platform/ios/base/FileStream.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/platform/ios/TestFolders.h"
 
@@ -33,6 +32,8 @@ constexpr uint32_t kScript = 1144;
 constexpr uint32_t kRecordSize = 3504;
 constexpr uint32_t kFileSize = 3505;
 constexpr int32_t kHour = 4096;
+// The PDA's desktop: a screen that is not the HUD.
+constexpr int32_t kDesktopApp = 0;
 
 using namespace record_bytes;
 
@@ -104,17 +105,11 @@ protected:
         TimeCycle().SetDayOfWeek(0);
         ReplayMgr().SetReplayStarted(false);
         HudOverlay::UpdatePaused();
-        Pda().LoadApp(0);
-        Pda().CreateAppNow();
-        // The desktop's first visit marks its help topic as seen in the
-        // live record; the tests start from the new-game record.
+        mScreen.appId = kDesktopApp;
         SaveGameMgr().ResetToNewGame(false);
     }
     void TearDown() override {
         SetFileFault(eFileFault::None);
-        // The screen a test leaves up goes before the next test lays a new
-        // sprite pool under it.
-        Pda().UnloadApp();
         DestroyPlayers();
         HudOverlay::Shutdown();
     }
@@ -135,6 +130,9 @@ protected:
     cTestFolders mFolders;
     cPlayer* mPlayer = nullptr;
     cTraceCapture mTrace;
+    // The desktop shown (a test shows the HUD), and the mail notices.
+    cScreenDouble mScreen;
+    cMailNoticesDouble mMail;
 };
 
 TEST_F(SaveGameMgrTest, InitStartsANewGameWithoutReadingStorage) {
@@ -378,7 +376,6 @@ TEST_F(SaveGameMgrTest, HugeCountsAndIndexesAreRepairedOnLoad) {
             const uint32_t value = f.width == 1 ? Live()[f.offset] : Get32(Live(), f.offset);
             EXPECT_EQ(value, f.expected) << "offset " << f.offset;
         }
-        EXPECT_EQ(TaskBar().UnreadMail(), 78);
     }
     EXPECT_TRUE(mTrace.Contains("savegame0: e-mail count 255 cut to 78"));
     EXPECT_TRUE(mTrace.Contains("savegame0: time of day 98304 out of range, set to 0"));
@@ -477,8 +474,7 @@ TEST_F(SaveGameMgrTest, FailedWriteKeepsThePreviousSaveAndTheLiveRecord) {
         SaveGameMgr().Init();
         NewPlayer();
         mPlayer->AddMoney(900);
-        Pda().LoadApp(Gui::cPda::kHudAppId);
-        Pda().CreateAppNow();
+        mScreen.appId = iCurrentScreen::kHudAppId;
         // A manual save writes the nearest owned safehouse (0 with no
         // safehouse manager); a failed one leaves the byte as it was.
         SaveGameRecord().bytes[kScript + 1953] = 9;
@@ -558,8 +554,7 @@ TEST_F(SaveGameMgrTest, SaveGameShowsTheIndicatorAndCapturesByKind) {
     EXPECT_EQ(Get32(Live(), 76), 10u);
 
     // Manual from the HUD: indicator and saving display.
-    Pda().LoadApp(Gui::cPda::kHudAppId);
-    Pda().CreateAppNow();
+    mScreen.appId = iCurrentScreen::kHudAppId;
     SaveGameRecord().bytes[kScript + 1953] = 3;
     ASSERT_TRUE(SaveGameMgr().SaveGame(0, false));
     EXPECT_TRUE(SaveGameMgr().IsIndicatorOn());
@@ -636,7 +631,7 @@ TEST_F(SaveGameMgrTest, ApplyHandsTheCodeSectionToTheGame) {
     Put16(bytes, kScript + 2230 + 14, 9);
     Put16(bytes, kScript + 2230 + 16, 170);
     TradeMgr().Clear();  // as the reset leaves the lists
-    const uint32_t recounts = TaskBar().Recounts();
+    const int32_t recounts = mMail.recounts;
     mPlayer->SetGridSteering(true);
 
     SaveGameMgr().ApplyToGame();
@@ -663,8 +658,7 @@ TEST_F(SaveGameMgrTest, ApplyHandsTheCodeSectionToTheGame) {
     EXPECT_EQ(TradeMgr().GetCarried(1100), 9);
     EXPECT_EQ(TradeMgr().GetTradeListA().entries[2].averagePrice, 170);
     EXPECT_EQ(TradeMgr().GetTradeListA().usedSpace, 9);
-    EXPECT_EQ(TaskBar().Recounts(), recounts + 1);
-    EXPECT_EQ(TaskBar().UnreadMail(), 1);
+    EXPECT_EQ(mMail.recounts, recounts + 1);
 }
 
 TEST_F(SaveGameMgrTest, StartOrLoadGameLoadsOnceOrStartsANewGame) {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/Game.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/vehicles/Car.h"
-#include "gui/pda/Pda.h"
 #include "gui/hud/HudOverlay.h"
 #include "missions/main/MainScript.h"
 #include "platform/ios/ServicesBridge.h"
@@ -98,7 +98,7 @@ void DirtyTheGame(const std::function<void(int32_t)>& runFrames) {
     player->SetPosition({at.x + 2 * kFixedOne, at.y + kFixedOne, at.z});
     HudOverlay::SetHealthBarMode(2);
     HudOverlay::SetArmourBarMode(1);
-    Pda().LoadApp(0);
+    CurrentScreen().OpenApp(0);
     runFrames(40);
     EXPECT_TRUE(SaveGameMgr().SaveGame(0, false));
     runFrames(10);

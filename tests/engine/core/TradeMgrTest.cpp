@@ -15,13 +15,12 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/GlDispatch.h"
 #include "engine/renderer/Renderer.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/PdaApp.h"
 #include "missions/ambient/StockMarket.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/RandomInt.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
@@ -125,20 +124,18 @@ protected:
 
     // A new-game record (all zero for what trade reads) and the trade
     // manager as at program start.
-    static void NewGame() {
+    void NewGame() {
         std::fill(std::begin(SaveGameRecord().bytes), std::end(SaveGameRecord().bytes), uint8_t{0});
-        Pda().StartTutorial(0);
+        mSettings.tutorial = 0;
         TradeMgr().Init();
     }
     // The HUD shown and settled, as it is again once a deal's trade screen
     // has closed: a deal opened in the same frame as the last one finds the
     // PDA still switching to that one's screen.
-    static void ShowHud() {
-        Pda().SetAppSwitching(false);
-        Pda().LoadApp(16);
-        Pda().CreateAppNow();
-        // The HUD's steps start it; an entry fade takes a few of them.
-        for (int32_t step = 0; step < 20 && Pda().IsAppSwitching(); ++step) Pda().GetCurrentApp()->StepState();
+    void ShowHud() {
+        mScreen.appId = iCurrentScreen::kHudAppId;
+        mScreen.switching = false;
+        mScreen.requested = -1;
     }
     static void SetCarried(uint32_t slot, uint16_t units, uint16_t average) {
         TradeMgr().AdjustCarried(kIds[slot], units, average);
@@ -158,6 +155,9 @@ protected:
     std::unique_ptr<cReceiver> mReceiver;
     sGlDispatch mNoGl = NoGlTable();
     cGlDispatchScope mGlScope{mNoGl};
+    // The PDA as the deals ask it: the screen shown and the tutorial.
+    cScreenDouble mScreen;
+    cPdaSettingsDouble mSettings;
 };
 
 TEST(TradeGoodsTest, TableIsLaidOutInItsFieldOrder) {
@@ -341,16 +341,15 @@ TEST_F(cTradeMgrTest, TradingTheGoalGoodsReachesTheGoal) {
 TEST_F(cTradeMgrTest, DealRefusedUnlessTheHudIsShownAndSettled) {
     for (int variant = 0; variant < 2; ++variant) {
         if (variant == 0) {
-            Pda().LoadApp(0);
-            Pda().CreateAppNow();
+            mScreen.appId = 0;
         } else {
-            Pda().SetAppSwitching(true);
+            mScreen.switching = true;
         }
         mReceiver->calls.clear();
         Open(1020);
         EXPECT_EQ(mReceiver->calls, std::vector<uint32_t>{7});
         EXPECT_FALSE(TradeMgr().IsDealActive());
-        EXPECT_EQ(Pda().RequestedAppId(), -1);
+        EXPECT_EQ(mScreen.requested, -1);
         EXPECT_FALSE(Renderer().Target().IsCreated());
         ShowHud();
     }
@@ -362,7 +361,7 @@ TEST_F(cTradeMgrTest, OpenDealFillsThePlayersRowsAndOpensTheTradeScreen) {
     TradeMgr().OpenDeal(mReceiver->Handle(3), 1030, 11, kIds[4], 50, 22);
     EXPECT_TRUE(TradeMgr().IsDealActive());
     EXPECT_TRUE(mReceiver->calls.empty());
-    EXPECT_EQ(Pda().RequestedAppId(), 55);
+    EXPECT_EQ(mScreen.requested, 55);
     EXPECT_TRUE(Renderer().Target().IsCreated());
     EXPECT_EQ(gStorageWidth, 320);
     EXPECT_EQ(gStorageHeight, 240);
@@ -393,7 +392,7 @@ TEST_F(cTradeMgrTest, ReopeningADealDoesNotOfferCarriedGoodsTwice) {
 }
 
 TEST_F(cTradeMgrTest, NewDealerDrawsPricesAndTheSameDealerKeepsThem) {
-    Pda().StartTutorial(3);
+    mSettings.tutorial = 3;
     Open(1020);
     std::vector<int32_t> first;
     for (uint32_t slot = 0; slot < 6; ++slot) {
@@ -409,7 +408,7 @@ TEST_F(cTradeMgrTest, NewDealerDrawsPricesAndTheSameDealerKeepsThem) {
     for (uint32_t slot = 0; slot < 6; ++slot) EXPECT_EQ(TradeMgr().DealerPrice(slot), first[slot]);
     TradeMgr().EndDeal();
 
-    Pda().StartTutorial(0);
+    mSettings.tutorial = 0;
     ShowHud();
     Open(1021);
     for (uint32_t slot = 0; slot < 6; ++slot) EXPECT_EQ(TradeMgr().DealerPrice(slot), 0);
@@ -431,7 +430,7 @@ TEST_F(cTradeMgrTest, ActiveTipSetsItsGoodsRowToTheTipPrice) {
     };
     for (const sCase& c : cases) {
         NewGame();
-        Pda().StartTutorial(3);
+        mSettings.tutorial = 3;
         PutTip(0, kIds[0], 1, 999, c.tipCount);  // another goods
         PutTip(1, kIds[3], c.active, 333, c.tipCount);
         PutTip(2, kIds[3], 1, 444, c.tipCount);
@@ -501,7 +500,7 @@ TEST_F(cTradeMgrTest, StorageVisitKeepsTheScriptsHandleAndFiresItOnClose) {
     TradeMgr().OpenStorage(sCallbackHandle(), 0);  // the screen announcing itself
     EXPECT_TRUE(TradeMgr().IsStorageOpen());
     EXPECT_EQ(TradeMgr().SafehouseValue(), 9);
-    EXPECT_EQ(Pda().RequestedAppId(), 52);
+    EXPECT_EQ(mScreen.requested, 52);
 
     TradeMgr().AdjustStored(kIds[2], 7, 160);
     std::fill(Rec() + kListB, Rec() + kListB + 36, uint8_t{0});

@@ -32,9 +32,8 @@
 #include "gui/frontend/Settings.h"
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudOverlay.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/PdaApp.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"
 
 namespace {
@@ -98,7 +97,6 @@ protected:
         mHandler.reset();
         ResetGameControllerState();
         ResetPad();
-        Pda().SetControlsEnabled(true);
         cEntityWorldTest::TearDown();
     }
 
@@ -160,6 +158,9 @@ protected:
     cPlayer* mPlayer = nullptr;
     std::unique_ptr<cRecordingHandler> mHandler;
     std::vector<cEntity*> mOwned;
+    // No screen shown and no automatic mini-games, unless a case says so.
+    cScreenDouble mScreen;
+    cPdaSettingsDouble mSettings;
 };
 
 // --- pad and controls ---
@@ -172,7 +173,7 @@ TEST_F(PlayerControlsTest, WithControlsDisabledThePadWordsStillPostButTheTasksAr
     for (const bool enabled : {false, true}) {
         SCOPED_TRACE(enabled ? "enabled" : "disabled");
         mPlayer->SetControlsEnabled(enabled, 0, false);
-        EXPECT_EQ(Pda().IsControlsEnabled(), enabled);
+        EXPECT_EQ(mSettings.controlsEnabled.back(), enabled);
         EXPECT_EQ(PostedWords(), (std::vector<uint32_t>{kPlayerEventActionTriggered + 4, kPlayerEventActionPressed + 4}));
 
         sProcessContext context(3);
@@ -186,11 +187,11 @@ TEST_F(PlayerControlsTest, ControlsEnabledClearsFlag16AndSilentLeavesThePdaAlone
     mPlayer->SetControlsEnabled(false, 7, true);
     EXPECT_FALSE(mPlayer->IsControlsEnabled());
     EXPECT_EQ(mPlayer->ControlFlag2(), 7);
-    EXPECT_TRUE(Pda().IsControlsEnabled()) << "silent";
+    EXPECT_TRUE(mSettings.controlsEnabled.empty()) << "silent";
 
     mPlayer->SetControlsEnabled(true, 0, false);
     EXPECT_FALSE(mPlayer->HasFlag(cPlayer::kFlagControls16));
-    EXPECT_TRUE(Pda().IsControlsEnabled());
+    EXPECT_EQ(mSettings.controlsEnabled, std::vector<bool>{true});
 }
 
 TEST_F(PlayerControlsTest, ThePlayersPadAndMapAreThoseOfItsPadIndex) {
@@ -1052,29 +1053,29 @@ TEST_F(PlayerControlsTest, AnAlarmedVehicleIsACrimeWhileThePoliceSeeAPlayerWhoIs
 }
 
 TEST_F(PlayerControlsTest, AVehicleThatNeedsHotWiringStartsTheMiniGameOrDrivesOffWhenForbidden) {
-    Gui::cPdaApp hud(16);
-    Gui::cPdaApp other(20);
+    constexpr int32_t kNoApp = -1;
+    constexpr int32_t kOtherApp = 20;
     struct sCase {
         const char* name;
         int32_t typeId;
         bool autoMiniGame;
         uint16_t infoFlags;
         bool open;
-        Gui::cPdaApp* app;
+        int32_t app;
         bool switching;
         bool game;
         bool drivesOff;
     };
     const sCase cases[] = {
-        {"no app shown", 47, true, 0, false, nullptr, false, true, false},
-        {"the HUD shown", 47, true, 0, false, &hud, false, true, false},
-        {"classes 41 to 43 never", 42, true, 0, false, nullptr, false, false, false},
-        {"no automatic mini-games", 47, false, 0, false, nullptr, false, false, false},
-        {"a lock of kind 4", 47, true, 4u << 13, false, nullptr, false, false, true},
-        {"another lock kind", 47, true, 3u << 13, false, nullptr, false, true, false},
-        {"an open vehicle", 47, true, 0, true, nullptr, false, false, true},
-        {"another app shown", 47, true, 0, false, &other, false, false, true},
-        {"an app switch", 47, true, 0, false, nullptr, true, false, true},
+        {"no app shown", 47, true, 0, false, kNoApp, false, true, false},
+        {"the HUD shown", 47, true, 0, false, iCurrentScreen::kHudAppId, false, true, false},
+        {"classes 41 to 43 never", 42, true, 0, false, kNoApp, false, false, false},
+        {"no automatic mini-games", 47, false, 0, false, kNoApp, false, false, false},
+        {"a lock of kind 4", 47, true, 4u << 13, false, kNoApp, false, false, true},
+        {"another lock kind", 47, true, 3u << 13, false, kNoApp, false, true, false},
+        {"an open vehicle", 47, true, 0, true, kNoApp, false, false, true},
+        {"another app shown", 47, true, 0, false, kOtherApp, false, false, true},
+        {"an app switch", 47, true, 0, false, kNoApp, true, false, true},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1089,9 +1090,9 @@ TEST_F(PlayerControlsTest, AVehicleThatNeedsHotWiringStartsTheMiniGameOrDrivesOf
         // A vehicle taken without a crime: the default task is the plain
         // one, not the hot-wire task, which would do the hot-wiring itself.
         vehicle->SetFlagWord(cVehicle::kFlagNeedsHotwire | cVehicle::kFlagNoWanted);
-        Pda().SetAutoMiniGame(c.autoMiniGame);
-        Pda().SetCurrentApp(c.app);
-        Pda().SetAppSwitching(c.switching);
+        mSettings.autoMiniGame = c.autoMiniGame;
+        mScreen.appId = c.app;
+        mScreen.switching = c.switching;
 
         mPlayer->Process();
         const iAITask* task = mPlayer->GetActiveTaskList()->GetActiveTask();
@@ -1111,9 +1112,6 @@ TEST_F(PlayerControlsTest, AVehicleThatNeedsHotWiringStartsTheMiniGameOrDrivesOf
         mPlayer->SetVehicle(nullptr, false);
         mPlayer->GetTaskList()->AbortAll();
     }
-    Pda().SetAutoMiniGame(false);
-    Pda().SetCurrentApp(nullptr);
-    Pda().SetAppSwitching(false);
 }
 
 TEST_F(PlayerControlsTest, TheDefaultTaskInAVehicleThatNeedsHotWiringIsTheHotWireTask) {

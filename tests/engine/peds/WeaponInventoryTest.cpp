@@ -22,6 +22,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/gui/pda/PdaWiring.h"
 
 namespace {
 
@@ -419,6 +420,9 @@ void OpenWheel(Gui::cHudWeaponSelect& wheel) {
 // lives for the run, exists before the fixture counts the references.
 class WeaponInventoryHudTest : public WeaponInventoryTest {
 protected:
+    // The PDA these tests look into, put in place as the shell wires it.
+    cPdaWiring mPdaWiring;
+
     void SetUp() override {
         GetEmailStore();
         WeaponInventoryTest::SetUp();

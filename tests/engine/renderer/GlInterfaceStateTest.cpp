@@ -6,7 +6,7 @@
 
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/GlInterface.h"
-#include "gui/pda/Pda.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 
@@ -405,8 +405,8 @@ TEST_P(GlInterfaceProjectionScaleTest, FollowsAspectIdiomAndApp) {
     const sScaleCase& c = GetParam();
     SetViewSize(c.width, c.height);
     SetDeviceIdiom(c.idiom);
-    Pda().LoadApp(c.pdaApp);
-    Pda().CreateAppNow();
+    cScreenDouble screen;
+    screen.appId = c.pdaApp;
     cGlInterface& gl = GetGlInterface();
     EXPECT_NEAR(ComputeProjectionScale(), c.expected, 1e-5);
     EXPECT_NEAR(GetSmallScreenZoom(), c.expected, 1e-5);
@@ -414,8 +414,6 @@ TEST_P(GlInterfaceProjectionScaleTest, FollowsAspectIdiomAndApp) {
     EXPECT_NEAR(gl.GetProjectionScale(), c.expected, 1e-5);
     gl.ResetProjectionScale();
     EXPECT_EQ(gl.GetProjectionScale(), 1.0f);
-    Pda().LoadApp(16);
-    Pda().CreateAppNow();
     SetDeviceIdiom(eHostIdiom::Phone);
     ClearView();
 }

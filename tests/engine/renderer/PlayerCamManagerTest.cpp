@@ -12,7 +12,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/FollowPedCam.h"
 #include "engine/renderer/GlInterface.h"
-#include "gui/pda/ScreenAnchors.h"
+#include "engine/renderer/ScreenAnchors.h"
 #include "tests/engine/renderer/CameraTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/peds/PlayerTestSupport.h"

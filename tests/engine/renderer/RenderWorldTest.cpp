@@ -27,9 +27,9 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WorldModelInstance.h"
 #include "engine/world/EntityPools.h"
-#include "gui/pda/Pda.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/RenderWorldTestSupport.h"
@@ -988,9 +988,10 @@ TEST_F(RenderWorldTest, TheWorldViewIsSuppressedWhileAScreenHidesItOrTheMenuStan
     EXPECT_TRUE(IsWorldViewSuppressed());
     world.ShowWorld();
     EXPECT_FALSE(IsWorldViewSuppressed());
-    Pda().SetMenuOnly(true);
+    cScreenDouble screen;
+    screen.menuOnly = true;
     EXPECT_TRUE(IsWorldViewSuppressed());
-    Pda().SetMenuOnly(false);
+    screen.menuOnly = false;
     EXPECT_FALSE(IsWorldViewSuppressed());
 }
 

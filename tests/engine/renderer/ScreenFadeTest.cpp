@@ -10,7 +10,7 @@
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/ScreenFade.h"
-#include "gui/pda/Pda.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
@@ -122,15 +122,14 @@ class ScreenFadeDrawTest : public GlSurfaceTest {
 protected:
     void SetUp() override {
         GlSurfaceTest::SetUp();
-        Pda().SetSmallScreenMode(false);
         Iface().SetBlend(true, false);
         Iface().SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 
-    void TearDown() override {
-        Pda().SetSmallScreenMode(false);
-        GlSurfaceTest::TearDown();
-    }
+
+    // The screens over the world, in no small-screen mode unless a case
+    // sets it.
+    cScreenLayerDouble mLayer;
 
     // Every pixel that tells whether the whole view is covered.
     void ExpectEverywhere(const sRgba& colour) {
@@ -198,13 +197,11 @@ TEST_F(ScreenFadeDrawTest, ColourAndLevelChooseWhatIsDrawn) {
 
 TEST_F(ScreenFadeDrawTest, SmallScreenModeIsLeftAroundTheCover) {
     cScreenFade fade(0, 0);
-    const uint32_t before = Pda().SmallScreenSwitches();
     fade.Draw();
-    EXPECT_EQ(Pda().SmallScreenSwitches(), before);
-    Pda().SetSmallScreenMode(true);
+    EXPECT_TRUE(mLayer.smallScreenSwitches.empty());
+    mLayer.smallScreen = true;
     fade.Draw();
-    EXPECT_EQ(Pda().SmallScreenSwitches(), before + 2);
-    EXPECT_TRUE(Pda().IsSmallScreenMode());
+    EXPECT_EQ(mLayer.smallScreenSwitches, (std::vector<bool>{false, true})) << "left for the cover, entered after";
 }
 
 }  // namespace

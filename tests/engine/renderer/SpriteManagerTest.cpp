@@ -29,7 +29,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextBlock.h"
 #include "engine/renderer/Texture.h"
-#include "gui/pda/Pda.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
@@ -91,9 +91,12 @@ protected:
         CreateSpritePool();
         CreatePrintingTextPool();
         Init2DHeap(k2DHeapSize);
-        Pda().SetHighlightSprite(nullptr);
         Game().SetPaused(false, false);
     }
+
+    // No screen shown and no pad-navigation highlight.
+    cScreenDouble mScreen;
+    cScreenLayerDouble mLayer;
 
     void TearDown() override {
         ClearLayers();
@@ -712,7 +715,6 @@ protected:
         CreateSpritePool();
         CreatePrintingTextPool();
         Init2DHeap(k2DHeapSize);
-        Pda().SetHighlightSprite(nullptr);
         Game().SetPaused(false, false);
         Iface().MatrixMode(kGlProjection);
         Iface().LoadIdentity();
@@ -724,13 +726,8 @@ protected:
     }
 
     void TearDown() override {
-        // A screen shown here destroys its own windows' sprites first; the
-        // loose ones go after.
-        Pda().UnloadApp();
         ClearLayers();
         EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize);
-        Pda().SetHighlightSprite(nullptr);
-        ShowApp(0);
         Game().SetPaused(false, false);
         if (mPackage != nullptr) {
             mPackage->DestroyResources();
@@ -740,10 +737,7 @@ protected:
         GlSurfaceTest::TearDown();
     }
 
-    static void ShowApp(int32_t id) {
-        Pda().LoadApp(id);
-        Pda().CreateAppNow();
-    }
+    void ShowApp(int32_t id) { mScreen.appId = id; }
 
     sRgba At(int32_t x, int32_t y) const { return Pixel(x, kSize - 1 - y); }
 
@@ -777,6 +771,9 @@ protected:
     // 16 x 16 solid squares.
     const sSpriteFrame mSolid = Frame(0, 0, 0, 0, 0, 15, 15);
     std::unique_ptr<cTestResourcePackage> mPackage;
+    // No screen shown (a test shows one) and no pad-navigation highlight.
+    cScreenDouble mScreen;
+    cScreenLayerDouble mLayer;
 };
 
 TEST_F(SpriteDrawTest, OverlappingSpritesShowTheOldestOnTop) {
@@ -796,7 +793,7 @@ TEST_F(SpriteDrawTest, OverlappingSpritesShowTheOldestOnTop) {
     EXPECT_TRUE(RgbaNear(At(32, 32), {0, 0, 0, 0}));
 
     // The pad-navigation highlight is held back and drawn last in layer 0.
-    Pda().SetHighlightSprite(newer);
+    mLayer.highlight = newer;
     DrawLayer0();
     EXPECT_TRUE(RgbaNear(At(20, 20), {0, 255, 0, 255}));
     // Other layers do not know it.

@@ -27,9 +27,9 @@
 #include "engine/world/EntityPools.h"
 #include "engine/world/ParticleManager.h"
 #include "engine/world/ParticleMemory.h"
-#include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 #include "tools/sampledata/TimeCycleWriter.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
@@ -149,13 +149,17 @@ protected:
         ClearFrameCounters();
         Game().SetPaused(false, false);
         Game().SetFreezeState(cGame::kFreezeRunning);
-        Pda().SetMode(0);
-        Pda().SetMenuOnly(false);
         // The counters live in the save record: a new game's are all 0.
         std::fill_n(GetSaveStatsData(), kSaveStatsSize, uint8_t{0});
         GameStats().Init();
         ResetPlayers();
     }
+
+    // The screens over the world: the world shown, the handheld in mode 0,
+    // and the new days it is told of.
+    cScreenDouble mScreen;
+    cPdaSettingsDouble mSettings;
+    cScreenLayerDouble mLayer;
 
     static void LoadPattern() { ASSERT_TRUE(TimeCycle().LoadFromBytes(PatternFile().Bytes())); }
 
@@ -198,7 +202,7 @@ TEST_F(TimeCycleTest, LoadTracesWhenTheArchiveHasNoFile) {
 TEST_F(TimeCycleTest, LoadingResetsToWeatherZeroAtMidnight) {
     TimeCycle().SetClock(9 * kHour, true);
     TimeCycle().SetWeather(4, true);
-    const uint32_t dayChanges = Pda().DayChanges();
+    const int32_t dayChanges = mLayer.dayChanges;
     LoadPattern();
     EXPECT_EQ(TimeCycle().GetClock(), 0);
     EXPECT_EQ(TimeCycle().GetCurrentWeather(), 0);
@@ -206,7 +210,7 @@ TEST_F(TimeCycleTest, LoadingResetsToWeatherZeroAtMidnight) {
     EXPECT_EQ(TimeCycle().GetWeatherMode(), 8);
     EXPECT_EQ(TimeCycle().GetDayOfWeek(), 0);
     EXPECT_EQ(TimeCycle().GetClockText(), "00:00");
-    EXPECT_EQ(Pda().DayChanges(), dayChanges + 1);
+    EXPECT_EQ(mLayer.dayChanges, dayChanges + 1);
 }
 
 struct sExpansionCase {
@@ -371,11 +375,11 @@ TEST_F(TimeCycleTest, ClockAdvancesTwoUnitsAFrameAndShowsEachNewMinute) {
 
 TEST_F(TimeCycleTest, MidnightStartsANewDayAndSixWrapsToZero) {
     LoadPattern();
-    const uint32_t dayChanges = Pda().DayChanges();
+    const int32_t dayChanges = mLayer.dayChanges;
     const uint32_t hourly = GetEmailStore().HourlySteps();
     const uint32_t daily = GetEmailStore().DailySteps();
     TimeCycle().SetDayOfWeek(6);
-    EXPECT_EQ(Pda().DayChanges(), dayChanges + 1);
+    EXPECT_EQ(mLayer.dayChanges, dayChanges + 1);
 
     TimeCycle().SetClock(cTimeCycle::kDay - 2, true);  // 23:59
     EXPECT_EQ(TimeCycle().GetClockText(), "23:59");
@@ -383,7 +387,7 @@ TEST_F(TimeCycleTest, MidnightStartsANewDayAndSixWrapsToZero) {
     EXPECT_EQ(TimeCycle().GetClock(), 0);
     EXPECT_EQ(TimeCycle().GetDayOfWeek(), 0);
     EXPECT_EQ(TimeCycle().GetClockText(), "00:00");
-    EXPECT_EQ(Pda().DayChanges(), dayChanges + 2);
+    EXPECT_EQ(mLayer.dayChanges, dayChanges + 2);
     EXPECT_EQ(GameStats().DaysPassed(), 1u);
     EXPECT_EQ(GetEmailStore().HourlySteps(), hourly + 1);
     EXPECT_EQ(GetEmailStore().DailySteps(), daily + 1);
@@ -499,7 +503,7 @@ TEST_F(TimeCycleTest, StandsStillWhilePausedMenuOnlyFrozenOrStopped) {
         SCOPED_TRACE(testCase.name);
         TimeCycle().SetClock(7 * kHour + 0x400, true);
         Game().SetPaused(testCase.paused, false);
-        Pda().SetMenuOnly(testCase.menuOnly);
+        mScreen.menuOnly = testCase.menuOnly;
         Game().SetFreezeState(testCase.freezeState);
         TimeCycle().SetClockStopped(testCase.stopped);
         const float sun = TimeCycle().GetOutput(0);
@@ -978,7 +982,7 @@ TEST_F(TimeCycleStormTest, PlayerStateDecidesWhetherLightningFlashes) {
         } else {
             PlayerTable().Put(0, nullptr);
         }
-        Pda().SetMode(testCase.pdaMode);
+        mSettings.mode = testCase.pdaMode;
         Step();
         EXPECT_EQ(TimeCycle().IsFlashing(), testCase.flashes);
         EXPECT_EQ(TimeCycle().GetBrightness(), testCase.flashes ? 3686 : 4096);

@@ -21,7 +21,7 @@
 #include "engine/world/Fire.h"
 #include "engine/world/SmashedPropEmitters.h"
 #include "engine/world/WaterEmitters.h"
-#include "gui/pda/Pda.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/world/ExplosionTestSupport.h"
 #include "tests/engine/world/ParticleTestSupport.h"
 #include "tests/engine/world/PropTestSupport.h"
@@ -81,10 +81,8 @@ protected:
         ResetExplosionState();
         ResetFireCount();
         SoundManager().Reset();
-        Pda().SetCurrentApp(nullptr);
     }
     void TearDown() override {
-        Pda().SetCurrentApp(nullptr);
         ProcessLists().ClearProcessLists();
         ResetExplosionState();
         PropCollisionList().Clear();
@@ -269,14 +267,14 @@ TEST_F(SmashEffectsTest, APetrolPumpNeitherExplodesNorBurnsWhileThePdaShowsAppSi
     cPlayer* player = CreatePlayer(0);
     ASSERT_NE(player, nullptr);
 
-    Pda().LoadApp(kPumpSafeAppId);
-    Pda().CreateAppNow();
-    ASSERT_EQ(Pda().GetCurrentAppId(), kPumpSafeAppId);
-    cDynamicProp* quiet = MakeProp();
-    EXPECT_TRUE(SmashIt(*quiet)) << "handled all the same";
-    EXPECT_TRUE(CountEffects().explosions.empty());
-    EXPECT_EQ(FireCount(), 0);
-    Pda().SetCurrentApp(nullptr);
+    {
+        cScreenDouble screen;
+        screen.appId = kPumpSafeAppId;
+        cDynamicProp* quiet = MakeProp();
+        EXPECT_TRUE(SmashIt(*quiet)) << "handled all the same";
+        EXPECT_TRUE(CountEffects().explosions.empty());
+        EXPECT_EQ(FireCount(), 0);
+    }
 
     player->SetInputLocked(true);
     cDynamicProp* locked = MakeProp();

@@ -14,6 +14,7 @@
 #include "gui/window/WidgetBar.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "tests/gui/map/MapAppFixture.h"
+#include "tests/gui/pda/PdaWiring.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ Gui::cListBoxItem* RowWithId(const Gui::cListBox& list, int32_t id) {
 
 class MapTutorialTest : public cMapAppTest {
 protected:
+    // The PDA these tests look into, put in place as the shell wires it.
+    cPdaWiring mPdaWiring;
+
     void SetUp() override {
         cMapAppTest::SetUp();
         PlacePlayer(0, {0, 0, 0});

@@ -20,6 +20,7 @@
 #include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
+#include "tests/gui/pda/PdaWiring.h"
 
 namespace {
 
@@ -305,6 +306,9 @@ TEST_F(PdaSmallScreenTest, TheHoleIsBlackUnderAnAppThatDrawsNothing) {
 
 class PdaPreScaleTest : public PdaDrawTest {
 protected:
+    // The PDA these tests look into, put in place as the shell wires it.
+    cPdaWiring mPdaWiring;
+
     PdaPreScaleTest() : PdaDrawTest(1024, 768) {}
 
     // A 3-pixel white column through the middle row, 100 pixels right of

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "engine/audio/SoundFrame.h"
 #include "engine/audio/SoundManager.h"
@@ -296,6 +297,23 @@ TEST_F(PdaTest, ResetFlagsOutsideTheTwoAreIgnored) {
     EXPECT_FALSE(pda.ResetFlag(-1));
     EXPECT_FALSE(pda.ResetFlag(0));
     EXPECT_FALSE(pda.ResetFlag(1));
+}
+
+TEST_F(PdaTest, TheOverlayFlagTakesBitZeroFromTheBaseFlag) {
+    struct sCase {
+        uint8_t base;
+        uint8_t value;
+        uint8_t flag;
+    } const cases[] = {
+        {0, 0, 0}, {0, 2, 2}, {0, 3, 3}, {1, 0, 1}, {1, 2, 3}, {4, 4, 5}, {1, 3, 3}, {9, 0, 1},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.base) + " " + std::to_string(c.value));
+        Gui::cPda pda;
+        pda.SetOverlayBaseFlag(c.base);
+        pda.SetOverlayFlag(c.value);
+        EXPECT_EQ(pda.OverlayFlag(), c.flag);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptSwitches.h"
+#include "tests/gui/pda/PdaWiring.h"
 #include "tests/missions/main/FlowTestWorld.h"
 
 namespace {
@@ -68,6 +69,9 @@ void SetMedal(uint32_t n, uint8_t level) {
 
 class MissionEffectsTest : public cFlowWorldTest {
 protected:
+    // The PDA these tests look into, put in place as the shell wires it.
+    cPdaWiring mPdaWiring;
+
     void SetUp() override {
         cFlowWorldTest::SetUp();
         // A director of the test's own, on the real tables: the launch

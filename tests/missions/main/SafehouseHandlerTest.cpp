@@ -30,6 +30,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/engine/world/PropTestSupport.h"
+#include "tests/gui/pda/PdaWiring.h"
 #include "tests/missions/main/SafehouseTestWorld.h"
 
 namespace {
@@ -59,6 +60,9 @@ sFixedVector Along(const sFixedVector& from, int32_t heading, int32_t distance) 
 
 class SafehouseHandlerTest : public cSafehouseWorldTest {
 protected:
+    // The PDA these tests look into, put in place as the shell wires it.
+    cPdaWiring mPdaWiring;
+
     void TearDown() override {
         mWatcher.reset();
         cSafehouseWorldTest::TearDown();

@@ -18,12 +18,12 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "gui/hud/HudTexts.h"
-#include "gui/pda/Pda.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/TimeOfDay.h"
 #include "tests/gui/hud/HudTextFixture.h"
+#include "tests/script/runtime/PdaScriptFieldsDouble.h"
 
 namespace {
 
@@ -73,7 +73,6 @@ protected:
         mClock.reset();
         mOwner.reset();
         mPlayer->SetInputLocked(false);
-        Pda().ClearAlarm();
         ResetScriptPlayerHandles();
         ReleaseDispatcher();
         HudTextTest::TearDown();
@@ -99,6 +98,8 @@ protected:
     }
     int32_t ObjectivesQueued() const { return TheObjectiveText().QueuedCount(); }
 
+    // The PDA's alarm, which shows the clock's window.
+    cPdaScriptFieldsDouble mPda;
     std::unique_ptr<cScriptClock> mClock;
     std::unique_ptr<cClockOwner> mOwner;
 };
@@ -139,9 +140,9 @@ TEST_F(ScriptClockTest, SetupCountsFromTheNextQuarterHourAndWrapsIntoTheDay) {
 
 TEST_F(ScriptClockTest, TheClockWaitsForItsStartShowsItsWindowAndExpiresOnce) {
     StartAt(Clock(10, 0), 2 * kHour);
-    EXPECT_EQ(Pda().AlarmStart(), mClock->pdaWindowStart);
-    EXPECT_EQ(Pda().AlarmEnd(), mClock->deadline);
-    EXPECT_EQ(Pda().AlarmCallback(), nullptr) << "the window has no callback";
+    EXPECT_EQ(mPda.alarmStart, mClock->pdaWindowStart);
+    EXPECT_EQ(mPda.alarmEnd, mClock->deadline);
+    EXPECT_EQ(mPda.AlarmCallback(), nullptr) << "the window has no callback";
     Frames(90);
     SetClock(Clock(10, 15));
     Frames(30);
@@ -156,8 +157,8 @@ TEST_F(ScriptClockTest, TheClockWaitsForItsStartShowsItsWindowAndExpiresOnce) {
     Frames(30);
     EXPECT_EQ(mOwner->log, "expired;");
     EXPECT_EQ(mClock->CallbackCount(), 0) << "idle after the expiry";
-    EXPECT_EQ(Pda().AlarmStart(), 0);
-    EXPECT_EQ(Pda().AlarmEnd(), 0);
+    EXPECT_EQ(mPda.alarmStart, 0);
+    EXPECT_EQ(mPda.alarmEnd, 0);
     Frames(300);
     EXPECT_EQ(mOwner->log, "expired;");
 }
@@ -265,7 +266,7 @@ TEST_F(ScriptClockTest, AWarningCallbackThatStopsTheClockLeavesItStopped) {
     Frames(30);
     EXPECT_EQ(mOwner->log, "warned;");
     EXPECT_EQ(mClock->CallbackCount(), 0) << "not re-armed behind the owner's back";
-    EXPECT_EQ(Pda().AlarmEnd(), 0);
+    EXPECT_EQ(mPda.alarmEnd, 0);
     SetClock(Clock(13, 0));
     Frames(300);
     EXPECT_EQ(mOwner->log, "warned;");
@@ -279,7 +280,7 @@ TEST_F(ScriptClockTest, AnExpiryCallbackThatStartsTheClockAgainKeepsItRunning) {
     ASSERT_EQ(mOwner->log, "expired;");
     EXPECT_GT(mClock->CallbackCount(), 0) << "the new run waits for its start";
     EXPECT_EQ(mClock->start, Clock(11, 30));
-    EXPECT_EQ(Pda().AlarmEnd(), Clock(13, 30)) << "the new window stays shown";
+    EXPECT_EQ(mPda.alarmEnd, Clock(13, 30)) << "the new window stays shown";
     SetClock(Clock(12, 0));
     Frames(30);
     EXPECT_EQ(mOwner->log, "expired;");
@@ -290,10 +291,10 @@ TEST_F(ScriptClockTest, AnExpiryCallbackThatStartsTheClockAgainKeepsItRunning) {
 
 TEST_F(ScriptClockTest, AClockDestroyedWhileItRunsTakesItsWindowOffThePdaClock) {
     StartAt(Clock(10, 0), kHour);
-    ASSERT_EQ(Pda().AlarmEnd(), Clock(11, 15));
+    ASSERT_EQ(mPda.alarmEnd, Clock(11, 15));
     mClock.reset();
-    EXPECT_EQ(Pda().AlarmStart(), 0);
-    EXPECT_EQ(Pda().AlarmEnd(), 0);
+    EXPECT_EQ(mPda.alarmStart, 0);
+    EXPECT_EQ(mPda.alarmEnd, 0);
 
     // One that was stopped leaves a later window alone.
     mClock = std::make_unique<cScriptClock>();
@@ -302,7 +303,7 @@ TEST_F(ScriptClockTest, AClockDestroyedWhileItRunsTakesItsWindowOffThePdaClock) 
     mClock->Stop();
     SetPdaAlarm(Clock(14, 0), Clock(15, 0), sCallbackHandle());
     mClock.reset();
-    EXPECT_EQ(Pda().AlarmEnd(), Clock(15, 0));
+    EXPECT_EQ(mPda.alarmEnd, Clock(15, 0));
 }
 
 TEST_F(ScriptClockTest, TheOwnersHandlesAreWaitsHeldByTheClock) {

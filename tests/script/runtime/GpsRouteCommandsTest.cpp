@@ -21,6 +21,7 @@
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/gui/pda/PdaWiring.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ public:
 // and the radar's route emptied.
 class GpsRouteCommandsTest : public cEntityWorldTest {
 protected:
+    // The PDA these tests look into, put in place as the shell wires it.
+    cPdaWiring mPdaWiring;
+
     void SetUp() override {
         // The PDA holds empty references from its first use on.
         Pda();

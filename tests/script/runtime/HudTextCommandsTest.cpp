@@ -11,11 +11,10 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/peds/Player.h"
 #include "gui/hud/HudTexts.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/PdaApp.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/gui/hud/HudTextFixture.h"
 
 namespace {
@@ -31,6 +30,11 @@ public:
 
 class HudTextCommandsTest : public HudTextTest {
 protected:
+    // The screen shown (none unless a case shows one) and the PDA's
+    // tutorial.
+    cScreenDouble mScreen;
+    cPdaSettingsDouble mSettings;
+
     void SetUp() override {
         HudTextTest::SetUp();
         LoadTexts({{218, u"tutorial three"},
@@ -46,7 +50,6 @@ protected:
     void TearDown() override {
         SetHelpAcceptArmed(false);
         mPlayer->SetInputLocked(false);
-        Pda().SetCurrentApp(nullptr);
         HudTextTest::TearDown();
     }
     static void HudFrames(int32_t frames, bool paused = false) {
@@ -181,9 +184,10 @@ TEST_F(HudTextCommandsTest, AMiniGamesHelpMovesTheLayoutByItsJustification) {
         int32_t layoutVertical;
     };
     const sCase cases[] = {{1, 1, 1, 2}, {3, 2, 3, 1}, {2, 3, 2, 4}, {4, 3, 0, 4}, {2, 0, 2, 0}};
-    Gui::cPdaApp miniGame(60);
+    constexpr int32_t kMiniGame = 60;
+    constexpr int32_t kMenu = 59;
     for (const sCase& c : cases) {
-        Pda().SetCurrentApp(&miniGame);
+        mScreen.appId = kMiniGame;
         DynamicHudLayout().Restart();
         HUDText::DisplayHelp(hud_text_test::Units(u"aim").data(), 0, false, false, nullptr, c.horizontal,
                              c.vertical);
@@ -192,14 +196,13 @@ TEST_F(HudTextCommandsTest, AMiniGamesHelpMovesTheLayoutByItsJustification) {
         TheHelpText().Reset();
     }
     // A help by id passes its justification pair on as the text form does.
-    Pda().SetCurrentApp(&miniGame);
+    mScreen.appId = kMiniGame;
     DynamicHudLayout().Restart();
     ShowHelpTextWithCallback(878, 0, false, false, 3, 2);
     EXPECT_EQ(DynamicHudLayout().RequestedHorizontalMode(), 3);
     EXPECT_EQ(DynamicHudLayout().RequestedVerticalMode(), 1);
     TheHelpText().Reset();
-    Gui::cPdaApp menu(59);
-    Pda().SetCurrentApp(&menu);
+    mScreen.appId = kMenu;
     DynamicHudLayout().Restart();
     HUDText::DisplayHelp(hud_text_test::Units(u"aim").data(), 0, false, false, nullptr, 3, 3);
     EXPECT_EQ(DynamicHudLayout().State(), Gui::cDynamicHudLayout::kSettled) << "not a mini-game";
@@ -237,11 +240,9 @@ TEST_F(HudTextCommandsTest, ObjectivesByIdStackAboveTheHelpAndGoToTheLowerBandWh
     EXPECT_EQ(objective.QueuedCount(), 0) << "with none shown, the next queued goes";
 
     // During PDA tutorial 4 the tutorial's text stands in.
-    const int32_t tutorial = Pda().TutorialId();
-    Pda().StartTutorial(4);
+    mSettings.tutorial = 4;
     PrintObjective(300, 0, false);
     EXPECT_EQ(Text(objective.PeekNext()->text.get()), u"open the map");
-    Pda().StartTutorial(tutorial);
 }
 
 }  // namespace

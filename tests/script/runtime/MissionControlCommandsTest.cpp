@@ -44,7 +44,6 @@
 #include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
 #include "gui/minigames/MolotovManager.h"
-#include "gui/pda/Pda.h"
 #include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
@@ -63,9 +62,11 @@
 #include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/VehicleHandle.h"
 #include "script/runtime/WorldStateCommands.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/script/runtime/PdaScriptFieldsDouble.h"
 
 namespace {
 
@@ -193,16 +194,16 @@ TEST_F(MissionControlCommandsTest, OnlyAPassOfKindZeroPlaysThePassSound) {
 }
 
 TEST_F(MissionControlCommandsTest, TheEndReportLeavesOnlyPdaModeOne) {
+    cPdaSettingsDouble pda;
     for (const int32_t mode : {0, 1, 4, 6}) {
         SCOPED_TRACE(mode);
         StartMission(836);
         NextFrame();
-        Pda().SetMode(mode);
+        pda.mode = mode;
         EndMission(false, 0, 0);
-        EXPECT_EQ(Pda().Mode(), mode == 1 ? 1 : 0);
+        EXPECT_EQ(pda.mode, mode == 1 ? 1 : 0);
         GetOverlayManager().ReapStopped();
     }
-    Pda().SetMode(0);
 }
 
 TEST_F(MissionControlCommandsTest, TheCurrentMissionIsThePendingOneUntilItsModuleRuns) {
@@ -816,16 +817,16 @@ TEST_F(MissionControlCommandsTest, OnlyGrenadeOptionOneSelectsTheHalfStrengthGre
 }
 
 TEST_F(MissionControlCommandsTest, AReportedReplayResultHoldsThePlayerAndTurnsPdaInputOff) {
+    cPdaSettingsDouble pda;
     for (const auto& [result, passed] : {std::pair{1, true}, {0, false}, {2, true}}) {
         SCOPED_TRACE(result);
-        Pda().SetInputEnabled(true);
+        pda.inputEnabled = true;
         ReportReplayResult(result);
         EXPECT_EQ(ReplayMgr().WasMissionPassed(), passed);
-        EXPECT_FALSE(Pda().IsInputEnabled());
+        EXPECT_FALSE(pda.inputEnabled);
         EXPECT_EQ(ReplayMgr().EndCountdown(), cReplayMgr::kEndCountdownLong) << "the player is neither wasted nor busted";
         ReplayMgr().Reset();
     }
-    Pda().SetInputEnabled(true);
     Game().SetPauseBlocked(false);
 }
 
@@ -880,23 +881,13 @@ TEST_F(MissionControlCommandsTest, TheReplayFlagsAreTheStartedByteAndTheScreensB
     EXPECT_EQ(GetReplayFlagB(), 1);
 }
 
-TEST_F(MissionControlCommandsTest, ThePdaOverlayFlagTakesBitZeroFromTheBaseFlag) {
-    struct sCase {
-        uint8_t base;
-        int32_t value;
-        uint8_t flag;
-    } const cases[] = {
-        {0, 0, 0}, {0, 2, 2}, {0, 3, 3}, {0, 256, 0},
-        {1, 0, 1}, {1, 2, 3}, {4, 4, 5}, {1, 3, 3}, {9, 256, 1},
-    };
-    for (const sCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.base) + " " + std::to_string(c.value));
-        Pda().SetOverlayBaseFlag(c.base);
-        SetPdaOverlayFlag(c.value);
-        EXPECT_EQ(Pda().OverlayFlag(), c.flag);
+TEST_F(MissionControlCommandsTest, ThePdaOverlayFlagIsSetToTheValuesLowByte) {
+    cPdaScriptFieldsDouble pda;
+    for (const auto& [value, flag] : {std::pair{0, 0}, {2, 2}, {255, 255}, {256, 0}, {259, 3}}) {
+        SCOPED_TRACE(value);
+        SetPdaOverlayFlag(value);
+        EXPECT_EQ(pda.overlayFlag, flag);
     }
-    Pda().SetOverlayBaseFlag(0);
-    SetPdaOverlayFlag(0);
 }
 
 TEST_F(MissionControlCommandsTest, TheWorldRenderRecordsResetBringsBothScreensBackButKeepsTheSwitch) {

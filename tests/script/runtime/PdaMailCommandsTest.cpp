@@ -13,10 +13,9 @@
 
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/core/ScreenDoubles.h"
 
 namespace {
 
@@ -64,11 +63,12 @@ protected:
     void TearDown() override { Clean(); }
     static void Clean() {
         std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
-        Pda().ClearNewMailNotice();
         GetEmailStore().Mute(false);
         GetEmailStore().ClearNewMail();
-        TaskBar().SetMailBlinking(false);
     }
+
+    // The PDA's notice of new mail and its task bar's mail button.
+    cMailNoticesDouble mMail;
 };
 
 TEST_F(PdaMailCommandsTest, SendEmailStoresTheIdsAndEachArgumentInItsFlagBit) {
@@ -91,7 +91,7 @@ TEST_F(PdaMailCommandsTest, SendEmailStoresTheIdsAndEachArgumentInItsFlagBit) {
         ++n;
     }
     EXPECT_EQ(Script()[kMailCount], n);
-    EXPECT_TRUE(Pda().IsNewMailNoticeRaised());
+    EXPECT_TRUE(mMail.raised);
 }
 
 TEST_F(PdaMailCommandsTest, AMailToTheStoreBecomesTheNewestAndAReplayRefusesIt) {
@@ -120,15 +120,13 @@ TEST_F(PdaMailCommandsTest, TwoQueuedMailsOnlyQueueAThirdMakesRoomByDeliveringTh
     std::vector<uint16_t> queued;
     for (uint32_t n = 0; n < 3; ++n) queued.push_back(Read16(Queued(n) + 2));
     EXPECT_EQ(queued, (std::vector<uint16_t>{500, 502, 503}));
-    EXPECT_TRUE(Pda().IsNewMailNoticeRaised());
+    EXPECT_TRUE(mMail.raised);
 }
 
 // The mail that makes room arrives as SendEmail's do: the task bar counts
 // it at once, important or not (the record's own queue recounted only for
 // an important one and never flashed).
 TEST_F(PdaMailCommandsTest, TheMailThatMakesRoomArrivesAsASentMail) {
-    TaskBar().AddUnreadMail(0);
-    ASSERT_EQ(TaskBar().UnreadMail(), 0);
     PutQueued(0, 800, 7);
     PutQueued(1, 801, 2);
     PutQueued(2, 802, 9);
@@ -136,8 +134,9 @@ TEST_F(PdaMailCommandsTest, TheMailThatMakesRoomArrivesAsASentMail) {
     ASSERT_EQ(Script()[kMailCount], 1);
     EXPECT_EQ(Read16(Mail(0) + 2), 801);
     EXPECT_EQ(Mail(0)[7], 1) << "unread, none of the other flags";
-    EXPECT_TRUE(Pda().IsNewMailNoticeRaised());
-    EXPECT_EQ(TaskBar().UnreadMail(), 1) << "counted like a sent mail";
+    EXPECT_TRUE(mMail.raised);
+    EXPECT_EQ(mMail.recounts, 1) << "counted like a sent mail";
+    EXPECT_FALSE(mMail.blinking);
     EXPECT_EQ(Script()[kQueueCount], 3);
     EXPECT_EQ(Queued(2)[8], 5);
 }
@@ -172,16 +171,16 @@ TEST_F(PdaMailCommandsTest, RemovingAnUnreadMailTakesTheNoticeDownAndAMissingOne
     ASSERT_TRUE(SendEmail(1, 900, 2, 0, false, false, false));
     ASSERT_TRUE(SendEmail(1, 901, 2, 0, false, false, false));
     EXPECT_FALSE(RemoveEmail(1, 900, 3)) << "all three ids must match";
-    EXPECT_TRUE(Pda().IsNewMailNoticeRaised());
+    EXPECT_TRUE(mMail.raised);
     EXPECT_TRUE(RemoveEmail(1, 900, 2));
-    EXPECT_FALSE(Pda().IsNewMailNoticeRaised());
+    EXPECT_FALSE(mMail.raised);
     EXPECT_FALSE(IsEmailPresent(900));
     EXPECT_TRUE(IsEmailPresent(901));
 
     cProgressRecord::SetEmailFlags(0, 0);
-    Pda().RaiseNewMailNotice();
+    mMail.raised = true;
     EXPECT_TRUE(RemoveEmail(1, 901, 2));
-    EXPECT_TRUE(Pda().IsNewMailNoticeRaised()) << "a read mail leaves the notice";
+    EXPECT_TRUE(mMail.raised) << "a read mail leaves the notice";
 }
 
 TEST_F(PdaMailCommandsTest, TheProgressBytesTakeTheValue) {
@@ -236,7 +235,7 @@ TEST_F(PdaMailCommandsTest, TheUpgradeSendsItsOwnMailOnlyWhenItWasNotNewYet) {
     EXPECT_EQ(Read16(Mail(0)), 4);
     EXPECT_EQ(Read16(Mail(0) + 2), 1448);
     EXPECT_EQ(Read16(Mail(0) + 4), 1334);
-    EXPECT_TRUE(Pda().IsNewMailNoticeRaised());
+    EXPECT_TRUE(mMail.raised);
     ASSERT_TRUE(SetShopWeaponNew(27, true, true));
     EXPECT_EQ(Script()[kMailCount], 1) << "already new";
 }

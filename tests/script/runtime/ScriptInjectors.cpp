@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
 #include "engine/core/EntityListener.h"
 #include "engine/core/EntityTriggers.h"
@@ -18,7 +19,6 @@
 #include "engine/peds/PlayerListener.h"
 #include "engine/world/Pickups.h"
 #include "gui/minigames/MiniGameApp.h"
-#include "gui/pda/Pda.h"
 #include "script/runtime/PlayerWaitKinds.h"
 #include "script/runtime/EntityWaitKinds.h"
 #include "script/runtime/ProximityTriggerList.h"
@@ -145,7 +145,7 @@ int32_t FirePlayerEvent(const sScriptWait& wait) {
     auto* player = dynamic_cast<cPlayer*>(wait.owner.Get<cEntity>());
     if (player == nullptr || wait.outlook == eWaitOutlook::kCannotFire) return -1;
     if (wait.word == kMiniGameWaitWord) {
-        auto* app = dynamic_cast<Gui::cMiniGameApp*>(Pda().GetCurrentApp());
+        auto* app = dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
         if (app == nullptr || app->Task() == nullptr) return -1;
         app->Finish(Gui::cPdaApp::kResultPass);
         return 1;

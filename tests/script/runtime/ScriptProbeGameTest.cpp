@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "engine/core/AreaPrimitive.h"
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
 #include "engine/world/Physical.h"
 #include "gui/minigames/MiniGameApp.h"
-#include "gui/pda/Pda.h"
 #include "script/runtime/EntityHandle.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/HeldCallbackHandle.h"
@@ -214,7 +214,7 @@ public:
     void Event_Busted() { gCalls.emplace_back("cPlayerWatcher::Event_Busted"); }
     void Callback_GameOver() {
         // The game's screen is still the PDA's when its task ends.
-        const auto* app = dynamic_cast<const Gui::cMiniGameApp*>(Pda().GetCurrentApp());
+        const auto* app = dynamic_cast<const Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
         result = app != nullptr ? app->GetResult() : -2;
         gCalls.emplace_back("cPlayerWatcher::Callback_GameOver");
     }

@@ -33,6 +33,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/SequenceWaitKinds.h"
 #include "tests/gui/hud/HudOverlayFixture.h"
+#include "tests/gui/pda/PdaWiring.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
@@ -166,6 +167,9 @@ public:
 
 class ScriptSequenceTest : public HudOverlayTest {
 protected:
+    // The PDA these tests look into, put in place as the shell wires it.
+    cPdaWiring mPdaWiring;
+
     void SetUp() override {
         HudOverlayTest::SetUp();
         cMainPad::ResetAll();

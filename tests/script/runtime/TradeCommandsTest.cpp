@@ -18,8 +18,8 @@
 #include "engine/foundation/RomArchive.h"
 #include "engine/renderer/TextTable.h"
 #include "engine/renderer/TimeCycle.h"
-#include "gui/pda/Pda.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/renderer/TextTableBytes.h"
 #include "tests/platform/ios/TestFolders.h"
 
@@ -50,8 +50,10 @@ protected:
         TradeMgr().Init();
         ResetGoodsLedger();
         TimeCycle().SetDayOfWeek(0);
-        Pda().ClearNewMailNotice();
     }
+
+    // The PDA's notice of new mail.
+    cMailNoticesDouble mMail;
 };
 
 TEST_F(TradeCommandsTest, GoodsAreGivenReadAndTakenByNameId) {
@@ -220,7 +222,7 @@ TEST_F(TradeCommandsTest, ATipIsRecordedWithItsFieldsAndAFourthIsRefused) {
     ASSERT_TRUE(AddDealerTipEmail(3, 1200, 1201, 1106, 1021, 12, 2));
     EXPECT_EQ(Script()[kTips + 12 + 7], 1);
     EXPECT_EQ(Script()[kMailCount], 1);
-    EXPECT_TRUE(Pda().IsNewMailNoticeRaised());
+    EXPECT_TRUE(mMail.raised);
     MakeDealerTipText(10, 1100, 1022, 1, 0);
     EXPECT_FALSE(HasDealerTipRoom());
     EXPECT_FALSE(AddDealerTipEmail(3, 1202, 1203, 1100, 1022, 1, 0));

@@ -1,4 +1,4 @@
-#include "gui/pda/ScreenAnchors.h"
+#include "engine/renderer/ScreenAnchors.h"
 
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/GlInterface.h"
