@@ -2,8 +2,8 @@
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/core/HudRequests.h"
 #include "engine/peds/Player.h"
-#include "gui/hud/Hud.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 
@@ -113,7 +113,7 @@ uint8_t iAppTask::OnAppRequested(sTaskContext&) { return kStateOpening; }
 void iAppTask::CloseApp() {
     Gui::cPda& pda = Pda();
     if (pda.GetCurrentAppId() != mAppId) return;
-    if (!IsDeathOrArrestRunning() && mAppId >= kFirstMessageAppId) FlagHudMessageForRemoval();
+    if (!IsDeathOrArrestRunning() && mAppId >= kFirstMessageAppId) HudScreenRequests().FlagMessageForRemoval();
     if (!pda.IsAppSwitching() && mReturnToHud != 0) pda.LoadApp(kHudAppId, nullptr, 0, 0, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/core/GameStats.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/Trace.h"
@@ -12,7 +13,6 @@
 #include "engine/renderer/ArrestedCam.h"
 #include "engine/renderer/DeathCam.h"
 #include "engine/renderer/TimeCycle.h"
-#include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/HUDText.h"
@@ -95,7 +95,7 @@ void Start(int32_t playerIndex, int32_t kind) {
 void ShowDeathOrArrest(cPlayer& player, sRespawnSequence& sequence) {
     const bool local = IsLocal(player);
     if (ReplayMgr().IsReplayMode()) sequence.replayReset = 1;
-    if (local) HudOverlay::SetVisible(false);
+    if (local) HudOverlayRequests().SetVisible(false);
     player.SetInputLocked(true);
     const bool wasted = sequence.IsWasted();
     // The camera pool may be empty; the player's camera then stays.

@@ -5,6 +5,7 @@
 
 #include "engine/ai/AppTask.h"
 #include "engine/core/Game.h"
+#include "engine/core/MailDelivery.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/TradeMgr.h"
@@ -17,7 +18,6 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
-#include "gui/worldapps/EmailStore.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRecords.h"
 #include "script/runtime/HelpText.h"
@@ -179,7 +179,7 @@ void cReplayMgr::StartRun() {
     // in a quit replay does not void the next one.
     ClearRunFlags();
     mElapsedFrames = 0;
-    GetEmailStore().Mute(true);
+    MailDelivery().SetMuted(true);
     TradeMgr().SetSafehouseValue(0);
     if (cPlayer* player = PlayerTable().Get(0)) SaveGameMgr().ApplySettingsToPlayer(*player);
     mStartCountdown = kStartCountdown;
@@ -224,7 +224,7 @@ void cReplayMgr::Process() {
         if (step == kPrepareStep) {
             SetWorldStartRequest(true);
             SetupReplay(MissionDirector(), mMissionIndex);
-            GetEmailStore().Mute(true);
+            MailDelivery().SetMuted(true);
             TaskBar().SetWeaponSelectLock(true);
             mReplayStarted = 1;
         } else if (step == 1) {
@@ -273,7 +273,7 @@ void cReplayMgr::Process() {
             // The replay is over: a death or arrest sequence held here runs
             // on in the real game rather than starting over again.
             mReplayMode = 0;
-            GetEmailStore().Mute(false);
+            MailDelivery().SetMuted(false);
             Pda().StartTutorial(kTutorialAfterReplay);
         }
     }
@@ -348,7 +348,7 @@ void cReplayMgr::QuitReplay() {
     // Straight back to idle; the run's result goes with it.
     Reset();
     mReplayStarted = 0;
-    GetEmailStore().Mute(false);
+    MailDelivery().SetMuted(false);
     Pda().StartTutorial(kTutorialAfterReplay);
 }
 

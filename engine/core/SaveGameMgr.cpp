@@ -9,6 +9,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/TradeMgr.h"
@@ -17,7 +18,6 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/HotWireRecord.h"
-#include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "missions/main/SafehouseManager.h"
@@ -549,7 +549,7 @@ bool cSaveGameMgr::SaveGame(int32_t slot, bool automatic) {
         safehouse = previousSafehouse;
         return false;
     }
-    if (indicator) HudOverlay::ShowSaveIndicator();
+    if (indicator) HudOverlayRequests().ShowSaveIndicator();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/MailDelivery.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/RomArchive.h"
@@ -17,7 +18,6 @@
 #include "engine/renderer/RenderWorld.h"
 #include "engine/world/ParticleManager.h"
 #include "gui/pda/Pda.h"
-#include "gui/worldapps/EmailStore.h"
 
 namespace {
 
@@ -244,7 +244,7 @@ void cTimeCycle::Update() {
             mNextWeather = mWeatherMode == kRandomWeather ? DrawNextWeather() : mWeatherMode;
         }
         GameStats().AccumulateHeat();
-        GetEmailStore().HourlyStep();
+        MailDelivery().OnHour();
         if (mClock >= kDay) {
             mClock -= kDay;
             StartNewDay();
@@ -433,7 +433,7 @@ void cTimeCycle::StartNewDay() {
     mDayOfWeek = mDayOfWeek >= 6 ? 0 : mDayOfWeek + 1;
     Pda().OnDayChanged();
     GameStats().AddDayPassed();
-    GetEmailStore().DailyStep();
+    MailDelivery().OnDay();
 }
 
 int32_t cTimeCycle::DrawNextWeather() const {

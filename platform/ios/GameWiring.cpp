@@ -1,5 +1,31 @@
 #include "platform/ios/GameWiring.h"
 
+#include "engine/core/HudRequests.h"
+#include "engine/core/MailDelivery.h"
+#include "engine/core/RadarRequests.h"
 #include "engine/foundation/Seam.h"
+#include "engine/peds/ControlSettings.h"
+#include "gui/frontend/Settings.h"
+#include "gui/hud/HudAnswers.h"
+#include "gui/map/Radar.h"
+#include "gui/minigames/MolotovManager.h"
+#include "gui/worldapps/EmailStore.h"
+#include "script/runtime/MolotovStations.h"
+#include "script/runtime/ScriptMailbox.h"
 
-void WireGameLayers() {}
+void WireGameLayers() {
+    static Gui::cHudOverlayAnswers hudOverlay;
+    cSeam<iHudOverlay>::Register(hudOverlay);
+    static Gui::cHudScreenAnswers hudScreen;
+    cSeam<iHudScreen>::Register(hudScreen);
+    static cControlSettingsAnswers controlSettings;
+    cSeam<iControlSettings>::Register(controlSettings);
+    static cGameRadarAnswers gameRadar;
+    cSeam<iGameRadar>::Register(gameRadar);
+    static cMailDeliveryAnswers mailDelivery;
+    cSeam<iMailDelivery>::Register(mailDelivery);
+    static cScriptMailboxAnswers scriptMailbox;
+    cSeam<iScriptMailbox>::Register(scriptMailbox);
+    static cMolotovStationAnswers molotovStations;
+    cSeam<iMolotovStations>::Register(molotovStations);
+}

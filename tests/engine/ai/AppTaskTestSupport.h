@@ -17,10 +17,10 @@
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
-#include "gui/hud/Hud.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/HudRequestDoubles.h"
 
 // A mini-game screen played by the test: it ends when told, with the
 // result it is given, and may ask to leave the vehicle.
@@ -55,7 +55,6 @@ protected:
         ResetGameControllerState();
         ResetPad();
         ShowNoApp();
-        ClearHudMessageRemovalFlag();
         mHandler = std::make_unique<cRecordingHandler>();
         mPlayer = CreatePlayer(0);
         ASSERT_NE(mPlayer, nullptr);
@@ -125,4 +124,6 @@ protected:
     cPlayer* mPlayer = nullptr;
     std::unique_ptr<cRecordingHandler> mHandler;
     std::vector<cEntity*> mOwned;
+    cRecordingHudScreen mHudScreen;
+    cSeamRegistration<iHudScreen> mHudScreenRegistration{mHudScreen};
 };

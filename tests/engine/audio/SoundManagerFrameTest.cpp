@@ -11,11 +11,10 @@
 #include "engine/audio/AudioBaseOAL.h"
 #include "engine/audio/SoundFrame.h"
 #include "engine/core/Entity.h"
-#include "gui/hud/HudOverlay.h"
-#include "gui/hud/TakedownHud.h"
 #include "gui/pda/Pda.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/HudRequestDoubles.h"
 
 namespace {
 
@@ -308,9 +307,8 @@ TEST_F(SoundFrameTest, ThePdaExitCountdownRunsDownFrom30) {
 
 TEST_F(SoundFrameTest, TheGatheredFrameTakesThePdasAppsAndTransitionAndTheTakedownStarAsTheyStand) {
     Gui::cPda& pda = Pda();
-    // A takedown display of its own, without sprites.
-    HudOverlay::CreateProcesses();
-    Gui::cTakedownHud& takedown = *HudOverlay::Takedown();
+    cRecordingHudOverlay overlay;
+    const cSeamRegistration<iHudOverlay> registration(overlay);
     sSoundFrame frame = GatherSoundFrame();
     EXPECT_EQ(frame.appId, sSoundFrame::kNoApp);
     EXPECT_EQ(frame.transitionKind, sSoundFrame::kNoTransition) << "an idle PDA reads as a default frame";
@@ -325,16 +323,13 @@ TEST_F(SoundFrameTest, TheGatheredFrameTakesThePdasAppsAndTransitionAndTheTakedo
     EXPECT_EQ(frame.transitionKind, Gui::cPda::kNoTransition);
     pda.CreateAppNow();
     pda.StartTransition(2);
-    // A kill flying in to light the tally's last (here: no) slot.
-    takedown.OnWantedChanged();
-    takedown.OnPedKilled(nullptr);
-    ASSERT_EQ(takedown.State(), Gui::cTakedownHud::kFlyingIn);
+    // A kill flying in to light the tally's last slot.
+    overlay.takedownAddsStar = true;
     frame = GatherSoundFrame();
     EXPECT_EQ(frame.appId, 62);
     EXPECT_EQ(frame.transitionKind, 2);
     EXPECT_TRUE(frame.takedownDisplayActive);
 
-    HudOverlay::DestroyProcesses();
     pda.StartTransition(Gui::cPda::kNoTransition);
     pda.LoadApp(-1);
     pda.CreateAppNow();

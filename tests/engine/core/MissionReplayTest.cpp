@@ -1,6 +1,7 @@
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/AppTask.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/core/MailDelivery.h"
 #include "engine/core/MissionReplay.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 #include "engine/renderer/TimeCycle.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
-#include "gui/worldapps/EmailStore.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"
@@ -114,6 +114,13 @@ private:
     int32_t* mCancels;
 };
 
+// What the replay tells the mail: only whether it is muted.
+class cMailMute final : public iMailDelivery {
+public:
+    void SetMuted(bool on) override { muted = on; }
+    bool muted = false;
+};
+
 class cMissionReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -134,7 +141,6 @@ protected:
         Pda().StartTutorial(0);
         Pda().SetInputEnabled(true);
         Pda().LoadApp(-1);
-        GetEmailStore().Mute(false);
         TaskBar().SetWeaponSelectLock(false);
         Game().SetPauseBlocked(false);
     }
@@ -187,6 +193,8 @@ protected:
     }
 
     cTestFolders mFolders;
+    cMailMute mMail;
+    cSeamRegistration<iMailDelivery> mMailRegistration{mMail};
     cPlayer* mPlayer = nullptr;
 };
 
@@ -371,7 +379,7 @@ TEST_F(cMissionReplayTest, WithAutoSaveOnTheRestoredGameIsSaved) {
 TEST_F(cMissionReplayTest, StartCountdownPreparesThenLaunches) {
     Begin(kFirstStoryRecord + 5);
     SetWorldStartRequest(false);
-    EXPECT_TRUE(GetEmailStore().IsMuted());
+    EXPECT_TRUE(mMail.muted);
     EXPECT_EQ(ReplayMgr().StartCountdown(), 80);
     const cMissionDirector& director = MissionDirector();
     for (int32_t frame = 0; frame < 64; ++frame) ReplayMgr().Process();
@@ -550,7 +558,7 @@ TEST_F(cMissionReplayTest, EndOfTheCountdownReturnsToTheReplayScreen) {
     EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
     EXPECT_FALSE(ReplayMgr().IsRunActive());
     EXPECT_FALSE(ReplayMgr().IsReplayMode());
-    EXPECT_FALSE(GetEmailStore().IsMuted());
+    EXPECT_FALSE(mMail.muted);
     EXPECT_FALSE(TaskBar().IsWeaponSelectLockActive());
     EXPECT_EQ(Pda().TutorialId(), 3);
     EXPECT_EQ(ReplayMgr().TimerDisplay(), nullptr);
@@ -599,7 +607,7 @@ TEST_F(cMissionReplayTest, QuitGoesStraightBackToIdle) {
     EXPECT_EQ(ReplayMgr().StartCountdown(), -1);
     EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
     for (int32_t n = 0; n < 3; ++n) EXPECT_EQ(ReplayMgr().Threshold(n), -1);
-    EXPECT_FALSE(GetEmailStore().IsMuted());
+    EXPECT_FALSE(mMail.muted);
     EXPECT_FALSE(TaskBar().IsWeaponSelectLockActive());
     EXPECT_EQ(Pda().TutorialId(), 3);
     EXPECT_FALSE(GetScriptPlayer(0).HasControl());

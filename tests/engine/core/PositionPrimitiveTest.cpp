@@ -18,10 +18,10 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
-#include "gui/hud/HudOverlay.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/HudRequestDoubles.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/renderer/GlTestSurface.h"
@@ -74,7 +74,6 @@ protected:
         Gui::cRadar& radar = Radar();
         radar.StartupFromPDA(nullptr, Gui::cRadar::kModeHud, false);
         radar.SetCentre({0, 0, 0});
-        HudOverlay::SetVisible(true);
         ShowHudApp(false);
     }
 
@@ -116,6 +115,8 @@ protected:
     static void CentreRadarFarAway() { Radar().SetCentre({U(1000.0), 0, 0}); }
 
     std::vector<std::unique_ptr<iPosition>> mOwned;
+    cRecordingHudOverlay mHudOverlay;
+    cSeamRegistration<iHudOverlay> mHudOverlayRegistration{mHudOverlay};
 };
 
 // --- the list ---
@@ -290,7 +291,7 @@ TEST_F(BlipTest, NewSpritesStartTransparentWhileTheHudOverlayIsHidden) {
         // The switch sets the overlay for the new screen; the case's
         // overlay comes after it.
         ShowHudApp(c.hudApp);
-        HudOverlay::SetVisible(c.overlayVisible);
+        mHudOverlay.visible = c.overlayVisible;
         sPosPrimitive& blip = MakeShown();
         blip.SetBlipIcon(3, false);
         Update();
