@@ -74,7 +74,9 @@ public:
     virtual void SetFeatDisplayEnabled(bool /*on*/) {}
 
     virtual void OnWeaponChanged() {}
-    // The special weapon's icon back to its default frame at a reset.
+    // The frame of the special weapon's icon a script chose, and its
+    // default again at a shutdown.
+    virtual void SetSpecialWeaponIcon(int32_t /*frame*/) {}
     virtual void ResetSpecialWeaponIcon() {}
 
     // The HUD hosts the paramedic element now.

@@ -146,7 +146,8 @@ void cPlayer::PostPadEvents(const sTouchGestures& gestures) {
     const sPadState& pad = GetPad().State();
 
     for (int32_t action = 0; action < kPadActionCount; ++action) {
-        const bool triggered = action == kMarkerAction ? HudScreenRequests().IsMarkerFlagUp() : layout.IsActionPressed(action);
+        const bool triggered =
+            action == kMarkerAction ? HudScreenRequests().IsMarkerFlagUp() : layout.IsActionPressed(action);
         PurgeAndPost(listener->PlayerEvent(static_cast<uint8_t>(kPlayerEventActionTriggered + action)), triggered);
     }
     if (pad.justPressed != 0 || pad.justReleased != 0) {

@@ -56,6 +56,8 @@ void cHudScreenAnswers::SetFeatDisplayEnabled(bool on) { ::SetFeatDisplayEnabled
 
 void cHudScreenAnswers::OnWeaponChanged() { cHudApp::OnWeaponChanged(); }
 
+void cHudScreenAnswers::SetSpecialWeaponIcon(int32_t frame) { WeaponType24Frame() = frame; }
+
 void cHudScreenAnswers::ResetSpecialWeaponIcon() { WeaponType24Frame() = cHudWeaponSelect::kType24DefaultFrame; }
 
 bool cHudScreenAnswers::IsParamedicShown() {

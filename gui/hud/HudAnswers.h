@@ -37,6 +37,7 @@ public:
     bool IsFeatDisplayEnabled() override;
     void SetFeatDisplayEnabled(bool on) override;
     void OnWeaponChanged() override;
+    void SetSpecialWeaponIcon(int32_t frame) override;
     void ResetSpecialWeaponIcon() override;
     bool IsParamedicShown() override;
     void OnParamedicEvent() override;

@@ -8,10 +8,12 @@
 #include "gui/frontend/Settings.h"
 #include "gui/hud/HudAnswers.h"
 #include "gui/map/Radar.h"
+#include "gui/minigames/MiniGameApps.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/worldapps/EmailStore.h"
 #include "script/runtime/MolotovStations.h"
 #include "script/runtime/ScriptMailbox.h"
+#include "script/runtime/SequenceScreen.h"
 
 void WireGameLayers() {
     static Gui::cHudOverlayAnswers hudOverlay;
@@ -28,4 +30,6 @@ void WireGameLayers() {
     cSeam<iScriptMailbox>::Register(scriptMailbox);
     static cMolotovStationAnswers molotovStations;
     cSeam<iMolotovStations>::Register(molotovStations);
+    static Gui::cSequenceScreenAnswers sequenceScreen;
+    cSeam<iSequenceScreen>::Register(sequenceScreen);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
@@ -14,7 +15,6 @@
 #include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/hud/HudTexts.h"
-#include "gui/hud/HudWeaponSelect.h"
 #include "gui/pda/Pda.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/HelpText.h"
@@ -783,7 +783,7 @@ int32_t GetFormattedTextHeight(int32_t font, uint16_t textId, std::span<const in
 
 int32_t GetWeaponNameTextId(int32_t weapon) { return GetWeaponInfo(weapon).textId; }
 
-void SetHudSpecialWeaponIcon(int32_t frame) { WeaponType24Frame() = frame; }
+void SetHudSpecialWeaponIcon(int32_t frame) { HudScreenRequests().SetSpecialWeaponIcon(frame); }
 
 // ---------------------------------------------------------------------------
 // The marker text
