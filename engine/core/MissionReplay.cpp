@@ -5,6 +5,7 @@
 
 #include "engine/ai/AppTask.h"
 #include "engine/core/Game.h"
+#include "engine/core/HudCounters.h"
 #include "engine/core/MailDelivery.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
@@ -209,12 +210,11 @@ void cReplayMgr::CreateTimerDisplay() {
     SetTextScale(previousScale);
     const int32_t x = kScreenCentreX - static_cast<int32_t>(width / 2);
     mTimerLimit = static_cast<int32_t>(kLimitFrames);
-    mTimerDisplay = std::make_unique<Gui::cCounter>(x, kTimerY, Gui::cCounter::kStyleCountUpHundredths, nullptr,
-                                                    &mTimerLimit, nullptr, false, 0);
+    mTimerDisplay = HudCounters().MakeClock(x, kTimerY, iHudCounter::kStyleCountUpHundredths, &mTimerLimit);
 }
 
 void cReplayMgr::DimTimer() {
-    Gui::cCounter& display = *mTimerDisplay;
+    iHudCounter& display = *mTimerDisplay;
     if (display.Opacity() > kDimmedAlpha) display.SetOpacity(std::max(display.Opacity() - kAlphaStep, kDimmedAlpha));
 }
 
@@ -234,18 +234,18 @@ void cReplayMgr::Process() {
     }
 
     if (mReplayMode != 0 && mTimerDisplay) {
-        Gui::cCounter& display = *mTimerDisplay;
+        iHudCounter& display = *mTimerDisplay;
         const auto value = static_cast<uint32_t>(display.GetValue());
         if (display.IsExpired() && mExpirySeen == 0) {
             mExpirySeen = 1;
             ShowHelp(kExpiryHelpText, kTimerHelpFrames);
             display.Pause();
             mElapsedFrames = value;
-            display.SetStyle(Gui::cCounter::kStyleCountUpHundredths);
+            display.SetStyle(iHudCounter::kStyleCountUpHundredths);
         } else if (mOverTargetSeen != 0 || mTargetFrames == 0) {
             DimTimer();
         } else if (value > mTargetFrames) {
-            display.SetStyle(Gui::cCounter::kStyleCountUpHundredths);
+            display.SetStyle(iHudCounter::kStyleCountUpHundredths);
             display.SetVisible(true);
             mOverTargetSeen = 1;
             ShowHelp(kOverTargetHelpText, kTimerHelpFrames);

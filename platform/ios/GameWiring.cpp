@@ -1,11 +1,13 @@
 #include "platform/ios/GameWiring.h"
 
+#include "engine/core/HudCounters.h"
 #include "engine/core/HudRequests.h"
 #include "engine/core/MailDelivery.h"
 #include "engine/core/RadarRequests.h"
 #include "engine/foundation/Seam.h"
 #include "engine/peds/ControlSettings.h"
 #include "gui/frontend/Settings.h"
+#include "gui/hud/Counter.h"
 #include "gui/hud/HudAnswers.h"
 #include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApps.h"
@@ -20,6 +22,8 @@ void WireGameLayers() {
     cSeam<iHudOverlay>::Register(hudOverlay);
     static Gui::cHudScreenAnswers hudScreen;
     cSeam<iHudScreen>::Register(hudScreen);
+    static Gui::cHudCounterAnswers hudCounters;
+    cSeam<iHudCounters>::Register(hudCounters);
     static cControlSettingsAnswers controlSettings;
     cSeam<iControlSettings>::Register(controlSettings);
     static cGameRadarAnswers gameRadar;

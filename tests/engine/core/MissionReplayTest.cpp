@@ -1,6 +1,7 @@
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/AppTask.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/core/HudCounters.h"
 #include "engine/core/MailDelivery.h"
 #include "engine/core/MissionReplay.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,56 @@ private:
     int32_t* mCancels;
 };
 
+// The HUD's clock as the replay sees it: a frame more at each update
+// until the end it reads, then expired.
+class cTestClock final : public iHudCounter {
+public:
+    cTestClock(int32_t x, int32_t y, int32_t style, const int32_t* end) : mX(x), mY(y), mStyle(style), mEnd(end) {}
+    void Update() {
+        if (mValue >= *mEnd) {
+            mExpired = true;
+        } else if (!mPaused) {
+            ++mValue;
+        }
+    }
+    int32_t GetValue() const override { return mValue; }
+    bool IsExpired() const override { return mExpired; }
+    void Pause() override { mPaused = true; }
+    void Resume() override { mPaused = false; }
+    void SetStyle(int32_t style) override { mStyle = style; }
+    void SetVisible(bool on) override { mVisible = on; }
+    float Opacity() const override { return mOpacity; }
+    void SetOpacity(float opacity) override { mOpacity = opacity; }
+
+    int32_t X() const { return mX; }
+    int32_t Y() const { return mY; }
+    int32_t Style() const { return mStyle; }
+    const int32_t* ValueSource() const { return mEnd; }
+    bool IsVisible() const { return mVisible; }
+    bool IsPaused() const { return mPaused; }
+
+private:
+    int32_t mX;
+    int32_t mY;
+    int32_t mStyle;
+    const int32_t* mEnd;
+    int32_t mValue = 0;
+    bool mExpired = false;
+    bool mPaused = false;
+    bool mVisible = true;
+    float mOpacity = 1.0f;
+};
+
+class cTestClocks final : public iHudCounters {
+public:
+    std::unique_ptr<iHudCounter> MakeClock(int32_t x, int32_t y, int32_t style, const int32_t* end) override {
+        return std::make_unique<cTestClock>(x, y, style, end);
+    }
+};
+
+// The replay's clock; null when none is shown.
+cTestClock* Timer() { return static_cast<cTestClock*>(ReplayMgr().TimerDisplay()); }
+
 // What the replay tells the mail: only whether it is muted.
 class cMailMute final : public iMailDelivery {
 public:
@@ -173,7 +225,7 @@ protected:
     // updates it.
     static void RunFrames(uint32_t frames) {
         for (uint32_t frame = 0; frame < frames; ++frame) {
-            if (Gui::cCounter* timer = ReplayMgr().TimerDisplay()) timer->Update();
+            if (cTestClock* timer = Timer()) timer->Update();
             ReplayMgr().Process();
         }
     }
@@ -195,6 +247,8 @@ protected:
     cTestFolders mFolders;
     cMailMute mMail;
     cSeamRegistration<iMailDelivery> mMailRegistration{mMail};
+    cTestClocks mClocks;
+    cSeamRegistration<iHudCounters> mClocksRegistration{mClocks};
     cPlayer* mPlayer = nullptr;
 };
 
@@ -398,11 +452,11 @@ TEST_F(cMissionReplayTest, StartCountdownPreparesThenLaunches) {
     ReplayMgr().Process();  // the step from 1
     EXPECT_EQ(MissionDirector().Titler().TitleId(), static_cast<int32_t>(director.RecordMissionId(kFirstStoryRecord + 5)))
         << "the launched mission's title follows";
-    Gui::cCounter* timer = ReplayMgr().TimerDisplay();
+    cTestClock* timer = Timer();
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->Y(), 10);
     EXPECT_LE(timer->X(), 512);
-    EXPECT_EQ(timer->Style(), Gui::cCounter::kStyleCountUpHundredths);
+    EXPECT_EQ(timer->Style(), iHudCounter::kStyleCountUpHundredths);
     ASSERT_NE(timer->ValueSource(), nullptr);
     EXPECT_EQ(*timer->ValueSource(), 54000);
     EXPECT_EQ(timer->GetValue(), 0);
@@ -446,7 +500,7 @@ TEST_F(cMissionReplayTest, StartRunGivesThePlayerTheReplaySettings) {
 TEST_F(cMissionReplayTest, TimerDimsWithoutTargetAndFlashesNearIt) {
     Begin(kFirstStoryRecord);  // no best yet
     RunStartCountdown();
-    Gui::cCounter* timer = ReplayMgr().TimerDisplay();
+    cTestClock* timer = Timer();
     ASSERT_NE(timer, nullptr);
     // The launch frame dimmed it once already.
     RunFrames(9);
@@ -458,7 +512,7 @@ TEST_F(cMissionReplayTest, TimerDimsWithoutTargetAndFlashesNearIt) {
     Put16(Live(), kBestTimes, 1000);
     Begin(kFirstStoryRecord);
     RunStartCountdown();
-    timer = ReplayMgr().TimerDisplay();
+    timer = Timer();
     RunFrames(699);  // value 699: 301 frames before the target
     EXPECT_FLOAT_EQ(timer->Opacity(), 0.5f);
     EXPECT_TRUE(timer->IsVisible());
@@ -472,7 +526,7 @@ TEST_F(cMissionReplayTest, TimerDimsWithoutTargetAndFlashesNearIt) {
     EXPECT_NEAR(timer->Opacity(), 0.8f, 1e-4);
     const uint32_t helps = HelpTextCount();
     RunFrames(271);  // value 1000: not yet past the target
-    EXPECT_EQ(timer->Style(), Gui::cCounter::kStyleCountUpHundredths);
+    EXPECT_EQ(timer->Style(), iHudCounter::kStyleCountUpHundredths);
     EXPECT_FLOAT_EQ(timer->Opacity(), 1.0f);
     RunFrames(1);  // value 1001
     EXPECT_EQ(timer->Style(), 3);
@@ -488,7 +542,7 @@ TEST_F(cMissionReplayTest, TimerDimsWithoutTargetAndFlashesNearIt) {
 TEST_F(cMissionReplayTest, TimerExpiresAtThirtyMinutes) {
     Begin(kFirstStoryRecord);
     RunStartCountdown();
-    Gui::cCounter* timer = ReplayMgr().TimerDisplay();
+    cTestClock* timer = Timer();
     const uint32_t helps = HelpTextCount();
     // The clock reaches its end value on frame 54000 and finds it there on
     // the next.
@@ -530,7 +584,7 @@ TEST_F(cMissionReplayTest, MissionEndHoldsThePlayerAndCountsDown) {
         EXPECT_EQ(IsWorldSceneFlagSet(), c.health > 0);
         EXPECT_TRUE(Game().IsPauseBlocked());
         EXPECT_FALSE(Pda().IsInputEnabled());
-        EXPECT_TRUE(ReplayMgr().TimerDisplay()->IsPaused());
+        EXPECT_TRUE(Timer()->IsPaused());
         EXPECT_EQ(ReplayMgr().ElapsedFrames(), 50u);
         ReplayMgr().Reset();
         mPlayer->RespawnSequence().timer = sRespawnSequence::kIdle;
@@ -617,7 +671,7 @@ TEST_F(cMissionReplayTest, QuitGoesStraightBackToIdle) {
 TEST_F(cMissionReplayTest, EitherPauseSourceHoldsTheTimer) {
     Begin(kFirstStoryRecord);
     RunStartCountdown();
-    Gui::cCounter* timer = ReplayMgr().TimerDisplay();
+    cTestClock* timer = Timer();
     RunFrames(10);
     ReplayMgr().PauseForPlayer(true);
     ReplayMgr().PauseForMiniGame(true);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/HudCounters.h"
 #include "engine/core/HudRequests.h"
 #include "engine/core/MailDelivery.h"
 #include "engine/core/RadarRequests.h"
@@ -29,6 +30,7 @@ TEST(ScreenWiringTest, EverySeamOfTheScreensGetsAnAnswer) {
     } cases[] = {
         {"HUD overlay", cSeam<iHudOverlay>::IsRegistered()},
         {"HUD screen", cSeam<iHudScreen>::IsRegistered()},
+        {"HUD counters", cSeam<iHudCounters>::IsRegistered()},
         {"control settings", cSeam<iControlSettings>::IsRegistered()},
         {"game radar", cSeam<iGameRadar>::IsRegistered()},
         {"mail delivery", cSeam<iMailDelivery>::IsRegistered()},
