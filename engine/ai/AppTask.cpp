@@ -3,8 +3,8 @@
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/core/CurrentScreen.h"
+#include "engine/core/HudRequests.h"
 #include "engine/peds/Player.h"
-#include "gui/hud/Hud.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ uint8_t iAppTask::OnAppRequested(sTaskContext&) { return kStateOpening; }
 void iAppTask::CloseApp() {
     iCurrentScreen& screen = CurrentScreen();
     if (screen.GetCurrentAppId() != mAppId) return;
-    if (!IsDeathOrArrestRunning() && mAppId >= kFirstMessageAppId) FlagHudMessageForRemoval();
+    if (!IsDeathOrArrestRunning() && mAppId >= kFirstMessageAppId) HudScreenRequests().FlagMessageForRemoval();
     if (!screen.IsAppSwitching() && mReturnToHud != 0) screen.OpenApp(kHudAppId);
 }
 

@@ -5,14 +5,13 @@
 
 #include "engine/ai/DirectVehicleControl.h"
 #include "engine/ai/ExitCar.h"
+#include "engine/core/HudRequests.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Contact.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
-#include "gui/hud/HudAdditionalElement.h"
-#include "gui/hud/HudApp.h"
 
 namespace {
 
@@ -93,8 +92,7 @@ void cPlayerInVehicle::Process(sTaskContext& context, sTaskResult& result) {
         if (cMainPad::RightStickMagnitude() > cMainPad::kStickDeadZone) out.slowTurn = 2;
         AimFromVehicle(context, result);
         SecondAxisStep(*player, out);
-        const Gui::cHudAdditionalElement* element = Gui::CurrentHudElement();
-        if (element != nullptr && element->Kind() == Gui::cHudAdditionalElement::kParamedic) {
+        if (HudScreenRequests().IsParamedicShown()) {
             out.targetFlags |= sProcessContext::kTargetFlagNear;
         }
     }
@@ -217,5 +215,5 @@ void cPlayerInVehicle::SecondAxisStep(const cPlayer& player, sProcessContext& ou
 void cPlayerInVehicle::OnCollision(cEntity& other, const sContact& contact, uint8_t& proceed) {
     iAITask::OnCollision(other, contact, proceed);
     if (std::abs(int64_t{contact.normalSpeed}) <= kArrestImpact) return;
-    Gui::cHudApp::OnParamedicEvent();
+    HudScreenRequests().OnParamedicEvent();
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
@@ -14,7 +15,6 @@
 #include "engine/renderer/ArrestedCam.h"
 #include "engine/renderer/DeathCam.h"
 #include "engine/renderer/TimeCycle.h"
-#include "gui/hud/HudOverlay.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/HUDText.h"
 
@@ -96,7 +96,7 @@ void Start(int32_t playerIndex, int32_t kind) {
 void ShowDeathOrArrest(cPlayer& player, sRespawnSequence& sequence) {
     const bool local = IsLocal(player);
     if (ReplayMgr().IsReplayMode()) sequence.replayReset = 1;
-    if (local) HudOverlay::SetVisible(false);
+    if (local) HudOverlayRequests().SetVisible(false);
     player.SetInputLocked(true);
     const bool wasted = sequence.IsWasted();
     // The camera pool may be empty; the player's camera then stays.

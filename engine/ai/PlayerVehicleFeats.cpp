@@ -7,13 +7,13 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/Entity.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/HudRequests.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/Fonts.h"
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/Vehicle.h"
-#include "gui/hud/Hud.h"
 #include "missions/main/MissionDirector.h"
 
 namespace {
@@ -176,7 +176,7 @@ void cFeatMessages::Update(uint32_t frame) {
         mTakedownCount = 0;
         mSeriesResetRequest = 0;
     }
-    const bool hidden = (IsMissionUnderWay() && mForced == 0) || !IsFeatDisplayEnabled();
+    const bool hidden = (IsMissionUnderWay() && mForced == 0) || !HudScreenRequests().IsFeatDisplayEnabled();
     if (mTakedownRequest != 0) {
         mTakedownRequest = 0;
         ++mTakedownCount;

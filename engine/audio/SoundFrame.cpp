@@ -5,12 +5,12 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/SaveGame.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
-#include "gui/hud/HudOverlay.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ sSoundFrame GatherSoundFrame() {
     frame.appSwitching = screen.IsAppSwitching();
     frame.transitionKind = screen.GetTransitionKind();
     if (const cPlayer* player = PlayerTable().Current()) GatherPlayer(*player, frame);
-    frame.takedownDisplayActive = HudOverlay::TakedownAddsStar();
+    frame.takedownDisplayActive = HudOverlayRequests().TakedownAddsStar();
     frame.focusEntity = Game().GetFocusEntity();
     frame.radioStation = SavedRadioStation();
     frame.raining = TimeCycle().IsRaining();

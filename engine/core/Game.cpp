@@ -23,12 +23,15 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Garages.h"
 #include "engine/core/HeliSpawner.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/ListenerHeap.h"
+#include "engine/core/MailDelivery.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/NewMailNotices.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/core/RadarRequests.h"
 #include "engine/core/RunwayPlane.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
@@ -110,11 +113,6 @@
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/controls/TouchState.h"
-#include "gui/hud/Hud.h"
-#include "gui/hud/HudOverlay.h"
-#include "gui/hud/HudWeaponSelect.h"
-#include "gui/map/Radar.h"
-#include "gui/worldapps/EmailStore.h"
 #include "platform/ios/ServicesBridge.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
@@ -311,8 +309,8 @@ bool cGame::Init(std::string& error) {
 
     SaveGameMgr().Init();
     ScreenLayer().Init();
-    InitRadar();
-    HudOverlay::Init();
+    GameRadar().Init();
+    HudOverlayRequests().Init();
     HUDText::Init();
 
     if (!Require(SectorGrid().LoadWorld(), "world.bin", error)) return false;
@@ -351,7 +349,7 @@ void cGame::Reset(int32_t appId) {
     ScreenLayer().ReleaseForReload();
     Shutdown();
     // The overlay's bars and takedown display join the new process lists.
-    HudOverlay::CreateProcesses();
+    HudOverlayRequests().CreateProcesses();
     ResetPopulationCounters();
     LoadGarages();
     StartPlayer();
@@ -363,13 +361,13 @@ void cGame::Reset(int32_t appId) {
     GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor));
 
     NewMailNotices().RecountUnreadMail();
-    ShuffleEmailOrder();
+    MailDelivery().ShuffleOrder();
     ScreenLayer().ForgetWatchedObject();
     ScreenLayer().ClearPendingMessage();
     ResetHelpPrompts();
     // A feat or takedown series of the last game is not shown in this one.
     FeatMessages().Reset();
-    SetFeatDisplayEnabled(true);
+    HudScreenRequests().SetFeatDisplayEnabled(true);
 
     if (appId != kNoApp) {
         CurrentScreen().OpenApp(appId);
@@ -428,7 +426,7 @@ void cGame::Shutdown() {
     mFreezeState = kFreezeRunning;
     mFreezeFrames = 0;
     ClearScriptedPlayerActions();
-    WeaponType24Frame() = Gui::cHudWeaponSelect::kType24DefaultFrame;
+    HudScreenRequests().ResetSpecialWeaponIcon();
     TouchControlLayer::Shutdown();
 
     ResourceManager().Flush();
@@ -444,8 +442,8 @@ void cGame::Shutdown() {
         sParticleManager::Release(ParticleManagerRecord(player));
     }
     ClearCloudStartHeight();
-    HudOverlay::DestroyProcesses();
-    HudOverlay::HideStars();
+    HudOverlayRequests().DestroyProcesses();
+    HudOverlayRequests().HideStars();
     HUDText::Shutdown();
     GetOverlayManager().RequestStopAll();
     TimeCycle().SetClock(0, true);
@@ -486,11 +484,11 @@ void cGame::Shutdown() {
     SetScriptFrameCounter(0);
 
     TradeMgr().Clear();
-    ResetRadar();
+    GameRadar().Reset();
     // The destination blip goes before the positions' pool is reset.
-    Radar().Route().Clear();
-    Radar().DeleteDestinationBlip();
-    ResetEmailStore();
+    GameRadar().ClearRoute();
+    GameRadar().DeleteDestinationBlip();
+    MailDelivery().Reset();
     SetFrameCounter(0);
 
     // Lights hold entity buckets that the pool reset below would cut loose.
@@ -507,7 +505,7 @@ void cGame::Shutdown() {
     AreaCallbackPool().Reset();
     VicinityCallbackPool().Reset();
 
-    HudOverlay::SetLockMode(0);
+    HudOverlayRequests().SetLockMode(0);
     ResetEntityPhaseCounters();
     ReleaseDispatcher();
     ResetHelpPrompts();
@@ -524,7 +522,7 @@ void cGame::Shutdown() {
     Trails().ResetAll();
     SkidMarks().ResetAll();
     Bolts().Reset();
-    ClearRadarMapState();
+    GameRadar().ClearMapState();
 
     ResourceManager().Flush();
     VehicleInfoManager().ReleaseAll();
@@ -602,7 +600,7 @@ void cGame::Process() {
 
     if (mPaused != 0) {
         NoteStep("UpdateHudPaused");
-        HudOverlay::UpdatePaused();
+        HudOverlayRequests().UpdatePaused();
     } else {
         ProcessWorld();
     }
@@ -681,7 +679,7 @@ void cGame::ProcessWorld() {
     NoteStep("UpdateSectorStreaming");
     UpdateSectorStreaming();
     NoteStep("UpdateHud");
-    HudOverlay::Update(PlayerTable().Current());
+    HudOverlayRequests().Update(PlayerTable().Current());
     NoteStep("RunDeferredDeletes");
     ProcessLists().RunDeferredDeletes();
     NoteStep("SkidMarksUpdate");
@@ -756,7 +754,7 @@ void cGame::Render() {
     NoteStep("DrawDebugLine");
     DrawDebugLine();
     NoteStep("DrawGpsRoute");
-    if (Radar().IsStarted()) Radar().Route().Render();
+    if (GameRadar().IsStarted()) GameRadar().RenderRoute();
     NoteStep("DrawBuckets8-11");
     renderer.DrawBuckets(8, 11);
     NoteStep("RenderLights");
@@ -835,7 +833,7 @@ bool cGame::MayPause() const {
     if (screen.IsAppSwitching()) return false;
     const cPlayer* player = PlayerTable().Get(kFirstPlayer);
     if (player == nullptr || player->TaskLock() >= 0) return false;
-    if (player->IsInputLocked() && HudOverlay::LockMode() != HudOverlay::kLockKeepAll &&
+    if (player->IsInputLocked() && HudOverlayRequests().LockMode() != iHudOverlay::kLockKeepAll &&
         screen.GetCurrentAppId() < kFirstMiniGameApp) {
         return false;
     }

@@ -6,6 +6,8 @@
 #include "engine/ai/AppTask.h"
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/Game.h"
+#include "engine/core/HudCounters.h"
+#include "engine/core/MailDelivery.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
@@ -17,7 +19,6 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/TextTable.h"
-#include "gui/worldapps/EmailStore.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRecords.h"
 #include "script/runtime/HelpText.h"
@@ -179,7 +180,7 @@ void cReplayMgr::StartRun() {
     // in a quit replay does not void the next one.
     ClearRunFlags();
     mElapsedFrames = 0;
-    GetEmailStore().Mute(true);
+    MailDelivery().SetMuted(true);
     TradeMgr().SetSafehouseValue(0);
     if (cPlayer* player = PlayerTable().Get(0)) SaveGameMgr().ApplySettingsToPlayer(*player);
     mStartCountdown = kStartCountdown;
@@ -209,12 +210,11 @@ void cReplayMgr::CreateTimerDisplay() {
     SetTextScale(previousScale);
     const int32_t x = kScreenCentreX - static_cast<int32_t>(width / 2);
     mTimerLimit = static_cast<int32_t>(kLimitFrames);
-    mTimerDisplay = std::make_unique<Gui::cCounter>(x, kTimerY, Gui::cCounter::kStyleCountUpHundredths, nullptr,
-                                                    &mTimerLimit, nullptr, false, 0);
+    mTimerDisplay = HudCounters().MakeClock(x, kTimerY, iHudCounter::kStyleCountUpHundredths, &mTimerLimit);
 }
 
 void cReplayMgr::DimTimer() {
-    Gui::cCounter& display = *mTimerDisplay;
+    iHudCounter& display = *mTimerDisplay;
     if (display.Opacity() > kDimmedAlpha) display.SetOpacity(std::max(display.Opacity() - kAlphaStep, kDimmedAlpha));
 }
 
@@ -224,7 +224,7 @@ void cReplayMgr::Process() {
         if (step == kPrepareStep) {
             SetWorldStartRequest(true);
             SetupReplay(MissionDirector(), mMissionIndex);
-            GetEmailStore().Mute(true);
+            MailDelivery().SetMuted(true);
             ScreenLayer().SetWeaponSelectLock(true);
             mReplayStarted = 1;
         } else if (step == 1) {
@@ -234,18 +234,18 @@ void cReplayMgr::Process() {
     }
 
     if (mReplayMode != 0 && mTimerDisplay) {
-        Gui::cCounter& display = *mTimerDisplay;
+        iHudCounter& display = *mTimerDisplay;
         const auto value = static_cast<uint32_t>(display.GetValue());
         if (display.IsExpired() && mExpirySeen == 0) {
             mExpirySeen = 1;
             ShowHelp(kExpiryHelpText, kTimerHelpFrames);
             display.Pause();
             mElapsedFrames = value;
-            display.SetStyle(Gui::cCounter::kStyleCountUpHundredths);
+            display.SetStyle(iHudCounter::kStyleCountUpHundredths);
         } else if (mOverTargetSeen != 0 || mTargetFrames == 0) {
             DimTimer();
         } else if (value > mTargetFrames) {
-            display.SetStyle(Gui::cCounter::kStyleCountUpHundredths);
+            display.SetStyle(iHudCounter::kStyleCountUpHundredths);
             display.SetVisible(true);
             mOverTargetSeen = 1;
             ShowHelp(kOverTargetHelpText, kTimerHelpFrames);
@@ -273,7 +273,7 @@ void cReplayMgr::Process() {
             // The replay is over: a death or arrest sequence held here runs
             // on in the real game rather than starting over again.
             mReplayMode = 0;
-            GetEmailStore().Mute(false);
+            MailDelivery().SetMuted(false);
             PdaSettings().StartTutorial(kTutorialAfterReplay);
         }
     }
@@ -348,7 +348,7 @@ void cReplayMgr::QuitReplay() {
     // Straight back to idle; the run's result goes with it.
     Reset();
     mReplayStarted = 0;
-    GetEmailStore().Mute(false);
+    MailDelivery().SetMuted(false);
     PdaSettings().StartTutorial(kTutorialAfterReplay);
 }
 

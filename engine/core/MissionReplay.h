@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/HudCounters.h"
 #include "engine/core/SaveGame.h"
-#include "gui/hud/Counter.h"
 
 class cSpriteFrames;
 
@@ -104,7 +104,7 @@ public:
     int16_t EndCountdown() const { return mEndCountdown; }
     uint8_t SafehouseIndex() const { return mSafehouseIndex; }
     // Null when no timer is shown.
-    Gui::cCounter* TimerDisplay() { return mTimerDisplay.get(); }
+    iHudCounter* TimerDisplay() { return mTimerDisplay.get(); }
 
     // The real game, kept aside while the replay runs.
     const sSaveGame& KeptCopy() const { return mKeptCopy; }
@@ -126,7 +126,7 @@ private:
 
     // The clock's end value: the counter reads it through its pointer.
     int32_t mTimerLimit = static_cast<int32_t>(kLimitFrames);
-    std::unique_ptr<Gui::cCounter> mTimerDisplay;
+    std::unique_ptr<iHudCounter> mTimerDisplay;
     uint32_t mElapsedFrames = 0;
     uint32_t mTargetFrames = 0;
     uint8_t mMissionPassed = 0;

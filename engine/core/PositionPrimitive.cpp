@@ -6,6 +6,7 @@
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/Markers.h"
 #include "engine/core/Process.h"
 #include "engine/core/SaveGame.h"
@@ -19,8 +20,6 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/DynamicProp.h"
-#include "gui/hud/HudOverlay.h"
-#include "gui/map/Radar.h"
 
 namespace {
 
@@ -271,7 +270,7 @@ void iPosition::DestroyBlipSprites() {
     DestroySprite(mPointerOverlaySprite);
 }
 
-void iPosition::CreateBlipSprites(Gui::cRadar& radar) {
+void iPosition::CreateBlipSprites(iBlipRadar& radar) {
     const bool flag4 = (mBlipFlags & kBlipFlag4) != 0;
     auto make = [&](cSprite*& sprite, uint8_t icon, int32_t drawType, uint8_t style) {
         if (sprite != nullptr) return false;
@@ -296,7 +295,7 @@ void iPosition::CreateBlipSprites(Gui::cRadar& radar) {
     }
     ApplyBlipColours();
     // The radar's fade brings them in.
-    if (!HudOverlay::IsVisible() && CurrentScreen().GetCurrentAppId() == iCurrentScreen::kHudAppId) {
+    if (!HudOverlayRequests().IsVisible() && CurrentScreen().GetCurrentAppId() == iCurrentScreen::kHudAppId) {
         for (cSprite* sprite : {mRadarSprite, mPointerSprite, mRadarOverlaySprite, mPointerOverlaySprite}) {
             SetSpriteAlpha(sprite, 0.0f);
         }
@@ -312,7 +311,7 @@ void iPosition::ApplyBlipColours() {
     if (mPointerOverlaySprite != nullptr) mPointerOverlaySprite->colour = overlay;
 }
 
-void iPosition::UpdateBlip(Gui::cRadar& radar) {
+void iPosition::UpdateBlip(iBlipRadar& radar) {
     sFixedVector position;
     GetPosition(position);
     const bool hasOverlay = mOverlayIcon != kNoIcon;
@@ -333,7 +332,7 @@ void iPosition::UpdateBlip(Gui::cRadar& radar) {
     // Forced: with the radar switched off the blip stays placed (the radar's
     // fade makes it invisible) so that its screen-edge arrow can lead to it.
     const uint32_t placed = radar.PlaceIcon(mRadarSprite, position, keepAtEdge, true);
-    if ((placed & Gui::cRadar::kPlaced) == 0 && !keepAtEdge) {
+    if ((placed & iBlipRadar::kPlaced) == 0 && !keepAtEdge) {
         // Far-away blips do not hold sprites.
         mBlipRetry = kBlipRetryFrames;
         DestroyBlipSprites();
@@ -387,7 +386,7 @@ void RenderPositions() {
     }
 }
 
-void UpdatePositionBlips(Gui::cRadar& radar, bool force) {
+void UpdatePositionBlips(iBlipRadar& radar, bool force) {
     for (iPosition* primitive = gPositionList.head; primitive != nullptr; primitive = primitive->Next()) {
         if (!primitive->IsBlipShown()) continue;
         if (force) {

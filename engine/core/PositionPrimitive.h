@@ -7,15 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/RadarRequests.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/WeakRef.h"
 
 class cEntity;
 class cPool;
 struct cSprite;
-namespace Gui {
-class cRadar;
-}
 
 // The "Areas" pool. An element holds the largest marker class; a model
 // marker embeds a model instance of about 720 bytes.
@@ -89,8 +87,8 @@ public:
     void SetBlipAtEdge(bool flag);
     // The sprites pop in again at once.
     void RestartPopIn();
-    void UpdateBlip(Gui::cRadar& radar);
-    void CreateBlipSprites(Gui::cRadar& radar);
+    void UpdateBlip(iBlipRadar& radar);
+    void CreateBlipSprites(iBlipRadar& radar);
     void ApplyBlipColours();
     // Destroys the four sprites; the blip itself stays shown.
     void DestroyBlipSprites();
@@ -171,7 +169,7 @@ void DecayPopInStagger();
 // The render step's pass: update, then draw what the current camera sees.
 void RenderPositions();
 // The radar's pass; force retries blips that are waiting.
-void UpdatePositionBlips(Gui::cRadar& radar, bool force);
+void UpdatePositionBlips(iBlipRadar& radar, bool force);
 void SetPositionBlipAlpha(float radarAlpha, float pointerAlpha);
 // The radar sprite of a shown blip nearest to the screen point, strictly
 // within radius; null when none is.

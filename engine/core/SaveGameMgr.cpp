@@ -10,6 +10,7 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/NewMailNotices.h"
 #include "engine/core/ProgressRecord.h"
@@ -19,7 +20,6 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/HotWireRecord.h"
-#include "gui/hud/HudOverlay.h"
 #include "missions/main/SafehouseManager.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "platform/ios/base/GameFiles.h"
@@ -549,7 +549,7 @@ bool cSaveGameMgr::SaveGame(int32_t slot, bool automatic) {
         safehouse = previousSafehouse;
         return false;
     }
-    if (indicator) HudOverlay::ShowSaveIndicator();
+    if (indicator) HudOverlayRequests().ShowSaveIndicator();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/HudRequests.h"
 #include "engine/peds/RingAttractor.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedListener.h"
@@ -12,7 +13,6 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Fire.h"
 #include "engine/world/Pickups.h"
-#include "gui/hud/HudOverlay.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ void cPed::CountKill(const sDamageInfo& damage, int32_t& reaction) {
     if (attacker != current && attacker != current->GetVehicle()) return;
     GameStats().AddPedKilled();
     // The takedown display flies an icon from the ped into its next slot.
-    HudOverlay::OnPedKilled(this);
+    HudOverlayRequests().OnPedKilled(this);
     if (mPedModel == 1) GameStats().AddPoliceKilled();
     const cPedInfo& info = PedInfo();
     const sPedInfoRecord* record = info.IsLoaded() ? info.GetPedInfoRecord(mPedType, mPedModel) : nullptr;

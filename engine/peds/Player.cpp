@@ -15,6 +15,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/core/ProgressRecord.h"
@@ -28,8 +29,6 @@
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/TouchLayer.h"
-#include "gui/hud/Hud.h"
-#include "gui/hud/HudOverlay.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptProcessBase.h"
 #include "script/runtime/ScriptReports.h"
@@ -126,7 +125,7 @@ int32_t ClampArmour(int64_t value) { return static_cast<int32_t>(std::clamp<int6
 
 // The HUD shows the armour from the current player's first gain on.
 void ShowArmourOnFirstGain(const cPed& ped, int32_t after) {
-    if (ped.GetArmour() == 0 && after != 0 && &ped == PlayerTable().Current()) HudOverlay::SetArmourBarMode(1);
+    if (ped.GetArmour() == 0 && after != 0 && &ped == PlayerTable().Current()) HudOverlayRequests().SetArmourBarMode(1);
 }
 
 }  // namespace
@@ -561,9 +560,9 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     GiveDefaultTask(false, false);
     PdaSettings().SetInputEnabled(true);
     if (IsCurrentPlayer()) {
-        HudOverlay::SetVisible(true);
+        HudOverlayRequests().SetVisible(true);
         // The takedowns of the last life are not shown in this one.
-        HudOverlay::ResetTakedowns();
+        HudOverlayRequests().ResetTakedowns();
     }
 }
 
@@ -815,7 +814,7 @@ void cPlayer::OnVehicleTaken(cEntity& vehicle) {
     const auto* car = dynamic_cast<const cVehicle*>(&vehicle);
     const bool scriptedPolice = car != nullptr && car->IsPretendCop() != 0;
     if (!scriptedPolice) {
-        if (IsCurrentPlayer()) ShowVehicleTheftNotice();
+        if (IsCurrentPlayer()) HudScreenRequests().ShowVehicleTheftNotice();
         mWanted.AddEvasionPoint();
     }
     sVehicleTakenReport report;

@@ -8,16 +8,16 @@
 #include <cstdlib>
 
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/PdaSettings.h"
+#include "engine/peds/ControlSettings.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
-#include "gui/frontend/Settings.h"
-#include "gui/hud/Hud.h"
 
 namespace {
 
@@ -146,7 +146,8 @@ void cPlayer::PostPadEvents(const sTouchGestures& gestures) {
     const sPadState& pad = GetPad().State();
 
     for (int32_t action = 0; action < kPadActionCount; ++action) {
-        const bool triggered = action == kMarkerAction ? IsHudMarkerFlagUp() : layout.IsActionPressed(action);
+        const bool triggered =
+            action == kMarkerAction ? HudScreenRequests().IsMarkerFlagUp() : layout.IsActionPressed(action);
         PurgeAndPost(listener->PlayerEvent(static_cast<uint8_t>(kPlayerEventActionTriggered + action)), triggered);
     }
     if (pad.justPressed != 0 || pad.justReleased != 0) {
@@ -289,13 +290,13 @@ void cPlayer::FireWeaponInDirection(const sFixedVector& direction, int32_t weapo
 void cPlayer::ClearVehicleInput(sPlayerVehicleControl& record) const {
     record.throttle = 0;
     record.vertical = 0;
-    if (!IsTiltSteeringOn()) record.noTilt = 1;
+    if (!ControlSettings().IsTiltSteeringOn()) record.noTilt = 1;
 }
 
 void cPlayer::ReadVehicleInput(sPlayerVehicleControl& record, int32_t& framesSinceSteer) {
     const cPadControlMap& layout = GetControlLayout();
     const GameControllerState& controller = GetGameControllerState();
-    const bool tilt = IsTiltSteeringOn();
+    const bool tilt = ControlSettings().IsTiltSteeringOn();
     const bool buttons = !tilt || Contains(kButtonSchemes, controller.controllerType);
     auto button = [&](int32_t action) { return buttons && layout.IsHeld(action); };
     // Without tilt steering the device's tilt is not read.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/HudRequests.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/RoadTraps.h"
-#include "gui/hud/HudOverlay.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ void cWanted::ReportCrime(int32_t kind, const sFixedVector&) {
     }
     if (mLevel == 1) {
         mEvasion = 0;
-        if (!HudOverlay::IsFirstStarShown() && mMinLevel != 1) RedrawStars();
+        if (!HudOverlayRequests().IsFirstStarShown() && mMinLevel != 1) RedrawStars();
     }
 }
 
@@ -368,7 +368,7 @@ void cWanted::LayRoadTraps(cPlayer& owner) {
 void cWanted::RedrawStars() {
     if (!IsCurrentPlayers()) return;
     mFlashCountdown = kFlashFrames;
-    HudOverlay::OnWantedChanged();
+    HudOverlayRequests().OnWantedChanged();
 }
 
 int32_t cWanted::PaidLevels() const {

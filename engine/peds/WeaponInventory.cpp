@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/HudRequests.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/peds/BulletWeapons.h"
@@ -14,7 +15,6 @@
 #include "engine/peds/VehicleBomb.h"
 #include "engine/peds/WeaponControl.h"
 #include "engine/peds/WeaponInfo.h"
-#include "gui/hud/HudApp.h"
 
 namespace {
 
@@ -482,5 +482,5 @@ uint8_t cWeaponInventory::SeatWeaponSlot() const {
 void cWeaponInventory::RefreshHud() const {
     const cPlayer* current = PlayerTable().Current();
     if (current == nullptr || static_cast<const cPed*>(current) != mOwner) return;
-    Gui::cHudApp::OnWeaponChanged();
+    HudScreenRequests().OnWeaponChanged();
 }

@@ -10,6 +10,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/MailDelivery.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ScreenLayer.h"
 #include "engine/foundation/ByteOrder.h"
@@ -19,7 +20,6 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/RenderWorld.h"
 #include "engine/world/ParticleManager.h"
-#include "gui/worldapps/EmailStore.h"
 
 namespace {
 
@@ -246,7 +246,7 @@ void cTimeCycle::Update() {
             mNextWeather = mWeatherMode == kRandomWeather ? DrawNextWeather() : mWeatherMode;
         }
         GameStats().AccumulateHeat();
-        GetEmailStore().HourlyStep();
+        MailDelivery().OnHour();
         if (mClock >= kDay) {
             mClock -= kDay;
             StartNewDay();
@@ -435,7 +435,7 @@ void cTimeCycle::StartNewDay() {
     mDayOfWeek = mDayOfWeek >= 6 ? 0 : mDayOfWeek + 1;
     ScreenLayer().OnDayChanged();
     GameStats().AddDayPassed();
-    GetEmailStore().DailyStep();
+    MailDelivery().OnDay();
 }
 
 int32_t cTimeCycle::DrawNextWeather() const {

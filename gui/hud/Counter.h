@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "engine/core/HudCounters.h"
 #include "engine/core/Process.h"
 #include "engine/foundation/EventWord.h"
 
@@ -16,14 +18,14 @@ struct cSprite;
 
 namespace Gui {
 
-class cCounter final : public cProcess {
+class cCounter final : public cProcess, public iHudCounter {
 public:
     static constexpr int32_t kTypeId = 1;
 
     static constexpr int32_t kStyleCount = 0;
     static constexpr int32_t kStyleCountUp = 1;
     static constexpr int32_t kStyleCountDown = 2;
-    static constexpr int32_t kStyleCountUpHundredths = 3;
+    static constexpr int32_t kStyleCountUpHundredths = iHudCounter::kStyleCountUpHundredths;
     static constexpr int32_t kStyleCountDownHundredths = 4;
 
     static constexpr int32_t kTextLength = 64;
@@ -48,7 +50,7 @@ public:
     void Update();
 
     // Frames for the clocks.
-    int32_t GetValue() const { return mValue; }
+    int32_t GetValue() const override { return mValue; }
     int32_t GetSeconds() const { return mValue / 30; }
     void SetSeconds(int32_t seconds) { mValue = seconds * 30; }
     // The count (frames for the clocks) and the text at once. A count's
@@ -56,11 +58,11 @@ public:
     void SetValue(int32_t value);
     // Another kind after creation; the text follows at once.
     void SetDisplayMode(int32_t style);
-    void SetVisible(bool on);
+    void SetVisible(bool on) override;
     // The callback's receiver is held weakly; an empty handle unsubscribes.
     void SetExpiryCallback(const sCallbackHandle& handle);
-    void Pause() { mPaused = 1; }
-    void Resume() { mPaused = 0; }
+    void Pause() override { mPaused = 1; }
+    void Resume() override { mPaused = 0; }
     // Remakes the text sprite from the shown text; measure also takes the
     // right alignment's offset again.
     void MakeTextSprite(bool measure);
@@ -69,14 +71,14 @@ public:
     static void SetAllVisible(bool on);
 
     int32_t Style() const { return mStyle; }
-    void SetStyle(int32_t style) { mStyle = style; }
+    void SetStyle(int32_t style) override { mStyle = style; }
     int32_t Font() const { return mFont; }
     void SetFont(int32_t font) { mFont = font; }
-    float Opacity() const { return mOpacity; }
-    void SetOpacity(float opacity) { mOpacity = opacity; }
+    float Opacity() const override { return mOpacity; }
+    void SetOpacity(float opacity) override { mOpacity = opacity; }
     bool IsVisible() const { return mVisible != 0; }
     bool IsPaused() const { return mPaused != 0; }
-    bool IsExpired() const { return mExpired != 0; }
+    bool IsExpired() const override { return mExpired != 0; }
     // The expiry handle as stored (the receiver weakly).
     const sCallbackHandle& ExpiryCallback() const { return mExpiryCallback; }
     uint32_t ExpiryCallbackIndex() const { return mCallbackArgument & sCallbackHandle::kIndexMask; }
@@ -120,6 +122,14 @@ private:
     uint8_t mRightAligned;
     int32_t mColour = 0;
     float mOpacity = 1.0f;
+};
+
+// The clocks the game asks for.
+class cHudCounterAnswers final : public iHudCounters {
+public:
+    std::unique_ptr<iHudCounter> MakeClock(int32_t x, int32_t y, int32_t style, const int32_t* end) override {
+        return std::make_unique<cCounter>(x, y, style, nullptr, end, nullptr, false, 0);
+    }
 };
 
 // A time in frames as minutes, seconds and (when asked) hundredths.

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/HudRequests.h"
+
 struct cSprite;
 class cPed;
 class cPlayer;
@@ -45,7 +47,7 @@ public:
     // Lock mode 1 (and any above 5) keeps everything on screen while the
     // player's input is locked; 2 and 4 keep the stars, lowered; 3 and 4
     // show the takedown row, lower down.
-    static constexpr uint32_t kLockKeepAll = 1;
+    static constexpr uint32_t kLockKeepAll = iHudOverlay::kLockKeepAll;
 
     // Start-up: the stars, the marker, both bars and the takedown display.
     // A second call starts again from nothing.

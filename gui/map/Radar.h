@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/core/RadarRequests.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteFrames.h"
@@ -27,10 +28,9 @@ namespace Gui {
 
 class cPdaApp;
 
-class cRadar {
+class cRadar final : public iBlipRadar {
 public:
     static constexpr int32_t kIconCount = 129;
-    static constexpr uint32_t kPlaced = 1;
     static constexpr int32_t kEdgeArrowLayer = 4;
 
     // What the radar shows.
@@ -66,7 +66,7 @@ public:
     static constexpr uint8_t kPhaseGrey = 3;
 
     cRadar();
-    ~cRadar();
+    ~cRadar() override;
     cRadar(const cRadar&) = delete;
     cRadar& operator=(const cRadar&) = delete;
 
@@ -132,12 +132,12 @@ public:
     // --- icons ---
     // Shows the sprite at the point's radar position; kPlaced when it is
     // shown. force places it even with the radar switched off.
-    uint32_t PlaceIcon(cSprite* sprite, const sFixedVector& point, bool clamp, bool force);
+    uint32_t PlaceIcon(cSprite* sprite, const sFixedVector& point, bool clamp, bool force) override;
     // The arrow at the screen edge toward the point, shown only while the
     // radar is switched off (or taps are on) and the point is out of view.
-    void PlaceEdgeArrow(cSprite* sprite, const sFixedVector& point, bool flag);
+    void PlaceEdgeArrow(cSprite* sprite, const sFixedVector& point, bool flag) override;
     // Frame of the radar icon set; null outside 0..128.
-    const sSpriteFrame* GetIconFrame(int32_t icon) const;
+    const sSpriteFrame* GetIconFrame(int32_t icon) const override;
     cSprite* CreateMarkIcon(int32_t mark);
     // The mark index whose icon the sprite was; -1 when none.
     int32_t RemoveMarkIcon(const cSprite* sprite);
@@ -255,3 +255,15 @@ void InitRadar();
 void ResetRadar();
 void SetRadarMode(int32_t mode);
 void ClearRadarMapState();
+
+// The one radar as the game runs it.
+class cGameRadarAnswers final : public iGameRadar {
+public:
+    void Init() override { InitRadar(); }
+    void Reset() override { ResetRadar(); }
+    void ClearMapState() override { ClearRadarMapState(); }
+    void ClearRoute() override { Radar().Route().Clear(); }
+    void DeleteDestinationBlip() override { Radar().DeleteDestinationBlip(); }
+    bool IsStarted() override { return Radar().IsStarted(); }
+    void RenderRoute() override { Radar().Route().Render(); }
+};

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/RandomStreams.h"
 #include "gui/controls/TouchState.h"
+#include "gui/pda/Pda.h"
 #include "gui/window/ThrowableItem.h"
 #include "script/runtime/PdaScriptCommands.h"
 
@@ -84,5 +85,12 @@ void cDumpsterWeaponStashApp::Update() {
 void cMagneticCraneApp::Tilt(float tilt) { FireCraneTiltCallback(tilt); }
 
 void cMagneticCraneApp::SetMagnet(bool on) { FireCraneMagnetCallback(on); }
+
+bool cSequenceScreenAnswers::TakeTap() {
+    auto* screen = dynamic_cast<cTwoDSequenceApp*>(Pda().GetCurrentApp());
+    if (screen == nullptr || !screen->WantsTap()) return false;
+    screen->TakeTap();
+    return true;
+}
 
 }  // namespace Gui

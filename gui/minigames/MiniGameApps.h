@@ -10,12 +10,13 @@
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/hud/PadlockSmash.h"
 #include "gui/pda/PdaApp.h"
+#include "script/runtime/SequenceScreen.h"
 
 namespace Gui {
 
 class cTwoDSequenceApp final : public cPdaApp {
 public:
-    static constexpr int32_t kAppId = 58;
+    static constexpr int32_t kAppId = iSequenceScreen::kAppId;
     cTwoDSequenceApp() : cPdaApp(kAppId, 64) {}
 
     // Drawn by the PDA after all its passes while this screen is current;
@@ -25,6 +26,12 @@ public:
     // goes to the sequence's skip.
     bool WantsTap() const { return false; }
     void TakeTap() {}
+};
+
+// The current app as the script sequences reach it.
+class cSequenceScreenAnswers final : public iSequenceScreen {
+public:
+    bool TakeTap() override;
 };
 
 class cScratchCardApp final : public cMiniGameApp {

@@ -10,6 +10,7 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/MolotovStations.h"
 #include "script/runtime/ScriptProcess.h"
 
 class cMolotovManager : public cScriptProcess<cMolotovManager, 10> {
@@ -62,4 +63,27 @@ private:
     uint8_t mMiniGameRunning = 0;
     int32_t mMiniGameOption = 0;
     sFixedVector mStandPoint{};
+};
+
+// The living manager as the scripts' commands reach it.
+class cMolotovStationAnswers final : public iMolotovStations {
+public:
+    void SetActive(bool on) override {
+        if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetActive(on);
+    }
+    void SetStationMarkers(bool show) override {
+        if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetStationMarkers(show);
+    }
+    void SetStationZeroFlag(bool on) override {
+        if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetStationZeroFlag(on);
+    }
+    void SetMiniGameOption(int32_t option) override {
+        if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetMiniGameOption(option);
+    }
+    void SetFinishedCallback(const sCallbackHandle& handle) override {
+        if (cMolotovManager* manager = cMolotovManager::Current()) manager->onFinished = handle;
+    }
+    void SetExplosionCallback(const sCallbackHandle& handle) override {
+        if (cMolotovManager* manager = cMolotovManager::Current()) manager->onExplosion = handle;
+    }
 };

@@ -11,9 +11,11 @@
 #include <optional>
 #include <span>
 
+#include "engine/core/MailDelivery.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/peds/AITarget.h"
+#include "script/runtime/ScriptMailbox.h"
 
 class iPosition;
 
@@ -161,3 +163,33 @@ EmailStore* FindEmailStore();
 // every level tear-down.
 void ShuffleEmailOrder();
 void ResetEmailStore();
+
+// The one store as the game and its clock reach it.
+class cMailDeliveryAnswers final : public iMailDelivery {
+public:
+    void OnHour() override { GetEmailStore().HourlyStep(); }
+    void OnDay() override { GetEmailStore().DailyStep(); }
+    void SetMuted(bool on) override { GetEmailStore().Mute(on); }
+    void ShuffleOrder() override { ShuffleEmailOrder(); }
+    void Reset() override { ResetEmailStore(); }
+};
+
+// The one store as the scripts' mail commands and the script probe reach
+// it; the probe's questions do not make the store.
+class cScriptMailboxAnswers final : public iScriptMailbox {
+public:
+    bool Send(uint16_t sender, uint16_t subject, uint16_t body, uint8_t value, bool flag, bool important) override {
+        return GetEmailStore().Send(sender, subject, body, value, flag, important);
+    }
+    bool SendNewWeaponMail(int32_t weapon) override { return GetEmailStore().SendNewWeaponMail(weapon); }
+    void SetReadCallback(const sCallbackHandle& handle) override { GetEmailStore().SetReadCallback(handle); }
+    void SetClosedCallback(const sCallbackHandle& handle) override { GetEmailStore().SetClosedCallback(handle); }
+    const sCallbackHandle* ReadCallback() override {
+        const EmailStore* store = FindEmailStore();
+        return store != nullptr ? &store->ReadCallback() : nullptr;
+    }
+    const sCallbackHandle* ClosedCallback() override {
+        const EmailStore* store = FindEmailStore();
+        return store != nullptr ? &store->ClosedCallback() : nullptr;
+    }
+};

@@ -1,12 +1,27 @@
 #include "platform/ios/GameWiring.h"
 
 #include "engine/core/CurrentScreen.h"
+#include "engine/core/HudCounters.h"
+#include "engine/core/HudRequests.h"
+#include "engine/core/MailDelivery.h"
 #include "engine/core/NewMailNotices.h"
 #include "engine/core/PdaSettings.h"
+#include "engine/core/RadarRequests.h"
 #include "engine/core/ScreenLayer.h"
 #include "engine/foundation/Seam.h"
+#include "engine/peds/ControlSettings.h"
+#include "gui/frontend/Settings.h"
+#include "gui/hud/Counter.h"
+#include "gui/hud/HudAnswers.h"
+#include "gui/map/Radar.h"
+#include "gui/minigames/MiniGameApps.h"
+#include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
+#include "gui/worldapps/EmailStore.h"
+#include "script/runtime/MolotovStations.h"
 #include "script/runtime/PdaScriptFields.h"
+#include "script/runtime/ScriptMailbox.h"
+#include "script/runtime/SequenceScreen.h"
 
 void WireGameLayers() {
     cSeam<iCurrentScreen>::Register(Pda());
@@ -14,4 +29,22 @@ void WireGameLayers() {
     cSeam<iNewMailNotices>::Register(Pda());
     cSeam<iScreenLayer>::Register(Pda());
     cSeam<iPdaScriptFields>::Register(Pda());
+    static Gui::cHudOverlayAnswers hudOverlay;
+    cSeam<iHudOverlay>::Register(hudOverlay);
+    static Gui::cHudScreenAnswers hudScreen;
+    cSeam<iHudScreen>::Register(hudScreen);
+    static Gui::cHudCounterAnswers hudCounters;
+    cSeam<iHudCounters>::Register(hudCounters);
+    static cControlSettingsAnswers controlSettings;
+    cSeam<iControlSettings>::Register(controlSettings);
+    static cGameRadarAnswers gameRadar;
+    cSeam<iGameRadar>::Register(gameRadar);
+    static cMailDeliveryAnswers mailDelivery;
+    cSeam<iMailDelivery>::Register(mailDelivery);
+    static cScriptMailboxAnswers scriptMailbox;
+    cSeam<iScriptMailbox>::Register(scriptMailbox);
+    static cMolotovStationAnswers molotovStations;
+    cSeam<iMolotovStations>::Register(molotovStations);
+    static Gui::cSequenceScreenAnswers sequenceScreen;
+    cSeam<iSequenceScreen>::Register(sequenceScreen);
 }

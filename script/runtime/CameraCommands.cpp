@@ -1,5 +1,6 @@
 #include "script/runtime/CameraCommands.h"
 
+#include "engine/core/HudRequests.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/CinematicCamTopDown.h"
@@ -13,7 +14,6 @@
 #include "engine/renderer/StaticCam.h"
 #include "engine/renderer/ViewportManager.h"
 #include "engine/world/SimpleMover.h"
-#include "gui/hud/HudOverlay.h"
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/HudCounterHandle.h"
 #include "script/runtime/ScriptProcessBase.h"
@@ -47,8 +47,8 @@ enum eCameraType : int32_t {
 };
 
 void ShowBothParts() {
-    HudOverlay::SetHealthBarMode(kShow);
-    HudOverlay::SetArmourBarMode(kShow);
+    HudOverlayRequests().SetHealthBarMode(kShow);
+    HudOverlayRequests().SetArmourBarMode(kShow);
 }
 
 // The engine's camera manager refuses a camera while the input is locked
@@ -106,10 +106,10 @@ int32_t BeginScriptCameraShot(PlayerIndexHandle handle, bool widescreen, uint32_
     PdaSettings().SetInputEnabled(false);
     if (auto* vehicle = dynamic_cast<cSimpleMover*>(player->GetVehicle())) vehicle->SetVelocity({0, 0, 0});
     player->CamManager().SetLetterbox(widescreen ? kLetterboxIn : kLetterboxOut, kLetterboxKeepAmount);
-    HudOverlay::SetVisible(false);
+    HudOverlayRequests().SetVisible(false);
     player->SetInputLocked(true);
     // While locked the overlay's update hides what the lock mode asks.
-    HudOverlay::SetLockMode(hudPartMode);
+    HudOverlayRequests().SetLockMode(hudPartMode);
     player->SetCameraFollow(kHoldStill);
     ShowHudCounters(false);
     ShowHudBars(false);
@@ -122,7 +122,7 @@ int32_t EndScriptCameraShot(PlayerIndexHandle handle, int32_t distance, int32_t 
     SetPlayerInputLocked(handle, false, 0);
     player->SetControlsEnabled(true, kGameControlFlag, false);
     PdaSettings().SetInputEnabled(true);
-    HudOverlay::SetVisible(true);
+    HudOverlayRequests().SetVisible(true);
     ShowHudCounters(true);
     ShowHudBars(true);
     ShowBothParts();
@@ -138,10 +138,10 @@ int32_t SetPlayerInputLocked(PlayerIndexHandle handle, bool locked, uint32_t hud
     player->SetInputLocked(locked);
     player->SetCameraFollow(locked ? kHoldStill : kFollowPlayer);
     if (locked) {
-        HudOverlay::SetLockMode(hudPartMode);
+        HudOverlayRequests().SetLockMode(hudPartMode);
         return 1;
     }
-    HudOverlay::SetLockMode(0);
+    HudOverlayRequests().SetLockMode(0);
     ShowBothParts();
     return 1;
 }

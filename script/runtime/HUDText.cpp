@@ -6,6 +6,7 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/CurrentScreen.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/Trace.h"
@@ -16,7 +17,6 @@
 #include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/hud/HudTexts.h"
-#include "gui/hud/HudWeaponSelect.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/ScriptSprite.h"
@@ -784,7 +784,7 @@ int32_t GetFormattedTextHeight(int32_t font, uint16_t textId, std::span<const in
 
 int32_t GetWeaponNameTextId(int32_t weapon) { return GetWeaponInfo(weapon).textId; }
 
-void SetHudSpecialWeaponIcon(int32_t frame) { WeaponType24Frame() = frame; }
+void SetHudSpecialWeaponIcon(int32_t frame) { HudScreenRequests().SetSpecialWeaponIcon(frame); }
 
 // ---------------------------------------------------------------------------
 // The marker text

@@ -1,6 +1,6 @@
 #include "script/runtime/HudOverlayCommands.h"
 
-#include "gui/hud/HudOverlay.h"
+#include "engine/core/HudRequests.h"
 #include "script/runtime/CameraCommands.h"
 
 namespace {
@@ -12,9 +12,9 @@ constexpr int32_t kArmourPart = 1;
 
 void SetHudOverlayPartVisible(int32_t part, int32_t mode) {
     if (part == kHealthPart) {
-        HudOverlay::SetHealthBarMode(mode);
+        HudOverlayRequests().SetHealthBarMode(mode);
     } else if (part == kArmourPart) {
-        HudOverlay::SetArmourBarMode(mode);
+        HudOverlayRequests().SetArmourBarMode(mode);
     }
 }
 

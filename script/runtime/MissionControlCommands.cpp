@@ -29,7 +29,6 @@
 #include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
-#include "gui/minigames/MolotovManager.h"
 #include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
@@ -45,6 +44,7 @@
 #include "missions/main/TripSkip.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/MissionControlState.h"
+#include "script/runtime/MolotovStations.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -332,23 +332,23 @@ void SetStockMarketValue(int32_t value) { StockMarket().SetMarketWord(value); }
 void SetTollBoothsEnabled(bool on) { gScriptMain.TollBooths().SetEnabled(on); }
 
 void SetMolotovStationsEnabled(bool on) {
-    if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetActive(on);
+    MolotovStations().SetActive(on);
 }
 
 void SetMolotovStationMarkers(bool on) {
-    if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetStationMarkers(on);
+    MolotovStations().SetStationMarkers(on);
 }
 
 void SetMolotovWord(int32_t value) {
-    if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetMiniGameOption(value);
+    MolotovStations().SetMiniGameOption(value);
 }
 
 void SetMolotovHandleA(const sCallbackHandle& handle) {
-    if (cMolotovManager* manager = cMolotovManager::Current()) manager->onFinished = handle;
+    MolotovStations().SetFinishedCallback(handle);
 }
 
 void SetMolotovHandleB(const sCallbackHandle& handle) {
-    if (cMolotovManager* manager = cMolotovManager::Current()) manager->onExplosion = handle;
+    MolotovStations().SetExplosionCallback(handle);
 }
 
 // --- world switches ----------------------------------------------------

@@ -7,7 +7,7 @@
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/WeaponInfo.h"
-#include "gui/worldapps/EmailStore.h"
+#include "script/runtime/ScriptMailbox.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ bool SendEmail(int32_t sender, int32_t subject, int32_t body, int32_t value, boo
 }
 
 bool SendEmailToStore(int32_t sender, int32_t subject, int32_t body, int32_t value, bool flag, bool important) {
-    return GetEmailStore().Send(TextId(sender), TextId(subject), TextId(body), ByteOf(value), flag, important);
+    return ScriptMailbox().Send(TextId(sender), TextId(subject), TextId(body), ByteOf(value), flag, important);
 }
 
 void QueueEmail(int32_t delay, int32_t sender, int32_t subject, int32_t body, int32_t value, bool flag,
@@ -92,8 +92,8 @@ bool IsEmailRead(int32_t subject) {
 
 bool IsEmailPresent(int32_t subject) { return cProgressRecord::FindEmail(TextId(subject)) >= 0; }
 
-void SetEmailReadCallback(const sCallbackHandle& handle) { GetEmailStore().SetReadCallback(handle); }
-void SetEmailClosedCallback(const sCallbackHandle& handle) { GetEmailStore().SetClosedCallback(handle); }
+void SetEmailReadCallback(const sCallbackHandle& handle) { ScriptMailbox().SetReadCallback(handle); }
+void SetEmailClosedCallback(const sCallbackHandle& handle) { ScriptMailbox().SetClosedCallback(handle); }
 
 void SetEmailProgressBytes(int32_t value) {
     cProgressRecord::SetEmailValue(ByteOf(value));
@@ -152,7 +152,7 @@ bool SetShopWeaponNew(int32_t weapon, bool isNew, bool quiet) {
     sShopEntry entry = cProgressRecord::GetShopEntry(n);
     const bool wasNew = (entry.state & kShopStateNew) != 0;
     if (isNew) {
-        if (!quiet && entry.price != 0) GetEmailStore().SendNewWeaponMail(weapon);
+        if (!quiet && entry.price != 0) ScriptMailbox().SendNewWeaponMail(weapon);
         if (weapon == kUpgradeWeapon && !wasNew &&
             cProgressRecord::AddEmail(kUpgradeMailSender, kUpgradeMailSubject, kUpgradeMailBody, 0, false, false,
                                       false)) {

@@ -2,9 +2,9 @@
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/foundation/EventWord.h"
-#include "gui/worldapps/EmailStore.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PdaScriptFields.h"
+#include "script/runtime/ScriptMailbox.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/WaitKindWalks.h"
 
@@ -24,11 +24,12 @@ public:
     const char* Name() const override { return "PDA"; }
 
     void ListWaits(cScriptWaitList& list) const override {
-        if (const EmailStore* store = FindEmailStore()) {
-            if (sScriptWait* row = AddHandle(list, &store->ReadCallback(), "the mail: read")) {
-                row->when = "when the player reads a mail";
-            }
-            if (sScriptWait* row = AddHandle(list, &store->ClosedCallback(), "the mail: closed")) {
+        iScriptMailbox& mail = ScriptMailbox();
+        if (const sCallbackHandle* read = mail.ReadCallback()) {
+            if (sScriptWait* row = AddHandle(list, read, "the mail: read")) row->when = "when the player reads a mail";
+        }
+        if (const sCallbackHandle* closed = mail.ClosedCallback()) {
+            if (sScriptWait* row = AddHandle(list, closed, "the mail: closed")) {
                 row->when = "when the player closes the mail screen";
             }
         }

@@ -19,15 +19,15 @@
 #include "gui/controls/InputState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
-#include "gui/minigames/MiniGameApps.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/SequenceScreen.h"
 
 namespace {
 
-constexpr int32_t kScreenApp = Gui::cTwoDSequenceApp::kAppId;
+constexpr int32_t kScreenApp = iSequenceScreen::kAppId;
 constexpr uint16_t kSkipMask = 3075;
 constexpr uint16_t kHoldMask = 8;
 constexpr int32_t kCue = 26;
@@ -674,12 +674,7 @@ bool cSequencePlayer::HandleSkip(bool& alive) {
         const bool screenTap = TouchState().IsDownOnFirstTap();
         if (screenTap) TouchState().ResetGestures();
         if (screenTap || gSkipEdge) {
-            auto* screen =
-                ScreenCurrent() ? dynamic_cast<Gui::cTwoDSequenceApp*>(CurrentScreen().GetCurrentApp()) : nullptr;
-            if (screen != nullptr && screen->WantsTap()) {
-                screen->TakeTap();
-                return false;
-            }
+            if (ScreenCurrent() && SequenceScreen().TakeTap()) return false;
             if (tapSkippable) mSeq.tapSkipRequest = 1;
         }
     }

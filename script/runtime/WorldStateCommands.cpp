@@ -8,8 +8,8 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/SkidMarks.h"
-#include "gui/minigames/MolotovManager.h"
 #include "script/runtime/MissionControlState.h"
+#include "script/runtime/MolotovStations.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void cAreaClearer::Tick() {
 }
 
 void SetMolotovStation0RadarEdge(bool on) {
-    if (cMolotovManager* manager = cMolotovManager::Current()) manager->SetStationZeroFlag(on);
+    MolotovStations().SetStationZeroFlag(on);
 }
 
 void ResetStripEffects() { SkidMarks().ResetAll(); }

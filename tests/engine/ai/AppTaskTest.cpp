@@ -251,7 +251,7 @@ TEST_F(AppTaskTest, AGameClosedWhileTheDeathOrArrestSequenceRunsLeavesThePdaOnIt
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         ShowNoApp();
-        ClearHudMessageRemovalFlag();
+        mHudScreen.messageFlaggedForRemoval = false;
         mHandler->calls.clear();
         cTestScreen screen(kScratchCard);
         ShowScreen(screen);
@@ -282,7 +282,7 @@ TEST_F(AppTaskTest, AGameClosedWhileTheDeathOrArrestSequenceRunsLeavesThePdaOnIt
             EXPECT_EQ(task->State(), iAppTask::kStateCancelled) << "the death cancels the game";
         }
         EXPECT_NE(Pda().RequestedAppId(), iAppTask::kHudAppId) << "no way back to the HUD meanwhile";
-        EXPECT_FALSE(IsHudMessageFlaggedForRemoval()) << "the death or arrest message stays";
+        EXPECT_FALSE(mHudScreen.messageFlaggedForRemoval) << "the death or arrest message stays";
         Pda().CreateAppNow();
         EXPECT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
 
@@ -310,7 +310,7 @@ TEST_F(AppTaskTest, TheCurrentPlayersSequenceKeepsTheHudMessageWhenAnAppCloses) 
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearHudMessageRemovalFlag();
+        mHudScreen.messageFlaggedForRemoval = false;
         cTestScreen screen(kScratchCard);
         ShowScreen(screen);
         PlayerTable().SetCurrentIndex(c.current);
@@ -322,7 +322,7 @@ TEST_F(AppTaskTest, TheCurrentPlayersSequenceKeepsTheHudMessageWhenAnAppCloses) 
 
         cBareAppTask task(kScratchCard);
         task.CloseApp();
-        EXPECT_EQ(IsHudMessageFlaggedForRemoval(), !c.messageStays);
+        EXPECT_EQ(mHudScreen.messageFlaggedForRemoval, !c.messageStays);
 
         InitRespawnSequence(dying->RespawnSequence());
         ShowNoApp();
@@ -404,7 +404,7 @@ TEST_F(AppTaskTest, AHotWirePassStartsTheCarAndAFailMarksIt) {
         mHandler->calls.clear();
         Subscribe(kPlayerEventHotwireSucceeded);
         Subscribe(kPlayerEventHotwireFailed);
-        ClearHudMessageRemovalFlag();
+        mHudScreen.messageFlaggedForRemoval = false;
 
         cTestScreen screen(kHotwire);
         ShowScreen(screen);
@@ -430,7 +430,7 @@ TEST_F(AppTaskTest, AHotWirePassStartsTheCarAndAFailMarksIt) {
         const uint32_t event = passed ? kPlayerEventHotwireSucceeded : kPlayerEventHotwireFailed;
         EXPECT_EQ(mHandler->calls, std::vector<uint32_t>{event});
         EXPECT_EQ(Pda().RequestedAppId(), iAppTask::kHudAppId);
-        EXPECT_TRUE(IsHudMessageFlaggedForRemoval()) << "a game screen takes its message with it";
+        EXPECT_TRUE(mHudScreen.messageFlaggedForRemoval) << "a game screen takes its message with it";
 
         if (passed) {
             RunTasks();

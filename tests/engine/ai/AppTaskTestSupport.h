@@ -17,10 +17,10 @@
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
-#include "gui/hud/Hud.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/HudRequestDoubles.h"
 #include "tests/gui/pda/PdaWiring.h"
 
 // A mini-game screen played by the test: it ends when told, with the
@@ -56,7 +56,6 @@ protected:
         ResetGameControllerState();
         ResetPad();
         ShowNoApp();
-        ClearHudMessageRemovalFlag();
         mHandler = std::make_unique<cRecordingHandler>();
         mPlayer = CreatePlayer(0);
         ASSERT_NE(mPlayer, nullptr);
@@ -128,4 +127,6 @@ protected:
     cPlayer* mPlayer = nullptr;
     std::unique_ptr<cRecordingHandler> mHandler;
     std::vector<cEntity*> mOwned;
+    cRecordingHudScreen mHudScreen;
+    cSeamRegistration<iHudScreen> mHudScreenRegistration{mHudScreen};
 };

@@ -21,11 +21,9 @@
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
-#include "gui/hud/Hud.h"
-#include "gui/hud/HudApp.h"
-#include "gui/hud/ParamedicApp.h"
 #include "gui/pda/Pda.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/HudRequestDoubles.h"
 #include "tests/gui/pda/PdaWiring.h"
 
 namespace {
@@ -142,6 +140,8 @@ protected:
     cPlayerInVehicle* mTask = nullptr;
     uint16_t mHeld = 0;
     sProcessContext mOut{3};
+    cRecordingHudScreen mHudScreen;
+    cSeamRegistration<iHudScreen> mHudScreenRegistration{mHudScreen};
 };
 
 TEST_F(PlayerInVehicleTest, TheExitWaitsForTheSubTaskAndStartsOnTheFirstPressWithoutOne) {
@@ -382,38 +382,22 @@ TEST_F(PlayerInVehicleTest, TheHornFromItsActionOrATwinStickPushedDown) {
     EXPECT_EQ(mOut.hornRequest, 0) << "only the twin-stick layouts";
 }
 
-TEST_F(PlayerInVehicleTest, OnlyAnImpactAbove20PutsThePatientIntoArrestWithTheHudCurrent) {
-    Gui::cParamedicApp monitor;
-    monitor.SetPatientState(true);
-    Gui::cHudApp hud;
-    hud.SetElement(&monitor);
-    Pda().SetCurrentApp(&hud);
-    ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
-
+TEST_F(PlayerInVehicleTest, OnlyAnImpactAbove20IsAParamedicEventAndTheShownMonitorAsksForTheNearTarget) {
     sContact contact;
     uint8_t proceed = 1;
     contact.normalSpeed = -cPlayerInVehicle::kArrestImpact;
     mTask->OnCollision(*mVehicle, contact, proceed);
-    EXPECT_EQ(Pda().ParamedicCounter(), 0) << "exactly 20.0 is not enough";
+    EXPECT_EQ(mHudScreen.paramedicEvents, 0u) << "exactly 20.0 is not enough";
     contact.normalSpeed = cPlayerInVehicle::kArrestImpact + 1;
     mTask->OnCollision(*mVehicle, contact, proceed);
-    EXPECT_EQ(Pda().ParamedicCounter(), 1);
+    EXPECT_EQ(mHudScreen.paramedicEvents, 1u);
     EXPECT_EQ(proceed, 1);
 
-    // The element's presence also asks the frame for the near-target flag.
-    Frame({});
-    EXPECT_NE(mOut.targetFlags & sProcessContext::kTargetFlagNear, 0);
-
-    monitor.SetPatientState(false);
-    EXPECT_EQ(Pda().ParamedicCounter(), 0);
-    monitor.SetPatientState(true);
-    Pda().SetCurrentApp(nullptr);
-    mTask->OnCollision(*mVehicle, contact, proceed);
-    EXPECT_EQ(Pda().ParamedicCounter(), 0) << "not while another app is current";
-    Frame({});
-    EXPECT_EQ(mOut.targetFlags & sProcessContext::kTargetFlagNear, 0);
-    monitor.SetPatientState(false);
-    SetFeatDisplayEnabled(true);
+    for (const bool shown : {true, false}) {
+        mHudScreen.paramedicShown = shown;
+        Frame({});
+        EXPECT_EQ((mOut.targetFlags & sProcessContext::kTargetFlagNear) != 0, shown) << shown;
+    }
 }
 
 TEST_F(PlayerInVehicleTest, ThePlayersUpdateRunsTheFeatsAndStartsTheRecordAfreshForTheNextFrame) {

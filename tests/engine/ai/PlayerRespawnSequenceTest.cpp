@@ -22,13 +22,12 @@
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/world/DynamicProp.h"
-#include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
-#include "gui/worldapps/EmailStore.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/HUDText.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/HudRequestDoubles.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/gui/pda/PdaWiring.h"
 #include "tools/sampledata/CityPlan.h"
@@ -67,10 +66,6 @@ protected:
     static void TearDownTestSuite() { sPlan.reset(); }
 
     void SetUp() override {
-        // A respawn's six hours may start a new day, which reaches the mail
-        // store; it holds empty callback handles from its first use on, so it
-        // is made before the fixture counts the null proxy's references.
-        GetEmailStore();
         cEntityWorldTest::SetUp();
         ASSERT_NE(sPlan, nullptr);
         AITaskPool().Init();
@@ -148,6 +143,8 @@ protected:
     // The plan's first start: bridge street's north pavement.
     const sFixedVector mStart{World({420, 375.25})};
     cPlayer* mPlayer = nullptr;
+    cRecordingHudOverlay mHudOverlay;
+    cSeamRegistration<iHudOverlay> mHudOverlayRegistration{mHudOverlay};
 };
 
 TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
@@ -156,7 +153,6 @@ TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
     EXPECT_EQ(sequence.timer, -1);
     const uint32_t wasted = GameStats().TimesWasted();
     const uint32_t busted = GameStats().TimesBusted();
-    HudOverlay::SetVisible(true);
 
     StartWasted(0);
     ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
@@ -174,7 +170,7 @@ TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
     EXPECT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
     Frame();
     EXPECT_EQ(sequence.step, 2);
-    EXPECT_FALSE(HudOverlay::IsVisible());
+    EXPECT_FALSE(mHudOverlay.visible);
     EXPECT_TRUE(IsPlayerInputLocked(0));
     EXPECT_EQ(BigMessageCount(), messages + 1);
     EXPECT_EQ(LastBigMessage().textId, kWastedMessage);

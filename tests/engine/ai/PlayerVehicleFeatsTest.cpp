@@ -21,9 +21,9 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/Vehicle.h"
-#include "gui/hud/Hud.h"
 #include "missions/main/MissionDirector.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/HudRequestDoubles.h"
 
 namespace {
 
@@ -46,7 +46,6 @@ protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
         FeatMessages().Reset();
-        SetFeatDisplayEnabled(true);
         MissionDirector().SetMissionActive(false);
         mVehicle = new cTestVehicle();
         mHandler = std::make_unique<cRecordingHandler>();
@@ -105,6 +104,8 @@ protected:
     cPlayerVehicleFeats mFeats;
     std::unique_ptr<cRecordingHandler> mHandler;
     uint32_t mFrame = 1000;
+    cRecordingHudScreen mHudScreen;
+    cSeamRegistration<iHudScreen> mHudScreenRegistration{mHudScreen};
 };
 
 TEST_F(PlayerVehicleFeatsTest, ABarrelRollNeedsEachQuarterWithin35Frames) {
@@ -321,10 +322,10 @@ TEST_F(PlayerVehicleFeatsTest, TheMessageLinesSlideInStayAndLeaveAndTheJumpLineR
 
     // Hidden while disabled or during a mission, unless forced on.
     messages.ShowJumpDistance(5, 200);
-    SetFeatDisplayEnabled(false);
+    mHudScreen.featDisplay = false;
     messages.Update(201);
     EXPECT_EQ(messages.Line(1).shown, 0);
-    SetFeatDisplayEnabled(true);
+    mHudScreen.featDisplay = true;
     MissionDirector().SetMissionActive(true);
     messages.SetForced(true);
     messages.ShowJumpDistance(5, 202);

@@ -11,10 +11,9 @@
 #include "engine/audio/AudioBaseOAL.h"
 #include "engine/audio/SoundFrame.h"
 #include "engine/core/Entity.h"
-#include "gui/hud/HudOverlay.h"
-#include "gui/hud/TakedownHud.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/HudRequestDoubles.h"
 #include "tests/engine/core/ScreenDoubles.h"
 
 namespace {
@@ -308,9 +307,8 @@ TEST_F(SoundFrameTest, ThePdaExitCountdownRunsDownFrom30) {
 
 TEST_F(SoundFrameTest, TheGatheredFrameTakesThePdasAppsAndTransitionAndTheTakedownStarAsTheyStand) {
     cScreenDouble screen;
-    // A takedown display of its own, without sprites.
-    HudOverlay::CreateProcesses();
-    Gui::cTakedownHud& takedown = *HudOverlay::Takedown();
+    cRecordingHudOverlay overlay;
+    const cSeamRegistration<iHudOverlay> registration(overlay);
     sSoundFrame frame = GatherSoundFrame();
     EXPECT_EQ(frame.appId, sSoundFrame::kNoApp);
     EXPECT_EQ(frame.transitionKind, sSoundFrame::kNoTransition) << "an idle PDA reads as a default frame";
@@ -326,17 +324,13 @@ TEST_F(SoundFrameTest, TheGatheredFrameTakesThePdasAppsAndTransitionAndTheTakedo
     screen.appId = 62;
     screen.switching = true;
     screen.transitionKind = 2;
-    // A kill flying in to light the tally's last (here: no) slot.
-    takedown.OnWantedChanged();
-    takedown.OnPedKilled(nullptr);
-    ASSERT_EQ(takedown.State(), Gui::cTakedownHud::kFlyingIn);
+    // A kill flying in to light the tally's last slot.
+    overlay.takedownAddsStar = true;
     frame = GatherSoundFrame();
     EXPECT_EQ(frame.appId, 62);
     EXPECT_TRUE(frame.appSwitching);
     EXPECT_EQ(frame.transitionKind, 2);
     EXPECT_TRUE(frame.takedownDisplayActive);
-
-    HudOverlay::DestroyProcesses();
 }
 
 }  // namespace

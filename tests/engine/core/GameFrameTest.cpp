@@ -23,6 +23,7 @@
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/FixedMath.h"
@@ -51,7 +52,6 @@
 #include "gui/controls/InputState.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
-#include "gui/hud/Hud.h"
 #include "gui/hud/HudApp.h"
 #include "gui/map/GpsRoute.h"
 #include "gui/map/Radar.h"
@@ -688,13 +688,13 @@ TEST_F(GameTest, AResetClearsTheFeatMessagesAndEnablesTheirDisplay) {
     FeatMessages().Update(FrameCounter());
     ASSERT_EQ(FeatMessages().TakedownCount(), 1);
     FeatMessages().SetForced(true);
-    SetFeatDisplayEnabled(false);
+    HudScreenRequests().SetFeatDisplayEnabled(false);
     Game().Reset(cGame::kNoApp);
     EXPECT_EQ(FeatMessages().Line(0).shown, 0);
     EXPECT_EQ(FeatMessages().Line(1).shown, 0);
     EXPECT_EQ(FeatMessages().TakedownCount(), 0);
     EXPECT_FALSE(FeatMessages().IsForced());
-    EXPECT_TRUE(IsFeatDisplayEnabled());
+    EXPECT_TRUE(HudScreenRequests().IsFeatDisplayEnabled());
 }
 
 TEST_F(GameTest, NoCarGeneratorPendsAfterShutdownAndReset) {

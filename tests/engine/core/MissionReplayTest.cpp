@@ -1,6 +1,8 @@
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/AppTask.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/core/HudCounters.h"
+#include "engine/core/MailDelivery.h"
 #include "engine/core/MissionReplay.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,6 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/TimeCycle.h"
-#include "gui/worldapps/EmailStore.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"
@@ -115,6 +117,63 @@ private:
     int32_t* mCancels;
 };
 
+// The HUD's clock as the replay sees it: a frame more at each update
+// until the end it reads, then expired.
+class cTestClock final : public iHudCounter {
+public:
+    cTestClock(int32_t x, int32_t y, int32_t style, const int32_t* end) : mX(x), mY(y), mStyle(style), mEnd(end) {}
+    void Update() {
+        if (mValue >= *mEnd) {
+            mExpired = true;
+        } else if (!mPaused) {
+            ++mValue;
+        }
+    }
+    int32_t GetValue() const override { return mValue; }
+    bool IsExpired() const override { return mExpired; }
+    void Pause() override { mPaused = true; }
+    void Resume() override { mPaused = false; }
+    void SetStyle(int32_t style) override { mStyle = style; }
+    void SetVisible(bool on) override { mVisible = on; }
+    float Opacity() const override { return mOpacity; }
+    void SetOpacity(float opacity) override { mOpacity = opacity; }
+
+    int32_t X() const { return mX; }
+    int32_t Y() const { return mY; }
+    int32_t Style() const { return mStyle; }
+    const int32_t* ValueSource() const { return mEnd; }
+    bool IsVisible() const { return mVisible; }
+    bool IsPaused() const { return mPaused; }
+
+private:
+    int32_t mX;
+    int32_t mY;
+    int32_t mStyle;
+    const int32_t* mEnd;
+    int32_t mValue = 0;
+    bool mExpired = false;
+    bool mPaused = false;
+    bool mVisible = true;
+    float mOpacity = 1.0f;
+};
+
+class cTestClocks final : public iHudCounters {
+public:
+    std::unique_ptr<iHudCounter> MakeClock(int32_t x, int32_t y, int32_t style, const int32_t* end) override {
+        return std::make_unique<cTestClock>(x, y, style, end);
+    }
+};
+
+// The replay's clock; null when none is shown.
+cTestClock* Timer() { return static_cast<cTestClock*>(ReplayMgr().TimerDisplay()); }
+
+// What the replay tells the mail: only whether it is muted.
+class cMailMute final : public iMailDelivery {
+public:
+    void SetMuted(bool on) override { muted = on; }
+    bool muted = false;
+};
+
 class cMissionReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -132,7 +191,6 @@ protected:
         BindScriptPlayerHandles();
         GetScriptPlayer(0).SetControlLock(1, 0);
         GetScriptPlayer(0).SetCutsceneMode(false);
-        GetEmailStore().Mute(false);
         Game().SetPauseBlocked(false);
     }
     void TearDown() override {
@@ -164,7 +222,7 @@ protected:
     // updates it.
     static void RunFrames(uint32_t frames) {
         for (uint32_t frame = 0; frame < frames; ++frame) {
-            if (Gui::cCounter* timer = ReplayMgr().TimerDisplay()) timer->Update();
+            if (cTestClock* timer = Timer()) timer->Update();
             ReplayMgr().Process();
         }
     }
@@ -184,6 +242,10 @@ protected:
     }
 
     cTestFolders mFolders;
+    cMailMute mMail;
+    cSeamRegistration<iMailDelivery> mMailRegistration{mMail};
+    cTestClocks mClocks;
+    cSeamRegistration<iHudCounters> mClocksRegistration{mClocks};
     cPlayer* mPlayer = nullptr;
     // The PDA as the replay asks it: its screen requests, its settings (no
     // tutorial, input on) and the task bar's weapon-select lock.
@@ -373,7 +435,7 @@ TEST_F(cMissionReplayTest, WithAutoSaveOnTheRestoredGameIsSaved) {
 TEST_F(cMissionReplayTest, StartCountdownPreparesThenLaunches) {
     Begin(kFirstStoryRecord + 5);
     SetWorldStartRequest(false);
-    EXPECT_TRUE(GetEmailStore().IsMuted());
+    EXPECT_TRUE(mMail.muted);
     EXPECT_EQ(ReplayMgr().StartCountdown(), 80);
     const cMissionDirector& director = MissionDirector();
     for (int32_t frame = 0; frame < 64; ++frame) ReplayMgr().Process();
@@ -391,11 +453,11 @@ TEST_F(cMissionReplayTest, StartCountdownPreparesThenLaunches) {
     ReplayMgr().Process();  // the step from 1
     EXPECT_EQ(MissionDirector().Titler().TitleId(), static_cast<int32_t>(director.RecordMissionId(kFirstStoryRecord + 5)))
         << "the launched mission's title follows";
-    Gui::cCounter* timer = ReplayMgr().TimerDisplay();
+    cTestClock* timer = Timer();
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->Y(), 10);
     EXPECT_LE(timer->X(), 512);
-    EXPECT_EQ(timer->Style(), Gui::cCounter::kStyleCountUpHundredths);
+    EXPECT_EQ(timer->Style(), iHudCounter::kStyleCountUpHundredths);
     ASSERT_NE(timer->ValueSource(), nullptr);
     EXPECT_EQ(*timer->ValueSource(), 54000);
     EXPECT_EQ(timer->GetValue(), 0);
@@ -439,7 +501,7 @@ TEST_F(cMissionReplayTest, StartRunGivesThePlayerTheReplaySettings) {
 TEST_F(cMissionReplayTest, TimerDimsWithoutTargetAndFlashesNearIt) {
     Begin(kFirstStoryRecord);  // no best yet
     RunStartCountdown();
-    Gui::cCounter* timer = ReplayMgr().TimerDisplay();
+    cTestClock* timer = Timer();
     ASSERT_NE(timer, nullptr);
     // The launch frame dimmed it once already.
     RunFrames(9);
@@ -451,7 +513,7 @@ TEST_F(cMissionReplayTest, TimerDimsWithoutTargetAndFlashesNearIt) {
     Put16(Live(), kBestTimes, 1000);
     Begin(kFirstStoryRecord);
     RunStartCountdown();
-    timer = ReplayMgr().TimerDisplay();
+    timer = Timer();
     RunFrames(699);  // value 699: 301 frames before the target
     EXPECT_FLOAT_EQ(timer->Opacity(), 0.5f);
     EXPECT_TRUE(timer->IsVisible());
@@ -465,7 +527,7 @@ TEST_F(cMissionReplayTest, TimerDimsWithoutTargetAndFlashesNearIt) {
     EXPECT_NEAR(timer->Opacity(), 0.8f, 1e-4);
     const uint32_t helps = HelpTextCount();
     RunFrames(271);  // value 1000: not yet past the target
-    EXPECT_EQ(timer->Style(), Gui::cCounter::kStyleCountUpHundredths);
+    EXPECT_EQ(timer->Style(), iHudCounter::kStyleCountUpHundredths);
     EXPECT_FLOAT_EQ(timer->Opacity(), 1.0f);
     RunFrames(1);  // value 1001
     EXPECT_EQ(timer->Style(), 3);
@@ -481,7 +543,7 @@ TEST_F(cMissionReplayTest, TimerDimsWithoutTargetAndFlashesNearIt) {
 TEST_F(cMissionReplayTest, TimerExpiresAtThirtyMinutes) {
     Begin(kFirstStoryRecord);
     RunStartCountdown();
-    Gui::cCounter* timer = ReplayMgr().TimerDisplay();
+    cTestClock* timer = Timer();
     const uint32_t helps = HelpTextCount();
     // The clock reaches its end value on frame 54000 and finds it there on
     // the next.
@@ -523,7 +585,7 @@ TEST_F(cMissionReplayTest, MissionEndHoldsThePlayerAndCountsDown) {
         EXPECT_EQ(IsWorldSceneFlagSet(), c.health > 0);
         EXPECT_TRUE(Game().IsPauseBlocked());
         EXPECT_FALSE(mSettings.inputEnabled);
-        EXPECT_TRUE(ReplayMgr().TimerDisplay()->IsPaused());
+        EXPECT_TRUE(Timer()->IsPaused());
         EXPECT_EQ(ReplayMgr().ElapsedFrames(), 50u);
         ReplayMgr().Reset();
         mPlayer->RespawnSequence().timer = sRespawnSequence::kIdle;
@@ -551,7 +613,7 @@ TEST_F(cMissionReplayTest, EndOfTheCountdownReturnsToTheReplayScreen) {
     EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
     EXPECT_FALSE(ReplayMgr().IsRunActive());
     EXPECT_FALSE(ReplayMgr().IsReplayMode());
-    EXPECT_FALSE(GetEmailStore().IsMuted());
+    EXPECT_FALSE(mMail.muted);
     EXPECT_FALSE(mLayer.weaponSelectLock);
     EXPECT_EQ(mSettings.tutorial, 3);
     EXPECT_EQ(ReplayMgr().TimerDisplay(), nullptr);
@@ -600,7 +662,7 @@ TEST_F(cMissionReplayTest, QuitGoesStraightBackToIdle) {
     EXPECT_EQ(ReplayMgr().StartCountdown(), -1);
     EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
     for (int32_t n = 0; n < 3; ++n) EXPECT_EQ(ReplayMgr().Threshold(n), -1);
-    EXPECT_FALSE(GetEmailStore().IsMuted());
+    EXPECT_FALSE(mMail.muted);
     EXPECT_FALSE(mLayer.weaponSelectLock);
     EXPECT_EQ(mSettings.tutorial, 3);
     EXPECT_FALSE(GetScriptPlayer(0).HasControl());
@@ -610,7 +672,7 @@ TEST_F(cMissionReplayTest, QuitGoesStraightBackToIdle) {
 TEST_F(cMissionReplayTest, EitherPauseSourceHoldsTheTimer) {
     Begin(kFirstStoryRecord);
     RunStartCountdown();
-    Gui::cCounter* timer = ReplayMgr().TimerDisplay();
+    cTestClock* timer = Timer();
     RunFrames(10);
     ReplayMgr().PauseForPlayer(true);
     ReplayMgr().PauseForMiniGame(true);

@@ -18,9 +18,9 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
-#include "gui/hud/HudOverlay.h"
 #include "gui/map/Radar.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/HudRequestDoubles.h"
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/peds/AIFileBytes.h"
@@ -62,7 +62,6 @@ protected:
         Gui::cRadar& radar = Radar();
         radar.StartupFromPDA(nullptr, Gui::cRadar::kModeHud, false);
         radar.SetCentre({0, 0, 0});
-        HudOverlay::SetVisible(true);
         ShowHudApp(false);
     }
 
@@ -106,6 +105,8 @@ protected:
 
     std::vector<std::unique_ptr<iPosition>> mOwned;
     cScreenDouble mScreen;
+    cRecordingHudOverlay mHudOverlay;
+    cSeamRegistration<iHudOverlay> mHudOverlayRegistration{mHudOverlay};
 };
 
 // --- the list ---
@@ -278,7 +279,7 @@ TEST_F(BlipTest, NewSpritesStartTransparentWhileTheHudOverlayIsHidden) {
     };
     for (const auto& c : cases) {
         ShowHudApp(c.hudApp);
-        HudOverlay::SetVisible(c.overlayVisible);
+        mHudOverlay.visible = c.overlayVisible;
         sPosPrimitive& blip = MakeShown();
         blip.SetBlipIcon(3, false);
         Update();

@@ -15,8 +15,8 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TimeCycle.h"
-#include "gui/hud/HudOverlay.h"
 #include "platform/ios/base/FileStream.h"
+#include "tests/engine/core/HudRequestDoubles.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -104,14 +104,12 @@ protected:
         TimeCycle().SetClock(0, true);
         TimeCycle().SetDayOfWeek(0);
         ReplayMgr().SetReplayStarted(false);
-        HudOverlay::UpdatePaused();
         mScreen.appId = kDesktopApp;
         SaveGameMgr().ResetToNewGame(false);
     }
     void TearDown() override {
         SetFileFault(eFileFault::None);
         DestroyPlayers();
-        HudOverlay::Shutdown();
     }
 
     fs::path SlotPath(int32_t slot) const {
@@ -133,6 +131,8 @@ protected:
     // The desktop shown (a test shows the HUD), and the mail notices.
     cScreenDouble mScreen;
     cMailNoticesDouble mMail;
+    cRecordingHudOverlay mHudOverlay;
+    cSeamRegistration<iHudOverlay> mHudOverlayRegistration{mHudOverlay};
 };
 
 TEST_F(SaveGameMgrTest, InitStartsANewGameWithoutReadingStorage) {
@@ -489,7 +489,7 @@ TEST_F(SaveGameMgrTest, FailedWriteKeepsThePreviousSaveAndTheLiveRecord) {
 
         EXPECT_EQ(LiveRecord(), before);
         EXPECT_FALSE(SaveGameMgr().IsIndicatorOn());
-        EXPECT_FALSE(HudOverlay::IsSaveIndicatorShown());
+        EXPECT_EQ(mHudOverlay.saveIndicators, 0u);
         EXPECT_EQ(ReadSlotBytes(0), previous.bytes);
         EXPECT_FALSE(fs::exists(mFolders.Documents() / "savegame0.new"));
         ASSERT_TRUE(SaveGameMgr().AutoLoad(0));
@@ -549,7 +549,7 @@ TEST_F(SaveGameMgrTest, SaveGameShowsTheIndicatorAndCapturesByKind) {
     // Manual from a PDA screen: no indicator, the game captured.
     ASSERT_TRUE(SaveGameMgr().SaveGame(0, false));
     EXPECT_FALSE(SaveGameMgr().IsIndicatorOn());
-    EXPECT_FALSE(HudOverlay::IsSaveIndicatorShown());
+    EXPECT_EQ(mHudOverlay.saveIndicators, 0u);
     EXPECT_EQ(Live()[kScript + 1953], 0);
     EXPECT_EQ(Get32(Live(), 76), 10u);
 
@@ -558,7 +558,7 @@ TEST_F(SaveGameMgrTest, SaveGameShowsTheIndicatorAndCapturesByKind) {
     SaveGameRecord().bytes[kScript + 1953] = 3;
     ASSERT_TRUE(SaveGameMgr().SaveGame(0, false));
     EXPECT_TRUE(SaveGameMgr().IsIndicatorOn());
-    EXPECT_TRUE(HudOverlay::IsSaveIndicatorShown());
+    EXPECT_EQ(mHudOverlay.saveIndicators, 1u);
     EXPECT_EQ(Live()[kScript + 1953], 0);
 
     // Automatic: the record as it is, whatever the player holds now.
@@ -568,39 +568,6 @@ TEST_F(SaveGameMgrTest, SaveGameShowsTheIndicatorAndCapturesByKind) {
     EXPECT_EQ(Get32(Live(), 76), 10u);
     EXPECT_EQ(Live()[kScript + 1953], 12);
     EXPECT_EQ(Get32(ReadSlotBytes(1).data() + 1, 76), 10u);
-}
-
-TEST_F(SaveGameMgrTest, IndicatorGoesOffAtThe50thFrameAndTheHudRemovesTheDisplay) {
-    ASSERT_TRUE(SaveGameMgr().SaveGame(0, true));
-    for (int frame = 1; frame < 50; ++frame) {
-        SaveGameMgr().UpdateIndicator();
-        HudOverlay::UpdatePaused();
-    }
-    EXPECT_TRUE(SaveGameMgr().IsIndicatorOn());
-    EXPECT_TRUE(HudOverlay::IsSaveIndicatorShown());
-    SaveGameMgr().UpdateIndicator();
-    HudOverlay::UpdatePaused();
-    EXPECT_FALSE(SaveGameMgr().IsIndicatorOn());
-    EXPECT_FALSE(HudOverlay::IsSaveIndicatorShown());
-}
-
-TEST_F(SaveGameMgrTest, TheSaveIconSpinsATwelfthOfATurnAFrameAndShowsWhilePaused) {
-    ASSERT_TRUE(SaveGameMgr().SaveGame(0, true));
-    const cSprite* icon = HudOverlay::SaveIcon();
-    ASSERT_NE(icon, nullptr);
-    EXPECT_EQ(icon->x, 512);
-    EXPECT_EQ(icon->y, 182);
-    EXPECT_EQ(icon->scaleX, 384) << "1.5";
-    EXPECT_EQ(icon->scaleY, 384);
-    EXPECT_EQ(icon->drawWhenPaused, 1);
-    const uint16_t start = icon->rotation;
-    HudOverlay::Update(nullptr);
-    EXPECT_EQ(icon->rotation, static_cast<uint16_t>(start + 5461));
-    HudOverlay::UpdatePaused();
-    EXPECT_EQ(icon->rotation, static_cast<uint16_t>(start + 5461)) << "paused, it stands still";
-    // A second save while it shows keeps the one icon.
-    ASSERT_TRUE(SaveGameMgr().SaveGame(0, true));
-    EXPECT_EQ(HudOverlay::SaveIcon(), icon);
 }
 
 TEST_F(SaveGameMgrTest, ApplyHandsTheCodeSectionToTheGame) {

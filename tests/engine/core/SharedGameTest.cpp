@@ -12,11 +12,11 @@
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/Game.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/vehicles/Car.h"
-#include "gui/hud/HudOverlay.h"
 #include "missions/main/MainScript.h"
 #include "platform/ios/ServicesBridge.h"
 #include "script/runtime/MissionControlCommands.h"
@@ -96,8 +96,8 @@ void DirtyTheGame(const std::function<void(int32_t)>& runFrames) {
     }
     player->Wanted().SetLevel(2, false, false);
     player->SetPosition({at.x + 2 * kFixedOne, at.y + kFixedOne, at.z});
-    HudOverlay::SetHealthBarMode(2);
-    HudOverlay::SetArmourBarMode(1);
+    HudOverlayRequests().SetHealthBarMode(2);
+    HudOverlayRequests().SetArmourBarMode(1);
     CurrentScreen().OpenApp(0);
     runFrames(40);
     EXPECT_TRUE(SaveGameMgr().SaveGame(0, false));

@@ -19,6 +19,7 @@
 #include "engine/ai/PlayerInVehicleHotwire.h"
 #include "engine/ai/PlayerOnFoot.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/peds/ControlSettings.h"
 #include "engine/peds/VehicleBomb.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
@@ -26,12 +27,10 @@
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/PropManager.h"
+#include "tests/engine/core/HudRequestDoubles.h"
 #include "tests/engine/world/PropTestSupport.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
-#include "gui/frontend/Settings.h"
-#include "gui/hud/Hud.h"
-#include "gui/hud/HudOverlay.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"
@@ -74,6 +73,13 @@ public:
 constexpr uint16_t kLookStraightDown = 0xC000;
 constexpr int32_t kAngle(double degrees) { return static_cast<int32_t>(degrees * 65536.0 / 360.0); }
 
+// The tilt-steering switch of the settings screen, as the test sets it.
+class cTiltSetting final : public iControlSettings {
+public:
+    bool IsTiltSteeringOn() override { return tiltSteering; }
+    bool tiltSteering = false;
+};
+
 class PlayerControlsTest : public cEntityWorldTest {
 protected:
     void SetUp() override {
@@ -82,7 +88,6 @@ protected:
         AITaskPool().Init();
         ResetGameControllerState();
         ResetPad();
-        SetHudMarkerFlag(false);
         // Made on the fixture's fresh pools; the handler's proxy comes from
         // them.
         mHandler = std::make_unique<cRecordingHandler>();
@@ -102,11 +107,11 @@ protected:
 
     static cMainPad& Pad() { return *cMainPad::Get(0); }
     // No button down or changed, scheme 0, no tilt steering.
-    static void ResetPad() {
+    void ResetPad() {
         Pad().State() = sPadState{};
         Pad().State().reset = 0;
         Pad().ControlMap().Setup(cPadControlMap::kStandardScheme);
-        SetTiltSteering(false);
+        mTilt.tiltSteering = false;
     }
     // The pad words as an update leaves them for the action's buttons: just
     // pressed (and so held), held since an earlier frame, or just released.
@@ -161,6 +166,12 @@ protected:
     // No screen shown and no automatic mini-games, unless a case says so.
     cScreenDouble mScreen;
     cPdaSettingsDouble mSettings;
+    cRecordingHudOverlay mHudOverlay;
+    cSeamRegistration<iHudOverlay> mHudOverlayRegistration{mHudOverlay};
+    cRecordingHudScreen mHudScreen;
+    cSeamRegistration<iHudScreen> mHudScreenRegistration{mHudScreen};
+    cTiltSetting mTilt;
+    cSeamRegistration<iControlSettings> mTiltRegistration{mTilt};
 };
 
 // --- pad and controls ---
@@ -244,9 +255,8 @@ TEST_F(PlayerControlsTest, TheMarkerActionsTriggeredWordFollowsTheHudMarkerFlag)
     Subscribe(kPlayerEventActionTriggered + 19);
     PressButtons(19);
     EXPECT_TRUE(PostedWords().empty()) << "the pad's own state does not count";
-    SetHudMarkerFlag(true);
+    mHudScreen.markerFlagUp = true;
     EXPECT_EQ(PostedWords(), std::vector<uint32_t>{kPlayerEventActionTriggered + 19});
-    SetHudMarkerFlag(false);
 }
 
 TEST_F(PlayerControlsTest, OnlyTheFirstMatchingGestureWordPosts) {
@@ -540,7 +550,7 @@ TEST_F(PlayerControlsTest, WithTiltSteeringTheTiltSteersAndOnlySchemes4And10Keep
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResetPad();
-        SetTiltSteering(c.tiltSteering != 0);
+        mTilt.tiltSteering = c.tiltSteering != 0;
         controller.tiltX = c.tiltX;
         controller.tiltY = c.tiltY;
         controller.controllerType = c.scheme;
@@ -570,7 +580,7 @@ TEST_F(PlayerControlsTest, FramesWithoutSteeringCountUpToAHundredAndTwentySeven)
 
 TEST_F(PlayerControlsTest, ClearingTheInputLeavesNoTiltWhileTiltSteeringIsOff) {
     for (const uint8_t tilt : {0, 1}) {
-        SetTiltSteering(tilt != 0);
+        mTilt.tiltSteering = tilt != 0;
         sPlayerVehicleControl record;
         record.throttle = kFixedOne;
         record.vertical = -kFixedOne;
@@ -1278,16 +1288,16 @@ TEST_F(PlayerControlsTest, InAnOpenVehicleThePlayerMayAlwaysAim) {
 TEST_F(PlayerControlsTest, TakingAVehicleWithAScriptedPoliceLevelIsNoTheft) {
     auto* vehicle = Own(new cTestVehicle);
     vehicle->SetPretendCop(2);
-    const uint32_t notices = VehicleTheftNotices();
+    const uint32_t notices = mHudScreen.theftNotices;
     // A wanted player buys evasion with each vehicle taken.
     mPlayer->Wanted().SetLevel(3, false, false);
     mPlayer->OnVehicleTaken(*vehicle);
-    EXPECT_EQ(VehicleTheftNotices(), notices);
+    EXPECT_EQ(mHudScreen.theftNotices, notices);
     EXPECT_EQ(mPlayer->Wanted().Evasion(), 0);
     EXPECT_EQ(mPlayer->LastVehicleTakenFrame(), mPlayer->FrameCounter()) << "the frame is stamped all the same";
     vehicle->SetPretendCop(0);
     mPlayer->OnVehicleTaken(*vehicle);
-    EXPECT_EQ(VehicleTheftNotices(), notices + 1);
+    EXPECT_EQ(mHudScreen.theftNotices, notices + 1);
     EXPECT_EQ(mPlayer->Wanted().Evasion(), 1);
     mPlayer->Wanted().SetLevel(0, false, true);
 }
@@ -1308,23 +1318,22 @@ TEST_F(PlayerControlsTest, AVehicleBombIsBoundToThePlayersVehicleAndSelected) {
 // --- what the player tells the HUD ---
 
 TEST_F(PlayerControlsTest, TheHudHearsOfTheCurrentPlayersRespawnAndVehicleTheft) {
-    HudOverlay::SetVisible(false);
+    mHudOverlay.visible = false;
     mPlayer->RespawnAt(mStart, true);
-    EXPECT_TRUE(HudOverlay::IsVisible());
+    EXPECT_TRUE(mHudOverlay.visible);
 
-    const uint32_t notices = VehicleTheftNotices();
+    const uint32_t notices = mHudScreen.theftNotices;
     auto* vehicle = Own(new cTestVehicle);
     mPlayer->OnVehicleTaken(*vehicle);
-    EXPECT_EQ(VehicleTheftNotices(), notices + 1);
+    EXPECT_EQ(mHudScreen.theftNotices, notices + 1);
 
     // Not the current player: the HUD is not told.
     PlayerTable().SetCurrentIndex(1);
-    HudOverlay::SetVisible(false);
+    mHudOverlay.visible = false;
     mPlayer->OnVehicleTaken(*vehicle);
     mPlayer->RespawnAt(mStart, true);
-    EXPECT_EQ(VehicleTheftNotices(), notices + 1);
-    EXPECT_FALSE(HudOverlay::IsVisible());
-    HudOverlay::SetVisible(true);
+    EXPECT_EQ(mHudScreen.theftNotices, notices + 1);
+    EXPECT_FALSE(mHudOverlay.visible);
     PlayerTable().SetCurrentIndex(0);
 }
 

@@ -16,12 +16,8 @@
 #include "engine/peds/WeaponInfo.h"
 #include "engine/peds/WeaponInventory.h"
 #include "engine/peds/Weapons.h"
-#include "gui/hud/HudApp.h"
-#include "gui/worldapps/EmailStore.h"
-#include "gui/hud/HudWeaponSelect.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/PdaApp.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/HudRequestDoubles.h"
 #include "tests/gui/pda/PdaWiring.h"
 
 namespace {
@@ -408,59 +404,28 @@ TEST_F(WeaponInventoryTest, QueriesOfLesserWeaponsSeatWeaponsAndSpread) {
     for (int32_t state = 0; state < 4; ++state) EXPECT_EQ(Weapons().GetMovementSpread(state), spreads[state]) << state;
 }
 
-// Through the wheel's own opening: the request, then its fade-out frames.
-void OpenWheel(Gui::cHudWeaponSelect& wheel) {
-    wheel.Close();
-    Gui::cHudWeaponSelect::RequestOpen();
-    for (int32_t frame = 0; frame < 16 && wheel.State() != Gui::cHudWeaponSelect::kOpen; ++frame) wheel.Update();
-    ASSERT_EQ(wheel.State(), Gui::cHudWeaponSelect::kOpen);
-}
-
-// The wheel brings the mail marker back when it closes: the store, which
-// lives for the run, exists before the fixture counts the references.
-class WeaponInventoryHudTest : public WeaponInventoryTest {
-protected:
-    // The PDA these tests look into, put in place as the shell wires it.
-    cPdaWiring mPdaWiring;
-
-    void SetUp() override {
-        GetEmailStore();
-        WeaponInventoryTest::SetUp();
-    }
-};
-
-TEST_F(WeaponInventoryHudTest, TheHudSelectorFollowsTheCurrentPlayersInventoryOnTheHudScreen) {
+TEST_F(WeaponInventoryTest, TheHudHearsOfAChangeToTheCurrentPlayersInventoryOnly) {
     cPlayer* player = CreatePlayer(0);
     ASSERT_NE(player, nullptr);
     PlayerTable().SetCurrentIndex(0);
-    Gui::cHudApp hud;
-    Gui::cHudWeaponSelect wheel(1, &hud, 0, 0, 1024, 768);
-    hud.SetElement(&wheel);
-    Gui::cPdaApp other(3);
+    cRecordingHudScreen hudScreen;
+    const cSeamRegistration<iHudScreen> registration(hudScreen);
 
     const struct {
         const char* what;
         cWeaponInventory* inventory;
-        Gui::cPdaApp* app;
-        bool refreshed;
+        bool told;
     } cases[] = {
-        {"the player's on the HUD screen", &player->GetWeaponInventory(), &hud, true},
-        {"another app", &player->GetWeaponInventory(), &other, false},
-        {"another ped", &Weapons(), &hud, false},
+        {"the current player's", &player->GetWeaponInventory(), true},
+        {"another ped's", &Weapons(), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.inventory->Reset();
-        Pda().SetCurrentApp(c.app);
-        OpenWheel(wheel);
+        hudScreen.weaponChanges = 0;
         ASSERT_EQ(c.inventory->GiveWeapon(kShotgun, 5), 1);
-        EXPECT_EQ(wheel.IsReopenPending(), c.refreshed);
-        EXPECT_EQ(wheel.State(), c.refreshed ? Gui::cHudWeaponSelect::kClosing : Gui::cHudWeaponSelect::kOpen);
+        EXPECT_EQ(hudScreen.weaponChanges != 0, c.told);
     }
-    wheel.Close();
-    wheel.DeInit();
-    hud.SetElement(nullptr);
-    Pda().SetCurrentApp(nullptr);
 }
 
 }  // namespace

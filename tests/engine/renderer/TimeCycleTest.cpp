@@ -1,3 +1,4 @@
+#include "engine/core/MailDelivery.h"
 #include "engine/renderer/TimeCycle.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,6 @@
 #include "engine/world/EntityPools.h"
 #include "engine/world/ParticleManager.h"
 #include "engine/world/ParticleMemory.h"
-#include "gui/worldapps/EmailStore.h"
 #include "tools/sampledata/TimeCycleWriter.h"
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -139,6 +139,15 @@ void ResetPlayers() {
     PlayerTable().SetCurrentIndex(0);
 }
 
+// The mail's hourly and daily steps, counted.
+class cMailClock final : public iMailDelivery {
+public:
+    void OnHour() override { ++hours; }
+    void OnDay() override { ++days; }
+    uint32_t hours = 0;
+    uint32_t days = 0;
+};
+
 class TimeCycleTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetWorld(); }
@@ -168,6 +177,9 @@ protected:
         AdvanceFrameCounter();
         TimeCycle().Update();
     }
+
+    cMailClock mMail;
+    cSeamRegistration<iMailDelivery> mMailRegistration{mMail};
 };
 
 // ---------------------------------------------------------------------------
@@ -376,8 +388,8 @@ TEST_F(TimeCycleTest, ClockAdvancesTwoUnitsAFrameAndShowsEachNewMinute) {
 TEST_F(TimeCycleTest, MidnightStartsANewDayAndSixWrapsToZero) {
     LoadPattern();
     const int32_t dayChanges = mLayer.dayChanges;
-    const uint32_t hourly = GetEmailStore().HourlySteps();
-    const uint32_t daily = GetEmailStore().DailySteps();
+    const uint32_t hourly = mMail.hours;
+    const uint32_t daily = mMail.days;
     TimeCycle().SetDayOfWeek(6);
     EXPECT_EQ(mLayer.dayChanges, dayChanges + 1);
 
@@ -389,8 +401,8 @@ TEST_F(TimeCycleTest, MidnightStartsANewDayAndSixWrapsToZero) {
     EXPECT_EQ(TimeCycle().GetClockText(), "00:00");
     EXPECT_EQ(mLayer.dayChanges, dayChanges + 2);
     EXPECT_EQ(GameStats().DaysPassed(), 1u);
-    EXPECT_EQ(GetEmailStore().HourlySteps(), hourly + 1);
-    EXPECT_EQ(GetEmailStore().DailySteps(), daily + 1);
+    EXPECT_EQ(mMail.hours, hourly + 1);
+    EXPECT_EQ(mMail.days, daily + 1);
     // Minute 59 to minute 0 is one minute.
     EXPECT_EQ(GameStats().PlayTime(), 1u);
 
@@ -399,8 +411,8 @@ TEST_F(TimeCycleTest, MidnightStartsANewDayAndSixWrapsToZero) {
     TimeCycle().SetClock(10 * kHour - 2, true);
     Step();
     EXPECT_EQ(TimeCycle().GetDayOfWeek(), 2);
-    EXPECT_EQ(GetEmailStore().HourlySteps(), hourly + 2);
-    EXPECT_EQ(GetEmailStore().DailySteps(), daily + 1);
+    EXPECT_EQ(mMail.hours, hourly + 2);
+    EXPECT_EQ(mMail.days, daily + 1);
     EXPECT_EQ(GameStats().DaysPassed(), 1u);
 }
 
@@ -475,12 +487,12 @@ TEST_F(TimeCycleTest, AdvanceClockStartsANewDayWhenItPassesMidnight) {
         TimeCycle().SetClock(testCase.from, true);
         TimeCycle().SetDayOfWeek(6);
         const uint32_t days = GameStats().DaysPassed();
-        const uint32_t daily = GetEmailStore().DailySteps();
+        const uint32_t daily = mMail.days;
         TimeCycle().AdvanceClock(testCase.hours);
         EXPECT_EQ(TimeCycle().GetClock(), testCase.to) << testCase.from << " + " << testCase.hours;
         EXPECT_EQ(TimeCycle().GetDayOfWeek(), testCase.newDay ? 0 : 6) << testCase.from;
         EXPECT_EQ(GameStats().DaysPassed(), days + (testCase.newDay ? 1 : 0)) << testCase.from;
-        EXPECT_EQ(GetEmailStore().DailySteps(), daily + (testCase.newDay ? 1 : 0)) << testCase.from;
+        EXPECT_EQ(mMail.days, daily + (testCase.newDay ? 1 : 0)) << testCase.from;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/Heap2d.h"
 #include "engine/renderer/SpriteManager.h"
+#include "gui/hud/HudAnswers.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
@@ -77,4 +78,7 @@ protected:
 
     cPlayer* mPlayer = nullptr;
     std::vector<std::unique_ptr<cTakedownPed>> mPeds;
+    // The engine's and the scripts' requests reach this overlay.
+    Gui::cHudOverlayAnswers mOverlayAnswers;
+    cSeamRegistration<iHudOverlay> mOverlayRegistration{mOverlayAnswers};
 };

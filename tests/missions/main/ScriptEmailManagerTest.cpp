@@ -109,6 +109,10 @@ protected:
     static uint32_t MailCount() { return Script()[kMailCount]; }
     static uint32_t QueueCount() { return Script()[kQueueCount]; }
     static void Done(uint32_t id) { MissionDirector().SetMissionDone(id); }
+
+    // The manager's commands reach the one store, as in the wired game.
+    cScriptMailboxAnswers mMailbox;
+    cSeamRegistration<iScriptMailbox> mMailboxRegistration{mMailbox};
 };
 
 TEST_F(ScriptEmailManagerTest, TheTableHasFiftyNineEntriesEachTiedToOneMissionWithARecord) {

@@ -43,7 +43,6 @@
 #include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
 #include "gui/controls/TouchState.h"
-#include "gui/minigames/MolotovManager.h"
 #include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
@@ -55,6 +54,7 @@
 #include "missions/main/TripSkip.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MolotovStations.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayerHandles.h"
@@ -723,49 +723,44 @@ TEST_F(MissionControlCommandsTest, TheTollBoothSwitchReachesTheMainScriptsManage
     EXPECT_FALSE(gScriptMain.TollBooths().IsEnabled());
 }
 
-// The odd job and the story mission after which the molotov stations open.
-void BuildTableWithStations(cMissionDirector& director) {
-    BuildTable(director);
-    director.RegisterStoryMission(kAct, kContact, cMolotovManager::kOpeningMission, &gMission, kCaption);
-}
+// What the molotov commands tell the stations, kept.
+class cRecordingStations final : public iMolotovStations {
+public:
+    void SetActive(bool on) override { active = on; }
+    void SetStationMarkers(bool show) override { markers = show; }
+    void SetMiniGameOption(int32_t value) override { option = value; }
+    void SetFinishedCallback(const sCallbackHandle& handle) override { finished = handle.Index(); }
+    void SetExplosionCallback(const sCallbackHandle& handle) override { explosion = handle.Index(); }
 
-TEST_F(MissionControlCommandsTest, TheMolotovCommandsReachTheLivingManagerOnly) {
+    bool active = false;
+    bool markers = false;
+    int32_t option = 0;
+    uint32_t finished = 0;
+    uint32_t explosion = 0;
+};
+
+TEST_F(MissionControlCommandsTest, TheMolotovCommandsReachTheStations) {
     cRecordingHandler handler;
-    // No manager: nothing to reach, nothing breaks.
+    // Nothing wired: nothing to reach, nothing breaks.
     SetMolotovStationsEnabled(true);
     SetMolotovStationMarkers(true);
     SetMolotovWord(3);
     SetMolotovHandleA(handler.Handle(1));
 
-    Director().SetTableBuilder(BuildTableWithStations);
-    Director().SetupContacts(false);
-    cMolotovManager manager;
+    cRecordingStations stations;
+    const cSeamRegistration<iMolotovStations> registration(stations);
     SetMolotovWord(7);
-    EXPECT_EQ(manager.MiniGameOption(), 7);
-    SetMolotovStationMarkers(true);
-    EXPECT_TRUE(manager.AreStationMarkersShown());
-    SetMolotovStationMarkers(false);
-    EXPECT_FALSE(manager.AreStationMarkersShown());
-
-    SetMolotovStationsEnabled(true);
-    EXPECT_TRUE(manager.IsActive());
-    EXPECT_FALSE(manager.IsCheckingStations()) << "mission 948 is not done";
-    EXPECT_FALSE(manager.AreStationMarkersShown());
-    SetMissionRecordStatus(cMolotovManager::kOpeningMission, 3);
-    ASSERT_TRUE(IsMissionComplete(cMolotovManager::kOpeningMission));
-    SetMolotovStationsEnabled(true);
-    EXPECT_TRUE(manager.IsCheckingStations());
-    EXPECT_TRUE(manager.AreStationMarkersShown());
-    SetMolotovStationsEnabled(false);
-    EXPECT_FALSE(manager.IsActive());
-    EXPECT_FALSE(manager.IsCheckingStations());
-    EXPECT_FALSE(manager.AreStationMarkersShown());
-
+    EXPECT_EQ(stations.option, 7);
+    for (const bool on : {true, false}) {
+        SetMolotovStationMarkers(on);
+        EXPECT_EQ(stations.markers, on);
+        SetMolotovStationsEnabled(on);
+        EXPECT_EQ(stations.active, on);
+    }
     SetMolotovHandleA(handler.Handle(4));
     SetMolotovHandleB(handler.Handle(5));
-    manager.onFinished.Fire();
-    manager.onExplosion.Fire();
-    EXPECT_EQ(handler.calls, (std::vector<uint32_t>{4, 5}));
+    EXPECT_EQ(stations.finished, 4u);
+    EXPECT_EQ(stations.explosion, 5u);
 }
 
 // A model cache with a loaded model still waiting for its textures.

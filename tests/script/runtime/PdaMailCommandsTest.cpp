@@ -13,7 +13,7 @@
 
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
-#include "gui/worldapps/EmailStore.h"
+#include "script/runtime/ScriptMailbox.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
 
@@ -57,14 +57,40 @@ std::vector<int32_t> ShopWeapons() {
 uint16_t ShopPrice(uint32_t n) { return Read16(Script() + kShop + 4 * n); }
 uint8_t ShopState(uint32_t n) { return Script()[kShop + 4 * n + 2] & 3; }
 
+// The store's side of the commands: what it was sent, and whether it takes
+// a mail (a running replay does not).
+class cRecordingMailbox final : public iScriptMailbox {
+public:
+    struct sSent {
+        uint16_t sender, subject, body;
+        uint8_t value;
+        bool flag, important;
+        bool operator==(const sSent&) const = default;
+    };
+    bool Send(uint16_t sender, uint16_t subject, uint16_t body, uint8_t value, bool flag, bool important) override {
+        if (!taking) return false;
+        sent.push_back({sender, subject, body, value, flag, important});
+        return true;
+    }
+    bool SendNewWeaponMail(int32_t weapon) override {
+        weaponMails.push_back(weapon);
+        return true;
+    }
+
+    bool taking = true;
+    std::vector<sSent> sent;
+    std::vector<int32_t> weaponMails;
+};
+
 class PdaMailCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override { Clean(); }
     void TearDown() override { Clean(); }
+    cRecordingMailbox mMail;
+    cSeamRegistration<iScriptMailbox> mMailRegistration{mMail};
+
     static void Clean() {
         std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
-        GetEmailStore().Mute(false);
-        GetEmailStore().ClearNewMail();
     }
 
     // The PDA's notice of new mail and its task bar's mail button.
@@ -94,12 +120,10 @@ TEST_F(PdaMailCommandsTest, SendEmailStoresTheIdsAndEachArgumentInItsFlagBit) {
     EXPECT_TRUE(mMail.raised);
 }
 
-TEST_F(PdaMailCommandsTest, AMailToTheStoreBecomesTheNewestAndAReplayRefusesIt) {
+TEST_F(PdaMailCommandsTest, AMailToTheStoreGoesThereAndAStoreThatRefusesItLeavesNoTrace) {
     ASSERT_TRUE(SendEmailToStore(2, 300, 4, 1, true, false));
-    ASSERT_TRUE(GetEmailStore().NewestMail().has_value());
-    EXPECT_EQ(GetEmailStore().NewestMail()->second, 300);
-    EXPECT_TRUE(GetEmailStore().HasNewMail());
-    GetEmailStore().Mute(true);
+    EXPECT_EQ(mMail.sent, (std::vector<cRecordingMailbox::sSent>{{2, 300, 4, 1, true, false}}));
+    mMail.taking = false;
     EXPECT_FALSE(SendEmailToStore(2, 301, 4, 1, false, false));
     EXPECT_FALSE(IsEmailPresent(301));
 }
@@ -220,11 +244,11 @@ TEST_F(PdaMailCommandsTest, MarkingNewSendsTheWeaponsMailUnlessQuietOrFree) {
     EXPECT_FALSE(IsShopWeaponNew(6));
     ASSERT_TRUE(SetShopWeaponNew(6, true, true));
     EXPECT_TRUE(IsShopWeaponNew(6));
-    EXPECT_EQ(Script()[kMailCount], 0) << "quiet";
+    EXPECT_TRUE(mMail.weaponMails.empty()) << "quiet";
     ASSERT_TRUE(SetShopWeaponNew(7, true, false));
-    EXPECT_EQ(Script()[kMailCount], 0) << "a free weapon sends no mail";
+    EXPECT_TRUE(mMail.weaponMails.empty()) << "a free weapon sends no mail";
     ASSERT_TRUE(SetShopWeaponNew(6, true, false));
-    EXPECT_EQ(Script()[kMailCount], 1);
+    EXPECT_EQ(mMail.weaponMails, std::vector<int32_t>{6});
 }
 
 TEST_F(PdaMailCommandsTest, TheUpgradeSendsItsOwnMailOnlyWhenItWasNotNewYet) {

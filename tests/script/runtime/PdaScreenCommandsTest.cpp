@@ -25,6 +25,7 @@
 #include "script/runtime/MapPosition.h"
 #include "script/runtime/PadCommands.h"
 #include "script/runtime/PdaMailCommands.h"
+#include "script/runtime/ScriptMailbox.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/TradeCommands.h"
@@ -357,8 +358,23 @@ public:
     int32_t heard = 0;
 };
 
+// A mailbox that holds the two handles the mail commands give it.
+class cHandleMailbox final : public iScriptMailbox {
+public:
+    void SetReadCallback(const sCallbackHandle& handle) override { mRead = handle; }
+    void SetClosedCallback(const sCallbackHandle& handle) override { mClosed = handle; }
+    const sCallbackHandle* ReadCallback() override { return &mRead; }
+    const sCallbackHandle* ClosedCallback() override { return &mClosed; }
+
+private:
+    sCallbackHandle mRead;
+    sCallbackHandle mClosed;
+};
+
 TEST_F(PdaScreenCommandsTest, TheProbeListsThePdaAndMailWaitsAndTheTapHandleOnlyInAGame) {
     cPdaWaiter waiter;
+    cHandleMailbox mailbox;
+    const cSeamRegistration<iScriptMailbox> registration(mailbox);
     const auto handle = [&waiter] { return waiter.MakeCallback(MVK_SCRIPT_FN(cPdaWaiter::Heard)); };
     SetEmailReadCallback(handle());
     SetEmailClosedCallback(handle());

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/HudRequests.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/SpriteManager.h"
-#include "gui/hud/HudWeaponSelect.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptSprite.h"
 #include "tests/gui/hud/HudTextFixture.h"
@@ -94,12 +94,15 @@ TEST_F(ScriptSpriteTest, EveryScriptSpriteGoesWhenAllModulesStopAndItsHandlesGoE
 TEST_F(ScriptSpriteTest, TheWeaponNameAndTheSpecialWeaponIcon) {
     EXPECT_EQ(GetWeaponNameTextId(-1), 0);
     EXPECT_EQ(GetWeaponNameTextId(kWeaponTypeCount), 0) << "outside the table";
-    const int32_t saved = WeaponType24Frame();
-    SetHudSpecialWeaponIcon(-1);
-    EXPECT_EQ(WeaponType24Frame(), -1);
-    SetHudSpecialWeaponIcon(61);
-    EXPECT_EQ(WeaponType24Frame(), 61);
-    WeaponType24Frame() = saved;
+    struct cIconScreen final : iHudScreen {
+        void SetSpecialWeaponIcon(int32_t frame) override { icon = frame; }
+        int32_t icon = 0;
+    } hudScreen;
+    const cSeamRegistration<iHudScreen> registration(hudScreen);
+    for (const int32_t frame : {-1, 61}) {
+        SetHudSpecialWeaponIcon(frame);
+        EXPECT_EQ(hudScreen.icon, frame);
+    }
 }
 
 }  // namespace

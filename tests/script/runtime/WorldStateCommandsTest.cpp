@@ -2,6 +2,7 @@
 // until it is stopped, the spawner's two percent bytes after its category
 // pairs, the strip-effect reset and the molotov station 0's radar-edge flag.
 
+#include "script/runtime/MolotovStations.h"
 #include "script/runtime/WorldStateCommands.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/SkidMarks.h"
-#include "gui/minigames/MolotovManager.h"
 #include "script/runtime/ScriptWorld.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
 
@@ -150,16 +150,17 @@ TEST_F(WorldStateCommandsTest, ResetStripEffectsEmptiesEveryRecord) {
     }
 }
 
-TEST_F(WorldStateCommandsTest, StationZerosRadarEdgeFlagShowsTheMarkersWhenSet) {
-    SetMolotovStation0RadarEdge(true);  // no manager: nothing to set
-    cMolotovManager manager;
-    SetMolotovStation0RadarEdge(true);
-    EXPECT_TRUE(manager.StationZeroFlag());
-    EXPECT_TRUE(manager.AreStationMarkersShown());
-    manager.SetStationMarkers(false);
-    SetMolotovStation0RadarEdge(false);
-    EXPECT_FALSE(manager.StationZeroFlag());
-    EXPECT_FALSE(manager.AreStationMarkersShown()) << "switching off leaves the markers as they were";
+TEST_F(WorldStateCommandsTest, StationZerosRadarEdgeFlagReachesTheStations) {
+    SetMolotovStation0RadarEdge(true);  // nothing wired: nothing to set
+    struct cStations final : iMolotovStations {
+        void SetStationZeroFlag(bool on) override { flag = on; }
+        bool flag = false;
+    } stations;
+    const cSeamRegistration<iMolotovStations> registration(stations);
+    for (const bool on : {true, false}) {
+        SetMolotovStation0RadarEdge(on);
+        EXPECT_EQ(stations.flag, on);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// What a script sequence asks of the PDA screen it plays on, which lives
+// above it. Without the screen wired every tap goes to the sequence's skip.
+
+#include <cstdint>
+
+#include "engine/foundation/Seam.h"
+
+class iSequenceScreen {
+public:
+    // The app the sequences play on.
+    static constexpr int32_t kAppId = 58;
+
+    virtual ~iSequenceScreen() = default;
+
+    // While the screen is current: a tap it wants is its own, not the skip.
+    virtual bool TakeTap() { return false; }
+};
+
+inline iSequenceScreen& SequenceScreen() { return cSeam<iSequenceScreen>::Get(); }
