@@ -4,10 +4,10 @@
 
 #include "engine/ai/Idle.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/peds/Ped.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/pda/Pda.h"
-#include "script/runtime/EventHandler.h"
 
 namespace {
 

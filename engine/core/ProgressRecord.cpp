@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameStats.h"
+#include "engine/core/MapPosition.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/FixedMath.h"
@@ -11,7 +12,6 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "missions/main/ContextHelp.h"
-#include "script/runtime/MapPosition.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/ai/TaskManager.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
@@ -11,6 +12,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/ByteOrder.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
@@ -20,13 +22,11 @@
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteFrames.h"
-#include "engine/ai/TaskManager.h"
+#include "engine/world/ContainerController.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/PropManager.h"
 #include "engine/world/WeaponPickups.h"
 #include "gui/controls/TouchLayer.h"
-#include "script/runtime/ContainerController.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/HelpText.h"
 
 namespace {

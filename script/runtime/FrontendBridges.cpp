@@ -1,7 +1,7 @@
 #include "script/runtime/FrontendBridges.h"
 
+#include "engine/foundation/EventHandler.h"
 #include "gui/pda/Pda.h"
-#include "script/runtime/EventHandler.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "engine/ai/AppTask.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/peds/Player.h"
 #include "gui/hud/DynamicHudLayout.h"
@@ -12,7 +13,6 @@
 #include "gui/hud/SonarPingElement.h"
 #include "gui/minigames/MiniGameApps.h"
 #include "gui/pda/Pda.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/TimeOfDay.h"
 
 namespace {

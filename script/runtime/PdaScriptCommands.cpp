@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/world/Pickups.h"
@@ -9,7 +10,6 @@
 #include "gui/hud/HudAdditionalElement.h"
 #include "gui/hud/HudApp.h"
 #include "gui/pda/Pda.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/PedHandle.h"
 
 namespace {

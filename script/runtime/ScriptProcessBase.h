@@ -12,9 +12,9 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/ListNode.h"
-#include "script/runtime/EventHandler.h"
 
 class cEntity;
 class cHeldCallbackHandle;

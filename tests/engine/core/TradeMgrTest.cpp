@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/core/GameStats.h"
+#include "engine/core/RandomInt.h"
 #include "engine/core/SaveGame.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/GlDispatch.h"
@@ -19,8 +21,6 @@
 #include "gui/pda/PdaApp.h"
 #include "missions/ambient/StockMarket.h"
 #include "platform/ios/base/EnginePlatform.h"
-#include "script/runtime/EventHandler.h"
-#include "script/runtime/RandomInt.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/peds/PlayerTestSupport.h"

@@ -26,6 +26,7 @@
 #include "engine/peds/Weapons.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/Trails.h"
+#include "engine/world/ContainerController.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ParticleEmitterBase.h"
 #include "engine/world/WeaponPickups.h"
@@ -34,12 +35,11 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/ScriptEmailManager.h"
-#include "script/runtime/ContainerController.h"
 #include "script/runtime/HelpText.h"
-#include "tests/script/runtime/HelpTextTable.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/world/PropTestSupport.h"
+#include "tests/script/runtime/HelpTextTable.h"
 
 namespace {
 

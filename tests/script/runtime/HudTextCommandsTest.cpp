@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/peds/Player.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "tests/gui/hud/HudTextFixture.h"

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RandomInt.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/renderer/TimeCycle.h"
-#include "script/runtime/ContainerController.h"
+#include "engine/world/ContainerController.h"
+#include "gui/hud/HudTexts.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
-#include "gui/hud/HudTexts.h"
-#include "tests/script/runtime/HelpTextTable.h"
-#include "script/runtime/RandomInt.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptReports.h"
 #include "script/runtime/TimeOfDay.h"
 #include "tests/engine/core/DispatcherFixture.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/script/runtime/HelpTextTable.h"
 
 namespace {
 
