@@ -6,6 +6,7 @@
 #include "engine/core/GameStats.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/ScreenMessages.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
@@ -15,7 +16,6 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/MissionDirector.h"
-#include "script/runtime/HUDText.h"
 
 namespace {
 
@@ -102,7 +102,8 @@ void ShowDeathOrArrest(cPlayer& player, sRespawnSequence& sequence) {
     cBaseCam* camera = wasted ? static_cast<cBaseCam*>(new cDeathCam(player)) : new cArrestedCam(player);
     if (camera != nullptr) player.CamManager().SetCamera(&player, camera, 0, true);
     if (local) {
-        ShowBigMessageLine(wasted ? kWastedMessage : kBustedMessage, kMessageFont, kMessageFrames, true, true);
+        const uint16_t message = wasted ? kWastedMessage : kBustedMessage;
+        ScreenMessages().ShowBigMessageLine(message, kMessageFont, kMessageFrames, true, true);
     }
 }
 

@@ -29,6 +29,7 @@
 #include "engine/core/RunwayPlane.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
+#include "engine/core/ScriptHost.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/core/TrackTrain.h"
 #include "engine/core/TradeMgr.h"
@@ -118,13 +119,6 @@
 #include "platform/ios/ServicesBridge.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
-#include "script/runtime/EntityHandle.h"
-#include "script/runtime/HUDText.h"
-#include "script/runtime/MissionControlState.h"
-#include "script/runtime/OverlayManager.h"
-#include "script/runtime/ScriptPlayerHandles.h"
-#include "script/runtime/ScriptSequences.h"
-#include "script/runtime/ScriptWorld.h"
 
 namespace {
 
@@ -312,7 +306,7 @@ bool cGame::Init(std::string& error) {
     Pda().Init();
     InitRadar();
     HudOverlay::Init();
-    HUDText::Init();
+    ScriptHost().InitTexts();
 
     if (!Require(SectorGrid().LoadWorld(), "world.bin", error)) return false;
     ResetTrafficMode();
@@ -359,7 +353,7 @@ void cGame::Reset(int32_t appId) {
     Pda().ClearResetCounter();
     RequestResetVehicleModels();
 
-    GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor));
+    ScriptHost().StartMainScript();
 
     TaskBar().AddUnreadMail(0);
     ShuffleEmailOrder();
@@ -396,7 +390,7 @@ void cGame::StartPlayer() {
     }
     player->SetPosition(position);
     player->SetEnabled(true);
-    BindScriptPlayerHandles();
+    ScriptHost().BindPlayerHandles();
     PlayerTable().SetCurrentIndex(kFirstPlayer);
     sParticleManager::SetUp(ParticleManagerRecord(kFirstPlayer), position, kFirstPlayer);
 
@@ -445,8 +439,8 @@ void cGame::Shutdown() {
     ClearCloudStartHeight();
     HudOverlay::DestroyProcesses();
     HudOverlay::HideStars();
-    HUDText::Shutdown();
-    GetOverlayManager().RequestStopAll();
+    ScriptHost().ShutdownTexts();
+    ScriptHost().StopAllScripts();
     TimeCycle().SetClock(0, true);
     ClearRespawnPoints();
 
@@ -458,9 +452,9 @@ void cGame::Shutdown() {
     }
 
     // The handles let go first: the players go with every reference.
-    ResetScriptPlayerHandles();
+    ScriptHost().ResetPlayerHandles();
     DestroyPlayers();
-    ResetEntityRemovals();
+    ScriptHost().ResetEntityRemovals();
 
     ProcessLists().FlushDeferredDeletes();
     ResetBoatSpawner();
@@ -473,7 +467,7 @@ void cGame::Shutdown() {
     ResetCollisionState();
     PropCollisionList().Clear();
     CarGenSlotTable().Clear();
-    ResetScriptAreas();
+    ScriptHost().ResetScriptAreas();
     ResetPickupManager();
     ObjectGroups().Clear();
     ResetVehicleTables();
@@ -510,7 +504,7 @@ void cGame::Shutdown() {
     ResetEntityPhaseCounters();
     ReleaseDispatcher();
     ResetHelpPrompts();
-    ResetScriptCommandHandle();
+    ScriptHost().ResetCommandHandle();
     ReleaseNodeSlotRefs();
     ResetDispatcher();
     SetKillReports(false, false);
@@ -530,9 +524,9 @@ void cGame::Shutdown() {
     ResourceManager().Flush();
     ResetPopulationPointers();
     ReloadPedInfo();
-    ResetMissionControlState();
+    ScriptHost().ResetMissionControl();
     PopulationZones().ResetPopulation();
-    ResetScriptPlayerHandles();
+    ScriptHost().ResetPlayerHandles();
 }
 
 // --- the frame --------------------------------------------------------------
@@ -607,7 +601,7 @@ void cGame::Process() {
     }
 
     NoteStep("UpdateHudText");
-    UpdateHudText(mPaused != 0);
+    ScriptHost().UpdateTexts(mPaused != 0);
     NoteStep("ReplayProcess");
     ReplayMgr().Process();
     NoteStep("UpdateTouchLayer");
@@ -640,7 +634,7 @@ void cGame::ProcessWorld() {
         return;
     }
     NoteStep("SequenceUpdateAll");
-    SequenceUpdateAll();
+    ScriptHost().UpdateSequences();
     NoteStep("UpdateWeaponEffects");
     UpdateWeaponEffects();
     NoteStep("UpdateLooseParts");
@@ -649,7 +643,7 @@ void cGame::ProcessWorld() {
     NoteStep("DispatchEvents");
     DispatchEvents();
     NoteStep("OverlayManagerUpdate");
-    GetOverlayManager().Update();
+    ScriptHost().UpdateModules();
     // A script may have frozen the world this step.
     if (mFreezeState == kFreezeFrozen) return;
 
@@ -778,7 +772,7 @@ void cGame::Render() {
     NoteStep("DrawTouchLayer");
     TouchControlLayer::Draw();
     NoteStep("RenderHudText");
-    RenderHudText();
+    ScriptHost().RenderTexts();
 
     NoteStep("PdaDraw");
     if (toTarget && !renderer.Target().KeepBound()) gl.BindFramebuffer(GetDefaultFramebuffer());

@@ -318,7 +318,7 @@ void cPretendCopCar::OnEnterState() {
 
 void cPretendCopCar::OnVehicleTaken(const sVehicleTakenReport& report) {
     if (!vehicle.IsValid() || report.scriptedPolice == 0) return;
-    if (!report.GetVehicle().Equals(vehicle)) return;
+    if (!TakenVehicle(report).Equals(vehicle)) return;
     ownerHandle.Fire();
     SetState(MVK_SCRIPT_FN(cPretendCopCar::State_TakeDown));
 }

@@ -20,8 +20,8 @@ class cEntity;
 class cHeldCallbackHandle;
 class Entity;
 class Vehicle;
-// The broadcast records (ScriptReports.h) are filled by their producers:
-// explosions, the ped that takes a vehicle, the object thrower.
+// The broadcast records (engine/core/WorldReports.h) are filled by their
+// producers: explosions, the ped that takes a vehicle, the object thrower.
 struct sExplosionReport;
 struct sVehicleTakenReport;
 struct sObjectThrownReport;

@@ -60,7 +60,7 @@ public:
     }
     void OnVehicleTaken(const sVehicleTakenReport& report) override {
         Note("taken " + std::to_string(report.points) + " police " + std::to_string(report.scriptedPolice) +
-             (report.GetVehicle().IsValid() ? " vehicle" : " none"));
+             (TakenVehicle(report).IsValid() ? " vehicle" : " none"));
     }
     void OnObjectThrown(const sObjectThrownReport& thrown) override {
         Note("thrown " + std::to_string(thrown.facingX) + "," + std::to_string(thrown.facingY) + " strength " +
@@ -110,7 +110,7 @@ TEST_F(ScriptBroadcasts, EveryProcessHearsEachBroadcastOldestFirstWithTheProduce
     // The report holds the vehicle weakly: once it is gone, its handle on
     // delivery is empty.
     delete vehicleEntity;
-    cScriptProcessBase::BroadcastVehicleCreated(taken.GetVehicle());
+    cScriptProcessBase::BroadcastVehicleCreated(TakenVehicle(taken));
 
     const std::vector<std::string> expected{
         "old explosion 4096 kind 6",    "new explosion 4096 kind 6",    "old taken 3 police 1 vehicle",
