@@ -39,6 +39,7 @@
 #include "tests/engine/vehicles/FivePartModelTest.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
 #include "tests/script/runtime/ScriptInjectors.h"
+#include "tests/script/runtime/ScriptSeamsInPlace.h"
 
 namespace {
 
@@ -549,6 +550,8 @@ protected:
         VehicleHandleTest::TearDown();
     }
     cPlayer* player = nullptr;
+    // The player's report of a theft reaches the scripts.
+    const cScriptSeamsInPlace mWired;
 };
 
 TEST_F(VehicleTheftTest, AClaimIsRecordedAndTheTheftReportedAsThePoliceWouldSeeIt) {
