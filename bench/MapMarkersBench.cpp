@@ -19,6 +19,7 @@
 #include "bench/MapBenchWorld.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
+#include "engine/core/MapPosition.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/WeakRef.h"
@@ -28,7 +29,6 @@
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "platform/ios/base/EnginePlatform.h"
-#include "script/runtime/MapPosition.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/WeakRef.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/ProximityTriggerList.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/TouchState.h"
@@ -29,7 +30,6 @@
 #include "gui/map/TaxiDestinationPanel.h"
 #include "gui/pda/Pda.h"
 #include "platform/ios/base/EnginePlatform.h"
-#include "script/runtime/EventHandler.h"
 
 namespace {
 

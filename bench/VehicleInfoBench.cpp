@@ -15,8 +15,8 @@
 #include "bench/VehicleModelsPackage.h"
 #include "bench/WorldMemory.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/vehicles/VehicleInfo.h"
-#include "script/runtime/EventHandler.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "engine/ai/Idle.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/core/CurrentScreen.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/peds/Ped.h"
 #include "engine/world/ProcessContext.h"
-#include "script/runtime/EventHandler.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "engine/ai/TaskRoutines.h"
 #include "engine/ai/UseAttractor.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/HelpBox.h"
 #include "engine/peds/Attractors.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
@@ -20,7 +21,6 @@
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchLayer.h"
-#include "script/runtime/HelpText.h"
 
 namespace {
 
@@ -521,9 +521,9 @@ void cPlayerOnFoot::RunVendor(sTaskContext& context, const sFrame& frame) {
                 mVendorText = offer->cannotPayText;
                 if (player.Cash() >= offer->price) {
                     mVendorText = offer->canPayText;
-                    SetHelpAcceptArmed(true);
-                    if (WasHelpAccepted()) {
-                        SetHelpAcceptArmed(false);
+                    HelpBox().SetAcceptArmed(true);
+                    if (HelpBox().WasAccepted()) {
+                        HelpBox().SetAcceptArmed(false);
                         DeleteSubTasks();
                         StartSubTask(context,
                                      new cUseAttractor(attractor, &player, 1, offer->price, offer->value));
@@ -543,9 +543,9 @@ void cPlayerOnFoot::RunVendor(sTaskContext& context, const sFrame& frame) {
         }
     }
     if (mVendorKind != kNoVendor && (kindOnEntry == kNoVendor || mVendorText != textOnEntry)) {
-        ShowHelpTextWithCallback(static_cast<uint16_t>(mVendorText), 0, true, true);
+        HelpBox().ShowHelp(static_cast<uint16_t>(mVendorText), 0, true, true);
     }
-    if (mVendorKind == kNoVendor && kindOnEntry != kNoVendor) ClearAllHelp();
+    if (mVendorKind == kNoVendor && kindOnEntry != kNoVendor) HelpBox().ClearAllHelp();
 }
 
 void cPlayerOnFoot::UpdateOffAxisSprint(const sFrame& frame) {

@@ -9,6 +9,7 @@
 #include "engine/core/MissionReplay.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/ScreenMessages.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
@@ -16,7 +17,6 @@
 #include "engine/renderer/DeathCam.h"
 #include "engine/renderer/TimeCycle.h"
 #include "missions/main/MissionDirector.h"
-#include "script/runtime/HUDText.h"
 
 namespace {
 
@@ -103,7 +103,8 @@ void ShowDeathOrArrest(cPlayer& player, sRespawnSequence& sequence) {
     cBaseCam* camera = wasted ? static_cast<cBaseCam*>(new cDeathCam(player)) : new cArrestedCam(player);
     if (camera != nullptr) player.CamManager().SetCamera(&player, camera, 0, true);
     if (local) {
-        ShowBigMessageLine(wasted ? kWastedMessage : kBustedMessage, kMessageFont, kMessageFrames, true, true);
+        const uint16_t message = wasted ? kWastedMessage : kBustedMessage;
+        ScreenMessages().ShowBigMessageLine(message, kMessageFont, kMessageFrames, true, true);
     }
 }
 

@@ -11,10 +11,10 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/core/WorldReports.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Collective.h"
 #include "engine/peds/Player.h"
-#include "script/runtime/ScriptProcessBase.h"
 
 namespace {
 
@@ -541,7 +541,7 @@ bool cEntity::Kill() {
         if (byPlayer ? gKillReports.playerKills : gKillReports.otherKills) {
             const int32_t weapon =
                 killer && IsPedTypeId(killer->GetTypeId()) ? GetPedWeaponType(*killer) : kNonPedWeaponType;
-            cScriptProcessBase::BroadcastEntityKilled(this, killer, weapon);
+            WorldReports().EntityKilled(this, killer, weapon);
         }
     }
     mPresenceFlags &= static_cast<uint8_t>(~kPresenceAlive);

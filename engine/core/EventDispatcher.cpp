@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "engine/core/FrameCounters.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/Trace.h"
-#include "script/runtime/EventHandler.h"
 
 namespace {
 

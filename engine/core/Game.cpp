@@ -36,12 +36,14 @@
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/ScreenLayer.h"
+#include "engine/core/ScriptHost.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/core/TrackTrain.h"
 #include "engine/core/TradeMgr.h"
 #include "engine/core/TrafficSignal.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/DebugOverlay.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/GestureRecogniser.h"
 #include "engine/foundation/MemoryManager.h"
@@ -116,14 +118,6 @@
 #include "platform/ios/ServicesBridge.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
-#include "script/runtime/EntityHandle.h"
-#include "script/runtime/EventHandler.h"
-#include "script/runtime/HUDText.h"
-#include "script/runtime/MissionControlState.h"
-#include "script/runtime/OverlayManager.h"
-#include "script/runtime/ScriptPlayerHandles.h"
-#include "script/runtime/ScriptSequences.h"
-#include "script/runtime/ScriptWorld.h"
 
 namespace {
 
@@ -311,7 +305,7 @@ bool cGame::Init(std::string& error) {
     ScreenLayer().Init();
     GameRadar().Init();
     HudOverlayRequests().Init();
-    HUDText::Init();
+    ScriptHost().InitTexts();
 
     if (!Require(SectorGrid().LoadWorld(), "world.bin", error)) return false;
     ResetTrafficMode();
@@ -358,7 +352,7 @@ void cGame::Reset(int32_t appId) {
     ScreenLayer().ClearResetCounter();
     RequestResetVehicleModels();
 
-    GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor));
+    ScriptHost().StartMainScript();
 
     NewMailNotices().RecountUnreadMail();
     MailDelivery().ShuffleOrder();
@@ -395,7 +389,7 @@ void cGame::StartPlayer() {
     }
     player->SetPosition(position);
     player->SetEnabled(true);
-    BindScriptPlayerHandles();
+    ScriptHost().BindPlayerHandles();
     PlayerTable().SetCurrentIndex(kFirstPlayer);
     sParticleManager::SetUp(ParticleManagerRecord(kFirstPlayer), position, kFirstPlayer);
 
@@ -444,8 +438,8 @@ void cGame::Shutdown() {
     ClearCloudStartHeight();
     HudOverlayRequests().DestroyProcesses();
     HudOverlayRequests().HideStars();
-    HUDText::Shutdown();
-    GetOverlayManager().RequestStopAll();
+    ScriptHost().ShutdownTexts();
+    ScriptHost().StopAllScripts();
     TimeCycle().SetClock(0, true);
     ClearRespawnPoints();
 
@@ -457,9 +451,9 @@ void cGame::Shutdown() {
     }
 
     // The handles let go first: the players go with every reference.
-    ResetScriptPlayerHandles();
+    ScriptHost().ResetPlayerHandles();
     DestroyPlayers();
-    ResetEntityRemovals();
+    ScriptHost().ResetEntityRemovals();
 
     ProcessLists().FlushDeferredDeletes();
     ResetBoatSpawner();
@@ -472,7 +466,7 @@ void cGame::Shutdown() {
     ResetCollisionState();
     PropCollisionList().Clear();
     CarGenSlotTable().Clear();
-    ResetScriptAreas();
+    ScriptHost().ResetScriptAreas();
     ResetPickupManager();
     ObjectGroups().Clear();
     ResetVehicleTables();
@@ -509,7 +503,7 @@ void cGame::Shutdown() {
     ResetEntityPhaseCounters();
     ReleaseDispatcher();
     ResetHelpPrompts();
-    ResetScriptCommandHandle();
+    ScriptHost().ResetCommandHandle();
     ReleaseNodeSlotRefs();
     ResetDispatcher();
     SetKillReports(false, false);
@@ -529,9 +523,9 @@ void cGame::Shutdown() {
     ResourceManager().Flush();
     ResetPopulationPointers();
     ReloadPedInfo();
-    ResetMissionControlState();
+    ScriptHost().ResetMissionControl();
     PopulationZones().ResetPopulation();
-    ResetScriptPlayerHandles();
+    ScriptHost().ResetPlayerHandles();
 }
 
 // --- the frame --------------------------------------------------------------
@@ -606,7 +600,7 @@ void cGame::Process() {
     }
 
     NoteStep("UpdateHudText");
-    UpdateHudText(mPaused != 0);
+    ScriptHost().UpdateTexts(mPaused != 0);
     NoteStep("ReplayProcess");
     ReplayMgr().Process();
     NoteStep("UpdateTouchLayer");
@@ -640,7 +634,7 @@ void cGame::ProcessWorld() {
         return;
     }
     NoteStep("SequenceUpdateAll");
-    SequenceUpdateAll();
+    ScriptHost().UpdateSequences();
     NoteStep("UpdateWeaponEffects");
     UpdateWeaponEffects();
     NoteStep("UpdateLooseParts");
@@ -649,7 +643,7 @@ void cGame::ProcessWorld() {
     NoteStep("DispatchEvents");
     DispatchEvents();
     NoteStep("OverlayManagerUpdate");
-    GetOverlayManager().Update();
+    ScriptHost().UpdateModules();
     // A script may have frozen the world this step.
     if (mFreezeState == kFreezeFrozen) return;
 
@@ -778,7 +772,7 @@ void cGame::Render() {
     NoteStep("DrawTouchLayer");
     TouchControlLayer::Draw();
     NoteStep("RenderHudText");
-    RenderHudText();
+    ScriptHost().RenderTexts();
 
     NoteStep("PdaDraw");
     if (toTarget && !renderer.Target().KeepBound()) gl.BindFramebuffer(GetDefaultFramebuffer());

@@ -7,10 +7,10 @@
 #include "engine/core/AreaPrimitive.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/foundation/ByteOrder.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "engine/world/DynamicProp.h"
-#include "script/runtime/EventHandler.h"
 
 namespace {
 

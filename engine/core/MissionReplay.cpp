@@ -6,8 +6,10 @@
 #include "engine/ai/AppTask.h"
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/Game.h"
+#include "engine/core/HelpBox.h"
 #include "engine/core/HudCounters.h"
 #include "engine/core/MailDelivery.h"
+#include "engine/core/MissionControl.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
@@ -21,10 +23,6 @@
 #include "engine/renderer/TextTable.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRecords.h"
-#include "script/runtime/HelpText.h"
-#include "script/runtime/MissionEnd.h"
-#include "script/runtime/ScriptPlayer.h"
-#include "script/runtime/MissionControlState.h"
 
 namespace {
 
@@ -112,15 +110,15 @@ void CopySettings(const sSaveGame& from, sSaveGame& to, uint32_t settingsMask, u
 }
 
 void ShowHelp(uint16_t textId, int32_t frames) {
-    ShowHelpTextWithCallback(textId, frames, true, true);
+    HelpBox().ShowHelp(textId, frames, true, true);
 }
 
 // The controls come back and a living player stands still for the end.
 void HoldPlayerForEnd() {
-    const ScriptPlayer& player = GetScriptPlayer(0);
-    player.SetControlLock(0, 1);
+    iMissionControl& control = MissionControlRequests();
+    control.SetPlayerControlLock(0, 1);
     const cPlayer* object = PlayerTable().Get(0);
-    if (object != nullptr && object->GetHealth() > 0) player.SetCutsceneMode(true);
+    if (object != nullptr && object->GetHealth() > 0) control.SetPlayerCutsceneMode(true);
 }
 
 }  // namespace
@@ -168,7 +166,7 @@ void cReplayMgr::BeginReplay() {
     std::fill_n(SaveGameRecord().bytes + kHelpTopics, kReplayHelpTopicBytes, uint8_t{0xFF});
     const int32_t entry = StoryEntry();
     mTargetFrames = entry >= 0 ? ReadLittleEndian16(mKeptCopy.bytes + BestTimeOffset(entry)) : 0;
-    SetWorldStartRequest(true);
+    MissionControlRequests().SetWorldStartRequest(true);
     mReplayMode = 1;
 }
 
@@ -222,7 +220,7 @@ void cReplayMgr::Process() {
     if (mStartCountdown > 0) {
         const int16_t step = mStartCountdown--;
         if (step == kPrepareStep) {
-            SetWorldStartRequest(true);
+            MissionControlRequests().SetWorldStartRequest(true);
             SetupReplay(MissionDirector(), mMissionIndex);
             MailDelivery().SetMuted(true);
             ScreenLayer().SetWeaponSelectLock(true);
@@ -280,7 +278,7 @@ void cReplayMgr::Process() {
 }
 
 void cReplayMgr::ApplyResult() {
-    SetWorldStartRequest(true);
+    MissionControlRequests().SetWorldStartRequest(true);
     DeleteTimerDisplay();
     if (mMissionPassed != 0 && mCheated == 0) {
         if (mTargetFrames != 0 && mElapsedFrames >= mTargetFrames) {
@@ -334,13 +332,13 @@ void cReplayMgr::OnMissionEnded(bool passed) {
     } else {
         mElapsedFrames = 0;
     }
-    mEndCountdown = GetScriptPlayer(0).IsWastedOrBusted() ? kEndCountdownShort : kEndCountdownLong;
+    mEndCountdown = MissionControlRequests().IsPlayerWastedOrBusted() ? kEndCountdownShort : kEndCountdownLong;
     PdaSettings().SetInputEnabled(false);
 }
 
 void cReplayMgr::QuitReplay() {
-    EndMission(false, kFailKindReplayQuit, 0);
-    SetWorldStartRequest(false);
+    MissionControlRequests().EndMission(false, kFailKindReplayQuit, 0);
+    MissionControlRequests().SetWorldStartRequest(false);
     HoldPlayerForEnd();
     ScreenLayer().SetWeaponSelectLock(false);
     mElapsedFrames = 0;

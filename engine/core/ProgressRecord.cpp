@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameStats.h"
+#include "engine/core/MapPosition.h"
 #include "engine/core/NewMailNotices.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/ByteOrder.h"
@@ -10,7 +11,6 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/Trace.h"
 #include "missions/main/ContextHelp.h"
-#include "script/runtime/MapPosition.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include "engine/core/GameStats.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/RandomInt.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/ByteOrder.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/Renderer.h"
 #include "missions/ambient/StockMarket.h"
 #include "platform/ios/base/EnginePlatform.h"
-#include "script/runtime/EventHandler.h"
-#include "script/runtime/RandomInt.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
-#include "script/runtime/EventHandler.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/WorldReports.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponControl.h"
@@ -10,8 +11,6 @@
 #include "engine/world/Contact.h"
 #include "engine/world/Projectiles.h"
 #include "engine/world/SimpleMover.h"
-#include "script/runtime/ScriptProcessBase.h"
-#include "script/runtime/ScriptReports.h"
 
 static_assert(sizeof(cGrenadeLauncher) <= kWeaponElementSize);
 static_assert(sizeof(cMolotovLauncher) <= kWeaponElementSize);
@@ -198,5 +197,5 @@ void cObjectThrowerWeapon::Fire(cPed& ped, cWeaponInventory& inventory, sWeaponC
     report.facingX = facing.x;
     report.facingY = facing.y;
     report.strength = inventory.GetThrowStrength();
-    cScriptProcessBase::BroadcastObjectThrown(report);
+    WorldReports().ObjectThrown(report);
 }

@@ -19,7 +19,9 @@
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/ScreenMessages.h"
 #include "engine/core/TradeMgr.h"
+#include "engine/core/WorldReports.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/PedDamage.h"
@@ -29,9 +31,6 @@
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/TouchLayer.h"
-#include "script/runtime/HUDText.h"
-#include "script/runtime/ScriptProcessBase.h"
-#include "script/runtime/ScriptReports.h"
 
 namespace {
 
@@ -201,7 +200,7 @@ void cPlayer::ProcessVehicleFeats() {
 void cPlayer::ShowZoneNameOnEntry() {
     const int32_t index = PadIndex();
     if (!NavigationZones().HasTextChanged(index) || !IsCurrentPlayer() || IsInputLocked()) return;
-    ShowMarkerText(NavigationZones().GetTextForPlayer(index));
+    ScreenMessages().ShowMarkerText(NavigationZones().GetTextForPlayer(index));
 }
 
 void cPlayer::ProcessWantedChange() {
@@ -823,7 +822,7 @@ void cPlayer::OnVehicleTaken(cEntity& vehicle) {
     report.points = static_cast<uint8_t>(std::min<uint32_t>(mWanted.Points(), UINT8_MAX));
     report.scriptedPolice = scriptedPolice ? 1 : 0;
     report.SetVehicle(&vehicle);
-    cScriptProcessBase::BroadcastVehicleTaken(report);
+    WorldReports().VehicleTaken(report);
 }
 
 // --- animation hooks ---

@@ -1,5 +1,6 @@
 #include "engine/peds/TrafficSpawner.h"
 
+#include "engine/core/WorldReports.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/Player.h"
@@ -8,8 +9,6 @@
 #include "engine/peds/RoadQuery.h"
 #include "engine/peds/TrafficVehicles.h"
 #include "engine/vehicles/Vehicle.h"
-#include "script/runtime/ScriptProcessBase.h"
-#include "script/runtime/VehicleHandle.h"
 
 namespace {
 
@@ -84,7 +83,7 @@ bool SpawnTrafficVehicle(sPopulationSpawner& spawner, cPlayerRoadContext& roadCo
     const bool tasked = GiveTrafficTask(spawner, *vehicle, spot.a, spot.b, spot.lane, spot.distance, model, chase);
     const bool made = tasked && !vehicle->IsDying();
     if (made) {
-        cScriptProcessBase::BroadcastVehicleCreated(Vehicle(vehicle));
+        WorldReports().VehicleCreated(vehicle);
     } else if (!tasked && !vehicle->IsDying()) {
         // One already queued for deletion goes with the deferred list.
         vehicle->Delete(true);

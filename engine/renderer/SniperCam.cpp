@@ -5,6 +5,7 @@
 #include "engine/ai/PlayerAsSniper.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
+#include "engine/core/MissionControl.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/WeaponInfo.h"
@@ -13,7 +14,6 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/world/ProcessContext.h"
 #include "platform/ios/base/EnginePlatform.h"
-#include "script/runtime/MissionControlCommands.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ cSniperCam::cSniperCam(cEntity* shooter) : mScope(std::make_unique<cModelInstanc
     }
     mPitch = kStraightDown;
     SetHalfFov(kDefaultHalfFov);
-    const uint32_t mission = GetCurrentMissionId();
+    const uint32_t mission = MissionControlRequests().CurrentMissionId();
     mBoxMission = mission == kBoxMissionId ? 1 : 0;
     mQuadrantMission = mission == kQuadrantMissionId ? 1 : 0;
 }

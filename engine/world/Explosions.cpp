@@ -7,6 +7,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/ProcessClassRegistry.h"
+#include "engine/core/WorldReports.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
@@ -19,8 +20,6 @@
 #include "engine/world/Physical.h"
 #include "engine/world/Smoke.h"
 #include "engine/world/WaterEmitters.h"
-#include "script/runtime/ScriptProcessBase.h"
-#include "script/runtime/ScriptReports.h"
 
 static_assert(sizeof(cExplosionGeneric) <= kEntityPoolUnits[kExplosionPool]);
 static_assert(sizeof(cExplosionBigVehicle) <= kEntityPoolUnits[kExplosionPool]);
@@ -243,7 +242,7 @@ cBaseExplosion* AddExplosion(const sExplosionRequest& request) {
     sExplosionReport report;
     report.position = request.position;
     report.kind = kind;
-    cScriptProcessBase::BroadcastExplosion(report);
+    WorldReports().Explosion(report);
     return explosion;
 }
 

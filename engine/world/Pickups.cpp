@@ -4,13 +4,16 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/ai/TaskManager.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/HelpBox.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/ByteOrder.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
@@ -20,14 +23,11 @@
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteFrames.h"
-#include "engine/ai/TaskManager.h"
+#include "engine/world/ContainerController.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/PropManager.h"
 #include "engine/world/WeaponPickups.h"
 #include "gui/controls/TouchLayer.h"
-#include "script/runtime/ContainerController.h"
-#include "script/runtime/EventHandler.h"
-#include "script/runtime/HelpText.h"
 
 namespace {
 
@@ -269,20 +269,20 @@ void cBasePickup::UpdateContainerPrompt() {
                            !ContainerController::IsOpeningBlocked() &&
                            (tasks == nullptr || !tasks->HasTaskOfType(kOpeningBlockingTask, false));
     if (!qualifies) {
-        if (GetCurrentHelpText() == kContainerPromptText) ClearHelp();
+        if (HelpBox().CurrentHelpText() == kContainerPromptText) HelpBox().ClearHelp();
         return;
     }
-    if (user->IsControlsEnabled() && HelpActionPressedByte() != 0) {
+    if (user->IsControlsEnabled() && HelpBox().ActionPressedByte() != 0) {
         user->SetHeading(mTurn);
-        SetHelpPromptByte(0);
+        HelpBox().SetPromptByte(0);
         ContainerController::StartOpening(*user, *this, GetPosition());
         return;
     }
     // Put up once: the prompt stays while the player stands there.
-    if (GetCurrentHelpText() == kContainerPromptText) return;
-    ShowHelpTextWithCallback(kContainerPromptText, kPromptFrames, true, true);
+    if (HelpBox().CurrentHelpText() == kContainerPromptText) return;
+    HelpBox().ShowHelp(kContainerPromptText, kPromptFrames, true, true);
     TouchControlLayer::StartControlTimer(TouchControlLayer::kAction1, kActionButtonSeconds);
-    SetHelpPromptByte(1);
+    HelpBox().SetPromptByte(1);
 }
 
 void cBasePickup::ProcessContainer() {

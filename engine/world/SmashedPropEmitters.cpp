@@ -11,7 +11,6 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/world/CollisionPrimitives.h"
 #include "engine/world/SimpleMover.h"
-#include "script/runtime/TimeOfDay.h"
 
 static_assert(sizeof(cParticleEmitterSmashedWood) <= kEntityPoolUnits[kParticlePool]);
 static_assert(sizeof(cParticleEmitterGarbage) <= kEntityPoolUnits[kParticlePool]);
@@ -160,7 +159,7 @@ uint16_t Pack555(int32_t red, int32_t green, int32_t blue) {
 }
 
 int32_t Daylight() {
-    const int32_t t = GetTimeOfDay();
+    const int32_t t = TimeCycle().GetClock();
     if (t < kDawn || t > kNight) return kNightShare;
     if (t < kMorning) return (((t - kDawn) >> 2) * kShareRamp + 0x666000) >> kFixedShift;
     if (t <= kEvening) return kFixedOne;

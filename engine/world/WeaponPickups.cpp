@@ -5,6 +5,7 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/HelpBox.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/RandomStreams.h"
@@ -18,7 +19,6 @@
 #include "engine/world/PropManager.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/ScriptEmailManager.h"
-#include "script/runtime/HelpText.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ bool CollectWeapon(cBaseWeaponPickup& pickup, uint8_t playerIndex, int32_t weapo
             const cWeaponInventory& inventory = player->GetWeaponInventory();
             if (inventory.HasWeapon(weaponType)) return false;
             const bool swap = inventory.HasLesserWeaponInSlot(weaponType) ||
-                              (player->IsControlsEnabled() && HelpActionPressedByte() != 0);
+                              (player->IsControlsEnabled() && HelpBox().ActionPressedByte() != 0);
             if (!swap) {
                 player->SetOfferedWeapon(weaponType);
                 player->PostPlayerEvent(kPlayerEventWeaponOffered);
@@ -305,11 +305,11 @@ void cPickupLuckLion::FinishCollection() {
     PlaySoundEffectScaled(kCollectedSound, kSoundVolume, kSoundPriority, 0, 0, 0);
     GameStats().AddLuckyLion();
     if (collected > 1) {
-        ShowHelpTextWithCallback(kLaterLionText, kTextFrames, false, false);
+        HelpBox().ShowHelp(kLaterLionText, kTextFrames, false, false);
         // The mail held back for two lions may go now.
         if (cScriptEmailManager* mail = FindScriptEmailManager()) mail->SendDueEmails(0);
     } else {
-        ShowHelpTextWithCallback(kFirstLionText, kTextFrames, false, false);
+        HelpBox().ShowHelp(kFirstLionText, kTextFrames, false, false);
     }
 }
 

@@ -5,10 +5,10 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/world/EntityPools.h"
-#include "script/runtime/EventHandler.h"
 
 namespace Gui {
 

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "engine/core/Markers.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/NodePathControls.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/RoadQuery.h"
 #include "gui/map/Radar.h"
-#include "script/runtime/EventHandler.h"
 
 namespace Gui {
 

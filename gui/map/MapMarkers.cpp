@@ -8,6 +8,7 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/MapPosition.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
@@ -23,7 +24,6 @@
 #include "gui/pda/PdaHelpManager.h"
 #include "gui/window/SpriteWindow.h"
 #include "missions/ambient/DealerNetwork.h"
-#include "script/runtime/MapPosition.h"
 
 namespace Gui {
 

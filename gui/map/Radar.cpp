@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/MapPosition.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
@@ -24,7 +25,6 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/SpriteWindow.h"
-#include "script/runtime/MapPosition.h"
 
 namespace Gui {
 

@@ -1,6 +1,6 @@
 #include "missions/ambient/StockMarket.h"
 
-#include "script/runtime/RandomInt.h"
+#include "engine/core/RandomInt.h"
 #include "script/runtime/TradeCommands.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "missions/main/EndGame.h"
 
+#include "engine/core/RandomInt.h"
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/minigames/PlayerControl.h"
@@ -13,7 +14,6 @@
 #include "script/runtime/PadCommands.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PlayerIndexHandle.h"
-#include "script/runtime/RandomInt.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/SpawnPoints.h"

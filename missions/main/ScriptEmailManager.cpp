@@ -4,13 +4,13 @@
 
 #include "engine/core/GameStats.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/RandomInt.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/SafehouseManager.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/PdaMailCommands.h"
-#include "script/runtime/RandomInt.h"
 
 namespace {
 

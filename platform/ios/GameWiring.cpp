@@ -21,6 +21,7 @@
 #include "script/runtime/MolotovStations.h"
 #include "script/runtime/PdaScriptFields.h"
 #include "script/runtime/ScriptMailbox.h"
+#include "script/runtime/ScriptSeams.h"
 #include "script/runtime/SequenceScreen.h"
 
 void WireGameLayers() {
@@ -47,4 +48,14 @@ void WireGameLayers() {
     cSeam<iMolotovStations>::Register(molotovStations);
     static Gui::cSequenceScreenAnswers sequenceScreen;
     cSeam<iSequenceScreen>::Register(sequenceScreen);
+    static cScriptBroadcaster scriptBroadcaster;
+    cSeam<iWorldReports>::Register(scriptBroadcaster);
+    static cScriptHost scriptHost;
+    cSeam<iScriptHost>::Register(scriptHost);
+    static cScriptHelpBox scriptHelpBox;
+    cSeam<iHelpBox>::Register(scriptHelpBox);
+    static cScriptScreenMessages scriptScreenMessages;
+    cSeam<iScreenMessages>::Register(scriptScreenMessages);
+    static cScriptMissionControl scriptMissionControl;
+    cSeam<iMissionControl>::Register(scriptMissionControl);
 }

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputState.h"
@@ -20,7 +21,6 @@
 #include "platform/ios/base/EnginePlatform.h"
 #include "platform/ios/base/FileStream.h"
 #include "platform/ios/base/Threads.h"
-#include "script/runtime/EventHandler.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "script/library/BuddyRoute.h"
 
+#include "engine/core/RandomInt.h"
 #include "script/runtime/CollectiveHandle.h"
-#include "script/runtime/RandomInt.h"
 
 namespace {
 

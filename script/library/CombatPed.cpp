@@ -1,10 +1,10 @@
 #include "script/library/CombatPed.h"
 
+#include "engine/core/RandomInt.h"
 #include "script/library/CoverManager.h"
 #include "script/library/Route.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MarkerCommands.h"
-#include "script/runtime/RandomInt.h"
 #include "script/runtime/ScriptPlayer.h"
 
 namespace {

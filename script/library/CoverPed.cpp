@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/Process.h"
+#include "engine/core/RandomInt.h"
 #include "engine/peds/PedInfo.h"
 #include "script/runtime/Location.h"
-#include "script/runtime/RandomInt.h"
 #include "script/runtime/VehicleHandle.h"
 
 namespace {

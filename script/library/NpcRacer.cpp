@@ -5,10 +5,10 @@
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/RandomInt.h"
 #include "engine/foundation/Trace.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MarkerCommands.h"
-#include "script/runtime/RandomInt.h"
 #include "script/runtime/ScriptMaths.h"
 #include "script/runtime/WorldProbes.h"
 

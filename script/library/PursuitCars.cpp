@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/FrameCounters.h"
+#include "engine/core/RandomInt.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/PropCreation.h"
-#include "script/runtime/RandomInt.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptReports.h"
 #include "script/runtime/SpawnPoints.h"
@@ -318,7 +318,7 @@ void cPretendCopCar::OnEnterState() {
 
 void cPretendCopCar::OnVehicleTaken(const sVehicleTakenReport& report) {
     if (!vehicle.IsValid() || report.scriptedPolice == 0) return;
-    if (!report.GetVehicle().Equals(vehicle)) return;
+    if (!TakenVehicle(report).Equals(vehicle)) return;
     ownerHandle.Fire();
     SetState(MVK_SCRIPT_FN(cPretendCopCar::State_TakeDown));
 }

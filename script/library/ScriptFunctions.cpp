@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "engine/core/RandomInt.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/PedHandle.h"
-#include "script/runtime/RandomInt.h"
 
 namespace {
 

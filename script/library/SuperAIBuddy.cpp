@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/Entity.h"
+#include "engine/core/RandomInt.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MarkerCommands.h"
-#include "script/runtime/RandomInt.h"
 #include "script/runtime/VehicleHandle.h"
 
 namespace {

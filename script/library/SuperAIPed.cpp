@@ -1,11 +1,11 @@
 #include "script/library/SuperAIPed.h"
 
 #include "engine/core/Process.h"
+#include "engine/core/RandomInt.h"
+#include "engine/foundation/EventHandler.h"
 #include "script/runtime/EntityCreation.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/LocationSearches.h"
 #include "script/runtime/MarkerCommands.h"
-#include "script/runtime/RandomInt.h"
 #include "script/runtime/ScriptPlayer.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "engine/core/Entity.h"
 #include "engine/core/EntityAttachments.h"
 #include "engine/core/EntityTriggers.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/peds/Ped.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/SimpleMover.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/ScriptProcessBase.h"
 

@@ -1,7 +1,7 @@
 #include "script/runtime/FrontendBridges.h"
 
 #include "engine/core/CurrentScreen.h"
-#include "script/runtime/EventHandler.h"
+#include "engine/foundation/EventHandler.h"
 
 namespace {
 

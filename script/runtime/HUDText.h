@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/core/ScreenMessages.h"
 #include "engine/foundation/PersistentCallBack.h"
 #include "script/runtime/ScriptText.h"
 
@@ -135,9 +136,6 @@ struct sBigMessageRequest {
 };
 const sBigMessageRequest& LastBigMessage();
 uint32_t BigMessageCount();
-// The messages of the local player's death and arrest.
-inline constexpr uint16_t kWastedMessage = 98;
-inline constexpr uint16_t kBustedMessage = 99;
 
 // ---- Other texts ----
 void PrintCentredText(uint16_t textId, int32_t font, int32_t duration, int32_t colour);

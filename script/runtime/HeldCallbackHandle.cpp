@@ -1,6 +1,6 @@
 #include "script/runtime/HeldCallbackHandle.h"
 
-#include "script/runtime/EventHandler.h"
+#include "engine/foundation/EventHandler.h"
 #include "script/runtime/ScriptProcessBase.h"
 
 cHeldCallbackHandle::cHeldCallbackHandle(cScriptProcessBase& holder) : mHolder(&holder) {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/foundation/EventHandler.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/hud/HudTexts.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/HelpBox.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/PersistentCallBack.h"
 
@@ -20,8 +21,6 @@ struct sHelpTextRequest {
     int32_t horizontal = 0;
     int32_t vertical = 0;
 };
-
-inline constexpr int32_t kNoHelpText = -1;
 
 // Adds the text to the help box: atFront shows it at once in front of the
 // help shown, replace empties the box first; a text already in the box is

@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
+#include "engine/core/MissionControl.h"
+
 struct sMissionEndReport {
     bool passed = false;
     int32_t failKind = 0;
     uint16_t failTextId = 0;
 };
 
-// Fail kind 4: the player quit a replay.
-constexpr int32_t kFailKindReplayQuit = 4;
 // The bank sound of a pass of kind 0.
 constexpr int32_t kMissionPassedSound = 610;
 

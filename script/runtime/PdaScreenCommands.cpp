@@ -6,6 +6,7 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/peds/Player.h"
 #include "gui/hud/DynamicHudLayout.h"
@@ -13,7 +14,6 @@
 #include "gui/hud/HudApp.h"
 #include "gui/hud/SonarPingElement.h"
 #include "gui/minigames/MiniGameApps.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/PdaScriptFields.h"
 #include "script/runtime/TimeOfDay.h"
 

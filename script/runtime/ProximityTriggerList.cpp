@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "engine/core/SectorGrid.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/ScriptProbe.h"
 
 namespace {

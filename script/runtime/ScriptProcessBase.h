@@ -12,16 +12,16 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/ListNode.h"
-#include "script/runtime/EventHandler.h"
 
 class cEntity;
 class cHeldCallbackHandle;
 class Entity;
 class Vehicle;
-// The broadcast records (ScriptReports.h) are filled by their producers:
-// explosions, the ped that takes a vehicle, the object thrower.
+// The broadcast records (engine/core/WorldReports.h) are filled by their
+// producers: explosions, the ped that takes a vehicle, the object thrower.
 struct sExplosionReport;
 struct sVehicleTakenReport;
 struct sObjectThrownReport;

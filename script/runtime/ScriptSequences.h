@@ -22,9 +22,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/WeakRef.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptSprite.h"
 

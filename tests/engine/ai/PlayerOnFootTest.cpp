@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include <cstdint>
@@ -25,9 +24,8 @@
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchLayer.h"
-#include "script/runtime/HelpText.h"
-#include "tests/script/runtime/HelpTextTable.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/ScriptRequestDoubles.h"
 
 namespace {
 
@@ -53,9 +51,6 @@ protected:
         Pad().State() = sPadState{};
         Pad().State().reset = 0;
         Pad().ControlMap().Setup(cPadControlMap::kStandardScheme);
-        // The vendors' help texts, so the help box takes them.
-        mHelpTexts = std::make_unique<cHelpTextTable>(std::vector<uint16_t>{214, 215, 216, 217});
-        ClearAllHelp();
         mPlayer = CreatePlayer(0);
         ASSERT_NE(mPlayer, nullptr);
         mPlayer->SetPosition({Units(2), Units(2), 0});
@@ -68,15 +63,12 @@ protected:
         DestroyPlayers();
         ResetGameControllerState();
         Pad().State() = sPadState{};
-        ClearAllHelp();
-        SetHelpAcceptArmed(false);
-        mHelpTexts.reset();
         cEntityWorldTest::TearDown();
     }
 
     static cMainPad& Pad() { return *cMainPad::Get(0); }
 
-    std::unique_ptr<cHelpTextTable> mHelpTexts;
+    cHelpBoxDouble mHelpBox;
     static uint16_t Mask(int32_t action) { return Pad().ControlMap().Mask(action); }
 
     // One frame of the scripted pad: the actions held this frame (the edges
@@ -526,9 +518,9 @@ TEST_F(PlayerOnFootVendorTest, ThePriceDecidesBetweenTheTwoTexts) {
         EXPECT_TRUE(vendor->IsMarkedUsed()) << "the vendor in reach is claimed";
         EXPECT_EQ(mTask->VendorKind(), c.type);
         EXPECT_EQ(mTask->VendorText(), c.text);
-        EXPECT_EQ(GetCurrentHelpText(), static_cast<int32_t>(c.text));
+        EXPECT_EQ(mHelpBox.current, static_cast<int32_t>(c.text));
         // A tap on the help buys only when the cash covers the price.
-        SetHelpActionPressedByte(1);
+        mHelpBox.actionPressed = 1;
         Frame();
         const bool canPay = c.text == 214 || c.text == 216;
         EXPECT_EQ(SubTaskIs(cUseAttractor::kTypeTag), canPay);
@@ -539,12 +531,12 @@ TEST_F(PlayerOnFootVendorTest, ThePriceDecidesBetweenTheTwoTexts) {
             EXPECT_EQ(use->HealthGain(), c.type == 14 ? 100 : 75);
             mTask->DeleteSubTasks();
         }
-        SetHelpActionPressedByte(0);
-        SetHelpAcceptArmed(false);
+        mHelpBox.actionPressed = 0;
+        mHelpBox.armed = false;
         delete vendor;
         Frame();
         EXPECT_EQ(mTask->VendorKind(), cPlayerOnFoot::kNoVendor);
-        EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+        EXPECT_EQ(mHelpBox.current, kNoHelpText);
     }
 }
 
@@ -564,7 +556,7 @@ TEST_F(PlayerOnFootVendorTest, AStallThatLivesByItsVendorSellsOnlyWhileTheVendor
             server.Kill();
             Frame();
             EXPECT_EQ(mTask->VendorKind(), cPlayerOnFoot::kNoVendor);
-            EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+            EXPECT_EQ(mHelpBox.current, kNoHelpText);
         }
         delete stall;
         Frame();
@@ -576,7 +568,7 @@ TEST_F(PlayerOnFootVendorTest, OtherAttractorKindsChangeNothing) {
     mPlayer->AddMoney(100);
     Frame();
     EXPECT_EQ(mTask->VendorKind(), cPlayerOnFoot::kNoVendor);
-    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    EXPECT_EQ(mHelpBox.current, kNoHelpText);
     delete other;
 }
 

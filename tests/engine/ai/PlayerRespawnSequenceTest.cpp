@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/core/GameStats.h"
@@ -25,10 +26,10 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "missions/main/MissionDirector.h"
-#include "script/runtime/HUDText.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/HudRequestDoubles.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/core/ScriptRequestDoubles.h"
 #include "tests/gui/pda/PdaWiring.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
@@ -148,6 +149,7 @@ protected:
 };
 
 TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
+    cScreenMessagesDouble screen;
     const sRespawnSequence& sequence = mPlayer->RespawnSequence();
     EXPECT_FALSE(UpdateRespawnSequence(*mPlayer));
     EXPECT_EQ(sequence.timer, -1);
@@ -165,17 +167,14 @@ TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
     StartWasted(1);  // no such player: nothing
 
     // The death-or-arrest screen, then the still camera and the message.
-    const uint32_t messages = BigMessageCount();
     Frame();
     EXPECT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
     Frame();
     EXPECT_EQ(sequence.step, 2);
     EXPECT_FALSE(mHudOverlay.visible);
     EXPECT_TRUE(IsPlayerInputLocked(0));
-    EXPECT_EQ(BigMessageCount(), messages + 1);
-    EXPECT_EQ(LastBigMessage().textId, kWastedMessage);
-    EXPECT_EQ(LastBigMessage().font, 5);
-    EXPECT_EQ(LastBigMessage().frames, 125);
+    const cScreenMessagesDouble::sBigMessage wastedMessage{kWastedMessage, 5, 125, true, true};
+    EXPECT_EQ(screen.bigMessages, std::vector{wastedMessage});
     ASSERT_NE(mPlayer->CamManager().GetCamera(), nullptr);
     EXPECT_EQ(mPlayer->CamManager().GetCamera()->GetType(), CAM_TYPE_WASTED);
 
@@ -210,7 +209,8 @@ TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
     EXPECT_EQ(GameStats().TimesBusted(), busted + 1);
     Frame();
     Frame();
-    EXPECT_EQ(LastBigMessage().textId, kBustedMessage);
+    ASSERT_EQ(screen.bigMessages.size(), 2u);
+    EXPECT_EQ(screen.bigMessages[1].textId, kBustedMessage);
     EXPECT_EQ(mPlayer->CamManager().GetCamera()->GetType(), CAM_TYPE_ARRESTED);
     EXPECT_EQ(RunSequence() + 2, 64);
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);

@@ -17,9 +17,9 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/controls/Pads.h"
-#include "script/runtime/HelpText.h"
 #include "tests/engine/core/LivePlayerFixture.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/core/ScriptRequestDoubles.h"
 
 namespace {
 
@@ -251,19 +251,18 @@ TEST_F(cCheatEntryTest, ACheatSwitchesAutoSaveOffOnce) {
 }
 
 TEST_F(cCheatEntryTest, ACheatVoidsARunningReplayOnce) {
-    const uint32_t helps = HelpTextCount();
+    cHelpBoxDouble help;
     Enter(kSunny);  // no replay: nothing to void
     EXPECT_FALSE(ReplayMgr().WasCheated());
-    EXPECT_EQ(HelpTextCount(), helps);
+    EXPECT_TRUE(help.shown.empty());
 
     ReplayMgr().SetReplayMode(true);
     Enter(kSunny);
     EXPECT_TRUE(ReplayMgr().WasCheated());
-    EXPECT_EQ(HelpTextCount(), helps + 1);
-    EXPECT_EQ(LastHelpText().textId, 900);
-    EXPECT_EQ(LastHelpText().frames, 360);
+    const cHelpBoxDouble::sShown voided{900, 360, true, true};
+    EXPECT_EQ(help.shown, std::vector{voided});
     Enter(kArmour);
-    EXPECT_EQ(HelpTextCount(), helps + 1);  // the message shows once per run
+    EXPECT_EQ(help.shown.size(), 1u) << "the message shows once per run";
 }
 
 TEST_F(cCheatEntryTest, ScreenEffectsClearAndImpactFlag) {

@@ -11,9 +11,8 @@
 #include "engine/core/EntityListener.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/peds/Player.h"
-#include "script/runtime/EntityHandle.h"
-#include "script/runtime/ScriptProcess.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/WorldReportsRecorder.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
@@ -346,22 +345,8 @@ TEST_F(EntityTest, DeathIsDeliveredBeforeDamageAndRefusedWhenDead) {
     EXPECT_FALSE(ped->SubscribeDeath(handler.Handle(1)));
 }
 
-class cKillRecorder : public cScriptProcess<cKillRecorder, 1> {
-public:
-    void OnEntityKilled(const Entity& victim, const Entity& killer, int32_t weapon) override {
-        reports.push_back({victim.GetEntity(), killer.GetEntity(), weapon});
-    }
-    struct sReport {
-        cEntity* victim;
-        cEntity* killer;
-        int32_t weapon;
-        bool operator==(const sReport&) const = default;
-    };
-    std::vector<sReport> reports;
-};
-
 TEST_F(EntityTest, KillReportsFollowTheSwitchOfTheKillersKind) {
-    cKillRecorder script;
+    cWorldReportsRecorder scripts;
     auto* player = new cTestEntity(54);
     auto* prop = new cTestEntity(35, 1);
     struct sCase {
@@ -381,7 +366,7 @@ TEST_F(EntityTest, KillReportsFollowTheSwitchOfTheKillersKind) {
     };
     for (const sCase& test : cases) {
         SCOPED_TRACE(test.name);
-        script.reports.clear();
+        scripts.kills.clear();
         SetKillReports(test.playerKills, test.otherKills);
         auto* victim = new cTestEntity();
         victim->SetAlive();
@@ -389,18 +374,18 @@ TEST_F(EntityTest, KillReportsFollowTheSwitchOfTheKillersKind) {
         EXPECT_TRUE(victim->Kill());
         EXPECT_FALSE(victim->IsAlive());
         if (test.reported) {
-            EXPECT_EQ(script.reports, (std::vector<cKillRecorder::sReport>{{victim, test.killer, test.weapon}}));
+            EXPECT_EQ(scripts.kills, (std::vector<cWorldReportsRecorder::sKill>{{victim, test.killer, test.weapon}}));
         } else {
-            EXPECT_TRUE(script.reports.empty());
+            EXPECT_TRUE(scripts.kills.empty());
         }
     }
     SetKillReports(true, true);
-    script.reports.clear();
+    scripts.kills.clear();
     auto* dying = new cTestEntity();
     dying->SetAlive();
     dying->Delete(false);
     EXPECT_TRUE(dying->Kill());
-    EXPECT_TRUE(script.reports.empty()) << "an entity being deleted is not reported";
+    EXPECT_TRUE(scripts.kills.empty()) << "an entity being deleted is not reported";
 }
 
 TEST_F(EntityTest, InWaterChangesPostTheirEvents) {

@@ -16,13 +16,13 @@
 #include "engine/core/ListenerHeap.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/Pool.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/Weapons.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/ParticleManager.h"
-#include "script/runtime/EventHandler.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 class cTestEntity : public cEntity {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/FrameCounters.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/Trace.h"
-#include "script/runtime/EventHandler.h"
 #include "tests/engine/core/DispatcherFixture.h"
 
 namespace {

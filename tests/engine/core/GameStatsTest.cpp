@@ -14,7 +14,6 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Vehicle.h"
-#include "script/runtime/ScriptText.h"
 #include "tests/engine/core/LivePlayerFixture.h"
 #include "tests/engine/core/RecordBytes.h"
 
@@ -468,17 +467,6 @@ TEST_F(cGameStatsTest, MostAndLeastPlayedStations) {
     EXPECT_EQ(GameStats().GetLeastPlayedStation(), names[0]);
     Write16(Stats() + 228 + 2 * 4, 255);
     EXPECT_EQ(GameStats().GetLeastPlayedStation(), names[4]);
-}
-
-TEST_F(cGameStatsTest, TheStatisticsScreenLendsItsHeapToScriptTexts) {
-    std::vector<std::byte> memory(4096);
-    cMemoryManager heap(memory);
-    cMemoryManager* const defaultHeap = cMemoryManager::DefaultHeap();
-    EXPECT_EQ(ScriptTextHeap(), defaultHeap);
-    SetScriptTextHeap(&heap);
-    EXPECT_EQ(ScriptTextHeap(), &heap);
-    RestoreScriptTextHeap();
-    EXPECT_EQ(ScriptTextHeap(), defaultHeap);
 }
 
 }  // namespace

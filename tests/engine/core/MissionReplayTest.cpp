@@ -24,13 +24,9 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/TimeCycle.h"
 #include "missions/main/MissionDirector.h"
-#include "script/runtime/HelpText.h"
-#include "script/runtime/MissionEnd.h"
-#include "script/runtime/MissionControlState.h"
-#include "script/runtime/ScriptPlayer.h"
-#include "script/runtime/ScriptPlayerHandles.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
+#include "tests/engine/core/ScriptRequestDoubles.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/platform/ios/TestFolders.h"
 
@@ -187,10 +183,6 @@ protected:
         // The replay rebuilds the director's tables: it gets these.
         MissionDirector().SetTableBuilder(BuildTestTable);
         MissionDirector().SetupContacts(false);
-        SetWorldStartRequest(false);
-        BindScriptPlayerHandles();
-        GetScriptPlayer(0).SetControlLock(1, 0);
-        GetScriptPlayer(0).SetCutsceneMode(false);
         Game().SetPauseBlocked(false);
     }
     void TearDown() override {
@@ -198,7 +190,6 @@ protected:
         MissionDirector().Reset();
         ReplayMgr().Reset();
         ReplayMgr().SetReplayStarted(false);
-        ResetScriptPlayerHandles();
         DestroyPlayers();
         // What the player left in the world (a death leaves a body
         // attractor) goes too, as at the game's shutdown, before the next
@@ -252,6 +243,9 @@ protected:
     cScreenDouble mScreen;
     cPdaSettingsDouble mSettings;
     cScreenLayerDouble mLayer;
+    // The scripts' side of the replay.
+    cMissionControlDouble mControl;
+    cHelpBoxDouble mHelp;
 };
 
 TEST_F(cMissionReplayTest, FirstPassEarnsTheMedalOfItsTime) {
@@ -307,7 +301,7 @@ TEST_F(cMissionReplayTest, RestoredRecordIsTheKeptOneWithTheResultAndTheReplaySe
     EXPECT_EQ(Get32(Live(), kHelpTopics), 0xFFFFFFFFu);
     EXPECT_EQ(Live()[kHelpTopics + 4], 0);
     EXPECT_EQ(Live()[kCurrentSafehouse], 0);
-    EXPECT_TRUE(IsWorldStartRequested());
+    EXPECT_TRUE(mControl.worldStart);
     EXPECT_TRUE(ReplayMgr().IsReplayMode());
 
     RunStartCountdown();
@@ -434,7 +428,7 @@ TEST_F(cMissionReplayTest, WithAutoSaveOnTheRestoredGameIsSaved) {
 
 TEST_F(cMissionReplayTest, StartCountdownPreparesThenLaunches) {
     Begin(kFirstStoryRecord + 5);
-    SetWorldStartRequest(false);
+    mControl.worldStart = false;
     EXPECT_TRUE(mMail.muted);
     EXPECT_EQ(ReplayMgr().StartCountdown(), 80);
     const cMissionDirector& director = MissionDirector();
@@ -445,7 +439,7 @@ TEST_F(cMissionReplayTest, StartCountdownPreparesThenLaunches) {
     EXPECT_TRUE(director.IsBusy()) << "the world is suspended for the replay";
     EXPECT_TRUE(ReplayMgr().IsReplayStarted());
     EXPECT_TRUE(IsReplayStarted());
-    EXPECT_TRUE(IsWorldStartRequested());
+    EXPECT_TRUE(mControl.worldStart);
     EXPECT_EQ(director.ActiveRecord().missionId, director.RecordMissionId(kFirstStoryRecord + 5));
     EXPECT_TRUE(mLayer.weaponSelectLock);
     for (int32_t frame = 0; frame < 14; ++frame) ReplayMgr().Process();
@@ -525,18 +519,18 @@ TEST_F(cMissionReplayTest, TimerDimsWithoutTargetAndFlashesNearIt) {
     }
     EXPECT_EQ(std::count(shown.begin(), shown.end(), true), 24);
     EXPECT_NEAR(timer->Opacity(), 0.8f, 1e-4);
-    const uint32_t helps = HelpTextCount();
+    const size_t helps = mHelp.shown.size();
     RunFrames(271);  // value 1000: not yet past the target
     EXPECT_EQ(timer->Style(), iHudCounter::kStyleCountUpHundredths);
     EXPECT_FLOAT_EQ(timer->Opacity(), 1.0f);
     RunFrames(1);  // value 1001
     EXPECT_EQ(timer->Style(), 3);
     EXPECT_TRUE(timer->IsVisible());
-    EXPECT_EQ(HelpTextCount(), helps + 1);
-    EXPECT_EQ(LastHelpText().textId, 902);
-    EXPECT_EQ(LastHelpText().frames, 300);
+    EXPECT_EQ(mHelp.shown.size(), helps + 1);
+    EXPECT_EQ(mHelp.Last().textId, 902);
+    EXPECT_EQ(mHelp.Last().frames, 300);
     RunFrames(100);
-    EXPECT_EQ(HelpTextCount(), helps + 1);
+    EXPECT_EQ(mHelp.shown.size(), helps + 1);
     EXPECT_FLOAT_EQ(timer->Opacity(), 0.5f);
 }
 
@@ -544,51 +538,52 @@ TEST_F(cMissionReplayTest, TimerExpiresAtThirtyMinutes) {
     Begin(kFirstStoryRecord);
     RunStartCountdown();
     cTestClock* timer = Timer();
-    const uint32_t helps = HelpTextCount();
+    const size_t helps = mHelp.shown.size();
     // The clock reaches its end value on frame 54000 and finds it there on
     // the next.
     RunFrames(54001);
     EXPECT_TRUE(timer->IsExpired());
-    EXPECT_EQ(HelpTextCount(), helps + 1);
-    EXPECT_EQ(LastHelpText().textId, 901);
+    EXPECT_EQ(mHelp.shown.size(), helps + 1);
+    EXPECT_EQ(mHelp.Last().textId, 901);
     EXPECT_EQ(timer->Style(), 3);
     EXPECT_TRUE(timer->IsPaused());
     EXPECT_EQ(ReplayMgr().ElapsedFrames(), 54000u);
     RunFrames(10);
     EXPECT_EQ(timer->GetValue(), 54000);
-    EXPECT_EQ(HelpTextCount(), helps + 1);
+    EXPECT_EQ(mHelp.shown.size(), helps + 1);
 }
 
 TEST_F(cMissionReplayTest, MissionEndHoldsThePlayerAndCountsDown) {
-    // The state word is the death-or-arrest sequence's timer: -1 while no
-    // death or arrest is handled.
+    // A death or arrest being handled shortens the countdown; only a living
+    // player is put in the cut-scene mode.
     struct sCase {
-        int32_t stateWord;
+        bool wastedOrBusted;
         uint8_t health;
         int16_t countdown;
     };
-    const sCase cases[] = {{0, 100, 87}, {5, 100, 87}, {-1, 100, 175}, {0, 0, 87}};
+    const sCase cases[] = {{true, 100, 87}, {false, 100, 175}, {true, 0, 87}, {false, 0, 175}};
     for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "wasted or busted " << c.wastedOrBusted << ", health " << +c.health);
         Begin(kFirstStoryRecord);
         RunStartCountdown();
         RunFrames(50);
-        mPlayer->RespawnSequence().timer = c.stateWord;
-        GetScriptPlayer(0).SetControlLock(1, 0);
-        GetScriptPlayer(0).SetCutsceneMode(false);
+        mControl.wastedOrBusted = c.wastedOrBusted;
+        mControl.controlLock = 1;
+        mControl.controlOption = 0;
+        mControl.cutsceneMode = false;
         mPlayer->SetHealth(c.health);
         mSettings.inputEnabled = true;
         Game().SetPauseBlocked(false);
         ReplayMgr().OnMissionEnded(true);
-        EXPECT_EQ(ReplayMgr().EndCountdown(), c.countdown) << c.stateWord;
-        EXPECT_FALSE(GetScriptPlayer(0).HasControl()) << "the end takes the control away";
-        EXPECT_EQ(mPlayer->ControlFlag2(), 1);
-        EXPECT_EQ(IsWorldSceneFlagSet(), c.health > 0);
+        EXPECT_EQ(ReplayMgr().EndCountdown(), c.countdown);
+        EXPECT_EQ(mControl.controlLock, 0) << "the end takes the control away";
+        EXPECT_EQ(mControl.controlOption, 1);
+        EXPECT_EQ(mControl.cutsceneMode, c.health > 0) << "a living player stands still for the end";
         EXPECT_TRUE(Game().IsPauseBlocked());
         EXPECT_FALSE(mSettings.inputEnabled);
         EXPECT_TRUE(Timer()->IsPaused());
         EXPECT_EQ(ReplayMgr().ElapsedFrames(), 50u);
         ReplayMgr().Reset();
-        mPlayer->RespawnSequence().timer = sRespawnSequence::kIdle;
     }
 }
 
@@ -646,13 +641,10 @@ TEST_F(cMissionReplayTest, QuitGoesStraightBackToIdle) {
     Begin(kFirstStoryRecord, 1, 2, 3);
     RunStartCountdown();
     RunFrames(40);
-    const uint32_t ends = MissionEndCount();
     ReplayMgr().QuitReplay();
-    EXPECT_EQ(MissionEndCount(), ends + 1);
-    EXPECT_FALSE(LastMissionEnd().passed);
-    EXPECT_EQ(LastMissionEnd().failKind, 4);
-    EXPECT_EQ(LastMissionEnd().failTextId, 0);
-    EXPECT_FALSE(IsWorldStartRequested());
+    const cMissionControlDouble::sEnd quit{false, kFailKindReplayQuit, 0};
+    EXPECT_EQ(mControl.ends, std::vector{quit});
+    EXPECT_FALSE(mControl.worldStart);
     EXPECT_FALSE(ReplayMgr().IsReplayMode());
     EXPECT_FALSE(ReplayMgr().IsRunActive());
     EXPECT_FALSE(ReplayMgr().IsReplayStarted());
@@ -665,7 +657,7 @@ TEST_F(cMissionReplayTest, QuitGoesStraightBackToIdle) {
     EXPECT_FALSE(mMail.muted);
     EXPECT_FALSE(mLayer.weaponSelectLock);
     EXPECT_EQ(mSettings.tutorial, 3);
-    EXPECT_FALSE(GetScriptPlayer(0).HasControl());
+    EXPECT_EQ(mControl.controlLock, 0);
     EXPECT_EQ(ReplayMgr().ScreenFlag(), 1);
 }
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "engine/core/GameStats.h"
+#include "engine/core/RandomInt.h"
 #include "engine/core/SaveGame.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/GlDispatch.h"
 #include "engine/renderer/Renderer.h"
 #include "missions/ambient/StockMarket.h"
 #include "platform/ios/base/EnginePlatform.h"
-#include "script/runtime/EventHandler.h"
-#include "script/runtime/RandomInt.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"

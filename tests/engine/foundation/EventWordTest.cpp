@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
-#include "script/runtime/EventHandler.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {

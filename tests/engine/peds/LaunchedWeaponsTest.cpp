@@ -12,9 +12,8 @@
 
 #include "engine/world/EntityPools.h"
 #include "engine/world/Explosions.h"
-#include "script/runtime/ScriptProcess.h"
-#include "script/runtime/ScriptReports.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
+#include "tests/engine/core/WorldReportsRecorder.h"
 #include "tests/engine/peds/LaunchTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/world/ExplosionTestSupport.h"
@@ -214,27 +213,20 @@ TEST_F(LaunchedWeaponsTest, EachLauncherSoundsItsShotAndReloadsAfterIt) {
     }
 }
 
-// Every throw the scripts are told of.
-class cThrowListener : public cScriptProcess<cThrowListener, 1> {
-public:
-    void OnObjectThrown(const sObjectThrownReport& thrown) override { heard.push_back(thrown); }
-    std::vector<sObjectThrownReport> heard;
-};
-
 TEST_F(LaunchedWeaponsTest, TheObjectThrowerLeavesTheThrowToTheScripts) {
-    cThrowListener listener;
+    cWorldReportsRecorder scripts;
     mShooter->SetHeading(0x2000);
     Inventory().SetThrowStrength(77);
     ASSERT_EQ(Inventory().GiveWeapon(kObjectThrower, 3), 1);
     cWeapon* thrower = Inventory().GetWeaponInSlot(9);
     ASSERT_NE(thrower, nullptr);
     thrower->Use(*mShooter, Inventory(), mControl);
-    ASSERT_EQ(listener.heard.size(), 1u);
+    ASSERT_EQ(scripts.throws.size(), 1u);
     const sShortVector facing = mShooter->GetForward();
-    EXPECT_EQ(listener.heard[0].facingX, facing.x);
-    EXPECT_EQ(listener.heard[0].facingY, facing.y);
-    EXPECT_NE(listener.heard[0].facingX, 0);
-    EXPECT_EQ(listener.heard[0].strength, 77) << "the strength byte as it stands";
+    EXPECT_EQ(scripts.throws[0].facingX, facing.x);
+    EXPECT_EQ(scripts.throws[0].facingY, facing.y);
+    EXPECT_NE(scripts.throws[0].facingX, 0);
+    EXPECT_EQ(scripts.throws[0].strength, 77) << "the strength byte as it stands";
     EXPECT_TRUE(Projectiles().empty());
     EXPECT_EQ(thrower->GetAmmo(), 2);
 
@@ -242,7 +234,7 @@ TEST_F(LaunchedWeaponsTest, TheObjectThrowerLeavesTheThrowToTheScripts) {
     UpdatesUntilReady(*thrower, *mShooter);
     mControl.blank = 1;
     thrower->Use(*mShooter, Inventory(), mControl);
-    EXPECT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(scripts.throws.size(), 1u);
     EXPECT_EQ(thrower->GetState(), cWeapon::kStateFired);
 
     SetObjectThrowerIcon(12);

@@ -22,9 +22,9 @@
 #include "engine/core/Zones.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
-#include "script/runtime/HUDText.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/core/ScriptRequestDoubles.h"
 
 static bool operator==(const sFixedVector& a, const sFixedVector& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
@@ -520,6 +520,7 @@ TEST_F(PlayerTest, EnteringADistrictShowsItsNameToTheCurrentPlayerFreeToAct) {
     cLoadedZones zones(NavigationZones(), {{"DOCKS", 0, 0, 10, 10}, {"MARKET", 10, 0, 20, 10}});
     NavigationZones().SetByName("DOCKS", 501, 0, 0);
     NavigationZones().SetByName("MARKET", 502, 0, 0);
+    cScreenMessagesDouble screen;
     cPlayer* player = CreatePlayer(0);
     ASSERT_NE(player, nullptr);
     const sFixedVector docks = mStart;
@@ -544,13 +545,12 @@ TEST_F(PlayerTest, EnteringADistrictShowsItsNameToTheCurrentPlayerFreeToAct) {
         player->SetPosition(*s.at);
         player->SetInputLocked(s.locked);
         PlayerTable().SetCurrentIndex(s.current);
-        const uint32_t before = MarkerTextCount();
+        screen.markerTexts.clear();
         RunFrame();
         if (s.shown < 0) {
-            EXPECT_EQ(MarkerTextCount(), before);
+            EXPECT_TRUE(screen.markerTexts.empty());
         } else {
-            EXPECT_EQ(MarkerTextCount(), before + 1);
-            EXPECT_EQ(LastMarkerText(), s.shown);
+            EXPECT_EQ(screen.markerTexts, std::vector<uint16_t>{static_cast<uint16_t>(s.shown)});
         }
     }
     PlayerTable().SetCurrentIndex(0);

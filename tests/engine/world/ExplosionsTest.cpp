@@ -25,9 +25,8 @@
 #include "engine/world/Physical.h"
 #include "engine/world/Smoke.h"
 #include "engine/world/WaterEmitters.h"
-#include "script/runtime/ScriptProcess.h"
-#include "script/runtime/ScriptReports.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/WorldReportsRecorder.h"
 #include "tests/engine/world/ParticleTestSupport.h"
 #include "tests/engine/world/ExplosionTestSupport.h"
 #include "tests/engine/world/SurfaceWorld.h"
@@ -64,13 +63,6 @@ public:
     void Render(const cBaseCam&) override {}
     void OnDamaged(const sDamageInfo& damage) override { hits.push_back(damage); }
     std::vector<sDamageInfo> hits;
-};
-
-// Notes every explosion the scripts are told of.
-class cExplosionListener : public cScriptProcess<cExplosionListener, 1> {
-public:
-    void OnExplosion(const sExplosionReport& explosion) override { heard.push_back(explosion); }
-    std::vector<sExplosionReport> heard;
 };
 
 class ExplosionsTest : public cParticleTest {
@@ -158,10 +150,10 @@ TEST_F(ExplosionsTest, EachKindMakesItsClassAndTheScriptsHearOfEveryRequestThatG
         {0, 11}, {1, 11}, {2, 12}, {3, 11}, {4, 11}, {5, 13}, {6, 14}, {7, 14},
         {8, 16}, {9, 16}, {10, 17}, {11, 15}, {12, 11}, {13, -1}, {-1, -1},
     };
-    cExplosionListener listener;
+    cWorldReportsRecorder scripts;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        listener.heard.clear();
+        scripts.explosions.clear();
         cBaseExplosion* explosion = AddExplosion(Request(c.kind, {Units(c.kind), 0, 0}));
         if (c.typeId < 0) {
             EXPECT_EQ(explosion, nullptr);
@@ -176,18 +168,18 @@ TEST_F(ExplosionsTest, EachKindMakesItsClassAndTheScriptsHearOfEveryRequestThatG
             EXPECT_EQ(GetEntityPoolRef(explosion) >> 7, c.typeId);
             explosion->Delete(true);
         }
-        ASSERT_EQ(listener.heard.size(), 1u);
-        EXPECT_EQ(listener.heard[0].kind, c.kind);
-        EXPECT_EQ(listener.heard[0].position.x, Units(c.kind));
+        ASSERT_EQ(scripts.explosions.size(), 1u);
+        EXPECT_EQ(scripts.explosions[0].kind, c.kind);
+        EXPECT_EQ(scripts.explosions[0].position.x, Units(c.kind));
     }
 }
 
 TEST_F(ExplosionsTest, SplashesNeedWaterBelowAndFewerThanTenSplashesAbout) {
-    cExplosionListener listener;
+    cWorldReportsRecorder scripts;
     mWorld.surface = sContact::kSurfaceSolid;
     EXPECT_EQ(AddExplosion(Request(kExplosionSplash)), nullptr) << "dry ground";
     EXPECT_EQ(AddExplosion(Request(kExplosionSplashLarge)), nullptr);
-    EXPECT_EQ(listener.heard.size(), 2u) << "the scripts hear of them all the same";
+    EXPECT_EQ(scripts.explosions.size(), 2u) << "the scripts hear of them all the same";
 
     mWorld.surface = sContact::kSurfaceWater;
     std::vector<cParticleEmitterWaterSplash*> splashes;
@@ -195,7 +187,7 @@ TEST_F(ExplosionsTest, SplashesNeedWaterBelowAndFewerThanTenSplashesAbout) {
         splashes.push_back(new cParticleEmitterWaterSplash({}, {}, kFixedOne, 0, 0, 0));
     }
     EXPECT_EQ(AddExplosion(Request(kExplosionSplash)), nullptr);
-    EXPECT_EQ(listener.heard.size(), 3u);
+    EXPECT_EQ(scripts.explosions.size(), 3u);
     splashes.back()->Delete(true);
     EXPECT_NE(AddExplosion(Request(kExplosionSplash)), nullptr);
     for (size_t i = 0; i + 1 < splashes.size(); ++i) splashes[i]->Delete(true);
@@ -238,7 +230,7 @@ TEST_F(ExplosionsTest, TheToleranceTestRefusesOnlyAnUndirectedExplosionCrowdingA
 }
 
 TEST_F(ExplosionsTest, SuppressionAndAFullPoolRefuseSilently) {
-    cExplosionListener listener;
+    cWorldReportsRecorder scripts;
     SetExplosionsSuppressed(true);
     EXPECT_EQ(AddExplosion(Request(kExplosionScaled)), nullptr);
     SetExplosionsSuppressed(false);
@@ -247,7 +239,7 @@ TEST_F(ExplosionsTest, SuppressionAndAFullPoolRefuseSilently) {
     for (int32_t i = 0; i < 20; ++i) made.push_back(AddExplosion(Request(kExplosionScaled, {Units(i), 0, 0})));
     for (cBaseExplosion* explosion : made) ASSERT_NE(explosion, nullptr);
     EXPECT_EQ(AddExplosion(Request(kExplosionScaled)), nullptr) << "the 21st";
-    EXPECT_EQ(listener.heard.size(), 20u) << "neither the suppressed nor the 21st is told";
+    EXPECT_EQ(scripts.explosions.size(), 20u) << "neither the suppressed nor the 21st is told";
 
     SetExplosionsSuppressed(true);
     SetExplosionToleranceCheck(true);

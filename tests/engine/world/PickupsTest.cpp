@@ -26,6 +26,7 @@
 #include "engine/peds/Weapons.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/Trails.h"
+#include "engine/world/ContainerController.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ParticleEmitterBase.h"
 #include "engine/world/WeaponPickups.h"
@@ -34,10 +35,8 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/ScriptEmailManager.h"
-#include "script/runtime/ContainerController.h"
-#include "script/runtime/HelpText.h"
-#include "tests/script/runtime/HelpTextTable.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/ScriptRequestDoubles.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/world/PropTestSupport.h"
 
@@ -96,18 +95,12 @@ protected:
         // What holds empty references from its first use on.
         ContainerController::IsIdle();
         Trails();
-        GetCurrentHelpText();
         cEntityWorldTest::SetUp();
         AITaskPool().Init();
         SeedRandomStreams(0);
         std::memset(&SaveGameRecord(), 0, sizeof(sSaveGame));
         ResetPickupManager();
         ContainerController::Reset();
-        // The container's prompt, so the help box takes it.
-        mHelpTexts = std::make_unique<cHelpTextTable>(std::vector<uint16_t>{cBasePickup::kContainerPromptText});
-        ClearAllHelp();
-        SetHelpPromptByte(0);
-        SetHelpActionPressedByte(0);
         MissionDirector().Reset();
     }
 
@@ -118,14 +111,11 @@ protected:
         }
         ResetPickupManager();
         ContainerController::Reset();
-        ClearAllHelp();
-        SetHelpActionPressedByte(0);
-        mHelpTexts.reset();
         MissionDirector().Reset();
         cEntityWorldTest::TearDown();
     }
 
-    std::unique_ptr<cHelpTextTable> mHelpTexts;
+    cHelpBoxDouble mHelpBox;
 
     cPlayer& Player(int32_t index = 0, const sFixedVector& at = {}) { return PlacePlayer(index, at); }
 
@@ -495,28 +485,28 @@ TEST_F(PickupContainerTest, AContainerIsOpenedOnATapAndShowsOpenAfterwards) {
     cPlayer& player = Player(0, {Units(1), 0, 0});
     player.SetHeading(18 * 910 + 32768);
     Step(pickup);
-    EXPECT_NE(GetCurrentHelpText(), cBasePickup::kContainerPromptText);
+    EXPECT_NE(mHelpBox.current, cBasePickup::kContainerPromptText);
     player.SetHeading(18 * 910 + 1000);
     // The action button pulses for 5 seconds.
     TouchControlLayer::Init();
     const sTouchControl& button = TouchControlLayer::Control(TouchControlLayer::kAction1);
     Step(pickup);
-    EXPECT_EQ(GetCurrentHelpText(), cBasePickup::kContainerPromptText);
-    EXPECT_EQ(LastHelpText().frames, 10);
+    EXPECT_EQ(mHelpBox.current, cBasePickup::kContainerPromptText);
+    EXPECT_EQ(mHelpBox.Last().frames, 10);
     EXPECT_EQ(button.pulse, 1);
     EXPECT_EQ(button.countdown, 150);
-    EXPECT_EQ(HelpPromptByte(), 1);
+    EXPECT_EQ(mHelpBox.promptByte, 1);
     TouchControlLayer::Init();
     Step(pickup);
     EXPECT_EQ(button.pulse, 0) << "put up once";
 
     // The tap starts the opening for this player and pickup.
-    SetHelpActionPressedByte(1);
+    mHelpBox.actionPressed = 1;
     Step(pickup);
     EXPECT_FALSE(ContainerController::IsIdle());
     EXPECT_EQ(ContainerController::Pickup(), &pickup);
     EXPECT_EQ(ContainerController::Player(), &player);
-    EXPECT_EQ(HelpPromptByte(), 0);
+    EXPECT_EQ(mHelpBox.promptByte, 0);
     EXPECT_NEAR(player.GetHeading(), 18 * 910, 2);
 
     // The opening sequence opens the crate and asks for the collection.
@@ -556,18 +546,18 @@ TEST_F(PickupContainerTest, NoPromptWhileLockedBusyBlockedOrInTheRespawnSequence
     cPlayer& player = Player(0, {Units(1), 0, 0});
     player.SetHeading(0);
     Step(*pickup);
-    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText) << "containers start locked";
+    EXPECT_EQ(mHelpBox.current, kNoHelpText) << "containers start locked";
     PickupManager().SetContainersLocked(false);
     ContainerController::SetOpeningBlocked(1, true);
     Step(*pickup);
-    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    EXPECT_EQ(mHelpBox.current, kNoHelpText);
     ContainerController::SetOpeningBlocked(1, false);
     Step(*pickup);
-    EXPECT_EQ(GetCurrentHelpText(), cBasePickup::kContainerPromptText);
+    EXPECT_EQ(mHelpBox.current, cBasePickup::kContainerPromptText);
     // The player walks off: the prompt goes.
     player.SetPosition(kFar);
     Step(*pickup);
-    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    EXPECT_EQ(mHelpBox.current, kNoHelpText);
 }
 
 TEST_F(PickupContainerTest, AContainerThatCouldNotBeMadeIsAbsent) {
@@ -579,10 +569,10 @@ TEST_F(PickupContainerTest, AContainerThatCouldNotBeMadeIsAbsent) {
     EXPECT_EQ(pickup->GetContainer(), nullptr);
     cPlayer& player = Player(0, {Units(1), 0, 0});
     player.SetHeading(0);
-    SetHelpActionPressedByte(1);
+    mHelpBox.actionPressed = 1;
     Step(*pickup);
     EXPECT_TRUE(ContainerController::IsIdle()) << "nothing to open";
-    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    EXPECT_EQ(mHelpBox.current, kNoHelpText);
     cRecordingHandler handler;
     pickup->SetContainerCallback(sCallbackHandle(handler.WeakProxy(), 3));
     pickup->SetPickupState(cBasePickup::kContainerOpened);
@@ -673,7 +663,7 @@ TEST_F(WeaponPickupTest, AnotherWeaponIsOfferedAndTappingThePromptSwapsIt) {
     EXPECT_EQ(offers.calls.size(), 1u);
     EXPECT_TRUE(player.GetWeaponInventory().HasWeapon(3));
 
-    SetHelpActionPressedByte(1);
+    mHelpBox.actionPressed = 1;
     Step(bat);
     EXPECT_EQ(bat.GetState(), cBasePickup::kCollected);
     EXPECT_TRUE(player.GetWeaponInventory().HasWeapon(2));
@@ -686,7 +676,7 @@ TEST_F(WeaponPickupTest, ASwapTheInventoryCannotMakeLeavesThePickup) {
     // No room in the weapons pool: neither the gift nor the swap can be made.
     std::vector<void*> taken;
     while (void* element = WeaponPool().Alloc()) taken.push_back(element);
-    SetHelpActionPressedByte(1);
+    mHelpBox.actionPressed = 1;
     Step(uzi);
     EXPECT_EQ(uzi.GetState(), cBasePickup::kWaiting);
     EXPECT_EQ(uzi.ScriptRefs(), 0);
@@ -863,8 +853,8 @@ TEST_F(LionPickupTest, ALionInPlayIsCollectedOverThirtyStepsAndMarkedInTheSaveRe
     EXPECT_EQ(PickupManager().Lions().lastCollected, 1);
     EXPECT_EQ(lion.GetStatue(), nullptr);
     EXPECT_EQ(GameStats().LuckyLions(), lions + 1);
-    EXPECT_EQ(LastHelpText().textId, cPickupLuckLion::kFirstLionText);
-    EXPECT_EQ(LastHelpText().frames, 250);
+    EXPECT_EQ(mHelpBox.Last().textId, cPickupLuckLion::kFirstLionText);
+    EXPECT_EQ(mHelpBox.Last().frames, 250);
     EXPECT_EQ(LastSoundEffect().soundId, 585);
 
     // A lion collected is not made in play again; the second one has the
@@ -883,7 +873,7 @@ TEST_F(LionPickupTest, ALionInPlayIsCollectedOverThirtyStepsAndMarkedInTheSaveRe
     Step(second);
     for (int32_t step = 0; step < 30; ++step) second.RenderEffects();
     EXPECT_EQ(LionByte(savegame::kLuckyLionA), -4);
-    EXPECT_EQ(LastHelpText().textId, cPickupLuckLion::kLaterLionText);
+    EXPECT_EQ(mHelpBox.Last().textId, cPickupLuckLion::kLaterLionText);
     EXPECT_EQ(lions, 0);
     EXPECT_EQ(GameStats().LuckyLions(), 2);
     EXPECT_TRUE(IsLionMailQueued());

@@ -11,11 +11,11 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/foundation/EventHandler.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/frontend/FrontendScreen.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
-#include "script/runtime/EventHandler.h"
 #include "tests/gui/pda/DesktopSession.h"
 
 // A script's stand-in that records the events it is sent.

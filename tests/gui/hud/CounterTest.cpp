@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/renderer/SpriteManager.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/HudCounterHandle.h"
 #include "tests/gui/hud/HudTextFixture.h"
 

@@ -13,6 +13,7 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/Game.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/SpriteManager.h"
@@ -29,7 +30,6 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/MessageBox.h"
 #include "gui/window/SpriteWindow.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "tests/engine/core/SampleGameSession.h"
 

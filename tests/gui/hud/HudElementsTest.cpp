@@ -14,6 +14,7 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/Heap2d.h"
@@ -35,7 +36,6 @@
 #include "gui/worldapps/EmailStore.h"
 #include "missions/main/MissionDirector.h"
 #include "platform/ios/base/EnginePlatform.h"
-#include "script/runtime/EventHandler.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudApp.h"
@@ -12,7 +13,6 @@
 #include "gui/hud/HudWeaponSelect.h"
 #include "gui/hud/ParamedicApp.h"
 #include "gui/pda/Pda.h"
-#include "script/runtime/EventHandler.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/core/MapPosition.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "engine/peds/AINodes.h"
@@ -15,7 +16,6 @@
 #include "gui/window/MessageBox.h"
 #include "gui/window/SpriteWindow.h"
 #include "missions/ambient/DealerNetwork.h"
-#include "script/runtime/MapPosition.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/gui/map/MapAppFixture.h"
 

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "engine/core/Game.h"
-#include "engine/renderer/TimeCycle.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/peds/AINodes.h"
+#include "engine/renderer/TimeCycle.h"
 #include "gui/controls/Pads.h"
 #include "gui/map/TaxiDestinationPanel.h"
 #include "gui/pda/PdaHelpManager.h"
 #include "gui/pda/TaskBar.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/TimeOfDay.h"
+#include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/renderer/FontTestSupport.h"
 #include "tests/engine/renderer/SpriteSetTestSupport.h"
-#include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/gui/map/MapAppFixture.h"
 

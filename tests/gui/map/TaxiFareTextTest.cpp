@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/core/Game.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/map/TaxiDestinationPanel.h"
 #include "gui/window/SpriteWindow.h"
-#include "script/runtime/EventHandler.h"
 #include "tests/engine/renderer/GridFontTest.h"
 #include "tests/engine/renderer/TextTableBytes.h"
 #include "tests/gui/map/MapAppFixture.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Game.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/renderer/TimeCycle.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
@@ -15,7 +16,6 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/MessageBox.h"
 #include "gui/worldapps/EmailStore.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 

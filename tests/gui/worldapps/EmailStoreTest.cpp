@@ -11,11 +11,11 @@
 #include "engine/core/PosPrimitive.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/SaveGame.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/renderer/TimeCycle.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
-#include "script/runtime/EventHandler.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 

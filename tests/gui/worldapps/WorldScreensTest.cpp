@@ -13,6 +13,7 @@
 
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/ProgressSets.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/controls/Pads.h"
 #include "gui/map/TurfMap.h"
@@ -21,7 +22,6 @@
 #include "gui/window/WidgetBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "gui/worldapps/WorldApps.h"
-#include "script/runtime/EventHandler.h"
 #include "tests/gui/frontend/MenuScreenSession.h"
 
 namespace {

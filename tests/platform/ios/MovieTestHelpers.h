@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/WeakRef.h"
-#include "script/runtime/EventHandler.h"
 #include "tools/sampledata/MovieWriter.h"
 
 // A movie of one or more colour stretches at 15 pictures a second, with a

@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 
+#include "engine/core/RandomInt.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/renderer/TimeCycle.h"
-#include "script/runtime/RandomInt.h"
 #include "script/runtime/ScriptMaths.h"
 #include "script/runtime/TimeOfDay.h"
 

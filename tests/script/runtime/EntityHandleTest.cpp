@@ -22,6 +22,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/script/runtime/ScriptSeamsInPlace.h"
 #include "tests/script/runtime/WaitRows.h"
 
 namespace {
@@ -698,6 +699,7 @@ public:
 };
 
 TEST_F(EntityHandleTest, TheKillBroadcastHandsOutHandles) {
+    const cScriptSeamsInPlace wired;
     SetKillReports(true, true);
     auto keeper = std::make_unique<cKillKeeper>();
     cTestEntity* killer = MakePed(35);

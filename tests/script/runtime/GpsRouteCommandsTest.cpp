@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "engine/core/PositionPrimitive.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/peds/AINodes.h"
 #include "gui/hud/HudApp.h"
-#include "gui/map/Radar.h"
 #include "gui/map/GpsRoute.h"
 #include "gui/map/MapApp.h"
+#include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/peds/Player.h"
 #include "gui/hud/HudTexts.h"
-#include "script/runtime/EventHandler.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "tests/engine/core/ScreenDoubles.h"

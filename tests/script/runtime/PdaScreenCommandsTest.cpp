@@ -15,6 +15,7 @@
 
 #include "engine/ai/AppTask.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/core/MapPosition.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/TradeMgr.h"
@@ -22,14 +23,13 @@
 #include "gui/minigames/MiniGameApps.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
-#include "script/runtime/MapPosition.h"
 #include "script/runtime/PadCommands.h"
 #include "script/runtime/PdaMailCommands.h"
 #include "script/runtime/ScriptMailbox.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
-#include "script/runtime/TradeCommands.h"
 #include "script/runtime/TimeOfDay.h"
+#include "script/runtime/TradeCommands.h"
 #include "tests/engine/ai/AppTaskTestSupport.h"
 #include "tests/script/runtime/WaitRows.h"
 

@@ -5,19 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RandomInt.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/renderer/TimeCycle.h"
-#include "script/runtime/ContainerController.h"
+#include "engine/world/ContainerController.h"
+#include "gui/hud/HudTexts.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
-#include "gui/hud/HudTexts.h"
-#include "tests/script/runtime/HelpTextTable.h"
-#include "script/runtime/RandomInt.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptReports.h"
 #include "script/runtime/TimeOfDay.h"
 #include "tests/engine/core/DispatcherFixture.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/script/runtime/HelpTextTable.h"
+#include "tests/script/runtime/ScriptSeamsInPlace.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ public:
     }
     void OnVehicleTaken(const sVehicleTakenReport& report) override {
         Note("taken " + std::to_string(report.points) + " police " + std::to_string(report.scriptedPolice) +
-             (report.GetVehicle().IsValid() ? " vehicle" : " none"));
+             (TakenVehicle(report).IsValid() ? " vehicle" : " none"));
     }
     void OnObjectThrown(const sObjectThrownReport& thrown) override {
         Note("thrown " + std::to_string(thrown.facingX) + "," + std::to_string(thrown.facingY) + " strength " +
@@ -110,7 +111,7 @@ TEST_F(ScriptBroadcasts, EveryProcessHearsEachBroadcastOldestFirstWithTheProduce
     // The report holds the vehicle weakly: once it is gone, its handle on
     // delivery is empty.
     delete vehicleEntity;
-    cScriptProcessBase::BroadcastVehicleCreated(taken.GetVehicle());
+    cScriptProcessBase::BroadcastVehicleCreated(TakenVehicle(taken));
 
     const std::vector<std::string> expected{
         "old explosion 4096 kind 6",    "new explosion 4096 kind 6",    "old taken 3 police 1 vehicle",
@@ -120,8 +121,52 @@ TEST_F(ScriptBroadcasts, EveryProcessHearsEachBroadcastOldestFirstWithTheProduce
     EXPECT_EQ(log, expected);
 }
 
+TEST_F(ScriptBroadcasts, TheWorldsReportsReachTheProcessesOnlyWhereTheScriptsAreWired) {
+    std::vector<std::string> log;
+    cListeningProcess listener(log, "p");
+    auto* vehicleEntity = new cTestEntity(47);
+    auto report = [&] {
+        WorldReports().Explosion({{4096, 0, 0}, 6});
+        WorldReports().ObjectThrown({0, 4096, 2});
+        WorldReports().VehicleCreated(vehicleEntity);
+    };
+    {
+        iWorldReports absent;
+        const cSeamRegistration<iWorldReports> noScripts(absent);
+        report();
+        EXPECT_TRUE(log.empty()) << "without the scripts nobody hears";
+    }
+    {
+        const cScriptSeamsInPlace wired;
+        report();
+    }
+    delete vehicleEntity;
+    EXPECT_EQ(log, (std::vector<std::string>{"p explosion 4096 kind 6", "p thrown 0,4096 strength 2",
+                                             "p created vehicle"}));
+}
 
 using HelpTexts = cScriptStateTest;
+
+TEST_F(HelpTexts, TheEnginesHelpRequestsReachTheScriptsHelpBoxWhereWired) {
+    const cHelpTextTable texts({259});
+    {
+        iHelpBox absent;
+        const cSeamRegistration<iHelpBox> noScripts(absent);
+        HelpBox().ShowHelp(259, 30, true, true);
+        EXPECT_EQ(HelpBox().CurrentHelpText(), kNoHelpText) << "without the scripts nothing shows";
+        EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    }
+    const cScriptSeamsInPlace wired;
+    HelpBox().ShowHelp(259, 30, true, true);
+    EXPECT_EQ(GetCurrentHelpText(), 259);
+    EXPECT_EQ(HelpBox().CurrentHelpText(), 259);
+    SetHelpActionPressedByte(1);
+    EXPECT_EQ(HelpBox().ActionPressedByte(), 1);
+    SetHelpActionPressedByte(0);
+    HelpBox().ClearAllHelp();
+    UpdateHudText(false);
+    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+}
 
 TEST_F(HelpTexts, TheHelpOnScreenIsReplacedOrDismissedAndOnlyDismissalRunsItsCallback) {
     const cHelpTextTable texts({259, 878});

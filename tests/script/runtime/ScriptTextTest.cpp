@@ -376,4 +376,15 @@ TEST_F(ScriptTextTest, WithoutRoomATextIsNotMadeAndANodeThatCannotBeMadeTakesIts
     for (void* block : blocks) mHeap.Free(block);
 }
 
+TEST(ScriptTextHeapTest, TheStatisticsScreenLendsItsHeapToScriptTexts) {
+    std::vector<std::byte> memory(4096);
+    cMemoryManager heap(memory);
+    cMemoryManager* const defaultHeap = cMemoryManager::DefaultHeap();
+    EXPECT_EQ(ScriptTextHeap(), defaultHeap);
+    SetScriptTextHeap(&heap);
+    EXPECT_EQ(ScriptTextHeap(), &heap);
+    RestoreScriptTextHeap();
+    EXPECT_EQ(ScriptTextHeap(), defaultHeap);
+}
+
 }  // namespace

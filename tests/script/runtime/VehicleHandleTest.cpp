@@ -39,6 +39,7 @@
 #include "tests/engine/vehicles/FivePartModelTest.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
 #include "tests/script/runtime/ScriptInjectors.h"
+#include "tests/script/runtime/ScriptSeamsInPlace.h"
 
 namespace {
 
@@ -549,6 +550,8 @@ protected:
         VehicleHandleTest::TearDown();
     }
     cPlayer* player = nullptr;
+    // The player's report of a theft reaches the scripts.
+    const cScriptSeamsInPlace mWired;
 };
 
 TEST_F(VehicleTheftTest, AClaimIsRecordedAndTheTheftReportedAsThePoliceWouldSeeIt) {
@@ -620,7 +623,7 @@ TEST_F(VehicleHandleTest, AReportHoldsItsVehicleWeaklyAndHandsOutAHandleOnDelive
     report.SetVehicle(car);
     EXPECT_EQ(car->ScriptRefs(), 0u) << "the record does not hold the vehicle for scripts";
     {
-        const Vehicle delivered = report.GetVehicle();
+        const Vehicle delivered = TakenVehicle(report);
         EXPECT_EQ(delivered.GetEntity(), car);
         EXPECT_EQ(car->ScriptRefs(), 1u);
     }
@@ -632,23 +635,23 @@ TEST_F(VehicleHandleTest, AReportHoldsItsVehicleWeaklyAndHandsOutAHandleOnDelive
         second.Delete(0);
         EXPECT_FALSE(car->IsWorldOwned());
         {
-            const Vehicle delivered = report.GetVehicle();
+            const Vehicle delivered = TakenVehicle(report);
             EXPECT_FALSE(car->IsWorldOwned());
         }
         held.Reset();
     }
     delete car;
-    EXPECT_FALSE(report.GetVehicle().IsValid()) << "gone before the delivery";
+    EXPECT_FALSE(TakenVehicle(report).IsValid()) << "gone before the delivery";
 
     // Nor is one handed out that is on its way out.
     auto* leaving = new cStandInVehicle();
     report.SetVehicle(leaving);
     leaving->Delete(false);
     ASSERT_TRUE(leaving->IsDying());
-    EXPECT_FALSE(report.GetVehicle().IsValid());
+    EXPECT_FALSE(TakenVehicle(report).IsValid());
     EXPECT_EQ(leaving->ScriptRefs(), 0u);
     ProcessLists().FlushDeferredDeletes();
-    EXPECT_FALSE(report.GetVehicle().IsValid());
+    EXPECT_FALSE(TakenVehicle(report).IsValid());
 }
 
 // --- the probe ---

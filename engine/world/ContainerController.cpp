@@ -1,4 +1,4 @@
-#include "script/runtime/ContainerController.h"
+#include "engine/world/ContainerController.h"
 
 #include "engine/core/Entity.h"
 #include "engine/core/FrameCounters.h"

@@ -1,4 +1,4 @@
-#include "script/runtime/RandomInt.h"
+#include "engine/core/RandomInt.h"
 
 #include <algorithm>
 #include <utility>

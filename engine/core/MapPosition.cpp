@@ -1,4 +1,4 @@
-#include "script/runtime/MapPosition.h"
+#include "engine/core/MapPosition.h"
 
 #include <array>
 
