@@ -86,8 +86,8 @@ class PdaMailCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override { Clean(); }
     void TearDown() override { Clean(); }
-    cRecordingMailbox mMail;
-    cSeamRegistration<iScriptMailbox> mMailRegistration{mMail};
+    cRecordingMailbox mMailbox;
+    cSeamRegistration<iScriptMailbox> mMailboxRegistration{mMailbox};
 
     static void Clean() {
         std::fill_n(SaveGameRecord().bytes, kSaveRecordSize, uint8_t{0});
@@ -122,8 +122,8 @@ TEST_F(PdaMailCommandsTest, SendEmailStoresTheIdsAndEachArgumentInItsFlagBit) {
 
 TEST_F(PdaMailCommandsTest, AMailToTheStoreGoesThereAndAStoreThatRefusesItLeavesNoTrace) {
     ASSERT_TRUE(SendEmailToStore(2, 300, 4, 1, true, false));
-    EXPECT_EQ(mMail.sent, (std::vector<cRecordingMailbox::sSent>{{2, 300, 4, 1, true, false}}));
-    mMail.taking = false;
+    EXPECT_EQ(mMailbox.sent, (std::vector<cRecordingMailbox::sSent>{{2, 300, 4, 1, true, false}}));
+    mMailbox.taking = false;
     EXPECT_FALSE(SendEmailToStore(2, 301, 4, 1, false, false));
     EXPECT_FALSE(IsEmailPresent(301));
 }
@@ -244,11 +244,11 @@ TEST_F(PdaMailCommandsTest, MarkingNewSendsTheWeaponsMailUnlessQuietOrFree) {
     EXPECT_FALSE(IsShopWeaponNew(6));
     ASSERT_TRUE(SetShopWeaponNew(6, true, true));
     EXPECT_TRUE(IsShopWeaponNew(6));
-    EXPECT_TRUE(mMail.weaponMails.empty()) << "quiet";
+    EXPECT_TRUE(mMailbox.weaponMails.empty()) << "quiet";
     ASSERT_TRUE(SetShopWeaponNew(7, true, false));
-    EXPECT_TRUE(mMail.weaponMails.empty()) << "a free weapon sends no mail";
+    EXPECT_TRUE(mMailbox.weaponMails.empty()) << "a free weapon sends no mail";
     ASSERT_TRUE(SetShopWeaponNew(6, true, false));
-    EXPECT_EQ(mMail.weaponMails, std::vector<int32_t>{6});
+    EXPECT_EQ(mMailbox.weaponMails, std::vector<int32_t>{6});
 }
 
 TEST_F(PdaMailCommandsTest, TheUpgradeSendsItsOwnMailOnlyWhenItWasNotNewYet) {
