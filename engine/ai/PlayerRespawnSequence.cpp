@@ -5,6 +5,7 @@
 
 #include "engine/core/GameStats.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/MissionState.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
@@ -14,7 +15,6 @@
 #include "engine/renderer/TimeCycle.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
-#include "missions/main/MissionDirector.h"
 #include "script/runtime/HUDText.h"
 
 namespace {
@@ -146,7 +146,7 @@ void Respawn(cPlayer& player, const sRespawnSequence& sequence) {
 // The first death or arrest after the tutorial mission shows its screen.
 bool IsTutorialDue(const sRespawnSequence& sequence) {
     const uint32_t seenFlag = sequence.IsWasted() ? kSeenDeathTutorial : kSeenArrestTutorial;
-    return IsMissionComplete(kTutorialMission) && !GetProgressFlag(seenFlag);
+    return MissionState().IsMissionComplete(kTutorialMission) && !GetProgressFlag(seenFlag);
 }
 
 // Step 5: back to the HUD, or first to the tutorial screen.

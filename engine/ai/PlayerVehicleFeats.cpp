@@ -7,6 +7,7 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/Entity.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/MissionState.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
@@ -14,7 +15,6 @@
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/hud/Hud.h"
-#include "missions/main/MissionDirector.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int32_t StuntOf(uint8_t type) {
     }
 }
 
-bool IsMissionUnderWay() { return MissionDirector().IsMissionRunning(); }
+bool IsMissionUnderWay() { return MissionState().IsMissionRunning(); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "engine/ai/AppTask.h"
 #include "engine/core/Game.h"
+#include "engine/core/MissionState.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/TradeMgr.h"
@@ -18,8 +19,6 @@
 #include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/MissionDirector.h"
-#include "missions/main/MissionRecords.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -146,7 +145,7 @@ void cReplayMgr::SetThresholds(int32_t medal3, int32_t medal2, int32_t medal1) {
 }
 
 int32_t cReplayMgr::StoryEntry() const {
-    const int32_t first = MissionDirector().FindRecord(kFirstStoryMission);
+    const int32_t first = MissionRecordTable().FindRecord(kFirstStoryMission);
     if (first < 0 || mMissionIndex < 0) return -1;
     const int32_t entry = mMissionIndex - first;
     return entry >= 0 && entry < kStoryEntries ? entry : -1;
@@ -184,8 +183,9 @@ void cReplayMgr::StartRun() {
     if (cPlayer* player = PlayerTable().Get(0)) SaveGameMgr().ApplySettingsToPlayer(*player);
     mStartCountdown = kStartCountdown;
 
-    const MissionRecord* record = MissionDirector().Record(mMissionIndex);
-    const int32_t missionId = record != nullptr ? static_cast<int32_t>(record->missionId) : kNoMission;
+    const iMissionRecordTable& records = MissionRecordTable();
+    const int32_t missionId =
+        records.HasRecord(mMissionIndex) ? static_cast<int32_t>(records.RecordMissionId(mMissionIndex)) : kNoMission;
     int32_t hint = 0;
     const int32_t position = missionId - kFirstStoryMission;
     if (position >= 0 && position < static_cast<int32_t>(std::size(kFirstTwelveHints))) {
@@ -223,12 +223,12 @@ void cReplayMgr::Process() {
         const int16_t step = mStartCountdown--;
         if (step == kPrepareStep) {
             SetWorldStartRequest(true);
-            SetupReplay(MissionDirector(), mMissionIndex);
+            MissionRecordTable().SetupReplay(mMissionIndex);
             GetEmailStore().Mute(true);
             TaskBar().SetWeaponSelectLock(true);
             mReplayStarted = 1;
         } else if (step == 1) {
-            StartReplayMission(MissionDirector(), mMissionIndex);
+            MissionRecordTable().StartReplayMission(mMissionIndex);
             CreateTimerDisplay();
         }
     }
@@ -313,7 +313,7 @@ void cReplayMgr::ApplyResult() {
                 mKeptCopy.Script() + progress::kMissionStatus, kMissionStatusBytes);
     if (cPlayer* player = PlayerTable().Get(0)) player->StripWeaponsAndCash();
     RestoreGame();
-    LoadMissionRecords(MissionDirector());
+    MissionRecordTable().LoadRecords();
     cProgressRecord::SetCurrentSafehouse(mSafehouseIndex);
     if (SaveGameMgr().IsAutoSaveOn()) SaveGameMgr().SaveGame(-1, true);
 }
@@ -321,7 +321,7 @@ void cReplayMgr::ApplyResult() {
 void cReplayMgr::RestoreGame() {
     CopySettings(SaveGameRecord(), mKeptCopy, kSettingsFromReplay, kControlFromReplay);
     SaveGameRecord() = mKeptCopy;
-    LoadMissionRecords(MissionDirector());
+    MissionRecordTable().LoadRecords();
 }
 
 void cReplayMgr::OnMissionEnded(bool passed) {

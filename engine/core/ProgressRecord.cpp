@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "engine/core/GameStats.h"
+#include "engine/core/ProgressHelp.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/foundation/Seam.h"
 #include "engine/foundation/Trace.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
-#include "missions/main/ContextHelp.h"
 #include "script/runtime/MapPosition.h"
 
 namespace {
@@ -60,7 +61,6 @@ constexpr uint32_t kTimeTrialValues = 2329;
 constexpr uint32_t kTimeTrialCourseValues = 2334;
 
 constexpr uint32_t kProgressFlagCount = 64;
-constexpr uint32_t kSafehouseCount = 21;
 constexpr uint32_t kPackageCount = 100;
 constexpr uint32_t kTargetCount = 30;
 constexpr uint32_t kSideActivityCount = 33;
@@ -569,7 +569,7 @@ uint32_t cProgressRecord::CountRandomCharactersMet() {
 }
 
 void cProgressRecord::SetTradeFlag(uint32_t n, uint8_t value) {
-    if (value != 0) ContextHelp().ShowOnceHelp(static_cast<uint16_t>(kTradeFlagHelpText + n), cContextHelp::kNoFlag, true, false);
+    if (value != 0) cSeam<iProgressHelp>::Get().ShowMilestoneHelp(static_cast<uint16_t>(kTradeFlagHelpText + n));
     SetByte(kTradeFlags + n, value);
     UpdateCompletion();
 }

@@ -12,6 +12,8 @@ constexpr uint32_t kMissionStatus = 0;  // 2 bits per mission record
 constexpr uint32_t kSlotFiveBit = 28;
 constexpr uint32_t kProgressFlags = 44;
 constexpr uint32_t kSafehouseBits = 52;
+// The safehouses the record keeps a bit for, the city's every one.
+constexpr uint32_t kSafehouseCount = 21;
 constexpr uint32_t kPackageBits = 56;
 constexpr uint32_t kTargetBits = 72;
 constexpr uint32_t kActivityLevels = 76;

@@ -1,5 +1,21 @@
 #include "platform/ios/GameWiring.h"
 
 #include "engine/foundation/Seam.h"
+#include "missions/main/MissionAnswers.h"
 
-void WireGameLayers() {}
+void WireGameLayers() {
+    static cDirectorAnswers sDirector;
+    static cWeaponSelectAnswers sWeaponSelect;
+    static cProgressHelpAnswer sProgressHelp;
+    static cScriptMailAnswers sScriptMail;
+    static cOwnedSafehousesAnswer sOwnedSafehouses;
+    static cMarketTipAnswer sMarketTip;
+    cSeam<iMissionState>::Register(sDirector);
+    cSeam<iMissionRecordTable>::Register(sDirector);
+    cSeam<iMissionEndReports>::Register(sDirector);
+    cSeam<iWeaponSelectAsks>::Register(sWeaponSelect);
+    cSeam<iProgressHelp>::Register(sProgressHelp);
+    cSeam<iScriptMail>::Register(sScriptMail);
+    cSeam<iOwnedSafehouses>::Register(sOwnedSafehouses);
+    cSeam<iMarketTip>::Register(sMarketTip);
+}

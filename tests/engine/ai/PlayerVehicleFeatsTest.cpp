@@ -22,8 +22,8 @@
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/hud/Hud.h"
-#include "missions/main/MissionDirector.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/MissionStateDouble.h"
 
 namespace {
 
@@ -47,7 +47,6 @@ protected:
         cEntityWorldTest::SetUp();
         FeatMessages().Reset();
         SetFeatDisplayEnabled(true);
-        MissionDirector().SetMissionActive(false);
         mVehicle = new cTestVehicle();
         mHandler = std::make_unique<cRecordingHandler>();
         for (int32_t stunt = 1; stunt <= 8; ++stunt) {
@@ -56,7 +55,6 @@ protected:
     }
 
     void TearDown() override {
-        MissionDirector().SetMissionActive(false);
         FeatMessages().Reset();
         mVehicle->Delete(false);
         ProcessLists().FlushDeferredDeletes();
@@ -101,6 +99,7 @@ protected:
                                                   [rule](const sFeatEntry& e) { return e.type != 0 && e.rule == rule; }));
     }
 
+    cMissionStateDouble mMissions;
     cTestVehicle* mVehicle = nullptr;
     cPlayerVehicleFeats mFeats;
     std::unique_ptr<cRecordingHandler> mHandler;
@@ -171,14 +170,14 @@ TEST_F(PlayerVehicleFeatsTest, AFifthFeatReplacesTheOneThatStartedEarliest) {
 
 TEST_F(PlayerVehicleFeatsTest, DuringAMissionAFeatIsPostedButNotShown) {
     const uint32_t sounds = SoundEffectCount();
-    MissionDirector().SetMissionActive(true);
+    mMissions.running = true;
     Frame([](sPlayerVehicleState& s) { s.flagK = 1; });
     Frame();
     EXPECT_EQ(Stunts(), std::vector<uint32_t>{kSpinStunt});
     EXPECT_EQ(FeatMessages().Line(0).shown, 0);
     EXPECT_EQ(SoundEffectCount(), sounds);
 
-    MissionDirector().SetMissionActive(false);
+    mMissions.running = false;
     Frame([](sPlayerVehicleState& s) { s.flagK = 1; });
     Frame();
     EXPECT_EQ(Stunts(), std::vector<uint32_t>{kSpinStunt});
@@ -226,7 +225,7 @@ TEST_F(PlayerVehicleFeatsTest, RamDamageAndTheTakedownAwardGoOnDuringAMission) {
         std::copy(std::begin(ram), std::end(ram), rules[0].begin());
         return rules;
     }();
-    MissionDirector().SetMissionActive(true);
+    mMissions.running = true;
     mVehicle->SetHealth(200);
     sPlayerVehicleState state;
     ReinitialisePlayerVehicleState(state, mVehicle);
@@ -325,7 +324,7 @@ TEST_F(PlayerVehicleFeatsTest, TheMessageLinesSlideInStayAndLeaveAndTheJumpLineR
     messages.Update(201);
     EXPECT_EQ(messages.Line(1).shown, 0);
     SetFeatDisplayEnabled(true);
-    MissionDirector().SetMissionActive(true);
+    mMissions.running = true;
     messages.SetForced(true);
     messages.ShowJumpDistance(5, 202);
     messages.Update(203);

@@ -122,8 +122,7 @@ TEST_F(SniperCamTest, AimStaysWithinTheRiflesRange) {
         {"quadrant mission range", kQuadrantMissionId, 0, U(30), 78.0},
     };
     for (const sCase& c : cases) {
-        if (c.mission != 0) SetPendingMission(c.mission);
-        else MissionDirector().Reset();
+        SetPendingMission(c.mission != 0 ? c.mission : kNoMissionId);
         cFakePed& shooter = MakeShooter({0, 0, 0}, 0);
         auto* camera = new cSniperCam(&shooter);
         EXPECT_EQ(camera->GetPosition().y, U(4)) << c.name;

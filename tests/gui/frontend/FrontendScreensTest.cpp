@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/MissionState.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/Game.h"
 #include "engine/core/MissionReplay.h"
@@ -35,7 +36,6 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/SpriteWindow.h"
-#include "missions/main/MissionDirector.h"
 #include "platform/host/HostEvents.h"
 #include "platform/host/HostFolders.h"
 #include "platform/ios/HeadlessPlayer.h"
@@ -526,17 +526,15 @@ TEST_F(FrontendScreensTest, TheLaptopWearsTheLaptopThemeAndTheReplayScreenReload
     EXPECT_FALSE(Pda().IsSwitchPending()) << "no way back while busy";
     replay->SetBusy(false, false);
     // The choice names the launcher's record of the mission to replay.
+    const iMissionRecordTable& records = MissionRecordTable();
+    int32_t pastTheTable = 0;
+    while (records.HasRecord(pastTheTable)) ++pastTheTable;
     EXPECT_FALSE(replay->ChooseReplay(-1));
-    EXPECT_FALSE(replay->ChooseReplay(static_cast<int32_t>(MissionDirector().RecordCount())));
+    EXPECT_FALSE(replay->ChooseReplay(pastTheTable));
     EXPECT_FALSE(Pda().IsReloadOnExit()) << "a refused choice changes nothing";
     EXPECT_FALSE(Pda().IsSwitchPending());
-    // The first story mission's record is added when the director holds
-    // none.
-    if (MissionDirector().FindRecord(cReplayMgr::kFirstStoryMission) < 0) {
-        MissionDirector().RegisterStoryMission(941, 931, cReplayMgr::kFirstStoryMission, nullptr, 1371);
-    }
-    const int32_t record = MissionDirector().FindRecord(cReplayMgr::kFirstStoryMission);
-    ASSERT_GE(record, 0);
+    const int32_t record = records.FindRecord(cReplayMgr::kFirstStoryMission);
+    ASSERT_GE(record, 0) << "the game's table holds the first story mission";
     ASSERT_TRUE(replay->ChooseReplay(record));
     EXPECT_EQ(ReplayMgr().MissionIndex(), record);
     EXPECT_TRUE(Pda().IsReloadOnExit());

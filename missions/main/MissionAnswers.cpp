@@ -1,0 +1,69 @@
+#include "missions/main/MissionAnswers.h"
+
+#include "missions/ambient/StockMarket.h"
+#include "missions/main/ContextHelp.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRecords.h"
+#include "missions/main/SafehouseManager.h"
+#include "missions/main/ScriptEmailManager.h"
+#include "missions/rampages/RampageGames.h"
+#include "script/runtime/OverlayManager.h"
+
+bool cDirectorAnswers::IsMissionRunning() const { return MissionDirector().IsMissionRunning(); }
+
+bool cDirectorAnswers::IsMissionComplete(uint32_t missionId) const { return ::IsMissionComplete(missionId); }
+
+uint32_t cDirectorAnswers::ActiveMissionId() const { return MissionDirector().ActiveRecord().missionId; }
+
+uint32_t cDirectorAnswers::CurrentMissionId() const {
+    const cMissionDirector& director = MissionDirector();
+    const MissionRecord& active = director.ActiveRecord();
+    if (IsOverlayRunning(active.overlay)) return active.missionId;
+    return director.PendingId();
+}
+
+uint32_t cDirectorAnswers::ContactStoryStage(uint32_t contactId) const {
+    return GetContactStoryStage(MissionDirector(), contactId);
+}
+
+int32_t cDirectorAnswers::FindRecord(uint32_t missionId) const { return MissionDirector().FindRecord(missionId); }
+
+bool cDirectorAnswers::HasRecord(int32_t index) const { return MissionDirector().Record(index) != nullptr; }
+
+uint32_t cDirectorAnswers::RecordMissionId(int32_t index) const { return MissionDirector().RecordMissionId(index); }
+
+void cDirectorAnswers::SetupReplay(int32_t index) { ::SetupReplay(MissionDirector(), index); }
+
+void cDirectorAnswers::StartReplayMission(int32_t index) { ::StartReplayMission(MissionDirector(), index); }
+
+void cDirectorAnswers::LoadRecords() { LoadMissionRecords(MissionDirector()); }
+
+void cDirectorAnswers::OnMissionEnd(bool passed, uint32_t kind, uint32_t textId) {
+    MissionDirector().OnMissionEnd(passed, kind, textId);
+}
+
+bool cWeaponSelectAnswers::IsWeaponSelectBlocked() const { return ::IsWeaponSelectBlocked(); }
+
+uint32_t cWeaponSelectAnswers::HudButtonMode() const { return MissionDirector().HudButtonMode(); }
+
+bool cWeaponSelectAnswers::QuitButton() const { return MissionDirector().QuitButton(); }
+
+void cProgressHelpAnswer::ShowMilestoneHelp(uint16_t textId) {
+    ContextHelp().ShowOnceHelp(textId, cContextHelp::kNoFlag, true, false);
+}
+
+void cScriptMailAnswers::SendDueEmails(uint32_t missionId) {
+    if (cScriptEmailManager* mail = FindScriptEmailManager()) mail->SendDueEmails(missionId);
+}
+
+int32_t cScriptMailAnswers::UnlockMission(uint32_t body, uint32_t subject) const {
+    const cScriptEmailManager* mail = FindScriptEmailManager();
+    return mail != nullptr ? mail->GetUnlockMission(body, subject) : kNoMailMission;
+}
+
+int32_t cOwnedSafehousesAnswer::FindNearestOwned(const sFixedVector& point, bool lockupRequired,
+                                                 bool preferred) const {
+    return FindNearestOwnedSafehouse(point, lockupRequired, preferred);
+}
+
+int32_t cMarketTipAnswer::TipIndex() const { return StockMarket().TipIndex(); }
