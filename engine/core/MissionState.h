@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Seam.h"
 
 // "No id" in every id field of the mission tables.
@@ -21,6 +22,8 @@ public:
     virtual uint32_t ActiveMissionId() const { return kNoMissionId; }
     // The active mission while its module runs, else the one asked for.
     virtual uint32_t CurrentMissionId() const { return kNoMissionId; }
+    // While a mission runs the start point of its contact, else the origin.
+    virtual sFixedVector ActiveContactPoint() const { return {0, 0, 0}; }
     // The current entry index of the story contact; 0 for a contact the
     // flow does not know.
     virtual uint32_t ContactStoryStage(uint32_t /*contactId*/) const { return 0; }

@@ -4,6 +4,7 @@
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRecords.h"
+#include "missions/main/PlayerCarPreserver.h"
 #include "missions/main/SafehouseManager.h"
 #include "missions/main/ScriptEmailManager.h"
 #include "missions/rampages/RampageGames.h"
@@ -21,6 +22,8 @@ uint32_t cDirectorAnswers::CurrentMissionId() const {
     if (IsOverlayRunning(active.overlay)) return active.missionId;
     return director.PendingId();
 }
+
+sFixedVector cDirectorAnswers::ActiveContactPoint() const { return MissionDirector().GetActiveContactPoint(); }
 
 uint32_t cDirectorAnswers::ContactStoryStage(uint32_t contactId) const {
     return GetContactStoryStage(MissionDirector(), contactId);
@@ -64,6 +67,12 @@ int32_t cScriptMailAnswers::UnlockMission(uint32_t body, uint32_t subject) const
 int32_t cOwnedSafehousesAnswer::FindNearestOwned(const sFixedVector& point, bool lockupRequired,
                                                  bool preferred) const {
     return FindNearestOwnedSafehouse(point, lockupRequired, preferred);
+}
+
+Vehicle cKeptPlayerCarAnswers::KeptCar() const { return PreservedCar(); }
+
+void cKeptPlayerCarAnswers::MoveIfInArea(const Location& area, const sFixedVector& point, int32_t heading) {
+    MovePreservedCarIfInArea(area, point, heading);
 }
 
 int32_t cMarketTipAnswer::TipIndex() const { return StockMarket().TipIndex(); }

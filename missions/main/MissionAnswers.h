@@ -13,6 +13,7 @@
 #include "engine/core/ProgressHelp.h"
 #include "engine/core/ScriptMail.h"
 #include "gui/hud/WeaponSelectAsks.h"
+#include "script/library/KeptPlayerCar.h"
 #include "script/runtime/MissionEnd.h"
 
 class cDirectorAnswers final : public iMissionState, public iMissionRecordTable, public iMissionEndReports {
@@ -21,6 +22,7 @@ public:
     bool IsMissionComplete(uint32_t missionId) const override;
     uint32_t ActiveMissionId() const override;
     uint32_t CurrentMissionId() const override;
+    sFixedVector ActiveContactPoint() const override;
     uint32_t ContactStoryStage(uint32_t contactId) const override;
 
     int32_t FindRecord(uint32_t missionId) const override;
@@ -56,6 +58,12 @@ public:
 class cOwnedSafehousesAnswer final : public iOwnedSafehouses {
 public:
     int32_t FindNearestOwned(const sFixedVector& point, bool lockupRequired, bool preferred) const override;
+};
+
+class cKeptPlayerCarAnswers final : public iKeptPlayerCar {
+public:
+    Vehicle KeptCar() const override;
+    void MoveIfInArea(const Location& area, const sFixedVector& point, int32_t heading) override;
 };
 
 class cMarketTipAnswer final : public iMarketTip {

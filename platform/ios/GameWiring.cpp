@@ -9,6 +9,7 @@ void WireGameLayers() {
     static cProgressHelpAnswer sProgressHelp;
     static cScriptMailAnswers sScriptMail;
     static cOwnedSafehousesAnswer sOwnedSafehouses;
+    static cKeptPlayerCarAnswers sKeptPlayerCar;
     static cMarketTipAnswer sMarketTip;
     cSeam<iMissionState>::Register(sDirector);
     cSeam<iMissionRecordTable>::Register(sDirector);
@@ -17,5 +18,6 @@ void WireGameLayers() {
     cSeam<iProgressHelp>::Register(sProgressHelp);
     cSeam<iScriptMail>::Register(sScriptMail);
     cSeam<iOwnedSafehouses>::Register(sOwnedSafehouses);
+    cSeam<iKeptPlayerCar>::Register(sKeptPlayerCar);
     cSeam<iMarketTip>::Register(sMarketTip);
 }

@@ -104,7 +104,7 @@ void SetMissionBusy(bool busy) { MissionDirector().SetMissionActive(busy); }
 
 uint32_t GetCurrentMissionId() { return MissionState().CurrentMissionId(); }
 
-sFixedVector GetActiveContactPoint() { return MissionDirector().GetActiveContactPoint(); }
+sFixedVector GetActiveContactPoint() { return MissionState().ActiveContactPoint(); }
 
 uint8_t IsFirstMissionForced() { return MissionDirector().IsFirstMissionForced() ? 1 : 0; }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/MissionState.h"
+#include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Seam.h"
 
 class cMissionStateDouble final : public iMissionState {
@@ -22,6 +23,7 @@ public:
     }
     uint32_t ActiveMissionId() const override { return activeMission; }
     uint32_t CurrentMissionId() const override { return currentMission; }
+    sFixedVector ActiveContactPoint() const override { return contactPoint; }
     uint32_t ContactStoryStage(uint32_t contactId) const override {
         for (const auto& [contact, stage] : stages) {
             if (contact == contactId) return stage;
@@ -33,6 +35,7 @@ public:
     void Clear() {
         running = false;
         activeMission = currentMission = kNoMissionId;
+        contactPoint = {0, 0, 0};
         complete.clear();
         stages.clear();
     }
@@ -45,6 +48,7 @@ public:
     bool running = false;
     uint32_t activeMission = kNoMissionId;
     uint32_t currentMission = kNoMissionId;
+    sFixedVector contactPoint{0, 0, 0};
     std::vector<uint32_t> complete;
     void SetStage(uint32_t contactId, uint32_t stage) {
         for (auto& [contact, stored] : stages) {

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/MissionState.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/Game.h"
 #include "engine/core/MissionReplay.h"
@@ -43,6 +42,7 @@
 #include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptText.h"
+#include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/core/SaveSlotFile.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tests/gui/frontend/MenuScreenSession.h"
@@ -526,15 +526,13 @@ TEST_F(FrontendScreensTest, TheLaptopWearsTheLaptopThemeAndTheReplayScreenReload
     EXPECT_FALSE(Pda().IsSwitchPending()) << "no way back while busy";
     replay->SetBusy(false, false);
     // The choice names the launcher's record of the mission to replay.
-    const iMissionRecordTable& records = MissionRecordTable();
-    int32_t pastTheTable = 0;
-    while (records.HasRecord(pastTheTable)) ++pastTheTable;
+    cMissionRecordTableDouble records;
+    records.missions = {930, cReplayMgr::kFirstStoryMission};
     EXPECT_FALSE(replay->ChooseReplay(-1));
-    EXPECT_FALSE(replay->ChooseReplay(pastTheTable));
+    EXPECT_FALSE(replay->ChooseReplay(2));
     EXPECT_FALSE(Pda().IsReloadOnExit()) << "a refused choice changes nothing";
     EXPECT_FALSE(Pda().IsSwitchPending());
-    const int32_t record = records.FindRecord(cReplayMgr::kFirstStoryMission);
-    ASSERT_GE(record, 0) << "the game's table holds the first story mission";
+    const int32_t record = 1;
     ASSERT_TRUE(replay->ChooseReplay(record));
     EXPECT_EQ(ReplayMgr().MissionIndex(), record);
     EXPECT_TRUE(Pda().IsReloadOnExit());
