@@ -551,6 +551,15 @@ void cProgressRecord::SetDealerTip(uint32_t n, const sDealerTip& tip) {
 void cProgressRecord::ClearDealerTips() { SetByte(kDealerTipCount, 0); }
 uint32_t GetDealerTipCount() { return ListCount(GetSaveScriptData(), kDealerTipCount, kMaxDealerTips); }
 
+int32_t FindFirstDealerTip(int32_t site) {
+    if (site < 0 || site >= static_cast<int32_t>(kDealerSiteCount)) return -1;
+    const uint32_t count = GetDealerTipCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        if (cProgressRecord::GetDealerTip(i).dealerSite == site) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
 // ---------------------------------------------------------------------------
 // Random characters, trade flags, the dealer network
 

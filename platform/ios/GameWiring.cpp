@@ -1,6 +1,7 @@
 #include "platform/ios/GameWiring.h"
 
 #include "engine/foundation/Seam.h"
+#include "missions/ambient/DealerNetwork.h"
 #include "missions/main/MissionAnswers.h"
 
 void WireGameLayers() {
@@ -11,6 +12,7 @@ void WireGameLayers() {
     static cOwnedSafehousesAnswer sOwnedSafehouses;
     static cKeptPlayerCarAnswers sKeptPlayerCar;
     static cMarketTipAnswer sMarketTip;
+    static cDealerSitesAnswer sDealerSites;
     cSeam<iMissionState>::Register(sDirector);
     cSeam<iMissionRecordTable>::Register(sDirector);
     cSeam<iMissionEndReports>::Register(sDirector);
@@ -20,4 +22,5 @@ void WireGameLayers() {
     cSeam<iOwnedSafehouses>::Register(sOwnedSafehouses);
     cSeam<iKeptPlayerCar>::Register(sKeptPlayerCar);
     cSeam<iMarketTip>::Register(sMarketTip);
+    cSeam<iDealerSites>::Register(sDealerSites);
 }

@@ -12,10 +12,10 @@
 #include "gui/map/MapLists.h"
 #include "gui/window/ListBox.h"
 #include "gui/window/WidgetBar.h"
-#include "missions/ambient/DealerNetwork.h"
 #include "missions/main/GarageManager.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/SafehouseManager.h"
+#include "tests/gui/map/DealerSitesDouble.h"
 #include "tests/gui/map/MapAppFixture.h"
 
 namespace {
@@ -305,7 +305,8 @@ TEST_F(MapListsTest, ASecondListsRowChoosesItsOwnPlaceAfterTheFirstListsIcons) {
         // Safehouse 2's door.
         {"safehouses", cMapApp::kListSafehouses, {348323, 2300108, 0}},
     };
-    DealerNetwork().SetSitePosition(kSite, {U(300.0), 0, 0});
+    cDealerSitesDouble sites;
+    sites.Place(kSite, {U(300.0), 0, 0});
     cProgressRecord::SetDealerSite(kSite, 1);
     ASSERT_TRUE(cProgressRecord::AddDealerTip(1098, 0, 0, 0, 0));
     sDealerTip tip = cProgressRecord::GetDealerTip(0);
@@ -349,7 +350,6 @@ TEST_F(MapListsTest, ASecondListsRowChoosesItsOwnPlaceAfterTheFirstListsIcons) {
         Open(Gui::cPda::kHudAppId);
     }
     cProgressRecord::SetDealerSite(kSite, 0);
-    DealerNetwork().ClearSites();
     ClearProgressSets();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/foundation/Seam.h"
+#include "missions/ambient/DealerNetwork.h"
 #include "missions/main/MissionAnswers.h"
 
 namespace {
@@ -22,6 +23,7 @@ public:
         cSeam<iOwnedSafehouses>::Register(mOwnedSafehouses);
         cSeam<iKeptPlayerCar>::Register(mKeptPlayerCar);
         cSeam<iMarketTip>::Register(mMarketTip);
+        cSeam<iDealerSites>::Register(mDealerSites);
     }
     void TearDown() override {
         cSeam<iMissionState>::Unregister(mDirector);
@@ -33,6 +35,7 @@ public:
         cSeam<iOwnedSafehouses>::Unregister(mOwnedSafehouses);
         cSeam<iKeptPlayerCar>::Unregister(mKeptPlayerCar);
         cSeam<iMarketTip>::Unregister(mMarketTip);
+        cSeam<iDealerSites>::Unregister(mDealerSites);
     }
 
 private:
@@ -43,6 +46,7 @@ private:
     cOwnedSafehousesAnswer mOwnedSafehouses;
     cKeptPlayerCarAnswers mKeptPlayerCar;
     cMarketTipAnswer mMarketTip;
+    cDealerSitesAnswer mDealerSites;
 };
 
 // gtest owns and deletes the environment.
