@@ -45,6 +45,32 @@ void cDirectorAnswers::OnMissionEnd(bool passed, uint32_t kind, uint32_t textId)
     MissionDirector().OnMissionEnd(passed, kind, textId);
 }
 
+bool cMapMissionsAnswers::IsActiveModuleRunning() const {
+    return IsOverlayRunning(MissionDirector().ActiveRecord().overlay);
+}
+
+bool cMapMissionsAnswers::IsBusy() const { return MissionDirector().IsBusy(); }
+
+int32_t cMapMissionsAnswers::RecordCount() const { return static_cast<int32_t>(MissionDirector().RecordCount()); }
+
+sMapMission cMapMissionsAnswers::Record(int32_t index) const {
+    const MissionRecord* record = MissionDirector().Record(index);
+    if (record == nullptr) return {};
+    return {record->missionId, record->contactId, record->status, record->walkIn != 0};
+}
+
+bool cMapMissionsAnswers::IsMissionStartAvailable(int32_t index) const {
+    return ::IsMissionStartAvailable(MissionDirector(), index);
+}
+
+sFixedVector cMapMissionsAnswers::MissionStartPosition(uint32_t missionId, int32_t variant) const {
+    return GetMissionStartPosition(MissionDirector(), missionId, variant);
+}
+
+bool cMapMissionsAnswers::IsMissionHighlighted(uint32_t missionId) const {
+    return ::IsMissionHighlighted(MissionDirector(), missionId);
+}
+
 bool cWeaponSelectAnswers::IsWeaponSelectBlocked() const { return ::IsWeaponSelectBlocked(); }
 
 uint32_t cWeaponSelectAnswers::HudButtonMode() const { return MissionDirector().HudButtonMode(); }

@@ -13,6 +13,7 @@
 #include "engine/core/ProgressHelp.h"
 #include "engine/core/ScriptMail.h"
 #include "gui/hud/WeaponSelectAsks.h"
+#include "gui/map/MapMissions.h"
 #include "script/library/KeptPlayerCar.h"
 #include "script/runtime/MissionEnd.h"
 
@@ -33,6 +34,17 @@ public:
     void LoadRecords() override;
 
     void OnMissionEnd(bool passed, uint32_t kind, uint32_t textId) override;
+};
+
+class cMapMissionsAnswers final : public iMapMissions {
+public:
+    bool IsActiveModuleRunning() const override;
+    bool IsBusy() const override;
+    int32_t RecordCount() const override;
+    sMapMission Record(int32_t index) const override;
+    bool IsMissionStartAvailable(int32_t index) const override;
+    sFixedVector MissionStartPosition(uint32_t missionId, int32_t variant) const override;
+    bool IsMissionHighlighted(uint32_t missionId) const override;
 };
 
 class cWeaponSelectAnswers final : public iWeaponSelectAsks {

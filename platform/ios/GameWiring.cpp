@@ -6,6 +6,7 @@
 
 void WireGameLayers() {
     static cDirectorAnswers sDirector;
+    static cMapMissionsAnswers sMapMissions;
     static cWeaponSelectAnswers sWeaponSelect;
     static cProgressHelpAnswer sProgressHelp;
     static cScriptMailAnswers sScriptMail;
@@ -16,6 +17,7 @@ void WireGameLayers() {
     cSeam<iMissionState>::Register(sDirector);
     cSeam<iMissionRecordTable>::Register(sDirector);
     cSeam<iMissionEndReports>::Register(sDirector);
+    cSeam<iMapMissions>::Register(sMapMissions);
     cSeam<iWeaponSelectAsks>::Register(sWeaponSelect);
     cSeam<iProgressHelp>::Register(sProgressHelp);
     cSeam<iScriptMail>::Register(sScriptMail);

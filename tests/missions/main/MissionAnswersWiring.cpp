@@ -17,6 +17,7 @@ public:
         cSeam<iMissionState>::Register(mDirector);
         cSeam<iMissionRecordTable>::Register(mDirector);
         cSeam<iMissionEndReports>::Register(mDirector);
+        cSeam<iMapMissions>::Register(mMapMissions);
         cSeam<iWeaponSelectAsks>::Register(mWeaponSelect);
         cSeam<iProgressHelp>::Register(mProgressHelp);
         cSeam<iScriptMail>::Register(mScriptMail);
@@ -29,6 +30,7 @@ public:
         cSeam<iMissionState>::Unregister(mDirector);
         cSeam<iMissionRecordTable>::Unregister(mDirector);
         cSeam<iMissionEndReports>::Unregister(mDirector);
+        cSeam<iMapMissions>::Unregister(mMapMissions);
         cSeam<iWeaponSelectAsks>::Unregister(mWeaponSelect);
         cSeam<iProgressHelp>::Unregister(mProgressHelp);
         cSeam<iScriptMail>::Unregister(mScriptMail);
@@ -40,6 +42,7 @@ public:
 
 private:
     cDirectorAnswers mDirector;
+    cMapMissionsAnswers mMapMissions;
     cWeaponSelectAnswers mWeaponSelect;
     cProgressHelpAnswer mProgressHelp;
     cScriptMailAnswers mScriptMail;
