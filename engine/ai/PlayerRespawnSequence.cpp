@@ -7,6 +7,7 @@
 #include "engine/core/GameStats.h"
 #include "engine/core/HudRequests.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/MissionState.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/ScreenMessages.h"
@@ -16,7 +17,6 @@
 #include "engine/renderer/ArrestedCam.h"
 #include "engine/renderer/DeathCam.h"
 #include "engine/renderer/TimeCycle.h"
-#include "missions/main/MissionDirector.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ void Respawn(cPlayer& player, const sRespawnSequence& sequence) {
 // The first death or arrest after the tutorial mission shows its screen.
 bool IsTutorialDue(const sRespawnSequence& sequence) {
     const uint32_t seenFlag = sequence.IsWasted() ? kSeenDeathTutorial : kSeenArrestTutorial;
-    return IsMissionComplete(kTutorialMission) && !GetProgressFlag(seenFlag);
+    return MissionState().IsMissionComplete(kTutorialMission) && !GetProgressFlag(seenFlag);
 }
 
 // Step 5: back to the HUD, or first to the tutorial screen.

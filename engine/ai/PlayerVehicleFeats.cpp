@@ -8,13 +8,13 @@
 #include "engine/core/Entity.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/HudRequests.h"
+#include "engine/core/MissionState.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/Fonts.h"
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/Vehicle.h"
-#include "missions/main/MissionDirector.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int32_t StuntOf(uint8_t type) {
     }
 }
 
-bool IsMissionUnderWay() { return MissionDirector().IsMissionRunning(); }
+bool IsMissionUnderWay() { return MissionState().IsMissionRunning(); }
 
 }  // namespace
 

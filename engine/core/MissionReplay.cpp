@@ -10,6 +10,7 @@
 #include "engine/core/HudCounters.h"
 #include "engine/core/MailDelivery.h"
 #include "engine/core/MissionControl.h"
+#include "engine/core/MissionState.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
@@ -21,8 +22,6 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/TextTable.h"
-#include "missions/main/MissionDirector.h"
-#include "missions/main/MissionRecords.h"
 
 namespace {
 
@@ -145,7 +144,7 @@ void cReplayMgr::SetThresholds(int32_t medal3, int32_t medal2, int32_t medal1) {
 }
 
 int32_t cReplayMgr::StoryEntry() const {
-    const int32_t first = MissionDirector().FindRecord(kFirstStoryMission);
+    const int32_t first = MissionRecordTable().FindRecord(kFirstStoryMission);
     if (first < 0 || mMissionIndex < 0) return -1;
     const int32_t entry = mMissionIndex - first;
     return entry >= 0 && entry < kStoryEntries ? entry : -1;
@@ -183,8 +182,9 @@ void cReplayMgr::StartRun() {
     if (cPlayer* player = PlayerTable().Get(0)) SaveGameMgr().ApplySettingsToPlayer(*player);
     mStartCountdown = kStartCountdown;
 
-    const MissionRecord* record = MissionDirector().Record(mMissionIndex);
-    const int32_t missionId = record != nullptr ? static_cast<int32_t>(record->missionId) : kNoMission;
+    const iMissionRecordTable& records = MissionRecordTable();
+    const int32_t missionId =
+        records.HasRecord(mMissionIndex) ? static_cast<int32_t>(records.RecordMissionId(mMissionIndex)) : kNoMission;
     int32_t hint = 0;
     const int32_t position = missionId - kFirstStoryMission;
     if (position >= 0 && position < static_cast<int32_t>(std::size(kFirstTwelveHints))) {
@@ -221,12 +221,12 @@ void cReplayMgr::Process() {
         const int16_t step = mStartCountdown--;
         if (step == kPrepareStep) {
             MissionControlRequests().SetWorldStartRequest(true);
-            SetupReplay(MissionDirector(), mMissionIndex);
+            MissionRecordTable().SetupReplay(mMissionIndex);
             MailDelivery().SetMuted(true);
             ScreenLayer().SetWeaponSelectLock(true);
             mReplayStarted = 1;
         } else if (step == 1) {
-            StartReplayMission(MissionDirector(), mMissionIndex);
+            MissionRecordTable().StartReplayMission(mMissionIndex);
             CreateTimerDisplay();
         }
     }
@@ -311,7 +311,7 @@ void cReplayMgr::ApplyResult() {
                 mKeptCopy.Script() + progress::kMissionStatus, kMissionStatusBytes);
     if (cPlayer* player = PlayerTable().Get(0)) player->StripWeaponsAndCash();
     RestoreGame();
-    LoadMissionRecords(MissionDirector());
+    MissionRecordTable().LoadRecords();
     cProgressRecord::SetCurrentSafehouse(mSafehouseIndex);
     if (SaveGameMgr().IsAutoSaveOn()) SaveGameMgr().SaveGame(-1, true);
 }
@@ -319,7 +319,7 @@ void cReplayMgr::ApplyResult() {
 void cReplayMgr::RestoreGame() {
     CopySettings(SaveGameRecord(), mKeptCopy, kSettingsFromReplay, kControlFromReplay);
     SaveGameRecord() = mKeptCopy;
-    LoadMissionRecords(MissionDirector());
+    MissionRecordTable().LoadRecords();
 }
 
 void cReplayMgr::OnMissionEnded(bool passed) {

@@ -5,12 +5,13 @@
 #include "engine/core/GameStats.h"
 #include "engine/core/MapPosition.h"
 #include "engine/core/NewMailNotices.h"
+#include "engine/core/ProgressHelp.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/foundation/Seam.h"
 #include "engine/foundation/Trace.h"
-#include "missions/main/ContextHelp.h"
 
 namespace {
 
@@ -59,7 +60,6 @@ constexpr uint32_t kTimeTrialValues = 2329;
 constexpr uint32_t kTimeTrialCourseValues = 2334;
 
 constexpr uint32_t kProgressFlagCount = 64;
-constexpr uint32_t kSafehouseCount = 21;
 constexpr uint32_t kPackageCount = 100;
 constexpr uint32_t kTargetCount = 30;
 constexpr uint32_t kSideActivityCount = 33;
@@ -550,6 +550,15 @@ void cProgressRecord::SetDealerTip(uint32_t n, const sDealerTip& tip) {
 void cProgressRecord::ClearDealerTips() { SetByte(kDealerTipCount, 0); }
 uint32_t GetDealerTipCount() { return ListCount(GetSaveScriptData(), kDealerTipCount, kMaxDealerTips); }
 
+int32_t FindFirstDealerTip(int32_t site) {
+    if (site < 0 || site >= static_cast<int32_t>(kDealerSiteCount)) return -1;
+    const uint32_t count = GetDealerTipCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        if (cProgressRecord::GetDealerTip(i).dealerSite == site) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
 // ---------------------------------------------------------------------------
 // Random characters, trade flags, the dealer network
 
@@ -568,7 +577,7 @@ uint32_t cProgressRecord::CountRandomCharactersMet() {
 }
 
 void cProgressRecord::SetTradeFlag(uint32_t n, uint8_t value) {
-    if (value != 0) ContextHelp().ShowOnceHelp(static_cast<uint16_t>(kTradeFlagHelpText + n), cContextHelp::kNoFlag, true, false);
+    if (value != 0) cSeam<iProgressHelp>::Get().ShowMilestoneHelp(static_cast<uint16_t>(kTradeFlagHelpText + n));
     SetByte(kTradeFlags + n, value);
     UpdateCompletion();
 }

@@ -12,6 +12,8 @@ constexpr uint32_t kMissionStatus = 0;  // 2 bits per mission record
 constexpr uint32_t kSlotFiveBit = 28;
 constexpr uint32_t kProgressFlags = 44;
 constexpr uint32_t kSafehouseBits = 52;
+// The safehouses the record keeps a bit for, the city's every one.
+constexpr uint32_t kSafehouseCount = 21;
 constexpr uint32_t kPackageBits = 56;
 constexpr uint32_t kTargetBits = 72;
 constexpr uint32_t kActivityLevels = 76;
@@ -388,3 +390,7 @@ bool GetProgressFlag(uint32_t n);
 // 2-bit level of entry 0-111; 0 for another entry.
 uint8_t GetActivityMedalLevel(uint32_t n);
 uint32_t GetDealerTipCount();
+// The index of the first saved dealer tip whose site index is the site; -1
+// when none is. Tips come from save data: a site index of 81 or more names
+// no site and matches nothing, and a site outside 0-80 has no tip.
+int32_t FindFirstDealerTip(int32_t site);

@@ -13,14 +13,15 @@
 #include "engine/core/HudRequests.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/NewMailNotices.h"
+#include "engine/core/OwnedSafehouses.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/TradeMgr.h"
 #include "engine/foundation/ByteOrder.h"
+#include "engine/foundation/Seam.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/HotWireRecord.h"
-#include "missions/main/SafehouseManager.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "platform/ios/base/GameFiles.h"
 
@@ -52,7 +53,7 @@ constexpr uint32_t kLastClock = cTimeCycle::kDay - 1;
 constexpr uint32_t kLastDayOfWeek = 6;
 constexpr uint32_t kLastRadioStation = 12;
 constexpr uint32_t kLastPdaTheme = 2;
-constexpr uint8_t kLastSafehouse = cSafehouseManager::kCount - 1;
+constexpr uint8_t kLastSafehouse = progress::kSafehouseCount - 1;
 
 // Stored text ids of 50 and less are fixed ids that no table change moves.
 constexpr uint16_t kFixedTextIdLimit = 50;
@@ -542,7 +543,7 @@ bool cSaveGameMgr::SaveGame(int32_t slot, bool automatic) {
     const uint8_t previousSafehouse = safehouse;
     if (!automatic) {
         indicator = CurrentScreen().GetCurrentAppId() == iCurrentScreen::kHudAppId;
-        const int32_t nearest = FindNearestOwnedSafehouse(PlayerPosition(), false, false);
+        const int32_t nearest = cSeam<iOwnedSafehouses>::Get().FindNearestOwned(PlayerPosition(), false, false);
         if (nearest >= 0) safehouse = static_cast<uint8_t>(nearest);
     }
     if (!Write(slot, indicator, automatic)) {

@@ -5,15 +5,16 @@
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/MarketTip.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/RandomInt.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/EventHandler.h"
+#include "engine/foundation/Seam.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/Renderer.h"
-#include "missions/ambient/StockMarket.h"
 #include "platform/ios/base/EnginePlatform.h"
 
 namespace {
@@ -182,7 +183,7 @@ void cTradeMgr::OpenDeal(const sCallbackHandle& handle, int32_t dealer, int32_t 
         if (row.listKind == kDealerList) row.flag = 0;
     }
 
-    const int32_t tipIndex = StockMarket().TipIndex();
+    const int32_t tipIndex = cSeam<iMarketTip>::Get().TipIndex();
     const bool tipValid = tipIndex >= 0 && static_cast<uint32_t>(tipIndex) < GetDealerTipCount();
     const sDealerTip tip = tipValid ? cProgressRecord::GetDealerTip(static_cast<uint32_t>(tipIndex)) : sDealerTip{};
     for (uint32_t slot = 0; slot < kGoodsCount; ++slot) {

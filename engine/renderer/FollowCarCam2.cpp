@@ -5,12 +5,12 @@
 
 #include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
+#include "engine/core/MissionState.h"
 #include "engine/core/Process.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/CameraMath.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/SimpleMover.h"
-#include "missions/main/MissionDirector.h"
 #include "platform/ios/base/EnginePlatform.h"
 
 namespace {
@@ -103,7 +103,7 @@ cFollowCarCam2::sDistances cFollowCarCam2::ComputeDistances(const cEntity& vehic
         swing = player != nullptr && player->DrivingCameraSwing() != 0;
     }
     int32_t lift = 0;
-    if (!MissionDirector().IsMissionRunning()) {
+    if (!MissionState().IsMissionRunning()) {
         const int64_t over = std::clamp(speed - kLiftSpeedStart, 0, kLiftSpeedRange);
         const int64_t fraction = over * kFixedOne / kLiftSpeedRange;
         const int64_t raised = (fraction * (static_cast<int64_t>(vehicle.GetPosition().z) - kLiftBase)) >> kFixedShift;

@@ -6,9 +6,12 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/HelpBox.h"
+#include "engine/core/MissionState.h"
 #include "engine/core/SaveGame.h"
+#include "engine/core/ScriptMail.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/foundation/Seam.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/BaseCam.h"
@@ -17,8 +20,6 @@
 #include "engine/world/AmbientEmitters.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/PropManager.h"
-#include "missions/main/MissionDirector.h"
-#include "missions/main/ScriptEmailManager.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ cPickupRandomStuff::cPickupRandomStuff(const sFixedVector& position, uint8_t pla
     : cBasePickup(position, kPickupRandomStuff, cBaseWeaponPickup::kColour, kIcon, playerIndex) {
     do {
         mContents = static_cast<int32_t>(Random64B(kContentsKinds));
-    } while (mContents == kLateContents && !IsMissionComplete(kLateContentsMission));
+    } while (mContents == kLateContents && !MissionState().IsMissionComplete(kLateContentsMission));
 }
 
 bool cPickupRandomStuff::Collect(uint8_t playerIndex) {
@@ -307,7 +308,7 @@ void cPickupLuckLion::FinishCollection() {
     if (collected > 1) {
         HelpBox().ShowHelp(kLaterLionText, kTextFrames, false, false);
         // The mail held back for two lions may go now.
-        if (cScriptEmailManager* mail = FindScriptEmailManager()) mail->SendDueEmails(0);
+        cSeam<iScriptMail>::Get().SendDueEmails(0);
     } else {
         HelpBox().ShowHelp(kFirstLionText, kTextFrames, false, false);
     }

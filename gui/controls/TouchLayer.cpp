@@ -9,6 +9,7 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
+#include "engine/core/MissionState.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/Player.h"
@@ -33,7 +34,6 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/ScrollMomentum.h"
-#include "missions/main/MissionDirector.h"
 #include "platform/ios/PadInput.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
@@ -489,7 +489,7 @@ void UpdateIcons() {
             fireEmptied = fireEmptied || (kind != 2 && kind != 4);
         }
         const bool hiddenMission =
-            MissionDirector().ActiveRecord().missionId == kHiddenControlsMission && IsMissionRunning();
+            MissionState().ActiveMissionId() == kHiddenControlsMission && IsMissionRunning();
         fireEmptied = fireEmptied || hiddenMission;
         // a. The current weapon's icon on the fire control.
         const bool useSecond = layer.aim.IsAiming() || (player != nullptr && player->TouchFlags().aiming != 0);

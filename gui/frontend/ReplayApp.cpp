@@ -1,8 +1,8 @@
 #include "gui/frontend/ReplayApp.h"
 
 #include "engine/core/MissionReplay.h"
+#include "engine/core/MissionState.h"
 #include "gui/pda/Pda.h"
-#include "missions/main/MissionDirector.h"
 #include "gui/pda/PdaTransition.h"
 
 namespace Gui {
@@ -29,7 +29,7 @@ bool cReplayLevelApp::ChooseReplay(int32_t missionRecord) {
     cPda& pda = Pda();
     // The loading screen starts the replay of the mission named here: a
     // choice that names no mission record would start a replay of nothing.
-    if (pda.IsSwitchPending() || MissionDirector().Record(missionRecord) == nullptr) return false;
+    if (pda.IsSwitchPending() || !MissionRecordTable().HasRecord(missionRecord)) return false;
     ReplayMgr().SetMissionIndex(missionRecord);
     pda.SetReloadOnExit(true);
     pda.LoadApp(cPda::kHudAppId, nullptr, kAppReturnReplay);

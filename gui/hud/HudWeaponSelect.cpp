@@ -24,6 +24,7 @@
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
 #include "gui/hud/HudApp.h"
+#include "gui/hud/WeaponSelectAsks.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/ShortcutBar.h"
@@ -31,8 +32,6 @@
 #include "gui/window/MessageBox.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/MissionDirector.h"
-#include "missions/rampages/RampageGames.h"
 #include "script/runtime/PdaScriptCommands.h"
 
 namespace {
@@ -382,7 +381,7 @@ void cHudWeaponSelect::OnTouch(int32_t x, int32_t y, bool released, bool empty) 
 }
 
 void cHudWeaponSelect::TouchTile(int32_t x, int32_t y, bool released) {
-    if (IsWeaponSelectBlocked()) return;
+    if (WeaponSelectAsks().IsWeaponSelectBlocked()) return;
     const int32_t position = FindTile(x, y);
     if (position == kNoTile) {
         if (released) MoveHighlight(CurrentPosition());
@@ -405,7 +404,7 @@ void cHudWeaponSelect::TouchTile(int32_t x, int32_t y, bool released) {
 }
 
 void cHudWeaponSelect::SelectAt(int32_t position) {
-    if (IsWeaponSelectBlocked()) return;
+    if (WeaponSelectAsks().IsWeaponSelectBlocked()) return;
     const int32_t slot = position == kCentrePosition ? CurrentSlot() : PositionSlot(position);
     MoveHighlight(position);
     cWeaponInventory* inventory = Inventory();
@@ -649,7 +648,7 @@ void cHudWeaponSelect::BuildButtons() {
     SetTextScale(kActivityTextScale);
     const int32_t buttonX = kActivityX - margin;
     const int32_t labelX = kActivityLabelX - margin;
-    const cMissionDirector& launcher = MissionDirector();
+    const iWeaponSelectAsks& launcher = WeaponSelectAsks();
     int32_t frame = kActivityFrameOther;
     uint32_t label = 0;
     bool quit = false;

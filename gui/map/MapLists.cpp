@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "engine/core/ProgressRecord.h"
-#include "missions/ambient/DealerNetwork.h"
 
 namespace Gui {
 

@@ -17,13 +17,13 @@
 #include "engine/renderer/TextTable.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/TouchState.h"
+#include "gui/map/DealerSites.h"
 #include "gui/map/MapApp.h"
 #include "gui/map/MapLists.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaHelpManager.h"
 #include "gui/window/SpriteWindow.h"
-#include "missions/ambient/DealerNetwork.h"
 
 namespace Gui {
 

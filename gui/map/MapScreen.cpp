@@ -7,6 +7,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/core/MapPosition.h"
+#include "engine/core/MissionState.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/ProgressSets.h"
 #include "engine/core/TradeMgr.h"
@@ -17,8 +18,10 @@
 #include "engine/renderer/TextTable.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/controls/Pads.h"
+#include "gui/map/DealerSites.h"
 #include "gui/map/MapApp.h"
 #include "gui/map/MapLists.h"
+#include "gui/map/MapMissions.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaHelpManager.h"
@@ -29,14 +32,11 @@
 #include "gui/window/WidgetBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "gui/worldapps/WorldApps.h"
-#include "missions/ambient/DealerNetwork.h"
 #include "missions/main/GarageManager.h"
 #include "missions/main/MapWorldLists.h"
-#include "missions/main/MissionDirector.h"
 #include "missions/main/SafehouseManager.h"
 #include "script/runtime/MapQueries.h"
 #include "script/runtime/MissionControlCommands.h"
-#include "script/runtime/OverlayManager.h"
 
 namespace Gui {
 
@@ -681,14 +681,14 @@ void cMapApp::FillMissionStartList() {
     if (bar == nullptr) return;
     sListFill fill{bar->LeftList(), mTopScreenMap, false};
     fill.list.RemoveAllItems(false);
-    const cMissionDirector& director = MissionDirector();
+    const iMapMissions& director = MapMissions();
     const bool m5 = Pda().MapHintState() == 5;
-    const MissionRecord& active = director.ActiveRecord();
-    const bool overlayRuns = IsOverlayRunning(active.overlay);
+    const uint32_t activeMission = MissionState().ActiveMissionId();
+    const bool overlayRuns = director.IsActiveModuleRunning();
     const bool busy = director.IsBusy();
     bool anotherMission = false;
-    if (active.missionId != kNoMissionId && (overlayRuns || busy)) {
-        anotherMission = active.missionId != kOtherMissionIgnored;
+    if (activeMission != kNoMissionId && (overlayRuns || busy)) {
+        anotherMission = activeMission != kOtherMissionIgnored;
     }
     const bool dealersOffer = m5 && !anotherMission;
     const auto addDealersRow = [&] {
@@ -714,11 +714,11 @@ void cMapApp::FillMissionStartList() {
         // not available. A row is titled and pictured by its contact and
         // placed at the walk-in point for a walk-in mission.
         sPlaceBuffer places;
-        for (int32_t i = 0; i < static_cast<int32_t>(director.RecordCount()); ++i) {
-            const MissionRecord& record = *director.Record(i);
-            if (record.status == kMissionExcludedKind || !IsMissionStartAvailable(director, i)) continue;
-            const int32_t variant = record.walkIn != 0 ? 2 : 0;
-            places.Add(GetMissionStartPosition(director, record.missionId, variant), i,
+        for (int32_t i = 0; i < director.RecordCount(); ++i) {
+            const sMapMission record = director.Record(i);
+            if (record.status == kMissionExcludedKind || !director.IsMissionStartAvailable(i)) continue;
+            const int32_t variant = record.walkIn ? 2 : 0;
+            places.Add(director.MissionStartPosition(record.missionId, variant), i,
                        static_cast<int32_t>(record.contactId));
         }
         places.Sort(PlayerPoint());
@@ -732,7 +732,7 @@ void cMapApp::FillMissionStartList() {
             int32_t icon = 0;
             int32_t second = 0;
             GetContactPortraitFrame(place.textId, icon, second);
-            const bool highlighted = IsMissionHighlighted(director, director.RecordMissionId(place.index));
+            const bool highlighted = director.IsMissionHighlighted(director.Record(place.index).missionId);
             const uint8_t colour = highlighted ? 9 : 7;
             const uint32_t tint = highlighted ? 0xFFCD8D12u : 0xFF12CBCDu;
             mTopScreenMap.AddIcon(Radar().GetIconFrame(icon), place.position, colour, cTopScreenMap::kAppend, false);
@@ -785,7 +785,7 @@ void cMapApp::FillLocationCategories() {
         switch (category.id) {
             case -5: shown = !GetGarageManager().IsGarageListHidden(); break;
             case -6:
-                shown = IsMissionComplete(kFixedPlacesMission) || GetCurrentMissionId() == kFixedPlacesMission;
+                shown = MissionState().IsMissionComplete(kFixedPlacesMission) || GetCurrentMissionId() == kFixedPlacesMission;
                 break;
             case -7: {
                 shown = false;

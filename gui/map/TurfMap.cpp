@@ -20,6 +20,7 @@
 #include "engine/renderer/Texture.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/map/DealerSites.h"
 #include "gui/map/MapLists.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/DeviceIdiom.h"
@@ -28,7 +29,6 @@
 #include "gui/pda/PdaHelpManager.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/window/WidgetBar.h"
-#include "missions/ambient/DealerNetwork.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/MapQueries.h"
 
@@ -216,7 +216,7 @@ uint32_t cTurfMap::MapPixel(const sFixedVector& world) {
 }
 
 bool cTurfMap::IsDealerShown(int32_t site) {
-    if (site < 0 || site >= cDealerNetwork::kSiteCount) return false;
+    if (site < 0 || site >= kDealerSiteCount) return false;
     if (IsDealerKnown(static_cast<uint32_t>(site))) return true;
     sDealerTip tip{};
     return FirstTip(site, tip);

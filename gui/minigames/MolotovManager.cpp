@@ -1,6 +1,6 @@
 #include "gui/minigames/MolotovManager.h"
 
-#include "missions/main/MissionDirector.h"
+#include "engine/core/MissionState.h"
 
 cMolotovManager::cMolotovManager() {
     // A second manager (a test's) takes over; the first one's end leaves
@@ -15,9 +15,9 @@ cMolotovManager::~cMolotovManager() {
 void cMolotovManager::SetActive(bool on) {
     if (mMiniGameRunning == 0) ClearCallbacks();
     mActive = on ? 1 : 0;
-    const cMissionDirector& launcher = MissionDirector();
-    const bool opened = launcher.IsComplete(kOpeningMission) ||
-                        (launcher.IsMissionRunning() && launcher.ActiveRecord().missionId == kOpeningMission);
+    const iMissionState& missions = MissionState();
+    const bool opened = missions.IsMissionComplete(kOpeningMission) ||
+                        (missions.IsMissionRunning() && missions.ActiveMissionId() == kOpeningMission);
     if (on && opened && mMiniGameRunning == 0) {
         mStandPoint = {};
         SetStationMarkers(true);

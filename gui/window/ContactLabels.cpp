@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "engine/core/MissionState.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
-#include "missions/main/MissionDirector.h"
 
 namespace Gui {
 namespace {
@@ -89,7 +89,7 @@ const sStoryRow* StoryOf(int32_t contactIndex) {
 }
 
 int32_t StoryStage(const sStoryRow& story) {
-    return GetContactStoryStage(MissionDirector(), story.stageContactId);
+    return MissionState().ContactStoryStage(story.stageContactId);
 }
 
 cSprite* MakeLabel(const uint16_t* text, int32_t x, int32_t y, int32_t width, uint16_t firstLine,

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/ScriptMail.h"
+#include "engine/foundation/Seam.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/ScriptEmailManager.h"
 
 namespace Gui {
 
@@ -48,7 +49,7 @@ bool cEmailApp::Init() {
     mSelection = mMailCount > 0 ? 0 : kNoMail;
     mFirstListed = 0;
     mOpened = kNoMail;
-    mMission = cScriptEmailManager::kNoMission;
+    mMission = kNoMailMission;
     BuildList();
     SetCallback(kGuiEventPadUp, &cEmailApp::OnUp);
     SetCallback(kGuiEventPadUp + 1, &cEmailApp::OnDown);
@@ -136,14 +137,12 @@ bool cEmailApp::OpenMail(int32_t n) {
         TaskBar().AddUnreadMail(0);
         GetEmailStore().FireReadCallback();
     }
-    mMission = cScriptEmailManager::kNoMission;
+    mMission = kNoMailMission;
     if (mail.third == kNoLookupBody && mail.second == kNoLookupSubject) return true;
     // Before the main script has its e-mail manager no mail unlocks any.
-    const cScriptEmailManager* manager = FindScriptEmailManager();
-    const int32_t mission =
-        manager != nullptr ? manager->GetUnlockMission(mail.third, mail.second) : cScriptEmailManager::kNoMission;
+    const int32_t mission = cSeam<iScriptMail>::Get().UnlockMission(mail.third, mail.second);
     // A done mission's mail is only read again.
-    if (mission > cScriptEmailManager::kTriggerMail && cProgressRecord::IsMissionPassed(static_cast<uint32_t>(mission))) {
+    if (mission > kTriggerMailMission && cProgressRecord::IsMissionPassed(static_cast<uint32_t>(mission))) {
         return true;
     }
     mMission = mission;

@@ -1,7 +1,5 @@
 #include "missions/ambient/DealerNetwork.h"
 
-#include "engine/core/ProgressRecord.h"
-
 namespace {
 
 bool IsSite(int32_t site) { return site >= 0 && site < cDealerNetwork::kSiteCount; }
@@ -25,13 +23,4 @@ cDealerNetwork& DealerNetwork() {
     return network;
 }
 
-sFixedVector GetDealerSitePosition(int32_t site) { return DealerNetwork().SitePosition(site); }
-
-int32_t FindFirstDealerTip(int32_t site) {
-    if (!IsSite(site)) return -1;
-    const uint32_t count = GetDealerTipCount();
-    for (uint32_t i = 0; i < count; ++i) {
-        if (cProgressRecord::GetDealerTip(i).dealerSite == site) return static_cast<int32_t>(i);
-    }
-    return -1;
-}
+sFixedVector cDealerSitesAnswer::SitePosition(int32_t site) const { return DealerNetwork().SitePosition(site); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "gui/map/DealerSites.h"
 
 class cDealerNetwork {
 public:
@@ -27,9 +28,8 @@ private:
 // The environment module's dealer network.
 cDealerNetwork& DealerNetwork();
 
-// The site's world position (20.12); (0, 0, 0) for a site outside 0-80.
-sFixedVector GetDealerSitePosition(int32_t site);
-// The index of the first saved dealer tip whose site index is the site; -1
-// when none is. Tips come from save data: a site index of 81 or more names
-// no site and matches nothing, and a site outside 0-80 has no tip.
-int32_t FindFirstDealerTip(int32_t site);
+// What the map reads of the network.
+class cDealerSitesAnswer final : public iDealerSites {
+public:
+    sFixedVector SitePosition(int32_t site) const override;
+};

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/MarketTip.h"
 #include "engine/foundation/FixedMath.h"
 #include "script/runtime/ScriptProcess.h"
 
@@ -32,7 +33,7 @@ struct sStockMarketEvent {
 // set: the dealer tip in force and the market word.
 class cStockMarketRecord {
 public:
-    static constexpr int32_t kNoTip = -1;
+    static constexpr int32_t kNoTip = kNoMarketTip;
 
     // Index into the progress record's dealer tips; kNoTip when none. The
     // dealer network sets it.

@@ -10,15 +10,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/core/MissionState.h"
 #include "engine/foundation/FixedMath.h"
 #include "missions/main/AmbientMissions.h"
 #include "missions/main/MissionEffects.h"
 #include "missions/main/MissionLauncher.h"
 #include "script/library/MissionTitler.h"
 #include "script/runtime/OverlayManager.h"
-
-// "No id" in every id field of the tables.
-constexpr uint32_t kNoMissionId = 0xffff;
 
 // One startable mission, in registration order; the record index is part of
 // the save format. No file holds this layout.

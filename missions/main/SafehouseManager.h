@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/ProgressRecord.h"
 #include "engine/foundation/FixedMath.h"
 #include "missions/main/SafehouseHandler.h"
 #include "script/runtime/Location.h"
@@ -53,7 +54,7 @@ struct sSafehouseDoorProp {
 
 class cSafehouseManager : public cScriptProcess<cSafehouseManager, 10> {
 public:
-    static constexpr int32_t kCount = 21;
+    static constexpr int32_t kCount = static_cast<int32_t>(progress::kSafehouseCount);
     static constexpr int32_t kUpdateFrames = 7;
     static constexpr int32_t kTriesPerUpdate = 5;
     // 100 units, compared squared in plan.

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/ScriptMail.h"
 #include "script/runtime/ScriptProcess.h"
 
 struct sEmailEntry {
@@ -34,9 +35,9 @@ public:
     static constexpr int32_t kMaxEntries = 78;
     static constexpr int32_t kTableEntries = 59;
     static constexpr int32_t kMaxPending = 4;
-    static constexpr int32_t kNoMission = -1;
+    static constexpr int32_t kNoMission = kNoMailMission;
     // What GetUnlockMission answers for a trigger mail.
-    static constexpr int32_t kTriggerMail = 0;
+    static constexpr int32_t kTriggerMail = kTriggerMailMission;
 
     // --- the world start ---
     // Builds the table (every entry unsent), tells the director which

@@ -18,6 +18,8 @@
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
+#include "missions/ambient/DealerNetwork.h"
+#include "missions/main/MissionAnswers.h"
 #include "script/runtime/MolotovStations.h"
 #include "script/runtime/PdaScriptFields.h"
 #include "script/runtime/ScriptMailbox.h"
@@ -58,4 +60,24 @@ void WireGameLayers() {
     cSeam<iScreenMessages>::Register(scriptScreenMessages);
     static cScriptMissionControl scriptMissionControl;
     cSeam<iMissionControl>::Register(scriptMissionControl);
+    static cDirectorAnswers sDirector;
+    static cMapMissionsAnswers sMapMissions;
+    static cWeaponSelectAnswers sWeaponSelect;
+    static cProgressHelpAnswer sProgressHelp;
+    static cScriptMailAnswers sScriptMail;
+    static cOwnedSafehousesAnswer sOwnedSafehouses;
+    static cKeptPlayerCarAnswers sKeptPlayerCar;
+    static cMarketTipAnswer sMarketTip;
+    static cDealerSitesAnswer sDealerSites;
+    cSeam<iMissionState>::Register(sDirector);
+    cSeam<iMissionRecordTable>::Register(sDirector);
+    cSeam<iMissionEndReports>::Register(sDirector);
+    cSeam<iMapMissions>::Register(sMapMissions);
+    cSeam<iWeaponSelectAsks>::Register(sWeaponSelect);
+    cSeam<iProgressHelp>::Register(sProgressHelp);
+    cSeam<iScriptMail>::Register(sScriptMail);
+    cSeam<iOwnedSafehouses>::Register(sOwnedSafehouses);
+    cSeam<iKeptPlayerCar>::Register(sKeptPlayerCar);
+    cSeam<iMarketTip>::Register(sMarketTip);
+    cSeam<iDealerSites>::Register(sDealerSites);
 }

@@ -1,12 +1,12 @@
 #include "script/library/CutsceneBookend.h"
 
 #include "engine/core/Entity.h"
+#include "engine/core/MissionState.h"
 #include "engine/core/SectorGrid.h"
+#include "engine/foundation/Seam.h"
 #include "engine/foundation/Trace.h"
-#include "missions/main/MainScript.h"
-#include "missions/main/MissionDirector.h"
-#include "missions/main/PlayerCarPreserver.h"
 #include "script/library/FadeOutAndFadeIn.h"
+#include "script/library/KeptPlayerCar.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -94,9 +94,9 @@ bool IsPathSphereOccupied(const sFixedVector& centre, int32_t radius, bool extra
 }
 
 // The garage manager's car preserver keeps the car the player last drove.
-Vehicle KeptPlayerCar() { return PreservedCar(); }
+Vehicle KeptPlayerCar() { return cSeam<iKeptPlayerCar>::Get().KeptCar(); }
 void MoveKeptCarIfInArea(const Location& area, const sFixedVector& point, int32_t heading) {
-    MovePreservedCarIfInArea(area, point, heading);
+    cSeam<iKeptPlayerCar>::Get().MoveIfInArea(area, point, heading);
 }
 
 }  // namespace
@@ -390,7 +390,7 @@ bool cCutsceneBookend::SweepAreas(bool clear) {
         if (area.IsOccupied(OccupiedKinds(extraKind))) return false;
         if (carTested && area.ContainsEntity(mPlayerVehicle.GetEntity(), kUnit)) return false;
     }
-    const sFixedVector contact = MissionDirector().GetActiveContactPoint();
+    const sFixedVector contact = MissionState().ActiveContactPoint();
     for (int32_t i = 0; i < mRecordCount; ++i) {
         const sBookendEntity& record = mRecords[static_cast<size_t>(i)];
         if (record.exact != 0) continue;

@@ -1,10 +1,10 @@
 #include "script/runtime/DumpsterStash.h"
 
 #include "engine/core/FrameCounters.h"
+#include "engine/core/MissionState.h"
 #include "engine/peds/Player.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/WeaponPickups.h"
-#include "missions/main/MissionDirector.h"
 #include "script/runtime/ScriptPlayer.h"
 
 namespace {
@@ -80,7 +80,7 @@ int32_t DumpsterStash::GetWeaponKind() {
     const cBasePickup* pickup = StashPickup();
     if (pickup == nullptr) return kNoPickupKind;
     const int32_t kind = pickup->GetKind();
-    if (kind >= kFirstHiddenKind && kind <= kLastHiddenKind && !IsMissionComplete(kHiddenWeaponsMission)) {
+    if (kind >= kFirstHiddenKind && kind <= kLastHiddenKind && !MissionState().IsMissionComplete(kHiddenWeaponsMission)) {
         return kHiddenWeaponKind;
     }
     return kind;

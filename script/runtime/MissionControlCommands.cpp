@@ -11,6 +11,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Game.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/MissionState.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Ped.h"
@@ -101,14 +102,9 @@ void ReplaceMission(uint32_t missionId) { MissionDirector().ReplaceRunningMissio
 
 void SetMissionBusy(bool busy) { MissionDirector().SetMissionActive(busy); }
 
-uint32_t GetCurrentMissionId() {
-    const cMissionDirector& director = MissionDirector();
-    const MissionRecord& active = director.ActiveRecord();
-    if (IsOverlayRunning(active.overlay)) return active.missionId;
-    return director.PendingId();
-}
+uint32_t GetCurrentMissionId() { return MissionState().CurrentMissionId(); }
 
-sFixedVector GetActiveContactPoint() { return MissionDirector().GetActiveContactPoint(); }
+sFixedVector GetActiveContactPoint() { return MissionState().ActiveContactPoint(); }
 
 uint8_t IsFirstMissionForced() { return MissionDirector().IsFirstMissionForced() ? 1 : 0; }
 

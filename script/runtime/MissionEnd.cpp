@@ -1,8 +1,8 @@
 #include "script/runtime/MissionEnd.h"
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/core/MissionState.h"
 #include "engine/core/PdaSettings.h"
-#include "missions/main/MissionDirector.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ uint32_t gReportCount = 0;
 void EndMission(bool passed, uint32_t kind, uint32_t textId) {
     gLastReport = {passed, static_cast<int32_t>(kind), static_cast<uint16_t>(textId)};
     ++gReportCount;
-    MissionDirector().OnMissionEnd(passed, kind, textId);
+    cSeam<iMissionEndReports>::Get().OnMissionEnd(passed, kind, textId);
     if (PdaSettings().Mode() != kKeptPdaMode) PdaSettings().SetMode(0);
     // Sound 610 at full volume, silent while the effects switch is off.
     if (passed && kind == 0) PlayPassedSound();
@@ -27,4 +27,4 @@ const sMissionEndReport& LastMissionEnd() { return gLastReport; }
 
 uint32_t MissionEndCount() { return gReportCount; }
 
-bool IsMissionRunning() { return MissionDirector().IsMissionRunning(); }
+bool IsMissionRunning() { return MissionState().IsMissionRunning(); }

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/MissionControl.h"
-
+#include "engine/foundation/Seam.h"
 struct sMissionEndReport {
     bool passed = false;
     int32_t failKind = 0;
@@ -16,6 +16,14 @@ struct sMissionEndReport {
 
 // The bank sound of a pass of kind 0.
 constexpr int32_t kMissionPassedSound = 610;
+
+// Who takes the report: the mission director once the game is wired; with
+// none the report is only kept.
+class iMissionEndReports {
+public:
+    virtual ~iMissionEndReports() = default;
+    virtual void OnMissionEnd(bool /*passed*/, uint32_t /*kind*/, uint32_t /*textId*/) {}
+};
 
 void EndMission(bool passed, uint32_t kind, uint32_t textId);
 

@@ -25,9 +25,9 @@
 #include "engine/world/DynamicProp.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
-#include "missions/main/MissionDirector.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/HudRequestDoubles.h"
+#include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
 #include "tests/gui/pda/PdaWiring.h"
@@ -233,15 +233,13 @@ TEST_F(PlayerRespawnTest, OnlyTheTutorialScreenWaitsAfterTheRespawn) {
         {"wasted, the tutorial already seen", false, true, true, 1, kHudApp},
         {"busted before the tutorial mission", true, false, false, 1, kHudApp},
     };
+    cMissionStateDouble missions;
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        MissionDirector().Reset();
-        MissionDirector().RegisterOddJob(kTutorialMission, nullptr, 1371);
-        MissionDirector().SetMissionStatus(kTutorialMission, c.missionDone ? kMissionPassed : 0);
+        missions.SetComplete(kTutorialMission, c.missionDone);
         // Flag 16 marks the death tutorial seen, 15 the arrest one.
         SetProgressFlag(16, c.seen && !c.busted);
         SetProgressFlag(15, c.seen && c.busted);
-        ASSERT_EQ(IsMissionComplete(kTutorialMission), c.missionDone);
 
         if (c.busted) {
             StartBusted(0);
@@ -263,7 +261,6 @@ TEST_F(PlayerRespawnTest, OnlyTheTutorialScreenWaitsAfterTheRespawn) {
     }
     SetProgressFlag(15, false);
     SetProgressFlag(16, false);
-    MissionDirector().Reset();
 }
 
 TEST_F(PlayerRespawnTest, ThePlayerComesBackAtTheCityHospitalOrPoliceStationAndPays) {

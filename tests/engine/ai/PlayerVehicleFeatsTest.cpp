@@ -21,9 +21,9 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/Vehicle.h"
-#include "missions/main/MissionDirector.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/HudRequestDoubles.h"
+#include "tests/engine/core/MissionStateDouble.h"
 
 namespace {
 
@@ -46,7 +46,6 @@ protected:
     void SetUp() override {
         cEntityWorldTest::SetUp();
         FeatMessages().Reset();
-        MissionDirector().SetMissionActive(false);
         mVehicle = new cTestVehicle();
         mHandler = std::make_unique<cRecordingHandler>();
         for (int32_t stunt = 1; stunt <= 8; ++stunt) {
@@ -55,7 +54,6 @@ protected:
     }
 
     void TearDown() override {
-        MissionDirector().SetMissionActive(false);
         FeatMessages().Reset();
         mVehicle->Delete(false);
         ProcessLists().FlushDeferredDeletes();
@@ -100,6 +98,7 @@ protected:
                                                   [rule](const sFeatEntry& e) { return e.type != 0 && e.rule == rule; }));
     }
 
+    cMissionStateDouble mMissions;
     cTestVehicle* mVehicle = nullptr;
     cPlayerVehicleFeats mFeats;
     std::unique_ptr<cRecordingHandler> mHandler;
@@ -172,14 +171,14 @@ TEST_F(PlayerVehicleFeatsTest, AFifthFeatReplacesTheOneThatStartedEarliest) {
 
 TEST_F(PlayerVehicleFeatsTest, DuringAMissionAFeatIsPostedButNotShown) {
     const uint32_t sounds = SoundEffectCount();
-    MissionDirector().SetMissionActive(true);
+    mMissions.running = true;
     Frame([](sPlayerVehicleState& s) { s.flagK = 1; });
     Frame();
     EXPECT_EQ(Stunts(), std::vector<uint32_t>{kSpinStunt});
     EXPECT_EQ(FeatMessages().Line(0).shown, 0);
     EXPECT_EQ(SoundEffectCount(), sounds);
 
-    MissionDirector().SetMissionActive(false);
+    mMissions.running = false;
     Frame([](sPlayerVehicleState& s) { s.flagK = 1; });
     Frame();
     EXPECT_EQ(Stunts(), std::vector<uint32_t>{kSpinStunt});
@@ -227,7 +226,7 @@ TEST_F(PlayerVehicleFeatsTest, RamDamageAndTheTakedownAwardGoOnDuringAMission) {
         std::copy(std::begin(ram), std::end(ram), rules[0].begin());
         return rules;
     }();
-    MissionDirector().SetMissionActive(true);
+    mMissions.running = true;
     mVehicle->SetHealth(200);
     sPlayerVehicleState state;
     ReinitialisePlayerVehicleState(state, mVehicle);
@@ -326,7 +325,7 @@ TEST_F(PlayerVehicleFeatsTest, TheMessageLinesSlideInStayAndLeaveAndTheJumpLineR
     messages.Update(201);
     EXPECT_EQ(messages.Line(1).shown, 0);
     mHudScreen.featDisplay = true;
-    MissionDirector().SetMissionActive(true);
+    mMissions.running = true;
     messages.SetForced(true);
     messages.ShowJumpDistance(5, 202);
     messages.Update(203);

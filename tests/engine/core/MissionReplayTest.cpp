@@ -23,7 +23,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/TimeCycle.h"
-#include "missions/main/MissionDirector.h"
+#include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
@@ -61,10 +61,11 @@ constexpr int32_t kMissionAfter = 1100;
 constexpr int32_t kFirstStoryRecord = 1;
 
 // A story record for each of the 62 story missions between two others.
-void BuildTestTable(cMissionDirector& director) {
-    director.RegisterOddJob(kMissionBefore, nullptr, 1371);
-    for (uint32_t id = 945; id < 945 + 62; ++id) director.RegisterStoryMission(941, 931, id, nullptr, 1371);
-    director.RegisterOddJob(kMissionAfter, nullptr, 1371);
+std::vector<uint32_t> TestTable() {
+    std::vector<uint32_t> missions{kMissionBefore};
+    for (uint32_t id = 945; id < 945 + 62; ++id) missions.push_back(id);
+    missions.push_back(kMissionAfter);
+    return missions;
 }
 
 // Settings bits carried between the real game and the replay: from
@@ -173,6 +174,7 @@ public:
 class cMissionReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        mRecords.missions = TestTable();
         CreatePlayerPools();
         mPlayer = &PlacePlayer(0, {});
         TimeCycle().SetClock(0, true);
@@ -180,14 +182,9 @@ protected:
         SaveGameMgr().Init();
         ReplayMgr().Reset();
         ReplayMgr().SetReplayStarted(false);
-        // The replay rebuilds the director's tables: it gets these.
-        MissionDirector().SetTableBuilder(BuildTestTable);
-        MissionDirector().SetupContacts(false);
         Game().SetPauseBlocked(false);
     }
     void TearDown() override {
-        MissionDirector().SetTableBuilder(nullptr);
-        MissionDirector().Reset();
         ReplayMgr().Reset();
         ReplayMgr().SetReplayStarted(false);
         DestroyPlayers();
@@ -246,6 +243,7 @@ protected:
     // The scripts' side of the replay.
     cMissionControlDouble mControl;
     cHelpBoxDouble mHelp;
+    cMissionRecordTableDouble mRecords;
 };
 
 TEST_F(cMissionReplayTest, FirstPassEarnsTheMedalOfItsTime) {
@@ -283,6 +281,15 @@ TEST_F(cMissionReplayTest, RestoredRecordIsTheKeptOneWithTheResultAndTheReplaySe
     Live()[kCurrentSafehouse] = 6;
     mPlayer->AddMoney(5000);
     mPlayer->GiveWeapon(5, 30, true);
+
+    // What the director's records are read back from.
+    std::vector<uint32_t> loadedStatus;
+    mRecords.onLoad = [&] {
+        loadedStatus.clear();
+        for (uint32_t n = 0; n < mRecords.missions.size(); ++n) {
+            loadedStatus.push_back(cProgressRecord::GetMissionStatus(n));
+        }
+    };
 
     const int32_t entry = 3;
     Begin(kFirstStoryRecord + entry);
@@ -333,8 +340,9 @@ TEST_F(cMissionReplayTest, RestoredRecordIsTheKeptOneWithTheResultAndTheReplaySe
     EXPECT_FALSE(mPlayer->GetWeaponInventory().HasWeapon(5)) << "only the fist is left";
     EXPECT_TRUE(std::filesystem::is_empty(mFolders.Documents()));
     // The director's records were read back from the restored record.
+    EXPECT_GE(mRecords.loads, 1);
     for (const int32_t record : {0, kFirstStoryRecord, kFirstStoryRecord + 61}) {
-        EXPECT_EQ(MissionDirector().Record(record)->status,
+        EXPECT_EQ(loadedStatus[static_cast<size_t>(record)],
                   cProgressRecord::GetMissionStatus(static_cast<uint32_t>(record)))
             << record;
     }
@@ -405,8 +413,7 @@ TEST_F(cMissionReplayTest, MissionsOutsideTheStoryEntriesWriteNoBestTime) {
         EXPECT_EQ(Bytes(SaveGameRecord()), kept) << record;
         ReplayMgr().Reset();
     }
-    MissionDirector().Reset();
-    MissionDirector().RegisterOddJob(950, nullptr, 1371);
+    mRecords.missions = {950};
     SaveGameMgr().Init();
     Begin(0);
     EXPECT_EQ(ReplayMgr().StoryEntry(), -1);
@@ -431,22 +438,20 @@ TEST_F(cMissionReplayTest, StartCountdownPreparesThenLaunches) {
     mControl.worldStart = false;
     EXPECT_TRUE(mMail.muted);
     EXPECT_EQ(ReplayMgr().StartCountdown(), 80);
-    const cMissionDirector& director = MissionDirector();
     for (int32_t frame = 0; frame < 64; ++frame) ReplayMgr().Process();
     EXPECT_FALSE(ReplayMgr().IsReplayStarted());
-    EXPECT_FALSE(director.IsBusy());
+    EXPECT_TRUE(mRecords.setups.empty());
     ReplayMgr().Process();  // the step from 16
-    EXPECT_TRUE(director.IsBusy()) << "the world is suspended for the replay";
+    EXPECT_EQ(mRecords.setups, std::vector<int32_t>{kFirstStoryRecord + 5}) << "the world made ready for the replay";
     EXPECT_TRUE(ReplayMgr().IsReplayStarted());
     EXPECT_TRUE(IsReplayStarted());
     EXPECT_TRUE(mControl.worldStart);
-    EXPECT_EQ(director.ActiveRecord().missionId, director.RecordMissionId(kFirstStoryRecord + 5));
     EXPECT_TRUE(mLayer.weaponSelectLock);
     for (int32_t frame = 0; frame < 14; ++frame) ReplayMgr().Process();
     EXPECT_EQ(ReplayMgr().TimerDisplay(), nullptr);
+    EXPECT_TRUE(mRecords.starts.empty());
     ReplayMgr().Process();  // the step from 1
-    EXPECT_EQ(MissionDirector().Titler().TitleId(), static_cast<int32_t>(director.RecordMissionId(kFirstStoryRecord + 5)))
-        << "the launched mission's title follows";
+    EXPECT_EQ(mRecords.starts, std::vector<int32_t>{kFirstStoryRecord + 5}) << "the mission launched";
     cTestClock* timer = Timer();
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->Y(), 10);
@@ -466,7 +471,7 @@ TEST_F(cMissionReplayTest, StartRunSetsTheMapHintByMission) {
                            {954, 1}, {955, 3}, {956, 3}, {957, 5}, {930, 5}};
     for (const sCase& c : cases) {
         SaveGameMgr().Init();
-        ReplayMgr().SetMissionIndex(MissionDirector().FindRecord(c.missionId));
+        ReplayMgr().SetMissionIndex(mRecords.FindRecord(c.missionId));
         ReplayMgr().StartRun();
         EXPECT_EQ(mSettings.mapHint, c.hint) << c.missionId;
         EXPECT_EQ(Live()[kMapReplayByte], c.hint == 5 ? 1 : 0) << c.missionId;

@@ -6,15 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/ProgressHelp.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/foundation/Seam.h"
 #include "engine/foundation/Trace.h"
-#include "missions/main/ContextHelp.h"
-#include "script/runtime/HelpText.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
-#include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {
 
@@ -227,32 +226,30 @@ TEST_F(cProgressRecordTest, PendingEmailEventRestartsItsCountdown) {
     EXPECT_EQ(Script()[2356], 7);
 }
 
-// The context help is a script process: its test lends it the pools.
-class cProgressRecordHelpTest : public cSystemPoolsTest {
-protected:
-    void SetUp() override {
-        cSystemPoolsTest::SetUp();
-        std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
-    }
-    void TearDown() override {
-        DestroyContextHelp();
-        std::fill_n(Record(), kSaveRecordSize, uint8_t{0});
-        cSystemPoolsTest::TearDown();
-    }
+// The help gate in place of the context help: the milestone lines asked
+// for, in order.
+class cMilestoneHelpRecorder final : public iProgressHelp {
+public:
+    void ShowMilestoneHelp(uint16_t textId) override { shown.push_back(textId); }
+    std::vector<uint16_t> shown;
+
+private:
+    cSeamRegistration<iProgressHelp> mRegistration{*this};
 };
 
-TEST_F(cProgressRecordHelpTest, ATradeFlagAsksForItsHelpTextWhenSet) {
-    // The help goes through the context help as a once-only line without a
-    // progress flag of its own.
-    const uint32_t requests = HelpTextCount();
+TEST_F(cProgressRecordTest, ATradeFlagAsksForItsHelpTextWhenSet) {
+    cMilestoneHelpRecorder help;
     cProgressRecord::SetTradeFlag(2, 0);
-    EXPECT_EQ(HelpTextCount(), requests);
+    EXPECT_TRUE(help.shown.empty()) << "a flag cleared asks for none";
     cProgressRecord::SetTradeFlag(5, 1);
     EXPECT_EQ(Script()[1966 + 5], 1);
-    ASSERT_EQ(HelpTextCount(), requests + 1);
-    EXPECT_EQ(LastHelpText().textId, 1184);
-    EXPECT_EQ(LastHelpText().frames, cContextHelp::kOnceHelpFrames);
-    EXPECT_TRUE(ContextHelp().IsHelpUp());
+    EXPECT_EQ(help.shown, std::vector<uint16_t>{1184});
+}
+
+TEST_F(cProgressRecordTest, ATradeFlagIsRecordedWithNoHelpGate) {
+    ASSERT_FALSE(cSeam<iProgressHelp>::IsRegistered());
+    cProgressRecord::SetTradeFlag(5, 1);
+    EXPECT_EQ(cProgressRecord::GetTradeFlag(5), 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "engine/core/GameStats.h"
+#include "engine/core/MarketTip.h"
 #include "engine/core/RandomInt.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/EventHandler.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/foundation/Seam.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/GlDispatch.h"
 #include "engine/renderer/Renderer.h"
-#include "missions/ambient/StockMarket.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
@@ -98,6 +99,16 @@ public:
     std::vector<uint32_t> calls;
 };
 
+// The stock market in place of the ambient scripts': the tip in force.
+class cMarketTipDouble final : public iMarketTip {
+public:
+    int32_t TipIndex() const override { return tipIndex; }
+    int32_t tipIndex = kNoMarketTip;
+
+private:
+    cSeamRegistration<iMarketTip> mRegistration{*this};
+};
+
 class cTradeMgrTest : public cSystemPoolsTest {
 protected:
     void SetUp() override {
@@ -108,7 +119,6 @@ protected:
         mPlayer = &PlacePlayer(0, {});
         SetViewSize(320, 240);
         ShowHud();
-        StockMarket().SetTipIndex(-1);
         SeedRandomStreams(0);
         NewGame();
         mReceiver = std::make_unique<cReceiver>();
@@ -151,6 +161,7 @@ protected:
     }
 
     cPlayer* mPlayer = nullptr;
+    cMarketTipDouble mMarket;
     // Made once the proxy pool exists, and gone before the pools are checked.
     std::unique_ptr<cReceiver> mReceiver;
     sGlDispatch mNoGl = NoGlTable();
@@ -228,15 +239,6 @@ TEST(RandomIntTest, ReversedBoundsDrawFromTheSmallerOne) {
     const uint32_t draw = Random64A(7);
     SeedRandomStreams(0);
     EXPECT_EQ(RandomInt(9, 2), 2 + static_cast<int32_t>(draw));
-}
-
-// The market's record: the stock market process carries one, and the game
-// reads a resting one while no market runs.
-TEST(StockMarketTest, NoTipInForceAtStart) {
-    cStockMarketRecord market;
-    EXPECT_EQ(market.TipIndex(), -1);
-    market.SetTipIndex(2);
-    EXPECT_EQ(market.TipIndex(), 2);
 }
 
 TEST_F(cTradeMgrTest, BuyingMergesIntoTheCarriedEntry) {
@@ -434,7 +436,7 @@ TEST_F(cTradeMgrTest, ActiveTipSetsItsGoodsRowToTheTipPrice) {
         PutTip(0, kIds[0], 1, 999, c.tipCount);  // another goods
         PutTip(1, kIds[3], c.active, 333, c.tipCount);
         PutTip(2, kIds[3], 1, 444, c.tipCount);
-        StockMarket().SetTipIndex(c.tipIndex);
+        mMarket.tipIndex = c.tipIndex;
         ShowHud();
         Open(1040 + c.tipIndex);
         for (uint32_t slot = 0; slot < 6; ++slot) {

@@ -20,9 +20,9 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
-#include "missions/main/MissionDirector.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/StillCam.h"
 
@@ -217,19 +217,16 @@ protected:
         cCameraTest::TearDown();
     }
 
-    // A mission runs while the director holds one active.
-    static void SetMissionRunning(bool running) { MissionDirector().SetMissionActive(running); }
-    // The mission the director is asked for: the current mission id until
-    // it launches.
-    static void SetPendingMission(uint32_t id) { MissionDirector().RequestMission(id); }
+    void SetMissionRunning(bool running) { mMissions.running = running; }
+    // The current mission id.
+    void SetPendingMission(uint32_t id) { mMissions.currentMission = id; }
 
-    static void ResetGameplayState() {
+    void ResetGameplayState() {
         // The camera settings live on the players.
         DestroyPlayers();
         PlayerTable().SetCurrentIndex(0);
         // No mission running or pending.
-        MissionDirector().Reset();
-        SetMissionRunning(false);
+        mMissions.Clear();
         cPlayerAsSniper::SetAimState(0, 0);
         SetDeviceIdiom(eHostIdiom::Pad);
         ResetCarCameraHeadingSnap();
@@ -241,6 +238,8 @@ protected:
         context.cameraOverride = cameraOverride;
         return context;
     }
+
+    cMissionStateDouble mMissions;
 };
 
 }  // namespace camera_test

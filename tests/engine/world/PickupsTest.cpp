@@ -18,8 +18,10 @@
 #include "engine/core/GameStats.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
+#include "engine/core/ScriptMail.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/foundation/Seam.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/WeaponInfo.h"
@@ -32,10 +34,8 @@
 #include "engine/world/WeaponPickups.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/MainScript.h"
-#include "missions/main/MissionDirector.h"
-#include "missions/main/ScriptEmailManager.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/world/PropTestSupport.h"
@@ -101,7 +101,6 @@ protected:
         std::memset(&SaveGameRecord(), 0, sizeof(sSaveGame));
         ResetPickupManager();
         ContainerController::Reset();
-        MissionDirector().Reset();
     }
 
     void TearDown() override {
@@ -111,7 +110,6 @@ protected:
         }
         ResetPickupManager();
         ContainerController::Reset();
-        MissionDirector().Reset();
         cEntityWorldTest::TearDown();
     }
 
@@ -748,8 +746,7 @@ TEST_F(PickupsTest, AGenericPickupIsCollectedForTheScriptToAnswer) {
 }
 
 TEST_F(PickupsTest, ARandomGoodsRollNeverGivesNineBeforeMission947) {
-    MissionDirector().RegisterOddJob(947, nullptr, 1371);
-    ASSERT_GE(MissionDirector().FindRecord(947), 0);
+    cMissionStateDouble missions;
     bool sawNine = false;
     for (int32_t i = 0; i < 300; ++i) {
         auto* goods = new cPickupRandomStuff({}, 0);
@@ -757,7 +754,7 @@ TEST_F(PickupsTest, ARandomGoodsRollNeverGivesNineBeforeMission947) {
         EXPECT_LT(goods->GetContents(), 9);
         goods->Delete(true);
     }
-    MissionDirector().SetMissionStatus(947, kMissionPassed);
+    missions.SetComplete(947, true);
     for (int32_t i = 0; i < 300 && !sawNine; ++i) {
         auto* goods = new cPickupRandomStuff({}, 0);
         sawNine = goods->GetContents() == 9;
@@ -768,20 +765,22 @@ TEST_F(PickupsTest, ARandomGoodsRollNeverGivesNineBeforeMission947) {
 
 // --- lions ---
 
+// The e-mail table in place of the main script's: which missions' due
+// mail the world asked it to send.
+class cDueMailRecorder final : public iScriptMail {
+public:
+    void SendDueEmails(uint32_t missionId) override { dueAfter.push_back(missionId); }
+    std::vector<uint32_t> dueAfter;
+
+private:
+    cSeamRegistration<iScriptMail> mRegistration{*this};
+};
+
 class LionPickupTest : public PickupContainerTest {
 protected:
     // The mail store's handles are global: empty before the first test, each
     // test leaves them so.
     static void SetUpTestSuite() { ResetEmailStore(); }
-    // The mail of the lions' mission waits in the record's mail queue (or
-    // came at once when a full queue made room).
-    static bool IsLionMailQueued() {
-        if (cProgressRecord::FindEmail(1468) >= 0) return true;
-        for (uint32_t n = 0; n < cProgressRecord::GetQueuedEmailCount(); ++n) {
-            if (cProgressRecord::GetQueuedEmail(n).second == 1468) return true;
-        }
-        return false;
-    }
     cPickupLuckLion& Lion(uint8_t number, const sFixedVector& at = {}) {
         auto* lion = static_cast<cPickupLuckLion*>(CreatePickupByKind(kPickupLuckLion, at, number, -1, 0));
         EXPECT_NE(lion, nullptr);
@@ -858,14 +857,8 @@ TEST_F(LionPickupTest, ALionInPlayIsCollectedOverThirtyStepsAndMarkedInTheSaveRe
     EXPECT_EQ(LastSoundEffect().soundId, 585);
 
     // A lion collected is not made in play again; the second one has the
-    // e-mail manager send what is due, the mail announcing the mission
-    // that two lions unlock among it.
-    ResetDispatcher();
-    MissionDirector().SetupContacts(false);
-    MissionDirector().SetMissionDone(945);
-    ScriptEmailManager().Setup();
-    ScriptEmailManager().SendDueEmails(0);
-    EXPECT_FALSE(IsLionMailQueued()) << "one lion is not enough";
+    // e-mail table send what is due: the mail that two lions unlock.
+    cDueMailRecorder mail;
     cPickupLuckLion& again = Lion(1, {Units(20), 0, 0});
     EXPECT_EQ(again.GetStatue(), nullptr);
     cPickupLuckLion& second = Lion(4, {Units(40), 0, 0});
@@ -876,14 +869,7 @@ TEST_F(LionPickupTest, ALionInPlayIsCollectedOverThirtyStepsAndMarkedInTheSaveRe
     EXPECT_EQ(mHelpBox.Last().textId, cPickupLuckLion::kLaterLionText);
     EXPECT_EQ(lions, 0);
     EXPECT_EQ(GameStats().LuckyLions(), 2);
-    EXPECT_TRUE(IsLionMailQueued());
-    ReleaseScriptEmailManager();
-    // The mission's completion effects build world objects of the main
-    // script, and the mail store keeps the manager's read callback.
-    gScriptMain.Stop();
-    ResetEmailStore();
-    MissionDirector().Reset();
-    ReleaseDispatcher();
+    EXPECT_EQ(mail.dueAfter, std::vector<uint32_t>{0}) << "after no mission in particular";
 }
 
 TEST_F(LionPickupTest, ALionInPlayDestroyedUncollectedLetsItsEmitterEndByItself) {

@@ -36,13 +36,13 @@
 #include "gui/window/Button.h"
 #include "gui/window/DraggableButton.h"
 #include "gui/window/SpriteWindow.h"
-#include "missions/main/MissionDirector.h"
 #include "platform/host/HostEvents.h"
 #include "platform/host/HostFolders.h"
 #include "platform/ios/HeadlessPlayer.h"
 #include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptText.h"
+#include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/core/SaveSlotFile.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tests/gui/frontend/MenuScreenSession.h"
@@ -526,17 +526,13 @@ TEST_F(FrontendScreensTest, TheLaptopWearsTheLaptopThemeAndTheReplayScreenReload
     EXPECT_FALSE(Pda().IsSwitchPending()) << "no way back while busy";
     replay->SetBusy(false, false);
     // The choice names the launcher's record of the mission to replay.
+    cMissionRecordTableDouble records;
+    records.missions = {930, cReplayMgr::kFirstStoryMission};
     EXPECT_FALSE(replay->ChooseReplay(-1));
-    EXPECT_FALSE(replay->ChooseReplay(static_cast<int32_t>(MissionDirector().RecordCount())));
+    EXPECT_FALSE(replay->ChooseReplay(2));
     EXPECT_FALSE(Pda().IsReloadOnExit()) << "a refused choice changes nothing";
     EXPECT_FALSE(Pda().IsSwitchPending());
-    // The first story mission's record is added when the director holds
-    // none.
-    if (MissionDirector().FindRecord(cReplayMgr::kFirstStoryMission) < 0) {
-        MissionDirector().RegisterStoryMission(941, 931, cReplayMgr::kFirstStoryMission, nullptr, 1371);
-    }
-    const int32_t record = MissionDirector().FindRecord(cReplayMgr::kFirstStoryMission);
-    ASSERT_GE(record, 0);
+    const int32_t record = 1;
     ASSERT_TRUE(replay->ChooseReplay(record));
     EXPECT_EQ(ReplayMgr().MissionIndex(), record);
     EXPECT_TRUE(Pda().IsReloadOnExit());

@@ -34,7 +34,6 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/GuiMemory.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/MissionDirector.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
@@ -408,7 +407,6 @@ TEST_F(HudElementsTest, TheSonarRingScalesWithTheRadiusAndHidesAtOne) {
 
 TEST_F(HudElementsTest, WhileTheSonarRunsTheTaskBarMarkerAndMolotovStationsAreOff) {
     cMolotovManager stations;
-    MissionDirector().RegisterOddJob(cMolotovManager::kOpeningMission, nullptr, 1371);
     Gui::cTaskBar& taskBar = TaskBar();
     taskBar.SetVisible(true);
     EmailStore& mail = GetEmailStore();

@@ -14,6 +14,7 @@
 #include "engine/audio/WavStream.h"
 #include "engine/core/Game.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/foundation/Seam.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponInfo.h"
@@ -26,6 +27,7 @@
 #include "gui/controls/TouchState.h"
 #include "gui/hud/HudApp.h"
 #include "gui/hud/HudWeaponSelect.h"
+#include "gui/hud/WeaponSelectAsks.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/TaskBar.h"
@@ -33,8 +35,6 @@
 #include "gui/window/MessageBox.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/MissionDirector.h"
-#include "missions/rampages/RampageGames.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PdaScriptCommands.h"
@@ -69,6 +69,22 @@ public:
 constexpr int32_t kCentres[9][2] = {{512, 152}, {647, 208}, {704, 344}, {647, 479}, {512, 536},
                                     {376, 479}, {320, 344}, {376, 208}, {512, 344}};
 
+// The games above the HUD in place of the rampages' and the director's: the
+// block on picks and the button beside the wheel, as a test sets them.
+class cWeaponSelectAsksDouble final : public iWeaponSelectAsks {
+public:
+    bool IsWeaponSelectBlocked() const override { return blocked; }
+    uint32_t HudButtonMode() const override { return buttonMode; }
+    bool QuitButton() const override { return quit; }
+
+    bool blocked = false;
+    uint32_t buttonMode = 0;
+    bool quit = false;
+
+private:
+    cSeamRegistration<iWeaponSelectAsks> mRegistration{*this};
+};
+
 class HudWeaponSelectTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,7 +96,6 @@ protected:
         GetEmailStore();
         TouchState().Reset();
         ResetGameControllerState();
-        SetWeaponSelectBlocked(false);
         mPlayer = &PlacePlayer(0, {});
         PlayerTable().SetCurrentIndex(0);
         // The task bar's shared message box lives for the run once made.
@@ -105,7 +120,6 @@ protected:
         EXPECT_EQ(GuiMemory().UsedBytes(), mGuiUsed) << "every window given back";
         EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize) << "every sprite given back";
         Shutdown2DHeap();
-        SetWeaponSelectBlocked(false);
         ResetGameControllerState();
         ClearView();
     }
@@ -144,6 +158,7 @@ protected:
     std::unique_ptr<Gui::cPdaApp> mHud;
     std::unique_ptr<W> mWheel;
     int32_t mGuiUsed = 0;
+    cWeaponSelectAsksDouble mAsks;
 };
 
 TEST_F(HudWeaponSelectTest, OpeningPausesFadesTheHudAndShowsATilePerArmedSlot) {
@@ -254,7 +269,7 @@ TEST_F(HudWeaponSelectTest, AWeaponUnusableInTheVehicleIsRefusedWithItsSound) {
 TEST_F(HudWeaponSelectTest, TheRampageBlockTakesNoPick) {
     ASSERT_EQ(Weapons().GiveWeapon(kPistol, 30), 1);
     Open();
-    SetWeaponSelectBlocked(true);
+    mAsks.blocked = true;
     TapPosition(SlotOf(kPistol), false);
     TapPosition(SlotOf(kPistol), true);
     EXPECT_EQ(mWheel->State(), W::kOpen);
@@ -429,7 +444,7 @@ TEST_F(HudWeaponSelectTest, TheActivityButtonFiresTheScriptsCallbackOnlyWhenSet)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ResetPdaScriptCommands();
-        MissionDirector().SetHudButtonMode(1);
+        mAsks.buttonMode = 1;
         cRecordingHandler handler;
         if (c.callbackSet) SetHudActionCallback(handler.Handle(6));
         Pda().SetInputDelay(0);
@@ -449,7 +464,6 @@ TEST_F(HudWeaponSelectTest, TheActivityButtonFiresTheScriptsCallbackOnlyWhenSet)
         mWheel->Close();
         ResetPdaScriptCommands();
     }
-    MissionDirector().SetHudButtonMode(0);
     if (Game().IsPaused()) Game().SetPaused(false, true);
 }
 
@@ -468,8 +482,7 @@ TEST_F(HudWeaponSelectTest, TheQuitButtonAsksOnlyWhenTheScriptsQuitCallbackIsSet
     for (const bool set : {false, true}) {
         SCOPED_TRACE(set);
         ResetPdaScriptCommands();
-        MissionDirector().SetHudButtonMode(0);
-        MissionDirector().SetQuitButton(true);
+        mAsks.quit = true;
         cRecordingHandler handler;
         if (set) SetHudQuitCallback(handler.Handle(3));
         Open();
@@ -487,7 +500,6 @@ TEST_F(HudWeaponSelectTest, TheQuitButtonAsksOnlyWhenTheScriptsQuitCallbackIsSet
         mWheel->Close();
         ResetPdaScriptCommands();
     }
-    MissionDirector().SetQuitButton(false);
     if (Game().IsPaused()) Game().SetPaused(false, true);
 }
 

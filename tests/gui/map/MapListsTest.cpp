@@ -9,13 +9,15 @@
 #include "engine/core/Game.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/ProgressSets.h"
+#include "engine/foundation/Seam.h"
 #include "gui/map/MapLists.h"
+#include "gui/map/MapMissions.h"
 #include "gui/window/ListBox.h"
 #include "gui/window/WidgetBar.h"
-#include "missions/ambient/DealerNetwork.h"
 #include "missions/main/GarageManager.h"
-#include "missions/main/MissionDirector.h"
 #include "missions/main/SafehouseManager.h"
+#include "tests/engine/core/MissionStateDouble.h"
+#include "tests/gui/map/DealerSitesDouble.h"
 #include "tests/gui/map/MapAppFixture.h"
 
 namespace {
@@ -54,7 +56,6 @@ protected:
         // The garage manager is a script process of this test's pools.
         ReleaseGarageManager();
         ReleaseSafehouseManager();
-        MissionDirector().Reset();
         cProgressRecord::ClearDealerTips();
         Game().SetPaused(false, false);
         cMapAppTest::TearDown();
@@ -89,6 +90,60 @@ TEST_F(MapListsTest, TabZeroShowsOneRowWhenNoMissionIsAvailable) {
         EXPECT_EQ(map.ListCurrent(), cMapApp::kListMissions);
         Open(Gui::cPda::kHudAppId);
     }
+}
+
+// The director's records in place of the mission flow's: each with its
+// start point and whether it may start.
+class cMapMissionsDouble final : public iMapMissions {
+public:
+    struct sEntry {
+        sMapMission mission;
+        bool available = true;
+        sFixedVector start{};
+    };
+    bool IsActiveModuleRunning() const override { return moduleRuns; }
+    int32_t RecordCount() const override { return static_cast<int32_t>(entries.size()); }
+    sMapMission Record(int32_t index) const override { return Has(index) ? At(index).mission : sMapMission{}; }
+    bool IsMissionStartAvailable(int32_t index) const override { return Has(index) && At(index).available; }
+    sFixedVector MissionStartPosition(uint32_t missionId, int32_t /*variant*/) const override {
+        for (const sEntry& entry : entries) {
+            if (entry.mission.missionId == missionId) return entry.start;
+        }
+        return {0, 0, 0};
+    }
+
+    bool moduleRuns = false;
+    std::vector<sEntry> entries;
+
+private:
+    bool Has(int32_t index) const { return index >= 0 && index < RecordCount(); }
+    const sEntry& At(int32_t index) const { return entries[static_cast<size_t>(index)]; }
+    cSeamRegistration<iMapMissions> mRegistration{*this};
+};
+
+TEST_F(MapListsTest, TabZeroListsTheStartableMissionsNearestFirstUnlessAnotherRuns) {
+    cMapMissionsDouble director;
+    director.entries = {
+        {{945, 931, 0, false}, true, {U(200.0), 0, 0}},
+        {{946, 932, 0, false}, true, {U(100.0), 0, 0}},
+        {{947, 933, 3, false}, true, {U(50.0), 0, 0}},   // done
+        {{948, 934, 0, false}, false, {U(60.0), 0, 0}},  // not available
+    };
+    Pda().SetMapHintState(3);
+    {
+        cMapApp& map = OpenRunningMap();
+        map.FillMissionStartList();
+        EXPECT_EQ(RowIds(map.WidgetBar()->LeftList()), (std::vector<int32_t>{0, 1}));
+        EXPECT_EQ(map.TopMap().GetEntry(0).position.x, U(100.0));
+        EXPECT_EQ(map.TopMap().GetEntry(1).position.x, U(200.0));
+        Open(Gui::cPda::kHudAppId);
+    }
+    cMissionStateDouble missions;
+    missions.activeMission = 950;
+    director.moduleRuns = true;
+    cMapApp& map = OpenRunningMap();
+    map.FillMissionStartList();
+    EXPECT_EQ(RowIds(map.WidgetBar()->LeftList()), std::vector<int32_t>{-2}) << "only the message row";
 }
 
 TEST_F(MapListsTest, RowsSortNearestFirstAndKeepEqualDistancesInOrder) {
@@ -305,7 +360,8 @@ TEST_F(MapListsTest, ASecondListsRowChoosesItsOwnPlaceAfterTheFirstListsIcons) {
         // Safehouse 2's door.
         {"safehouses", cMapApp::kListSafehouses, {348323, 2300108, 0}},
     };
-    DealerNetwork().SetSitePosition(kSite, {U(300.0), 0, 0});
+    cDealerSitesDouble sites;
+    sites.Place(kSite, {U(300.0), 0, 0});
     cProgressRecord::SetDealerSite(kSite, 1);
     ASSERT_TRUE(cProgressRecord::AddDealerTip(1098, 0, 0, 0, 0));
     sDealerTip tip = cProgressRecord::GetDealerTip(0);
@@ -349,7 +405,6 @@ TEST_F(MapListsTest, ASecondListsRowChoosesItsOwnPlaceAfterTheFirstListsIcons) {
         Open(Gui::cPda::kHudAppId);
     }
     cProgressRecord::SetDealerSite(kSite, 0);
-    DealerNetwork().ClearSites();
     ClearProgressSets();
 }
 

@@ -15,8 +15,8 @@
 #include "gui/controls/Pads.h"
 #include "gui/window/MessageBox.h"
 #include "gui/window/SpriteWindow.h"
-#include "missions/ambient/DealerNetwork.h"
 #include "tests/engine/peds/AIFileBytes.h"
+#include "tests/gui/map/DealerSitesDouble.h"
 #include "tests/gui/map/MapAppFixture.h"
 
 namespace {
@@ -543,7 +543,8 @@ TEST_F(MapMarkersTest, InTheMapTutorialIconsAreNotChosenAndTheMenuStaysShut) {
 TEST_F(MapMarkersTest, ADealerGoodsIconNamesTheDealerWithinFiveUnitsOfIt) {
     cMapApp& map = OpenAt(kOriginX, kOriginY);
     constexpr int32_t kSite = 7;
-    DealerNetwork().SetSitePosition(kSite, {U(300.0), U(-20.0), 0});
+    cDealerSitesDouble sites;
+    sites.Place(kSite, {U(300.0), U(-20.0), 0});
     const struct {
         uint16_t icon;
         double dx;
@@ -575,7 +576,6 @@ TEST_F(MapMarkersTest, ADealerGoodsIconNamesTheDealerWithinFiveUnitsOfIt) {
         EXPECT_EQ(Radar().Route().Destination().itemId, kind == 21 ? kSite : -1) << kind;
         SpriteManager().DestroySprite(icon, false);
     }
-    DealerNetwork().ClearSites();
 }
 
 TEST(MarkerWordTest, PositionsPackToWholeUnitsFromTheCitysCorner) {

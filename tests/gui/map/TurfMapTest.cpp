@@ -30,7 +30,7 @@
 #include "gui/pda/PdaHelpManager.h"
 #include "gui/worldapps/WorldApps.h"
 #include "gui/window/SpriteWindow.h"
-#include "missions/ambient/DealerNetwork.h"
+#include "tests/gui/map/DealerSitesDouble.h"
 #include "tests/gui/map/MapAppFixture.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
@@ -175,7 +175,6 @@ protected:
         for (uint32_t g = 0; g < 9; ++g) SetGangKnown(g, false);
         for (uint32_t s = 0; s < 81; ++s) cProgressRecord::SetDealerSite(s, 0);
         ScriptByte(kTipCount) = 0;
-        DealerNetwork().ClearSites();
         cTurfMap::SetDealerCycleIndex(0);
     }
     static void PlayerAt(int32_t x, int32_t y) { PlacePlayer(0, {x, y, 0}); }
@@ -242,6 +241,7 @@ protected:
 
     std::unique_ptr<cTurfHost> mHost;
     std::unique_ptr<cAlwaysLoadedSet> mIcons;
+    cDealerSitesDouble mSites;
 };
 
 TEST_F(TurfMapTest, BuildScreenSelectsTheNearestTurfEvenWhenItsGangIsUnknown) {
@@ -329,9 +329,9 @@ TEST_F(TurfMapTest, DealerDotsCarryTheirTintsAndZoomedInTheirIcons) {
     Know({2, 0});
     // Turf 5 holds sites 1 and 75; turf 0 holds 37.
     cProgressRecord::SetDealerSite(1, 1);
-    DealerNetwork().SetSitePosition(1, {W(1090), W(430), 0});
-    DealerNetwork().SetSitePosition(75, {W(1110), W(445), 0});
-    DealerNetwork().SetSitePosition(37, {W(-1860), W(1150), 0});
+    mSites.Place(1, {W(1090), W(430), 0});
+    mSites.Place(75, {W(1110), W(445), 0});
+    mSites.Place(37, {W(-1860), W(1150), 0});
     PutTip(0, 75, true, 1100);
     PutTip(1, 37, false);
     mIcons = std::make_unique<cAlwaysLoadedSet>();
@@ -431,8 +431,8 @@ TEST_F(TurfMapTest, RoutesGoToTheSelectedDealerOrElseToTheTurf) {
     Know({0, 2});
     cProgressRecord::SetDealerSite(1, 1);
     cProgressRecord::SetDealerSite(75, 1);
-    DealerNetwork().SetSitePosition(1, {W(1090), W(430), 0});
-    DealerNetwork().SetSitePosition(75, {W(1110), W(445), 0});
+    mSites.Place(1, {W(1090), W(430), 0});
+    mSites.Place(75, {W(1110), W(445), 0});
     Open();
     // Pad accept routes only while zoomed.
     Radar().Route().SetDestinationMarked(false);

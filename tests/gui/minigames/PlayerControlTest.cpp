@@ -17,9 +17,9 @@
 #include "gui/hud/HudTexts.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
-#include "missions/main/MissionDirector.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/engine/core/MissionStateDouble.h"
 
 namespace {
 
@@ -29,13 +29,13 @@ protected:
         AppTaskWorldTest::SetUp();
         BindScriptPlayerHandles();
         Pda().SetInputEnabled(true);
-        MissionDirector().Reset();
     }
     void TearDown() override {
-        MissionDirector().Reset();
         ResetScriptPlayerHandles();
         AppTaskWorldTest::TearDown();
     }
+
+    cMissionStateDouble mMissions;
 };
 
 TEST_F(PlayerControlTest, TakingHidesAndHoldsThePlayerAndRestoringGivesEverythingBack) {
@@ -106,11 +106,7 @@ TEST_F(PlayerControlTest, TheMolotovStationsOpenOnlyOnceTheirMissionIsDone) {
     EXPECT_FALSE(manager.AreStationMarkersShown()) << "the mission is not done";
     EXPECT_FALSE(manager.IsCheckingStations());
 
-    MissionDirector().RegisterOddJob(cMolotovManager::kOpeningMission, nullptr, 1371);
-    const int32_t record = MissionDirector().FindRecord(cMolotovManager::kOpeningMission);
-    ASSERT_GE(record, 0);
-    MissionDirector().SetMissionStatus(cMolotovManager::kOpeningMission, kMissionPassed);
-    ASSERT_TRUE(MissionDirector().IsComplete(cMolotovManager::kOpeningMission));
+    mMissions.SetComplete(cMolotovManager::kOpeningMission, true);
     manager.SetActive(true);
     EXPECT_TRUE(manager.AreStationMarkersShown());
     EXPECT_TRUE(manager.IsCheckingStations());
@@ -122,7 +118,6 @@ TEST_F(PlayerControlTest, TheMolotovStationsOpenOnlyOnceTheirMissionIsDone) {
     manager.SetStationZeroFlag(true);
     EXPECT_TRUE(manager.StationZeroFlag());
     EXPECT_TRUE(manager.AreStationMarkersShown()) << "the station-0 flag shows the markers";
-    MissionDirector().SetMissionStatus(cMolotovManager::kOpeningMission, 0);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
-#include "missions/main/MissionDirector.h"
+#include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/renderer/GridFontTest.h"
 #include "tests/engine/renderer/SpriteSetTestSupport.h"
 #include "tests/engine/renderer/TextTableBytes.h"
@@ -58,19 +58,10 @@ std::vector<uint8_t> AppTable() {
     return TextTableBytes(entries);
 }
 
-// The contact's story stage is the director's current entry of it: the
-// contact gets stage entries of some mission, then its home entry, which
-// becomes the current one.
-bool SetContactStoryStage(uint32_t contactId, uint32_t stage) {
-    for (uint32_t n = 0; n < stage; ++n) {
-        if (!MissionDirector().AddContactEntry(contactId, {}, 0, {}, 0, {}, 0, 1)) return false;
-    }
-    return MissionDirector().AddContactEntry(contactId, {}, 0, {}, 0, {}, 0, kNoMissionId);
-}
-
+// The story stages come from the mission flow.
 class ContactTablesTest : public ::testing::Test {
 protected:
-    void TearDown() override { MissionDirector().Reset(); }
+    cMissionStateDouble mMissions;
 };
 
 TEST_F(ContactTablesTest, EveryPortraitLookUpWritesSevenAndOnlyKnownIdsWriteAFrame) {
@@ -100,13 +91,13 @@ TEST_F(ContactTablesTest, StageTextsAreTheBasePlusTheStoredStageAndIndexesWithou
 
     // The stage is looked up by the story's contact, which is not always
     // the contact's own id: index 6 reads 936, index 7 reads 938.
-    ASSERT_TRUE(SetContactStoryStage(936, 2));
-    ASSERT_TRUE(SetContactStoryStage(937, 5));
-    ASSERT_TRUE(SetContactStoryStage(938, 1));
-    ASSERT_TRUE(SetContactStoryStage(939, 4));
+    mMissions.SetStage(936, 2);
+    mMissions.SetStage(937, 5);
+    mMissions.SetStage(938, 1);
+    mMissions.SetStage(939, 4);
     EXPECT_EQ(GetContactStageTextId(6), 1355);
     EXPECT_EQ(GetContactStageTextId(7), 1351);
-    ASSERT_TRUE(SetContactStoryStage(931, 3));
+    mMissions.SetStage(931, 3);
     EXPECT_EQ(GetContactStageTextId(1), 1330);
     EXPECT_EQ(GetContactStageTextId(9), 1370) << "index 9 has no story whatever is stored";
 }
@@ -120,16 +111,6 @@ TEST_F(ContactTablesTest, NameTextsComeFromTheContactTableOrTheGenericSenders) {
     EXPECT_EQ(GetContactNameTextId(10, false), -1);
     EXPECT_EQ(GetContactNameTextId(-1, false), -1);
     EXPECT_EQ(GetContactNameTextId(3, true), -1);
-}
-
-TEST_F(ContactTablesTest, TheStageIsTheDirectorsCurrentEntryOfTheContact) {
-    const cMissionDirector& director = MissionDirector();
-    EXPECT_EQ(GetContactStoryStage(director, 931), 0u) << "not in the table";
-    ASSERT_TRUE(SetContactStoryStage(931, 4));
-    EXPECT_EQ(GetContactStoryStage(director, 931), 4u);
-    for (uint32_t id = 1; id < cMissionDirector::kMaxContacts; ++id) ASSERT_TRUE(SetContactStoryStage(2000 + id, 0));
-    EXPECT_FALSE(SetContactStoryStage(3000, 1)) << "the table is full";
-    EXPECT_EQ(GetContactStoryStage(director, 3000), 0u);
 }
 
 // --- texts from loaded tables and label sprites on the grid font ---
@@ -151,7 +132,6 @@ protected:
         ASSERT_TRUE(LoadAppText("CONTACT"));
     }
     void TearDown() override {
-        MissionDirector().Reset();
         UnloadAppText();
         UnloadMainText();
         EXPECT_EQ(SpritePool().FreeCount(), kSpritePoolSize) << "the test destroyed every label";
@@ -160,6 +140,8 @@ protected:
     }
 
     static void Destroy(cSprite* sprite) { SpriteManager().DestroySprite(sprite, true); }
+
+    cMissionStateDouble mMissions;
 };
 
 TEST_F(ContactLabelsTest, DescriptionsAreTheAppEntryFormattedWithTheStoryText) {
@@ -175,7 +157,7 @@ TEST_F(ContactLabelsTest, DescriptionsAreTheAppEntryFormattedWithTheStoryText) {
     };
     for (const sCase& c : cases) EXPECT_EQ(Narrow(GetContactDescriptionText(c.index, false)), c.text) << c.index;
 
-    ASSERT_TRUE(SetContactStoryStage(932, 2));
+    mMissions.SetStage(932, 2);
     EXPECT_EQ(Narrow(GetContactDescriptionText(2, false)), "D35:A5") << "base 3 + stage 2";
     for (int32_t generic = 0; generic < 3; ++generic) {
         EXPECT_EQ(Narrow(GetContactDescriptionText(generic, true)), "M1382") << generic;

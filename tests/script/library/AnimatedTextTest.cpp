@@ -24,12 +24,12 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/TextTable.h"
-#include "missions/main/MissionDirector.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/library/MissionTitler.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/PlayerIndexHandle.h"
+#include "tests/engine/core/MissionStateDouble.h"
 #include "tests/gui/hud/HudTextFixture.h"
 
 namespace {
@@ -60,7 +60,6 @@ protected:
         for (int32_t which = 0; which < 2; ++which) mPlayer->ScreenFade(which).SetLevel(0);
     }
     void TearDown() override {
-        SetMissionRunning(false);
         ReleaseDispatcher();
         ClearFrameCounters();
         HUDText::ResetAll();
@@ -69,7 +68,7 @@ protected:
         mHeap.Detach();
     }
 
-    static void SetMissionRunning(bool running) { MissionDirector().SetMissionActive(running); }
+    void SetMissionRunning(bool running) { mMissions.running = running; }
 
     // One game frame: the faders step, then the scripts' waits.
     void Frame() {
@@ -95,6 +94,7 @@ protected:
 
     alignas(32) std::array<std::byte, 32768> mHeapMemory{};
     cMemoryManager mHeap;
+    cMissionStateDouble mMissions;
 };
 
 TEST_F(AnimatedTextTest, ALineIsPlainForMinusOneAndFormattedWithAnyOtherNumber) {

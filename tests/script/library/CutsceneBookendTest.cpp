@@ -13,15 +13,17 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/foundation/Seam.h"
+#include "script/library/KeptPlayerCar.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSequences.h"
 #include "engine/foundation/Trace.h"
-#include "missions/main/GarageManager.h"
 #include "tests/engine/world/PropTestSupport.h"
 #include "tests/script/library/LibraryTestWorld.h"
 
@@ -93,6 +95,26 @@ public:
     sCallbackHandle Handle() { return MakeCallback(MVK_SCRIPT_FN(cWaiter::Done)); }
     int32_t calls = 0;
     uint32_t frame = 0;
+};
+
+// The garages' kept car in place of the mission flow's: the car a test
+// keeps, and each move the bookends asked of it.
+class cKeptCarDouble final : public iKeptPlayerCar {
+public:
+    struct sMove {
+        sFixedVector point;
+        int32_t heading;
+    };
+    Vehicle KeptCar() const override { return kept; }
+    void MoveIfInArea(const Location& /*area*/, const sFixedVector& point, int32_t heading) override {
+        moves.push_back({point, heading});
+    }
+
+    Vehicle kept;
+    std::vector<sMove> moves;
+
+private:
+    cSeamRegistration<iKeptPlayerCar> mRegistration{*this};
 };
 
 class CutsceneBookendTest : public cLibraryWorldTest {
@@ -265,39 +287,40 @@ TEST_F(CutsceneBookendTest, ThePlayersCarOutlivesClearingRunsOverFreshWorlds) {
 
 TEST_F(CutsceneBookendTest, APlayerOnFootHasTheKeptCarTakenForTheRun) {
     cLibraryCar& car = AddCar(At(30.0, 30.0));
-    GetGarageManager().KeepCar(Vehicle(&car));
+    cKeptCarDouble keeper;
+    keeper.kept = Vehicle(&car);
     Start(true);
     ASSERT_TRUE(mBookend->PlayerVehicle().IsValid()) << "the garage manager's kept car stands in";
     EXPECT_EQ(mBookend->PlayerVehicle().GetEntity(), &car);
     Steps(100);
-    EXPECT_TRUE(GetGarageManager().IsKeptCar(Vehicle(&car))) << "still kept after the run";
-    ReleaseGarageManager();
+    EXPECT_TRUE(keeper.moves.empty()) << "no sweep, no move";
 }
 
 // With the player on foot the kept car stands in for his: a clearing sweep
-// over the area it stands in moves it to the car point, unless it is of one
-// of the two models never moved.
+// over an area asks the keeper to move it to the car point (should it stand
+// there), unless it is of one of the two models never moved.
 TEST_F(CutsceneBookendTest, AClearingSweepMovesTheKeptCarToTheCarPointButNeverModelsTwoAndThree) {
     for (const int32_t model : {12, 2, 3}) {
         SCOPED_TRACE(model);
         TearDown();
         SetUp();
         cLibraryCar& car = AddCar(At(30.0, 30.0), model);
-        GetGarageManager().KeepCar(Vehicle(&car));
+        cKeptCarDouble keeper;
+        keeper.kept = Vehicle(&car);
         ASSERT_TRUE(mBookend->AddBoxArea(At(30.0, 30.0), At(5.0, 5.0, 5.0)));
         mBookend->SetCarPoint(At(60.0, 0.0), 90);
         Start(true);
         ASSERT_EQ(mBookend->PlayerVehicle().GetEntity(), &car) << "the kept car stands in";
         EXPECT_TRUE(mBookend->SweepAreas(true));
-        const bool moved = model == 12;
-        EXPECT_EQ(car.GetPosition().x, moved ? Units(60.0) : Units(30.0));
-        EXPECT_EQ(car.GetPosition().y, moved ? Units(0.0) : Units(30.0));
-        if (moved) {
-            EXPECT_EQ(Vehicle(&car).GetHeading(), 90);
+        if (model == 12) {
+            ASSERT_EQ(keeper.moves.size(), 1u);
+            EXPECT_EQ(keeper.moves[0].point.x, Units(60.0));
+            EXPECT_EQ(keeper.moves[0].point.y, Units(0.0));
+            EXPECT_EQ(keeper.moves[0].heading, 90);
+        } else {
+            EXPECT_TRUE(keeper.moves.empty());
         }
-        EXPECT_TRUE(GetGarageManager().IsKeptCar(Vehicle(&car))) << "moved or not, still kept";
         Steps(100);
-        ReleaseGarageManager();
     }
 }
 

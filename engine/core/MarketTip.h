@@ -1,0 +1,17 @@
+#pragma once
+// The dealer tip in force, which a deal reads when it opens. The stock
+// market sets it once the game is wired; with none no tip is in force.
+
+#include <cstdint>
+
+#include "engine/foundation/Seam.h"
+
+// No dealer tip is in force.
+constexpr int32_t kNoMarketTip = -1;
+
+class iMarketTip {
+public:
+    virtual ~iMarketTip() = default;
+    // An index into the progress record's dealer tips, or kNoMarketTip.
+    virtual int32_t TipIndex() const { return kNoMarketTip; }
+};

@@ -1,0 +1,84 @@
+#pragma once
+// The mission flow's answers to what the layers below it ask: the engine,
+// the script runtime and the HUD reach the director, the help gate, the
+// e-mail table, the stock market and the weapon-wheel block only through
+// these. Each forwards to the main script's object of the moment, so it
+// answers for whichever world runs; the shell registers one of each.
+
+#include <cstdint>
+
+#include "engine/core/MarketTip.h"
+#include "engine/core/MissionState.h"
+#include "engine/core/OwnedSafehouses.h"
+#include "engine/core/ProgressHelp.h"
+#include "engine/core/ScriptMail.h"
+#include "gui/hud/WeaponSelectAsks.h"
+#include "gui/map/MapMissions.h"
+#include "script/library/KeptPlayerCar.h"
+#include "script/runtime/MissionEnd.h"
+
+class cDirectorAnswers final : public iMissionState, public iMissionRecordTable, public iMissionEndReports {
+public:
+    bool IsMissionRunning() const override;
+    bool IsMissionComplete(uint32_t missionId) const override;
+    uint32_t ActiveMissionId() const override;
+    uint32_t CurrentMissionId() const override;
+    sFixedVector ActiveContactPoint() const override;
+    uint32_t ContactStoryStage(uint32_t contactId) const override;
+
+    int32_t FindRecord(uint32_t missionId) const override;
+    bool HasRecord(int32_t index) const override;
+    uint32_t RecordMissionId(int32_t index) const override;
+    void SetupReplay(int32_t index) override;
+    void StartReplayMission(int32_t index) override;
+    void LoadRecords() override;
+
+    void OnMissionEnd(bool passed, uint32_t kind, uint32_t textId) override;
+};
+
+class cMapMissionsAnswers final : public iMapMissions {
+public:
+    bool IsActiveModuleRunning() const override;
+    bool IsBusy() const override;
+    int32_t RecordCount() const override;
+    sMapMission Record(int32_t index) const override;
+    bool IsMissionStartAvailable(int32_t index) const override;
+    sFixedVector MissionStartPosition(uint32_t missionId, int32_t variant) const override;
+    bool IsMissionHighlighted(uint32_t missionId) const override;
+};
+
+class cWeaponSelectAnswers final : public iWeaponSelectAsks {
+public:
+    bool IsWeaponSelectBlocked() const override;
+    uint32_t HudButtonMode() const override;
+    bool QuitButton() const override;
+};
+
+class cProgressHelpAnswer final : public iProgressHelp {
+public:
+    void ShowMilestoneHelp(uint16_t textId) override;
+};
+
+class cScriptMailAnswers final : public iScriptMail {
+public:
+    // Neither makes the e-mail manager: before the main script has one no
+    // mail is due and none unlocks anything.
+    void SendDueEmails(uint32_t missionId) override;
+    int32_t UnlockMission(uint32_t body, uint32_t subject) const override;
+};
+
+class cOwnedSafehousesAnswer final : public iOwnedSafehouses {
+public:
+    int32_t FindNearestOwned(const sFixedVector& point, bool lockupRequired, bool preferred) const override;
+};
+
+class cKeptPlayerCarAnswers final : public iKeptPlayerCar {
+public:
+    Vehicle KeptCar() const override;
+    void MoveIfInArea(const Location& area, const sFixedVector& point, int32_t heading) override;
+};
+
+class cMarketTipAnswer final : public iMarketTip {
+public:
+    int32_t TipIndex() const override;
+};

@@ -1,0 +1,59 @@
+// The missions' test programs run with the mission flow answering what the
+// layers below it ask, as in the wired game: a mission's world reaches the
+// director, the help gate and the e-mail table through the engine's own
+// interfaces, so its tests need them answered.
+
+#include <gtest/gtest.h>
+
+#include "engine/foundation/Seam.h"
+#include "missions/ambient/DealerNetwork.h"
+#include "missions/main/MissionAnswers.h"
+
+namespace {
+
+class cMissionAnswersWiring final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        cSeam<iMissionState>::Register(mDirector);
+        cSeam<iMissionRecordTable>::Register(mDirector);
+        cSeam<iMissionEndReports>::Register(mDirector);
+        cSeam<iMapMissions>::Register(mMapMissions);
+        cSeam<iWeaponSelectAsks>::Register(mWeaponSelect);
+        cSeam<iProgressHelp>::Register(mProgressHelp);
+        cSeam<iScriptMail>::Register(mScriptMail);
+        cSeam<iOwnedSafehouses>::Register(mOwnedSafehouses);
+        cSeam<iKeptPlayerCar>::Register(mKeptPlayerCar);
+        cSeam<iMarketTip>::Register(mMarketTip);
+        cSeam<iDealerSites>::Register(mDealerSites);
+    }
+    void TearDown() override {
+        cSeam<iMissionState>::Unregister(mDirector);
+        cSeam<iMissionRecordTable>::Unregister(mDirector);
+        cSeam<iMissionEndReports>::Unregister(mDirector);
+        cSeam<iMapMissions>::Unregister(mMapMissions);
+        cSeam<iWeaponSelectAsks>::Unregister(mWeaponSelect);
+        cSeam<iProgressHelp>::Unregister(mProgressHelp);
+        cSeam<iScriptMail>::Unregister(mScriptMail);
+        cSeam<iOwnedSafehouses>::Unregister(mOwnedSafehouses);
+        cSeam<iKeptPlayerCar>::Unregister(mKeptPlayerCar);
+        cSeam<iMarketTip>::Unregister(mMarketTip);
+        cSeam<iDealerSites>::Unregister(mDealerSites);
+    }
+
+private:
+    cDirectorAnswers mDirector;
+    cMapMissionsAnswers mMapMissions;
+    cWeaponSelectAnswers mWeaponSelect;
+    cProgressHelpAnswer mProgressHelp;
+    cScriptMailAnswers mScriptMail;
+    cOwnedSafehousesAnswer mOwnedSafehouses;
+    cKeptPlayerCarAnswers mKeptPlayerCar;
+    cMarketTipAnswer mMarketTip;
+    cDealerSitesAnswer mDealerSites;
+};
+
+// gtest owns and deletes the environment.
+[[maybe_unused]] ::testing::Environment* const gWiring =
+    ::testing::AddGlobalTestEnvironment(new cMissionAnswersWiring);
+
+}  // namespace
