@@ -20,6 +20,7 @@
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/FrameInput.h"
 #include "engine/core/Garages.h"
 #include "engine/core/HeliSpawner.h"
 #include "engine/core/ListenerHeap.h"
@@ -51,6 +52,7 @@
 #include "engine/peds/PedDrawList.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/peds/PopulationLists.h"
 #include "engine/peds/WeaponEffects.h"
@@ -101,11 +103,6 @@
 #include "engine/world/Pickups.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/PropManager.h"
-#include "gui/controls/InputState.h"
-#include "gui/controls/PadControlMap.h"
-#include "gui/controls/Pads.h"
-#include "gui/controls/TouchLayer.h"
-#include "gui/controls/TouchState.h"
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/HudWeaponSelect.h"
@@ -329,14 +326,14 @@ bool cGame::Init(std::string& error) {
 
     mPauseBlocked = 0;
 
-    TouchState().Reset();
+    FrameInput().ResetTouch();
     ResetWeaponEffects();
     if (!Require(TimeCycle().Load(), "timecycle.dat", error)) return false;
     ResourceManager().Flush();
 
     // Nothing held through the start-up counts as held.
-    cMainPad::Get(0)->State().activeHeld = 0;
-    TouchControlLayer::Init();
+    FrameInput().ForgetHeldButtons();
+    FrameInput().InitTouchControls();
 
     mRealTimerHandle.receiver.Assign(nullptr);
     mRealTimerStart = 0;
@@ -428,7 +425,7 @@ void cGame::Shutdown() {
     mFreezeFrames = 0;
     ClearScriptedPlayerActions();
     WeaponType24Frame() = Gui::cHudWeaponSelect::kType24DefaultFrame;
-    TouchControlLayer::Shutdown();
+    FrameInput().ShutdownTouchControls();
 
     ResourceManager().Flush();
     FreeGarages();
@@ -587,7 +584,7 @@ void cGame::Process() {
 
     if (mFreezeState != kFreezeFrozen) {
         NoteStep("UpdateTouchState");
-        TouchState().Update();
+        FrameInput().UpdateTouch();
         // The frame-time graph is a handheld debug display with nothing to
         // show here.
     }
@@ -611,11 +608,11 @@ void cGame::Process() {
     NoteStep("ReplayProcess");
     ReplayMgr().Process();
     NoteStep("UpdateTouchLayer");
-    TouchControlLayer::Update();
+    FrameInput().UpdateTouchControls();
     NoteStep("UpdateGestureRecognizer");
     UpdateGestureRecognizer();
     NoteStep("PadUpdate");
-    cMainPad::Get(0)->Update();
+    FrameInput().UpdatePad();
     NoteStep("CheatEntry");
     CheatCodeAddButton(CheatEntry(), kFirstPlayer);
     NoteStep("PdaPendingRequest");
@@ -776,7 +773,7 @@ void cGame::Render() {
     renderer.Begin2D();
     RenderWorld().RenderSecondPass();
     NoteStep("DrawTouchLayer");
-    TouchControlLayer::Draw();
+    FrameInput().DrawTouchControls();
     NoteStep("RenderHudText");
     RenderHudText();
 
@@ -823,8 +820,7 @@ void cGame::SetPaused(bool paused, bool) {
 }
 
 bool cGame::IsPauseTriggered() const {
-    return cMainPad::Get(kFirstPlayer)->ControlMap().IsJustPressed(kPauseControl) ||
-           IsKeyJustPressed(kPauseKey);
+    return PadInput().IsActionJustPressed(kFirstPlayer, kPauseControl) || KeyInput().IsKeyJustPressed(kPauseKey);
 }
 
 bool cGame::MayPause() const {

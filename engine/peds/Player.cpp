@@ -6,13 +6,13 @@
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/ai/Idle.h"
+#include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/PlayerInVehicle.h"
 #include "engine/ai/PlayerInVehicleHotwire.h"
-#include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/PlayerOnFoot.h"
 #include "engine/audio/SoundManager.h"
-#include "engine/core/FrameCounters.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/core/ProgressRecord.h"
@@ -20,12 +20,12 @@
 #include "engine/core/Zones.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/PedDamage.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/controls/TouchLayer.h"
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
@@ -282,7 +282,7 @@ void cPlayer::Render(const cBaseCam& camera) {
         mVehicleAimTimer = 0;
     }
     if (IsCurrentPlayer() && Pda().GetCurrentApp() != nullptr && Pda().GetCurrentAppId() == kHudApp) {
-        TouchControlLayer::UpdateThrowPreview();
+        TouchControls().UpdateThrowPreview();
     }
 }
 

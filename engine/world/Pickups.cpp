@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/ai/TaskManager.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
@@ -14,17 +15,16 @@
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteFrames.h"
-#include "engine/ai/TaskManager.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/PropManager.h"
 #include "engine/world/WeaponPickups.h"
-#include "gui/controls/TouchLayer.h"
 #include "script/runtime/ContainerController.h"
 #include "script/runtime/EventHandler.h"
 #include "script/runtime/HelpText.h"
@@ -281,7 +281,7 @@ void cBasePickup::UpdateContainerPrompt() {
     // Put up once: the prompt stays while the player stands there.
     if (GetCurrentHelpText() == kContainerPromptText) return;
     ShowHelpTextWithCallback(kContainerPromptText, kPromptFrames, true, true);
-    TouchControlLayer::StartControlTimer(TouchControlLayer::kAction1, kActionButtonSeconds);
+    TouchControls().StartControlTimer(kTouchControlAction, kActionButtonSeconds);
     SetHelpPromptByte(1);
 }
 

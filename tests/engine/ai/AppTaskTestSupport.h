@@ -21,6 +21,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/gui/controls/WiredControls.h"
 
 // A mini-game screen played by the test: it ends when told, with the
 // result it is given, and may ask to leave the vehicle.
@@ -49,6 +50,9 @@ public:
 
 class AppTaskWorldTest : public cEntityWorldTest {
 protected:
+    // The real pads, touches and on-screen controls answer the input.
+    cWiredControls mWiredControls;
+
     void SetUp() override {
         cEntityWorldTest::SetUp();
         AITaskPool().Init();

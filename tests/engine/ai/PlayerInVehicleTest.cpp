@@ -14,8 +14,8 @@
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/PlayerInVehicle.h"
 #include "engine/ai/PlayerVehicleFeats.h"
-#include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Contact.h"
 #include "engine/world/ProcessContext.h"
@@ -26,6 +26,7 @@
 #include "gui/hud/ParamedicApp.h"
 #include "gui/pda/Pda.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/gui/controls/WiredControls.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ constexpr int32_t kDriveBy = cPlayerInVehicle::kActionDriveBy;
 
 class PlayerInVehicleTest : public cEntityWorldTest {
 protected:
+    // The real pads, touches and on-screen controls answer the input.
+    cWiredControls mWiredControls;
+
     void SetUp() override {
         cEntityWorldTest::SetUp();
         AITaskPool().Init();

@@ -13,6 +13,7 @@
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
 #include "tests/engine/ai/ExitCarWorld.h"
+#include "tests/gui/controls/WiredControls.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ public:
 
 class RollOutOfVehicleTest : public cExitWorldTest {
 protected:
+    // The real pads, touches and on-screen controls answer the input.
+    cWiredControls mWiredControls;
+
     void SetUp() override {
         cExitWorldTest::SetUp();
         cMainPad::ResetAll();

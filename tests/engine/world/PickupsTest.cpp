@@ -29,17 +29,17 @@
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ParticleEmitterBase.h"
 #include "engine/world/WeaponPickups.h"
-#include "gui/controls/TouchLayer.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/ScriptEmailManager.h"
 #include "script/runtime/ContainerController.h"
 #include "script/runtime/HelpText.h"
-#include "tests/script/runtime/HelpTextTable.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/world/PropTestSupport.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
+#include "tests/script/runtime/HelpTextTable.h"
 
 namespace {
 
@@ -498,17 +498,17 @@ TEST_F(PickupContainerTest, AContainerIsOpenedOnATapAndShowsOpenAfterwards) {
     EXPECT_NE(GetCurrentHelpText(), cBasePickup::kContainerPromptText);
     player.SetHeading(18 * 910 + 1000);
     // The action button pulses for 5 seconds.
-    TouchControlLayer::Init();
-    const sTouchControl& button = TouchControlLayer::Control(TouchControlLayer::kAction1);
+    cTouchControlsDouble controls;
+    cSeamRegistration<iTouchControls> seam(controls);
     Step(pickup);
     EXPECT_EQ(GetCurrentHelpText(), cBasePickup::kContainerPromptText);
     EXPECT_EQ(LastHelpText().frames, 10);
-    EXPECT_EQ(button.pulse, 1);
-    EXPECT_EQ(button.countdown, 150);
+    ASSERT_EQ(controls.timers.size(), 1u);
+    EXPECT_EQ(controls.timers[0].control, kTouchControlAction);
+    EXPECT_FLOAT_EQ(controls.timers[0].seconds, 5.0f);
     EXPECT_EQ(HelpPromptByte(), 1);
-    TouchControlLayer::Init();
     Step(pickup);
-    EXPECT_EQ(button.pulse, 0) << "put up once";
+    EXPECT_EQ(controls.timers.size(), 1u) << "put up once";
 
     // The tap starts the opening for this player and pickup.
     SetHelpActionPressedByte(1);

@@ -15,23 +15,23 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/RomArchive.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/foundation/MemoryManager.h"
+#include "engine/foundation/RomArchive.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteFrames.h"
-#include "script/runtime/CameraCommands.h"
-#include "script/runtime/PlayerIndexHandle.h"
 #include "engine/renderer/SpriteManager.h"
+#include "gui/pda/Pda.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSprite.h"
 #include "script/runtime/ScriptText.h"
-#include "gui/controls/Pads.h"
-#include "tests/gui/controls/FingerFeed.h"
-#include "gui/pda/Pda.h"
-#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/SequenceWaitKinds.h"
+#include "tests/gui/controls/FingerFeed.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/gui/hud/HudOverlayFixture.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
@@ -166,10 +166,7 @@ public:
 
 class ScriptSequenceTest : public HudOverlayTest {
 protected:
-    void SetUp() override {
-        HudOverlayTest::SetUp();
-        cMainPad::ResetAll();
-    }
+    void SetUp() override { HudOverlayTest::SetUp(); }
     void TearDown() override {
         ClearSequenceFilesMissing();
         SetNextSequenceSkipGuard(0);
@@ -187,9 +184,9 @@ protected:
     void Frame(cScene& scene, uint16_t pad = 0) {
         // The PDA's switch to the cut-scene screen completes at once here.
         if (Pda().IsSwitchPending()) Pda().CreateAppNow(true, true);
-        cMainPad::Get(0)->State().justPressed = pad;
+        mPads.Pad(0).justPressedButtons = pad;
         SequenceUpdateAll();
-        cMainPad::Get(0)->State().justPressed = 0;
+        mPads.Pad(0).justPressedButtons = 0;
         ++scene.frame;
     }
     void Frames(cScene& scene, int32_t count) {
@@ -197,6 +194,9 @@ protected:
     }
 
     cTestFolders mFolders;
+    // The pad's buttons as each frame sets them.
+    cPadInputDouble mPads;
+    cSeamRegistration<iPadInput> mPadSeam{mPads};
 };
 
 constexpr uint16_t kTap = 1;
