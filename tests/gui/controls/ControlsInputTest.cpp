@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/FrameCounters.h"
 #include "engine/core/FrameInput.h"
 #include "engine/peds/PlayerInput.h"
 #include "gui/controls/GameControllerState.h"
@@ -84,12 +85,15 @@ TEST_F(ControlsInputTest, TheControllerAndTouchAreTheRecordsTheControlsKeep) {
     EXPECT_EQ(ControllerInput().LeftStickY(), -4096);
     EXPECT_EQ(ControllerInput().TiltX(), 300);
 
+    // The touch update of a process step, after the frame counter moved on.
     TouchState().OnTouchBegin(7, 100, 200);
+    AdvanceFrameCounter();
     FrameInput().UpdateTouch();
     EXPECT_TRUE(TouchInput().HasTouchBegun());
     EXPECT_EQ(TouchInput().ActiveCount(), 1u);
     EXPECT_EQ(TouchInput().X(), TouchState().X());
     TouchState().CancelAllTouches();
+    AdvanceFrameCounter();
     FrameInput().UpdateTouch();
     EXPECT_EQ(TouchInput().ActiveCount(), 0u);
 }

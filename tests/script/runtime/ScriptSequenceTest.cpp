@@ -30,7 +30,6 @@
 #include "script/runtime/ScriptSprite.h"
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/SequenceWaitKinds.h"
-#include "tests/gui/controls/FingerFeed.h"
 #include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/gui/hud/HudOverlayFixture.h"
 #include "tests/platform/ios/TestFolders.h"
@@ -417,21 +416,21 @@ TEST_F(ScriptSequenceTest, AHeldTouchSkipsOnItsThirtySixthFrame) {
     ASSERT_NE(camera, nullptr);
     camera->SetHold(1);
     Frame(scene);
-    for (int32_t f = 0; f < 35; ++f) {
-        FingerFeed::Touch(100, 100);
-        Frame(scene);
-    }
+    cTouchInputDouble touch;
+    cSeamRegistration<iTouchInput> seam(touch);
+    touch.down = 1;
+    touch.x = 100;
+    touch.y = 100;
+    for (int32_t f = 0; f < 35; ++f) Frame(scene);
     const sSequence* s = scene.Slot(slot);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->currentFrame, 36) << "35 frames do nothing";
     EXPECT_EQ(camera->GetHold(), 1);
-    FingerFeed::Touch(100, 100);
     Frame(scene);
     EXPECT_EQ(s->currentFrame, 91) << "on to the end point at 90";
     EXPECT_EQ(s->cameraFrame, 91) << "the camera caught up";
     ASSERT_EQ(GetPlayer(0).Player()->CamManager().GetCamera(), camera);
     EXPECT_EQ(camera->GetHold(), 0) << "the hold-skip lets the camera go";
-    FingerFeed::Lift();
     scene.UnloadSequence(slot);
 }
 
