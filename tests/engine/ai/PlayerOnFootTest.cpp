@@ -24,9 +24,9 @@
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
-#include "gui/controls/TouchLayer.h"
 #include "script/runtime/HelpText.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/gui/controls/WiredControls.h"
 #include "tests/script/runtime/HelpTextTable.h"
 
@@ -129,10 +129,11 @@ protected:
 };
 
 TEST_F(PlayerOnFootTest, AHeldEnterActionStartsOneAttemptUntilReleasedAndPressedAgain) {
-    TouchControlLayer::SetControlEnabled(TouchControlLayer::kEnterVehicleControl, true);
+    cTouchControlsDouble controls;
+    cSeamRegistration<iTouchControls> seam(controls);
     EXPECT_EQ(EntriesOver(1, {cPlayerOnFoot::kActionEnter}), 1);
     // No vehicle in reach: the enter button is off.
-    EXPECT_FALSE(TouchControlLayer::IsControlEnabled(TouchControlLayer::kEnterVehicleControl));
+    EXPECT_EQ(controls.shown[kTouchControlEnterVehicle], 0);
     // The attempt ends (there is no vehicle); holding on starts none.
     EXPECT_EQ(EntriesOver(30, {cPlayerOnFoot::kActionEnter}), 0);
     EXPECT_GE(mTask->EnterHoldCount(), cPlayerOnFoot::kEnterHoldFrames);
