@@ -117,8 +117,8 @@ public:
         ResetGameControllerState();
         mPlayer = CreatePlayer(0);
         if (mPlayer == nullptr) return;
-        sPadState& pad = mPlayer->GetPad().State();
-        const uint16_t right = mPlayer->GetPad().ControlMap().Mask(kActionRight);
+        sPadState& pad = PadOf(*mPlayer).State();
+        const uint16_t right = PadOf(*mPlayer).ControlMap().Mask(kActionRight);
         pad.justPressed = 0;
         pad.activeHeld = right;
     }

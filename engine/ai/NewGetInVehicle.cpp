@@ -15,14 +15,13 @@
 #include "engine/core/Process.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerRoadContext.h"
 #include "engine/peds/TrafficAwareness.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/vehicles/Bike.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/controls/PadControlMap.h"
-#include "gui/controls/Pads.h"
 
 namespace {
 
@@ -821,7 +820,7 @@ bool cNewGetInVehicle::SeatingStep(sTaskContext&, sTaskResult& result, cPed& ped
     const int32_t firstCode = mEntryRoute != nullptr ? (*mEntryRoute)[0] : 0;
     auto* player = dynamic_cast<cPlayer*>(&ped);
     if (player != nullptr) {
-        const cPadControlMap& layout = player->GetControlLayout();
+        const cPadActions layout = player->GetControlLayout();
         if (layout.IsHeld(kActionDoorLoose) || layout.IsHeld(kActionDoorLooseAlt)) {
             if (firstCode == cVehicle::kStepFirstSeat) vehicle.SetPartLoose(mSeat, true);
         } else if (mSeat == mRequestedSeat || firstCode == 1 || firstCode == 5 || firstCode == 9) {
@@ -1012,12 +1011,12 @@ void cGetInVehiclePlayer::Process(sTaskContext& context, sTaskResult& result) {
         cNewGetInVehicle::Process(context, result);
         return;
     }
-    const cPadControlMap& layout = player->GetControlLayout();
+    const cPadActions layout = player->GetControlLayout();
     sProcessContext* record = result.record;
 
     const int32_t direction = layout.GetDirection();
     if ((mState == kStateFindVehicle || mState == kStateGotoDoor || mState == kStateOpenDoor) &&
-        direction != sPadState::kNoDirection) {
+        direction != kNoPadDirection) {
         const int32_t heading = direction + CameraHeading(*player);
         const sShortVector forward = player->GetForward();
         const int64_t along = int64_t{forward.x} * FixedSin(heading) + int64_t{forward.y} * FixedCos(heading);

@@ -4,11 +4,10 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/SniperCam.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/controls/PadControlMap.h"
-#include "gui/controls/Pads.h"
 
 cPlayerAsSniper::~cPlayerAsSniper() {
     if (auto* player = mPlayer.Get<cPlayer>()) {
@@ -44,7 +43,7 @@ void cPlayerAsSniper::Process(sTaskContext& context, sTaskResult& result) {
         return;
     }
 
-    const cPadControlMap& layout = player->GetControlLayout();
+    const cPadActions layout = player->GetControlLayout();
     SetAimState(kAimSpeed, layout.IsHeld(kZoomAction) ? 1 : 0);
     sProcessContext* out = result.record;
     if (SubTask() != nullptr) {
@@ -54,7 +53,7 @@ void cPlayerAsSniper::Process(sTaskContext& context, sTaskResult& result) {
         FinishSubTaskStep(sub, result);
     } else if (out != nullptr) {
         const int16_t direction = layout.GetDirection();
-        const bool facing = direction != sPadState::kNoDirection;
+        const bool facing = direction != kNoPadDirection;
         out->headingActive = facing ? 1 : 0;
         out->requestedHeading = facing ? direction : 0;
 

@@ -7,11 +7,10 @@
 #include "engine/ai/ExitCar.h"
 #include "engine/core/HudRequests.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Contact.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/controls/PadControlMap.h"
-#include "gui/controls/Pads.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ void cPlayerInVehicle::Process(sTaskContext& context, sTaskResult& result) {
         return;
     }
     sProcessContext& out = *result.record;
-    const cPadControlMap& layout = player->GetControlLayout();
+    const cPadActions layout = player->GetControlLayout();
 
     if (context.suspendRequested != 0) {
         out.requestCode = player->StoredRequest();
@@ -86,10 +85,10 @@ void cPlayerInVehicle::Process(sTaskContext& context, sTaskResult& result) {
         return;
     }
     if (player->GetVehicle() != nullptr) {
-        const bool stickHorn = cMainPad::IsControllerInUse() && cMainPad::IsTwinStickLayout() &&
-                               static_cast<float>(cMainPad::LeftStickY()) / kFixedOne >= kHornStickY;
+        const bool stickHorn = ControllerInput().IsControllerInUse() && ControllerInput().IsTwinStickLayout() &&
+                               static_cast<float>(ControllerInput().LeftStickY()) / kFixedOne >= kHornStickY;
         out.hornRequest = stickHorn || layout.IsHeld(kActionHorn) ? 1 : 0;
-        if (cMainPad::RightStickMagnitude() > cMainPad::kStickDeadZone) out.slowTurn = 2;
+        if (ControllerInput().RightStickMagnitude() > kPadStickDeadZone) out.slowTurn = 2;
         AimFromVehicle(context, result);
         SecondAxisStep(*player, out);
         if (HudScreenRequests().IsParamedicShown()) {
@@ -151,7 +150,7 @@ void cPlayerInVehicle::AimFromVehicle(sTaskContext& context, sTaskResult& result
     auto* vehicle = dynamic_cast<cVehicle*>(player->GetVehicle());
     if (vehicle == nullptr || !vehicle->CanDriveBy()) return;
     sProcessContext& out = *result.record;
-    const cPadControlMap& layout = player->GetControlLayout();
+    const cPadActions layout = player->GetControlLayout();
     const bool pressed = layout.IsJustPressed(kActionDriveBy);
     const bool openTop = vehicle->IsOpenTop();
 
@@ -189,8 +188,8 @@ void cPlayerInVehicle::SecondAxisStep(const cPlayer& player, sProcessContext& ou
     if (!player.GetControlLayout().IsHeld(kActionDriveBy)) return;
     const auto* vehicle = dynamic_cast<const cVehicle*>(player.GetVehicle());
     if (vehicle == nullptr) return;
-    const int32_t x = cMainPad::LeftStickX();
-    const int32_t y = cMainPad::LeftStickY();
+    const int32_t x = ControllerInput().LeftStickX();
+    const int32_t y = ControllerInput().LeftStickY();
     const int32_t side = x < -kSecondAxisDeadZone ? -1 : (x > kSecondAxisDeadZone ? 1 : 0);
     switch (vehicle->GetModelIndex(false)) {
         case kSteppedModel:

@@ -5,11 +5,11 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/vehicles/HotWireRecord.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/controls/PadControlMap.h"
 
 namespace {
 

@@ -14,13 +14,11 @@
 #include "engine/core/HelpBox.h"
 #include "engine/peds/Attractors.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/QueueAttractor.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/controls/PadControlMap.h"
-#include "gui/controls/Pads.h"
-#include "gui/controls/TouchLayer.h"
 
 namespace {
 
@@ -114,7 +112,7 @@ void cPlayerOnFoot::Process(sTaskContext& context, sTaskResult& result) {
         return;
     }
     sProcessContext& out = *result.record;
-    const cPadControlMap& layout = player->GetControlLayout();
+    const cPadActions layout = player->GetControlLayout();
     sFrame frame{player, &layout, &out, player->IsOnGround(), player->IsInWaterWithoutBoat(),
                  GetPedWeaponType(*player)};
 
@@ -173,7 +171,7 @@ void cPlayerOnFoot::Process(sTaskContext& context, sTaskResult& result) {
             mCameraRequested = 1;
             out.cameraRequest = kOnFootViewMode;
         }
-        if (!TouchControlLayer::IsStickAiming(layout, vehicleModel)) {
+        if (!TouchControls().IsStickAiming(layout.Pad(), vehicleModel)) {
             out.attackRequest = layout.IsHeld(kActionAttack) ? 1 : 0;
         }
         if (!player->IsAttached()) {
@@ -197,7 +195,7 @@ void cPlayerOnFoot::Process(sTaskContext& context, sTaskResult& result) {
         RunSubTask(context, result);
         if (result.finished != 0) mCameraRequested = 0;
         sTaskContext step = context;
-        if ((mIdleCount == 0 || cMainPad::IsLeftStickDeflected()) && IsSubTask(SubTask(), cIdle::kTypeTag)) {
+        if ((mIdleCount == 0 || ControllerInput().IsLeftStickDeflected()) && IsSubTask(SubTask(), cIdle::kTypeTag)) {
             step.abort = 1;
         }
         FinishSubTaskStep(step, result);
@@ -210,11 +208,12 @@ void cPlayerOnFoot::Process(sTaskContext& context, sTaskResult& result) {
 
 void cPlayerOnFoot::RunTargeting(sTaskContext&, const sFrame& frame, bool mayMove) {
     cPlayer& player = *frame.player;
-    const cPadControlMap& layout = *frame.layout;
+    const cPadActions& layout = *frame.layout;
     sProcessContext& out = *frame.out;
 
-    const bool aim = cMainPad::IsControllerInUse() ? cMainPad::RightStickMagnitude() > cMainPad::kStickDeadZone
-                                                   : layout.IsHeld(kActionAim);
+    const iControllerInput& controller = ControllerInput();
+    const bool aim = controller.IsControllerInUse() ? controller.RightStickMagnitude() > kPadStickDeadZone
+                                                    : layout.IsHeld(kActionAim);
     const bool c1 = layout.IsHeld(kActionTarget) && layout.IsJustPressed(kActionCycleA);
     const bool c2 = layout.IsHeld(kActionTarget) && layout.IsJustPressed(kActionCycleB);
     const bool c3 = layout.IsHeld(kActionCycleA) && layout.IsJustPressed(kActionTarget);
@@ -372,7 +371,7 @@ void cPlayerOnFoot::RunEnterVehicle(sTaskContext& context, const sFrame& frame) 
     const bool held = frame.layout->IsHeld(kActionEnter);
     const bool available =
         !player.IsAttached() && cNewGetInVehicle::FindVehicleToEnter(player, kPlayerEntryFlag);
-    TouchControlLayer::SetControlEnabled(TouchControlLayer::kEnterVehicleControl, available);
+    TouchControls().SetControlEnabled(kTouchControlEnterVehicle, available);
     if (mEnterHoldCount < kEnterHoldFrames && (mReEnterPending != 0 || held) && SubTask() == nullptr &&
         !player.IsAttached()) {
         mReEnterPending = 0;
@@ -391,7 +390,7 @@ void cPlayerOnFoot::RunEnterVehicle(sTaskContext& context, const sFrame& frame) 
 
 void cPlayerOnFoot::RunDive(sTaskContext& context, const sFrame& frame) {
     cPlayer& player = *frame.player;
-    const cPadControlMap& layout = *frame.layout;
+    const cPadActions& layout = *frame.layout;
     const cPlayer::sOnFootState& state = player.OnFootState();
     if (!player.IsOnGround() || state.secondGround != 0 || SubTask() != nullptr || frame.out->jumpRequest == 0 ||
         !layout.IsJustPressed(kActionJump) || player.IsAttached()) {
@@ -432,10 +431,10 @@ void cPlayerOnFoot::RunDive(sTaskContext& context, const sFrame& frame) {
 
 void cPlayerOnFoot::RunAttackButton(sTaskContext& context, const sFrame& frame) {
     cPlayer& player = *frame.player;
-    const cPadControlMap& layout = *frame.layout;
+    const cPadActions& layout = *frame.layout;
     sProcessContext& out = *frame.out;
     bool special = layout.IsJustPressed(kActionSpecial);
-    if (cMainPad::IsControllerInUse() && layout.IsHeld(kActionZoom) && layout.IsJustPressed(kActionSprint)) {
+    if (ControllerInput().IsControllerInUse() && layout.IsHeld(kActionZoom) && layout.IsJustPressed(kActionSprint)) {
         special = true;
         out.attackRequest = 0;
     }
@@ -481,7 +480,7 @@ void cPlayerOnFoot::RunFall(sTaskContext& context, const sFrame& frame) {
 void cPlayerOnFoot::RunIdle(sTaskContext& context, const sFrame& frame) {
     cPlayer& player = *frame.player;
     if (SubTask() != nullptr || player.IsIdleInterrupted() || player.OnFootState().idleBlocked != 0 ||
-        cMainPad::IsLeftStickDeflected()) {
+        ControllerInput().IsLeftStickDeflected()) {
         return;
     }
     if (mIdleCount >= kIdleFrames) {

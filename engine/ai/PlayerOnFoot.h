@@ -11,7 +11,7 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/WeakRef.h"
 
-class cPadControlMap;
+class cPadActions;
 class cPlayer;
 struct sProcessContext;
 
@@ -75,7 +75,7 @@ private:
     // The per-frame inputs the steps share.
     struct sFrame {
         cPlayer* player;
-        const cPadControlMap* layout;
+        const cPadActions* layout;
         sProcessContext* out;
         bool grounded;
         bool inWater;

@@ -8,10 +8,10 @@
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/controls/PadControlMap.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
-#include "gui/controls/Pads.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ sCheatEntry& CheatEntry() { return gCheatEntry; }
 void CheatCodeAddButton(sCheatEntry& state, int32_t player) {
     if (!IsPlayerIndex(player)) return;
     if (Game().IsPaused() || Game().IsWorldFrozen()) return;
-    const uint16_t pressed = cMainPad::Get(player)->State().justPressed;
+    const uint16_t pressed = PadInput().JustPressedButtons(player);
     uint32_t& accumulator = state.accumulator[player];
     for (int32_t button = 0; button < kButtons; ++button) {
         if ((pressed & (1u << button)) != 0) {

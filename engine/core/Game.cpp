@@ -21,6 +21,7 @@
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/FrameInput.h"
 #include "engine/core/Garages.h"
 #include "engine/core/HeliSpawner.h"
 #include "engine/core/HudRequests.h"
@@ -60,6 +61,7 @@
 #include "engine/peds/PedDrawList.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/peds/PopulationLists.h"
 #include "engine/peds/WeaponEffects.h"
@@ -110,11 +112,6 @@
 #include "engine/world/Pickups.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/PropManager.h"
-#include "gui/controls/InputState.h"
-#include "gui/controls/PadControlMap.h"
-#include "gui/controls/Pads.h"
-#include "gui/controls/TouchLayer.h"
-#include "gui/controls/TouchState.h"
 #include "platform/ios/ServicesBridge.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
@@ -322,14 +319,14 @@ bool cGame::Init(std::string& error) {
 
     mPauseBlocked = 0;
 
-    TouchState().Reset();
+    FrameInput().ResetTouch();
     ResetWeaponEffects();
     if (!Require(TimeCycle().Load(), "timecycle.dat", error)) return false;
     ResourceManager().Flush();
 
     // Nothing held through the start-up counts as held.
-    cMainPad::Get(0)->State().activeHeld = 0;
-    TouchControlLayer::Init();
+    FrameInput().ForgetHeldButtons();
+    FrameInput().InitTouchControls();
 
     mRealTimerHandle.receiver.Assign(nullptr);
     mRealTimerStart = 0;
@@ -421,7 +418,7 @@ void cGame::Shutdown() {
     mFreezeFrames = 0;
     ClearScriptedPlayerActions();
     HudScreenRequests().ResetSpecialWeaponIcon();
-    TouchControlLayer::Shutdown();
+    FrameInput().ShutdownTouchControls();
 
     ResourceManager().Flush();
     FreeGarages();
@@ -580,7 +577,7 @@ void cGame::Process() {
 
     if (mFreezeState != kFreezeFrozen) {
         NoteStep("UpdateTouchState");
-        TouchState().Update();
+        FrameInput().UpdateTouch();
         // The frame-time graph is a handheld debug display with nothing to
         // show here.
     }
@@ -604,11 +601,11 @@ void cGame::Process() {
     NoteStep("ReplayProcess");
     ReplayMgr().Process();
     NoteStep("UpdateTouchLayer");
-    TouchControlLayer::Update();
+    FrameInput().UpdateTouchControls();
     NoteStep("UpdateGestureRecognizer");
     UpdateGestureRecognizer();
     NoteStep("PadUpdate");
-    cMainPad::Get(0)->Update();
+    FrameInput().UpdatePad();
     NoteStep("CheatEntry");
     CheatCodeAddButton(CheatEntry(), kFirstPlayer);
     NoteStep("PdaPendingRequest");
@@ -770,7 +767,7 @@ void cGame::Render() {
     renderer.Begin2D();
     RenderWorld().RenderSecondPass();
     NoteStep("DrawTouchLayer");
-    TouchControlLayer::Draw();
+    FrameInput().DrawTouchControls();
     NoteStep("RenderHudText");
     ScriptHost().RenderTexts();
 
@@ -817,8 +814,7 @@ void cGame::SetPaused(bool paused, bool) {
 }
 
 bool cGame::IsPauseTriggered() const {
-    return cMainPad::Get(kFirstPlayer)->ControlMap().IsJustPressed(kPauseControl) ||
-           IsKeyJustPressed(kPauseKey);
+    return PadInput().IsActionJustPressed(kFirstPlayer, kPauseControl) || KeyInput().IsKeyJustPressed(kPauseKey);
 }
 
 bool cGame::MayPause() const {

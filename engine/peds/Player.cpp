@@ -6,14 +6,14 @@
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/ai/Idle.h"
+#include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/PlayerInVehicle.h"
 #include "engine/ai/PlayerInVehicleHotwire.h"
-#include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/PlayerOnFoot.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/CurrentScreen.h"
-#include "engine/core/FrameCounters.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameCounters.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/HudRequests.h"
 #include "engine/core/PdaSettings.h"
@@ -25,12 +25,12 @@
 #include "engine/core/Zones.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/PedDamage.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/controls/TouchLayer.h"
 
 namespace {
 
@@ -281,7 +281,7 @@ void cPlayer::Render(const cBaseCam& camera) {
         mVehicleAimTimer = 0;
     }
     if (IsCurrentPlayer() && CurrentScreen().HasCurrentApp() && CurrentScreen().GetCurrentAppId() == kHudApp) {
-        TouchControlLayer::UpdateThrowPreview();
+        TouchControls().UpdateThrowPreview();
     }
 }
 

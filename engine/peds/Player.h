@@ -16,6 +16,7 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerRoadContext.h"
 #include "engine/peds/PlayerSensorCone.h"
 #include "engine/peds/PopulationSpawner.h"
@@ -27,8 +28,6 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/EntityPools.h"
 
-class cMainPad;
-class cPadControlMap;
 class cPlayerListener;
 class iAppTask;
 
@@ -401,8 +400,6 @@ public:
     void SetRememberedWeaponSlot(uint8_t slot) { mByte12 = slot; }
 
     // ===== Controls, camera and aiming =====
-    // The pad of the player's pad index and that pad's control map.
-    cMainPad& GetPad() const;
     // What the touch controls read of the player: the aiming flag, the
     // block of action 18 on the first action button, the can-act flag (the
     // pause control answers while it is set) and the hands-busy byte (the
@@ -419,11 +416,12 @@ public:
     // no mini-game of its own (a mini-game's controls count as busy by
     // themselves).
     bool IsControlBlocked() const { return !IsControlsEnabled() && !IsInMiniGameTask(); }
-    cPadControlMap& GetControlLayout() const;
+    // The actions of the player's pad.
+    cPadActions GetControlLayout() const { return cPadActions(PadIndex()); }
     // Rebuilds the control map for a scheme (the touch controls ask for
     // scheme 0 when the game controller's type changes).
     void SetupControlMap(int32_t scheme);
-    // Forgets the pad's held buttons and edges (cPadControlMap::Reset).
+    // Forgets the pad's held buttons and edges.
     void ResetControlLayout(int32_t mode);
     // Stores the byte and tells the replay manager.
     void SetInputLocked(bool locked);

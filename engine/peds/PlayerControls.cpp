@@ -13,11 +13,9 @@
 #include "engine/core/PdaSettings.h"
 #include "engine/peds/ControlSettings.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/controls/GameControllerState.h"
-#include "gui/controls/Pads.h"
-#include "gui/controls/TouchState.h"
 
 namespace {
 
@@ -105,8 +103,8 @@ bool Contains(const T (&values)[N], T value) {
 
 // The touch state's gestures of this frame.
 cPlayer::sTouchGestures ReadTouchGestures() {
-    const cTouchState& touch = TouchState();
-    return {touch.SwipeCode(), touch.GetFrameEvent() != 0, touch.IsDownOnFirstTap()};
+    const iTouchInput& touch = TouchInput();
+    return {touch.SwipeCode(), touch.HasTouchBegun(), touch.IsDownOnFirstTap()};
 }
 
 }  // namespace
@@ -114,13 +112,9 @@ cPlayer::sTouchGestures ReadTouchGestures() {
 // --- pad and controls ---
 
 // A player's pad index is its player index, 0 or 1: there is always a pad.
-cMainPad& cPlayer::GetPad() const { return *cMainPad::Get(PadIndex()); }
+void cPlayer::SetupControlMap(int32_t scheme) { PadInput().SetupControlMap(PadIndex(), scheme); }
 
-cPadControlMap& cPlayer::GetControlLayout() const { return GetPad().ControlMap(); }
-
-void cPlayer::SetupControlMap(int32_t scheme) { GetControlLayout().Setup(scheme); }
-
-void cPlayer::ResetControlLayout(int32_t mode) { GetControlLayout().Reset(mode); }
+void cPlayer::ResetControlLayout(int32_t mode) { PadInput().ResetControlMap(PadIndex(), mode); }
 
 void cPlayer::SetInputLocked(bool locked) {
     mInputLocked = locked ? 1 : 0;
@@ -142,15 +136,15 @@ void cPlayer::PostPadEvents(const sTouchGestures& gestures) {
     if (IsRespawnSequenceRunning()) return;
     cPlayerListener* listener = GetPlayerListener();
     if (listener == nullptr) return;
-    const cPadControlMap& layout = GetControlLayout();
-    const sPadState& pad = GetPad().State();
+    const cPadActions layout = GetControlLayout();
+    const iPadInput& pad = PadInput();
 
     for (int32_t action = 0; action < kPadActionCount; ++action) {
         const bool triggered =
             action == kMarkerAction ? HudScreenRequests().IsMarkerFlagUp() : layout.IsActionPressed(action);
         PurgeAndPost(listener->PlayerEvent(static_cast<uint8_t>(kPlayerEventActionTriggered + action)), triggered);
     }
-    if (pad.justPressed != 0 || pad.justReleased != 0) {
+    if (pad.JustPressedButtons(PadIndex()) != 0 || pad.JustReleasedButtons(PadIndex()) != 0) {
         for (int32_t action = 0; action < kPadActionCount; ++action) {
             PurgeAndPost(listener->PlayerEvent(static_cast<uint8_t>(kPlayerEventActionPressed + action)),
                          layout.IsJustPressed(action));
@@ -294,14 +288,14 @@ void cPlayer::ClearVehicleInput(sPlayerVehicleControl& record) const {
 }
 
 void cPlayer::ReadVehicleInput(sPlayerVehicleControl& record, int32_t& framesSinceSteer) {
-    const cPadControlMap& layout = GetControlLayout();
-    const GameControllerState& controller = GetGameControllerState();
+    const cPadActions layout = GetControlLayout();
+    const iControllerInput& controller = ControllerInput();
     const bool tilt = ControlSettings().IsTiltSteeringOn();
-    const bool buttons = !tilt || Contains(kButtonSchemes, controller.controllerType);
+    const bool buttons = !tilt || Contains(kButtonSchemes, controller.ControllerType());
     auto button = [&](int32_t action) { return buttons && layout.IsHeld(action); };
     // Without tilt steering the device's tilt is not read.
-    const int32_t tiltX = tilt ? controller.tiltX : 0;
-    const int32_t tiltY = tilt ? controller.tiltY : 0;
+    const int32_t tiltX = tilt ? controller.TiltX() : 0;
+    const int32_t tiltY = tilt ? controller.TiltY() : 0;
 
     const bool throttle = layout.IsHeld(kActionThrottle);
     const bool brake = layout.IsHeld(kActionBrake);

@@ -17,6 +17,7 @@
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/BaseCam.h"
@@ -27,7 +28,6 @@
 #include "engine/world/DynamicProp.h"
 #include "engine/world/PropManager.h"
 #include "engine/world/WeaponPickups.h"
-#include "gui/controls/TouchLayer.h"
 
 namespace {
 
@@ -281,7 +281,7 @@ void cBasePickup::UpdateContainerPrompt() {
     // Put up once: the prompt stays while the player stands there.
     if (HelpBox().CurrentHelpText() == kContainerPromptText) return;
     HelpBox().ShowHelp(kContainerPromptText, kPromptFrames, true, true);
-    TouchControlLayer::StartControlTimer(TouchControlLayer::kAction1, kActionButtonSeconds);
+    TouchControls().StartControlTimer(kTouchControlAction, kActionButtonSeconds);
     HelpBox().SetPromptByte(1);
 }
 

@@ -9,10 +9,9 @@
 #include <array>
 #include <cstdint>
 
-class cMainPad;
+#include "engine/peds/PlayerInput.h"
 
-// The action that pauses the game.
-constexpr int32_t kPauseControl = 35;
+class cMainPad;
 
 class cPadControlMap {
 public:

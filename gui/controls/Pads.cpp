@@ -7,6 +7,7 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
+#include "engine/peds/Player.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/TouchLayer.h"
 #include "platform/ios/PadInput.h"
@@ -200,3 +201,5 @@ float cMainPad::RightStickMagnitude() {
 }
 
 int32_t cMainPad::LayoutKind() { return GetGameControllerState().controllerType; }
+
+cMainPad& PadOf(const cPlayer& player) { return *cMainPad::Get(player.PadIndex()); }

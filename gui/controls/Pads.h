@@ -13,7 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/peds/PlayerInput.h"
 #include "gui/controls/PadControlMap.h"
+
+class cPlayer;
 
 // One pad's button state. Buttons are bits 0-12 of the pad word; bits 4-7
 // are the directions (4 right, 5 left, 6 up, 7 down). Only buttons 0-11
@@ -22,7 +25,7 @@ struct sPadState {
     static constexpr int32_t kInputBitCount = 13;
     static constexpr uint16_t kButtonMask = 0x1FFF;
     static constexpr int32_t kTimedButtonCount = 12;
-    static constexpr int16_t kNoDirection = -1;
+    static constexpr int16_t kNoDirection = kNoPadDirection;
 
     // Frames a press keeps its tap window open, and the held frames a press
     // may last and still count as a tap.
@@ -111,7 +114,7 @@ public:
     // y positive downwards), the right stick's deflection (0 to about 1.41)
     // and the control layout kind, of which 4 and 10 are the twin-stick
     // kinds.
-    static constexpr float kStickDeadZone = 0.15f;
+    static constexpr float kStickDeadZone = kPadStickDeadZone;
     static bool IsControllerInUse();
     static int32_t LeftStickX();
     static int32_t LeftStickY();
@@ -127,3 +130,6 @@ private:
     cPadControlMap mControlMap;
     uint8_t mActive = 1;
 };
+
+// The pad of the player's pad index: there is always one.
+cMainPad& PadOf(const cPlayer& player);

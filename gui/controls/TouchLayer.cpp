@@ -210,7 +210,7 @@ cVehicle* PlayerVehicle(const cPlayer* player) {
 }
 
 const cPadControlMap& ControlMap() {
-    if (const cPlayer* player = CurrentPlayer()) return player->GetControlLayout();
+    if (const cPlayer* player = CurrentPlayer()) return PadOf(*player).ControlMap();
     return cMainPad::Get(0)->ControlMap();
 }
 
@@ -845,7 +845,7 @@ void UpdateAllControls(bool withoutTouches = false) {
     const int32_t type = GetGameControllerState().controllerType;
     if (type != layer.controllerType) {
         if (cPlayer* player = CurrentPlayer()) {
-            player->SetupControlMap(cPadControlMap::kStandardScheme);
+            PadOf(*player).ControlMap().Setup(cPadControlMap::kStandardScheme);
         } else {
             cMainPad::Get(0)->ControlMap().Setup(cPadControlMap::kStandardScheme);
         }

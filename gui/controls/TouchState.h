@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/peds/PlayerInput.h"
+
 // One touch.
 struct sTouchSlot {
     uint8_t inUse = 0;    // from touch-down until the slot is freed
@@ -43,12 +45,6 @@ struct sTouchSlot {
     uint8_t longPressBefore = 0;
     uint32_t claimant = 0;  // the first control that claimed the touch; 0 none
     uint32_t claimTag = 0;  // 0 unclaimed
-};
-
-// 4.12 fixed-point 2-vector.
-struct sTouchVector {
-    int32_t x = 0;
-    int32_t y = 0;
 };
 
 class cTouchState {

@@ -148,7 +148,7 @@ void cPadlockSmash::Update() {
 void cPadlockSmash::ControllerHits() {
     const cPlayer* player = PlayerTable().Current();
     if (player == nullptr) return;
-    const sPadState& pad = player->GetPad().State();
+    const sPadState& pad = PadOf(*player).State();
     if ((pad.activeHeld & kPadButtonA) == 0 && (pad.justPressed & kPadButtonB) != 0 && mLastPadButton != kPadButtonB) {
         Hit();
         mLastPadButton = kPadButtonB;

@@ -16,6 +16,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/controls/PadControlMap.h"
+#include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
 #include "gui/map/DealerSites.h"
 #include "gui/map/MapApp.h"
@@ -431,7 +432,7 @@ void cMapApp::HandlePadSelection() {
         HandleTaxiPadSelection();
         return;
     }
-    const cPadControlMap& pad = player->GetControlLayout();
+    const cPadControlMap& pad = PadOf(*player).ControlMap();
     cPda& pda = Pda();
     const bool tutorial4 = pda.TutorialId() == 4;
     if (pad.IsJustReleased(kActionSelect) && mWaypointLocked == 0 && mMarkerMenuOpen == 0) {
@@ -471,7 +472,7 @@ void cMapApp::HandlePadSelection() {
 }
 
 void cMapApp::HandleTaxiPadSelection() {
-    const cPadControlMap& pad = CurrentPlayer()->GetControlLayout();
+    const cPadControlMap& pad = PadOf(*CurrentPlayer()).ControlMap();
     if (pad.IsJustReleased(kActionSelect) && mWaypointLocked == 0 && mMarkerMenuOpen == 0) {
         if (mSelection != nullptr && IconKind(*mSelection) != cRadar::kIconTaxiDestination) {
             SelectIcon(mSelection, ViewToWorld(mSelection->x, mSelection->y));

@@ -83,7 +83,7 @@ cPlayer* Player() { return PlayerTable().Current(); }
 // The player's pad; pad 0 while there is no player.
 const cMainPad* PlayerPad() {
     const cPlayer* player = Player();
-    return player != nullptr ? &player->GetPad() : cMainPad::Get(0);
+    return player != nullptr ? &PadOf(*player) : cMainPad::Get(0);
 }
 
 // Unsigned 32-bit, as the fare is compared with it.

@@ -122,7 +122,7 @@ void cPdaApp::OnTaskFinished() {
 
 bool cPdaApp::IsQuitPressed() const {
     const cPlayer* player = PlayerTable().Current();
-    return player != nullptr && player->GetControlLayout().IsJustPressed(kQuitAction);
+    return player != nullptr && PadOf(*player).ControlMap().IsJustPressed(kQuitAction);
 }
 
 cPdaApp::sStickTurn cPdaApp::GetStickRotation() {

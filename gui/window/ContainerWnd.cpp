@@ -7,6 +7,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/PadControlMap.h"
+#include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
 #include "gui/hud/HudApp.h"
 #include "gui/pda/Pda.h"
@@ -489,7 +490,7 @@ void PadNavigate(cContainerWnd& container) {
     if (pda.GetCurrentAppId() == cPda::kHudAppId || pda.IsAppSwitching() || pda.InputDelay() != 0) return;
     const cPlayer* player = PlayerTable().Current();
     if (player == nullptr) return;
-    const uint32_t code = PadNavigationCode(player->GetControlLayout());
+    const uint32_t code = PadNavigationCode(PadOf(*player).ControlMap());
     if (code == 0) return;
 
     if (container.Parent() == nullptr && container.Enabled() != 0) {

@@ -588,7 +588,7 @@ void cMessageBox::UpdateSpinnerAndProgress(uint32_t now) {
 void cMessageBox::UpdatePadKeys() {
     const cPlayer* player = PlayerTable().Current();
     if (player == nullptr) return;
-    const cPadControlMap& map = player->GetControlLayout();
+    const cPadControlMap& map = PadOf(*player).ControlMap();
     cButton* pressed = nullptr;
     const cSprite* left = mLeftButton.GetSprite();
     const cSprite* centre = mCentreButton.GetSprite();
@@ -637,7 +637,7 @@ void cMessageBox::Update() {
     // Once per showing: the hold goes on through the fade-out.
     if (mCloseOnAnyInput != 0 && mShown != 0 && mResult == kResultPending) {
         const cPlayer* player = PlayerTable().Current();
-        const uint16_t held = player != nullptr ? player->GetPad().State().activeHeld : 0;
+        const uint16_t held = player != nullptr ? PadOf(*player).State().activeHeld : 0;
         // A scripted task taking the player over (its task-lock word no
         // longer negative, as the pause check reads it) closes the box too.
         const bool taken = player != nullptr && player->TaskLock() >= 0;

@@ -1,6 +1,7 @@
 #include "platform/ios/GameWiring.h"
 
 #include "engine/core/CurrentScreen.h"
+#include "engine/core/FrameInput.h"
 #include "engine/core/HudCounters.h"
 #include "engine/core/HudRequests.h"
 #include "engine/core/MailDelivery.h"
@@ -10,6 +11,8 @@
 #include "engine/core/ScreenLayer.h"
 #include "engine/foundation/Seam.h"
 #include "engine/peds/ControlSettings.h"
+#include "engine/peds/PlayerInput.h"
+#include "gui/controls/ControlsInput.h"
 #include "gui/frontend/Settings.h"
 #include "gui/hud/Counter.h"
 #include "gui/hud/HudAnswers.h"
@@ -80,4 +83,17 @@ void WireGameLayers() {
     cSeam<iKeptPlayerCar>::Register(sKeptPlayerCar);
     cSeam<iMarketTip>::Register(sMarketTip);
     cSeam<iDealerSites>::Register(sDealerSites);
+    // The adapters hold nothing: the controls keep their own state.
+    static cControlsPadInput padInput;
+    static cControlsControllerInput controllerInput;
+    static cControlsKeyInput keyInput;
+    static cControlsTouchInput touchInput;
+    static cControlsTouchControls touchControls;
+    static cControlsFrameInput frameInput;
+    cSeam<iPadInput>::Register(padInput);
+    cSeam<iControllerInput>::Register(controllerInput);
+    cSeam<iKeyInput>::Register(keyInput);
+    cSeam<iTouchInput>::Register(touchInput);
+    cSeam<iTouchControls>::Register(touchControls);
+    cSeam<iFrameInput>::Register(frameInput);
 }

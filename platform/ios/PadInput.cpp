@@ -7,6 +7,7 @@
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputState.h"
 #include "gui/controls/PadControlMap.h"
+#include "gui/controls/Pads.h"
 #include "gui/controls/TouchLayer.h"
 #include "gui/controls/TouchState.h"
 #include "gui/frontend/Settings.h"
@@ -94,7 +95,7 @@ bool IsPlayerInVehicle() {
 uint32_t ActionBits(int32_t action) {
     const cPlayer* player = PlayerTable().Get(0);
     if (player == nullptr) return 0u;
-    const uint16_t mask = player->GetControlLayout().Mask(action);
+    const uint16_t mask = PadOf(*player).ControlMap().Mask(action);
     return mask == cPadControlMap::kUnassigned ? 0u : mask;
 }
 

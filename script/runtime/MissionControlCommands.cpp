@@ -18,6 +18,7 @@
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/PedTypeEdits.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/BaseCam.h"
@@ -29,19 +30,18 @@
 #include "engine/world/Explosions.h"
 #include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
-#include "gui/controls/TouchState.h"
 #include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
 #include "missions/ambient/StockMarket.h"
 #include "missions/ambient/TollBoothManager.h"
 #include "missions/ambient/WHouseManager.h"
-#include "missions/main/GarageManager.h"
 #include "missions/main/ContextHelp.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MainScript.h"
-#include "missions/main/SafehouseManager.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "missions/main/SafehouseManager.h"
 #include "missions/main/TripSkip.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/MissionControlState.h"
@@ -550,7 +550,7 @@ void ReduceGangHate(int32_t gang) {
 // --- touch and player input --------------------------------------------
 
 sFixedVector GetTouchPosition() {
-    const cTouchState& touch = TouchState();
+    const iTouchInput& touch = TouchInput();
     return {static_cast<int32_t>(touch.X()) * kFixedOne, static_cast<int32_t>(touch.Y()) * kFixedOne, 0};
 }
 
@@ -558,10 +558,10 @@ sScreenRect MakeScreenRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     return {{x0 * kFixedOne, y0 * kFixedOne, 0}, {x1 * kFixedOne, y1 * kFixedOne, 0}};
 }
 
-bool IsTouchActive() { return TouchState().ActiveCount() != 0; }
+bool IsTouchActive() { return TouchInput().ActiveCount() != 0; }
 
 sFixedVector GetTouchDirection() {
-    const sTouchVector direction = TouchState().GetDirection();
+    const sTouchVector direction = TouchInput().Direction();
     return {direction.x, direction.y, 0};
 }
 

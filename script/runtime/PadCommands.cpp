@@ -4,14 +4,14 @@
 
 #include "engine/foundation/EventWord.h"
 #include "engine/peds/Player.h"
-#include "gui/controls/PadControlMap.h"
-#include "gui/controls/Pads.h"
+#include "engine/peds/PlayerInput.h"
+#include "engine/peds/PlayerListener.h"
 
 namespace {
 
 std::array<int32_t, kPlayerCount> gPadSlots{};
 
-bool IsAction(int32_t action) { return action >= 0 && action < cPadControlMap::kActionCount; }
+bool IsAction(int32_t action) { return action >= 0 && action < kPadActionCount; }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ PadIndexHandle GetPad(int32_t n) {
 
 bool IsPadButtonDown(const PadIndexHandle& pad, uint32_t mask) {
     const cPlayer* player = pad.Player();
-    return player != nullptr && (player->GetPad().State().activeHeld & mask) != 0;
+    return player != nullptr && (PadInput().HeldButtons(player->PadIndex()) & mask) != 0;
 }
 
 bool OnPadAction(const PadIndexHandle& pad, int32_t action, const sCallbackHandle& callback) {

@@ -12,12 +12,12 @@
 #include "engine/core/Zones.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/VehicleBomb.h"
 #include "engine/peds/WeaponInventory.h"
 #include "engine/vehicles/Tanker.h"
 #include "engine/vehicles/Vehicle.h"
-#include "gui/controls/TouchLayer.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/VehicleHandle.h"
 
@@ -426,7 +426,7 @@ Vehicle ScriptPlayer::GetDetonatorVehicle() const {
 bool ScriptPlayer::SetCutsceneMode(bool on) const {
     cPlayer* player = GetPlayer();
     if (player == nullptr) return false;
-    TouchControlLayer::SetControlEnabled(kSceneTouchControl, !on);
+    TouchControls().SetControlEnabled(kSceneTouchControl, !on);
     cWeaponInventory& weapons = player->GetWeaponInventory();
     auto* vehicle = dynamic_cast<cVehicle*>(player->GetVehicle());
     if (on) {

@@ -13,12 +13,10 @@
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
-#include "gui/controls/InputState.h"
-#include "gui/controls/Pads.h"
-#include "gui/controls/TouchState.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/HUDText.h"
@@ -30,6 +28,8 @@ namespace {
 constexpr int32_t kScreenApp = iSequenceScreen::kAppId;
 constexpr uint16_t kSkipMask = 3075;
 constexpr uint16_t kHoldMask = 8;
+// The back key skips a held scene like a held touch.
+constexpr int32_t kBackKey = 0;
 constexpr int32_t kCue = 26;
 constexpr int32_t kNormalEnd = 27;
 constexpr int32_t kSkipEnd = 28;
@@ -655,15 +655,15 @@ bool cSequencePlayer::HandleSkip(bool& alive) {
 
     const bool screenFree = ScreenNotBlocking() && !PlayerFading();
     // The hold counter follows the touch whatever the segment allows.
-    if (TouchState().DownCount() > 0) {
+    if (TouchInput().DownCount() > 0) {
         if (mSeq.touchHoldFrames < sSequence::kHoldFrames) ++mSeq.touchHoldFrames;
-        mSeq.touchX = TouchState().X();
-        mSeq.touchY = TouchState().Y();
+        mSeq.touchX = TouchInput().X();
+        mSeq.touchY = TouchInput().Y();
     } else {
         mSeq.touchHoldFrames = 0;
     }
     if (mSeq.skipGuard == 0 && holdAllowed && screenFree) {
-        if (GetKeyState(0) == kKeyStateJustPressed || mSeq.touchHoldFrames == sSequence::kHoldFrames ||
+        if (KeyInput().IsKeyJustPressed(kBackKey) || mSeq.touchHoldFrames == sSequence::kHoldFrames ||
             gHoldEdge) {
             mSeq.holdSkipRequest = 1;
             mSeq.touchHoldFrames = 0;
@@ -671,8 +671,8 @@ bool cSequencePlayer::HandleSkip(bool& alive) {
         }
     }
     if (mSeq.holdSkipRequest == 0 && mSeq.tapSkipRequest == 0) {
-        const bool screenTap = TouchState().IsDownOnFirstTap();
-        if (screenTap) TouchState().ResetGestures();
+        const bool screenTap = TouchInput().IsDownOnFirstTap();
+        if (screenTap) TouchInput().ResetGestures();
         if (screenTap || gSkipEdge) {
             if (ScreenCurrent() && SequenceScreen().TakeTap()) return false;
             if (tapSkippable) mSeq.tapSkipRequest = 1;
@@ -1113,8 +1113,7 @@ uint8_t NextSequenceSkipGuard() { return gNextSkipGuard; }
 
 void SequenceUpdateAll() {
     ++gUpdates;
-    const cMainPad* pad = cMainPad::Get(0);
-    const uint16_t pressed = pad != nullptr ? pad->State().justPressed : 0;
+    const uint16_t pressed = PadInput().JustPressedButtons(0);
     gSkipEdge = (pressed & kSkipMask) != 0;
     gHoldEdge = (pressed & kHoldMask) != 0;
     for (int32_t i = 0; i < kActiveSequenceCount; ++i) {

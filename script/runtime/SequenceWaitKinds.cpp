@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "gui/controls/Pads.h"
+#include "engine/peds/PlayerInput.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSequences.h"
 
@@ -80,10 +80,9 @@ const sSequence* SequenceOf(const sScriptWait& wait) {
 
 int32_t PressOnPad(const sScriptWait& wait, uint16_t button) {
     const sSequence* s = SequenceOf(wait);
-    cMainPad* pad = cMainPad::Get(0);
-    if (s == nullptr || s->playing == 0 || pad == nullptr || wait.outlook == eWaitOutlook::kCannotFire) return -1;
+    if (s == nullptr || s->playing == 0 || wait.outlook == eWaitOutlook::kCannotFire) return -1;
     // The pad takes it in at its next update, SequenceUpdateAll one frame on.
-    pad->State().injected = static_cast<uint16_t>(pad->State().injected | button);
+    if (!PadInput().InjectButtons(0, button)) return -1;
     return 2 + s->skipGuard;
 }
 

@@ -21,6 +21,7 @@
 #include "gui/pda/PdaApp.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/HudRequestDoubles.h"
+#include "tests/gui/controls/WiredControls.h"
 #include "tests/gui/pda/PdaWiring.h"
 
 // A mini-game screen played by the test: it ends when told, with the
@@ -50,6 +51,9 @@ public:
 
 class AppTaskWorldTest : public cEntityWorldTest {
 protected:
+    // The real pads, touches and on-screen controls answer the input.
+    cWiredControls mWiredControls;
+
     void SetUp() override {
         cEntityWorldTest::SetUp();
         AITaskPool().Init();

@@ -15,10 +15,10 @@
 #include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/OneShotAnimationTask.h"
 #include "engine/ai/PlayerOnFoot.h"
-#include "engine/core/EntityAttachments.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/ai/WanderRoadsUnderPhysics.h"
+#include "engine/core/EntityAttachments.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/peds/Player.h"
@@ -30,6 +30,7 @@
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/Pads.h"
 #include "tests/engine/ai/ExitCarWorld.h"
+#include "tests/gui/controls/WiredControls.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ public:
 
 class NewGetInVehicleTest : public cExitWorldTest {
 protected:
+    // The real pads, touches and on-screen controls answer the input.
+    cWiredControls mWiredControls;
+
     void SetUp() override {
         cExitWorldTest::SetUp();
         SetFrameCounter(1000);

@@ -14,8 +14,8 @@
 #include "engine/ai/ExitCar.h"
 #include "engine/ai/PlayerInVehicle.h"
 #include "engine/ai/PlayerVehicleFeats.h"
-#include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Contact.h"
 #include "engine/world/ProcessContext.h"
@@ -24,6 +24,7 @@
 #include "gui/pda/Pda.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/HudRequestDoubles.h"
+#include "tests/gui/controls/WiredControls.h"
 #include "tests/gui/pda/PdaWiring.h"
 
 namespace {
@@ -59,6 +60,9 @@ class PlayerInVehicleTest : public cEntityWorldTest {
 protected:
     // The PDA these tests look into, put in place as the shell wires it.
     cPdaWiring mPdaWiring;
+
+    // The real pads, touches and on-screen controls answer the input.
+    cWiredControls mWiredControls;
 
     void SetUp() override {
         cEntityWorldTest::SetUp();

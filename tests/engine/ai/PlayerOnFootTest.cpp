@@ -23,9 +23,11 @@
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
-#include "gui/controls/TouchLayer.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
+#include "tests/gui/controls/WiredControls.h"
+#include "tests/script/runtime/HelpTextTable.h"
 
 namespace {
 
@@ -44,6 +46,9 @@ public:
 
 class PlayerOnFootTest : public cEntityWorldTest {
 protected:
+    // The real pads, touches and on-screen controls answer the input.
+    cWiredControls mWiredControls;
+
     void SetUp() override {
         cEntityWorldTest::SetUp();
         AITaskPool().Init();
@@ -117,10 +122,11 @@ protected:
 };
 
 TEST_F(PlayerOnFootTest, AHeldEnterActionStartsOneAttemptUntilReleasedAndPressedAgain) {
-    TouchControlLayer::SetControlEnabled(TouchControlLayer::kEnterVehicleControl, true);
+    cTouchControlsDouble controls;
+    cSeamRegistration<iTouchControls> seam(controls);
     EXPECT_EQ(EntriesOver(1, {cPlayerOnFoot::kActionEnter}), 1);
     // No vehicle in reach: the enter button is off.
-    EXPECT_FALSE(TouchControlLayer::IsControlEnabled(TouchControlLayer::kEnterVehicleControl));
+    EXPECT_EQ(controls.shown[kTouchControlEnterVehicle], 0);
     // The attempt ends (there is no vehicle); holding on starts none.
     EXPECT_EQ(EntriesOver(30, {cPlayerOnFoot::kActionEnter}), 0);
     EXPECT_GE(mTask->EnterHoldCount(), cPlayerOnFoot::kEnterHoldFrames);
@@ -593,68 +599,6 @@ TEST_F(PlayerOnFootVendorTest, ANearerAttractorTheSearchDoesNotTakeLeavesTheVend
         delete vendor;
         Frame();
     }
-}
-
-TEST(TouchControlLayerTest, SetControlEnabledAnswersThePreviousByte) {
-    TouchControlLayer::SetControlEnabled(5, true);
-    EXPECT_EQ(TouchControlLayer::SetControlEnabled(5, false), 1);
-    EXPECT_EQ(TouchControlLayer::SetControlEnabled(5, false), 0);
-    EXPECT_FALSE(TouchControlLayer::IsControlEnabled(5));
-    EXPECT_EQ(TouchControlLayer::SetControlEnabled(5, true), 0);
-    EXPECT_TRUE(TouchControlLayer::IsControlEnabled(5));
-    EXPECT_EQ(TouchControlLayer::SetControlEnabled(TouchControlLayer::kControlCount, false), 0);
-    EXPECT_EQ(TouchControlLayer::SetControlEnabled(-1, false), 0);
-}
-
-TEST(TouchControlLayerTest, StickAimingNeedsTheAimButtonsTheStickAndNoBlockedVehicle) {
-    ResetGameControllerState();
-    cMainPad& pad = *cMainPad::Get(0);
-    pad.State() = sPadState{};
-    const cPadControlMap& layout = pad.ControlMap();
-    const uint16_t aim = layout.Mask(TouchControlLayer::kStickAimAction);
-    struct sCase {
-        const char* name;
-        bool held;
-        int32_t stickX;
-        int32_t vehicleModel;
-        bool aiming;
-    } cases[] = {
-        {"held, stick out, on foot", true, 2048, -1, true},
-        {"held, stick in the dead zone", true, 512, -1, false},
-        {"not held", false, 2048, -1, false},
-        {"in a vehicle of model 6", true, 2048, 6, false},
-        {"in another vehicle", true, 2048, 5, true},
-    };
-    for (const sCase& c : cases) {
-        pad.State().activeHeld = c.held ? aim : 0;
-        GetGameControllerState().rightStickX = c.stickX;
-        EXPECT_EQ(TouchControlLayer::IsStickAiming(layout, c.vehicleModel), c.aiming) << c.name;
-    }
-    pad.State() = sPadState{};
-    ResetGameControllerState();
-}
-
-TEST(MainPadStateTest, TheControllerStateReadsThePadRecord) {
-    ResetGameControllerState();
-    GameControllerState& state = GetGameControllerState();
-    EXPECT_FALSE(cMainPad::IsControllerInUse());
-    state.inUse = 1;
-    state.leftStickX = 100;
-    state.leftStickY = -700;
-    state.rightStickX = 3 * 4096 / 5;
-    state.rightStickY = 4 * 4096 / 5;
-    state.controllerType = 10;
-    EXPECT_TRUE(cMainPad::IsControllerInUse());
-    EXPECT_EQ(cMainPad::LeftStickX(), 100);
-    EXPECT_EQ(cMainPad::LeftStickY(), -700);
-    EXPECT_TRUE(cMainPad::IsLeftStickDeflected());
-    EXPECT_NEAR(cMainPad::RightStickMagnitude(), 1.0f, 0.001f);
-    EXPECT_TRUE(cMainPad::IsTwinStickLayout());
-    state.controllerType = 9;
-    EXPECT_FALSE(cMainPad::IsTwinStickLayout());
-    state.leftStickY = 600;
-    EXPECT_FALSE(cMainPad::IsLeftStickDeflected());
-    ResetGameControllerState();
 }
 
 }  // namespace

@@ -10,9 +10,8 @@
 #include "engine/ai/Animation.h"
 #include "engine/ai/RollOutOfVehicle.h"
 #include "engine/peds/Player.h"
-#include "gui/controls/PadControlMap.h"
-#include "gui/controls/Pads.h"
 #include "tests/engine/ai/ExitCarWorld.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
 
 namespace {
 
@@ -32,19 +31,13 @@ public:
 
 class RollOutOfVehicleTest : public cExitWorldTest {
 protected:
-    void SetUp() override {
-        cExitWorldTest::SetUp();
-        cMainPad::ResetAll();
-        Pad().ControlMap().Setup(cPadControlMap::kStandardScheme);
-    }
     void TearDown() override {
         for (iAITask* task : mTasks) iAITask::DeleteChain(task);
         mTasks.clear();
-        Pad().State() = sPadState{};
         cExitWorldTest::TearDown();
     }
-    static cMainPad& Pad() { return *cMainPad::Get(0); }
-    static void HoldFire() { Pad().State().activeHeld |= Pad().ControlMap().Mask(4); }
+    // The fire action (4) of the player's pad.
+    void HoldFire() { mPads.Pad(0).held.set(4); }
 
     cRollOutOfVehicle& Make(const sFixedVector& direction, uint32_t options = kTaskOptionsCommon,
                             cEntity* aim = nullptr, bool fast = false) {
@@ -70,6 +63,8 @@ protected:
     }
 
     std::vector<iAITask*> mTasks;
+    cPadInputDouble mPads;
+    cSeamRegistration<iPadInput> mPadSeam{mPads};
 };
 
 TEST_F(RollOutOfVehicleTest, APedOnFootRollsAtOnceInTheGivenDirection) {
@@ -202,7 +197,7 @@ TEST_F(RollOutOfVehicleTest, ThePlayerFiresOnlyWhileHoldingActionFourAndNeverAtH
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Pad().State() = sPadState{};
+        mPads.Pad(0) = {};
         if (c.held) HoldFire();
         cRollOutOfVehicle& roll = Make({4096, 0, 0}, kTaskOptionsCommon, c.aim, c.fast);
         Step(roll, player);

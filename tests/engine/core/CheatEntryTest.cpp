@@ -16,10 +16,10 @@
 #include "engine/peds/WeaponInfo.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
-#include "gui/controls/Pads.h"
 #include "tests/engine/core/LivePlayerFixture.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
 
 namespace {
 
@@ -37,7 +37,6 @@ protected:
         Game().SetPaused(false, false);
         Game().SetFreezeState(cGame::kFreezeRunning);
         ReplayMgr().Reset();
-        cMainPad::Get(0)->State().justPressed = 0;
     }
     void TearDown() override {
         ReplayMgr().Reset();
@@ -45,20 +44,23 @@ protected:
     }
 
     // One frame with these buttons (bits 0-11) just pressed.
-    static void Press(uint16_t buttons) {
-        sPadState& pad = cMainPad::Get(0)->State();
-        pad.justPressed = buttons;
+    void Press(uint16_t buttons) {
+        cPadInputDouble::sPad& pad = mPads.Pad(0);
+        pad.justPressedButtons = buttons;
         CheatCodeAddButton(CheatEntry(), 0);
-        pad.justPressed = 0;
+        pad.justPressedButtons = 0;
     }
     // The code's eight digits, most significant first, one press a frame.
-    static void Enter(uint32_t code) {
+    void Enter(uint32_t code) {
         for (int32_t shift = 28; shift >= 0; shift -= 4) {
             const uint32_t digit = (code >> shift) & 0xF;
             Press(static_cast<uint16_t>(1u << (digit - 1)));
         }
     }
     static uint32_t Settings() { return Get32(SaveGameRecord().bytes, kSettingsOffset); }
+
+    cPadInputDouble mPads;
+    cSeamRegistration<iPadInput> mPadSeam{mPads};
 };
 
 constexpr uint32_t kSunny = 0x3C1B4A27;

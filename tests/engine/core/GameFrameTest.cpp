@@ -22,6 +22,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/FrameInput.h"
 #include "engine/core/Game.h"
 #include "engine/core/HudRequests.h"
 #include "engine/core/ProcessLists.h"
@@ -31,6 +32,7 @@
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/Seam.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/LaunchedWeapons.h"
 #include "engine/peds/Player.h"
@@ -479,6 +481,29 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
     };
     EXPECT_EQ(StepsOfOneFrame(), expected);
     EXPECT_FALSE(Game().IsDebugLinePending());
+}
+
+// The input steps one frame asks for, by name.
+class cRecordingFrameInput : public iFrameInput {
+public:
+    void UpdateTouch() override { steps.emplace_back("touch"); }
+    void UpdateTouchControls() override { steps.emplace_back("touch controls"); }
+    void UpdatePad() override { steps.emplace_back("pad"); }
+    void DrawTouchControls() override { steps.emplace_back("draw touch controls"); }
+    std::vector<std::string> steps;
+};
+
+TEST_F(GameTest, AFrameStepsTheWiredInputInOrder) {
+    Start();
+    RunFrames(1);
+    ASSERT_TRUE(cSeam<iFrameInput>::IsRegistered()) << "the game's start wires the controls";
+    cRecordingFrameInput input;
+    {
+        cSeamRegistration<iFrameInput> seam(input);
+        RunFrames(1);
+    }
+    const std::vector<std::string> expected = {"touch", "touch controls", "pad", "draw touch controls"};
+    EXPECT_EQ(input.steps, expected);
 }
 
 TEST_F(GameTest, PausedAndFrozenFramesLeaveTheWorldAlone) {

@@ -20,20 +20,22 @@
 #include "engine/ai/PlayerOnFoot.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/peds/ControlSettings.h"
-#include "engine/peds/VehicleBomb.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
+#include "engine/peds/VehicleBomb.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/PropManager.h"
 #include "tests/engine/core/HudRequestDoubles.h"
-#include "tests/engine/world/PropTestSupport.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/ScreenDoubles.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"
+#include "tests/engine/world/PropTestSupport.h"
+#include "tests/gui/controls/WiredControls.h"
 
 namespace {
 
@@ -82,6 +84,9 @@ public:
 
 class PlayerControlsTest : public cEntityWorldTest {
 protected:
+    // The real pads, touches and on-screen controls answer the input.
+    cWiredControls mWiredControls;
+
     void SetUp() override {
         cEntityWorldTest::SetUp();
         CreateCameraPool();
@@ -205,20 +210,22 @@ TEST_F(PlayerControlsTest, ControlsEnabledClearsFlag16AndSilentLeavesThePdaAlone
     EXPECT_EQ(mSettings.controlsEnabled, std::vector<bool>{true});
 }
 
-TEST_F(PlayerControlsTest, ThePlayersPadAndMapAreThoseOfItsPadIndex) {
-    EXPECT_EQ(&mPlayer->GetPad(), cMainPad::Get(0));
-    EXPECT_EQ(&mPlayer->GetControlLayout(), &cMainPad::Get(0)->ControlMap());
+TEST_F(PlayerControlsTest, ThePlayerAsksThePadsAboutItsOwnPadIndex) {
+    cPadInputDouble pads;
+    cSeamRegistration<iPadInput> seam(pads);
+    pads.Pad(0).held.set(7);
+    pads.Pad(1).justPressed.set(7);
 
-    mPlayer->SetupControlMap(cPadControlMap::kNoScheme);
-    EXPECT_EQ(Mask(0), cPadControlMap::kUnassigned);
-    mPlayer->SetupControlMap(cPadControlMap::kStandardScheme);
-    EXPECT_EQ(Mask(0), 0x0001);
+    const cPadActions layout = mPlayer->GetControlLayout();
+    EXPECT_EQ(layout.Pad(), mPlayer->PadIndex());
+    EXPECT_TRUE(layout.IsHeld(7));
+    EXPECT_FALSE(layout.IsJustPressed(7)) << "pad 1's press is not this player's";
 
-    HoldButtons(0);
-    ASSERT_TRUE(mPlayer->GetControlLayout().IsHeld(0));
+    mPlayer->SetupControlMap(1);
     mPlayer->ResetControlLayout(2);
-    EXPECT_FALSE(mPlayer->GetControlLayout().IsHeld(0));
-    EXPECT_EQ(mPlayer->GetControlLayout().LastResetMode(), 2);
+    EXPECT_EQ(pads.Pad(0).scheme, 1);
+    EXPECT_EQ(pads.Pad(0).resetMode, 2);
+    EXPECT_EQ(pads.Pad(1).scheme, -1) << "the other pad's map is left alone";
 }
 
 // --- pad events ---

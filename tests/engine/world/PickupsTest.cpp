@@ -32,13 +32,14 @@
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ParticleEmitterBase.h"
 #include "engine/world/WeaponPickups.h"
-#include "gui/controls/TouchLayer.h"
 #include "gui/worldapps/EmailStore.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/world/PropTestSupport.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
+#include "tests/script/runtime/HelpTextTable.h"
 
 namespace {
 
@@ -486,17 +487,17 @@ TEST_F(PickupContainerTest, AContainerIsOpenedOnATapAndShowsOpenAfterwards) {
     EXPECT_NE(mHelpBox.current, cBasePickup::kContainerPromptText);
     player.SetHeading(18 * 910 + 1000);
     // The action button pulses for 5 seconds.
-    TouchControlLayer::Init();
-    const sTouchControl& button = TouchControlLayer::Control(TouchControlLayer::kAction1);
+    cTouchControlsDouble controls;
+    cSeamRegistration<iTouchControls> seam(controls);
     Step(pickup);
     EXPECT_EQ(mHelpBox.current, cBasePickup::kContainerPromptText);
     EXPECT_EQ(mHelpBox.Last().frames, 10);
-    EXPECT_EQ(button.pulse, 1);
-    EXPECT_EQ(button.countdown, 150);
+    ASSERT_EQ(controls.timers.size(), 1u);
+    EXPECT_EQ(controls.timers[0].control, kTouchControlAction);
+    EXPECT_FLOAT_EQ(controls.timers[0].seconds, 5.0f);
     EXPECT_EQ(mHelpBox.promptByte, 1);
-    TouchControlLayer::Init();
     Step(pickup);
-    EXPECT_EQ(button.pulse, 0) << "put up once";
+    EXPECT_EQ(controls.timers.size(), 1u) << "put up once";
 
     // The tap starts the opening for this player and pickup.
     mHelpBox.actionPressed = 1;

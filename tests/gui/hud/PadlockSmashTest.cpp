@@ -11,6 +11,7 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/renderer/SpriteManager.h"
+#include "gui/controls/Pads.h"
 #include "gui/window/SpriteWindow.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/gui/window/WindowTestSupport.h"
@@ -53,7 +54,7 @@ protected:
     // pressed and held as given.
     void Update(uint16_t justPressed = 0, uint16_t held = 0) {
         Step();
-        sPadState& pad = mPlayer->GetPad().State();
+        sPadState& pad = PadOf(*mPlayer).State();
         pad.justPressed = justPressed;
         pad.activeHeld = held;
         mPadlock->Update();

@@ -11,6 +11,7 @@
 
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/renderer/SpriteManager.h"
+#include "gui/controls/Pads.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/window/ThrowableItem.h"
 #include "script/runtime/PdaScriptCommands.h"
@@ -35,7 +36,7 @@ protected:
     }
     void PadUpdate(Gui::cPdaApp& app, uint16_t button) {
         window_test::Step();
-        sPadState& pad = mPlayer->GetPad().State();
+        sPadState& pad = PadOf(*mPlayer).State();
         pad.justPressed = button;
         pad.activeHeld = button;
         app.Update();

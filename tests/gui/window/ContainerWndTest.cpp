@@ -354,7 +354,7 @@ protected:
     }
 
     void SetAction(int32_t action, bool justPressed, bool held) {
-        SetPadAction(mPlayer->GetPad(), action, justPressed, held);
+        SetPadAction(PadOf(*mPlayer), action, justPressed, held);
     }
 
     cWindowTestScope mScope;

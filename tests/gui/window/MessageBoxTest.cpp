@@ -96,7 +96,7 @@ protected:
         if (mBeforeUpdate) mBeforeUpdate();
         mBox->Update();
         if (cPlayer* player = PlayerTable().Current()) {
-            window_test::SetPadAction(player->GetPad(), kAccept, false, false);
+            window_test::SetPadAction(PadOf(*player), kAccept, false, false);
         }
     }
     void Frames(int32_t count) {
@@ -287,7 +287,7 @@ TEST_F(MessageBoxTest, PadAcceptPressesTheLeftButtonBeforeTheCentreOnceBothAreOp
         ASSERT_NE(mBox->LeftButton().GetSprite(), nullptr) << "the sample sprite set has the button frames";
         ASSERT_NE(mBox->CentreButton().GetSprite(), nullptr);
         const auto accept = [player] {
-            window_test::SetPadAction(player->GetPad(), kAccept, true, true);
+            window_test::SetPadAction(PadOf(*player), kAccept, true, true);
         };
         // Not yet: the left sprite is not quite opaque.
         mBox->LeftButton().GetSprite()->SetAlpha(0.99f);
@@ -327,14 +327,14 @@ TEST_F(MessageBoxTest, AnyInputClosesOncePerShowingAlsoThroughTheFadeOut) {
         ASSERT_NE(player, nullptr);
         ASSERT_EQ(player->TaskLock(), -1);
         mBeforeUpdate = [this, player, c] {
-            player->GetPad().State().activeHeld |= c.held;
+            PadOf(*player).State().activeHeld |= c.held;
             player->SetTaskLock(c.taskLock);
             // The task bar hides the box once its result is known.
             if (mBox->mShown != 0 && mBox->mResult != cMessageBox::kResultPending) mBox->Hide(false);
         };
         Frames(kFadeFrames + 4);
         mBeforeUpdate = nullptr;
-        player->GetPad().State().activeHeld &= static_cast<uint16_t>(~c.held);
+        PadOf(*player).State().activeHeld &= static_cast<uint16_t>(~c.held);
         player->SetTaskLock(-1);
         EXPECT_EQ(mBox->mShown, 0);
         ASSERT_EQ(Results().size(), 1u);

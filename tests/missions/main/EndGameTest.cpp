@@ -32,6 +32,7 @@
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
+#include "tests/gui/controls/WiredControls.h"
 #include "tests/missions/main/FlowTestWorld.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/TextTableWriter.h"
@@ -87,6 +88,9 @@ void LoadStraightRoad();
 
 class EndGameTest : public cFlowWorldTest {
 protected:
+    // The credits read the real touch state through the script runtime.
+    cWiredControls mWiredControls;
+
     void TearDown() override {
         TouchState().Reset();
         mCredits.reset();

@@ -285,16 +285,16 @@ TEST_F(PadInputTest, TriggersFireOnFootUnlessTheSchemeHasNoTriggers) {
     controller.buttons[kControllerRightShoulder] = 1.0f;
     controller.buttons[kControllerDpadLeft] = 1.0f;
     Frame();
-    const uint32_t action12 = player.GetControlLayout().Mask(12);
+    const uint32_t action12 = PadOf(player).ControlMap().Mask(12);
     EXPECT_EQ(TouchControlLayer::RawPadBits(), 0x100u | 0x020u | action12)
         << "the right shoulder with a side of the pad is action 12";
 
-    player.SetupControlMap(cPadControlMap::kNoScheme);
+    PadOf(player).ControlMap().Setup(cPadControlMap::kNoScheme);
     controller.buttons = {};
     controller.axes[kControllerRightTrigger] = 1.0f;
     Frame();
     EXPECT_EQ(TouchControlLayer::RawPadBits(), 0u) << "an unassigned action presses no button";
-    player.SetupControlMap(cPadControlMap::kStandardScheme);
+    PadOf(player).ControlMap().Setup(cPadControlMap::kStandardScheme);
 
     DestroyPlayers();
     controller.axes[kControllerRightTrigger] = 1.0f;

@@ -22,19 +22,19 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/BoatSpawner.h"
 #include "engine/core/EventDispatcher.h"
-#include "engine/foundation/WeakRef.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/Game.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
-#include "engine/core/Game.h"
 #include "engine/core/SaveGame.h"
+#include "engine/foundation/WeakRef.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/PopulationSpawner.h"
-#include "engine/renderer/ModelCache.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/ModelCache.h"
 #include "engine/renderer/ObjectGroups.h"
 #include "engine/renderer/ViewportManager.h"
 #include "engine/vehicles/Vehicle.h"
@@ -42,7 +42,6 @@
 #include "engine/world/Explosions.h"
 #include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
-#include "gui/controls/TouchState.h"
 #include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
@@ -66,6 +65,7 @@
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/script/runtime/PdaScriptFieldsDouble.h"
 
 namespace {
@@ -141,7 +141,6 @@ protected:
         gScriptMain.Stop();
         GetOverlayManager().ReapStopped();
         PedInfo().Drop();
-        TouchState().Reset();
         ResetScriptPlayerHandles();
         // A launch gives the player a task; it goes with the player.
         DestroyPlayers();
@@ -469,19 +468,19 @@ TEST_F(MissionControlCommandsTest, ATouchOnTheRectanglesEdgeIsInside) {
         {10, 20, true},  {110, 70, true}, {10, 70, true},  {110, 20, true}, {60, 45, true},
         {9, 45, false},  {111, 45, false}, {60, 19, false}, {60, 71, false},
     };
-    uint64_t finger = 1;
+    cTouchInputDouble touch;
+    cSeamRegistration<iTouchInput> seam(touch);
     for (const sCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-        TouchState().OnTouchBegin(finger, c.x, c.y);
-        AdvanceFrameCounter();
-        TouchState().Update();
+        touch.active = 1;
+        touch.x = static_cast<int16_t>(c.x);
+        touch.y = static_cast<int16_t>(c.y);
         ASSERT_TRUE(IsTouchActive());
         EXPECT_EQ(GetTouchPosition().x, c.x * kUnit);
         EXPECT_EQ(IsTouchInRect(rect.corner0, rect.corner1), c.inside);
-        TouchState().CancelAllTouches();
-        TouchState().Update();
-        ++finger;
     }
+    touch.active = 0;
+    EXPECT_FALSE(IsTouchInRect(rect.corner0, rect.corner1)) << "lifted";
 }
 
 TEST_F(MissionControlCommandsTest, TheWarehouseJobStoppedTwiceRestartsItsWatchOnce) {

@@ -20,16 +20,16 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
-#include "gui/controls/TouchLayer.h"
 #include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/ScriptPlayerHandles.h"
-#include "script/runtime/VehicleHandle.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
+#include "script/runtime/VehicleHandle.h"
 #include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/script/runtime/ScriptInjectors.h"
 #include "tests/script/runtime/WaitRows.h"
 
@@ -51,7 +51,6 @@ protected:
         EXPECT_EQ(AITaskPool().UsedBytes(), mTaskBytes) << "no task block left behind";
         ResetScriptPlayerHandles();
         ResetMissionControlState();
-        TouchControlLayer::SetControlEnabled(10, true);
         AppTaskWorldTest::TearDown();
     }
 
@@ -67,6 +66,8 @@ protected:
     }
 
     uint32_t mTaskBytes = 0;
+    cTouchControlsDouble mTouchControls;
+    cSeamRegistration<iTouchControls> mTouchControlsSeam{mTouchControls};
 };
 
 TEST_F(ScriptPlayerTest, TheGlobalHandlesFollowTheGameAndKeepTheirReferences) {
@@ -177,7 +178,7 @@ TEST_F(ScriptPlayerTest, TheSceneRemembersTheWeaponSlotOnceAndRestoresItWhenOff)
     ASSERT_TRUE(Player().SetCutsceneMode(true));
     EXPECT_EQ(mPlayer->RememberedWeaponSlot(), armed);
     EXPECT_EQ(mPlayer->ProofFlags() & 0x21DB, 0x21DB);
-    EXPECT_FALSE(TouchControlLayer::IsControlEnabled(10));
+    EXPECT_EQ(mTouchControls.shown[10], 0) << "the scene hides the pause control";
     EXPECT_TRUE(IsWorldSceneFlagSet());
     ASSERT_TRUE(Player().SetCutsceneMode(true));
     EXPECT_EQ(mPlayer->RememberedWeaponSlot(), armed) << "the second call keeps the first slot";
@@ -186,7 +187,7 @@ TEST_F(ScriptPlayerTest, TheSceneRemembersTheWeaponSlotOnceAndRestoresItWhenOff)
     EXPECT_EQ(mPlayer->RememberedWeaponSlot(), cPlayer::kNoRememberedSlot) << "forgotten";
     EXPECT_EQ(Player().GetCurrentWeaponSlot(), armed) << "selected again";
     EXPECT_EQ(mPlayer->ProofFlags() & 0x21DF, 0);
-    EXPECT_TRUE(TouchControlLayer::IsControlEnabled(10));
+    EXPECT_EQ(mTouchControls.shown[10], 1);
     EXPECT_FALSE(IsWorldSceneFlagSet());
     SetMissionSceneFlag(true);
     EXPECT_TRUE(IsWorldSceneFlagSet()) << "kept while the mission controller holds its own";

@@ -15,23 +15,22 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/RomArchive.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/foundation/MemoryManager.h"
+#include "engine/foundation/RomArchive.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteFrames.h"
-#include "script/runtime/CameraCommands.h"
-#include "script/runtime/PlayerIndexHandle.h"
 #include "engine/renderer/SpriteManager.h"
+#include "gui/pda/Pda.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSprite.h"
 #include "script/runtime/ScriptText.h"
-#include "gui/controls/Pads.h"
-#include "tests/gui/controls/FingerFeed.h"
-#include "gui/pda/Pda.h"
-#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/SequenceWaitKinds.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/gui/hud/HudOverlayFixture.h"
 #include "tests/gui/pda/PdaWiring.h"
 #include "tests/platform/ios/TestFolders.h"
@@ -170,10 +169,7 @@ protected:
     // The PDA these tests look into, put in place as the shell wires it.
     cPdaWiring mPdaWiring;
 
-    void SetUp() override {
-        HudOverlayTest::SetUp();
-        cMainPad::ResetAll();
-    }
+    void SetUp() override { HudOverlayTest::SetUp(); }
     void TearDown() override {
         ClearSequenceFilesMissing();
         SetNextSequenceSkipGuard(0);
@@ -191,9 +187,9 @@ protected:
     void Frame(cScene& scene, uint16_t pad = 0) {
         // The PDA's switch to the cut-scene screen completes at once here.
         if (Pda().IsSwitchPending()) Pda().CreateAppNow(true, true);
-        cMainPad::Get(0)->State().justPressed = pad;
+        mPads.Pad(0).justPressedButtons = pad;
         SequenceUpdateAll();
-        cMainPad::Get(0)->State().justPressed = 0;
+        mPads.Pad(0).justPressedButtons = 0;
         ++scene.frame;
     }
     void Frames(cScene& scene, int32_t count) {
@@ -201,6 +197,9 @@ protected:
     }
 
     cTestFolders mFolders;
+    // The pad's buttons as each frame sets them.
+    cPadInputDouble mPads;
+    cSeamRegistration<iPadInput> mPadSeam{mPads};
 };
 
 constexpr uint16_t kTap = 1;
@@ -421,21 +420,21 @@ TEST_F(ScriptSequenceTest, AHeldTouchSkipsOnItsThirtySixthFrame) {
     ASSERT_NE(camera, nullptr);
     camera->SetHold(1);
     Frame(scene);
-    for (int32_t f = 0; f < 35; ++f) {
-        FingerFeed::Touch(100, 100);
-        Frame(scene);
-    }
+    cTouchInputDouble touch;
+    cSeamRegistration<iTouchInput> seam(touch);
+    touch.down = 1;
+    touch.x = 100;
+    touch.y = 100;
+    for (int32_t f = 0; f < 35; ++f) Frame(scene);
     const sSequence* s = scene.Slot(slot);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->currentFrame, 36) << "35 frames do nothing";
     EXPECT_EQ(camera->GetHold(), 1);
-    FingerFeed::Touch(100, 100);
     Frame(scene);
     EXPECT_EQ(s->currentFrame, 91) << "on to the end point at 90";
     EXPECT_EQ(s->cameraFrame, 91) << "the camera caught up";
     ASSERT_EQ(GetPlayer(0).Player()->CamManager().GetCamera(), camera);
     EXPECT_EQ(camera->GetHold(), 0) << "the hold-skip lets the camera go";
-    FingerFeed::Lift();
     scene.UnloadSequence(slot);
 }
 
