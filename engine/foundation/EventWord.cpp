@@ -4,7 +4,6 @@
 
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
-#include "script/runtime/EventHandler.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "engine/core/Game.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/TouchLayer.h"
-#include "platform/ios/PadInput.h"
 
 namespace {
 

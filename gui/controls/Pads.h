@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/foundation/PadReset.h"
 #include "gui/controls/PadControlMap.h"
 
 // One pad's button state. Buttons are bits 0-12 of the pad word; bits 4-7
@@ -126,4 +127,10 @@ private:
     uint32_t mIndex;
     cPadControlMap mControlMap;
     uint8_t mActive = 1;
+};
+
+// The engine's first-frame reset, over both pads.
+class cMainPadReset final : public iPadReset {
+public:
+    void ResetPads() override { cMainPad::ResetAll(); }
 };

@@ -9,7 +9,6 @@
 
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
-#include "script/runtime/EventHandler.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {

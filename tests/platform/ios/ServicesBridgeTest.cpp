@@ -75,6 +75,27 @@ TEST_F(ServicesBridgeTest, EachGameCallSendsItsOneMessageToTheDelegate) {
     }
 }
 
+// The lower layers ask through iServicesRequests; the bridge the wiring
+// registers sends the same messages.
+TEST_F(ServicesBridgeTest, EachRequestOfTheLowerLayersSendsItsMessage) {
+    cServicesBridge bridge;
+    const struct {
+        void (*call)(iServicesRequests&);
+        const char* message;
+    } cases[] = {
+        {[](iServicesRequests& r) { r.ShowInitial(); }, "showInitial"},
+        {[](iServicesRequests& r) { r.SignIn(); }, "signIn"},
+        {[](iServicesRequests& r) { r.RequestReview(); }, "requestReview"},
+        {[](iServicesRequests& r) { r.SetLocalePriority("it"); }, "setLocalePriority:it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        delegate.messages.clear();
+        c.call(bridge);
+        EXPECT_EQ(delegate.messages, std::vector<std::string>{c.message});
+    }
+}
+
 TEST_F(ServicesBridgeTest, TheCodeArrivesAsTheCallerGaveItAndANullCodeSendsNothing) {
     std::string code = "fr";
     IOS_ZentrikSetLocalePriority(code.c_str());
