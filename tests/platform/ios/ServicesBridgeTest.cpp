@@ -54,6 +54,9 @@ protected:
     }
 
     cRecordingDelegate delegate;
+    // The main script reaches the bridge as the wired game does.
+    cServicesBridge bridge;
+    const cSeamRegistration<iServicesRequests> bridgeRegistration{bridge};
 };
 
 TEST_F(ServicesBridgeTest, EachGameCallSendsItsOneMessageToTheDelegate) {
@@ -78,7 +81,6 @@ TEST_F(ServicesBridgeTest, EachGameCallSendsItsOneMessageToTheDelegate) {
 // The lower layers ask through iServicesRequests; the bridge the wiring
 // registers sends the same messages.
 TEST_F(ServicesBridgeTest, EachRequestOfTheLowerLayersSendsItsMessage) {
-    cServicesBridge bridge;
     const struct {
         void (*call)(iServicesRequests&);
         const char* message;
