@@ -39,11 +39,11 @@
 #include "engine/core/ScreenLayer.h"
 #include "engine/core/ScriptHost.h"
 #include "engine/core/SectorGrid.h"
+#include "engine/core/ServicesRequests.h"
 #include "engine/core/TrackTrain.h"
 #include "engine/core/TradeMgr.h"
 #include "engine/core/TrafficSignal.h"
 #include "engine/core/Zones.h"
-#include "engine/foundation/DebugOverlay.h"
 #include "engine/foundation/EventHandler.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/GestureRecogniser.h"
@@ -69,6 +69,7 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/Bolts.h"
+#include "engine/renderer/DebugOverlay.h"
 #include "engine/renderer/EffectPasses.h"
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/GlInterface.h"
@@ -112,7 +113,6 @@
 #include "engine/world/Pickups.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/PropManager.h"
-#include "platform/ios/ServicesBridge.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
 
@@ -202,7 +202,7 @@ void cGame::SetLanguage(std::string_view code) {
         if (entry.device == code) mLanguageId = entry.id;
     }
     // Only one of the six known codes goes out, never what the device said.
-    IOS_ZentrikSetLocalePriority(kServiceLanguageCodes[static_cast<size_t>(mLanguageId)]);
+    ServicesRequests().SetLocalePriority(kServiceLanguageCodes[static_cast<size_t>(mLanguageId)]);
 }
 
 // --- pools ------------------------------------------------------------------

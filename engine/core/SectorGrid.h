@@ -12,6 +12,7 @@
 #include <span>
 
 #include "engine/foundation/ListNode.h"
+#include "engine/foundation/ResourceHeapUsers.h"
 #include "engine/peds/AINodes.h"
 
 class cEntity;
@@ -351,6 +352,11 @@ private:
 // Rewrites the sector data's pointers into the resource heap after a
 // compaction.
 void FixupWorldSectorData();
+// The resource manager's way to FixupWorldSectorData.
+class cSectorHeapPointers final : public iSectorHeapPointers {
+public:
+    void FixupAfterCompaction() override { FixupWorldSectorData(); }
+};
 
 // True when the position lies in a population zone "BRIDGE1" to "BRIDGE6".
 bool IsOnBridge(const sFixedVector& position);

@@ -1,13 +1,5 @@
 #pragma once
-// A receiver of callback handles: an event, a timer or a sequence calls it
-// back with an index into its callback table.
+// The receiver of callback handles that script processes derive from; the
+// event words that call it define it.
 
-#include <cstdint>
-
-#include "engine/foundation/WeakRef.h"
-
-class cEventHandler : public cWeakPtrTarget {
-public:
-    ~cEventHandler() override = default;
-    virtual void HandleEvent(uint32_t index) = 0;
-};
+#include "engine/foundation/EventWord.h"

@@ -12,6 +12,14 @@
 
 class cPool;
 
+// A receiver of callback handles: an event, a timer or a sequence calls it
+// back with an index into its callback table.
+class cEventHandler : public cWeakPtrTarget {
+public:
+    ~cEventHandler() override = default;
+    virtual void HandleEvent(uint32_t index) = 0;
+};
+
 // A receiver, held by one count on its weak proxy, and an index into its
 // callback table (bits 0-29) with two flag bits (30-31).
 struct sCallbackHandle {

@@ -1,7 +1,5 @@
 #include "engine/foundation/GestureRecogniser.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,24 +7,12 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
-#include "engine/renderer/GlInterface.h"
-#include "engine/renderer/GlVertex.h"
-#include "gui/controls/TouchState.h"
 
 namespace {
 
 constexpr uint32_t kHeaderBytes = 8;
 constexpr uint32_t kPointBytes = 4;
-constexpr int32_t kDesignWidth = 1024;
 constexpr int32_t kDesignHeight = 768;
-constexpr float kTrailWidth = 7.0f;
-// What the interface's own line draws leave behind.
-constexpr float kRestingLineWidth = 0.5f;
-constexpr int32_t kTrailNewestAlpha = 250;
-constexpr int32_t kTrailAlphaStep = 8;
-constexpr int32_t kTrailOldestAlpha = 150;
-// Two vertices per segment must stay inside the trail buffer.
-constexpr uint32_t kTrailMaxSegmentEnd = 1022;
 
 int16_t TruncateToInt16(float value) {
     if (std::isnan(value)) return 0;
@@ -77,15 +63,6 @@ const char* CheckTemplateFile(const uint8_t* bytes, uint32_t size, uint32_t& nam
     }
     names = static_cast<uint32_t>(namesStart);
     return nullptr;
-}
-
-cGlVtx2dPC TrailVertex(const sGesturePoint& point, int32_t alpha) {
-    const auto grey = static_cast<uint8_t>(255 - alpha);
-    return {point.x, point.y, grey, grey, grey, static_cast<uint8_t>(alpha)};
-}
-
-int32_t NextTrailAlpha(int32_t alpha) {
-    return alpha > kTrailOldestAlpha ? alpha - kTrailAlphaStep : kTrailOldestAlpha;
 }
 
 }  // namespace
@@ -156,18 +133,9 @@ void cGestureRecogniser::ReleaseCallbacks(bool deleteThem) {
 }
 
 void cGestureRecogniser::Update() {
-    // The stroke follows the first finger that is down. Not the touch
-    // state's position, which is slot 0's: a finger that comes back within
-    // two frames of lifting lands in another slot while slot 0 still holds
-    // the lifted touch.
-    const sTouchSlot* finger = nullptr;
-    for (const sTouchSlot& slot : TouchState().Slots()) {
-        if (slot.inUse != 0 && slot.lifted == 0) {
-            finger = &slot;
-            break;
-        }
-    }
-    const bool touched = finger != nullptr;
+    // The stroke follows the first finger that is down.
+    const std::optional<sStrokeFinger> finger = cSeam<iStrokeFinger>::Get().FirstFingerDown();
+    const bool touched = finger.has_value();
     switch (mState) {
         case kArmed:
             if (touched) {
@@ -177,7 +145,7 @@ void cGestureRecogniser::Update() {
             break;
         case kRecording:
             if (touched) {
-                Record(finger->latestX, finger->latestY);
+                Record(finger->x, finger->y);
             } else {
                 Recognise();
             }
@@ -347,30 +315,7 @@ const char* cGestureRecogniser::GetName(uint32_t index) const {
 
 void cGestureRecogniser::DrawTrail() const {
     if (mTrail == 0 || mPointCount == 0) return;
-    cGlInterface& gl = GetGlInterface();
-    gl.MatrixMode(kGlProjection);
-    gl.LoadIdentity();
-    gl.OrthoScreen(0.0f, static_cast<float>(kDesignWidth), 0.0f, static_cast<float>(kDesignHeight), -1.0f, 1.0f);
-    gl.MatrixMode(kGlModelView);
-    gl.LoadIdentity();
-    gl.SetDepthTest(false);
-    gl.SetCullFace(0);
-    gl.Flush();
-    gl.UnbindTexture();
-    gl.LineWidth(kTrailWidth);
-    // Newest segment first; each is a strip of its own, so no flush joins two.
-    const uint32_t last = std::min(mPointCount - 1, kTrailMaxSegmentEnd);
-    int32_t alpha = kTrailNewestAlpha;
-    for (uint32_t i = last; i > 0; --i) {
-        auto* vertices = static_cast<cGlVtx2dPC*>(gl.BeginVertices(2, 5, 0, GL_LINE_STRIP, nullptr));
-        if (vertices == nullptr) break;
-        vertices[0] = TrailVertex(mTrailPoints[i], alpha);
-        alpha = NextTrailAlpha(alpha);
-        vertices[1] = TrailVertex(mTrailPoints[i - 1], alpha);
-        alpha = NextTrailAlpha(alpha);
-        gl.Flush();
-    }
-    gl.LineWidth(kRestingLineWidth);
+    cSeam<iGestureTrailDrawing>::Get().DrawTrail(GetTrail());
 }
 
 cGestureRecogniser& GestureRecogniser() {

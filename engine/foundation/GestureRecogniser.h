@@ -12,15 +12,40 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "engine/foundation/CallBack.h"
+#include "engine/foundation/Seam.h"
 
 // A point of a resampled stroke or a template, in the normalised box.
 struct sGesturePoint {
     int16_t x;
     int16_t y;
+};
+
+// What the recogniser asks of the layers above it: where the finger that
+// draws the stroke is, and the drawing of the trail. Without them no finger
+// is down and no trail is drawn.
+struct sStrokeFinger {
+    int16_t x;  // screen pixels
+    int16_t y;
+};
+
+class iStrokeFinger {
+public:
+    virtual ~iStrokeFinger() = default;
+    // The first finger that is down and not lifted; none while no finger is.
+    virtual std::optional<sStrokeFinger> FirstFingerDown() const { return std::nullopt; }
+};
+
+class iGestureTrailDrawing {
+public:
+    virtual ~iGestureTrailDrawing() = default;
+    // trail: the recorded points as the trail draws them (y counted up),
+    // oldest first; never empty.
+    virtual void DrawTrail(std::span<const sGesturePoint> /*trail*/) const {}
 };
 
 // Stored for the mini-game; the recognition does not consult it.

@@ -1,9 +1,12 @@
 #pragma once
 // A long-lived call back into a script process: a process and one of its
-// member functions, called only while the process still exists.
+// member functions, called only while the process still exists. Whether it
+// still exists is the process class's own answer (T::IsLiveProcess), so the
+// script runtime alone decides it.
 
 #include "engine/foundation/EventWord.h"
-#include "script/runtime/ScriptProcessBase.h"
+
+class cScriptProcessBase;
 
 class cPersistentCallBack_Base {
 public:
@@ -32,7 +35,7 @@ public:
     void Call() override {
         // The process is kept as its base: once deleted, it is only compared,
         // never converted or touched.
-        if (cScriptProcessBase::IsLiveProcess(mProcess) && IsSet()) (static_cast<T*>(mProcess)->*mFunction)();
+        if (T::IsLiveProcess(mProcess) && IsSet()) (static_cast<T*>(mProcess)->*mFunction)();
     }
     bool IsSet() const override { return mFunction != nullptr; }
 

@@ -5,15 +5,13 @@
 #include <limits>
 #include <new>
 
-#include "engine/core/SectorGrid.h"
+#include "engine/foundation/PngRegistry.h"
+#include "engine/foundation/ResourceHeapUsers.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
-#include "engine/renderer/ModelCache.h"
-#include "engine/renderer/PngRegistry.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/FileStream.h"
 #include "platform/ios/base/Threads.h"
-#include "script/runtime/ScriptSequences.h"
 
 namespace {
 
@@ -106,7 +104,7 @@ void cResourceManagerThread::LayTable(uint32_t count) {
     // resources by id. Left as they are, they would name ids of the old
     // table that the new one no longer registers, and the next model to be
     // listed or released would follow them.
-    if (this == &ResourceManager()) ModelCache().Clear();
+    if (this == &ResourceManager()) UnusedModels().Clear();
 }
 
 cResource* const* cResourceManagerThread::Slot(uint32_t id) const {
@@ -402,12 +400,12 @@ void cResourceManagerThread::FixupAll() {
     for (cResource* resource : mTable) {
         if (resource) resource->Fixup();
     }
-    SequenceFixUpAll();
-    FixupWorldSectorData();
+    cSeam<iSequenceHeapPointers>::Get().FixupAfterCompaction();
+    cSeam<iSectorHeapPointers>::Get().FixupAfterCompaction();
 }
 
 void cResourceManagerThread::PurgeUnused() {
-    cModelCache& models = ModelCache();
+    iUnusedModels& models = UnusedModels();
     while (models.ReleaseOneUnused()) {
     }
     for (;;) {
@@ -429,7 +427,7 @@ void* cResourceManagerThread::HandleOutOfMemory(uint32_t size, uint32_t alignmen
     const uint32_t need =
         static_cast<uint32_t>(std::min<uint64_t>(wanted, std::numeric_limits<uint32_t>::max()));
 
-    while (ModelCache().ReleaseOneUnused()) {
+    while (UnusedModels().ReleaseOneUnused()) {
         if (mHeap.LargestFreeBlock() >= need) return mHeap.AllocateAligned(size, alignment);
     }
     if (mOutOfMemoryLevel++ == 0) {

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "engine/foundation/ByteOrder.h"
+#include "engine/foundation/PngRegistry.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
-#include "engine/renderer/PngRegistry.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/FileStream.h"
 #include "platform/ios/base/Threads.h"

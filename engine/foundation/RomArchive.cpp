@@ -7,11 +7,11 @@
 #include <new>
 #include <string>
 
+#include "engine/foundation/FontVariant.h"
 #include "engine/foundation/MemoryManager.h"
+#include "engine/foundation/PadReset.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
-#include "engine/renderer/Fonts.h"
-#include "gui/controls/Pads.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "platform/ios/base/GameFiles.h"
@@ -38,7 +38,7 @@ bool LooksForLooseFileFirst(std::string_view name) {
     };
     return contains(kTextTableExtension) || name.starts_with("jp/") ||
            contains("JQDMVKJapanese") || contains("IPhone_Hel_20x20_lrg") ||
-           (contains("IPhone_Hel") && !IsFontVariantSet());
+           (contains("IPhone_Hel") && !FontVariant().IsFontVariantSet());
 }
 
 // Text tables are stored with capitalised base names ("E_MAIN.wqt").
@@ -75,7 +75,7 @@ cRomArchive& RomArchive() { return gRomArchive; }
 
 void StartEngineServices() {
     RomArchive().Init();
-    cMainPad::ResetAll();
+    PadReset().ResetPads();
 }
 
 cRomArchive::~cRomArchive() { ReleaseSlots(); }

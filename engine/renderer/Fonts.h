@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/foundation/FontVariant.h"
+
 constexpr int32_t kFontCount = 8;
 constexpr int32_t kIconFont = 4;
 // Stands for the text state's current font.
@@ -122,3 +124,9 @@ void WriteColourCode(int32_t colour, uint16_t* text, bool terminate);
 // font variant rather than the loose "IPhone_Hel" fonts of the data folder.
 bool IsFontVariantSet();
 void SetFontVariant(bool set);
+
+// The flag as the archive asks for it.
+class cFontVariantFlag final : public iFontVariant {
+public:
+    bool IsFontVariantSet() const override { return ::IsFontVariantSet(); }
+};

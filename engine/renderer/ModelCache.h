@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/foundation/ResourceHeapUsers.h"
 #include "engine/foundation/ResourceManager.h"
 
 class cModelCache {
@@ -50,3 +51,12 @@ private:
 cModelCache& ModelCache();
 // Installs cache (null: the game's own) and returns the one it replaces.
 cModelCache* SetModelCache(cModelCache* cache);
+
+// The resource manager's way to the installed cache.
+class cInstalledModelCache final : public iUnusedModels {
+public:
+    void Clear() override { ModelCache().Clear(); }
+    bool ReleaseOneUnused() override { return ModelCache().ReleaseOneUnused(); }
+    void UpdateWaiting() override { ModelCache().UpdateWaiting(); }
+    bool AnyWaiting() const override { return ModelCache().AnyWaiting(); }
+};

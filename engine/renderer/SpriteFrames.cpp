@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "engine/foundation/ByteOrder.h"
+#include "engine/foundation/PngRegistry.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/Heap2d.h"
-#include "engine/renderer/PngRegistry.h"
 #include "engine/renderer/Texture.h"
 
 namespace {

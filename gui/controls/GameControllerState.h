@@ -52,6 +52,9 @@ struct GameControllerState {
     }();
 };
 
+// The left stick's angle in degrees: 90 up, 180 left, 270 down, 360 right.
+float GetStickAngle(const GameControllerState& pad);
+
 // The game's one pad record.
 GameControllerState& GetGameControllerState();
 // Back to its program-start values (tests).

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/ios/PlatformEvents.h"
+#include "gui/controls/PlatformInput.h"
 #include "platform/ios/base/Clock.h"
 
 namespace {
@@ -138,7 +138,7 @@ void cInputDevice::Reset() {
 
 void InputState::OnEvent(int32_t type, const void* record) {
     if (record != nullptr) RecordEvent(type, record);
-    OnPlatformEvent(type);
+    PlatformEventSink().OnPlatformEvent(type);
 }
 
 void InputState::Advance() {

@@ -10,7 +10,6 @@
 #include "engine/peds/Player.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/TouchLayer.h"
-#include "platform/ios/PadInput.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/foundation/PadReset.h"
 #include "engine/peds/PlayerInput.h"
 #include "gui/controls/PadControlMap.h"
 
@@ -133,3 +134,9 @@ private:
 
 // The pad of the player's pad index: there is always one.
 cMainPad& PadOf(const cPlayer& player);
+
+// The engine's first-frame reset, over both pads.
+class cMainPadReset final : public iPadReset {
+public:
+    void ResetPads() override { cMainPad::ResetAll(); }
+};

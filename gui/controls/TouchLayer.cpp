@@ -25,6 +25,7 @@
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputState.h"
 #include "gui/controls/Pads.h"
+#include "gui/controls/PlatformInput.h"
 #include "gui/controls/TouchAim.h"
 #include "gui/controls/TouchState.h"
 #include "gui/hud/HudAdditionalElement.h"
@@ -34,7 +35,6 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/ScrollMomentum.h"
-#include "platform/ios/PadInput.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/MissionEnd.h"
@@ -835,7 +835,7 @@ sTouchControlFrame ControlFrame() {
     frame.touches = &TouchState();
     frame.halfExtra = Gui::HalfExtraWidth();
     frame.opacitySetting = OpacitySetting();
-    frame.hidePictures = ControllerInUse() || IsKeyboardPadMode();
+    frame.hidePictures = ControllerInUse() || KeyboardPad().IsKeyboardPadMode();
     return frame;
 }
 

@@ -301,3 +301,13 @@ sTouchSlot* cTouchState::ClaimHeldTouchIn(int32_t x, int32_t y, int32_t w, int32
         return slot.isDown != 0 && IsInside(slot.currentX, slot.currentY, x, y, w, h);
     });
 }
+
+std::optional<sStrokeFinger> cTouchStateFinger::FirstFingerDown() const {
+    // Not the touch state's position, which is slot 0's: a finger that
+    // comes back within two frames of lifting lands in another slot while
+    // slot 0 still holds the lifted touch.
+    for (const sTouchSlot& slot : TouchState().Slots()) {
+        if (slot.inUse != 0 && slot.lifted == 0) return sStrokeFinger{slot.latestX, slot.latestY};
+    }
+    return std::nullopt;
+}

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/foundation/GestureRecogniser.h"
 #include "engine/peds/PlayerInput.h"
-
 // One touch.
 struct sTouchSlot {
     uint8_t inUse = 0;    // from touch-down until the slot is freed
@@ -182,3 +182,9 @@ cTouchState& TouchState();
 
 // The first slot in use; null when none.
 const sTouchSlot* GetActiveTouch();
+
+// The finger that draws a gesture stroke, from the game's touch state.
+class cTouchStateFinger final : public iStrokeFinger {
+public:
+    std::optional<sStrokeFinger> FirstFingerDown() const override;
+};

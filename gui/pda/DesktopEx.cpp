@@ -5,6 +5,7 @@
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
+#include "engine/core/ServicesRequests.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/SpriteManager.h"
@@ -18,7 +19,6 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/DraggableButton.h"
 #include "gui/window/MessageBox.h"
-#include "platform/ios/ServicesBridge.h"
 
 namespace Gui {
 
@@ -199,7 +199,7 @@ bool cDesktopEx::Init() {
     }
     SetCallback(kGuiEventPadBack, &cDesktopEx::OnHome);
     if (cPdaTheme* theme = Pda().Theme()) theme->Attach(this, mIcons.Frames(), true);
-    IOS_ZentrikRequestReview();
+    ServicesRequests().RequestReview();
     return made;
 }
 

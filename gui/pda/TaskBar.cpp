@@ -7,6 +7,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/ServicesRequests.h"
 #include "engine/core/TradeMgr.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
@@ -28,7 +29,6 @@
 #include "gui/window/MessageBox.h"
 #include "gui/worldapps/EmailStore.h"
 #include "gui/worldapps/WorldApps.h"
-#include "platform/ios/ServicesBridge.h"
 
 namespace Gui {
 
@@ -883,7 +883,7 @@ void cTaskBar::About_OnClosed(uint64_t /*value*/) {
     if (auto* monitor = dynamic_cast<cParamedicApp*>(CurrentHudElement())) monitor->ReloadPalette();
 }
 
-void cTaskBar::Account_OnClick(GuiEvent* /*event*/) { IOS_ZentrikSignIn(); }
+void cTaskBar::Account_OnClick(GuiEvent* /*event*/) { ServicesRequests().SignIn(); }
 
 // --- radar, weapon-select lock ---------------------------------------------------
 

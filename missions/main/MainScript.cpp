@@ -6,6 +6,7 @@
 #include "engine/core/MissionReplay.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
+#include "engine/core/ServicesRequests.h"
 #include "engine/core/Zones.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
@@ -33,7 +34,6 @@
 #include "missions/main/TripSkip.h"
 #include "missions/main/ZoneSetup.h"
 #include "missions/rampages/RampageManager.h"
-#include "platform/ios/ServicesBridge.h"
 #include "script/library/CutsceneBookend.h"
 #include "script/library/FadeOutAndFadeIn.h"
 #include "script/runtime/CameraCommands.h"
@@ -186,7 +186,7 @@ void CScriptMain::Update() {
     ++mCounts.updates;
     if (mStartupStep == kStepShowInitial) {
         mStartupStep = kStepAwaitInitial;
-        IOS_ZentrikShowInitial();
+        ServicesRequests().ShowInitial();
         return;
     }
     if (mStartupStep == kStepAwaitInitial) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/host/MediaClock.h"
 #include "platform/host/SdlGlWindow.h"
-#include "platform/ios/base/Clock.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ constexpr int32_t kReturnCharacter = 13;
 // event takes it back to system uptime.
 double UptimeOf(uint32_t timestamp) {
     const uint32_t age = SDL_GetTicks() - timestamp;
-    return GetSystemUptime() - static_cast<double>(age) / 1000.0;
+    return HostUptime() - static_cast<double>(age) / 1000.0;
 }
 
 float ClampInto(float value, int32_t extent) {

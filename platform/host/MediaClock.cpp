@@ -20,6 +20,12 @@ double HostMediaTime() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+double HostUptime() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 cTestMediaClock::cTestMediaClock(double seconds)
     : mSeconds(seconds), mPrevious(InstalledTestClock().exchange(this)) {}
 

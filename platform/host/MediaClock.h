@@ -7,6 +7,10 @@
 // Seconds of the monotonic clock, or the installed test clock's time.
 double HostMediaTime();
 
+// Seconds since boot, time suspended included: the base of touch and event
+// stamps. No test clock replaces it.
+double HostUptime();
+
 // While alive, HostMediaTime reads this clock's time instead of the host's.
 // Clocks nest: destroying one brings back the one installed before it.
 class cTestMediaClock {

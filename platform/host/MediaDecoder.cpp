@@ -14,7 +14,7 @@ extern "C" {
 #include <span>
 
 #include "platform/host/AudioStream.h"
-#include "platform/ios/base/Threads.h"
+#include "platform/host/HostThread.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ cMediaDecoder::cMediaDecoder(std::string path, bool wantVideo, cAudioStream* aud
     mState->path = std::move(path);
     mState->wantVideo = wantVideo;
     mState->audio = audio;
-    mWorker = StartWorkerThread(&cMediaDecoder::RunWorker, this, "media decoder", kThreadClassNormal);
+    mWorker = std::make_unique<cHostThread>(&cMediaDecoder::RunWorker, this, "media decoder", kThreadClassNormal);
 }
 
 cMediaDecoder::~cMediaDecoder() {
@@ -153,7 +153,7 @@ cMediaDecoder::~cMediaDecoder() {
         mStop.store(true);
     }
     mRoom.notify_all();
-    StopWorkerThread(mWorker);
+    mWorker.reset();
 }
 
 std::string cMediaDecoder::Error() const {

@@ -20,7 +20,7 @@
 #include <vector>
 
 class cAudioStream;
-struct IOSWorkerThread;
+class cHostThread;
 
 // One decoded picture, times in seconds from the file's first picture.
 struct sVideoFrame {
@@ -67,7 +67,7 @@ private:
     std::atomic<eStatus> mStatus{eStatus::Loading};
     std::atomic<bool> mDone{false};
     std::atomic<bool> mStop{false};
-    IOSWorkerThread* mWorker = nullptr;
+    std::unique_ptr<cHostThread> mWorker;
 
     // Shared with the worker.
     mutable std::mutex mMutex;

@@ -321,14 +321,6 @@ void MoveVirtualCursor(sVirtualCursor& cursor, int32_t padBits, float stickX, fl
     cursor.y = std::clamp(cursor.y, std::min(top, bottom), std::max(top, bottom));
 }
 
-float GetStickAngle(const GameControllerState& pad) {
-    constexpr double kPi = 3.14159;
-    const double x = static_cast<double>(pad.leftStickX) / 4096.0;
-    const double y = static_cast<double>(pad.leftStickY) / 4096.0;
-    const auto degrees = static_cast<float>(std::atan2(y, x) * 180.0 / kPi);
-    return degrees < 0.0f ? -degrees : 360.0f - degrees;
-}
-
 uint64_t GetPadValue(const GameControllerState& pad, int32_t index) {
     if (index < 0 || index >= GameControllerState::kButtonCount) return 0;
     return pad.buttonValues[static_cast<size_t>(index)];

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "gui/controls/PlatformInput.h"
+
 struct GameControllerState;
 struct sVirtualCursor;
 
@@ -39,11 +41,15 @@ void KeysToPad();
 // the A button, in PDA apps that take a pointer.
 void MoveVirtualCursor(sVirtualCursor& cursor, int32_t padBits, float stickX, float stickY);
 
-// The left stick's angle in degrees: 90 up, 180 left, 270 down, 360 right.
-float GetStickAngle(const GameControllerState& pad);
 // Entry index of the pad record's button table; 0 outside it.
 uint64_t GetPadValue(const GameControllerState& pad, int32_t index);
 
 // The motion start, the tilt and the cursor's app back to how the process
 // starts (tests).
 void ResetPadInput();
+
+// The touch control layer's question, answered by IsKeyboardPadMode.
+class cKeyboardPadMode final : public iKeyboardPad {
+public:
+    bool IsKeyboardPadMode() const override { return ::IsKeyboardPadMode(); }
+};

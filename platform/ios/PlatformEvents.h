@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "gui/controls/PlatformInput.h"
+
 enum : int32_t {
     kPlatformEventTerminate = 0,
     kPlatformEventControllerKind = 5,  // controller slot 0 changed kind
@@ -23,3 +25,9 @@ void OnPlatformEvent(int32_t event);
 // through it; null stops watching.
 using PlatformEventObserver = void (*)(int32_t event);
 void SetPlatformEventObserver(PlatformEventObserver observer);
+
+// Where the input state passes its events on: OnPlatformEvent.
+class cPlatformEventForwarder final : public iPlatformEventSink {
+public:
+    void OnPlatformEvent(int32_t event) override { ::OnPlatformEvent(event); }
+};

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "engine/core/ServicesRequests.h"
+
 void IOS_ZentrikShowInitial();
 void IOS_ZentrikSignIn();
 void IOS_ZentrikSignOut();
@@ -21,3 +23,12 @@ void IOS_OnZentrikTicketChanged(std::string_view ticket);
 void IOS_OnZentrikInitialComplete();
 void IOS_OnZentrikSignInComplete();
 void IOS_OnZentrikSignOutComplete();
+
+// The game's requests, each sent as its IOS_Zentrik* message.
+class cServicesBridge final : public iServicesRequests {
+public:
+    void ShowInitial() override { IOS_ZentrikShowInitial(); }
+    void SignIn() override { IOS_ZentrikSignIn(); }
+    void SetLocalePriority(const char* languageCode) override { IOS_ZentrikSetLocalePriority(languageCode); }
+    void RequestReview() override { IOS_ZentrikRequestReview(); }
+};

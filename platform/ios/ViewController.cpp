@@ -87,6 +87,9 @@ IOSViewController::~IOSViewController() {
 }
 
 void IOSViewController::AwakeFromNib(iGlViewSurface* context) {
+    // The game's language goes out to the services below, before the game
+    // starts, and that goes through the wiring.
+    WireGameLayers();
     mSizes.contentScale = 1.0f;
     InitMainThreadData();
     ResetClock();

@@ -24,6 +24,7 @@
 
 #include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
+#include "engine/foundation/ResourceHeapUsers.h"
 #include "engine/foundation/WeakRef.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptSprite.h"
@@ -413,6 +414,11 @@ void SequenceUpdateAll();
 // After a compaction of the resource heap: every block pointer of the
 // active sequences follows its block.
 void SequenceFixUpAll();
+// The resource manager's way to SequenceFixUpAll.
+class cSequenceHeapPointers final : public iSequenceHeapPointers {
+public:
+    void FixupAfterCompaction() override { SequenceFixUpAll(); }
+};
 uint32_t SequenceUpdateCount();
 // Loads refused because the active table was full, since program start.
 uint32_t SequenceLoadsRefused();

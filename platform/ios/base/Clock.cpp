@@ -1,7 +1,5 @@
 #include "platform/ios/base/Clock.h"
 
-#include <time.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -34,11 +32,7 @@ uint32_t GetClockMilliseconds() {
     return static_cast<uint32_t>(static_cast<int64_t>(milliseconds));
 }
 
-double GetSystemUptime() {
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+double GetSystemUptime() { return HostUptime(); }
 
 double UptimeToClockSeconds(double uptimeStamp) {
     return uptimeStamp - (GetSystemUptime() - GetClockSeconds());

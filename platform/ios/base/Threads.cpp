@@ -1,27 +1,18 @@
 #include "platform/ios/base/Threads.h"
 
 #include <pthread.h>
-#include <sched.h>
 #include <semaphore.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
+#include <optional>
 
 struct IOSWorkerThread {
-    IOSWorkerThread() { pthread_attr_init(&attributes); }
-    ~IOSWorkerThread() { pthread_attr_destroy(&attributes); }
-    IOSWorkerThread(const IOSWorkerThread&) = delete;
-    IOSWorkerThread& operator=(const IOSWorkerThread&) = delete;
-
     IOSThreadData* data = nullptr;  // owned by the thread once it runs
-    pthread_t handle{};
-    pthread_attr_t attributes{};
+    std::optional<cHostThread> thread;
     std::atomic<uint8_t> finished{0};
     std::atomic<uint8_t> running{0};
     std::atomic<bool> stopRequested{false};
-    int priority = 0;
-    bool created = false;
 };
 
 struct IOSSemaphore {
@@ -49,7 +40,7 @@ const IOSThreadData* CurrentThreadData() {
     return static_cast<const IOSThreadData*>(pthread_getspecific(ThreadKey()));
 }
 
-void* RunWorker(void* argument) {
+void RunWorker(void* argument) {
     auto* worker = static_cast<IOSWorkerThread*>(argument);
     IOSThreadData* data = worker->data;
     pthread_setspecific(ThreadKey(), data);
@@ -57,17 +48,6 @@ void* RunWorker(void* argument) {
     data->entry(data->argument);
     worker->finished.store(1);
     worker->running.store(0);
-    return nullptr;
-}
-
-void SetThreadName(pthread_t handle, const char* name) {
-    if (name == nullptr) {
-        return;
-    }
-    // The kernel keeps at most 15 characters and refuses longer names.
-    char shortName[16] = {};
-    std::strncpy(shortName, name, sizeof(shortName) - 1);
-    pthread_setname_np(handle, shortName);
 }
 
 }  // namespace
@@ -81,43 +61,13 @@ void InitMainThreadData() {
     }
 }
 
-std::optional<int> WorkerPriorityForClass(int priorityClass, int lowest, int highest) {
-    switch (priorityClass) {
-        case kThreadClassLowest:
-            return lowest;
-        case kThreadClassNormal:
-            return lowest + (2 * (highest - lowest)) / 3;
-        case kThreadClassHigh:
-            return lowest + (4 * (highest - lowest)) / 5;
-        case kThreadClassHighest:
-            return highest;
-        default:
-            return std::nullopt;
-    }
-}
-
 IOSWorkerThread* StartWorkerThread(void (*entry)(void*), void* argument, const char* name,
                                    int priorityClass) {
     auto worker = std::make_unique<IOSWorkerThread>();
     worker->data = new IOSThreadData{entry, argument, &worker->stopRequested};
 
-    sched_param param{};
-    pthread_attr_getschedparam(&worker->attributes, &param);
-    if (const std::optional<int> priority = WorkerPriorityForClass(
-            priorityClass, sched_get_priority_min(SCHED_RR), sched_get_priority_max(SCHED_RR))) {
-        param.sched_priority = *priority;
-    }
-    // No policy is set, so the thread inherits its creator's scheduling and
-    // needs no privileges. glibc refuses a priority the attributes' own
-    // policy does not take; that is harmless for the same reason.
-    pthread_attr_setschedparam(&worker->attributes, &param);
-    worker->priority = param.sched_priority;
-
-    worker->created =
-        pthread_create(&worker->handle, &worker->attributes, &RunWorker, worker.get()) == 0;
-    if (worker->created) {
-        SetThreadName(worker->handle, name);
-    } else {
+    worker->thread.emplace(&RunWorker, worker.get(), name, priorityClass);
+    if (!worker->thread->IsStarted()) {
         delete worker->data;  // no thread will take it over
         worker->data = nullptr;
     }
@@ -130,9 +80,7 @@ void StopWorkerThread(IOSWorkerThread* worker, IOSSemaphore* wake) {
         IOSSemaphoreSignal(wake);
     }
     // Joining before freeing: the thread still reads its record's flags.
-    if (worker->created) {
-        pthread_join(worker->handle, nullptr);
-    }
+    worker->thread.reset();
     delete worker;
 }
 
@@ -141,7 +89,7 @@ bool IsWorkerStopRequested() {
     return data != nullptr && data->stopRequested != nullptr && data->stopRequested->load();
 }
 
-int WorkerThreadPriority(const IOSWorkerThread* worker) { return worker->priority; }
+int WorkerThreadPriority(const IOSWorkerThread* worker) { return worker->thread->Priority(); }
 
 bool IsWorkerRunning(const IOSWorkerThread* worker) { return worker->running.load() != 0; }
 

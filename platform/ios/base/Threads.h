@@ -5,7 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <optional>
+
+#include "platform/host/HostThread.h"
 
 // Per-thread record, held under one process-wide thread-specific key. The
 // main thread's record is all zeros; a worker's holds its entry function,
@@ -28,13 +29,6 @@ struct IOSMutex {
     std::recursive_mutex mutex;
 };
 
-enum : int {
-    kThreadClassLowest = 0,
-    kThreadClassNormal = 1,
-    kThreadClassHigh = 2,
-    kThreadClassHighest = 3,
-};
-
 // Creates the thread-specific key (once) and gives the calling thread a
 // zeroed record, which makes it the main thread.
 void InitMainThreadData();
@@ -48,9 +42,6 @@ IOSWorkerThread* StartWorkerThread(void (*entry)(void*), void* argument, const c
 void StopWorkerThread(IOSWorkerThread* worker, IOSSemaphore* wake = nullptr);
 // True inside a worker once StopWorkerThread has been called for it.
 bool IsWorkerStopRequested();
-// Scheduling priority stored in the worker's attributes for a class, given
-// the round-robin policy's lowest and highest priority; none keeps the default.
-std::optional<int> WorkerPriorityForClass(int priorityClass, int lowest, int highest);
 // The priority the worker was started with: its class's priority, or the
 // attributes' default for a class outside 0..3.
 int WorkerThreadPriority(const IOSWorkerThread* worker);

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/foundation/AddressSanitizer.h"
+#include "engine/foundation/PngRegistry.h"
+#include "engine/foundation/ResourceHeapUsers.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
-#include "engine/renderer/ModelCache.h"
-#include "engine/renderer/PngRegistry.h"
 #include "platform/host/MediaClock.h"
 #include "platform/ios/base/Clock.h"
 #include "tests/engine/renderer/PngHeaderBytes.h"
@@ -63,8 +63,9 @@ private:
 };
 
 // A model cache whose unused models are blocks of the resource heap.
-class cFakeModelCache : public cModelCache {
+class cFakeModelCache final : public iUnusedModels {
 public:
+    void Clear() override { ++clearCalls; }
     bool ReleaseOneUnused() override {
         ++releaseCalls;
         if (unused.empty()) return false;
@@ -85,6 +86,17 @@ public:
     int releaseCalls = 0;
     int released = 0;
     int updateCalls = 0;
+    int clearCalls = 0;
+};
+
+// A holder of heap pointers that tells when it is asked to follow them.
+template <class tInterface>
+class cRecordingFixup final : public tInterface {
+public:
+    void FixupAfterCompaction() override {
+        if (onFixup) onFixup();
+    }
+    std::function<void()> onFixup;
 };
 
 uint16_t Le16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
@@ -829,37 +841,18 @@ TEST_F(cResourceListTest, AppendRemoveAndContains) {
 }
 
 // The model cache's lists run through the installed manager's resources by
-// id: a fresh table (a second start-up in one process) takes them along,
+// id: a fresh table (a second start-up in one process) has them forgotten,
 // and only the installed manager's table does.
-TEST_F(cResourceListTest, AFreshTableLeavesTheModelCacheNoIdOfTheOldOne) {
-    cModelCache cache;
-    cModelCache* previous = SetModelCache(&cache);
-    cache.AddUnused(1);
-    cache.AddUnused(4);
-    cache.AddWaiting(2);
+TEST_F(cResourceListTest, AFreshTableOfTheInstalledManagerClearsTheModelLists) {
+    cFakeModelCache models;
+    const cSeamRegistration<iUnusedModels> registration(models);
 
     cResourceManagerThread other;
     other.SetResourceCount(kCount);
-    EXPECT_EQ(cache.Unused().Count(), 2);
-    EXPECT_EQ(cache.Waiting().Count(), 1);
+    EXPECT_EQ(models.clearCalls, 0);
 
     ResourceManager().SetResourceCount(kCount);
-    EXPECT_EQ(cache.Unused().Count(), 0);
-    EXPECT_EQ(cache.Unused().First(), kNoResourceId);
-    EXPECT_EQ(cache.Waiting().Count(), 0);
-    EXPECT_EQ(cache.Waiting().Last(), kNoResourceId);
-    EXPECT_FALSE(cache.AnyWaiting());
-    EXPECT_FALSE(cache.ReleaseOneUnused()) << "no id of the old table is followed";
-
-    // The new table's resources are listed as usual.
-    cTestResource fresh;
-    ASSERT_TRUE(ResourceManager().RegisterResource(4, &fresh));
-    cache.AddUnused(4);
-    EXPECT_EQ(cache.Unused().First(), 4);
-    EXPECT_EQ(cache.Unused().Count(), 1);
-    cache.RemoveUnused(4);
-    EXPECT_EQ(cache.Unused().Count(), 0);
-    SetModelCache(previous);
+    EXPECT_EQ(models.clearCalls, 1);
 }
 
 // Purge and the resource heap's exhaustion ----------------------------------------
@@ -873,15 +866,10 @@ protected:
         WritePakFile(PatternResources(4, 3000));
         StartManager(kSmallHeap);
         mModels.heap = &mManager->Heap();
-        mPreviousCache = SetModelCache(&mModels);
         for (uint32_t id = 0; id < 4; ++id) {
             mResources.push_back(std::make_unique<cTestResource>());
             ASSERT_TRUE(mManager->RegisterResource(id, mResources[id].get()));
         }
-    }
-    void TearDown() override {
-        SetModelCache(mPreviousCache);
-        cResourceManagerTest::TearDown();
     }
 
     // Allocates blocks of size until the heap is full.
@@ -893,7 +881,11 @@ protected:
 
     cTraceCapture mTrace;  // the heap reports its exhaustion
     cFakeModelCache mModels;
-    cModelCache* mPreviousCache = nullptr;
+    const cSeamRegistration<iUnusedModels> mModelsRegistration{mModels};
+    cRecordingFixup<iSequenceHeapPointers> mSequences;
+    const cSeamRegistration<iSequenceHeapPointers> mSequencesRegistration{mSequences};
+    cRecordingFixup<iSectorHeapPointers> mSectors;
+    const cSeamRegistration<iSectorHeapPointers> mSectorsRegistration{mSectors};
     std::vector<std::unique_ptr<cTestResource>> mResources;
 };
 
@@ -905,6 +897,10 @@ TEST_F(cResourcePurgeTest, PurgeUnloadsModelsWaitsAndFixesUp) {
     for (uint32_t id = 0; id < 4; ++id) {
         mResources[id]->onFixup = [&fixupOrder, id] { fixupOrder.push_back(id); };
     }
+    static constexpr uint32_t kSequences = 100;
+    static constexpr uint32_t kSectors = 200;
+    mSequences.onFixup = [&fixupOrder] { fixupOrder.push_back(kSequences); };
+    mSectors.onFixup = [&fixupOrder] { fixupOrder.push_back(kSectors); };
     cTestResource loading;
     std::vector<uint8_t> buffer(mManager->GetResourceSize(0));
     ASSERT_TRUE(mManager->QueueLoad(0, &loading, buffer.data(), SizeOf(buffer), 0));
@@ -915,8 +911,9 @@ TEST_F(cResourcePurgeTest, PurgeUnloadsModelsWaitsAndFixesUp) {
     EXPECT_EQ(mModels.updateCalls, 2);
     EXPECT_EQ(loading.dataReady, 1);
     EXPECT_FALSE(mManager->IsBusy());
-    // Resource 0's slot now holds the loaded resource.
-    EXPECT_EQ(fixupOrder, (std::vector<uint32_t>{1, 2, 3}));
+    // Resource 0's slot now holds the loaded resource; the sequences and
+    // then the sectors follow their blocks after the resources.
+    EXPECT_EQ(fixupOrder, (std::vector<uint32_t>{1, 2, 3, kSequences, kSectors}));
     EXPECT_EQ(loading.fixups, 1);
     EXPECT_EQ(heap.UsedBytes(), 0);
 }

@@ -10,16 +10,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/FontVariant.h"
 #include "engine/foundation/MemoryManager.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
-#include "engine/renderer/Fonts.h"
-#include "gui/controls/Pads.h"
 #include "platform/ios/base/Clock.h"
 #include "tests/platform/ios/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {
+
+// The 2D text layer's flag, as the archive asks for it.
+class cFixedFontVariant final : public iFontVariant {
+public:
+    explicit cFixedFontVariant(bool set) : mSet(set) {}
+    bool IsFontVariantSet() const override { return mSet; }
+
+private:
+    bool mSet;
+};
 
 // Name hashes from an independent reference implementation; "A" also worked
 // by hand: 65 -> 66625 -> 65616, then 590544 -> 0x903F0 -> 0x820103F0.
@@ -217,10 +226,10 @@ TEST_F(RomArchiveTest, SomeNamesAreLookedForAsLooseFilesFirst) {
 
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SetFontVariant(c.fontVariant);
+        cFixedFontVariant variant(c.fontVariant);
+        const cSeamRegistration<iFontVariant> registration(variant);
         EXPECT_EQ(OpenAndReadAll(c.name), c.loose ? "loose" : "archive");
     }
-    SetFontVariant(false);
 
     // Without a loose file the archive still serves the name.
     std::filesystem::remove(mFolders.Bundle() / "E_MAIN.wqt");
@@ -490,14 +499,6 @@ TEST_F(RomArchiveAsyncTest, CloseWaitsForThePendingRead) {
     EXPECT_EQ(buffer, FileBytes(0, 100));
     EXPECT_EQ(mArchive.Slot(mSlot).pendingRequest, nullptr);
     EXPECT_FALSE(mArchive.Slot(mSlot).open);
-}
-
-TEST(EngineServices, PadsStartCleared) {
-    cMainPad::Get(0)->State().justPressed = 0x0FFF;
-    cMainPad::Get(1)->State().justPressed = 0x0001;
-    cMainPad::ResetAll();
-    EXPECT_EQ(cMainPad::Get(0)->State().justPressed, 0);
-    EXPECT_EQ(cMainPad::Get(1)->State().justPressed, 0);
 }
 
 }  // namespace

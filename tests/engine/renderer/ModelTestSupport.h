@@ -185,6 +185,9 @@ protected:
         return Model(id);
     }
 
+    // The manager's purge reaches the model cache as in the wired game.
+    cInstalledModelCache mModelCacheUse;
+    const cSeamRegistration<iUnusedModels> mModelCacheRegistration{mModelCacheUse};
     cTestTexture mTextureA;
     cTestTexture mTextureB;
     std::unique_ptr<cTestResourcePackage> mPackage;

@@ -11,10 +11,10 @@
 
 #include "engine/core/Game.h"
 #include "engine/foundation/FixedResourceIds.h"
+#include "engine/foundation/PngRegistry.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/Model.h"
-#include "engine/renderer/PngRegistry.h"
 #include "engine/renderer/SpriteSets.h"
 #include "engine/renderer/Texture.h"
 #include "tests/engine/renderer/GlTestSurface.h"

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "engine/foundation/MemoryManager.h"
+#include "engine/foundation/PngRegistry.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/Heap2d.h"
-#include "engine/renderer/PngRegistry.h"
 #include "engine/renderer/Texture.h"
-#include "tests/engine/renderer/TestPng.h"
 #include "tests/engine/renderer/SpriteSetTestSupport.h"
+#include "tests/engine/renderer/TestPng.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/SpriteSetWriter.h"
 #include "tools/sampledata/TextureWriter.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/PngRegistry.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/renderer/Heap2d.h"
-#include "engine/renderer/PngRegistry.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/Texture.h"
 #include "tests/engine/renderer/GlTestSurface.h"

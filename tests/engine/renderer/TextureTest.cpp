@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/PngRegistry.h"
 #include "engine/foundation/Pool.h"
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/GlInterface.h"
-#include "engine/renderer/PngRegistry.h"
 #include "engine/renderer/Texture.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/engine/renderer/TestPng.h"
+#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/TextureWriter.h"
 
 namespace {

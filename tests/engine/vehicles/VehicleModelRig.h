@@ -95,6 +95,9 @@ public:
     }
 
 private:
+    // The manager's purge reaches the model cache as in the wired game.
+    cInstalledModelCache mModelCacheUse;
+    const cSeamRegistration<iUnusedModels> mModelCacheRegistration{mModelCacheUse};
     std::unique_ptr<cTestResourcePackage> mPackage;
     bool mStarted = false;
 };

@@ -27,6 +27,8 @@ void Touch(int32_t x, int32_t y, bool down) {
 }
 
 void Run(tFuzzInput input) {
+    cTouchStateFinger finger;
+    const cSeamRegistration<iStrokeFinger> fingerRegistration(finger);
     InstallArchiveFile(kFile, input);
     cGestureRecogniser& recogniser = GestureRecogniser();
     {

@@ -2,7 +2,7 @@
 // registers pictures, loaded as its texture through the resource manager
 // and made into a one-frame sprite set.
 
-#include "engine/renderer/PngRegistry.h"
+#include "engine/foundation/PngRegistry.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/Texture.h"
 #include "tests/fuzz/FuzzFiles.h"

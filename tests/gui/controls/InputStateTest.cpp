@@ -5,24 +5,23 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ios/PlatformEvents.h"
+#include "gui/controls/PlatformInput.h"
 
 namespace {
 
-std::vector<int32_t> gSinkEvents;
-void RecordSink(int32_t event) { gSinkEvents.push_back(event); }
+class cRecordingSink final : public iPlatformEventSink {
+public:
+    void OnPlatformEvent(int32_t event) override { events.push_back(event); }
+    std::vector<int32_t> events;
+};
 
 class InputStateTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InputState::Reset();
-        gSinkEvents.clear();
-        SetPlatformEventObserver(RecordSink);
-    }
-    void TearDown() override {
-        SetPlatformEventObserver(nullptr);
-        InputState::Reset();
-    }
+    void SetUp() override { InputState::Reset(); }
+    void TearDown() override { InputState::Reset(); }
+
+    cRecordingSink mSink;
+    cSeamRegistration<iPlatformEventSink> mSinkRegistration{mSink};
 
     static void Key(int32_t type, int32_t key) {
         const sKeyEvent event{key, 0};
@@ -187,7 +186,7 @@ TEST_F(InputStateTest, EventsOutsideTheTableChangeNothingAndStillReachTheSink) {
         }
     }
     for (int32_t key = 0; key < kKeyCount; ++key) EXPECT_EQ(GetKeyState(key), kKeyStateUp) << key;
-    EXPECT_EQ(gSinkEvents, (std::vector<int32_t>{4, 4, 3, 1, 1}));
+    EXPECT_EQ(mSink.events, (std::vector<int32_t>{4, 4, 3, 1, 1}));
 }
 
 TEST_F(InputStateTest, AButtonEventOtherThanAPressOrAReleaseIsIgnored) {
@@ -212,7 +211,7 @@ TEST_F(InputStateTest, EveryEventTypeGoesOnToThePlatformEventSink) {
     InputState::OnEvent(kInputControllerButtonDown, &controller);
     InputState::OnEvent(kInputControllerButtonUp, &controller);
     InputState::OnEvent(5, nullptr);
-    EXPECT_EQ(gSinkEvents, (std::vector<int32_t>{1, 2, 6, 7, 5}));
+    EXPECT_EQ(mSink.events, (std::vector<int32_t>{1, 2, 6, 7, 5}));
 }
 
 }  // namespace

@@ -469,4 +469,12 @@ TEST(MainPadStateTest, TheControllerStateReadsThePadRecord) {
     ResetGameControllerState();
 }
 
+TEST(EngineServices, PadsStartCleared) {
+    cMainPad::Get(0)->State().justPressed = 0x0FFF;
+    cMainPad::Get(1)->State().justPressed = 0x0001;
+    cMainPadReset().ResetPads();
+    EXPECT_EQ(cMainPad::Get(0)->State().justPressed, 0);
+    EXPECT_EQ(cMainPad::Get(1)->State().justPressed, 0);
+}
+
 }  // namespace

@@ -408,4 +408,34 @@ TEST_F(TouchStateTest, TheSmallScreenMovesTouchesIntoItsWindowExceptInTheFullSiz
     }
 }
 
+// The gesture stroke's finger comes from the game's touch state.
+TEST_F(TouchStateTest, TheStrokeFollowsTheFirstFingerDownNotALiftedSlotZero) {
+    cTouchState& state = TouchState();
+    state.Reset();
+    const cTouchStateFinger finger;
+    const auto StepGame = [&state] {
+        AdvanceFrameCounter();
+        state.Update();
+    };
+    EXPECT_FALSE(finger.FirstFingerDown().has_value());
+
+    state.OnTouchBegin(1, 100, 200);
+    StepGame();
+    ASSERT_TRUE(finger.FirstFingerDown().has_value());
+    EXPECT_EQ(finger.FirstFingerDown()->x, 100);
+    EXPECT_EQ(finger.FirstFingerDown()->y, 200);
+
+    state.OnTouchEnd(1, 110, 210);
+    EXPECT_FALSE(finger.FirstFingerDown().has_value()) << "lifted";
+    StepGame();
+    // Back within two frames: slot 0 still holds the lifted touch.
+    state.OnTouchBegin(2, 300, 400);
+    StepGame();
+    ASSERT_EQ(state.Slot(0).lifted, 1);
+    ASSERT_TRUE(finger.FirstFingerDown().has_value());
+    EXPECT_EQ(finger.FirstFingerDown()->x, 300);
+    EXPECT_EQ(finger.FirstFingerDown()->y, 400);
+    state.Reset();
+}
+
 }  // namespace

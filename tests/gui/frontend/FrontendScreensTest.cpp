@@ -2,9 +2,8 @@
 // the sample data: every screen opens with its title and leaves by its
 // quit button, the back key and the task bar's back button; the pause
 // menu's carousel; loading and saving; the race selection and vigilante
-// answers; the auto-save slot picker's choice and its decline, also by the
-// headless player; the settings' switches; the laptop's skin and the death
-// screen's uncover.
+// answers; the auto-save slot picker's choice and its decline; the
+// settings' switches; the laptop's skin and the death screen's uncover.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -36,46 +35,22 @@
 #include "gui/window/Button.h"
 #include "gui/window/DraggableButton.h"
 #include "gui/window/SpriteWindow.h"
-#include "platform/host/HostEvents.h"
 #include "platform/host/HostFolders.h"
-#include "platform/ios/HeadlessPlayer.h"
 #include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptText.h"
 #include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/core/SaveSlotFile.h"
 #include "tests/engine/renderer/StillCam.h"
-#include "tests/gui/frontend/MenuScreenSession.h"
+#include "tests/gui/frontend/AutoSavePickerSession.h"
 
 namespace {
 
 using Gui::cPda;
 using Gui::cPdaApp;
 
-class FrontendScreensTest : public cMenuScreenSession {
+class FrontendScreensTest : public cAutoSavePickerSession {
 protected:
-    // The auto-save slot picker's way out: the HUD is asked for and comes
-    // back under a white cover; the world start that follows the picker
-    // fades the screen in, and then the HUD runs. False when the HUD was
-    // not asked for or never ran.
-    bool BackToTheHudThroughTheWorldStartFade() {
-        if (Pda().RequestedAppId() != cPda::kHudAppId) return false;
-        for (int32_t frame = 0; frame < kFrameLimit; ++frame) {
-            if (Pda().GetCurrentAppId() == cPda::kHudAppId && Pda().Transition() == nullptr) break;
-            mShell.RunFrames(1);
-        }
-        cPlayer* player = PlayerTable().Get(0);
-        if (player == nullptr || Pda().Transition() != nullptr) return false;
-        EXPECT_TRUE(Pda().IsAppSwitching()) << "the HUD waits for the cover to lift";
-        for (int32_t which = 0; which < 2; ++which) player->ScreenFade(which).FadeOut(30, false, false);
-        if (!RunUntilApp(cPda::kHudAppId)) return false;
-        // The player moved under the cover without losing his camera, and
-        // the HUD set the wait hid shows again.
-        EXPECT_NE(GetPlayerCamera(0), nullptr);
-        EXPECT_FLOAT_EQ(Radar().Fade(), 1.0f);
-        return true;
-    }
-
     void TearDown() override {
         ResetRaceSelectMenu(0, 0);
         CloseVigilanteComputer(-1);
@@ -173,14 +148,6 @@ TEST_F(FrontendScreensTest, SavingInModeOneWritesSlotZeroAndLoadingItGoesThrough
     EXPECT_FALSE(Gui::cPauseLoadSaveDelApp::IsSlotUsed(0));
 }
 
-constexpr uint32_t kAutoSaveBits = savegame::kSettingAutoSaveOn | savegame::kSettingAutoSaveSlot;
-
-// The record at new-game defaults with autoload pending, as at launch.
-void FreshLaunchRecord() {
-    SaveGameMgr().ResetToNewGame(false);
-    SaveGameMgr().SetAutoloadPending(true);
-}
-
 TEST_F(FrontendScreensTest, TheAutoSavePickerShowsEachSlotAndAChosenSlotSwitchesAutoSaveOnForAFreshGame) {
     SaveGameMgr().DeleteSlot(0);
     WriteValidSaveSlot(std::filesystem::path(GetDocumentsFolder()), 1);
@@ -246,67 +213,6 @@ TEST_F(FrontendScreensTest, DecliningTheAutoSavePickerLeavesAutoSaveOffAndReturn
         EXPECT_EQ(SavedSettingsWord() & kAutoSaveBits, 0u) << "auto-save stays off";
         EXPECT_TRUE(SaveGameMgr().IsAutoloadPending()) << "the world start decides as without the picker";
     }
-}
-
-// The window's key events into the harness, as the shell's key handler
-// posts them; nothing else reaches the game.
-class cHarnessKeys final : public iHostEventTarget {
-public:
-    explicit cHarnessKeys(cShellHarness& shell) : mShell(shell) {}
-    void OnTouches(eHostTouchPhase, std::span<const sHostTouch>) override { ++others; }
-    void OnPointerButton(int32_t, bool, const sHostTouch&) override { ++others; }
-    void OnKey(int32_t key, int32_t, bool down) override {
-        keys.push_back(down ? key : -1 - key);
-        if (down) {
-            mShell.KeyDown(key);
-        } else {
-            mShell.KeyUp(key);
-        }
-    }
-    void OnMinimised() override { ++others; }
-    void OnRestored() override { ++others; }
-    void OnResized() override { ++others; }
-    void OnQuit() override { ++others; }
-    void OnAudioRouteChanged() override { ++others; }
-
-    std::vector<int32_t> keys;  // a press as the key, a release as -1 - key
-    int32_t others = 0;
-
-private:
-    cShellHarness& mShell;
-};
-
-TEST_F(FrontendScreensTest, TheHeadlessPlayerDeclinesThePickerWithTheBackKeyOnceItIsUp) {
-    cHarnessKeys target(mShell);
-    cHeadlessPlayer player;
-    // On the HUD it does nothing.
-    for (int32_t frame = 0; frame < 5; ++frame) {
-        player.Step(target);
-        mShell.RunFrames(1);
-    }
-    EXPECT_TRUE(target.keys.empty());
-
-    FreshLaunchRecord();
-    Pda().LoadApp(Gui::cAutoSaveSelectApp::kAppId);
-    player.Step(target);
-    EXPECT_TRUE(target.keys.empty()) << "not while the picker is only asked for";
-    int32_t frames = 0;
-    for (; frames < kFrameLimit && Pda().RequestedAppId() != cPda::kHudAppId; ++frames) {
-        mShell.RunFrames(1);
-        player.Step(target);
-    }
-    ASSERT_LT(frames, kFrameLimit) << Where();
-    EXPECT_TRUE(BackToTheHudThroughTheWorldStartFade()) << Where();
-    for (int32_t frame = 0; frame < 5; ++frame) {
-        player.Step(target);
-        mShell.RunFrames(1);
-    }
-    EXPECT_EQ(target.keys, (std::vector<int32_t>{cHeadlessPlayer::kBackKey, -1 - cHeadlessPlayer::kBackKey}))
-        << "one press and its release";
-    EXPECT_EQ(target.others, 0);
-    EXPECT_FALSE(player.IsKeyHeld());
-    EXPECT_FALSE(Game().IsPaused());
-    EXPECT_EQ(SavedSettingsWord() & kAutoSaveBits, 0u) << "declined";
 }
 
 TEST_F(FrontendScreensTest, RaceSelectionPreselectsTheStoredIndexAndFiresTheSelectHandleOnce) {

@@ -9,7 +9,6 @@
 #include "gui/frontend/Settings.h"
 #include "gui/hud/Hud.h"
 #include "gui/window/WidgetBar.h"
-#include "platform/ios/PadInput.h"
 #include "platform/ios/base/Clock.h"
 #include "tests/engine/core/ZoneRecordBytes.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
@@ -106,7 +105,7 @@ TEST_F(MapAppTest, TheScreenWaitsWhileTheResourceThreadIsBusy) {
 TEST_F(MapAppTest, WithTheKeyboardPadSettingOnTheOpenMapStillTakesTouches) {
     SetKeyboardPadSetting(true);
     cMapApp& map = OpenRunningMap();
-    EXPECT_FALSE(IsKeyboardPadMode());
+    EXPECT_TRUE(IsKeyboardPadBlocked()) << "the open map keeps the keys from standing in for the touches";
     SetOrigin(1000, 800);
     Drag(map, 300, 150, 260, 150, 4);
     EXPECT_EQ(Radar().ViewOriginX(), 1040) << "a mouse drag moves the view";

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/peds/Player.h"
+#include "gui/controls/GameControllerState.h"
 #include "gui/controls/InputState.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"

@@ -54,6 +54,9 @@ protected:
     }
 
     cRecordingDelegate delegate;
+    // The main script reaches the bridge as the wired game does.
+    cServicesBridge bridge;
+    const cSeamRegistration<iServicesRequests> bridgeRegistration{bridge};
 };
 
 TEST_F(ServicesBridgeTest, EachGameCallSendsItsOneMessageToTheDelegate) {
@@ -71,6 +74,26 @@ TEST_F(ServicesBridgeTest, EachGameCallSendsItsOneMessageToTheDelegate) {
         SCOPED_TRACE(c.message);
         delegate.messages.clear();
         c.call();
+        EXPECT_EQ(delegate.messages, std::vector<std::string>{c.message});
+    }
+}
+
+// The lower layers ask through iServicesRequests; the bridge the wiring
+// registers sends the same messages.
+TEST_F(ServicesBridgeTest, EachRequestOfTheLowerLayersSendsItsMessage) {
+    const struct {
+        void (*call)(iServicesRequests&);
+        const char* message;
+    } cases[] = {
+        {[](iServicesRequests& r) { r.ShowInitial(); }, "showInitial"},
+        {[](iServicesRequests& r) { r.SignIn(); }, "signIn"},
+        {[](iServicesRequests& r) { r.RequestReview(); }, "requestReview"},
+        {[](iServicesRequests& r) { r.SetLocalePriority("it"); }, "setLocalePriority:it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        delegate.messages.clear();
+        c.call(bridge);
         EXPECT_EQ(delegate.messages, std::vector<std::string>{c.message});
     }
 }

@@ -27,6 +27,7 @@
 #include "platform/ios/AppDelegate.h"
 #include "platform/ios/Application.h"
 #include "platform/ios/CloudSaves.h"
+#include "platform/ios/GameWiring.h"
 #include "platform/ios/GlView.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MusicPlayer.h"
@@ -140,6 +141,8 @@ inline cTestNetworkReachability& TestReachability() {
 
 // Everything the shell keeps process-wide, as at process start.
 inline void ResetShellState() {
+    // The layers below reach the shell as the woken view controller wires them.
+    WireGameLayers();
     SetReachabilitySource(&TestReachability());
     for (auto fail : {&cTestNetworkReachability::FailCreation, &cTestNetworkReachability::FailCallback,
                       &cTestNetworkReachability::FailQueue, &cTestNetworkReachability::FailFlags}) {

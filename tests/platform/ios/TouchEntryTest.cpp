@@ -10,6 +10,7 @@
 
 #include "gui/controls/InputState.h"
 #include "platform/host/MediaClock.h"
+#include "platform/ios/GameWiring.h"
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/base/Clock.h"
 
@@ -21,6 +22,8 @@ void Record(int32_t event) { gEvents.push_back(event); }
 class TouchEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The input state passes its events on as in the wired game.
+        WireGameLayers();
         ResetClock();
         ResetTouches();
         InputState::Reset();

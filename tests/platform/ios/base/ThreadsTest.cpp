@@ -6,40 +6,12 @@
 
 #include <atomic>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/ios/base/Clock.h"
 
 namespace {
-
-struct sPriorityCase {
-    int priorityClass;
-    int lowest;
-    int highest;
-    std::optional<int> expected;
-};
-
-TEST(WorkerPriorityForClass, FollowsTheClassFormula) {
-    const sPriorityCase cases[] = {
-        {0, 15, 47, 15},
-        {1, 15, 47, 36},  // 15 + 64 / 3
-        {2, 15, 47, 40},  // 15 + 128 / 5
-        {3, 15, 47, 47},
-        {7, 15, 47, std::nullopt},
-        {-1, 15, 47, std::nullopt},
-        {0, 1, 99, 1},
-        {1, 1, 99, 66},  // 1 + 196 / 3
-        {2, 1, 99, 79},  // 1 + 392 / 5
-        {3, 1, 99, 99},
-        {1, 5, 5, 5},
-    };
-    for (const sPriorityCase& c : cases) {
-        EXPECT_EQ(WorkerPriorityForClass(c.priorityClass, c.lowest, c.highest), c.expected)
-            << "class " << c.priorityClass << " range " << c.lowest << ".." << c.highest;
-    }
-}
 
 void ReturnAtOnce(void*) {}
 

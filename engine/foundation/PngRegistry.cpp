@@ -1,4 +1,4 @@
-#include "engine/renderer/PngRegistry.h"
+#include "engine/foundation/PngRegistry.h"
 
 #include <algorithm>
 #include <cstring>

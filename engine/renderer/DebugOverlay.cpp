@@ -1,4 +1,4 @@
-#include "engine/foundation/DebugOverlay.h"
+#include "engine/renderer/DebugOverlay.h"
 
 #include <algorithm>
 #include <array>
