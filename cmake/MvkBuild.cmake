@@ -172,7 +172,7 @@ endfunction()
 # mvk_add_test(<name> SOURCES ... [DEPS ...] [ENV ...] [SHARDS n])
 # A GoogleTest program that CTest runs whole: a sanitized process takes a
 # few tenths of a second to start, and a game-level test starts its game
-# once per process (tests/engine/core/SharedGame.h), so tests that share a
+# once per process (tests/game/SharedGame.h), so tests that share a
 # program share both. SHARDS splits a long program into n CTest entries
 # (name/0 ... name/n-1), each a process running every n-th test, so that no
 # entry holds up the run. A failing entry's output names its failing tests.
