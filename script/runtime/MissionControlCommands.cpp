@@ -10,8 +10,8 @@
 #include "engine/core/BoatSpawner.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Game.h"
-#include "engine/core/MissionReplay.h"
 #include "engine/core/MarketTip.h"
+#include "engine/core/MissionReplay.h"
 #include "engine/core/MissionState.h"
 #include "engine/core/OwnedSafehouses.h"
 #include "engine/core/ProgressRecord.h"
@@ -193,25 +193,17 @@ void SuspendSafehouses(bool suspend) { MainScriptWorld().SetSafehousesSuspended(
 
 // --- garages, safehouses and world objects -----------------------------
 
-void LockMissionGarages() {
-    MissionGarages().LockMissionGarages();
-}
+void LockMissionGarages() { MissionGarages().LockMissionGarages(); }
 
-void SetGarageServicesDisabled(bool respray, bool bomb) {
-    MissionGarages().SetServicesDisabled(respray, bomb);
-}
+void SetGarageServicesDisabled(bool respray, bool bomb) { MissionGarages().SetServicesDisabled(respray, bomb); }
 
-void SetGarageServicesFree(uint8_t respray, uint8_t bomb) {
-    MissionGarages().SetServicesFree(respray, bomb);
-}
+void SetGarageServicesFree(uint8_t respray, uint8_t bomb) { MissionGarages().SetServicesFree(respray, bomb); }
 
 bool SetMissionGarageLockedNear(const sFixedVector& point, bool locked) {
     return MissionGarages().SetMissionGarageLocked(point, locked);
 }
 
-void SetGarageDoorNear(const sFixedVector& point, bool open) {
-    MissionGarages().SetDoorNear(point, open);
-}
+void SetGarageDoorNear(const sFixedVector& point, bool open) { MissionGarages().SetDoorNear(point, open); }
 
 bool WatchGarage(const sFixedVector& point, const sCallbackHandle& entering, const Vehicle& vehicle,
                  const sCallbackHandle& parked) {
@@ -222,32 +214,22 @@ bool WatchGarage(const sFixedVector& point, const sCallbackHandle& entering, con
     return MissionGarages().WatchMissionGarage(point, parkedCopy, vehicleCopy, enteringCopy);
 }
 
-Marker GetGarageMarkerNear(const sFixedVector& point) {
-    return MissionGarages().GetMissionGarageMarker(point);
-}
+Marker GetGarageMarkerNear(const sFixedVector& point) { return MissionGarages().GetMissionGarageMarker(point); }
 
 bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, sFixedVector& outPosition) {
     outPosition = {0, 0, 0};
     return MissionGarages().GetNearestServicePoint(point, respray, bombShop, outPosition);
 }
 
-bool IsGarageControllingPlayer() {
-    return MissionGarages().IsControllingPlayer();
-}
+bool IsGarageControllingPlayer() { return MissionGarages().IsControllingPlayer(); }
 
-bool IsResprayRunning() {
-    return MissionGarages().IsResprayRunning();
-}
+bool IsResprayRunning() { return MissionGarages().IsResprayRunning(); }
 
-void EndSafehouseScene(bool flag) {
-    OwnedSafehouses().EndScene(flag);
-}
+void EndSafehouseScene(bool flag) { OwnedSafehouses().EndScene(flag); }
 
 // The three switches are the nearest-blip switches of the lock-ups, the
 // respray shops and the bomb shop.
-void ResetGarageMarkers(int32_t x, int32_t y, int32_t z) {
-    MissionGarages().SetNearestBlips(x != 0, y != 0, z != 0);
-}
+void ResetGarageMarkers(int32_t x, int32_t y, int32_t z) { MissionGarages().SetNearestBlips(x != 0, y != 0, z != 0); }
 
 void UpdateSafehouseMarkers(bool nearest, int32_t safehouse) {
     OwnedSafehouses().HighlightNearestOwned(nearest, safehouse != 0);
@@ -257,13 +239,9 @@ sFixedVector GetSafehouseStartPoint(const sFixedVector& point, bool preferred) {
     return OwnedSafehouses().GetNearestStartPoint(point, preferred);
 }
 
-void SetSafehouseExitHandle(const sCallbackHandle& handle) {
-    OwnedSafehouses().SetExitHandle(handle);
-}
+void SetSafehouseExitHandle(const sCallbackHandle& handle) { OwnedSafehouses().SetExitHandle(handle); }
 
-void SetSafehouseStateAt(const sFixedVector& point, bool free) {
-    OwnedSafehouses().BuyAt(point, free);
-}
+void SetSafehouseStateAt(const sFixedVector& point, bool free) { OwnedSafehouses().BuyAt(point, free); }
 
 void SetDrugDealerMarkersEnabled(bool on) {
     gCalls.dealerMarkers = on;

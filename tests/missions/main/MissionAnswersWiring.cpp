@@ -1,7 +1,7 @@
 // The missions' test programs run with the mission flow answering what the
 // layers below it ask, as in the wired game: a mission's world reaches the
-// director, the help gate and the e-mail table through the engine's own
-// interfaces, so its tests need them answered.
+// director, the help gate and the e-mail table through the engine's and the
+// script runtime's own interfaces, so its tests need them answered.
 
 #include <gtest/gtest.h>
 
