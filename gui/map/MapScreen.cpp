@@ -18,7 +18,6 @@
 #include "engine/renderer/TextTable.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/controls/Pads.h"
-#include "gui/map/DealerSites.h"
 #include "gui/map/MapApp.h"
 #include "gui/map/MapLists.h"
 #include "gui/map/MapMissions.h"
@@ -35,6 +34,7 @@
 #include "missions/main/GarageManager.h"
 #include "missions/main/MapWorldLists.h"
 #include "missions/main/SafehouseManager.h"
+#include "script/runtime/DealerSites.h"
 #include "script/runtime/MapQueries.h"
 #include "script/runtime/MissionControlCommands.h"
 

@@ -35,6 +35,7 @@
 #include "gui/worldapps/EmailStore.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/main/MissionAnswers.h"
+#include "missions/main/MissionCommandAnswers.h"
 #include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/ServicesBridge.h"
@@ -133,4 +134,14 @@ void WireGameLayers() {
     cSeam<iServicesRequests>::Register(services);
     cSeam<iKeyboardPad>::Register(keyboardPad);
     cSeam<iPlatformEventSink>::Register(platformEvents);
+    static cMissionRequestsAnswers missionRequests;
+    static cMissionHelpAnswers missionHelp;
+    static cMainScriptWorldAnswers mainScriptWorld;
+    static cGangHateAnswers gangHate;
+    static cMissionGaragesAnswers missionGarages;
+    cSeam<iMissionRequests>::Register(missionRequests);
+    cSeam<iMissionHelp>::Register(missionHelp);
+    cSeam<iMainScriptWorld>::Register(mainScriptWorld);
+    cSeam<iGangHate>::Register(gangHate);
+    cSeam<iMissionGarages>::Register(missionGarages);
 }

@@ -1,13 +1,14 @@
 // The missions' test programs run with the mission flow answering what the
 // layers below it ask, as in the wired game: a mission's world reaches the
-// director, the help gate and the e-mail table through the engine's own
-// interfaces, so its tests need them answered.
+// director, the help gate and the e-mail table through the engine's and the
+// script runtime's own interfaces, so its tests need them answered.
 
 #include <gtest/gtest.h>
 
 #include "engine/foundation/Seam.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/main/MissionAnswers.h"
+#include "missions/main/MissionCommandAnswers.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ public:
         cSeam<iKeptPlayerCar>::Register(mKeptPlayerCar);
         cSeam<iMarketTip>::Register(mMarketTip);
         cSeam<iDealerSites>::Register(mDealerSites);
+        cSeam<iMissionRequests>::Register(mMissionRequests);
+        cSeam<iMissionHelp>::Register(mMissionHelp);
+        cSeam<iMainScriptWorld>::Register(mMainScriptWorld);
+        cSeam<iGangHate>::Register(mGangHate);
+        cSeam<iMissionGarages>::Register(mMissionGarages);
     }
     void TearDown() override {
         cSeam<iMissionState>::Unregister(mDirector);
@@ -38,6 +44,11 @@ public:
         cSeam<iKeptPlayerCar>::Unregister(mKeptPlayerCar);
         cSeam<iMarketTip>::Unregister(mMarketTip);
         cSeam<iDealerSites>::Unregister(mDealerSites);
+        cSeam<iMissionRequests>::Unregister(mMissionRequests);
+        cSeam<iMissionHelp>::Unregister(mMissionHelp);
+        cSeam<iMainScriptWorld>::Unregister(mMainScriptWorld);
+        cSeam<iGangHate>::Unregister(mGangHate);
+        cSeam<iMissionGarages>::Unregister(mMissionGarages);
     }
 
 private:
@@ -50,6 +61,11 @@ private:
     cKeptPlayerCarAnswers mKeptPlayerCar;
     cMarketTipAnswer mMarketTip;
     cDealerSitesAnswer mDealerSites;
+    cMissionRequestsAnswers mMissionRequests;
+    cMissionHelpAnswers mMissionHelp;
+    cMainScriptWorldAnswers mMainScriptWorld;
+    cGangHateAnswers mGangHate;
+    cMissionGaragesAnswers mMissionGarages;
 };
 
 // gtest owns and deletes the environment.
