@@ -144,12 +144,10 @@ function(mvk_add_runtime_library name members below)
     foreach(member IN LISTS members)
         list(APPEND wholeArchives "$<TARGET_FILE:${member}>")
     endforeach()
-    # The runtime below comes first, so what it holds is not copied again,
-    # and a program linking this one links it too; the members' own
-    # dependencies follow the archives, so the system libraries and the
-    # hidden static parts they call are linked in too.
-    target_link_libraries(${name} PUBLIC ${below})
-    target_link_libraries(${name} PRIVATE
+    # The runtime below comes first, so what it holds is not copied again;
+    # the members' own dependencies follow the archives, so the system
+    # libraries and the hidden static parts they call are linked in too.
+    target_link_libraries(${name} PRIVATE ${below}
         -Wl,--whole-archive ${wholeArchives} -Wl,--no-whole-archive ${members})
 endfunction()
 
@@ -163,9 +161,11 @@ function(mvk_link_test_runtime target)
     set(runtime mvk_test_runtime_engine)
     foreach(dep IN LISTS ARGN)
         if(dep IN_LIST MVK_GAME_TOP_LIBRARIES)
-            set(runtime mvk_test_runtime)
+            set(runtime mvk_test_runtime mvk_test_runtime_engine)
         endif()
     endforeach()
+    # Both runtimes come before every static library, so none of those
+    # lends the program a second copy of what a runtime holds.
     target_link_libraries(${target} PRIVATE ${runtime})
 endfunction()
 
