@@ -119,7 +119,7 @@ sFixedVector GetGpsTarget() {
     return route.IsActive() ? route.DestinationPosition() : sFixedVector{0, 0, 0};
 }
 
-void SetRadarScramble(int32_t amount) { Route().SetInterference(amount); }
+void SetRadarScramble(int32_t amount) { ScriptGpsRoute().SetInterference(amount); }
 
 void SelectDestinationOnMap(const sCallbackHandle& handle) {
     Route().SetTaxiFare(0);
