@@ -1,12 +1,33 @@
 #include "gui/hud/HudAnswers.h"
 
+#include "gui/hud/DragonDanceElement.h"
+#include "gui/hud/DynamicHudLayout.h"
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudAdditionalElement.h"
 #include "gui/hud/HudApp.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/HudWeaponSelect.h"
+#include "gui/hud/SonarPingElement.h"
 
 namespace Gui {
+
+static_assert(iHudPanels::kWeaponSelect == cHudAdditionalElement::kWeaponSelect);
+static_assert(iHudPanels::kParamedic == cHudAdditionalElement::kParamedic);
+static_assert(iHudPanels::kSonarPing == cHudAdditionalElement::kSonarPing);
+static_assert(iHudPanels::kDragonDance == cHudAdditionalElement::kDragonDance);
+static_assert(iHudPanels::kFullDanceMeter == cDragonDanceApp::kFullMeter);
+
+namespace {
+
+cDragonDanceApp* ShownDancePanel() { return dynamic_cast<cDragonDanceApp*>(CurrentHudElement()); }
+
+cSonarPingApp* ShownSonarPing() {
+    cHudAdditionalElement* element = CurrentHudElement();
+    if (element == nullptr || element->Kind() != cHudAdditionalElement::kSonarPing) return nullptr;
+    return dynamic_cast<cSonarPingApp*>(element);
+}
+
+}  // namespace
 
 void cHudOverlayAnswers::Init() { HudOverlay::Init(); }
 
@@ -66,5 +87,42 @@ bool cHudScreenAnswers::IsParamedicShown() {
 }
 
 void cHudScreenAnswers::OnParamedicEvent() { cHudApp::OnParamedicEvent(); }
+
+void cHudPanelsAnswers::ResetLayoutMode() { DynamicHudLayout().ResetMode(); }
+
+int32_t cHudPanelsAnswers::ShownElementKind() const {
+    const cHudAdditionalElement* element = CurrentHudElement();
+    return element != nullptr ? element->Kind() : kNoElement;
+}
+
+bool cHudPanelsAnswers::IsSonarPingShown() const { return ShownSonarPing() != nullptr; }
+
+void cHudPanelsAnswers::SetSonarPingRadius(int32_t radius) {
+    if (cSonarPingApp* ping = ShownSonarPing()) ping->SetRadius(radius);
+}
+
+void cHudPanelsAnswers::ClearDanceScore() {
+    if (cDragonDanceApp* panel = ShownDancePanel()) panel->score = 0;
+}
+
+int32_t cHudPanelsAnswers::DanceRating() const {
+    const cDragonDanceApp* panel = ShownDancePanel();
+    return panel != nullptr ? panel->rating : kFullDanceMeter;
+}
+
+bool cHudPanelsAnswers::IsDanceMoveDone() const {
+    const cDragonDanceApp* panel = ShownDancePanel();
+    return panel != nullptr && panel->moveDone != 0;
+}
+
+int32_t cHudPanelsAnswers::FinishDanceMove() {
+    cDragonDanceApp* panel = ShownDancePanel();
+    return panel != nullptr ? panel->FinishMove() : kFullDanceMeter;
+}
+
+int32_t cHudPanelsAnswers::DanceHitTimer() const {
+    const cDragonDanceApp* panel = ShownDancePanel();
+    return panel != nullptr ? panel->HitTimer() : 0;
+}
 
 }  // namespace Gui

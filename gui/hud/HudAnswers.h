@@ -1,9 +1,10 @@
 #pragma once
-// The HUD as the layers below it reach it: the overlay and the HUD screen
-// answer the engine's and the scripts' requests. The shell registers one of
-// each when it wires the game.
+// The HUD as the layers below it reach it: the overlay, the HUD screen and
+// its panels answer the engine's and the scripts' requests. The shell
+// registers one of each when it wires the game.
 
 #include "engine/core/HudRequests.h"
+#include "script/runtime/HudPanels.h"
 
 namespace Gui {
 
@@ -41,6 +42,19 @@ public:
     void ResetSpecialWeaponIcon() override;
     bool IsParamedicShown() override;
     void OnParamedicEvent() override;
+};
+
+class cHudPanelsAnswers final : public iHudPanels {
+public:
+    void ResetLayoutMode() override;
+    int32_t ShownElementKind() const override;
+    bool IsSonarPingShown() const override;
+    void SetSonarPingRadius(int32_t radius) override;
+    void ClearDanceScore() override;
+    int32_t DanceRating() const override;
+    bool IsDanceMoveDone() const override;
+    int32_t FinishDanceMove() override;
+    int32_t DanceHitTimer() const override;
 };
 
 }  // namespace Gui

@@ -10,6 +10,7 @@
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/hud/PadlockSmash.h"
 #include "gui/pda/PdaApp.h"
+#include "script/runtime/MiniGameResults.h"
 #include "script/runtime/SequenceScreen.h"
 
 namespace Gui {
@@ -32,6 +33,17 @@ public:
 class cSequenceScreenAnswers final : public iSequenceScreen {
 public:
     bool TakeTap() override;
+};
+
+// The games' results as the script commands read them.
+class cMiniGameResultsAnswers final : public iMiniGameResults {
+public:
+    uint8_t BombDisposalDone() const override;
+    int32_t TattooResult() const override;
+    uint8_t LockSmashDone() const override;
+    int32_t WinchProgress() const override;
+    int32_t SafeCrackingState() const override;
+    int32_t BombPlantingState() const override;
 };
 
 class cScratchCardApp final : public cMiniGameApp {

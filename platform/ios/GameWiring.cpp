@@ -28,6 +28,7 @@
 #include "gui/frontend/Settings.h"
 #include "gui/hud/Counter.h"
 #include "gui/hud/HudAnswers.h"
+#include "gui/map/GpsRouteAnswers.h"
 #include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApps.h"
 #include "gui/minigames/MolotovManager.h"
@@ -39,8 +40,11 @@
 #include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/ServicesBridge.h"
+#include "script/runtime/HudPanels.h"
+#include "script/runtime/MiniGameResults.h"
 #include "script/runtime/MolotovStations.h"
 #include "script/runtime/PdaScriptFields.h"
+#include "script/runtime/ScriptGpsRoute.h"
 #include "script/runtime/ScriptMailbox.h"
 #include "script/runtime/ScriptSeams.h"
 #include "script/runtime/ScriptSequences.h"
@@ -144,4 +148,10 @@ void WireGameLayers() {
     cSeam<iMainScriptWorld>::Register(mainScriptWorld);
     cSeam<iGangHate>::Register(gangHate);
     cSeam<iMissionGarages>::Register(missionGarages);
+    static Gui::cScriptGpsRouteAnswers scriptGpsRoute;
+    cSeam<iScriptGpsRoute>::Register(scriptGpsRoute);
+    static Gui::cHudPanelsAnswers hudPanels;
+    cSeam<iHudPanels>::Register(hudPanels);
+    static Gui::cMiniGameResultsAnswers miniGameResults;
+    cSeam<iMiniGameResults>::Register(miniGameResults);
 }

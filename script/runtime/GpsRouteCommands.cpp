@@ -3,30 +3,25 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/PosPrimitive.h"
 #include "engine/peds/Player.h"
-#include "gui/hud/HudApp.h"
-#include "gui/map/Radar.h"
-#include "gui/map/MapApp.h"
 #include "script/runtime/Location.h"
+#include "script/runtime/ScriptGpsRoute.h"
 
 namespace {
 
-Gui::cGpsRoute& Route() { return Radar().Route(); }
+iScriptGpsRoute& Route() { return ScriptGpsRoute(); }
 
 void RouteBetween(const sFixedVector& from, const sFixedVector& destination, int32_t labelTextId, int32_t colour,
                   const sFixedVector& markerPosition, bool onlyAdd) {
-    Gui::cGpsRoute& route = Route();
+    iScriptGpsRoute& route = Route();
     if (!route.AddTarget(destination, labelTextId, static_cast<uint8_t>(colour), markerPosition)) return;
     if (onlyAdd) return;
-    route.SetCurrentTarget(static_cast<int32_t>(route.Targets().size()) - 1);
+    route.SetCurrentTarget(route.TargetCount() - 1);
     // The destination is set before the search so that the new route's
     // marker point is this destination, not the one before.
-    Gui::sGpsDestination record = route.Destination();
-    record.position = destination;
-    record.itemId = -1;
-    route.SetDestination(record);
+    route.SetDestinationPosition(destination);
     cPlayer* player = PlayerTable().Current();
     if (player == nullptr) return;
-    route.SetRoute(player, from, destination, Gui::cGpsRoute::kModeNew);
+    route.SearchRoute(player, from, destination);
 }
 
 void RouteToTarget(const sFixedVector& destination, int32_t labelTextId, int32_t colour,
@@ -49,8 +44,8 @@ sFixedVector MarkerPositionOf(const Location& location) {
 }  // namespace
 
 void ClearGpsRoute(bool clearTargets) {
-    Gui::cGpsRoute& route = Route();
-    if (route.CurrentTarget() != Gui::cGpsRoute::kNoTarget) route.Clear();
+    iScriptGpsRoute& route = Route();
+    if (route.CurrentTarget() != iScriptGpsRoute::kNoTarget) route.Clear();
     if (clearTargets) route.ClearTargets();
 }
 
@@ -68,11 +63,11 @@ void SetGpsRouteToLocation(const sFixedVector& point, bool onlyAdd, int32_t labe
 }
 
 void SetGpsRouteToLocationDefault(const sFixedVector& point, bool onlyAdd) {
-    SetGpsRouteToPoint(point, onlyAdd, Gui::cGpsRoute::kDefaultLabelTextId, Gui::cGpsRoute::kDefaultTargetColour);
+    SetGpsRouteToPoint(point, onlyAdd, iScriptGpsRoute::kDefaultLabelTextId, iScriptGpsRoute::kDefaultTargetColour);
 }
 
 void SetGpsRouteToMarker(const sFixedVector& point, const Marker& marker, int32_t labelTextId) {
-    RouteToTarget(point, labelTextId, Gui::cGpsRoute::kDefaultTargetColour, MarkerPositionOf(marker), false);
+    RouteToTarget(point, labelTextId, iScriptGpsRoute::kDefaultTargetColour, MarkerPositionOf(marker), false);
 }
 
 void SetGpsRoute(const sFixedVector& from, const sFixedVector& to, bool onlyAdd, int32_t labelTextId,
@@ -94,23 +89,23 @@ void ClearGpsRouteForIconRange() { Route().ClearForIconRange(); }
 void ClearGpsRouteIfArrived() { Route().ClearForIconRange(); }
 
 void RefreshGpsRouteDisplay(bool keepShown) {
-    Gui::cGpsRoute& route = Route();
+    iScriptGpsRoute& route = Route();
     if (CurrentScreen().GetCurrentAppId() != iCurrentScreen::kHudAppId) {
-        route.SetShown(0);
+        route.Hide();
         return;
     }
     if (keepShown && route.IsShown()) return;
-    Gui::cHudApp::ToggleGpsRoute();
+    route.ToggleOnHud();
 }
 
 void RequestGpsTaxiDestination(const sCallbackHandle& handle) {
     Route().OpenTaxiRequest(handle);
-    CurrentScreen().OpenApp(Gui::cMapApp::kAppId);
+    CurrentScreen().OpenApp(iScriptGpsRoute::kMapAppId);
 }
 
 sFixedVector GetGpsDestination() {
-    const Gui::cGpsRoute& route = Route();
-    return route.IsShown() ? route.Destination().position : sFixedVector{0, 0, 0};
+    const iScriptGpsRoute& route = Route();
+    return route.IsShown() ? route.DestinationPosition() : sFixedVector{0, 0, 0};
 }
 
 sFixedVector GetGpsDestinationPoint() { return Route().DestinationPoint(); }
@@ -120,11 +115,11 @@ bool IsGpsTaxiRequestActive() { return Route().IsTaxiRequestOpen(); }
 int32_t GetGpsTaxiFare() { return Route().TaxiFare(); }
 
 sFixedVector GetGpsTarget() {
-    const Gui::cGpsRoute& route = Route();
-    return route.IsActive() ? route.Destination().position : sFixedVector{0, 0, 0};
+    const iScriptGpsRoute& route = Route();
+    return route.IsActive() ? route.DestinationPosition() : sFixedVector{0, 0, 0};
 }
 
-void SetRadarScramble(int32_t amount) { Radar().SetInterference(amount); }
+void SetRadarScramble(int32_t amount) { ScriptGpsRoute().SetInterference(amount); }
 
 void SelectDestinationOnMap(const sCallbackHandle& handle) {
     Route().SetTaxiFare(0);
@@ -136,7 +131,7 @@ void SelectDestinationOnMap(const sCallbackHandle& handle) {
 bool IsSelectingDestination() { return IsGpsTaxiRequestActive(); }
 
 sFixedVector GetSelectedDestination() {
-    const sFixedVector& point = Route().DestinationPoint();
+    const sFixedVector point = Route().DestinationPoint();
     return {point.x, point.y, 0};
 }
 

@@ -9,11 +9,8 @@
 #include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/peds/Player.h"
-#include "gui/hud/DynamicHudLayout.h"
-#include "gui/hud/HudAdditionalElement.h"
-#include "gui/hud/HudApp.h"
-#include "gui/hud/SonarPingElement.h"
-#include "gui/minigames/MiniGameApps.h"
+#include "script/runtime/HudPanels.h"
+#include "script/runtime/MiniGameResults.h"
 #include "script/runtime/PdaScriptFields.h"
 #include "script/runtime/TimeOfDay.h"
 
@@ -53,19 +50,6 @@ void Fire(const tSlot& slot) {
 
 bool IsCurrent(int32_t id) { return CurrentScreen().HasCurrentApp() && CurrentScreen().GetCurrentAppId() == id; }
 
-// The current app when it is of the type (and its id); null otherwise.
-template <class tApp>
-const tApp* CurrentAppOf() {
-    if (!IsCurrent(tApp::kAppId)) return nullptr;
-    return dynamic_cast<const tApp*>(CurrentScreen().GetCurrentApp());
-}
-
-Gui::cSonarPingApp* ShownSonarPing() {
-    Gui::cHudAdditionalElement* element = Gui::CurrentHudElement();
-    if (element == nullptr || element->Kind() != Gui::cHudAdditionalElement::kSonarPing) return nullptr;
-    return dynamic_cast<Gui::cSonarPingApp*>(element);
-}
-
 const sCallbackHandle* Held(const tSlot& slot) { return slot ? &*slot : nullptr; }
 
 }  // namespace
@@ -73,7 +57,7 @@ const sCallbackHandle* Held(const tSlot& slot) { return slot ? &*slot : nullptr;
 // --- mini-games ---
 
 void EndPdaMiniGame() {
-    DynamicHudLayout().ResetMode();
+    HudPanels().ResetLayoutMode();
     iCurrentScreen& screen = CurrentScreen();
     iPdaScriptFields& fields = PdaScriptFields();
     if (!screen.HasCurrentApp()) return;
@@ -113,33 +97,29 @@ bool IsMiniGameFailed() {
 }
 
 bool IsBombDefused() {
-    const auto* app = CurrentAppOf<Gui::cBombDisposalApp>();
-    return app != nullptr && app->DoneByte() != 0;
+    return IsCurrent(iMiniGameResults::kBombDisposalApp) && MiniGameResults().BombDisposalDone() != 0;
 }
 
 int32_t GetTattooResult() {
-    const auto* app = CurrentAppOf<Gui::cTattooingApp>();
-    return app != nullptr ? app->TattooResult() : 0;
+    return IsCurrent(iMiniGameResults::kTattooingApp) ? MiniGameResults().TattooResult() : 0;
 }
 
 bool IsLockSmashed() {
-    const auto* app = CurrentAppOf<Gui::cSmashElectronicLockApp>();
-    return app != nullptr && app->DoneByte() != 0;
+    return IsCurrent(iMiniGameResults::kSmashElectronicLockApp) && MiniGameResults().LockSmashDone() != 0;
 }
 
 int32_t GetWinchProgress() {
-    const auto* app = CurrentAppOf<Gui::cWinchingApp>();
-    return app != nullptr ? app->Progress() : 0;
+    return IsCurrent(iMiniGameResults::kWinchingApp) ? MiniGameResults().WinchProgress() : 0;
 }
 
 bool IsSafeCracked() {
-    const auto* app = CurrentAppOf<Gui::cSafeCrackingApp>();
-    return app != nullptr && app->GameState() == kSafeCrackedState;
+    return IsCurrent(iMiniGameResults::kSafeCrackingApp) &&
+           MiniGameResults().SafeCrackingState() == kSafeCrackedState;
 }
 
 bool IsBombPlanted() {
-    const auto* app = CurrentAppOf<Gui::cBombPlantingApp>();
-    return app != nullptr && app->GameState() == kBombPlantedState;
+    return IsCurrent(iMiniGameResults::kBombPlantingApp) &&
+           MiniGameResults().BombPlantingState() == kBombPlantedState;
 }
 
 void SetPdaMiniGameTapHandle(const sCallbackHandle& handle) { State().miniGameTap = handle; }
@@ -188,21 +168,21 @@ int32_t AdvanceClockByDistance(const sFixedVector& from, const sFixedVector& to)
 void OnHudElementEvent(const sCallbackHandle& callback) { PdaScriptFields().HudElementCallback() = callback; }
 
 bool OnSonarPingEvent(const sCallbackHandle& callback) {
-    if (ShownSonarPing() == nullptr) return false;
+    if (!HudPanels().IsSonarPingShown()) return false;
     PdaScriptFields().HudElementCallback() = callback;
     return true;
 }
 
 void ClearHudElementEvent() {
     PdaScriptFields().HudElementCallback().reset();
-    if (ShownSonarPing() != nullptr) PdaScriptFields().SetMiniGameEndByte(0);
+    if (HudPanels().IsSonarPingShown()) PdaScriptFields().SetMiniGameEndByte(0);
 }
 
 bool HasHudElementEvent() { return PdaScriptFields().HudElementCallback().has_value(); }
 void FireHudElementEvent() { Fire(PdaScriptFields().HudElementCallback()); }
 
 void SetSonarPingValue(int32_t value) {
-    if (Gui::cSonarPingApp* ping = ShownSonarPing()) ping->SetRadius(value);
+    HudPanels().SetSonarPingRadius(value);
 }
 
 // --- the PDA's script events and bytes ---

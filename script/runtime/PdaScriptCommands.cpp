@@ -9,9 +9,7 @@
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/world/Pickups.h"
-#include "gui/hud/DragonDanceElement.h"
-#include "gui/hud/HudAdditionalElement.h"
-#include "gui/hud/HudApp.h"
+#include "script/runtime/HudPanels.h"
 #include "script/runtime/PdaScriptFields.h"
 #include "script/runtime/PedHandle.h"
 
@@ -19,11 +17,11 @@ namespace {
 
 constexpr int32_t kHudApp = iCurrentScreen::kHudAppId;
 constexpr int32_t kCraneApp = 74;
-constexpr int32_t kNormalMode = Gui::cHudAdditionalElement::kWeaponSelect;
-constexpr int32_t kParamedicMode = Gui::cHudAdditionalElement::kParamedic;
-constexpr int32_t kSonarMode = Gui::cHudAdditionalElement::kSonarPing;
-constexpr int32_t kDanceMode = Gui::cHudAdditionalElement::kDragonDance;
-constexpr int32_t kFullRating = Gui::cDragonDanceApp::kFullMeter;
+constexpr int32_t kNormalMode = iHudPanels::kWeaponSelect;
+constexpr int32_t kParamedicMode = iHudPanels::kParamedic;
+constexpr int32_t kSonarMode = iHudPanels::kSonarPing;
+constexpr int32_t kDanceMode = iHudPanels::kDragonDance;
+constexpr int32_t kFullRating = iHudPanels::kFullDanceMeter;
 constexpr float kCraneTilt = 0.88f;
 constexpr uint8_t kDanceStateSet = iPdaScriptFields::kDanceStarted;
 constexpr uint8_t kDanceStateMoving = iPdaScriptFields::kDanceRunning;
@@ -60,11 +58,8 @@ void Fire(const tSlot& slot) {
     if (auto* receiver = slot->receiver.Get<cEventHandler>()) receiver->HandleEvent(slot->Index());
 }
 
-// The dance panel while the HUD is up in dance mode; null otherwise.
-Gui::cDragonDanceApp* ShownDancePanel() {
-    if (ScreenLayer().HudElementMode() != kDanceMode) return nullptr;
-    return dynamic_cast<Gui::cDragonDanceApp*>(Gui::CurrentHudElement());
-}
+// The dance panel is asked only while the HUD is up in dance mode.
+bool IsDanceMode() { return ScreenLayer().HudElementMode() == kDanceMode; }
 
 }  // namespace
 
@@ -118,10 +113,7 @@ void SetHudSonarMode() {
 }
 
 void ClearHudSonarMode() {
-    const Gui::cHudAdditionalElement* element = Gui::CurrentHudElement();
-    if (element != nullptr && element->Kind() == Gui::cHudAdditionalElement::kSonarPing) {
-        ScreenLayer().SetHudElementMode(kNormalMode);
-    }
+    if (HudPanels().ShownElementKind() == iHudPanels::kSonarPing) ScreenLayer().SetHudElementMode(kNormalMode);
     State().sonarTap.reset();
 }
 
@@ -151,7 +143,7 @@ void SetDanceMove(int32_t move) {
 void ClearDanceMove() {
     iPdaScriptFields& pda = PdaScriptFields();
     pda.SetDragonDanceValue(0);
-    if (Gui::cDragonDanceApp* panel = ShownDancePanel()) panel->score = 0;
+    if (IsDanceMode()) HudPanels().ClearDanceScore();
     if (pda.DragonDanceState() != 0) pda.SetDragonDanceState(kDanceStateSet);
 }
 
@@ -164,26 +156,13 @@ int32_t GetDanceState() {
     return answer;
 }
 
-int32_t GetDanceRating() {
-    const Gui::cDragonDanceApp* panel = ShownDancePanel();
-    return panel ? panel->rating : kFullRating;
-}
+int32_t GetDanceRating() { return IsDanceMode() ? HudPanels().DanceRating() : kFullRating; }
 
-bool IsDanceMoveDone() {
-    const Gui::cDragonDanceApp* panel = ShownDancePanel();
-    return panel && panel->moveDone != 0;
-}
+bool IsDanceMoveDone() { return IsDanceMode() && HudPanels().IsDanceMoveDone(); }
 
-int32_t FinishDanceMove() {
-    Gui::cDragonDanceApp* panel = ShownDancePanel();
-    if (panel == nullptr) return kFullRating;
-    return panel->FinishMove();
-}
+int32_t FinishDanceMove() { return IsDanceMode() ? HudPanels().FinishDanceMove() : kFullRating; }
 
-bool IsDanceBeatActive() {
-    const Gui::cDragonDanceApp* panel = ShownDancePanel();
-    return panel && panel->HitTimer() > 0;
-}
+bool IsDanceBeatActive() { return IsDanceMode() && HudPanels().DanceHitTimer() > 0; }
 
 // --- the crane ---
 

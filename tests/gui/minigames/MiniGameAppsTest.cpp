@@ -1,11 +1,13 @@
 // The mini-game screens as far as they are built: the gate-smash screens
 // driving their padlock to the end of the game, the dumpster stash hosting
-// throwable items, and the crane's handles.
+// throwable items, the crane's handles, the taps that hit and the results
+// the scripts read of each game.
 
 #include "gui/minigames/MiniGameApps.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "gui/controls/Pads.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/window/ThrowableItem.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "tests/engine/ai/AppTaskTestSupport.h"
 #include "tests/gui/window/WindowTestSupport.h"
@@ -133,6 +136,64 @@ TEST_F(MiniGameAppsTest, TheCraneFiresThePdaCraneHandles) {
     crane.SetMagnet(false);
     EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
     ResetPdaScriptCommands();
+}
+
+TEST_F(MiniGameAppsTest, EveryTapAGameRatesAHitFiresTheScriptsTapHandle) {
+    Gui::cWinchingApp winch;
+    winch.OnTapHit();
+    EXPECT_TRUE(mHandler->calls.empty()) << "no handle set";
+    SetPdaMiniGameTapHandle(mHandler->Handle(7));
+    winch.OnTapHit();
+    winch.OnTapHit();
+    EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{7, 7}));
+    ClearPdaMiniGameTapHandle();
+}
+
+TEST_F(MiniGameAppsTest, EachGamesResultReachesTheScriptsOnlyWhileThatGameIsCurrent) {
+    Gui::cMiniGameResultsAnswers results;
+    const cSeamRegistration<iMiniGameResults> wiring(results);
+    Gui::cBombDisposalApp bomb;
+    Gui::cTattooingApp tattoo;
+    Gui::cSmashElectronicLockApp lock;
+    Gui::cWinchingApp winch;
+    Gui::cSafeCrackingApp safe;
+    Gui::cBombPlantingApp plant;
+    bomb.SetDoneByte(1);
+    tattoo.SetTattooResult(3);
+    lock.SetDoneByte(1);
+    winch.SetProgress(700);
+    safe.SetGameState(6);
+    plant.SetGameState(4);
+    struct sCase {
+        Gui::cPdaApp* app;
+        std::function<int32_t()> query;
+        int32_t answer;
+    };
+    const sCase cases[] = {
+        {&bomb, [] { return int32_t{IsBombDefused()}; }, 1},  {&tattoo, GetTattooResult, 3},
+        {&lock, [] { return int32_t{IsLockSmashed()}; }, 1},  {&winch, GetWinchProgress, 700},
+        {&safe, [] { return int32_t{IsSafeCracked()}; }, 1}, {&plant, [] { return int32_t{IsBombPlanted()}; }, 1},
+    };
+    const auto show = [](Gui::cPdaApp& app) {
+        Pda().CreateAppNow();
+        Pda().SetCurrentApp(&app);
+        Pda().SetAppSwitching(false);
+    };
+    for (const sCase& c : cases) {
+        ShowNoApp();
+        EXPECT_EQ(c.query(), 0) << "no app";
+        for (const sCase& other : cases) {
+            if (other.app == c.app) continue;
+            show(*other.app);
+            EXPECT_EQ(c.query(), 0) << "app " << other.app->AppId() << " asked of app " << c.app->AppId();
+        }
+        show(*c.app);
+        EXPECT_EQ(c.query(), c.answer) << c.app->AppId();
+    }
+    show(safe);
+    safe.SetGameState(5);
+    EXPECT_FALSE(IsSafeCracked()) << "only state 6";
+    ShowNoApp();
 }
 
 // What the script's handle reads of the game when it is heard.

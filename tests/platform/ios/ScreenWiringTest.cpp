@@ -16,7 +16,10 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/worldapps/EmailStore.h"
 #include "platform/ios/GameWiring.h"
+#include "script/runtime/HudPanels.h"
+#include "script/runtime/MiniGameResults.h"
 #include "script/runtime/MolotovStations.h"
+#include "script/runtime/ScriptGpsRoute.h"
 #include "script/runtime/ScriptMailbox.h"
 #include "script/runtime/SequenceScreen.h"
 
@@ -37,6 +40,9 @@ TEST(ScreenWiringTest, EverySeamOfTheScreensGetsAnAnswer) {
         {"script mailbox", cSeam<iScriptMailbox>::IsRegistered()},
         {"molotov stations", cSeam<iMolotovStations>::IsRegistered()},
         {"sequence screen", cSeam<iSequenceScreen>::IsRegistered()},
+        {"script GPS route", cSeam<iScriptGpsRoute>::IsRegistered()},
+        {"HUD panels", cSeam<iHudPanels>::IsRegistered()},
+        {"mini-game results", cSeam<iMiniGameResults>::IsRegistered()},
     };
     for (const auto& c : cases) EXPECT_TRUE(c.registered) << c.seam;
 }

@@ -20,9 +20,9 @@
 #include "engine/core/SaveGame.h"
 #include "engine/core/TradeMgr.h"
 #include "engine/renderer/TimeCycle.h"
-#include "gui/minigames/MiniGameApps.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
+#include "script/runtime/MiniGameResults.h"
 #include "script/runtime/PadCommands.h"
 #include "script/runtime/PdaMailCommands.h"
 #include "script/runtime/ScriptMailbox.h"
@@ -78,45 +78,64 @@ TEST_F(PdaScreenCommandsTest, MiniGameResultsAreFalseOutsideAGameScreen) {
     EXPECT_EQ(GetCurrentPdaApp(), -1);
 }
 
+// The games' results as a double hands them out whatever is on screen:
+// the commands ask for each only while its game's id is the current app.
+class cMiniGameResultsDouble final : public iMiniGameResults {
+public:
+    uint8_t BombDisposalDone() const override { return 1; }
+    int32_t TattooResult() const override { return 3; }
+    uint8_t LockSmashDone() const override { return 1; }
+    int32_t WinchProgress() const override { return 700; }
+    int32_t SafeCrackingState() const override { return safeState; }
+    int32_t BombPlantingState() const override { return 4; }
+    int32_t safeState = 6;
+};
+
 TEST_F(PdaScreenCommandsTest, EachPerAppQueryAnswersOnlyWhileItsAppIsCurrent) {
-    Gui::cBombDisposalApp bomb;
-    Gui::cTattooingApp tattoo;
-    Gui::cSmashElectronicLockApp lock;
-    Gui::cWinchingApp winch;
-    Gui::cSafeCrackingApp safe;
-    Gui::cBombPlantingApp plant;
-    bomb.SetDoneByte(1);
-    tattoo.SetTattooResult(3);
-    lock.SetDoneByte(1);
-    winch.SetProgress(700);
-    safe.SetGameState(6);
-    plant.SetGameState(4);
+    cMiniGameResultsDouble results;
+    const cSeamRegistration<iMiniGameResults> wiring(results);
     struct sCase {
-        Gui::cPdaApp* app;
+        int32_t appId;
         std::function<int32_t()> query;
         int32_t answer;
     };
     const sCase cases[] = {
-        {&bomb, [] { return int32_t{IsBombDefused()}; }, 1},  {&tattoo, GetTattooResult, 3},
-        {&lock, [] { return int32_t{IsLockSmashed()}; }, 1},  {&winch, GetWinchProgress, 700},
-        {&safe, [] { return int32_t{IsSafeCracked()}; }, 1}, {&plant, [] { return int32_t{IsBombPlanted()}; }, 1},
+        {64, [] { return int32_t{IsBombDefused()}; }, 1},  {72, GetTattooResult, 3},
+        {76, [] { return int32_t{IsLockSmashed()}; }, 1},  {77, GetWinchProgress, 700},
+        {79, [] { return int32_t{IsSafeCracked()}; }, 1}, {80, [] { return int32_t{IsBombPlanted()}; }, 1},
     };
     for (const sCase& c : cases) {
         ShowNoApp();
         EXPECT_EQ(c.query(), 0) << "no app";
         for (const sCase& other : cases) {
-            if (other.app == c.app) continue;
-            Show(*other.app);
-            EXPECT_EQ(c.query(), 0) << "app " << other.app->AppId() << " asked of app " << c.app->AppId();
+            if (other.appId == c.appId) continue;
+            cTestScreen screen(other.appId);
+            Show(screen);
+            EXPECT_EQ(c.query(), 0) << "app " << other.appId << " asked of app " << c.appId;
         }
-        Show(*c.app);
-        EXPECT_EQ(c.query(), c.answer) << c.app->AppId();
-        EXPECT_TRUE(IsPdaHighAppOpen(c.app->AppId()));
+        cTestScreen screen(c.appId);
+        Show(screen);
+        EXPECT_EQ(c.query(), c.answer) << c.appId;
+        EXPECT_TRUE(IsPdaHighAppOpen(c.appId));
+        ShowNoApp();
     }
+    cTestScreen safe(79);
     Show(safe);
-    safe.SetGameState(5);
+    results.safeState = 5;
     EXPECT_FALSE(IsSafeCracked()) << "only state 6";
     ShowNoApp();
+}
+
+TEST_F(PdaScreenCommandsTest, WithoutTheGamesWiredEveryPerAppQueryAnswersZero) {
+    for (const int32_t id : {64, 72, 76, 77, 79, 80}) {
+        cTestScreen screen(id);
+        Show(screen);
+        EXPECT_EQ(IsBombDefused() + GetTattooResult() + IsLockSmashed() + GetWinchProgress() + IsSafeCracked() +
+                      IsBombPlanted(),
+                  0)
+            << id;
+        ShowNoApp();
+    }
 }
 
 TEST_F(PdaScreenCommandsTest, EndingAMiniGameLeavesFrontEndScreensAndASettledHudAlone) {
@@ -185,15 +204,14 @@ TEST_F(PdaScreenCommandsTest, TheAllowFlagStartsSetAndIsAndedIntoEveryEnable) {
 }
 
 TEST_F(PdaScreenCommandsTest, TheTapHandleFiresForEveryHitUntilCleared) {
-    Gui::cWinchingApp winch;
-    winch.OnTapHit();
+    FirePdaMiniGameTap();
     EXPECT_TRUE(mHandler->calls.empty()) << "no handle set";
     SetPdaMiniGameTapHandle(mHandler->Handle(7));
-    winch.OnTapHit();
-    winch.OnTapHit();
+    FirePdaMiniGameTap();
+    FirePdaMiniGameTap();
     EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{7, 7}));
     ClearPdaMiniGameTapHandle();
-    winch.OnTapHit();
+    FirePdaMiniGameTap();
     EXPECT_EQ(mHandler->calls.size(), 2u);
 }
 
@@ -395,14 +413,14 @@ TEST_F(PdaScreenCommandsTest, TheProbeListsThePdaAndMailWaitsAndTheTapHandleOnly
                                     "PDA | the mini-game: a tap hits | cannot fire",
                                     "player event | " + name + ": pad action 5 pressed | can fire",
                                 }));
-    Gui::cWinchingApp winch;
-    Show(winch);
+    cTestScreen game(77);
+    Show(game);
     for (const std::string& row : WaitRows(waiter)) {
         if (row.find("tap hits") != std::string::npos) {
             EXPECT_EQ(row, "PDA | the mini-game: a tap hits | can fire");
         }
     }
-    winch.OnTapHit();
+    FirePdaMiniGameTap();
     EXPECT_EQ(waiter.heard, 1);
     ShowNoApp();
     SetEmailReadCallback(sCallbackHandle{});

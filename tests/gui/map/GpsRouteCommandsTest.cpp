@@ -12,6 +12,7 @@
 #include "engine/peds/AINodes.h"
 #include "gui/hud/HudApp.h"
 #include "gui/map/GpsRoute.h"
+#include "gui/map/GpsRouteAnswers.h"
 #include "gui/map/MapApp.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
@@ -39,8 +40,11 @@ public:
 // and the radar's route emptied.
 class GpsRouteCommandsTest : public cEntityWorldTest {
 protected:
-    // The PDA these tests look into, put in place as the shell wires it.
+    // The PDA these tests look into and the radar's route the commands
+    // reach, put in place as the shell wires them.
     cPdaWiring mPdaWiring;
+    Gui::cScriptGpsRouteAnswers mRouteAnswers;
+    cSeamRegistration<iScriptGpsRoute> mRouteWiring{mRouteAnswers};
 
     void SetUp() override {
         // The PDA holds empty references from its first use on.

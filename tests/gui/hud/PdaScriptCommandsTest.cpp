@@ -16,6 +16,7 @@
 #include "engine/world/Pickups.h"
 #include "gui/controls/TouchState.h"
 #include "gui/hud/DragonDanceElement.h"
+#include "gui/hud/HudAnswers.h"
 #include "gui/hud/HudApp.h"
 #include "gui/hud/ParamedicApp.h"
 #include "gui/pda/Pda.h"
@@ -60,6 +61,9 @@ protected:
     }
 
     std::unique_ptr<cTestHud> mHud;
+    // The HUD's panels the commands reach, as the shell wires them.
+    Gui::cHudPanelsAnswers mPanels;
+    cSeamRegistration<iHudPanels> mPanelsWiring{mPanels};
 };
 
 TEST_F(PdaScriptCommandsTest, TheParamedicModeStartsTheFlatlineTimerAtZeroAndEndsOnlyItself) {
