@@ -28,13 +28,19 @@
 #include "gui/frontend/Settings.h"
 #include "gui/hud/Counter.h"
 #include "gui/hud/HudAnswers.h"
+#include "gui/map/MapWorldPlaces.h"
 #include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApps.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/ambient/DealerNetwork.h"
+#include "missions/main/EndGame.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MapWorldLists.h"
 #include "missions/main/MissionAnswers.h"
+#include "missions/main/SafehouseSale.h"
+#include "missions/main/ZoneSetup.h"
 #include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/ServicesBridge.h"
@@ -133,4 +139,12 @@ void WireGameLayers() {
     cSeam<iServicesRequests>::Register(services);
     cSeam<iKeyboardPad>::Register(keyboardPad);
     cSeam<iPlatformEventSink>::Register(platformEvents);
+    static cMapWorldPlacesAnswers sMapWorldPlaces;
+    cSeam<iMapWorldPlaces>::Register(sMapWorldPlaces);
+    // The built modules take their rows of the module table over before the
+    // game starts anything from it.
+    RegisterMainScriptModule();
+    RegisterZoneSetupModule();
+    RegisterEndGameModule();
+    RegisterSafehouseSaleModule();
 }

@@ -1,13 +1,19 @@
 // The missions' test programs run with the mission flow answering what the
 // layers below it ask, as in the wired game: a mission's world reaches the
 // director, the help gate and the e-mail table through the engine's own
-// interfaces, so its tests need them answered.
+// interfaces, so its tests need them answered; and the built modules hold
+// their rows of the module table, from which the world starts them.
 
 #include <gtest/gtest.h>
 
 #include "engine/foundation/Seam.h"
 #include "missions/ambient/DealerNetwork.h"
+#include "missions/main/EndGame.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MapWorldLists.h"
 #include "missions/main/MissionAnswers.h"
+#include "missions/main/SafehouseSale.h"
+#include "missions/main/ZoneSetup.h"
 
 namespace {
 
@@ -25,6 +31,12 @@ public:
         cSeam<iKeptPlayerCar>::Register(mKeptPlayerCar);
         cSeam<iMarketTip>::Register(mMarketTip);
         cSeam<iDealerSites>::Register(mDealerSites);
+        cSeam<iMapWorldPlaces>::Register(mMapWorldPlaces);
+        // The rows stay with their modules: the program ends with them.
+        RegisterMainScriptModule();
+        RegisterZoneSetupModule();
+        RegisterEndGameModule();
+        RegisterSafehouseSaleModule();
     }
     void TearDown() override {
         cSeam<iMissionState>::Unregister(mDirector);
@@ -38,6 +50,7 @@ public:
         cSeam<iKeptPlayerCar>::Unregister(mKeptPlayerCar);
         cSeam<iMarketTip>::Unregister(mMarketTip);
         cSeam<iDealerSites>::Unregister(mDealerSites);
+        cSeam<iMapWorldPlaces>::Unregister(mMapWorldPlaces);
     }
 
 private:
@@ -50,6 +63,7 @@ private:
     cKeptPlayerCarAnswers mKeptPlayerCar;
     cMarketTipAnswer mMarketTip;
     cDealerSitesAnswer mDealerSites;
+    cMapWorldPlacesAnswers mMapWorldPlaces;
 };
 
 // gtest owns and deletes the environment.
