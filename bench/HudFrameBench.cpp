@@ -19,7 +19,7 @@
 #include "gui/hud/HudApp.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
-#include "tests/engine/core/SampleGameSession.h"
+#include "tests/game/SampleGameSession.h"
 
 namespace {
 

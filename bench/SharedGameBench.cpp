@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "tests/engine/core/SampleGameSession.h"
-#include "tests/engine/core/SharedGame.h"
+#include "tests/game/SampleGameSession.h"
+#include "tests/game/SharedGame.h"
 
 namespace {
 

@@ -144,10 +144,12 @@ function(mvk_add_runtime_library name members below)
     foreach(member IN LISTS members)
         list(APPEND wholeArchives "$<TARGET_FILE:${member}>")
     endforeach()
-    # The runtime below comes first, so what it holds is not copied again;
-    # the members' own dependencies follow the archives, so the system
-    # libraries and the hidden static parts they call are linked in too.
-    target_link_libraries(${name} PRIVATE ${below}
+    # The runtime below comes first, so what it holds is not copied again,
+    # and a program linking this one links it too; the members' own
+    # dependencies follow the archives, so the system libraries and the
+    # hidden static parts they call are linked in too.
+    target_link_libraries(${name} PUBLIC ${below})
+    target_link_libraries(${name} PRIVATE
         -Wl,--whole-archive ${wholeArchives} -Wl,--no-whole-archive ${members})
 endfunction()
 
@@ -170,7 +172,7 @@ endfunction()
 # mvk_add_test(<name> SOURCES ... [DEPS ...] [ENV ...] [SHARDS n])
 # A GoogleTest program that CTest runs whole: a sanitized process takes a
 # few tenths of a second to start, and a game-level test starts its game
-# once per process (tests/engine/core/SharedGame.h), so tests that share a
+# once per process (tests/game/SharedGame.h), so tests that share a
 # program share both. SHARDS splits a long program into n CTest entries
 # (name/0 ... name/n-1), each a process running every n-th test, so that no
 # entry holds up the run. A failing entry's output names its failing tests.

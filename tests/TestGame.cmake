@@ -4,9 +4,9 @@
 # injectors. One static library, compiled once for every program that runs
 # the game.
 add_library(mvk_test_game STATIC
-    tests/engine/core/SharedGame.cpp
-    tests/engine/core/SampleGameSession.cpp
-    tests/engine/core/WorldState.cpp
+    tests/game/SharedGame.cpp
+    tests/game/SampleGameSession.cpp
+    tests/game/WorldState.cpp
     tests/platform/ios/ShellHarness.cpp
     tests/script/runtime/HeadlessScriptRunner.cpp
     tests/script/runtime/ScriptInjectors.cpp

@@ -31,7 +31,7 @@
 #include "gui/window/MessageBox.h"
 #include "gui/window/SpriteWindow.h"
 #include "script/runtime/PdaScriptCommands.h"
-#include "tests/engine/core/SampleGameSession.h"
+#include "tests/game/SampleGameSession.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "gui/controls/InputState.h"
 #include "platform/ios/GameControllers.h"
 #include "platform/ios/base/Clock.h"
-#include "tests/engine/core/SharedGame.h"
+#include "tests/game/SharedGame.h"
 
 // The shell's view, its view controller on the fixed clock and the headless
 // context under them, from the shell's wake-up until its game is shut down.

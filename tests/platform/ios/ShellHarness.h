@@ -6,7 +6,7 @@
 // input advance) and what was presented is read back.
 //
 // The view, its controller and the context are the process's shared game
-// (tests/engine/core/SharedGame.h): the first harness of a process wakes the
+// (tests/game/SharedGame.h): the first harness of a process wakes the
 // shell, later ones of the same size get the game's start-up run again on
 // them.
 //

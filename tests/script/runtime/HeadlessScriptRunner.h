@@ -13,7 +13,7 @@
 
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
-#include "tests/engine/core/SampleGameSession.h"
+#include "tests/game/SampleGameSession.h"
 
 class cOverlay;
 

@@ -1,4 +1,4 @@
-#include "tests/engine/core/SampleGameSession.h"
+#include "tests/game/SampleGameSession.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "platform/ios/base/EnginePlatform.h"
 #include "platform/ios/base/FileStream.h"
 #include "platform/ios/base/Threads.h"
-#include "tests/engine/core/SharedGame.h"
+#include "tests/game/SharedGame.h"
 #include "tests/tools/SampleDataSet.h"
 
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/peds/Attractors.h"
 #include "engine/peds/Ped.h"
-#include "tests/engine/core/SampleGameSession.h"
+#include "tests/game/SampleGameSession.h"
 #include "tools/sampledata/CityAttractors.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/peds/AINodes.h"
 #include "engine/vehicles/Vehicle.h"
-#include "tests/engine/core/SampleGameSession.h"
+#include "tests/game/SampleGameSession.h"
 
 namespace {
 

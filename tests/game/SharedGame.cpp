@@ -1,4 +1,4 @@
-#include "tests/engine/core/SharedGame.h"
+#include "tests/game/SharedGame.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "tests/engine/core/WorldState.h"
+#include "tests/game/WorldState.h"
 
 #include <algorithm>
 #include <typeinfo>

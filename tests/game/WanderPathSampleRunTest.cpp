@@ -16,7 +16,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/Ped.h"
-#include "tests/engine/core/SampleGameSession.h"
+#include "tests/game/SampleGameSession.h"
 
 namespace {
 
