@@ -1,6 +1,7 @@
 #pragma once
-// The dealer tip in force, which a deal reads when it opens. The stock
-// market sets it once the game is wired; with none no tip is in force.
+// The dealer tip in force, which a deal reads when it opens, and the
+// market word the scripts set. The stock market answers once the game is
+// wired; with none no tip is in force and the word is kept nowhere.
 
 #include <cstdint>
 
@@ -14,4 +15,5 @@ public:
     virtual ~iMarketTip() = default;
     // An index into the progress record's dealer tips, or kNoMarketTip.
     virtual int32_t TipIndex() const { return kNoMarketTip; }
+    virtual void SetMarketWord(int32_t /*value*/) {}
 };

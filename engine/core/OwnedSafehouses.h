@@ -1,12 +1,15 @@
 #pragma once
 // The safehouses the player owns, as a manual save asks for the one to
-// record. The main script's safehouse manager answers once the game is
-// wired; with none the first safehouse is the nearest.
+// record and the mission commands buy, mark and leave them. The main
+// script's safehouse manager answers once the game is wired; with none the
+// first safehouse is the nearest and the commands reach nothing.
 
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Seam.h"
+
+struct sCallbackHandle;
 
 class iOwnedSafehouses {
 public:
@@ -17,4 +20,14 @@ public:
                                      bool /*preferred*/) const {
         return 0;
     }
+    virtual void EndScene(bool /*end*/) {}
+    virtual void HighlightNearestOwned(bool /*on*/, bool /*preferred*/) {}
+    // The origin when the flow knows no safehouse.
+    virtual sFixedVector GetNearestStartPoint(const sFixedVector& /*point*/, bool /*preferred*/) const {
+        return {0, 0, 0};
+    }
+    virtual void SetExitHandle(const sCallbackHandle& /*handle*/) {}
+    virtual void BuyAt(const sFixedVector& /*point*/, bool /*free*/) {}
 };
+
+inline iOwnedSafehouses& OwnedSafehouses() { return cSeam<iOwnedSafehouses>::Get(); }

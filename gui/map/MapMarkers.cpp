@@ -18,13 +18,13 @@
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
-#include "gui/map/DealerSites.h"
 #include "gui/map/MapApp.h"
 #include "gui/map/MapLists.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaHelpManager.h"
 #include "gui/window/SpriteWindow.h"
+#include "script/runtime/DealerSites.h"
 
 namespace Gui {
 

@@ -18,7 +18,6 @@
 #include "engine/renderer/TextTable.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/controls/Pads.h"
-#include "gui/map/DealerSites.h"
 #include "gui/map/MapApp.h"
 #include "gui/map/MapLists.h"
 #include "gui/map/MapMissions.h"
@@ -33,6 +32,7 @@
 #include "gui/window/WidgetBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "gui/worldapps/WorldApps.h"
+#include "script/runtime/DealerSites.h"
 #include "script/runtime/MapQueries.h"
 #include "script/runtime/MissionControlCommands.h"
 

@@ -20,7 +20,6 @@
 #include "engine/renderer/Texture.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
-#include "gui/map/DealerSites.h"
 #include "gui/map/MapLists.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/DeviceIdiom.h"
@@ -30,6 +29,7 @@
 #include "gui/window/SpriteWindow.h"
 #include "gui/window/WidgetBar.h"
 #include "platform/ios/base/EnginePlatform.h"
+#include "script/runtime/DealerSites.h"
 #include "script/runtime/MapQueries.h"
 
 namespace Gui {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
-#include "gui/map/DealerSites.h"
+#include "script/runtime/DealerSites.h"
 
 class cDealerNetwork {
 public:

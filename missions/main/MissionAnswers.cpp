@@ -95,6 +95,27 @@ int32_t cOwnedSafehousesAnswer::FindNearestOwned(const sFixedVector& point, bool
     return FindNearestOwnedSafehouse(point, lockupRequired, preferred);
 }
 
+void cOwnedSafehousesAnswer::EndScene(bool end) {
+    if (HasSafehouseManager()) SafehouseManager().EndScene(end);
+}
+
+void cOwnedSafehousesAnswer::HighlightNearestOwned(bool on, bool preferred) {
+    if (HasSafehouseManager()) SafehouseManager().HighlightNearestOwned(on, preferred);
+}
+
+sFixedVector cOwnedSafehousesAnswer::GetNearestStartPoint(const sFixedVector& point, bool preferred) const {
+    if (!HasSafehouseManager()) return {0, 0, 0};
+    return SafehouseManager().GetNearestStartPoint(point, preferred);
+}
+
+void cOwnedSafehousesAnswer::SetExitHandle(const sCallbackHandle& handle) {
+    if (HasSafehouseManager()) SafehouseManager().SetExitHandle(handle);
+}
+
+void cOwnedSafehousesAnswer::BuyAt(const sFixedVector& point, bool free) {
+    if (HasSafehouseManager()) SafehouseManager().BuyAt(point, free);
+}
+
 Vehicle cKeptPlayerCarAnswers::KeptCar() const { return PreservedCar(); }
 
 void cKeptPlayerCarAnswers::MoveIfInArea(const Location& area, const sFixedVector& point, int32_t heading) {
@@ -102,3 +123,5 @@ void cKeptPlayerCarAnswers::MoveIfInArea(const Location& area, const sFixedVecto
 }
 
 int32_t cMarketTipAnswer::TipIndex() const { return StockMarket().TipIndex(); }
+
+void cMarketTipAnswer::SetMarketWord(int32_t value) { StockMarket().SetMarketWord(value); }

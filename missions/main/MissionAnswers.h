@@ -70,6 +70,13 @@ public:
 class cOwnedSafehousesAnswer final : public iOwnedSafehouses {
 public:
     int32_t FindNearestOwned(const sFixedVector& point, bool lockupRequired, bool preferred) const override;
+    // None makes the safehouse manager: before the main script has one the
+    // commands reach nothing.
+    void EndScene(bool end) override;
+    void HighlightNearestOwned(bool on, bool preferred) override;
+    sFixedVector GetNearestStartPoint(const sFixedVector& point, bool preferred) const override;
+    void SetExitHandle(const sCallbackHandle& handle) override;
+    void BuyAt(const sFixedVector& point, bool free) override;
 };
 
 class cKeptPlayerCarAnswers final : public iKeptPlayerCar {
@@ -81,4 +88,5 @@ public:
 class cMarketTipAnswer final : public iMarketTip {
 public:
     int32_t TipIndex() const override;
+    void SetMarketWord(int32_t value) override;
 };

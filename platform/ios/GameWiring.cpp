@@ -39,6 +39,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
 #include "missions/main/MissionAnswers.h"
+#include "missions/main/MissionCommandAnswers.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
 #include "platform/ios/PadInput.h"
@@ -139,6 +140,16 @@ void WireGameLayers() {
     cSeam<iServicesRequests>::Register(services);
     cSeam<iKeyboardPad>::Register(keyboardPad);
     cSeam<iPlatformEventSink>::Register(platformEvents);
+    static cMissionRequestsAnswers missionRequests;
+    static cMissionHelpAnswers missionHelp;
+    static cMainScriptWorldAnswers mainScriptWorld;
+    static cGangHateAnswers gangHate;
+    static cMissionGaragesAnswers missionGarages;
+    cSeam<iMissionRequests>::Register(missionRequests);
+    cSeam<iMissionHelp>::Register(missionHelp);
+    cSeam<iMainScriptWorld>::Register(mainScriptWorld);
+    cSeam<iGangHate>::Register(gangHate);
+    cSeam<iMissionGarages>::Register(missionGarages);
     static cMapWorldPlacesAnswers sMapWorldPlaces;
     cSeam<iMapWorldPlaces>::Register(sMapWorldPlaces);
     // The built modules take their rows of the module table over before the

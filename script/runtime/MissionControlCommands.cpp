@@ -10,8 +10,10 @@
 #include "engine/core/BoatSpawner.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Game.h"
+#include "engine/core/MarketTip.h"
 #include "engine/core/MissionReplay.h"
 #include "engine/core/MissionState.h"
+#include "engine/core/OwnedSafehouses.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Ped.h"
@@ -30,21 +32,14 @@
 #include "engine/world/Explosions.h"
 #include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
-#include "missions/ambient/AmbDealerHandler.h"
-#include "missions/ambient/DealerNetwork.h"
-#include "missions/ambient/GangMonitor.h"
-#include "missions/ambient/StockMarket.h"
-#include "missions/ambient/TollBoothManager.h"
-#include "missions/ambient/WHouseManager.h"
-#include "missions/main/ContextHelp.h"
-#include "missions/main/GarageManager.h"
-#include "missions/main/MainScript.h"
-#include "missions/main/MissionDirector.h"
-#include "missions/main/MissionRestarter.h"
-#include "missions/main/SafehouseManager.h"
-#include "missions/main/TripSkip.h"
+#include "script/runtime/DealerSites.h"
+#include "script/runtime/GangHate.h"
 #include "script/runtime/Location.h"
+#include "script/runtime/MainScriptWorld.h"
 #include "script/runtime/MissionControlState.h"
+#include "script/runtime/MissionGarages.h"
+#include "script/runtime/MissionHelp.h"
+#include "script/runtime/MissionRequests.h"
 #include "script/runtime/MolotovStations.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -93,204 +88,170 @@ cPlayer* ScriptPlayerOf(int32_t player) {
 // --- mission control ---------------------------------------------------
 
 void StartMission(uint32_t missionId, uint32_t /*unused*/) {
-    cMissionDirector& director = MissionDirector();
+    iMissionRequests& director = MissionRequests();
     director.ToggleEnvironmentOverlay(false);
     director.RequestMission(missionId);
 }
 
-void ReplaceMission(uint32_t missionId) { MissionDirector().ReplaceRunningMission(missionId); }
+void ReplaceMission(uint32_t missionId) { MissionRequests().ReplaceRunningMission(missionId); }
 
-void SetMissionBusy(bool busy) { MissionDirector().SetMissionActive(busy); }
+void SetMissionBusy(bool busy) { MissionRequests().SetMissionActive(busy); }
 
 uint32_t GetCurrentMissionId() { return MissionState().CurrentMissionId(); }
 
 sFixedVector GetActiveContactPoint() { return MissionState().ActiveContactPoint(); }
 
-uint8_t IsFirstMissionForced() { return MissionDirector().IsFirstMissionForced() ? 1 : 0; }
+uint8_t IsFirstMissionForced() { return MissionRequests().IsFirstMissionForced() ? 1 : 0; }
 
-uint8_t IsEndGameStarted() { return MissionDirector().IsEndGameStarted() ? 1 : 0; }
+uint8_t IsEndGameStarted() { return MissionRequests().IsEndGameStarted() ? 1 : 0; }
 
 bool GetMissionEntryCost(int32_t recordIndex, uint32_t& item, uint32_t& amount) {
-    return MissionDirector().GetEntryCost(recordIndex, item, amount);
+    return MissionRequests().GetEntryCost(recordIndex, item, amount);
 }
 
-bool MissionHasNoPrerequisites(uint32_t missionId) { return MissionDirector().HasNoPendingPrerequisites(missionId); }
+bool MissionHasNoPrerequisites(uint32_t missionId) { return MissionRequests().HasNoPendingPrerequisites(missionId); }
 
-bool HasMission947BeenReached() { return MissionDirector().IsMission947Reached(); }
+bool HasMission947BeenReached() { return MissionRequests().IsMission947Reached(); }
 
 void SetMissionRecordStatus(uint32_t missionId, uint32_t status) {
-    MissionDirector().SetMissionStatus(missionId, status);
+    MissionRequests().SetMissionStatus(missionId, status);
 }
 
-void StopAmbientMissions(bool stopped) { MissionDirector().SetAmbientMissionsStopped(stopped); }
+void StopAmbientMissions(bool stopped) { MissionRequests().SetAmbientMissionsStopped(stopped); }
 
-void CheckAwards() { MissionDirector().CheckCompletionAwards(); }
+void CheckAwards() { MissionRequests().CheckCompletionAwards(); }
 
-void RequestAutosave() { MissionDirector().AutosaveAfterPass(); }
+void RequestAutosave() { MissionRequests().AutosaveAfterPass(); }
 
-void RunContextHelpCheck() { ContextHelp().RunCheckNow(); }
+void RunContextHelpCheck() { MissionHelp().RunCheckNow(); }
 
-bool ShowRestartOffer() { return ContextHelp().PresentRestartOffer(MissionRestarter()); }
+bool ShowRestartOffer() { return MissionHelp().PresentRestartOffer(); }
 
-void RequestPaidMissionHint() { ContextHelp().RequestPaidMissionHelp(); }
+void RequestPaidMissionHint() { MissionHelp().RequestPaidMissionHelp(); }
 
-bool ShowContextHint() { return ContextHelp().ShowHint364(); }
+bool ShowContextHint() { return MissionHelp().ShowHint364(); }
 
 bool ShowHelpOnce(uint16_t textId, uint32_t progressFlag, bool defer, bool overHelp) {
-    return ContextHelp().ShowOnceHelp(textId, progressFlag, defer, overHelp);
+    return MissionHelp().ShowOnceHelp(textId, progressFlag, defer, overHelp);
 }
 
 bool ShowMissionHelpWithCallback(uint16_t textId, bool now, int32_t duration,
                                  std::shared_ptr<cPersistentCallBack_Base> callback) {
     constexpr bool kForce = true;
-    return ContextHelp().ShowHelp(textId, now, duration, kForce, std::move(callback));
+    return MissionHelp().ShowHelp(textId, now, duration, kForce, std::move(callback));
 }
 
 void StartEndGame(bool on) {
-    MissionDirector().ToggleEnvironmentOverlay(false);
+    MissionRequests().ToggleEnvironmentOverlay(false);
     ++gCalls.endGameToggles;
     gCalls.endGameOverlay = on;
-    gScriptMain.ToggleEndGameOverlay(on);
+    MainScriptWorld().ToggleEndGameOverlay(on);
 }
 
 void ToggleSafehouseSale(bool on) {
     ++gCalls.safehouseSaleToggles;
     gCalls.safehouseSaleOverlay = on;
-    gScriptMain.ToggleSafehouseSaleOverlay(on);
+    MainScriptWorld().ToggleSafehouseSaleOverlay(on);
 }
 
 bool IsOverlaySlotUsed(int32_t slot) { return GetOverlayManager().IsSlotUsed(slot); }
 
 // --- the main script ---------------------------------------------------
 
-bool IsTripSkipBusy() { return gScriptMain.IsTripSkipBusy(); }
+bool IsTripSkipBusy() { return MainScriptWorld().IsTripSkipBusy(); }
 
-bool IsRestarterBusy() { return gScriptMain.IsRestarterBusy(); }
+bool IsRestarterBusy() { return MainScriptWorld().IsRestarterBusy(); }
 
-bool IsLaunchParamClear() { return GetLaunchParam() == 0; }
+bool IsLaunchParamClear() { return MainScriptWorld().LaunchParam() == 0; }
 
 void SetAmbientTrucksEnabled(bool on) {
     gCalls.ambientTrucks = on;
     ++gCalls.ambientTruckSwitches;
-    gScriptMain.SetAmbientTrucks(on);
+    MainScriptWorld().SetAmbientTrucks(on);
 }
 
 void SetAmbientTaxisEnabled(bool taxis, bool paramedics, bool option4, bool option8) {
-    gScriptMain.SetAmbientServices(taxis, paramedics, option4, option8);
+    MainScriptWorld().SetAmbientServices(taxis, paramedics, option4, option8);
 }
 
-void SetAmbientCriminalsEnabled(bool on) { gScriptMain.SetAmbientCriminals(on); }
+void SetAmbientCriminalsEnabled(bool on) { MainScriptWorld().SetAmbientCriminals(on); }
 
-void SetAmbientAccidentsEnabled(bool on) { gScriptMain.SetAmbientAccidents(on); }
+void SetAmbientAccidentsEnabled(bool on) { MainScriptWorld().SetAmbientAccidents(on); }
 
-void SetTaxiTripsEnabled(bool on, int32_t value) { gScriptMain.SetTaxiTripsEnabled(on, value); }
+void SetTaxiTripsEnabled(bool on, int32_t value) { MainScriptWorld().SetTaxiTripsEnabled(on, value); }
 
-bool IsTaxiTripActive() { return gScriptMain.IsTaxiTripActive(); }
+bool IsTaxiTripActive() { return MainScriptWorld().IsTaxiTripActive(); }
 
-Vehicle GetAmbientTaxi() { return gScriptMain.GetAmbientTaxi(); }
+Vehicle GetAmbientTaxi() { return MainScriptWorld().GetAmbientTaxi(); }
 
 void EndAmbientTaxi() {
     ++gCalls.ambient.taxiEnds;
-    gScriptMain.EndAmbientTaxi();
+    MainScriptWorld().EndAmbientTaxi();
 }
 
-void SuspendSafehouses(bool suspend) { gScriptMain.SetSafehousesSuspended(suspend); }
+void SuspendSafehouses(bool suspend) { MainScriptWorld().SetSafehousesSuspended(suspend); }
 
 // --- garages, safehouses and world objects -----------------------------
 
-void LockMissionGarages() {
-    if (GarageManager* garages = FindGarageManager()) garages->LockMissionGarages();
-}
+void LockMissionGarages() { MissionGarages().LockMissionGarages(); }
 
-void SetGarageServicesDisabled(bool respray, bool bomb) {
-    if (GarageManager* garages = FindGarageManager()) garages->SetServicesDisabled(respray, bomb);
-}
+void SetGarageServicesDisabled(bool respray, bool bomb) { MissionGarages().SetServicesDisabled(respray, bomb); }
 
-void SetGarageServicesFree(uint8_t respray, uint8_t bomb) {
-    if (GarageManager* garages = FindGarageManager()) garages->SetServicesFree(respray, bomb);
-}
+void SetGarageServicesFree(uint8_t respray, uint8_t bomb) { MissionGarages().SetServicesFree(respray, bomb); }
 
 bool SetMissionGarageLockedNear(const sFixedVector& point, bool locked) {
-    GarageManager* garages = FindGarageManager();
-    return garages != nullptr && garages->SetMissionGarageLocked(point, locked) != 0;
+    return MissionGarages().SetMissionGarageLocked(point, locked);
 }
 
-void SetGarageDoorNear(const sFixedVector& point, bool open) {
-    if (GarageManager* garages = FindGarageManager()) garages->SetDoorNear(point, open);
-}
+void SetGarageDoorNear(const sFixedVector& point, bool open) { MissionGarages().SetDoorNear(point, open); }
 
 bool WatchGarage(const sFixedVector& point, const sCallbackHandle& entering, const Vehicle& vehicle,
                  const sCallbackHandle& parked) {
-    GarageManager* garages = FindGarageManager();
-    if (garages == nullptr) return false;
     // Copies, released when the call returns; the handler keeps its own.
     const sCallbackHandle enteringCopy = entering;
     const sCallbackHandle parkedCopy = parked;
     const Vehicle vehicleCopy = vehicle;
-    return garages->WatchMissionGarage(point, parkedCopy, vehicleCopy, enteringCopy) != 0;
+    return MissionGarages().WatchMissionGarage(point, parkedCopy, vehicleCopy, enteringCopy);
 }
 
-Marker GetGarageMarkerNear(const sFixedVector& point) {
-    const GarageManager* garages = FindGarageManager();
-    return garages != nullptr ? garages->GetMissionGarageMarker(point) : Marker();
-}
+Marker GetGarageMarkerNear(const sFixedVector& point) { return MissionGarages().GetMissionGarageMarker(point); }
 
 bool FindNearestGarage(const sFixedVector& point, bool respray, bool bombShop, sFixedVector& outPosition) {
     outPosition = {0, 0, 0};
-    const GarageManager* garages = FindGarageManager();
-    return garages != nullptr && garages->GetNearestServicePoint(point, respray, bombShop, outPosition);
+    return MissionGarages().GetNearestServicePoint(point, respray, bombShop, outPosition);
 }
 
-bool IsGarageControllingPlayer() {
-    const GarageManager* garages = FindGarageManager();
-    return garages != nullptr && garages->IsControllingPlayer();
-}
+bool IsGarageControllingPlayer() { return MissionGarages().IsControllingPlayer(); }
 
-bool IsResprayRunning() {
-    const GarageManager* garages = FindGarageManager();
-    return garages != nullptr && garages->IsResprayRunning();
-}
+bool IsResprayRunning() { return MissionGarages().IsResprayRunning(); }
 
-void EndSafehouseScene(bool flag) {
-    if (HasSafehouseManager()) SafehouseManager().EndScene(flag);
-}
+void EndSafehouseScene(bool flag) { OwnedSafehouses().EndScene(flag); }
 
 // The three switches are the nearest-blip switches of the lock-ups, the
 // respray shops and the bomb shop.
-void ResetGarageMarkers(int32_t x, int32_t y, int32_t z) {
-    if (GarageManager* garages = FindGarageManager()) garages->SetNearestBlips(x != 0, y != 0, z != 0);
-}
+void ResetGarageMarkers(int32_t x, int32_t y, int32_t z) { MissionGarages().SetNearestBlips(x != 0, y != 0, z != 0); }
 
 void UpdateSafehouseMarkers(bool nearest, int32_t safehouse) {
-    if (HasSafehouseManager()) SafehouseManager().HighlightNearestOwned(nearest, safehouse != 0);
+    OwnedSafehouses().HighlightNearestOwned(nearest, safehouse != 0);
 }
 
 sFixedVector GetSafehouseStartPoint(const sFixedVector& point, bool preferred) {
-    if (!HasSafehouseManager()) return {0, 0, 0};
-    return SafehouseManager().GetNearestStartPoint(point, preferred);
+    return OwnedSafehouses().GetNearestStartPoint(point, preferred);
 }
 
-void SetSafehouseExitHandle(const sCallbackHandle& handle) {
-    if (HasSafehouseManager()) SafehouseManager().SetExitHandle(handle);
-}
+void SetSafehouseExitHandle(const sCallbackHandle& handle) { OwnedSafehouses().SetExitHandle(handle); }
 
-void SetSafehouseStateAt(const sFixedVector& point, bool free) {
-    if (HasSafehouseManager()) SafehouseManager().BuyAt(point, free);
-}
+void SetSafehouseStateAt(const sFixedVector& point, bool free) { OwnedSafehouses().BuyAt(point, free); }
 
 void SetDrugDealerMarkersEnabled(bool on) {
     gCalls.dealerMarkers = on;
-    if (gScriptMain.HasDealerHandler()) gScriptMain.DealerHandler().SetMarkersShown(on);
+    MainScriptWorld().SetDealerMarkersShown(on);
 }
 
 void StopWarehouseJob() {
-    if (!gScriptMain.HasWarehouseManager()) return;
-    cWHouseManager& manager = gScriptMain.WarehouseManager();
-    const bool running = IsOverlayRunning(manager.JobHandle());
-    manager.StopJob();
     // The job ran in the mission slot as a mission: its end lifts the
     // director's busy mark.
-    if (running) MissionDirector().SetMissionActive(false);
+    if (MainScriptWorld().StopWarehouseJob()) MissionRequests().SetMissionActive(false);
 }
 
 void SetDealerEntry(int32_t entry, bool on) {
@@ -312,7 +273,7 @@ void SetDealerEntry(int32_t entry, bool on) {
 
 sDealerInfo GetDealerInfo(int32_t entry) {
     if (entry < 0 || entry >= kDealerEntryCount) return {};
-    return {DealerNetwork().SitePosition(entry), cProgressRecord::GetDealerSite(static_cast<uint32_t>(entry))};
+    return {GetDealerSitePosition(entry), cProgressRecord::GetDealerSite(static_cast<uint32_t>(entry))};
 }
 
 void RefreshDealerMarkers() {
@@ -320,12 +281,12 @@ void RefreshDealerMarkers() {
     gCalls.dealerMarkers = true;
     // The handler's switch is the launch's hold on the markers; a refresh,
     // asked for once the mission is over or the entries changed, lifts it.
-    if (gScriptMain.HasDealerHandler()) gScriptMain.DealerHandler().SetMarkersShown(true);
+    MainScriptWorld().SetDealerMarkersShown(true);
 }
 
-void SetStockMarketValue(int32_t value) { StockMarket().SetMarketWord(value); }
+void SetStockMarketValue(int32_t value) { cSeam<iMarketTip>::Get().SetMarketWord(value); }
 
-void SetTollBoothsEnabled(bool on) { gScriptMain.TollBooths().SetEnabled(on); }
+void SetTollBoothsEnabled(bool on) { MainScriptWorld().SetTollBoothsEnabled(on); }
 
 void SetMolotovStationsEnabled(bool on) {
     MolotovStations().SetActive(on);
@@ -525,11 +486,11 @@ void SetGangRelation(int32_t gang, int32_t otherGang, int32_t relation) {
 }
 
 void ReduceGangHate(int32_t gang) {
-    cGangMonitor& monitor = gScriptMain.GangMonitor();
+    iGangHate& monitor = GangHate();
     // Only the first eight slots' gangs are lowered here; the last two
     // (19 and 18) keep their hate but are re-applied below.
-    const int32_t slot = cGangMonitor::SlotOf(gang);
-    if (slot != cGangMonitor::kNoSlot && slot < 8) {
+    const int32_t slot = monitor.SlotOf(gang);
+    if (slot != kNoGangSlot && slot < 8) {
         int32_t hate = monitor.Hate(gang) - kHateStep;
         if (hate <= 0) {
             hate = 0;
@@ -540,9 +501,9 @@ void ReduceGangHate(int32_t gang) {
             monitor.SetHate(gang, hate);
         }
     }
-    for (int32_t i = 0; i < cGangMonitor::kSlotCount; ++i) {
+    for (int32_t i = 0; i < monitor.SlotCount(); ++i) {
         if (monitor.HateInSlot(i) != 0) {
-            SetGroupHostile(cGangMonitor::kGangs[static_cast<size_t>(i)], kPlayerGang, false);
+            SetGroupHostile(monitor.GangInSlot(i), kPlayerGang, false);
         }
     }
 }

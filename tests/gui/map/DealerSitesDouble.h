@@ -8,8 +8,8 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/Seam.h"
-#include "gui/map/DealerSites.h"
 #include "gui/map/MapLists.h"
+#include "script/runtime/DealerSites.h"
 
 class cDealerSitesDouble final : public iDealerSites {
 public:

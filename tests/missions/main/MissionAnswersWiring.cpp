@@ -1,8 +1,9 @@
 // The missions' test programs run with the mission flow answering what the
 // layers below it ask, as in the wired game: a mission's world reaches the
-// director, the help gate and the e-mail table through the engine's own
-// interfaces, so its tests need them answered; and the built modules hold
-// their rows of the module table, from which the world starts them.
+// director, the help gate and the e-mail table through the engine's and the
+// script runtime's own interfaces, so its tests need them answered; and the
+// built modules hold their rows of the module table, from which the world
+// starts them.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
 #include "missions/main/MissionAnswers.h"
+#include "missions/main/MissionCommandAnswers.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
 
@@ -31,6 +33,11 @@ public:
         cSeam<iKeptPlayerCar>::Register(mKeptPlayerCar);
         cSeam<iMarketTip>::Register(mMarketTip);
         cSeam<iDealerSites>::Register(mDealerSites);
+        cSeam<iMissionRequests>::Register(mMissionRequests);
+        cSeam<iMissionHelp>::Register(mMissionHelp);
+        cSeam<iMainScriptWorld>::Register(mMainScriptWorld);
+        cSeam<iGangHate>::Register(mGangHate);
+        cSeam<iMissionGarages>::Register(mMissionGarages);
         cSeam<iMapWorldPlaces>::Register(mMapWorldPlaces);
         // The rows stay with their modules: the program ends with them.
         RegisterMainScriptModule();
@@ -50,6 +57,11 @@ public:
         cSeam<iKeptPlayerCar>::Unregister(mKeptPlayerCar);
         cSeam<iMarketTip>::Unregister(mMarketTip);
         cSeam<iDealerSites>::Unregister(mDealerSites);
+        cSeam<iMissionRequests>::Unregister(mMissionRequests);
+        cSeam<iMissionHelp>::Unregister(mMissionHelp);
+        cSeam<iMainScriptWorld>::Unregister(mMainScriptWorld);
+        cSeam<iGangHate>::Unregister(mGangHate);
+        cSeam<iMissionGarages>::Unregister(mMissionGarages);
         cSeam<iMapWorldPlaces>::Unregister(mMapWorldPlaces);
     }
 
@@ -63,6 +75,11 @@ private:
     cKeptPlayerCarAnswers mKeptPlayerCar;
     cMarketTipAnswer mMarketTip;
     cDealerSitesAnswer mDealerSites;
+    cMissionRequestsAnswers mMissionRequests;
+    cMissionHelpAnswers mMissionHelp;
+    cMainScriptWorldAnswers mMainScriptWorld;
+    cGangHateAnswers mGangHate;
+    cMissionGaragesAnswers mMissionGarages;
     cMapWorldPlacesAnswers mMapWorldPlaces;
 };
 

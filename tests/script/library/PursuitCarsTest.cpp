@@ -32,6 +32,7 @@
 #include "engine/vehicles/VehicleListener.h"
 #include "engine/world/CollisionWorld.h"
 #include "missions/main/GarageManager.h"
+#include "missions/main/MissionCommandAnswers.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
@@ -161,6 +162,10 @@ protected:
 
     std::optional<cVehicleModelRig> models;
     cFlatGround mGround;
+    // The units look for the nearest respray shop through the mission
+    // commands, which reach the garage manager as in the wired game.
+    cMissionGaragesAnswers mGarages;
+    cSeamRegistration<iMissionGarages> mGaragesWired{mGarages};
 };
 
 TEST_F(PursuitCarsTest, APretendCopCarComesOnTheRoadWithItsOfficerAndPoliceLevel) {

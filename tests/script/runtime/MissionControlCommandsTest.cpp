@@ -1,33 +1,36 @@
-// The mission-control and world-state commands: the end report and its pass
-// sound, the launch command with the current mission id through launch,
-// replacement and end, the gang hate, the streaming mode, the touch
-// rectangle, the warehouse job's stop and restart, the unchecked values of
-// the percent pairs, player events, object groups and dealer entries, and
-// the group's state record with the shutdown reset; the main script's
-// queries, the toll booths, the molotov stations, the streaming queries, the
-// grenade option and the replay result.
+// The mission-control and world-state commands: what each asks of the
+// mission flow and how they answer without it, the gang hate, the streaming
+// mode, the touch rectangle, the unchecked values of the percent pairs,
+// player events, object groups and dealer entries, and the group's state
+// record with the shutdown reset; the molotov stations, the streaming
+// queries, the grenade option and the replay result.
 #include "script/runtime/MissionControlCommands.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/audio/SoundEffects.h"
-#include "engine/audio/SoundManager.h"
 #include "engine/core/BoatSpawner.h"
 #include "engine/core/EventDispatcher.h"
-#include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
+#include "engine/core/MarketTip.h"
 #include "engine/core/MissionReplay.h"
+#include "engine/core/MissionState.h"
+#include "engine/core/OwnedSafehouses.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
+#include "engine/foundation/EventWord.h"
+#include "engine/foundation/PersistentCallBack.h"
+#include "engine/foundation/Seam.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
@@ -42,59 +45,33 @@
 #include "engine/world/Explosions.h"
 #include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
-#include "missions/ambient/AmbDealerHandler.h"
-#include "missions/ambient/DealerNetwork.h"
-#include "missions/ambient/GangMonitor.h"
-#include "missions/ambient/TollBoothManager.h"
-#include "missions/ambient/WHouseManager.h"
-#include "missions/main/MainScript.h"
-#include "missions/main/MissionDirector.h"
-#include "missions/main/MissionRestarter.h"
-#include "missions/main/TripSkip.h"
+#include "script/runtime/DealerSites.h"
+#include "script/runtime/GangHate.h"
+#include "script/runtime/Location.h"
+#include "script/runtime/MainScriptWorld.h"
 #include "script/runtime/MissionControlState.h"
-#include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionGarages.h"
+#include "script/runtime/MissionHelp.h"
+#include "script/runtime/MissionRequests.h"
 #include "script/runtime/MolotovStations.h"
 #include "script/runtime/Overlay.h"
-#include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayerHandles.h"
-#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/VehicleHandle.h"
 #include "script/runtime/WorldStateCommands.h"
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
-#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/peds/PlayerInputDoubles.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/script/runtime/PdaScriptFieldsDouble.h"
 
 namespace {
 
-constexpr uint32_t kAct = 941;
-constexpr uint32_t kContact = 931;
-constexpr uint32_t kCaption = 1371;
-constexpr uint32_t kNoId = 0xffff;
 constexpr int32_t kUnit = 4096;
 
-// A built mission module that starts no process: it runs until stopped.
-class cTestModule final : public Script {
-public:
-    constexpr explicit cTestModule(const char* name) : Script(name) {}
-    bool Start() override { return true; }
-};
-
-constinit cTestModule gModule("CTESTMISSION");
-constinit cTestModule gNextModule("CTESTNEXTPART");
-OverlayDescriptor gMission{0, OverlayManager::kMissionSlot, 0, &gModule};
-OverlayDescriptor gNextPart{0, OverlayManager::kMissionSlot, 0, &gNextModule};
-
-// Odd job 836, and story missions 970 and 971, the two parts of one.
-void BuildTable(cMissionDirector& director) {
-    director.AddContactEntry(kContact, {100 * kUnit, 0, 0}, 0, {}, 0, {}, 0, kNoMissionId);
-    director.RegisterOddJob(836, &gMission, kCaption);
-    director.RegisterStoryMission(kAct, kContact, 970, &gMission, kCaption);
-    director.RegisterStoryMission(kAct, kContact, 971, &gNextPart, kCaption);
-}
+// The gangs of the monitor slot by slot, as the double keeps them.
+constexpr std::array<int32_t, 10> kGangSlots = {0, 3, 5, 7, 8, 11, 12, 15, 19, 18};
 
 // The gangs of the monitor, gang 1 and the player's gang 13 with a model
 // each; the rest of the 53 kinds on one filler type.
@@ -111,6 +88,144 @@ bool HostileToPlayerGang(int32_t gang) {
     return record != nullptr && TestKindBit(record->hostile, kPlayerGang, 0);
 }
 
+// The mission flow the commands reach, in place of the director, the help
+// gate, the main script's world objects, the garages, the safehouses, the
+// market and the dealer network: each call is written down as it reaches
+// it, and the answers are what a test sets.
+class cMissionFlowDouble final : public iMissionRequests,
+                                 public iMissionHelp,
+                                 public iMainScriptWorld,
+                                 public iGangHate,
+                                 public iMissionGarages,
+                                 public iOwnedSafehouses,
+                                 public iMarketTip,
+                                 public iDealerSites {
+public:
+    void ToggleEnvironmentOverlay(bool load) override { Note("environment", load); }
+    void RequestMission(uint32_t missionId) override { Note("request", missionId); }
+    void ReplaceRunningMission(uint32_t missionId) override { Note("replace", missionId); }
+    void SetMissionActive(bool active) override { Note("active", active); }
+    bool IsFirstMissionForced() const override { return answer; }
+    bool IsEndGameStarted() const override { return answer; }
+    bool GetEntryCost(int32_t recordIndex, uint32_t& item, uint32_t& amount) const override {
+        item = static_cast<uint32_t>(recordIndex) + 1;
+        amount = 250;
+        return answer;
+    }
+    bool HasNoPendingPrerequisites(uint32_t /*missionId*/) const override { return answer; }
+    bool IsMission947Reached() const override { return answer; }
+    void SetMissionStatus(uint32_t missionId, uint32_t status) override { Note("status", missionId, status); }
+    void SetAmbientMissionsStopped(bool stopped) override { Note("ambient missions stopped", stopped); }
+    void CheckCompletionAwards() override { Note("awards"); }
+    void AutosaveAfterPass() override { Note("autosave"); }
+
+    void RunCheckNow() override { Note("help check"); }
+    bool PresentRestartOffer() override { return answer; }
+    void RequestPaidMissionHelp() override { Note("paid mission help"); }
+    bool ShowHint364() override { return answer; }
+    bool ShowOnceHelp(uint16_t textId, uint32_t progressFlag, bool defer, bool overHelp) override {
+        Note("help once", textId, progressFlag, defer, overHelp);
+        return answer;
+    }
+    bool ShowHelp(uint16_t textId, bool now, int32_t duration, bool force,
+                  std::shared_ptr<cPersistentCallBack_Base> callback) override {
+        Note("help", textId, now, duration, force, callback != nullptr);
+        return answer;
+    }
+
+    void ToggleEndGameOverlay(bool on) override { Note("end game overlay", on); }
+    void ToggleSafehouseSaleOverlay(bool on) override { Note("safehouse sale overlay", on); }
+    bool IsTripSkipBusy() override { return answer; }
+    bool IsRestarterBusy() override { return answer; }
+    int32_t LaunchParam() const override { return answer ? 1 : 0; }
+    void SetAmbientTrucks(bool on) override { Note("trucks", on); }
+    void SetAmbientServices(bool taxis, bool paramedics, bool option4, bool option8) override {
+        Note("services", taxis, paramedics, option4, option8);
+    }
+    void SetAmbientCriminals(bool on) override { Note("criminals", on); }
+    void SetAmbientAccidents(bool on) override { Note("accidents", on); }
+    void SetTaxiTripsEnabled(bool on, int32_t value) override { Note("taxi trips", on, value); }
+    bool IsTaxiTripActive() override { return answer; }
+    void EndAmbientTaxi() override { Note("end taxi"); }
+    void SetSafehousesSuspended(bool suspend) override { Note("safehouses suspended", suspend); }
+    void SetDealerMarkersShown(bool shown) override { Note("dealer markers", shown); }
+    bool StopWarehouseJob() override {
+        Note("stop warehouse job");
+        return std::exchange(warehouseJobRunning, false);
+    }
+    void SetTollBoothsEnabled(bool on) override { Note("toll booths", on); }
+
+    int32_t SlotCount() const override { return static_cast<int32_t>(kGangSlots.size()); }
+    int32_t SlotOf(int32_t gang) const override {
+        const auto* at = std::find(kGangSlots.begin(), kGangSlots.end(), gang);
+        return at == kGangSlots.end() ? kNoGangSlot : static_cast<int32_t>(at - kGangSlots.begin());
+    }
+    int32_t GangInSlot(int32_t slot) const override { return kGangSlots.at(static_cast<size_t>(slot)); }
+    int32_t Hate(int32_t gang) const override { return HateInSlot(SlotOf(gang)); }
+    void SetHate(int32_t gang, int32_t hate) override { hates.at(static_cast<size_t>(SlotOf(gang))) = hate; }
+    int32_t HateInSlot(int32_t slot) const override { return hates.at(static_cast<size_t>(slot)); }
+
+    void LockMissionGarages() override { Note("lock garages"); }
+    void SetServicesDisabled(bool respray, bool bomb) override { Note("services disabled", respray, bomb); }
+    void SetServicesFree(uint8_t respray, uint8_t bomb) override { Note("services free", respray, bomb); }
+    bool SetMissionGarageLocked(const sFixedVector& point, bool locked) override {
+        Note("garage locked", point.x, locked);
+        return answer;
+    }
+    void SetDoorNear(const sFixedVector& point, bool open) override { Note("door", point.x, open); }
+    bool WatchMissionGarage(const sFixedVector& point, const sCallbackHandle& parked, const Vehicle& /*expected*/,
+                            const sCallbackHandle& entering) override {
+        Note("watch", point.x, parked.bits & sCallbackHandle::kIndexMask, entering.bits & sCallbackHandle::kIndexMask);
+        return answer;
+    }
+    bool GetNearestServicePoint(const sFixedVector& point, bool respray, bool bomb,
+                                sFixedVector& outPosition) const override {
+        if (answer) outPosition = {point.x + kUnit, point.y, point.z};
+        return answer && (respray || bomb);
+    }
+    bool IsControllingPlayer() const override { return answer; }
+    bool IsResprayRunning() const override { return answer; }
+    void SetNearestBlips(bool lockup, bool respray, bool bomb) override { Note("blips", lockup, respray, bomb); }
+
+    void EndScene(bool end) override { Note("end scene", end); }
+    void HighlightNearestOwned(bool on, bool preferred) override { Note("highlight", on, preferred); }
+    sFixedVector GetNearestStartPoint(const sFixedVector& point, bool preferred) const override {
+        return {point.x, point.y, preferred ? kUnit : 0};
+    }
+    void SetExitHandle(const sCallbackHandle& handle) override {
+        Note("exit handle", handle.bits & sCallbackHandle::kIndexMask);
+    }
+    void BuyAt(const sFixedVector& point, bool free) override { Note("buy", point.x, free); }
+
+    void SetMarketWord(int32_t value) override { Note("market word", value); }
+
+    sFixedVector SitePosition(int32_t site) const override { return sites.at(static_cast<size_t>(site)); }
+
+    // What every query answers.
+    bool answer = false;
+    bool warehouseJobRunning = false;
+    std::array<int32_t, kGangSlots.size()> hates{};
+    std::array<sFixedVector, kDealerEntryCount> sites{};
+    std::vector<std::string> calls;
+
+private:
+    template <typename... Words>
+    void Note(const char* what, Words... words) {
+        std::string line = what;
+        ((line += ' ', line += std::to_string(words)), ...);
+        calls.push_back(std::move(line));
+    }
+
+    cSeamRegistration<iMissionRequests> mRequests{*this};
+    cSeamRegistration<iMissionHelp> mHelp{*this};
+    cSeamRegistration<iMainScriptWorld> mWorld{*this};
+    cSeamRegistration<iGangHate> mGangs{*this};
+    cSeamRegistration<iMissionGarages> mGarages{*this};
+    cSeamRegistration<iOwnedSafehouses> mSafehouses{*this};
+    cSeamRegistration<iMarketTip> mMarket{*this};
+    cSeamRegistration<iDealerSites> mDealers{*this};
+};
+
 class MissionControlCommandsTest : public cPedWorldTest {
 protected:
     void SetUp() override {
@@ -119,162 +234,149 @@ protected:
         mPlayer = &PlacePlayer(0, {0, -500 * kUnit, 0});
         BindScriptPlayerHandles();
         ResetMissionWorldCalls();
-        ScriptProbe().ClearMissionEnds();
-        SetLaunchParam(0);
-        SetMainScriptHold(false);
         ReplayMgr().SetReplayMode(false);
-        // The pass sound is asked for; nothing plays without the audio
-        // engine.
-        SoundManager().SetEffectsSwitch(0);
-        Director().SetTableBuilder(BuildTable);
-        Director().SetupContacts(false);
     }
     void TearDown() override {
-        Director().OnMissionEnd(false, 5, 0);
-        StopOverlay(&gMission);
-        StopOverlay(&gNextPart);
-        GetOverlayManager().RequestStopAll();
-        GetOverlayManager().ReapStopped();
-        Director().SetTableBuilder(nullptr);
-        // The world objects, the director with them, go as at the main
-        // script's stop.
-        gScriptMain.Stop();
-        GetOverlayManager().ReapStopped();
         PedInfo().Drop();
         ResetScriptPlayerHandles();
-        // A launch gives the player a task; it goes with the player.
         DestroyPlayers();
         cPedWorldTest::TearDown();
-    }
-
-    static cMissionDirector& Director() { return MissionDirector(); }
-    static void Frames(int32_t count) {
-        for (int32_t i = 0; i < count; ++i) {
-            AdvanceScriptFrameCounter();
-            DispatchEvents();
-        }
-    }
-    // The frame's end and the director's step of the next one.
-    static void NextFrame() {
-        GetOverlayManager().ReapStopped();
-        Director().Update();
     }
 
     cPlayer* mPlayer = nullptr;
 };
 
-TEST_F(MissionControlCommandsTest, OnlyAPassOfKindZeroPlaysThePassSound) {
+TEST_F(MissionControlCommandsTest, EachCommandReachesTheMissionFlowInItsOwnOrder) {
+    const cRecordingHandler handler;
+    const sCallbackHandle first = handler.Handle(11);
+    const sCallbackHandle second = handler.Handle(22);
     struct sCase {
-        bool passed;
-        uint32_t kind;
-        uint32_t text;
-        bool sound;
+        const char* name;
+        void (*command)(const sCallbackHandle& first, const sCallbackHandle& second);
+        std::vector<std::string> calls;
     } const cases[] = {
-        {true, 0, 0, true}, {true, 1, 0, false}, {true, 2, 0, false},
-        {false, 0, 0, false}, {false, 3, 1400, false},
+        {"a launch unloads the environment first",
+         [](const sCallbackHandle&, const sCallbackHandle&) { StartMission(970); },
+         {"environment 0", "request 970"}},
+        {"the end game unloads it before its overlay",
+         [](const sCallbackHandle&, const sCallbackHandle&) { StartEndGame(true); },
+         {"environment 0", "end game overlay 1"}},
+        {"a replacement", [](const sCallbackHandle&, const sCallbackHandle&) { ReplaceMission(971); }, {"replace 971"}},
+        {"the busy mark", [](const sCallbackHandle&, const sCallbackHandle&) { SetMissionBusy(true); }, {"active 1"}},
+        {"a record's status",
+         [](const sCallbackHandle&, const sCallbackHandle&) { SetMissionRecordStatus(970, 3); },
+         {"status 970 3"}},
+        {"the awards, then the autosave",
+         [](const sCallbackHandle&, const sCallbackHandle&) {
+             CheckAwards();
+             RequestAutosave();
+         },
+         {"awards", "autosave"}},
+        {"a help line with a callback is forced",
+         [](const sCallbackHandle&, const sCallbackHandle&) {
+             ShowMissionHelpWithCallback(1400, true, 90, std::shared_ptr<cPersistentCallBack_Base>());
+         },
+         {"help 1400 1 90 1 0"}},
+        {"a help line once",
+         [](const sCallbackHandle&, const sCallbackHandle&) { ShowHelpOnce(1401, 7, true, false); },
+         {"help once 1401 7 1 0"}},
+        {"the taxis and their fellow services",
+         [](const sCallbackHandle&, const sCallbackHandle&) { SetAmbientTaxisEnabled(true, false, true, false); },
+         {"services 1 0 1 0"}},
+        {"a garage watch takes the parked handle before the entering one",
+         [](const sCallbackHandle& entering, const sCallbackHandle& parked) {
+             WatchGarage({3 * kUnit, 0, 0}, entering, Vehicle(), parked);
+         },
+         {"watch 12288 22 11"}},
+        {"the garage markers' words are switches",
+         [](const sCallbackHandle&, const sCallbackHandle&) { ResetGarageMarkers(0, 5, -1); },
+         {"blips 0 1 1"}},
+        {"a safehouse's word picks the preferred kind",
+         [](const sCallbackHandle&, const sCallbackHandle&) { UpdateSafehouseMarkers(true, 2); },
+         {"highlight 1 1"}},
+        {"a safehouse bought",
+         [](const sCallbackHandle&, const sCallbackHandle&) { SetSafehouseStateAt({kUnit, 0, 0}, true); },
+         {"buy 4096 1"}},
+        {"the safehouse exit handle",
+         [](const sCallbackHandle& handle, const sCallbackHandle&) { SetSafehouseExitHandle(handle); },
+         {"exit handle 11"}},
+        {"the market word", [](const sCallbackHandle&, const sCallbackHandle&) { SetStockMarketValue(-42); },
+         {"market word -42"}},
+        {"the dealer markers' switch",
+         [](const sCallbackHandle&, const sCallbackHandle&) { SetDrugDealerMarkersEnabled(false); },
+         {"dealer markers 0"}},
+        {"no warehouse job running: the busy mark stays",
+         [](const sCallbackHandle&, const sCallbackHandle&) { StopWarehouseJob(); },
+         {"stop warehouse job"}},
     };
     for (const sCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.passed) + " " + std::to_string(c.kind));
-        StartMission(836);
-        NextFrame();
-        ASSERT_TRUE(IsMissionRunning());
-        const uint32_t sounds = SoundEffectCount();
-        EndMission(c.passed, c.kind, c.text);
-        EXPECT_EQ(SoundEffectCount() - sounds > 0, c.sound);
-        if (c.sound) {
-            EXPECT_EQ(LastSoundEffect().soundId, kMissionPassedSound);
-            EXPECT_EQ(LastSoundEffect().volume, 127);
+        SCOPED_TRACE(c.name);
+        cMissionFlowDouble flow;
+        c.command(first, second);
+        EXPECT_EQ(flow.calls, c.calls);
+    }
+
+    cMissionFlowDouble flow;
+    flow.warehouseJobRunning = true;
+    StopWarehouseJob();
+    StopWarehouseJob();
+    EXPECT_EQ(flow.calls, (std::vector<std::string>{"stop warehouse job", "active 0", "stop warehouse job"}))
+        << "the job that ran as a mission lifts the busy mark once";
+}
+
+TEST_F(MissionControlCommandsTest, TheQueriesGiveTheMissionFlowsAnswersAndTheNeutralOnesWithoutIt) {
+    const sFixedVector at{2 * kUnit, 3 * kUnit, 0};
+    for (const bool registered : {false, true}) {
+        SCOPED_TRACE(registered);
+        std::optional<cMissionFlowDouble> flow;
+        if (registered) {
+            flow.emplace();
+            flow->answer = true;
         }
-        ASSERT_FALSE(ScriptProbe().MissionEnds().empty());
-        EXPECT_EQ(ScriptProbe().MissionEnds().back().kind, c.kind) << "the director has the report";
-        GetOverlayManager().ReapStopped();
-        for (int32_t frame = 0; frame < 3 && Director().RefreshState() != 4; ++frame) Director().Update();
+        EXPECT_EQ(IsFirstMissionForced(), registered ? 1 : 0);
+        EXPECT_EQ(IsEndGameStarted(), registered ? 1 : 0);
+        EXPECT_EQ(MissionHasNoPrerequisites(970), registered);
+        EXPECT_EQ(HasMission947BeenReached(), registered);
+        EXPECT_EQ(ShowRestartOffer(), registered);
+        EXPECT_EQ(ShowContextHint(), registered);
+        EXPECT_EQ(IsTripSkipBusy(), registered);
+        EXPECT_EQ(IsRestarterBusy(), registered);
+        EXPECT_EQ(IsLaunchParamClear(), !registered);
+        EXPECT_EQ(IsTaxiTripActive(), registered);
+        EXPECT_EQ(IsGarageControllingPlayer(), registered);
+        EXPECT_EQ(IsResprayRunning(), registered);
+        EXPECT_EQ(SetMissionGarageLockedNear(at, true), registered);
+        EXPECT_FALSE(GetAmbientTaxi().IsValid());
+        EXPECT_FALSE(GetGarageMarkerNear(at).IsValid());
+
+        uint32_t item = 9;
+        uint32_t amount = 9;
+        EXPECT_EQ(GetMissionEntryCost(4, item, amount), registered);
+        EXPECT_EQ(item, registered ? 5u : 9u);
+        EXPECT_EQ(amount, registered ? 250u : 9u);
+
+        sFixedVector found{1, 2, 3};
+        EXPECT_EQ(FindNearestGarage(at, true, false, found), registered);
+        EXPECT_EQ(found.x, registered ? 3 * kUnit : 0) << "the origin when none is found";
+        EXPECT_EQ(found.y, registered ? at.y : 0);
+
+        const sFixedVector start = GetSafehouseStartPoint(at, true);
+        EXPECT_EQ(start.x, registered ? at.x : 0);
+        EXPECT_EQ(start.z, registered ? kUnit : 0);
+
+        if (flow) flow->sites[7] = {5 * kUnit, 6 * kUnit, 0};
+        cProgressRecord::SetDealerSite(7, 1);
+        const sDealerInfo dealer = GetDealerInfo(7);
+        EXPECT_EQ(dealer.position.x, registered ? 5 * kUnit : 0) << "the origin before any network places it";
+        EXPECT_EQ(dealer.value, 1);
+        cProgressRecord::SetDealerSite(7, 0);
     }
-}
-
-TEST_F(MissionControlCommandsTest, TheEndReportLeavesOnlyPdaModeOne) {
-    cPdaSettingsDouble pda;
-    for (const int32_t mode : {0, 1, 4, 6}) {
-        SCOPED_TRACE(mode);
-        StartMission(836);
-        NextFrame();
-        pda.mode = mode;
-        EndMission(false, 0, 0);
-        EXPECT_EQ(pda.mode, mode == 1 ? 1 : 0);
-        GetOverlayManager().ReapStopped();
-    }
-}
-
-TEST_F(MissionControlCommandsTest, TheCurrentMissionIsThePendingOneUntilItsModuleRuns) {
-    EXPECT_EQ(GetCurrentMissionId(), kNoId) << "none";
-    StartMission(970);
-    EXPECT_EQ(GetCurrentMissionId(), 970u) << "pending";
-    NextFrame();
-    ASSERT_TRUE(IsMissionRunning());
-    EXPECT_EQ(Director().PendingId(), kNoMissionId);
-    EXPECT_EQ(GetCurrentMissionId(), 970u) << "its module runs";
-    EXPECT_EQ(GetActiveContactPoint().x, 100 * kUnit);
-
-    EndMission(true, 0, 0);
-    GetOverlayManager().ReapStopped();
-    EXPECT_EQ(GetCurrentMissionId(), kNoId) << "ended, nothing pending";
-    const sFixedVector none = GetActiveContactPoint();
-    EXPECT_EQ(none.x, 0);
-    EXPECT_EQ(none.y, 0);
-}
-
-TEST_F(MissionControlCommandsTest, AReplacedMissionStopsAtTheReapAndItsNextPartLaunches) {
-    StartMission(970);
-    NextFrame();
-    ASSERT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), &gModule);
-
-    // From inside the running mission's state.
-    ReplaceMission(971);
-    EXPECT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), &gModule)
-        << "the module stays loaded until the reap";
-    EXPECT_EQ(GetCurrentMissionId(), 971u) << "the next part is pending";
-    Director().Update();
-    EXPECT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), &gModule)
-        << "no launch into a slot still held";
-
-    NextFrame();
-    EXPECT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), &gNextModule);
-    EXPECT_EQ(GetCurrentMissionId(), 971u);
-    EXPECT_EQ(Director().ActiveRecord().missionId, 971u);
-}
-
-TEST_F(MissionControlCommandsTest, ReplacingWithNoMissionRunningDoesNothing) {
-    ReplaceMission(971);
-    EXPECT_EQ(GetCurrentMissionId(), kNoId);
-    EXPECT_FALSE(IsMissionRunning());
-}
-
-TEST_F(MissionControlCommandsTest, TheDirectorQueriesAndSwitchesForward) {
-    EXPECT_FALSE(IsMissionComplete(970));
-    SetMissionRecordStatus(970, 3);
-    EXPECT_TRUE(IsMissionComplete(970));
-    EXPECT_EQ(IsFirstMissionForced(), 0);
-    EXPECT_EQ(IsEndGameStarted(), 0);
-    SetMissionBusy(true);
-    EXPECT_TRUE(IsMissionRunning());
-    SetMissionBusy(false);
-    EXPECT_FALSE(IsMissionRunning());
-    EXPECT_TRUE(IsOverlaySlotUsed(0) == GetOverlayManager().IsSlotUsed(0));
-    EXPECT_TRUE(IsLaunchParamClear());
-    SetLaunchParam(1);
-    EXPECT_FALSE(IsLaunchParamClear());
-
-    StartEndGame(true);
-    EXPECT_TRUE(MissionWorldCalls().endGameOverlay);
-    StartEndGame(false);
-    EXPECT_FALSE(MissionWorldCalls().endGameOverlay);
-    EXPECT_EQ(MissionWorldCalls().endGameToggles, 2u);
 }
 
 TEST_F(MissionControlCommandsTest, ReducingGangHateTakesOff450AndReappliesTheMonitor) {
     std::string reason;
     ASSERT_TRUE(PedInfo().Build(GangPedInfo(), &reason)) << reason;
-    cGangMonitor& monitor = gScriptMain.GangMonitor();
+    cMissionFlowDouble monitor;
     struct sCase {
         int32_t before;
         int32_t after;
@@ -282,7 +384,7 @@ TEST_F(MissionControlCommandsTest, ReducingGangHateTakesOff450AndReappliesTheMon
     } const cases[] = {{1000, 450, true}, {700, 250, true}, {400, 0, false}, {451, 1, true}, {450, 0, false}};
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.before);
-        ASSERT_TRUE(monitor.SetHate(5, c.before));
+        monitor.SetHate(5, c.before);
         ReduceGangHate(5);
         EXPECT_EQ(monitor.Hate(5), c.after);
         EXPECT_EQ(HostileToPlayerGang(5), c.hostileAfter);
@@ -290,10 +392,10 @@ TEST_F(MissionControlCommandsTest, ReducingGangHateTakesOff450AndReappliesTheMon
 
     // Gang 1 has no hate word: nothing changes, but every gang that still
     // hates is made hostile again, the last two slots' gangs among them.
-    for (const int32_t gang : cGangMonitor::kGangs) ASSERT_TRUE(PedInfo().ResetTypeHostileSets(gang, kAllModels));
-    ASSERT_TRUE(monitor.SetHate(0, 300));
-    ASSERT_TRUE(monitor.SetHate(18, 900));
-    ASSERT_TRUE(monitor.SetHate(19, 0));
+    for (const int32_t gang : kGangSlots) ASSERT_TRUE(PedInfo().ResetTypeHostileSets(gang, kAllModels));
+    monitor.SetHate(0, 300);
+    monitor.SetHate(18, 900);
+    monitor.SetHate(19, 0);
     ReduceGangHate(1);
     EXPECT_EQ(monitor.Hate(0), 300);
     EXPECT_EQ(monitor.Hate(18), 900) << "slots 8 and 9 are never lowered";
@@ -305,6 +407,14 @@ TEST_F(MissionControlCommandsTest, ReducingGangHateTakesOff450AndReappliesTheMon
 
     ReduceGangHate(18);
     EXPECT_EQ(monitor.Hate(18), 900);
+}
+
+TEST_F(MissionControlCommandsTest, WithNoMonitorNoGangIsLoweredOrMadeHostile) {
+    std::string reason;
+    ASSERT_TRUE(PedInfo().Build(GangPedInfo(), &reason)) << reason;
+    for (const int32_t gang : kGangSlots) ASSERT_TRUE(PedInfo().ResetTypeHostileSets(gang, kAllModels));
+    ReduceGangHate(5);
+    for (const int32_t gang : kGangSlots) EXPECT_FALSE(HostileToPlayerGang(gang)) << gang;
 }
 
 // A ped of a chosen type and model, left where it is put.
@@ -483,40 +593,6 @@ TEST_F(MissionControlCommandsTest, ATouchOnTheRectanglesEdgeIsInside) {
     EXPECT_FALSE(IsTouchInRect(rect.corner0, rect.corner1)) << "lifted";
 }
 
-TEST_F(MissionControlCommandsTest, TheWarehouseJobStoppedTwiceRestartsItsWatchOnce) {
-    cWHouseManager& manager = gScriptMain.WarehouseManager();
-    manager.DelayedStart();
-    ASSERT_EQ(manager.JobHandle(), &GetOverlayDescriptor(cWHouseManager::kJobDescriptor));
-    SetMissionBusy(true);
-
-    StopWarehouseJob();
-    StopWarehouseJob();
-    EXPECT_EQ(manager.JobHandle(), nullptr);
-    EXPECT_FALSE(Director().IsBusy()) << "the job's end lifts the busy mark";
-    GetOverlayManager().ReapStopped();
-    EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
-    Frames(cWHouseManager::kRestartFrames);
-    const sScriptProcessRecord* record = ScriptProbe().Record(manager);
-    ASSERT_NE(record, nullptr);
-    ASSERT_NE(record->state, nullptr);
-    EXPECT_EQ(std::string(record->state), "cWHouseManager::Init");
-
-    // Descriptor 32 starts again.
-    manager.DelayedStart();
-    EXPECT_EQ(manager.JobHandle(), &GetOverlayDescriptor(cWHouseManager::kJobDescriptor));
-    EXPECT_TRUE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
-}
-
-TEST_F(MissionControlCommandsTest, ALaunchRequestStopsARunningWarehouseJob) {
-    cWHouseManager& manager = gScriptMain.WarehouseManager();
-    manager.DelayedStart();
-    ASSERT_NE(manager.JobHandle(), nullptr);
-    StartMission(836);
-    EXPECT_EQ(manager.JobHandle(), nullptr);
-    NextFrame();
-    EXPECT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), &gModule);
-}
-
 TEST_F(MissionControlCommandsTest, PercentPairsOutsideTheTableOrThePlayersChangeNothing) {
     sPopulationSpawner& spawner = mPlayer->Spawner();
     EXPECT_TRUE(SetPlayerPercentPair(0, 30, 40, 0));
@@ -566,7 +642,8 @@ TEST_F(MissionControlCommandsTest, ObjectGroupStatesOutsideTheTableChangeNothing
 }
 
 TEST_F(MissionControlCommandsTest, DealerEntriesSetTheirFlagsOnceAtFortyAndEighty) {
-    DealerNetwork().SetSitePosition(80, {7 * kUnit, 8 * kUnit, 0});
+    cMissionFlowDouble flow;
+    flow.sites[80] = {7 * kUnit, 8 * kUnit, 0};
     for (int32_t entry = 0; entry < 39; ++entry) SetDealerEntry(entry, true);
     EXPECT_EQ(cProgressRecord::GetTradeFlag(5), 0);
     SetDealerEntry(39, true);
@@ -595,53 +672,8 @@ TEST_F(MissionControlCommandsTest, DealerEntriesSetTheirFlagsOnceAtFortyAndEight
     }
     EXPECT_EQ(MissionWorldCalls().dealerMarkerRefreshes, 82u) << "nothing for an entry outside";
     EXPECT_EQ(cProgressRecord::SumDealerSites(), 80u);
-    DealerNetwork().ClearSites();
-}
-
-TEST_F(MissionControlCommandsTest, ALaunchHidesTheDealerMarkersAndTheWorldRefreshBringsThemBack) {
-    // Before the main script has a handler the switches reach nothing.
-    SetDrugDealerMarkersEnabled(false);
-    RefreshDealerMarkers();
-    EXPECT_FALSE(gScriptMain.HasDealerHandler()) << "the commands build no handler";
-
-    cAmbDealerHandler& handler = gScriptMain.DealerHandler();
-    DealerNetwork().SetSitePosition(3, {7 * kUnit, 8 * kUnit, 0});
-    DealerNetwork().SetSitePosition(4, {9 * kUnit, 8 * kUnit, 0});
-    SetDealerEntry(3, true);
-    SetDealerEntry(4, true);
-    SetDealerEntry(5, true);
-    EXPECT_EQ(handler.MarkerCount(), 2) << "the entries on at a placed site";
-    EXPECT_TRUE(handler.EntryMarker(3).IsValid());
-
-    StartMission(970);
-    NextFrame();
-    ASSERT_TRUE(IsMissionRunning());
-    EXPECT_FALSE(handler.MarkersShown()) << "the launch hides them";
-    EXPECT_EQ(handler.MarkerCount(), 0);
-
-    SetDealerEntry(4, false);
-    RefreshDealerMarkers();
-    EXPECT_TRUE(handler.MarkersShown());
-    EXPECT_EQ(handler.MarkerCount(), 1) << "made again from the entries as they stand";
-    EXPECT_TRUE(handler.EntryMarker(3).IsValid());
-    EXPECT_FALSE(handler.EntryMarker(4).IsValid());
-
-    SetDealerEntry(3, false);
-    SetDealerEntry(5, false);
-    DealerNetwork().ClearSites();
-}
-
-TEST_F(MissionControlCommandsTest, ALaunchShowsThePlayer) {
-    mPlayer->SetEnabled(false);
-    SetPlayerMissionFlag(true);
-    EXPECT_TRUE(mPlayer->IsEnabled());
-    SetPlayerMissionFlag(false);
-    EXPECT_FALSE(mPlayer->IsEnabled());
-
-    StartMission(970);
-    NextFrame();
-    ASSERT_TRUE(IsMissionRunning());
-    EXPECT_TRUE(mPlayer->IsEnabled()) << "the director's launch sets it";
+    EXPECT_EQ(std::count(flow.calls.begin(), flow.calls.end(), "dealer markers 1"), 82)
+        << "each refresh lifts the launch's hold on the markers";
 }
 
 TEST_F(MissionControlCommandsTest, ThePropOptionAndTheExplosionSwitchReachTheirManagers) {
@@ -693,33 +725,6 @@ TEST_F(MissionControlCommandsTest, TheStateRecordStartsEmptyAndTheShutdownResetK
     EXPECT_EQ(GetStateByteB(), 0);
     EXPECT_EQ(state.taxiTripState, 0);
     EXPECT_FALSE(IsWorldStartRequested());
-}
-
-TEST_F(MissionControlCommandsTest, TheMainScriptQueriesReachTheRestarterAndTheTaxiTripByte) {
-    // An earlier test's failed mission may have left its offer.
-    MissionRestarter().Cancel();
-    EXPECT_FALSE(IsRestarterBusy());
-    MissionRestarter().Offer(970, {kUnit, 0, 0}, nullptr);
-    EXPECT_TRUE(IsRestarterBusy()) << "while its offer is made";
-    MissionRestarter().Cancel();
-    EXPECT_FALSE(IsRestarterBusy());
-    EXPECT_EQ(IsTripSkipBusy(), TripSkip().IsPromptShown());
-
-    SetTaxiTripsEnabled(false, 3);
-    EXPECT_EQ(MissionControl().taxiTripState, 2) << "stopped";
-    SetTaxiTripsEnabled(true, 0);
-    EXPECT_EQ(MissionControl().taxiTripState, 0) << "starts afresh";
-    EXPECT_FALSE(IsTaxiTripActive());
-    EXPECT_FALSE(GetAmbientTaxi().IsValid()) << "no taxi event holds a car";
-    EndAmbientTaxi();
-    EXPECT_EQ(MissionWorldCalls().ambient.taxiEnds, 1u);
-}
-
-TEST_F(MissionControlCommandsTest, TheTollBoothSwitchReachesTheMainScriptsManager) {
-    SetTollBoothsEnabled(true);
-    EXPECT_TRUE(gScriptMain.TollBooths().IsEnabled());
-    SetTollBoothsEnabled(false);
-    EXPECT_FALSE(gScriptMain.TollBooths().IsEnabled());
 }
 
 // What the molotov commands tell the stations, kept.

@@ -1,8 +1,8 @@
 #pragma once
-// Where the dealer sites stand, as the map and the turf map mark them. The
-// environment module's dealer network places them and answers once the
-// game is wired; with none every site is at the origin, as it is before
-// the network places it.
+// Where the dealer sites stand, as the map and the turf map mark them and
+// the dealer commands read them. The environment module's dealer network
+// places them and answers once the game is wired; with none every site is
+// at the origin, as it is before the network places it.
 
 #include <cstdint>
 
