@@ -21,6 +21,7 @@
 #include "gui/map/MapApp.h"
 #include "gui/map/MapLists.h"
 #include "gui/map/MapMissions.h"
+#include "gui/map/MapWorldPlaces.h"
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaHelpManager.h"
@@ -31,9 +32,6 @@
 #include "gui/window/WidgetBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "gui/worldapps/WorldApps.h"
-#include "missions/main/GarageManager.h"
-#include "missions/main/MapWorldLists.h"
-#include "missions/main/SafehouseManager.h"
 #include "script/runtime/DealerSites.h"
 #include "script/runtime/MapQueries.h"
 #include "script/runtime/MissionControlCommands.h"
@@ -783,7 +781,7 @@ void cMapApp::FillLocationCategories() {
     for (const sMapCategory& category : MapCategories()) {
         bool shown = true;
         switch (category.id) {
-            case -5: shown = !GetGarageManager().IsGarageListHidden(); break;
+            case -5: shown = !MapWorldPlaces().IsGarageListHidden(); break;
             case -6:
                 shown = MissionState().IsMissionComplete(kFixedPlacesMission) || GetCurrentMissionId() == kFixedPlacesMission;
                 break;
@@ -807,14 +805,14 @@ void cMapApp::FillLocationCategories() {
                 for (uint32_t n = 0; n < kTable46Count && !shown; ++n) {
                     int32_t textId = 0;
                     sFixedVector at = none;
-                    GetTable46Entry(static_cast<int32_t>(n), textId, at);
+                    MapWorldPlaces().Table46Entry(static_cast<int32_t>(n), textId, at);
                     if (GetTableFlag46(n) == 0) continue;
                     shown = category.id == -11 ? textId == kTable46Text : (category.id == -9 && textId != kTable46Text);
                 }
                 for (uint32_t n = 0; n < kTable33Count && !shown && category.id != -11; ++n) {
                     int32_t textId = 0;
                     sFixedVector at = none;
-                    GetTable33Entry(static_cast<int32_t>(n), textId, at);
+                    MapWorldPlaces().Table33Entry(static_cast<int32_t>(n), textId, at);
                     if (GetTableFlag33(n) == 0) continue;
                     shown = category.id == -10 ? textId == kTable33Text : textId != kTable33Text;
                 }
@@ -835,12 +833,12 @@ void cMapApp::FillLocationCategories() {
         }
     }
     // Part 3: garages listed with the locations.
-    if (!GetGarageManager().AreLocationRowsHidden()) {
+    if (!MapWorldPlaces().AreLocationRowsHidden()) {
         sPlaceBuffer garages;
-        const GarageManager& manager = GetGarageManager();
-        for (int32_t i = 0; i < manager.GarageCount(); ++i) {
-            const sGarageEntry& garage = *manager.Garage(i);
-            if (garage.state == sGarageEntry::kStateLocation) garages.Add(garage.position, i);
+        const iMapWorldPlaces& world = MapWorldPlaces();
+        for (int32_t i = 0; i < world.GarageCount(); ++i) {
+            const sMapGarage garage = world.Garage(i);
+            if (garage.state == sMapGarage::kStateLocation) garages.Add(garage.position, i);
         }
         garages.Sort(from);
         for (const sMapPlace& place : garages.Span()) {
@@ -968,10 +966,10 @@ void cMapApp::FillPlaceList() {
     sListFill fill{bar->RightList(), mTopScreenMap, true};
     fill.list.RemoveAllItems(false);
     sPlaceBuffer places;
-    const GarageManager& manager = GetGarageManager();
-    for (int32_t i = 0; i < manager.GarageCount(); ++i) {
-        const sGarageEntry& garage = *manager.Garage(i);
-        if (garage.state == sGarageEntry::kStateGarageList) {
+    const iMapWorldPlaces& world = MapWorldPlaces();
+    for (int32_t i = 0; i < world.GarageCount(); ++i) {
+        const sMapGarage garage = world.Garage(i);
+        if (garage.state == sMapGarage::kStateGarageList) {
             places.Add(garage.position, i, static_cast<int32_t>(garage.kind));
         }
     }
@@ -979,7 +977,7 @@ void cMapApp::FillPlaceList() {
     for (const sMapPlace& place : places.Span()) {
         cListBoxItem* row = fill.AddRow(ZoneName(place.position), mTopScreenMap.SharedCount());
         if (row == nullptr) continue;
-        fill.AddShared(Radar().GetIconFrame(GarageManager::GetBlipIcon(place.textId)), place, 9);
+        fill.AddShared(Radar().GetIconFrame(world.GarageKindIcon(place.textId)), place, 9);
         fill.AddDistance(*row, place);
     }
     OpenList();
@@ -994,28 +992,25 @@ void cMapApp::FillStoredVehicleList() {
     sListFill fill{bar->RightList(), mTopScreenMap, true};
     fill.list.RemoveAllItems(false);
     sPlaceBuffer places;
-    // No manager before the main script's world start: no safehouse yet.
-    const cSafehouseManager* safehouses = HasSafehouseManager() ? &SafehouseManager() : nullptr;
-    const int32_t count = safehouses != nullptr ? safehouses->SafehouseCount() : 0;
+    const iMapWorldPlaces& world = MapWorldPlaces();
+    const int32_t count = world.SafehouseCount();
     for (int32_t i = 0; i < count; ++i) {
-        const sSafehouse& safehouse = *safehouses->Safehouse(i);
-        if (safehouse.state == sSafehouse::kOwned) places.Add(safehouse.doorPoint, i);
+        const sMapSafehouse safehouse = world.Safehouse(i);
+        if (safehouse.owned) places.Add(safehouse.doorPoint, i);
     }
     places.Sort(PlayerPoint());
     int32_t rowIndex = 0;
     for (const sMapPlace& place : places.Span()) {
         std::array<uint16_t, 128> text{};
         WideStrCopy(text, OrEmpty(ZoneName(place.position)), text.size());
-        const int32_t garage = GetGarageIdAt(safehouses->Safehouse(place.index)->lockupPoint);
-        for (int32_t slot = 0; slot < kStorageSlotCount; ++slot) {
-            if (GetStorageSlotGarage(slot) != garage || GetStorageSlotVehicle(slot) == kStorageNoVehicle) continue;
+        const int32_t model = world.StoredCarModel(place.index);
+        if (model >= 0) {
             const uint16_t lineBreak[] = {kTextLineBreak, 0};
             const uint16_t space[] = {kTextSpace, 0};
             WideStrAppend(text, lineBreak, text.size());
             WideStrAppend(text, OrEmpty(PdaText(81)), text.size());
             WideStrAppend(text, space, text.size());
-            WideStrAppend(text, OrEmpty(MainText(GetVehicleNameTextId(GetStorageSlotVehicle(slot)))), text.size());
-            break;
+            WideStrAppend(text, OrEmpty(MainText(GetVehicleNameTextId(model))), text.size());
         }
         cListBoxItem* row = fill.AddRow(text.data(), mTopScreenMap.SharedCount(), true);
         if (row == nullptr) continue;
@@ -1092,7 +1087,7 @@ void cMapApp::FillTableEntryList(bool only838) {
     for (uint32_t n = 0; n < kTable46Count; ++n) {
         int32_t textId = 0;
         sFixedVector at{0, 0, 0};
-        if (GetTableFlag46(n) == 0 || !GetTable46Entry(static_cast<int32_t>(n), textId, at)) continue;
+        if (GetTableFlag46(n) == 0 || !MapWorldPlaces().Table46Entry(static_cast<int32_t>(n), textId, at)) continue;
         if ((textId == kTable46Text) != only838) continue;
         places.Add(at, running++, textId);
     }
@@ -1100,7 +1095,7 @@ void cMapApp::FillTableEntryList(bool only838) {
         for (uint32_t n = 0; n < kTable33Count; ++n) {
             int32_t textId = 0;
             sFixedVector at{0, 0, 0};
-            if (GetTableFlag33(n) == 0 || !GetTable33Entry(static_cast<int32_t>(n), textId, at)) continue;
+            if (GetTableFlag33(n) == 0 || !MapWorldPlaces().Table33Entry(static_cast<int32_t>(n), textId, at)) continue;
             if (textId == kTable33Text) continue;
             places.Add(at, running++, textId);
         }
@@ -1150,7 +1145,7 @@ void cMapApp::FillNamedPointList() {
     for (uint32_t n = 0; n < kTable33Count; ++n) {
         int32_t textId = 0;
         sFixedVector at{0, 0, 0};
-        if (GetTableFlag33(n) == 0 || !GetTable33Entry(static_cast<int32_t>(n), textId, at)) continue;
+        if (GetTableFlag33(n) == 0 || !MapWorldPlaces().Table33Entry(static_cast<int32_t>(n), textId, at)) continue;
         if (textId == kTable33Text) extra.Add(at, 0, textId);
     }
     if (extra.count != 0) {

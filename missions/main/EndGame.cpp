@@ -11,6 +11,7 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/OverlayManager.h"
 #include "script/runtime/PadCommands.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PlayerIndexHandle.h"
@@ -19,6 +20,8 @@
 #include "script/runtime/SpawnPoints.h"
 
 CEndGame gEndGame;
+
+void RegisterEndGameModule() { RegisterOverlayModule(kEndGameDescriptor, gEndGame); }
 
 namespace {
 

@@ -202,3 +202,6 @@ private:
 };
 
 extern CEndGame gEndGame;
+// Puts the module in its row of the module table; the shell's wiring calls
+// it.
+void RegisterEndGameModule();

@@ -16,6 +16,7 @@
 #include <span>
 
 #include "engine/foundation/FixedMath.h"
+#include "gui/map/MapWorldPlaces.h"
 #include "missions/main/GarageHandler.h"
 #include "missions/main/PlayerCarPreserver.h"
 #include "script/runtime/GarageCommands.h"
@@ -26,9 +27,9 @@
 #include "script/runtime/VehicleHandle.h"
 
 struct sGarageEntry {
-    // The map's rows: 1 listed among the locations, 2 in the garage list.
-    static constexpr uint32_t kStateLocation = 1;
-    static constexpr uint32_t kStateGarageList = 2;
+    // The map's rows.
+    static constexpr uint32_t kStateLocation = sMapGarage::kStateLocation;
+    static constexpr uint32_t kStateGarageList = sMapGarage::kStateGarageList;
 
     uint32_t state = 0;
     uint32_t kind = 0;  // GarageHandler::kLockup ... kMissionGarage
@@ -50,13 +51,6 @@ struct sGarageEntry {
 struct sGaragePlace {
     sFixedVector point;
     uint32_t kind;
-};
-
-// What the map reads of a garage, as its lists' tests add it.
-struct sMapGarage {
-    uint32_t state = 0;
-    uint32_t kind = 0;
-    sFixedVector position{};
 };
 
 // One stored lock-up car; garage -1 is an empty slot.
@@ -168,7 +162,7 @@ public:
     // Binds the engine garage at the point; -1 once 27 garages exist.
     int32_t AddGarage(const sFixedVector& point, uint32_t kind);
     // An entry as given, with no engine garage and no trigger: the map's
-    // lists are tested on such entries. Refused once 27 garages exist.
+    // lists' answers are tested on such entries. Refused once 27 garages exist.
     bool AddGarage(const sMapGarage& entry);
     // Every garage forgotten: handlers taken back, triggers and blips gone.
     void ClearGarages();

@@ -39,6 +39,7 @@
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionControlState.h"
+#include "script/runtime/OverlayManager.h"
 #include "script/runtime/PadCommands.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/PlayerIndexHandle.h"
@@ -47,6 +48,8 @@
 #include "script/runtime/VehicleHandle.h"
 
 constinit CScriptMain gScriptMain;
+
+void RegisterMainScriptModule() { RegisterOverlayModule(kMainScriptDescriptor, gScriptMain); }
 
 namespace {
 

@@ -199,6 +199,9 @@ private:
 
 // The module object of row 0.
 extern CScriptMain gScriptMain;
+// Puts the module in its row of the module table; the shell's wiring calls
+// it.
+void RegisterMainScriptModule();
 
 // The main script's cut-scene bookend.
 cCutsceneBookend& CutsceneBookend();

@@ -9,11 +9,14 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/OverlayManager.h"
 #include "script/runtime/PadCommands.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 
 constinit CSafehouseSaleHandler gSafehouseSale;
+
+void RegisterSafehouseSaleModule() { RegisterOverlayModule(kSafehouseSaleDescriptor, gSafehouseSale); }
 
 namespace {
 

@@ -115,3 +115,6 @@ public:
 inline constexpr int32_t kSafehouseSaleDescriptor = 34;
 
 extern CSafehouseSaleHandler gSafehouseSale;
+// Puts the module in its row of the module table; the shell's wiring calls
+// it.
+void RegisterSafehouseSaleModule();

@@ -7,6 +7,8 @@
 
 constinit CScriptInit gScriptInit;
 
+void RegisterZoneSetupModule() { RegisterOverlayModule(kScriptInitDescriptor, gScriptInit); }
+
 namespace {
 
 // The spawn flag is set for the first district only.

@@ -76,6 +76,9 @@ public:
 
 // The module object of row 1.
 extern CScriptInit gScriptInit;
+// Puts the module in its row of the module table; the shell's wiring calls
+// it.
+void RegisterZoneSetupModule();
 
 // The world start's zone step: the module is started into its slot, the
 // set-up run, and the module stopped and reaped at once, so it is loaded

@@ -29,14 +29,20 @@
 #include "gui/hud/Counter.h"
 #include "gui/hud/HudAnswers.h"
 #include "gui/map/GpsRouteAnswers.h"
+#include "gui/map/MapWorldPlaces.h"
 #include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApps.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/ambient/DealerNetwork.h"
+#include "missions/main/EndGame.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MapWorldLists.h"
 #include "missions/main/MissionAnswers.h"
 #include "missions/main/MissionCommandAnswers.h"
+#include "missions/main/SafehouseSale.h"
+#include "missions/main/ZoneSetup.h"
 #include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/ServicesBridge.h"
@@ -154,4 +160,12 @@ void WireGameLayers() {
     cSeam<iHudPanels>::Register(hudPanels);
     static Gui::cMiniGameResultsAnswers miniGameResults;
     cSeam<iMiniGameResults>::Register(miniGameResults);
+    static cMapWorldPlacesAnswers sMapWorldPlaces;
+    cSeam<iMapWorldPlaces>::Register(sMapWorldPlaces);
+    // The built modules take their rows of the module table over before the
+    // game starts anything from it.
+    RegisterMainScriptModule();
+    RegisterZoneSetupModule();
+    RegisterEndGameModule();
+    RegisterSafehouseSaleModule();
 }

@@ -1,14 +1,11 @@
 // The module table: one descriptor per script module of the game, in the
-// fixed order that mission records and owners refer to. Rows whose module is
-// not built yet hold a placeholder module that starts no process.
+// fixed order that mission records and owners refer to. Every row starts out
+// with a placeholder module that starts no process; the built modules live
+// above the runtime and take their rows over as the shell wires the game.
 
 #include <array>
 #include <cstddef>
 
-#include "missions/main/EndGame.h"
-#include "missions/main/MainScript.h"
-#include "missions/main/SafehouseSale.h"
-#include "missions/main/ZoneSetup.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 
@@ -16,9 +13,8 @@ namespace {
 
 constexpr std::size_t kRowCount = static_cast<std::size_t>(kOverlayDescriptorCount);
 
-// Rows 1 to 105.
-constinit std::array<cPlaceholderScript, kRowCount - 1> gPlaceholders{{
-    cPlaceholderScript("CScriptInit"),
+constinit std::array<cPlaceholderScript, kRowCount> gPlaceholders{{
+    cPlaceholderScript("CScriptMain"),      cPlaceholderScript("CScriptInit"),
     cPlaceholderScript("CEnvSetupHandler"), cPlaceholderScript("CTaxi"),
     cPlaceholderScript("CVigilante"),       cPlaceholderScript("CParamedic"),
     cPlaceholderScript("CFireFighter"),     cPlaceholderScript("CTimeTrial01"),
@@ -73,15 +69,6 @@ constinit std::array<cPlaceholderScript, kRowCount - 1> gPlaceholders{{
     cPlaceholderScript("CXIN_02"),          cPlaceholderScript("CMiniGameDummy"),
 }};
 
-// The built modules take their rows over from the placeholders.
-constexpr cOverlay* ModuleOfRow(std::size_t row) {
-    if (row == kMainScriptDescriptor) return &gScriptMain;
-    if (row == kScriptInitDescriptor) return &gScriptInit;
-    if (row == kEndGameDescriptor) return &gEndGame;
-    if (row == kSafehouseSaleDescriptor) return &gSafehouseSale;
-    return &gPlaceholders[row - 1];
-}
-
 constexpr uint16_t SlotOfRow(std::size_t row) {
     if (row == kMainScriptDescriptor) return 0;
     if (row == kMiniGameDummyDescriptor) return 2;
@@ -90,7 +77,7 @@ constexpr uint16_t SlotOfRow(std::size_t row) {
 
 constexpr std::array<OverlayDescriptor, kRowCount> MakeTable() {
     std::array<OverlayDescriptor, kRowCount> table{};
-    for (std::size_t row = 0; row < kRowCount; ++row) table[row] = {0, SlotOfRow(row), 0, ModuleOfRow(row)};
+    for (std::size_t row = 0; row < kRowCount; ++row) table[row] = {0, SlotOfRow(row), 0, &gPlaceholders[row]};
     return table;
 }
 
@@ -99,3 +86,7 @@ constinit std::array<OverlayDescriptor, kRowCount> gDescriptors = MakeTable();
 }  // namespace
 
 OverlayDescriptor& GetOverlayDescriptor(int32_t row) { return gDescriptors[static_cast<std::size_t>(row)]; }
+
+void RegisterOverlayModule(int32_t row, cOverlay& module) {
+    gDescriptors[static_cast<std::size_t>(row)].module = &module;
+}

@@ -17,7 +17,6 @@
 #include "gui/map/Radar.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
-#include "missions/main/GarageManager.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
@@ -66,9 +65,6 @@ protected:
         Pda().SetMapHintState(0);
         DestroyPlayers();
         Radar().SetFade(1.0f);
-        // The location lists read the garage manager, a script process of
-        // this test's pools.
-        ReleaseGarageManager();
         cSystemPoolsTest::TearDown();
     }
 

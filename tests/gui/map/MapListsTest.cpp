@@ -14,11 +14,10 @@
 #include "gui/map/MapMissions.h"
 #include "gui/window/ListBox.h"
 #include "gui/window/WidgetBar.h"
-#include "missions/main/GarageManager.h"
-#include "missions/main/SafehouseManager.h"
 #include "tests/engine/core/MissionStateDouble.h"
 #include "tests/gui/map/DealerSitesDouble.h"
 #include "tests/gui/map/MapAppFixture.h"
+#include "tests/gui/map/MapWorldPlacesDouble.h"
 
 namespace {
 
@@ -53,9 +52,6 @@ protected:
     void TearDown() override {
         Radar().Route().ClearTargets();
         Radar().Route().Clear();
-        // The garage manager is a script process of this test's pools.
-        ReleaseGarageManager();
-        ReleaseSafehouseManager();
         cProgressRecord::ClearDealerTips();
         Game().SetPaused(false, false);
         cMapAppTest::TearDown();
@@ -220,8 +216,8 @@ TEST_F(MapListsTest, AClickAtRowXZeroOnlyRecordsTheRow) {
 }
 
 TEST_F(MapListsTest, AGpsTargetRowBecomesTheCurrentTargetAndAnyOtherRowClearsIt) {
-    GarageManager& garages = GetGarageManager();
-    ASSERT_TRUE(garages.AddGarage({sGarageEntry::kStateLocation, 0, {U(400.0), 0, 0}}));
+    cMapWorldPlacesDouble world;
+    world.garages.push_back({sMapGarage::kStateLocation, 0, {U(400.0), 0, 0}});
     cMapApp& map = OpenRunningMap();
     auto& route = Radar().Route();
     ASSERT_TRUE(route.AddTarget({U(50.0), 0, 0}, 77, 7, {0, 0, 0}));
@@ -277,10 +273,46 @@ TEST_F(MapListsTest, TheGarageAndSafehouseListsBothStoreTheGarageCode) {
     }
 }
 
+// The world's garages: those of state 1 among the locations (the garage
+// category row, -5, apart), those of state 2 in the garage list, each list
+// hidden by its own flag.
+TEST_F(MapListsTest, TheGarageRowsFollowTheWorldsGaragesAndTheirTwoFlags) {
+    const struct {
+        const char* what;
+        bool garageListHidden;
+        bool locationRowsHidden;
+        std::vector<int32_t> locationRows;  // after the first category rows
+    } cases[] = {
+        {"nothing hidden", false, false, {-5, 0}},
+        {"the garage list hidden", true, false, {0}},
+        {"the location rows hidden", false, true, {-5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cMapWorldPlacesDouble world;
+        world.garageListHidden = c.garageListHidden;
+        world.locationRowsHidden = c.locationRowsHidden;
+        world.garages = {{sMapGarage::kStateGarageList, 1, {U(100.0), 0, 0}},
+                         {sMapGarage::kStateLocation, 0, {U(400.0), 0, 0}},
+                         {0, 2, {U(200.0), 0, 0}},
+                         {sMapGarage::kStateGarageList, 2, {U(50.0), 0, 0}}};
+        cMapApp& map = OpenRunningMap();
+        map.FillLocationCategories();
+        std::vector<int32_t> rows = RowIds(map.WidgetBar()->LeftList());
+        std::erase_if(rows, [](int32_t id) { return id < 0 && id != -5; });
+        EXPECT_EQ(rows, c.locationRows);
+
+        map.FillList(cMapApp::kListGarages);
+        EXPECT_EQ(map.WidgetBar()->RightList().ItemCount(), 2) << "the garage list's garages, whatever the flags";
+        Open(Gui::cPda::kHudAppId);
+    }
+}
+
 TEST_F(MapListsTest, ARowBeyondTheRegistersEntriesChoosesNothing) {
     // 25 garages among the locations: more rows than the register's 20 icons.
+    cMapWorldPlacesDouble world;
     for (int32_t i = 0; i < 25; ++i) {
-        ASSERT_TRUE(GetGarageManager().AddGarage({sGarageEntry::kStateLocation, 0, {U(10.0 * (i + 1)), 0, 0}}));
+        world.garages.push_back({sMapGarage::kStateLocation, 0, {U(10.0 * (i + 1)), 0, 0}});
     }
     cMapApp& map = OpenRunningMap();
     map.FillLocationCategories();
@@ -357,7 +389,7 @@ TEST_F(MapListsTest, ASecondListsRowChoosesItsOwnPlaceAfterTheFirstListsIcons) {
         {"nine fixed places", cMapApp::kListFixedPlaces, Gui::FixedPlaces()[0]},
         {"table entries (the extra entry)", cMapApp::kListTableEntries, Gui::kExtraEntryPosition},
         {"named places", cMapApp::kListNamedPlaces, Gui::PlaceTableC()[0]},
-        // Safehouse 2's door.
+        // The owned safehouse's door.
         {"safehouses", cMapApp::kListSafehouses, {348323, 2300108, 0}},
     };
     cDealerSitesDouble sites;
@@ -369,8 +401,8 @@ TEST_F(MapListsTest, ASecondListsRowChoosesItsOwnPlaceAfterTheFirstListsIcons) {
     cProgressRecord::SetDealerTip(0, tip);
     SetExtraEntryFlag(1);
     SetProgressByteC(0, 1);
-    SafehouseManager().Begin();
-    SafehouseManager().Buy(2, true);
+    cMapWorldPlacesDouble world;
+    world.safehouses = {{false, {U(20.0), 0, 0}}, {false, {U(30.0), 0, 0}}, {true, {348323, 2300108, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         cMapApp& map = OpenRunningMap();

@@ -201,6 +201,19 @@ TEST_F(MainScriptTest, TheSignInIsAskedForOnceAndTheModuleWaitsForItsAnswer) {
     EXPECT_FALSE(gScriptMain.IsWorldStarted());
 }
 
+TEST_F(MainScriptTest, TheTablesRowZeroRunsTheModuleInSlotZeroUntilStopped) {
+    OverlayManager& manager = GetOverlayManager();
+    const CScriptMain::sCounts before = gScriptMain.Counts();
+    ASSERT_TRUE(manager.Start(GetOverlayDescriptor(kMainScriptDescriptor)));
+    EXPECT_EQ(manager.SlotModule(OverlayManager::kMainSlot), &gScriptMain);
+    manager.Update();
+    manager.RequestStopAll();
+    EXPECT_EQ(gScriptMain.Counts().starts, before.starts + 1);
+    EXPECT_EQ(gScriptMain.Counts().updates, before.updates + 1);
+    EXPECT_EQ(gScriptMain.Counts().stops, before.stops + 1);
+    EXPECT_FALSE(manager.IsSlotUsed(OverlayManager::kMainSlot));
+}
+
 TEST_F(MainScriptTest, TheWorldStartsAtOnceOnARequestElseOnTheEleventhRunningFrame) {
     struct sCase {
         bool requested;

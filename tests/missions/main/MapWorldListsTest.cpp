@@ -1,11 +1,13 @@
 // What the map's lists read of the world scripts: the safehouse and garage
 // lists and their flags, the vehicle-storage slots kept in the progress
-// record, and the dealer network's sites with the saved tips that name them.
+// record, the answers the map reads them through, and the dealer network's
+// sites with the saved tips that name them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "missions/ambient/DealerNetwork.h"
@@ -117,6 +119,53 @@ TEST_F(MapWorldListsTest, StorageSlotsAreReadOnlyBelowTwentyOneAndOthersReadAsEm
         EXPECT_EQ(GetStorageSlotGarage(slot), 255) << slot;
         EXPECT_EQ(GetStorageSlotVehicle(slot), 127) << slot;
     }
+}
+
+TEST_F(MapWorldListsTest, TheMapsAnswersReadTheGarageAndSafehouseManagersOfTheMoment) {
+    const cMapWorldPlacesAnswers answers;
+    EXPECT_EQ(answers.SafehouseCount(), 0);
+    EXPECT_FALSE(answers.Safehouse(2).owned);
+    EXPECT_EQ(answers.StoredCarModel(2), -1);
+    EXPECT_FALSE(HasSafehouseManager()) << "the map makes no safehouse manager";
+
+    GarageManager& garages = GetGarageManager();
+    garages.SetLocationRowsHidden(true);
+    ASSERT_TRUE(garages.AddGarage({sGarageEntry::kStateGarageList, 1, {4096, 8192, 0}}));
+    EXPECT_FALSE(answers.IsGarageListHidden());
+    EXPECT_TRUE(answers.AreLocationRowsHidden());
+    ASSERT_EQ(answers.GarageCount(), 1);
+    const sMapGarage garage = answers.Garage(0);
+    EXPECT_EQ(garage.state, sMapGarage::kStateGarageList);
+    EXPECT_EQ(garage.kind, 1u);
+    EXPECT_EQ(garage.position.x, 4096);
+    EXPECT_EQ(garage.position.y, 8192);
+    EXPECT_EQ(answers.Garage(1).state, 0u) << "none past the count";
+    EXPECT_EQ(answers.GarageKindIcon(1), GarageManager::GetBlipIcon(1));
+
+    // The safehouses' blips.
+    CreatePositionPool();
+    ResetPositionList();
+    SafehouseManager().Begin();
+    SafehouseManager().Buy(2, true);
+    ASSERT_EQ(answers.SafehouseCount(), SafehouseManager().SafehouseCount());
+    const sSafehouse& owned = *SafehouseManager().Safehouse(2);
+    EXPECT_TRUE(answers.Safehouse(2).owned);
+    EXPECT_EQ(answers.Safehouse(2).doorPoint.x, owned.doorPoint.x);
+    EXPECT_EQ(answers.Safehouse(2).doorPoint.y, owned.doorPoint.y);
+    EXPECT_FALSE(answers.Safehouse(1).owned);
+
+    // The stored car is the first filled slot of the garage at the
+    // safehouse's lock-up.
+    ASSERT_TRUE(owned.HasLockup());
+    ASSERT_TRUE(garages.AddGarage({sGarageEntry::kStateLocation, 0, owned.lockupPoint}));
+    EXPECT_EQ(answers.StoredCarModel(2), -1) << "no slot of garage 1";
+    ScriptByte(kSlotGarages + 3) = 1;
+    ScriptByte(kSlotVehicles + 3) = GarageManager::kNoModel;
+    ScriptByte(kSlotGarages + 5) = 1;
+    ScriptByte(kSlotVehicles + 5) = 50;
+    ScriptByte(kSlotGarages + 7) = 1;
+    ScriptByte(kSlotVehicles + 7) = 60;
+    EXPECT_EQ(answers.StoredCarModel(2), 50);
 }
 
 TEST_F(MapWorldListsTest, DealerSitesHaveNoPositionUntilPlacedAndOnlyEightyOneExist) {

@@ -1,14 +1,21 @@
 // The missions' test programs run with the mission flow answering what the
 // layers below it ask, as in the wired game: a mission's world reaches the
 // director, the help gate and the e-mail table through the engine's and the
-// script runtime's own interfaces, so its tests need them answered.
+// script runtime's own interfaces, so its tests need them answered; and the
+// built modules hold their rows of the module table, from which the world
+// starts them.
 
 #include <gtest/gtest.h>
 
 #include "engine/foundation/Seam.h"
 #include "missions/ambient/DealerNetwork.h"
+#include "missions/main/EndGame.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MapWorldLists.h"
 #include "missions/main/MissionAnswers.h"
 #include "missions/main/MissionCommandAnswers.h"
+#include "missions/main/SafehouseSale.h"
+#include "missions/main/ZoneSetup.h"
 
 namespace {
 
@@ -31,6 +38,12 @@ public:
         cSeam<iMainScriptWorld>::Register(mMainScriptWorld);
         cSeam<iGangHate>::Register(mGangHate);
         cSeam<iMissionGarages>::Register(mMissionGarages);
+        cSeam<iMapWorldPlaces>::Register(mMapWorldPlaces);
+        // The rows stay with their modules: the program ends with them.
+        RegisterMainScriptModule();
+        RegisterZoneSetupModule();
+        RegisterEndGameModule();
+        RegisterSafehouseSaleModule();
     }
     void TearDown() override {
         cSeam<iMissionState>::Unregister(mDirector);
@@ -49,6 +62,7 @@ public:
         cSeam<iMainScriptWorld>::Unregister(mMainScriptWorld);
         cSeam<iGangHate>::Unregister(mGangHate);
         cSeam<iMissionGarages>::Unregister(mMissionGarages);
+        cSeam<iMapWorldPlaces>::Unregister(mMapWorldPlaces);
     }
 
 private:
@@ -66,6 +80,7 @@ private:
     cMainScriptWorldAnswers mMainScriptWorld;
     cGangHateAnswers mGangHate;
     cMissionGaragesAnswers mMissionGarages;
+    cMapWorldPlacesAnswers mMapWorldPlaces;
 };
 
 // gtest owns and deletes the environment.

@@ -2,15 +2,82 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string_view>
+
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/NewMailNotices.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ScreenLayer.h"
 #include "engine/foundation/Seam.h"
 #include "gui/pda/Pda.h"
+#include "missions/main/EndGame.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/SafehouseSale.h"
+#include "missions/main/ZoneSetup.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
 
 namespace {
+
+// The module table's layout: the module class of each row, in row order.
+constexpr std::array<std::string_view, 106> kModuleNames{
+    "CScriptMain", "CScriptInit", "CEnvSetupHandler", "CTaxi", "CVigilante", "CParamedic", "CFireFighter",
+    "CTimeTrial01", "CTimeTrial02", "CTimeTrial03", "CTimeTrial04", "CTimeTrial05", "CTankField",
+    "CChineseDelivery", "CShootingRange", "CPackageRun", "CHoboTron", "CTurretRampage", "CScratchCards", "CCarYard",
+    "CTattooParlour", "CMXB_02", "CMXB_03", "CMXB_04", "CMXB_05", "CMXB_07", "CMXB_08", "CMXB11", "CRaces_Centre",
+    "CRaces_North", "CRaces_East", "CRampage", "CWHouseOJ", "CEndGame", "CSafehouseSaleHandler", "CRND_CH01",
+    "CRND_CH02", "CRND_CH03", "CRND_CH04", "CRND_CH05", "CRND_CH06", "CRND_CH07", "CRND_CH08", "CKEN_A01",
+    "CKEN_A02", "CKEN_A03", "CKEN_A04", "CKEN_A05", "CKEN_A06", "CKEN_A07", "CKEN_A08", "CKEN_A09", "CKEN_A10",
+    "CKEN_A11", "CKEN_A12", "CKEN_B01", "CKEN_B02", "CHES_A01", "CHES_A02", "CHES_A03", "CHES_A04", "CHES_B01",
+    "CHES_B02", "CHES_B03", "CHES_B04", "CHES_B05", "CHES_C01", "CHES_C01B", "CJAO_A01", "CJAO_A02", "CJAO_A03",
+    "CJAO_A04", "CJAO_A05", "CJAO_B01", "CJAO_B02", "CJAO_B03", "CJAO_B04", "CJAO_B05", "CJAO_B06", "CJAO_B07",
+    "CJAO_C02", "CJAO_C02B", "CZHO_A01", "CZHO_A02", "CZHO_A03", "CZHO_A04", "CZHO_B01", "CZHO_B02", "CZHO_B03",
+    "CZHO_B04", "CZHO_C01", "CBIK_B01", "CBIK_B02", "CBIK_B03", "CBIK_B04", "CKOR_B01", "CKOR_B02", "CKOR_B03",
+    "CKOR_B04", "CMOB_B01", "CMOB_B02", "CMOB_B03", "CMOB_B04", "CXIN_01", "CXIN_02", "CMiniGameDummy",
+};
+
+// The built modules by row; every other row holds a placeholder.
+const cOverlay* BuiltModuleOfRow(int32_t row) {
+    switch (row) {
+        case 0: return &gScriptMain;
+        case 1: return &gScriptInit;
+        case 33: return &gEndGame;
+        case 34: return &gSafehouseSale;
+        default: return nullptr;
+    }
+}
+
+// Once wired, the table holds what the game starts from: each row in its
+// slot, the four built modules in theirs and a placeholder of its own,
+// named for its module, in every other; wiring again changes nothing.
+TEST(GameWiringTest, TheModuleTableHoldsTheBuiltModulesInTheirRows) {
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        WireGameLayers();
+        std::set<const cOverlay*> modules;
+        for (int32_t row = 0; row < kOverlayDescriptorCount; ++row) {
+            SCOPED_TRACE(row);
+            const OverlayDescriptor& descriptor = GetOverlayDescriptor(row);
+            const uint16_t slot = row == 0 ? 0 : row == 105 ? 2 : 3;
+            EXPECT_EQ(descriptor.reserved, 0u);
+            EXPECT_EQ(descriptor.managerSlot, slot);
+            EXPECT_EQ(descriptor.stopPending, 0);
+            ASSERT_NE(descriptor.module, nullptr);
+            EXPECT_EQ(descriptor.module->Name(), kModuleNames[static_cast<size_t>(row)]);
+            if (const cOverlay* built = BuiltModuleOfRow(row)) {
+                EXPECT_EQ(descriptor.module, built);
+            } else {
+                EXPECT_TRUE(descriptor.module->IsStandIn());
+            }
+            EXPECT_TRUE(modules.insert(descriptor.module).second) << "one module per row";
+        }
+    }
+    EXPECT_EQ(kModuleNames.size(), static_cast<size_t>(kOverlayDescriptorCount));
+}
 
 // What the engine and the scripts ask of the screens reaches the one PDA
 // once the shell has wired the game, and wiring again changes nothing.

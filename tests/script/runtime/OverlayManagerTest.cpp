@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/Trace.h"
-#include "missions/main/MainScript.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/ScriptProcess.h"
@@ -60,9 +58,6 @@ class OverlayManagerTest : public cSystemPoolsTest {
 protected:
     void SetUp() override {
         cSystemPoolsTest::SetUp();
-        // The main script's launch points put their markers there.
-        CreatePositionPool();
-        ResetPositionList();
         gLog.clear();
         gMain.onUpdate = nullptr;
         gMission.onUpdate = nullptr;
@@ -80,7 +75,9 @@ protected:
     OverlayDescriptor processModule{0, 3, 0, &gProcessModule};
 };
 
-TEST_F(OverlayManagerTest, TheTableHoldsEveryModuleInItsSlot) {
+// Nothing is wired here: every row holds its placeholder, the built
+// modules' rows included.
+TEST_F(OverlayManagerTest, TheTableHoldsAPlaceholderForEveryModuleInItsSlot) {
     for (int32_t row = 0; row < kOverlayDescriptorCount; ++row) {
         const OverlayDescriptor& descriptor = GetOverlayDescriptor(row);
         const uint16_t slot = row == 0 ? 0 : row == 105 ? 2 : 3;
@@ -88,14 +85,35 @@ TEST_F(OverlayManagerTest, TheTableHoldsEveryModuleInItsSlot) {
         EXPECT_EQ(descriptor.stopPending, 0) << row;
         EXPECT_EQ(descriptor.reserved, 0u) << row;
         ASSERT_NE(descriptor.module, nullptr) << row;
+        EXPECT_TRUE(descriptor.module->IsStandIn()) << row;
     }
     const struct {
         int32_t row;
         const char* name;
-    } named[] = {{0, "CScriptMain"}, {1, "CScriptInit"}, {32, "CWHouseOJ"}, {43, "CKEN_A01"},
-                 {67, "CHES_C01B"},  {104, "CXIN_02"},   {105, "CMiniGameDummy"}};
+    } named[] = {{0, "CScriptMain"}, {1, "CScriptInit"},           {32, "CWHouseOJ"}, {33, "CEndGame"},
+                 {34, "CSafehouseSaleHandler"}, {43, "CKEN_A01"}, {67, "CHES_C01B"}, {104, "CXIN_02"},
+                 {105, "CMiniGameDummy"}};
     for (const auto& row : named) EXPECT_STREQ(GetOverlayDescriptor(row.row).module->Name(), row.name);
-    EXPECT_EQ(GetOverlayDescriptor(kMainScriptDescriptor).module, &gScriptMain);
+}
+
+TEST_F(OverlayManagerTest, ARegisteredModuleTakesItsRowOverAndStartsFromItInTheRowsSlot) {
+    for (const int32_t row : {kMainScriptDescriptor, 43, kMiniGameDummyDescriptor}) {
+        SCOPED_TRACE(row);
+        OverlayDescriptor& descriptor = GetOverlayDescriptor(row);
+        cOverlay& placeholder = *descriptor.module;
+        const uint16_t slot = descriptor.managerSlot;
+        RegisterOverlayModule(row, gMission);
+        EXPECT_EQ(descriptor.module, &gMission);
+        EXPECT_EQ(descriptor.managerSlot, slot) << "the row keeps its slot";
+
+        gLog.clear();
+        ASSERT_TRUE(StartOverlay(&descriptor));
+        EXPECT_EQ(manager.SlotModule(slot), &gMission);
+        EXPECT_EQ(gMission.Descriptor(), &descriptor);
+        manager.RequestStopAll();
+        EXPECT_EQ(gLog, (std::vector<std::string>{"start mission", "stop mission"}));
+        RegisterOverlayModule(row, placeholder);
+    }
 }
 
 TEST_F(OverlayManagerTest, UpdateRunsTheSlotsInOrderAndAModuleLoadedIntoALaterSlotInTheSameFrame) {
@@ -235,18 +253,6 @@ TEST_F(OverlayManagerTest, TheInitModuleLoadedAndStoppedAtOnceLeavesItsSlotEmpty
     EXPECT_FALSE(manager.IsSlotUsed(3));
     EXPECT_EQ(module.MainProcess(), nullptr);
     EXPECT_EQ(init.stopPending, 0);
-}
-
-TEST_F(OverlayManagerTest, TheMainScriptRunsInSlotZeroUntilStopped) {
-    const CScriptMain::sCounts before = gScriptMain.Counts();
-    ASSERT_TRUE(manager.Start(GetOverlayDescriptor(kMainScriptDescriptor)));
-    EXPECT_EQ(manager.SlotModule(0), &gScriptMain);
-    manager.Update();
-    manager.RequestStopAll();
-    EXPECT_EQ(gScriptMain.Counts().starts, before.starts + 1);
-    EXPECT_EQ(gScriptMain.Counts().updates, before.updates + 1);
-    EXPECT_EQ(gScriptMain.Counts().stops, before.stops + 1);
-    EXPECT_FALSE(manager.IsSlotUsed(0));
 }
 
 }  // namespace
