@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "engine/renderer/SpriteFrames.h"
-#include "gui/minigames/MiniGameApp.h"
 #include "gui/hud/PadlockSmash.h"
+#include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
 #include "script/runtime/SequenceScreen.h"

@@ -24,9 +24,9 @@
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/peds/AIFileBytes.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/StillCam.h"
-#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/ListenerHeap.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/core/Zones.h"
 #include "engine/foundation/Trace.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/PopulationLists.h"
@@ -17,11 +19,9 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/ScreenFade.h"
-#include "engine/audio/SoundManager.h"
-#include "tests/engine/audio/SoundManagerTestSupport.h"
-#include "engine/core/Zones.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"

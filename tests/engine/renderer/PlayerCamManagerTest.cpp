@@ -13,9 +13,9 @@
 #include "engine/renderer/FollowPedCam.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/ScreenAnchors.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/CameraTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace camera_test {
 namespace {

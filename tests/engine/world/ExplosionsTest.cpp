@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "engine/audio/SoundManager.h"
-#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "engine/core/ProcessClassRegistry.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/WeaponEffects.h"
-#include "engine/renderer/Trails.h"
 #include "engine/peds/WeaponInfo.h"
+#include "engine/renderer/Trails.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/Contact.h"
@@ -25,10 +24,11 @@
 #include "engine/world/Physical.h"
 #include "engine/world/Smoke.h"
 #include "engine/world/WaterEmitters.h"
+#include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/WorldReportsRecorder.h"
-#include "tests/engine/world/ParticleTestSupport.h"
 #include "tests/engine/world/ExplosionTestSupport.h"
+#include "tests/engine/world/ParticleTestSupport.h"
 #include "tests/engine/world/SurfaceWorld.h"
 
 namespace {

@@ -36,9 +36,9 @@
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/world/PropTestSupport.h"
-#include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/script/runtime/HelpTextTable.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/peds/Player.h"
-#include "tests/gui/window/WindowTestSupport.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/PadControlMap.h"
 #include "gui/controls/Pads.h"
@@ -24,6 +23,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/worldapps/PdaBackground.h"
+#include "tests/gui/window/WindowTestSupport.h"
 #include "tests/platform/ios/ShellHarness.h"
 
 namespace {

@@ -18,12 +18,12 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/Seam.h"
+#include "engine/foundation/Trace.h"
 #include "script/library/KeptPlayerCar.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSequences.h"
-#include "engine/foundation/Trace.h"
 #include "tests/engine/world/PropTestSupport.h"
 #include "tests/script/library/LibraryTestWorld.h"
 

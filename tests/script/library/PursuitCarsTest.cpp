@@ -24,8 +24,8 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/AINodes.h"
-#include "engine/peds/PedInfo.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
@@ -40,8 +40,8 @@
 #include "tests/engine/core/GarageFileBytes.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
-#include "tests/engine/world/PropTestSupport.h"
 #include "tests/engine/vehicles/WheeledTestRecord.h"
+#include "tests/engine/world/PropTestSupport.h"
 #include "tests/script/library/LibraryTestWorld.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "engine/core/EventDispatcher.h"
-#include "engine/core/PositionPrimitive.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
