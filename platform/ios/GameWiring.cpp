@@ -28,6 +28,8 @@
 #include "gui/frontend/Settings.h"
 #include "gui/hud/Counter.h"
 #include "gui/hud/HudAnswers.h"
+#include "gui/hud/HudBar.h"
+#include "gui/hud/HudTexts.h"
 #include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApps.h"
 #include "gui/minigames/MolotovManager.h"
@@ -133,4 +135,11 @@ void WireGameLayers() {
     cSeam<iServicesRequests>::Register(services);
     cSeam<iKeyboardPad>::Register(keyboardPad);
     cSeam<iPlatformEventSink>::Register(platformEvents);
+    // The HUD's texts, bars and the map's request, as the scripts ask.
+    static cHudTextBoxAnswers hudTextBoxes;
+    static Gui::cHudBarAnswers hudBars;
+    static cMapDestinationRequestAnswers destinationRequest;
+    cSeam<iHudTextBoxes>::Register(hudTextBoxes);
+    cSeam<iHudBars>::Register(hudBars);
+    cSeam<iMapDestinationRequest>::Register(destinationRequest);
 }

@@ -16,6 +16,9 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/worldapps/EmailStore.h"
 #include "platform/ios/GameWiring.h"
+#include "script/runtime/HudBars.h"
+#include "script/runtime/HudTextBoxes.h"
+#include "script/runtime/MapDestinationRequest.h"
 #include "script/runtime/MolotovStations.h"
 #include "script/runtime/ScriptMailbox.h"
 #include "script/runtime/SequenceScreen.h"
@@ -37,6 +40,9 @@ TEST(ScreenWiringTest, EverySeamOfTheScreensGetsAnAnswer) {
         {"script mailbox", cSeam<iScriptMailbox>::IsRegistered()},
         {"molotov stations", cSeam<iMolotovStations>::IsRegistered()},
         {"sequence screen", cSeam<iSequenceScreen>::IsRegistered()},
+        {"HUD text boxes", cSeam<iHudTextBoxes>::IsRegistered()},
+        {"HUD bars", cSeam<iHudBars>::IsRegistered()},
+        {"map destination request", cSeam<iMapDestinationRequest>::IsRegistered()},
     };
     for (const auto& c : cases) EXPECT_TRUE(c.registered) << c.seam;
 }
