@@ -40,11 +40,9 @@ public:
     // Called every frame the counter is expired; an empty handle
     // unsubscribes.
     virtual void SetExpiryCallback(const sCallbackHandle& /*handle*/) {}
-    // As stored: the receiver held weakly, the index apart.
-    virtual const sCallbackHandle& ExpiryCallback() const {
-        static const sCallbackHandle kNone;
-        return kNone;
-    }
+    // As stored: the receiver held weakly, the index apart; null for a
+    // counter that holds none.
+    virtual const sCallbackHandle* ExpiryHandle() const { return nullptr; }
     virtual uint32_t ExpiryCallbackIndex() const { return 0; }
 };
 

@@ -80,7 +80,8 @@ public:
     bool IsPaused() const { return mPaused != 0; }
     bool IsExpired() const override { return mExpired != 0; }
     // The expiry handle as stored (the receiver weakly).
-    const sCallbackHandle& ExpiryCallback() const override { return mExpiryCallback; }
+    const sCallbackHandle& ExpiryCallback() const { return mExpiryCallback; }
+    const sCallbackHandle* ExpiryHandle() const override { return &mExpiryCallback; }
     uint32_t ExpiryCallbackIndex() const override { return mCallbackArgument & sCallbackHandle::kIndexMask; }
     int32_t X() const { return mX; }
     int32_t Y() const { return mY; }

@@ -272,6 +272,6 @@ public:
 // The radar route's destination request as the scripts' probe reads it.
 class cMapDestinationRequestAnswers final : public iMapDestinationRequest {
 public:
-    const sCallbackHandle& Handle() const override { return Radar().Route().DestinationRequestHandle(); }
+    const sCallbackHandle* Handle() const override { return &Radar().Route().DestinationRequestHandle(); }
     bool IsOpen() const override { return Radar().Route().IsTaxiRequestOpen(); }
 };

@@ -20,15 +20,17 @@ public:
             const iHudCounter* counter = HudCounters().CounterOf(*link->Object());
             if (counter == nullptr) continue;
             ++number;
-            const sCallbackHandle& handle = counter->ExpiryCallback();
-            if (sScriptWait* row = list.Add(handle.receiver.Proxy(), counter->ExpiryCallbackIndex())) {
+            const sCallbackHandle* handle = counter->ExpiryHandle();
+            if (handle == nullptr) continue;
+            if (sScriptWait* row = list.Add(handle->receiver.Proxy(), counter->ExpiryCallbackIndex())) {
                 row->subject = "HUD counter " + std::to_string(number) + ": expires";
                 row->when = counter->IsExpired() ? "expired, called every frame" : "when its count runs out";
             }
         }
         const iMapDestinationRequest& route = MapDestinationRequest();
-        const sCallbackHandle& request = route.Handle();
-        if (sScriptWait* row = list.Add(request.receiver.Proxy(), request.Index())) {
+        const sCallbackHandle* request = route.Handle();
+        if (request == nullptr) return;
+        if (sScriptWait* row = list.Add(request->receiver.Proxy(), request->Index())) {
             row->subject = "the map: destination chosen";
             if (!route.IsOpen()) {
                 row->outlook = eWaitOutlook::kCannotFire;

@@ -10,11 +10,9 @@ class iMapDestinationRequest {
 public:
     virtual ~iMapDestinationRequest() = default;
 
-    // The script's handle called when the player picks a destination.
-    virtual const sCallbackHandle& Handle() const {
-        static const sCallbackHandle kNone;
-        return kNone;
-    }
+    // The script's handle called when the player picks a destination;
+    // null without a map.
+    virtual const sCallbackHandle* Handle() const { return nullptr; }
     // The map is open for a destination.
     virtual bool IsOpen() const { return false; }
 };

@@ -19,16 +19,13 @@
 #include "script/runtime/HudCounterHandle.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
+#include "tests/gui/hud/HudHandles.h"
 #include "tests/gui/hud/HudTextFixture.h"
 
 namespace {
 
 using Gui::cCounter;
 using hud_text_test::Text;
-
-// The HUD's own counter and bar behind a script's handle.
-cCounter& Made(const HudCounter& handle) { return *static_cast<cCounter*>(handle.Get()); }
-Gui::cHudBar& Made(const HudBar& handle) { return *static_cast<Gui::cHudBar*>(handle.Get()); }
 
 std::u16string ShownText(const HudCounter& handle) { return Text(Made(handle).Text() + 1); }
 

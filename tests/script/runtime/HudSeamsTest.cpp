@@ -36,7 +36,7 @@ public:
 
 class cOpenRequest final : public iMapDestinationRequest {
 public:
-    const sCallbackHandle& Handle() const override { return handle; }
+    const sCallbackHandle* Handle() const override { return &handle; }
     bool IsOpen() const override { return open; }
     sCallbackHandle handle;
     bool open = false;
