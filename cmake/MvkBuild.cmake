@@ -144,10 +144,12 @@ function(mvk_add_runtime_library name members below)
     foreach(member IN LISTS members)
         list(APPEND wholeArchives "$<TARGET_FILE:${member}>")
     endforeach()
-    # The runtime below comes first, so what it holds is not copied again;
-    # the members' own dependencies follow the archives, so the system
-    # libraries and the hidden static parts they call are linked in too.
-    target_link_libraries(${name} PRIVATE ${below}
+    # The runtime below comes first, so what it holds is not copied again,
+    # and a program linking this one links it too; the members' own
+    # dependencies follow the archives, so the system libraries and the
+    # hidden static parts they call are linked in too.
+    target_link_libraries(${name} PUBLIC ${below})
+    target_link_libraries(${name} PRIVATE
         -Wl,--whole-archive ${wholeArchives} -Wl,--no-whole-archive ${members})
 endfunction()
 
