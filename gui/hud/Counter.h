@@ -51,21 +51,21 @@ public:
 
     // Frames for the clocks.
     int32_t GetValue() const override { return mValue; }
-    int32_t GetSeconds() const { return mValue / 30; }
-    void SetSeconds(int32_t seconds) { mValue = seconds * 30; }
+    int32_t GetSeconds() const override { return mValue / 30; }
+    void SetSeconds(int32_t seconds) override { mValue = seconds * 30; }
     // The count (frames for the clocks) and the text at once. A count's
     // bound word is read again next frame.
-    void SetValue(int32_t value);
+    void SetValue(int32_t value) override;
     // Another kind after creation; the text follows at once.
-    void SetDisplayMode(int32_t style);
+    void SetDisplayMode(int32_t style) override;
     void SetVisible(bool on) override;
     // The callback's receiver is held weakly; an empty handle unsubscribes.
-    void SetExpiryCallback(const sCallbackHandle& handle);
+    void SetExpiryCallback(const sCallbackHandle& handle) override;
     void Pause() override { mPaused = 1; }
     void Resume() override { mPaused = 0; }
     // Remakes the text sprite from the shown text; measure also takes the
     // right alignment's offset again.
-    void MakeTextSprite(bool measure);
+    void MakeTextSprite(bool measure) override;
 
     // SetVisible on every counter of the process lists.
     static void SetAllVisible(bool on);
@@ -73,7 +73,7 @@ public:
     int32_t Style() const { return mStyle; }
     void SetStyle(int32_t style) override { mStyle = style; }
     int32_t Font() const { return mFont; }
-    void SetFont(int32_t font) { mFont = font; }
+    void SetFont(int32_t font) override { mFont = font; }
     float Opacity() const override { return mOpacity; }
     void SetOpacity(float opacity) override { mOpacity = opacity; }
     bool IsVisible() const { return mVisible != 0; }
@@ -81,7 +81,8 @@ public:
     bool IsExpired() const override { return mExpired != 0; }
     // The expiry handle as stored (the receiver weakly).
     const sCallbackHandle& ExpiryCallback() const { return mExpiryCallback; }
-    uint32_t ExpiryCallbackIndex() const { return mCallbackArgument & sCallbackHandle::kIndexMask; }
+    const sCallbackHandle* ExpiryHandle() const override { return &mExpiryCallback; }
+    uint32_t ExpiryCallbackIndex() const override { return mCallbackArgument & sCallbackHandle::kIndexMask; }
     int32_t X() const { return mX; }
     int32_t Y() const { return mY; }
     uint8_t AlignmentOffset() const { return mAlignmentOffset; }
@@ -129,6 +130,15 @@ class cHudCounterAnswers final : public iHudCounters {
 public:
     std::unique_ptr<iHudCounter> MakeClock(int32_t x, int32_t y, int32_t style, const int32_t* end) override {
         return std::make_unique<cCounter>(x, y, style, nullptr, end, nullptr, false, 0);
+    }
+    std::unique_ptr<iHudCounter> MakeCounter(int32_t x, int32_t y, int32_t style, const uint16_t* label,
+                                             const int32_t* value, const int32_t* limit,
+                                             int32_t warningFrames) override {
+        return std::make_unique<cCounter>(x, y, style, label, value, limit, false, warningFrames);
+    }
+    void SetAllVisible(bool on) override { cCounter::SetAllVisible(on); }
+    const iHudCounter* CounterOf(const cProcess& process) const override {
+        return process.GetTypeId() == cCounter::kTypeId ? static_cast<const cCounter*>(&process) : nullptr;
     }
 };
 

@@ -8,15 +8,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Process.h"
+#include "script/runtime/HudBars.h"
 
 struct cSprite;
 struct sSpriteFrame;
 
 namespace Gui {
 
-class cHudBar final : public cProcess {
+class cHudBar final : public cProcess, public iHudBar {
 public:
     static constexpr int32_t kTypeId = 2;
     // The frame of the task bar's always-loaded set drawn round the fill
@@ -45,15 +47,15 @@ public:
     void Process() override { Update(); }
 
     // The target becomes value; unless deferred the bar shows it at once.
-    void SetValue(int32_t value, bool deferred);
+    void SetValue(int32_t value, bool deferred) override;
     // The hidden override keeps the bar hidden whatever is asked; hiding
     // also stops the blinking.
-    void SetVisible(bool on);
+    void SetVisible(bool on) override;
     void SetBlinking(bool on);
     // Takes effect at the next SetVisible.
-    void SetHiddenOverride(bool on) { mHiddenOverride = on ? 1 : 0; }
+    void SetHiddenOverride(bool on) override { mHiddenOverride = on ? 1 : 0; }
     // Hidden for countdown - length frames, then popping in over length.
-    void StartPopIn(uint8_t countdown, uint8_t length);
+    void StartPopIn(uint8_t countdown, uint8_t length) override;
     void Update();
 
     // SetVisible on every HUD bar of the process lists.
@@ -97,6 +99,18 @@ private:
     int32_t mSecondColour;
     int32_t mX;
     int32_t mY;
+};
+
+// The bars the scripts ask for.
+class cHudBarAnswers final : public iHudBars {
+public:
+    std::unique_ptr<iHudBar> MakeBar(int32_t colourIndex, int32_t secondColour, int32_t x, int32_t y, int32_t maximum,
+                                     int32_t labelTextId, int32_t length, int32_t height, int32_t framePaletteRow,
+                                     int32_t fillPaletteRow) override {
+        return std::unique_ptr<iHudBar>(new cHudBar(colourIndex, secondColour, x, y, maximum, labelTextId, length,
+                                                    height, nullptr, framePaletteRow, fillPaletteRow));
+    }
+    void SetAllVisible(bool on) override { cHudBar::SetAllVisible(on); }
 };
 
 }  // namespace Gui

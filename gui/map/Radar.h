@@ -21,6 +21,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/map/GpsRoute.h"
 #include "gui/map/RadarTileTable.h"
+#include "script/runtime/MapDestinationRequest.h"
 
 struct cSprite;
 
@@ -266,4 +267,11 @@ public:
     void DeleteDestinationBlip() override { Radar().DeleteDestinationBlip(); }
     bool IsStarted() override { return Radar().IsStarted(); }
     void RenderRoute() override { Radar().Route().Render(); }
+};
+
+// The radar route's destination request as the scripts' probe reads it.
+class cMapDestinationRequestAnswers final : public iMapDestinationRequest {
+public:
+    const sCallbackHandle* Handle() const override { return &Radar().Route().DestinationRequestHandle(); }
+    bool IsOpen() const override { return Radar().Route().IsTaxiRequestOpen(); }
 };

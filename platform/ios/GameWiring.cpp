@@ -28,6 +28,8 @@
 #include "gui/frontend/Settings.h"
 #include "gui/hud/Counter.h"
 #include "gui/hud/HudAnswers.h"
+#include "gui/hud/HudBar.h"
+#include "gui/hud/HudTexts.h"
 #include "gui/map/GpsRouteAnswers.h"
 #include "gui/map/MapWorldPlaces.h"
 #include "gui/map/Radar.h"
@@ -168,4 +170,11 @@ void WireGameLayers() {
     RegisterZoneSetupModule();
     RegisterEndGameModule();
     RegisterSafehouseSaleModule();
+    // The HUD's texts, bars and the map's request, as the scripts ask.
+    static cHudTextBoxAnswers hudTextBoxes;
+    static Gui::cHudBarAnswers hudBars;
+    static cMapDestinationRequestAnswers destinationRequest;
+    cSeam<iHudTextBoxes>::Register(hudTextBoxes);
+    cSeam<iHudBars>::Register(hudBars);
+    cSeam<iMapDestinationRequest>::Register(destinationRequest);
 }

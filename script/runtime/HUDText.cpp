@@ -16,9 +16,9 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextBlock.h"
 #include "engine/renderer/TextTable.h"
-#include "gui/hud/HudTexts.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/HelpText.h"
+#include "script/runtime/HudTextBoxes.h"
 #include "script/runtime/ScriptSprite.h"
 #include "script/runtime/ScriptWorld.h"
 
@@ -245,9 +245,7 @@ void StepTitleFade(bool paused) {
 // The layer
 
 void HUDText::Init() {
-    TheObjectiveText();
-    TheHelpText();
-    DynamicHudLayout();
+    HudTextBoxes().Build();
     Layer();
 }
 
@@ -257,9 +255,7 @@ void HUDText::Shutdown() {
     layer.log.Clear();
     layer.logGroupOpen = 0;
     cScriptSprite::DeleteAll();
-    TheObjectiveText().Reset();
-    TheHelpText().Reset();
-    DynamicHudLayout().Restart();
+    HudTextBoxes().Reset();
 }
 
 void HUDText::ResetAll() {
@@ -293,19 +289,13 @@ uint8_t HUDText::GetHelpCheckResult() { return Layer().helpCheckResult; }
 
 void HUDText::AddObjective(const uint16_t* text, int32_t duration, bool clearFirst, bool log, int32_t logColour) {
     if (text == nullptr) return;
-    Gui::cObjectiveText& objective = TheObjectiveText();
-    if (clearFirst) objective.ClearAll();
-    auto entry = objective.MakeEntry(text, kObjectiveFont, duration);
     // The player's state byte and its count that also decide this are not
     // kept by the player yet: a locked input alone moves the objective to
     // the lower band.
+    static constexpr sHudTextBand kLockedBand{kLockedHorizontalMode, kLockedVerticalMode};
     const cPlayer* player = PlayerTable().Current();
-    if (player != nullptr && player->IsInputLocked()) {
-        entry->horizontalMode = kLockedHorizontalMode;
-        entry->verticalMode = kLockedVerticalMode;
-        entry->noGlobalAlpha = 1;
-    }
-    objective.Append(std::move(entry));
+    const bool locked = player != nullptr && player->IsInputLocked();
+    HudTextBoxes().AddObjective(text, kObjectiveFont, duration, clearFirst, locked ? &kLockedBand : nullptr);
     if (!log) return;
     cScriptText* logged = LogTextCopy(text, duration, kObjectiveFont);
     if (logged == nullptr) return;
@@ -319,11 +309,10 @@ void HUDText::DisplayHelp(const uint16_t* text, int32_t duration, bool toFront, 
     if (CurrentScreen().GetCurrentAppId() > kLastMenuAppId) {
         const bool inRange = horizontal >= 1 && horizontal <= 3 && vertical >= 1 && vertical <= 3;
         if (!inRange) Trace("HUDText::DisplayHelp: a mini-game's help without a justification");
-        DynamicHudLayout().RequestMode(horizontal >= 1 && horizontal <= 3 ? horizontal : 0, VerticalModeFor(vertical));
+        HudTextBoxes().RequestLayoutMode(horizontal >= 1 && horizontal <= 3 ? horizontal : 0,
+                                         VerticalModeFor(vertical));
     }
-    Gui::HELP_TEXT_PARAMS params;
-    params.callback = std::move(callback);
-    TheHelpText().AddHelp(text, duration, toFront, replace, params);
+    HudTextBoxes().AddHelp(text, duration, toFront, replace, std::move(callback));
     LogMessage(text, LogTextCopy(text, duration, kHelpFont), kLogColourByText);
 }
 
@@ -334,33 +323,13 @@ void HUDText::ShowTutorialHelp(int32_t kind) {
     // what it holds rather than being emptied for nothing.
     const uint16_t* text = cTextTable::GetEntry(GetMainTextTable(), tutorial.textId);
     if (text == nullptr) return;
-    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
-    help.ClearAll();
-    auto entry = help.MakeEntry(text, kTutorialHelpFont, kTutorialHelpFrames);
-    entry->params.icon = tutorial.icon;
-    entry->params.iconLeft = 1;
-    entry->noGlobalAlpha = 1;
-    help.Append(std::move(entry));
+    HudTextBoxes().ShowIconHelp(text, kTutorialHelpFont, kTutorialHelpFrames, tutorial.icon);
     PlaySoundEffect(kTutorialHelpSound, kTutorialHelpVolume);
 }
 
-void HUDText::ClearHelp() {
-    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
-    if (help.Current() != nullptr) {
-        help.FlagCurrentForRemoval();
-    } else {
-        help.RemoveNext();
-    }
-}
+void HUDText::ClearHelp() { HudTextBoxes().ClearHelp(); }
 
-void HUDText::ClearObjective() {
-    Gui::cObjectiveText& objective = TheObjectiveText();
-    if (objective.Current() != nullptr) {
-        objective.FlagCurrentForRemoval();
-    } else {
-        objective.RemoveNext();
-    }
-}
+void HUDText::ClearObjective() { HudTextBoxes().ClearObjective(); }
 
 void HUDText::Update(bool paused) {
     sLayerState& layer = Layer();
@@ -373,7 +342,7 @@ void HUDText::Update(bool paused) {
     StepTitleFade(paused);
     // The mini-game help justifier is the HUD layout's mode request; the
     // text boxes move and fade while paused too, only taps wait.
-    DynamicHudLayout().Update(paused);
+    HudTextBoxes().UpdateLayout(paused);
     TextList& subtitles = layer.lists[kSubtitles];
     cScriptText* subtitle = subtitles.First();
     cSprite* sprite = subtitle != nullptr ? subtitle->Sprite() : nullptr;
@@ -386,17 +355,17 @@ void HUDText::Update(bool paused) {
         }
         subtitles.Update(paused);
     }
-    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
+    const iHudTextBoxes& help = HudTextBoxes();
     if (layer.helpCheckEnabled != 0) {
         // The player's control words are not kept yet: the help button is
         // the dismissal of the help box, for the container's help 878 too.
-        const uint8_t pressed = help.WasDismissed() ? 1 : 0;
+        const uint8_t pressed = help.WasHelpDismissed() ? 1 : 0;
         layer.helpCheckResult = static_cast<uint8_t>(layer.helpBoxState | pressed);
     } else {
         layer.helpCheckResult = 0;
     }
-    layer.helpBoxState = static_cast<uint8_t>(help.IsShowing() ? 1 : 0);
-    NoteHelpDismissed(help.WasDismissed());
+    layer.helpBoxState = static_cast<uint8_t>(help.IsHelpShowing() ? 1 : 0);
+    NoteHelpDismissed(help.WasHelpDismissed());
 }
 
 void UpdateHudText(bool paused) { HUDText::Update(paused); }
@@ -427,24 +396,14 @@ void PrintObjectiveFormatted(uint16_t textId, std::span<const int32_t> values, u
 
 void ClearObjective() { HUDText::ClearObjective(); }
 
-void RemoveObjectiveText(const uint16_t* text) {
-    if (text == nullptr) {
-        TheObjectiveText().ClearAll();
-        return;
-    }
-    TheObjectiveText().Remove(text);
-}
+void RemoveObjectiveText(const uint16_t* text) { HudTextBoxes().RemoveObjective(text); }
 
-void ClearAllObjectives() { TheObjectiveText().ClearAll(); }
+void ClearAllObjectives() { HudTextBoxes().ClearAllObjectives(); }
 
-const uint16_t* GetCurrentObjectiveText() {
-    Gui::cObjectiveText& objective = TheObjectiveText();
-    if (const auto* current = objective.Current()) return current->text.get();
-    return objective.GetNextText();
-}
+const uint16_t* GetCurrentObjectiveText() { return HudTextBoxes().CurrentObjective(); }
 
 // Display type 4 is the lower band the box shows in during scripted scenes.
-bool IsObjectiveTextType4() { return TheObjectiveText().GetVerticalMode() == kLowerBandDisplayType; }
+bool IsObjectiveTextType4() { return HudTextBoxes().ObjectiveVerticalMode() == kLowerBandDisplayType; }
 
 // ---------------------------------------------------------------------------
 // Help
@@ -464,13 +423,7 @@ void AwardActivityMedal(uint32_t activity, int32_t level) {
 void ClearHelpById(uint16_t textId) {
     const uint16_t* text = ScriptTextById(textId);
     if (text == nullptr) return;
-    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
-    const auto* current = help.Current();
-    if (current != nullptr && Gui::SameHudText(current->text.get(), text)) {
-        help.FlagCurrentForRemoval();
-        return;
-    }
-    help.cEasyClearAndRemoveTextQueue<Gui::HELP_TEXT_PARAMS>::Remove(text);
+    HudTextBoxes().ClearHelpText(text);
 }
 
 // ---------------------------------------------------------------------------
@@ -482,7 +435,7 @@ namespace {
 // room above the middle. False when a text could not be made.
 bool PlaceBigMessage(const uint16_t* first, const uint16_t* second, int32_t font, int32_t duration, bool showNow,
                      bool clearObjectives, bool smallSecondLine) {
-    if (clearObjectives) TheObjectiveText().ClearAll();
+    if (clearObjectives) HudTextBoxes().ClearAllObjectives();
     sLayerState& layer = Layer();
     cScriptText* line1 = MakeLargeText(first, duration, static_cast<uint8_t>(font));
     if (line1 == nullptr) return false;
@@ -588,7 +541,7 @@ void ShowBigMessageLine(uint16_t textId, int32_t font, int32_t duration, bool sh
 void ShowCentredMessage(uint16_t textId, int32_t font, int32_t duration, bool showNow, bool clearObjectives) {
     const uint16_t* string = ScriptTextById(textId);
     if (string == nullptr) return;
-    if (clearObjectives) TheObjectiveText().ClearAll();
+    if (clearObjectives) HudTextBoxes().ClearAllObjectives();
     sLayerState& layer = Layer();
     cScriptText* text = MakeLargeText(string, duration, static_cast<uint8_t>(font));
     if (text == nullptr) return;

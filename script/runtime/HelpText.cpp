@@ -6,8 +6,8 @@
 
 #include "engine/foundation/EventHandler.h"
 #include "engine/renderer/TextTable.h"
-#include "gui/hud/HudTexts.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudTextBoxes.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"
 
@@ -83,17 +83,10 @@ void ShowHelpTextWithCallback(uint16_t textId, int32_t frames, bool atFront, boo
 
 int32_t GetCurrentHelpText() {
     const sHelpState& state = State();
-    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
-    // A shown help flagged to finish is on its way out: the next one counts.
-    const auto* current = help.Current();
-    const uint16_t* shown = current != nullptr && current->timer != Gui::HudTextEntry<Gui::HELP_TEXT_PARAMS>::kFinishNow
-                                ? current->text.get()
-                                : help.cEasyClearAndRemoveTextQueue<Gui::HELP_TEXT_PARAMS>::GetNextText();
-    if (shown == nullptr) return kNoHelpText;
+    const iHudTextBoxes& help = HudTextBoxes();
     // The latest id first: of two ids with one text, the one given last.
     for (auto id = state.ids.rbegin(); id != state.ids.rend(); ++id) {
-        const uint16_t* text = ScriptTextById(*id);
-        if (text != nullptr && Gui::SameHudText(shown, text)) return *id;
+        if (help.ShowsHelp(ScriptTextById(*id))) return *id;
     }
     return kNoHelpText;
 }
@@ -101,11 +94,7 @@ int32_t GetCurrentHelpText() {
 void ClearHelp() { HUDText::ClearHelp(); }
 
 void RestartCurrentHelp() {
-    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
-    if (auto* current = help.Current()) {
-        current->timer = current->duration;
-        ++State().restarts;
-    }
+    if (HudTextBoxes().RestartCurrentHelp()) ++State().restarts;
 }
 
 uint32_t HelpRestartCount() { return State().restarts; }
@@ -145,36 +134,40 @@ const sHelpTextRequest& LastHelpText() { return State().lastRequest; }
 
 uint32_t HelpTextCount() { return State().requests; }
 
-void ClearAllHelp() { TheHelpText().ClearAll(); }
+void ClearAllHelp() { HudTextBoxes().ClearAllHelp(); }
 
 namespace {
 
 // A help's callback waits for the player to dismiss the help; the box holds
 // it, and it can fire while the box holds the help.
-void AddHelpCallback(cScriptWaitList& list, const Gui::HELP_TEXT_PARAMS& params, const char* when) {
-    const cPersistentCallBack_Base* callback = params.callback.get();
-    if (callback == nullptr || !callback->IsSet()) return;
-    sScriptWait* row = nullptr;
-    if (const sCallbackHandle* handle = callback->Handle()) {
-        row = list.Add(handle->receiver.Proxy(), handle->Index());
-    } else {
-        row = list.AddPersistent(callback->Process(), callback->Name());
+class cHelpCallbackRows final : public iHelpCallbackVisitor {
+public:
+    explicit cHelpCallbackRows(cScriptWaitList& list) : mList(list) {}
+
+    void Visit(const cPersistentCallBack_Base& callback, bool shown) override {
+        if (!callback.IsSet()) return;
+        sScriptWait* row = nullptr;
+        if (const sCallbackHandle* handle = callback.Handle()) {
+            row = mList.Add(handle->receiver.Proxy(), handle->Index());
+        } else {
+            row = mList.AddPersistent(callback.Process(), callback.Name());
+        }
+        if (row == nullptr) return;
+        row->subject = "the help box: dismissed";
+        row->when = shown ? "while the help is shown" : "once the queued help shows";
+        row->outlook = eWaitOutlook::kCanFire;
     }
-    if (row == nullptr) return;
-    row->subject = "the help box: dismissed";
-    row->when = when;
-    row->outlook = eWaitOutlook::kCanFire;
-}
+
+private:
+    cScriptWaitList& mList;
+};
 
 class cHelpBoxWaitKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "help box callback"; }
     void ListWaits(cScriptWaitList& list) const override {
-        const Gui::cHelpText_DynamicHudElement& help = TheHelpText();
-        if (const auto* current = help.Current()) AddHelpCallback(list, current->params, "while the help is shown");
-        help.ForEachQueued([&list](const Gui::HudTextEntry<Gui::HELP_TEXT_PARAMS>& entry) {
-            AddHelpCallback(list, entry.params, "once the queued help shows");
-        });
+        cHelpCallbackRows rows(list);
+        HudTextBoxes().VisitHelpCallbacks(rows);
     }
 };
 

@@ -1,12 +1,12 @@
 #include "script/runtime/HudBarHandle.h"
 
-#include "gui/hud/HudBar.h"
+#include "script/runtime/HudBars.h"
 
 bool HudBar::Create(int32_t x, int32_t y, int32_t colourIndex, int32_t style, int32_t maximum,
                     int32_t labelTextId) {
     Destroy();
-    mBar = new Gui::cHudBar(colourIndex, style, x, y, maximum, labelTextId, kLength, kHeight, nullptr,
-                            kFramePaletteRow, kFillPaletteRow);
+    mBar = HudBars().MakeBar(colourIndex, style, x, y, maximum, labelTextId, kLength, kHeight, kFramePaletteRow,
+                             kFillPaletteRow);
     if (mBar == nullptr) return false;
     mBar->StartPopIn(kPopInCountdown, kPopInLength);
     return true;
@@ -25,6 +25,5 @@ void HudBar::SetHidden(bool on) {
 }
 
 void HudBar::Destroy() {
-    delete mBar;
-    mBar = nullptr;
+    mBar.reset();
 }

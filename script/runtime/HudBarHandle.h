@@ -4,10 +4,9 @@
 // handles are not copied.
 
 #include <cstdint>
+#include <memory>
 
-namespace Gui {
-class cHudBar;
-}
+#include "script/runtime/HudBars.h"
 
 class HudBar {
 public:
@@ -41,8 +40,8 @@ public:
     void Destroy();
 
     bool IsValid() const { return mBar != nullptr; }
-    Gui::cHudBar* Get() const { return mBar; }
+    iHudBar* Get() const { return mBar.get(); }
 
 private:
-    Gui::cHudBar* mBar = nullptr;
+    std::unique_ptr<iHudBar> mBar;
 };

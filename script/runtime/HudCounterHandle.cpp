@@ -1,10 +1,13 @@
 #include "script/runtime/HudCounterHandle.h"
 
+#include "engine/core/HudCounters.h"
 #include "engine/renderer/TextTable.h"
-#include "gui/hud/Counter.h"
-#include "gui/hud/HudBar.h"
+#include "script/runtime/HudBars.h"
 
 namespace {
+
+constexpr int32_t kFramesPerSecond = 30;
+constexpr int32_t kFramesPerMinute = 1800;
 
 const uint16_t* LabelText(int32_t id) {
     if (id < 0) return nullptr;
@@ -19,13 +22,12 @@ const uint16_t* LabelText(int32_t id) {
 void HudCounter::Create(int32_t x, int32_t y, int32_t kind, int32_t textId, const int32_t* value,
                         const int32_t* limit, int32_t warningFrames) {
     Destroy();
-    mCounter = new Gui::cCounter(x, y, kind, LabelText(textId), value, limit, false, warningFrames);
+    mCounter = HudCounters().MakeCounter(x, y, kind, LabelText(textId), value, limit, warningFrames);
 }
 
 bool HudCounter::Destroy() {
     if (mCounter == nullptr) return false;
-    delete mCounter;
-    mCounter = nullptr;
+    mCounter.reset();
     return true;
 }
 
@@ -42,7 +44,9 @@ void HudCounter::SetSeconds(int32_t seconds) {
 int32_t HudCounter::GetFrames() const { return mCounter != nullptr ? mCounter->GetValue() : 0; }
 
 void HudCounter::GetMinutesSeconds(int32_t& minutes, int32_t& seconds) const {
-    Gui::SplitCounterTime(GetFrames(), minutes, seconds);
+    const int32_t frames = GetFrames();
+    minutes = frames / kFramesPerMinute;
+    seconds = (frames / kFramesPerSecond) % 60;
 }
 
 int32_t HudCounter::GetValue() const { return GetFrames(); }
@@ -73,6 +77,6 @@ void HudCounter::SetFont(int32_t font) {
     mCounter->MakeTextSprite(false);
 }
 
-void ShowHudCounters(bool on) { Gui::cCounter::SetAllVisible(on); }
+void ShowHudCounters(bool on) { HudCounters().SetAllVisible(on); }
 
-void ShowHudBars(bool on) { Gui::cHudBar::SetAllVisible(on); }
+void ShowHudBars(bool on) { HudBars().SetAllVisible(on); }

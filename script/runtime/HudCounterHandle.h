@@ -4,12 +4,10 @@
 // counter goes when the handle is destroyed; handles are not copied.
 
 #include <cstdint>
+#include <memory>
 
+#include "engine/core/HudCounters.h"
 #include "engine/foundation/EventWord.h"
-
-namespace Gui {
-class cCounter;
-}
 
 class HudCounter {
 public:
@@ -48,10 +46,10 @@ public:
     void SetVisible(bool on);
     void SetFont(int32_t font);
 
-    Gui::cCounter* Get() const { return mCounter; }
+    iHudCounter* Get() const { return mCounter.get(); }
 
 private:
-    Gui::cCounter* mCounter = nullptr;
+    std::unique_ptr<iHudCounter> mCounter;
 };
 
 // Every live counter's text, and every live HUD bar, shown or hidden; the

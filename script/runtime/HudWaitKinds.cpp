@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/core/HudCounters.h"
 #include "engine/core/ProcessLists.h"
-#include "gui/hud/Counter.h"
-#include "gui/map/Radar.h"
+#include "script/runtime/MapDestinationRequest.h"
 #include "script/runtime/ScriptProbe.h"
 
 namespace {
@@ -17,21 +17,22 @@ public:
         uint32_t number = 0;
         cProcessLists::tLink& processes = ProcessLists().OtherList();
         for (cProcessLists::tLink* link = processes.mNext; link != &processes; link = link->mNext) {
-            cProcess* process = link->Object();
-            if (process->GetTypeId() != Gui::cCounter::kTypeId) continue;
-            const auto& counter = static_cast<const Gui::cCounter&>(*process);
+            const iHudCounter* counter = HudCounters().CounterOf(*link->Object());
+            if (counter == nullptr) continue;
             ++number;
-            const sCallbackHandle& handle = counter.ExpiryCallback();
-            if (sScriptWait* row = list.Add(handle.receiver.Proxy(), counter.ExpiryCallbackIndex())) {
+            const sCallbackHandle* handle = counter->ExpiryHandle();
+            if (handle == nullptr) continue;
+            if (sScriptWait* row = list.Add(handle->receiver.Proxy(), counter->ExpiryCallbackIndex())) {
                 row->subject = "HUD counter " + std::to_string(number) + ": expires";
-                row->when = counter.IsExpired() ? "expired, called every frame" : "when its count runs out";
+                row->when = counter->IsExpired() ? "expired, called every frame" : "when its count runs out";
             }
         }
-        const Gui::cGpsRoute& route = Radar().Route();
-        const sCallbackHandle& request = route.DestinationRequestHandle();
-        if (sScriptWait* row = list.Add(request.receiver.Proxy(), request.Index())) {
+        const iMapDestinationRequest& route = MapDestinationRequest();
+        const sCallbackHandle* request = route.Handle();
+        if (request == nullptr) return;
+        if (sScriptWait* row = list.Add(request->receiver.Proxy(), request->Index())) {
             row->subject = "the map: destination chosen";
-            if (!route.IsTaxiRequestOpen()) {
+            if (!route.IsOpen()) {
                 row->outlook = eWaitOutlook::kCannotFire;
                 row->why = "the map is not open for a destination";
             }

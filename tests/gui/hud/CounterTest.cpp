@@ -15,6 +15,7 @@
 #include "engine/foundation/EventHandler.h"
 #include "engine/renderer/SpriteManager.h"
 #include "script/runtime/HudCounterHandle.h"
+#include "tests/gui/hud/HudHandles.h"
 #include "tests/gui/hud/HudTextFixture.h"
 
 namespace {
@@ -203,21 +204,21 @@ TEST_F(CounterTest, TheScriptHandleOwnsItsCounterAndAnswersWhenEmpty) {
     int32_t goal = 8;
     handle.Create(400, 20, cCounter::kStyleCount, 12, &kills, &goal, 0);
     ASSERT_TRUE(handle.Exists());
-    handle.Get()->Update();
-    EXPECT_EQ(ShownText(*handle.Get()), u"Kills 2/8");
+    Made(handle).Update();
+    EXPECT_EQ(ShownText(Made(handle)), u"Kills 2/8");
     handle.SetSeconds(3);
     EXPECT_EQ(handle.GetValue(), 90);
     EXPECT_EQ(handle.GetSeconds(), 3);
     handle.Pause();
-    EXPECT_TRUE(handle.Get()->IsPaused());
+    EXPECT_TRUE(Made(handle).IsPaused());
     handle.Resume();
-    EXPECT_FALSE(handle.Get()->IsPaused());
+    EXPECT_FALSE(Made(handle).IsPaused());
     handle.SetVisible(false);
-    EXPECT_FALSE(handle.Get()->IsVisible());
+    EXPECT_FALSE(Made(handle).IsVisible());
     cExpiryReceiver receiver;
     handle.OnExpired(receiver.Handle(11));
     kills = 8;
-    handle.Get()->Update();
+    Made(handle).Update();
     EXPECT_EQ(receiver.events, std::vector<uint32_t>{11});
     EXPECT_TRUE(handle.Destroy());
     EXPECT_FALSE(handle.Exists());

@@ -12,6 +12,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/TakedownHud.h"
 #include "script/runtime/HudBarHandle.h"
+#include "tests/gui/hud/HudHandles.h"
 #include "tests/gui/hud/HudOverlayFixture.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST_F(HudBarTest, AScriptBarStaysAwayFor20FramesThenPopsInOver10) {
         SetDeviceIdiom(idiom);
         HudBar handle;
         ASSERT_TRUE(handle.Create(100, 200, 11, 0, 50, -1));
-        cHudBar& bar = *handle.Get();
+        cHudBar& bar = Made(handle);
         for (int32_t frame = 1; frame <= 20; ++frame) {
             bar.Update();
             EXPECT_FALSE(Shown(bar.FrameSprite())) << frame;
@@ -53,7 +54,7 @@ TEST_F(HudBarTest, AScriptBarStaysAwayFor20FramesThenPopsInOver10) {
 TEST_F(HudBarTest, TheShownValueFallsFourAFrameAndRisesAtOnce) {
     HudBar handle;
     ASSERT_TRUE(handle.Create(100, 200, 15, 0, 128, -1));
-    cHudBar& bar = *handle.Get();
+    cHudBar& bar = Made(handle);
     bar.SetValue(100, false);
     EXPECT_EQ(bar.ShownValue(), 100);
     EXPECT_EQ(bar.FillLength(), 48 * 100 / 128);
@@ -81,7 +82,7 @@ TEST_F(HudBarTest, TheShownValueFallsFourAFrameAndRisesAtOnce) {
 TEST_F(HudBarTest, TheHiddenOverrideKeepsTheBarHiddenAndHidingStopsTheBlinking) {
     HudBar handle;
     ASSERT_TRUE(handle.Create(100, 200, 15, 0, 128, -1));
-    cHudBar& bar = *handle.Get();
+    cHudBar& bar = Made(handle);
     bar.SetBlinking(true);
     EXPECT_TRUE(Blinking(bar.FrameSprite()));
     EXPECT_TRUE(Blinking(bar.FillSprite()));
@@ -131,12 +132,12 @@ TEST_F(HudBarTest, SetAllVisibleReachesEveryBarAndNothingElse) {
     const int32_t state = takedown->State();
 
     cHudBar::SetAllVisible(false);
-    for (cHudBar* bar : {first.Get(), second.Get(), HudOverlay::HealthBar(), HudOverlay::ArmourBar()}) {
+    for (cHudBar* bar : {&Made(first), &Made(second), HudOverlay::HealthBar(), HudOverlay::ArmourBar()}) {
         EXPECT_FALSE(bar->IsVisible());
     }
     EXPECT_EQ(takedown->State(), state);
     cHudBar::SetAllVisible(true);
-    for (cHudBar* bar : {first.Get(), second.Get(), HudOverlay::HealthBar(), HudOverlay::ArmourBar()}) {
+    for (cHudBar* bar : {&Made(first), &Made(second), HudOverlay::HealthBar(), HudOverlay::ArmourBar()}) {
         EXPECT_TRUE(bar->IsVisible());
     }
 
@@ -145,7 +146,7 @@ TEST_F(HudBarTest, SetAllVisibleReachesEveryBarAndNothingElse) {
     EXPECT_FALSE(first.IsValid());
     first.SetVisible(true);
     cHudBar::SetAllVisible(false);
-    EXPECT_FALSE(second.Get()->IsVisible());
+    EXPECT_FALSE(Made(second).IsVisible());
 }
 
 }  // namespace

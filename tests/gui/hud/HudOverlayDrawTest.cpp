@@ -18,6 +18,7 @@
 #include "gui/hud/HudBar.h"
 #include "gui/pda/TaskBar.h"
 #include "script/runtime/HudBarHandle.h"
+#include "tests/gui/hud/HudHandles.h"
 #include "tests/platform/ios/ShellHarness.h"
 
 namespace {
@@ -162,7 +163,7 @@ TEST_F(HudOverlayDrawTest, ABarLabelStandsAboveItsBarAndWaitsOutItsHold) {
         SCOPED_TRACE(c.textId);
         HudBar bar;
         ASSERT_TRUE(bar.Create(100, 200, 11, 0, 50, c.textId));
-        const cSprite* label = bar.Get()->LabelSprite();
+        const cSprite* label = Made(bar).LabelSprite();
         ASSERT_EQ(label != nullptr, c.labelled) << "ids past the main table's last are mission texts";
         if (label == nullptr) continue;
         EXPECT_EQ(label->x, 100);
@@ -175,7 +176,7 @@ TEST_F(HudOverlayDrawTest, ABarLabelStandsAboveItsBarAndWaitsOutItsHold) {
         EXPECT_FALSE(label->visible);
         Frames(4);
         EXPECT_TRUE(label->visible);
-        EXPECT_EQ(label->x, bar.Get()->FrameSprite()->x);
+        EXPECT_EQ(label->x, Made(bar).FrameSprite()->x);
 
         // Its hold over, the label comes and goes with the bar.
         bar.SetVisible(false);
@@ -188,7 +189,7 @@ TEST_F(HudOverlayDrawTest, ABarLabelStandsAboveItsBarAndWaitsOutItsHold) {
     // waits the whole hold once the bar shows.
     HudBar bar;
     ASSERT_TRUE(bar.Create(100, 200, 11, 0, 50, 2));
-    const cSprite* label = bar.Get()->LabelSprite();
+    const cSprite* label = Made(bar).LabelSprite();
     ASSERT_NE(label, nullptr);
     bar.SetVisible(false);
     Frames(40);

@@ -14,8 +14,11 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/Heap2d.h"
 #include "engine/renderer/SpriteManager.h"
+#include "gui/hud/Counter.h"
 #include "gui/hud/HudAnswers.h"
+#include "gui/hud/HudBar.h"
 #include "gui/hud/HudOverlay.h"
+#include "gui/hud/HudTexts.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "platform/ios/base/EnginePlatform.h"
@@ -78,7 +81,14 @@ protected:
 
     cPlayer* mPlayer = nullptr;
     std::vector<std::unique_ptr<cTakedownPed>> mPeds;
-    // The engine's and the scripts' requests reach this overlay.
+    // The engine's and the scripts' requests reach this overlay, and the
+    // HUD's own counters, bars and text boxes.
     Gui::cHudOverlayAnswers mOverlayAnswers;
     cSeamRegistration<iHudOverlay> mOverlayRegistration{mOverlayAnswers};
+    Gui::cHudCounterAnswers mCounterAnswers;
+    cSeamRegistration<iHudCounters> mCounterRegistration{mCounterAnswers};
+    Gui::cHudBarAnswers mBarAnswers;
+    cSeamRegistration<iHudBars> mBarRegistration{mBarAnswers};
+    cHudTextBoxAnswers mTextBoxAnswers;
+    cSeamRegistration<iHudTextBoxes> mTextBoxRegistration{mTextBoxAnswers};
 };

@@ -16,7 +16,10 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/worldapps/EmailStore.h"
 #include "platform/ios/GameWiring.h"
+#include "script/runtime/HudBars.h"
 #include "script/runtime/HudPanels.h"
+#include "script/runtime/HudTextBoxes.h"
+#include "script/runtime/MapDestinationRequest.h"
 #include "script/runtime/MiniGameResults.h"
 #include "script/runtime/MolotovStations.h"
 #include "script/runtime/ScriptGpsRoute.h"
@@ -43,6 +46,9 @@ TEST(ScreenWiringTest, EverySeamOfTheScreensGetsAnAnswer) {
         {"script GPS route", cSeam<iScriptGpsRoute>::IsRegistered()},
         {"HUD panels", cSeam<iHudPanels>::IsRegistered()},
         {"mini-game results", cSeam<iMiniGameResults>::IsRegistered()},
+        {"HUD text boxes", cSeam<iHudTextBoxes>::IsRegistered()},
+        {"HUD bars", cSeam<iHudBars>::IsRegistered()},
+        {"map destination request", cSeam<iMapDestinationRequest>::IsRegistered()},
     };
     for (const auto& c : cases) EXPECT_TRUE(c.registered) << c.seam;
 }

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/HudCounters.h"
+#include "engine/foundation/Seam.h"
 #include "engine/foundation/Trace.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/PedInfo.h"
@@ -513,9 +515,21 @@ TEST_F(RacerTest, ARaceWithoutCheckpointsTracksNothing) {
     EXPECT_TRUE(trace.Contains("without checkpoints"));
 }
 
+// The HUD's counters as the race asks for one: any counter will do, the
+// racer holds it.
+class cHudCounterMaker final : public iHudCounters {
+public:
+    std::unique_ptr<iHudCounter> MakeCounter(int32_t, int32_t, int32_t, const uint16_t*, const int32_t*,
+                                             const int32_t*, int32_t) override {
+        return std::make_unique<iHudCounter>();
+    }
+};
+
 // The counter reads the race's lap count: it goes with the race, whichever
 // goes first.
 TEST_F(RacerTest, TheLapCounterGoesWithTheRace) {
+    cHudCounterMaker counters;
+    const cSeamRegistration<iHudCounters> hud(counters);
     Course({At(100, 0)}, {}, 3);
     cRacer& racer = AddRacer(Ped(&AddPed(At(0, 0))));
     racer.CreateLapCounter();

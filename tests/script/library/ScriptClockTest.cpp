@@ -17,12 +17,12 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
-#include "gui/hud/HudTexts.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/TimeOfDay.h"
 #include "tests/gui/hud/HudTextFixture.h"
+#include "tests/script/runtime/HudTextBoxesDouble.h"
 #include "tests/script/runtime/PdaScriptFieldsDouble.h"
 
 namespace {
@@ -96,7 +96,10 @@ protected:
         mClock->Setup(duration);
         mClock->Start(mOwner->OnExpired());
     }
-    int32_t ObjectivesQueued() const { return TheObjectiveText().QueuedCount(); }
+    int32_t ObjectivesQueued() const { return static_cast<int32_t>(mBoxes.objectives.size()); }
+
+    // The warnings' objectives go into the HUD's objective box.
+    cHudTextBoxesDouble mBoxes;
 
     // The PDA's alarm, which shows the clock's window.
     cPdaScriptFieldsDouble mPda;
@@ -209,8 +212,8 @@ TEST_F(ScriptClockTest, WarningsShowTheirTextAndFireTheirCallbackOnce) {
     Frames(30);
     EXPECT_EQ(mOwner->log, "warned;");
     ASSERT_EQ(ObjectivesQueued(), 1);
-    EXPECT_EQ(hud_text_test::Text(TheObjectiveText().PeekNext()->text.get()), u"one hour left");
-    EXPECT_EQ(TheObjectiveText().PeekNext()->timer, cScriptClock::kWarningTextFrames);
+    EXPECT_EQ(mBoxes.objectives[0].text, u"one hour left");
+    EXPECT_EQ(mBoxes.objectives[0].duration, cScriptClock::kWarningTextFrames);
     EXPECT_EQ(mClock->warningArmed[0], 0);
     Frames(120);
     EXPECT_EQ(mOwner->log, "warned;") << "given once";
@@ -224,7 +227,7 @@ TEST_F(ScriptClockTest, WithTheInputLockedOrMessagesOffTheTextIsSkippedButTheCal
     for (const bool locked : {true, false}) {
         SCOPED_TRACE(locked ? "input locked" : "messages off");
         mOwner->log.clear();
-        TheObjectiveText().ClearAll();
+        mBoxes.objectives.clear();
         SetClock(Clock(10, 0));
         mClock->Setup(2 * kHour);
         mClock->AddWarning(kHour, 300, mOwner->OnWarned());

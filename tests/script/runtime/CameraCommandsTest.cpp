@@ -25,11 +25,9 @@
 #include "engine/renderer/SequenceCameras.h"
 #include "engine/renderer/StaticCam.h"
 #include "engine/renderer/ViewportManager.h"
-#include "gui/hud/Counter.h"
-#include "gui/hud/HudBar.h"
+#include "engine/core/HudCounters.h"
 #include "script/runtime/EntityHandle.h"
-#include "script/runtime/HudBarHandle.h"
-#include "script/runtime/HudCounterHandle.h"
+#include "script/runtime/HudBars.h"
 #include "script/runtime/ScriptProcess.h"
 #include "tests/gui/hud/HudOverlayFixture.h"
 
@@ -42,6 +40,13 @@ public:
     void Faded() { calledAt.push_back(ScriptFrameCounter()); }
     sCallbackHandle OnFaded() { return MakeCallback(MVK_SCRIPT_FN(cFadeWaiter::Faded)); }
     std::vector<uint32_t> calledAt;
+};
+
+// The HUD's counters and bars as a shot shows and hides them all.
+class cShownHudElements final : public iHudCounters, public iHudBars {
+public:
+    void SetAllVisible(bool on) override { shown.push_back(on); }
+    std::vector<bool> shown;
 };
 
 class CameraCommandsTest : public HudOverlayTest {
@@ -246,17 +251,16 @@ TEST_F(CameraCommandsTest, EntityCameraTypesAndTheStaticCameras) {
 }
 
 TEST_F(CameraCommandsTest, AShotTakesTheControlsAndItsEndWithoutRebuildKeepsTheScriptsCamera) {
-    int32_t end = 900;
-    HudCounter counter;
-    counter.Create(100, 100, Gui::cCounter::kStyleCountUp, -1, &end, nullptr, 0);
-    HudBar bar;
-    ASSERT_TRUE(bar.Create(100, 200, 11, 0, 50, -1));
+    cShownHudElements counters;
+    cShownHudElements bars;
+    const cSeamRegistration<iHudCounters> counterRegistration(counters);
+    const cSeamRegistration<iHudBars> barRegistration(bars);
 
     BeginScriptCameraShot(mHandle, true, 0);
     EXPECT_TRUE(IsPlayerInputLocked(mHandle));
     EXPECT_FALSE(mPlayer->IsControlsEnabled());
-    EXPECT_FALSE(counter.Get()->IsVisible());
-    EXPECT_FALSE(bar.Get()->IsVisible());
+    EXPECT_EQ(counters.shown, std::vector<bool>{false});
+    EXPECT_EQ(bars.shown, std::vector<bool>{false});
     EXPECT_GT(mPlayer->CamManager().GetLetterboxDirection(), 0);
     EXPECT_EQ(mPlayer->CameraFollow(), 0) << "the camera stops following the player";
 
@@ -268,8 +272,8 @@ TEST_F(CameraCommandsTest, AShotTakesTheControlsAndItsEndWithoutRebuildKeepsTheS
     EXPECT_EQ(Current(), script) << "rebuild 0 leaves the script's camera current";
     EXPECT_FALSE(IsPlayerInputLocked(mHandle));
     EXPECT_TRUE(mPlayer->IsControlsEnabled());
-    EXPECT_TRUE(counter.Get()->IsVisible());
-    EXPECT_TRUE(bar.Get()->IsVisible());
+    EXPECT_EQ(counters.shown, (std::vector<bool>{false, true}));
+    EXPECT_EQ(bars.shown, (std::vector<bool>{false, true}));
     EXPECT_EQ(HudOverlay::LockMode(), 0u);
     EXPECT_LT(mPlayer->CamManager().GetLetterboxDirection(), 0);
     EXPECT_EQ(mPlayer->CameraFollow(), 1);

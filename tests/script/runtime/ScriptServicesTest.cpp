@@ -9,7 +9,6 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/world/ContainerController.h"
-#include "gui/hud/HudTexts.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/ScriptProcess.h"
@@ -18,6 +17,7 @@
 #include "tests/engine/core/DispatcherFixture.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/script/runtime/HelpTextTable.h"
+#include "tests/script/runtime/HudTextBoxesDouble.h"
 #include "tests/script/runtime/ScriptSeamsInPlace.h"
 
 namespace {
@@ -92,6 +92,8 @@ protected:
         ContainerController::Reset();
         cDispatcherTest::SetUp();
     }
+    // The helps shown go into the HUD's help box.
+    cHudTextBoxesDouble mBoxes;
 };
 
 using ScriptBroadcasts = cScriptStateTest;
@@ -166,57 +168,6 @@ TEST_F(HelpTexts, TheEnginesHelpRequestsReachTheScriptsHelpBoxWhereWired) {
     HelpBox().ClearAllHelp();
     UpdateHudText(false);
     EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
-}
-
-TEST_F(HelpTexts, TheHelpOnScreenIsReplacedOrDismissedAndOnlyDismissalRunsItsCallback) {
-    const cHelpTextTable texts({259, 878});
-    auto frames = [](int32_t count) {
-        for (int32_t i = 0; i < count; ++i) UpdateHudText(false);
-    };
-    cRecordingHandler handler;
-    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
-    ClearHelp();  // nothing on screen: nothing happens
-    const uint32_t restarts = HelpRestartCount();
-    RestartCurrentHelp();
-    EXPECT_EQ(HelpRestartCount(), restarts) << "nothing shown to restart";
-
-    ShowHelpTextWithCallback(878, 100, true, true, 0, 0, handler.Handle(5));
-    EXPECT_EQ(GetCurrentHelpText(), 878);
-    EXPECT_EQ(LastHelpText().frames, 100);
-    frames(30);
-    ASSERT_TRUE(TheHelpText().IsShowing());
-    RestartCurrentHelp();
-    EXPECT_EQ(HelpRestartCount(), restarts + 1);
-    EXPECT_EQ(TheHelpText().Current()->timer, 100);
-
-    // Replaced: the first help's callback never runs; the tap on the new
-    // one runs its own.
-    ShowHelpTextWithCallback(259, 0, true, true, 0, 0, handler.Handle(7));
-    EXPECT_EQ(GetCurrentHelpText(), 259);
-    frames(60);
-    ASSERT_TRUE(TheHelpText().IsShowing());
-    TheHelpText().Dismiss();
-    EXPECT_EQ(handler.calls, std::vector<uint32_t>{7});
-    ClearHelp();
-    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
-    ClearHelp();  // clearing runs no callback
-    EXPECT_EQ(handler.calls.size(), 1u);
-
-    // Emptying the box runs nothing; an empty handle runs nothing either.
-    ShowHelpTextWithCallback(878, 10, true, true, 0, 0, handler.Handle(9));
-    ClearAllHelp();
-    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
-    ShowHelpTextWithCallback(878, 10, true, true);
-    ClearHelp();
-    EXPECT_EQ(handler.calls.size(), 1u);
-
-    SetHelpPromptByte(1);
-    SetHelpActionPressedByte(1);
-    EXPECT_EQ(HelpPromptByte(), 1);
-    EXPECT_EQ(HelpActionPressedByte(), 1);
-    SetHelpPromptByte(0);
-    SetHelpActionPressedByte(0);
-    EXPECT_EQ(HelpPromptByte(), 0);
 }
 
 TEST(HelpAcceptance, OnlyATapWhileArmedAcceptsAndDisarmingForgetsIt) {

@@ -40,6 +40,7 @@ protected:
         LoadTexts({{218, u"tutorial three"},
                    {219, u"tutorial two"},
                    {220, u"tutorial one"},
+                   {259, u"pick the lock"},
                    {300, u"go to the docks"},
                    {878, u"open the container"},
                    {889, u"open the map"},
@@ -243,6 +244,53 @@ TEST_F(HudTextCommandsTest, ObjectivesByIdStackAboveTheHelpAndGoToTheLowerBandWh
     mSettings.tutorial = 4;
     PrintObjective(300, 0, false);
     EXPECT_EQ(Text(objective.PeekNext()->text.get()), u"open the map");
+}
+
+TEST_F(HudTextCommandsTest, TheHelpOnScreenIsReplacedOrDismissedAndOnlyDismissalRunsItsCallback) {
+    cHelpReceiver handler;
+    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    ClearHelp();  // nothing on screen: nothing happens
+    const uint32_t restarts = HelpRestartCount();
+    RestartCurrentHelp();
+    EXPECT_EQ(HelpRestartCount(), restarts) << "nothing shown to restart";
+
+    ShowHelpTextWithCallback(878, 100, true, true, 0, 0, handler.Handle(5));
+    EXPECT_EQ(GetCurrentHelpText(), 878);
+    EXPECT_EQ(LastHelpText().frames, 100);
+    HudFrames(30);
+    ASSERT_TRUE(TheHelpText().IsShowing());
+    RestartCurrentHelp();
+    EXPECT_EQ(HelpRestartCount(), restarts + 1);
+    EXPECT_EQ(TheHelpText().Current()->timer, 100);
+
+    // Replaced: the first help's callback never runs; the tap on the new
+    // one runs its own.
+    ShowHelpTextWithCallback(259, 0, true, true, 0, 0, handler.Handle(7));
+    EXPECT_EQ(GetCurrentHelpText(), 259);
+    HudFrames(60);
+    ASSERT_TRUE(TheHelpText().IsShowing());
+    TheHelpText().Dismiss();
+    EXPECT_EQ(handler.events, std::vector<uint32_t>{7});
+    ClearHelp();
+    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    ClearHelp();  // clearing runs no callback
+    EXPECT_EQ(handler.events.size(), 1u);
+
+    // Emptying the box runs nothing; an empty handle runs nothing either.
+    ShowHelpTextWithCallback(878, 10, true, true, 0, 0, handler.Handle(9));
+    ClearAllHelp();
+    EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+    ShowHelpTextWithCallback(878, 10, true, true);
+    ClearHelp();
+    EXPECT_EQ(handler.events.size(), 1u);
+
+    SetHelpPromptByte(1);
+    SetHelpActionPressedByte(1);
+    EXPECT_EQ(HelpPromptByte(), 1);
+    EXPECT_EQ(HelpActionPressedByte(), 1);
+    SetHelpPromptByte(0);
+    SetHelpActionPressedByte(0);
+    EXPECT_EQ(HelpPromptByte(), 0);
 }
 
 }  // namespace

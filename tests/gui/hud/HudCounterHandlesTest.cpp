@@ -19,6 +19,7 @@
 #include "script/runtime/HudCounterHandle.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
+#include "tests/gui/hud/HudHandles.h"
 #include "tests/gui/hud/HudTextFixture.h"
 
 namespace {
@@ -26,7 +27,7 @@ namespace {
 using Gui::cCounter;
 using hud_text_test::Text;
 
-std::u16string ShownText(const HudCounter& handle) { return Text(handle.Get()->Text() + 1); }
+std::u16string ShownText(const HudCounter& handle) { return Text(Made(handle).Text() + 1); }
 
 class cTimerScript : public cScriptProcess<cTimerScript, 3> {
 public:
@@ -56,16 +57,16 @@ TEST_F(HudCounterHandlesTest, ACountdownFromZeroExpiresInItsFirstFrame) {
     cTimerScript script;
     script.SetState(MVK_SCRIPT_FN(cTimerScript::State_Racing));
     handle.OnExpired(script.OnExpired());
-    handle.Get()->Update();
-    EXPECT_TRUE(handle.Get()->IsExpired());
+    Made(handle).Update();
+    EXPECT_TRUE(Made(handle).IsExpired());
     EXPECT_EQ(script.expired, 1);
-    handle.Get()->Update();
+    Made(handle).Update();
     EXPECT_EQ(script.expired, 2) << "called every frame while expired";
 
     // A new state kills the handle: the counter calls it no more.
     script.SetState(MVK_SCRIPT_FN(cTimerScript::State_Done));
-    handle.Get()->Update();
-    handle.Get()->Update();
+    Made(handle).Update();
+    Made(handle).Update();
     EXPECT_EQ(script.expired, 2);
 }
 
@@ -77,7 +78,7 @@ TEST_F(HudCounterHandlesTest, AWarningOf10FramesTicksInsideTheLast39) {
     for (int32_t frame = 0; frame < 100; ++frame) {
         const int32_t count = handle.GetFrames();
         const uint32_t before = SoundEffectCount();
-        handle.Get()->Update();
+        Made(handle).Update();
         if (SoundEffectCount() != before) tickedAt.push_back(count);
     }
     // Count 39 is the first inside the threshold (second 1), then the
@@ -89,19 +90,19 @@ TEST_F(HudCounterHandlesTest, CountsWithoutALimitNeverExpireAndWithoutAValueShow
     int32_t kills = 0;
     HudCounter noLimit;
     noLimit.Create(10, 10, cCounter::kStyleCount, -1, &kills, nullptr, 0);
-    for (int32_t frame = 0; frame < 5; ++frame) noLimit.Get()->Update();
-    EXPECT_FALSE(noLimit.Get()->IsExpired());
+    for (int32_t frame = 0; frame < 5; ++frame) Made(noLimit).Update();
+    EXPECT_FALSE(Made(noLimit).IsExpired());
     EXPECT_EQ(ShownText(noLimit), u"0") << "no label, no space";
 
     int32_t limit = 0;
     HudCounter noValue;
     noValue.Create(10, 40, cCounter::kStyleCount, -1, nullptr, &limit, 0);
-    noValue.Get()->Update();
-    EXPECT_EQ(noValue.Get()->TextSprite(), nullptr) << "nothing on screen";
-    EXPECT_FALSE(noValue.Get()->IsExpired()) << "no value to meet the limit";
+    Made(noValue).Update();
+    EXPECT_EQ(Made(noValue).TextSprite(), nullptr) << "nothing on screen";
+    EXPECT_FALSE(Made(noValue).IsExpired()) << "no value to meet the limit";
     noValue.SetFont(1);
     noValue.SetValue(3);
-    EXPECT_EQ(noValue.Get()->TextSprite(), nullptr);
+    EXPECT_EQ(Made(noValue).TextSprite(), nullptr);
 }
 
 TEST_F(HudCounterHandlesTest, ValueKindFontAndTimeReadings) {
@@ -120,11 +121,11 @@ TEST_F(HudCounterHandlesTest, ValueKindFontAndTimeReadings) {
     handle.SetDisplayMode(cCounter::kStyleCountUpHundredths);
     EXPECT_EQ(ShownText(handle), u" 1:01:00");
     handle.SetFont(2);
-    EXPECT_EQ(handle.Get()->Font(), 2);
-    ASSERT_NE(handle.Get()->TextSprite(), nullptr);
+    EXPECT_EQ(Made(handle).Font(), 2);
+    ASSERT_NE(Made(handle).TextSprite(), nullptr);
     handle.SetVisible(false);
     handle.SetFont(0);
-    EXPECT_FALSE(handle.Get()->TextSprite()->visible) << "the rebuilt text keeps the visibility";
+    EXPECT_FALSE(Made(handle).TextSprite()->visible) << "the rebuilt text keeps the visibility";
 
     HudCounter empty;
     EXPECT_FALSE(empty.Destroy()) << "an empty handle answers 0";
@@ -154,19 +155,19 @@ TEST_F(HudCounterHandlesTest, CreateOnAFullHandleReplacesItsElement) {
     ASSERT_TRUE(bar.Create(100, 200, 11, 0, 50, -1));
     ASSERT_TRUE(bar.Create(100, 200, 11, 0, 60, -1));
     EXPECT_EQ(listed(), before + 2) << "the first counter and bar went";
-    EXPECT_EQ(bar.Get()->Maximum(), 60);
+    EXPECT_EQ(Made(bar).Maximum(), 60);
 
     ShowHudCounters(false);
     ShowHudBars(false);
-    EXPECT_FALSE(counter.Get()->IsVisible());
-    EXPECT_FALSE(bar.Get()->IsVisible());
+    EXPECT_FALSE(Made(counter).IsVisible());
+    EXPECT_FALSE(Made(bar).IsVisible());
     ShowHudCounters(true);
     ShowHudBars(true);
-    EXPECT_TRUE(counter.Get()->IsVisible());
-    EXPECT_TRUE(bar.Get()->IsVisible());
+    EXPECT_TRUE(Made(counter).IsVisible());
+    EXPECT_TRUE(Made(bar).IsVisible());
     bar.SetHidden(true);
     bar.SetVisible(true);
-    EXPECT_FALSE(bar.Get()->IsVisible()) << "the script-hidden flag keeps it away";
+    EXPECT_FALSE(Made(bar).IsVisible()) << "the script-hidden flag keeps it away";
 }
 
 TEST_F(HudCounterHandlesTest, ABarFallsFourAFrameAndAZeroMaximumDrawsEmpty) {
@@ -175,19 +176,19 @@ TEST_F(HudCounterHandlesTest, ABarFallsFourAFrameAndAZeroMaximumDrawsEmpty) {
     bar.SetValue(90, true);
     std::vector<int32_t> shown;
     for (int32_t frame = 0; frame < 3; ++frame) {
-        bar.Get()->Update();
-        shown.push_back(bar.Get()->ShownValue());
+        Made(bar).Update();
+        shown.push_back(Made(bar).ShownValue());
     }
     EXPECT_EQ(shown, (std::vector<int32_t>{96, 92, 90}));
     bar.SetValue(100, true);
-    bar.Get()->Update();
-    EXPECT_EQ(bar.Get()->ShownValue(), 100) << "a rise jumps";
+    Made(bar).Update();
+    EXPECT_EQ(Made(bar).ShownValue(), 100) << "a rise jumps";
 
     HudBar empty;
     ASSERT_TRUE(empty.Create(100, 300, 15, 0, 0, -1));
     empty.SetValue(25, false);
-    empty.Get()->Update();
-    EXPECT_EQ(empty.Get()->FillLength(), 0);
+    Made(empty).Update();
+    EXPECT_EQ(Made(empty).FillLength(), 0);
     empty.Destroy();
     EXPECT_FALSE(empty.IsValid());
 }
