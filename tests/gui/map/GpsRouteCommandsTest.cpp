@@ -40,11 +40,14 @@ public:
 // and the radar's route emptied.
 class GpsRouteCommandsTest : public cEntityWorldTest {
 protected:
-    // The PDA these tests look into and the radar's route the commands
-    // reach, put in place as the shell wires them.
+    // The PDA these tests look into, the radar's route the commands reach
+    // and its destination request the probe reads, put in place as the
+    // shell wires them.
     cPdaWiring mPdaWiring;
     Gui::cScriptGpsRouteAnswers mRouteAnswers;
     cSeamRegistration<iScriptGpsRoute> mRouteWiring{mRouteAnswers};
+    cMapDestinationRequestAnswers mRequestAnswers;
+    cSeamRegistration<iMapDestinationRequest> mRequestWiring{mRequestAnswers};
 
     void SetUp() override {
         // The PDA holds empty references from its first use on.
