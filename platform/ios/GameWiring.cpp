@@ -58,123 +58,83 @@
 #include "script/runtime/ScriptSequences.h"
 #include "script/runtime/SequenceScreen.h"
 
+namespace {
+
+// The answer to one interface: an adapter made once, holding nothing of its
+// own, over the higher layer's state.
+template <class tInterface, class tAnswer>
+void Answer() {
+    static tAnswer answer;
+    cSeam<tInterface>::Register(answer);
+}
+
+}  // namespace
+
 void WireGameLayers() {
     cSeam<iCurrentScreen>::Register(Pda());
     cSeam<iPdaSettings>::Register(Pda());
     cSeam<iNewMailNotices>::Register(Pda());
     cSeam<iScreenLayer>::Register(Pda());
     cSeam<iPdaScriptFields>::Register(Pda());
-    static Gui::cHudOverlayAnswers hudOverlay;
-    cSeam<iHudOverlay>::Register(hudOverlay);
-    static Gui::cHudScreenAnswers hudScreen;
-    cSeam<iHudScreen>::Register(hudScreen);
-    static Gui::cHudCounterAnswers hudCounters;
-    cSeam<iHudCounters>::Register(hudCounters);
-    static cControlSettingsAnswers controlSettings;
-    cSeam<iControlSettings>::Register(controlSettings);
-    static cGameRadarAnswers gameRadar;
-    cSeam<iGameRadar>::Register(gameRadar);
-    static cMailDeliveryAnswers mailDelivery;
-    cSeam<iMailDelivery>::Register(mailDelivery);
-    static cScriptMailboxAnswers scriptMailbox;
-    cSeam<iScriptMailbox>::Register(scriptMailbox);
-    static cMolotovStationAnswers molotovStations;
-    cSeam<iMolotovStations>::Register(molotovStations);
-    static Gui::cSequenceScreenAnswers sequenceScreen;
-    cSeam<iSequenceScreen>::Register(sequenceScreen);
-    static cScriptBroadcaster scriptBroadcaster;
-    cSeam<iWorldReports>::Register(scriptBroadcaster);
-    static cScriptHost scriptHost;
-    cSeam<iScriptHost>::Register(scriptHost);
-    static cScriptHelpBox scriptHelpBox;
-    cSeam<iHelpBox>::Register(scriptHelpBox);
-    static cScriptScreenMessages scriptScreenMessages;
-    cSeam<iScreenMessages>::Register(scriptScreenMessages);
-    static cScriptMissionControl scriptMissionControl;
-    cSeam<iMissionControl>::Register(scriptMissionControl);
+    Answer<iHudOverlay, Gui::cHudOverlayAnswers>();
+    Answer<iHudScreen, Gui::cHudScreenAnswers>();
+    Answer<iHudCounters, Gui::cHudCounterAnswers>();
+    Answer<iControlSettings, cControlSettingsAnswers>();
+    Answer<iGameRadar, cGameRadarAnswers>();
+    Answer<iMailDelivery, cMailDeliveryAnswers>();
+    Answer<iScriptMailbox, cScriptMailboxAnswers>();
+    Answer<iMolotovStations, cMolotovStationAnswers>();
+    Answer<iSequenceScreen, Gui::cSequenceScreenAnswers>();
+    Answer<iWorldReports, cScriptBroadcaster>();
+    Answer<iScriptHost, cScriptHost>();
+    Answer<iHelpBox, cScriptHelpBox>();
+    Answer<iScreenMessages, cScriptScreenMessages>();
+    Answer<iMissionControl, cScriptMissionControl>();
+    // One adapter answers for the director's three faces.
     static cDirectorAnswers sDirector;
-    static cMapMissionsAnswers sMapMissions;
-    static cWeaponSelectAnswers sWeaponSelect;
-    static cProgressHelpAnswer sProgressHelp;
-    static cScriptMailAnswers sScriptMail;
-    static cOwnedSafehousesAnswer sOwnedSafehouses;
-    static cKeptPlayerCarAnswers sKeptPlayerCar;
-    static cMarketTipAnswer sMarketTip;
-    static cDealerSitesAnswer sDealerSites;
     cSeam<iMissionState>::Register(sDirector);
     cSeam<iMissionRecordTable>::Register(sDirector);
     cSeam<iMissionEndReports>::Register(sDirector);
-    cSeam<iMapMissions>::Register(sMapMissions);
-    cSeam<iWeaponSelectAsks>::Register(sWeaponSelect);
-    cSeam<iProgressHelp>::Register(sProgressHelp);
-    cSeam<iScriptMail>::Register(sScriptMail);
-    cSeam<iOwnedSafehouses>::Register(sOwnedSafehouses);
-    cSeam<iKeptPlayerCar>::Register(sKeptPlayerCar);
-    cSeam<iMarketTip>::Register(sMarketTip);
-    cSeam<iDealerSites>::Register(sDealerSites);
-    // The adapters hold nothing: the controls keep their own state.
-    static cControlsPadInput padInput;
-    static cControlsControllerInput controllerInput;
-    static cControlsKeyInput keyInput;
-    static cControlsTouchInput touchInput;
-    static cControlsTouchControls touchControls;
-    static cControlsFrameInput frameInput;
-    cSeam<iPadInput>::Register(padInput);
-    cSeam<iControllerInput>::Register(controllerInput);
-    cSeam<iKeyInput>::Register(keyInput);
-    cSeam<iTouchInput>::Register(touchInput);
-    cSeam<iTouchControls>::Register(touchControls);
-    cSeam<iFrameInput>::Register(frameInput);
-    // Stateless adapters over the higher layers' own singletons.
-    static cInstalledModelCache models;
-    static cSequenceHeapPointers sequences;
-    static cSectorHeapPointers sectors;
-    static cFontVariantFlag fontVariant;
-    static cMainPadReset pads;
-    static cTouchStateFinger strokeFinger;
-    static cGestureTrail gestureTrail;
-    static cServicesBridge services;
-    static cKeyboardPadMode keyboardPad;
-    static cPlatformEventForwarder platformEvents;
-    cSeam<iUnusedModels>::Register(models);
-    cSeam<iSequenceHeapPointers>::Register(sequences);
-    cSeam<iSectorHeapPointers>::Register(sectors);
-    cSeam<iFontVariant>::Register(fontVariant);
-    cSeam<iPadReset>::Register(pads);
-    cSeam<iStrokeFinger>::Register(strokeFinger);
-    cSeam<iGestureTrailDrawing>::Register(gestureTrail);
-    cSeam<iServicesRequests>::Register(services);
-    cSeam<iKeyboardPad>::Register(keyboardPad);
-    cSeam<iPlatformEventSink>::Register(platformEvents);
-    static cMissionRequestsAnswers missionRequests;
-    static cMissionHelpAnswers missionHelp;
-    static cMainScriptWorldAnswers mainScriptWorld;
-    static cGangHateAnswers gangHate;
-    static cMissionGaragesAnswers missionGarages;
-    cSeam<iMissionRequests>::Register(missionRequests);
-    cSeam<iMissionHelp>::Register(missionHelp);
-    cSeam<iMainScriptWorld>::Register(mainScriptWorld);
-    cSeam<iGangHate>::Register(gangHate);
-    cSeam<iMissionGarages>::Register(missionGarages);
-    static Gui::cScriptGpsRouteAnswers scriptGpsRoute;
-    cSeam<iScriptGpsRoute>::Register(scriptGpsRoute);
-    static Gui::cHudPanelsAnswers hudPanels;
-    cSeam<iHudPanels>::Register(hudPanels);
-    static Gui::cMiniGameResultsAnswers miniGameResults;
-    cSeam<iMiniGameResults>::Register(miniGameResults);
-    static cMapWorldPlacesAnswers sMapWorldPlaces;
-    cSeam<iMapWorldPlaces>::Register(sMapWorldPlaces);
+    Answer<iMapMissions, cMapMissionsAnswers>();
+    Answer<iWeaponSelectAsks, cWeaponSelectAnswers>();
+    Answer<iProgressHelp, cProgressHelpAnswer>();
+    Answer<iScriptMail, cScriptMailAnswers>();
+    Answer<iOwnedSafehouses, cOwnedSafehousesAnswer>();
+    Answer<iKeptPlayerCar, cKeptPlayerCarAnswers>();
+    Answer<iMarketTip, cMarketTipAnswer>();
+    Answer<iDealerSites, cDealerSitesAnswer>();
+    Answer<iPadInput, cControlsPadInput>();
+    Answer<iControllerInput, cControlsControllerInput>();
+    Answer<iKeyInput, cControlsKeyInput>();
+    Answer<iTouchInput, cControlsTouchInput>();
+    Answer<iTouchControls, cControlsTouchControls>();
+    Answer<iFrameInput, cControlsFrameInput>();
+    Answer<iUnusedModels, cInstalledModelCache>();
+    Answer<iSequenceHeapPointers, cSequenceHeapPointers>();
+    Answer<iSectorHeapPointers, cSectorHeapPointers>();
+    Answer<iFontVariant, cFontVariantFlag>();
+    Answer<iPadReset, cMainPadReset>();
+    Answer<iStrokeFinger, cTouchStateFinger>();
+    Answer<iGestureTrailDrawing, cGestureTrail>();
+    Answer<iServicesRequests, cServicesBridge>();
+    Answer<iKeyboardPad, cKeyboardPadMode>();
+    Answer<iPlatformEventSink, cPlatformEventForwarder>();
+    Answer<iMissionRequests, cMissionRequestsAnswers>();
+    Answer<iMissionHelp, cMissionHelpAnswers>();
+    Answer<iMainScriptWorld, cMainScriptWorldAnswers>();
+    Answer<iGangHate, cGangHateAnswers>();
+    Answer<iMissionGarages, cMissionGaragesAnswers>();
+    Answer<iScriptGpsRoute, Gui::cScriptGpsRouteAnswers>();
+    Answer<iHudPanels, Gui::cHudPanelsAnswers>();
+    Answer<iMiniGameResults, Gui::cMiniGameResultsAnswers>();
+    Answer<iMapWorldPlaces, cMapWorldPlacesAnswers>();
+    Answer<iHudTextBoxes, cHudTextBoxAnswers>();
+    Answer<iHudBars, Gui::cHudBarAnswers>();
+    Answer<iMapDestinationRequest, cMapDestinationRequestAnswers>();
     // The built modules take their rows of the module table over before the
     // game starts anything from it.
     RegisterMainScriptModule();
     RegisterZoneSetupModule();
     RegisterEndGameModule();
     RegisterSafehouseSaleModule();
-    // The HUD's texts, bars and the map's request, as the scripts ask.
-    static cHudTextBoxAnswers hudTextBoxes;
-    static Gui::cHudBarAnswers hudBars;
-    static cMapDestinationRequestAnswers destinationRequest;
-    cSeam<iHudTextBoxes>::Register(hudTextBoxes);
-    cSeam<iHudBars>::Register(hudBars);
-    cSeam<iMapDestinationRequest>::Register(destinationRequest);
 }
