@@ -32,7 +32,6 @@
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ParticleEmitterBase.h"
 #include "engine/world/WeaponPickups.h"
-#include "gui/worldapps/EmailStore.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
@@ -779,9 +778,6 @@ private:
 
 class LionPickupTest : public PickupContainerTest {
 protected:
-    // The mail store's handles are global: empty before the first test, each
-    // test leaves them so.
-    static void SetUpTestSuite() { ResetEmailStore(); }
     cPickupLuckLion& Lion(uint8_t number, const sFixedVector& at = {}) {
         auto* lion = static_cast<cPickupLuckLion*>(CreatePickupByKind(kPickupLuckLion, at, number, -1, 0));
         EXPECT_NE(lion, nullptr);
