@@ -75,10 +75,7 @@ endfunction()
 # link line, and a program still takes only the objects it uses.
 function(mvk_add_layer name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-    add_library(${name} STATIC)
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE mvk_warnings)
-    set_property(GLOBAL APPEND PROPERTY MVK_LIBRARIES ${name})
+    mvk_add_library(${name} DEPS ${ARG_DEPS})
 endfunction()
 
 # mvk_add_layer_sources(<layer> SOURCES ... [DEPS ...])

@@ -11,6 +11,14 @@
 
 class cProcess;
 
+// A counter's frames (30 a second) as whole minutes and the seconds past
+// them, as the HUD shows a clock and the scripts read it.
+inline void SplitCounterMinutesSeconds(int32_t frames, int32_t& minutes, int32_t& seconds) {
+    constexpr int32_t kFramesPerSecond = 30;
+    minutes = frames / (60 * kFramesPerSecond);
+    seconds = (frames / kFramesPerSecond) % 60;
+}
+
 // One clock on the HUD, counting in frames.
 class iHudCounter {
 public:

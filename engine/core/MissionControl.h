@@ -11,15 +11,10 @@
 
 // Fail kind 4: the player quit a replay.
 inline constexpr int32_t kFailKindReplayQuit = 4;
-// The mission id that names no mission, as the mission director keeps it.
-inline constexpr uint32_t kNoCurrentMission = 0xffff;
 
 class iMissionControl {
 public:
     virtual ~iMissionControl() = default;
-    // The id of the mission whose module runs, else of the one about to
-    // start (kNoCurrentMission for none).
-    virtual uint32_t CurrentMissionId() { return kNoCurrentMission; }
     // Raises (on) or withdraws (off) the main script's world-start request:
     // the main script runs its world start once at its next update.
     virtual void SetWorldStartRequest(bool /*on*/) {}

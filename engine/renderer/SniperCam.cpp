@@ -5,7 +5,7 @@
 #include "engine/ai/PlayerAsSniper.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
-#include "engine/core/MissionControl.h"
+#include "engine/core/MissionState.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/WeaponInfo.h"
@@ -70,7 +70,7 @@ cSniperCam::cSniperCam(cEntity* shooter) : mScope(std::make_unique<cModelInstanc
     }
     mPitch = kStraightDown;
     SetHalfFov(kDefaultHalfFov);
-    const uint32_t mission = MissionControlRequests().CurrentMissionId();
+    const uint32_t mission = MissionState().CurrentMissionId();
     mBoxMission = mission == kBoxMissionId ? 1 : 0;
     mQuadrantMission = mission == kQuadrantMissionId ? 1 : 0;
 }

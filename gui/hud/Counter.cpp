@@ -15,7 +15,6 @@ namespace Gui {
 namespace {
 
 constexpr int32_t kFramesPerSecond = 30;
-constexpr int32_t kFramesPerMinute = 1800;
 constexpr int64_t kHundredthsFactor = 3495300;
 constexpr int32_t kHundredthsShift = 20;
 constexpr float kTextScale = 1.5f;
@@ -51,8 +50,7 @@ bool SameText(const uint16_t* a, const uint16_t* b) {
 }  // namespace
 
 void SplitCounterTime(int32_t frames, int32_t& minutes, int32_t& seconds, int32_t* hundredths) {
-    minutes = frames / kFramesPerMinute;
-    seconds = (frames / kFramesPerSecond) % 60;
+    SplitCounterMinutesSeconds(frames, minutes, seconds);
     if (hundredths != nullptr) *hundredths = Hundredths(frames);
 }
 

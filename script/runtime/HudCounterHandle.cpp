@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int32_t kFramesPerSecond = 30;
-constexpr int32_t kFramesPerMinute = 1800;
-
 const uint16_t* LabelText(int32_t id) {
     if (id < 0) return nullptr;
     const uint32_t last = GetLastMainTextId();
@@ -44,9 +41,7 @@ void HudCounter::SetSeconds(int32_t seconds) {
 int32_t HudCounter::GetFrames() const { return mCounter != nullptr ? mCounter->GetValue() : 0; }
 
 void HudCounter::GetMinutesSeconds(int32_t& minutes, int32_t& seconds) const {
-    const int32_t frames = GetFrames();
-    minutes = frames / kFramesPerMinute;
-    seconds = (frames / kFramesPerSecond) % 60;
+    SplitCounterMinutesSeconds(GetFrames(), minutes, seconds);
 }
 
 int32_t HudCounter::GetValue() const { return GetFrames(); }

@@ -77,7 +77,6 @@ void cScriptScreenMessages::ShowBigMessageLine(uint16_t textId, int32_t font, in
 
 // --- mission control ---
 
-uint32_t cScriptMissionControl::CurrentMissionId() { return GetCurrentMissionId(); }
 void cScriptMissionControl::SetWorldStartRequest(bool on) { ::SetWorldStartRequest(on); }
 void cScriptMissionControl::EndMission(bool passed, uint32_t kind, uint32_t textId) {
     ::EndMission(passed, kind, textId);

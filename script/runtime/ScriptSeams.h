@@ -64,7 +64,6 @@ public:
 // The mission-control group and the local script player (handle 0).
 class cScriptMissionControl final : public iMissionControl {
 public:
-    uint32_t CurrentMissionId() override;
     void SetWorldStartRequest(bool on) override;
     void EndMission(bool passed, uint32_t kind, uint32_t textId) override;
     void SetPlayerControlLock(int32_t enabled, int32_t option) override;

@@ -81,7 +81,6 @@ public:
         bool operator==(const sEnd&) const = default;
     };
 
-    uint32_t CurrentMissionId() override { return missionId; }
     void SetWorldStartRequest(bool on) override { worldStart = on; }
     void EndMission(bool passed, uint32_t kind, uint32_t textId) override { ends.push_back({passed, kind, textId}); }
     void SetPlayerControlLock(int32_t enabled, int32_t option) override {
@@ -91,7 +90,6 @@ public:
     void SetPlayerCutsceneMode(bool on) override { cutsceneMode = on; }
     bool IsPlayerWastedOrBusted() override { return wastedOrBusted; }
 
-    uint32_t missionId = kNoCurrentMission;
     bool wastedOrBusted = false;
     bool worldStart = false;
     std::vector<sEnd> ends;

@@ -11,7 +11,7 @@
 #include "engine/renderer/ModelCache.h"
 #include "engine/renderer/ModelInstance.h"
 #include "engine/renderer/SniperCam.h"
-#include "tests/engine/core/ScriptRequestDoubles.h"
+#include "tests/engine/core/MissionStateDouble.h"
 #include "tests/engine/renderer/CameraTestSupport.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
 #include "tests/engine/renderer/TestResourcePackage.h"
@@ -63,7 +63,7 @@ protected:
 
     std::unique_ptr<cTestResourcePackage> mPackage;
     // The mission the camera asks for.
-    cMissionControlDouble mMissionControl;
+    cMissionStateDouble mMissionState;
 };
 
 TEST_F(SniperCamTest, HoldsTheScopeWhileItLives) {
@@ -125,7 +125,7 @@ TEST_F(SniperCamTest, AimStaysWithinTheRiflesRange) {
         {"quadrant mission range", kQuadrantMissionId, 0, U(30), 78.0},
     };
     for (const sCase& c : cases) {
-        mMissionControl.missionId = c.mission != 0 ? static_cast<uint32_t>(c.mission) : kNoCurrentMission;
+        mMissionState.currentMission = c.mission != 0 ? static_cast<uint32_t>(c.mission) : kNoMissionId;
         cFakePed& shooter = MakeShooter({0, 0, 0}, 0);
         auto* camera = new cSniperCam(&shooter);
         EXPECT_EQ(camera->GetPosition().y, U(4)) << c.name;
@@ -138,7 +138,7 @@ TEST_F(SniperCamTest, AimStaysWithinTheRiflesRange) {
 }
 
 TEST_F(SniperCamTest, BoxMissionKeepsTheAimInItsBox) {
-    mMissionControl.missionId = kBoxMissionId;
+    mMissionState.currentMission = kBoxMissionId;
     cFakePed& shooter = MakeShooter({U(1180), U(-350), 0}, 0);
     auto* camera = new cSniperCam(&shooter);
     EXPECT_TRUE(camera->IsBoxMission());
@@ -164,7 +164,7 @@ TEST_F(SniperCamTest, QuadrantMissionRefusesTheForbiddenQuarter) {
         {"back towards the shooter", -0x8000, {U(9), U(10), U(30)}},
     };
     for (const sCase& c : cases) {
-        mMissionControl.missionId = kQuadrantMissionId;
+        mMissionState.currentMission = kQuadrantMissionId;
         cFakePed& shooter = MakeShooter({U(10), U(10), 0}, 0x4000);
         auto* camera = new cSniperCam(&shooter);
         ASSERT_EQ(camera->GetPosition().x, U(14)) << c.name;
