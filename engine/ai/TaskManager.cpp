@@ -10,6 +10,7 @@
 #include "engine/ai/WanderPath.h"
 #include "engine/ai/WanderRoads.h"
 #include "engine/ai/WanderRoadsUnderPhysics.h"
+#include "engine/core/FrameSpans.h"
 #include "engine/core/Process.h"
 #include "engine/peds/Ped.h"
 #include "engine/vehicles/Vehicle.h"
@@ -116,6 +117,7 @@ bool cTaskManager::PushTask(iAITask* task, int32_t slot) {
 }
 
 void cTaskManager::Process(sProcessContext& record) {
+    const cFrameSpanScope span(eFrameSpan::kTasks);
     sTaskContext context;
     if (mOwner != nullptr) {
         const int32_t type = mOwner->GetTypeId();

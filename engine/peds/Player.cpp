@@ -14,6 +14,7 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/FrameSpans.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/HudRequests.h"
 #include "engine/core/PdaSettings.h"
@@ -176,7 +177,10 @@ void cPlayer::Process() {
     cPed::Process();
     ShowZoneNameOnEntry();
     ProcessWantedChange();
-    mSpawner.Update(false, false);
+    {
+        const cFrameSpanScope span(eFrameSpan::kPopulation);
+        mSpawner.Update(false, false);
+    }
     if (IsCurrentPlayer()) GameStats().AddDistance(GetVelocity(), dynamic_cast<const cVehicle*>(GetVehicle()), false);
     ProcessInVehicle();
     ProcessVehicleFeats();

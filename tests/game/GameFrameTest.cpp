@@ -23,6 +23,7 @@
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/FrameInput.h"
+#include "engine/core/FrameSpans.h"
 #include "engine/core/Game.h"
 #include "engine/core/HudRequests.h"
 #include "engine/core/ProcessLists.h"
@@ -481,6 +482,48 @@ TEST_F(GameTest, OneRunningFrameRunsEverySubsystemInOrder) {
     };
     EXPECT_EQ(StepsOfOneFrame(), expected);
     EXPECT_FALSE(Game().IsDebugLinePending());
+}
+
+// The spans a frame marks inside its steps, each with the step it ran in.
+struct sMarkedSpan {
+    eFrameSpan span;
+    bool begins;
+    std::string step;
+};
+std::vector<sMarkedSpan> gSpans;
+std::string gCurrentStep;
+void RecordStepOfSpans(std::string_view step) { gCurrentStep = step; }
+void RecordSpan(eFrameSpan span, bool begins) { gSpans.push_back({span, begins, gCurrentStep}); }
+
+TEST_F(GameTest, AFrameMarksEachTaskHolderAndThePlayersPopulationUpdateInsideTheEntityProcesses) {
+    Start();
+    RunFrames(30);
+    gSpans.clear();
+    SetGameStepObserver(RecordStepOfSpans);
+    SetFrameSpanObserver(RecordSpan);
+    RunFrames(1);
+    SetFrameSpanObserver(nullptr);
+    SetGameStepObserver(nullptr);
+
+    int32_t open = 0;
+    int32_t tasks = 0;
+    int32_t population = 0;
+    for (const sMarkedSpan& mark : gSpans) {
+        EXPECT_EQ(mark.step, "RunProcesses");
+        open += mark.begins ? 1 : -1;
+        ASSERT_GE(open, 0) << "a span ends that never began";
+        if (!mark.begins) continue;
+        if (mark.span == eFrameSpan::kTasks) ++tasks;
+        if (mark.span == eFrameSpan::kPopulation) ++population;
+    }
+    EXPECT_EQ(open, 0) << "every span ends";
+    EXPECT_EQ(population, 1) << "the one player's spawner";
+    // The player's own tasks at least; with nobody watching, nothing is
+    // marked.
+    EXPECT_GE(tasks, 1);
+    gSpans.clear();
+    RunFrames(1);
+    EXPECT_TRUE(gSpans.empty());
 }
 
 // The input steps one frame asks for, by name.
