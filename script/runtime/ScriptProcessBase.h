@@ -63,8 +63,7 @@ public:
 
     // Calls hook with values on every live process, oldest first. A hook may
     // delete any process, its own or another: the walk's cursor moves past a
-    // process that leaves the list while it points there. Processes made
-    // during the walk are reached too.
+    // process that leaves the list while it points there.
     template <class... tParameters, class... tValues>
     static void Broadcast(void (cScriptProcessBase::*hook)(tParameters...), tValues&&... values) {
         tLink& list = MutableProcessList();

@@ -2,13 +2,13 @@
 // death; a hurt waiting ped wakes the whole wave with one onReaction;
 // passive peds; a ped that holds its position never dives; a dived ped
 // attacks again once it has landed; the player's weapon below type 5 draws
-// no dive; a route that ends off screen deletes
-// the ped, on screen it attacks; a lost cover point ends the cover for bit
-// 4 only; ClearOrders leaves flags 0; pose variants 1 to 3; a wave with a
-// ped that could not be made still ends, and one of which none could be
-// made ends a frame later; a wave spawned inside onGuyDead stands; owners
-// destroying the objects in their callbacks; a ped the world takes away
-// while it is held is done with, no death.
+// no dive; a route that ends off screen deletes the ped, on screen it
+// attacks; a lost cover point ends the cover for bit 4 only; ClearOrders
+// leaves flags 0; pose variants 1 to 3; a wave with a ped that could not be
+// made still ends, and one of which none could be made ends a frame later;
+// a wave spawned inside onGuyDead stands; owners destroying the objects in
+// their callbacks; a ped the world takes away while it is held is done
+// with, no death.
 
 #include "script/library/CombatPed.h"
 
