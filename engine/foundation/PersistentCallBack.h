@@ -1,8 +1,13 @@
 #pragma once
 // A long-lived call back into a script process: a process and one of its
-// member functions, called only while the process still exists. Whether it
-// still exists is the process class's own answer (T::IsLiveProcess), so the
-// script runtime alone decides it.
+// member functions, called only while that process still exists. Whether it
+// still exists is the process class's own answer, so the script runtime
+// alone decides it: T::LifeStamp gives a stamp that no other process ever
+// carries, and T::IsLiveProcess (process, stamp) answers whether the process
+// at that address is still the one stamped. A new process made at a freed
+// address, of whatever class, is not the one called back.
+
+#include <cstdint>
 
 #include "engine/foundation/EventWord.h"
 
@@ -30,21 +35,25 @@ public:
     cPersistentCallBack() = default;
     // name labels the member function for diagnostics ("cClass::Member").
     cPersistentCallBack(T* process, tMemberFunction function, const char* name = nullptr)
-        : mProcess(process), mFunction(function), mName(name) {}
+        : mProcess(process), mStamp(T::LifeStamp(process)), mFunction(function), mName(name) {}
 
     void Call() override {
         // The process is kept as its base: once deleted, it is only compared,
         // never converted or touched.
-        if (T::IsLiveProcess(mProcess) && IsSet()) (static_cast<T*>(mProcess)->*mFunction)();
+        if (IsSet() && T::IsLiveProcess(mProcess, mStamp)) (static_cast<T*>(mProcess)->*mFunction)();
     }
     bool IsSet() const override { return mFunction != nullptr; }
 
-    // The process as given, which may have died: compare it, never use it.
-    const cScriptProcessBase* Process() const override { return mProcess; }
+    // The process it calls while that process lives; null once it died,
+    // even when another process took its address.
+    const cScriptProcessBase* Process() const override {
+        return T::IsLiveProcess(mProcess, mStamp) ? mProcess : nullptr;
+    }
     const char* Name() const override { return mName; }
 
 private:
     cScriptProcessBase* mProcess = nullptr;
+    uint64_t mStamp = 0;
     tMemberFunction mFunction = nullptr;
     const char* mName = nullptr;
 };

@@ -983,6 +983,8 @@ bool cPed::SubscribeMoveFinished(const sCallbackHandle& handle) {
     return SubscribePedEvent(kPedEventMoveFinished, handle);
 }
 
+bool cPed::SubscribeLanded(const sCallbackHandle& handle) { return SubscribePedEvent(kPedEventLanded, handle); }
+
 bool cPed::SubscribeCollisionThreat(const sCallbackHandle& handle) {
     return SubscribePedEvent(kPedEventCollisionThreat, handle);
 }

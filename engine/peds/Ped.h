@@ -288,11 +288,21 @@ public:
     bool SubscribeSetOnFire(const sCallbackHandle& handle);
     bool SubscribeWord13(const sCallbackHandle& handle);
     bool SubscribeMoveFinished(const sCallbackHandle& handle);
+    bool SubscribeLanded(const sCallbackHandle& handle);
     bool SubscribeCollisionThreat(const sCallbackHandle& handle);
     bool SubscribeThreatened(const sCallbackHandle& handle);
     // Posts one of the ped's words (ePedEvent); nothing, and nothing made,
     // while the ped has no listener.
     void PostPedEvent(uint8_t word);
+    // A dive was given to the ped: once it is back on its feet it posts its
+    // landed word. A fall (the ped off the ground and going down, out of
+    // water and out of a vehicle) counts from its first processed frame;
+    // either lasts while an action holds the ped, and while it sits in a
+    // vehicle.
+    void ExpectLanding() { mLandingPending = 1; }
+    // The landed word will come: a dive or fall is under way.
+    bool IsLandingAhead() const { return mLandingPending != 0 || IsFalling(); }
+    bool IsFalling() const;
 
     // ===== Lifecycle: the entity's and the mover's operations =====
     // The entity's slots under their names here: Remove is the removal from
@@ -1119,6 +1129,9 @@ private:
     // The frame's task context applied to the ped's flags and state.
     void ApplyContextFlags(const sProcessContext& context);
     void ApplyContextVisibility(const sProcessContext& context);
+    // Posts the landed word when a dive or fall is over: no action holds
+    // the ped, it is no longer falling and not in a vehicle.
+    void UpdateLanding(const sProcessContext& context);
     void RestoreCollisionMask();
     // The weapon control at rest: no references, every byte 0.
     void ClearWeaponControl();
@@ -1139,6 +1152,8 @@ private:
     uint8_t mLoopSound = 0;
     uint8_t mBulletProof = 0;
     uint8_t mHoldFrames[2] = {0, 0};
+    // A dive or fall whose end the landed word is still to tell.
+    uint8_t mLandingPending = 0;
     cWeakRef mHeldObject;
 };
 

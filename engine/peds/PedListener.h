@@ -9,13 +9,15 @@
 
 #include "engine/core/EntityListener.h"
 
-// The ped's event words. Words 3 to 5 are posted by neither the ped nor the
-// player; they stay free for the player's listener.
+// The ped's event words. Words 4 and 5 are posted by neither the ped nor
+// the player.
 enum ePedEvent : uint8_t {
     kPedEventFired = 0,
     kPedEventOutOfAmmo = 1,
     // A walk into a vehicle or a jack gave up; nothing subscribes to it yet.
     kPedEventEnterFailed = 2,
+    // The ped is back on its feet after a dive or a fall.
+    kPedEventLanded = 3,
     kPedEventEnteredVehicle = 6,
     kPedEventLeftVehicle = 7,
     kPedEventKnockedDown = 8,

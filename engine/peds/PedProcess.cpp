@@ -181,6 +181,7 @@ void cPed::Process() {
         ProcessTasks(context);
         UpdateIdleCountdown();
         ApplyContextFlags(context);
+        UpdateLanding(context);
         ApplyContextVisibility(context);
         mBulletProof = context.bulletProof;
         ProcessControls(context, kControlSpeed);
@@ -262,6 +263,20 @@ void cPed::ApplyContextFlags(const sProcessContext& context) {
     const bool wasMoving = (mPedFlags2 & kFlag2FollowsMoving) != 0;
     SetPedFlag2(kFlag2FollowsMoving, context.moving != 0);
     if (context.moving != 0 && !wasMoving) PostPedEvent(kPedEventMoveFinished);
+}
+
+bool cPed::IsFalling() const {
+    return !IsOnGround() && !IsInWater() && GetVehicle() == nullptr && GetVelocity().z < 0;
+}
+
+void cPed::UpdateLanding(const sProcessContext& context) {
+    if (IsFalling()) {
+        mLandingPending = 1;
+        return;
+    }
+    if (mLandingPending == 0 || context.action != 0 || GetVehicle() != nullptr) return;
+    mLandingPending = 0;
+    PostPedEvent(kPedEventLanded);
 }
 
 void cPed::RestoreCollisionMask() {

@@ -501,7 +501,6 @@ void StartFadeOutAndFadeIn(FadeOutAndFadeIn*& holder, const sCallbackHandle& fad
     fade.secondFader = secondFader;
     fade.pause = pause;
     fade.holdFrames = holdFrames;
-    ++fade.mRun;
     fade.SetState(MVK_SCRIPT_FN(FadeOutAndFadeIn::Start));
 }
 

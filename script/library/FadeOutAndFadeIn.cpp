@@ -24,18 +24,15 @@ void FadeOutAndFadeIn::DoneFadeOut() { SetState(MVK_SCRIPT_FN(FadeOutAndFadeIn::
 void FadeOutAndFadeIn::Wait() {
     ClearAllObjectives();
     ClearScriptTexts();
-    const uint32_t run = mRun;
-    fadedOut.Fire();
-    if (run != mRun) return;
+    // A callback that let go of the fade or started it over decides.
+    if (!fadedOut.FireAndCheckHolder()) return;
     WaitFrames(holdFrames, MakeCallback(MVK_SCRIPT_FN(FadeOutAndFadeIn::DoneWaiting)));
 }
 
 void FadeOutAndFadeIn::DoneWaiting() { SetState(MVK_SCRIPT_FN(FadeOutAndFadeIn::FadeBackIn)); }
 
 void FadeOutAndFadeIn::FadeBackIn() {
-    const uint32_t run = mRun;
-    fadingBack.Fire();
-    if (run != mRun) return;
+    if (!fadingBack.FireAndCheckHolder()) return;
     if (pause != 0) {
         WaitFrames(kPauseFrames, MakeCallback(MVK_SCRIPT_FN(FadeOutAndFadeIn::Waited)));
         return;

@@ -53,14 +53,11 @@ public:
     void WaitedFadeBackIn();
     void DoneFadeingIn();
     void Finished();
-
-private:
-    // Counts the starts, so that a state that fired a callback can tell
-    // the callback started the fade over (and must not go on).
-    uint32_t mRun = 0;
-    friend void StartFadeOutAndFadeIn(FadeOutAndFadeIn*&, const sCallbackHandle&, const sCallbackHandle&,
-                                      uint8_t, uint8_t, int32_t);
 };
 
 // The launchers, StartFadeOutAndFadeIn and SetFadeOutAndFadeInDoneHandle,
-// are the main script's (MainScript.h).
+// are the main script's (MainScript.h). The start is declared here too for
+// the cut-scene bookend, which fades through it.
+void StartFadeOutAndFadeIn(FadeOutAndFadeIn*& holder, const sCallbackHandle& fadedOut,
+                           const sCallbackHandle& fadingBack, uint8_t secondFader, uint8_t pause,
+                           int32_t holdFrames);

@@ -319,8 +319,9 @@ void cPretendCopCar::OnEnterState() {
 void cPretendCopCar::OnVehicleTaken(const sVehicleTakenReport& report) {
     if (!vehicle.IsValid() || report.scriptedPolice == 0) return;
     if (!TakenVehicle(report).Equals(vehicle)) return;
-    ownerHandle.Fire();
     SetState(MVK_SCRIPT_FN(cPretendCopCar::State_TakeDown));
+    // Last: the owner may let go of the car when it hears.
+    ownerHandle.Fire();
 }
 
 void cPretendCopCar::Event_AutoCreate() {

@@ -27,9 +27,11 @@ void cPursuitMonitor::State_OutOfRange() {
 // Entering the state clears the pending lost timer with every other handle.
 void cPursuitMonitor::SetInRange() { SetState(MVK_SCRIPT_FN(cPursuitMonitor::State_InRange)); }
 
+// Finished first: the owner may let go of the monitor when it hears, or
+// start it again on a new target.
 void cPursuitMonitor::FlagTargetLost() {
-    onTargetLost.Fire();
     SetState(MVK_SCRIPT_FN(cPursuitMonitor::State_Finished));
+    onTargetLost.Fire();
 }
 
 // The owner watches these deaths itself; the target handle is kept.

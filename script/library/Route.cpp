@@ -74,7 +74,9 @@ void cRoute::NextPt() {
     EnterState(MVK_SCRIPT_FN(cRoute::NextPt).name);
     mArrived = true;
     mArrivalFrame = ScriptFrameCounter();
-    onPoint.Fire();
+    // The owner may let go of the route, end it or send it elsewhere when
+    // it hears of the point: then this arrival is over.
+    if (!onPoint.FireAndCheckHolder()) return;
     int32_t frames = 0;
     if (waitAtPoints != 0 && waitTable != nullptr && currentPoint >= 0 && currentPoint < pointCount) {
         frames = waitTable[currentPoint];
@@ -181,6 +183,7 @@ void cRoute::ShowMarkers() {
 
 void cRoute::Finish() {
     End();
+    // Last: the owner may let go of the route or start it again.
     onEnd.Fire();
 }
 

@@ -55,7 +55,6 @@ bool cScriptClock::AddWarning(int32_t elapsed, int32_t textId, const sCallbackHa
 }
 
 void cScriptClock::Start(const sCallbackHandle& onExpiry) {
-    ++mRun;
     SetPdaAlarm(pdaWindowStart, deadline, sCallbackHandle());
     mWindowShown = true;
     expiry = onExpiry;
@@ -64,7 +63,6 @@ void cScriptClock::Start(const sCallbackHandle& onExpiry) {
 }
 
 void cScriptClock::Stop() {
-    ++mRun;
     ClearCallbacks();
     SetPdaAlarm(0, 0, sCallbackHandle());
     mWindowShown = false;
@@ -90,13 +88,13 @@ void cScriptClock::State_KickOff() {
 void cScriptClock::State_Monitor() {
     ClearCallbacks();
     EnterState(MVK_SCRIPT_FN(cScriptClock::State_Monitor).name);
-    const uint32_t run = mRun;
     int32_t now = GetTimeOfDay();
     if (now < start) now += kDay;
     const int32_t elapsed = now - start;
     if (elapsed >= duration) {
         // Stopped first, so an owner that sets the clock up and starts it
-        // again from the expiry callback keeps it running.
+        // again from the expiry callback keeps it running; last, so an
+        // owner may let go of it.
         Stop();
         expiry.Fire();
         return;
@@ -109,9 +107,9 @@ void cScriptClock::State_Monitor() {
             PrintObjective(static_cast<uint16_t>(warningTexts[slot]), kWarningTextFrames, false, true);
         }
         warningArmed[slot] = 0;
-        warningCallbacks[slot].Fire();
-        // A warning callback that stopped or restarted the clock decides.
-        if (run != mRun) return;
+        // A warning callback that let go of the clock, stopped or restarted
+        // it decides: the check has nothing more to do.
+        if (!warningCallbacks[slot].FireAndCheckHolder()) return;
     }
     WaitFrames(kCheckFrames, MakeCallback(MVK_SCRIPT_FN(cScriptClock::State_Monitor)));
     GetScriptPlayer(kFirstPlayer).OnResprayed(MakeCallback(MVK_SCRIPT_FN(cScriptClock::HandleRespray)));

@@ -62,9 +62,6 @@ public:
     void HandleRespray();
 
 private:
-    // Stepped by Start and Stop: a callback that stops (or restarts) the
-    // clock from inside a check leaves the check nothing to re-arm.
-    uint32_t mRun = 0;
     // Start showed the window and no Stop has cleared it since.
     bool mWindowShown = false;
 };

@@ -353,7 +353,9 @@ bool cSuperAIBuddy::BeginFollowing() {
     actor.target.Reset();
     if (rejoined) {
         SetBlip(0, 0, 1);
-        onRejoined.Fire();
+        // The owner may let go of the buddy, or send it elsewhere, when it
+        // hears: then this state is over.
+        if (!onRejoined.FireAndCheckHolder()) return false;
     }
     if (LeaderInCar()) {
         route.Stop();
@@ -448,7 +450,7 @@ void cSuperAIBuddy::LeftBehind() {
         actor.ped.SetIdle(0, false);
         actor.ped.LookAround(255, 0x40000000u, 0);
         SetBlip(1, 0, 1);
-        onLeftBehind.Fire();
+        if (!onLeftBehind.FireAndCheckHolder()) return;
         WhenNear(leader, kLeftBehindDistance, MakeCallback(MVK_SCRIPT_FN(cSuperAIBuddy::Follow)));
         return;
     }

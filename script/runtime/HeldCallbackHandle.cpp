@@ -22,6 +22,15 @@ void cHeldCallbackHandle::Fire() const {
     if (auto* receiver = handle.receiver.Get<cEventHandler>()) receiver->HandleEvent(handle.Index());
 }
 
+bool cHeldCallbackHandle::FireAndCheckHolder() const {
+    // The holder's proxy of the moment dies with the holder and with its
+    // next state change; the reference keeps the proxy itself readable.
+    cWeakRef holder;
+    if (mHolder != nullptr) holder.Assign(mHolder);
+    Fire();
+    return holder.Target() != nullptr;
+}
+
 void cHeldCallbackHandle::Orphan() {
     Unlink();
     mHolder = nullptr;

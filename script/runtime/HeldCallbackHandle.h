@@ -29,8 +29,14 @@ public:
     // Empties the field.
     void Clear();
     // Calls the receiver when it lives; a dead or empty handle is skipped.
-    // The field keeps the handle, so it can fire again.
+    // The field keeps the handle, so it can fire again. The receiver may
+    // delete the holder: a holder fires as its last act on itself.
     void Fire() const;
+    // Fire for a holder that has more to do after telling: true when the
+    // holder is still there and in the state it fired from; false once the
+    // receiver deleted it or moved it on (a state change, ClearCallbacks),
+    // and then the caller must not touch the holder again.
+    bool FireAndCheckHolder() const;
 
     // Null once the holder has gone while this field lives on.
     const cScriptProcessBase* Holder() const { return mHolder; }

@@ -755,7 +755,7 @@ bool Ped::OnCaughtFire(const sCallbackHandle& handle) const {
 
 bool Ped::OnDiveFinished(const sCallbackHandle& handle) const {
     cPed* ped = AsPed(*this);
-    return ped && ped->SubscribeMoveFinished(handle);
+    return ped && ped->SubscribeLanded(handle);
 }
 
 bool Ped::OnTargetedByPlayer(const sCallbackHandle& handle) const {

@@ -311,7 +311,11 @@ bool Ped::Dive(const sFixedVector& direction, uint32_t flags, const Entity& enti
     } else {
         task = new cAnimation(kDiveKind, ped, direction, kDiveStrength, kDiveKeepLook);
     }
-    return Give(*ped, task, kSecondaryLayer);
+    // The landing is told from here on, so that a script waiting for it
+    // right after the dive waits for something that will come.
+    if (!Give(*ped, task, kSecondaryLayer)) return false;
+    ped->ExpectLanding();
+    return true;
 }
 
 bool Ped::LookAround(int32_t amount, uint32_t flags, int32_t option) const {

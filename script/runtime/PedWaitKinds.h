@@ -5,3 +5,6 @@
 class iScriptWaitKind;
 
 const iScriptWaitKind& PedEventWaitKind();
+// "dive finished": the waits on a ped's landed word, which the ped event
+// kind leaves out. A row's owner is the ped.
+const iScriptWaitKind& PedLandingWaitKind();

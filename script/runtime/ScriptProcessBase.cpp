@@ -35,13 +35,34 @@ struct sProcessListAnchor : tProcessLink {
 };
 
 constinit sProcessListAnchor gProcessAnchor;
+// The stamp of the newest process; stamps count from 1.
+constinit uint64_t gLastLifeStamp = 0;
 
 }  // namespace
 
 cScriptProcessBase::tLink& cScriptProcessBase::MutableProcessList() { return gProcessAnchor; }
 
+cScriptProcessBase::cBroadcastCursor*& cScriptProcessBase::InnermostBroadcast() {
+    constinit static cBroadcastCursor* innermost = nullptr;
+    return innermost;
+}
+
+cScriptProcessBase::cBroadcastCursor::cBroadcastCursor(tLink* first) : next(first), mOuter(InnermostBroadcast()) {
+    InnermostBroadcast() = this;
+}
+
+cScriptProcessBase::cBroadcastCursor::~cBroadcastCursor() { InnermostBroadcast() = mOuter; }
+
+void cScriptProcessBase::UnlinkProcess() {
+    tLink* self = this;
+    for (cBroadcastCursor* cursor = InnermostBroadcast(); cursor != nullptr; cursor = cursor->mOuter) {
+        if (cursor->next == self) cursor->next = self->mNext;
+    }
+    tLink::Unlink();
+}
+
 cScriptProcessBase::cScriptProcessBase(uint16_t capacity)
-    : mCallbackCapacity(capacity), mProbeSlot(cScriptProbe::kNoSlot) {
+    : mCallbackCapacity(capacity), mProbeSlot(cScriptProbe::kNoSlot), mLifeStamp(++gLastLifeStamp) {
     mHeldHandles.MakeEmpty();
     tLink::InsertBefore(&gProcessAnchor);
     ScriptProbe().OnProcessCreated(*this);
@@ -50,7 +71,7 @@ cScriptProcessBase::cScriptProcessBase(uint16_t capacity)
 cScriptProcessBase::~cScriptProcessBase() {
     mCleanup.receiver.Assign(nullptr);
     ScriptProbe().OnProcessDestroyed(*this);
-    if (mNext != nullptr) tLink::Unlink();
+    if (mNext != nullptr) UnlinkProcess();
     // Held handles are fields of the process and were destroyed before this
     // base; one that is still listed lives elsewhere and forgets its holder.
     while (!mHeldHandles.IsEmptyList()) mHeldHandles.mNext->Object()->Orphan();
@@ -61,6 +82,12 @@ bool cScriptProcessBase::IsLiveProcess(const cScriptProcessBase* process) {
         if (link->Object() == process) return true;
     }
     return false;
+}
+
+bool cScriptProcessBase::IsLiveProcess(const cScriptProcessBase* process, uint64_t stamp) {
+    // The stamp is read only once the address is known to hold a live
+    // process, whichever it is.
+    return IsLiveProcess(process) && process->mLifeStamp == stamp;
 }
 
 void cScriptProcessBase::ClearCallbacks() {

@@ -39,6 +39,14 @@ public:
     // True while process is linked in the list of live processes; a deleted
     // process answers false.
     static bool IsLiveProcess(const cScriptProcessBase* process);
+    // A stamp that no other process of the run carries (0 for none), for a
+    // caller that keeps a process's address past the process's life.
+    static uint64_t LifeStamp(const cScriptProcessBase* process) {
+        return process != nullptr ? process->mLifeStamp : 0;
+    }
+    // True while process is live and is still the process that was stamped:
+    // a new process made at the address of a deleted one answers false.
+    static bool IsLiveProcess(const cScriptProcessBase* process, uint64_t stamp);
 
     // --- broadcast hooks, empty here ---
     // An entity was killed; killer is empty when there is none, it is gone
@@ -53,15 +61,17 @@ public:
     // before the new state: the place for callbacks that every state needs.
     virtual void OnEnterState() {}
 
-    // Calls hook with values on every live process, oldest first.
+    // Calls hook with values on every live process, oldest first. A hook may
+    // delete any process, its own or another: the walk's cursor moves past a
+    // process that leaves the list while it points there.
     template <class... tParameters, class... tValues>
     static void Broadcast(void (cScriptProcessBase::*hook)(tParameters...), tValues&&... values) {
-        // The successor is read first: a process may end itself in its hook.
         tLink& list = MutableProcessList();
-        for (tLink* link = list.mNext; link != &list;) {
-            tLink* next = link->mNext;
+        cBroadcastCursor cursor(list.mNext);
+        while (cursor.next != &list) {
+            tLink* link = cursor.next;
+            cursor.next = link->mNext;
             (link->Object()->*hook)(values...);
-            link = next;
         }
     }
     // Hands the processes handles of both, held for the broadcast.
@@ -118,7 +128,29 @@ protected:
 private:
     friend class cScriptProbe;
 
+    // The place of a broadcast that is under way: the next process to be
+    // called. Broadcasts may nest (a hook that kills an entity), so the
+    // cursors form a chain, the innermost first; a process that leaves the
+    // list moves each cursor that points at it on to its successor.
+    class cBroadcastCursor {
+    public:
+        explicit cBroadcastCursor(tLink* first);
+        ~cBroadcastCursor();
+        cBroadcastCursor(const cBroadcastCursor&) = delete;
+        cBroadcastCursor& operator=(const cBroadcastCursor&) = delete;
+
+        tLink* next;
+
+    private:
+        friend class cScriptProcessBase;
+        cBroadcastCursor* mOuter;
+    };
+
     static tLink& MutableProcessList();
+    // The innermost broadcast under way; null while none is.
+    static cBroadcastCursor*& InnermostBroadcast();
+    // Leaves the list, moving the broadcasts' cursors past this process.
+    void UnlinkProcess();
 
     sCallbackHandle mCleanup;
     uint16_t mCallbackCapacity;
@@ -126,6 +158,7 @@ private:
     cListLink<cHeldCallbackHandle> mHeldHandles;
     // The probe's record of this process.
     uint32_t mProbeSlot;
+    uint64_t mLifeStamp;
 };
 
 // A process class's name as written ("kena06::cEncounter"), from its type.

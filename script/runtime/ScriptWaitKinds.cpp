@@ -160,6 +160,7 @@ void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
     probe.RegisterWaitKind(EntityAreaWaitKind());
     probe.RegisterWaitKind(VehicleEventWaitKind());
     probe.RegisterWaitKind(PedEventWaitKind());
+    probe.RegisterWaitKind(PedLandingWaitKind());
     probe.RegisterWaitKind(PlayerEventWaitKind());
     probe.RegisterWaitKind(PickupEventWaitKind());
     probe.RegisterWaitKind(HelpBoxWaitKind());

@@ -49,6 +49,7 @@ TEST_F(PedListenerTest, EachSubscriptionReachesItsWordThroughTheDispatch) {
         uint8_t word;
     } cases[] = {
         {&cPed::SubscribeFired, 0},           {&cPed::SubscribeOutOfAmmo, 1},
+        {&cPed::SubscribeLanded, 3},
         {&cPed::SubscribeEnteredVehicle, 6},  {&cPed::SubscribeLeftVehicle, 7},
         {&cPed::SubscribeKnockedDown, 8},     {&cPed::SubscribeSawTarget, 9},
         {&cPed::SubscribeSetOnFire, 10},      {&cPed::SubscribeWord13, 13},

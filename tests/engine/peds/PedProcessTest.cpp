@@ -324,6 +324,7 @@ public:
         context.ownsCollision = ownsCollision;
         context.visible = visible;
         context.moving = moving;
+        context.action = action;
         context.bulletProof = 1;
         context.holdFrame[0] = 7;
     }
@@ -331,6 +332,8 @@ public:
     uint8_t ownsCollision = 0;
     uint8_t visible = 0;
     uint8_t moving = 0;
+    // An action animation (the dive's) holds the ped.
+    uint8_t action = 0;
 };
 
 TEST_F(PedProcessTest, TheTasksHoldVisibilityAndCollisionAndHandThemBack) {
@@ -374,6 +377,61 @@ TEST_F(PedProcessTest, StartingToMovePostsMoveFinishedOnTheRisingEdgeOnly) {
     }
     EXPECT_EQ(handler.calls.size(), 2u);
     delete ped;
+}
+
+// One frame of a ped in the air or on the ground: what the movement step
+// leaves it with.
+void PlaceFalling(cPed& ped, bool falling) {
+    const uint64_t flags = ped.PedFlags();
+    ped.SetPedFlags(falling ? flags & ~cPed::kFlagOnGround : flags | cPed::kFlagOnGround);
+    const sFixedVector v = ped.GetVelocity();
+    ped.SetVelocity({v.x, v.y, falling ? -4096 : 0});
+}
+
+TEST_F(PedProcessTest, ADiveOrAFallPostsLandedOnceTheActionIsOverAndThePedIsDown) {
+    struct sFrame {
+        uint8_t action;
+        bool falling;
+    };
+    struct sCase {
+        const char* name;
+        bool dive;
+        std::vector<sFrame> frames;
+        // The frame (from 1) whose dispatch delivers the landing; 0 for none.
+        size_t landedAt;
+    };
+    const sCase cases[] = {
+        {"a dive on flat ground: when its action ends", true, {{1, false}, {1, false}, {0, false}, {0, false}}, 3},
+        {"a dive off a ledge: once the fall after it ends",
+         true,
+         {{1, false}, {0, true}, {0, true}, {0, false}},
+         4},
+        {"a fall without a dive", false, {{0, false}, {0, true}, {0, true}, {0, false}, {0, false}}, 4},
+        {"a ped on its feet tells nothing", false, {{0, false}, {1, false}, {0, false}}, 0},
+        {"a dive the ped never starts: landed at once", true, {{0, false}, {0, false}}, 1},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* ped = new cContextPed;
+        ped->SetAlive();
+        ped->SetPosition({0, Units(1.0), 0});
+        cRecordingHandler handler;
+        ASSERT_TRUE(ped->SubscribeLanded(handler.Handle(3)));
+        if (c.dive) ped->ExpectLanding();
+        EXPECT_EQ(ped->IsLandingAhead(), c.dive);
+        size_t landedAt = 0;
+        for (size_t frame = 0; frame < c.frames.size(); ++frame) {
+            ped->action = c.frames[frame].action;
+            PlaceFalling(*ped, c.frames[frame].falling);
+            ped->Process();
+            DispatchEvents();
+            if (landedAt == 0 && !handler.calls.empty()) landedAt = frame + 1;
+        }
+        EXPECT_EQ(landedAt, c.landedAt);
+        EXPECT_LE(handler.calls.size(), 1u) << "told once";
+        EXPECT_FALSE(ped->IsLandingAhead());
+        delete ped;
+    }
 }
 
 // --- the control step: walking, holstering and the fire ---
@@ -696,6 +754,35 @@ protected:
     }
     cTestCar* mCar = nullptr;
 };
+
+TEST_F(PedProcessTest, APedThatDivesOutOfAVehicleLandsOnlyOnceOutOfIt) {
+    auto* ped = new cContextPed;
+    ped->SetAlive();
+    auto* car = new cTestCar;
+    car->SetAlive();
+    ped->SetVehicle(car, false);
+    ASSERT_EQ(ped->GetVehicle(), car);
+    cRecordingHandler handler;
+    ASSERT_TRUE(ped->SubscribeLanded(handler.Handle(3)));
+    ped->ExpectLanding();
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        ped->Process();
+        DispatchEvents();
+    }
+    EXPECT_TRUE(handler.calls.empty()) << "still seated";
+    EXPECT_TRUE(ped->IsLandingAhead());
+    ped->SetVehicle(nullptr, false);
+    ped->action = 1;
+    ped->Process();
+    DispatchEvents();
+    EXPECT_TRUE(handler.calls.empty()) << "rolling clear";
+    ped->action = 0;
+    ped->Process();
+    DispatchEvents();
+    EXPECT_EQ(handler.calls.size(), 1u);
+    delete ped;
+    delete car;
+}
 
 TEST_F(PedSeatTest, OnlyTheDriverInDriverModeHandlesTheVehicle) {
     // The seated driver hands its record to the vehicle. With drive

@@ -1,13 +1,14 @@
 // Combat peds and their wave: one onGuyDead on the last death or one per
 // death; a hurt waiting ped wakes the whole wave with one onReaction;
-// passive peds; a ped that holds its position never dives; the player's
-// weapon below type 5 draws no dive; a route that ends off screen deletes
-// the ped, on screen it attacks; a lost cover point ends the cover for bit
-// 4 only; ClearOrders leaves flags 0; pose variants 1 to 3; a wave with a
-// ped that could not be made still ends, and one of which none could be
-// made ends a frame later; a wave spawned inside onGuyDead stands; owners
-// destroying the objects in their callbacks; a ped the world takes away
-// while it is held is done with, no death.
+// passive peds; a ped that holds its position never dives; a dived ped
+// attacks again once it has landed; the player's weapon below type 5 draws
+// no dive; a route that ends off screen deletes the ped, on screen it
+// attacks; a lost cover point ends the cover for bit 4 only; ClearOrders
+// leaves flags 0; pose variants 1 to 3; a wave with a ped that could not be
+// made still ends, and one of which none could be made ends a frame later;
+// a wave spawned inside onGuyDead stands; owners destroying the objects in
+// their callbacks; a ped the world takes away while it is held is done
+// with, no death.
 
 #include "script/library/CombatPed.h"
 
@@ -218,6 +219,29 @@ TEST_F(CombatPedTest, APedHoldingItsPositionNeverArmsADive) {
         EXPECT_EQ(Armed(combat, "cCombatPed::SetGoToTarget"), !hold) << "a holding ped never closes in";
         combat.Delete();
     }
+}
+
+TEST_F(CombatPedTest, ADivingPedAttacksAgainOnceItHasLanded) {
+    const Ped player(mPlayer);
+    ASSERT_TRUE(player.RemoveAllWeapons());
+    ASSERT_TRUE(player.GiveWeapon(5, 30, false));
+    ASSERT_TRUE(player.SelectWeaponSlot(GetWeaponSlot(5)));
+    cCombatPed combat;
+    combat.pedType = kGang;
+    combat.flags |= cCombatPed::kAlwaysDivesWhenTargeted;
+    ASSERT_TRUE(combat.Create(PlayerTarget(), sCallbackHandle(), false, false, false));
+    combat.SetState(MVK_SCRIPT_FN(cCombatPed::AttackPlayer));
+    combat.DiveTargeted();
+    ASSERT_EQ(combat.divePending, 1);
+    int32_t frames = 0;
+    while (frames < 30 && combat.divePending != 0) {
+        RunFrame();
+        ++frames;
+    }
+    EXPECT_LT(frames, 30) << "the landing came";
+    EXPECT_EQ(combat.divePending, 0);
+    EXPECT_TRUE(InAttackCycle(StateOf(combat))) << StateOf(combat);
+    combat.Delete();
 }
 
 // Only a firearm (type 5 on) in the player's hand makes a ped dive when he

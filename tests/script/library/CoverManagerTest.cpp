@@ -560,6 +560,25 @@ TEST_F(CoverManagerTest, AnAlwaysDivingPedDivesFromACarAndKeepsItsPoint) {
     EXPECT_EQ(StateOf(Slot(slot)), "cCoverPed::State_Idle");
 }
 
+TEST_F(CoverManagerTest, ADivingPedGoesOnOnceItHasLanded) {
+    ASSERT_TRUE(AddPoint(0, 10));
+    const int32_t slot = AddCoverPed(0, 0);
+    Start();
+    ASSERT_EQ(PointIndex(slot), 0);
+    Slot(slot).flags = cCoverPed::kAlwaysDiveFromVehicles;
+    Slot(slot).Callback_DiveCol();
+    ASSERT_TRUE(Armed(Slot(slot), "cCoverPed::Callback_Resume"));
+    int32_t frames = 0;
+    while (frames < 30 && Armed(Slot(slot), "cCoverPed::Callback_Resume")) {
+        RunFrame();
+        ++frames;
+    }
+    EXPECT_LT(frames, 30) << "the landing came";
+    RunFrames(8);
+    EXPECT_EQ(PointIndex(slot), 0) << "back in the cycle: the manager gave it a point again";
+    EXPECT_EQ(StateOf(Slot(slot)), "cCoverPed::State_MoveToCover");
+}
+
 TEST_F(CoverManagerTest, TheTargetsDeathResetsTheCoverAndASeekingPedTakesAPointAgain) {
     ASSERT_TRUE(AddPoint(0, 10));
     const int32_t slot = AddCoverPed(0, 0);

@@ -2,8 +2,8 @@
 // the start on a black screen (faded-out callback in the start frame), a
 // hold of 15, a screen brought back by something else (finished at once),
 // the second fader, the done handle kept across runs, a start over while
-// running and from inside a callback, and the handles the probe sees held
-// by the fade.
+// running and from inside a callback, a holder that lets go of the fade
+// inside a callback, and the handles the probe sees held by the fade.
 
 #include "script/library/FadeOutAndFadeIn.h"
 #include "missions/main/MainScript.h"
@@ -239,6 +239,29 @@ TEST_F(FadeOutAndFadeInTest, ARestartFromACallbackOnAVisibleScreenWaitsForItsOwn
     EXPECT_EQ(second.back[0], second.black[0] + 4);
     EXPECT_TRUE(first.back.empty());
     EXPECT_EQ(State(), "FadeOutAndFadeIn::Finished");
+}
+
+TEST_F(FadeOutAndFadeInTest, TheHolderMayLetGoOfTheFadeInsideEitherCallback) {
+    for (const bool atBlack : {true, false}) {
+        SCOPED_TRACE(atBlack ? "when black" : "before the fade back");
+        SetScreen(false);
+        cFadeOwner owner;
+        const auto letGo = [this] {
+            delete mFade;
+            mFade = nullptr;
+        };
+        if (atBlack) {
+            owner.duringBlack = letGo;
+        } else {
+            owner.duringBack = letGo;
+        }
+        Start(owner, false, false, 4);
+        Frames(40);
+        EXPECT_EQ(mFade, nullptr);
+        EXPECT_EQ(owner.black.size(), 1u);
+        EXPECT_EQ(owner.back.size(), atBlack ? 0u : 1u);
+        EXPECT_TRUE(owner.done.empty());
+    }
 }
 
 TEST_F(FadeOutAndFadeInTest, TheProbeSeesTheOwnersHandlesHeldByTheFade) {

@@ -1,9 +1,10 @@
 // The pursuit and pretend-cop car units and their forces, on a world with
 // real vehicle models and a cross of roads through the player: creation
 // with officers, officers in range holding a stalled car, the 240-frame
-// stuck timer, the player taking a car, the take-down, the forces' counts,
-// their accuracy, fire-interval and weapon setters, the stand-down at a
-// point or a respray shop, and a pursuit car that has no live target.
+// stuck timer, the player taking a car, the take-down (an owner may let go
+// of the unit when told), the forces' counts, their accuracy,
+// fire-interval and weapon setters, the stand-down at a point or a respray
+// shop, and a pursuit car that has no live target.
 
 #include "script/library/PursuitCars.h"
 
@@ -61,8 +62,13 @@ cPed* PedOf(const cPretendCop& cop) { return static_cast<cPed*>(cop.ped.GetEntit
 // The mission that owns a unit and counts the take-downs it is told of.
 class cUnitOwner : public cScriptProcess<cUnitOwner, 10u> {
 public:
-    void TakenDown() { ++takeDowns; }
+    void TakenDown() {
+        ++takeDowns;
+        if (letGo != nullptr) letGo->reset();
+    }
     int32_t takeDowns = 0;
+    // The unit the owner lets go of when it is told.
+    std::unique_ptr<cPretendCopCar>* letGo = nullptr;
 };
 
 class PursuitCarsTest : public cLibraryWorldTest {
@@ -308,6 +314,22 @@ TEST_F(PursuitCarsTest, TakingThePoliceCarTellsTheOwnerAndTakesTheUnitDown) {
     RunFrames(30 + 25);
     ASSERT_TRUE(unit.vehicle.IsValid()) << "made again after the respawn delay";
     EXPECT_NE(unit.vehicle.GetEntity(), first.Get<cEntity>());
+}
+
+TEST_F(PursuitCarsTest, TheOwnerMayLetGoOfTheUnitWhenToldOfTheTakeDown) {
+    cUnitOwner owner;
+    auto unit = std::make_unique<cPretendCopCar>();
+    unit->ownerHandle = owner.MakeCallback(MVK_SCRIPT_FN(cUnitOwner::TakenDown));
+    StartPretend(*unit);
+    ASSERT_TRUE(RunUntilCar(*unit));
+    owner.letGo = &unit;
+    sVehicleTakenReport report;
+    report.SetVehicle(unit->vehicle.GetEntity());
+    report.scriptedPolice = 1;
+    cScriptProcessBase::BroadcastVehicleTaken(report);
+    EXPECT_EQ(owner.takeDowns, 1);
+    EXPECT_EQ(unit, nullptr);
+    RunFrames(10);
 }
 
 TEST_F(PursuitCarsTest, AWreckIsGivenUpAndReplacedAfterTheRespawnDelay) {

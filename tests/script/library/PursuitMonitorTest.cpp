@@ -2,12 +2,14 @@
 // range and in range every time; coming back before the lost delay never
 // counts as lost; a lost delay of 0 waits one frame; a target that starts
 // out of range is first reported in range; a death ends the watch
-// silently; the finished monitor lets its target go.
+// silently; the finished monitor lets its target go; an owner may let go
+// of the monitor, or start it on a new target, when it hears of the loss.
 
 #include "script/library/PursuitMonitor.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +22,10 @@ namespace {
 // The mission that embeds the monitor and logs what it is told.
 class cMonitorOwner : public cScriptProcess<cMonitorOwner, 10u> {
 public:
-    void Lost() { log.push_back("lost"); }
+    void Lost() {
+        log.push_back("lost");
+        if (onLost) onLost();
+    }
     void Out() { log.push_back("out"); }
     void In() { log.push_back("in"); }
 
@@ -31,6 +36,8 @@ public:
     }
 
     std::vector<std::string> log;
+    // What the owner does with the monitor when it hears it lost the target.
+    std::function<void()> onLost;
 };
 
 class PursuitMonitorTest : public cLibraryWorldTest {
@@ -136,6 +143,31 @@ TEST_F(PursuitMonitorTest, ADeathEndsTheWatchSilentlyAndKeepsTheTarget) {
         EXPECT_TRUE(monitor.target.IsValid());
         if (c.player) mPlayer->SetAlive();
     }
+}
+
+TEST_F(PursuitMonitorTest, TheOwnerMayLetGoOfTheMonitorWhenTheTargetIsLost) {
+    mMonitor->lostDelay = 5;
+    mOwner->onLost = [this] { mMonitor.reset(); };
+    Start();
+    MoveTarget(30.0);
+    RunFrames(20);
+    EXPECT_EQ(mOwner->log, tLog({"in", "out", "lost"}));
+    EXPECT_EQ(mMonitor, nullptr);
+}
+
+TEST_F(PursuitMonitorTest, AMonitorStartedAgainOnANewTargetWhenTheTargetIsLostKeepsWatching) {
+    mMonitor->lostDelay = 5;
+    cLibraryPed* next = new cLibraryPed(At(5.0, 0.0));
+    mOwner->onLost = [this, next] {
+        mMonitor->target = SimpleMover(next);
+        mMonitor->SetState(MVK_SCRIPT_FN(cPursuitMonitor::State_InRange));
+    };
+    Start();
+    MoveTarget(30.0);
+    RunFrames(20);
+    EXPECT_EQ(mOwner->log, tLog({"in", "out", "lost", "in"}));
+    EXPECT_TRUE(mMonitor->target.Equals(SimpleMover(next)));
+    EXPECT_GT(mMonitor->CallbackCount(), 0) << "watching the new target";
 }
 
 TEST_F(PursuitMonitorTest, TheOwnersThreeHandlesAreWaitsHeldByTheMonitor) {

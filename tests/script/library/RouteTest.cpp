@@ -3,8 +3,10 @@
 // a frame (also looping, without end); a one-point route; turning back
 // with and without loop; the backward wrap; a direction never set; waits
 // at points (none without a table); a death, an empty entity and a point
-// outside the list end the route without the end callback; the unsticking
-// manoeuvres; the markers; the owner's handles as waits held by the route.
+// outside the list end the route without the end callback; an owner that
+// lets go of the route or sends it elsewhere when told of a point; the
+// unsticking manoeuvres; the markers; the owner's handles as waits held by
+// the route.
 
 #include "script/library/Route.h"
 
@@ -189,6 +191,54 @@ TEST_F(RouteTest, ARestartFromTheEndCallbackReachesItsFirstPointInTheNextFrame) 
     Frames(30);
     EXPECT_EQ(owner.ends, 11) << "three points a round, one a frame, never all at once";
     mRoute->End();
+}
+
+// An owner that, told of a point, lets go of its route or sends it to
+// another point.
+class cPointOwner : public cScriptProcess<cPointOwner, 10> {
+public:
+    explicit cPointOwner(std::unique_ptr<cRoute>& route) : mRoute(route) {}
+    void Point() {
+        ++points;
+        if (redirectTo < 0) {
+            mRoute.reset();
+            return;
+        }
+        mRoute->currentPoint = redirectTo;
+        mRoute->SetState(MVK_SCRIPT_FN(cRoute::Update));
+    }
+    void Finished() { ++ends; }
+    int32_t redirectTo = -1;
+    int32_t points = 0;
+    int32_t ends = 0;
+
+private:
+    std::unique_ptr<cRoute>& mRoute;
+};
+
+TEST_F(RouteTest, TheOwnerMayLetGoOfTheRouteOrSendItElsewhereWhenToldOfAPoint) {
+    for (const int32_t redirectTo : {-1, 2}) {
+        SCOPED_TRACE(redirectTo < 0 ? "let go" : "sent to the last point");
+        if (mRoute == nullptr) mRoute = std::make_unique<cRoute>();
+        cPointOwner owner(mRoute);
+        owner.redirectTo = redirectTo;
+        mRoute->arrivalRadius = Units(2);
+        mRoute->direction = 1;
+        Walk(kApart.data(), 3, kApart[0]);
+        mRoute->onPoint = owner.MakeCallback(MVK_SCRIPT_FN(cPointOwner::Point));
+        mRoute->onEnd = owner.MakeCallback(MVK_SCRIPT_FN(cPointOwner::Finished));
+        Start();
+        Frames(3);
+        EXPECT_EQ(owner.points, 1);
+        EXPECT_EQ(owner.ends, 0);
+        if (redirectTo < 0) {
+            EXPECT_EQ(mRoute, nullptr);
+            continue;
+        }
+        EXPECT_EQ(mRoute->currentPoint, 2) << "the owner's point stands";
+        EXPECT_EQ(mRoute->running, 1);
+        mRoute->End();
+    }
 }
 
 TEST_F(RouteTest, AOnePointRouteFinishesWhenItsPointIsReached) {

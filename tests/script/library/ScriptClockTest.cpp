@@ -3,7 +3,8 @@
 // from midnight), waiting for the start, elapsed time across midnight, the
 // two warnings with their texts and callbacks (not past the duration, no
 // text while the input is locked, no third), the respray pause, and owners
-// that stop the clock from a warning or start it again from the expiry.
+// that stop the clock from a warning, let go of it there, or start it
+// again from the expiry.
 
 #include "script/library/ScriptClock.h"
 
@@ -48,10 +49,13 @@ public:
     void Warned() {
         log += "warned;";
         if (stopOnWarning) mClock.Stop();
+        if (destroyOnWarning != nullptr) destroyOnWarning->reset();
     }
 
     std::string log;
     bool stopOnWarning = false;
+    // The clock the owner lets go of at a warning.
+    std::unique_ptr<cScriptClock>* destroyOnWarning = nullptr;
     bool restartOnExpiry = false;
 
 private:
@@ -273,6 +277,25 @@ TEST_F(ScriptClockTest, AWarningCallbackThatStopsTheClockLeavesItStopped) {
     SetClock(Clock(13, 0));
     Frames(300);
     EXPECT_EQ(mOwner->log, "warned;");
+}
+
+TEST_F(ScriptClockTest, AWarningCallbackMayLetGoOfTheClockEvenWithTheSecondWarningDue) {
+    for (const int32_t warnings : {1, 2}) {
+        SCOPED_TRACE(warnings);
+        if (mClock == nullptr) mClock = std::make_unique<cScriptClock>();
+        cClockOwner owner(*mClock);
+        owner.destroyOnWarning = &mClock;
+        SetClock(Clock(10, 0));
+        mClock->Setup(2 * kHour);
+        for (int32_t i = 0; i < warnings; ++i) mClock->AddWarning(kHour, 300, owner.OnWarned());
+        mClock->Start(owner.OnExpired());
+        SetClock(Clock(11, 30));
+        Frames(30);
+        EXPECT_EQ(owner.log, "warned;") << "the second warning went with the clock";
+        EXPECT_EQ(mClock, nullptr);
+        EXPECT_EQ(mPda.alarmEnd, 0) << "the window went with it";
+        Frames(60);
+    }
 }
 
 TEST_F(ScriptClockTest, AnExpiryCallbackThatStartsTheClockAgainKeepsItRunning) {

@@ -3,9 +3,9 @@
 // left-behind blip kept until the buddy is near again and one onRejoined,
 // a damager of the buddy's own group ignored and another attacked, the
 // seat asked for in a two-seat car, the death told once and last (an
-// owner may destroy the buddy then), no state over its 12 callbacks; and
-// the buddy route keeping its point when the nearest lies behind the
-// leader.
+// owner may destroy the buddy then, and when told it was left behind or
+// rejoined), no state over its 12 callbacks; and the buddy route keeping
+// its point when the nearest lies behind the leader.
 
 #include "script/library/SuperAIBuddy.h"
 
@@ -27,8 +27,14 @@ namespace {
 // The mission that embeds buddies and logs what they tell it.
 class cBuddyOwner : public cScriptProcess<cBuddyOwner, 10u> {
 public:
-    void LeftBehind() { log.push_back("left behind"); }
-    void Rejoined() { log.push_back("rejoined"); }
+    void LeftBehind() {
+        log.push_back("left behind");
+        if (destroyOnLeftBehind) destroyOnLeftBehind->reset();
+    }
+    void Rejoined() {
+        log.push_back("rejoined");
+        if (destroyOnRejoined) destroyOnRejoined->reset();
+    }
     void LeaderDead() {
         log.push_back("leader dead");
         if (destroyOnLeaderDead) destroyOnLeaderDead->reset();
@@ -49,6 +55,8 @@ public:
     std::vector<std::string> log;
     std::unique_ptr<cSuperAIBuddy>* destroyOnDeath = nullptr;
     std::unique_ptr<cSuperAIBuddy>* destroyOnLeaderDead = nullptr;
+    std::unique_ptr<cSuperAIBuddy>* destroyOnLeftBehind = nullptr;
+    std::unique_ptr<cSuperAIBuddy>* destroyOnRejoined = nullptr;
     // Told of the leader's death, the owner hands this buddy a new leader.
     cSuperAIBuddy* redirect = nullptr;
     cPed* newLeader = nullptr;
@@ -162,6 +170,24 @@ TEST_F(SuperAIBuddyTest, ARejoinedBuddyWatchesTheLeaderAgainAtOnce) {
     EXPECT_EQ(mOwner->log, tLog({"left behind", "rejoined", "left behind"})) << "not following a lost leader for good";
     EXPECT_EQ(buddy->leftBehind, 1);
     EXPECT_TRUE(buddy->actor.blip.IsValid());
+}
+
+TEST_F(SuperAIBuddyTest, TheOwnerMayLetGoOfTheBuddyWhenToldItWasLeftBehindOrRejoined) {
+    for (const bool onRejoined : {false, true}) {
+        SCOPED_TRACE(onRejoined ? "destroyed when rejoined" : "destroyed when left behind");
+        mOwner->log.clear();
+        mLeader->SetPosition(At(0.0, 0.0));
+        auto buddy = MakeBuddy(At(3.0, -3.0));
+        RunFrames(5);
+        (onRejoined ? mOwner->destroyOnRejoined : mOwner->destroyOnLeftBehind) = &buddy;
+        mLeader->SetPosition(At(40.0, 0.0));
+        RunFrames(5);
+        mLeader->SetPosition(At(10.0, 0.0));
+        RunFrames(60);
+        mOwner->destroyOnLeftBehind = mOwner->destroyOnRejoined = nullptr;
+        EXPECT_EQ(buddy, nullptr);
+        EXPECT_EQ(mOwner->log, onRejoined ? tLog({"left behind", "rejoined"}) : tLog({"left behind"}));
+    }
 }
 
 TEST_F(SuperAIBuddyTest, HidingTheBlipKeepsItOnlyWithTheKeepFlagAndNotInACarWhenTold) {

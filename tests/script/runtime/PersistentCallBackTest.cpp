@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,16 @@ class cDerivedProcess : public cTestProcess {
 public:
     using cTestProcess::cTestProcess;
     void Notify() override { mLog.push_back("derived"); }
+};
+
+// Another class, laid out as cTestProcess is (a called-back Tick would log
+// through its field), that may come to live where a cTestProcess was.
+class cOtherProcess : public cScriptProcess<cOtherProcess, 1> {
+public:
+    explicit cOtherProcess(std::vector<std::string>& log) : mLog(log) {}
+
+private:
+    std::vector<std::string>& mLog;
 };
 
 class cPersistentCallBackTest : public cSystemPoolsTest {
@@ -66,6 +79,33 @@ TEST_F(cPersistentCallBackTest, EmptyCallbacksDoNothing) {
     EXPECT_FALSE(noFunction.IsSet());
     noFunction.Call();
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(cPersistentCallBackTest, AProcessMadeWhereTheDeletedOneWasIsNotCalled) {
+    constexpr size_t kSize = std::max(sizeof(cTestProcess), sizeof(cOtherProcess));
+    alignas(cTestProcess) alignas(cOtherProcess) std::byte storage[kSize];
+    const auto replace = [&](auto makeNext) {
+        auto* first = new (storage) cTestProcess(log);
+        const cPersistentCallBack<cTestProcess> callback(first, &cTestProcess::Tick);
+        cPersistentCallBack<cTestProcess> copy = callback;
+        EXPECT_EQ(copy.Process(), first);
+        first->~cTestProcess();
+        cScriptProcessBase* next = makeNext();
+        ASSERT_EQ(static_cast<void*>(next), static_cast<void*>(first));
+        ASSERT_TRUE(cScriptProcessBase::IsLiveProcess(next));
+        copy.Call();
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(copy.Process(), nullptr);
+        next->~cScriptProcessBase();
+    };
+    {
+        SCOPED_TRACE("a process of another class");
+        replace([&]() -> cScriptProcessBase* { return new (storage) cOtherProcess(log); });
+    }
+    {
+        SCOPED_TRACE("a new process of the same class");
+        replace([&]() -> cScriptProcessBase* { return new (storage) cTestProcess(log); });
+    }
 }
 
 TEST_F(cPersistentCallBackTest, LiveProcessesAreThoseStillLinked) {

@@ -184,6 +184,7 @@ void RegisterScriptInjectors() {
     SetInjector("trigger list", MovePlayerToTriggerPoint);
     SetInjector("vehicle event", FireVehicleEvent);
     SetInjector("ped event", FirePedEvent);
+    SetInjector("dive finished", FirePedEvent);
     SetInjector("player event", FirePlayerEvent);
     SetInjector("pickup event", CollectPickup);
     SetInjector("sequence event", InjectSequenceEvent);

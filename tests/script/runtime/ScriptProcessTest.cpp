@@ -214,4 +214,57 @@ TEST_F(ScriptProcessTest, EveryStateChangeTakesAFreshProxyAndTheOldOneGoesBackWi
     EXPECT_FALSE(kept.IsLive());
 }
 
+// A mission whose helper process belongs to it and goes in its kill hook;
+// the helper, made after it, is the next process the broadcast calls.
+class cHelperOwner : public cLogProcess {
+public:
+    cHelperOwner(tLog& log, std::string name, std::unique_ptr<cHelperOwner>& holder)
+        : cLogProcess(log, std::move(name)), self(holder) {}
+
+    void OnEntityKilled(const Entity& victim, const Entity& killer, int32_t weapon) override {
+        cLogProcess::OnEntityKilled(victim, killer, weapon);
+        if (broadcastAgain) {
+            broadcastAgain = false;
+            cScriptProcessBase::BroadcastEntityKilled(nullptr, nullptr, 29);
+        }
+        helper.reset();
+        if (deleteSelf) self.reset();
+    }
+    std::unique_ptr<cLogProcess> helper;
+    std::unique_ptr<cHelperOwner>& self;
+    bool broadcastAgain = false;
+    bool deleteSelf = false;
+};
+
+TEST_F(ScriptProcessTest, ABroadcastHookMayDeleteTheNextProcessItselfOrBothAndTheWalkGoesOn) {
+    struct sCase {
+        const char* name;
+        bool broadcastAgain;
+        bool deleteSelf;
+        tLog expected;
+    };
+    const sCase cases[] = {
+        {"the hook deletes its helper", false, false, {"first killed", "owner killed", "last killed"}},
+        {"the hook deletes itself and its helper", false, true, {"first killed", "owner killed", "last killed"}},
+        {"a nested broadcast walks past the helper too",
+         true,
+         false,
+         {"first killed", "owner killed", "first killed", "owner killed", "last killed", "last killed"}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tLog log;
+        cLogProcess first(log, "first");
+        std::unique_ptr<cHelperOwner> owner;
+        owner = std::make_unique<cHelperOwner>(log, "owner", owner);
+        owner->helper = std::make_unique<cLogProcess>(log, "helper");
+        owner->broadcastAgain = c.broadcastAgain;
+        owner->deleteSelf = c.deleteSelf;
+        cLogProcess last(log, "last");
+        cScriptProcessBase::BroadcastEntityKilled(nullptr, nullptr, 29);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(owner == nullptr, c.deleteSelf);
+    }
+}
+
 }  // namespace
