@@ -490,20 +490,3 @@ void SetMainScriptHold(bool hold) {
     gScriptMain.SetHold(hold);
 }
 
-
-void StartFadeOutAndFadeIn(FadeOutAndFadeIn*& holder, const sCallbackHandle& fadedOut,
-                           const sCallbackHandle& fadingBack, uint8_t secondFader, uint8_t pause,
-                           int32_t holdFrames) {
-    if (holder == nullptr) holder = new FadeOutAndFadeIn();
-    FadeOutAndFadeIn& fade = *holder;
-    fade.fadedOut = fadedOut;
-    fade.fadingBack = fadingBack;
-    fade.secondFader = secondFader;
-    fade.pause = pause;
-    fade.holdFrames = holdFrames;
-    fade.SetState(MVK_SCRIPT_FN(FadeOutAndFadeIn::Start));
-}
-
-void SetFadeOutAndFadeInDoneHandle(FadeOutAndFadeIn* holder, const sCallbackHandle& handle) {
-    if (holder != nullptr) holder->finished = handle;
-}

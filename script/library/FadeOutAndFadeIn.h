@@ -55,9 +55,13 @@ public:
     void Finished();
 };
 
-// The launchers, StartFadeOutAndFadeIn and SetFadeOutAndFadeInDoneHandle,
-// are the main script's (MainScript.h). The start is declared here too for
-// the cut-scene bookend, which fades through it.
+// The shared fade's launcher: the fade is made into an empty holder (which
+// keeps it from then on), takes the two callbacks and the three values (the
+// finished callback stays) and starts from its first state. A start while a
+// fade runs starts it over: the earlier run's remaining callbacks never
+// fire.
 void StartFadeOutAndFadeIn(FadeOutAndFadeIn*& holder, const sCallbackHandle& fadedOut,
                            const sCallbackHandle& fadingBack, uint8_t secondFader, uint8_t pause,
                            int32_t holdFrames);
+// The finished callback of the held fade; an empty holder takes none.
+void SetFadeOutAndFadeInDoneHandle(FadeOutAndFadeIn* holder, const sCallbackHandle& handle);
