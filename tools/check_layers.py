@@ -5,8 +5,9 @@ A source file includes headers of its own layer and lower ones only, and a
 library links libraries of its own layer and lower ones only, without
 cycles. A test file ranks as the folder it mirrors, and a test program (or a
 library of the tests) as the highest of its sources: it links nothing above
-that, so the engine's tests run without the layers above it. Prints each finding as path:line (relative to the tree) and exits 1;
-prints a one-line summary and exits 0 when there is none.
+that, so the engine's tests run without the layers above it. Prints each
+finding as path:line (relative to the tree) and exits 1; prints a one-line
+summary and exits 0 when there is none.
 
 Usage: tools/check_layers.py [--root DIR]   (default: this checkout)
 """
@@ -56,7 +57,9 @@ TEST_FOLDERS = {
     "tests/missions": TOP,
     "tests/tools": None,
 }
-# Test programs, and libraries and programs made in the tests' CMake files.
+# The maker of test programs (its wrappers make them too), the keywords that
+# open its argument lists, and the kinds add_library and add_executable take
+# before their sources.
 TEST_MAKERS = {"mvk_add_test"}
 KEYWORD = re.compile(r"^[A-Z][A-Z0-9_]*$")
 TARGET_KINDS = {"STATIC", "SHARED", "OBJECT", "MODULE", "INTERFACE", "EXCLUDE_FROM_ALL", "WIN32", "MACOSX_BUNDLE"}
@@ -300,9 +303,10 @@ def read_test_cmake(root):
                 if any(argument in ("ALIAS", "IMPORTED") for argument, _ in rest):
                     continue
                 listed, deps = [arg for arg in rest if arg[0] not in TARGET_KINDS], []
-            elif name in ("target_sources", "target_link_libraries") and target in made:
-                listed = [arg for arg in rest if arg[0] not in LINK_KEYWORDS] if name == "target_sources" else []
-                deps = [arg for arg in rest if arg[0] not in LINK_KEYWORDS] if name != "target_sources" else []
+            elif name == "target_sources" and target in made:
+                listed, deps = [arg for arg in rest if arg[0] not in LINK_KEYWORDS], []
+            elif name == "target_link_libraries" and target in made:
+                listed, deps = [], [arg for arg in rest if arg[0] not in LINK_KEYWORDS]
             else:
                 continue
             made.setdefault(target, (path, line))
