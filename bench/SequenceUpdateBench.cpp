@@ -21,7 +21,7 @@
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/ScriptSequences.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/SequenceWriter.h"
 

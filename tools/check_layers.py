@@ -3,8 +3,11 @@
 
 A source file includes headers of its own layer and lower ones only, and a
 library links libraries of its own layer and lower ones only, without
-cycles. Prints each finding as path:line (relative to the tree) and exits 1;
-prints a one-line summary and exits 0 when there is none.
+cycles. A test file ranks as the folder it mirrors, and a test program (or a
+library of the tests) as the highest of its sources: it links nothing above
+that, so the engine's tests run without the layers above it. Prints each
+finding as path:line (relative to the tree) and exits 1; prints a one-line
+summary and exits 0 when there is none.
 
 Usage: tools/check_layers.py [--root DIR]   (default: this checkout)
 """
@@ -15,7 +18,7 @@ import re
 import sys
 
 # Folder -> layer, bottom to top. The longest folder that holds a path gives
-# its layer; tools/, bench/ and tests/ hold none and are not checked.
+# its layer; tools/ and bench/ hold none and are not checked.
 LAYERS = {
     "platform/host": 0,
     "platform/ios/base": 1,
@@ -35,6 +38,31 @@ LAYERS = {
     "platform/ios": 8,
 }
 CHECKED = sorted({folder.split("/")[0] for folder in LAYERS})
+TOP = max(LAYERS.values())
+
+# tests/<folder>/ takes the layer of <folder>, except where its tests need
+# the whole game: the test game (tests/game, the game started as the shell
+# starts it) and the fuzz targets (the loaders of every layer) rank with the
+# shell on top, and so do the tests of the script runtime, the gui and the
+# missions, whose programs start the game through the shell's wiring and
+# the test game. The sample-data builder's tests (tests/tools) read what it
+# writes back through whichever layer reads it; like tools/ itself they
+# rank nowhere, so their files are not checked and give a program no rank.
+TESTS = "tests"
+TEST_FOLDERS = {
+    "tests/game": TOP,
+    "tests/fuzz": TOP,
+    "tests/script": TOP,
+    "tests/gui": TOP,
+    "tests/missions": TOP,
+    "tests/tools": None,
+}
+# The maker of test programs (its wrappers make them too), the keywords that
+# open its argument lists, and the kinds add_library and add_executable take
+# before their sources.
+TEST_MAKERS = {"mvk_add_test"}
+KEYWORD = re.compile(r"^[A-Z][A-Z0-9_]*$")
+TARGET_KINDS = {"STATIC", "SHARED", "OBJECT", "MODULE", "INTERFACE", "EXCLUDE_FROM_ALL", "WIN32", "MACOSX_BUNDLE"}
 LIBRARY_MAKER = "mvk_add_library"
 # A layer's one library is made (with its links) where the layers are
 # listed, and filled by its folders; it belongs to their layer.
@@ -47,6 +75,11 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 def layer_of(path):
     parts = path.split("/")
+    if parts[0] == TESTS and len(parts) > 1:
+        for folder, layer in TEST_FOLDERS.items():
+            if parts[:2] == folder.split("/"):
+                return layer
+        return layer_of("/".join(parts[1:]))
     best = None
     for folder, layer in LAYERS.items():
         prefix = folder.split("/")
@@ -55,10 +88,10 @@ def layer_of(path):
     return None if best is None else best[1]
 
 
-def tree_files(root, suffixes):
-    """The files under the checked folders, as sorted paths relative to root."""
+def tree_files(root, suffixes, tops=CHECKED):
+    """The files under the given folders, as sorted paths relative to root."""
     found = []
-    for top in CHECKED:
+    for top in tops:
         for folder, subfolders, files in os.walk(os.path.join(root, top)):
             subfolders.sort()
             for name in files:
@@ -133,24 +166,13 @@ def cmake_commands(text):
     return commands
 
 
-def read_cmake(root):
-    """The libraries of the tree and their links.
-
-    A library is made with mvk_add_library or a function that passes its own
-    name on to it (a folder's wrapper); it belongs to the layer of the folder
-    its CMakeLists.txt is in.
-    """
-    parsed = {}
-    paths = tree_files(root, ("CMakeLists.txt", ".cmake"))
-    if os.path.exists(os.path.join(root, "CMakeLists.txt")):
-        paths.insert(0, "CMakeLists.txt")
+def parse_cmake(root, paths):
+    """Each file's commands outside function bodies, and each function's
+    parameters and body: calls inside a body are its template, not targets."""
+    bodies, outside = {}, {}
     for path in paths:
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
-            parsed[path] = cmake_commands(source.read())
-
-    # Calls inside a function's body are its template, not libraries.
-    bodies, outside = {}, {}
-    for path, commands in parsed.items():
+            commands = cmake_commands(source.read())
         outside[path], function = [], None
         for command in commands:
             name, _, arguments = command
@@ -163,7 +185,13 @@ def read_cmake(root):
                 bodies[function[0]][1].append(command)
             else:
                 outside[path].append(command)
-    makers, grown = {LIBRARY_MAKER}, True
+    return bodies, outside
+
+
+def wrappers_of(seeds, bodies):
+    """The seeds and each function that passes its own name on to one of them
+    (a folder's wrapper)."""
+    makers, grown = set(seeds), True
     while grown:
         grown = False
         for function, (parameters, body) in bodies.items():
@@ -173,6 +201,25 @@ def read_cmake(root):
                    for name, _, arguments in body):
                 makers.add(function)
                 grown = True
+    return makers
+
+
+def cmake_paths(root, tops):
+    return tree_files(root, ("CMakeLists.txt", ".cmake"), tops)
+
+
+def read_cmake(root):
+    """The libraries of the tree and their links.
+
+    A library is made with mvk_add_library or a function that passes its own
+    name on to it (a folder's wrapper); it belongs to the layer of the folder
+    its CMakeLists.txt is in.
+    """
+    paths = cmake_paths(root, CHECKED)
+    if os.path.exists(os.path.join(root, "CMakeLists.txt")):
+        paths.insert(0, "CMakeLists.txt")
+    bodies, outside = parse_cmake(root, paths)
+    makers = wrappers_of({LIBRARY_MAKER}, bodies)
 
     libraries, links, layered = {}, [], {}
     for path, commands in outside.items():
@@ -204,9 +251,83 @@ def read_cmake(root):
     return libraries, links
 
 
+def keyword_list(arguments, keyword):
+    """The arguments after keyword up to the next keyword."""
+    found, inside = [], False
+    for argument, line in arguments:
+        if KEYWORD.match(argument):
+            inside = argument == keyword
+        elif inside:
+            found.append((argument, line))
+    return found
+
+
+def source_path(source, folder):
+    """A source of a target as a path under the tree, or None when it is
+    made at build time. A .cmake file is included from the top CMakeLists,
+    so its relative paths start at the tree (folder "")."""
+    for variable in ("${PROJECT_SOURCE_DIR}/", "${CMAKE_SOURCE_DIR}/"):
+        if source.startswith(variable):
+            return source[len(variable):]
+    if source.startswith("${CMAKE_CURRENT_SOURCE_DIR}/"):
+        source = source[len("${CMAKE_CURRENT_SOURCE_DIR}/"):]
+    if "$" in source:
+        return None
+    return os.path.normpath(os.path.join(folder, source)).replace(os.sep, "/")
+
+
+def read_test_cmake(root):
+    """The test programs and the tests' own libraries and programs, each
+    ranked by the highest layer of its sources, and their links.
+
+    A test program is made with mvk_add_test or a function that passes its
+    own name on to it; add_library, add_executable and mvk_add_library in
+    the tests' CMake files make the others. A target none of whose sources
+    has a layer has none.
+    """
+    paths = cmake_paths(root, [TESTS])
+    everywhere = cmake_paths(root, ["cmake"]) + cmake_paths(root, CHECKED)
+    bodies, outside = parse_cmake(root, everywhere + paths)
+    makers = wrappers_of(TEST_MAKERS | {LIBRARY_MAKER}, bodies)
+
+    sources, made, links = {}, {}, []
+    for path in paths:
+        folder = "" if path.endswith(".cmake") else os.path.dirname(path)
+        for name, line, arguments in outside[path]:
+            if not arguments:
+                continue
+            target, rest = arguments[0][0], arguments[1:]
+            if name in makers:
+                listed, deps = keyword_list(rest, "SOURCES"), keyword_list(rest, "DEPS")
+            elif name in ("add_library", "add_executable"):
+                if any(argument in ("ALIAS", "IMPORTED") for argument, _ in rest):
+                    continue
+                listed, deps = [arg for arg in rest if arg[0] not in TARGET_KINDS], []
+            elif name == "target_sources" and target in made:
+                listed, deps = [arg for arg in rest if arg[0] not in LINK_KEYWORDS], []
+            elif name == "target_link_libraries" and target in made:
+                listed, deps = [], [arg for arg in rest if arg[0] not in LINK_KEYWORDS]
+            else:
+                continue
+            made.setdefault(target, (path, line))
+            for source, _ in listed:
+                resolved = source_path(source, folder)
+                if resolved is not None:
+                    sources.setdefault(target, []).append(resolved)
+            links += [(target, dependency, path, at) for dependency, at in deps]
+
+    targets = {}
+    for target, (path, line) in made.items():
+        known = [layer for layer in map(layer_of, sources.get(target, [])) if layer is not None]
+        targets[target] = (path, line, max(known) if known else None)
+    return targets, links
+
+
 def check_links(libraries, links):
     findings = []
     for library, dependency, path, line in links:
+        if library not in libraries or dependency not in libraries:
+            continue
         layer, target = libraries[library][2], libraries[dependency][2]
         if layer is not None and target is not None and target > layer:
             findings.append(f"{path}:{line}: {library} depends on {dependency} (layer {target}) from layer {layer}")
@@ -294,14 +415,17 @@ def main():
                         help="the tree to check (default: this checkout)")
     root = parser.parse_args().root
 
-    sources = tree_files(root, (".h", ".cpp"))
+    sources = tree_files(root, (".h", ".cpp"), CHECKED + [TESTS])
     libraries, links = read_cmake(root)
+    tests, test_links = read_test_cmake(root)
     includes = check_includes(root, sources)
-    upward_links = check_links(libraries, links)
+    # A test target's links rank against the tree's libraries and the tests'
+    # own; the tree's cycles are the tree's libraries' alone.
+    upward_links = check_links(libraries, links) + check_links({**libraries, **tests}, test_links)
     cycles = check_cycles(libraries, links)
     for finding in includes + upward_links + cycles:
         print(finding)
-    checked = f"{len(sources)} files, {len(libraries)} libraries"
+    checked = f"{len(sources)} files, {len(libraries)} libraries, {len(tests)} test targets"
     if includes or upward_links or cycles:
         print(f"layers: upward includes {len(includes)}, upward links {len(upward_links)}, "
               f"library cycles {len(cycles)} ({checked})")

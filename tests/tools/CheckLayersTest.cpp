@@ -1,6 +1,7 @@
 // The layer check over small trees: includes and links that go down or stay
 // within a layer pass; one that goes up, or libraries that link each other
-// round, fail with the file and line at fault.
+// round, fail with the file and line at fault. The tests' files rank as the
+// folders they mirror and their programs as their sources.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -127,13 +128,51 @@ const sCase kCases[] = {
      {"CMakeLists.txt:3: mvk_script depends on mvk_gui_pda (layer 5) from layer 4",
       "gui/pda/CMakeLists.txt:1: cycle of 2 libraries: mvk_gui_pda, mvk_script (mvk_gui_pda -> mvk_script -> mvk_gui_pda)"},
      "upward includes 0, upward links 1, library cycles 1"},
-    {"tests, benchmarks and tools are not checked",
-     {{"tests/engine/core/GameTest.cpp", "#include \"platform/ios/GameWiring.h\"\n"},
-      {"tests/CMakeLists.txt", "mvk_add_library(mvk_test_doubles SOURCES Doubles.cpp DEPS mvk_platform_ios)\n"},
-      {"bench/WorldBench.cpp", "#include \"missions/main/MainScript.h\"\n"},
-      {"tools/sampledata/PakWriter.cpp", "#include \"gui/pda/Pda.h\"\n"}},
+    {"benchmarks, tools and the tools' tests are not checked",
+     {{"bench/WorldBench.cpp", "#include \"missions/main/MainScript.h\"\n"},
+      {"tools/sampledata/PakWriter.cpp", "#include \"gui/pda/Pda.h\"\n"},
+      {"tests/tools/SampleMapTest.cpp", "#include \"gui/pda/Pda.h\"\n"},
+      {"tests/CMakeLists.txt", "mvk_add_test(test_sample_map SOURCES tools/SampleMapTest.cpp DEPS mvk_gui_pda)\n"}},
      {},
      nullptr},
+    {"a test's includes and its program's links go down its folder's layer",
+     {{"tests/engine/core/GameTest.cpp",
+       "#include \"engine/core/Game.h\"\n#include \"tests/engine/foundation/SeamDoubles.h\"\n"
+       "#include \"tests/platform/host/TestFolders.h\"\n#include \"tools/sampledata/PakWriter.h\"\n"},
+      {"tests/gui/pda/PdaTest.cpp", "#include \"gui/pda/Pda.h\"\n#include \"tests/engine/core/GameDoubles.h\"\n"},
+      {"tests/CMakeLists.txt",
+       "mvk_add_test(test_core\n    SOURCES\n        engine/core/GameTest.cpp\n    DEPS mvk_core mvk_foundation GTest::gtest\n)\n"
+       "mvk_add_test(test_pda SOURCES gui/pda/PdaTest.cpp engine/core/GameTest.cpp DEPS mvk_gui_pda mvk_core)\n"}},
+     {},
+     nullptr},
+    {"an upward include in a test fails with its file and line",
+     {{"tests/engine/core/GameTest.cpp",
+       "#include \"engine/core/Game.h\"\n\n#include \"gui/pda/Pda.h\"\n#include \"tests/gui/pda/PdaWiring.h\"\n"},
+      {"tests/platform/host/FoldersTest.cpp", "#include \"tests/platform/ios/TestFolders.h\"\n"}},
+     // The gui's tests rank with the whole game on top.
+     {"tests/engine/core/GameTest.cpp:3: includes gui/pda/Pda.h (layer 5) from layer 3",
+      "tests/engine/core/GameTest.cpp:4: includes tests/gui/pda/PdaWiring.h (layer 8) from layer 3",
+      "tests/platform/host/FoldersTest.cpp:1: includes tests/platform/ios/TestFolders.h (layer 8) from layer 0"},
+     "upward includes 3, upward links 0, library cycles 0"},
+    {"a test program that links above its sources' layer fails with its CMakeLists and line",
+     {{"tests/CMakeLists.txt",
+       "mvk_add_test(test_core\n    SOURCES\n        engine/core/GameTest.cpp\n        tools/PakWriterTest.cpp\n"
+       "    DEPS\n        mvk_core\n        mvk_gui_pda\n)\n"}},
+     {"tests/CMakeLists.txt:7: test_core depends on mvk_gui_pda (layer 5) from layer 3"},
+     "upward includes 0, upward links 1, library cycles 0"},
+    {"the tests' own libraries rank by their sources, and their wrappers make programs",
+     {{"tests/TestGame.cmake",
+       "add_library(mvk_test_game STATIC\n    tests/game/SharedGame.cpp\n)\n"
+       "target_link_libraries(mvk_test_game PUBLIC mvk_platform_ios PRIVATE mvk_warnings)\n"},
+      {"tests/CMakeLists.txt",
+       "function(mvk_add_game_test name)\n    mvk_add_test(${name} ${ARGN})\nendfunction()\n"
+       "mvk_add_game_test(test_game SOURCES game/GameFrameTest.cpp DEPS mvk_test_game)\n"
+       "mvk_add_game_test(test_world SOURCES engine/world/ObjectTest.cpp DEPS mvk_core mvk_test_game)\n"
+       "add_library(mvk_test_doubles STATIC engine/core/Doubles.cpp)\n"
+       "target_link_libraries(mvk_test_doubles PUBLIC mvk_missions_main)\n"}},
+     {"tests/CMakeLists.txt:5: test_world depends on mvk_test_game (layer 8) from layer 3",
+      "tests/CMakeLists.txt:7: mvk_test_doubles depends on mvk_missions_main (layer 6) from layer 3"},
+     "upward includes 0, upward links 2, library cycles 0"},
 };
 
 TEST(CheckLayers, FindsEveryUpwardIncludeAndLinkAndEveryCycle) {

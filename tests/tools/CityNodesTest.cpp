@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/NodeBlockBytes.h"
 #include "tools/sampledata/CityPlan.h"
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "platform/host/vellum/paint/PictureStore.h"
+#include "tests/platform/host/vellum/UiEngineHarness.h"
 #include "tests/ui/AppHarness.h"
-#include "tests/ui/UiEngineHarness.h"
 
 namespace {
 

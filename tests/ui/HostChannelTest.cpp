@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/ui/UiEngineHarness.h"
+#include "tests/platform/host/vellum/UiEngineHarness.h"
 
 namespace {
 

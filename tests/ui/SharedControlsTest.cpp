@@ -6,7 +6,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "tests/ui/UiEngineHarness.h"
+#include "tests/platform/host/vellum/UiEngineHarness.h"
 #include "ui/shared/Controls.h"
 #include "ui/shared/FooterWithUrls.h"
 #include "ui/shared/ScreenBackground.h"

@@ -1,4 +1,4 @@
-// The app tasks against the PDA with screens the tests play: opening the
+// The app tasks against screens the tests play: opening the
 // app, the result hand-over and the close, the script callback, queued
 // animations, and the hot-wire task's pass, fail and exit.
 
@@ -15,7 +15,7 @@
 #include "engine/ai/PlayerInVehicleHotwire.h"
 #include "engine/ai/PlayerRespawnSequence.h"
 #include "engine/vehicles/HotWireRecord.h"
-#include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/engine/ai/AppTaskWorld.h"
 #include "tests/engine/ai/PedTaskFixture.h"
 
 namespace {
@@ -86,7 +86,7 @@ TEST_F(AppTaskTest, TheAppIsAskedForOnceAndRunsWhenItIsUp) {
 
         Step(*task);
         EXPECT_EQ(task->State(), iAppTask::kStateOpening) << "opening at once either way";
-        EXPECT_EQ(Pda().RequestedAppId(), c.alreadyShown ? -1 : kScratchCard) << "no second request";
+        EXPECT_EQ(mScreens.RequestedAppId(), c.alreadyShown ? -1 : kScratchCard) << "no second request";
         if (!c.alreadyShown) {
             Step(*task);
             EXPECT_EQ(task->State(), iAppTask::kStateOpening) << "until the app is up";
@@ -97,7 +97,7 @@ TEST_F(AppTaskTest, TheAppIsAskedForOnceAndRunsWhenItIsUp) {
         EXPECT_EQ(screen.taken, 0) << "a screen still playing keeps its result";
         iAITask::DeleteChain(task);
         // Deleted while its app ran: the app closes to the HUD.
-        EXPECT_EQ(Pda().RequestedAppId(), iAppTask::kHudAppId);
+        EXPECT_EQ(mScreens.RequestedAppId(), iAppTask::kHudAppId);
     }
 }
 
@@ -121,13 +121,13 @@ TEST_F(AppTaskTest, AFailedGameIsKeptUntilTheScriptEndsItOrAnotherTaskReplacesIt
 
         // The screen ends with a fail and writes it into the task.
         screen.finished = true;
-        screen.result = Gui::cPdaApp::kResultFail;
+        screen.result = cGenericPlayerMiniGameTask::kResultFail;
         task->SetResult(cGenericPlayerMiniGameTask::kResultFail);
         const sProcessContext record = RunTasks();
         EXPECT_EQ(record.miniGame, 1);
         EXPECT_EQ(screen.taken, 1);
         EXPECT_EQ(task->State(), iAppTask::kStateKept);
-        EXPECT_EQ(Pda().RequestedAppId(), iAppTask::kHudAppId) << "the screen closes to the HUD";
+        EXPECT_EQ(mScreens.RequestedAppId(), iAppTask::kHudAppId) << "the screen closes to the HUD";
         EXPECT_TRUE(mPlayer->IsMiniGameDone());
         EXPECT_FALSE(mPlayer->IsMiniGamePassed());
         for (int32_t frame = 0; frame < 60; ++frame) RunTasks();
@@ -155,7 +155,7 @@ TEST_F(AppTaskTest, AFailedGameIsKeptUntilTheScriptEndsItOrAnotherTaskReplacesIt
 
 TEST_F(AppTaskTest, EndingAMiniGameWithoutAnAppTaskReturnsThePdaToTheHud) {
     mPlayer->EndPdaMiniGame();
-    EXPECT_EQ(Pda().RequestedAppId(), iAppTask::kHudAppId);
+    EXPECT_EQ(mScreens.RequestedAppId(), iAppTask::kHudAppId);
 }
 
 TEST_F(AppTaskTest, TheResultQueriesNeedAGameScreenAndTheGenericTask) {
@@ -268,28 +268,28 @@ TEST_F(AppTaskTest, AGameClosedWhileTheDeathOrArrestSequenceRunsLeavesThePdaOnIt
             ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
             // The player's update runs the sequence before its tasks.
             ASSERT_TRUE(UpdateRespawnSequence(*mPlayer));
-            ASSERT_EQ(Pda().RequestedAppId(), kDeathOrArrestApp);
-            ASSERT_EQ(Pda().GetCurrentAppId(), kScratchCard) << "still switching";
+            ASSERT_EQ(mScreens.RequestedAppId(), kDeathOrArrestApp);
+            ASSERT_EQ(mScreens.GetCurrentAppId(), kScratchCard) << "still switching";
             RunTasks();
             EXPECT_EQ(mHandler->calls, std::vector<uint32_t>{7}) << "the game is gone";
         } else {
             ASSERT_TRUE(mPlayer->Kill());
             ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
             ASSERT_TRUE(UpdateRespawnSequence(*mPlayer));
-            Pda().CreateAppNow();
-            ASSERT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
+            mScreens.SwitchNow();
+            ASSERT_EQ(mScreens.GetCurrentAppId(), kDeathOrArrestApp);
             RunTasks();
             EXPECT_EQ(task->State(), iAppTask::kStateCancelled) << "the death cancels the game";
         }
-        EXPECT_NE(Pda().RequestedAppId(), iAppTask::kHudAppId) << "no way back to the HUD meanwhile";
+        EXPECT_NE(mScreens.RequestedAppId(), iAppTask::kHudAppId) << "no way back to the HUD meanwhile";
         EXPECT_FALSE(mHudScreen.messageFlaggedForRemoval) << "the death or arrest message stays";
-        Pda().CreateAppNow();
-        EXPECT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
+        mScreens.SwitchNow();
+        EXPECT_EQ(mScreens.GetCurrentAppId(), kDeathOrArrestApp);
 
         mPlayer->GetTaskList()->AbortAll();
         InitRespawnSequence(mPlayer->RespawnSequence());
         mPlayer->SetControlsEnabled(true, 0, false);
-        Pda().SetInputEnabled(true);
+        mSettings.inputEnabled = true;
     }
 }
 
@@ -429,7 +429,7 @@ TEST_F(AppTaskTest, AHotWirePassStartsTheCarAndAFailMarksIt) {
         EXPECT_EQ(car->HasHotwireFailed(), !passed);
         const uint32_t event = passed ? kPlayerEventHotwireSucceeded : kPlayerEventHotwireFailed;
         EXPECT_EQ(mHandler->calls, std::vector<uint32_t>{event});
-        EXPECT_EQ(Pda().RequestedAppId(), iAppTask::kHudAppId);
+        EXPECT_EQ(mScreens.RequestedAppId(), iAppTask::kHudAppId);
         EXPECT_TRUE(mHudScreen.messageFlaggedForRemoval) << "a game screen takes its message with it";
 
         if (passed) {
@@ -461,7 +461,7 @@ TEST_F(AppTaskTest, TheExitRequestLeavesTheCarThroughTheSecondarySlot) {
         cHotwireCar* car = SeatInCar();
         cTestScreen screen(kHotwire);
         ShowScreen(screen);
-        screen.result = Gui::cPdaApp::kResultFail;
+        screen.result = cGenericPlayerMiniGameTask::kResultFail;
         auto* task = new cPlayerInVehicleHotwire(0);
         ASSERT_TRUE(mPlayer->GiveTask(task, cTaskManager::kPrimarySlot, true));
         RunTasks();
@@ -503,7 +503,7 @@ TEST_F(AppTaskTest, TheHotWireTaskEndsWhenThePlayerIsOutOfTheCar) {
     EXPECT_EQ(result.remove, 1);
     EXPECT_EQ(result.outcome, 0);
     iAITask::DeleteChain(task);
-    EXPECT_EQ(Pda().RequestedAppId(), iAppTask::kHudAppId) << "its screen goes with it";
+    EXPECT_EQ(mScreens.RequestedAppId(), iAppTask::kHudAppId) << "its screen goes with it";
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "engine/peds/AINodes.h"
 #include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/core/WorldImage.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/peds/NodeBlockBytes.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 
 class cCrossroadsSectorTest : public PedTaskTest {
 protected:

@@ -29,7 +29,7 @@
 #include "engine/world/CollisionWorld.h"
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/ModelTestSupport.h"

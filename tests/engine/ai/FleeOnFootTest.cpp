@@ -19,14 +19,14 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/AINodes.h"
 #include "platform/host/MediaClock.h"
-#include "tests/engine/ai/ExitCarWorld.h"
 #include "tests/engine/ai/CrossroadsSectorFixture.h"
+#include "tests/engine/ai/ExitCarWorld.h"
 #include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/WorldImage.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/peds/NodeBlockBytes.h"
 #include "tests/engine/peds/SampleCityNodes.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 
 namespace {
 

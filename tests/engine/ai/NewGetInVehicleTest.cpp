@@ -28,9 +28,8 @@
 #include "engine/vehicles/Bike.h"
 #include "engine/vehicles/Seats.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/controls/Pads.h"
 #include "tests/engine/ai/ExitCarWorld.h"
-#include "tests/gui/controls/WiredControls.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
 
 namespace {
 
@@ -49,19 +48,17 @@ public:
 
 class NewGetInVehicleTest : public cExitWorldTest {
 protected:
-    // The real pads, touches and on-screen controls answer the input.
-    cWiredControls mWiredControls;
+    // The scripted pad answers the input.
+    cPadInputDouble mPads;
+    cSeamRegistration<iPadInput> mPadSeam{mPads};
 
     void SetUp() override {
         cExitWorldTest::SetUp();
         SetFrameCounter(1000);
-        Pad().State() = sPadState{};
-        Pad().ControlMap().Setup(cPadControlMap::kStandardScheme);
     }
     void TearDown() override {
         for (iAITask* task : mTasks) iAITask::DeleteChain(task);
         mTasks.clear();
-        Pad().State() = sPadState{};
         cExitWorldTest::TearDown();
     }
     template <class T>
@@ -76,7 +73,7 @@ protected:
     bool Walking(const iAITask& task) const {
         return task.SubTask() != nullptr && task.SubTask()->IsType(&cTargetHarness::kTypeTag);
     }
-    static cMainPad& Pad() { return *cMainPad::Get(0); }
+    cPadInputDouble::sPad& Pad() { return mPads.Pad(0); }
     // The rig's model gives no height; the search wants one.
     cFlammableCar& MakeCar(int32_t model = kCarModel) {
         cFlammableCar& car = cExitWorldTest::MakeCar(model);
@@ -322,7 +319,7 @@ TEST_F(NewGetInVehicleTest, PushingTheStickAgainstThePlayersFacingCancelsTheEntr
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto& task = Keep(new cGetInVehiclePlayer(&player, 1));
-        Pad().State().directionOverride = sPadState::kNoDirection;
+        Pad().direction = kNoPadDirection;
         if (c.walkFirst) StartWalking(task, player);
         if (c.atDoor) {
             Arrive(task);
@@ -331,7 +328,7 @@ TEST_F(NewGetInVehicleTest, PushingTheStickAgainstThePlayersFacingCancelsTheEntr
             Step(task, player);
             ASSERT_NE(task.SubTask(), nullptr) << "the door opens";
         }
-        Pad().State().directionOverride = c.direction;
+        Pad().direction = c.direction;
         const sTaskResult result = Step(task, player);
         if (c.cancelled) {
             EXPECT_TRUE(Ended(result, 0));
@@ -654,13 +651,7 @@ protected:
     // One frame of the game for the player and the car's driver, with the
     // actions held this frame.
     void Frame(cPlayer& player, std::initializer_list<int32_t> held) {
-        uint16_t now = 0;
-        for (const int32_t action : held) now = static_cast<uint16_t>(now | Pad().ControlMap().Mask(action));
-        sPadState& state = Pad().State();
-        state.justPressed = static_cast<uint16_t>(now & ~mHeld);
-        state.justReleased = static_cast<uint16_t>(mHeld & ~now);
-        state.activeHeld = now;
-        mHeld = now;
+        mPads.HoldActions(0, held);
         player.ProcessEveryFrame();
         player.Process();
         if (cPed* driver = mDriver.Get<cPed>()) {
@@ -700,7 +691,6 @@ protected:
     void RunEntry(cFlammableCar& car, cPlayer& player, bool arriveAtOnce);
     void ExpectSeatedAndVictimOutside(cFlammableCar& car, cPlayer& player);
 
-    uint16_t mHeld = 0;
     cWeakRef mDriver;
     bool mMoved = false;
     bool mJacked = false;

@@ -13,7 +13,7 @@
 #include "engine/peds/WeaponInfo.h"
 #include "engine/peds/WeaponInventory.h"
 #include "engine/renderer/Model.h"
-#include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/engine/ai/AppTaskWorld.h"
 #include "tests/engine/ai/PedTaskFixture.h"
 
 namespace {

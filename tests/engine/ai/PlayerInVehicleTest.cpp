@@ -19,13 +19,9 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/Contact.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/controls/GameControllerState.h"
-#include "gui/controls/Pads.h"
-#include "gui/pda/Pda.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/HudRequestDoubles.h"
-#include "tests/gui/controls/WiredControls.h"
-#include "tests/gui/pda/PdaWiring.h"
+#include "tests/engine/peds/PlayerInputDoubles.h"
 
 namespace {
 
@@ -55,22 +51,21 @@ private:
 constexpr int32_t kExit = cPlayerInVehicle::kActionExit;
 constexpr int32_t kFire = cPlayerInVehicle::kActionFire;
 constexpr int32_t kDriveBy = cPlayerInVehicle::kActionDriveBy;
+constexpr int32_t kAim = cPlayerInVehicle::kActionAim;
+// The second axis's step down.
+constexpr int32_t kStepDown = 33;
 
 class PlayerInVehicleTest : public cEntityWorldTest {
 protected:
-    // The PDA these tests look into, put in place as the shell wires it.
-    cPdaWiring mPdaWiring;
-
-    // The real pads, touches and on-screen controls answer the input.
-    cWiredControls mWiredControls;
+    // The scripted pad and the controller answer the input.
+    cPadInputDouble mPads;
+    cSeamRegistration<iPadInput> mPadSeam{mPads};
+    cControllerInputDouble mController;
+    cSeamRegistration<iControllerInput> mControllerSeam{mController};
 
     void SetUp() override {
         cEntityWorldTest::SetUp();
         AITaskPool().Init();
-        ResetGameControllerState();
-        Pad().State() = sPadState{};
-        Pad().State().reset = 0;
-        Pad().ControlMap().Setup(cPadControlMap::kStandardScheme);
         mPlayer = CreatePlayer(0);
         ASSERT_NE(mPlayer, nullptr);
         mVehicle = new cTestVehicle();
@@ -88,12 +83,8 @@ protected:
         DestroyPlayers();
         mVehicle->Delete(false);
         ProcessLists().FlushDeferredDeletes();
-        ResetGameControllerState();
-        Pad().State() = sPadState{};
         cEntityWorldTest::TearDown();
     }
-
-    static cMainPad& Pad() { return *cMainPad::Get(0); }
 
     sTaskContext Context() {
         sTaskContext context;
@@ -104,16 +95,10 @@ protected:
         return context;
     }
 
-    // One frame of the scripted pad (edges from the last frame's buttons),
+    // One frame of the scripted pad (edges from the last frame's actions),
     // then the task's step; the frame's record stays for the test.
     sTaskResult Frame(std::initializer_list<int32_t> held = {}) {
-        uint16_t now = 0;
-        for (const int32_t action : held) now = static_cast<uint16_t>(now | Pad().ControlMap().Mask(action));
-        sPadState& state = Pad().State();
-        state.justPressed = static_cast<uint16_t>(now & ~mHeld);
-        state.justReleased = static_cast<uint16_t>(mHeld & ~now);
-        state.activeHeld = now;
-        mHeld = now;
+        mPads.HoldActions(0, held);
         mOut = sProcessContext(3);
         sTaskContext context = Context();
         sTaskResult result;
@@ -142,7 +127,6 @@ protected:
     cPlayer* mPlayer = nullptr;
     cTestVehicle* mVehicle = nullptr;
     cPlayerInVehicle* mTask = nullptr;
-    uint16_t mHeld = 0;
     sProcessContext mOut{3};
     cRecordingHudScreen mHudScreen;
     cSeamRegistration<iHudScreen> mHudScreenRegistration{mHudScreen};
@@ -238,11 +222,13 @@ TEST_F(PlayerInVehicleTest, TheAimFollowsTheSideAndTheFireRequestNeedsNoAim) {
     EXPECT_EQ(mOut.driveBy, 1);
 
     mPlayer->SetVehicleAimAllowed(true);
-    Frame({kFire, kDriveBy});
+    // The drive-by held with the aim, as on a pad whose one button drives
+    // both.
+    Frame({kFire, kDriveBy, kAim});
     EXPECT_EQ(mTask->DriveBySide(), cPlayerInVehicle::kSideAhead) << "free aim looks ahead";
     EXPECT_EQ(mOut.moveHeading, heading(forward.x, forward.y));
     EXPECT_EQ(mOut.lookBehind, 1);
-    EXPECT_EQ(mOut.attackRequest, 0) << "action 30 holds the aim button with it";
+    EXPECT_EQ(mOut.attackRequest, 0) << "the aim held with the fire asks for no attack";
 }
 
 TEST_F(PlayerInVehicleTest, AVehicleWithoutDriveBysIgnoresTheSideActionAndTheAim) {
@@ -326,7 +312,7 @@ TEST_F(PlayerInVehicleTest, TheDriveComesFromThePadIntoTheFrameRecord) {
 }
 
 TEST_F(PlayerInVehicleTest, TheSecondAxisFollowsTheStickByModelWhileTheDriveByActionIsHeld) {
-    GetGameControllerState().inUse = 1;
+    mController.inUse = true;
     struct sCase {
         int32_t model;
         int32_t x;
@@ -343,25 +329,26 @@ TEST_F(PlayerInVehicleTest, TheSecondAxisFollowsTheStickByModelWhileTheDriveByAc
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.model * 100000 + c.x * 10 + c.y);
         mVehicle->SetModel(c.model);
-        GetGameControllerState().leftStickX = c.x;
-        GetGameControllerState().leftStickY = c.y;
+        mController.leftStickX = c.x;
+        mController.leftStickY = c.y;
         sProcessContext out(3);
         // The task's step alone; the pad's second axis comes after it.
         sTaskContext context = Context();
         sTaskResult result;
         result.record = &out;
-        Pad().State().activeHeld = Pad().ControlMap().Mask(kDriveBy);
-        Pad().State().justPressed = 0;
+        // Held since an earlier frame, with the step down (on a pad whose
+        // one button drives both).
+        mPads.ClearActions(0);
+        mPads.Pad(0).held.set(kDriveBy).set(kStepDown);
         mTask->Process(context, result);
-        // Action 33 shares the drive-by button: its axis only where the
-        // table gave none.
+        // The step down's axis only where the table gave none.
         EXPECT_EQ(out.secondAxis, c.axis != 0 ? c.axis : -kFixedOne);
         EXPECT_EQ(out.stepDown, c.down);
         EXPECT_EQ(out.stepUp, c.up);
     }
     // Without action 30 the table does nothing.
     mVehicle->SetModel(6);
-    GetGameControllerState().leftStickX = -4096;
+    mController.leftStickX = -4096;
     Frame({});
     EXPECT_EQ(mOut.secondAxis, 0);
 }
@@ -371,17 +358,16 @@ TEST_F(PlayerInVehicleTest, TheHornFromItsActionOrATwinStickPushedDown) {
     EXPECT_EQ(mOut.hornRequest, 1);
     Frame({});
     EXPECT_EQ(mOut.hornRequest, 0);
-    GameControllerState& controller = GetGameControllerState();
-    controller.inUse = 1;
-    controller.controllerType = 10;
-    controller.leftStickY = 3605;
+    mController.inUse = true;
+    mController.twinStickLayout = true;
+    mController.leftStickY = 3605;
     Frame({});
     EXPECT_EQ(mOut.hornRequest, 1);
-    controller.leftStickY = 3600;
+    mController.leftStickY = 3600;
     Frame({});
     EXPECT_EQ(mOut.hornRequest, 0);
-    controller.leftStickY = 4096;
-    controller.controllerType = 9;
+    mController.leftStickY = 4096;
+    mController.twinStickLayout = false;
     Frame({});
     EXPECT_EQ(mOut.hornRequest, 0) << "only the twin-stick layouts";
 }

@@ -21,13 +21,9 @@
 #include "engine/peds/QueueAttractor.h"
 #include "engine/peds/TrafficAwareness.h"
 #include "engine/world/ProcessContext.h"
-#include "gui/controls/GameControllerState.h"
-#include "gui/controls/Pads.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
 #include "tests/engine/peds/PlayerInputDoubles.h"
-#include "tests/gui/controls/WiredControls.h"
-#include "tests/script/runtime/HelpTextTable.h"
 
 namespace {
 
@@ -46,16 +42,15 @@ public:
 
 class PlayerOnFootTest : public cEntityWorldTest {
 protected:
-    // The real pads, touches and on-screen controls answer the input.
-    cWiredControls mWiredControls;
+    // The scripted pad and the controller answer the input.
+    cPadInputDouble mPads;
+    cSeamRegistration<iPadInput> mPadSeam{mPads};
+    cControllerInputDouble mController;
+    cSeamRegistration<iControllerInput> mControllerSeam{mController};
 
     void SetUp() override {
         cEntityWorldTest::SetUp();
         AITaskPool().Init();
-        ResetGameControllerState();
-        Pad().State() = sPadState{};
-        Pad().State().reset = 0;
-        Pad().ControlMap().Setup(cPadControlMap::kStandardScheme);
         mPlayer = CreatePlayer(0);
         ASSERT_NE(mPlayer, nullptr);
         mPlayer->SetPosition({Units(2), Units(2), 0});
@@ -66,27 +61,16 @@ protected:
     void TearDown() override {
         iAITask::DeleteChain(mTask);
         DestroyPlayers();
-        ResetGameControllerState();
-        Pad().State() = sPadState{};
         cEntityWorldTest::TearDown();
     }
 
-    static cMainPad& Pad() { return *cMainPad::Get(0); }
-
     cHelpBoxDouble mHelpBox;
-    static uint16_t Mask(int32_t action) { return Pad().ControlMap().Mask(action); }
 
     // One frame of the scripted pad: the actions held this frame (the edges
     // follow from the last frame's), then the task's step. The frame's
     // control record stays for the test to read.
     void Frame(std::initializer_list<int32_t> held = {}) {
-        uint16_t now = 0;
-        for (const int32_t action : held) now = static_cast<uint16_t>(now | Mask(action));
-        sPadState& state = Pad().State();
-        state.justPressed = static_cast<uint16_t>(now & ~mHeld);
-        state.justReleased = static_cast<uint16_t>(mHeld & ~now);
-        state.activeHeld = now;
-        mHeld = now;
+        mPads.HoldActions(0, held);
         mOut = sProcessContext(3);
         sTaskContext context;
         context.ped = mPlayer;
@@ -117,7 +101,6 @@ protected:
 
     cPlayer* mPlayer = nullptr;
     cPlayerOnFoot* mTask = nullptr;
-    uint16_t mHeld = 0;
     sProcessContext mOut{3};
 };
 
@@ -170,7 +153,7 @@ TEST_F(PlayerOnFootTest, TheIdleAnimationStartsAfter150QuietFramesAndStopsWhenAn
         SCOPED_TRACE(action);
         iAITask::DeleteChain(mTask);
         mTask = new cPlayerOnFoot();
-        mHeld = 0;
+        mPads.ClearActions(0);
         for (int32_t i = 0; i < 150; ++i) Frame();
         EXPECT_EQ(mTask->SubTask(), nullptr);
         Frame();
@@ -188,14 +171,14 @@ TEST_F(PlayerOnFootTest, TheIdleAnimationStartsAfter150QuietFramesAndStopsWhenAn
 }
 
 TEST_F(PlayerOnFootTest, TheStickKeepsTheIdleAnimationAway) {
-    GetGameControllerState().inUse = 1;
-    GetGameControllerState().leftStickX = 2048;
+    mController.inUse = true;
+    mController.leftStickX = 2048;
     for (int32_t i = 0; i < 300; ++i) Frame();
     EXPECT_EQ(mTask->SubTask(), nullptr);
-    GetGameControllerState().leftStickX = 0;
+    mController.leftStickX = 0;
     for (int32_t i = 0; i < 151; ++i) Frame();
     ASSERT_TRUE(SubTaskIs(cIdle::kTypeTag));
-    GetGameControllerState().leftStickX = 2048;
+    mController.leftStickX = 2048;
     Frame();
     EXPECT_EQ(mTask->SubTask(), nullptr);
 }
@@ -415,7 +398,7 @@ TEST_F(PlayerOnFootBlowTest, AnUnarmedAttackPunchesTheNearestLivePedInFront) {
         SCOPED_TRACE(c.name);
         iAITask::DeleteChain(mTask);
         mTask = new cPlayerOnFoot();
-        mHeld = 0;
+        mPads.ClearActions(0);
         mPlayer->GetWeaponInventory().SelectWeapon(cWeaponInventory::kFist);
         if (c.armed) {
             mPlayer->GetWeaponInventory().GiveWeapon(cWeaponInventory::kTazer, 10);

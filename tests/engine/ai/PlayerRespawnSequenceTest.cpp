@@ -23,14 +23,12 @@
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/world/DynamicProp.h"
-#include "gui/pda/Pda.h"
-#include "gui/pda/PdaApp.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/HudRequestDoubles.h"
 #include "tests/engine/core/MissionStateDouble.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
-#include "tests/gui/pda/PdaWiring.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
 
@@ -55,8 +53,10 @@ int32_t Fixed(double v) { return static_cast<int32_t>(std::lround(v * 4096.0)); 
 
 class PlayerRespawnTest : public cEntityWorldTest {
 protected:
-    // The PDA these tests look into, put in place as the shell wires it.
-    cPdaWiring mPdaWiring;
+    // The screen shown and the handheld's settings, as the sequence asks
+    // them.
+    cScreenDouble mScreen;
+    cPdaSettingsDouble mSettings;
 
     static void SetUpTestSuite() {
         std::string text, error;
@@ -111,20 +111,14 @@ protected:
     }
 
     // One frame in the game's order: the player's sequence, the replay
-    // manager, then the PDA's app switch.
+    // manager, then the screen's switch. No transition runs here: the app
+    // asked for is up and running by the frame's end.
     bool Frame() {
         const bool running = UpdateRespawnSequence(*mPlayer);
         ReplayMgr().Process();
-        if (Pda().RequestedAppId() != -1) Pda().CreateAppNow();
-        // A screen steps once a frame until it runs (the HUD fades in). No
-        // transition runs here, so the screen stands where a transition's
-        // end would put it, and a menu's header can slide in.
-        if (Pda().IsAppSwitching()) {
-            if (Gui::cPdaApp* screen = Pda().GetCurrentApp()) {
-                screen->SetOffset(0);
-                screen->StepState();
-            }
-        }
+        if (mScreen.requested != -1) mScreen.appId = mScreen.requested;
+        mScreen.requested = -1;
+        mScreen.switching = false;
         return running;
     }
     // Runs the player's sequence to its end; the frames it took.
@@ -159,7 +153,7 @@ TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
     StartWasted(0);
     ASSERT_TRUE(mPlayer->IsRespawnSequenceRunning());
     EXPECT_FALSE(mPlayer->IsControlsEnabled());
-    EXPECT_FALSE(Pda().IsInputEnabled());
+    EXPECT_FALSE(mSettings.inputEnabled);
     EXPECT_EQ(GameStats().TimesWasted(), wasted + 1);
     StartBusted(0);
     EXPECT_EQ(sequence.kind, sRespawnSequence::kKindWasted) << "a new arrest meanwhile is ignored";
@@ -168,7 +162,7 @@ TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
 
     // The death-or-arrest screen, then the still camera and the message.
     Frame();
-    EXPECT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
+    EXPECT_EQ(mScreen.appId, kDeathOrArrestApp);
     Frame();
     EXPECT_EQ(sequence.step, 2);
     EXPECT_FALSE(mHudOverlay.visible);
@@ -181,21 +175,21 @@ TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
     // The screen stays up until the respawn has been made.
     int32_t frames = 2;
     while (sequence.step <= sRespawnSequence::kRespawnStep) {
-        EXPECT_EQ(Pda().GetCurrentAppId(), kDeathOrArrestApp);
+        EXPECT_EQ(mScreen.appId, kDeathOrArrestApp);
         ASSERT_TRUE(Frame());
         ++frames;
     }
     EXPECT_EQ(mPlayer->RespawnStage(), 4);
     EXPECT_FALSE(IsPlayerInputLocked(0));
     EXPECT_TRUE(mPlayer->IsControlsEnabled());
-    EXPECT_TRUE(Pda().IsInputEnabled());
+    EXPECT_TRUE(mSettings.inputEnabled);
     frames += RunSequence();
     // The message holds step 2 for 59 frames, step 6 waits 11; step 5
     // waits only before the tutorial screen.
     EXPECT_EQ(frames, 76);
     EXPECT_EQ(sequence.timer, -1);
     EXPECT_FALSE(mPlayer->IsRespawnSequenceRunning());
-    EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
+    EXPECT_EQ(mScreen.appId, kHudApp);
     EXPECT_TRUE(mPlayer->IsRespawnFinished());
     EXPECT_EQ(mPlayer->RespawnStage(), 1);
     EXPECT_TRUE(IsRespawnDone());
@@ -213,7 +207,7 @@ TEST_F(PlayerRespawnTest, RunsItsStepsOnceAndIgnoresANewStartMeanwhile) {
     EXPECT_EQ(screen.bigMessages[1].textId, kBustedMessage);
     EXPECT_EQ(mPlayer->CamManager().GetCamera()->GetType(), CAM_TYPE_ARRESTED);
     EXPECT_EQ(RunSequence() + 2, 64);
-    EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
+    EXPECT_EQ(mScreen.appId, kHudApp);
 }
 
 TEST_F(PlayerRespawnTest, OnlyTheTutorialScreenWaitsAfterTheRespawn) {
@@ -250,12 +244,12 @@ TEST_F(PlayerRespawnTest, OnlyTheTutorialScreenWaitsAfterTheRespawn) {
         while (sequence.step < 5) ASSERT_TRUE(Frame());
         int32_t frames = 0;
         while (sequence.step == 5) {
-            EXPECT_NE(Pda().GetCurrentAppId(), c.app) << "not before the step is done";
+            EXPECT_NE(mScreen.appId, c.app) << "not before the step is done";
             ASSERT_TRUE(Frame());
             ++frames;
         }
         EXPECT_EQ(frames, c.stepFiveFrames);
-        EXPECT_EQ(Pda().GetCurrentAppId(), c.app);
+        EXPECT_EQ(mScreen.appId, c.app);
         RunSequence();
         EXPECT_FALSE(mPlayer->IsRespawnSequenceRunning());
     }
@@ -356,7 +350,7 @@ TEST_F(PlayerRespawnTest, ADeathDuringAReplayStartsOverOnceTheReplayHasEnded) {
     // Released, the countdown ends the replay.
     EXPECT_FALSE(ReplayMgr().IsReplayMode());
     EXPECT_EQ(ReplayMgr().EndCountdown(), -1);
-    EXPECT_EQ(Pda().GetCurrentAppId(), kReplayApp);
+    EXPECT_EQ(mScreen.appId, kReplayApp);
 
     // The sequence runs again in the real game until it is idle.
     frames += RunSequence();
@@ -364,7 +358,7 @@ TEST_F(PlayerRespawnTest, ADeathDuringAReplayStartsOverOnceTheReplayHasEnded) {
     EXPECT_EQ(sequence.replayReset, 0);
     EXPECT_EQ(mPlayer->GetPosition().x, hospital.at.x);
     EXPECT_EQ(mPlayer->GetPosition().y, hospital.at.y);
-    EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
+    EXPECT_EQ(mScreen.appId, kHudApp);
     EXPECT_LT(frames, 61 + 90);
 }
 

@@ -30,10 +30,10 @@
 #include "tests/engine/ai/CrossroadsSectorFixture.h"
 #include "tests/engine/ai/PedTaskFixture.h"
 #include "tests/engine/core/WorldImage.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/peds/NodeBlockBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/peds/SampleCityNodes.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "engine/foundation/RomArchive.h"
 #include "platform/ios/base/Clock.h"
 #include "tests/engine/foundation/TimeLimit.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 class AudioRigTest : public ::testing::Test {

@@ -15,7 +15,7 @@
 #include "platform/ios/base/Clock.h"
 #include "tests/engine/audio/SoundBankFixture.h"
 #include "tests/engine/foundation/TimeLimit.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {

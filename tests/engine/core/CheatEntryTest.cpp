@@ -17,8 +17,8 @@
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/Vehicle.h"
 #include "tests/engine/core/LivePlayerFixture.h"
-#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/PlayerInputDoubles.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Vehicle.h"
 #include "tests/engine/core/LivePlayerFixture.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/foundation/FixedMath.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace garage_bytes {
 

@@ -12,7 +12,7 @@
 #include "engine/foundation/RomArchive.h"
 #include "engine/vehicles/Heli.h"
 #include "tests/engine/core/SpawnerTestSupport.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/RouteWriter.h"
 

@@ -24,11 +24,11 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/TimeCycle.h"
 #include "tests/engine/core/MissionStateDouble.h"
-#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 
 namespace {
 

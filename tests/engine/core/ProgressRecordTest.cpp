@@ -12,8 +12,8 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/Seam.h"
 #include "engine/foundation/Trace.h"
-#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace {
 

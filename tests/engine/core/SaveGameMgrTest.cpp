@@ -17,10 +17,10 @@
 #include "engine/renderer/TimeCycle.h"
 #include "platform/ios/base/FileStream.h"
 #include "tests/engine/core/HudRequestDoubles.h"
-#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 
 namespace {
 

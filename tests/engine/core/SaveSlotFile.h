@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/SaveGame.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 inline void WriteValidSaveSlot(const std::filesystem::path& documents, int32_t slot) {
     constexpr uint32_t kScriptSection = 1144;

@@ -25,7 +25,7 @@
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tests/engine/world/PropTestSupport.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {

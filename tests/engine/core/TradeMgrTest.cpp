@@ -20,8 +20,8 @@
 #include "engine/renderer/GlDispatch.h"
 #include "engine/renderer/Renderer.h"
 #include "platform/ios/base/EnginePlatform.h"
-#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/SectorGrid.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace world_image {
 

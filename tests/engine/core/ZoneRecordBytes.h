@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace zone_bytes {
 

@@ -13,10 +13,10 @@
 #include "engine/peds/PopulationInfo.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/vehicles/VehicleInfo.h"
-#include "tests/engine/vehicles/VehicleModelRig.h"
-#include "tests/engine/core/RecordBytes.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/vehicles/VehicleModelRig.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/ZoneFileWriter.h"
 

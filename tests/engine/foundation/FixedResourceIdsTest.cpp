@@ -12,9 +12,9 @@
 
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
-#include "tests/engine/core/RecordBytes.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/engine/foundation/RecordBytes.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/PakSources.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/foundation/TestStrokeFinger.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/GestureWriter.h"
 #include "tools/sampledata/PakSources.h"

@@ -19,8 +19,8 @@
 #include "engine/foundation/Trace.h"
 #include "platform/host/MediaClock.h"
 #include "platform/ios/base/Clock.h"
-#include "tests/engine/renderer/PngHeaderBytes.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/engine/foundation/PngHeaderBytes.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/PakWriter.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
 #include "platform/ios/base/Clock.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {

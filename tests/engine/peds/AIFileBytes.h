@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace ai_file_bytes {
 

@@ -9,10 +9,10 @@
 #include "engine/peds/DynamicNodes.h"
 #include "engine/peds/SectorNodeBlock.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/WorldImage.h"
+#include "tests/engine/foundation/RecordBytes.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/peds/NodeBlockBytes.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/peds/QueueAttractor.h"
 #include "engine/peds/RingAttractor.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace {
 

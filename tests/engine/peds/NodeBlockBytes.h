@@ -15,7 +15,7 @@
 
 #include "engine/foundation/FixedMath.h"
 
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace node_block_bytes {
 

@@ -11,9 +11,9 @@
 #include "engine/peds/PedDrawList.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "engine/renderer/Texture.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlDrawCapture.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/TextureWriter.h"
 
 namespace {

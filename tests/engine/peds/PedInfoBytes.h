@@ -13,7 +13,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace ped_info_bytes {
 

@@ -36,7 +36,7 @@
 #include "engine/world/CollisionWorld.h"
 #include "tests/engine/ai/BelowHolderWrappers.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"

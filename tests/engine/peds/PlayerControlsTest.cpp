@@ -27,15 +27,12 @@
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ProcessContext.h"
 #include "engine/world/PropManager.h"
-#include "gui/controls/GameControllerState.h"
-#include "gui/controls/Pads.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/HudRequestDoubles.h"
 #include "tests/engine/core/ScreenDoubles.h"
 #include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"
 #include "tests/engine/world/PropTestSupport.h"
-#include "tests/gui/controls/WiredControls.h"
 
 namespace {
 
@@ -83,15 +80,24 @@ public:
 };
 
 class PlayerControlsTest : public cEntityWorldTest {
+public:
+    // The pad's actions as an update leaves them: just pressed (and so
+    // held), held since an earlier frame, or just released.
+    void PressButtons(int32_t action) { mPads.PressAction(0, action); }
+    void HoldButtons(int32_t action) { mPads.HoldAction(0, action); }
+    void ReleaseButtons(int32_t action) { mPads.ReleaseAction(0, action); }
+
 protected:
-    // The real pads, touches and on-screen controls answer the input.
-    cWiredControls mWiredControls;
+    // The scripted pad and the controller answer the input.
+    cPadInputDouble mPads;
+    cSeamRegistration<iPadInput> mPadSeam{mPads};
+    cControllerInputDouble mController;
+    cSeamRegistration<iControllerInput> mControllerSeam{mController};
 
     void SetUp() override {
         cEntityWorldTest::SetUp();
         CreateCameraPool();
         AITaskPool().Init();
-        ResetGameControllerState();
         ResetPad();
         // Made on the fixture's fresh pools; the handler's proxy comes from
         // them.
@@ -105,30 +111,13 @@ protected:
         for (cEntity* entity : mOwned) delete entity;
         DestroyPlayers();
         mHandler.reset();
-        ResetGameControllerState();
-        ResetPad();
         cEntityWorldTest::TearDown();
     }
 
-    static cMainPad& Pad() { return *cMainPad::Get(0); }
-    // No button down or changed, scheme 0, no tilt steering.
+    // No action held or changed, no tilt steering.
     void ResetPad() {
-        Pad().State() = sPadState{};
-        Pad().State().reset = 0;
-        Pad().ControlMap().Setup(cPadControlMap::kStandardScheme);
+        mPads.ClearActions(0);
         mTilt.tiltSteering = false;
-    }
-    // The pad words as an update leaves them for the action's buttons: just
-    // pressed (and so held), held since an earlier frame, or just released.
-    static uint16_t Mask(int32_t action) { return Pad().ControlMap().Mask(action); }
-    static void PressButtons(int32_t action) {
-        Pad().State().justPressed |= Mask(action);
-        Pad().State().activeHeld |= Mask(action);
-    }
-    static void HoldButtons(int32_t action) { Pad().State().activeHeld |= Mask(action); }
-    static void ReleaseButtons(int32_t action) {
-        Pad().State().justReleased |= Mask(action);
-        Pad().State().activeHeld &= static_cast<uint16_t>(~Mask(action));
     }
 
     cPlayerListener& Listener() { return *AsPlayerListener(&mPlayer->GetOrCreateListener()); }
@@ -231,29 +220,27 @@ TEST_F(PlayerControlsTest, ThePlayerAsksThePadsAboutItsOwnPadIndex) {
 // --- pad events ---
 
 TEST_F(PlayerControlsTest, PadWordsPostOnlyForSubscribedActionsInTheirState) {
-    // Actions on three different buttons: 43 (0x0002), 26 (0x0001) and 14
-    // (0x0020).
     Subscribe(kPlayerEventActionTriggered + 43);
     Subscribe(kPlayerEventActionPressed + 26);
     Subscribe(kPlayerEventActionReleased + 14);
     struct sCase {
         const char* name;
-        void (*input)(int32_t action);
+        void (PlayerControlsTest::*input)(int32_t action);
         int32_t action;
         std::vector<uint32_t> words;
     };
     const sCase cases[] = {
-        {"pressed 43", PressButtons, 43, {kPlayerEventActionTriggered + 43}},
-        {"pressed 26", PressButtons, 26, {kPlayerEventActionPressed + 26}},
-        {"released 14", ReleaseButtons, 14, {kPlayerEventActionReleased + 14}},
-        {"held 43", HoldButtons, 43, {}},
-        {"held 26", HoldButtons, 26, {}},
-        {"unsubscribed 5", PressButtons, 5, {}},
+        {"pressed 43", &PlayerControlsTest::PressButtons, 43, {kPlayerEventActionTriggered + 43}},
+        {"pressed 26", &PlayerControlsTest::PressButtons, 26, {kPlayerEventActionPressed + 26}},
+        {"released 14", &PlayerControlsTest::ReleaseButtons, 14, {kPlayerEventActionReleased + 14}},
+        {"held 43", &PlayerControlsTest::HoldButtons, 43, {}},
+        {"held 26", &PlayerControlsTest::HoldButtons, 26, {}},
+        {"unsubscribed 5", &PlayerControlsTest::PressButtons, 5, {}},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResetPad();
-        c.input(c.action);
+        (this->*c.input)(c.action);
         EXPECT_EQ(PostedWords(), c.words);
     }
 }
@@ -531,7 +518,6 @@ TEST_F(PlayerControlsTest, ThrottleSteeringAndButtonsAsThePadGivesThem) {
 
 TEST_F(PlayerControlsTest, WithTiltSteeringTheTiltSteersAndOnlySchemes4And10KeepTheButtons) {
     EnterVehicle(kAngle(45.0));
-    GameControllerState& controller = GetGameControllerState();
     struct sCase {
         const char* name;
         uint8_t tiltSteering;
@@ -558,9 +544,9 @@ TEST_F(PlayerControlsTest, WithTiltSteeringTheTiltSteersAndOnlySchemes4And10Keep
         SCOPED_TRACE(c.name);
         ResetPad();
         mTilt.tiltSteering = c.tiltSteering != 0;
-        controller.tiltX = c.tiltX;
-        controller.tiltY = c.tiltY;
-        controller.controllerType = c.scheme;
+        mController.tiltX = c.tiltX;
+        mController.tiltY = c.tiltY;
+        mController.type = c.scheme;
         if (c.held >= 0) HoldButtons(c.held);
         sPlayerVehicleControl record;
         int32_t idle = 0;

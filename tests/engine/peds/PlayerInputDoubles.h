@@ -7,6 +7,8 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/peds/PlayerInput.h"
@@ -29,6 +31,55 @@ public:
     };
 
     sPad& Pad(int32_t index) { return mPads.at(static_cast<std::size_t>(index)); }
+
+    // An action as a pad's update leaves it: just pressed (and so held),
+    // held since an earlier frame, or just released. The real pads map
+    // buttons to actions, and one button can drive several actions; a test
+    // names every action it means. The button words show only that some
+    // button went down, is held or came up.
+    void PressAction(int32_t index, int32_t action) {
+        sPad& pad = Pad(index);
+        pad.justPressed.set(static_cast<std::size_t>(action));
+        pad.justPressedButtons |= kSomeButton;
+        HoldAction(index, action);
+    }
+    void HoldAction(int32_t index, int32_t action) {
+        sPad& pad = Pad(index);
+        pad.held.set(static_cast<std::size_t>(action));
+        pad.heldButtons |= kSomeButton;
+    }
+    void ReleaseAction(int32_t index, int32_t action) {
+        sPad& pad = Pad(index);
+        pad.justReleased.set(static_cast<std::size_t>(action));
+        pad.justReleasedButtons |= kSomeButton;
+        pad.held.reset(static_cast<std::size_t>(action));
+        if (pad.held.none()) pad.heldButtons = 0;
+    }
+
+    // One frame of a scripted pad: the actions held now, each just pressed
+    // when it was not held the frame before and just released when it no
+    // longer is.
+    void HoldActions(int32_t index, std::initializer_list<int32_t> actions) {
+        std::bitset<kPadActionCount> now;
+        for (const int32_t action : actions) now.set(static_cast<std::size_t>(action));
+        const std::bitset<kPadActionCount> before = Pad(index).held;
+        ClearActions(index);
+        for (std::size_t action = 0; action < now.size(); ++action) {
+            if (now.test(action) && !before.test(action)) PressAction(index, static_cast<int32_t>(action));
+            if (now.test(action) && before.test(action)) HoldAction(index, static_cast<int32_t>(action));
+            if (!now.test(action) && before.test(action)) ReleaseAction(index, static_cast<int32_t>(action));
+        }
+    }
+    // Nothing held, pressed or released; the direction stays.
+    void ClearActions(int32_t index) {
+        sPad& pad = Pad(index);
+        pad.held.reset();
+        pad.justPressed.reset();
+        pad.justReleased.reset();
+        pad.heldButtons = 0;
+        pad.justPressedButtons = 0;
+        pad.justReleasedButtons = 0;
+    }
 
     bool IsActionJustPressed(int32_t pad, int32_t action) const override {
         return Has(pad, action) && Find(pad)->justPressed.test(static_cast<std::size_t>(action));
@@ -71,7 +122,39 @@ private:
         return Find(pad) != nullptr && action >= 0 && action < kPadActionCount;
     }
 
+    static constexpr uint16_t kSomeButton = 0x0001;
+
     std::array<sPad, 2> mPads{};
+};
+
+// The game controller as a test sets it: in use or not, its type, its
+// sticks and the tilt. The left stick counts as deflected past the engine's
+// dead zone, as the controls count it.
+class cControllerInputDouble : public iControllerInput {
+public:
+    bool IsControllerInUse() const override { return inUse; }
+    int32_t ControllerType() const override { return type; }
+    int32_t LeftStickX() const override { return leftStickX; }
+    int32_t LeftStickY() const override { return leftStickY; }
+    bool IsLeftStickDeflected() const override { return BeyondDeadZone(leftStickX) || BeyondDeadZone(leftStickY); }
+    float RightStickMagnitude() const override { return rightStickMagnitude; }
+    bool IsTwinStickLayout() const override { return twinStickLayout; }
+    int32_t TiltX() const override { return tiltX; }
+    int32_t TiltY() const override { return tiltY; }
+
+    bool inUse = false;
+    int32_t type = 0;
+    int32_t leftStickX = 0;
+    int32_t leftStickY = 0;
+    float rightStickMagnitude = 0.0f;
+    bool twinStickLayout = false;
+    int32_t tiltX = 0;
+    int32_t tiltY = 0;
+
+private:
+    static bool BeyondDeadZone(int32_t value) {
+        return static_cast<float>(std::abs(value)) > kPadStickDeadZone * 4096.0f;
+    }
 };
 
 // The on-screen controls: the shown byte of each control, and the timers

@@ -23,8 +23,8 @@
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScriptRequestDoubles.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 static bool operator==(const sFixedVector& a, const sFixedVector& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;

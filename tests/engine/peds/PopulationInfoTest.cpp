@@ -12,9 +12,9 @@
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/PopulationInfo.h"
 #include "engine/vehicles/VehicleInfo.h"
-#include "tests/engine/vehicles/VehicleModelRig.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/PedInfoBytes.h"
+#include "tests/engine/vehicles/VehicleModelRig.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PopulationInfoWriter.h"
 

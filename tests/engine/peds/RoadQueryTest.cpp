@@ -15,9 +15,9 @@
 #include "engine/peds/SectorNodeBlock.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/WorldImage.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/peds/NodeBlockBytes.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 
 namespace {
 

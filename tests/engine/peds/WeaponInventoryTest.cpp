@@ -18,7 +18,6 @@
 #include "engine/peds/Weapons.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/HudRequestDoubles.h"
-#include "tests/gui/pda/PdaWiring.h"
 
 namespace {
 

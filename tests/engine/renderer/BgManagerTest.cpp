@@ -20,8 +20,8 @@
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/Texture.h"
 #include "engine/renderer/TextureNames.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/Bitmap2dWriter.h"
 

@@ -14,8 +14,8 @@
 #include "engine/core/Game.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/renderer/Fonts.h"
-#include "tests/engine/core/RecordBytes.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/engine/foundation/RecordBytes.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace font_test {

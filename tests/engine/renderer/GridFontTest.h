@@ -12,9 +12,9 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/ResidentResources.h"
 #include "engine/renderer/Texture.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/FontTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 
 class GridFontTest : public GlSurfaceTest {
 protected:

@@ -6,7 +6,7 @@
 #include "engine/foundation/MemoryManager.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/renderer/Heap2d.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 
 namespace {
 

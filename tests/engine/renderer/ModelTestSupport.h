@@ -13,8 +13,8 @@
 #include "engine/renderer/Model.h"
 #include "engine/renderer/ModelCache.h"
 #include "engine/renderer/Texture.h"
-#include "tests/engine/core/RecordBytes.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/foundation/RecordBytes.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 
 namespace model_test {
 

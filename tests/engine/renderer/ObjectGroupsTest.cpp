@@ -7,7 +7,7 @@
 
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/Trace.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/WorldInstanceTestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/Palette.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/Bitmap2dWriter.h"
 

@@ -13,7 +13,7 @@
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/PedMarker.h"
 #include "engine/renderer/TimeCycle.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/renderer/GlDrawCapture.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/UniformTimeCycle.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 struct sTestLayer {
     uint16_t texture;

@@ -9,9 +9,9 @@
 
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
-#include "tests/engine/renderer/PngHeaderBytes.h"
+#include "tests/engine/foundation/PngHeaderBytes.h"
 #include "tests/engine/renderer/TestPng.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 
 namespace {
 

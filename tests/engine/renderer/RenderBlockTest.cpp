@@ -11,7 +11,7 @@
 #include "engine/foundation/MemoryManager.h"
 #include "engine/foundation/Pool.h"
 #include "engine/renderer/RenderBlock.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace {
 

@@ -28,12 +28,12 @@
 #include "engine/renderer/WorldModelInstance.h"
 #include "engine/world/EntityPools.h"
 #include "platform/ios/base/EnginePlatform.h"
-#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
+#include "tests/engine/foundation/RecordBytes.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/RenderWorldTestSupport.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 
 namespace {
 

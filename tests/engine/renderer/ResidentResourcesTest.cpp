@@ -17,10 +17,10 @@
 #include "engine/renderer/Model.h"
 #include "engine/renderer/SpriteSets.h"
 #include "engine/renderer/Texture.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
 #include "tests/engine/renderer/TestPng.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/TextureWriter.h"
 
 namespace {

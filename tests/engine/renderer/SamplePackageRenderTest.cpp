@@ -19,9 +19,9 @@
 #include "engine/renderer/ModelInstance.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/PakSources.h"
 
 namespace {

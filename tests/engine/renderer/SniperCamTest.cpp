@@ -12,9 +12,9 @@
 #include "engine/renderer/ModelInstance.h"
 #include "engine/renderer/SniperCam.h"
 #include "tests/engine/core/MissionStateDouble.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/CameraTestSupport.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 
 namespace {
 

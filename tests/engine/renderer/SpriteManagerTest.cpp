@@ -30,10 +30,10 @@
 #include "engine/renderer/TextBlock.h"
 #include "engine/renderer/Texture.h"
 #include "tests/engine/core/ScreenDoubles.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {

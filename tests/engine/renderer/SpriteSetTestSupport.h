@@ -18,8 +18,8 @@
 #include "engine/renderer/Heap2d.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/Texture.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/TextureWriter.h"
 

@@ -16,7 +16,7 @@
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/KanjiTable.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/TextTableWriter.h"

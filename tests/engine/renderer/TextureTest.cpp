@@ -15,10 +15,10 @@
 #include "engine/foundation/Trace.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/Texture.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlRecorder.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/TestPng.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/TextureWriter.h"
 
 namespace {

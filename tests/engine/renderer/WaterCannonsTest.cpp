@@ -21,16 +21,16 @@
 #include "engine/renderer/WaterCannons.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/Fire.h"
-#include "engine/world/SprayEmitters.h"
 #include "engine/world/ParticleManager.h"
 #include "engine/world/ParticleMemory.h"
+#include "engine/world/SprayEmitters.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
+#include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/StillCam.h"
 #include "tests/engine/renderer/UniformTimeCycle.h"
-#include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {
 

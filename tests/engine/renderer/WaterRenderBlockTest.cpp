@@ -19,10 +19,10 @@
 #include "engine/renderer/Texture.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WaterRenderBlock.h"
+#include "tests/engine/foundation/RecordBytes.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlDrawCapture.h"
-#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/engine/renderer/UniformTimeCycle.h"
 #include "tools/sampledata/TextureWriter.h"
 

@@ -23,7 +23,7 @@
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/WorldModelInstance.h"
 #include "platform/ios/base/EnginePlatform.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
 #include "tests/engine/renderer/RenderBucketCapture.h"
 #include "tests/engine/renderer/StillCam.h"

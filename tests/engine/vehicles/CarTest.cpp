@@ -18,7 +18,7 @@
 #include "engine/world/Contact.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/CollisionWorld.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"
 

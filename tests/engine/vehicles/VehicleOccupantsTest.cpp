@@ -28,7 +28,7 @@
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"

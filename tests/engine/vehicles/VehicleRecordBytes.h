@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/vehicles/VehicleInfo.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace vehicle_record_bytes {
 

@@ -30,7 +30,7 @@
 #include "engine/world/ProcessContext.h"
 #include "tests/engine/audio/SoundManagerTestSupport.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/peds/SampleCityNodes.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"

@@ -12,8 +12,8 @@
 #include "engine/vehicles/Car.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
-#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/SpawnerTestSupport.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/renderer/StillCam.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/world/CollisionPrimitives.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "engine/world/SimpleMover.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/WorldImage.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 
 namespace {
 

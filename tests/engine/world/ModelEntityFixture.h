@@ -12,8 +12,8 @@
 #include "engine/renderer/ModelInstance.h"
 #include "engine/renderer/RenderWorld.h"
 #include "tests/engine/core/EntityTestSupport.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/ModelTestSupport.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 
 // A test package whose resource 6 is a small model ready to load, installed
 // as the game's, with the model pool the models are made in. Open after the

@@ -10,9 +10,9 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/FountainStream.h"
 #include "engine/renderer/WaterCannons.h"
-#include "tests/engine/core/RecordBytes.h"
-#include "tests/engine/world/ParticleTestSupport.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tests/engine/world/ParticleTestSupport.h"
 
 namespace {
 

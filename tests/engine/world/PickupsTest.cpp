@@ -38,7 +38,6 @@
 #include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/world/PropTestSupport.h"
-#include "tests/script/runtime/HelpTextTable.h"
 
 namespace {
 

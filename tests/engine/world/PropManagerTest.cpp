@@ -15,14 +15,14 @@
 #include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/Trace.h"
-#include "engine/peds/QueueAttractor.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "engine/peds/QueueAttractor.h"
 #include "engine/renderer/Model.h"
 #include "engine/world/CollisionData.h"
 #include "engine/world/DynamicCollisionMesh.h"
 #include "engine/world/DynamicProp.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/world/PropTestSupport.h"
 
 namespace {

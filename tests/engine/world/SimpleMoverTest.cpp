@@ -14,7 +14,7 @@
 #include "engine/world/ProcessContext.h"
 #include "engine/world/SimpleMover.h"
 #include "tests/engine/core/EntityTestSupport.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 
 namespace {

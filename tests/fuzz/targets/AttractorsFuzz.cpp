@@ -13,7 +13,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/Attractors.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/FuzzTrace.h"

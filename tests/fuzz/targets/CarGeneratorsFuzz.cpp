@@ -13,7 +13,7 @@
 #include "engine/core/SectorGrid.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/CarGenerators.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/FuzzTrace.h"

@@ -18,7 +18,7 @@
 #include "engine/world/DynamicProp.h"
 #include "engine/world/Fire.h"
 #include "engine/world/PropManager.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSamples.h"
 #include "tests/fuzz/FuzzSeeds.h"

@@ -12,7 +12,7 @@
 #include "engine/core/SectorGrid.h"
 #include "engine/renderer/FountainStream.h"
 #include "engine/world/SharedParticleEmitters.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/FuzzTrace.h"

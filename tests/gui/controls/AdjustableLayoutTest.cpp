@@ -13,7 +13,7 @@
 #include "gui/controls/TouchLayer.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "platform/ios/base/FileStream.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 
 namespace {
 

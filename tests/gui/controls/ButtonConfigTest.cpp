@@ -10,7 +10,7 @@
 #include "gui/controls/ButtonConfig.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "tests/gui/controls/LayoutFileBytes.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ButtonConfigWriter.h"
 #include "tools/sampledata/PakSources.h"
 

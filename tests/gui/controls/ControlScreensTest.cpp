@@ -21,7 +21,7 @@
 #include "gui/pda/TaskBar.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "tests/gui/controls/SpreadLayout.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "gui/hud/ParamedicApp.h"
 #include "gui/pda/Pda.h"
 #include "script/runtime/PedHandle.h"
-#include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/gui/pda/AppTaskTestSupport.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/pda/Pda.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "gui/window/WidgetBar.h"
 #include "platform/ios/base/Clock.h"
 #include "tests/engine/core/ZoneRecordBytes.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/gui/map/MapAppFixture.h"
 
 namespace {

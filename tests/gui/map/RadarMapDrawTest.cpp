@@ -18,9 +18,9 @@
 #include "engine/renderer/Texture.h"
 #include "gui/map/Radar.h"
 #include "platform/ios/base/EnginePlatform.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/TextureWriter.h"
 
 namespace {

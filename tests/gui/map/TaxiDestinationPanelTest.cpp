@@ -15,10 +15,10 @@
 #include "gui/pda/PdaHelpManager.h"
 #include "gui/pda/TaskBar.h"
 #include "script/runtime/TimeOfDay.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/renderer/FontTestSupport.h"
 #include "tests/engine/renderer/SpriteSetTestSupport.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/gui/map/MapAppFixture.h"
 
 namespace {

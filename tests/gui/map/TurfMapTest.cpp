@@ -32,7 +32,7 @@
 #include "gui/worldapps/WorldApps.h"
 #include "tests/gui/map/DealerSitesDouble.h"
 #include "tests/gui/map/MapAppFixture.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "gui/window/ThrowableItem.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PdaScriptCommands.h"
-#include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/gui/pda/AppTaskTestSupport.h"
 #include "tests/gui/window/WindowTestSupport.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
 #include "script/runtime/ScriptPlayerHandles.h"
-#include "tests/engine/ai/AppTaskTestSupport.h"
 #include "tests/engine/core/MissionStateDouble.h"
+#include "tests/gui/pda/AppTaskTestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/ai/TaskManager.h"
 #include "gui/pda/Pda.h"
-#include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/gui/pda/AppTaskTestSupport.h"
 
 namespace {
 

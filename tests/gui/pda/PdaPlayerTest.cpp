@@ -13,7 +13,7 @@
 #include "engine/renderer/ScreenFade.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
-#include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/gui/pda/AppTaskTestSupport.h"
 
 namespace {
 

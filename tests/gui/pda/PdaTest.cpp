@@ -15,7 +15,7 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/worldapps/EmailStore.h"
 #include "script/runtime/PdaScreenCommands.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {

@@ -22,9 +22,9 @@
 #include "gui/window/ContainerWnd.h"
 #include "gui/window/GuiMemory.h"
 #include "gui/window/SpriteWindow.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/TextureWriter.h"
 
 namespace {

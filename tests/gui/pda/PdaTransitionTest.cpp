@@ -28,10 +28,10 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/GuiMemory.h"
 #include "gui/worldapps/EmailStore.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 
 namespace {
 

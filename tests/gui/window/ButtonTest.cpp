@@ -16,8 +16,8 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/Texture.h"
 #include "gui/window/BgWindow.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tests/gui/window/WindowTestSupport.h"
 #include "tools/sampledata/TextureWriter.h"
 

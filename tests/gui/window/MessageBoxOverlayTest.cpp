@@ -19,8 +19,8 @@
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/Texture.h"
 #include "gui/window/GuiMemory.h"
+#include "tests/engine/foundation/TestResourcePackage.h"
 #include "tests/engine/renderer/GlTestSurface.h"
-#include "tests/engine/renderer/TestResourcePackage.h"
 #include "tools/sampledata/ArchiveWriter.h"
 #include "tools/sampledata/TextureWriter.h"
 

@@ -16,7 +16,7 @@
 #include "engine/renderer/TimeCycle.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 
 namespace {

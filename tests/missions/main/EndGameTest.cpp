@@ -28,7 +28,7 @@
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/SpawnPoints.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/peds/AIFileBytes.h"
 #include "tests/engine/peds/PedInfoBytes.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"

@@ -16,7 +16,7 @@
 #include "missions/main/GarageManager.h"
 #include "script/runtime/GarageCommands.h"
 #include "tests/engine/core/GarageFileBytes.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/vehicles/VehicleModelRig.h"
 #include "tests/missions/main/FlowTestWorld.h"
 

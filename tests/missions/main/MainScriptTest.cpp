@@ -50,7 +50,7 @@
 #include "script/runtime/VehicleHandle.h"
 #include "tests/engine/core/SaveSlotFile.h"
 #include "tests/missions/main/FlowTestWorld.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 
 namespace {
 

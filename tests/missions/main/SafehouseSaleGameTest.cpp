@@ -22,8 +22,8 @@
 #include "engine/peds/Player.h"
 #include "gui/minigames/MiniGameApps.h"
 #include "gui/pda/Pda.h"
-#include "missions/main/MissionDirector.h"
 #include "missions/main/GarageManager.h"
+#include "missions/main/MissionDirector.h"
 #include "missions/main/SafehouseManager.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionControlCommands.h"
@@ -32,7 +32,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSequences.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/PdaMailCommands.h"
 #include "script/runtime/ScriptPlayer.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/missions/main/FlowTestWorld.h"
 
 namespace {

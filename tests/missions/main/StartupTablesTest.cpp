@@ -15,7 +15,7 @@
 #include "engine/ai/PlayerRespawnSequence.h"
 #include "engine/core/SaveGame.h"
 #include "gui/worldapps/EmailStore.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/AudioStream.h"
-#include "tests/platform/ios/MovieTestHelpers.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/MovieFiles.h"
+#include "tests/platform/host/TestFolders.h"
 
 namespace {
 

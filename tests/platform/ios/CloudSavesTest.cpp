@@ -15,8 +15,8 @@
 #include "platform/host/MediaClock.h"
 #include "platform/ios/Application.h"
 #include "platform/ios/base/Clock.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tests/platform/host/system/TemporaryFolder.h"
-#include "tests/platform/ios/TestFolders.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "platform/host/HostFolders.h"
 #include "platform/ios/Application.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tests/platform/ios/MovieTestHelpers.h"
-#include "tests/platform/ios/TestFolders.h"
 
 namespace {
 

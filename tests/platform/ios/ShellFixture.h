@@ -37,7 +37,7 @@
 #include "platform/ios/TouchEntry.h"
 #include "platform/ios/ViewController.h"
 #include "platform/ios/base/EnginePlatform.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 
 // The game's three steps, counted; a process step can take time on the
 // fixed clock, and the start-up can fail.

@@ -17,7 +17,7 @@
 #include "engine/world/WeaponPickups.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptPlayerHandles.h"
-#include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/gui/pda/AppTaskTestSupport.h"
 
 namespace {
 

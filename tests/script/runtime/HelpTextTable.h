@@ -15,7 +15,7 @@
 #include "engine/foundation/RomArchive.h"
 #include "engine/renderer/TextTable.h"
 #include "script/runtime/HUDText.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 
 class cHelpTextTable {
 public:

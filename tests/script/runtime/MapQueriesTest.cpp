@@ -14,7 +14,7 @@
 #include "engine/core/Zones.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/renderer/TextTable.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {

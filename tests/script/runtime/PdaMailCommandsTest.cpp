@@ -14,8 +14,8 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "script/runtime/ScriptMailbox.h"
-#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/TimeOfDay.h"
 #include "script/runtime/TradeCommands.h"
-#include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/gui/pda/AppTaskTestSupport.h"
 #include "tests/script/runtime/WaitRows.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/world/EntityPools.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/WeaponPickups.h"
-#include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/gui/pda/AppTaskTestSupport.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/world/Pickups.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
-#include "tests/engine/ai/AppTaskTestSupport.h"
+#include "tests/gui/pda/AppTaskTestSupport.h"
 #include "tests/script/runtime/ScriptInjectors.h"
 #include "tests/script/runtime/WaitRows.h"
 

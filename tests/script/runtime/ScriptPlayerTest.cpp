@@ -28,8 +28,8 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/VehicleHandle.h"
-#include "tests/engine/ai/AppTaskTestSupport.h"
 #include "tests/engine/peds/PlayerInputDoubles.h"
+#include "tests/gui/pda/AppTaskTestSupport.h"
 #include "tests/script/runtime/ScriptInjectors.h"
 #include "tests/script/runtime/WaitRows.h"
 

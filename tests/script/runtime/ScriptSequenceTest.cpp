@@ -33,7 +33,7 @@
 #include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/gui/hud/HudOverlayFixture.h"
 #include "tests/gui/pda/PdaWiring.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {

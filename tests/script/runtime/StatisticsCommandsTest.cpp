@@ -12,7 +12,7 @@
 
 #include "engine/core/GameStats.h"
 #include "engine/core/SaveGame.h"
-#include "tests/engine/core/RecordBytes.h"
+#include "tests/engine/foundation/RecordBytes.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "engine/foundation/RomArchive.h"
 #include "engine/renderer/TextTable.h"
 #include "engine/renderer/TimeCycle.h"
-#include "tests/engine/core/RecordBytes.h"
 #include "tests/engine/core/ScreenDoubles.h"
+#include "tests/engine/foundation/RecordBytes.h"
 #include "tests/engine/renderer/TextTableBytes.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 
 namespace {
 

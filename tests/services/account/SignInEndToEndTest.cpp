@@ -16,16 +16,16 @@
 
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/system/Keychain.h"
+#include "platform/host/ui/Window.h"
+#include "services/account/NexoraWebPages.h"
 #include "services/facade/AudioLogic.h"
+#include "services/facade/VellumScreenHost.h"
+#include "services/facade/ZentrikTooling.h"
 #include "tests/platform/host/system/TemporaryFolder.h"
+#include "tests/platform/host/vellum/PixelColour.h"
 #include "tests/services/account/AccountServiceFixture.h"
 #include "tests/services/account/GatewayUrls.h"
 #include "tests/ui/AppHarness.h"
-#include "tests/ui/PixelColour.h"
-#include "services/account/NexoraWebPages.h"
-#include "services/facade/VellumScreenHost.h"
-#include "services/facade/ZentrikTooling.h"
-#include "platform/host/ui/Window.h"
 
 namespace {
 

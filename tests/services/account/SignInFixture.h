@@ -17,9 +17,9 @@
 #include "services/account/VellumNexoraLoginScreen.h"
 #include "services/facade/AudioLogic.h"
 #include "services/facade/VellumScreenHost.h"
+#include "tests/platform/host/vellum/UiEngineHarness.h"
 #include "tests/services/account/AccountServiceFixture.h"
 #include "tests/services/account/GatewayUrls.h"
-#include "tests/ui/UiEngineHarness.h"
 
 namespace account_test {
 

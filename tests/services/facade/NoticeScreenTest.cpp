@@ -19,9 +19,9 @@
 #include "services/facade/AudioLogic.h"
 #include "services/facade/VellumNoticeScreen.h"
 #include "services/facade/VellumScreenHost.h"
+#include "tests/platform/host/vellum/PixelColour.h"
 #include "tests/services/ServicesTestHost.h"
 #include "tests/ui/AppHarness.h"
-#include "tests/ui/PixelColour.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "platform/host/ui/ViewController.h"
 #include "platform/host/ui/Window.h"
 #include "services/facade/VellumScreenHost.h"
+#include "tests/platform/host/vellum/UiEngineHarness.h"
 #include "tests/services/ServicesTestHost.h"
-#include "tests/ui/UiEngineHarness.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "platform/host/HeadlessGlSurface.h"
 #include "services/gameservices/BVGameEvents.h"
+#include "tests/platform/host/vellum/PixelColour.h"
 #include "tests/services/ServicesTestHost.h"
-#include "tests/ui/PixelColour.h"
 
 namespace {
 

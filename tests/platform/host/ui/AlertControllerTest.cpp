@@ -7,7 +7,7 @@
 
 #include "platform/host/HeadlessGlSurface.h"
 #include "tests/platform/host/ui/UiTestDoubles.h"
-#include "tests/ui/PixelColour.h"
+#include "tests/platform/host/vellum/PixelColour.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "tests/ui/UiEngineHarness.h"
+#include "tests/platform/host/vellum/UiEngineHarness.h"
 
 namespace {
 

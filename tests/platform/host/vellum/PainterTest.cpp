@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/HeadlessGlSurface.h"
-#include "tests/ui/UiEngineHarness.h"
+#include "tests/platform/host/vellum/UiEngineHarness.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "platform/host/HostFolders.h"
 #include "platform/ios/base/Clock.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 
 namespace {
 

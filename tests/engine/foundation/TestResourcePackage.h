@@ -12,7 +12,7 @@
 
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 #include "tools/sampledata/PakWriter.h"
 
 class cTestResourcePackage {

@@ -19,7 +19,7 @@
 #include "platform/host/vellum/engine/VellumMethodChannel.h"
 #include "platform/host/vellum/paint/Geometry.h"
 #include "tests/platform/host/system/TemporaryFolder.h"
-#include "tests/ui/PixelColour.h"
+#include "tests/platform/host/vellum/PixelColour.h"
 
 // A fresh asset folder: the library's fonts, a white close control and
 // white backdrops for both orientations.

@@ -1,6 +1,7 @@
 // The shell's own sound output on OpenAL's null device: a stream plays what
 // it is fed, pauses and resumes, drains, and keeps playing while the game's
-// context is detached.
+// context is detached. Here rather than beside the host's other tests: the
+// game's context it outlives is the engine platform's.
 
 #include "platform/host/AudioStream.h"
 
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "platform/ios/base/EnginePlatform.h"
-#include "tests/platform/ios/MovieTestHelpers.h"
+#include "tests/platform/host/MovieFiles.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
-// The player with a scripted pad, a PDA screen the tests play themselves,
-// and a car to hot-wire, for the app tasks and the sniper view.
+// The player with the real pads, the real PDA showing screens the tests
+// play themselves, and a car to hot-wire: for the tests of the PDA, its
+// apps and the script commands that run the player's app tasks on them.
 
 #include <gtest/gtest.h>
 

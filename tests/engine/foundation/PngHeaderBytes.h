@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "tests/platform/ios/TestFolders.h"
+#include "tests/platform/host/TestFolders.h"
 
 inline std::vector<uint8_t> PngHeaderBytes(uint32_t width, uint32_t height, size_t size, uint8_t fill) {
     std::vector<uint8_t> file = PatternBytes(size, fill);
