@@ -439,6 +439,8 @@ void SetMovieDoneCallback(const sCallbackHandle& handle) { Check().callback = ha
 
 bool IsMovieDoneCallbackArmed() { return Check().callback.IsLive(); }
 
+const sCallbackHandle& MovieDoneCallback() { return Check().callback; }
+
 void FireMovieDoneCallback() {
     // Emptied first: the receiver may arm a new callback while it runs.
     const sCallbackHandle handle = Check().callback;

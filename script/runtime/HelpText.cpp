@@ -1,8 +1,10 @@
 #include "script/runtime/HelpText.h"
 
+#include <array>
 #include <algorithm>
 #include <memory>
 #include <vector>
+#include <string_view>
 
 #include "engine/foundation/EventHandler.h"
 #include "engine/renderer/TextTable.h"
@@ -154,6 +156,7 @@ public:
         }
         if (row == nullptr) return;
         row->subject = "the help box: dismissed";
+        row->word = shown ? kHelpShownWord : kHelpQueuedWord;
         row->when = shown ? "while the help is shown" : "once the queued help shows";
         row->outlook = eWaitOutlook::kCanFire;
     }
@@ -165,10 +168,14 @@ private:
 class cHelpBoxWaitKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "help box callback"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
     void ListWaits(cScriptWaitList& list) const override {
         cHelpCallbackRows rows(list);
         HudTextBoxes().VisitHelpCallbacks(rows);
     }
+
+private:
+    static constexpr std::array<std::string_view, 3> kHolders = {"HELP_TEXT_PARAMS", "cHandleCallBack", "cMissionRestarter"};
 };
 
 constinit cHelpBoxWaitKind gHelpBoxWaits;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Entity.h"
 #include "engine/core/EntityListener.h"
@@ -25,6 +26,7 @@ constexpr std::array<const char*, kPedEventCount> kWordNames = {
 class cPedEventKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "ped event"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
 
     void ListWaits(cScriptWaitList& list) const override {
         wait_kind_walks::ForEachEntity([&list](cEntity& entity) { AddPed(list, entity); });
@@ -53,6 +55,8 @@ private:
             });
         }
     }
+
+    static constexpr std::array<std::string_view, 1> kHolders = {"cPedListener"};
 };
 
 constinit cPedEventKind gPedEvents;
