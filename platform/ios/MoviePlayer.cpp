@@ -141,10 +141,11 @@ struct sMovieCheck {
     uint32_t buttonHoldStart = 0;
 };
 
-sMovieCheck& Check() {
-    static sMovieCheck check;
-    return check;
-}
+// Made with the program: a first look from a reader (the script probe's)
+// must not make it, and its handle's reference, in the middle of a run.
+sMovieCheck gMovieCheck;
+
+sMovieCheck& Check() { return gMovieCheck; }
 
 // Times a hold in start; true once it has lasted the skip time.
 bool HoldLongEnough(bool held, uint32_t& start) {

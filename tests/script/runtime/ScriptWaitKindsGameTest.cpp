@@ -24,8 +24,11 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/Pickups.h"
+#include "gui/hud/HudTexts.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/TripSkip.h"
 #include "platform/ios/MoviePlayer.h"
 #include "script/library/Racer.h"
 #include "script/runtime/CollectiveHandle.h"
@@ -62,6 +65,7 @@ namespace {
 
 constexpr int32_t kCivilian = 1;
 constexpr int32_t kCarModel = 12;
+constexpr uint32_t kRestartedMission = 945;
 
 cEntity& PlayerEntity() { return *PlayerTable().Get(0); }
 
@@ -130,6 +134,8 @@ public:
     Location area;
     ProximityTriggerList triggers;
     Collective group;
+    // The racer goes first: it leaves its race.
+    std::unique_ptr<sRace> race;
     std::unique_ptr<cRacer> racer;
     std::unique_ptr<cHolder> holder;
     std::unique_ptr<cKindScene> scene;
@@ -193,6 +199,9 @@ struct sCase {
     cKindWaiter::tSetUp setUp;
     // Frames run between the set-up and the look at the waits.
     int32_t settle = 0;
+    // For a handle kept by another process: the kind of the holder's wait
+    // that gets it on.
+    const char* holderKind = "frame timer";
 };
 
 const sCase kCases[] = {
@@ -214,6 +223,12 @@ const sCase kCases[] = {
          w.holder->Begin();
          w.holder->done = w.Fired();
      }},
+    {"trip skip tapped", "held handle", "",
+     [](cKindWaiter& w) {
+         TripSkip().SetSkipCallback(w.Fired());
+         TripSkip().Activate(true);
+     },
+     20, "help box callback"},
     {"cleanup", "cleanup", "",
      [](cKindWaiter& w) {
          w.SetCleanupHandle(w.Fired());
@@ -308,6 +323,12 @@ const sCase kCases[] = {
                                   MakePersistentCallback(&w, MVK_SCRIPT_FN(cKindWaiter::Callback_Fired)));
      },
      20},
+    {"mission help tapped", "help box callback", "",
+     [](cKindWaiter& w) {
+         ShowMissionHelpWithCallback(1, true, 300,
+                                     MakePersistentCallback(&w, MVK_SCRIPT_FN(cKindWaiter::Callback_Fired)));
+     },
+     20},
     {"counter runs out", "HUD element", "expires",
      [](cKindWaiter& w) {
          w.counterEnd = 300;
@@ -370,6 +391,14 @@ const sCase kCases[] = {
      [](cKindWaiter& w) {
          w.racer = std::make_unique<cRacer>();
          SubscribeEvent(w.racer->onCheckpoint, w.Fired());
+     }},
+    {"race start", "race event", "start",
+     [](cKindWaiter& w) {
+         MakePed(w);
+         w.race = std::make_unique<sRace>();
+         w.racer = std::make_unique<cRacer>();
+         ASSERT_TRUE(w.racer->Join(*w.race, w.ped));
+         SubscribeEvent(w.race->onRaceStart, w.Fired());
      }},
     {"models loaded", "models loaded", "",
      [](cKindWaiter& w) {
@@ -483,9 +512,15 @@ TEST_F(ScriptWaitKindsGameTest, AMissionWaitingOnEachKindIsListedNotHungAndFired
         EXPECT_FALSE(hang.hung) << hang.text;
         EXPECT_EQ(cKindWaiter::fired, 0) << "before its event";
         if (wait.outlook == eWaitOutlook::kThroughHolder) {
-            // A kept handle fires when its holder gets on.
+            // A kept handle fires when its holder gets on: through the
+            // holder's own wait.
             EXPECT_FALSE(probe.IsInjectable(wait));
-            mRunner.RunFrames(5);
+            ASSERT_NE(wait.holder, nullptr);
+            const std::vector<sScriptWait> held = probe.ListWaits(*wait.holder);
+            const uint32_t kind = probe.FindWaitKind(c.holderKind);
+            const auto onward = std::ranges::find_if(held, [kind](const sScriptWait& w) { return w.kind == kind; });
+            ASSERT_NE(onward, held.end()) << probe.Report();
+            EXPECT_TRUE(mRunner.Fire(*onward));
         } else {
             EXPECT_EQ(wait.outlook, eWaitOutlook::kCanFire);
             ASSERT_TRUE(probe.IsInjectable(wait));
@@ -495,6 +530,28 @@ TEST_F(ScriptWaitKindsGameTest, AMissionWaitingOnEachKindIsListedNotHungAndFired
         mRunner.StopModule();
         BackToHud();
     }
+}
+
+// The restarter's offer line waits for the player's tap, which the help
+// box's injector gives: the mission is launched again.
+TEST_F(ScriptWaitKindsGameTest, TheRestartOfferIsAHelpLineThatItsInjectorTaps) {
+    // The offer is made once no mission runs.
+    MissionDirector().SetMissionActive(false);
+    cMissionRestarter& restarter = MissionRestarter();
+    restarter.Offer(kRestartedMission, PlayerEntity().GetPosition(), nullptr);
+    for (int32_t frame = 0; frame < 60 && !(restarter.IsHelpShown() && TheHelpText().IsShowing()); ++frame) {
+        mRunner.RunFrames(1);
+    }
+    ASSERT_TRUE(restarter.IsHelpShown());
+    cScriptProbe& probe = ScriptProbe();
+    const uint32_t kind = probe.FindWaitKind("help box callback");
+    const std::vector<sScriptWait> waits = probe.ListWaits(restarter);
+    const auto tap = std::ranges::find_if(waits, [kind](const sScriptWait& wait) { return wait.kind == kind; });
+    ASSERT_NE(tap, waits.end()) << probe.Report();
+    EXPECT_STREQ(tap->callback, "cMissionRestarter::ReLaunchMission");
+    EXPECT_EQ(tap->outlook, eWaitOutlook::kCanFire);
+    ASSERT_TRUE(mRunner.Fire(*tap));
+    EXPECT_FALSE(restarter.IsHelpShown()) << "the line went with the tap";
 }
 
 // A state waiting for a model on its way waits for the load; the model
