@@ -1,7 +1,7 @@
 #include "script/library/Racer.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 

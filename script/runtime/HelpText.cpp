@@ -1,10 +1,10 @@
 #include "script/runtime/HelpText.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <memory>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "engine/foundation/EventHandler.h"
 #include "engine/renderer/TextTable.h"
@@ -175,7 +175,11 @@ public:
     }
 
 private:
-    static constexpr std::array<std::string_view, 3> kHolders = {"HELP_TEXT_PARAMS", "cHandleCallBack", "cMissionRestarter"};
+    // The box's entries keep their callbacks in their parameters; a handle
+    // comes wrapped as a callback of its own; the restarter keeps the tap it
+    // hands the box every frame.
+    static constexpr std::array<std::string_view, 3> kHolders = {"HELP_TEXT_PARAMS", "cHandleCallBack",
+                                                                 "cMissionRestarter"};
 };
 
 constinit cHelpBoxWaitKind gHelpBoxWaits;

@@ -366,8 +366,8 @@ std::string cScriptProbe::Report() const {
     std::string text;
     for (const sScriptProcessRecord& record : mRecords) {
         if (record.process == nullptr) continue;
-        text += "#" + std::to_string(record.id) + " " + ClassName(record) + (IsOfRunningMission(record) ? " (mission)" : "") +
-                "\n";
+        const char* mission = IsOfRunningMission(record) ? " (mission)" : "";
+        text += "#" + std::to_string(record.id) + " " + ClassName(record) + mission + "\n";
         for (const sScriptStateVisit& visit : record.visits) {
             char line[160];
             std::snprintf(line, sizeof line, "  %s: frames %u to %u, %u time(s)\n", visit.state, visit.firstFrame,

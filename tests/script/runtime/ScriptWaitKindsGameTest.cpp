@@ -17,7 +17,6 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Garages.h"
-#include "engine/core/TradeMgr.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Collective.h"
 #include "engine/peds/CollectiveListener.h"
