@@ -116,6 +116,8 @@ public:
     void CancelRealTimer();
     uint32_t RealTimerStart() const { return mRealTimerStart; }
     uint32_t RealTimerDuration() const { return mRealTimerDuration; }
+    // The handle the timer fires; empty when none was set or it fired.
+    const sCallbackHandle& RealTimerHandle() const { return mRealTimerHandle; }
 
     // A line drawn once by the next render step (ends in 4.12).
     void SetDebugLine(const sFixedVector& from, const sFixedVector& to);

@@ -103,6 +103,8 @@ public:
     int32_t GetDealerPrice(uint32_t row) const;
     // Closes the open deal; without one it does nothing.
     void EndDeal();
+    // The handle the deal's end fires; empty when none is held.
+    const sCallbackHandle& DealHandle() const { return mDealHandle; }
     bool IsDealActive() const { return mDealActive != 0; }
 
     // A safehouse visit. An empty handle while a visit is open keeps the
@@ -110,6 +112,8 @@ public:
     void OpenStorage(const sCallbackHandle& handle, uint8_t value);
     void CloseStorage(bool keepHandle);
     bool IsStorageOpen() const { return mStorageOpen != 0; }
+    // The handle the storage's close fires; empty when none is held.
+    const sCallbackHandle& StorageHandle() const { return mStorageHandle; }
     uint8_t SafehouseValue() const { return mSafehouseValue; }
     void SetSafehouseValue(uint8_t value) { mSafehouseValue = value; }
 

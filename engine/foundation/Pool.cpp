@@ -70,6 +70,14 @@ void* cPool::Alloc() {
     return element;
 }
 
+bool cPool::IsFree(const void* element) const {
+    for (uintptr_t link = mHead; link != kEndOfChain && link != 0;
+         link = ReadLink(reinterpret_cast<const std::byte*>(link))) {
+        if (link == reinterpret_cast<uintptr_t>(element)) return true;
+    }
+    return false;
+}
+
 void cPool::Free(void* element) {
     WriteLink(static_cast<std::byte*>(element), mHead);
     mHead = reinterpret_cast<uintptr_t>(element);

@@ -43,6 +43,9 @@ public:
         return static_cast<uint32_t>((offset * mReciprocal) >> 32);
     }
     void* ElementAt(uint32_t index) const { return mStorage + static_cast<size_t>(index) * mUnit; }
+    // On the free list: a walk along it, for readers that look at the
+    // elements in use now and then (a diagnostic, a test), not per frame.
+    bool IsFree(const void* element) const;
 
 private:
     void Build(std::string_view name, std::byte* storage, uint16_t unit, uint16_t count);

@@ -100,6 +100,13 @@ cPool& CollectivePool() { return gCollectives; }
 
 void CreateCollectivePool() { gCollectives.Create("Collectives", kCollectivePoolCount, kCollectiveElementSize); }
 
+cCollective* CollectiveAt(uint32_t index) {
+    if (index >= gCollectives.Capacity()) return nullptr;
+    void* element = gCollectives.ElementAt(index);
+    // Every element in use holds a group: the pool makes nothing else.
+    return gCollectives.IsFree(element) ? nullptr : static_cast<cCollective*>(element);
+}
+
 bool GetCollectiveLeader(const cWeakPtrTarget& collective, cEntity*& leader, int32_t& range) {
     const cCollective* group = AsCollective(collective);
     if (group == nullptr) return false;

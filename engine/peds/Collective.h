@@ -13,6 +13,7 @@
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/AITarget.h"
 
+class cCollective;
 class cCollectiveListener;
 class cEntity;
 class cPool;
@@ -23,6 +24,9 @@ inline constexpr uint16_t kCollectivePoolCount = 8;
 cPool& CollectivePool();
 // Once, from the game's pool table.
 void CreateCollectivePool();
+// The group in element index (below kCollectivePoolCount) of the pool;
+// null for a free element or before the pool exists.
+cCollective* CollectiveAt(uint32_t index);
 
 // What the movers read of the group they belong to: its leader (null when
 // it has none) and its range as (distance squared) / 4096. False when the

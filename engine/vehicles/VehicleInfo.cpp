@@ -289,12 +289,14 @@ bool cVehicleInfoManager::SubscribeModelsLoaded(const sCallbackHandle& handle) {
     return SubscribeEvent(mModelsLoaded, handle);
 }
 
+bool cVehicleInfoManager::IsLoading() const { return ResourceManager().IsBusy() || AreModelTexturesPending(); }
+
 void cVehicleInfoManager::Update() {
     for (uint32_t& age : mColourAges) ++age;
     DropFailedLoads();
     FireEvent(mModelsLoaded, kFirePurge);
     if (mModelsLoaded.Head() == 0) return;
-    if (ResourceManager().IsBusy() || AreModelTexturesPending()) return;
+    if (IsLoading()) return;
     PostEvent(mModelsLoaded);
 }
 

@@ -180,6 +180,10 @@ public:
     // The models-loaded event: posted every frame in which subscribers wait
     // and nothing is loading.
     bool SubscribeModelsLoaded(const sCallbackHandle& handle);
+    // Its subscribers, for readers that only look.
+    const sEvent& ModelsLoadedEvent() const { return mModelsLoaded; }
+    // Something is still on its way: the event waits for it.
+    bool IsLoading() const;
     // Once per frame.
     void Update();
     // The model loader has the model and its textures in.

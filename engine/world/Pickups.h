@@ -164,6 +164,8 @@ public:
     void ResetContainer();
     bool OnCollectedSubscribe(const sCallbackHandle& handle);
     void SetContainerCallback(const sCallbackHandle& handle) { mContainerCallback = handle; }
+    // Fired once when the container opens; empty when none is held.
+    const sCallbackHandle& ContainerCallback() const { return mContainerCallback; }
     // The icon to draw this frame from the set's frames; false when nothing
     // shows.
     bool GetIcon(uint32_t frameCounter, std::span<const sSpriteFrame> frames, sPickupIcon& icon) const;

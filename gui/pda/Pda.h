@@ -337,6 +337,7 @@ public:
     void SetDragonDanceCallback(const sCallbackHandle& handle) { mDanceCallback = handle; }
     void ClearDragonDanceCallback() { mDanceCallback.reset(); }
     bool HasDragonDanceCallback() const { return mDanceCallback.has_value(); }
+    const sCallbackHandle* DanceCallback() const override { return mDanceCallback ? &*mDanceCallback : nullptr; }
     void FireDragonDanceCallback();
 
     // Raised when a queued e-mail is delivered; the mail app takes it down.

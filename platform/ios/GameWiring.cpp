@@ -45,6 +45,7 @@
 #include "missions/main/MissionCommandAnswers.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
+#include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/ServicesBridge.h"
@@ -54,6 +55,7 @@
 #include "script/runtime/PdaScriptFields.h"
 #include "script/runtime/ScriptGpsRoute.h"
 #include "script/runtime/ScriptMailbox.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSeams.h"
 #include "script/runtime/ScriptSequences.h"
 #include "script/runtime/SequenceScreen.h"
@@ -137,4 +139,6 @@ void WireGameLayers() {
     RegisterZoneSetupModule();
     RegisterEndGameModule();
     RegisterSafehouseSaleModule();
+    // The shell keeps the movie's callback: the probe learns of it here.
+    ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

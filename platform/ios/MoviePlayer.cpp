@@ -141,10 +141,11 @@ struct sMovieCheck {
     uint32_t buttonHoldStart = 0;
 };
 
-sMovieCheck& Check() {
-    static sMovieCheck check;
-    return check;
-}
+// Made with the program: a first look from a reader (the script probe's)
+// must not make it, and its handle's reference, in the middle of a run.
+sMovieCheck gMovieCheck;
+
+sMovieCheck& Check() { return gMovieCheck; }
 
 // Times a hold in start; true once it has lasted the skip time.
 bool HoldLongEnough(bool held, uint32_t& start) {
@@ -438,6 +439,8 @@ void SetMovieScaling(bool aspect) { MoviePlayer().SetAspectFit(aspect); }
 void SetMovieDoneCallback(const sCallbackHandle& handle) { Check().callback = handle; }
 
 bool IsMovieDoneCallbackArmed() { return Check().callback.IsLive(); }
+
+const sCallbackHandle& MovieDoneCallback() { return Check().callback; }
 
 void FireMovieDoneCallback() {
     // Emptied first: the receiver may arm a new callback while it runs.

@@ -166,6 +166,8 @@ bool IsMovieDoneCallbackArmed();
 void MovieCheck();
 // Calls the armed callback once, when its receiver lives, and empties it.
 void FireMovieDoneCallback();
+// The armed handle; empty when none is.
+const sCallbackHandle& MovieDoneCallback();
 
 // True while a movie covers the view; the view then keeps its framebuffer
 // through layout passes.

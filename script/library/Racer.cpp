@@ -1,7 +1,9 @@
 #include "script/library/Racer.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
@@ -64,6 +66,7 @@ const cRacer* FirstRacer(const sRace& race) {
 class cRaceEventKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "race event"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
 
     void ListWaits(cScriptWaitList& list) const override {
         const cScriptProcessBase::tLink& processes = cScriptProcessBase::ProcessList();
@@ -71,27 +74,31 @@ public:
             const auto* racer = dynamic_cast<const cRacer*>(link->Object());
             if (racer == nullptr) continue;
             const std::string name = "racer " + std::to_string(racer->index);
-            Add(list, racer->onChangedPlaces, name + ": changed places");
-            Add(list, racer->onCheckpoint, name + ": checkpoint");
-            Add(list, racer->onFinished, name + ": finished");
-            Add(list, racer->onRetired, name + ": retired");
+            Add(list, *racer, kRacerChangedPlacesWord, name + ": changed places");
+            Add(list, *racer, kRacerCheckpointWord, name + ": checkpoint");
+            Add(list, *racer, kRacerFinishedWord, name + ": finished");
+            Add(list, *racer, kRacerRetiredWord, name + ": retired");
             const sRace* race = racer->race;
             // The race's words are listed with its first linked racer.
             if (race == nullptr || FirstRacer(*race) != racer) continue;
-            Add(list, race->onRaceStart, "the race: start");
-            Add(list, race->onGridDamage, "the race: grid damage");
-            Add(list, race->onRacerRetired, "the race: a racer retired");
-            Add(list, race->onRacerFinished, "the race: a racer finished");
+            Add(list, *racer, kRaceStartWord, "the race: start");
+            Add(list, *racer, kRaceGridDamageWord, "the race: grid damage");
+            Add(list, *racer, kRaceRacerRetiredWord, "the race: a racer retired");
+            Add(list, *racer, kRaceRacerFinishedWord, "the race: a racer finished");
         }
     }
 
 private:
-    static void Add(cScriptWaitList& list, const sEvent& event, const std::string& subject) {
-        wait_kind_walks::AddSubscribers(list, event, [&subject](sScriptWait& row) {
+    static void Add(cScriptWaitList& list, const cRacer& racer, uint8_t word, const std::string& subject) {
+        wait_kind_walks::AddSubscribers(list, RaceEventWord(racer, word), [&](sScriptWait& row) {
             row.subject = subject;
             row.when = "when the race gets there";
+            row.ownerProcess = ScriptProbe().IdOf(racer);
+            row.word = word;
         });
     }
+
+    static constexpr std::array<std::string_view, 2> kHolders = {"cRacer", "sRace"};
 };
 
 constinit cRaceEventKind gRaceEvents;
@@ -99,6 +106,24 @@ constinit cRaceEventKind gRaceEvents;
 }  // namespace
 
 const iScriptWaitKind& RaceEventWaitKind() { return gRaceEvents; }
+
+sEvent& RaceEventWord(cRacer& racer, uint8_t word) {
+    switch (word) {
+        case kRacerChangedPlacesWord: return racer.onChangedPlaces;
+        case kRacerCheckpointWord: return racer.onCheckpoint;
+        case kRacerFinishedWord: return racer.onFinished;
+        case kRacerRetiredWord: return racer.onRetired;
+        default: break;
+    }
+    // The race's words are reached through a racer in it.
+    sRace& race = *racer.race;
+    switch (word) {
+        case kRaceStartWord: return race.onRaceStart;
+        case kRaceGridDamageWord: return race.onGridDamage;
+        case kRaceRacerRetiredWord: return race.onRacerRetired;
+        default: return race.onRacerFinished;
+    }
+}
 
 // ---- sRace ----
 

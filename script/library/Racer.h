@@ -173,5 +173,20 @@ private:
 // it.
 void UpdateRacePlaces(sRace& race, bool useDistance);
 
-// The probe's view of the races' and racers' event words.
+// The probe's view of the races' and racers' event words, "race event": a
+// row's owner process is the racer and its word one of these.
+inline constexpr uint8_t kRacerChangedPlacesWord = 0;
+inline constexpr uint8_t kRacerCheckpointWord = 1;
+inline constexpr uint8_t kRacerFinishedWord = 2;
+inline constexpr uint8_t kRacerRetiredWord = 3;
+inline constexpr uint8_t kRaceStartWord = 4;
+inline constexpr uint8_t kRaceGridDamageWord = 5;
+inline constexpr uint8_t kRaceRacerRetiredWord = 6;
+inline constexpr uint8_t kRaceRacerFinishedWord = 7;
 const iScriptWaitKind& RaceEventWaitKind();
+// The word of a row; the race's words (from kRaceStartWord) only for a
+// racer in a race.
+sEvent& RaceEventWord(cRacer& racer, uint8_t word);
+inline const sEvent& RaceEventWord(const cRacer& racer, uint8_t word) {
+    return RaceEventWord(const_cast<cRacer&>(racer), word);
+}

@@ -45,6 +45,14 @@ void DumpsterStash::SetHandle(int32_t index, const sCallbackHandle& handle) {
     Record().handles[static_cast<size_t>(index)] = handle;
 }
 
+void DumpsterStash::FireHandle(int32_t index) {
+    if (index < 0 || index >= sDumpsterStashRecord::kHandleCount) return;
+    // A copy: the receiver may set the handle again while it runs.
+    const std::optional<sCallbackHandle> handle = Record().handles[static_cast<size_t>(index)];
+    if (!handle) return;
+    if (auto* receiver = handle->receiver.Get<cEventHandler>()) receiver->HandleEvent(handle->Index());
+}
+
 bool DumpsterStash::Open(int32_t value, cBasePickup* pickup, const sFixedVector& position) {
     if (pickup == nullptr) return false;
     sDumpsterStashRecord& stash = Record();

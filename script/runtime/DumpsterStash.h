@@ -16,6 +16,9 @@ class cBasePickup;
 
 struct sDumpsterStashRecord {
     static constexpr int32_t kHandleCount = 4;
+    // The screens that answer through handles 1 to 3.
+    static constexpr int32_t kStashAppId = 65;
+    static constexpr int32_t kEvidenceDropAppId = 70;
     static constexpr uint8_t kIdle = 0;
     static constexpr uint8_t kOpen = 1;
     static constexpr uint8_t kStartCounter = 5;
@@ -53,6 +56,9 @@ public:
 
     // Handles 0-3; others are ignored.
     static void SetHandle(int32_t index, const sCallbackHandle& handle);
+    // A screen's answer: calls handle index (0-3) when its process lives;
+    // the handle stays, so the screen may answer again.
+    static void FireHandle(int32_t index);
     // Stores the stash and gives the current player the stash mini-game
     // task, facing the stash. False (the stash still stored) when the
     // player could not take the task; a null pickup opens nothing.

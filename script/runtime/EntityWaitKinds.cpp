@@ -1,9 +1,11 @@
 #include "script/runtime/EntityWaitKinds.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Entity.h"
 #include "engine/core/EntityListener.h"
@@ -34,6 +36,7 @@ void MarkDying(sScriptWait& row, const cEntity& entity) {
 class cProximityKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "proximity trigger"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
 
     void ListWaits(cScriptWaitList& list) const override {
         ForEachEntity([&list](cEntity& entity) {
@@ -67,11 +70,14 @@ private:
         row.word = static_cast<uint8_t>(place);
         MarkDying(row, entity);
     }
+
+    static constexpr std::array<std::string_view, 1> kHolders = {"sDistanceTrigger"};
 };
 
 class cAreaKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "area trigger"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
 
     void ListWaits(cScriptWaitList& list) const override {
         ForEachEntity([&list](cEntity& entity) {
@@ -118,6 +124,8 @@ private:
         row.word = static_cast<uint8_t>(place);
         MarkDying(row, entity);
     }
+
+    static constexpr std::array<std::string_view, 1> kHolders = {"sAreaTrigger"};
 };
 
 constinit cProximityKind gProximity;

@@ -6,8 +6,8 @@
 namespace {
 
 constexpr int32_t kHudApp = iCurrentScreen::kHudAppId;
-constexpr int32_t kRaceSelectApp = 43;
-constexpr int32_t kVigilanteApp = 51;
+constexpr int32_t kRaceSelectApp = sRaceSelectMenu::kAppId;
+constexpr int32_t kVigilanteApp = sVigilanteComputer::kAppId;
 
 void Fire(const std::optional<sCallbackHandle>& slot) {
     if (!slot) return;
@@ -62,6 +62,11 @@ bool SelectRaceSelectEntry(int32_t index) {
 }
 
 void CancelRaceSelectMenu() { Fire(RaceSelectMenu().cancel); }
+
+void ResetFrontendBridges() {
+    RaceSelectMenu() = sRaceSelectMenu{};
+    VigilanteComputer() = sVigilanteComputer{};
+}
 
 // --- the vigilante computer ---
 

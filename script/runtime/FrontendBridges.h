@@ -26,6 +26,7 @@ struct sRaceSelectEntry {
 
 struct sRaceSelectMenu {
     static constexpr uint8_t kMaxEntries = 3;
+    static constexpr int32_t kAppId = 43;
     std::optional<sCallbackHandle> select;
     std::optional<sCallbackHandle> cancel;
     std::array<sRaceSelectEntry, kMaxEntries> entries{};
@@ -54,6 +55,10 @@ void OpenRaceSelectMenu(int32_t preselectedIndex, const sCallbackHandle& select,
 bool SelectRaceSelectEntry(int32_t index);
 void CancelRaceSelectMenu();
 
+// Both records empty, as at program start: the game's reset, so that no
+// handle of a process of the last game is kept.
+void ResetFrontendBridges();
+
 // --- the vigilante computer ---
 
 struct sVigilanteOffer {
@@ -69,6 +74,7 @@ inline constexpr int32_t kVigilanteOnFootModel = 127;
 
 struct sVigilanteComputer {
     static constexpr uint8_t kMaxOffers = 3;
+    static constexpr int32_t kAppId = 51;
     static constexpr int32_t kNoChoice = -1;
     std::optional<sCallbackHandle> callback;
     std::array<sVigilanteOffer, kMaxOffers> offers{};

@@ -1,7 +1,9 @@
 #include "script/runtime/HelpText.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/EventHandler.h"
@@ -154,6 +156,7 @@ public:
         }
         if (row == nullptr) return;
         row->subject = "the help box: dismissed";
+        row->word = shown ? kHelpShownWord : kHelpQueuedWord;
         row->when = shown ? "while the help is shown" : "once the queued help shows";
         row->outlook = eWaitOutlook::kCanFire;
     }
@@ -165,10 +168,18 @@ private:
 class cHelpBoxWaitKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "help box callback"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
     void ListWaits(cScriptWaitList& list) const override {
         cHelpCallbackRows rows(list);
         HudTextBoxes().VisitHelpCallbacks(rows);
     }
+
+private:
+    // The box's entries keep their callbacks in their parameters; a handle
+    // comes wrapped as a callback of its own; the restarter keeps the tap it
+    // hands the box every frame.
+    static constexpr std::array<std::string_view, 3> kHolders = {"HELP_TEXT_PARAMS", "cHandleCallBack",
+                                                                 "cMissionRestarter"};
 };
 
 constinit cHelpBoxWaitKind gHelpBoxWaits;

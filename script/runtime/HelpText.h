@@ -76,6 +76,10 @@ uint32_t HelpTextCount();
 void ClearAllHelp();
 
 // The wait kind of the help box: the callbacks of its shown and queued
-// helps wait for the player's dismissal while the box holds them.
+// helps wait for the player's dismissal while the box holds them. A row's
+// word is kHelpShownWord for the help shown, kHelpQueuedWord for a queued
+// one.
 class iScriptWaitKind;
 const iScriptWaitKind& HelpBoxWaitKind();
+inline constexpr uint8_t kHelpQueuedWord = 0;
+inline constexpr uint8_t kHelpShownWord = 1;

@@ -4,6 +4,8 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "script/runtime/DumpsterStash.h"
+#include "script/runtime/FrontendBridges.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/PickupHandle.h"
 #include "script/runtime/ScriptSwitches.h"
@@ -64,6 +66,8 @@ void ResetMissionControlState() {
     state.missionScene = 0;
     StopClearingArea();
     ResetPdaScriptCommands();
+    ResetPdaScreenCommands();
+    ResetFrontendBridges();
     ResetGoodsLedger();
     ResetStashCallback();
     DumpsterStash::Reset();

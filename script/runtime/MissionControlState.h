@@ -65,8 +65,9 @@ bool IsWorldSceneFlagSet();
 // The game's shutdown reset of the scripts' world state: both kill-broadcast
 // switches and the vehicle damage-credit switch off, the two percent bytes
 // that frame player 0's 20-pair table back to 100, the scene flags and the
-// keep-clear circle cleared, the PDA's script slots, the goods ledger, the
-// stash callback and the dumpster stash bridge emptied. The main script's
+// keep-clear circle cleared, the PDA's script slots and screen commands,
+// the front-end bridges, the goods ledger, the stash callback and the
+// dumpster stash bridge emptied. The main script's
 // words (the world-start request among them) are left alone: a replay
 // raises its request across the reset.
 void ResetMissionControlState();

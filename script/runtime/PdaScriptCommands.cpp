@@ -119,6 +119,7 @@ void ClearHudSonarMode() {
 
 void SetHudSonarTapCallback(const sCallbackHandle& handle) { State().sonarTap = handle; }
 bool HasHudSonarTapCallback() { return State().sonarTap.has_value(); }
+void FireHudSonarTapCallback() { Fire(State().sonarTap); }
 
 // --- the dance ---
 
@@ -208,10 +209,30 @@ void SetMapTutorialStep(int32_t word) { PdaSettings().SetMapHintState(word); }
 
 void ResetLuckyCharmState() { PickupManager().SetLuckyCharmState(cPickupManager::kLuckyCharmAway); }
 
+const sCallbackHandle* PdaCallbackSlot(ePdaCallbackSlot slot) {
+    const sPdaScriptCommands& state = State();
+    const tSlot* held = nullptr;
+    switch (slot) {
+        case ePdaCallbackSlot::kCraneLeft: held = &state.craneLeft; break;
+        case ePdaCallbackSlot::kCraneCentre: held = &state.craneCentre; break;
+        case ePdaCallbackSlot::kCraneRight: held = &state.craneRight; break;
+        case ePdaCallbackSlot::kCraneMagnetOn: held = &state.craneMagnetOn; break;
+        case ePdaCallbackSlot::kCraneMagnetOff: held = &state.craneMagnetOff; break;
+        case ePdaCallbackSlot::kHudAction: held = &state.hudAction; break;
+        case ePdaCallbackSlot::kHudQuit: held = &state.hudQuit; break;
+        case ePdaCallbackSlot::kSonarTap: held = &state.sonarTap; break;
+        case ePdaCallbackSlot::kCount: break;
+    }
+    return held != nullptr && *held ? &**held : nullptr;
+}
+
 void ResetPdaScriptCommands() {
     sPdaScriptCommands& state = State();
     state = sPdaScriptCommands();
     iPdaScriptFields& pda = PdaScriptFields();
+    // The monitor's words keep no subscriber of the last game.
+    ClearEvent(pda.ParamedicArrestStartedEvent());
+    ClearEvent(pda.ParamedicArrestEndedEvent());
     pda.SetParamedicRequest(false);
     pda.SetDragonDanceValue(0);
     pda.SetDragonDanceState(0);

@@ -50,6 +50,8 @@ void SetHudSonarMode();
 void ClearHudSonarMode();
 void SetHudSonarTapCallback(const sCallbackHandle& handle);
 bool HasHudSonarTapCallback();
+// A tap on the sonar ring: calls the stored tap handle.
+void FireHudSonarTapCallback();
 
 // --- the dance ---
 void SetDanceHudMode();
@@ -107,6 +109,22 @@ void SetMapTutorialStep(int32_t word);
 // when the player walks away.
 void ResetLuckyCharmState();
 
+// --- for the script probe ---
+enum class ePdaCallbackSlot : uint8_t {
+    kCraneLeft,
+    kCraneCentre,
+    kCraneRight,
+    kCraneMagnetOn,
+    kCraneMagnetOff,
+    kHudAction,
+    kHudQuit,
+    kSonarTap,
+    kCount,
+};
+// The handle the slot holds; null while it holds none.
+const sCallbackHandle* PdaCallbackSlot(ePdaCallbackSlot slot);
+
 // Every slot empty, both hot-wiring bytes 0, no patient and no flatline
-// forced, no dance move: the game's reset.
+// forced, no subscriber of the monitor's two words, no dance move: the
+// game's reset.
 void ResetPdaScriptCommands();

@@ -58,6 +58,8 @@ public:
     virtual void SetParamedicRequest(bool /*on*/) {}
     virtual sEvent& ParamedicArrestStartedEvent() { return Unheld().arrestStarted; }
     virtual sEvent& ParamedicArrestEndedEvent() { return Unheld().arrestEnded; }
+    // The handle the dragon dance calls at each move; null when none.
+    virtual const sCallbackHandle* DanceCallback() const { return nullptr; }
 
     // The dragon dance's state and the move asked for.
     virtual uint8_t DragonDanceState() const { return kDanceOff; }

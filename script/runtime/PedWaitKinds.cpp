@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Entity.h"
 #include "engine/core/EntityListener.h"
@@ -41,6 +42,7 @@ bool MarkGone(sScriptWait& row, const cEntity& entity) {
 class cPedEventKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "ped event"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
 
     void ListWaits(cScriptWaitList& list) const override {
         wait_kind_walks::ForEachEntity([&list](cEntity& entity) { AddPed(list, entity); });
@@ -63,6 +65,8 @@ private:
             });
         }
     }
+
+    static constexpr std::array<std::string_view, 1> kHolders = {"cPedListener"};
 };
 
 // A wait for a ped to land (Ped::OnDiveFinished) can fire only while a

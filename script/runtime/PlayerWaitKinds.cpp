@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/core/Entity.h"
@@ -35,6 +36,7 @@ std::string WordName(uint8_t word) {
 class cPlayerEventKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "player event"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
 
     void ListWaits(cScriptWaitList& list) const override {
         for (int32_t index = 0; index < kPlayerCount; ++index) {
@@ -70,11 +72,14 @@ private:
             row->word = kMiniGameWaitWord;
         }
     }
+
+    static constexpr std::array<std::string_view, 2> kHolders = {"cPlayerListener", "cGenericPlayerMiniGameTask"};
 };
 
 class cPickupEventKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "pickup event"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
 
     void ListWaits(cScriptWaitList& list) const override {
         wait_kind_walks::ForEachEntity([&list](cEntity& entity) { AddPickup(list, entity); });
@@ -95,6 +100,8 @@ private:
             }
         });
     }
+
+    static constexpr std::array<std::string_view, 1> kHolders = {"cPickupListener"};
 };
 
 constinit cPlayerEventKind gPlayerEvents;

@@ -1,7 +1,9 @@
 #include "script/runtime/ProximityTriggerList.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/SectorGrid.h"
@@ -266,6 +268,7 @@ namespace {
 class cTriggerListKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "trigger list"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
     void ListWaits(cScriptWaitList& list) const override {
         const tListLink& lists = ProximityTriggerList::AllLists();
         for (const tListLink* link = lists.mNext; link != &lists; link = link->mNext) {
@@ -276,6 +279,7 @@ public:
 
 private:
     static constexpr int32_t kNamedPoints = 4;
+    static constexpr std::array<std::string_view, 1> kHolders = {"ProximityTriggerList"};
 
     static void AddHandle(cScriptWaitList& list, const ProximityTriggerList& triggers, bool leave) {
         const sCallbackHandle& handle = leave ? triggers.LeaveHandle() : triggers.EnterHandle();

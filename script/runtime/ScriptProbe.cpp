@@ -116,10 +116,17 @@ void cScriptProbe::OnWorldProcess(cScriptProcessBase& process) {
     sScriptProcessRecord* record = RecordOf(process);
     if (record == nullptr) record = &AddRecord(process);
     record->mission = false;
+    record->missionSerial = 0;
 }
 
 void cScriptProbe::OnModuleStarted(int32_t slot) {
+    if (slot == OverlayManager::kMissionSlot) ++mMissionSerial;
     if (slot == OverlayManager::kMainSlot || slot == OverlayManager::kMissionSlot) ForgetDeletedProcesses();
+}
+
+bool cScriptProbe::IsOfRunningMission(const sScriptProcessRecord& record) const {
+    return record.missionSerial != 0 && record.missionSerial == mMissionSerial &&
+           GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot);
 }
 
 sScriptProcessRecord* cScriptProbe::RecordOf(cScriptProcessBase& process) {
@@ -128,6 +135,16 @@ sScriptProcessRecord* cScriptProbe::RecordOf(cScriptProcessBase& process) {
 
 const sScriptProcessRecord* cScriptProbe::Record(const cScriptProcessBase& process) const {
     return process.mProbeSlot < mRecords.size() ? &mRecords[process.mProbeSlot] : nullptr;
+}
+
+cScriptProcessBase* cScriptProbe::ProcessById(uint32_t id) const {
+    const sScriptProcessRecord* record = RecordById(id);
+    return record != nullptr ? record->process : nullptr;
+}
+
+uint32_t cScriptProbe::IdOf(const cScriptProcessBase& process) const {
+    const sScriptProcessRecord* record = Record(process);
+    return record != nullptr ? record->id : 0;
 }
 
 const sScriptProcessRecord* cScriptProbe::RecordById(uint32_t id) const {
@@ -146,6 +163,9 @@ sScriptProcessRecord& cScriptProbe::AddRecord(cScriptProcessBase& process) {
     record.id = mNextId++;
     record.process = &process;
     record.mission = GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot);
+    // The serial, not the slot, tells whose it is: the module in the slot
+    // now may not be the one it was made under.
+    record.missionSerial = record.mission ? mMissionSerial : 0;
     return record;
 }
 
@@ -202,6 +222,19 @@ uint32_t cScriptProbe::FindWaitKind(std::string_view name) const {
 const char* cScriptProbe::WaitKindName(uint32_t kind) const {
     EnsureWaitKinds();
     return kind < mKindCount ? mKinds[kind]->Name() : "?";
+}
+
+uint32_t cScriptProbe::WaitKindCount() const {
+    EnsureWaitKinds();
+    return mKindCount;
+}
+
+uint32_t cScriptProbe::FindHolderKind(std::string_view className) const {
+    EnsureWaitKinds();
+    for (uint32_t key = 0; key < mKindCount; ++key) {
+        if (std::ranges::find(mKinds[key]->Holders(), className) != mKinds[key]->Holders().end()) return key;
+    }
+    return kNoKind;
 }
 
 void cScriptProbe::SetInjector(uint32_t kind, tWaitInjector injector) {
@@ -287,7 +320,7 @@ cScriptProbe::sHangReport cScriptProbe::CheckMission() const {
     const std::vector<sScriptWait> waits = ListWaits();
     std::vector<const sScriptProcessRecord*> mission;
     for (const sScriptProcessRecord& record : mRecords) {
-        if (!record.mission || record.process == nullptr) continue;
+        if (!IsOfRunningMission(record) || record.process == nullptr) continue;
         std::vector<const cScriptProcessBase*> visiting;
         if (CanGetOn(*record.process, waits, visiting)) return {};
         mission.push_back(&record);
@@ -333,8 +366,8 @@ std::string cScriptProbe::Report() const {
     std::string text;
     for (const sScriptProcessRecord& record : mRecords) {
         if (record.process == nullptr) continue;
-        text += "#" + std::to_string(record.id) + " " + ClassName(record) + (record.mission ? " (mission)" : "") +
-                "\n";
+        const char* mission = IsOfRunningMission(record) ? " (mission)" : "";
+        text += "#" + std::to_string(record.id) + " " + ClassName(record) + mission + "\n";
         for (const sScriptStateVisit& visit : record.visits) {
             char line[160];
             std::snprintf(line, sizeof line, "  %s: frames %u to %u, %u time(s)\n", visit.state, visit.firstFrame,

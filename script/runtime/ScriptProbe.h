@@ -10,9 +10,12 @@
 // walks the places where it keeps callback handles (frame timers, event
 // words, fields of processes...) and says of each handle what it waits for
 // and whether it can still fire. A later piece of the script runtime that
-// keeps handles of its own adds its kind to RegisterBuiltInWaitKinds. A test
-// helper gives a kind the engine action that makes its waits fire (its
-// injector); a kind without one is listed as not injectable.
+// keeps handles of its own adds its kind to RegisterBuiltInWaitKinds; a
+// higher layer registers its own kind with RegisterWaitKind. Each kind
+// names the classes whose fields it reads, so that a test can match them
+// against every class of the source that keeps a handle. A test helper
+// gives a kind the engine action that makes its waits fire (its injector);
+// a kind without one is listed as not injectable.
 
 #include <array>
 #include <cstdint>
@@ -49,6 +52,9 @@ struct sScriptProcessRecord {
     const char* state = nullptr;
     // Made while a module was loaded in the mission slot.
     bool mission = false;
+    // The start serial of the module the mission slot held when it was
+    // made (see cScriptProbe::MissionSerial); 0 when the slot was empty.
+    uint32_t missionSerial = 0;
     // In the order of their first entry.
     std::vector<sScriptStateVisit> visits;
 };
@@ -90,6 +96,10 @@ struct sScriptWait {
     // What an injector needs: the object whose event word holds the handle
     // and the word's number there, or the timer's due frame.
     cWeakRef owner;
+    // The same for an owner that is a script process (a racer, a cut-scene),
+    // by its id (cScriptProbe::ProcessById): a copy of the row must not
+    // count as one more holder of the process's handles.
+    uint32_t ownerProcess = 0;
     uint8_t word = 0;
     int32_t dueFrame = 0;
 };
@@ -120,6 +130,10 @@ public:
     // Adds every handle the kind holds, filling in subject, when and
     // outlook of each row it gets.
     virtual void ListWaits(cScriptWaitList& list) const = 0;
+    // The classes whose fields keep the handles it lists, as the source
+    // names them, nested ones with their outer class ("cGame",
+    // "sSequence::sEventSlot").
+    virtual std::span<const std::string_view> Holders() const { return {}; }
 
 protected:
     ~iScriptWaitKind() = default;
@@ -134,7 +148,7 @@ class cScriptProbe {
 public:
     static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
     static constexpr uint32_t kNoKind = 0xFFFFFFFFu;
-    static constexpr uint32_t kMaxWaitKinds = 24;
+    static constexpr uint32_t kMaxWaitKinds = 40;
 
     constexpr cScriptProbe() = default;
     cScriptProbe(const cScriptProbe&) = delete;
@@ -150,7 +164,8 @@ public:
     void OnProcessDestroyed(cScriptProcessBase& process);
     void OnStateEntered(cScriptProcessBase& process, const char* state);
     // A module was loaded into slot. Loading the main script or a mission
-    // forgets the records of deleted processes.
+    // forgets the records of deleted processes; a module loaded into the
+    // mission slot takes the next start serial.
     void OnModuleStarted(int32_t slot);
     // The mission director received an end report from the running mission.
     void OnMissionEnd(bool passed, uint32_t kind, uint32_t textId);
@@ -169,11 +184,24 @@ public:
     // Null for a process that is not recorded.
     const sScriptProcessRecord* Record(const cScriptProcessBase& process) const;
     const sScriptProcessRecord* RecordById(uint32_t id) const;
+    // The live process of the id; null once it was deleted or for an id
+    // never given.
+    cScriptProcessBase* ProcessById(uint32_t id) const;
+    // The process's id; 0 when it is not recorded.
+    uint32_t IdOf(const cScriptProcessBase& process) const;
     // The class as written, "?" when unknown.
     std::string ClassName(const sScriptProcessRecord& record) const;
     // True when a process made while the mission slot was loaded has entered
     // the state.
     bool MissionEntered(std::string_view state) const;
+    // The start serial of the module last loaded into the mission slot,
+    // from 1; 0 before the first.
+    uint32_t MissionSerial() const { return mMissionSerial; }
+    // The process was made while the module now in the mission slot was
+    // loaded: it is the running mission's. Processes that a module loaded
+    // there before left behind (the environment module's, an earlier
+    // mission's) are not.
+    bool IsOfRunningMission(const sScriptProcessRecord& record) const;
 
     // --- wait kinds ---
     // The kind's key; a kind registered again keeps its first key. At most
@@ -182,6 +210,9 @@ public:
     // kNoKind when no kind has the name.
     uint32_t FindWaitKind(std::string_view name) const;
     const char* WaitKindName(uint32_t kind) const;
+    uint32_t WaitKindCount() const;
+    // The kind that names the class among its holders; kNoKind when none.
+    uint32_t FindHolderKind(std::string_view className) const;
     void SetInjector(uint32_t kind, tWaitInjector injector);
     bool IsInjectable(const sScriptWait& wait) const;
     // See tWaitInjector; negative for a kind without injector.
@@ -206,7 +237,8 @@ public:
         std::string text;
     };
     // The running mission is the module in slot 3 and every process made
-    // while it is loaded; it is hung when none of its waits can fire. A
+    // since it was loaded (IsOfRunningMission); it is hung when none of its
+    // waits can fire. A
     // handle kept in a field fires when its holder can get on; the player's
     // death or arrest is no way forward.
     sHangReport CheckMission() const;
@@ -236,6 +268,7 @@ private:
 
     bool mEnabled = true;
     uint32_t mNextId = 1;
+    uint32_t mMissionSerial = 0;
     std::vector<sScriptProcessRecord> mRecords;
     mutable std::array<const iScriptWaitKind*, kMaxWaitKinds> mKinds{};
     mutable std::array<tWaitInjector, kMaxWaitKinds> mInjectors{};

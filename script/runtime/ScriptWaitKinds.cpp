@@ -6,11 +6,13 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Entity.h"
 #include "engine/core/EntityListener.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/ProcessLists.h"
+#include "script/runtime/BridgeWaitKinds.h"
 #include "script/runtime/EntityWaitKinds.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/HelpText.h"
@@ -22,6 +24,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcessBase.h"
 #include "script/runtime/SequenceWaitKinds.h"
+#include "script/runtime/ServiceWaitKinds.h"
 #include "script/runtime/VehicleWaitKinds.h"
 #include "script/runtime/WaitKindWalks.h"
 
@@ -35,6 +38,7 @@ using wait_kind_walks::ForEachEntity;
 class cFrameTimerKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "frame timer"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
     void ListWaits(cScriptWaitList& list) const override {
         for (uint32_t i = 0; i < FrameTimerCount(); ++i) {
             const sFrameTimerView timer = FrameTimerAt(i);
@@ -44,23 +48,31 @@ public:
             row->when = "due at frame " + std::to_string(timer.dueFrame);
         }
     }
+
+private:
+    static constexpr std::array<std::string_view, 1> kHolders = {"sFrameTimer"};
 };
 
 // Copies of an event word's subscribers that wait in the dispatcher's ring.
 class cPostedEventKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "posted event"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
     void ListWaits(cScriptWaitList& list) const override {
         for (uint32_t i = 0; i < PostedEventCount(); ++i) {
             AddSubscribers(list, PostedEventAt(i), [](sScriptWait& row) { row.when = "at the next dispatch"; });
         }
     }
+
+private:
+    static constexpr std::array<std::string_view, 1> kHolders = {"cEventDispatcher"};
 };
 
 // The 17 event words of entity listeners.
 class cEntityEventKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "entity event"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
 
     void ListWaits(cScriptWaitList& list) const override {
         ForEachEntity([&list](cEntity& entity) { AddEntity(list, entity); });
@@ -96,6 +108,8 @@ private:
             });
         }
     }
+
+    static constexpr std::array<std::string_view, 1> kHolders = {"cEntityListener"};
 };
 
 // A handle that a process keeps: it fires when its holder gets on.
@@ -120,6 +134,7 @@ void ForEachProcess(tVisit visit) {
 class cHeldHandleKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "held handle"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
     void ListWaits(cScriptWaitList& list) const override {
         ForEachProcess([&list](const cScriptProcessBase& process) {
             const cListLink<cHeldCallbackHandle>& held = process.HeldHandles();
@@ -128,17 +143,24 @@ public:
             }
         });
     }
+
+private:
+    static constexpr std::array<std::string_view, 1> kHolders = {"cHeldCallbackHandle"};
 };
 
 // A cleanup handle runs when its process leaves the state that set it.
 class cCleanupKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "cleanup"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
     void ListWaits(cScriptWaitList& list) const override {
         ForEachProcess([&list](const cScriptProcessBase& process) {
             AddHeld(list, process, process.CleanupHandle(), "at its holder's next state change");
         });
     }
+
+private:
+    static constexpr std::array<std::string_view, 1> kHolders = {"cScriptProcessBase"};
 };
 
 constinit cFrameTimerKind gFrameTimers;
@@ -167,4 +189,12 @@ void RegisterBuiltInWaitKinds(cScriptProbe& probe) {
     probe.RegisterWaitKind(HudElementWaitKind());
     probe.RegisterWaitKind(SequenceEventWaitKind());
     probe.RegisterWaitKind(PdaWaitKind());
+    probe.RegisterWaitKind(ModelsLoadedWaitKind());
+    probe.RegisterWaitKind(RealTimerWaitKind());
+    probe.RegisterWaitKind(TradeWaitKind());
+    probe.RegisterWaitKind(PickupContainerWaitKind());
+    probe.RegisterWaitKind(GarageDoorWaitKind());
+    probe.RegisterWaitKind(CollectiveEventWaitKind());
+    probe.RegisterWaitKind(FrontendBridgeWaitKind());
+    probe.RegisterWaitKind(DumpsterStashWaitKind());
 }

@@ -1,6 +1,8 @@
 #include "script/runtime/SequenceWaitKinds.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/peds/PlayerInput.h"
 #include "script/runtime/ScriptProbe.h"
@@ -10,6 +12,8 @@ namespace {
 
 constexpr uint16_t kTapButton = 1;   // in the skip mask 3075
 constexpr uint16_t kHoldButton = 8;  // the hold mask
+constexpr int32_t kIgnoredA = 30;
+constexpr int32_t kIgnoredB = 31;
 
 // The frame of the first event with the id still ahead of the event index;
 // -1 when none is.
@@ -23,20 +27,28 @@ int32_t FrameAhead(const sSequence& s, int32_t id) {
 class cSequenceEventKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "sequence event"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
 
     void ListWaits(cScriptWaitList& list) const override {
         for (const sSequence* s : ActiveSequenceTable()) {
             if (s == nullptr) continue;
             for (int32_t id = 0; id < sSequence::kEventSlots; ++id) {
                 const sSequence::sEventSlot& slot = s->events[static_cast<size_t>(id)];
-                if (slot.armed == 0 || id == 30 || id == 31) continue;
+                if (slot.armed == 0) continue;
                 sScriptWait* row = list.Add(slot.handle.receiver.Proxy(), slot.handle.Index());
                 if (row == nullptr) continue;
                 row->subject = "sequence " + s->fileName + " (slot " + std::to_string(s->slot) + "): event " +
                                std::to_string(id);
-                row->owner.Assign(s->owner);
+                row->ownerProcess = ScriptProbe().IdOf(*s->owner);
                 row->word = static_cast<uint8_t>(id);
                 row->dueFrame = s->slot;
+                if (id == kIgnoredA || id == kIgnoredB) {
+                    // The load arms them with empty members: the scene holds
+                    // the handles, but nothing waits on them.
+                    row->outlook = eWaitOutlook::kCannotFire;
+                    row->why = "an empty member ends no wait";
+                    continue;
+                }
                 Judge(*s, id, *row);
             }
         }
@@ -69,12 +81,14 @@ private:
             }
         }
     }
+
+    static constexpr std::array<std::string_view, 1> kHolders = {"sSequence::sEventSlot"};
 };
 
 constinit cSequenceEventKind gSequenceEvents;
 
 const sSequence* SequenceOf(const sScriptWait& wait) {
-    auto* owner = dynamic_cast<cScriptSequenceBase*>(wait.owner.Target());
+    auto* owner = dynamic_cast<cScriptSequenceBase*>(ScriptProbe().ProcessById(wait.ownerProcess));
     return owner != nullptr ? owner->Slot(wait.dueFrame) : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Entity.h"
 #include "engine/vehicles/Vehicle.h"
@@ -20,6 +21,7 @@ constexpr std::array<const char*, kVehicleEventCount> kWordNames = {
 class cVehicleEventKind final : public iScriptWaitKind {
 public:
     const char* Name() const override { return "vehicle event"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
 
     void ListWaits(cScriptWaitList& list) const override {
         wait_kind_walks::ForEachEntity([&list](cEntity& entity) { AddVehicle(list, entity); });
@@ -50,6 +52,8 @@ private:
             });
         }
     }
+
+    static constexpr std::array<std::string_view, 1> kHolders = {"cVehicleListener"};
 };
 
 constinit cVehicleEventKind gVehicleEvents;

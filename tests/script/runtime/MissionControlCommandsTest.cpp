@@ -46,6 +46,7 @@
 #include "engine/world/Projectiles.h"
 #include "engine/world/PropManager.h"
 #include "script/runtime/DealerSites.h"
+#include "script/runtime/FrontendBridges.h"
 #include "script/runtime/GangHate.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/MainScriptWorld.h"
@@ -55,6 +56,9 @@
 #include "script/runtime/MissionRequests.h"
 #include "script/runtime/MolotovStations.h"
 #include "script/runtime/Overlay.h"
+#include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/PdaScriptCommands.h"
+#include "script/runtime/PdaScriptFields.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/VehicleHandle.h"
@@ -725,6 +729,34 @@ TEST_F(MissionControlCommandsTest, TheStateRecordStartsEmptyAndTheShutdownResetK
     EXPECT_EQ(GetStateByteB(), 0);
     EXPECT_EQ(state.taxiTripState, 0);
     EXPECT_FALSE(IsWorldStartRequested());
+}
+
+// A handle kept past the reset would reach into the last game's processes.
+TEST_F(MissionControlCommandsTest, TheResetLetsGoOfTheHandlesOfThePdaCommandsAndTheScreenBridges) {
+    cRecordingHandler handler;
+    SetPdaMiniGameTapHandle(handler.Handle(1));
+    SetPdaMarkerCallback(handler.Handle(2));
+    ASSERT_TRUE(OnPatientFlatlined(handler.Handle(3)));
+    ASSERT_TRUE(OnPatientRevived(handler.Handle(3)));
+    ASSERT_TRUE(OnPdaEventA(handler.Handle(4)));
+    ResetRaceSelectMenu(1, 2);
+    ASSERT_TRUE(AddRaceSelectEntry(5, 6, 1, nullptr, 0));
+    OpenRaceSelectMenu(0, handler.Handle(5), handler.Handle(6));
+    OpenVigilanteComputer(handler.Handle(7));
+    SetHudSonarTapCallback(handler.Handle(8));
+
+    ResetMissionControlState();
+    EXPECT_FALSE(HasPdaMiniGameTapHandle());
+    EXPECT_FALSE(HasPdaMarkerCallback());
+    EXPECT_EQ(FirstSubscriber(PdaScriptFields().ParamedicArrestStartedEvent()), nullptr);
+    EXPECT_EQ(FirstSubscriber(PdaScriptFields().ParamedicArrestEndedEvent()), nullptr);
+    EXPECT_EQ(FirstSubscriber(PdaEventA()), nullptr);
+    EXPECT_FALSE(RaceSelectMenu().select.has_value());
+    EXPECT_FALSE(RaceSelectMenu().cancel.has_value());
+    EXPECT_EQ(RaceSelectMenu().entryCount, 0);
+    EXPECT_FALSE(VigilanteComputer().callback.has_value());
+    EXPECT_FALSE(HasHudSonarTapCallback());
+    EXPECT_EQ(handler.WeakProxy()->refCount, 1u) << "only the handler's own reference is left";
 }
 
 // What the molotov commands tell the stations, kept.

@@ -65,6 +65,7 @@ int32_t FireService(const sScriptWait&) {
 }
 
 cPlaceholderScript gMissionModule("CTestMission");
+cPlaceholderScript gEnvironmentModule("CTestEnvironment");
 
 class ScriptProbeTest : public cDispatcherTest {
 protected:
@@ -217,6 +218,30 @@ TEST_F(ScriptProbeTest, AHandleKeptByAnotherProcessFiresOnlyWhenItsHolderCanGetO
 
     GetOverlayManager().RequestStopAll();
     EXPECT_FALSE(probe.CheckMission().hung) << "no mission is running";
+}
+
+TEST_F(ScriptProbeTest, ProcessesLeftBehindByAnEarlierModuleOfTheMissionSlotAreNotTheMissions) {
+    // The environment module holds the slot while no mission runs; what it
+    // (or a mission before) made and left alive is not the next mission's.
+    OverlayDescriptor environment{0, OverlayManager::kMissionSlot, 0, &gEnvironmentModule};
+    ASSERT_TRUE(GetOverlayManager().Start(environment));
+    cWaiter leftBehind;
+    leftBehind.SetState(MVK_SCRIPT_FN(cWaiter::State_Timer));
+    ASSERT_TRUE(GetOverlayManager().RequestStop(environment));
+    GetOverlayManager().ReapStopped();
+
+    LoadMission();
+    cWaiter mission;
+    mission.SetState(MVK_SCRIPT_FN(cWaiter::State_Idle));
+    EXPECT_TRUE(probe.Record(leftBehind)->mission) << "made while the slot was loaded";
+    EXPECT_FALSE(probe.IsOfRunningMission(*probe.Record(leftBehind)));
+    EXPECT_TRUE(probe.IsOfRunningMission(*probe.Record(mission)));
+    const cScriptProbe::sHangReport report = probe.CheckMission();
+    EXPECT_TRUE(report.hung) << "the timer is not the mission's";
+    EXPECT_EQ(report.text.find("#" + std::to_string(probe.Record(leftBehind)->id) + " "), std::string::npos)
+        << report.text;
+    EXPECT_EQ(probe.Report().find("cWaiter (mission)"), probe.Report().rfind("cWaiter (mission)"))
+        << "one mission process: " << probe.Report();
 }
 
 }  // namespace

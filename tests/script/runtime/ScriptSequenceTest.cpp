@@ -542,9 +542,18 @@ TEST_F(ScriptSequenceTest, TheProbeListsArmedEventsAndRunsTheSceneToThem) {
     const uint32_t kind = ScriptProbe().FindWaitKind("sequence event");
     ASSERT_NE(kind, cScriptProbe::kNoKind);
     std::vector<sScriptWait> rows;
+    int32_t ignored = 0;
     for (const sScriptWait& wait : ScriptProbe().ListWaits(scene)) {
-        if (wait.kind == kind) rows.push_back(wait);
+        if (wait.kind != kind) continue;
+        // 30 and 31, armed with the empty members at the load.
+        if (wait.word >= 30) {
+            EXPECT_EQ(wait.outlook, eWaitOutlook::kCannotFire);
+            ++ignored;
+            continue;
+        }
+        rows.push_back(wait);
     }
+    EXPECT_EQ(ignored, 2);
     ASSERT_EQ(rows.size(), 2u);
     for (const sScriptWait& row : rows) {
         EXPECT_EQ(row.outlook, eWaitOutlook::kCanFire);
