@@ -303,6 +303,12 @@ const sCase kCases[] = {
          MakePed(w);
          w.ped.OnCaughtFire(w.Fired());
      }},
+    {"ped: dive finished", "dive finished", "",
+     [](cKindWaiter& w) {
+         MakePed(w);
+         ASSERT_TRUE(w.ped.Dive({kFixedOne, 0, 0}, 0, Entity()));
+         w.ped.OnDiveFinished(w.Fired());
+     }},
     {"player: punch", "player event", "punch", [](cKindWaiter& w) { GetScriptPlayer(0).OnPunch(w.Fired()); }},
     {"pickup collected", "pickup event", "",
      [](cKindWaiter& w) {
