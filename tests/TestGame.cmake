@@ -1,12 +1,14 @@
 # The game of the test and benchmark programs: the process's shared game,
 # the sample game session and the shell harness on the sample data, the
-# record of the world's state, the headless script runner with its
-# injectors. One static library, compiled once for every program that runs
-# the game.
+# record of the world's state, the shell's game played from an input script,
+# the headless script runner with its injectors. One static library,
+# compiled once for every program that runs the game.
 add_library(mvk_test_game STATIC
     tests/game/SharedGame.cpp
     tests/game/SampleGameSession.cpp
     tests/game/WorldState.cpp
+    tests/game/WorldStateSections.cpp
+    tests/game/ScriptedRun.cpp
     tests/platform/ios/ShellHarness.cpp
     tests/script/runtime/HeadlessScriptRunner.cpp
     tests/script/runtime/ScriptInjectors.cpp

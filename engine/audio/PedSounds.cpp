@@ -137,7 +137,7 @@ uint64_t cPedSounds::Now() const { return static_cast<uint64_t>(GetClockSeconds(
 int32_t cPedSounds::ChooseSample(int32_t category, int32_t voiceSet) const {
     const sVoiceEntry& entry = kVoices[static_cast<size_t>(category)][static_cast<size_t>(voiceSet)];
     if (entry.count <= 0) return -1;
-    return entry.first + static_cast<int32_t>(Random16B(static_cast<uint32_t>(entry.count)));
+    return entry.first + static_cast<int32_t>(SoundRandom16(static_cast<uint32_t>(entry.count)));
 }
 
 bool cPedSounds::IsRecentOrPlaying(int32_t sample, bool smallRing) const {
@@ -225,7 +225,7 @@ bool cPedSounds::PlayPedSpeech(int32_t category, uint16_t record, bool fromPed, 
     if (slot < 0) return false;
     *channel = {1, record, ped, entity->owner, slot, category, sample, now + kChannelMilliseconds,
                 static_cast<uint8_t>(fromPed ? 1 : 0)};
-    mNextAllowed[static_cast<size_t>(category)] = now + pacing.base + Random64B(pacing.random);
+    mNextAllowed[static_cast<size_t>(category)] = now + pacing.base + SoundRandom64(pacing.random);
     NoteSample(sample, smallRing);
     entity->lastSpeechCategory = category;
     entity->lastSpeechTime = now;
@@ -273,19 +273,19 @@ int32_t cPedSounds::PlayOnPed(const cPed& ped, int32_t definition, int32_t volum
 void cPedSounds::PlayPedPain(const cPed& ped, bool ignoreCooldown, bool fullVolume) {
     const uint64_t now = Now();
     if (!ignoreCooldown && now <= mPainCooldownTime) return;
-    int32_t index = static_cast<int32_t>(Random64B(10));
+    int32_t index = static_cast<int32_t>(SoundRandom64(10));
     if (index == mLastPainIndex) index = (index + 1) % 10;
     mLastPainIndex = index;
     const auto& set = ped.HasVoiceFlag() ? kPainSetA : kPainSetB;
-    const int32_t volume = fullVolume ? 127 : 30 + static_cast<int32_t>(Random64B(80));
+    const int32_t volume = fullVolume ? 127 : 30 + static_cast<int32_t>(SoundRandom64(80));
     PlayOnPed(ped, kPainDefinition, volume, 400, static_cast<uint16_t>(set[static_cast<size_t>(index)]));
-    mPainCooldownTime = now + 500 + Random64B(1000);
+    mPainCooldownTime = now + 500 + SoundRandom64(1000);
 }
 
 void cPedSounds::PlayPedDeath(const cPed& ped) {
     StopPedSpeech(ped, false);
     if ((ped.PresenceFlags() & cEntity::kPresenceEnabled) == 0) return;
-    int32_t sample = 440 + static_cast<int32_t>(Random64B(10));
+    int32_t sample = 440 + static_cast<int32_t>(SoundRandom64(10));
     if (!ped.HasVoiceFlag()) sample -= 10;
     PlayOnPed(ped, kDeathCryDefinition, 127, 500, static_cast<uint16_t>(sample));
     PlayOnPed(ped, ped.IsInWater() ? kFallInWaterDefinition : kFallOnLandDefinition, 127, 200,
@@ -297,13 +297,13 @@ void cPedSounds::PlayPedSteps(const cPed& ped) {
         --mStepCountdown;
         return;
     }
-    mStepCountdown = 3 + static_cast<int32_t>(Random64B(4));
-    PlayOnPed(ped, kStepDefinition, 127, 300, static_cast<uint16_t>(523 + Random64B(4)));
+    mStepCountdown = 3 + static_cast<int32_t>(SoundRandom64(4));
+    PlayOnPed(ped, kStepDefinition, 127, 300, static_cast<uint16_t>(523 + SoundRandom64(4)));
 }
 
 void cPedSounds::PlayPedShout(uint16_t record) {
     if (mShoutCountdown != 0) return;
-    mShoutCountdown = 5 + static_cast<int32_t>(Random64B(30));
+    mShoutCountdown = 5 + static_cast<int32_t>(SoundRandom64(30));
     if (mManager.EffectsSwitch() != 0 && record != cSoundManager::kNoRecord && mManager.IsSpeechEnabled()) {
         PlayPedSpeech(25, record, true, 80, 900);
     }
@@ -323,7 +323,7 @@ void cPedSounds::PlayPedEnterVehicle(const cPed& ped, const cEntity& vehicle) {
     const bool policeIntoPlayers = ped.GetPedType() == kPoliceType && playerVehicle == &vehicle;
     PlayOnPed(ped, kEnterVehicleDefinition, policeIntoPlayers ? 70 : 127, 200, cSoundManager::kNoVariant);
     if (mEntryCooldown > 0) return;
-    const auto sample = static_cast<int32_t>(666 + Random64B(9));
+    const auto sample = static_cast<int32_t>(666 + SoundRandom64(9));
     if (policeIntoPlayers) {
         PlayOnPed(ped, kPoliceEntryDefinition, 127, 300, static_cast<uint16_t>(sample));
     } else if (CurrentScreen().GetCurrentAppId() == 62 && mManager.EffectsSwitch() != 0) {
@@ -351,8 +351,8 @@ void cPedSounds::PlayWeaponSoundAt(int32_t row, const sFixedVector& position, in
 bool cPedSounds::PlayRicochet(int32_t weaponType, const sFixedVector& position) {
     const bool ricochets = (weaponType >= 5 && weaponType <= 9) || (weaponType >= 13 && weaponType <= 15) ||
                            weaponType == 18;
-    if (!ricochets || Random64B(100) >= 15) return false;
-    const auto sample = static_cast<uint16_t>(723 + Random64B(3));
+    if (!ricochets || SoundRandom64(100) >= 15) return false;
+    const auto sample = static_cast<uint16_t>(723 + SoundRandom64(3));
     return mManager.PlaySoundAtPosition(sample, 105, position, 1500, true, false) >= 0;
 }
 
@@ -370,7 +370,7 @@ void cPedSounds::NotifyLevelDrop(int32_t oldLevel, int32_t newLevel) {
 int32_t cPedSounds::PedVoiceVariant(int32_t type) {
     if (type == 32) return 32;
     const size_t row = type >= 0 && type <= 4 ? static_cast<size_t>(type) : 0;
-    return kVoiceVariants[row][static_cast<size_t>(Random64B(4))];
+    return kVoiceVariants[row][static_cast<size_t>(SoundRandom64(4))];
 }
 
 // ===== frame =====
@@ -385,7 +385,7 @@ void cPedSounds::ProcessPed(uint16_t record, const sSoundFrame& /*frame*/) {
         return;
     }
     if (voice.quiet != 0) {
-        if (Random64B(100) < 2) PlayPedSpeech(22, record, true, 70, 600);
+        if (SoundRandom64(100) < 2) PlayPedSpeech(22, record, true, 70, 600);
         return;
     }
     if (ped.GetPedType() != kPoliceType) {
@@ -400,7 +400,7 @@ void cPedSounds::ProcessPed(uint16_t record, const sSoundFrame& /*frame*/) {
     mAlertCountdown = 0;
     const int32_t first = mDropKind == 1 ? 420 : 423;
     mManager.PlayEntitySound(kPoliceCallDefinition, 127, record, 1200,
-                             static_cast<uint16_t>(first + Random64B(3)), true, nullptr, false);
+                             static_cast<uint16_t>(first + SoundRandom64(3)), true, nullptr, false);
 }
 
 void cPedSounds::ProcessPlayer(uint16_t record, const sSoundFrame& /*frame*/) {
@@ -427,7 +427,7 @@ void cPedSounds::ProcessPlayer(uint16_t record, const sSoundFrame& /*frame*/) {
         breathe = true;
     }
     if (breathe) {
-        const int32_t definition = inWater ? (Random64B(2) == 0 ? 58 : 59) : 53;
+        const int32_t definition = inWater ? (SoundRandom64(2) == 0 ? 58 : 59) : 53;
         mManager.PlayEntitySound(definition, inWater ? 60 : 35, record, 200, cSoundManager::kNoVariant, true, nullptr,
                                  false);
     }

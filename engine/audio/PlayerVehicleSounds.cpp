@@ -272,8 +272,8 @@ bool cPlayerVehicleSounds::WheelNoises(uint16_t record, const sPlayerEngineInput
 
 void cPlayerVehicleSounds::Stall(uint16_t record, const sPlayerEngineInput& input) {
     if (input.condition >= 80 || mStallCountdown > 0) return;
-    if (Random64B(100) >= 2) return;
-    const uint16_t sample = Random64B(100) > 49 ? 315 : 314;
+    if (SoundRandom64(100) >= 2) return;
+    const uint16_t sample = SoundRandom64(100) > 49 ? 315 : 314;
     Play(kStallDefinition, 70, record, kRange, sample);
     mStallCountdown = kStallTop;
 }
@@ -325,7 +325,7 @@ void cPlayerVehicleSounds::RevStates(uint16_t record, const sVehicleSoundSet& se
                 break;
             }
             mRevs += rate(mGear) * dt;
-            if (scraping) mRevs += 4096 * static_cast<int32_t>(Random64B(20));
+            if (scraping) mRevs += 4096 * static_cast<int32_t>(SoundRandom64(20));
             if (input.speed < kSlowSpeed) {
                 mGear = 0;
                 mRevs = std::min(mRevs, kSlowRevCap);
@@ -465,9 +465,9 @@ void cPlayerVehicleSounds::UpdatePlayerBoat(uint16_t record, cVehicle& vehicle, 
     }
     if (!propellerInWater) return;
     const uint32_t now = Now();
-    if (a > 50 && now > mNextSpray && Random64B(100) < 10) {
+    if (a > 50 && now > mNextSpray && SoundRandom64(100) < 10) {
         Play(kSprayDefinition, 25, record, 200);
-        mNextSpray = now + Random64B(500) - static_cast<uint32_t>(a);
+        mNextSpray = now + SoundRandom64(500) - static_cast<uint32_t>(a);
     }
 }
 

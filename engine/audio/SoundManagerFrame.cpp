@@ -249,7 +249,7 @@ void cSoundManager::UpdateBed(const sSoundFrame& frame) {
     if (frame.wantedCleared || level < 2 || worldStop) {
         mBedTarget = 0;
     } else if (mBedVolume == 0 || frame.framePhase == 15) {
-        mBedTarget = static_cast<uint8_t>(20 + Random64B(20));
+        mBedTarget = static_cast<uint8_t>(20 + SoundRandom64(20));
     }
     if (mBedVolume < mBedTarget) ++mBedVolume;
     if (mBedVolume > mBedTarget) --mBedVolume;

@@ -280,7 +280,7 @@ void cVehicleSounds::UpdateAlarm(uint16_t record) {
         SetWanted(record, slot, rate + 4 * counter);
         if (kAlarmCounterTop - counter <= 126) SetSlotVolume(record, slot, kAlarmCounterTop - counter);
     }
-    if (counter == 0) counter = static_cast<int32_t>(Random64B(100));
+    if (counter == 0) counter = static_cast<int32_t>(SoundRandom64(100));
     counter = std::min(counter + 3, kAlarmCounterTop);
 }
 
@@ -312,7 +312,7 @@ void cVehicleSounds::DriverLinesAndCrunch(uint16_t record, cVehicle& vehicle, bo
         level = 0;
         return;
     }
-    const int32_t category = level == kFullGrind && Random64B(100) > 90 ? kGrindCurse : kGrindLine;
+    const int32_t category = level == kFullGrind && SoundRandom64(100) > 90 ? kGrindCurse : kGrindLine;
     cPedSounds& speech = mManager.PedSounds();
     if (!vehicle.Seats().IsSeatTaken(0) || (vehicle.Seats().Flags() & kSeatFlagOther) != 0) {
         speech.PlayPedSpeech(category, record, false, kGrindLineVolume, kGrindLineRange);
@@ -322,7 +322,7 @@ void cVehicleSounds::DriverLinesAndCrunch(uint16_t record, cVehicle& vehicle, bo
     const int16_t old = mCrunchCountdown;
     mCrunchCountdown = static_cast<int16_t>(mCrunchCountdown - 2);
     if (old >= 3) return;
-    const auto sample = static_cast<uint16_t>(kFirstCrunchSample + Random64B(3));
+    const auto sample = static_cast<uint16_t>(kFirstCrunchSample + SoundRandom64(3));
     mManager.PlayEntitySound(kCrunchDefinition, 127, record, 300, sample, true, nullptr, false);
     level = std::min(level + kGrindStep, kFullGrind);
     mCrunchCountdown = static_cast<int16_t>(80 - (level * 50 >> 12));
@@ -429,7 +429,7 @@ void cVehicleSounds::HonkHorn(uint16_t record) {
     if (category == 0 && police) {
         const cPlayer* player = PlayerTable().Current();
         if (player == nullptr || player->Wanted().GetLevel() > 0) return;
-        const uint64_t wait = kPoliceHornWait + Random16B(5000);
+        const uint64_t wait = kPoliceHornWait + SoundRandom16(5000);
         const uint64_t now = Now();
         if (now - mLastPoliceHorn > wait) {
             mManager.PlayEntitySound(kPoliceHornDefinition, 60, record, 1000, kNoVariant, true, nullptr, false);
@@ -444,11 +444,11 @@ void cVehicleSounds::HonkHorn(uint16_t record) {
         if (tracker.countdown > 0) --tracker.countdown;
         if (tracker.countdown != 0 || taken) continue;
         taken = true;
-        tracker.countdown = Random16B(25);
+        tracker.countdown = SoundRandom16(25);
         tracker.step = 0;
         tracker.phase = 0;
         tracker.record = record;
-        tracker.pattern = static_cast<uint8_t>(Random16B(kPatternCount));
+        tracker.pattern = static_cast<uint8_t>(SoundRandom16(kPatternCount));
     }
 }
 
@@ -523,9 +523,9 @@ bool cVehicleSounds::PlayVehicleImpact(uint16_t record, const cEntity* other, in
     size_t table = strength < 51 ? 0 : strength < 70 ? 1 : 2;
     const cVehicle* vehicle = VehicleOf(mManager.Record(record));
     if (vehicle != nullptr && vehicle->IsInWater()) table = 1;
-    const int32_t definition = kImpactTables[table][Random64B(3)];
+    const int32_t definition = kImpactTables[table][SoundRandom64(3)];
     const int32_t base = strength < 51 ? strength - 20 : strength < 70 ? strength : strength + 30;
-    const int32_t volume = std::clamp(base - static_cast<int32_t>(Random64B(30)), 5, 127);
+    const int32_t volume = std::clamp(base - static_cast<int32_t>(SoundRandom64(30)), 5, 127);
     mManager.PlayEntitySound(definition, volume, record, 200, kNoVariant, true, nullptr, false);
     mLastImpact = now;
     mImpactPlayed = true;
@@ -565,11 +565,11 @@ void PlayVehicleCreak(uint16_t soundRecord) {
     const uint32_t frame = FrameCounter();
     // A frame counter that went back (a new game) ends the wait too.
     if (frame >= gLastCreakFrame && frame - gLastCreakFrame < gCreakWait) return;
-    const int32_t definition = kCreakDefinition + static_cast<int32_t>(Random64A(2));
+    const int32_t definition = kCreakDefinition + static_cast<int32_t>(SoundRandom64(2));
     SoundManager().PlayEntitySound(definition, kCreakVolume, soundRecord, kVehicleSoundRange, cSoundManager::kNoVariant,
                                    true, nullptr, false);
     gLastCreakFrame = frame;
-    gCreakWait = kCreakWaitMin + Random64A(kCreakWaitSpread);
+    gCreakWait = kCreakWaitMin + SoundRandom64(kCreakWaitSpread);
     ++gCreaks;
     gLastCreakRecord = soundRecord;
 }

@@ -5,6 +5,8 @@ uint64_t gStateA = 0;
 uint64_t gStateB = 0;
 uint32_t gStateC = 0;
 uint32_t gStateD = 0;
+uint64_t gSoundState64 = 0;
+uint32_t gSoundState16 = 0;
 
 uint32_t Draw64(uint64_t& state, uint32_t n) {
     state = state * 0x5D588B656C078965ull + 2531011u;
@@ -27,6 +29,8 @@ void SeedRandomStreams(uint32_t seed) {
     gStateB = seed;
     gStateC = seed;
     gStateD = seed;
+    gSoundState64 = seed;
+    gSoundState16 = seed;
 }
 
 sRandomStreamState RandomStreamState() { return {gStateA, gStateB, gStateC, gStateD}; }
@@ -35,3 +39,6 @@ uint32_t Random64A(uint32_t n) { return Draw64(gStateA, n); }
 uint32_t Random64B(uint32_t n) { return Draw64(gStateB, n); }
 uint16_t Random16A(uint32_t n) { return Draw16(gStateC, n); }
 uint16_t Random16B(uint32_t n) { return Draw16(gStateD, n); }
+
+uint32_t SoundRandom64(uint32_t n) { return Draw64(gSoundState64, n); }
+uint16_t SoundRandom16(uint32_t n) { return Draw16(gSoundState16, n); }

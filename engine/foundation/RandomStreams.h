@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-// Sets all four streams to seed; the game seeds with 0 at start, so every run
-// draws the same sequences.
+// Sets all four streams, and the sounds' two, to seed; the game seeds with 0
+// at start, so every run draws the same sequences.
 void SeedRandomStreams(uint32_t seed);
 
 // The four states as they are, for a record of the world that draws nothing.
@@ -27,3 +27,11 @@ uint32_t Random64B(uint32_t n);
 // state when n is 0.
 uint16_t Random16A(uint32_t n);
 uint16_t Random16B(uint32_t n);
+
+// The sounds' streams: the generators of A and B (64-bit) and of the 16-bit
+// streams, with states of their own. What a sound picks hangs on what still
+// plays and on the clock, which a replay does not repeat; drawn from the
+// four streams, it would move every later draw of the world (fires,
+// explosions, particles). No record of the world holds them.
+uint32_t SoundRandom64(uint32_t n);
+uint16_t SoundRandom16(uint32_t n);

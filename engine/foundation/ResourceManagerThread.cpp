@@ -10,6 +10,7 @@
 #include "engine/foundation/RomArchive.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/FileStream.h"
+#include "platform/ios/base/StreamingJitter.h"
 #include "platform/ios/base/Threads.h"
 
 namespace {
@@ -70,6 +71,7 @@ void cResourceManagerThread::ServeOne() {
         return;
     }
 
+    PauseStreamingThread();
     const bool ok = ReadForRequest(request);
 
     cLock lock(mListLock.get());

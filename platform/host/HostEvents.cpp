@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "platform/host/MediaClock.h"
 #include "platform/host/SdlGlWindow.h"
@@ -58,6 +59,15 @@ int32_t HostKeyNumber(int32_t scancode) {
     }
     return -1;
 }
+
+int32_t HostKeyNumberOfName(std::string_view name) {
+    // SDL looks names up in its own tables: no subsystem needs to run.
+    const std::string text(name);
+    const SDL_Scancode scancode = SDL_GetScancodeFromName(text.c_str());
+    return scancode == SDL_SCANCODE_UNKNOWN ? -1 : HostKeyNumber(scancode);
+}
+
+int32_t HostKeyCharacter(int32_t key) { return key == kReturnKey ? kReturnCharacter : 0; }
 
 cHostEvents::~cHostEvents() {
     if (mAudioStarted) QuitSdlSubSystems(SDL_INIT_AUDIO);
@@ -130,7 +140,7 @@ void cHostEvents::Dispatch(const SDL_Event& event, iHostEventTarget& target) {
             if (event.key.repeat != 0) break;
             const int32_t key = HostKeyNumber(event.key.keysym.scancode);
             if (key < 0) break;
-            target.OnKey(key, key == kReturnKey ? kReturnCharacter : 0, event.type == SDL_KEYDOWN);
+            target.OnKey(key, HostKeyCharacter(key), event.type == SDL_KEYDOWN);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:

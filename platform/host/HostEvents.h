@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/host/GlViewSurface.h"
 
@@ -48,6 +49,12 @@ public:
 // The game's key number of an SDL scancode; -1 for a key the game does not
 // use.
 int32_t HostKeyNumber(int32_t scancode);
+// The game's key number of a key by SDL's name for it ("W", "Space", "Left",
+// "Return", in any case); -1 for a name SDL does not know or a key the game
+// does not use.
+int32_t HostKeyNumberOfName(std::string_view name);
+// The character a key event of the game's key carries: 13 for Return, else 0.
+int32_t HostKeyCharacter(int32_t key);
 
 class cHostEvents {
 public:

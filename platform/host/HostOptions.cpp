@@ -104,6 +104,8 @@ bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& opti
             folderOrFile = &options.cloudFolder;
         } else if (name == "--screenshot") {
             folderOrFile = &options.screenshotPath;
+        } else if (name == "--input-script") {
+            folderOrFile = &options.inputScript;
         } else if (name != "--idiom" && name != "--frames" && name != "--size") {
             error = "unknown option '" + std::string(name) + "'";
             return false;
@@ -159,6 +161,9 @@ std::string HostUsage(std::string_view programName) {
         "  --size WxH         the view in points, landscape (default 1024x768)\n"
         "  --headless         no window, even with a display\n"
         "  --fixed-clock      time moves only with the frames, so runs repeat\n"
+        "  --input-script FILE\n"
+        "                     play the keys, touches and controller of FILE, frame\n"
+        "                     by frame from the world's start (tests)\n"
         "  URL                open the URL in the running game, or start one that opens it\n";
     return usage;
 }

@@ -42,6 +42,10 @@ struct sHostOptions {
     // Where a running game receives opened URLs; none when empty. Not an
     // option: the program takes it from the environment.
     std::string urlSocket;
+    // An input script (InputScript.h) the run plays in place of the
+    // window's keys and touches and the host's controllers (tests); none
+    // when empty.
+    std::string inputScript;
 };
 
 // Parses the arguments that follow the program name. On failure returns

@@ -11,6 +11,7 @@
 
 #include "engine/foundation/ResourceManager.h"
 #include "gui/controls/InputState.h"
+#include "missions/main/MainScript.h"
 #include "platform/host/ClockChangeWatch.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostFolders.h"
@@ -20,6 +21,7 @@
 #include "platform/host/UrlHandoff.h"
 #include "platform/host/system/MainQueue.h"
 #include "platform/ios/CloudSaves.h"
+#include "platform/ios/GameControllers.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
 
@@ -163,6 +165,7 @@ bool cApplication::Launch(std::string& error) {
     std::printf("mvk: data folder %s, documents folder %s, %s idiom\n", GetBundleFolder().c_str(),
                 GetDocumentsFolder().c_str(), mOptions.idiom == eHostIdiom::Pad ? "pad" : "phone");
     mFrameLimit = mOptions.frames;
+    if (!LoadInputScript(error)) return false;
     if (!OpenDrawable(error)) return false;
     if (mFrameLimit == 0 && IsHeadless()) mFrameLimit = sHostOptions::kDefaultFrames;
 
@@ -188,6 +191,18 @@ bool cApplication::Launch(std::string& error) {
     mClockChanges = cClockChangeWatch::Start(watchError);
     if (mClockChanges == nullptr) std::printf("mvk: clock changes are not noticed (%s)\n", watchError.c_str());
     if (!mOptions.openUrl.empty()) mDelegate->OpenUrl(mOptions.openUrl, {});
+    return true;
+}
+
+bool cApplication::LoadInputScript(std::string& error) {
+    if (mOptions.inputScript.empty()) return true;
+    if (!mInputScript.Load(mOptions.inputScript, error)) return false;
+    mScriptPlayer = std::make_unique<cInputScriptPlayer>(mInputScript);
+    // In place of the host's controllers from the wake-up on, so that none
+    // plugged into this machine reaches a scripted run.
+    SetControllerSourceForTest(&mScriptPlayer->Controllers());
+    std::printf("mvk: playing the input script %s (%d frames from the world's start)\n",
+                mOptions.inputScript.c_str(), mInputScript.LastFrame());
     return true;
 }
 
@@ -224,6 +239,10 @@ void cApplication::RunTurn() {
     if (!mController->IsAnimating()) {
         WaitForEvents();
         return;
+    }
+    if (mScriptPlayer) {
+        mScriptPlayer->BeforeTick(mController->ProcessTicks(), gScriptMain.IsWorldStarted(), EventTarget(),
+                                  *mDrawable);
     }
     mController->DrawFrame();
     if (mController->StartupFailed()) {
@@ -304,6 +323,8 @@ void cApplication::Finish() {
     InputState::FreeKeyboardQueue();
     InputState::FreePointerQueues();
     mController.reset();
+    if (mScriptPlayer) SetControllerSourceForTest(nullptr);
+    mScriptPlayer.reset();
     mView.reset();
     mDrawable = nullptr;
     mHeadless.reset();

@@ -19,8 +19,11 @@
 // the present, and every touch is offered to it before the game gets it. A
 // headless run, with nobody at the screen, skips the start-up sign-in and
 // declines the auto-save slot picker as a player would (HeadlessPlayer.h).
-// URLs handed over by a later "mvk URL" (and the one this run was started
-// with) go to the delegate's open-URL method, and a wall clock that is set
+// With an input script (--input-script) the script's keys, touches and
+// controller go in through the same event target and controller poll from
+// the world's start (InputScriptPlayer.h), and the host's controllers are
+// not read. URLs handed over by a later "mvk URL" (and the one this run was
+// started with) go to the delegate's open-URL method, and a wall clock that is set
 // or passes midnight is the delegate's significant time change.
 
 #include <cstdint>
@@ -35,6 +38,8 @@
 #include "platform/ios/AppDelegate.h"
 #include "platform/ios/GlView.h"
 #include "platform/ios/HeadlessPlayer.h"
+#include "platform/ios/InputScript.h"
+#include "platform/ios/InputScriptPlayer.h"
 #include "platform/ios/ViewController.h"
 
 class cSdlGlWindow;
@@ -86,6 +91,7 @@ public:
 
 private:
     bool OpenDrawable(std::string& error);
+    bool LoadInputScript(std::string& error);
     void StartUrlHandoff();
     void ReportMainScreen();
     void DrawServicesWindows();
@@ -118,6 +124,8 @@ private:
     std::unique_ptr<cClockChangeWatch> mClockChanges;
     std::unique_ptr<cHostEvents> mEvents;
     cHeadlessPlayer mHeadlessPlayer;
+    cInputScript mInputScript;
+    std::unique_ptr<cInputScriptPlayer> mScriptPlayer;
     bool mReportedStart = false;
     bool mTerminating = false;
     int mExitStatus = 0;

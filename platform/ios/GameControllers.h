@@ -67,7 +67,8 @@ int32_t PadTypeCode(int32_t kind);
 const sControllerSlot& GetControllerSlot(int32_t slot);
 
 // The source of the controllers and of the tilt: SDL's, or the one a test
-// installs (null: SDL's again; InitGameControllers then starts it).
+// or a scripted run (InputScriptPlayer.h) installs (null: SDL's again;
+// InitGameControllers then starts it).
 iControllerSource* GetControllerSource();
 void SetControllerSourceForTest(iControllerSource* source);
 

@@ -10,6 +10,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "missions/main/MainScript.h"
+#include "script/runtime/MissionControlState.h"
 #include "platform/host/HostFolders.h"
 #include "tests/tools/SampleDataSet.h"
 
@@ -73,8 +74,10 @@ bool cSharedGame::Restart(std::string& error) {
     }
     mHolder->ShutDown();
     // A first launch: nobody has answered the services library's start-up
-    // screen, and the documents folder holds no save.
+    // screen, the main script has made no world start yet (the first offers
+    // the auto-save slot picker), and the documents folder holds no save.
     CScriptMain::ResetStartupSignIn();
+    MissionControl().Clear();
     UseSampleDataSet();
     EmptyDocuments();
     if (!mHolder->Start(error)) {

@@ -1,68 +1,13 @@
 #include "tests/game/WorldState.h"
 
 #include <algorithm>
-#include <typeinfo>
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <system_error>
 #include <utility>
 
-#include "engine/ai/TaskManager.h"
-#include "engine/core/Entity.h"
-#include "engine/core/ProcessLists.h"
-#include "engine/foundation/RandomStreams.h"
-#include "engine/peds/Ped.h"
-#include "engine/peds/Player.h"
-#include "engine/renderer/TimeCycle.h"
-#include "engine/vehicles/Vehicle.h"
-#include "engine/world/SimpleMover.h"
-#include "script/runtime/ScriptProbe.h"
-
-namespace {
-
-void AddVector(cWorldState& state, const std::string& object, const char* name, const sFixedVector& v) {
-    const std::string field(name);
-    state.Add(object, field + ".x", v.x);
-    state.Add(object, field + ".y", v.y);
-    state.Add(object, field + ".z", v.z);
-}
-
-// The chain of a slot's root, innermost last, as task types.
-void AddTaskChain(cWorldState& state, const std::string& object, const char* name, const iAITask* task) {
-    int32_t depth = 0;
-    for (; task != nullptr; task = task->SubTask(), ++depth) {
-        state.Add(object, std::string(name) + "[" + std::to_string(depth) + "].type", task->GetTypeTag()->type);
-        state.Add(object, std::string(name) + "[" + std::to_string(depth) + "].class",
-                  task->GetTypeTag()->classNumber);
-    }
-    state.Add(object, std::string(name) + ".depth", depth);
-}
-
-void AddTasks(cWorldState& state, const std::string& object, const cTaskManager& tasks) {
-    state.Add(object, "tasks.slot", tasks.CurrentSlot());
-    for (int32_t slot = 0; slot < cTaskManager::kSlotCount; ++slot) {
-        const std::string name = "tasks." + std::to_string(slot);
-        AddTaskChain(state, object, (name + ".running").c_str(), tasks.RunningRoot(slot));
-        AddTaskChain(state, object, (name + ".pending").c_str(), tasks.PendingRoot(slot));
-    }
-}
-
-void AddEntity(cWorldState& state, cEntity& entity, uint32_t list, int32_t index) {
-    const int32_t type = entity.GetTypeId();
-    const std::string object =
-        "entity list " + std::to_string(list) + " #" + std::to_string(index) + " (type " + std::to_string(type) + ")";
-    state.Add(object, "type", type);
-    AddVector(state, object, "position", entity.GetPosition());
-    const sFixedMatrix& matrix = entity.GetMatrix();
-    for (size_t i = 0; i < 9; ++i) state.Add(object, "matrix." + std::to_string(i), matrix.m[i]);
-    if (const auto* mover = dynamic_cast<const cSimpleMover*>(&entity)) {
-        AddVector(state, object, "velocity", mover->GetVelocity());
-    }
-    if (const auto* ped = dynamic_cast<const cPed*>(&entity)) state.Add(object, "health", ped->GetHealth());
-    if (const auto* vehicle = dynamic_cast<const cVehicle*>(&entity)) {
-        state.Add(object, "health", vehicle->GetHealth());
-    }
-    if (const cTaskManager* tasks = entity.GetActiveTaskList()) AddTasks(state, object, *tasks);
-}
-
-}  // namespace
+#include "tests/game/WorldStateSections.h"
 
 void cWorldState::Add(std::string object, std::string field, int64_t value) {
     mFields.push_back({std::move(object), std::move(field), value});
@@ -70,46 +15,7 @@ void cWorldState::Add(std::string object, std::string field, int64_t value) {
 
 cWorldState cWorldState::Capture() {
     cWorldState state;
-    for (uint32_t list = 0; list < kEntityListCount; ++list) {
-        cProcessListIterator walk;
-        int32_t index = 0;
-        for (cEntity* entity = walk.Begin(1u << list); entity != nullptr; entity = walk.Next()) {
-            AddEntity(state, *entity, list, index++);
-        }
-        state.Add("entity list " + std::to_string(list), "count", index);
-    }
-    int32_t others = 0;
-    cProcessLists::tLink& other = ProcessLists().OtherList();
-    for (cProcessLists::tLink* link = other.mNext; link != &other; link = link->mNext, ++others) {
-        state.Add("other process #" + std::to_string(others), "type", link->Object()->GetTypeId());
-    }
-    state.Add("other processes", "count", others);
-
-    for (int32_t index = 0; index < kPlayerCount; ++index) {
-        const cPlayer* player = PlayerTable().Get(index);
-        const std::string object = "player " + std::to_string(index);
-        state.Add(object, "present", player != nullptr ? 1 : 0);
-        if (player != nullptr) state.Add(object, "wanted", player->GetWantedLevel());
-    }
-    state.Add("clock", "time", TimeCycle().GetClock());
-
-    const sRandomStreamState streams = RandomStreamState();
-    state.Add("random streams", "a", static_cast<int64_t>(streams.a));
-    state.Add("random streams", "b", static_cast<int64_t>(streams.b));
-    state.Add("random streams", "c", streams.c);
-    state.Add("random streams", "d", streams.d);
-
-    // Live script processes in creation order, by class and state: ids
-    // count on through a run and are left out.
-    int32_t processes = 0;
-    const cScriptProbe& probe = ScriptProbe();
-    for (const sScriptProcessRecord& record : probe.Records()) {
-        if (record.process == nullptr) continue;
-        const std::string object = "script process #" + std::to_string(processes++) + " " + probe.ClassName(record);
-        state.Add(object, "state " + std::string(record.state != nullptr ? record.state : "(none)"), 1);
-        state.Add(object, "mission", record.mission ? 1 : 0);
-    }
-    state.Add("script processes", "count", processes);
+    for (const cWorldStateSection* section : WorldStateSections()) section->Write(state);
     return state;
 }
 
@@ -123,9 +29,14 @@ uint64_t cWorldState::Hash() const {
         }
     };
     for (const sField& field : mFields) {
+        // The terminating zeros keep "ab" + "c" apart from "a" + "bc".
         mix(field.object.data(), field.object.size() + 1);
         mix(field.field.data(), field.field.size() + 1);
-        mix(&field.value, sizeof field.value);
+        // Byte by byte from the lowest, whatever the machine's order.
+        for (int shift = 0; shift < 64; shift += 8) {
+            const auto byte = static_cast<unsigned char>(static_cast<uint64_t>(field.value) >> shift);
+            mix(&byte, 1);
+        }
     }
     return hash;
 }
@@ -136,14 +47,62 @@ std::string cWorldState::FirstDifference(const cWorldState& a, const cWorldState
         const sField& x = a.mFields[i];
         const sField& y = b.mFields[i];
         if (x.object != y.object || x.field != y.field) {
-            return x.object + " " + x.field + " (" + std::to_string(x.value) + ") against " + y.object + " " +
-                   y.field + " (" + std::to_string(y.value) + ")";
+            return x.object + ": " + x.field + " " + std::to_string(x.value) + " against " + y.object + ": " +
+                   y.field + " " + std::to_string(y.value);
         }
         if (x.value != y.value) {
             return x.object + ": " + x.field + " " + std::to_string(x.value) + " against " + std::to_string(y.value);
         }
     }
     if (a.mFields.size() == b.mFields.size()) return {};
-    const sField& extra = a.mFields.size() > common ? a.mFields[common] : b.mFields[common];
-    return "only one has " + extra.object + " " + extra.field;
+    const bool first = a.mFields.size() > common;
+    const sField& extra = first ? a.mFields[common] : b.mFields[common];
+    return std::string("only the ") + (first ? "first" : "second") + " has " + extra.object + ": " + extra.field;
+}
+
+std::string cWorldState::Text() const {
+    std::string text;
+    text.reserve(mFields.size() * 40);
+    for (const sField& field : mFields) {
+        text += field.object;
+        text += '\t';
+        text += field.field;
+        text += '\t';
+        text += std::to_string(field.value);
+        text += '\n';
+    }
+    return text;
+}
+
+bool cWorldState::FromText(std::string_view text, cWorldState& state, std::string& error) {
+    cWorldState read;
+    int32_t line = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view row = text.substr(at, end - at);
+        at = end + 1;
+        ++line;
+        const size_t tab = row.find('\t');
+        const size_t second = tab == std::string_view::npos ? tab : row.find('\t', tab + 1);
+        int64_t value = 0;
+        const char* last = row.data() + row.size();
+        const std::string_view number = second == std::string_view::npos ? std::string_view() : row.substr(second + 1);
+        const auto [stop, failure] = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (second == std::string_view::npos || tab == 0 || number.empty() || failure != std::errc() ||
+            stop != last) {
+            error = "line " + std::to_string(line) + ": not an object, a field and a value apart by tabs";
+            return false;
+        }
+        read.Add(std::string(row.substr(0, tab)), std::string(row.substr(tab + 1, second - tab - 1)), value);
+    }
+    state = std::move(read);
+    return true;
+}
+
+std::string HashText(uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+    return text;
 }

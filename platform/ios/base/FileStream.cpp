@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/host/HostFolders.h"
+#include "platform/ios/base/StreamingJitter.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/Threads.h"
 
@@ -144,6 +145,7 @@ void ServeStreamedReads() {
     cStreamListLock lock;
     for (IOSFileStream* stream = StreamList().Head(); stream != nullptr; stream = stream->next) {
         if (stream->pendingBuffer != nullptr) {
+            PauseStreamingThread();
             ReadPendingChunk(*stream, kThreadChunkBytes);
         }
     }

@@ -243,6 +243,27 @@ TEST_F(PedSoundsTest, VoiceVariantsByType) {
     for (int32_t i = 0; i < 20; ++i) EXPECT_TRUE(rows[0].count(cPedSounds::PedVoiceVariant(12)));
 }
 
+// What a sound picks hangs on what still plays and on the clock: the world's
+// streams, which fires, explosions and particles draw from, stay as they
+// were whatever the sounds draw.
+TEST_F(PedSoundsTest, SoundsDrawFromStreamsOfTheirOwn) {
+    cTargetPed* ped = Ped();
+    SeedRandomStreams(3);
+    const sRandomStreamState before = RandomStreamState();
+    for (int32_t i = 0; i < 4; ++i) {
+        cPedSounds::PedVoiceVariant(1);
+        Sounds().PlayPedPain(*ped, true, false);
+        Say(*ped, 0);
+        Sounds().PlayPedDeath(*ped);
+        SoundManager().StopEntitySounds(ped->SoundSlot(), true);
+    }
+    const sRandomStreamState after = RandomStreamState();
+    EXPECT_EQ(after.a, before.a);
+    EXPECT_EQ(after.b, before.b);
+    EXPECT_EQ(after.c, before.c);
+    EXPECT_EQ(after.d, before.d);
+}
+
 TEST_F(PedSoundsTest, TheHurtSoundOfThePlayerWaitsOutItsCooldown) {
     cPlayer& player = PlacePlayer(0, {});
     sSoundEntity* record = SoundManager().Record(player.SoundSlot());

@@ -277,7 +277,7 @@ TEST_F(VehicleSoundsTest, ThePoliceHornWaitsFiveToTenSecondsBetweenSounds) {
     clear();
 
     SeedRandomStreams(7);
-    const uint64_t wait = 5000 + Random16B(5000);
+    const uint64_t wait = 5000 + SoundRandom16(5000);
     for (const auto& [after, plays] : std::vector<std::pair<uint64_t, bool>>{{wait, false}, {wait + 1, true}}) {
         SCOPED_TRACE(after);
         mNow = 20000 + after;

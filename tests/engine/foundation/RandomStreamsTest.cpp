@@ -122,4 +122,24 @@ TEST(RandomStreamsTest, StreamsAreIndependent) {
     EXPECT_EQ(Random16B(0), 40643);
 }
 
+TEST(RandomStreamsTest, TheSoundsStreamsAreSeededWithTheRestAndMoveNoneOfThem) {
+    SeedRandomStreams(0);
+    const sRandomStreamState seeded = RandomStreamState();
+    EXPECT_EQ(SoundRandom64(0), 2531011u);
+    EXPECT_EQ(SoundRandom16(0), 40643);
+    for (int i = 0; i < 10; ++i) {
+        SoundRandom64(100);
+        SoundRandom16(100);
+    }
+    const sRandomStreamState after = RandomStreamState();
+    EXPECT_EQ(after.a, seeded.a);
+    EXPECT_EQ(after.b, seeded.b);
+    EXPECT_EQ(after.c, seeded.c);
+    EXPECT_EQ(after.d, seeded.d);
+    EXPECT_EQ(Random64A(0), 2531011u);
+    // A new seed starts them again.
+    SeedRandomStreams(0);
+    EXPECT_EQ(SoundRandom64(0), 2531011u);
+}
+
 }  // namespace

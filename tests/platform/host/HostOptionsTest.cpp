@@ -17,30 +17,31 @@ struct sAccepted {
 TEST(HostOptionsTest, AcceptsEveryOptionInAnyOrder) {
     constexpr eHostIdiom kPhone = eHostIdiom::Phone;
     // Fields in order: data, documents, idiom, screenshot, frames (0: not
-    // given), headless, fixed clock, width, height, music, cloud, URL, socket.
+    // given), headless, fixed clock, width, height, music, cloud, URL, socket,
+    // input script.
     const sAccepted cases[] = {
-        {{}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
-        {{"--data", "d"}, {"d", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
-        {{"--documents", "/tmp/docs"}, {"", "/tmp/docs", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
-        {{"--idiom", "pad"}, {"", "", eHostIdiom::Pad, "", 0, false, false, 1024, 768, "", "", "", ""}},
-        {{"--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
-        {{"--screenshot", "f.png"}, {"", "", kPhone, "f.png", 0, false, false, 1024, 768, "", "", "", ""}},
+        {{}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--data", "d"}, {"d", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--documents", "/tmp/docs"}, {"", "/tmp/docs", kPhone, "", 0, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--idiom", "pad"}, {"", "", eHostIdiom::Pad, "", 0, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--screenshot", "f.png"}, {"", "", kPhone, "f.png", 0, false, false, 1024, 768, "", "", "", "", ""}},
         {{"--screenshot", "s.png", "--idiom", "pad", "--documents", "doc", "--data", "dat"},
-         {"dat", "doc", eHostIdiom::Pad, "s.png", 0, false, false, 1024, 768, "", "", "", ""}},
-        {{"--data", "first", "--data", "second"}, {"second", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
-        {{"--idiom", "pad", "--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
-        {{"--data", "-"}, {"-", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", ""}},
-        {{"--frames", "1"}, {"", "", kPhone, "", 1, false, false, 1024, 768, "", "", "", ""}},
-        {{"--frames", "30", "--screenshot", "f.png"}, {"", "", kPhone, "f.png", 30, false, false, 1024, 768, "", "", "", ""}},
-        {{"--frames", "007"}, {"", "", kPhone, "", 7, false, false, 1024, 768, "", "", "", ""}},
-        {{"--frames", "2147483647"}, {"", "", kPhone, "", 2147483647, false, false, 1024, 768, "", "", "", ""}},
-        {{"--frames", "5", "--frames", "9"}, {"", "", kPhone, "", 9, false, false, 1024, 768, "", "", "", ""}},
-        {{"--headless"}, {"", "", kPhone, "", 0, true, false, 1024, 768, "", "", "", ""}},
-        {{"--fixed-clock", "--frames", "3"}, {"", "", kPhone, "", 3, false, true, 1024, 768, "", "", "", ""}},
-        {{"--headless", "--fixed-clock", "--headless"}, {"", "", kPhone, "", 0, true, true, 1024, 768, "", "", "", ""}},
-        {{"--size", "2436x1125"}, {"", "", kPhone, "", 0, false, false, 2436, 1125, "", "", "", ""}},
-        {{"--size", "1x1"}, {"", "", kPhone, "", 0, false, false, 1, 1, "", "", "", ""}},
-        {{"--size", "8192x8192", "--size", "640x480"}, {"", "", kPhone, "", 0, false, false, 640, 480, "", "", "", ""}},
+         {"dat", "doc", eHostIdiom::Pad, "s.png", 0, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--data", "first", "--data", "second"}, {"second", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--idiom", "pad", "--idiom", "phone"}, {"", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--data", "-"}, {"-", "", kPhone, "", 0, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--frames", "1"}, {"", "", kPhone, "", 1, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--frames", "30", "--screenshot", "f.png"}, {"", "", kPhone, "f.png", 30, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--frames", "007"}, {"", "", kPhone, "", 7, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--frames", "2147483647"}, {"", "", kPhone, "", 2147483647, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--frames", "5", "--frames", "9"}, {"", "", kPhone, "", 9, false, false, 1024, 768, "", "", "", "", ""}},
+        {{"--headless"}, {"", "", kPhone, "", 0, true, false, 1024, 768, "", "", "", "", ""}},
+        {{"--fixed-clock", "--frames", "3"}, {"", "", kPhone, "", 3, false, true, 1024, 768, "", "", "", "", ""}},
+        {{"--headless", "--fixed-clock", "--headless"}, {"", "", kPhone, "", 0, true, true, 1024, 768, "", "", "", "", ""}},
+        {{"--size", "2436x1125"}, {"", "", kPhone, "", 0, false, false, 2436, 1125, "", "", "", "", ""}},
+        {{"--size", "1x1"}, {"", "", kPhone, "", 0, false, false, 1, 1, "", "", "", "", ""}},
+        {{"--size", "8192x8192", "--size", "640x480"}, {"", "", kPhone, "", 0, false, false, 640, 480, "", "", "", "", ""}},
     };
     for (const sAccepted& c : cases) {
         std::string trace;
@@ -189,12 +190,25 @@ TEST(HostOptionsTest, RejectsWithAClearReason) {
     }
 }
 
+TEST(HostOptionsTest, AnInputScriptIsTakenAsGiven) {
+    const std::vector<const char*> arguments = {"--headless", "--input-script", "tests/run.script", "--fixed-clock"};
+    sHostOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseHostOptions(arguments, options, error)) << error;
+    EXPECT_EQ(options.inputScript, "tests/run.script");
+    EXPECT_TRUE(options.headless);
+    EXPECT_TRUE(options.fixedClock);
+    const std::vector<const char*> missing = {"--input-script", "--headless"};
+    EXPECT_FALSE(ParseHostOptions(missing, options, error));
+    EXPECT_EQ(error, "option --input-script needs a value");
+}
+
 TEST(HostOptionsTest, UsageNamesEveryOption) {
     const std::string usage = HostUsage("mvk");
     EXPECT_EQ(usage.rfind("usage: mvk", 0), 0u);
     for (const char* option : {"--data DIR", "--documents DIR", "--idiom phone|pad", "--frames N",
                                "--screenshot FILE", "--size WxH", "--headless", "--fixed-clock",
-                               "--music DIR", "--cloud DIR"}) {
+                               "--music DIR", "--cloud DIR", "--input-script FILE"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

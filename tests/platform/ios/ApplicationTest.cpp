@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <csignal>
 #include <memory>
 #include <thread>
@@ -97,6 +98,21 @@ TEST_F(ApplicationTest, AGameThatCannotStartEndsWithOneMessageAndStatus1) {
     const std::string stderrText = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_NE(stderrText.find("mvk: cannot load world.bin\n"), std::string::npos) << stderrText;
+    EXPECT_EQ(sFakeGame::processes, 0);
+}
+
+TEST_F(ApplicationTest, AnInputScriptThatDoesNotReadEndsTheRunNamingItsLine) {
+    const std::filesystem::path script = mFolders.Root() / "run.script";
+    std::ofstream(script) << "1 key W down\n2 key Z down\n";
+    mOptions.inputScript = script.string();
+    cApplication application(mOptions, sFakeGame::Steps());
+    testing::internal::CaptureStderr();
+    const int status = application.Run();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(stderrText.find("mvk: " + script.string() + ": line 2: 'Z' is no key of the game's key table\n"),
+              std::string::npos)
+        << stderrText;
     EXPECT_EQ(sFakeGame::processes, 0);
 }
 

@@ -136,3 +136,41 @@ std::vector<uint8_t> cShellHarness::ReadPixels() const {
 }
 
 IOSViewController& cShellHarness::Controller() { return *mHolder->controller; }
+
+const iGlViewSurface& cShellHarness::Drawable() const { return *mHolder->drawable; }
+
+// As the application's own handlers take the window's events, less the
+// services library's screens, which these games do not show.
+void cShellHarness::cWindowEvents::OnTouches(eHostTouchPhase phase, std::span<const sHostTouch> touches) {
+    EAGLView& view = mShell.Controller().View();
+    for (const sHostTouch& touch : touches) {
+        const std::span<const sHostTouch> one(&touch, 1);
+        switch (phase) {
+            case eHostTouchPhase::Began:
+                view.TouchesBegan(one);
+                break;
+            case eHostTouchPhase::Moved:
+                view.TouchesMoved(one);
+                break;
+            case eHostTouchPhase::Ended:
+                view.TouchesEnded(one);
+                break;
+        }
+    }
+}
+
+void cShellHarness::cWindowEvents::OnPointerButton(int32_t button, bool down, const sHostTouch& at) {
+    const sPointerButtonEvent event{0,
+                                    button,
+                                    static_cast<int32_t>(at.x),
+                                    static_cast<int32_t>(at.y),
+                                    UptimeToClockSeconds(at.uptime),
+                                    0.0f,
+                                    down ? kKeyStateJustPressed : kKeyStateJustReleased};
+    InputState::OnEvent(kInputPointerButton, &event);
+}
+
+void cShellHarness::cWindowEvents::OnKey(int32_t key, int32_t character, bool down) {
+    const sKeyEvent event{key, character};
+    InputState::OnEvent(down ? kInputKeyDown : kInputKeyUp, &event);
+}

@@ -23,6 +23,7 @@
 
 #include "platform/host/FramePacer.h"
 #include "platform/host/HeadlessGlSurface.h"
+#include "platform/host/HostEvents.h"
 #include "tests/platform/ios/FakeControllers.h"
 #include "tests/platform/ios/ShellFixture.h"
 
@@ -49,6 +50,12 @@ public:
     void KeyUp(int32_t key);
     // The controllers the shell's poll reads at the start of every frame.
     cFakeControllers& Controllers() { return mControllers; }
+    // The window's events as the application hands them on: keys to the
+    // input state, touches through the view's touch entry, the other
+    // pointer buttons as button events; the lifecycle ones do nothing.
+    iHostEventTarget& WindowEvents() { return mWindowEvents; }
+    // The view's drawable (its pixels are its points).
+    const iGlViewSurface& Drawable() const;
 
     // One frame of the shell per count; on the shell's fixed clock each
     // lasts its floor of a thirtieth of a second.
@@ -63,11 +70,28 @@ public:
     class cHolder;
 
 private:
+    class cWindowEvents final : public iHostEventTarget {
+    public:
+        explicit cWindowEvents(cShellHarness& shell) : mShell(shell) {}
+        void OnTouches(eHostTouchPhase phase, std::span<const sHostTouch> touches) override;
+        void OnPointerButton(int32_t button, bool down, const sHostTouch& at) override;
+        void OnKey(int32_t key, int32_t character, bool down) override;
+        void OnMinimised() override {}
+        void OnRestored() override {}
+        void OnResized() override {}
+        void OnQuit() override {}
+        void OnAudioRouteChanged() override {}
+
+    private:
+        cShellHarness& mShell;
+    };
+
     bool Wake(int32_t width, int32_t height, std::string& error);
     void PostButton(int32_t pointer, int32_t x, int32_t y, int32_t newState);
 
     int32_t mWidth = 0;
     int32_t mHeight = 0;
     cFakeControllers mControllers;
+    cWindowEvents mWindowEvents{*this};
     cHolder* mHolder = nullptr;
 };

@@ -1,0 +1,275 @@
+// The golden replay (GoldenReplay.h): the sample city played from the
+// script tests/game/replay/city-run.script gives, checkpoint by checkpoint,
+// the world of the golden file: twice in a row in one process, and with the
+// streaming threads slowed at random; the game's own state shows that the
+// run does what the script means; a field planted in one object, or a
+// random draw more, makes the comparison fail naming the frame, the object
+// and the field.
+//
+// With MVK_WRITE_GOLDEN_REPLAY=1 in the environment the case
+// WritesTheGoldenFiles writes the golden file and the dump from a run
+// instead (tools/regenerate_golden_replay.py).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "engine/core/GameStats.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/foundation/FixedMath.h"
+#include "engine/foundation/RandomStreams.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "platform/ios/base/StreamingJitter.h"
+#include "tests/game/GoldenReplay.h"
+#include "tests/game/ScriptedRun.h"
+#include "tests/game/WorldState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFolder = MVK_GOLDEN_REPLAY_DIR;
+const fs::path kGolden = kFolder / "city-run.golden";
+const fs::path kDump = kFolder / "city-run.dump.gz";
+constexpr const char* kScriptName = "city-run.script";
+constexpr int32_t kFrames = 1800;
+constexpr int32_t kEvery = 100;
+
+// --- what the run does, by the game's own state --------------------------------
+
+// The first script frame each beat of the run was seen in; -1 for never.
+struct sBeats {
+    int32_t walked = -1;         // the player on foot five units from the start
+    int32_t tookParkedCar = -1;  // seated in a car that stood parked at the start
+    int32_t inTraffic = -1;      // driving at speed with moving traffic near
+    int32_t rammed = -1;         // another car hurt against the player's
+    int32_t rammedPolice = -1;   // ... a police car
+    int32_t wanted = -1;         // a wanted level
+    int32_t pursued = -1;        // a police car takes up the pursuit
+    int32_t arrested = -1;       // busted
+};
+
+constexpr int32_t kUnit = kFixedOne;
+
+int64_t Distance(const sFixedVector& a, const sFixedVector& b) {
+    return static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(DistanceSquared(a, b))));
+}
+
+// Watches the run frame by frame. Vehicles are told apart by address only
+// to follow each from one frame to the next.
+class cBeatWatch {
+public:
+    cBeatWatch() {
+        const cPlayer& player = *PlayerTable().Get(0);
+        mStart = player.GetPosition();
+        mBusted = GameStats().TimesBusted();
+        ForEachVehicle([this](const cVehicle& vehicle) {
+            if (vehicle.GetDriver() == nullptr && vehicle.GetSpeed() == 0) mParked.push_back(&vehicle);
+        });
+    }
+
+    void See(int32_t frame) {
+        const cPlayer& player = *PlayerTable().Get(0);
+        const auto* car = dynamic_cast<const cVehicle*>(player.GetVehicle());
+        const auto note = [frame](int32_t& beat, bool now) {
+            if (now && beat < 0) beat = frame;
+        };
+        note(mBeats.walked, car == nullptr && Distance(player.GetPosition(), mStart) > 5 * kUnit);
+        note(mBeats.tookParkedCar, car != nullptr && std::find(mParked.begin(), mParked.end(), car) != mParked.end());
+        note(mBeats.wanted, player.GetWantedLevel() >= 1);
+        note(mBeats.arrested, GameStats().TimesBusted() > mBusted);
+        std::map<const cVehicle*, int32_t> health;
+        ForEachVehicle([&](const cVehicle& vehicle) {
+            health[&vehicle] = vehicle.GetHealth();
+            note(mBeats.pursued, vehicle.IsPoliceModel() && vehicle.IsPoliceInPursuit());
+            if (car == nullptr || &vehicle == car) return;
+            const int64_t apart = Distance(vehicle.GetPosition(), car->GetPosition());
+            note(mBeats.inTraffic, car->GetSpeed() > 4 * kUnit && vehicle.GetSpeed() > 2 * kUnit && apart < 20 * kUnit);
+            const auto before = mHealth.find(&vehicle);
+            const bool hurt = before != mHealth.end() && vehicle.GetHealth() < before->second && apart < 12 * kUnit;
+            note(mBeats.rammed, hurt);
+            note(mBeats.rammedPolice, hurt && vehicle.IsPoliceModel());
+        });
+        mHealth = std::move(health);
+    }
+
+    const sBeats& Beats() const { return mBeats; }
+
+private:
+    template <class tSee>
+    static void ForEachVehicle(tSee see) {
+        cProcessListIterator walk;
+        for (cEntity* entity = walk.Begin(1u << cVehicle::kProcessList); entity != nullptr; entity = walk.Next()) {
+            if (const auto* vehicle = dynamic_cast<const cVehicle*>(entity)) see(*vehicle);
+        }
+    }
+
+    sFixedVector mStart{};
+    uint32_t mBusted = 0;
+    std::vector<const cVehicle*> mParked;
+    std::map<const cVehicle*, int32_t> mHealth;
+    sBeats mBeats;
+};
+
+// --- the fixture ------------------------------------------------------------------
+
+class GoldenReplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        ASSERT_TRUE(sScript.Load((kFolder / kScriptName).string(), error)) << error;
+        if (std::getenv("MVK_WRITE_GOLDEN_REPLAY") != nullptr) return;
+        ASSERT_TRUE(ReadGoldenReplay(kGolden, sGolden, error)) << error;
+        ASSERT_EQ(sGolden.script, kScriptName);
+        ASSERT_EQ(sGolden.width, cScriptedRun::kWidth);
+        ASSERT_EQ(sGolden.height, cScriptedRun::kHeight);
+        ASSERT_EQ(sGolden.frames, kFrames);
+        ASSERT_EQ(sGolden.every, kEvery);
+    }
+
+    void SetUp() override {
+        if (std::getenv("MVK_WRITE_GOLDEN_REPLAY") != nullptr &&
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() != std::string("WritesTheGoldenFiles")) {
+            GTEST_SKIP() << "writing the golden files";
+        }
+    }
+
+    // The run's first frames, checkpoint by checkpoint, against the golden
+    // file; the comparison's verdict.
+    static std::string PlayAndCompare(cScriptedRun& run, int32_t frames, const tReplayObserver& observe = {}) {
+        const std::vector<sReplayCheckpoint> checkpoints = PlayReplay(run, frames, kEvery, observe);
+        if (checkpoints.size() != static_cast<size_t>(frames / kEvery)) return "the run made too few checkpoints";
+        return CompareWithGoldenReplay(checkpoints, sGolden, kDump);
+    }
+
+    static cInputScript sScript;
+    static sGoldenReplay sGolden;
+};
+
+cInputScript GoldenReplayTest::sScript;
+sGoldenReplay GoldenReplayTest::sGolden;
+
+TEST_F(GoldenReplayTest, TheScriptedRunIsTheGoldenOneTwiceInARow) {
+    std::string error;
+    {
+        cScriptedRun run(sScript);
+        ASSERT_TRUE(run.Start(error)) << error;
+        cBeatWatch watch;
+        EXPECT_EQ(PlayAndCompare(run, kFrames, [&watch](int32_t frame) { watch.See(frame); }), "");
+
+        // What the script means to happen does, in its order: he walks to the
+        // lot and takes the car parked there, drives out into bridge street's
+        // traffic and into the back of a car, stops, reverses into the
+        // police patrol that queued behind him, is wanted and pursued, and
+        // the officer who comes on foot arrests him in the car.
+        const sBeats& beats = watch.Beats();
+        EXPECT_GT(beats.walked, 0);
+        EXPECT_LT(beats.walked, 60);
+        EXPECT_GT(beats.tookParkedCar, beats.walked);
+        EXPECT_LT(beats.tookParkedCar, 200);
+        EXPECT_GT(beats.inTraffic, beats.tookParkedCar);
+        EXPECT_GT(beats.rammed, beats.inTraffic);
+        EXPECT_LT(beats.rammed, 900);
+        EXPECT_GT(beats.rammedPolice, beats.rammed);
+        EXPECT_GE(beats.wanted, beats.rammedPolice);
+        EXPECT_LT(beats.wanted, 1200);
+        EXPECT_GE(beats.pursued, beats.wanted);
+        EXPECT_GT(beats.arrested, beats.pursued);
+        EXPECT_LT(beats.arrested, kFrames);
+    }
+    // The second run is the shared game's restart: nothing the first left
+    // behind may change the world.
+    cScriptedRun again(sScript);
+    ASSERT_TRUE(again.Start(error)) << error;
+    EXPECT_EQ(PlayAndCompare(again, kFrames), "");
+}
+
+TEST_F(GoldenReplayTest, DrawnTheRunIsTheSameWorld) {
+    cScriptedRun run(sScript, cScriptedRun::eDrawing::kDrawn);
+    std::string error;
+    ASSERT_TRUE(run.Start(error)) << error;
+    EXPECT_EQ(PlayAndCompare(run, 2 * kEvery), "");
+}
+
+// The first checkpoint after frame 250 names what a change at frame 250
+// made differ.
+constexpr int32_t kChangedFrame = 250;
+
+TEST_F(GoldenReplayTest, ARandomDrawMoreIsNamedWithTheFrame) {
+    cScriptedRun run(sScript);
+    std::string error;
+    ASSERT_TRUE(run.Start(error)) << error;
+    uint32_t stateBefore = 0;
+    const std::string verdict = PlayAndCompare(run, 3 * kEvery, [&stateBefore](int32_t frame) {
+        if (frame != kChangedFrame) return;
+        stateBefore = RandomStreamState().d;
+        Random16B(0);
+    });
+    EXPECT_NE(stateBefore, RandomStreamState().d);
+    EXPECT_NE(verdict.find("at frame 300 (it matched at frame 200)"), std::string::npos) << verdict;
+    // Nothing in the world moved by it before the checkpoint: the stream
+    // itself is the first field that differs.
+    EXPECT_NE(verdict.find("golden first: random streams: d "), std::string::npos) << verdict;
+}
+
+TEST_F(GoldenReplayTest, TheScriptedRunIsTheGoldenOneWithTheStreamingThreadsSlowedAtRandom) {
+    if (!IsStreamingJitterBuilt()) GTEST_SKIP() << "a build without MVK_STREAMING_JITTER";
+    // Up to four milliseconds before every read, where an undrawn frame
+    // takes one or two: reads come in frames late, and in another order
+    // among themselves.
+    const cStreamingJitterScope slow(4000);
+    cScriptedRun run(sScript);
+    std::string error;
+    ASSERT_TRUE(run.Start(error)) << error;
+    const uint64_t atStart = StreamingThreadPauses();
+    EXPECT_EQ(PlayAndCompare(run, kFrames), "");
+    EXPECT_GT(StreamingThreadPauses(), atStart) << "nothing was read while the world ran";
+}
+
+TEST_F(GoldenReplayTest, AFieldPlantedInOneObjectIsNamedWithTheFrame) {
+    cScriptedRun run(sScript);
+    std::string error;
+    ASSERT_TRUE(run.Start(error)) << error;
+    const std::string verdict = PlayAndCompare(run, 3 * kEvery, [](int32_t frame) {
+        if (frame != kChangedFrame) return;
+        // As an uninitialised field would: the player's armour, which
+        // nothing in this run touches, takes a stray value.
+        PlayerTable().Get(0)->SetArmourByte(37);
+    });
+    EXPECT_NE(verdict.find("at frame 300 (it matched at frame 200)"), std::string::npos) << verdict;
+    EXPECT_NE(verdict.find("player #0 (list "), std::string::npos) << verdict;
+    EXPECT_NE(verdict.find(": armour 0 against 37"), std::string::npos) << verdict;
+}
+
+// Not a test: the regeneration tool's run.
+TEST_F(GoldenReplayTest, WritesTheGoldenFiles) {
+    if (std::getenv("MVK_WRITE_GOLDEN_REPLAY") == nullptr) {
+        GTEST_SKIP() << "tools/regenerate_golden_replay.py writes the golden files";
+    }
+    cScriptedRun run(sScript);
+    std::string error;
+    ASSERT_TRUE(run.Start(error)) << error;
+    const std::vector<sReplayCheckpoint> checkpoints = PlayReplay(run, kFrames, kEvery);
+    sGoldenReplay golden;
+    golden.script = kScriptName;
+    golden.width = cScriptedRun::kWidth;
+    golden.height = cScriptedRun::kHeight;
+    golden.frames = kFrames;
+    golden.every = kEvery;
+    for (const sReplayCheckpoint& checkpoint : checkpoints) {
+        golden.hashes.push_back({checkpoint.frame, checkpoint.state.Hash()});
+    }
+    ASSERT_TRUE(WriteGoldenReplay(kGolden, golden, error)) << error;
+    ASSERT_TRUE(WriteReplayDump(kDump, checkpoints, error)) << error;
+    std::printf("wrote %s and %s\n", kGolden.string().c_str(), kDump.string().c_str());
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "tests/game/ScriptedRun.h"
+
+#include "gui/frontend/Settings.h"
+#include "missions/main/MainScript.h"
+#include "platform/ios/GameControllers.h"
+#include "platform/ios/ServicesBridge.h"
+
+void cScriptedRun::cSkippedSignIn::ImplZentrikShowInitial() { IOS_OnZentrikInitialComplete(); }
+
+namespace {
+
+// The real GL but for the calls that rasterise.
+const sGlDispatch& UndrawnGl() {
+    static const sGlDispatch table = [] {
+        sGlDispatch gl = RealGlDispatch();
+        gl.glClear = [](GLbitfield) {};
+        gl.glDrawArrays = [](GLenum, GLint, GLsizei) {};
+        return gl;
+    }();
+    return table;
+}
+
+}  // namespace
+
+cScriptedRun::cScriptedRun(const cInputScript& script, eDrawing drawing) : mPlayer(script) {
+    if (drawing == eDrawing::kUndrawn) mUndrawn.emplace(UndrawnGl());
+}
+
+cScriptedRun::~cScriptedRun() {
+    if (SharedApplicationDelegate() == &mDelegate) SetSharedApplicationDelegate(nullptr);
+}
+
+bool cScriptedRun::Start(std::string& error) {
+    if (!mShell.Start(kWidth, kHeight, error)) return false;
+    // As the game starts for a player who never changed the setting.
+    SetKeyboardPadSetting(true);
+    SetControllerSourceForTest(&mPlayer.Controllers());
+    SetSharedApplicationDelegate(&mDelegate);
+    for (int32_t frame = 0; frame < kWorldStartFrames && !gScriptMain.IsWorldStarted(); ++frame) Tick();
+    if (gScriptMain.IsWorldStarted()) return true;
+    error = "the world did not start within " + std::to_string(kWorldStartFrames) + " frames";
+    return false;
+}
+
+void cScriptedRun::RunFrame() { Tick(); }
+
+void cScriptedRun::Tick() {
+    mPlayer.BeforeTick(mShell.Controller().ProcessTicks(), gScriptMain.IsWorldStarted(), mShell.WindowEvents(),
+                       mShell.Drawable());
+    mShell.RunFrames(1);
+    mHeadlessPlayer.Step(mShell.WindowEvents());
+}
