@@ -175,6 +175,9 @@ void cWheeledVehicle::ApplyControls(sProcessContext& context) {
         PlayerDrivingStep(context);
         mDrivenByPlayer = 1;
     }
+    // A loose driver's door of a player's vehicle flaps open when the
+    // driver neither steers nor hops for a while.
+    FlapDriverDoor(context);
     mLightFlags &= static_cast<uint16_t>(~(kLightBrake | kLightReverse));
     mThrottle = context.throttle;
 
