@@ -65,17 +65,24 @@ void* cAITaskPool::OnOutOfMemory(cMemoryManager& heap, uint32_t size, uint32_t a
 }
 
 // One entity goes at each failed attempt until the block fits or nothing
-// more can go; each attempt compacts again over what the removal freed.
+// more can go; each attempt compacts again over what the removal freed. A
+// removal that gave no task back would only be followed by the next, and
+// the next, without the block ever fitting: the retries stop there.
 void* cAITaskPool::Retry(uint32_t size, uint32_t alignment) {
     for (;;) {
         CompactAndRelocate(RoundedRequest(size, alignment));
         void* block = alignment > 1 ? AllocateAligned(size, alignment) : Allocate(size);
         if (block != nullptr) return block;
+        const int32_t freeBefore = FreeBytes();
         if (mRemoval == nullptr || !mRemoval()) {
             Trace("Task heap out of memory: %u bytes, %d free, largest %u", size, FreeBytes(), LargestFreeBlock());
             return nullptr;
         }
         ++mRemovals;
+        if (FreeBytes() <= freeBefore) {
+            Trace("Task heap out of memory: %u bytes, a removal freed nothing", size);
+            return nullptr;
+        }
     }
 }
 

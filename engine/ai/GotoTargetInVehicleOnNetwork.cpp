@@ -430,7 +430,7 @@ AINodeRef cGotoTargetInVehicleOnNetwork::FindRoute(AINodeRef start, AINodeRef go
 
 void cGotoTargetInVehicleOnNetwork::OnCollision(cEntity& other, const sContact& contact, uint8_t& proceed) {
     iAITask::OnCollision(other, contact, proceed);
-    if (IsVehicleTypeId(other.GetTypeId()) && LengthSquared(contact.force) > kHardHit * kHardHit) mHitHard = 1;
+    if (IsVehicleTypeId(other.GetTypeId()) && UnsignedLengthSquared(contact.force) > static_cast<uint64_t>(kHardHit) * kHardHit) mHitHard = 1;
 }
 
 void cGotoTargetInVehicleOnNetwork::Relocate() {

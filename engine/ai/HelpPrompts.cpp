@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "engine/ai/PlayerVehicleFeats.h"
 #include "engine/ai/RejoinNetwork.h"
+#include "engine/core/FrameCounters.h"
 
 namespace {
 
@@ -11,7 +13,6 @@ constexpr int32_t kPlayers = 2;
 std::array<int32_t, kPlayers> gHelpPrompts{kNoHelpPrompt, kNoHelpPrompt};
 std::array<int32_t, kScriptedPlayerActions> gScriptedActions{kNoScriptedAction, kNoScriptedAction};
 uint32_t gTaskStaticsResets = 0;
-uint32_t gHelpPromptUpdates = 0;
 
 bool IsPlayer(int32_t player) { return player >= 0 && player < kPlayers; }
 bool IsActionRecord(int32_t record) { return record >= 0 && record < kScriptedPlayerActions; }
@@ -43,6 +44,4 @@ void ResetTaskStatics() {
 
 uint32_t TaskStaticsResets() { return gTaskStaticsResets; }
 
-void UpdateHelpPrompt() { ++gHelpPromptUpdates; }
-
-uint32_t HelpPromptUpdates() { return gHelpPromptUpdates; }
+void UpdateHelpPrompt() { FeatMessages().Update(FrameCounter()); }

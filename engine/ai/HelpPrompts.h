@@ -1,8 +1,7 @@
 #pragma once
 // The task side of a level's reset and shutdown: the help prompts shown to
 // the player, the two scripted player-action records, and the static state
-// of the task classes. What exists so far is what the game object clears;
-// the prompts and actions are filled when the player's tasks arrive.
+// of the task classes.
 
 #include <cstdint>
 
@@ -16,11 +15,9 @@ int32_t PlayerHelpPrompt(int32_t player);
 void SetPlayerHelpPrompt(int32_t player, int32_t textId);
 // Reset and shutdown: no player has a prompt.
 void ResetHelpPrompts();
-// The per-frame update of the player's help-prompt display, run first in
-// the physics step. The display comes with the player's tasks; until then
-// the calls are counted.
+// The per-frame update of the player's help-prompt display (the feat
+// messages and the takedown counter), run first in the physics step.
 void UpdateHelpPrompt();
-uint32_t HelpPromptUpdates();
 
 // The action a script asked of the player in record 0 or 1, or
 // kNoScriptedAction.

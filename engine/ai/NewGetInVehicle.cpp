@@ -12,6 +12,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/EntityAttachments.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/PositionPrimitive.h"
 #include "engine/core/Process.h"
 #include "engine/foundation/FixedMatrix.h"
 #include "engine/peds/Player.h"
@@ -59,13 +60,13 @@ constexpr int32_t kDoorTryDistance = 300;
 // The player holding either of these keeps the door swinging.
 constexpr int32_t kActionDoorLoose = 26;
 constexpr int32_t kActionDoorLooseAlt = 27;
-// Crimes of taking a vehicle, and the emergency models that make it worse.
+// Crimes of taking a vehicle; the emergency models make it worse.
 constexpr int32_t kCrimeTheft = 13;
 constexpr int32_t kCrimeWitnessedTheft = 14;
 constexpr int32_t kCrimeEmergencyTheft = 15;
-constexpr std::array<int32_t, 6> kEmergencyModels{18, 34, 4, 7, 3, 37};
-// Models whose scripted driving survives the player taking them.
-constexpr std::array<int32_t, 8> kKeepScriptedModels{18, 34, 4, 7, 3, 37, 8, 6};
+// Besides the emergency models, these keep their scripted driving when the
+// player takes them.
+constexpr std::array<int32_t, 2> kKeepScriptedModels{8, 6};
 constexpr uint32_t kNotReportableBit = 1u << 14;
 constexpr std::array<int32_t, 10> kTryDoorOfStep{0, 1, 2, 3, 0, 1, 2, 3, 0, 0};
 
@@ -109,7 +110,6 @@ bool SeatIn(cPed& ped, cVehicle& vehicle, int32_t seat) {
     const cEntity* assigned = seats.GetAssigned(seat);
     if (assigned != nullptr && assigned != &ped) return false;
     if (assigned == nullptr) seats.Occupy(&ped, seat);
-    // The seat change tells the ped it entered.
     if (!vehicle.WarpIntoSeat(ped, seat, 0)) return false;
     ped.SetMode(vehicle.UpdateShift());
     return true;
@@ -491,6 +491,12 @@ void cNewGetInVehicle::AfterSubTask(sTaskContext& context, sTaskResult& result, 
                 }
                 break;
             }
+            // A walk held at the edge of the ped's task area ends there as a
+            // success; a vehicle outside the area is out of reach.
+            if (const iPosition* area = ped.GetTaskLocation(); area != nullptr && !area->IsEntityInside(vehicle)) {
+                failed = true;
+                break;
+            }
             if (mPlayerVehicleOnly != 0 && mApproachOnly == 0 && vehicle.IsPlayersVehicle()) {
                 failed = true;
                 break;
@@ -802,6 +808,7 @@ bool cNewGetInVehicle::DirectEntry(cPed& ped, cVehicle& vehicle) {
     Detached(ped);
     if (!SeatIn(ped, vehicle, seat)) return false;
     mSeat = seat;
+    ped.OnEnterVehicle(vehicle);
     return true;
 }
 
@@ -815,6 +822,8 @@ bool cNewGetInVehicle::SeatingStep(sTaskContext&, sTaskResult& result, cPed& ped
     }
     if (mApproachOnly != 0) return true;
     if (!SeatIn(ped, vehicle, mSeat)) return false;
+    // The entry is done: the ped hears it (a seat change above is not one).
+    ped.OnEnterVehicle(vehicle);
     CleanUpModel(ped, vehicle);
 
     const int32_t firstCode = mEntryRoute != nullptr ? (*mEntryRoute)[0] : 0;
@@ -833,7 +842,7 @@ bool cNewGetInVehicle::SeatingStep(sTaskContext&, sTaskResult& result, cPed& ped
     }
     HandOverDriveOff(ped, vehicle);
     // Getting into an emergency vehicle under the eyes of the police.
-    if (player != nullptr && !vehicle.IsNoWanted() && IsOneOf(vehicle.GetModelIndex(false), kEmergencyModels) &&
+    if (player != nullptr && !vehicle.IsNoWanted() && cVehicle::IsEmergencyModelIndex(vehicle.GetModelIndex(false)) &&
         player->Wanted().WasSeenRecently()) {
         player->Wanted().ReportCrime(kCrimeWitnessedTheft, ped.GetPosition());
     }
@@ -934,12 +943,13 @@ void cNewGetInVehicle::ReportTheft(cPed& ped, const cVehicle& vehicle) const {
     // The wanted record's one short window is its last sighting: a theft
     // the police saw just now is the worse crime.
     int32_t crime = player->Wanted().WasSeenRecently() ? kCrimeWitnessedTheft : kCrimeTheft;
-    if (IsOneOf(vehicle.GetModelIndex(false), kEmergencyModels)) crime = kCrimeEmergencyTheft;
+    if (cVehicle::IsEmergencyModelIndex(vehicle.GetModelIndex(false))) crime = kCrimeEmergencyTheft;
     player->Wanted().ReportCrime(crime, ped.GetPosition());
 }
 
 void cNewGetInVehicle::CleanUpModel(const cPed& ped, cVehicle& vehicle) const {
-    if (!IsPlayerTypeId(ped.GetTypeId()) || IsOneOf(vehicle.GetModelIndex(false), kKeepScriptedModels)) return;
+    if (!IsPlayerTypeId(ped.GetTypeId()) || cVehicle::IsEmergencyModelIndex(vehicle.GetModelIndex(false)) ||
+        IsOneOf(vehicle.GetModelIndex(false), kKeepScriptedModels)) return;
     vehicle.SetScriptWander(false);
     vehicle.SetScriptControl(0);
 }

@@ -42,11 +42,22 @@ uint64_t IntegerSqrt(uint64_t v);
 // Vectors. out may alias v.
 void NormaliseVector(sFixedVector& out, const sFixedVector& v);
 void NormaliseVector2D(sFixedVector& out, const sFixedVector& v);  // writes x and y only
-// Unshifted 64-bit products (8.24 for 4.12 inputs), so nothing overflows.
+// Unshifted 64-bit products (8.24 for 4.12 inputs). Each product fits,
+// but three of them near the ends of the 32-bit range do not: vectors that
+// may use the whole range (contact forces, sums of velocities) take
+// UnsignedLengthSquared.
 inline int64_t DotProduct(const sFixedVector& a, const sFixedVector& b) {
     return int64_t{a.x} * b.x + int64_t{a.y} * b.y + int64_t{a.z} * b.z;
 }
 inline int64_t LengthSquared(const sFixedVector& v) { return DotProduct(v, v); }
+// Three squares of at most 2^62 each: their sum fits in 64 unsigned bits.
+inline uint64_t UnsignedLengthSquared(const sFixedVector& v) {
+    const auto square = [](int32_t c) {
+        const uint64_t magnitude = c < 0 ? uint64_t{0} - static_cast<uint64_t>(c) : static_cast<uint64_t>(c);
+        return magnitude * magnitude;
+    };
+    return square(v.x) + square(v.y) + square(v.z);
+}
 // Whole-vector sums with no saturation: callers keep components in range.
 inline sFixedVector Add(const sFixedVector& a, const sFixedVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline sFixedVector Sub(const sFixedVector& a, const sFixedVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

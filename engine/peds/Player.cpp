@@ -195,7 +195,6 @@ void cPlayer::ProcessVehicleFeats() {
     sPlayerVehicleState& state = PlayerVehicleState();
     auto* vehicle = dynamic_cast<cVehicle*>(GetVehicle());
     if (vehicle != nullptr) mVehicleFeats.Run(*vehicle, state, frame, 1 << vehicle->UpdateShift());
-    FeatMessages().Update(frame);
     ReinitialisePlayerVehicleState(state, vehicle != nullptr ? static_cast<cEntity*>(vehicle) : this);
 }
 
@@ -462,8 +461,11 @@ void cPlayer::StartFollowCamera() { mCamManager.FollowTarget(this, 0, false, 0, 
 void cPlayer::OnEnterVehicle(cEntity& vehicle) {
     cPed::OnEnterVehicle(vehicle);
     SetCollidable(false);
-    const auto* car = dynamic_cast<const cVehicle*>(&vehicle);
+    auto* car = dynamic_cast<cVehicle*>(&vehicle);
     if (car == nullptr || !car->IsNoWanted()) mWanted.DropToBandBottom();
+    // The police and emergency models carry their bonus for the first
+    // player to get in.
+    if (car != nullptr) car->GiveFirstEntryBonus(*this);
     RecomputeVehicleAimMode();
     if (GetWeaponInventory().GetWeaponTypeInSlot(0) != cWeaponInventory::kNoWeapon) {
         PostPlayerEvent(kPlayerEventEnteredArmed);

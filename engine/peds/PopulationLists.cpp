@@ -17,9 +17,18 @@ bool IsHeldByScript(const cEntity& entity) { return entity.IsScriptOwned() || en
 bool IsFocus(const cEntity& entity) { return Game().GetFocusEntity() == &entity; }
 
 // Destroys what a removal chose: deferred removals come from the task pool
-// running dry, so the tasks go back at once.
+// running dry, so the tasks go back at once, a vehicle's with those of the
+// peds inside, whose tasks drive it and who leave with it.
 void Discard(cEntity& entity, bool deferred) {
-    if (deferred) entity.AbortTasks();
+    if (deferred) {
+        entity.AbortTasks();
+        if (const auto* vehicle = dynamic_cast<const cVehicle*>(&entity)) {
+            for (int32_t seat = 0; seat < cSeats::kSeatCount; ++seat) {
+                if (vehicle->Seats().IsVirtual(seat)) continue;
+                if (cEntity* occupant = vehicle->Seats().GetAssigned(seat)) occupant->AbortTasks();
+            }
+        }
+    }
     entity.Delete(!deferred);
 }
 

@@ -6,7 +6,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/renderer/CameraMath.h"
-#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/Boat.h"
 #include "engine/world/SprayEmitters.h"
 
 namespace {
@@ -28,7 +28,7 @@ sFixedVector SideVelocity(const sShortVector& side, const sShortVector& forward,
 
 }  // namespace
 
-void UpdateBoatSpray(cWeakRef& emitterRef, cVehicle& boat) {
+void UpdateBoatSpray(cWeakRef& emitterRef, cBoat& boat) {
     auto* emitter = dynamic_cast<cBoatSprayEmitter*>(emitterRef.Target());
     if (emitter == nullptr) {
         emitter = new cBoatSprayEmitter(boat);

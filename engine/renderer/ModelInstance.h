@@ -81,6 +81,8 @@ public:
     const sFixedBox& GetBox() const { return mBox; }
     bool IsVisible() const { return mVisible != 0; }
     bool HasChanged() const { return mChanged != 0; }
+    // The model is there and ready to draw.
+    bool HasReadyModel() const { return ReadyModel() != nullptr; }
     const sTrackState& GetTrackState(uint32_t track) const { return mTracks[track]; }
 
 private:

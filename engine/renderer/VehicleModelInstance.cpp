@@ -72,7 +72,11 @@ void cVehicleModelInstance::SelectVariant(int32_t wanted) {
     auto hasMesh = [this](int32_t variant) { return IsVariant(variant) && HasMeshInMask(1u << variant); };
 
     int32_t variant = wanted;
-    if (!hasMesh(variant)) {
+    // Without a model in there are no meshes to gate a variant by: the
+    // wanted one is kept until one comes (vehicles stand in for tests and
+    // tools before their model is loaded).
+    const bool gated = HasReadyModel() || !IsVariant(variant);
+    if (gated && !hasMesh(variant)) {
         const sVehicleInfo* record = info.Record(mVehicleIndex);
         variant = record != nullptr ? info.ChooseColour(*record) : cVehicleInfoManager::kNoColour;
         if (!hasMesh(variant)) {

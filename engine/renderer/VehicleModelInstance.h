@@ -49,6 +49,11 @@ public:
         mInWater = inWater ? 1 : 0;
         mLooseMask = looseMask;
     }
+    // The water state and the loose parts alone, the fade level kept.
+    void SetWaterState(bool inWater, uint8_t looseMask) {
+        mInWater = inWater ? 1 : 0;
+        mLooseMask = looseMask;
+    }
     bool IsInWater() const { return mInWater != 0; }
     uint8_t GetLooseMask() const { return mLooseMask; }
     // The lamps drawn unlit.

@@ -301,6 +301,7 @@ sFixedVector cBoat::RudderDirection() const {
 void cBoat::ApplyControls(sProcessContext& context) {
     SetMode(0);
     mControlBits = 0;
+    mSteering = context.steering;
 
     if (GetHalfExtents().y < kShortBoat) {
         const int32_t s = std::min(GetSpeed() / (kLeanSpeed / kOne), kOne);

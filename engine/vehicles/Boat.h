@@ -99,6 +99,9 @@ public:
     bool IsPropellerInWater() const { return mPropellerInWater != 0; }
     uint32_t GetControlBits() const { return mControlBits; }
     int32_t GetRudder() const { return mRudder; }
+    // The steering of the last control step (4.12, +-1.0 a full turn of
+    // the wheel): the stern spray leans with it.
+    int32_t GetSteering() const { return mSteering; }
     int32_t GetMaxRudder() const { return mMaxRudder; }
     int32_t GetLean() const { return mLean; }
     int32_t GetPitch() const { return mPitch; }
@@ -182,6 +185,7 @@ private:
     uint8_t mBumpCountdown = 0;
     uint8_t mHeadingResetPending = 1;
     int32_t mDirectRudder = 0;
+    int32_t mSteering = 0;
     cWeakRef mWake;
     cWeakRef mSpray;
     uint8_t mNearBody = 0;

@@ -203,8 +203,13 @@ public:
     // The simplified motion of the body is solid mode 1.
     bool UsesSimplePhysics() const override { return mSolidMode == kSolidSimplified; }
     void SetSimplePhysics(bool on) override { SetSolid(on ? kSolidSimplified : kSolidFullPhysics); }
-    // The last contact is kept and the contact turned into damage.
+    // The last contact is kept, the crash heard and the contact turned
+    // into damage.
     void OnContact(const sContact& contact) override;
+    // Into the water a vehicle tries a takedown; in and out, the model
+    // instance takes the water state.
+    void OnEnterWater() override;
+    void OnLeaveWater() override;
     // The entity's own wreck handling; Wreck runs the vehicle's.
     bool Kill() override { return cPhysical::Kill(); }
     // Every hit on a vehicle runs the vehicle's damage steps.
@@ -305,10 +310,9 @@ public:
     // points: 0.
     virtual int32_t GetEntryPoints(const cEntity& ped, sShortVector& forward, std::array<sFixedVector, 2>& points) const;
     virtual int32_t GetGunHeading() const { return 0; }
-    // The model instance follows the vehicle's model and colour again.
-    // Counted until the model instance carries the water state.
-    virtual void RefreshModelState() { ++mModelStateRefreshes; }
-    uint32_t ModelStateRefreshes() const { return mModelStateRefreshes; }
+    // The model instance takes the vehicle's water state and the mask of
+    // its loose body parts again.
+    virtual void RefreshModelState();
     virtual void ReservedHook() {}
     // Not taken down, not lying on its roof and above 30 health.
     virtual bool IsDrivable() const;
@@ -577,10 +581,6 @@ public:
     bool HasNoPassengers() const { return mNoPassengers != 0; }
     void SetNoPassengers(bool on) { mNoPassengers = on ? 1 : 0; }
 
-    // The steering input, 4.12 (about -1.0 to 1.0); the driving code sets it.
-    int32_t GetSteering() const { return mSteering; }
-    void SetSteering(int32_t steering) { mSteering = steering; }
-
     // --- what the physics reads and tells ---
     // The axles whose wheels are on the ground, the front one bit 0 and the
     // rear one bit 1; wheeled vehicles with any wheel down take no contact
@@ -702,11 +702,11 @@ public:
     void SetFlagWord(uint32_t flags) { mFlagWord = flags; }
     bool NeedsHotwire() const { return (mFlagWord & kFlagNeedsHotwire) != 0; }
     bool IsNoWanted() const { return (mFlagWord & kFlagNoWanted) != 0; }
-    // The colour index of the model instance; kModelColour keeps the
-    // model's own.
-    static constexpr uint8_t kModelColour = 25;
-    uint8_t GetColour() const { return mColour; }
-    void SetColour(uint8_t colour) { mColour = colour; }
+    // The paint: the model instance's colour variant (0-24 the paints, 25
+    // burnt, 26 none). A colour the model has no mesh for falls back as the
+    // model instance chooses.
+    uint8_t GetColour() const { return static_cast<uint8_t>(mRenderModel.GetVariant()); }
+    void SetColour(uint8_t colour) { mRenderModel.SelectVariant(colour); }
     // The ped that owns the vehicle (the last player to drive it).
     cEntity* GetOwner() const { return mOwner.Get<cEntity>(); }
     void SetOwner(cEntity* owner) { mOwner.Assign(owner); }
@@ -1185,6 +1185,14 @@ private:
     cPed* WarpOccupantOut(int32_t seat);
     // A bike's rider warped out beside it, and hit.
     void ThrowRider(const sDamageInfo& damage);
+    // The crash a contact with other (null: the world) makes; a prop's is
+    // the prop's to make.
+    void PlayCrashSound(const cEntity* other);
+    // The sparks and paint chips of a hit from source, a fifth of the way
+    // towards it; on screen only, as the other particle work.
+    void ThrowHitDebris(const cEntity& source);
+    // Paint chips at a contact that does not lie along the travel.
+    void ThrowContactChips(const sContact& contact);
     // The health changes of damage that does not destroy.
     void ApplyHealthLoss(int32_t amount, int32_t collisionAmount, int32_t kind, bool significant, bool playerWeapon);
 
@@ -1197,6 +1205,8 @@ private:
     // Fade level, water state and the mask of loose parts to the model
     // instance.
     void RefreshPartState();
+    // Flag A's loose parts, bit p for part p.
+    uint8_t LoosePartMask() const;
     void SetDoorFlapCounter(uint32_t count) {
         mFlagsB = (mFlagsB & ~(kDoorFlapMask << kFlagBDoorFlapShift)) | ((count & kDoorFlapMask) << kFlagBDoorFlapShift);
     }
@@ -1268,16 +1278,13 @@ private:
     int32_t mObstacleDistance = kNoObstacleDistance;
     int32_t mLookAhead = 0;
     int32_t mRadiusAdjustment = -1;
-    int32_t mSteering = 0;
     uint8_t mClassSpeed = kDefaultCruiseSpeed;
     uint8_t mRandomCruise = 0;
     uint8_t mMissionVehicle = 0;
     uint8_t mSnapLock = 0;
     uint32_t mFlagWord = 0;
-    uint8_t mColour = kModelColour;
     uint8_t mNoPassengers = 0;
     uint32_t mStateResets = 0;
-    uint32_t mModelStateRefreshes = 0;
     cWeakRef mOwner;
     sFixedVector mDriveOffDirection{};
     uint32_t mDriveOffs = 0;

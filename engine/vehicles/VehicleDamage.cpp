@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/audio/SoundManager.h"
+#include "engine/audio/VehicleSounds.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/FixedMath.h"
+#include "engine/foundation/RandomStreams.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
 #include "engine/peds/SensorCone.h"
 #include "engine/peds/Wanted.h"
 #include "engine/renderer/BaseCam.h"
@@ -17,7 +21,9 @@
 #include "engine/vehicles/VehicleListener.h"
 #include "engine/world/Explosions.h"
 #include "engine/world/Fire.h"
+#include "engine/world/ParticleManager.h"
 #include "engine/world/SimpleMover.h"
+#include "engine/world/Smoke.h"
 
 namespace {
 
@@ -48,6 +54,32 @@ constexpr int32_t kDamageLevelTwoGain = 12;
 constexpr int32_t kDamageLevelTwoTop = 243;
 constexpr int32_t kPaintColours = 24;
 constexpr int32_t kOccupantWreckAmount = 999;
+// The sounds of a respray and of a takedown, on the vehicle's sound entity.
+constexpr int32_t kResprayDefinition = 102;
+constexpr int32_t kResprayVolume = 127;
+constexpr int32_t kResprayRange = 2000;
+constexpr int32_t kTakedownDefinition = 24;
+constexpr int32_t kTakedownVolume = 127;
+constexpr int32_t kTakedownRange = 3000;
+// The crash of a contact: heard from this squared length of the two
+// velocities' sum, louder with it up to its cap.
+constexpr int64_t kCrashSoundSquared = 0x4000001;
+constexpr int64_t kCrashLoudestSquared = 0x9c4000000;
+constexpr int32_t kCrashBaseVolume = 50;
+// Sparks and paint chips of hits and scrapes.
+constexpr uint16_t kSparkColour = 287;
+constexpr uint16_t kSparkSpread = 736;
+constexpr uint16_t kSparkLife = 16;
+constexpr int32_t kHitPointShare = 819;  // 0.2 of the way towards the source
+constexpr int32_t kHitOffsetNormalise = 40;
+constexpr int32_t kScrapeSparkSpeed = 512;
+constexpr int32_t kChipSpeed = 41;
+constexpr int32_t kChipAlongTravel = 1607;
+constexpr uint32_t kChipSpread = 1638;
+// The smoke of a burning wreck: kind 3, the densest shade, a quarter unit
+// above the vehicle.
+constexpr int8_t kWreckSmokeShade = 3;
+constexpr int32_t kWreckSmokeRise = kFixedOne / 4;
 
 bool gCreditDamageSource = false;
 bool gFirstEntryBonus = true;
@@ -74,6 +106,14 @@ cPlayer* DrivingPlayer(cEntity* source) {
     if (cPlayer* player = AsPlayer(source)) return player;
     return AsPlayer(source->GetDriver());
 }
+
+sFixedVector ScaledBy(const sFixedVector& v, int32_t factor) {
+    return {static_cast<int32_t>((int64_t{v.x} * factor) >> kFixedShift),
+            static_cast<int32_t>((int64_t{v.y} * factor) >> kFixedShift),
+            static_cast<int32_t>((int64_t{v.z} * factor) >> kFixedShift)};
+}
+
+int32_t ChipSpreadDraw() { return static_cast<int32_t>(Random64B(2 * kChipSpread)) - static_cast<int32_t>(kChipSpread); }
 
 }  // namespace
 
@@ -177,8 +217,15 @@ void cVehicle::SetDamageLevel(int32_t level) {
 void cVehicle::Respray() {
     SetDamageLevel(0);
     RepairHeadlights(PrepareRepair());
-    mColour = static_cast<uint8_t>(mColour >= kPaintColours ? 0 : mColour + 1);
+    const uint8_t colour = GetColour();
+    SetColour(static_cast<uint8_t>(colour >= kPaintColours ? 0 : colour + 1));
+    SoundManager().PlayEntitySound(kResprayDefinition, kResprayVolume, SoundSlot(), kResprayRange,
+                                   cSoundManager::kNoVariant, true, nullptr, false);
     PostVehicleEvent(*this, kVehicleEventResprayed);
+    // The mission clocks hear it through the player who drives.
+    if (mSeats.IsDrivenByPlayer()) {
+        if (cPlayer* driver = AsPlayer(GetDriver())) driver->PostPlayerEvent(kPlayerEventResprayed);
+    }
 }
 
 bool cVehicle::IsOnFire() const {
@@ -340,6 +387,10 @@ void cVehicle::TakeDamage(const sDamageInfo& damage) {
     } else {
         ApplyHealthLoss(amount, collisionAmount, kind, significant, playerWeapon);
     }
+    // 19: sparks and paint chips where bullets and blows land.
+    if (source != nullptr && (kind == 0 || kind == 1 || kind == 2 || kind == 11 || kind == 12)) {
+        ThrowHitDebris(*source);
+    }
     // 20: the occupants react.
     if (source != nullptr && (kind != kDamageCollision || amount > 11)) {
         ReactToDamage(damage, *source);
@@ -450,6 +501,8 @@ void cVehicle::SetTakenDown(bool on) {
     mRamHealth = 0;
     RestoreParts();
     ThrowPartsByChance(kTakedownChance, kTakedownForce);
+    SoundManager().PlayEntitySound(kTakedownDefinition, kTakedownVolume, SoundSlot(), kTakedownRange,
+                                   cSoundManager::kNoVariant, true, nullptr, false);
 }
 
 void cVehicle::OnRammedBy(cEntity& other) {
@@ -508,7 +561,7 @@ bool cVehicle::Wreck() {
     SetFlagB(kFlagBGrinding, false);
     mSirenOn = 0;
     EjectOccupantsOnWreck();
-    mColour = kBurntColour;
+    SetColour(kBurntColour);
     cPhysical::Kill();
     mTasks.AbortAll();
     mWrecked = 1;
@@ -517,6 +570,13 @@ bool cVehicle::Wreck() {
     if (!IsInWater() && IsOnScreen()) {
         SetOnFire(GetLastDamagedBy());
         CreateFire(true, kWreckBurnFrames);
+        const sFixedVector above{0, 0, kWreckSmokeRise};
+        const sFixedVector& at = GetPosition();
+        // A full smoke pool leaves the wreck without its column.
+        if (cSmoke* smoke = CreateSmoke(this, {at.x, at.y, at.z + kWreckSmokeRise}, kWreckBurnFrames, kWreckSmokeShade)) {
+            smoke->AttachTo(*this, above, 0);
+            mSmokeEffect.Assign(smoke);
+        }
         CreateFire(false, kWreckBurnFrames);
     }
     return true;
@@ -593,8 +653,41 @@ void cVehicle::OnContact(const sContact& contact) {
     cEntity* other = contact.other.Get<cEntity>();
     mLastContact.Assign(other);
     if (other != nullptr && IsVehicleTypeId(other->GetTypeId())) SetAwake(true);
+    PlayCrashSound(other);
     cPhysical::OnContact(contact);
     CollisionResponse(contact);
+}
+
+void cVehicle::PlayCrashSound(const cEntity* other) {
+    if (other != nullptr && IsPropTypeId(other->GetTypeId())) return;
+    sFixedVector sum = GetVelocity();
+    if (other != nullptr && IsMoverTypeId(other->GetTypeId())) {
+        const sFixedVector theirs = GetEntityVelocity(*other);
+        sum = {Saturate32(int64_t{sum.x} + theirs.x), Saturate32(int64_t{sum.y} + theirs.y),
+               Saturate32(int64_t{sum.z} + theirs.z)};
+    }
+    const uint64_t squared = UnsignedLengthSquared(sum);
+    if (squared < static_cast<uint64_t>(kCrashSoundSquared)) return;
+    const int64_t loudness = static_cast<int64_t>(std::min(squared, static_cast<uint64_t>(kCrashLoudestSquared)));
+    const int32_t volume = kCrashBaseVolume + static_cast<int32_t>((loudness >> 24) * kCrashBaseVolume / kFixedOne);
+    PlayVehicleImpact(SoundSlot(), other, volume);
+}
+
+void cVehicle::ThrowHitDebris(const cEntity& source) {
+    if (!IsOnScreen()) return;
+    const sFixedVector& at = GetPosition();
+    const sFixedVector& from = source.GetPosition();
+    sFixedVector offset{Saturate32(int64_t{from.x} - at.x), Saturate32(int64_t{from.y} - at.y),
+                        Saturate32(int64_t{from.z} - at.z)};
+    if (std::abs(int64_t{offset.x}) + std::abs(int64_t{offset.y}) > kHitOffsetNormalise) {
+        const sFixedVector raw = offset;
+        NormaliseVector(offset, raw);
+    }
+    const sFixedVector step = ScaledBy(offset, kHitPointShare);
+    const sFixedVector point{at.x + step.x, at.y + step.y, at.z + step.z};
+    sParticleManager& particles = GetParticleManager();
+    EmitSparks(particles, point, step, kSparkLife, false, 0, true, kSparkColour, kSparkSpread, kFixedOne);
+    EmitShrapnel(particles, point, step, GetDebrisColour(), 0);
 }
 
 void cVehicle::CollisionResponse(const sContact& contact) {
@@ -626,6 +719,14 @@ void cVehicle::CollisionResponse(const sContact& contact) {
         impact = (impact - 40960) * 819 / kFixedOne;
     }
     impact = std::max<int64_t>(impact, 0);
+    // The speed term: the squared step of a frame, in 4.12.
+    const sFixedVector step = ScaledBy(GetVelocity(), kFixedOne * 17 / 512);
+    const int64_t travel = static_cast<int64_t>(std::min<uint64_t>(UnsignedLengthSquared(step) / kFixedOne, INT64_MAX));
+    if (other == nullptr && travel > kScrapeSparkSpeed && !IsInWater() && IsOnScreen()) {
+        EmitSparks(GetParticleManager(), contact.point, step, kSparkLife, false, 0, true, kSparkColour, kSparkSpread,
+                   kFixedOne);
+    }
+    if (travel >= kChipSpeed && IsOnScreen()) ThrowContactChips(contact);
     if (impact > 8192 && (otherVehicle == nullptr || otherVehicle->GetDriverPedType() != 13 ||
                           otherVehicle->GetSpeed() >= GetSpeed())) {
         SetHitBody(true);
@@ -641,6 +742,20 @@ void cVehicle::CollisionResponse(const sContact& contact) {
     damage.damageKind = kDamageCollision;
     damage.significant = contact.side == 0 ? 1 : 0;
     TakeDamage(damage);
+}
+
+void cVehicle::ThrowContactChips(const sContact& contact) {
+    sFixedVector direction = GetVelocity();
+    if (direction.x != 0 || direction.y != 0 || direction.z != 0) {
+        const sFixedVector raw = direction;
+        NormaliseVector(direction, raw);
+    }
+    const int64_t along = (int64_t{direction.x} * contact.normal.x + int64_t{direction.y} * contact.normal.y +
+                           int64_t{direction.z} * contact.normal.z) >>
+                          kFixedShift;
+    if (along > kChipAlongTravel) return;
+    const sFixedVector spread{ChipSpreadDraw(), ChipSpreadDraw(), ChipSpreadDraw()};
+    EmitShrapnel(GetParticleManager(), contact.point, spread, GetDebrisColour(), 0);
 }
 
 void cVehicle::GiveFirstEntryBonus(cPed& player) {

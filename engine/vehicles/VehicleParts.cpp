@@ -93,10 +93,20 @@ void cVehicle::ResetPartNode(int32_t node, bool show) {
     }
 }
 
-void cVehicle::RefreshPartState() {
-    const auto loose = static_cast<uint8_t>((mFlagsA >> kFlagAPartLooseShift) & ((1u << kPartCount) - 1));
-    mRenderModel.SetFadeState(kFullFade, IsInWater(), loose);
+uint8_t cVehicle::LoosePartMask() const {
+    return static_cast<uint8_t>((mFlagsA >> kFlagAPartLooseShift) & ((1u << kPartCount) - 1));
 }
+
+void cVehicle::RefreshPartState() { mRenderModel.SetFadeState(kFullFade, IsInWater(), LoosePartMask()); }
+
+void cVehicle::RefreshModelState() { mRenderModel.SetWaterState(IsInWater(), LoosePartMask()); }
+
+void cVehicle::OnEnterWater() {
+    Takedown(false);
+    mRenderModel.SetWaterState(true, LoosePartMask());
+}
+
+void cVehicle::OnLeaveWater() { mRenderModel.SetWaterState(false, LoosePartMask()); }
 
 void cVehicle::OpenDoor(int32_t part, bool fast) {
     if (GetPartNode(part) == kNoPartNode) return;

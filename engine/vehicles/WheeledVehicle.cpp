@@ -113,11 +113,9 @@ void cWheeledVehicle::ConstructWheeled() {
         SetFlagB(kFlagBMirrored, true);
     }
     // The emergency models are seen at once.
-    constexpr std::array<int32_t, 6> kEmergencyModels = {18, 34, 4, 7, 3, 37};
     constexpr uint8_t kEmergencyOnScreenTimer = 254;
     constexpr int32_t kFlagBSeenBit = 10;
-    const int32_t model = GetModelIndex(false);
-    if (std::find(kEmergencyModels.begin(), kEmergencyModels.end(), model) != kEmergencyModels.end()) {
+    if (IsEmergencyModelIndex(GetModelIndex(false))) {
         SetOnScreenTimer(kEmergencyOnScreenTimer);
         SetFlagB(kFlagBSeenBit, true);
     }

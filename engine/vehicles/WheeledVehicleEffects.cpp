@@ -191,6 +191,8 @@ void cWheeledVehicle::UpdateRenderMatrices() {
             RenderModel().SetShadowTransform(flat, true);
         }
     }
+    // The hinges take the body's acceleration before the nodes follow them.
+    SwingFromAcceleration();
     UpdatePartNodes();
 
     constexpr int32_t kSpinnerModel = 42;

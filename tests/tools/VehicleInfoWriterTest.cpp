@@ -103,6 +103,35 @@ TEST(VehicleInfoWriterTest, RecordsColoursAndModelsFollowTheirLayouts) {
     EXPECT_EQ(U16(boatModel.data() + 10), 768);
 }
 
+// With a paint texture each colour variant gets a body of its own, shown by
+// its variant's bit alone, every vertex at its colour's texel; the paint
+// texture holds the colours' display values, eight to a row.
+TEST(VehicleInfoWriterTest, APaintTextureGivesEveryColourABodyOfItsOwn) {
+    std::vector<tBytes> resources;
+    sVehicleResourceIds ids;
+    std::string error;
+    const std::string source = Colours() + "textures body=7 wheels=8 paint=9\n"
+                               "vehicle 0 category=1 size=0.5,1,0.5 wheels=0\n";
+    ASSERT_TRUE(AppendVehicleResources(source, NoTextures, resources, ids, &error)) << error;
+    const tBytes& model = resources[ids.firstModel];
+    ASSERT_GE(model.size(), 40u);
+    EXPECT_EQ(model[5], 26 * 2) << "sides and top for each of the 26 colours";
+
+    tBytes paint;
+    ASSERT_TRUE(MakeVehiclePaintTexture(source, paint, &error)) << error;
+    // A 12-byte header (width, height, format, 0, size), then rgb565.
+    ASSERT_GE(paint.size(), 12u + 8 * 4 * 2);
+    EXPECT_EQ(U16(paint.data()), 8);
+    EXPECT_EQ(U16(paint.data() + 2), 4);
+    // Colour 3 is display value 103: red 7, green 3, blue 0 of 31.
+    const uint16_t texel = U16(paint.data() + 12 + 3 * 2);
+    EXPECT_EQ(texel >> 11, 7 * 255 / 31 >> 3);
+    EXPECT_EQ((texel >> 5) & 63, 3 * 255 / 31 >> 2);
+    EXPECT_EQ(texel & 31, 0);
+    EXPECT_FALSE(MakeVehiclePaintTexture("colour 0 5\n", paint, &error));
+    EXPECT_NE(error.find("colour 1"), std::string::npos) << error;
+}
+
 // A boat's handling lands where the boat reads it, the scattered handbrake
 // factors included, and a car's record beside it keeps its wheeled fields.
 TEST(VehicleInfoWriterTest, ABoatsHandlingLandsAtTheBoatsOffsets) {

@@ -184,6 +184,9 @@ bool MakeResource(const fs::path& folder, const std::vector<std::string_view>& w
     if (words.size() == 2 && words[0] == "texture") {
         return ConvertSource(folder / std::string(words[1]), ConvertTextureText, out, error);
     }
+    if (words.size() == 2 && words[0] == "vehiclepaint") {
+        return ConvertSource(folder / std::string(words[1]), MakeVehiclePaintTexture, out, error);
+    }
     if (words.size() == 2 && words[0] == "shapes") {
         return ConvertSource(folder / std::string(words[1]), ConvertShapeTextureText, out, error);
     }
@@ -350,6 +353,7 @@ ePakResourceKind KindOfLine(const std::vector<std::string_view>& words) {
     static constexpr std::pair<std::string_view, ePakResourceKind> kKinds[] = {
         {"texture", ePakResourceKind::kTexture},
         {"shapes", ePakResourceKind::kTexture},
+        {"vehiclepaint", ePakResourceKind::kTexture},
         {"font", ePakResourceKind::kTexture},
         {"turfmap", ePakResourceKind::kTexture},
         {"model", ePakResourceKind::kModel},

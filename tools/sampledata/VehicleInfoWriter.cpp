@@ -7,6 +7,7 @@
 
 #include "engine/foundation/ByteOrder.h"
 #include "tools/sampledata/ModelWriter.h"
+#include "tools/sampledata/TextureWriter.h"
 
 namespace {
 
@@ -172,29 +173,48 @@ sModelSourceVertex Vertex(double x, double y, double z, double nx, double ny, do
     return vertex;
 }
 
-// The four sides of a box as one strip and, when asked, its top.
+// The texel of a paint colour in the paint texture, as texture coordinates
+// of its centre.
+std::array<double, 2> PaintTexel(uint32_t colour) {
+    return {(static_cast<double>(colour % kVehiclePaintColumns) + 0.5) / kVehiclePaintColumns,
+            (static_cast<double>(colour / kVehiclePaintColumns) + 0.5) / kVehiclePaintRows};
+}
+
+// The four sides of a box as one strip and, when asked, its top; with a
+// paint texel every vertex takes it, so the box shows that one colour.
 void AppendBox(sModelSource& model, uint32_t texture, std::array<double, 3> low, std::array<double, 3> high,
-               bool top) {
+               bool top, uint32_t mask = 0xFFFFFFFFu, const std::optional<std::array<double, 2>>& paint = {}) {
     const double r = 1.0 / std::sqrt(2.0);
     const std::array<std::array<double, 2>, 5> corners = {
         {{low[0], low[1]}, {high[0], low[1]}, {high[0], high[1]}, {low[0], high[1]}, {low[0], low[1]}}};
+    const auto uv = [&paint](double u, double v) {
+        return paint ? *paint : std::array<double, 2>{u, v};
+    };
     sModelSourceMesh sides;
     sides.texture = texture;
     sides.flags = kNoCulling;
+    sides.mask = mask;
     for (size_t i = 0; i < corners.size(); ++i) {
         const double nx = corners[i][0] < 0.5 * (low[0] + high[0]) ? -r : r;
         const double ny = corners[i][1] < 0.5 * (low[1] + high[1]) ? -r : r;
         const double u = static_cast<double>(i) / 4.0;
-        sides.vertices.push_back(Vertex(corners[i][0], corners[i][1], low[2], nx, ny, 0, u, 0));
-        sides.vertices.push_back(Vertex(corners[i][0], corners[i][1], high[2], nx, ny, 0, u, 1));
+        const auto [u0, v0] = uv(u, 0);
+        const auto [u1, v1] = uv(u, 1);
+        sides.vertices.push_back(Vertex(corners[i][0], corners[i][1], low[2], nx, ny, 0, u0, v0));
+        sides.vertices.push_back(Vertex(corners[i][0], corners[i][1], high[2], nx, ny, 0, u1, v1));
     }
     model.meshes.push_back(std::move(sides));
     if (!top) return;
     sModelSourceMesh lid;
     lid.texture = texture;
     lid.flags = kNoCulling;
-    lid.vertices = {Vertex(low[0], low[1], high[2], 0, 0, 1, 0, 0), Vertex(high[0], low[1], high[2], 0, 0, 1, 1, 0),
-                    Vertex(low[0], high[1], high[2], 0, 0, 1, 0, 1), Vertex(high[0], high[1], high[2], 0, 0, 1, 1, 1)};
+    lid.mask = mask;
+    const std::array<std::array<double, 4>, 4> lidCorners = {
+        {{low[0], low[1], 0, 0}, {high[0], low[1], 1, 0}, {low[0], high[1], 0, 1}, {high[0], high[1], 1, 1}}};
+    for (const auto& [x, y, u, v] : lidCorners) {
+        const auto [pu, pv] = uv(u, v);
+        lid.vertices.push_back(Vertex(x, y, high[2], 0, 0, 1, pu, pv));
+    }
     model.meshes.push_back(std::move(lid));
 }
 
@@ -216,12 +236,23 @@ void WriteCollisionExtents(const sVehicleShape& shape, std::vector<uint8_t>& mod
 
 // A body box of the vehicle's half-sizes resting on its wheels (on the
 // water line for a vehicle without wheels), the wheels boxes on the axles.
-sModelSource ShapeModel(const sVehicleShape& shape, uint32_t bodyTexture, uint32_t wheelTexture) {
+// With a paint texture the body is one box per colour variant, each shown
+// by its variant's bit alone and painted with its colour's texel.
+sModelSource ShapeModel(const sVehicleShape& shape, uint32_t bodyTexture, uint32_t wheelTexture,
+                        const std::optional<uint32_t>& paintTexture) {
     sModelSource model;
     model.nodes.emplace_back();
     const double lift = shape.wheels > 0 ? shape.wheelRadius : 0.0;
     const auto& h = shape.half;
-    AppendBox(model, bodyTexture, {-h[0], -h[1], lift}, {h[0], h[1], lift + 2 * h[2]}, true);
+    const std::array<double, 3> low{-h[0], -h[1], lift};
+    const std::array<double, 3> high{h[0], h[1], lift + 2 * h[2]};
+    if (paintTexture) {
+        for (uint32_t colour = 0; colour < kVehicleColourCount; ++colour) {
+            AppendBox(model, *paintTexture, low, high, true, 1u << colour, PaintTexel(colour));
+        }
+    } else {
+        AppendBox(model, bodyTexture, low, high, true);
+    }
     if (shape.wheels == 0) return model;
     const double r = shape.wheelRadius;
     std::vector<std::pair<double, double>> hubs;  // x, y
@@ -256,6 +287,7 @@ bool AppendVehicleResources(std::string_view text, const tResourceLookup& textur
     std::array<bool, kVehicleColourCount> colourGiven{};
     std::optional<uint32_t> bodyTexture;
     std::optional<uint32_t> wheelTexture;
+    std::optional<uint32_t> paintTexture;
     const auto fail = [&](const std::string& why) {
         SetError(error, lines.Where() + why);
         return false;
@@ -271,8 +303,10 @@ bool AppendVehicleResources(std::string_view text, const tResourceLookup& textur
                     bodyTexture = id;
                 } else if (key == "wheels") {
                     wheelTexture = id;
+                } else if (key == "paint") {
+                    paintTexture = id;
                 } else {
-                    return fail("expected body=<texture> and wheels=<texture>");
+                    return fail("expected body=<texture>, wheels=<texture> and paint=<texture>");
                 }
             }
             continue;
@@ -394,7 +428,7 @@ bool AppendVehicleResources(std::string_view text, const tResourceLookup& textur
     for (size_t i = 0; i < shapes.size(); ++i) {
         std::vector<uint8_t> model;
         std::string reason;
-        if (!EncodeModel(ShapeModel(shapes[i], *bodyTexture, *wheelTexture), model, &reason)) {
+        if (!EncodeModel(ShapeModel(shapes[i], *bodyTexture, *wheelTexture, paintTexture), model, &reason)) {
             SetError(error, "vehicle " + std::to_string(i) + "'s model: " + reason);
             return false;
         }
@@ -405,4 +439,40 @@ bool AppendVehicleResources(std::string_view text, const tResourceLookup& textur
     resources.push_back(std::move(colours));
     for (std::vector<uint8_t>& model : models) resources.push_back(std::move(model));
     return true;
+}
+
+bool MakeVehiclePaintTexture(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
+    cSourceLines lines(text);
+    sTexturePicture picture;
+    picture.width = static_cast<int32_t>(kVehiclePaintColumns);
+    picture.height = static_cast<int32_t>(kVehiclePaintRows);
+    picture.rgba.assign(static_cast<size_t>(picture.width * picture.height) * 4, 0);
+    std::array<bool, kVehicleColourCount> given{};
+    for (std::vector<std::string_view> words; lines.Next(words);) {
+        if (words[0] != "colour") continue;
+        int32_t number = 0;
+        const std::optional<int64_t> display = words.size() == 3 ? ParseInteger(words[2], 0, 0x7FFF) : std::nullopt;
+        if (words.size() != 3 || !ParseNumber(words[1], 0, kVehicleColourCount - 1, number) || !display) {
+            SetError(error, lines.Where() + "expected \"colour <0..25> <display value 0..0x7fff>\"");
+            return false;
+        }
+        // 15-bit display values: five bits each of red, green and blue, red
+        // lowest.
+        const auto channel = [value = *display](int32_t shift) {
+            return static_cast<uint8_t>(((value >> shift) & 31) * 255 / 31);
+        };
+        uint8_t* texel = picture.rgba.data() + static_cast<size_t>(number) * 4;
+        texel[0] = channel(0);
+        texel[1] = channel(5);
+        texel[2] = channel(10);
+        texel[3] = 255;
+        given[static_cast<size_t>(number)] = true;
+    }
+    for (size_t c = 0; c < given.size(); ++c) {
+        if (!given[c]) {
+            SetError(error, "colour " + std::to_string(c) + " is not given");
+            return false;
+        }
+    }
+    return EncodeTexture(picture, "rgb565", out, error);
 }

@@ -5,7 +5,7 @@
 // +12) and one drawable model per record, a body box of the record's size
 // on its wheels.
 //
-//     textures body=<file|id> wheels=<file|id>
+//     textures body=<file|id> wheels=<file|id> [paint=<file|id>]
 //     colour <n> <display value>             # n 0..25, every one given
 //     vehicle <n> category=0 colours=0-11,14 size=0.9,2.2,0.7 wheels=4 ...
 //
@@ -46,7 +46,11 @@
 //     i32 at 96: range, rate per frame, loss per mph), risetime (i32 at
 //     108: from no revs to the top), toprevs (i32 at 112).
 //
-// wheels (0, 2 or 4; default 4, a boat 0) shapes only the model. The
+// wheels (0, 2 or 4; default 4, a boat 0) shapes only the model. With a
+// paint texture (MakeVehiclePaintTexture of the same source) a model's body
+// is one box per colour variant, shown by that variant's mask bit alone and
+// painted with its colour, so a vehicle is drawn in the colour it has;
+// without one the body is one box of the body texture in every variant. The
 // record's model id (u16 at 2) is the id its model gets. Numbers may be
 // decimal or 0x hex.
 // Blank lines and everything after '#' are skipped.
@@ -61,6 +65,9 @@
 inline constexpr uint32_t kVehicleRecordSize = 312;
 inline constexpr uint32_t kVehicleColourCount = 26;
 inline constexpr uint32_t kVehicleColourSize = 32;
+// The paint texture: colour c at texel (c % columns, c / columns).
+inline constexpr uint32_t kVehiclePaintColumns = 8;
+inline constexpr uint32_t kVehiclePaintRows = 4;
 
 struct sVehicleResourceIds {
     uint16_t info = 0;
@@ -76,3 +83,8 @@ struct sVehicleResourceIds {
 bool AppendVehicleResources(std::string_view text, const tResourceLookup& textures,
                             std::vector<std::vector<uint8_t>>& resources, sVehicleResourceIds& ids,
                             std::string* error);
+
+// The paint texture of a vehicles source: one texel per colour of its
+// "colour" lines (every one of 0..25 given), an rgb565 texture; the other
+// lines are not read. False, with the line at fault, on a malformed source.
+bool MakeVehiclePaintTexture(std::string_view text, std::vector<uint8_t>& out, std::string* error);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -379,11 +380,16 @@ TEST_F(GotoTargetInVehicleOnNetworkTest, AHardHitByAnotherVehicleReplansFromJoin
         bool byVehicle;
         double impact;
         bool replans;
+        // The same push along all three axes.
+        bool everyAxis = false;
     };
     const sCase cases[] = {
         {"vehicle at 500", true, 500, true},
         {"vehicle at 300", true, 300, false},
         {"ped at 500", false, 500, false},
+        // A contact force at the end of the 32-bit range on every axis: its
+        // squared length lies past the signed 64-bit range.
+        {"vehicle at the end of the range", true, -524288, true, true},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -399,7 +405,8 @@ TEST_F(GotoTargetInVehicleOnNetworkTest, AHardHitByAnotherVehicleReplansFromJoin
         cTaskPed& ped = MakeOwnedPed();
         sContact contact;
         contact.point = car.GetPosition();
-        contact.force = {Fixed(c.impact), 0, 0};
+        const int32_t push = c.impact <= -524288 ? INT32_MIN : Fixed(c.impact);
+        contact.force = {push, c.everyAxis ? push : 0, c.everyAxis ? push : 0};
         uint8_t proceed = 1;
         route.OnCollision(c.byVehicle ? static_cast<cEntity&>(other) : static_cast<cEntity&>(ped), contact, proceed);
         EXPECT_EQ(route.WasHitHard(), c.replans);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ai/HelpPrompts.h"
 #include "engine/ai/PlayerVehicleFeats.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/foundation/FixedMatrix.h"
@@ -216,6 +217,15 @@ TEST_F(PlayerVehicleFeatsTest, ASecondTakedownWithin60FramesShowsTheCount) {
     takedown();
     EXPECT_EQ(FeatMessages().TakedownCount(), 1);
     EXPECT_EQ(FeatMessages().Line(0).textId, cFeatMessages::kFirstTakedownText);
+}
+
+// The display update is the physics step's help-prompt update.
+TEST_F(PlayerVehicleFeatsTest, TheHelpPromptUpdateShowsTheTakedownCounter) {
+    FeatMessages().RequestTakedown();
+    UpdateHelpPrompt();
+    EXPECT_EQ(FeatMessages().TakedownCount(), 1);
+    EXPECT_EQ(FeatMessages().Line(0).textId, cFeatMessages::kFirstTakedownText);
+    EXPECT_EQ(FeatMessages().Line(0).shown, 1);
 }
 
 TEST_F(PlayerVehicleFeatsTest, RamDamageAndTheTakedownAwardGoOnDuringAMission) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <initializer_list>
 #include <random>
@@ -464,6 +466,29 @@ TEST_F(TaskHeapTest, ThePopulationGivesUpAVehicleBeforeAPedAndNeverOneMidStep) {
     ProcessLists().RunDeferredDeletes();
     runningCar->Delete(true);
     ResetPopulationPointers();
+}
+
+// A removal after which the heap holds no more free room than before (an
+// entity without tasks) is not followed by another: the retries end there.
+int32_t gEmptyRemovals = 0;
+bool RemoveNothing() { return ++gEmptyRemovals <= 3; }
+
+TEST_F(TaskHeapTest, ARemovalThatFreesNothingEndsTheRetries) {
+    cAITaskPool& heap = AITaskPool();
+    heap.SetRemovalHandler(nullptr);
+    std::vector<void*> filler;
+    heap.CompactAndRelocate(0);
+    while (heap.LargestFreeBlock() >= cMemoryManager::kMinUsable) {
+        filler.push_back(heap.Allocate(std::min<uint32_t>(heap.LargestFreeBlock(), 224)));
+        ASSERT_NE(filler.back(), nullptr);
+    }
+    heap.SetRemovalHandler(RemoveNothing);
+    gEmptyRemovals = 0;
+    const uint32_t removals = heap.Removals();
+    EXPECT_EQ(heap.Allocate(200), nullptr);
+    EXPECT_EQ(heap.Removals(), removals + 1) << "one removal, then no more";
+    EXPECT_EQ(gEmptyRemovals, 1);
+    for (void* block : filler) heap.Free(block);
 }
 
 }  // namespace

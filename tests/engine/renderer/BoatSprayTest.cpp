@@ -8,6 +8,7 @@
 
 #include "engine/vehicles/Boat.h"
 #include "engine/world/ParticleMemory.h"
+#include "engine/world/ProcessContext.h"
 #include "engine/world/SprayEmitters.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"
@@ -36,6 +37,15 @@ protected:
     }
 
     std::optional<vehicle_record_bytes::cLoadedVehicleRecords> boatRecords;
+
+    // The boat's control step with the steering, as its driver gives it;
+    // the velocity and heading a test wants are set after it.
+    void Steer(int32_t steering) {
+        sProcessContext context(sProcessContext::kTopSpeedIndex);
+        context.steering = steering;
+        boat->ApplyControls(context);
+        ASSERT_EQ(boat->GetSteering(), steering);
+    }
 
     // The first call makes the emitter; the returned one is then fed.
     cBoatSprayEmitter& MakeEmitter() {
@@ -119,8 +129,8 @@ TEST_F(BoatSprayTest, SteeringChoosesTheSide) {
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.steering);
         emitterRef.Assign(nullptr);
+        Steer(c.steering);
         boat->SetVelocity({0, Units(30), 0});
-        boat->SetSteering(c.steering);
         cBoatSprayEmitter& emitter = MakeEmitter();
         UpdateBoatSpray(emitterRef, *boat);
         ASSERT_EQ(emitter.LiveCount(), 1u);
@@ -174,8 +184,8 @@ TEST_F(BoatSprayTest, StrengthAndSizeFollowSpeedLengthAndFrame) {
 }
 
 TEST_F(BoatSprayTest, NothingWhileMovingAgainstTheBow) {
+    Steer(Units(1));
     boat->SetVelocity({0, Units(-30), 0});
-    boat->SetSteering(Units(1));
     cBoatSprayEmitter& emitter = MakeEmitter();
     UpdateBoatSpray(emitterRef, *boat);
     EXPECT_EQ(emitter.LiveCount(), 0u);
@@ -183,10 +193,10 @@ TEST_F(BoatSprayTest, NothingWhileMovingAgainstTheBow) {
 
 TEST_F(BoatSprayTest, UsesTheBoatsOwnAxes) {
     // Turned a quarter: forward +x, right -y.
+    Steer(Units(1));
     boat->SetHeadingLevel(kQuarterTurn);
     ASSERT_EQ(boat->GetForward().x, 4096);
     boat->SetVelocity({Units(30), 0, 0});
-    boat->SetSteering(Units(1));
     cBoatSprayEmitter& emitter = MakeEmitter();
     UpdateBoatSpray(emitterRef, *boat);
     ASSERT_EQ(emitter.LiveCount(), 1u);

@@ -298,6 +298,19 @@ TEST_F(VehicleModelTest, AWantedVariantFallsBackToThePreferredThenTheFirstPresen
     }
 }
 
+// Before any model is in there is nothing to gate a variant by: the
+// wanted one is kept, and a number that is no variant falls back as ever.
+TEST_F(VehicleModelTest, WithoutAModelTheWantedVariantIsKept) {
+    cVehicleModelInstance& instance = NewInstance();
+    instance.SelectVariant(5);
+    EXPECT_EQ(instance.GetVariant(), 5);
+    EXPECT_EQ(instance.GetDefaultMask(), 1u << 5);
+    instance.SelectVariant(25);
+    EXPECT_EQ(instance.GetVariant(), 25);
+    instance.SelectVariant(40);
+    EXPECT_EQ(instance.GetVariant(), cVehicleInfoManager::kNoColour);
+}
+
 TEST_F(VehicleModelTest, NoVariantAtAllShowsTheBodyAndResetsNoCounter) {
     Setup(ModelWithMasks({kBodyMask}), ModelWithMasks({kBodyMask}), {{0, kModelB, 0, 0, 0}});
     cVehicleInfoManager& info = VehicleInfoManager();

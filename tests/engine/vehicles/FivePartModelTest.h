@@ -46,6 +46,7 @@ protected:
         model.nodes = {model_test::Node(0, 0, 0),          model_test::Node(-4096, 4096, 0, 1),
                        model_test::Node(4096, 4096, 0, 1),  model_test::Node(-4096, -2048, 0, 1),
                        model_test::Node(4096, -2048, 0, 1), model_test::Node(0, -8192, 2048, 1)};
+        cVehicleModelRig::AddPaintMeshes(model);
         return model.Bytes();
     }
     static int32_t FlownOff(const cVehicle& vehicle) {

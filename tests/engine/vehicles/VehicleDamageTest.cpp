@@ -253,6 +253,29 @@ TEST_F(VehicleDamageTest, ARammedVehicleFallingFarBelowItsRamHealthIsTakenDownWh
     }
 }
 
+TEST_F(VehicleDamageTest, IntoTheWaterARammedPoliceCarIsTakenDownAndTheModelTakesTheWaterState) {
+    mPlayer->Wanted().SetLevel(2, false, true);
+    cDamageVehicle* police = MakePolice();
+    police->SetOnScreen(true);
+    SeeWithPlayersCamera();
+    police->StartRamState(0);
+    police->SetInWater(true);
+    EXPECT_TRUE(police->IsTakenDown());
+    EXPECT_TRUE(police->RenderModel().IsInWater());
+    police->SetInWater(false);
+    EXPECT_FALSE(police->RenderModel().IsInWater());
+
+    // Not rammed, nothing is taken down; the model follows the water all
+    // the same, and a refresh gives it the water state again.
+    cDamageVehicle* car = MakePolice();
+    car->SetOnScreen(true);
+    car->SetInWater(true);
+    EXPECT_FALSE(car->IsTakenDown());
+    car->RenderModel().SetWaterState(false, 0);
+    car->RefreshModelState();
+    EXPECT_TRUE(car->RenderModel().IsInWater());
+}
+
 TEST_F(VehicleDamageTest, ATakedownIsRefusedWithoutTheRamStateOrAWantedLevel) {
     cDamageVehicle* police = MakePolice();
     EXPECT_FALSE(police->Takedown(true)) << "not rammed";
@@ -299,6 +322,31 @@ TEST_F(VehicleDamageTest, SetHealthOnAWreckLeavesItDead) {
     EXPECT_FALSE(car->Wreck()) << "a wreck is wrecked once";
     car->TakeDamage(Hit(nullptr, 10, 6));
     EXPECT_EQ(car->GetHealth(), cVehicle::kFullHealth) << "damage to a wreck is ignored";
+}
+
+TEST_F(VehicleDamageTest, AResprayTakesTheNextPaintAndAWreckInViewBurnsUnderASmokeColumn) {
+    // The paint is the model instance's colour: + 1, from 24 (and from
+    // the burnt 25) back to 0.
+    const struct {
+        uint8_t colour;
+        uint8_t resprayed;
+    } cases[] = {{0, 1}, {5, 6}, {23, 24}, {24, 0}, {cVehicle::kBurntColour, 0}};
+    for (const auto& c : cases) {
+        cDamageVehicle* car = Make();
+        car->SetColour(c.colour);
+        car->Respray();
+        EXPECT_EQ(car->GetColour(), c.resprayed) << int{c.colour};
+        EXPECT_EQ(car->RenderModel().GetVariant(), c.resprayed);
+    }
+
+    cDamageVehicle* wreck = Make();
+    wreck->SetOnScreen(true);
+    ASSERT_TRUE(wreck->Wreck());
+    EXPECT_EQ(wreck->RenderModel().GetVariant(), cVehicle::kBurntColour);
+    const cEntity* smoke = wreck->GetSmokeEffect();
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_EQ(smoke->GetTypeId(), 58);
+    EXPECT_TRUE(smoke->IsAttachedTo(*wreck));
 }
 
 TEST_F(VehicleDamageTest, AFuelHitExplodesAnOnScreenVehicle15FramesAfterItsFuse) {

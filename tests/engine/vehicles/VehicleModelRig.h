@@ -29,6 +29,21 @@ public:
         return records;
     }
 
+    // The meshes of a body painted in every colour variant, one a variant:
+    // a vehicle of the model keeps the colour it is given.
+    static void AddPaintMeshes(model_test::sModel& model) {
+        for (int32_t variant = 0; variant < cVehicleInfoManager::kColourCount; ++variant) {
+            model_test::sMesh mesh;
+            mesh.mask = 1u << variant;
+            model.meshes.push_back(mesh);
+        }
+    }
+    static std::vector<uint8_t> PaintedModel() {
+        model_test::sModel model;
+        AddPaintMeshes(model);
+        return model.Bytes();
+    }
+
     // One model per record, by default a single node with nothing to draw.
     explicit cVehicleModelRig(const std::vector<vehicle_record_bytes::sRecordFields>& records = Records(),
                               const std::vector<uint16_t>& colours = {},

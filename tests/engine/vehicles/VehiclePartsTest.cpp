@@ -475,4 +475,27 @@ TEST_F(VehiclePartsTest, LoosePartsSwingFromTheVehiclesBraking) {
     EXPECT_EQ(car.GetPartSwing(0).angularSpeed, 127);
 }
 
+// The callers: the wheeled vehicle's control step counts the flap down and
+// its model update swings the loose parts from the acceleration.
+TEST_F(VehiclePartsTest, TheControlStepFlapsTheDoorAndTheModelUpdateSwingsTheParts) {
+    cCar& car = NewCar();
+    cPlayer& player = EnsurePlayer(0);
+    player.SetVehicle(&car, false);
+    car.SetPartLoose(0, true);
+    for (int32_t frame = 0; frame < 12; ++frame) {
+        sProcessContext still(3);
+        car.ApplyControls(still);
+    }
+    EXPECT_EQ(car.GetPartSwing(0).state, kHingeFlungOpen) << "flapped open after 12 still updates";
+    player.SetVehicle(nullptr, false);
+
+    cCar& braking = NewCar();
+    braking.SetPartLoose(1, true);
+    braking.SetVelocity({0, 40960, 0});
+    braking.UpdateRenderMatrices();
+    EXPECT_EQ(braking.GetPreviousVelocity().y, 40960) << "the swing took the velocity";
+    braking.UpdateRenderMatrices();
+    EXPECT_NE(braking.GetPartSwing(1).angle, 0) << "the hinge's spring swung the loose door";
+}
+
 }  // namespace

@@ -240,6 +240,8 @@ TEST_F(CarGeneratorsTest, AProgressGatedRecordWaitsForLevel102) {
 }
 
 TEST_F(CarGeneratorsTest, AReadySlotMakesItsVehicleAtThePlace) {
+    // Painted in every colour, so that the vehicle keeps the slot's.
+    models.emplace(cVehicleModelRig::Records(), std::vector<uint16_t>{}, cVehicleModelRig::PaintedModel());
     models->MakeResident({kModel});
     Queue({.x = kPlace.x, .y = kPlace.y, .heading = 0x4000, .colour = 7});
     UpdateCarGens(slots);
@@ -254,7 +256,6 @@ TEST_F(CarGeneratorsTest, AReadySlotMakesItsVehicleAtThePlace) {
     EXPECT_EQ(vehicle.GetColour(), 7);
     EXPECT_TRUE(vehicle.IsAlarmArmed());
     EXPECT_TRUE(vehicle.IsWorldOwned()) << "counted in the population";
-    EXPECT_GE(vehicle.ModelStateRefreshes(), 1u);
     EXPECT_EQ(vehicle.GetAlarmKind(), 0u) << "the record does not keep it";
 }
 

@@ -62,7 +62,9 @@ protected:
         std::vector<vehicle_record_bytes::sRecordFields> records = cVehicleModelRig::Records();
         // Model 20 is a bike.
         records[20].category = 1;
-        models.emplace(records);
+        // Painted in every colour, so that a car keeps the colour the
+        // garage gives it.
+        models.emplace(records, std::vector<uint16_t>{}, cVehicleModelRig::PaintedModel());
     }
     void TearDown() override {
         ReleaseGarageManager();

@@ -1,0 +1,409 @@
+// Vehicles where they meet the player, the tasks, the scripts and the
+// sounds, in the game run on the sample data: the first-entry bonus of a
+// police car, a respray that a mission clock hears and the frame shows, a
+// wreck drawn burnt, the crash two cars make, a rammed police car taken
+// down in the harbour, a ped that keeps to its task area, and the task
+// heap running dry under traffic with drivers.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ai/AITaskPool.h"
+#include "engine/ai/NewGetInVehicle.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/core/AreaPrimitive.h"
+#include "engine/core/Entity.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PopulationLists.h"
+#include "engine/peds/PopulationSpawner.h"
+#include "engine/peds/TrafficVehicles.h"
+#include "engine/peds/WeaponInventory.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/vehicles/VehicleInfo.h"
+#include "gui/pda/Pda.h"
+#include "script/library/ScriptClock.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/TimeOfDay.h"
+#include "tests/game/SampleGameSession.h"
+
+namespace {
+
+constexpr int32_t kWidth = 256;
+constexpr int32_t kHeight = 192;
+constexpr uint32_t kVehicleList = 1u << 4;
+constexpr int32_t kPrimarySlot = 0;
+constexpr int32_t kTaskOptions = 1051;
+// The unmarked police car, which the game's reset loads; its first driver
+// gets weapon 10 with 5 rounds.
+constexpr int32_t kPoliceCar = 18;
+constexpr int32_t kSaloon = 0;
+constexpr int32_t kBonusWeapon = 10;
+constexpr int32_t kBonusRounds = 5;
+// East along bridge street, beside the player's start on its north
+// pavement at (-600, -464.75); the street is driven eastwards.
+constexpr int32_t kEast = 0x4000;
+constexpr sFixedVector kBesideStart{-596 * kFixedOne, -469 * kFixedOne, 0};
+
+sFixedVector Units(double x, double y, double z = 0) {
+    return {static_cast<int32_t>(x * kFixedOne), static_cast<int32_t>(y * kFixedOne),
+            static_cast<int32_t>(z * kFixedOne)};
+}
+
+int32_t AmmoOf(const cPed& ped, int32_t type) {
+    const cWeaponInventory& weapons = ped.GetWeaponInventory();
+    for (int32_t slot = 0; slot <= 10; ++slot) {
+        if (weapons.GetWeaponTypeInSlot(slot) == type) return weapons.GetAmmoInSlot(slot);
+    }
+    return 0;
+}
+
+class VehicleSeamsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(mSession.Prepare(kWidth, kHeight, error)) << error;
+        ASSERT_TRUE(mSession.Start(error)) << error;
+        mSession.RunFrames(30);
+        mPlayer = PlayerTable().Get(0);
+        ASSERT_NE(mPlayer, nullptr);
+    }
+    void TearDown() override { Pda().SetAlpha(1.0f); }
+
+    void RunFrames(int32_t frames) { mSession.RunFrames(frames); }
+    // Runs frames until done holds, at most limit; whether it came.
+    bool RunUntil(const std::function<bool()>& done, int32_t limit) {
+        for (int32_t frame = 0; frame < limit; ++frame) {
+            if (done()) return true;
+            RunFrames(1);
+        }
+        return done();
+    }
+
+    // A vehicle of the model made as the population makes one, standing
+    // at the place with the heading; the model is brought in first.
+    cVehicle* MakeVehicle(int32_t model, const sFixedVector& at, int32_t heading) {
+        cVehicleInfoManager& models = VehicleInfoManager();
+        models.RequestModel(model, true);
+        if (!RunUntil([&] { return models.IsModelResident(model); }, 120)) return nullptr;
+        cVehicle* vehicle = CreateVehicleOfModel(0, model);
+        if (vehicle == nullptr) return nullptr;
+        vehicle->SetWorldOwned(true);
+        vehicle->SetHeading(heading);
+        vehicle->SetPosition(at);
+        return vehicle;
+    }
+
+    // The player given the task its on-foot task gives for the enter
+    // action, run until it sits in the vehicle.
+    bool PlayerGetsIn(cVehicle& vehicle) {
+        if (!mPlayer->GiveTask(new cGetInVehiclePlayer(mPlayer, 0), kPrimarySlot, true)) return false;
+        return RunUntil([&] { return mPlayer->GetVehicle() == &vehicle; }, 300);
+    }
+
+    cSampleGameSession mSession;
+    cPlayer* mPlayer = nullptr;
+};
+
+// --- the first-entry bonus ---
+
+TEST_F(VehicleSeamsTest, ThePlayerGettingIntoAPoliceCarGetsItsWeaponOnce) {
+    cVehicle* car = MakeVehicle(kPoliceCar, kBesideStart, kEast);
+    ASSERT_NE(car, nullptr);
+    ASSERT_EQ(AmmoOf(*mPlayer, kBonusWeapon), 0);
+    const sFixedVector start = mPlayer->GetPosition();
+    ASSERT_TRUE(PlayerGetsIn(*car));
+    EXPECT_EQ(AmmoOf(*mPlayer, kBonusWeapon), kBonusRounds);
+
+    // Out and in again: the car has given its bonus.
+    ASSERT_TRUE(car->LeaveVehicle(*mPlayer, false, false));
+    ASSERT_EQ(mPlayer->GetVehicle(), nullptr);
+    // Back on the pavement where the first entry started.
+    mPlayer->SetPosition(start);
+    RunFrames(30);
+    ASSERT_TRUE(PlayerGetsIn(*car));
+    EXPECT_EQ(AmmoOf(*mPlayer, kBonusWeapon), kBonusRounds);
+}
+
+// --- the respray ---
+
+TEST_F(VehicleSeamsTest, AResprayOfThePlayersCarPausesARunningMissionClockForSixSeconds) {
+    cVehicle* car = MakeVehicle(kSaloon, kBesideStart, kEast);
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(car->PutPedInSeat(*mPlayer, 0, 0));
+    cScriptClock clock;
+    const auto state = [&clock] {
+        const sScriptProcessRecord* record = ScriptProbe().Record(clock);
+        return std::string(record != nullptr && record->state != nullptr ? record->state : "");
+    };
+    clock.Setup(4 * 4096);
+    clock.Start(sCallbackHandle());
+    int32_t started = clock.start + 1;
+    SetTimeOfDay(started);
+    ASSERT_TRUE(RunUntil([&] { return state() == "cScriptClock::State_Monitor"; }, 90));
+    RunFrames(1);
+
+    car->Respray();
+    RunFrames(1);
+    EXPECT_EQ(state(), "cScriptClock::HandleRespray");
+    RunFrames(cScriptClock::kResprayPauseFrames - 2);
+    EXPECT_EQ(state(), "cScriptClock::HandleRespray") << "the checks wait out the pause";
+    RunFrames(3);
+    EXPECT_EQ(state(), "cScriptClock::State_Monitor");
+    clock.Stop();
+}
+
+// The pixels of a frame, and those that changed between two frames (the
+// vehicle's, when only the vehicle came or went).
+struct sFrame {
+    std::vector<uint8_t> rgba;
+};
+
+struct sMeanColour {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    int32_t pixels = 0;
+};
+
+class VehicleFrameTest : public VehicleSeamsTest {
+protected:
+    // The world alone: the PDA's layer is drawn over it.
+    sFrame Frame() {
+        Pda().SetAlpha(0.0f);
+        RunFrames(1);
+        return {mSession.Surface().ReadPixels()};
+    }
+    static std::vector<size_t> Changed(const sFrame& a, const sFrame& b) {
+        std::vector<size_t> changed;
+        for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+            const int32_t difference = std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) +
+                                       std::abs(a.rgba[i + 2] - b.rgba[i + 2]);
+            if (difference > 30) changed.push_back(i);
+        }
+        return changed;
+    }
+    static sMeanColour Mean(const sFrame& frame, const std::vector<size_t>& pixels) {
+        sMeanColour mean;
+        for (const size_t i : pixels) {
+            mean.red += frame.rgba[i];
+            mean.green += frame.rgba[i + 1];
+            mean.blue += frame.rgba[i + 2];
+        }
+        mean.pixels = static_cast<int32_t>(pixels.size());
+        if (mean.pixels != 0) {
+            mean.red /= mean.pixels;
+            mean.green /= mean.pixels;
+            mean.blue /= mean.pixels;
+        }
+        return mean;
+    }
+};
+
+// Colour 3 of the sample's table is a blue, 4 a green and 25 the burnt
+// black of a wreck.
+TEST_F(VehicleFrameTest, AResprayedCarShowsItsNextColourAndAWreckIsDrawnBurnt) {
+    const sFrame empty = Frame();
+    cVehicle* car = MakeVehicle(kSaloon, kBesideStart, kEast);
+    ASSERT_NE(car, nullptr);
+    car->SetColour(3);
+    ASSERT_EQ(car->GetColour(), 3);
+    RunFrames(2);
+    const sFrame blue = Frame();
+    const std::vector<size_t> body = Changed(empty, blue);
+    ASSERT_GE(body.size(), 100u) << "the car covers a patch of the view";
+    const sMeanColour before = Mean(blue, body);
+    EXPECT_GT(before.blue, before.green) << "blue paint";
+
+    car->Respray();
+    EXPECT_EQ(car->GetColour(), 4);
+    const sFrame green = Frame();
+    const sMeanColour after = Mean(green, body);
+    EXPECT_GT(after.green, after.blue) << "green paint";
+
+    // Wrecked out of view, so that its fires and smoke are not lit over
+    // it, then brought back: the body is drawn in the burnt black.
+    car->SetPosition(Units(-596, -520));
+    RunFrames(2);
+    ASSERT_FALSE(car->IsOnScreen());
+    car->SetHealth(0);
+    ASSERT_FALSE(car->IsAlive());
+    EXPECT_EQ(car->GetColour(), cVehicle::kBurntColour);
+    car->SetPosition(kBesideStart);
+    RunFrames(2);
+    const sFrame burnt = Frame();
+    const sMeanColour wreck = Mean(burnt, body);
+    EXPECT_LT(wreck.red + wreck.green + wreck.blue, (after.red + after.green + after.blue) / 2)
+        << "burnt black, darker than the paint";
+}
+
+// --- the crash ---
+
+// Every impact sound playing on the vehicle's sound records: definitions
+// 135 to 141.
+std::vector<std::pair<int32_t, int32_t>> ImpactSounds(const cVehicle& vehicle) {
+    std::vector<std::pair<int32_t, int32_t>> sounds;
+    for (int32_t slot = 0; slot < cSoundManager::kSlotCount; ++slot) {
+        const sSoundSlot* playing = SoundManager().Slot(vehicle.SoundSlot(), slot);
+        if (playing != nullptr && playing->definition >= 135 && playing->definition <= 141) {
+            sounds.emplace_back(playing->definition, playing->volume);
+        }
+    }
+    return sounds;
+}
+
+TEST_F(VehicleSeamsTest, TwoCarsDrivenIntoEachOtherPlayOneCrashSoundAtItsVolume) {
+    cVehicle* standing = MakeVehicle(kSaloon, kBesideStart, kEast);
+    cVehicle* coming = MakeVehicle(kSaloon, Units(-612, -469), kEast);
+    ASSERT_NE(standing, nullptr);
+    ASSERT_NE(coming, nullptr);
+    // 30.0 a second into the back of the other: the two velocities sum to
+    // a squared length of 0x384000000, a crash of volume 50 + 900 x 50 /
+    // 4096 = 60, played from the middle table (137, 138) less up to 29.
+    coming->SetSolid(cVehicle::kSolidFullPhysics);
+    coming->SetAwake(true);
+    coming->SetVelocity(Units(30, 0));
+    // The crash of the first contact: what both cars play from the frame
+    // it is first heard on for 200 ms (6 frames), in which one sound plays
+    // for the pair. A later bump of the two is a crash of its own.
+    std::vector<std::pair<int32_t, int32_t>> heard;
+    int32_t window = -1;
+    for (int32_t frame = 0; frame < 40 && window != 0; ++frame) {
+        RunFrames(1);
+        for (const cVehicle* car : {standing, coming}) {
+            for (const auto& sound : ImpactSounds(*car)) {
+                if (std::find(heard.begin(), heard.end(), sound) == heard.end()) heard.push_back(sound);
+            }
+        }
+        if (window < 0 && !heard.empty()) window = 6;
+        if (window > 0) --window;
+    }
+    ASSERT_EQ(heard.size(), 1u) << "one crash for the pair";
+    EXPECT_TRUE(heard[0].first == 137 || heard[0].first == 138) << heard[0].first;
+    EXPECT_GE(heard[0].second, 60 - 29);
+    EXPECT_LE(heard[0].second, 60);
+}
+
+// --- the takedown in the harbour ---
+
+// A car that rolls off the quay comes to rest on the water's surface (the
+// integrator stops every body but a boat's there), so the rammed car is
+// pushed in below it, as one that went in hard: its next control step
+// finds it in deep water.
+TEST_F(VehicleSeamsTest, ARammedPoliceCarPushedIntoTheHarbourIsTakenDown) {
+    // Harbour road's pavement ends 7.5 east of its centre line at plan x
+    // 590 (world -430); the water lies beyond, its surface at -2.5.
+    mPlayer->SetPosition(Units(-428, -466, 0.25));
+    RunFrames(20);
+    cVehicle* police = MakeVehicle(kPoliceCar, Units(-427, -470), kEast);
+    ASSERT_NE(police, nullptr);
+    police->SetDefaultPeds(cVehicle::kPoliceOfficerType, 0);
+    police->Seats().SetVirtualSeats(1);
+    mPlayer->Wanted().SetLevel(1, false, false);
+    cVehicle* rammer = MakeVehicle(kSaloon, Units(-433, -475), kEast);
+    ASSERT_NE(rammer, nullptr);
+    ASSERT_TRUE(rammer->PutPedInSeat(*mPlayer, 0, 0));
+    police->OnRammedBy(*rammer);
+    ASSERT_NE(police->GetRamTimer(), 0);
+    RunFrames(2);
+    ASSERT_TRUE(police->IsOnScreen());
+    ASSERT_FALSE(police->IsInWater());
+
+    police->SetSolid(cVehicle::kSolidFullPhysics);
+    police->SetAwake(true);
+    police->SetPosition(Units(-419, -470, -4));
+    police->SetVelocity(Units(4, 0));
+    ASSERT_TRUE(RunUntil([&] { return police->IsInWater(); }, 5)) << "in the water";
+    EXPECT_TRUE(police->IsTakenDown());
+    EXPECT_TRUE(police->RenderModel().IsInWater());
+}
+
+// --- getting in from inside a task area ---
+
+TEST_F(VehicleSeamsTest, APedKeptToATaskAreaDoesNotGetIntoACarOutsideIt) {
+    cVehicle* car = MakeVehicle(kSaloon, kBesideStart, kEast);
+    ASSERT_NE(car, nullptr);
+    cPed* ped = CreateZonePed(0, 1);
+    ASSERT_NE(ped, nullptr);
+    const sFixedVector home = Units(-608, -464.75);
+    ped->SetPosition(home);
+    sAreaPrimitive* area = sAreaPrimitive::MakeBox(home, 3 * kFixedOne, 3 * kFixedOne);
+    ASSERT_NE(area, nullptr);
+    ped->SetTaskLocation(area);
+    auto* task = new cNewGetInVehicle(car, ped, 0, 0, 1, 0, 0, kTaskOptions);
+    ASSERT_TRUE(ped->GiveTask(task, kPrimarySlot, true));
+    const auto entering = [ped] {
+        const cTaskManager* tasks = ped->GetActiveTaskList();
+        return tasks != nullptr && tasks->HasTaskOfType(8, true);
+    };
+    ASSERT_TRUE(RunUntil([&] { return entering(); }, 5));
+    EXPECT_TRUE(RunUntil([&] { return !entering(); }, 300)) << "the task gives up";
+    EXPECT_EQ(ped->GetVehicle(), nullptr);
+    EXPECT_FALSE(ped->IsAttached()) << "not held at the door";
+    // Held at the area's edge at the most.
+    EXPECT_LE(ped->GetPosition().x, home.x + 3 * kFixedOne + kFixedOne / 2);
+    ped->SetTaskLocation(nullptr);
+}
+
+// --- the task heap running dry ---
+
+TEST_F(VehicleSeamsTest, AFullTaskHeapUnderTrafficWithDriversRemovesOneVehicleAndAllocates) {
+    RunFrames(400);
+    // Every car of the traffic gets its driver.
+    std::vector<cVehicle*> traffic;
+    RandomVehicleList().ForEach([&](cEntity& entity) {
+        if (auto* vehicle = dynamic_cast<cVehicle*>(&entity)) traffic.push_back(vehicle);
+        return true;
+    });
+    int32_t drivers = 0;
+    for (cVehicle* vehicle : traffic) {
+        if (vehicle->Seats().GetAssigned(0) != nullptr) continue;
+        if (vehicle->CreateOccupant(0, vehicle->GetDriverPedType(), vehicle->GetDriverPedVariant()) != nullptr) {
+            ++drivers;
+        }
+    }
+    ASSERT_GE(drivers, 2) << "traffic with drivers";
+    RunFrames(2);
+
+    // The heap filled with blocks that never move, after compaction.
+    cAITaskPool& heap = AITaskPool();
+    std::vector<void*> filler;
+    for (int32_t round = 0; round < 4; ++round) {
+        heap.CompactAndRelocate(0);
+        while (heap.LargestFreeBlock() >= cMemoryManager::kMinUsable) {
+            void* block = heap.Allocate(std::min<uint32_t>(heap.LargestFreeBlock(), 224));
+            ASSERT_NE(block, nullptr);
+            filler.push_back(block);
+        }
+    }
+    const uint32_t removals = heap.Removals();
+    const auto dying = [&traffic] {
+        return static_cast<int32_t>(std::count_if(traffic.begin(), traffic.end(), [](const cVehicle* v) { return v->IsDying(); }));
+    };
+    const auto pedsDying = [] {
+        int32_t count = 0;
+        RandomPedList().ForEach([&count](cEntity& entity) {
+            count += entity.IsDying();
+            return true;
+        });
+        return count;
+    };
+    const int32_t dyingBefore = dying();
+    ASSERT_EQ(pedsDying(), 0);
+
+    void* task = heap.Allocate(64);
+    EXPECT_NE(task, nullptr) << "the removal freed room";
+    EXPECT_EQ(heap.Removals(), removals + 1) << "one removal";
+    EXPECT_EQ(dying(), dyingBefore + 1) << "one vehicle";
+    EXPECT_LE(pedsDying(), 1) << "no ped but its driver";
+    if (task != nullptr) heap.Free(task);
+    for (void* block : filler) heap.Free(block);
+}
+
+}  // namespace
