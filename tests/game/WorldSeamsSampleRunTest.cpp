@@ -19,6 +19,7 @@
 #include "engine/core/SaveGame.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/FixedMath.h"
+#include "engine/foundation/ResourceManager.h"
 #include "engine/peds/MeleeWeapons.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
@@ -29,6 +30,7 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/LightBeams.h"
+#include "engine/renderer/Model.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/Texture.h"
 #include "engine/renderer/TimeCycle.h"
@@ -256,8 +258,21 @@ TEST_F(WorldSeamsTest, EveryPickupKindShowsItsIconInTheFrame) {
     }
 }
 
-// A grenade at the player's hand draws its own small model.
+// A grenade at the player's hand draws its own small model; the bottle and
+// the rocket have theirs.
 TEST_F(WorldSeamsTest, AHeldGrenadeCoversUnderOnePercentOfTheFrame) {
+    const int32_t models[] = {cBaseProjectile::kGrenadeModelId, cBaseProjectile::kMolotovModelId,
+                              cBaseProjectile::kRocketModelId};
+    for (const int32_t id : models) {
+        SCOPED_TRACE(id);
+        RequestModel(static_cast<uint32_t>(id));
+        ResourceManager().Flush();
+        const cModel* model = ModelResource(static_cast<uint32_t>(id));
+        ASSERT_NE(model, nullptr) << "a model of the package";
+        ASSERT_TRUE(model->IsReady());
+        EXPECT_GT(model->View().MeshCount(), 0u);
+    }
+
     const sFixedVector hand = Offset(mPlayer->GetPosition(), 0, 1, 1.5);
     auto* grenade = new cGrenade(mPlayer, hand, {0, 0, 0}, 3000, 1);
     ASSERT_NE(grenade, nullptr);
