@@ -75,6 +75,7 @@
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/Heap2d.h"
+#include "engine/renderer/LightBeams.h"
 #include "engine/renderer/MatrixCam.h"
 #include "engine/renderer/Model.h"
 #include "engine/renderer/ModelCache.h"
@@ -102,6 +103,7 @@
 #include "engine/world/AmbientEmitters.h"
 #include "engine/world/CarGenerators.h"
 #include "engine/world/CollisionWorld.h"
+#include "engine/world/ContainerController.h"
 #include "engine/world/EntityPools.h"
 #include "engine/world/Explosions.h"
 #include "engine/world/MoverCollisionPass.h"
@@ -343,6 +345,8 @@ void cGame::Reset(int32_t appId) {
     HudOverlayRequests().CreateProcesses();
     ResetPopulationCounters();
     LoadGarages();
+    // The shutdown let the icons go with the level.
+    LoadPickupSprites();
     StartPlayer();
 
     PhysicalIntegrator()->Reset();
@@ -465,11 +469,16 @@ void cGame::Shutdown() {
     CarGenSlotTable().Clear();
     ScriptHost().ResetScriptAreas();
     ResetPickupManager();
+    ContainerController::Reset();
+    // Its texture references belong to this run's resource table.
+    ReleasePickupSprites();
     ObjectGroups().Clear();
     ResetVehicleTables();
     ResetWeaponEffects();
     ResetObjectThrowerIcon();
     WaterCannons().ResetAll();
+    LightBeams().ResetAll();
+    TimeCycle().ClearOverride();
     ClearPedDrawList();
     EntityAttachments().Clear();
     SetScriptFrameCounter(0);
@@ -665,6 +674,7 @@ void cGame::ProcessWorld() {
     UpdateRunwayPlane();
     NoteStep("UpdatePickupManager");
     UpdatePickupManager();
+    ContainerController::Update();
     NoteStep("UpdatePositions");
     DecayPopInStagger();
     NoteStep("UpdateSectorStreaming");

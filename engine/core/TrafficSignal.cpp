@@ -38,15 +38,6 @@ int32_t GetTrafficPhase() {
 
 int32_t GetDominantAxis(const sFixedVector& vector) { return AxisOf(vector.x, vector.y); }
 
-bool MustStopForAxis(int32_t axis) { return GetTrafficPhase() != axis; }
-
-bool MustStopForMove(const sFixedVector& from, const sFixedVector& to) {
-    // 64-bit so that far-apart points cannot overflow the difference.
-    const int64_t dx = static_cast<int64_t>(to.x) - from.x;
-    const int64_t dy = static_cast<int64_t>(to.y) - from.y;
-    return MustStopForAxis(AxisOf(dx, dy));
-}
-
 bool TrafficLightMustStop(int32_t phase, const sFixedVector& from, const sFixedVector& to) {
     if (phase == kTrafficPhaseAllStop) return true;
     const int32_t axis = AxisOf(static_cast<int64_t>(to.x) - from.x, static_cast<int64_t>(to.y) - from.y);

@@ -20,8 +20,6 @@ void ResetTrafficMode();
 int32_t GetTrafficPhase();
 // 1 when |x| >= |y|, else 0.
 int32_t GetDominantAxis(const sFixedVector& vector);
-bool MustStopForAxis(int32_t axis);
-bool MustStopForMove(const sFixedVector& from, const sFixedVector& to);
 // Whether a light in the phase holds a mover going from one point to
 // another: phase kTrafficPhaseAllStop holds everyone, phase 0 holds
 // approaches mainly along y and phase 1 those mainly along x (ties count

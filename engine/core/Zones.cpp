@@ -195,6 +195,7 @@ int32_t cIslandZones::GetForZone(int32_t zone) const {
 
 void cNavigationZones::Clear() {
     mData.clear();
+    std::fill(std::begin(mTextZone), std::end(mTextZone), static_cast<int16_t>(kNoZone));
     cZoneMgr::Clear();
 }
 
@@ -230,11 +231,12 @@ bool cNavigationZones::GetFlagForPlayer(int32_t player) {
 }
 
 bool cNavigationZones::HasTextChanged(int32_t player) {
-    if (GetPlayerPosition(player) == nullptr) {
+    if (player < 0 || player >= kTextPlayers || GetPlayerPosition(player) == nullptr) {
         return false;
     }
-    const int32_t before = RememberedZone(player);
+    const int32_t before = mTextZone[player];
     const int32_t now = FindForPlayer(player);
+    mTextZone[player] = static_cast<int16_t>(now);
     if (now == kNoZone) {
         return false;
     }

@@ -134,14 +134,21 @@ public:
     uint8_t GetValueForPlayer(int32_t player);
     // True when there is no zone or its flag is set.
     bool GetFlagForPlayer(int32_t player);
-    // Whether the player has moved into a district of another name.
+    // Whether the player has moved into a district of another name since
+    // the last time this was asked for the player. It keeps its own memory
+    // of the zone: every other question about the player's zone moves the
+    // table's.
     bool HasTextChanged(int32_t player);
 
 protected:
     void OnRecordsLoaded() override;
 
 private:
+    static constexpr int32_t kTextPlayers = 2;
+
     std::vector<sNavigationZoneData> mData;
+    // The zone HasTextChanged last saw for players 0 and 1.
+    int16_t mTextZone[kTextPlayers] = {kNoZone, kNoZone};
 };
 
 inline constexpr uint16_t kDefaultPopulationGroup = 5;

@@ -296,8 +296,8 @@ int32_t FiringSide(const cPed& ped, const cVehicle& vehicle, const cPed* target)
             const sFixedVector& at = target->GetPosition();
             return DistanceSquared(at, seat1) < DistanceSquared(at, seat0) ? 2 : 0;
         }
-        // The vehicle's own side preference is not kept yet: the left.
-        return 0;
+        // No target: the vehicle's open top sends the shot ahead, else left.
+        return vehicle.IsOpenTop() ? 1 : 0;
     }
     constexpr int64_t kHalf = 0x800000;  // 0.5 in 4.12 squared
     const sShortVector facing = ped.GetForward();

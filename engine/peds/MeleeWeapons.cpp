@@ -14,6 +14,7 @@
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
+#include "engine/world/DynamicProp.h"
 
 static_assert(sizeof(cFistWeapon) <= kWeaponElementSize);
 static_assert(sizeof(cNiteStick) <= kWeaponElementSize);
@@ -147,7 +148,7 @@ public:
         } else if (IsVehicleTypeId(type)) {
             StrikeVehicle(static_cast<cVehicle&>(entity));
         } else if (IsDynamicPropTypeId(type)) {
-            StrikeProp(entity);
+            StrikeProp(static_cast<cDynamicProp&>(entity));
         }
         return true;
     }
@@ -207,7 +208,7 @@ private:
         }
     }
 
-    void StrikeProp(cEntity& prop) {
+    void StrikeProp(cDynamicProp& prop) {
         const sFixedVector local = ToLocal(prop, mFrame.strikePoint);
         const sFixedVector half = prop.GetHalfExtents();
         if (std::abs(local.x) > std::max(2 * half.x, kMinPropHalfExtent) ||
@@ -222,9 +223,12 @@ private:
         damage.amount = mBlow.propDamage;
         damage.direction = away;
         damage.weaponType = mBlow.weaponType;
+        const bool wasSmashed = prop.IsSmashed();
         prop.OnDamaged(damage);
-        // Props carry no material or smash kind yet: the plain surface.
-        mWeapon.OnHitProp(mAttacker, 0, 0);
+        // A blow that smashed the prop sounds as its smash; any other sounds
+        // as the prop's surface.
+        if (prop.IsSmashed() && !wasSmashed) return;
+        mWeapon.OnHitProp(mAttacker, prop.GetMaterial(), prop.GetSmashKind());
     }
 
     cMeleeBasedWeapon& mWeapon;

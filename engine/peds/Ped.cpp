@@ -716,7 +716,8 @@ void cPed::GiveDefaultTask(bool force, bool ignoreScript) {
 }
 
 void cPed::Respawn(const sFixedVector& position, bool keepWeapons) {
-    // Putting out a fire comes with the ped's damage.
+    // A ped that comes back does not bring the fire it died or was taken in.
+    Extinguish();
     if (!IsAlive()) SetAlive();
     Reset();
     if (!keepWeapons) mWeapons.Reset();

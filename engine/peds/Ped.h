@@ -661,9 +661,12 @@ public:
     void UpdateHeldObject(const sProcessContext& context);
     // Posts event word 17 when a fast vehicle heads for the ped.
     void NotifyDanger();
-    // A threat near the ped (an alert spread by a player's traffic
-    // awareness): its source, kind and strength, kept for the ped's
-    // reactions; a newer threat replaces an older one.
+    // A threat near the ped: an alert spread by a player's traffic
+    // awareness (kind 16 a thrown thing about to go off, 18 a ped hit
+    // near by) or a shot heard (kind 17, from the shooter's weapons). Its
+    // source, kind and strength; a newer threat replaces an older one. No
+    // behaviour of the ped takes it up yet: neither its event handling nor
+    // its tasks read it, so it is kept and counted for what will.
     struct sThreatStimulus {
         cWeakRef source;
         int32_t kind = 0;

@@ -31,6 +31,8 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/vehicles/PlayerVehicleState.h"
 #include "engine/world/CollisionWorld.h"
+#include "engine/world/ContainerController.h"
+#include "engine/world/DynamicProp.h"
 #include "engine/world/ProcessContext.h"
 
 namespace {
@@ -102,6 +104,8 @@ constexpr uint32_t kImpactLineFlags = 0x40001F00;
 constexpr uint16_t kImpactSound = 35;
 constexpr int32_t kImpactSoundVolume = 127;
 constexpr int32_t kImpactSoundRange = 200;
+// A struck prop's sound reaches as far as its smash's.
+constexpr int32_t kPropImpactSoundRange = 300;
 
 sFixedVector Lifted(const sFixedVector& point) { return {point.x, point.y, point.z + kImpactLineLift}; }
 
@@ -552,6 +556,8 @@ void cPlayer::ProcessTasks(sProcessContext& context) {
 void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     if (GetVehicle() != nullptr) SetVehicle(nullptr, true);
     Respawn(position, keepWeapons);
+    // A crate he was opening stays shut.
+    ContainerController::CancelOpening(*this);
     mSpawner.Reset();
     mRoadContext.Reset();
     // A new life starts with a clean record, not a suspended one.
@@ -778,29 +784,49 @@ bool cPlayer::GetImpactArea(int32_t value, bool aimed, sFixedVector& centre, int
     return true;
 }
 
-// The dynamic props a shock also strikes (their hit byte, damage and sound)
-// join with the props' damage; until then only peds feel it.
+// A shock strikes the peds and the dynamic props about its centre.
 void cPlayer::ApplyImpact(int32_t value, bool aimed) {
     sFixedVector centre;
     int64_t radiusSquared = 0;
     if (!GetImpactArea(value, aimed, centre, radiusSquared)) return;
 
     struct cVictims : cSectorEntityVisitor {
-        // Every ped of the "Ped" pool and both players.
-        std::array<cPed*, kPedStaticSlots + kPlayerCount> found{};
-        size_t count = 0;
+        // Every ped of the "Ped" pool and both players; more props than
+        // stand within a shock's few units of a point.
+        std::array<cPed*, kPedStaticSlots + kPlayerCount> peds{};
+        std::array<cDynamicProp*, 32> props{};
+        size_t pedCount = 0;
+        size_t propCount = 0;
         bool Visit(cEntity& entity) override {
-            if (auto* ped = dynamic_cast<cPed*>(&entity); ped != nullptr && count < found.size()) found[count++] = ped;
+            if (auto* ped = dynamic_cast<cPed*>(&entity); ped != nullptr && pedCount < peds.size()) {
+                peds[pedCount++] = ped;
+            } else if (IsDynamicPropTypeId(entity.GetTypeId()) && propCount < props.size()) {
+                props[propCount++] = static_cast<cDynamicProp*>(&entity);
+            }
             return true;
         }
     } victims;
     victims.ignored = this;
     victims.includeScriptOwned = true;
     // Gathered first: a knocked ped's reaction may move it between lists.
-    SectorGrid().VisitSectorEntities(centre, kImpactSearchRadius, 1u << kPlayerList, victims);
+    SectorGrid().VisitSectorEntities(centre, kImpactSearchRadius,
+                                     1u << kPlayerList | 1u << cDynamicProp::kPropList, victims);
 
-    for (size_t i = 0; i < victims.count; ++i) {
-        cPed& ped = *victims.found[i];
+    for (size_t i = 0; i < victims.propCount; ++i) {
+        cDynamicProp& prop = *victims.props[i];
+        if (!prop.IsAlive() || !prop.IsCollidable() || prop.IsSmashed() || prop.GetHitByte() != 0) continue;
+        const sFixedVector& at = prop.GetPosition();
+        if ((DistanceSquared(centre, at) >> kFixedShift) >= radiusSquared || !IsLineClear(centre, at)) continue;
+        prop.MarkHit();
+        sFixedVector away{at.x - centre.x, at.y - centre.y, 0};
+        NormaliseVector(away, away);
+        prop.OnDamaged(MakeImpactDamage(this, away));
+        // The sound its smash plays, carrying as far.
+        SoundManager().PlaySoundAtPosition(prop.GetSmashKind(), kImpactSoundVolume, at, kPropImpactSoundRange, true,
+                                           false);
+    }
+    for (size_t i = 0; i < victims.pedCount; ++i) {
+        cPed& ped = *victims.peds[i];
         if (!ped.IsAlive() || ped.IsKnocked()) continue;
         const sFixedVector& at = ped.GetPosition();
         if ((DistanceSquared(centre, at) >> kFixedShift) >= radiusSquared) continue;

@@ -335,7 +335,9 @@ void SpawnRandomPed(sPopulationSpawner& spawner, cPlayerRoadContext& roadContext
 
     if (auto* door = dynamic_cast<cDoorAttractor*>(spawner.SpawnDoor());
         door != nullptr && door->CountLeadingUsers() == 0) {
-        // The ped comes out of the door: the door places it inside.
+        // The ped comes out of the door: the door places it inside. It is
+        // sent out, not in: the door places only a ped that comes out, and
+        // one sent in would be left wherever it was made.
         if (UseDoor(*door, *ped, true)) {
             spawner.SetSpawnDoor(nullptr);
         } else {
@@ -395,8 +397,6 @@ cPed* NewPed(int32_t playerIndex) {
     return ped;
 }
 
-cPed* NewPed(const sPopulationSpawner& spawner) { return NewPed(spawner.playerIndex); }
-
 }  // namespace
 
 cPed* CreatePopulationPed(const sPopulationSpawner& spawner, int32_t type, int32_t model) {
@@ -425,12 +425,6 @@ cPed* CreatePopulationPed(int32_t playerIndex, int32_t type, int32_t model) {
 }
 
 bool CanCreatePed() { return MakeRoomForPed(); }
-
-cPed* CreatePedForScript(const sPopulationSpawner& spawner) {
-    cPed* ped = NewPed(spawner);
-    if (ped != nullptr) ped->AddScriptRef();
-    return ped;
-}
 
 void ClearAroundPlayer(int32_t playerIndex) {
     const sFixedVector* position = GetPlayerPosition(playerIndex);

@@ -132,9 +132,6 @@ cPed* CreatePopulationPed(int32_t playerIndex, int32_t type, int32_t model);
 cPed* CreateZonePed(int32_t playerIndex, int32_t type);
 // Whether a ped could be made now (room exists or was made).
 bool CanCreatePed();
-// As CreatePopulationPed without type and model and without counting it
-// in the population: the script's reference is taken instead.
-cPed* CreatePedForScript(const sPopulationSpawner& spawner);
 
 // The ped that tends a stand or a stall of the props that have one, at
 // position facing heading, idling there; null when no room can be made.

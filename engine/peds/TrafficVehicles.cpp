@@ -181,37 +181,6 @@ cVehicle* CreateVehicleForScript(sPopulationSpawner& spawner, int32_t category, 
     return CreateVehicleMakingRoomForScript(spawner, model);
 }
 
-cVehicle* SpawnVehicleForScript(sPopulationSpawner& spawner, int32_t category, int32_t driverModel, int32_t model,
-                                int32_t kind, bool playerRelative) {
-    cPlayer* player = spawner.Player();
-    if (player == nullptr) return nullptr;
-    sRoadQuery query;
-    InitRoadQuery(query, sRoadQuery::kVehicleNetwork);
-    query.offScreen = 1;
-    query.screenRadius = kTrafficScreenRadius;
-    query.heightFilter = kind == kTrafficWater ? sRoadQuery::kWaterOnly
-                                               : (kind == kTrafficLand ? sRoadQuery::kLandOnly : sRoadQuery::kAnyHeight);
-    query.entity = player;
-    query.placementMode = sRoadQuery::kPlaceNearEntity;
-    if (playerRelative) {
-        query.placementMode = sRoadQuery::kPlaceNearEntityOnSide;
-        query.side = IsSlowForChase(*player) ? 1 : 0;
-    }
-    sTrafficSpawnPoint spot;
-    if (!FindTrafficSpawnPoint(*player, player->RoadContext(), query, player->GetPosition(), spot)) return nullptr;
-    cVehicle* vehicle = CreateVehicleMakingRoomForScript(spawner, model);
-    if (vehicle == nullptr) return nullptr;
-    PlaceFacingAway(*vehicle, spot);
-    vehicle->SetPopulationCategory(static_cast<uint8_t>(category));
-    vehicle->SetDefaultPeds(category, driverModel);
-    if (!GiveTrafficTask(spawner, *vehicle, spot.a, spot.b, spot.lane, spot.distance, model, false)) {
-        vehicle->ReleaseScriptRef();
-        if (!vehicle->IsDying()) vehicle->Delete(true);
-        return nullptr;
-    }
-    return vehicle;
-}
-
 void PlaceEntity(cEntity& entity, const sFixedVector& position, int32_t heading) {
     entity.SetPosition(position);
     entity.SetHeading(heading);

@@ -62,12 +62,6 @@ cVehicle* CreateVehicleMakingRoomForScript(const sPopulationSpawner& spawner, in
 // (land, water, either) its driver calls for, held by the script; null when
 // no model qualifies or no room can be made.
 cVehicle* CreateVehicleForScript(sPopulationSpawner& spawner, int32_t category, int32_t kind);
-// The model placed on the road near the player as the traffic is (with
-// playerRelative on the side the player's speed asks for), with its
-// category, driver and traffic task, held by the script; null when no
-// place, no room or no task.
-cVehicle* SpawnVehicleForScript(sPopulationSpawner& spawner, int32_t category, int32_t driverModel, int32_t model,
-                                int32_t kind, bool playerRelative);
 // SetPosition, then SetHeading.
 void PlaceEntity(cEntity& entity, const sFixedVector& position, int32_t heading);
 

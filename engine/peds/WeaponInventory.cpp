@@ -4,6 +4,7 @@
 
 #include "engine/core/HudRequests.h"
 #include "engine/core/SaveGame.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/peds/BulletWeapons.h"
 #include "engine/peds/FlameThrower.h"
@@ -26,6 +27,9 @@ constexpr int32_t kDriveBySlotAlt = 2;
 
 int32_t SlotOf(int32_t type) { return GetWeaponInfo(type).inventorySlot & 0xFF; }
 int32_t ClipSizeOf(int32_t type) { return GetWeaponInfo(type).clipSize & 0xFF; }
+
+// From slot 2 on the main group holds firearms.
+constexpr int32_t kFirstFirearmSlot = 2;
 
 // Slots 2-5: pistols, shotguns, submachine guns and rifles, where a better
 // weapon of the class takes a lesser one's ammunition.
@@ -397,8 +401,35 @@ bool cWeaponInventory::UseWeapon(cPed& ped, int32_t group, sWeaponControl& contr
     if (weapon == nullptr) return false;
     weapon->Use(ped, *this, control);
     // The use may have emptied the slot.
+    const bool sameWeapon = GetGroupWeapon(group) == weapon;
     weapon = GetGroupWeapon(group);
+    if (group == kMainGroup && sameWeapon && weapon != nullptr && weapon->GetState() == cWeapon::kStateFired &&
+        mCurrentMainSlot >= kFirstFirearmSlot && ped.GetVehicle() == nullptr && !ped.IsAttached() &&
+        mGunfireAlert == 0) {
+        AnnounceGunfire(ped);
+    }
     return weapon != nullptr && weapon->GetAmmo() != 0;
+}
+
+int32_t cWeaponInventory::AnnounceGunfire(cPed& shooter) {
+    mGunfireAlert = kGunfireAlertFrames;
+    const sFixedVector& at = shooter.GetPosition();
+    const int64_t reachSquared = int64_t{kGunfireReach} * kGunfireReach;
+    // Gathered first: a warned ped's reaction may move it between sectors.
+    constexpr int32_t kMaxWarned = 64;
+    cEntity* found[kMaxWarned];
+    cSectorEntityIterator iterator;
+    int32_t count = 0;
+    if (iterator.Begin(at, kGunfireReach, kPedEntityLists) != nullptr) count = iterator.Collect(found);
+    int32_t warned = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        auto* ped = dynamic_cast<cPed*>(found[i]);
+        if (ped == nullptr || ped == &shooter || IsPlayerTypeId(ped->GetTypeId())) continue;
+        if (ped->GetVehicle() != nullptr || DistanceSquared(ped->GetPosition(), at) >= reachSquared) continue;
+        ped->ReceiveThreatStimulus(&shooter, kGunfireKind, kGunfireValue);
+        ++warned;
+    }
+    return warned;
 }
 
 void cWeaponInventory::StepExtraBack() {
@@ -407,6 +438,7 @@ void cWeaponInventory::StepExtraBack() {
 }
 
 void cWeaponInventory::Update(cPed& ped, const sWeaponControl& control) {
+    if (mGunfireAlert > 0) --mGunfireAlert;
     cWeapon* main = GetWeaponInSlot(mCurrentMainSlot);
     if (main != nullptr) main->Update(ped);
     if (mCurrentExtraSlot != mCurrentMainSlot) {

@@ -127,8 +127,20 @@ public:
     bool IsReloading(int32_t group) const;
     void BeginReload(int32_t group);
     // One use of the group's current weapon. False when it has no
-    // ammunition left afterwards.
+    // ammunition left afterwards. A firearm's shot fired on foot warns the
+    // peds around (AnnounceGunfire).
     bool UseWeapon(cPed& ped, int32_t group, sWeaponControl& control);
+    // Every other ped on foot (no player) within kGunfireReach of the
+    // shooter hears the shot (threat kind kGunfireKind, naming the shooter);
+    // then no shot of this ped is announced for kGunfireAlertFrames. The
+    // number of peds warned.
+    static constexpr int32_t kGunfireReach = 25 * 4096;
+    static constexpr int32_t kGunfireKind = 17;
+    // The strength the warning carries: that of the other alerts.
+    static constexpr int32_t kGunfireValue = 29;
+    static constexpr uint8_t kGunfireAlertFrames = 30;
+    int32_t AnnounceGunfire(cPed& shooter);
+    uint8_t GunfireAlertFrames() const { return mGunfireAlert; }
     // Once per frame from the ped.
     void Update(cPed& ped, const sWeaponControl& control);
     void DrawWeaponEffect(cPed& ped);
@@ -205,4 +217,6 @@ private:
     uint8_t mFiredThisFrame = 0;
     uint8_t mKeepOnFootSlot = 0;
     uint8_t mUseVehicleSlot = 0;
+    // Frames before the next shot is announced; counts down every frame.
+    uint8_t mGunfireAlert = 0;
 };

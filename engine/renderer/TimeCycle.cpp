@@ -198,7 +198,18 @@ uint8_t cTimeCycle::TableByte(int32_t table, int32_t weather, int32_t channel, i
                    channel * kTableChannelBytes + hour];
 }
 
+void cTimeCycle::SetOverride(int32_t value, bool blend) {
+    mOverride = value;
+    mOverrideBlend = blend ? 1 : 0;
+}
+
+void cTimeCycle::ClearOverride() {
+    mOverride = kNoOverride;
+    mOverrideBlend = 0;
+}
+
 void cTimeCycle::Reset(int32_t weather, int32_t clock) {
+    ClearOverride();
     mCurrentWeather = weather;
     mNextWeather = 0;
     mLockedHour = 0;

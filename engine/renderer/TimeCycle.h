@@ -125,6 +125,18 @@ public:
     // unless locked time forces day (except while lightning strikes).
     bool WantsNightLists() const;
 
+    // An override the world asks of the time cycle (a lucky lion's statue
+    // near the viewer asks for 5 without blending, its collection for 7
+    // with): the last one asked for stands until another is asked for or
+    // the cycle is reset. What a value shows is the looks' business; the
+    // cycle keeps the request for its readers.
+    static constexpr int32_t kNoOverride = -1;
+    void SetOverride(int32_t value, bool blend);
+    void ClearOverride();
+    bool IsOverridden() const { return mOverride != kNoOverride; }
+    int32_t GetOverride() const { return mOverride; }
+    bool IsOverrideBlended() const { return mOverrideBlend != 0; }
+
     int32_t GetStormState() const { return mStormState; }
     uint32_t GetStormStart() const { return mStormStart; }
     int32_t GetStormInterval() const { return mStormInterval; }
@@ -196,7 +208,12 @@ private:
     uint8_t mClockStopped = 0;
     uint8_t mTimeLocked = 0;
     uint8_t mDigitsChanged = 0;
+    int32_t mOverride = kNoOverride;
+    uint8_t mOverrideBlend = 0;
 };
 
 // The one time cycle of the game.
 cTimeCycle& TimeCycle();
+
+// Overrides the time cycle (cTimeCycle::SetOverride).
+inline void SetTimeCycleOverride(int32_t value, bool blend) { TimeCycle().SetOverride(value, blend); }

@@ -329,6 +329,11 @@ void cWaterCannons::ReleaseSound(uint16_t soundEntity) {
     if (gBuiltCannons != nullptr) gBuiltCannons->ClearSound(soundEntity);
 }
 
+void cWaterCannons::EndStreamOf(uint32_t ownerId) {
+    if (gBuiltCannons == nullptr) return;
+    if (sWaterStream* stream = gBuiltCannons->FindByOwner(ownerId)) stream->ownerId = sWaterStream::kOrphan;
+}
+
 cWaterCannons& WaterCannons() {
     static cWaterCannons cannons;
     gBuiltCannons = &cannons;

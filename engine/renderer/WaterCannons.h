@@ -75,6 +75,9 @@ public:
     // ClearSound on the one set of streams, once it exists: before that no
     // stream can hold the record, and nothing is built just to forget it.
     static void ReleaseSound(uint16_t soundEntity);
+    // The owner's stream, once the set exists, fades out by itself
+    // (orphaned); nothing is built just to end it.
+    static void EndStreamOf(uint32_t ownerId);
     void UpdateAll();
     void DrawAll() const;
     void ResetAll();

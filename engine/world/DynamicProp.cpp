@@ -476,6 +476,7 @@ void cDynamicProp::Wreck() {
 }
 
 void cDynamicProp::ProcessEveryFrame() {
+    if (mHitByte > 0) --mHitByte;
     if (!IsModelReady()) {
         if (mRearmTimer > 0) {
             --mRearmTimer;

@@ -171,6 +171,12 @@ public:
     uint8_t GetLightIndex() const { return static_cast<uint8_t>((mFlags & kLightMask) >> kLightShift); }
     int8_t GetHealth() const { return mHealth; }
     void SetHealth(int8_t health) { mHealth = health; }
+    // A player's shock marks the prop hit; while the mark runs down (once a
+    // frame) no further shock strikes it, so one held over a few frames
+    // strikes it once.
+    static constexpr uint8_t kHitFrames = 7;
+    uint8_t GetHitByte() const { return mHitByte; }
+    void MarkHit() { mHitByte = kHitFrames; }
     uint16_t GetBrokenModel() const { return mBrokenModel; }
     uint16_t GetPendingLight() const { return mPendingLight; }
     uint8_t GetOffScreenCounter() const { return mOffScreenCounter; }
@@ -256,5 +262,6 @@ private:
     uint16_t mHeldModel = static_cast<uint16_t>(cModelInstance::kNoModel);
     uint16_t mDefinitionIndex = kNoDefinition;
     uint8_t mHasModel = 0;
+    uint8_t mHitByte = 0;
 };
 static_assert(sizeof(cDynamicProp) <= kEntityPoolUnits[kDynPropPool]);

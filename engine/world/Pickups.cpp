@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/ai/PlayerOnFoot.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
@@ -75,6 +76,22 @@ bool InBox(const sFixedVector& a, const sFixedVector& b, const sFixedVector& box
 void PlayPickupSound() { PlaySoundEffectScaled(cBasePickup::kPickupSound, kSoundVolume, kSoundPriority, 0, 0, 0); }
 
 cPlayer* CollectorPlayer(uint8_t playerIndex) { return PlayerTable().Get(playerIndex); }
+
+// Whether the player is busy with a task that keeps him from a crate: one
+// of the blocking kind in the chain he runs now. His standing behaviour on
+// foot is of that kind itself and is what he runs while he walks about, so
+// it does not count; a mini-game, the sniper's view or another task of the
+// kind does.
+bool RunsBlockingTask(const cPlayer& player) {
+    const cTaskManager* tasks = player.GetActiveTaskList();
+    if (tasks == nullptr) return false;
+    for (const iAITask* task = tasks->RunningRoot(tasks->CurrentSlot()); task != nullptr; task = task->SubTask()) {
+        if (task->GetTypeTag()->type == cBasePickup::kOpeningBlockingTask && !task->IsType(&cPlayerOnFoot::kTypeTag)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -262,12 +279,10 @@ void cBasePickup::ProcessWaiting() {
 void cBasePickup::UpdateContainerPrompt() {
     cPlayer* user = FindContainerUser();
     cDynamicProp* container = GetContainer();
-    const cTaskManager* tasks = user != nullptr ? user->GetActiveTaskList() : nullptr;
     const bool qualifies = user != nullptr && !PickupManager().AreContainersLocked() &&
                            ContainerController::IsIdle() && !user->IsRespawnSequenceRunning() &&
                            user->GetVehicle() == nullptr && container != nullptr &&
-                           !ContainerController::IsOpeningBlocked() &&
-                           (tasks == nullptr || !tasks->HasTaskOfType(kOpeningBlockingTask, false));
+                           !ContainerController::IsOpeningBlocked() && !RunsBlockingTask(*user);
     if (!qualifies) {
         if (HelpBox().CurrentHelpText() == kContainerPromptText) HelpBox().ClearHelp();
         return;
@@ -488,9 +503,32 @@ namespace {
 // before anything counts them.
 cPickupManager gPickupManager;
 
+// Kept to the end of the program: a run may end without the level's
+// shutdown, and the set's references must not be let go after the
+// resource table that they count in.
+cSpriteFrames& PickupSprites() {
+    static auto* sprites = new cSpriteFrames();
+    return *sprites;
+}
+
 }  // namespace
 
 cPickupManager& PickupManager() { return gPickupManager; }
+
+bool LoadPickupSprites() {
+    gPickupManager.SetSprites(nullptr);
+    if (!LoadSpriteFrames(PickupSprites(), kPickupSpriteSet, 0)) {
+        Trace("Pickups: %s not loaded", kPickupSpriteSet);
+        return false;
+    }
+    gPickupManager.SetSprites(&PickupSprites());
+    return true;
+}
+
+void ReleasePickupSprites() {
+    gPickupManager.SetSprites(nullptr);
+    PickupSprites().Release();
+}
 
 void cPickupManager::Reset() {
     mContainersLocked = 1;

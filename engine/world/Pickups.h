@@ -354,6 +354,15 @@ private:
 
 cPickupManager& PickupManager();
 
+// The pickup sprite set: the icons' frames, one per icon number. Which set
+// the game's data keeps them in is its own; the sample data names it so.
+inline constexpr const char* kPickupSpriteSet = "SS_Pickups.bin";
+// The level's reset loads the set and hands it to the manager; its
+// shutdown lets it go (the set references textures of the run's resource
+// table). Without the set no pickup draws; false (logged) then.
+bool LoadPickupSprites();
+void ReleasePickupSprites();
+
 // The game's calls: at game start and shutdown, and once a frame.
 void ResetPickupManager();
 void UpdatePickupManager();

@@ -25,11 +25,12 @@ public:
     static constexpr int32_t kGravity = 294 * kFixedOne;
     static constexpr int32_t kNoModel = -1;
     static constexpr int8_t kNoRibbon = -1;
-    // The sample data has no models of their own for the thrown and fired
-    // things; they draw the scope's until the city data brings them.
-    static constexpr int32_t kGrenadeModelId = 8;
-    static constexpr int32_t kMolotovModelId = 8;
-    static constexpr int32_t kRocketModelId = 8;
+    // The models of the thrown and fired things: resource ids of the game's
+    // data (the sample data's grenade, bottle and rocket). The flash bang and
+    // the mine show the grenade, the torpedo the rocket.
+    static constexpr int32_t kGrenadeModelId = 236;
+    static constexpr int32_t kMolotovModelId = 237;
+    static constexpr int32_t kRocketModelId = 238;
 
     // launch: a displacement per frame; the velocity is launch x (30 >>
     // update shift). owner may be null.

@@ -16,7 +16,10 @@
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/GlInterface.h"
+#include "engine/renderer/LightBeams.h"
+#include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/Trails.h"
+#include "engine/renderer/WaterCannons.h"
 #include "engine/world/AmbientEmitters.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/PropManager.h"
@@ -191,6 +194,8 @@ cPickupLuckLion::cPickupLuckLion(const sFixedVector& position, uint8_t number, u
 
 cPickupLuckLion::~cPickupLuckLion() {
     EndTrails();
+    // Its burst's stream fades out by itself.
+    cWaterCannons::EndStreamOf(StreamOwnerId());
     // The emitter this lion started fades out with it.
     sLionState& lions = PickupManager().Lions();
     if (GetStatue() != nullptr) {
@@ -272,12 +277,20 @@ void cPickupLuckLion::DrawStatueEffects() {
     }
     auto* emitter = PickupManager().Lions().emitter.Get<cParticleEmitterEnergy>();
     if (emitter != nullptr && FrameCounter() % 8 == 0 && GetState() != kVanishing) emitter->EmitSwirl(false);
+    const sFixedVector& at = GetPosition();
+    if (FrameCounter() % 2 == 0 && LightBeams().IsSwitchedOn()) {
+        SetLightBeam(*this, {at.x, at.y, at.z + kBeamHeight}, at);
+    }
+    SetTimeCycleOverride(kNearOverride, false);
 }
 
 void cPickupLuckLion::StepCollection() {
     sLionState& lions = PickupManager().Lions();
     auto* emitter = lions.emitter.Get<cParticleEmitterEnergy>();
-    if (lions.countdown > sLionState::kCountdown - kBurstSteps && emitter != nullptr) emitter->EmitSwirl(true);
+    if (lions.countdown > sLionState::kCountdown - kBurstSteps) {
+        if (emitter != nullptr) emitter->EmitSwirl(true);
+        WaterCannons().Emit(StreamOwnerId(), GetPosition(), {0, 0, kStreamRise}, sWaterStream::kNoSoundEntity, false);
+    }
     if (cDynamicProp* statue = GetStatue()) {
         sFixedMatrix shrunk = statue->GetMatrix();
         shrunk.SetScale(kFixedOne * lions.countdown / sLionState::kCountdown);
@@ -303,6 +316,7 @@ void cPickupLuckLion::FinishCollection() {
         if (stored == static_cast<int8_t>(mNumber)) stored = static_cast<int8_t>(-stored);
         if (stored < 0) ++collected;
     }
+    SetTimeCycleOverride(kCollectedOverride, true);
     PlaySoundEffectScaled(kCollectedSound, kSoundVolume, kSoundPriority, 0, 0, 0);
     GameStats().AddLuckyLion();
     if (collected > 1) {
@@ -318,9 +332,13 @@ void cPickupLuckLion::RenderEffects() {
     sLionState& lions = PickupManager().Lions();
     if ((LionInPlay(0) <= 0 && LionInPlay(1) <= 0) || lions.lastCollected == mNumber) return;
     if (!IsOnScreen() || !IsAlive()) {
+        // The trails and the countdown are shared by every lion: they are
+        // this one's to take back only while it shows the sparkles or is
+        // being collected. Another lion out of view leaves them be, or a
+        // statue in view could never be collected while one stood elsewhere.
+        if (mDrawn != 0) EndTrails();
         mDrawn = 0;
-        EndTrails();
-        lions.countdown = sLionState::kCountdown;
+        if (lions.collecting == mNumber) lions.countdown = sLionState::kCountdown;
         return;
     }
     if (GetStatue() == nullptr) {

@@ -119,6 +119,17 @@ public:
     static constexpr uint32_t kSparkleColour = 0xa4f8a0a0;
     static constexpr int32_t kNearDistance = 10 * kFixedOne;
     static constexpr uint8_t kBurstSteps = 15;
+    // The statue's beam falls from this high onto the lion.
+    static constexpr int32_t kBeamHeight = 30 * kFixedOne;
+    // The time cycle's overrides: the statue near the viewer, and its
+    // collection.
+    static constexpr int32_t kNearOverride = 5;
+    static constexpr int32_t kCollectedOverride = 7;
+    // The burst's water stream: its owner ids (one per lion number) lie
+    // apart from the fountains' and the vehicles'; it jets up.
+    static constexpr uint32_t kStreamOwnerBase = 0xFFFFFE00u;
+    static constexpr int16_t kStreamRise = 2048;
+    uint32_t StreamOwnerId() const { return kStreamOwnerBase + mNumber; }
     static constexpr int32_t kCollectedSound = 585;
     static constexpr uint16_t kFirstLionText = 879;
     static constexpr uint16_t kLaterLionText = 880;

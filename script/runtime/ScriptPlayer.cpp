@@ -18,6 +18,7 @@
 #include "engine/peds/WeaponInventory.h"
 #include "engine/vehicles/Tanker.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/Explosions.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/VehicleHandle.h"
 
@@ -104,8 +105,9 @@ void ClearSceneEntity(cEntity& entity) {
             ped.Extinguish();
         }
     } else if (type >= kFirstProjectileType && type <= kLastProjectileType) {
-        // Taken away at once, before it can explode or leave its effects.
-        entity.Delete(true);
+        // Removed the ordinary way while the clear holds explosions back: it
+        // neither explodes nor leaves effects.
+        entity.Delete(false);
     }
 }
 
@@ -455,7 +457,10 @@ void ScriptPlayer::ClearAreaForScene(const sFixedVector& point, int32_t radius) 
     // Weak references: clearing one entity may take another away.
     cSceneEntities found;
     found.Collect(point, radius);
+    // Only the clear's own removals are silenced.
+    SetExplosionsSuppressed(true);
     found.ClearEach();
+    SetExplosionsSuppressed(false);
 }
 
 // --- the player's events ---

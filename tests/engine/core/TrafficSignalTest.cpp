@@ -67,26 +67,30 @@ TEST_F(cTrafficSignalTest, DominantAxisIsOneWhenXIsAtLeastAsLargeAsY) {
     }
 }
 
-TEST_F(cTrafficSignalTest, MovesStopUnlessThePhaseLetsTheirAxisGo) {
-    const sFixedVector origin{100, 100, 0};
-    const sFixedVector alongX{9000, 200, 0};  // axis 1
-    const sFixedVector alongY{-50, 9000, 0};  // axis 0
+// The cycle's phases by the script frame, and a light in them: along y
+// (axis 0) is held in phase 0, along x in phase 1, both while all stop.
+TEST_F(cTrafficSignalTest, ThePhaseCyclesWithTheScriptFramesAndTheLightsFollowIt) {
+    const sFixedVector node{100, 100, 0};
+    const sFixedVector fromX{9000, 200, 0};
+    const sFixedVector fromY{-50, 9000, 0};
     struct sCase {
         uint32_t counter;
-        bool stopAxis0;
-        bool stopAxis1;
+        int32_t phase;
+        bool holdsY;
+        bool holdsX;
     };
-    const sCase cases[] = {{100, false, true}, {600, true, false}, {400, true, true}, {1000, true, true}};
+    const sCase cases[] = {{100, 0, true, false},
+                           {600, 1, false, true},
+                           {400, kTrafficPhaseAllStop, true, true},
+                           {1000, kTrafficPhaseAllStop, true, true}};
     for (const sCase& c : cases) {
         SetScriptFrameCounter(c.counter);
-        EXPECT_EQ(MustStopForAxis(0), c.stopAxis0) << c.counter;
-        EXPECT_EQ(MustStopForAxis(1), c.stopAxis1) << c.counter;
-        EXPECT_EQ(MustStopForMove(origin, alongY), c.stopAxis0) << c.counter;
-        EXPECT_EQ(MustStopForMove(origin, alongX), c.stopAxis1) << c.counter;
+        EXPECT_EQ(GetTrafficPhase(), c.phase) << c.counter;
+        EXPECT_EQ(TrafficLightMustStop(GetTrafficPhase(), fromY, node), c.holdsY) << c.counter;
+        EXPECT_EQ(TrafficLightMustStop(GetTrafficPhase(), fromX, node), c.holdsX) << c.counter;
     }
     // Points far apart on both sides of the origin.
-    SetScriptFrameCounter(600);
-    EXPECT_FALSE(MustStopForMove({INT32_MIN, 0, 0}, {INT32_MAX, INT32_MAX - 10, 0}));
+    EXPECT_TRUE(TrafficLightMustStop(1, {INT32_MIN, 0, 0}, {INT32_MAX, INT32_MAX - 10, 0}));
 }
 
 TEST_F(cTrafficSignalTest, ALightHoldsTheApproachesItsPhaseNames) {

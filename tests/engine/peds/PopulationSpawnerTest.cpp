@@ -174,7 +174,10 @@ TEST_F(PopulationSpawnerTest, AFullPedPoolWithNothingRemovableCreatesNothing) {
     sPopulationSpawner& spawner = mPlayer->Spawner();
     // Peds a script holds are not the population's to remove.
     std::vector<cPed*> held;
-    while (cPed* ped = CreatePedForScript(spawner)) held.push_back(ped);
+    while (cPed* ped = CreatePopulationPed(spawner, 1, 0)) {
+        ped->AddScriptRef();
+        held.push_back(ped);
+    }
     ASSERT_EQ(EntityPool(kPedPool).FreeCount(), 0);
     EXPECT_EQ(CreatePopulationPed(spawner, 1, 0), nullptr);
     EXPECT_FALSE(CanCreatePed());

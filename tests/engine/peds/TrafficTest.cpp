@@ -632,28 +632,14 @@ TEST_F(TrafficSpawnTest, WithoutARoadThePoliceOfAWantedPlayerComeFromOffTheRoad)
     EXPECT_GT(along, 0);
 }
 
-TEST_F(TrafficSpawnTest, ScriptsGetTheirVehiclesHeldAndPlacedLikeTraffic) {
+TEST_F(TrafficSpawnTest, ScriptsGetTheirVehiclesHeldFromTheTrafficsChoice) {
     cVehicle* held = CreateVehicleForScript(mPlayer->Spawner(), kCategory, kTrafficLand);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->GetModelIndex(false), kRoadModel);
     EXPECT_TRUE(held->IsScriptOwned());
     EXPECT_EQ(CreateVehicleForScript(mPlayer->Spawner(), kCategory, kTrafficWater), nullptr) << "no boat resident";
-
-    cVehicle* placed = SpawnVehicleForScript(mPlayer->Spawner(), kCategory, 0, kRoadModel, kTrafficLand, false);
-    ASSERT_NE(placed, nullptr);
-    EXPECT_TRUE(placed->IsScriptOwned());
-    EXPECT_NEAR(placed->GetPosition().x, Units(160), Units(0.1));
-    EXPECT_EQ(placed->GetPopulationCategory(), kCategory);
-    EXPECT_TRUE(placed->Tasks().HasAnyTask());
-
-    traffic.placeTaken = true;
-    const int32_t free = FreeVehicles();
-    EXPECT_EQ(SpawnVehicleForScript(mPlayer->Spawner(), kCategory, 0, kRoadModel, kTrafficLand, false), nullptr);
-    EXPECT_EQ(FreeVehicles(), free) << "a vehicle that got no task goes at once";
-    for (cVehicle* vehicle : {held, placed}) {
-        vehicle->ReleaseScriptRef();
-        vehicle->Delete(true);
-    }
+    held->ReleaseScriptRef();
+    held->Delete(true);
 }
 
 }  // namespace

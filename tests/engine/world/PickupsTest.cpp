@@ -27,7 +27,9 @@
 #include "engine/peds/WeaponInfo.h"
 #include "engine/peds/Weapons.h"
 #include "engine/renderer/SpriteFrames.h"
+#include "engine/renderer/LightBeams.h"
 #include "engine/renderer/Trails.h"
+#include "engine/renderer/WaterCannons.h"
 #include "engine/world/ContainerController.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ParticleEmitterBase.h"
@@ -94,7 +96,9 @@ protected:
         // What holds empty references from its first use on.
         ContainerController::IsIdle();
         Trails();
+        WaterCannons();
         cEntityWorldTest::SetUp();
+        WaterCannons().ResetAll();
         AITaskPool().Init();
         SeedRandomStreams(0);
         std::memset(&SaveGameRecord(), 0, sizeof(sSaveGame));
@@ -109,6 +113,9 @@ protected:
         }
         ResetPickupManager();
         ContainerController::Reset();
+        // A lion's beam and its collection's stream let go of it.
+        LightBeams().ResetAll();
+        WaterCannons().ResetAll();
         cEntityWorldTest::TearDown();
     }
 
