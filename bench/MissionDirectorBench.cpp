@@ -17,7 +17,15 @@
 
 namespace {
 
-cPlaceholderScript gModule("CBENCHMISSION");
+// A built module (the director offers no mission whose module is a
+// stand-in) that starts no process.
+class cBenchModule final : public Script {
+public:
+    constexpr explicit cBenchModule(const char* name) : Script(name) {}
+    bool Start() override { return true; }
+};
+
+constinit cBenchModule gModule("CBENCHMISSION");
 OverlayDescriptor gMission{0, OverlayManager::kMissionSlot, 0, &gModule};
 
 // Nine contacts; 37 odd jobs, then 62 story missions of which the first

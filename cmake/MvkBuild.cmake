@@ -162,8 +162,12 @@ function(mvk_link_test_runtime target)
         endif()
     endforeach()
     # Both runtimes come before every static library, so none of those
-    # lends the program a second copy of what a runtime holds.
-    target_link_libraries(${target} PRIVATE ${runtime})
+    # lends the program a second copy of what a runtime holds. The C++
+    # library follows them at once: the runtimes do not export their copies
+    # of its template code, and a reference to one (from the test framework,
+    # say) would otherwise pull in whichever archive member happens to hold
+    # one, with every global of that member a second time.
+    target_link_libraries(${target} PRIVATE ${runtime} stdc++)
 endfunction()
 
 # mvk_add_test(<name> SOURCES ... [DEPS ...] [ENV ...] [SHARDS n])

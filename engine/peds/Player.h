@@ -471,6 +471,11 @@ public:
     void SetCameraMode(int32_t mode);
     // The camera manager's update from the context, then the tracked sector.
     void UpdatePlayerCamera(const sProcessContext& context);
+    // One step of the current camera's heading catch-up behind the player:
+    // the camera's own step with the context given, and nothing else of the
+    // manager's frame (no view reset, no letterbox slide). Nothing without a
+    // camera.
+    void CatchUpCameraHeading(const sProcessContext& context);
     // The sector the camera looks at becomes the tracked one, resident for
     // streaming; the prop manager hears of a change.
     void UpdateCameraSector();

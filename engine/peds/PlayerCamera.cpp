@@ -76,6 +76,10 @@ void cPlayer::UpdatePlayerCamera(const sProcessContext& context) {
     UpdateCameraSector();
 }
 
+void cPlayer::CatchUpCameraHeading(const sProcessContext& context) {
+    if (cBaseCam* camera = mCamManager.GetCamera()) camera->Update(context);
+}
+
 void cPlayer::UpdateCameraSector() {
     const sFixedVector& position = GetPosition();
     int64_t x = position.x;

@@ -1082,9 +1082,6 @@ public:
     void SetBikeSideRight(bool right) { mBikeSideRight = right ? 1 : 0; }
     bool IsRocking() const { return mRocking != 0; }
     void SetRocking(bool on) { mRocking = on ? 1 : 0; }
-    // A 3-bit mode the scripts give the vehicle.
-    uint8_t GetScriptMode() const { return mScriptMode; }
-    void SetScriptMode(uint8_t mode) { mScriptMode = mode & 7u; }
     // The approach and avoidance tests enlarge the radius by margin x 204
     // (0.05 units a step).
     static constexpr int32_t kAvoidanceStep = 204;
@@ -1258,7 +1255,6 @@ private:
     uint8_t mRotorRunning = 0;
     uint8_t mBikeSideRight = 0;
     uint8_t mRocking = 0;
-    uint8_t mScriptMode = 0;
     int8_t mAvoidanceMargin = 0;
     uint8_t mWanderHint = 0;
     int32_t mDrivePowerFactor = kFixedOne;

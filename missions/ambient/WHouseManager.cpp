@@ -12,7 +12,7 @@ void cWHouseManager::DelayedStart() {
         WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::DelayedStart)));
         return;
     }
-    mJob = &GetOverlayDescriptor(kJobDescriptor);
+    mJob = GetOverlayDescriptor(kJobDescriptor);
     if (!StartOverlay(mJob)) {
         // Refused (its stop still pending): try again as for a busy slot.
         mJob = nullptr;

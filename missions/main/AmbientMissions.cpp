@@ -144,9 +144,12 @@ void cAmbientCarMission::BuildEntries() {
 
 int32_t cAmbientCarMission::MatchEntry(int32_t model, const sFixedVector& position) const {
     if (IsMissionRunning()) return -1;
+    const cMissionDirector& director = MissionDirector();
     for (uint32_t i = 0; i < mCount; ++i) {
         const sActivityEntry& entry = mEntries[i];
         if (static_cast<int32_t>(entry.model) != model) continue;
+        // An activity whose module is not built yet is not offered.
+        if (director.IsMissionStandIn(entry.missionId)) continue;
         if (entry.position.x == 0 && entry.position.y == 0) return static_cast<int32_t>(i);
         if (Within(position, entry.position, kVehicleReach)) return static_cast<int32_t>(i);
     }
@@ -305,6 +308,7 @@ bool cAmbientFootMission::Facing(int32_t heading, int32_t entryHeading) {
 bool cAmbientFootMission::EntryMatch(uint32_t index, bool skipHeading) const {
     if (index >= mCount || IsMissionRunning()) return false;
     const sActivityEntry& entry = mEntries[index];
+    if (MissionDirector().IsMissionStandIn(entry.missionId)) return false;
     if (!Within(Player().GetPosition(), entry.position, kFootReach)) return false;
     // Fighting or being thrown (tasks 7 and 8) is no time to start a game.
     if (Player().HasTask(7, false) || Player().HasTask(8, false)) return false;
@@ -317,7 +321,8 @@ bool cAmbientFootMission::EntryMatch(uint32_t index, bool skipHeading) const {
 
 void cAmbientFootMission::ShowMarker(uint32_t index) {
     sActivityEntry& entry = mEntries[index];
-    if (!ConditionMet(entry)) {
+    // An activity whose module is not built yet shows no marker either.
+    if (!ConditionMet(entry) || MissionDirector().IsMissionStandIn(entry.missionId)) {
         HideMarker(index);
         return;
     }

@@ -5,7 +5,7 @@
 // player is put back where he stood, the final result message shows and
 // the module reports a pass and switches itself off.
 //
-//   StartOverlay(&GetOverlayDescriptor(kEndGameDescriptor));   // the main
+//   StartOverlay(GetOverlayDescriptor(kEndGameDescriptor));   // the main
 //   // script's side handle; the module ends through StartEndGame(false)
 
 #include <array>

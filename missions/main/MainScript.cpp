@@ -445,7 +445,7 @@ void CScriptMain::SetAmbientTrucks(bool on) {
 
 void CScriptMain::ToggleSideOverlay(int32_t descriptor, bool on) {
     if (on) {
-        mSideOverlay = &GetOverlayDescriptor(descriptor);
+        mSideOverlay = GetOverlayDescriptor(descriptor);
         StartOverlay(mSideOverlay);
         return;
     }

@@ -20,6 +20,10 @@ void cMissionRequestsAnswers::ToggleEnvironmentOverlay(bool load) { MissionDirec
 
 void cMissionRequestsAnswers::RequestMission(uint32_t missionId) { MissionDirector().RequestMission(missionId); }
 
+bool cMissionRequestsAnswers::IsMissionStandIn(uint32_t missionId) const {
+    return MissionDirector().IsMissionStandIn(missionId);
+}
+
 void cMissionRequestsAnswers::ReplaceRunningMission(uint32_t missionId) {
     MissionDirector().ReplaceRunningMission(missionId);
 }

@@ -18,6 +18,7 @@ class cMissionRequestsAnswers final : public iMissionRequests {
 public:
     void ToggleEnvironmentOverlay(bool load) override;
     void RequestMission(uint32_t missionId) override;
+    bool IsMissionStandIn(uint32_t missionId) const override;
     void ReplaceRunningMission(uint32_t missionId) override;
     void SetMissionActive(bool active) override;
     bool IsFirstMissionForced() const override;

@@ -4,6 +4,7 @@
 #include "engine/core/MissionReplay.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
+#include "engine/foundation/Trace.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionRecords.h"
@@ -49,6 +50,15 @@ constexpr int64_t kTriggerRadius = 4 * 4096;
 constexpr int32_t kEnvironmentDescriptor = 2;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+// A record whose module is not built yet points at its row's stand-in,
+// which starts no process and so never sends an end report: launched, it
+// would hold the mission slot and keep the world suspended for good. Such a
+// record is neither offered nor started until its module takes the row.
+bool HasBuiltModule(const MissionRecord& record) {
+    const cOverlay* module = record.overlay != nullptr ? record.overlay->module : nullptr;
+    return module != nullptr && !module->IsStandIn();
+}
 
 // Inside a flat circular area (tested in plan, its rim included), as the
 // world's area shapes test it.
@@ -119,13 +129,10 @@ void cMissionDirector::Reset() {
 void cMissionDirector::SetupContacts(bool storyStart) {
     Reset();
     mTableBuilder(*this);
-    // The story start forces the first story mission. While that mission's
-    // module is still a stand-in, which starts nothing and never ends, it
-    // would hold the world in a mission for good, so the game roams free.
+    // The story start forces the first story mission; while its module is
+    // not built the game roams free instead.
     const MissionRecord* first = FindRecordOf(kFirstMission);
-    const bool firstBuilt = first != nullptr && first->overlay != nullptr && first->overlay->module != nullptr &&
-                            !first->overlay->module->IsStandIn();
-    mStoryStart = storyStart && firstBuilt ? 1 : 0;
+    mStoryStart = storyStart && first != nullptr && HasBuiltModule(*first) ? 1 : 0;
 }
 
 bool cMissionDirector::AddContactEntry(uint32_t contactId, const sFixedVector& startPoint, int32_t startHeading,
@@ -339,7 +346,7 @@ bool cMissionDirector::ContactHasPaidMission(uint32_t contactId) const {
 
 bool cMissionDirector::IsMissionAvailable(int32_t recordIndex) const {
     const MissionRecord* record = Record(recordIndex);
-    if (record == nullptr) return false;
+    if (record == nullptr || !HasBuiltModule(*record)) return false;
     if (record->missionId == kLuckLionMission) {
         return GameStats().LuckyLions() == kLuckLionsNeeded && IsEmailRead(kLuckLionEmail);
     }
@@ -349,6 +356,11 @@ bool cMissionDirector::IsMissionAvailable(int32_t recordIndex) const {
     // without an e-mail manager answers as the mailbox does.
     if (record->unlockEmail != 0) return IsEmailRead(static_cast<int32_t>(record->unlockEmail));
     return true;
+}
+
+bool cMissionDirector::IsMissionStandIn(uint32_t missionId) const {
+    const MissionRecord* record = FindRecordOf(missionId);
+    return record != nullptr && !HasBuiltModule(*record);
 }
 
 bool cMissionDirector::IsMissionHighlighted(uint32_t missionId) const {
@@ -372,6 +384,10 @@ const cMissionLauncher* cMissionDirector::Launcher(int32_t index) const {
 
 void cMissionDirector::RequestMission(uint32_t id) {
     const MissionRecord* record = FindRecordOf(id);
+    if (record != nullptr && !HasBuiltModule(*record)) {
+        Trace("cMissionDirector: mission %u has no module built yet; its request is refused", id);
+        return;
+    }
     const ScriptPlayer& player = Player();
     if (record != nullptr && record->act != kNoMissionId) {
         if (id == kTwoPartMission || id == kEndGameMission) {
@@ -409,12 +425,16 @@ void cMissionDirector::Update() {
             StepRefresh(replay);
         }
     }
-    if (mPendingId != kNoMissionId && !GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot)) {
-        const uint32_t id = mPendingId;
-        mPendingId = kNoMissionId;
-        LaunchMission(id);
-        SetMainScriptHold(false);
-    }
+    LaunchPendingMission();
+}
+
+bool cMissionDirector::LaunchPendingMission() {
+    if (mPendingId == kNoMissionId || GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot)) return false;
+    const uint32_t id = mPendingId;
+    mPendingId = kNoMissionId;
+    LaunchMission(id);
+    SetMainScriptHold(false);
+    return true;
 }
 
 void cMissionDirector::StepRefresh(bool replay) {
@@ -442,7 +462,7 @@ void cMissionDirector::StepRefresh(bool replay) {
             mRefreshState = 4;
         } else if (!GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot)) {
             if (!IsMainScriptHold()) {
-                mEnvironment = &GetOverlayDescriptor(kEnvironmentDescriptor);
+                mEnvironment = GetOverlayDescriptor(kEnvironmentDescriptor);
                 StartOverlay(mEnvironment);
             }
             mRefreshState = 4;
@@ -477,6 +497,10 @@ void cMissionDirector::CompletePrerequisites(uint32_t id) {
 }
 
 void cMissionDirector::LaunchMission(uint32_t id) {
+    if (const MissionRecord* record = FindRecordOf(id); record != nullptr && !HasBuiltModule(*record)) {
+        Trace("cMissionDirector: mission %u has no module built yet; its launch is refused", id);
+        return;
+    }
     MissionRestarter().Cancel();
     cProgressRecord::SetSingleValue(kLastStartedValue, static_cast<uint16_t>(id));
     if (id != kTwoPartMission && id != kEndGameMission) TripSkip().OnMissionLaunched(id);
@@ -501,6 +525,10 @@ void cMissionDirector::LaunchMission(uint32_t id) {
 }
 
 void cMissionDirector::StartMissionOverlay(const MissionRecord& record) {
+    if (!HasBuiltModule(record)) {
+        Trace("cMissionDirector: mission %u has no module built yet; not started", record.missionId);
+        return;
+    }
     if (MissionRecord* own = FindMutableRecord(record.missionId)) own->unlockEmail = 0;
     mActive = record;
     mActive.unlockEmail = 0;
@@ -672,7 +700,7 @@ void cMissionDirector::SetAmbientMissionsStopped(bool stopped) {
 void cMissionDirector::ToggleEnvironmentOverlay(bool load) {
     if (IsMainScriptHold()) return;
     if (load) {
-        mEnvironment = &GetOverlayDescriptor(kEnvironmentDescriptor);
+        mEnvironment = GetOverlayDescriptor(kEnvironmentDescriptor);
         StartOverlay(mEnvironment);
         return;
     }

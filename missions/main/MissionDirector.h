@@ -146,8 +146,12 @@ public:
     bool IsMission951Complete() const;
     bool IsMission954Unlocked() const;
     bool ContactHasPaidMission(uint32_t contactId) const;
-    // False outside the table.
+    // False outside the table, and for a record whose module is not built
+    // yet (its row still holds the stand-in).
     bool IsMissionAvailable(int32_t recordIndex) const;
+    // The mission has a record whose module is not built yet: no launch
+    // point or activity starter offers it, and its launch is refused.
+    bool IsMissionStandIn(uint32_t missionId) const;
     // A launch point is armed for the mission.
     bool IsMissionHighlighted(uint32_t missionId) const;
     // The active module runs or the busy flag is set.
@@ -181,10 +185,16 @@ public:
     void SetQuitButton(bool on) { mQuitButton = on ? 1 : 0; }
 
     // --- The life cycle ------------------------------------------------
-    // Prepares the player and stores the pending id.
+    // Prepares the player and stores the pending id. Refused, with a trace
+    // line, for a mission whose module is not built yet (as are its launch
+    // and its module's start).
     void RequestMission(uint32_t id);
     // Once per frame from the main script's update.
     void Update();
+    // The update's last step on its own: a pending id is launched once slot
+    // 3 is free, is then no longer pending, and the main script's hold is
+    // cleared. True when it was launched.
+    bool LaunchPendingMission();
     void LaunchMission(uint32_t id);
     void StartMissionOverlay(const MissionRecord& record);
     void SetMissionDone(uint32_t id);

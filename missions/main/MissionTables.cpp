@@ -274,7 +274,7 @@ constexpr uint32_t kGradedValue = 4;
 // not in the table gives no handle.
 tOverlayHandle ModuleDescriptor(std::string_view module) {
     for (int32_t row = 0; row < kOverlayDescriptorCount; ++row) {
-        OverlayDescriptor& descriptor = GetOverlayDescriptor(row);
+        OverlayDescriptor& descriptor = *GetOverlayDescriptor(row);
         if (descriptor.module != nullptr && module == descriptor.module->Name()) return &descriptor;
     }
     return nullptr;

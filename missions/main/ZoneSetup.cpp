@@ -139,7 +139,7 @@ void CScriptInit::SetupWorldZones(CScriptMain& main) {
 
 void RunZoneSetupModule(CScriptMain& main) {
     OverlayManager& manager = GetOverlayManager();
-    OverlayDescriptor& descriptor = GetOverlayDescriptor(kScriptInitDescriptor);
+    OverlayDescriptor& descriptor = *GetOverlayDescriptor(kScriptInitDescriptor);
     // A refused start (its slot still taken; the manager traces it) keeps
     // the zones' set-up: the world cannot start without its districts.
     const bool loaded = manager.Start(descriptor);

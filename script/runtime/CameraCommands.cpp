@@ -13,6 +13,7 @@
 #include "engine/renderer/SequenceCameras.h"
 #include "engine/renderer/StaticCam.h"
 #include "engine/renderer/ViewportManager.h"
+#include "engine/world/ProcessContext.h"
 #include "engine/world/SimpleMover.h"
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/HudCounterHandle.h"
@@ -337,5 +338,11 @@ int32_t ClearCameraHold(PlayerIndexHandle handle) {
 }
 
 int32_t AlignCameraBehindPlayer(PlayerIndexHandle handle, int32_t count) {
-    return handle.Player() != nullptr && count > 0 ? 0 : 1;
+    cPlayer* player = handle.Player();
+    if (player == nullptr || count <= 0) return 1;
+    // A step that runs the camera alone: it moves although tracking may be
+    // off, and the override raises a follow camera's catch-up.
+    const sProcessContext context = CameraStepContext();
+    for (int32_t step = 0; step < count; ++step) player->CatchUpCameraHeading(context);
+    return 0;
 }

@@ -74,8 +74,9 @@ int32_t ShakeCamera(PlayerIndexHandle handle, int32_t amplitude, int32_t decay);
 // Clears the current camera's hold byte, so a skipped scene's camera moves
 // on.
 int32_t ClearCameraHold(PlayerIndexHandle handle);
-// Runs the camera manager's heading catch-up count times. The manager has
-// no catch-up step of its own yet: nothing changes.
+// Runs the player's camera heading catch-up step count times, each with
+// the frame context of a camera-only step; 1 (nothing run) without a player
+// or for a count below 1, else 0.
 int32_t AlignCameraBehindPlayer(PlayerIndexHandle handle, int32_t count);
 // The origin without a camera.
 sFixedVector GetCameraPosition(PlayerIndexHandle handle);

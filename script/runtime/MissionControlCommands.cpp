@@ -16,6 +16,7 @@
 #include "engine/core/OwnedSafehouses.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/Trace.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/PedTypeEdits.h"
@@ -89,6 +90,11 @@ cPlayer* ScriptPlayerOf(int32_t player) {
 
 void StartMission(uint32_t missionId, uint32_t /*unused*/) {
     iMissionRequests& director = MissionRequests();
+    // Refused before the environment module goes: nothing changes.
+    if (director.IsMissionStandIn(missionId)) {
+        Trace("StartMission: mission %u has no module built yet; refused", missionId);
+        return;
+    }
     director.ToggleEnvironmentOverlay(false);
     director.RequestMission(missionId);
 }

@@ -43,8 +43,10 @@ struct sMissionWorldCalls {
 
 // --- mission control ---------------------------------------------------
 // The launch command: the environment module is unloaded and the mission
-// director asked for the mission, which starts at its next update. The
-// second word is 0 at every call and not used.
+// director asked for the mission, which starts at its next update. A
+// mission whose module is not built yet is refused with a trace line, the
+// environment module left in place. The second word is 0 at every call and
+// not used.
 void StartMission(uint32_t missionId, uint32_t unused = 0);
 // For a mission that starts its next part from inside its own process: the
 // next part is asked for and the running module stopped; the stop takes

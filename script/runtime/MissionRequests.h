@@ -14,6 +14,9 @@ public:
     virtual ~iMissionRequests() = default;
     virtual void ToggleEnvironmentOverlay(bool /*load*/) {}
     virtual void RequestMission(uint32_t /*missionId*/) {}
+    // The mission's record holds the stand-in of a module not built yet:
+    // it would start nothing and never end, so its launch is refused.
+    virtual bool IsMissionStandIn(uint32_t /*missionId*/) const { return false; }
     // The running mission ends at the next reap and the one given follows.
     virtual void ReplaceRunningMission(uint32_t /*missionId*/) {}
     virtual void SetMissionActive(bool /*active*/) {}

@@ -78,11 +78,12 @@ constexpr int32_t kOverlayDescriptorCount = 106;
 constexpr int32_t kMainScriptDescriptor = 0;
 constexpr int32_t kScriptInitDescriptor = 1;
 constexpr int32_t kMiniGameDummyDescriptor = 105;
-// row is 0..105.
-OverlayDescriptor& GetOverlayDescriptor(int32_t row);
+// The row's descriptor; null for a row outside 0..105.
+tOverlayHandle GetOverlayDescriptor(int32_t row);
 // A built module takes its row over from the row's placeholder, which is
 // named after it and starts nothing; the row keeps its slot. The modules
 // live above the runtime, so each puts itself in its row while the shell
-// wires the game, before anything is started from the table. row is 0..105.
-void RegisterOverlayModule(int32_t row, cOverlay& module);
+// wires the game, before anything is started from the table. False, with a
+// trace line and nothing changed, for a row outside 0..105.
+bool RegisterOverlayModule(int32_t row, cOverlay& module);
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/foundation/Trace.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 
@@ -85,8 +86,21 @@ constinit std::array<OverlayDescriptor, kRowCount> gDescriptors = MakeTable();
 
 }  // namespace
 
-OverlayDescriptor& GetOverlayDescriptor(int32_t row) { return gDescriptors[static_cast<std::size_t>(row)]; }
+namespace {
 
-void RegisterOverlayModule(int32_t row, cOverlay& module) {
+bool IsRow(int32_t row) { return row >= 0 && row < kOverlayDescriptorCount; }
+
+}  // namespace
+
+tOverlayHandle GetOverlayDescriptor(int32_t row) {
+    return IsRow(row) ? &gDescriptors[static_cast<std::size_t>(row)] : nullptr;
+}
+
+bool RegisterOverlayModule(int32_t row, cOverlay& module) {
+    if (!IsRow(row)) {
+        Trace("RegisterOverlayModule: %s names row %d, beyond the table", module.Name(), row);
+        return false;
+    }
     gDescriptors[static_cast<std::size_t>(row)].module = &module;
+    return true;
 }

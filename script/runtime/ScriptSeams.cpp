@@ -41,7 +41,7 @@ void cScriptBroadcaster::VehicleCreated(cEntity* vehicle) {
 
 void cScriptHost::InitTexts() { HUDText::Init(); }
 void cScriptHost::ShutdownTexts() { HUDText::Shutdown(); }
-void cScriptHost::StartMainScript() { GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor)); }
+void cScriptHost::StartMainScript() { GetOverlayManager().Start(*GetOverlayDescriptor(kMainScriptDescriptor)); }
 void cScriptHost::StopAllScripts() { GetOverlayManager().RequestStopAll(); }
 void cScriptHost::BindPlayerHandles() { BindScriptPlayerHandles(); }
 void cScriptHost::ResetPlayerHandles() { ResetScriptPlayerHandles(); }

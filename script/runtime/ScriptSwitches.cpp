@@ -1,9 +1,12 @@
 #include "script/runtime/ScriptSwitches.h"
 
+#include <cstddef>
+
 #include "engine/ai/ArrestOnFoot.h"
 #include "engine/core/Entity.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationLists.h"
+#include "engine/peds/PopulationSpawner.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "engine/world/Pickups.h"
@@ -17,7 +20,25 @@ constexpr int32_t kReservedRandomVehicles = 4;
 // passenger (all free), 2 each carries one (none free).
 constexpr int32_t kTaxiModes = 3;
 
+// The category whose pair the pair command sets: the police.
+constexpr size_t kPairCategory = 10;
+
 bool IsPlayerIndex(int32_t player) { return player >= 0 && player < cScriptSwitches::kPlayers; }
+
+sPopulationSpawner* SpawnerOf(int32_t player) {
+    if (!IsPlayerIndex(player)) return nullptr;
+    cPlayer* found = PlayerTable().Get(player);
+    return found != nullptr ? &found->Spawner() : nullptr;
+}
+
+// Writes one or more of the spawner's percent bytes.
+template <class TWrite>
+bool WriteSpawner(int32_t player, TWrite write) {
+    sPopulationSpawner* spawner = SpawnerOf(player);
+    if (spawner == nullptr) return false;
+    write(*spawner);
+    return true;
+}
 
 }  // namespace
 
@@ -38,14 +59,6 @@ void cScriptSwitches::SetCashDropsEnabled(bool on) {
     if (cPlayer* first = PlayerTable().Get(0)) first->Spawner().dropsMoney = on ? 1 : 0;
 }
 
-uint8_t cScriptSwitches::PlayerByte(int32_t player, eByte which) const {
-    return IsPlayerIndex(player) ? mPlayerBytes[static_cast<size_t>(player)][which] : 0;
-}
-
-void cScriptSwitches::SetPlayerByte(int32_t player, eByte which, uint8_t value) {
-    if (IsPlayerIndex(player)) mPlayerBytes[static_cast<size_t>(player)][which] = value;
-}
-
 cScriptSwitches& ScriptSwitches() {
     static cScriptSwitches switches;
     return switches;
@@ -55,13 +68,24 @@ void SetAlwaysArrest(bool on) { ScriptSwitches().SetAlwaysArrest(on); }
 void SetVehicleDamageCredit(bool on) { SetCreditDamageSource(on); }
 void SetPickupHelpDisabled(bool on) { ScriptSwitches().SetPickupHelpDisabled(on); }
 void SetCashDropsEnabled(bool on) { ScriptSwitches().SetCashDropsEnabled(on); }
-void SetPlayerByteE(int32_t player, uint8_t value) { ScriptSwitches().SetPlayerByte(player, cScriptSwitches::kByteE, value); }
-void SetPlayerByteF(int32_t player, uint8_t value) { ScriptSwitches().SetPlayerByte(player, cScriptSwitches::kByteF, value); }
-void SetPlayerByteG(int32_t player, uint8_t value) { ScriptSwitches().SetPlayerByte(player, cScriptSwitches::kByteG, value); }
+bool SetPlayerByteE(int32_t player, uint8_t value) {
+    return WriteSpawner(player, [value](sPopulationSpawner& spawner) { spawner.pedDensityPercent = value; });
+}
 
-void SetPlayerBytePair(int32_t player, uint8_t value) {
-    ScriptSwitches().SetPlayerByte(player, cScriptSwitches::kBytePairLow, value);
-    ScriptSwitches().SetPlayerByte(player, cScriptSwitches::kBytePairHigh, value);
+bool SetPlayerByteF(int32_t player, uint8_t value) {
+    return WriteSpawner(player, [value](sPopulationSpawner& spawner) { spawner.vehicleDensityPercent = value; });
+}
+
+bool SetPlayerByteG(int32_t player, uint8_t value) {
+    return WriteSpawner(player, [value](sPopulationSpawner& spawner) { spawner.policePercent = value; });
+}
+
+bool SetPlayerBytePair(int32_t player, uint8_t value) {
+    return WriteSpawner(player, [value](sPopulationSpawner& spawner) {
+        sPopulationSpawner::sCategoryPercents& pair = spawner.categoryPercents[kPairCategory];
+        pair.vehicle = value;
+        pair.ped = value;
+    });
 }
 
 void SetExcitementFlag(uint8_t value) { ScriptSwitches().SetExcitementFlag(value); }

@@ -3,7 +3,6 @@
 // reads, with no handle. Some are kept here for their readers; the rest
 // forward to the engine switch they steer.
 
-#include <array>
 #include <cstdint>
 
 class cScriptSwitches {
@@ -27,18 +26,11 @@ public:
     uint8_t PickupFlagB() const { return mPickupFlagB; }
     void SetPickupFlagB(uint8_t value) { mPickupFlagB = value; }
 
-    // The player record's script bytes: E, F, G and the pair (both bytes
-    // of it take the same value). Players outside 0 and 1 are ignored and
-    // read 0.
-    enum eByte : int32_t { kByteE = 0, kByteF, kByteG, kBytePairLow, kBytePairHigh, kByteCount };
-    uint8_t PlayerByte(int32_t player, eByte which) const;
-    void SetPlayerByte(int32_t player, eByte which, uint8_t value);
 
 private:
     uint8_t mPickupHelpDisabled = 1;
     uint8_t mExcitement = 0;
     uint8_t mPickupFlagB = 1;
-    std::array<std::array<uint8_t, kByteCount>, kPlayers> mPlayerBytes{};
 };
 
 // The one set of switches of the game.
@@ -51,10 +43,17 @@ void SetAlwaysArrest(bool on);
 void SetVehicleDamageCredit(bool on);
 void SetPickupHelpDisabled(bool on);
 void SetCashDropsEnabled(bool on);
-void SetPlayerByteE(int32_t player, uint8_t value);
-void SetPlayerByteF(int32_t player, uint8_t value);
-void SetPlayerByteG(int32_t player, uint8_t value);
-void SetPlayerBytePair(int32_t player, uint8_t value);
+// The percents of the player's population spawner, stored as the byte
+// given (the scripts give 0 to 100): E is the ped density percent ahead of
+// the 20 category pairs, F and G the pair after them (the vehicle density
+// percent and the police share), and the pair command puts the value in
+// both bytes of category 10's pair. The world refresh after a mission puts
+// each back to 100. False and no change for a player other than 0 and 1 or
+// one that does not exist.
+bool SetPlayerByteE(int32_t player, uint8_t value);
+bool SetPlayerByteF(int32_t player, uint8_t value);
+bool SetPlayerByteG(int32_t player, uint8_t value);
+bool SetPlayerBytePair(int32_t player, uint8_t value);
 void SetExcitementFlag(uint8_t value);
 void SetPickupFlagB(uint8_t value);
 // The player's vehicle has another script's reference besides one; false

@@ -27,6 +27,8 @@ constexpr uint8_t kAlarmKinds = 4;
 // Bit 0 of the information record's flag word.
 constexpr uint16_t kInfoHasSiren = 1u << 0;
 constexpr int32_t kDamageClasses = 8;
+// The damage class as the mode field's three bits.
+constexpr uint32_t kDamageClassMask = kDamageClasses - 1;
 // Any rotor count outside 1-3 treats every body part.
 constexpr int32_t kAllRotorParts = cVehicle::kPartCount;
 constexpr int32_t kRotorDamageForce = 0x4000;
@@ -507,7 +509,11 @@ bool Vehicle::SetRocking(bool on) const {
 }
 
 bool Vehicle::SetMode(int32_t mode) const {
-    return WithVehicle(GetEntity(), [mode](cVehicle& vehicle) { vehicle.SetScriptMode(static_cast<uint8_t>(mode)); });
+    // The second flag word's one 3-bit field is the damage multiplier index:
+    // the mode and the damage class are that field.
+    return WithVehicle(GetEntity(), [mode](cVehicle& vehicle) {
+        vehicle.SetDamageMultiplierIndex(static_cast<uint32_t>(mode) & kDamageClassMask);
+    });
 }
 
 bool Vehicle::SetAvoidanceMargin(int32_t margin) const {

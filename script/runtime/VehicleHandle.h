@@ -156,7 +156,8 @@ public:
     // Bikes only: the rider's side.
     bool SetBikeSide(bool right) const;
     bool SetRocking(bool on) const;
-    // 0 to 7.
+    // 0 to 7 (the low three bits of any other value): the same field as
+    // the damage class.
     bool SetMode(int32_t mode) const;
     // Signed steps of 0.05 units added to the radius in the avoidance tests.
     bool SetAvoidanceMargin(int32_t margin) const;

@@ -5,18 +5,12 @@
 #include <memory>
 
 #include "engine/foundation/FixedMath.h"
-#include "engine/peds/Player.h"
-#include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/SkidMarks.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/MolotovStations.h"
+#include "script/runtime/ScriptSwitches.h"
 
 namespace {
-
-sPopulationSpawner* SpawnerOf(int32_t player) {
-    cPlayer* found = PlayerTable().Get(player);
-    return found != nullptr ? &found->Spawner() : nullptr;
-}
 
 }  // namespace
 
@@ -36,18 +30,10 @@ void SetMolotovStation0RadarEdge(bool on) {
 void ResetStripEffects() { SkidMarks().ResetAll(); }
 
 bool SetPlayerLastPairFirstPercent(int32_t value, int32_t player) {
-    sPopulationSpawner* spawner = SpawnerOf(player);
-    if (spawner == nullptr) return false;
-    spawner->vehicleDensityPercent = static_cast<uint8_t>(value);
-    return true;
+    return SetPlayerByteF(player, static_cast<uint8_t>(value));
 }
 
-bool SetPlayerLastPairPercent(int32_t value, int32_t player) {
-    sPopulationSpawner* spawner = SpawnerOf(player);
-    if (spawner == nullptr) return false;
-    spawner->policePercent = static_cast<uint8_t>(value);
-    return true;
-}
+bool SetPlayerLastPairPercent(int32_t value, int32_t player) { return SetPlayerByteG(player, static_cast<uint8_t>(value)); }
 
 void ClearAreaAroundPoint(const sFixedVector& point, int32_t units) {
     // A radius beyond the 20.12 range is kept at its largest, a negative

@@ -31,9 +31,8 @@ void SetMolotovStation0RadarEdge(bool on);
 void ResetStripEffects();
 
 // The bytes after the player's 20 category pairs: the vehicle density
-// percent (first) and the police percent (second). Stored as a byte;
-// false and no change for a player other than 0 and 1 or one that does
-// not exist.
+// percent (first) and the police percent (second). The same commands as
+// SetPlayerByteF and SetPlayerByteG (ScriptSwitches.h), value first.
 bool SetPlayerLastPairFirstPercent(int32_t value, int32_t player);
 bool SetPlayerLastPairPercent(int32_t value, int32_t player);
 

@@ -226,12 +226,16 @@ TEST(RandomIntTest, DrawsFromStreamAInsideTheRange) {
     EXPECT_LE(*seen.rbegin(), 14);
 }
 
-TEST(RandomIntTest, EqualBoundsGiveTheBoundWithoutDrawing) {
+TEST(RandomIntTest, EqualBoundsGiveTheBoundAndStillTakeTheirDraw) {
     SeedRandomStreams(0);
-    const uint32_t first = Random64A(1000);
-    SeedRandomStreams(0);
-    EXPECT_EQ(RandomInt(4, 4), 4);
-    EXPECT_EQ(Random64A(1000), first);
+    Random64A(0);
+    const uint32_t second = Random64A(1000);
+    for (const int32_t bound : {4, -7, 0}) {
+        SCOPED_TRACE(bound);
+        SeedRandomStreams(0);
+        EXPECT_EQ(RandomInt(bound, bound), bound) << "not the stream's raw value added";
+        EXPECT_EQ(Random64A(1000), second) << "the stream moved on by one draw";
+    }
 }
 
 TEST(RandomIntTest, ReversedBoundsDrawFromTheSmallerOne) {

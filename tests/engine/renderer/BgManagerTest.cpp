@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +35,13 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 tBytes TextureFile(uint16_t width, uint16_t height, const tBytes& rgba) {
     const auto size = static_cast<uint32_t>(rgba.size());
-    tBytes out = {uint8_t(width),  uint8_t(width >> 8),  uint8_t(height),      uint8_t(height >> 8),
-                  uint8_t(GL_RGBA), uint8_t(GL_RGBA >> 8), 0,                    0,
-                  uint8_t(size),   uint8_t(size >> 8),   uint8_t(size >> 16), uint8_t(size >> 24)};
+    const uint8_t header[] = {uint8_t(width),  uint8_t(width >> 8),  uint8_t(height),      uint8_t(height >> 8),
+                              uint8_t(GL_RGBA), uint8_t(GL_RGBA >> 8), 0,                    0,
+                              uint8_t(size),   uint8_t(size >> 8),   uint8_t(size >> 16), uint8_t(size >> 24)};
+    // Room for both parts at once: no reallocation between them.
+    tBytes out;
+    out.reserve(sizeof(header) + rgba.size());
+    out.insert(out.end(), std::begin(header), std::end(header));
     out.insert(out.end(), rgba.begin(), rgba.end());
     return out;
 }

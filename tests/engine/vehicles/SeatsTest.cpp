@@ -324,8 +324,11 @@ TEST_F(SeatsTest, SeatOfComparesTheReferenceAndCanAskForSeatedPeds) {
     // A ped that is gone has emptied its reference: its seat is not found.
     auto* gone = new cSeatPed;
     SitIn(seats, *gone, 0);
-    const cEntity* address = gone;
+    // Only the address is asked about, never the ped: kept as a number so
+    // that nothing reads through the freed pointer.
+    const volatile std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(static_cast<const cEntity*>(gone));
     delete gone;
+    const auto* address = reinterpret_cast<const cEntity*>(bits);
     EXPECT_EQ(seats.GetSeatOf(address), cSeats::kNoSeat);
     EXPECT_EQ(seats.GetSeatOf(address, true), cSeats::kNoSeat);
     EXPECT_FALSE(seats.IsSeatTaken(0));

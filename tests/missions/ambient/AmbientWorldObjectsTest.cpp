@@ -44,7 +44,7 @@ protected:
 TEST_F(AmbientWorldObjectsTest, TheWarehouseJobStartsInAFreeMissionSlotAndStopsForARestart) {
     cWHouseManager manager;
     manager.DelayedStart();
-    ASSERT_EQ(manager.JobHandle(), &GetOverlayDescriptor(cWHouseManager::kJobDescriptor));
+    ASSERT_EQ(manager.JobHandle(), GetOverlayDescriptor(cWHouseManager::kJobDescriptor));
     EXPECT_EQ(State(manager), "cWHouseManager::Update");
     EXPECT_TRUE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
 
@@ -62,12 +62,12 @@ TEST_F(AmbientWorldObjectsTest, TheWarehouseJobStartsInAFreeMissionSlotAndStopsF
     EXPECT_EQ(Entries(manager, "cWHouseManager::Init"), 1u) << "the first stop's restart was dropped";
 
     manager.DelayedStart();
-    EXPECT_EQ(manager.JobHandle(), &GetOverlayDescriptor(cWHouseManager::kJobDescriptor)) << "the job starts again";
+    EXPECT_EQ(manager.JobHandle(), GetOverlayDescriptor(cWHouseManager::kJobDescriptor)) << "the job starts again";
 }
 
 TEST_F(AmbientWorldObjectsTest, ABusyMissionSlotPutsTheWarehouseJobOffByTenFrames) {
     // Another module holds the mission slot.
-    OverlayDescriptor& other = GetOverlayDescriptor(3);
+    OverlayDescriptor& other = *GetOverlayDescriptor(3);
     ASSERT_NE(other.module, nullptr);
     ASSERT_EQ(other.managerSlot, OverlayManager::kMissionSlot);
     ASSERT_TRUE(StartOverlay(&other));
@@ -82,7 +82,7 @@ TEST_F(AmbientWorldObjectsTest, ABusyMissionSlotPutsTheWarehouseJobOffByTenFrame
     StopOverlay(&other);
     GetOverlayManager().ReapStopped();
     Frames(cWHouseManager::kRetryFrames);
-    EXPECT_EQ(manager.JobHandle(), &GetOverlayDescriptor(cWHouseManager::kJobDescriptor));
+    EXPECT_EQ(manager.JobHandle(), GetOverlayDescriptor(cWHouseManager::kJobDescriptor));
     EXPECT_EQ(State(manager), "cWHouseManager::Update");
 }
 

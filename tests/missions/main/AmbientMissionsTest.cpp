@@ -26,6 +26,9 @@ public:
 
 constinit cIdleModule gJob("CTESTJOB");
 OverlayDescriptor gJobSlot{0, OverlayManager::kMissionSlot, 0, &gJob};
+// A job whose module is not built yet: its row holds the stand-in.
+constinit cPlaceholderScript gUnbuiltJob("CTESTUNBUILT");
+OverlayDescriptor gUnbuiltSlot{0, OverlayManager::kMissionSlot, 0, &gUnbuiltJob};
 
 // The jobs the tests start, all on one idle module, and the story mission
 // that opens the races.
@@ -125,6 +128,40 @@ TEST_F(AmbientMissionsTest, AFireEngineAwayFromTheStationsOffersNothing) {
     EXPECT_EQ(HelpTextCount(), before);
     EXPECT_EQ(MissionDirector().PendingId(), kNoMissionId);
     Leave(engine);
+}
+
+TEST_F(AmbientMissionsTest, AnActivityWhoseModuleIsNotBuiltIsNotOffered) {
+    MissionDirector().SetTableBuilder([](cMissionDirector& director) {
+        director.RegisterOddJob(822, &gJobSlot, 1371);
+        director.RegisterOddJob(823, &gUnbuiltSlot, 1371);
+        director.RegisterOddJob(833, &gUnbuiltSlot, 1371);
+    });
+    MissionDirector().SetupContacts(false);
+    Car().Start();
+    EXPECT_LT(Car().MatchEntry(13, Place(1234, -777)), 0) << "the taxi job's module is a stand-in";
+    EXPECT_GE(Car().MatchEntry(34, Place(-5, 5)), 0) << "the police car's job is built";
+
+    cLibraryCar taxi;
+    Drive(taxi, 13, Place(40, -30));
+    const uint32_t helps = HelpTextCount();
+    Car().OnEnterCar();
+    Frames(cAmbientCarMission::kRecheckFrames + 1);
+    EXPECT_EQ(Car().MatchedMission(), 0u);
+    EXPECT_EQ(HelpTextCount(), helps) << "no offer";
+    Leave(taxi);
+
+    // The hobo game's place shows no marker, and standing on it, facing it,
+    // starts nothing.
+    Stand(Place(1204.37 + 10, -350), 270);
+    Foot().Start();
+    Frames(4);
+    EXPECT_FALSE(Foot().IsMarkerShown(1));
+    Stand(Place(1204.37 + 1, -350), 270);
+    Frames(4);
+    EXPECT_FALSE(Foot().EntryMatch(1, true));
+    EXPECT_FALSE(Foot().IsMarkerShown(1));
+    EXPECT_EQ(MissionDirector().PendingId(), kNoMissionId);
+    EXPECT_FALSE(IsMissionRunning());
 }
 
 TEST(AmbientFacing, APlaceIsFacedWithinSixtyDegreesEitherWay) {

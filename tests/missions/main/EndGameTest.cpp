@@ -94,7 +94,7 @@ protected:
     void TearDown() override {
         TouchState().Reset();
         mCredits.reset();
-        StopOverlay(&GetOverlayDescriptor(kEndGameDescriptor));
+        StopOverlay(GetOverlayDescriptor(kEndGameDescriptor));
         GetOverlayManager().ReapStopped();
         ResetMissionWorldCalls();
         cFlowWorldTest::TearDown();
@@ -365,7 +365,7 @@ TEST_F(EndGameTest, TheCameraSpawnsACarWithADriverAtTheSpawnPointAndRidesIt) {
 TEST_F(EndGameTest, TheModuleRunsTheCreditsAndEndsWithThePassAndItsSwitchOff) {
     ResetMissionWorldCalls();
     mPlayer->SetPosition(At(5, 5));
-    OverlayDescriptor& row = GetOverlayDescriptor(kEndGameDescriptor);
+    OverlayDescriptor& row = *GetOverlayDescriptor(kEndGameDescriptor);
     ASSERT_TRUE(StartOverlay(&row));
     cEndGame* game = gEndGame.Process();
     ASSERT_NE(game, nullptr);

@@ -120,7 +120,7 @@ protected:
     // The main script loaded into slot 0 as a game reset does, with the
     // shell's sign-in already answered.
     static void Load() {
-        ASSERT_TRUE(GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor)));
+        ASSERT_TRUE(GetOverlayManager().Start(*GetOverlayDescriptor(kMainScriptDescriptor)));
         CScriptMain::OnInitialComplete();
     }
     // One game frame of the scripts: the waits, then the modules.
@@ -180,7 +180,7 @@ TEST_F(MainScriptTest, AnObjectBuiltBeforeTheStartIsKeptInItsPlace) {
 }
 
 TEST_F(MainScriptTest, TheSignInIsAskedForOnceAndTheModuleWaitsForItsAnswer) {
-    ASSERT_TRUE(GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor)));
+    ASSERT_TRUE(GetOverlayManager().Start(*GetOverlayDescriptor(kMainScriptDescriptor)));
     SetWorldStartRequest(true);
     Step();
     EXPECT_EQ(gScriptMain.StartupStep(), CScriptMain::kStepAwaitInitial);
@@ -196,7 +196,7 @@ TEST_F(MainScriptTest, TheSignInIsAskedForOnceAndTheModuleWaitsForItsAnswer) {
 
     // A game reset goes straight to the running step.
     GetOverlayManager().RequestStopAll();
-    ASSERT_TRUE(GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor)));
+    ASSERT_TRUE(GetOverlayManager().Start(*GetOverlayDescriptor(kMainScriptDescriptor)));
     EXPECT_TRUE(gScriptMain.IsRunning());
     EXPECT_FALSE(gScriptMain.IsWorldStarted());
 }
@@ -204,7 +204,7 @@ TEST_F(MainScriptTest, TheSignInIsAskedForOnceAndTheModuleWaitsForItsAnswer) {
 TEST_F(MainScriptTest, TheTablesRowZeroRunsTheModuleInSlotZeroUntilStopped) {
     OverlayManager& manager = GetOverlayManager();
     const CScriptMain::sCounts before = gScriptMain.Counts();
-    ASSERT_TRUE(manager.Start(GetOverlayDescriptor(kMainScriptDescriptor)));
+    ASSERT_TRUE(manager.Start(*GetOverlayDescriptor(kMainScriptDescriptor)));
     EXPECT_EQ(manager.SlotModule(OverlayManager::kMainSlot), &gScriptMain);
     manager.Update();
     manager.RequestStopAll();
@@ -264,7 +264,7 @@ TEST_F(MainScriptTest, TheFirstWorldStartOpensTheAutoSavePickerUnlessAPreparedRe
             ASSERT_EQ(FramesToWorldStart(3), 2) << "the sign-in's frame, then the start";
             EXPECT_EQ(MissionControl().pdaInput, 0) << "a requested start is not the PDA's";
             GetOverlayManager().RequestStopAll();
-            ASSERT_TRUE(GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor)));
+            ASSERT_TRUE(GetOverlayManager().Start(*GetOverlayDescriptor(kMainScriptDescriptor)));
         } else {
             Step();  // the sign-in's frame
         }
@@ -290,7 +290,7 @@ TEST_F(MainScriptTest, TheFirstWorldStartOpensTheAutoSavePickerUnlessAPreparedRe
         GetOverlayManager().RequestStopAll();
         for (const char* name : {"savegame0", "savegame1"}) std::filesystem::remove(mFolders.Documents() / name);
         Pda().LoadApp(16);
-        ASSERT_TRUE(GetOverlayManager().Start(GetOverlayDescriptor(kMainScriptDescriptor)));
+        ASSERT_TRUE(GetOverlayManager().Start(*GetOverlayDescriptor(kMainScriptDescriptor)));
         ASSERT_EQ(FramesToWorldStart(20), 11);
         EXPECT_EQ(Pda().GetNextAppId(), 16);
         GetOverlayManager().RequestStopAll();
@@ -528,11 +528,11 @@ TEST_F(MainScriptTest, TaxisSwitchedOffOrEndedLetTheTaxiEventsCarAndDriverGo) {
 }
 TEST_F(MainScriptTest, TheSideOverlayHandleStartsAndStopsTheEndGameAndTheSaleModules) {
     gScriptMain.ToggleEndGameOverlay(true);
-    EXPECT_EQ(gScriptMain.SideOverlay(), &GetOverlayDescriptor(CScriptMain::kEndGameDescriptor));
+    EXPECT_EQ(gScriptMain.SideOverlay(), GetOverlayDescriptor(CScriptMain::kEndGameDescriptor));
     EXPECT_TRUE(IsOverlayRunning(gScriptMain.SideOverlay()));
     gScriptMain.ToggleEndGameOverlay(false);
     EXPECT_EQ(gScriptMain.SideOverlay(), nullptr);
-    EXPECT_EQ(GetOverlayDescriptor(CScriptMain::kEndGameDescriptor).stopPending, 1);
+    EXPECT_EQ(GetOverlayDescriptor(CScriptMain::kEndGameDescriptor)->stopPending, 1);
     GetOverlayManager().ReapStopped();
     // The sale module ends by itself away from a safehouse on sale (its own
     // tests run a sale); the handle lets it go all the same.

@@ -264,7 +264,7 @@ TEST_F(MissionCommandsTest, ReducingGangHateLowersTheMainScriptsMonitor) {
 TEST_F(MissionCommandsTest, TheWarehouseJobStoppedTwiceRestartsItsWatchOnce) {
     cWHouseManager& manager = gScriptMain.WarehouseManager();
     manager.DelayedStart();
-    ASSERT_EQ(manager.JobHandle(), &GetOverlayDescriptor(cWHouseManager::kJobDescriptor));
+    ASSERT_EQ(manager.JobHandle(), GetOverlayDescriptor(cWHouseManager::kJobDescriptor));
     SetMissionBusy(true);
 
     StopWarehouseJob();
@@ -281,7 +281,7 @@ TEST_F(MissionCommandsTest, TheWarehouseJobStoppedTwiceRestartsItsWatchOnce) {
 
     // Descriptor 32 starts again.
     manager.DelayedStart();
-    EXPECT_EQ(manager.JobHandle(), &GetOverlayDescriptor(cWHouseManager::kJobDescriptor));
+    EXPECT_EQ(manager.JobHandle(), GetOverlayDescriptor(cWHouseManager::kJobDescriptor));
     EXPECT_TRUE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
 }
 

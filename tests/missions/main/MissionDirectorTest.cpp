@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "engine/ai/PlayerRespawnSequence.h"
 #include "engine/core/GameStats.h"
@@ -16,6 +17,7 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
+#include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
@@ -375,7 +377,7 @@ TEST_F(MissionDirectorTest, AModuleGoesFromLaunchThroughItsEndReportAndTheRefres
     GetOverlayManager().ReapStopped();
     director.Update();
     EXPECT_EQ(director.RefreshState(), 4u);
-    EXPECT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), GetOverlayDescriptor(2).module)
+    EXPECT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), GetOverlayDescriptor(2)->module)
         << "the environment module is back";
     director.Update();
     EXPECT_EQ(director.RefreshState(), 4u);
@@ -704,6 +706,77 @@ TEST_F(MissionDirectorTest, ALaunchOfAnIdWithoutARecordLeavesTheWorldRunning) {
     // The director goes on: the refresh runs and a real mission launches.
     director.Update();
     EXPECT_EQ(director.RefreshState(), 4u);
+    Launch(945);
+}
+
+// Missions whose modules are not built yet: 946 and the odd job 830 on a
+// row's stand-in, 947 on no row at all; 945 is built.
+constinit cPlaceholderScript gUnbuiltModule("CTESTUNBUILT");
+OverlayDescriptor gUnbuilt{0, OverlayManager::kMissionSlot, 0, &gUnbuiltModule};
+
+void BuildUnbuiltTable(cMissionDirector& director) {
+    AddContact(director, kContact, 100, kNoMissionId);
+    director.RegisterStoryMission(kAct, kContact, 945, &gMission, kCaption);
+    director.RegisterStoryMission(kAct, kContact, 946, &gUnbuilt, kCaption);
+    director.RegisterStoryMission(kAct, kContact, 947, nullptr, kCaption);
+    director.RegisterOddJob(830, &gUnbuilt, kCaption);
+}
+
+TEST_F(MissionDirectorTest, AMissionWhoseModuleIsNotBuiltIsNotOfferedAndItsLaunchIsRefused) {
+    cMissionDirector& director = Director();
+    director.SetTableBuilder(BuildUnbuiltTable);
+    director.SetupContacts(false);
+    ASSERT_TRUE(director.RefreshLaunchers(true));
+    EXPECT_EQ(director.LauncherCount(), 1u) << "a launch point for the built mission only";
+    EXPECT_TRUE(IsMissionHighlighted(director, 945));
+    for (const uint32_t id : {946u, 947u, 830u}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(director.IsMissionStandIn(id));
+        EXPECT_FALSE(IsMissionHighlighted(director, id));
+        EXPECT_FALSE(IsMissionStartAvailable(director, director.FindRecord(id)));
+    }
+    EXPECT_FALSE(director.IsMissionStandIn(945));
+    EXPECT_FALSE(director.IsMissionStandIn(4000)) << "no record";
+
+    // The launch command refuses it before anything changes: the
+    // environment module keeps the slot and nothing is pending.
+    director.ToggleEnvironmentOverlay(true);
+    const cOverlay* environment = GetOverlayManager().SlotModule(OverlayManager::kMissionSlot);
+    ASSERT_NE(environment, nullptr);
+    for (const uint32_t id : {830u, 946u, 947u}) {
+        SCOPED_TRACE(id);
+        cTraceCapture trace;
+        StartMission(id);
+        EXPECT_TRUE(trace.Contains("StartMission: mission " + std::to_string(id) + " has no module built yet; refused"))
+            << trace.Lines();
+        EXPECT_EQ(director.PendingId(), kNoMissionId);
+        EXPECT_TRUE(IsOverlayRunning(director.EnvironmentHandle()));
+        EXPECT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), environment);
+    }
+    director.ToggleEnvironmentOverlay(false);
+    GetOverlayManager().ReapStopped();
+
+    // Past the command too: its request, its launch and its module's start
+    // are refused, slot 3 stays free and the world is not suspended.
+    const uint32_t trucks = MissionWorldCalls().ambientTruckSwitches;
+    const uint32_t attempts = GameStats().MissionsStarted();
+    cTraceCapture trace;
+    director.RequestMission(830);
+    EXPECT_EQ(director.PendingId(), kNoMissionId);
+    director.LaunchMission(830);
+    director.StartMissionOverlay(*director.FindRecordOf(830));
+    EXPECT_TRUE(trace.Contains("cMissionDirector: mission 830 has no module built yet")) << trace.Lines();
+    EXPECT_FALSE(director.IsBusy());
+    EXPECT_FALSE(director.IsMissionRunning());
+    EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
+    EXPECT_EQ(MissionWorldCalls().ambientTruckSwitches, trucks);
+    EXPECT_EQ(GameStats().MissionsStarted(), attempts) << "no attempt counted";
+    EXPECT_EQ(director.FindRecordOf(830)->status, 0u);
+    director.Update();
+    EXPECT_FALSE(director.IsMissionRunning());
+    EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot)) << "slot 3 stays free";
+
+    // The built mission launches as ever.
     Launch(945);
 }
 

@@ -1,9 +1,10 @@
 // What the story's progress does to the world, on the director's real
 // tables in the flow world: the effects of 945, 946, 947, 991 and 1003, the
 // object groups a mission unlocks (also from a loaded game), the PDA
-// feature table, the world refresh (the wanted cap, its repetition while
-// the player stands on a launch point, the refresh state, the tutorials,
-// the partners' switches) and the completion awards, one per refresh.
+// feature table, the world refresh (the wanted cap, the spawner's percents,
+// its repetition while the player stands on a launch point, the refresh
+// state, the tutorials, the partners' switches) and the completion awards,
+// one per refresh.
 
 #include "missions/main/MissionEffects.h"
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/ProgressRecord.h"
+#include "engine/peds/PopulationSpawner.h"
 #include "gui/pda/Pda.h"
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/main/GarageManager.h"
@@ -29,6 +31,7 @@
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptSwitches.h"
 #include "tests/gui/pda/PdaWiring.h"
+#include "tests/missions/main/BuiltMissionModules.h"
 #include "tests/missions/main/FlowTestWorld.h"
 
 namespace {
@@ -265,6 +268,25 @@ TEST_F(MissionEffectsTest, Mission1003RemovesOnlyTheGateAtItsPointAlsoWhenTheGam
     Effects().Partners().gates = {};
 }
 
+TEST_F(MissionEffectsTest, TheRefreshPutsTheSpawnersPercentsBackToFull) {
+    sPopulationSpawner& spawner = mPlayer->Spawner();
+    ASSERT_TRUE(SetPlayerByteE(0, 30));
+    ASSERT_TRUE(SetPlayerByteF(0, 40));
+    ASSERT_TRUE(SetPlayerByteG(0, 50));
+    ASSERT_TRUE(SetPlayerBytePair(0, 60));
+    ASSERT_TRUE(SetPlayerPercentPair(3, 10, 20, 0));
+    ASSERT_EQ(spawner.pedDensityPercent, 30) << "the mission's percents are the spawner's";
+    ASSERT_EQ(spawner.categoryPercents[10].ped, 60);
+    Dir().RefreshWorld();
+    EXPECT_EQ(spawner.pedDensityPercent, 100);
+    EXPECT_EQ(spawner.vehicleDensityPercent, 100);
+    EXPECT_EQ(spawner.policePercent, 100);
+    EXPECT_EQ(spawner.categoryPercents[10].vehicle, 100);
+    EXPECT_EQ(spawner.categoryPercents[10].ped, 100);
+    EXPECT_EQ(spawner.categoryPercents[3].vehicle, 100);
+    EXPECT_EQ(spawner.categoryPercents[3].ped, 100);
+}
+
 TEST_F(MissionEffectsTest, TheWantedCapIsSixAfter967EvenWithout949) {
     struct sCase {
         const char* name;
@@ -289,6 +311,8 @@ TEST_F(MissionEffectsTest, TheWantedCapIsSixAfter967EvenWithout949) {
 }
 
 TEST_F(MissionEffectsTest, TheRefreshRepeatedEveryFrameOnALaunchPointChangesNothingMore) {
+    // Launch points are armed only for missions whose modules are built.
+    const cBuiltMissionModules built;
     Effects().Partners().swaps = &Swaps();
     std::array<cGate, 1> gates;
     gates[0].closedPosition = P(50, 50);

@@ -112,7 +112,7 @@ TEST_F(SafehouseManagerTest, WhileTheFirstMissionRunsNoSafehouseShowsABlip) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mission);
         MissionRecord active;
-        active.overlay = &GetOverlayDescriptor(40);
+        active.overlay = GetOverlayDescriptor(40);
         active.missionId = c.mission;
         MissionDirector().SetActiveRecord(active);
         ASSERT_TRUE(IsMissionRunning());

@@ -76,7 +76,7 @@ protected:
     }
 
     static const ScriptPlayer& Player() { return GetScriptPlayer(0); }
-    static OverlayDescriptor& Descriptor() { return GetOverlayDescriptor(kSafehouseSaleDescriptor); }
+    static OverlayDescriptor& Descriptor() { return *GetOverlayDescriptor(kSafehouseSaleDescriptor); }
     static cSafehouseSaleHandler* Handler() { return gSafehouseSale.Handler(); }
 
     static sSafehouse& House(int32_t index) { return *SafehouseManager().Safehouse(index); }

@@ -26,6 +26,7 @@
 #include "script/runtime/PdaMailCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/engine/foundation/RecordBytes.h"
+#include "tests/missions/main/BuiltMissionModules.h"
 #include "tests/missions/main/FlowTestWorld.h"
 
 namespace {
@@ -219,6 +220,8 @@ TEST_F(ScriptEmailManagerTest, TheLuckLionMailWaitsForExactlyTwoLions) {
 // the manager's unlock test holds: not before the mail is sent, not while
 // it is queued or unread, and once it has been read.
 TEST_F(ScriptEmailManagerTest, TheDirectorOffersAnUnlockedMissionJustWhenItsMailWasRead) {
+    // The director offers only missions whose modules are built.
+    const cBuiltMissionModules built;
     const cMissionDirector& director = MissionDirector();
     const auto agree = [&](uint32_t mission, uint32_t subject, bool expected, const char* when) {
         SCOPED_TRACE(when);

@@ -238,7 +238,7 @@ TEST_F(ZoneSetupTest, TheWorldZonesSetUpTheContactsTheZonesAndThePlayersZoneValu
 TEST_F(ZoneSetupTest, TheModuleIsLoadedForTheSetUpOnlyAndTheSetUpRunsWhenItsSlotIsTaken) {
     LoadNavigation({Column("DWNTOWN", 0)});
     MissionDirector().SetTableBuilder(CountingTables);
-    OverlayDescriptor& row = GetOverlayDescriptor(kScriptInitDescriptor);
+    OverlayDescriptor& row = *GetOverlayDescriptor(kScriptInitDescriptor);
     EXPECT_EQ(row.module, &gScriptInit);
     gBuilds = 0;
     gLoadedDuringSetUp = nullptr;

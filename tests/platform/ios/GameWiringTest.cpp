@@ -61,7 +61,7 @@ TEST(GameWiringTest, TheModuleTableHoldsTheBuiltModulesInTheirRows) {
         std::set<const cOverlay*> modules;
         for (int32_t row = 0; row < kOverlayDescriptorCount; ++row) {
             SCOPED_TRACE(row);
-            const OverlayDescriptor& descriptor = GetOverlayDescriptor(row);
+            const OverlayDescriptor& descriptor = *GetOverlayDescriptor(row);
             const uint16_t slot = row == 0 ? 0 : row == 105 ? 2 : 3;
             EXPECT_EQ(descriptor.reserved, 0u);
             EXPECT_EQ(descriptor.managerSlot, slot);

@@ -33,7 +33,9 @@ void WriteWav(const fs::path& path, double seconds, int32_t rate = 8000) {
         bytes.push_back(static_cast<uint8_t>(value));
         bytes.push_back(static_cast<uint8_t>(value >> 8));
     };
-    const auto tag = [&](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
+    const auto tag = [&](const char* text) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(text[i]));
+    };
     tag("RIFF");
     put32(36 + frames * 2);
     tag("WAVE");

@@ -131,7 +131,10 @@ protected:
             std::vector<uint16_t> links;
             if (i > 0) links.push_back(static_cast<uint16_t>(i - 1));
             if (i < 10) links.push_back(static_cast<uint16_t>(i + 1));
-            if (i == 5) links.insert(links.end(), {15, 16});
+            if (i == 5) {
+                links.push_back(15);
+                links.push_back(16);
+            }
             nodes.push_back(at(-100 + 20 * i, 0, links));
         }
         for (uint16_t j = 0; j < 10; ++j) {

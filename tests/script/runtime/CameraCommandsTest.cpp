@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/EventDispatcher.h"
@@ -323,6 +324,29 @@ TEST_F(CameraCommandsTest, TargetAngleAndQueuedModeGoToTheCurrentCamera) {
         QueuePlayerCameraMode(mHandle, mode);
         EXPECT_EQ(mPlayer->CamManager().GetPendingViewReset(), mode + 1);
     }
+}
+
+TEST_F(CameraCommandsTest, AligningRunsTheCameraHeadingCatchUpCountTimes) {
+    EXPECT_EQ(AlignCameraBehindPlayer(PlayerIndexHandle(), 3), 1) << "no player";
+    // The game camera behind the player, turned a quarter away from him.
+    RestoreGameCamera(mHandle, 0, 1, 90, 0);
+    ASSERT_NE(Current(), nullptr);
+    const auto playerHeading = static_cast<uint16_t>(mPlayer->GetHeading());
+    const auto off = [&] { return std::abs(static_cast<int16_t>(Current()->GetHeading() - playerHeading)); };
+    const int32_t start = off();
+    ASSERT_GT(start, 10000);
+
+    EXPECT_EQ(AlignCameraBehindPlayer(mHandle, 0), 1);
+    EXPECT_EQ(off(), start) << "no step";
+    EXPECT_EQ(AlignCameraBehindPlayer(mHandle, 1), 0);
+    const int32_t afterOne = off();
+    EXPECT_LT(afterOne, start) << "one step turns it towards his heading";
+    EXPECT_EQ(AlignCameraBehindPlayer(mHandle, 2), 0);
+    const int32_t afterThree = off();
+    EXPECT_LT(afterThree, afterOne);
+    AlignCameraBehindPlayer(mHandle, 60);
+    EXPECT_LT(off(), afterThree);
+    EXPECT_LT(off(), 182) << "behind him within a degree";
 }
 
 TEST_F(CameraCommandsTest, TheLockWidescreenShakeAndSplitScreen) {

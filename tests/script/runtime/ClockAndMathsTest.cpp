@@ -39,16 +39,17 @@ TEST(RandomIntTest, EitherOrderDrawsBelowTheDifferenceFromTheSmallerBound) {
     EXPECT_EQ(*seen.rbegin(), 100);
 }
 
-TEST(RandomIntTest, EqualBoundsAnswerTheBoundWithoutDrawing) {
+TEST(RandomIntTest, EqualBoundsAnswerTheBoundAndStillTakeTheirDraw) {
     SeedRandomStreams(3);
-    const uint32_t first = Random64A(1000);
+    for (int i = 0; i < 3; ++i) Random64A(0);
+    const uint32_t fourth = Random64A(1000);
     SeedRandomStreams(3);
     EXPECT_EQ(RandomInt(5, 5), 5);
     EXPECT_EQ(RandomInt(-3, -3), -3);
     int32_t a = 7;
     int32_t b = 7;
     EXPECT_EQ(RandomIntSorted(a, b), 7);
-    EXPECT_EQ(Random64A(1000), first) << "the stream was left alone";
+    EXPECT_EQ(Random64A(1000), fourth) << "each call took its draw, as the scripts' streams expect";
 }
 
 TEST(RandomIntSortedTest, SwapsTheCallersBoundsWhenReversed) {

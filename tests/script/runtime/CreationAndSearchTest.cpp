@@ -412,19 +412,6 @@ TEST_F(CreationAndSearchTest, TheSwitchesStoreTheirValuesAndSteerTheirEngineSwit
     EXPECT_EQ(ScriptSwitches().ExcitementFlag(), 3);
     EXPECT_EQ(ScriptSwitches().PickupFlagB(), 0);
 
-    SetPlayerByteE(0, 5);
-    SetPlayerByteF(1, 6);
-    SetPlayerByteG(0, 7);
-    SetPlayerBytePair(1, 9);
-    SetPlayerByteE(2, 1);
-    SetPlayerByteE(-1, 1);
-    EXPECT_EQ(ScriptSwitches().PlayerByte(0, cScriptSwitches::kByteE), 5);
-    EXPECT_EQ(ScriptSwitches().PlayerByte(1, cScriptSwitches::kByteE), 0);
-    EXPECT_EQ(ScriptSwitches().PlayerByte(1, cScriptSwitches::kByteF), 6);
-    EXPECT_EQ(ScriptSwitches().PlayerByte(0, cScriptSwitches::kByteG), 7);
-    EXPECT_EQ(ScriptSwitches().PlayerByte(1, cScriptSwitches::kBytePairLow), 9);
-    EXPECT_EQ(ScriptSwitches().PlayerByte(1, cScriptSwitches::kBytePairHigh), 9);
-    EXPECT_EQ(ScriptSwitches().PlayerByte(2, cScriptSwitches::kByteE), 0);
     ScriptSwitches().Reset();
 
     SetMeleePickupsEnabled(false);

@@ -5,8 +5,12 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
+#include "engine/core/SaveGameMgr.h"
 #include "engine/foundation/RandomStreams.h"
+#include "gui/pda/Pda.h"
 #include "missions/main/MainScript.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRecords.h"
 #include "platform/ios/ServicesBridge.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionControlState.h"
@@ -17,12 +21,35 @@ namespace {
 
 constexpr int32_t kViewWidth = 256;
 constexpr int32_t kViewHeight = 192;
+// The story mission that a new game forces until it is passed.
+constexpr uint32_t kFirstStoryMission = 945;
+
+// A row of the module table that the director's mission records are bound
+// to: the odd jobs, side activities, random characters and story missions.
+bool IsMissionRow(const OverlayDescriptor& descriptor) {
+    for (int32_t row = 0; row < kOverlayDescriptorCount; ++row) {
+        if (GetOverlayDescriptor(row) == &descriptor) return (row >= 3 && row <= 31) || (row >= 35 && row <= 104);
+    }
+    return false;
+}
+
+// The mission whose record points at the descriptor; kNoMissionId for none.
+uint32_t MissionOf(const cMissionDirector& director, const OverlayDescriptor& descriptor) {
+    for (uint32_t n = 0; n < director.RecordCount(); ++n) {
+        const MissionRecord& record = *director.Record(static_cast<int32_t>(n));
+        if (record.overlay == &descriptor) return record.missionId;
+    }
+    return kNoMissionId;
+}
 
 }  // namespace
 
 // The session shuts the game down as the runner goes, while the test's
 // modules and descriptors still live.
-cHeadlessScriptRunner::~cHeadlessScriptRunner() { CScriptMain::ResetStartupSignIn(); }
+cHeadlessScriptRunner::~cHeadlessScriptRunner() {
+    for (const int32_t slot : mWrittenSlots) SaveGameMgr().DeleteSlot(slot);
+    CScriptMain::ResetStartupSignIn();
+}
 
 bool cHeadlessScriptRunner::StartGame(uint32_t seed, std::string& error) {
     if (!mSession.Prepare(kViewWidth, kViewHeight, error) || !mSession.Start(error)) return false;
@@ -35,7 +62,22 @@ bool cHeadlessScriptRunner::StartGame(uint32_t seed, std::string& error) {
 bool cHeadlessScriptRunner::StartModule(OverlayDescriptor& descriptor) {
     mDescriptor = &descriptor;
     mModule = descriptor.module;
-    return GetOverlayManager().Start(descriptor);
+    cMissionDirector& director = MissionDirector();
+    if (director.RecordCount() == 0 && IsMissionRow(descriptor)) director.SetupContacts(false);
+    const uint32_t missionId = MissionOf(director, descriptor);
+    // Started past the director, a mission's end report would find no
+    // mission of the director's running and be dropped.
+    if (missionId == kNoMissionId) return GetOverlayManager().Start(descriptor);
+    LaunchAtOnce(missionId);
+    return GetOverlayManager().SlotModule(descriptor.managerSlot) == descriptor.module &&
+           director.ActiveRecord().missionId == missionId;
+}
+
+void cHeadlessScriptRunner::LaunchAtOnce(uint32_t missionId) {
+    StartMission(missionId);
+    // The environment module's stop is carried out as at the frame's end.
+    GetOverlayManager().ReapStopped();
+    MissionDirector().LaunchPendingMission();
 }
 
 void cHeadlessScriptRunner::StopModule() {
@@ -92,7 +134,29 @@ cHeadlessScriptRunner::sRun cHeadlessScriptRunner::RunUntil(std::string_view sta
     return run;
 }
 
-void cHeadlessScriptRunner::RequestMission(uint32_t missionId) { StartMission(missionId); }
+void cHeadlessScriptRunner::RequestMission(uint32_t missionId) {
+    const cMissionDirector& director = MissionDirector();
+    const bool firstForced = director.StoryStart() && !director.IsMission954Unlocked();
+    if (firstForced && missionId != kFirstStoryMission) {
+        LaunchAtOnce(missionId);
+        return;
+    }
+    StartMission(missionId);
+}
+
+bool cHeadlessScriptRunner::SaveGame(int32_t slot) {
+    SaveMissionRecords(MissionDirector());
+    if (!SaveGameMgr().SaveGame(slot, false)) return false;
+    mWrittenSlots.push_back(slot);
+    return true;
+}
+
+int32_t cHeadlessScriptRunner::RunUntilWorldStartFromSave(int32_t slot, int32_t frameLimit) {
+    Pda().ReleaseForReload();
+    Game().Reset(cGame::kNoApp);
+    if (!SaveGameMgr().AutoLoad(slot)) return -1;
+    return RunUntilWorldStart(frameLimit);
+}
 
 cHeadlessScriptRunner::sRun cHeadlessScriptRunner::RunUntilMissionEnd(int32_t frameLimit) {
     sRun run;

@@ -1,10 +1,11 @@
 #pragma once
 // Runs a script module in the headless game on the sample data: the game
-// starts with its random streams seeded by the test, the module is loaded
-// (a row of the module table or a test's own descriptor), and whole game
-// frames run until a named state is entered, the module leaves its slot,
-// the probe finds the mission hung, or a frame limit passes. After every
-// frame the probe is asked for handles held where no wait kind looks.
+// starts with its random streams seeded by the test (or continues from a
+// save the game wrote), the module is loaded (a row of the module table or
+// a test's own descriptor), and whole game frames run until a named state
+// is entered, the module leaves its slot, the probe finds the mission hung,
+// or a frame limit passes. After every frame the probe is asked for handles
+// held where no wait kind looks.
 
 #include <cstdint>
 #include <string>
@@ -38,7 +39,14 @@ public:
     // Starts (or restarts) the process's game on the sample data and seeds
     // the random streams.
     bool StartGame(uint32_t seed, std::string& error);
-    // Loads the module into its slot; false when the manager refuses.
+    // Loads the module into its slot; false when the manager refuses. A
+    // descriptor that a mission record points at (a mission's row of the
+    // module table, or a test's own in the director's tables) starts
+    // through the mission director as the launch command has it start, at
+    // once, so that the director takes its end report; a mission's row
+    // builds the director's tables first when the world has not built them
+    // (without the story start). A row whose module is not built is refused
+    // there as in the game.
     bool StartModule(OverlayDescriptor& descriptor);
     // Stops the module and reaps it at once.
     void StopModule();
@@ -46,7 +54,9 @@ public:
     sRun RunUntil(std::string_view state, int32_t frameLimit);
     // A mission through the mission director: the launch command for the
     // id, which the director starts at its next update once the mission
-    // slot is free (the test's own small table holds the id).
+    // slot is free. On a new game whose first story mission is not passed,
+    // that update would force the first mission in place of the one asked
+    // for: the request is then launched at once instead.
     void RequestMission(uint32_t missionId);
     // Whole frames until the director has received an end report from the
     // running mission (the probe's record of it is the last of
@@ -62,6 +72,16 @@ public:
     // sign-in, and at the first start of a run without a save the auto-save
     // picker holds the scripts until the player picks a slot.
     int32_t RunUntilWorldStart(int32_t frameLimit);
+    // Saves the game into the slot (0 or 1) as the game's own save does,
+    // the director's mission records first put into the progress record as
+    // its refresh puts them; false when the slot was not written. The
+    // runner deletes the slots it wrote as it goes.
+    bool SaveGame(int32_t slot);
+    // Continues from the slot as the PDA's load does (the level reset, the
+    // slot loaded), then runs whole frames until the world has started on
+    // the loaded record, as RunUntilWorldStart; -1 when the slot could not
+    // be loaded or the world did not start within the limit.
+    int32_t RunUntilWorldStartFromSave(int32_t slot, int32_t frameLimit);
     // Fires a listed wait through its kind's injector and runs the frames
     // the injector asks for; false when the kind has no injector or it
     // could not act.
@@ -73,9 +93,13 @@ public:
 
 private:
     void RunFrame();
+    // The launch command and, without waiting for the director's update,
+    // the launch of what it left pending.
+    static void LaunchAtOnce(uint32_t missionId);
 
     cSampleGameSession mSession;
     OverlayDescriptor* mDescriptor = nullptr;
     const cOverlay* mModule = nullptr;
     std::vector<std::string> mUnknownHolders;
+    std::vector<int32_t> mWrittenSlots;
 };

@@ -79,7 +79,7 @@ protected:
 // modules' rows included.
 TEST_F(OverlayManagerTest, TheTableHoldsAPlaceholderForEveryModuleInItsSlot) {
     for (int32_t row = 0; row < kOverlayDescriptorCount; ++row) {
-        const OverlayDescriptor& descriptor = GetOverlayDescriptor(row);
+        const OverlayDescriptor& descriptor = *GetOverlayDescriptor(row);
         const uint16_t slot = row == 0 ? 0 : row == 105 ? 2 : 3;
         EXPECT_EQ(descriptor.managerSlot, slot) << row;
         EXPECT_EQ(descriptor.stopPending, 0) << row;
@@ -93,13 +93,13 @@ TEST_F(OverlayManagerTest, TheTableHoldsAPlaceholderForEveryModuleInItsSlot) {
     } named[] = {{0, "CScriptMain"}, {1, "CScriptInit"},           {32, "CWHouseOJ"}, {33, "CEndGame"},
                  {34, "CSafehouseSaleHandler"}, {43, "CKEN_A01"}, {67, "CHES_C01B"}, {104, "CXIN_02"},
                  {105, "CMiniGameDummy"}};
-    for (const auto& row : named) EXPECT_STREQ(GetOverlayDescriptor(row.row).module->Name(), row.name);
+    for (const auto& row : named) EXPECT_STREQ(GetOverlayDescriptor(row.row)->module->Name(), row.name);
 }
 
 TEST_F(OverlayManagerTest, ARegisteredModuleTakesItsRowOverAndStartsFromItInTheRowsSlot) {
     for (const int32_t row : {kMainScriptDescriptor, 43, kMiniGameDummyDescriptor}) {
         SCOPED_TRACE(row);
-        OverlayDescriptor& descriptor = GetOverlayDescriptor(row);
+        OverlayDescriptor& descriptor = *GetOverlayDescriptor(row);
         cOverlay& placeholder = *descriptor.module;
         const uint16_t slot = descriptor.managerSlot;
         RegisterOverlayModule(row, gMission);
@@ -113,6 +113,21 @@ TEST_F(OverlayManagerTest, ARegisteredModuleTakesItsRowOverAndStartsFromItInTheR
         manager.RequestStopAll();
         EXPECT_EQ(gLog, (std::vector<std::string>{"start mission", "stop mission"}));
         RegisterOverlayModule(row, placeholder);
+    }
+}
+
+TEST_F(OverlayManagerTest, ARowOutsideTheTableHasNoDescriptorAndTakesNoModule) {
+    cTraceCapture trace;
+    for (const int32_t row : {-1, kOverlayDescriptorCount, 1000}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(GetOverlayDescriptor(row), nullptr);
+        EXPECT_FALSE(RegisterOverlayModule(row, gMission));
+        EXPECT_FALSE(StartOverlay(GetOverlayDescriptor(row))) << "an empty handle starts nothing";
+    }
+    EXPECT_TRUE(trace.Contains("RegisterOverlayModule: mission names row 106, beyond the table")) << trace.Lines();
+    EXPECT_NE(GetOverlayDescriptor(kOverlayDescriptorCount - 1), nullptr);
+    for (int32_t row = 0; row < kOverlayDescriptorCount; ++row) {
+        EXPECT_NE(GetOverlayDescriptor(row)->module, &gMission) << "no row was written: " << row;
     }
 }
 
@@ -244,7 +259,7 @@ TEST_F(OverlayManagerTest, AProcessModuleOwnsItsMainProcessFromStartToStop) {
 }
 
 TEST_F(OverlayManagerTest, TheInitModuleLoadedAndStoppedAtOnceLeavesItsSlotEmptyWithoutAProcess) {
-    OverlayDescriptor& init = GetOverlayDescriptor(kScriptInitDescriptor);
+    OverlayDescriptor& init = *GetOverlayDescriptor(kScriptInitDescriptor);
     auto& module = static_cast<Script&>(*init.module);
     ASSERT_TRUE(manager.Start(init));
     EXPECT_EQ(module.MainProcess(), nullptr);

@@ -296,6 +296,23 @@ TEST_F(VehicleHandleTest, DamageClassesScaleACollisionHit) {
     }
 }
 
+TEST_F(VehicleHandleTest, TheModeIsTheDamageClassField) {
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    const uint32_t otherBits = car.FlagsB() & ~(7u << 17);
+    ASSERT_TRUE(handle.SetMode(5));
+    EXPECT_EQ(car.GetDamageMultiplierIndex(), 5u);
+    EXPECT_EQ((car.FlagsB() >> 17) & 7u, 5u) << "bits 17-19 of the second flag word";
+    EXPECT_EQ(car.FlagsB() & ~(7u << 17), otherBits) << "no other bit moves";
+    car.OnDamaged(Hit(10, kCollision));
+    EXPECT_EQ(car.GetHealth(), cVehicle::kFullHealth - 80) << "class 5 scales the hit";
+    // Written either way, one field: the last write is what both read.
+    ASSERT_TRUE(handle.SetDamageClass(2));
+    EXPECT_EQ(car.GetDamageMultiplierIndex(), 2u);
+    ASSERT_TRUE(handle.SetMode(9));
+    EXPECT_EQ(car.GetDamageMultiplierIndex(), 1u) << "a 3-bit field";
+}
+
 TEST_F(VehicleHandleTest, AnAlarmedCarIsMarkedOnceAndAHitSoundsItAndPostsOnAlarm) {
     cParkedVehicle car;
     const Vehicle handle(&car);
@@ -361,8 +378,6 @@ TEST_F(VehicleHandleTest, KindOnlySettersLeaveOtherKindsAlone) {
     EXPECT_EQ(heli.GetDrivePowerFactor(), kFixedOne);
     EXPECT_TRUE(carHandle.SetDrivePowerFactor(8192));
     EXPECT_EQ(car.GetDrivePowerFactor(), 8192);
-    EXPECT_TRUE(carHandle.SetMode(9));
-    EXPECT_EQ(car.GetScriptMode(), 1) << "a 3-bit field";
     EXPECT_TRUE(carHandle.SetWanderHint(4));
     EXPECT_EQ(car.TakeWanderHint(), 4);
     EXPECT_EQ(car.TakeWanderHint(), 0) << "read once";

@@ -1,5 +1,5 @@
 // The world-state commands: the circle kept clear of peds frame after frame
-// until it is stopped, the spawner's two percent bytes after its category
+// until it is stopped, the spawner's percent bytes around its category
 // pairs, the strip-effect reset and the molotov station 0's radar-edge flag.
 
 #include "script/runtime/MolotovStations.h"
@@ -7,15 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/PositionPrimitive.h"
+#include "engine/core/Zones.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/renderer/SkidMarks.h"
+#include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/ScriptWorld.h"
 #include "tests/engine/peds/PedWorldTestSupport.h"
 
@@ -129,6 +132,54 @@ TEST_F(WorldStateCommandsTest, TheLastPairPercentsAreTheSpawnersBytesAfterItsPai
     }
     EXPECT_EQ(spawner.vehicleDensityPercent, 0);
     EXPECT_EQ(spawner.policePercent, 50);
+}
+
+TEST_F(WorldStateCommandsTest, ThePlayerBytesAreTheSpawnersPercentsAndTheSpawnCountsWithThem) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    sPopulationSpawner& spawner = player->Spawner();
+    EXPECT_TRUE(SetPlayerByteE(0, 30));
+    EXPECT_TRUE(SetPlayerByteF(0, 40));
+    EXPECT_TRUE(SetPlayerByteG(0, 50));
+    EXPECT_TRUE(SetPlayerBytePair(0, 60));
+    EXPECT_EQ(spawner.pedDensityPercent, 30) << "the byte ahead of the pairs";
+    EXPECT_EQ(spawner.vehicleDensityPercent, 40) << "the first byte after them";
+    EXPECT_EQ(spawner.policePercent, 50) << "the second byte after them";
+    for (size_t category = 0; category < spawner.categoryPercents.size(); ++category) {
+        SCOPED_TRACE(category);
+        const uint8_t expected = category == 10 ? 60 : sPopulationSpawner::kFullPercent;
+        EXPECT_EQ(spawner.categoryPercents[category].vehicle, expected);
+        EXPECT_EQ(spawner.categoryPercents[category].ped, expected);
+    }
+
+    // The spawn pass aims for peds and vehicles by those percents: a zone of
+    // density 75 gives 20 x 75 x 30 / 7500 peds and 16 x 75 x 40 / 7500
+    // vehicles.
+    sPopulationRecord zone{};
+    zone.pedDensity = 75;
+    zone.vehicleDensity = 75;
+    EXPECT_EQ(PedTarget(spawner, *player, zone, 0), 6);
+    EXPECT_EQ(VehicleTarget(spawner, *player, zone, 0), 6);
+    spawner.Update(false, false);
+    spawner.Reset();
+    EXPECT_EQ(spawner.pedDensityPercent, 30) << "a respawn keeps the densities";
+    EXPECT_EQ(spawner.vehicleDensityPercent, 40);
+
+    // The world-state spellings are the same commands.
+    EXPECT_TRUE(SetPlayerLastPairFirstPercent(70, 0));
+    EXPECT_TRUE(SetPlayerLastPairPercent(80, 0));
+    EXPECT_EQ(spawner.vehicleDensityPercent, 70);
+    EXPECT_EQ(spawner.policePercent, 80);
+
+    // Players that do not exist, or indices outside 0 and 1, change nothing.
+    for (const int32_t index : {1, 2, -1}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(SetPlayerByteE(index, 1));
+        EXPECT_FALSE(SetPlayerByteF(index, 1));
+        EXPECT_FALSE(SetPlayerByteG(index, 1));
+        EXPECT_FALSE(SetPlayerBytePair(index, 1));
+    }
+    EXPECT_EQ(spawner.pedDensityPercent, 30);
 }
 
 TEST_F(WorldStateCommandsTest, ResetStripEffectsEmptiesEveryRecord) {

@@ -1,0 +1,146 @@
+// The headless runner's ways into a mission in the game on the sample data:
+// a mission's row of the module table started through the director (with
+// and without the world's tables), a request on a new game whose first
+// story mission would be forced, and a game continued from a save that the
+// game's own save path wrote.
+
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "missions/main/MissionDirector.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptProcess.h"
+
+namespace {
+
+// The rows of the game's table that these tests build modules for.
+constexpr int32_t kTimeTrialRow = 11;  // CTimeTrial05, odd job 830
+constexpr uint32_t kTimeTrial = 830;
+constexpr int32_t kFirstStoryRow = 43;  // CKEN_A01, story mission 945
+constexpr uint32_t kFirstStory = 945;
+
+// Waits three frames, then fails with kind 2 and a second line.
+class cEndingJob : public cScriptProcess<cEndingJob, 4> {
+public:
+    void Begin() { WaitFrames(3, MakeCallback(MVK_SCRIPT_FN(cEndingJob::Callback_End))); }
+    void Callback_End() { EndMission(false, 2, 55); }
+};
+
+// Named as the rows they take, so the game's tables find them there.
+cScriptModule<cEndingJob, &cEndingJob::Begin> gTimeTrial("CTimeTrial05");
+
+class cIdleMission final : public Script {
+public:
+    constexpr explicit cIdleMission(const char* name) : Script(name) {}
+    bool Start() override { return true; }
+};
+constinit cIdleMission gFirstStory("CKEN_A01");
+
+// Puts a built module in a row for the test and the row's placeholder back
+// after it.
+class cRowModule {
+public:
+    cRowModule(int32_t row, cOverlay& module) : mRow(row), mPlaceholder(GetOverlayDescriptor(row)->module) {
+        RegisterOverlayModule(row, module);
+    }
+    ~cRowModule() { RegisterOverlayModule(mRow, *mPlaceholder); }
+    cRowModule(const cRowModule&) = delete;
+    cRowModule& operator=(const cRowModule&) = delete;
+
+private:
+    int32_t mRow;
+    cOverlay* mPlaceholder;
+};
+
+class HeadlessScriptRunnerGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(mRunner.StartGame(11, error)) << error;
+        ScriptProbe().ClearMissionEnds();
+    }
+
+    // Runs to the time trial's end report and checks it came from there.
+    void ExpectTheTimeTrialsEndReport() {
+        const cHeadlessScriptRunner::sRun run = mRunner.RunUntilMissionEnd(20);
+        ASSERT_EQ(run.stop, cHeadlessScriptRunner::eStop::kMissionEnded) << run.report;
+        const sProbeMissionEnd& report = ScriptProbe().MissionEnds().back();
+        EXPECT_FALSE(report.passed);
+        EXPECT_EQ(report.kind, 2u);
+        EXPECT_EQ(report.textId, 55u);
+        mRunner.RunFrames(2);
+        EXPECT_NE(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), &gTimeTrial) << "reaped";
+    }
+
+    // The rows live longer than the runner: its game stops their modules
+    // while they are still registered.
+    cRowModule mTimeTrialRow{kTimeTrialRow, gTimeTrial};
+    cHeadlessScriptRunner mRunner;
+};
+
+TEST_F(HeadlessScriptRunnerGameTest, AMissionsRowStartsThroughTheDirectorWhichTakesItsEndReport) {
+    for (const bool worldStarted : {false, true}) {
+        SCOPED_TRACE(worldStarted ? "in a started world" : "before the world start");
+        if (worldStarted) {
+            std::string error;
+            ASSERT_TRUE(mRunner.StartGame(11, error)) << error;
+            ASSERT_GT(mRunner.RunUntilWorldStart(20), 0);
+        }
+        ASSERT_TRUE(mRunner.StartModule(*GetOverlayDescriptor(kTimeTrialRow)));
+        EXPECT_EQ(MissionDirector().ActiveRecord().missionId, kTimeTrial);
+        EXPECT_TRUE(MissionDirector().IsMissionRunning());
+        ExpectTheTimeTrialsEndReport();
+        EXPECT_FALSE(MissionDirector().IsMissionRunning());
+    }
+}
+
+TEST_F(HeadlessScriptRunnerGameTest, ARowWhoseModuleIsNotBuiltIsRefusedAsInTheGame) {
+    ASSERT_GT(mRunner.RunUntilWorldStart(20), 0);
+    // Odd job 831's row still holds its placeholder.
+    EXPECT_FALSE(mRunner.StartModule(*GetOverlayDescriptor(12)));
+    EXPECT_FALSE(MissionDirector().IsMissionRunning());
+    EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot)) << "slot 3 stays free";
+}
+
+TEST_F(HeadlessScriptRunnerGameTest, AForcedFirstMissionDoesNotTakeTheRequestedOnesPlace) {
+    const cRowModule firstStory(kFirstStoryRow, gFirstStory);
+    ASSERT_GT(mRunner.RunUntilWorldStart(20), 0);
+    cMissionDirector& director = MissionDirector();
+    ASSERT_TRUE(director.StoryStart()) << "with its module built the new game starts the story";
+    ASSERT_FALSE(director.IsMission954Unlocked());
+    mRunner.RequestMission(kTimeTrial);
+    EXPECT_EQ(director.ActiveRecord().missionId, kTimeTrial);
+    EXPECT_FALSE(director.IsFirstMissionForced());
+    ExpectTheTimeTrialsEndReport();
+    // Once it is over, the new game's first mission is forced as ever.
+    EXPECT_TRUE(director.IsFirstMissionForced());
+    EXPECT_EQ(director.ActiveRecord().missionId, kFirstStory);
+}
+
+TEST_F(HeadlessScriptRunnerGameTest, AGameContinuedFromItsSaveKeepsItsMissionRecords) {
+    const cRowModule firstStory(kFirstStoryRow, gFirstStory);
+    ASSERT_GT(mRunner.RunUntilWorldStart(20), 0);
+    MissionDirector().SetMissionDone(kFirstStory);
+    ASSERT_TRUE(mRunner.SaveGame(0));
+
+    ASSERT_GT(mRunner.RunUntilWorldStartFromSave(0, 20), 0);
+    cMissionDirector& director = MissionDirector();
+    EXPECT_TRUE(director.IsComplete(kFirstStory)) << "loaded from the save";
+    EXPECT_TRUE(director.IsMission954Unlocked());
+    EXPECT_EQ(director.PendingId(), kNoMissionId) << "no new game's first mission";
+    // Nothing is forced: the request waits for the director's next update.
+    mRunner.RequestMission(kTimeTrial);
+    EXPECT_EQ(director.PendingId(), kTimeTrial);
+    ExpectTheTimeTrialsEndReport();
+    EXPECT_FALSE(director.IsFirstMissionForced());
+    EXPECT_FALSE(director.IsMissionRunning());
+}
+
+}  // namespace
