@@ -8,6 +8,7 @@
 #include "engine/foundation/FixedGeometry.h"
 #include "engine/peds/AITarget.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/PedsOnFootAround.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerRoadContext.h"
 #include "engine/vehicles/Vehicle.h"
@@ -345,20 +346,9 @@ int32_t AlertPedsAround(cPlayerRoadContext* context, int32_t stimulusKind, cEnti
     if (context == nullptr || context->AlertCooldown() != 0) return 0;
     context->SetAlertCooldown(kAlertCooldown);
     const int32_t kind = stimulusKind < kAlertKinds ? kAlertKindBase + stimulusKind : 0;
-    const int64_t reachSquared = int64_t{radius} * radius;
-    // Collected first: a ped's reaction may move it between sectors.
-    constexpr int32_t kMaxAlerted = 64;
-    cEntity* found[kMaxAlerted];
-    cSectorEntityIterator iterator;
-    int32_t count = 0;
-    if (iterator.Begin(point, radius, kPedEntityLists) != nullptr) count = iterator.Collect(found);
-    int32_t alerted = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        auto* ped = dynamic_cast<cPed*>(found[i]);
-        if (ped == nullptr || ped->GetTypeId() != kPlainPedTypeId) continue;
-        if (ped->GetVehicle() != nullptr || DistanceSquared(ped->GetPosition(), point) >= reachSquared) continue;
-        ped->ReceiveThreatStimulus(source, kind, kAlertValue);
-        ++alerted;
-    }
-    return alerted;
+    return VisitPedsOnFootAround(point, radius, [source, kind](cPed& ped) {
+        if (ped.GetTypeId() != kPlainPedTypeId) return false;
+        ped.ReceiveThreatStimulus(source, kind, kAlertValue);
+        return true;
+    });
 }

@@ -11,6 +11,7 @@
 #include "engine/peds/LaunchedWeapons.h"
 #include "engine/peds/MeleeWeapons.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/PedsOnFootAround.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/Tazer.h"
 #include "engine/peds/VehicleBomb.h"
@@ -413,23 +414,11 @@ bool cWeaponInventory::UseWeapon(cPed& ped, int32_t group, sWeaponControl& contr
 
 int32_t cWeaponInventory::AnnounceGunfire(cPed& shooter) {
     mGunfireAlert = kGunfireAlertFrames;
-    const sFixedVector& at = shooter.GetPosition();
-    const int64_t reachSquared = int64_t{kGunfireReach} * kGunfireReach;
-    // Gathered first: a warned ped's reaction may move it between sectors.
-    constexpr int32_t kMaxWarned = 64;
-    cEntity* found[kMaxWarned];
-    cSectorEntityIterator iterator;
-    int32_t count = 0;
-    if (iterator.Begin(at, kGunfireReach, kPedEntityLists) != nullptr) count = iterator.Collect(found);
-    int32_t warned = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        auto* ped = dynamic_cast<cPed*>(found[i]);
-        if (ped == nullptr || ped == &shooter || IsPlayerTypeId(ped->GetTypeId())) continue;
-        if (ped->GetVehicle() != nullptr || DistanceSquared(ped->GetPosition(), at) >= reachSquared) continue;
-        ped->ReceiveThreatStimulus(&shooter, kGunfireKind, kGunfireValue);
-        ++warned;
-    }
-    return warned;
+    return VisitPedsOnFootAround(shooter.GetPosition(), kGunfireReach, [&shooter](cPed& ped) {
+        if (&ped == &shooter || IsPlayerTypeId(ped.GetTypeId())) return false;
+        ped.ReceiveThreatStimulus(&shooter, kGunfireKind, kGunfireValue);
+        return true;
+    });
 }
 
 void cWeaponInventory::StepExtraBack() {

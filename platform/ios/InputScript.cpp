@@ -83,7 +83,7 @@ enum class eControllerState : uint8_t { kNone, kBasic, kExtended };
 // One line of the script, read into the list of events.
 class cLineReader {
 public:
-    cLineReader(std::vector<cInputScript::sEvent>& events, int32_t line, eControllerState& controller)
+    cLineReader(std::vector<cInputScript::sFrameEvent>& events, int32_t line, eControllerState& controller)
         : mEvents(events), mLine(line), mController(controller) {}
 
     // False with the reason (without the line number).
@@ -129,8 +129,8 @@ private:
         return false;
     }
 
-    cInputScript::sEvent& Add(int32_t frame, cInputScript::eKind kind) {
-        cInputScript::sEvent event;
+    cInputScript::sFrameEvent& Add(int32_t frame, cInputScript::eKind kind) {
+        cInputScript::sFrameEvent event;
         event.frame = frame;
         event.kind = kind;
         event.line = mLine;
@@ -188,7 +188,7 @@ private:
             error = "a touch is at two numbers of points from the view's top-left corner";
             return false;
         }
-        cInputScript::sEvent& event = Add(mFrom, cInputScript::eKind::kTouch);
+        cInputScript::sFrameEvent& event = Add(mFrom, cInputScript::eKind::kTouch);
         event.phase = phase;
         event.x = x;
         event.y = y;
@@ -256,7 +256,7 @@ private:
             error = "a button in one frame takes its pressure";
             return false;
         }
-        cInputScript::sEvent& press = Add(mFrom, cInputScript::eKind::kButton);
+        cInputScript::sFrameEvent& press = Add(mFrom, cInputScript::eKind::kButton);
         press.code = button;
         press.value = pressure;
         if (mSpan) Add(mTo + 1, cInputScript::eKind::kButton).code = button;
@@ -284,14 +284,14 @@ private:
             error = std::string(words[0]) + (IsTrigger(axis) ? " goes from 0 to 1" : " goes from -1 to 1");
             return false;
         }
-        cInputScript::sEvent& set = Add(mFrom, cInputScript::eKind::kAxis);
+        cInputScript::sFrameEvent& set = Add(mFrom, cInputScript::eKind::kAxis);
         set.code = axis;
         set.value = value;
         if (mSpan) Add(mTo + 1, cInputScript::eKind::kAxis).code = axis;
         return true;
     }
 
-    std::vector<cInputScript::sEvent>& mEvents;
+    std::vector<cInputScript::sFrameEvent>& mEvents;
     int32_t mLine;
     eControllerState& mController;
     int32_t mFrom = 0;
@@ -306,7 +306,7 @@ int32_t InputScriptButton(std::string_view name) { return Lookup(kButtons, name)
 int32_t InputScriptAxis(std::string_view name) { return Lookup(kAxes, name); }
 
 bool cInputScript::Parse(std::string_view text, std::string& error) {
-    std::vector<sEvent> events;
+    std::vector<sFrameEvent> events;
     eControllerState controller = eControllerState::kNone;
     int32_t previousFrame = 1;
     int32_t line = 0;
@@ -337,7 +337,7 @@ bool cInputScript::Parse(std::string_view text, std::string& error) {
     }
     // The releases of spans fall among later lines' inputs.
     std::stable_sort(events.begin(), events.end(),
-                     [](const sEvent& a, const sEvent& b) { return a.frame < b.frame; });
+                     [](const sFrameEvent& a, const sFrameEvent& b) { return a.frame < b.frame; });
     mEvents = std::move(events);
     return true;
 }

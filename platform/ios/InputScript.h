@@ -50,7 +50,7 @@ public:
 
     // One input, delivered before its frame; inputs of one frame keep the
     // order of their lines.
-    struct sEvent {
+    struct sFrameEvent {
         int32_t frame = 0;
         eKind kind = eKind::kKey;
         int32_t code = 0;
@@ -69,12 +69,12 @@ public:
     bool Load(const std::string& path, std::string& error);
 
     // Sorted by frame, a frame's inputs in the order of their lines.
-    std::span<const sEvent> Events() const { return mEvents; }
+    std::span<const sFrameEvent> Events() const { return mEvents; }
     // The last frame any input falls in; 0 for an empty script.
     int32_t LastFrame() const { return mEvents.empty() ? 0 : mEvents.back().frame; }
 
 private:
-    std::vector<sEvent> mEvents;
+    std::vector<sFrameEvent> mEvents;
 };
 
 // The controller names of the script: the button or axis, or -1.

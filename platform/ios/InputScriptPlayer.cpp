@@ -68,11 +68,11 @@ void cInputScriptPlayer::BeforeTick(uint32_t processTicks, bool worldStarted, iH
     const auto frame = static_cast<int32_t>(processTicks - mOrigin) + 1;
     if (frame <= mFrame) return;
     mFrame = frame;
-    const std::span<const cInputScript::sEvent> events = mScript.Events();
+    const std::span<const cInputScript::sFrameEvent> events = mScript.Events();
     for (; mNext < events.size() && events[mNext].frame <= frame; ++mNext) Deliver(events[mNext], target, surface);
 }
 
-void cInputScriptPlayer::Deliver(const cInputScript::sEvent& event, iHostEventTarget& target,
+void cInputScriptPlayer::Deliver(const cInputScript::sFrameEvent& event, iHostEventTarget& target,
                                  const iGlViewSurface& surface) {
     switch (event.kind) {
         case cInputScript::eKind::kKey:

@@ -72,7 +72,7 @@ public:
     bool IsDone() const { return mNext >= mScript.Events().size(); }
 
 private:
-    void Deliver(const cInputScript::sEvent& event, iHostEventTarget& target, const iGlViewSurface& surface);
+    void Deliver(const cInputScript::sFrameEvent& event, iHostEventTarget& target, const iGlViewSurface& surface);
 
     const cInputScript& mScript;
     cScriptedController mController;

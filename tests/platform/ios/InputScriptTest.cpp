@@ -106,7 +106,7 @@ TEST(InputScriptTest, LinesBecomeTheInputsOfTheirFramesSpansPressedAndLetGo) {
     ASSERT_EQ(script.Events().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
-        const cInputScript::sEvent& event = script.Events()[i];
+        const cInputScript::sFrameEvent& event = script.Events()[i];
         EXPECT_EQ(event.frame, expected[i].frame);
         EXPECT_EQ(event.kind, expected[i].kind);
         EXPECT_EQ(event.code, expected[i].code);
