@@ -79,10 +79,6 @@ constexpr int32_t kSettleSpeed = 6 * kOne;
 constexpr int32_t kSettleDot = 3891 * kOne;
 constexpr int32_t kSettleReach = 819;          // 0.2
 constexpr int32_t kDeepWaterMargin = 1228;     // 0.3
-// The tyre force: the grip's limit takes 30 times the axle's grip (the pull
-// of gravity), and both the pushes come to the force scale by / 65536.
-constexpr int64_t kTyreGravity = 30;
-constexpr int64_t kTyreForceScale = 65536;
 constexpr int32_t kSinkingShare = 1638;
 // The lowest health that is not yet low, by wanted level 0-6.
 constexpr std::array<int32_t, 7> kLowHealth = {0, 150, 150, 150, 150, 150, 150};
@@ -549,22 +545,13 @@ void cWheeledVehicle::ComputeTyreForce(sAxle& axle, bool rear) {
     const int32_t slideLength = Length(slide);
     const int32_t share = rear ? kOne - mFrontLoadShare : mFrontLoadShare;
     const int32_t mass = Mul(GetMass(), share);
-    // The tyre pushes the axle's mass against its slide; past what the grip
-    // holds (the axle's mass x grip x 30, the pull of gravity, x the boost,
-    // held against the slide's own length) it pushes that much along the
-    // slide. Both are taken to the force scale by / 65536.
-    const int64_t limit = (int64_t{mass} * axle.grip / kOne) * kTyreGravity * mGripBoost / kOne;
-    sFixedVector force;
-    if (slideLength <= limit || mLaunchState == 3) {
-        force = {Saturate32(int64_t{slide.x} * mass / kTyreForceScale),
-                 Saturate32(int64_t{slide.y} * mass / kTyreForceScale),
-                 Saturate32(int64_t{slide.z} * mass / kTyreForceScale)};
-    } else {
-        // The slide's direction as a unit vector (4.12), the limit along it.
-        const auto along = [&](int32_t component) {
-            return Saturate32(int64_t{component} * kOne / slideLength * limit / kTyreForceScale);
-        };
-        force = {along(slide.x), along(slide.y), along(slide.z)};
+    // The force that stops the slide within one update, up to what the grip
+    // holds.
+    const int32_t limit = Mul(Mul(mass, axle.grip), mGripBoost);
+    sFixedVector force = Scale(slide, mass);
+    if (Length(force) > limit && mLaunchState != 3 && slideLength != 0) {
+        force = {MulDiv(slide.x, limit, slideLength), MulDiv(slide.y, limit, slideLength),
+                 MulDiv(slide.z, limit, slideLength)};
     }
     if (rear && slideLength > 8 * kOne) {
         if (GetTypeId() == kBikeTypeId && mEngine.gear >= 0 && std::abs(GetAngularVelocity().z) >= 4916 &&
