@@ -1,12 +1,11 @@
 #include "services/account/NexoraWebPages.h"
 
-#include <nlohmann/json.hpp>
-
 #include "services/account/NexoraQuery.h"
 #include "services/facade/Environment.h"
 #include "services/facade/Lang.h"
 #include "services/facade/Zentrik.h"
 #include "services/facade/ZentrikHost.h"
+#include "services/state/JsonRecord.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ std::string StandardBase64(std::string piece) {
     return piece;
 }
 
-std::optional<std::string> TextMember(const nlohmann::json& object, const char* name) {
+std::optional<std::string> TextMember(const tJson& object, const char* name) {
     const auto found = object.find(name);
     if (found == object.end() || !found->is_string()) return std::nullopt;
     return found->get<std::string>();
@@ -94,8 +93,9 @@ std::optional<sNexoraLoginTokens> ReadLoginTokens(std::string_view url) {
     if (!pieces || pieces->size() != kTokenPieces) return std::nullopt;
     const std::optional<std::string> payload = DecodeBase64(StandardBase64((*pieces)[1]));
     if (!payload) return std::nullopt;
-    const nlohmann::json claims = nlohmann::json::parse(*payload, nullptr, false);
-    if (!claims.is_object()) return std::nullopt;
+    tJson claims;
+    std::string ignored;
+    if (!ParseJsonDocument(*payload, claims, ignored) || !claims.is_object()) return std::nullopt;
     std::optional<std::string> nxAuthToken = TextMember(claims, "nxAuth.NxAuthToken");
     std::optional<std::string> remembered = TextMember(claims, "nxAuth.RememberedMachineToken");
     std::optional<std::string> fingerprint = TextMember(claims, "nxAuth.Fingerprint");

@@ -24,6 +24,18 @@ constexpr sFailureText kBadInput{"bad-input", "Could not serialize arguments"};
 constexpr sFailureText kHttpError{"http-error", "Server reported an error"};
 constexpr sFailureText kNoData{"http-data", "Server did not return any data"};
 constexpr sFailureText kGarbled{"garbled-response", "Could not parse response from server."};
+// A garbled answer may be up to the loader's limit: its failure detail holds
+// its first bytes only.
+constexpr size_t kShownAnswerBytes = 64;
+
+// The first bytes of a UTF-8 text, cut at a character's start, with "..."
+// when cut.
+std::string FirstBytesOf(std::string_view text) {
+    if (text.size() <= kShownAnswerBytes) return std::string(text);
+    size_t end = kShownAnswerBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "...";
+}
 constexpr std::string_view kRetriedBackendCode = "M0001";
 
 void Fail(const ZentrikMobileAPI::ErrorHandler& error, const sFailureText& failure, const std::string& detail) {
@@ -129,7 +141,7 @@ void ZentrikMobileAPI::Send(std::string_view path, const Headers& extraHeaders, 
                 return;
             }
         }
-        post(kGarbled, IsUtf8(response.body) ? response.body : std::string());
+        post(kGarbled, IsUtf8(response.body) ? FirstBytesOf(response.body) : std::string());
     };
     if (const std::optional<sUrlFailure> refused = ZentrikHost::UrlLoader().Start(std::move(urlRequest), examine)) {
         examine(*refused);

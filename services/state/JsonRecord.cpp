@@ -1,15 +1,51 @@
 #include "services/state/JsonRecord.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
-// The value as the error shows it, cut short when long.
+// The value as the error shows it. A list or an object is named by its kind
+// and size alone: writing one out recurses once a level, and its members
+// may hold what an error line should not carry. Other values are cut short
+// when long.
 std::string Shown(const tJson& json) {
+    if (json.is_array()) return json.empty() ? "an empty list" : "a list of " + std::to_string(json.size()) + " values";
+    if (json.is_object()) {
+        return json.empty() ? "an empty object" : "an object of " + std::to_string(json.size()) + " members";
+    }
     constexpr size_t kLongest = 40;
     std::string text = json.dump(-1, ' ', false, tJson::error_handler_t::replace);
     if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
     return text;
+}
+
+// Whether the text's lists and objects nest no deeper than the limit, its
+// strings skipped. The parser, and a value's copy and destruction, recurse
+// once a level: an answer of a few hundred thousand brackets would overrun
+// the stack of the thread that reads it.
+bool NestsWithin(std::string_view bytes, size_t limit) {
+    size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
 }
 
 // The first number that JSON cannot hold, found depth first; null when none.
@@ -78,6 +114,10 @@ bool IsUtf8(std::string_view bytes) {
 }
 
 bool ParseJsonDocument(std::string_view bytes, tJson& document, std::string& error) {
+    if (!NestsWithin(bytes, kDeepestJsonNesting)) {
+        error = "JSON nested deeper than " + std::to_string(kDeepestJsonNesting) + " levels";
+        return false;
+    }
     try {
         document = tJson::parse(bytes);
         return true;

@@ -36,7 +36,12 @@ struct sJsonMap {
     bool operator==(const sJsonMap&) const = default;
 };
 
-// Parses a whole document. On failure the error says why.
+// The deepest nesting of lists and objects a document may have; the game's
+// files and the services' answers use a handful of levels.
+inline constexpr size_t kDeepestJsonNesting = 64;
+
+// Parses a whole document. On failure the error says why; a document nested
+// deeper than kDeepestJsonNesting is refused before it is read.
 bool ParseJsonDocument(std::string_view bytes, tJson& document, std::string& error);
 
 // Writes the document as JSON text: compact when indent is negative, else

@@ -196,6 +196,25 @@ TEST_F(ZentrikMobileAPITest, AnUnreadableAnswerIsRefreshedAndSentOnceMore) {
     }
 }
 
+// An answer nested 150,000 levels deep (300 KB, under the loader's limit)
+// is read on the loader's thread: it is garbled, and its failure shows its
+// first bytes only.
+TEST_F(ZentrikMobileAPITest, ADeeplyNestedAnswerIsGarbledAndShowsItsFirstBytes) {
+    SignIn();
+    const std::string nested = std::string(150000, '[') + std::string(150000, ']');
+    const std::string shown = std::string(64, '[') + "...";
+    for (const char* operation : {"storeevents", "requestaccountdeletion", "scorelistdetails"}) {
+        SCOPED_TRACE(operation);
+        server.Answer(ApiPath(operation), Json(nested));
+        const std::string_view name = operation;
+        const std::optional<sFailure> failure = name == "storeevents"              ? StoreEvents().failure
+                                                : name == "requestaccountdeletion" ? RequestDeletion().failure
+                                                                                   : ScorelistDetails().failure;
+        EXPECT_EQ(failure, (sFailure{"garbled-response", "Could not parse response from server.", shown}));
+        SignIn();
+    }
+}
+
 TEST_F(ZentrikMobileAPITest, M0001IsRefreshedOnceAndTheSecondReachesTheCaller) {
     SignIn();
     int answered = 0;

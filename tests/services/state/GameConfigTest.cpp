@@ -139,7 +139,7 @@ TEST(GameConfigTest, ValuesOfAnotherTypeFail) {
     gameConfig game;
     std::string error;
     EXPECT_FALSE(Decode(tJson::array(), game, error));
-    EXPECT_EQ(error, "games.harbour-run: expected an object, found []");
+    EXPECT_EQ(error, "games.harbour-run: expected an object, found an empty list");
 }
 
 TEST(GameConfigTest, WholeNumbersAreWrittenBackAsIntegers) {
