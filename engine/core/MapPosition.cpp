@@ -27,8 +27,10 @@ sFixedVector UnpackMapPosition(uint32_t entry) {
     return {x * kFixedOne, y * kFixedOne, 0};
 }
 
+uint32_t MarkerColourBits(uint32_t entry) { return (entry >> kColourShift) & kColourMask; }
+
 uint32_t MarkerColour(uint32_t entry) {
-    const uint32_t colour = (entry >> kColourShift) & kColourMask;
+    const uint32_t colour = MarkerColourBits(entry);
     return colour < kMarkerColourCount ? colour : 0;
 }
 

@@ -18,6 +18,8 @@ sFixedVector UnpackMapPosition(uint32_t entry);
 // colour bits: a colour past the fourth shows and steps as the first.
 inline constexpr uint32_t kMarkerColourCount = 4;
 uint32_t MarkerColour(uint32_t entry);
+// The entry's colour bits as saved, 0 to 15, colours past the table kept.
+uint32_t MarkerColourBits(uint32_t entry);
 // The entry with its colour bits set to the colour (0-3); other bits kept.
 uint32_t WithMarkerColour(uint32_t entry, uint32_t colour);
 // The next colour up (3 wraps to 0) or down (0 wraps to 3).

@@ -40,8 +40,11 @@ bool IsControllerInUse() { return GetGameControllerState().inUse != 0; }
 
 // x <= px < x + w, as one unsigned test per axis.
 bool IsInside(int16_t px, int16_t py, int32_t x, int32_t y, int32_t w, int32_t h) {
-    return static_cast<uint32_t>(px - x) < static_cast<uint32_t>(w) &&
-           static_cast<uint32_t>(py - y) < static_cast<uint32_t>(h);
+    // In 64 bits: a rectangle far off the view must not overflow the
+    // difference. A rectangle of no or negative size holds nothing.
+    const int64_t dx = int64_t{px} - x;
+    const int64_t dy = int64_t{py} - y;
+    return dx >= 0 && dx < w && dy >= 0 && dy < h;
 }
 
 uint8_t SwipeOf(const sTouchSlot& slot) {

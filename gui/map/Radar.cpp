@@ -61,7 +61,9 @@ struct sMark {
     uint32_t colour;
 };
 
-sMark DecodeMark(uint32_t word) { return {UnpackMapPosition(word), MarkerColour(word)}; }
+// The colour as saved, 0 to 15: a taxi request reads colours 1 to 4, past the
+// four of the marker table.
+sMark DecodeMark(uint32_t word) { return {UnpackMapPosition(word), MarkerColourBits(word)}; }
 
 // Saved data may claim any count; at most 20 marks are ever used.
 int32_t MarkCount() {
@@ -70,7 +72,7 @@ int32_t MarkCount() {
 
 uint8_t MarkPalette(uint32_t colour, bool taxi) {
     if (taxi && colour >= 1 && colour <= 4) return kTaxiMarkPalettes[colour - 1];
-    return static_cast<uint8_t>(colour);
+    return static_cast<uint8_t>(colour < kMarkerColourCount ? colour : 0);
 }
 
 bool IsUntappableIcon(uint8_t icon) {

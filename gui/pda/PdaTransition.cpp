@@ -168,7 +168,7 @@ cPdaTransitionBase::cPdaTransitionBase() {
     if (app != nullptr && app->State() != cPdaApp::kClosing && app->State() != cPdaApp::kClosed) app->RequestClose();
 }
 
-cPdaTransitionBase::~cPdaTransitionBase() { Trace("--pda transition destroyed--"); }
+cPdaTransitionBase::~cPdaTransitionBase() = default;
 
 // --- white fade -------------------------------------------------------------
 

@@ -28,13 +28,13 @@ constexpr sFailureText kGarbled{"garbled-response", "Could not parse response fr
 // its first bytes only.
 constexpr size_t kShownAnswerBytes = 64;
 
-// The first bytes of a UTF-8 text, cut at a character's start, with "..."
-// when cut.
+// The first bytes of a UTF-8 text, cut at a character's start; when cut,
+// followed by "..." and the whole text's size.
 std::string FirstBytesOf(std::string_view text) {
     if (text.size() <= kShownAnswerBytes) return std::string(text);
     size_t end = kShownAnswerBytes;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return std::string(text.substr(0, end)) + "...";
+    return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 constexpr std::string_view kRetriedBackendCode = "M0001";
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/core/FrameCounters.h"
@@ -339,6 +340,24 @@ TEST_F(TouchStateTest, ClaimsTakeTheFirstFittingSlotAndKeepTheirTag) {
     EXPECT_EQ(mState.ClaimHeldTouchFromIn(90, 90, 20, 20, 5, 0), nullptr);
     Step();
     EXPECT_EQ(mState.ClaimLiftedTouchIn(390, 390, 20, 20, 5, 0), nullptr);
+}
+
+// Rectangles at the ends of the coordinate range, and of no or negative
+// size, hold no touch and overflow nothing.
+TEST_F(TouchStateTest, ARectangleFarOffTheViewOrOfNoSizeHoldsNoTouch) {
+    mState.OnTouchBegin(1, 100, 100);
+    Step();
+    struct sRect {
+        int32_t x, y, w, h;
+    };
+    constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
+    for (const sRect r : {sRect{kLow, 0, 100, 1000}, sRect{0, kLow, 1000, 100}, sRect{kHigh, 0, kHigh, 1000},
+                          sRect{0, 0, 0, 1000}, sRect{0, 0, -50, 1000}, sRect{200, 200, -150, -150}}) {
+        SCOPED_TRACE(testing::Message() << r.x << ", " << r.y << ", " << r.w << ", " << r.h);
+        EXPECT_EQ(mState.ClaimNewTouchIn(r.x, r.y, r.w, r.h, 5, 77), nullptr);
+    }
+    EXPECT_EQ(mState.ClaimNewTouchIn(kLow / 2, kLow / 2, kHigh, kHigh, 5, 77), &mState.Slot(0));
 }
 
 TEST_F(TouchStateTest, TheLatestTouchIsTheLastToGoDown) {

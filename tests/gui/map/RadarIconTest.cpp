@@ -169,6 +169,18 @@ TEST_F(RadarIconTest, SavedMarksCountAtMostTwentyAndColoursPastThreeShowAsColour
     EXPECT_EQ(Radar().GetMarkIconSprite(15)->style, 0);
     EXPECT_EQ(Radar().GetMarkIconSprite(5)->style, 0);
     EXPECT_EQ(Radar().GetMarkIconSprite(5)->visible, 1) << "5 units away: on the radar";
+
+    // While a taxi fare's destination is asked for, colours 1 to 4 take the
+    // taxi's palette rows, colour 4 among them.
+    Radar().Route().SetTaxiRequestOpen(true);
+    Radar().Draw(1);
+    const uint8_t taxiRows[] = {4, 2, 15, 1};
+    for (int32_t colour = 1; colour <= 4; ++colour) {
+        EXPECT_EQ(Radar().GetMarkIconSprite(colour)->style, taxiRows[colour - 1]) << colour;
+    }
+    EXPECT_EQ(Radar().GetMarkIconSprite(0)->style, 0);
+    EXPECT_EQ(Radar().GetMarkIconSprite(5)->style, 0);
+    Radar().Route().SetTaxiRequestOpen(false);
 }
 
 TEST_F(RadarIconTest, WithTheRadarOffTheHudIconsFadeOutAndTheEdgeArrowsComeIn) {

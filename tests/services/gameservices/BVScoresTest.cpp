@@ -292,6 +292,22 @@ TEST_F(BVScoresTest, SeenDetailsGiveTheChecksumAndAFailureOnlyPrintsALine) {
     EXPECT_FALSE(EntryOf(*scores, 4).unseenDetails);
 }
 
+TEST_F(BVScoresTest, AGarbledAnswerPrintsItsSizeAndFirstBytesOnly) {
+    BVState::SetUser(SignedInUser());
+    server.Answer(ApiPath("scorelistdetails"), Json(std::string(100000, 'x')));
+    const auto scores = Scores("[" + List(4, Rules("[]")) + "]");
+    testing::internal::CaptureStdout();
+    scores->checkBackend();
+    RunUntil([&] { return server.RequestsTo(ApiPath("scorelistdetails")).size() >= 2; });
+    RunFor(0.3);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("code garbled-response Could not parse response from server. " + std::string(64, 'x') +
+                           "... (100000 bytes)\n"),
+              std::string::npos)
+        << printed.substr(0, 300);
+    EXPECT_LT(printed.size(), 1000u);
+}
+
 TEST_F(BVScoresTest, TheSharedObjectIsOne) { EXPECT_EQ(&Zentrik::scores(), &Zentrik::scores()); }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_F(ZentrikMobileAPITest, AnUnreadableAnswerIsRefreshedAndSentOnceMore) {
 TEST_F(ZentrikMobileAPITest, ADeeplyNestedAnswerIsGarbledAndShowsItsFirstBytes) {
     SignIn();
     const std::string nested = std::string(150000, '[') + std::string(150000, ']');
-    const std::string shown = std::string(64, '[') + "...";
+    const std::string shown = std::string(64, '[') + "... (300000 bytes)";
     for (const char* operation : {"storeevents", "requestaccountdeletion", "scorelistdetails"}) {
         SCOPED_TRACE(operation);
         server.Answer(ApiPath(operation), Json(nested));
