@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "platform/host/AudioStream.h"
 #include "platform/host/HostFolders.h"
@@ -102,11 +101,22 @@ std::vector<fs::path> PlaylistFiles(const std::string& folder) {
     return files;
 }
 
+// A playlist is a few hundred lines; the user's folder may hold a file of
+// any size under that name, of which this much is read, up to its last
+// whole line.
+constexpr size_t kMaxPlaylistBytes = 1 << 20;
+
 std::vector<std::string> ReadPlaylist(const fs::path& file) {
     std::ifstream stream(file, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return ParsePlaylistItems(text.str(), file.parent_path().string());
+    std::string text(kMaxPlaylistBytes + 1, '\0');
+    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(stream.gcount()));
+    if (text.size() > kMaxPlaylistBytes) {
+        const size_t lastLine = text.rfind('\n', kMaxPlaylistBytes - 1);
+        text.resize(lastLine == std::string::npos ? 0 : lastLine + 1);
+        ShellLog("playlist %s: only its first %zu bytes are read", file.filename().c_str(), text.size());
+    }
+    return ParsePlaylistItems(text, file.parent_path().string());
 }
 
 // The index of the next track, or -1 for an empty playlist.

@@ -104,6 +104,16 @@ TEST_F(MusicPlayerTest, APlaylistIsFoundByNameWhateverItsCase) {
     EXPECT_EQ(StoredPlaylistName().size(), 63u);
 }
 
+TEST_F(MusicPlayerTest, OfAPlaylistPastAMegabyteOnlyTheWholeLinesOfItsFirstMegabyteAreRead) {
+    std::string text = "b.wav\n";
+    while (text.size() < (1u << 20) - 10) text += "# filler line of a playlist far too long to be one\n";
+    // This line straddles the limit; the next lies past it.
+    text += "songs/a.wav\nsongs/a.wav\n";
+    WriteWholeFile(mMusic / "long.m3u", text);
+    SelectPlaylist("long");
+    EXPECT_EQ(PlaylistSize(), 1);
+}
+
 TEST_F(MusicPlayerTest, PlaylistItemsAreItsLinesThatAreNotComments) {
     struct sCase {
         const char* text;
