@@ -108,8 +108,14 @@ void Zentrik::removeUI(const std::shared_ptr<cViewController>& vc, bool animated
     const auto isVc = [&vc](const sPresentedUI& entry) { return entry.viewController == vc; };
     const auto first = std::find_if(uiStack.begin(), uiStack.end(), isVc);
     if (first == uiStack.end()) {
+        // Not an entry (or one a removal already took): it paused nothing,
+        // so its leaving resumes nothing; the game resumed, if at all, when
+        // its entry left.
         if (const std::shared_ptr<cViewController> presenting = vc->PresentingViewController()) {
-            presenting->Dismiss(animated, [completion = std::move(completion)] { DidRemoveUI(completion); });
+            presenting->Dismiss(animated, [completion = std::move(completion)] {
+                if (completion) completion();
+                Zentrik::setAnalyticsScreen(VisibleScreenName());
+            });
         }
         return;
     }

@@ -155,7 +155,7 @@ TEST_F(ZentrikUITest, AfterRemovalStepsRunExactlyOnce) {
         Settle();
         EXPECT_EQ(first, 1);
         EXPECT_EQ(second, 1);
-        EXPECT_EQ(pausedAtCallbacks, (std::vector<bool>{true, false, false}));
+        EXPECT_EQ(pausedAtCallbacks, (std::vector<bool>{true, false})) << "the game resumes once";
     }
 }
 
