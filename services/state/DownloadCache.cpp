@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -108,10 +109,21 @@ public:
         if (fd < 0) return nullptr;
         return std::make_shared<cPartFile>(fd, fs::path(pattern));
     }
-    cPartFile(int fd, fs::path path) : mFd(fd), mPath(std::move(path)) {}
+    cPartFile(int fd, fs::path path) : mFd(fd), mPath(std::move(path)) {
+        std::lock_guard lock(InFlightMutex());
+        InFlight().insert(mPath);
+    }
     ~cPartFile() {
         Close();
         if (!mKept) unlink(mPath.c_str());
+        std::lock_guard lock(InFlightMutex());
+        InFlight().erase(mPath);
+    }
+    // Whether the path is the file of a transfer under way, which a trim
+    // must leave alone; a part file of an ended run is not.
+    static bool IsInFlight(const fs::path& path) {
+        std::lock_guard lock(InFlightMutex());
+        return InFlight().contains(path);
     }
     cPartFile(const cPartFile&) = delete;
     cPartFile& operator=(const cPartFile&) = delete;
@@ -141,6 +153,15 @@ public:
     }
 
 private:
+    static std::mutex& InFlightMutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::set<fs::path>& InFlight() {
+        static std::set<fs::path> paths;
+        return paths;
+    }
+
     bool Close() {
         if (mFd < 0) return mClosedWell;
         mClosedWell = close(mFd) == 0;
@@ -362,6 +383,7 @@ void DownloadCache::Trim() {
     std::vector<CacheFile> files;
     std::error_code failure;
     for (fs::directory_iterator it(directory, failure), end; it != end; it.increment(failure)) {
+        if (cPartFile::IsInFlight(it->path())) continue;
         CacheFile file{it->path(), std::nullopt, std::nullopt};
         struct stat status{};
         if (lstat(file.path.c_str(), &status) == 0) {

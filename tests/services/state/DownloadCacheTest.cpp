@@ -245,6 +245,35 @@ TEST_F(DownloadCacheTest, ATrimKeepsTheNewestFilesUpToTheFirstPast200MiB) {
     EXPECT_EQ(LogLines("DownloadCache: cleanup took: ").size(), 1u);
 }
 
+// The part file of a transfer under way is no cached file: a trim while it
+// arrives leaves it, however old it looks, and the answer still becomes the
+// file. A part file an ended run left behind is trimmed as any file.
+TEST_F(DownloadCacheTest, ATrimLeavesThePartFileOfATransferUnderWay) {
+    const fs::path folder = DownloadCache::Directory();
+    WriteText(folder / "kept", "");
+    fs::resize_file(folder / "kept", 250 * kMiB);  // sparse, and the newest
+    SetModified(folder / "kept", 4000.0);
+    WriteText(folder / ".download-leftover", "");
+    SetModified(folder / ".download-leftover", 1.0);
+
+    server.Answer("/slow", {.body = "arrived", .delaySeconds = 1.0});
+    cOffers offers;
+    Fetch(Url("/slow"), Url("/slow"), offers.Answering(true));
+    fs::path part;
+    ASSERT_TRUE(RunUntil([&] {
+        for (const std::string& name : CachedNames()) {
+            if (name.starts_with(".download-") && name != ".download-leftover") part = folder / name;
+        }
+        return !part.empty();
+    }));
+    SetModified(part, 2.0);
+    OnQueue([] { DownloadCache::Trim(); });
+    EXPECT_TRUE(fs::exists(part)) << "the transfer's own file stays";
+    EXPECT_FALSE(fs::exists(folder / ".download-leftover")) << "an ended run's part file goes";
+    Drain();
+    EXPECT_EQ(offers.Offered(), (std::vector<std::optional<std::string>>{"arrived"}));
+}
+
 TEST_F(DownloadCacheTest, ATrimCountsAnUnreadableSizeAs10MiBAndAMissingTimeAsNow) {
     const auto names = [](const std::vector<fs::path>& paths) {
         std::vector<std::string> result;
