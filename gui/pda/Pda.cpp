@@ -132,9 +132,7 @@ cSprite* MakeLabel(const uint16_t* text, int32_t x, int32_t width, uint64_t alig
 }  // namespace
 
 int32_t HalfExtraWidth() {
-    const uint32_t height = std::max<uint32_t>(GetScreenHeight(), 1u);
-    const int32_t width = static_cast<int32_t>(GetScreenWidth() * 768u / height);
-    return (width - cPda::kDesignWidth) / 2;
+    return (GetVirtualScreenWidth() - cPda::kDesignWidth) / 2;
 }
 
 cPda::cPda() {

@@ -57,8 +57,7 @@ struct sVirtualScreen {
 };
 
 sVirtualScreen VirtualScreen() {
-    const uint32_t height = std::max<uint32_t>(GetScreenHeight(), 1u);
-    const int32_t width = std::max(static_cast<int32_t>(GetScreenWidth() * 768u / height), 1);
+    const int32_t width = std::max(GetVirtualScreenWidth(), 1);
     return {width, (width - cPda::kDesignWidth) / 2};
 }
 

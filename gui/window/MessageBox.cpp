@@ -116,12 +116,6 @@ void ShowButton(cButton& button, bool enabled) {
     button.SetEnabled(enabled ? 1 : 0, false);
 }
 
-// The width of the screen in units 768 high.
-int32_t VirtualWidth() {
-    const uint32_t height = std::max<uint32_t>(GetScreenHeight(), 1);
-    return static_cast<int32_t>(GetScreenWidth() * kDesignHeight / height);
-}
-
 // A rectangle in screen units (y down) as the 2D layer's quad (y up).
 void DrawColourQuad(float left, float top, float right, float bottom, uint8_t alpha) {
     const auto l = static_cast<int16_t>(left);
@@ -652,7 +646,7 @@ void cMessageBox::Update() {
 void cMessageBox::DrawOverlay() const {
     const float a = mOverlayAlpha;
     const auto alpha = static_cast<uint8_t>(std::min(static_cast<int32_t>(128.0f * a), 255));
-    const int32_t margin = (VirtualWidth() - 1024) / 2;
+    const int32_t margin = (GetVirtualScreenWidth() - 1024) / 2;
     DrawColourQuad(static_cast<float>(-margin), 0.0f, static_cast<float>(margin + 1024), 768.0f, alpha);
     const cTexture* panel = mBackgroundTexture.id != kNoTexture ? LoadedTexture(mBackgroundTexture.id) : nullptr;
     if (panel == nullptr) return;

@@ -191,7 +191,7 @@ void ScreenToGameCoords(int32_t& x, int32_t& y) {
         return static_cast<int32_t>(static_cast<uint32_t>(value) * 768u / h);
     };
     // How far a height-fitted 1024-wide screen sits from the left edge.
-    const int32_t t = (static_cast<int32_t>(width * 768u / h) - 1024) / 2;
+    const int32_t t = (VirtualWidthOf(width, height) - 1024) / 2;
 
     if ((flags & Gui::cPdaApp::kRightAligned) != 0) {
         x = fitted(x) - 2 * t;

@@ -24,9 +24,7 @@ constexpr int32_t kSoundPan = 63;
 cAnimatedText::~cAnimatedText() { RemoveScriptText(mText); }
 
 int32_t cAnimatedText::StartX(int32_t width, uint32_t screenWidth, uint32_t screenHeight) {
-    const int64_t height = screenHeight == 0 ? 1 : screenHeight;
-    const auto viewWidth = static_cast<int32_t>(static_cast<int64_t>(kVirtualHeight) * screenWidth / height);
-    const int32_t margin = (viewWidth - kVirtualWidth) / 2;
+    const int32_t margin = (VirtualWidthOf(screenWidth, screenHeight) - kVirtualWidth) / 2;
     return -kStartMargin - (width + margin);
 }
 

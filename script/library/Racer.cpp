@@ -387,8 +387,7 @@ void cRacer::Retire(bool dropPed) {
 
 int32_t cRacer::HudX(uint32_t screenWidth, uint32_t screenHeight) {
     const int64_t height = screenHeight == 0 ? 1 : screenHeight;
-    const auto width = static_cast<int32_t>(int64_t{HUDText::kVirtualHeight} * screenWidth / height);
-    int32_t x = 20 - (width - HUDText::kVirtualWidth) / 2;
+    int32_t x = 20 - (VirtualWidthOf(screenWidth, screenHeight) - HUDText::kVirtualWidth) / 2;
     // Wider than 1.9 : 1.
     if (int64_t{screenWidth} * 10 > height * 19) x += 70;
     return x;

@@ -603,8 +603,7 @@ void ShowSubtitle(uint16_t textId) {
     if (AreSubtitlesSuppressed()) return;
     const uint16_t* string = ScriptTextById(textId);
     if (string == nullptr) return;
-    const uint32_t height = std::max<uint32_t>(GetScreenHeight(), 1);
-    const auto width = static_cast<int32_t>(GetScreenWidth() * 768u / height);
+    const int32_t width = GetVirtualScreenWidth();
     // Kept within the text's 16-bit position (a headless screen is very wide).
     const int32_t x = std::max<int32_t>(kSubtitleMargin - (width - HUDText::kVirtualWidth) / 2, INT16_MIN);
     cScriptText* text = MakeListText(string, x, kSubtitleY, kSubtitleFrames, kSubtitleFont);

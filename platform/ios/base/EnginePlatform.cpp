@@ -60,6 +60,13 @@ uint32_t GetScreenWidth() { return Shell().hasView ? Shell().screenWidth : kNoVi
 
 uint32_t GetScreenHeight() { return Shell().hasView ? Shell().screenHeight : kNoViewHeight; }
 
+int32_t VirtualWidthOf(uint32_t width, uint32_t height) {
+    constexpr int64_t kVirtualHeight = 768;
+    return static_cast<int32_t>(kVirtualHeight * width / (height == 0 ? 1 : height));
+}
+
+int32_t GetVirtualScreenWidth() { return VirtualWidthOf(GetScreenWidth(), GetScreenHeight()); }
+
 void SetViewSize(uint32_t width, uint32_t height) {
     sShellState& shell = Shell();
     shell.hasView = true;

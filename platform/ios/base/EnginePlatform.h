@@ -20,6 +20,12 @@ uint32_t GetScreenHeight();
 void SetViewSize(uint32_t width, uint32_t height);
 void ClearView();
 
+// The game lays its screens out 768 units high; these are the view's width
+// in those units, for a given view (a zero height counts as one pixel) and
+// for the game view.
+int32_t VirtualWidthOf(uint32_t width, uint32_t height);
+int32_t GetVirtualScreenWidth();
+
 // 1 unless the device is a pad (the host's --idiom option).
 int IsPhoneIdiom();
 void SetDeviceIdiom(eHostIdiom idiom);
