@@ -133,7 +133,8 @@ eUrlHandoff HandUrlToRunningGame(const std::filesystem::path& socket, std::strin
 }
 
 std::unique_ptr<cUrlHandoffListener> cUrlHandoffListener::Listen(const std::filesystem::path& socket,
-                                                                 std::string& error) {
+                                                                 std::string& error,
+                                                                 std::chrono::milliseconds lineTimeout) {
     sockaddr_un address{};
     if (!MakeAddress(socket, address, error) || !IsPrivateFolder(socket.parent_path(), error)) return nullptr;
     cFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
@@ -166,7 +167,7 @@ std::unique_ptr<cUrlHandoffListener> cUrlHandoffListener::Listen(const std::file
         unlink(socket.c_str());
         return nullptr;
     }
-    return std::unique_ptr<cUrlHandoffListener>(new cUrlHandoffListener(fd.Release(), socket));
+    return std::unique_ptr<cUrlHandoffListener>(new cUrlHandoffListener(fd.Release(), socket, lineTimeout));
 }
 
 cUrlHandoffListener::~cUrlHandoffListener() {
@@ -176,9 +177,22 @@ cUrlHandoffListener::~cUrlHandoffListener() {
 }
 
 void cUrlHandoffListener::Poll(const std::function<void(std::string_view url)>& receive) {
+    // The waiting peers go first, so that the places of those done or late
+    // are free for the connections taken in next.
+    ReadPeers(receive);
     Accept();
+    ReadPeers(receive);
+}
+
+void cUrlHandoffListener::ReadPeers(const std::function<void(std::string_view url)>& receive) {
+    // A line already there is taken even when the game itself was slow to
+    // look; only a peer still silent after its time is late.
+    const tClock::time_point now = tClock::now();
     std::erase_if(mPeers, [&](sPeer& peer) {
-        if (Read(peer, receive)) return false;
+        if (Read(peer, receive)) {
+            if (now < peer.deadline) return false;
+            std::fprintf(stderr, "mvk: a connection that sent no opened URL in time was dropped\n");
+        }
         close(peer.fd);
         return true;
     });
@@ -193,7 +207,7 @@ void cUrlHandoffListener::Accept() {
             close(fd);
             continue;
         }
-        mPeers.push_back({fd, {}});
+        mPeers.push_back({fd, tClock::now() + mLineTimeout, {}});
     }
 }
 

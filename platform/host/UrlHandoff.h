@@ -6,6 +6,7 @@
 // game checks each peer's uid and never logs what it received: a sign-in
 // return address carries tokens.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -37,34 +38,48 @@ eUrlHandoff HandUrlToRunningGame(const std::filesystem::path& socket, std::strin
 // The running game's end: a non-blocking listening socket read once a turn.
 class cUrlHandoffListener {
 public:
+    // A sender writes its one line right after it connects, so a few seconds
+    // are ample even on a loaded machine, while a peer that connects and
+    // stays silent frees its place soon enough that such peers cannot keep
+    // the waiting places full and every later URL out.
+    static constexpr std::chrono::milliseconds kDefaultLineTimeout{3000};
+
     // Null, with a reason, when the folder is not the user's own private
     // one, another game already listens, or the socket cannot be made. A
-    // socket file left by a game that has gone is replaced.
-    static std::unique_ptr<cUrlHandoffListener> Listen(const std::filesystem::path& socket, std::string& error);
+    // socket file left by a game that has gone is replaced. A peer whose
+    // line is not complete lineTimeout after it was taken in is dropped.
+    static std::unique_ptr<cUrlHandoffListener> Listen(const std::filesystem::path& socket, std::string& error,
+                                                       std::chrono::milliseconds lineTimeout = kDefaultLineTimeout);
     ~cUrlHandoffListener();
     cUrlHandoffListener(const cUrlHandoffListener&) = delete;
     cUrlHandoffListener& operator=(const cUrlHandoffListener&) = delete;
 
     // Takes in waiting connections and reads what they sent, without
     // blocking; each complete line goes to receive. A peer of another user,
-    // a line longer than the limit or a connection that ends before its line
-    // does is dropped unread.
+    // a line longer than the limit, a connection that ends before its line
+    // does or one whose line is late is dropped unread.
     void Poll(const std::function<void(std::string_view url)>& receive);
 
 private:
+    using tClock = std::chrono::steady_clock;
     struct sPeer {
         int fd = -1;
+        tClock::time_point deadline;
         std::string line;
     };
     // More waiting peers than this are turned away.
     static constexpr size_t kMaxPeers = 8;
 
-    cUrlHandoffListener(int fd, std::filesystem::path socket) : mFd(fd), mSocket(std::move(socket)) {}
+    cUrlHandoffListener(int fd, std::filesystem::path socket, std::chrono::milliseconds lineTimeout)
+        : mFd(fd), mSocket(std::move(socket)), mLineTimeout(lineTimeout) {}
     void Accept();
+    // Reads every waiting peer and lets go of those done, dropped or late.
+    void ReadPeers(const std::function<void(std::string_view url)>& receive);
     // False when the peer is done (handled or dropped).
     bool Read(sPeer& peer, const std::function<void(std::string_view url)>& receive);
 
     int mFd = -1;
     std::filesystem::path mSocket;
+    std::chrono::milliseconds mLineTimeout;
     std::vector<sPeer> mPeers;
 };

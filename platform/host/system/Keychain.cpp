@@ -80,6 +80,10 @@ std::optional<std::string> Open(const unsigned char* key, std::string_view group
     return value;
 }
 
+void ReportUnusedFolder(const fs::path& folder, const std::string& reason) {
+    std::fprintf(stderr, "ZentrikMobile: the keychain folder %s is not used: %s\n", folder.c_str(), reason.c_str());
+}
+
 }  // namespace
 
 eKeychainStatus cMemoryKeychain::Read(std::string_view group, std::string_view account, std::string& value) {
@@ -128,7 +132,16 @@ fs::path cFileKeychain::ItemFile(std::string_view group, std::string_view accoun
     return mFolder / NameOf(group) / NameOf(account);
 }
 
-bool cFileKeychain::LoadKey(bool create) {
+cFileKeychain::eKeyLoad cFileKeychain::LoadKey(bool create) {
+    // The folder is judged before anything in it is read. Once it is the
+    // user's and closed to others, nobody else can replace the names in it.
+    std::string reason;
+    const eOwnFolder folder = CheckOwnFolder(mFolder, reason);
+    if (folder == eOwnFolder::Refused) {
+        ReportUnusedFolder(mFolder, reason);
+        return eKeyLoad::Refused;
+    }
+    if (folder == eOwnFolder::Missing && !create) return eKeyLoad::Missing;
     const fs::path keyFile = mFolder / kKeyFileName;
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string bytes;
@@ -139,16 +152,29 @@ bool cFileKeychain::LoadKey(bool create) {
             sodium_memzero(bytes.data(), bytes.size());
             mKey = key;
             sodium_memzero(key.data(), key.size());
-            return true;
+            return eKeyLoad::Loaded;
         }
         sodium_memzero(bytes.data(), bytes.size());
-        if (read == eOwnFileRead::Failed || !create) return false;
-        if (!EnsureOwnerOnlyFolder(mFolder)) return false;
+        if (read == eOwnFileRead::NotOwnerOnly) {
+            // Whoever else can read it knows every value; whoever else can
+            // write it chose them. It stays as it is for the user to look at.
+            std::fprintf(stderr,
+                         "ZentrikMobile: the keychain key %s is not used: it is another user's or other users "
+                         "may reach it\n",
+                         keyFile.c_str());
+            return eKeyLoad::Refused;
+        }
+        if (read == eOwnFileRead::Failed) return eKeyLoad::Failed;
+        if (!create) return eKeyLoad::Missing;
+        if (!EnsureOwnerOnlyFolder(mFolder, reason)) {
+            ReportUnusedFolder(mFolder, reason);
+            return eKeyLoad::Failed;
+        }
         if (read == eOwnFileRead::Read) {
             // Items sealed by the lost key read as absent from now on; the
             // damaged file stays for whoever wants to look at it.
             const fs::path aside = keyFile.string() + ".unreadable";
-            if (std::rename(keyFile.c_str(), aside.c_str()) != 0) return false;
+            if (std::rename(keyFile.c_str(), aside.c_str()) != 0) return eKeyLoad::Failed;
             std::fprintf(stderr, "ZentrikMobile: the keychain key %s could not be read; kept as %s\n",
                          keyFile.c_str(), aside.c_str());
         }
@@ -159,26 +185,28 @@ bool cFileKeychain::LoadKey(bool create) {
         const eOwnFileCreate made = CreateOwnerOnlyFile(
             keyFile, std::string_view(reinterpret_cast<const char*>(fresh.data()), fresh.size()));
         sodium_memzero(fresh.data(), fresh.size());
-        if (made == eOwnFileCreate::Failed) return false;
+        if (made == eOwnFileCreate::Failed) return eKeyLoad::Failed;
     }
-    return false;
+    return eKeyLoad::Failed;
 }
 
-const cFileKeychain::tKey* cFileKeychain::Key(bool create) {
-    if (!mSodiumReady) return nullptr;
+const cFileKeychain::tKey* cFileKeychain::Key(bool create, bool& refused) {
     std::lock_guard lock(mKeyMutex);
-    if (!mKey && !LoadKey(create)) return nullptr;
+    if (!mKey && !mRefused) mRefused = LoadKey(create) == eKeyLoad::Refused;
+    refused = mRefused;
     // Once loaded the key never changes, so it may be used outside the lock.
-    return &*mKey;
+    return mKey ? &*mKey : nullptr;
 }
 
 eKeychainStatus cFileKeychain::Read(std::string_view group, std::string_view account, std::string& value) {
     if (!mSodiumReady) return eKeychainStatus::Failed;
-    const tKey* key = Key(false);
+    bool refused = false;
+    const tKey* key = Key(false, refused);
+    if (refused) return eKeychainStatus::Failed;
     std::string sealed;
     const eOwnFileRead read = ReadOwnFile(ItemFile(group, account), sealed);
     if (read == eOwnFileRead::Missing) return eKeychainStatus::ItemNotFound;
-    if (read == eOwnFileRead::Failed) return eKeychainStatus::Failed;
+    if (read != eOwnFileRead::Read) return eKeychainStatus::Failed;
     // Without the key nothing stored can be opened.
     if (key == nullptr) return eKeychainStatus::ItemNotFound;
     std::optional<std::string> opened = Open(key->data(), group, account, sealed);
@@ -188,11 +216,17 @@ eKeychainStatus cFileKeychain::Read(std::string_view group, std::string_view acc
 }
 
 eKeychainStatus cFileKeychain::Write(std::string_view group, std::string_view account, std::string_view value) {
-    const tKey* key = Key(true);
+    if (!mSodiumReady) return eKeychainStatus::Failed;
+    bool refused = false;
+    const tKey* key = Key(true, refused);
     if (key == nullptr) return eKeychainStatus::Failed;
     const fs::path file = ItemFile(group, account);
-    if (!EnsureOwnerOnlyFolder(mFolder) || !EnsureOwnerOnlyFolder(file.parent_path())) {
-        return eKeychainStatus::Failed;
+    for (const fs::path& folder : {mFolder, file.parent_path()}) {
+        std::string reason;
+        if (!EnsureOwnerOnlyFolder(folder, reason)) {
+            ReportUnusedFolder(folder, reason);
+            return eKeychainStatus::Failed;
+        }
     }
     const std::string sealed = Seal(key->data(), group, account, value);
     return ReplaceOwnerOnlyFile(file, sealed) ? eKeychainStatus::Success : eKeychainStatus::Failed;

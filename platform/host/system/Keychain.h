@@ -101,16 +101,26 @@ public:
 private:
     using tKey = std::array<unsigned char, 32>;
 
+    enum class eKeyLoad : uint8_t {
+        Loaded,
+        Missing,
+        Failed,
+        Refused,  // the folder or the key file may be another user's
+    };
+
     // The sealing key, read from its file, or made there when create is set
-    // and the file is missing. A key file of the wrong size is moved aside to
-    // "key.unreadable" and a new key made in its place.
-    const tKey* Key(bool create);
-    bool LoadKey(bool create);
+    // and the file is missing; null without one. A key file of the wrong
+    // size is moved aside to "key.unreadable" and a new key made in its
+    // place. A folder or key file that another user owns or may change is
+    // refused, once and for the keychain's life, and refused is set.
+    const tKey* Key(bool create, bool& refused);
+    eKeyLoad LoadKey(bool create);
 
     std::filesystem::path mFolder;
     std::string mApplicationGroup;
     std::mutex mKeyMutex;
     std::optional<tKey> mKey;
+    bool mRefused = false;
     bool mSodiumReady = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -71,8 +72,19 @@ eOwnFileCreate CreateOwnerOnlyFile(const fs::path& file, std::string_view bytes)
 }
 
 eOwnFileRead ReadOwnFile(const fs::path& file, std::string& bytes) {
-    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Non-blocking, so that a pipe put at the name cannot stall the open.
+    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? eOwnFileRead::Missing : eOwnFileRead::Failed;
+    // Judged by what was opened, not by the name, which may change meanwhile.
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
+        close(fd);
+        return eOwnFileRead::Failed;
+    }
+    if (!S_ISREG(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
+        close(fd);
+        return eOwnFileRead::NotOwnerOnly;
+    }
     bytes.clear();
     char buffer[4096];
     for (;;) {
@@ -89,14 +101,46 @@ eOwnFileRead ReadOwnFile(const fs::path& file, std::string& bytes) {
     return eOwnFileRead::Read;
 }
 
-bool EnsureOwnerOnlyFolder(const fs::path& folder) {
+eOwnFolder CheckOwnFolder(const fs::path& folder, std::string& reason) {
+    // A link to a folder is judged by the folder it leads to.
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) {
+        if (errno == ENOENT) return eOwnFolder::Missing;
+        reason = std::string("it cannot be examined: ") + std::strerror(errno);
+        return eOwnFolder::Refused;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        reason = "it is not a folder";
+    } else if (status.st_uid != geteuid()) {
+        reason = "it belongs to another user";
+    } else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        // Whoever may write the folder may have put files of their own in it.
+        reason = "other users may change what it holds";
+    } else {
+        return eOwnFolder::Own;
+    }
+    return eOwnFolder::Refused;
+}
+
+bool EnsureOwnerOnlyFolder(const fs::path& folder, std::string& reason) {
     std::error_code failure;
     if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), failure);
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat status {};
-    if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
-    if ((status.st_mode & 0777) != 0700 && status.st_uid == geteuid()) {
-        if (chmod(folder.c_str(), 0700) != 0) return false;
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        reason = std::string("it cannot be made: ") + std::strerror(errno);
+        return false;
+    }
+    if (CheckOwnFolder(folder, reason) != eOwnFolder::Own) {
+        if (reason.empty()) reason = "it went away";
+        return false;
+    }
+    if (chmod(folder.c_str(), 0700) != 0) {
+        reason = std::string("it cannot be closed to other users: ") + std::strerror(errno);
+        return false;
     }
     return true;
+}
+
+bool EnsureOwnerOnlyFolder(const fs::path& folder) {
+    std::string reason;
+    return EnsureOwnerOnlyFolder(folder, reason);
 }

@@ -28,13 +28,25 @@ enum class eOwnFileRead : uint8_t {
     Read,
     Missing,
     Failed,
+    NotOwnerOnly,  // another user's file, or one others may reach; left unread
 };
 
 // Reads the whole file into bytes. A symbolic link at the name is not
 // followed: it reads as Failed.
 eOwnFileRead ReadOwnFile(const std::filesystem::path& file, std::string& bytes);
 
+enum class eOwnFolder : uint8_t {
+    Own,
+    Missing,
+    Refused,  // with a reason
+};
+
+// Whether an existing folder can keep owner-only files: it must be a folder
+// of ours that nobody else may add names to or replace names in.
+eOwnFolder CheckOwnFolder(const std::filesystem::path& folder, std::string& reason);
+
 // Makes the folder with mode 0700 when missing (its parents with the usual
-// modes), and narrows an existing folder of ours to 0700. False when it is
-// not a folder afterwards.
+// modes), and narrows an existing folder of ours to 0700. False, with a
+// reason, when it is not a folder afterwards or CheckOwnFolder refuses it.
+bool EnsureOwnerOnlyFolder(const std::filesystem::path& folder, std::string& reason);
 bool EnsureOwnerOnlyFolder(const std::filesystem::path& folder);

@@ -10,10 +10,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/platform/host/system/TemporaryFolder.h"
@@ -24,9 +26,10 @@ using Urls = std::vector<std::string>;
 
 class UrlHandoffTest : public testing::Test {
 protected:
-    std::unique_ptr<cUrlHandoffListener> Listen() {
+    std::unique_ptr<cUrlHandoffListener> Listen(
+        std::chrono::milliseconds lineTimeout = cUrlHandoffListener::kDefaultLineTimeout) {
         std::string error;
-        auto listener = cUrlHandoffListener::Listen(socket, error);
+        auto listener = cUrlHandoffListener::Listen(socket, error, lineTimeout);
         EXPECT_NE(listener, nullptr) << error;
         return listener;
     }
@@ -98,6 +101,32 @@ TEST_F(UrlHandoffTest, WhatBreaksTheRulesIsDroppedUnread) {
     SendRaw("zentrikgame://gateway/\x01\n");                     // a control character
     SendRaw("zentrikgame://gateway/good\n");
     EXPECT_EQ(Poll(*listener), Urls{"zentrikgame://gateway/good"});
+}
+
+TEST_F(UrlHandoffTest, PeersThatStaySilentAreDroppedInTimeAndFreeTheirPlaces) {
+    constexpr auto kLineTimeout = std::chrono::milliseconds(200);
+    const auto listener = Listen(kLineTimeout);
+    // More silent peers than the game keeps waiting, each taken in (or
+    // turned away) before the next connects.
+    std::vector<int> silent;
+    for (int i = 0; i < 12; ++i) {
+        silent.push_back(SendRaw("", false));
+        EXPECT_TRUE(Poll(*listener).empty());
+    }
+    // While they hold every place, a real sender still connects; its line
+    // waits to be taken in.
+    std::string error;
+    EXPECT_EQ(HandUrlToRunningGame(socket, "zentrikgame://gateway/later", error), eUrlHandoff::Delivered) << error;
+    std::this_thread::sleep_for(kLineTimeout + std::chrono::milliseconds(100));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Poll(*listener), Urls{"zentrikgame://gateway/later"});
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("in time was dropped"), std::string::npos);
+    // Every silent peer was hung up on.
+    for (const int fd : silent) {
+        char byte = 0;
+        EXPECT_EQ(recv(fd, &byte, 1, MSG_DONTWAIT), 0);
+        close(fd);
+    }
 }
 
 TEST_F(UrlHandoffTest, TheSenderRefusesWhatCannotBeOneLineAndKnowsWhenNobodyListens) {

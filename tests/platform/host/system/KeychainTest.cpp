@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -147,6 +148,87 @@ TEST_F(FileKeychainTest, AnExistingFolderIsNarrowedToItsOwner) {
     fs::permissions(Folder(), fs::perms(0755));
     ASSERT_EQ(mKeychain.Write(kSharedGroup, "user", "secret"), eKeychainStatus::Success);
     EXPECT_EQ(Mode(Folder()), 0700u);
+}
+
+// A keychain over the folder as it now is: reads and writes fail, the
+// refusal names the path, and the key is left as it was.
+void ExpectRefused(const fs::path& folder, const fs::path& named, const std::string& key) {
+    cFileKeychain keychain(folder, kApplicationGroup);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadOr(keychain, kSharedGroup, "user"), "<failed>");
+    EXPECT_EQ(keychain.Write(kSharedGroup, "user", "planted"), eKeychainStatus::Failed);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(named.string() + " is not used"), std::string::npos) << said;
+    EXPECT_EQ(ReadBytes(folder / "key"), key);
+}
+
+TEST_F(FileKeychainTest, AFolderOrKeyOthersMayReachIsRefusedByItsPath) {
+    ASSERT_EQ(mKeychain.Write(kSharedGroup, "user", "secret"), eKeychainStatus::Success);
+    const std::string key = ReadBytes(Folder() / "key");
+    struct sCase {
+        const char* what;
+        unsigned folderMode;
+        unsigned keyMode;
+        bool namesKey;  // else the folder
+    };
+    const sCase cases[] = {
+        {"a key others may read", 0700, 0604, true},
+        {"a key its group may read", 0700, 0640, true},
+        {"a key others may write", 0700, 0602, true},
+        {"a folder others may write", 0703, 0600, false},
+        {"a folder its group may write", 0770, 0600, false},
+        {"a folder anyone may write", 0777, 0600, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(chmod((Folder() / "key").c_str(), c.keyMode), 0);
+        ASSERT_EQ(chmod(Folder().c_str(), c.folderMode), 0);
+        ExpectRefused(Folder(), c.namesKey ? Folder() / "key" : Folder(), key);
+        EXPECT_EQ(Mode(Folder()), c.folderMode) << "a refused folder is left as it is";
+        EXPECT_EQ(Mode(Folder() / "key"), c.keyMode);
+    }
+    // Closed again, the same folder serves as before.
+    ASSERT_EQ(chmod(Folder().c_str(), 0700), 0);
+    ASSERT_EQ(chmod((Folder() / "key").c_str(), 0600), 0);
+    cFileKeychain reopened(Folder(), kApplicationGroup);
+    EXPECT_EQ(ReadOr(reopened, kSharedGroup, "user"), "secret");
+}
+
+TEST_F(FileKeychainTest, AnOpenFolderGetsNoKey) {
+    fs::create_directories(Folder());
+    ASSERT_EQ(chmod(Folder().c_str(), 0777), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(mKeychain.Write(kSharedGroup, "user", "secret"), eKeychainStatus::Failed);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(Folder().string() + " is not used"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Folder() / "key"));
+    EXPECT_TRUE(FilesUnder(Folder()).empty());
+}
+
+TEST_F(FileKeychainTest, AFolderOrKeyOfAnotherUserIsRefusedByItsPath) {
+    if (geteuid() != 0) GTEST_SKIP() << "only a privileged user can give a file to another user";
+    constexpr uid_t kOtherUser = 12345;
+    ASSERT_EQ(mKeychain.Write(kSharedGroup, "user", "secret"), eKeychainStatus::Success);
+    const std::string key = ReadBytes(Folder() / "key");
+
+    ASSERT_EQ(chown((Folder() / "key").c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
+    ExpectRefused(Folder(), Folder() / "key", key);
+    ASSERT_EQ(chown((Folder() / "key").c_str(), geteuid(), static_cast<gid_t>(-1)), 0);
+
+    ASSERT_EQ(chown(Folder().c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
+    ExpectRefused(Folder(), Folder(), key);
+    EXPECT_EQ(Mode(Folder()), 0700u);
+
+    // A group folder of another user takes no item either.
+    ASSERT_EQ(chown(Folder().c_str(), geteuid(), static_cast<gid_t>(-1)), 0);
+    const fs::path groupFolder = mKeychain.ItemFile(kApplicationGroup, "user").parent_path();
+    fs::create_directories(groupFolder);
+    ASSERT_EQ(chown(groupFolder.c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
+    cFileKeychain reopened(Folder(), kApplicationGroup);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(reopened.Write(kApplicationGroup, "user", "v"), eKeychainStatus::Failed);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(groupFolder.string() + " is not used"), std::string::npos);
+    EXPECT_FALSE(fs::exists(reopened.ItemFile(kApplicationGroup, "user")));
+    EXPECT_EQ(ReadOr(reopened, kSharedGroup, "user"), "secret");
 }
 
 TEST_F(FileKeychainTest, AccountTextsStayInsideTheirGroupsFolder) {
