@@ -195,6 +195,132 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
     }
 }
 
+// A world of 480 x 360 (plan units from its corner at (-3420, -2400)):
+// land a border in from its edge, the sea round it; a river from the south
+// edge to the north at plan x 260..300; district A (plan 120..240 both
+// ways) with a street each way, its east-west avenue going on east over
+// the river to a road at plan x 320; district B beyond (plan x 360..480),
+// one park; a raised floor south of A.
+constexpr const char* kWorldPlan =
+    "world -3420 -2400 -2940 -2040\n"                                  // 1
+    "land -3400 -2380 -2960 -2060\n"                                   // 2
+    "water -3160 -2380 -3120 -2060\n"                                  // 3
+    "road link ns -3100 -2380 -2060 lanes=1 lane=3.5 pavement=3\n"     // 4
+    "district -3300 -2280 120 120\n"                                   // 5
+    "street a-ns ns 60 lanes=1 lane=3.5 pavement=3\n"                  // 6
+    "street a-ew ew 60 lanes=2 lane=3.5 pavement=3\n"                  // 7
+    "extend a-ew -3180 -3070\n"                                        // 8
+    "block 0 0 buildings 1x1 10/brick\n"                               // 9
+    "block 1 0 park trees=0\n"                                         // 10
+    "block 0 1 square trees=0 stalls=0\n"                              // 11
+    "block 1 1 buildings 1x1 12/stone\n"                               // 12
+    "start 60 30\n"                                                    // 13
+    "start world -3100 -2300\n"                                        // 14
+    "floor -3390 -2390 -3350 -2370 2.5\n"                              // 15
+    "district -3060 -2280 120 120\n"                                   // 16
+    "block 0 0 park trees=0\n"                                         // 17
+    "zone island ISLE1 world -3400 -2380 -2960 -2060\n";               // 18
+
+TEST(CityPlanTest, AWorldOfSeveralDistrictsHasLandWaterFloorsAndBridgesBetweenThem) {
+    const cCityPlan plan = Parse(kWorldPlan);
+    EXPECT_EQ(plan.WorldX(0), -3420);
+    EXPECT_EQ(plan.WorldY(0), -2400);
+    EXPECT_EQ(plan.Width(), 480);
+    EXPECT_EQ(plan.Depth(), 360);
+    ASSERT_EQ(plan.Districts().size(), 2u);
+    EXPECT_EQ(plan.BlockAt(1, 0, 0).use, eBlockUse::kPark) << "district B's own grid";
+    const struct {
+        const char* what;
+        double x, y;
+        eSurface kind;
+        double height;
+        bool overWater;
+    } points[] = {
+        {"sea beyond the land", 10, 5, eSurface::kWater, -10, false},
+        {"open land", 100, 50, eSurface::kGrass, 0.25, false},
+        {"the river", 280, 50, eSurface::kWater, -10, false},
+        {"the floor", 50, 20, eSurface::kSquare, 2.5, false},
+        {"district A's building", 140, 140, eSurface::kBuilding, 0.25, false},
+        {"district A's avenue", 150, 180, eSurface::kRoad, 0, false},
+        {"the avenue out of A on land", 250, 180, eSurface::kRoad, 0, false},
+        {"the avenue's bridge", 280, 180, eSurface::kRoad, 0, true},
+        {"its pavement on the bridge", 280, 188.5, eSurface::kPavement, 0.25, true},
+        {"where it meets the road", 320, 180, eSurface::kJunction, 0, false},
+        {"the road", 320, 50, eSurface::kRoad, 0, false},
+        {"district B's park", 400, 160, eSurface::kGrass, 0.25, false},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.what);
+        const sSurfaceAt at = plan.SurfaceAt(p.x, p.y);
+        EXPECT_EQ(at.kind, p.kind);
+        EXPECT_EQ(at.height, p.height);
+        EXPECT_EQ(at.overWater, p.overWater);
+        EXPECT_EQ(at.Wet(), p.kind == eSurface::kWater || p.overWater);
+    }
+    const auto street = [&](std::string_view name) {
+        return *std::find_if(plan.Streets().begin(), plan.Streets().end(),
+                             [&](const sCityStreet& s) { return s.name == name; });
+    };
+    EXPECT_EQ(street("a-ew").from, 120);
+    EXPECT_EQ(street("a-ew").to, 350);
+    EXPECT_TRUE(plan.Junction(street("a-ew"), street("link")).has_value());
+    ASSERT_EQ(plan.Starts().size(), 2u);
+    EXPECT_EQ(plan.Starts()[0].x, 180) << "in district A's units";
+    EXPECT_EQ(plan.Starts()[0].y, 150);
+    EXPECT_EQ(plan.Starts()[1].x, 320) << "a world point";
+    EXPECT_EQ(plan.Starts()[1].y, 100);
+    ASSERT_EQ(plan.Zones().size(), 1u);
+    EXPECT_EQ(plan.Zones()[0].area.minX, 20);
+    EXPECT_EQ(plan.Zones()[0].area.maxY, 340);
+}
+
+TEST(CityPlanTest, PlacesThatContradictEachOtherAreRefusedNamingBothLines) {
+    const std::string plan = kWorldPlan;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        std::string text = plan;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"districts overlapping", plan + "district -3300 -2280 240 120\nblock 0 0 park trees=0\n",
+         "line 19: the district overlaps the district of line 5"},
+        {"water under a lot", plan + "water -3290 -2270 -3280 -2260\n",
+         "line 19: the water overlaps the district of line 5"},
+        {"a floor through a building", plan + "floor -3290 -2290 -3270 -2260 3\n",
+         "line 19: the floor runs through a building of line 9"},
+        {"a floor over a carriageway", plan + "floor -3250 -2250 -3230 -2230 3\n",
+         "line 19: the floor covers the carriageway of street \"a-ns\" of line 6"},
+        {"floors over each other", plan + "floor -3380 -2380 -3370 -2360 4\n",
+         "line 19: the floor overlaps the floor of line 15"},
+        {"a road through a district", plan + "road bad ew -2200 -3400 -2960 lanes=1 lane=3.5 pavement=3\n",
+         "line 19: the road runs into the district of line 5"},
+        {"a street extended into a district", replace("extend a-ew -3180 -3070", "extend a-ew -3180 -2950"),
+         "line 8: the street runs into the district of line 16"},
+        {"a road into the later district", plan + "road along ew -2220 -3050 -2960 lanes=1 lane=3.5 pavement=3\n",
+         "line 19: the road runs into the district of line 16"},
+        {"a second district without a world", "district -1020 -840 120 120\ndistrict -900 -840 120 120\n",
+         "line 2: a second district needs a world line"},
+        {"a world past x 3500", replace("world -3420", "world -3540"), "line 1: a world coordinate must lie within"},
+        {"a district past y 2500", "district -60 2400 120 120\n", "line 1: a world coordinate must lie within"},
+        {"land past x 3500", plan + "land -3500 -2380 -3400 -2300\n", "line 19: a world coordinate must lie within"},
+        {"water past y -2500", plan + "water -3300 -2500 -3200 -2300\n", "line 19: a world coordinate must lie within"},
+        {"a zone past x 3500", plan + "zone nav FAR world 3400 0 3520 100\n",
+         "line 19: a world coordinate must lie within"},
+        {"a start in the sea", plan + "start world -3410 -2390\n", "line 19: a start must lie on a road or a pavement"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cCityPlan parsed;
+        std::string error;
+        EXPECT_FALSE(ParseCityPlan(c.text, parsed, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
 TEST(CityPlanTest, AHospitalOrPoliceStationGivesThePointBeforeItsDoor) {
     const cCityPlan plan = Parse(std::string(kPlan) + "respawn police 0 1 1 e\n");
     ASSERT_EQ(plan.Respawns().size(), 1u);

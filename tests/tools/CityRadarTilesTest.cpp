@@ -147,9 +147,10 @@ TEST(CityRadarTilesTest, TheGridCoversTheDistrictsMapPixelsWithTheFewestTiles) {
             EXPECT_LT(p.y, grid.y0 + 256 * grid.rows);
         }
     }
-    // At the world's north-west corner, which is the map's, the grid starts
-    // at map pixel 0 rather than leave the table's range.
-    const cCityPlan corner = Parse("district -3540 2280 240 240\n");
+    // By the world's north-west corner, which is the map's, the grid starts
+    // at map pixel 0 rather than leave the table's range (no plan reaches
+    // the corner itself: the sector grid ends 40 units short of it).
+    const cCityPlan corner = Parse("district -3420 2160 240 240\n");
     sRadarTileGrid grid;
     std::string error;
     ASSERT_TRUE(RadarTileGridOf(corner, grid, &error)) << error;

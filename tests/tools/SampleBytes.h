@@ -26,4 +26,11 @@ inline cCityPlan SamplePlan() {
     EXPECT_TRUE(ParseCityPlan(text, plan, &error)) << error;
     return plan;
 }
+
+// A point of the sample plan's first district (the old town and its
+// harbour), given from that district's south-west corner, in plan units.
+inline sCityPoint InFirstDistrict(const cCityPlan& plan, double x, double y) {
+    const sPlanRect& area = plan.Districts().front().area;
+    return {area.minX + x, area.minY + y};
+}
 #endif

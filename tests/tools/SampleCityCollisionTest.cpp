@@ -266,6 +266,9 @@ protected:
             }
         }
     }
+    static std::pair<int32_t, int32_t> TileBin(double x, double y) {
+        return {static_cast<int32_t>(std::floor(x / 60)), static_cast<int32_t>(std::floor(y / 60))};
+    }
     static int32_t SectorColumn(double x) { return static_cast<int32_t>(std::floor((x + 3500) / 50)); }
     static int32_t SectorRow(double y) { return static_cast<int32_t>(std::floor((y + 2500) / 50)); }
 
@@ -327,6 +330,16 @@ TEST_F(SampleCityCollisionTest, WaterCellsLieUnderDrawnWater) {
     std::vector<std::array<double, 4>> seaTiles;
     const cTriangleBins drawn = Drawn(seaTiles);
     ASSERT_FALSE(seaTiles.empty());
+    // The tiles by the 60-unit bins they reach, so each cell asks a few.
+    std::map<std::pair<int32_t, int32_t>, std::vector<size_t>> tilesNear;
+    for (size_t i = 0; i < seaTiles.size(); ++i) {
+        const auto& t = seaTiles[i];
+        const auto [c0, r0] = TileBin(t[0], t[1]);
+        const auto [c1, r1] = TileBin(t[2], t[3]);
+        for (int32_t r = r0; r <= r1; ++r) {
+            for (int32_t c = c0; c <= c1; ++c) tilesNear[{c, r}].push_back(i);
+        }
+    }
     int32_t waterCells = 0;
     std::map<std::pair<int32_t, int32_t>, tBytes> maps;
     ForEachSector([&](int32_t column, int32_t row) {
@@ -339,12 +352,17 @@ TEST_F(SampleCityCollisionTest, WaterCellsLieUnderDrawnWater) {
             // 40 x 40 cells of 1.25 units from the sector's south-west corner.
             const double x = column * 50.0 - 3500 + (cell % 40 + 0.5) * 1.25;
             const double y = row * 50.0 - 2500 + (cell / 40 + 0.5) * 1.25;
-            const bool underTile = std::any_of(seaTiles.begin(), seaTiles.end(), [&](const auto& t) {
+            const auto near = tilesNear.find(TileBin(x, y));
+            const bool underTile = near != tilesNear.end() && std::any_of(near->second.begin(), near->second.end(), [&](size_t i) {
+                const auto& t = seaTiles[i];
                 return t[0] <= x && x <= t[2] && t[1] <= y && y <= t[3];
             });
             EXPECT_TRUE(underTile) << "no sea over " << x << ", " << y;
+            // Under a bridge the deck is drawn above the water.
             const std::optional<double> top = drawn.Top(x, y);
-            EXPECT_TRUE(top && *top < -7.5) << "the drawn ground at " << x << ", " << y << " is not under the sea";
+            const bool bridge = sPlan.SurfaceAt(sPlan.PlanX(x), sPlan.PlanY(y)).overWater;
+            EXPECT_TRUE(top && (*top < -7.5 || (bridge && *top >= 0)))
+                << "the drawn ground at " << x << ", " << y << " is not under the sea";
         }
     });
     EXPECT_GT(waterCells, 1000);

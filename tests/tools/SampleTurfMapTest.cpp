@@ -55,8 +55,10 @@ protected:
         mPlan = SamplePlan();
     }
 
+    // The texel at a point of the old town, from its corner.
     sTexel At(double x, double y) const {
-        const sMapPixel p = TurfTexelOf(mPlan, x, y, mSide);
+        const sCityPoint at = InFirstDistrict(mPlan, x, y);
+        const sMapPixel p = TurfTexelOf(mPlan, at.x, at.y, mSide);
         sTexel texel;
         EXPECT_TRUE(ReadRgb565Texel((*sResources)[mPicture], p.x, p.y, texel)) << p.x << ", " << p.y;
         return texel;
@@ -87,9 +89,9 @@ TEST_F(SampleTurfMapTest, ThePictureKeepsItsIdAndShowsTheWideStreetsAndTheHarbou
         const sTexel c = At(660, y);
         EXPECT_TRUE(IsWaterColour(c)) << "harbour at y " << y << ": " << c.r << " " << c.g << " " << c.b;
     }
-    // Built-up blocks are neither road nor water, and neither is the land
-    // off the district.
-    for (const auto& [x, y] : {std::pair{130.0, 160.0}, std::pair{mPlan.Width() + 600, -400.0}}) {
+    // Built-up blocks are neither road nor water, and neither is the open
+    // land south-west of the district, away from the roads.
+    for (const auto& [x, y] : {std::pair{130.0, 160.0}, std::pair{-630.0, -410.0}}) {
         const sTexel c = At(x, y);
         EXPECT_FALSE(IsRoadColour(c) || IsWaterColour(c)) << x << ", " << y << ": " << c.r << " " << c.g << " " << c.b;
     }

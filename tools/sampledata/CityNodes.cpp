@@ -31,6 +31,10 @@ constexpr double kWideLane = 3.75;
 constexpr double kWideWaterLane = 22.5;
 // Heights are kept in halves of a unit; -2.5 units and below is water.
 constexpr int8_t kWaterZ = -5;
+// Nodes over open water lie on a grid this far apart; a harbour block's
+// node joins those this near.
+constexpr double kOpenWaterSpacing = 60;
+constexpr double kHarbourReach = 100;
 // Street ends on the district's edge stay this far inside it.
 constexpr double kEdgeInset = 0.5;
 
@@ -184,34 +188,90 @@ void AddRoads(const cCityPlan& plan, cNetwork& roads) {
     }
 }
 
-// One node in the middle of each water block, linked to the water blocks
-// north and east of it where water lies between them.
+// One node in the middle of each water block of a district, linked to the
+// water blocks north and east of it where water lies between them; a grid
+// of nodes over the water outside the districts (rivers, bays, lakes and
+// the sea, under bridges too), each linked to its neighbours north and
+// east and the harbour nodes beside it where the way between is water.
 void AddHarbour(const cCityPlan& plan, cNetwork& water) {
-    const auto isWater = [&](int32_t column, int32_t row) {
-        return column < plan.BlockColumns() && row < plan.BlockRows() &&
-               plan.BlockAt(column, row).use == eBlockUse::kWater;
+    const auto wetBetween = [&](double x0, double y0, double x1, double y1) {
+        constexpr int32_t kSamples = 8;
+        for (int32_t i = 0; i <= kSamples; ++i) {
+            const double t = static_cast<double>(i) / kSamples;
+            const double x = x0 + (x1 - x0) * t;
+            const double y = y0 + (y1 - y0) * t;
+            if (!plan.Extent().Contains(x, y) || !plan.SurfaceAt(x, y).Wet()) return false;
+        }
+        return true;
     };
-    const auto nodeOf = [&](const sCityBlock& block) {
-        const sPlanRect& area = block.land;
-        const double across = std::min(area.Width(), area.Depth());
-        uint16_t flags = 0;
-        if (across >= 2 * kWideWaterLane) flags |= kWideLanes;
-        if (across >= 4 * kWideWaterLane) flags |= kTwoLanes;
-        const uint16_t node = water.NodeAt(SpotOf(plan, area.CentreX(), area.CentreY()), kWaterZ);
-        water.Node(node).flags |= flags;
-        return node;
+    std::vector<std::pair<sCityPoint, uint16_t>> harbour;
+    for (size_t d = 0; d < plan.Districts().size(); ++d) {
+        const sCityDistrict& district = plan.Districts()[d];
+        const auto isWater = [&](int32_t column, int32_t row) {
+            return column < district.Columns() && row < district.Rows() &&
+                   plan.BlockAt(d, column, row).use == eBlockUse::kWater;
+        };
+        const auto nodeOf = [&](const sCityBlock& block) {
+            const sPlanRect& area = block.land;
+            const double across = std::min(area.Width(), area.Depth());
+            uint16_t flags = 0;
+            if (across >= 2 * kWideWaterLane) flags |= kWideLanes;
+            if (across >= 4 * kWideWaterLane) flags |= kTwoLanes;
+            const uint16_t node = water.NodeAt(SpotOf(plan, area.CentreX(), area.CentreY()), kWaterZ);
+            water.Node(node).flags |= flags;
+            return node;
+        };
+        for (int32_t row = 0; row < district.Rows(); ++row) {
+            for (int32_t column = 0; column < district.Columns(); ++column) {
+                if (!isWater(column, row)) continue;
+                const sCityBlock& block = plan.BlockAt(d, column, row);
+                const uint16_t node = nodeOf(block);
+                harbour.push_back({{block.land.CentreX(), block.land.CentreY()}, node});
+                for (const auto& [c, r] : {std::pair{column + 1, row}, std::pair{column, row + 1}}) {
+                    if (!isWater(c, r)) continue;
+                    const sCityBlock& next = plan.BlockAt(d, c, r);
+                    const double midX = (block.land.CentreX() + next.land.CentreX()) / 2;
+                    const double midY = (block.land.CentreY() + next.land.CentreY()) / 2;
+                    if (plan.SurfaceAt(midX, midY).kind == eSurface::kWater) water.Link(node, nodeOf(next), true);
+                }
+            }
+        }
+    }
+    if (plan.Districts().size() < 2 && !plan.HasSea()) return;
+
+    const auto columns = static_cast<int32_t>(plan.Width() / kOpenWaterSpacing);
+    const auto rows = static_cast<int32_t>(plan.Depth() / kOpenWaterSpacing);
+    const auto centre = [&](int32_t c, int32_t r) {
+        return sCityPoint{(c + 0.5) * kOpenWaterSpacing, (r + 0.5) * kOpenWaterSpacing};
     };
-    for (int32_t row = 0; row < plan.BlockRows(); ++row) {
-        for (int32_t column = 0; column < plan.BlockColumns(); ++column) {
-            if (!isWater(column, row)) continue;
-            const sCityBlock& block = plan.BlockAt(column, row);
-            const uint16_t node = nodeOf(block);
-            for (const auto& [c, r] : {std::pair{column + 1, row}, std::pair{column, row + 1}}) {
-                if (!isWater(c, r)) continue;
-                const sCityBlock& next = plan.BlockAt(c, r);
-                const double midX = (block.land.CentreX() + next.land.CentreX()) / 2;
-                const double midY = (block.land.CentreY() + next.land.CentreY()) / 2;
-                if (plan.SurfaceAt(midX, midY).kind == eSurface::kWater) water.Link(node, nodeOf(next), true);
+    std::vector<std::optional<uint16_t>> grid(static_cast<size_t>(columns * rows));
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            const sCityPoint p = centre(c, r);
+            const bool inDistrict = std::any_of(plan.Districts().begin(), plan.Districts().end(),
+                                                [&](const sCityDistrict& d) { return d.area.Contains(p.x, p.y); });
+            if (inDistrict || !plan.SurfaceAt(p.x, p.y).Wet()) continue;
+            const uint16_t node = water.NodeAt(SpotOf(plan, p.x, p.y), kWaterZ);
+            water.Node(node).flags |= kWideLanes;
+            grid[static_cast<size_t>(r * columns + c)] = node;
+        }
+    }
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            const std::optional<uint16_t> node = grid[static_cast<size_t>(r * columns + c)];
+            if (!node) continue;
+            const sCityPoint p = centre(c, r);
+            for (const auto& [nc, nr] : {std::pair{c + 1, r}, std::pair{c, r + 1}}) {
+                if (nc >= columns || nr >= rows) continue;
+                const std::optional<uint16_t> next = grid[static_cast<size_t>(nr * columns + nc)];
+                const sCityPoint q = centre(nc, nr);
+                if (next && wetBetween(p.x, p.y, q.x, q.y)) water.Link(*node, *next, true);
+            }
+            for (const auto& [at, dock] : harbour) {
+                if (std::hypot(at.x - p.x, at.y - p.y) <= kHarbourReach && wetBetween(p.x, p.y, at.x, at.y) &&
+                    water.Node(dock).links.size() < kMaxLinks && water.Node(*node).links.size() < kMaxLinks) {
+                    water.Link(*node, dock, true);
+                }
             }
         }
     }

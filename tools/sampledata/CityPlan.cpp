@@ -135,6 +135,7 @@ private:
         }
         if (keyword == "land" || keyword == "water" || keyword == "floor") return ParseGround(words);
         if (keyword == "road") return ParseRoad(words);
+        if (keyword == "extend") return ParseExtend(words);
         if (!mHasDistrict) return Fail(Quoted(keyword) + " must follow a district line");
         if (keyword == "street") return ParseStreet(words);
         if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "respawn" ||
@@ -334,6 +335,73 @@ private:
         return AddStreet(street);
     }
 
+    // extend <street> <from> <to>: a district's street goes on past the
+    // district's edge, from and to world coordinates along it, one street
+    // whose lanes join the roads it crosses out there.
+    bool ParseExtend(const std::vector<std::string_view>& words) {
+        constexpr const char* kForm = "expected extend <street> <from> <to> in world units along it";
+        const std::optional<std::vector<double>> v = words.size() == 4 ? Numbers(words, 2, 2) : std::nullopt;
+        const auto found = words.size() == 4 ? std::find_if(mPlan.mStreets.begin(), mPlan.mStreets.end(),
+                                                            [&](const sCityStreet& s) { return s.name == words[1]; })
+                                             : mPlan.mStreets.end();
+        if (!v || found == mPlan.mStreets.end() || (*v)[1] <= (*v)[0] || !IsQuarter((*v)[0]) || !IsQuarter((*v)[1])) {
+            return Fail(found == mPlan.mStreets.end() && v ? "street " + Quoted(words[1]) + " is not given above"
+                                                           : kForm);
+        }
+        sCityStreet street = *found;
+        const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+        const double from = northSouth ? mPlan.PlanY((*v)[0]) : mPlan.PlanX((*v)[0]);
+        const double to = northSouth ? mPlan.PlanY((*v)[1]) : mPlan.PlanX((*v)[1]);
+        if (!(northSouth ? CheckWorldRect(0, (*v)[0], 0, (*v)[1]) : CheckWorldRect((*v)[0], 0, (*v)[1], 0))) return false;
+        street.from = std::min(street.from, from);
+        street.to = std::max(street.to, to);
+        if (!Inside(street.Area(), mPlan.Extent())) return Fail("the street leaves the plan's world");
+        const size_t index = static_cast<size_t>(found - mPlan.mStreets.begin());
+        for (const sCityStreet& part : PartsOutside(street)) {
+            for (size_t i = 0; i < mPlan.mStreets.size(); ++i) {
+                const sCityStreet& other = mPlan.mStreets[i];
+                if (i != index && other.axis == part.axis && other.Area().Overlaps(part.Area())) {
+                    return Fail("the street overlaps " + Quoted(other.name) + " of " + LineOf(mStreetWhere[i]));
+                }
+            }
+        }
+        *found = street;
+        mStreetWhere[index] = mLines.Where();
+        return true;
+    }
+
+    // A road whole, or the parts of a district's street past its edges.
+    std::vector<sCityStreet> PartsOutside(const sCityStreet& street) const {
+        if (street.district < 0) return {street};
+        const sCityDistrict& own = mPlan.mDistricts[static_cast<size_t>(street.district)];
+        const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+        const double ownLow = northSouth ? own.area.minY : own.area.minX;
+        const double ownHigh = northSouth ? own.area.maxY : own.area.maxX;
+        std::vector<sCityStreet> parts;
+        for (const auto& [low, high] : {std::pair{street.from, ownLow}, std::pair{ownHigh, street.to}}) {
+            if (high <= low) continue;
+            parts.push_back(street);
+            parts.back().from = low;
+            parts.back().to = high;
+        }
+        return parts;
+    }
+
+    // Roads and the extended parts of streets keep out of every district,
+    // whichever line comes first.
+    bool CheckStreetsOutside() {
+        for (size_t s = 0; s < mPlan.mStreets.size(); ++s) {
+            for (const sCityStreet& part : PartsOutside(mPlan.mStreets[s])) {
+                for (size_t d = 0; d < mPlan.mDistricts.size(); ++d) {
+                    if (!mPlan.mDistricts[d].area.Overlaps(part.Area())) continue;
+                    return FailAt(mStreetWhere[s], std::string(part.district < 0 ? "the road" : "the street") +
+                                                       " runs into the district of " + LineOf(mDistrictWhere[d]));
+                }
+            }
+        }
+        return true;
+    }
+
     bool ParseStreetName(const std::vector<std::string_view>& words, sCityStreet& street, const char* form) {
         street.name = std::string(words[1]);
         if (FindStreet(street.name) != nullptr) return Fail("street " + Quoted(street.name) + " given twice");
@@ -412,13 +480,6 @@ private:
                 return Fail("the street overlaps " + Quoted(other.name) + " of " + LineOf(mStreetWhere[i]));
             }
         }
-        if (street.district < 0) {
-            for (size_t i = 0; i < mPlan.mDistricts.size(); ++i) {
-                if (mPlan.mDistricts[i].area.Overlaps(street.Area())) {
-                    return Fail("the road runs into the district of " + LineOf(mDistrictWhere[i]));
-                }
-            }
-        }
         mPlan.mStreets.push_back(street);
         mStreetWhere.push_back(mLines.Where());
         return true;
@@ -447,6 +508,7 @@ private:
             district.firstBlock = mPlan.mBlocks.size();
             mPlan.mBlocks.resize(mPlan.mBlocks.size() + static_cast<size_t>(district.Columns() * district.Rows()));
         }
+        if (!CheckStreetsOutside()) return false;
         std::vector<bool> given(mPlan.mBlocks.size(), false);
         for (const sDeferred& line : mDeferred["block"]) {
             if (!ResolveBlock(line, given)) return false;
@@ -520,18 +582,20 @@ private:
         return where;
     }
 
-    // Ground rects against the districts and each other: water under a
-    // lot or land over a district, a floor through a building, over a
-    // carriageway or over another floor are refused, naming both lines.
+    // Ground rects against the districts and each other: water in a
+    // district, a floor through a building, over a carriageway or over
+    // another floor are refused, naming both lines.
     bool CheckGround() {
         for (size_t i = 0; i < mGroundLines.size(); ++i) {
             const sGroundLine& line = mGroundLines[i];
             const sCityGroundRect& ground = mPlan.mGround[line.ground];
-            if (ground.kind != eCityGround::kFloor) {
+            // Land may lie round and under the districts, which give their
+            // own ground; water there would lie under their lots.
+            if (ground.kind == eCityGround::kLand) continue;
+            if (ground.kind == eCityGround::kWater) {
                 for (size_t d = 0; d < mPlan.mDistricts.size(); ++d) {
                     if (!mPlan.mDistricts[d].area.Overlaps(ground.area)) continue;
-                    return FailAt(line.where, std::string(ground.kind == eCityGround::kWater ? "water" : "land") +
-                                                  " overlaps the district of " + LineOf(mDistrictWhere[d]));
+                    return FailAt(line.where, "the water overlaps the district of " + LineOf(mDistrictWhere[d]));
                 }
                 continue;
             }
@@ -729,9 +793,17 @@ private:
 
     bool ResolveStart(const sDeferred& line) {
         const std::vector<std::string>& w = line.words;
-        const std::optional<sCityPoint> p = w.size() == 3 ? LocalPoint(line, ParseDecimal(w[1]), ParseDecimal(w[2]))
-                                                          : std::nullopt;
-        if (!p) return FailAt(line.where, "expected start <x> <y> inside the district");
+        std::optional<sCityPoint> p = w.size() == 3 ? LocalPoint(line, ParseDecimal(w[1]), ParseDecimal(w[2]))
+                                                    : std::nullopt;
+        if (w.size() == 4 && w[1] == "world") {
+            // start world <x> <y>: a world point anywhere on the plan.
+            const std::optional<double> wx = ParseDecimal(w[2]);
+            const std::optional<double> wy = ParseDecimal(w[3]);
+            if (wx && wy && InWorldLimits(*wx, *wy) && mPlan.Extent().Contains(mPlan.PlanX(*wx), mPlan.PlanY(*wy))) {
+                p = sCityPoint{mPlan.PlanX(*wx), mPlan.PlanY(*wy)};
+            }
+        }
+        if (!p) return FailAt(line.where, "expected start <x> <y> inside the district, or start world <x> <y>");
         const double* x = &p->x;
         const double* y = &p->y;
         const eSurface kind = mPlan.SurfaceAt(*x, *y).kind;
@@ -1209,6 +1281,16 @@ sSurfaceAt cCityPlan::OpenGroundAt(double x, double y) const {
 }
 
 sSurfaceAt cCityPlan::SurfaceAt(double x, double y) const {
+    sSurfaceAt at = StreetOrBlockAt(x, y);
+    if (at.kind != eSurface::kWater && at.block < 0 && at.height <= kKerbHeight &&
+        std::none_of(mDistricts.begin(), mDistricts.end(), [&](const sCityDistrict& d) { return d.area.Contains(x, y); }) &&
+        (mSea || mDistricts.size() > 1)) {
+        at.overWater = OpenGroundAt(x, y).kind == eSurface::kWater;
+    }
+    return at;
+}
+
+sSurfaceAt cCityPlan::StreetOrBlockAt(double x, double y) const {
     sSurfaceAt at;
     for (const sCityGroundRect& ground : mGround) {
         if (ground.kind != eCityGround::kFloor || !ground.area.Contains(x, y)) continue;

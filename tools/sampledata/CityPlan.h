@@ -168,6 +168,10 @@ struct sSurfaceAt {
     int32_t street = -1;  // the street of a road, crossing or kerb (the first of a junction)
     int32_t block = -1;   // the block of lots, parks, squares and water
     int32_t lot = -1;     // the lot of a building or parking
+    // A road or pavement over water: a bridge, with the water under it.
+    bool overWater = false;
+
+    bool Wet() const { return kind == eSurface::kWater || overWater; }
 };
 
 struct sCityPoint {
@@ -315,6 +319,7 @@ public:
 private:
     bool InCrossing(const sCityStreet& street, double x, double y) const;
     sSurfaceAt OpenGroundAt(double x, double y) const;
+    sSurfaceAt StreetOrBlockAt(double x, double y) const;
     void ComputeBreaks();
 
     double mWorldX = 0, mWorldY = 0, mWidth = 0, mDepth = 0;

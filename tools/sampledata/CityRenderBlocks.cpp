@@ -99,7 +99,7 @@ public:
                 blocks.emplace_back();
                 if (!EncodeRenderBlock(block, blocks.back(), error)) return false;
                 index.blocks[static_cast<size_t>(block.row * kGridColumns + block.column)] =
-                    static_cast<uint16_t>(mIds.firstBlock + br * blockColumns + bc);
+                    mIds.Block(static_cast<size_t>(br * blockColumns + bc));
             }
         }
         index.tableLength = nextInstance;
@@ -312,14 +312,37 @@ std::vector<uint8_t> TextureList(const sCityResourceIds& ids, eCityMaterial firs
 
 bool AppendCityResources(const cCityPlan& plan, const sCityScene& scene, std::vector<std::vector<uint8_t>>& resources,
                          sCityResourceIds& ids, std::string* error) {
+    AppendCityTables(plan, resources, ids);
+    return AppendCityBlocks(plan, scene, resources, ids, error);
+}
+
+void AppendCityTables(const cCityPlan& plan, std::vector<std::vector<uint8_t>>& resources, sCityResourceIds& ids) {
     const auto id = [&](size_t offset) { return static_cast<uint16_t>(resources.size() + offset); };
     ids.index = id(0);
     ids.groundTextures = id(1);
     ids.buildingTextures = id(2);
     ids.objectGroups = id(3);
     ids.firstTexture = id(4);
-    ids.firstBlock = id(4 + kCityMaterialCount);
 
+    tObjectGroupTable groups{};
+    // Row 0: the market opens its stalls in state 0 and closes them in 1.
+    groups[(0 * kObjectGroupStates + 0) * kObjectGroupModels] = kCityStallOpenModel;
+    groups[(0 * kObjectGroupStates + 1) * kObjectGroupModels] = kCityStallClosedModel;
+    resources.emplace_back();  // the index, once the blocks' ids are known
+    resources.push_back(TextureList(ids, eCityMaterial::kAsphalt, eCityMaterial::kWallBrick));
+    resources.push_back(TextureList(ids, eCityMaterial::kWallBrick, eCityMaterial::kCount));
+    resources.emplace_back();
+    EncodeObjectGroups(groups, resources.back());
+    resources.resize(resources.size() + kCityMaterialCount);
+    const auto blocks = static_cast<size_t>(plan.Width() / kBlockSide) * static_cast<size_t>(plan.Depth() / kBlockSide);
+    ids.firstBlock = static_cast<uint16_t>(resources.size());
+    ids.inPlaceBlocks = static_cast<uint16_t>(std::min<size_t>(blocks, kCityBlocksInPlace));
+    resources.resize(resources.size() + ids.inPlaceBlocks);
+}
+
+bool AppendCityBlocks(const cCityPlan& plan, const sCityScene& scene, std::vector<std::vector<uint8_t>>& resources,
+                      sCityResourceIds& ids, std::string* error) {
+    ids.restBlocks = static_cast<uint16_t>(resources.size());
     sRenderIndexSource index;
     index.sea = static_cast<int16_t>(kCitySeaModel);
     index.lake = static_cast<int16_t>(kCityLakeModel);
@@ -331,25 +354,20 @@ bool AppendCityResources(const cCityPlan& plan, const sCityScene& scene, std::ve
     std::vector<std::vector<uint8_t>> blocks;
     cCityBlockWriter writer(plan, scene, ids);
     if (!writer.Write(blocks, index, error)) return false;
-    if (ids.firstBlock + blocks.size() > 0xFFFF) {
+    if (ids.restBlocks + blocks.size() > 0xFFFF) {
         SetError(error, "the city's resources pass resource id 65535");
         return false;
     }
-
     std::vector<std::vector<uint8_t>> textures;
     if (!EncodeCityTextures(textures, error)) return false;
-    tObjectGroupTable groups{};
-    // Row 0: the market opens its stalls in state 0 and closes them in 1.
-    groups[(0 * kObjectGroupStates + 0) * kObjectGroupModels] = kCityStallOpenModel;
-    groups[(0 * kObjectGroupStates + 1) * kObjectGroupModels] = kCityStallClosedModel;
-
-    resources.emplace_back();
-    EncodeRenderIndex(index, resources.back());
-    resources.push_back(TextureList(ids, eCityMaterial::kAsphalt, eCityMaterial::kWallBrick));
-    resources.push_back(TextureList(ids, eCityMaterial::kWallBrick, eCityMaterial::kCount));
-    resources.emplace_back();
-    EncodeObjectGroups(groups, resources.back());
-    for (std::vector<uint8_t>& texture : textures) resources.push_back(std::move(texture));
-    for (std::vector<uint8_t>& block : blocks) resources.push_back(std::move(block));
+    EncodeRenderIndex(index, resources[ids.index]);
+    for (size_t i = 0; i < textures.size(); ++i) resources[ids.firstTexture + i] = std::move(textures[i]);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i < ids.inPlaceBlocks) {
+            resources[ids.firstBlock + i] = std::move(blocks[i]);
+        } else {
+            resources.push_back(std::move(blocks[i]));
+        }
+    }
     return true;
 }

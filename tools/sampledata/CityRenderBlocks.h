@@ -30,7 +30,15 @@ struct sCityResourceIds {
     uint16_t buildingTextures = 0;  // resident list: the rest
     uint16_t objectGroups = 0;
     uint16_t firstTexture = 0;  // then one per material, in material order
-    uint16_t firstBlock = 0;    // then one per block, row by row from the south-west
+    // The blocks, row by row from the south-west: the first inPlaceBlocks
+    // from firstBlock, the rest from restBlocks.
+    uint16_t firstBlock = 0;
+    uint16_t inPlaceBlocks = 0xFFFF;
+    uint16_t restBlocks = 0;
+
+    uint16_t Block(size_t n) const {
+        return static_cast<uint16_t>(n < inPlaceBlocks ? firstBlock + n : restBlocks + (n - inPlaceBlocks));
+    }
 
     uint16_t Texture(eCityMaterial material) const {
         return static_cast<uint16_t>(firstTexture + static_cast<uint16_t>(material));
@@ -42,3 +50,13 @@ struct sCityResourceIds {
 // world renderer (vertices of a model, placements of a 3 x 3 window, ...).
 bool AppendCityResources(const cCityPlan& plan, const sCityScene& scene,
                          std::vector<std::vector<uint8_t>>& resources, sCityResourceIds& ids, std::string* error);
+// The same in two steps, so other resources may lie between the tables and
+// the blocks: the index (left empty), the texture lists, the object groups
+// and the textures' places; then, at the end, the blocks, filling in the
+// index and the textures.
+// The tables step keeps room for the first few blocks, so a package's
+// ids after the city line stay where a city of that many blocks left them.
+inline constexpr uint16_t kCityBlocksInPlace = 36;
+void AppendCityTables(const cCityPlan& plan, std::vector<std::vector<uint8_t>>& resources, sCityResourceIds& ids);
+bool AppendCityBlocks(const cCityPlan& plan, const sCityScene& scene, std::vector<std::vector<uint8_t>>& resources,
+                      sCityResourceIds& ids, std::string* error);

@@ -20,6 +20,8 @@ constexpr double kQuayTile = 8;
 
 constexpr double kParapetHeight = 0.75;
 constexpr double kUnderlayDepth = 0.3;
+// A bridge's deck edge: boats pass under it.
+constexpr double kBridgeDeckDepth = 1;
 constexpr double kParapetWidth = 0.5;
 constexpr double kOverlayLift = 0.05;   // lit windows stand this far off their wall
 constexpr double kHousingSide = 3;
@@ -140,11 +142,13 @@ struct sGroundCell {
     eCityMaterial material = eCityMaterial::kAsphalt;
     int32_t street = -1;  // whose texture rule a road, crossing or kerb follows
     double height = 0;
+    bool bridge = false;  // a deck over water, whose sides stop short of the water
 };
 
 sGroundCell GroundOf(const cCityPlan& plan, const sSurfaceAt& at) {
     sGroundCell cell;
     cell.height = at.height;
+    cell.bridge = at.overWater;
     // The ground under buildings is drawn too: a crack between a building's
     // faces shows it, not the sky.
     cell.drawn = true;
@@ -290,6 +294,17 @@ private:
             Add(Horizontal(rect, height - kUnderlayDepth, eCityMaterial::kAsphalt, eCityPass::kDrawn,
                            Tiled(kGroundTile), 0));
         }
+        // Under a bridge the seabed goes on, drawn and collided, below the
+        // water the boats pass through.
+        std::vector<std::optional<bool>> bridges(cells.size());
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (cells[i].bridge) bridges[i] = true;
+        }
+        for (const auto& [rect, bridge] : MergeCells(xs, ys, bridges)) {
+            const double seabed = cCityPlan::kSeabedHeight;
+            Add(Horizontal(rect, seabed, eCityMaterial::kSeabed, eCityPass::kDrawn, Tiled(kGroundTile), 0));
+            Add(Horizontal(rect, seabed, eCityMaterial::kAsphalt, eCityPass::kCollision, {}, 0));
+        }
         Steps(cells);
     }
 
@@ -309,6 +324,16 @@ private:
         std::vector<sStep> steps;
         const auto height = [&](size_t c, size_t r) { return cells[r * columns + c].height; };
         const double edge = cCityPlan::kSeabedHeight;
+        // Where the higher side is a bridge, its edge stops at the deck's
+        // underside, over the water.
+        const auto lowest = [&](size_t c0, size_t r0, size_t c1, size_t r1, double a, double b, bool valid0,
+                                bool valid1) {
+            const bool highIsFirst = a > b;
+            const bool valid = highIsFirst ? valid0 : valid1;
+            const sGroundCell* high = valid ? &cells[(highIsFirst ? r0 : r1) * columns + (highIsFirst ? c0 : c1)] : nullptr;
+            const double low = std::min(a, b);
+            return high != nullptr && high->bridge ? std::max(low, high->height - kBridgeDeckDepth) : low;
+        };
         for (size_t r = 0; r < rows; ++r) {
             for (size_t c = 0; c <= columns; ++c) {
                 const double west = c == 0 ? edge : height(c - 1, r);
@@ -316,7 +341,7 @@ private:
                 if (west == east) continue;
                 const bool facesWest = east > west;
                 steps.push_back({facesWest ? eCityFacing::kWest : eCityFacing::kEast, xs[c], ys[r], ys[r + 1],
-                                 std::min(west, east), std::max(west, east)});
+                                 lowest(c - 1, r, c, r, west, east, c > 0, c < columns), std::max(west, east)});
             }
         }
         for (size_t c = 0; c < columns; ++c) {
@@ -326,7 +351,7 @@ private:
                 if (south == north) continue;
                 const bool facesSouth = north > south;
                 steps.push_back({facesSouth ? eCityFacing::kSouth : eCityFacing::kNorth, ys[r], xs[c], xs[c + 1],
-                                 std::min(south, north), std::max(south, north)});
+                                 lowest(c, r - 1, c, r, south, north, r > 0, r < rows), std::max(south, north)});
             }
         }
         std::sort(steps.begin(), steps.end(), [](const sStep& a, const sStep& b) {
@@ -555,7 +580,7 @@ private:
         const std::vector<double>& ys = mPlan.BreaksY();
         for (size_t r = 0; r + 1 < ys.size(); ++r) {
             for (size_t c = 0; c + 1 < xs.size(); ++c) {
-                if (mPlan.SurfaceAt((xs[c] + xs[c + 1]) / 2, (ys[r] + ys[r + 1]) / 2).kind != eSurface::kWater) continue;
+                if (!mPlan.SurfaceAt((xs[c] + xs[c + 1]) / 2, (ys[r] + ys[r + 1]) / 2).Wet()) continue;
                 const size_t c1 = std::min(across, static_cast<size_t>(std::ceil(xs[c + 1] / side)));
                 const size_t r1 = std::min(deep, static_cast<size_t>(std::ceil(ys[r + 1] / side)));
                 for (size_t tr = static_cast<size_t>(ys[r] / side); tr < r1; ++tr) {

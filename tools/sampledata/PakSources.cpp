@@ -310,14 +310,29 @@ bool CheckCityEntries(const fs::path& folder, const std::vector<uint8_t>& fixedI
     return true;
 }
 
-// The city's resources from its plan, appended at the end of resources.
-bool AppendCity(const fs::path& planPath, std::vector<std::vector<uint8_t>>& resources, sCityResourceIds& ids,
-                std::string* error) {
+// The city from its plan: its tables where its line stands, its render
+// blocks, as many as the world needs, after every other line, where they
+// move no other resource's id.
+struct sPendingCity {
+    fs::path planPath;
     cCityPlan plan;
-    if (!ReadPlanFile(planPath, plan, error)) return false;
+    sCityScene scene;
+    sCityResourceIds ids;
+};
+
+bool AppendCity(const fs::path& planPath, std::vector<std::vector<uint8_t>>& resources, sPendingCity& city,
+                std::string* error) {
+    city.planPath = planPath;
+    if (!ReadPlanFile(planPath, city.plan, error)) return false;
+    city.scene = BuildCityScene(city.plan);
+    AppendCityTables(city.plan, resources, city.ids);
+    return true;
+}
+
+bool FinishCity(sPendingCity& city, std::vector<std::vector<uint8_t>>& resources, std::string* error) {
     std::string reason;
-    if (!AppendCityResources(plan, BuildCityScene(plan), resources, ids, &reason)) {
-        SetError(error, planPath.string() + ": " + reason);
+    if (!AppendCityBlocks(city.plan, city.scene, resources, city.ids, &reason)) {
+        SetError(error, city.planPath.string() + ": " + reason);
         return false;
     }
     return true;
@@ -374,7 +389,8 @@ ePakResourceKind KindOfLine(const std::vector<std::string_view>& words) {
     return ePakResourceKind::kFile;
 }
 
-// The kinds of the city's resources, which end at id end.
+// The kinds of the city's tables, which end at id end, and of its blocks,
+// from their first to the end.
 void AppendCityKinds(const sCityResourceIds& ids, size_t end, std::vector<ePakResourceKind>& kinds) {
     kinds.resize(end, ePakResourceKind::kFile);
     kinds[ids.index] = ePakResourceKind::kRenderIndex;
@@ -383,6 +399,10 @@ void AppendCityKinds(const sCityResourceIds& ids, size_t end, std::vector<ePakRe
     kinds[ids.objectGroups] = ePakResourceKind::kObjectGroups;
     std::fill(kinds.begin() + ids.firstTexture, kinds.begin() + ids.firstBlock, ePakResourceKind::kTexture);
     std::fill(kinds.begin() + ids.firstBlock, kinds.end(), ePakResourceKind::kRenderBlock);
+}
+
+void AppendCityBlockKinds(size_t end, std::vector<ePakResourceKind>& kinds) {
+    kinds.resize(end, ePakResourceKind::kRenderBlock);
 }
 
 // The radar's map from a plan: "radartile <plan> <n>" paints tile n of the
@@ -515,6 +535,7 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
     std::vector<std::pair<size_t, std::string>> propDefinitionFiles;
     tResourceIds textures;
     tResourceIds models;
+    std::optional<sPendingCity> pendingCity;
     std::optional<sCityResourceIds> city;
     std::optional<sVehicleResourceIds> vehicles;
     sRadarMapLines radar;
@@ -530,13 +551,13 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
             continue;
         }
         if (words[0] == "city") {
-            if (words.size() != 2 || city) {
+            if (words.size() != 2 || pendingCity) {
                 SetError(error, listPath.string() + ": " + lines.Where() + "expected one \"city <plan>\" line");
                 return false;
             }
-            city.emplace();
-            if (!AppendCity(folder / std::string(words[1]), resources, *city, error)) return false;
-            AppendCityKinds(*city, resources.size(), madeKinds);
+            pendingCity.emplace();
+            if (!AppendCity(folder / std::string(words[1]), resources, *pendingCity, error)) return false;
+            AppendCityKinds(pendingCity->ids, resources.size(), madeKinds);
             continue;
         }
         if (words[0] == "radartile" || words[0] == "radartable") {
@@ -566,6 +587,11 @@ bool BuildPakResources(const fs::path& folder, std::vector<std::vector<uint8_t>>
         if (words[0] == "propclasses") propClassTables.push_back(id);
         if (words[0] == "texture" && words.size() == 2) textures.emplace(std::string(words[1]), static_cast<uint16_t>(id));
         if (words[0] == "model" && words.size() == 2) models.emplace(std::string(words[1]), static_cast<uint16_t>(id));
+    }
+    if (pendingCity) {
+        if (!FinishCity(*pendingCity, resources, error)) return false;
+        AppendCityBlockKinds(resources.size(), madeKinds);
+        city = pendingCity->ids;
     }
     // Prop definitions may name the models of any line: those of the props
     // a generated resource such as the city places come after it.
