@@ -1234,7 +1234,8 @@ std::optional<sPlanRect> cCityPlan::Junction(const sCityStreet& a, const sCitySt
 
 bool cCityPlan::InCrossing(const sCityStreet& street, double x, double y) const {
     const double along = street.Along(x, y);
-    for (const sCityStreet& other : mStreets) {
+    for (const uint16_t i : StreetsNear(x, y)) {
+        const sCityStreet& other = mStreets[i];
         const std::optional<sPlanRect> junction = Junction(street, other);
         if (!junction) continue;
         const double low = street.axis == eStreetAxis::kNorthSouth ? junction->minY : junction->minX;
@@ -1298,8 +1299,9 @@ sSurfaceAt cCityPlan::StreetOrBlockAt(double x, double y) const {
         at.height = ground.height;
         return at;
     }
+    const std::span<const uint16_t> near = StreetsNear(x, y);
     int32_t carriageways = 0;
-    for (size_t i = 0; i < mStreets.size(); ++i) {
+    for (const uint16_t i : near) {
         if (!mStreets[i].Carriageway().Contains(x, y)) continue;
         if (carriageways++ == 0) at.street = static_cast<int32_t>(i);
     }
@@ -1310,7 +1312,7 @@ sSurfaceAt cCityPlan::StreetOrBlockAt(double x, double y) const {
         return at;
     }
     at.height = kKerbHeight;
-    for (size_t i = 0; i < mStreets.size(); ++i) {
+    for (const uint16_t i : near) {
         const sCityStreet& street = mStreets[i];
         if (!street.Area().Contains(x, y)) continue;
         const double across = std::abs(street.Across(x, y) - street.centre);
@@ -1365,7 +1367,38 @@ sSurfaceAt cCityPlan::StreetOrBlockAt(double x, double y) const {
     return at;
 }
 
+std::span<const uint16_t> cCityPlan::StreetsNear(double x, double y) const {
+    if (mStreetBins.empty()) return mAllStreets;
+    const int32_t c = std::clamp(static_cast<int32_t>(std::floor(x / kStreetBinSide)), 0, mBinColumns - 1);
+    const int32_t r = std::clamp(static_cast<int32_t>(std::floor(y / kStreetBinSide)), 0, mBinRows - 1);
+    return mStreetBins[static_cast<size_t>(r * mBinColumns + c)];
+}
+
+void cCityPlan::BinStreets() {
+    mAllStreets.clear();
+    for (size_t i = 0; i < mStreets.size(); ++i) mAllStreets.push_back(static_cast<uint16_t>(i));
+    mBinColumns = std::max(1, static_cast<int32_t>(std::ceil(mWidth / kStreetBinSide)));
+    mBinRows = std::max(1, static_cast<int32_t>(std::ceil(mDepth / kStreetBinSide)));
+    mStreetBins.assign(static_cast<size_t>(mBinColumns * mBinRows), {});
+    // A street goes into every bin its area reaches and a crossing's
+    // length more, where a point may lie beside its junctions.
+    constexpr double kMargin = kCrossingLength + 1;
+    for (size_t i = 0; i < mStreets.size(); ++i) {
+        const sPlanRect a = mStreets[i].Area();
+        const int32_t c0 = std::clamp(static_cast<int32_t>(std::floor((a.minX - kMargin) / kStreetBinSide)), 0, mBinColumns - 1);
+        const int32_t c1 = std::clamp(static_cast<int32_t>(std::floor((a.maxX + kMargin) / kStreetBinSide)), 0, mBinColumns - 1);
+        const int32_t r0 = std::clamp(static_cast<int32_t>(std::floor((a.minY - kMargin) / kStreetBinSide)), 0, mBinRows - 1);
+        const int32_t r1 = std::clamp(static_cast<int32_t>(std::floor((a.maxY + kMargin) / kStreetBinSide)), 0, mBinRows - 1);
+        for (int32_t r = r0; r <= r1; ++r) {
+            for (int32_t c = c0; c <= c1; ++c) {
+                mStreetBins[static_cast<size_t>(r * mBinColumns + c)].push_back(static_cast<uint16_t>(i));
+            }
+        }
+    }
+}
+
 void cCityPlan::ComputeBreaks() {
+    BinStreets();
     std::vector<double> xs{0, mWidth};
     std::vector<double> ys{0, mDepth};
     for (const sCityDistrict& d : mDistricts) {

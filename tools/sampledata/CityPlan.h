@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -320,6 +321,9 @@ private:
     bool InCrossing(const sCityStreet& street, double x, double y) const;
     sSurfaceAt OpenGroundAt(double x, double y) const;
     sSurfaceAt StreetOrBlockAt(double x, double y) const;
+    // The streets that may answer for a point, in plan order.
+    std::span<const uint16_t> StreetsNear(double x, double y) const;
+    void BinStreets();
     void ComputeBreaks();
 
     double mWorldX = 0, mWorldY = 0, mWidth = 0, mDepth = 0;
@@ -340,6 +344,10 @@ private:
     std::vector<sCityPickup> mPickups;
     std::vector<sCityCarGenerator> mCarGenerators;
     std::vector<double> mBreaksX, mBreaksY;
+    static constexpr double kStreetBinSide = 120;
+    std::vector<uint16_t> mAllStreets;
+    std::vector<std::vector<uint16_t>> mStreetBins;
+    int32_t mBinColumns = 0, mBinRows = 0;
 };
 
 // False, with "line N: " and the reason in error when one is given, when a

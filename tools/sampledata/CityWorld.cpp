@@ -22,6 +22,37 @@ constexpr size_t kFacesPerMesh = 64;
 int32_t SectorColumn(double worldX) { return static_cast<int32_t>(std::floor((worldX - kSectorMinX) / kSectorSide)); }
 int32_t SectorRow(double worldY) { return static_cast<int32_t>(std::floor((worldY - kSectorMinY) / kSectorSide)); }
 
+// The sector's water map: a cell is water where the plan's surface at its
+// centre is. The surface keeps to the cells of the plan's break grid, so
+// each of those the sector reaches is asked once.
+std::vector<uint8_t> SectorWaterMap(const cCityPlan& plan, int32_t sectorColumn, int32_t sectorRow) {
+    std::vector<uint8_t> water = DryWaterMap();
+    const double cornerX = kSectorMinX + sectorColumn * kSectorSide - plan.WorldX(0);
+    const double cornerY = kSectorMinY + sectorRow * kSectorSide - plan.WorldY(0);
+    const std::vector<double>& xs = plan.BreaksX();
+    const std::vector<double>& ys = plan.BreaksY();
+    const auto spanOf = [](const std::vector<double>& breaks, double v) {
+        return std::upper_bound(breaks.begin(), breaks.end(), v) - breaks.begin();
+    };
+    const auto firstX = spanOf(xs, cornerX);
+    const auto firstY = spanOf(ys, cornerY);
+    const auto spansX = spanOf(xs, cornerX + kSectorSide) - firstX + 1;
+    const auto spansY = spanOf(ys, cornerY + kSectorSide) - firstY + 1;
+    std::vector<int8_t> wet(static_cast<size_t>(spansX * spansY), -1);
+    for (int32_t row = 0; row < kWaterMapSide; ++row) {
+        const double y = cornerY + (row + 0.5) * kWaterCell;
+        const auto spanY = spanOf(ys, y) - firstY;
+        for (int32_t column = 0; column < kWaterMapSide; ++column) {
+            const double x = cornerX + (column + 0.5) * kWaterCell;
+            if (!plan.Extent().Contains(x, y)) continue;
+            int8_t& known = wet[static_cast<size_t>(spanY * spansX + (spanOf(xs, x) - firstX))];
+            if (known < 0) known = plan.SurfaceAt(x, y).Wet() ? 1 : 0;
+            if (known == 1) SetWaterCell(water, column, row);
+        }
+    }
+    return water;
+}
+
 }  // namespace
 
 bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector<sWorldSector>& sectors,
@@ -173,19 +204,7 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
                 sector.blocks[kWorldAttractorBlock] = EncodeAttractorBlock(plan, attractors[index]);
             }
 
-            std::vector<uint8_t> water = DryWaterMap();
-            const double cornerX = kSectorMinX + sector.column * kSectorSide - plan.WorldX(0);
-            const double cornerY = kSectorMinY + sector.row * kSectorSide - plan.WorldY(0);
-            for (int32_t row = 0; row < kWaterMapSide; ++row) {
-                for (int32_t column = 0; column < kWaterMapSide; ++column) {
-                    const double x = cornerX + (column + 0.5) * kWaterCell;
-                    const double y = cornerY + (row + 0.5) * kWaterCell;
-                    if (plan.Extent().Contains(x, y) && plan.SurfaceAt(x, y).Wet()) {
-                        SetWaterCell(water, column, row);
-                    }
-                }
-            }
-            sector.blocks[kWorldWaterMapBlock] = std::move(water);
+            sector.blocks[kWorldWaterMapBlock] = SectorWaterMap(plan, sector.column, sector.row);
             sectors.push_back(std::move(sector));
         }
     }
