@@ -35,6 +35,7 @@ constexpr int8_t kWaterZ = -5;
 // node joins those this near.
 constexpr double kOpenWaterSpacing = 60;
 constexpr double kHarbourReach = 100;
+constexpr double kCoastReach = 240;
 // Street ends on the district's edge stay this far inside it.
 constexpr double kEdgeInset = 0.5;
 
@@ -244,13 +245,27 @@ void AddHarbour(const cCityPlan& plan, cNetwork& water) {
     const auto centre = [&](int32_t c, int32_t r) {
         return sCityPoint{(c + 0.5) * kOpenWaterSpacing, (r + 0.5) * kOpenWaterSpacing};
     };
+    // Boats keep to the water round the land: the open sea far out has no
+    // nodes.
+    sPlanRect land = plan.Districts().front().area;
+    for (const sCityDistrict& d : plan.Districts()) {
+        land = {std::min(land.minX, d.area.minX), std::min(land.minY, d.area.minY), std::max(land.maxX, d.area.maxX),
+                std::max(land.maxY, d.area.maxY)};
+    }
+    for (const sCityGroundRect& g : plan.GroundRects()) {
+        if (g.kind != eCityGround::kLand) continue;
+        land = {std::min(land.minX, g.area.minX), std::min(land.minY, g.area.minY), std::max(land.maxX, g.area.maxX),
+                std::max(land.maxY, g.area.maxY)};
+    }
+    const sPlanRect coast = {land.minX - kCoastReach, land.minY - kCoastReach, land.maxX + kCoastReach,
+                             land.maxY + kCoastReach};
     std::vector<std::optional<uint16_t>> grid(static_cast<size_t>(columns * rows));
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             const sCityPoint p = centre(c, r);
             const bool inDistrict = std::any_of(plan.Districts().begin(), plan.Districts().end(),
                                                 [&](const sCityDistrict& d) { return d.area.Contains(p.x, p.y); });
-            if (inDistrict || !plan.SurfaceAt(p.x, p.y).Wet()) continue;
+            if (inDistrict || !coast.Contains(p.x, p.y) || !plan.SurfaceAt(p.x, p.y).Wet()) continue;
             const uint16_t node = water.NodeAt(SpotOf(plan, p.x, p.y), kWaterZ);
             water.Node(node).flags |= kWideLanes;
             grid[static_cast<size_t>(r * columns + c)] = node;

@@ -1262,6 +1262,8 @@ sSurfaceAt cCityPlan::OpenGroundAt(double x, double y) const {
     sSurfaceAt at;
     at.height = kKerbHeight;
     // Water cuts rivers and bays out of the land; outside both lies the sea.
+    // Of land rects over each other the later one holds (a paved yard on
+    // the grass).
     bool land = false;
     for (const sCityGroundRect& ground : mGround) {
         if (!ground.area.Contains(x, y)) continue;
@@ -1270,7 +1272,7 @@ sSurfaceAt cCityPlan::OpenGroundAt(double x, double y) const {
             at.height = kSeabedHeight;
             return at;
         }
-        if (ground.kind == eCityGround::kLand && !land) {
+        if (ground.kind == eCityGround::kLand) {
             land = true;
             at.kind = ground.paved ? eSurface::kSquare : eSurface::kGrass;
         }

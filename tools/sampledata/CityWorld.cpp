@@ -175,7 +175,23 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
             sector.column = column0 + c;
             sector.row = row0 + r;
             std::vector<std::vector<tCollisionCorner>> meshes;
-            const std::vector<sCityFace>& list = faces[static_cast<size_t>(r * columns + c)];
+            const size_t index = static_cast<size_t>(r * columns + c);
+            sector.blocks[kWorldWaterMapBlock] = SectorWaterMap(plan, sector.column, sector.row);
+            // A sector of open sea keeps no seabed: its water map alone says
+            // what lies there, so every such sector is alike and shares one
+            // stream.
+            const bool allWater = std::all_of(sector.blocks[kWorldWaterMapBlock].begin(),
+                                              sector.blocks[kWorldWaterMapBlock].end(),
+                                              [](uint8_t cells) { return cells == 0xAA; });
+            const bool onlySeabed = std::all_of(faces[index].begin(), faces[index].end(), [](const sCityFace& f) {
+                return std::all_of(f.corners.begin(), f.corners.end(),
+                                   [](const sCityVec& p) { return p.z == cCityPlan::kSeabedHeight; });
+            });
+            const bool openSea = allWater && onlySeabed && boxes[index].empty() && cylinders[index].empty() &&
+                                 effects[index].empty() && props[index].empty() && pickups[index].empty() &&
+                                 generators[index].empty() && attractors[index].empty();
+            const std::vector<sCityFace> none;
+            const std::vector<sCityFace>& list = openSea ? none : faces[index];
             for (size_t i = 0; i < list.size(); ++i) {
                 if (i % kFacesPerMesh == 0) meshes.emplace_back();
                 const std::array<sCityVec, 4>& q = list[i].corners;
@@ -189,7 +205,6 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
                 !EncodeCollisionBlock(meshes, sector.blocks[kWorldCollisionBlock], error)) {
                 return false;
             }
-            const size_t index = static_cast<size_t>(r * columns + c);
             if (!boxes[index].empty()) sector.blocks[kWorldBoxBlock] = EncodeBoxBlock(boxes[index]);
             if (!cylinders[index].empty()) sector.blocks[kWorldCylinderBlock] = EncodeCylinderBlock(cylinders[index]);
             if (!effects[index].empty()) sector.blocks[kWorldEffectBlock] = EncodeWorldEffectBlock(effects[index]);
@@ -204,7 +219,6 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
                 sector.blocks[kWorldAttractorBlock] = EncodeAttractorBlock(plan, attractors[index]);
             }
 
-            sector.blocks[kWorldWaterMapBlock] = SectorWaterMap(plan, sector.column, sector.row);
             sectors.push_back(std::move(sector));
         }
     }

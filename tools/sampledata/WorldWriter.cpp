@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "engine/foundation/ByteOrder.h"
 #include "tools/sampledata/ByteAppend.h"
@@ -199,13 +200,21 @@ bool EncodeWorldFile(const tWorldBlocks& defaultBlocks, const std::vector<sWorld
     uint32_t shared = 0;
     if (!AddStream(defaultBlocks, out, shared, error)) return false;
     std::vector<uint32_t> descriptors(static_cast<size_t>(kColumns) * kRows, shared);
+    // Sectors alike (the open sea) share the stream of the first of them.
+    std::map<tWorldBlocks, uint32_t> streams;
     for (const sWorldSector& sector : sectors) {
         if (sector.column < 0 || sector.column >= kColumns || sector.row < 0 || sector.row >= kRows) {
             SetError(error, "a sector lies outside the grid");
             return false;
         }
-        if (!AddStream(sector.blocks, out, descriptors[static_cast<size_t>(sector.column * kRows + sector.row)],
-                       error)) {
+        uint32_t& descriptor = descriptors[static_cast<size_t>(sector.column * kRows + sector.row)];
+        if (const auto same = streams.find(sector.blocks); same != streams.end()) {
+            descriptor = same->second;
+            continue;
+        }
+        if (AddStream(sector.blocks, out, descriptor, error)) {
+            streams.emplace(sector.blocks, descriptor);
+        } else {
             SetError(error, "sector " + std::to_string(sector.column) + " " + std::to_string(sector.row) + ": " +
                                 (error != nullptr ? *error : std::string()));
             return false;
