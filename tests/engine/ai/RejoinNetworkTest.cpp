@@ -86,7 +86,7 @@ TEST_F(RejoinNetworkTest, TheTaskStaticsResetAtShutdownClearsTheCache) {
 }
 
 TEST_F(RejoinNetworkTest, AVehicleFarFromEveryRoadEndsItsRejoinAtOnceWithoutSuccess) {
-    cSteppingCar& car = MakeCar(5000, 5000);
+    cSteppingCar& car = MakeCar(9000, 9000);  // past the 4000-unit box round every road
     auto& rejoin = Own(new cRejoinNetworkInVehicle(&car, kOptions));
     EXPECT_TRUE(rejoin.HasFailed());
     const sTaskResult result = Step(rejoin, car);

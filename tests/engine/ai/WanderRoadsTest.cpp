@@ -365,7 +365,7 @@ TEST_F(WanderRoadsTest, AWandererOffTheRoadRejoinsThroughTheRejoinTaskThenWander
 // ends, the physics wanderer keeps asking for a rejoin.
 TEST_F(WanderRoadsTest, WithNoRoadNearTheRejoinFails) {
     cWanderCar& car = MakeCar();
-    car.SetPosition({5000 * kFixedOne, 5000 * kFixedOne, 0});
+    car.SetPosition({9000 * kFixedOne, 9000 * kFixedOne, 0});  // past the 4000-unit box round every road
     cWanderRoads kinematic(&car, kTaskOptionsCommon);
     sTaskResult result;
     for (int32_t frame = 0; frame < 5 && result.remove == 0; ++frame) result = Step(kinematic, car);

@@ -164,7 +164,9 @@ TEST(RouteFileTest, SampleRoutesReadBack) {
     ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
     cCityPlan city;
     ASSERT_TRUE(ParseCityPlan(text, city, &error)) << error;
-    const sFixedVector start{U(city.WorldX(city.Starts()[0].x)), U(city.WorldY(city.Starts()[0].y)), 0};
+    // On the old town's bridge street, which the helicopters pass over.
+    const sPlanRect& oldTown = city.Districts().front().area;
+    const sFixedVector start{U(city.WorldX(oldTown.minX + 420)), U(city.WorldY(oldTown.minY + 375.25)), 0};
     for (const char* name : {"helis", "track"}) {
         SCOPED_TRACE(name);
         const bool track = std::string(name) == "track";

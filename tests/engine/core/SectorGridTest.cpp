@@ -818,12 +818,15 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     ASSERT_TRUE(StaticAINodes().LoadFromBytes(aiFile, "ai.bin"));
 
     cTraceCapture trace;
-    const sFixedVector start{Units(city.WorldX(city.Starts()[0].x)), Units(city.WorldY(city.Starts()[0].y)), 0};
+    // On the old town's bridge street, where its props, car generators,
+    // pickups and attractors stand round the player's second start.
+    const sPlanRect& oldTown = city.Districts().front().area;
+    const sFixedVector start{Units(city.WorldX(oldTown.minX + 420)), Units(city.WorldY(oldTown.minY + 375.25)), 0};
     const sSectorCell home = WorldToSector(start.x, start.y);
     SectorGrid().MarkWindow(home, 1);
     SectorGrid().StreamStep(false);
     // Out in the harbour, east of the quay.
-    const sSectorCell harbour = WorldToSector(Units(city.WorldX(660)), start.y);
+    const sSectorCell harbour = WorldToSector(Units(city.WorldX(oldTown.minX + 660)), start.y);
     const sSector& quay = SectorGrid().LoadSectorNow(harbour.column, harbour.row);
     const sSector& here = SectorGrid().LoadSectorNow(home.column, home.row);
     EXPECT_EQ(trace.Lines(), "");

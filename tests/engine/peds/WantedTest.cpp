@@ -572,8 +572,10 @@ protected:
         return streets.front();
     }
 
-    // The world point of plan point (x, y).
-    static sFixedVector World(double x, double y) { return {U(sCity->WorldX(x)), U(sCity->WorldY(y)), 0}; }
+    // The world point at plan x and at y from the old town's south edge.
+    static sFixedVector World(double x, double y) {
+        return {U(sCity->WorldX(x)), U(sCity->WorldY(sCity->Districts().front().area.minY + y)), 0};
+    }
 
     // Streams in the sectors round at and two rows north of it, seats the
     // player in a car there facing north and lets its road context make both

@@ -457,7 +457,7 @@ TEST_F(SampleCityDriveTest, BlocksStreamInAndOutWithoutHoles) {
     }
     ASSERT_NE(street, nullptr);
     const double y = street->centre + 2;
-    double x = 40;
+    double x = street->from + 40;
     LookAt(x, y);
     DrawFrame();  // the first window, loaded at once under the fade
     EnsurePlayer(0).ScreenFade(0).SetLevel(0);
