@@ -491,4 +491,52 @@ TEST_F(SampleCityDriveTest, BlocksStreamInAndOutWithoutHoles) {
     EXPECT_LT(stillLoaded, static_cast<int32_t>(loaded.size()));
 }
 
+// A camera flown out of the new game's start towards the airport, then
+// along the south-west coast and up to the north quay (each leg after the
+// first begun under the fade, as a jump there would be): no frame shows
+// the clear colour wherever the plan has ground, and every leg streams
+// blocks in as it goes.
+TEST_F(SampleCityDriveTest, FlightsFromTheStartToTheAirportTheCoastAndTheNorthQuayShowNoHoles) {
+    const auto plan = [&](double worldX, double worldY) { return sCityPoint{sPlan.PlanX(worldX), sPlan.PlanY(worldY)}; };
+    const sCityPoint start = sPlan.Starts()[0];
+    const struct {
+        const char* what;
+        sCityPoint from, to;
+    } legs[] = {
+        {"start avenue east to the airport", start, plan(1700, 32)},
+        {"the south-west coast", plan(-2300, -1500), plan(-2300, -1150)},
+        {"up to the north quay", plan(340, 1850), plan(340, 2130)},
+    };
+    GLfloat sky[4] = {};
+    for (const auto& leg : legs) {
+        SCOPED_TRACE(leg.what);
+        EnsurePlayer(0).ScreenFade(0).SetLevel(cScreenFade::kFullLevel);
+        LookAt(leg.from.x, leg.from.y);
+        DrawFrame();  // the leg's first window, loaded under the fade
+        EnsurePlayer(0).ScreenFade(0).SetLevel(0);
+        const double length = std::hypot(leg.to.x - leg.from.x, leg.to.y - leg.from.y);
+        const int32_t steps = static_cast<int32_t>(length / 3);
+        std::set<uint32_t> loaded;
+        int32_t holes = 0;
+        for (int32_t step = 0; step <= steps; ++step) {
+            const double t = static_cast<double>(step) / steps;
+            LookAt(leg.from.x + (leg.to.x - leg.from.x) * t, leg.from.y + (leg.to.y - leg.from.y) * t);
+            mPackage->Manager().ProcessRequests(2500);
+            DrawFrame();
+            for (int32_t i = 0; i < cRenderWorld::kSlotCount; ++i) loaded.insert(RenderWorld().Slot(i).loadedId);
+            glGetFloatv(GL_COLOR_CLEAR_VALUE, sky);
+            const std::vector<uint8_t> pixels = Pixels();
+            int32_t clear = 0;
+            for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+                clear += std::abs(pixels[i] - ToByte(sky[0])) <= 1 && pixels[i + 1] <= 1 &&
+                         std::abs(pixels[i + 2] - ToByte(sky[2])) <= 1;
+            }
+            if (clear > 0 && ++holes <= 3) ADD_FAILURE() << clear << " pixels of sky at step " << step;
+        }
+        EXPECT_EQ(holes, 0);
+        loaded.erase(0xFFFF);
+        EXPECT_GE(loaded.size(), 4u) << "blocks streamed in along the way";
+    }
+}
+
 }  // namespace
