@@ -100,4 +100,20 @@ TEST_F(ZoneSetupSampleCityTest, EveryIslandAndPopulationZoneOfThePlanIsOneTheSet
     }
 }
 
+// The new game's start asks whether an island zone holds its point: the
+// sample world's does, and so does every start of the plan; the open sea
+// off the west coast lies on none.
+TEST_F(ZoneSetupSampleCityTest, AnIslandHoldsTheNewGamesStartAndEveryStartOfThePlan) {
+    const auto fixed = [](double v) { return static_cast<int32_t>(v * 4096); };
+    ASSERT_FALSE(mPlan.Starts().empty());
+    EXPECT_EQ(mPlan.WorldX(mPlan.Starts()[0].x), 367) << "the plan's first start is the new game's";
+    EXPECT_EQ(mPlan.WorldY(mPlan.Starts()[0].y), 32);
+    EXPECT_GE(IslandZones().GetAtPoint({fixed(367), fixed(32), 0}), 0);
+    for (const sCityPoint& start : mPlan.Starts()) {
+        EXPECT_GE(IslandZones().GetAtPoint({fixed(mPlan.WorldX(start.x)), fixed(mPlan.WorldY(start.y)), 0}), 0)
+            << mPlan.WorldX(start.x) << ", " << mPlan.WorldY(start.y);
+    }
+    EXPECT_LT(IslandZones().GetAtPoint({fixed(-2450), fixed(0), 0}), 0);
+}
+
 }  // namespace
