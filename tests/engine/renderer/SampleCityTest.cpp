@@ -186,8 +186,10 @@ TEST_F(SampleCityTest, FirstStartLiesOnGeometryWithEveryCellOfItsWindowDrawn) {
     const sIndex index = Index();
     ASSERT_FALSE(index.starts.empty());
     const auto [x, y, z] = index.starts[0];
-    // On a pavement a kerb above the road.
-    EXPECT_EQ(z, kOne / 4);
+    // The new game's start, on the road.
+    EXPECT_EQ(x, 367 * kOne);
+    EXPECT_EQ(y, 32 * kOne);
+    EXPECT_EQ(z, 0);
 
     // At least 6 x 6 blocks, the start two or more blocks in from every
     // edge of them.
