@@ -294,7 +294,12 @@ void cPlayer::Render(const cBaseCam& camera) {
 
 void cPlayer::SetPosition(const sFixedVector& position) {
     cPed::SetPosition(position);
-    if (mFades[0].IsCovering()) mCamManager.Reset();
+    // Under a covering fade the view starts again behind him at the new
+    // place; the reset alone would leave no camera to draw the world with.
+    if (mFades[0].IsCovering()) {
+        mCamManager.Reset();
+        mCamManager.CreateDefaultCamera(this);
+    }
 }
 
 // --- entity and ped operations ---

@@ -301,6 +301,27 @@ TEST_F(PlayerTest, ProcessMovesTheStreamingWindowWithThePlayer) {
     EXPECT_FALSE(InWindow(east));
 }
 
+// Moved under a covering fade (a script's start or warp), the player's view
+// starts again behind him at the new place: a camera follows him there.
+TEST_F(PlayerTest, MovedUnderACoveringFadeThePlayerKeepsACameraBehindHim) {
+    cPlayer* player = CreatePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(mStart);
+    const cBaseCam* before = GetPlayerCamera(0);
+    ASSERT_NE(before, nullptr);
+    // Uncovered, the move keeps the camera he has.
+    player->SetPosition({mStart.x + Units(2.0), mStart.y, mStart.z});
+    EXPECT_EQ(GetPlayerCamera(0), before);
+
+    player->ScreenFade(0).SetLevel(cScreenFade::kFullLevel);
+    const sFixedVector there{mStart.x + Units(300.0), mStart.y, mStart.z};
+    player->SetPosition(there);
+    cBaseCam* camera = GetPlayerCamera(0);
+    ASSERT_NE(camera, nullptr) << "a view with no camera draws no world";
+    EXPECT_EQ(camera->GetTarget(), player);
+    DestroyPlayers();
+}
+
 TEST_F(PlayerTest, MoneyStaysBetweenNothingAndTheCeiling) {
     cPlayer* player = CreatePlayer(0);
     ASSERT_NE(player, nullptr);

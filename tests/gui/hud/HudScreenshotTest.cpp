@@ -161,46 +161,46 @@ TEST_F(HudScreenshotTest, TheLastFrameShowsTheRadarThePdaButtonAndTheCity) {
     EXPECT_GT(colours.size(), 20u);
 }
 
-// The radar's map follows the city plan round the player: he starts on
-// bridge street's north pavement, 5 units north of its centre line, so the
-// street's dark carriageway runs east-west just under the arrow, between
-// canal street and rope walk, 60 units (24 map pixels) west and east; the
-// buildings north and south of it are lighter. North is up.
+// The radar's map follows the city plan round the player, turned with his
+// view: he starts at (367, 32) on start avenue's carriageway facing west,
+// so west is up. The street's dark carriageway runs up and down under the
+// arrow, the buildings north (right) and south (left) of it are lighter,
+// and the crossing streets run across it: lantern street 57 units (23 map
+// pixels) west, above, and sixth avenue 73 units (29 pixels) east, below.
 TEST_F(HudScreenshotTest, TheRadarShowsThePlayersStreetUnderHisArrow) {
     auto brightness = [&](double x, double y) {
         const sPicture::sRgb c = mPicture.At(x, y);
         return (c.r + c.g + c.b) / 3.0;
     };
-    // Along a row either side of the arrow, clear of it and of the
+    // Along a column either side of the arrow, clear of it and of the
     // crossing streets.
-    auto rowMean = [&](double dy) {
-        double sum = 0;
-        int32_t n = 0;
-        for (double dx = 6; dx <= 18; dx += 1) {
-            sum += brightness(kRadarX - dx, kRadarY + dy) + brightness(kRadarX + dx, kRadarY + dy);
-            n += 2;
-        }
-        return sum / n;
-    };
-    const double street = rowMean(3);
-    const double north = rowMean(-12);
-    const double south = rowMean(12);
-    EXPECT_LT(street, 0.75 * north) << "street " << street << ", buildings north " << north;
-    EXPECT_LT(street, 0.75 * south) << "street " << street << ", buildings south " << south;
-
-    // The crossing streets run north-south 24 pixels either side.
     auto columnMean = [&](double dx) {
         double sum = 0;
         int32_t n = 0;
-        for (double dy = 8; dy <= 18; dy += 1) {
+        for (double dy = 6; dy <= 18; dy += 1) {
             sum += brightness(kRadarX + dx, kRadarY - dy) + brightness(kRadarX + dx, kRadarY + dy);
             n += 2;
         }
         return sum / n;
     };
-    for (const double side : {-1.0, 1.0}) {
-        const double crossing = std::min({columnMean(side * 23), columnMean(side * 24), columnMean(side * 25)});
-        EXPECT_LT(crossing, 0.75 * columnMean(side * 14)) << (side < 0 ? "canal street" : "rope walk");
+    const double street = std::min({columnMean(-1), columnMean(0), columnMean(1)});
+    const double north = columnMean(12);
+    const double south = columnMean(-12);
+    EXPECT_LT(street, 0.75 * north) << "street " << street << ", buildings north " << north;
+    EXPECT_LT(street, 0.75 * south) << "street " << street << ", buildings south " << south;
+
+    auto rowMean = [&](double dy) {
+        double sum = 0;
+        int32_t n = 0;
+        for (double dx = 8; dx <= 18; dx += 1) {
+            sum += brightness(kRadarX - dx, kRadarY + dy) + brightness(kRadarX + dx, kRadarY + dy);
+            n += 2;
+        }
+        return sum / n;
+    };
+    for (const auto& [at, name] : {std::pair{-23.0, "lantern street"}, std::pair{29.0, "sixth avenue"}}) {
+        const double crossing = std::min({rowMean(at - 1), rowMean(at), rowMean(at + 1)});
+        EXPECT_LT(crossing, 0.75 * rowMean(at < 0 ? -14 : 14)) << name;
     }
 }
 
