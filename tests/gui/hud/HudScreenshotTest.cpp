@@ -183,7 +183,8 @@ TEST_F(HudScreenshotTest, TheRadarShowsThePlayersStreetUnderHisArrow) {
         }
         return sum / n;
     };
-    const double street = std::min({columnMean(-1), columnMean(0), columnMean(1)});
+    // The carriageway is under three map pixels wide: its darkest column.
+    const double street = std::min({columnMean(-2), columnMean(-1), columnMean(0), columnMean(1)});
     const double north = columnMean(12);
     const double south = columnMean(-12);
     EXPECT_LT(street, 0.75 * north) << "street " << street << ", buildings north " << north;
