@@ -119,6 +119,7 @@ private:
         if (keyword == "district") return ParseDistrict(words);
         if (!mHasDistrict) return Fail("the first line must be district <world x> <world y> <width> <height>");
         if (keyword == "street") return ParseStreet(words);
+        if (cCityPlaces::IsPlaceLine(keyword)) return mPlan.mPlaces.ParseLine(words, mLines.Where(), mError);
         if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "respawn" ||
             keyword == "shop" || keyword == "heli" || keyword == "track" || keyword == "zone" || keyword == "effect" ||
             keyword == "pickup" || keyword == "bench") {
@@ -324,6 +325,7 @@ private:
         for (const sDeferred& line : mDeferred["cargen"]) {
             if (!ResolveCarGenerator(line)) return false;
         }
+        if (!mPlan.mPlaces.Check(mPlan, mError)) return FailAt("", mError);
         return true;
     }
 

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/sampledata/CityPlanPlaces.h"
+
 struct sPlanRect {
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
 
@@ -257,6 +259,8 @@ public:
     const std::vector<sCityBench>& Benches() const { return mBenches; }
     const std::vector<sCityPickup>& Pickups() const { return mPickups; }
     const std::vector<sCityCarGenerator>& CarGenerators() const { return mCarGenerators; }
+    // Places given at a world point.
+    const cCityPlaces& Places() const { return mPlaces; }
 
     sSurfaceAt SurfaceAt(double x, double y) const;
     // Every x (or y) at which SurfaceAt may change, district edges
@@ -295,6 +299,7 @@ private:
     std::vector<sCityBench> mBenches;
     std::vector<sCityPickup> mPickups;
     std::vector<sCityCarGenerator> mCarGenerators;
+    cCityPlaces mPlaces;
     std::vector<double> mBreaksX, mBreaksY;
 };
 
