@@ -1,6 +1,5 @@
 #include "tools/sampledata/CityPlanPlaces.h"
 
-#include <array>
 #include <cmath>
 
 #include "tools/sampledata/CityPlan.h"
@@ -34,6 +33,7 @@ constexpr sRoleInfo kRoles[] = {
     {"shop", eCityPlaceRole::kShop, eCityPlaceFooting::kStand, false},
     {"toll-booth", eCityPlaceRole::kTollBooth, eCityPlaceFooting::kStand, false},
     {"ramp", eCityPlaceRole::kRamp, eCityPlaceFooting::kStand, false},
+    {"spot", eCityPlaceRole::kSpot, eCityPlaceFooting::kStand, false},
     {"yard", eCityPlaceRole::kYard, eCityPlaceFooting::kStand, true},
     {"range", eCityPlaceRole::kRange, eCityPlaceFooting::kStand, true},
     {"tank-field", eCityPlaceRole::kTankField, eCityPlaceFooting::kStand, true},
@@ -81,6 +81,7 @@ constexpr sGarageKindName kGarageKinds[] = {
     {"bomb", eCityGarageKind::kBombShop},
     {"respray", eCityGarageKind::kRespray},
     {"mission", eCityGarageKind::kMission},
+    {"showroom", eCityGarageKind::kShowroom},
 };
 
 std::string Number(double v) {
@@ -210,7 +211,7 @@ bool cCityPlaces::ParseLine(const std::vector<std::string_view>& words, std::str
                 }
             }
             if (!hasKind) {
-                error = Quoted(words[i]) + " is not a garage kind (lockup, bomb, respray or mission)";
+                error = Quoted(words[i]) + " is not a garage kind (lockup, bomb, respray, mission or showroom)";
                 return false;
             }
             continue;
@@ -240,7 +241,7 @@ bool cCityPlaces::ParseLine(const std::vector<std::string_view>& words, std::str
         return false;
     }
     if (garage && (!hasKind || !hasFacing || !hasDoor)) {
-        error = "a garage needs kind=lockup|bomb|respray|mission, facing=n|e|s|w and door=<prop type>";
+        error = "a garage needs kind=lockup|bomb|respray|mission|showroom, facing=n|e|s|w and door=<prop type>";
         return false;
     }
     mPlaces.push_back(std::move(place));
@@ -250,25 +251,16 @@ bool cCityPlaces::ParseLine(const std::vector<std::string_view>& words, std::str
 bool cCityPlaces::Check(const cCityPlan& plan, std::string& error) const {
     error.clear();
     for (const sCityPlace& place : mPlaces) {
-        const eCityPlaceFooting footing = FootingOf(place.role);
-        // An area stands on whatever lies under its middle and its corners.
-        std::vector<std::array<double, 2>> points = {{place.x, place.y}};
-        if (place.IsArea()) {
-            for (const double sx : {-1.0, 1.0}) {
-                for (const double sy : {-1.0, 1.0}) points.push_back({place.x + sx * place.halfX, place.y + sy * place.halfY});
-            }
-        }
-        for (const auto& [x, y] : points) {
-            const std::optional<sSurfaceAt> surface = SurfaceAtWorld(plan, x, y);
-            if (!surface) continue;
-            const std::string why = Contradiction(footing, *surface);
-            if (why.empty()) continue;
-            // Every contradiction, so that one pass over the plan mends them all.
-            if (!error.empty()) error += "\n";
-            error += place.where + std::string(RoleName(place.role)) + " " + Quoted(place.name) + " at " +
-                     PointText(x, y) + " " + why + " " + SurfaceLine(plan, *surface);
-            break;
-        }
+        // An area's edges may reach over water (a yard on a quay, an arena
+        // round a pond); its middle is where its activity stands.
+        const std::optional<sSurfaceAt> surface = SurfaceAtWorld(plan, place.x, place.y);
+        if (!surface) continue;
+        const std::string why = Contradiction(FootingOf(place.role), *surface);
+        if (why.empty()) continue;
+        // Every contradiction, so that one pass over the plan mends them all.
+        if (!error.empty()) error += "\n";
+        error += place.where + std::string(RoleName(place.role)) + " " + Quoted(place.name) + " at " +
+                 PointText(place.x, place.y) + " " + why + " " + SurfaceLine(plan, *surface);
     }
     return error.empty();
 }

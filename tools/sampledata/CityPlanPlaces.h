@@ -6,7 +6,8 @@
 // garage on a carriageway) is refused with both lines.
 //
 //   place <role> <name> <x> <y> [<z>] [heading=<degrees>]
-//   place garage <name> <x> <y> [<z>] kind=lockup|bomb|respray|mission facing=n|e|s|w door=<prop type>
+//   place garage <name> <x> <y> [<z>] kind=lockup|bomb|respray|mission|showroom facing=n|e|s|w
+//                door=<prop type>
 //   area <role> <name> <centre x> <centre y> <half width> <half depth>
 //
 // Positions are world units. A garage's point is the middle of its inside,
@@ -37,6 +38,7 @@ enum class eCityPlaceRole : uint8_t {
     kShop,
     kTollBooth,
     kRamp,            // a stunt jump's take-off
+    kSpot,            // any other point a script puts a person or a vehicle on
     kYard,
     kRange,
     kTankField,
@@ -51,7 +53,9 @@ enum class eCityPlaceFooting : uint8_t {
     kNone,    // high on a wall: anything
 };
 
-enum class eCityGarageKind : uint8_t { kLockup, kBombShop, kRespray, kMission };
+// The kinds of the scripts' garage table, and a showroom's garage that a
+// side activity opens itself.
+enum class eCityGarageKind : uint8_t { kLockup, kBombShop, kRespray, kMission, kShowroom };
 
 struct sCityPlace {
     eCityPlaceRole role = eCityPlaceRole::kStart;
