@@ -17,7 +17,7 @@ namespace {
 // east-west one at y = 40 that ends at the first; buildings west, a park
 // north-east, a square south-east... and water on a second row.
 constexpr const char* kPlan =
-    "district -3540 -2520 120 240\n"
+    "district -3420 -2400 120 240\n"
     "street ns-street ns 60 lanes=1 lane=3.5 pavement=3\n"
     "street ew-street ew 40 to ns-street lanes=2 lane=3.5 pavement=4\n"
     "street top ew 150 lanes=1 lane=3.5 pavement=3\n"
@@ -125,8 +125,8 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
         std::string text;
         const char* reason;
     } cases[] = {
-        {"no district first", "street a ns 60 lanes=1 lane=3.5 pavement=3\n", "line 1: the first line must be district"},
-        {"district off the blocks", replace("-3540 -2520 120 240", "-3500 -2520 120 240"), "line 1: the district's corner"},
+        {"no district first", "street a ns 60 lanes=1 lane=3.5 pavement=3\n", "line 1: the first line must be world <x0> <y0> <x1> <y1> or district"},
+        {"district off the blocks", replace("-3420 -2400 120 240", "-3400 -2400 120 240"), "line 1: the district's corner"},
         {"unknown line", plan + "bridge 1 2\n", "line 18: unknown line \"bridge\""},
         {"bad street option", replace("lanes=2 lane=3.5", "lanes=9 lane=3.5"), "line 3: bad street option \"lanes=9\""},
         {"oneway across the street", replace("ns 60 lanes=1", "ns 60 oneway=east lanes=1"),

@@ -86,7 +86,7 @@ sTexturePicture PaintPlanPicture(const cCityPlan& plan, std::span<const double> 
     picture.width = columnEdges.size() < 2 ? 0 : static_cast<int32_t>(columnEdges.size() - 1);
     picture.height = rowEdges.size() < 2 ? 0 : static_cast<int32_t>(rowEdges.size() - 1);
     picture.rgba.assign(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4, 255);
-    const sPlanRect district = plan.District();
+    const sPlanRect district = plan.Extent();
     std::vector<double> xs;
     std::vector<double> ys;
     for (int32_t ty = 0; ty < picture.height; ++ty) {

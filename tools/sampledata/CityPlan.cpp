@@ -15,7 +15,11 @@ constexpr double kWorldMinX = -3540;
 constexpr double kWorldMinY = -2520;
 constexpr double kWorldWidth = 59 * kRenderBlockSide;
 constexpr double kWorldDepth = 42 * kRenderBlockSide;
+// No world coordinate reaches these: the sector grid ends there.
+constexpr double kWorldLimitX = 3500;
+constexpr double kWorldLimitY = 2500;
 constexpr double kMinBuildingHeight = 6;
+constexpr double kMaxFloorHeight = 40;
 constexpr double kMaxBuildingHeight = 120;
 constexpr int32_t kMaxLanes = 4;
 constexpr int32_t kMaxLotsPerSide = 8;
@@ -100,6 +104,13 @@ private:
         std::string where;
         std::vector<std::string> words;
         std::vector<std::string> wordWhere;  // the line of each word
+        size_t district = 0;  // the district line above it, whose units it gives
+    };
+    // A rect given in world units, kept with its line for the checks that
+    // need the whole plan.
+    struct sGroundLine {
+        std::string where;
+        size_t ground = 0;  // in the plan's ground rects
     };
 
     bool Fail(std::string message) {
@@ -116,21 +127,24 @@ private:
         const std::string_view keyword = words[0];
         const bool continuing = mLastWasBuildings;
         mLastWasBuildings = false;
+        if (keyword == "world") return ParseWorld(words);
         if (keyword == "district") return ParseDistrict(words);
-        if (!mHasDistrict) return Fail("the first line must be district <world x> <world y> <width> <height>");
+        if (!mHasDistrict && !mHasWorld) {
+            return Fail("the first line must be world <x0> <y0> <x1> <y1> or district <world x> <world y> <width> "
+                        "<height>");
+        }
+        if (keyword == "land" || keyword == "water" || keyword == "floor") return ParseGround(words);
+        if (keyword == "road") return ParseRoad(words);
+        if (!mHasDistrict) return Fail(Quoted(keyword) + " must follow a district line");
         if (keyword == "street") return ParseStreet(words);
         if (cCityPlaces::IsPlaceLine(keyword)) return mPlan.mPlaces.ParseLine(words, mLines.Where(), mError);
         if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "respawn" ||
             keyword == "shop" || keyword == "heli" || keyword == "track" || keyword == "zone" || keyword == "effect" ||
-            keyword == "pickup" || keyword == "bench") {
-            mDeferred[std::string(keyword)].push_back(
-                {mLines.Where(), {words.begin(), words.end()}, std::vector<std::string>(words.size(), mLines.Where())});
+            keyword == "pickup" || keyword == "bench" || keyword == "cargen") {
+            mDeferred[std::string(keyword)].push_back({mLines.Where(), {words.begin(), words.end()},
+                                                       std::vector<std::string>(words.size(), mLines.Where()),
+                                                       mPlan.mDistricts.size() - 1});
             mLastWasBuildings = keyword == "block" && words.size() >= 5 && words[3] == "buildings";
-            return true;
-        }
-        if (keyword == "cargen") {
-            mDeferred["cargen"].push_back(
-                {mLines.Where(), {words.begin(), words.end()}, std::vector<std::string>(words.size(), mLines.Where())});
             return true;
         }
         if (keyword == "lots") {
@@ -142,34 +156,130 @@ private:
             return true;
         }
         return Fail("unknown line " + Quoted(keyword) +
-                    " (district, street, block, lots, start, garage, respawn, shop, heli, track or zone)");
+                    " (world, district, land, water, floor, road, street, block, lots, start, garage, respawn, "
+                    "shop, heli, track or zone)");
+    }
+
+    // Numbers from the words after the keyword; none when one is missing
+    // or not a number.
+    static std::optional<std::vector<double>> Numbers(const std::vector<std::string_view>& words, size_t first,
+                                                      size_t count) {
+        if (words.size() < first + count) return std::nullopt;
+        std::vector<double> v;
+        for (size_t i = first; i < first + count; ++i) {
+            const std::optional<double> value = ParseDecimal(words[i]);
+            if (!value) return std::nullopt;
+            v.push_back(*value);
+        }
+        return v;
+    }
+
+    // A world point past the sector grid's edge is refused wherever the
+    // plan gives one.
+    bool InWorldLimits(double x, double y) { return std::abs(x) < kWorldLimitX && std::abs(y) < kWorldLimitY; }
+    bool CheckWorldRect(double x0, double y0, double x1, double y1) {
+        if (!InWorldLimits(x0, y0) || !InWorldLimits(x1, y1)) {
+            return Fail("a world coordinate must lie within -3500 < x < 3500 and -2500 < y < 2500");
+        }
+        return true;
+    }
+
+    static bool OnRenderBlocks(double value, double origin) {
+        const double blocks = (value - origin) / kRenderBlockSide;
+        return blocks == std::floor(blocks);
+    }
+
+    // world <x0> <y0> <x1> <y1>: what the plan covers, the sea wherever no
+    // district or land lies.
+    bool ParseWorld(const std::vector<std::string_view>& words) {
+        if (mHasWorld || mHasDistrict) return Fail("the world line comes once, before every other line");
+        const std::optional<std::vector<double>> v = words.size() == 5 ? Numbers(words, 1, 4) : std::nullopt;
+        if (!v) return Fail("expected world <x0> <y0> <x1> <y1>");
+        const double x0 = (*v)[0], y0 = (*v)[1], x1 = (*v)[2], y1 = (*v)[3];
+        if (!CheckWorldRect(x0, y0, x1, y1)) return false;
+        if (!OnRenderBlocks(x0, kWorldMinX) || !OnRenderBlocks(y0, kWorldMinY) || !OnRenderBlocks(x1, kWorldMinX) ||
+            !OnRenderBlocks(y1, kWorldMinY) || x1 <= x0 || y1 <= y0) {
+            return Fail("the world's corners must lie on whole render blocks of 120 units");
+        }
+        mPlan.mWorldX = x0;
+        mPlan.mWorldY = y0;
+        mPlan.mWidth = x1 - x0;
+        mPlan.mDepth = y1 - y0;
+        mPlan.mSea = true;
+        mHasWorld = true;
+        return true;
     }
 
     bool ParseDistrict(const std::vector<std::string_view>& words) {
-        if (mHasDistrict) return Fail("district given twice");
-        std::array<double, 4> v{};
-        for (size_t i = 0; i < 4; ++i) {
-            const std::optional<double> value = words.size() == 5 ? ParseDecimal(words[i + 1]) : std::nullopt;
-            if (!value) return Fail("expected district <world x> <world y> <width> <height>");
-            v[i] = *value;
-        }
-        const auto onBlocks = [](double value, double origin) {
-            const double blocks = (value - origin) / kRenderBlockSide;
-            return blocks == std::floor(blocks);
-        };
-        if (!onBlocks(v[0], kWorldMinX) || !onBlocks(v[1], kWorldMinY) || !onBlocks(v[2], 0) ||
-            !onBlocks(v[3], 0) || v[2] <= 0 || v[3] <= 0) {
+        if (mHasDistrict && !mHasWorld) return Fail("a second district needs a world line before the first");
+        const std::optional<std::vector<double>> v = words.size() == 5 ? Numbers(words, 1, 4) : std::nullopt;
+        if (!v) return Fail("expected district <world x> <world y> <width> <height>");
+        const double x = (*v)[0], y = (*v)[1], width = (*v)[2], depth = (*v)[3];
+        if (!CheckWorldRect(x, y, x + width, y + depth)) return false;
+        if (!OnRenderBlocks(x, kWorldMinX) || !OnRenderBlocks(y, kWorldMinY) || !OnRenderBlocks(width, 0) ||
+            !OnRenderBlocks(depth, 0) || width <= 0 || depth <= 0) {
             return Fail("the district's corner and size must be whole render blocks of 120 units");
         }
-        if (v[0] < kWorldMinX || v[1] < kWorldMinY || v[0] + v[2] > kWorldMinX + kWorldWidth ||
-            v[1] + v[3] > kWorldMinY + kWorldDepth) {
+        if (x < kWorldMinX || y < kWorldMinY || x + width > kWorldMinX + kWorldWidth ||
+            y + depth > kWorldMinY + kWorldDepth) {
             return Fail("the district leaves the world");
         }
-        mPlan.mWorldX = v[0];
-        mPlan.mWorldY = v[1];
-        mPlan.mWidth = v[2];
-        mPlan.mDepth = v[3];
+        if (!mHasWorld) {
+            mPlan.mWorldX = x;
+            mPlan.mWorldY = y;
+            mPlan.mWidth = width;
+            mPlan.mDepth = depth;
+        }
+        sCityDistrict district;
+        district.area = {mPlan.PlanX(x), mPlan.PlanY(y), mPlan.PlanX(x + width), mPlan.PlanY(y + depth)};
+        if (!Inside(district.area, mPlan.Extent())) return Fail("the district leaves the world line's rect");
+        for (size_t i = 0; i < mPlan.mDistricts.size(); ++i) {
+            if (mPlan.mDistricts[i].area.Overlaps(district.area)) {
+                return Fail("the district overlaps the district of " + LineOf(mDistrictWhere[i]));
+            }
+        }
+        mPlan.mDistricts.push_back(district);
+        mDistrictWhere.push_back(mLines.Where());
         mHasDistrict = true;
+        return true;
+    }
+
+    static bool Inside(const sPlanRect& inner, const sPlanRect& outer) {
+        return inner.minX >= outer.minX && inner.minY >= outer.minY && inner.maxX <= outer.maxX &&
+               inner.maxY <= outer.maxY;
+    }
+
+    // land|water <x0> <y0> <x1> <y1> [paved]; floor <x0> <y0> <x1> <y1> <height> [grass]
+    bool ParseGround(const std::vector<std::string_view>& words) {
+        const bool floor = words[0] == "floor";
+        const size_t numbers = floor ? 5 : 4;
+        const std::optional<std::vector<double>> v = Numbers(words, 1, numbers);
+        const std::string_view option = words.size() == numbers + 2 ? words[numbers + 1] : "";
+        const std::string_view style = floor ? "grass" : "paved";
+        if (!v || words.size() > numbers + 2 || (!option.empty() && (option != style || words[0] == "water"))) {
+            return Fail(floor ? "expected floor <x0> <y0> <x1> <y1> <height> [grass]"
+                              : "expected " + std::string(words[0]) + " <x0> <y0> <x1> <y1>" +
+                                    (words[0] == "land" ? " [paved]" : ""));
+        }
+        const double x0 = (*v)[0], y0 = (*v)[1], x1 = (*v)[2], y1 = (*v)[3];
+        if (!CheckWorldRect(x0, y0, x1, y1)) return false;
+        for (const double value : *v) {
+            if (!IsQuarter(value)) return Fail("a ground rect's corners and height lie on quarter units");
+        }
+        if (x1 <= x0 || y1 <= y0) return Fail("the rect's second corner must lie north-east of the first");
+        sCityGroundRect ground;
+        ground.kind = floor ? eCityGround::kFloor : words[0] == "water" ? eCityGround::kWater : eCityGround::kLand;
+        ground.area = {mPlan.PlanX(x0), mPlan.PlanY(y0), mPlan.PlanX(x1), mPlan.PlanY(y1)};
+        if (!Inside(ground.area, mPlan.Extent())) return Fail("the rect leaves the plan's world");
+        if (floor) {
+            ground.height = (*v)[4];
+            if (ground.height <= cCityPlan::kKerbHeight || ground.height > kMaxFloorHeight) {
+                return Fail("a floor stands above the kerb (0.25), at most 40 units up");
+            }
+        }
+        ground.paved = floor ? option.empty() : !option.empty();
+        mGroundLines.push_back({mLines.Where(), mPlan.mGround.size()});
+        mPlan.mGround.push_back(ground);
         return true;
     }
 
@@ -179,32 +289,77 @@ private:
             "pavement=<width> [oneway[=north|south|east|west]]";
         if (words.size() < 7) return Fail(kForm);
         sCityStreet street;
-        street.name = std::string(words[1]);
-        for (const sCityStreet& other : mPlan.mStreets) {
-            if (other.name == street.name) return Fail("street " + Quoted(street.name) + " given twice");
+        const sCityDistrict& district = mPlan.mDistricts.back();
+        street.district = static_cast<int32_t>(mPlan.mDistricts.size()) - 1;
+        if (!ParseStreetName(words, street, kForm)) return false;
+        const std::optional<double> centre = ParseDecimal(words[3]);
+        const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+        const double across = northSouth ? district.area.Width() : district.area.Depth();
+        if (!centre || !IsQuarter(*centre) || *centre <= 0 || *centre >= across) {
+            return Fail(Quoted(words[3]) + " is not a centre line inside the district, on a quarter unit");
         }
+        street.centre = *centre + (northSouth ? district.area.minX : district.area.minY);
+        street.from = northSouth ? district.area.minY : district.area.minX;
+        street.to = northSouth ? district.area.maxY : district.area.maxX;
+        if (!ParseStreetOptions(words, 4, street, kForm)) return false;
+        const double low = northSouth ? district.area.minX : district.area.minY;
+        if (street.centre - street.HalfWidth() < low || street.centre + street.HalfWidth() > low + across) {
+            return Fail("the street's pavements leave the district");
+        }
+        return AddStreet(street);
+    }
+
+    // road <name> ns|ew <centre> <from> <to> lanes=<n> lane=<width> pavement=<width> [oneway[=<way>]]
+    // in world units: a street between the districts.
+    bool ParseRoad(const std::vector<std::string_view>& words) {
+        constexpr const char* kForm =
+            "expected road <name> ns|ew <centre> <from> <to> lanes=<n> lane=<width> pavement=<width> "
+            "[oneway[=north|south|east|west]] in world units";
+        if (words.size() < 9) return Fail(kForm);
+        sCityStreet street;
+        if (!ParseStreetName(words, street, kForm)) return false;
+        const std::optional<std::vector<double>> v = Numbers(words, 3, 3);
+        if (!v || !IsQuarter((*v)[0]) || !IsQuarter((*v)[1]) || !IsQuarter((*v)[2])) {
+            return Fail("a road's centre line and ends lie on quarter units");
+        }
+        const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+        const double centre = (*v)[0], from = (*v)[1], to = (*v)[2];
+        if (!(northSouth ? CheckWorldRect(centre, from, centre, to) : CheckWorldRect(from, centre, to, centre))) {
+            return false;
+        }
+        street.centre = northSouth ? mPlan.PlanX(centre) : mPlan.PlanY(centre);
+        street.from = northSouth ? mPlan.PlanY(from) : mPlan.PlanX(from);
+        street.to = northSouth ? mPlan.PlanY(to) : mPlan.PlanX(to);
+        if (!ParseStreetOptions(words, 6, street, kForm)) return false;
+        if (!Inside(street.Area(), mPlan.Extent())) return Fail("the road leaves the plan's world");
+        return AddStreet(street);
+    }
+
+    bool ParseStreetName(const std::vector<std::string_view>& words, sCityStreet& street, const char* form) {
+        street.name = std::string(words[1]);
+        if (FindStreet(street.name) != nullptr) return Fail("street " + Quoted(street.name) + " given twice");
         if (words[2] == "ns") {
             street.axis = eStreetAxis::kNorthSouth;
         } else if (words[2] == "ew") {
             street.axis = eStreetAxis::kEastWest;
         } else {
-            return Fail(kForm);
+            return Fail(form);
         }
-        const std::optional<double> centre = ParseDecimal(words[3]);
+        return true;
+    }
+
+    bool ParseStreetOptions(const std::vector<std::string_view>& words, size_t first, sCityStreet& street,
+                            const char* form) {
         const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
-        const double across = northSouth ? mPlan.mWidth : mPlan.mDepth;
-        if (!centre || !IsQuarter(*centre) || *centre <= 0 || *centre >= across) {
-            return Fail(Quoted(words[3]) + " is not a centre line inside the district, on a quarter unit");
-        }
-        street.centre = *centre;
-        street.from = 0;
-        street.to = northSouth ? mPlan.mDepth : mPlan.mWidth;
         bool hasLanes = false, hasLane = false, hasPavement = false;
-        for (size_t i = 4; i < words.size(); ++i) {
-            if ((words[i] == "from" || words[i] == "to") && i + 1 < words.size()) {
+        for (size_t i = first; i < words.size(); ++i) {
+            if ((words[i] == "from" || words[i] == "to") && i + 1 < words.size() && street.district >= 0) {
                 const sCityStreet* end = FindStreet(words[i + 1]);
                 if (end == nullptr) return Fail("street " + Quoted(words[i + 1]) + " is not given above");
                 if (end->axis == street.axis) return Fail("street " + Quoted(words[i + 1]) + " does not cross it");
+                if (end->district != street.district) {
+                    return Fail("street " + Quoted(words[i + 1]) + " lies in another district");
+                }
                 if (words[i] == "from") {
                     street.from = end->centre - end->CarriagewayHalf();
                 } else {
@@ -246,17 +401,27 @@ private:
                             " (lanes=1..4, lane=<2 or more>, pavement=<1 or more>, quarter units)");
             }
         }
-        if (!hasLanes || !hasLane || !hasPavement) return Fail(kForm);
+        if (!hasLanes || !hasLane || !hasPavement) return Fail(form);
         if (street.from >= street.to) return Fail("the street ends before it starts");
-        if (street.centre - street.HalfWidth() < 0 || street.centre + street.HalfWidth() > across) {
-            return Fail("the street's pavements leave the district");
-        }
-        for (const sCityStreet& other : mPlan.mStreets) {
+        return true;
+    }
+
+    bool AddStreet(const sCityStreet& street) {
+        for (size_t i = 0; i < mPlan.mStreets.size(); ++i) {
+            const sCityStreet& other = mPlan.mStreets[i];
             if (other.axis == street.axis && other.Area().Overlaps(street.Area())) {
-                return Fail("the street overlaps " + Quoted(other.name));
+                return Fail("the street overlaps " + Quoted(other.name) + " of " + LineOf(mStreetWhere[i]));
+            }
+        }
+        if (street.district < 0) {
+            for (size_t i = 0; i < mPlan.mDistricts.size(); ++i) {
+                if (mPlan.mDistricts[i].area.Overlaps(street.Area())) {
+                    return Fail("the road runs into the district of " + LineOf(mDistrictWhere[i]));
+                }
             }
         }
         mPlan.mStreets.push_back(street);
+        mStreetWhere.push_back(mLines.Where());
         return true;
     }
 
@@ -277,19 +442,27 @@ private:
 
     bool Resolve() {
         if (!mHasDistrict) return FailAt("", "the plan has no district line");
-        MakeGrid();
-        mPlan.mBlocks.assign(static_cast<size_t>(mPlan.BlockColumns() * mPlan.BlockRows()), {});
+        for (size_t d = 0; d < mPlan.mDistricts.size(); ++d) {
+            MakeGrid(d);
+            sCityDistrict& district = mPlan.mDistricts[d];
+            district.firstBlock = mPlan.mBlocks.size();
+            mPlan.mBlocks.resize(mPlan.mBlocks.size() + static_cast<size_t>(district.Columns() * district.Rows()));
+        }
         std::vector<bool> given(mPlan.mBlocks.size(), false);
         for (const sDeferred& line : mDeferred["block"]) {
             if (!ResolveBlock(line, given)) return false;
         }
-        for (size_t i = 0; i < given.size(); ++i) {
-            if (!given[i]) {
-                return FailAt("", "block " + std::to_string(static_cast<int32_t>(i) % mPlan.BlockColumns()) + " " +
-                                      std::to_string(static_cast<int32_t>(i) / mPlan.BlockColumns()) +
-                                      " has no block line");
+        for (size_t d = 0; d < mPlan.mDistricts.size(); ++d) {
+            const sCityDistrict& district = mPlan.mDistricts[d];
+            for (int32_t i = 0; i < district.Columns() * district.Rows(); ++i) {
+                if (!given[district.firstBlock + static_cast<size_t>(i)]) {
+                    return FailAt(mPlan.mDistricts.size() > 1 ? mDistrictWhere[d] : "",
+                                  "block " + std::to_string(i % district.Columns()) + " " +
+                                      std::to_string(i / district.Columns()) + " has no block line");
+                }
             }
         }
+        if (!CheckGround()) return false;
         mPlan.ComputeBreaks();
         for (const sDeferred& line : mDeferred["start"]) {
             if (!ResolveStart(line)) return false;
@@ -329,25 +502,97 @@ private:
         return true;
     }
 
-    void MakeGrid() {
-        std::vector<double> columns{0, mPlan.mWidth};
-        std::vector<double> rows{0, mPlan.mDepth};
+    void MakeGrid(size_t d) {
+        sCityDistrict& district = mPlan.mDistricts[d];
+        std::vector<double> columns{district.area.minX, district.area.maxX};
+        std::vector<double> rows{district.area.minY, district.area.maxY};
         for (const sCityStreet& street : mPlan.mStreets) {
+            if (street.district != static_cast<int32_t>(d)) continue;
             (street.axis == eStreetAxis::kNorthSouth ? columns : rows).push_back(street.centre);
         }
         std::sort(columns.begin(), columns.end());
         std::sort(rows.begin(), rows.end());
-        mPlan.mColumnEdges = columns;
-        mPlan.mRowEdges = rows;
+        district.columnEdges = columns;
+        district.rowEdges = rows;
+    }
+
+    // "line N" of a line's place "line N: ".
+    static std::string LineOf(std::string where) {
+        while (!where.empty() && (where.back() == ' ' || where.back() == ':')) where.pop_back();
+        return where;
+    }
+
+    // Ground rects against the districts and each other: water under a
+    // lot or land over a district, a floor through a building, over a
+    // carriageway or over another floor are refused, naming both lines.
+    bool CheckGround() {
+        for (size_t i = 0; i < mGroundLines.size(); ++i) {
+            const sGroundLine& line = mGroundLines[i];
+            const sCityGroundRect& ground = mPlan.mGround[line.ground];
+            if (ground.kind != eCityGround::kFloor) {
+                for (size_t d = 0; d < mPlan.mDistricts.size(); ++d) {
+                    if (!mPlan.mDistricts[d].area.Overlaps(ground.area)) continue;
+                    return FailAt(line.where, std::string(ground.kind == eCityGround::kWater ? "water" : "land") +
+                                                  " overlaps the district of " + LineOf(mDistrictWhere[d]));
+                }
+                continue;
+            }
+            // A floor over water is a pier or a jetty; over another floor it
+            // would leave two heights at one point.
+            for (size_t j = 0; j < i; ++j) {
+                const sCityGroundRect& other = mPlan.mGround[mGroundLines[j].ground];
+                if (other.kind != eCityGround::kFloor || !other.area.Overlaps(ground.area)) continue;
+                return FailAt(line.where, "the floor overlaps the floor of " + LineOf(mGroundLines[j].where));
+            }
+            for (size_t s = 0; s < mPlan.mStreets.size(); ++s) {
+                if (mPlan.mStreets[s].Carriageway().Overlaps(ground.area)) {
+                    return FailAt(line.where, "the floor covers the carriageway of street " +
+                                                  Quoted(mPlan.mStreets[s].name) + " of " + LineOf(mStreetWhere[s]));
+                }
+            }
+            for (const sDeferred& blockLine : mDeferred["block"]) {
+                const sCityDistrict& district = mPlan.mDistricts[blockLine.district];
+                int32_t column = 0, row = 0;
+                if (!ParseNumber(blockLine.words[1], 0, district.Columns() - 1, column) ||
+                    !ParseNumber(blockLine.words[2], 0, district.Rows() - 1, row)) {
+                    continue;
+                }
+                const sCityBlock& block = mPlan.BlockAt(blockLine.district, column, row);
+                const bool clash = std::any_of(block.lots.begin(), block.lots.end(), [&](const sCityLot& lot) {
+                    return !lot.parking && lot.area.Overlaps(ground.area);
+                });
+                if (clash) {
+                    return FailAt(line.where, "the floor runs through a building of " + LineOf(blockLine.where));
+                }
+            }
+        }
+        return true;
+    }
+
+    size_t BlockIndex(const sDeferred& line, int32_t column, int32_t row) const {
+        const sCityDistrict& district = mPlan.mDistricts[line.district];
+        return district.firstBlock + static_cast<size_t>(row * district.Columns() + column);
     }
 
     bool ParseBlockCell(const sDeferred& line, size_t first, int32_t& column, int32_t& row) {
-        if (line.words.size() <= first + 1 || !ParseNumber(line.words[first], 0, mPlan.BlockColumns() - 1, column) ||
-            !ParseNumber(line.words[first + 1], 0, mPlan.BlockRows() - 1, row)) {
-            return FailAt(line.where, "expected a block column 0.." + std::to_string(mPlan.BlockColumns() - 1) +
-                                          " and row 0.." + std::to_string(mPlan.BlockRows() - 1));
+        const sCityDistrict& district = mPlan.mDistricts[line.district];
+        if (line.words.size() <= first + 1 || !ParseNumber(line.words[first], 0, district.Columns() - 1, column) ||
+            !ParseNumber(line.words[first + 1], 0, district.Rows() - 1, row)) {
+            return FailAt(line.where, "expected a block column 0.." + std::to_string(district.Columns() - 1) +
+                                          " and row 0.." + std::to_string(district.Rows() - 1));
         }
         return true;
+    }
+
+    // A point given in its district's units, in the plan's; none when it
+    // lies outside that district.
+    std::optional<sCityPoint> LocalPoint(const sDeferred& line, std::optional<double> x,
+                                         std::optional<double> y) const {
+        if (!x || !y) return std::nullopt;
+        const sPlanRect& area = mPlan.mDistricts[line.district].area;
+        const sCityPoint p{area.minX + *x, area.minY + *y};
+        if (!area.Contains(p.x, p.y)) return std::nullopt;
+        return p;
     }
 
     bool ResolveBlock(const sDeferred& line, std::vector<bool>& given) {
@@ -356,15 +601,17 @@ private:
         int32_t row = 0;
         if (!ParseBlockCell(line, 1, column, row)) return false;
         if (w.size() < 4) return FailAt(line.where, "expected block <column> <row> buildings|park|square|water ...");
-        const size_t index = static_cast<size_t>(row * mPlan.BlockColumns() + column);
+        const size_t index = BlockIndex(line, column, row);
         if (given[index]) return FailAt(line.where, "block " + w[1] + " " + w[2] + " given twice");
         given[index] = true;
         sCityBlock& block = mPlan.mBlocks[index];
+        const sCityDistrict& district = mPlan.mDistricts[line.district];
+        block.district = static_cast<int32_t>(line.district);
         block.column = column;
         block.row = row;
-        block.bounds = {mPlan.mColumnEdges[static_cast<size_t>(column)], mPlan.mRowEdges[static_cast<size_t>(row)],
-                        mPlan.mColumnEdges[static_cast<size_t>(column) + 1],
-                        mPlan.mRowEdges[static_cast<size_t>(row) + 1]};
+        block.bounds = {district.columnEdges[static_cast<size_t>(column)], district.rowEdges[static_cast<size_t>(row)],
+                        district.columnEdges[static_cast<size_t>(column) + 1],
+                        district.rowEdges[static_cast<size_t>(row) + 1]};
         const std::string& use = w[3];
         if (use == "water") {
             if (w.size() != 4) return FailAt(line.where, "a water block takes nothing more");
@@ -397,8 +644,11 @@ private:
     bool MakeLand(const sDeferred& line, sCityBlock& block) {
         block.land = block.bounds;
         double inset = 0;
-        for (const sCityStreet& street : mPlan.mStreets) inset = std::max(inset, street.HalfWidth());
         for (const sCityStreet& street : mPlan.mStreets) {
+            if (street.district == block.district) inset = std::max(inset, street.HalfWidth());
+        }
+        for (const sCityStreet& street : mPlan.mStreets) {
+            if (street.district != block.district) continue;
             const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
             const double low = (northSouth ? block.bounds.minY : block.bounds.minX) + inset;
             const double high = (northSouth ? block.bounds.maxY : block.bounds.maxX) - inset;
@@ -418,10 +668,12 @@ private:
             return FailAt(line.where, "the streets leave block " + std::to_string(block.column) + " " +
                                           std::to_string(block.row) + " no land");
         }
-        for (const sCityStreet& street : mPlan.mStreets) {
+        for (size_t i = 0; i < mPlan.mStreets.size(); ++i) {
+            const sCityStreet& street = mPlan.mStreets[i];
             if (street.Area().Overlaps(block.land)) {
-                return FailAt(line.where, "street " + Quoted(street.name) + " runs into block " +
-                                              std::to_string(block.column) + " " + std::to_string(block.row));
+                return FailAt(line.where, "street " + Quoted(street.name) + " of " + LineOf(mStreetWhere[i]) +
+                                              " runs into block " + std::to_string(block.column) + " " +
+                                              std::to_string(block.row));
             }
         }
         return true;
@@ -479,11 +731,11 @@ private:
 
     bool ResolveStart(const sDeferred& line) {
         const std::vector<std::string>& w = line.words;
-        const std::optional<double> x = w.size() == 3 ? ParseDecimal(w[1]) : std::nullopt;
-        const std::optional<double> y = w.size() == 3 ? ParseDecimal(w[2]) : std::nullopt;
-        if (!x || !y || !mPlan.District().Contains(*x, *y)) {
-            return FailAt(line.where, "expected start <x> <y> inside the district");
-        }
+        const std::optional<sCityPoint> p = w.size() == 3 ? LocalPoint(line, ParseDecimal(w[1]), ParseDecimal(w[2]))
+                                                          : std::nullopt;
+        if (!p) return FailAt(line.where, "expected start <x> <y> inside the district");
+        const double* x = &p->x;
+        const double* y = &p->y;
         const eSurface kind = mPlan.SurfaceAt(*x, *y).kind;
         if (kind != eSurface::kRoad && kind != eSurface::kJunction && kind != eSurface::kCrossing &&
             kind != eSurface::kKerb && kind != eSurface::kPavement) {
@@ -495,9 +747,11 @@ private:
 
     bool ResolveEffect(const sDeferred& line) {
         const std::vector<std::string>& w = line.words;
-        const std::optional<double> x = w.size() == 4 ? ParseDecimal(w[2]) : std::nullopt;
-        const std::optional<double> y = w.size() == 4 ? ParseDecimal(w[3]) : std::nullopt;
-        if (!x || !y || (w[1] != "steam" && w[1] != "fountain") || !mPlan.District().Contains(*x, *y)) {
+        const std::optional<sCityPoint> p = w.size() == 4 ? LocalPoint(line, ParseDecimal(w[2]), ParseDecimal(w[3]))
+                                                          : std::nullopt;
+        const std::optional<double> x = p ? std::optional<double>(p->x) : std::nullopt;
+        const std::optional<double> y = p ? std::optional<double>(p->y) : std::nullopt;
+        if (!x || !y || (w[1] != "steam" && w[1] != "fountain")) {
             return FailAt(line.where, "expected effect steam|fountain <x> <y> inside the district");
         }
         const eSurface kind = mPlan.SurfaceAt(*x, *y).kind;
@@ -510,10 +764,12 @@ private:
 
     bool ResolveBench(const sDeferred& line) {
         const std::vector<std::string>& w = line.words;
-        const std::optional<double> x = w.size() == 4 ? ParseDecimal(w[1]) : std::nullopt;
-        const std::optional<double> y = w.size() == 4 ? ParseDecimal(w[2]) : std::nullopt;
+        const std::optional<sCityPoint> p = w.size() == 4 ? LocalPoint(line, ParseDecimal(w[1]), ParseDecimal(w[2]))
+                                                          : std::nullopt;
+        const std::optional<double> x = p ? std::optional<double>(p->x) : std::nullopt;
+        const std::optional<double> y = p ? std::optional<double>(p->y) : std::nullopt;
         const std::optional<eFacing> facing = w.size() == 4 ? ParseFacing(w[3]) : std::nullopt;
-        if (!x || !y || !facing || !mPlan.District().Contains(*x, *y)) {
+        if (!x || !y || !facing) {
             return FailAt(line.where, "expected bench <x> <y> n|e|s|w inside the district");
         }
         const eSurface kind = mPlan.SurfaceAt(*x, *y).kind;
@@ -545,9 +801,11 @@ private:
             "expected pickup <money|health|armour|bribe|goods|lion|generic|weapon kind> <x> <y> [amount=<n>] "
             "[heading=<degrees>] [container] [progress] inside the district";
         const std::optional<uint8_t> kind = w.size() >= 4 ? PickupKind(w[1]) : std::nullopt;
-        const std::optional<double> x = w.size() >= 4 ? ParseDecimal(w[2]) : std::nullopt;
-        const std::optional<double> y = w.size() >= 4 ? ParseDecimal(w[3]) : std::nullopt;
-        if (!kind || !x || !y || !mPlan.District().Contains(*x, *y)) return FailAt(line.where, usage);
+        const std::optional<sCityPoint> p = w.size() >= 4 ? LocalPoint(line, ParseDecimal(w[2]), ParseDecimal(w[3]))
+                                                          : std::nullopt;
+        const std::optional<double> x = p ? std::optional<double>(p->x) : std::nullopt;
+        const std::optional<double> y = p ? std::optional<double>(p->y) : std::nullopt;
+        if (!kind || !x || !y) return FailAt(line.where, usage);
         sCityPickup pickup{*kind, 0, 0, false, false, *x, *y};
         for (size_t i = 4; i < w.size(); ++i) {
             const std::string_view word = w[i];
@@ -591,11 +849,12 @@ private:
         constexpr double kBoatBelow = -5;
         const std::vector<std::string>& w = line.words;
         sCityCarGenerator generator;
-        const std::optional<double> x = w.size() >= 5 ? ParseDecimal(w[1]) : std::nullopt;
-        const std::optional<double> y = w.size() >= 5 ? ParseDecimal(w[2]) : std::nullopt;
+        const std::optional<sCityPoint> p = w.size() >= 5 ? LocalPoint(line, ParseDecimal(w[1]), ParseDecimal(w[2]))
+                                                          : std::nullopt;
+        const std::optional<double> x = p ? std::optional<double>(p->x) : std::nullopt;
+        const std::optional<double> y = p ? std::optional<double>(p->y) : std::nullopt;
         const std::optional<double> degrees = w.size() >= 5 ? ParseDecimal(w[3]) : std::nullopt;
-        if (!x || !y || !degrees || !ParseNumber(w[4], 0, kMaxModel, generator.model) ||
-            !mPlan.District().Contains(*x, *y)) {
+        if (!x || !y || !degrees || !ParseNumber(w[4], 0, kMaxModel, generator.model)) {
             return FailAt(line.where, "expected cargen <x> <y> <heading> <model 0-126> [options] inside the district");
         }
         generator.x = *x;
@@ -645,14 +904,13 @@ private:
         int32_t lot = 0;
         int32_t door = 0;
         if (!ParseBlockCell(line, 1, column, row)) return false;
-        const sCityBlock& block = mPlan.BlockAt(column, row);
+        const sCityBlock& block = mPlan.mBlocks[BlockIndex(line, column, row)];
         const std::optional<eFacing> facing = w.size() == 6 ? ParseFacing(w[4]) : std::nullopt;
         if (!facing || !ParseNumber(w[3], 0, static_cast<int32_t>(block.lots.size()) - 1, lot) ||
             !ParseNumber(w[5], 0, 0xFFFF, door)) {
             return FailAt(line.where, "expected garage <column> <row> <lot of the block> n|e|s|w <door prop type>");
         }
-        sCityLot& target = mPlan.mBlocks[static_cast<size_t>(row * mPlan.BlockColumns() + column)]
-                               .lots[static_cast<size_t>(lot)];
+        sCityLot& target = mPlan.mBlocks[BlockIndex(line, column, row)].lots[static_cast<size_t>(lot)];
         if (target.parking || target.garageDoor) return FailAt(line.where, "the lot has no building or a garage already");
         // The door must open onto a pavement.
         const sPlanRect& a = target.area;
@@ -663,8 +921,8 @@ private:
             return FailAt(line.where, "the garage door does not open onto a pavement");
         }
         target.garageDoor = facing;
-        mPlan.mGarages.push_back({static_cast<size_t>(row * mPlan.BlockColumns() + column), static_cast<size_t>(lot),
-                                  *facing, static_cast<uint16_t>(door)});
+        mPlan.mGarages.push_back({BlockIndex(line, column, row), static_cast<size_t>(lot), *facing,
+                                  static_cast<uint16_t>(door)});
         return true;
     }
 
@@ -676,7 +934,7 @@ private:
         int32_t row = 0;
         int32_t lot = 0;
         if (!ParseBlockCell(line, 2, column, row)) return false;
-        const size_t blockIndex = static_cast<size_t>(row * mPlan.BlockColumns() + column);
+        const size_t blockIndex = BlockIndex(line, column, row);
         const sCityBlock& block = mPlan.mBlocks[blockIndex];
         const std::optional<eFacing> facing = ParseFacing(w[5]);
         if (!facing || !ParseNumber(w[4], 0, static_cast<int32_t>(block.lots.size()) - 1, lot)) {
@@ -706,7 +964,7 @@ private:
         int32_t row = 0;
         int32_t lot = 0;
         if (!ParseBlockCell(line, 1, column, row)) return false;
-        const size_t blockIndex = static_cast<size_t>(row * mPlan.BlockColumns() + column);
+        const size_t blockIndex = BlockIndex(line, column, row);
         const sCityBlock& block = mPlan.mBlocks[blockIndex];
         const std::optional<eFacing> facing = ParseFacing(w[4]);
         if (!facing || !ParseNumber(w[3], 0, static_cast<int32_t>(block.lots.size()) - 1, lot)) {
@@ -818,7 +1076,8 @@ private:
     bool ResolveZone(const sDeferred& line) {
         const std::vector<std::string>& w = line.words;
         sCityZone zone;
-        if (w.size() < 7 || (w.size() > 7 && w[1] == "island")) {
+        const size_t fixedWords = w.size() > 3 && w[3] == "world" ? 8 : 7;
+        if (w.size() < fixedWords || (w.size() > fixedWords && w[1] == "island")) {
             return FailAt(line.where, "expected zone nav|island|info <NAME> <column> <row> <column> <row>");
         }
         if (w[1] == "nav") {
@@ -832,11 +1091,32 @@ private:
         }
         if (w[2].empty() || w[2].size() > kZoneNameLength) return FailAt(line.where, "a zone name has 1 to 7 characters");
         zone.name = w[2];
+        if (w[3] == "world") {
+            // zone <kind> <NAME> world <x0> <y0> <x1> <y1>: a rect in world
+            // units, over any part of the plan.
+            std::vector<std::string_view> words(w.begin(), w.end());
+            const std::optional<std::vector<double>> v = Numbers(words, 4, 4);
+            if (!v || (*v)[2] <= (*v)[0] || (*v)[3] <= (*v)[1]) {
+                return FailAt(line.where, "expected zone nav|island|info <NAME> world <x0> <y0> <x1> <y1>");
+            }
+            if (!CheckWorldRect((*v)[0], (*v)[1], (*v)[2], (*v)[3])) return FailAt(line.where, mError);
+            zone.area = {mPlan.PlanX((*v)[0]), mPlan.PlanY((*v)[1]), mPlan.PlanX((*v)[2]), mPlan.PlanY((*v)[3])};
+            sDeferred rest = line;
+            rest.words.erase(rest.words.begin() + 3);
+            return ResolveZoneRest(rest, zone);
+        }
         int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
         if (!ParseBlockCell(line, 3, c0, r0) || !ParseBlockCell(line, 5, c1, r1)) return false;
         if (c1 < c0 || r1 < r0) return FailAt(line.where, "the second block lies west or south of the first");
-        zone.area = {mPlan.BlockAt(c0, r0).bounds.minX, mPlan.BlockAt(c0, r0).bounds.minY,
-                     mPlan.BlockAt(c1, r1).bounds.maxX, mPlan.BlockAt(c1, r1).bounds.maxY};
+        const sCityBlock& first = mPlan.BlockAt(line.district, c0, r0);
+        const sCityBlock& last = mPlan.BlockAt(line.district, c1, r1);
+        zone.area = {first.bounds.minX, first.bounds.minY, last.bounds.maxX, last.bounds.maxY};
+        return ResolveZoneRest(line, zone);
+    }
+
+    // What follows a zone's area, at word 7.
+    bool ResolveZoneRest(const sDeferred& line, sCityZone& zone) {
+        const std::vector<std::string>& w = line.words;
         if (zone.kind == eZoneKind::kNavigation) {
             if (w.size() > 7 && !ParseZoneTitle(line, zone)) return false;
             mPlan.mZones.push_back(zone);
@@ -855,6 +1135,10 @@ private:
     cSourceLines mLines;
     cCityPlan& mPlan;
     bool mHasDistrict = false;
+    bool mHasWorld = false;
+    std::vector<std::string> mDistrictWhere;
+    std::vector<std::string> mStreetWhere;
+    std::vector<sGroundLine> mGroundLines;
     bool mLastWasBuildings = false;
     std::map<std::string, std::vector<sDeferred>> mDeferred;
     std::string mError;
@@ -903,8 +1187,37 @@ sCityRespawnPlace RespawnPlace(const sPlanRect& lot, eFacing facing) {
     return {};
 }
 
+sSurfaceAt cCityPlan::OpenGroundAt(double x, double y) const {
+    sSurfaceAt at;
+    at.height = kKerbHeight;
+    // Water cuts rivers and bays out of the land; outside both lies the sea.
+    bool land = false;
+    for (const sCityGroundRect& ground : mGround) {
+        if (!ground.area.Contains(x, y)) continue;
+        if (ground.kind == eCityGround::kWater) {
+            at.kind = eSurface::kWater;
+            at.height = kSeabedHeight;
+            return at;
+        }
+        if (ground.kind == eCityGround::kLand && !land) {
+            land = true;
+            at.kind = ground.paved ? eSurface::kSquare : eSurface::kGrass;
+        }
+    }
+    if (land) return at;
+    at.kind = eSurface::kWater;
+    at.height = kSeabedHeight;
+    return at;
+}
+
 sSurfaceAt cCityPlan::SurfaceAt(double x, double y) const {
     sSurfaceAt at;
+    for (const sCityGroundRect& ground : mGround) {
+        if (ground.kind != eCityGround::kFloor || !ground.area.Contains(x, y)) continue;
+        at.kind = ground.paved ? eSurface::kSquare : eSurface::kGrass;
+        at.height = ground.height;
+        return at;
+    }
     int32_t carriageways = 0;
     for (size_t i = 0; i < mStreets.size(); ++i) {
         if (!mStreets[i].Carriageway().Contains(x, y)) continue;
@@ -933,11 +1246,17 @@ sSurfaceAt cCityPlan::SurfaceAt(double x, double y) const {
         return at;
     }
 
-    const auto column = std::upper_bound(mColumnEdges.begin(), mColumnEdges.end(), x) - mColumnEdges.begin() - 1;
-    const auto row = std::upper_bound(mRowEdges.begin(), mRowEdges.end(), y) - mRowEdges.begin() - 1;
-    const int32_t c = std::clamp(static_cast<int32_t>(column), 0, BlockColumns() - 1);
-    const int32_t r = std::clamp(static_cast<int32_t>(row), 0, BlockRows() - 1);
-    at.block = r * BlockColumns() + c;
+    const auto district = std::find_if(mDistricts.begin(), mDistricts.end(),
+                                       [&](const sCityDistrict& d) { return d.area.Contains(x, y); });
+    // A plan of one district and nothing else ends with its blocks, which
+    // answer for its far edges too.
+    if (district == mDistricts.end() && (mSea || mDistricts.size() > 1)) return OpenGroundAt(x, y);
+    const sCityDistrict& d = district == mDistricts.end() ? mDistricts.front() : *district;
+    const auto column = std::upper_bound(d.columnEdges.begin(), d.columnEdges.end(), x) - d.columnEdges.begin() - 1;
+    const auto row = std::upper_bound(d.rowEdges.begin(), d.rowEdges.end(), y) - d.rowEdges.begin() - 1;
+    const int32_t c = std::clamp(static_cast<int32_t>(column), 0, d.Columns() - 1);
+    const int32_t r = std::clamp(static_cast<int32_t>(row), 0, d.Rows() - 1);
+    at.block = static_cast<int32_t>(d.firstBlock) + r * d.Columns() + c;
     const sCityBlock& block = mBlocks[static_cast<size_t>(at.block)];
     switch (block.use) {
         case eBlockUse::kWater:
@@ -969,8 +1288,14 @@ sSurfaceAt cCityPlan::SurfaceAt(double x, double y) const {
 void cCityPlan::ComputeBreaks() {
     std::vector<double> xs{0, mWidth};
     std::vector<double> ys{0, mDepth};
-    xs.insert(xs.end(), mColumnEdges.begin(), mColumnEdges.end());
-    ys.insert(ys.end(), mRowEdges.begin(), mRowEdges.end());
+    for (const sCityDistrict& d : mDistricts) {
+        xs.insert(xs.end(), d.columnEdges.begin(), d.columnEdges.end());
+        ys.insert(ys.end(), d.rowEdges.begin(), d.rowEdges.end());
+    }
+    for (const sCityGroundRect& ground : mGround) {
+        for (const double v : {ground.area.minX, ground.area.maxX}) xs.push_back(v);
+        for (const double v : {ground.area.minY, ground.area.maxY}) ys.push_back(v);
+    }
     for (const sCityStreet& street : mStreets) {
         const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
         std::vector<double>& across = northSouth ? xs : ys;
@@ -1024,7 +1349,7 @@ std::vector<sCityPoint> cCityPlan::Lamps() const {
                 const double across = street.centre + side * offset;
                 const double x = street.axis == eStreetAxis::kNorthSouth ? across : along;
                 const double y = street.axis == eStreetAxis::kNorthSouth ? along : across;
-                if (!District().Contains(x, y) || SurfaceAt(x, y).kind != eSurface::kPavement) continue;
+                if (!Extent().Contains(x, y) || SurfaceAt(x, y).kind != eSurface::kPavement) continue;
                 bool nearJunction = false;
                 for (const sCityStreet& a : mStreets) {
                     for (const sCityStreet& b : mStreets) {

@@ -8,9 +8,10 @@
 // district (SurfaceAt) and the lines where it can change (Breaks) are the
 // one answer they all share.
 //
-// Positions are plan units (world units) from the district's south-west
-// corner, x east, y north; every edge the plan makes lies on a quarter
-// unit, which the model and collision formats hold exactly.
+// Positions are plan units (world units) from the south-west corner of
+// what the plan covers (its world line, or its one district), x east, y
+// north; every edge the plan makes lies on a quarter unit, which the model
+// and collision formats hold exactly.
 
 #include <array>
 #include <cstdint>
@@ -49,6 +50,8 @@ struct sCityStreet {
     // or backwards, from `to` towards `from` (south or west).
     bool oneWay = false;
     bool backwards = false;
+    // The district whose blocks it bounds; -1 for a road between districts.
+    int32_t district = -1;
 
     double CarriagewayHalf() const { return lanesEachWay * laneWidth; }
     double HalfWidth() const { return CarriagewayHalf() + pavementWidth; }
@@ -79,6 +82,7 @@ struct sCityLot {
 };
 
 struct sCityBlock {
+    int32_t district = 0;
     int32_t column = 0;
     int32_t row = 0;
     sPlanRect bounds;  // between the centre lines of the streets around it
@@ -172,6 +176,28 @@ struct sCityPoint {
     double x = 0, y = 0;
 };
 
+// One area of streets and blocks: where it lies and its block grid.
+struct sCityDistrict {
+    sPlanRect area;
+    std::vector<double> columnEdges;  // block edges: district edges and street centre lines
+    std::vector<double> rowEdges;
+    size_t firstBlock = 0;  // its blocks in Blocks(), row by row
+
+    int32_t Columns() const { return static_cast<int32_t>(columnEdges.size()) - 1; }
+    int32_t Rows() const { return static_cast<int32_t>(rowEdges.size()) - 1; }
+};
+
+// Ground the plan gives in world units outside the districts: open land,
+// water cut out of it, and raised floors.
+enum class eCityGround : uint8_t { kLand, kWater, kFloor };
+
+struct sCityGroundRect {
+    eCityGround kind = eCityGround::kLand;
+    sPlanRect area;
+    double height = 0;  // of a floor
+    bool paved = false;  // land or a floor paved rather than grass
+};
+
 // Where a player comes back at a lot whose door faces that way: on the
 // pavement 1.5 units before the middle of the door side, facing away from
 // the door (degrees clockwise from north).
@@ -234,19 +260,30 @@ public:
     static constexpr double kLampSpacing = 30;     // street lamps along each pavement
     static constexpr double kLampHeight = 6;
 
-    // World position of a plan point (world units).
+    // World position of a plan point (world units), and back.
     double WorldX(double x) const { return mWorldX + x; }
     double WorldY(double y) const { return mWorldY + y; }
+    double PlanX(double worldX) const { return worldX - mWorldX; }
+    double PlanY(double worldY) const { return worldY - mWorldY; }
+    // Everything the plan covers: its world line, or its one district.
     double Width() const { return mWidth; }
     double Depth() const { return mDepth; }
-    sPlanRect District() const { return {0, 0, mWidth, mDepth}; }
+    sPlanRect Extent() const { return {0, 0, mWidth, mDepth}; }
+    const std::vector<sCityDistrict>& Districts() const { return mDistricts; }
+    const std::vector<sCityGroundRect>& GroundRects() const { return mGround; }
+    // Whether what no district or land covers is sea (a plan with a world
+    // line) or nothing at all.
+    bool HasSea() const { return mSea; }
 
     const std::vector<sCityStreet>& Streets() const { return mStreets; }
     const std::vector<sCityBlock>& Blocks() const { return mBlocks; }
-    int32_t BlockColumns() const { return static_cast<int32_t>(mColumnEdges.size()) - 1; }
-    int32_t BlockRows() const { return static_cast<int32_t>(mRowEdges.size()) - 1; }
-    const sCityBlock& BlockAt(int32_t column, int32_t row) const {
-        return mBlocks[static_cast<size_t>(row * BlockColumns() + column)];
+    // The first district's block grid.
+    int32_t BlockColumns() const { return mDistricts.front().Columns(); }
+    int32_t BlockRows() const { return mDistricts.front().Rows(); }
+    const sCityBlock& BlockAt(int32_t column, int32_t row) const { return BlockAt(0, column, row); }
+    const sCityBlock& BlockAt(size_t district, int32_t column, int32_t row) const {
+        const sCityDistrict& d = mDistricts[district];
+        return mBlocks[d.firstBlock + static_cast<size_t>(row * d.Columns() + column)];
     }
     const std::vector<sCityPoint>& Starts() const { return mStarts; }
     const std::vector<sCityGarage>& Garages() const { return mGarages; }
@@ -281,12 +318,14 @@ public:
 
 private:
     bool InCrossing(const sCityStreet& street, double x, double y) const;
+    sSurfaceAt OpenGroundAt(double x, double y) const;
     void ComputeBreaks();
 
     double mWorldX = 0, mWorldY = 0, mWidth = 0, mDepth = 0;
+    bool mSea = false;
     std::vector<sCityStreet> mStreets;
-    std::vector<double> mColumnEdges;  // block edges: district edges and street centre lines
-    std::vector<double> mRowEdges;
+    std::vector<sCityDistrict> mDistricts;
+    std::vector<sCityGroundRect> mGround;
     std::vector<sCityBlock> mBlocks;
     std::vector<sCityPoint> mStarts;
     std::vector<sCityGarage> mGarages;

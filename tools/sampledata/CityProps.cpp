@@ -17,7 +17,7 @@ constexpr double kStartClearance = 4;
 constexpr double kLightFromCorner = 1.25;
 
 bool OnPavement(const cCityPlan& plan, double x, double y) {
-    return plan.District().Contains(x, y) && plan.SurfaceAt(x, y).kind == eSurface::kPavement;
+    return plan.Extent().Contains(x, y) && plan.SurfaceAt(x, y).kind == eSurface::kPavement;
 }
 
 bool ClearOfStarts(const cCityPlan& plan, double x, double y) {

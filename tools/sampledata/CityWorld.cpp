@@ -180,7 +180,7 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
                 for (int32_t column = 0; column < kWaterMapSide; ++column) {
                     const double x = cornerX + (column + 0.5) * kWaterCell;
                     const double y = cornerY + (row + 0.5) * kWaterCell;
-                    if (plan.District().Contains(x, y) && plan.SurfaceAt(x, y).kind == eSurface::kWater) {
+                    if (plan.Extent().Contains(x, y) && plan.SurfaceAt(x, y).kind == eSurface::kWater) {
                         SetWaterCell(water, column, row);
                     }
                 }
