@@ -166,4 +166,34 @@ TEST(CityPlanPlacesTest, EveryContradictedPlaceIsListedAtOnce) {
                          Line(kPlanLines + 3) + "gate \"c\" at (30, 210) lies in the water of block 1 2 water");
 }
 
+// Over a world of land, a pond, a raised floor, a district and the sea
+// round them, a contradicted place names the water line or the sea.
+TEST(CityPlanPlacesTest, PlacesOverTheWorldNameTheWaterLineOrTheSeaUnderThem) {
+    const std::string world =
+        "world -180 -120 180 240\n"
+        "land -180 -120 0 240\n"
+        "water -150 -100 -100 -50\n"
+        "floor -60 0 -20 40 2.5\n"
+        "district 60 0 120 120\n"
+        "street ns-street ns 60 lanes=1 lane=3.5 pavement=3\n"
+        "block 0 0 buildings 1x1 10/brick\n"
+        "block 1 0 park trees=1\n"
+        "start 65 60\n";
+    const int first = 10;
+    cCityPlan plan;
+    std::string error;
+    EXPECT_TRUE(ParseCityPlan(world + "place hospital raised -40 20 2.5\nplace contact field -90 150\n", plan, &error))
+        << error;
+    EXPECT_EQ(cCityPlaces::FloorHeight(*plan.Places().Find(eCityPlaceRole::kHospital, "raised")), 2.5);
+    EXPECT_FALSE(ParseCityPlan(world + "place contact offshore 100 200\n"
+                                       "place contact pond -120 -70\n"
+                                       "place start lobby 80 50\n",
+                               plan, &error));
+    EXPECT_EQ(error, Line(first) + "contact \"offshore\" at (100, 200) lies in the water of the sea round the "
+                                   "world line's land\n" +
+                         Line(first + 1) + "contact \"pond\" at (-120, -70) lies in the water of water -150 -100 "
+                                           "-100 -50\n" +
+                         Line(first + 2) + "start \"lobby\" at (80, 50) lies inside a building of block 0 0 (lot 0)");
+}
+
 }  // namespace

@@ -54,8 +54,8 @@ TEST_F(CityPropsTest, EveryGarageHasItsDoorWhereItStandsSoThatTheDoorBindsToIt) 
     size_t doors = 0;
     for (const sCityGarageAt& garage : CityGaragesInWorld(Plan())) {
         if (!PlanReaches(Plan(), garage.x, garage.y)) continue;
-        const double x = garage.x - Plan().WorldX(0);
-        const double y = garage.y - Plan().WorldY(0);
+        const double x = Plan().PlanX(garage.x);
+        const double y = Plan().PlanY(garage.y);
         SCOPED_TRACE(std::to_string(garage.x) + ", " + std::to_string(garage.y));
         const auto door = std::find_if(Placements().begin(), Placements().end(), [&](const sCityPropPlacement& p) {
             return p.kind == kCityGarageDoorKind && p.x == x && p.y == y;

@@ -57,7 +57,7 @@ std::vector<sCityGarageAt> CityGaragesInWorld(const cCityPlan& plan) {
         // On the plan's land a garage stands on its lot, a kerb up.
         double z = place->z;
         if (PlanReaches(plan, place->x, place->y)) {
-            z = std::max(z, plan.SurfaceAt(place->x - plan.WorldX(0), place->y - plan.WorldY(0)).height);
+            z = std::max(z, plan.SurfaceAt(plan.PlanX(place->x), plan.PlanY(place->y)).height);
         }
         garages.push_back({place->x, place->y, z, FacingDegrees(place->facing), place->doorType});
     }

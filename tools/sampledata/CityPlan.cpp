@@ -135,9 +135,9 @@ private:
         }
         if (keyword == "land" || keyword == "water" || keyword == "floor") return ParseGround(words);
         if (keyword == "road") return ParseRoad(words);
+        if (cCityPlaces::IsPlaceLine(keyword)) return mPlan.mPlaces.ParseLine(words, mLines.Where(), mError);
         if (!mHasDistrict) return Fail(Quoted(keyword) + " must follow a district line");
         if (keyword == "street") return ParseStreet(words);
-        if (cCityPlaces::IsPlaceLine(keyword)) return mPlan.mPlaces.ParseLine(words, mLines.Where(), mError);
         if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "respawn" ||
             keyword == "shop" || keyword == "heli" || keyword == "track" || keyword == "zone" || keyword == "effect" ||
             keyword == "pickup" || keyword == "bench" || keyword == "cargen") {

@@ -97,19 +97,34 @@ std::string PointText(double x, double y) { return "(" + Number(x) + ", " + Numb
 // reaches, which nothing there can contradict.
 std::optional<sSurfaceAt> SurfaceAtWorld(const cCityPlan& plan, double x, double y) {
     if (!PlanReaches(plan, x, y)) return std::nullopt;
-    return plan.SurfaceAt(x - plan.WorldX(0), y - plan.WorldY(0));
+    return plan.SurfaceAt(plan.PlanX(x), plan.PlanY(y));
 }
 
 // The plan line that made the surface, as its words read.
-std::string SurfaceLine(const cCityPlan& plan, const sSurfaceAt& surface) {
+std::string SurfaceLine(const cCityPlan& plan, const sSurfaceAt& surface, double x, double y) {
     if (surface.block >= 0) {
         const sCityBlock& block = plan.Blocks()[static_cast<size_t>(surface.block)];
         std::string line = "block " + std::to_string(block.column) + " " + std::to_string(block.row);
+        if (plan.Districts().size() > 1) {
+            for (const sCityDistrict& district : plan.Districts()) {
+                const auto first = static_cast<int32_t>(district.firstBlock);
+                if (surface.block < first || surface.block >= first + district.Columns() * district.Rows()) continue;
+                line += " of district " + PointText(plan.WorldX(district.area.minX), plan.WorldY(district.area.minY));
+            }
+        }
         if (surface.kind == eSurface::kWater) return line + " water";
         if (surface.lot >= 0) return line + " (lot " + std::to_string(surface.lot) + ")";
         return line;
     }
     if (surface.street >= 0) return "street " + Quoted(plan.Streets()[static_cast<size_t>(surface.street)].name);
+    if (surface.kind == eSurface::kWater) {
+        for (const sCityGroundRect& ground : plan.GroundRects()) {
+            if (ground.kind != eCityGround::kWater || !ground.area.Contains(plan.PlanX(x), plan.PlanY(y))) continue;
+            return "water " + Number(plan.WorldX(ground.area.minX)) + " " + Number(plan.WorldY(ground.area.minY)) +
+                   " " + Number(plan.WorldX(ground.area.maxX)) + " " + Number(plan.WorldY(ground.area.maxY));
+        }
+        return "the sea round the world line's land";
+    }
     return "the plan";
 }
 
@@ -129,7 +144,7 @@ std::string Contradiction(eCityPlaceFooting footing, const sSurfaceAt& surface) 
 }  // namespace
 
 bool PlanReaches(const cCityPlan& plan, double x, double y) {
-    return plan.District().Contains(x - plan.WorldX(0), y - plan.WorldY(0));
+    return plan.Extent().Contains(plan.PlanX(x), plan.PlanY(y));
 }
 
 eCityPlaceFooting FootingOf(eCityPlaceRole role) { return InfoOf(role).footing; }
@@ -260,7 +275,7 @@ bool cCityPlaces::Check(const cCityPlan& plan, std::string& error) const {
         // Every contradiction, so that one pass over the plan mends them all.
         if (!error.empty()) error += "\n";
         error += place.where + std::string(RoleName(place.role)) + " " + Quoted(place.name) + " at " +
-                 PointText(place.x, place.y) + " " + why + " " + SurfaceLine(plan, *surface);
+                 PointText(place.x, place.y) + " " + why + " " + SurfaceLine(plan, *surface, place.x, place.y);
     }
     return error.empty();
 }

@@ -124,8 +124,8 @@ std::vector<sCityPropPlacement> CityPropPlacements(const cCityPlan& plan) {
         // A sector keeps the door, so it waits for the plan's ground under
         // its garage.
         if (!PlanReaches(plan, garage.x, garage.y)) continue;
-        placements.push_back({garage.doorType, kCityGarageDoorKind, garage.degrees, garage.x - plan.WorldX(0),
-                              garage.y - plan.WorldY(0), garage.z});
+        placements.push_back({garage.doorType, kCityGarageDoorKind, garage.degrees, plan.PlanX(garage.x),
+                              plan.PlanY(garage.y), garage.z});
     }
     AddLampPosts(plan, placements);
     AddFurniture(plan, placements);
