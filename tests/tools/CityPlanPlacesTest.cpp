@@ -40,7 +40,7 @@ TEST(CityPlanPlacesTest, APlaceKeepsItsWorldPointHeightHeadingAndRole) {
     cCityPlan plan;
     std::string error;
     ASSERT_TRUE(ParseCityPlan(WithLines("place start alt-start 225 -1900 0 heading=270\n"      // off the plan
-                                        "place hospital east 20 80 2.5 heading=315\n"          // in the park
+                                        "place hospital east 1500 80 2.5 heading=315\n"        // off the plan
                                         "place safehouse-sign sign-1 40 200 7.6 heading=-90\n" // over the water
                                         "place safehouse-prop prop-1 -50 10 3\n"               // in a doorway
                                         "area airport field 1775.605 -78.305 79.115 120.845\n"),
@@ -167,8 +167,9 @@ TEST(CityPlanPlacesTest, EveryContradictedPlaceIsListedAtOnce) {
 }
 
 // Over a world of land, a pond, a raised floor, a district and the sea
-// round them, a contradicted place names the water line or the sea.
-TEST(CityPlanPlacesTest, PlacesOverTheWorldNameTheWaterLineOrTheSeaUnderThem) {
+// round them, a contradicted place names the line under it: the water
+// line or the sea, the building, or the ground not at its height.
+TEST(CityPlanPlacesTest, PlacesOverTheWorldNameTheLineUnderThemAndStandAtTheirHeight) {
     const std::string world =
         "world -180 -120 180 240\n"
         "land -180 -120 0 240\n"
@@ -187,13 +188,20 @@ TEST(CityPlanPlacesTest, PlacesOverTheWorldNameTheWaterLineOrTheSeaUnderThem) {
     EXPECT_EQ(cCityPlaces::FloorHeight(*plan.Places().Find(eCityPlaceRole::kHospital, "raised")), 2.5);
     EXPECT_FALSE(ParseCityPlan(world + "place contact offshore 100 200\n"
                                        "place contact pond -120 -70\n"
-                                       "place start lobby 80 50\n",
+                                       "place start lobby 80 50\n"
+                                       "place hospital low -120 150 2.5\n"
+                                       "place contact beneath -40 20 0\n"
+                                       "place gate kerb -120 150 -0.2\n"        // a kerb over its z: fine
+                                       "place safehouse-sign high -40 20 9\n",  // nothing needed
                                plan, &error));
     EXPECT_EQ(error, Line(first) + "contact \"offshore\" at (100, 200) lies in the water of the sea round the "
                                    "world line's land\n" +
                          Line(first + 1) + "contact \"pond\" at (-120, -70) lies in the water of water -150 -100 "
                                            "-100 -50\n" +
-                         Line(first + 2) + "start \"lobby\" at (80, 50) lies inside a building of block 0 0 (lot 0)");
+                         Line(first + 2) + "start \"lobby\" at (80, 50) lies inside a building of block 0 0 (lot 0)\n" +
+                         Line(first + 3) + "hospital \"low\" at (-120, 150) needs a floor at 2.5, but the ground of "
+                                           "land -180 -120 0 240 lies at 0.25\n" +
+                         Line(first + 4) + "contact \"beneath\" at (-40, 20) lies under floor -60 0 -20 40 2.5 at 2.5");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/sampledata/CityPlanPlaces.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/sampledata/CityPlan.h"
@@ -100,8 +101,26 @@ std::optional<sSurfaceAt> SurfaceAtWorld(const cCityPlan& plan, double x, double
     return plan.SurfaceAt(plan.PlanX(x), plan.PlanY(y));
 }
 
-// The plan line that made the surface, as its words read.
+std::string RectWords(const cCityPlan& plan, const sPlanRect& area) {
+    return Number(plan.WorldX(area.minX)) + " " + Number(plan.WorldY(area.minY)) + " " +
+           Number(plan.WorldX(area.maxX)) + " " + Number(plan.WorldY(area.maxY));
+}
+
+// The first ground rect of the kind that holds the point (plan units).
+const sCityGroundRect* GroundAt(const cCityPlan& plan, eCityGround kind, double x, double y) {
+    for (const sCityGroundRect& ground : plan.GroundRects()) {
+        if (ground.kind == kind && ground.area.Contains(x, y)) return &ground;
+    }
+    return nullptr;
+}
+
+// The plan line that made the surface at a world point, as its words read.
 std::string SurfaceLine(const cCityPlan& plan, const sSurfaceAt& surface, double x, double y) {
+    const double planX = plan.PlanX(x);
+    const double planY = plan.PlanY(y);
+    if (const sCityGroundRect* floor = GroundAt(plan, eCityGround::kFloor, planX, planY)) {
+        return "floor " + RectWords(plan, floor->area) + " " + Number(floor->height);
+    }
     if (surface.block >= 0) {
         const sCityBlock& block = plan.Blocks()[static_cast<size_t>(surface.block)];
         std::string line = "block " + std::to_string(block.column) + " " + std::to_string(block.row);
@@ -118,12 +137,13 @@ std::string SurfaceLine(const cCityPlan& plan, const sSurfaceAt& surface, double
     }
     if (surface.street >= 0) return "street " + Quoted(plan.Streets()[static_cast<size_t>(surface.street)].name);
     if (surface.kind == eSurface::kWater) {
-        for (const sCityGroundRect& ground : plan.GroundRects()) {
-            if (ground.kind != eCityGround::kWater || !ground.area.Contains(plan.PlanX(x), plan.PlanY(y))) continue;
-            return "water " + Number(plan.WorldX(ground.area.minX)) + " " + Number(plan.WorldY(ground.area.minY)) +
-                   " " + Number(plan.WorldX(ground.area.maxX)) + " " + Number(plan.WorldY(ground.area.maxY));
+        if (const sCityGroundRect* water = GroundAt(plan, eCityGround::kWater, planX, planY)) {
+            return "water " + RectWords(plan, water->area);
         }
         return "the sea round the world line's land";
+    }
+    if (const sCityGroundRect* land = GroundAt(plan, eCityGround::kLand, planX, planY)) {
+        return "land " + RectWords(plan, land->area);
     }
     return "the plan";
 }
@@ -132,12 +152,30 @@ bool IsCarriageway(eSurface kind) {
     return kind == eSurface::kRoad || kind == eSurface::kJunction || kind == eSurface::kCrossing;
 }
 
-// Why the surface cannot carry the footing; empty when it can.
-std::string Contradiction(eCityPlaceFooting footing, const sSurfaceAt& surface) {
+// How far the ground may lie from a place's height: a kerb above a road
+// given at 0 still holds it.
+constexpr double kHeightTolerance = 0.3;
+
+// Why the ground at the place cannot carry it, followed by the plan line
+// that makes that ground; empty when it can.
+std::string Contradiction(const cCityPlan& plan, const sCityPlace& place, const sSurfaceAt& surface) {
+    const eCityPlaceFooting footing = FootingOf(place.role);
     if (footing == eCityPlaceFooting::kNone) return {};
-    if (surface.kind == eSurface::kWater) return "lies in the water of";
-    if (footing == eCityPlaceFooting::kStand && surface.kind == eSurface::kBuilding) return "lies inside a building of";
-    if (footing == eCityPlaceFooting::kGarage && IsCarriageway(surface.kind)) return "lies on the carriageway of";
+    const std::string line = SurfaceLine(plan, surface, place.x, place.y);
+    if (surface.kind == eSurface::kWater) return "lies in the water of " + line;
+    if (footing == eCityPlaceFooting::kStand && surface.kind == eSurface::kBuilding) {
+        return "lies inside a building of " + line;
+    }
+    if (footing == eCityPlaceFooting::kGarage && IsCarriageway(surface.kind)) return "lies on the carriageway of " + line;
+    if (footing != eCityPlaceFooting::kStand || place.z > cCityPlaces::kHighestFloor) return {};
+    if (const std::optional<double> floor = cCityPlaces::FloorHeight(place)) {
+        if (std::fabs(surface.height - *floor) <= kHeightTolerance) return {};
+        return "needs a floor at " + Number(*floor) + ", but the ground of " + line + " lies at " +
+               Number(surface.height);
+    }
+    if (surface.height > std::max(place.z, 0.0) + kHeightTolerance) {
+        return "lies under " + line + " at " + Number(surface.height);
+    }
     return {};
 }
 
@@ -270,12 +308,12 @@ bool cCityPlaces::Check(const cCityPlan& plan, std::string& error) const {
         // round a pond); its middle is where its activity stands.
         const std::optional<sSurfaceAt> surface = SurfaceAtWorld(plan, place.x, place.y);
         if (!surface) continue;
-        const std::string why = Contradiction(FootingOf(place.role), *surface);
+        const std::string why = Contradiction(plan, place, *surface);
         if (why.empty()) continue;
         // Every contradiction, so that one pass over the plan mends them all.
         if (!error.empty()) error += "\n";
         error += place.where + std::string(RoleName(place.role)) + " " + Quoted(place.name) + " at " +
-                 PointText(place.x, place.y) + " " + why + " " + SurfaceLine(plan, *surface, place.x, place.y);
+                 PointText(place.x, place.y) + " " + why;
     }
     return error.empty();
 }

@@ -47,7 +47,9 @@ enum class eCityPlaceRole : uint8_t {
 
 // What a place needs from the ground under it.
 enum class eCityPlaceFooting : uint8_t {
-    kStand,   // somewhere to stand or drive: not water, not inside a building
+    // Somewhere to stand or drive: not water, not inside a building, on a
+    // floor at its height when it is given 0.5 to 10 up, else not under one.
+    kStand,
     kGarage,  // a building or its lot: not water, not a carriageway
     kProp,    // a prop in a wall or a doorway: not water
     kNone,    // high on a wall: anything
