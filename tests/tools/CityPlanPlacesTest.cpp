@@ -143,6 +143,7 @@ TEST(CityPlanPlacesTest, LinesThatDoNotHoldTogetherAreRefusedWithTheirLine) {
         {"place garage g 0 0 kind=lockup facing=n\n", Line(at) + "a garage needs kind="},
         {"place garage g 0 0 kind=shed facing=n door=1\n", Line(at) + "\"kind=shed\" is not a garage kind"},
         {"place garage g 0 0 kind=bomb facing=up door=1\n", Line(at) + "\"facing=up\" is not a facing"},
+        {"place garage g 0 0 kind=bomb facing=n door=1 heading=90\n", Line(at) + "bad option \"heading=90\""},
         {"area range r 0 0 0 5\n",
          Line(at) + "expected area <role> <name> <centre x> <centre y> <half width> <half depth>, sizes above 0"},
     };

@@ -246,7 +246,8 @@ bool cCityPlaces::ParseLine(const std::vector<std::string_view>& words, std::str
     bool hasKind = false, hasFacing = false, hasDoor = false;
     for (size_t i = next; i < words.size(); ++i) {
         const auto [key, value] = SplitOption(words[i]);
-        if (key == "heading" && !area) {
+        // A garage's heading is the way its door faces.
+        if (key == "heading" && !area && !garage) {
             int32_t degrees = 0;
             if (!ParseNumber(value, -360, 360, degrees)) {
                 error = Quoted(words[i]) + " is not a heading of -360 to 360 degrees";
@@ -290,7 +291,7 @@ bool cCityPlaces::ParseLine(const std::vector<std::string_view>& words, std::str
             continue;
         }
         error = "bad option " + Quoted(words[i]) +
-                (garage ? " (heading=, kind=, facing=, door=)" : area ? " (an area takes none)" : " (heading=)");
+                (garage ? " (kind=, facing=, door=)" : area ? " (an area takes none)" : " (heading=)");
         return false;
     }
     if (garage && (!hasKind || !hasFacing || !hasDoor)) {
