@@ -1,7 +1,8 @@
 #pragma once
 // The sample city's garages, helicopter and train routes and zones, from
-// its plan: "garages.dat", "helis.ltr", "track.ltr", "navzones.bin",
-// "islzones.bin" and "infozones.bin".
+// its plan: "garages.dat" (the garages placed at world points and those
+// built on lots), "helis.ltr", "track.ltr", "navzones.bin", "islzones.bin"
+// and "infozones.bin".
 
 #include <cstdint>
 #include <string>
