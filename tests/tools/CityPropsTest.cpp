@@ -52,20 +52,24 @@ protected:
 
 TEST_F(CityPropsTest, EveryGarageHasItsDoorWhereItStandsSoThatTheDoorBindsToIt) {
     size_t doors = 0;
-    for (const sCityGarage& garage : Plan().Garages()) {
-        const sCityGaragePlace place = GaragePlace(Plan(), garage);
+    for (const sCityGarageAt& garage : CityGaragesInWorld(Plan())) {
+        if (!PlanReaches(Plan(), garage.x, garage.y)) continue;
+        const double x = Plan().PlanX(garage.x);
+        const double y = Plan().PlanY(garage.y);
+        SCOPED_TRACE(std::to_string(garage.x) + ", " + std::to_string(garage.y));
         const auto door = std::find_if(Placements().begin(), Placements().end(), [&](const sCityPropPlacement& p) {
-            return p.kind == kCityGarageDoorKind && p.x == place.at.x && p.y == place.at.y;
+            return p.kind == kCityGarageDoorKind && p.x == x && p.y == y;
         });
         ASSERT_NE(door, Placements().end());
         EXPECT_EQ(door->definition, garage.doorType);
-        EXPECT_EQ(door->degrees, place.degrees) << "it faces the way the garage opens";
+        EXPECT_EQ(door->degrees, garage.degrees) << "it faces the way the garage opens";
+        EXPECT_EQ(door->z, Plan().SurfaceAt(x, y).height) << "on its lot";
         ++doors;
     }
-    EXPECT_EQ(doors, 4u);
+    EXPECT_GE(doors, 1u);
     EXPECT_EQ(std::count_if(Placements().begin(), Placements().end(),
                             [](const sCityPropPlacement& p) { return p.kind == kCityGarageDoorKind; }),
-              4);
+              static_cast<std::ptrdiff_t>(doors));
 }
 
 TEST_F(CityPropsTest, FurnitureAndTrafficLightsStandOnPavementsClearOfWhatIsCollidedWith) {

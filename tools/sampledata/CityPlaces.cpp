@@ -1,5 +1,6 @@
 #include "tools/sampledata/CityPlaces.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/sampledata/GarageWriter.h"
@@ -24,27 +25,55 @@ sCityPoint Corner(const sCityStreet& a, const sCityStreet& b) {
     return {northSouth.centre, eastWest.centre};
 }
 
+// The heading of a door that faces that way.
+int32_t FacingDegrees(eFacing facing) {
+    switch (facing) {
+        case eFacing::kNorth: return 0;
+        case eFacing::kEast: return 90;
+        case eFacing::kSouth: return 180;
+        case eFacing::kWest: return -90;
+    }
+    return 0;
+}
+
 }  // namespace
 
 sCityGaragePlace GaragePlace(const cCityPlan& plan, const sCityGarage& garage) {
     const sPlanRect& lot = plan.Blocks()[garage.block].lots[garage.lot].area;
-    sCityGaragePlace place{{lot.CentreX(), lot.CentreY()}, 0};
+    sCityGaragePlace place{{lot.CentreX(), lot.CentreY()}, FacingDegrees(garage.facing)};
     sCityPoint& at = place.at;
     switch (garage.facing) {
-        case eFacing::kNorth: at.y = lot.maxY - kGarageInset; place.degrees = 0; break;
-        case eFacing::kEast: at.x = lot.maxX - kGarageInset; place.degrees = 90; break;
-        case eFacing::kSouth: at.y = lot.minY + kGarageInset; place.degrees = 180; break;
-        case eFacing::kWest: at.x = lot.minX + kGarageInset; place.degrees = -90; break;
+        case eFacing::kNorth: at.y = lot.maxY - kGarageInset; break;
+        case eFacing::kEast: at.x = lot.maxX - kGarageInset; break;
+        case eFacing::kSouth: at.y = lot.minY + kGarageInset; break;
+        case eFacing::kWest: at.x = lot.minX + kGarageInset; break;
     }
     return place;
 }
 
-bool EncodeCityGarages(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error) {
-    std::vector<sGarageRecord> records;
+std::vector<sCityGarageAt> CityGaragesInWorld(const cCityPlan& plan) {
+    std::vector<sCityGarageAt> garages;
+    for (const sCityPlace* place : plan.Places().OfRole(eCityPlaceRole::kGarage)) {
+        // On the plan's land a garage stands on its lot, a kerb up.
+        double z = place->z;
+        if (PlanReaches(plan, place->x, place->y)) {
+            z = std::max(z, plan.SurfaceAt(plan.PlanX(place->x), plan.PlanY(place->y)).height);
+        }
+        garages.push_back({place->x, place->y, z, FacingDegrees(place->facing), place->doorType});
+    }
     for (const sCityGarage& garage : plan.Garages()) {
         const sCityGaragePlace place = GaragePlace(plan, garage);
-        records.push_back({Fixed(plan.WorldX(place.at.x)), Fixed(plan.WorldY(place.at.y)),
-                           Fixed(cCityPlan::kKerbHeight), place.degrees * 65536 / 360, garage.doorType});
+        garages.push_back({plan.WorldX(place.at.x), plan.WorldY(place.at.y), cCityPlan::kKerbHeight, place.degrees,
+                           garage.doorType});
+    }
+    return garages;
+}
+
+bool EncodeCityGarages(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error) {
+    std::vector<sGarageRecord> records;
+    for (const sCityGarageAt& garage : CityGaragesInWorld(plan)) {
+        records.push_back({Fixed(garage.x), Fixed(garage.y), Fixed(garage.z), garage.degrees * 65536 / 360,
+                           garage.doorType});
     }
     return EncodeGarages(records, out, error);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The sample city's garages, helicopter and train routes and zones, from
-// its plan: "garages.dat", "helis.ltr", "track.ltr", "navzones.bin",
-// "islzones.bin" and "infozones.bin".
+// its plan: "garages.dat" (the garages placed at world points and those
+// built on lots), "helis.ltr", "track.ltr", "navzones.bin", "islzones.bin"
+// and "infozones.bin".
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,18 @@ struct sCityGaragePlace {
     int32_t degrees = 0;
 };
 sCityGaragePlace GaragePlace(const cCityPlan& plan, const sCityGarage& garage);
+
+// A garage of "garages.dat" in world units: the middle of its inside, its
+// door's heading and the door's prop type.
+struct sCityGarageAt {
+    double x = 0, y = 0, z = 0;
+    int32_t degrees = 0;
+    uint16_t doorType = 0;
+};
+// Every garage of the plan: those given at a world point first, in plan
+// order (the order the scripts' garage table keeps), then those given by
+// block and lot.
+std::vector<sCityGarageAt> CityGaragesInWorld(const cCityPlan& plan);
 
 bool EncodeCityGarages(const cCityPlan& plan, std::vector<uint8_t>& out, std::string* error);
 // A segment along each heli street's centre line, at ground level.

@@ -136,6 +136,7 @@ private:
         if (keyword == "land" || keyword == "water" || keyword == "floor") return ParseGround(words);
         if (keyword == "road") return ParseRoad(words);
         if (keyword == "extend") return ParseExtend(words);
+        if (cCityPlaces::IsPlaceLine(keyword)) return mPlan.mPlaces.ParseLine(words, mLines.Where(), mError);
         if (!mHasDistrict) return Fail(Quoted(keyword) + " must follow a district line");
         if (keyword == "street") return ParseStreet(words);
         if (keyword == "block" || keyword == "start" || keyword == "garage" || keyword == "respawn" ||
@@ -559,6 +560,7 @@ private:
         for (const sDeferred& line : mDeferred["cargen"]) {
             if (!ResolveCarGenerator(line)) return false;
         }
+        if (!mPlan.mPlaces.Check(mPlan, mError)) return FailAt("", mError);
         return true;
     }
 
@@ -620,11 +622,12 @@ private:
                     continue;
                 }
                 const sCityBlock& block = mPlan.BlockAt(blockLine.district, column, row);
-                const bool clash = std::any_of(block.lots.begin(), block.lots.end(), [&](const sCityLot& lot) {
+                const auto clash = std::find_if(block.lots.begin(), block.lots.end(), [&](const sCityLot& lot) {
                     return !lot.parking && lot.area.Overlaps(ground.area);
                 });
-                if (clash) {
-                    return FailAt(line.where, "the floor runs through a building of " + LineOf(blockLine.where));
+                if (clash != block.lots.end()) {
+                    return FailAt(line.where, "the floor runs through a building of " + LineOf(blockLine.where) +
+                                                  " (lot " + std::to_string(clash - block.lots.begin()) + ")");
                 }
             }
         }

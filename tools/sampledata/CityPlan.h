@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/sampledata/CityPlanPlaces.h"
+
 struct sPlanRect {
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
 
@@ -299,6 +301,8 @@ public:
     const std::vector<sCityBench>& Benches() const { return mBenches; }
     const std::vector<sCityPickup>& Pickups() const { return mPickups; }
     const std::vector<sCityCarGenerator>& CarGenerators() const { return mCarGenerators; }
+    // Places given at a world point.
+    const cCityPlaces& Places() const { return mPlaces; }
 
     sSurfaceAt SurfaceAt(double x, double y) const;
     // Every x (or y) at which SurfaceAt may change, district edges
@@ -343,6 +347,7 @@ private:
     std::vector<sCityBench> mBenches;
     std::vector<sCityPickup> mPickups;
     std::vector<sCityCarGenerator> mCarGenerators;
+    cCityPlaces mPlaces;
     std::vector<double> mBreaksX, mBreaksY;
     static constexpr double kStreetBinSide = 120;
     std::vector<uint16_t> mAllStreets;

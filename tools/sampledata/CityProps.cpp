@@ -120,10 +120,12 @@ std::vector<sCityPropPlacement> CityPropPlacements(const cCityPlan& plan) {
     std::vector<sCityPropPlacement> placements;
     // Each door stands where its garage does, which binds it to that
     // garage; its model shows the door panel in the garage's wall.
-    for (const sCityGarage& garage : plan.Garages()) {
-        const sCityGaragePlace place = GaragePlace(plan, garage);
-        placements.push_back({garage.doorType, kCityGarageDoorKind, place.degrees, place.at.x, place.at.y,
-                              cCityPlan::kKerbHeight});
+    for (const sCityGarageAt& garage : CityGaragesInWorld(plan)) {
+        // A sector keeps the door, so it waits for the plan's ground under
+        // its garage.
+        if (!PlanReaches(plan, garage.x, garage.y)) continue;
+        placements.push_back({garage.doorType, kCityGarageDoorKind, garage.degrees, plan.PlanX(garage.x),
+                              plan.PlanY(garage.y), garage.z});
     }
     AddLampPosts(plan, placements);
     AddFurniture(plan, placements);

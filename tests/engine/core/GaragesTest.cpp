@@ -213,20 +213,26 @@ TEST_F(GarageTest, LoadsTheSampleGaragesThroughTheArchive) {
     RomArchive().InitWithoutResourceManager();
 
     ASSERT_TRUE(LoadGarages());
-    ASSERT_EQ(GarageMgr()->Count(), city.Garages().size());
+    ASSERT_EQ(GarageMgr()->Count(), CityGaragesInWorld(city).size());
     ASSERT_GE(GarageMgr()->Count(), 1u);
-    // Each garage stands in a building of the plan, 10 units in from its
-    // door, which opens onto a pavement the way the garage faces.
+    // Each garage on the plan's ground stands on a lot, 10 units in from
+    // its door, which opens onto a pavement the way the garage faces.
+    size_t onThePlan = 0;
     for (uint32_t i = 0; i < GarageMgr()->Count(); ++i) {
         SCOPED_TRACE(i);
         const sFixedVector centre = Garage(i).inside->centre;
+        if (!PlanReaches(city, centre.x / 4096.0, centre.y / 4096.0)) continue;
+        ++onThePlan;
         const double x = centre.x / 4096.0 - city.WorldX(0);
         const double y = centre.y / 4096.0 - city.WorldY(0);
-        EXPECT_EQ(city.SurfaceAt(x, y).kind, eSurface::kBuilding);
+        const eSurface under = city.SurfaceAt(x, y).kind;
+        EXPECT_TRUE(under == eSurface::kBuilding || under == eSurface::kParking) << static_cast<int>(under);
         const double heading = GetGarageHeading(Garage(i)) * 2 * 3.14159265358979 / 65536;
-        const eSurface outside = city.SurfaceAt(x + 11 * std::sin(heading), y + 11 * std::cos(heading)).kind;
+        // Half a unit past the door.
+        const eSurface outside = city.SurfaceAt(x + 10.5 * std::sin(heading), y + 10.5 * std::cos(heading)).kind;
         EXPECT_TRUE(outside == eSurface::kPavement || outside == eSurface::kKerb) << static_cast<int>(outside);
     }
+    EXPECT_GE(onThePlan, 1u);
     const sFixedVector start{U(city.WorldX(city.Starts()[0].x)), U(city.WorldY(city.Starts()[0].y)), 0};
     EXPECT_NE(&NearestGarage(start), &EmptyGarage());
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@
 #include "tests/engine/core/DispatcherFixture.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
 
 namespace {
 
@@ -140,6 +143,35 @@ TEST_F(WorldStartObjectsTest, TheInteriorDoorsKeepTheirStoredValues) {
     EXPECT_EQ(second.doorHeadings[0], 180);
     EXPECT_EQ(second.doorOffsets[0].z, 5 * kUnit);
     EXPECT_EQ(second.doorFlag, 0);
+}
+
+// The sample city's plan stands each interior door where the set-up puts
+// it, as a swap door named by the door's id.
+TEST_F(WorldStartObjectsTest, TheSampleCityPlanPlacesEveryInteriorDoor) {
+    std::string text, error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+    cCityPlan plan;
+    ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+    cScriptSwapManager manager;
+    manager.Setup();
+    const auto fixed = [](double v) { return static_cast<int32_t>(std::lround(v * 4096)); };
+    size_t doors = 0;
+    for (uint32_t n = 0; n < cScriptSwapManager::kMaxEntries; ++n) {
+        const sSwapEntry& entry = manager.Entry(n);
+        for (uint32_t d = 0; d < entry.doorCount; ++d) {
+            const std::string name = "door-" + std::to_string(entry.doorIds[d]);
+            SCOPED_TRACE(name);
+            const sCityPlace* place = plan.Places().Find(eCityPlaceRole::kSwapDoor, name);
+            ASSERT_NE(place, nullptr);
+            EXPECT_EQ(fixed(place->x), entry.doorPositions[d].x);
+            EXPECT_EQ(fixed(place->y), entry.doorPositions[d].y);
+            EXPECT_EQ(fixed(place->z), entry.doorPositions[d].z);
+            EXPECT_EQ(place->degrees, entry.doorHeadings[d]);
+            ++doors;
+        }
+    }
+    EXPECT_EQ(doors, 3u);
+    EXPECT_EQ(plan.Places().OfRole(eCityPlaceRole::kSwapDoor).size(), doors);
 }
 
 // --- the stock market ---------------------------------------------------------

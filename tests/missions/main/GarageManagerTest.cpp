@@ -115,9 +115,9 @@ TEST_F(GarageManagerTest, TheTableBindsOnlyGaragesStandingAtTheirPoints) {
     EXPECT_EQ(GarageManager::GetBlipIcon(3), -1);
 }
 
-// Of the table, only lock-up 9 lies in the sample district, where the plan
-// builds a lock-up for it; every other garage stays unbound and unserved.
-TEST_F(GarageManagerTest, TheSampleCityBindsOnlyTheLockupItsPlanBuildsAtATablePoint) {
+// The sample city's plan stands a garage at each point of the table, so
+// the manager binds all 27, each to the engine garage at its own point.
+TEST_F(GarageManagerTest, TheSampleCityBindsEveryGarageOfTheTableAtItsPoint) {
     std::string text;
     std::string error;
     ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
@@ -126,22 +126,27 @@ TEST_F(GarageManagerTest, TheSampleCityBindsOnlyTheLockupItsPlanBuildsAtATablePo
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(EncodeCityGarages(plan, bytes, &error)) << error;
     ASSERT_TRUE(LoadGaragesFromBytes(bytes));
-    ASSERT_GT(GarageMgr()->Count(), 1u);
-    constexpr int32_t kSampleLockup = 9;
+    // The 27 of the table and the car yard's showroom garage.
+    ASSERT_EQ(GarageMgr()->Count(), 28u);
     PlacePlayer({U(3000), U(3000), 0});
     Manager().Begin();
     Frames(10);
-    EXPECT_EQ(Manager().GarageCount(), 27);
-    EXPECT_EQ(Manager().Triggers().ActiveCount(), 1);
-    for (int32_t i = 0; i < 27; ++i) EXPECT_EQ(Manager().Garage(i)->bound, i == kSampleLockup ? 1 : 0) << i;
-    const sFixedVector lockup = Manager().Garage(kSampleLockup)->position;
-    constexpr int64_t kBindSquared = GarageManager::kBindRange * GarageManager::kBindRange;
-    EXPECT_LE(DistanceSquared(lockup, TablePoint(kSampleLockup)), kBindSquared);
-    EXPECT_EQ(Manager().FindNearestLockup({0, 0, 0}), kSampleLockup);
-    EXPECT_FALSE(Manager().GetMissionGarageMarker({0, 0, 0}).IsValid());
-    EXPECT_EQ(Manager().SetMissionGarageLocked(TablePoint(17), false), 0);
+    ASSERT_EQ(Manager().GarageCount(), 27);
+    for (int32_t i = 0; i < 27; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Manager().Garage(i)->bound, 1);
+        EXPECT_EQ(Manager().Garage(i)->position.x, TablePoint(i).x);
+        EXPECT_EQ(Manager().Garage(i)->position.y, TablePoint(i).y);
+    }
+    // The six mission garages start shut; a mission opens one at its point.
+    EXPECT_EQ(Manager().Triggers().ActiveCount(), 21);
+    EXPECT_TRUE(Manager().GetMissionGarageMarker({0, 0, 0}).IsValid());
+    EXPECT_EQ(Manager().SetMissionGarageLocked(TablePoint(17), false), 1);
+    EXPECT_EQ(Manager().Triggers().ActiveCount(), 22);
+    constexpr int32_t kSampleLockup = 9;  // in the plan's first district
+    EXPECT_EQ(Manager().FindNearestLockup(TablePoint(kSampleLockup)), kSampleLockup);
     EXPECT_EQ(Manager().HandlersInUse(), 0);
-    PlacePlayer(lockup);
+    PlacePlayer(Manager().Garage(kSampleLockup)->position);
     Frames(10);
     EXPECT_GE(Served(kSampleLockup), 0);
     EXPECT_EQ(Manager().HandlersInUse(), 1);

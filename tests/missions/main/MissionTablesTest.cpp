@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/Overlay.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
 
 namespace {
 
@@ -206,6 +210,43 @@ TEST_F(MissionTablesTest, EachContactWaitsForItsMissionsInEntryOrder) {
             EXPECT_EQ(contact.missionIds[entry], c.missions[entry]) << c.id << " entry " << entry;
         }
     }
+}
+
+// The sample city's plan gives each contact entry's start, door and walk-in
+// point as a contact place at that point, named by contact and entry.
+TEST_F(MissionTablesTest, TheSampleCityPlanPlacesEveryContactPoint) {
+    std::string text, error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+    cCityPlan plan;
+    ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+    const auto fixed = [](double v) { return static_cast<int32_t>(std::lround(v * 4096)); };
+    size_t points = 0;
+    for (int32_t c = 0; c < 12; ++c) {
+        const MissionContact* contact = mDirector->Contact(c);
+        if (contact == nullptr || contact->entryCount == 0) continue;
+        for (uint32_t entry = 0; entry < contact->entryCount; ++entry) {
+            const struct {
+                const char* role;
+                sFixedVector at;
+                int32_t degrees;
+            } roles[] = {{"start", contact->startPoints[entry], contact->startHeadings[entry]},
+                         {"door", contact->doorPoints[entry], contact->doorHeadings[entry]},
+                         {"walk-in", contact->walkInPoints[entry], contact->walkInHeadings[entry]}};
+            for (const auto& r : roles) {
+                const std::string name =
+                    std::to_string(contact->contactId) + "-" + std::to_string(entry) + "-" + r.role;
+                SCOPED_TRACE(name);
+                const sCityPlace* place = plan.Places().Find(eCityPlaceRole::kContact, name);
+                ASSERT_NE(place, nullptr);
+                EXPECT_EQ(fixed(place->x), r.at.x);
+                EXPECT_EQ(fixed(place->y), r.at.y);
+                EXPECT_EQ(fixed(place->z), r.at.z);
+                EXPECT_EQ(place->degrees, r.degrees);
+                ++points;
+            }
+        }
+    }
+    EXPECT_EQ(points, plan.Places().OfRole(eCityPlaceRole::kContact).size()) << "no contact place the table lacks";
 }
 
 TEST_F(MissionTablesTest, ContactsInTableOrderWithTheirEntriesAndThreeSlotsEmpty) {

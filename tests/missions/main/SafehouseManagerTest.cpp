@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/GameStats.h"
 #include "engine/core/ProgressRecord.h"
@@ -26,6 +28,8 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/engine/world/PropTestSupport.h"
 #include "tests/missions/main/SafehouseTestWorld.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
 
 namespace {
 
@@ -99,6 +103,41 @@ TEST_F(SafehouseManagerTest, ANewGameLocksSevenAndOffersTheRestWithBlipsOutsideM
     MissionDirector().SetMissionActive(false);
     Manager().HighlightNearestOwned(false, false);
     EXPECT_TRUE(Record(2).marker.IsValid());
+}
+
+// The sample city's plan stands each safehouse where the table puts it:
+// its door, the door prop in the doorway, the start an owned one hands out
+// and its for-sale sign (safehouse 0 has none).
+TEST_F(SafehouseManagerTest, TheSampleCityPlanPlacesEverySafehouseAtItsTablePoints) {
+    std::string text, error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+    cCityPlan plan;
+    ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+    Manager().Begin();
+    const auto expectAt = [&](eCityPlaceRole role, int32_t index, const sFixedVector& at, int32_t degrees) {
+        SCOPED_TRACE(std::string(RoleName(role)) + " " + std::to_string(index));
+        const sCityPlace* place = plan.Places().Find(role, "safehouse-" + std::to_string(index));
+        ASSERT_NE(place, nullptr);
+        const auto fixed = [](double v) { return static_cast<int32_t>(std::lround(v * 4096)); };
+        EXPECT_EQ(fixed(place->x), at.x);
+        EXPECT_EQ(fixed(place->y), at.y);
+        EXPECT_EQ(fixed(place->z), at.z);
+        EXPECT_EQ(place->degrees, degrees);
+    };
+    for (int32_t i = 0; i < cSafehouseManager::kCount; ++i) {
+        const sSafehouse& record = *Manager().Safehouse(i);
+        expectAt(eCityPlaceRole::kSafehouseDoor, i, record.doorPoint, record.doorHeading);
+        expectAt(eCityPlaceRole::kSafehouseStart, i, record.startPoint, record.startHeading);
+        const sSafehouseDoorProp prop = cSafehouseManager::DoorProp(i);
+        expectAt(eCityPlaceRole::kSafehouseProp, i, prop.position, prop.heading);
+        const sFixedVector& sign = record.signPoint;
+        if (sign.x == 0 && sign.y == 0 && sign.z == 0) {
+            EXPECT_EQ(plan.Places().Find(eCityPlaceRole::kSafehouseSign, "safehouse-" + std::to_string(i)), nullptr);
+        } else {
+            expectAt(eCityPlaceRole::kSafehouseSign, i, sign, record.signHeading);
+        }
+    }
+    EXPECT_EQ(plan.Places().OfRole(eCityPlaceRole::kSafehouseDoor).size(), 21u);
 }
 
 TEST_F(SafehouseManagerTest, WhileTheFirstMissionRunsNoSafehouseShowsABlip) {

@@ -9,13 +9,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/ai/PlayerRespawnSequence.h"
 #include "engine/core/SaveGame.h"
 #include "gui/worldapps/EmailStore.h"
 #include "tests/engine/foundation/RecordBytes.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
 
 namespace {
 
@@ -65,6 +69,38 @@ TEST(StartupTablesTest, TheRespawnListsHoldTheTwelvePoliceStationsAndTheFiveHosp
     RegisterRespawnPoints();
     ExpectList(RESPAWN_POLICE_STATIONS, kPoliceStations, "police stations after a second world start");
     ExpectList(RESPAWN_HOSPITALS, kHospitals, "hospitals after a second world start");
+    ClearRespawnPoints();
+}
+
+// The sample city's plan gives each point the scripts register a police
+// station or a hospital place at that point, in the lists' order.
+TEST(StartupTablesTest, TheSampleCityPlanPlacesEveryRespawnPointTheScriptsRegister) {
+    std::string text, error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+    cCityPlan plan;
+    ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+    RegisterRespawnPoints();
+    const auto fixed = [](double v) { return static_cast<int32_t>(std::lround(v * 4096)); };
+    const struct {
+        eRespawnList list;
+        eCityPlaceRole role;
+        const char* name;
+    } lists[] = {{RESPAWN_POLICE_STATIONS, eCityPlaceRole::kPoliceStation, "police-"},
+                 {RESPAWN_HOSPITALS, eCityPlaceRole::kHospital, "hospital-"}};
+    for (const auto& list : lists) {
+        const sRespawnPointList& held = RespawnPoints(list.list);
+        EXPECT_EQ(plan.Places().OfRole(list.role).size(), held.count) << list.name;
+        for (uint32_t n = 0; n < held.count; ++n) {
+            const std::string name = list.name + std::to_string(n);
+            SCOPED_TRACE(name);
+            const sCityPlace* place = plan.Places().Find(list.role, name);
+            ASSERT_NE(place, nullptr);
+            EXPECT_EQ(fixed(place->x), held.points[n].position.x);
+            EXPECT_EQ(fixed(place->y), held.points[n].position.y);
+            EXPECT_EQ(fixed(place->z), held.points[n].position.z);
+            EXPECT_EQ(static_cast<int16_t>(place->degrees * 182), held.points[n].heading);
+        }
+    }
     ClearRespawnPoints();
 }
 
