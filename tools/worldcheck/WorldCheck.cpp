@@ -10,8 +10,10 @@ namespace {
 // A dry reading this low found no ground at all: the probe's own height
 // where nothing is collided with lies far below it.
 constexpr double kNoGroundBelow = -7;
-// An edge's ring: these distances in eight directions.
+// An edge's ring: these distances in eight directions, probed from this
+// high, so a quay, jetty or pier raised above the water's edge is found.
 constexpr std::array<double, 2> kEdgeRings{kEdgeReach / 2, kEdgeReach};
+constexpr double kEdgeProbeHeight = 10;
 
 std::string Number(double value) {
     char text[32];
@@ -78,7 +80,7 @@ sPointVerdict Judge(eFixedExpect expect, const sFixedPoint& p, iWorldProbe& prob
                 for (int32_t d = 0; d < 8; ++d) {
                     const double angle = d * std::numbers::pi / 4;
                     const sGroundReading around =
-                        probe.GroundAt(p.x + reach * std::cos(angle), p.y + reach * std::sin(angle), 0);
+                        probe.GroundAt(p.x + reach * std::cos(angle), p.y + reach * std::sin(angle), kEdgeProbeHeight);
                     water = water || around.inWater;
                     dry = dry || Dry(around);
                 }
