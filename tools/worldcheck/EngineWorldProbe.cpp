@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
+#include <numbers>
 #include <span>
 
 #include "engine/core/SectorGrid.h"
@@ -25,7 +25,7 @@ double Units(int32_t fixed) { return fixed / static_cast<double>(kFixedOne); }
 
 // Where the point lies in the box's own frame, turned by its heading.
 bool BoxHolds(const sBoxRecord& box, double x, double y, double z) {
-    const double angle = box.heading * 2 * 3.14159265358979323846 / 65536.0;
+    const double angle = box.heading * 2 * std::numbers::pi / 65536.0;
     const double dx = x - Units(box.centre.x);
     const double dy = y - Units(box.centre.y);
     const double localX = dx * std::cos(angle) + dy * std::sin(angle);
@@ -67,6 +67,10 @@ bool cEngineWorldProbe::LoadSectorAt(int32_t x, int32_t y) {
     const sSectorCell cell = WorldToSector(x, y);
     if (const sSector* sector = SectorGrid().Sector(cell); sector != nullptr && sector->loaded) return true;
     if (mResident >= kResidentBatch) ReleaseSectors();
+    ++mResident;
+    if (SectorGrid().LoadSectorNow(cell.column, cell.row).loaded) return true;
+    // The heap had no room beside the sectors held: once more on their own.
+    ReleaseSectors();
     ++mResident;
     return SectorGrid().LoadSectorNow(cell.column, cell.row).loaded;
 }
