@@ -1,5 +1,6 @@
 #include "tools/worldcheck/EngineWorldProbe.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -19,6 +20,12 @@ namespace {
 constexpr int32_t kResidentBatch = 48;
 // A ped's height above its feet, where the point must not lie in a solid.
 constexpr double kBodyHeight = 1;
+// The road links' bins: the sector grid's squares.
+constexpr double kBinSide = 50;
+constexpr double kBinMinX = -3500;
+constexpr double kBinMinY = -2500;
+constexpr int32_t kBinColumns = 140;
+constexpr int32_t kBinRows = 100;
 
 int32_t Fixed(double units) { return static_cast<int32_t>(std::lround(units * kFixedOne)); }
 double Units(int32_t fixed) { return fixed / static_cast<double>(kFixedOne); }
@@ -49,6 +56,46 @@ cEngineWorldProbe::cEngineWorldProbe() : mRecords(sSearchRecordPool::kMaxRecords
         const sAINode& node = network.Node(static_cast<uint32_t>(i));
         if (node.LinkCount() == 0) continue;
         (node.IsWater() ? mWaterNodes : mRoadNodes).push_back(static_cast<uint32_t>(i));
+    }
+    BinRoadLinks();
+}
+
+size_t cEngineWorldProbe::BinAt(double x, double y) {
+    const auto column = std::clamp(static_cast<int32_t>(std::floor((x - kBinMinX) / kBinSide)), 0, kBinColumns - 1);
+    const auto row = std::clamp(static_cast<int32_t>(std::floor((y - kBinMinY) / kBinSide)), 0, kBinRows - 1);
+    return static_cast<size_t>(row * kBinColumns + column);
+}
+
+void cEngineWorldProbe::BinRoadLinks() {
+    mRoadLinkBins.assign(static_cast<size_t>(kBinColumns * kBinRows), {});
+    const AINodeData& network = StaticAINodes();
+    for (const uint32_t index : mRoadNodes) {
+        const sAINode& a = network.Node(index);
+        const sFixedVector start = GetNodePosition2D(a);
+        // The engine spreads a link's lanes over its total width on either
+        // side of the link's line.
+        const double half = GetNodeLinkInfo(a).totalWidth;
+        for (uint32_t link = 0; link < a.LinkCount(); ++link) {
+            const sAINode& b = network.Node(network.Link(a.firstLink + link));
+            if (b.IsWater()) continue;
+            const sFixedVector end = GetNodePosition2D(b);
+            sRoadLink road{Units(start.x), Units(start.y), Units(end.x) - Units(start.x), Units(end.y) - Units(start.y)};
+            road.length = std::hypot(road.dx, road.dy);
+            road.half = half;
+            if (road.length <= 0) continue;
+            const auto at = static_cast<uint32_t>(mRoadLinks.size());
+            mRoadLinks.push_back(road);
+            const double x0 = std::min(road.ax, road.ax + road.dx) - 2 * half;
+            const double x1 = std::max(road.ax, road.ax + road.dx) + 2 * half;
+            const double y0 = std::min(road.ay, road.ay + road.dy) - 2 * half;
+            const double y1 = std::max(road.ay, road.ay + road.dy) + 2 * half;
+            for (double y = y0; y < y1 + kBinSide; y += kBinSide) {
+                for (double x = x0; x < x1 + kBinSide; x += kBinSide) {
+                    std::vector<uint32_t>& bin = mRoadLinkBins[BinAt(std::min(x, x1), std::min(y, y1))];
+                    if (bin.empty() || bin.back() != at) bin.push_back(at);
+                }
+            }
+        }
     }
 }
 
@@ -104,24 +151,11 @@ sGroundReading cEngineWorldProbe::GroundAt(double x, double y, double z) {
 }
 
 bool cEngineWorldProbe::OnRoad(double x, double y) {
-    const AINodeData& network = StaticAINodes();
-    for (const uint32_t index : mRoadNodes) {
-        const sAINode& a = network.Node(index);
-        const sFixedVector start = GetNodePosition2D(a);
-        // Half the width across the link's line, as the lanes are spread.
-        const double half = GetNodeLinkInfo(a).totalWidth;
-        for (uint32_t link = 0; link < a.LinkCount(); ++link) {
-            const sAINode& b = network.Node(network.Link(a.firstLink + link));
-            if (b.IsWater()) continue;
-            const sFixedVector end = GetNodePosition2D(b);
-            const double ax = Units(start.x), ay = Units(start.y);
-            const double dx = Units(end.x) - ax, dy = Units(end.y) - ay;
-            const double length = std::hypot(dx, dy);
-            if (length <= 0) continue;
-            const double along = ((x - ax) * dx + (y - ay) * dy) / length;
-            const double across = ((y - ay) * dx - (x - ax) * dy) / length;
-            if (along >= -half && along <= length + half && std::abs(across) <= half) return true;
-        }
+    for (const uint32_t index : mRoadLinkBins[BinAt(x, y)]) {
+        const sRoadLink& road = mRoadLinks[index];
+        const double along = ((x - road.ax) * road.dx + (y - road.ay) * road.dy) / road.length;
+        const double across = ((y - road.ay) * road.dx - (x - road.ax) * road.dy) / road.length;
+        if (along >= -road.half && along <= road.length + road.half && std::abs(across) <= road.half) return true;
     }
     return false;
 }

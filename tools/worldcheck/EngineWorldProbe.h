@@ -41,8 +41,21 @@ private:
     // The nearest node of the network within reach; kNoNodeRef when none.
     AINodeRef NearestNode(const sFixedPoint& p, eFixedNetwork network) const;
 
+    // A link between two road nodes, as the road test measures it.
+    struct sRoadLink {
+        double ax = 0, ay = 0;  // the start
+        double dx = 0, dy = 0;  // to the end
+        double length = 0;
+        double half = 0;        // half the width across its line
+    };
+    // The road links binned by the squares of the sector grid they reach.
+    void BinRoadLinks();
+    static size_t BinAt(double x, double y);
+
     std::vector<uint32_t> mRoadNodes;   // land vehicle nodes with links
     std::vector<uint32_t> mWaterNodes;  // water vehicle nodes with links
+    std::vector<sRoadLink> mRoadLinks;
+    std::vector<std::vector<uint32_t>> mRoadLinkBins;
     std::vector<sSearchRecord> mRecords;
     int32_t mResident = 0;
 };
