@@ -170,6 +170,18 @@ TEST(FixedPointCheckTest, MismatchesNameTheEntryAndItsPoint) {
     ASSERT_EQ(result.mismatches.size(), 1u);
     EXPECT_EQ(result.mismatches[0],
               "line 2: place / the plunge (50, 7, 0): needs water, found ground at 0.00");
+
+    // Each group's count, in list order; a group named again later counts
+    // again there.
+    std::vector<sFixedEntry> list;
+    std::string error;
+    ASSERT_TRUE(ParseFixedPointList("== harbour\nwater -5 0 0 a\nwater 5 0 0 b\n== park\nground 50 50 0 c\n"
+                                    "== harbour\nwater -9 0 0 d\n",
+                                    list, &error))
+        << error;
+    cFakeWorld world;
+    EXPECT_EQ(RunWorldCheck(list, world).groups,
+              (std::vector<std::string>{"harbour: 1 of 2 hold", "park: 1 of 1 hold", "harbour: 1 of 1 hold"}));
 }
 
 TEST(FixedPointCheckTest, RoutesCheckEachPointAndEachLeg) {
@@ -186,6 +198,7 @@ TEST(FixedPointCheckTest, RoutesCheckEachPointAndEachLeg) {
     EXPECT_EQ(road.mismatches[2],
               "line 2: place / convoy leg 2 to 3: needs a path over road nodes, found no road node near point 3");
     EXPECT_EQ(road.report[3], "line 2: place / convoy leg 1 to 2: road path; joined: ok");
+    EXPECT_EQ(road.groups, std::vector<std::string>{"place: 2 of 5 hold"});
 
     // Water: a course that runs ashore.
     const sWorldCheckResult water = Check("route water course\n- -10 0 0\n- -60 0 0\n- 20 0 0\n");

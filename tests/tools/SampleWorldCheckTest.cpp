@@ -1,7 +1,8 @@
 // Every fixed place the scripts use (tools/sample/city/fixed-points.txt)
 // against the built sample data set's "world.bin" and "ai.bin", read from
-// its archive as the game reads them. The whole report, entry by entry, is
-// written to sample-world-check.txt in the test's working folder.
+// its archive as the game reads them. The whole report, group by group and
+// then entry by entry, is written to sample-world-check.txt in the test's
+// working folder.
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST_F(SampleWorldCheckTest, EveryFixedPlaceHoldsWhatItNeeds) {
     ASSERT_TRUE(ReadTextFile(MVK_FIXED_POINTS, list, &error)) << error;
     const sWorldCheckResult result = Check(*sBuilt, list);
     ASSERT_FALSE(result.report.empty());
-    std::ofstream("sample-world-check.txt") << Lines(result.report);
+    std::ofstream("sample-world-check.txt") << Lines(result.groups) << "\n" << Lines(result.report);
     EXPECT_TRUE(result.mismatches.empty()) << result.mismatches.size() << " of " << result.report.size()
                                            << " checks fail (the whole report: sample-world-check.txt):\n"
                                            << Lines(result.mismatches);

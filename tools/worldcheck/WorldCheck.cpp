@@ -110,8 +110,20 @@ std::string PointTitle(const sFixedEntry& e, size_t index) {
 
 sWorldCheckResult RunWorldCheck(const std::vector<sFixedEntry>& entries, iWorldProbe& probe) {
     sWorldCheckResult result;
+    std::string group;
+    int32_t checks = 0;
+    int32_t held = 0;
+    const auto closeGroup = [&]() {
+        if (checks > 0) {
+            result.groups.push_back(group + ": " + std::to_string(held) + " of " + std::to_string(checks) + " hold");
+        }
+        checks = 0;
+        held = 0;
+    };
     const auto record = [&](const std::string& title, std::string_view needs, const sPointVerdict& verdict) {
+        ++checks;
         if (verdict.fault.empty()) {
+            ++held;
             result.report.push_back(title + ": " + std::string(needs) + "; " + verdict.found + ": ok");
             return;
         }
@@ -119,6 +131,10 @@ sWorldCheckResult RunWorldCheck(const std::vector<sFixedEntry>& entries, iWorldP
         result.mismatches.push_back(result.report.back());
     };
     for (const sFixedEntry& e : entries) {
+        if (e.group != group) {
+            closeGroup();
+            group = e.group;
+        }
         if (!e.route) {
             const sFixedPoint& p = e.points.front();
             record(Title(e) + " " + Where(p), FixedExpectName(e.expect), Judge(e.expect, p, probe));
@@ -143,5 +159,6 @@ sWorldCheckResult RunWorldCheck(const std::vector<sFixedEntry>& entries, iWorldP
                    network + " path", verdict);
         }
     }
+    closeGroup();
     return result;
 }

@@ -49,6 +49,8 @@ struct sWorldCheckResult {
     // The lines of the entries that fail, each naming the entry's group,
     // name, point and what was wrong.
     std::vector<std::string> mismatches;
+    // One line per group, in list order: "<group>: <held> of <checks> hold".
+    std::vector<std::string> groups;
 };
 
 // Height within which a point's ground must lie of the point's own z: a
