@@ -79,7 +79,11 @@ void cEngineWorldProbe::BinRoadLinks() {
             const sAINode& b = network.Node(network.Link(a.firstLink + link));
             if (b.IsWater()) continue;
             const sFixedVector end = GetNodePosition2D(b);
-            sRoadLink road{Units(start.x), Units(start.y), Units(end.x) - Units(start.x), Units(end.y) - Units(start.y)};
+            sRoadLink road;
+            road.ax = Units(start.x);
+            road.ay = Units(start.y);
+            road.dx = Units(end.x) - road.ax;
+            road.dy = Units(end.y) - road.ay;
             road.length = std::hypot(road.dx, road.dy);
             road.half = half;
             if (road.length <= 0) continue;
