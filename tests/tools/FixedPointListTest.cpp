@@ -83,6 +83,33 @@ TEST(FixedPointListTest, RefusesWhatItCannotCheck) {
     }
 }
 
+TEST(FixedPointListTest, FindsEntriesNoWorldCanBothHold) {
+    const char* text =
+        "== harbour\n"
+        "water 10 10 0 the moored boat\n"
+        "ground 10.3 10 0 the quay steps\n"     // water and ground at one point
+        "edge 10 10 -6 the quay's edge\n"       // an edge asks nothing of them
+        "nothing 10 10 30 the camera\n"
+        "floor 50 50 2.5 the forecourt\n"
+        "ground 50 50.2 0 the pavement below\n"  // two heights
+        "ground 50.6 50 2.5 a step away\n"       // too far to contradict
+        "route water the course\n"
+        "  - 90 90 0\n"
+        "  - 120 90 0\n"
+        "road 90 90.4 0 the slipway\n"
+        "floor 50 50 2.6 the forecourt's door\n";  // within a kerb
+    std::vector<sFixedEntry> entries;
+    std::string error;
+    ASSERT_TRUE(ParseFixedPointList(text, entries, &error)) << error;
+    EXPECT_EQ(FindContradictions(entries),
+              (std::vector<std::string>{
+                  "line 2 (the moored boat) and line 3 (the quay steps) need water and ground at one point",
+                  "line 6 (the forecourt) and line 7 (the pavement below) need ground at two heights",
+                  "line 7 (the pavement below) and line 13 (the forecourt's door) need ground at two heights",
+                  "line 9 (the course) and line 12 (the slipway) need water and ground at one point",
+              }));
+}
+
 // A fake world: sea west of x = 0 and land east of it at height 0, with a
 // road along y = 0 (|y| <= 3), a floor at 2.5 over x 10..20, y 10..20, a
 // building over x 30..40, y 10..20, no collision beyond x = 500 (only the

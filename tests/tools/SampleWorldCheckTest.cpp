@@ -49,6 +49,19 @@ protected:
     static inline bool sReady = false;
 };
 
+// A list that asks one point for water and for ground could never pass.
+TEST(SampleWorldListTest, NoTwoEntriesAskOnePlaceForWhatCannotBothBe) {
+    std::string list;
+    std::string error;
+    ASSERT_TRUE(ReadTextFile(MVK_FIXED_POINTS, list, &error)) << error;
+    std::vector<sFixedEntry> entries;
+    ASSERT_TRUE(ParseFixedPointList(list, entries, &error)) << error;
+    const std::vector<std::string> contradictions = FindContradictions(entries);
+    std::string lines;
+    for (const std::string& line : contradictions) lines += line + "\n";
+    EXPECT_TRUE(contradictions.empty()) << lines;
+}
+
 TEST_F(SampleWorldCheckTest, EveryFixedPlaceHoldsWhatItNeeds) {
     std::string list;
     std::string error;

@@ -1,7 +1,9 @@
 #include "tools/worldcheck/FixedPointList.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -142,4 +144,61 @@ bool ParseFixedPointList(std::string_view text, std::vector<sFixedEntry>& entrie
         entries.push_back(std::move(entry));
     }
     return closeRoute();
+}
+
+std::vector<std::string> FindContradictions(const std::vector<sFixedEntry>& entries) {
+    // What each point needs: water, or ground at a height; edges and points
+    // that need nothing ask nothing of the others.
+    struct sNeed {
+        const sFixedEntry* entry;
+        const sFixedPoint* point;
+        bool water;
+    };
+    constexpr double kSamePoint = 0.5;
+    constexpr double kKerb = 0.3;
+    std::map<std::pair<int64_t, int64_t>, std::vector<sNeed>> cells;
+    const auto cellOf = [](double v) { return static_cast<int64_t>(std::floor(v / kSamePoint)); };
+    for (const sFixedEntry& e : entries) {
+        for (const sFixedPoint& p : e.points) {
+            bool water = false;
+            if (e.route) {
+                water = e.network == eFixedNetwork::kWater;
+            } else if (e.expect == eFixedExpect::kWater) {
+                water = true;
+            } else if (e.expect == eFixedExpect::kEdge || e.expect == eFixedExpect::kNothing) {
+                continue;
+            }
+            cells[{cellOf(p.x), cellOf(p.y)}].push_back({&e, &p, water});
+        }
+    }
+    std::vector<std::string> found;
+    const auto describe = [](const sNeed& n) {
+        return "line " + std::to_string(n.entry->line) + " (" + n.entry->name + ")";
+    };
+    const auto compare = [&](const sNeed& a, const sNeed& b) {
+        if (a.entry == b.entry) return;
+        if (std::hypot(a.point->x - b.point->x, a.point->y - b.point->y) > kSamePoint) return;
+        const std::string both = describe(a) + " and " + describe(b);
+        if (a.water != b.water) {
+            found.push_back(both + " need water and ground at one point");
+        } else if (!a.water && std::abs(a.point->z - b.point->z) > kKerb) {
+            found.push_back(both + " need ground at two heights");
+        }
+    };
+    // Each pair once: a cell against itself and against the cells after it
+    // (east, and the row north).
+    for (const auto& [cell, needs] : cells) {
+        for (size_t i = 0; i < needs.size(); ++i) {
+            for (size_t j = i + 1; j < needs.size(); ++j) compare(needs[i], needs[j]);
+        }
+        for (const auto& [dx, dy] : {std::pair<int64_t, int64_t>{1, 0}, {-1, 1}, {0, 1}, {1, 1}}) {
+            const auto other = cells.find({cell.first + dx, cell.second + dy});
+            if (other == cells.end()) continue;
+            for (const sNeed& a : needs) {
+                for (const sNeed& b : other->second) compare(a, b);
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }

@@ -42,5 +42,11 @@ struct sFixedEntry {
 // the world's grid.
 bool ParseFixedPointList(std::string_view text, std::vector<sFixedEntry>& entries, std::string* error);
 
+// Pairs of entries that no world can both hold: one needs water at a point
+// where another needs ground, a road or a floor (within half a unit), or
+// two need ground there at heights more than a kerb apart. Each names both
+// lines.
+std::vector<std::string> FindContradictions(const std::vector<sFixedEntry>& entries);
+
 std::string_view FixedExpectName(eFixedExpect expect);
 std::string_view FixedNetworkName(eFixedNetwork network);
