@@ -42,6 +42,8 @@ public:
     bool Next(std::vector<std::string_view>& words);
     // "line N: " for the line Next gave last.
     std::string Where() const;
+    // The number of the line Next gave last, from 1.
+    size_t LineNumber() const { return mLineNumber; }
 
 private:
     std::string_view mRest;
