@@ -157,9 +157,9 @@ TEST_F(GameTest, StartsWithThePlayerAtTheFirstStartAndTheHudOpen) {
     Start();
     const sFixedVector* position = GetPlayerPosition(0);
     ASSERT_NE(position, nullptr);
-    // The plan's first start: bridge street's north pavement.
-    EXPECT_EQ(position->x, -600 * kFixedOne);
-    EXPECT_EQ(position->y, -464 * kFixedOne - 3 * kFixedOne / 4);
+    // The plan's first start: the new game's, on start avenue's kerb.
+    EXPECT_EQ(position->x, 367 * kFixedOne);
+    EXPECT_EQ(position->y, 32 * kFixedOne);
     ASSERT_NE(PlayerTable().Get(0), nullptr);
     EXPECT_EQ(PlayerTable().Get(1), nullptr);
     EXPECT_EQ(PlayerTable().CurrentIndex(), 0);
@@ -194,15 +194,15 @@ TEST_F(GameTest, TheSectorsAroundTheStartBringLinkedRoadNodes) {
     Start();
     EXPECT_GT(StaticAINodes().VehicleNodeCount(), 0);
     EXPECT_GT(StaticAINodes().NodeCount(), StaticAINodes().VehicleNodeCount());
-    // The start's sector, which bridge street runs through one way, west to
-    // east, and the two either side of it.
-    SectorGrid().LoadSectorNow(57, 40);
-    SectorGrid().LoadSectorNow(59, 40);
-    const uint32_t number = NodeSectorNumber(58, 40);
+    // The start's sector, which start avenue runs through one way, east to
+    // west, and the two either side of it.
+    SectorGrid().LoadSectorNow(76, 50);
+    SectorGrid().LoadSectorNow(78, 50);
+    const uint32_t number = NodeSectorNumber(77, 50);
     const cSectorNodeBlock block = GetSectorNodeBlock(MakeSectorNodeRef(number, 0));
     ASSERT_FALSE(block.IsEmpty());
-    // Every link leads to a usable node; the twin on the eastern edge leads
-    // on into the sector east of it, the way the street runs.
+    // Every link leads to a usable node; the twin on the western edge leads
+    // on into the sector west of it, the way the street runs.
     std::set<uint32_t> across;
     for (uint32_t i = 0; i < block.NodeCount(); ++i) {
         const AINodeRef from = MakeSectorNodeRef(number, i);
@@ -214,15 +214,15 @@ TEST_F(GameTest, TheSectorsAroundTheStartBringLinkedRoadNodes) {
             if (NodeRefSectorNumber(to) != number) across.insert(NodeRefSectorNumber(to));
         }
     }
-    EXPECT_EQ(across, (std::set<uint32_t>{NodeSectorNumber(59, 40)}));
+    EXPECT_EQ(across, (std::set<uint32_t>{NodeSectorNumber(76, 50)}));
 
-    // Rope walk crosses bridge street east of the start: the sector lists
-    // that crossing's ai.bin node among its own.
-    const cSectorNodeBlock east = GetSectorNodeBlock(MakeSectorNodeRef(NodeSectorNumber(59, 40), 0));
-    ASSERT_GT(east.StaticIndexCount(), 0u);
-    for (uint32_t i = 0; i < east.StaticIndexCount(); ++i) {
-        const sFixedVector at = GetNodePosition(StaticAINodes().Node(east.StaticIndex(i)));
-        EXPECT_EQ(WorldToSector(at.x, at.y), MakeSectorCell(59, 40));
+    // Lantern street crosses start avenue west of the start: the sector
+    // lists that crossing's ai.bin node among its own.
+    const cSectorNodeBlock west = GetSectorNodeBlock(MakeSectorNodeRef(NodeSectorNumber(76, 50), 0));
+    ASSERT_GT(west.StaticIndexCount(), 0u);
+    for (uint32_t i = 0; i < west.StaticIndexCount(); ++i) {
+        const sFixedVector at = GetNodePosition(StaticAINodes().Node(west.StaticIndex(i)));
+        EXPECT_EQ(WorldToSector(at.x, at.y), MakeSectorCell(76, 50));
     }
 }
 
@@ -362,8 +362,8 @@ TEST_F(GameTest, TheLastFrameShowsThePlayerStandingAtTheStart) {
     RunFrames(300);
     cPlayer* player = PlayerTable().Get(0);
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->GetPosition().x, -600 * kFixedOne);
-    EXPECT_EQ(player->GetPosition().y, -464 * kFixedOne - 3 * kFixedOne / 4);
+    EXPECT_EQ(player->GetPosition().x, 367 * kFixedOne);
+    EXPECT_EQ(player->GetPosition().y, 32 * kFixedOne);
     EXPECT_EQ(player->GetSpeedIndex(), 0);
     const int32_t base = player->GetPedVariant() * cPed::kVariantAnimations;
     EXPECT_EQ(player->UpperSprite().animation, base + 0) << "standing body";
@@ -743,7 +743,7 @@ TEST_F(GameTest, EachResetStartsAtTheNextStartPosition) {
     EXPECT_EQ(GetPlayerPosition(0)->x, -535 * kFixedOne);
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);  // no app was asked for
     Game().Reset(kHudApp);
-    EXPECT_EQ(GetPlayerPosition(0)->x, -600 * kFixedOne);
+    EXPECT_EQ(GetPlayerPosition(0)->x, 367 * kFixedOne);
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
     EXPECT_EQ(FrameCounter(), 0u);
 }
@@ -1044,8 +1044,8 @@ TEST(GameRestartTest, AGameShutDownStartsAgainInTheSameProcess) {
     const sFixedVector* position = GetPlayerPosition(0);
     ASSERT_NE(position, nullptr);
     // The first start again: the rotation begins anew with the new game.
-    EXPECT_EQ(position->x, -600 * kFixedOne);
-    EXPECT_EQ(position->y, -464 * kFixedOne - 3 * kFixedOne / 4);
+    EXPECT_EQ(position->x, 367 * kFixedOne);
+    EXPECT_EQ(position->y, 32 * kFixedOne);
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudApp);
     // The PDA and the HUD kept their sprites from the first game; they draw
     // from the second game's sets.

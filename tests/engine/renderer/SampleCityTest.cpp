@@ -186,10 +186,10 @@ TEST_F(SampleCityTest, FirstStartLiesOnGeometryWithEveryCellOfItsWindowDrawn) {
     const sIndex index = Index();
     ASSERT_FALSE(index.starts.empty());
     const auto [x, y, z] = index.starts[0];
-    // The new game's start, on the road.
+    // The new game's start, on start avenue's kerb beside the lock-up.
     EXPECT_EQ(x, 367 * kOne);
     EXPECT_EQ(y, 32 * kOne);
-    EXPECT_EQ(z, 0);
+    EXPECT_EQ(z, kOne / 4);
 
     // At least 6 x 6 blocks, the start two or more blocks in from every
     // edge of them.
