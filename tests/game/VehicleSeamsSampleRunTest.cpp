@@ -46,10 +46,10 @@ constexpr int32_t kPoliceCar = 18;
 constexpr int32_t kSaloon = 0;
 constexpr int32_t kBonusWeapon = 10;
 constexpr int32_t kBonusRounds = 5;
-// East along bridge street, beside the player's start on its north
-// pavement at (-600, -464.75); the street is driven eastwards.
+// Facing east on start avenue's carriageway, beside the player's start on
+// its kerb at (367, 32).
 constexpr int32_t kEast = 0x4000;
-constexpr sFixedVector kBesideStart{-596 * kFixedOne, -469 * kFixedOne, 0};
+constexpr sFixedVector kBesideStart{371 * kFixedOne, 28 * kFixedOne, 0};
 
 sFixedVector Units(double x, double y, double z = 0) {
     return {static_cast<int32_t>(x * kFixedOne), static_cast<int32_t>(y * kFixedOne),
@@ -229,7 +229,7 @@ TEST_F(VehicleFrameTest, AResprayedCarShowsItsNextColourAndAWreckIsDrawnBurnt) {
 
     // Wrecked out of view, so that its fires and smoke are not lit over
     // it, then brought back: the body is drawn in the burnt black.
-    car->SetPosition(Units(-596, -520));
+    car->SetPosition(Units(371, -23));
     RunFrames(2);
     ASSERT_FALSE(car->IsOnScreen());
     car->SetHealth(0);
@@ -260,7 +260,7 @@ std::vector<std::pair<int32_t, int32_t>> ImpactSounds(const cVehicle& vehicle) {
 
 TEST_F(VehicleSeamsTest, TwoCarsDrivenIntoEachOtherPlayOneCrashSoundAtItsVolume) {
     cVehicle* standing = MakeVehicle(kSaloon, kBesideStart, kEast);
-    cVehicle* coming = MakeVehicle(kSaloon, Units(-612, -469), kEast);
+    cVehicle* coming = MakeVehicle(kSaloon, Units(355, 28), kEast);
     ASSERT_NE(standing, nullptr);
     ASSERT_NE(coming, nullptr);
     // 30.0 a second into the back of the other: the two velocities sum to
@@ -331,7 +331,7 @@ TEST_F(VehicleSeamsTest, APedKeptToATaskAreaDoesNotGetIntoACarOutsideIt) {
     ASSERT_NE(car, nullptr);
     cPed* ped = CreateZonePed(0, 1);
     ASSERT_NE(ped, nullptr);
-    const sFixedVector home = Units(-608, -464.75);
+    const sFixedVector home = Units(359, 32.25);
     ped->SetPosition(home);
     sAreaPrimitive* area = sAreaPrimitive::MakeBox(home, 3 * kFixedOne, 3 * kFixedOne);
     ASSERT_NE(area, nullptr);

@@ -482,14 +482,15 @@ TEST_F(WorldSeamsTest, AShotFromAVehicleWithoutATargetLeavesByItsOpenTopAhead) {
 TEST_F(WorldSeamsTest, ADistrictsNameShowsThoughAnotherAskedForThePlayersZoneFirst) {
     // The districts' names, as the zone set-up of the main script gives them.
     const std::pair<const char*, uint16_t> districts[] = {
-        {"DWNTOWN", 149}, {"INDUST", 166}, {"DST01", 145}, {"DST02", 146}, {"DST03", 147}};
+        {"DWNTOWN", 149}, {"INDUST", 166}, {"DST01", 145}, {"DST02", 146}, {"DST03", 147},
+        {"DST04", 148},   {"DST35", 181}};
     for (const auto& [name, textId] : districts) SetNavigationZoneValues(name, textId, 1, 0);
     RunFrames(2);
     const uint16_t here = NavigationZones().GetTextForPlayer(0);
     // Along the start's street into the next district (0: no district).
     sFixedVector there = mPlayer->GetPosition();
     uint16_t text = here;
-    for (int32_t step = 1; step <= 80 && (text == here || text == 0); ++step) {
+    for (int32_t step = 1; step <= 160 && (text == here || text == 0); ++step) {
         there = Offset(mPlayer->GetPosition(), (step % 2 == 0 ? 5.0 : -5.0) * (step / 2 + 1), 0);
         text = NavigationZones().GetTextAtPoint(there);
     }

@@ -26,7 +26,7 @@ namespace {
 
 // One block of 120 x 120 and a nav zone line to finish.
 constexpr const char* kPlan =
-    "district -3540 -2520 240 120\n"
+    "district -3420 -2400 240 120\n"
     "street ns-street ns 120 lanes=1 lane=3.5 pavement=3\n"
     "block 0 0 buildings 1x1 10/brick\n"
     "block 1 0 buildings 1x1 10/brick\n"
