@@ -13,6 +13,13 @@ namespace {
 constexpr int32_t kLocalPlayer = 0;
 constexpr int32_t kClearRadius = 5 * kFixedOne;
 
+// One hand-over at a time, game-wide, like the player and camera state the
+// pair sets.
+bool& Taken() {
+    static bool taken = false;
+    return taken;
+}
+
 }  // namespace
 
 void TakePlayerControl(int32_t widescreen, int32_t hudPartMode) {
@@ -29,6 +36,7 @@ void TakePlayerControl(int32_t widescreen, int32_t hudPartMode) {
     // The texts a mini-game or scene prints start from the plain layout;
     // a mini-game's help texts ask for their own modes as they come.
     DynamicHudLayout().ResetMode();
+    Taken() = true;
 }
 
 void RestorePlayerControl(int32_t distance, int32_t rebuild) {
@@ -40,4 +48,7 @@ void RestorePlayerControl(int32_t distance, int32_t rebuild) {
     }
     EndScriptCameraShot(kLocalPlayer, distance, rebuild);
     DynamicHudLayout().ResetMode();
+    Taken() = false;
 }
+
+bool IsPlayerControlTaken() { return Taken(); }

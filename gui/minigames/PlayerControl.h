@@ -2,6 +2,8 @@
 // The pair that scripts call around anything that takes the player out of
 // normal play (a touch mini-game, a cut-scene, a scripted camera shot). They
 // are not counted: each call sets the state outright and the last one wins.
+// Whether the last one was a take is kept, so that whoever tidies up after
+// a script knows whether a hand-over is still in force.
 
 #include <cstdint>
 
@@ -14,3 +16,5 @@ void TakePlayerControl(int32_t widescreen, int32_t hudPartMode);
 // the camera shot ends. rebuild puts the game camera behind the player
 // again, taking over over distance frames.
 void RestorePlayerControl(int32_t distance, int32_t rebuild);
+// True from a take until the next restore.
+bool IsPlayerControlTaken();

@@ -18,6 +18,7 @@
 #include "engine/renderer/TextTable.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/HelpText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/HudTextBoxes.h"
 #include "script/runtime/ScriptSprite.h"
 #include "script/runtime/ScriptWorld.h"
@@ -603,9 +604,8 @@ void ShowSubtitle(uint16_t textId) {
     if (AreSubtitlesSuppressed()) return;
     const uint16_t* string = ScriptTextById(textId);
     if (string == nullptr) return;
-    const int32_t width = GetVirtualScreenWidth();
     // Kept within the text's 16-bit position (a headless screen is very wide).
-    const int32_t x = std::max<int32_t>(kSubtitleMargin - (width - HUDText::kVirtualWidth) / 2, INT16_MIN);
+    const int32_t x = std::max<int32_t>(LeftEdgeX(kSubtitleMargin, GetScreenWidth(), GetScreenHeight()), INT16_MIN);
     cScriptText* text = MakeListText(string, x, kSubtitleY, kSubtitleFrames, kSubtitleFont);
     if (text == nullptr) return;
     Layer().lists[HUDText::kSubtitles].Add(text, true);

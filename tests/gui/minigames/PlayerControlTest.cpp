@@ -56,6 +56,20 @@ TEST_F(PlayerControlTest, TakingHidesAndHoldsThePlayerAndRestoringGivesEverythin
     mPlayer->GetTaskList()->AbortAll();
 }
 
+TEST_F(PlayerControlTest, TheTakenFlagFollowsTheLastCallOfThePair) {
+    RestorePlayerControl(0, 1);
+    ASSERT_FALSE(IsPlayerControlTaken());
+    TakePlayerControl(0, 0);
+    EXPECT_TRUE(IsPlayerControlTaken());
+    TakePlayerControl(1, 0);
+    EXPECT_TRUE(IsPlayerControlTaken()) << "not counted";
+    RestorePlayerControl(0, 1);
+    EXPECT_FALSE(IsPlayerControlTaken()) << "one restore undoes two takes";
+    RestorePlayerControl(0, 1);
+    EXPECT_FALSE(IsPlayerControlTaken());
+    mPlayer->GetTaskList()->AbortAll();
+}
+
 TEST_F(PlayerControlTest, TakingClearsTheObjectivesAndRestoringRebuildsTheCameraOverTheDistance) {
     Gui::cObjectiveText& objective = TheObjectiveText();
     for (const char16_t* text : {u"reach the docks", u"lose the police"}) {
