@@ -34,6 +34,7 @@
 #include "tests/gui/hud/HudOverlayFixture.h"
 #include "tests/gui/pda/PdaWiring.h"
 #include "tests/platform/host/TestFolders.h"
+#include "tools/sampledata/SequenceWriter.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {
@@ -258,6 +259,56 @@ TEST_F(ScriptSequenceTest, ACueOnlySceneGoesOnWhateverEndsIt) {
         ASSERT_FALSE(scene.fired.empty());
         EXPECT_EQ(scene.fired.back().first, c.endEvent);
         ClearSequenceFilesMissing();
+    }
+}
+
+// The builder's stand-in scenes (its scene helper) play their cues in order
+// to the end, and a skip fires them on the way unless they are quiet. Which
+// end event a skip gives is the runtime's rule, not the file's.
+TEST_F(ScriptSequenceTest, AStandInSceneFiresItsCuesInOrderAndOnASkipUnlessQuiet) {
+    const std::vector<int32_t> cues{5, 6};
+    const struct {
+        const char* name;
+        bool skippedCuesFire;
+        uint16_t pad;
+        std::vector<int32_t> cuesFired;
+    } cases[] = {
+        {"played", true, 0, {5, 6}},
+        {"tapped", true, kTap, {5, 6}},
+        {"held", true, kHold, {5, 6}},
+        {"tapped, quiet", false, kTap, {}},
+        {"held, quiet", false, kHold, {}},
+    };
+    constexpr int32_t kSkipFrame = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(WriteSceneSequence({cues, c.skippedCuesFire}, bytes, &error)) << error;
+        WriteFiles({{"CSS_T_StandIn.seq", bytes}});
+        cScene scene;
+        const int32_t slot = scene.LoadSequence("CSS_T_StandIn.seq", 0);
+        ASSERT_EQ(slot, 0);
+        for (int32_t id : {27, 28, 29}) scene.Arm(slot, id);
+        scene.SetSequenceCallback(slot, 5, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnA)));
+        scene.SetSequenceCallback(slot, 6, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnB)));
+        scene.PlaySequence(slot, -1, 0, true, false, true, false);
+        for (int32_t f = 0; f < 60 && scene.Slot(slot) != nullptr; ++f) Frame(scene, f == kSkipFrame ? c.pad : 0);
+        EXPECT_EQ(scene.Slot(slot), nullptr) << "ended";
+        EXPECT_EQ(scene.Ends(), 1);
+        ASSERT_FALSE(scene.fired.empty());
+        std::vector<int32_t> cuesFired;
+        for (const auto& [id, frame] : scene.fired) {
+            if (id < 27) cuesFired.push_back(id);
+        }
+        EXPECT_EQ(cuesFired, c.cuesFired);
+        if (c.pad == 0) {
+            ASSERT_EQ(scene.fired.size(), 3u);
+            EXPECT_EQ(scene.fired[1].second - scene.fired[0].second, 10) << "ten frames apart";
+            EXPECT_GE(scene.fired[2].second - scene.fired[1].second, 10) << "the end ten frames on";
+        } else {
+            EXPECT_LE(scene.fired.back().second, kSkipFrame + 2) << "skipped to the end";
+        }
     }
 }
 
