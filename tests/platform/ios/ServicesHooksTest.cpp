@@ -162,6 +162,32 @@ TEST_F(ServicesHooksTest, APresentedNoticeIsDrawnOverTheGameAndTakesTheTapsMeant
     EXPECT_EQ(TouchEventsOfTheGame(), 0u) << "the game never saw the tap";
 }
 
+TEST_F(ServicesHooksTest, ATouchThatStartedOnTheGameEndsInTheGameOverANoticeThatOpenedMeanwhile) {
+    Launch();
+    const sHostTouch down{20.0f, 20.0f, 0.0, 1.0f};
+    application->EventTarget().OnTouches(eHostTouchPhase::Began, {&down, 1});
+    Zentrik::showDialog("notice", NoticeState(), [](const std::string&) {});
+    Turns(60);
+    const std::optional<sWindowRect> button = ZentrikTooling::FindDrawnText("Understood");
+    ASSERT_TRUE(button);
+    const size_t breadcrumbs = host.crashReporter.Breadcrumbs().size();
+    PlatformEvents().clear();
+
+    const sHostTouch over{static_cast<float>(button->CenterX()), static_cast<float>(button->CenterY()), 0.0, 1.0f};
+    application->EventTarget().OnTouches(eHostTouchPhase::Moved, {&over, 1});
+    application->EventTarget().OnTouches(eHostTouchPhase::Ended, {&over, 1});
+    EXPECT_EQ(TouchEventsOfTheGame(), 1u) << "the end reached the game";
+    Turns(10);
+    EXPECT_EQ(host.crashReporter.Breadcrumbs().size(), breadcrumbs) << "the notice's button was not pressed";
+
+    // The next touch starts over the notice, which takes it whole.
+    PlatformEvents().clear();
+    Tap(button->CenterX(), button->CenterY());
+    Turns(10);
+    EXPECT_EQ(TouchEventsOfTheGame(), 0u);
+    EXPECT_EQ(host.crashReporter.Breadcrumbs().back().category, "ui.screen.screen.method.acknowledged");
+}
+
 TEST_F(ServicesHooksTest, MinimisingAndRestoringReachTheLibraryAsItsFourEventsInOrder) {
     Launch();
     Lines posted;
