@@ -371,25 +371,13 @@ void cWanted::RedrawStars() {
     HudOverlayRequests().OnWantedChanged();
 }
 
-int32_t cWanted::PaidLevels() const {
-    int32_t paid = 0;
-    uint32_t left = mTakedowns;
-    while (paid < mLevel) {
-        const uint32_t cost = kTakedownsPerStar[static_cast<size_t>(std::min(mLevel - paid, kTopLevel))];
-        if (left < cost) break;
-        left -= cost;
-        ++paid;
-    }
-    return paid;
-}
-
 int32_t cWanted::GetTakedownsNeeded() const {
-    const int32_t unpaid = mLevel - PaidLevels();
+    const int32_t unpaid = GetEffectiveLevel();
     if (unpaid <= 0) return 0;
     return kTakedownsPerStar[static_cast<size_t>(std::min(unpaid, kTopLevel))];
 }
 
-bool cWanted::IsLastStarLeft() const { return mLevel > 0 && mLevel - PaidLevels() <= 1; }
+bool cWanted::IsLastStarLeft() const { return mLevel > 0 && GetEffectiveLevel() <= 1; }
 
 void cWanted::PostEvent(uint8_t word) const {
     if (cPlayer* owner = Owner()) owner->PostPlayerEvent(word);

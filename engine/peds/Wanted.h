@@ -59,12 +59,12 @@ public:
     bool IsFlashing() const { return mState == kStateSuspended || mFlashCountdown != 0; }
 
     // ===== Takedowns =====
-    // Takedowns pay stars off from the top star down, star k costing
-    // kTakedownsPerStar[k]; the HUD's takedown display shows one slot per
-    // takedown that the top unpaid star (the one the player is about to
-    // lose) needs. The costs are the record's own level costs, those of the
-    // evasion: star k costs k, and star 7, which the six stars on screen
-    // never show, costs nothing.
+    // A takedown is the evasion point the player earns for a vehicle he
+    // takes (OnVehicleTaken), so takedowns pay stars off as the evasion
+    // does, from the top star down, star k costing k and star 7, which the
+    // six stars on screen never show, nothing. The HUD's takedown display
+    // shows one slot per takedown that the top unpaid star (the one the
+    // player is about to lose) needs.
     static constexpr std::array<uint8_t, kTopLevel + 1> kTakedownsPerStar = {0, 1, 2, 3, 4, 5, 6, 0};
     static constexpr uint8_t kTakedownTimerFrames = 90;
     // The top unpaid star's cost; 0 when nothing is unpaid.
@@ -74,11 +74,6 @@ public:
     // The takedown countdown starts again at 90.
     void RestartTakedownTimer() { mTakedownTimer = kTakedownTimerFrames; }
     uint8_t TakedownTimer() const { return mTakedownTimer; }
-    uint8_t Takedowns() const { return mTakedowns; }
-    // One more takedown on the tally.
-    void AddTakedown() {
-        if (mTakedowns != UINT8_MAX) ++mTakedowns;
-    }
     // Whether the police are after the player: not suspended, wanted, and
     // either two unpaid levels or a sighting in pursuit just now.
     bool IsPoliceActive() const;
@@ -158,7 +153,6 @@ private:
     void LayRoadTraps(cPlayer& owner);
     void RedrawStars();
     // Stars, from the top down, that the takedown tally pays for.
-    int32_t PaidLevels() const;
     void PostEvent(uint8_t word) const;
 
     // --- the record's fields, in their order ---
@@ -176,7 +170,6 @@ private:
     uint8_t mMultiplier = kFullMultiplier;
     uint8_t mPlayerIndex;
     uint8_t mEvasion = 0;
-    uint8_t mTakedowns = 0;
     uint8_t mTakedownTimer = 0;
 
     uint32_t mDirectChanges = 0;
