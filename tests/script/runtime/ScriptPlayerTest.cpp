@@ -29,6 +29,7 @@
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/engine/peds/PlayerInputDoubles.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
 #include "tests/gui/pda/AppTaskTestSupport.h"
 #include "tests/script/runtime/ScriptInjectors.h"
 #include "tests/script/runtime/WaitRows.h"
@@ -564,11 +565,12 @@ TEST_F(ScriptPlayerTest, StoredSettingsAndEmptyHandles) {
     EXPECT_FALSE(IsWorldSceneFlagSet());
 }
 
-// The stored fields and flags the ambient scripts and odd jobs set: each
-// command on a live ped, car or the player changes its engine field, read
-// back through the engine; on an empty handle it answers false (or its
-// query's default) and touches nothing.
-TEST_F(ScriptPlayerTest, TheJobsFieldCommandsChangeTheirEngineFieldAndNothingOnAnEmptyHandle) {
+// The commands the ambient scripts and odd jobs added: each on a live ped,
+// car or the player changes its engine field, read back through the
+// engine, or answers its query; on an empty handle it answers false and
+// touches nothing.
+TEST_F(ScriptPlayerTest, TheJobsCommandsChangeTheirEngineFieldAndNothingOnAnEmptyHandle) {
+    const vehicle_record_bytes::cLoadedVehicleRecords records(std::vector<vehicle_record_bytes::sRecordFields>(8));
     auto* pedObject = new cSceneBystander;
     auto* carObject = new cHotwireCar;
     mOwned.push_back(pedObject);
@@ -579,9 +581,9 @@ TEST_F(ScriptPlayerTest, TheJobsFieldCommandsChangeTheirEngineFieldAndNothingOnA
     const ScriptPlayer& player = Player();
     pedObject->SetPalettes(3, 4, true);
     pedObject->SetAIFlag(5);
-    cWanted& wanted = mPlayer->Wanted();
-    wanted.MarkSeen(false);
+    mPlayer->Wanted().MarkSeen(false);
 
+    // changed is null for a query: its answer is the reading.
     struct sCase {
         const char* name;
         std::function<bool(bool live)> command;
@@ -592,8 +594,11 @@ TEST_F(ScriptPlayerTest, TheJobsFieldCommandsChangeTheirEngineFieldAndNothingOnA
          [&] {
              const bool set = pedObject->UpperSprite().palette == 7 && pedObject->UpperSprite().palette2 == 7 &&
                               pedObject->LowerSprite().palette == 7 && pedObject->LowerSprite().palette2 == 9;
+             if (!set) return false;
              pedObject->RestorePalettes();
-             return set && pedObject->UpperSprite().palette == 3 && pedObject->LowerSprite().palette2 == 4;
+             EXPECT_EQ(pedObject->UpperSprite().palette, 3) << "the defaults stay";
+             EXPECT_EQ(pedObject->LowerSprite().palette2, 4) << "the defaults stay";
+             return true;
          }},
         {"Ped::SetBleeding", [&](bool live) { return (live ? ped : Ped()).SetBleeding(true); },
          [&] { return pedObject->IsBleeding(); }},
@@ -605,30 +610,33 @@ TEST_F(ScriptPlayerTest, TheJobsFieldCommandsChangeTheirEngineFieldAndNothingOnA
          [&] { return pedObject->HasStateBit3(); }},
         {"Ped::ClearAIFlag", [&](bool live) { return (live ? ped : Ped()).ClearAIFlag(5); },
          [&] { return !pedObject->TestAIFlag(5); }},
+        {"Ped::IsParam855Clear (standing)", [&](bool live) { return (live ? ped : Ped()).IsParam855Clear(); },
+         nullptr},
+        {"Vehicle::CallSlot123", [&](bool live) { return (live ? car : Vehicle()).CallSlot123(5); },
+         [&] { return carObject->GetHandlingModel() == 5; }},
         {"Vehicle::SetHazardLights", [&](bool live) { return (live ? car : Vehicle()).SetHazardLights(true); },
          [&] { return carObject->HasHazardLights(); }},
         {"ScriptPlayer::OnCrimeReported",
          [&](bool live) { return (live ? player : ScriptPlayer()).OnCrimeReported(mHandler->Handle(1)); },
          [&] { return FirstSubscriber(Listener().PlayerEvent(kPlayerEventCrimeReported)) != nullptr; }},
+        {"ScriptPlayer::HasFreshOffence (seen now)",
+         [&](bool live) { return (live ? player : ScriptPlayer()).HasFreshOffence(); }, nullptr},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(c.command(false)) << "empty handle";
-        EXPECT_FALSE(c.changed()) << "nothing touched";
+        EXPECT_TRUE(!c.changed || !c.changed()) << "nothing touched";
         EXPECT_TRUE(c.command(true));
-        EXPECT_TRUE(c.changed());
+        EXPECT_TRUE(!c.changed || c.changed());
     }
-    EXPECT_FALSE(Vehicle().CallSlot123(3)) << "the handling operation on an empty handle";
-    EXPECT_TRUE(ped.IsParam855Clear()) << "standing";
-    EXPECT_FALSE(Ped().IsParam855Clear());
-    EXPECT_TRUE(player.HasFreshOffence()) << "seen just now";
-    EXPECT_FALSE(ScriptPlayer().HasFreshOffence());
 
     // The values the fields cannot take change nothing.
     EXPECT_FALSE(ped.SetParam874(256));
     EXPECT_FALSE(ped.SetPalettes(-1, 2));
     EXPECT_FALSE(ped.ClearAIFlag(cPed::kAIFlagCount));
+    EXPECT_FALSE(car.CallSlot123(8)) << "no record";
     EXPECT_EQ(pedObject->GetScriptParam(), 42);
+    EXPECT_EQ(carObject->GetHandlingModel(), 5);
     pedObject->SetSpeedIndex(2);
     EXPECT_FALSE(ped.IsParam855Clear()) << "walking";
     EXPECT_TRUE(ped.SetFlagBit20(true));
