@@ -46,8 +46,8 @@ void cMissionCreatePed::StartCreatingPeds() {
     if (FindNavPositionNear(Ahead(vehicle, distance), position, kPlayer) &&
         !IsPointVisible(position, kSpawnViewRadius, kPlayer)) {
         spawnCheckArea.SetCentreRadius3D(position, kSpawnClearRadius);
-        // Any ped found there, held by a script or not, keeps the spot
-        // taken; the search's handle goes at once.
+        // A wandering civilian there, held by a script or not (the one made
+        // last too), keeps the spot taken; the search's handle goes at once.
         Ped standing = search::FindPedWithTaskInLocation(spawnCheckArea, false, true, false, kWanderTaskKind,
                                                          kCivilianType, false);
         const bool occupied = standing.IsValid();
@@ -67,7 +67,9 @@ void cMissionCreatePed::StartCreatingPeds() {
 
 // --- the next fare ---
 
-void cMissionGetRandomPed::StartGettingRandomPed() { SetState(MVK_SCRIPT_FN(taxi::cMissionGetRandomPed::AttemptGetRandomPed)); }
+void cMissionGetRandomPed::StartGettingRandomPed() {
+    SetState(MVK_SCRIPT_FN(taxi::cMissionGetRandomPed::AttemptGetRandomPed));
+}
 
 void cMissionGetRandomPed::AttemptGetRandomPed() {
     const Vehicle vehicle = LiveVehicleOfPlayer();

@@ -268,7 +268,8 @@ TEST_F(TaxiFareSearchGameTest, TheSearchHandsOverAPedOfTheCircleAheadNeverTwiceI
     EXPECT_EQ(handed.GetEntity(), firstPed);
     EXPECT_TRUE(handed.HasTask(kIdleTask, true));
     const int32_t towards = GetHeadingBetweenPoints(handed.GetPosition(), Player().GetPosition());
-    const int32_t facing = GetHeadingBetweenPoints({0, 0, 0}, {handed.GetForwardVector().x, handed.GetForwardVector().y, 0});
+    const sShortVector forward = handed.GetForwardVector();
+    const int32_t facing = GetHeadingBetweenPoints({0, 0, 0}, {forward.x, forward.y, 0});
     EXPECT_LE(std::abs((towards - facing + 540) % 360 - 180), 3) << "faces the player";
     EXPECT_TRUE(TimersOf(finder).empty()) << "nothing more armed";
 
