@@ -84,11 +84,12 @@ public:
     // The police saw the player now; inPursuit for a pursuing unit.
     void MarkSeen(bool inPursuit);
     // Kinds outside 0..26 are ignored. The level follows the points at the
-    // next Update.
+    // next Update. A report taken posts the owner's crime-reported word.
     void ReportCrime(int32_t kind, const sFixedVector& position);
     // level is clamped to 0..7. With onlyUpwards a level not above the
     // current one does nothing; a fall to 0 without reset suspends the
-    // record at its old level.
+    // record at its old level. A level set posts the crime-reported word
+    // too; the record's own changes (the maximum, a level paid off) do not.
     void SetLevel(int32_t level, bool onlyUpwards, bool reset);
     // level is clamped to 0..6; a higher current level is lowered to it.
     void SetMaxLevel(int32_t level);
@@ -147,6 +148,8 @@ private:
     bool SeenInPursuitJustNow() const;
     void RecomputeLevel();
     bool ChangeLevel(int32_t oldLevel, int32_t newLevel, bool low, bool reset, bool keepPoints);
+    // SetLevel without the word; false when nothing changed.
+    bool ApplyLevel(int32_t level, bool onlyUpwards, bool reset);
     void DecayPoints(const cPlayer& owner, uint32_t step);
     void CutToMaxLevel();
     void RunSuspension(uint32_t step);

@@ -435,6 +435,9 @@ public:
     bool IsTakenDown() const { return (mFlagsB & kFlagBTakenDown) != 0; }
     bool IsKnockable() const { return (mFlagsB & kFlagBKnockable) != 0; }
     void SetKnockable(bool on) { SetFlagB(16, on); }
+    // The hazard lights: both turn indicators forced on while set.
+    bool HasHazardLights() const { return (mFlagsB & kFlagBHazards) != 0; }
+    void SetHazardLights(bool on) { SetFlagB(9, on); }
     uint32_t GetFadeStage() const { return (mFlagsB & kFlagBFadeMask) >> kFlagBFadeShift; }
     // Flag B bits 17-19.
     uint32_t GetDamageMultiplierIndex() const { return (mFlagsB & kFlagBDamageIndexMask) >> kFlagBDamageIndexShift; }
