@@ -13,9 +13,13 @@ namespace {
 constexpr int32_t kLocalPlayer = 0;
 constexpr int32_t kClearRadius = 5 * kFixedOne;
 
+// Set by a take, cleared by a restore.
+constinit bool gTaken = false;
+
 }  // namespace
 
 void TakePlayerControl(int32_t widescreen, int32_t hudPartMode) {
+    gTaken = true;
     TheObjectiveText().ClearAll();
     if (widescreen != 0) ClearAllHelp();
     const ScriptPlayer& player = GetScriptPlayer(kLocalPlayer);
@@ -32,6 +36,7 @@ void TakePlayerControl(int32_t widescreen, int32_t hudPartMode) {
 }
 
 void RestorePlayerControl(int32_t distance, int32_t rebuild) {
+    gTaken = false;
     const ScriptPlayer& player = GetScriptPlayer(kLocalPlayer);
     if (player.IsValid()) {
         player.SetVisible(true);
@@ -41,3 +46,5 @@ void RestorePlayerControl(int32_t distance, int32_t rebuild) {
     EndScriptCameraShot(kLocalPlayer, distance, rebuild);
     DynamicHudLayout().ResetMode();
 }
+
+bool IsPlayerControlTaken() { return gTaken; }

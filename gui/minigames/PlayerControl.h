@@ -1,7 +1,8 @@
 #pragma once
 // The pair that scripts call around anything that takes the player out of
 // normal play (a touch mini-game, a cut-scene, a scripted camera shot). They
-// are not counted: each call sets the state outright and the last one wins.
+// are not counted: each call sets the state outright and the last one wins;
+// a take is remembered until the next restore.
 
 #include <cstdint>
 
@@ -14,3 +15,5 @@ void TakePlayerControl(int32_t widescreen, int32_t hudPartMode);
 // the camera shot ends. rebuild puts the game camera behind the player
 // again, taking over over distance frames.
 void RestorePlayerControl(int32_t distance, int32_t rebuild);
+// A take is in force: no restore came after it.
+bool IsPlayerControlTaken();
