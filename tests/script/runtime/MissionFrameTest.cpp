@@ -210,14 +210,18 @@ OverlayDescriptor gObjectDescriptor{0, OverlayManager::kMissionSlot, 0, &gObject
 
 // ---- zeroed members ----
 
-// Members no constructor sets, in the process and in an embedded one.
+// Members their constructors leave alone, in the process and in an
+// embedded one; the constructors are the classes' own, as a mission's are
+// (so a value-initialisation would not zero them either).
 class cInnerProcess : public cScriptProcess<cInnerProcess, 2> {
 public:
+    cInnerProcess() {}  // NOLINT(modernize-use-equals-default)
     int32_t value;
     std::array<uint8_t, 24> bytes;
 };
 class cZeroMission : public cScriptProcess<cZeroMission, 2> {
 public:
+    cZeroMission() {}  // NOLINT(modernize-use-equals-default)
     void Begin() {}
     bool AllZero() const {
         bool zero = counter == 0 && inner.value == 0;
