@@ -134,6 +134,9 @@ bool cMissionGiveBackAnswers::IsPlayerControlTaken() { return ::IsPlayerControlT
 // once.
 void cMissionGiveBackAnswers::RestorePlayerControl() { ::RestorePlayerControl(0, 1); }
 
-void cMissionGiveBackAnswers::LeaveTouchScriptMode() { TouchControlLayer::LeaveScriptMode(); }
+// Only a script's layout is left: any other is the player's own.
+void cMissionGiveBackAnswers::LeaveTouchScriptMode() {
+    if (TouchControlLayer::Mode() == TouchControlLayer::kScriptMode) TouchControlLayer::LeaveScriptMode();
+}
 
 bool cMissionGiveBackAnswers::IsWastedOrBustedScenePlaying() { return IsBustedWastedScenePlaying(); }
