@@ -88,6 +88,8 @@ struct sDeathPathLog {
     bool stageRan = false;
     bool passedRan = false;
     bool toPassed = false;
+    // Failed is entered with the player in play and finds no cause.
+    bool failNoCause = false;
     int32_t deathPaths = 0;
 };
 sDeathPathLog gDeathPath;
@@ -102,7 +104,9 @@ public:
     }
     // Idles until the player is out of play, then moves on.
     void Wait() {
-        if (cMissionFrame::IsPlayerInPlay()) {
+        if (gDeathPath.failNoCause) {
+            SetState(MVK_SCRIPT_FN(cUnwatchedMission::Failed));
+        } else if (cMissionFrame::IsPlayerInPlay()) {
             WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cUnwatchedMission::Wait)));
         } else if (gDeathPath.toPassed) {
             SetState(MVK_SCRIPT_FN(cUnwatchedMission::Passed));
@@ -119,9 +123,10 @@ public:
         ++gDeathPath.deathPaths;
         EndMission(false, 0, 0);
         // An end path runs for a player out of play: this is ignored.
-        SetState(MVK_SCRIPT_FN(cUnwatchedMission::Stage));
+        if (!cMissionFrame::IsPlayerInPlay()) SetState(MVK_SCRIPT_FN(cUnwatchedMission::Stage));
     }
-    void Failed() { EndMission(false, 3, 1330); }
+    // Without a cause it would end silently: it takes the death path.
+    void Failed() { EnterDeathPath(); }
 };
 cScriptModule<cUnwatchedMission, &cUnwatchedMission::Begin> gUnwatched("CTimeTrial05");
 
@@ -318,6 +323,7 @@ TEST_F(MissionFrameTest, AStateEnteredForAPlayerOutOfPlayIsTheDeathPathWhichRepo
     } cases[] = {
         {"killed unwatched", "killed", false}, {"busted", "busted", false}, {"gone", "gone", false},
         {"killed, into Passed", "killed", true}, {"busted, into Passed", "busted", true},
+        {"Failed finds no cause", "in play", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,6 +332,7 @@ TEST_F(MissionFrameTest, AStateEnteredForAPlayerOutOfPlayIsTheDeathPathWhichRepo
         ScriptProbe().ClearMissionEnds();
         gDeathPath = {};
         gDeathPath.toPassed = c.toPassed;
+        gDeathPath.failNoCause = std::string(c.how) == "in play";
         ASSERT_TRUE(mRunner.StartModule(*GetOverlayDescriptor(kMissionRow)));
         mRunner.RunFrames(2);
         const ScriptPlayer saved = GetScriptPlayer(0);
@@ -333,9 +340,12 @@ TEST_F(MissionFrameTest, AStateEnteredForAPlayerOutOfPlayIsTheDeathPathWhichRepo
         if (how == "killed") PlayerPed()->Kill();
         if (how == "busted") PlayerPed()->Bust();
         if (how == "gone") const_cast<ScriptPlayer&>(GetScriptPlayer(0)).Reset();
-        const cHeadlessScriptRunner::sRun run = mRunner.RunUntilMissionEnd(20);
-        if (how == "gone") const_cast<ScriptPlayer&>(GetScriptPlayer(0)).Assign(saved);
-        ASSERT_EQ(run.stop, cHeadlessScriptRunner::eStop::kMissionEnded) << run.report;
+        // With the player in play the mission has ended already.
+        if (how != "in play") {
+            const cHeadlessScriptRunner::sRun run = mRunner.RunUntilMissionEnd(20);
+            if (how == "gone") const_cast<ScriptPlayer&>(GetScriptPlayer(0)).Assign(saved);
+            ASSERT_EQ(run.stop, cHeadlessScriptRunner::eStop::kMissionEnded) << run.report;
+        }
         mRunner.RunFrames(2);
         ASSERT_EQ(ScriptProbe().MissionEnds().size(), 1u);
         const sProbeMissionEnd& end = ScriptProbe().MissionEnds()[0];
