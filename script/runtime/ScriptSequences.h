@@ -338,6 +338,10 @@ public:
 
     // A play of the refused slot waits for the next SequenceUpdateAll.
     bool IsRefusedPlayPending() const { return mRefused.playPending != 0; }
+    // What the scripts armed on the refused slot.
+    const std::array<sSequence::sEventSlot, sSequence::kEventSlots>& RefusedEvents() const {
+        return mRefused.events;
+    }
     // The events of the refused slot, then its end, as an empty file's.
     void DeliverRefusedPlay();
 

@@ -418,6 +418,13 @@ TEST_F(ScriptSequenceTest, ARefusedLoadStillDeliversItsCueAndEndOnTheNextUpdate)
         }
         ninth.PlaySequence(slot, -1, 0, true, false, true, false);
         EXPECT_TRUE(ninth.fired.empty()) << "nothing before the next update";
+        // The probe sees what the scene waits for.
+        int32_t canFire = 0;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(ninth)) {
+            EXPECT_NE(wait.subject.find("could not load"), std::string::npos) << ScriptProbe().Describe(wait);
+            canFire += wait.outlook == eWaitOutlook::kCanFire ? 1 : 0;
+        }
+        EXPECT_EQ(canFire, c.sharedEnd ? 4 : 2) << "the cue and the ends";
         Frame(ninth);
         Frames(ninth, 3);
         std::vector<int32_t> ids;
