@@ -138,8 +138,8 @@ void cScriptProcessBase::ChangeState(tStateMember state, const char* name) {
         // asks for its state on every entry would never end).
         if (mEntry->Entered(state)) return;
         if (mEntry->enteredCount == sStateEntry::kMaxEntries) {
-            Trace("SetState %s: the hook of %s replaced %u entries in one change; refused", name != nullptr ? name : "?",
-                  ClassName().c_str(), sStateEntry::kMaxEntries);
+            Trace("SetState %s: the hook of %s replaced %u entries in one change; refused",
+                  name != nullptr ? name : "?", ClassName().c_str(), sStateEntry::kMaxEntries);
             return;
         }
         mEntry->replacement = state;
