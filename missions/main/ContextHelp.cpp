@@ -795,6 +795,8 @@ cContextHelp& ContextHelp() {
     return *gContextHelp;
 }
 
+bool IsBustedWastedScenePlaying() { return gContextHelp != nullptr && gContextHelp->Camera().IsPlaying(); }
+
 void DestroyContextHelp() {
     delete gContextHelp;
     gContextHelp = nullptr;

@@ -16,6 +16,7 @@
 #include "gui/map/MapMissions.h"
 #include "script/library/KeptPlayerCar.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 
 class cDirectorAnswers final : public iMissionState, public iMissionRecordTable, public iMissionEndReports {
 public:
@@ -89,4 +90,15 @@ class cMarketTipAnswer final : public iMarketTip {
 public:
     int32_t TipIndex() const override;
     void SetMarketWord(int32_t value) override;
+};
+
+// What a reported mission run's reap gives back from the layers above the
+// runtime: the control hand-over, the touch controls' script layout, and
+// the death-or-arrest scene it waits for.
+class cMissionGiveBackAnswers final : public iMissionGiveBack {
+public:
+    bool IsPlayerControlTaken() override;
+    void RestorePlayerControl() override;
+    void LeaveTouchScriptMode() override;
+    bool IsWastedOrBustedScenePlaying() override;
 };
