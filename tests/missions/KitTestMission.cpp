@@ -23,6 +23,7 @@ sFixedVector gDestination{};
 // Where the faulty mission puts its marker's handle: outside the process,
 // so it outlives the mission.
 Marker gKeptMarker;
+sCallbackHandle gHiddenHandle;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
@@ -50,6 +51,7 @@ public:
         mMarker.MakeAtPosition(kMarkerKind, gDestination);
         if (mFault == eKitMissionFault::kKeepsMarker) gKeptMarker = mMarker;
         if (mFault == eKitMissionFault::kWaitsOnNothing) return;
+        if (mFault == eKitMissionFault::kHidesHandle) gHiddenHandle = MakeCallback(MVK_SCRIPT_FN(cKitMission::Callback_Look));
         WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cKitMission::Callback_Look)));
     }
 
@@ -113,4 +115,7 @@ void SetKitMissionFault(eKitMissionFault fault) { gFault = fault; }
 
 sFixedVector KitMissionDestination() { return gDestination; }
 
-void ReleaseKeptKitMarker() { gKeptMarker.Clear(); }
+void ReleaseKeptKitMarker() {
+    gKeptMarker.Clear();
+    gHiddenHandle = sCallbackHandle();
+}

@@ -3,7 +3,8 @@
 // data, a drive with a marker, a pass; the player's death or arrest fails
 // it. Its faults are chosen before its launch, each one a mistake a real
 // mission makes: a state that waits on nothing, a marker handle kept past
-// the mission's end, an end state that stops the mission without a report.
+// the mission's end, an end state that stops the mission without a report,
+// a callback handle kept where no wait looks.
 // The tests give it the id they launch it by.
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include "engine/foundation/FixedMath.h"
 #include "script/runtime/OverlayManager.h"
 
-enum class eKitMissionFault : uint8_t { kNone, kWaitsOnNothing, kKeepsMarker, kEndReportsNothing };
+enum class eKitMissionFault : uint8_t { kNone, kWaitsOnNothing, kKeepsMarker, kEndReportsNothing, kHidesHandle };
 
 // The scene it plays first, and its states as the probe names them.
 inline constexpr const char* kKitMissionScene = "CSS_SAMPLE_Intro.seq";
@@ -34,5 +35,5 @@ void RegisterKitMission(uint32_t missionId);
 void SetKitMissionFault(eKitMissionFault fault);
 // Where the drive leads: a few units from the player's spot at the start.
 sFixedVector KitMissionDestination();
-// Lets go of a marker the faulty mission kept.
+// Lets go of the marker and the callback handle the faulty mission kept.
 void ReleaseKeptKitMarker();

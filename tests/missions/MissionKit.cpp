@@ -207,7 +207,7 @@ public:
         }
         const cWorldState before = Snapshot();
         const cPlayer* player = ThePlayer();
-        const int32_t cash = player != nullptr ? player->Cash() : 0;
+        mCash = player != nullptr ? player->Cash() : 0;
         if (player != nullptr) mLaunchAt = player->GetPosition();
         const cScriptProbe& probe = ScriptProbe();
         mReports = probe.MissionEnds().size();
@@ -224,8 +224,8 @@ public:
         Settle();
 
         ClearSequenceFilesMissing();
-        if (!mAborted) Check(before, cash, unknown);
-        ReplayMgr().SetReplayMode(false);
+        if (!mAborted) Check(before, unknown);
+        if (ReplayMgr().IsReplayMode()) ReplayMgr().SetReplayMode(false);
         SetLaunchParam(0);
         if (mTrace != nullptr) mTrace->states = mStates;
         return std::move(mFailures);
@@ -257,7 +257,15 @@ private:
         Interrupt();
         const bool inSlot = ModuleInSlot();
         if (inSlot) mWasInSlot = true;
-        if (NewReports() > 0) return true;
+        if (NewReports() > 0) {
+            // The director pays as it takes the report: measured in that
+            // frame, before a respawn's fee or a replay's end changes it.
+            if (!mReported) {
+                mReported = true;
+                if (const cPlayer* player = ThePlayer(); player != nullptr) mPaid = player->Cash() - mCash;
+            }
+            return true;
+        }
         if (mWasInSlot && !inSlot) {
             Fail("the mission stopped without a report" +
                  (mStates.empty() ? std::string() : "; its last state was " + mStates.back()));
@@ -482,7 +490,12 @@ private:
 
     // Settled: the report in, the module reaped, the director idle with its
     // refresh done, and the player back in play.
-    bool IsSettled() const { return NewReports() > 0 && IsIdle(); }
+    // A replay is over once its end countdown has run and the world has
+    // started again.
+    bool IsSettled() const {
+        if (mMission.replay) return NewReports() > 0 && !ReplayMgr().IsReplayMode() && gScriptMain.IsWorldStarted();
+        return NewReports() > 0 && IsIdle();
+    }
     bool IsIdle() const {
         const cMissionDirector& director = MissionDirector();
         const cPlayer* player = ThePlayer();
@@ -522,6 +535,7 @@ private:
         // The player goes back where the launch found him (a respawn puts
         // him elsewhere): what the world shows near him (the ambient
         // activities' markers) is then what the launch saw.
+        if (IsSettled() && mMission.replay) return;
         if (IsSettled()) {
             if (cPlayer* player = ThePlayer(); player != nullptr) player->SetPosition(mLaunchAt);
             if (AwaitQuiet()) return;
@@ -548,7 +562,7 @@ private:
         for (int32_t i = 0; i < mMission.endLimit && !IsIdle(); ++i) mRunner.RunFrames(1);
     }
 
-    void Check(const cWorldState& before, int32_t cash, size_t unknown) {
+    void Check(const cWorldState& before, size_t unknown) {
         const auto reports = ScriptProbe().MissionEnds().subspan(mReports);
         if (reports.size() != 1) {
             Fail(std::to_string(reports.size()) + " reports reached the director, not one");
@@ -568,21 +582,23 @@ private:
                      std::to_string(got.textId) + "), not (" + std::to_string(expected->passed) + ", " +
                      std::to_string(expected->kind) + ", " + std::to_string(expected->textId) + ")");
             }
-            if (got.passed && got.kind == 0) CheckPaid(cash);
+            if (got.passed && got.kind == 0) CheckPaid();
         }
         for (size_t i = unknown; i < mRunner.UnknownHolders().size(); ++i) {
             Fail("a handle is held where no wait kind looks: " + mRunner.UnknownHolders()[i]);
         }
         if (mRefused.Contains("refused")) Fail("a callback was refused:\n" + mRefused.Lines());
+        // A replay gives the world back by starting it again from the game
+        // it kept, not through the refresh: its world is the replay's own
+        // tests' matter.
+        if (mMission.replay) return;
         const std::string differences = Differences(before, Snapshot());
         if (!differences.empty()) Fail("after the world refresh what the launch found is not back:" + differences);
     }
 
     // A pass pays its reward once, and nothing in replay.
-    void CheckPaid(int32_t cash) {
-        const cPlayer* player = ThePlayer();
-        if (player == nullptr) return;
-        const int32_t paid = player->Cash() - cash;
+    void CheckPaid() {
+        const int32_t paid = mPaid;
         const auto reward = mMission.replay ? 0 : static_cast<int32_t>(MissionRewardCash(mMission.missionId));
         if (paid != reward) {
             Fail("the pass paid " + std::to_string(paid) + ", not " + std::to_string(reward) +
@@ -603,6 +619,9 @@ private:
     // The mission's start serial in the probe; 0 until it is in its slot.
     uint32_t mSerial = 0;
     sFixedVector mLaunchAt{};
+    int32_t mCash = 0;
+    int32_t mPaid = 0;
+    bool mReported = false;
     size_t mReports = 0;
     int32_t mFrame = 0;
     int32_t mCountdown = -1;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/peds/Player.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ScriptProbe.h"
@@ -23,6 +24,7 @@ constexpr uint32_t kSeed = 7;
 // A random character's id, which pays 20 on a pass and has no restart
 // point: its failures arm no restart offer.
 constexpr uint32_t kMissionId = 893;
+constexpr int32_t kReward = 20;
 constexpr int32_t kSceneFrames = 400;
 
 std::string Joined(const std::vector<std::string>& failures) {
@@ -123,6 +125,25 @@ TEST_F(MissionKitTest, DISABLED_ADeathOrArrestDuringTheSceneGivesTheWorldBack) {
     }
 }
 
+// A pass pays the mission's reward once; in replay it pays nothing (the
+// replay's end starts the world again, which the kit waits for).
+TEST_F(MissionKitTest, APassIsPaidOnceAndNeverInReplay) {
+    for (const bool replay : {false, true}) {
+        SCOPED_TRACE(replay ? "replay" : "story");
+        sKitMission mission = Mission(eKitMissionFault::kNone);
+        mission.replay = replay;
+        const cPlayer* player = PlayerTable().Get(0);
+        ASSERT_NE(player, nullptr);
+        const int32_t cash = player->Cash();
+        cMissionKit kit(mRunner);
+        const std::vector<std::string> failures = kit.RunPass(mission);
+        EXPECT_TRUE(failures.empty()) << Joined(failures);
+        if (!replay) {
+            EXPECT_EQ(player->Cash() - cash, kReward);
+        }
+    }
+}
+
 // Each fault is named in the first failure, with its run and frame.
 TEST_F(MissionKitTest, EachFaultIsToldInWordsThatNameItsRun) {
     struct sCase {
@@ -130,12 +151,13 @@ TEST_F(MissionKitTest, EachFaultIsToldInWordsThatNameItsRun) {
         const char* what;
         const char* detail;
     };
-    const std::array<sCase, 3> cases = {{
+    const std::array<sCase, 4> cases = {{
         {eKitMissionFault::kWaitsOnNothing, "the mission hangs", "cKitMission in cKitMission::State_Drive"},
         {eKitMissionFault::kKeepsMarker, "after the world refresh what the launch found is not back",
          "markers, sMarker3D at ("},
         {eKitMissionFault::kEndReportsNothing, "the mission stopped without a report",
          "its last state was cKitMission::State_Passed"},
+        {eKitMissionFault::kHidesHandle, "a handle is held where no wait kind looks", "cKitMission has 1 unknown"},
     }};
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
