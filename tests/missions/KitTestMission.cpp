@@ -1,5 +1,7 @@
 #include "tests/missions/KitTestMission.h"
 
+#include <utility>
+
 #include "engine/peds/Player.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/Location.h"
@@ -27,7 +29,9 @@ sCallbackHandle gHiddenHandle;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
-class cKitMission : public cScriptSequence<cKitMission, 1, 8> {
+constexpr uint16_t kKitCallbacks = 8;
+
+class cKitMission : public cScriptSequence<cKitMission, 1, kKitCallbacks> {
 public:
     void Begin() {
         mFault = gFault;
@@ -52,6 +56,7 @@ public:
         if (mFault == eKitMissionFault::kKeepsMarker) gKeptMarker = mMarker;
         if (mFault == eKitMissionFault::kWaitsOnNothing) return;
         if (mFault == eKitMissionFault::kHidesHandle) gHiddenHandle = MakeCallback(MVK_SCRIPT_FN(cKitMission::Callback_Look));
+        if (mFault == eKitMissionFault::kRefusesCallback) AskForSpares(std::make_index_sequence<kCallbacks>{});
         WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cKitMission::Callback_Look)));
     }
 
@@ -82,7 +87,19 @@ public:
     }
     void Callback_Lost() { SetState(MVK_SCRIPT_FN(cKitMission::State_Failed)); }
 
+    template <size_t I>
+    void Callback_Spare() {}
+
 private:
+    static constexpr uint16_t kCallbacks = kKitCallbacks;
+
+    // One handle on each spare member: with the two the state holds, more
+    // than the process's entries.
+    template <size_t... I>
+    void AskForSpares(std::index_sequence<I...>) {
+        (MakeCallback(MakeScriptFn(&cKitMission::Callback_Spare<I>, "cKitMission::Callback_Spare")), ...);
+    }
+
     void Watch() {
         Player().OnDeath(MakeCallback(MVK_SCRIPT_FN(cKitMission::Callback_Lost)));
         Player().OnBusted(MakeCallback(MVK_SCRIPT_FN(cKitMission::Callback_Lost)));

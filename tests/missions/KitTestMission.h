@@ -4,7 +4,8 @@
 // it. Its faults are chosen before its launch, each one a mistake a real
 // mission makes: a state that waits on nothing, a marker handle kept past
 // the mission's end, an end state that stops the mission without a report,
-// a callback handle kept where no wait looks.
+// a callback handle kept where no wait looks, a state asking for more
+// callbacks than its process has entries.
 // The tests give it the id they launch it by.
 
 #include <cstdint>
@@ -12,7 +13,14 @@
 #include "engine/foundation/FixedMath.h"
 #include "script/runtime/OverlayManager.h"
 
-enum class eKitMissionFault : uint8_t { kNone, kWaitsOnNothing, kKeepsMarker, kEndReportsNothing, kHidesHandle };
+enum class eKitMissionFault : uint8_t {
+    kNone,
+    kWaitsOnNothing,
+    kKeepsMarker,
+    kEndReportsNothing,
+    kHidesHandle,
+    kRefusesCallback,
+};
 
 // The scene it plays first, and its states as the probe names them.
 inline constexpr const char* kKitMissionScene = "CSS_SAMPLE_Intro.seq";

@@ -56,6 +56,7 @@ constexpr int32_t kHudBarType = 2;
 constexpr uint32_t kRandomOdds = 6;
 // The refresh state of a world put back after a mission.
 constexpr uint32_t kRefreshDone = 3;
+constexpr std::string_view kRefusedTrace = "MakeCallback: ";
 // Frames in a row that a world must not change to be taken as it stands.
 constexpr int32_t kQuietFrames = 20;
 
@@ -211,7 +212,7 @@ public:
         if (player != nullptr) mLaunchAt = player->GetPosition();
         const cScriptProbe& probe = ScriptProbe();
         mReports = probe.MissionEnds().size();
-        const size_t unknown = mRunner.UnknownHolders().size();
+        mUnknown = mRunner.UnknownHolders().size();
 
         ReplayMgr().SetReplayMode(mMission.replay);
         SetLaunchParam(mMission.launchParam);
@@ -224,7 +225,7 @@ public:
         Settle();
 
         ClearSequenceFilesMissing();
-        if (!mAborted) Check(before, unknown);
+        if (!mAborted) Check(before);
         if (ReplayMgr().IsReplayMode()) ReplayMgr().SetReplayMode(false);
         SetLaunchParam(0);
         if (mTrace != nullptr) mTrace->states = mStates;
@@ -255,6 +256,7 @@ private:
         ++mFrame;
         Observe();
         Interrupt();
+        CheckFrame();
         const bool inSlot = ModuleInSlot();
         if (inSlot) mWasInSlot = true;
         if (NewReports() > 0) {
@@ -281,6 +283,26 @@ private:
             }
         }
         return true;
+    }
+
+    // What is told in the frame it happens: a handle held where no wait
+    // kind looks, a callback refused.
+    void CheckFrame() {
+        for (; mUnknown < mRunner.UnknownHolders().size(); ++mUnknown) {
+            Fail("a handle is held where no wait kind looks: " + mRunner.UnknownHolders()[mUnknown]);
+        }
+        const std::string& lines = mTraceLines.Lines();
+        if (lines.size() <= mTraceSeen) return;
+        // The process's and the sequence handler's refusals both trace as
+        // "MakeCallback: <class> uses all <n> callback entries; <member>
+        // refused".
+        size_t at = mTraceSeen;
+        mTraceSeen = lines.size();
+        while ((at = lines.find(kRefusedTrace, at)) != std::string::npos) {
+            const size_t end = lines.find('\n', at);
+            Fail("a callback was refused: " + lines.substr(at, end == std::string::npos ? end : end - at));
+            at = end;
+        }
     }
 
     // The states and scenes the pass goes through.
@@ -378,8 +400,11 @@ private:
                 // A derived run may leave the pass's road: it goes on to its
                 // end without the rest of the steps.
                 if (mRun.kind == eRun::kPass && !mAborted) {
-                    Fail("step " + std::to_string(index + 1) + " (" + Describe(step) + ") not reached in " +
-                         std::to_string(step.limit) + " frames");
+                    const std::string why = NewReports() > 0 ? "not reached: the mission reported first"
+                                            : IsAwait(step.kind)
+                                                ? "not reached in " + std::to_string(step.limit) + " frames"
+                                                : "found nothing to act on";
+                    Fail("step " + std::to_string(index + 1) + " (" + Describe(step) + ") " + why);
                 }
                 break;
             }
@@ -387,17 +412,29 @@ private:
         }
     }
 
+    static bool IsAwait(eKitStep kind) { return kind <= eKitStep::kAwaitSceneEvent; }
+
     static std::string Describe(const sKitStep& step) {
+        const std::string value = std::to_string(step.value);
         switch (step.kind) {
             case eKitStep::kAwaitState: return "await state " + std::string(step.state);
-            case eKitStep::kAwaitObjective: return "await objective " + std::to_string(step.value);
-            case eKitStep::kAwaitApp: return "await app " + std::to_string(step.value);
-            case eKitStep::kAwaitSceneEvent: return "await scene event " + std::to_string(step.value);
+            case eKitStep::kAwaitObjective: return "await objective " + value;
+            case eKitStep::kAwaitApp: return "await app " + value;
+            case eKitStep::kAwaitSceneEvent: return "await scene event " + value;
+            case eKitStep::kTeleport: return "teleport";
+            case eKitStep::kVehicleIn: return "vehicle in, model " + value;
+            case eKitStep::kVehicleOut: return "vehicle out";
+            case eKitStep::kDamage: return "damage " + value;
+            case eKitStep::kKill: return "kill";
+            case eKitStep::kBust: return "bust";
+            case eKitStep::kTap: return "tap";
+            case eKitStep::kHold: return "hold";
+            case eKitStep::kMiniGameResult: return "mini-game result " + value;
+            case eKitStep::kMail: return "mail";
             case eKitStep::kCollect: return "collect";
-            case eKitStep::kMiniGameResult: return "mini-game result";
-            case eKitStep::kVehicleIn: return "vehicle in";
-            default: return "action";
+            case eKitStep::kFrames: return value + " frames";
         }
+        return "?";
     }
 
     // False when an await was not met within its limit or an action found
@@ -562,7 +599,7 @@ private:
         for (int32_t i = 0; i < mMission.endLimit && !IsIdle(); ++i) mRunner.RunFrames(1);
     }
 
-    void Check(const cWorldState& before, size_t unknown) {
+    void Check(const cWorldState& before) {
         const auto reports = ScriptProbe().MissionEnds().subspan(mReports);
         if (reports.size() != 1) {
             Fail(std::to_string(reports.size()) + " reports reached the director, not one");
@@ -584,10 +621,7 @@ private:
             }
             if (got.passed && got.kind == 0) CheckPaid();
         }
-        for (size_t i = unknown; i < mRunner.UnknownHolders().size(); ++i) {
-            Fail("a handle is held where no wait kind looks: " + mRunner.UnknownHolders()[i]);
-        }
-        if (mRefused.Contains("refused")) Fail("a callback was refused:\n" + mRefused.Lines());
+        CheckFrame();
         // A replay gives the world back by starting it again from the game
         // it kept, not through the refresh: its world is the replay's own
         // tests' matter.
@@ -612,7 +646,9 @@ private:
     sPassTrace* mTrace;
     std::mt19937 mRandom;
     // Every trace line of the run; a refused callback is one of them.
-    cTraceCapture mRefused;
+    cTraceCapture mTraceLines;
+    size_t mTraceSeen = 0;
+    size_t mUnknown = 0;
     std::vector<std::string> mFailures;
     std::vector<std::string> mStates;
     const cOverlay* mModule = nullptr;

@@ -26,6 +26,12 @@ constexpr uint32_t kSeed = 7;
 constexpr uint32_t kMissionId = 893;
 constexpr int32_t kReward = 20;
 constexpr int32_t kSceneFrames = 400;
+// The PDA app of the cut-scene screen, the scene's played end, a car model
+// the game's reset keeps loaded, and an app id no screen has.
+constexpr int32_t kSceneScreenApp = 58;
+constexpr int32_t kScenePlayedEvent = 27;
+constexpr int32_t kCarModel = 2;
+constexpr int32_t kNoSuchApp = 250;
 
 std::string Joined(const std::vector<std::string>& failures) {
     std::string text;
@@ -91,6 +97,44 @@ TEST_F(MissionKitTest, TheTestMissionsPassIsClean) {
     EXPECT_EQ(trace.scenes, (std::vector<std::string>{kKitMissionScene}));
 }
 
+// The pass again with the awaits and actions a mission's table uses most
+// on the way: the scene's screen and its armed end, damage, a car got into
+// and out of.
+TEST_F(MissionKitTest, TheStepsAwaitAndActOnTheGame) {
+    sKitMission mission = Mission(eKitMissionFault::kNone);
+    const std::array<sKitStep, 10> steps = {{
+        {.kind = eKitStep::kAwaitState, .state = kKitMissionIntro, .limit = 30},
+        {.kind = eKitStep::kAwaitApp, .value = kSceneScreenApp, .limit = 30},
+        {.kind = eKitStep::kAwaitSceneEvent, .value = kScenePlayedEvent, .limit = 30},
+        {.kind = eKitStep::kAwaitState, .state = kKitMissionDrive, .limit = kSceneFrames},
+        {.kind = eKitStep::kDamage, .value = 1},
+        {.kind = eKitStep::kVehicleIn, .value = kCarModel},
+        {.kind = eKitStep::kFrames, .value = 5},
+        {.kind = eKitStep::kVehicleOut},
+        {.kind = eKitStep::kTeleport, .pointOf = KitMissionDestination},
+        {.kind = eKitStep::kAwaitState, .state = kKitMissionPassed, .limit = 30},
+    }};
+    mission.pass = steps;
+    cMissionKit kit(mRunner);
+    const std::vector<std::string> failures = kit.RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << Joined(failures);
+
+    // An await that is never met is told with its step and limit.
+    const std::array<sKitStep, 2> never = {{
+        {.kind = eKitStep::kAwaitState, .state = kKitMissionIntro, .limit = 30},
+        {.kind = eKitStep::kAwaitApp, .value = kNoSuchApp, .limit = 10},
+    }};
+    mission.pass = never;
+    // The mission left to run on: the kit waits for its end no longer.
+    mission.endLimit = 60;
+    const std::vector<std::string> told = kit.RunPass(mission);
+    ASSERT_FALSE(told.empty());
+    EXPECT_NE(told.front().find("run 'pass', frame "), std::string::npos) << told.front();
+    EXPECT_NE(told.front().find("step 2 (await app " + std::to_string(kNoSuchApp) + ") not reached in 10 frames"),
+              std::string::npos)
+        << told.front();
+}
+
 // Every derived run but the two today's runtime fails (the disabled test
 // below).
 TEST_F(MissionKitTest, EveryRunDerivedFromThePassIsClean) {
@@ -151,13 +195,14 @@ TEST_F(MissionKitTest, EachFaultIsToldInWordsThatNameItsRun) {
         const char* what;
         const char* detail;
     };
-    const std::array<sCase, 4> cases = {{
+    const std::array<sCase, 5> cases = {{
         {eKitMissionFault::kWaitsOnNothing, "the mission hangs", "cKitMission in cKitMission::State_Drive"},
         {eKitMissionFault::kKeepsMarker, "after the world refresh what the launch found is not back",
          "markers, sMarker3D at ("},
         {eKitMissionFault::kEndReportsNothing, "the mission stopped without a report",
          "its last state was cKitMission::State_Passed"},
         {eKitMissionFault::kHidesHandle, "a handle is held where no wait kind looks", "cKitMission has 1 unknown"},
+        {eKitMissionFault::kRefusesCallback, "a callback was refused", "cKitMission::Callback_Spare refused"},
     }};
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
