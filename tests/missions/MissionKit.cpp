@@ -56,6 +56,7 @@ constexpr int32_t kHudBarType = 2;
 constexpr uint32_t kRandomOdds = 6;
 // The refresh state of a world put back after a mission.
 constexpr uint32_t kRefreshDone = 3;
+// How the trace line of a refused callback begins.
 constexpr std::string_view kRefusedTrace = "MakeCallback: ";
 // Frames in a row that a world must not change to be taken as it stands.
 constexpr int32_t kQuietFrames = 20;
@@ -66,7 +67,7 @@ bool IsMissionProcess(const sScriptProcessRecord& record) {
     return record.process != nullptr && ScriptProbe().IsOfRunningMission(record);
 }
 
-// The scene files the running mission has loaded now, and whether each plays.
+// The sequences the running mission's processes have loaded now.
 std::vector<const sSequence*> MissionScenes() {
     std::vector<const sSequence*> scenes;
     for (const sSequence* s : ActiveSequenceTable()) {
@@ -77,7 +78,7 @@ std::vector<const sSequence*> MissionScenes() {
     return scenes;
 }
 
-// Every field that differs, one a line: "markers, live markers and areas:
+// Every field that differs, one a line: "markers, sMarker3D at (-12, 40):
 // 0 at the launch, 1 after".
 std::string Differences(const cWorldState& before, const cWorldState& after) {
     std::map<std::pair<std::string, std::string>, std::pair<int64_t, int64_t>> fields;

@@ -16,6 +16,15 @@
 // slots, HUD bars and counters, markers, GPS, control, scene mode, input
 // lock, PDA input, letterbox, HUD parts). A failure names its run and frame
 // and carries the probe's listing.
+//
+// The world is judged at the launch and after the run's end once nothing of
+// what is compared has changed for a few frames, with the player put back
+// where the launch found him. Markers count by kind and place; the activity
+// places' markers, which show where the player stands, are left out. A
+// replay is over once its end has started the world again, from the game it
+// kept: its world is not compared. A run that goes wrong (a hang, a stop
+// without a report, a world that does not settle) gets a report sent in the
+// mission's place, so the next run finds the director free.
 
 #include <cstdint>
 #include <optional>
