@@ -290,7 +290,12 @@ private:
     // kind looks, a callback refused.
     void CheckFrame() {
         for (; mUnknown < mRunner.UnknownHolders().size(); ++mUnknown) {
-            Fail("a handle is held where no wait kind looks: " + mRunner.UnknownHolders()[mUnknown]);
+            // The runner's line begins with the script frame, the run's
+            // frame is in the failure's own head.
+            const std::string& line = mRunner.UnknownHolders()[mUnknown];
+            const size_t colon = line.find(": ");
+            Fail("a handle is held where no wait kind looks: " +
+                 (colon == std::string::npos ? line : line.substr(colon + 2)));
         }
         const std::string& lines = mTraceLines.Lines();
         if (lines.size() <= mTraceSeen) return;
