@@ -44,8 +44,8 @@ namespace {
 // The pad buttons a scene takes: one of the skip mask, and the hold mask.
 constexpr uint16_t kTapButton = 1;
 constexpr uint16_t kHoldButton = 8;
-// A tapped scene gets a tap every few frames until it ends.
-constexpr int32_t kTapEvery = 4;
+// A tapped or held scene gets its button every few frames until it ends.
+constexpr int32_t kPressEvery = 4;
 // The touch control that a scene hides.
 constexpr int32_t kSceneTouchControl = 10;
 // The type ids of the HUD's counters and bars in the process lists.
@@ -371,14 +371,13 @@ private:
             }
             case eRun::kSceneTapped:
             case eRun::kSceneHeld:
+                // Pressed again and again: a segment may not take a tap or a
+                // hold (before the first skip point a hold is not taken).
+                if (mFrame % kPressEvery != 0) return;
                 for (const sSequence* s : MissionScenes()) {
                     if (s->fileName != mRun.subject || s->playing == 0) continue;
-                    if (mRun.kind == eRun::kSceneHeld) {
-                        if (!mTurned) PadInput().InjectButtons(0, kHoldButton);
-                        mTurned = true;
-                    } else if (mFrame % kTapEvery == 0) {
-                        PadInput().InjectButtons(0, kTapButton);
-                    }
+                    PadInput().InjectButtons(0, mRun.kind == eRun::kSceneHeld ? kHoldButton : kTapButton);
+                    break;
                 }
                 return;
             case eRun::kRandom: {
