@@ -16,6 +16,15 @@
 
 namespace Gui {
 
+// The current player's mini-game task when it runs the app of that id;
+// null when the player is in no such task.
+inline cGenericPlayerMiniGameTask* FindMiniGameTask(int32_t appId) {
+    const cPlayer* player = PlayerTable().Current();
+    iAppTask* task = player != nullptr ? player->GetPrimaryAppTask() : nullptr;
+    auto* game = dynamic_cast<cGenericPlayerMiniGameTask*>(task);
+    return game != nullptr && game->GetAppId() == appId ? game : nullptr;
+}
+
 class cMiniGameApp : public cPdaApp {
 public:
     explicit cMiniGameApp(int32_t appId, uint8_t childCapacity = kDefaultChildCapacity)
@@ -48,12 +57,7 @@ public:
     }
 
     // The current player's mini-game task for this app; null when none.
-    cGenericPlayerMiniGameTask* Task() const {
-        const cPlayer* player = PlayerTable().Current();
-        iAppTask* task = player != nullptr ? player->GetPrimaryAppTask() : nullptr;
-        auto* game = dynamic_cast<cGenericPlayerMiniGameTask*>(task);
-        return game != nullptr && game->GetAppId() == AppId() ? game : nullptr;
-    }
+    cGenericPlayerMiniGameTask* Task() const { return FindMiniGameTask(AppId()); }
 
 private:
     uint8_t mFinished = 0;
