@@ -40,16 +40,20 @@ public:
     std::vector<sCall> calls;
 };
 
-cMiniGameHarness::cMiniGameHarness() : mRecorder(std::make_unique<cRecorder>()) {}
+cMiniGameHarness::cMiniGameHarness() = default;
 
 // The player's task lets go of the handle before the recorder goes.
 cMiniGameHarness::~cMiniGameHarness() {
     if (cPlayer* player = PlayerTable().Current()) player->GetTaskList()->AbortAll();
     mVehicle = ::Vehicle();
+    mRecorder.reset();
 }
 
 bool cMiniGameHarness::Start(uint32_t seed, std::string& error) {
+    mRecorder.reset();
     if (!mRunner.StartGame(seed, error)) return false;
+    // Its weak proxy comes from the pools the game's start made.
+    mRecorder = std::make_unique<cRecorder>();
     ResetTouches();
     if (mRunner.RunUntilWorldStart(kWorldStartFrames) < 0) {
         error = "the world did not start";
@@ -74,7 +78,9 @@ bool cMiniGameHarness::PlacePlayer(ePlace place) {
 
 cVehicle* cMiniGameHarness::Vehicle() const { return dynamic_cast<cVehicle*>(mVehicle.GetEntity()); }
 
-sCallbackHandle cMiniGameHarness::Callback(uint32_t index) const { return mRecorder->Handle(index); }
+sCallbackHandle cMiniGameHarness::Callback(uint32_t index) const {
+    return mRecorder != nullptr ? mRecorder->Handle(index) : sCallbackHandle{};
+}
 
 bool cMiniGameHarness::StartGame(const tStarter& starter) { return starter(GetScriptPlayer(0), Callback()); }
 
@@ -111,7 +117,7 @@ bool cMiniGameHarness::RunUntilApp(int32_t appId, int32_t frameLimit) {
         RunFrames(1);
         const Gui::cPdaApp* app = Pda().GetCurrentApp();
         if (app != nullptr && Pda().GetCurrentAppId() == appId && app->State() == Gui::cPdaApp::kRunning &&
-            !Pda().IsAppSwitching()) {
+            !Pda().IsAppSwitching() && Pda().InputDelay() == 0) {
             return true;
         }
     }
@@ -138,13 +144,17 @@ void cMiniGameHarness::Tap(int32_t x, int32_t y) {
     TouchUp(x, y);
 }
 
-const std::vector<cMiniGameHarness::sCall>& cMiniGameHarness::Calls() const { return mRecorder->calls; }
+const std::vector<cMiniGameHarness::sCall>& cMiniGameHarness::Calls() const {
+    static const std::vector<sCall> none;
+    return mRecorder != nullptr ? mRecorder->calls : none;
+}
 
-void cMiniGameHarness::ClearCalls() { mRecorder->calls.clear(); }
+void cMiniGameHarness::ClearCalls() {
+    if (mRecorder != nullptr) mRecorder->calls.clear();
+}
 
-std::array<uint8_t, 4> cMiniGameHarness::PixelAt(int32_t x, int32_t y) const {
-    cHeadlessScriptRunner& runner = const_cast<cHeadlessScriptRunner&>(mRunner);
-    const std::vector<uint8_t> pixels = runner.Session().Surface().ReadPixels();
+std::array<uint8_t, 4> cMiniGameHarness::PixelAt(int32_t x, int32_t y) {
+    const std::vector<uint8_t> pixels = mRunner.Session().Surface().ReadPixels();
     const auto width = static_cast<int32_t>(GetScreenWidth());
     const auto height = static_cast<int32_t>(GetScreenHeight());
     const float scale = static_cast<float>(height) / static_cast<float>(kLayoutHeight);

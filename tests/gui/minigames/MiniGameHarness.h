@@ -70,7 +70,8 @@ public:
     // The vehicle PlacePlayer made; null on foot.
     cVehicle* Vehicle() const;
 
-    // A handle whose firing the harness records with index.
+    // A handle whose firing the harness records with index (empty before
+    // Start).
     sCallbackHandle Callback(uint32_t index = 1) const;
     // The game's own starter with the harness's handle; false when it
     // refused.
@@ -83,7 +84,8 @@ public:
 
     // Whole frames, the shell's input forwarded at the start of each.
     void RunFrames(int32_t frames);
-    // Frames until the app is current and running; false past the limit.
+    // Frames until the app is current and running and the PDA takes
+    // touches again; false past the limit.
     bool RunUntilApp(int32_t appId, int32_t frameLimit);
 
     // A finger down at the point, posted now and seen by the next frame.
@@ -97,7 +99,7 @@ public:
     void ClearCalls();
 
     // The RGBA of the layout point in the last frame drawn.
-    std::array<uint8_t, 4> PixelAt(int32_t x, int32_t y) const;
+    std::array<uint8_t, 4> PixelAt(int32_t x, int32_t y);
     cHeadlessScriptRunner& Runner() { return mRunner; }
 
 private:
