@@ -11,6 +11,7 @@
 #include "engine/ai/AppTask.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/peds/Player.h"
+#include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/PdaScreenCommands.h"
 
@@ -29,6 +30,20 @@ class cMiniGameApp : public cPdaApp {
 public:
     explicit cMiniGameApp(int32_t appId, uint8_t childCapacity = kDefaultChildCapacity)
         : cPdaApp(appId, childCapacity) {}
+
+    // What every game does first: no controller pointer over it, then the
+    // base's (the HUD goes for ids 60 and up).
+    bool Init() override {
+        SetNoPointerWord(1);
+        return cPdaApp::Init();
+    }
+    // The base's (the HUD comes back), then the PDA's app-draw masks that
+    // a game may have set are cleared.
+    void DeInit() override {
+        cPdaApp::DeInit();
+        Pda().SetDrawPostMask(0);
+        Pda().SetCustomPassMask(0);
+    }
 
     // The base's update; a game still undecided then ends with a pass.
     void Update() override {

@@ -20,6 +20,7 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/minigames/DummyApp.h"
+#include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/window/Button.h"
@@ -128,6 +129,9 @@ TEST_F(MiniGameFrameGameTest, TheMiniGameScreensHideTheHudAsTheyOpenAndShowItAsT
         Pda().CreateAppNow(true, false);
         ASSERT_EQ(Pda().GetCurrentAppId(), id);
         EXPECT_FALSE(HudOverlay::IsVisible());
+        if (dynamic_cast<const Gui::cMiniGameApp*>(Pda().GetCurrentApp()) != nullptr) {
+            EXPECT_EQ(Pda().GetCurrentApp()->NoPointerWord(), 1) << "no controller pointer over a game";
+        }
         const bool game = id >= 60;
         EXPECT_EQ(barWindow->IsVisible(), !game) << "the bars are left alone by the sequence screen";
         EXPECT_EQ(HelpCount() == 0, game);
