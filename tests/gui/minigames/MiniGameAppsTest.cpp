@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/Pads.h"
+#include "gui/window/Button.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/window/ThrowableItem.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -248,6 +250,46 @@ TEST_F(MiniGameAppsTest, TheScriptHearsTheEndWhileTheResultCanStillBeRead) {
         mPlayer->GetTaskList()->AbortAll();
         ShowNoApp();
     }
+}
+
+TEST_F(MiniGameAppsTest, TheTestScreenWithoutItsIconSetPlaysOnBareButtonsAndTellsAOneShotTaskOnce) {
+    // No archive here: the icon set is missing, the buttons have no picture.
+    const auto play = [this](Gui::cDummyApp& screen, int32_t x) {
+        Pda().SetCurrentApp(&screen);
+        EXPECT_TRUE(screen.Init());
+        EXPECT_EQ(screen.IconSet().Count(), 0);
+        for (int32_t i = 0; i < Gui::cDummyApp::kButtonCount; ++i) {
+            ASSERT_NE(screen.Button(i), nullptr) << i;
+            EXPECT_EQ(screen.Button(i)->GetSprite(), nullptr) << i;
+        }
+        window_test::Press(1, x, 160);
+        window_test::Step();
+        window_test::DispatchSlots(screen);
+        window_test::Lift(1, x, 160);
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            screen.Update();
+            window_test::Step();
+        }
+    };
+
+    Gui::cDummyApp alone;
+    play(alone, 366);
+    EXPECT_TRUE(alone.IsFinished());
+    EXPECT_EQ(alone.Result(), Gui::cPdaApp::kResultFail);
+    EXPECT_TRUE(mHandler->calls.empty()) << "no task: nothing written, nobody told";
+    alone.DeInit();
+    ShowNoApp();
+
+    auto* task = new cGenericPlayerMiniGameTask(Gui::cDummyApp::kAppId, 0, mHandler->Handle(7), true);
+    ASSERT_TRUE(mPlayer->GetTaskList()->SetTask(task, cTaskManager::kPrimarySlot, true));
+    Gui::cDummyApp screen;
+    play(screen, 240);
+    EXPECT_EQ(task->Result(), Gui::cPdaApp::kResultQuit);
+    EXPECT_EQ(mHandler->calls, std::vector<uint32_t>{7}) << "told every frame, heard once";
+    EXPECT_EQ(screen.GetResult(), 1) << "the task ends whatever the result";
+    screen.DeInit();
+    mPlayer->GetTaskList()->AbortAll();
+    ShowNoApp();
 }
 
 }  // namespace

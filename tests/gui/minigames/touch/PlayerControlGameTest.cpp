@@ -100,6 +100,7 @@ TEST_F(PlayerControlGameTest, ATakeHoldsThePlayerAndTheScreenAsItsArgumentsAsk) 
         EXPECT_EQ(DynamicHudLayout().RequestedHorizontalMode(), c.layoutHorizontal);
         EXPECT_EQ(DynamicHudLayout().RequestedVerticalMode(), c.layoutVertical);
         EXPECT_FALSE(mPlayer->IsControlsEnabled());
+        EXPECT_TRUE(mPlayer->IsEnabled()) << "the scene's own set-up is all the hiding there is";
         EXPECT_EQ(mPlayer->ScriptSettings().controlState, 0) << "ignored by every ped and by type 10";
         EXPECT_FALSE(Pda().IsInputEnabled());
         EXPECT_FALSE(SoundManager().AreEntitySoundsEnabled());
