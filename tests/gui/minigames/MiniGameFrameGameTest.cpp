@@ -16,6 +16,7 @@
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/renderer/SpriteManager.h"
+#include "gui/controls/InputState.h"
 #include "gui/hud/HudBar.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/HudTexts.h"
@@ -24,6 +25,8 @@
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/window/Button.h"
+#include "platform/host/ControllerSource.h"
+#include "platform/ios/GameControllers.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HudBarHandle.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -143,6 +146,23 @@ TEST_F(MiniGameFrameGameTest, TheMiniGameScreensHideTheHudAsTheyOpenAndShowItAsT
     }
     Pda().LoadApp(kHudId);
     Pda().CreateAppNow(true, false);
+}
+
+TEST_F(MiniGameFrameGameTest, TheHarnessPostsKeysAndControllersAsTheShellDoes) {
+    mGame.KeyDown(Gui::cPdaApp::kBackKey);
+    mGame.RunFrames(1);
+    EXPECT_EQ(GetKeyState(Gui::cPdaApp::kBackKey), 2) << "just pressed for the next frame";
+    mGame.KeyUp(Gui::cPdaApp::kBackKey);
+    mGame.RunFrames(2);
+    EXPECT_NE(GetKeyState(Gui::cPdaApp::kBackKey), 2);
+
+    sControllerReading& pad = mGame.Controllers().Connect(eControllerProfile::Extended);
+    pad.buttons[kControllerA] = 1.0f;
+    mGame.RunFrames(1);
+    EXPECT_TRUE(IOS::IsPadButtonDown(0, kPadBitA));
+    pad.buttons[kControllerA] = 0.0f;
+    mGame.RunFrames(1);
+    EXPECT_FALSE(IOS::IsPadButtonDown(0, kPadBitA));
 }
 
 // Fills the screen behind every layer and, in the post pass of its layer,

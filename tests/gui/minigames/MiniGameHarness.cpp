@@ -11,7 +11,9 @@
 #include "gui/controls/InputState.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
+#include "platform/ios/GameControllers.h"
 #include "platform/ios/GlView.h"
+#include "platform/ios/PadInput.h"
 #include "platform/ios/TouchEntry.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
@@ -47,6 +49,7 @@ cMiniGameHarness::~cMiniGameHarness() {
     if (cPlayer* player = PlayerTable().Current()) player->GetTaskList()->AbortAll();
     mVehicle = ::Vehicle();
     mRecorder.reset();
+    if (mControllers != nullptr) SetControllerSourceForTest(nullptr);
 }
 
 bool cMiniGameHarness::Start(uint32_t seed, std::string& error) {
@@ -104,8 +107,13 @@ cGenericPlayerMiniGameTask* cMiniGameHarness::Task() const {
 
 void cMiniGameHarness::RunFrames(int32_t frames) {
     for (int32_t i = 0; i < frames; ++i) {
-        // The shell's frame: its input forwarded first, moved on after.
+        // The shell's frame: the controllers polled before it, its input
+        // forwarded first (touches, then the controller and the keys into
+        // the pad), moved on after.
+        if (mControllers != nullptr) PollGameControllers();
         ForwardTouches();
+        ControllerToPad();
+        KeysToPad();
         mRunner.RunFrames(1);
         InputState::Advance();
         AgeTouches(kFrameSeconds);
@@ -142,6 +150,24 @@ void cMiniGameHarness::Tap(int32_t x, int32_t y) {
     TouchDown(x, y);
     RunFrames(1);
     TouchUp(x, y);
+}
+
+void cMiniGameHarness::KeyDown(int32_t key) {
+    const sKeyEvent event{key, 0};
+    InputState::OnEvent(kInputKeyDown, &event);
+}
+
+void cMiniGameHarness::KeyUp(int32_t key) {
+    const sKeyEvent event{key, 0};
+    InputState::OnEvent(kInputKeyUp, &event);
+}
+
+cFakeControllers& cMiniGameHarness::Controllers() {
+    if (mControllers == nullptr) {
+        mControllers = std::make_unique<cFakeControllers>();
+        SetControllerSourceForTest(mControllers.get());
+    }
+    return *mControllers;
 }
 
 const std::vector<cMiniGameHarness::sCall>& cMiniGameHarness::Calls() const {

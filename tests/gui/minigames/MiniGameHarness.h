@@ -14,10 +14,16 @@
 //   game.Calls();                                      // each callback: frame, app, the queries
 //   game.PixelAt(512, 384);                            // what the last frame drew there
 //
-// A game without a script starter gets its task from GiveTask. Touches go
-// in through the shell's touch entry and reach the game through the shell's
-// forwarding at the start of each frame, which then runs whole (process and
-// render step) as the runner runs it; the input state moves on after it.
+// A game without a script starter gets its task from GiveTask. Touches and
+// keys go in through the shell's entries and reach the game through the
+// shell's forwarding at the start of each frame (touches, then the game
+// controller and the keys into the pad), which then runs whole (process
+// and render step) as the runner runs it; the input state moves on after
+// it. Controllers are a fake source (Controllers()) that the shell's poll
+// reads before each frame once a test has asked for it:
+//
+//   sControllerReading& pad = game.Controllers().Connect(eControllerProfile::Extended);
+//   pad.buttons = ...;                                 // seen by the next frame
 // Positions are in the 1024 x 768 layout (y down). Each callback records the
 // frame it fired in, the current app and the three result queries of the
 // scripts at that moment.
@@ -35,6 +41,7 @@
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/VehicleHandle.h"
+#include "tests/platform/ios/FakeControllers.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
 class cGenericPlayerMiniGameTask;
@@ -94,6 +101,13 @@ public:
     void TouchUp(int32_t x, int32_t y);
     // Down, one frame, up: the tap the next frame's update sees.
     void Tap(int32_t x, int32_t y);
+    // A hardware key (the input state's key numbers) as the shell posts it;
+    // the next frame's pad and key states see it.
+    void KeyDown(int32_t key);
+    void KeyUp(int32_t key);
+    // The controllers the shell polls from now on (none connected at
+    // first); the game's own source comes back with the harness's end.
+    cFakeControllers& Controllers();
 
     const std::vector<sCall>& Calls() const;
     void ClearCalls();
@@ -110,4 +124,5 @@ private:
     std::unique_ptr<cRecorder> mRecorder;
     ModelRequest mCarModel;
     ::Vehicle mVehicle;
+    std::unique_ptr<cFakeControllers> mControllers;
 };
