@@ -62,6 +62,15 @@ public:
     bool IsFinished() const override { return mFinished != 0; }
     int32_t GetResult() const override { return mResult; }
 
+    // The steps of the frame that a game's Init runs after the base's, in
+    // this order: the world keeps running under the game, the PDA's
+    // animated background in colour set 0, an open trade deal closed, the
+    // task bar and its shortcut bar disabled and the task bar hidden.
+    void EnterFrame();
+    // Their reverse for a game's DeInit: the task bar enabled and shown
+    // again, the help text cleared.
+    void LeaveFrame();
+
     // A tap the game rates a hit: the scripts' tap handle hears of it.
     void OnTapHit() const { FirePdaMiniGameTap(); }
 

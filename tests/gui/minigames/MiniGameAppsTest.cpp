@@ -13,8 +13,10 @@
 
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/core/Game.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/Pads.h"
+#include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/window/ThrowableItem.h"
@@ -250,6 +252,28 @@ TEST_F(MiniGameAppsTest, TheScriptHearsTheEndWhileTheResultCanStillBeRead) {
         mPlayer->GetTaskList()->AbortAll();
         ShowNoApp();
     }
+}
+
+TEST_F(MiniGameAppsTest, AGameEntersTheFrameWithTheWorldRunningAndThePdasControlsAwayAndLeavesItBack) {
+    Gui::cScratchCardApp game;
+    ASSERT_TRUE(game.Init());
+    EXPECT_EQ(game.NoPointerWord(), 1) << "no controller pointer over a game";
+    Game().SetPaused(true, true);
+    Gui::cTaskBar& taskBar = TaskBar();
+    taskBar.SetEnabled(1, true);
+    taskBar.SetVisible(true);
+    game.EnterFrame();
+    EXPECT_FALSE(Game().IsPaused()) << "the world runs on under the game";
+    EXPECT_EQ(taskBar.Enabled(), 0u);
+    EXPECT_FALSE(taskBar.IsVisible());
+    game.LeaveFrame();
+    EXPECT_EQ(taskBar.Enabled(), 1u);
+    EXPECT_TRUE(taskBar.IsVisible());
+    Pda().SetDrawPostMask(1);
+    Pda().SetCustomPassMask(2);
+    game.DeInit();
+    EXPECT_EQ(Pda().DrawPostMask(), 0u) << "a game leaves the PDA's draw masks cleared";
+    EXPECT_EQ(Pda().CustomPassMask(), 0u);
 }
 
 TEST_F(MiniGameAppsTest, TheTestScreenWithoutItsIconSetPlaysOnBareButtonsAndTellsAOneShotTaskOnce) {
