@@ -23,10 +23,14 @@
 // reads before each frame once a test has asked for it:
 //
 //   sControllerReading& pad = game.Controllers().Connect(eControllerProfile::Extended);
-//   pad.buttons = ...;                                 // seen by the next frame
+//   pad.buttons[kControllerA] = 1.0f;                  // seen by the next frame
+//
 // Positions are in the 1024 x 768 layout (y down). Each callback records the
 // frame it fired in, the current app and the three result queries of the
-// scripts at that moment.
+// scripts at that moment. A screen's own drawing can be checked against the
+// pixels it leaves; an app a test builds itself is shown with
+// Pda().SetCurrentApp and the HUD put back with LoadApp(16) and
+// CreateAppNow (see MiniGameFrameGameTest).
 //
 // Game thread only; one harness at a time (it holds the process's game).
 
