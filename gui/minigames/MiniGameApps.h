@@ -8,6 +8,7 @@
 
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/PadlockSmash.h"
+#include "gui/minigames/DummyApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
@@ -305,14 +306,6 @@ class cDeedApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 87;
     cDeedApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-// The screen a mini-game task opens when it only needs the PDA to leave
-// the HUD; it is told its id.
-class cDummyApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 88;
-    explicit cDummyApp(int32_t appId) : cPdaApp(appId, 128) {}
 };
 
 }  // namespace Gui

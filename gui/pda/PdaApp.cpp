@@ -289,7 +289,7 @@ uint8_t cPdaApp::CreateQuitButton(int32_t x, int32_t y, GuiCallback onClick) {
     return id;
 }
 
-void cPdaApp::HideQuitButton() {
+void cPdaApp::FadeOutCloseButton() {
     auto* window = dynamic_cast<cSpriteWindow*>(GetChildById(mBackButtonId));
     if (window == nullptr || window->GetSprite() == nullptr) return;
     window->GetSprite()->targetAlpha = 0.0f;

@@ -1,7 +1,7 @@
 #include "missions/main/MissionAnswers.h"
 
 #include "gui/controls/TouchLayer.h"
-#include "gui/minigames/PlayerControl.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ambient/StockMarket.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MissionDirector.h"

@@ -310,11 +310,14 @@ void HUDText::DisplayHelp(const uint16_t* text, int32_t duration, bool toFront, 
     if (CurrentScreen().GetCurrentAppId() > kLastMenuAppId) {
         const bool inRange = horizontal >= 1 && horizontal <= 3 && vertical >= 1 && vertical <= 3;
         if (!inRange) Trace("HUDText::DisplayHelp: a mini-game's help without a justification");
-        HudTextBoxes().RequestLayoutMode(horizontal >= 1 && horizontal <= 3 ? horizontal : 0,
-                                         VerticalModeFor(vertical));
+        RequestMiniGameHelpLayout(horizontal, vertical);
     }
     HudTextBoxes().AddHelp(text, duration, toFront, replace, std::move(callback));
     LogMessage(text, LogTextCopy(text, duration, kHelpFont), kLogColourByText);
+}
+
+void RequestMiniGameHelpLayout(int32_t horizontal, int32_t vertical) {
+    HudTextBoxes().RequestLayoutMode(horizontal >= 1 && horizontal <= 3 ? horizontal : 0, VerticalModeFor(vertical));
 }
 
 void HUDText::ShowTutorialHelp(int32_t kind) {

@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/core/Game.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/Pads.h"
+#include "gui/pda/TaskBar.h"
+#include "gui/window/Button.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/window/ThrowableItem.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -248,6 +252,68 @@ TEST_F(MiniGameAppsTest, TheScriptHearsTheEndWhileTheResultCanStillBeRead) {
         mPlayer->GetTaskList()->AbortAll();
         ShowNoApp();
     }
+}
+
+TEST_F(MiniGameAppsTest, AGameEntersTheFrameWithTheWorldRunningAndThePdasControlsAwayAndLeavesItBack) {
+    Gui::cScratchCardApp game;
+    ASSERT_TRUE(game.Init());
+    EXPECT_EQ(game.NoPointerWord(), 1) << "no controller pointer over a game";
+    Game().SetPaused(true, true);
+    Gui::cTaskBar& taskBar = TaskBar();
+    taskBar.SetEnabled(1, true);
+    taskBar.SetVisible(true);
+    game.EnterFrame();
+    EXPECT_FALSE(Game().IsPaused()) << "the world runs on under the game";
+    EXPECT_EQ(taskBar.Enabled(), 0u);
+    EXPECT_FALSE(taskBar.IsVisible());
+    game.LeaveFrame();
+    EXPECT_EQ(taskBar.Enabled(), 1u);
+    EXPECT_TRUE(taskBar.IsVisible());
+    Pda().SetDrawPostMask(1);
+    Pda().SetCustomPassMask(2);
+    game.DeInit();
+    EXPECT_EQ(Pda().DrawPostMask(), 0u) << "a game leaves the PDA's draw masks cleared";
+    EXPECT_EQ(Pda().CustomPassMask(), 0u);
+}
+
+TEST_F(MiniGameAppsTest, TheTestScreenWithoutItsIconSetPlaysOnBareButtonsAndTellsAOneShotTaskOnce) {
+    // No archive here: the icon set is missing, the buttons have no picture.
+    const auto play = [this](Gui::cDummyApp& screen, int32_t x) {
+        Pda().SetCurrentApp(&screen);
+        EXPECT_TRUE(screen.Init());
+        EXPECT_EQ(screen.IconSet().Count(), 0);
+        for (int32_t i = 0; i < Gui::cDummyApp::kButtonCount; ++i) {
+            ASSERT_NE(screen.Button(i), nullptr) << i;
+            EXPECT_EQ(screen.Button(i)->GetSprite(), nullptr) << i;
+        }
+        window_test::Press(1, x, 160);
+        window_test::Step();
+        window_test::DispatchSlots(screen);
+        window_test::Lift(1, x, 160);
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            screen.Update();
+            window_test::Step();
+        }
+    };
+
+    Gui::cDummyApp alone;
+    play(alone, 366);
+    EXPECT_TRUE(alone.IsFinished());
+    EXPECT_EQ(alone.Result(), Gui::cPdaApp::kResultFail);
+    EXPECT_TRUE(mHandler->calls.empty()) << "no task: nothing written, nobody told";
+    alone.DeInit();
+    ShowNoApp();
+
+    auto* task = new cGenericPlayerMiniGameTask(Gui::cDummyApp::kAppId, 0, mHandler->Handle(7), true);
+    ASSERT_TRUE(mPlayer->GetTaskList()->SetTask(task, cTaskManager::kPrimarySlot, true));
+    Gui::cDummyApp screen;
+    play(screen, 240);
+    EXPECT_EQ(task->Result(), Gui::cPdaApp::kResultQuit);
+    EXPECT_EQ(mHandler->calls, std::vector<uint32_t>{7}) << "told every frame, heard once";
+    EXPECT_EQ(screen.GetResult(), 1) << "the task ends whatever the result";
+    screen.DeInit();
+    mPlayer->GetTaskList()->AbortAll();
+    ShowNoApp();
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/peds/Player.h"
-#include "gui/minigames/PlayerControl.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/MissionAnswers.h"
 #include "missions/main/MissionDirector.h"
