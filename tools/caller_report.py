@@ -11,15 +11,20 @@ ui/ (tests/, tools/ and bench/ are not read: a use there does not count):
    class family). "unused" means no use at all in the product, "own files"
    a use only there. Private methods and file-local functions (static, in
    an unnamed namespace, or declared in a .cpp only) are listed only when
-   unused. Constructors, destructors, operators, deleted functions and
-   overrides (called through their base) are not listed.
+   unused, and so are a virtual that another class overrides (a hook its
+   own class calls) and a method whose own files take its address
+   (&cClass::Name, or a name handed to a macro such as MVK_SCRIPT_FN: a
+   state or callback its class registers). Constructors, destructors,
+   operators, deleted functions and overrides (called through their base)
+   are not listed.
 2. Data members written (assigned, incremented, set in a constructor's
    initialiser list or by a designated initialiser) and never read.
 3. Event words (the enumerators of the enums named e...Event, such as
    kPedEventFired or kPlayerEventBusted) posted and never subscribed,
-   subscribed and never posted, or neither; and the script broadcast's hooks
-   (the members of cScriptProcessBase passed to Broadcast) that no script
-   process overrides, or that no producer reaches.
+   subscribed and never posted, or neither (a constant set to a word, as
+   kDiveEvent = kPlayerEventTask155, counts as the word); and the script
+   broadcast's hooks (the On... members passed to Broadcast) that no script
+   process overrides, or whose broadcast no producer reaches (depth 2).
 
 Then the allowlist's stale entries: those that name something listed no
 more (it has its caller now) or nothing that exists.
@@ -38,9 +43,11 @@ written only; a member filled through a method call of its own
 are not seen as writes. An event counts as posted or subscribed where its
 word is named in a statement (or else a function) that calls Post...,
 Fire..., Broadcast... or Subscribe..., On..., and only when that function
-has a caller that itself has a caller (depth 2, by the same name rule):
-words computed from numbers alone and events kept as named sEvent members
-(outside those enums) are not followed.
+has a caller that itself has a caller (depth 2, by the same name rule;
+main counts as reached): words computed from numbers alone, events kept as
+named sEvent members (outside those enums) and enums whose words do not
+read k...Event (the services' application events) are not followed.
+Nested classes of one name in two namespaces count as one class.
 
 Usage: tools/caller_report.py [--root DIR] [--allowlist FILE] [--out FILE]
 Writes the report to FILE (default build/caller-report.txt under the root),
@@ -70,12 +77,15 @@ volatile wchar_t while final override size_t int8_t int16_t int32_t int64_t uint
 uint16_t uint32_t uint64_t std
 """.split())
 ASSIGN_OPS = {"=", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="}
+WRITE_HINTS = ASSIGN_OPS | {"++", "--", "[", ".", "->"}
+# The last field of a use: read (False), written (True) or its address taken.
+ADDRESS = 2
 POST_NAME = re.compile(r"^(Post|Fire|Raise|Broadcast|Trigger|Notify)")
 SUBSCRIBE_NAME = re.compile(r"^(Subscribe|On[A-Z]|Listen)")
 EVENT_ENUM = re.compile(r"^e\w*Event$")
 
 TOKEN = re.compile(
-    r"\n|[A-Za-z_]\w*|\d[\w.']*|::|->\*?|<<=|>>=|\+\+|--|[-+*/%&|^!=<>]=|&&|\|\||\.\.\.|\S")
+    r"[A-Za-z_]\w*|\d[\w.']*|::|->\*?|<<=|>>=|\+\+|--|[-+*/%&|^!=<>]=|&&|\|\||\.\.\.|\S")
 
 
 # --- reading a file ---------------------------------------------------------
@@ -123,13 +133,13 @@ def strip_source(text):
 
 def tokenize(text):
     tokens, lines = [], []
-    line = 1
-    for token in TOKEN.findall(text):
-        if token == "\n":
-            line += 1
-        else:
-            tokens.append(token)
-            lines.append(line)
+    findall = TOKEN.findall
+    for number, line in enumerate(text.split("\n"), 1):
+        if line:
+            found = findall(line)
+            if found:
+                tokens += found
+                lines += [number] * len(found)
     return tokens, lines
 
 
@@ -196,6 +206,7 @@ class Entity:
         self.local = False
         self.private = False
         self.override = False
+        self.virtual = False
         self.skip = False
 
     def key(self):
@@ -413,10 +424,27 @@ class Parser:
         tokens = self.tokens
         name = tokens[i]
         if write is None:
-            write = self.is_write(i)
+            tokens = self.tokens
+            following = tokens[i + 1] if i + 1 < len(tokens) else ""
+            write = (following in WRITE_HINTS or (i > 0 and tokens[i - 1] in ("++", "--"))) and self.is_write(i)
+            if not write and self.address_taken(i):
+                write = ADDRESS
         key = function[1] if function else None
         cls = function[2] if function else None
         self.info.uses.append((name, self.lines[i], key, cls, write))
+
+    def address_taken(self, i):
+        """&Name, &cClass::Name, or a name handed to a macro (MVK_SCRIPT_FN(cClass::Name)),
+        which is how a class registers its own states and callbacks."""
+        tokens = self.tokens
+        j = i - 1
+        if j >= 1 and tokens[j] == "::":
+            j -= 2
+        if j < 0:
+            return False
+        if tokens[j] == "&":
+            return True
+        return tokens[j] == "(" and j > 0 and tokens[j - 1].isupper() and is_ident(tokens[j - 1])
 
     def is_write(self, i):
         tokens, n = self.tokens, len(self.tokens)
@@ -512,7 +540,11 @@ class Parser:
                 scope = "::".join(qualifier)
             else:
                 scope = namespace
+            local = not in_class and not qualifier and (anonymous_ns or "static" in header[:first])
+            if local:
+                scope = f"{self.info.path}:{scope}" if scope else self.info.path
             entity = self.model.function(scope, name, qualified=bool(qualifier) or in_class)
+            entity.local = entity.local or local
             entity.sites.append((self.info.path, line))
             if body_index is None:
                 entity.decl_files.add(self.info.path)
@@ -522,11 +554,10 @@ class Parser:
                     entity.private = True
             elif qualifier:
                 entity.cls = qualifier[-1]
-            if not in_class and not qualifier and (anonymous_ns or "static" in header[:first]):
-                entity.local = True
-                entity.scope = f"{self.info.path}:{scope}" if scope else self.info.path
             if "override" in tail or "final" in tail:
                 entity.override = True
+            if "virtual" in header[:first]:
+                entity.virtual = True
             if tail[:3] == ["=", "delete"] or "delete" in tail and "=" in tail:
                 entity.skip = True
             key = entity.key()
@@ -599,7 +630,8 @@ class Model:
         if EVENT_ENUM.match(enum) and re.match(r"^k\w*Event", name):
             self.enumerators[name] = (enum, path, line, alias if alias and alias in self.enumerators else None)
 
-    def read(self):
+    def paths(self):
+        found = []
         for top in PRODUCT:
             base = os.path.join(self.root, top)
             for folder, dirs, names in os.walk(base):
@@ -607,12 +639,55 @@ class Model:
                 for name in sorted(names):
                     if name.endswith(SOURCE_EXTENSIONS):
                         full = os.path.join(folder, name)
-                        path = os.path.relpath(full, self.root).replace(os.sep, "/")
-                        with open(full, encoding="utf-8", errors="replace") as handle:
-                            text = handle.read()
-                        info = FileInfo(path)
-                        self.files[path] = info
-                        Parser(self, info, text).run()
+                        found.append(os.path.relpath(full, self.root).replace(os.sep, "/"))
+        return found
+
+    def read_files(self, paths):
+        for path in paths:
+            with open(os.path.join(self.root, path), encoding="utf-8", errors="replace") as handle:
+                text = handle.read()
+            info = FileInfo(path)
+            self.files[path] = info
+            Parser(self, info, text).run()
+        return self
+
+    def read(self, jobs):
+        """Reads every product file, in jobs processes for a large tree; the
+        parts merge in a fixed order, so the result is the same."""
+        paths = self.paths()
+        if jobs <= 1 or len(paths) < 200:
+            self.read_files(paths)
+            return
+        chunks = [paths[i::jobs] for i in range(jobs)]
+        import concurrent.futures
+        with concurrent.futures.ProcessPoolExecutor(max_workers=jobs) as pool:
+            parts = list(pool.map(read_part, [(self.root, chunk) for chunk in chunks]))
+        for part in parts:
+            self.merge(part)
+        self.files = {path: self.files[path] for path in sorted(self.files)}
+
+    def merge(self, part):
+        self.files.update(part.files)
+        for target, source in ((self.functions, part.functions), (self.members, part.members)):
+            for key, entity in source.items():
+                mine = target.get(key)
+                if mine is None:
+                    target[key] = entity
+                    continue
+                mine.sites += entity.sites
+                mine.decl_files |= entity.decl_files
+                mine.cls = mine.cls or entity.cls
+                for flag in ("local", "private", "override", "virtual", "skip"):
+                    setattr(mine, flag, getattr(mine, flag) or getattr(entity, flag))
+        for name, files in part.classes.items():
+            self.classes[name] |= files
+        self.outer.update(part.outer)
+        for name, bases in part.bases.items():
+            self.bases[name] |= bases
+        for name, value in part.enumerators.items():
+            self.enumerators.setdefault(name, value)
+        for name, constants in part.constants.items():
+            self.constants[name] |= constants
 
     def closure(self, path):
         """The product headers path includes, directly or not."""
@@ -672,18 +747,24 @@ class Model:
                 self.class_def_files[cls].add(info.path)
         self.uses = defaultdict(list)
         for info in self.files.values():
+            path = info.path
             for name, line, key, cls, write in info.uses:
-                self.uses[name].append((info.path, line, key, cls, write))
+                self.uses[name].append((path, line, key, cls, write))
         # the family, its headers and the declaring sites of every entity
         for entity in list(self.functions.values()) + list(self.members.values()):
             entity.family = self.family(entity)
             entity.headers = {f for f in entity.family if f.endswith(HEADER_EXTENSIONS)}
             entity.site_set = set(entity.sites)
+            entity.visible_cache = {}
 
     def visible(self, entity, path):
         if entity.override or not entity.headers:
             return True
-        return not entity.headers.isdisjoint(self.closure(path)) or path in entity.family
+        cache = entity.visible_cache
+        seen = cache.get(path)
+        if seen is None:
+            seen = cache[path] = path in entity.family or not entity.headers.isdisjoint(self.closure(path))
+        return seen
 
     def outside_uses(self, entity):
         """The uses of a function outside its own files."""
@@ -737,7 +818,7 @@ class Model:
             if not inside and not self.visible(entity, path):
                 continue
             caller = self.function_by_key(key)
-            if key is None or caller is None:
+            if key is None or caller is None or key == "main":
                 result = True
             elif inside:
                 result = self.live(caller, depth)
@@ -747,6 +828,11 @@ class Model:
                 break
         memo[memo_key] = result
         return result
+
+
+def read_part(job):
+    root, paths = job
+    return Model(root).read_files(paths)
 
 
 # --- the three lists ----------------------------------------------------------
@@ -761,7 +847,25 @@ def first_site(entity):
     return min(headers or entity.sites)
 
 
+def overridden_elsewhere(model, entity, overrides):
+    for other in overrides.get(entity.name, ()):
+        if other.cls and entity.cls in model.ancestors(other.cls) and other.cls != entity.cls:
+            return True
+    return False
+
+
+def address_taken_at_home(model, entity):
+    for path, line, key, cls, write in model.uses.get(entity.name, ()):
+        if write == ADDRESS and path in entity.family:
+            return True
+    return False
+
+
 def uncalled_functions(model):
+    overrides = defaultdict(list)
+    for entity in model.functions.values():
+        if entity.override:
+            overrides[entity.name].append(entity)
     items = []
     for entity in model.functions.values():
         if entity.skip or entity.override or not entity.sites or entity.name == "main":
@@ -772,6 +876,10 @@ def uncalled_functions(model):
         used = model.any_use(entity)
         if local and used:
             continue
+        if used and entity.virtual and overridden_elsewhere(model, entity, overrides):
+            continue  # a hook that its own class calls and others fill in
+        if used and entity.cls and address_taken_at_home(model, entity):
+            continue  # a state or callback that its own class registers
         path, line = first_site(entity)
         label = entity.key() if not entity.local else entity.name
         items.append((path, line, label, "own files" if used else "unused", entity))
@@ -800,7 +908,7 @@ def unread_members(model):
                 ok = model.visible(entity, path)
             if not ok or not bare:
                 continue
-            if write:
+            if write is True:
                 writes.append((path, line))
             else:
                 reads += 1
@@ -961,9 +1069,9 @@ def known(model, entry):
 
 # --- the report -----------------------------------------------------------------
 
-def build_report(root, allowlist_path):
+def build_report(root, allowlist_path, jobs=1):
     model = Model(root)
-    model.read()
+    model.read(jobs)
     model.index()
     model.live_memo = {}
     lists = [
@@ -1041,7 +1149,8 @@ def main():
     root = os.path.abspath(args.root)
     allowlist = args.allowlist or os.path.join(root, "tools", "caller_report_allowlist.txt")
     out = args.out or os.path.join(root, "build", "caller-report.txt")
-    _, kept_lists, stale = build_report(root, allowlist)
+    jobs = max(1, min(4, os.cpu_count() or 1))
+    _, kept_lists, stale = build_report(root, allowlist, jobs)
     summary = write_report(kept_lists, stale, out)
     for line in summary:
         print("caller report: " + line)

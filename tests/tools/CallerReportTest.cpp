@@ -1,8 +1,9 @@
 // The caller report over the small tree in tests/tools/caller_report: each
 // kind of caller (a test only, the function's own files only, a real caller,
-// a namesake in a file that cannot see it), the allowlist and its stale
-// entries, a member written and never read, and events posted or
-// subscribed on one side only.
+// a namesake in a file that cannot see it, a hook that others override, a
+// callback its class registers), the allowlist and its stale entries, a
+// member written and never read, event words and broadcast hooks with one
+// side only.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -58,16 +59,21 @@ const std::vector<std::string> kUncalled = {
     "engine/world/Crate.h:21  cCrate::Latch  own files",
     // A private method that nothing uses, though a comment and a string
     // name it.
-    "engine/world/Crate.h:32  cCrate::Rattle  unused",
-    "engine/world/Crate.h:43  ResetCrates  unused",
+    "engine/world/Crate.h:36  cCrate::Rattle  unused",
+    "engine/world/Crate.h:47  ResetCrates  unused",
     "missions/main/MainScript.cpp:4  StartCrateMission  unused",
+    "script/runtime/ScriptProcessBase.h:13  cScriptProcessBase::BroadcastCrateLost  unused",
 };
 const std::vector<std::string> kUnread = {
-    "engine/world/Crate.h:36  cCrate::mWasOpened  written at engine/world/Crate.cpp:8",
+    "engine/world/Crate.h:40  cCrate::mWasOpened  written at engine/world/Crate.cpp:8",
 };
 const std::vector<std::string> kEvents = {
-    "engine/world/Crate.h:8  kCrateEventShut  posted, never subscribed (posted at engine/world/Crate.cpp:18)",
-    "engine/world/Crate.h:9  kCrateEventJammed  subscribed, never posted (subscribed at engine/world/Crate.cpp:24)",
+    "engine/world/Crate.h:8  kCrateEventShut  posted, never subscribed (posted at engine/world/Crate.cpp:22)",
+    "engine/world/Crate.h:9  kCrateEventJammed  subscribed, never posted (subscribed at engine/world/Crate.cpp:28)",
+    "script/runtime/ScriptProcessBase.h:8  cScriptProcessBase::OnCrateSmashed  broadcast hook: broadcast, overridden by "
+    "no script process",
+    "script/runtime/ScriptProcessBase.h:10  cScriptProcessBase::OnCrateLost  broadcast hook: overridden, but no "
+    "producer reaches its broadcast",
 };
 
 TEST(CallerReport, ListsEachFindingOfTheTreeByFolder) {
@@ -77,6 +83,7 @@ TEST(CallerReport, ListsEachFindingOfTheTreeByFolder) {
     ASSERT_EQ(report.mStatus, 0) << report.mOutput;
     EXPECT_NE(report.mOutput.find("written to " + out), std::string::npos) << report.mOutput;
     EXPECT_NE(report.mOutput.find("engine: 4 functions, 1 values, 2 events"), std::string::npos) << report.mOutput;
+    EXPECT_NE(report.mOutput.find("script: 1 functions, 0 values, 2 events"), std::string::npos) << report.mOutput;
 
     // The tree's allowlist names cCrate::Smash, which has no caller; its
     // entry for cCrate::Open is stale (the opener calls it), and so is the

@@ -8,10 +8,14 @@ void cCrate::Open() {
     mWasOpened = true;
     ++mOpenings;
     Latch();
+    OnLanded();
+    Schedule(&cCrate::Settle);
     PostCrateEvent(kCrateEventOpened);
 }
 
 void cCrate::Creak() { mAngle = 1; }
+
+void cCrate::Settle() {}
 
 void cCrate::Rattle() {}
 

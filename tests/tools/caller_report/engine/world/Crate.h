@@ -24,6 +24,10 @@ public:
     // Called by the script command.
     bool SubscribeOpened(int32_t handle);
     bool SubscribeJammed(int32_t handle);
+    // A hook that Open calls and the heavy crate fills in.
+    virtual void OnLanded() {}
+    // A callback that Open registers.
+    void Settle();
 
 private:
     // Used by Open.
