@@ -527,11 +527,13 @@ class Parser:
                         for t in part[1:]:
                             if is_ident(t) and t not in KEYWORDS:
                                 self.info.uses.append((t, line, None, cls, False))
-            # default arguments and the like are uses
+            # default arguments are uses
             if close is not None:
-                for t in header[first + 1:close]:
-                    if is_ident(t) and t not in KEYWORDS:
-                        pass
+                for part in split_top(header[first + 1:close], ","):
+                    if "=" in part:
+                        for t in part[part.index("=") + 1:]:
+                            if is_ident(t) and t not in KEYWORDS:
+                                self.info.uses.append((t, line, None, None, False))
             if is_ctor or name.isupper() and not in_class and not qualifier:
                 return (f"{cls}::{name}" if cls else name), cls
             if in_class:
@@ -543,7 +545,7 @@ class Parser:
             local = not in_class and not qualifier and (anonymous_ns or "static" in header[:first])
             if local:
                 scope = f"{self.info.path}:{scope}" if scope else self.info.path
-            entity = self.model.function(scope, name, qualified=bool(qualifier) or in_class)
+            entity = self.model.function(scope, name)
             entity.local = entity.local or local
             entity.sites.append((self.info.path, line))
             if body_index is None:
@@ -605,7 +607,7 @@ class Model:
         self.closure_memo = {}
         self.ancestor_memo = {}
 
-    def function(self, scope, name, qualified):
+    def function(self, scope, name):
         key = (scope, name)
         entity = self.functions.get(key)
         if entity is None:
@@ -897,7 +899,6 @@ def unread_members(model):
             path, line, key, cls, write = use
             if (path, line) in entity.site_set and key is None and not write:
                 continue
-            bare = True  # we cannot tell a member access from a bare name here; see below
             if path in entity.family:
                 ok = True
             elif cls is not None:
@@ -906,7 +907,7 @@ def unread_members(model):
                 ok = lineage_cache[cls] or model.visible(entity, path)
             else:
                 ok = model.visible(entity, path)
-            if not ok or not bare:
+            if not ok:
                 continue
             if write is True:
                 writes.append((path, line))
@@ -999,14 +1000,7 @@ def events(model):
         label = " = ".join(sorted(names, key=lambda n: n != head))
         items.append((path, line, label, what, None))
     # The script broadcast: hooks handed to Broadcast.
-    for path, info in model.files.items():
-        pass
     hooks = {}
-    for (scope, name), entity in model.functions.items():
-        if not name.startswith("Broadcast"):
-            continue
-        for use_name in model.body_names.get(entity.key(), ()):
-            pass
     for use in model.uses.get("Broadcast", ()):
         path, line, key, cls, write = use
         names = model.statement_names.get((path, line), set())
