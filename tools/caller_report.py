@@ -37,11 +37,13 @@ every function or member of that name whose header the using file includes
 of counts as used for both, overloads count as one, and a use that comes
 through a template, a macro argument or a function pointer built elsewhere
 counts wherever the name is written. Overrides are credited by name alone.
-A member read only through a reference, a pointer or memcpy reads as
-written only; a member filled through a method call of its own
-(mList.push_back) counts as read, and positional aggregate initialisers
-are not seen as writes. An event counts as posted or subscribed where its
-word is named in a statement (or else a function) that calls Post...,
+A member handed on by reference or whose address is taken counts as read
+(the callee may only write it), and so does one filled through a method
+call of its own (mList.push_back); one read only by copying its whole
+record (memcpy, a byte view) is listed though it is read; positional
+aggregate initialisers are not seen as writes. An event counts as posted
+or subscribed where its word is named on a line (or else in a function)
+that calls Post...,
 Fire..., Broadcast... or Subscribe..., On..., and only when that function
 has a caller that itself has a caller (depth 2, by the same name rule;
 main counts as reached): words computed from numbers alone, events kept as
@@ -266,9 +268,9 @@ class Parser:
                     stack.pop()
                     if top[0] == "enum":
                         header = []
-                elif top[0] == "enum" and is_ident(t) and len(stack) and tokens[i - 1] in ("{", ","):
+                elif top[0] == "enum" and is_ident(t) and tokens[i - 1] in ("{", ","):
                     self.model.add_enumerator(top[1], t, self.info.path, lines[i],
-                                              tokens[i + 2] if tokens[i + 1] == "=" and i + 2 < n else None)
+                                              tokens[i + 2] if i + 2 < n and tokens[i + 1] == "=" else None)
                 elif is_ident(t) and t not in KEYWORDS:
                     if tokens[i - 1] == "." and i + 1 < n and tokens[i + 1] == "=":
                         self.use(i, None, write=True)  # a designated initialiser
