@@ -1049,7 +1049,8 @@ def matches(entry, label):
     if entry == label:
         return True
     if "::" in entry:
-        return label.endswith("::" + entry)
+        # the class may be written with its namespace (kena01::cKEN_A01::Name)
+        return label.endswith("::" + entry) or entry.endswith("::" + label)
     return label.rpartition("::")[2] == entry or entry in label.split(" = ")
 
 

@@ -110,17 +110,25 @@ TEST(CallerReport, AnEmptyAllowlistListsWhatItNamedAndNothingStale) {
     EXPECT_EQ(report.mSections.count(4), 0u);
 }
 
-TEST(CallerReport, AnEntryWithoutAReasonIsStale) {
+TEST(CallerReport, AnEntryWithoutAReasonIsStaleAndNamesMayCarryTheirScope) {
     const cTemporaryFolder folder;
-    const std::string allowlist = folder.Write("allowlist.txt", "cCrate::Smash\nRattle  dead on purpose\n").string();
+    const std::string allowlist =
+        folder
+            .Write("allowlist.txt",
+                   "cCrate::Smash\nRattle  dead on purpose\nworld::cCrate::LidAngle  accessor for tests\n")
+            .string();
     const std::string out = (folder.Path() / "caller-report.txt").string();
     const sReport report = RunReport(allowlist, out);
     ASSERT_EQ(report.mStatus, 0) << report.mOutput;
     ASSERT_EQ(report.mSections.count(4), 1u);
     ASSERT_EQ(report.mSections.at(4).size(), 1u);
     EXPECT_NE(report.mSections.at(4)[0].find(":1  cCrate::Smash  gives no reason"), std::string::npos);
-    // A plain name allowlists every function of that name.
-    for (const std::string& line : report.mSections.at(1)) EXPECT_EQ(line.find("Rattle"), std::string::npos) << line;
+    // A plain name allowlists every function of that name; a class may be
+    // written with a namespace.
+    for (const std::string& line : report.mSections.at(1)) {
+        EXPECT_EQ(line.find("Rattle"), std::string::npos) << line;
+        EXPECT_EQ(line.find("LidAngle"), std::string::npos) << line;
+    }
 }
 
 }  // namespace
