@@ -39,12 +39,6 @@ std::string Joined(const std::vector<std::string>& failures) {
     return text;
 }
 
-// A run that today's runtime does not pass yet (the disabled test below).
-bool IsKnownToFail(const cMissionKit::sRun& run) {
-    const bool turn = run.kind == cMissionKit::eRun::kDeath || run.kind == cMissionKit::eRun::kArrest;
-    return turn && run.subject == kKitMissionIntro;
-}
-
 class MissionKitTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,8 +129,6 @@ TEST_F(MissionKitTest, TheStepsAwaitAndActOnTheGame) {
         << told.front();
 }
 
-// Every derived run but the two today's runtime fails (the disabled test
-// below).
 TEST_F(MissionKitTest, EveryRunDerivedFromThePassIsClean) {
     const sKitMission mission = Mission(eKitMissionFault::kNone);
     cMissionKit kit(mRunner);
@@ -148,7 +140,6 @@ TEST_F(MissionKitTest, EveryRunDerivedFromThePassIsClean) {
     // two seeds.
     ASSERT_EQ(runs.size(), 3u * 2u + 3u + 2u);
     for (const cMissionKit::sRun& run : runs) {
-        if (IsKnownToFail(run)) continue;
         const std::vector<std::string> more = kit.Run(mission, run);
         failures.insert(failures.end(), more.begin(), more.end());
     }
@@ -156,10 +147,9 @@ TEST_F(MissionKitTest, EveryRunDerivedFromThePassIsClean) {
 }
 
 // A mission that fails through the player's death or arrest while its
-// scene holds him (cut-scene mode, letterbox) must have the scene's hold
-// given back once it is reaped; today the scene goes with its process and
-// nothing gives it back. Enabled once the reap's clean-ups are in.
-TEST_F(MissionKitTest, DISABLED_ADeathOrArrestDuringTheSceneGivesTheWorldBack) {
+// scene holds him (cut-scene mode, letterbox) has the scene's hold given
+// back once it is reaped, though the scene went with its process.
+TEST_F(MissionKitTest, ADeathOrArrestDuringTheSceneGivesTheWorldBack) {
     const sKitMission mission = Mission(eKitMissionFault::kNone);
     cMissionKit kit(mRunner);
     for (const cMissionKit::eRun kind : {cMissionKit::eRun::kDeath, cMissionKit::eRun::kArrest}) {
