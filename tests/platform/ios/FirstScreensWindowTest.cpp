@@ -47,7 +47,15 @@ struct sBox {
     double height = 0.0;
 };
 
-class FirstScreensWindowTest : public ::testing::Test {
+// A view of the game: its size in points and the device idiom.
+struct sView {
+    const char* name;
+    int32_t width;
+    int32_t height;
+    eHostIdiom idiom;
+};
+
+class FirstScreensWindowTest : public ::testing::TestWithParam<sView> {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display: run under xvfb-run";
@@ -116,7 +124,7 @@ protected:
                            static_cast<uint32_t>(rgba[at + 2]) << 16);
         }
         std::string error;
-        const fs::path picture = fs::temp_directory_path() / ("mvk-first-screens-" + name + ".png");
+        const fs::path picture = fs::temp_directory_path() / ("mvk-first-screens-" + std::string(GetParam().name) + "-" + name + ".png");
         WritePng(picture, static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height), rgba,
                  eRowOrder::TopFirst, error);
         EXPECT_GT(colours.size(), 1u) << name << ": one colour; see " << picture;
@@ -134,7 +142,7 @@ protected:
         const sSurfaceSize size = mApplication->Drawable().DrawableSize();
         if (!mApplication->Drawable().CaptureRgba(rgba)) return "; nothing read back";
         std::string error;
-        const fs::path picture = fs::temp_directory_path() / ("mvk-first-screens-" + name + ".png");
+        const fs::path picture = fs::temp_directory_path() / ("mvk-first-screens-" + std::string(GetParam().name) + "-" + name + ".png");
         WritePng(picture, static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height), rgba,
                  eRowOrder::TopFirst, error);
         return "; see " + picture.string();
@@ -156,8 +164,9 @@ protected:
     std::unique_ptr<cApplication> mApplication;
 };
 
-TEST_F(FirstScreensWindowTest, AFreshGameIsClickedThroughToTheCity) {
-    Start(1024, 768, eHostIdiom::Pad);
+// Each view is a game start of its own: CTest runs one per process.
+TEST_P(FirstScreensWindowTest, AFreshGameIsClickedThroughToTheCity) {
+    Start(GetParam().width, GetParam().height, GetParam().idiom);
     if (IsSkipped() || HasFatalFailure()) return;
 
     // The services library's sign-in screen, over the paused game.
@@ -205,7 +214,14 @@ TEST_F(FirstScreensWindowTest, AFreshGameIsClickedThroughToTheCity) {
                gScriptMain.IsWorldStarted();
     })) << "the click on the slot did not lead to the city (app " << Pda().GetCurrentAppId() << ")"
         << Snapshot("no-city");
-    RunTurns(30);
+    RunTurns(5);
+    CheckScreen("city", sBox{0.0, 0.0, 1.0, 1.0});
 }
+
+// The pad's screen, and a phone's, much wider than the design screen.
+INSTANTIATE_TEST_SUITE_P(Views, FirstScreensWindowTest,
+                         ::testing::Values(sView{"Pad", 1024, 768, eHostIdiom::Pad},
+                                           sView{"Phone", 812, 375, eHostIdiom::Phone}),
+                         [](const ::testing::TestParamInfo<sView>& info) { return std::string(info.param.name); });
 
 }  // namespace
