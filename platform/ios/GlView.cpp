@@ -237,7 +237,7 @@ void ForwardTouches() {
         int32_t y = 0;
         GetPointerPosition(slot, x, y);
         ScreenToGameCoords(x, y);
-        if (IsKeyboardPadMode()) continue;
+        if (IsKeyboardPadMode() && !AreTouchesMenuTaps()) continue;
         const int32_t state = GetPointerButtonState(slot, 0);
         switch (state) {
             case kKeyStateJustPressed:

@@ -2,8 +2,8 @@
 // xvfb-run, SDL's x11 driver): the game program's shell with the services
 // library, on the sample data and a fresh documents folder, clicked through
 // as a person would, at the positions where the screens draw their texts:
-// "Skip Sign in" on the library's sign-in screen, then a slot of the PDA's
-// auto-save choice, on to the city. Each screen on the way is read back
+// "Skip Sign in" on the library's sign-in screen, its terms' check box and
+// "Next", then a slot of the PDA's auto-save choice, on to the city. Each screen on the way is read back
 // from the window and must show more than one colour and its title inside
 // the view.
 
@@ -11,7 +11,6 @@
 #include <stdlib.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/SaveGameMgr.h"
 #include "gui/frontend/SaveLoadApp.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/MainScript.h"
@@ -37,6 +37,10 @@ namespace fs = std::filesystem;
 // turn is one frame of the game or of the services library's screens.
 constexpr int32_t kTurnsToAppear = 900;
 
+// The titles of the services library's start-up screens, and the text of
+// the terms' check box.
+constexpr std::string_view kSignInTitle = "Sign in with your Zentrik Games account";
+constexpr std::string_view kTermsTitle = "Zentrik Games Policies & Terms";
 constexpr std::string_view kAcceptText =
     "I accept the Terms of Service, and I acknowledge that I have read and understood the Privacy Policy.";
 
@@ -111,41 +115,48 @@ protected:
         RunTurns(1);
     }
 
-    // What the window shows now, checked: more than one colour, and the
-    // box inside the view. Written beside the work folder for a look when
-    // the test fails.
-    void CheckScreen(const std::string& name, const sBox& title) {
+    // What the window shows now, written for a look (kept when the test
+    // fails); its pixels and where it went.
+    struct sShot {
         std::vector<uint8_t> rgba;
-        const sSurfaceSize size = mApplication->Drawable().DrawableSize();
-        ASSERT_TRUE(mApplication->Drawable().CaptureRgba(rgba)) << name;
-        std::unordered_set<uint32_t> colours;
-        for (size_t at = 0; at + 4 <= rgba.size(); at += 4) {
-            colours.insert(static_cast<uint32_t>(rgba[at]) | static_cast<uint32_t>(rgba[at + 1]) << 8 |
-                           static_cast<uint32_t>(rgba[at + 2]) << 16);
-        }
+        sSurfaceSize size;
+        fs::path picture;
+    };
+    sShot Shoot(const std::string& name) {
+        sShot shot;
+        shot.size = mApplication->Drawable().DrawableSize();
+        if (!mApplication->Drawable().CaptureRgba(shot.rgba)) return shot;
+        shot.picture = fs::temp_directory_path() /
+                       ("mvk-first-screens-" + std::string(GetParam().name) + "-" + name + ".png");
         std::string error;
-        const fs::path picture = fs::temp_directory_path() / ("mvk-first-screens-" + std::string(GetParam().name) + "-" + name + ".png");
-        WritePng(picture, static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height), rgba,
-                 eRowOrder::TopFirst, error);
-        EXPECT_GT(colours.size(), 1u) << name << ": one colour; see " << picture;
-        EXPECT_GT(title.width, 0.0) << name;
-        EXPECT_GT(title.height, 0.0) << name;
-        EXPECT_GE(title.x, 0.0) << name << "; see " << picture;
-        EXPECT_GE(title.y, 0.0) << name << "; see " << picture;
-        EXPECT_LE(title.x + title.width, size.width) << name << "; see " << picture;
-        EXPECT_LE(title.y + title.height, size.height) << name << "; see " << picture;
+        WritePng(shot.picture, static_cast<uint32_t>(shot.size.width), static_cast<uint32_t>(shot.size.height),
+                 shot.rgba, eRowOrder::TopFirst, error);
+        return shot;
+    }
+    std::string Snapshot(const std::string& name) {
+        const sShot shot = Shoot(name);
+        return shot.picture.empty() ? "; nothing read back" : "; see " + shot.picture.string();
     }
 
-    // What the window shows now, written for a look; its path.
-    std::string Snapshot(const std::string& name) {
-        std::vector<uint8_t> rgba;
-        const sSurfaceSize size = mApplication->Drawable().DrawableSize();
-        if (!mApplication->Drawable().CaptureRgba(rgba)) return "; nothing read back";
-        std::string error;
-        const fs::path picture = fs::temp_directory_path() / ("mvk-first-screens-" + std::string(GetParam().name) + "-" + name + ".png");
-        WritePng(picture, static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height), rgba,
-                 eRowOrder::TopFirst, error);
-        return "; see " + picture.string();
+    // The screen as the window shows it now: more than one colour, and,
+    // when given, the title's box inside the view.
+    void CheckScreen(const std::string& name, const std::optional<sBox>& title) {
+        const sShot shot = Shoot(name);
+        ASSERT_FALSE(shot.rgba.empty()) << name << ": nothing read back";
+        std::unordered_set<uint32_t> colours;
+        for (size_t at = 0; at + 4 <= shot.rgba.size(); at += 4) {
+            colours.insert(static_cast<uint32_t>(shot.rgba[at]) | static_cast<uint32_t>(shot.rgba[at + 1]) << 8 |
+                           static_cast<uint32_t>(shot.rgba[at + 2]) << 16);
+        }
+        const std::string where = name + "; see " + shot.picture.string();
+        EXPECT_GT(colours.size(), 1u) << where;
+        if (!title) return;
+        EXPECT_GT(title->width, 0.0) << where;
+        EXPECT_GT(title->height, 0.0) << where;
+        EXPECT_GE(title->x, 0.0) << where;
+        EXPECT_GE(title->y, 0.0) << where;
+        EXPECT_LE(title->x + title->width, shot.size.width) << where;
+        EXPECT_LE(title->y + title->height, shot.size.height) << where;
     }
 
     std::optional<sBox> DrawnServicesText(std::string_view text) {
@@ -154,8 +165,8 @@ protected:
         return sBox{found->x, found->y, found->width, found->height};
     }
     std::optional<sBox> DrawnPdaText(std::string_view text) {
-        const std::optional<Gui::sPdaTextBox> found = Gui::FindDrawnPdaText(text, mApplication->Drawable().DrawableSize().width,
-                                                                mApplication->Drawable().DrawableSize().height);
+        const sSurfaceSize size = mApplication->Drawable().DrawableSize();
+        const std::optional<Gui::sPdaTextBox> found = Gui::FindDrawnPdaText(text, size.width, size.height);
         if (!found) return std::nullopt;
         return sBox{found->x, found->y, found->width, found->height};
     }
@@ -176,7 +187,9 @@ TEST_P(FirstScreensWindowTest, AFreshGameIsClickedThroughToTheCity) {
     RunTurns(10);
     skip = DrawnServicesText("Skip Sign in");
     ASSERT_TRUE(skip.has_value());
-    CheckScreen("sign-in", *skip);
+    const std::optional<sBox> signInTitle = DrawnServicesText(kSignInTitle);
+    ASSERT_TRUE(signInTitle.has_value()) << Snapshot("sign-in-title");
+    CheckScreen("sign-in", *signInTitle);
     ClickAt(skip->x + skip->width / 2, skip->y + skip->height / 2);
 
     // The services library's terms, the first time on this machine: the
@@ -187,7 +200,9 @@ TEST_P(FirstScreensWindowTest, AFreshGameIsClickedThroughToTheCity) {
     RunTurns(10);
     accept = DrawnServicesText(kAcceptText);
     ASSERT_TRUE(accept.has_value());
-    CheckScreen("terms", *accept);
+    const std::optional<sBox> termsTitle = DrawnServicesText(kTermsTitle);
+    ASSERT_TRUE(termsTitle.has_value()) << Snapshot("terms-title");
+    CheckScreen("terms", *termsTitle);
     ClickAt(accept->x + accept->width / 2, accept->y + accept->height / 2);
     RunTurns(5);
     const std::optional<sBox> next = DrawnServicesText("Next");
@@ -215,7 +230,8 @@ TEST_P(FirstScreensWindowTest, AFreshGameIsClickedThroughToTheCity) {
     })) << "the click on the slot did not lead to the city (app " << Pda().GetCurrentAppId() << ")"
         << Snapshot("no-city");
     RunTurns(5);
-    CheckScreen("city", sBox{0.0, 0.0, 1.0, 1.0});
+    EXPECT_TRUE(SaveGameMgr().IsAutoSaveOn()) << "the click chose the slot";
+    CheckScreen("city", std::nullopt);
 }
 
 // The pad's screen, and a phone's, much wider than the design screen.
