@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -115,8 +116,8 @@ protected:
         RunTurns(1);
     }
 
-    // What the window shows now, written for a look (kept when the test
-    // fails); its pixels and where it went.
+    // What the window shows now, written for a look; its pixels and where
+    // it went.
     struct sShot {
         std::vector<uint8_t> rgba;
         sSurfaceSize size;
@@ -126,8 +127,12 @@ protected:
         sShot shot;
         shot.size = mApplication->Drawable().DrawableSize();
         if (!mApplication->Drawable().CaptureRgba(shot.rgba)) return shot;
-        shot.picture = fs::temp_directory_path() /
-                       ("mvk-first-screens-" + std::string(GetParam().name) + "-" + name + ".png");
+        // In the build tree (the test's working folder), beside the other
+        // runs' pictures.
+        const fs::path folder = fs::current_path() / "tests" / "first-screens";
+        std::error_code ignored;
+        fs::create_directories(folder, ignored);
+        shot.picture = folder / (std::string(GetParam().name) + "-" + name + ".png");
         std::string error;
         WritePng(shot.picture, static_cast<uint32_t>(shot.size.width), static_cast<uint32_t>(shot.size.height),
                  shot.rgba, eRowOrder::TopFirst, error);
