@@ -196,6 +196,7 @@ void cPdaApp::CreateHeader(const uint16_t* title, const sSpriteFrame* barFrame, 
             sprites.MoveToLayer(*mTitle, kHeaderLayer);
         }
     }
+    PutBarBehindTitle();
     mHeaderAnimation = 1;
     mHeaderCounter = 0;
     // The help button and the task bar's back button arrive with their own
@@ -216,6 +217,14 @@ void cPdaApp::SetTitle(const uint16_t* title) {
         sprites.DestroyShadows(mTitle);
         sprites.MoveToLayer(*mTitle, kHeaderLayer);
     }
+    PutBarBehindTitle();
+}
+
+void cPdaApp::PutBarBehindTitle() {
+    // A layer draws from its newest link to its oldest, so the sprite linked
+    // last lies underneath: the bar is linked again after the title, which
+    // then reads on it.
+    if (mHeaderBar != nullptr && mTitle != nullptr) SpriteManager().MoveToLayer(*mHeaderBar, kHeaderLayer);
 }
 
 void cPdaApp::HideHeader() {

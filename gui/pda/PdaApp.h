@@ -208,6 +208,7 @@ public:
 private:
     void DestroyWidgetBar();
     void UpdateHeaderSlide();
+    void PutBarBehindTitle();
     void MoveToSlide();
 
     uint8_t mBackButtonId = 0;
