@@ -60,7 +60,9 @@ float cGlowPulse::Step() {
 bool cOnRelease::Update() {
     switch (mState) {
         case 0: {
-            const sTouchSlot* touch = TouchState().ActiveCount() != 0 ? TouchState().GetLatestTouch() : nullptr;
+            // A finger down: slots of lifted touches that wait to be freed do not
+            // count.
+            const sTouchSlot* touch = TouchState().DownCount() != 0 ? TouchState().GetLatestTouch() : nullptr;
             if (touch == nullptr) {
                 OnIdle();
                 return false;

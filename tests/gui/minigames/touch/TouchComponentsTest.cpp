@@ -417,3 +417,78 @@ TEST_F(TouchComponentWindowsTest, AWindowGroupMovesAtItsOffsetsAndRefusesPastIts
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResultOverlayTest, DoneOnTheTwentyFirstFrameOfHolding) {
+    Gui::cMiniGameResultTextHelper overlay;
+    overlay.SetWindows(nullptr, nullptr);
+    EXPECT_FALSE(overlay.Update()) << "idle until started";
+    overlay.Start();
+    int32_t frames = 0;
+    while (overlay.State() != Gui::cMiniGameResultTextHelper::kHolding && frames < 100) {
+        EXPECT_FALSE(overlay.Update());
+        ++frames;
+    }
+    EXPECT_FLOAT_EQ(overlay.BackdropAlpha(), 0.75f);
+    EXPECT_FLOAT_EQ(overlay.TextAlpha(), 1.0f);
+    int32_t holding = 0;
+    bool done = false;
+    while (!done && holding < 100) {
+        done = overlay.Update();
+        ++holding;
+    }
+    EXPECT_EQ(holding, 21);
+    EXPECT_TRUE(overlay.Update()) << "stays done";
+}
+
+TEST(ResultOverlayTest, ANegativeStepClampsAtTheTargetFromAbove) {
+    Gui::cMiniGameResultTextHelper overlay;
+    overlay.Start();
+    while (overlay.State() == Gui::cMiniGameResultTextHelper::kDarkening) overlay.Update();
+    ASSERT_FLOAT_EQ(overlay.BackdropAlpha(), 0.75f);
+    // Started again, the backdrop lightens to its new target.
+    overlay.backdropStep = -0.07f;
+    overlay.backdropTarget = 0.3f;
+    overlay.Start();
+    float last = overlay.BackdropAlpha();
+    while (overlay.State() == Gui::cMiniGameResultTextHelper::kDarkening) {
+        overlay.Update();
+        EXPECT_LE(overlay.BackdropAlpha(), last);
+        EXPECT_GE(overlay.BackdropAlpha(), 0.3f);
+        last = overlay.BackdropAlpha();
+    }
+    EXPECT_FLOAT_EQ(overlay.BackdropAlpha(), 0.3f);
+}
+
+}  // namespace
+
+namespace {
+
+struct cPlainSlider final : Gui::cLinearSlider {};
+
+TEST(SliderTest, ASliderWithoutANubGrabsNothingAndADegeneratePathStaysAtZero) {
+    window_test::cWindowTestScope scope;
+    cPlainSlider slider;
+    slider.Init({100, 100}, {100, 100});
+    EXPECT_EQ(slider.GetMaxValue(), 0.0f);
+    EXPECT_EQ(slider.PositionToValue({300, 250}), 0.0f) << "no direction, no value";
+    EXPECT_FALSE(std::isnan(slider.ValueToPosition(5.0f).x));
+    slider.Reset();
+    EXPECT_EQ(slider.State(), Gui::cSlider::kIdle);
+    EXPECT_EQ(slider.Value(), 0.0f);
+
+    slider.Init({100, 100}, {500, 100});
+    window_test::Press(9, 100, 100);
+    window_test::Step();
+    slider.Update();
+    EXPECT_EQ(slider.State(), Gui::cSlider::kIdle) << "nothing to grab";
+    window_test::Move(9, 300, 100);
+    window_test::Step();
+    slider.Update();
+    EXPECT_EQ(slider.Value(), 0.0f);
+    window_test::Lift(9, 300, 100);
+    window_test::Step();
+}
+
+}  // namespace
