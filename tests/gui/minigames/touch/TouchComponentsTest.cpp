@@ -492,3 +492,37 @@ TEST(SliderTest, ASliderWithoutANubGrabsNothingAndADegeneratePathStaysAtZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TouchComponentWindowsTest, AGlowingButtonPulsesUntilHeldAndReleasesOnItself) {
+    const uint8_t button = mRoot->AddSpriteWindow(&kImage, 400, 300, 3, 20, 20, 0);
+    const uint8_t glow = mRoot->AddSpriteWindow(&kImage, 400, 300, 3, 20, 20, 0);
+    Gui::cSpriteWithGlow_OnRelease tracker;
+    tracker.SetWindows(mRoot->GetChildById(button), mRoot->GetChildById(glow));
+    tracker.SetGlow(false);
+    EXPECT_EQ(SpriteOf(glow)->visible, 0);
+    tracker.SetGlow(true);
+    EXPECT_EQ(SpriteOf(glow)->visible, 1);
+    EXPECT_FLOAT_EQ(SpriteOf(glow)->GetAlpha(), tracker.Pulse().value);
+
+    // The button's sprite is 20 wide from x 400: 419 is on it, 420 is not.
+    window_test::Press(5, 419, 310);
+    window_test::Step();
+    EXPECT_FALSE(tracker.Update());
+    EXPECT_EQ(SpriteOf(glow)->visible, 0) << "gone under the finger";
+    window_test::Move(5, 420, 310);
+    window_test::Step();
+    EXPECT_FALSE(tracker.Update());
+    EXPECT_EQ(SpriteOf(glow)->visible, 1) << "back once the finger slides off";
+    const float pulsed = SpriteOf(glow)->GetAlpha();
+    window_test::Move(5, 410, 305);
+    window_test::Step();
+    tracker.Update();
+    window_test::Lift(5, 410, 305);
+    window_test::Step();
+    EXPECT_TRUE(tracker.Update()) << "lifted on the button";
+    EXPECT_LT(pulsed, 1.0f) << "the glow pulses below full";
+}
+
+}  // namespace
