@@ -181,7 +181,7 @@ TEST_F(MiniGameAppsTest, EachGamesResultReachesTheScriptsOnlyWhileThatGameIsCurr
     const auto show = [](Gui::cPdaApp& app) {
         Pda().CreateAppNow();
         Pda().SetCurrentApp(&app);
-        Pda().SetAppSwitching(false);
+        Pda().StartTransition(Gui::cPda::kNoTransition);
     };
     for (const sCase& c : cases) {
         ShowNoApp();
