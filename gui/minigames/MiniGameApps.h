@@ -9,6 +9,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/PadlockSmash.h"
 #include "gui/minigames/DummyApp.h"
+#include "gui/minigames/EmptyTheBootApp.h"
 #include "gui/minigames/MagneticCraneApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/PdaApp.h"
@@ -164,12 +165,6 @@ class cLiftGateSmashApp final : public cGateSmashApp {
 public:
     static constexpr int32_t kAppId = 69;
     cLiftGateSmashApp() : cGateSmashApp(kAppId, 837, 127, 1) {}
-};
-
-class cEmptyTheBootApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 70;
-    cEmptyTheBootApp() : cPdaApp(kAppId, 64) {}
 };
 
 class cVanCuttingApp final : public cMiniGameApp {
