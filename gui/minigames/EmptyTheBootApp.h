@@ -73,6 +73,9 @@ public:
     cSprite* Arm() const { return mArm; }
     cInteractiveSpriteWindow* Item(int32_t index) const;
     cInteractiveSpriteWindow* Lighter() const;
+    cSprite* Glow(int32_t index) const {
+        return index >= 0 && index < kItemCount ? mGlows[static_cast<size_t>(index)] : nullptr;
+    }
     // Where the top item's line drag ends.
     sWndPoint ItemTarget() const { return mItemTarget; }
 

@@ -119,6 +119,25 @@ TEST_F(EmptyTheBootAppGameTest, OnlyAnUpwardSwipeLongEnoughOnTheLeftOpensTheBoot
     EXPECT_EQ(boot->GameState(), cEmptyTheBootApp::kThrowing) << "throwing starts once no finger is down";
 }
 
+TEST_F(EmptyTheBootAppGameTest, AnItemLetGoShortOfItsDropPointGoesBackAndItsGlowPulsesAgain) {
+    cEmptyTheBootApp* boot = Open();
+    ASSERT_NE(boot, nullptr);
+    ASSERT_TRUE(OpenBoot(*boot));
+    const int32_t top = boot->ItemsLeft() - 1;
+    const Gui::cInteractiveSpriteWindow* item = boot->Item(top);
+    ASSERT_NE(item, nullptr);
+    const Gui::sWndPoint home = item->SpritePosition();
+    Drag(home.x + 20, home.y + 16, home.x + 20, home.y + 64, 8);
+    EXPECT_NE(item->SpritePosition(), home) << "it slides along its line";
+    ASSERT_NE(boot->Glow(top), nullptr);
+    EXPECT_EQ(boot->Glow(top)->visible, 0) << "no glow while it is held";
+    Lift(home.x + 20, home.y + 64);
+    EXPECT_EQ(item->SpritePosition(), home);
+    EXPECT_EQ(boot->ItemsLeft(), cEmptyTheBootApp::kItemCount);
+    EXPECT_NE(boot->Glow(top)->visible, 0);
+    EXPECT_NE(boot->Glow(top)->pulsing, 0);
+}
+
 TEST_F(EmptyTheBootAppGameTest, TheBootIsEmptiedTheLighterLitByAFlickAndTheBurnAndCompletionFireOnce) {
     cEmptyTheBootApp* boot = Open();
     ASSERT_NE(boot, nullptr);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/SoundEffects.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/minigames/MagneticCraneApp.h"
@@ -124,29 +125,36 @@ TEST_F(MagneticCraneAppGameTest, ThePushedLeverFiresEachEndOncePerPushAndTheCent
     // finger drags on every frame, so the centre fires on each of them
     // while the lever is in the middle; touches land in steps of four
     // layout units.
+    // The end-stop click sounds once each time an end is reached.
     struct sStep {
         int32_t x;
         int32_t lever;
         std::vector<uint32_t> fired;
+        bool clicks;
     };
     const sStep steps[] = {
-        {644, 603, {kCentre}},         // still the middle
-        {640, 599, {kCentre, kLeft}},  // into the left end
-        {632, 591, {}},                // further: the same push
-        {620, 591, {}},                // past full left: the lever stays
-        {628, 599, {}},                // it moves again by what the finger comes back
-        {644, 615, {kCentre}},         // the middle
-        {648, 619, {kCentre}},         // and every move within it
-        {656, 627, {kCentre, kRight}},  // the right end
-        {676, 627, {}},                 // past full right
+        {644, 603, {kCentre}, false},         // still the middle
+        {640, 599, {kCentre, kLeft}, true},   // into the left end
+        {632, 591, {}, false},                // further: the same push
+        {620, 591, {}, false},                // past full left: the lever stays
+        {628, 599, {}, false},                // it moves again by what the finger comes back
+        {644, 615, {kCentre}, false},         // the middle
+        {648, 619, {kCentre}, false},         // and every move within it
+        {656, 627, {kCentre, kRight}, true},  // the right end
+        {676, 627, {}, false},                // past full right
     };
     std::vector<uint32_t> all;
     for (const sStep& s : steps) {
         SCOPED_TRACE(testing::Message() << "to " << s.x);
         mGame.ClearCalls();
+        const uint32_t sounds = SoundEffectCount();
         mGame.TouchMove(s.x, 600);
         mGame.RunFrames(kSeen);
         EXPECT_EQ(crane->Lever(), s.lever);
+        EXPECT_EQ(SoundEffectCount(), sounds + (s.clicks ? 1 : 0));
+        if (s.clicks) {
+            EXPECT_EQ(LastSoundEffect().soundId, cMagneticCraneApp::kClickSound);
+        }
         const std::vector<uint32_t> fired = Indices();
         all.insert(all.end(), fired.begin(), fired.end());
         EXPECT_EQ(Runs(fired), s.fired);
