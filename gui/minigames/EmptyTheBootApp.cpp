@@ -101,6 +101,7 @@ cInteractiveSpriteWindow* cEmptyTheBootApp::Item(int32_t index) const {
 cInteractiveSpriteWindow* cEmptyTheBootApp::Lighter() const { return GetInteractiveSpriteWindowById(mLighterId); }
 
 bool cEmptyTheBootApp::Init() {
+    SetNoPointerWord(1);
     SetSlide(PackPoint(kSlideStartX, 0), PackPoint(0, 0));
     const bool made = cPdaApp::Init();
     SetBackgroundStyle(0);

@@ -73,6 +73,8 @@ int32_t cMagneticCraneApp::LeverFrame(int32_t lever) {
 }
 
 bool cMagneticCraneApp::Init() {
+    // No controller pointer over the panel: the stick and button work it.
+    SetNoPointerWord(1);
     TaskBar().SetBackButtonVisible(false);
     const bool made = cPdaApp::Init();
     Game().SetPaused(false, true);
