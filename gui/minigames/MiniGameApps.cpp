@@ -80,12 +80,6 @@ void cDumpsterWeaponStashApp::Update() {
     }
 }
 
-// --- the magnetic crane ---
-
-void cMagneticCraneApp::Tilt(float tilt) { FireCraneTiltCallback(tilt); }
-
-void cMagneticCraneApp::SetMagnet(bool on) { FireCraneMagnetCallback(on); }
-
 bool cSequenceScreenAnswers::TakeTap() {
     auto* screen = dynamic_cast<cTwoDSequenceApp*>(Pda().GetCurrentApp());
     if (screen == nullptr || !screen->WantsTap()) return false;

@@ -9,6 +9,8 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/PadlockSmash.h"
 #include "gui/minigames/DummyApp.h"
+#include "gui/minigames/EmptyTheBootApp.h"
+#include "gui/minigames/MagneticCraneApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
@@ -165,12 +167,6 @@ public:
     cLiftGateSmashApp() : cGateSmashApp(kAppId, 837, 127, 1) {}
 };
 
-class cEmptyTheBootApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 70;
-    cEmptyTheBootApp() : cPdaApp(kAppId, 64) {}
-};
-
 class cVanCuttingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 71;
@@ -194,18 +190,6 @@ class cDrugVanSlashApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 73;
     cDrugVanSlashApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cMagneticCraneApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 74;
-    cMagneticCraneApp() : cPdaApp(kAppId, 64) {}
-
-    // The crane's controls reach the script through the PDA's five crane
-    // handles: the tilt (left at or below -0.88, right at or above 0.88,
-    // centred between) and the magnet's switch.
-    void Tilt(float tilt);
-    void SetMagnet(bool on);
 };
 
 class cExplodingPoliceVansApp final : public cMiniGameApp {

@@ -74,6 +74,11 @@ public:
     void SetBounds(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
     // Indexes outside 0..3 are ignored.
     void SetCallback(uint32_t index, DragCallback callback);
+    // No longer draggable (mode 0); the sprite stays where it is.
+    void MakeInert() {
+        mMode = kModeInert;
+        mDragging = 0;
+    }
     void SetFollower(cWnd* follower) { mFollower = follower; }
     // The sprite to the point; the follower keeps its distance from where
     // it was when the grab began.

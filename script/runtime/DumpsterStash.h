@@ -14,6 +14,11 @@
 
 class cBasePickup;
 
+// The empty-the-boot screen's handles in the record.
+constexpr int32_t kBootCompletionHandle = 1;
+constexpr int32_t kBootItemDroppedHandle = 2;
+constexpr int32_t kBootBurnHandle = 3;
+
 struct sDumpsterStashRecord {
     static constexpr int32_t kHandleCount = 4;
     // The screens that answer through handles 1 to 3.

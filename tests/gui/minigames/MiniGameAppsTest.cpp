@@ -1,6 +1,6 @@
 // The mini-game screens as far as they are built: the gate-smash screens
 // driving their padlock to the end of the game, the dumpster stash hosting
-// throwable items, the crane's handles, the taps that hit and the results
+// throwable items, the taps that hit and the results
 // the scripts read of each game.
 
 #include "gui/minigames/MiniGameApps.h"
@@ -124,22 +124,6 @@ TEST_F(MiniGameAppsTest, TheStashSelectsTheTopTouchedItemClearsTouchesAfterATouc
     EXPECT_EQ(bottom->mTouched, 0);
     EXPECT_EQ(top->mTouched, 0);
     app.DeInit();
-}
-
-TEST_F(MiniGameAppsTest, TheCraneFiresThePdaCraneHandles) {
-    SetCraneLeftCallback(mHandler->Handle(1));
-    SetCraneCentreCallback(mHandler->Handle(2));
-    SetCraneRightCallback(mHandler->Handle(3));
-    SetCraneMagnetOnCallback(mHandler->Handle(4));
-    SetCraneMagnetOffCallback(mHandler->Handle(5));
-    Gui::cMagneticCraneApp crane;
-    crane.Tilt(-1.0f);
-    crane.Tilt(0.0f);
-    crane.Tilt(0.9f);
-    crane.SetMagnet(true);
-    crane.SetMagnet(false);
-    EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
-    ResetPdaScriptCommands();
 }
 
 TEST_F(MiniGameAppsTest, EveryTapAGameRatesAHitFiresTheScriptsTapHandle) {

@@ -21,6 +21,7 @@
 #include "gui/hud/HudOverlay.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/minigames/DummyApp.h"
+#include "gui/minigames/EmptyTheBootApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
@@ -28,6 +29,7 @@
 #include "platform/host/ControllerSource.h"
 #include "platform/ios/GameControllers.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/HudBarHandle.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
@@ -137,7 +139,12 @@ TEST_F(MiniGameFrameGameTest, TheMiniGameScreensHideTheHudAsTheyOpenAndShowItAsT
         }
         const bool game = id >= 60;
         EXPECT_EQ(barWindow->IsVisible(), !game) << "the bars are left alone by the sequence screen";
-        EXPECT_EQ(HelpCount() == 0, game);
+        // The boot game clears the help and puts up its own first hint.
+        if (id == Gui::cEmptyTheBootApp::kAppId) {
+            EXPECT_EQ(GetCurrentHelpText(), Gui::cEmptyTheBootApp::kStartHelp);
+        } else {
+            EXPECT_EQ(HelpCount() == 0, game);
+        }
 
         Pda().UnloadApp();
         EXPECT_TRUE(HudOverlay::IsVisible()) << "shown again as the screen goes";
