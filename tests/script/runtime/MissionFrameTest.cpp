@@ -247,22 +247,6 @@ public:
 cScriptModule<cZeroMission, &cZeroMission::Begin> gZeroModule("CZeroMission");
 OverlayDescriptor gZeroDescriptor{0, OverlayManager::kMissionSlot, 0, &gZeroModule};
 
-// Puts a built module in a row for the test and the row's placeholder back
-// after it.
-class cRowModule {
-public:
-    cRowModule(int32_t row, cOverlay& module) : mRow(row), mPlaceholder(GetOverlayDescriptor(row)->module) {
-        RegisterOverlayModule(row, module);
-    }
-    ~cRowModule() { RegisterOverlayModule(mRow, *mPlaceholder); }
-    cRowModule(const cRowModule&) = delete;
-    cRowModule& operator=(const cRowModule&) = delete;
-
-private:
-    int32_t mRow;
-    cOverlay* mPlaceholder;
-};
-
 class MissionFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
