@@ -10,6 +10,7 @@
 #include "gui/hud/PadlockSmash.h"
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/WinchingApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
 #include "script/runtime/SequenceScreen.h"
@@ -225,19 +226,6 @@ public:
 
 private:
     uint8_t mDone = 0;
-};
-
-class cWinchingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 77;
-    cWinchingApp() : cMiniGameApp(kAppId, 64) {}
-
-    // How far the winch has pulled.
-    uint16_t Progress() const { return mProgress; }
-    void SetProgress(uint16_t progress) { mProgress = progress; }
-
-private:
-    uint16_t mProgress = 0;
 };
 
 class cRifleConstructionApp final : public cMiniGameApp {
