@@ -1,0 +1,259 @@
+// The dumpster stash: its rules by table, and the weapon stash played
+// through the mini-games' harness from a stash pickup in the sample city.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/peds/Player.h"
+#include "engine/peds/WeaponInventory.h"
+#include "engine/renderer/SpriteManager.h"
+#include "engine/world/Pickups.h"
+#include "engine/world/WeaponPickups.h"
+#include "gui/minigames/DumpsterWeaponStashApp.h"
+#include "gui/pda/Pda.h"
+#include "gui/window/Button.h"
+#include "gui/window/ThrowableItem.h"
+#include "script/runtime/DumpsterStash.h"
+#include "tests/gui/minigames/MiniGameHarness.h"
+
+namespace {
+
+using Gui::cDumpsterWeaponStashApp;
+
+constexpr uint32_t kSeed = 168;
+constexpr int32_t kUnit = 4096;
+constexpr int32_t kPistolKind = 7;
+
+TEST(DumpsterStashRules, TheItemsPicturesAndRewardsByKindAndSubKind) {
+    struct sCase {
+        const char* name;
+        int32_t kind;
+        int32_t subKind;
+        bool goodsFull;
+        cDumpsterWeaponStashApp::sItemPicture item;
+    };
+    const sCase cases[] = {
+        {"a pistol", kPistolKind, 10, false, {38, 32, 4, 10}},
+        {"a grenade", 20, 10, false, {34, 35, 15, 10}},
+        {"a kind without a picture", 9, 10, false, {0, 0, 0, 10}},
+        {"no pickup", 8, 10, false, {31, 32, 4, 10}},
+        {"cash", kPickupRandomStuff, 3, false, {22, 37, 5, 3}},
+        {"health", kPickupRandomStuff, 5, false, {24, 30, 7, 5}},
+        {"goods with room", kPickupRandomStuff, 9, false, {28, 30, 2, 9}},
+        {"goods on a full list give cash", kPickupRandomStuff, 9, true, {22, 37, 2, 3}},
+        {"a sub-kind above the table", kPickupRandomStuff, 10, false, {0, 0, 0, 10}},
+        {"a sub-kind far above the table", kPickupRandomStuff, 200, false, {0, 0, 0, 10}},
+        {"a negative sub-kind", kPickupRandomStuff, -1, false, {0, 0, 0, 10}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cDumpsterWeaponStashApp::sItemPicture item = cDumpsterWeaponStashApp::PickItem(c.kind, c.subKind, c.goodsFull);
+        EXPECT_EQ(item.frame, c.item.frame);
+        EXPECT_EQ(item.glow, c.item.glow);
+        EXPECT_EQ(item.paletteRow, c.item.paletteRow);
+        EXPECT_EQ(item.subKind, c.item.subKind);
+    }
+}
+
+TEST(DumpsterStashRules, TheGoodsRoomIsNeverNegativeAndAnOverFullListIsFull) {
+    struct sCase {
+        int32_t capacity;
+        int32_t total;
+        int32_t room;
+        bool full;
+    };
+    const sCase cases[] = {{100, 0, 100, false}, {100, 99, 1, false}, {100, 100, 0, true}, {100, 130, 0, true}, {0, 0, 0, true}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.capacity << " / " << c.total);
+        EXPECT_EQ(cDumpsterWeaponStashApp::GoodsRoom(c.capacity, c.total), c.room);
+        EXPECT_EQ(cDumpsterWeaponStashApp::IsGoodsFull(c.capacity, c.total), c.full);
+    }
+}
+
+TEST(DumpsterStashRules, TheTextureIdIsReadOnlyWithinTheList) {
+    std::vector<uint8_t> list(156, 0);
+    list[142] = 0x34;
+    list[143] = 0x12;
+    list[154] = 0x78;
+    list[155] = 0x56;
+    EXPECT_EQ(cDumpsterWeaponStashApp::TextureIdAt(list, 0), 0x1234);
+    EXPECT_EQ(cDumpsterWeaponStashApp::TextureIdAt(list, 1), 0x5678);
+    const std::span<const uint8_t> shortList(list.data(), 155);
+    EXPECT_EQ(cDumpsterWeaponStashApp::TextureIdAt(shortList, 0), 0x1234);
+    EXPECT_EQ(cDumpsterWeaponStashApp::TextureIdAt(shortList, 1), cDumpsterWeaponStashApp::kNoTexture);
+    EXPECT_EQ(cDumpsterWeaponStashApp::TextureIdAt({}, 0), cDumpsterWeaponStashApp::kNoTexture);
+}
+
+TEST(DumpsterStashRules, WalkingAwayIsMoreThanTwoUnitsSquaredWithoutOverflow) {
+    struct sCase {
+        int32_t x;
+        int32_t y;
+        bool away;
+    };
+    const int32_t far = 200000 * kUnit / 1000;
+    const sCase cases[] = {{2 * kUnit, 0, false}, {2 * kUnit + 1, 0, true}, {kUnit * 3 / 2, kUnit * 3 / 2, true},
+                           {far * 100, far * 100, true}, {-far * 100, 0, true}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        EXPECT_EQ(cDumpsterWeaponStashApp::IsWalkedAway(0, 0, c.x, c.y), c.away);
+    }
+}
+
+TEST(DumpsterStashRules, AHealthFindAdds32AndFillsFrom95) {
+    const std::array<std::array<int32_t, 2>, 4> cases{{{0, 32}, {94, 126}, {95, 127}, {127, 127}}};
+    for (const auto& [before, after] : cases) EXPECT_EQ(cDumpsterWeaponStashApp::HealthAfterFind(before), after) << before;
+}
+
+class DumpsterWeaponStashGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(mGame.Start(kSeed, error)) << error;
+        ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kOnFoot));
+        mPlayer = PlayerTable().Current();
+        ASSERT_NE(mPlayer, nullptr);
+    }
+    void TearDown() override {
+        if (mDown) Up();
+    }
+
+    // A stash pickup placed in the city out of the player's reach (so that
+    // walking does not collect it), opened through the bridge.
+    cDumpsterWeaponStashApp* Open(int32_t kind) {
+        sFixedVector at = mPlayer->GetPosition();
+        at.x += 10 * kUnit;
+        cBasePickup* pickup = CreatePickupByKind(kind, at, 0, cBasePickup::kNoTimer, 0);
+        if (pickup == nullptr) return nullptr;
+        DumpsterStash::SetHandle(0, mGame.Callback());
+        if (!DumpsterStash::Open(0, pickup, pickup->GetPosition())) return nullptr;
+        if (!mGame.RunUntilApp(cDumpsterWeaponStashApp::kAppId, 120)) return nullptr;
+        return dynamic_cast<cDumpsterWeaponStashApp*>(Pda().GetCurrentApp());
+    }
+
+    void Down(int32_t x, int32_t y) {
+        mGame.TouchDown(x, y);
+        mDown = true;
+        mX = x;
+        mY = y;
+        mGame.RunFrames(2);
+    }
+    void Move(int32_t x, int32_t y) {
+        mGame.TouchMove(x, y);
+        mX = x;
+        mY = y;
+        mGame.RunFrames(2);
+    }
+    void Up() {
+        mGame.TouchUp(mX, mY);
+        mDown = false;
+        mGame.RunFrames(3);
+    }
+
+    void OpenLid() {
+        Down(300, 500);
+        Move(300, 440);
+        Up();
+    }
+
+    // Flicks one bag still in the dumpster to the right.
+    bool ThrowABag(cDumpsterWeaponStashApp& app) {
+        const int32_t before = app.BagsLeft();
+        const Gui::cThrowableItem* bag = app.Bag(0);
+        if (bag == nullptr) return false;
+        const int32_t x = bag->X() + 20;
+        const int32_t y = bag->Y() + 20;
+        Down(x, y);
+        Move(x + 14, y);
+        Up();
+        return app.BagsLeft() == before - 1;
+    }
+
+    cMiniGameHarness mGame;
+    cPlayer* mPlayer = nullptr;
+    // The stash pickup while it is in the world; null once collected.
+    static cBasePickup* Pickup() {
+        const auto& pickup = DumpsterStash::Record().pickup;
+        return pickup ? pickup->Get<cBasePickup>() : nullptr;
+    }
+    static int32_t PickupState() {
+        const cBasePickup* pickup = Pickup();
+        return pickup != nullptr ? pickup->GetState() : -1;
+    }
+    bool mDown = false;
+    int32_t mX = 0;
+    int32_t mY = 0;
+};
+
+TEST_F(DumpsterWeaponStashGameTest, TheWeaponStashOpensIsDugOutAndGivesItsWeaponWithOneCallback) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->Variant(), 0);
+    EXPECT_EQ(app->BagsLeft(), cDumpsterWeaponStashApp::kBagCount);
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kLidClosed);
+
+    OpenLid();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    ASSERT_NE(Pickup(), nullptr);
+
+    std::vector<const Gui::cThrowableItem*> thrown;
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) {
+        SCOPED_TRACE(i);
+        const Gui::cThrowableItem* first = app->Bag(0);
+        ASSERT_TRUE(ThrowABag(*app));
+        thrown.push_back(first);
+        EXPECT_EQ(app->Bag(cDumpsterWeaponStashApp::kBagCount - 1), first) << "a thrown bag goes to the end";
+    }
+    EXPECT_EQ(app->BagsLeft(), 0);
+    EXPECT_EQ(DumpsterStash::Record().counter, 0) << "the stash remembers the bags left";
+
+    int32_t weaponType = 0;
+    ASSERT_TRUE(PickupKindToWeaponType(kPistolKind, weaponType));
+    ASSERT_FALSE(mPlayer->GetWeaponInventory().HasWeapon(weaponType));
+    const Gui::cButton* item = app->ItemWindow();
+    ASSERT_NE(item, nullptr);
+    // Anywhere inside the window once no bag covers it.
+    Down(item->X() + 90, item->Y() + 5);
+    Up();
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kTaken);
+    EXPECT_TRUE(mPlayer->GetWeaponInventory().HasWeapon(weaponType));
+    EXPECT_TRUE(mGame.Calls().empty()) << "not before the item has flown";
+
+    for (int32_t frame = 0; frame < 120 && mGame.Calls().empty(); ++frame) mGame.RunFrames(1);
+    ASSERT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_EQ(mGame.Calls().front().appId, cDumpsterWeaponStashApp::kAppId);
+    EXPECT_EQ(item->X(), 95);
+    EXPECT_EQ(item->Y(), 53);
+    for (int32_t frame = 0; frame < 90 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) mGame.RunFrames(1);
+    EXPECT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    EXPECT_EQ(mGame.Calls().size(), 1u) << "one callback";
+}
+
+TEST_F(DumpsterWeaponStashGameTest, TheCloseButtonEndsWithoutACallbackAndRestoresThePickup) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    mGame.Tap(364, 360);
+    for (int32_t frame = 0; frame < 90 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) mGame.RunFrames(1);
+    EXPECT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    EXPECT_TRUE(mGame.Calls().empty());
+    EXPECT_EQ(PickupState(), cDumpsterWeaponStashApp::kPickupWaiting) << "the stash stays in the world";
+}
+
+TEST_F(DumpsterWeaponStashGameTest, WalkingAwayEndsTheGameWithTheCallback) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    sFixedVector at = mPlayer->GetPosition();
+    at.x += 2 * kUnit + kUnit / 2;
+    mPlayer->SetPosition(at);
+    for (int32_t frame = 0; frame < 10 && mGame.Calls().empty(); ++frame) mGame.RunFrames(1);
+    EXPECT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_TRUE(app->IsFinished());
+}
+
+}  // namespace
