@@ -18,6 +18,7 @@
 #include "gui/window/Button.h"
 #include "gui/window/ThrowableItem.h"
 #include "script/runtime/DumpsterStash.h"
+#include "script/runtime/HelpText.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
 namespace {
@@ -254,6 +255,119 @@ TEST_F(DumpsterWeaponStashGameTest, WalkingAwayEndsTheGameWithTheCallback) {
     for (int32_t frame = 0; frame < 10 && mGame.Calls().empty(); ++frame) mGame.RunFrames(1);
     EXPECT_EQ(mGame.Calls().size(), 1u);
     EXPECT_TRUE(app->IsFinished());
+}
+
+TEST_F(DumpsterWeaponStashGameTest, APressOnTheItemWhereAVisibleBagCoversItDoesNothing) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    const Gui::cButton* item = app->ItemWindow();
+    Gui::cThrowableItem* bag = app->Bag(0);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(bag, nullptr);
+    // The fixture: one bag lies over the item's top-left corner, the others
+    // out of the way.
+    for (int32_t i = 1; i < cDumpsterWeaponStashApp::kBagCount; ++i) app->Bag(i)->SetPosition(900, 700);
+    bag->SetPosition(item->X() - 10, item->Y() - 10);
+    mGame.RunFrames(1);
+    Down(item->X() + 5, item->Y() + 5);
+    Up();
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging) << "covered";
+    Down(item->X() + item->Width() - 5, item->Y() + item->Height() - 5);
+    Up();
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kTaken) << "a part no bag covers takes it with bags left";
+}
+
+TEST_F(DumpsterWeaponStashGameTest, OfTwoBagsUnderOnePressTheNearestCentreIsPickedTheLowerIndexOnATie) {
+    struct sCase {
+        const char* name;
+        int32_t secondX;
+        int32_t pressX;
+        int32_t picked;
+    };
+    // The first bag's centre is at (332, 332).
+    const sCase cases[] = {
+        {"the first is nearer", 310, 330, 0},
+        {"the second is nearer", 310, 342, 1},
+        {"a tie", 300, 332, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cDumpsterWeaponStashApp* app = Open(kPistolKind);
+        ASSERT_NE(app, nullptr);
+        OpenLid();
+        Gui::cThrowableItem* bags[2] = {app->Bag(0), app->Bag(1)};
+        ASSERT_NE(bags[0], nullptr);
+        ASSERT_NE(bags[1], nullptr);
+        // The others go out of the way.
+        for (int32_t i = 2; i < cDumpsterWeaponStashApp::kBagCount; ++i) app->Bag(i)->SetPosition(900, 700);
+        bags[0]->SetPosition(300, 300);
+        bags[1]->SetPosition(c.secondX, 300);
+        mGame.RunFrames(1);
+        Down(c.pressX, 320);
+        EXPECT_EQ(bags[c.picked]->mSelected, 1);
+        EXPECT_EQ(bags[1 - c.picked]->mSelected, 0);
+        Move(c.pressX + 14, 320);
+        Up();
+        EXPECT_EQ(app->Bag(cDumpsterWeaponStashApp::kBagCount - 1), bags[c.picked]) << "the picked one flew";
+        EXPECT_EQ(app->BagsLeft(), cDumpsterWeaponStashApp::kBagCount - 1);
+        mGame.Tap(364, 360);
+        for (int32_t frame = 0; frame < 90 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) {
+            mGame.RunFrames(1);
+        }
+        // A fresh stash for the next case.
+        DumpsterStash::Record().counter = sDumpsterStashRecord::kStartCounter;
+    }
+}
+
+TEST_F(DumpsterWeaponStashGameTest, TheItemStashShowsItsLongLidHelpOnceAndKeepsItsBagsWhenReopened) {
+    DumpsterStash::Record().lidHelpShown = 0;
+    cDumpsterWeaponStashApp* app = Open(kPickupRandomStuff);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->Variant(), 1);
+    // The item stash's dumpster is on the right.
+    Down(700, 500);
+    Move(700, 440);
+    Up();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    EXPECT_EQ(GetCurrentHelpText(), 423);
+    const Gui::cThrowableItem* bag = app->Bag(0);
+    const int32_t x = bag->X() + 20;
+    const int32_t y = bag->Y() + 20;
+    Down(x, y);
+    Move(x - 14, y);
+    Up();
+    ASSERT_EQ(app->BagsLeft(), cDumpsterWeaponStashApp::kBagCount - 1);
+    // Walked away and back.
+    const sFixedVector start = mPlayer->GetPosition();
+    mPlayer->SetPosition({start.x + 3 * kUnit, start.y, start.z});
+    for (int32_t frame = 0; frame < 90 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) mGame.RunFrames(1);
+    ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    mPlayer->SetPosition(start);
+
+    // The same stash again, well within 3600 frames.
+    cBasePickup* pickup = Pickup();
+    ASSERT_NE(pickup, nullptr);
+    ASSERT_TRUE(DumpsterStash::Open(0, pickup, pickup->GetPosition()));
+    ASSERT_TRUE(mGame.RunUntilApp(cDumpsterWeaponStashApp::kAppId, 120));
+    app = dynamic_cast<cDumpsterWeaponStashApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->BagsLeft(), cDumpsterWeaponStashApp::kBagCount - 1) << "the bags thrown stay thrown";
+    Down(700, 500);
+    Move(700, 440);
+    Up();
+    EXPECT_EQ(GetCurrentHelpText(), 424) << "the short help the second time";
+}
+
+TEST_F(DumpsterWeaponStashGameTest, StashKind5AlwaysTakesLayout6) {
+    cDumpsterWeaponStashApp* app = Open(5);
+    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(app->StashKind(), 5);
+    OpenLid();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    EXPECT_EQ(app->LayoutIndex(), 6);
+    EXPECT_EQ(app->ItemWindow()->X(), cDumpsterWeaponStashApp::Layout(6).itemX);
+    EXPECT_EQ(app->ItemWindow()->Y(), 146);
 }
 
 }  // namespace
