@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TradeMgr.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponInventory.h"
 #include "engine/renderer/SpriteManager.h"
@@ -19,6 +20,7 @@
 #include "gui/window/ThrowableItem.h"
 #include "script/runtime/DumpsterStash.h"
 #include "script/runtime/HelpText.h"
+#include "tests/engine/core/MissionStateDouble.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
 namespace {
@@ -368,6 +370,81 @@ TEST_F(DumpsterWeaponStashGameTest, StashKind5AlwaysTakesLayout6) {
     EXPECT_EQ(app->LayoutIndex(), 6);
     EXPECT_EQ(app->ItemWindow()->X(), cDumpsterWeaponStashApp::Layout(6).itemX);
     EXPECT_EQ(app->ItemWindow()->Y(), 146);
+}
+
+TEST_F(DumpsterWeaponStashGameTest, TheItemStashsFindsGiveHealthGoodsOrCashOnAFullList) {
+    struct sCase {
+        const char* name;
+        int32_t contents;
+        int32_t health;
+        int32_t goodsRoom;  // -1 over full
+        int32_t healthAfter;
+        int32_t unitsGiven;
+        int32_t cashGiven;
+    };
+    const sCase cases[] = {
+        {"health from 94", 5, 94, 10, 126, 0, 0},
+        {"health from 95", 6, 95, 10, 127, 0, 0},
+        {"goods with one free unit", 9, 100, 1, 100, 1, 0},
+        {"goods on a full list", 9, 100, 0, 100, 0, 10},
+        {"goods on an over-full list", 9, 100, -1, 100, 0, 10},
+    };
+    constexpr std::array<uint32_t, 4> kGoods{1100, 1102, 1096, 1098};
+    const auto carried = [&] {
+        int32_t units = 0;
+        for (uint32_t goods : kGoods) units += TradeMgr().GetCarried(goods);
+        return units;
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A crate holding that find: crates choose their contents as made.
+        sFixedVector at = mPlayer->GetPosition();
+        at.x += 10 * kUnit;
+        cBasePickup* crate = nullptr;
+        // Goods come only once their mission is done.
+        cMissionStateDouble missions;
+        missions.complete = {cPickupRandomStuff::kLateContentsMission};
+        const cSeamRegistration<iMissionState> done(missions);
+        for (int32_t tries = 0; tries < 200 && crate == nullptr; ++tries) {
+            cBasePickup* made = CreatePickupByKind(kPickupRandomStuff, at, 0, cBasePickup::kNoTimer, 0);
+            ASSERT_NE(made, nullptr);
+            if (static_cast<const cPickupRandomStuff*>(made)->GetContents() == c.contents) {
+                crate = made;
+            } else {
+                made->Delete(true);
+            }
+        }
+        ASSERT_NE(crate, nullptr);
+        sTradeList& list = TradeMgr().GetTradeListA();
+        list.capacity = static_cast<uint16_t>(list.usedSpace + std::max(c.goodsRoom, 0));
+        if (c.goodsRoom < 0) list.usedSpace = static_cast<uint16_t>(list.capacity + 1);
+        mPlayer->SetHealth(c.health);
+        const int32_t unitsBefore = carried();
+        const int32_t cashBefore = mPlayer->Cash();
+
+        DumpsterStash::SetHandle(0, mGame.Callback());
+        ASSERT_TRUE(DumpsterStash::Open(0, crate, crate->GetPosition()));
+        ASSERT_TRUE(mGame.RunUntilApp(cDumpsterWeaponStashApp::kAppId, 120));
+        auto* app = dynamic_cast<cDumpsterWeaponStashApp*>(Pda().GetCurrentApp());
+        ASSERT_NE(app, nullptr);
+        Down(700, 500);
+        Move(700, 440);
+        Up();
+        ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+        for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) app->Bag(i)->SetPosition(100, 100);
+        const Gui::cButton* item = app->ItemWindow();
+        Down(item->X() + 40, item->Y() + 40);
+        Up();
+        EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kTaken);
+        EXPECT_EQ(mPlayer->GetHealth(), c.healthAfter);
+        EXPECT_EQ(carried() - unitsBefore, c.unitsGiven);
+        EXPECT_EQ(mPlayer->Cash() - cashBefore, c.cashGiven);
+        for (int32_t frame = 0; frame < 150 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) {
+            mGame.RunFrames(1);
+        }
+        ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+        DumpsterStash::Record().counter = sDumpsterStashRecord::kStartCounter;
+    }
 }
 
 }  // namespace
