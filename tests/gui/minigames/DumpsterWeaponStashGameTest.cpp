@@ -447,4 +447,49 @@ TEST_F(DumpsterWeaponStashGameTest, TheItemStashsFindsGiveHealthGoodsOrCashOnAFu
     }
 }
 
+TEST_F(DumpsterWeaponStashGameTest, ABagStraddlingTheOpeningShowsOnlyInsideIt) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    for (int32_t i = 1; i < cDumpsterWeaponStashApp::kBagCount; ++i) app->Bag(i)->SetPosition(900, 700);
+    app->ItemWindow()->SetPosition(900, 700);
+    cSprite* bag = app->Bag(0)->GetSprite();
+    ASSERT_NE(bag, nullptr);
+    // The opening's right edge runs from (368, 0) to (409, 395) in the
+    // layout: near x 378 at y 100.
+    app->Bag(0)->SetPosition(330, 80);
+    constexpr int32_t kRow = 100;
+    constexpr int32_t kEdge = 378;
+    const auto row = [&] {
+        mGame.RunFrames(2);
+        std::vector<std::array<uint8_t, 4>> pixels;
+        for (int32_t x = 200; x < 560; ++x) pixels.push_back(mGame.PixelAt(x, kRow));
+        return pixels;
+    };
+    const std::vector<std::array<uint8_t, 4>> clipped = row();
+    const uint32_t mask = Pda().DrawPostMask();
+    Pda().SetDrawPostMask(0);
+    const std::vector<std::array<uint8_t, 4>> whole = row();
+    Pda().SetDrawPostMask(mask);
+    bag->SetVisible(false);
+    const std::vector<std::array<uint8_t, 4>> none = row();
+    bag->SetVisible(true);
+
+    int32_t clippedRight = -1;
+    int32_t wholeRight = -1;
+    int32_t clippedCount = 0;
+    for (size_t i = 0; i < none.size(); ++i) {
+        const int32_t x = 200 + static_cast<int32_t>(i);
+        if (clipped[i] != none[i]) {
+            clippedRight = x;
+            ++clippedCount;
+        }
+        if (whole[i] != none[i]) wholeRight = x;
+    }
+    ASSERT_GT(wholeRight, kEdge + 4) << "the fixture straddles the edge";
+    EXPECT_GT(clippedCount, 0) << "inside the opening the bag shows";
+    EXPECT_LE(clippedRight, kEdge + 2) << "outside it, not";
+}
+
 }  // namespace
