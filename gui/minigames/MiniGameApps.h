@@ -11,7 +11,9 @@
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/EmptyTheBootApp.h"
 #include "gui/minigames/MagneticCraneApp.h"
+#include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/WinchingApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
 #include "script/runtime/SequenceScreen.h"
@@ -78,35 +80,6 @@ public:
 
 private:
     uint8_t mDone = 0;
-};
-
-class cThrowableItem;
-
-// The pile of rubbish the player throws aside. The screen ends as the bare
-// screens do until the search itself is built; while open it hosts its
-// throwable items.
-class cDumpsterWeaponStashApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 65;
-    cDumpsterWeaponStashApp() : cMiniGameApp(kAppId, 64) {}
-
-    // A throwable item on top of the pile (the next item index), with the
-    // wobble sound and one of the three throw sounds; null when the screen
-    // has no room for it.
-    cThrowableItem* AddItem(int32_t x, int32_t y, const sSpriteFrame* image);
-    // The touched item highest in the pile is the one the current touch
-    // may throw; once the touch has ended every touched byte is cleared.
-    void Update() override;
-    int32_t ThrownCount() const { return mThrown; }
-    int32_t ItemCount() const { return mItemCount; }
-    cThrowableItem* Item(int32_t index) const;
-
-private:
-    static void OnItemThrown(GuiEvent* event);
-    void SelectTouchedItem();
-
-    int32_t mItemCount = 0;
-    int32_t mThrown = 0;
 };
 
 class cQuickTradingApp final : public cMiniGameApp {
@@ -209,19 +182,6 @@ public:
 
 private:
     uint8_t mDone = 0;
-};
-
-class cWinchingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 77;
-    cWinchingApp() : cMiniGameApp(kAppId, 64) {}
-
-    // How far the winch has pulled.
-    uint16_t Progress() const { return mProgress; }
-    void SetProgress(uint16_t progress) { mProgress = progress; }
-
-private:
-    uint16_t mProgress = 0;
 };
 
 class cRifleConstructionApp final : public cMiniGameApp {

@@ -42,6 +42,9 @@ struct sDumpsterStashRecord {
     uint8_t counter = kStartCounter;
     // The player the stash opened for.
     int32_t playerIndex = 0;
+    // The item stash's lid help was shown once; later ones show the short
+    // one. Kept for the whole run, as the screen's latches are.
+    uint8_t lidHelpShown = 0;
 };
 
 class DumpsterStash {

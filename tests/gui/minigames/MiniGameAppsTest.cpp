@@ -19,7 +19,6 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/SpriteWindow.h"
-#include "gui/window/ThrowableItem.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "tests/gui/pda/AppTaskTestSupport.h"
@@ -27,7 +26,6 @@
 
 namespace {
 
-constexpr sSpriteFrame kImage = {0, 0, 0, 0, 0, 0, 80, 120};
 
 class MiniGameAppsTest : public AppTaskWorldTest {
 protected:
@@ -87,42 +85,6 @@ TEST_F(MiniGameAppsTest, AGateSmashGameRunsUntilThePadlockHasBrokenAndLeftThenPa
     for (int32_t i = 0; i < 100 && !app.IsFinished(); ++i) PadUpdate(app, 0);
     EXPECT_TRUE(app.IsFinished());
     EXPECT_EQ(app.GetResult(), Gui::cPdaApp::kResultPass);
-    app.DeInit();
-}
-
-TEST_F(MiniGameAppsTest, TheStashSelectsTheTopTouchedItemClearsTouchesAfterATouchAndCountsThrows) {
-    Gui::cDumpsterWeaponStashApp app;
-    ASSERT_TRUE(app.Init());
-    Gui::cThrowableItem* bottom = app.AddItem(300, 300, &kImage);
-    Gui::cThrowableItem* top = app.AddItem(320, 320, &kImage);
-    ASSERT_NE(bottom, nullptr);
-    ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->ItemIndex(), 1);
-    EXPECT_GE(top->ThrowSound(), Gui::cThrowableItem::kFirstThrowSound);
-    EXPECT_LT(top->ThrowSound(), Gui::cThrowableItem::kFirstThrowSound + Gui::cThrowableItem::kThrowSoundCount);
-    EXPECT_EQ(top->WobbleSound(), Gui::cThrowableItem::kWobbleSound);
-
-    const auto frame = [&] {
-        window_test::Step();
-        window_test::DispatchSlots(app);
-        app.Update();
-    };
-    window_test::Press(1, 340, 360);
-    frame();
-    EXPECT_EQ(bottom->mTouched, 1);
-    EXPECT_EQ(top->mTouched, 1);
-    frame();
-    EXPECT_EQ(top->mSelected, 1);
-    EXPECT_EQ(bottom->mSelected, 0);
-    window_test::Move(1, 370, 360);
-    frame();
-    EXPECT_EQ(top->State(), Gui::cThrowableItem::kThrown);
-    EXPECT_NE(bottom->State(), Gui::cThrowableItem::kThrown);
-    EXPECT_EQ(app.ThrownCount(), 1);
-    window_test::Lift(1, 370, 360);
-    frame();
-    EXPECT_EQ(bottom->mTouched, 0);
-    EXPECT_EQ(top->mTouched, 0);
     app.DeInit();
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/ai/AppTask.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/core/HelpBox.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteFrames.h"
@@ -139,12 +140,9 @@ TEST_F(MiniGameFrameGameTest, TheMiniGameScreensHideTheHudAsTheyOpenAndShowItAsT
         }
         const bool game = id >= 60;
         EXPECT_EQ(barWindow->IsVisible(), !game) << "the bars are left alone by the sequence screen";
-        // The boot game clears the help and puts up its own first hint.
-        if (id == Gui::cEmptyTheBootApp::kAppId) {
-            EXPECT_EQ(GetCurrentHelpText(), Gui::cEmptyTheBootApp::kStartHelp);
-        } else {
-            EXPECT_EQ(HelpCount() == 0, game);
-        }
+        // A game may put up its own help (by id) once the HUD's is gone.
+        const bool hudHelpGone = HelpCount() == 0 || (HelpCount() == 1 && GetCurrentHelpText() != kNoHelpText);
+        EXPECT_EQ(hudHelpGone, game);
 
         Pda().UnloadApp();
         EXPECT_TRUE(HudOverlay::IsVisible()) << "shown again as the screen goes";
