@@ -8,6 +8,7 @@
 
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/PadlockSmash.h"
+#include "gui/minigames/DeedApp.h"
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/PdaApp.h"
@@ -300,12 +301,6 @@ class cEngineSabotageApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 86;
     cEngineSabotageApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cDeedApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 87;
-    cDeedApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 }  // namespace Gui
