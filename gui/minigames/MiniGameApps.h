@@ -10,6 +10,7 @@
 #include "gui/hud/PadlockSmash.h"
 #include "gui/minigames/DeedApp.h"
 #include "gui/minigames/DummyApp.h"
+#include "gui/minigames/TattooingApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
@@ -176,19 +177,6 @@ class cVanCuttingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 71;
     cVanCuttingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cTattooingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 72;
-    cTattooingApp() : cMiniGameApp(kAppId, 64) {}
-
-    // How the tattoo came out, which the tattoo parlour's script reads.
-    int32_t TattooResult() const { return mResult; }
-    void SetTattooResult(int32_t result) { mResult = result; }
-
-private:
-    int32_t mResult = 0;
 };
 
 class cDrugVanSlashApp final : public cMiniGameApp {
