@@ -159,6 +159,49 @@ TEST_F(TattooingAppGameTest, ASingleTattooTracedAlongItsTemplatesGradesPerfectAn
     EXPECT_EQ(GetTattooResult(), 0) << "read only while the game is up";
 }
 
+TEST_F(TattooingAppGameTest, EveryKindTheTattoosAskForHasItsTemplateInTheSampleFile) {
+    Open(0);
+    const cGestureRecogniser& recogniser = GestureRecogniser();
+    ASSERT_TRUE(recogniser.HasTemplates()) << "loaded as the game starts";
+    for (const cTattooDesign::sTattoo& tattoo : cTattooDesign::kTattoos) {
+        for (const auto& layer : tattoo.kinds) {
+            for (const uint8_t kind : layer) {
+                if (kind == cTattooingGesture::kNoKind) continue;
+                const char* name = cTattooingGesture::kKinds[kind].name;
+                EXPECT_GE(recogniser.FindName(name), 0) << name;
+            }
+        }
+    }
+    Quit();
+    RunToHud();
+    EXPECT_FALSE(GestureRecogniser().HasTemplates()) << "unloaded as it closes";
+}
+
+TEST_F(TattooingAppGameTest, TheFingersTrailLiesOverTheGameWhileAStrokeIsDrawn) {
+    cTattooingApp& app = Open(0);
+    RunToGesture(app);
+    const std::array<int32_t, 2> at{kTraceX + kS[3][0], kTraceY + kS[3][1]};
+    mGame.RunFrames(1);
+    const std::array<uint8_t, 4> before = mGame.PixelAt(at[0], at[1]);
+    mGame.TouchDown(kTraceX + kS[0][0], kTraceY + kS[0][1]);
+    mGame.RunFrames(4);
+    for (size_t i = 1; i < 6; ++i) {
+        mGame.TouchMove(kTraceX + kS[i][0], kTraceY + kS[i][1]);
+        mGame.RunFrames(1);
+    }
+    const std::array<uint8_t, 4> during = mGame.PixelAt(at[0], at[1]);
+    // The newest trail is a near-black grey, nearly opaque, whatever the
+    // app shows under it.
+    EXPECT_NE(during, before);
+    EXPECT_LT(during[0], 40);
+    EXPECT_NEAR(during[0], during[1], 4) << "grey, not the app's colour";
+    EXPECT_NEAR(during[0], during[2], 4) << "grey, not the app's colour";
+    mGame.TouchUp(kTraceX + kS[5][0], kTraceY + kS[5][1]);
+    mGame.RunFrames(3);
+    Quit();
+    RunToHud();
+}
+
 TEST_F(TattooingAppGameTest, TapsMissRaiseTheGaugeAndTheMessyArtAndFail) {
     cTattooingApp& app = Open(0);
     cTattooDesign& design = *app.CurrentDesign();
