@@ -14,11 +14,13 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/GestureRecogniser.h"
 #include "engine/peds/Player.h"
+#include "engine/renderer/SpriteManager.h"
 #include "gui/controls/InputState.h"
 #include "gui/frontend/Settings.h"
 #include "gui/minigames/TattooingApp.h"
 #include "gui/minigames/touch/TattooingGesture.h"
 #include "gui/pda/Pda.h"
+#include "gui/window/SpriteWindow.h"
 #include "platform/host/ControllerSource.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
@@ -211,6 +213,10 @@ TEST_F(TattooingAppGameTest, TapsMissRaiseTheGaugeAndTheMessyArtAndFail) {
     EXPECT_FLOAT_EQ(design.MessyLimit(), 0.25f);
     EXPECT_EQ(design.Phase(), 1u);
     mGame.RunFrames(32);
+    const auto* messy = dynamic_cast<const Gui::cSpriteWindow*>(app.GetChildById(design.MessyArtWindowId(0)));
+    ASSERT_NE(messy, nullptr);
+    ASSERT_NE(messy->GetSprite(), nullptr);
+    EXPECT_FLOAT_EQ(messy->GetSprite()->alpha, 0.25f) << "the messy art inked up to the limit";
     for (int32_t layer = 1; layer < 3; ++layer) {
         RunToGesture(app);
         Press();
@@ -248,6 +254,7 @@ TEST_F(TattooingAppGameTest, ASeriesClockWaitsForTheFirstTouchAndTimesOut) {
     ASSERT_GT(design.TimeLimit(), 0);
     mGame.RunFrames(60);
     EXPECT_EQ(design.Elapsed(), 0) << "no time before the first touch";
+    EXPECT_GT(mGame.PixelAt(cTattooingApp::kClockX + 25, cTattooingApp::kClockY)[1], 200) << "a full clock";
 
     RunToGesture(app);
     mGame.TouchDown(500, 400);
@@ -258,7 +265,9 @@ TEST_F(TattooingAppGameTest, ASeriesClockWaitsForTheFirstTouchAndTimesOut) {
     // The fill shows only in the sector of time left: the left half.
     const std::array<uint8_t, 4> left = mGame.PixelAt(cTattooingApp::kClockX - 25, cTattooingApp::kClockY);
     const std::array<uint8_t, 4> right = mGame.PixelAt(cTattooingApp::kClockX + 25, cTattooingApp::kClockY);
-    EXPECT_NE(left, right) << "the clock's fill left of its centre, not right of it";
+    EXPECT_GT(left[1], 200) << "the fill, still green at half the time, left of the centre";
+    EXPECT_LT(left[0], 60);
+    EXPECT_LT(right[1], 100) << "nothing of it right of the centre";
 
     for (int32_t frame = 0; frame < design.TimeLimit() && app.ResultText() < 0; ++frame) mGame.RunFrames(1);
     EXPECT_EQ(app.ResultText(), cTattooingApp::kTimeOutText);
