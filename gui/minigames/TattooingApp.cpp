@@ -41,6 +41,7 @@ constexpr uint8_t a = 0, b = 1, c = 2, d = 3, e = 4, f = 5, f2 = 6, g = 7, h = 8
                   n = 14, o = 15, p = 16, q = 17, r = 18, s = 19, t = 20, a2 = 21, a3 = 22, a4 = 23, a5 = 24,
                   a6 = 25, b2 = 26, b3 = 27, d2 = 28, k2 = 29;
 constexpr uint8_t X = cTattooDesign::kNoFrame;
+constexpr uint16_t kEmptyText[] = {0};
 
 constexpr int32_t kArtX = 372;
 constexpr int32_t kArtY = 244;
@@ -471,8 +472,7 @@ void cTattooingApp::RemoveWindow(uint8_t& id) {
 void cTattooingApp::ShowResultText(uint32_t textId) {
     RemoveWindow(mResultTextId);
     const uint16_t* text = cTextTable::GetEntry(GetAppTextTable(), textId);
-    static constexpr uint16_t kEmpty[] = {0};
-    mResultTextId = AddTextWindow(text != nullptr ? text : kEmpty, kResultFont, 0, kResultY, kDrawAlways, 1024, 0,
+    mResultTextId = AddTextWindow(text != nullptr ? text : kEmptyText, kResultFont, 0, kResultY, kDrawAlways, 1024, 0,
                                   0, 0);
     mResultText = static_cast<int32_t>(textId);
     mResultAlpha = 0;
@@ -498,9 +498,9 @@ void cTattooingApp::ShowMilestone() {
         if (mTattoosDone != milestone.done) continue;
         if (GetActivityMedalLevel(kMilestoneActivity) >= milestone.medalBelow) return;
         const uint16_t* text = cTextTable::GetEntry(GetMainTextTable(), milestone.text);
-        static constexpr uint16_t kEmpty[] = {0};
         RemoveWindow(mMilestoneTextId);
-        mMilestoneTextId = AddTextWindow(text != nullptr ? text : kEmpty, 0, 0, kMilestoneY, kDrawAlways, 1024, 0, 0, 0);
+        mMilestoneTextId =
+            AddTextWindow(text != nullptr ? text : kEmptyText, 0, 0, kMilestoneY, kDrawAlways, 1024, 0, 0, 0);
         mMilestoneText = milestone.text;
         if (cSprite* badge = SpriteOf(*this, mBadgeId)) {
             if (const sSpriteFrame* frame = TaskBar().GetSharedSpriteFrame(milestone.badge)) {
@@ -651,7 +651,6 @@ void cTattooingApp::DrawPieMask() const {
     const int32_t limit = std::max<int32_t>(design->TimeLimit(), 1);
     const int32_t elapsed = std::min<int32_t>(design->Elapsed(), limit);
     const int32_t step = 65536 / limit;
-    const int32_t remaining = limit - elapsed;
     cGlInterface& gl = GetGlInterface();
     const auto cx = static_cast<int16_t>(kClockX);
     const auto cy = static_cast<int16_t>(kLayoutHeight - kClockY);
@@ -676,7 +675,6 @@ void cTattooingApp::DrawPieMask() const {
         gl.Flush();
         frame = last;
     }
-    (void)remaining;
 }
 
 void cTattooingApp::DrawPost(int32_t layer) {
