@@ -8,10 +8,12 @@
 
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/PadlockSmash.h"
+#include "gui/minigames/DeedApp.h"
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/EmptyTheBootApp.h"
 #include "gui/minigames/MagneticCraneApp.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
+#include "gui/minigames/TattooingApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/WinchingApp.h"
 #include "gui/pda/PdaApp.h"
@@ -146,19 +148,6 @@ public:
     cVanCuttingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cTattooingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 72;
-    cTattooingApp() : cMiniGameApp(kAppId, 64) {}
-
-    // How the tattoo came out, which the tattoo parlour's script reads.
-    int32_t TattooResult() const { return mResult; }
-    void SetTattooResult(int32_t result) { mResult = result; }
-
-private:
-    int32_t mResult = 0;
-};
-
 class cDrugVanSlashApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 73;
@@ -244,12 +233,6 @@ class cEngineSabotageApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 86;
     cEngineSabotageApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cDeedApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 87;
-    cDeedApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 }  // namespace Gui

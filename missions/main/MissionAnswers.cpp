@@ -118,6 +118,16 @@ void cOwnedSafehousesAnswer::BuyAt(const sFixedVector& point, bool free) {
     if (HasSafehouseManager()) SafehouseManager().BuyAt(point, free);
 }
 
+bool cOwnedSafehousesAnswer::GetDeed(int32_t index, sSafehouseDeed& deed) const {
+    if (!HasSafehouseManager()) return false;
+    const sSafehouse* record = SafehouseManager().Safehouse(index);
+    if (record == nullptr) return false;
+    deed.price = record->price;
+    deed.lockupPoint = record->lockupPoint;
+    deed.flag = record->preferred;
+    return true;
+}
+
 Vehicle cKeptPlayerCarAnswers::KeptCar() const { return PreservedCar(); }
 
 void cKeptPlayerCarAnswers::MoveIfInArea(const Location& area, const sFixedVector& point, int32_t heading) {

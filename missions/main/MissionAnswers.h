@@ -78,6 +78,8 @@ public:
     sFixedVector GetNearestStartPoint(const sFixedVector& point, bool preferred) const override;
     void SetExitHandle(const sCallbackHandle& handle) override;
     void BuyAt(const sFixedVector& point, bool free) override;
+    // The record's flag byte is its preferred mark.
+    bool GetDeed(int32_t index, sSafehouseDeed& deed) const override;
 };
 
 class cKeptPlayerCarAnswers final : public iKeptPlayerCar {

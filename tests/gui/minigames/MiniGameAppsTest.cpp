@@ -109,7 +109,7 @@ TEST_F(MiniGameAppsTest, EachGamesResultReachesTheScriptsOnlyWhileThatGameIsCurr
     Gui::cSafeCrackingApp safe;
     Gui::cBombPlantingApp plant;
     bomb.SetDoneByte(1);
-    tattoo.SetTattooResult(3);
+    tattoo.SetTattoosDone(3);
     lock.SetDoneByte(1);
     winch.SetProgress(700);
     safe.SetGameState(6);
