@@ -142,9 +142,6 @@ cSearchingBodiesApp::~cSearchingBodiesApp() {
     delete mSwipeButton;
 }
 
-bool cSearchingBodiesApp::IsStickLatched() { return gStickLatch != 0; }
-void cSearchingBodiesApp::ResetStickLatchForTest() { gStickLatch = 0; }
-
 cSearchingBodiesApp* cSearchingBodiesApp::Current() {
     return dynamic_cast<cSearchingBodiesApp*>(Pda().GetCurrentApp());
 }

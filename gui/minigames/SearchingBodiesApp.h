@@ -62,13 +62,9 @@ public:
     bool IsHintShown() const { return mHintShown != 0; }
     cWalletItem* Pocket(int32_t index) const { return mPockets[static_cast<size_t>(index)]; }
     cButton* TapButton() const { return mTapButton; }
-    const cSpriteFrames& SpriteSet() const { return mSprites; }
     int16_t DragStartLimit() const { return mDragStartLimit; }
     int32_t TurnStep() const { return mTurnStep; }
     cSpriteWindow* Pointer() const;
-    // The stick's left push is remembered for the program's run.
-    static bool IsStickLatched();
-    static void ResetStickLatchForTest();
 
 private:
     static void OnTapButton(GuiEvent* event);

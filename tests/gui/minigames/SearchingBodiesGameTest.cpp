@@ -14,7 +14,6 @@
 #include "gui/minigames/SearchingBodiesApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/window/WalletItem.h"
-#include "gui/window/SpriteWindow.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
 namespace {
