@@ -16,6 +16,7 @@
 #include "gui/minigames/TattooingApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/WinchingApp.h"
+#include "gui/minigames/SearchingBodiesApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
 #include "script/runtime/SequenceScreen.h"
@@ -88,19 +89,6 @@ class cQuickTradingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 66;
     cQuickTradingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cSearchingBodiesApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 67;
-    cSearchingBodiesApp() : cMiniGameApp(kAppId, 64) {}
-
-    // A wanted item without money was taken out of a pocket.
-    bool IsFound() const { return mFound != 0; }
-    void SetFound(bool found) { mFound = found ? 1 : 0; }
-
-private:
-    uint8_t mFound = 0;
 };
 
 // The two gate-smash screens: a padlock to smash. It breaking is the

@@ -108,7 +108,7 @@ TEST(SampleBackgroundTextureTableTest, EveryBackgroundReadByTheScreensIsATexture
         ASSERT_GE(texture.size(), 12u) << entry;
         EXPECT_EQ(texture.size(), 12u + record_bytes::Get32(texture, 8)) << entry;
     }
-    EXPECT_EQ(GetBackgroundTextureId(17), kNoResourceId);
+    EXPECT_EQ(GetBackgroundTextureId(19), kNoResourceId);
     EXPECT_EQ(GetBackgroundTextureId(195), kNoResourceId);
     ClearFixedResourceIds();
 }
