@@ -8,6 +8,7 @@
 
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/PadlockSmash.h"
+#include "gui/minigames/BombPlantingApp.h"
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/PdaApp.h"
@@ -252,19 +253,6 @@ public:
     cSafeCrackingApp() : cMiniGameApp(kAppId, 64) {}
 
     // The game's state; 6 once the safe is open.
-    int32_t GameState() const { return mState; }
-    void SetGameState(int32_t state) { mState = state; }
-
-private:
-    int32_t mState = 0;
-};
-
-class cBombPlantingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 80;
-    cBombPlantingApp() : cMiniGameApp(kAppId, 64) {}
-
-    // The game's state; 4 once the bomb is planted.
     int32_t GameState() const { return mState; }
     void SetGameState(int32_t state) { mState = state; }
 
