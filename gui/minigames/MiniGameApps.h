@@ -9,6 +9,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/PadlockSmash.h"
 #include "gui/minigames/BombPlantingApp.h"
+#include "gui/minigames/BugPlantingApp.h"
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/PdaApp.h"
@@ -270,12 +271,6 @@ class cCarBombFittingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 83;
     cCarBombFittingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cBugPlantingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 84;
-    cBugPlantingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 class cSinkingCarApp final : public cMiniGameApp {
