@@ -8,6 +8,7 @@
 
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/PadlockSmash.h"
+#include "gui/minigames/BombDisposalApp.h"
 #include "gui/minigames/BombPlantingApp.h"
 #include "gui/minigames/BugPlantingApp.h"
 #include "gui/minigames/DummyApp.h"
@@ -65,19 +66,6 @@ class cHotWiringApp final : public cPdaApp {
 public:
     static constexpr int32_t kAppId = 62;
     cHotWiringApp() : cPdaApp(kAppId, 64) {}
-};
-
-class cBombDisposalApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 64;
-    cBombDisposalApp() : cMiniGameApp(kAppId, 64) {}
-
-    // Set once the bomb is defused; scripts ask while the screen is up.
-    uint8_t DoneByte() const { return mDone; }
-    void SetDoneByte(uint8_t done) { mDone = done; }
-
-private:
-    uint8_t mDone = 0;
 };
 
 class cThrowableItem;
