@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -220,6 +221,34 @@ TEST_F(BombDisposalGameTest, AShortOrSteepStrokeCutsNothingAndACutUnderAFadeIsNo
     EXPECT_TRUE(mApp->IsWireCut(mApp->LiveWire()));
     EXPECT_TRUE(IsBombDefused());
     EXPECT_TRUE(mGame.Calls().empty()) << "a cut under the fade is not reported";
+}
+
+TEST_F(BombDisposalGameTest, SpritesOutsideTheDepthStripAreNotDrawn) {
+    Circle(720 + 2 * kDegreesPerFrame);
+    ASSERT_TRUE(mApp->IsReleased(0));
+    mGame.RunFrames(70);
+    ASSERT_EQ(mApp->X(), -245) << "panned to the second screw";
+    // Screw 3's sprite (layer 2) now stands left of the strip, wire 3's
+    // (layer 4) inside it.
+    const int32_t outsideX = mApp->X() + cBombDisposalApp::kScrewCentres[2][0] + 12;
+    const int32_t outsideY = mApp->Y() + cBombDisposalApp::kScrewCentres[2][1] + 12;
+    const Gui::sWndRect wire = mApp->WireRect(2);
+    const int32_t insideX = wire.x + wire.w / 2;
+    const int32_t insideY = wire.y + wire.h / 2;
+
+    mGame.RunFrames(1);
+    const std::array<uint8_t, 4> outsideMasked = mGame.PixelAt(outsideX, outsideY);
+    const std::array<uint8_t, 4> insideMasked = mGame.PixelAt(insideX, insideY);
+    Pda().SetDrawPostMask(0);
+    Pda().SetCustomPassMask(0);
+    mGame.RunFrames(1);
+    const std::array<uint8_t, 4> outsideWhole = mGame.PixelAt(outsideX, outsideY);
+    const std::array<uint8_t, 4> insideWhole = mGame.PixelAt(insideX, insideY);
+    Pda().SetDrawPostMask(60);
+    Pda().SetCustomPassMask(48);
+
+    EXPECT_NE(outsideMasked, outsideWhole) << "the screw shows only without the strip";
+    EXPECT_EQ(insideMasked, insideWhole) << "inside the strip the wire is drawn";
 }
 
 }  // namespace
