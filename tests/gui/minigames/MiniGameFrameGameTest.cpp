@@ -12,6 +12,7 @@
 
 #include "engine/ai/AppTask.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/core/HelpBox.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteFrames.h"
@@ -28,6 +29,7 @@
 #include "platform/host/ControllerSource.h"
 #include "platform/ios/GameControllers.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/HudBarHandle.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
@@ -137,7 +139,9 @@ TEST_F(MiniGameFrameGameTest, TheMiniGameScreensHideTheHudAsTheyOpenAndShowItAsT
         }
         const bool game = id >= 60;
         EXPECT_EQ(barWindow->IsVisible(), !game) << "the bars are left alone by the sequence screen";
-        EXPECT_EQ(HelpCount() == 0, game);
+        // The help up before is gone; a game may then show its own, by id.
+        const int32_t ownHelp = GetCurrentHelpText() != kNoHelpText ? 1 : 0;
+        EXPECT_EQ(HelpCount() == ownHelp, game);
 
         Pda().UnloadApp();
         EXPECT_TRUE(HudOverlay::IsVisible()) << "shown again as the screen goes";
