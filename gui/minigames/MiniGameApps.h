@@ -9,6 +9,9 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/PadlockSmash.h"
 #include "gui/minigames/DeedApp.h"
+#include "gui/minigames/BombDisposalApp.h"
+#include "gui/minigames/BombPlantingApp.h"
+#include "gui/minigames/BugPlantingApp.h"
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/EmptyTheBootApp.h"
 #include "gui/minigames/MagneticCraneApp.h"
@@ -70,19 +73,6 @@ class cHotWiringApp final : public cPdaApp {
 public:
     static constexpr int32_t kAppId = 62;
     cHotWiringApp() : cPdaApp(kAppId, 64) {}
-};
-
-class cBombDisposalApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 64;
-    cBombDisposalApp() : cMiniGameApp(kAppId, 64) {}
-
-    // Set once the bomb is defused; scripts ask while the screen is up.
-    uint8_t DoneByte() const { return mDone; }
-    void SetDoneByte(uint8_t done) { mDone = done; }
-
-private:
-    uint8_t mDone = 0;
 };
 
 class cQuickTradingApp final : public cMiniGameApp {
@@ -180,19 +170,6 @@ private:
     int32_t mState = 0;
 };
 
-class cBombPlantingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 80;
-    cBombPlantingApp() : cMiniGameApp(kAppId, 64) {}
-
-    // The game's state; 4 once the bomb is planted.
-    int32_t GameState() const { return mState; }
-    void SetGameState(int32_t state) { mState = state; }
-
-private:
-    int32_t mState = 0;
-};
-
 class cRestartEngineApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 82;
@@ -203,12 +180,6 @@ class cCarBombFittingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 83;
     cCarBombFittingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cBugPlantingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 84;
-    cBugPlantingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 class cSinkingCarApp final : public cMiniGameApp {

@@ -93,6 +93,8 @@ public:
                                  sFixedVector& out);
 
     uint32_t Mode() const { return mMode; }
+    // kModeInert leaves the sprite where it is and takes no more grabs.
+    void SetDragMode(uint32_t mode) { mMode = mode; }
     bool IsDragging() const { return mDragging != 0; }
     uint8_t ReturnTimer() const { return mReturnTimer; }
     sWndPoint SpritePosition() const { return {mX, mY}; }
