@@ -62,7 +62,7 @@ bool cButtonRegion_OnDown::Update() {
 bool cRectButtonRegion::Contains(sPointF point) const {
     const auto px = static_cast<int32_t>(point.x);
     const auto py = static_cast<int32_t>(point.y);
-    return x <= px && px < x + width && y <= py && py < y + height;
+    return mX <= px && px < mX + mWidth && mY <= py && py < mY + mHeight;
 }
 
 }  // namespace Gui

@@ -59,16 +59,24 @@ private:
 
 class cRectButtonRegion : public virtual cButtonRegion {
 public:
-    // The owner lays the button out by writing these.
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
+    // The owner lays the button out.
+    void SetRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+        mX = x;
+        mY = y;
+        mWidth = width;
+        mHeight = height;
+    }
 
     bool Contains(sPointF point) const override;
 
 protected:
     ~cRectButtonRegion() = default;
+
+private:
+    int32_t mX = 0;
+    int32_t mY = 0;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
 };
 
 }  // namespace Gui

@@ -16,12 +16,7 @@ namespace {
 // was last told by SetPressed (-1 when it was told nothing).
 class cRecordingButton final : public Gui::cButtonRegion_OnDown, public Gui::cRectButtonRegion {
 public:
-    cRecordingButton() {
-        x = 100;
-        y = 200;
-        width = 50;
-        height = 40;
-    }
+    cRecordingButton() { SetRect(100, 200, 50, 40); }
     void SetPressed(bool pressed) override { told = pressed ? 1 : 0; }
     int32_t told = -1;
 };
@@ -135,10 +130,7 @@ TEST(ButtonRegionTest, TheRectangleTakesTruncatedPointsFromItsLeftEdgeUpToItsRig
         {9.5f, 22.0f, false}, {12.0f, 25.0f, false},  {12.0f, 19.9f, false},
     };
     cRecordingButton button;
-    button.x = 10;
-    button.y = 20;
-    button.width = 5;
-    button.height = 5;
+    button.SetRect(10, 20, 5, 5);
     for (const sCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         EXPECT_EQ(button.Contains({c.x, c.y}), c.inside);
