@@ -9,18 +9,19 @@ bool cButtonRegion::Contains(sPointF) const { return true; }
 
 void cButtonRegion::SetPressed(bool) {}
 
+// The state trace runs every frame, so it goes to the debug trace only.
 bool cButtonRegion_OnDown::Update() {
     const cTouchState& touches = TouchState();
     switch (mState) {
         case kReset:
         case kSlidOff:
-            Trace("ON_DOWN_BUTTON_RESET..\n");
+            DebugTrace("ON_DOWN_BUTTON_RESET..\n");
             // Only once every finger is off does a new touch count.
             if (touches.ActiveCount() == 0) mState = kNoInput;
             SetPressed(false);
             return false;
         case kNoInput: {
-            Trace("ON_DOWN_BUTTON_NO_INPUT..\n");
+            DebugTrace("ON_DOWN_BUTTON_NO_INPUT..\n");
             if (touches.ActiveCount() == 0) {
                 SetPressed(false);
                 return false;
@@ -39,7 +40,7 @@ bool cButtonRegion_OnDown::Update() {
             return false;
         }
         case kDownLive: {
-            Trace("ON_DOWN_BUTTON_DOWN_LIVE..\n");
+            DebugTrace("ON_DOWN_BUTTON_DOWN_LIVE..\n");
             if (mTouch->lifted != 0) {
                 mState = kNoInput;
                 SetPressed(false);
