@@ -8,6 +8,7 @@
 
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/PadlockSmash.h"
+#include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/PdaApp.h"
@@ -188,12 +189,6 @@ public:
 
 private:
     int32_t mResult = 0;
-};
-
-class cDrugVanSlashApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 73;
-    cDrugVanSlashApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 class cMagneticCraneApp final : public cPdaApp {

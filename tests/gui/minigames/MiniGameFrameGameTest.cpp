@@ -28,6 +28,7 @@
 #include "platform/host/ControllerSource.h"
 #include "platform/ios/GameControllers.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/HudBarHandle.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
@@ -137,7 +138,9 @@ TEST_F(MiniGameFrameGameTest, TheMiniGameScreensHideTheHudAsTheyOpenAndShowItAsT
         }
         const bool game = id >= 60;
         EXPECT_EQ(barWindow->IsVisible(), !game) << "the bars are left alone by the sequence screen";
-        EXPECT_EQ(HelpCount() == 0, game);
+        // A game may put up its own opening help, by id, after the earlier
+        // help is cleared.
+        EXPECT_EQ(HelpCount() == 0 || GetCurrentHelpText() != kNoHelpText, game);
 
         Pda().UnloadApp();
         EXPECT_TRUE(HudOverlay::IsVisible()) << "shown again as the screen goes";
