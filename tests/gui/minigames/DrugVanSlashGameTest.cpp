@@ -17,6 +17,7 @@
 #include "gui/controls/GameControllerState.h"
 #include "gui/minigames/DrugVanSlashApp.h"
 #include "platform/host/ControllerSource.h"
+#include "script/runtime/HelpText.h"
 #include "gui/pda/Pda.h"
 #include "gui/window/Wnd.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
@@ -306,6 +307,60 @@ TEST_F(DrugVanSlashGameTest, TheGoodsIdDecidesWhatIsShownAndStored) {
         mPanelTrack.clear();
         mPanelHidden = false;
     }
+}
+
+// The arrows' layer shows only inside the mask quad (361, 768), (639, 372),
+// (768, 768), (768, 343) of the y-up space, whose right edge is x = 768:
+// cut 1's arrow runs from x 701 to 984 and shows only left of it.
+TEST_F(DrugVanSlashGameTest, TheArrowsShowOnlyInsideTheMaskQuad) {
+    cDrugVanSlashApp* app = Open(kDowners, 50);
+    ASSERT_NE(app, nullptr);
+    mGame.Tap(100, 700);
+    mGame.RunFrames(3);
+    Cut(0);
+    ASSERT_EQ(app->CurrentSlash(), 1);
+    const Gui::cWnd* arrow = app->Slash(1).Arrow();
+    ASSERT_NE(arrow, nullptr);
+    int32_t shownInside = 0;
+    int32_t hiddenOutside = 0;
+    for (int32_t i = 0; i < 60; ++i) {
+        mGame.RunFrames(1);
+        const int32_t x = arrow->X();
+        const int32_t y = arrow->Y();
+        // The arrow's frame is 24 pixels square; the panel behind it shows
+        // alone at (740, 300).
+        const std::array<uint8_t, 4> at = mGame.PixelAt(x + 12, y + 12);
+        const std::array<uint8_t, 4> below = mGame.PixelAt(740, 300);
+        if (x + 24 < 765) {
+            EXPECT_NE(at, below) << "at x " << x;
+            ++shownInside;
+        } else if (x > 771 && x + 24 < 960) {  // still over the panel
+            EXPECT_EQ(at, below) << "at x " << x;
+            ++hiddenOutside;
+        }
+    }
+    EXPECT_GT(shownInside, 0);
+    EXPECT_GT(hiddenOutside, 0);
+}
+
+// The special find opens with its own help and holds its result longer.
+TEST_F(DrugVanSlashGameTest, TheSpecialFindOpensWithItsOwnHelpAndHoldsItsResult) {
+    cDrugVanSlashApp* app = Open(cDrugVanSlashApp::kSpecialGoods, 50);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(GetCurrentHelpText(), cDrugVanSlashApp::kTextOpeningSpecial);
+    mGame.Tap(100, 700);
+    mGame.RunFrames(3);
+    for (int32_t i = 0; i < cDrugVanSlashApp::kCutCount; ++i) Cut(i);
+    for (int32_t i = 0; i < 60 && app->State() == cDrugVanSlashApp::kPanelFalling; ++i) Frame();
+    ASSERT_EQ(app->State(), cDrugVanSlashApp::kWaitingForTap);
+    mGame.Tap(static_cast<int32_t>(kGoodsPicturePoint(3).x), static_cast<int32_t>(kGoodsPicturePoint(3).y));
+    int32_t frames = 0;
+    while (frames < 400 && mGame.Calls().empty()) {
+        mGame.RunFrames(1);
+        ++frames;
+    }
+    ASSERT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_GT(frames, 180) << "the result is held 180 frames";
 }
 
 // How the goods split between the lists by list A's free room, which an
