@@ -17,6 +17,8 @@
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
 #include "gui/pda/Pda.h"
+#include "engine/renderer/PlayerCamManager.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 
 namespace Gui {
@@ -177,7 +179,16 @@ cDrugVanSlashApp::sSplit cDrugVanSlashApp::SplitGoods(int32_t free, uint16_t amo
     return {amount, 0};
 }
 
+// The world camera's bars are up, or on their way up.
+bool cDrugVanSlashApp::LetterboxShowing() {
+    const cPlayer* player = PlayerTable().Current();
+    if (player == nullptr) return false;
+    const cPlayerCamManager& cameras = player->CamManager();
+    return cameras.GetLetterboxAmount() > 0.0f && cameras.GetLetterboxDirection() != -1;
+}
+
 bool cDrugVanSlashApp::Init() {
+    mLetterboxWasOn = 0;
     const bool made = cMiniGameApp::Init();
     Pda().SetDrawPostMask(1u << kArrowLayer);
     Pda().SetCustomPassMask(0);
@@ -230,8 +241,17 @@ bool cDrugVanSlashApp::Init() {
 
     const int32_t voice = AudioEngine().PlaySound(kCutSound, 0, kCutSoundPriority, 1, 0, kCentrePan, 0, nullptr);
     mCutSound = voice >= 0 && voice < kNoSound ? voice : kNoSound;
-    ShowHelpTextWithCallback(mGoodsId == kSpecialGoods ? kTextOpeningSpecial : kTextOpening, 0, false, false, 1, 2);
+    const uint16_t opening = mGoodsId == kSpecialGoods ? kTextOpeningSpecial : kTextOpening;
+    // Under the bars of a cut-scene the help box would be hidden; the
+    // objective line shows instead.
+    if (LetterboxShowing()) {
+        PrintObjective(opening, 0, false, true);
+    } else {
+        ShowHelpTextWithCallback(opening, 0, false, false, 1, 2);
+    }
     ResetSlashes();
+    mLetterboxWasOn = LetterboxShowing() ? 1 : 0;
+    if (cPlayer* player = PlayerTable().Current()) player->CamManager().SetLetterbox(0, -1);
     return made;
 }
 
@@ -410,6 +430,9 @@ void cDrugVanSlashApp::DrawPost(int32_t layer) {
 }
 
 void cDrugVanSlashApp::DeInit() {
+    cPlayer* player = PlayerTable().Current();
+    // The camera back behind the player, or his vehicle when he sits in one.
+    if (player != nullptr) player->CamManager().FollowTarget(player, 1, false, 0, false, false);
     mSprites.Release();
     if (mCutSound != kNoSound) {
         AudioEngine().StopVoice(mCutSound, true);
@@ -417,6 +440,7 @@ void cDrugVanSlashApp::DeInit() {
     }
     LeaveFrame();
     cMiniGameApp::DeInit();
+    if (player != nullptr) player->CamManager().SetLetterbox(mLetterboxWasOn != 0 ? 1 : 0, -1);
 }
 
 }  // namespace Gui

@@ -180,6 +180,7 @@ private:
         uint32_t counter = 0;
         sPointF At(float t) const { return {(a.x * t + b.x) * t + c.x, (a.y * t + b.y) * t + c.y}; }
     };
+    static bool LetterboxShowing();
     bool StickPushes(const cSlash& cut) const;
     void MovePanel(sPointF at);
     void StepCutting();
@@ -200,6 +201,7 @@ private:
     int32_t mGoodsKind = kKindNone;
     cSpriteWithGlow_OnRelease mGoodsButton;
     cMiniGameResultTextHelper mResultText;
+    uint8_t mLetterboxWasOn = 0;
     cSpriteFrames mSprites;
 };
 
