@@ -12,6 +12,7 @@
 #include "gui/minigames/BombDisposalApp.h"
 #include "gui/minigames/BombPlantingApp.h"
 #include "gui/minigames/BugPlantingApp.h"
+#include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/EmptyTheBootApp.h"
 #include "gui/minigames/MagneticCraneApp.h"
@@ -124,12 +125,6 @@ class cVanCuttingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 71;
     cVanCuttingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cDrugVanSlashApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 73;
-    cDrugVanSlashApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 class cExplodingPoliceVansApp final : public cMiniGameApp {
