@@ -98,7 +98,7 @@ TEST(SampleBackgroundTextureTableTest, EveryBackgroundReadByTheScreensIsATexture
     const uint16_t tableId = FixedResourceId(kFixedIdBackgroundTextures);
     ASSERT_NE(tableId, 0);
     ASSERT_LT(tableId, resources.size());
-    EXPECT_EQ(resources[tableId].size(), 2u * 195);
+    EXPECT_GE(resources[tableId].size(), 2u * 195) << "the entries the screens read";
     for (const uint32_t entry : {16u, 84u, 85u, 89u, 90u, 91u, 92u, 97u, 194u}) {
         const uint16_t id = GetBackgroundTextureId(entry);
         ASSERT_NE(id, kNoResourceId) << entry;

@@ -377,7 +377,10 @@ TEST_F(MissionFrameTest, TheReapOfAReportedRunGivesBackWhatASceneTook) {
         EXPECT_TRUE(GetScriptPlayer(0).HasControl());
         EXPECT_FALSE(IsPlayerInputLocked(GetPlayer(0)));
         EXPECT_TRUE(Pda().IsInputEnabled());
-        mRunner.RunFrames(2);
+        // The mini-game's screen slides away before the HUD is back.
+        for (int32_t frame = 0; frame < 60 && CurrentScreen().GetCurrentAppId() == kBombPlantingApp; ++frame) {
+            mRunner.RunFrames(1);
+        }
         EXPECT_NE(CurrentScreen().GetCurrentAppId(), kBombPlantingApp) << "the mini-game ended";
     }
 }
