@@ -33,8 +33,6 @@ constexpr int32_t kSpriteDrawAlways = 3;
 constexpr int32_t kBagLayer = 3;
 constexpr int32_t kItemLayer = 3;
 constexpr int32_t kTakenItemLayer = 2;
-constexpr int32_t kBagPaletteRow = 1;
-constexpr int32_t kGlowPaletteRow = 9;
 constexpr int32_t kHudApp = 16;
 constexpr int32_t kHelpFrames = 999999999;
 constexpr uint16_t kWeaponLidHelp = 413;
@@ -44,7 +42,6 @@ constexpr uint16_t kSwapHelp = 294;
 // Where the help box stands over the item stash's screen.
 constexpr int32_t kItemHelpLine = 292;
 constexpr int32_t kSlideStart = 512;
-constexpr int32_t kSlideStep = 20;
 constexpr int32_t kSlideOut = 450;
 constexpr int32_t kItemOffsetX = -25;
 constexpr int32_t kItemOffsetY = 20;

@@ -136,7 +136,6 @@ private:
     int32_t mStashKind = 7;
     int32_t mSubKind = kNoSubKind;
     sItemPicture mItem;
-    uint16_t mTexture = kNoTexture;
     int32_t mTopBag = -1;
     uint8_t mFindTopBag = 1;
     int32_t mBlinkCounter = 0;
