@@ -128,6 +128,10 @@ cmd_test() {
     stage_start "layers"
     say "checking the layers"
     python3 "$ROOT/tools/check_layers.py" --root "$ROOT" || fail "the layer check failed (its findings above)"
+    # A report to work through, never a reason to stop: what nothing calls,
+    # reads, posts or subscribes to.
+    python3 "$ROOT/tools/caller_report.py" --root "$ROOT" --out "$ROOT/build/test/caller-report.txt" ||
+        say "the caller report could not be written (not a failure)"
     stage_end
     # Warnings are errors here as in CI: the same flags everywhere, so that
     # CI's fresh clone finds in the compiler cache what a build here made.

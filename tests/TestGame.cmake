@@ -1,8 +1,8 @@
 # The game of the test and benchmark programs: the process's shared game,
 # the sample game session and the shell harness on the sample data, the
 # record of the world's state, the shell's game played from an input script,
-# the headless script runner with its injectors. One static library,
-# compiled once for every program that runs the game.
+# the headless script runner with its injectors, the mini-games' harness.
+# One static library, compiled once for every program that runs the game.
 add_library(mvk_test_game STATIC
     tests/game/SharedGame.cpp
     tests/game/SampleGameSession.cpp
@@ -12,6 +12,7 @@ add_library(mvk_test_game STATIC
     tests/platform/ios/ShellHarness.cpp
     tests/script/runtime/HeadlessScriptRunner.cpp
     tests/script/runtime/ScriptInjectors.cpp
+    tests/gui/minigames/MiniGameHarness.cpp
 )
 target_include_directories(mvk_test_game PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(mvk_test_game

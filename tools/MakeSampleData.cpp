@@ -30,6 +30,7 @@
 #include "tools/sampledata/FontWriter.h"
 #include "tools/sampledata/MovieWriter.h"
 #include "tools/sampledata/GestureWriter.h"
+#include "tools/sampledata/MissionFixtureWriter.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PakWriter.h"
 #include "tools/sampledata/PedInfoWriter.h"
@@ -176,6 +177,16 @@ bool AddSequenceFiles(const fs::path& source, std::vector<sArchiveFile>& files, 
     return true;
 }
 
+// The stand-in texts and scenes of the missions the tests run:
+// <source>/missions/<MISSION>.txt (MissionFixtureWriter.h).
+bool AddMissionFixtures(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
+    return ForEachTextSource(source / "missions", "", error, [&](const fs::path& path, const std::string& text) {
+        if (ConvertMissionFixture(path.stem().string(), text, files, &error)) return true;
+        error = path.string() + ": " + error;
+        return false;
+    });
+}
+
 // The sound banks, all described in <source>/sound/banks.txt.
 bool AddSoundBanks(const fs::path& source, std::vector<sArchiveFile>& files, std::string& error) {
     const fs::path path = source / "sound" / "banks.txt";
@@ -255,6 +266,7 @@ bool WriteArchiveStep(const fs::path& source, const fs::path& output, std::strin
     if (!AddFontFiles(source, files, error)) return false;
     if (!AddSoundBanks(source, files, error)) return false;
     if (!AddSequenceFiles(source, files, error)) return false;
+    if (!AddMissionFixtures(source, files, error)) return false;
     if (!AddStreamHeaderFiles(source, files, error)) return false;
 
     // Directory order differs between machines; the output should not.

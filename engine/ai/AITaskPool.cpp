@@ -31,8 +31,8 @@ void cAITaskPool::Init() {
     MakeHeap(std::span<std::byte>(mMemory.get(), kHeapBytes));
     SetOutOfMemoryHandler(OnOutOfMemory);
     mRemoval = RemoveOneAmbientEntity;
-    Trace("Max tasks = %d", static_cast<int>(kMaxTasks));
-    Trace("Largest task size = %d bytes", static_cast<int>(mLargestTaskSize));
+    DebugTrace("Max tasks = %d", static_cast<int>(kMaxTasks));
+    DebugTrace("Largest task size = %d bytes", static_cast<int>(mLargestTaskSize));
 }
 
 void cAITaskPool::CompactAndRelocate(uint32_t need) {

@@ -54,6 +54,10 @@ public:
         FireCallback();
     }
 
+    // A screen that ends without telling the script (the stash's close
+    // button) lets go of the handle, so the deletion says nothing either.
+    void DropCallback() { mCallback = sCallbackHandle{}; }
+
     int32_t RequiredState() const { return mRequiredState; }
     bool IsOneShot() const { return mOneShot != 0; }
     bool HasCallback() const { return mCallback.receiver.Proxy() != &gNullWeakProxy; }

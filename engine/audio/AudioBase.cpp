@@ -22,7 +22,7 @@ bool cAudioBase::Init(int32_t voiceCount, int32_t firstRampedVoice, int32_t free
     ResetSampleSlots();
     StartLoaderThreads();
     LoadResidentIndex();
-    Trace("Sound Initialised");
+    DebugTrace("Sound Initialised");
     return true;
 }
 

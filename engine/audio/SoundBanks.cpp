@@ -413,7 +413,7 @@ void cSoundBanks::BankThreadEntry(void* banks) { static_cast<cSoundBanks*>(banks
 void cSoundBanks::ResidentThreadEntry(void* banks) { static_cast<cSoundBanks*>(banks)->ResidentThreadLoop(); }
 
 void cSoundBanks::BankThreadLoop() {
-    Trace("LoadBankThread started");
+    DebugTrace("LoadBankThread started");
     for (;;) {
         IOSSemaphoreWait(mBankSemaphore);
         if (IsWorkerStopRequested()) return;
@@ -438,7 +438,7 @@ void cSoundBanks::ServeBankRequest() {
     } else {
         state.open = true;
         state.archiveSlot = archiveSlot;
-        Trace("loading to %p", static_cast<void*>(dataSlot.buffer));
+        DebugTrace("loading to %p", static_cast<void*>(dataSlot.buffer));
         uint32_t offset = 0;
         uint32_t length = mArchive->Slot(archiveSlot).size;
         bool found = true;
@@ -474,7 +474,7 @@ void cSoundBanks::ServeBankRequest() {
 }
 
 void cSoundBanks::ResidentThreadLoop() {
-    Trace("LoadResidentThread started");
+    DebugTrace("LoadResidentThread started");
     sRowState& row = mRows[kResidentRow];
     const int32_t archiveSlot = mArchive->Open(BankFileName(kResidentRow));
     if (archiveSlot != cRomArchive::kNoSlot) {

@@ -53,6 +53,7 @@ void cSoundManager::Reset() {
     mRotorStrain = 0;
     mSpeechEnabled = 1;
     mPedsSilenced = 0;
+    mEntitySoundsEnabled = 1;
     mFires = {};
     mSaved = {};
     mRotorRecord = mBedRecord = mFocusRecord = -1;
@@ -153,6 +154,7 @@ int32_t cSoundManager::PlayEntitySound(int32_t definition, int32_t volume, uint1
     const sSoundDefinition* row = FindSoundDefinition(definition);
     if (entity == nullptr || row == nullptr) return -1;
     if ((positional && m3dSwitch == 0) || mMute != 0 || mEffectsSwitch == 0) return -1;
+    if (mEntitySoundsEnabled == 0 && definition != kUngatedEntitySound) return -1;
     if (entity->type == kTypePed) {
         if (entity->ped == nullptr || entity->ped->Voice().soundAllowed == 0 || mPedsSilenced != 0) return -1;
     }

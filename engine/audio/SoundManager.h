@@ -218,6 +218,12 @@ public:
     void SetSpeechEnabled(bool on) { mSpeechEnabled = on ? 1 : 0; }
     bool ArePedsSilenced() const { return mPedsSilenced != 0; }
     void SetPedsSilenced(bool on) { mPedsSilenced = on ? 1 : 0; }
+    // The gate on the entity sounds while the player is held for a scene
+    // or a mini-game; definition 56 is let through all the same. On at
+    // start and after a reset.
+    static constexpr int32_t kUngatedEntitySound = 56;
+    bool AreEntitySoundsEnabled() const { return mEntitySoundsEnabled != 0; }
+    void SetEntitySoundsEnabled(bool on) { mEntitySoundsEnabled = on ? 1 : 0; }
     sScriptSoundSwitches& ScriptSwitches() { return mScriptSwitches; }
     const sScriptSoundSwitches& ScriptSwitches() const { return mScriptSwitches; }
     // Written by each camera class as it is built.
@@ -356,6 +362,7 @@ private:
     uint8_t mRotorStrain = 0;
     uint8_t mSpeechEnabled = 1;
     uint8_t mPedsSilenced = 0;
+    uint8_t mEntitySoundsEnabled = 1;
 
     std::array<sFireTracker, kFireTrackerCount> mFires{};
     std::array<sSavedScriptSound, kScriptRecordCount> mSaved{};

@@ -11,6 +11,14 @@
 
 struct sCallbackHandle;
 
+// What a safehouse's deed tells of it.
+struct sSafehouseDeed {
+    int32_t price = 0;
+    // All zero when it has no lock-up garage.
+    sFixedVector lockupPoint{};
+    uint8_t flag = 0;
+};
+
 class iOwnedSafehouses {
 public:
     virtual ~iOwnedSafehouses() = default;
@@ -28,6 +36,9 @@ public:
     }
     virtual void SetExitHandle(const sCallbackHandle& /*handle*/) {}
     virtual void BuyAt(const sFixedVector& /*point*/, bool /*free*/) {}
+    // The deed of the safehouse of that index; false when the flow knows
+    // none.
+    virtual bool GetDeed(int32_t /*index*/, sSafehouseDeed& /*deed*/) const { return false; }
 };
 
 inline iOwnedSafehouses& OwnedSafehouses() { return cSeam<iOwnedSafehouses>::Get(); }

@@ -24,6 +24,14 @@ void CaptureLine(std::string_view line) {
     gCaptured.push_back('\n');
 }
 
+// -1 until the environment was read.
+std::atomic<int> gDebugOn{-1};
+
+bool DebugOnFromEnvironment() {
+    const char* value = std::getenv("MVK_TRACE");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
 void EmitV(const char* format, va_list args) {
     char line[512];
     std::vsnprintf(line, sizeof line, format, args);
@@ -39,6 +47,28 @@ void Trace(const char* format, ...) {
     va_end(args);
 }
 
+void DebugTrace(const char* format, ...) {
+    if (!IsDebugTraceOn()) return;
+    va_list args;
+    va_start(args, format);
+    EmitV(format, args);
+    va_end(args);
+}
+
+bool IsDebugTraceOn() {
+    int on = gDebugOn.load(std::memory_order_acquire);
+    if (on < 0) {
+        // Two threads that both read the environment agree on it.
+        on = DebugOnFromEnvironment() ? 1 : 0;
+        gDebugOn.store(on, std::memory_order_release);
+    }
+    return on != 0;
+}
+
+void SetDebugTraceOn(bool on) { gDebugOn.store(on ? 1 : 0, std::memory_order_release); }
+
+void ResetDebugTraceToEnvironment() { gDebugOn.store(-1, std::memory_order_release); }
+
 void FatalError(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -49,7 +79,8 @@ void FatalError(const char* format, ...) {
 
 void SetTraceSink(TraceSink sink) { gSink.store(sink ? sink : WriteToStderr, std::memory_order_release); }
 
-cTraceCapture::cTraceCapture() {
+cTraceCapture::cTraceCapture() : mDebugWasOn(IsDebugTraceOn()) {
+    SetDebugTraceOn(true);
     {
         std::lock_guard<std::mutex> lock(gCaptureLock);
         gCaptured.clear();
@@ -57,7 +88,10 @@ cTraceCapture::cTraceCapture() {
     SetTraceSink(CaptureLine);
 }
 
-cTraceCapture::~cTraceCapture() { SetTraceSink(nullptr); }
+cTraceCapture::~cTraceCapture() {
+    SetTraceSink(nullptr);
+    SetDebugTraceOn(mDebugWasOn);
+}
 
 const std::string& cTraceCapture::Lines() const { return gCaptured; }
 

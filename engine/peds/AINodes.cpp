@@ -24,7 +24,7 @@ bool LoadAINodes() {
     }
     AINodeData& data = StaticAINodes();
     if (!data.LoadFromBytes(std::span<const uint8_t>(bytes.get(), size), kFile)) return false;
-    Trace("-=[ AI node data loaded: %d vehicle, %d ped, %d links ]=-", data.VehicleNodeCount(),
+    DebugTrace("-=[ AI node data loaded: %d vehicle, %d ped, %d links ]=-", data.VehicleNodeCount(),
           data.NodeCount() - data.VehicleNodeCount(), data.LinkCount());
     // The task heap is made last.
     AITaskPool().Init();

@@ -935,6 +935,14 @@ bool cPed::SetAIFlag(int32_t flag) {
     return true;
 }
 
+bool cPed::ClearAIFlag(int32_t flag) {
+    if (flag < 0 || flag >= kAIFlagCount) return false;
+    const bool had = HasHostileKinds();
+    mHostileKinds[static_cast<size_t>(flag >> 3)] &= static_cast<uint8_t>(~(1u << (flag & 7)));
+    NoteHostileSetChange(had);
+    return true;
+}
+
 bool cPed::TestAIFlag(int32_t flag) const {
     if (flag < 0 || flag >= kAIFlagCount) return false;
     return (mHostileKinds[static_cast<size_t>(flag >> 3)] >> (flag & 7) & 1u) != 0;

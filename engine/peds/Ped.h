@@ -754,6 +754,26 @@ public:
     static constexpr int32_t kAIFlagCount = 56;
     bool SetAIFlag(int32_t flag);
     bool TestAIFlag(int32_t flag) const;
+    // The same bit cleared; false, nothing changed, outside the range.
+    bool ClearAIFlag(int32_t flag);
+    // Bleeding: blood bursts every processed frame and a pool under the body.
+    bool IsBleeding() const { return (mPedFlags & kFlagBleeding) != 0; }
+    void SetBleeding(bool on) { SetPedFlag(kFlagBleeding, on); }
+    // A fatal hit may tear the body in two (every ped starts so).
+    bool IsDismemberable() const { return (mPedFlags & kFlagDismemberable) != 0; }
+    void SetDismemberable(bool on) { SetPedFlag(kFlagDismemberable, on); }
+    // A byte and a state bit that scripts keep on a ped; stored as given,
+    // for the ped's own code (nothing reads them yet). The bit is bit 3 of
+    // the ped's state bits: bits 0 and 1 are the player's control-state
+    // pair and bit 5 the free-on-foot test, which the player and the ped
+    // keep elsewhere.
+    uint8_t GetScriptParam() const { return mScriptParam; }
+    void SetScriptParam(uint8_t value) { mScriptParam = value; }
+    static constexpr uint8_t kStateBit3 = 1u << 3;
+    bool HasStateBit3() const { return (mStateBits & kStateBit3) != 0; }
+    void SetStateBit3(bool on) {
+        mStateBits = static_cast<uint8_t>(on ? (mStateBits | kStateBit3) : (mStateBits & ~kStateBit3));
+    }
     // An animation step leaves the vertical speed alone while set.
     bool KeepsVerticalSpeed() const { return mKeepVerticalSpeed != 0; }
     void SetKeepVerticalSpeed(bool on) { mKeepVerticalSpeed = on ? 1 : 0; }
@@ -1052,6 +1072,8 @@ private:
     uint8_t mKeepVelocityOnHit = 0;
     uint16_t mHitReactionCountdown = 0;
     int32_t mWaterTimer = 0;
+    uint8_t mScriptParam = 0;
+    uint8_t mStateBits = 0;
 
     // The walking state.
     uint8_t mStaminaState = 0;

@@ -520,7 +520,7 @@ int32_t cPlayer::ArmourDamage(int32_t damage) {
 }
 
 void cPlayer::Reset() {
-    Trace("cPlayer::Reset");
+    DebugTrace("cPlayer::Reset");
     cPed::Reset();
     SetArmourByte(0);
     SetDamageMultiplier(kPercent);
@@ -974,7 +974,7 @@ cPlayer* CreatePlayer(int32_t index) {
 }
 
 void DestroyPlayers() {
-    Trace("** DestroyPlayers");
+    DebugTrace("** DestroyPlayers");
     for (int32_t index = 0; index < kPlayerCount; ++index) {
         cPlayer* player = PlayerTable().Get(index);
         if (player == nullptr) continue;

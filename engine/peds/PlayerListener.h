@@ -38,6 +38,9 @@ enum ePlayerEvent : uint8_t {
     // scripts hear as the radar event.
     kPlayerEventRadar = kPlayerEventScript156,
     kPlayerEventScript157 = 157,
+    // The wanted record took a crime report or a level set from outside
+    // (a script, a cheat); its own decay posts nothing.
+    kPlayerEventCrimeReported = kPlayerEventScript157,
     kPlayerEventHotwireSucceeded = 158,
     kPlayerEventHotwireFailed = 159,
 };

@@ -129,6 +129,7 @@ void cWanted::SetMinLevel(int32_t level) { mMinLevel = std::clamp(level, 0, kMax
 
 void cWanted::ReportCrime(int32_t kind, const sFixedVector&) {
     if (kind < 0 || kind >= kCrimeKinds) return;
+    PostEvent(kPlayerEventCrimeReported);
     if (mState == kStateSuspended) {
         const bool watchedOnly = kind == kCrimeFlaggedVehicle || kind == kCrimeVehicleTheft;
         if (!watchedOnly || FramesSince(mLastSeen) <= kJustNowFrames) Reactivate();
@@ -175,22 +176,27 @@ void cWanted::Reactivate() {
 }
 
 void cWanted::SetLevel(int32_t level, bool onlyUpwards, bool reset) {
+    if (ApplyLevel(level, onlyUpwards, reset)) PostEvent(kPlayerEventCrimeReported);
+}
+
+bool cWanted::ApplyLevel(int32_t level, bool onlyUpwards, bool reset) {
     level = std::clamp(level, 0, kTopLevel);
-    if (level == mLevel || (onlyUpwards && mLevel >= level)) return;
+    if (level == mLevel || (onlyUpwards && mLevel >= level)) return false;
     mChanged = 1;
     ChangeLevel(mLevel, level, mLevel > 0 && GetEffectiveLevel() < kActiveEffectiveLevel, reset, false);
     mEvasion = 0;
+    return true;
 }
 
 void cWanted::SetMaxLevel(int32_t level) {
     mMaxLevel = std::clamp(level, 0, kMaxLevel);
     // A suspended record keeps its stored level: only a maximum below 0
     // would lower it, and none is.
-    if (mState != kStateSuspended && mLevel > mMaxLevel) SetLevel(mMaxLevel, false, false);
+    if (mState != kStateSuspended && mLevel > mMaxLevel) ApplyLevel(mMaxLevel, false, false);
 }
 
 void cWanted::LowerLevel(bool reset) {
-    if (mLevel > 0) SetLevel(mLevel - 1, false, reset);
+    if (mLevel > 0) ApplyLevel(mLevel - 1, false, reset);
 }
 
 void cWanted::AddEvasionPoint() {
@@ -371,25 +377,13 @@ void cWanted::RedrawStars() {
     HudOverlayRequests().OnWantedChanged();
 }
 
-int32_t cWanted::PaidLevels() const {
-    int32_t paid = 0;
-    uint32_t left = mTakedowns;
-    while (paid < mLevel) {
-        const uint32_t cost = kTakedownsPerStar[static_cast<size_t>(std::min(mLevel - paid, kTopLevel))];
-        if (left < cost) break;
-        left -= cost;
-        ++paid;
-    }
-    return paid;
-}
-
 int32_t cWanted::GetTakedownsNeeded() const {
-    const int32_t unpaid = mLevel - PaidLevels();
+    const int32_t unpaid = GetEffectiveLevel();
     if (unpaid <= 0) return 0;
     return kTakedownsPerStar[static_cast<size_t>(std::min(unpaid, kTopLevel))];
 }
 
-bool cWanted::IsLastStarLeft() const { return mLevel > 0 && mLevel - PaidLevels() <= 1; }
+bool cWanted::IsLastStarLeft() const { return mLevel > 0 && GetEffectiveLevel() <= 1; }
 
 void cWanted::PostEvent(uint8_t word) const {
     if (cPlayer* owner = Owner()) owner->PostPlayerEvent(word);

@@ -59,12 +59,12 @@ public:
     bool IsFlashing() const { return mState == kStateSuspended || mFlashCountdown != 0; }
 
     // ===== Takedowns =====
-    // Takedowns pay stars off from the top star down, star k costing
-    // kTakedownsPerStar[k]; the HUD's takedown display shows one slot per
-    // takedown that the top unpaid star (the one the player is about to
-    // lose) needs. The costs are the record's own level costs, those of the
-    // evasion: star k costs k, and star 7, which the six stars on screen
-    // never show, costs nothing.
+    // A takedown is the evasion point the player earns for a vehicle he
+    // takes (OnVehicleTaken), so takedowns pay stars off as the evasion
+    // does, from the top star down, star k costing k and star 7, which the
+    // six stars on screen never show, nothing. The HUD's takedown display
+    // shows one slot per takedown that the top unpaid star (the one the
+    // player is about to lose) needs.
     static constexpr std::array<uint8_t, kTopLevel + 1> kTakedownsPerStar = {0, 1, 2, 3, 4, 5, 6, 0};
     static constexpr uint8_t kTakedownTimerFrames = 90;
     // The top unpaid star's cost; 0 when nothing is unpaid.
@@ -74,11 +74,6 @@ public:
     // The takedown countdown starts again at 90.
     void RestartTakedownTimer() { mTakedownTimer = kTakedownTimerFrames; }
     uint8_t TakedownTimer() const { return mTakedownTimer; }
-    uint8_t Takedowns() const { return mTakedowns; }
-    // One more takedown on the tally.
-    void AddTakedown() {
-        if (mTakedowns != UINT8_MAX) ++mTakedowns;
-    }
     // Whether the police are after the player: not suspended, wanted, and
     // either two unpaid levels or a sighting in pursuit just now.
     bool IsPoliceActive() const;
@@ -89,11 +84,12 @@ public:
     // The police saw the player now; inPursuit for a pursuing unit.
     void MarkSeen(bool inPursuit);
     // Kinds outside 0..26 are ignored. The level follows the points at the
-    // next Update.
+    // next Update. A report taken posts the owner's crime-reported word.
     void ReportCrime(int32_t kind, const sFixedVector& position);
     // level is clamped to 0..7. With onlyUpwards a level not above the
     // current one does nothing; a fall to 0 without reset suspends the
-    // record at its old level.
+    // record at its old level. A level set posts the crime-reported word
+    // too; the record's own changes (the maximum, a level paid off) do not.
     void SetLevel(int32_t level, bool onlyUpwards, bool reset);
     // level is clamped to 0..6; a higher current level is lowered to it.
     void SetMaxLevel(int32_t level);
@@ -152,13 +148,14 @@ private:
     bool SeenInPursuitJustNow() const;
     void RecomputeLevel();
     bool ChangeLevel(int32_t oldLevel, int32_t newLevel, bool low, bool reset, bool keepPoints);
+    // SetLevel without the word; false when nothing changed.
+    bool ApplyLevel(int32_t level, bool onlyUpwards, bool reset);
     void DecayPoints(const cPlayer& owner, uint32_t step);
     void CutToMaxLevel();
     void RunSuspension(uint32_t step);
     void LayRoadTraps(cPlayer& owner);
     void RedrawStars();
     // Stars, from the top down, that the takedown tally pays for.
-    int32_t PaidLevels() const;
     void PostEvent(uint8_t word) const;
 
     // --- the record's fields, in their order ---
@@ -176,7 +173,6 @@ private:
     uint8_t mMultiplier = kFullMultiplier;
     uint8_t mPlayerIndex;
     uint8_t mEvasion = 0;
-    uint8_t mTakedowns = 0;
     uint8_t mTakedownTimer = 0;
 
     uint32_t mDirectChanges = 0;

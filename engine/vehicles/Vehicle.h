@@ -352,6 +352,10 @@ public:
     static constexpr uint16_t kInfoLockMask = 7u << kInfoLockShift;
     uint16_t GetInfoFlags() const;
     uint8_t GetInfoLockKind() const { return static_cast<uint8_t>((GetInfoFlags() & kInfoLockMask) >> kInfoLockShift); }
+    // The same three bits read as the kind of windows: 0-3 car windows.
+    static constexpr uint8_t kWindowTypeNone = 4;
+    static constexpr uint8_t kWindowTypeTankHatch = 5;
+    uint8_t GetWindowType() const { return GetInfoLockKind(); }
     // Record flag bits: 2 open vehicle (occupants drawn and hittable), 5,
     // 10 (riders stay on when tipped) and 11; and the kind byte's 2.
     bool HasModelFlag4() const { return (GetInfoFlags() & (1u << 2)) != 0; }
@@ -435,6 +439,9 @@ public:
     bool IsTakenDown() const { return (mFlagsB & kFlagBTakenDown) != 0; }
     bool IsKnockable() const { return (mFlagsB & kFlagBKnockable) != 0; }
     void SetKnockable(bool on) { SetFlagB(16, on); }
+    // The hazard lights: both turn indicators forced on while set.
+    bool HasHazardLights() const { return (mFlagsB & kFlagBHazards) != 0; }
+    void SetHazardLights(bool on) { SetFlagB(9, on); }
     uint32_t GetFadeStage() const { return (mFlagsB & kFlagBFadeMask) >> kFlagBFadeShift; }
     // Flag B bits 17-19.
     uint32_t GetDamageMultiplierIndex() const { return (mFlagsB & kFlagBDamageIndexMask) >> kFlagBDamageIndexShift; }
@@ -769,6 +776,9 @@ public:
     bool IsDriver(const cEntity& ped) const { return GetOccupant(0) == &ped; }
     // The seated ped of the seat (real or not), null for a seat outside 0-3.
     cEntity* GetOccupant(int32_t seat) const { return mSeats.GetOccupant(seat); }
+    // The ped out of whatever seat he has, put out at its door; false when
+    // he has none.
+    bool RemoveOccupant(const cPed& ped);
     bool HasPoliceOccupant() const;
     bool IsPoliceInPursuit() const;
     // The vehicle's own default task for a driver in seat 0 (real or
@@ -843,6 +853,9 @@ public:
     // alarm of a vehicle whose engine is off goes off; force sounds it even
     // on a vehicle told to keep quiet (flag B bit 33).
     void NotifyDamage(bool force);
+    // The alarm of a vehicle whose engine is off, when it has a hot-wire
+    // level (its alarm kind); forced sounds it without one.
+    void SoundAlarm(bool forced);
     // The source is the vehicle itself, a mover of its collective, a friend
     // of its driver or a vehicle driven by one.
     bool IsFriendlyDamage(const cEntity* source) const;

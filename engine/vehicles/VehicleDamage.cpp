@@ -142,6 +142,11 @@ void cVehicle::NotifyDamage(bool force) {
     PostVehicleEvent(*this, kVehicleEventDamagedWhileMarked);
 }
 
+void cVehicle::SoundAlarm(bool forced) {
+    if (IsEngineRunning() || (!forced && GetAlarmKind() == 0)) return;
+    mDamageFlash = 255;
+}
+
 bool cVehicle::IsFriendOfDriver(int32_t type, int32_t variant, const cEntity& ped) const {
     const cPed* other = AsPed(ped);
     if (other == nullptr) return false;
@@ -801,6 +806,13 @@ void cVehicle::ReactToDamage(const sDamageInfo& damage, cEntity& source) {
 }
 
 cPed* cVehicle::WarpOccupantOut(int32_t seat) { return WarpOutOfSeat(seat, true, false, false, false, true); }
+
+bool cVehicle::RemoveOccupant(const cPed& ped) {
+    const int32_t seat = mSeats.GetSeatOf(&ped);
+    if (seat == cSeats::kNoSeat) return false;
+    WarpOccupantOut(seat);
+    return true;
+}
 
 void cVehicle::ThrowRider(const sDamageInfo& damage) {
     cPed* rider = mSeats.HelperWarpOutOf(0, GetPosition(), true, false, false, false, true);

@@ -80,6 +80,10 @@ constexpr int32_t kSettleDot = 3891 * kOne;
 constexpr int32_t kSettleReach = 819;          // 0.2
 constexpr int32_t kDeepWaterMargin = 1228;     // 0.3
 constexpr int32_t kSinkingShare = 1638;
+// The tyre's grip limit takes the axle's weight at a gravity of 30; the
+// tyre's pushes come to the force scale by / 65536.
+constexpr int64_t kTyreGravity = 30;
+constexpr int64_t kTyreForceScale = 65536;
 // The lowest health that is not yet low, by wanted level 0-6.
 constexpr std::array<int32_t, 7> kLowHealth = {0, 150, 150, 150, 150, 150, 150};
 
@@ -545,13 +549,22 @@ void cWheeledVehicle::ComputeTyreForce(sAxle& axle, bool rear) {
     const int32_t slideLength = Length(slide);
     const int32_t share = rear ? kOne - mFrontLoadShare : mFrontLoadShare;
     const int32_t mass = Mul(GetMass(), share);
-    // The force that stops the slide within one update, up to what the grip
-    // holds.
-    const int32_t limit = Mul(Mul(mass, axle.grip), mGripBoost);
-    sFixedVector force = Scale(slide, mass);
-    if (Length(force) > limit && mLaunchState != 3 && slideLength != 0) {
-        force = {MulDiv(slide.x, limit, slideLength), MulDiv(slide.y, limit, slideLength),
-                 MulDiv(slide.z, limit, slideLength)};
+    // The grip holds the slide up to the axle's weight (its mass x grip x
+    // 30, the pull of gravity, x the boost), measured against the slide's
+    // own length; within it the tyre pushes the axle's mass against the
+    // slide, past it that weight along the slide. Both come to the force
+    // scale by / 65536.
+    const int64_t limit = int64_t{mass} * axle.grip / kOne * kTyreGravity * mGripBoost / kOne;
+    sFixedVector force;
+    if (slideLength <= limit || slideLength == 0 || mLaunchState == 3) {
+        const auto pushed = [mass](int32_t v) { return Saturate32(int64_t{v} * mass / kTyreForceScale); };
+        force = {pushed(slide.x), pushed(slide.y), pushed(slide.z)};
+    } else {
+        // The slide's direction as a unit vector (4.12), the limit along it.
+        const auto along = [limit, slideLength](int32_t v) {
+            return Saturate32(int64_t{v} * kOne / slideLength * limit / kTyreForceScale);
+        };
+        force = {along(slide.x), along(slide.y), along(slide.z)};
     }
     if (rear && slideLength > 8 * kOne) {
         if (GetTypeId() == kBikeTypeId && mEngine.gear >= 0 && std::abs(GetAngularVelocity().z) >= 4916 &&

@@ -37,6 +37,7 @@
 #include "gui/window/ScrollMomentum.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PedHandle.h"
 
@@ -1095,10 +1096,15 @@ void TouchControlLayer::Update() {
         !(player != nullptr && player->TouchFlags().aiming != 0)) {
         word |= Action(kActionFire);
     }
+    // On foot, while the world's prompt is up (a crate, a vendor), the action
+    // button answers it: its press is the player's tap on the prompt, and
+    // it does not strike as well, or the blow would keep him from the crate.
+    const bool answersPrompt = layer.mode == kOnFoot && IsHelpPromptUp();
+    if (answersPrompt && ControlAt(kAction1).IsFirstPressFrame()) NoteActionButtonTap();
     if (ControlAt(kAction1).IsHeld()) {
         if (layer.mode == kInVehicle) {
             word |= Action(kActionAccelerate);
-        } else if (!(player != nullptr && player->TouchFlags().action18Blocked != 0)) {
+        } else if (!answersPrompt && !(player != nullptr && player->TouchFlags().action18Blocked != 0)) {
             word |= Action(kActionControl1OnFoot);
         }
     }

@@ -15,10 +15,22 @@ struct GuiEvent;
 
 class cFrontendScreen : public cPdaApp {
 public:
-    // Where the quit button sits on the 480 x 320 screen: bottom left,
-    // clear of the carousel and the lists.
-    static constexpr int32_t kQuitButtonX = 44;
-    static constexpr int32_t kQuitButtonY = 276;
+    // The quit button sits bottom left, clear of the carousel and the
+    // lists: its centre this far from the left and bottom edges of the
+    // area the screen is laid out in.
+    static constexpr int32_t kQuitButtonInset = 44;
+    // The header's title box is this wide, centred over the area.
+    static constexpr int32_t kTitleBoxWidth = 480;
+
+    // The area a screen lays itself out in: the small screen's 480 x 320
+    // panel while the PDA is in that mode, the whole 1024 x 768 design
+    // screen otherwise (the menus own the screen; the PDA centres the
+    // design screen in a wider view).
+    struct sArea {
+        int32_t width;
+        int32_t height;
+    };
+    static sArea LayoutArea();
 
     cFrontendScreen(int32_t appId, uint32_t titleTextId, uint8_t childCapacity = kDefaultChildCapacity);
 
@@ -45,6 +57,10 @@ protected:
     void PlaceOnScreen() { SetOffset(0); }
     // The main text of the id; null when the table has none.
     static const uint16_t* MainText(uint32_t id);
+
+    // Behind everything on the full screen: the menus' moving cells in the
+    // PDA background's colours.
+    void DrawLayerExtra(int32_t layer) override;
 
 private:
     uint32_t mTitleTextId;

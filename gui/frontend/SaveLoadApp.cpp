@@ -5,6 +5,7 @@
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/foundation/ByteOrder.h"
+#include "engine/renderer/Fonts.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaTransition.h"
 #include "gui/pda/TaskBar.h"
@@ -14,9 +15,9 @@ namespace Gui {
 namespace {
 
 constexpr int32_t kSlotLabelFont = 0;
-constexpr int32_t kSlotLabelWidth = 240;
-constexpr int32_t kSlotLabelHeight = 40;
 constexpr int32_t kCentred = 1;
+constexpr int32_t kDrawnAlways = 3;
+constexpr uint8_t kPlainPaletteRow = 0;
 
 }  // namespace
 
@@ -30,15 +31,31 @@ bool cSaveSlotScreen::IsSlotUsed(int32_t slot) {
 
 bool cSaveSlotScreen::Init() {
     const bool made = cFrontendScreen::Init();
+    // The buttons stand together in the middle of the area, below the
+    // header.
+    const sArea area = LayoutArea();
+    const int32_t left = (area.width - kSlotWidth) / 2;
+    const int32_t stack = kSlotCount * kSlotHeight + (kSlotCount - 1) * kSlotSpacing;
+    const int32_t firstTop = (area.height - stack) / 2;
+    const sSpriteFrame* plate = TaskBar().GetPdaSpriteFrame(kSlotFrame);
+    const int32_t lineHeight = GetFontLineHeight(kSlotLabelFont);
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
         const uint32_t label = IsSlotUsed(slot) ? kSlotLabels[slot] : kEmptySlotLabel;
-        const int32_t y = kFirstSlotY + slot * kSlotSpacing;
-        const uint8_t id = AddTextWindow(MainText(label), kSlotLabelFont, kSlotButtonX - kSlotLabelWidth / 2, y, 0,
-                                         kSlotLabelWidth, kSlotLabelHeight, kCentred, 0);
+        const int32_t top = firstTop + slot * (kSlotHeight + kSlotSpacing);
+        // The plate comes after its label: a layer draws its newest sprite
+        // first, so the label reads on the plate.
+        const uint8_t id = AddTextWindow(MainText(label), kSlotLabelFont, left, top + (kSlotHeight - lineHeight) / 2,
+                                         kDrawnAlways, kSlotWidth, lineHeight, kCentred, 0);
+        const uint8_t plateId = plate != nullptr ? AddSpriteWindow(plate, left, top, kDrawnAlways, kSlotWidth,
+                                                                   kSlotHeight, kPlainPaletteRow)
+                                                 : 0;
+        mSlotPlates[slot] = plateId;
         mSlotButtons[slot] = id;
         mSlotLabels[slot] = label;
-        if (cWnd* window = id != 0 ? GetChildById(id) : nullptr) {
-            window->SetCallback(kGuiEventClick, &cSaveSlotScreen::OnSlot);
+        for (const uint8_t window : {plateId, id}) {
+            if (cWnd* child = window != 0 ? GetChildById(window) : nullptr) {
+                child->SetCallback(kGuiEventClick, &cSaveSlotScreen::OnSlot);
+            }
         }
     }
     return made;
@@ -48,7 +65,8 @@ void cSaveSlotScreen::OnSlot(GuiEvent* event) {
     auto* screen = dynamic_cast<cSaveSlotScreen*>(Pda().GetCurrentApp());
     if (screen == nullptr || event == nullptr || event->sender == nullptr) return;
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-        if (screen->mSlotButtons[slot] != 0 && screen->GetChildById(screen->mSlotButtons[slot]) == event->sender) {
+        const auto takes = [&](uint8_t id) { return id != 0 && screen->GetChildById(id) == event->sender; };
+        if (takes(screen->mSlotButtons[slot]) || takes(screen->mSlotPlates[slot])) {
             screen->ChooseSlot(slot);
             return;
         }

@@ -15,9 +15,13 @@ namespace Gui {
 class cSaveSlotScreen : public cFrontendScreen {
 public:
     static constexpr int32_t kSlotCount = 2;
-    static constexpr int32_t kSlotButtonX = 240;
-    static constexpr int32_t kFirstSlotY = 110;
-    static constexpr int32_t kSlotSpacing = 90;
+    // The slot buttons: plates of the PDA sprite set's slot frame, one
+    // under the other, centred in the layout area; the label sits on the
+    // middle of its plate. The plate and the label both take the tap.
+    static constexpr int32_t kSlotFrame = 40;
+    static constexpr int32_t kSlotWidth = 400;
+    static constexpr int32_t kSlotHeight = 72;
+    static constexpr int32_t kSlotSpacing = 40;
     // The slot's labels (the main texts "Slot 1" and "Slot 2") and the
     // label of a slot without a valid save ("Empty slot").
     static constexpr uint32_t kSlotLabels[kSlotCount] = {75, 76};
@@ -30,8 +34,13 @@ public:
     // The slot holds a valid save.
     static bool IsSlotUsed(int32_t slot);
 
+    // The slot's label, which is also its button.
     uint8_t SlotWindowId(int32_t slot) const {
         return slot >= 0 && slot < kSlotCount ? mSlotButtons[static_cast<size_t>(slot)] : 0;
+    }
+    // The slot's plate behind the label; 0 when the frame is missing.
+    uint8_t SlotPlateId(int32_t slot) const {
+        return slot >= 0 && slot < kSlotCount ? mSlotPlates[static_cast<size_t>(slot)] : 0;
     }
     // The main text the slot's button shows; 0 before Init.
     uint32_t SlotLabelId(int32_t slot) const {
@@ -45,6 +54,7 @@ protected:
 
 private:
     uint8_t mSlotButtons[kSlotCount] = {};
+    uint8_t mSlotPlates[kSlotCount] = {};
     uint32_t mSlotLabels[kSlotCount] = {};
 };
 

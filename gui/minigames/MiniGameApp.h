@@ -11,15 +11,39 @@
 #include "engine/ai/AppTask.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/peds/Player.h"
+#include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/PdaScreenCommands.h"
 
 namespace Gui {
 
+// The current player's mini-game task when it runs the app of that id;
+// null when the player is in no such task.
+inline cGenericPlayerMiniGameTask* FindMiniGameTask(int32_t appId) {
+    const cPlayer* player = PlayerTable().Current();
+    iAppTask* task = player != nullptr ? player->GetPrimaryAppTask() : nullptr;
+    auto* game = dynamic_cast<cGenericPlayerMiniGameTask*>(task);
+    return game != nullptr && game->GetAppId() == appId ? game : nullptr;
+}
+
 class cMiniGameApp : public cPdaApp {
 public:
     explicit cMiniGameApp(int32_t appId, uint8_t childCapacity = kDefaultChildCapacity)
         : cPdaApp(appId, childCapacity) {}
+
+    // What every game does first: no controller pointer over it, then the
+    // base's (the HUD goes for ids 60 and up).
+    bool Init() override {
+        SetNoPointerWord(1);
+        return cPdaApp::Init();
+    }
+    // The base's (the HUD comes back), then the PDA's app-draw masks that
+    // a game may have set are cleared.
+    void DeInit() override {
+        cPdaApp::DeInit();
+        Pda().SetDrawPostMask(0);
+        Pda().SetCustomPassMask(0);
+    }
 
     // The base's update; a game still undecided then ends with a pass.
     void Update() override {
@@ -38,6 +62,15 @@ public:
     bool IsFinished() const override { return mFinished != 0; }
     int32_t GetResult() const override { return mResult; }
 
+    // The steps of the frame that a game's Init runs after the base's, in
+    // this order: the world keeps running under the game, the PDA's
+    // animated background in colour set 0, an open trade deal closed, the
+    // task bar and its shortcut bar disabled and the task bar hidden.
+    void EnterFrame();
+    // Their reverse for a game's DeInit: the task bar enabled and shown
+    // again, the help text cleared.
+    void LeaveFrame();
+
     // A tap the game rates a hit: the scripts' tap handle hears of it.
     void OnTapHit() const { FirePdaMiniGameTap(); }
 
@@ -48,12 +81,7 @@ public:
     }
 
     // The current player's mini-game task for this app; null when none.
-    cGenericPlayerMiniGameTask* Task() const {
-        const cPlayer* player = PlayerTable().Current();
-        iAppTask* task = player != nullptr ? player->GetPrimaryAppTask() : nullptr;
-        auto* game = dynamic_cast<cGenericPlayerMiniGameTask*>(task);
-        return game != nullptr && game->GetAppId() == AppId() ? game : nullptr;
-    }
+    cGenericPlayerMiniGameTask* Task() const { return FindMiniGameTask(AppId()); }
 
 private:
     uint8_t mFinished = 0;

@@ -1,9 +1,6 @@
 #include "gui/minigames/MiniGameApps.h"
 
-#include "engine/foundation/RandomStreams.h"
-#include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
-#include "gui/window/ThrowableItem.h"
 #include "script/runtime/PdaScriptCommands.h"
 
 namespace Gui {
@@ -22,69 +19,6 @@ void cGateSmashApp::Update() {
     if (mPadlock.IsBroken()) mSucceeded = 1;
     if (mPadlock.IsDone()) Finish(kResultPass);
 }
-
-// --- the dumpster stash ---
-
-cThrowableItem* cDumpsterWeaponStashApp::AddItem(int32_t x, int32_t y, const sSpriteFrame* image) {
-    const uint8_t id = GetFreeChildId();
-    if (id == 0 || mItemCount > UINT8_MAX) return nullptr;
-    const uint32_t throwSound = cThrowableItem::kFirstThrowSound + Random64B(cThrowableItem::kThrowSoundCount);
-    auto* item = new cThrowableItem(id, this, x, y, nullptr, image, static_cast<uint8_t>(mItemCount), nullptr,
-                                    cThrowableItem::kWobbleSound | (throwSound << 16));
-    if (item == nullptr) return nullptr;
-    if (AddOwnedChild(item) == 0) {
-        delete item;
-        return nullptr;
-    }
-    item->SetCallback(kGuiEventDrop, &OnItemThrown);
-    ++mItemCount;
-    return item;
-}
-
-cThrowableItem* cDumpsterWeaponStashApp::Item(int32_t index) const {
-    for (int32_t i = 0; i < Capacity(); ++i) {
-        auto* item = dynamic_cast<cThrowableItem*>(ChildAt(i));
-        if (item != nullptr && item->ItemIndex() == index) return item;
-    }
-    return nullptr;
-}
-
-void cDumpsterWeaponStashApp::OnItemThrown(GuiEvent* event) {
-    if (event == nullptr || event->sender == nullptr) return;
-    if (auto* app = dynamic_cast<cDumpsterWeaponStashApp*>(event->sender->Parent())) ++app->mThrown;
-}
-
-void cDumpsterWeaponStashApp::SelectTouchedItem() {
-    cThrowableItem* top = nullptr;
-    for (int32_t i = 0; i < Capacity(); ++i) {
-        auto* item = dynamic_cast<cThrowableItem*>(ChildAt(i));
-        if (item == nullptr) continue;
-        item->mSelected = 0;
-        if (item->mTouched != 0 && item->State() != cThrowableItem::kThrown &&
-            (top == nullptr || item->ItemIndex() > top->ItemIndex())) {
-            top = item;
-        }
-    }
-    if (top != nullptr) top->mSelected = 1;
-}
-
-void cDumpsterWeaponStashApp::Update() {
-    SelectTouchedItem();
-    cMiniGameApp::Update();
-    if (!TouchState().HasEnded()) return;
-    for (int32_t i = 0; i < Capacity(); ++i) {
-        if (auto* item = dynamic_cast<cThrowableItem*>(ChildAt(i))) {
-            item->mTouched = 0;
-            item->mSelected = 0;
-        }
-    }
-}
-
-// --- the magnetic crane ---
-
-void cMagneticCraneApp::Tilt(float tilt) { FireCraneTiltCallback(tilt); }
-
-void cMagneticCraneApp::SetMagnet(bool on) { FireCraneMagnetCallback(on); }
 
 bool cSequenceScreenAnswers::TakeTap() {
     auto* screen = dynamic_cast<cTwoDSequenceApp*>(Pda().GetCurrentApp());

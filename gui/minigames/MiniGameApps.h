@@ -8,7 +8,19 @@
 
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/PadlockSmash.h"
+#include "gui/minigames/DeedApp.h"
+#include "gui/minigames/BombDisposalApp.h"
+#include "gui/minigames/BombPlantingApp.h"
+#include "gui/minigames/BugPlantingApp.h"
+#include "gui/minigames/DrugVanSlashApp.h"
+#include "gui/minigames/DummyApp.h"
+#include "gui/minigames/EmptyTheBootApp.h"
+#include "gui/minigames/MagneticCraneApp.h"
+#include "gui/minigames/DumpsterWeaponStashApp.h"
+#include "gui/minigames/TattooingApp.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/WinchingApp.h"
+#include "gui/minigames/SearchingBodiesApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
 #include "script/runtime/SequenceScreen.h"
@@ -64,65 +76,10 @@ public:
     cHotWiringApp() : cPdaApp(kAppId, 64) {}
 };
 
-class cBombDisposalApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 64;
-    cBombDisposalApp() : cMiniGameApp(kAppId, 64) {}
-
-    // Set once the bomb is defused; scripts ask while the screen is up.
-    uint8_t DoneByte() const { return mDone; }
-    void SetDoneByte(uint8_t done) { mDone = done; }
-
-private:
-    uint8_t mDone = 0;
-};
-
-class cThrowableItem;
-
-// The pile of rubbish the player throws aside. The screen ends as the bare
-// screens do until the search itself is built; while open it hosts its
-// throwable items.
-class cDumpsterWeaponStashApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 65;
-    cDumpsterWeaponStashApp() : cMiniGameApp(kAppId, 64) {}
-
-    // A throwable item on top of the pile (the next item index), with the
-    // wobble sound and one of the three throw sounds; null when the screen
-    // has no room for it.
-    cThrowableItem* AddItem(int32_t x, int32_t y, const sSpriteFrame* image);
-    // The touched item highest in the pile is the one the current touch
-    // may throw; once the touch has ended every touched byte is cleared.
-    void Update() override;
-    int32_t ThrownCount() const { return mThrown; }
-    int32_t ItemCount() const { return mItemCount; }
-    cThrowableItem* Item(int32_t index) const;
-
-private:
-    static void OnItemThrown(GuiEvent* event);
-    void SelectTouchedItem();
-
-    int32_t mItemCount = 0;
-    int32_t mThrown = 0;
-};
-
 class cQuickTradingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 66;
     cQuickTradingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cSearchingBodiesApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 67;
-    cSearchingBodiesApp() : cMiniGameApp(kAppId, 64) {}
-
-    // A wanted item without money was taken out of a pocket.
-    bool IsFound() const { return mFound != 0; }
-    void SetFound(bool found) { mFound = found ? 1 : 0; }
-
-private:
-    uint8_t mFound = 0;
 };
 
 // The two gate-smash screens: a padlock to smash. It breaking is the
@@ -164,47 +121,10 @@ public:
     cLiftGateSmashApp() : cGateSmashApp(kAppId, 837, 127, 1) {}
 };
 
-class cEmptyTheBootApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 70;
-    cEmptyTheBootApp() : cPdaApp(kAppId, 64) {}
-};
-
 class cVanCuttingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 71;
     cVanCuttingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cTattooingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 72;
-    cTattooingApp() : cMiniGameApp(kAppId, 64) {}
-
-    // How the tattoo came out, which the tattoo parlour's script reads.
-    int32_t TattooResult() const { return mResult; }
-    void SetTattooResult(int32_t result) { mResult = result; }
-
-private:
-    int32_t mResult = 0;
-};
-
-class cDrugVanSlashApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 73;
-    cDrugVanSlashApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cMagneticCraneApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 74;
-    cMagneticCraneApp() : cPdaApp(kAppId, 64) {}
-
-    // The crane's controls reach the script through the PDA's five crane
-    // handles: the tilt (left at or below -0.88, right at or above 0.88,
-    // centred between) and the magnet's switch.
-    void Tilt(float tilt);
-    void SetMagnet(bool on);
 };
 
 class cExplodingPoliceVansApp final : public cMiniGameApp {
@@ -226,19 +146,6 @@ private:
     uint8_t mDone = 0;
 };
 
-class cWinchingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 77;
-    cWinchingApp() : cMiniGameApp(kAppId, 64) {}
-
-    // How far the winch has pulled.
-    uint16_t Progress() const { return mProgress; }
-    void SetProgress(uint16_t progress) { mProgress = progress; }
-
-private:
-    uint16_t mProgress = 0;
-};
-
 class cRifleConstructionApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 78;
@@ -258,19 +165,6 @@ private:
     int32_t mState = 0;
 };
 
-class cBombPlantingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 80;
-    cBombPlantingApp() : cMiniGameApp(kAppId, 64) {}
-
-    // The game's state; 4 once the bomb is planted.
-    int32_t GameState() const { return mState; }
-    void SetGameState(int32_t state) { mState = state; }
-
-private:
-    int32_t mState = 0;
-};
-
 class cRestartEngineApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 82;
@@ -283,12 +177,6 @@ public:
     cCarBombFittingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cBugPlantingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 84;
-    cBugPlantingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
 class cSinkingCarApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 85;
@@ -299,20 +187,6 @@ class cEngineSabotageApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 86;
     cEngineSabotageApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cDeedApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 87;
-    cDeedApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-// The screen a mini-game task opens when it only needs the PDA to leave
-// the HUD; it is told its id.
-class cDummyApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 88;
-    explicit cDummyApp(int32_t appId) : cPdaApp(appId, 128) {}
 };
 
 }  // namespace Gui

@@ -115,7 +115,7 @@ cPdaApp* BuildApp(int32_t id) {
         case 85: return new cSinkingCarApp();
         case 86: return new cEngineSabotageApp();
         case 87: return new cDeedApp();
-        case kDummyId: return new cDummyApp(kDummyId);
+        case kDummyId: return new cDummyApp();
         default: return nullptr;
     }
 }

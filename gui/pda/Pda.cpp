@@ -504,14 +504,6 @@ bool cPda::IsAppSwitching() const {
     return mCurrentApp != nullptr && (mCurrentApp->State() != cPdaApp::kRunning || mCurrentApp->HeaderAnimation() != 0);
 }
 
-void cPda::SetAppSwitching(bool on) {
-    if (!on) {
-        StartTransition(kNoTransition);
-    } else if (GetTransitionKind() == kNoTransition) {
-        StartTransition(kPlainTransition);
-    }
-}
-
 // --- input and small services ---
 
 void cPda::SetInputEnabled(bool on) { mInputEnabled = on && IsPdaInputAllowFlag() ? 1 : 0; }

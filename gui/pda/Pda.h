@@ -213,8 +213,8 @@ public:
     int32_t CurrentAppResult() const override;
     bool CurrentAppAsksToExit() const override;
 
-    // Transition kinds: none runs, and the plain switch of the stand-ins
-    // that play a screen change themselves.
+    // Transition kinds: none runs, and a plain switch that its caller plays
+    // and ends itself (StartTransition).
     static constexpr int32_t kNoTransition = iCurrentScreen::kNoTransition;
     static constexpr int32_t kPlainTransition = 1;
     // The running transition's kind; kNoTransition when none runs.
@@ -233,9 +233,6 @@ public:
     // True while the transition says so or the current app is not running
     // idle yet (or any more).
     bool IsAppSwitching() const override;
-    // On starts a plain transition of a stand-in unless one runs; off ends
-    // the running one.
-    void SetAppSwitching(bool on);
 
     // The tutorial in force; the trade manager draws new dealer prices only
     // under tutorial 3, and a replay starts tutorial 3 when it ends.

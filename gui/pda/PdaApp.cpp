@@ -196,6 +196,7 @@ void cPdaApp::CreateHeader(const uint16_t* title, const sSpriteFrame* barFrame, 
             sprites.MoveToLayer(*mTitle, kHeaderLayer);
         }
     }
+    PutBarBehindTitle();
     mHeaderAnimation = 1;
     mHeaderCounter = 0;
     // The help button and the task bar's back button arrive with their own
@@ -216,6 +217,14 @@ void cPdaApp::SetTitle(const uint16_t* title) {
         sprites.DestroyShadows(mTitle);
         sprites.MoveToLayer(*mTitle, kHeaderLayer);
     }
+    PutBarBehindTitle();
+}
+
+void cPdaApp::PutBarBehindTitle() {
+    // A layer draws from its newest link to its oldest, so the sprite linked
+    // last lies underneath: the bar is linked again after the title, which
+    // then reads on it.
+    if (mHeaderBar != nullptr && mTitle != nullptr) SpriteManager().MoveToLayer(*mHeaderBar, kHeaderLayer);
 }
 
 void cPdaApp::HideHeader() {
@@ -289,7 +298,7 @@ uint8_t cPdaApp::CreateQuitButton(int32_t x, int32_t y, GuiCallback onClick) {
     return id;
 }
 
-void cPdaApp::HideQuitButton() {
+void cPdaApp::FadeOutCloseButton() {
     auto* window = dynamic_cast<cSpriteWindow*>(GetChildById(mBackButtonId));
     if (window == nullptr || window->GetSprite() == nullptr) return;
     window->GetSprite()->targetAlpha = 0.0f;

@@ -167,7 +167,8 @@ public:
     // An 84 x 84 button centred on (x, y) from frame 93 of the always-loaded
     // set; the back key presses it. Answers its child id (0: none made).
     uint8_t CreateQuitButton(int32_t x, int32_t y, GuiCallback onClick);
-    void HideQuitButton();
+    // The quit button fades away (nothing when the app has none).
+    void FadeOutCloseButton();
     uint8_t BackButtonId() const { return mBackButtonId; }
     void SetBackButtonId(uint8_t id) { mBackButtonId = id; }
 
@@ -207,6 +208,7 @@ public:
 private:
     void DestroyWidgetBar();
     void UpdateHeaderSlide();
+    void PutBarBehindTitle();
     void MoveToSlide();
 
     uint8_t mBackButtonId = 0;

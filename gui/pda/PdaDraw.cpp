@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/foundation/GestureRecogniser.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BgManager.h"
@@ -344,6 +345,10 @@ void cPda::Draw() {
     if (mCurrentAppId == kTwoDSequenceId) {
         if (auto* sequence = dynamic_cast<cTwoDSequenceApp*>(mCurrentApp)) sequence->DrawTop();
     }
+    // The stroke recogniser's finger trail lies over the app and the
+    // transition; it draws only while a game asked for it.
+    DrawGestureTrail();
+    gl.SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawClockAndPointer();
     if (mSmallScreen != 0) gl.SetScissorTest(false);
     // The next frame's world passes at the 3D view's pre-scale.

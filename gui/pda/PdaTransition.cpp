@@ -20,6 +20,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/ScreenFade.h"
 #include "gui/frontend/LoadingApps.h"
+#include "gui/minigames/PlayerScreenFade.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/TaskBar.h"
@@ -341,7 +342,8 @@ bool cPdaTransLoadingAnimation::Step() {
                     return true;
                 }
                 mLoadingScreen->Init();
-                UncoverScreen();
+                FadeOutPlayerScreenFade(false, kCoverFrames);
+                if (cPlayer* player = LocalPlayer()) player->ScreenFade(kFadeB).FadeOut(kCoverFrames, true, false);
             }
             if (mLoadingScreen != nullptr && mLoadingScreen->IsReady()) {
                 mLoadingScreen->Update();

@@ -169,7 +169,10 @@ void cInteractiveSpriteWindow::ReleaseDragOwner() const {
 
 void cInteractiveSpriteWindow::OnTouchBegin(GuiEvent& event) {
     const bool draggable = mMode == kModeDragToTarget || mMode == kModeSlideToTarget;
-    const bool returnPending = draggable && mReturnTimer != 0;
+    // An inert window takes no grab: it would hold the drag owner and lock
+    // every other window of the app while its sprite cannot move.
+    if (!draggable) return;
+    const bool returnPending = mReturnTimer != 0;
     // A sprite waiting for its delayed return still counts as dragged; a
     // touch may take it back before it goes.
     if (DragOwner() != cPdaApp::kNoDragOwner || (mDragging != 0 && !returnPending)) return;

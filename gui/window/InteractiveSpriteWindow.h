@@ -74,6 +74,11 @@ public:
     void SetBounds(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
     // Indexes outside 0..3 are ignored.
     void SetCallback(uint32_t index, DragCallback callback);
+    // No longer draggable (mode 0); the sprite stays where it is.
+    void MakeInert() {
+        mMode = kModeInert;
+        mDragging = 0;
+    }
     void SetFollower(cWnd* follower) { mFollower = follower; }
     // The sprite to the point; the follower keeps its distance from where
     // it was when the grab began.
@@ -88,6 +93,8 @@ public:
                                  sFixedVector& out);
 
     uint32_t Mode() const { return mMode; }
+    // kModeInert leaves the sprite where it is and takes no more grabs.
+    void SetDragMode(uint32_t mode) { mMode = mode; }
     bool IsDragging() const { return mDragging != 0; }
     uint8_t ReturnTimer() const { return mReturnTimer; }
     sWndPoint SpritePosition() const { return {mX, mY}; }

@@ -49,7 +49,8 @@ public:
     void OnRelease(GuiEvent& event) override;
     void OnDrag(GuiEvent& event) override;
 
-    void SetValue(bool wanted, int16_t amount) {
+    // The amount is 32 bits: a body's wallet may hold up to a million.
+    void SetValue(bool wanted, int32_t amount) {
         mWanted = wanted ? 1 : 0;
         mAmount = amount;
     }
@@ -68,7 +69,7 @@ public:
     void Pull(int32_t startY, int32_t touchY);
 
     uint32_t State() const { return mState; }
-    int16_t Amount() const { return mAmount; }
+    int32_t Amount() const { return mAmount; }
     bool IsWanted() const { return mWanted != 0; }
     int16_t RestY() const { return mRestY; }
     int16_t PullHeight() const { return mPullHeight; }
@@ -81,7 +82,7 @@ private:
     // The test and move of a pull with the grab offset as it stands.
     void PullTo(int32_t newY);
 
-    int16_t mAmount = 0;
+    int32_t mAmount = 0;
     uint32_t mState = kResting;
     int16_t mGrabOffset = 0;
     int16_t mColumn;

@@ -61,6 +61,18 @@ void cScriptSwapManager::Setup() {
 
 void cScriptSwapManager::Update() {}
 
+bool cScriptSwapManager::SetObjectGroupState(uint32_t group, uint32_t state) {
+    for (uint32_t n = 0; n < mEntryCount; ++n) {
+        sSwapEntry& entry = mEntries[n];
+        if (entry.group != group) continue;
+        if (entry.kind != sSwapEntry::kGroupSwap) return false;
+        ::SetObjectGroupState(static_cast<int32_t>(group), static_cast<int32_t>(state));
+        entry.state = state;
+        return true;
+    }
+    return false;
+}
+
 bool cScriptSwapManager::AddEntry(uint32_t group, uint32_t kind, uint32_t state, uint32_t targetState,
                                   uint32_t missionId) {
     if (mEntryCount >= kMaxEntries) {
@@ -74,7 +86,7 @@ bool cScriptSwapManager::AddEntry(uint32_t group, uint32_t kind, uint32_t state,
     entry.targetState = targetState;
     entry.doorCount = 0;
     entry.missionId = missionId;
-    SetObjectGroupState(static_cast<int32_t>(group), static_cast<int32_t>(state));
+    ::SetObjectGroupState(static_cast<int32_t>(group), static_cast<int32_t>(state));
     ++mEntryCount;
     return true;
 }

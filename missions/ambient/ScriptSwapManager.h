@@ -66,6 +66,14 @@ public:
     // Watches the player near the interiors' entrances.
     void Update();
 
+    // What missions change of a group: the first entry of the group, when
+    // it is a group swap, puts the world's group in the state and keeps it
+    // as its own. An interior's entry, whose group its handler switches, or
+    // a group without an entry is left alone (false).
+    bool SetObjectGroupState(uint32_t group, uint32_t state);
+    // The group switched on.
+    bool ApplyGroup(uint32_t group) { return SetObjectGroupState(group, 1); }
+
     uint32_t EntryCount() const { return mEntryCount; }
     // n below EntryCount.
     const sSwapEntry& Entry(uint32_t n) const { return mEntries[n]; }

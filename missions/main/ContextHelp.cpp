@@ -9,7 +9,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/controls/TouchLayer.h"
-#include "gui/minigames/PlayerControl.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -794,6 +794,8 @@ cContextHelp& ContextHelp() {
     if (gContextHelp == nullptr) gContextHelp = new cContextHelp();
     return *gContextHelp;
 }
+
+bool IsBustedWastedScenePlaying() { return gContextHelp != nullptr && gContextHelp->Camera().IsPlaying(); }
 
 void DestroyContextHelp() {
     delete gContextHelp;

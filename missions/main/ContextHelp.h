@@ -179,6 +179,9 @@ private:
 
 // The main script's context help; built at its first use.
 cContextHelp& ContextHelp();
+// The scene of a death or an arrest plays; false while no context help
+// exists (none is made for the question).
+bool IsBustedWastedScenePlaying();
 // Deletes it (the main script's stop; tests).
 void DestroyContextHelp();
 bool HasContextHelp();

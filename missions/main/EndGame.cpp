@@ -3,7 +3,7 @@
 #include "engine/core/RandomInt.h"
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/TextTable.h"
-#include "gui/minigames/PlayerControl.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/ContextHelp.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/CameraCommands.h"

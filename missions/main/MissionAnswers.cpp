@@ -1,5 +1,7 @@
 #include "missions/main/MissionAnswers.h"
 
+#include "gui/controls/TouchLayer.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ambient/StockMarket.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MissionDirector.h"
@@ -116,6 +118,16 @@ void cOwnedSafehousesAnswer::BuyAt(const sFixedVector& point, bool free) {
     if (HasSafehouseManager()) SafehouseManager().BuyAt(point, free);
 }
 
+bool cOwnedSafehousesAnswer::GetDeed(int32_t index, sSafehouseDeed& deed) const {
+    if (!HasSafehouseManager()) return false;
+    const sSafehouse* record = SafehouseManager().Safehouse(index);
+    if (record == nullptr) return false;
+    deed.price = record->price;
+    deed.lockupPoint = record->lockupPoint;
+    deed.flag = record->preferred;
+    return true;
+}
+
 Vehicle cKeptPlayerCarAnswers::KeptCar() const { return PreservedCar(); }
 
 void cKeptPlayerCarAnswers::MoveIfInArea(const Location& area, const sFixedVector& point, int32_t heading) {
@@ -125,3 +137,16 @@ void cKeptPlayerCarAnswers::MoveIfInArea(const Location& area, const sFixedVecto
 int32_t cMarketTipAnswer::TipIndex() const { return StockMarket().TipIndex(); }
 
 void cMarketTipAnswer::SetMarketWord(int32_t value) { StockMarket().SetMarketWord(value); }
+
+bool cMissionGiveBackAnswers::IsPlayerControlTaken() { return ::IsPlayerControlTaken(); }
+
+// The hand-over's restore with the camera put back behind the player at
+// once.
+void cMissionGiveBackAnswers::RestorePlayerControl() { ::RestorePlayerControl(0, 1); }
+
+// Only a script's layout is left: any other is the player's own.
+void cMissionGiveBackAnswers::LeaveTouchScriptMode() {
+    if (TouchControlLayer::Mode() == TouchControlLayer::kScriptMode) TouchControlLayer::LeaveScriptMode();
+}
+
+bool cMissionGiveBackAnswers::IsWastedOrBustedScenePlaying() { return IsBustedWastedScenePlaying(); }

@@ -16,6 +16,7 @@
 #include "gui/map/MapMissions.h"
 #include "script/library/KeptPlayerCar.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 
 class cDirectorAnswers final : public iMissionState, public iMissionRecordTable, public iMissionEndReports {
 public:
@@ -77,6 +78,8 @@ public:
     sFixedVector GetNearestStartPoint(const sFixedVector& point, bool preferred) const override;
     void SetExitHandle(const sCallbackHandle& handle) override;
     void BuyAt(const sFixedVector& point, bool free) override;
+    // The record's flag byte is its preferred mark.
+    bool GetDeed(int32_t index, sSafehouseDeed& deed) const override;
 };
 
 class cKeptPlayerCarAnswers final : public iKeptPlayerCar {
@@ -89,4 +92,15 @@ class cMarketTipAnswer final : public iMarketTip {
 public:
     int32_t TipIndex() const override;
     void SetMarketWord(int32_t value) override;
+};
+
+// What a reported mission run's reap gives back from the layers above the
+// runtime: the control hand-over, the touch controls' script layout, and
+// the death-or-arrest scene it waits for.
+class cMissionGiveBackAnswers final : public iMissionGiveBack {
+public:
+    bool IsPlayerControlTaken() override;
+    void RestorePlayerControl() override;
+    void LeaveTouchScriptMode() override;
+    bool IsWastedOrBustedScenePlaying() override;
 };

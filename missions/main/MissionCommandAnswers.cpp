@@ -193,3 +193,5 @@ bool cMissionGaragesAnswers::IsResprayRunning() const {
 void cMissionGaragesAnswers::SetNearestBlips(bool lockup, bool respray, bool bomb) {
     if (GarageManager* garages = FindGarageManager()) garages->SetNearestBlips(lockup, respray, bomb);
 }
+
+void cMissionGaragesAnswers::SetPreservedCar(const Vehicle& vehicle) { PreserveCar(vehicle); }

@@ -91,4 +91,5 @@ public:
     bool IsControllingPlayer() const override;
     bool IsResprayRunning() const override;
     void SetNearestBlips(bool lockup, bool respray, bool bomb) override;
+    void SetPreservedCar(const Vehicle& vehicle) override;
 };

@@ -4,7 +4,7 @@
 
 #include "gui/hud/HelpTextBox.h"
 #include "gui/hud/HudTexts.h"
-#include "gui/minigames/PlayerControl.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MissionDirector.h"
 #include "script/library/MissionTitler.h"

@@ -3,7 +3,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/renderer/Fonts.h"
-#include "gui/minigames/PlayerControl.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/GarageManager.h"
 #include "missions/main/MissionDirector.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/core/SaveGameMgr.h"
-#include "gui/minigames/PlayerControl.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/SafehouseManager.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"

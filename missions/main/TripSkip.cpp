@@ -73,6 +73,15 @@ void cTripSkip::WarpPlayer() {
 
 bool cTripSkip::AddSkipPoint(const sFixedVector& point, int32_t heading) {
     if (mSkipPointCount >= kMaxSkipPoints) return false;
+    // A mission relaunched registers its points again: the ones it stored
+    // the first time are refused, so the skip keeps one of each. Only the
+    // stored points count; the slots beyond them hold an older mission's.
+    for (uint32_t n = 0; n < mSkipPointCount; ++n) {
+        const sFixedVector& stored = mSkipPoints[n];
+        if (stored.x == point.x && stored.y == point.y && stored.z == point.z && mSkipHeadings[n] == heading) {
+            return false;
+        }
+    }
     mSkipPoints[mSkipPointCount] = point;
     mSkipHeadings[mSkipPointCount] = heading;
     ++mSkipPointCount;

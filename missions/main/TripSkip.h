@@ -38,7 +38,8 @@ public:
 
     // --- the running mission's side ---
     // The next skip point and its heading (whole degrees); false once three
-    // are registered.
+    // are registered or when a stored point has the same x, y, z and
+    // heading.
     bool AddSkipPoint(const sFixedVector& point, int32_t heading);
     void SetSkipCallback(const sCallbackHandle& handle) { mSkipCallback = handle; }
     // The mission script's own word; -1 while it has not used the skip.

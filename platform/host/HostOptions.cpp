@@ -66,6 +66,14 @@ bool HasUrlScheme(std::string_view text) {
 
 }  // namespace
 
+void ForgetOpenedUrl(std::span<char* const> arguments, std::string_view url) {
+    if (url.empty()) return;
+    for (char* argument : arguments) {
+        const size_t length = std::string_view(argument).size();
+        if (std::string_view(argument, length) == url) std::fill(argument, argument + length, '\0');
+    }
+}
+
 bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& options,
                       std::string& error) {
     options = sHostOptions{};

@@ -53,5 +53,11 @@ struct sHostOptions {
 bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& options,
                       std::string& error);
 
+// Overwrites, in the program's own argument memory, the URL that
+// ParseHostOptions took (the arguments that read as it): a sign-in return
+// carries a token, and the arguments of a running process are readable by
+// every user of the machine. The other arguments stay as they were.
+void ForgetOpenedUrl(std::span<char* const> arguments, std::string_view url);
+
 // The usage text, one option a line, ending with a newline.
 std::string HostUsage(std::string_view programName);

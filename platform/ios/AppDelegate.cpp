@@ -54,7 +54,7 @@ sRgbaPicture LoadBundlePicture(const std::string& name) {
 }
 
 void HideSplashScreen(const std::string& name) {
-    ShellLog("IOS_ShowSplashScreen: hide: %s", name.c_str());
+    ShellTrace("IOS_ShowSplashScreen: hide: %s", name.c_str());
     if (IOSViewController* controller = ViewController()) controller->SetSplashView(nullptr);
 }
 
@@ -154,7 +154,7 @@ void IOSAppDelegate::SignificantTimeChange() {
 }
 
 void IOSAppDelegate::HandleAudioInterruption(int32_t type) {
-    ShellLog("Session interrupted > --- %s ---\n",
+    ShellTrace("Session interrupted > --- %s ---\n",
              type == kInterruptionBegan ? "Begin Interruption" : "End Interruption");
     if (type == kInterruptionBegan) {
         ClearCurrentALContext();
@@ -213,7 +213,7 @@ void IOS_ShowSplashScreen() {
     IOSViewController* controller = ViewController();
     if (controller == nullptr) return;
     const std::string name = SplashPictureName(GetDeviceLanguageIndex());
-    ShellLog("IOS_ShowSplashScreen: %s", name.c_str());
+    ShellTrace("IOS_ShowSplashScreen: %s", name.c_str());
     sRgbaPicture picture = LoadBundlePicture(name);
     const sViewSizes& sizes = controller->ViewSizes();
     const sLayerFrame frame = FitSplash(picture.width, picture.height, sizes.physWidth, sizes.physHeight);

@@ -339,10 +339,28 @@ void cApplication::OnTouches(eHostTouchPhase phase, std::span<const sHostTouch> 
                                        : phase == eHostTouchPhase::Moved ? ePointerPhase::Move
                                                                          : ePointerPhase::Up;
     for (const sHostTouch& touch : touches) {
-        // A screen of the services library over the game takes its touches
-        // first. The host's touches carry no finger of their own: one
-        // pointer stands for them all.
-        if (mDelegate->ServicesHooks().PointerEvent(pointerPhase, 0, touch.x, touch.y)) continue;
+        // A screen of the services library over the game takes the touches
+        // that start on it. The host's touches carry no finger of their
+        // own: one pointer stands for them all. A touch's moves and end go
+        // to whoever took its start, so a finger that went down on the game
+        // and lifts over a screen that appeared meanwhile still ends in the
+        // game.
+        if (phase == eHostTouchPhase::Began) {
+            mTouchOwner = mDelegate->ServicesHooks().PointerEvent(pointerPhase, 0, touch.x, touch.y)
+                              ? eTouchOwner::Services
+                              : eTouchOwner::Game;
+            if (mTouchOwner == eTouchOwner::Services) continue;
+        } else {
+            const eTouchOwner owner = mTouchOwner;
+            if (phase == eHostTouchPhase::Ended) mTouchOwner = eTouchOwner::None;
+            // A move or end whose start came before the shell did is offered
+            // as a start would be.
+            if (owner != eTouchOwner::Game &&
+                (mDelegate->ServicesHooks().PointerEvent(pointerPhase, 0, touch.x, touch.y) ||
+                 owner == eTouchOwner::Services)) {
+                continue;
+            }
+        }
         const std::span<const sHostTouch> one(&touch, 1);
         switch (phase) {
             case eHostTouchPhase::Began:

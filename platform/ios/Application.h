@@ -126,6 +126,9 @@ private:
     cHeadlessPlayer mHeadlessPlayer;
     cInputScript mInputScript;
     std::unique_ptr<cInputScriptPlayer> mScriptPlayer;
+    // Who took the start of the touch under way.
+    enum class eTouchOwner : uint8_t { None, Game, Services };
+    eTouchOwner mTouchOwner = eTouchOwner::None;
     bool mReportedStart = false;
     bool mTerminating = false;
     int mExitStatus = 0;

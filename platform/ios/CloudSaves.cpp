@@ -171,7 +171,7 @@ bool cCloudDocumentQuery::TakeChanges() {
 
 void iCloudAccess::BeginQuery() {
     if (!mUbiq) {
-        ShellLog("No iCloud access");
+        ShellTrace("No iCloud access");
         return;
     }
     const std::filesystem::path documents = *mUbiq / kDocumentsFolder;
@@ -216,7 +216,7 @@ void iCloudAccess::LoadData(const cCloudDocumentQuery& query) {
         std::optional<int32_t> slot;
         for (int32_t n = 0; n < kCloudSlotCount && !slot; ++n) {
             const std::string text = mBaseCloudName + std::to_string(n);
-            ShellLog("compare %s to %s", text.c_str(), where.c_str());
+            ShellTrace("compare %s to %s", text.c_str(), where.c_str());
             if (where.find(text) != std::string::npos) slot = n;
         }
         if (!slot) continue;
@@ -228,7 +228,7 @@ void iCloudAccess::LoadData(const cCloudDocumentQuery& query) {
 
 void iCloudAccess::SaveDataToCloud(int32_t slot, const uint8_t* bytes, int32_t length) {
     if (!mUbiq) {
-        ShellLog("No Cloud Access");
+        ShellTrace("No Cloud Access");
         return;
     }
     if (length < 0 || (bytes == nullptr && length > 0)) {
@@ -241,7 +241,7 @@ void iCloudAccess::SaveDataToCloud(int32_t slot, const uint8_t* bytes, int32_t l
         ShellLog("SaveDataToCloud: cannot write %s", document.FileUrl().c_str());
         return;
     }
-    if (document.Open()) ShellLog("new document saved to iCloud");
+    if (document.Open()) ShellTrace("new document saved to iCloud");
 }
 
 // ---- process-wide

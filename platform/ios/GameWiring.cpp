@@ -97,6 +97,7 @@ void WireGameLayers() {
     cSeam<iMissionState>::Register(sDirector);
     cSeam<iMissionRecordTable>::Register(sDirector);
     cSeam<iMissionEndReports>::Register(sDirector);
+    Answer<iMissionGiveBack, cMissionGiveBackAnswers>();
     Answer<iMapMissions, cMapMissionsAnswers>();
     Answer<iWeaponSelectAsks, cWeaponSelectAnswers>();
     Answer<iProgressHelp, cProgressHelpAnswer>();

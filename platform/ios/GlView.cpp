@@ -37,7 +37,7 @@ EAGLView::EAGLView(const iGlViewSurface* drawable) {
         pixels = drawable->DrawableSize();
         mContentsScale = ContentsScaleOf(*drawable);
     }
-    ShellLog("EAGL width %d height %d contentsScale %f", pixels.width, pixels.height,
+    ShellTrace("EAGL width %d height %d contentsScale %f", pixels.width, pixels.height,
              static_cast<double>(mContentsScale));
 }
 
@@ -66,7 +66,7 @@ void EAGLView::CreateFramebuffer() {
         mFramebufferHeight = std::min(drawable.width, drawable.height);
         mPhysicalWidth = static_cast<int32_t>(static_cast<float>(mFramebufferWidth) / mContentsScale);
         mPhysicalHeight = static_cast<int32_t>(static_cast<float>(mFramebufferHeight) / mContentsScale);
-        ShellLog("physicalWidth %d physicalHeight %d", mPhysicalWidth, mPhysicalHeight);
+        ShellTrace("physicalWidth %d physicalHeight %d", mPhysicalWidth, mPhysicalHeight);
         if (IOSViewController* controller = ViewController()) {
             controller->SetViewSizes({.screenWidth = mFramebufferWidth,
                                       .screenHeight = mFramebufferHeight,
@@ -84,7 +84,7 @@ void EAGLView::CreateFramebuffer() {
 void EAGLView::DeleteFramebuffer() {
     if (mContext == nullptr || !mFramebufferExists) return;
     mContext->MakeCurrent();
-    ShellLog("deleting frame/render/depth buffers");
+    ShellTrace("deleting frame/render/depth buffers");
     // The drawable owns its buffers; the view only lets go of them.
     mFramebufferExists = false;
     mDefaultFramebuffer = 0;
@@ -237,7 +237,7 @@ void ForwardTouches() {
         int32_t y = 0;
         GetPointerPosition(slot, x, y);
         ScreenToGameCoords(x, y);
-        if (IsKeyboardPadMode()) continue;
+        if (IsKeyboardPadMode() && !AreTouchesMenuTaps()) continue;
         const int32_t state = GetPointerButtonState(slot, 0);
         switch (state) {
             case kKeyStateJustPressed:

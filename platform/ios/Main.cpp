@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mvk: %s\n%s", error.c_str(), HostUsage("mvk").c_str());
         return kExitUsage;
     }
+    // The URL now lives in the options alone.
+    ForgetOpenedUrl(std::span<char* const>(argv + (argc > 0 ? 1 : 0), static_cast<size_t>(argc > 0 ? argc - 1 : 0)),
+                    options.openUrl);
     options.urlSocket = UrlSocketPath(std::getenv("XDG_RUNTIME_DIR")).string();
     if (!options.openUrl.empty() && !options.urlSocket.empty()) {
         switch (HandUrlToRunningGame(options.urlSocket, options.openUrl, error)) {

@@ -171,7 +171,7 @@ void SelectPlaylist(std::string_view name) {
     StartObservingLibrary();
     for (const fs::path& file : files) {
         const std::string listName = file.stem().string();
-        ShellLog("%s", listName.c_str());
+        ShellTrace("%s", listName.c_str());
         if (!EqualIgnoringCase(listName, music.storedName)) continue;
         std::vector<std::string> items = ReadPlaylist(file);
         if (!music.storedName.empty() && music.count == static_cast<int32_t>(items.size())) return;

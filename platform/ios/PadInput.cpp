@@ -159,19 +159,22 @@ bool IsKeyboardPadMode() {
            TouchControlLayer::Mode() != TouchControlLayer::kScriptMode && IsTouchControlApp(pda.GetCurrentAppId());
 }
 
+bool AreTouchesMenuTaps() { return Pda().MemoryModel() == Gui::cPda::kMenuModel; }
+
 void KeysToPad() {
     if (!IsKeyboardPadMode()) return;
     uint32_t bits = 0;
+    const bool touchesArePad = !AreTouchesMenuTaps();
     if (KeyHeld(54)) bits |= kPadA;
-    if (TouchHeld(kTouchPrimary)) bits |= kPadB;
+    if (touchesArePad && TouchHeld(kTouchPrimary)) bits |= kPadB;
     if (KeyHeld(26)) bits |= kPadAction;
     if (KeyHeld(53) || KeyHeld(40)) bits |= kPadStart;
     if (KeyHeld(82)) bits |= kPadRight;
     if (KeyHeld(81)) bits |= kPadLeft;
     if (KeyHeld(79)) bits |= kPadUp;
     if (KeyHeld(80)) bits |= kPadDown;
-    if (TouchHeld(kTouchSecondary)) bits |= kPadRightShoulder;
-    if (KeyHeld(66) || TouchHeld(kTouchThird)) bits |= kPadLeftShoulder;
+    if (touchesArePad && TouchHeld(kTouchSecondary)) bits |= kPadRightShoulder;
+    if (KeyHeld(66) || (touchesArePad && TouchHeld(kTouchThird))) bits |= kPadLeftShoulder;
     if (KeyHeld(68)) bits |= kPadX;
     if (KeyHeld(27)) bits |= kPadY;
     if (IsPlayerInVehicle()) {
@@ -189,7 +192,7 @@ void KeysToPad() {
     }
     pad.leftStickX = ToFixed(x);
     pad.leftStickY = ToFixed(y);
-    if (TouchHeld(kTouchThird)) {
+    if (touchesArePad && TouchHeld(kTouchThird)) {
         pad.rightStickX = pad.leftStickX;
         pad.rightStickY = pad.leftStickY;
     }

@@ -32,6 +32,10 @@ std::array<float, 3> GetTilt();
 // 43. Keys then stand in for the touch controls, touches reach only the
 // input table, and the controller is not read.
 bool IsKeyboardPadMode();
+// The PDA shows a menu (its menu side is in memory): no touch controls are
+// up, so a touch or a click there is a tap on what the screen shows, also
+// while the keys stand in for the pad; it gives no pad bits.
+bool AreTouchesMenuTaps();
 
 // Each frame, after the touches: the controller's state and the keys to the
 // pad record.

@@ -27,32 +27,32 @@ void IOS_ZentrikRequestReview() {
 }
 
 void IOS_OnZentrikSetup(std::string_view environment, std::string_view userId) {
-    ShellLog("[!!] IOS_OnZentrikSetup: %.*s", static_cast<int>(environment.size()), environment.data());
+    ShellTrace("[!!] IOS_OnZentrikSetup: %.*s", static_cast<int>(environment.size()), environment.data());
     OnZentrikSetupGame(userId);
 }
 
 void IOS_OnZentrikStateChanged(bool pause) {
-    ShellLog("[!!] IOS_OnZentrikStateChanged: %s", pause ? "pause" : "resume");
+    ShellTrace("[!!] IOS_OnZentrikStateChanged: %s", pause ? "pause" : "resume");
     OnZentrikStateChangedGame(pause);
 }
 
 void IOS_OnZentrikTicketChanged(std::string_view ticket) {
     // The ticket is a credential: the line names the change, never the text.
-    ShellLog("[!!] IOS_OnZentrikTicketChanged");
+    ShellTrace("[!!] IOS_OnZentrikTicketChanged");
     SetHasGameTicket(ticket);
 }
 
 void IOS_OnZentrikInitialComplete() {
-    ShellLog("[!!] IOS_OnZentrikInitialComplete");
+    ShellTrace("[!!] IOS_OnZentrikInitialComplete");
     CScriptMain::OnInitialComplete();
 }
 
 void IOS_OnZentrikSignInComplete() {
-    ShellLog("[!!] IOS_OnZentrikSignInComplete");
+    ShellTrace("[!!] IOS_OnZentrikSignInComplete");
     OnZentrikSignInCompleteGame();
 }
 
 void IOS_OnZentrikSignOutComplete() {
-    ShellLog("[!!] IOS_OnZentrikSignOutComplete");
+    ShellTrace("[!!] IOS_OnZentrikSignOutComplete");
     OnZentrikSignOutCompleteGame();
 }

@@ -246,7 +246,7 @@ bool SetupLanguage() {
 int32_t GetDeviceLanguageIndex() {
     std::string language = PreferredLanguage();
     if (language.size() > 2) language.resize(2);
-    ShellLog("LANGUAGE %s", language.c_str());
+    ShellTrace("LANGUAGE %s", language.c_str());
     for (const sLanguageIndex& entry : kLanguageIndices) {
         if (entry.prefix == language) return entry.index;
     }

@@ -90,23 +90,23 @@ void cZentrikHooks::StepHeadlessPlayer() {
 void AppDelegate::ImplZentrikSetup(const LaunchOptions& options) { AppDelegateSetup(options); }
 
 void AppDelegate::ImplZentrikShowInitial() {
-    ShellLog("[!!] implZentrikShowInitial");
+    ShellTrace("[!!] implZentrikShowInitial");
     Zentrik::login(kGameLoadTag, [] {
-        ShellLog("[!!] implZentrikShowInitial: callback");
+        ShellTrace("[!!] implZentrikShowInitial: callback");
         IOS_OnZentrikInitialComplete();
     });
 }
 
 void AppDelegate::ImplZentrikSignIn() {
-    ShellLog("[!!] implZentrikSignIn");
+    ShellTrace("[!!] implZentrikSignIn");
     Zentrik::login(kSignInTag, [] {
-        ShellLog("[!!] implZentrikSignIn: callback");
+        ShellTrace("[!!] implZentrikSignIn: callback");
         IOS_OnZentrikSignInComplete();
     });
 }
 
 void AppDelegate::ImplZentrikSignOut() {
-    ShellLog("[!!] implZentrikSignOut");
+    ShellTrace("[!!] implZentrikSignOut");
     Zentrik::logout(nullptr);
     // The game hears at once; the facade may still be asking the player.
     IOS_OnZentrikSignOutComplete();
@@ -115,7 +115,7 @@ void AppDelegate::ImplZentrikSignOut() {
 void AppDelegate::ImplZentrikSetLocalePriority(std::string_view code) { AppDelegateSetLocalePriority(code); }
 
 void AppDelegate::ImplZentrikRequestReview() {
-    ShellLog("[!!] implZentrikRequestReview");
+    ShellTrace("[!!] implZentrikRequestReview");
     Zentrik::requestReviewPotentially();
 }
 
@@ -126,7 +126,7 @@ bool AppDelegate::OpenUrl(std::string_view url, const cDynamicValue::Map& option
 // --- set-up and its callbacks --------------------------------------------------
 
 void AppDelegateSetup(const IOSAppDelegate::LaunchOptions& options) {
-    ShellLog("[!!] implZentrikSetup");
+    ShellTrace("[!!] implZentrikSetup");
     Zentrik::setup(options, false, AppDelegateStateUpdated, AppDelegateTicketUpdated);
     const std::string environment = Zentrik::nexoraEnvironment();
     const std::string userId = Zentrik::zentrikUserID();
@@ -134,16 +134,16 @@ void AppDelegateSetup(const IOSAppDelegate::LaunchOptions& options) {
 }
 
 void AppDelegateStateUpdated() {
-    ShellLog("[!!] implZentrikSetup: stateChanged callback");
+    ShellTrace("[!!] implZentrikSetup: stateChanged callback");
     IOS_OnZentrikStateChanged(Zentrik::pauseGameplay());
 }
 
 void AppDelegateTicketUpdated(const std::string& ticket) {
-    ShellLog("[!!] implZentrikSetup: ticketChanged callback");
+    ShellTrace("[!!] implZentrikSetup: ticketChanged callback");
     IOS_OnZentrikTicketChanged(ticket);
 }
 
 void AppDelegateSetLocalePriority(std::string_view code) {
-    ShellLog("[!!] implZentrikSetLocalePriority: %.*s", static_cast<int>(code.size()), code.data());
+    ShellTrace("[!!] implZentrikSetLocalePriority: %.*s", static_cast<int>(code.size()), code.data());
     Zentrik::setLocalePriority({std::string(code)});
 }

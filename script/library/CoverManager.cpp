@@ -56,6 +56,35 @@ bool cCoverManager::AddCoverPoint(const sFixedVector& hidePos, const sFixedVecto
     return true;
 }
 
+bool cCoverManager::RemoveCoverPoint(const sFixedVector& hidePos, bool removeTaken) {
+    for (int32_t index = 0; index < kMaxPoints; ++index) {
+        sCoverPoint& point = points[static_cast<size_t>(index)];
+        if (point.status == sCoverPoint::kEmpty || !Same(point.hidePos, hidePos)) continue;
+        const bool held = IsPointHeld(point);
+        if (held && !removeTaken) return false;
+        if (held) {
+            // The holder lets go of nothing: a later point in this slot is
+            // not its to free.
+            for (cCoverPed& cover : peds) {
+                if (cover.coverPoint == &point) cover.coverPoint = nullptr;
+            }
+        }
+        point.status = sCoverPoint::kEmpty;
+        if (nextFreePoint < 0 || index < nextFreePoint) nextFreePoint = index;
+        --pointCount;
+        return true;
+    }
+    return false;
+}
+
+bool cCoverManager::IsPointHeld(const sCoverPoint& point) const {
+    if (point.status == sCoverPoint::kTaken) return true;
+    for (const cCoverPed& cover : peds) {
+        if (cover.coverPoint == &point) return true;
+    }
+    return false;
+}
+
 // --- peds ---
 
 bool cCoverManager::IsSlotVacant(int32_t slot) const {

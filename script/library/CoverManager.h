@@ -36,6 +36,12 @@ public:
     // False when 32 points exist. heading: whole degrees.
     bool AddCoverPoint(const sFixedVector& hidePos, const sFixedVector& stepOutPos, int32_t heading, int32_t kind,
                        int32_t nearRadius, int32_t farRadius);
+    // The first point in use whose hidePos is the position exactly is
+    // emptied: the free index comes down to it and the count drops. A point
+    // a ped holds goes only with removeTaken; its holder loses it at its
+    // next cover check and never hands it back. False when nothing went (no
+    // such point, or the first one is held and stays).
+    bool RemoveCoverPoint(const sFixedVector& hidePos, bool removeTaken);
     // False for an empty handle, a dead ped, a thirteenth ped or one
     // managed already.
     bool AddPed(const Ped& ped, int32_t noCoverAction, bool seekCoverWithoutTarget);
@@ -111,4 +117,6 @@ private:
     void ReleaseSlot(int32_t slot);
     // The slot holds no living ped.
     bool IsSlotVacant(int32_t slot) const;
+    // A ped holds the point (taken, or out of range under its holder).
+    bool IsPointHeld(const sCoverPoint& point) const;
 };

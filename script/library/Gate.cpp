@@ -41,6 +41,8 @@ void cGate::Define(const sGateDefinition& definition) {
     openPosition = definition.open;
     step = definition.closingDirection;
     oneWay = definition.oneWay ? 1 : 0;
+    manual = definition.manual ? 1 : 0;
+    automatic = definition.manual ? 0 : 1;
     initialised = 0;
     mode = definition.manual ? kHeldClosed : kAutomatic;
     openState = kClosed;
@@ -60,6 +62,8 @@ void cGate::Init() {
         SetMode(mode);
         return;
     }
+    // A manual gate stays as it is until a mission asks.
+    if (manual != 0) return;
     const Ped& player = Player();
     if (oneWay != 0) {
         if (openState != kClosed && PlayerWithin(closedPosition, kAnimateDistance)) {

@@ -79,11 +79,16 @@ public:
     uint8_t locked = 0;
     uint8_t reInit = 0;
     uint8_t openAllowed = 0;
+    // manual: in the automatic mode the gate still opens only when asked.
+    // automatic: the row's inverse of manual; missions leave manual alone
+    // while it is set.
+    uint8_t manual = 0;
+    uint8_t automatic = 1;
 
     // Fills the gate from a table row: the closing direction is the step
     // (one unit a frame), a manual gate waits held closed until asked, and
     // the gate is not placed. The flags kept for the refresh are left as
-    // they are.
+    // they are; manual and automatic come from the row.
     void Define(const sGateDefinition& definition);
 
     // Clears the callbacks and stores the mode, then applies it; a gate

@@ -14,6 +14,11 @@
 
 class cBasePickup;
 
+// The empty-the-boot screen's handles in the record.
+constexpr int32_t kBootCompletionHandle = 1;
+constexpr int32_t kBootItemDroppedHandle = 2;
+constexpr int32_t kBootBurnHandle = 3;
+
 struct sDumpsterStashRecord {
     static constexpr int32_t kHandleCount = 4;
     // The screens that answer through handles 1 to 3.
@@ -37,6 +42,9 @@ struct sDumpsterStashRecord {
     uint8_t counter = kStartCounter;
     // The player the stash opened for.
     int32_t playerIndex = 0;
+    // The item stash's lid help was shown once; later ones show the short
+    // one. Kept for the whole run, as the screen's latches are.
+    uint8_t lidHelpShown = 0;
 };
 
 class DumpsterStash {

@@ -18,6 +18,7 @@
 #include "engine/renderer/TextTable.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/HelpText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/HudTextBoxes.h"
 #include "script/runtime/ScriptSprite.h"
 #include "script/runtime/ScriptWorld.h"
@@ -309,11 +310,14 @@ void HUDText::DisplayHelp(const uint16_t* text, int32_t duration, bool toFront, 
     if (CurrentScreen().GetCurrentAppId() > kLastMenuAppId) {
         const bool inRange = horizontal >= 1 && horizontal <= 3 && vertical >= 1 && vertical <= 3;
         if (!inRange) Trace("HUDText::DisplayHelp: a mini-game's help without a justification");
-        HudTextBoxes().RequestLayoutMode(horizontal >= 1 && horizontal <= 3 ? horizontal : 0,
-                                         VerticalModeFor(vertical));
+        RequestMiniGameHelpLayout(horizontal, vertical);
     }
     HudTextBoxes().AddHelp(text, duration, toFront, replace, std::move(callback));
     LogMessage(text, LogTextCopy(text, duration, kHelpFont), kLogColourByText);
+}
+
+void RequestMiniGameHelpLayout(int32_t horizontal, int32_t vertical) {
+    HudTextBoxes().RequestLayoutMode(horizontal >= 1 && horizontal <= 3 ? horizontal : 0, VerticalModeFor(vertical));
 }
 
 void HUDText::ShowTutorialHelp(int32_t kind) {
@@ -603,9 +607,8 @@ void ShowSubtitle(uint16_t textId) {
     if (AreSubtitlesSuppressed()) return;
     const uint16_t* string = ScriptTextById(textId);
     if (string == nullptr) return;
-    const int32_t width = GetVirtualScreenWidth();
     // Kept within the text's 16-bit position (a headless screen is very wide).
-    const int32_t x = std::max<int32_t>(kSubtitleMargin - (width - HUDText::kVirtualWidth) / 2, INT16_MIN);
+    const int32_t x = std::max<int32_t>(LeftEdgeX(kSubtitleMargin, GetScreenWidth(), GetScreenHeight()), INT16_MIN);
     cScriptText* text = MakeListText(string, x, kSubtitleY, kSubtitleFrames, kSubtitleFont);
     if (text == nullptr) return;
     Layer().lists[HUDText::kSubtitles].Add(text, true);

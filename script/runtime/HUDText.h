@@ -98,6 +98,10 @@ const uint16_t* GetCurrentObjectiveText();
 bool IsObjectiveTextType4();
 
 // ---- Help texts (the id forms are in HelpText.h) ----
+// The layout a mini-game's help pair asks of the HUD texts, as a help shown
+// over a mini-game moves it: horizontal 1-3 as it is, vertical 1, 2, 3 as
+// the bottom, top and lower band; other values 0. (0, 0) is the plain one.
+void RequestMiniGameHelpLayout(int32_t horizontal, int32_t vertical);
 void ShowHelpText(const uint16_t* text, int32_t duration, bool atFront, bool replace, int32_t horizontal,
                   int32_t vertical, std::shared_ptr<cPersistentCallBack_Base> callback = {});
 // Levels 1 to 3 raise the activity's medal and show its help; 0 and levels

@@ -109,6 +109,12 @@ uint8_t HelpActionPressedByte() { return State().actionPressed; }
 
 void SetHelpActionPressedByte(uint8_t value) { State().actionPressed = value; }
 
+bool IsHelpPromptUp() { return State().prompt != 0 && GetCurrentHelpText() != kNoHelpText; }
+
+void NoteActionButtonTap() {
+    if (IsHelpPromptUp()) State().actionPressed = 1;
+}
+
 void SetHelpAcceptArmed(bool armed) {
     sHelpState& state = State();
     // Armed again while armed (the offer is renewed every frame) keeps the
@@ -125,6 +131,8 @@ void NoteHelpDismissed(bool dismissed) {
     // Kept while armed until the arming takes it: the script HUD update
     // reports every frame, the task that asked reads it on its own frame.
     if (dismissed && state.prompt != 0) state.dismissed = 1;
+    // The world step after a tap has read it: only this frame's tap counts.
+    state.actionPressed = dismissed && state.prompt != 0 ? 1 : 0;
 }
 
 bool WasHelpAccepted() {

@@ -56,9 +56,18 @@ uint32_t HelpRestartCount();
 // The prompt byte: set while the world's prompt (the container's) is up.
 uint8_t HelpPromptByte();
 void SetHelpPromptByte(uint8_t value);
-// The action-pressed byte: set when the player tapped the prompt.
+// The action-pressed byte: set when the player tapped the prompt. A tap is
+// news for one world step: the script HUD update writes the byte afresh
+// every frame (NoteHelpDismissed), and the touch layer, which runs after
+// it, adds the on-screen action button's tap (NoteActionButtonTap).
 uint8_t HelpActionPressedByte();
 void SetHelpActionPressedByte(uint8_t value);
+// The world's prompt is up: its byte is set and the help box holds a help
+// that shows it (a byte left set once the help has gone is no prompt).
+bool IsHelpPromptUp();
+// The on-screen action button was tapped: while the prompt is up, that is
+// the player's tap on it.
+void NoteActionButtonTap();
 
 // The help's acceptance, over the same two bytes: arming puts the prompt
 // up, and the help counts as accepted once the player dismissed the help
@@ -67,6 +76,8 @@ void SetHelpActionPressedByte(uint8_t value);
 void SetHelpAcceptArmed(bool armed);
 bool WasHelpAccepted();
 // The script HUD update's report of the frame: the help box was dismissed.
+// While the prompt is up a dismissal is the player's tap on it; the tap of
+// the frame before is spent.
 void NoteHelpDismissed(bool dismissed);
 
 const sHelpTextRequest& LastHelpText();

@@ -38,6 +38,7 @@
 #include "script/runtime/Location.h"
 #include "script/runtime/MainScriptWorld.h"
 #include "script/runtime/MissionControlState.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/MissionGarages.h"
 #include "script/runtime/MissionHelp.h"
 #include "script/runtime/MissionRequests.h"
@@ -99,7 +100,12 @@ void StartMission(uint32_t missionId, uint32_t /*unused*/) {
     director.RequestMission(missionId);
 }
 
-void ReplaceMission(uint32_t missionId) { MissionRequests().ReplaceRunningMission(missionId); }
+void ReplaceMission(uint32_t missionId) {
+    // The pair is one run: the first module reports nothing and its reap
+    // gives nothing back.
+    MissionFrame().OnMissionReplaced();
+    MissionRequests().ReplaceRunningMission(missionId);
+}
 
 void SetMissionBusy(bool busy) { MissionRequests().SetMissionActive(busy); }
 

@@ -3,6 +3,7 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/MissionState.h"
 #include "engine/core/PdaSettings.h"
+#include "script/runtime/MissionFrame.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ uint32_t gReportCount = 0;
 }  // namespace
 
 void EndMission(bool passed, uint32_t kind, uint32_t textId) {
+    // A run reports once: a later report (a death watcher still armed in a
+    // pass state) is dropped whole, with no PDA word and no pass sound.
+    if (!MissionFrame().TakeReport(passed, kind, textId)) return;
     gLastReport = {passed, static_cast<int32_t>(kind), static_cast<uint16_t>(textId)};
     ++gReportCount;
     cSeam<iMissionEndReports>::Get().OnMissionEnd(passed, kind, textId);

@@ -25,6 +25,8 @@ public:
     virtual void OnMissionEnd(bool /*passed*/, uint32_t /*kind*/, uint32_t /*textId*/) {}
 };
 
+// A mission run reports once (cMissionFrame): a later call of the same run
+// is dropped whole, with a trace line and the probe's note.
 void EndMission(bool passed, uint32_t kind, uint32_t textId);
 
 // True while the mission director's active module runs or its busy flag is

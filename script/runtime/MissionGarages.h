@@ -35,6 +35,8 @@ public:
     virtual bool IsControllingPlayer() const { return false; }
     virtual bool IsResprayRunning() const { return false; }
     virtual void SetNearestBlips(bool /*lockup*/, bool /*respray*/, bool /*bomb*/) {}
+    // The car the car preserver keeps; an empty handle lets the kept car go.
+    virtual void SetPreservedCar(const Vehicle& /*vehicle*/) {}
 };
 
 inline iMissionGarages& MissionGarages() { return cSeam<iMissionGarages>::Get(); }

@@ -1,5 +1,8 @@
 #include "script/runtime/Overlay.h"
 
+#include <cstring>
+#include <new>
+
 #include "script/runtime/OverlayManager.h"
 
 void cOverlay::ClearStopRequest() {
@@ -17,4 +20,10 @@ bool Script::Stop() {
     mProcess = nullptr;
     delete process;
     return true;
+}
+
+void* AllocateZeroedProcess(std::size_t size) {
+    void* storage = ::operator new(size);
+    std::memset(storage, 0, size);
+    return storage;
 }

@@ -5,6 +5,9 @@
 // slots (Start) and unloads (Stop). A loaded module owns its main script
 // process.
 
+#include <cstddef>
+#include <new>
+
 #include "script/runtime/ScriptProcessBase.h"
 
 struct OverlayDescriptor;
@@ -68,15 +71,24 @@ private:
     cScriptProcessBase* mProcess = nullptr;
 };
 
-// The usual module: Start makes a value-initialised TProcess and calls its
-// entry routine, which sets the first state.
+// Storage for a main process of size bytes, every byte 0; Script::Stop's
+// delete gives it back. Out of line on purpose: the zeroing must not be
+// seen as dead stores before the constructor runs.
+void* AllocateZeroedProcess(std::size_t size);
+
+// The usual module: Start builds a TProcess in zeroed storage, so that
+// every member its constructors leave alone (its embedded processes' too)
+// starts at 0, as the missions rely on, and calls its entry routine, which
+// sets the first state.
 template <class TProcess, void (TProcess::*Entry)()>
 class cScriptModule final : public Script {
 public:
     constexpr explicit cScriptModule(const char* name) : Script(name) {}
 
     bool Start() override {
-        auto* process = new TProcess();
+        static_assert(alignof(TProcess) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "plain operator new storage");
+        // Default-initialised: the zeroed members stay as they are.
+        auto* process = ::new (AllocateZeroedProcess(sizeof(TProcess))) TProcess;
         AdoptMainProcess(process);
         (process->*Entry)();
         return true;

@@ -4,6 +4,7 @@
 
 #include "engine/foundation/Trace.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/ScriptProbe.h"
 
@@ -32,6 +33,7 @@ bool OverlayManager::Start(OverlayDescriptor& descriptor) {
     mSlots[static_cast<std::size_t>(slot)] = module;
     module->SetDescriptor(&descriptor);
     ScriptProbe().OnModuleStarted(slot);
+    if (slot == kMissionSlot) MissionFrame().OnMissionModuleStarted(descriptor);
     module->Start();
     return true;
 }
@@ -43,12 +45,15 @@ bool OverlayManager::RequestStop(const OverlayDescriptor& descriptor) {
     return true;
 }
 
-void OverlayManager::ReapStopped() {
-    for (cOverlay*& slot : mSlots) {
-        cOverlay* module = slot;
+void OverlayManager::ReapStopped() { Reap(true); }
+
+void OverlayManager::Reap(bool giveBack) {
+    for (std::size_t slot = 0; slot < mSlots.size(); ++slot) {
+        cOverlay* module = mSlots[slot];
         if (module == nullptr || module->Descriptor() == nullptr || module->Descriptor()->stopPending == 0) continue;
         module->Stop();
-        slot = nullptr;
+        mSlots[slot] = nullptr;
+        if (slot == static_cast<std::size_t>(kMissionSlot)) MissionFrame().OnMissionModuleReaped(giveBack);
     }
 }
 
@@ -56,11 +61,13 @@ void OverlayManager::RequestStopAll() {
     for (cOverlay* module : mSlots) {
         if (module != nullptr && module->Descriptor() != nullptr) module->Descriptor()->stopPending = 1;
     }
-    ReapStopped();
+    // The game goes down: nothing is given back to a world that goes too.
+    Reap(false);
     HUDText::ResetAll();
 }
 
 void OverlayManager::Update() {
+    MissionFrame().Update();
     for (std::size_t slot = 0; slot < mSlots.size(); ++slot) {
         if (cOverlay* module = mSlots[slot]) module->Update();
     }

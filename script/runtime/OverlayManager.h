@@ -56,6 +56,8 @@ public:
 
 private:
     static bool IsSlot(int32_t slot) { return slot >= 0 && slot < kSlotCount; }
+    // The reaping; giveBack false at the game's shutdown (cMissionFrame).
+    void Reap(bool giveBack);
     bool IsLoaded(const cOverlay& module) const;
 
     std::array<cOverlay*, kSlotCount> mSlots{};

@@ -9,6 +9,7 @@
 #include "engine/foundation/EventHandler.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/peds/Player.h"
+#include "script/runtime/DumpsterStash.h"
 #include "script/runtime/HudPanels.h"
 #include "script/runtime/MiniGameResults.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -131,6 +132,14 @@ void FirePdaMiniGameTap() { Fire(State().miniGameTap); }
 // --- screens ---
 
 void OpenAutoSaveScreen() { CurrentScreen().OpenApp(kAutoSaveApp); }
+
+void OpenEvidenceDropMiniGame(const sCallbackHandle& completion, const sCallbackHandle& itemDropped,
+                              const sCallbackHandle& burn) {
+    DumpsterStash::SetHandle(kBootCompletionHandle, completion);
+    DumpsterStash::SetHandle(kBootItemDroppedHandle, itemDropped);
+    DumpsterStash::SetHandle(kBootBurnHandle, burn);
+    CurrentScreen().OpenApp(sDumpsterStashRecord::kEvidenceDropAppId);
+}
 
 int32_t GetCurrentPdaApp() { return CurrentScreen().HasCurrentApp() ? CurrentScreen().GetCurrentAppId() : -1; }
 bool IsPdaAppOpen(int32_t id) { return IsCurrent(id); }

@@ -48,6 +48,10 @@ void FirePdaMiniGameTap();
 
 // --- screens ---
 void OpenAutoSaveScreen();
+// The empty-the-boot screen with its three handles (completion, an item
+// dropped, the boot set alight) in the stash bridge's handles 1 to 3.
+void OpenEvidenceDropMiniGame(const sCallbackHandle& completion, const sCallbackHandle& itemDropped,
+                              const sCallbackHandle& burn);
 // -1 when no app is up.
 int32_t GetCurrentPdaApp();
 bool IsPdaAppOpen(int32_t id);

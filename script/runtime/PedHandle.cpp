@@ -434,6 +434,41 @@ bool Ped::TestFlagBit11() const {
     return ped && ped->IsAiming();
 }
 
+bool Ped::SetPalettes(int32_t a, int32_t b) const {
+    cPed* ped = AsPed(*this);
+    if (!ped || !IsByte(a) || !IsByte(b)) return false;
+    ped->SetPalettes(Byte(a), Byte(b), false);
+    return true;
+}
+
+bool Ped::SetBleeding(bool on) const {
+    cPed* ped = AsPed(*this);
+    if (!ped) return false;
+    ped->SetBleeding(on);
+    return true;
+}
+
+bool Ped::SetFlagBit20(bool on) const {
+    cPed* ped = AsPed(*this);
+    if (!ped) return false;
+    ped->SetDismemberable(on);
+    return true;
+}
+
+bool Ped::SetParam874(int32_t value) const {
+    cPed* ped = AsPed(*this);
+    if (!ped || !IsByte(value)) return false;
+    ped->SetScriptParam(Byte(value));
+    return true;
+}
+
+bool Ped::SetFlag840Bit3(bool on) const {
+    cPed* ped = AsPed(*this);
+    if (!ped) return false;
+    ped->SetStateBit3(on);
+    return true;
+}
+
 // --- weapons ---
 
 bool Ped::GiveWeapon(int32_t type, int32_t ammo, bool option) const {
@@ -673,6 +708,11 @@ bool Ped::RemoveEnemyModel(int32_t type, int32_t variant) const {
 bool Ped::SetAIFlag(int32_t flag) const {
     cPed* ped = AsPed(*this);
     return ped && ped->SetAIFlag(flag);
+}
+
+bool Ped::ClearAIFlag(int32_t flag) const {
+    cPed* ped = AsPed(*this);
+    return ped && ped->ClearAIFlag(flag);
 }
 
 bool Ped::ClearEnemies() const {

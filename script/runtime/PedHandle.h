@@ -102,6 +102,17 @@ public:
     bool SetHitReactions(bool on) const;
     bool SetKeepVelocityOnHit(bool on) const;
     bool TestFlagBit11() const;
+    // a: the upper body's two palettes and the legs' main one; b: the legs'
+    // second. The defaults that RestorePalettes puts back stay.
+    bool SetPalettes(int32_t a, int32_t b) const;
+    bool SetBleeding(bool on) const;
+    // Whether a fatal hit may tear the ped in two (ped flags bit 20).
+    bool SetFlagBit20(bool on) const;
+    // A byte and a state bit kept for the ped's own code, stored as given.
+    bool SetParam874(int32_t value) const;
+    bool SetFlag840Bit3(bool on) const;
+    // The ped stands: its speed index is 0.
+    bool IsParam855Clear() const { return IsStandingStill(); }
 
     // Weapons. Slots are inventory slots 0..10; 12 is the current one.
     static constexpr int32_t kCurrentSlot = 12;
@@ -156,6 +167,7 @@ public:
     bool RemoveEnemyModel(int32_t type, int32_t variant) const;
     // flag: the model's bit number, 0..55.
     bool SetAIFlag(int32_t flag) const;
+    bool ClearAIFlag(int32_t flag) const;
     bool ClearEnemies() const;
     bool AddFriendType(int32_t type) const;
     bool RemoveFriendType(int32_t type) const;

@@ -20,7 +20,7 @@ constexpr std::array<const char*, kPlayerEventCount - kPlayerEventWantedLevelCha
     "busted",               "vehicle task",         "fly kick",            "roundhouse",
     "punch",                "bribe collected",      "stunt jump",          "resprayed",
     "weapon given",         "weapon pickup refused", "armour changed",     "entered armed",
-    "cheat used",           "dive",                 "radar event",         "word 157",
+    "cheat used",           "dive",                 "radar event",         "crime reported",
     "hot-wiring passed",    "hot-wiring failed",
 };
 

@@ -228,6 +228,16 @@ bool ScriptPlayer::IsWantedActive() const {
     return wanted.GetEffectiveLevel() > 1 || wanted.WasSeenRecently();
 }
 
+// The level that counts is the one left unpaid, as IsWantedActive reads
+// it; the record's freshness is its last sighting, the only time stamp it
+// keeps.
+bool ScriptPlayer::HasFreshOffence() const {
+    const cPlayer* player = GetPlayer();
+    if (player == nullptr) return false;
+    const cWanted& wanted = player->Wanted();
+    return wanted.State() != cWanted::kStateSuspended && wanted.GetEffectiveLevel() <= 1 && wanted.WasSeenRecently();
+}
+
 bool ScriptPlayer::ReportCrime(int32_t kind) const {
     cPlayer* player = GetPlayer();
     if (player == nullptr) return false;
@@ -472,6 +482,10 @@ bool ScriptPlayer::Subscribe(uint8_t word, const sCallbackHandle& handle) const 
 
 bool ScriptPlayer::OnWantedLevelChanged(const sCallbackHandle& handle) const {
     return Subscribe(kPlayerEventWantedLevelChanged, handle);
+}
+
+bool ScriptPlayer::OnCrimeReported(const sCallbackHandle& handle) const {
+    return Subscribe(kPlayerEventCrimeReported, handle);
 }
 
 bool ScriptPlayer::OnWantedSuspended(const sCallbackHandle& handle) const {

@@ -43,6 +43,10 @@ public:
     bool IsWantedEvading() const;
     bool IsWantedActive() const;
     bool ReportCrime(int32_t kind) const;
+    // An offence the police have only just seen: the record is not
+    // suspended, at most one level is left unpaid, and a police sensor saw
+    // the player within the last 4 frames.
+    bool HasFreshOffence() const;
 
     // --- control and state ---
     // enabled non-zero gives the player control (and the default task
@@ -99,6 +103,9 @@ public:
 
     // --- the player's events ---
     bool OnWantedLevelChanged(const sCallbackHandle& handle) const;
+    // Every crime the wanted record takes and every level set on it; not
+    // its own decay.
+    bool OnCrimeReported(const sCallbackHandle& handle) const;
     bool OnWantedSuspended(const sCallbackHandle& handle) const;
     // These two are delivered with the damage events (priority 1).
     bool OnWantedResumed(const sCallbackHandle& handle) const;

@@ -157,6 +157,11 @@ void cScriptProbe::OnMissionEnd(bool passed, uint32_t kind, uint32_t textId) {
     mMissionEnds.push_back({passed, kind, textId, ScriptFrameCounter()});
 }
 
+void cScriptProbe::OnMissionEndDropped(bool passed, uint32_t kind, uint32_t textId) {
+    if (!mEnabled) return;
+    mDroppedMissionEnds.push_back({passed, kind, textId, ScriptFrameCounter()});
+}
+
 sScriptProcessRecord& cScriptProbe::AddRecord(cScriptProcessBase& process) {
     process.mProbeSlot = static_cast<uint32_t>(mRecords.size());
     sScriptProcessRecord& record = mRecords.emplace_back();
@@ -377,6 +382,12 @@ std::string cScriptProbe::Report() const {
         for (const sScriptWait& wait : waits) {
             if (wait.receiver == record.process) text += "  " + Describe(wait) + "\n";
         }
+    }
+    for (const sProbeMissionEnd& end : mDroppedMissionEnds) {
+        char line[120];
+        std::snprintf(line, sizeof line, "End report (%d, %u, %u) at frame %u dropped: the run had reported\n",
+                      end.passed ? 1 : 0, end.kind, end.textId, end.frame);
+        text += line;
     }
     const sDeferredDeliveries deferred = DeferredDeliveries();
     if (deferred.count != 0) {

@@ -169,6 +169,9 @@ public:
     void OnModuleStarted(int32_t slot);
     // The mission director received an end report from the running mission.
     void OnMissionEnd(bool passed, uint32_t kind, uint32_t textId);
+    // A report of a run that had reported already was dropped before it
+    // reached the director.
+    void OnMissionEndDropped(bool passed, uint32_t kind, uint32_t textId);
     // The process belongs to the main script's world objects (a launch point
     // and its door walk), never to a mission, whatever module the mission
     // slot holds when it is made.
@@ -177,7 +180,12 @@ public:
     // --- mission end reports ---
     // In the order they came; kept until cleared.
     std::span<const sProbeMissionEnd> MissionEnds() const { return mMissionEnds; }
-    void ClearMissionEnds() { mMissionEnds.clear(); }
+    void ClearMissionEnds() {
+        mMissionEnds.clear();
+        mDroppedMissionEnds.clear();
+    }
+    // The dropped ones, in the order they came; cleared with the others.
+    std::span<const sProbeMissionEnd> DroppedMissionEnds() const { return mDroppedMissionEnds; }
 
     // --- processes and states ---
     std::span<const sScriptProcessRecord> Records() const { return mRecords; }
@@ -252,8 +260,8 @@ public:
     // account for: something keeps a handle where no kind looks.
     std::vector<sUnknownHolder> FindUnknownHolders() const;
 
-    // Every live process with its states and waits, and the dispatches that
-    // left posted events to the next frame.
+    // Every live process with its states and waits, the dropped end
+    // reports, and the dispatches that left posted events to the next frame.
     std::string Report() const;
 
 private:
@@ -277,6 +285,7 @@ private:
     mutable bool mBuiltInKinds = false;
     mutable std::vector<std::pair<const std::type_info*, std::string>> mClassNames;
     std::vector<sProbeMissionEnd> mMissionEnds;
+    std::vector<sProbeMissionEnd> mDroppedMissionEnds;
 };
 
 cScriptProbe& ScriptProbe();

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 #include "engine/foundation/PersistentCallBack.h"
@@ -30,6 +31,10 @@ constexpr sScriptFn<T> MakeScriptFn(void (T::*function)(), const char* name) {
 }
 
 #define MVK_SCRIPT_FN(member) (::MakeScriptFn(&member, #member))
+
+// The mission frame's record of a main process's end paths (MissionFrame.h).
+void NameEndPathsOf(const cScriptProcessBase& process, cScriptProcessBase::tStateMember deathPath,
+                    const char* deathName, std::span<const cScriptProcessBase::tStateMember> endPaths);
 
 // Base is cScriptProcessBase or a layer over it that is built from the
 // callback capacity (the cut-scene sequence base).
@@ -74,20 +79,43 @@ public:
     }
 
     // Clears the callbacks (running the cleanup handle), runs OnEnterState
-    // and then the new state.
+    // and then the new state. Made from this process's OnEnterState, it
+    // replaces the entry under way: the state first asked for is not run,
+    // and a state already entered in that change is not entered again.
     template <class C>
     void SetState(const sScriptFn<C>& state) {
         static_assert(std::is_base_of_v<T, C> || std::is_base_of_v<C, T>, "a member of this process");
-        this->ClearCallbacks();
-        this->EnterState(state.name);
-        Call(static_cast<tMember>(state.function));
+        this->ChangeState(ToState(state.function), state.name);
+    }
+
+    // Inside OnEnterState: the state whose entry is under way is state.
+    template <class C>
+    bool IsEntering(const sScriptFn<C>& state) const {
+        return this->EnteringState() != nullptr && this->EnteringState() == ToState(state.function);
     }
 
 protected:
     cScriptProcess() : Base(N) {}
 
+    // A mission's main process names where its death and arrest watchers
+    // lead and the states of its ends (fail and pass states that run for a
+    // player out of play); the death path counts as one of them. While the
+    // player is out of play, any other state it enters becomes the death
+    // path, and a change away from an end path is ignored. Kept for the
+    // module's run.
+    template <class C, class... Cs>
+    void NameEndPaths(const sScriptFn<C>& deathPath, const sScriptFn<Cs>&... endPaths) {
+        const std::array<cScriptProcessBase::tStateMember, sizeof...(Cs)> ends{ToState(endPaths.function)...};
+        NameEndPathsOf(*this, ToState(deathPath.function), deathPath.name, ends);
+    }
+
 private:
     using tMember = void (T::*)();
+
+    template <class C>
+    static cScriptProcessBase::tStateMember ToState(void (C::*function)()) {
+        return static_cast<cScriptProcessBase::tStateMember>(static_cast<tMember>(function));
+    }
 
     void Call(tMember function) { (static_cast<T*>(this)->*function)(); }
 

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "engine/foundation/Trace.h"
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/ScriptProbe.h"
 
 namespace {
@@ -105,6 +107,73 @@ void cScriptProcessBase::ClearCallbacks() {
 void cScriptProcessBase::EnterState(const char* name) {
     ScriptProbe().OnStateEntered(*this, name);
     OnEnterState();
+}
+
+struct cScriptProcessBase::sStateEntry {
+    // A hook that keeps asking for other states gives up after these.
+    static constexpr uint32_t kMaxEntries = 8;
+
+    tStateMember state = nullptr;
+    const char* name = nullptr;
+    tStateMember replacement = nullptr;
+    const char* replacementName = nullptr;
+    std::array<tStateMember, kMaxEntries> entered{};
+    uint32_t enteredCount = 0;
+
+    bool Entered(tStateMember candidate) const {
+        return std::find(entered.begin(), entered.begin() + enteredCount, candidate) != entered.begin() + enteredCount;
+    }
+};
+
+const char* cScriptProcessBase::EnteringStateName() const { return mEntry != nullptr ? mEntry->name : nullptr; }
+
+cScriptProcessBase::tStateMember cScriptProcessBase::EnteringState() const {
+    return mEntry != nullptr ? mEntry->state : nullptr;
+}
+
+void cScriptProcessBase::ChangeState(tStateMember state, const char* name) {
+    if (mEntry != nullptr) {
+        // Asked from this process's own hook: the entry under way gives way,
+        // unless the state was entered already by this change (a hook that
+        // asks for its state on every entry would never end).
+        if (mEntry->Entered(state)) return;
+        if (mEntry->enteredCount == sStateEntry::kMaxEntries) {
+            Trace("SetState %s: the hook of %s replaced %u entries in one change; refused",
+                  name != nullptr ? name : "?", ClassName().c_str(), sStateEntry::kMaxEntries);
+            return;
+        }
+        mEntry->replacement = state;
+        mEntry->replacementName = name;
+        return;
+    }
+    if (!MissionFrame().AdmitState(*this, state, name)) return;
+    sStateEntry entry;
+    mEntry = &entry;
+    for (;;) {
+        entry.state = state;
+        entry.name = name;
+        entry.entered[entry.enteredCount++] = state;
+        entry.replacement = nullptr;
+        ClearCallbacks();
+        EnterState(name);
+        if (entry.replacement == nullptr) break;
+        tStateMember next = entry.replacement;
+        const char* nextName = entry.replacementName;
+        if (!MissionFrame().AdmitState(*this, next, nextName) || entry.Entered(next)) break;
+        state = next;
+        name = nextName;
+    }
+    mEntry = nullptr;
+    MissionFrame().OnStateEntered(*this, state);
+    (this->*state)();
+}
+
+bool cScriptProcessBase::EnterDeathPath() {
+    tStateMember state = nullptr;
+    const char* name = nullptr;
+    if (!MissionFrame().DeathPath(*this, state, name)) return false;
+    ChangeState(state, name);
+    return true;
 }
 
 void cScriptProcessBase::TraceCallbackRefused(const char* member) const {

@@ -29,6 +29,9 @@ struct sObjectThrownReport;
 class cScriptProcessBase : public cListNode<cScriptProcessBase, cEventHandler> {
 public:
     using tLink = cListLink<cScriptProcessBase>;
+    // A state as the base calls it: a member of the process's class without
+    // arguments, converted to the base.
+    using tStateMember = void (cScriptProcessBase::*)();
 
     // Lets the cleanup handle go without firing it, leaves the list, and
     // (through cWeakPtrTarget) kills every handle.
@@ -59,7 +62,12 @@ public:
     virtual void OnVehicleCreated(const Vehicle& /*vehicle*/) {}
     // Runs on every state change after the old state's handles died and
     // before the new state: the place for callbacks that every state needs.
+    // A SetState made here replaces the entry under way (see
+    // cScriptProcess::SetState); EnteringStateName tells which state it is.
     virtual void OnEnterState() {}
+    // The state whose entry is under way; null outside a state change's
+    // hook.
+    const char* EnteringStateName() const;
 
     // Calls hook with values on every live process, oldest first. A hook may
     // delete any process, its own or another: the walk's cursor moves past a
@@ -122,6 +130,16 @@ protected:
     void SetCallbackCount(uint16_t count) { mCallbackCount = count; }
     // Tells the probe, then runs OnEnterState.
     void EnterState(const char* name);
+    // The state change of SetState: the callbacks cleared, the hook, then
+    // the state. Inside this process's own hook it replaces the entry under
+    // way instead: the state first asked for is not run, and a state this
+    // change has entered already is not entered again. A main process that
+    // named its end paths (cMissionFrame) goes down its death path in place
+    // of any other state while the player is out of play.
+    void ChangeState(tStateMember state, const char* name);
+    tStateMember EnteringState() const;
+    // The death path the process named; false when it named none.
+    bool EnterDeathPath();
     // A full table: the member is refused with a trace line.
     void TraceCallbackRefused(const char* member) const;
 
@@ -146,6 +164,9 @@ private:
         cBroadcastCursor* mOuter;
     };
 
+    // One state change under way, on the stack of ChangeState.
+    struct sStateEntry;
+
     static tLink& MutableProcessList();
     // The innermost broadcast under way; null while none is.
     static cBroadcastCursor*& InnermostBroadcast();
@@ -156,6 +177,8 @@ private:
     uint16_t mCallbackCapacity;
     uint16_t mCallbackCount = 0;
     cListLink<cHeldCallbackHandle> mHeldHandles;
+    // The state change whose hook runs; null outside one.
+    sStateEntry* mEntry = nullptr;
     // The probe's record of this process.
     uint32_t mProbeSlot;
     uint64_t mLifeStamp;

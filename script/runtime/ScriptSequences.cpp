@@ -43,6 +43,15 @@ sSequence* gScreenSequence = nullptr;
 uint8_t gNextSkipGuard = 0;
 uint32_t gUpdates = 0;
 uint32_t gRefusedLoads = 0;
+
+// Plays of refused slots, each with the update count at which it was
+// asked; it is delivered by the first later SequenceUpdateAll.
+struct sRefusedPlay {
+    cScriptSequenceBase* owner = nullptr;
+    uint32_t askedAt = 0;
+};
+constexpr size_t kRefusedPlayLimit = 16;
+std::array<sRefusedPlay, kRefusedPlayLimit> gRefusedPlays{};
 bool gSkipEdge = false;
 bool gHoldEdge = false;
 std::vector<std::string> gMissingNames;
@@ -328,6 +337,53 @@ bool ScreenCurrent() { return CurrentScreen().GetCurrentAppId() == kScreenApp; }
 // The screen is current, or nobody waits for it to come.
 bool ScreenNotBlocking() { return ScreenCurrent() || CurrentScreen().RequestedAppId() != kScreenApp; }
 bool PlayerFading() { return IsFading(GetPlayer(0), true, true); }
+
+using tEventSlots = std::array<sSequence::sEventSlot, sSequence::kEventSlots>;
+
+bool IsArmedLive(const tEventSlots& events, int32_t id) {
+    const sSequence::sEventSlot& event = events[static_cast<size_t>(id)];
+    return event.armed != 0 && event.handle.IsLive();
+}
+
+bool SameHandle(const sCallbackHandle& a, const sCallbackHandle& b) {
+    return a.receiver.Proxy() == b.receiver.Proxy() && a.Index() == b.Index();
+}
+
+// The scene armed a cue of its own (an id below the fixed ones) that the
+// file has no event for: a missing, empty or malformed file, or one made
+// without it.
+bool LacksArmedCue(const tEventSlots& events, const sSeqFileData& data) {
+    for (int32_t id = 0; id < kCue; ++id) {
+        if (!IsArmedLive(events, id)) continue;
+        bool found = false;
+        for (int32_t e = 0; e < data.eventCount && !found; ++e) found = data.events[e].id == id;
+        if (!found) return true;
+    }
+    return false;
+}
+
+// The end event of a scene. A scene that binds 28 with 27 and sends 29
+// down a skip path relies on 29 doing what the cues it did not see would
+// have done: it ends through 29 whenever it was not played through (held,
+// tapped, or a cue it armed missing from the file). Any other scene: 29 on
+// a hold, 28 (else 27) on a skip, 27 on a played end, and 28 there only
+// for a missing or empty file that left 27 unarmed.
+int32_t ChooseEndEvent(const tEventSlots& events, bool hold, bool skipped, bool emptyFile, bool lacksCue) {
+    const bool skipPath = IsArmedLive(events, kHoldEnd) && IsArmedLive(events, kNormalEnd) &&
+                          IsArmedLive(events, kSkipEnd) &&
+                          SameHandle(events[kNormalEnd].handle, events[kSkipEnd].handle);
+    if (skipPath && (hold || skipped || lacksCue)) return kHoldEnd;
+    if (hold && IsArmedLive(events, kHoldEnd)) return kHoldEnd;
+    if (skipped && IsArmedLive(events, kSkipEnd)) return kSkipEnd;
+    if (IsArmedLive(events, kNormalEnd)) return kNormalEnd;
+    if (!skipped && emptyFile && IsArmedLive(events, kSkipEnd)) return kSkipEnd;
+    return -1;
+}
+
+void FireSlot(const sSequence::sEventSlot& event) {
+    if (event.armed == 0 || !event.handle.IsLive()) return;
+    if (auto* receiver = event.handle.receiver.Get<cEventHandler>()) receiver->HandleEvent(event.handle.Index());
+}
 
 bool IsAlive(const sSequence* sequence, int32_t entry, uint32_t serial) {
     return entry >= 0 && entry < kActiveSequenceCount && gActive[static_cast<size_t>(entry)] == sequence &&
@@ -703,16 +759,8 @@ bool cSequencePlayer::End() {
     if (mSeq.ending != 0) return false;
     const bool skipped = mSeq.currentFrame > mSeq.eventFrame || mSeq.tapSkipRequest != 0 ||
                          mSeq.holdSkipRequest != 0;
-    int32_t endEvent = -1;
-    if (mSeq.holdSkipRequest != 0 && mSeq.IsArmedLive(kHoldEnd)) {
-        endEvent = kHoldEnd;
-    } else if (skipped && mSeq.IsArmedLive(kSkipEnd)) {
-        endEvent = kSkipEnd;
-    } else if (mSeq.IsArmedLive(kNormalEnd)) {
-        endEvent = kNormalEnd;
-    } else if (!skipped && mSeq.emptyFile != 0 && mSeq.IsArmedLive(kSkipEnd)) {
-        endEvent = kSkipEnd;
-    }
+    const int32_t endEvent = ChooseEndEvent(mSeq.events, mSeq.holdSkipRequest != 0, skipped, mSeq.emptyFile != 0,
+                                            LacksArmedCue(mSeq.events, mSeq.data));
     if (endEvent >= 0) {
         mSeq.ending = 1;
         const bool live = Fire(endEvent);
@@ -853,7 +901,24 @@ void cScriptSequenceBase::BindSlots(sSequence** slots, uint32_t count, uint16_t 
 }
 
 cScriptSequenceBase::~cScriptSequenceBase() {
+    DropRefusedPlay();
     for (uint32_t i = 0; i < mSlotCount; ++i) UnloadSequence(static_cast<int32_t>(i));
+}
+
+void cScriptSequenceBase::DropRefusedPlay() {
+    mRefused = sRefusedSequence{};
+    for (sRefusedPlay& play : gRefusedPlays) {
+        if (play.owner == this) play = sRefusedPlay{};
+    }
+}
+
+void cScriptSequenceBase::DeliverRefusedPlay() {
+    // Copies: the callbacks may load, arm and play the refused slot anew.
+    const tEventSlots events = mRefused.events;
+    DropRefusedPlay();
+    FireSlot(events[kCue]);
+    const int32_t end = ChooseEndEvent(events, false, false, true, LacksArmedCue(events, sSeqFileData{}));
+    if (end >= 0) FireSlot(events[static_cast<size_t>(end)]);
 }
 
 sSequence* cScriptSequenceBase::Slot(int32_t index) const {
@@ -871,14 +936,17 @@ int32_t cScriptSequenceBase::LoadSequence(std::string_view name, uint8_t mode) {
     for (uint32_t i = 0; i < mSlotCount && slot < 0; ++i) {
         if (mSlots[i] == nullptr) slot = static_cast<int32_t>(i);
     }
-    if (slot < 0) return -1;
-    const int32_t entry = FirstFreeEntry();
-    if (entry < 0) {
+    const int32_t entry = slot < 0 ? -1 : FirstFreeEntry();
+    if (slot >= 0 && entry < 0) {
         // A ninth sequence would never be stepped and never end.
         Trace("LoadSequence %.*s: all %d active sequences are in use; refused", static_cast<int>(name.size()),
               name.data(), kActiveSequenceCount);
         ++gRefusedLoads;
-        return -1;
+    }
+    if (entry < 0) {
+        // A fresh refused slot: what was armed on an earlier one is gone.
+        DropRefusedPlay();
+        return kRefusedSlot;
     }
     auto* s = new sSequence();
     s->owner = this;
@@ -908,6 +976,11 @@ int32_t cScriptSequenceBase::LoadSequence(std::string_view name, uint8_t mode) {
 }
 
 void cScriptSequenceBase::SetSequenceCallback(int32_t index, int32_t eventId, const sCallbackHandle& handle) {
+    if (index == kRefusedSlot && eventId >= 0 && eventId < sSequence::kEventSlots) {
+        mRefused.events[static_cast<size_t>(eventId)].armed = 1;
+        mRefused.events[static_cast<size_t>(eventId)].handle = handle;
+        return;
+    }
     sSequence* s = Slot(index);
     if (s == nullptr || eventId < 0 || eventId >= sSequence::kEventSlots) return;
     s->events[static_cast<size_t>(eventId)].armed = 1;
@@ -916,6 +989,21 @@ void cScriptSequenceBase::SetSequenceCallback(int32_t index, int32_t eventId, co
 
 void cScriptSequenceBase::PlaySequence(int32_t index, int32_t headingId, int32_t headingStyle, bool widescreen,
                                        bool repeat, bool freeWhenEnded, bool logTexts) {
+    if (index == kRefusedSlot) {
+        // Played as an empty file, at the next update; the player's control
+        // is not taken, as no scene will give it back.
+        if (mRefused.playPending != 0) return;
+        const auto free = std::find_if(gRefusedPlays.begin(), gRefusedPlays.end(),
+                                       [](const sRefusedPlay& play) { return play.owner == nullptr; });
+        if (free == gRefusedPlays.end()) {
+            Trace("PlaySequence: %zu plays of refused sequences wait already; %s gets no end",
+                  kRefusedPlayLimit, ClassName().c_str());
+            return;
+        }
+        *free = {this, gUpdates};
+        mRefused.playPending = 1;
+        return;
+    }
     sSequence* s = Slot(index);
     if (s == nullptr) return;
     if (s->takeControl != 0) {
@@ -995,6 +1083,10 @@ void cScriptSequenceBase::SetSequenceEndMode(int32_t index, uint8_t mode) {
 }
 
 void cScriptSequenceBase::StopSequence(int32_t index) {
+    if (index == kRefusedSlot) {
+        if (mRefused.playPending != 0) DeliverRefusedPlay();
+        return;
+    }
     sSequence* s = Slot(index);
     if (s == nullptr || s->playing == 0 || s->ending != 0) return;
     cSequencePlayer(*s).End();
@@ -1014,6 +1106,7 @@ void cScriptSequenceBase::LogTextsAndUnload(int32_t index, int32_t headingId, in
 }
 
 void cScriptSequenceBase::UnloadSequence(int32_t index) {
+    if (index == kRefusedSlot) DropRefusedPlay();
     if (index < 0 || static_cast<uint32_t>(index) >= mSlotCount || mSlots[index] == nullptr) return;
     sSequence* s = mSlots[index];
     if (s->playing != 0 && ScreenCurrent()) {
@@ -1116,6 +1209,14 @@ void SequenceUpdateAll() {
     const uint16_t pressed = PadInput().JustPressedButtons(0);
     gSkipEdge = (pressed & kSkipMask) != 0;
     gHoldEdge = (pressed & kHoldMask) != 0;
+    // Plays of refused slots asked before this update; the list is read
+    // afresh each time, as a callback may delete a process or ask anew.
+    for (sRefusedPlay& play : gRefusedPlays) {
+        if (play.owner == nullptr || play.askedAt >= gUpdates) continue;
+        cScriptSequenceBase* owner = play.owner;
+        play = sRefusedPlay{};
+        owner->DeliverRefusedPlay();
+    }
     for (int32_t i = 0; i < kActiveSequenceCount; ++i) {
         if (sSequence* s = gActive[static_cast<size_t>(i)]) cSequencePlayer(*s).Update();
     }

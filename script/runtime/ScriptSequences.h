@@ -290,7 +290,11 @@ public:
     ~cScriptSequenceBase() override;
 
     // The slot index, or -1 when no slot is free or the active table is
-    // full.
+    // full. The slot operations take -1 as a sequence that could not load:
+    // events armed on it, and its play, get at the next SequenceUpdateAll
+    // what a played empty file delivers, without taking the player's
+    // control; its unload drops them.
+    static constexpr int32_t kRefusedSlot = -1;
     int32_t LoadSequence(std::string_view name, uint8_t mode);
     void SetSequenceCallback(int32_t index, int32_t eventId, const sCallbackHandle& handle);
     void PlaySequence(int32_t index, int32_t headingId, int32_t headingStyle, bool widescreen, bool repeat,
@@ -332,6 +336,15 @@ public:
     void SequenceIgnoreA() {}
     void SequenceIgnoreB() {}
 
+    // A play of the refused slot waits for the next SequenceUpdateAll.
+    bool IsRefusedPlayPending() const { return mRefused.playPending != 0; }
+    // What the scripts armed on the refused slot.
+    const std::array<sSequence::sEventSlot, sSequence::kEventSlots>& RefusedEvents() const {
+        return mRefused.events;
+    }
+    // The events of the refused slot, then its end, as an empty file's.
+    void DeliverRefusedPlay();
+
 protected:
     explicit cScriptSequenceBase(uint16_t capacity);
     void BindSlots(sSequence** slots, uint32_t count, uint16_t handlerCapacity);
@@ -340,7 +353,15 @@ protected:
 
 private:
     friend class cSeqEventHandler;
+    // What the scripts armed on the slot LoadSequence could not give.
+    struct sRefusedSequence {
+        std::array<sSequence::sEventSlot, sSequence::kEventSlots> events{};
+        uint8_t playPending = 0;
+    };
+    void DropRefusedPlay();
+
     cSeqEventHandler mHandler;
+    sRefusedSequence mRefused;
     uint32_t mSlotCount = 0;
     sSequence** mSlots = nullptr;
 };

@@ -98,6 +98,7 @@ bool IsPlayerVehicleShared(int32_t player) {
 }
 
 void SetMeleePickupsEnabled(bool on) { PickupManager().SetMeleePickupsAllowed(on); }
+void SetContainersLocked(bool on) { PickupManager().SetContainersLocked(on); }
 void SetVehicleEntryBonusEnabled(bool on) { SetFirstEntryBonusEnabled(on); }
 
 void SetTaxiSpawnMode(int32_t mode) {

@@ -61,6 +61,8 @@ void SetPickupFlagB(uint8_t value);
 bool IsPlayerVehicleShared(int32_t player);
 // While off, no bat, sword, chainsaw or nightstick pickup is made.
 void SetMeleePickupsEnabled(bool on);
+// While on (as every game starts), no crate opens for the player.
+void SetContainersLocked(bool on);
 // While on, the player's first entry into an emergency vehicle (models 3,
 // 4, 18, 34 and 37) gives its bonus.
 void SetVehicleEntryBonusEnabled(bool on);

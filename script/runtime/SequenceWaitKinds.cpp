@@ -52,9 +52,39 @@ public:
                 Judge(*s, id, *row);
             }
         }
+        ListRefused(list);
     }
 
 private:
+    // Events armed on the slot a refused load gave: played, the next update
+    // delivers the cue and an end, as an empty file does; no other cue ever
+    // comes.
+    static void ListRefused(cScriptWaitList& list) {
+        for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
+            const auto* owner = dynamic_cast<const cScriptSequenceBase*>(record.process);
+            if (owner == nullptr) continue;
+            for (int32_t id = 0; id < sSequence::kEventSlots; ++id) {
+                const sSequence::sEventSlot& slot = owner->RefusedEvents()[static_cast<size_t>(id)];
+                if (slot.armed == 0) continue;
+                sScriptWait* row = list.Add(slot.handle.receiver.Proxy(), slot.handle.Index());
+                if (row == nullptr) continue;
+                row->subject = "a sequence that could not load (slot -1): event " + std::to_string(id);
+                row->ownerProcess = record.id;
+                row->word = static_cast<uint8_t>(id);
+                row->dueFrame = cScriptSequenceBase::kRefusedSlot;
+                if (id < 26 || id > 29) {
+                    row->outlook = eWaitOutlook::kCannotFire;
+                    row->why = "a sequence that could not load has no cues";
+                } else if (owner->IsRefusedPlayPending()) {
+                    row->when = "at the next update";
+                } else {
+                    row->outlook = eWaitOutlook::kThroughHolder;
+                    row->when = "once the sequence plays";
+                }
+            }
+        }
+    }
+
     // While it plays its end events can fire, 26 always (it comes before
     // any end), a cue only while it is still ahead.
     static void Judge(const sSequence& s, int32_t id, sScriptWait& row) {
@@ -82,7 +112,8 @@ private:
         }
     }
 
-    static constexpr std::array<std::string_view, 1> kHolders = {"sSequence::sEventSlot"};
+    static constexpr std::array<std::string_view, 2> kHolders = {"sSequence::sEventSlot",
+                                                                 "cScriptSequenceBase::sRefusedSequence"};
 };
 
 constinit cSequenceEventKind gSequenceEvents;
@@ -127,6 +158,11 @@ int32_t InjectSequenceTap(const sScriptWait& wait) { return PressOnPad(wait, kTa
 int32_t InjectSequenceHold(const sScriptWait& wait) { return PressOnPad(wait, kHoldButton); }
 
 int32_t InjectSequenceEvent(const sScriptWait& wait) {
+    if (wait.dueFrame == cScriptSequenceBase::kRefusedSlot) {
+        // Delivered by the next update once played.
+        const auto* owner = dynamic_cast<cScriptSequenceBase*>(ScriptProbe().ProcessById(wait.ownerProcess));
+        return owner != nullptr && owner->IsRefusedPlayPending() && wait.outlook != eWaitOutlook::kCannotFire ? 1 : -1;
+    }
     if (wait.word == 29) return InjectSequenceHold(wait);
     if (wait.word == 28) return InjectSequenceTap(wait);
     const sSequence* s = SequenceOf(wait);

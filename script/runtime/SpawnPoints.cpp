@@ -97,10 +97,12 @@ bool PlaceOnLink(const sFixedVector& point, int32_t fallbackHeading, sFixedVecto
     return true;
 }
 
-void NearestPointOnLink(const sFixedVector& point, sFixedVector& outPosition, int32_t range) {
+bool NearestPointOnLink(const sFixedVector& point, sFixedVector& outPosition, int32_t range) {
     sNearestLink link;
     const sRoadQuery query = MakeQuery(sRoadQuery::kVehicleNetwork, sRoadQuery::kAnyHeight);
-    outPosition = FindLink(point, query, range, link) ? link.point : point;
+    const bool found = FindLink(point, query, range, link);
+    outPosition = found ? link.point : point;
+    return found;
 }
 
 }  // namespace
@@ -139,8 +141,8 @@ bool FindRoadPositionNear(const sFixedVector& point, int32_t fallbackHeading, sF
     return PlaceOnLink(point, fallbackHeading, outPosition, outHeading, splineValue, query, kAnyRange);
 }
 
-void FindNavPositionNear(const sFixedVector& point, sFixedVector& outPosition, int32_t /*player*/) {
-    NearestPointOnLink(point, outPosition, kNavRange);
+bool FindNavPositionNear(const sFixedVector& point, sFixedVector& outPosition, int32_t /*player*/) {
+    return NearestPointOnLink(point, outPosition, kNavRange);
 }
 
 void FindNodePositionNear(const sFixedVector& point, sFixedVector& outPosition, int32_t /*player*/) {

@@ -35,8 +35,8 @@ bool FindBoatSpawnPoint(const sFixedVector& point, int32_t fallbackHeading, sFix
 bool FindRoadPositionNear(const sFixedVector& point, int32_t fallbackHeading, sFixedVector& outPosition,
                           int32_t& outHeading, int32_t splineValue, int32_t player, int32_t heightFilter);
 // The nearest point on a road link within 1000 units; the point itself
-// when there is none.
-void FindNavPositionNear(const sFixedVector& point, sFixedVector& outPosition, int32_t player);
+// (and false) when there is none.
+bool FindNavPositionNear(const sFixedVector& point, sFixedVector& outPosition, int32_t player);
 // The nearest point on a road link within 1 unit; the point itself when
 // there is none.
 void FindNodePositionNear(const sFixedVector& point, sFixedVector& outPosition, int32_t player);

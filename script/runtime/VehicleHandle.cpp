@@ -374,6 +374,10 @@ bool Vehicle::SetForcedSmoke(bool on) const {
     return WithVehicle(GetEntity(), [on](cVehicle& vehicle) { vehicle.SetScriptFlag(on); });
 }
 
+bool Vehicle::SetHazardLights(bool on) const {
+    return WithVehicle(GetEntity(), [on](cVehicle& vehicle) { vehicle.SetHazardLights(on); });
+}
+
 bool Vehicle::SetSmokeLevel(int32_t level) const {
     return WithVehicle(GetEntity(), [level](cVehicle& vehicle) {
         // After a wreck the effect is the burning wreck's, no smoke.

@@ -72,6 +72,9 @@ public:
     // Takes the handling of another information record, keeping the model;
     // an index without a record changes nothing and answers false.
     bool SetHandling(int32_t infoIndex) const;
+    // The vehicle's handling operation by its number, as some scripts call
+    // it: SetHandling.
+    bool CallSlot123(int32_t infoIndex) const { return SetHandling(infoIndex); }
     int32_t GetColour() const;
     // A colour the model does not allow becomes its first allowed one.
     bool SetColour(int32_t index) const;
@@ -103,6 +106,8 @@ public:
     bool SetHeliValueB(int32_t value) const;
     // Keeps the damage smoke at any health.
     bool SetForcedSmoke(bool on) const;
+    // Both turn indicators flash while on (a wreck switches them off).
+    bool SetHazardLights(bool on) const;
     // The density of the damage smoke the vehicle has now (none: nothing
     // changes); its own smoke update sets the density again as the health
     // goes.

@@ -674,7 +674,7 @@ TEST_F(GameTest, ThePauseTriggerIsIgnoredWhileSomethingHoldsIt) {
     };
     const sCase cases[] = {
         {"pause blocked", [] { Game().SetPauseBlocked(true); }, [] { Game().SetPauseBlocked(false); }},
-        {"app switching", [] { Pda().SetAppSwitching(true); }, [] { Pda().SetAppSwitching(false); }},
+        {"app switching", [] { Pda().StartTransition(Gui::cPda::kPlainTransition); }, [] { Pda().StartTransition(Gui::cPda::kNoTransition); }},
         {"app 74", [] { ShowApp(74); }, [] { ShowApp(kHudApp); }},
         {"pause not allowed", [] { Pda().SetPauseAllowed(false); }, [] { Pda().SetPauseAllowed(true); }},
         {"scripted task", [] { PlayerTable().Get(0)->SetTaskLock(0); }, [] { PlayerTable().Get(0)->SetTaskLock(-1); }},

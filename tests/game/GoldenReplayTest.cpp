@@ -167,9 +167,9 @@ TEST_F(GoldenReplayTest, TheScriptedRunIsTheGoldenOneTwiceInARow) {
 
         // What the script means to happen does, in its order: he walks to the
         // lot and takes the car parked there, drives out into bridge street's
-        // traffic and into the back of a car, stops, reverses into the
-        // police patrol that queued behind him, is wanted and pursued, and
-        // the officer who comes on foot arrests him in the car.
+        // traffic and into the back of a car, then into the police patrol
+        // that drove beside it, is wanted and pursued, stops, and the
+        // officer who comes on foot arrests him in the car.
         const sBeats& beats = watch.Beats();
         EXPECT_GT(beats.walked, 0);
         EXPECT_LT(beats.walked, 60);

@@ -290,6 +290,26 @@ TEST_F(VehicleSeamsTest, TwoCarsDrivenIntoEachOtherPlayOneCrashSoundAtItsVolume)
     EXPECT_LE(heard[0].second, 60);
 }
 
+// A ram at 20.0 a second between two of the sample's saloons hurts both:
+// the crash's damage grows with the fourth power of the mass, so it tells
+// whether the sample's masses are of the scale the collision rule takes.
+TEST_F(VehicleSeamsTest, TwoSaloonsRammedAtTwentyASecondBothLoseHealth) {
+    // Three units apart: a car set going with its wheels still skids, and
+    // it reaches the other before it slows much.
+    cVehicle* standing = MakeVehicle(kSaloon, kBesideStart, kEast);
+    cVehicle* coming = MakeVehicle(kSaloon, Units(-603.5, -469), kEast);
+    ASSERT_NE(standing, nullptr);
+    ASSERT_NE(coming, nullptr);
+    const int32_t standingHealth = standing->GetHealth();
+    const int32_t comingHealth = coming->GetHealth();
+    coming->SetSolid(cVehicle::kSolidFullPhysics);
+    coming->SetAwake(true);
+    coming->SetVelocity(Units(20, 0));
+    ASSERT_TRUE(RunUntil([&] { return standing->GetHealth() < standingHealth; }, 60)) << "the rammed car";
+    RunFrames(2);
+    EXPECT_LT(coming->GetHealth(), comingHealth) << "the rammer";
+}
+
 // --- the takedown in the harbour ---
 
 // A car that rolls off the quay comes to rest on the water's surface (the

@@ -32,6 +32,7 @@
 #include "engine/renderer/LightBeams.h"
 #include "engine/renderer/Model.h"
 #include "engine/renderer/SpriteFrames.h"
+#include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/Texture.h"
 #include "engine/renderer/TimeCycle.h"
 #include "engine/renderer/WaterCannons.h"
@@ -42,9 +43,13 @@
 #include "engine/world/Pickups.h"
 #include "engine/world/Projectiles.h"
 #include "engine/world/WeaponPickups.h"
+#include "gui/controls/TouchControl.h"
+#include "gui/controls/TouchLayer.h"
+#include "gui/controls/TouchState.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/ZoneCommands.h"
 #include "tests/game/SampleGameSession.h"
 
@@ -61,6 +66,7 @@ constexpr int32_t kPistol = 5;
 constexpr int32_t kGrenadeKind = 20;
 constexpr int32_t kGrenadeWeapon = 20;
 constexpr int32_t kCarModel = 2;
+constexpr uint64_t kFinger = 1;
 
 cWeakRef Ref(cWeakPtrTarget* target) {
     cWeakRef ref;
@@ -156,14 +162,25 @@ protected:
         return changed;
     }
 
-    // Opens the crate the player stands at: the prompt is up, he taps it,
-    // and the opening runs its course.
+    // A finger on the on-screen action button where it is drawn, down for
+    // a frame and lifted.
+    void TapActionButton() {
+        const sTouchControl& button = TouchControlLayer::Control(TouchControlLayer::kAction1);
+        ASSERT_NE(button.sprite, nullptr) << "the action button is up";
+        const int32_t x = button.sprite->x;
+        const int32_t y = button.sprite->y;
+        TouchState().OnTouchBegin(kFinger, x, y);
+        RunFrames(1);
+        TouchState().OnTouchEnd(kFinger, x, y);
+        RunFrames(1);
+    }
+
+    // Opens the crate the player stands at: the prompt is up, he taps the
+    // action button, and the opening runs its course.
     void TapAndOpen() {
         RunFrames(2);
         EXPECT_EQ(HelpBox().CurrentHelpText(), cBasePickup::kContainerPromptText) << "the prompt is up";
-        SetHelpActionPressedByte(1);
-        RunFrames(1);
-        SetHelpActionPressedByte(0);
+        TapActionButton();
         EXPECT_FALSE(ContainerController::IsIdle()) << "the opening runs";
         RunFrames(static_cast<int32_t>(ContainerController::kOpeningFrames) + 10);
         EXPECT_TRUE(ContainerController::IsIdle()) << "and ends";
@@ -181,12 +198,19 @@ TEST_F(WorldSeamsTest, ACrateThePlayerTapsOpensAndWhatItHeldIsHis) {
         if (pickup->GetKind() == kPickupArmour && pickup->IsInContainer()) crate = pickup;
     }
     ASSERT_NE(crate, nullptr) << "the plan puts armour in a crate";
-    // The story's scripts unlock the crates.
-    PickupManager().SetContainersLocked(false);
     const cWeakRef held = Ref(crate);
     const sFixedVector at = crate->GetPosition();
     ASSERT_EQ(mPlayer->GetArmour(), 0);
     Place(Offset(at, 1.5, 0), crate->GetTurnAngle());
+    // Locked, as every game starts: no prompt, and a tap opens nothing.
+    RunFrames(2);
+    EXPECT_NE(HelpBox().CurrentHelpText(), cBasePickup::kContainerPromptText);
+    TapActionButton();
+    EXPECT_TRUE(ContainerController::IsIdle()) << "a locked crate stays shut";
+    // The tap was a blow; it ends.
+    RunFrames(60);
+    // A script unlocks the crates.
+    SetContainersLocked(false);
     TapAndOpen();
     EXPECT_EQ(mPlayer->GetArmour(), 127);
     EXPECT_EQ(held.Get<cEntity>(), nullptr) << "collected from its crate";
@@ -207,16 +231,14 @@ TEST_F(WorldSeamsTest, ACrateThePlayerTapsOpensAndWhatItHeldIsHis) {
 
 // A respawn drops the opening the player had started.
 TEST_F(WorldSeamsTest, ARespawnDropsTheOpeningInProgress) {
-    PickupManager().SetContainersLocked(false);
+    SetContainersLocked(false);
     const sFixedVector spot = Offset(mPlayer->GetPosition(), 0, 6);
     cBasePickup* crate = CreatePickupByKind(kPickupHealth, spot, 0, cBasePickup::kNoTimer, 0);
     ASSERT_NE(crate, nullptr);
     ASSERT_TRUE(crate->CreateContainer(0));
     Place(Offset(spot, 1.5, 0), crate->GetTurnAngle());
     RunFrames(2);
-    SetHelpActionPressedByte(1);
-    RunFrames(1);
-    SetHelpActionPressedByte(0);
+    TapActionButton();
     ASSERT_FALSE(ContainerController::IsIdle());
     mPlayer->RespawnAt(Offset(spot, 20, 0), true);
     EXPECT_TRUE(ContainerController::IsIdle());

@@ -206,7 +206,6 @@ void cPlayerSection::Write(cWorldState& state) const {
         state.Add(object, "wanted.evasion", wanted.Evasion());
         state.Add(object, "wanted.multiplier", wanted.Multiplier());
         state.Add(object, "wanted.suspension", wanted.SuspensionTimer());
-        state.Add(object, "wanted.takedowns", wanted.Takedowns());
         state.Add(object, "wanted.takedown timer", wanted.TakedownTimer());
         state.Add(object, "wanted.direct changes", wanted.DirectChanges());
         state.Add(object, "wanted.police vehicle notes", wanted.PoliceVehicleNotes());

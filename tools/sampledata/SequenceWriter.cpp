@@ -204,3 +204,25 @@ bool ConvertSequenceText(std::string_view text, std::vector<uint8_t>& out, std::
     }
     return true;
 }
+
+std::string SceneSequenceText(const sSceneEvents& scene) {
+    const auto endFrame = static_cast<int32_t>(sSceneEvents::kCueSpacing * (scene.cues.size() + 1));
+    const char* events = scene.skippedCuesFire ? "1" : "0";
+    // Type 2 takes the game camera's place at the first key; type 1 at the
+    // last hands back to the player's follow camera.
+    std::string text = "camera 0 0 0 0 1 0 2 0 0\n";
+    int32_t frame = 0;
+    for (const int32_t cue : scene.cues) {
+        frame += sSceneEvents::kCueSpacing;
+        text += "event " + std::to_string(frame) + " " + std::to_string(cue) + "\n";
+    }
+    text += "camera " + std::to_string(endFrame) + " 0 0 0 2 0 1 0 0\n";
+    text += "skip\n";
+    text += std::string("key 0 1 1 1 ") + events + "\n";
+    text += "key " + std::to_string(endFrame) + " 0 2 1 " + events + "\n";
+    return text;
+}
+
+bool WriteSceneSequence(const sSceneEvents& scene, std::vector<uint8_t>& out, std::string* error) {
+    return ConvertSequenceText(SceneSequenceText(scene), out, error);
+}

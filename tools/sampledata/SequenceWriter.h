@@ -20,8 +20,25 @@
 // order; the file holds the kinds in the format's order.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 bool ConvertSequenceText(std::string_view text, std::vector<uint8_t>& out, std::string* error);
+
+// A scene made from the events its script arms, for missions whose real
+// scenes are not drawn: the camera taken over from the game at frame 0,
+// the cues at frames 10, 20, ... in the order given, and the camera handed
+// back (the end) 10 frames after the last. One skip track: tap- and
+// hold-skippable from frame 0 to the end point, catching up the camera,
+// and the events too unless a skipped cue must not fire.
+struct sSceneEvents {
+    static constexpr int32_t kCueSpacing = 10;
+    std::span<const int32_t> cues;
+    bool skippedCuesFire = true;
+};
+// The description in the form above; ConvertSequenceText reads it.
+std::string SceneSequenceText(const sSceneEvents& scene);
+// False, with the reason, for a cue the format cannot hold (0 to 31).
+bool WriteSceneSequence(const sSceneEvents& scene, std::vector<uint8_t>& out, std::string* error);

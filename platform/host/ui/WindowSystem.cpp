@@ -119,6 +119,20 @@ void cWindowSystem::Draw(int32_t framebufferWidth, int32_t framebufferHeight) {
 }
 
 bool cWindowSystem::Pointer(const VellumPointerEvent& event) {
+    const bool ends = event.kind == VELLUM_POINTER_UP || event.kind == VELLUM_POINTER_CANCEL;
+    if (mCapture && (event.kind == VELLUM_POINTER_MOVE || ends)) {
+        const sPointerCapture capture = *mCapture;
+        if (ends) mCapture.reset();
+        const std::shared_ptr<cWindow> window = capture.window.lock();
+        const std::shared_ptr<cViewController> controller = capture.controller.lock();
+        if (window == nullptr || controller == nullptr) return true;  // gone meanwhile: the pointer was its
+        VellumPointerEvent local = event;
+        local.x -= window->Frame().x;
+        local.y -= window->Frame().y;
+        controller->Pointer(local);
+        return true;
+    }
+    if (event.kind == VELLUM_POINTER_DOWN) mCapture.reset();
     CollectVisible();
     // Moved out and back, keeping their room: a controller may change the
     // windows while it handles the event.
@@ -126,25 +140,31 @@ bool cWindowSystem::Pointer(const VellumPointerEvent& event) {
     std::vector<std::shared_ptr<cViewController>> chain = std::move(mChain);
     bool taken = false;
     for (auto it = windows.rbegin(); it != windows.rend() && !taken; ++it) {
-        const cWindow& window = **it;
-        const sRect& frame = window.Frame();
+        const std::shared_ptr<cWindow>& window = *it;
+        const sRect& frame = window->Frame();
         if (!frame.Contains({event.x, event.y})) continue;
-        window.Chain(chain);
+        window->Chain(chain);
         if (chain.empty()) continue;
         VellumPointerEvent local = event;
         local.x -= frame.x;
         local.y -= frame.y;
+        std::shared_ptr<cViewController> target;
         if (chain.size() > 1) {
             // The top controller that is not on its way out gets the event.
             for (size_t i = chain.size(); i-- > 1;) {
                 if (!chain[i]->IsBeingDismissed()) {
-                    chain[i]->Pointer(local);
+                    target = chain[i];
                     break;
                 }
             }
+            if (target != nullptr) target->Pointer(local);
             taken = true;
         } else {
             taken = chain.front()->Pointer(local);
+            if (taken) target = chain.front();
+        }
+        if (taken && target != nullptr && event.kind == VELLUM_POINTER_DOWN) {
+            mCapture = sPointerCapture{window, target};
         }
     }
     chain.clear();

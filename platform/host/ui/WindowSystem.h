@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,7 +59,9 @@ public:
     // A pointer event in points of the main screen, offered to the windows
     // from the top down. A window with a presented controller takes every
     // event inside it (modal screens hold the input); one that only has its
-    // root takes it when the root does. True when a window took it.
+    // root takes it when the root does. True when a window took it. The
+    // moves and end of a pointer that went down on a controller go to that
+    // controller wherever they land, and to nobody else.
     bool Pointer(const VellumPointerEvent& event);
     // For tooling that drives the screens as a person would: where, in
     // points of the main screen, the text that reads `text` shows so that a
@@ -95,6 +98,13 @@ private:
     std::unique_ptr<cFontSet> mFonts;
     std::unique_ptr<cPainter> mPainter;
     bool mFontsFailed = false;
+    // The controller that took the pointer's start, with its window, until
+    // the pointer's end.
+    struct sPointerCapture {
+        std::weak_ptr<cWindow> window;
+        std::weak_ptr<cViewController> controller;
+    };
+    std::optional<sPointerCapture> mCapture;
     // Reused by every frame's drawing.
     std::vector<std::shared_ptr<cWindow>> mVisible;
     std::vector<std::shared_ptr<cViewController>> mChain;

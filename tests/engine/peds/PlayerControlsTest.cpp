@@ -1292,6 +1292,12 @@ TEST_F(PlayerControlsTest, TakingAVehicleWithAScriptedPoliceLevelIsNoTheft) {
     mPlayer->OnVehicleTaken(*vehicle);
     EXPECT_EQ(mHudScreen.theftNotices, notices + 1);
     EXPECT_EQ(mPlayer->Wanted().Evasion(), 1);
+    // The vehicles taken are the takedowns the HUD's takedown display
+    // counts: three pay off the third star, and it asks for the second's two.
+    EXPECT_EQ(mPlayer->Wanted().GetTakedownsNeeded(), 3);
+    mPlayer->OnVehicleTaken(*vehicle);
+    mPlayer->OnVehicleTaken(*vehicle);
+    EXPECT_EQ(mPlayer->Wanted().GetTakedownsNeeded(), 2);
     mPlayer->Wanted().SetLevel(0, false, true);
 }
 

@@ -342,8 +342,8 @@ TEST_F(WantedTest, TakedownsPayStarsFromTheTopAndTheDisplayAsksForTheTopUnpaidSt
         SCOPED_TRACE(testing::Message() << c.level << " " << c.takedowns);
         cWanted fresh(1);
         fresh.SetLevel(c.level, false, true);
-        for (int32_t i = 0; i < c.takedowns; ++i) fresh.AddTakedown();
-        EXPECT_EQ(fresh.Takedowns(), c.takedowns);
+        for (int32_t i = 0; i < c.takedowns; ++i) fresh.AddEvasionPoint();
+        EXPECT_EQ(fresh.Evasion(), c.takedowns);
         EXPECT_EQ(fresh.GetTakedownsNeeded(), c.needed);
         EXPECT_EQ(fresh.IsLastStarLeft(), c.lastStar);
     }

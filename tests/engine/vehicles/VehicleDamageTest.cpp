@@ -464,6 +464,40 @@ TEST_F(VehicleDamageTest, AnImpactSetsOffTheAlarmOfAMarkedParkedVehicle) {
     }
 }
 
+TEST_F(VehicleDamageTest, TheAlarmSoundsOnAHotWireLevelOrForcedButNeverWithTheEngineOn) {
+    const struct {
+        const char* name;
+        bool engineOn;
+        uint32_t level;
+        bool forced;
+        bool alarm;
+    } cases[] = {
+        {"level 2", false, 2, false, true},
+        {"no level", false, 0, false, false},
+        {"no level, forced", false, 0, true, true},
+        {"engine on, forced", true, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        cDamageVehicle* car = c.engineOn ? Make() : new cParkedVehicle;
+        if (!c.engineOn) mMade.push_back(car);
+        car->SetAlive();
+        car->SetAlarmKind(c.level);
+        car->SoundAlarm(c.forced);
+        EXPECT_EQ(car->GetDamageFlash(), c.alarm ? 255 : 0) << c.name;
+    }
+}
+
+TEST_F(VehicleDamageTest, RemovingAnOccupantTakesOnlyAPedWithASeat) {
+    cDamageVehicle* car = PlayersCar();
+    cDamageVehicle* other = Make();
+    EXPECT_FALSE(other->RemoveOccupant(*mPlayer));
+    EXPECT_EQ(mPlayer->GetVehicle(), car);
+    EXPECT_TRUE(car->RemoveOccupant(*mPlayer));
+    EXPECT_EQ(car->GetOccupant(0), nullptr);
+    EXPECT_EQ(car->Seats().GetSeatOf(mPlayer), cSeats::kNoSeat);
+    EXPECT_FALSE(car->RemoveOccupant(*mPlayer)) << "out already";
+}
+
 TEST_F(VehicleDamageTest, APoliceCarRammedByAWantedPlayerEntersTheRamState) {
     cDamageVehicle* rammer = PlayersCar();
     cDamageVehicle* police = MakePolice();

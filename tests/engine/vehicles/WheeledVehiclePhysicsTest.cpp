@@ -297,12 +297,45 @@ TEST_F(WheeledVehiclePhysicsTest, AnAxleOffTheGroundGivesFullPhysicsAndSixGround
     EXPECT_EQ(car.GetVelocity().z, 0);
 }
 
+// The tyre force of an axle sliding sideways with its wheels still: within
+// the grip's limit (the axle's mass x grip x 30, held against the slide's
+// own length) the axle's mass x the slide, past it the limit along the
+// slide; both / 65536. A slide of 10.0 is within the limit though the
+// mass x the slide is far past it.
+TEST_F(WheeledVehiclePhysicsTest, ASlidingTyrePushesItsMassAgainstTheSlideUpToTheGripsLimit) {
+    mHandling.mass = 3 * kOne / 2;
+    const struct {
+        const char* name;
+        int32_t slide;
+        bool limited;
+    } cases[] = {{"a slide of 1.0", kOne, false}, {"a slide of 10.0", 10 * kOne, false},
+                 {"a slide of 40.0", 40 * kOne, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cCar& car = MakeCar();
+        car.SetVelocity({c.slide, 0, 0});
+        Update(0);
+        const sAxle& rear = car.Axle(1);
+        ASSERT_NE(rear.onGround, 0);
+        const int64_t mass = int64_t{car.GetMass()} * (kOne - car.GetFrontLoadShare()) >> 12;
+        const int64_t limit = (mass * rear.baseGrip / kOne) * 30;
+        ASSERT_EQ(c.slide > limit, c.limited);
+        const int64_t expected = c.limited ? -int64_t{kOne} * limit / 65536 : -int64_t{c.slide} * mass / 65536;
+        EXPECT_EQ(rear.force.x, expected);
+        EXPECT_EQ(rear.force.y, 0);
+        delete mCar;
+        mCar = nullptr;
+    }
+}
+
 TEST_F(WheeledVehiclePhysicsTest, ASteeredCarInSimplifiedMotionTurnsWithoutTipping) {
-    // A car of the city's weight, light enough to turn: the record's mass
-    // of 1500 leaves no inverse inertia to turn by.
+    // A car of the city's weight and tyres, light enough to turn: the
+    // record's mass of 1500 leaves no inverse inertia to turn by.
     mHandling.mass = 3 * kOne / 2;
     mHandling.torque = 9 * kOne / 2;
     mHandling.comZ = kOne / 8;
+    mHandling.grip = 2183;  // 0.533
+    mHandling.lateralGrip = 16 * kOne;
     cCar& car = MakeCar();
     for (int32_t i = 0; i < 30; ++i) Update(kOne);
     ASSERT_TRUE(car.UsesSimplePhysics());
@@ -449,3 +482,4 @@ TEST_F(WheeledVehiclePhysicsTest, AnOverturnedCarIsTakenDownOnItsEleventhUpdateO
 }
 
 }  // namespace
+

@@ -194,6 +194,60 @@ TEST_F(FrontendScreensTest, TheAutoSavePickerShowsEachSlotAndAChosenSlotSwitches
     SaveGameMgr().DeleteSlot(1);
 }
 
+TEST_F(FrontendScreensTest, TheAutoSavePickerStandsInTheDesignScreenWithItsTitleOnItsBarAndEachLabelOnAPlate) {
+    FreshLaunchRecord();
+    Pda().LoadApp(Gui::cAutoSaveSelectApp::kAppId);
+    ASSERT_TRUE(RunUntilApp(Gui::cAutoSaveSelectApp::kAppId)) << Where();
+    auto* picker = dynamic_cast<Gui::cAutoSaveSelectApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(picker, nullptr);
+    for (int32_t frame = 0; frame < 30 && !picker->IsHeaderShown(); ++frame) mShell.RunFrames(1);
+    ASSERT_TRUE(picker->IsHeaderShown()) << Where();
+    ASSERT_FALSE(Pda().IsSmallScreenMode()) << "the menus own the whole screen";
+
+    // The title stands on its bar, inside the screen, and is drawn after
+    // it: a layer draws its newest link first, so the bar is the newer.
+    const cSprite* bar = picker->HeaderBar();
+    const cSprite* title = picker->TitleSprite();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(bar->frame, nullptr);
+    EXPECT_GE(title->y, bar->y);
+    EXPECT_LE(title->y + title->height, bar->y + bar->frame->height) << "the title fits on its bar";
+    EXPECT_GE(title->y, 0);
+    bool titleMet = false;
+    bool barAfterTitle = false;
+    const cSprite* first = SpriteManager().FirstInLayer(bar->layer);
+    for (const cSprite* s = first; s != nullptr; s = s->next != first ? s->next : nullptr) {
+        if (s == title) titleMet = true;
+        if (s == bar) barAfterTitle = titleMet;
+    }
+    EXPECT_TRUE(barAfterTitle) << "the bar would cover the title";
+
+    // Each label lies on its plate, both in the middle of the design
+    // screen, the plates clear of the header and of each other.
+    int32_t previousBottom = bar->y + static_cast<int32_t>(bar->frame->height);
+    for (int32_t slot = 0; slot < Gui::cSaveSlotScreen::kSlotCount; ++slot) {
+        SCOPED_TRACE(testing::Message() << "slot " << slot);
+        const Gui::cWnd* plate = picker->GetChildById(picker->SlotPlateId(slot));
+        const Gui::cWnd* label = picker->GetChildById(picker->SlotWindowId(slot));
+        ASSERT_NE(plate, nullptr);
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(plate->Y(), previousBottom);
+        EXPECT_EQ(plate->X() + plate->Width() / 2, Gui::cPda::kDesignWidth / 2);
+        EXPECT_LE(plate->Y() + plate->Height(), Gui::cPda::kDesignHeight);
+        EXPECT_GE(label->X(), plate->X());
+        EXPECT_GE(label->Y(), plate->Y());
+        EXPECT_LE(label->X() + label->Width(), plate->X() + plate->Width());
+        EXPECT_LE(label->Y() + label->Height(), plate->Y() + plate->Height());
+        previousBottom = plate->Y() + plate->Height();
+    }
+
+    // A tap on a plate beside its label chooses the slot too.
+    Click(picker->GetChildById(picker->SlotPlateId(0)));
+    EXPECT_EQ(SavedSettingsWord() & kAutoSaveBits, savegame::kSettingAutoSaveOn);
+    EXPECT_TRUE(BackToTheHudThroughTheWorldStartFade()) << Where();
+}
+
 TEST_F(FrontendScreensTest, DecliningTheAutoSavePickerLeavesAutoSaveOffAndReturnsToTheHud) {
     for (const eWay way : kWaysBack) {
         SCOPED_TRACE(testing::Message() << "way " << way);

@@ -177,6 +177,33 @@ TEST_F(HudTextCommandsTest, TheHelpIsAcceptedWhenItsBoxIsDismissedWhileArmed) {
     EXPECT_FALSE(WasHelpAccepted());
 }
 
+// The container's prompt: a tap on it, or on the action button while it is
+// up, is the action press of the one world step that follows.
+TEST_F(HudTextCommandsTest, ATapOnThePromptIsTheActionPressOfOneFrame) {
+    SetHelpPromptByte(1);
+    EXPECT_FALSE(IsHelpPromptUp()) << "the byte alone, with no help to show it";
+    NoteActionButtonTap();
+    EXPECT_EQ(HelpActionPressedByte(), 0);
+    ShowHelpTextWithCallback(878, 0, true, true);
+    HudFrames(40);
+    Gui::cHelpText_DynamicHudElement& help = TheHelpText();
+    ASSERT_TRUE(help.IsShowing());
+    EXPECT_TRUE(IsHelpPromptUp());
+    NoteActionButtonTap();
+    EXPECT_EQ(HelpActionPressedByte(), 1) << "the action button";
+    HudFrames(1);
+    EXPECT_EQ(HelpActionPressedByte(), 0) << "spent after its frame";
+    help.Dismiss();
+    NoteHelpDismissed(help.WasDismissed());
+    EXPECT_EQ(HelpActionPressedByte(), 1) << "a tap on the prompt";
+    HudFrames(1);
+    EXPECT_EQ(HelpActionPressedByte(), 0);
+    SetHelpPromptByte(0);
+    ShowHelpTextWithCallback(878, 0, true, true);
+    NoteActionButtonTap();
+    EXPECT_EQ(HelpActionPressedByte(), 0) << "no prompt, no tap on it";
+}
+
 TEST_F(HudTextCommandsTest, AMiniGamesHelpMovesTheLayoutByItsJustification) {
     struct sCase {
         int32_t horizontal;

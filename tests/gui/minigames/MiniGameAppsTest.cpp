@@ -1,6 +1,6 @@
 // The mini-game screens as far as they are built: the gate-smash screens
 // driving their padlock to the end of the game, the dumpster stash hosting
-// throwable items, the crane's handles, the taps that hit and the results
+// throwable items, the taps that hit and the results
 // the scripts read of each game.
 
 #include "gui/minigames/MiniGameApps.h"
@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/core/Game.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/Pads.h"
+#include "gui/pda/TaskBar.h"
+#include "gui/window/Button.h"
 #include "gui/window/SpriteWindow.h"
-#include "gui/window/ThrowableItem.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "tests/gui/pda/AppTaskTestSupport.h"
@@ -23,7 +26,6 @@
 
 namespace {
 
-constexpr sSpriteFrame kImage = {0, 0, 0, 0, 0, 0, 80, 120};
 
 class MiniGameAppsTest : public AppTaskWorldTest {
 protected:
@@ -86,58 +88,6 @@ TEST_F(MiniGameAppsTest, AGateSmashGameRunsUntilThePadlockHasBrokenAndLeftThenPa
     app.DeInit();
 }
 
-TEST_F(MiniGameAppsTest, TheStashSelectsTheTopTouchedItemClearsTouchesAfterATouchAndCountsThrows) {
-    Gui::cDumpsterWeaponStashApp app;
-    ASSERT_TRUE(app.Init());
-    Gui::cThrowableItem* bottom = app.AddItem(300, 300, &kImage);
-    Gui::cThrowableItem* top = app.AddItem(320, 320, &kImage);
-    ASSERT_NE(bottom, nullptr);
-    ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->ItemIndex(), 1);
-    EXPECT_GE(top->ThrowSound(), Gui::cThrowableItem::kFirstThrowSound);
-    EXPECT_LT(top->ThrowSound(), Gui::cThrowableItem::kFirstThrowSound + Gui::cThrowableItem::kThrowSoundCount);
-    EXPECT_EQ(top->WobbleSound(), Gui::cThrowableItem::kWobbleSound);
-
-    const auto frame = [&] {
-        window_test::Step();
-        window_test::DispatchSlots(app);
-        app.Update();
-    };
-    window_test::Press(1, 340, 360);
-    frame();
-    EXPECT_EQ(bottom->mTouched, 1);
-    EXPECT_EQ(top->mTouched, 1);
-    frame();
-    EXPECT_EQ(top->mSelected, 1);
-    EXPECT_EQ(bottom->mSelected, 0);
-    window_test::Move(1, 370, 360);
-    frame();
-    EXPECT_EQ(top->State(), Gui::cThrowableItem::kThrown);
-    EXPECT_NE(bottom->State(), Gui::cThrowableItem::kThrown);
-    EXPECT_EQ(app.ThrownCount(), 1);
-    window_test::Lift(1, 370, 360);
-    frame();
-    EXPECT_EQ(bottom->mTouched, 0);
-    EXPECT_EQ(top->mTouched, 0);
-    app.DeInit();
-}
-
-TEST_F(MiniGameAppsTest, TheCraneFiresThePdaCraneHandles) {
-    SetCraneLeftCallback(mHandler->Handle(1));
-    SetCraneCentreCallback(mHandler->Handle(2));
-    SetCraneRightCallback(mHandler->Handle(3));
-    SetCraneMagnetOnCallback(mHandler->Handle(4));
-    SetCraneMagnetOffCallback(mHandler->Handle(5));
-    Gui::cMagneticCraneApp crane;
-    crane.Tilt(-1.0f);
-    crane.Tilt(0.0f);
-    crane.Tilt(0.9f);
-    crane.SetMagnet(true);
-    crane.SetMagnet(false);
-    EXPECT_EQ(mHandler->calls, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
-    ResetPdaScriptCommands();
-}
-
 TEST_F(MiniGameAppsTest, EveryTapAGameRatesAHitFiresTheScriptsTapHandle) {
     Gui::cWinchingApp winch;
     winch.OnTapHit();
@@ -159,7 +109,7 @@ TEST_F(MiniGameAppsTest, EachGamesResultReachesTheScriptsOnlyWhileThatGameIsCurr
     Gui::cSafeCrackingApp safe;
     Gui::cBombPlantingApp plant;
     bomb.SetDoneByte(1);
-    tattoo.SetTattooResult(3);
+    tattoo.SetTattoosDone(3);
     lock.SetDoneByte(1);
     winch.SetProgress(700);
     safe.SetGameState(6);
@@ -177,7 +127,7 @@ TEST_F(MiniGameAppsTest, EachGamesResultReachesTheScriptsOnlyWhileThatGameIsCurr
     const auto show = [](Gui::cPdaApp& app) {
         Pda().CreateAppNow();
         Pda().SetCurrentApp(&app);
-        Pda().SetAppSwitching(false);
+        Pda().StartTransition(Gui::cPda::kNoTransition);
     };
     for (const sCase& c : cases) {
         ShowNoApp();
@@ -248,6 +198,68 @@ TEST_F(MiniGameAppsTest, TheScriptHearsTheEndWhileTheResultCanStillBeRead) {
         mPlayer->GetTaskList()->AbortAll();
         ShowNoApp();
     }
+}
+
+TEST_F(MiniGameAppsTest, AGameEntersTheFrameWithTheWorldRunningAndThePdasControlsAwayAndLeavesItBack) {
+    Gui::cScratchCardApp game;
+    ASSERT_TRUE(game.Init());
+    EXPECT_EQ(game.NoPointerWord(), 1) << "no controller pointer over a game";
+    Game().SetPaused(true, true);
+    Gui::cTaskBar& taskBar = TaskBar();
+    taskBar.SetEnabled(1, true);
+    taskBar.SetVisible(true);
+    game.EnterFrame();
+    EXPECT_FALSE(Game().IsPaused()) << "the world runs on under the game";
+    EXPECT_EQ(taskBar.Enabled(), 0u);
+    EXPECT_FALSE(taskBar.IsVisible());
+    game.LeaveFrame();
+    EXPECT_EQ(taskBar.Enabled(), 1u);
+    EXPECT_TRUE(taskBar.IsVisible());
+    Pda().SetDrawPostMask(1);
+    Pda().SetCustomPassMask(2);
+    game.DeInit();
+    EXPECT_EQ(Pda().DrawPostMask(), 0u) << "a game leaves the PDA's draw masks cleared";
+    EXPECT_EQ(Pda().CustomPassMask(), 0u);
+}
+
+TEST_F(MiniGameAppsTest, TheTestScreenWithoutItsIconSetPlaysOnBareButtonsAndTellsAOneShotTaskOnce) {
+    // No archive here: the icon set is missing, the buttons have no picture.
+    const auto play = [this](Gui::cDummyApp& screen, int32_t x) {
+        Pda().SetCurrentApp(&screen);
+        EXPECT_TRUE(screen.Init());
+        EXPECT_EQ(screen.IconSet().Count(), 0);
+        for (int32_t i = 0; i < Gui::cDummyApp::kButtonCount; ++i) {
+            ASSERT_NE(screen.Button(i), nullptr) << i;
+            EXPECT_EQ(screen.Button(i)->GetSprite(), nullptr) << i;
+        }
+        window_test::Press(1, x, 160);
+        window_test::Step();
+        window_test::DispatchSlots(screen);
+        window_test::Lift(1, x, 160);
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            screen.Update();
+            window_test::Step();
+        }
+    };
+
+    Gui::cDummyApp alone;
+    play(alone, 366);
+    EXPECT_TRUE(alone.IsFinished());
+    EXPECT_EQ(alone.Result(), Gui::cPdaApp::kResultFail);
+    EXPECT_TRUE(mHandler->calls.empty()) << "no task: nothing written, nobody told";
+    alone.DeInit();
+    ShowNoApp();
+
+    auto* task = new cGenericPlayerMiniGameTask(Gui::cDummyApp::kAppId, 0, mHandler->Handle(7), true);
+    ASSERT_TRUE(mPlayer->GetTaskList()->SetTask(task, cTaskManager::kPrimarySlot, true));
+    Gui::cDummyApp screen;
+    play(screen, 240);
+    EXPECT_EQ(task->Result(), Gui::cPdaApp::kResultQuit);
+    EXPECT_EQ(mHandler->calls, std::vector<uint32_t>{7}) << "told every frame, heard once";
+    EXPECT_EQ(screen.GetResult(), 1) << "the task ends whatever the result";
+    screen.DeInit();
+    mPlayer->GetTaskList()->AbortAll();
+    ShowNoApp();
 }
 
 }  // namespace

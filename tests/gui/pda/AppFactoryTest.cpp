@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/renderer/BgManager.h"
 #include "gui/hud/HudApp.h"
 #include "gui/hud/HudOverlay.h"
 #include "gui/minigames/MiniGameApps.h"
@@ -32,6 +33,9 @@ protected:
     void SetUp() override {
         GetEmailStore();
         cSystemPoolsTest::SetUp();
+        // The game makes the background layers' pool at its start; the
+        // deed's signature bitmap is one.
+        Gfx2d::CreateBgPool();
         Pda().SetCurrentApp(nullptr);
         mGuiUsed = GuiMemory().UsedBytes();
     }

@@ -86,7 +86,7 @@ protected:
         Pda().LoadApp(-1);
         Pda().CreateAppNow();
         Pda().SetCurrentApp(nullptr);
-        Pda().SetAppSwitching(false);
+        Pda().StartTransition(Gui::cPda::kNoTransition);
     }
     // The screen the app's maker would build comes up at the switch.
     static void ShowScreen(cTestScreen& screen) {

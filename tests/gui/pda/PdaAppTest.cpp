@@ -314,7 +314,7 @@ TEST_F(PdaAppTest, TheQuitButtonBecomesTheBackButtonAndFadesIn) {
     EXPECT_EQ(button->Width(), 84);
     EXPECT_EQ(button->Height(), 84);
     EXPECT_EQ(button->GetCallback(Gui::kGuiEventClick), &RecordClick);
-    app.HideQuitButton();
+    app.FadeOutCloseButton();
     app.DeInit();
 }
 

@@ -77,7 +77,7 @@ protected:
         cPda& pda = Pda();
         pda.AdoptTransition(nullptr);
         pda.SetCurrentApp(nullptr);
-        pda.SetAppSwitching(false);
+        pda.StartTransition(Gui::cPda::kNoTransition);
         pda.SetBackToHud(false);
         pda.QueueApp(-1, 0);
         pda.ClearAlarm();

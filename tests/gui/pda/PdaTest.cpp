@@ -123,13 +123,11 @@ TEST_F(PdaUpdateTest, TheRunningTransitionReportsItsKindUntilItEnds) {
     pda.CreateAppNow();
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
 
-    pda.SetAppSwitching(true);
+    pda.StartTransition(Gui::cPda::kPlainTransition);
     pda.Update();
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kPlainTransition);
-    pda.StartTransition(4);
-    pda.SetAppSwitching(true);
-    EXPECT_EQ(pda.GetTransitionKind(), 4) << "a running one is kept";
-    pda.SetAppSwitching(false);
+    EXPECT_TRUE(pda.IsAppSwitching());
+    pda.StartTransition(Gui::cPda::kNoTransition);
     EXPECT_FALSE(pda.IsAppSwitching());
     pda.UnloadApp();
 }

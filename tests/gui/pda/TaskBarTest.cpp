@@ -564,7 +564,7 @@ TEST_F(TaskBarGameTest, InSmallScreenModeItsOwnPdaButtonFollowsTheBackButtonAndA
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         pda.AdoptTransition(nullptr);
-        pda.SetAppSwitching(false);
+        pda.StartTransition(Gui::cPda::kNoTransition);
         ASSERT_EQ(pda.RequestedAppId(), -1);
         TouchState().OnTouchBegin(++id, c.x, c.y);
         // A touch counts as begun in the frame after its event.
@@ -577,7 +577,7 @@ TEST_F(TaskBarGameTest, InSmallScreenModeItsOwnPdaButtonFollowsTheBackButtonAndA
     }
 
     pda.AdoptTransition(nullptr);
-    pda.SetAppSwitching(false);
+    pda.StartTransition(Gui::cPda::kNoTransition);
     InputState::Reset();
     PressBackKey();
     taskBar.Update();
@@ -649,7 +649,7 @@ TEST_F(TaskBarGameTest, InTheGpsTutorialTheControllersButtonOrTheBackKeyOpensThe
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         pda.AdoptTransition(nullptr);
-        pda.SetAppSwitching(false);
+        pda.StartTransition(Gui::cPda::kNoTransition);
         taskBar.SetShortcutFlag(false);
         InputState::Reset();
         if (c.backKey) PressBackKey();

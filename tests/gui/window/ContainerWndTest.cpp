@@ -391,9 +391,9 @@ TEST_F(PadNavigationTest, NothingNavigatesOnTheHudWhileSwitchingOrDuringTheInput
     Pda().SetInputDelay(3);
     EXPECT_TRUE(Frame().empty());
     Pda().SetInputDelay(0);
-    Pda().SetAppSwitching(true);
+    Pda().StartTransition(Gui::cPda::kPlainTransition);
     EXPECT_TRUE(Frame().empty());
-    Pda().SetAppSwitching(false);
+    Pda().StartTransition(Gui::cPda::kNoTransition);
 }
 
 }  // namespace

@@ -133,6 +133,21 @@ TEST_F(WalletItemTest, AWantedItemWithAnAmountFliesOffAndPaysIt) {
     EXPECT_EQ(item.X(), cWalletItem::kFlyRight);
 }
 
+TEST_F(WalletItemTest, AmountsPastSixteenBitsPayInFull) {
+    // A body's wallet holds up to a million; one item of the pair each.
+    const std::array<int32_t, 2> amounts{70000, 1000000};
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        SCOPED_TRACE(amounts[i]);
+        cWalletItem& item = *mItems[i];
+        item.SetValue(true, amounts[i]);
+        EXPECT_EQ(item.Amount(), amounts[i]);
+        const int32_t cash = mPlayer->Cash();
+        PullOutAndRelease(item);
+        RunUntilDone(item);
+        EXPECT_EQ(mPlayer->Cash(), cash + amounts[i]);
+    }
+}
+
 TEST_F(WalletItemTest, AWantedItemWithoutAnAmountPaysNothingAndInTheSearchScreenSetsItsFoundFlag) {
     struct sCase {
         const char* name;

@@ -103,17 +103,27 @@ TEST_F(AmbientHandlersTest, TheGateManagerHoldsTwelveGatesAndFindsThemByTheirClo
     EXPECT_EQ(gates.Gate(12), nullptr);
     EXPECT_EQ(gates.Gate(-1), nullptr);
 
+    // Less than 409 (0.1 unit) away, by the distance truncated, z counted.
     struct sCase {
         sFixedVector point;
         int32_t gate;
     };
     const sCase cases[] = {
         {{U(30), U(5), 0}, 3},
-        {{U(30) + 409, U(5) - 409, 409}, 3},
-        {{U(30) + 410, U(5), 0}, cGateManager::kNoGate},
+        {{U(30) + 408, U(5), 0}, 3},
+        {{U(30), U(5) - 408, 0}, 3},
+        {{U(30), U(5), 408}, 3},
+        {{U(30) + 288, U(5) + 288, 0}, 3},  // 407.3 away
+        {{U(30) + 409, U(5), 0}, cGateManager::kNoGate},
+        {{U(30), U(5), -409}, cGateManager::kNoGate},
+        {{U(30) + 300, U(5) + 300, 0}, cGateManager::kNoGate},  // 424 away, under 409 on each axis
         {{U(34), U(5), 0}, cGateManager::kNoGate},  // the open position does not count
     };
-    for (const sCase& c : cases) EXPECT_EQ(gates.FindGate(c.point), c.gate) << c.point.x;
+    for (const sCase& c : cases) {
+        EXPECT_EQ(gates.FindGate(c.point), c.gate) << c.point.x - U(30) << ", " << c.point.y - U(5) << ", " << c.point.z;
+    }
+    EXPECT_EQ(gates.Triggers().PointCount(), cGateManager::kMaxGates) << "a trigger per gate";
+    EXPECT_EQ(gates.Triggers().Points()[3].x, U(30)) << "at its closed position";
 
     gates.CreateGate(4);
     EXPECT_TRUE(gates.IsHandled(4));
@@ -122,6 +132,66 @@ TEST_F(AmbientHandlersTest, TheGateManagerHoldsTwelveGatesAndFindsThemByTheirClo
     EXPECT_FALSE(gates.IsHandled(4));
     gates.CreateGate(12);
     EXPECT_FALSE(gates.IsHandled(12));
+}
+
+TEST_F(AmbientHandlersTest, AGateTakenOutLeavesTheStreamingUntilAModeIsSetAtIt) {
+    cGateManager gates;
+    for (int32_t n = 0; n < 3; ++n) {
+        sGateSetup gate;
+        gate.closedPosition = {U(10 * n), U(5), 0};
+        gate.openPosition = {U(10 * n + 4), U(5), 0};
+        ASSERT_TRUE(gates.AddGate(gate));
+    }
+    const sFixedVector atGate1{U(10) + 100, U(5), 0};
+    const auto triggerActive = [&](int32_t gate) {
+        return gates.Triggers().FindPoint(static_cast<uint8_t>(gate)) < gates.Triggers().ActiveCount();
+    };
+    ASSERT_TRUE(triggerActive(1));
+
+    EXPECT_TRUE(gates.TakeOutGateAt(atGate1));
+    EXPECT_EQ(gates.Gate(1)->mode, cGate::kRemoved);
+    EXPECT_TRUE(gates.IsTriggerSuspended(1));
+    EXPECT_FALSE(triggerActive(1));
+    EXPECT_EQ(gates.Triggers().ActiveCount(), 2);
+
+    EXPECT_TRUE(gates.SetGateModeAt(atGate1, cGate::kAutomatic));
+    EXPECT_EQ(gates.Gate(1)->mode, cGate::kAutomatic);
+    EXPECT_FALSE(gates.IsTriggerSuspended(1));
+    EXPECT_TRUE(triggerActive(1)) << "its trigger is back";
+    EXPECT_EQ(gates.Triggers().ActiveCount(), 3);
+
+    // A mode set on a gate whose trigger stands leaves the list alone.
+    EXPECT_TRUE(gates.SetGateModeAt({U(20), U(5), 0}, cGate::kHeldOpen));
+    EXPECT_EQ(gates.Gate(2)->mode, cGate::kHeldOpen);
+    EXPECT_EQ(gates.Triggers().ActiveCount(), 3);
+
+    // No gate at the point: nothing changes.
+    EXPECT_FALSE(gates.SetGateModeAt({U(50), U(5), 0}, cGate::kHeldClosed));
+    EXPECT_FALSE(gates.TakeOutGateAt({U(50), U(5), 0}));
+    EXPECT_EQ(gates.Triggers().ActiveCount(), 3);
+    for (int32_t n = 0; n < 3; ++n) EXPECT_FALSE(gates.IsTriggerSuspended(n)) << n;
+}
+
+TEST_F(AmbientHandlersTest, AGatesManualFlagChangesOnlyWhenItIsNotAutomatic) {
+    cGateManager gates;
+    sGateSetup manual;
+    manual.closedPosition = {U(0), U(5), 0};
+    manual.manual = 1;
+    sGateSetup automatic;
+    automatic.closedPosition = {U(10), U(5), 0};
+    ASSERT_TRUE(gates.AddGate(manual));
+    ASSERT_TRUE(gates.AddGate(automatic));
+    EXPECT_EQ(gates.Gate(0)->automatic, 0);
+    EXPECT_EQ(gates.Gate(1)->automatic, 1);
+
+    EXPECT_TRUE(gates.SetGateManualAt(manual.closedPosition, false));
+    EXPECT_EQ(gates.Gate(0)->manual, 0);
+    EXPECT_TRUE(gates.SetGateManualAt(manual.closedPosition, true));
+    EXPECT_EQ(gates.Gate(0)->manual, 1);
+    EXPECT_TRUE(gates.SetGateManualAt(automatic.closedPosition, true)) << "found, left as it is";
+    EXPECT_EQ(gates.Gate(1)->manual, 0);
+    EXPECT_FALSE(gates.SetGateManualAt({U(30), U(5), 0}, false));
+    EXPECT_EQ(gates.Gate(0)->initialised, 0) << "a gate not placed is not started";
 }
 
 TEST_F(AmbientHandlersTest, TheHateLowersEvery30FramesAndStaysDuringAMission) {

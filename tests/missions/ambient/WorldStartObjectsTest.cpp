@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ai/AITaskPool.h"
 #include "engine/ai/TaskManager.h"
@@ -115,6 +116,37 @@ TEST_F(WorldStartObjectsTest, GroupsThreeAndNineHaveTwoEntriesSideBySide) {
         EXPECT_NE(found[0]->missionId, found[1]->missionId) << "group " << group;
         EXPECT_NE(found[0]->targetState, found[1]->targetState) << "group " << group;
     }
+}
+
+TEST_F(WorldStartObjectsTest, AMissionsGroupStateGoesToTheFirstEntryOfTheGroupOnlyWhenItIsAGroupSwap) {
+    cScriptSwapManager manager;
+    manager.Setup();
+    const auto entriesOf = [&](uint32_t group) {
+        std::vector<const sSwapEntry*> found;
+        for (uint32_t n = 0; n < manager.EntryCount(); ++n) {
+            if (manager.Entry(n).group == group) found.push_back(&manager.Entry(n));
+        }
+        return found;
+    };
+    EXPECT_TRUE(manager.SetObjectGroupState(3, 2));
+    EXPECT_EQ(ObjectGroups().RowState(3), 2);
+    ASSERT_EQ(entriesOf(3).size(), 2u);
+    EXPECT_EQ(entriesOf(3)[0]->state, 2u);
+    EXPECT_EQ(entriesOf(3)[1]->state, 0u) << "only the first entry of the group";
+
+    EXPECT_TRUE(manager.ApplyGroup(4));
+    EXPECT_EQ(ObjectGroups().RowState(4), 1);
+    EXPECT_EQ(entriesOf(4)[0]->state, 1u);
+
+    // An interior's entry (mode word 0) and a group without an entry.
+    for (const uint32_t group : {0u, 8u, 11u}) {
+        EXPECT_FALSE(manager.SetObjectGroupState(group, 1)) << group;
+        EXPECT_FALSE(manager.ApplyGroup(group)) << group;
+    }
+    EXPECT_EQ(ObjectGroups().RowState(0), 0);
+    EXPECT_EQ(entriesOf(0)[0]->state, 0u);
+    EXPECT_EQ(ObjectGroups().RowState(8), 0);
+    EXPECT_EQ(ObjectGroups().RowState(11), 2) << "no entry: the world's group keeps its state";
 }
 
 TEST_F(WorldStartObjectsTest, TheInteriorDoorsKeepTheirStoredValues) {

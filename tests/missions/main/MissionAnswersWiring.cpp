@@ -39,6 +39,7 @@ public:
         cSeam<iGangHate>::Register(mGangHate);
         cSeam<iMissionGarages>::Register(mMissionGarages);
         cSeam<iMapWorldPlaces>::Register(mMapWorldPlaces);
+        cSeam<iMissionGiveBack>::Register(mGiveBack);
         // The rows stay with their modules: the program ends with them.
         RegisterMainScriptModule();
         RegisterZoneSetupModule();
@@ -63,6 +64,7 @@ public:
         cSeam<iGangHate>::Unregister(mGangHate);
         cSeam<iMissionGarages>::Unregister(mMissionGarages);
         cSeam<iMapWorldPlaces>::Unregister(mMapWorldPlaces);
+        cSeam<iMissionGiveBack>::Unregister(mGiveBack);
     }
 
 private:
@@ -81,6 +83,7 @@ private:
     cGangHateAnswers mGangHate;
     cMissionGaragesAnswers mMissionGarages;
     cMapWorldPlacesAnswers mMapWorldPlaces;
+    cMissionGiveBackAnswers mGiveBack;
 };
 
 // gtest owns and deletes the environment.

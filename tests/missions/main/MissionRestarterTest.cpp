@@ -399,6 +399,38 @@ TEST_F(MissionRestarterTest, TheSkipIsAvailableAgainOnlyForTheSameMission) {
     EXPECT_FALSE(skip.IsSkipAvailable());
 }
 
+TEST_F(MissionRestarterTest, ASkipPointIsRefusedFourthOrWhenAStoredPointHasItsPlaceAndHeading) {
+    cTripSkip& skip = TripSkip();
+    skip.OnMissionLaunched(945);
+    skip.OnMissionLaunched(946);
+    ASSERT_EQ(skip.SkipPointCount(), 0u);
+    const sFixedVector a = Units(5, 5);
+    const sFixedVector raised{a.x, a.y, kUnit};
+    struct sCase {
+        sFixedVector point;
+        int32_t heading;
+        bool added;
+    };
+    const sCase cases[] = {
+        {a, 90, true},
+        {a, 90, false},  // the same point again
+        {a, 180, true},  // another heading is another point
+        {raised, 90, true},
+        {Units(7, 7), 0, false},  // a fourth
+    };
+    for (const sCase& c : cases) EXPECT_EQ(skip.AddSkipPoint(c.point, c.heading), c.added) << c.heading;
+    EXPECT_EQ(skip.SkipPointCount(), 3u);
+
+    // Another mission starts from no points; the older ones left in the
+    // slots beyond the count are not compared.
+    skip.OnMissionLaunched(947);
+    EXPECT_TRUE(skip.AddSkipPoint(a, 90));
+    EXPECT_TRUE(skip.AddSkipPoint(a, 180)) << "slot 1's old point is not a stored one";
+    EXPECT_FALSE(skip.AddSkipPoint(a, 180));
+    EXPECT_EQ(skip.SkipPointCount(), 2u);
+    skip.OnMissionLaunched(0);
+}
+
 TEST_F(MissionRestarterTest, ThePromptsTapRunsTheMissionsCallbackAndThePromptLapsesAfter150Frames) {
     cTripSkip& skip = TripSkip();
     cSkipReceiver receiver;

@@ -132,8 +132,12 @@ protected:
     }
     // Frames until the deed game's screen has ended with its own pass and
     // the handler has gone on to the closing shot.
+    // The deed game signed as soon as it is up.
     void RunDeedGame() {
         for (int32_t frame = 0; frame < 120 && !WaitsOn("cSafehouseSaleHandler::CheckBuy").empty(); ++frame) {
+            if (auto* deed = dynamic_cast<Gui::cDeedApp*>(Pda().GetCurrentApp())) {
+                deed->Finish(cGenericPlayerMiniGameTask::kResultPass);
+            }
             mRunner.RunFrames(1);
         }
         ASSERT_TRUE(WaitsOn("cSafehouseSaleHandler::CheckBuy").empty());
@@ -275,6 +279,8 @@ TEST_F(SafehouseSaleGameTest, ASafehouseWithoutSaleFilesAndAMissingClosingFileBo
         mRunner.StopModule();
         ClearSequenceFilesMissing();
         EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot));
+        // The deed slides away before the next sale begins.
+        for (int32_t frame = 0; frame < 60 && Pda().GetCurrentAppId() == kDeedApp; ++frame) mRunner.RunFrames(1);
     }
 }
 

@@ -108,6 +108,27 @@ TEST(HostOptionsTest, TheOneArgumentWithAUrlSchemeIsTheUrlToOpen) {
     }
 }
 
+TEST(HostOptionsTest, TheOpenedUrlIsWipedFromTheArgumentMemoryAndNothingElse) {
+    // The program's arguments as the process holds them: one block of
+    // strings, each followed by its NUL.
+    char block[] = "--headless\0zentrikgame://gateway/return?access_token=a.b.c\0--data\0zentrik:folder";
+    std::vector<char*> arguments;
+    for (char* at = block; at < block + sizeof(block); at += std::string_view(at).size() + 1) arguments.push_back(at);
+    ASSERT_EQ(arguments.size(), 4u);
+    sHostOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseHostOptions(std::vector<const char*>(arguments.begin(), arguments.end()), options, error))
+        << error;
+
+    ForgetOpenedUrl(arguments, options.openUrl);
+    EXPECT_EQ(options.openUrl, "zentrikgame://gateway/return?access_token=a.b.c") << "the options keep it";
+    EXPECT_EQ(std::string_view(block, sizeof(block) - 1).find("access_token"), std::string_view::npos);
+    EXPECT_EQ(std::string_view(arguments[0]), "--headless");
+    EXPECT_EQ(std::string_view(arguments[1]), "");
+    EXPECT_EQ(std::string_view(arguments[2]), "--data");
+    EXPECT_EQ(std::string_view(arguments[3]), "zentrik:folder") << "a folder named like a URL is not the URL it opened";
+}
+
 TEST(HostOptionsTest, ARefusedUrlIsNotRepeatedInTheReason) {
     const std::string tooLong = "zentrikgame://gateway/?" + std::string(kMaxHandedUrlBytes - 22, 'a');
     const std::string kOneLine = "the URL to open must be one line of 1 to 8192 bytes";

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/Trace.h"
 #include "platform/host/MediaClock.h"
 #include "platform/ios/Application.h"
 #include "platform/ios/base/Clock.h"
@@ -27,10 +28,13 @@ protected:
         ResetCloudSaves();
         ResetClock();
         SetCloudContainerFolder(mContainer.Path().string());
+        // The cloud's lines the tests read are debugging output.
+        SetDebugTraceOn(true);
     }
     void TearDown() override {
         ResetCloudSaves();
         ClearMainQueue();
+        SetDebugTraceOn(false);
     }
 
     std::filesystem::path Document(const std::string& name) const { return mContainer.Path() / "Documents" / name; }

@@ -172,6 +172,22 @@ TEST_F(PadInputTest, InKeyboardPadModeTheControllerAndTouchesStayOut) {
     EXPECT_EQ(GetPointerButtonState(0, 0), kKeyStateJustPressed);
 }
 
+TEST_F(PadInputTest, OnAMenuScreenATouchIsATapOnItAlsoInKeyboardPadMode) {
+    SetKeyboardPadSetting(true);
+    ShowApp(31);
+    Pda().SetMenuOnly(true);
+    ASSERT_TRUE(IsKeyboardPadMode()) << "the keys still stand in for the pad";
+    HandleTouch(kTouchPhaseBegan, 100.0f, 100.0f, GetSystemUptime(), 0.0f);
+    InputState::Advance();
+    ForwardTouches();
+    EXPECT_NE(GetActiveTouch(), nullptr) << "the menu gets the touch";
+    InputState::Advance();
+    Press(54);
+    Frame();
+    EXPECT_EQ(TouchControlLayer::RawPadBits(), 0x001u) << "the held touch is no pad button";
+    Pda().SetMenuOnly(false);
+}
+
 TEST_F(PadInputTest, ControllerButtonsGiveTheirPadBits) {
     sControllerReading& controller = mSource.Connect(eControllerProfile::Extended);
     struct sCase {

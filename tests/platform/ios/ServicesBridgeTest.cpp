@@ -12,6 +12,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/foundation/Trace.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/PlatformHooks.h"
 #include "platform/ios/AppDelegate.h"
@@ -47,10 +48,14 @@ protected:
     }
 
     // What the call wrote to stderr.
+    // The bridge's lines are debugging output: traced here.
     static std::string Logged(const std::function<void()>& call) {
+        SetDebugTraceOn(true);
         testing::internal::CaptureStderr();
         call();
-        return testing::internal::GetCapturedStderr();
+        std::string logged = testing::internal::GetCapturedStderr();
+        SetDebugTraceOn(false);
+        return logged;
     }
 
     cRecordingDelegate delegate;

@@ -8,12 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/host/UrlHandoff.h"
 #include "platform/host/ui/Window.h"
@@ -162,6 +170,32 @@ TEST_F(ServicesHooksTest, APresentedNoticeIsDrawnOverTheGameAndTakesTheTapsMeant
     EXPECT_EQ(TouchEventsOfTheGame(), 0u) << "the game never saw the tap";
 }
 
+TEST_F(ServicesHooksTest, ATouchThatStartedOnTheGameEndsInTheGameOverANoticeThatOpenedMeanwhile) {
+    Launch();
+    const sHostTouch down{20.0f, 20.0f, 0.0, 1.0f};
+    application->EventTarget().OnTouches(eHostTouchPhase::Began, {&down, 1});
+    Zentrik::showDialog("notice", NoticeState(), [](const std::string&) {});
+    Turns(60);
+    const std::optional<sWindowRect> button = ZentrikTooling::FindDrawnText("Understood");
+    ASSERT_TRUE(button);
+    const size_t breadcrumbs = host.crashReporter.Breadcrumbs().size();
+    PlatformEvents().clear();
+
+    const sHostTouch over{static_cast<float>(button->CenterX()), static_cast<float>(button->CenterY()), 0.0, 1.0f};
+    application->EventTarget().OnTouches(eHostTouchPhase::Moved, {&over, 1});
+    application->EventTarget().OnTouches(eHostTouchPhase::Ended, {&over, 1});
+    EXPECT_EQ(TouchEventsOfTheGame(), 1u) << "the end reached the game";
+    Turns(10);
+    EXPECT_EQ(host.crashReporter.Breadcrumbs().size(), breadcrumbs) << "the notice's button was not pressed";
+
+    // The next touch starts over the notice, which takes it whole.
+    PlatformEvents().clear();
+    Tap(button->CenterX(), button->CenterY());
+    Turns(10);
+    EXPECT_EQ(TouchEventsOfTheGame(), 0u);
+    EXPECT_EQ(host.crashReporter.Breadcrumbs().back().category, "ui.screen.screen.method.acknowledged");
+}
+
 TEST_F(ServicesHooksTest, MinimisingAndRestoringReachTheLibraryAsItsFourEventsInOrder) {
     Launch();
     Lines posted;
@@ -222,6 +256,62 @@ TEST_F(ServicesHooksTest, TheUrlAGameWasStartedWithIsOpenedAfterLaunch) {
     options.openUrl = "zentrikgame://gateway/return?access_token=x.y.z";
     Launch();
     EXPECT_EQ(page->received, Lines{options.openUrl});
+}
+
+// The arguments of a running game as every user of the machine reads them.
+std::string CommandLineOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(ServicesHooksProgramTest, AGameStartedWithAUrlKeepsItsTokenOutOfItsArguments) {
+    const cTemporaryFolder runtime;
+    const std::string url = "zentrikgame://gateway/return?access_token=secret.token.value";
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    const std::string runtimeVariable = "XDG_RUNTIME_DIR=" + runtime.Path().string();
+    std::vector<std::string> environment{runtimeVariable};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (!std::string_view(*variable).starts_with("XDG_RUNTIME_DIR=")) environment.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string program = MVK_PROGRAM;
+    std::string headless = "--headless";
+    std::string frames = "--frames";
+    std::string count = "100000";
+    std::string urlArgument = url;
+    char* argv[] = {program.data(), headless.data(), frames.data(), count.data(), urlArgument.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+
+    // The launch line comes after the arguments were read; the game is held
+    // still there so that its arguments are looked at while it runs.
+    FILE* lines = fdopen(output[0], "r");
+    ASSERT_NE(lines, nullptr);
+    std::string seen;
+    char line[4096];
+    bool launched = false;
+    while (!launched && std::fgets(line, sizeof(line), lines) != nullptr) {
+        seen += line;
+        launched = std::string_view(line).starts_with("mvk: data folder");
+    }
+    if (launched) kill(pid, SIGSTOP);
+    const std::string arguments = launched ? CommandLineOf(pid) : std::string();
+    kill(pid, SIGKILL);
+    std::fclose(lines);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(launched) << seen;
+    EXPECT_NE(arguments.find("--headless"), std::string::npos) << "the arguments were read";
+    EXPECT_EQ(arguments.find("access_token"), std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/foundation/Trace.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/PlatformHooks.h"
 #include "platform/host/ui/ViewController.h"
@@ -56,10 +57,13 @@ protected:
 
     // The bridge's lines the call wrote to stderr, without the shell's
     // prefix; the library's own log goes elsewhere.
+    // They are debugging output: traced here.
     static Lines BridgeLines(const std::function<void()>& call) {
+        SetDebugTraceOn(true);
         testing::internal::CaptureStderr();
         call();
         std::istringstream logged(testing::internal::GetCapturedStderr());
+        SetDebugTraceOn(false);
         Lines lines;
         for (std::string line; std::getline(logged, line);) {
             if (line.starts_with("mvk: [!!] ")) lines.push_back(line.substr(5));

@@ -456,6 +456,50 @@ TEST_F(CoverManagerTest, FinishEmptiesEverythingAndTheTableFillsFromEntry0Again)
     EXPECT_EQ(Manager().FindPedSlot(HandleOf(ped)), 0);
 }
 
+TEST_F(CoverManagerTest, ARemovalEmptiesTheFirstMatchingPointAndLowersTheFreeIndex) {
+    for (const double y : {10.0, 20.0, 10.0, 30.0}) ASSERT_TRUE(AddPoint(0, y));
+    ASSERT_EQ(Manager().nextFreePoint, 4);
+    EXPECT_TRUE(Manager().RemoveCoverPoint(At(0, 10), false));
+    EXPECT_EQ(Manager().points[0].status, sCoverPoint::kEmpty);
+    EXPECT_EQ(Manager().points[2].status, sCoverPoint::kFree) << "only the first of two equal points";
+    EXPECT_EQ(Manager().pointCount, 3);
+    EXPECT_EQ(Manager().nextFreePoint, 0);
+    EXPECT_TRUE(Manager().RemoveCoverPoint(At(0, 30), false));
+    EXPECT_EQ(Manager().nextFreePoint, 0) << "never raised";
+    EXPECT_TRUE(Manager().RemoveCoverPoint(At(0, 10), false)) << "the second equal one";
+    for (const sFixedVector& absent : {At(0, 10), At(0, 30), At(0, 20.001), At(3, 20)}) {
+        EXPECT_FALSE(Manager().RemoveCoverPoint(absent, true)) << absent.y;
+    }
+    EXPECT_EQ(Manager().pointCount, 1);
+    ASSERT_TRUE(AddPoint(5, 5));
+    EXPECT_EQ(Manager().points[0].hidePos.x, U(5)) << "the lowest free slot is filled again";
+}
+
+TEST_F(CoverManagerTest, ATakenPointStaysUnlessAskedAndOnceRemovedItsHolderNeverGivesItBack) {
+    ASSERT_TRUE(AddPoint(0, 10));
+    const int32_t slot = AddCoverPed(0, 0);
+    Start();
+    ASSERT_EQ(PointIndex(slot), 0);
+    Settle(slot);
+    ASSERT_EQ(Manager().points[0].status, sCoverPoint::kTaken);
+
+    EXPECT_FALSE(Manager().RemoveCoverPoint(At(0, 10), false)) << "an occupied point is left";
+    EXPECT_EQ(Manager().points[0].status, sCoverPoint::kTaken);
+    EXPECT_EQ(Manager().pointCount, 1);
+
+    EXPECT_TRUE(Manager().RemoveCoverPoint(At(0, 10), true));
+    EXPECT_EQ(Manager().points[0].status, sCoverPoint::kEmpty);
+    EXPECT_EQ(Manager().pointCount, 0);
+    EXPECT_EQ(Slot(slot).coverPoint, nullptr);
+    // Another point in the same slot is not the old holder's to free.
+    ASSERT_TRUE(AddPoint(0, 60));
+    Manager().points[0].status = sCoverPoint::kTaken;
+    PedOf(slot).Kill();
+    RunFrames(3);
+    EXPECT_EQ(Manager().points[0].status, sCoverPoint::kTaken);
+    EXPECT_EQ(Manager().pointCount, 1);
+}
+
 TEST_F(CoverManagerTest, RecordedAIFlagsAreSetAgainByAResetAndOnlyThose) {
     const int32_t slot = AddCoverPed(0, 0);
     const Ped ped = Slot(slot).ped;

@@ -94,6 +94,8 @@ TEST_F(GateTest, DefineFillsTheGateFromItsTableRow) {
     EXPECT_EQ(mGate->propClass, kGateClass);
     EXPECT_EQ(mGate->step.x, -4096) << "the closing direction is the step";
     EXPECT_EQ(mGate->mode, cGate::kHeldClosed) << "a manual gate waits held closed";
+    EXPECT_EQ(mGate->manual, 1);
+    EXPECT_EQ(mGate->automatic, 0);
     EXPECT_EQ(mGate->initialised, 0);
     row.manual = false;
     mGate->Define(row);
@@ -123,6 +125,25 @@ TEST_F(GateTest, InitBuildsTheGateShutAndArmsItWithThePlayerAway) {
     PutPlayer(0.0, 46.0);
     const int32_t frames = RunUntil(cGate::kOpening, 5);
     EXPECT_GT(frames, 0) << "entering the front area opens it";
+}
+
+TEST_F(GateTest, AManualGateInTheAutomaticModeOpensOnlyWhenAsked) {
+    sGateDefinition row = Row();
+    row.manual = true;
+    mGate->Define(row);
+    EXPECT_EQ(mGate->manual, 1);
+    EXPECT_EQ(mGate->automatic, 0);
+    mGate->mode = cGate::kAutomatic;
+    PutPlayer(0.0, 46.0);
+    Init();
+    ASSERT_TRUE(mGate->prop.IsValid());
+    EXPECT_EQ(mGate->CallbackCount(), 0) << "no area opens it";
+    Frames(10);
+    EXPECT_EQ(mGate->openState, cGate::kClosed);
+
+    mGate->manual = 0;
+    Init();
+    EXPECT_GT(RunUntil(cGate::kOpening, 5), 0) << "with the flag cleared the player in front opens it";
 }
 
 TEST_F(GateTest, AnOpeningGateMovesOneStepAFrameAndCountsAsOpenWithinHalfAUnit) {

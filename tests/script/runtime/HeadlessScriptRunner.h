@@ -103,3 +103,19 @@ private:
     std::vector<std::string> mUnknownHolders;
     std::vector<int32_t> mWrittenSlots;
 };
+
+// Puts a built module in a row for the test and the row's placeholder back
+// after it.
+class cRowModule {
+public:
+    cRowModule(int32_t row, cOverlay& module) : mRow(row), mPlaceholder(GetOverlayDescriptor(row)->module) {
+        RegisterOverlayModule(row, module);
+    }
+    ~cRowModule() { RegisterOverlayModule(mRow, *mPlaceholder); }
+    cRowModule(const cRowModule&) = delete;
+    cRowModule& operator=(const cRowModule&) = delete;
+
+private:
+    int32_t mRow;
+    cOverlay* mPlaceholder;
+};

@@ -43,22 +43,6 @@ public:
 };
 constinit cIdleMission gFirstStory("CKEN_A01");
 
-// Puts a built module in a row for the test and the row's placeholder back
-// after it.
-class cRowModule {
-public:
-    cRowModule(int32_t row, cOverlay& module) : mRow(row), mPlaceholder(GetOverlayDescriptor(row)->module) {
-        RegisterOverlayModule(row, module);
-    }
-    ~cRowModule() { RegisterOverlayModule(mRow, *mPlaceholder); }
-    cRowModule(const cRowModule&) = delete;
-    cRowModule& operator=(const cRowModule&) = delete;
-
-private:
-    int32_t mRow;
-    cOverlay* mPlaceholder;
-};
-
 class HeadlessScriptRunnerGameTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -59,7 +59,7 @@ protected:
     static void Show(Gui::cPdaApp& app) {
         Pda().CreateAppNow();
         Pda().SetCurrentApp(&app);
-        Pda().SetAppSwitching(false);
+        Pda().StartTransition(Gui::cPda::kNoTransition);
     }
 };
 

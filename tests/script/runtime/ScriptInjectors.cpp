@@ -168,9 +168,10 @@ int32_t FirePedEvent(const sScriptWait& wait) {
 }
 
 // The player's death and arrest come through the engine's own paths (an
-// arrest, health 0); a mini-game ends by its screen writing the result
-// (pass) and ending, which the script hears at once; the other words are
-// posted as the player's code posts them.
+// arrest, health 0), a crime report through a crime the wanted record
+// takes; a mini-game ends by its screen writing the result (pass) and
+// ending, which the script hears at once; the other words are posted as
+// the player's code posts them.
 int32_t FirePlayerEvent(const sScriptWait& wait) {
     auto* player = dynamic_cast<cPlayer*>(wait.owner.Get<cEntity>());
     if (player == nullptr || wait.outlook == eWaitOutlook::kCannotFire) return -1;
@@ -183,6 +184,11 @@ int32_t FirePlayerEvent(const sScriptWait& wait) {
     if (wait.word == kPlayerEventBusted) {
         if (player->IsRespawnSequenceRunning()) return -1;
         player->Bust();
+        return 1;
+    }
+    if (wait.word == kPlayerEventCrimeReported) {
+        constexpr int32_t kAssault = 4;
+        player->Wanted().ReportCrime(kAssault, player->GetPosition());
         return 1;
     }
     player->PostPlayerEvent(wait.word);

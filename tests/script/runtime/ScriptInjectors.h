@@ -11,9 +11,9 @@
 // - a vehicle's words through a bomb fitted, a respray, a hit while marked
 //   and fire, the others posted as their sites post them; a ped's words as
 //   its code posts them, its fire through setting it alight; the player's
-//   arrest through its arrest, a mini-game through its screen ending with
-//   a pass; a pickup through the player walking onto it, its container
-//   through the opening's end;
+//   arrest through its arrest, its crime report through a crime, a
+//   mini-game through its screen ending with a pass; a pickup through the
+//   player walking onto it, its container through the opening's end;
 // - a cut-scene's events through the pad or the frames to them;
 // - the help box's shown help through the player's tap on it; a HUD clock
 //   through its count set to its end; the map's destination through the

@@ -29,6 +29,7 @@
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/engine/peds/PlayerInputDoubles.h"
+#include "tests/engine/vehicles/VehicleRecordBytes.h"
 #include "tests/gui/pda/AppTaskTestSupport.h"
 #include "tests/script/runtime/ScriptInjectors.h"
 #include "tests/script/runtime/WaitRows.h"
@@ -271,6 +272,7 @@ TEST_F(ScriptPlayerTest, ThePlayersEventsSubscribeTheirWordsAndTheWantedPairCarr
         {"punch", &ScriptPlayer::OnPunch, kPlayerEventBodyContact, 0},
         {"hot-wired", &ScriptPlayer::OnHotwireSucceeded, kPlayerEventHotwireSucceeded, 0},
         {"stunt jump", &ScriptPlayer::OnStuntJump, kPlayerEventStuntJump, 0},
+        {"crime reported", &ScriptPlayer::OnCrimeReported, kPlayerEventCrimeReported, 0},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -417,6 +419,7 @@ TEST_F(ScriptPlayerTest, TheGenericTaskFiresOnceWhateverTheAppSays) {
 class cPlayerWaiter : public cScriptProcess<cPlayerWaiter, 4> {
 public:
     void Busted() { ++busted; }
+    void Crime() { ++crimes; }
     void GameOver() {
         ++games;
         // The game's screen is still the PDA's when its task ends.
@@ -424,9 +427,48 @@ public:
         result = app ? app->GetResult() : -1;
     }
     int32_t busted = 0;
+    int32_t crimes = 0;
     int32_t games = 0;
     int32_t result = -1;
 };
+
+// The crime-reported wait fires through a crime the wanted record takes,
+// once per crime, and a level that merely decays away posts nothing.
+TEST_F(ScriptPlayerTest, ACrimeReportedWaitFiresOncePerCrimeAndNotWhenTheLevelDecays) {
+    RegisterScriptInjectors();
+    cPlayerWaiter waiter;
+    ASSERT_TRUE(Player().OnCrimeReported(waiter.MakeCallback(MVK_SCRIPT_FN(cPlayerWaiter::Crime))));
+    const std::string name = ScriptProbe().EntityName(*mPlayer);
+    EXPECT_EQ(WaitRows(waiter), std::vector<std::string>{"player event | " + name + ": crime reported | can fire"});
+    const std::vector<sScriptWait> waits = ScriptProbe().ListWaits(waiter);
+    ASSERT_EQ(waits.size(), 1u);
+    ASSERT_TRUE(ScriptProbe().IsInjectable(waits[0]));
+    const int32_t points = static_cast<int32_t>(mPlayer->Wanted().Points());
+    EXPECT_EQ(ScriptProbe().Inject(waits[0]), 1);
+    EXPECT_GT(static_cast<int32_t>(mPlayer->Wanted().Points()), points) << "a crime the record took";
+    DispatchEvents();
+    EXPECT_EQ(waiter.crimes, 1);
+
+    // The subscription stays: two crimes, then a level set, each post once.
+    ASSERT_TRUE(Player().ReportCrime(4));
+    ASSERT_TRUE(Player().ReportCrime(4));
+    ASSERT_TRUE(Player().ReportCrime(cWanted::kCrimeKinds)) << "a kind the record ignores";
+    DispatchEvents();
+    EXPECT_EQ(waiter.crimes, 3);
+    ASSERT_TRUE(Player().SetWantedLevel(1, false, false, false));
+    DispatchEvents();
+    EXPECT_EQ(waiter.crimes, 4);
+
+    // Unseen, the one star decays away and the record is suspended.
+    cWanted& wanted = mPlayer->Wanted();
+    wanted.DropToBandBottom();
+    for (int32_t frame = 0; frame < 8 * 4 && wanted.GetLevel() != 0; ++frame) RunFrame();
+    EXPECT_EQ(wanted.GetLevel(), 0);
+    EXPECT_EQ(wanted.State(), cWanted::kStateSuspended);
+    DispatchEvents();
+    EXPECT_EQ(waiter.crimes, 4) << "a decay reports no crime";
+    wanted.SetLevel(0, false, true);
+}
 
 TEST_F(ScriptPlayerTest, TheProbeListsThePlayersWaitsAndAnArrestThroughTheEngineReachesTheProcess) {
     RegisterScriptInjectors();
@@ -521,6 +563,116 @@ TEST_F(ScriptPlayerTest, StoredSettingsAndEmptyHandles) {
     EXPECT_FALSE(empty.HasControl());
     EXPECT_EQ(empty.ResetZoneToStart(), -1);
     EXPECT_FALSE(IsWorldSceneFlagSet());
+}
+
+// The commands the ambient scripts and odd jobs added: each on a live ped,
+// car or the player changes its engine field, read back through the
+// engine, or answers its query; on an empty handle it answers false and
+// touches nothing.
+TEST_F(ScriptPlayerTest, TheJobsCommandsChangeTheirEngineFieldAndNothingOnAnEmptyHandle) {
+    const vehicle_record_bytes::cLoadedVehicleRecords records(std::vector<vehicle_record_bytes::sRecordFields>(8));
+    auto* pedObject = new cSceneBystander;
+    auto* carObject = new cHotwireCar;
+    mOwned.push_back(pedObject);
+    mOwned.push_back(carObject);
+    carObject->SetAlive();
+    const Ped ped(pedObject);
+    const Vehicle car(carObject);
+    const ScriptPlayer& player = Player();
+    pedObject->SetPalettes(3, 4, true);
+    pedObject->SetAIFlag(5);
+    mPlayer->Wanted().MarkSeen(false);
+
+    // changed is null for a query: its answer is the reading.
+    struct sCase {
+        const char* name;
+        std::function<bool(bool live)> command;
+        std::function<bool()> changed;
+    };
+    const sCase cases[] = {
+        {"Ped::SetPalettes", [&](bool live) { return (live ? ped : Ped()).SetPalettes(7, 9); },
+         [&] {
+             const bool set = pedObject->UpperSprite().palette == 7 && pedObject->UpperSprite().palette2 == 7 &&
+                              pedObject->LowerSprite().palette == 7 && pedObject->LowerSprite().palette2 == 9;
+             if (!set) return false;
+             pedObject->RestorePalettes();
+             EXPECT_EQ(pedObject->UpperSprite().palette, 3) << "the defaults stay";
+             EXPECT_EQ(pedObject->LowerSprite().palette2, 4) << "the defaults stay";
+             return true;
+         }},
+        {"Ped::SetBleeding", [&](bool live) { return (live ? ped : Ped()).SetBleeding(true); },
+         [&] { return pedObject->IsBleeding(); }},
+        {"Ped::SetFlagBit20", [&](bool live) { return (live ? ped : Ped()).SetFlagBit20(false); },
+         [&] { return !pedObject->IsDismemberable(); }},
+        {"Ped::SetParam874", [&](bool live) { return (live ? ped : Ped()).SetParam874(42); },
+         [&] { return pedObject->GetScriptParam() == 42; }},
+        {"Ped::SetFlag840Bit3", [&](bool live) { return (live ? ped : Ped()).SetFlag840Bit3(true); },
+         [&] { return pedObject->HasStateBit3(); }},
+        {"Ped::ClearAIFlag", [&](bool live) { return (live ? ped : Ped()).ClearAIFlag(5); },
+         [&] { return !pedObject->TestAIFlag(5); }},
+        {"Ped::IsParam855Clear (standing)", [&](bool live) { return (live ? ped : Ped()).IsParam855Clear(); },
+         nullptr},
+        {"Vehicle::CallSlot123", [&](bool live) { return (live ? car : Vehicle()).CallSlot123(5); },
+         [&] { return carObject->GetHandlingModel() == 5; }},
+        {"Vehicle::SetHazardLights", [&](bool live) { return (live ? car : Vehicle()).SetHazardLights(true); },
+         [&] { return carObject->HasHazardLights(); }},
+        {"ScriptPlayer::OnCrimeReported",
+         [&](bool live) { return (live ? player : ScriptPlayer()).OnCrimeReported(mHandler->Handle(1)); },
+         [&] { return FirstSubscriber(Listener().PlayerEvent(kPlayerEventCrimeReported)) != nullptr; }},
+        {"ScriptPlayer::HasFreshOffence (seen now)",
+         [&](bool live) { return (live ? player : ScriptPlayer()).HasFreshOffence(); }, nullptr},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.command(false)) << "empty handle";
+        EXPECT_TRUE(!c.changed || !c.changed()) << "nothing touched";
+        EXPECT_TRUE(c.command(true));
+        EXPECT_TRUE(!c.changed || c.changed());
+    }
+
+    // The values the fields cannot take change nothing.
+    EXPECT_FALSE(ped.SetParam874(256));
+    EXPECT_FALSE(ped.SetPalettes(-1, 2));
+    EXPECT_FALSE(ped.ClearAIFlag(cPed::kAIFlagCount));
+    EXPECT_FALSE(car.CallSlot123(8)) << "no record";
+    EXPECT_EQ(pedObject->GetScriptParam(), 42);
+    EXPECT_EQ(carObject->GetHandlingModel(), 5);
+    pedObject->SetSpeedIndex(2);
+    EXPECT_FALSE(ped.IsParam855Clear()) << "walking";
+    EXPECT_TRUE(ped.SetFlagBit20(true));
+    EXPECT_TRUE(pedObject->IsDismemberable());
+    EXPECT_TRUE(car.SetHazardLights(false));
+    EXPECT_FALSE(carObject->HasHazardLights());
+}
+
+TEST_F(ScriptPlayerTest, AFreshOffenceIsASightingWithinFourFramesOfAtMostOneUnpaidLevelNotSuspended) {
+    cWanted& wanted = mPlayer->Wanted();
+    struct sCase {
+        const char* name;
+        int32_t level;
+        int32_t framesSinceSighting;
+        bool fresh;
+    };
+    const sCase cases[] = {
+        {"unwanted, seen now", 0, 0, true},
+        {"one star, seen 4 frames ago", 1, 4, true},
+        {"one star, seen 5 frames ago", 1, 5, false},
+        {"two stars, seen now", 2, 0, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        wanted.SetLevel(0, false, true);
+        wanted.SetLevel(c.level, false, false);
+        wanted.MarkSeen(false);
+        for (int32_t frame = 0; frame < c.framesSinceSighting; ++frame) RunFrame();
+        EXPECT_EQ(Player().HasFreshOffence(), c.fresh);
+    }
+    wanted.SetLevel(1, false, false);
+    wanted.SetLevel(0, false, false);
+    ASSERT_EQ(wanted.State(), cWanted::kStateSuspended);
+    wanted.MarkSeen(false);
+    EXPECT_FALSE(Player().HasFreshOffence()) << "suspended";
+    wanted.SetLevel(0, false, true);
 }
 
 }  // namespace

@@ -62,7 +62,83 @@ public:
     void Own() { Note("own"); }
 };
 
+// A hook that switches state: to F unless it enters F already, to F on
+// every entry, or to the other of F and G on every entry.
+class cSwitchingProcess : public cScriptProcess<cSwitchingProcess, 3> {
+public:
+    enum class eHook { kToFUnlessEnteringF, kToFAlways, kPingPong };
+    cSwitchingProcess(tLog& log, eHook hook) : mLog(log), mHook(hook) {}
+
+    void OnEnterState() override {
+        mLog.push_back(std::string("enter ") + EnteringStateName());
+        // A watcher of the entry, killed when the entry gives way.
+        WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cSwitchingProcess::Watch)));
+        switch (mHook) {
+            case eHook::kToFUnlessEnteringF:
+                if (!IsEntering(MVK_SCRIPT_FN(cSwitchingProcess::F))) SetState(MVK_SCRIPT_FN(cSwitchingProcess::F));
+                break;
+            case eHook::kToFAlways: SetState(MVK_SCRIPT_FN(cSwitchingProcess::F)); break;
+            case eHook::kPingPong:
+                if (IsEntering(MVK_SCRIPT_FN(cSwitchingProcess::F))) {
+                    SetState(MVK_SCRIPT_FN(cSwitchingProcess::G));
+                } else {
+                    SetState(MVK_SCRIPT_FN(cSwitchingProcess::F));
+                }
+                break;
+        }
+    }
+    void F() { mLog.push_back("F"); }
+    void G() { mLog.push_back("G"); }
+    // A state body's SetState keeps the nested rule: the new state starts
+    // at once and the rest of the body still runs.
+    void H() {
+        mLog.push_back("H");
+        SetState(MVK_SCRIPT_FN(cSwitchingProcess::F));
+        mLog.push_back("H goes on");
+    }
+    void Watch() { mLog.push_back("watch"); }
+
+private:
+    tLog& mLog;
+    eHook mHook;
+};
+
 using ScriptProcessTest = cDispatcherTest;
+
+TEST_F(ScriptProcessTest, ASetStateInTheStateEntryHookReplacesTheEntryUnderWay) {
+    using eHook = cSwitchingProcess::eHook;
+    const struct {
+        const char* name;
+        eHook hook;
+        bool fromBody;
+        tLog expected;
+    } cases[] = {
+        {"to F unless entering F", eHook::kToFUnlessEnteringF, false,
+         {"enter cSwitchingProcess::G", "enter cSwitchingProcess::F", "F", "watch"}},
+        {"to F on every entry", eHook::kToFAlways, false,
+         {"enter cSwitchingProcess::G", "enter cSwitchingProcess::F", "F", "watch"}},
+        {"ping-pong: G is not entered twice", eHook::kPingPong, false,
+         {"enter cSwitchingProcess::G", "enter cSwitchingProcess::F", "F", "watch"}},
+        {"from a state's body", eHook::kToFUnlessEnteringF, true,
+         {"enter cSwitchingProcess::F", "F", "H goes on", "watch"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tLog log;
+        cSwitchingProcess p(log, c.hook);
+        if (c.fromBody) {
+            // The body of H runs as a callback would, outside any entry.
+            p.HandleEvent(p.MakeCallback(MVK_SCRIPT_FN(cSwitchingProcess::H)).Index());
+            log.erase(log.begin());  // "H"
+        } else {
+            p.SetState(MVK_SCRIPT_FN(cSwitchingProcess::G));
+        }
+        EXPECT_EQ(p.EnteringStateName(), nullptr) << "no entry under way afterwards";
+        RunFrame();
+        RunFrame();
+        EXPECT_EQ(log, c.expected) << "one watcher: the replaced entry's died with it";
+    }
+}
 
 TEST_F(ScriptProcessTest, ProcessCases) {
     struct sCase {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "tests/gui/hud/HudOverlayFixture.h"
 #include "tests/gui/pda/PdaWiring.h"
 #include "tests/platform/host/TestFolders.h"
+#include "tools/sampledata/SequenceWriter.h"
 #include "tools/sampledata/ArchiveWriter.h"
 
 namespace {
@@ -126,6 +128,16 @@ public:
     void On27() { On(27); }
     void On28() { On(28); }
     void On29() { On(29); }
+    void On0() { On(0); }
+    void On3() { On(3); }
+    // The end of a scene that binds 27 and 28 to one member.
+    void OnEnd() { On(kSharedEnd); }
+    static constexpr int32_t kSharedEnd = 100;
+    void ArmSharedEnd(int32_t slot) {
+        const sCallbackHandle end = SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnEnd));
+        SetSequenceCallback(slot, 27, end);
+        SetSequenceCallback(slot, 28, end);
+    }
     void OnA() { On(5); }
     void OnB() { On(6); }
     void OnUnload() {
@@ -152,6 +164,8 @@ public:
             case 27: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On27))); break;
             case 28: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On28))); break;
             case 29: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On29))); break;
+            case 0: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On0))); break;
+            case 3: SetSequenceCallback(slot, id, SeqMakeCallback(MVK_SCRIPT_FN(cScene::On3))); break;
             default: break;
         }
     }
@@ -258,6 +272,56 @@ TEST_F(ScriptSequenceTest, ACueOnlySceneGoesOnWhateverEndsIt) {
         ASSERT_FALSE(scene.fired.empty());
         EXPECT_EQ(scene.fired.back().first, c.endEvent);
         ClearSequenceFilesMissing();
+    }
+}
+
+// The builder's stand-in scenes (its scene helper) play their cues in order
+// to the end, and a skip fires them on the way unless they are quiet. Which
+// end event a skip gives is the runtime's rule, not the file's.
+TEST_F(ScriptSequenceTest, AStandInSceneFiresItsCuesInOrderAndOnASkipUnlessQuiet) {
+    const std::vector<int32_t> cues{5, 6};
+    const struct {
+        const char* name;
+        bool skippedCuesFire;
+        uint16_t pad;
+        std::vector<int32_t> cuesFired;
+    } cases[] = {
+        {"played", true, 0, {5, 6}},
+        {"tapped", true, kTap, {5, 6}},
+        {"held", true, kHold, {5, 6}},
+        {"tapped, quiet", false, kTap, {}},
+        {"held, quiet", false, kHold, {}},
+    };
+    constexpr int32_t kSkipFrame = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(WriteSceneSequence({cues, c.skippedCuesFire}, bytes, &error)) << error;
+        WriteFiles({{"CSS_T_StandIn.seq", bytes}});
+        cScene scene;
+        const int32_t slot = scene.LoadSequence("CSS_T_StandIn.seq", 0);
+        ASSERT_EQ(slot, 0);
+        for (int32_t id : {27, 28, 29}) scene.Arm(slot, id);
+        scene.SetSequenceCallback(slot, 5, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnA)));
+        scene.SetSequenceCallback(slot, 6, scene.SeqMakeCallback(MVK_SCRIPT_FN(cScene::OnB)));
+        scene.PlaySequence(slot, -1, 0, true, false, true, false);
+        for (int32_t f = 0; f < 60 && scene.Slot(slot) != nullptr; ++f) Frame(scene, f == kSkipFrame ? c.pad : 0);
+        EXPECT_EQ(scene.Slot(slot), nullptr) << "ended";
+        EXPECT_EQ(scene.Ends(), 1);
+        ASSERT_FALSE(scene.fired.empty());
+        std::vector<int32_t> cuesFired;
+        for (const auto& [id, frame] : scene.fired) {
+            if (id < 27) cuesFired.push_back(id);
+        }
+        EXPECT_EQ(cuesFired, c.cuesFired);
+        if (c.pad == 0) {
+            ASSERT_EQ(scene.fired.size(), 3u);
+            EXPECT_EQ(scene.fired[1].second - scene.fired[0].second, 10) << "ten frames apart";
+            EXPECT_GE(scene.fired[2].second - scene.fired[1].second, 10) << "the end ten frames on";
+        } else {
+            EXPECT_LE(scene.fired.back().second, kSkipFrame + 2) << "skipped to the end";
+        }
     }
 }
 
@@ -373,6 +437,119 @@ TEST_F(ScriptSequenceTest, TheActiveTableHoldsEightAndSlotOperationsIgnoreEmptyS
     EXPECT_FALSE(ninth.HasCameraKeys(0));
     scenes.clear();
     for (sSequence* s : ActiveSequenceTable()) EXPECT_EQ(s, nullptr) << "the owner's end unloads";
+}
+
+TEST_F(ScriptSequenceTest, ARefusedLoadStillDeliversItsCueAndEndOnTheNextUpdate) {
+    WriteFiles({{"CSS_T_A.seq", CueScene().Build()}});
+    std::vector<std::unique_ptr<cScene>> scenes;
+    for (int32_t i = 0; i < 4; ++i) {
+        scenes.push_back(std::make_unique<cScene>());
+        for (int32_t slot : {0, 1}) EXPECT_EQ(scenes.back()->LoadSequence("CSS_T_A.seq", 0), slot);
+    }
+    const struct {
+        const char* name;
+        bool sharedEnd;  // 27 and 28 on one member, 29 on the skip path
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {"26 then 27", false, {26, 27}},
+        {"a skip-path scene whose cue never comes", true, {26, 29}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cScene ninth;
+        const int32_t slot = ninth.LoadSequence("CSS_T_A.seq", 0);
+        ASSERT_EQ(slot, -1) << "eight are loaded";
+        ninth.Arm(slot, 26);
+        if (c.sharedEnd) {
+            ninth.Arm(slot, 0);
+            ninth.ArmSharedEnd(slot);
+            ninth.Arm(slot, 29);
+        } else {
+            ninth.Arm(slot, 27);
+        }
+        ninth.PlaySequence(slot, -1, 0, true, false, true, false);
+        EXPECT_TRUE(ninth.fired.empty()) << "nothing before the next update";
+        // The probe sees what the scene waits for.
+        int32_t canFire = 0;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(ninth)) {
+            EXPECT_NE(wait.subject.find("could not load"), std::string::npos) << ScriptProbe().Describe(wait);
+            canFire += wait.outlook == eWaitOutlook::kCanFire ? 1 : 0;
+        }
+        EXPECT_EQ(canFire, c.sharedEnd ? 4 : 2) << "the cue and the ends";
+        Frame(ninth);
+        Frames(ninth, 3);
+        std::vector<int32_t> ids;
+        for (const auto& [id, frame] : ninth.fired) {
+            ids.push_back(id);
+            EXPECT_EQ(frame, 0) << "all in the first update";
+        }
+        EXPECT_EQ(ids, c.expected) << "once";
+    }
+    // Unloaded before the update, a refused play delivers nothing.
+    cScene dropped;
+    ASSERT_EQ(dropped.LoadSequence("CSS_T_A.seq", 0), -1);
+    dropped.Arm(-1, 27);
+    dropped.PlaySequence(-1, -1, 0, true, false, true, false);
+    dropped.UnloadSequence(-1);
+    Frames(dropped, 2);
+    EXPECT_TRUE(dropped.fired.empty());
+    // And a process that goes first leaves nothing behind.
+    {
+        cScene gone;
+        ASSERT_EQ(gone.LoadSequence("CSS_T_A.seq", 0), -1);
+        gone.Arm(-1, 27);
+        gone.PlaySequence(-1, -1, 0, true, false, true, false);
+    }
+    Frames(dropped, 1);
+}
+
+TEST_F(ScriptSequenceTest, ASceneThatBinds28With27EndsThroughItsSkipPathWheneverItIsNotPlayedThrough) {
+    // Cue 3 at frame 10; a tap or a hold before it ends the scene at once.
+    cSeqBytes full;
+    full.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {100, 0, 0, 0, 0, 0, 0, 0, 0}};
+    full.events = {{10, 3}};
+    full.skips = {{{0, 1, 1, 1, 1}}};
+    cSeqBytes lacking = full;
+    lacking.events = {{10, 4}};  // no cue 3
+    const struct {
+        const char* name;
+        bool sharedEnd;
+        const char* file;  // null: missing
+        uint16_t pad;
+        int32_t endEvent;
+    } cases[] = {
+        {"played through", true, "CSS_T_Full.seq", 0, cScene::kSharedEnd},
+        {"tapped", true, "CSS_T_Full.seq", kTap, 29},
+        {"held", true, "CSS_T_Full.seq", kHold, 29},
+        {"missing", true, nullptr, 0, 29},
+        {"the file lacks its cue", true, "CSS_T_Lacking.seq", 0, 29},
+        {"28 apart, tapped", false, "CSS_T_Full.seq", kTap, 28},
+        {"28 apart, lacking its cue", false, "CSS_T_Lacking.seq", 0, 27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFiles({{"CSS_T_Full.seq", full.Build()}, {"CSS_T_Lacking.seq", lacking.Build()}});
+        const std::string_view missing[] = {"CSS_T_Gone.seq"};
+        SetSequenceFilesMissing(missing);
+        cScene scene;
+        const int32_t slot = scene.LoadSequence(c.file != nullptr ? c.file : "CSS_T_Gone.seq", 0);
+        ASSERT_EQ(slot, 0);
+        scene.Arm(slot, 3);
+        if (c.sharedEnd) {
+            scene.ArmSharedEnd(slot);
+        } else {
+            scene.Arm(slot, 27);
+            scene.Arm(slot, 28);
+        }
+        scene.Arm(slot, 29);
+        scene.PlaySequence(slot, -1, 0, true, false, true, false);
+        for (int32_t f = 0; f < 130 && scene.Slot(slot) != nullptr; ++f) Frame(scene, f == 5 ? c.pad : 0);
+        EXPECT_EQ(scene.Slot(slot), nullptr);
+        EXPECT_EQ(scene.Ends() + scene.Count(cScene::kSharedEnd), 1) << "one end";
+        ASSERT_FALSE(scene.fired.empty());
+        EXPECT_EQ(scene.fired.back().first, c.endEvent);
+        ClearSequenceFilesMissing();
+    }
 }
 
 TEST_F(ScriptSequenceTest, ACueShortensTheSceneUntilTheEndCameraComesBack) {

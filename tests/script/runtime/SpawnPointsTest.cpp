@@ -83,7 +83,7 @@ TEST_F(SpawnPointsTest, NavAndNodePositionsKeepToTheirReach) {
     // Distances are box distances (the larger of x and y): points nearer the
     // middle of a link than to its nodes.
     sFixedVector out{};
-    FindNavPositionNear({U(10), U(8), 0}, out, 0);
+    EXPECT_TRUE(FindNavPositionNear({U(10), U(8), 0}, out, 0));
     EXPECT_EQ(out.x, U(10));
     EXPECT_EQ(out.y, 0) << "the road is within 1000 units";
     // Beyond the plain search's 300 units the nav search still reaches.
@@ -91,7 +91,7 @@ TEST_F(SpawnPointsTest, NavAndNodePositionsKeepToTheirReach) {
     EXPECT_EQ(out.y, 0) << "640 units is within 1000";
     EXPECT_GE(out.x, U(-40));
     EXPECT_LE(out.x, U(60));
-    FindNavPositionNear({U(10), U(-1100), 0}, out, 0);
+    EXPECT_FALSE(FindNavPositionNear({U(10), U(-1100), 0}, out, 0));
     EXPECT_EQ(out.y, U(-1100)) << "1100 units is not";
     FindNodePositionNear({U(10), U(8), 0}, out, 0);
     EXPECT_EQ(out.y, U(8)) << "but not within 1";

@@ -890,6 +890,11 @@ TEST_F(VehicleHandleModelTest, HandlingOfAnotherRecordIsKeptApartFromTheModel) {
         EXPECT_FALSE(handle.SetHandling(16));
         EXPECT_FALSE(handle.SetHandling(-1));
         EXPECT_EQ(heli->GetHandlingModel(), 3);
+        // The same operation by its number.
+        EXPECT_TRUE(handle.CallSlot123(5));
+        EXPECT_EQ(heli->GetHandlingModel(), 5);
+        EXPECT_FALSE(handle.CallSlot123(16));
+        EXPECT_EQ(heli->GetHandlingModel(), 5);
     }
     delete heli;
 }

@@ -259,14 +259,47 @@ TEST_F(PresentationTest, PointersGoToTheTopWindowAndModalScreensHoldThem) {
     top->SetRootViewController(topRoot);
     top->SetLevel(kWindowLevelNormal + 2.0);
     top->SetHidden(false);
-    EXPECT_TRUE(windows.Pointer(PointerAt(VELLUM_POINTER_UP, 60, 70)));
+    EXPECT_TRUE(windows.Pointer(PointerAt(VELLUM_POINTER_UP, 10, 10))) << "ends the screen's pointer";
+    EXPECT_TRUE(windows.Pointer(PointerAt(VELLUM_POINTER_DOWN, 60, 70)));
     ASSERT_EQ(topRoot->pointers.size(), 1u);
     EXPECT_EQ(topRoot->pointers[0].x, 10.0) << "in the window's own points";
     EXPECT_EQ(topRoot->pointers[0].y, 20.0);
-    EXPECT_EQ(screen->pointers.size(), 1u);
-    topRoot->takesPointers = false;
-    EXPECT_TRUE(windows.Pointer(PointerAt(VELLUM_POINTER_UP, 60, 70))) << "passed down to the screen";
     EXPECT_EQ(screen->pointers.size(), 2u);
+    topRoot->takesPointers = false;
+    EXPECT_TRUE(windows.Pointer(PointerAt(VELLUM_POINTER_DOWN, 60, 70))) << "passed down to the screen";
+    EXPECT_EQ(screen->pointers.size(), 3u);
+}
+
+TEST_F(PresentationTest, APointersMovesAndEndGoToTheControllerThatTookItsStart) {
+    windows.SetMainScreen({100, 100, 1});
+    auto screen = MakeRecording("screen", false);
+    game->Present(screen, false);
+    EXPECT_TRUE(windows.Pointer(PointerAt(VELLUM_POINTER_DOWN, 10, 10)));
+
+    // A window that opens under the finger meanwhile gets none of it.
+    auto top = windows.MakeWindow({50, 50, 50, 50});
+    auto topRoot = MakeRecording("top", true);
+    top->SetRootViewController(topRoot);
+    top->SetLevel(kWindowLevelNormal + 2.0);
+    top->SetHidden(false);
+    EXPECT_TRUE(windows.Pointer(PointerAt(VELLUM_POINTER_MOVE, 60, 70)));
+    EXPECT_TRUE(windows.Pointer(PointerAt(VELLUM_POINTER_UP, 60, 70)));
+    EXPECT_TRUE(topRoot->pointers.empty());
+    ASSERT_EQ(screen->pointers.size(), 3u);
+    EXPECT_EQ(screen->pointers[2].kind, VELLUM_POINTER_UP);
+    EXPECT_EQ(screen->pointers[2].x, 60.0) << "in its window's points, outside what it showed";
+
+    // The end let go: the next start is offered from the top again.
+    EXPECT_TRUE(windows.Pointer(PointerAt(VELLUM_POINTER_DOWN, 60, 70)));
+    EXPECT_EQ(topRoot->pointers.size(), 1u);
+    EXPECT_EQ(screen->pointers.size(), 3u);
+
+    // A controller gone before the end takes the end with it.
+    top->SetHidden(true);
+    topRoot.reset();
+    top.reset();
+    EXPECT_TRUE(windows.Pointer(PointerAt(VELLUM_POINTER_UP, 60, 70)));
+    EXPECT_EQ(screen->pointers.size(), 3u);
 }
 
 TEST_F(PresentationTest, TextsAreFoundWhereTheTopFullyShownControllerOfAWindowShowsThem) {

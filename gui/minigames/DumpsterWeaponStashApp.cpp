@@ -1,0 +1,711 @@
+#include "gui/minigames/DumpsterWeaponStashApp.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/audio/SoundEffects.h"
+#include "engine/core/TradeMgr.h"
+#include "engine/foundation/RandomStreams.h"
+#include "engine/peds/Ped.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/WeaponInfo.h"
+#include "engine/peds/WeaponInventory.h"
+#include "engine/renderer/GlInterface.h"
+#include "engine/renderer/GlVertex.h"
+#include "engine/renderer/SpriteManager.h"
+#include "engine/world/Pickups.h"
+#include "engine/world/WeaponPickups.h"
+#include "gui/controls/TouchState.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/TaskBar.h"
+#include "gui/window/Button.h"
+#include "gui/window/ThrowableItem.h"
+#include "script/runtime/DumpsterStash.h"
+#include "script/runtime/HelpText.h"
+
+namespace Gui {
+
+namespace {
+
+constexpr int32_t kSpriteDrawAlways = 3;
+constexpr int32_t kBagLayer = 3;
+constexpr int32_t kItemLayer = 3;
+constexpr int32_t kTakenItemLayer = 2;
+constexpr int32_t kHudApp = 16;
+constexpr int32_t kHelpFrames = 999999999;
+constexpr uint16_t kWeaponLidHelp = 413;
+constexpr uint16_t kItemLidHelp = 423;
+constexpr uint16_t kItemLidHelpAgain = 424;
+constexpr uint16_t kSwapHelp = 294;
+// Where the help box stands over the item stash's screen.
+constexpr int32_t kItemHelpLine = 292;
+constexpr int32_t kSlideStart = 512;
+constexpr int32_t kSlideOut = 450;
+constexpr int32_t kItemOffsetX = -25;
+constexpr int32_t kItemOffsetY = 20;
+constexpr int32_t kFlashFrames = 5;
+constexpr int32_t kBlinkFrames = 6;
+constexpr int32_t kItemStep = 15;
+constexpr int32_t kHealthFind = 32;
+constexpr int32_t kHealthFullFrom = 95;
+constexpr int32_t kCashFind = 10;
+constexpr int32_t kColourFormat = 5;
+constexpr int32_t kNoWeapon = -1;
+// The item window flies here once taken, and the game ends this many
+// frames after the take at the earliest; by variant.
+constexpr std::array<int32_t, 2> kTakenX{95, 690};
+constexpr std::array<int32_t, 2> kTakenY{53, 450};
+constexpr std::array<int32_t, 2> kTakenFrames{30, 60};
+constexpr std::array<int32_t, 2> kCloseX{364, 976};
+constexpr std::array<int32_t, 2> kCloseY{360, 720};
+constexpr std::array<int32_t, 2> kItemY{146, 496};
+constexpr std::array<int32_t, 2> kItemXShift{0, 700};
+constexpr std::array<float, 2> kBagXShift{-25.0f, 600.0f};
+constexpr std::array<float, 2> kBagYShift{50.0f, 420.0f};
+constexpr std::array<int32_t, 3> kBagFrames{17, 16, 15};
+constexpr int32_t kStashKindWithFixedLayout = 5;
+constexpr int32_t kFixedLayout = 6;
+constexpr int32_t kLayoutCount = 10;
+
+// The opening of the dumpster, a four-point strip in GL space, by variant.
+constexpr std::array<std::array<std::array<int16_t, 2>, 4>, 2> kOpening{{
+    {{{0, 768}, {368, 768}, {0, 300}, {409, 373}}},
+    {{{630, 396}, {1024, 464}, {671, 0}, {1024, 0}}},
+}};
+
+struct sKindPicture {
+    int32_t kind;
+    int32_t frame;
+    int32_t paletteRow;
+};
+constexpr std::array<sKindPicture, 10> kKindPictures{{
+    {5, 42, 4}, {7, 38, 4}, {8, 31, 4}, {10, 43, 4}, {12, 41, 4},
+    {13, 40, 4}, {15, 29, 4}, {20, 34, 15}, {22, 33, 15}, {23, 39, 15},
+}};
+constexpr std::array<int32_t, 10> kSubKindPaletteRows{3, 6, 5, 5, 6, 7, 8, 10, 11, 2};
+constexpr int32_t kFirstGlowFrame = 15;
+constexpr std::array<int32_t, 29> kGlowFrames{18, 18, 18, 0,  37, 37, 30, 37, 36, 30, 37, 30, 37, 30, 30,
+                                              0,  32, 0,  35, 35, 0,  0,  0,  32, 30, 32, 32, 37, 44};
+constexpr int32_t kCashFrame = 22;
+constexpr int32_t kCashGlow = 37;
+constexpr int32_t kSubKindFrameBase = 19;
+
+// Rewards of the item stash by sub-kind: the sound, and what it gives.
+enum class eReward : uint8_t { kMessage, kCash, kHealth, kGoods };
+struct sReward {
+    eReward reward;
+    int32_t sound;
+};
+constexpr std::array<sReward, 10> kRewards{{
+    {eReward::kMessage, 461}, {eReward::kMessage, 461}, {eReward::kMessage, 461}, {eReward::kCash, 852},
+    {eReward::kMessage, 461}, {eReward::kHealth, 554},  {eReward::kHealth, 554},  {eReward::kMessage, 459},
+    {eReward::kMessage, 459}, {eReward::kGoods, 852},
+}};
+constexpr std::array<uint32_t, 4> kGoodsIds{1100, 1102, 1096, 1098};
+constexpr int32_t kRewardVolume = 127;
+constexpr int32_t kRewardPriority = 2;
+
+constexpr std::array<cDumpsterWeaponStashApp::sLayout, kLayoutCount> kLayouts{{
+    {16, {2, 35, 88, 134, 135}, {82, 48, 29, 78, 30}},
+    {20, {6, 83, 112, 30, 57}, {82, 74, 32, 55, 22}},
+    {112, {98, 122, 44, 22, 144}, {82, 57, 77, 30, 34}},
+    {130, {169, 67, 21, 127, 80}, {82, 66, 53, 70, 16}},
+    {134, {120, 75, 143, 17, 92}, {82, 64, 51, 25, 38}},
+    {44, {30, 55, 132, 88, 104}, {82, 45, 56, 28, 82}},
+    {89, {75, 47, 122, 28, 147}, {82, 23, 23, 70, 76}},
+    {32, {18, 67, 147, 23, 109}, {82, 17, 56, 27, 76}},
+    {55, {41, 88, 138, 30, 128}, {82, 59, 82, 27, 16}},
+    {150, {174, 73, 146, 130, 18}, {82, 67, 16, 78, 48}},
+}};
+
+bool IsVisibleSprite(const cSprite* sprite) { return sprite != nullptr && sprite->visible != 0; }
+
+cPlayer* StashPlayer() { return PlayerTable().Current(); }
+
+cBasePickup* StashPickup() {
+    const auto& pickup = DumpsterStash::Record().pickup;
+    return pickup ? pickup->Get<cBasePickup>() : nullptr;
+}
+
+}  // namespace
+
+// --- the rules ---
+
+cDumpsterWeaponStashApp::sItemPicture cDumpsterWeaponStashApp::PickItem(int32_t stashKind, int32_t subKind,
+                                                                         bool goodsFull) {
+    sItemPicture item;
+    if (stashKind == kPickupRandomStuff) {
+        const bool known = subKind >= 0 && subKind < static_cast<int32_t>(kSubKindPaletteRows.size());
+        item.subKind = known ? subKind : kNoSubKind;
+        item.frame = known ? subKind + kSubKindFrameBase : 0;
+        item.paletteRow = known ? kSubKindPaletteRows[static_cast<size_t>(subKind)] : 0;
+    } else {
+        for (const sKindPicture& row : kKindPictures) {
+            if (row.kind != stashKind) continue;
+            item.frame = row.frame;
+            item.paletteRow = row.paletteRow;
+        }
+    }
+    const int32_t glowIndex = item.frame - kFirstGlowFrame;
+    item.glow = glowIndex >= 0 && glowIndex < static_cast<int32_t>(kGlowFrames.size())
+                    ? kGlowFrames[static_cast<size_t>(glowIndex)]
+                    : 0;
+    if (item.subKind == kGoodsSubKind && goodsFull) {
+        // Cash instead; the palette row stays the goods'.
+        item.subKind = kCashSubKind;
+        item.frame = kCashFrame;
+        item.glow = kCashGlow;
+    }
+    return item;
+}
+
+int32_t cDumpsterWeaponStashApp::GoodsRoom(int32_t capacity, int32_t total) { return std::max(0, capacity - total); }
+
+uint16_t cDumpsterWeaponStashApp::TextureIdAt(std::span<const uint8_t> list, int32_t variant) {
+    if (variant < 0 || variant > 1) return kNoTexture;
+    const auto at = static_cast<size_t>(kTextureIdBytes[static_cast<size_t>(variant)]);
+    if (list.size() < at + 2) return kNoTexture;
+    return static_cast<uint16_t>(list[at] | (list[at + 1] << 8));
+}
+
+bool cDumpsterWeaponStashApp::IsWalkedAway(int32_t startX, int32_t startY, int32_t x, int32_t y) {
+    const int64_t dx = int64_t{x} - startX;
+    const int64_t dy = int64_t{y} - startY;
+    return dx * dx + dy * dy > kWalkAway * kWalkAway;
+}
+
+int32_t cDumpsterWeaponStashApp::HealthAfterFind(int32_t health) {
+    if (health >= kHealthFullFrom) return cPed::kMaxHealth;
+    return std::min<int32_t>(health + kHealthFind, cPed::kMaxHealth);
+}
+
+const cDumpsterWeaponStashApp::sLayout& cDumpsterWeaponStashApp::Layout(int32_t index) {
+    return kLayouts[static_cast<size_t>(std::clamp(index, 0, kLayoutCount - 1))];
+}
+
+// --- the screen ---
+
+cDumpsterWeaponStashApp::~cDumpsterWeaponStashApp() = default;
+
+cDumpsterWeaponStashApp* cDumpsterWeaponStashApp::Current() {
+    return dynamic_cast<cDumpsterWeaponStashApp*>(Pda().GetCurrentApp());
+}
+
+bool cDumpsterWeaponStashApp::Init() {
+    const bool made = cMiniGameApp::Init();
+    SetBackgroundStyle(0);
+    cTaskBar& taskBar = TaskBar();
+    taskBar.SetVisible(false);
+    taskBar.SetEnabled(0, true);
+
+    const sDumpsterStashRecord& stash = DumpsterStash::Record();
+    mBagsLeft = std::min<uint32_t>(stash.counter, kBagCount);
+    LoadSpriteFrames(mSprites, kSpriteSetName, 0);
+    const bool hasBagFrame = mSprites.Count() > kBagFrames[0];
+    for (int32_t i = 0; i < kBagCount; ++i) {
+        const uint8_t id = GetFreeChildId();
+        if (id == 0) break;
+        const uint32_t throwSound = cThrowableItem::kFirstThrowSound + Random64B(cThrowableItem::kThrowSoundCount);
+        auto* bag = new cThrowableItem(id, this, 0, 0, nullptr, hasBagFrame ? &mSprites.Frames()[kBagFrames[0]] : nullptr,
+                                       static_cast<uint8_t>(i), nullptr,
+                                       cThrowableItem::kWobbleSound | (throwSound << 16));
+        if (AddOwnedChild(bag) == 0) {
+            delete bag;
+            break;
+        }
+        // Out of reach until the lid is open.
+        bag->SetEnabled(0, false);
+        if (cSprite* sprite = bag->GetSprite()) sprite->SetVisible(false);
+        mBags[static_cast<size_t>(i)] = bag;
+    }
+    mTopBag = static_cast<int32_t>(mBagsLeft) - 1;
+
+    if (const uint8_t id = GetFreeChildId(); id != 0) {
+        const int32_t x = static_cast<int32_t>(Random64B(960)) + 16;
+        auto* item = new cButton(id, this, sWndRect{x, 384, kItemSize, kItemSize}, cButton::kNoSound, cButton::kNoSound);
+        if (AddOwnedChild(item) != 0) {
+            item->SetEnabled(0, false);
+            mItemWindow = item;
+        } else {
+            delete item;
+        }
+    }
+
+    mVariant = Task() != nullptr && Param(0) != 0 ? 1 : 0;
+    mSlideX = mVariant == 0 ? -kSlideStart : kSlideStart;
+
+    mStashKind = DumpsterStash::GetWeaponKind();
+    mSubKind = mStashKind == kPickupRandomStuff ? DumpsterStash::CollectPickup() : kNoSubKind;
+    const sTradeList& goods = TradeMgr().GetTradeListA();
+    mItem = PickItem(mStashKind, mSubKind, IsGoodsFull(goods.capacity, goods.usedSpace));
+
+    Pda().SetInputEnabled(true);
+    if (const cPlayer* player = StashPlayer()) {
+        mStartX = player->GetPosition().x;
+        mStartY = player->GetPosition().y;
+    }
+    const size_t v = static_cast<size_t>(mVariant);
+    CreateQuitButton(kCloseX[v], kCloseY[v], &OnCloseButton);
+    Pda().SetDrawPostMask((1u << 4) | (1u << 3) | (1u << 2));
+    return made;
+}
+
+void cDumpsterWeaponStashApp::DeInit() {
+    ClearHelp();
+    RestorePickup();
+    cMiniGameApp::DeInit();
+    mBags.fill(nullptr);
+    mItemWindow = nullptr;
+    mItemSprite = nullptr;
+    cSpriteManager& sprites = SpriteManager();
+    sprites.DestroySprite(mGlow, false);
+    sprites.DestroySprite(mHint, false);
+    mGlow = nullptr;
+    mHint = nullptr;
+    mSprites.Release();
+    cTaskBar& taskBar = TaskBar();
+    taskBar.SetVisible(true);
+    taskBar.SetEnabled(1, true);
+    DumpsterStash::Record().state = sDumpsterStashRecord::kIdle;
+}
+
+void cDumpsterWeaponStashApp::OnStart() {
+    if (mVariant == 1) {
+        const int32_t old = mSlideX;
+        mSlideX -= kSlideStep;
+        if (old < kSlideStep + 1) {
+            mSlideX = 0;
+            SetState(kRunning);
+        }
+    } else {
+        mSlideX += kSlideStep;
+        if (mSlideX >= 0) {
+            mSlideX = 0;
+            SetState(kRunning);
+        }
+    }
+    Slide(mSlideX);
+}
+
+void cDumpsterWeaponStashApp::OnClosed() {
+    if (mVariant == 1) {
+        mSlideX += kSlideStep;
+        if (mSlideX >= kSlideOut) {
+            mSlideX = kSlideOut;
+            SetState(kClosed);
+        }
+    } else {
+        mSlideX -= kSlideStep;
+        if (mSlideX <= -kSlideOut) {
+            mSlideX = -kSlideOut;
+            SetState(kClosed);
+        }
+    }
+    Slide(mSlideX);
+}
+
+void cDumpsterWeaponStashApp::Slide(int32_t x) {
+    if (mItemSprite != nullptr) mItemSprite->SetOffset(x + kItemOffsetX, kItemOffsetY);
+    if (mGlow != nullptr) mGlow->SetOffset(x + kItemOffsetX, kItemOffsetY);
+    for (cThrowableItem* bag : mBags) {
+        cSprite* sprite = bag != nullptr ? bag->GetSprite() : nullptr;
+        if (sprite != nullptr) sprite->SetOffset(x + sprite->GetWidth() / 2, -(sprite->height / 2));
+    }
+}
+
+void cDumpsterWeaponStashApp::OnRelease(GuiEvent& event) {
+    cMiniGameApp::OnRelease(event);
+    if (mGameState != kDigging) return;
+    for (cThrowableItem* bag : mBags) {
+        if (bag == nullptr) continue;
+        bag->mTouched = 0;
+        bag->mSelected = 0;
+    }
+    mTouchPending = 0;
+}
+
+void cDumpsterWeaponStashApp::Update() {
+    cPdaApp::Update();
+    const cTouchState& touch = TouchState();
+    if (mGameState == kLidClosed && touch.DownCount() > 0 && touch.GetMoveLength() >= kLidSwipe &&
+        touch.GetDirection().y >= 1 && (mVariant == 0 ? touch.DragX() < 512 : touch.DragX() > 512)) {
+        OpenLid();
+    }
+    const cPlayer* player = StashPlayer();
+    const bool walkedAway =
+        player != nullptr && IsWalkedAway(mStartX, mStartY, player->GetPosition().x, player->GetPosition().y);
+    const bool quit = IsQuitPressed() || walkedAway;
+
+    switch (mGameState) {
+        case kLidClosed:
+            if (quit) Finish();
+            break;
+        case kLidOpened:
+            SetUpStash();
+            for (cThrowableItem* bag : mBags) {
+                if (bag == nullptr) continue;
+                bag->SetEnabled(1, false);
+                if (cSprite* sprite = bag->GetSprite()) sprite->SetVisible(true);
+            }
+            if (mItemWindow != nullptr) mItemWindow->SetEnabled(1, false);
+            if (mItemSprite != nullptr) mItemSprite->SetVisible(true);
+            mGameState = kDigging;
+            break;
+        case kDigging:
+            if (quit) {
+                RestorePickup();
+                Finish();
+                break;
+            }
+            Dig();
+            break;
+        case kTaken:
+            StepTaken();
+            break;
+        case kSwapPrompt:
+            // A tap on the prompt takes the weapon in place of the one held.
+            if (touch.HasEnded()) {
+                TakeItem(false);
+                mGameState = kTaken;
+            }
+            break;
+        default:
+            break;
+    }
+
+    if (player != nullptr && !player->IsInMiniGameTask() && !Pda().IsAppSwitching()) Pda().LoadApp(kHudApp);
+}
+
+void cDumpsterWeaponStashApp::OpenLid() {
+    if (mVariant == 1) {
+        SetHelpTextLine(kItemHelpLine);
+        sDumpsterStashRecord& stash = DumpsterStash::Record();
+        const bool first = stash.lidHelpShown == 0;
+        stash.lidHelpShown = 1;
+        ShowHelpTextWithCallback(first ? kItemLidHelp : kItemLidHelpAgain, kHelpFrames, false, false, 2, 3);
+    } else {
+        ShowHelpTextWithCallback(kWeaponLidHelp, kHelpFrames, false, false, 2, 2);
+    }
+    PlaySoundEffectScaled(kLidSound, 100, 4, 0, 0, 0);
+    mGameState = kLidOpened;
+    if (cBasePickup* pickup = StashPickup(); pickup != nullptr && mPickupHeld != 0) {
+        pickup->SetPickupState(kPickupHeld);
+        mPickupHeld = 0;
+    }
+}
+
+void cDumpsterWeaponStashApp::SetUpStash() {
+    cSpriteManager& sprites = SpriteManager();
+    const auto frameOf = [this](int32_t frame) -> const sSpriteFrame* {
+        return frame >= 0 && frame < mSprites.Count() ? &mSprites.Frames()[frame] : nullptr;
+    };
+    if (mItemWindow != nullptr) {
+        if (const sSpriteFrame* frame = frameOf(mItem.frame)) {
+            mItemSprite = sprites.CreateSprite(frame, nullptr, nullptr, nullptr, mItemWindow->X(), mItemWindow->Y(),
+                                               kSpriteDrawAlways, 0, nullptr, nullptr);
+            if (mItemSprite != nullptr) {
+                sprites.MoveToLayer(*mItemSprite, kItemLayer);
+                mItemSprite->SetVisible(false);
+                // The button owns its picture from here on.
+                mItemWindow->SetImage(mItemSprite, false);
+            }
+        }
+        mItemWindow->SetCallback(kGuiEventPress, &OnItemTapped);
+        if (const sSpriteFrame* frame = frameOf(mItem.glow)) {
+            mGlow = sprites.CreateSprite(frame, nullptr, nullptr, nullptr, mItemWindow->X(), mItemWindow->Y(),
+                                         kSpriteDrawAlways, 0, nullptr, nullptr);
+            if (mGlow != nullptr) {
+                sprites.MoveToLayer(*mGlow, kItemLayer);
+                mGlow->SetVisible(false);
+            }
+        }
+    }
+    for (size_t i = 0; i < mBags.size(); ++i) {
+        cThrowableItem* bag = mBags[i];
+        if (bag == nullptr) continue;
+        mBagFrames[i] = kBagFrames[Random64B(static_cast<uint32_t>(kBagFrames.size()))];
+        if (cSprite* sprite = bag->GetSprite(); sprite != nullptr && frameOf(mBagFrames[i]) != nullptr) {
+            sprite->SetFrame(frameOf(mBagFrames[i]));
+            sprites.MoveToLayer(*sprite, kBagLayer);
+        }
+        bag->SetCallback(kGuiEventPress, &OnBagPressed);
+        bag->SetCallback(kGuiEventDrop, &OnBagThrown);
+    }
+    PlaceLayout();
+    // The 3D bags that fly out of the dumpster come with the world's bin
+    // bag props; the screen's own bags are all that the game needs.
+}
+
+void cDumpsterWeaponStashApp::PlaceLayout() {
+    mLayout = mStashKind == kStashKindWithFixedLayout ? kFixedLayout : static_cast<int32_t>(Random64B(kLayoutCount));
+    const sLayout& layout = Layout(mLayout);
+    const size_t v = static_cast<size_t>(mVariant);
+    if (mItemWindow != nullptr) mItemWindow->SetPosition(layout.itemX + kItemXShift[v], kItemY[v]);
+    for (size_t i = 0; i < mBags.size(); ++i) {
+        if (mBags[i] == nullptr) continue;
+        const auto x = static_cast<int32_t>(2.0f * static_cast<float>(layout.bx[i]) + kBagXShift[v]);
+        const auto y = static_cast<int32_t>(1.75f * static_cast<float>(layout.by[i]) + kBagYShift[v]);
+        mBags[i]->SetPosition(x, y);
+    }
+}
+
+void cDumpsterWeaponStashApp::Dig() {
+    cSpriteManager& sprites = SpriteManager();
+    for (cThrowableItem* bag : mBags) {
+        cSprite* sprite = bag != nullptr ? bag->GetSprite() : nullptr;
+        if (IsVisibleSprite(sprite) && bag->State() != cThrowableItem::kThrown) sprites.MoveToLayer(*sprite, kBagLayer);
+    }
+    if (mFindTopBag != 0) {
+        mTopBag = -1;
+        for (int32_t i = 0; i < kBagCount; ++i) {
+            const cThrowableItem* bag = mBags[static_cast<size_t>(i)];
+            if (bag != nullptr && IsVisibleSprite(bag->GetSprite())) {
+                mTopBag = i;
+                break;
+            }
+        }
+        mFindTopBag = 0;
+    }
+    if (mTopBag == -1 || mBagsLeft == 0) {
+        ++mBlinkCounter;
+        if (mBlinkPhase == 0) {
+            if (mBlinkCounter >= kBlinkFrames) {
+                if (mGlow != nullptr) mGlow->SetVisible(true);
+                mBlinkCounter = 0;
+                mBlinkPhase = 1;
+            }
+        } else if (mBlinkCounter >= kBlinkFrames) {
+            if (mGlow != nullptr) mGlow->SetVisible(mGlow->visible == 0);
+            mBlinkCounter = 0;
+        }
+    } else if (TouchState().DownCount() > 0) {
+        if (mGlow != nullptr) mGlow->SetVisible(false);
+        mBlinkCounter = 0;
+        mBlinkPhase = 0;
+    }
+    if (mTouchPending != 0 && mBagsLeft > 0) PickNearestBag();
+}
+
+void cDumpsterWeaponStashApp::PickNearestBag() {
+    cThrowableItem* nearest = nullptr;
+    int32_t best = 0;
+    for (cThrowableItem* bag : mBags) {
+        if (bag == nullptr || bag->mTouched == 0) continue;
+        bag->mTouched = 0;
+        const int32_t distance =
+            std::abs(bag->X() + kBagCentre - mTouchX) + std::abs(bag->Y() + kBagCentre - mTouchY);
+        // The lower index wins a tie.
+        if (nearest == nullptr || distance < best) {
+            nearest = bag;
+            best = distance;
+        }
+    }
+    if (nearest != nullptr) nearest->mSelected = 1;
+}
+
+void cDumpsterWeaponStashApp::OnBagPressed(GuiEvent* event) {
+    cDumpsterWeaponStashApp* app = Current();
+    auto* bag = event != nullptr ? dynamic_cast<cThrowableItem*>(event->sender) : nullptr;
+    if (app == nullptr || bag == nullptr) return;
+    if (!IsVisibleSprite(bag->GetSprite()) || bag->State() == cThrowableItem::kThrown) return;
+    app->mTouchPending = 1;
+    bag->mTouched = 1;
+    app->mTouchX = event->touch.x + bag->X();
+    app->mTouchY = event->touch.y + bag->Y();
+}
+
+void cDumpsterWeaponStashApp::OnBagThrown(GuiEvent* event) {
+    cDumpsterWeaponStashApp* app = Current();
+    auto* bag = event != nullptr ? dynamic_cast<cThrowableItem*>(event->sender) : nullptr;
+    if (app == nullptr || bag == nullptr) return;
+    if (IsVisibleSprite(bag->GetSprite())) app->MoveBagToEnd(bag);
+}
+
+void cDumpsterWeaponStashApp::MoveBagToEnd(cThrowableItem* bag) {
+    const auto at = std::find(mBags.begin(), mBags.end(), bag);
+    if (at == mBags.end()) return;
+    const auto index = static_cast<size_t>(at - mBags.begin());
+    const int32_t frame = mBagFrames[index];
+    std::rotate(at, at + 1, mBags.end());
+    std::rotate(mBagFrames.begin() + static_cast<std::ptrdiff_t>(index), mBagFrames.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                mBagFrames.end());
+    mBagFrames.back() = frame;
+    if (mBagsLeft > 0) --mBagsLeft;
+    DumpsterStash::Record().counter = static_cast<uint8_t>(mBagsLeft);
+}
+
+bool cDumpsterWeaponStashApp::IsCovered(int32_t x, int32_t y) const {
+    for (uint32_t i = 0; i < mBagsLeft && i < mBags.size(); ++i) {
+        const cThrowableItem* bag = mBags[i];
+        if (bag == nullptr || !IsVisibleSprite(bag->GetSprite())) continue;
+        if (sWndRect{bag->X(), bag->Y(), bag->Width(), bag->Height()}.Contains(x, y)) return true;
+    }
+    return false;
+}
+
+void cDumpsterWeaponStashApp::OnItemTapped(GuiEvent* event) {
+    cDumpsterWeaponStashApp* app = Current();
+    if (app == nullptr || event == nullptr || event->sender == nullptr) return;
+    app->TapItem(event->touch.x + event->sender->X(), event->touch.y + event->sender->Y());
+}
+
+void cDumpsterWeaponStashApp::TapItem(int32_t x, int32_t y) {
+    if (mGameState != kDigging || IsCovered(x, y)) return;
+    if (mGlow != nullptr) mGlow->SetVisible(false);
+    if (mItemSprite != nullptr) SpriteManager().MoveToLayer(*mItemSprite, kTakenItemLayer);
+    TakeItem(true);
+}
+
+void cDumpsterWeaponStashApp::TakeItem(bool tapped) {
+    int32_t weaponType = kNoWeapon;
+    if (PickupKindToWeaponType(mStashKind, weaponType)) {
+        TakeWeapon(weaponType, tapped);
+        return;
+    }
+    GiveItemReward();
+    Succeed();
+}
+
+void cDumpsterWeaponStashApp::TakeWeapon(int32_t weaponType, bool tapped) {
+    cPlayer* player = StashPlayer();
+    if (player == nullptr) {
+        FinishWithoutTaking();
+        return;
+    }
+    cWeaponInventory& weapons = player->GetWeaponInventory();
+    if (!tapped) {
+        // The ammunition the tap worked out, not the stash's raw amount.
+        player->GiveWeapon(weaponType, mSwapAmmo, true);
+        if (mItemTaken == 0) mItemTaken = DumpsterStash::GivePickup(DumpsterStash::GetPlayerIndex()) ? 1 : 0;
+        return;
+    }
+    int32_t ammo = DumpsterStash::GetPickupAmount();
+    if (ammo == 0) ammo = 2 * (GetWeaponInfo(weaponType).clipSize & 0xFF);
+    const int32_t slot = GetWeaponInfo(weaponType).inventorySlot & 0xFF;
+    const bool carried = weapons.HasWeapon(weaponType);
+    if (carried && weapons.GetAmmoInSlot(slot) == -1) {
+        FinishWithoutTaking();
+        return;
+    }
+    if (player->GiveWeapon(weaponType, ammo, false) != 0) {
+        Succeed();
+        return;
+    }
+    if (carried) {
+        FinishWithoutTaking();
+        return;
+    }
+    mWeaponType = weaponType;
+    mSwapAmmo = ammo;
+    // The prompt names both weapons once the help box takes arguments.
+    ShowHelpTextWithCallback(kSwapHelp, 0, true, false, 1, 0);
+    mGameState = kSwapPrompt;
+}
+
+void cDumpsterWeaponStashApp::GiveItemReward() {
+    if (mItem.subKind < 0 || mItem.subKind >= static_cast<int32_t>(kRewards.size())) return;
+    const sReward& reward = kRewards[static_cast<size_t>(mItem.subKind)];
+    cPlayer* player = StashPlayer();
+    switch (reward.reward) {
+        case eReward::kCash:
+            if (player != nullptr) player->AddMoney(kCashFind);
+            break;
+        case eReward::kHealth:
+            if (player != nullptr) player->SetHealth(HealthAfterFind(player->GetHealth()));
+            break;
+        case eReward::kGoods: {
+            const uint32_t goods = kGoodsIds[Random64B(static_cast<uint32_t>(kGoodsIds.size()))];
+            const sTradeList& list = TradeMgr().GetTradeListA();
+            const int32_t units =
+                std::min(static_cast<int32_t>(Random64B(2)) + 1, GoodsRoom(list.capacity, list.usedSpace));
+            if (units > 0) TradeMgr().AdjustCarried(goods, static_cast<uint16_t>(units), 0);
+            break;
+        }
+        case eReward::kMessage:
+            break;
+    }
+    PlaySoundEffectScaled(reward.sound, kRewardVolume, kRewardPriority, 0, 0, 0);
+}
+
+void cDumpsterWeaponStashApp::Succeed() {
+    if (mItemTaken == 0) mItemTaken = DumpsterStash::GivePickup(DumpsterStash::GetPlayerIndex()) ? 1 : 0;
+    PlaySoundEffectScaled(kTakenSound, 20, 4, 0, 0, 0);
+    mGameState = kTaken;
+    mBright = 1;
+    mFrameCounter = 0;
+    mFlashCounter = 0;
+}
+
+void cDumpsterWeaponStashApp::StepTaken() {
+    ++mFrameCounter;
+    if (mFrameCounter % kFlashFrames == 0) {
+        ++mFlashCounter;
+        mBright ^= 1;
+        if (mBright != 0) PlaySoundEffectScaled(kTakenSound, 20, 4, 0, 0, 0);
+    }
+    const size_t v = static_cast<size_t>(mVariant);
+    if (mItemWindow == nullptr) {
+        if (mFrameCounter >= kTakenFrames[v]) Finish();
+        return;
+    }
+    const int32_t x = mItemWindow->X();
+    const int32_t y = mItemWindow->Y();
+    if (x != kTakenX[v] || y != kTakenY[v]) {
+        const int32_t nx = x + std::clamp(kTakenX[v] - x, -kItemStep, kItemStep);
+        const int32_t ny = std::max(y - kItemStep, kTakenY[v]);
+        mItemWindow->SetPosition(nx, ny);
+        if (mGlow != nullptr) mGlow->SetPosition(nx, ny);
+        return;
+    }
+    if (mFrameCounter >= kTakenFrames[v]) Finish();
+}
+
+void cDumpsterWeaponStashApp::Finish() {
+    if (mFinished != 0) return;
+    mFinished = 1;
+    const cPlayer* player = StashPlayer();
+    if (player == nullptr || !player->IsInMiniGameTask()) return;
+    if (cGenericPlayerMiniGameTask* task = Task()) task->FireCallback();
+}
+
+void cDumpsterWeaponStashApp::FinishWithoutTaking() {
+    Finish();
+    RestorePickup();
+}
+
+void cDumpsterWeaponStashApp::RestorePickup() {
+    if (mPickupHeld != 0 || mItemTaken != 0) return;
+    if (cBasePickup* pickup = StashPickup()) pickup->SetPickupState(kPickupWaiting);
+    mPickupHeld = 1;
+}
+
+void cDumpsterWeaponStashApp::OnCloseButton(GuiEvent* /*event*/) {
+    // Ends the game without the script's callback.
+    cDumpsterWeaponStashApp* app = Current();
+    if (app == nullptr || app->mFinished != 0) return;
+    app->mFinished = 1;
+    if (cGenericPlayerMiniGameTask* task = app->Task()) task->DropCallback();
+}
+
+void cDumpsterWeaponStashApp::DrawPost(int32_t /*layer*/) {
+    cGlInterface& gl = GetGlInterface();
+    gl.SetDepthTest(true);
+    gl.SetDepthFunc(GL_ALWAYS);
+    gl.SetAlphaDiscard(false);
+    gl.SetColorMask(false);
+    gl.SetDepthMask(true);
+    std::array<cGlVtx2dPC, 4> quad{};
+    const auto& strip = kOpening[static_cast<size_t>(mVariant)];
+    for (size_t i = 0; i < strip.size(); ++i) {
+        quad[i] = {static_cast<int16_t>(strip[i][0] + mSlideX), strip[i][1], 0, 0, 0, 255};
+    }
+    gl.BindTexture(0, true);
+    gl.DrawQuadTEMP(quad.data(), kColourFormat, 0);
+    gl.SetColorMask(true);
+    gl.SetDepthMask(false);
+    gl.SetDepthFunc(GL_EQUAL);
+}
+
+}  // namespace Gui

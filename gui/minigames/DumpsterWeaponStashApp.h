@@ -1,0 +1,158 @@
+#pragma once
+// The dumpster stash: the player swipes the lid open, flicks the bin bags
+// aside and taps what lies beneath. A weapon stash gives a weapon with
+// ammunition (asking before it replaces one in the same slot); an item
+// stash a little cash, health, trade goods or a message. Walking away or
+// the quit control ends it with nothing taken; the stash pickup stays.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "engine/renderer/SpriteFrames.h"
+#include "gui/minigames/MiniGameApp.h"
+
+struct cSprite;
+
+namespace Gui {
+
+class cButton;
+class cThrowableItem;
+
+class cDumpsterWeaponStashApp final : public cMiniGameApp {
+public:
+    static constexpr int32_t kAppId = 65;
+    static constexpr const char* kSpriteSetName = "SS_Dumpster.bin";
+    static constexpr int32_t kBagCount = 5;
+    static constexpr uint16_t kNoTexture = 0xFFFF;
+    // Bytes of the texture-id list that name the two dumpsters.
+    static constexpr std::array<int32_t, 2> kTextureIdBytes{142, 154};
+    static constexpr int32_t kNoSubKind = 10;
+    static constexpr int32_t kGoodsSubKind = 9;
+    static constexpr int32_t kCashSubKind = 3;
+    static constexpr int32_t kLidSwipe = 41;
+    static constexpr int32_t kLidSound = 638;
+    static constexpr int32_t kTakenSound = 320;
+    static constexpr uint8_t kPickupHeld = 3;
+    static constexpr uint8_t kPickupWaiting = 0;
+    // 2.0 units in 4.12.
+    static constexpr int64_t kWalkAway = 8192;
+    static constexpr int32_t kItemSize = 96;
+    static constexpr int32_t kBagCentre = 32;
+
+    enum eGameState : int32_t { kLidClosed = 0, kLidOpened = 1, kDigging = 2, kTaken = 3, kSwapPrompt = 6 };
+
+    // The item's pictures and what it rewards.
+    struct sItemPicture {
+        int32_t frame = 0;
+        int32_t glow = 0;
+        int32_t paletteRow = 0;
+        int32_t subKind = kNoSubKind;
+    };
+    // From the stash kind, and for an item stash its sub-kind; trade goods
+    // while the goods list is full turn into cash. A sub-kind outside 0-9
+    // takes palette row 0 and rewards nothing.
+    static sItemPicture PickItem(int32_t stashKind, int32_t subKind, bool goodsFull);
+    // Units the goods list still takes: capacity - total, at least 0.
+    static int32_t GoodsRoom(int32_t capacity, int32_t total);
+    static bool IsGoodsFull(int32_t capacity, int32_t total) { return total >= capacity; }
+    // The dumpster's texture id in the texture-id list; kNoTexture when the
+    // list is too short for it.
+    static uint16_t TextureIdAt(std::span<const uint8_t> list, int32_t variant);
+    // Further than 2.0 units from the start (in 4.12, squared in 64 bits).
+    static bool IsWalkedAway(int32_t startX, int32_t startY, int32_t x, int32_t y);
+    // Health after a health find: +32, and 95 or more becomes full.
+    static int32_t HealthAfterFind(int32_t health);
+    // The item's x and the five bags' places of one of the ten layouts, in
+    // layout units.
+    struct sLayout {
+        int32_t itemX;
+        std::array<int32_t, kBagCount> bx;
+        std::array<int32_t, kBagCount> by;
+    };
+    static const sLayout& Layout(int32_t index);
+
+    cDumpsterWeaponStashApp() : cMiniGameApp(kAppId, 64) {}
+    ~cDumpsterWeaponStashApp() override;
+
+    bool Init() override;
+    void DeInit() override;
+    void Update() override;
+    void OnStart() override;
+    void OnClosed() override;
+    void OnRelease(GuiEvent& event) override;
+    // The opening of the dumpster, written into the depth buffer so that the
+    // bags and the item show only inside it.
+    void DrawPost(int32_t layer) override;
+    bool IsFinished() const override { return mFinished != 0; }
+
+    int32_t Variant() const { return mVariant; }
+    int32_t GameState() const { return mGameState; }
+    int32_t BagsLeft() const { return static_cast<int32_t>(mBagsLeft); }
+    int32_t StashKind() const { return mStashKind; }
+    int32_t LayoutIndex() const { return mLayout; }
+    const sItemPicture& Item() const { return mItem; }
+    cThrowableItem* Bag(int32_t place) const { return mBags[static_cast<size_t>(place)]; }
+    cButton* ItemWindow() const { return mItemWindow; }
+    int32_t SlideX() const { return mSlideX; }
+
+private:
+    static cDumpsterWeaponStashApp* Current();
+    static void OnCloseButton(GuiEvent* event);
+    static void OnBagPressed(GuiEvent* event);
+    static void OnBagThrown(GuiEvent* event);
+    static void OnItemTapped(GuiEvent* event);
+
+    void OpenLid();
+    void SetUpStash();
+    void PlaceLayout();
+    void Dig();
+    void StepTaken();
+    void TapItem(int32_t x, int32_t y);
+    void TakeItem(bool tapped);
+    void TakeWeapon(int32_t weaponType, bool tapped);
+    void GiveItemReward();
+    void Succeed();
+    void Finish();
+    void FinishWithoutTaking();
+    void RestorePickup();
+    void PickNearestBag();
+    void MoveBagToEnd(cThrowableItem* bag);
+    bool IsCovered(int32_t x, int32_t y) const;
+    void Slide(int32_t x);
+
+    int32_t mVariant = 0;
+    int32_t mGameState = kLidClosed;
+    uint8_t mFinished = 0;
+    cButton* mItemWindow = nullptr;
+    cSprite* mItemSprite = nullptr;
+    cSprite* mGlow = nullptr;
+    cSprite* mHint = nullptr;
+    std::array<cThrowableItem*, kBagCount> mBags{};
+    std::array<int32_t, kBagCount> mBagFrames{};
+    uint8_t mTouchPending = 0;
+    int32_t mTouchX = 0;
+    int32_t mTouchY = 0;
+    int32_t mStashKind = 7;
+    int32_t mSubKind = kNoSubKind;
+    sItemPicture mItem;
+    int32_t mTopBag = -1;
+    uint8_t mFindTopBag = 1;
+    int32_t mBlinkCounter = 0;
+    uint8_t mBlinkPhase = 0;
+    int32_t mFrameCounter = 0;
+    int32_t mFlashCounter = 0;
+    uint8_t mBright = 0;
+    uint32_t mBagsLeft = 0;
+    int32_t mStartX = 0;
+    int32_t mStartY = 0;
+    uint8_t mPickupHeld = 1;
+    uint8_t mItemTaken = 0;
+    int32_t mSlideX = 0;
+    int32_t mLayout = 0;
+    int32_t mWeaponType = -1;
+    int32_t mSwapAmmo = 0;
+    cSpriteFrames mSprites;
+};
+
+}  // namespace Gui

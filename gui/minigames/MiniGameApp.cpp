@@ -1,0 +1,30 @@
+#include "gui/minigames/MiniGameApp.h"
+
+#include "engine/core/Game.h"
+#include "engine/core/TradeMgr.h"
+#include "gui/pda/ShortcutBar.h"
+#include "gui/pda/TaskBar.h"
+#include "script/runtime/HelpText.h"
+
+namespace Gui {
+
+void cMiniGameApp::EnterFrame() {
+    Game().SetPaused(false, true);
+    SetBackgroundStyle(0);
+    cTradeMgr& trade = TradeMgr();
+    if (trade.IsDealActive()) trade.EndDeal();
+    cTaskBar& taskBar = TaskBar();
+    if (cShortcutBar* shortcuts = taskBar.ShortcutBar()) shortcuts->SetEnabled(0, true);
+    taskBar.SetEnabled(0, true);
+    taskBar.SetVisible(false);
+}
+
+void cMiniGameApp::LeaveFrame() {
+    cTaskBar& taskBar = TaskBar();
+    taskBar.SetEnabled(1, true);
+    if (cShortcutBar* shortcuts = taskBar.ShortcutBar()) shortcuts->SetEnabled(1, true);
+    taskBar.SetVisible(true);
+    ClearHelp();
+}
+
+}  // namespace Gui

@@ -1,0 +1,105 @@
+#pragma once
+// The winch: the player turns a handle by circling a finger around its hub,
+// one way only. The rope on the drum scrolls with the turning, a ratchet
+// sound follows the speed and every full turn tells the task's script. The
+// game never ends by itself: the script ends it once enough turns are made.
+
+#include <array>
+#include <cstdint>
+
+#include "engine/renderer/SpriteFrames.h"
+#include "gui/minigames/MiniGameApp.h"
+
+namespace Gui {
+
+class cSpriteWindow;
+
+class cWinchingApp final : public cMiniGameApp {
+public:
+    static constexpr int32_t kAppId = 77;
+    static constexpr const char* kSpriteSetName = "SS_WINCHING.bin";
+    // Variant 0 turns the handle on the right, 1 on the left; any other
+    // builds no screen and still turns.
+    static constexpr int32_t kRightWinch = 0;
+    static constexpr int32_t kLeftWinch = 1;
+    static constexpr int32_t kGrabRadius = 168;
+    static constexpr int32_t kRopeRepeat = 20;
+    static constexpr int32_t kHintFrames = 16;
+    static constexpr int32_t kRatchetSound = 865;
+    static constexpr int32_t kClickSound = 864;
+    static constexpr int32_t kRatchetMax = 60;
+    static constexpr int32_t kRatchetStep = 6;
+    static constexpr uint8_t kNoVoice = 255;
+    static constexpr int16_t kTurnLimit = 29999;
+    static constexpr uint16_t kHelpRight = 387;
+    static constexpr uint16_t kHelpLeft = 388;
+    // Where the help box stands over the right winch's screen.
+    static constexpr int32_t kRightHelpLine = 320;
+
+    enum eElement : uint8_t { kHandle, kHubCap, kDrumMark, kDrum, kRope, kHint, kElementCount };
+
+    cWinchingApp() : cMiniGameApp(kAppId, 64) { SetProjectionFlags(kRightAligned); }
+
+    bool Init() override;
+    void DeInit() override;
+    void Update() override;
+    void OnStart() override { SlideIn(); }
+    void OnClosed() override { SlideOut(); }
+    // Only the script ends the winch.
+    bool IsFinished() const override { return false; }
+
+    void OnTouchBegin(GuiEvent& event) override;
+    void OnDrag(GuiEvent& event) override;
+    void OnDragEnd(GuiEvent& event) override;
+    // The right winch's rope shows only inside the winch's opening.
+    void DrawPost(int32_t layer) override;
+    // The left winch's bobbing picture likewise.
+    void DrawCustomPass(int32_t layer, const std::array<float, 16>& matrix) override;
+
+    // The counted turns, which the scripts read as the winch's progress.
+    uint16_t Progress() const { return static_cast<uint16_t>(mTurnCount); }
+    void SetProgress(uint16_t progress) { mTurnCount = static_cast<int16_t>(progress); }
+
+    int32_t Variant() const { return mVariant; }
+    bool IsGrabbed() const { return mGrabbed != 0; }
+    int16_t HandleAngle() const { return mHandleAngle; }
+    int32_t RatchetVolume() const { return mRatchetVolume; }
+    uint8_t RatchetVoice() const { return mRatchetVoice; }
+    int8_t Bob() const { return mBob; }
+    // Null for a variant that builds no screen.
+    cSpriteWindow* Element(eElement element) const { return mElements[element]; }
+
+private:
+    struct sHub {
+        int32_t x;
+        int32_t y;
+    };
+    sHub Hub() const;
+    // One frame of the handle; true when it completed a counted turn.
+    bool TurnStep();
+    bool StepController(int32_t& delta);
+    void UpdateRatchet(int16_t oldAngle, int16_t newAngle);
+    void ShowHint(bool show);
+    void BuildScreen();
+    cSpriteWindow* AddElement(int32_t frame, int32_t x, int32_t y, int32_t layer);
+    void DrawDepthShape(const std::array<sHub, 4>& strip) const;
+
+    int32_t mVariant = 0;
+    int8_t mBob = 0;
+    std::array<cSpriteWindow*, kElementCount> mElements{};
+    uint16_t mTargetAngle = 0;
+    uint16_t mPreviousAngle = 0;
+    int16_t mHandleAngle = 1;
+    int16_t mTurnCount = 0;
+    uint8_t mGrabbed = 0;
+    uint8_t mRatchetVoice = kNoVoice;
+    int32_t mRatchetVolume = 0;
+    uint8_t mWrongWayFrames = 0;
+    uint8_t mRightWayFrames = 0;
+    float mControllerSum = 0.0f;
+    uint8_t mControllerTurning = 0;
+    int16_t mLastClickAngle = 1;
+    cSpriteFrames mSprites;
+};
+
+}  // namespace Gui

@@ -1,0 +1,227 @@
+// The safehouse deed in the game on the sample data, started by its script
+// command: the nearest deed point picks the lines, strokes on the painted
+// patch of the signature bitmap turn it black and pass 30 frames after the
+// last, and the cancel corner quits before the first stroke.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/OwnedSafehouses.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/BgManager.h"
+#include "engine/renderer/TextTable.h"
+#include "gui/minigames/DeedApp.h"
+#include "gui/pda/Pda.h"
+#include "script/runtime/MapQueries.h"
+#include "tests/gui/minigames/MiniGameHarness.h"
+
+namespace {
+
+using Gui::cDeedApp;
+
+constexpr uint32_t kSeed = 172;
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr int32_t kSx = cDeedApp::kSignX;
+constexpr int32_t kSy = cDeedApp::kSignY;
+
+std::u16string Formatted(uint16_t id, const uint16_t* argument) {
+    const uint16_t* text = cTextTable::Format(GetMainTextTable(), id, {sTextArgument::Text(argument)});
+    std::u16string out;
+    for (; text != nullptr && *text != 0; ++text) out.push_back(static_cast<char16_t>(*text));
+    return out;
+}
+
+std::u16string Digits(int32_t value) {
+    const std::string ascii = std::to_string(value);
+    return {ascii.begin(), ascii.end()};
+}
+
+const uint16_t* Units(const std::u16string& text) { return reinterpret_cast<const uint16_t*>(text.c_str()); }
+
+uint32_t BitmapPixel(int32_t x, int32_t y) { return Gfx2d::BgManager().GetBmpPixel(cDeedApp::kBitmapSlot, x, y); }
+
+class DeedAppGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(mGame.Start(kSeed, error)) << error;
+        ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kOnFoot));
+    }
+
+    cPlayer& Player() { return *PlayerTable().Current(); }
+
+    // The deed opened by its command, the slide in done.
+    cDeedApp& Open() {
+        EXPECT_TRUE(mGame.StartGame(
+            [](const ScriptPlayer& p, const sCallbackHandle& h) { return p.StartDeedGame(h); }));
+        EXPECT_TRUE(mGame.RunUntilApp(cDeedApp::kAppId, 90));
+        auto* deed = dynamic_cast<cDeedApp*>(Pda().GetCurrentApp());
+        EXPECT_NE(deed, nullptr);
+        mGame.RunFrames(2);
+        return *deed;
+    }
+
+    // Frames until the HUD is back and settled.
+    void RunToHud() {
+        for (int32_t frame = 0; frame < 120; ++frame) {
+            if (mGame.Task() == nullptr && Pda().GetCurrentAppId() == Gui::cPda::kHudAppId && !Pda().IsAppSwitching()) {
+                return;
+            }
+            mGame.RunFrames(1);
+        }
+        ADD_FAILURE() << "the deed did not close";
+    }
+
+    // A finger pressed at the first point, moved through the others a frame
+    // apart, lifted at the last.
+    void Drag(std::initializer_list<std::array<int32_t, 2>> points) {
+        const auto* at = points.begin();
+        mGame.TouchDown((*at)[0], (*at)[1]);
+        mGame.RunFrames(1);
+        for (++at; at != points.end(); ++at) {
+            mGame.TouchMove((*at)[0], (*at)[1]);
+            mGame.RunFrames(1);
+        }
+        const auto& last = *(points.end() - 1);
+        mGame.TouchUp(last[0], last[1]);
+        mGame.RunFrames(1);
+    }
+
+    cMiniGameHarness mGame;
+};
+
+TEST(DeedAppPointTest, TheNearestPointCountsAndATieKeepsTheLowerIndex) {
+    const struct {
+        sFixedVector at;
+        int32_t nearest;
+    } cases[] = {
+        {cDeedApp::kPoints[7], 7},
+        {{cDeedApp::kPoints[20].x + 4096, cDeedApp::kPoints[20].y, 0}, 20},
+        // Points 0 and 1 both 1039803 away, whole units truncated.
+        {{2486700, 538299, 0}, 0},
+        // Height counts too: far above point 3 is still nearest to it.
+        {{cDeedApp::kPoints[3].x, cDeedApp::kPoints[3].y, 4096 * 200}, 3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cDeedApp::FindNearestPoint(c.at), c.nearest);
+}
+
+TEST_F(DeedAppGameTest, TheLinesTellTheNearestSafehouseAndThePriceThePlayerCannotPay) {
+    for (const int32_t index : {4, 5}) {
+        SCOPED_TRACE(index);
+        sSafehouseDeed house;
+        ASSERT_TRUE(OwnedSafehouses().GetDeed(index, house));
+        ASSERT_GT(house.price, 0);
+        const sFixedVector door = cDeedApp::kPoints[static_cast<size_t>(index)];
+        // Still nearest to the point, but clear of the safehouse's door,
+        // whose sale would start a cut-scene.
+        Player().SetPosition({door.x, door.y + 4096 * 150, 0});
+        // Exactly the price for the first, one short for the second.
+        Player().SubtractMoney(Player().Cash());
+        Player().AddMoney(index == 4 ? house.price : house.price - 1);
+
+        cDeedApp& deed = Open();
+        EXPECT_EQ(deed.SafehouseIndex(), index);
+        const uint16_t* zone = cTextTable::GetEntry(GetMainTextTable(), static_cast<uint32_t>(GetNavigationZone(
+                                                                            Player().GetPosition())));
+        const uint16_t empty[] = {0};
+        EXPECT_EQ(deed.LineText(0), Formatted(cDeedApp::kZoneText, zone != nullptr ? zone : empty));
+        const uint16_t priceText = index == 4 ? cDeedApp::kPriceText : cDeedApp::kPriceTooHighText;
+        EXPECT_EQ(deed.LineText(1), Formatted(priceText, Units(Digits(house.price))));
+        const auto answer = [](bool yes) {
+            return cTextTable::GetEntry(GetMainTextTable(), yes ? cDeedApp::kYesText : cDeedApp::kNoText);
+        };
+        const bool garage = house.lockupPoint.x != 0 || house.lockupPoint.y != 0 || house.lockupPoint.z != 0;
+        EXPECT_EQ(deed.LineText(2), Formatted(cDeedApp::kGarageText, answer(garage)));
+        EXPECT_EQ(deed.LineText(3), Formatted(cDeedApp::kFlagText, answer(house.flag != 0)));
+        EXPECT_NE(deed.LineText(1).find(Digits(house.price)), std::u16string::npos) << "the whole price shows";
+
+        deed.Finish(cDeedApp::kResultQuit);
+        RunToHud();
+    }
+}
+
+TEST_F(DeedAppGameTest, ASignatureOnThePatchTurnsItBlackAndPassesThirtyFramesAfterTheLastStroke) {
+    const int32_t cash = Player().Cash();
+    cDeedApp& deed = Open();
+    ASSERT_NE(BitmapPixel(20, 40), kBlack) << "the patch starts unsigned";
+    Drag({{kSx + 20, kSy + 40}, {kSx + 60, kSy + 40}, {kSx + 100, kSy + 40}});
+    EXPECT_TRUE(deed.HasStarted());
+    for (const int32_t x : {20, 40, 60, 80, 100}) EXPECT_EQ(BitmapPixel(x, 40), kBlack) << x;
+    EXPECT_NE(BitmapPixel(60, 50), kBlack) << "a five-pixel brush";
+
+    // A second stroke starts the countdown again.
+    mGame.RunFrames(20);
+    Drag({{kSx + 20, kSy + 100}, {kSx + 80, kSy + 100}});
+    mGame.RunFrames(20);
+    EXPECT_TRUE(mGame.Calls().empty()) << "not yet 30 frames after the last stroke";
+    mGame.RunFrames(15);
+    ASSERT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_TRUE(mGame.Calls()[0].passed);
+    mGame.RunFrames(60);
+    EXPECT_EQ(mGame.Calls().size(), 1u) << "heard once";
+    EXPECT_EQ(Player().Cash(), cash);
+}
+
+TEST_F(DeedAppGameTest, OnlyThePaintedPatchSignsAndADragOffItDrawsNoLineAcrossTheGap) {
+    cDeedApp& deed = Open();
+    // Right of the patch's columns, on its first column past them and on
+    // its transparent rows.
+    const std::array<std::array<int32_t, 2>, 3> offPatch{{{kSx + 300, kSy + 40}, {kSx + 242, kSy + 40},
+                                                          {kSx + 50, kSy + 150}}};
+    for (const auto& at : offPatch) {
+        Drag({at, {at[0] + 20, at[1]}});
+        EXPECT_FALSE(deed.HasStarted()) << at[0] << "," << at[1];
+        mGame.RunFrames(20);
+    }
+    for (int32_t y = 0; y < cDeedApp::kBitmapHeight; y += 5) {
+        for (int32_t x = 0; x < cDeedApp::kBitmapWidth; x += 5) ASSERT_NE(BitmapPixel(x, y), kBlack) << x << "," << y;
+    }
+
+    // Down on the patch, out over the transparent rows and back.
+    Drag({{kSx + 30, kSy + 60}, {kSx + 30, kSy + 100}, {kSx + 30, kSy + 150}, {kSx + 150, kSy + 150},
+          {kSx + 150, kSy + 100}, {kSx + 150, kSy + 60}});
+    EXPECT_TRUE(deed.HasStarted());
+    EXPECT_EQ(BitmapPixel(30, 80), kBlack);
+    EXPECT_EQ(BitmapPixel(150, 80), kBlack);
+    for (int32_t x = 40; x < 140; x += 10) {
+        EXPECT_NE(BitmapPixel(x, 100), kBlack) << "gap crossed at " << x;
+        EXPECT_NE(BitmapPixel(x, 150), kBlack) << "drawn off the patch at " << x;
+    }
+}
+
+TEST_F(DeedAppGameTest, TheCancelCornerQuitsBeforeTheFirstStrokeOnly) {
+    {
+        SCOPED_TRACE("before any stroke");
+        const int32_t cash = Player().Cash();
+        cDeedApp& deed = Open();
+        mGame.Tap(960, 690);
+        mGame.RunFrames(1);
+        EXPECT_TRUE(deed.IsCancelled());
+        const Gui::cWnd* cancel = deed.GetChildById(deed.CancelWindowId());
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(cancel->IsVisible());
+        mGame.RunFrames(28);
+        EXPECT_TRUE(mGame.Calls().empty());
+        mGame.RunFrames(3);
+        ASSERT_EQ(mGame.Calls().size(), 1u);
+        EXPECT_TRUE(mGame.Calls()[0].quit);
+        EXPECT_EQ(Player().Cash(), cash);
+        RunToHud();
+        mGame.ClearCalls();
+    }
+    {
+        SCOPED_TRACE("after a stroke");
+        cDeedApp& deed = Open();
+        Drag({{kSx + 20, kSy + 40}, {kSx + 60, kSy + 40}});
+        mGame.Tap(960, 690);
+        mGame.RunFrames(40);
+        EXPECT_FALSE(deed.IsCancelled());
+        ASSERT_EQ(mGame.Calls().size(), 1u);
+        EXPECT_TRUE(mGame.Calls()[0].passed);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,495 @@
+// The dumpster stash: its rules by table, and the weapon stash played
+// through the mini-games' harness from a stash pickup in the sample city.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/TradeMgr.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/WeaponInventory.h"
+#include "engine/renderer/SpriteManager.h"
+#include "engine/world/Pickups.h"
+#include "engine/world/WeaponPickups.h"
+#include "gui/minigames/DumpsterWeaponStashApp.h"
+#include "gui/pda/Pda.h"
+#include "gui/window/Button.h"
+#include "gui/window/ThrowableItem.h"
+#include "script/runtime/DumpsterStash.h"
+#include "script/runtime/HelpText.h"
+#include "tests/engine/core/MissionStateDouble.h"
+#include "tests/gui/minigames/MiniGameHarness.h"
+
+namespace {
+
+using Gui::cDumpsterWeaponStashApp;
+
+constexpr uint32_t kSeed = 168;
+constexpr int32_t kUnit = 4096;
+constexpr int32_t kPistolKind = 7;
+
+TEST(DumpsterStashRules, TheItemsPicturesAndRewardsByKindAndSubKind) {
+    struct sCase {
+        const char* name;
+        int32_t kind;
+        int32_t subKind;
+        bool goodsFull;
+        cDumpsterWeaponStashApp::sItemPicture item;
+    };
+    const sCase cases[] = {
+        {"a pistol", kPistolKind, 10, false, {38, 32, 4, 10}},
+        {"a grenade", 20, 10, false, {34, 35, 15, 10}},
+        {"a kind without a picture", 9, 10, false, {0, 0, 0, 10}},
+        {"no pickup", 8, 10, false, {31, 32, 4, 10}},
+        {"cash", kPickupRandomStuff, 3, false, {22, 37, 5, 3}},
+        {"health", kPickupRandomStuff, 5, false, {24, 30, 7, 5}},
+        {"goods with room", kPickupRandomStuff, 9, false, {28, 30, 2, 9}},
+        {"goods on a full list give cash", kPickupRandomStuff, 9, true, {22, 37, 2, 3}},
+        {"a sub-kind above the table", kPickupRandomStuff, 10, false, {0, 0, 0, 10}},
+        {"a sub-kind far above the table", kPickupRandomStuff, 200, false, {0, 0, 0, 10}},
+        {"a negative sub-kind", kPickupRandomStuff, -1, false, {0, 0, 0, 10}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cDumpsterWeaponStashApp::sItemPicture item = cDumpsterWeaponStashApp::PickItem(c.kind, c.subKind, c.goodsFull);
+        EXPECT_EQ(item.frame, c.item.frame);
+        EXPECT_EQ(item.glow, c.item.glow);
+        EXPECT_EQ(item.paletteRow, c.item.paletteRow);
+        EXPECT_EQ(item.subKind, c.item.subKind);
+    }
+}
+
+TEST(DumpsterStashRules, TheGoodsRoomIsNeverNegativeAndAnOverFullListIsFull) {
+    struct sCase {
+        int32_t capacity;
+        int32_t total;
+        int32_t room;
+        bool full;
+    };
+    const sCase cases[] = {{100, 0, 100, false}, {100, 99, 1, false}, {100, 100, 0, true}, {100, 130, 0, true}, {0, 0, 0, true}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.capacity << " / " << c.total);
+        EXPECT_EQ(cDumpsterWeaponStashApp::GoodsRoom(c.capacity, c.total), c.room);
+        EXPECT_EQ(cDumpsterWeaponStashApp::IsGoodsFull(c.capacity, c.total), c.full);
+    }
+}
+
+TEST(DumpsterStashRules, TheTextureIdIsReadOnlyWithinTheList) {
+    std::vector<uint8_t> list(156, 0);
+    list[142] = 0x34;
+    list[143] = 0x12;
+    list[154] = 0x78;
+    list[155] = 0x56;
+    EXPECT_EQ(cDumpsterWeaponStashApp::TextureIdAt(list, 0), 0x1234);
+    EXPECT_EQ(cDumpsterWeaponStashApp::TextureIdAt(list, 1), 0x5678);
+    const std::span<const uint8_t> shortList(list.data(), 155);
+    EXPECT_EQ(cDumpsterWeaponStashApp::TextureIdAt(shortList, 0), 0x1234);
+    EXPECT_EQ(cDumpsterWeaponStashApp::TextureIdAt(shortList, 1), cDumpsterWeaponStashApp::kNoTexture);
+    EXPECT_EQ(cDumpsterWeaponStashApp::TextureIdAt({}, 0), cDumpsterWeaponStashApp::kNoTexture);
+}
+
+TEST(DumpsterStashRules, WalkingAwayIsMoreThanTwoUnitsSquaredWithoutOverflow) {
+    struct sCase {
+        int32_t x;
+        int32_t y;
+        bool away;
+    };
+    const int32_t far = 200000 * kUnit / 1000;
+    const sCase cases[] = {{2 * kUnit, 0, false}, {2 * kUnit + 1, 0, true}, {kUnit * 3 / 2, kUnit * 3 / 2, true},
+                           {far * 100, far * 100, true}, {-far * 100, 0, true}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        EXPECT_EQ(cDumpsterWeaponStashApp::IsWalkedAway(0, 0, c.x, c.y), c.away);
+    }
+}
+
+TEST(DumpsterStashRules, AHealthFindAdds32AndFillsFrom95) {
+    const std::array<std::array<int32_t, 2>, 4> cases{{{0, 32}, {94, 126}, {95, 127}, {127, 127}}};
+    for (const auto& [before, after] : cases) EXPECT_EQ(cDumpsterWeaponStashApp::HealthAfterFind(before), after) << before;
+}
+
+class DumpsterWeaponStashGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(mGame.Start(kSeed, error)) << error;
+        ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kOnFoot));
+        mPlayer = PlayerTable().Current();
+        ASSERT_NE(mPlayer, nullptr);
+    }
+    void TearDown() override {
+        if (mDown) Up();
+    }
+
+    // A stash pickup placed in the city out of the player's reach (so that
+    // walking does not collect it), opened through the bridge.
+    cDumpsterWeaponStashApp* Open(int32_t kind) {
+        sFixedVector at = mPlayer->GetPosition();
+        at.x += 10 * kUnit;
+        cBasePickup* pickup = CreatePickupByKind(kind, at, 0, cBasePickup::kNoTimer, 0);
+        if (pickup == nullptr) return nullptr;
+        DumpsterStash::SetHandle(0, mGame.Callback());
+        if (!DumpsterStash::Open(0, pickup, pickup->GetPosition())) return nullptr;
+        if (!mGame.RunUntilApp(cDumpsterWeaponStashApp::kAppId, 120)) return nullptr;
+        return dynamic_cast<cDumpsterWeaponStashApp*>(Pda().GetCurrentApp());
+    }
+
+    void Down(int32_t x, int32_t y) {
+        mGame.TouchDown(x, y);
+        mDown = true;
+        mX = x;
+        mY = y;
+        mGame.RunFrames(2);
+    }
+    void Move(int32_t x, int32_t y) {
+        mGame.TouchMove(x, y);
+        mX = x;
+        mY = y;
+        mGame.RunFrames(2);
+    }
+    void Up() {
+        mGame.TouchUp(mX, mY);
+        mDown = false;
+        mGame.RunFrames(3);
+    }
+
+    void OpenLid() {
+        Down(300, 500);
+        Move(300, 440);
+        Up();
+    }
+
+    // Flicks one bag still in the dumpster to the right.
+    bool ThrowABag(cDumpsterWeaponStashApp& app) {
+        const int32_t before = app.BagsLeft();
+        const Gui::cThrowableItem* bag = app.Bag(0);
+        if (bag == nullptr) return false;
+        const int32_t x = bag->X() + 20;
+        const int32_t y = bag->Y() + 20;
+        Down(x, y);
+        Move(x + 14, y);
+        Up();
+        return app.BagsLeft() == before - 1;
+    }
+
+    cMiniGameHarness mGame;
+    cPlayer* mPlayer = nullptr;
+    // The stash pickup while it is in the world; null once collected.
+    static cBasePickup* Pickup() {
+        const auto& pickup = DumpsterStash::Record().pickup;
+        return pickup ? pickup->Get<cBasePickup>() : nullptr;
+    }
+    static int32_t PickupState() {
+        const cBasePickup* pickup = Pickup();
+        return pickup != nullptr ? pickup->GetState() : -1;
+    }
+    bool mDown = false;
+    int32_t mX = 0;
+    int32_t mY = 0;
+};
+
+TEST_F(DumpsterWeaponStashGameTest, TheWeaponStashOpensIsDugOutAndGivesItsWeaponWithOneCallback) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->Variant(), 0);
+    EXPECT_EQ(app->BagsLeft(), cDumpsterWeaponStashApp::kBagCount);
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kLidClosed);
+
+    OpenLid();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    ASSERT_NE(Pickup(), nullptr);
+
+    std::vector<const Gui::cThrowableItem*> thrown;
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) {
+        SCOPED_TRACE(i);
+        const Gui::cThrowableItem* first = app->Bag(0);
+        ASSERT_TRUE(ThrowABag(*app));
+        thrown.push_back(first);
+        EXPECT_EQ(app->Bag(cDumpsterWeaponStashApp::kBagCount - 1), first) << "a thrown bag goes to the end";
+    }
+    EXPECT_EQ(app->BagsLeft(), 0);
+    EXPECT_EQ(DumpsterStash::Record().counter, 0) << "the stash remembers the bags left";
+
+    int32_t weaponType = 0;
+    ASSERT_TRUE(PickupKindToWeaponType(kPistolKind, weaponType));
+    ASSERT_FALSE(mPlayer->GetWeaponInventory().HasWeapon(weaponType));
+    const Gui::cButton* item = app->ItemWindow();
+    ASSERT_NE(item, nullptr);
+    // Anywhere inside the window once no bag covers it.
+    Down(item->X() + 90, item->Y() + 5);
+    Up();
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kTaken);
+    EXPECT_TRUE(mPlayer->GetWeaponInventory().HasWeapon(weaponType));
+    EXPECT_TRUE(mGame.Calls().empty()) << "not before the item has flown";
+
+    for (int32_t frame = 0; frame < 120 && mGame.Calls().empty(); ++frame) mGame.RunFrames(1);
+    ASSERT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_EQ(mGame.Calls().front().appId, cDumpsterWeaponStashApp::kAppId);
+    EXPECT_EQ(item->X(), 95);
+    EXPECT_EQ(item->Y(), 53);
+    for (int32_t frame = 0; frame < 90 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) mGame.RunFrames(1);
+    EXPECT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    EXPECT_EQ(mGame.Calls().size(), 1u) << "one callback";
+}
+
+TEST_F(DumpsterWeaponStashGameTest, TheCloseButtonEndsWithoutACallbackAndRestoresThePickup) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    mGame.Tap(364, 360);
+    for (int32_t frame = 0; frame < 90 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) mGame.RunFrames(1);
+    EXPECT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    EXPECT_TRUE(mGame.Calls().empty());
+    EXPECT_EQ(PickupState(), cDumpsterWeaponStashApp::kPickupWaiting) << "the stash stays in the world";
+}
+
+TEST_F(DumpsterWeaponStashGameTest, WalkingAwayEndsTheGameWithTheCallback) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    sFixedVector at = mPlayer->GetPosition();
+    at.x += 2 * kUnit + kUnit / 2;
+    mPlayer->SetPosition(at);
+    for (int32_t frame = 0; frame < 10 && mGame.Calls().empty(); ++frame) mGame.RunFrames(1);
+    EXPECT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_TRUE(app->IsFinished());
+}
+
+TEST_F(DumpsterWeaponStashGameTest, APressOnTheItemWhereAVisibleBagCoversItDoesNothing) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    const Gui::cButton* item = app->ItemWindow();
+    Gui::cThrowableItem* bag = app->Bag(0);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(bag, nullptr);
+    // The fixture: one bag lies over the item's top-left corner, the others
+    // out of the way.
+    for (int32_t i = 1; i < cDumpsterWeaponStashApp::kBagCount; ++i) app->Bag(i)->SetPosition(900, 700);
+    bag->SetPosition(item->X() - 10, item->Y() - 10);
+    mGame.RunFrames(1);
+    Down(item->X() + 5, item->Y() + 5);
+    Up();
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging) << "covered";
+    Down(item->X() + item->Width() - 5, item->Y() + item->Height() - 5);
+    Up();
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kTaken) << "a part no bag covers takes it with bags left";
+}
+
+TEST_F(DumpsterWeaponStashGameTest, OfTwoBagsUnderOnePressTheNearestCentreIsPickedTheLowerIndexOnATie) {
+    struct sCase {
+        const char* name;
+        int32_t secondX;
+        int32_t pressX;
+        int32_t picked;
+    };
+    // The first bag's centre is at (332, 332).
+    const sCase cases[] = {
+        {"the first is nearer", 310, 330, 0},
+        {"the second is nearer", 310, 342, 1},
+        {"a tie", 300, 332, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cDumpsterWeaponStashApp* app = Open(kPistolKind);
+        ASSERT_NE(app, nullptr);
+        OpenLid();
+        Gui::cThrowableItem* bags[2] = {app->Bag(0), app->Bag(1)};
+        ASSERT_NE(bags[0], nullptr);
+        ASSERT_NE(bags[1], nullptr);
+        // The others go out of the way.
+        for (int32_t i = 2; i < cDumpsterWeaponStashApp::kBagCount; ++i) app->Bag(i)->SetPosition(900, 700);
+        bags[0]->SetPosition(300, 300);
+        bags[1]->SetPosition(c.secondX, 300);
+        mGame.RunFrames(1);
+        Down(c.pressX, 320);
+        EXPECT_EQ(bags[c.picked]->mSelected, 1);
+        EXPECT_EQ(bags[1 - c.picked]->mSelected, 0);
+        Move(c.pressX + 14, 320);
+        Up();
+        EXPECT_EQ(app->Bag(cDumpsterWeaponStashApp::kBagCount - 1), bags[c.picked]) << "the picked one flew";
+        EXPECT_EQ(app->BagsLeft(), cDumpsterWeaponStashApp::kBagCount - 1);
+        mGame.Tap(364, 360);
+        for (int32_t frame = 0; frame < 90 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) {
+            mGame.RunFrames(1);
+        }
+        // A fresh stash for the next case.
+        DumpsterStash::Record().counter = sDumpsterStashRecord::kStartCounter;
+    }
+}
+
+TEST_F(DumpsterWeaponStashGameTest, TheItemStashShowsItsLongLidHelpOnceAndKeepsItsBagsWhenReopened) {
+    DumpsterStash::Record().lidHelpShown = 0;
+    cDumpsterWeaponStashApp* app = Open(kPickupRandomStuff);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->Variant(), 1);
+    // The item stash's dumpster is on the right.
+    Down(700, 500);
+    Move(700, 440);
+    Up();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    EXPECT_EQ(GetCurrentHelpText(), 423);
+    const Gui::cThrowableItem* bag = app->Bag(0);
+    const int32_t x = bag->X() + 20;
+    const int32_t y = bag->Y() + 20;
+    Down(x, y);
+    Move(x - 14, y);
+    Up();
+    ASSERT_EQ(app->BagsLeft(), cDumpsterWeaponStashApp::kBagCount - 1);
+    // Walked away and back.
+    const sFixedVector start = mPlayer->GetPosition();
+    mPlayer->SetPosition({start.x + 3 * kUnit, start.y, start.z});
+    for (int32_t frame = 0; frame < 90 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) mGame.RunFrames(1);
+    ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    mPlayer->SetPosition(start);
+
+    // The same stash again, well within 3600 frames.
+    cBasePickup* pickup = Pickup();
+    ASSERT_NE(pickup, nullptr);
+    ASSERT_TRUE(DumpsterStash::Open(0, pickup, pickup->GetPosition()));
+    ASSERT_TRUE(mGame.RunUntilApp(cDumpsterWeaponStashApp::kAppId, 120));
+    app = dynamic_cast<cDumpsterWeaponStashApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->BagsLeft(), cDumpsterWeaponStashApp::kBagCount - 1) << "the bags thrown stay thrown";
+    Down(700, 500);
+    Move(700, 440);
+    Up();
+    EXPECT_EQ(GetCurrentHelpText(), 424) << "the short help the second time";
+}
+
+TEST_F(DumpsterWeaponStashGameTest, StashKind5AlwaysTakesLayout6) {
+    cDumpsterWeaponStashApp* app = Open(5);
+    ASSERT_NE(app, nullptr);
+    ASSERT_EQ(app->StashKind(), 5);
+    OpenLid();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    EXPECT_EQ(app->LayoutIndex(), 6);
+    EXPECT_EQ(app->ItemWindow()->X(), cDumpsterWeaponStashApp::Layout(6).itemX);
+    EXPECT_EQ(app->ItemWindow()->Y(), 146);
+}
+
+TEST_F(DumpsterWeaponStashGameTest, TheItemStashsFindsGiveHealthGoodsOrCashOnAFullList) {
+    struct sCase {
+        const char* name;
+        int32_t contents;
+        int32_t health;
+        int32_t goodsRoom;  // -1 over full
+        int32_t healthAfter;
+        int32_t unitsGiven;
+        int32_t cashGiven;
+    };
+    const sCase cases[] = {
+        {"health from 94", 5, 94, 10, 126, 0, 0},
+        {"health from 95", 6, 95, 10, 127, 0, 0},
+        {"goods with one free unit", 9, 100, 1, 100, 1, 0},
+        {"goods on a full list", 9, 100, 0, 100, 0, 10},
+        {"goods on an over-full list", 9, 100, -1, 100, 0, 10},
+    };
+    constexpr std::array<uint32_t, 4> kGoods{1100, 1102, 1096, 1098};
+    const auto carried = [&] {
+        int32_t units = 0;
+        for (uint32_t goods : kGoods) units += TradeMgr().GetCarried(goods);
+        return units;
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A crate holding that find: crates choose their contents as made.
+        sFixedVector at = mPlayer->GetPosition();
+        at.x += 10 * kUnit;
+        cBasePickup* crate = nullptr;
+        // Goods come only once their mission is done.
+        cMissionStateDouble missions;
+        missions.complete = {cPickupRandomStuff::kLateContentsMission};
+        const cSeamRegistration<iMissionState> done(missions);
+        for (int32_t tries = 0; tries < 200 && crate == nullptr; ++tries) {
+            cBasePickup* made = CreatePickupByKind(kPickupRandomStuff, at, 0, cBasePickup::kNoTimer, 0);
+            ASSERT_NE(made, nullptr);
+            if (static_cast<const cPickupRandomStuff*>(made)->GetContents() == c.contents) {
+                crate = made;
+            } else {
+                made->Delete(true);
+            }
+        }
+        ASSERT_NE(crate, nullptr);
+        sTradeList& list = TradeMgr().GetTradeListA();
+        list.capacity = static_cast<uint16_t>(list.usedSpace + std::max(c.goodsRoom, 0));
+        if (c.goodsRoom < 0) list.usedSpace = static_cast<uint16_t>(list.capacity + 1);
+        mPlayer->SetHealth(c.health);
+        const int32_t unitsBefore = carried();
+        const int32_t cashBefore = mPlayer->Cash();
+
+        DumpsterStash::SetHandle(0, mGame.Callback());
+        ASSERT_TRUE(DumpsterStash::Open(0, crate, crate->GetPosition()));
+        ASSERT_TRUE(mGame.RunUntilApp(cDumpsterWeaponStashApp::kAppId, 120));
+        auto* app = dynamic_cast<cDumpsterWeaponStashApp*>(Pda().GetCurrentApp());
+        ASSERT_NE(app, nullptr);
+        Down(700, 500);
+        Move(700, 440);
+        Up();
+        ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+        for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) app->Bag(i)->SetPosition(100, 100);
+        const Gui::cButton* item = app->ItemWindow();
+        Down(item->X() + 40, item->Y() + 40);
+        Up();
+        EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kTaken);
+        EXPECT_EQ(mPlayer->GetHealth(), c.healthAfter);
+        EXPECT_EQ(carried() - unitsBefore, c.unitsGiven);
+        EXPECT_EQ(mPlayer->Cash() - cashBefore, c.cashGiven);
+        for (int32_t frame = 0; frame < 150 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) {
+            mGame.RunFrames(1);
+        }
+        ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+        DumpsterStash::Record().counter = sDumpsterStashRecord::kStartCounter;
+    }
+}
+
+TEST_F(DumpsterWeaponStashGameTest, ABagStraddlingTheOpeningShowsOnlyInsideIt) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    for (int32_t i = 1; i < cDumpsterWeaponStashApp::kBagCount; ++i) app->Bag(i)->SetPosition(900, 700);
+    app->ItemWindow()->SetPosition(900, 700);
+    cSprite* bag = app->Bag(0)->GetSprite();
+    ASSERT_NE(bag, nullptr);
+    // The opening's right edge runs from (368, 0) to (409, 395) in the
+    // layout: near x 378 at y 100.
+    app->Bag(0)->SetPosition(330, 80);
+    constexpr int32_t kRow = 100;
+    constexpr int32_t kEdge = 378;
+    const auto row = [&] {
+        mGame.RunFrames(2);
+        std::vector<std::array<uint8_t, 4>> pixels;
+        for (int32_t x = 200; x < 560; ++x) pixels.push_back(mGame.PixelAt(x, kRow));
+        return pixels;
+    };
+    const std::vector<std::array<uint8_t, 4>> clipped = row();
+    const uint32_t mask = Pda().DrawPostMask();
+    Pda().SetDrawPostMask(0);
+    const std::vector<std::array<uint8_t, 4>> whole = row();
+    Pda().SetDrawPostMask(mask);
+    bag->SetVisible(false);
+    const std::vector<std::array<uint8_t, 4>> none = row();
+    bag->SetVisible(true);
+
+    int32_t clippedRight = -1;
+    int32_t wholeRight = -1;
+    int32_t clippedCount = 0;
+    for (size_t i = 0; i < none.size(); ++i) {
+        const int32_t x = 200 + static_cast<int32_t>(i);
+        if (clipped[i] != none[i]) {
+            clippedRight = x;
+            ++clippedCount;
+        }
+        if (whole[i] != none[i]) wholeRight = x;
+    }
+    ASSERT_GT(wholeRight, kEdge + 4) << "the fixture straddles the edge";
+    EXPECT_GT(clippedCount, 0) << "inside the opening the bag shows";
+    EXPECT_LE(clippedRight, kEdge + 2) << "outside it, not";
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "tests/gui/minigames/MiniGameHarness.h"
+
+#include <algorithm>
+
+#include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/ai/TaskManager.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/foundation/ResourceManager.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "gui/controls/InputState.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
+#include "platform/ios/GameControllers.h"
+#include "platform/ios/GlView.h"
+#include "platform/ios/PadInput.h"
+#include "platform/ios/TouchEntry.h"
+#include "platform/ios/base/Clock.h"
+#include "platform/ios/base/EnginePlatform.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/PdaScreenCommands.h"
+
+namespace {
+
+constexpr int32_t kWorldStartFrames = 60;
+// The sample city's car.
+constexpr int32_t kCarModel = 12;
+constexpr int32_t kDriverSeat = 0;
+constexpr float kFrameSeconds = 1.0f / 30.0f;
+constexpr int32_t kLayoutHeight = 768;
+
+}  // namespace
+
+class cMiniGameHarness::cRecorder final : public cEventHandler {
+public:
+    void HandleEvent(uint32_t index) override {
+        calls.push_back({FrameCounter(), index, Pda().GetCurrentAppId(), IsMiniGamePassed(), IsMiniGameQuit(),
+                         IsMiniGameFailed()});
+    }
+    sCallbackHandle Handle(uint32_t index) const { return sCallbackHandle(WeakProxy(), index, 0); }
+
+    std::vector<sCall> calls;
+};
+
+cMiniGameHarness::cMiniGameHarness() = default;
+
+// The player's task lets go of the handle before the recorder goes.
+cMiniGameHarness::~cMiniGameHarness() {
+    if (cPlayer* player = PlayerTable().Current()) player->GetTaskList()->AbortAll();
+    mVehicle = ::Vehicle();
+    mRecorder.reset();
+    if (mControllers != nullptr) SetControllerSourceForTest(nullptr);
+}
+
+bool cMiniGameHarness::Start(uint32_t seed, std::string& error) {
+    mRecorder.reset();
+    if (!mRunner.StartGame(seed, error)) return false;
+    // Its weak proxy comes from the pools the game's start made.
+    mRecorder = std::make_unique<cRecorder>();
+    ResetTouches();
+    if (mRunner.RunUntilWorldStart(kWorldStartFrames) < 0) {
+        error = "the world did not start";
+        return false;
+    }
+    return true;
+}
+
+bool cMiniGameHarness::PlacePlayer(ePlace place) {
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    if (!player.IsValid()) return false;
+    if (place == ePlace::kOnFoot) {
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(player.GetPosition(), 1, 0);
+        return !player.GetVehicle().IsValid();
+    }
+    if (!mCarModel.Request(kCarModel)) return false;
+    ResourceManager().Flush();
+    mVehicle = creation::CreateVehicle(mCarModel, 0, -1, 0);
+    if (!mVehicle.IsValid()) return false;
+    return player.WarpIntoVehicle(mVehicle, kDriverSeat, 0) && player.GetVehicle().IsValid();
+}
+
+cVehicle* cMiniGameHarness::Vehicle() const { return dynamic_cast<cVehicle*>(mVehicle.GetEntity()); }
+
+sCallbackHandle cMiniGameHarness::Callback(uint32_t index) const {
+    return mRecorder != nullptr ? mRecorder->Handle(index) : sCallbackHandle{};
+}
+
+bool cMiniGameHarness::StartGame(const tStarter& starter) { return starter(GetScriptPlayer(0), Callback()); }
+
+bool cMiniGameHarness::GiveTask(int32_t appId, int32_t requiredState, bool oneShot,
+                                const std::array<int32_t, 4>& params) {
+    cPlayer* player = PlayerTable().Current();
+    if (player == nullptr) return false;
+    auto* task = new cGenericPlayerMiniGameTask(appId, requiredState, Callback(), oneShot, params);
+    if (task == nullptr) return false;
+    if (!player->GiveTask(task, cTaskManager::kPrimarySlot, true)) {
+        delete task;
+        return false;
+    }
+    return true;
+}
+
+cGenericPlayerMiniGameTask* cMiniGameHarness::Task() const {
+    const cPlayer* player = PlayerTable().Current();
+    return player != nullptr ? dynamic_cast<cGenericPlayerMiniGameTask*>(player->GetPrimaryAppTask()) : nullptr;
+}
+
+void cMiniGameHarness::RunFrames(int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) {
+        // The shell's frame: the controllers polled before it, its input
+        // forwarded first (touches, then the controller and the keys into
+        // the pad), moved on after.
+        if (mControllers != nullptr) PollGameControllers();
+        ForwardTouches();
+        ControllerToPad();
+        KeysToPad();
+        mRunner.RunFrames(1);
+        InputState::Advance();
+        AgeTouches(kFrameSeconds);
+    }
+}
+
+bool cMiniGameHarness::RunUntilApp(int32_t appId, int32_t frameLimit) {
+    for (int32_t i = 0; i < frameLimit; ++i) {
+        RunFrames(1);
+        const Gui::cPdaApp* app = Pda().GetCurrentApp();
+        if (app != nullptr && Pda().GetCurrentAppId() == appId && app->State() == Gui::cPdaApp::kRunning &&
+            !Pda().IsAppSwitching() && Pda().InputDelay() == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void cMiniGameHarness::PostTouch(int32_t phase, int32_t x, int32_t y) {
+    // The view is fitted by its height: a layout unit is height / 768
+    // pixels, the design area centred across the width.
+    const float scale = static_cast<float>(GetScreenHeight()) / static_cast<float>(kLayoutHeight);
+    const float margin = (static_cast<float>(GetScreenWidth()) - 1024.0f * scale) / 2.0f;
+    // Half a pixel in, so the pixel's position maps back onto the point.
+    HandleTouch(phase, margin + (static_cast<float>(x) + 0.5f) * scale, (static_cast<float>(y) + 0.5f) * scale,
+                GetSystemUptime(), 0.0f);
+}
+
+void cMiniGameHarness::TouchDown(int32_t x, int32_t y) { PostTouch(kTouchPhaseBegan, x, y); }
+void cMiniGameHarness::TouchMove(int32_t x, int32_t y) { PostTouch(kTouchPhaseMoved, x, y); }
+void cMiniGameHarness::TouchUp(int32_t x, int32_t y) { PostTouch(kTouchPhaseEnded, x, y); }
+
+void cMiniGameHarness::Tap(int32_t x, int32_t y) {
+    TouchDown(x, y);
+    RunFrames(1);
+    TouchUp(x, y);
+}
+
+void cMiniGameHarness::KeyDown(int32_t key) {
+    const sKeyEvent event{key, 0};
+    InputState::OnEvent(kInputKeyDown, &event);
+}
+
+void cMiniGameHarness::KeyUp(int32_t key) {
+    const sKeyEvent event{key, 0};
+    InputState::OnEvent(kInputKeyUp, &event);
+}
+
+cFakeControllers& cMiniGameHarness::Controllers() {
+    if (mControllers == nullptr) {
+        mControllers = std::make_unique<cFakeControllers>();
+        SetControllerSourceForTest(mControllers.get());
+    }
+    return *mControllers;
+}
+
+const std::vector<cMiniGameHarness::sCall>& cMiniGameHarness::Calls() const {
+    static const std::vector<sCall> none;
+    return mRecorder != nullptr ? mRecorder->calls : none;
+}
+
+void cMiniGameHarness::ClearCalls() {
+    if (mRecorder != nullptr) mRecorder->calls.clear();
+}
+
+std::array<uint8_t, 4> cMiniGameHarness::PixelAt(int32_t x, int32_t y) {
+    const std::vector<uint8_t> pixels = mRunner.Session().Surface().ReadPixels();
+    const auto width = static_cast<int32_t>(GetScreenWidth());
+    const auto height = static_cast<int32_t>(GetScreenHeight());
+    const float scale = static_cast<float>(height) / static_cast<float>(kLayoutHeight);
+    const float margin = (static_cast<float>(width) - 1024.0f * scale) / 2.0f;
+    const int32_t px = std::clamp(static_cast<int32_t>(margin + (static_cast<float>(x) + 0.5f) * scale), 0, width - 1);
+    const int32_t py = std::clamp(static_cast<int32_t>((static_cast<float>(y) + 0.5f) * scale), 0, height - 1);
+    const size_t at = (static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4;
+    if (pixels.size() < at + 4) return {};
+    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+}

@@ -1,0 +1,360 @@
+// The tattoo parlour's game in the game on the sample data, started by its
+// script command: strokes traced along the sample templates match and ink
+// their layers, taps miss and raise the gauge, the grade hands the task its
+// result; the series' clock and time-out, the controller's staggered
+// guides and the milestones.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/ProgressRecord.h"
+#include "engine/foundation/GestureRecogniser.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/SpriteManager.h"
+#include "gui/controls/InputState.h"
+#include "gui/frontend/Settings.h"
+#include "gui/minigames/TattooingApp.h"
+#include "gui/minigames/touch/TattooingGesture.h"
+#include "gui/pda/Pda.h"
+#include "gui/window/SpriteWindow.h"
+#include "platform/host/ControllerSource.h"
+#include "script/runtime/PdaScreenCommands.h"
+#include "tests/gui/minigames/MiniGameHarness.h"
+
+namespace {
+
+using Gui::cTattooDesign;
+using Gui::cTattooingApp;
+using Gui::cTattooingGesture;
+
+constexpr uint32_t kSeed = 172;
+// Where a traced template's box lies on the screen.
+constexpr int32_t kTraceX = 300;
+constexpr int32_t kTraceY = 200;
+
+// The sample templates of the kinds traced here, as "gestures.tpl" holds
+// them (16 points in the 300 x 300 box).
+const std::vector<std::array<int32_t, 2>> kS = {
+    {297, 50}, {246, 14}, {165, 0},  {80, 8},    {21, 37},   {0, 79},    {29, 119},  {97, 144},
+    {182, 151}, {258, 171}, {300, 208}, {295, 250}, {246, 284}, {165, 300}, {80, 291}, {21, 263}};
+const std::vector<std::array<int32_t, 2>> kQ = {
+    {240, 89},  {216, 36},  {158, 2},   {86, 0},    {25, 30},   {0, 81},    {16, 134},  {68, 170},
+    {141, 177}, {205, 150}, {235, 100}, {239, 131}, {239, 188}, {239, 244}, {239, 300}, {300, 272}};
+
+class TattooingAppGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(mGame.Start(kSeed, error)) << error;
+        ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kOnFoot));
+    }
+
+    // The game opened by its command; series when the third parameter is
+    // set.
+    cTattooingApp& Open(int32_t series) {
+        EXPECT_TRUE(mGame.StartGame([series](const ScriptPlayer& p, const sCallbackHandle& h) {
+            return p.StartTattooGame(h, 0, 0, series);
+        }));
+        EXPECT_TRUE(mGame.RunUntilApp(cTattooingApp::kAppId, 90));
+        auto* app = dynamic_cast<cTattooingApp*>(Pda().GetCurrentApp());
+        EXPECT_NE(app, nullptr);
+        return *app;
+    }
+
+    // One stroke through the template's points, a frame at each.
+    void Trace(const std::vector<std::array<int32_t, 2>>& points) {
+        mGame.TouchDown(kTraceX + points[0][0], kTraceY + points[0][1]);
+        mGame.RunFrames(4);
+        for (size_t i = 1; i < points.size(); ++i) {
+            mGame.TouchMove(kTraceX + points[i][0], kTraceY + points[i][1]);
+            mGame.RunFrames(1);
+        }
+        mGame.TouchUp(kTraceX + points.back()[0], kTraceY + points.back()[1]);
+        mGame.RunFrames(3);
+    }
+
+    // A finger down and up on one spot, long enough to be recorded.
+    void Press() {
+        mGame.TouchDown(500, 400);
+        mGame.RunFrames(4);
+        mGame.TouchUp(500, 400);
+        mGame.RunFrames(3);
+    }
+
+    // Frames until the current gesture waits for its finger.
+    void RunToGesture(const cTattooingApp& app, int32_t limit = 80) {
+        for (int32_t frame = 0; frame < limit; ++frame) {
+            const cTattooDesign* design = app.CurrentDesign();
+            if (design != nullptr && design->Phase() == 0) {
+                for (int32_t place = 0; place < cTattooDesign::kPlaces; ++place) {
+                    const cTattooingGesture* gesture = design->Gesture(design->CurrentLayer(), place);
+                    if (gesture != nullptr && gesture->State() == cTattooingGesture::kWaiting) return;
+                }
+            }
+            mGame.RunFrames(1);
+        }
+    }
+
+    // Key 0, as the game's quit.
+    void Quit() {
+        mGame.KeyDown(Gui::cPdaApp::kBackKey);
+        mGame.RunFrames(2);
+        mGame.KeyUp(Gui::cPdaApp::kBackKey);
+        mGame.RunFrames(1);
+    }
+
+    // Frames until the HUD is back; a failed game's task is kept for its
+    // script, which lets it go here.
+    void RunToHud() {
+        for (int32_t frame = 0; frame < 120; ++frame) {
+            if (Pda().GetCurrentAppId() == Gui::cPda::kHudAppId && !Pda().IsAppSwitching()) {
+                if (mGame.Task() != nullptr) PlayerTable().Current()->GetTaskList()->AbortAll();
+                mGame.RunFrames(2);
+                return;
+            }
+            mGame.RunFrames(1);
+        }
+        ADD_FAILURE() << "the game did not close";
+    }
+
+    cMiniGameHarness mGame;
+};
+
+TEST_F(TattooingAppGameTest, ASingleTattooTracedAlongItsTemplatesGradesPerfectAndPasses) {
+    cTattooingApp& app = Open(0);
+    EXPECT_FALSE(app.IsSeries());
+    cTattooDesign& design = *app.CurrentDesign();
+    EXPECT_EQ(design.Tattoo(), 0u);
+    EXPECT_EQ(design.Body(), 0u);
+    EXPECT_EQ(design.GestureCount(), 3);
+
+    const std::vector<std::array<int32_t, 2>>* strokes[] = {&kS, &kS, &kQ};
+    for (int32_t layer = 0; layer < 3; ++layer) {
+        SCOPED_TRACE(layer);
+        RunToGesture(app);
+        ASSERT_EQ(design.CurrentLayer(), layer);
+        Trace(*strokes[layer]);
+        EXPECT_EQ(design.MatchedCount(), layer + 1);
+        EXPECT_EQ(design.Phase(), 1u) << "the layer inks";
+        // The inking lasts 31 frames from the layer's end.
+        mGame.RunFrames(20);
+        EXPECT_EQ(design.Phase(), 1u);
+        mGame.RunFrames(12);
+        EXPECT_NE(design.Phase(), 1u);
+    }
+    for (int32_t frame = 0; frame < 60 && app.ResultText() < 0; ++frame) mGame.RunFrames(1);
+    EXPECT_EQ(app.ResultText(), 0) << "every stroke matched";
+    EXPECT_TRUE(mGame.Calls().empty());
+    mGame.RunFrames(98);
+    EXPECT_TRUE(mGame.Calls().empty()) << "the grade shows for 100 frames";
+    mGame.RunFrames(3);
+    ASSERT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_TRUE(mGame.Calls()[0].passed);
+    EXPECT_EQ(GetTattooResult(), 1) << "one tattoo done";
+    mGame.RunFrames(30);
+    EXPECT_EQ(mGame.Calls().size(), 1u);
+    RunToHud();
+    EXPECT_EQ(GetTattooResult(), 0) << "read only while the game is up";
+}
+
+TEST_F(TattooingAppGameTest, EveryKindTheTattoosAskForHasItsTemplateInTheSampleFile) {
+    Open(0);
+    const cGestureRecogniser& recogniser = GestureRecogniser();
+    ASSERT_TRUE(recogniser.HasTemplates()) << "loaded as the game starts";
+    for (const cTattooDesign::sTattoo& tattoo : cTattooDesign::kTattoos) {
+        for (const auto& layer : tattoo.kinds) {
+            for (const uint8_t kind : layer) {
+                if (kind == cTattooingGesture::kNoKind) continue;
+                const char* name = cTattooingGesture::kKinds[kind].name;
+                EXPECT_GE(recogniser.FindName(name), 0) << name;
+            }
+        }
+    }
+    Quit();
+    RunToHud();
+    EXPECT_FALSE(GestureRecogniser().HasTemplates()) << "unloaded as it closes";
+}
+
+TEST_F(TattooingAppGameTest, TheFingersTrailLiesOverTheGameWhileAStrokeIsDrawn) {
+    cTattooingApp& app = Open(0);
+    RunToGesture(app);
+    const std::array<int32_t, 2> at{kTraceX + kS[3][0], kTraceY + kS[3][1]};
+    mGame.RunFrames(1);
+    const std::array<uint8_t, 4> before = mGame.PixelAt(at[0], at[1]);
+    mGame.TouchDown(kTraceX + kS[0][0], kTraceY + kS[0][1]);
+    mGame.RunFrames(4);
+    for (size_t i = 1; i < 6; ++i) {
+        mGame.TouchMove(kTraceX + kS[i][0], kTraceY + kS[i][1]);
+        mGame.RunFrames(1);
+    }
+    const std::array<uint8_t, 4> during = mGame.PixelAt(at[0], at[1]);
+    // The newest trail is a near-black grey, nearly opaque, whatever the
+    // app shows under it.
+    EXPECT_NE(during, before);
+    EXPECT_LT(during[0], 40);
+    EXPECT_NEAR(during[0], during[1], 4) << "grey, not the app's colour";
+    EXPECT_NEAR(during[0], during[2], 4) << "grey, not the app's colour";
+    mGame.TouchUp(kTraceX + kS[5][0], kTraceY + kS[5][1]);
+    mGame.RunFrames(3);
+    Quit();
+    RunToHud();
+}
+
+TEST_F(TattooingAppGameTest, TapsMissRaiseTheGaugeAndTheMessyArtAndFail) {
+    cTattooingApp& app = Open(0);
+    cTattooDesign& design = *app.CurrentDesign();
+    RunToGesture(app);
+    Press();
+    EXPECT_EQ(design.MatchedCount(), 0);
+    EXPECT_FLOAT_EQ(design.MessyLimit(), 0.25f);
+    EXPECT_EQ(design.Phase(), 1u);
+    mGame.RunFrames(32);
+    const auto* messy = dynamic_cast<const Gui::cSpriteWindow*>(app.GetChildById(design.MessyArtWindowId(0)));
+    ASSERT_NE(messy, nullptr);
+    ASSERT_NE(messy->GetSprite(), nullptr);
+    EXPECT_FLOAT_EQ(messy->GetSprite()->alpha, 0.25f) << "the messy art inked up to the limit";
+    for (int32_t layer = 1; layer < 3; ++layer) {
+        RunToGesture(app);
+        Press();
+        mGame.RunFrames(32);
+    }
+    for (int32_t frame = 0; frame < 60 && app.ResultText() < 0; ++frame) mGame.RunFrames(1);
+    EXPECT_EQ(app.ResultText(), 4) << "none of three matched";
+    mGame.RunFrames(101);
+    ASSERT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_TRUE(mGame.Calls()[0].failed);
+    RunToHud();
+}
+
+TEST_F(TattooingAppGameTest, KeyZeroEndsTheGameWithAFailAndNeverAQuit) {
+    for (const int32_t series : {0, 1}) {
+        SCOPED_TRACE(series);
+        mGame.ClearCalls();
+        Open(series);
+        mGame.RunFrames(5);
+        mGame.KeyDown(Gui::cPdaApp::kBackKey);
+        mGame.RunFrames(2);
+        mGame.KeyUp(Gui::cPdaApp::kBackKey);
+        mGame.RunFrames(2);
+        ASSERT_EQ(mGame.Calls().size(), 1u);
+        EXPECT_TRUE(mGame.Calls()[0].failed);
+        EXPECT_FALSE(mGame.Calls()[0].quit);
+        RunToHud();
+    }
+}
+
+TEST_F(TattooingAppGameTest, ASeriesClockWaitsForTheFirstTouchAndTimesOut) {
+    cTattooingApp& app = Open(1);
+    ASSERT_TRUE(app.IsSeries());
+    cTattooDesign& design = *app.CurrentDesign();
+    ASSERT_GT(design.TimeLimit(), 0);
+    mGame.RunFrames(60);
+    EXPECT_EQ(design.Elapsed(), 0) << "no time before the first touch";
+    EXPECT_GT(mGame.PixelAt(cTattooingApp::kClockX + 25, cTattooingApp::kClockY)[1], 200) << "a full clock";
+
+    RunToGesture(app);
+    mGame.TouchDown(500, 400);
+    mGame.RunFrames(1);
+    const int32_t half = design.TimeLimit() / 2;
+    mGame.RunFrames(half - 1);
+    EXPECT_NEAR(design.Elapsed(), half, 2);
+    // The fill shows only in the sector of time left: the left half.
+    const std::array<uint8_t, 4> left = mGame.PixelAt(cTattooingApp::kClockX - 25, cTattooingApp::kClockY);
+    const std::array<uint8_t, 4> right = mGame.PixelAt(cTattooingApp::kClockX + 25, cTattooingApp::kClockY);
+    EXPECT_GT(left[1], 200) << "the fill, still green at half the time, left of the centre";
+    EXPECT_LT(left[0], 60);
+    EXPECT_LT(right[1], 100) << "nothing of it right of the centre";
+
+    for (int32_t frame = 0; frame < design.TimeLimit() && app.ResultText() < 0; ++frame) mGame.RunFrames(1);
+    EXPECT_EQ(app.ResultText(), cTattooingApp::kTimeOutText);
+    mGame.TouchUp(500, 400);
+    mGame.RunFrames(102);
+    ASSERT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_TRUE(mGame.Calls()[0].failed);
+    RunToHud();
+}
+
+TEST_F(TattooingAppGameTest, WithAControllerTheGuidesOfALayerStandStaggered) {
+    // Touch first, then a controller; series designs are drawn until one
+    // has a layer of several strokes.
+    const bool keyboardPad = IsKeyboardPadSettingOn();
+    for (const bool controller : {false, true}) {
+        SCOPED_TRACE(controller);
+        if (controller) {
+            // A controller's button press takes over from the touches.
+            sControllerReading& pad = mGame.Controllers().Connect(eControllerProfile::Extended);
+            pad.buttons[kControllerA] = 1.0f;
+            mGame.RunFrames(1);
+            pad.buttons[kControllerA] = 0.0f;
+            mGame.RunFrames(2);
+        } else {
+            // The keyboard's pad mode would count as a controller on the
+            // HUD; a touch then hands control back to the touches.
+            SetKeyboardPadSetting(false);
+            mGame.Tap(1000, 700);
+            mGame.RunFrames(2);
+        }
+        bool seen = false;
+        for (int32_t attempt = 0; attempt < 12 && !seen; ++attempt) {
+            cTattooingApp& app = Open(1);
+            const cTattooDesign& design = *app.CurrentDesign();
+            for (int32_t layer = 0; layer < cTattooDesign::kLayers; ++layer) {
+                const cTattooingGesture* first = design.Gesture(layer, 0);
+                if (first == nullptr) continue;
+                EXPECT_EQ(first->GuideX(), 256);
+                EXPECT_EQ(first->GuideY(), 128);
+                for (int32_t place = 1; place < cTattooDesign::kPlaces; ++place) {
+                    const cTattooingGesture* gesture = design.Gesture(layer, place);
+                    if (gesture == nullptr) continue;
+                    seen = true;
+                    EXPECT_EQ(gesture->GuideX(), 256 + (controller ? 30 * place : 0)) << "place " << place;
+                }
+            }
+            // Keys count as a controller in use: the touch case quits by its
+            // button.
+            if (controller) {
+                Quit();
+            } else {
+                mGame.Tap(60, 30);
+                mGame.RunFrames(2);
+            }
+            RunToHud();
+        }
+        EXPECT_TRUE(seen) << "no design with several strokes in a layer";
+        SetKeyboardPadSetting(keyboardPad);
+    }
+}
+
+TEST_F(TattooingAppGameTest, MilestonesShowOnlyBelowTheirMedalLevel) {
+    cTattooingApp& app = Open(1);
+    // Medal levels only rise: the cases go up through them.
+    const struct {
+        uint8_t medal;
+        uint32_t done;
+        int32_t text;
+    } cases[] = {
+        {0, 10, 125}, {0, 11, -1}, {1, 15, 124}, {1, 10, -1}, {2, 10, -1},
+        {2, 15, -1},  {2, 20, 123}, {3, 20, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "medal " << int{c.medal} << ", " << c.done << " done");
+        cProgressRecord::RaiseActivityLevel(cTattooingApp::kMilestoneActivity, c.medal);
+        ASSERT_EQ(GetActivityMedalLevel(cTattooingApp::kMilestoneActivity), c.medal);
+        app.SetTattoosDone(c.done);
+        app.ShowMilestone();
+        EXPECT_EQ(app.MilestoneText(), c.text);
+        if (c.text >= 0) {
+            EXPECT_NE(app.MilestoneTextWindowId(), 0);
+        }
+        app.ClearMilestone();
+    }
+    app.SetTattoosDone(0);
+    Quit();
+    RunToHud();
+}
+
+}  // namespace

@@ -1,0 +1,714 @@
+#include "tests/missions/MissionKit.h"
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <typeinfo>
+#include <utility>
+
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/Game.h"
+#include "engine/core/HudRequests.h"
+#include "engine/core/MissionReplay.h"
+#include "engine/core/PositionPrimitive.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/foundation/Trace.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
+#include "engine/vehicles/Car.h"
+#include "engine/world/Pickups.h"
+#include "gui/controls/TouchLayer.h"
+#include "gui/map/Radar.h"
+#include "gui/minigames/MiniGameApp.h"
+#include "gui/pda/Pda.h"
+#include "gui/worldapps/EmailStore.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionTables.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionControlState.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/PedHandle.h"
+#include "script/runtime/ScriptProcessBase.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSequences.h"
+#include "script/runtime/ScriptText.h"
+#include "script/runtime/VehicleHandle.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+// The pad buttons a scene takes: one of the skip mask, and the hold mask.
+constexpr uint16_t kTapButton = 1;
+constexpr uint16_t kHoldButton = 8;
+// A tapped or held scene gets its button every few frames until it ends.
+constexpr int32_t kPressEvery = 4;
+// The touch control that a scene hides.
+constexpr int32_t kSceneTouchControl = 10;
+// The type ids of the HUD's counters and bars in the process lists.
+constexpr int32_t kHudCounterType = 1;
+constexpr int32_t kHudBarType = 2;
+// A random run fires one of the mission's waits on about one frame in this
+// many.
+constexpr uint32_t kRandomOdds = 6;
+// The refresh state of a world put back after a mission.
+constexpr uint32_t kRefreshDone = 3;
+// How the trace line of a refused callback begins.
+constexpr std::string_view kRefusedTrace = "MakeCallback: ";
+// Frames in a row that a world must not change to be taken as it stands.
+constexpr int32_t kQuietFrames = 20;
+
+cPlayer* ThePlayer() { return PlayerTable().Get(0); }
+
+bool IsMissionProcess(const sScriptProcessRecord& record) {
+    return record.process != nullptr && ScriptProbe().IsOfRunningMission(record);
+}
+
+// The sequences the running mission's processes have loaded now.
+std::vector<const sSequence*> MissionScenes() {
+    std::vector<const sSequence*> scenes;
+    for (const sSequence* s : ActiveSequenceTable()) {
+        if (s == nullptr || s->owner == nullptr) continue;
+        const sScriptProcessRecord* record = ScriptProbe().Record(*s->owner);
+        if (record != nullptr && IsMissionProcess(*record)) scenes.push_back(s);
+    }
+    return scenes;
+}
+
+// Every field that differs, one a line: "markers, sMarker3D at (-12, 40):
+// 0 at the launch, 1 after".
+std::string Differences(const cWorldState& before, const cWorldState& after) {
+    std::map<std::pair<std::string, std::string>, std::pair<int64_t, int64_t>> fields;
+    for (const cWorldState::sField& field : before.Fields()) fields[{field.object, field.field}].first = field.value;
+    for (const cWorldState::sField& field : after.Fields()) fields[{field.object, field.field}].second = field.value;
+    std::string text;
+    for (const auto& [key, values] : fields) {
+        if (values.first == values.second) continue;
+        text += "\n  " + key.first + ", " + key.second + ": " + std::to_string(values.first) + " at the launch, " +
+                std::to_string(values.second) + " after";
+    }
+    return text;
+}
+
+bool IsSame(const uint16_t* a, const uint16_t* b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    while (*a != 0 && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+}  // namespace
+
+std::string cMissionKit::sRun::Name() const {
+    switch (kind) {
+        case eRun::kPass: return "pass";
+        case eRun::kDeath: return "death after " + subject;
+        case eRun::kArrest: return "arrest after " + subject;
+        case eRun::kSceneTapped: return "scene " + subject + " tapped";
+        case eRun::kSceneHeld: return "scene " + subject + " held";
+        case eRun::kSceneMissing: return "scene " + subject + " missing";
+        case eRun::kRandom: return "waits fired at random, seed " + std::to_string(seed);
+    }
+    return "?";
+}
+
+cWorldState cMissionKit::Snapshot() {
+    cWorldState state;
+    std::map<std::string, int64_t> processes;
+    const cScriptProbe& probe = ScriptProbe();
+    for (const sScriptProcessRecord& record : probe.Records()) {
+        if (record.process != nullptr) ++processes[probe.ClassName(record)];
+    }
+    for (const auto& [name, count] : processes) state.Add("script processes", name, count);
+
+    int64_t entityRefs = 0;
+    cProcessListIterator walk;
+    for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
+        entityRefs += entity->ScriptRefs();
+    }
+    state.Add("script references", "on entities", entityRefs);
+    // Markers and areas by kind and place: a world's own that a refresh
+    // makes anew in its place counts as the one the launch found. The
+    // activity places' markers show where the player stands, which the
+    // snapshot leaves out.
+    std::vector<sFixedVector> activities;
+    cAmbientFootMission& foot = MissionDirector().AmbientFoot();
+    for (uint32_t n = 0; n < foot.EntryCount(); ++n) {
+        sActivityEntryInfo info;
+        if (foot.IsMarkerShown(n) && foot.GetEntry(n, info)) activities.push_back(info.position);
+    }
+    std::map<std::string, int64_t> primitives;
+    int64_t primitiveRefs = 0;
+    for (const iPosition* p = PositionList().head; p != nullptr; p = p->Next()) {
+        sFixedVector at{};
+        p->GetPosition(at);
+        const auto same = [&](const sFixedVector& place) { return place.x == at.x && place.y == at.y; };
+        if (std::any_of(activities.begin(), activities.end(), same)) continue;
+        ++primitives[ScriptClassName(typeid(*p)) + " at (" + std::to_string(at.x / kFixedOne) + ", " +
+                     std::to_string(at.y / kFixedOne) + ")"];
+        primitiveRefs += p->RefCount();
+    }
+    state.Add("script references", "on markers and areas", primitiveRefs);
+    for (const auto& [name, count] : primitives) state.Add("markers", name, count);
+
+    int64_t slots = 0;
+    for (const sSequence* s : ActiveSequenceTable()) slots += s != nullptr ? 1 : 0;
+    state.Add("sequence slots", "used", slots);
+
+    int64_t bars = 0;
+    int64_t counters = 0;
+    cProcessLists::tLink& other = ProcessLists().OtherList();
+    for (cProcessLists::tLink* link = other.mNext; link != &other; link = link->mNext) {
+        const int32_t type = link->Object()->GetTypeId();
+        bars += type == kHudBarType ? 1 : 0;
+        counters += type == kHudCounterType ? 1 : 0;
+    }
+    state.Add("HUD", "bars", bars);
+    state.Add("HUD", "counters", counters);
+
+    const Gui::cGpsRoute& route = Radar().Route();
+    state.Add("GPS", "active", route.IsActive() ? 1 : 0);
+    state.Add("GPS", "shown", route.IsShown() ? 1 : 0);
+    state.Add("GPS", "destination marked", route.IsDestinationMarked() ? 1 : 0);
+
+    const cPlayer* player = ThePlayer();
+    state.Add("control", "player controls on", player != nullptr && player->IsControlsEnabled() ? 1 : 0);
+    state.Add("scene mode", "world scene flag", IsWorldSceneFlagSet() ? 1 : 0);
+    state.Add("scene mode", "scene touch control shown", TouchControlLayer::IsControlEnabled(kSceneTouchControl) ? 1 : 0);
+    state.Add("scene mode", "touch layout mode", TouchControlLayer::Mode());
+    state.Add("input lock", "game", Game().IsInputLocked() ? 1 : 0);
+    state.Add("input lock", "player", player != nullptr && player->IsInputLocked() ? 1 : 0);
+    state.Add("PDA input", "enabled", Pda().IsInputEnabled() ? 1 : 0);
+    if (player != nullptr) {
+        // One going away counts as gone: it draws back on its own.
+        const cPlayerCamManager& cameras = player->CamManager();
+        const bool up = cameras.GetLetterboxDirection() > 0 ||
+                        (cameras.GetLetterboxDirection() == 0 && cameras.GetLetterboxAmount() > 0.0f);
+        state.Add("letterbox", "up or coming", up ? 1 : 0);
+    }
+    iHudOverlay& hud = HudOverlayRequests();
+    state.Add("HUD parts", "overlay shown", hud.IsVisible() ? 1 : 0);
+    state.Add("HUD parts", "lock mode", hud.LockMode());
+    return state;
+}
+
+// One run: its launch, its steps, its end and its checks.
+class cMissionKit::cRunner {
+public:
+    cRunner(cHeadlessScriptRunner& runner, const sKitMission& mission, const sRun& run, sPassTrace* trace)
+        : mRunner(runner), mMission(mission), mRun(run), mTrace(trace), mRandom(run.seed) {}
+
+    std::vector<std::string> Go() {
+        // What the launch finds is the world as it stands between missions:
+        // the last refresh done and the player in play.
+        if (!AwaitQuiet()) {
+            Fail("the world was not settled before the launch in " + std::to_string(mMission.endLimit) + " frames");
+            return std::move(mFailures);
+        }
+        const cWorldState before = Snapshot();
+        const cPlayer* player = ThePlayer();
+        mCash = player != nullptr ? player->Cash() : 0;
+        if (player != nullptr) mLaunchAt = player->GetPosition();
+        const cScriptProbe& probe = ScriptProbe();
+        mReports = probe.MissionEnds().size();
+        mUnknown = mRunner.UnknownHolders().size();
+
+        ReplayMgr().SetReplayMode(mMission.replay);
+        SetLaunchParam(mMission.launchParam);
+        const std::string_view missing[] = {mRun.subject};
+        if (mRun.kind == eRun::kSceneMissing) SetSequenceFilesMissing(missing);
+        mRunner.RequestMission(mMission.missionId);
+        mModule = KitModule();
+
+        FollowSteps();
+        Settle();
+
+        ClearSequenceFilesMissing();
+        if (!mAborted) Check(before);
+        if (ReplayMgr().IsReplayMode()) ReplayMgr().SetReplayMode(false);
+        SetLaunchParam(0);
+        if (mTrace != nullptr) mTrace->states = mStates;
+        return std::move(mFailures);
+    }
+
+private:
+    // The module the director started for the mission.
+    const cOverlay* KitModule() const {
+        const MissionRecord* record = MissionDirector().FindRecordOf(mMission.missionId);
+        return record != nullptr && record->overlay != nullptr ? record->overlay->module : nullptr;
+    }
+
+    void Fail(const std::string& what) {
+        mFailures.push_back("run '" + mRun.Name() + "', frame " + std::to_string(mFrame) + ": " + what +
+                            "\nprobe listing:\n" + ScriptProbe().Report());
+    }
+
+    bool ModuleInSlot() const {
+        return mModule != nullptr && GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) == mModule;
+    }
+    size_t NewReports() const { return ScriptProbe().MissionEnds().size() - mReports; }
+
+    // One frame and what the run watches for after it; false once the run
+    // cannot go on (hung, stopped without a report).
+    bool Frame() {
+        mRunner.RunFrames(1);
+        ++mFrame;
+        Observe();
+        Interrupt();
+        CheckFrame();
+        const bool inSlot = ModuleInSlot();
+        if (inSlot) mWasInSlot = true;
+        if (NewReports() > 0) {
+            // The director pays as it takes the report: measured in that
+            // frame, before a respawn's fee or a replay's end changes it.
+            if (!mReported) {
+                mReported = true;
+                if (const cPlayer* player = ThePlayer(); player != nullptr) mPaid = player->Cash() - mCash;
+            }
+            return true;
+        }
+        if (mWasInSlot && !inSlot) {
+            Fail("the mission stopped without a report" +
+                 (mStates.empty() ? std::string() : "; its last state was " + mStates.back()));
+            Recover();
+            return false;
+        }
+        if (inSlot) {
+            cScriptProbe::sHangReport hang = ScriptProbe().CheckMission();
+            if (hang.hung) {
+                Fail("the mission hangs: nothing it waits on can fire\n" + hang.text);
+                Recover();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // What is told in the frame it happens: a handle held where no wait
+    // kind looks, a callback refused.
+    void CheckFrame() {
+        for (; mUnknown < mRunner.UnknownHolders().size(); ++mUnknown) {
+            // The runner's line begins with the script frame, the run's
+            // frame is in the failure's own head.
+            const std::string& line = mRunner.UnknownHolders()[mUnknown];
+            const size_t colon = line.find(": ");
+            Fail("a handle is held where no wait kind looks: " +
+                 (colon == std::string::npos ? line : line.substr(colon + 2)));
+        }
+        const std::string& lines = mTraceLines.Lines();
+        if (lines.size() <= mTraceSeen) return;
+        // The process's and the sequence handler's refusals both trace as
+        // "MakeCallback: <class> uses all <n> callback entries; <member>
+        // refused".
+        size_t at = mTraceSeen;
+        mTraceSeen = lines.size();
+        while ((at = lines.find(kRefusedTrace, at)) != std::string::npos) {
+            const size_t end = lines.find('\n', at);
+            Fail("a callback was refused: " + lines.substr(at, end == std::string::npos ? end : end - at));
+            at = end;
+        }
+    }
+
+    // The states and scenes the pass goes through.
+    void Observe() {
+        // Deleted processes too: the end state's process goes at the reap
+        // of the frame it was entered in.
+        if (mSerial == 0 && ModuleInSlot()) mSerial = ScriptProbe().MissionSerial();
+        for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
+            if (mSerial == 0 || record.missionSerial != mSerial) continue;
+            for (const sScriptStateVisit& visit : record.visits) {
+                if (std::find(mStates.begin(), mStates.end(), visit.state) == mStates.end()) {
+                    mStates.emplace_back(visit.state);
+                }
+            }
+        }
+        if (mTrace == nullptr) return;
+        for (const sSequence* s : MissionScenes()) {
+            auto& scenes = mTrace->scenes;
+            if (std::find(scenes.begin(), scenes.end(), s->fileName) == scenes.end()) scenes.push_back(s->fileName);
+        }
+    }
+
+    // A process of this run's mission entered the state (the probe keeps
+    // an earlier run's records until the next mission is loaded).
+    bool Entered(std::string_view state) const {
+        if (mSerial == 0) return false;
+        for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
+            if (record.missionSerial != mSerial) continue;
+            for (const sScriptStateVisit& visit : record.visits) {
+                if (visit.state != nullptr && visit.state == state) return true;
+            }
+        }
+        return false;
+    }
+
+    // The derived run's own turn: the death or arrest one frame after its
+    // state's entry, the scene's taps and hold, the random waits.
+    void Interrupt() {
+        switch (mRun.kind) {
+            case eRun::kDeath:
+            case eRun::kArrest: {
+                if (mTurned) return;
+                if (mCountdown < 0 && Entered(mRun.subject)) {
+                    mCountdown = 1;
+                    return;
+                }
+                if (mCountdown < 0 || --mCountdown > 0) return;
+                mTurned = true;
+                mTurnedBeforeReport = NewReports() == 0;
+                mStepsDone = true;
+                cPlayer* player = ThePlayer();
+                if (player == nullptr) return;
+                if (mRun.kind == eRun::kDeath) {
+                    player->SetHealth(0);
+                    player->Kill();
+                } else {
+                    player->Bust();
+                }
+                return;
+            }
+            case eRun::kSceneTapped:
+            case eRun::kSceneHeld:
+                // Pressed again and again: a segment may not take a tap or a
+                // hold (before the first skip point a hold is not taken).
+                if (mFrame % kPressEvery != 0) return;
+                for (const sSequence* s : MissionScenes()) {
+                    if (s->fileName != mRun.subject || s->playing == 0) continue;
+                    PadInput().InjectButtons(0, mRun.kind == eRun::kSceneHeld ? kHoldButton : kTapButton);
+                    break;
+                }
+                return;
+            case eRun::kRandom: {
+                if (!ModuleInSlot() || mRandom() % kRandomOdds != 0) return;
+                std::vector<sScriptWait> waits;
+                for (sScriptWait& wait : ScriptProbe().ListWaits()) {
+                    const sScriptProcessRecord* record = ScriptProbe().RecordById(wait.receiverId);
+                    if (record != nullptr && IsMissionProcess(*record) && ScriptProbe().IsInjectable(wait) &&
+                        wait.outlook == eWaitOutlook::kCanFire) {
+                        waits.push_back(std::move(wait));
+                    }
+                }
+                if (!waits.empty()) ScriptProbe().Inject(waits[mRandom() % waits.size()]);
+                return;
+            }
+            case eRun::kPass:
+            case eRun::kSceneMissing: return;
+        }
+    }
+
+    void FollowSteps() {
+        for (size_t index = 0; index < mMission.pass.size() && !mStepsDone && !mAborted; ++index) {
+            const sKitStep& step = mMission.pass[index];
+            if (!DoStep(step)) {
+                // A derived run may leave the pass's road: it goes on to its
+                // end without the rest of the steps.
+                if (mRun.kind == eRun::kPass && !mAborted) {
+                    const std::string why = NewReports() > 0 ? "not reached: the mission reported first"
+                                            : IsAwait(step.kind)
+                                                ? "not reached in " + std::to_string(step.limit) + " frames"
+                                                : "found nothing to act on";
+                    Fail("step " + std::to_string(index + 1) + " (" + Describe(step) + ") " + why);
+                }
+                break;
+            }
+            if (NewReports() > 0 && mRun.kind != eRun::kPass) break;
+        }
+    }
+
+    static bool IsAwait(eKitStep kind) { return kind <= eKitStep::kAwaitSceneEvent; }
+
+    static std::string Describe(const sKitStep& step) {
+        const std::string value = std::to_string(step.value);
+        switch (step.kind) {
+            case eKitStep::kAwaitState: return "await state " + std::string(step.state);
+            case eKitStep::kAwaitObjective: return "await objective " + value;
+            case eKitStep::kAwaitApp: return "await app " + value;
+            case eKitStep::kAwaitSceneEvent: return "await scene event " + value;
+            case eKitStep::kTeleport: return "teleport";
+            case eKitStep::kVehicleIn: return "vehicle in, model " + value;
+            case eKitStep::kVehicleOut: return "vehicle out";
+            case eKitStep::kDamage: return "damage " + value;
+            case eKitStep::kKill: return "kill";
+            case eKitStep::kBust: return "bust";
+            case eKitStep::kTap: return "tap";
+            case eKitStep::kHold: return "hold";
+            case eKitStep::kMiniGameResult: return "mini-game result " + value;
+            case eKitStep::kMail: return "mail";
+            case eKitStep::kCollect: return "collect";
+            case eKitStep::kFrames: return value + " frames";
+        }
+        return "?";
+    }
+
+    // False when an await was not met within its limit or an action found
+    // nothing to act on.
+    bool DoStep(const sKitStep& step) {
+        cPlayer* player = ThePlayer();
+        switch (step.kind) {
+            case eKitStep::kAwaitState:
+                return Await(step, [&] { return Entered(step.state); });
+            case eKitStep::kAwaitObjective:
+                return Await(step, [&] {
+                    const uint16_t* shown = GetCurrentObjectiveText();
+                    return shown != nullptr && IsSame(shown, ScriptTextById(static_cast<uint32_t>(step.value)));
+                });
+            case eKitStep::kAwaitApp:
+                return Await(step, [&] { return CurrentScreen().GetCurrentAppId() == step.value; });
+            case eKitStep::kAwaitSceneEvent:
+                return Await(step, [&] {
+                    for (const sSequence* s : MissionScenes()) {
+                        if (s->playing != 0 && s->IsArmedLive(step.value)) return true;
+                    }
+                    return false;
+                });
+            case eKitStep::kFrames:
+                for (int32_t i = 0; i < step.value; ++i) {
+                    if (!Frame()) return false;
+                }
+                return true;
+            default: break;
+        }
+        if (player == nullptr) return false;
+        const ScriptPlayer& script = GetScriptPlayer(0);
+        switch (step.kind) {
+            case eKitStep::kTeleport: player->SetPosition(step.pointOf != nullptr ? step.pointOf() : step.point); return true;
+            case eKitStep::kVehicleIn: {
+                cCar* car = cCar::Create(step.value);
+                if (car == nullptr) return false;
+                const sFixedVector at = player->GetPosition();
+                car->SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
+                return script.WarpIntoVehicle(Vehicle::Delivered(car), 0, 0);
+            }
+            case eKitStep::kVehicleOut: {
+                const sFixedVector at = player->GetPosition();
+                return script.WarpOutOfVehicleTo({at.x, at.y + 3 * kFixedOne, at.z}, 1, 0);
+            }
+            case eKitStep::kDamage: player->OnDamaged({.amount = step.value, .damageKind = kDamageFists}); return true;
+            case eKitStep::kKill:
+                player->SetHealth(0);
+                player->Kill();
+                return true;
+            case eKitStep::kBust: player->Bust(); return true;
+            case eKitStep::kTap: return PadInput().InjectButtons(0, kTapButton);
+            case eKitStep::kHold: return PadInput().InjectButtons(0, kHoldButton);
+            case eKitStep::kMiniGameResult: {
+                auto* app = dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
+                if (app == nullptr || app->Task() == nullptr) return false;
+                app->Finish(step.value);
+                return true;
+            }
+            case eKitStep::kMail: {
+                EmailStore* store = FindEmailStore();
+                if (store == nullptr) return false;
+                store->FireReadCallback();
+                return true;
+            }
+            case eKitStep::kCollect:
+                for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+                    auto* pickup = dynamic_cast<cBasePickup*>(wait.owner.Get<cEntity>());
+                    if (pickup == nullptr) continue;
+                    player->SetPosition(pickup->GetPosition());
+                    return true;
+                }
+                return false;
+            default: return false;
+        }
+    }
+
+    template <class tMet>
+    bool Await(const sKitStep& step, const tMet& met) {
+        for (int32_t waited = 0; waited <= step.limit; ++waited) {
+            if (met()) return true;
+            if (mStepsDone || NewReports() > 0) return false;
+            if (!Frame()) {
+                mAborted = true;
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // Settled: the report in, the module reaped, the director idle with its
+    // refresh done, and the player back in play.
+    // A replay is over once its end countdown has run and the world has
+    // started again.
+    bool IsSettled() const {
+        if (mMission.replay) return NewReports() > 0 && !ReplayMgr().IsReplayMode() && gScriptMain.IsWorldStarted();
+        return NewReports() > 0 && IsIdle();
+    }
+    bool IsIdle() const {
+        const cMissionDirector& director = MissionDirector();
+        const cPlayer* player = ThePlayer();
+        const cOverlay* module = KitModule();
+        return (module == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != module) &&
+               !director.IsMissionRunning() &&
+               director.PendingId() == kNoMissionId && director.RefreshState() >= kRefreshDone &&
+               player != nullptr && !player->IsRespawnSequenceRunning() && !GetScriptPlayer(0).IsWastedOrBusted();
+    }
+
+    // Idle, and what the snapshot sees the same for kQuietFrames frames in
+    // a row: screens and bars that are still on their way (the HUD coming
+    // back after a scene's screen) have arrived.
+    bool AwaitQuiet() {
+        cWorldState last = Snapshot();
+        int32_t quiet = 0;
+        for (int32_t i = 0; i < mMission.endLimit; ++i) {
+            if (!IsIdle()) {
+                quiet = 0;
+            } else if (quiet >= kQuietFrames) {
+                return true;
+            }
+            mRunner.RunFrames(1);
+            cWorldState now = Snapshot();
+            quiet = now == last ? quiet + 1 : 0;
+            last = std::move(now);
+        }
+        return false;
+    }
+
+    void Settle() {
+        if (mAborted) return;
+        for (int32_t i = 0; i < mMission.endLimit; ++i) {
+            if (IsSettled()) break;
+            if (!Frame()) return;
+        }
+        // The player goes back where the launch found him (a respawn puts
+        // him elsewhere): what the world shows near him (the ambient
+        // activities' markers) is then what the launch saw.
+        if (IsSettled() && mMission.replay) return;
+        if (IsSettled()) {
+            if (cPlayer* player = ThePlayer(); player != nullptr) player->SetPosition(mLaunchAt);
+            if (AwaitQuiet()) return;
+        }
+        Fail(NewReports() == 0 ? "no report reached the director in " + std::to_string(mMission.endLimit) +
+                                     " frames after the steps"
+                               : "the world did not settle after the report in " +
+                                     std::to_string(mMission.endLimit) + " frames");
+        Recover();
+    }
+
+    // Puts the director and the module manager back after a run that went
+    // wrong, so that the next run starts on a clean slate: a report sent in
+    // the mission's place, or the stop that a module's own stop left pending
+    // cleared.
+    void Recover() {
+        mAborted = true;
+        // The director still takes the mission for running when its module
+        // left without a report (its handle is only cleared by one).
+        if (NewReports() == 0 && MissionDirector().IsMissionRunning()) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < mMission.endLimit && ModuleInSlot(); ++i) mRunner.RunFrames(1);
+        const MissionRecord* record = MissionDirector().FindRecordOf(mMission.missionId);
+        if (record != nullptr && record->overlay != nullptr) record->overlay->stopPending = 0;
+        for (int32_t i = 0; i < mMission.endLimit && !IsIdle(); ++i) mRunner.RunFrames(1);
+    }
+
+    void Check(const cWorldState& before) {
+        const auto reports = ScriptProbe().MissionEnds().subspan(mReports);
+        if (reports.size() != 1) {
+            Fail(std::to_string(reports.size()) + " reports reached the director, not one");
+        }
+        if (!reports.empty()) {
+            const sProbeMissionEnd& first = reports.front();
+            const sKitReport got{first.passed, first.kind, first.textId};
+            std::optional<sKitReport> expected;
+            if (mRun.kind == eRun::kPass) expected = mMission.passReport;
+            // A death or arrest after the report leaves the report as it was.
+            if (mTurnedBeforeReport) {
+                if (mRun.kind == eRun::kDeath) expected = mMission.deathReport;
+                if (mRun.kind == eRun::kArrest) expected = mMission.arrestReport;
+            }
+            if (expected.has_value() && got != *expected) {
+                Fail("the report was (" + std::to_string(got.passed) + ", " + std::to_string(got.kind) + ", " +
+                     std::to_string(got.textId) + "), not (" + std::to_string(expected->passed) + ", " +
+                     std::to_string(expected->kind) + ", " + std::to_string(expected->textId) + ")");
+            }
+            if (got.passed && got.kind == 0) CheckPaid();
+        }
+        CheckFrame();
+        // A replay gives the world back by starting it again from the game
+        // it kept, not through the refresh: its world is the replay's own
+        // tests' matter.
+        if (mMission.replay) return;
+        const std::string differences = Differences(before, Snapshot());
+        if (!differences.empty()) Fail("after the world refresh what the launch found is not back:" + differences);
+    }
+
+    // A pass pays its reward once, and nothing in replay.
+    void CheckPaid() {
+        const int32_t paid = mPaid;
+        const auto reward = mMission.replay ? 0 : static_cast<int32_t>(MissionRewardCash(mMission.missionId));
+        if (paid != reward) {
+            Fail("the pass paid " + std::to_string(paid) + ", not " + std::to_string(reward) +
+                 (mMission.replay ? " (replay)" : ""));
+        }
+    }
+
+    cHeadlessScriptRunner& mRunner;
+    const sKitMission& mMission;
+    const sRun& mRun;
+    sPassTrace* mTrace;
+    std::mt19937 mRandom;
+    // Every trace line of the run; a refused callback is one of them.
+    cTraceCapture mTraceLines;
+    size_t mTraceSeen = 0;
+    size_t mUnknown = 0;
+    std::vector<std::string> mFailures;
+    std::vector<std::string> mStates;
+    const cOverlay* mModule = nullptr;
+    // The mission's start serial in the probe; 0 until it is in its slot.
+    uint32_t mSerial = 0;
+    sFixedVector mLaunchAt{};
+    int32_t mCash = 0;
+    int32_t mPaid = 0;
+    bool mReported = false;
+    size_t mReports = 0;
+    int32_t mFrame = 0;
+    int32_t mCountdown = -1;
+    bool mTurned = false;
+    bool mTurnedBeforeReport = false;
+    bool mStepsDone = false;
+    bool mAborted = false;
+    bool mWasInSlot = false;
+};
+
+cMissionKit::cMissionKit(cHeadlessScriptRunner& runner) : mRunner(runner) {}
+
+cMissionKit::~cMissionKit() = default;
+
+std::vector<std::string> cMissionKit::RunPass(const sKitMission& mission, sPassTrace* trace) {
+    return Run(mission, sRun{}, trace);
+}
+
+std::vector<std::string> cMissionKit::Run(const sKitMission& mission, const sRun& run, sPassTrace* trace) {
+    return cRunner(mRunner, mission, run, trace).Go();
+}
+
+std::vector<cMissionKit::sRun> cMissionKit::Derive(const sKitMission& mission, const sPassTrace& trace) {
+    std::vector<sRun> runs;
+    for (const std::string& state : trace.states) {
+        runs.push_back({eRun::kDeath, state, 0});
+        runs.push_back({eRun::kArrest, state, 0});
+    }
+    for (const std::string& scene : trace.scenes) {
+        for (const eRun way : {eRun::kSceneTapped, eRun::kSceneHeld, eRun::kSceneMissing}) {
+            runs.push_back({way, scene, 0});
+        }
+    }
+    for (int32_t n = 0; n < mission.randomRuns; ++n) {
+        runs.push_back({eRun::kRandom, {}, mission.seed + static_cast<uint32_t>(n)});
+    }
+    return runs;
+}
+
+std::vector<std::string> cMissionKit::RunAll(const sKitMission& mission) {
+    sPassTrace trace;
+    std::vector<std::string> failures = RunPass(mission, &trace);
+    if (!failures.empty()) return failures;
+    for (const sRun& run : Derive(mission, trace)) {
+        std::vector<std::string> more = Run(mission, run);
+        failures.insert(failures.end(), more.begin(), more.end());
+    }
+    return failures;
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The mission kit: a mission test is a table of steps from its launch by id
+// through the mission director to its pass. From that table the kit runs
+// the pass and the runs derived from it, one after the other in the one game
+// of the test (a run costs its frames, not a game start):
+// - the pass;
+// - the player's death, and his arrest, one frame after each state the pass
+//   entered;
+// - each scene the pass played, tapped, held and with its file missing;
+// - the mission's armed waits fired at random (fixed seeds).
+// Each run must give the director exactly one end report (the expected
+// triple where the test gives one; a pass paid once, never in replay), never
+// hang, leave no handle where no wait kind looks, have no callback refused
+// and not stop without a report; once the world refresh after it is done,
+// what the launch found holds again (processes, script references, sequence
+// slots, HUD bars and counters, markers, GPS, control, scene mode, input
+// lock, PDA input, letterbox, HUD parts). A failure names its run and its
+// frame (counted from the launch) and carries the probe's listing.
+//
+// The world is judged at the launch and after the run's end once nothing of
+// what is compared has changed for a few frames, with the player put back
+// where the launch found him. Markers count by kind and place; the activity
+// places' markers, which show where the player stands, are left out. A
+// replay is over once its end has started the world again, from the game it
+// kept: its world is not compared. A run that goes wrong (a hang, a stop
+// without a report, a world that does not settle) gets a report sent in the
+// mission's place, so the next run finds the director free.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/foundation/FixedMath.h"
+#include "tests/game/WorldState.h"
+
+class cHeadlessScriptRunner;
+
+enum class eKitStep : uint8_t {
+    // Awaits, each up to its limit of frames.
+    kAwaitState,      // a process of the mission entered the state named
+    kAwaitObjective,  // the objective text of the id is shown
+    kAwaitApp,        // the PDA's current app is the id
+    kAwaitSceneEvent, // a scene of the mission is playing with the event armed
+    // Actions on the player and the game, each at once.
+    kTeleport,        // the player onto the point
+    kVehicleIn,       // a car of the model made beside him, he warped in
+    kVehicleOut,      // out of his vehicle beside it
+    kDamage,          // damage of the amount
+    kKill,
+    kBust,
+    kTap,             // the pad's skip button
+    kHold,            // the pad's hold-skip button
+    kMiniGameResult,  // the mini-game on screen ends with the result
+    kMail,            // the mail screen reports the mail read
+    kCollect,         // the player onto the first pickup the mission waits on
+    kFrames,          // that many frames
+};
+
+struct sKitStep {
+    eKitStep kind = eKitStep::kFrames;
+    std::string_view state{};
+    int32_t value = 0;
+    sFixedVector point{};
+    // A point known only once the mission runs (its destination) takes the
+    // place of point.
+    sFixedVector (*pointOf)() = nullptr;
+    int32_t limit = 600;
+};
+
+struct sKitReport {
+    bool passed = false;
+    uint32_t kind = 0;
+    uint32_t textId = 0;
+    bool operator==(const sKitReport&) const = default;
+};
+
+struct sKitMission {
+    uint32_t missionId = 0;
+    // The main script's launch parameter at the launch.
+    int32_t launchParam = 0;
+    bool replay = false;
+    std::span<const sKitStep> pass;
+    sKitReport passReport{true, 0, 0};
+    // Unset: any triple.
+    std::optional<sKitReport> deathReport;
+    std::optional<sKitReport> arrestReport;
+    // Frames from the last step (or the run's own turn) to the settled world.
+    int32_t endLimit = 1200;
+    uint32_t seed = 1;
+    int32_t randomRuns = 2;
+};
+
+class cMissionKit {
+public:
+    enum class eRun : uint8_t { kPass, kDeath, kArrest, kSceneTapped, kSceneHeld, kSceneMissing, kRandom };
+    struct sRun {
+        eRun kind = eRun::kPass;
+        // The state after whose entry the death or arrest comes; the scene.
+        std::string subject;
+        uint32_t seed = 0;
+        std::string Name() const;
+    };
+    // What the pass went through, from which the other runs are derived.
+    struct sPassTrace {
+        std::vector<std::string> states;
+        std::vector<std::string> scenes;
+    };
+
+    // On a started world, with the mission's module in the director's
+    // table.
+    explicit cMissionKit(cHeadlessScriptRunner& runner);
+    ~cMissionKit();
+    cMissionKit(const cMissionKit&) = delete;
+    cMissionKit& operator=(const cMissionKit&) = delete;
+
+    // The pass, then every run derived from it; one text per failure.
+    std::vector<std::string> RunAll(const sKitMission& mission);
+    // The pass alone; trace (when given) gets what it went through.
+    std::vector<std::string> RunPass(const sKitMission& mission, sPassTrace* trace = nullptr);
+    std::vector<std::string> Run(const sKitMission& mission, const sRun& run, sPassTrace* trace = nullptr);
+    // The runs the pass's trace gives.
+    static std::vector<sRun> Derive(const sKitMission& mission, const sPassTrace& trace);
+
+    // What a launch must find again once the world is refreshed.
+    static cWorldState Snapshot();
+
+private:
+    class cRunner;
+    cHeadlessScriptRunner& mRunner;
+};

@@ -1,0 +1,216 @@
+// The mission kit on its own test mission: clean, every derived run clean,
+// and each of three common mission faults found and told in words that name
+// the run, the frame and what went wrong.
+
+#include "tests/missions/MissionKit.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/peds/Player.h"
+#include "missions/main/MissionDirector.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/missions/KitTestMission.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 7;
+// A random character's id, which pays 20 on a pass and has no restart
+// point: its failures arm no restart offer.
+constexpr uint32_t kMissionId = 893;
+constexpr int32_t kReward = 20;
+constexpr int32_t kSceneFrames = 400;
+// The PDA app of the cut-scene screen, the scene's played end, a car model
+// the game's reset keeps loaded, and an app id no screen has.
+constexpr int32_t kSceneScreenApp = 58;
+constexpr int32_t kScenePlayedEvent = 27;
+constexpr int32_t kCarModel = 2;
+constexpr int32_t kNoSuchApp = 250;
+
+std::string Joined(const std::vector<std::string>& failures) {
+    std::string text;
+    for (const std::string& failure : failures) text += failure + "\n----\n";
+    return text;
+}
+
+class MissionKitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(mRunner.StartGame(kSeed, error)) << error;
+        ASSERT_GT(mRunner.RunUntilWorldStart(60), 0);
+        RegisterKitMission(kMissionId);
+        // The garages' blips follow the services the world start left on
+        // only once something makes them look again: a launch does. Made to
+        // look now, the first launch finds them as every later one does.
+        ResetGarageMarkers(0, 0, 0);
+        ScriptProbe().ClearMissionEnds();
+    }
+    void TearDown() override {
+        ReleaseKeptKitMarker();
+        SetKitMissionFault(eKitMissionFault::kNone);
+    }
+
+    // The test mission's pass: the scene, the drive to its point, the pass.
+    sKitMission Mission(eKitMissionFault fault) {
+        SetKitMissionFault(fault);
+        mRunner.RunFrames(2);
+        mSteps = {{
+            {.kind = eKitStep::kAwaitState, .state = kKitMissionIntro, .limit = 30},
+            {.kind = eKitStep::kAwaitState, .state = kKitMissionDrive, .limit = kSceneFrames},
+            {.kind = eKitStep::kFrames, .value = 3},
+            {.kind = eKitStep::kTeleport, .pointOf = KitMissionDestination},
+            {.kind = eKitStep::kAwaitState, .state = kKitMissionPassed, .limit = 30},
+        }};
+        sKitMission mission;
+        mission.missionId = kMissionId;
+        mission.pass = mSteps;
+        mission.passReport = {true, 0, 0};
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        return mission;
+    }
+
+    cHeadlessScriptRunner mRunner;
+    std::array<sKitStep, 5> mSteps{};
+};
+
+TEST_F(MissionKitTest, TheTestMissionsPassIsClean) {
+    const sKitMission mission = Mission(eKitMissionFault::kNone);
+    cMissionKit kit(mRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(mission, &trace);
+    EXPECT_TRUE(failures.empty()) << Joined(failures);
+    EXPECT_EQ(trace.states, (std::vector<std::string>{kKitMissionIntro, kKitMissionDrive, kKitMissionPassed}));
+    EXPECT_EQ(trace.scenes, (std::vector<std::string>{kKitMissionScene}));
+}
+
+// The pass again with the awaits and actions a mission's table uses most
+// on the way: the scene's screen and its armed end, damage, a car got into
+// and out of.
+TEST_F(MissionKitTest, TheStepsAwaitAndActOnTheGame) {
+    sKitMission mission = Mission(eKitMissionFault::kNone);
+    const std::array<sKitStep, 10> steps = {{
+        {.kind = eKitStep::kAwaitState, .state = kKitMissionIntro, .limit = 30},
+        {.kind = eKitStep::kAwaitApp, .value = kSceneScreenApp, .limit = 30},
+        {.kind = eKitStep::kAwaitSceneEvent, .value = kScenePlayedEvent, .limit = 30},
+        {.kind = eKitStep::kAwaitState, .state = kKitMissionDrive, .limit = kSceneFrames},
+        {.kind = eKitStep::kDamage, .value = 1},
+        {.kind = eKitStep::kVehicleIn, .value = kCarModel},
+        {.kind = eKitStep::kFrames, .value = 5},
+        {.kind = eKitStep::kVehicleOut},
+        {.kind = eKitStep::kTeleport, .pointOf = KitMissionDestination},
+        {.kind = eKitStep::kAwaitState, .state = kKitMissionPassed, .limit = 30},
+    }};
+    mission.pass = steps;
+    cMissionKit kit(mRunner);
+    const std::vector<std::string> failures = kit.RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << Joined(failures);
+
+    // An await that is never met is told with its step and limit.
+    const std::array<sKitStep, 2> never = {{
+        {.kind = eKitStep::kAwaitState, .state = kKitMissionIntro, .limit = 30},
+        {.kind = eKitStep::kAwaitApp, .value = kNoSuchApp, .limit = 10},
+    }};
+    mission.pass = never;
+    // The mission left to run on: the kit waits for its end no longer.
+    mission.endLimit = 60;
+    const std::vector<std::string> told = kit.RunPass(mission);
+    ASSERT_FALSE(told.empty());
+    EXPECT_NE(told.front().find("run 'pass', frame "), std::string::npos) << told.front();
+    EXPECT_NE(told.front().find("step 2 (await app " + std::to_string(kNoSuchApp) + ") not reached in 10 frames"),
+              std::string::npos)
+        << told.front();
+}
+
+TEST_F(MissionKitTest, EveryRunDerivedFromThePassIsClean) {
+    const sKitMission mission = Mission(eKitMissionFault::kNone);
+    cMissionKit kit(mRunner);
+    cMissionKit::sPassTrace trace;
+    std::vector<std::string> failures = kit.RunPass(mission, &trace);
+    ASSERT_TRUE(failures.empty()) << Joined(failures);
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::Derive(mission, trace);
+    // Death and arrest after each of the three states, the scene three ways,
+    // two seeds.
+    ASSERT_EQ(runs.size(), 3u * 2u + 3u + 2u);
+    for (const cMissionKit::sRun& run : runs) {
+        const std::vector<std::string> more = kit.Run(mission, run);
+        failures.insert(failures.end(), more.begin(), more.end());
+    }
+    EXPECT_TRUE(failures.empty()) << Joined(failures);
+}
+
+// A mission that fails through the player's death or arrest while its
+// scene holds him (cut-scene mode, letterbox) has the scene's hold given
+// back once it is reaped, though the scene went with its process.
+TEST_F(MissionKitTest, ADeathOrArrestDuringTheSceneGivesTheWorldBack) {
+    const sKitMission mission = Mission(eKitMissionFault::kNone);
+    cMissionKit kit(mRunner);
+    for (const cMissionKit::eRun kind : {cMissionKit::eRun::kDeath, cMissionKit::eRun::kArrest}) {
+        SCOPED_TRACE(kind == cMissionKit::eRun::kDeath ? "death" : "arrest");
+        const std::vector<std::string> failures = kit.Run(mission, {kind, kKitMissionIntro, 0});
+        EXPECT_TRUE(failures.empty()) << Joined(failures);
+    }
+}
+
+// A pass pays the mission's reward once; in replay it pays nothing (the
+// replay's end starts the world again, which the kit waits for).
+TEST_F(MissionKitTest, APassIsPaidOnceAndNeverInReplay) {
+    for (const bool replay : {false, true}) {
+        SCOPED_TRACE(replay ? "replay" : "story");
+        sKitMission mission = Mission(eKitMissionFault::kNone);
+        mission.replay = replay;
+        const cPlayer* player = PlayerTable().Get(0);
+        ASSERT_NE(player, nullptr);
+        const int32_t cash = player->Cash();
+        cMissionKit kit(mRunner);
+        const std::vector<std::string> failures = kit.RunPass(mission);
+        EXPECT_TRUE(failures.empty()) << Joined(failures);
+        if (!replay) {
+            EXPECT_EQ(player->Cash() - cash, kReward);
+        }
+    }
+}
+
+// Each fault is named in the first failure, with its run and frame.
+TEST_F(MissionKitTest, EachFaultIsToldInWordsThatNameItsRun) {
+    struct sCase {
+        eKitMissionFault fault;
+        const char* what;
+        const char* detail;
+    };
+    const std::array<sCase, 5> cases = {{
+        {eKitMissionFault::kWaitsOnNothing, "the mission hangs", "cKitMission in cKitMission::State_Drive"},
+        {eKitMissionFault::kKeepsMarker, "after the world refresh what the launch found is not back",
+         "markers, sMarker3D at ("},
+        {eKitMissionFault::kEndReportsNothing, "the mission stopped without a report",
+         "its last state was cKitMission::State_Passed"},
+        {eKitMissionFault::kHidesHandle, "a handle is held where no wait kind looks", "cKitMission has 1 unknown"},
+        {eKitMissionFault::kRefusesCallback, "a callback was refused", "cKitMission::Callback_Spare refused"},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sKitMission mission = Mission(c.fault);
+        cMissionKit kit(mRunner);
+        const std::vector<std::string> failures = kit.RunPass(mission);
+        ASSERT_FALSE(failures.empty());
+        const std::string& first = failures.front();
+        EXPECT_NE(first.find("run 'pass', frame "), std::string::npos) << first;
+        EXPECT_NE(first.find(c.what), std::string::npos) << Joined(failures);
+        EXPECT_NE(first.find(c.detail), std::string::npos) << first;
+        EXPECT_NE(first.find("probe listing:"), std::string::npos) << first;
+        ReleaseKeptKitMarker();
+        // The kit puts the director back after a run that went wrong: the
+        // same game takes the clean mission's pass at once.
+        const std::vector<std::string> after = kit.RunPass(Mission(eKitMissionFault::kNone));
+        EXPECT_TRUE(after.empty()) << Joined(after);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The stand-in data of the missions the tests run: the text table's
+// placeholders read back at the format's offsets, the scenes made from the
+// cues they arm, the refusals, and the sample mission's source.
+
+#include "tools/sampledata/MissionFixtureWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "script/runtime/ScriptSequences.h"
+#include "tools/sampledata/SequenceWriter.h"
+
+namespace {
+
+int32_t U16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+
+// "DS_WQT", a 16-bit count, then per entry a 16-bit length and its units.
+std::vector<std::string> TableEntries(const std::vector<uint8_t>& b) {
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 6), "DS_WQT");
+    std::vector<std::string> entries;
+    size_t at = 8;
+    for (int32_t n = U16(b, 6); n > 0; --n) {
+        const auto length = static_cast<size_t>(U16(b, at));
+        at += 2;
+        std::string entry;
+        for (size_t i = 0; i < length; ++i, at += 2) entry += static_cast<char>(U16(b, at));
+        entries.push_back(entry);
+    }
+    EXPECT_EQ(at, b.size());
+    return entries;
+}
+
+struct sReadScene {
+    std::vector<sSeqEvent> events;
+    std::vector<sSeqCameraKey> cameras;
+    std::vector<sSeqSkipKey> skips;
+    int32_t skipTracks = 0;
+};
+
+sReadScene ReadScene(const std::vector<uint8_t>& bytes) {
+    sReadScene scene;
+    sSeqFileData data;
+    std::string error;
+    EXPECT_TRUE(ReadSequenceFile(bytes, data, error)) << error;
+    scene.events.assign(data.events, data.events + data.eventCount);
+    scene.cameras.assign(data.cameraKeys, data.cameraKeys + data.cameraKeyCount);
+    scene.skipTracks = data.skipCount;
+    if (data.skipCount > 0) {
+        const auto* keys = static_cast<const sSeqSkipKey*>(data.skips[0].keys);
+        scene.skips.assign(keys, keys + data.skips[0].keyCount);
+    }
+    FreeSequenceFile(data);
+    return scene;
+}
+
+TEST(MissionFixtureWriterTest, ASceneHasItsCuesTenFramesApartThenItsEndAndOneSkipTrack) {
+    struct sCase {
+        std::vector<int32_t> cues;
+        bool skippedCuesFire;
+    };
+    const sCase cases[] = {{{3, 26, 0}, true}, {{4}, false}, {{}, true}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.cues.size());
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(WriteSceneSequence({c.cues, c.skippedCuesFire}, bytes, &error)) << error;
+        const sReadScene scene = ReadScene(bytes);
+        ASSERT_EQ(scene.events.size(), c.cues.size());
+        for (size_t i = 0; i < c.cues.size(); ++i) {
+            EXPECT_EQ(scene.events[i].frame, static_cast<int32_t>(10 * (i + 1)));
+            EXPECT_EQ(scene.events[i].id, c.cues[i]) << "in the order given";
+        }
+        const auto end = static_cast<int32_t>(10 * (c.cues.size() + 1));
+        ASSERT_EQ(scene.cameras.size(), 2u);
+        EXPECT_EQ(scene.cameras[0].frame, 0);
+        EXPECT_EQ(scene.cameras[0].type, 2) << "takes the game camera's place";
+        EXPECT_EQ(scene.cameras[1].frame, end);
+        EXPECT_EQ(scene.cameras[1].type, 1) << "hands back to the player's camera";
+        EXPECT_EQ(scene.skipTracks, 1);
+        ASSERT_EQ(scene.skips.size(), 2u);
+        EXPECT_EQ(scene.skips[0].frame, 0);
+        EXPECT_EQ(scene.skips[0].tapSkippable, 1);
+        EXPECT_EQ(scene.skips[0].kind, 1) << "hold-skippable";
+        EXPECT_EQ(scene.skips[1].frame, end);
+        EXPECT_EQ(scene.skips[1].kind, 2) << "the end point";
+        for (const sSeqSkipKey& key : scene.skips) {
+            EXPECT_EQ(key.catchUpCamera, 1);
+            EXPECT_EQ(key.catchUpEvents, c.skippedCuesFire ? 1 : 0);
+        }
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    const std::vector<int32_t> tooHigh{32};
+    EXPECT_FALSE(WriteSceneSequence({tooHigh}, bytes, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(MissionFixtureWriterTest, AMissionGetsAPlaceholderPerTextIdAndAFilePerScene) {
+    std::vector<sArchiveFile> files;
+    std::string error;
+    ASSERT_TRUE(ConvertMissionFixture("TST_01", "# texts and scenes\ntexts 1330\nscene Intro 3 26\nscene Outro quiet 4\n",
+                                      files, &error))
+        << error;
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].name, "E_TST_01.wqt");
+    EXPECT_EQ(TableEntries(files[0].bytes),
+              (std::vector<std::string>{"TST_01 1327", "TST_01 1328", "TST_01 1329", "TST_01 1330"}))
+        << "entry n is id 1327 + n";
+    EXPECT_EQ(files[1].name, "CSS_TST_01_Intro.seq");
+    EXPECT_EQ(files[2].name, "CSS_TST_01_Outro.seq");
+    const sReadScene outro = ReadScene(files[2].bytes);
+    ASSERT_EQ(outro.events.size(), 1u);
+    EXPECT_EQ(outro.events[0].id, 4);
+    EXPECT_EQ(outro.skips[0].catchUpEvents, 0) << "quiet";
+    EXPECT_EQ(ReadScene(files[1].bytes).skips[0].catchUpEvents, 1);
+
+    files.clear();
+    ASSERT_TRUE(ConvertMissionFixture("ONE", "texts 1327\n", files, &error)) << error;
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(TableEntries(files[0].bytes), (std::vector<std::string>{"ONE 1327"}));
+}
+
+TEST(MissionFixtureWriterTest, RefusesASourceItCannotMakeDataOf) {
+    for (const char* text : {"", "scene Intro 3\n", "texts 1326\n", "texts 70000\n", "texts 1330\ntexts 1331\n",
+                             "texts 1330\nscene\n", "texts 1330\nscene Intro 32\n", "texts 1330\nscene Intro x\n",
+                             "texts 1330\nscene A\nscene A 1\n", "texts 1330\nmovie A\n"}) {
+        std::vector<sArchiveFile> files;
+        std::string error;
+        EXPECT_FALSE(ConvertMissionFixture("M", text, files, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST(MissionFixtureWriterTest, TheSampleMissionsConvert) {
+    int32_t missions = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MVK_SAMPLE_SOURCE) / "missions")) {
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<sArchiveFile> files;
+        std::string error;
+        ASSERT_TRUE(ConvertMissionFixture(entry.path().stem().string(), text.str(), files, &error)) << error;
+        EXPECT_GE(files.size(), 2u) << "a table and a scene at least";
+        ++missions;
+    }
+    EXPECT_GE(missions, 1);
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#pragma once
+
+class cOpener {
+public:
+    void Run();
+};

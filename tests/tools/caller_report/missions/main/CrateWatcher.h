@@ -1,0 +1,7 @@
+#pragma once
+#include "script/runtime/ScriptProcessBase.h"
+
+class cCrateWatcher : public cScriptProcessBase {
+public:
+    void OnCrateLost() override {}
+};
