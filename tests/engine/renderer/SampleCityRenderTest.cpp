@@ -282,10 +282,16 @@ TEST_F(SampleCityRenderTest, TheStartLampGlowsSoftlyInItsOwnColour) {
     ASSERT_LT(std::hypot(lamp.x - start.x, lamp.y - start.y), 5.0) << "the start stands by a lamp";
 
     TimeCycle().SetClock(0, false);
-    LookAt(start.x, start.y);
-    // The lights are drawn with the player's camera, placed as the view's.
+    // The view the new game opens on: the follow camera behind the player,
+    // who starts facing west along start avenue (looking north, the lamp
+    // would stand before the lit shop windows across the pavement, which
+    // its glow only whitens). The lights are drawn with the player's
+    // camera, placed as the view's.
+    constexpr uint16_t kLookingWest = 0xC000;
+    const sFixedVector eye = World(start.x + 12.75, start.y, 27.25);
+    mCamera->Place(eye, 55000, kLookingWest);
     auto* playerCamera = new cAimCam;
-    playerCamera->Place(World(start.x, start.y - 12.75, 27.25), 55000);
+    playerCamera->Place(eye, 55000, kLookingWest);
     EnsurePlayer(0).CamManager().SetCamera(nullptr, playerCamera, 0, true);
     mCamera->ApplyViewMatrix();
 
