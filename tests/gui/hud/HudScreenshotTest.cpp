@@ -162,29 +162,30 @@ TEST_F(HudScreenshotTest, TheLastFrameShowsTheRadarThePdaButtonAndTheCity) {
 }
 
 // The radar's map follows the city plan round the player, turned with his
-// view: he starts at (367, 32) on start avenue's carriageway facing west,
-// so west is up. The street's dark carriageway runs up and down under the
-// arrow, the buildings north (right) and south (left) of it are lighter,
-// and the crossing streets run across it: lantern street 57 units (23 map
-// pixels) west, above, and sixth avenue 73 units (29 pixels) east, below.
+// view: he starts at (367, 32) facing west, so west is up, at the north
+// kerb of start avenue, whose carriageway (y 25 to 32, 2.8 map pixels) lies
+// south of him: left of the arrow's middle, up and down. The buildings
+// north (right) and south (left) of it are lighter, and the crossing
+// streets run across it: lantern street 57 units (23 map pixels) west,
+// above, and sixth avenue 73 units (29 pixels) east, below.
 TEST_F(HudScreenshotTest, TheRadarShowsThePlayersStreetUnderHisArrow) {
     auto brightness = [&](double x, double y) {
         const sPicture::sRgb c = mPicture.At(x, y);
         return (c.r + c.g + c.b) / 3.0;
     };
-    // Along a column either side of the arrow, clear of it and of the
-    // crossing streets.
+    // Along a column either side of the arrow, clear of it (it reaches 8
+    // pixels up and down from the middle) and of the crossing streets.
     auto columnMean = [&](double dx) {
         double sum = 0;
         int32_t n = 0;
-        for (double dy = 6; dy <= 18; dy += 1) {
+        for (double dy = 10; dy <= 18; dy += 1) {
             sum += brightness(kRadarX + dx, kRadarY - dy) + brightness(kRadarX + dx, kRadarY + dy);
             n += 2;
         }
         return sum / n;
     };
-    // The carriageway is under three map pixels wide: its darkest column.
-    const double street = std::min({columnMean(-2), columnMean(-1), columnMean(0), columnMean(1)});
+    // The carriageway's darkest column, within its width left of the arrow.
+    const double street = std::min({columnMean(-4), columnMean(-3), columnMean(-2), columnMean(-1)});
     const double north = columnMean(12);
     const double south = columnMean(-12);
     EXPECT_LT(street, 0.75 * north) << "street " << street << ", buildings north " << north;
