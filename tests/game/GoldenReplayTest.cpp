@@ -166,10 +166,10 @@ TEST_F(GoldenReplayTest, TheScriptedRunIsTheGoldenOneTwiceInARow) {
         EXPECT_EQ(PlayAndCompare(run, kFrames, [&watch](int32_t frame) { watch.See(frame); }), "");
 
         // What the script means to happen does, in its order: he walks to the
-        // lot and takes the car parked there, drives out into bridge street's
+        // yard and takes the car parked there, drives out into start avenue's
         // traffic and into the back of a car, then into the police patrol
-        // that drove beside it, is wanted and pursued, stops, and the
-        // officer who comes on foot arrests him in the car.
+        // further ahead, is wanted and pursued, stops, and the officer who
+        // comes on foot arrests him in the car.
         const sBeats& beats = watch.Beats();
         EXPECT_GT(beats.walked, 0);
         EXPECT_LT(beats.walked, 60);
