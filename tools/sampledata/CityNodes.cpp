@@ -38,6 +38,11 @@ constexpr double kHarbourReach = 100;
 constexpr double kCoastReach = 240;
 // Street ends on the district's edge stay this far inside it.
 constexpr double kEdgeInset = 0.5;
+// Out of the districts a road runs far between junctions; it gets nodes
+// along it at most this far apart, so that a car placed anywhere on it
+// (a race grid, a road block, a convoy's start) has a node near by which
+// it joins the network. The districts' streets keep their junction nodes.
+constexpr double kMaxOpenStretch = 50;
 
 // The sector grid: 50-unit sectors from (-3500, -2500), numbered column +
 // 140 x row in node blocks.
@@ -152,6 +157,25 @@ std::vector<double> RoadStops(const cCityPlan& plan, const sCityStreet& street) 
     }
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    const auto inDistrict = [&](double along) {
+        const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+        const double x = northSouth ? street.centre : along;
+        const double y = northSouth ? along : street.centre;
+        return std::any_of(plan.Districts().begin(), plan.Districts().end(),
+                           [&](const sCityDistrict& d) { return d.area.Contains(x, y); });
+    };
+    std::vector<double> between;
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        const double gap = stops[i + 1] - stops[i];
+        if (gap <= kMaxOpenStretch || inDistrict((stops[i] + stops[i + 1]) / 2)) continue;
+        const double pieces = std::ceil(gap / kMaxOpenStretch);
+        for (double k = 1; k < pieces; ++k) {
+            // On a quarter unit, as every edge the plan makes.
+            between.push_back(std::round((stops[i] + gap * k / pieces) * 4) / 4);
+        }
+    }
+    stops.insert(stops.end(), between.begin(), between.end());
+    std::sort(stops.begin(), stops.end());
     return stops;
 }
 
