@@ -194,15 +194,15 @@ TEST_F(GameTest, TheSectorsAroundTheStartBringLinkedRoadNodes) {
     Start();
     EXPECT_GT(StaticAINodes().VehicleNodeCount(), 0);
     EXPECT_GT(StaticAINodes().NodeCount(), StaticAINodes().VehicleNodeCount());
-    // The start's sector, which start avenue runs through one way, east to
-    // west, and the two either side of it.
+    // The start's sector, which start avenue runs through one way, west to
+    // east, and the two either side of it.
     SectorGrid().LoadSectorNow(76, 50);
     SectorGrid().LoadSectorNow(78, 50);
     const uint32_t number = NodeSectorNumber(77, 50);
     const cSectorNodeBlock block = GetSectorNodeBlock(MakeSectorNodeRef(number, 0));
     ASSERT_FALSE(block.IsEmpty());
-    // Every link leads to a usable node; the twin on the western edge leads
-    // on into the sector west of it, the way the street runs.
+    // Every link leads to a usable node; the twin on the eastern edge leads
+    // on into the sector east of it, the way the street runs.
     std::set<uint32_t> across;
     for (uint32_t i = 0; i < block.NodeCount(); ++i) {
         const AINodeRef from = MakeSectorNodeRef(number, i);
@@ -214,7 +214,7 @@ TEST_F(GameTest, TheSectorsAroundTheStartBringLinkedRoadNodes) {
             if (NodeRefSectorNumber(to) != number) across.insert(NodeRefSectorNumber(to));
         }
     }
-    EXPECT_EQ(across, (std::set<uint32_t>{NodeSectorNumber(76, 50)}));
+    EXPECT_EQ(across, (std::set<uint32_t>{NodeSectorNumber(78, 50)}));
 
     // Lantern street crosses start avenue west of the start: the sector
     // lists that crossing's ai.bin node among its own.

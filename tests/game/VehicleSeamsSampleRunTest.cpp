@@ -297,7 +297,7 @@ TEST_F(VehicleSeamsTest, TwoSaloonsRammedAtTwentyASecondBothLoseHealth) {
     // Three units apart: a car set going with its wheels still skids, and
     // it reaches the other before it slows much.
     cVehicle* standing = MakeVehicle(kSaloon, kBesideStart, kEast);
-    cVehicle* coming = MakeVehicle(kSaloon, Units(-603.5, -469), kEast);
+    cVehicle* coming = MakeVehicle(kSaloon, Units(363.5, 28), kEast);
     ASSERT_NE(standing, nullptr);
     ASSERT_NE(coming, nullptr);
     const int32_t standingHealth = standing->GetHealth();

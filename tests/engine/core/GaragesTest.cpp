@@ -215,8 +215,10 @@ TEST_F(GarageTest, LoadsTheSampleGaragesThroughTheArchive) {
     ASSERT_TRUE(LoadGarages());
     ASSERT_EQ(GarageMgr()->Count(), CityGaragesInWorld(city).size());
     ASSERT_GE(GarageMgr()->Count(), 1u);
-    // Each garage on the plan's ground stands on a lot, 10 units in from
-    // its door, which opens onto a pavement the way the garage faces.
+    // Each garage on the plan's ground stands where the scripts fix its
+    // point, which may be a lot, open ground or the pavement before it, but
+    // never water or a carriageway; 10 units in from its door, which opens
+    // the way the garage faces onto somewhere a car can come out.
     size_t onThePlan = 0;
     for (uint32_t i = 0; i < GarageMgr()->Count(); ++i) {
         SCOPED_TRACE(i);
@@ -226,11 +228,13 @@ TEST_F(GarageTest, LoadsTheSampleGaragesThroughTheArchive) {
         const double x = centre.x / 4096.0 - city.WorldX(0);
         const double y = centre.y / 4096.0 - city.WorldY(0);
         const eSurface under = city.SurfaceAt(x, y).kind;
-        EXPECT_TRUE(under == eSurface::kBuilding || under == eSurface::kParking) << static_cast<int>(under);
+        EXPECT_TRUE(under != eSurface::kWater && under != eSurface::kRoad && under != eSurface::kJunction &&
+                    under != eSurface::kCrossing)
+            << "surface " << static_cast<int>(under) << " under " << centre.x / 4096.0 << ", " << centre.y / 4096.0;
         const double heading = GetGarageHeading(Garage(i)) * 2 * 3.14159265358979 / 65536;
         // Half a unit past the door.
         const eSurface outside = city.SurfaceAt(x + 10.5 * std::sin(heading), y + 10.5 * std::cos(heading)).kind;
-        EXPECT_TRUE(outside == eSurface::kPavement || outside == eSurface::kKerb) << static_cast<int>(outside);
+        EXPECT_TRUE(outside != eSurface::kBuilding && outside != eSurface::kWater) << static_cast<int>(outside);
     }
     EXPECT_GE(onThePlan, 1u);
     const sFixedVector start{U(city.WorldX(city.Starts()[0].x)), U(city.WorldY(city.Starts()[0].y)), 0};

@@ -279,7 +279,11 @@ protected:
         PopulationSpawnerTest::TearDown();
     }
 
-    static sFixedVector World(double x, double y) { return {U(sCity->WorldX(x)), U(sCity->WorldY(y)), 0}; }
+    // A point of the old town, from its south-west corner.
+    static sFixedVector World(double x, double y) {
+        const sPlanRect& oldTown = sCity->Districts().front().area;
+        return {U(sCity->WorldX(oldTown.minX + x)), U(sCity->WorldY(oldTown.minY + y)), 0};
+    }
 
     // The sectors within reach streamed in, the player on foot there, and
     // its road context's two passes made.
