@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -335,3 +336,70 @@ TEST(CityNodesTest, SectorBlocksCutTheRoadsAtTheEdgesWithTwins) {
 }
 
 }  // namespace
+
+// A long road out of the districts gets nodes along it no further apart
+// than a car placed on it may stray from one; a district's street keeps
+// only its ends and junctions.
+TEST(CityNodesTest, ALongRoadOutOfTheDistrictsHasNodesAlongIt) {
+    const cCityPlan plan = ParsePlan(
+        "world -3420 -2400 -2940 -2160\n"
+        "land -3300 -2400 -2940 -2160\n"
+        "district -3420 -2400 120 120\n"
+        "street inner ns 60 lanes=1 lane=3.5 pavement=3 oneway\n"
+        "block 0 0 buildings 1x1 10/brick\n"
+        "block 1 0 buildings 1x1 10/brick\n"
+        "start 60 60\n"
+        "road far ew -2220 -3300 -2980 lanes=2 lane=3.5 pavement=3\n");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeCityAINodes(plan, bytes, &error)) << error;
+    const cAIFile file(std::move(bytes));
+
+    std::map<int16_t, uint32_t> road;  // by x, the nodes on the road's centre line
+    int32_t inner = 0;
+    for (uint32_t i = 0; i < file.VehicleNodes(); ++i) {
+        const sReadNode node = file.Node(i);
+        if (node.z != 0) continue;  // the sea's nodes round the land
+        if (node.y == -2220 * 8) road[node.x] = i;
+        if (node.x == -3360 * 8) ++inner;
+    }
+    EXPECT_EQ(inner, 2);
+    ASSERT_GE(road.size(), 7u);
+    EXPECT_EQ(road.begin()->first, static_cast<int16_t>(-3299.5 * 8));
+    EXPECT_EQ(road.rbegin()->first, static_cast<int16_t>(-2980.5 * 8));
+    for (auto at = road.begin(); std::next(at) != road.end(); ++at) {
+        const auto next = std::next(at);
+        EXPECT_LE(next->first - at->first, 50 * 8) << "after x " << at->first / 8.0;
+        EXPECT_TRUE(file.Leads(at->second, next->second) && file.Leads(next->second, at->second))
+            << "between x " << at->first / 8.0 << " and " << next->first / 8.0;
+    }
+}
+
+// A boat anywhere on open water, a course's checkpoint or a patrol's turn,
+// has a water node near enough to join the network by.
+TEST(CityNodesTest, OpenWaterHasAWaterNodeNearEveryPoint) {
+    const cCityPlan plan = ParsePlan(
+        "world -3420 -2400 -2940 -2160\n"
+        "land -3300 -2400 -2940 -2160\n"
+        "district -3420 -2400 120 120\n"
+        "street inner ns 60 lanes=1 lane=3.5 pavement=3 oneway\n"
+        "block 0 0 buildings 1x1 10/brick\n"
+        "block 1 0 buildings 1x1 10/brick\n"
+        "start 60 60\n");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeCityAINodes(plan, bytes, &error)) << error;
+    const cAIFile file(std::move(bytes));
+
+    // The sea north of the district, between the grid's rows and columns.
+    const std::pair<double, double> kOnWater[] = {{-3360, -2220}, {-3400, -2180}, {-3320, -2260}, {-3302, -2162}};
+    for (const auto& [x, y] : kOnWater) {
+        double nearest = 1e9;
+        for (uint32_t i = 0; i < file.VehicleNodes(); ++i) {
+            const sReadNode node = file.Node(i);
+            if (node.z >= 0) continue;
+            nearest = std::min(nearest, std::hypot(node.x / 8.0 - x, node.y / 8.0 - y));
+        }
+        EXPECT_LE(nearest, 30) << "at " << x << ", " << y;
+    }
+}

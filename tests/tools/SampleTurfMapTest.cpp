@@ -85,7 +85,7 @@ TEST_F(SampleTurfMapTest, ThePictureKeepsItsIdAndShowsTheWideStreetsAndTheHarbou
         const sTexel c = At(road.x, road.y);
         EXPECT_TRUE(IsRoadColour(c)) << c.r << " " << c.g << " " << c.b;
     }
-    for (const double y : {60.0, 430.0, 560.0}) {
+    for (const double y : {400.0, 470.0, 680.0}) {
         const sTexel c = At(660, y);
         EXPECT_TRUE(IsWaterColour(c)) << "harbour at y " << y << ": " << c.r << " " << c.g << " " << c.b;
     }

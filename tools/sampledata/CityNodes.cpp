@@ -31,13 +31,20 @@ constexpr double kWideLane = 3.75;
 constexpr double kWideWaterLane = 22.5;
 // Heights are kept in halves of a unit; -2.5 units and below is water.
 constexpr int8_t kWaterZ = -5;
-// Nodes over open water lie on a grid this far apart; a harbour block's
-// node joins those this near.
-constexpr double kOpenWaterSpacing = 60;
+// Nodes over open water lie on a grid this far apart, close enough that a
+// boat anywhere on the water (a course's checkpoint, a patrol's turn) has
+// one within 30 units; a harbour block's node joins those this near.
+constexpr double kOpenWaterSpacing = 40;
 constexpr double kHarbourReach = 100;
 constexpr double kCoastReach = 240;
 // Street ends on the district's edge stay this far inside it.
 constexpr double kEdgeInset = 0.5;
+// Out of the districts a road runs far between junctions; it gets nodes
+// along it at most this far apart, so that a car placed anywhere on it
+// (a race grid, a road block, a convoy's start) has a node near by which
+// it joins the network; so does a street's stretch out of its district.
+// Within the districts the streets keep their junction nodes.
+constexpr double kMaxOpenStretch = 50;
 
 // The sector grid: 50-unit sectors from (-3500, -2500), numbered column +
 // 140 x row in node blocks.
@@ -152,6 +159,25 @@ std::vector<double> RoadStops(const cCityPlan& plan, const sCityStreet& street) 
     }
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    const auto inDistrict = [&](double along) {
+        const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+        const double x = northSouth ? street.centre : along;
+        const double y = northSouth ? along : street.centre;
+        return std::any_of(plan.Districts().begin(), plan.Districts().end(),
+                           [&](const sCityDistrict& d) { return d.area.Contains(x, y); });
+    };
+    std::vector<double> between;
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        const double gap = stops[i + 1] - stops[i];
+        if (gap <= kMaxOpenStretch || (inDistrict(stops[i]) && inDistrict(stops[i + 1]))) continue;
+        const double pieces = std::ceil(gap / kMaxOpenStretch);
+        for (double k = 1; k < pieces; ++k) {
+            // On a quarter unit, as every edge the plan makes.
+            between.push_back(std::round((stops[i] + gap * k / pieces) * 4) / 4);
+        }
+    }
+    stops.insert(stops.end(), between.begin(), between.end());
+    std::sort(stops.begin(), stops.end());
     return stops;
 }
 

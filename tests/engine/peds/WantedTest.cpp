@@ -713,24 +713,34 @@ TEST_F(SampleCityRoadTrapTest, NoTrapWhereAVehicleStandsOnTheStreet) {
 }
 
 TEST_F(SampleCityRoadTrapTest, NoTrapOnTheHarbourWater) {
-    // A link of the harbour's boat network running north, and a vehicle on
-    // it 10 units past its south end.
+    // The longest straight run of the boat network northwards (links of
+    // water nodes one above the other), and a vehicle on it 10 units past
+    // its south end.
     const AINodeData& network = StaticAINodes();
-    const sAINode* south = nullptr;
-    const sAINode* north = nullptr;
-    for (int32_t i = 0; i < network.NodeCount() && north == nullptr; ++i) {
-        const sAINode& node = network.Node(static_cast<uint32_t>(i));
-        if (!node.IsWater()) continue;
+    const auto northOf = [&](const sAINode& node) -> const sAINode* {
+        const sAINode* next = nullptr;
         for (uint32_t k = 0; k < node.LinkCount(); ++k) {
             const sAINode& other = network.Node(network.Link(node.firstLink + k));
-            if (other.IsWater() && other.x == node.x && other.y > node.y) {
-                south = &node;
-                north = &other;
+            if (other.IsWater() && other.x == node.x && other.y > node.y && (next == nullptr || other.y < next->y)) {
+                next = &other;
             }
+        }
+        return next;
+    };
+    const sAINode* south = nullptr;
+    const sAINode* north = nullptr;
+    for (int32_t i = 0; i < network.NodeCount(); ++i) {
+        const sAINode& node = network.Node(static_cast<uint32_t>(i));
+        if (!node.IsWater()) continue;
+        const sAINode* end = &node;
+        for (const sAINode* next = northOf(node); next != nullptr; next = northOf(*next)) end = next;
+        if (end != &node && (north == nullptr || end->y - node.y > north->y - south->y)) {
+            south = &node;
+            north = end;
         }
     }
     ASSERT_NE(north, nullptr);
-    ASSERT_GT(GetNodePosition(*north).y - GetNodePosition(*south).y, U(100)) << "both traps fall on the link";
+    ASSERT_GT(GetNodePosition(*north).y - GetNodePosition(*south).y, U(100)) << "both traps fall on the run";
     const sFixedVector from = GetNodePosition(*south);
     ASSERT_NO_FATAL_FAILURE(DriveNorthAt({from.x, from.y + U(10), 0}));
     EXPECT_FALSE(PlaceRoadblock(*mPlayer));
