@@ -131,6 +131,9 @@ sContact ProbeGround(const sFixedVector& position, uint32_t options) {
                 height = static_cast<int32_t>(z);
                 out.normal = triangle.normal;
                 out.surface = sContact::kSurfaceSolid;
+                // A deck or a jetty over the water's surface is stood on dry:
+                // the water map still marks the water under it for boats.
+                if (height >= kGroundWaterSurface) out.inWater = 0;
                 break;
             }
         }
@@ -146,6 +149,7 @@ sContact ProbeGround(const sFixedVector& position, uint32_t options) {
         height = top;
         out.normal = {0, 0, kFixedOne};
         out.surface = sContact::kSurfaceSolid;
+        if (height >= kGroundWaterSurface) out.inWater = 0;
     }
     out.point.z = height;
     return out;

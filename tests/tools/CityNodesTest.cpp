@@ -178,10 +178,10 @@ TEST(CityNodesTest, RoadsHarbourAndPavementsMakeTheStaticNetwork) {
             }
         }
     }
-    // The two harbour blocks lie either side of the north-south street:
-    // no boat crosses it.
+    // The two harbour blocks lie either side of the north-south street,
+    // which bridges the water between them: boats pass under it.
     EXPECT_EQ(water, 2u);
-    EXPECT_TRUE(file.LinksOf(file.VehicleNodes() - 1).empty());
+    EXPECT_EQ(file.LinksOf(file.VehicleNodes() - 1), std::vector<uint32_t>{file.VehicleNodes() - 2});
 
     // The pavement corner north-east of the crossing: along both pavements
     // and over both crossings beside the junction.

@@ -195,6 +195,53 @@ TEST(CityPlanTest, APlanThatDoesNotHoldTogetherIsRefusedWithTheLineAtFault) {
     }
 }
 
+// A district (plan 120..360 x 120..240 of its world) whose middle column
+// and the block east of it are water, crossed by its east-west street; a
+// quay stands in the south-west water block, and the land under the whole
+// world leaves the water blocks water.
+constexpr const char* kRiverPlan =
+    "world -3420 -2400 -2940 -2040\n"
+    "land -3400 -2380 -2960 -2060\n"
+    "district -3300 -2280 240 120\n"
+    "street w-ns ns 80 lanes=1 lane=3.5 pavement=3 oneway\n"
+    "street e-ns ns 160 lanes=1 lane=3.5 pavement=3 oneway\n"
+    "street mid-ew ew 60 lanes=1 lane=3.5 pavement=3 oneway\n"
+    "block 0 0 buildings 1x1 parking\n"
+    "block 1 0 water\n"
+    "block 2 0 water\n"
+    "block 0 1 buildings 1x1 parking\n"
+    "block 1 1 water\n"
+    "block 2 1 park trees=0\n"
+    "land -3210 -2270 -3180 -2260 paved\n"
+    "start 80 30\n";
+
+TEST(CityPlanTest, AStreetWithWaterBlocksOnBothSidesIsABridge) {
+    const cCityPlan plan = Parse(kRiverPlan);
+    const struct {
+        const char* what;
+        double x, y;
+        eSurface kind;
+        double height;
+        bool overWater;
+    } points[] = {
+        {"the east-west street between two water blocks", 240, 180, eSurface::kRoad, 0, true},
+        {"its pavement", 240, 185, eSurface::kPavement, 0.25, true},
+        {"the north-south street between two water blocks", 280, 145, eSurface::kRoad, 0, true},
+        {"a street with land on one side", 200, 145, eSurface::kRoad, 0, false},
+        {"the east-west street between land blocks", 150, 180, eSurface::kRoad, 0, false},
+        {"where the bridge meets the street beside the park", 280, 180, eSurface::kJunction, 0, false},
+        {"the quay in the water block", 225, 135, eSurface::kSquare, 0.25, false},
+        {"the water beside it", 240, 150, eSurface::kWater, -10, false},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.what);
+        const sSurfaceAt at = plan.SurfaceAt(p.x, p.y);
+        EXPECT_EQ(at.kind, p.kind);
+        EXPECT_EQ(at.height, p.height);
+        EXPECT_EQ(at.overWater, p.overWater);
+    }
+}
+
 // A world of 480 x 360 (plan units from its corner at (-3420, -2400)):
 // land a border in from its edge, the sea round it; a river from the south
 // edge to the north at plan x 260..300; district A (plan 120..240 both

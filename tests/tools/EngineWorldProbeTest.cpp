@@ -75,6 +75,29 @@ TEST_F(WorldCheckTest, ABasinTurnedToLandFailsNamingItsPoints) {
     EXPECT_EQ(result.mismatches.size(), 4u) << Lines(result.mismatches);
 }
 
+// The cross road run on over the basins is a bridge: boats pass under it
+// from basin to basin while cars and people stay on its deck; a land rect
+// inside the district is a quay over the south basin.
+TEST_F(WorldCheckTest, AStreetBetweenTheBasinsIsABridgeBoatsPassUnder) {
+    const std::string plan = Replaced(Replaced(kHarbourPlan, "ew 240 to quay-road", "ew 240"),
+                                      "start 180 300\n", "start 180 300\nland 150 -200 180 -150 paved\n");
+    sBuiltWorld built;
+    std::string error;
+    ASSERT_TRUE(BuildWorldFromPlan(plan, built, error)) << error;
+    const sWorldCheckResult result = Check(built,
+                                           "== bridge\n"
+                                           "water 90 0 0 boats under the cross road's bridge\n"
+                                           "road 90 0 0 the bridge's carriageway\n"
+                                           "ground 90 5 0 the bridge's pavement\n"
+                                           "route water under the bridge\n"
+                                           "  - 90 -120 0\n"
+                                           "  - 90 120 0\n"
+                                           "ground 170 -180 0 the quay\n"
+                                           "water 120 -180 0 beside the quay\n");
+    EXPECT_TRUE(result.mismatches.empty()) << Lines(result.mismatches) << "\n" << Lines(result.report);
+    EXPECT_EQ(result.report.size(), 8u) << Lines(result.report);
+}
+
 TEST_F(WorldCheckTest, APointInsideABuildingOrOffTheStreetsFails) {
     sBuiltWorld built;
     std::string error;

@@ -111,7 +111,9 @@ TEST(FixedPointListTest, FindsEntriesNoWorldCanBothHold) {
 }
 
 // A fake world: sea west of x = 0 and land east of it at height 0, with a
-// road along y = 0 (|y| <= 3), a floor at 2.5 over x 10..20, y 10..20, a
+// road along y = 0 (|y| <= 3), a bridge's deck at 0 over the sea at
+// x -10..0, y 20..30 (stood on from above its underside at -1), a floor at
+// 2.5 over x 10..20, y 10..20, a
 // building over x 30..40, y 10..20, no collision beyond x = 500 (only the
 // water map's bare ground) and nothing loaded beyond x = 1000. Road
 // nodes lie along the road east of x = 0, water nodes along y = 0 west of
@@ -124,11 +126,13 @@ public:
         if (x > 1000) return r;
         r.onWorld = true;
         r.collided = x < 500;
-        if (x < 0) {
+        const bool onDeck = x >= -10 && x < 0 && y >= 20 && y < 30 && z > -1;
+        if (x < 0 && !onDeck) {
             r.inWater = true;
             r.height = -2.5;
             return r;
         }
+        if (onDeck) return r;
         if (x >= 10 && x < 20 && y >= 10 && y < 20 && z >= 1.5) r.height = 2.5;
         r.inSolid = x >= 30 && x < 40 && y >= 10 && y < 20;
         return r;
@@ -173,6 +177,9 @@ TEST(FixedPointCheckTest, EachKindHoldsOnlyWhereItsWorldIs) {
         {"road -50 0 0 a", "needs a road at 0.00, found water"},
         {"water -50 7 -7.5 a", ""},
         {"water 50 7 0 a", "needs water, found ground at 0.00"},
+        {"water -5 25 0 under the bridge", ""},
+        {"ground -5 25 0 on the bridge", ""},
+        {"water -5 25 -7.5 under the bridge", ""},
         {"edge 3 40 -6 a", ""},
         {"edge 30 40 -6 a", "needs the water's edge within 8.00, found ground at 0.00, only ground near"},
         {"edge -30 40 -6 a", "needs the water's edge within 8.00, found water, only water near"},

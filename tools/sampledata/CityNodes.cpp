@@ -217,8 +217,8 @@ void AddRoads(const cCityPlan& plan, cNetwork& roads) {
 
 // One node in the middle of each water block of a district, linked to the
 // water blocks north and east of it where water lies between them; a grid
-// of nodes over the water outside the districts (rivers, bays, lakes and
-// the sea, under bridges too), each linked to its neighbours north and
+// of nodes over all the water (rivers through the districts, bays, lakes
+// and the sea, under bridges too), each linked to its neighbours north and
 // east and the harbour nodes beside it where the way between is water.
 void AddHarbour(const cCityPlan& plan, cNetwork& water) {
     const auto wetBetween = [&](double x0, double y0, double x1, double y1) {
@@ -259,7 +259,7 @@ void AddHarbour(const cCityPlan& plan, cNetwork& water) {
                     const sCityBlock& next = plan.BlockAt(d, c, r);
                     const double midX = (block.land.CentreX() + next.land.CentreX()) / 2;
                     const double midY = (block.land.CentreY() + next.land.CentreY()) / 2;
-                    if (plan.SurfaceAt(midX, midY).kind == eSurface::kWater) water.Link(node, nodeOf(next), true);
+                    if (plan.SurfaceAt(midX, midY).Wet()) water.Link(node, nodeOf(next), true);
                 }
             }
         }
@@ -289,9 +289,7 @@ void AddHarbour(const cCityPlan& plan, cNetwork& water) {
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             const sCityPoint p = centre(c, r);
-            const bool inDistrict = std::any_of(plan.Districts().begin(), plan.Districts().end(),
-                                                [&](const sCityDistrict& d) { return d.area.Contains(p.x, p.y); });
-            if (inDistrict || !coast.Contains(p.x, p.y) || !plan.SurfaceAt(p.x, p.y).Wet()) continue;
+            if (!coast.Contains(p.x, p.y) || !plan.SurfaceAt(p.x, p.y).Wet()) continue;
             const uint16_t node = water.NodeAt(SpotOf(plan, p.x, p.y), kWaterZ);
             water.Node(node).flags |= kWideLanes;
             grid[static_cast<size_t>(r * columns + c)] = node;
@@ -306,7 +304,12 @@ void AddHarbour(const cCityPlan& plan, cNetwork& water) {
                 if (nc >= columns || nr >= rows) continue;
                 const std::optional<uint16_t> next = grid[static_cast<size_t>(nr * columns + nc)];
                 const sCityPoint q = centre(nc, nr);
-                if (next && wetBetween(p.x, p.y, q.x, q.y)) water.Link(*node, *next, true);
+                // A grid point may fall on a water block's own node, which
+                // its block links already crowd.
+                if (next && wetBetween(p.x, p.y, q.x, q.y) && water.Node(*node).links.size() < kMaxLinks &&
+                    water.Node(*next).links.size() < kMaxLinks) {
+                    water.Link(*node, *next, true);
+                }
             }
             for (const auto& [at, dock] : harbour) {
                 if (std::hypot(at.x - p.x, at.y - p.y) <= kHarbourReach && wetBetween(p.x, p.y, at.x, at.y) &&

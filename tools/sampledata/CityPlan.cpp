@@ -1292,8 +1292,47 @@ sSurfaceAt cCityPlan::SurfaceAt(double x, double y) const {
         std::none_of(mDistricts.begin(), mDistricts.end(), [&](const sCityDistrict& d) { return d.area.Contains(x, y); }) &&
         (mSea || mDistricts.size() > 1)) {
         at.overWater = OpenGroundAt(x, y).kind == eSurface::kWater;
+    } else if (at.street >= 0 && at.kind != eSurface::kWater) {
+        at.overWater = BetweenWaterBlocks(x, y);
     }
     return at;
+}
+
+const sCityGroundRect* cCityPlan::QuayAt(const sCityDistrict& district, double x, double y) const {
+    for (auto ground = mGround.rbegin(); ground != mGround.rend(); ++ground) {
+        if (ground->kind != eCityGround::kLand || !ground->area.Contains(x, y)) continue;
+        const sPlanRect& a = ground->area;
+        const sPlanRect& d = district.area;
+        if (a.minX >= d.minX && a.minY >= d.minY && a.maxX <= d.maxX && a.maxY <= d.maxY) return &*ground;
+    }
+    return nullptr;
+}
+
+bool cCityPlan::BetweenWaterBlocks(double x, double y) const {
+    bool between = false;
+    for (const uint16_t i : StreetsNear(x, y)) {
+        const sCityStreet& street = mStreets[i];
+        if (street.district < 0 || !street.Area().Contains(x, y)) continue;
+        const auto district = static_cast<size_t>(street.district);
+        const sCityDistrict& d = mDistricts[district];
+        if (!d.area.Contains(x, y)) continue;
+        if (QuayAt(d, x, y) != nullptr) return false;
+        const bool northSouth = street.axis == eStreetAxis::kNorthSouth;
+        const std::vector<double>& across = northSouth ? d.columnEdges : d.rowEdges;
+        const std::vector<double>& along = northSouth ? d.rowEdges : d.columnEdges;
+        const auto centre = std::find(across.begin(), across.end(), street.centre);
+        // A street on the district's edge has blocks on one side only.
+        if (centre == across.begin() || centre == across.end() || centre + 1 == across.end()) return false;
+        const auto side = static_cast<int32_t>(centre - across.begin());
+        const auto cell = std::upper_bound(along.begin(), along.end(), street.Along(x, y)) - along.begin() - 1;
+        const int32_t a = std::clamp(static_cast<int32_t>(cell), 0, static_cast<int32_t>(along.size()) - 2);
+        for (const int32_t s : {side - 1, side}) {
+            const sCityBlock& block = northSouth ? BlockAt(district, s, a) : BlockAt(district, a, s);
+            if (block.use != eBlockUse::kWater) return false;
+        }
+        between = true;
+    }
+    return between;
 }
 
 sSurfaceAt cCityPlan::StreetOrBlockAt(double x, double y) const {
@@ -1347,6 +1386,10 @@ sSurfaceAt cCityPlan::StreetOrBlockAt(double x, double y) const {
     const sCityBlock& block = mBlocks[static_cast<size_t>(at.block)];
     switch (block.use) {
         case eBlockUse::kWater:
+            if (const sCityGroundRect* quay = QuayAt(d, x, y)) {
+                at.kind = quay->paved ? eSurface::kSquare : eSurface::kGrass;
+                return at;
+            }
             at.kind = eSurface::kWater;
             at.height = kSeabedHeight;
             return at;

@@ -325,6 +325,13 @@ private:
     bool InCrossing(const sCityStreet& street, double x, double y) const;
     sSurfaceAt OpenGroundAt(double x, double y) const;
     sSurfaceAt StreetOrBlockAt(double x, double y) const;
+    // A district street with water blocks on both sides of it, at every
+    // street through the point, is a bridge: the water goes on under its
+    // deck from one block to the other.
+    bool BetweenWaterBlocks(double x, double y) const;
+    // A land rect wholly inside the district, which its water blocks give
+    // way to: a quay or a jetty at the kerb's height.
+    const sCityGroundRect* QuayAt(const sCityDistrict& district, double x, double y) const;
     // The streets that may answer for a point, in plan order.
     std::span<const uint16_t> StreetsNear(double x, double y) const;
     void BinStreets();

@@ -14,6 +14,11 @@ constexpr double kNoGroundBelow = -7;
 // high, so a quay, jetty or pier raised above the water's edge is found.
 constexpr std::array<double, 2> kEdgeRings{kEdgeReach / 2, kEdgeReach};
 constexpr double kEdgeProbeHeight = 10;
+// Boats ride on the water, under any bridge deck over it: a point that
+// needs water is probed from the drawn water's height, whatever z its
+// script gives (a boat's route point at road height lies under a bridge's
+// deck there, not on it).
+constexpr double kWaterProbeHeight = -7.5;
 
 std::string Number(double value) {
     char text[32];
@@ -70,9 +75,13 @@ sPointVerdict Judge(eFixedExpect expect, const sFixedPoint& p, iWorldProbe& prob
             if (!road) verdict.fault = "needs a road, found " + verdict.found;
             break;
         }
-        case eFixedExpect::kWater:
-            if (!r.inWater) verdict.fault = "needs water, found " + verdict.found;
+        case eFixedExpect::kWater: {
+            const sGroundReading w =
+                p.z > kWaterProbeHeight ? probe.GroundAt(p.x, p.y, kWaterProbeHeight) : r;
+            if (w.inWater && !r.inWater) verdict.found += ", water under it";
+            if (!w.inWater) verdict.fault = "needs water, found " + verdict.found;
             break;
+        }
         case eFixedExpect::kEdge: {
             bool water = r.inWater;
             bool dry = Dry(r);

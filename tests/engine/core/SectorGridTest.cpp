@@ -818,10 +818,10 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     ASSERT_TRUE(StaticAINodes().LoadFromBytes(aiFile, "ai.bin"));
 
     cTraceCapture trace;
-    // On the old town's bridge street, where its props, car generators,
-    // pickups and attractors stand round the player's second start.
+    // On the old town's bridge street by the river's west bank, where its
+    // props, car generators, pickups and attractors stand round the bench.
     const sPlanRect& oldTown = city.Districts().front().area;
-    const sFixedVector start{Units(city.WorldX(oldTown.minX + 420)), Units(city.WorldY(oldTown.minY + 375.25)), 0};
+    const sFixedVector start{Units(city.WorldX(oldTown.minX + 345)), Units(city.WorldY(oldTown.minY + 375.25)), 0};
     const sSectorCell home = WorldToSector(start.x, start.y);
     SectorGrid().MarkWindow(home, 1);
     SectorGrid().StreamStep(false);
@@ -831,8 +831,8 @@ TEST_F(SectorGridTest, SampleWorldLoadsCleanAroundTheStart) {
     const sSector& here = SectorGrid().LoadSectorNow(home.column, home.row);
     EXPECT_EQ(trace.Lines(), "");
     EXPECT_NE(here.blocks[kSectorBlockCollisionMeshes], nullptr);
-    EXPECT_EQ(here.nodeEntryCount, 2);
-    EXPECT_EQ(here.hasWater, 0);
+    EXPECT_EQ(here.nodeEntryCount, 5);
+    EXPECT_EQ(here.hasWater, 1) << "the river's edge";
     EXPECT_EQ(quay.hasWater, 1);
     // The city's props lie in the window round the start, whose tables fit their blocks, and its two
     // car generators at the kerbs of bridge street that always queue.

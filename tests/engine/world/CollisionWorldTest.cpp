@@ -170,6 +170,43 @@ TEST_F(CollisionWorldTest, GroundProbesByTheWaterMapMeshesAndBoxes) {
     EXPECT_EQ(Ground(10, 10, 1.6).normal.z, 4096);
 }
 
+// A bridge's deck at 0 over x 44..48, y 20..24 of the water, and a box
+// whose top lies under the water's surface beside it: standing on the deck
+// is out of the water, and so is nothing else over the water.
+TEST_F(CollisionWorldTest, ADeckOverTheWaterStandsOutOfIt) {
+    tBlocks blocks;
+    blocks[kSectorBlockWaterMap] = WaterMap();
+    blocks[kSectorBlockCollisionMeshes] = CollisionBlock(
+        {Mesh({{U(44), U(20), 0}, {U(48), U(20), 0}, {U(48), U(24), 0}, {U(44), U(24), 0}}, {{0, 1, 2}, {0, 2, 3}})});
+    tBytes boxes;
+    PutBox(boxes, 46, 30, -4, 1, 1, 1, 0, 0);  // its top at -3
+    blocks[kSectorBlockBoxes] = Counted(1, boxes);
+    InstallWorld({{{70, 50}, blocks}});
+    ASSERT_TRUE(SectorGrid().MakeResident(kCell).loaded);
+    struct sCase {
+        const char* name;
+        double x, y, z;
+        uint32_t options;
+        int32_t height;
+        uint16_t surface;
+        uint8_t inWater;
+    };
+    const sCase cases[] = {
+        {"on the deck", 46, 22, 1, 0, 0, 0, 0},
+        {"under the deck", 46, 22, -1, 0, U(-2.5), 2, 1},
+        {"on the deck, floor below", 46, 22, 1, ground::kBelowWaterFloor, 0, 0, 0},
+        {"a box under the surface", 46, 30, 1, 0, U(-2.5), 2, 1},
+        {"a box under the surface, floor below", 46, 30, 1, ground::kBelowWaterFloor, U(-3), 0, 1},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sContact ground = Ground(c.x, c.y, c.z, c.options);
+        EXPECT_NEAR(ground.point.z, c.height, 2);
+        EXPECT_EQ(ground.surface, c.surface);
+        EXPECT_EQ(ground.inWater, c.inWater);
+    }
+}
+
 TEST_F(CollisionWorldTest, AWaterCellOfAPointOutsideTheGridIsTheMapsNearestEdge) {
     // The cells of the grid's first and last column, whose sectors the grid
     // clamps such points into: their maps are read at the edge cells.
