@@ -15,6 +15,7 @@
 #include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/EmptyTheBootApp.h"
+#include "gui/minigames/ExplodingPoliceVansApp.h"
 #include "gui/minigames/MagneticCraneApp.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "gui/minigames/TattooingApp.h"
@@ -125,12 +126,6 @@ class cVanCuttingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 71;
     cVanCuttingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cExplodingPoliceVansApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 75;
-    cExplodingPoliceVansApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 class cSmashElectronicLockApp final : public cMiniGameApp {
