@@ -1,8 +1,8 @@
 // The police vans in the game on the sample data, started by their script
 // command and played by real touches through the mini-games' harness: the
-// foam sprayed round the outline side by side, the detonators sliding in
-// and dragged home, the pass, the blinkers, the phone's larger touch areas
-// and the hiss stopped when the game closes early.
+// foam sprayed round the outline side by side, the guides, the detonators
+// sliding in and dragged home, the pass, the blinkers, the phone's larger
+// touch areas and the hiss stopped when the game closes early.
 
 #include <gtest/gtest.h>
 
@@ -149,12 +149,34 @@ protected:
         return mApp->Detonator(i).DetonatorState() == App::cDetonator::kReady;
     }
 
-    // The detonator from a point on it at rest to 3 past its line's end.
-    void PushHome(int32_t i) {
+    // The detonator from a point on it at rest to 3 past its line's end, a
+    // frame per step of at most 8 pixels; true when its sound plays once
+    // the game has moved on to its next phase.
+    bool PushHome(int32_t i) {
         const App::sDetonatorRow& row = App::kDetonators[static_cast<size_t>(i)];
-        const sPointF grab = Plus(row.rest, {20.0f, 20.0f});
+        const int32_t phase = mApp->Phase();
         const float length = std::hypot(row.end.x - row.rest.x, row.end.y - row.rest.y);
-        Drag(grab, Minus(Along(row.rest, row.end, length + 3.0f), row.rest));
+        const sPointF from = Plus(row.rest, {20.0f, 20.0f});
+        const sPointF by = Minus(Along(row.rest, row.end, length + 3.0f), row.rest);
+        const int32_t steps = static_cast<int32_t>(std::ceil(std::hypot(by.x, by.y) / 8.0f));
+        bool heard = false;
+        mGame.TouchDown(X(from), Y(from));
+        for (int32_t step = 0; step <= steps + 2; ++step) {
+            if (step > 0 && step <= steps) {
+                const float f = static_cast<float>(step) / static_cast<float>(steps);
+                mGame.TouchMove(X({from.x + f * by.x, from.y + f * by.y}), Y({from.x + f * by.x, from.y + f * by.y}));
+            }
+            mGame.RunFrames(1);
+            if (mApp->Phase() != phase) break;
+        }
+        // The sample may still be on its way from the bank.
+        for (int32_t f = 0; f < 15 && !heard && mApp->Phase() != phase; ++f) {
+            heard = IsSoundPlaying(App::kDetonatorSound);
+            if (!heard) mGame.RunFrames(1);
+        }
+        mGame.TouchUp(X(from), Y(from));
+        mGame.RunFrames(2);
+        return heard;
     }
 
     cMiniGameHarness mGame;
@@ -265,9 +287,21 @@ TEST_F(ExplodingPoliceVansGameTest, TheDetonatorsSlideInAndDraggedHomeEndTheGame
     EXPECT_EQ(first.HitRect(), (std::array<float, 4>{-5.0f, -5.0f, 140.0f, 140.0f}));
     EXPECT_TRUE(Visible(first.GetWindow(1))) << "its highlight shows once it has arrived";
 
-    PushHome(0);
+    // Held, its glow shows and its highlight goes; let go, the other way.
+    const sPointF grab = Plus(App::kDetonators[0].rest, {20.0f, 20.0f});
+    mGame.TouchDown(X(grab), Y(grab));
+    mGame.RunFrames(3);
+    EXPECT_TRUE(first.IsHeld());
+    EXPECT_TRUE(Visible(first.Glow()));
+    EXPECT_FALSE(Visible(first.GetWindow(1)));
+    mGame.TouchUp(X(grab), Y(grab));
+    mGame.RunFrames(3);
+    EXPECT_FALSE(first.IsHeld());
+    EXPECT_FALSE(Visible(first.Glow()));
+    EXPECT_TRUE(Visible(first.GetWindow(1)));
+
+    EXPECT_TRUE(PushHome(0)) << "its sound plays as it gets home";
     EXPECT_EQ(app->Phase(), App::kSecondDetonator);
-    EXPECT_TRUE(IsSoundPlaying(App::kDetonatorSound));
     EXPECT_TRUE(Visible(first.GetWindow(2))) << "shown pushed home";
     EXPECT_FALSE(Visible(first.GetWindow(0)));
     EXPECT_TRUE(NearColour(mGame.PixelAt(646 + 32, 166 + 32), FrameColour(App::kDetonators[0].frames[2])));
@@ -275,12 +309,46 @@ TEST_F(ExplodingPoliceVansGameTest, TheDetonatorsSlideInAndDraggedHomeEndTheGame
 
     ASSERT_TRUE(RunUntilArrived(1, 60));
     EXPECT_EQ(app->Detonator(1).Y(), 136);
-    PushHome(1);
+    EXPECT_TRUE(PushHome(1));
     EXPECT_EQ(app->Phase(), App::kWon);
     EXPECT_TRUE(app->IsFinished());
     mGame.RunFrames(10);
     ASSERT_EQ(mGame.Calls().size(), 1u) << "a one-shot task hears the pass once";
     EXPECT_TRUE(mGame.Calls().front().passed);
+}
+
+// The current side's guide runs from the side's start towards its end at 5
+// pixels a frame, and fades out while the can is held.
+TEST_F(ExplodingPoliceVansGameTest, TheGuideRunsAlongTheCurrentSideAndFadesWhileTheCanIsHeld) {
+    App* app = Open();
+    ASSERT_NE(app, nullptr);
+    const Gui::cWnd* guide = app->Foam(0).Guide();
+    ASSERT_TRUE(Visible(guide));
+    const cSprite* sprite = Gui::WindowSprite(guide);
+    ASSERT_NE(sprite, nullptr);
+    const float half = static_cast<float>(sprite->GetWidth() + 1) / 2.0f;
+    const float length = app->Foam(0).Length();
+    std::vector<float> run;
+    for (int32_t f = 0; f < 8; ++f) {
+        mGame.RunFrames(1);
+        // Its centre, back along the line from B.
+        const sPointF centre{static_cast<float>(guide->X()) + half, static_cast<float>(guide->Y()) + half};
+        const sPointF ba = Minus(App::kCornerA, App::kCornerB);
+        const sPointF bc = Minus(centre, App::kCornerB);
+        const float along = (bc.x * ba.x + bc.y * ba.y) / length;
+        const float across = (bc.x * ba.y - bc.y * ba.x) / length;
+        EXPECT_NEAR(across, 0.0f, 1.5f) << "frame " << f;
+        run.push_back(along);
+    }
+    for (size_t i = 1; i < run.size(); ++i) EXPECT_NEAR(run[i] - run[i - 1], 5.0f, 1.5f) << i;
+
+    mGame.TouchDown(684, 348);
+    mGame.RunFrames(7);
+    EXPECT_TRUE(app->SprayCan().IsHeld());
+    EXPECT_FLOAT_EQ(sprite->alpha, 0.0f) << "faded out under the finger";
+    mGame.TouchUp(684, 348);
+    mGame.RunFrames(8);
+    EXPECT_FLOAT_EQ(sprite->alpha, 1.0f);
 }
 
 TEST_F(ExplodingPoliceVansGameTest, TheBlinkersChangeEveryElevenFrames) {
@@ -328,17 +396,21 @@ TEST_F(ExplodingPoliceVansGameTest, OnAPhoneTheCanAndDetonatorsTakeAFingerFromTw
     mGame.RunFrames(1);
 }
 
-// Getting into a vehicle ends the on-foot game before the foam is done;
-// the looping hiss goes with it.
+// The hiss follows the can's hold; getting into a vehicle ends the on-foot
+// game before the foam is done, and the looping hiss goes with it.
 TEST_F(ExplodingPoliceVansGameTest, ClosingBeforeTheFoamIsDoneStopsTheHiss) {
     App* app = Open();
     ASSERT_NE(app, nullptr);
     const int32_t voice = app->SpraySound();
     ASSERT_NE(voice, App::kNoSound);
+    // The hiss sounds while the can is held (128, the most a voice takes)
+    // and is silent otherwise.
     Drag(App::kCornerB, {0.0f, -60.0f}, true);
     EXPECT_TRUE(app->SprayCan().IsHeld());
     EXPECT_TRUE(AudioEngine().IsVoicePlaying(App::kSpraySound, voice));
+    EXPECT_EQ(AudioEngine().Voice(voice).volume, 127);
     Lift();
+    EXPECT_EQ(AudioEngine().Voice(voice).volume, 0);
 
     ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kInVehicle));
     for (int32_t i = 0; i < 90 && dynamic_cast<App*>(Pda().GetCurrentApp()) != nullptr; ++i) mGame.RunFrames(1);
