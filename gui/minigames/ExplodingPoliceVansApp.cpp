@@ -121,8 +121,6 @@ void cExplodingPoliceVansApp::cBaseNub::SetHitRect(float left, float top, float 
 
 // --- cSprayCan ---
 
-cExplodingPoliceVansApp::cSprayCan::cSprayCan() = default;
-
 void cExplodingPoliceVansApp::cSprayCan::Update(int32_t soundHandle) {
     const float alpha = Fade();
     if (cSprite* highlight = WindowSprite(GetWindow(1))) highlight->SetAlpha(alpha);
@@ -240,8 +238,6 @@ void cExplodingPoliceVansApp::cFoam::Draw(float offsetX, float offsetY) const {
 }
 
 // --- cDetonator ---
-
-cExplodingPoliceVansApp::cDetonator::cDetonator() = default;
 
 void cExplodingPoliceVansApp::cDetonator::Init(sPointF entry, sPointF rest, sPointF end, cWnd* window0,
                                                cWnd* window1, cWnd* window2, cWnd* glow) {
@@ -458,7 +454,8 @@ void cExplodingPoliceVansApp::StepFoam() {
             mSprayCan.Puffs().SetVisible(false);
             mDetonators[0].Start();
             mPhase = kFirstDetonator;
-            // The can is put away: no hiss, no puffs.
+            // The can is put away: a last step of its puffs now could show
+            // one of them again for the rest of the game.
             return;
         }
         MakeCurrent(mCurrentSide);

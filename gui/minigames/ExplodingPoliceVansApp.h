@@ -128,7 +128,6 @@ public:
     class cSprayCan final : public cBaseNub {
     public:
         static constexpr int32_t kPuffCount = 4;
-        cSprayCan();
         // The held state into the looping hiss's volume, the puffs after
         // the can and their next stage.
         void Update(int32_t soundHandle);
@@ -184,7 +183,6 @@ public:
         static constexpr int32_t kSlidingIn = 0;
         static constexpr int32_t kReady = 1;
 
-        cDetonator();
         void Init(sPointF entry, sPointF rest, sPointF end, cWnd* window0, cWnd* window1, cWnd* window2,
                   cWnd* glow);
         // One frame; true once it is dragged within 1.0 of its line's end.
