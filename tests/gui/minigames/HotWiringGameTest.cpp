@@ -17,6 +17,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/PlayerCamManager.h"
+#include "engine/renderer/TextTable.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/vehicles/HotWireRecord.h"
 #include "engine/vehicles/Vehicle.h"
@@ -204,6 +205,10 @@ TEST_F(HotWiringGameTest, TheEasyLevelSlidesTwistsAndStartsTheCar) {
     EXPECT_EQ(app->Level(), cHotWiringApp::kEasy);
     EXPECT_EQ(app->TimerBar(), nullptr) << "the first car of a level is untimed";
     EXPECT_EQ(app->HelpText(), 1331);
+    // Its help is entry 1331 - 1327 of the screen's own table.
+    const uint16_t* help = cTextTable::GetEntry(GetAppTextTable(), 4);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help[0], u'S');
     EXPECT_EQ(Pda().ZoomRectangle(), (std::array<int32_t, 4>{0, 0, 1024, 768}));
     EXPECT_TRUE(Pda().IsZoomRectangleOn());
 
@@ -217,8 +222,7 @@ TEST_F(HotWiringGameTest, TheEasyLevelSlidesTwistsAndStartsTheCar) {
         Frame();
     }
     ASSERT_EQ(app->GameState(), cHotWiringApp::kEasyViewMoving);
-    const Gui::sPointF tip = Gui::sPointF{752.0f, 647.0f};
-    EXPECT_GT(app->Screwdriver().GetValue(), 147.35f - 3.0f) << tip.x;
+    EXPECT_GT(app->Screwdriver().GetValue(), 147.35f - 3.0f);
     EXPECT_TRUE(Heard(747));
     EXPECT_FALSE(Gui::WindowSprite(app->EasyWindow(cHotWiringApp::kScrewdriverWindow))->visible);
     EXPECT_TRUE(Gui::WindowSprite(app->EasyWindow(cHotWiringApp::kIgnitionGlowWindow))->visible);
@@ -260,6 +264,26 @@ TEST_F(HotWiringGameTest, TheEasyLevelSlidesTwistsAndStartsTheCar) {
     EXPECT_FALSE(Pda().IsZoomRectangleOn());
     Frames(30);
     EXPECT_NE(Pda().GetCurrentAppId(), kAppId) << "the game does not come back";
+}
+
+// A flick that stops short of the end: the screwdriver slides on by itself
+// (damping 0.8 a frame) and counts once its tip reaches the slot.
+TEST_F(HotWiringGameTest, AFlickedScrewdriverSlidesOnIntoTheSlot) {
+    cHotWiringApp* app = Open(cHotWiringApp::kEasy, 0);
+    ASSERT_NE(app, nullptr);
+    mGame.TouchDown(624, 720);
+    Frame();
+    mGame.TouchMove(659, 700);
+    Frame();
+    mGame.TouchMove(694, 680);
+    Frame();
+    mGame.TouchUp(694, 680);
+    Frame();
+    const float released = app->Screwdriver().GetValue();
+    EXPECT_LT(released, 147.35f - 3.0f) << "short of the end when let go";
+    for (int32_t i = 0; i < 10 && app->GameState() == cHotWiringApp::kEasyScrewdriver; ++i) Frame();
+    EXPECT_EQ(app->GameState(), cHotWiringApp::kEasyViewMoving);
+    EXPECT_GT(app->Screwdriver().GetValue(), released);
 }
 
 // On the ignition: a finger held on its centre turns nothing, and the wrong
