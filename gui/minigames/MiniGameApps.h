@@ -16,6 +16,7 @@
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/EmptyTheBootApp.h"
 #include "gui/minigames/ExplodingPoliceVansApp.h"
+#include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/MagneticCraneApp.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "gui/minigames/TattooingApp.h"
@@ -69,12 +70,6 @@ class cMolotovApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 61;
     cMolotovApp() : cMiniGameApp(kAppId, 200) {}
-};
-
-class cHotWiringApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 62;
-    cHotWiringApp() : cPdaApp(kAppId, 64) {}
 };
 
 class cQuickTradingApp final : public cMiniGameApp {
