@@ -301,7 +301,14 @@ void cTwoDSequenceApp::Update() {
     cPdaApp::Update();
     mHasSprites = false;
     sSequence* sequence = CutsceneScreenSequence();
-    if (sequence == nullptr) return;
+    if (sequence == nullptr) {
+        // A scene that ended with no app to go back to leaves the screen
+        // current: its picture went with it, so neither the backdrop nor
+        // the world's suspension stays behind.
+        mFadeLevel = 0.0f;
+        ResumeWorldRender();
+        return;
+    }
     const sSeqFileData& data = sequence->data;
     mFadeLevel = 0.0f;
     if (sequence->playing != 0 && data.fadeCount > 0) {

@@ -41,10 +41,11 @@ constexpr std::array<uint8_t, 3> kGreen{30, 200, 60};
 // A script's cut-scene: one sample scene loaded and played.
 class cScreenScene : public cScriptSequence<cScreenScene, 1, 2> {
 public:
-    bool Play(std::string_view name, bool takeControl) {
+    bool Play(std::string_view name, bool takeControl, int32_t returnApp) {
         const int32_t slot = LoadSequence(name, 0);
         if (slot < 0) return false;
         SetSequenceFlags(slot, takeControl, takeControl);
+        SetSequenceReturnApp(slot, returnApp);
         PlaySequence(slot, -1, 0, false, false, true, false);
         return true;
     }
@@ -87,9 +88,9 @@ protected:
 
     // The scene of the sample data named CSS_SEQ2D_<name>.seq on the screen,
     // running.
-    cTwoDSequenceApp* Play(std::string_view scene, bool takeControl = true) {
+    cTwoDSequenceApp* Play(std::string_view scene, bool takeControl = true, int32_t returnApp = kHudId) {
         mScene = std::make_unique<cScreenScene>();
-        if (!mScene->Play("CSS_SEQ2D_" + std::string(scene) + ".seq", takeControl)) return nullptr;
+        if (!mScene->Play("CSS_SEQ2D_" + std::string(scene) + ".seq", takeControl, returnApp)) return nullptr;
         if (!mGame.RunUntilApp(cTwoDSequenceApp::kAppId, 90)) return nullptr;
         return dynamic_cast<cTwoDSequenceApp*>(Pda().GetCurrentApp());
     }
@@ -323,6 +324,19 @@ TEST_F(TwoDSequenceAppGameTest, TracksPastWhatTheScreenHoldsAreIgnored) {
     EXPECT_TRUE(screen->SpriteSlot(19).HasTexture());
     mGame.RunFrames(130);
     EXPECT_EQ(CutsceneScreenSequence(), nullptr) << "played to its end";
+}
+
+TEST_F(TwoDSequenceAppGameTest, AnEndWithNoAppToGoBackToLeavesNeitherBackdropNorSuspensionBehind) {
+    cTwoDSequenceApp* screen = Play("Limits", true, sSequence::kNoReturnApp);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(RunToFrame(3));
+    ASSERT_FALSE(RenderWorld().IsWorldShown());
+    mGame.RunFrames(130);
+    ASSERT_EQ(CutsceneScreenSequence(), nullptr);
+    ASSERT_EQ(Pda().GetCurrentApp(), screen) << "the screen stays";
+    EXPECT_EQ(screen->FadeLevel(), 0.0f);
+    EXPECT_TRUE(RenderWorld().IsWorldShown());
+    Pda().LoadApp(kHudId);
 }
 
 }  // namespace
