@@ -32,6 +32,8 @@
 
 namespace Gui {
 
+static_assert(sizeof(sSeqFileHeader::textTable) + 1 == cTwoDSequenceApp::kTableNameSize);
+
 namespace {
 
 constexpr int32_t kPositionFormat = 8;
@@ -257,6 +259,7 @@ bool cTwoDSequenceApp::Init() {
     taskBar.SetVisible(false);
     mClips.fill({0, 0, kLayoutWidth, kLayoutHeight});
     mFadeLevel = 0.0f;
+    mMissingTable = {};
     if (GetPdaSharedTextTable() != nullptr) UnloadPdaSharedText();
     SequenceMovieText().SetMovieTextFont("System", 18);
     SequenceMovieText().SetMovieAspectFit(true);
@@ -317,9 +320,13 @@ void cTwoDSequenceApp::Update() {
         mFadeLevel = static_cast<float>(SequenceFadeValue(data.fades[0], frame)) / 4096.0f;
     }
     if (GetCutsceneTextTable() == nullptr) {
-        char name[sizeof data.header.textTable + 1] = {};
-        std::memcpy(name, data.header.textTable, sizeof data.header.textTable);
-        if (std::strcmp(name, kNoTextTable) != 0 && name[0] != '\0') LoadCutsceneText(name);
+        std::array<char, kTableNameSize> name{};
+        std::memcpy(name.data(), data.header.textTable, sizeof data.header.textTable);
+        // A table that is not there is asked for once, not every frame.
+        if (std::strcmp(name.data(), kNoTextTable) != 0 && name[0] != '\0' && name != mMissingTable &&
+            !LoadCutsceneText(name.data())) {
+            mMissingTable = name;
+        }
     }
     UpdateTexts(*sequence);
     UpdateLayers(*sequence);

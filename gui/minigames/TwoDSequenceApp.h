@@ -89,6 +89,8 @@ public:
     static constexpr int32_t kRingStartFrames = 10;
     static constexpr int32_t kRingFullFrames = 35;
     static constexpr int32_t kRingSegments = 60;
+    // A sequence's text-table name with its terminator.
+    static constexpr size_t kTableNameSize = 17;
 
     struct sClip {
         int16_t x, y, w, h;
@@ -158,6 +160,7 @@ private:
     uint32_t mTimeBottomColour = 0;
     float mFadeLevel = 0.0f;
     bool mHasSprites = false;
+    std::array<char, kTableNameSize> mMissingTable{};
     std::array<uint16_t, kSubtitleUnits> mSubtitleText{};
     std::array<uint16_t, kSubtitleUnits> mMovieText{};
     int32_t mDrawnSegments = 0;

@@ -22,6 +22,7 @@
 #include "engine/renderer/RenderWorld.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "gui/minigames/SequenceMovieText.h"
 #include "gui/minigames/TwoDSequenceApp.h"
 #include "gui/pda/DeviceIdiom.h"
@@ -169,6 +170,8 @@ TEST_F(TwoDSequenceAppGameTest, LayerTwoNeedsAMarkedSpriteAndKeepsToItsClipBand)
     EXPECT_EQ(screen->Layer2Depth(), cTwoDSequenceApp::kNoLayer2Depth);
     EXPECT_TRUE(RenderWorld().IsWorldShown()) << "an undrawn layer 2 leaves the world in";
     EXPECT_LT(Brightness(mGame.PixelAt(600, 384)), 10) << "the opaque backdrop alone";
+    EXPECT_EQ(GetCutsceneTextTable(), nullptr);
+    EXPECT_EQ(screen->Subtitle(), nullptr) << "no table, no subtitle";
     mScene.reset();
     ASSERT_TRUE(mGame.RunUntilApp(kHudId, 90));
 
@@ -191,21 +194,35 @@ TEST_F(TwoDSequenceAppGameTest, LayerTwoNeedsAMarkedSpriteAndKeepsToItsClipBand)
     EXPECT_NEAR(Brightness(mGame.PixelAt(100, 384)), inside, 30);
 }
 
-TEST_F(TwoDSequenceAppGameTest, SubtitlesTakeTheirWorkingCopiesFromTheCutsceneTable) {
+TEST_F(TwoDSequenceAppGameTest, SubtitlesTakeTheirTextFromTheCutsceneTableAndTheirPlaceFromTheTrack) {
     cTwoDSequenceApp* screen = Play("Texts");
     ASSERT_NE(screen, nullptr);
+    // On a 4:3 screen the margin is 10 / 1024 of the width; a box wider
+    // than 1,016 units is cut to it, its x moved right by half the excess.
+    ASSERT_EQ(GetScreenWidth() * 3, GetScreenHeight() * 4);
+    const float m = static_cast<float>(GetScreenWidth()) * 10.0f / 1024.0f;
+    const auto wide = static_cast<int32_t>(1024.0f - 2.0f * m);
+    const auto half = static_cast<int32_t>(512.0f - 2.0f * m);
+    const auto left = static_cast<int32_t>(m);
+    const int32_t capped = left + (wide - 1016) / 2;
+    const auto right = static_cast<int32_t>(m + 512.0f + static_cast<float>(left));
     struct sCase {
         int32_t frame;
         std::u16string text;  // empty: no subtitle
+        int32_t x, box;
         const char* what;
     };
     const std::vector<sCase> cases = {
-        {5, u"\xFF03KEN\xFEF1\xFEF9\xFF00 Get in the car.", "the reveal codes before the first default colour"},
-        {15, u"\xFF00" u"All of it white.", "no colour code first: nothing inserted"},
-        {25, u"\xFEF1" u"Drive to the docks.", "a dialogue line less its speaker's line"},
-        {35, u"\xFEF1" u"One line and no speaker.", "a dialogue line without a line feed, whole"},
-        {45, u"", "an id the table lacks"},
-        {65, u"\xFEF1" u"The later track's line.", "two tracks in one frame: the later"},
+        {5, u"\xFF03KEN\xFEF1\xFEF9\xFF00 Get in the car.", capped, 1016,
+         "the reveal codes before the first default colour"},
+        {15, u"\xFF00" u"All of it white.", capped, 1016, "no colour code first: nothing inserted"},
+        {25, u"\xFEF1" u"Drive to the docks.", capped, 1016,
+         "a dialogue line less its speaker's line, across the width"},
+        {35, u"\xFEF1" u"One line and no speaker.", left, half,
+         "a dialogue line without a line feed, whole, in the left half"},
+        {45, u"", 0, 0, "an id the table lacks"},
+        {65, u"\xFEF1" u"The later track's line.", right, half,
+         "two tracks in one frame: the later, in the right half"},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,6 +233,11 @@ TEST_F(TwoDSequenceAppGameTest, SubtitlesTakeTheirWorkingCopiesFromTheCutsceneTa
             ASSERT_NE(screen->Subtitle(), nullptr);
             EXPECT_EQ(Units(screen->SubtitleText()), c.text);
             EXPECT_EQ(screen->Subtitle()->visible, 1);
+            const cSprite& sprite = *screen->Subtitle();
+            EXPECT_EQ(sprite.x, c.x);
+            EXPECT_EQ(sprite.GetWidth(), c.box);
+            EXPECT_EQ(sprite.y, static_cast<int32_t>(768.0f - 133.0f / 2.0f - static_cast<float>(sprite.height / 2)))
+                << "centred in the lower bar of a 4:3 screen";
         }
         if (c.frame == 45) {
             ASSERT_TRUE(RunToFrame(55));
