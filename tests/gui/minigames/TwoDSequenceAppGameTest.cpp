@@ -348,16 +348,20 @@ TEST_F(TwoDSequenceAppGameTest, TracksPastWhatTheScreenHoldsAreIgnored) {
     EXPECT_EQ(CutsceneScreenSequence(), nullptr) << "played to its end";
 }
 
-TEST_F(TwoDSequenceAppGameTest, AnEndWithNoAppToGoBackToLeavesNeitherBackdropNorSuspensionBehind) {
+TEST_F(TwoDSequenceAppGameTest, AnEndWithNoAppToGoBackToClearsTheScreenAndLeavesNeitherBackdropNorSuspension) {
     cTwoDSequenceApp* screen = Play("Limits", true, sSequence::kNoReturnApp);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(RunToFrame(3));
     ASSERT_FALSE(RenderWorld().IsWorldShown());
+    ASSERT_TRUE(screen->SpriteSlot(0).HasTexture());
     mGame.RunFrames(130);
     ASSERT_EQ(CutsceneScreenSequence(), nullptr);
     ASSERT_EQ(Pda().GetCurrentApp(), screen) << "the screen stays";
     EXPECT_EQ(screen->FadeLevel(), 0.0f);
     EXPECT_TRUE(RenderWorld().IsWorldShown());
+    // The player cleared the screen as the scene ended on it.
+    for (int32_t i = 0; i < cTwoDSequenceApp::kSpriteSlots; ++i) EXPECT_FALSE(screen->SpriteSlot(i).HasTexture()) << i;
+    for (int32_t i = 0; i < cTwoDSequenceApp::kLayerSlots; ++i) EXPECT_FALSE(screen->LayerSlot(i).HasTexture()) << i;
     Pda().LoadApp(kHudId);
 }
 
