@@ -20,34 +20,14 @@
 #include "gui/minigames/MagneticCraneApp.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "gui/minigames/TattooingApp.h"
+#include "gui/minigames/TwoDSequenceApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/WinchingApp.h"
 #include "gui/minigames/SearchingBodiesApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
-#include "script/runtime/SequenceScreen.h"
 
 namespace Gui {
-
-class cTwoDSequenceApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = iSequenceScreen::kAppId;
-    cTwoDSequenceApp() : cPdaApp(kAppId, 64) {}
-
-    // Drawn by the PDA after all its passes while this screen is current;
-    // the sequence's own drawing comes with its player.
-    void DrawTop() {}
-    // The screen's own taps come with its player; until then every tap
-    // goes to the sequence's skip.
-    bool WantsTap() const { return false; }
-    void TakeTap() {}
-};
-
-// The current app as the script sequences reach it.
-class cSequenceScreenAnswers final : public iSequenceScreen {
-public:
-    bool TakeTap() override;
-};
 
 // The games' results as the script commands read them.
 class cMiniGameResultsAnswers final : public iMiniGameResults {
