@@ -21,6 +21,7 @@
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/WinchingApp.h"
 #include "gui/minigames/SearchingBodiesApp.h"
+#include "gui/minigames/VanCuttingApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
 #include "script/runtime/SequenceScreen.h"
@@ -119,12 +120,6 @@ class cLiftGateSmashApp final : public cGateSmashApp {
 public:
     static constexpr int32_t kAppId = 69;
     cLiftGateSmashApp() : cGateSmashApp(kAppId, 837, 127, 1) {}
-};
-
-class cVanCuttingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 71;
-    cVanCuttingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 class cExplodingPoliceVansApp final : public cMiniGameApp {
