@@ -15,6 +15,7 @@
 #include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/EmptyTheBootApp.h"
+#include "gui/minigames/EngineSabotageApp.h"
 #include "gui/minigames/MagneticCraneApp.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "gui/minigames/TattooingApp.h"
@@ -176,12 +177,6 @@ class cSinkingCarApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 85;
     cSinkingCarApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cEngineSabotageApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 86;
-    cEngineSabotageApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 }  // namespace Gui
