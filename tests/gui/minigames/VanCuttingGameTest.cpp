@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -212,6 +213,69 @@ TEST_F(VanCuttingGameTest, TheToolSteersAlongTheSidesAndACornerPushCarriesItRoun
     EXPECT_EQ(app->ToolWindow()->Y(), static_cast<int32_t>(33.25 - 14.75));
 }
 
+// The point of the outline nearest to p (pixels), as the grab takes it.
+std::array<double, 2> NearestOnOutline(double px, double py) {
+    std::array<double, 2> best{};
+    double bestDistance = 1e9;
+    for (int32_t side = 1; side <= 4; ++side) {
+        const sSideRef& s = kSides[static_cast<size_t>(side)];
+        const double length = s.Length();
+        const double ux = (s.x1 - s.x0) / length;
+        const double uy = (s.y1 - s.y0) / length;
+        const double t = std::clamp(ux * (px - s.x0) + uy * (py - s.y0), 0.0, length);
+        const std::array<double, 2> at{s.x0 + ux * t, s.y0 + uy * t};
+        const double d = std::hypot(at[0] - px, at[1] - py);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = at;
+        }
+    }
+    return best;
+}
+
+TEST_F(VanCuttingGameTest, AGrabbedToolGoesToTheOutlinesNearestPointToTheFinger) {
+    cVanCuttingApp* app = Open();
+    ASSERT_NE(app, nullptr);
+    ASSERT_NE(app->ToolWindow(), nullptr);
+    const int32_t toolX = app->ToolWindow()->X();
+    const int32_t toolY = app->ToolWindow()->Y();
+    EXPECT_EQ(toolX, static_cast<int32_t>(15.5 + 120.75));
+    EXPECT_EQ(toolY, static_cast<int32_t>(294.0 - 14.75));
+    // Inside the box round the tool sprite the finger takes hold of it,
+    // keeping its distance from the sprite; the pull lands 119 to the left.
+    const std::array<int32_t, 2> grab{200, 300};
+    Down(grab[0], grab[1]);
+    for (int32_t i = 0; i < 5 && !app->IsGrabbed(); ++i) mGame.RunFrames(1);
+    ASSERT_TRUE(app->IsGrabbed());
+    const int32_t offsetX = grab[0] - toolX;
+    const int32_t offsetY = grab[1] - toolY;
+    const auto expectAtNearest = [&](int32_t fingerX, int32_t fingerY) {
+        const std::array<double, 2> at = NearestOnOutline(fingerX - offsetX - 119, fingerY - offsetY);
+        EXPECT_NEAR(app->ToolPoint().x / 4096.0, at[0], 0.01);
+        EXPECT_NEAR(app->ToolPoint().y / 4096.0, at[1], 0.01);
+    };
+    mGame.RunFrames(1);
+    expectAtNearest(grab[0], grab[1]);
+
+    // Pulled up and right, over the top edge: the tool follows onto side 2.
+    Move(304, 60);
+    mGame.RunFrames(3);
+    ASSERT_TRUE(app->IsGrabbed());
+    expectAtNearest(304, 60);
+    EXPECT_GT(app->ToolPoint().x / 4096.0, 100.0);
+    EXPECT_LT(app->ToolPoint().y / 4096.0, 60.0);
+
+    // And on past the right edge's top: the corner is the nearest point.
+    Move(424, 8);
+    mGame.RunFrames(3);
+    expectAtNearest(424, 8);
+    EXPECT_EQ(app->ToolPoint(), cVanCuttingApp::kCorners[3]);
+    Up();
+    UntilSeen(false);
+    mGame.RunFrames(1);
+    EXPECT_FALSE(app->IsGrabbed());
+}
+
 TEST_F(VanCuttingGameTest, HeldStillTheSpotBurnsThroughInSixStamps) {
     cVanCuttingApp* app = Open();
     ASSERT_NE(app, nullptr);
@@ -348,10 +412,18 @@ TEST_F(VanCuttingGameTest, IdleTheTimerRunsOutAndBeatsTheLastBurnOfItsLastFrame)
     }
     EXPECT_EQ(mostSparks, cVanCuttingApp::kSparkCount) << "the ten slots fill";
     EXPECT_TRUE(mGame.Calls().empty());
+    // A point of the backdrop beside the timer bar, before the dimming.
+    const std::array<uint8_t, 4> backdrop = mGame.PixelAt(60, 200);
     // Enough burnt for the cut in the timer's last frame: the time-out is
     // tested first.
     BurnTopRows(kBurntPixelsToFinish);
     mGame.RunFrames(1);
+    // The layers behind the picture dim under black at 180 of 255.
+    const std::array<uint8_t, 4> dimmed = mGame.PixelAt(60, 200);
+    for (size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(dimmed[c], backdrop[c] * (255 - 180) / 255.0, 3.0) << "channel " << c;
+    }
+    EXPECT_GT(backdrop[0] + backdrop[1] + backdrop[2], 60) << "a backdrop bright enough to tell";
     EXPECT_EQ(app->Timer(), 0);
     EXPECT_EQ(app->GameState(), cVanCuttingApp::kEnding);
     ASSERT_NE(app->TimeOutWindow(), nullptr) << "text 415 shows";
