@@ -632,6 +632,8 @@ void cEngineSabotageApp::StepFlicker() {
     mFlickerFrame = now;
 }
 
+// By pass: the first (behind sprite layer 6) is black across the whole
+// screen, the sixth puts black bands over the top and bottom of the view.
 void cEngineSabotageApp::Draw(int32_t pass) {
     if (pass == 0) {
         const int32_t height = std::max<int32_t>(static_cast<int32_t>(GetScreenHeight()), 1);

@@ -169,6 +169,8 @@ int32_t cVanCuttingApp::LiveSparks() const {
 }
 
 uint8_t cVanCuttingApp::AddSprite(int32_t frame, int32_t x, int32_t y, int32_t drawType, int32_t layer, bool shown) {
+    // Sprites here carry no draw priority of their own: within a layer they
+    // draw in the order they were made, which is the table's order.
     // A set that is missing or short leaves the sprite out.
     if (frame < 0 || frame >= mSprites.Count()) return 0;
     const uint8_t id = AddSpriteWindow(&mSprites.Frames()[static_cast<size_t>(frame)], x, y, drawType, kScreenWidth,
@@ -516,6 +518,8 @@ void cVanCuttingApp::StepEnding() {
 void cVanCuttingApp::TimeOut() {
     if (cWnd* tool = ToolWindow()) tool->SetVisible(false);
     const uint16_t* text = cTextTable::GetEntry(GetMainTextTable(), kTimeOutText);
+    // Drawn in the text's own colours: the window takes no colour of its
+    // own.
     if (text != nullptr) {
         mTimeOutId = AddTextWindow(text, kTimeOutFont, 0, kTimeOutY, kDrawAlways, kScreenWidth, kTimeOutHeight,
                                    kCentred, 0);
