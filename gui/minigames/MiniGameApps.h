@@ -17,6 +17,7 @@
 #include "gui/minigames/EmptyTheBootApp.h"
 #include "gui/minigames/ExplodingPoliceVansApp.h"
 #include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/EngineSabotageApp.h"
 #include "gui/minigames/MagneticCraneApp.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "gui/minigames/TattooingApp.h"
@@ -24,6 +25,7 @@
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/WinchingApp.h"
 #include "gui/minigames/SearchingBodiesApp.h"
+#include "gui/minigames/VanCuttingApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
 
@@ -103,6 +105,12 @@ public:
     cVanCuttingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
+class cExplodingPoliceVansApp final : public cMiniGameApp {
+public:
+    static constexpr int32_t kAppId = 75;
+    cExplodingPoliceVansApp() : cMiniGameApp(kAppId, 64) {}
+};
+
 class cSmashElectronicLockApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 76;
@@ -151,12 +159,6 @@ class cSinkingCarApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 85;
     cSinkingCarApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cEngineSabotageApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 86;
-    cEngineSabotageApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 }  // namespace Gui
