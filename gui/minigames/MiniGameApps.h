@@ -99,18 +99,6 @@ public:
     cLiftGateSmashApp() : cGateSmashApp(kAppId, 837, 127, 1) {}
 };
 
-class cVanCuttingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 71;
-    cVanCuttingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cExplodingPoliceVansApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 75;
-    cExplodingPoliceVansApp() : cMiniGameApp(kAppId, 64) {}
-};
-
 class cSmashElectronicLockApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 76;
