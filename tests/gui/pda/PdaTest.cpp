@@ -54,19 +54,19 @@ TEST_F(PdaUpdateTest, TheFirstAppRequestIsOnlyRecordedAndTheSwitchBuildsIt) {
     EXPECT_FALSE(pda.IsAppSwitching());
 
     // Without an app there is nothing to move away from: no transition.
-    pda.LoadApp(62);
-    EXPECT_EQ(pda.GetNextAppId(), 62);
-    EXPECT_EQ(pda.RequestedAppId(), 62);
+    pda.LoadApp(Gui::cDummyApp::kAppId);
+    EXPECT_EQ(pda.GetNextAppId(), Gui::cDummyApp::kAppId);
+    EXPECT_EQ(pda.RequestedAppId(), Gui::cDummyApp::kAppId);
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
     EXPECT_EQ(pda.GetCurrentAppId(), -1) << "the app comes at the switch";
 
     pda.CreateAppNow();
-    EXPECT_EQ(pda.GetCurrentAppId(), 62);
+    EXPECT_EQ(pda.GetCurrentAppId(), Gui::cDummyApp::kAppId);
     EXPECT_TRUE(pda.IsAppSwitching()) << "the new app runs from its first step";
     pda.Update();
     EXPECT_FALSE(pda.IsAppSwitching());
     EXPECT_EQ(pda.RequestedAppId(), -1);
-    EXPECT_EQ(pda.GetNextAppId(), 62) << "the next app id stays after the switch";
+    EXPECT_EQ(pda.GetNextAppId(), Gui::cDummyApp::kAppId) << "the next app id stays after the switch";
     pda.UnloadApp();
 }
 
