@@ -29,6 +29,9 @@ constexpr int32_t kWeaponShopId = 36;
 constexpr int32_t kHeaderFrame = 13;
 constexpr int32_t kQuitButtonFrame = 93;
 constexpr int32_t kQuitButtonHalf = 42;
+// The screens with a quit button (menus, pickers) mostly stand over a
+// paused game, so the button is drawn whether the game runs or not.
+constexpr int32_t kQuitButtonDrawType = 3;
 constexpr int32_t kHeaderX = 8;
 constexpr int32_t kHeaderHiddenY = -32;
 constexpr int32_t kTitleMaxWidth = 480;
@@ -282,7 +285,8 @@ cWidgetBar* cPdaApp::CreateWidgetBar(int32_t widgetBarId) {
 
 uint8_t cPdaApp::CreateQuitButton(int32_t x, int32_t y, GuiCallback onClick) {
     const uint8_t id = AddSpriteWindow(TaskBar().GetSharedSpriteFrame(kQuitButtonFrame), x - kQuitButtonHalf,
-                                       y - kQuitButtonHalf, 0, 2 * kQuitButtonHalf, 2 * kQuitButtonHalf, 0);
+                                       y - kQuitButtonHalf, kQuitButtonDrawType, 2 * kQuitButtonHalf,
+                                       2 * kQuitButtonHalf, 0);
     if (id == 0) return 0;
     mBackButtonId = id;
     cWnd* window = GetChildById(id);
