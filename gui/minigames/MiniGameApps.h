@@ -22,6 +22,7 @@
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/WinchingApp.h"
 #include "gui/minigames/SearchingBodiesApp.h"
+#include "gui/minigames/SmashElectronicLockApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
 #include "script/runtime/SequenceScreen.h"
@@ -93,19 +94,6 @@ class cExplodingPoliceVansApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 75;
     cExplodingPoliceVansApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cSmashElectronicLockApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 76;
-    cSmashElectronicLockApp() : cMiniGameApp(kAppId, 64) {}
-
-    // Set once the lock is smashed.
-    uint8_t DoneByte() const { return mDone; }
-    void SetDoneByte(uint8_t done) { mDone = done; }
-
-private:
-    uint8_t mDone = 0;
 };
 
 class cRifleConstructionApp final : public cMiniGameApp {
