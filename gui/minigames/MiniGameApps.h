@@ -21,6 +21,7 @@
 #include "gui/minigames/TattooingApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/WinchingApp.h"
+#include "gui/minigames/SafeCrackingApp.h"
 #include "gui/minigames/SearchingBodiesApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "gui/pda/PdaApp.h"
@@ -100,19 +101,6 @@ class cRifleConstructionApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 78;
     cRifleConstructionApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cSafeCrackingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 79;
-    cSafeCrackingApp() : cMiniGameApp(kAppId, 64) {}
-
-    // The game's state; 6 once the safe is open.
-    int32_t GameState() const { return mState; }
-    void SetGameState(int32_t state) { mState = state; }
-
-private:
-    int32_t mState = 0;
 };
 
 class cRestartEngineApp final : public cMiniGameApp {

@@ -256,10 +256,6 @@ void cSmashElectronicLockApp::LockWire(eWire wire) {
 void cSmashElectronicLockApp::WirePlaced(eWire wire) {
     mWirePlaced[wire] = 1;
     LockWire(wire);
-    // A placed wire moves no more, so it lets go of the drag at once: the
-    // finger that brought it may lift elsewhere, and a kept drag would
-    // lock the next wire out.
-    if (DragOwnerId() == mWireIds[wire]) SetDragOwnerId(kNoDragOwner);
     cSpriteWindow* hint1 = Window(kWireHint1);
     cSpriteWindow* hint2 = Window(kWireHint2);
     switch (wire) {
