@@ -13,6 +13,8 @@
 
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/audio/SoundEffects.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/TouchState.h"
@@ -294,7 +296,27 @@ TEST_F(SmashElectronicLockGameTest, ShoulderButtonsByTurnsSmashBothHeldJoinAPair
     }
     mPad->axes[kControllerLeftX] = 0.0f;
     mPad->axes[kControllerLeftY] = 0.0f;
-    ExpectFinishAfter21Frames();
+    ASSERT_EQ(mApp->GameState(), App::kFinish);
+
+    // A screen fade holds the finish back until it is over.
+    cPlayer* player = PlayerTable().Current();
+    ASSERT_NE(player, nullptr);
+    cScreenFade& fade = player->ScreenFade(0);
+    fade.FadeIn(20, true, true);
+    mGame.ClearCalls();
+    int32_t frames = 0;
+    while (fade.IsActive() && frames < 200) {
+        mGame.RunFrames(1);
+        ++frames;
+        if (fade.IsActive()) {
+            EXPECT_TRUE(mGame.Calls().empty()) << frames;
+        }
+    }
+    ASSERT_FALSE(fade.IsActive());
+    EXPECT_GT(mApp->FinishFrames(), App::kFinishFrames) << "the fade outlasted the 21 frames";
+    for (int32_t i = 0; i < 3 && mGame.Calls().empty(); ++i) mGame.RunFrames(1);
+    ASSERT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_TRUE(mGame.Calls().front().passed);
 }
 
 }  // namespace
