@@ -182,10 +182,8 @@ void cLotechGateSmashApp::StepHint() {
         hint->SetVisible(false);
         return;
     }
-    int32_t x = hint->X() - kHintStep;
-    int32_t y = hint->Y() + kHintStep;
-    if (x < kHintLeftmost) x = kHintX;
-    if (y > kHintLowest) y = kHintY;
+    const int32_t x = hint->X() < kHintLeftmost ? kHintX : hint->X() - kHintStep;
+    const int32_t y = hint->Y() > kHintLowest ? kHintY : hint->Y() + kHintStep;
     hint->SetPosition(x, y);
     hint->SetVisible(true);
     SetPulse(hint->GetSprite(), true);

@@ -172,8 +172,8 @@ TEST_F(GateSmashGameTest, LotechGateHintRunsUntilATouchAndAgainAfter31IdleFrames
     const int32_t x = hint->X();
     const int32_t y = hint->Y();
     mGame.RunFrames(1);
-    EXPECT_EQ(hint->X(), x - 5 < 85 ? 192 : x - 5);
-    EXPECT_EQ(hint->Y(), y + 5 > 147 ? 40 : y + 5);
+    EXPECT_EQ(hint->X(), x < 85 ? 192 : x - 5);
+    EXPECT_EQ(hint->Y(), y > 147 ? 40 : y + 5);
     EXPECT_TRUE(Shown(hint));
     EXPECT_EQ(hint->GetSprite()->pulsing, 1);
 
@@ -266,6 +266,14 @@ TEST_F(GateSmashGameTest, LiftGateOpensOnlyOnceTheLockIsGoneAndItsButtonIsPresse
         ASSERT_TRUE(app->Padlock()->IsBroken());
         EXPECT_FALSE(Shown(app->ClosedGate(0)));
         EXPECT_FALSE(Shown(app->ClosedGate(1)));
+        EXPECT_NE(app->Button()->GetSprite()->visible, 0) << "the button's picture waits behind the halves";
+        // While the broken lock falls, the button is still out of reach.
+        ASSERT_FALSE(app->Padlock()->IsDone());
+        mGame.Tap(cLiftGateSmashApp::kButtonX + 10, cLiftGateSmashApp::kButtonY + 10);
+        mGame.RunFrames(1);
+        countSounds();
+        EXPECT_NE(LastSoundEffect().soundId, cLiftGateSmashApp::kPressSound);
+        EXPECT_NE(app->GameState(), cLiftGateSmashApp::kDone);
         std::vector<int32_t> steps;
         int32_t lastX = app->LeftHalf()->X();
         for (int32_t frame = 0; frame < 150 && app->GameState() != cLiftGateSmashApp::kPress; ++frame) {
