@@ -550,7 +550,12 @@ void cSafeCrackingApp::Draw(int32_t pass) {
     if (pass == 0) {
         const cTexture* texture = mBackdrop.id != kNoResourceId ? LoadedTexture(mBackdrop.id) : nullptr;
         if (texture == nullptr) return;
+        // The screen's own projection (the stretched one its fit flags give).
+        const int32_t mode = gl.GetMatrixMode();
+        gl.MatrixMode(kGlProjection);
+        gl.LoadIdentity();
         gl.Ortho(0.0f, kScreenW, 0.0f, kScreenH, -1.0f, 1.0f);
+        gl.MatrixMode(mode);
         gl.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
         texture->Bind();
         const std::array<cGlVtx2dPT, 4> quad{{

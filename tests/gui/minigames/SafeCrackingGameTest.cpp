@@ -180,6 +180,13 @@ TEST_F(SafeCrackingGameTest, TheSensorDraggedOntoTheDoorThenThreeNumbersDialledE
     App* app = Open();
     ASSERT_NE(app, nullptr);
     EXPECT_NE(app->BackdropTextureId(), kNoResourceId);
+    // The backdrop (the sample's picture 109 is one colour, 80 100 120)
+    // covers the world behind the safe.
+    mGame.RunFrames(2);
+    const std::array<uint8_t, 4> backdrop = mGame.PixelAt(40, 720);
+    EXPECT_NEAR(backdrop[0], 80, 2);
+    EXPECT_NEAR(backdrop[1], 100, 2);
+    EXPECT_NEAR(backdrop[2], 120, 2);
     Gui::cInteractiveSpriteWindow* sensor = app->Sensor();
     ASSERT_NE(sensor, nullptr);
 
@@ -229,6 +236,9 @@ TEST_F(SafeCrackingGameTest, TheSensorDraggedOntoTheDoorThenThreeNumbersDialledE
     EXPECT_EQ(moves, expected);
     EXPECT_EQ(app->Panel()->X(), App::kPanelEndX);
     EXPECT_EQ(app->Fade(), 130);
+    // The veil darkens it by 130 / 255.
+    const std::array<uint8_t, 4> veiled = mGame.PixelAt(40, 720);
+    for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(veiled[c], backdrop[c] * (255 - 130) / 255, 3) << c;
     ASSERT_EQ(StateOf(*app), App::kFirstNumber);
     Frame();
 
