@@ -25,6 +25,7 @@
 #include "gui/window/Button.h"
 #include "gui/window/SpriteWindow.h"
 #include "platform/host/ControllerSource.h"
+#include "script/runtime/HelpText.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
 namespace {
@@ -224,6 +225,7 @@ TEST_F(GateSmashGameTest, LiftGateOpensOnlyOnceTheLockIsGoneAndItsButtonIsPresse
         for (int32_t frame = 0; frame < 30 && app->SlideCurrent().x != 0; ++frame) mGame.RunFrames(1);
         ASSERT_EQ(app->SlideCurrent().x, 0);
         mGame.RunFrames(2);
+        EXPECT_EQ(GetCurrentHelpText(), cLiftGateSmashApp::kStartHelp);
 
         // Picture 86 shows on both sides of the gate area's left edge; the
         // left half only inside it.
@@ -294,6 +296,7 @@ TEST_F(GateSmashGameTest, LiftGateOpensOnlyOnceTheLockIsGoneAndItsButtonIsPresse
         EXPECT_EQ(breakSounds, 1);
         EXPECT_EQ(steps, (std::vector<int32_t>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130}));
         ASSERT_EQ(app->GameState(), cLiftGateSmashApp::kPress);
+        EXPECT_EQ(GetCurrentHelpText(), cLiftGateSmashApp::kOpenHelp);
         EXPECT_TRUE(mGame.Calls().empty());
 
         const uint32_t beforePress = SoundEffectCount();

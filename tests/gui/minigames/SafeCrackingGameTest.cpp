@@ -25,6 +25,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/window/InteractiveSpriteWindow.h"
 #include "platform/host/ControllerSource.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
@@ -180,6 +181,7 @@ TEST_F(SafeCrackingGameTest, TheSensorDraggedOntoTheDoorThenThreeNumbersDialledE
     App* app = Open();
     ASSERT_NE(app, nullptr);
     EXPECT_NE(app->BackdropTextureId(), kNoResourceId);
+    EXPECT_EQ(GetCurrentHelpText(), App::kStartHelp);
     // The backdrop (the sample's picture 109 is one colour, 80 100 120)
     // covers the world behind the safe.
     mGame.RunFrames(2);
@@ -241,6 +243,7 @@ TEST_F(SafeCrackingGameTest, TheSensorDraggedOntoTheDoorThenThreeNumbersDialledE
     for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(veiled[c], backdrop[c] * (255 - 130) / 255, 3) << c;
     ASSERT_EQ(StateOf(*app), App::kFirstNumber);
     Frame();
+    EXPECT_EQ(GetCurrentHelpText(), App::kDialHelp);
 
     // Left of x 200 and the wrong way round the dial does not turn; the
     // let-go only puts it in the middle of its sector.

@@ -24,6 +24,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/window/InteractiveSpriteWindow.h"
 #include "platform/host/ControllerSource.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
@@ -157,6 +158,7 @@ protected:
 };
 
 TEST_F(SmashElectronicLockGameTest, ThreeTouchesSmashTheCoversThenTheWiresAreDraggedAndTwistedClockwise) {
+    EXPECT_EQ(GetCurrentHelpText(), App::kHelp);
     const tPixel first = mGame.PixelAt(kCoverX, kCoverY);
     EXPECT_NE(first, mGame.PixelAt(100, 600)) << "the first cover over the world";
 
