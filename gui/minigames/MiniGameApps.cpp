@@ -5,13 +5,6 @@
 
 namespace Gui {
 
-bool cSequenceScreenAnswers::TakeTap() {
-    auto* screen = dynamic_cast<cTwoDSequenceApp*>(Pda().GetCurrentApp());
-    if (screen == nullptr || !screen->WantsTap()) return false;
-    screen->TakeTap();
-    return true;
-}
-
 static_assert(iMiniGameResults::kBombDisposalApp == cBombDisposalApp::kAppId);
 static_assert(iMiniGameResults::kTattooingApp == cTattooingApp::kAppId);
 static_assert(iMiniGameResults::kSmashElectronicLockApp == cSmashElectronicLockApp::kAppId);
