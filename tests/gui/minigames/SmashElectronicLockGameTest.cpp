@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -260,13 +261,24 @@ TEST_F(SmashElectronicLockGameTest, ShoulderButtonsByTurnsSmashBothHeldJoinAPair
     }
     ASSERT_EQ(mApp->GameState(), App::kJoinA);
 
-    // Both held: the pair's two wires go onto their contacts at once.
+    // Both held: the pair's two wires go onto their contacts at once, and
+    // the sparks' run crackles on four frames in a row.
     mPad->buttons[kControllerLeftShoulder] = 1.0f;
     mPad->buttons[kControllerRightShoulder] = 1.0f;
-    mGame.RunFrames(3);
-    mPad->buttons[kControllerLeftShoulder] = 0.0f;
-    mPad->buttons[kControllerRightShoulder] = 0.0f;
-    mGame.RunFrames(1);
+    std::string crackles;
+    uint32_t sounds = SoundEffectCount();
+    for (int32_t frame = 0; frame < 16; ++frame) {
+        mGame.RunFrames(1);
+        const bool crackle = SoundEffectCount() != sounds && LastSoundEffect().soundId == App::kSparkSound;
+        sounds = SoundEffectCount();
+        if (mApp->WiresJoinedA() == 2) crackles += crackle ? 'x' : '.';
+        if (frame == 2) {
+            mPad->buttons[kControllerLeftShoulder] = 0.0f;
+            mPad->buttons[kControllerRightShoulder] = 0.0f;
+        }
+    }
+    EXPECT_NE(crackles.find("xxxx."), std::string::npos) << crackles;
+    EXPECT_EQ(std::count(crackles.begin(), crackles.end(), 'x'), 4) << crackles;
     EXPECT_EQ(mApp->WiresJoinedA(), 2);
     EXPECT_EQ(mApp->WiresJoinedB(), 0) << "only the pair being joined";
     ASSERT_EQ(mApp->GameState(), App::kTwistA);
