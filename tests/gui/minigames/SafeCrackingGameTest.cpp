@@ -126,6 +126,8 @@ protected:
             const int32_t n = mApp->EnteredNumbers()[StateOf(*mApp) - App::kFirstNumber];
             // The number the turn began on may still show the last flare.
             if (n != mStartNumber) mHighest[n] = std::max<int32_t>(mHighest[n], mApp->GaugeLevel());
+            if (n != mLastSeen) ++mPassed;
+            mLastSeen = n;
         }
     }
     int32_t Number() const { return mApp->EnteredNumbers()[StateOf(*mApp) - App::kFirstNumber]; }
@@ -145,6 +147,8 @@ protected:
         mGame.RunFrames(2);
         mAngle = 0.0f;
         mStartNumber = Number();
+        mLastSeen = mStartNumber;
+        mPassed = 0;
         std::array<int32_t, 2> at = OnRing(mAngle);
         mGame.TouchDown(at[0], at[1]);
         Frame();
@@ -174,6 +178,8 @@ protected:
     std::map<int32_t, int32_t> mHighest;
     float mAngle = 0.0f;
     int32_t mStartNumber = -1;
+    int32_t mLastSeen = -1;
+    int32_t mPassed = 0;
     std::vector<int32_t> mPanelTrack;
 };
 
@@ -285,7 +291,11 @@ TEST_F(SafeCrackingGameTest, TheSensorDraggedOntoTheDoorThenThreeNumbersDialledE
         TurnTo(wanted, clockwise);
         ASSERT_EQ(Number(), wanted);
         EXPECT_EQ(app->Sprite(clockwise ? App::kArrowB : App::kArrowA)->visible, 0) << "the press hid the arrow";
-        EXPECT_GE(mSounds[App::kClickSound] + mSounds[App::kOnNumberSound], 1);
+        // A click for every number passed; onto the wanted one its own
+        // sound as well, which is the last asked for in that frame.
+        ASSERT_GE(mPassed, 1);
+        EXPECT_EQ(mSounds[App::kClickSound], mPassed - 1);
+        EXPECT_EQ(mSounds[App::kOnNumberSound], 1);
         EXPECT_EQ(mHighest[wanted], 7) << "all eight lights on the number";
         for (int32_t k = 1; k <= 4; ++k) {
             const int32_t n = clockwise ? (wanted + k) % 10 : (wanted - k + 10) % 10;
