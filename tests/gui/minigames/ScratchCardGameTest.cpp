@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioBase.h"
 #include "engine/audio/AudioBaseOAL.h"
+#include "engine/audio/SoundEffects.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/ByteOrder.h"
 #include "engine/peds/Player.h"
@@ -189,7 +190,7 @@ protected:
     // slot: the next touch then starts in the first slot again.
     void Tap(int32_t x, int32_t y) {
         mGame.Tap(x, y);
-        mGame.RunFrames(kSettleFrames);
+        Frames(kSettleFrames);
     }
     void SetCash(int32_t cash) {
         mPlayer->SubtractMoney(mPlayer->Cash());
@@ -197,13 +198,13 @@ protected:
     }
     void Drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t steps = 4) {
         mGame.TouchDown(fromX, fromY);
-        mGame.RunFrames(1);
+        Frames(1);
         for (int32_t i = 1; i <= steps; ++i) {
             mGame.TouchMove(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
-            mGame.RunFrames(1);
+            Frames(1);
         }
         mGame.TouchUp(toX, toY);
-        mGame.RunFrames(kSettleFrames);
+        Frames(kSettleFrames);
     }
     static constexpr int32_t kSettleFrames = 3;
     // The middle of slot i's card.
@@ -212,7 +213,7 @@ protected:
     // The card dragged onto the counter and the fades through to the card.
     void Buy(cScratchCardApp& app, int32_t slot) {
         Drag(CardX(slot), CardY(slot), 760, 400);
-        for (int32_t frame = 0; frame < 30 && app.GameState() != cScratchCardApp::kCard; ++frame) mGame.RunFrames(1);
+        for (int32_t frame = 0; frame < 30 && app.GameState() != cScratchCardApp::kCard; ++frame) Frames(1);
         ASSERT_EQ(app.GameState(), cScratchCardApp::kCard);
         DismissHelp();
     }
@@ -228,16 +229,16 @@ protected:
     void ScratchAll(const cScratchCardApp& app) {
         const int32_t y0 = app.PlaceY(0) + 32;
         mGame.TouchDown(app.PlaceX(0) + 16, y0);
-        mGame.RunFrames(1);
+        Frames(1);
         for (int32_t place = 0; place < cScratchCardApp::kPlaceCount; ++place) {
             for (const int32_t dx : {16, 47}) {
                 mGame.TouchMove(app.PlaceX(place) + dx, app.PlaceY(place) + 32);
-                mGame.RunFrames(1);
+                Frames(1);
             }
         }
         const int32_t last = cScratchCardApp::kPlaceCount - 1;
         mGame.TouchUp(app.PlaceX(last) + 47, app.PlaceY(last) + 32);
-        mGame.RunFrames(kSettleFrames);
+        Frames(kSettleFrames);
     }
     int32_t CountSymbol(const cScratchCardApp& app, uint16_t symbol) const {
         int32_t n = 0;
@@ -247,23 +248,44 @@ protected:
     // Off the card by a tap and back through the fades to the shop.
     void BackToShop(cScratchCardApp& app) {
         Tap(100, 700);
-        for (int32_t frame = 0; frame < 40 && app.GameState() != cScratchCardApp::kShop; ++frame) mGame.RunFrames(1);
+        for (int32_t frame = 0; frame < 40 && app.GameState() != cScratchCardApp::kShop; ++frame) Frames(1);
         ASSERT_EQ(app.GameState(), cScratchCardApp::kShop);
-        mGame.RunFrames(2);
+        Frames(2);
     }
     void Close() {
         for (int32_t frame = 0;
              frame < 60 && (Pda().GetCurrentAppId() != kHudId || Pda().IsAppSwitching() || mGame.Task() != nullptr);
              ++frame) {
-            mGame.RunFrames(1);
+            Frames(1);
         }
         EXPECT_EQ(Pda().GetCurrentAppId(), kHudId);
     }
-    static bool SoundPlaying(int32_t sound) {
-        for (int32_t voice = 0; voice < cAudioBase::kMaxVoices; ++voice) {
-            if (AudioEngine().IsVoicePlaying(sound, voice)) return true;
+    // Whole frames, noting the kiosk's sounds asked for or playing after
+    // each: the last request, and the voices busy with one of them (a
+    // frame may ask for more than one sound).
+    void Frames(int32_t frames) {
+        static constexpr std::array<int32_t, 7> kWatched{
+            cScratchCardApp::kPickSound, cScratchCardApp::kDropSound, cScratchCardApp::kNoCashSound,
+            cScratchCardApp::kBoughtSound, cScratchCardApp::kScratchSound, cScratchCardApp::kWinSound,
+            cScratchCardApp::kLoseSound};
+        for (int32_t frame = 0; frame < frames; ++frame) {
+            mGame.RunFrames(1);
+            if (SoundEffectCount() != mSoundCount) {
+                mSoundCount = SoundEffectCount();
+                mHeard.push_back(LastSoundEffect().soundId);
+            }
+            for (const int32_t sound : kWatched) {
+                for (int32_t voice = 0; voice < cAudioBase::kMaxVoices; ++voice) {
+                    if (AudioEngine().IsVoicePlaying(sound, voice)) mHeard.push_back(sound);
+                }
+            }
         }
-        return false;
+    }
+    // Heard since the last call.
+    bool Heard(int32_t sound) {
+        const bool heard = std::find(mHeard.begin(), mHeard.end(), sound) != mHeard.end();
+        mHeard.clear();
+        return heard;
     }
     // The clear part of the place's centre square in the scratch layer, in
     // whole percent.
@@ -284,6 +306,8 @@ protected:
 
     cMiniGameHarness mGame;
     cPlayer* mPlayer = nullptr;
+    uint32_t mSoundCount = 0;
+    std::vector<int32_t> mHeard;
 };
 
 TEST_F(ScratchCardGameTest, ACardDraggedOntoTheCounterIsBoughtAndOneDroppedBesideItGoesBackWithAFlash) {
@@ -294,12 +318,12 @@ TEST_F(ScratchCardGameTest, ACardDraggedOntoTheCounterIsBoughtAndOneDroppedBesid
 
     // Left of x 540: back to the slot, the tag flashing.
     Drag(CardX(1), CardY(1), 500, 400);
-    EXPECT_TRUE(SoundPlaying(cScratchCardApp::kDropSound));
+    EXPECT_TRUE(Heard(cScratchCardApp::kDropSound));
     EXPECT_EQ(app->GameState(), cScratchCardApp::kShop);
     EXPECT_EQ(app->SelectedSlot(), cScratchCardApp::kNoSlot);
     bool flashed = false;
     for (int32_t frame = 0; frame < 6; ++frame) {
-        mGame.RunFrames(1);
+        Frames(1);
         flashed = flashed || Near(mGame.PixelAt(292 + 32, 268 + 16), ShopColour(18));
     }
     EXPECT_TRUE(flashed) << "the type-1 tag's flash frame showed";
@@ -311,10 +335,10 @@ TEST_F(ScratchCardGameTest, ACardDraggedOntoTheCounterIsBoughtAndOneDroppedBesid
     SetCash(5);
     Drag(CardX(1), CardY(1), 760, 400);
     EXPECT_TRUE(app->IsNoCashShown());
-    EXPECT_TRUE(SoundPlaying(cScratchCardApp::kNoCashSound));
+    EXPECT_TRUE(Heard(cScratchCardApp::kNoCashSound));
     EXPECT_EQ(app->GameState(), cScratchCardApp::kShop);
     EXPECT_EQ(mPlayer->Cash(), 5);
-    mGame.RunFrames(80);
+    Frames(80);
     EXPECT_FALSE(app->IsNoCashShown()) << "gone after 75 frames";
 
     // On the counter with the cash: fade, pay, the card.
@@ -325,8 +349,8 @@ TEST_F(ScratchCardGameTest, ACardDraggedOntoTheCounterIsBoughtAndOneDroppedBesid
     EXPECT_EQ(mPlayer->Cash(), 100) << "paid once the screen is covered";
     bool boughtSound = false;
     for (int32_t frame = 0; frame < 30 && app->GameState() != cScratchCardApp::kCard; ++frame) {
-        mGame.RunFrames(1);
-        boughtSound = boughtSound || SoundPlaying(cScratchCardApp::kBoughtSound);
+        Frames(1);
+        boughtSound = boughtSound || Heard(cScratchCardApp::kBoughtSound);
     }
     ASSERT_EQ(app->GameState(), cScratchCardApp::kCard);
     EXPECT_TRUE(boughtSound);
@@ -335,7 +359,7 @@ TEST_F(ScratchCardGameTest, ACardDraggedOntoTheCounterIsBoughtAndOneDroppedBesid
     EXPECT_EQ(Spend(), spent + 10);
     EXPECT_EQ(app->ScratchX(), 478);
     EXPECT_EQ(app->ScratchY(), 270);
-    mGame.RunFrames(2);
+    Frames(2);
     EXPECT_TRUE(Near(mGame.PixelAt(478 + 128, 270 + 250), kLottoMask)) << "the lottery card's scratch layer";
     EXPECT_TRUE(mGame.Calls().empty());
 }
@@ -359,12 +383,12 @@ TEST_F(ScratchCardGameTest, ThePriceDisplayReadsFifteenDollarsForARichCardAndNot
     EXPECT_EQ(app->ShownPrice(), 0);
     glyphsRead("$0.00");
     mGame.TouchDown(CardX(0), CardY(0));
-    mGame.RunFrames(2);
+    Frames(2);
     EXPECT_EQ(app->SelectedSlot(), 0);
     EXPECT_EQ(app->ShownPrice(), 15);
     glyphsRead("$15.00");
     mGame.TouchUp(CardX(0), CardY(0));
-    mGame.RunFrames(kSettleFrames);
+    Frames(kSettleFrames);
     EXPECT_EQ(app->ShownPrice(), 0);
     glyphsRead("$0.00");
 }
@@ -399,7 +423,7 @@ TEST_F(ScratchCardGameTest, AForcedWinRevealsPlaceByPlaceAndPaysAfterTheThirdWin
     EXPECT_LT(shareBefore, cScratchCardApp::kRevealPercent);
     EXPECT_GE(shareBefore, 30) << "a stroke adds a few rows";
     Uncover(*app, first);
-    mGame.RunFrames(1);
+    Frames(1);
     EXPECT_TRUE(Near(mGame.PixelAt(cx, cy), CardColour(symbol))) << "the symbol shows through";
 
     Uncover(*app, app->WinningPlace(1));
@@ -408,15 +432,15 @@ TEST_F(ScratchCardGameTest, AForcedWinRevealsPlaceByPlaceAndPaysAfterTheThirdWin
     const uint32_t winnings = Winnings();
     Uncover(*app, app->WinningPlace(2));
     EXPECT_TRUE(app->IsWon()) << "with three places still covered";
-    EXPECT_TRUE(SoundPlaying(cScratchCardApp::kWinSound));
+    EXPECT_TRUE(Heard(cScratchCardApp::kWinSound));
     int32_t covered = 0;
     for (int32_t place = 0; place < cScratchCardApp::kPlaceCount; ++place) covered += app->IsRevealed(place) ? 0 : 1;
     EXPECT_EQ(covered, 3);
 
     // Three highlights six frames apart, then the prize.
-    mGame.RunFrames(12);
+    Frames(12);
     EXPECT_EQ(mPlayer->Cash(), cash) << "not before the third highlight";
-    for (int32_t frame = 0; frame < 20 && !app->IsResultShown(); ++frame) mGame.RunFrames(1);
+    for (int32_t frame = 0; frame < 20 && !app->IsResultShown(); ++frame) Frames(1);
     ASSERT_TRUE(app->IsResultShown());
     const int32_t prize = symbol == 4 ? 100 : 10;
     EXPECT_EQ(mPlayer->Cash(), cash + prize);
@@ -438,7 +462,7 @@ TEST_F(ScratchCardGameTest, ALosingCardSaysSoOnlyOnceAllSixPlacesAreRevealedAndL
         if (CountSymbol(*app, app->WinningSymbol()) >= 3) {
             EXPECT_EQ(mPlayer->ScratchCardLosingStreak(), 0);
             for (int32_t i = 0; i < cScratchCardApp::kWinCount; ++i) Uncover(*app, app->WinningPlace(i));
-            for (int32_t frame = 0; frame < 40 && !app->IsResultShown(); ++frame) mGame.RunFrames(1);
+            for (int32_t frame = 0; frame < 40 && !app->IsResultShown(); ++frame) Frames(1);
             BackToShop(*app);
             continue;
         }
@@ -448,7 +472,7 @@ TEST_F(ScratchCardGameTest, ALosingCardSaysSoOnlyOnceAllSixPlacesAreRevealedAndL
         EXPECT_FALSE(app->IsResultShown()) << "five of six";
         Uncover(*app, 5);
         EXPECT_TRUE(app->IsResultShown());
-        EXPECT_TRUE(SoundPlaying(cScratchCardApp::kLoseSound));
+        EXPECT_TRUE(Heard(cScratchCardApp::kLoseSound));
         EXPECT_FALSE(app->IsWon());
         BackToShop(*app);
     }
@@ -474,7 +498,7 @@ TEST_F(ScratchCardGameTest, AWeaponPrizeWhoseSlotIsTakenIsOfferedAndTheFirstAnsw
         ASSERT_EQ(app->BoughtType(), 3);
         const bool won = CountSymbol(*app, app->WinningSymbol()) >= 3;
         ScratchAll(*app);
-        for (int32_t frame = 0; frame < 40 && !app->IsResultShown(); ++frame) mGame.RunFrames(1);
+        for (int32_t frame = 0; frame < 40 && !app->IsResultShown(); ++frame) Frames(1);
         if (won && app->WinningSymbol() == 2) {
             offered = true;
             break;
@@ -492,12 +516,12 @@ TEST_F(ScratchCardGameTest, AWeaponPrizeWhoseSlotIsTakenIsOfferedAndTheFirstAnsw
     EXPECT_EQ(app->OfferButton(0)->X(), 0);
     EXPECT_EQ(app->OfferButton(1)->X(), 512);
     EXPECT_NE(app->OfferButton(0)->TextSprite(), nullptr) << "main text 221";
-    mGame.RunFrames(90);
+    Frames(90);
     EXPECT_EQ(app->GameState(), cScratchCardApp::kWeaponOffer) << "the offer waits for an answer";
     Tap(256, 429 + 20);
     EXPECT_TRUE(mPlayer->GetWeaponInventory().HasWeapon(20)) << "given with replacement";
     EXPECT_FALSE(mPlayer->GetWeaponInventory().HasWeapon(21));
-    for (int32_t frame = 0; frame < 40 && app->GameState() != cScratchCardApp::kShop; ++frame) mGame.RunFrames(1);
+    for (int32_t frame = 0; frame < 40 && app->GameState() != cScratchCardApp::kShop; ++frame) Frames(1);
     EXPECT_EQ(app->GameState(), cScratchCardApp::kShop);
 }
 
@@ -516,16 +540,16 @@ TEST_F(ScratchCardGameTest, TheQuitButtonKeyZeroOrPadButtonOneLeaveTheShopWithOn
             Tap(app->QuitButton()->X() + 40, app->QuitButton()->Y() + 20);
         } else if (c.way == 1) {
             mGame.KeyDown(0);
-            mGame.RunFrames(1);
+            Frames(1);
             mGame.KeyUp(0);
         } else {
             sControllerReading& pad = mGame.Controllers().Connect(eControllerProfile::Extended);
-            mGame.RunFrames(2);
+            Frames(2);
             pad.buttons[kControllerB] = 1.0f;
-            mGame.RunFrames(1);
+            Frames(1);
             pad.buttons[kControllerB] = 0.0f;
         }
-        mGame.RunFrames(2);
+        Frames(2);
         EXPECT_TRUE(app->IsFinished());
         ASSERT_EQ(mGame.Calls().size(), 1u);
         EXPECT_TRUE(mGame.Calls().front().passed);
@@ -552,11 +576,11 @@ TEST_F(ScratchCardGameTest, SlotTypesOutOfRangeShowTheEmptyTagAndAnEmptySlotIsNe
     // The controller's first use selects slot 0, where its confirm does
     // nothing.
     sControllerReading& pad = mGame.Controllers().Connect(eControllerProfile::Extended);
-    mGame.RunFrames(2);
+    Frames(2);
     pad.buttons[kControllerA] = 1.0f;
-    mGame.RunFrames(1);
+    Frames(1);
     pad.buttons[kControllerA] = 0.0f;
-    mGame.RunFrames(10);
+    Frames(10);
     EXPECT_EQ(app->SelectedSlot(), 0);
     EXPECT_EQ(app->GameState(), cScratchCardApp::kShop);
     EXPECT_EQ(mPlayer->Cash(), 100);
