@@ -219,13 +219,12 @@ bool cScratchCardApp::Init() {
 }
 
 void cScratchCardApp::DeInit() {
-    // The shop's or the card's windows go before the base destroys the
-    // children they point at.
-    if (mGameState == kShop) {
-        ReleaseShop();
-    } else {
-        ReleaseCard();
-    }
+    // The shop's and the card's windows go before the base destroys the
+    // children they point at. Both, whatever the state: while the fade to
+    // a card runs the shop still stands, and after a card the shop stands
+    // again before the state says so.
+    ReleaseShop();
+    ReleaseCard();
     cMiniGameApp::DeInit();
     UnloadAppText();
     SpriteManager().DestroySprite(mCashText, true);
