@@ -22,6 +22,7 @@
 #include "gui/controls/Pads.h"
 #include "gui/pda/DeviceIdiom.h"
 #include "gui/pda/Pda.h"
+#include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
 #include "gui/window/SpriteWindow.h"
@@ -235,7 +236,16 @@ void cScratchCardApp::DeInit() {
     }
     mShopSprites.Release();
     mCardSprites.Release();
-    LeaveFrame();
+    // The frame's end without giving the shortcut bar back: the kiosk
+    // leaves it empty and disabled.
+    cTaskBar& taskBar = TaskBar();
+    if (cShortcutBar* shortcuts = taskBar.ShortcutBar()) {
+        shortcuts->ClearIcons();
+        shortcuts->SetEnabled(0, true);
+    }
+    taskBar.SetEnabled(1, true);
+    taskBar.SetVisible(true);
+    ClearHelp();
 }
 
 // --- helpers ---
@@ -525,6 +535,7 @@ void cScratchCardApp::SetupCard() {
         mask->SetPosition(card.maskX, card.maskY);
         backgrounds.ShowBmpBg(kScreen, kMaskSlot);
     }
+    mCardUp = 1;
     mScratchX = static_cast<uint16_t>(card.maskX);
     mScratchY = static_cast<uint16_t>(card.maskY);
     mScratchW = kMaskSize;
@@ -635,8 +646,11 @@ void cScratchCardApp::DrawSymbols() {
 
 void cScratchCardApp::ReleaseCard() {
     ClearHelp();
-    Gfx2d::BgManager().UnloadBg(kScreen, kCardPictureSlot);
-    Gfx2d::BgManager().UnloadBmpBg(kScreen, kMaskSlot);
+    if (mCardUp != 0) {
+        Gfx2d::BgManager().UnloadBg(kScreen, kCardPictureSlot);
+        Gfx2d::BgManager().UnloadBmpBg(kScreen, kMaskSlot);
+        mCardUp = 0;
+    }
     for (cSprite*& sprite : mSymbolSprites) Destroy(sprite);
     for (cSprite*& sprite : mWinHighlights) Destroy(sprite);
     for (cSprite*& sprite : mFlakes) Destroy(sprite);

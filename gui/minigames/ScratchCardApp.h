@@ -252,6 +252,8 @@ private:
     uint16_t mWinningSymbol = 0;
     std::array<uint8_t, kPlaceCount> mRevealed{};
     uint8_t mResultText = 0;
+    // The card's picture and scratch layer are loaded.
+    uint8_t mCardUp = 0;
     std::array<cSprite*, kFlakeCount> mFlakes{};
     uint32_t mFlakeCounter = 0;
     int32_t mTextCountdown = 75;

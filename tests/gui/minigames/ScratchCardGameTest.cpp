@@ -525,6 +525,66 @@ TEST_F(ScratchCardGameTest, AWeaponPrizeWhoseSlotIsTakenIsOfferedAndTheFirstAnsw
     EXPECT_EQ(app->GameState(), cScratchCardApp::kShop);
 }
 
+TEST_F(ScratchCardGameTest, AControllerPicksSlotsWithTheStickBuysWithItsButtonAndScratchesBySwings) {
+    cScratchCardApp* app = Open({0, 1, 2, 3});
+    ASSERT_NE(app, nullptr);
+    SetCash(100);
+    sControllerReading& pad = mGame.Controllers().Connect(eControllerProfile::Extended);
+    const auto push = [&](float x, float y) {
+        pad.axes[kControllerLeftX] = x;
+        pad.axes[kControllerLeftY] = y;
+        Frames(1);
+        pad.axes[kControllerLeftX] = 0.0f;
+        pad.axes[kControllerLeftY] = 0.0f;
+        Frames(1);
+    };
+    // A button the shop has no use for hands the game to the controller,
+    // whose first use selects slot 0; the stick then walks the 2 x 2 slots.
+    pad.buttons[kControllerX] = 1.0f;
+    Frames(1);
+    pad.buttons[kControllerX] = 0.0f;
+    Frames(1);
+    EXPECT_EQ(app->SelectedSlot(), 0);
+    EXPECT_TRUE(Heard(cScratchCardApp::kPickSound));
+    push(1.0f, 0.0f);
+    EXPECT_EQ(app->SelectedSlot(), 1) << "right";
+    push(0.0f, 1.0f);
+    EXPECT_EQ(app->SelectedSlot(), 3) << "down";
+    push(-1.0f, 0.0f);
+    EXPECT_EQ(app->SelectedSlot(), 2) << "left";
+    push(0.0f, -1.0f);
+    EXPECT_EQ(app->SelectedSlot(), 0) << "up";
+    push(0.7f, -0.7f);
+    EXPECT_EQ(app->SelectedSlot(), 1) << "up and right";
+
+    pad.buttons[kControllerA] = 1.0f;
+    Frames(1);
+    pad.buttons[kControllerA] = 0.0f;
+    for (int32_t frame = 0; frame < 30 && app->GameState() != cScratchCardApp::kCard; ++frame) Frames(1);
+    ASSERT_EQ(app->GameState(), cScratchCardApp::kCard);
+    EXPECT_EQ(app->BoughtType(), 1);
+    EXPECT_EQ(mPlayer->Cash(), 90);
+
+    // Each swing of the stick scratches four segments of the card's path
+    // from segment 13 on; the places are judged once the stick rests.
+    EXPECT_EQ(app->PathSegment(), 13);
+    for (int32_t swing = 0; swing < 8; ++swing) {
+        pad.axes[kControllerLeftX] = swing % 2 == 0 ? -1.0f : 1.0f;
+        Frames(1);
+    }
+    EXPECT_EQ(app->PathSegment(), std::min(13 + 8 * 4, app->PathEnd()));
+    int32_t clear = 0;
+    for (int32_t y = 0; y < 256; ++y) {
+        for (int32_t x = 0; x < 256; ++x) clear += Gfx2d::BgManager().GetBmpAlpha(1, x, y) == 0 ? 1 : 0;
+    }
+    EXPECT_GT(clear, 0);
+    pad.axes[kControllerLeftX] = 0.0f;
+    Frames(45);
+    for (int32_t place = 0; place < cScratchCardApp::kPlaceCount; ++place) {
+        EXPECT_EQ(app->IsRevealed(place), ClearShare(*app, place) >= cScratchCardApp::kRevealPercent) << place;
+    }
+}
+
 TEST_F(ScratchCardGameTest, TheQuitButtonKeyZeroOrPadButtonOneLeaveTheShopWithOneCallbackAndAPass) {
     struct sCase {
         const char* name;
