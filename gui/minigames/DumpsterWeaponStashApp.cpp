@@ -29,6 +29,8 @@ namespace Gui {
 
 namespace {
 
+// The bin slides in and out 20 pixels a frame: 26 frames from off screen.
+constexpr int32_t kStashSlideStep = 20;
 constexpr int32_t kSpriteDrawAlways = 3;
 constexpr int32_t kBagLayer = 3;
 constexpr int32_t kItemLayer = 3;
@@ -274,13 +276,13 @@ void cDumpsterWeaponStashApp::DeInit() {
 void cDumpsterWeaponStashApp::OnStart() {
     if (mVariant == 1) {
         const int32_t old = mSlideX;
-        mSlideX -= kSlideStep;
-        if (old < kSlideStep + 1) {
+        mSlideX -= kStashSlideStep;
+        if (old < kStashSlideStep + 1) {
             mSlideX = 0;
             SetState(kRunning);
         }
     } else {
-        mSlideX += kSlideStep;
+        mSlideX += kStashSlideStep;
         if (mSlideX >= 0) {
             mSlideX = 0;
             SetState(kRunning);
@@ -291,13 +293,13 @@ void cDumpsterWeaponStashApp::OnStart() {
 
 void cDumpsterWeaponStashApp::OnClosed() {
     if (mVariant == 1) {
-        mSlideX += kSlideStep;
+        mSlideX += kStashSlideStep;
         if (mSlideX >= kSlideOut) {
             mSlideX = kSlideOut;
             SetState(kClosed);
         }
     } else {
-        mSlideX -= kSlideStep;
+        mSlideX -= kStashSlideStep;
         if (mSlideX <= -kSlideOut) {
             mSlideX = -kSlideOut;
             SetState(kClosed);

@@ -20,13 +20,6 @@ void cGateSmashApp::Update() {
     if (mPadlock.IsDone()) Finish(kResultPass);
 }
 
-bool cSequenceScreenAnswers::TakeTap() {
-    auto* screen = dynamic_cast<cTwoDSequenceApp*>(Pda().GetCurrentApp());
-    if (screen == nullptr || !screen->WantsTap()) return false;
-    screen->TakeTap();
-    return true;
-}
-
 static_assert(iMiniGameResults::kBombDisposalApp == cBombDisposalApp::kAppId);
 static_assert(iMiniGameResults::kTattooingApp == cTattooingApp::kAppId);
 static_assert(iMiniGameResults::kSmashElectronicLockApp == cSmashElectronicLockApp::kAppId);

@@ -15,38 +15,22 @@
 #include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/EmptyTheBootApp.h"
+#include "gui/minigames/ExplodingPoliceVansApp.h"
+#include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/EngineSabotageApp.h"
 #include "gui/minigames/MagneticCraneApp.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "gui/minigames/TattooingApp.h"
+#include "gui/minigames/TwoDSequenceApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/WinchingApp.h"
 #include "gui/minigames/SearchingBodiesApp.h"
 #include "gui/minigames/ScratchCardApp.h"
+#include "gui/minigames/VanCuttingApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
-#include "script/runtime/SequenceScreen.h"
 
 namespace Gui {
-
-class cTwoDSequenceApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = iSequenceScreen::kAppId;
-    cTwoDSequenceApp() : cPdaApp(kAppId, 64) {}
-
-    // Drawn by the PDA after all its passes while this screen is current;
-    // the sequence's own drawing comes with its player.
-    void DrawTop() {}
-    // The screen's own taps come with its player; until then every tap
-    // goes to the sequence's skip.
-    bool WantsTap() const { return false; }
-    void TakeTap() {}
-};
-
-// The current app as the script sequences reach it.
-class cSequenceScreenAnswers final : public iSequenceScreen {
-public:
-    bool TakeTap() override;
-};
 
 // The games' results as the script commands read them.
 class cMiniGameResultsAnswers final : public iMiniGameResults {
@@ -63,12 +47,6 @@ class cMolotovApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 61;
     cMolotovApp() : cMiniGameApp(kAppId, 200) {}
-};
-
-class cHotWiringApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 62;
-    cHotWiringApp() : cPdaApp(kAppId, 64) {}
 };
 
 class cQuickTradingApp final : public cMiniGameApp {
@@ -114,18 +92,6 @@ class cLiftGateSmashApp final : public cGateSmashApp {
 public:
     static constexpr int32_t kAppId = 69;
     cLiftGateSmashApp() : cGateSmashApp(kAppId, 837, 127, 1) {}
-};
-
-class cVanCuttingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 71;
-    cVanCuttingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cExplodingPoliceVansApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 75;
-    cExplodingPoliceVansApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 class cSmashElectronicLockApp final : public cMiniGameApp {
@@ -176,12 +142,6 @@ class cSinkingCarApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 85;
     cSinkingCarApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cEngineSabotageApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 86;
-    cEngineSabotageApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 }  // namespace Gui

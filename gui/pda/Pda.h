@@ -445,6 +445,9 @@ public:
     void SetZoomFactor(float factor) { mZoomFactor = factor; }
     float ZoomFactor() const { return mZoomFactor; }
     void SetZoomRectangle(bool on, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    bool IsZoomRectangleOn() const { return mZoomRectOn != 0; }
+    // Left, top, right, bottom.
+    const std::array<int32_t, 4>& ZoomRectangle() const { return mZoomRect; }
     // The zoom's view into the projection (after identity).
     void ApplyZoomProjection();
     // A touch in the zoomed view back in the app's space.

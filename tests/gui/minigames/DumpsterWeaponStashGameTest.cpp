@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -476,16 +477,24 @@ TEST_F(DumpsterWeaponStashGameTest, ABagStraddlingTheOpeningShowsOnlyInsideIt) {
     const std::vector<std::array<uint8_t, 4>> none = row();
     bag->SetVisible(true);
 
+    // The lit street behind the bin's panel may shift a shade from frame to
+    // frame; the bag differs by far more.
+    const auto differs = [](const std::array<uint8_t, 4>& a, const std::array<uint8_t, 4>& b) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(int32_t{a[c]} - int32_t{b[c]}) > 8) return true;
+        }
+        return false;
+    };
     int32_t clippedRight = -1;
     int32_t wholeRight = -1;
     int32_t clippedCount = 0;
     for (size_t i = 0; i < none.size(); ++i) {
         const int32_t x = 200 + static_cast<int32_t>(i);
-        if (clipped[i] != none[i]) {
+        if (differs(clipped[i], none[i])) {
             clippedRight = x;
             ++clippedCount;
         }
-        if (whole[i] != none[i]) wholeRight = x;
+        if (differs(whole[i], none[i])) wholeRight = x;
     }
     ASSERT_GT(wholeRight, kEdge + 4) << "the fixture straddles the edge";
     EXPECT_GT(clippedCount, 0) << "inside the opening the bag shows";
