@@ -20,6 +20,7 @@
 #include "engine/peds/WeaponInfo.h"
 #include "engine/peds/WeaponInventory.h"
 #include "engine/renderer/BgManager.h"
+#include "engine/renderer/ScreenFade.h"
 #include "gui/minigames/ScratchCardApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/window/Button.h"
@@ -348,10 +349,13 @@ TEST_F(ScratchCardGameTest, ACardDraggedOntoTheCounterIsBoughtAndOneDroppedBesid
     EXPECT_EQ(app->GameState(), cScratchCardApp::kBuying);
     EXPECT_EQ(mPlayer->Cash(), 100) << "paid once the screen is covered";
     bool boughtSound = false;
+    bool covered = false;
     for (int32_t frame = 0; frame < 30 && app->GameState() != cScratchCardApp::kCard; ++frame) {
         Frames(1);
         boughtSound = boughtSound || Heard(cScratchCardApp::kBoughtSound);
+        covered = covered || mPlayer->ScreenFade(0).IsCovering();
     }
+    EXPECT_TRUE(covered) << "the player's screen fade covered the change of screens";
     ASSERT_EQ(app->GameState(), cScratchCardApp::kCard);
     EXPECT_TRUE(boughtSound);
     EXPECT_EQ(app->BoughtType(), 1);
