@@ -28,6 +28,7 @@
 #include "gui/minigames/SafeCrackingApp.h"
 #include "gui/minigames/SearchingBodiesApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
+#include "gui/minigames/ScratchCardApp.h"
 #include "gui/minigames/VanCuttingApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
@@ -43,12 +44,6 @@ public:
     int32_t WinchProgress() const override;
     int32_t SafeCrackingState() const override;
     int32_t BombPlantingState() const override;
-};
-
-class cScratchCardApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 60;
-    cScratchCardApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 class cMolotovApp final : public cMiniGameApp {
