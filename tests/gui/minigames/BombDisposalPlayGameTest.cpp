@@ -7,7 +7,7 @@
 
 #include <AL/al.h>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -120,9 +120,8 @@ protected:
         mGame.RunFrames(1);
     }
 
-    // A horizontal finger stroke from x0 past x1 at y, the finger held at
-    // its end for the frames given before it lifts.
-    void Stroke(int32_t x0, int32_t x1, int32_t y, int32_t holdFrames = 0) {
+    // A horizontal finger stroke from x0 to x1 at y, lifted at its end.
+    void Stroke(int32_t x0, int32_t x1, int32_t y) {
         mGame.TouchDown(x0, y);
         mGame.RunFrames(2);
         const int32_t step = x1 > x0 ? 10 : -10;
@@ -130,7 +129,6 @@ protected:
             mGame.TouchMove(x, y);
             mGame.RunFrames(1);
         }
-        mGame.RunFrames(holdFrames);
         mGame.TouchUp(x1, y);
         mGame.RunFrames(12);
     }
