@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/audio/AudioBaseOAL.h"
 #include "engine/audio/SoundEffects.h"
@@ -463,21 +464,24 @@ void cBombDisposalApp::DetectCutStroke(bool down, bool lifted, int32_t x, int32_
 
 void cBombDisposalApp::UpdateController() {
     if (!cMainPad::IsControllerInUse()) return;
+    // Only pushes made among the wires choose one: the stick's circling
+    // over the screws is no choice. A push is spent once the stick is
+    // back, whether or not the selection could follow it, so a push past
+    // either end does not come back with the next push the other way.
+    if (mStage != kWires) return;
     const int32_t x = cMainPad::LeftStickX();
     if (x < -kStickPushed) sLeftLatch = 1;
     if (x > kStickPushed) sRightLatch = 1;
-    if (mStage != kWires) return;
     if (mSelectedWire < 0) mSelectedWire = 0;
-    const bool atRest = std::abs(x) <= kStickRest;
-    if (sLeftLatch != 0 && atRest && mSelectedWire > 0) {
-        --mSelectedWire;
-        sLeftLatch = 0;
-        StartTest();
-    }
-    if (sRightLatch != 0 && atRest && mSelectedWire < kWireCount - 1) {
-        ++mSelectedWire;
-        sRightLatch = 0;
-        StartTest();
+    if (std::abs(x) <= kStickRest) {
+        if (std::exchange(sLeftLatch, uint8_t{0}) != 0 && mSelectedWire > 0) {
+            --mSelectedWire;
+            StartTest();
+        }
+        if (std::exchange(sRightLatch, uint8_t{0}) != 0 && mSelectedWire < kWireCount - 1) {
+            ++mSelectedWire;
+            StartTest();
+        }
     }
     ShowHighlights();
     const cMainPad* pad = cMainPad::Get(0);
