@@ -274,9 +274,6 @@ public:
     // While the menus are in memory the screen shown is a menu with no world
     // behind it, so the world's clock and camera stand still.
     bool IsMenuOnly() const override { return mMemoryModel == kMenuModel; }
-    // Puts the PDA in the menu or the game model without the switch's work,
-    // for callers that stand in for a screen change.
-    void SetMenuOnly(bool menuOnly) { mMemoryModel = menuOnly ? kMenuModel : kGameModel; }
 
     // The time cycle's notice of a new day of the week.
     void OnDayChanged() override { ++mDayChanges; }

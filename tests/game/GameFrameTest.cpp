@@ -904,11 +904,11 @@ TEST_F(GameTest, WhileOnlyMenusShowTheRenderStepLeavesTheCameraAlone) {
     auto* other = new cMatrixCam(PlayerTable().Get(0));
     ASSERT_NE(other, nullptr);
     other->ApplyViewMatrix();
-    Pda().SetMenuOnly(true);
+    Pda().SetMemoryModel(Gui::cPda::kMenuModel);
     RunFrames(1);
     EXPECT_EQ(ActiveCamera(), other);
 
-    Pda().SetMenuOnly(false);
+    Pda().SetMemoryModel(Gui::cPda::kGameModel);
     RunFrames(1);
     EXPECT_EQ(ActiveCamera(), GetPlayerCamera(0));
     delete other;

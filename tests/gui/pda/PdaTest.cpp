@@ -178,7 +178,7 @@ TEST_F(PdaTest, AScreenWithoutAGameIsFinishedWithAPassAndAMiniGameAnswersItsOwn)
 
 TEST_F(PdaTest, SwitchingToTheHudScreenLeavesMenuOnlyMode) {
     Gui::cPda pda;
-    pda.SetMenuOnly(true);
+    pda.SetMemoryModel(Gui::cPda::kMenuModel);
 
     pda.LoadApp(Gui::cPda::kHudAppId);
     EXPECT_EQ(pda.GetCurrentAppId(), -1);
@@ -213,7 +213,7 @@ TEST_F(PdaTest, AnAppShownByItsMakerIsCurrentUntilTheNextSwitch) {
 
 TEST_F(PdaTest, AnotherAppKeepsMenuOnlyMode) {
     Gui::cPda pda;
-    pda.SetMenuOnly(true);
+    pda.SetMemoryModel(Gui::cPda::kMenuModel);
     pda.LoadApp(0);
     pda.CreateAppNow();
     EXPECT_EQ(pda.GetCurrentAppId(), 0);
