@@ -225,6 +225,27 @@ TEST_F(DeedAppGameTest, ASignatureOnThePatchTurnsItBlackAndPassesThirtyFramesAft
 
 TEST_F(DeedAppGameTest, OnlyThePaintedPatchSignsAndADragOffItDrawsNoLineAcrossTheGap) {
     cDeedApp& deed = Open();
+    // The signature's rectangle takes its far column and row in: column 242
+    // is the first transparent one, row 256 and column 512 lie past the
+    // bitmap and read as transparent.
+    const struct {
+        int32_t x;
+        int32_t y;
+        bool painted;
+    } edges[] = {
+        {0, 0, true},
+        {cDeedApp::kSignWidth - 1, 0, true},
+        {cDeedApp::kSignWidth, 0, false},
+        {0, 119, true},
+        {0, 120, false},
+        {0, cDeedApp::kBitmapHeight, false},
+        {cDeedApp::kBitmapWidth, 0, false},
+        {-1, 0, false},
+    };
+    for (const auto& e : edges) {
+        const uint8_t alpha = Gfx2d::BgManager().GetBmpAlpha(cDeedApp::kBitmapSlot, e.x, e.y);
+        EXPECT_EQ(alpha != 0, e.painted) << e.x << "," << e.y;
+    }
     // Right of the patch's columns, on its first column past them and on
     // its transparent rows.
     const std::array<std::array<int32_t, 2>, 3> offPatch{{{kSx + 300, kSy + 40}, {kSx + 242, kSy + 40},
