@@ -205,10 +205,16 @@ TEST_F(DeedAppGameTest, ASignatureOnThePatchTurnsItBlackAndPassesThirtyFramesAft
     const int32_t cash = Player().Cash();
     cDeedApp& deed = Open();
     ASSERT_NE(BitmapPixel(20, 40), kBlack) << "the patch starts unsigned";
+    const std::array<uint8_t, 4> patch = mGame.PixelAt(kSx + 60, kSy + 40);
+    EXPECT_GT(patch[0], 200) << "the cream patch on the screen";
     Drag({{kSx + 20, kSy + 40}, {kSx + 60, kSy + 40}, {kSx + 100, kSy + 40}});
     EXPECT_TRUE(deed.HasStarted());
     for (const int32_t x : {20, 40, 60, 80, 100}) EXPECT_EQ(BitmapPixel(x, 40), kBlack) << x;
     EXPECT_NE(BitmapPixel(60, 50), kBlack) << "a five-pixel brush";
+    mGame.RunFrames(1);
+    const std::array<uint8_t, 4> line = mGame.PixelAt(kSx + 60, kSy + 40);
+    EXPECT_LT(line[0], 40) << "the stroke shows where it was drawn";
+    EXPECT_GT(mGame.PixelAt(kSx + 60, kSy + 50)[0], 200) << "and the patch beside it";
 
     // A second stroke starts the countdown again.
     mGame.RunFrames(20);
