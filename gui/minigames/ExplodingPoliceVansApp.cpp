@@ -145,36 +145,7 @@ void cExplodingPoliceVansApp::cFoam::Init(int32_t x, int32_t y, const sSpriteFra
                                           bool reversed, cWnd* guide) {
     mGuide = guide;
     HideGuide();
-    if (frame == nullptr) return;
-    mTextureId = frame->textureId;
-    const float u = frame->u;
-    const float v = frame->v;
-    // Atlas frames hold their size less one.
-    const float w = static_cast<float>(frame->width) + 1.0f;
-    const float h = static_cast<float>(frame->height) + 1.0f;
-    const float fx = static_cast<float>(x);
-    const float top = static_cast<float>(kScreenHeight - y);
-    mCorners[0] = {fx, top};
-    mTexCoords[0] = {u, v};
-    mCorners[3] = {fx + w, top - h};
-    mTexCoords[3] = {u + w, v + h};
-    if (vertical) {
-        mCorners[1] = {fx + w, top};
-        mTexCoords[1] = {u + w, v};
-        mCorners[2] = {fx, top - h};
-        mTexCoords[2] = {u, v + h};
-    } else {
-        mCorners[1] = {fx, top - h};
-        mTexCoords[1] = {u, v + h};
-        mCorners[2] = {fx + w, top};
-        mTexCoords[2] = {u + w, v};
-    }
-    if (reversed) {
-        std::swap(mCorners[0], mCorners[2]);
-        std::swap(mCorners[1], mCorners[3]);
-        std::swap(mTexCoords[0], mTexCoords[2]);
-        std::swap(mTexCoords[1], mTexCoords[3]);
-    }
+    if (frame != nullptr) mFoam.Set(x, y, *frame, vertical, reversed);
 }
 
 void cExplodingPoliceVansApp::cFoam::SetLine(sPointF from, sPointF to) {
@@ -214,16 +185,14 @@ bool cExplodingPoliceVansApp::cFoam::Step() {
 }
 
 void cExplodingPoliceVansApp::cFoam::Draw(float offsetX, float offsetY) const {
-    const cTexture* texture = LoadedTexture(mTextureId);
+    const cTexture* texture = LoadedTexture(mFoam.TextureId());
     if (texture == nullptr || Length() <= 0.0f) return;
     cGlInterface& gl = GetGlInterface();
     texture->Bind();
     gl.SetColorFloats({1.0f, 1.0f, 1.0f, 1.0f});
-    const float f = mHighest / Length();
-    const std::array<sPointF, 4> at{mCorners[0], mCorners[1], Lerp(mCorners[0], mCorners[2], f),
-                                    Lerp(mCorners[1], mCorners[3], f)};
-    const std::array<sPointF, 4> uv{mTexCoords[0], mTexCoords[1], Lerp(mTexCoords[0], mTexCoords[2], f),
-                                    Lerp(mTexCoords[1], mTexCoords[3], f)};
+    std::array<sPointF, 4> at{};
+    std::array<sPointF, 4> uv{};
+    mFoam.Revealed(mHighest / Length(), at, uv);
     const auto width = static_cast<float>(std::max<uint32_t>(texture->GetWidth(), 1));
     const auto height = static_cast<float>(std::max<uint32_t>(texture->Height(), 1));
     std::array<cGlVtx2dPT, 4> quad{};

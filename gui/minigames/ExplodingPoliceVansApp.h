@@ -13,6 +13,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/touch/GlowSprites.h"
+#include "gui/minigames/touch/RevealQuad.h"
 #include "gui/minigames/touch/Slider.h"
 #include "gui/minigames/touch/StrokeRegion.h"
 
@@ -167,9 +168,7 @@ public:
     private:
         void CentreGuide() const;
 
-        std::array<sPointF, 4> mCorners{};
-        std::array<sPointF, 4> mTexCoords{};
-        uint16_t mTextureId = 0;
+        cRevealQuad mFoam;
         float mHighest = 0.0f;
         cWnd* mGuide = nullptr;
         cSegmentMover mGuideMover;
