@@ -9,7 +9,6 @@
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
-#include "engine/renderer/MinigameCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
@@ -187,15 +186,7 @@ bool cEngineSabotageApp::Init() {
     ShowHelp(kHelpChoose);
     mTraySlideStart = static_cast<int32_t>(FrameCounter());
 
-    if (player != nullptr) {
-        cPlayerCamManager& cameras = player->CamManager();
-        if (const cBaseCam* current = cameras.GetCamera()) {
-            // The pool's new answers null when it is empty.
-            auto* camera = new cMinigameCam(*player, current->GetPosition(), cameras.GetViewAxis(), kCameraDistance,
-                                            false);
-            if (camera != nullptr) cameras.SetCamera(player, camera, 1, true);
-        }
-    }
+    UseMiniGameCamera(kCameraDistance);
     cTaskBar& taskBar = TaskBar();
     taskBar.SetEnabled(0, true);
     taskBar.SetVisible(false);

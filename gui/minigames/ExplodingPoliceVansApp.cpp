@@ -10,7 +10,6 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
-#include "engine/renderer/MinigameCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
@@ -319,15 +318,7 @@ bool cExplodingPoliceVansApp::Init() {
     EnterFrame();
     // A finger held still on the can or a detonator still drags it.
     TouchState().SetRequireMovement(false);
-    if (cPlayer* player = PlayerTable().Current()) {
-        cPlayerCamManager& cameras = player->CamManager();
-        if (const cBaseCam* current = cameras.GetCamera()) {
-            // The pool's new answers null when it is empty.
-            auto* camera =
-                new cMinigameCam(*player, current->GetPosition(), cameras.GetViewAxis(), kCameraDistance, false);
-            if (camera != nullptr) cameras.SetCamera(player, camera, 1, true);
-        }
-    }
+    UseMiniGameCamera(kCameraDistance);
     LoadSpriteFrames(mSprites, kSpriteSetName, 0);
     SetSlide(PackPoint(kSlideFromX, 0), PackPoint(0, 0));
     AddBgWindow(kBackgroundX, 0, kScreenWidth, kScreenHeight, kBackground, kBottomScreen, kBackgroundLayer);

@@ -20,13 +20,13 @@
 #include "engine/renderer/FollowPedCam.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
-#include "engine/renderer/MinigameCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
@@ -218,17 +218,6 @@ void cHotWiringApp::PlaySound(int32_t sound, int32_t priority, int32_t offset) {
 
 void cHotWiringApp::SoundVehicleAlarm() const {
     if (cVehicle* vehicle = PlayerVehicle()) vehicle->SoundAlarm(true);
-}
-
-void cHotWiringApp::EnterMiniGameCamera(int32_t distance) const {
-    cPlayer* player = PlayerTable().Current();
-    if (player == nullptr) return;
-    cPlayerCamManager& cameras = player->CamManager();
-    const cBaseCam* current = cameras.GetCamera();
-    if (current == nullptr) return;
-    // The pool's new answers null when it is empty.
-    auto* camera = new cMinigameCam(*player, current->GetPosition(), cameras.GetViewAxis(), distance, false);
-    if (camera != nullptr) cameras.SetCamera(player, camera, 1, true);
 }
 
 void cHotWiringApp::AddTimerBar(std::unique_ptr<MiniGameTimerBar> bar, int32_t layer, int32_t x, int32_t y,
@@ -461,7 +450,7 @@ bool cHotWiringApp::PadButton0Pressed() const {
 // --- easy ---
 
 void cHotWiringApp::SetUpEasy(bool timed) {
-    EnterMiniGameCamera(kCameraTrack);
+    UseMiniGameCamera(kCameraTrack);
     SetSlide(PackPoint(542, 0), PackPoint(0, 0));
     AddBgWindow(609, 398, kScreenWidth, kScreenHeight, 78, kBottomScreen, 6);
     AddBgWindow(606, 390, kScreenWidth, kScreenHeight, 79, kBottomScreen, 1);
@@ -593,7 +582,7 @@ void cHotWiringApp::UpdateEasy() {
 // --- medium ---
 
 void cHotWiringApp::SetUpMedium(bool timed) {
-    EnterMiniGameCamera(-kCameraTrack);
+    UseMiniGameCamera(-kCameraTrack);
     SetSlide(PackPoint(-512, 0), PackPoint(0, 0));
     Pda().SetDrawPostMask(kMaskedLayers);
     Pda().SetCustomPassMask(kMaskedLayers);
@@ -901,7 +890,7 @@ void cHotWiringApp::UpdateMedium() {
 // --- hard ---
 
 void cHotWiringApp::SetUpHard(bool timed) {
-    EnterMiniGameCamera(kCameraTrack);
+    UseMiniGameCamera(kCameraTrack);
     SetSlide(PackPoint(512, 0), PackPoint(0, 0));
     Pda().SetDrawPostMask(kMaskedLayers);
     Pda().SetCustomPassMask(kMaskedLayers);

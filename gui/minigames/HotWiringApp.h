@@ -242,7 +242,6 @@ private:
     void SetFrameOf(uint8_t id, int32_t frame) const;
     void AddTimerBar(std::unique_ptr<MiniGameTimerBar> bar, int32_t layer, int32_t x, int32_t y, int32_t fillX,
                      int32_t fillY, int32_t total);
-    void EnterMiniGameCamera(int32_t distance) const;
     static void PlaySound(int32_t sound, int32_t priority, int32_t offset = 0);
 
     void StartTransition(const sView& target, float step);

@@ -8,7 +8,6 @@
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
-#include "engine/renderer/MinigameCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
@@ -119,15 +118,7 @@ cSpriteWindow* cLiftGateSmashApp::ClosedGate(int32_t which) const {
 bool cLiftGateSmashApp::Init() {
     SetNoPointerWord(1);
     SetSlide(PackPoint(kSlideFromX, 0), PackPoint(0, 0));
-    if (cPlayer* player = PlayerTable().Current()) {
-        cPlayerCamManager& cameras = player->CamManager();
-        if (const cBaseCam* current = cameras.GetCamera()) {
-            // The pool's new answers null when it is empty.
-            auto* camera = new cMinigameCam(*player, current->GetPosition(), cameras.GetViewAxis(), kCameraDistance,
-                                            false);
-            if (camera != nullptr) cameras.SetCamera(player, camera, 1, true);
-        }
-    }
+    UseMiniGameCamera(kCameraDistance);
     const bool made = cPdaApp::Init();
     SetBackgroundStyle(0);
     cTaskBar& taskBar = TaskBar();

@@ -7,7 +7,6 @@
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
-#include "engine/renderer/MinigameCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
@@ -77,15 +76,7 @@ cSpriteWindow* cLotechGateSmashApp::Hint() const {
 bool cLotechGateSmashApp::Init() {
     SetNoPointerWord(1);
     Pda().SetDrawPostMask(kOpeningLayers);
-    if (cPlayer* player = PlayerTable().Current()) {
-        cPlayerCamManager& cameras = player->CamManager();
-        if (const cBaseCam* current = cameras.GetCamera()) {
-            // The pool's new answers null when it is empty.
-            auto* camera = new cMinigameCam(*player, current->GetPosition(), cameras.GetViewAxis(), kCameraDistance,
-                                            false);
-            if (camera != nullptr) cameras.SetCamera(player, camera, 1, true);
-        }
-    }
+    UseMiniGameCamera(kCameraDistance);
     const bool made = cPdaApp::Init();
     SetBackgroundStyle(0);
     cTaskBar& taskBar = TaskBar();

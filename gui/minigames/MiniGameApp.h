@@ -88,4 +88,10 @@ private:
     int32_t mResult = kResultPass;
 };
 
+// The current player's view goes to a mini-game camera that starts where his
+// camera stands and looks the same way from `distance` (4.12 units) along
+// it. Nothing happens without a player or a camera, or when the camera pool
+// is empty.
+void UseMiniGameCamera(int32_t distance);
+
 }  // namespace Gui

@@ -12,7 +12,6 @@
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
-#include "engine/renderer/MinigameCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/SpriteManager.h"
@@ -167,15 +166,7 @@ uint8_t cSmashElectronicLockApp::AddCover(uint32_t picture, uint32_t layer) {
 bool cSmashElectronicLockApp::Init() {
     SetNoPointerWord(1);
     const bool made = cPdaApp::Init();
-    if (cPlayer* player = PlayerTable().Current()) {
-        cPlayerCamManager& cameras = player->CamManager();
-        if (const cBaseCam* current = cameras.GetCamera()) {
-            // The pool's new answers null when it is empty.
-            auto* camera = new cMinigameCam(*player, current->GetPosition(), cameras.GetViewAxis(), kCameraDistance,
-                                            false);
-            if (camera != nullptr) cameras.SetCamera(player, camera, 1, true);
-        }
-    }
+    UseMiniGameCamera(kCameraDistance);
     cTradeMgr& trade = TradeMgr();
     if (trade.IsDealActive()) trade.EndDeal();
     cTaskBar& taskBar = TaskBar();
