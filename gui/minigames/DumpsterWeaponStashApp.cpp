@@ -7,14 +7,21 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/TradeMgr.h"
+#include "engine/foundation/FixedResourceIds.h"
 #include "engine/foundation/RandomStreams.h"
+#include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/peds/WeaponInventory.h"
 #include "engine/renderer/GlInterface.h"
+#include "engine/renderer/BgManager.h"
+#include "engine/renderer/FollowPedCam.h"
 #include "engine/renderer/GlVertex.h"
+#include "engine/renderer/MinigameCam.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/Texture.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/WeaponPickups.h"
 #include "gui/controls/TouchState.h"
@@ -70,6 +77,33 @@ constexpr std::array<int32_t, 3> kBagFrames{17, 16, 15};
 constexpr int32_t kStashKindWithFixedLayout = 5;
 constexpr int32_t kFixedLayout = 6;
 constexpr int32_t kLayoutCount = 10;
+constexpr int32_t kSpritePaletteScreen = 1;
+// Behind the player again once the stash closes: 35.0 units.
+constexpr int32_t kFollowPedDistance = 35 * 4096;
+constexpr int32_t kTexturedFormat = 1;
+constexpr int32_t kTexelSpan = 2048;
+constexpr int32_t kLayoutW = 1024;
+constexpr int32_t kLayoutH = 768;
+
+// A piece of the dumpster's picture: the draw pass it belongs to, when it
+// shows, its screen rectangle (left and top, y up) and its texels.
+enum class ePieceShows : uint8_t { kAlways, kLidOpen, kLidClosed };
+struct sPiece {
+    int32_t pass;
+    ePieceShows shows;
+    int32_t x, top, width, height;
+    int32_t u0, v0, u1, v1;
+};
+constexpr std::array<std::array<sPiece, 4>, 2> kPieces{{
+    {{{0, ePieceShows::kAlways, 0, 768, 428, 484, 0, 0, 428, 484},
+      {3, ePieceShows::kLidOpen, -1, 776, 382, 103, 482, 2, 864, 105},
+      {4, ePieceShows::kAlways, -2, 470, 414, 156, 464, 132, 878, 288},
+      {5, ePieceShows::kLidClosed, -4, 716, 409, 277, 462, 338, 871, 615}}},
+    {{{0, ePieceShows::kAlways, 611, 476, 417, 481, 424, 0, 842, 481},
+      {3, ePieceShows::kLidOpen, 625, 475, 415, 115, 0, 0, 415, 115},
+      {4, ePieceShows::kAlways, 652, 150, 381, 150, 15, 122, 396, 272},
+      {5, ePieceShows::kLidClosed, 625, 400, 405, 277, 15, 285, 420, 562}}},
+}};
 
 // The opening of the dumpster, a four-point strip in GL space, by variant.
 constexpr std::array<std::array<std::array<int16_t, 2>, 4>, 2> kOpening{{
@@ -191,6 +225,85 @@ const cDumpsterWeaponStashApp::sLayout& cDumpsterWeaponStashApp::Layout(int32_t 
 
 cDumpsterWeaponStashApp::~cDumpsterWeaponStashApp() = default;
 
+void cDumpsterWeaponStashApp::EnterCamera() const {
+    cPlayer* player = StashPlayer();
+    if (player == nullptr) return;
+    cPlayerCamManager& cameras = player->CamManager();
+    const cBaseCam* current = cameras.GetCamera();
+    if (current == nullptr) return;
+    // The pool's new answers null when it is empty.
+    auto* camera = new cMinigameCam(*player, current->GetPosition(), cameras.GetViewAxis(),
+                                    kCameraDistance[static_cast<size_t>(mVariant)], false);
+    if (camera != nullptr) cameras.SetCamera(player, camera, 1, true);
+}
+
+void cDumpsterWeaponStashApp::RequestClose() {
+    if (cPlayer* player = StashPlayer()) {
+        auto* camera = new cFollowPedCam(player, kFollowPedDistance);
+        if (camera != nullptr) player->CamManager().SetCamera(player, camera, 1, true);
+    }
+    cMiniGameApp::RequestClose();
+}
+
+void cDumpsterWeaponStashApp::HoldDumpsterTexture() {
+    const uint16_t listId = FixedResourceId(kFixedIdBackgroundTextures);
+    uint32_t size = 0;
+    const std::unique_ptr<uint8_t[]> list = listId != 0 ? ResourceManager().LoadResourceData(listId, &size) : nullptr;
+    const uint16_t id = list != nullptr ? TextureIdAt({list.get(), size}, mVariant) : kNoTexture;
+    // The package pads a resource with zeros; id 0 is never a texture.
+    if (id == kNoTexture || id == 0) return;
+    if (!IsResourceReady(id)) RequestTextureRepeat(id, kTextureCategoryScreens);
+    if (TextureResource(id) == nullptr) return;
+    ResourceManager().AddRef(id);
+    mDumpsterTexture = sResourceIdHolder(id);
+}
+
+void cDumpsterWeaponStashApp::Draw(int32_t pass) {
+    if (mDumpsterTexture.id == kNoResourceId || !IsResourceReady(mDumpsterTexture.id)) return;
+    for (const sPiece& piece : kPieces[static_cast<size_t>(mVariant)]) {
+        if (piece.pass != pass) continue;
+        if (piece.shows == ePieceShows::kLidOpen && mGameState == kLidClosed) continue;
+        if (piece.shows == ePieceShows::kLidClosed && mGameState != kLidClosed) continue;
+        DrawTexturePiece(piece.x + mSlideX, piece.top, piece.width, piece.height, piece.u0, piece.v0, piece.u1,
+                         piece.v1);
+    }
+}
+
+void cDumpsterWeaponStashApp::DrawTexturePiece(int32_t x, int32_t top, int32_t width, int32_t height, int32_t u0,
+                                               int32_t v0, int32_t u1, int32_t v1) const {
+    const cTexture* texture = LoadedTexture(mDumpsterTexture.id);
+    if (texture == nullptr || texture->GlName() < 0) return;
+    const auto w = static_cast<int32_t>(texture->GetWidth());
+    const auto h = static_cast<int32_t>(1u << texture->GetLog2Height());
+    const auto u = [w](int32_t texel) { return static_cast<int16_t>(texel * kTexelSpan / w); };
+    const auto v = [h](int32_t texel) { return static_cast<int16_t>(texel * kTexelSpan / h); };
+    const auto left = static_cast<int16_t>(x);
+    const auto right = static_cast<int16_t>(x + width);
+    const auto upper = static_cast<int16_t>(top);
+    const auto lower = static_cast<int16_t>(top - height);
+    const std::array<cGlVtx2dPT, 4> quad{{
+        {left, upper, u(u0), v(v0)},
+        {right, upper, u(u1), v(v0)},
+        {left, lower, u(u0), v(v1)},
+        {right, lower, u(u1), v(v1)},
+    }};
+    cGlInterface& gl = GetGlInterface();
+    gl.MatrixMode(kGlProjection);
+    gl.PushMatrix();
+    gl.LoadIdentity();
+    gl.Ortho(0.0f, static_cast<float>(kLayoutW), 0.0f, static_cast<float>(kLayoutH), -1.0f, 1.0f);
+    gl.MatrixMode(kGlModelView);
+    gl.PushMatrix();
+    gl.LoadIdentity();
+    gl.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    gl.DrawQuadTEMP(quad.data(), kTexturedFormat, static_cast<uint16_t>(texture->GlName()));
+    gl.SetDepthFunc(GL_ALWAYS);
+    gl.PopMatrix();
+    gl.MatrixMode(kGlProjection);
+    gl.PopMatrix();
+    gl.MatrixMode(kGlModelView);
+}
+
 cDumpsterWeaponStashApp* cDumpsterWeaponStashApp::Current() {
     return dynamic_cast<cDumpsterWeaponStashApp*>(Pda().GetCurrentApp());
 }
@@ -237,6 +350,9 @@ bool cDumpsterWeaponStashApp::Init() {
 
     mVariant = Task() != nullptr && Param(0) != 0 ? 1 : 0;
     mSlideX = mVariant == 0 ? -kSlideStart : kSlideStart;
+    Gfx2d::BgManager().LoadPalette(Gfx2d::kScreenBottom, kBackgroundPalettes[static_cast<size_t>(mVariant)]);
+    EnterCamera();
+    HoldDumpsterTexture();
 
     mStashKind = DumpsterStash::GetWeaponKind();
     mSubKind = mStashKind == kPickupRandomStuff ? DumpsterStash::CollectPickup() : kNoSubKind;
@@ -267,6 +383,8 @@ void cDumpsterWeaponStashApp::DeInit() {
     mGlow = nullptr;
     mHint = nullptr;
     mSprites.Release();
+    Gfx2d::BgManager().LoadDefaultPalette(Gfx2d::kScreenBottom);
+    SpriteManager().LoadDefaultPalette(kSpritePaletteScreen);
     cTaskBar& taskBar = TaskBar();
     taskBar.SetVisible(true);
     taskBar.SetEnabled(1, true);
@@ -636,6 +754,7 @@ void cDumpsterWeaponStashApp::Succeed() {
     PlaySoundEffectScaled(kTakenSound, 20, 4, 0, 0, 0);
     mGameState = kTaken;
     mBright = 1;
+    SpriteManager().LoadPalette(kSpritePaletteScreen, kBrightPalette);
     mFrameCounter = 0;
     mFlashCounter = 0;
 }
@@ -645,6 +764,7 @@ void cDumpsterWeaponStashApp::StepTaken() {
     if (mFrameCounter % kFlashFrames == 0) {
         ++mFlashCounter;
         mBright ^= 1;
+        SpriteManager().LoadPalette(kSpritePaletteScreen, mBright != 0 ? kBrightPalette : kDarkPalette);
         if (mBright != 0) PlaySoundEffectScaled(kTakenSound, 20, 4, 0, 0, 0);
     }
     const size_t v = static_cast<size_t>(mVariant);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/foundation/ResourceIdHolder.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/minigames/MiniGameApp.h"
 
@@ -39,6 +40,12 @@ public:
     static constexpr int64_t kWalkAway = 8192;
     static constexpr int32_t kItemSize = 96;
     static constexpr int32_t kBagCentre = 32;
+    static constexpr const char* kBrightPalette = "DumpsterPaletteSpritesBright.pal";
+    static constexpr const char* kDarkPalette = "DumpsterPaletteSpritesDark.pal";
+    static constexpr std::array<const char*, 2> kBackgroundPalettes{"DumpsterScreenPaletteBg.pal",
+                                                                    "greendumpscreenpalette.pal"};
+    // The camera's glide, in 4.12 units, by variant.
+    static constexpr std::array<int32_t, 2> kCameraDistance{-10 * 4096, 10 * 4096};
 
     enum eGameState : int32_t { kLidClosed = 0, kLidOpened = 1, kDigging = 2, kTaken = 3, kSwapPrompt = 6 };
 
@@ -81,6 +88,9 @@ public:
     void OnStart() override;
     void OnClosed() override;
     void OnRelease(GuiEvent& event) override;
+    void RequestClose() override;
+    // The dumpster's picture pieces of that pass, once its texture is in.
+    void Draw(int32_t pass) override;
     // The opening of the dumpster, written into the depth buffer so that the
     // bags and the item show only inside it.
     void DrawPost(int32_t layer) override;
@@ -94,6 +104,9 @@ public:
     const sItemPicture& Item() const { return mItem; }
     cThrowableItem* Bag(int32_t place) const { return mBags[static_cast<size_t>(place)]; }
     cButton* ItemWindow() const { return mItemWindow; }
+    // kNoTexture while none is held.
+    uint32_t DumpsterTexture() const { return mDumpsterTexture.id; }
+    bool IsBright() const { return mBright != 0; }
     int32_t SlideX() const { return mSlideX; }
 
 private:
@@ -120,6 +133,10 @@ private:
     void MoveBagToEnd(cThrowableItem* bag);
     bool IsCovered(int32_t x, int32_t y) const;
     void Slide(int32_t x);
+    void EnterCamera() const;
+    void HoldDumpsterTexture();
+    void DrawTexturePiece(int32_t x, int32_t top, int32_t width, int32_t height, int32_t u0, int32_t v0, int32_t u1,
+                          int32_t v1) const;
 
     int32_t mVariant = 0;
     int32_t mGameState = kLidClosed;
@@ -153,6 +170,7 @@ private:
     int32_t mWeaponType = -1;
     int32_t mSwapAmmo = 0;
     cSpriteFrames mSprites;
+    sResourceIdHolder mDumpsterTexture;
 };
 
 }  // namespace Gui

@@ -10,8 +10,13 @@
 #include <vector>
 
 #include "engine/core/TradeMgr.h"
+#include "engine/foundation/FixedResourceIds.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponInventory.h"
+#include "engine/renderer/BgManager.h"
+#include "engine/renderer/FollowPedCam.h"
+#include "engine/renderer/MinigameCam.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/WeaponPickups.h"
@@ -31,6 +36,11 @@ using Gui::cDumpsterWeaponStashApp;
 constexpr uint32_t kSeed = 168;
 constexpr int32_t kUnit = 4096;
 constexpr int32_t kPistolKind = 7;
+
+// A palette entry of the sample palettes, r | g << 5 | b << 10.
+constexpr uint16_t Colour(uint16_t r, uint16_t g, uint16_t b) {
+    return static_cast<uint16_t>(r | g << 5 | b << 10);
+}
 
 TEST(DumpsterStashRules, TheItemsPicturesAndRewardsByKindAndSubKind) {
     struct sCase {
@@ -157,6 +167,12 @@ protected:
         mGame.RunFrames(3);
     }
 
+    void CloseToHud() {
+        for (int32_t frame = 0; frame < 90 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) {
+            mGame.RunFrames(1);
+        }
+    }
+
     void OpenLid() {
         Down(300, 500);
         Move(300, 440);
@@ -202,6 +218,8 @@ TEST_F(DumpsterWeaponStashGameTest, TheWeaponStashOpensIsDugOutAndGivesItsWeapon
     OpenLid();
     ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
     ASSERT_NE(Pickup(), nullptr);
+    mGame.RunFrames(10);
+    EXPECT_EQ(PickupState(), cDumpsterWeaponStashApp::kPickupHeld) << "held while the stash is open";
 
     std::vector<const Gui::cThrowableItem*> thrown;
     for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) {
@@ -499,6 +517,83 @@ TEST_F(DumpsterWeaponStashGameTest, ABagStraddlingTheOpeningShowsOnlyInsideIt) {
     ASSERT_GT(wholeRight, kEdge + 4) << "the fixture straddles the edge";
     EXPECT_GT(clippedCount, 0) << "inside the opening the bag shows";
     EXPECT_LE(clippedRight, kEdge + 2) << "outside it, not";
+}
+
+TEST_F(DumpsterWeaponStashGameTest, TheStashGlidesTheCameraAndPutsItBackBehindThePlayerWhenItCloses) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    EXPECT_NE(dynamic_cast<const cMinigameCam*>(mPlayer->CamManager().GetCamera()), nullptr);
+    OpenLid();
+    mGame.Tap(364, 360);
+    CloseToHud();
+    ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    EXPECT_NE(dynamic_cast<const cFollowPedCam*>(mPlayer->CamManager().GetCamera()), nullptr);
+}
+
+TEST_F(DumpsterWeaponStashGameTest, EachDumpsterIsDrawnFromItsTextureInTheListWithItsBackgroundPalette) {
+    struct sCase {
+        const char* name;
+        int32_t kind;
+        uint32_t listEntry;  // bytes 142 and 154 of the list
+        int32_t x, y;        // inside the dumpster's body and front
+        std::array<int32_t, 3> colour;
+        uint16_t paletteEntry;
+    };
+    const sCase cases[] = {
+        {"the weapon stash", kPistolKind, 71, 300, 420, {255, 255, 0}, Colour(6, 4, 2)},
+        {"the item stash", kPickupRandomStuff, 77, 800, 650, {0, 96, 255}, Colour(0, 6, 2)},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cDumpsterWeaponStashApp* app = Open(c.kind);
+        ASSERT_NE(app, nullptr);
+        const uint16_t texture = GetBackgroundTextureId(c.listEntry);
+        ASSERT_NE(texture, kNoResourceId) << "the sample list names the dumpster";
+        EXPECT_EQ(app->DumpsterTexture(), texture);
+        EXPECT_EQ(Gfx2d::BgManager().Palette(Gfx2d::kScreenBottom).Entry(1), c.paletteEntry);
+        // Slid in, with its texture loaded.
+        for (int32_t frame = 0; frame < 60 && app->SlideX() != 0; ++frame) mGame.RunFrames(1);
+        mGame.RunFrames(2);
+        const std::array<uint8_t, 4> pixel = mGame.PixelAt(c.x, c.y);
+        for (size_t channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(pixel[channel], c.colour[channel], 24) << "channel " << channel;
+        }
+        mGame.Tap(c.kind == kPistolKind ? 364 : 976, c.kind == kPistolKind ? 360 : 720);
+        CloseToHud();
+        ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+        EXPECT_EQ(Gfx2d::BgManager().Palette(Gfx2d::kScreenBottom).Entry(1), Colour(2, 8, 2)) << "the default back";
+        DumpsterStash::Record().counter = sDumpsterStashRecord::kStartCounter;
+    }
+}
+
+TEST_F(DumpsterWeaponStashGameTest, ATakenFindFlashesBrightAndDarkEveryFiveFrames) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) app->Bag(i)->SetPosition(900, 700);
+    const Gui::cButton* item = app->ItemWindow();
+    ASSERT_NE(item, nullptr);
+    const uint16_t bright = Colour(31, 31, 24);
+    const uint16_t dark = Colour(8, 8, 6);
+    const auto entry = [] { return SpriteManager().GetBottomPalette()->Entry(66); };
+    mGame.TouchDown(item->X() + 40, item->Y() + 40);
+    std::vector<uint16_t> seen;
+    for (int32_t frame = 0; frame < 24; ++frame) {
+        mGame.RunFrames(1);
+        if (app->GameState() == cDumpsterWeaponStashApp::kTaken) seen.push_back(entry());
+    }
+    mGame.TouchUp(item->X() + 40, item->Y() + 40);
+    ASSERT_GE(seen.size(), 16u);
+    EXPECT_EQ(seen.front(), bright) << "bright as it is taken";
+    // Runs of five frames, bright and dark in turn.
+    std::vector<size_t> changes;
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_TRUE(seen[i] == bright || seen[i] == dark) << i;
+        if (seen[i] != seen[i - 1]) changes.push_back(i);
+    }
+    ASSERT_GE(changes.size(), 2u);
+    EXPECT_EQ(changes[1] - changes[0], 5u);
+    EXPECT_EQ(seen[changes[0]], dark);
 }
 
 }  // namespace
