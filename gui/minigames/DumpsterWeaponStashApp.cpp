@@ -22,7 +22,9 @@
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/Texture.h"
+#include "engine/world/BinBag.h"
 #include "engine/world/Pickups.h"
+#include "engine/world/PropManager.h"
 #include "engine/world/WeaponPickups.h"
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
@@ -78,6 +80,17 @@ constexpr int32_t kStashKindWithFixedLayout = 5;
 constexpr int32_t kFixedLayout = 6;
 constexpr int32_t kLayoutCount = 10;
 constexpr int32_t kSpritePaletteScreen = 1;
+// 3.7 units below the stash's lifted point, the bags' floor in the bin.
+constexpr int32_t kWorldBagDrop = 0x3B33;
+// The throw out of the bin: 20.0 up, 8.0 to 14.0 along the player's facing
+// and up to 6.0 across it; a spin of up to 10.0 about each axis.
+constexpr int32_t kWorldBagLift = 20 * 4096;
+constexpr uint32_t kWorldBagAcrossRange = 0xC000;
+constexpr int32_t kWorldBagAcrossHalf = 0x6000;
+constexpr uint32_t kWorldBagAlongRange = 0x6000;
+constexpr int32_t kWorldBagAlongLeast = 0x8000;
+constexpr uint32_t kWorldBagSpinRange = 0x14000;
+constexpr int32_t kWorldBagSpinHalf = 0xA000;
 // Behind the player again once the stash closes: 35.0 units.
 constexpr int32_t kFollowPedDistance = 35 * 4096;
 constexpr int32_t kTexturedFormat = 1;
@@ -373,6 +386,14 @@ bool cDumpsterWeaponStashApp::Init() {
 void cDumpsterWeaponStashApp::DeInit() {
     ClearHelp();
     RestorePickup();
+    // Bags still in the bin go with the screen; thrown ones lie where they
+    // fell until their own time is up.
+    for (int32_t i = 0; i < kBagCount; ++i) {
+        cBinBag* bag = WorldBag(i);
+        if (bag != nullptr && mLaunched[static_cast<size_t>(i)] == 0) bag->Delete(false);
+        mWorldBags[static_cast<size_t>(i)].Assign(nullptr);
+        mLaunched[static_cast<size_t>(i)] = 0;
+    }
     cMiniGameApp::DeInit();
     mBags.fill(nullptr);
     mItemWindow = nullptr;
@@ -554,8 +575,79 @@ void cDumpsterWeaponStashApp::SetUpStash() {
         bag->SetCallback(kGuiEventDrop, &OnBagThrown);
     }
     PlaceLayout();
-    // The 3D bags that fly out of the dumpster come with the world's bin
-    // bag props; the screen's own bags are all that the game needs.
+    for (int32_t i = 0; i < kBagCount; ++i) {
+        const cThrowableItem* bag = mBags[static_cast<size_t>(i)];
+        if (bag != nullptr) MakeWorldBag(i, bag->X(), bag->Y());
+    }
+}
+
+cBinBag* cDumpsterWeaponStashApp::WorldBag(int32_t i) const {
+    return mWorldBags[static_cast<size_t>(i)].Get<cBinBag>();
+}
+
+void cDumpsterWeaponStashApp::MakeWorldBag(int32_t i, int32_t x, int32_t y) {
+    cPropManager& props = PropManager();
+    const sPropDefinition* definition = props.Definition(kWorldBagDefinition);
+    if (definition == nullptr) return;
+    const auto player = static_cast<uint8_t>(DumpsterStash::GetPlayerIndex());
+    // With the props' pool full the bag has no twin, and its throw
+    // launches nothing.
+    // A model id of 0xFFFF makes a bag without a model.
+    auto* bag = new cBinBag(definition->model, definition->brokenModel, kWorldBagDefinition, player);
+    if (bag == nullptr) return;
+    props.SetupPropFromDefinition(*bag, kWorldBagDefinition);
+    bag->SetSettleDelay(kWorldBagFrames);
+    // Where the bag lies on the screen, turned into the bin's frame.
+    sFixedVector at = DumpsterStash::GetPickupPosition();
+    const int32_t heading = DumpsterStash::GetStashHeading();
+    const int64_t u = int64_t{x - 512} * 16;
+    const int64_t v = int64_t{y - 384} * 4096 / 384;
+    const int64_t sine = FixedSin(heading);
+    const int64_t cosine = FixedCos(heading);
+    at.x += static_cast<int32_t>((v * sine + u * cosine) / 4096);
+    at.y += static_cast<int32_t>((v * cosine - u * sine) / 4096);
+    at.z -= kWorldBagDrop;
+    bag->SetPosition(at);
+    bag->SetMass(kWorldBagMass);
+    bag->ComputeMassProperties();
+    mWorldBags[static_cast<size_t>(i)].Assign(bag);
+    mLaunched[static_cast<size_t>(i)] = 0;
+}
+
+void cDumpsterWeaponStashApp::LaunchWorldBag() {
+    int32_t index = -1;
+    for (int32_t i = 0; i < kBagCount && index < 0; ++i) {
+        if (WorldBag(i) != nullptr && mLaunched[static_cast<size_t>(i)] == 0) index = i;
+    }
+    if (index < 0) return;
+    cBinBag* bag = WorldBag(index);
+    const cPlayer* player = StashPlayer();
+    sShortVector f{0, 0, 0};
+    sShortVector s{0, 0, 0};
+    if (player != nullptr) {
+        f = player->GetForward();
+        s = player->GetRight();
+    }
+    // The finger went left of where it came down: the bag flies the other
+    // way.
+    int32_t along = 1;
+    if (TouchState().GetDirection().x > 0) along = -1;
+    const int64_t g = static_cast<int64_t>(Random64B(kWorldBagAcrossRange)) - kWorldBagAcrossHalf;
+    const int64_t h = (static_cast<int64_t>(Random64B(kWorldBagAlongRange)) + kWorldBagAlongLeast) * along;
+    const sFixedVector velocity{static_cast<int32_t>((h * f.x + g * s.x) / 4096),
+                                static_cast<int32_t>((h * f.y + g * s.y) / 4096),
+                                static_cast<int32_t>(g * s.z / 4096) + kWorldBagLift};
+    sFixedVector spin{};
+    for (int32_t* axis : {&spin.x, &spin.y, &spin.z}) {
+        *axis = static_cast<int32_t>(Random64B(kWorldBagSpinRange)) - kWorldBagSpinHalf;
+    }
+    bag->SetAngularVelocity(spin);
+    // The throw is an impulse at the bag's centre: the next step turns it
+    // into the bag's velocity by its mass.
+    bag->SetPhysicsState(cDynamicProp::kSimulated);
+    bag->SetAwake(true);
+    bag->ApplyForce(bag->GetWorldCentreOfMass(), velocity, cPhysical::kForceOwn, nullptr);
+    mLaunched[static_cast<size_t>(index)] = 1;
 }
 
 void cDumpsterWeaponStashApp::PlaceLayout() {
@@ -640,6 +732,7 @@ void cDumpsterWeaponStashApp::OnBagThrown(GuiEvent* event) {
     cDumpsterWeaponStashApp* app = Current();
     auto* bag = event != nullptr ? dynamic_cast<cThrowableItem*>(event->sender) : nullptr;
     if (app == nullptr || bag == nullptr) return;
+    app->LaunchWorldBag();
     if (IsVisibleSprite(bag->GetSprite())) app->MoveBagToEnd(bag);
 }
 

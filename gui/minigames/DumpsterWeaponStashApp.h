@@ -10,10 +10,12 @@
 #include <span>
 
 #include "engine/foundation/ResourceIdHolder.h"
+#include "engine/foundation/WeakRef.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/minigames/MiniGameApp.h"
 
 struct cSprite;
+class cBinBag;
 
 namespace Gui {
 
@@ -46,6 +48,11 @@ public:
                                                                     "greendumpscreenpalette.pal"};
     // The camera's glide, in 4.12 units, by variant.
     static constexpr std::array<int32_t, 2> kCameraDistance{-10 * 4096, 10 * 4096};
+    // The bin bags in the world: their prop definition, their mass and the
+    // frames they stay before they go.
+    static constexpr int32_t kWorldBagDefinition = 106;
+    static constexpr int32_t kWorldBagMass = 81;
+    static constexpr uint8_t kWorldBagFrames = 254;
 
     enum eGameState : int32_t { kLidClosed = 0, kLidOpened = 1, kDigging = 2, kTaken = 3, kSwapPrompt = 6 };
 
@@ -104,6 +111,10 @@ public:
     const sItemPicture& Item() const { return mItem; }
     cThrowableItem* Bag(int32_t place) const { return mBags[static_cast<size_t>(place)]; }
     cButton* ItemWindow() const { return mItemWindow; }
+    // The world twin made for bag place i at set-up (in the order the bags
+    // were made, not their places now); null when none was made or it went.
+    cBinBag* WorldBag(int32_t i) const;
+    bool IsWorldBagLaunched(int32_t i) const { return mLaunched[static_cast<size_t>(i)] != 0; }
     // kNoTexture while none is held.
     uint32_t DumpsterTexture() const { return mDumpsterTexture.id; }
     bool IsBright() const { return mBright != 0; }
@@ -134,6 +145,8 @@ private:
     bool IsCovered(int32_t x, int32_t y) const;
     void Slide(int32_t x);
     void EnterCamera() const;
+    void MakeWorldBag(int32_t i, int32_t x, int32_t y);
+    void LaunchWorldBag();
     void HoldDumpsterTexture();
     void DrawTexturePiece(int32_t x, int32_t top, int32_t width, int32_t height, int32_t u0, int32_t v0, int32_t u1,
                           int32_t v1) const;
@@ -171,6 +184,8 @@ private:
     int32_t mSwapAmmo = 0;
     cSpriteFrames mSprites;
     sResourceIdHolder mDumpsterTexture;
+    std::array<cWeakRef, kBagCount> mWorldBags{};
+    std::array<uint8_t, kBagCount> mLaunched{};
 };
 
 }  // namespace Gui

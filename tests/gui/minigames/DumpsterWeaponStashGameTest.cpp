@@ -18,6 +18,7 @@
 #include "engine/renderer/MinigameCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/world/BinBag.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/WeaponPickups.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
@@ -594,6 +595,76 @@ TEST_F(DumpsterWeaponStashGameTest, ATakenFindFlashesBrightAndDarkEveryFiveFrame
     ASSERT_GE(changes.size(), 2u);
     EXPECT_EQ(changes[1] - changes[0], 5u);
     EXPECT_EQ(seen[changes[0]], dark);
+}
+
+TEST_F(DumpsterWeaponStashGameTest, EachFlickedBagFliesOutOfTheDumpsterAsABinBagProp) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    const sFixedVector stash = DumpsterStash::GetPickupPosition();
+    OpenLid();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) {
+        SCOPED_TRACE(i);
+        const cBinBag* bag = app->WorldBag(i);
+        ASSERT_NE(bag, nullptr);
+        EXPECT_FALSE(app->IsWorldBagLaunched(i));
+        EXPECT_EQ(bag->GetMass(), cDumpsterWeaponStashApp::kWorldBagMass);
+        // In the bin, within reach of the stash.
+        EXPECT_LT(std::abs(bag->GetPosition().x - stash.x), 8 * kUnit);
+        EXPECT_LT(std::abs(bag->GetPosition().y - stash.y), 8 * kUnit);
+    }
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) {
+        SCOPED_TRACE(i);
+        // Fallen to the bin's floor by now.
+        const sFixedVector before = app->WorldBag(i)->GetPosition();
+        ASSERT_TRUE(ThrowABag(*app));
+        EXPECT_TRUE(app->IsWorldBagLaunched(i)) << "the first twin not yet thrown goes";
+        if (i + 1 < cDumpsterWeaponStashApp::kBagCount) {
+            EXPECT_FALSE(app->IsWorldBagLaunched(i + 1));
+        }
+        // A few frames into its flight: up and off.
+        const cBinBag* bag = app->WorldBag(i);
+        ASSERT_NE(bag, nullptr);
+        const sFixedVector& at = bag->GetPosition();
+        EXPECT_GT(at.z, before.z + kUnit) << "it rose";
+        EXPECT_GT(std::abs(at.x - before.x) + std::abs(at.y - before.y), kUnit / 4) << "and flew off";
+    }
+}
+
+TEST_F(DumpsterWeaponStashGameTest, ClosingTakesTheBagsStillInTheBinAndLeavesTheThrownOnes) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    ASSERT_TRUE(ThrowABag(*app));
+    // The bags left go out of the close button's way, the thrown one off
+    // the screen.
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount - 1; ++i) app->Bag(i)->SetPosition(900, 700);
+    mGame.RunFrames(30);
+    std::array<cWeakRef, cDumpsterWeaponStashApp::kBagCount> bags{};
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) bags[static_cast<size_t>(i)].Assign(app->WorldBag(i));
+    mGame.Tap(364, 360);
+    CloseToHud();
+    ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    EXPECT_NE(bags[0].Get<cBinBag>(), nullptr) << "thrown, it stays";
+    for (size_t i = 1; i < bags.size(); ++i) EXPECT_EQ(bags[i].Get<cBinBag>(), nullptr) << i;
+}
+
+TEST_F(DumpsterWeaponStashGameTest, WithThePropsPoolFullTheBagsHaveNoTwinsAndStillFly) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    std::vector<cDynamicProp*> filler;
+    for (int32_t i = 0; i < 4096; ++i) {
+        auto* prop = new cDynamicProp(-1, 0, 0, 0);
+        if (prop == nullptr) break;
+        filler.push_back(prop);
+    }
+    OpenLid();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) EXPECT_EQ(app->WorldBag(i), nullptr) << i;
+    EXPECT_TRUE(ThrowABag(*app));
+    EXPECT_FALSE(app->IsWorldBagLaunched(0));
+    for (cDynamicProp* prop : filler) prop->Delete(false);
+    mGame.RunFrames(1);
 }
 
 }  // namespace
