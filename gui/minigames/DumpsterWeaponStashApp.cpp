@@ -21,6 +21,7 @@
 #include "engine/renderer/MinigameCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/TextTable.h"
 #include "engine/renderer/Texture.h"
 #include "engine/world/BinBag.h"
 #include "engine/world/Pickups.h"
@@ -32,6 +33,7 @@
 #include "gui/window/Button.h"
 #include "gui/window/ThrowableItem.h"
 #include "script/runtime/DumpsterStash.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 
 namespace Gui {
@@ -80,6 +82,8 @@ constexpr int32_t kStashKindWithFixedLayout = 5;
 constexpr int32_t kFixedLayout = 6;
 constexpr int32_t kLayoutCount = 10;
 constexpr int32_t kSpritePaletteScreen = 1;
+// A weapon's name goes into the swap question at most this long.
+constexpr size_t kWeaponNameUnits = 64;
 // 3.7 units below the stash's lifted point, the bags' floor in the bin.
 constexpr int32_t kWorldBagDrop = 0x3B33;
 // The throw out of the bin: 20.0 up, 8.0 to 14.0 along the player's facing
@@ -506,10 +510,13 @@ void cDumpsterWeaponStashApp::Update() {
             StepTaken();
             break;
         case kSwapPrompt:
-            // A tap on the prompt takes the weapon in place of the one held.
-            if (touch.HasEnded()) {
+            // The answer is a tap once the question is up: the lift of the
+            // press that took the item is none.
+            if (mSwapTapReady != 0 && touch.HasEnded()) {
                 TakeItem(false);
                 mGameState = kTaken;
+            } else if (touch.DownCount() == 0 && !touch.HasEnded()) {
+                mSwapTapReady = 1;
             }
             break;
         default:
@@ -812,9 +819,25 @@ void cDumpsterWeaponStashApp::TakeWeapon(int32_t weaponType, bool tapped) {
     }
     mWeaponType = weaponType;
     mSwapAmmo = ammo;
-    // The prompt names both weapons once the help box takes arguments.
-    ShowHelpTextWithCallback(kSwapHelp, 0, true, false, 1, 0);
+    ShowSwapPrompt(weaponType, weapons.GetWeaponTypeInSlot(slot));
     mGameState = kSwapPrompt;
+}
+
+void cDumpsterWeaponStashApp::ShowSwapPrompt(int32_t weaponType, int32_t heldType) {
+    const cTextTable* table = GetMainTextTable();
+    const auto nameOf = [table](int32_t type) {
+        std::array<uint16_t, kWeaponNameUnits> name{};
+        const int32_t textId = GetWeaponInfo(type).textId;
+        const uint16_t* text = textId >= 0 ? cTextTable::GetEntry(table, static_cast<uint32_t>(textId)) : nullptr;
+        for (size_t i = 0; text != nullptr && i + 1 < name.size() && text[i] != 0; ++i) name[i] = text[i];
+        return name;
+    };
+    const std::array<uint16_t, kWeaponNameUnits> found = nameOf(weaponType);
+    const std::array<uint16_t, kWeaponNameUnits> held = nameOf(heldType);
+    const uint16_t* question = cTextTable::Format(table, kSwapHelp, {sTextArgument::Text(found.data()),
+                                                                     sTextArgument::Text(held.data())});
+    // The help box keeps its own copy of the text.
+    if (question != nullptr) HUDText::DisplayHelp(question, 0, true, false, nullptr, 1, 0);
 }
 
 void cDumpsterWeaponStashApp::GiveItemReward() {

@@ -135,6 +135,7 @@ private:
     void TapItem(int32_t x, int32_t y);
     void TakeItem(bool tapped);
     void TakeWeapon(int32_t weaponType, bool tapped);
+    void ShowSwapPrompt(int32_t weaponType, int32_t heldType);
     void GiveItemReward();
     void Succeed();
     void Finish();
@@ -182,6 +183,7 @@ private:
     int32_t mLayout = 0;
     int32_t mWeaponType = -1;
     int32_t mSwapAmmo = 0;
+    uint8_t mSwapTapReady = 0;
     cSpriteFrames mSprites;
     sResourceIdHolder mDumpsterTexture;
     std::array<cWeakRef, kBagCount> mWorldBags{};

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/TradeMgr.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/WeaponInfo.h"
 #include "engine/peds/WeaponInventory.h"
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/FollowPedCam.h"
@@ -27,6 +29,7 @@
 #include "gui/window/ThrowableItem.h"
 #include "script/runtime/DumpsterStash.h"
 #include "script/runtime/HelpText.h"
+#include "script/runtime/HudTextBoxes.h"
 #include "tests/engine/core/MissionStateDouble.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
@@ -665,6 +668,57 @@ TEST_F(DumpsterWeaponStashGameTest, WithThePropsPoolFullTheBagsHaveNoTwinsAndSti
     EXPECT_FALSE(app->IsWorldBagLaunched(0));
     for (cDynamicProp* prop : filler) prop->Delete(false);
     mGame.RunFrames(1);
+}
+
+TEST_F(DumpsterWeaponStashGameTest, AWeaponForATakenSlotAsksFirstNamingBothAndATapSwapsThem) {
+    // The sample table's weapon names, by text id.
+    const std::map<int32_t, std::string> names{{1303, "Pistol"}, {1304, "Shotgun"}, {1305, "Silenced pistol"}};
+    // A greater weapon of the slot held with ammunition would just take the
+    // find's rounds: the player holds a lesser one and finds a greater.
+    int32_t found = -1;
+    int32_t held = -1;
+    for (int32_t low = 0; low < kWeaponTypeCount && found < 0; ++low) {
+        for (int32_t high = low + 1; high < kWeaponTypeCount && found < 0; ++high) {
+            const sWeaponInfo& a = GetWeaponInfo(low);
+            const sWeaponInfo& b = GetWeaponInfo(high);
+            if ((a.inventorySlot & 0xFF) == (b.inventorySlot & 0xFF) && names.contains(a.textId) &&
+                names.contains(b.textId)) {
+                held = low;
+                found = high;
+            }
+        }
+    }
+    ASSERT_GE(found, 0) << "two named weapons of one slot";
+    const int32_t stashKind = WeaponTypeToPickupKind(found);
+    mPlayer->GiveWeapon(held, 10, true);
+    ASSERT_TRUE(mPlayer->GetWeaponInventory().HasWeapon(held));
+
+    cDumpsterWeaponStashApp* app = Open(stashKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) app->Bag(i)->SetPosition(900, 700);
+    const Gui::cButton* item = app->ItemWindow();
+    Down(item->X() + 40, item->Y() + 40);
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kSwapPrompt);
+    Up();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kSwapPrompt) << "the lift of the press that took it is no answer";
+    const std::string expected = "Take the " + names.at(GetWeaponInfo(found).textId) + " in place of your " +
+                                 names.at(GetWeaponInfo(held).textId) + "? Tap to swap.";
+    std::vector<uint16_t> units(expected.begin(), expected.end());
+    units.push_back(0);
+    EXPECT_TRUE(HudTextBoxes().ShowsHelp(units.data())) << "the help box asks, naming both";
+    EXPECT_FALSE(mPlayer->GetWeaponInventory().HasWeapon(found));
+    mGame.RunFrames(10);
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kSwapPrompt) << "it waits";
+    mGame.Tap(512, 384);
+    mGame.RunFrames(3);
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kTaken);
+    EXPECT_TRUE(mPlayer->GetWeaponInventory().HasWeapon(found));
+    EXPECT_FALSE(mPlayer->GetWeaponInventory().HasWeapon(held)) << "swapped";
+    const int32_t slot = GetWeaponInfo(found).inventorySlot & 0xFF;
+    // Twice the clip, as the stash holds none, and the swapped weapon's 10
+    // rounds carried over.
+    EXPECT_EQ(mPlayer->GetWeaponInventory().GetAmmoInSlot(slot), 2 * (GetWeaponInfo(found).clipSize & 0xFF) + 10);
 }
 
 }  // namespace
