@@ -82,6 +82,30 @@ constexpr int32_t kStashKindWithFixedLayout = 5;
 constexpr int32_t kFixedLayout = 6;
 constexpr int32_t kLayoutCount = 10;
 constexpr int32_t kSpritePaletteScreen = 1;
+
+// The rats: their frames (two running, peeking, resting), the sprites'
+// y and layer, by mode; where they run from and to, in 4.12.
+struct sCritterLook {
+    std::array<int32_t, cDumpsterCritter::kSpriteCount> frames;
+    std::array<int32_t, cDumpsterCritter::kSpriteCount> y;
+    int32_t layer;
+    int32_t runStart;
+};
+constexpr std::array<sCritterLook, 2> kCritterLooks{{
+    {{4, 5, 2, 3}, {-87, -87, -90, -89}, 3, -24 * 4096},
+    {{9, 10, 7, 8}, {155, 155, 149, 154}, 2, 175 * 4096},
+}};
+constexpr std::array<uint8_t, 4> kCritterModes{0, 1, 0, 1};
+constexpr int32_t kCritterDownOut = 300 * 4096;
+constexpr int32_t kCritterUpOut = -90 * 4096;
+constexpr int32_t kCritterRunFrames = 4;
+constexpr int32_t kCritterSoundGap = 6;
+constexpr int32_t kCritterVolume = 85;
+constexpr std::array<int32_t, 2> kCritterSounds{353, 354};
+constexpr std::array<int32_t, 2> kCritterLidOffset{-165, -470};
+constexpr uint32_t kCritterSpeedRange = 0x800;
+constexpr int32_t kCritterSpeedLeast = 0x2000;
+constexpr int32_t kCritterStep = 16;
 // A weapon's name goes into the swap question at most this long.
 constexpr size_t kWeaponNameUnits = 64;
 // 3.7 units below the stash's lifted point, the bags' floor in the bin.
@@ -183,6 +207,128 @@ cBasePickup* StashPickup() {
 }
 
 }  // namespace
+
+// --- the rats ---
+
+void cDumpsterCritter::Create(uint8_t mode, std::span<const sSpriteFrame> frames) {
+    mMode = mode;
+    const sCritterLook& look = kCritterLooks[mode != 0 ? 1 : 0];
+    cSpriteManager& sprites = SpriteManager();
+    for (size_t i = 0; i < mSprites.size(); ++i) {
+        const auto frame = static_cast<size_t>(look.frames[i]);
+        if (frame >= frames.size()) continue;
+        cSprite* sprite = sprites.CreateSprite(&frames[frame], nullptr, nullptr, nullptr, 0, look.y[i],
+                                               kSpriteDrawAlways, 0, nullptr, nullptr);
+        if (sprite == nullptr) continue;
+        sprites.MoveToLayer(*sprite, look.layer);
+        sprite->style = kPaletteRow;
+        sprite->SetVisible(false);
+        mSprites[i] = sprite;
+    }
+}
+
+void cDumpsterCritter::Destroy() {
+    for (cSprite*& sprite : mSprites) {
+        SpriteManager().DestroySprite(sprite, false);
+        sprite = nullptr;
+    }
+    mState = kIdle;
+}
+
+void cDumpsterCritter::SetOffset(int32_t x, int32_t y) {
+    for (cSprite* sprite : mSprites) {
+        if (sprite != nullptr) sprite->SetOffset(x, y);
+    }
+}
+
+void cDumpsterCritter::Start(eState state, int32_t x, int32_t speed) {
+    mX = x;
+    mSpeed = speed;
+    const sCritterLook& look = kCritterLooks[mMode != 0 ? 1 : 0];
+    for (size_t i = 0; i < mSprites.size(); ++i) {
+        if (mSprites[i] != nullptr) mSprites[i]->SetPosition(x, look.y[i]);
+    }
+    Enter(state);
+}
+
+void cDumpsterCritter::Enter(eState state) {
+    mState = state;
+    mEntered = 0;
+}
+
+void cDumpsterCritter::HideAll() {
+    for (cSprite* sprite : mSprites) {
+        if (sprite != nullptr) sprite->SetVisible(false);
+    }
+}
+
+void cDumpsterCritter::ShowOnly(eSprite shown) {
+    for (size_t i = 0; i < mSprites.size(); ++i) {
+        if (mSprites[i] != nullptr) mSprites[i]->SetVisible(i == shown);
+    }
+}
+
+void cDumpsterCritter::Step() {
+    if (mState == kIdle) return;
+    if (mSoundCooldown > 0) mSoundCooldown -= 2;
+    const bool down = mMode != 0;
+    switch (mState) {
+        case kPeeking:
+            if (mEntered == 0) {
+                mEntered = 1;
+                mCountdown = static_cast<uint8_t>(down ? Random16B(10) + 5 : Random16B(5) + 1);
+                ShowOnly(kPeek);
+            } else if (--mCountdown == 0) {
+                if (down) {
+                    Enter(kResting);
+                } else {
+                    HideAll();
+                    Enter(kIdle);
+                }
+            }
+            break;
+        case kResting:
+            if (mEntered == 0) {
+                mEntered = 1;
+                mCountdown = static_cast<uint8_t>(Random16B(5) + 5);
+                ShowOnly(kRest);
+            } else if (--mCountdown == 0) {
+                Enter(down ? kRunning : kPeeking);
+            }
+            break;
+        case kRunning: {
+            if (mEntered == 0) {
+                mEntered = 1;
+                // Counts the running frames here.
+                mCountdown = 0;
+                if (mSprites[kPeek] != nullptr) mSprites[kPeek]->SetVisible(false);
+                if (mSprites[kRest] != nullptr) mSprites[kRest]->SetVisible(false);
+                mY = kCritterLooks[down ? 1 : 0].runStart;
+            }
+            if (mSoundCooldown < 1) {
+                mSoundCooldown = kCritterSoundGap;
+                PlaySoundEffect(kCritterSounds[Random64B(100) < 51 ? 0 : 1], kCritterVolume);
+            }
+            const bool first = (mCountdown / kCritterRunFrames) % 2 == 0;
+            ++mCountdown;
+            if (mSprites[kRunA] != nullptr) mSprites[kRunA]->SetVisible(first);
+            if (mSprites[kRunB] != nullptr) mSprites[kRunB]->SetVisible(!first);
+            mY += down ? mSpeed : -mSpeed;
+            for (eSprite sprite : {kRunA, kRunB}) {
+                if (mSprites[sprite] != nullptr) mSprites[sprite]->SetPosition(mX, mY >> 12);
+            }
+            if (down && mY > kCritterDownOut) {
+                HideAll();
+                Enter(kIdle);
+            } else if (!down && mY < kCritterUpOut) {
+                Enter(kResting);
+            }
+            break;
+        }
+        case kIdle:
+            break;
+    }
+}
 
 // --- the rules ---
 
@@ -335,6 +481,7 @@ bool cDumpsterWeaponStashApp::Init() {
     const sDumpsterStashRecord& stash = DumpsterStash::Record();
     mBagsLeft = std::min<uint32_t>(stash.counter, kBagCount);
     LoadSpriteFrames(mSprites, kSpriteSetName, 0);
+    for (size_t i = 0; i < mCritters.size(); ++i) mCritters[i].Create(kCritterModes[i], mSprites.Frames());
     const bool hasBagFrame = mSprites.Count() > kBagFrames[0];
     for (int32_t i = 0; i < kBagCount; ++i) {
         const uint8_t id = GetFreeChildId();
@@ -407,6 +554,7 @@ void cDumpsterWeaponStashApp::DeInit() {
     sprites.DestroySprite(mHint, false);
     mGlow = nullptr;
     mHint = nullptr;
+    for (cDumpsterCritter& critter : mCritters) critter.Destroy();
     mSprites.Release();
     Gfx2d::BgManager().LoadDefaultPalette(Gfx2d::kScreenBottom);
     SpriteManager().LoadDefaultPalette(kSpritePaletteScreen);
@@ -452,6 +600,7 @@ void cDumpsterWeaponStashApp::OnClosed() {
 }
 
 void cDumpsterWeaponStashApp::Slide(int32_t x) {
+    for (cDumpsterCritter& critter : mCritters) critter.SetOffset(x, 0);
     if (mItemSprite != nullptr) mItemSprite->SetOffset(x + kItemOffsetX, kItemOffsetY);
     if (mGlow != nullptr) mGlow->SetOffset(x + kItemOffsetX, kItemOffsetY);
     for (cThrowableItem* bag : mBags) {
@@ -482,6 +631,9 @@ void cDumpsterWeaponStashApp::Update() {
     const bool walkedAway =
         player != nullptr && IsWalkedAway(mStartX, mStartY, player->GetPosition().x, player->GetPosition().y);
     const bool quit = IsQuitPressed() || walkedAway;
+    if (mGameState != kLidClosed) {
+        for (cDumpsterCritter& critter : mCritters) critter.Step();
+    }
 
     switch (mGameState) {
         case kLidClosed:
@@ -538,6 +690,7 @@ void cDumpsterWeaponStashApp::OpenLid() {
     }
     PlaySoundEffectScaled(kLidSound, 100, 4, 0, 0, 0);
     mGameState = kLidOpened;
+    for (cDumpsterCritter& critter : mCritters) critter.SetOffset(0, kCritterLidOffset[static_cast<size_t>(mVariant)]);
     if (cBasePickup* pickup = StashPickup(); pickup != nullptr && mPickupHeld != 0) {
         pickup->SetPickupState(kPickupHeld);
         mPickupHeld = 0;
@@ -621,12 +774,39 @@ void cDumpsterWeaponStashApp::MakeWorldBag(int32_t i, int32_t x, int32_t y) {
     mLaunched[static_cast<size_t>(i)] = 0;
 }
 
-void cDumpsterWeaponStashApp::LaunchWorldBag() {
+void cDumpsterWeaponStashApp::StartCritters(int32_t x) {
+    if (Random16B(3) != 0) return;
+    const uint32_t b = Random64B(5);
+    bool downAllowed = b > 1;
+    bool upAllowed = b < 3;
+    const int32_t step = x < 512 ? kCritterStep : -kCritterStep;
+    int32_t n = 0;
+    for (cDumpsterCritter& critter : mCritters) {
+        const int32_t at = std::clamp(x + n * step, 5, 1019);
+        if (critter.Mode() != 0) {
+            if (downAllowed && critter.State() == cDumpsterCritter::kIdle) {
+                critter.Start(cDumpsterCritter::kPeeking, at,
+                              static_cast<int32_t>(Random64B(kCritterSpeedRange)) + kCritterSpeedLeast);
+                ++n;
+                downAllowed = false;
+            }
+        } else if (upAllowed && critter.State() == cDumpsterCritter::kIdle) {
+            // A busy one leaves the next free to go.
+            critter.Start(cDumpsterCritter::kRunning, at,
+                          static_cast<int32_t>(Random64B(kCritterSpeedRange)) + kCritterSpeedLeast);
+            ++n;
+            upAllowed = false;
+        }
+    }
+}
+
+void cDumpsterWeaponStashApp::LaunchWorldBag(int32_t bagX) {
     int32_t index = -1;
     for (int32_t i = 0; i < kBagCount && index < 0; ++i) {
         if (WorldBag(i) != nullptr && mLaunched[static_cast<size_t>(i)] == 0) index = i;
     }
     if (index < 0) return;
+    StartCritters(bagX);
     cBinBag* bag = WorldBag(index);
     const cPlayer* player = StashPlayer();
     sShortVector f{0, 0, 0};
@@ -739,7 +919,7 @@ void cDumpsterWeaponStashApp::OnBagThrown(GuiEvent* event) {
     cDumpsterWeaponStashApp* app = Current();
     auto* bag = event != nullptr ? dynamic_cast<cThrowableItem*>(event->sender) : nullptr;
     if (app == nullptr || bag == nullptr) return;
-    app->LaunchWorldBag();
+    app->LaunchWorldBag(bag->X());
     if (IsVisibleSprite(bag->GetSprite())) app->MoveBagToEnd(bag);
 }
 

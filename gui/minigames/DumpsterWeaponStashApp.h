@@ -22,6 +22,47 @@ namespace Gui {
 class cButton;
 class cThrowableItem;
 
+// A rat of the dumpster: it peeks out, rests and runs off when a bag is
+// thrown. Mode 1 runs down out of the bin, mode 0 up into it. Positions
+// are screen x and a 4.12 y.
+class cDumpsterCritter {
+public:
+    enum eState : int32_t { kIdle = 0, kPeeking = 1, kResting = 2, kRunning = 3 };
+    static constexpr int32_t kPaletteRow = 12;
+
+    // Makes the four hidden sprites from the app's set; none for a set
+    // too short.
+    void Create(uint8_t mode, std::span<const sSpriteFrame> frames);
+    void Destroy();
+    // Starts in that state at screen x with a 4.12 speed.
+    void Start(eState state, int32_t x, int32_t speed);
+    void Step();
+    // The four sprites' offset.
+    void SetOffset(int32_t x, int32_t y);
+
+    eState State() const { return mState; }
+    uint8_t Mode() const { return mMode; }
+    int32_t X() const { return mX; }
+    int32_t Y() const { return mY; }
+    enum eSprite : uint8_t { kRunA, kRunB, kPeek, kRest, kSpriteCount };
+    const cSprite* Sprite(eSprite sprite) const { return mSprites[sprite]; }
+
+private:
+    void Enter(eState state);
+    void ShowOnly(eSprite sprite);
+    void HideAll();
+
+    eState mState = kIdle;
+    uint8_t mEntered = 0;
+    uint8_t mMode = 0;
+    int32_t mSpeed = 0;
+    int32_t mY = 0;
+    int32_t mX = 0;
+    int32_t mSoundCooldown = 0;
+    uint8_t mCountdown = 0;
+    std::array<cSprite*, kSpriteCount> mSprites{};
+};
+
 class cDumpsterWeaponStashApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 65;
@@ -53,6 +94,7 @@ public:
     static constexpr int32_t kWorldBagDefinition = 106;
     static constexpr int32_t kWorldBagMass = 81;
     static constexpr uint8_t kWorldBagFrames = 254;
+    static constexpr int32_t kCritterCount = 4;
 
     enum eGameState : int32_t { kLidClosed = 0, kLidOpened = 1, kDigging = 2, kTaken = 3, kSwapPrompt = 6 };
 
@@ -115,6 +157,9 @@ public:
     // were made, not their places now); null when none was made or it went.
     cBinBag* WorldBag(int32_t i) const;
     bool IsWorldBagLaunched(int32_t i) const { return mLaunched[static_cast<size_t>(i)] != 0; }
+    cDumpsterCritter& Critter(int32_t i) { return mCritters[static_cast<size_t>(i)]; }
+    // Two times in three nothing; else a rat or two run from near x.
+    void StartCritters(int32_t x);
     // kNoTexture while none is held.
     uint32_t DumpsterTexture() const { return mDumpsterTexture.id; }
     bool IsBright() const { return mBright != 0; }
@@ -147,7 +192,7 @@ private:
     void Slide(int32_t x);
     void EnterCamera() const;
     void MakeWorldBag(int32_t i, int32_t x, int32_t y);
-    void LaunchWorldBag();
+    void LaunchWorldBag(int32_t bagX);
     void HoldDumpsterTexture();
     void DrawTexturePiece(int32_t x, int32_t top, int32_t width, int32_t height, int32_t u0, int32_t v0, int32_t u1,
                           int32_t v1) const;
@@ -188,6 +233,7 @@ private:
     sResourceIdHolder mDumpsterTexture;
     std::array<cWeakRef, kBagCount> mWorldBags{};
     std::array<uint8_t, kBagCount> mLaunched{};
+    std::array<cDumpsterCritter, kCritterCount> mCritters{};
 };
 
 }  // namespace Gui

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/SoundEffects.h"
 #include "engine/core/TradeMgr.h"
 #include "engine/foundation/FixedResourceIds.h"
 #include "engine/peds/Player.h"
@@ -719,6 +721,75 @@ TEST_F(DumpsterWeaponStashGameTest, AWeaponForATakenSlotAsksFirstNamingBothAndAT
     // Twice the clip, as the stash holds none, and the swapped weapon's 10
     // rounds carried over.
     EXPECT_EQ(mPlayer->GetWeaponInventory().GetAmmoInSlot(slot), 2 * (GetWeaponInfo(found).clipSize & 0xFF) + 10);
+}
+
+TEST_F(DumpsterWeaponStashGameTest, ARatPeeksRestsAndRunsItsWayByItsMode) {
+    using eState = Gui::cDumpsterCritter::eState;
+    using eSprite = Gui::cDumpsterCritter::eSprite;
+    struct sCase {
+        const char* name;
+        int32_t critter;  // modes 0, 1, 0, 1
+        eState start;
+        std::vector<eState> states;
+    };
+    const sCase cases[] = {
+        {"down out of the bin", 1, eState::kPeeking, {eState::kPeeking, eState::kResting, eState::kRunning, eState::kIdle}},
+        {"up into it", 0, eState::kRunning,
+         {eState::kRunning, eState::kResting, eState::kPeeking, eState::kIdle}},
+    };
+    const auto shown = [](const Gui::cDumpsterCritter& critter) {
+        std::vector<eSprite> visible;
+        for (eSprite sprite : {eSprite::kRunA, eSprite::kRunB, eSprite::kPeek, eSprite::kRest}) {
+            if (critter.Sprite(sprite) != nullptr && critter.Sprite(sprite)->visible != 0) visible.push_back(sprite);
+        }
+        return visible;
+    };
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gui::cDumpsterCritter& critter = app->Critter(c.critter);
+        ASSERT_EQ(critter.State(), eState::kIdle);
+        ASSERT_TRUE(shown(critter).empty()) << "hidden while idle";
+        critter.Start(c.start, 300, 0x2000);
+        std::vector<eState> states{critter.State()};
+        std::vector<int32_t> sounds;
+        std::vector<int32_t> runningY;
+        uint32_t soundCount = SoundEffectCount();
+        for (int32_t frame = 0; frame < 400 && critter.State() != eState::kIdle; ++frame) {
+            mGame.RunFrames(1);
+            if (SoundEffectCount() != soundCount) {
+                sounds.push_back(LastSoundEffect().soundId);
+                soundCount = SoundEffectCount();
+            }
+            // A new state shows itself from its first step on, the frame
+            // after the change.
+            if (critter.State() != states.back()) {
+                states.push_back(critter.State());
+                continue;
+            }
+            const std::vector<eSprite> visible = shown(critter);
+            switch (critter.State()) {
+                case eState::kPeeking: EXPECT_EQ(visible, std::vector<eSprite>{eSprite::kPeek}); break;
+                case eState::kResting: EXPECT_EQ(visible, std::vector<eSprite>{eSprite::kRest}); break;
+                case eState::kRunning:
+                    ASSERT_EQ(visible.size(), 1u);
+                    runningY.push_back(critter.Y());
+                    break;
+                case eState::kIdle: break;
+            }
+        }
+        EXPECT_EQ(states, c.states);
+        EXPECT_TRUE(shown(critter).empty());
+        ASSERT_GE(runningY.size(), 2u);
+        // Down grows y, up shrinks it, by the speed a frame.
+        const int32_t way = c.critter == 1 ? 1 : -1;
+        EXPECT_EQ(runningY[1] - runningY[0], way * 0x2000);
+        // A squeak every third frame of its run.
+        const auto squeaks = std::count_if(sounds.begin(), sounds.end(), [](int32_t id) { return id == 353 || id == 354; });
+        EXPECT_GE(squeaks, static_cast<std::ptrdiff_t>(runningY.size() / 3) - 1);
+    }
 }
 
 }  // namespace
