@@ -792,4 +792,44 @@ TEST_F(DumpsterWeaponStashGameTest, ARatPeeksRestsAndRunsItsWayByItsMode) {
     }
 }
 
+TEST_F(DumpsterWeaponStashGameTest, AThrowSendsAtMostOneRatOfEachModeFromBesideTheBag) {
+    using eState = Gui::cDumpsterCritter::eState;
+    struct sCase {
+        int32_t x;
+        std::array<int32_t, 2> places;  // the first and the second started
+    };
+    // Away from the nearer edge, 16 apart, kept on the screen.
+    const sCase cases[] = {{1015, {1015, 999}}, {100, {100, 116}}, {3, {5, 19}}};
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.x);
+        int32_t calls = 0;
+        std::vector<int32_t> started;
+        for (; calls < 200 && started.empty(); ++calls) {
+            app->StartCritters(c.x);
+            for (int32_t i = 0; i < cDumpsterWeaponStashApp::kCritterCount; ++i) {
+                if (app->Critter(i).State() != eState::kIdle) started.push_back(i);
+            }
+        }
+        ASSERT_FALSE(started.empty());
+        EXPECT_GT(calls, 0);
+        ASSERT_LE(started.size(), 2u);
+        std::vector<int32_t> places;
+        for (int32_t i : started) {
+            const Gui::cDumpsterCritter& critter = app->Critter(i);
+            EXPECT_EQ(critter.State(), critter.Mode() != 0 ? eState::kPeeking : eState::kRunning);
+            places.push_back(critter.X());
+        }
+        if (started.size() == 2) {
+            EXPECT_NE(app->Critter(started[0]).Mode(), app->Critter(started[1]).Mode()) << "one of each mode";
+            EXPECT_EQ(places, (std::vector<int32_t>{c.places[0], c.places[1]}));
+        } else {
+            EXPECT_EQ(places.front(), c.places[0]);
+        }
+        // Idle again for the next case.
+        for (int32_t i : started) app->Critter(i).Start(eState::kIdle, 0, 0);
+    }
+}
+
 }  // namespace
