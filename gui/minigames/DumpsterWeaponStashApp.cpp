@@ -27,6 +27,7 @@
 #include "engine/world/Pickups.h"
 #include "engine/world/PropManager.h"
 #include "engine/world/WeaponPickups.h"
+#include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
@@ -622,6 +623,7 @@ void cDumpsterWeaponStashApp::OnRelease(GuiEvent& event) {
 
 void cDumpsterWeaponStashApp::Update() {
     cPdaApp::Update();
+    ReadPad();
     const cTouchState& touch = TouchState();
     if (mGameState == kLidClosed && touch.DownCount() > 0 && touch.GetMoveLength() >= kLidSwipe &&
         touch.GetDirection().y >= 1 && (mVariant == 0 ? touch.DragX() < 512 : touch.DragX() > 512)) {
@@ -676,6 +678,45 @@ void cDumpsterWeaponStashApp::Update() {
     }
 
     if (player != nullptr && !player->IsInMiniGameTask() && !Pda().IsAppSwitching()) Pda().LoadApp(kHudApp);
+}
+
+void cDumpsterWeaponStashApp::ReadPad() {
+    const cMainPad* pad = cMainPad::Get(0);
+    if (pad == nullptr) return;
+    if (mGameState == kLidClosed && cMainPad::LeftStickY() <= kPadLidStick) OpenLid();
+    const uint16_t held = pad->State().held;
+    const uint16_t pressed = pad->State().justPressed;
+    bool turned = false;
+    if ((pressed & kPadLeftShoulder) != 0 && (held & kPadRightShoulder) == 0 && mLastPadDirection != kPadLeftShoulder) {
+        mLastPadDirection = kPadLeftShoulder;
+        turned = true;
+    } else if ((pressed & kPadRightShoulder) != 0 && (held & kPadLeftShoulder) == 0 &&
+               mLastPadDirection != kPadRightShoulder) {
+        mLastPadDirection = kPadRightShoulder;
+        turned = true;
+    }
+    cThrowableItem* first = mBags[0];
+    if (turned && first != nullptr && IsVisibleSprite(first->GetSprite()) && mBagsLeft > 0) {
+        MarkBagTouched(*first, first->X(), first->Y());
+        // The throw reads its way from the controller's movement: to the
+        // left with the left shoulder held, else to the right.
+        TouchState().SetControllerVector((held & kPadLeftShoulder) != 0 ? 4096 : -4096, 4096);
+        first->Throw();
+    }
+    // Only from the open bin: a stash reopened with no bags left still has
+    // its lid to lift first.
+    if (mBagsLeft == 0 && (pressed & kPadTake) != 0 && mGameState == kDigging) {
+        if (mGlow != nullptr) mGlow->SetVisible(false);
+        if (mItemSprite != nullptr) SpriteManager().MoveToLayer(*mItemSprite, kTakenItemLayer);
+        TakeItem(true);
+    }
+}
+
+void cDumpsterWeaponStashApp::MarkBagTouched(cThrowableItem& bag, int32_t x, int32_t y) {
+    mTouchPending = 1;
+    bag.mTouched = 1;
+    mTouchX = x;
+    mTouchY = y;
 }
 
 void cDumpsterWeaponStashApp::OpenLid() {
@@ -909,10 +950,7 @@ void cDumpsterWeaponStashApp::OnBagPressed(GuiEvent* event) {
     auto* bag = event != nullptr ? dynamic_cast<cThrowableItem*>(event->sender) : nullptr;
     if (app == nullptr || bag == nullptr) return;
     if (!IsVisibleSprite(bag->GetSprite()) || bag->State() == cThrowableItem::kThrown) return;
-    app->mTouchPending = 1;
-    bag->mTouched = 1;
-    app->mTouchX = event->touch.x + bag->X();
-    app->mTouchY = event->touch.y + bag->Y();
+    app->MarkBagTouched(*bag, event->touch.x + bag->X(), event->touch.y + bag->Y());
 }
 
 void cDumpsterWeaponStashApp::OnBagThrown(GuiEvent* event) {

@@ -87,6 +87,13 @@ public:
     static constexpr const char* kDarkPalette = "DumpsterPaletteSpritesDark.pal";
     static constexpr std::array<const char*, 2> kBackgroundPalettes{"DumpsterScreenPaletteBg.pal",
                                                                     "greendumpscreenpalette.pal"};
+    // The controller: the stick pushed this far up opens the lid; the
+    // shoulder buttons, pressed in turn, throw the bags; the first button
+    // takes the item.
+    static constexpr int32_t kPadLidStick = -3604;
+    static constexpr uint16_t kPadRightShoulder = 0x100;
+    static constexpr uint16_t kPadLeftShoulder = 0x200;
+    static constexpr uint16_t kPadTake = 0x001;
     // The camera's glide, in 4.12 units, by variant.
     static constexpr std::array<int32_t, 2> kCameraDistance{-10 * 4096, 10 * 4096};
     // The bin bags in the world: their prop definition, their mass and the
@@ -191,6 +198,8 @@ private:
     bool IsCovered(int32_t x, int32_t y) const;
     void Slide(int32_t x);
     void EnterCamera() const;
+    void ReadPad();
+    void MarkBagTouched(cThrowableItem& bag, int32_t x, int32_t y);
     void MakeWorldBag(int32_t i, int32_t x, int32_t y);
     void LaunchWorldBag(int32_t bagX);
     void HoldDumpsterTexture();
@@ -229,6 +238,8 @@ private:
     int32_t mWeaponType = -1;
     int32_t mSwapAmmo = 0;
     uint8_t mSwapTapReady = 0;
+    // The shoulder button that threw the last bag: 0x100 or 0x200.
+    uint16_t mLastPadDirection = 0;
     cSpriteFrames mSprites;
     sResourceIdHolder mDumpsterTexture;
     std::array<cWeakRef, kBagCount> mWorldBags{};

@@ -832,4 +832,55 @@ TEST_F(DumpsterWeaponStashGameTest, AThrowSendsAtMostOneRatOfEachModeFromBesideT
     }
 }
 
+TEST_F(DumpsterWeaponStashGameTest, WithAControllerTheStickLiftsTheLidTheShouldersInTurnThrowAndAPressTakes) {
+    sControllerReading& pad = mGame.Controllers().Connect(eControllerProfile::Extended);
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    const auto press = [&](eControllerButton button) {
+        pad.buttons[button] = 1.0f;
+        mGame.RunFrames(2);
+        pad.buttons[button] = 0.0f;
+        mGame.RunFrames(2);
+    };
+    pad.axes[kControllerLeftY] = -0.5f;
+    mGame.RunFrames(2);
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kLidClosed) << "not far enough up";
+    pad.axes[kControllerLeftY] = -1.0f;
+    mGame.RunFrames(2);
+    pad.axes[kControllerLeftY] = 0.0f;
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    EXPECT_EQ(PickupState(), cDumpsterWeaponStashApp::kPickupHeld);
+
+    struct sPress {
+        eControllerButton button;
+        int32_t bagsLeft;
+    };
+    // The same shoulder twice throws once.
+    const sPress presses[] = {{kControllerLeftShoulder, 4}, {kControllerLeftShoulder, 4}, {kControllerRightShoulder, 3},
+                              {kControllerLeftShoulder, 2}, {kControllerRightShoulder, 1}, {kControllerLeftShoulder, 0}};
+    for (const sPress& p : presses) {
+        const Gui::cThrowableItem* first = app->Bag(0);
+        ASSERT_NE(first->GetSprite(), nullptr);
+        const int32_t x = first->GetSprite()->x;
+        const int32_t before = app->BagsLeft();
+        press(p.button);
+        EXPECT_EQ(app->BagsLeft(), p.bagsLeft);
+        if (app->BagsLeft() < before) {
+            EXPECT_EQ(app->Bag(cDumpsterWeaponStashApp::kBagCount - 1), first);
+            // The left shoulder throws to the left, the right one to the right.
+            if (p.button == kControllerLeftShoulder) {
+                EXPECT_LT(first->GetSprite()->x, x);
+            } else {
+                EXPECT_GT(first->GetSprite()->x, x);
+            }
+        }
+    }
+    EXPECT_TRUE(app->IsWorldBagLaunched(0));
+    int32_t weaponType = 0;
+    ASSERT_TRUE(PickupKindToWeaponType(kPistolKind, weaponType));
+    press(kControllerA);
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kTaken);
+    EXPECT_TRUE(mPlayer->GetWeaponInventory().HasWeapon(weaponType));
+}
+
 }  // namespace
