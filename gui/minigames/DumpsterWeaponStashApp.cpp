@@ -107,6 +107,12 @@ constexpr std::array<int32_t, 2> kCritterLidOffset{-165, -470};
 constexpr uint32_t kCritterSpeedRange = 0x800;
 constexpr int32_t kCritterSpeedLeast = 0x2000;
 constexpr int32_t kCritterStep = 16;
+// The lid hint, by variant: where it stands and how far it lies off while
+// the bin slides.
+constexpr std::array<int32_t, 2> kHintX{120, 825};
+constexpr std::array<int32_t, 2> kHintY{120, 430};
+constexpr std::array<int32_t, 2> kHintOffsetX{-256, 256};
+constexpr int32_t kHintLayer = 1;
 // A weapon's name goes into the swap question at most this long.
 constexpr size_t kWeaponNameUnits = 64;
 // 3.7 units below the stash's lifted point, the bags' floor in the bin.
@@ -518,6 +524,7 @@ bool cDumpsterWeaponStashApp::Init() {
     Gfx2d::BgManager().LoadPalette(Gfx2d::kScreenBottom, kBackgroundPalettes[static_cast<size_t>(mVariant)]);
     EnterCamera();
     HoldDumpsterTexture();
+    MakeHint();
 
     mStashKind = DumpsterStash::GetWeaponKind();
     mSubKind = mStashKind == kPickupRandomStuff ? DumpsterStash::CollectPickup() : kNoSubKind;
@@ -601,6 +608,7 @@ void cDumpsterWeaponStashApp::OnClosed() {
 }
 
 void cDumpsterWeaponStashApp::Slide(int32_t x) {
+    if (mHint != nullptr) mHint->SetOffset(x, 0);
     for (cDumpsterCritter& critter : mCritters) critter.SetOffset(x, 0);
     if (mItemSprite != nullptr) mItemSprite->SetOffset(x + kItemOffsetX, kItemOffsetY);
     if (mGlow != nullptr) mGlow->SetOffset(x + kItemOffsetX, kItemOffsetY);
@@ -636,6 +644,7 @@ void cDumpsterWeaponStashApp::Update() {
     if (mGameState != kLidClosed) {
         for (cDumpsterCritter& critter : mCritters) critter.Step();
     }
+    if (mHintPulsing != 0 && mHint != nullptr) mHint->SetAlpha(mHintPulse.Step());
 
     switch (mGameState) {
         case kLidClosed:
@@ -712,6 +721,25 @@ void cDumpsterWeaponStashApp::ReadPad() {
     }
 }
 
+void cDumpsterWeaponStashApp::MakeHint() {
+    if (mSprites.Count() == 0) return;
+    const size_t v = static_cast<size_t>(mVariant);
+    cSpriteManager& sprites = SpriteManager();
+    mHint = sprites.CreateSprite(&mSprites.Frames()[0], nullptr, nullptr, nullptr, kHintX[v], kHintY[v],
+                                 kSpriteDrawAlways, 0, nullptr, nullptr);
+    if (mHint == nullptr) return;
+    sprites.MoveToLayer(*mHint, kHintLayer);
+    mHint->SetOffset(kHintOffsetX[v], 0);
+    mHintPulse = cGlowPulse{};
+    mHint->SetAlpha(mHintPulse.value);
+    mHintPulsing = 1;
+}
+
+void cDumpsterWeaponStashApp::StopHint() {
+    mHintPulsing = 0;
+    if (mHint != nullptr) mHint->SetVisible(false);
+}
+
 void cDumpsterWeaponStashApp::MarkBagTouched(cThrowableItem& bag, int32_t x, int32_t y) {
     mTouchPending = 1;
     bag.mTouched = 1;
@@ -739,6 +767,7 @@ void cDumpsterWeaponStashApp::OpenLid() {
 }
 
 void cDumpsterWeaponStashApp::SetUpStash() {
+    StopHint();
     cSpriteManager& sprites = SpriteManager();
     const auto frameOf = [this](int32_t frame) -> const sSpriteFrame* {
         return frame >= 0 && frame < mSprites.Count() ? &mSprites.Frames()[frame] : nullptr;
@@ -1094,6 +1123,7 @@ void cDumpsterWeaponStashApp::Succeed() {
 }
 
 void cDumpsterWeaponStashApp::StepTaken() {
+    StopHint();
     ++mFrameCounter;
     if (mFrameCounter % kFlashFrames == 0) {
         ++mFlashCounter;

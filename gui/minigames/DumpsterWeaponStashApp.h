@@ -13,6 +13,7 @@
 #include "engine/foundation/WeakRef.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/touch/GlowSprites.h"
 
 struct cSprite;
 class cBinBag;
@@ -170,6 +171,8 @@ public:
     // kNoTexture while none is held.
     uint32_t DumpsterTexture() const { return mDumpsterTexture.id; }
     bool IsBright() const { return mBright != 0; }
+    // The pulsing lid hint; null once the set-up took it away.
+    const cSprite* Hint() const { return mHint; }
     int32_t SlideX() const { return mSlideX; }
 
 private:
@@ -199,6 +202,8 @@ private:
     void Slide(int32_t x);
     void EnterCamera() const;
     void ReadPad();
+    void MakeHint();
+    void StopHint();
     void MarkBagTouched(cThrowableItem& bag, int32_t x, int32_t y);
     void MakeWorldBag(int32_t i, int32_t x, int32_t y);
     void LaunchWorldBag(int32_t bagX);
@@ -213,6 +218,8 @@ private:
     cSprite* mItemSprite = nullptr;
     cSprite* mGlow = nullptr;
     cSprite* mHint = nullptr;
+    cGlowPulse mHintPulse;
+    uint8_t mHintPulsing = 0;
     std::array<cThrowableItem*, kBagCount> mBags{};
     std::array<int32_t, kBagCount> mBagFrames{};
     uint8_t mTouchPending = 0;

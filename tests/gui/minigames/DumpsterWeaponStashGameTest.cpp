@@ -883,4 +883,41 @@ TEST_F(DumpsterWeaponStashGameTest, WithAControllerTheStickLiftsTheLidTheShoulde
     EXPECT_TRUE(mPlayer->GetWeaponInventory().HasWeapon(weaponType));
 }
 
+TEST_F(DumpsterWeaponStashGameTest, TheLidHintPulsesUntilTheLidOpens) {
+    struct sCase {
+        int32_t kind;
+        int32_t x, y;
+    };
+    const sCase cases[] = {{kPistolKind, 120, 120}, {kPickupRandomStuff, 825, 430}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        cDumpsterWeaponStashApp* app = Open(c.kind);
+        ASSERT_NE(app, nullptr);
+        const cSprite* hint = app->Hint();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->x, c.x);
+        EXPECT_EQ(hint->y, c.y);
+        std::vector<float> alphas;
+        for (int32_t frame = 0; frame < 20; ++frame) {
+            mGame.RunFrames(1);
+            alphas.push_back(hint->alpha);
+        }
+        EXPECT_NE(*std::min_element(alphas.begin(), alphas.end()), *std::max_element(alphas.begin(), alphas.end()))
+            << "it pulses";
+        EXPECT_NE(hint->visible, 0);
+        if (c.kind == kPistolKind) {
+            OpenLid();
+        } else {
+            Down(700, 500);
+            Move(700, 440);
+            Up();
+        }
+        ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+        EXPECT_EQ(hint->visible, 0) << "gone with the lid";
+        mGame.Tap(c.kind == kPistolKind ? 364 : 976, c.kind == kPistolKind ? 360 : 720);
+        CloseToHud();
+        DumpsterStash::Record().counter = sDumpsterStashRecord::kStartCounter;
+    }
+}
+
 }  // namespace
