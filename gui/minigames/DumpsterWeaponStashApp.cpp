@@ -16,6 +16,7 @@
 #include "engine/peds/WeaponInventory.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/BgManager.h"
+#include "engine/renderer/Fonts.h"
 #include "engine/renderer/FollowPedCam.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/MinigameCam.h"
@@ -190,6 +191,19 @@ constexpr std::array<sReward, 10> kRewards{{
 constexpr std::array<uint32_t, 4> kGoodsIds{1100, 1102, 1096, 1098};
 constexpr int32_t kRewardVolume = 127;
 constexpr int32_t kRewardPriority = 2;
+constexpr uint16_t kFoundText = 427;
+constexpr uint16_t kFirstFindName = 428;
+constexpr uint16_t kGoodsFoundText = 408;
+// The find's line: under the bin, the width of the screen. Its font is the
+// help texts'.
+constexpr int32_t kRewardX = 300;
+constexpr int32_t kRewardY = 600;
+constexpr int32_t kRewardWidth = 1024;
+constexpr int32_t kRewardFont = 2;
+constexpr int32_t kRewardDrawType = 3;
+constexpr int32_t kRewardPaletteRow = 32;
+constexpr float kTabletTextScale = 1.25f;
+constexpr float kPhoneTextScale = 1.5f;
 
 constexpr std::array<cDumpsterWeaponStashApp::sLayout, kLayoutCount> kLayouts{{
     {16, {2, 35, 88, 134, 135}, {82, 48, 29, 78, 30}},
@@ -563,6 +577,7 @@ void cDumpsterWeaponStashApp::DeInit() {
     mGlow = nullptr;
     mHint = nullptr;
     for (cDumpsterCritter& critter : mCritters) critter.Destroy();
+    ShowRewardLine(nullptr);
     mSprites.Release();
     Gfx2d::BgManager().LoadDefaultPalette(Gfx2d::kScreenBottom);
     SpriteManager().LoadDefaultPalette(kSpritePaletteScreen);
@@ -1087,10 +1102,29 @@ void cDumpsterWeaponStashApp::ShowSwapPrompt(int32_t weaponType, int32_t heldTyp
     if (question != nullptr) HUDText::DisplayHelp(question, 0, true, false, nullptr, 1, 0);
 }
 
+void cDumpsterWeaponStashApp::ShowRewardLine(const uint16_t* text) {
+    cSpriteManager& sprites = SpriteManager();
+    sprites.DestroySprite(mRewardLine, true);
+    mRewardLine = nullptr;
+    mRewardText.fill(0);
+    if (text == nullptr) return;
+    // The sprite is laid out from the app's own copy.
+    for (size_t i = 0; i + 1 < mRewardText.size() && text[i] != 0; ++i) mRewardText[i] = text[i];
+    const float scale = SetTextScaleByDevice(kTabletTextScale, kPhoneTextScale);
+    mRewardLine = sprites.CreateTextSprite(mRewardText.data(), kRewardFont, kRewardX, kRewardY, kRewardDrawType,
+                                           kRewardPaletteRow, kRewardWidth, 0, nullptr, nullptr, 0);
+    SetTextScale(scale);
+}
+
 void cDumpsterWeaponStashApp::GiveItemReward() {
     if (mItem.subKind < 0 || mItem.subKind >= static_cast<int32_t>(kRewards.size())) return;
     const sReward& reward = kRewards[static_cast<size_t>(mItem.subKind)];
     cPlayer* player = StashPlayer();
+    const cTextTable* table = GetMainTextTable();
+    if (reward.reward != eReward::kGoods) {
+        const uint16_t* name = cTextTable::GetEntry(table, kFirstFindName + static_cast<uint32_t>(mItem.subKind));
+        ShowRewardLine(cTextTable::Format(table, kFoundText, {sTextArgument::Text(name)}));
+    }
     switch (reward.reward) {
         case eReward::kCash:
             if (player != nullptr) player->AddMoney(kCashFind);
@@ -1104,6 +1138,9 @@ void cDumpsterWeaponStashApp::GiveItemReward() {
             const int32_t units =
                 std::min(static_cast<int32_t>(Random64B(2)) + 1, GoodsRoom(list.capacity, list.usedSpace));
             if (units > 0) TradeMgr().AdjustCarried(goods, static_cast<uint16_t>(units), 0);
+            const auto count = static_cast<uint16_t>(std::max(units, 0));
+            ShowRewardLine(cTextTable::Format(table, kGoodsFoundText, {sTextArgument::Number(&count),
+                                                                       sTextArgument::Text(cTextTable::GetEntry(table, goods))}));
             break;
         }
         case eReward::kMessage:

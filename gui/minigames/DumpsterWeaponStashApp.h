@@ -173,6 +173,10 @@ public:
     bool IsBright() const { return mBright != 0; }
     // The pulsing lid hint; null once the set-up took it away.
     const cSprite* Hint() const { return mHint; }
+    // The line that tells an item stash's find, and its text; null and
+    // empty before a find.
+    const cSprite* RewardLine() const { return mRewardLine; }
+    const uint16_t* RewardText() const { return mRewardText.data(); }
     int32_t SlideX() const { return mSlideX; }
 
 private:
@@ -192,6 +196,7 @@ private:
     void TakeWeapon(int32_t weaponType, bool tapped);
     void ShowSwapPrompt(int32_t weaponType, int32_t heldType);
     void GiveItemReward();
+    void ShowRewardLine(const uint16_t* text);
     void Succeed();
     void Finish();
     void FinishWithoutTaking();
@@ -219,6 +224,8 @@ private:
     cSprite* mGlow = nullptr;
     cSprite* mHint = nullptr;
     cGlowPulse mHintPulse;
+    cSprite* mRewardLine = nullptr;
+    std::array<uint16_t, 256> mRewardText{};
     uint8_t mHintPulsing = 0;
     std::array<cThrowableItem*, kBagCount> mBags{};
     std::array<int32_t, kBagCount> mBagFrames{};

@@ -406,13 +406,14 @@ TEST_F(DumpsterWeaponStashGameTest, TheItemStashsFindsGiveHealthGoodsOrCashOnAFu
         int32_t healthAfter;
         int32_t unitsGiven;
         int32_t cashGiven;
+        const char* line;  // how the find's line starts
     };
     const sCase cases[] = {
-        {"health from 94", 5, 94, 10, 126, 0, 0},
-        {"health from 95", 6, 95, 10, 127, 0, 0},
-        {"goods with one free unit", 9, 100, 1, 100, 1, 0},
-        {"goods on a full list", 9, 100, 0, 100, 0, 10},
-        {"goods on an over-full list", 9, 100, -1, 100, 0, 10},
+        {"health from 94", 5, 94, 10, 126, 0, 0, "You found a first-aid kit."},
+        {"health from 95", 6, 95, 10, 127, 0, 0, "You found some painkillers."},
+        {"goods with one free unit", 9, 100, 1, 100, 1, 0, "You found 1 units of "},
+        {"goods on a full list", 9, 100, 0, 100, 0, 10, "You found some cash."},
+        {"goods on an over-full list", 9, 100, -1, 100, 0, 10, "You found some cash."},
     };
     constexpr std::array<uint32_t, 4> kGoods{1100, 1102, 1096, 1098};
     const auto carried = [&] {
@@ -464,6 +465,10 @@ TEST_F(DumpsterWeaponStashGameTest, TheItemStashsFindsGiveHealthGoodsOrCashOnAFu
         EXPECT_EQ(mPlayer->GetHealth(), c.healthAfter);
         EXPECT_EQ(carried() - unitsBefore, c.unitsGiven);
         EXPECT_EQ(mPlayer->Cash() - cashBefore, c.cashGiven);
+        EXPECT_NE(app->RewardLine(), nullptr);
+        std::string line;
+        for (const uint16_t* unit = app->RewardText(); *unit != 0; ++unit) line.push_back(static_cast<char>(*unit));
+        EXPECT_EQ(line.substr(0, std::string(c.line).size()), c.line);
         for (int32_t frame = 0; frame < 150 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) {
             mGame.RunFrames(1);
         }
