@@ -8,8 +8,12 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/FixedMath.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/FollowPedCam.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
+#include "engine/renderer/MinigameCam.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/TouchState.h"
@@ -29,6 +33,18 @@ constexpr int32_t kSlideDistance = 460;
 constexpr int32_t kHelpFrames = 999999999;
 constexpr int32_t kSpriteDrawAlways = 3;
 constexpr int32_t kColourFormat = 5;
+constexpr uint32_t kBottomScreen = 1;
+// Behind the player again once the winch closes: 35.0 units.
+constexpr int32_t kFollowPedDistance = 35 * 4096;
+
+// A picture behind the winch: its background entry, where it stands and its
+// background layer.
+struct sPictureRow {
+    uint32_t entry;
+    int32_t x;
+    int32_t y;
+    uint32_t layer;
+};
 
 constexpr int32_t kControllerStep = 4200;
 constexpr float kControllerTurn = 2.5f;
@@ -102,12 +118,34 @@ void cWinchingApp::BuildScreen() {
         ShowHelpTextWithCallback(kHelpRight, kHelpFrames, false, false, 2, 3);
         SetSlide(PackPoint(kSlideDistance, 0), PackPoint(0, 0));
     }
-    // The pictures behind the winch and the right winch's camera come with
-    // the world's own mini-game scenes; the winch itself is all sprites.
+    if (mVariant == kLeftWinch) {
+        AddBgWindow(0, 0, kFullScreenW, kFullScreenH, kLeftStillPicture, kBottomScreen, 3);
+        mBobbingPicture = AddBgWindow(0, 0, kFullScreenW, kFullScreenH, kLeftBobbingPicture, kBottomScreen, 4);
+    } else {
+        EnterCamera();
+        constexpr std::array<sPictureRow, 2> kRightPictures{{{kRightBackPicture, 577, 320, 4},
+                                                             {kRightFrontPicture, 623, 307, 2}}};
+        for (const sPictureRow& row : kRightPictures) {
+            AddBgWindow(row.x, row.y, kFullScreenW, kFullScreenH, row.entry, kBottomScreen, row.layer);
+        }
+    }
     for (size_t i = 0; i < rows.size(); ++i) {
         mElements[i] = AddElement(rows[i].frame, rows[i].x, rows[i].y, rows[i].layer);
     }
 }
+
+void cWinchingApp::EnterCamera() const {
+    cPlayer* player = PlayerTable().Current();
+    if (player == nullptr) return;
+    cPlayerCamManager& cameras = player->CamManager();
+    const cBaseCam* current = cameras.GetCamera();
+    if (current == nullptr) return;
+    // The pool's new answers null when it is empty.
+    auto* camera = new cMinigameCam(*player, current->GetPosition(), cameras.GetViewAxis(), kCameraDistance, false);
+    if (camera != nullptr) cameras.SetCamera(player, camera, 1, true);
+}
+
+cWnd* cWinchingApp::BobbingPicture() const { return mBobbingPicture != 0 ? GetChildById(mBobbingPicture) : nullptr; }
 
 cSpriteWindow* cWinchingApp::AddElement(int32_t frame, int32_t x, int32_t y, int32_t layer) {
     // A set that is missing or short leaves the element out.
@@ -129,7 +167,14 @@ cSpriteWindow* cWinchingApp::AddElement(int32_t frame, int32_t x, int32_t y, int
 void cWinchingApp::DeInit() {
     if (mRatchetVoice != kNoVoice) StopSoundEffect(mRatchetVoice);
     mRatchetVoice = kNoVoice;
+    if (mVariant == kRightWinch) {
+        if (cPlayer* player = PlayerTable().Current()) {
+            auto* camera = new cFollowPedCam(player, kFollowPedDistance);
+            if (camera != nullptr) player->CamManager().SetCamera(player, camera, 1, true);
+        }
+    }
     cMiniGameApp::DeInit();
+    mBobbingPicture = 0;
     mElements.fill(nullptr);
     TouchState().SetRequireMovement(true);
     ClearHelp();
@@ -148,6 +193,7 @@ void cWinchingApp::Update() {
     if (mVariant == kLeftWinch) {
         const int32_t phase = static_cast<int32_t>(FrameCounter() % kBobPeriod) * kBobStep + 0x4000;
         mBob = static_cast<int8_t>(-(FixedSin(phase) >> 9) - 8);
+        if (cWnd* picture = BobbingPicture()) picture->SetPosition(picture->X(), -mBob);
     }
     if (!TurnStep()) return;
     const cPlayer* player = PlayerTable().Current();
