@@ -19,7 +19,6 @@
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/FollowPedCam.h"
 #include "engine/renderer/GlVertex.h"
-#include "engine/renderer/MinigameCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextTable.h"
@@ -410,15 +409,7 @@ const cDumpsterWeaponStashApp::sLayout& cDumpsterWeaponStashApp::Layout(int32_t 
 cDumpsterWeaponStashApp::~cDumpsterWeaponStashApp() = default;
 
 void cDumpsterWeaponStashApp::EnterCamera() const {
-    cPlayer* player = StashPlayer();
-    if (player == nullptr) return;
-    cPlayerCamManager& cameras = player->CamManager();
-    const cBaseCam* current = cameras.GetCamera();
-    if (current == nullptr) return;
-    // The pool's new answers null when it is empty.
-    auto* camera = new cMinigameCam(*player, current->GetPosition(), cameras.GetViewAxis(),
-                                    kCameraDistance[static_cast<size_t>(mVariant)], false);
-    if (camera != nullptr) cameras.SetCamera(player, camera, 1, true);
+    UseMiniGameCamera(StashPlayer(), kCameraDistance[static_cast<size_t>(mVariant)]);
 }
 
 void cDumpsterWeaponStashApp::RequestClose() {

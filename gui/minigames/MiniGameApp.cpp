@@ -29,8 +29,9 @@ void cMiniGameApp::LeaveFrame() {
     ClearHelp();
 }
 
-void UseMiniGameCamera(int32_t distance) {
-    cPlayer* player = PlayerTable().Current();
+void UseMiniGameCamera(int32_t distance) { UseMiniGameCamera(PlayerTable().Current(), distance); }
+
+void UseMiniGameCamera(cPlayer* player, int32_t distance) {
     if (player == nullptr) return;
     cPlayerCamManager& cameras = player->CamManager();
     const cBaseCam* current = cameras.GetCamera();

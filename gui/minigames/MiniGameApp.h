@@ -15,6 +15,8 @@
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/PdaScreenCommands.h"
 
+class cPlayer;
+
 namespace Gui {
 
 // The current player's mini-game task when it runs the app of that id;
@@ -88,10 +90,11 @@ private:
     int32_t mResult = kResultPass;
 };
 
-// The current player's view goes to a mini-game camera that starts where his
-// camera stands and looks the same way from `distance` (4.12 units) along
-// it. Nothing happens without a player or a camera, or when the camera pool
-// is empty.
+// The player's view goes to a mini-game camera that starts where his camera
+// stands and looks the same way from `distance` (4.12 units) along it.
+// Nothing happens without a player or a camera, or when the camera pool is
+// empty. Without a player given, the current one's.
+void UseMiniGameCamera(cPlayer* player, int32_t distance);
 void UseMiniGameCamera(int32_t distance);
 
 }  // namespace Gui

@@ -12,7 +12,6 @@
 #include "engine/renderer/FollowPedCam.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
-#include "engine/renderer/MinigameCam.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
@@ -134,16 +133,7 @@ void cWinchingApp::BuildScreen() {
     }
 }
 
-void cWinchingApp::EnterCamera() const {
-    cPlayer* player = PlayerTable().Current();
-    if (player == nullptr) return;
-    cPlayerCamManager& cameras = player->CamManager();
-    const cBaseCam* current = cameras.GetCamera();
-    if (current == nullptr) return;
-    // The pool's new answers null when it is empty.
-    auto* camera = new cMinigameCam(*player, current->GetPosition(), cameras.GetViewAxis(), kCameraDistance, false);
-    if (camera != nullptr) cameras.SetCamera(player, camera, 1, true);
-}
+void cWinchingApp::EnterCamera() const { UseMiniGameCamera(kCameraDistance); }
 
 cWnd* cWinchingApp::BobbingPicture() const { return mBobbingPicture != 0 ? GetChildById(mBobbingPicture) : nullptr; }
 
