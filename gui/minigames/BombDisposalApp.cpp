@@ -18,6 +18,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/touch/DepthMask.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/SpriteWindow.h"
@@ -569,22 +570,12 @@ void cBombDisposalApp::DrawPost(int32_t /*layer*/) { DrawMask(); }
 void cBombDisposalApp::DrawCustomPass(int32_t /*layer*/, const std::array<float, 16>& /*matrix*/) { DrawMask(); }
 
 void cBombDisposalApp::DrawMask() const {
-    cGlInterface& gl = GetGlInterface();
     const auto s = static_cast<int16_t>(SlideCurrent().x);
-    gl.SetDepthTest(true);
-    gl.SetDepthFunc(GL_ALWAYS);
-    gl.SetColorMask(false);
-    gl.SetDepthMask(true);
-    cGlVtx2dPC strip[4]{};
+    std::array<cGlVtx2dPC, 4> strip{};
     for (size_t i = 0; i < kMaskStrip.size(); ++i) {
         strip[i] = {static_cast<int16_t>(kMaskStrip[i][0] + s), kMaskStrip[i][1], 255, 0, 0, 255};
     }
-    gl.BindTexture(0, true);
-    // The GL interface's vertex format of cGlVtx2dPC.
-    gl.DrawQuadTEMP(strip, 5, 0);
-    gl.SetColorMask(true);
-    gl.SetDepthMask(false);
-    gl.SetDepthFunc(GL_EQUAL);
+    WriteDepthMask(strip);
 }
 
 int32_t cBombDisposalApp::NeedleX() const {

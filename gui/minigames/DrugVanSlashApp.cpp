@@ -16,6 +16,7 @@
 #include "engine/renderer/Texture.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
+#include "gui/minigames/touch/DepthMask.h"
 #include "gui/pda/Pda.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "script/runtime/HUDText.h"
@@ -35,7 +36,6 @@ constexpr int32_t kCutVolume = 127;
 constexpr int32_t kCutSoundPriority = 4;
 constexpr int32_t kCentrePan = 64;
 constexpr int32_t kTexturedFormat = 1;
-constexpr int32_t kColourFormat = 5;
 constexpr uint16_t kPadButton0 = 1u << 0;
 // The band in which the arrows (and the falling panel) show, in the y-up
 // drawing space.
@@ -385,16 +385,7 @@ void cDrugVanSlashApp::Draw(int32_t pass) {
 
 void cDrugVanSlashApp::DrawPost(int32_t layer) {
     if (layer != kArrowLayer) return;
-    cGlInterface& gl = GetGlInterface();
-    gl.SetDepthTest(true);
-    gl.SetDepthFunc(GL_ALWAYS);
-    gl.SetColorMask(false);
-    gl.SetDepthMask(true);
-    gl.BindTexture(0, true);
-    gl.DrawQuadTEMP(kMaskQuad.data(), kColourFormat, 0);
-    gl.SetColorMask(true);
-    gl.SetDepthMask(false);
-    gl.SetDepthFunc(GL_EQUAL);
+    WriteDepthMask(kMaskQuad);
 }
 
 void cDrugVanSlashApp::DeInit() {

@@ -29,6 +29,7 @@
 #include "engine/world/WeaponPickups.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/touch/DepthMask.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
@@ -65,7 +66,6 @@ constexpr int32_t kItemStep = 15;
 constexpr int32_t kHealthFind = 32;
 constexpr int32_t kHealthFullFrom = 95;
 constexpr int32_t kCashFind = 10;
-constexpr int32_t kColourFormat = 5;
 constexpr int32_t kNoWeapon = -1;
 // The item window flies here once taken, and the game ends this many
 // frames after the take at the earliest; by variant.
@@ -1204,22 +1204,12 @@ void cDumpsterWeaponStashApp::OnCloseButton(GuiEvent* /*event*/) {
 }
 
 void cDumpsterWeaponStashApp::DrawPost(int32_t /*layer*/) {
-    cGlInterface& gl = GetGlInterface();
-    gl.SetDepthTest(true);
-    gl.SetDepthFunc(GL_ALWAYS);
-    gl.SetAlphaDiscard(false);
-    gl.SetColorMask(false);
-    gl.SetDepthMask(true);
     std::array<cGlVtx2dPC, 4> quad{};
     const auto& strip = kOpening[static_cast<size_t>(mVariant)];
     for (size_t i = 0; i < strip.size(); ++i) {
         quad[i] = {static_cast<int16_t>(strip[i][0] + mSlideX), strip[i][1], 0, 0, 0, 255};
     }
-    gl.BindTexture(0, true);
-    gl.DrawQuadTEMP(quad.data(), kColourFormat, 0);
-    gl.SetColorMask(true);
-    gl.SetDepthMask(false);
-    gl.SetDepthFunc(GL_EQUAL);
+    WriteDepthMask(quad);
 }
 
 }  // namespace Gui

@@ -13,6 +13,7 @@
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/touch/DepthMask.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/Button.h"
@@ -31,7 +32,6 @@ constexpr int32_t kPadlockVariant = 1;
 constexpr int16_t kSlideFromX = 420;
 // Towards the player.
 constexpr int32_t kCameraDistance = 40960;
-constexpr int32_t kColourFormat = 5;
 constexpr int32_t kSoundVolume = 127;
 constexpr int32_t kSoundPriority = 2;
 constexpr int32_t kSoundMode = 2;
@@ -284,22 +284,12 @@ void cLiftGateSmashApp::StepPress() {
 void cLiftGateSmashApp::OnButtonPress(GuiEvent* /*event*/) {}
 
 void cLiftGateSmashApp::DrawGateArea() const {
-    cGlInterface& gl = GetGlInterface();
-    gl.SetDepthTest(true);
-    gl.SetColorBytes(0, 0, 0, 255);
-    gl.SetAlphaDiscard(false);
-    gl.SetColorMask(false);
-    gl.SetDepthMask(true);
     const int32_t sx = SlideCurrent().x;
     std::array<cGlVtx2dPC, 4> quad{};
     for (size_t i = 0; i < quad.size(); ++i) {
         quad[i] = {static_cast<int16_t>(kGateArea[i].x + sx), kGateArea[i].y, 0xff, 0, 0, 0xff};
     }
-    gl.BindTexture(0, true);
-    gl.DrawQuadTEMP(quad.data(), kColourFormat, 0);
-    gl.SetColorMask(true);
-    gl.SetDepthMask(false);
-    gl.SetDepthFunc(GL_EQUAL);
+    WriteDepthMask(quad);
 }
 
 void cLiftGateSmashApp::DrawPost(int32_t /*layer*/) { DrawGateArea(); }

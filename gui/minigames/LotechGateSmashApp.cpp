@@ -11,6 +11,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/touch/DepthMask.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/minigames/touch/GlowSprites.h"
@@ -30,7 +31,6 @@ constexpr int32_t kPadlockVariant = 0;
 constexpr uint32_t kOpeningLayers = 0x0E;
 // Backing away from the player.
 constexpr int32_t kCameraDistance = -40960;
-constexpr int32_t kColourFormat = 5;
 
 constexpr int32_t kHintStep = 5;
 constexpr int32_t kHintLeftmost = 85;
@@ -181,19 +181,9 @@ void cLotechGateSmashApp::StepHint() {
 }
 
 void cLotechGateSmashApp::DrawPost(int32_t /*layer*/) {
-    cGlInterface& gl = GetGlInterface();
-    gl.SetDepthTest(true);
-    gl.SetColorBytes(0, 0, 0, 255);
-    gl.SetAlphaDiscard(false);
-    gl.SetColorMask(false);
-    gl.SetDepthMask(true);
     std::array<cGlVtx2dPC, 4> quad{};
     for (size_t i = 0; i < quad.size(); ++i) quad[i] = {kOpening[i].x, kOpening[i].y, 0, 0, 0, 255};
-    gl.BindTexture(0, true);
-    gl.DrawQuadTEMP(quad.data(), kColourFormat, 0);
-    gl.SetColorMask(true);
-    gl.SetDepthMask(false);
-    gl.SetDepthFunc(GL_EQUAL);
+    WriteDepthMask(quad);
 }
 
 // The camera, the task bar and the help texts stay as they are.

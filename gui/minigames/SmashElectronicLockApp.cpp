@@ -17,6 +17,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/touch/DepthMask.h"
 #include "gui/minigames/touch/GlowSprites.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
@@ -38,7 +39,6 @@ constexpr int32_t kDrawAlways = 3;
 constexpr int16_t kSlideFromX = 384;
 // Towards the player.
 constexpr int32_t kCameraDistance = 20480;
-constexpr int32_t kColourFormat = 5;
 constexpr int32_t kSoundVolume = 127;
 constexpr int32_t kSoundPriority = 2;
 constexpr int32_t kSoundMode = 2;
@@ -591,22 +591,12 @@ void cSmashElectronicLockApp::Update() {
 }
 
 void cSmashElectronicLockApp::DrawPost(int32_t /*layer*/) {
-    cGlInterface& gl = GetGlInterface();
-    gl.SetDepthTest(true);
-    gl.SetColorBytes(0, 0, 0, 255);
-    gl.SetAlphaDiscard(false);
-    gl.SetColorMask(false);
-    gl.SetDepthMask(true);
     const int32_t sx = SlideCurrent().x;
     std::array<cGlVtx2dPC, 4> quad{};
     for (size_t i = 0; i < quad.size(); ++i) {
         quad[i] = {static_cast<int16_t>(kMask[i].x + sx), kMask[i].y, 0, 0, 0, 255};
     }
-    gl.BindTexture(0, true);
-    gl.DrawQuadTEMP(quad.data(), kColourFormat, 0);
-    gl.SetColorMask(true);
-    gl.SetDepthMask(false);
-    gl.SetDepthFunc(GL_EQUAL);
+    WriteDepthMask(quad);
 }
 
 void cSmashElectronicLockApp::RequestClose() {

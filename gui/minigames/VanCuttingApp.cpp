@@ -17,6 +17,7 @@
 #include "engine/renderer/TextTable.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/touch/DepthMask.h"
 #include "gui/minigames/touch/GlowSprites.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
@@ -46,7 +47,6 @@ constexpr int32_t kDecorationLayer = 3;
 constexpr int32_t kDimPass = 4;
 constexpr uint8_t kDimAlpha = 180;
 constexpr int32_t kSlideFromX = -400;
-constexpr int32_t kColourFormat = 5;
 
 constexpr int32_t kTimeOutFont = 5;
 constexpr int32_t kTimeOutY = 369;
@@ -558,16 +558,7 @@ void cVanCuttingApp::DrawPost(int32_t /*layer*/) {
         {left, bottom, 255, 255, 255, 255},
         {right, bottom, 255, 255, 255, 255},
     }};
-    cGlInterface& gl = GetGlInterface();
-    gl.SetDepthTest(true);
-    gl.SetDepthFunc(GL_ALWAYS);
-    gl.SetColorMask(false);
-    gl.SetDepthMask(true);
-    gl.BindTexture(0, true);
-    gl.DrawQuadTEMP(quad.data(), kColourFormat, 0);
-    gl.SetColorMask(true);
-    gl.SetDepthMask(false);
-    gl.SetDepthFunc(GL_EQUAL);
+    WriteDepthMask(quad);
 }
 
 void cVanCuttingApp::FollowSlide() {

@@ -16,6 +16,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/touch/DepthMask.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
@@ -31,7 +32,6 @@ constexpr int32_t kFullScreenH = 768;
 constexpr int32_t kSlideDistance = 460;
 constexpr int32_t kHelpFrames = 999999999;
 constexpr int32_t kSpriteDrawAlways = 3;
-constexpr int32_t kColourFormat = 5;
 constexpr uint32_t kBottomScreen = 1;
 // Behind the player again once the winch closes: 35.0 units.
 constexpr int32_t kFollowPedDistance = 35 * 4096;
@@ -335,21 +335,11 @@ void cWinchingApp::UpdateRatchet(int16_t oldAngle, int16_t newAngle) {
 }
 
 void cWinchingApp::DrawDepthShape(const std::array<sHub, 4>& strip) const {
-    cGlInterface& gl = GetGlInterface();
-    gl.SetDepthTest(true);
-    gl.SetDepthFunc(GL_ALWAYS);
-    gl.SetAlphaDiscard(false);
-    gl.SetColorMask(false);
-    gl.SetDepthMask(true);
     std::array<cGlVtx2dPC, 4> quad{};
     for (size_t i = 0; i < strip.size(); ++i) {
         quad[i] = {static_cast<int16_t>(strip[i].x), static_cast<int16_t>(strip[i].y), 0, 0, 0, 255};
     }
-    gl.BindTexture(0, true);
-    gl.DrawQuadTEMP(quad.data(), kColourFormat, 0);
-    gl.SetColorMask(true);
-    gl.SetDepthMask(false);
-    gl.SetDepthFunc(GL_EQUAL);
+    WriteDepthMask(quad);
 }
 
 void cWinchingApp::DrawPost(int32_t /*layer*/) {
