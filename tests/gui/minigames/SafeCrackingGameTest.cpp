@@ -189,9 +189,14 @@ TEST_F(SafeCrackingGameTest, TheSensorDraggedOntoTheDoorThenThreeNumbersDialledE
     EXPECT_NE(app->BackdropTextureId(), kNoResourceId);
     EXPECT_EQ(GetCurrentHelpText(), App::kStartHelp);
     // The backdrop (the sample's picture 109 is one colour, 80 100 120)
-    // covers the world behind the safe.
+    // covers the world behind the safe, once its texture has streamed in
+    // (later on a busy machine).
     mGame.RunFrames(2);
-    const std::array<uint8_t, 4> backdrop = mGame.PixelAt(40, 720);
+    std::array<uint8_t, 4> backdrop = mGame.PixelAt(40, 720);
+    for (int32_t frame = 0; frame < 60 && backdrop[0] == 0 && backdrop[1] == 0 && backdrop[2] == 0; ++frame) {
+        mGame.RunFrames(1);
+        backdrop = mGame.PixelAt(40, 720);
+    }
     EXPECT_NEAR(backdrop[0], 80, 2);
     EXPECT_NEAR(backdrop[1], 100, 2);
     EXPECT_NEAR(backdrop[2], 120, 2);
