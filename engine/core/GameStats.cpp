@@ -256,6 +256,15 @@ void cGameStats::AddOddJobEarnings(uint32_t amount) { Add32(stats::kOddJobEarnin
 void cGameStats::AddTaxiFare(uint32_t amount) { Add32(stats::kTaxiFares, amount); }
 void cGameStats::AddCashPickedUp(uint32_t amount) { Add32(stats::kCashPickedUp, amount); }
 void cGameStats::AddScratchCardWinnings(uint32_t amount) { Add32(stats::kScratchCardWinnings, amount); }
+void cGameStats::AddScratchCardSpend(uint32_t amount) {
+    uint8_t* sum = GetSaveStatsData() + stats::kScratchCardSpend;
+    const uint64_t total = std::min<uint64_t>(uint64_t{ScratchCardSpend()} + amount, stats::kScratchCardSpendMax);
+    for (uint32_t i = 0; i < 3; ++i) sum[i] = static_cast<uint8_t>(total >> (8 * i));
+}
+uint32_t cGameStats::ScratchCardSpend() const {
+    const uint8_t* sum = GetSaveStatsData() + stats::kScratchCardSpend;
+    return uint32_t{sum[0]} | uint32_t{sum[1]} << 8 | uint32_t{sum[2]} << 16;
+}
 void cGameStats::AddMiniGameWinnings(uint32_t amount) { Add32(stats::kMiniGameWinnings, amount); }
 void cGameStats::AddConfiscatedGoods(uint32_t value) { Add32(stats::kConfiscatedGoods, value); }
 

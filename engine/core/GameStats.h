@@ -60,6 +60,12 @@ constexpr uint32_t kSaveCounters = 202;
 constexpr uint32_t kStuntBestsA = 206;
 constexpr uint32_t kStuntBestsB = 210;
 constexpr uint32_t kWideCounters = 214;  // 7 bytes, 56 bits
+// The record has no word of its own for what was spent on scratch cards:
+// it takes the three spare bytes after the wide counters, a 24-bit
+// little-endian sum that stops at its top rather than wrap back below
+// the scratch card's 1000-dollar mark.
+constexpr uint32_t kScratchCardSpend = 221;  // 3 bytes
+constexpr uint32_t kScratchCardSpendMax = 0xFFFFFF;
 constexpr uint32_t kConfiscatedGoods = 224;
 constexpr uint32_t kRadioTimes = 228;  // 12 x uint16
 constexpr uint32_t kTradeHistory = 252;
@@ -128,6 +134,8 @@ public:
     void AddTaxiFare(uint32_t amount);
     void AddCashPickedUp(uint32_t amount);
     void AddScratchCardWinnings(uint32_t amount);
+    void AddScratchCardSpend(uint32_t amount);
+    uint32_t ScratchCardSpend() const;
     void AddMiniGameWinnings(uint32_t amount);
     void AddConfiscatedGoods(uint32_t value);
 

@@ -86,6 +86,7 @@ constexpr uint32_t kSettingAutoSaveOn = 1u << 26;
 constexpr uint32_t kSettingAutoSaveWriting = 1u << 28;
 constexpr uint32_t kSettingPadSwitch = 1u << 29;
 constexpr uint32_t kSettingAimSwitch = 1u << 30;
+constexpr uint32_t kSettingTextReveal = 1u << 31;  // subtitles shown letter by letter
 
 }  // namespace savegame
 

@@ -214,6 +214,10 @@ public:
     void SetShownCash(int32_t amount) { mShownCash = amount; }
     // Only the fist, no cash, and no trade goods.
     void StripWeaponsAndCash();
+    // Scratch cards lost in a row since the last win; the kiosk forces a
+    // win once it runs long.
+    uint8_t ScratchCardLosingStreak() const { return mScratchCardLosingStreak; }
+    void SetScratchCardLosingStreak(uint8_t cards) { mScratchCardLosingStreak = cards; }
 
     // ===== Weapon pickups =====
     // The weapon type a pickup last offered in exchange for the one in its
@@ -707,6 +711,7 @@ private:
     cWeakRef mMissionTriggerVehicle;
     std::array<uint32_t, 2> mTwoWords{};
     uint8_t mInfiniteHealth = 0;
+    uint8_t mScratchCardLosingStreak = 0;
     uint8_t mWorldVisible = 1;
     uint8_t mDeathScreenShown = 0;
     uint8_t mHornOn = 0;

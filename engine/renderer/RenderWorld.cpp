@@ -302,6 +302,16 @@ void cRenderWorld::ShowWorld() {
     SetNightLists(TimeCycle().WantsNightLists());
 }
 
+void SuspendWorldRender() {
+    cRenderWorld& world = RenderWorld();
+    if (world.IsWorldShown()) world.HideWorld();
+}
+
+void ResumeWorldRender() {
+    cRenderWorld& world = RenderWorld();
+    if (world.IsStarted() && !world.IsWorldShown()) world.ShowWorld();
+}
+
 void cRenderWorld::SetNightLists(bool night) {
     cDmaChain& wanted = RenderList(night ? kNightList : kDayList);
     cDmaChain& other = RenderList(night ? kDayList : kNightList);

@@ -210,6 +210,12 @@ private:
 // The one world renderer.
 cRenderWorld& RenderWorld();
 
+// The cut-scene screen's pair: the world's main pass out of the frame while
+// a picture covers the screen (nothing when it is out already), and back in
+// (nothing when it is in, or while the world is stopped).
+void SuspendWorldRender();
+void ResumeWorldRender();
+
 // Whether the world view is suppressed: while a PDA screen hides the world
 // or the PDA shows its menu alone (nothing of the world is seen then). The
 // mover collision pass is skipped while it is; which two conditions make it

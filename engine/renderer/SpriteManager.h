@@ -160,6 +160,9 @@ struct cSprite {
     // Printed texts (TextSprite.cpp): one step, and all of it at once.
     void AdvancePrinting();
     void FinishPrinting();
+    // A sprite still revealing its text shows all of it; others unchanged.
+    void FinishTextReveal() { FinishPrinting(); }
+    bool IsRevealingText() const { return sourceKind == kSpriteSourcePrintedText && source != nullptr; }
 
 private:
     // Draw's last step by source kind, at the alpha already worked out.

@@ -146,6 +146,12 @@ void UnloadEmailSenderText();
 void UnloadPdaSharedText();
 void UnloadAppText();
 
+// The cut-scene text slot is the sequence slot, by the names the cut-scene
+// screen knows it by.
+inline bool LoadCutsceneText(std::string_view name) { return LoadSequenceText(name); }
+inline const cTextTable* GetCutsceneTextTable() { return GetSequenceTextTable(); }
+inline void UnloadCutsceneText() { UnloadSequenceText(); }
+
 // The name a slot's table was loaded by (at most 63 characters; the main
 // slot's is the whole file name), empty when the slot is empty.
 std::string_view GetLoadedTextName(eTextSlot slot);

@@ -349,7 +349,11 @@ void cBasePickup::Process() {
             }
             break;
         case kCollected: ProcessCollected(); break;
-        case kContainerOpened: OpenContainer(); break;
+        case kContainerOpened:
+            // Outside a crate the state holds the pickup for a mini-game
+            // until it is collected or put back.
+            if (mInContainer) OpenContainer();
+            break;
         case kVanishing:
             // A pickup inside a crate does not fade: nothing shows of it.
             if (mFade == kFaded || (mInContainer && mFade == 0)) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/audio/AudioBaseOAL.h"
 #include "engine/audio/SoundEffects.h"
@@ -17,6 +18,7 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/touch/DepthMask.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/TaskBar.h"
 #include "gui/window/SpriteWindow.h"
@@ -463,21 +465,24 @@ void cBombDisposalApp::DetectCutStroke(bool down, bool lifted, int32_t x, int32_
 
 void cBombDisposalApp::UpdateController() {
     if (!cMainPad::IsControllerInUse()) return;
+    // Only pushes made among the wires choose one: the stick's circling
+    // over the screws is no choice. A push is spent once the stick is
+    // back, whether or not the selection could follow it, so a push past
+    // either end does not come back with the next push the other way.
+    if (mStage != kWires) return;
     const int32_t x = cMainPad::LeftStickX();
     if (x < -kStickPushed) sLeftLatch = 1;
     if (x > kStickPushed) sRightLatch = 1;
-    if (mStage != kWires) return;
     if (mSelectedWire < 0) mSelectedWire = 0;
-    const bool atRest = std::abs(x) <= kStickRest;
-    if (sLeftLatch != 0 && atRest && mSelectedWire > 0) {
-        --mSelectedWire;
-        sLeftLatch = 0;
-        StartTest();
-    }
-    if (sRightLatch != 0 && atRest && mSelectedWire < kWireCount - 1) {
-        ++mSelectedWire;
-        sRightLatch = 0;
-        StartTest();
+    if (std::abs(x) <= kStickRest) {
+        if (std::exchange(sLeftLatch, uint8_t{0}) != 0 && mSelectedWire > 0) {
+            --mSelectedWire;
+            StartTest();
+        }
+        if (std::exchange(sRightLatch, uint8_t{0}) != 0 && mSelectedWire < kWireCount - 1) {
+            ++mSelectedWire;
+            StartTest();
+        }
     }
     ShowHighlights();
     const cMainPad* pad = cMainPad::Get(0);
@@ -565,22 +570,12 @@ void cBombDisposalApp::DrawPost(int32_t /*layer*/) { DrawMask(); }
 void cBombDisposalApp::DrawCustomPass(int32_t /*layer*/, const std::array<float, 16>& /*matrix*/) { DrawMask(); }
 
 void cBombDisposalApp::DrawMask() const {
-    cGlInterface& gl = GetGlInterface();
     const auto s = static_cast<int16_t>(SlideCurrent().x);
-    gl.SetDepthTest(true);
-    gl.SetDepthFunc(GL_ALWAYS);
-    gl.SetColorMask(false);
-    gl.SetDepthMask(true);
-    cGlVtx2dPC strip[4]{};
+    std::array<cGlVtx2dPC, 4> strip{};
     for (size_t i = 0; i < kMaskStrip.size(); ++i) {
         strip[i] = {static_cast<int16_t>(kMaskStrip[i][0] + s), kMaskStrip[i][1], 255, 0, 0, 255};
     }
-    gl.BindTexture(0, true);
-    // The GL interface's vertex format of cGlVtx2dPC.
-    gl.DrawQuadTEMP(strip, 5, 0);
-    gl.SetColorMask(true);
-    gl.SetDepthMask(false);
-    gl.SetDepthFunc(GL_EQUAL);
+    WriteDepthMask(strip);
 }
 
 int32_t cBombDisposalApp::NeedleX() const {

@@ -46,7 +46,10 @@ public:
     static constexpr std::array<std::array<int16_t, 2>, kScrewCount> kScrewCentres{
         {{681, 525}, {1120, 533}, {672, 752}, {1123, 754}}};
 
-    cBombDisposalApp() : cMiniGameApp(kAppId, 64) {}
+    // Laid out 4:3 against the right edge of a wider screen.
+    static constexpr int32_t kScreenFit = static_cast<int32_t>(kRightAligned);
+
+    cBombDisposalApp() : cMiniGameApp(kAppId, 64) { SetProjectionFlags(kScreenFit); }
 
     bool Init() override;
     void DeInit() override;
@@ -73,6 +76,8 @@ public:
     int32_t SelectedWire() const { return mSelectedWire; }
     int32_t MeterState() const { return mMeterState; }
     int32_t JitterAmplitude() const { return mJitterAmplitude; }
+    // The voice of the meter's hum; 255 while it is silent.
+    int32_t HumVoice() const { return mHumVoice; }
     // The needle window's x on the screen.
     int32_t NeedleX() const;
     sWndPoint PanRemaining() const { return {mPanX, mPanY}; }

@@ -424,6 +424,13 @@ void cBombPlantingApp::ShowCursor(int32_t index, bool shown) {
                shown);
 }
 
+bool cBombPlantingApp::IsCursorShown(int32_t index) const {
+    if (mKeysBuilt == 0 || index < 0 || index >= mRows * mColumns) return false;
+    const cWnd* window =
+        GetChildById(mKeyWindows[static_cast<size_t>(index / mColumns)][static_cast<size_t>(index % mColumns)][kCursorLook]);
+    return window != nullptr && window->IsVisible();
+}
+
 void cBombPlantingApp::HideAllCursors() {
     for (int32_t i = 0; i < mRows * mColumns; ++i) ShowCursor(i, false);
 }

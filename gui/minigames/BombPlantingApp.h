@@ -72,7 +72,10 @@ public:
         bool operator==(const sKey&) const = default;
     };
 
-    cBombPlantingApp() : cMiniGameApp(kAppId, 64) {}
+    // Laid out 4:3 against the right edge of a wider screen.
+    static constexpr int32_t kScreenFit = static_cast<int32_t>(kRightAligned);
+
+    cBombPlantingApp() : cMiniGameApp(kAppId, 64) { SetProjectionFlags(kScreenFit); }
 
     bool Init() override;
     void DeInit() override;
@@ -97,6 +100,10 @@ public:
     static int32_t KeyX(int32_t row, int32_t column) { return kKeyOriginX + kRowStepX * row + kColumnStepX * column; }
     static int32_t KeyY(int32_t row, int32_t column) { return kKeyOriginY + kRowStepY * row + kColumnStepY * column; }
     bool HasKeys() const { return mKeysBuilt != 0; }
+    // The controller's cursor: row x columns + column; and whether its mark
+    // shows on that key.
+    int32_t Cursor() const { return mCursor; }
+    bool IsCursorShown(int32_t index) const;
     bool IsReported() const { return mReported != 0; }
     uint8_t CloseButtonId() const { return BackButtonId(); }
     // The status picture shown: the watch, your-turn, wrong and armed

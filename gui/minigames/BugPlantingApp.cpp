@@ -4,7 +4,6 @@
 
 #include "engine/audio/SoundEffects.h"
 #include "engine/peds/Player.h"
-#include "engine/renderer/MinigameCam.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/Pads.h"
 #include "gui/controls/TouchState.h"
@@ -90,15 +89,7 @@ bool cBugPlantingApp::Init() {
     BuildScreen();
     ArmDrag(kBody);
 
-    if (cPlayer* player = PlayerTable().Current()) {
-        cPlayerCamManager& cameras = player->CamManager();
-        if (const cBaseCam* current = cameras.GetCamera()) {
-            // The pool's new answers null when it is empty.
-            auto* camera = new cMinigameCam(*player, current->GetPosition(), cameras.GetViewAxis(), kCameraDistance,
-                                            false);
-            if (camera != nullptr) cameras.SetCamera(player, camera, 1, true);
-        }
-    }
+    UseMiniGameCamera(kCameraDistance);
 
     SetHelpTextLine(kHelpTextLine);
     ShowHelpTextWithCallback(kFirstHelp, kHelpFrames, true, true, kHelpLayoutX, kHelpLayoutY);

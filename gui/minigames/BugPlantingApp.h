@@ -54,7 +54,10 @@ public:
         {215, 608, {30, 50, 20, 100}, {10, -60, 10, 80}, false, 5},
     }};
 
-    cBugPlantingApp() : cMiniGameApp(kAppId, 64) {}
+    // Height-fitted from the left edge of a wider screen.
+    static constexpr int32_t kScreenFit = static_cast<int32_t>(kLeftAligned);
+
+    cBugPlantingApp() : cMiniGameApp(kAppId, 64) { SetProjectionFlags(kScreenFit); }
 
     bool Init() override;
     void DeInit() override;

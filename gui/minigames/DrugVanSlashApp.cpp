@@ -16,6 +16,7 @@
 #include "engine/renderer/Texture.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/Pads.h"
+#include "gui/minigames/touch/DepthMask.h"
 #include "gui/pda/Pda.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "script/runtime/HUDText.h"
@@ -35,7 +36,6 @@ constexpr int32_t kCutVolume = 127;
 constexpr int32_t kCutSoundPriority = 4;
 constexpr int32_t kCentrePan = 64;
 constexpr int32_t kTexturedFormat = 1;
-constexpr int32_t kColourFormat = 5;
 constexpr uint16_t kPadButton0 = 1u << 0;
 // The band in which the arrows (and the falling panel) show, in the y-up
 // drawing space.
@@ -50,43 +50,13 @@ int16_t ToShort(float value) {
     return static_cast<int16_t>(std::clamp(std::trunc(value), -32768.0f, 32767.0f));
 }
 
-sPointF Lerp(sPointF a, sPointF b, float f) { return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)}; }
 
 }  // namespace
 
 void cDrugVanSlashApp::cSlash::SetCutQuad(int32_t x, int32_t y, const sSpriteFrame* frame, bool vertical,
                                           bool reversed, cWnd* arrow) {
     mArrow = arrow;
-    if (frame == nullptr) return;
-    mTextureId = frame->textureId;
-    const float u = frame->u;
-    const float v = frame->v;
-    // Atlas frames hold their size less one.
-    const float w = static_cast<float>(frame->width) + 1.0f;
-    const float h = static_cast<float>(frame->height) + 1.0f;
-    const float fx = static_cast<float>(x);
-    const float top = static_cast<float>(kScreenHeight - y);
-    mCorners[0] = {fx, top};
-    mTexCoords[0] = {u, v};
-    mCorners[3] = {fx + w, top - h};
-    mTexCoords[3] = {u + w, v + h};
-    if (vertical) {
-        mCorners[1] = {fx + w, top};
-        mTexCoords[1] = {u + w, v};
-        mCorners[2] = {fx, top - h};
-        mTexCoords[2] = {u, v + h};
-    } else {
-        mCorners[1] = {fx, top - h};
-        mTexCoords[1] = {u, v + h};
-        mCorners[2] = {fx + w, top};
-        mTexCoords[2] = {u + w, v};
-    }
-    if (reversed) {
-        std::swap(mCorners[0], mCorners[2]);
-        std::swap(mCorners[1], mCorners[3]);
-        std::swap(mTexCoords[0], mTexCoords[2]);
-        std::swap(mTexCoords[1], mTexCoords[3]);
-    }
+    if (frame != nullptr) mCut.Set(x, y, *frame, vertical, reversed);
 }
 
 void cDrugVanSlashApp::cSlash::Setup(sPointF from, sPointF to) {
@@ -128,16 +98,14 @@ bool cDrugVanSlashApp::cSlash::Update(int32_t cutSound) {
 }
 
 void cDrugVanSlashApp::cSlash::DrawCut(float dx, float dy) const {
-    const cTexture* texture = LoadedTexture(mTextureId);
+    const cTexture* texture = LoadedTexture(mCut.TextureId());
     if (texture == nullptr) return;
     cGlInterface& gl = GetGlInterface();
     texture->Bind();
     gl.SetColorFloats({1.0f, 1.0f, 1.0f, 1.0f});
-    const float f = mAmount.GetValue() / mLength;
-    const std::array<sPointF, 4> at{mCorners[0], mCorners[1], Lerp(mCorners[0], mCorners[2], f),
-                                    Lerp(mCorners[1], mCorners[3], f)};
-    const std::array<sPointF, 4> uv{mTexCoords[0], mTexCoords[1], Lerp(mTexCoords[0], mTexCoords[2], f),
-                                    Lerp(mTexCoords[1], mTexCoords[3], f)};
+    std::array<sPointF, 4> at{};
+    std::array<sPointF, 4> uv{};
+    mCut.Revealed(mAmount.GetValue() / mLength, at, uv);
     const int32_t width = static_cast<int32_t>(std::max<uint32_t>(texture->GetWidth(), 1));
     const int32_t height = static_cast<int32_t>(std::max<uint32_t>(texture->Height(), 1));
     std::array<cGlVtx2dPT, 4> quad{};
@@ -417,16 +385,7 @@ void cDrugVanSlashApp::Draw(int32_t pass) {
 
 void cDrugVanSlashApp::DrawPost(int32_t layer) {
     if (layer != kArrowLayer) return;
-    cGlInterface& gl = GetGlInterface();
-    gl.SetDepthTest(true);
-    gl.SetDepthFunc(GL_ALWAYS);
-    gl.SetColorMask(false);
-    gl.SetDepthMask(true);
-    gl.BindTexture(0, true);
-    gl.DrawQuadTEMP(kMaskQuad.data(), kColourFormat, 0);
-    gl.SetColorMask(true);
-    gl.SetDepthMask(false);
-    gl.SetDepthFunc(GL_EQUAL);
+    WriteDepthMask(kMaskQuad);
 }
 
 void cDrugVanSlashApp::DeInit() {

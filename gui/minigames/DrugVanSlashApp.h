@@ -12,6 +12,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/touch/GlowSprites.h"
+#include "gui/minigames/touch/RevealQuad.h"
 #include "gui/minigames/touch/StrokeRegion.h"
 
 namespace Gui {
@@ -121,12 +122,10 @@ public:
         float Length() const { return mLength; }
         sPointF SlashVector() const { return mSlashVector; }
         cWnd* Arrow() const { return mArrow; }
-        const std::array<sPointF, 4>& Corners() const { return mCorners; }
+        const std::array<sPointF, 4>& Corners() const { return mCut.Corners(); }
 
     private:
-        std::array<sPointF, 4> mCorners{};
-        std::array<sPointF, 4> mTexCoords{};
-        uint16_t mTextureId = 0;
+        cRevealQuad mCut;
         float mLength = 0.0f;
         sPointF mSlashVector;
         SlashStroke mStroke;

@@ -9,15 +9,60 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/foundation/ResourceIdHolder.h"
+#include "engine/foundation/WeakRef.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/touch/GlowSprites.h"
 
 struct cSprite;
+class cBinBag;
 
 namespace Gui {
 
 class cButton;
 class cThrowableItem;
+
+// A rat of the dumpster: it peeks out, rests and runs off when a bag is
+// thrown. Mode 1 runs down out of the bin, mode 0 up into it. Positions
+// are screen x and a 4.12 y.
+class cDumpsterCritter {
+public:
+    enum eState : int32_t { kIdle = 0, kPeeking = 1, kResting = 2, kRunning = 3 };
+    static constexpr int32_t kPaletteRow = 12;
+
+    // Makes the four hidden sprites from the app's set; none for a set
+    // too short.
+    void Create(uint8_t mode, std::span<const sSpriteFrame> frames);
+    void Destroy();
+    // Starts in that state at screen x with a 4.12 speed.
+    void Start(eState state, int32_t x, int32_t speed);
+    void Step();
+    // The four sprites' offset.
+    void SetOffset(int32_t x, int32_t y);
+
+    eState State() const { return mState; }
+    uint8_t Mode() const { return mMode; }
+    int32_t X() const { return mX; }
+    int32_t Y() const { return mY; }
+    enum eSprite : uint8_t { kRunA, kRunB, kPeek, kRest, kSpriteCount };
+    const cSprite* Sprite(eSprite sprite) const { return mSprites[sprite]; }
+
+private:
+    void Enter(eState state);
+    void ShowOnly(eSprite sprite);
+    void HideAll();
+
+    eState mState = kIdle;
+    uint8_t mEntered = 0;
+    uint8_t mMode = 0;
+    int32_t mSpeed = 0;
+    int32_t mY = 0;
+    int32_t mX = 0;
+    int32_t mSoundCooldown = 0;
+    uint8_t mCountdown = 0;
+    std::array<cSprite*, kSpriteCount> mSprites{};
+};
 
 class cDumpsterWeaponStashApp final : public cMiniGameApp {
 public:
@@ -39,6 +84,25 @@ public:
     static constexpr int64_t kWalkAway = 8192;
     static constexpr int32_t kItemSize = 96;
     static constexpr int32_t kBagCentre = 32;
+    static constexpr const char* kBrightPalette = "DumpsterPaletteSpritesBright.pal";
+    static constexpr const char* kDarkPalette = "DumpsterPaletteSpritesDark.pal";
+    static constexpr std::array<const char*, 2> kBackgroundPalettes{"DumpsterScreenPaletteBg.pal",
+                                                                    "greendumpscreenpalette.pal"};
+    // The controller: the stick pushed this far up opens the lid; the
+    // shoulder buttons, pressed in turn, throw the bags; the first button
+    // takes the item.
+    static constexpr int32_t kPadLidStick = -3604;
+    static constexpr uint16_t kPadRightShoulder = 0x100;
+    static constexpr uint16_t kPadLeftShoulder = 0x200;
+    static constexpr uint16_t kPadTake = 0x001;
+    // The camera's glide, in 4.12 units, by variant.
+    static constexpr std::array<int32_t, 2> kCameraDistance{-10 * 4096, 10 * 4096};
+    // The bin bags in the world: their prop definition, their mass and the
+    // frames they stay before they go.
+    static constexpr int32_t kWorldBagDefinition = 106;
+    static constexpr int32_t kWorldBagMass = 81;
+    static constexpr uint8_t kWorldBagFrames = 254;
+    static constexpr int32_t kCritterCount = 4;
 
     enum eGameState : int32_t { kLidClosed = 0, kLidOpened = 1, kDigging = 2, kTaken = 3, kSwapPrompt = 6 };
 
@@ -81,6 +145,9 @@ public:
     void OnStart() override;
     void OnClosed() override;
     void OnRelease(GuiEvent& event) override;
+    void RequestClose() override;
+    // The dumpster's picture pieces of that pass, once its texture is in.
+    void Draw(int32_t pass) override;
     // The opening of the dumpster, written into the depth buffer so that the
     // bags and the item show only inside it.
     void DrawPost(int32_t layer) override;
@@ -94,6 +161,22 @@ public:
     const sItemPicture& Item() const { return mItem; }
     cThrowableItem* Bag(int32_t place) const { return mBags[static_cast<size_t>(place)]; }
     cButton* ItemWindow() const { return mItemWindow; }
+    // The world twin made for bag place i at set-up (in the order the bags
+    // were made, not their places now); null when none was made or it went.
+    cBinBag* WorldBag(int32_t i) const;
+    bool IsWorldBagLaunched(int32_t i) const { return mLaunched[static_cast<size_t>(i)] != 0; }
+    cDumpsterCritter& Critter(int32_t i) { return mCritters[static_cast<size_t>(i)]; }
+    // Two times in three nothing; else a rat or two run from near x.
+    void StartCritters(int32_t x);
+    // kNoTexture while none is held.
+    uint32_t DumpsterTexture() const { return mDumpsterTexture.id; }
+    bool IsBright() const { return mBright != 0; }
+    // The pulsing lid hint; null once the set-up took it away.
+    const cSprite* Hint() const { return mHint; }
+    // The line that tells an item stash's find, and its text; null and
+    // empty before a find.
+    const cSprite* RewardLine() const { return mRewardLine; }
+    const uint16_t* RewardText() const { return mRewardText.data(); }
     int32_t SlideX() const { return mSlideX; }
 
 private:
@@ -111,7 +194,9 @@ private:
     void TapItem(int32_t x, int32_t y);
     void TakeItem(bool tapped);
     void TakeWeapon(int32_t weaponType, bool tapped);
+    void ShowSwapPrompt(int32_t weaponType, int32_t heldType);
     void GiveItemReward();
+    void ShowRewardLine(const uint16_t* text);
     void Succeed();
     void Finish();
     void FinishWithoutTaking();
@@ -120,6 +205,16 @@ private:
     void MoveBagToEnd(cThrowableItem* bag);
     bool IsCovered(int32_t x, int32_t y) const;
     void Slide(int32_t x);
+    void EnterCamera() const;
+    void ReadPad();
+    void MakeHint();
+    void StopHint();
+    void MarkBagTouched(cThrowableItem& bag, int32_t x, int32_t y);
+    void MakeWorldBag(int32_t i, int32_t x, int32_t y);
+    void LaunchWorldBag(int32_t bagX);
+    void HoldDumpsterTexture();
+    void DrawTexturePiece(int32_t x, int32_t top, int32_t width, int32_t height, int32_t u0, int32_t v0, int32_t u1,
+                          int32_t v1) const;
 
     int32_t mVariant = 0;
     int32_t mGameState = kLidClosed;
@@ -128,6 +223,10 @@ private:
     cSprite* mItemSprite = nullptr;
     cSprite* mGlow = nullptr;
     cSprite* mHint = nullptr;
+    cGlowPulse mHintPulse;
+    cSprite* mRewardLine = nullptr;
+    std::array<uint16_t, 256> mRewardText{};
+    uint8_t mHintPulsing = 0;
     std::array<cThrowableItem*, kBagCount> mBags{};
     std::array<int32_t, kBagCount> mBagFrames{};
     uint8_t mTouchPending = 0;
@@ -152,7 +251,14 @@ private:
     int32_t mLayout = 0;
     int32_t mWeaponType = -1;
     int32_t mSwapAmmo = 0;
+    uint8_t mSwapTapReady = 0;
+    // The shoulder button that threw the last bag: 0x100 or 0x200.
+    uint16_t mLastPadDirection = 0;
     cSpriteFrames mSprites;
+    sResourceIdHolder mDumpsterTexture;
+    std::array<cWeakRef, kBagCount> mWorldBags{};
+    std::array<uint8_t, kBagCount> mLaunched{};
+    std::array<cDumpsterCritter, kCritterCount> mCritters{};
 };
 
 }  // namespace Gui

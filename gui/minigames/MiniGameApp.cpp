@@ -2,6 +2,8 @@
 
 #include "engine/core/Game.h"
 #include "engine/core/TradeMgr.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/MinigameCam.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
 #include "script/runtime/HelpText.h"
@@ -25,6 +27,18 @@ void cMiniGameApp::LeaveFrame() {
     if (cShortcutBar* shortcuts = taskBar.ShortcutBar()) shortcuts->SetEnabled(1, true);
     taskBar.SetVisible(true);
     ClearHelp();
+}
+
+void UseMiniGameCamera(int32_t distance) { UseMiniGameCamera(PlayerTable().Current(), distance); }
+
+void UseMiniGameCamera(cPlayer* player, int32_t distance) {
+    if (player == nullptr) return;
+    cPlayerCamManager& cameras = player->CamManager();
+    const cBaseCam* current = cameras.GetCamera();
+    if (current == nullptr) return;
+    // The pool's new answers null when it is empty.
+    auto* camera = new cMinigameCam(*player, current->GetPosition(), cameras.GetViewAxis(), distance, false);
+    if (camera != nullptr) cameras.SetCamera(player, camera, 1, true);
 }
 
 }  // namespace Gui

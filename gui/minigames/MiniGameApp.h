@@ -15,6 +15,8 @@
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/PdaScreenCommands.h"
 
+class cPlayer;
+
 namespace Gui {
 
 // The current player's mini-game task when it runs the app of that id;
@@ -87,5 +89,12 @@ private:
     uint8_t mFinished = 0;
     int32_t mResult = kResultPass;
 };
+
+// The player's view goes to a mini-game camera that starts where his camera
+// stands and looks the same way from `distance` (4.12 units) along it.
+// Nothing happens without a player or a camera, or when the camera pool is
+// empty. Without a player given, the current one's.
+void UseMiniGameCamera(cPlayer* player, int32_t distance);
+void UseMiniGameCamera(int32_t distance);
 
 }  // namespace Gui

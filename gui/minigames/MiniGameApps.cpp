@@ -5,28 +5,6 @@
 
 namespace Gui {
 
-// --- the gate-smash screens ---
-
-bool cGateSmashApp::Init() {
-    if (!cMiniGameApp::Init()) return false;
-    mPadlock.Setup(mSprites.Frames(), mVariant, this);
-    return true;
-}
-
-void cGateSmashApp::Update() {
-    cPdaApp::Update();
-    mPadlock.Update();
-    if (mPadlock.IsBroken()) mSucceeded = 1;
-    if (mPadlock.IsDone()) Finish(kResultPass);
-}
-
-bool cSequenceScreenAnswers::TakeTap() {
-    auto* screen = dynamic_cast<cTwoDSequenceApp*>(Pda().GetCurrentApp());
-    if (screen == nullptr || !screen->WantsTap()) return false;
-    screen->TakeTap();
-    return true;
-}
-
 static_assert(iMiniGameResults::kBombDisposalApp == cBombDisposalApp::kAppId);
 static_assert(iMiniGameResults::kTattooingApp == cTattooingApp::kAppId);
 static_assert(iMiniGameResults::kSmashElectronicLockApp == cSmashElectronicLockApp::kAppId);

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "engine/renderer/SpriteFrames.h"
-#include "gui/hud/PadlockSmash.h"
 #include "gui/minigames/DeedApp.h"
 #include "gui/minigames/BombDisposalApp.h"
 #include "gui/minigames/BombPlantingApp.h"
@@ -15,37 +14,26 @@
 #include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/EmptyTheBootApp.h"
+#include "gui/minigames/LiftGateSmashApp.h"
+#include "gui/minigames/LotechGateSmashApp.h"
+#include "gui/minigames/ExplodingPoliceVansApp.h"
+#include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/EngineSabotageApp.h"
 #include "gui/minigames/MagneticCraneApp.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
 #include "gui/minigames/TattooingApp.h"
+#include "gui/minigames/TwoDSequenceApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/WinchingApp.h"
+#include "gui/minigames/SafeCrackingApp.h"
 #include "gui/minigames/SearchingBodiesApp.h"
+#include "gui/minigames/SmashElectronicLockApp.h"
+#include "gui/minigames/ScratchCardApp.h"
+#include "gui/minigames/VanCuttingApp.h"
 #include "gui/pda/PdaApp.h"
 #include "script/runtime/MiniGameResults.h"
-#include "script/runtime/SequenceScreen.h"
 
 namespace Gui {
-
-class cTwoDSequenceApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = iSequenceScreen::kAppId;
-    cTwoDSequenceApp() : cPdaApp(kAppId, 64) {}
-
-    // Drawn by the PDA after all its passes while this screen is current;
-    // the sequence's own drawing comes with its player.
-    void DrawTop() {}
-    // The screen's own taps come with its player; until then every tap
-    // goes to the sequence's skip.
-    bool WantsTap() const { return false; }
-    void TakeTap() {}
-};
-
-// The current app as the script sequences reach it.
-class cSequenceScreenAnswers final : public iSequenceScreen {
-public:
-    bool TakeTap() override;
-};
 
 // The games' results as the script commands read them.
 class cMiniGameResultsAnswers final : public iMiniGameResults {
@@ -58,22 +46,10 @@ public:
     int32_t BombPlantingState() const override;
 };
 
-class cScratchCardApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 60;
-    cScratchCardApp() : cMiniGameApp(kAppId, 64) {}
-};
-
 class cMolotovApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 61;
     cMolotovApp() : cMiniGameApp(kAppId, 200) {}
-};
-
-class cHotWiringApp final : public cPdaApp {
-public:
-    static constexpr int32_t kAppId = 62;
-    cHotWiringApp() : cPdaApp(kAppId, 64) {}
 };
 
 class cQuickTradingApp final : public cMiniGameApp {
@@ -82,87 +58,10 @@ public:
     cQuickTradingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-// The two gate-smash screens: a padlock to smash. It breaking is the
-// success and it leaving the screen ends the game with a pass; the
-// screens' own art and success effects come with the games.
-class cGateSmashApp : public cMiniGameApp {
-public:
-    cGateSmashApp(int32_t appId, int32_t padlockX, int32_t padlockY, int32_t variant)
-        : cMiniGameApp(appId, 64), mPadlock(padlockX, padlockY), mVariant(variant) {}
-
-    // The base's, then the padlock is built in the screen.
-    bool Init() override;
-    void Update() override;
-
-    const cPadlockSmash& Padlock() const { return mPadlock; }
-    cPadlockSmash& Padlock() { return mPadlock; }
-    bool HasSucceeded() const { return mSucceeded != 0; }
-    // The screen's sprite set; empty until the game's art is loaded.
-    cSpriteFrames& SpriteSet() { return mSprites; }
-
-private:
-    cPadlockSmash mPadlock;
-    cSpriteFrames mSprites;
-    int32_t mVariant;
-    uint8_t mSucceeded = 0;
-};
-
-// Which of the two padlock placements belongs to which screen is the art's
-// choice: the lift gate's padlock hangs on the right.
-class cLotechGateSmashApp final : public cGateSmashApp {
-public:
-    static constexpr int32_t kAppId = 68;
-    cLotechGateSmashApp() : cGateSmashApp(kAppId, 210, 122, 0) {}
-};
-
-class cLiftGateSmashApp final : public cGateSmashApp {
-public:
-    static constexpr int32_t kAppId = 69;
-    cLiftGateSmashApp() : cGateSmashApp(kAppId, 837, 127, 1) {}
-};
-
-class cVanCuttingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 71;
-    cVanCuttingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cExplodingPoliceVansApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 75;
-    cExplodingPoliceVansApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cSmashElectronicLockApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 76;
-    cSmashElectronicLockApp() : cMiniGameApp(kAppId, 64) {}
-
-    // Set once the lock is smashed.
-    uint8_t DoneByte() const { return mDone; }
-    void SetDoneByte(uint8_t done) { mDone = done; }
-
-private:
-    uint8_t mDone = 0;
-};
-
 class cRifleConstructionApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 78;
     cRifleConstructionApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cSafeCrackingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 79;
-    cSafeCrackingApp() : cMiniGameApp(kAppId, 64) {}
-
-    // The game's state; 6 once the safe is open.
-    int32_t GameState() const { return mState; }
-    void SetGameState(int32_t state) { mState = state; }
-
-private:
-    int32_t mState = 0;
 };
 
 class cRestartEngineApp final : public cMiniGameApp {
@@ -181,12 +80,6 @@ class cSinkingCarApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 85;
     cSinkingCarApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cEngineSabotageApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 86;
-    cEngineSabotageApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 }  // namespace Gui

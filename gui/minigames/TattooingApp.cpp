@@ -399,7 +399,8 @@ bool cTattooingApp::Init() {
     // The third of the starter's parameters.
     if (Task() != nullptr) mSeries = Param(2) != 0 ? 1 : 0;
 
-    if (const uint16_t* help = cTextTable::GetEntry(GetMissionTextTable(), mSeries != 0 ? 3 : 21)) {
+    const uint32_t helpEntry = mSeries != 0 ? kSeriesHelpText : kSingleHelpText;
+    if (const uint16_t* help = cTextTable::GetEntry(GetMissionTextTable(), helpEntry)) {
         ShowHelpText(help, 200, false, true, 3, 2);
     }
 

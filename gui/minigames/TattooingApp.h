@@ -120,6 +120,12 @@ public:
     static constexpr int32_t kClockY = 49;
     static constexpr int32_t kClockRadius = 45;
     static constexpr int32_t kTimeOutText = 5;
+    // The help's entries of the mission text table loaded when the game
+    // opens: the parlour's own table ("TATTOO") holds the series' help, the
+    // recruiting mission's ("KEN_A06"), whose closing scene opens the
+    // single tattoo, holds that one's.
+    static constexpr uint32_t kSeriesHelpText = 3;
+    static constexpr uint32_t kSingleHelpText = 21;
     static constexpr uint32_t kMilestoneActivity = 84;
 
     enum eAppState : int32_t { kPlaying = 0, kNextTattoo = 1, kBackToPlaying = 2, kGrading = 3 };

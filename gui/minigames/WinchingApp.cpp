@@ -8,11 +8,15 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/FixedMath.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/FollowPedCam.h"
 #include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/GameControllerState.h"
 #include "gui/controls/TouchState.h"
+#include "gui/minigames/touch/DepthMask.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
@@ -28,7 +32,18 @@ constexpr int32_t kFullScreenH = 768;
 constexpr int32_t kSlideDistance = 460;
 constexpr int32_t kHelpFrames = 999999999;
 constexpr int32_t kSpriteDrawAlways = 3;
-constexpr int32_t kColourFormat = 5;
+constexpr uint32_t kBottomScreen = 1;
+// Behind the player again once the winch closes: 35.0 units.
+constexpr int32_t kFollowPedDistance = 35 * 4096;
+
+// A picture behind the winch: its background entry, where it stands and its
+// background layer.
+struct sPictureRow {
+    uint32_t entry;
+    int32_t x;
+    int32_t y;
+    uint32_t layer;
+};
 
 constexpr int32_t kControllerStep = 4200;
 constexpr float kControllerTurn = 2.5f;
@@ -102,12 +117,25 @@ void cWinchingApp::BuildScreen() {
         ShowHelpTextWithCallback(kHelpRight, kHelpFrames, false, false, 2, 3);
         SetSlide(PackPoint(kSlideDistance, 0), PackPoint(0, 0));
     }
-    // The pictures behind the winch and the right winch's camera come with
-    // the world's own mini-game scenes; the winch itself is all sprites.
+    if (mVariant == kLeftWinch) {
+        AddBgWindow(0, 0, kFullScreenW, kFullScreenH, kLeftStillPicture, kBottomScreen, 3);
+        mBobbingPicture = AddBgWindow(0, 0, kFullScreenW, kFullScreenH, kLeftBobbingPicture, kBottomScreen, 4);
+    } else {
+        EnterCamera();
+        constexpr std::array<sPictureRow, 2> kRightPictures{{{kRightBackPicture, 577, 320, 4},
+                                                             {kRightFrontPicture, 623, 307, 2}}};
+        for (const sPictureRow& row : kRightPictures) {
+            AddBgWindow(row.x, row.y, kFullScreenW, kFullScreenH, row.entry, kBottomScreen, row.layer);
+        }
+    }
     for (size_t i = 0; i < rows.size(); ++i) {
         mElements[i] = AddElement(rows[i].frame, rows[i].x, rows[i].y, rows[i].layer);
     }
 }
+
+void cWinchingApp::EnterCamera() const { UseMiniGameCamera(kCameraDistance); }
+
+cWnd* cWinchingApp::BobbingPicture() const { return mBobbingPicture != 0 ? GetChildById(mBobbingPicture) : nullptr; }
 
 cSpriteWindow* cWinchingApp::AddElement(int32_t frame, int32_t x, int32_t y, int32_t layer) {
     // A set that is missing or short leaves the element out.
@@ -129,7 +157,14 @@ cSpriteWindow* cWinchingApp::AddElement(int32_t frame, int32_t x, int32_t y, int
 void cWinchingApp::DeInit() {
     if (mRatchetVoice != kNoVoice) StopSoundEffect(mRatchetVoice);
     mRatchetVoice = kNoVoice;
+    if (mVariant == kRightWinch) {
+        if (cPlayer* player = PlayerTable().Current()) {
+            auto* camera = new cFollowPedCam(player, kFollowPedDistance);
+            if (camera != nullptr) player->CamManager().SetCamera(player, camera, 1, true);
+        }
+    }
     cMiniGameApp::DeInit();
+    mBobbingPicture = 0;
     mElements.fill(nullptr);
     TouchState().SetRequireMovement(true);
     ClearHelp();
@@ -148,6 +183,7 @@ void cWinchingApp::Update() {
     if (mVariant == kLeftWinch) {
         const int32_t phase = static_cast<int32_t>(FrameCounter() % kBobPeriod) * kBobStep + 0x4000;
         mBob = static_cast<int8_t>(-(FixedSin(phase) >> 9) - 8);
+        if (cWnd* picture = BobbingPicture()) picture->SetPosition(picture->X(), -mBob);
     }
     if (!TurnStep()) return;
     const cPlayer* player = PlayerTable().Current();
@@ -299,21 +335,11 @@ void cWinchingApp::UpdateRatchet(int16_t oldAngle, int16_t newAngle) {
 }
 
 void cWinchingApp::DrawDepthShape(const std::array<sHub, 4>& strip) const {
-    cGlInterface& gl = GetGlInterface();
-    gl.SetDepthTest(true);
-    gl.SetDepthFunc(GL_ALWAYS);
-    gl.SetAlphaDiscard(false);
-    gl.SetColorMask(false);
-    gl.SetDepthMask(true);
     std::array<cGlVtx2dPC, 4> quad{};
     for (size_t i = 0; i < strip.size(); ++i) {
         quad[i] = {static_cast<int16_t>(strip[i].x), static_cast<int16_t>(strip[i].y), 0, 0, 0, 255};
     }
-    gl.BindTexture(0, true);
-    gl.DrawQuadTEMP(quad.data(), kColourFormat, 0);
-    gl.SetColorMask(true);
-    gl.SetDepthMask(false);
-    gl.SetDepthFunc(GL_EQUAL);
+    WriteDepthMask(quad);
 }
 
 void cWinchingApp::DrawPost(int32_t /*layer*/) {

@@ -35,6 +35,15 @@ public:
     static constexpr uint16_t kHelpLeft = 388;
     // Where the help box stands over the right winch's screen.
     static constexpr int32_t kRightHelpLine = 320;
+    // The pictures behind the winch, entries of the screen's background
+    // texture table: the right winch's two, the left winch's still one and
+    // its bobbing one.
+    static constexpr uint32_t kRightBackPicture = 230;
+    static constexpr uint32_t kRightFrontPicture = 231;
+    static constexpr uint32_t kLeftStillPicture = 2;
+    static constexpr uint32_t kLeftBobbingPicture = 1;
+    // The right winch's camera glide, 10.0 units in 4.12.
+    static constexpr int32_t kCameraDistance = 10 * 4096;
 
     enum eElement : uint8_t { kHandle, kHubCap, kDrumMark, kDrum, kRope, kHint, kElementCount };
 
@@ -68,6 +77,8 @@ public:
     int8_t Bob() const { return mBob; }
     // Null for a variant that builds no screen.
     cSpriteWindow* Element(eElement element) const { return mElements[element]; }
+    // The left winch's bobbing picture's window; null in the others.
+    cWnd* BobbingPicture() const;
 
 private:
     struct sHub {
@@ -81,11 +92,13 @@ private:
     void UpdateRatchet(int16_t oldAngle, int16_t newAngle);
     void ShowHint(bool show);
     void BuildScreen();
+    void EnterCamera() const;
     cSpriteWindow* AddElement(int32_t frame, int32_t x, int32_t y, int32_t layer);
     void DrawDepthShape(const std::array<sHub, 4>& strip) const;
 
     int32_t mVariant = 0;
     int8_t mBob = 0;
+    uint8_t mBobbingPicture = 0;
     std::array<cSpriteWindow*, kElementCount> mElements{};
     uint16_t mTargetAngle = 0;
     uint16_t mPreviousAngle = 0;

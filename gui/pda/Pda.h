@@ -274,9 +274,6 @@ public:
     // While the menus are in memory the screen shown is a menu with no world
     // behind it, so the world's clock and camera stand still.
     bool IsMenuOnly() const override { return mMemoryModel == kMenuModel; }
-    // Puts the PDA in the menu or the game model without the switch's work,
-    // for callers that stand in for a screen change.
-    void SetMenuOnly(bool menuOnly) { mMemoryModel = menuOnly ? kMenuModel : kGameModel; }
 
     // The time cycle's notice of a new day of the week.
     void OnDayChanged() override { ++mDayChanges; }
@@ -445,6 +442,9 @@ public:
     void SetZoomFactor(float factor) { mZoomFactor = factor; }
     float ZoomFactor() const { return mZoomFactor; }
     void SetZoomRectangle(bool on, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    bool IsZoomRectangleOn() const { return mZoomRectOn != 0; }
+    // Left, top, right, bottom.
+    const std::array<int32_t, 4>& ZoomRectangle() const { return mZoomRect; }
     // The zoom's view into the projection (after identity).
     void ApplyZoomProjection();
     // A touch in the zoomed view back in the app's space.

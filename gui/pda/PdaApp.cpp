@@ -19,6 +19,7 @@
 #include "gui/pda/TaskBar.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/window/WidgetBar.h"
+#include "platform/ios/base/EnginePlatform.h"
 
 namespace Gui {
 
@@ -29,6 +30,9 @@ constexpr int32_t kWeaponShopId = 36;
 constexpr int32_t kHeaderFrame = 13;
 constexpr int32_t kQuitButtonFrame = 93;
 constexpr int32_t kQuitButtonHalf = 42;
+// The screens with a quit button (menus, pickers) mostly stand over a
+// paused game, so the button is drawn whether the game runs or not.
+constexpr int32_t kQuitButtonDrawType = 3;
 constexpr int32_t kHeaderX = 8;
 constexpr int32_t kHeaderHiddenY = -32;
 constexpr int32_t kTitleMaxWidth = 480;
@@ -282,7 +286,8 @@ cWidgetBar* cPdaApp::CreateWidgetBar(int32_t widgetBarId) {
 
 uint8_t cPdaApp::CreateQuitButton(int32_t x, int32_t y, GuiCallback onClick) {
     const uint8_t id = AddSpriteWindow(TaskBar().GetSharedSpriteFrame(kQuitButtonFrame), x - kQuitButtonHalf,
-                                       y - kQuitButtonHalf, 0, 2 * kQuitButtonHalf, 2 * kQuitButtonHalf, 0);
+                                       y - kQuitButtonHalf, kQuitButtonDrawType, 2 * kQuitButtonHalf,
+                                       2 * kQuitButtonHalf, 0);
     if (id == 0) return 0;
     mBackButtonId = id;
     cWnd* window = GetChildById(id);
@@ -344,6 +349,33 @@ void cPdaApp::SlideOut() {
 void cPdaApp::DrawBottomBand(int32_t pass) {
     if (pass != 5) return;
     Pda().DrawBlackQuad(0xFF000000u, 0, 730 - mOffset.y, 480, 768 - mOffset.y);
+}
+
+void ScreenToLayout(int32_t& x, int32_t& y) {
+    constexpr float kLayoutHeight = 768.0f;
+    constexpr float kLayoutWidth = 1024.0f;
+    const auto width = static_cast<float>(GetScreenWidth());
+    const auto height = static_cast<float>(std::max<uint32_t>(GetScreenHeight(), 1u));
+    const cPdaApp* app = Pda().GetCurrentApp();
+    const int32_t flags = app != nullptr ? app->ProjectionFlags() : 0;
+    if ((flags & cPdaApp::kRawPixels) != 0 && (flags & 0xF) == 0) return;
+    const float unit = kLayoutHeight / height;
+    const float wide = static_cast<float>(GetVirtualScreenWidth()) - kLayoutWidth;
+    // The fits' 50-unit inset on very wide views, as the PDA projects them.
+    const float inset = (flags & 0x800) != 0 && (flags & 0x3) != 0 && width / height > 1.9f ? 50.0f : 0.0f;
+    float lx = static_cast<float>(x) * unit;
+    float ly = static_cast<float>(y) * unit;
+    if ((flags & cPdaApp::kRightAligned) != 0) {
+        lx += inset - wide;
+    } else if ((flags & cPdaApp::kLeftAligned) != 0) {
+        lx -= inset;
+    } else if ((flags & cPdaApp::kStretched) != 0) {
+        lx = static_cast<float>(x) * kLayoutWidth / std::max(width, 1.0f);
+    } else {
+        lx -= wide / 2.0f;
+    }
+    x = static_cast<int32_t>(std::lround(lx));
+    y = static_cast<int32_t>(std::lround(ly));
 }
 
 }  // namespace Gui

@@ -239,4 +239,10 @@ private:
 // The 4.12 smoothstep of the slides: 3 t^2 - 2 t^3.
 int32_t SlideEase(int32_t t);
 
+// A point given in the view's pixels from its top-left corner, mapped in
+// place to the layout point the current app's screen-fit mode shows there
+// (the plain fit without a current app). The zoomed fits are taken as the
+// plain one: nothing placed by the view's corners uses them.
+void ScreenToLayout(int32_t& x, int32_t& y);
+
 }  // namespace Gui

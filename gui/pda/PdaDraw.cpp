@@ -343,7 +343,7 @@ void cPda::Draw() {
     if (mTransition != nullptr && mSmallScreen == 0) gl.SetScissorTest(false);
     gl.SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (mCurrentAppId == kTwoDSequenceId) {
-        if (auto* sequence = dynamic_cast<cTwoDSequenceApp*>(mCurrentApp)) sequence->DrawTop();
+        if (auto* sequence = dynamic_cast<cTwoDSequenceApp*>(mCurrentApp)) sequence->DrawSkipRing();
     }
     // The stroke recogniser's finger trail lies over the app and the
     // transition; it draws only while a game asked for it.

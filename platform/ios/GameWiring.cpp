@@ -35,6 +35,7 @@
 #include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApps.h"
 #include "gui/minigames/MolotovManager.h"
+#include "gui/minigames/SequenceMovieText.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/ambient/DealerNetwork.h"
@@ -45,6 +46,7 @@
 #include "missions/main/MissionCommandAnswers.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
+#include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
@@ -70,6 +72,17 @@ void Answer() {
     cSeam<tInterface>::Register(answer);
 }
 
+// The cut-scene screen's subtitles on the shell's movie view.
+class cSequenceMovieTextAnswers final : public iSequenceMovieText {
+public:
+    bool IsMoviePlaying() override { return ::IsMoviePlaying(); }
+    void QueueMovieText(const uint16_t* text, int32_t length, bool isSubtitle, bool display) override {
+        ::QueueMovieText(text, length, display, isSubtitle);
+    }
+    void SetMovieTextFont(const char* name, int32_t size) override { ::SetMovieTextFont(name, size); }
+    void SetMovieAspectFit(bool aspect) override { SetMovieScaling(aspect); }
+};
+
 }  // namespace
 
 void WireGameLayers() {
@@ -87,6 +100,7 @@ void WireGameLayers() {
     Answer<iScriptMailbox, cScriptMailboxAnswers>();
     Answer<iMolotovStations, cMolotovStationAnswers>();
     Answer<iSequenceScreen, Gui::cSequenceScreenAnswers>();
+    Answer<iSequenceMovieText, cSequenceMovieTextAnswers>();
     Answer<iWorldReports, cScriptBroadcaster>();
     Answer<iScriptHost, cScriptHost>();
     Answer<iHelpBox, cScriptHelpBox>();

@@ -730,7 +730,11 @@ bool cSequencePlayer::HandleSkip(bool& alive) {
         const bool screenTap = TouchInput().IsDownOnFirstTap();
         if (screenTap) TouchInput().ResetGestures();
         if (screenTap || gSkipEdge) {
-            if (ScreenCurrent() && SequenceScreen().TakeTap()) return false;
+            // A subtitle still being revealed is completed instead.
+            if (ScreenCurrent() && SequenceScreen().IsTextRevealing()) {
+                SequenceScreen().FinishTextReveal();
+                return false;
+            }
             if (tapSkippable) mSeq.tapSkipRequest = 1;
         }
     }
@@ -780,6 +784,7 @@ bool cSequencePlayer::End() {
     mSeq.playing = 0;
     mSeq.currentFrame = mSeq.cameraKey = mSeq.eventIndex = -1;
     if (mSeq.repeat != 0) {
+        if (gScreenSequence == &mSeq && ScreenCurrent()) SequenceScreen().ClearLayers();
         // The stored arguments, without a second log.
         mSeq.owner->PlaySequence(mSeq.slot, mSeq.headingId, mSeq.headingStyle, mSeq.widescreen != 0, true,
                                  mSeq.freeWhenEnded != 0, false);
@@ -787,7 +792,10 @@ bool cSequencePlayer::End() {
     }
     DeleteSprite(mSeq.subtitleSprite);
     if (gScreenSequence == &mSeq) {
-        if (ScreenCurrent()) ResetPictureTracks(mSeq);
+        if (ScreenCurrent()) {
+            SequenceScreen().ClearLayers();
+            ResetPictureTracks(mSeq);
+        }
         const int32_t app = mSeq.returnApp == -1 ? sSequence::kDefaultReturnApp : mSeq.returnApp;
         if (app != kScreenApp && app != sSequence::kNoReturnApp && app != CurrentScreen().GetCurrentAppId()) {
             CurrentScreen().OpenApp(app);

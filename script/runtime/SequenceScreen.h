@@ -13,8 +13,12 @@ public:
 
     virtual ~iSequenceScreen() = default;
 
-    // While the screen is current: a tap it wants is its own, not the skip.
-    virtual bool TakeTap() { return false; }
+    // While the screen is current: its subtitle is still being revealed, so
+    // a tap completes it rather than skipping.
+    virtual bool IsTextRevealing() { return false; }
+    virtual void FinishTextReveal() {}
+    // The screen lets go of its pictures and subtitle: a replay or an end.
+    virtual void ClearLayers() {}
 };
 
 inline iSequenceScreen& SequenceScreen() { return cSeam<iSequenceScreen>::Get(); }

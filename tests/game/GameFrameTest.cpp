@@ -59,6 +59,7 @@
 #include "gui/hud/HudApp.h"
 #include "gui/map/GpsRoute.h"
 #include "gui/map/Radar.h"
+#include "gui/minigames/DummyApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/pda/TaskBar.h"
@@ -644,10 +645,10 @@ TEST_F(GameTest, ThePauseControlPausesAndLeavesThePause) {
     EXPECT_TRUE(Game().IsPaused());
 
     // In a mini-game it unpauses without changing the app.
-    ShowApp(60);
+    ShowApp(Gui::cDummyApp::kAppId);
     PressPause();
     EXPECT_FALSE(Game().IsPaused());
-    EXPECT_EQ(Pda().GetCurrentAppId(), 60);
+    EXPECT_EQ(Pda().GetCurrentAppId(), Gui::cDummyApp::kAppId);
 
     // Hardware key 0 just pressed is a trigger too: down and up posted
     // together, it reads just pressed for one frame only.
@@ -903,11 +904,11 @@ TEST_F(GameTest, WhileOnlyMenusShowTheRenderStepLeavesTheCameraAlone) {
     auto* other = new cMatrixCam(PlayerTable().Get(0));
     ASSERT_NE(other, nullptr);
     other->ApplyViewMatrix();
-    Pda().SetMenuOnly(true);
+    Pda().SetMemoryModel(Gui::cPda::kMenuModel);
     RunFrames(1);
     EXPECT_EQ(ActiveCamera(), other);
 
-    Pda().SetMenuOnly(false);
+    Pda().SetMemoryModel(Gui::cPda::kGameModel);
     RunFrames(1);
     EXPECT_EQ(ActiveCamera(), GetPlayerCamera(0));
     delete other;

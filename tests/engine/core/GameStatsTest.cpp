@@ -111,6 +111,26 @@ TEST_F(cGameStatsTest, EachAdderRaisesItsOwnCounter) {
     }
 }
 
+TEST_F(cGameStatsTest, TheScratchCardSpendSumsInTheThreeSpareBytesAndStopsAtTheirTop) {
+    std::fill_n(Stats(), kSaveStatsSize, uint8_t{0});
+    // The wide counters' last byte before it, the confiscated goods after.
+    Stats()[220] = 0xAA;
+    Stats()[224] = 0xBB;
+    GameStats().AddScratchCardSpend(10);
+    GameStats().AddScratchCardSpend(0x1234);
+    EXPECT_EQ(Stats()[221], 0x3E);
+    EXPECT_EQ(Stats()[222], 0x12);
+    EXPECT_EQ(Stats()[223], 0x00);
+    EXPECT_EQ(GameStats().ScratchCardSpend(), 0x123Eu);
+    Stats()[221] = 0xFF;
+    Stats()[222] = 0xFF;
+    Stats()[223] = 0xFE;
+    GameStats().AddScratchCardSpend(0x20000);
+    EXPECT_EQ(GameStats().ScratchCardSpend(), 0xFFFFFFu) << "stops at the top, never wraps below 1000";
+    EXPECT_EQ(Stats()[220], 0xAA);
+    EXPECT_EQ(Stats()[224], 0xBB);
+}
+
 TEST_F(cGameStatsTest, GettersReadTheSection) {
     Write32(Stats() + 4, 1000);
     Write32(Stats() + 8, 1100);

@@ -286,6 +286,24 @@ TEST_F(PickupsTest, AHealthPickupAtFullHealthAndABribeWithoutWantedLevelStay) {
     EXPECT_EQ(LastSoundEffect().soundId, 619);
 }
 
+TEST_F(PickupsTest, AMiniGamesHoldLastsUntilThePickupIsPutBackAndKeepsItFromTheWalker) {
+    cPlayer& player = Player();
+    player.SetHealth(90);
+    cBasePickup* health = CreatePickupByKind(kPickupHealth, kFar, 0, -1, 0);
+    ASSERT_NE(health, nullptr);
+    ASSERT_FALSE(health->IsInContainer());
+    health->SetPickupState(cBasePickup::kContainerOpened);
+    // The player stands on it all the while.
+    player.SetPosition(kFar);
+    Step(*health, 40);
+    EXPECT_EQ(health->GetState(), cBasePickup::kContainerOpened) << "still held";
+    EXPECT_EQ(player.GetHealth(), 90);
+    health->SetPickupState(cBasePickup::kWaiting);
+    Step(*health);
+    EXPECT_EQ(health->GetState(), cBasePickup::kCollected) << "put back, it is the walker's";
+    EXPECT_EQ(player.GetHealth(), 127);
+}
+
 TEST_F(PickupsTest, ArmourIsTakenOnlyBelowFull) {
     cPlayer& player = Player();
     player.SetArmour(127);

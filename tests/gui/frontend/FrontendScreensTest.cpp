@@ -242,6 +242,15 @@ TEST_F(FrontendScreensTest, TheAutoSavePickerStandsInTheDesignScreenWithItsTitle
         previousBottom = plate->Y() + plate->Height();
     }
 
+    // The quit button shows though the game waits paused behind the picker.
+    ASSERT_TRUE(Game().IsPaused());
+    const auto* quit = dynamic_cast<const Gui::cSpriteWindow*>(picker->GetChildById(picker->BackButtonId()));
+    ASSERT_NE(quit, nullptr);
+    ASSERT_NE(quit->GetSprite(), nullptr);
+    EXPECT_NE(quit->GetSprite()->drawMode & kSpriteDrawAlways, 0) << "drawn while paused";
+    EXPECT_GE(quit->X(), 0);
+    EXPECT_LE(quit->Y() + quit->Height(), Gui::cPda::kDesignHeight);
+
     // A tap on a plate beside its label chooses the slot too.
     Click(picker->GetChildById(picker->SlotPlateId(0)));
     EXPECT_EQ(SavedSettingsWord() & kAutoSaveBits, savegame::kSettingAutoSaveOn);

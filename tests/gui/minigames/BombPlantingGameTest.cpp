@@ -15,6 +15,7 @@
 #include "engine/core/Game.h"
 #include "gui/minigames/BombPlantingApp.h"
 #include "gui/pda/Pda.h"
+#include "platform/host/ControllerSource.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
@@ -86,6 +87,7 @@ TEST_F(BombPlantingGameTest, TheSequenceTappedBackArmsTheBombAndTellsTheScriptNi
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->Layout(), 1);
     EXPECT_EQ(app->SequenceLength(), 3);
+    EXPECT_EQ(app->ProjectionFlags(), cBombPlantingApp::kScreenFit);
     EXPECT_TRUE(app->IsPictureShown(0)) << "the watch picture first";
     ASSERT_TRUE(RunUntilState(*app, cBombPlantingApp::kInput, 61 + 3 * 16 + 10));
     mGame.RunFrames(1);
@@ -160,6 +162,83 @@ TEST_F(BombPlantingGameTest, AWrongKeyShowsTheWrongPictureThenTheShortWatchThenA
         EXPECT_GE(app->Sequence()[0].row, 0) << "a new sequence is drawn";
         EXPECT_TRUE(mGame.Calls().empty()) << "a wrong key tells the script nothing";
         EndGame();
+    }
+}
+
+TEST_F(BombPlantingGameTest, TheStickMovesTheCursorOncePerPushAndConfirmPressesItsKey) {
+    sControllerReading& pad = mGame.Controllers().Connect(eControllerProfile::Extended);
+    cBombPlantingApp* app = Open(1, 3, 0);
+    ASSERT_NE(app, nullptr);
+    // A button the game does not use hands the play to the controller.
+    pad.buttons[kControllerY] = 1.0f;
+    mGame.RunFrames(1);
+    pad.buttons[kControllerY] = 0.0f;
+    ASSERT_TRUE(RunUntilState(*app, cBombPlantingApp::kInput, 61 + 3 * 16 + 10));
+    mGame.RunFrames(1);
+    auto expectCursorOn = [&](int32_t index) {
+        EXPECT_EQ(app->Cursor(), index);
+        for (int32_t k = 0; k < cBombPlantingApp::kRows * cBombPlantingApp::kColumns; ++k) {
+            EXPECT_EQ(app->IsCursorShown(k), k == index) << "key " << k;
+        }
+    };
+    expectCursorOn(0);
+    auto push = [&](float x, float y, int32_t heldFrames) {
+        pad.axes[kControllerLeftX] = x;
+        pad.axes[kControllerLeftY] = y;
+        mGame.RunFrames(heldFrames);
+        pad.axes[kControllerLeftX] = 0.0f;
+        pad.axes[kControllerLeftY] = 0.0f;
+        mGame.RunFrames(2);
+    };
+
+    // Held aside the stick moves nothing until it comes back, then once.
+    pad.axes[kControllerLeftX] = 1.0f;
+    mGame.RunFrames(10);
+    expectCursorOn(0);
+    push(1.0f, 0.0f, 0);
+    expectCursorOn(1);
+
+    // The cursor runs over the 2 x 3 pad, row x 3 + column, and stops at
+    // its edges; the stick's y grows downwards.
+    struct sPush {
+        float x;
+        float y;
+        int32_t cursor;
+    };
+    const sPush pushes[] = {
+        {1.0f, 0.0f, 2},  {1.0f, 0.0f, 2},  {0.0f, 1.0f, 5},  {0.0f, 1.0f, 5},  {-1.0f, 0.0f, 4},
+        {0.0f, -1.0f, 1}, {0.0f, -1.0f, 1}, {-1.0f, 0.0f, 0}, {-1.0f, 0.0f, 0}, {0.0f, 1.0f, 3},
+        {0.3f, 0.0f, 4},  {0.1f, 0.0f, 4},  {0.6f, -0.9f, 1},
+    };
+    for (const sPush& p : pushes) {
+        SCOPED_TRACE(testing::Message() << "push " << p.x << ", " << p.y);
+        push(p.x, p.y, 3);
+        expectCursorOn(p.cursor);
+    }
+    EXPECT_EQ(app->GameState(), cBombPlantingApp::kInput) << "moving presses nothing";
+
+    // Confirm presses the cursor's key: the sequence entered by stick.
+    for (int32_t k = 0; k < 3; ++k) {
+        const cBombPlantingApp::sKey key = app->Sequence()[static_cast<size_t>(k)];
+        const int32_t target = key.row * cBombPlantingApp::kColumns + key.column;
+        while (app->Cursor() % cBombPlantingApp::kColumns < key.column) push(1.0f, 0.0f, 3);
+        while (app->Cursor() % cBombPlantingApp::kColumns > key.column) push(-1.0f, 0.0f, 3);
+        while (app->Cursor() / cBombPlantingApp::kColumns < key.row) push(0.0f, 1.0f, 3);
+        while (app->Cursor() / cBombPlantingApp::kColumns > key.row) push(0.0f, -1.0f, 3);
+        ASSERT_EQ(app->Cursor(), target);
+        EXPECT_FALSE(IsBombPlanted());
+        pad.buttons[kControllerA] = 1.0f;
+        mGame.RunFrames(1);
+        pad.buttons[kControllerA] = 0.0f;
+        mGame.RunFrames(1);
+        ASSERT_NE(app->GameState(), cBombPlantingApp::kWrong) << "step " << k;
+    }
+    EXPECT_EQ(app->GameState(), cBombPlantingApp::kArmed);
+    EXPECT_TRUE(IsBombPlanted());
+    mGame.RunFrames(12);
+    EXPECT_EQ(mGame.Calls().size(), 1u);
+    for (int32_t k = 0; k < cBombPlantingApp::kRows * cBombPlantingApp::kColumns; ++k) {
+        EXPECT_FALSE(app->IsCursorShown(k)) << "no cursor once armed";
     }
 }
 

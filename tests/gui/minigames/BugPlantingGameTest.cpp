@@ -10,7 +10,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/audio/SoundEffects.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/MinigameCam.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "gui/minigames/BugPlantingApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/window/InteractiveSpriteWindow.h"
@@ -31,12 +35,22 @@ protected:
         std::string error;
         ASSERT_TRUE(mGame.Start(kSeed, error)) << error;
         ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kOnFoot));
+        // The new game's camera settles behind the player first.
+        mGame.RunFrames(30);
+        if (const cPlayer* player = PlayerTable().Current()) {
+            const cBaseCam* camera = player->CamManager().GetCamera();
+            ASSERT_NE(camera, nullptr);
+            mCameraBefore = camera;
+            mCameraPosition = camera->GetPosition();
+            mViewAxis = player->CamManager().GetViewAxis();
+        }
         ASSERT_TRUE(mGame.StartGame([](const ScriptPlayer& p, const sCallbackHandle& h) {
             return p.StartBugPlantingGame(h);
         }));
         ASSERT_TRUE(mGame.RunUntilApp(kAppId, 90));
         mApp = dynamic_cast<cBugPlantingApp*>(Pda().GetCurrentApp());
         ASSERT_NE(mApp, nullptr);
+        EXPECT_EQ(mApp->ProjectionFlags(), cBugPlantingApp::kScreenFit);
     }
 
     Gui::sWndPoint PartAt(cBugPlantingApp::ePart part) const {
@@ -63,9 +77,66 @@ protected:
         mGame.RunFrames(12);
     }
 
+    struct sDragTarget {
+        cBugPlantingApp::ePart part;
+        int32_t dy;
+    };
+
     cMiniGameHarness mGame;
     cBugPlantingApp* mApp = nullptr;
+    // The player's camera just before the game started.
+    const cBaseCam* mCameraBefore = nullptr;
+    sFixedVector mCameraPosition{};
+    sFixedVector mViewAxis{};
 };
+
+const cMinigameCam* CurrentMinigameCam() {
+    const cPlayer* player = PlayerTable().Current();
+    return player != nullptr ? dynamic_cast<const cMinigameCam*>(player->CamManager().GetCamera()) : nullptr;
+}
+
+int64_t CameraGap(const sFixedVector& a, const sFixedVector& b) {
+    const int64_t dx = a.x - b.x;
+    const int64_t dy = a.y - b.y;
+    const int64_t dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+TEST_F(BugPlantingGameTest, AMiniGameCameraGlidesBackAlongThePlayersViewForTheWholeGame) {
+    const cMinigameCam* camera = CurrentMinigameCam();
+    ASSERT_NE(camera, nullptr) << "the game puts its own camera in";
+    EXPECT_NE(static_cast<const cBaseCam*>(camera), mCameraBefore);
+    // From where the player's camera stood, back along its view by at most
+    // ten units: the track stops where a wall is or the player's head
+    // would go out of sight.
+    constexpr int64_t kNear = 256 * 256;
+    EXPECT_LE(CameraGap(camera->GetGlideStart(), mCameraPosition), kNear);
+    const sFixedVector& start = camera->GetGlideStart();
+    const sFixedVector& end = camera->GetGlideEnd();
+    const int64_t tx = end.x - start.x;
+    const int64_t ty = end.y - start.y;
+    const int64_t tz = end.z - start.z;
+    const int64_t along = (tx * mViewAxis.x + ty * mViewAxis.y + tz * mViewAxis.z) >> 12;
+    EXPECT_LE(along, 0) << "backwards";
+    EXPECT_GE(along, -10 * 4096 - 64) << "ten units at most";
+    const int64_t cx = (ty * mViewAxis.z - tz * mViewAxis.y) >> 12;
+    const int64_t cy = (tz * mViewAxis.x - tx * mViewAxis.z) >> 12;
+    const int64_t cz = (tx * mViewAxis.y - ty * mViewAxis.x) >> 12;
+    EXPECT_LE(cx * cx + cy * cy + cz * cz, kNear) << "straight along the view";
+    mGame.RunFrames(30);
+    ASSERT_EQ(CurrentMinigameCam(), camera);
+    EXPECT_LE(CameraGap(camera->GetPosition(), camera->GetGlideEnd()), kNear) << "at the glide's end";
+
+    // Played through, it stays the camera up to the report.
+    const sDragTarget targets[] = {{cBugPlantingApp::kBody, -140}, {cBugPlantingApp::kSecondPart, -70},
+                                   {cBugPlantingApp::kThirdPart, -70}, {cBugPlantingApp::kFourthPart, 70}};
+    for (const sDragTarget& t : targets) DragPart(t.part, 0, t.dy);
+    ASSERT_EQ(mApp->Step(), 5);
+    mGame.Tap(150, 600);
+    mGame.RunFrames(44);
+    ASSERT_EQ(mGame.Calls().size(), 1u);
+    EXPECT_EQ(CurrentMinigameCam(), camera);
+}
 
 TEST_F(BugPlantingGameTest, TheFourDragsAndTheSwitchReportOnTheFortySecondFrameOfTheLight) {
     struct sDragCase {
@@ -102,7 +173,14 @@ TEST_F(BugPlantingGameTest, TheFourDragsAndTheSwitchReportOnTheFortySecondFrameO
     EXPECT_FALSE(mApp->IsCoverShown());
     EXPECT_TRUE(mApp->IsLightShown());
     EXPECT_TRUE(mGame.Calls().empty());
-    mGame.RunFrames(41);
+    // The light's beep, asked for once as it comes on.
+    int32_t beeps = 0;
+    for (int32_t frame = 0; frame < 41; ++frame) {
+        const uint32_t before = SoundEffectCount();
+        mGame.RunFrames(1);
+        if (SoundEffectCount() != before && LastSoundEffect().soundId == cBugPlantingApp::kBeepSound) ++beeps;
+    }
+    EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(mGame.Calls().empty());
     EXPECT_FALSE(mApp->IsFinished());
     mGame.RunFrames(1);

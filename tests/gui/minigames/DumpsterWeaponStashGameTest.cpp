@@ -3,16 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/audio/SoundEffects.h"
 #include "engine/core/TradeMgr.h"
+#include "engine/foundation/FixedResourceIds.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/WeaponInfo.h"
 #include "engine/peds/WeaponInventory.h"
+#include "engine/renderer/BgManager.h"
+#include "engine/renderer/FollowPedCam.h"
+#include "engine/renderer/MinigameCam.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/world/BinBag.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/WeaponPickups.h"
 #include "gui/minigames/DumpsterWeaponStashApp.h"
@@ -21,6 +31,7 @@
 #include "gui/window/ThrowableItem.h"
 #include "script/runtime/DumpsterStash.h"
 #include "script/runtime/HelpText.h"
+#include "script/runtime/HudTextBoxes.h"
 #include "tests/engine/core/MissionStateDouble.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
@@ -31,6 +42,11 @@ using Gui::cDumpsterWeaponStashApp;
 constexpr uint32_t kSeed = 168;
 constexpr int32_t kUnit = 4096;
 constexpr int32_t kPistolKind = 7;
+
+// A palette entry of the sample palettes, r | g << 5 | b << 10.
+constexpr uint16_t Colour(uint16_t r, uint16_t g, uint16_t b) {
+    return static_cast<uint16_t>(r | g << 5 | b << 10);
+}
 
 TEST(DumpsterStashRules, TheItemsPicturesAndRewardsByKindAndSubKind) {
     struct sCase {
@@ -157,6 +173,12 @@ protected:
         mGame.RunFrames(3);
     }
 
+    void CloseToHud() {
+        for (int32_t frame = 0; frame < 90 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) {
+            mGame.RunFrames(1);
+        }
+    }
+
     void OpenLid() {
         Down(300, 500);
         Move(300, 440);
@@ -202,6 +224,8 @@ TEST_F(DumpsterWeaponStashGameTest, TheWeaponStashOpensIsDugOutAndGivesItsWeapon
     OpenLid();
     ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
     ASSERT_NE(Pickup(), nullptr);
+    mGame.RunFrames(10);
+    EXPECT_EQ(PickupState(), cDumpsterWeaponStashApp::kPickupHeld) << "held while the stash is open";
 
     std::vector<const Gui::cThrowableItem*> thrown;
     for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) {
@@ -382,13 +406,14 @@ TEST_F(DumpsterWeaponStashGameTest, TheItemStashsFindsGiveHealthGoodsOrCashOnAFu
         int32_t healthAfter;
         int32_t unitsGiven;
         int32_t cashGiven;
+        const char* line;  // how the find's line starts
     };
     const sCase cases[] = {
-        {"health from 94", 5, 94, 10, 126, 0, 0},
-        {"health from 95", 6, 95, 10, 127, 0, 0},
-        {"goods with one free unit", 9, 100, 1, 100, 1, 0},
-        {"goods on a full list", 9, 100, 0, 100, 0, 10},
-        {"goods on an over-full list", 9, 100, -1, 100, 0, 10},
+        {"health from 94", 5, 94, 10, 126, 0, 0, "You found a first-aid kit."},
+        {"health from 95", 6, 95, 10, 127, 0, 0, "You found some painkillers."},
+        {"goods with one free unit", 9, 100, 1, 100, 1, 0, "You found 1 units of "},
+        {"goods on a full list", 9, 100, 0, 100, 0, 10, "You found some cash."},
+        {"goods on an over-full list", 9, 100, -1, 100, 0, 10, "You found some cash."},
     };
     constexpr std::array<uint32_t, 4> kGoods{1100, 1102, 1096, 1098};
     const auto carried = [&] {
@@ -440,6 +465,10 @@ TEST_F(DumpsterWeaponStashGameTest, TheItemStashsFindsGiveHealthGoodsOrCashOnAFu
         EXPECT_EQ(mPlayer->GetHealth(), c.healthAfter);
         EXPECT_EQ(carried() - unitsBefore, c.unitsGiven);
         EXPECT_EQ(mPlayer->Cash() - cashBefore, c.cashGiven);
+        EXPECT_NE(app->RewardLine(), nullptr);
+        std::string line;
+        for (const uint16_t* unit = app->RewardText(); *unit != 0; ++unit) line.push_back(static_cast<char>(*unit));
+        EXPECT_EQ(line.substr(0, std::string(c.line).size()), c.line);
         for (int32_t frame = 0; frame < 150 && Pda().GetCurrentAppId() != Gui::cPda::kHudAppId; ++frame) {
             mGame.RunFrames(1);
         }
@@ -499,6 +528,401 @@ TEST_F(DumpsterWeaponStashGameTest, ABagStraddlingTheOpeningShowsOnlyInsideIt) {
     ASSERT_GT(wholeRight, kEdge + 4) << "the fixture straddles the edge";
     EXPECT_GT(clippedCount, 0) << "inside the opening the bag shows";
     EXPECT_LE(clippedRight, kEdge + 2) << "outside it, not";
+}
+
+TEST_F(DumpsterWeaponStashGameTest, TheStashGlidesTheCameraAndPutsItBackBehindThePlayerWhenItCloses) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    EXPECT_NE(dynamic_cast<const cMinigameCam*>(mPlayer->CamManager().GetCamera()), nullptr);
+    OpenLid();
+    mGame.Tap(364, 360);
+    CloseToHud();
+    ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    EXPECT_NE(dynamic_cast<const cFollowPedCam*>(mPlayer->CamManager().GetCamera()), nullptr);
+}
+
+TEST_F(DumpsterWeaponStashGameTest, EachDumpsterIsDrawnFromItsTextureInTheListWithItsBackgroundPalette) {
+    struct sCase {
+        const char* name;
+        int32_t kind;
+        uint32_t listEntry;  // bytes 142 and 154 of the list
+        int32_t x, y;        // inside the dumpster's body and front
+        std::array<int32_t, 3> colour;
+        uint16_t paletteEntry;
+    };
+    const sCase cases[] = {
+        {"the weapon stash", kPistolKind, 71, 300, 420, {255, 255, 0}, Colour(6, 4, 2)},
+        {"the item stash", kPickupRandomStuff, 77, 800, 650, {0, 96, 255}, Colour(0, 6, 2)},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cDumpsterWeaponStashApp* app = Open(c.kind);
+        ASSERT_NE(app, nullptr);
+        const uint16_t texture = GetBackgroundTextureId(c.listEntry);
+        ASSERT_NE(texture, kNoResourceId) << "the sample list names the dumpster";
+        EXPECT_EQ(app->DumpsterTexture(), texture);
+        EXPECT_EQ(Gfx2d::BgManager().Palette(Gfx2d::kScreenBottom).Entry(1), c.paletteEntry);
+        // Slid in, with its texture loaded.
+        for (int32_t frame = 0; frame < 60 && app->SlideX() != 0; ++frame) mGame.RunFrames(1);
+        mGame.RunFrames(2);
+        const std::array<uint8_t, 4> pixel = mGame.PixelAt(c.x, c.y);
+        for (size_t channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(pixel[channel], c.colour[channel], 24) << "channel " << channel;
+        }
+        mGame.Tap(c.kind == kPistolKind ? 364 : 976, c.kind == kPistolKind ? 360 : 720);
+        CloseToHud();
+        ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+        EXPECT_EQ(Gfx2d::BgManager().Palette(Gfx2d::kScreenBottom).Entry(1), Colour(2, 8, 2)) << "the default back";
+        DumpsterStash::Record().counter = sDumpsterStashRecord::kStartCounter;
+    }
+}
+
+TEST_F(DumpsterWeaponStashGameTest, ATakenFindFlashesBrightAndDarkEveryFiveFrames) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) app->Bag(i)->SetPosition(900, 700);
+    const Gui::cButton* item = app->ItemWindow();
+    ASSERT_NE(item, nullptr);
+    const uint16_t bright = Colour(31, 31, 24);
+    const uint16_t dark = Colour(8, 8, 6);
+    const auto entry = [] { return SpriteManager().GetBottomPalette()->Entry(66); };
+    mGame.TouchDown(item->X() + 40, item->Y() + 40);
+    std::vector<uint16_t> seen;
+    for (int32_t frame = 0; frame < 24; ++frame) {
+        mGame.RunFrames(1);
+        if (app->GameState() == cDumpsterWeaponStashApp::kTaken) seen.push_back(entry());
+    }
+    mGame.TouchUp(item->X() + 40, item->Y() + 40);
+    ASSERT_GE(seen.size(), 16u);
+    EXPECT_EQ(seen.front(), bright) << "bright as it is taken";
+    // Runs of five frames, bright and dark in turn.
+    std::vector<size_t> changes;
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_TRUE(seen[i] == bright || seen[i] == dark) << i;
+        if (seen[i] != seen[i - 1]) changes.push_back(i);
+    }
+    ASSERT_GE(changes.size(), 2u);
+    EXPECT_EQ(changes[1] - changes[0], 5u);
+    EXPECT_EQ(seen[changes[0]], dark);
+}
+
+TEST_F(DumpsterWeaponStashGameTest, EachFlickedBagFliesOutOfTheDumpsterAsABinBagProp) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    const sFixedVector stash = DumpsterStash::GetPickupPosition();
+    OpenLid();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) {
+        SCOPED_TRACE(i);
+        const cBinBag* bag = app->WorldBag(i);
+        ASSERT_NE(bag, nullptr);
+        EXPECT_FALSE(app->IsWorldBagLaunched(i));
+        EXPECT_EQ(bag->GetMass(), cDumpsterWeaponStashApp::kWorldBagMass);
+        // In the bin, within reach of the stash.
+        EXPECT_LT(std::abs(bag->GetPosition().x - stash.x), 8 * kUnit);
+        EXPECT_LT(std::abs(bag->GetPosition().y - stash.y), 8 * kUnit);
+    }
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) {
+        SCOPED_TRACE(i);
+        // Fallen to the bin's floor by now.
+        const sFixedVector before = app->WorldBag(i)->GetPosition();
+        ASSERT_TRUE(ThrowABag(*app));
+        EXPECT_TRUE(app->IsWorldBagLaunched(i)) << "the first twin not yet thrown goes";
+        if (i + 1 < cDumpsterWeaponStashApp::kBagCount) {
+            EXPECT_FALSE(app->IsWorldBagLaunched(i + 1));
+        }
+        // A few frames into its flight: up and off.
+        const cBinBag* bag = app->WorldBag(i);
+        ASSERT_NE(bag, nullptr);
+        const sFixedVector& at = bag->GetPosition();
+        EXPECT_GT(at.z, before.z + kUnit) << "it rose";
+        EXPECT_GT(std::abs(at.x - before.x) + std::abs(at.y - before.y), kUnit / 4) << "and flew off";
+    }
+}
+
+TEST_F(DumpsterWeaponStashGameTest, ClosingTakesTheBagsStillInTheBinAndLeavesTheThrownOnes) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    ASSERT_TRUE(ThrowABag(*app));
+    // The bags left go out of the close button's way, the thrown one off
+    // the screen.
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount - 1; ++i) app->Bag(i)->SetPosition(900, 700);
+    mGame.RunFrames(30);
+    std::array<cWeakRef, cDumpsterWeaponStashApp::kBagCount> bags{};
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) bags[static_cast<size_t>(i)].Assign(app->WorldBag(i));
+    mGame.Tap(364, 360);
+    CloseToHud();
+    ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    EXPECT_NE(bags[0].Get<cBinBag>(), nullptr) << "thrown, it stays";
+    for (size_t i = 1; i < bags.size(); ++i) EXPECT_EQ(bags[i].Get<cBinBag>(), nullptr) << i;
+}
+
+TEST_F(DumpsterWeaponStashGameTest, WithThePropsPoolFullTheBagsHaveNoTwinsAndStillFly) {
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    std::vector<cDynamicProp*> filler;
+    for (int32_t i = 0; i < 4096; ++i) {
+        auto* prop = new cDynamicProp(-1, 0, 0, 0);
+        if (prop == nullptr) break;
+        filler.push_back(prop);
+    }
+    OpenLid();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) EXPECT_EQ(app->WorldBag(i), nullptr) << i;
+    EXPECT_TRUE(ThrowABag(*app));
+    EXPECT_FALSE(app->IsWorldBagLaunched(0));
+    for (cDynamicProp* prop : filler) prop->Delete(false);
+    mGame.RunFrames(1);
+}
+
+TEST_F(DumpsterWeaponStashGameTest, AWeaponForATakenSlotAsksFirstNamingBothAndATapSwapsThem) {
+    // The sample table's weapon names, by text id.
+    const std::map<int32_t, std::string> names{{1303, "Pistol"}, {1304, "Shotgun"}, {1305, "Silenced pistol"}};
+    // A greater weapon of the slot held with ammunition would just take the
+    // find's rounds: the player holds a lesser one and finds a greater.
+    int32_t found = -1;
+    int32_t held = -1;
+    for (int32_t low = 0; low < kWeaponTypeCount && found < 0; ++low) {
+        for (int32_t high = low + 1; high < kWeaponTypeCount && found < 0; ++high) {
+            const sWeaponInfo& a = GetWeaponInfo(low);
+            const sWeaponInfo& b = GetWeaponInfo(high);
+            if ((a.inventorySlot & 0xFF) == (b.inventorySlot & 0xFF) && names.contains(a.textId) &&
+                names.contains(b.textId)) {
+                held = low;
+                found = high;
+            }
+        }
+    }
+    ASSERT_GE(found, 0) << "two named weapons of one slot";
+    const int32_t stashKind = WeaponTypeToPickupKind(found);
+    mPlayer->GiveWeapon(held, 10, true);
+    ASSERT_TRUE(mPlayer->GetWeaponInventory().HasWeapon(held));
+
+    cDumpsterWeaponStashApp* app = Open(stashKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    for (int32_t i = 0; i < cDumpsterWeaponStashApp::kBagCount; ++i) app->Bag(i)->SetPosition(900, 700);
+    const Gui::cButton* item = app->ItemWindow();
+    Down(item->X() + 40, item->Y() + 40);
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kSwapPrompt);
+    Up();
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kSwapPrompt) << "the lift of the press that took it is no answer";
+    const std::string expected = "Take the " + names.at(GetWeaponInfo(found).textId) + " in place of your " +
+                                 names.at(GetWeaponInfo(held).textId) + "? Tap to swap.";
+    std::vector<uint16_t> units(expected.begin(), expected.end());
+    units.push_back(0);
+    EXPECT_TRUE(HudTextBoxes().ShowsHelp(units.data())) << "the help box asks, naming both";
+    EXPECT_FALSE(mPlayer->GetWeaponInventory().HasWeapon(found));
+    mGame.RunFrames(10);
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kSwapPrompt) << "it waits";
+    mGame.Tap(512, 384);
+    mGame.RunFrames(3);
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kTaken);
+    EXPECT_TRUE(mPlayer->GetWeaponInventory().HasWeapon(found));
+    EXPECT_FALSE(mPlayer->GetWeaponInventory().HasWeapon(held)) << "swapped";
+    const int32_t slot = GetWeaponInfo(found).inventorySlot & 0xFF;
+    // Twice the clip, as the stash holds none, and the swapped weapon's 10
+    // rounds carried over.
+    EXPECT_EQ(mPlayer->GetWeaponInventory().GetAmmoInSlot(slot), 2 * (GetWeaponInfo(found).clipSize & 0xFF) + 10);
+}
+
+TEST_F(DumpsterWeaponStashGameTest, ARatPeeksRestsAndRunsItsWayByItsMode) {
+    using eState = Gui::cDumpsterCritter::eState;
+    using eSprite = Gui::cDumpsterCritter::eSprite;
+    struct sCase {
+        const char* name;
+        int32_t critter;  // modes 0, 1, 0, 1
+        eState start;
+        std::vector<eState> states;
+    };
+    const sCase cases[] = {
+        {"down out of the bin", 1, eState::kPeeking, {eState::kPeeking, eState::kResting, eState::kRunning, eState::kIdle}},
+        {"up into it", 0, eState::kRunning,
+         {eState::kRunning, eState::kResting, eState::kPeeking, eState::kIdle}},
+    };
+    const auto shown = [](const Gui::cDumpsterCritter& critter) {
+        std::vector<eSprite> visible;
+        for (eSprite sprite : {eSprite::kRunA, eSprite::kRunB, eSprite::kPeek, eSprite::kRest}) {
+            if (critter.Sprite(sprite) != nullptr && critter.Sprite(sprite)->visible != 0) visible.push_back(sprite);
+        }
+        return visible;
+    };
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    OpenLid();
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gui::cDumpsterCritter& critter = app->Critter(c.critter);
+        ASSERT_EQ(critter.State(), eState::kIdle);
+        ASSERT_TRUE(shown(critter).empty()) << "hidden while idle";
+        critter.Start(c.start, 300, 0x2000);
+        std::vector<eState> states{critter.State()};
+        std::vector<int32_t> sounds;
+        std::vector<int32_t> runningY;
+        uint32_t soundCount = SoundEffectCount();
+        for (int32_t frame = 0; frame < 400 && critter.State() != eState::kIdle; ++frame) {
+            mGame.RunFrames(1);
+            if (SoundEffectCount() != soundCount) {
+                sounds.push_back(LastSoundEffect().soundId);
+                soundCount = SoundEffectCount();
+            }
+            // A new state shows itself from its first step on, the frame
+            // after the change.
+            if (critter.State() != states.back()) {
+                states.push_back(critter.State());
+                continue;
+            }
+            const std::vector<eSprite> visible = shown(critter);
+            switch (critter.State()) {
+                case eState::kPeeking: EXPECT_EQ(visible, std::vector<eSprite>{eSprite::kPeek}); break;
+                case eState::kResting: EXPECT_EQ(visible, std::vector<eSprite>{eSprite::kRest}); break;
+                case eState::kRunning:
+                    ASSERT_EQ(visible.size(), 1u);
+                    runningY.push_back(critter.Y());
+                    break;
+                case eState::kIdle: break;
+            }
+        }
+        EXPECT_EQ(states, c.states);
+        EXPECT_TRUE(shown(critter).empty());
+        ASSERT_GE(runningY.size(), 2u);
+        // Down grows y, up shrinks it, by the speed a frame.
+        const int32_t way = c.critter == 1 ? 1 : -1;
+        EXPECT_EQ(runningY[1] - runningY[0], way * 0x2000);
+        // A squeak every third frame of its run.
+        const auto squeaks = std::count_if(sounds.begin(), sounds.end(), [](int32_t id) { return id == 353 || id == 354; });
+        EXPECT_GE(squeaks, static_cast<std::ptrdiff_t>(runningY.size() / 3) - 1);
+    }
+}
+
+TEST_F(DumpsterWeaponStashGameTest, AThrowSendsAtMostOneRatOfEachModeFromBesideTheBag) {
+    using eState = Gui::cDumpsterCritter::eState;
+    struct sCase {
+        int32_t x;
+        std::array<int32_t, 2> places;  // the first and the second started
+    };
+    // Away from the nearer edge, 16 apart, kept on the screen.
+    const sCase cases[] = {{1015, {1015, 999}}, {100, {100, 116}}, {3, {5, 19}}};
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.x);
+        int32_t calls = 0;
+        std::vector<int32_t> started;
+        for (; calls < 200 && started.empty(); ++calls) {
+            app->StartCritters(c.x);
+            for (int32_t i = 0; i < cDumpsterWeaponStashApp::kCritterCount; ++i) {
+                if (app->Critter(i).State() != eState::kIdle) started.push_back(i);
+            }
+        }
+        ASSERT_FALSE(started.empty());
+        EXPECT_GT(calls, 0);
+        ASSERT_LE(started.size(), 2u);
+        std::vector<int32_t> places;
+        for (int32_t i : started) {
+            const Gui::cDumpsterCritter& critter = app->Critter(i);
+            EXPECT_EQ(critter.State(), critter.Mode() != 0 ? eState::kPeeking : eState::kRunning);
+            places.push_back(critter.X());
+        }
+        if (started.size() == 2) {
+            EXPECT_NE(app->Critter(started[0]).Mode(), app->Critter(started[1]).Mode()) << "one of each mode";
+            EXPECT_EQ(places, (std::vector<int32_t>{c.places[0], c.places[1]}));
+        } else {
+            EXPECT_EQ(places.front(), c.places[0]);
+        }
+        // Idle again for the next case.
+        for (int32_t i : started) app->Critter(i).Start(eState::kIdle, 0, 0);
+    }
+}
+
+TEST_F(DumpsterWeaponStashGameTest, WithAControllerTheStickLiftsTheLidTheShouldersInTurnThrowAndAPressTakes) {
+    sControllerReading& pad = mGame.Controllers().Connect(eControllerProfile::Extended);
+    cDumpsterWeaponStashApp* app = Open(kPistolKind);
+    ASSERT_NE(app, nullptr);
+    const auto press = [&](eControllerButton button) {
+        pad.buttons[button] = 1.0f;
+        mGame.RunFrames(2);
+        pad.buttons[button] = 0.0f;
+        mGame.RunFrames(2);
+    };
+    pad.axes[kControllerLeftY] = -0.5f;
+    mGame.RunFrames(2);
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kLidClosed) << "not far enough up";
+    pad.axes[kControllerLeftY] = -1.0f;
+    mGame.RunFrames(2);
+    pad.axes[kControllerLeftY] = 0.0f;
+    ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+    EXPECT_EQ(PickupState(), cDumpsterWeaponStashApp::kPickupHeld);
+
+    struct sPress {
+        eControllerButton button;
+        int32_t bagsLeft;
+    };
+    // The same shoulder twice throws once.
+    const sPress presses[] = {{kControllerLeftShoulder, 4}, {kControllerLeftShoulder, 4}, {kControllerRightShoulder, 3},
+                              {kControllerLeftShoulder, 2}, {kControllerRightShoulder, 1}, {kControllerLeftShoulder, 0}};
+    for (const sPress& p : presses) {
+        const Gui::cThrowableItem* first = app->Bag(0);
+        ASSERT_NE(first->GetSprite(), nullptr);
+        const int32_t x = first->GetSprite()->x;
+        const int32_t before = app->BagsLeft();
+        press(p.button);
+        EXPECT_EQ(app->BagsLeft(), p.bagsLeft);
+        if (app->BagsLeft() < before) {
+            EXPECT_EQ(app->Bag(cDumpsterWeaponStashApp::kBagCount - 1), first);
+            // The left shoulder throws to the left, the right one to the right.
+            if (p.button == kControllerLeftShoulder) {
+                EXPECT_LT(first->GetSprite()->x, x);
+            } else {
+                EXPECT_GT(first->GetSprite()->x, x);
+            }
+        }
+    }
+    EXPECT_TRUE(app->IsWorldBagLaunched(0));
+    int32_t weaponType = 0;
+    ASSERT_TRUE(PickupKindToWeaponType(kPistolKind, weaponType));
+    press(kControllerA);
+    EXPECT_EQ(app->GameState(), cDumpsterWeaponStashApp::kTaken);
+    EXPECT_TRUE(mPlayer->GetWeaponInventory().HasWeapon(weaponType));
+}
+
+TEST_F(DumpsterWeaponStashGameTest, TheLidHintPulsesUntilTheLidOpens) {
+    struct sCase {
+        int32_t kind;
+        int32_t x, y;
+    };
+    const sCase cases[] = {{kPistolKind, 120, 120}, {kPickupRandomStuff, 825, 430}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        cDumpsterWeaponStashApp* app = Open(c.kind);
+        ASSERT_NE(app, nullptr);
+        const cSprite* hint = app->Hint();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->x, c.x);
+        EXPECT_EQ(hint->y, c.y);
+        std::vector<float> alphas;
+        for (int32_t frame = 0; frame < 20; ++frame) {
+            mGame.RunFrames(1);
+            alphas.push_back(hint->alpha);
+        }
+        EXPECT_NE(*std::min_element(alphas.begin(), alphas.end()), *std::max_element(alphas.begin(), alphas.end()))
+            << "it pulses";
+        EXPECT_NE(hint->visible, 0);
+        if (c.kind == kPistolKind) {
+            OpenLid();
+        } else {
+            Down(700, 500);
+            Move(700, 440);
+            Up();
+        }
+        ASSERT_EQ(app->GameState(), cDumpsterWeaponStashApp::kDigging);
+        EXPECT_EQ(hint->visible, 0) << "gone with the lid";
+        mGame.Tap(c.kind == kPistolKind ? 364 : 976, c.kind == kPistolKind ? 360 : 720);
+        CloseToHud();
+        DumpsterStash::Record().counter = sDumpsterStashRecord::kStartCounter;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// The mini-game screens as far as they are built: the gate-smash screens
-// driving their padlock to the end of the game, the dumpster stash hosting
-// throwable items, the taps that hit and the results
-// the scripts read of each game.
+// The mini-game screens as far as they are built: the dumpster stash
+// hosting throwable items, the taps that hit and the results the scripts
+// read of each game.
 
 #include "gui/minigames/MiniGameApps.h"
 
@@ -39,54 +38,7 @@ protected:
         TouchState().Reset();
         AppTaskWorldTest::TearDown();
     }
-    void PadUpdate(Gui::cPdaApp& app, uint16_t button) {
-        window_test::Step();
-        sPadState& pad = PadOf(*mPlayer).State();
-        pad.justPressed = button;
-        pad.activeHeld = button;
-        app.Update();
-        pad.justPressed = 0;
-        pad.activeHeld = 0;
-    }
 };
-
-TEST_F(MiniGameAppsTest, TheGateSmashScreensHangTheirPadlocksWhereTheirArtHasThem) {
-    struct sCase {
-        std::unique_ptr<Gui::cGateSmashApp> app;
-        int32_t x;
-        int32_t y;
-    };
-    std::vector<sCase> cases;
-    cases.push_back({std::make_unique<Gui::cLotechGateSmashApp>(), 210, 122});
-    cases.push_back({std::make_unique<Gui::cLiftGateSmashApp>(), 837, 127});
-    for (sCase& c : cases) {
-        ASSERT_TRUE(c.app->Init());
-        EXPECT_EQ(c.app->Padlock().X(), c.x);
-        EXPECT_EQ(c.app->Padlock().Y(), c.y);
-        const Gui::cSpriteWindow* padlock = c.app->Padlock().PadlockWindow();
-        ASSERT_NE(padlock, nullptr);
-        EXPECT_EQ(padlock->X(), c.x);
-        EXPECT_EQ(c.app->UsedCount(), 1 + cPadlockSmash::kDebrisCount);
-        c.app->DeInit();
-    }
-}
-
-TEST_F(MiniGameAppsTest, AGateSmashGameRunsUntilThePadlockHasBrokenAndLeftThenPasses) {
-    Gui::cLiftGateSmashApp app;
-    ASSERT_TRUE(app.Init());
-    PadUpdate(app, 0);
-    EXPECT_FALSE(app.IsFinished()) << "the padlock decides, not the first update";
-    for (uint16_t button : {cPadlockSmash::kPadButtonB, cPadlockSmash::kPadButtonA, cPadlockSmash::kPadButtonB}) {
-        PadUpdate(app, button);
-    }
-    EXPECT_FALSE(app.HasSucceeded());
-    PadUpdate(app, cPadlockSmash::kPadButtonA);
-    EXPECT_TRUE(app.HasSucceeded());
-    for (int32_t i = 0; i < 100 && !app.IsFinished(); ++i) PadUpdate(app, 0);
-    EXPECT_TRUE(app.IsFinished());
-    EXPECT_EQ(app.GetResult(), Gui::cPdaApp::kResultPass);
-    app.DeInit();
-}
 
 TEST_F(MiniGameAppsTest, EveryTapAGameRatesAHitFiresTheScriptsTapHandle) {
     Gui::cWinchingApp winch;

@@ -140,8 +140,11 @@ TEST_F(MiniGameFrameGameTest, TheMiniGameScreensHideTheHudAsTheyOpenAndShowItAsT
         }
         const bool game = id >= 60;
         EXPECT_EQ(barWindow->IsVisible(), !game) << "the bars are left alone by the sequence screen";
-        // A game may put up its own help (by id) once the HUD's is gone.
-        const bool hudHelpGone = HelpCount() == 0 || (HelpCount() == 1 && GetCurrentHelpText() != kNoHelpText);
+        // A game may put up its own help (by id, or a text of its own that
+        // waits in the queue) once the HUD's is gone.
+        const bool ownHelp = GetCurrentHelpText() != kNoHelpText ||
+                             (TheHelpText().QueuedCount() == 1 && !TheHelpText().Contains(Units(u"the help")));
+        const bool hudHelpGone = HelpCount() == 0 || (HelpCount() == 1 && ownHelp);
         EXPECT_EQ(hudHelpGone, game);
 
         Pda().UnloadApp();

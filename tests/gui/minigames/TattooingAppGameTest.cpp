@@ -8,15 +8,20 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioBaseOAL.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/GestureRecogniser.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/SpriteManager.h"
+#include "engine/renderer/TextTable.h"
 #include "gui/controls/InputState.h"
 #include "gui/frontend/Settings.h"
+#include "gui/hud/HelpTextBox.h"
+#include "gui/hud/HudTexts.h"
 #include "gui/minigames/TattooingApp.h"
 #include "gui/minigames/touch/TattooingGesture.h"
 #include "gui/pda/Pda.h"
@@ -35,6 +40,23 @@ constexpr uint32_t kSeed = 172;
 // Where a traced template's box lies on the screen.
 constexpr int32_t kTraceX = 300;
 constexpr int32_t kTraceY = 200;
+
+// The game's sounds: strokes matched and missed, a messy layer's end, the
+// parlour's ambience and the machine while it inks.
+constexpr int32_t kMissed = 569;
+constexpr int32_t kMatched = 570;
+constexpr int32_t kMessy = 614;
+constexpr int32_t kAmbience = 808;
+constexpr int32_t kMachine = 809;
+constexpr std::array<int32_t, 5> kSounds{kMissed, kMatched, kMessy, kAmbience, kMachine};
+constexpr int32_t kVoiceCount = 15;
+
+bool IsSoundPlaying(int32_t sound) {
+    for (int32_t voice = 0; voice < kVoiceCount; ++voice) {
+        if (AudioEngine().IsVoicePlaying(sound, voice)) return true;
+    }
+    return false;
+}
 
 // The sample templates of the kinds traced here, as "gestures.tpl" holds
 // them (16 points in the 300 x 300 box).
@@ -65,24 +87,43 @@ protected:
         return *app;
     }
 
+    // Frames one at a time, the game's sounds heard on any voice after
+    // each noted.
+    void Run(int32_t frames) {
+        for (int32_t frame = 0; frame < frames; ++frame) {
+            mGame.RunFrames(1);
+            for (const int32_t sound : kSounds) {
+                if (IsSoundPlaying(sound)) mHeard.insert(sound);
+            }
+        }
+    }
+    bool Heard(int32_t sound) const { return mHeard.contains(sound); }
+    // The sample of a sound's first play loads behind it on the loader
+    // thread, which may lag the frames: frames until it is heard, at most
+    // the limit.
+    bool RunUntilHeard(int32_t sound, int32_t limit = 120) {
+        for (int32_t frame = 0; frame < limit && !Heard(sound); ++frame) Run(1);
+        return Heard(sound);
+    }
+
     // One stroke through the template's points, a frame at each.
     void Trace(const std::vector<std::array<int32_t, 2>>& points) {
         mGame.TouchDown(kTraceX + points[0][0], kTraceY + points[0][1]);
-        mGame.RunFrames(4);
+        Run(4);
         for (size_t i = 1; i < points.size(); ++i) {
             mGame.TouchMove(kTraceX + points[i][0], kTraceY + points[i][1]);
-            mGame.RunFrames(1);
+            Run(1);
         }
         mGame.TouchUp(kTraceX + points.back()[0], kTraceY + points.back()[1]);
-        mGame.RunFrames(3);
+        Run(3);
     }
 
     // A finger down and up on one spot, long enough to be recorded.
     void Press() {
         mGame.TouchDown(500, 400);
-        mGame.RunFrames(4);
+        Run(4);
         mGame.TouchUp(500, 400);
-        mGame.RunFrames(3);
+        Run(3);
     }
 
     // Frames until the current gesture waits for its finger.
@@ -122,6 +163,7 @@ protected:
     }
 
     cMiniGameHarness mGame;
+    std::set<int32_t> mHeard;
 };
 
 TEST_F(TattooingAppGameTest, ASingleTattooTracedAlongItsTemplatesGradesPerfectAndPasses) {
@@ -132,19 +174,28 @@ TEST_F(TattooingAppGameTest, ASingleTattooTracedAlongItsTemplatesGradesPerfectAn
     EXPECT_EQ(design.Body(), 0u);
     EXPECT_EQ(design.GestureCount(), 3);
 
+    EXPECT_TRUE(RunUntilHeard(kAmbience)) << "the parlour's ambience from the tattoo's set-up";
+    EXPECT_FALSE(Heard(kMachine));
+
     const std::vector<std::array<int32_t, 2>>* strokes[] = {&kS, &kS, &kQ};
     for (int32_t layer = 0; layer < 3; ++layer) {
         SCOPED_TRACE(layer);
         RunToGesture(app);
         ASSERT_EQ(design.CurrentLayer(), layer);
+        mHeard.clear();
         Trace(*strokes[layer]);
         EXPECT_EQ(design.MatchedCount(), layer + 1);
         EXPECT_EQ(design.Phase(), 1u) << "the layer inks";
         // The inking lasts 31 frames from the layer's end.
-        mGame.RunFrames(20);
+        Run(20);
         EXPECT_EQ(design.Phase(), 1u);
-        mGame.RunFrames(12);
+        EXPECT_TRUE(Heard(kMatched));
+        EXPECT_FALSE(Heard(kMissed));
+        EXPECT_TRUE(Heard(kMachine)) << "the machine runs while it inks";
+        Run(12);
         EXPECT_NE(design.Phase(), 1u);
+        EXPECT_FALSE(IsSoundPlaying(kMachine)) << "and stops with the inking";
+        EXPECT_FALSE(Heard(kMessy)) << "no stroke of the layer was missed";
     }
     for (int32_t frame = 0; frame < 60 && app.ResultText() < 0; ++frame) mGame.RunFrames(1);
     EXPECT_EQ(app.ResultText(), 0) << "every stroke matched";
@@ -159,6 +210,40 @@ TEST_F(TattooingAppGameTest, ASingleTattooTracedAlongItsTemplatesGradesPerfectAn
     EXPECT_EQ(mGame.Calls().size(), 1u);
     RunToHud();
     EXPECT_EQ(GetTattooResult(), 0) << "read only while the game is up";
+    EXPECT_FALSE(IsSoundPlaying(kAmbience)) << "the ambience goes with the tattoo";
+}
+
+TEST_F(TattooingAppGameTest, TheHelpComesFromTheMissionTextsOfWhoeverOpensTheGame) {
+    // The parlour's script loads its own texts before its series; the
+    // recruiting mission, whose closing scene opens the single tattoo, has
+    // its own loaded.
+    const struct {
+        int32_t series;
+        const char* table;
+        uint32_t entry;
+        uint32_t otherEntry;
+    } cases[] = {
+        {1, "TATTOO", cTattooingApp::kSeriesHelpText, cTattooingApp::kSingleHelpText},
+        {0, "KEN_A06", cTattooingApp::kSingleHelpText, cTattooingApp::kSeriesHelpText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        ASSERT_TRUE(LoadMissionText(c.table));
+        const uint16_t* help = cTextTable::GetEntry(GetMissionTextTable(), c.entry);
+        ASSERT_NE(help, nullptr);
+        ASSERT_NE(help[0], 0) << "the sample table writes the help";
+        Open(c.series);
+        mGame.RunFrames(2);
+        EXPECT_TRUE(TheHelpText().Contains(help));
+        const uint16_t* other = cTextTable::GetEntry(GetMissionTextTable(), c.otherEntry);
+        if (other != nullptr && other[0] != 0) {
+            EXPECT_FALSE(TheHelpText().Contains(other));
+        }
+        Quit();
+        RunToHud();
+        TheHelpText().ClearAll();
+    }
+    UnloadMissionText();
 }
 
 TEST_F(TattooingAppGameTest, EveryKindTheTattoosAskForHasItsTemplateInTheSampleFile) {
@@ -207,12 +292,22 @@ TEST_F(TattooingAppGameTest, TheFingersTrailLiesOverTheGameWhileAStrokeIsDrawn) 
 TEST_F(TattooingAppGameTest, TapsMissRaiseTheGaugeAndTheMessyArtAndFail) {
     cTattooingApp& app = Open(0);
     cTattooDesign& design = *app.CurrentDesign();
+    const Gui::cWnd* gauge = app.GetChildById(design.GaugeFillWindowId());
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->Y(), 244) << "an empty gauge";
     RunToGesture(app);
+    mHeard.clear();
     Press();
     EXPECT_EQ(design.MatchedCount(), 0);
+    // Three strokes make a step of 240 / (3 / 2): one miss fills it.
+    EXPECT_EQ(gauge->Y(), 4) << "the gauge rose";
     EXPECT_FLOAT_EQ(design.MessyLimit(), 0.25f);
     EXPECT_EQ(design.Phase(), 1u);
-    mGame.RunFrames(32);
+    Run(28);
+    EXPECT_TRUE(Heard(kMissed));
+    EXPECT_FALSE(Heard(kMatched));
+    EXPECT_FALSE(Heard(kMessy)) << "not before the inking ends";
+    EXPECT_TRUE(RunUntilHeard(kMessy)) << "the missed layer's inking ends messy";
     const auto* messy = dynamic_cast<const Gui::cSpriteWindow*>(app.GetChildById(design.MessyArtWindowId(0)));
     ASSERT_NE(messy, nullptr);
     ASSERT_NE(messy->GetSprite(), nullptr);
@@ -220,8 +315,10 @@ TEST_F(TattooingAppGameTest, TapsMissRaiseTheGaugeAndTheMessyArtAndFail) {
     for (int32_t layer = 1; layer < 3; ++layer) {
         RunToGesture(app);
         Press();
-        mGame.RunFrames(32);
+        Run(32);
     }
+    EXPECT_EQ(gauge->Y(), 4) << "a full gauge stays full";
+    EXPECT_FLOAT_EQ(design.MessyLimit(), 0.25f) << "and lets no more mess through";
     for (int32_t frame = 0; frame < 60 && app.ResultText() < 0; ++frame) mGame.RunFrames(1);
     EXPECT_EQ(app.ResultText(), 4) << "none of three matched";
     mGame.RunFrames(101);

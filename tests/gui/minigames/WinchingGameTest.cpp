@@ -6,12 +6,20 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/foundation/FixedResourceIds.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/BgManager.h"
+#include "engine/renderer/FollowPedCam.h"
+#include "engine/renderer/MinigameCam.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/SpriteManager.h"
 #include "gui/minigames/WinchingApp.h"
 #include "gui/pda/Pda.h"
+#include "gui/window/BgWindow.h"
 #include "gui/window/SpriteWindow.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
@@ -64,6 +72,15 @@ protected:
         });
         if (!started || !mGame.RunUntilApp(cWinchingApp::kAppId, 90)) return nullptr;
         return dynamic_cast<cWinchingApp*>(Pda().GetCurrentApp());
+    }
+
+    // The app's background picture windows.
+    static std::vector<const Gui::cBgWindow*> Pictures(const cWinchingApp& app) {
+        std::vector<const Gui::cBgWindow*> pictures;
+        for (int32_t id = 89; id <= 254; ++id) {
+            if (const Gui::cBgWindow* window = app.GetBgWindowById(static_cast<uint8_t>(id))) pictures.push_back(window);
+        }
+        return pictures;
     }
 
     // The point on the circle of kRadius around the hub at that 16-bit
@@ -221,6 +238,86 @@ TEST_F(WinchingGameTest, TheLeftWinchTurnsTheOtherWayAroundItsBobbingHub) {
     Move(195 + kRadius, 240);
     mGame.RunFrames(kSeen);
     EXPECT_GT(app->HandleAngle(), 1);
+}
+
+TEST_F(WinchingGameTest, EachWinchStandsOnItsPicturesInTheirLayers) {
+    struct sPicture {
+        uint32_t entry;
+        int32_t x;
+        int32_t y;
+        uint32_t layer;
+    };
+    struct sCase {
+        int32_t variant;
+        std::vector<sPicture> pictures;
+    };
+    const sCase cases[] = {
+        {cWinchingApp::kRightWinch, {{230, 577, 320, 4}, {231, 623, 307, 2}}},
+        {cWinchingApp::kLeftWinch, {{2, 0, 0, 3}, {1, 0, 0, 4}}},
+        {2, {}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.variant);
+        cWinchingApp* app = Open(c.variant);
+        ASSERT_NE(app, nullptr);
+        const std::vector<const Gui::cBgWindow*> pictures = Pictures(*app);
+        ASSERT_EQ(pictures.size(), c.pictures.size());
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const sPicture& expected = c.pictures[i];
+            ASSERT_NE(pictures[i]->Layer(), nullptr) << "the sample package has picture " << expected.entry;
+            EXPECT_EQ(pictures[i]->Layer()->TextureId(), GetBackgroundTextureId(expected.entry));
+            EXPECT_EQ(pictures[i]->LayerSlot(), expected.layer);
+            EXPECT_EQ(pictures[i]->X(), expected.x);
+            // The left winch's bobbing picture rides its bob.
+            const int32_t y = c.variant == cWinchingApp::kLeftWinch && expected.entry == 1 ? -app->Bob() : expected.y;
+            EXPECT_EQ(pictures[i]->Y(), y);
+        }
+        EndPdaMiniGame();
+        for (int32_t frame = 0;
+             frame < 90 && (Pda().GetCurrentAppId() != Gui::cPda::kHudAppId || Pda().IsAppSwitching()); ++frame) {
+            mGame.RunFrames(1);
+        }
+        ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+    }
+}
+
+TEST_F(WinchingGameTest, TheLeftWinchsPictureBobsBetween0And16PixelsUp) {
+    cWinchingApp* app = Open(cWinchingApp::kLeftWinch);
+    ASSERT_NE(app, nullptr);
+    ASSERT_NE(app->BobbingPicture(), nullptr);
+    std::set<int32_t> heights;
+    for (int32_t frame = 0; frame < 240; ++frame) {
+        mGame.RunFrames(1);
+        EXPECT_EQ(app->BobbingPicture()->Y(), -app->Bob());
+        heights.insert(app->BobbingPicture()->Y());
+    }
+    EXPECT_EQ(*heights.begin(), 0);
+    EXPECT_EQ(*heights.rbegin(), 16);
+}
+
+TEST_F(WinchingGameTest, OnlyTheRightWinchGlidesTheCameraAndPutsItBackBehindThePlayer) {
+    cPlayer* player = PlayerTable().Current();
+    ASSERT_NE(player, nullptr);
+    for (int32_t variant : {cWinchingApp::kRightWinch, cWinchingApp::kLeftWinch}) {
+        SCOPED_TRACE(variant);
+        const cBaseCam* before = player->CamManager().GetCamera();
+        ASSERT_NE(Open(variant), nullptr);
+        const cBaseCam* during = player->CamManager().GetCamera();
+        if (variant == cWinchingApp::kRightWinch) {
+            EXPECT_NE(dynamic_cast<const cMinigameCam*>(during), nullptr);
+        } else {
+            EXPECT_EQ(during, before) << "the left winch leaves the camera";
+        }
+        EndPdaMiniGame();
+        for (int32_t frame = 0;
+             frame < 90 && (Pda().GetCurrentAppId() != Gui::cPda::kHudAppId || Pda().IsAppSwitching()); ++frame) {
+            mGame.RunFrames(1);
+        }
+        ASSERT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
+        if (variant == cWinchingApp::kRightWinch) {
+            EXPECT_NE(dynamic_cast<const cFollowPedCam*>(player->CamManager().GetCamera()), nullptr);
+        }
+    }
 }
 
 TEST_F(WinchingGameTest, TheScriptEndsTheWinchOnTheHud) {

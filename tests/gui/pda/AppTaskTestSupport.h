@@ -14,6 +14,7 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/renderer/BaseCam.h"
+#include "engine/renderer/BgManager.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/ProcessContext.h"
 #include "gui/controls/GameControllerState.h"
@@ -57,6 +58,9 @@ protected:
 
     void SetUp() override {
         cEntityWorldTest::SetUp();
+        // The game makes the background layers' pool at its start; the
+        // mini-games' bitmap layers take their elements from it.
+        Gfx2d::CreateBgPool();
         AITaskPool().Init();
         ResetGameControllerState();
         ResetPad();

@@ -18,6 +18,7 @@
 #include "gui/window/GuiMemory.h"
 #include "gui/window/SpriteWindow.h"
 #include "gui/worldapps/EmailStore.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/foundation/SystemPoolsFixture.h"
 #include "tests/engine/renderer/GridFontTest.h"
 #include "tests/gui/window/WindowTestSupport.h"
@@ -353,6 +354,49 @@ TEST_F(PdaAppTest, AMiniGameHidesTheHudOverlayAndLeavingFrom52OnShowsItAgain) {
     HudOverlay::SetVisible(false);
     helper.DeInit();
     EXPECT_TRUE(HudOverlay::IsVisible());
+}
+
+TEST_F(PdaAppTest, AViewPointMapsThroughTheCurrentAppsScreenFitToTheLayout) {
+    struct sCase {
+        const char* name;
+        uint32_t width;
+        uint32_t height;
+        int32_t flags;
+        int32_t x;
+        int32_t y;
+        int32_t wantX;
+        int32_t wantY;
+    };
+    const sCase cases[] = {
+        {"the layout's own size", 1024, 768, 0, 8, 8, 8, 8},
+        {"twice the layout", 2048, 1536, 0, 16, 16, 8, 8},
+        {"wide, centred: the corner left of the layout", 1366, 768, 0, 8, 8, 8 - 171, 8},
+        {"wide, centred: the far corner", 1366, 768, 0, 1366, 768, 1024 + 171, 768},
+        {"wide, right-aligned", 1366, 768, cPdaApp::kRightAligned, 8, 8, 8 - 342, 8},
+        {"wide, left-aligned", 1366, 768, cPdaApp::kLeftAligned, 8, 8, 8, 8},
+        {"wide, stretched", 1366, 768, cPdaApp::kStretched, 8, 8, 6, 8},
+        {"raw pixels", 2048, 1536, cPdaApp::kRawPixels, 1000, 500, 1000, 500},
+        // Past 1.9:1 the fits keep 50 units in: 768 * 2436 / 1125 = 1662.
+        {"very wide, right-aligned with the inset", 2436, 1125, cPdaApp::kRightAligned | 0x800, 8, 8, -583, 5},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetViewSize(c.width, c.height);
+        cCountingApp app(60);
+        app.SetProjectionFlags(c.flags);
+        Pda().SetCurrentApp(&app);
+        int32_t x = c.x;
+        int32_t y = c.y;
+        Gui::ScreenToLayout(x, y);
+        EXPECT_EQ(x, c.wantX);
+        EXPECT_EQ(y, c.wantY);
+        Pda().SetCurrentApp(nullptr);
+    }
+    SetViewSize(1024, 768);
+    int32_t x = 8;
+    int32_t y = 8;
+    Gui::ScreenToLayout(x, y);
+    EXPECT_EQ(x, 8) << "no current app: the plain fit";
 }
 
 }  // namespace

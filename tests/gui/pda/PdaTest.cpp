@@ -54,19 +54,19 @@ TEST_F(PdaUpdateTest, TheFirstAppRequestIsOnlyRecordedAndTheSwitchBuildsIt) {
     EXPECT_FALSE(pda.IsAppSwitching());
 
     // Without an app there is nothing to move away from: no transition.
-    pda.LoadApp(62);
-    EXPECT_EQ(pda.GetNextAppId(), 62);
-    EXPECT_EQ(pda.RequestedAppId(), 62);
+    pda.LoadApp(Gui::cDummyApp::kAppId);
+    EXPECT_EQ(pda.GetNextAppId(), Gui::cDummyApp::kAppId);
+    EXPECT_EQ(pda.RequestedAppId(), Gui::cDummyApp::kAppId);
     EXPECT_EQ(pda.GetTransitionKind(), Gui::cPda::kNoTransition);
     EXPECT_EQ(pda.GetCurrentAppId(), -1) << "the app comes at the switch";
 
     pda.CreateAppNow();
-    EXPECT_EQ(pda.GetCurrentAppId(), 62);
+    EXPECT_EQ(pda.GetCurrentAppId(), Gui::cDummyApp::kAppId);
     EXPECT_TRUE(pda.IsAppSwitching()) << "the new app runs from its first step";
     pda.Update();
     EXPECT_FALSE(pda.IsAppSwitching());
     EXPECT_EQ(pda.RequestedAppId(), -1);
-    EXPECT_EQ(pda.GetNextAppId(), 62) << "the next app id stays after the switch";
+    EXPECT_EQ(pda.GetNextAppId(), Gui::cDummyApp::kAppId) << "the next app id stays after the switch";
     pda.UnloadApp();
 }
 
@@ -178,7 +178,7 @@ TEST_F(PdaTest, AScreenWithoutAGameIsFinishedWithAPassAndAMiniGameAnswersItsOwn)
 
 TEST_F(PdaTest, SwitchingToTheHudScreenLeavesMenuOnlyMode) {
     Gui::cPda pda;
-    pda.SetMenuOnly(true);
+    pda.SetMemoryModel(Gui::cPda::kMenuModel);
 
     pda.LoadApp(Gui::cPda::kHudAppId);
     EXPECT_EQ(pda.GetCurrentAppId(), -1);
@@ -213,7 +213,7 @@ TEST_F(PdaTest, AnAppShownByItsMakerIsCurrentUntilTheNextSwitch) {
 
 TEST_F(PdaTest, AnotherAppKeepsMenuOnlyMode) {
     Gui::cPda pda;
-    pda.SetMenuOnly(true);
+    pda.SetMemoryModel(Gui::cPda::kMenuModel);
     pda.LoadApp(0);
     pda.CreateAppNow();
     EXPECT_EQ(pda.GetCurrentAppId(), 0);

@@ -239,7 +239,7 @@ protected:
 
         cPda& pda = Pda();
         pda.SetCurrentApp(nullptr);
-        pda.SetMenuOnly(false);
+        pda.SetMemoryModel(Gui::cPda::kGameModel);
         pda.SetWhiteFadeRequest(false);
         pda.SetHudElementMode(0);
         pda.SetReloadOnExit(false);
@@ -380,7 +380,7 @@ TEST_F(PdaTransitionTest, TheRequestIsReadOffThePdaAndItsSideEffectsApplied) {
     EXPECT_FALSE(fade->FadesIn());
 
     // The trade statistics from the trade app in the menus.
-    Pda().SetMenuOnly(true);
+    Pda().SetMemoryModel(Gui::cPda::kMenuModel);
     Prepare(32, 55);
     mTransition.reset(Gui::CreatePdaTransition(Pda(), 32, 0));
     EXPECT_NE(dynamic_cast<Gui::cPdaTransLoadingAnimation*>(mTransition.get()), nullptr);
@@ -712,7 +712,7 @@ TEST_F(PdaTransitionTest, TheWhiteFadeIntoTheReplayScreenGivesBackTheSavedPlayer
     mPlayer->StripWeaponsAndCash();
     mPlayer->SetHealth(20);
     mPlayer->SetArmour(0);
-    Pda().SetMenuOnly(true);
+    Pda().SetMemoryModel(Gui::cPda::kMenuModel);
     Prepare(35, 27);
     mTransition.reset(Gui::CreatePdaTransition(Pda(), 35, 0));
     RunToEnd();
@@ -730,7 +730,7 @@ TEST_F(PdaTransitionTest, FromTheSafehouseTheReplayScreenAppliesNothing) {
     WriteSavedPlayer();
     mPlayer->StripWeaponsAndCash();
     mPlayer->SetHealth(20);
-    Pda().SetMenuOnly(true);
+    Pda().SetMemoryModel(Gui::cPda::kMenuModel);
     Prepare(35, 52);
     mTransition.reset(Gui::CreatePdaTransition(Pda(), 35, 0));
     RunToEnd();

@@ -449,7 +449,7 @@ TEST_F(TaskBarGameTest, TheAboutBoxShowsTheBuildAfterItsTextOnlyInTheMenusWithNo
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        pda.SetMenuOnly(c.menus);
+        pda.SetMemoryModel(c.menus ? Gui::cPda::kMenuModel : Gui::cPda::kGameModel);
         const uint16_t held = pad.activeHeld;
         pad.activeHeld = c.held;
         Gui::GuiEvent event(Gui::kGuiEventClick, nullptr);
@@ -458,7 +458,7 @@ TEST_F(TaskBarGameTest, TheAboutBoxShowsTheBuildAfterItsTextOnlyInTheMenusWithNo
         pad.activeHeld = held;
         EXPECT_EQ(taskBar.IsMessageBoxShown(), c.shown);
     }
-    pda.SetMenuOnly(false);
+    pda.SetMemoryModel(Gui::cPda::kGameModel);
 
     std::u16string expected;
     const uint16_t* text = cTextTable::GetEntry(GetMainTextTable(), cTaskBar::kAboutBodyText);
@@ -475,9 +475,9 @@ TEST_F(TaskBarGameTest, TheAboutBoxShowsTheBuildAfterItsTextOnlyInTheMenusWithNo
 TEST_F(TaskBarGameTest, TheSharedMessageBoxFadesOutOnceItHasItsAnswer) {
     cTaskBar& taskBar = TaskBar();
     Gui::cPda& pda = Pda();
-    pda.SetMenuOnly(true);
+    pda.SetMemoryModel(Gui::cPda::kMenuModel);
     cTaskBar::About_OnClick(nullptr);
-    pda.SetMenuOnly(false);
+    pda.SetMemoryModel(Gui::cPda::kGameModel);
     ASSERT_TRUE(taskBar.IsMessageBoxShown());
     Gui::cMessageBox& box = *taskBar.MessageBox();
     mShell.RunFrames(30);

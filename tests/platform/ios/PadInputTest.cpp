@@ -175,7 +175,7 @@ TEST_F(PadInputTest, InKeyboardPadModeTheControllerAndTouchesStayOut) {
 TEST_F(PadInputTest, OnAMenuScreenATouchIsATapOnItAlsoInKeyboardPadMode) {
     SetKeyboardPadSetting(true);
     ShowApp(31);
-    Pda().SetMenuOnly(true);
+    Pda().SetMemoryModel(Gui::cPda::kMenuModel);
     ASSERT_TRUE(IsKeyboardPadMode()) << "the keys still stand in for the pad";
     HandleTouch(kTouchPhaseBegan, 100.0f, 100.0f, GetSystemUptime(), 0.0f);
     InputState::Advance();
@@ -185,7 +185,7 @@ TEST_F(PadInputTest, OnAMenuScreenATouchIsATapOnItAlsoInKeyboardPadMode) {
     Press(54);
     Frame();
     EXPECT_EQ(TouchControlLayer::RawPadBits(), 0x001u) << "the held touch is no pad button";
-    Pda().SetMenuOnly(false);
+    Pda().SetMemoryModel(Gui::cPda::kGameModel);
 }
 
 TEST_F(PadInputTest, ControllerButtonsGiveTheirPadBits) {

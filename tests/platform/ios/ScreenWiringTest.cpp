@@ -14,6 +14,7 @@
 #include "gui/frontend/Settings.h"
 #include "gui/hud/Hud.h"
 #include "gui/hud/HudOverlay.h"
+#include "gui/minigames/SequenceMovieText.h"
 #include "gui/worldapps/EmailStore.h"
 #include "platform/ios/GameWiring.h"
 #include "script/runtime/HudBars.h"
@@ -43,6 +44,7 @@ TEST(ScreenWiringTest, EverySeamOfTheScreensGetsAnAnswer) {
         {"script mailbox", cSeam<iScriptMailbox>::IsRegistered()},
         {"molotov stations", cSeam<iMolotovStations>::IsRegistered()},
         {"sequence screen", cSeam<iSequenceScreen>::IsRegistered()},
+        {"sequence movie text", cSeam<iSequenceMovieText>::IsRegistered()},
         {"script GPS route", cSeam<iScriptGpsRoute>::IsRegistered()},
         {"HUD panels", cSeam<iHudPanels>::IsRegistered()},
         {"mini-game results", cSeam<iMiniGameResults>::IsRegistered()},
@@ -76,8 +78,8 @@ TEST(ScreenWiringTest, TheAnswersReachTheScreensThemselves) {
     EXPECT_EQ(GetEmailStore().HourlySteps(), hours + 1);
     EXPECT_EQ(ScriptMailbox().ReadCallback(), &GetEmailStore().ReadCallback());
 
-    // No sequence screen is current: a tap is no screen's.
-    EXPECT_FALSE(SequenceScreen().TakeTap());
+    // No sequence screen is current: no subtitle is being revealed.
+    EXPECT_FALSE(SequenceScreen().IsTextRevealing());
 }
 
 }  // namespace

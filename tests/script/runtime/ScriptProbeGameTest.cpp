@@ -32,6 +32,10 @@
 
 namespace {
 
+// A mini-game whose screen is still the stand-in, which writes a pass and
+// ends at once (the rifle construction's).
+constexpr int32_t kStandInGame = 78;
+
 std::vector<std::string> gCalls;
 
 cEntity& PlayerEntity() { return *PlayerTable().Get(0); }
@@ -209,7 +213,7 @@ public:
     }
     void State_Watch() {
         GetScriptPlayer(0).OnBusted(MakeCallback(MVK_SCRIPT_FN(cPlayerWatcher::Event_Busted)));
-        GetScriptPlayer(0).StartMiniGameTask(60, MakeCallback(MVK_SCRIPT_FN(cPlayerWatcher::Callback_GameOver)));
+        GetScriptPlayer(0).StartMiniGameTask(kStandInGame, MakeCallback(MVK_SCRIPT_FN(cPlayerWatcher::Callback_GameOver)));
     }
     void Event_Busted() { gCalls.emplace_back("cPlayerWatcher::Event_Busted"); }
     void Callback_GameOver() {
@@ -515,7 +519,7 @@ TEST_F(ScriptProbeGameTest, AnArrestThroughTheEngineAndAFinishedMiniGameReachThe
         if (std::string_view(probe.WaitKindName(wait.kind)) == "player event") subjects.push_back(wait.subject);
     }
     std::ranges::sort(subjects);
-    EXPECT_EQ(subjects, (std::vector<std::string>{"the player: busted", "the player: waits for app 60"}));
+    EXPECT_EQ(subjects, (std::vector<std::string>{"the player: busted", "the player: waits for app 78"}));
 
     // The stand-in screen writes a pass and ends; the task then fires.
     for (int32_t frame = 0; frame < 60 && cPlayerWatcher::result == -1; ++frame) mRunner.RunFrames(1);

@@ -850,6 +850,9 @@ TEST_F(ScriptSequenceTest, TheOverlaySpriteShowsWhileATapWouldSkipMovesToTheCorn
     const int32_t slot = scene.LoadSequence("CSS_T_Overlay.seq", 0);
     sSequence* s = scene.Slot(slot);
     ASSERT_NE(s, nullptr);
+    // The cut-scene screen lets go of the overlay as it opens: the overlay
+    // comes once it is up.
+    if (Pda().IsSwitchPending()) Pda().CreateAppNow(true, true);
     s->subtitleSprite = CreateScriptSprite(&frame, 10, 20, 0);
     ASSERT_TRUE(s->subtitleSprite.IsValid());
     s->subtitleSprite.Get()->visible = 0;
