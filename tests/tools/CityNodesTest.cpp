@@ -375,6 +375,50 @@ TEST(CityNodesTest, ALongRoadOutOfTheDistrictsHasNodesAlongIt) {
     }
 }
 
+// A district street's nodes lie on its junctions; a node the plan gives it
+// between them joins the links along it in the street's way.
+TEST(CityNodesTest, ADistrictStreetTakesTheNodesItsPlanGivesBetweenJunctions) {
+    const cCityPlan plan = ParsePlan(
+        "district -3420 -2400 120 240\n"
+        "street inner ns 60 lanes=1 lane=3.5 pavement=3 oneway=south node=80 node=200.25\n"
+        "block 0 0 buildings 1x1 10/brick\n"
+        "block 1 0 buildings 1x1 10/brick\n"
+        "start 60 60\n");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeCityAINodes(plan, bytes, &error)) << error;
+    const cAIFile file(std::move(bytes));
+    const std::vector<double> along = {239.5, 200.25, 80, 0.5};  // the way its traffic runs
+    for (size_t i = 0; i + 1 < along.size(); ++i) {
+        const uint32_t from = file.At(60, along[i]);
+        const uint32_t to = file.At(60, along[i + 1]);
+        EXPECT_TRUE(file.Leads(from, to)) << "from y " << along[i];
+        EXPECT_FALSE(file.Leads(to, from)) << "to y " << along[i];
+    }
+}
+
+TEST(CityNodesTest, AStreetNodeOffItsStreetOrOnARoadIsRefused) {
+    struct sCase {
+        const char* street;
+        const char* fault;
+    };
+    const sCase cases[] = {
+        {"street inner ns 60 lanes=1 lane=3.5 pavement=3 node=240", "off the street"},
+        {"street inner ns 60 lanes=1 lane=3.5 pavement=3 node=-5", "off the street"},
+        {"street inner ns 60 lanes=1 lane=3.5 pavement=3 node=80.1", "bad street option"},
+        {"road far ew -2220 -3300 -2980 lanes=2 lane=3.5 pavement=3 node=-3100", "bad street option"},
+    };
+    for (const sCase& c : cases) {
+        const std::string text = std::string("world -3420 -2400 -2940 -2160\n"
+                                             "district -3420 -2400 120 240\n") +
+                                 c.street + "\n";
+        cCityPlan plan;
+        std::string error;
+        EXPECT_FALSE(ParseCityPlan(text, plan, &error)) << c.street;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << c.street << ": " << error;
+    }
+}
+
 // A boat anywhere on open water, a course's checkpoint or a patrol's turn,
 // has a water node near enough to join the network by.
 TEST(CityNodesTest, OpenWaterHasAWaterNodeNearEveryPoint) {

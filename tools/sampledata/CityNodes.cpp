@@ -135,9 +135,10 @@ std::set<tSpot> CrossingSpots(const cCityPlan& plan) {
     return spots;
 }
 
-// Where a street's vehicle nodes lie along it: the middle of every junction
-// and its two ends unless they lie inside a junction (a street that runs
-// into another ends at that one's far kerb). Ends on the district's edge
+// Where a street's vehicle nodes lie along it: the middle of every junction,
+// the nodes the plan gives it between them and its two ends unless they lie
+// inside a junction (a street that runs into another ends at that one's far
+// kerb). Ends on the district's edge
 // stay just inside it.
 std::vector<double> RoadStops(const cCityPlan& plan, const sCityStreet& street) {
     std::vector<double> stops;
@@ -157,6 +158,7 @@ std::vector<double> RoadStops(const cCityPlan& plan, const sCityStreet& street) 
         // An end outside every junction lies on the district's edge.
         if (!inJunction) stops.push_back(end == street.from ? end + kEdgeInset : end - kEdgeInset);
     }
+    stops.insert(stops.end(), street.midNodes.begin(), street.midNodes.end());
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
     const auto inDistrict = [&](double along) {

@@ -287,7 +287,7 @@ private:
     bool ParseStreet(const std::vector<std::string_view>& words) {
         constexpr const char* kForm =
             "expected street <name> ns|ew <centre> [from <street>] [to <street>] lanes=<n> lane=<width> "
-            "pavement=<width> [oneway[=north|south|east|west]]";
+            "pavement=<width> [oneway[=north|south|east|west]] [node=<along> ...]";
         if (words.size() < 7) return Fail(kForm);
         sCityStreet street;
         const sCityDistrict& district = mPlan.mDistricts.back();
@@ -303,6 +303,11 @@ private:
         street.from = northSouth ? district.area.minY : district.area.minX;
         street.to = northSouth ? district.area.maxY : district.area.maxX;
         if (!ParseStreetOptions(words, 4, street, kForm)) return false;
+        const double start = northSouth ? district.area.minY : district.area.minX;
+        for (double& along : street.midNodes) {
+            along += start;
+            if (along <= street.from || along >= street.to) return Fail("a street's node lies off the street");
+        }
         const double low = northSouth ? district.area.minX : district.area.minY;
         if (street.centre - street.HalfWidth() < low || street.centre + street.HalfWidth() > low + across) {
             return Fail("the street's pavements leave the district");
@@ -464,9 +469,12 @@ private:
             } else if (key == "pavement" && width && *width >= 1 && IsQuarter(*width)) {
                 street.pavementWidth = *width;
                 hasPavement = true;
+            } else if (key == "node" && width && IsQuarter(*width) && street.district >= 0) {
+                street.midNodes.push_back(*width);
             } else {
                 return Fail("bad street option " + Quoted(words[i]) +
-                            " (lanes=1..4, lane=<2 or more>, pavement=<1 or more>, quarter units)");
+                            " (lanes=1..4, lane=<2 or more>, pavement=<1 or more>, node=<along> on a district's"
+                            " street, quarter units)");
             }
         }
         if (!hasLanes || !hasLane || !hasPavement) return Fail(form);

@@ -53,6 +53,9 @@ struct sCityStreet {
     bool backwards = false;
     // The district whose blocks it bounds; -1 for a road between districts.
     int32_t district = -1;
+    // Vehicle nodes a route needs between two junctions of a district
+    // street, along it (its junctions alone give the rest).
+    std::vector<double> midNodes;
 
     double CarriagewayHalf() const { return lanesEachWay * laneWidth; }
     double HalfWidth() const { return CarriagewayHalf() + pavementWidth; }

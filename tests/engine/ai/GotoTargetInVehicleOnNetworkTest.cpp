@@ -78,20 +78,20 @@ protected:
 TEST_F(GotoTargetInVehicleOnNetworkTest, DrivesAlongTheStreetsToATargetAndWaitsAtItsLink) {
     ASSERT_NO_FATAL_FAILURE(LoadCity());
     // Off the kerb of the western street, which runs north, to a point on
-    // a street that runs south, two blocks east (well within 750.0).
+    // a street that runs north from the northern avenue, three streets east
+    // (well within 750.0).
     cSteppingCar& car = MakeCar(-965, -440);
     sAITarget target;
-    target.SetPosition(Fixed(-660), Fixed(-400), 0);
+    target.SetPosition(Fixed(-540), Fixed(-160), 0);
     auto& route = Own(new cRoute(&car, &target, kRouteOptions, kFixedOne));
 
-    // North past the westward street to the avenue, right along it, right
-    // again down the next avenue and left onto the eastward street, which
-    // meets the target's street at the end of the target's link.
+    // North past the westward street to the avenue, right along it and left
+    // up the target's street, whose link starts at the avenue.
     sDriveLog log;
     const int32_t frames = DriveUntil(route, car, cRoute::kStateWait, 3000, &log);
     ASSERT_GE(frames, 0) << "state " << int{route.State()};
-    const int64_t dx = car.GetPosition().x - int64_t{Fixed(-660)};
-    const int64_t dy = car.GetPosition().y - int64_t{Fixed(-400)};
+    const int64_t dx = car.GetPosition().x - int64_t{Fixed(-540)};
+    const int64_t dy = car.GetPosition().y - int64_t{Fixed(-160)};
     EXPECT_LT(dx * dx + dy * dy, int64_t{Fixed(10)} * Fixed(10));
     // Along the streets all the way (corners cut by the curves, and the
     // avenue's lanes 4.5 off its middle, aside).
