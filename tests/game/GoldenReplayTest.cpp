@@ -168,8 +168,8 @@ TEST_F(GoldenReplayTest, TheScriptedRunIsTheGoldenOneTwiceInARow) {
         // What the script means to happen does, in its order: he walks to the
         // yard and takes the car parked there, drives out into start avenue's
         // traffic and into the back of a car, then into the police patrol
-        // further ahead, is wanted and pursued, stops, and the officer who
-        // comes on foot arrests him in the car.
+        // coming down ferry avenue, is wanted and pursued, stops, and the
+        // officer who comes on foot arrests him in the car.
         const sBeats& beats = watch.Beats();
         EXPECT_GT(beats.walked, 0);
         EXPECT_LT(beats.walked, 60);
