@@ -79,15 +79,8 @@ constexpr int32_t kHintLeftmost = 755;
 constexpr int32_t kHintLowest = 147;
 constexpr uint16_t kPadButton0 = 1u << 0;
 
-void SetPulse(cSprite* sprite, bool on) {
-    if (sprite == nullptr) return;
-    sprite->pulsing = on ? 1 : 0;
-    sprite->phase = on ? 1.0f : 0.0f;
-}
-
 void PlaySound(int16_t sound) { PlaySoundEffectScaled(sound, kSoundVolume, kSoundPriority, kSoundMode, 0, 0); }
 
-bool ControllerInUse() { return GetGameControllerState().inUse != 0; }
 
 }  // namespace
 
@@ -164,7 +157,7 @@ bool cLiftGateSmashApp::Init() {
     mHint = AddSpriteWindow(Frame(kHintFrame), kHintX, kHintY, kDrawAlways, kScreenW, kScreenH, 0);
     if (cSprite* sprite = WindowSprite(Hint())) {
         sprites.MoveToLayer(*sprite, kHintLayer);
-        SetPulse(sprite, true);
+        SetSpritePulse(sprite, true);
     }
 
     Pda().SetDrawPostMask(kSpriteLayersInside);
@@ -215,34 +208,7 @@ void cLiftGateSmashApp::StepSmash() {
     }
     if (mLock != nullptr && mLock->IsDone()) mState = kOpening;
 
-    cSpriteWindow* hint = Hint();
-    if (TouchState().ActiveCount() != 0) {
-        mHintFlag = 0;
-        if (hint != nullptr && !ControllerInUse()) {
-            hint->SetVisible(false);
-            SetPulse(hint->GetSprite(), false);
-            hint->SetPosition(kHintX, kHintY);
-        }
-        mIdleFrames = 0;
-        return;
-    }
-    if (mHintFlag == 1) {
-        if (hint == nullptr) return;
-        if (ControllerInUse()) {
-            hint->SetVisible(false);
-            return;
-        }
-        const int32_t x = hint->X() < kHintLeftmost ? kHintX : hint->X() - kHintStep;
-        const int32_t y = hint->Y() > kHintLowest ? kHintY : hint->Y() + kHintStep;
-        hint->SetPosition(x, y);
-        hint->SetVisible(true);
-        SetPulse(hint->GetSprite(), true);
-        return;
-    }
-    if (++mIdleFrames >= kHintIdleFrames) {
-        mHintFlag = 1;
-        mIdleFrames = 0;
-    }
+    mFingerHint.Step(Hint(), {kHintX, kHintY, kHintStep, kHintLeftmost, kHintLowest, kHintIdleFrames});
 }
 
 void cLiftGateSmashApp::StepOpening() {
@@ -261,11 +227,11 @@ void cLiftGateSmashApp::StepOpening() {
         AddChild(mButton);
     }
     mState = kPress;
-    mIdleFrames = 0;
+    mFingerHint.ResetIdle();
     mOpenFrames = 0;
     const uint8_t pointer = AddSpriteWindow(Frame(kPointerFrame), kPointerX, kPointerY, kDrawAlways, kScreenW,
                                             kScreenH, 0);
-    if (cWnd* window = pointer != 0 ? GetChildById(pointer) : nullptr) SetPulse(WindowSprite(window), true);
+    if (cWnd* window = pointer != 0 ? GetChildById(pointer) : nullptr) SetSpritePulse(WindowSprite(window), true);
 }
 
 void cLiftGateSmashApp::StepPress() {

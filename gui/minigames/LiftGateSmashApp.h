@@ -12,6 +12,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/PadlockSmash.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/touch/FingerHint.h"
 
 struct cSprite;
 
@@ -73,7 +74,7 @@ public:
     cWnd* LeftHalf() const;
     cWnd* RightHalf() const;
     cSpriteWindow* ClosedGate(int32_t which) const;
-    bool IsHintRunning() const { return mHintFlag != 0; }
+    bool IsHintRunning() const { return mFingerHint.IsRunning(); }
 
 private:
     static void OnButtonPress(GuiEvent* event);
@@ -87,8 +88,7 @@ private:
     cSprite* mButtonPicture = nullptr;
     cButton* mButton = nullptr;
     uint8_t mHint = 0;
-    int32_t mIdleFrames = 0;
-    uint8_t mHintFlag = 1;
+    cFingerHint mFingerHint;
     uint8_t mChildIds = 89;
     uint8_t mFinished = 0;
     uint8_t mEndsTask = 0;

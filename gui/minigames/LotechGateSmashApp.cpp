@@ -50,13 +50,6 @@ constexpr std::array<sChainRow, cLotechGateSmashApp::kChainCount> kChainRows{{
     {5, 194, 2, {2, 0, 0, 0}},
 }};
 
-bool ControllerConnected() { return GetGameControllerState().inUse != 0; }
-
-void SetPulse(cSprite* sprite, bool on) {
-    if (sprite == nullptr) return;
-    sprite->pulsing = on ? 1 : 0;
-    sprite->phase = on ? 1.0f : 0.0f;
-}
 
 }  // namespace
 
@@ -101,11 +94,11 @@ bool cLotechGateSmashApp::Init() {
         }
     }
     mLock->Setup(mSprites.Frames(), kPadlockVariant, this);
-    if (!ControllerConnected()) {
+    if (GetGameControllerState().inUse == 0) {
         mHint = AddSpriteWindow(frame(0), kHintX, kHintY, kHintDrawOrder, kScreenW, kScreenH, 0);
         if (cSprite* sprite = WindowSprite(Hint())) {
             SpriteManager().MoveToLayer(*sprite, kHintLayer);
-            SetPulse(sprite, true);
+            SetSpritePulse(sprite, true);
         }
     }
     SetPosition(mSlideX, mSlideY);
@@ -150,34 +143,7 @@ void cLotechGateSmashApp::Update() {
 }
 
 void cLotechGateSmashApp::StepHint() {
-    cSpriteWindow* hint = Hint();
-    if (TouchState().ActiveCount() != 0) {
-        mHintRunning = 0;
-        if (hint != nullptr && !ControllerConnected()) {
-            hint->SetVisible(false);
-            SetPulse(hint->GetSprite(), false);
-            hint->SetPosition(kHintX, kHintY);
-        }
-        mIdleFrames = 0;
-        return;
-    }
-    if (mHintRunning == 0) {
-        if (++mIdleFrames >= kHintIdleFrames) {
-            mHintRunning = 1;
-            mIdleFrames = 0;
-        }
-        return;
-    }
-    if (hint == nullptr) return;
-    if (ControllerConnected()) {
-        hint->SetVisible(false);
-        return;
-    }
-    const int32_t x = hint->X() < kHintLeftmost ? kHintX : hint->X() - kHintStep;
-    const int32_t y = hint->Y() > kHintLowest ? kHintY : hint->Y() + kHintStep;
-    hint->SetPosition(x, y);
-    hint->SetVisible(true);
-    SetPulse(hint->GetSprite(), true);
+    mFingerHint.Step(Hint(), {kHintX, kHintY, kHintStep, kHintLeftmost, kHintLowest, kHintIdleFrames});
 }
 
 void cLotechGateSmashApp::DrawPost(int32_t /*layer*/) {

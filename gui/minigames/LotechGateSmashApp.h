@@ -13,6 +13,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/hud/PadlockSmash.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/touch/FingerHint.h"
 
 namespace Gui {
 
@@ -57,8 +58,8 @@ public:
     cSpriteWindow* Chain(eChain chain) const;
     // Null with a controller at the start.
     cSpriteWindow* Hint() const;
-    bool IsHintRunning() const { return mHintRunning != 0; }
-    int32_t IdleFrames() const { return mIdleFrames; }
+    bool IsHintRunning() const { return mFingerHint.IsRunning(); }
+    int32_t IdleFrames() const { return mFingerHint.IdleFrames(); }
     int16_t SlideX() const { return mSlideX; }
 
 private:
@@ -69,8 +70,7 @@ private:
     cPadlockSmash* mLock = nullptr;
     std::array<uint8_t, kChainCount> mChains{};
     uint8_t mHint = 0;
-    int32_t mIdleFrames = 0;
-    uint8_t mHintRunning = 1;
+    cFingerHint mFingerHint;
     int16_t mSlideX = kSlideStartX;
     int16_t mSlideY = 0;
     cSpriteFrames mSprites;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,11 @@ protected:
         }
         return changed;
     }
+    static std::vector<size_t> Within(const std::vector<size_t>& pixels, const std::vector<size_t>& area) {
+        std::vector<size_t> within;
+        std::set_intersection(pixels.begin(), pixels.end(), area.begin(), area.end(), std::back_inserter(within));
+        return within;
+    }
     static sMeanColour Mean(const sFrame& frame, const std::vector<size_t>& pixels) {
         sMeanColour mean;
         for (const size_t i : pixels) {
@@ -224,8 +230,12 @@ TEST_F(VehicleFrameTest, AResprayedCarShowsItsNextColourAndAWreckIsDrawnBurnt) {
     car->Respray();
     EXPECT_EQ(car->GetColour(), 4);
     const sFrame green = Frame();
-    const sMeanColour after = Mean(green, body);
-    EXPECT_GT(after.green, after.blue) << "green paint";
+    EXPECT_GT(Mean(green, body).green, Mean(green, body).blue) << "green paint";
+    // The paint is where the respray changed the picture: a pedestrian or a
+    // passing car that moved between the frames is not part of the body.
+    const std::vector<size_t> painted = Within(Changed(blue, green), body);
+    ASSERT_GE(painted.size(), 50u) << "the respray shows on the body";
+    const sMeanColour after = Mean(green, painted);
 
     // Wrecked out of view, so that its fires and smoke are not lit over
     // it, then brought back: the body is drawn in the burnt black.
@@ -238,7 +248,7 @@ TEST_F(VehicleFrameTest, AResprayedCarShowsItsNextColourAndAWreckIsDrawnBurnt) {
     car->SetPosition(kBesideStart);
     RunFrames(2);
     const sFrame burnt = Frame();
-    const sMeanColour wreck = Mean(burnt, body);
+    const sMeanColour wreck = Mean(burnt, painted);
     EXPECT_LT(wreck.red + wreck.green + wreck.blue, (after.red + after.green + after.blue) / 2)
         << "burnt black, darker than the paint";
 }
