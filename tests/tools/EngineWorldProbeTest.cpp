@@ -117,7 +117,7 @@ TEST_F(WorldCheckTest, APointInsideABuildingOrOffTheStreetsFails) {
     EXPECT_EQ(result.mismatches[2],
               "line 4: misplaced / a floor the plan never raised (0, -120, 2.5): needs ground at 2.50, "
               "found ground at 0.00");
-    EXPECT_NE(result.mismatches[3].find("into the basin point 2 (90, -120, 0): needs a road"), std::string::npos);
+    EXPECT_NE(result.mismatches[3].find("into the basin point 2 (90, -120, 0): needs a way"), std::string::npos);
     EXPECT_EQ(result.mismatches[4],
               "line 5: misplaced / into the basin leg 1 to 2: needs a path over road nodes, "
               "found no road node near point 2");

@@ -137,7 +137,7 @@ public:
         r.inSolid = x >= 30 && x < 40 && y >= 10 && y < 20;
         return r;
     }
-    bool OnRoad(double x, double y) override { return x >= 0 && std::abs(y) <= 3; }
+    bool OnRoad(double x, double y, double margin) override { return x >= 0 && std::abs(y) <= 3 + margin; }
     sNodeJoin Join(const sFixedPoint& a, const sFixedPoint& b, eFixedNetwork network) override {
         const auto near = [&](const sFixedPoint& p) {
             return std::abs(p.y) <= 50 && ((network == eFixedNetwork::kWater) == (p.x < 0));
@@ -175,6 +175,10 @@ TEST(FixedPointCheckTest, EachKindHoldsOnlyWhereItsWorldIs) {
         {"road 50 2 0 a", ""},
         {"road 50 8 0 a", "needs a road, found ground at 0.00, off the roads"},
         {"road -50 0 0 a", "needs a road at 0.00, found water"},
+        {"way 50 2 0 a", ""},
+        {"way 50 7.5 0 a", ""},
+        {"way 50 8.5 0 a", "needs a road within 5.00, found ground at 0.00, off the roads"},
+        {"way -50 0 0 a", "needs a way at 0.00, found water"},
         {"water -50 7 -7.5 a", ""},
         {"water 50 7 0 a", "needs water, found ground at 0.00"},
         {"water -5 25 0 under the bridge", ""},
@@ -219,20 +223,21 @@ TEST(FixedPointCheckTest, MismatchesNameTheEntryAndItsPoint) {
 }
 
 TEST(FixedPointCheckTest, RoutesCheckEachPointAndEachLeg) {
-    // Road: on the road, then off it; the last leg runs to a point far from
-    // the nodes.
+    // Road: on the road, beside it within a waypoint's reach, then off it;
+    // the last leg runs to a point far from the nodes.
     const sWorldCheckResult road = Check(
-        "route road convoy\n- 10 0 0 yard\n- 60 8 0\n- 90 100 0 gate\n");
-    ASSERT_EQ(road.report.size(), 5u);  // three points, two legs
+        "route road convoy\n- 10 0 0 yard\n- 60 8 0\n- 70 9 0\n- 90 100 0 gate\n");
+    ASSERT_EQ(road.report.size(), 7u);  // four points, three legs
+    EXPECT_EQ(road.report[1], "line 2: place / convoy point 2 (60, 8, 0): way; ground at 0.00, beside a road: ok");
     ASSERT_EQ(road.mismatches.size(), 3u);
-    EXPECT_EQ(road.mismatches[0],
-              "line 2: place / convoy point 2 (60, 8, 0): needs a road, found ground at 0.00, off the roads");
-    EXPECT_EQ(road.mismatches[1],
-              "line 2: place / convoy point 3 (gate) (90, 100, 0): needs a road, found ground at 0.00, off the roads");
+    EXPECT_EQ(road.mismatches[0], "line 2: place / convoy point 3 (70, 9, 0): needs a road within 5.00, found ground "
+                                  "at 0.00, off the roads");
+    EXPECT_EQ(road.mismatches[1], "line 2: place / convoy point 4 (gate) (90, 100, 0): needs a road within 5.00, found "
+                                  "ground at 0.00, off the roads");
     EXPECT_EQ(road.mismatches[2],
-              "line 2: place / convoy leg 2 to 3: needs a path over road nodes, found no road node near point 3");
-    EXPECT_EQ(road.report[3], "line 2: place / convoy leg 1 to 2: road path; joined: ok");
-    EXPECT_EQ(road.groups, std::vector<std::string>{"place: 2 of 5 hold"});
+              "line 2: place / convoy leg 3 to 4: needs a path over road nodes, found no road node near point 4");
+    EXPECT_EQ(road.report[4], "line 2: place / convoy leg 1 to 2: road path; joined: ok");
+    EXPECT_EQ(road.groups, std::vector<std::string>{"place: 4 of 7 hold"});
 
     // Water: a course that runs ashore.
     const sWorldCheckResult water = Check("route water course\n- -10 0 0\n- -60 0 0\n- 20 0 0\n");

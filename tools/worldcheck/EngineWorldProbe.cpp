@@ -6,6 +6,7 @@
 #include <numbers>
 #include <span>
 
+#include "engine/ai/GotoTargetInVehicleOnNetwork.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/NodePathControls.h"
@@ -18,6 +19,8 @@ namespace {
 
 // Resident sectors let go together once this many are held.
 constexpr int32_t kResidentBatch = 48;
+static_assert(kWaypointReach == cGotoTargetInVehicleOnNetwork::kWaypointRadius,
+              "a driven point is reached within the vehicle goto's waypoint radius at its default scale");
 // A ped's height above its feet, where the point must not lie in a solid.
 constexpr double kBodyHeight = 1;
 // The road links' bins: the sector grid's squares.
@@ -89,10 +92,11 @@ void cEngineWorldProbe::BinRoadLinks() {
             if (road.length <= 0) continue;
             const auto at = static_cast<uint32_t>(mRoadLinks.size());
             mRoadLinks.push_back(road);
-            const double x0 = std::min(road.ax, road.ax + road.dx) - 2 * half;
-            const double x1 = std::max(road.ax, road.ax + road.dx) + 2 * half;
-            const double y0 = std::min(road.ay, road.ay + road.dy) - 2 * half;
-            const double y1 = std::max(road.ay, road.ay + road.dy) + 2 * half;
+            const double reach = half + kWaypointReach;
+            const double x0 = std::min(road.ax, road.ax + road.dx) - reach;
+            const double x1 = std::max(road.ax, road.ax + road.dx) + reach;
+            const double y0 = std::min(road.ay, road.ay + road.dy) - reach;
+            const double y1 = std::max(road.ay, road.ay + road.dy) + reach;
             for (double y = y0; y < y1 + kBinSide; y += kBinSide) {
                 for (double x = x0; x < x1 + kBinSide; x += kBinSide) {
                     std::vector<uint32_t>& bin = mRoadLinkBins[BinAt(std::min(x, x1), std::min(y, y1))];
@@ -154,12 +158,13 @@ sGroundReading cEngineWorldProbe::GroundAt(double x, double y, double z) {
     return reading;
 }
 
-bool cEngineWorldProbe::OnRoad(double x, double y) {
+bool cEngineWorldProbe::OnRoad(double x, double y, double margin) {
     for (const uint32_t index : mRoadLinkBins[BinAt(x, y)]) {
         const sRoadLink& road = mRoadLinks[index];
         const double along = ((x - road.ax) * road.dx + (y - road.ay) * road.dy) / road.length;
         const double across = ((y - road.ay) * road.dx - (x - road.ax) * road.dy) / road.length;
-        if (along >= -road.half && along <= road.length + road.half && std::abs(across) <= road.half) return true;
+        const double reach = road.half + margin;
+        if (along >= -reach && along <= road.length + reach && std::abs(across) <= reach) return true;
     }
     return false;
 }

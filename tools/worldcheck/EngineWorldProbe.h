@@ -30,7 +30,7 @@ public:
     cEngineWorldProbe& operator=(const cEngineWorldProbe&) = delete;
 
     sGroundReading GroundAt(double x, double y, double z) override;
-    bool OnRoad(double x, double y) override;
+    bool OnRoad(double x, double y, double margin) override;
     sNodeJoin Join(const sFixedPoint& from, const sFixedPoint& to, eFixedNetwork network) override;
 
 private:

@@ -15,9 +15,10 @@ namespace {
 constexpr double kWorldHalfWidth = 3500;
 constexpr double kWorldHalfDepth = 2500;
 
-constexpr std::array<std::pair<std::string_view, eFixedExpect>, 6> kExpectNames{{
+constexpr std::array<std::pair<std::string_view, eFixedExpect>, 7> kExpectNames{{
     {"ground", eFixedExpect::kGround},
     {"road", eFixedExpect::kRoad},
+    {"way", eFixedExpect::kWay},
     {"water", eFixedExpect::kWater},
     {"edge", eFixedExpect::kEdge},
     {"floor", eFixedExpect::kFloor},

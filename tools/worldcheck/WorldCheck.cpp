@@ -70,9 +70,20 @@ sPointVerdict Judge(eFixedExpect expect, const sFixedPoint& p, iWorldProbe& prob
                 verdict.fault = "needs a road at " + Number(p.z) + ", found " + verdict.found;
                 break;
             }
-            const bool road = probe.OnRoad(p.x, p.y);
+            const bool road = probe.OnRoad(p.x, p.y, 0);
             verdict.found += road ? ", on a road" : ", off the roads";
             if (!road) verdict.fault = "needs a road, found " + verdict.found;
+            break;
+        }
+        case eFixedExpect::kWay: {
+            if (!groundAtHeight()) {
+                verdict.fault = "needs a way at " + Number(p.z) + ", found " + verdict.found;
+                break;
+            }
+            const bool road = probe.OnRoad(p.x, p.y, 0);
+            const bool near = road || probe.OnRoad(p.x, p.y, kWaypointReach);
+            verdict.found += road ? ", on a road" : near ? ", beside a road" : ", off the roads";
+            if (!near) verdict.fault = "needs a road within " + Number(kWaypointReach) + ", found " + verdict.found;
             break;
         }
         case eFixedExpect::kWater: {
@@ -149,7 +160,7 @@ sWorldCheckResult RunWorldCheck(const std::vector<sFixedEntry>& entries, iWorldP
             record(Title(e) + " " + Where(p), FixedExpectName(e.expect), Judge(e.expect, p, probe));
             continue;
         }
-        const eFixedExpect each = e.network == eFixedNetwork::kRoad ? eFixedExpect::kRoad : eFixedExpect::kWater;
+        const eFixedExpect each = e.network == eFixedNetwork::kRoad ? eFixedExpect::kWay : eFixedExpect::kWater;
         for (size_t i = 0; i < e.points.size(); ++i) {
             const sPointVerdict verdict = Judge(each, e.points[i], probe);
             record(PointTitle(e, i) + " " + Where(e.points[i]), FixedExpectName(each), verdict);

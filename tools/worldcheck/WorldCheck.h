@@ -32,8 +32,9 @@ class iWorldProbe {
 public:
     virtual ~iWorldProbe() = default;
     virtual sGroundReading GroundAt(double x, double y, double z) = 0;
-    // The point lies within the width of a link between two road nodes.
-    virtual bool OnRoad(double x, double y) = 0;
+    // The point lies within the width of a link between two road nodes, or
+    // within margin of that width.
+    virtual bool OnRoad(double x, double y, double margin) = 0;
     virtual sNodeJoin Join(const sFixedPoint& from, const sFixedPoint& to, eFixedNetwork network) = 0;
 
 protected:
@@ -58,5 +59,10 @@ struct sWorldCheckResult {
 inline constexpr double kGroundTolerance = 0.3;
 // How far from an edge point water and ground must both be found.
 inline constexpr double kEdgeReach = 8;
+// A car driven to a point (a route's waypoint, a race's checkpoint) has
+// reached it within this radius, so such a point may lie that far beyond
+// the lanes it is driven along: the edge of a carriageway wider than the
+// two lanes a link spreads its cars over.
+inline constexpr double kWaypointReach = 5;
 
 sWorldCheckResult RunWorldCheck(const std::vector<sFixedEntry>& entries, iWorldProbe& probe);
