@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/tools/SampleDataSet.h"
@@ -165,9 +166,11 @@ TEST_F(HudScreenshotTest, TheLastFrameShowsTheRadarThePdaButtonAndTheCity) {
 // view: he starts at (367, 32) facing west, so west is up, at the north
 // kerb of start avenue, whose carriageway (y 25 to 32, 2.8 map pixels) lies
 // south of him: left of the arrow's middle, up and down. The buildings
-// north (right) and south (left) of it are lighter, and the crossing
-// streets run across it: lantern street 57 units (23 map pixels) west,
-// above, and sixth avenue 73 units (29 pixels) east, below.
+// north (right) of it are lighter, and so is the tower block south-east of
+// him beyond the car parks that line the street's south side (paved, they
+// are drawn as dark as a road). The crossing streets run across it:
+// lantern street 57 units (23 map pixels) west, above, and sixth avenue 73
+// units (29 pixels) east, below.
 TEST_F(HudScreenshotTest, TheRadarShowsThePlayersStreetUnderHisArrow) {
     auto brightness = [&](double x, double y) {
         const sPicture::sRgb c = mPicture.At(x, y);
@@ -187,7 +190,15 @@ TEST_F(HudScreenshotTest, TheRadarShowsThePlayersStreetUnderHisArrow) {
     // The carriageway's darkest column, within its width left of the arrow.
     const double street = std::min({columnMean(-4), columnMean(-3), columnMean(-2), columnMean(-1)});
     const double north = columnMean(12);
-    const double south = columnMean(-12);
+    double south = 0;
+    int32_t southPixels = 0;
+    for (double dx = -24; dx <= -20; dx += 1) {
+        for (double dy = 12; dy <= 24; dy += 1) {
+            south += brightness(kRadarX + dx, kRadarY + dy);
+            ++southPixels;
+        }
+    }
+    south /= southPixels;
     EXPECT_LT(street, 0.75 * north) << "street " << street << ", buildings north " << north;
     EXPECT_LT(street, 0.75 * south) << "street " << street << ", buildings south " << south;
 
@@ -200,9 +211,13 @@ TEST_F(HudScreenshotTest, TheRadarShowsThePlayersStreetUnderHisArrow) {
         }
         return sum / n;
     };
-    for (const auto& [at, name] : {std::pair{-23.0, "lantern street"}, std::pair{29.0, "sixth avenue"}}) {
+    // Each against blocks beside it: lantern street against those beyond
+    // it (the ones between it and the player are car parks), sixth avenue
+    // against those before it.
+    for (const auto& [at, beyond, name] :
+         {std::tuple{-23.0, -28.0, "lantern street"}, std::tuple{29.0, 14.0, "sixth avenue"}}) {
         const double crossing = std::min({rowMean(at - 1), rowMean(at), rowMean(at + 1)});
-        EXPECT_LT(crossing, 0.75 * rowMean(at < 0 ? -14 : 14)) << name;
+        EXPECT_LT(crossing, 0.75 * rowMean(beyond)) << name;
     }
 }
 
