@@ -19,9 +19,10 @@
 namespace {
 
 constexpr uint32_t kAttractorListMask = 1u << cAttractor::kAttractorList;
-// Half a minute of game, looked at twice a second.
+// Half a minute of game, looked at every frame: a passer-by's daily
+// routine may move him on a few frames after he sits down.
 constexpr int32_t kFrames = 900;
-constexpr int32_t kStep = 15;
+constexpr int32_t kStep = 1;
 
 // The ped at one of the placed benches, using it; null for none.
 cPed* BenchUser(int32_t& benches) {
