@@ -142,10 +142,13 @@ protected:
     }
 
     // A stash pickup placed in the city out of the player's reach (so that
-    // walking does not collect it), opened through the bridge.
+    // walking does not collect it), opened through the bridge. It stands
+    // back from the start avenue's kerb, a unit from the start, so the
+    // bags in the bin lie on level pavement rather than half on the road.
     cDumpsterWeaponStashApp* Open(int32_t kind) {
         sFixedVector at = mPlayer->GetPosition();
         at.x += 10 * kUnit;
+        at.y += 3 * kUnit;
         cBasePickup* pickup = CreatePickupByKind(kind, at, 0, cBasePickup::kNoTimer, 0);
         if (pickup == nullptr) return nullptr;
         DumpsterStash::SetHandle(0, mGame.Callback());
