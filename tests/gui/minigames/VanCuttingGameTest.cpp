@@ -412,14 +412,16 @@ TEST_F(VanCuttingGameTest, IdleTheTimerRunsOutAndBeatsTheLastBurnOfItsLastFrame)
     }
     EXPECT_EQ(mostSparks, cVanCuttingApp::kSparkCount) << "the ten slots fill";
     EXPECT_TRUE(mGame.Calls().empty());
-    // A point of the backdrop beside the timer bar, before the dimming.
-    const std::array<uint8_t, 4> backdrop = mGame.PixelAt(60, 200);
+    // A point of the world behind the game, before the dimming: the
+    // pavement in the street lamp's light below the start, where the
+    // night city is bright enough to tell a dimming.
+    const std::array<uint8_t, 4> backdrop = mGame.PixelAt(560, 520);
     // Enough burnt for the cut in the timer's last frame: the time-out is
     // tested first.
     BurnTopRows(kBurntPixelsToFinish);
     mGame.RunFrames(1);
     // The layers behind the picture dim under black at 180 of 255.
-    const std::array<uint8_t, 4> dimmed = mGame.PixelAt(60, 200);
+    const std::array<uint8_t, 4> dimmed = mGame.PixelAt(560, 520);
     for (size_t c = 0; c < 3; ++c) {
         EXPECT_NEAR(dimmed[c], backdrop[c] * (255 - 180) / 255.0, 3.0) << "channel " << c;
     }
