@@ -24,6 +24,7 @@
 #include "gui/minigames/TattooingApp.h"
 #include "gui/minigames/TwoDSequenceApp.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/RifleConstructionApp.h"
 #include "gui/minigames/WinchingApp.h"
 #include "gui/minigames/SafeCrackingApp.h"
 #include "gui/minigames/SearchingBodiesApp.h"
@@ -56,12 +57,6 @@ class cQuickTradingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 66;
     cQuickTradingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cRifleConstructionApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 78;
-    cRifleConstructionApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 class cRestartEngineApp final : public cMiniGameApp {

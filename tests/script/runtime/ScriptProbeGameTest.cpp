@@ -33,8 +33,8 @@
 namespace {
 
 // A mini-game whose screen is still the stand-in, which writes a pass and
-// ends at once (the rifle construction's).
-constexpr int32_t kStandInGame = 78;
+// ends at once (the quick trading's).
+constexpr int32_t kStandInGame = 66;
 
 std::vector<std::string> gCalls;
 
@@ -519,7 +519,7 @@ TEST_F(ScriptProbeGameTest, AnArrestThroughTheEngineAndAFinishedMiniGameReachThe
         if (std::string_view(probe.WaitKindName(wait.kind)) == "player event") subjects.push_back(wait.subject);
     }
     std::ranges::sort(subjects);
-    EXPECT_EQ(subjects, (std::vector<std::string>{"the player: busted", "the player: waits for app 78"}));
+    EXPECT_EQ(subjects, (std::vector<std::string>{"the player: busted", "the player: waits for app 66"}));
 
     // The stand-in screen writes a pass and ends; the task then fires.
     for (int32_t frame = 0; frame < 60 && cPlayerWatcher::result == -1; ++frame) mRunner.RunFrames(1);
