@@ -57,10 +57,12 @@ public:
     void HandleEvent(uint32_t index) override {
         calls.push_back({FrameCounter(), index, Pda().GetCurrentAppId(), IsMiniGamePassed(), IsMiniGameQuit(),
                          IsMiniGameFailed()});
+        if (hook) hook();
     }
     sCallbackHandle Handle(uint32_t index) const { return sCallbackHandle(WeakProxy(), index, 0); }
 
     std::vector<sCall> calls;
+    std::function<void()> hook;
 };
 
 cMiniGameHarness::cMiniGameHarness() = default;
@@ -200,6 +202,10 @@ cFakeControllers& cMiniGameHarness::Controllers() {
 const std::vector<cMiniGameHarness::sCall>& cMiniGameHarness::Calls() const {
     static const std::vector<sCall> none;
     return mRecorder != nullptr ? mRecorder->calls : none;
+}
+
+void cMiniGameHarness::OnCall(std::function<void()> hook) {
+    if (mRecorder != nullptr) mRecorder->hook = std::move(hook);
 }
 
 void cMiniGameHarness::ClearCalls() {

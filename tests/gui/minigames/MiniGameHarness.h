@@ -118,6 +118,9 @@ public:
     cFakeControllers& Controllers();
 
     const std::vector<sCall>& Calls() const;
+    // Run inside each firing after it is recorded, as a script's callback
+    // runs (until the next Start).
+    void OnCall(std::function<void()> hook);
     void ClearCalls();
 
     // The RGBA of the layout point in the last frame drawn.
