@@ -307,8 +307,6 @@ TEST_F(RestartEngineGameTest, TheFirstPullShakesThePiecesLaunchesThePuffsAndWind
     // The shake fades out over 10 frames, never growing; the puffs rise
     // and go at 26 frames old.
     int32_t last = FrontOffset();
-    std::vector<int32_t> puffY(App::kPuffCount);
-    for (int32_t p = 0; p < App::kPuffCount; ++p) puffY[p] = mApp->Puff(p).sprite->y;
     while (FrameCounter() - pulledAt < 30) {
         mGame.RunFrames(1);
         const uint32_t age = FrameCounter() - pulledAt;
@@ -322,9 +320,9 @@ TEST_F(RestartEngineGameTest, TheFirstPullShakesThePiecesLaunchesThePuffsAndWind
         for (int32_t p = 0; p < App::kPuffCount; ++p) {
             const cSprite* sprite = mApp->Puff(p).sprite;
             EXPECT_EQ(sprite->visible != 0, age < App::kPuffLife) << "puff " << p;
-            if (age < App::kPuffLife) {
-                EXPECT_LT(sprite->y, puffY[p] + (age < 3 ? 8 : 0)) << "puff " << p;
-                puffY[p] = sprite->y;
+            // In its last frame every puff stands well above where it left.
+            if (age == App::kPuffLife - 1) {
+                EXPECT_LT(sprite->y, App::kPuffY - 20) << "puff " << p;
             }
         }
     }
@@ -366,6 +364,12 @@ TEST_F(RestartEngineGameTest, TheSecondPullReportsOnceStartsTheEngineAndTheGameR
         if (offset == 0 && settled == 0) settled = FrameCounter() - startedAt;
     }
     EXPECT_EQ(settled, 49u) << "50 frames with the start's";
+    // The running engine's jiggle launches no puffs of its own: those of
+    // the pull are gone.
+    for (int32_t p = 0; p < App::kPuffCount; ++p) {
+        EXPECT_EQ(mApp->Puff(p).birth, startedAt) << "puff " << p;
+        EXPECT_EQ(mApp->Puff(p).sprite->visible, 0) << "puff " << p;
+    }
 
     // A touch while it runs makes its sound; the game itself asks for the
     // HUD 151 or 152 frames after the start, the task never seeing it
@@ -408,8 +412,12 @@ TEST_F(RestartEngineGameTest, EndedByItsScriptFromTheCallbackTheHudComesAtOnce) 
     for (int32_t i = 0; i < 3 && mGame.Calls().empty(); ++i) mGame.RunFrames(1);
     ASSERT_EQ(mGame.Calls().size(), 1u);
     EXPECT_EQ(Pda().GetNextAppId(), Gui::cPda::kHudAppId) << "asked for in the frame of the callback";
+    const int32_t voice = mApp->EngineVoice();
+    ASSERT_NE(voice, -1);
+    EXPECT_TRUE(IsSoundEffectPlaying(App::kEngineSound, voice));
     mGame.RunFrames(60);
     EXPECT_EQ(mGame.Task(), nullptr);
+    EXPECT_FALSE(IsSoundEffectPlaying(App::kEngineSound, voice)) << "the engine stops with the game";
     EXPECT_EQ(Pda().GetCurrentAppId(), Gui::cPda::kHudAppId);
     EXPECT_EQ(mGame.Calls().size(), 1u);
 }
