@@ -11,6 +11,8 @@
 #include "gui/minigames/BombDisposalApp.h"
 #include "gui/minigames/BombPlantingApp.h"
 #include "gui/minigames/BugPlantingApp.h"
+#include "gui/minigames/CarBombFittingApp.h"
+#include "gui/minigames/RestartEngineApp.h"
 #include "gui/minigames/DrugVanSlashApp.h"
 #include "gui/minigames/DummyApp.h"
 #include "gui/minigames/EmptyTheBootApp.h"
@@ -59,16 +61,6 @@ public:
     cQuickTradingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-class cRestartEngineApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 82;
-    cRestartEngineApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cCarBombFittingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 83;
-    cCarBombFittingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 class cSinkingCarApp final : public cMiniGameApp {

@@ -29,6 +29,27 @@ constexpr int32_t kDriverSeat = 0;
 constexpr float kFrameSeconds = 1.0f / 30.0f;
 constexpr int32_t kLayoutHeight = 768;
 
+// Where the middle of a layout point's pixel lies on the screen, as the
+// shell maps it back for the current app: an app fitting the width less
+// its margin is centred on the screen; any other is fitted by its height,
+// the design area centred across the width.
+void ScreenPointOf(int32_t x, int32_t y, float& sx, float& sy) {
+    const auto width = static_cast<float>(GetScreenWidth());
+    const auto height = static_cast<float>(GetScreenHeight());
+    const Gui::cPdaApp* app = Pda().GetCurrentApp();
+    const auto flags = app != nullptr ? static_cast<uint32_t>(app->ProjectionFlags()) : 0u;
+    if ((flags & Gui::cPdaApp::kMarginZoom) != 0) {
+        const float scale = std::max(width - app->ProjectionValue(), 1.0f) / 1024.0f;
+        sx = width / 2.0f + (static_cast<float>(x - 512) + 0.5f) * scale;
+        sy = height / 2.0f + (static_cast<float>(y - kLayoutHeight / 2) + 0.5f) * scale;
+        return;
+    }
+    const float scale = height / static_cast<float>(kLayoutHeight);
+    const float margin = (width - 1024.0f * scale) / 2.0f;
+    sx = margin + (static_cast<float>(x) + 0.5f) * scale;
+    sy = (static_cast<float>(y) + 0.5f) * scale;
+}
+
 }  // namespace
 
 class cMiniGameHarness::cRecorder final : public cEventHandler {
@@ -36,10 +57,12 @@ public:
     void HandleEvent(uint32_t index) override {
         calls.push_back({FrameCounter(), index, Pda().GetCurrentAppId(), IsMiniGamePassed(), IsMiniGameQuit(),
                          IsMiniGameFailed()});
+        if (hook) hook();
     }
     sCallbackHandle Handle(uint32_t index) const { return sCallbackHandle(WeakProxy(), index, 0); }
 
     std::vector<sCall> calls;
+    std::function<void()> hook;
 };
 
 cMiniGameHarness::cMiniGameHarness() = default;
@@ -54,7 +77,15 @@ cMiniGameHarness::~cMiniGameHarness() {
 
 bool cMiniGameHarness::Start(uint32_t seed, std::string& error) {
     mRecorder.reset();
-    if (!mRunner.StartGame(seed, error)) return false;
+    return mRunner.StartGame(seed, error) && StartWorld(error);
+}
+
+bool cMiniGameHarness::Start(uint32_t seed, std::string& error, int32_t viewWidth, int32_t viewHeight) {
+    mRecorder.reset();
+    return mRunner.StartGame(seed, error, viewWidth, viewHeight) && StartWorld(error);
+}
+
+bool cMiniGameHarness::StartWorld(std::string& error) {
     // Its weak proxy comes from the pools the game's start made.
     mRecorder = std::make_unique<cRecorder>();
     ResetTouches();
@@ -133,13 +164,11 @@ bool cMiniGameHarness::RunUntilApp(int32_t appId, int32_t frameLimit) {
 }
 
 void cMiniGameHarness::PostTouch(int32_t phase, int32_t x, int32_t y) {
-    // The view is fitted by its height: a layout unit is height / 768
-    // pixels, the design area centred across the width.
-    const float scale = static_cast<float>(GetScreenHeight()) / static_cast<float>(kLayoutHeight);
-    const float margin = (static_cast<float>(GetScreenWidth()) - 1024.0f * scale) / 2.0f;
     // Half a pixel in, so the pixel's position maps back onto the point.
-    HandleTouch(phase, margin + (static_cast<float>(x) + 0.5f) * scale, (static_cast<float>(y) + 0.5f) * scale,
-                GetSystemUptime(), 0.0f);
+    float sx = 0.0f;
+    float sy = 0.0f;
+    ScreenPointOf(x, y, sx, sy);
+    HandleTouch(phase, sx, sy, GetSystemUptime(), 0.0f);
 }
 
 void cMiniGameHarness::TouchDown(int32_t x, int32_t y) { PostTouch(kTouchPhaseBegan, x, y); }
@@ -175,6 +204,10 @@ const std::vector<cMiniGameHarness::sCall>& cMiniGameHarness::Calls() const {
     return mRecorder != nullptr ? mRecorder->calls : none;
 }
 
+void cMiniGameHarness::OnCall(std::function<void()> hook) {
+    if (mRecorder != nullptr) mRecorder->hook = std::move(hook);
+}
+
 void cMiniGameHarness::ClearCalls() {
     if (mRecorder != nullptr) mRecorder->calls.clear();
 }
@@ -183,10 +216,11 @@ std::array<uint8_t, 4> cMiniGameHarness::PixelAt(int32_t x, int32_t y) {
     const std::vector<uint8_t> pixels = mRunner.Session().Surface().ReadPixels();
     const auto width = static_cast<int32_t>(GetScreenWidth());
     const auto height = static_cast<int32_t>(GetScreenHeight());
-    const float scale = static_cast<float>(height) / static_cast<float>(kLayoutHeight);
-    const float margin = (static_cast<float>(width) - 1024.0f * scale) / 2.0f;
-    const int32_t px = std::clamp(static_cast<int32_t>(margin + (static_cast<float>(x) + 0.5f) * scale), 0, width - 1);
-    const int32_t py = std::clamp(static_cast<int32_t>((static_cast<float>(y) + 0.5f) * scale), 0, height - 1);
+    float sx = 0.0f;
+    float sy = 0.0f;
+    ScreenPointOf(x, y, sx, sy);
+    const int32_t px = std::clamp(static_cast<int32_t>(sx), 0, width - 1);
+    const int32_t py = std::clamp(static_cast<int32_t>(sy), 0, height - 1);
     const size_t at = (static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4;
     if (pixels.size() < at + 4) return {};
     return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};

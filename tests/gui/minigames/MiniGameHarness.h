@@ -25,7 +25,9 @@
 //   sControllerReading& pad = game.Controllers().Connect(eControllerProfile::Extended);
 //   pad.buttons[kControllerA] = 1.0f;                  // seen by the next frame
 //
-// Positions are in the 1024 x 768 layout (y down). Each callback records the
+// Positions are in the 1024 x 768 layout (y down), put on the screen as
+// the shell maps the current app's fit back (its width less the margin, or
+// its height). Each callback records the
 // frame it fired in, the current app and the three result queries of the
 // scripts at that moment. A screen's own drawing can be checked against the
 // pixels it leaves; an app a test builds itself is shown with
@@ -74,6 +76,8 @@ public:
     // The game started and its world started on a new game, the random
     // streams seeded; false with the reason.
     bool Start(uint32_t seed, std::string& error);
+    // The same on a view of that many pixels (the default is 4:3).
+    bool Start(uint32_t seed, std::string& error, int32_t viewWidth, int32_t viewHeight);
 
     // On foot: out of any vehicle. In a vehicle: one the harness creates
     // (the sample car model) with the player warped into the driver's seat.
@@ -114,6 +118,9 @@ public:
     cFakeControllers& Controllers();
 
     const std::vector<sCall>& Calls() const;
+    // Run inside each firing after it is recorded, as a script's callback
+    // runs (until the next Start).
+    void OnCall(std::function<void()> hook);
     void ClearCalls();
 
     // The RGBA of the layout point in the last frame drawn.
@@ -122,6 +129,8 @@ public:
 
 private:
     class cRecorder;
+    // The recorder made and the world started on the started game.
+    bool StartWorld(std::string& error);
     void PostTouch(int32_t phase, int32_t x, int32_t y);
 
     cHeadlessScriptRunner mRunner;

@@ -52,7 +52,11 @@ cHeadlessScriptRunner::~cHeadlessScriptRunner() {
 }
 
 bool cHeadlessScriptRunner::StartGame(uint32_t seed, std::string& error) {
-    if (!mSession.Prepare(kViewWidth, kViewHeight, error) || !mSession.Start(error)) return false;
+    return StartGame(seed, error, kViewWidth, kViewHeight);
+}
+
+bool cHeadlessScriptRunner::StartGame(uint32_t seed, std::string& error, int32_t viewWidth, int32_t viewHeight) {
+    if (!mSession.Prepare(viewWidth, viewHeight, error) || !mSession.Start(error)) return false;
     SeedRandomStreams(seed);
     std::srand(seed);
     RegisterScriptInjectors();

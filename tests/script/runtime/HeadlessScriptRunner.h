@@ -39,6 +39,9 @@ public:
     // Starts (or restarts) the process's game on the sample data and seeds
     // the random streams.
     bool StartGame(uint32_t seed, std::string& error);
+    // The same on a view of that many pixels (a game on another size is
+    // started anew).
+    bool StartGame(uint32_t seed, std::string& error, int32_t viewWidth, int32_t viewHeight);
     // Loads the module into its slot; false when the manager refuses. A
     // descriptor that a mission record points at (a mission's row of the
     // module table, or a test's own in the director's tables) starts
