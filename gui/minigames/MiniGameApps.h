@@ -27,6 +27,7 @@
 #include "gui/minigames/WinchingApp.h"
 #include "gui/minigames/SafeCrackingApp.h"
 #include "gui/minigames/SearchingBodiesApp.h"
+#include "gui/minigames/SinkingCarApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "gui/minigames/ScratchCardApp.h"
 #include "gui/minigames/VanCuttingApp.h"
@@ -74,12 +75,6 @@ class cCarBombFittingApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 83;
     cCarBombFittingApp() : cMiniGameApp(kAppId, 64) {}
-};
-
-class cSinkingCarApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 85;
-    cSinkingCarApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 }  // namespace Gui
