@@ -66,7 +66,8 @@ void iAppTask::Process(sTaskContext& context, sTaskResult& result) {
             if (screen.IsShowingApp(mAppId) && screen.IsCurrentAppFinished()) {
                 screen.OnCurrentAppTaskFinished();
                 const int32_t appResult = screen.CurrentAppResult();
-                mState = OnAppResult(appResult, context) ? kStateEnded : kStateKept;
+                const bool ends = OnAppResult(appResult, context) && screen.CurrentAppEndsTaskOnClose();
+                mState = ends ? kStateEnded : kStateKept;
                 CloseApp();
             }
             break;

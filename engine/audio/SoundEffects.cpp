@@ -1,5 +1,7 @@
 #include "engine/audio/SoundEffects.h"
 
+#include <array>
+
 #include "engine/audio/AudioBaseOAL.h"
 #include "engine/audio/SoundManager.h"
 
@@ -19,6 +21,7 @@ constexpr int32_t kSilentTaskBarApp = 34;
 
 sSoundEffectRequest gLastRequest;
 uint32_t gRequestCount = 0;
+std::array<sSoundEffectRequest, kSoundEffectHistory> gRecentRequests{};
 
 bool EffectsOn() { return SoundManager().EffectsSwitch() != 0; }
 
@@ -27,6 +30,7 @@ int32_t PlayPlain(int32_t soundId, int32_t volume, int32_t priority, int32_t loo
                   int32_t pitchOffset, bool scaledByLevel = false) {
     gLastRequest = {soundId, volume, priority, loop, pitchOffset, scaledByLevel};
     ++gRequestCount;
+    gRecentRequests[gRequestCount % kSoundEffectHistory] = gLastRequest;
     if (!EffectsOn()) return cAudioBase::kNoVoice;
     return AudioEngine().PlaySound(soundId, volume, priority, loop, mode, pan, pitchOffset, nullptr);
 }
@@ -81,3 +85,8 @@ int32_t PlayTaskBarSound(int32_t currentAppId) {
 const sSoundEffectRequest& LastSoundEffect() { return gLastRequest; }
 
 uint32_t SoundEffectCount() { return gRequestCount; }
+
+const sSoundEffectRequest* SoundEffectRequestAt(uint32_t number) {
+    if (number == 0 || number > gRequestCount || gRequestCount - number >= kSoundEffectHistory) return nullptr;
+    return &gRecentRequests[number % kSoundEffectHistory];
+}

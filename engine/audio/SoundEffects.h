@@ -44,3 +44,8 @@ struct sSoundEffectRequest {
 };
 const sSoundEffectRequest& LastSoundEffect();
 uint32_t SoundEffectCount();
+// The request of that number (1 the first, SoundEffectCount() the last);
+// null for 0, a number not asked yet, or one older than the last
+// kSoundEffectHistory, so that a test hears every sound of a busy frame.
+inline constexpr uint32_t kSoundEffectHistory = 64;
+const sSoundEffectRequest* SoundEffectRequestAt(uint32_t number);

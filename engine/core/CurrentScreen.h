@@ -57,6 +57,8 @@ public:
     virtual void OnCurrentAppTaskFinished() {}
     // 0 while no app is shown.
     virtual int32_t CurrentAppResult() const { return 0; }
+    // False: the task waits for its script once the shown app has ended.
+    virtual bool CurrentAppEndsTaskOnClose() const { return true; }
     virtual bool CurrentAppAsksToExit() const { return false; }
 };
 

@@ -56,8 +56,8 @@ constexpr uint32_t kRewardActivity = 2;
 constexpr uint8_t kGoldMedal = 3;
 // The flash of FlashScreen never passes this level.
 constexpr int32_t kMaxFlashLevel = 127;
-// The PDA's HUD screen: the player's touch overlay sits on it, and a
-// hot-wiring mini-game opens only from it.
+// The PDA's HUD screen: the player's touch overlay sits on it, and the
+// hot-wiring and sinking-car mini-games open only from it.
 constexpr int32_t kHudApp = 16;
 // The hot-wiring mini-game's PDA app.
 constexpr int32_t kHotwireApp = 85;
@@ -66,6 +66,8 @@ constexpr int32_t kHotwireApp = 85;
 constexpr int32_t kFirstNoHotwireType = 41;
 constexpr int32_t kLastNoHotwireType = 43;
 constexpr uint8_t kUnpickableLock = 4;
+// The sinking car's mini-game, which a sinking vehicle opens by itself.
+constexpr int32_t kSinkingCarApp = 85;
 // Driving a vehicle with its alarm going is this crime, every eighth frame.
 constexpr int32_t kAlarmCrime = 12;
 constexpr uint32_t kAlarmCrimeFrameMask = 7;
@@ -243,6 +245,7 @@ void cPlayer::ProcessInVehicle() {
         mWanted.ReportCrime(kAlarmCrime, GetPosition());
     }
     if (NeedsHotwireMiniGame(*vehicle)) StartHotwireMiniGame(*vehicle);
+    if (NeedsSinkingCarGame(*vehicle)) StartSinkingCarGame();
 }
 
 bool cPlayer::NeedsHotwireMiniGame(const cVehicle& vehicle) const {
@@ -268,6 +271,26 @@ void cPlayer::StartHotwireMiniGame(cVehicle& vehicle) {
         return;
     }
     auto* game = new cGenericPlayerMiniGameTask(kHotwireApp);
+    if (!GiveTask(game, cTaskManager::kPrimarySlot, false)) delete game;
+}
+
+bool cPlayer::NeedsSinkingCarGame(const cVehicle& vehicle) const {
+    const auto* wheeled = dynamic_cast<const cWheeledVehicle*>(&vehicle);
+    if (wheeled == nullptr || wheeled->GetWaterCount() == 0 || !vehicle.IsDriver(*this)) return false;
+    if (vehicle.GetWindowType() == cVehicle::kWindowTypeNone) return false;
+    if (CurrentScreen().GetCurrentAppId() != kHudApp || CurrentScreen().IsAppSwitching()) return false;
+    const cTaskManager* tasks = GetActiveTaskList();
+    // A game already under way is left to finish: given again, it would
+    // start over every frame.
+    return !tasks->FindTask(cTaskManager::kPrimarySlot, &cExitCar::kTypeTag, true) &&
+           !tasks->FindTask(cTaskManager::kPrimarySlot, &cExitCarPlayer::kTypeTag, true) &&
+           !tasks->FindTask(cTaskManager::kPrimarySlot, &cGenericPlayerMiniGameTask::kTypeTag, true);
+}
+
+void cPlayer::StartSinkingCarGame() {
+    // Parameter 1 set: the escape throws the player out of his seat.
+    auto* game = new cGenericPlayerMiniGameTask(kSinkingCarApp, cGenericPlayerMiniGameTask::kAnyState, {}, true,
+                                                {1, 0, 0, 0});
     if (!GiveTask(game, cTaskManager::kPrimarySlot, false)) delete game;
 }
 

@@ -635,7 +635,8 @@ private:
     // act, walks into another district.
     void ShowZoneNameOnEntry();
     void ProcessWantedChange();
-    // The alarm's crime and the hot-wiring of the vehicle the player sits in.
+    // The alarm's crime, the hot-wiring and the sinking of the vehicle the
+    // player sits in.
     void ProcessInVehicle();
     // The vehicle must be hot-wired, the PDA starts mini-games by itself,
     // and no hot-wiring, leaving or mini-game is under way.
@@ -643,6 +644,11 @@ private:
     // The mini-game, unless the lock or the PDA forbids it: then the vehicle
     // drives off backwards.
     void StartHotwireMiniGame(cVehicle& vehicle);
+    // The vehicle he drives sinks, it has windows or a hatch to get out by,
+    // the HUD is up and settled, and no leaving or mini-game is under way.
+    bool NeedsSinkingCarGame(const cVehicle& vehicle) const;
+    // The sinking car's mini-game, whose escape ejects him.
+    void StartSinkingCarGame();
     bool IsCurrentPlayer() const;
     // Lets go of the tracked sector; none is tracked afterwards.
     void ReleaseTrackedSector();

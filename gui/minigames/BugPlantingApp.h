@@ -66,7 +66,7 @@ public:
     void OnStart() override { SlideIn(); }
     void OnClosed() override { SlideOut(); }
     bool IsFinished() const override { return mFinished != 0; }
-    bool EndsTaskOnClose() const { return mEndsTask != 0; }
+    bool EndsTaskOnClose() const override { return mEndsTask != 0; }
 
     int32_t Step() const { return mStep; }
     int32_t StepFrames() const { return mStepFrames; }

@@ -30,6 +30,7 @@
 #include "gui/minigames/WinchingApp.h"
 #include "gui/minigames/SafeCrackingApp.h"
 #include "gui/minigames/SearchingBodiesApp.h"
+#include "gui/minigames/SinkingCarApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "gui/minigames/ScratchCardApp.h"
 #include "gui/minigames/VanCuttingApp.h"
@@ -61,12 +62,6 @@ public:
     cQuickTradingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-};
-
-class cSinkingCarApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 85;
-    cSinkingCarApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 }  // namespace Gui

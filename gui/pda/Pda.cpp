@@ -489,6 +489,8 @@ void cPda::OnCurrentAppTaskFinished() {
 
 int32_t cPda::CurrentAppResult() const { return mCurrentApp != nullptr ? mCurrentApp->GetResult() : 0; }
 
+bool cPda::CurrentAppEndsTaskOnClose() const { return mCurrentApp == nullptr || mCurrentApp->EndsTaskOnClose(); }
+
 bool cPda::CurrentAppAsksToExit() const { return mCurrentApp != nullptr && mCurrentApp->HasExitRequest(); }
 
 void cPda::HideShortcutBar() {

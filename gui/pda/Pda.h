@@ -211,6 +211,7 @@ public:
     bool IsCurrentAppFinished() const override;
     void OnCurrentAppTaskFinished() override;
     int32_t CurrentAppResult() const override;
+    bool CurrentAppEndsTaskOnClose() const override;
     bool CurrentAppAsksToExit() const override;
 
     // Transition kinds: none runs, and a plain switch that its caller plays

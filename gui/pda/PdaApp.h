@@ -119,6 +119,9 @@ public:
     virtual bool IsFinished() const { return true; }
     virtual void OnTaskFinished();
     virtual int32_t GetResult() const { return kResultPass; }
+    // False keeps the player's task waiting for its script once the game has
+    // ended, while the HUD still comes back.
+    virtual bool EndsTaskOnClose() const { return true; }
     virtual bool IsQuitPressed() const;
     // The hot-wiring screen's leave-the-vehicle button was pressed; no
     // other screen asks for it.
