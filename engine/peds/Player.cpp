@@ -59,8 +59,9 @@ constexpr int32_t kMaxFlashLevel = 127;
 // The PDA's HUD screen: the player's touch overlay sits on it, and the
 // hot-wiring and sinking-car mini-games open only from it.
 constexpr int32_t kHudApp = 16;
-// The hot-wiring mini-game's PDA app.
-constexpr int32_t kHotwireApp = 85;
+// The hot-wiring mini-game's PDA app, the screen the player's own hot-wire
+// task opens too.
+constexpr int32_t kHotwireApp = cPlayerInVehicleHotwire::kHotwireAppId;
 // Vehicle classes that never need hot-wiring, and the lock kind of the
 // vehicle information that cannot be hot-wired.
 constexpr int32_t kFirstNoHotwireType = 41;

@@ -268,6 +268,17 @@ TEST_F(HotWiringGameTest, TheEasyLevelSlidesTwistsAndStartsTheCar) {
 
 // A flick that stops short of the end: the screwdriver slides on by itself
 // (damping 0.8 a frame) and counts once its tip reaches the slot.
+TEST_F(HotWiringGameTest, WithAutomaticMiniGamesALockedCarItsDriverSitsInOpensTheHotWiringScreen) {
+    cVehicle& car = Car();
+    car.SetEngineRunning(false);
+    car.SetFlagWord(car.GetFlagWord() | cVehicle::kFlagNeedsHotwire);
+    Pda().SetAutoMiniGame(true);
+    const bool opened = mGame.RunUntilApp(kAppId, 90);
+    Pda().SetAutoMiniGame(false);
+    ASSERT_TRUE(opened) << "the player's own update starts the game";
+    EXPECT_NE(dynamic_cast<cHotWiringApp*>(Pda().GetCurrentApp()), nullptr);
+}
+
 TEST_F(HotWiringGameTest, AFlickedScrewdriverSlidesOnIntoTheSlot) {
     cHotWiringApp* app = Open(cHotWiringApp::kEasy, 0);
     ASSERT_NE(app, nullptr);
