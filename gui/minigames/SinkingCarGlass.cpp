@@ -77,11 +77,6 @@ constexpr int32_t kOpenHatchLayer = 3;
 constexpr int32_t kStickTurn = 9000;
 constexpr int32_t kQuarter = 0x3FFF;
 constexpr int32_t kWrapTurn = 0xC000;
-constexpr int32_t kRatchetFullMove = 3000;
-constexpr int32_t kRatchetMax = 60;
-constexpr int32_t kRatchetStep = 6;
-constexpr int32_t kRatchetStartVolume = 100;
-constexpr int32_t kRatchetPriority = 4;
 
 int32_t Whole(int32_t fixed) { return fixed >> 12; }
 
@@ -491,33 +486,11 @@ bool cSinkingCarHatch::TurnWheel() {
         if (mTurnCount < kTurnLimit) ++mTurnCount;
         turned = true;
     }
-    UpdateRatchet(oldAngle, angle);
+    mRatchet.Update(oldAngle, angle);
     mWheelAngle = angle;
     mPreviousAngle = mTargetAngle;
     if (cSprite* wheel = SpriteOf(mApp, mWheelWindow)) wheel->SetRotation(static_cast<uint16_t>(angle));
     return turned;
-}
-
-void cSinkingCarHatch::UpdateRatchet(int16_t oldAngle, int16_t newAngle) {
-    int32_t move = std::abs(int32_t{oldAngle} - int32_t{newAngle});
-    if (move > kRatchetFullMove) move = kRatchetFullMove;
-    const int32_t target = move * kRatchetMax / kRatchetFullMove;
-    if (std::abs(mRatchetVolume - target) <= kRatchetStep) {
-        mRatchetVolume = target;
-    } else {
-        mRatchetVolume += mRatchetVolume < target ? kRatchetStep : -kRatchetStep;
-    }
-    if (mRatchetVolume != 0 || move != 0) {
-        if (mRatchetVoice == kNoVoice) {
-            const int32_t voice = PlaySoundEffectScaled(kRatchetSound, kRatchetStartVolume, kRatchetPriority, 1, 0, 0);
-            mRatchetVoice = voice >= 0 && voice < static_cast<int32_t>(kNoVoice) ? static_cast<uint32_t>(voice) : kNoVoice;
-        } else {
-            AudioEngine().SetVoiceVolume(static_cast<int32_t>(mRatchetVoice), mRatchetVolume);
-        }
-    } else if (mRatchetVoice != kNoVoice) {
-        StopSoundEffect(static_cast<int32_t>(mRatchetVoice));
-        mRatchetVoice = kNoVoice;
-    }
 }
 
 void cSinkingCarHatch::Open() {
@@ -532,8 +505,7 @@ void cSinkingCarHatch::Open() {
 }
 
 void cSinkingCarHatch::Release() {
-    if (mRatchetVoice != kNoVoice) StopSoundEffect(static_cast<int32_t>(mRatchetVoice));
-    mRatchetVoice = kNoVoice;
+    mRatchet.Stop();
     RemoveFrom(mApp, mWheelWindow);
     RemoveFrom(mApp, mHintWindow);
 }

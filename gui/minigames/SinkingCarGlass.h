@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+#include "gui/minigames/touch/RatchetSound.h"
+
 struct sSpriteFrame;
 
 namespace Gui {
@@ -223,8 +225,6 @@ public:
     static constexpr int32_t kWheelFrame = 8;
     static constexpr int32_t kOpenFrame = 9;
     static constexpr int32_t kTurnsToOpen = 3;
-    static constexpr int32_t kRatchetSound = 865;
-    static constexpr uint32_t kNoVoice = 255;
     static constexpr int16_t kTurnLimit = 29999;
     static constexpr int32_t kHintFrames = 16;
 
@@ -253,14 +253,13 @@ public:
     bool IsOpen() const { return mOpened != 0; }
     int16_t WheelAngle() const { return mWheelAngle; }
     int16_t TurnCount() const { return mTurnCount; }
-    uint32_t RatchetVoice() const { return mRatchetVoice; }
+    uint8_t RatchetVoice() const { return mRatchet.Voice(); }
     cSpriteWindow* WheelWindow() const;
     cSpriteWindow* HintWindow() const;
 
 private:
     bool TurnWheel();
     void Open();
-    void UpdateRatchet(int16_t oldAngle, int16_t newAngle);
 
     uint8_t mWheelWindow = 0;
     uint8_t mHintWindow = 0;
@@ -277,8 +276,7 @@ private:
     uint8_t mPending = 0;
     uint8_t mWrongWayFrames = 0;
     uint8_t mRightWayFrames = 0;
-    uint32_t mRatchetVoice = kNoVoice;
-    int32_t mRatchetVolume = 0;
+    cRatchetSound mRatchet;
     uint8_t mOpened = 0;
 };
 

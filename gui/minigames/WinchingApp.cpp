@@ -50,12 +50,9 @@ constexpr float kControllerTurn = 2.5f;
 constexpr float kStickRest = 0.15f;
 constexpr int32_t kQuarter = 0x3FFF;
 constexpr int32_t kWrapTurn = 0xC000;
-constexpr int32_t kRatchetFullMove = 3000;
 constexpr int32_t kClickSpacing = 8192;
 constexpr int32_t kDrumMarkLag = 8192;
 constexpr int32_t kClickVolume = 127;
-constexpr int32_t kRatchetStartVolume = 100;
-constexpr int32_t kRatchetPriority = 4;
 constexpr int32_t kRopeTurnUnits = 4096;
 constexpr int32_t kRopeLength = 521;
 constexpr int32_t kBobPeriod = 240;
@@ -155,8 +152,7 @@ cSpriteWindow* cWinchingApp::AddElement(int32_t frame, int32_t x, int32_t y, int
 }
 
 void cWinchingApp::DeInit() {
-    if (mRatchetVoice != kNoVoice) StopSoundEffect(mRatchetVoice);
-    mRatchetVoice = kNoVoice;
+    mRatchet.Stop();
     if (mVariant == kRightWinch) {
         if (cPlayer* player = PlayerTable().Current()) {
             auto* camera = new cFollowPedCam(player, kFollowPedDistance);
@@ -284,7 +280,7 @@ bool cWinchingApp::TurnStep() {
         counted = true;
     }
 
-    UpdateRatchet(oldAngle, angle);
+    mRatchet.Update(oldAngle, angle);
     mHandleAngle = angle;
     mPreviousAngle = mTargetAngle;
     const auto rotation = static_cast<uint16_t>(angle);
@@ -310,28 +306,6 @@ bool cWinchingApp::TurnStep() {
         sprite->SetPosition(sprite->x, y);
     }
     return counted;
-}
-
-void cWinchingApp::UpdateRatchet(int16_t oldAngle, int16_t newAngle) {
-    int32_t move = std::abs(int32_t{oldAngle} - int32_t{newAngle});
-    if (move > kRatchetFullMove) move = kRatchetFullMove;
-    const int32_t target = move * kRatchetMax / kRatchetFullMove;
-    if (std::abs(mRatchetVolume - target) <= kRatchetStep) {
-        mRatchetVolume = target;
-    } else {
-        mRatchetVolume += mRatchetVolume < target ? kRatchetStep : -kRatchetStep;
-    }
-    if (mRatchetVolume != 0 || move != 0) {
-        if (mRatchetVoice == kNoVoice) {
-            const int32_t voice = PlaySoundEffectScaled(kRatchetSound, kRatchetStartVolume, kRatchetPriority, 1, 0, 0);
-            mRatchetVoice = voice >= 0 && voice < kNoVoice ? static_cast<uint8_t>(voice) : kNoVoice;
-        } else {
-            AudioEngine().SetVoiceVolume(mRatchetVoice, mRatchetVolume);
-        }
-    } else if (mRatchetVoice != kNoVoice) {
-        StopSoundEffect(mRatchetVoice);
-        mRatchetVoice = kNoVoice;
-    }
 }
 
 void cWinchingApp::DrawDepthShape(const std::array<sHub, 4>& strip) const {

@@ -9,6 +9,7 @@
 
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/touch/RatchetSound.h"
 
 namespace Gui {
 
@@ -25,11 +26,11 @@ public:
     static constexpr int32_t kGrabRadius = 168;
     static constexpr int32_t kRopeRepeat = 20;
     static constexpr int32_t kHintFrames = 16;
-    static constexpr int32_t kRatchetSound = 865;
+    static constexpr int32_t kRatchetSound = cRatchetSound::kSound;
     static constexpr int32_t kClickSound = 864;
-    static constexpr int32_t kRatchetMax = 60;
-    static constexpr int32_t kRatchetStep = 6;
-    static constexpr uint8_t kNoVoice = 255;
+    static constexpr int32_t kRatchetMax = cRatchetSound::kMaxVolume;
+    static constexpr int32_t kRatchetStep = cRatchetSound::kVolumeStep;
+    static constexpr uint8_t kNoVoice = cRatchetSound::kNoVoice;
     static constexpr int16_t kTurnLimit = 29999;
     static constexpr uint16_t kHelpRight = 387;
     static constexpr uint16_t kHelpLeft = 388;
@@ -72,8 +73,8 @@ public:
     int32_t Variant() const { return mVariant; }
     bool IsGrabbed() const { return mGrabbed != 0; }
     int16_t HandleAngle() const { return mHandleAngle; }
-    int32_t RatchetVolume() const { return mRatchetVolume; }
-    uint8_t RatchetVoice() const { return mRatchetVoice; }
+    int32_t RatchetVolume() const { return mRatchet.Volume(); }
+    uint8_t RatchetVoice() const { return mRatchet.Voice(); }
     int8_t Bob() const { return mBob; }
     // Null for a variant that builds no screen.
     cSpriteWindow* Element(eElement element) const { return mElements[element]; }
@@ -89,7 +90,6 @@ private:
     // One frame of the handle; true when it completed a counted turn.
     bool TurnStep();
     bool StepController(int32_t& delta);
-    void UpdateRatchet(int16_t oldAngle, int16_t newAngle);
     void ShowHint(bool show);
     void BuildScreen();
     void EnterCamera() const;
@@ -105,8 +105,7 @@ private:
     int16_t mHandleAngle = 1;
     int16_t mTurnCount = 0;
     uint8_t mGrabbed = 0;
-    uint8_t mRatchetVoice = kNoVoice;
-    int32_t mRatchetVolume = 0;
+    cRatchetSound mRatchet;
     uint8_t mWrongWayFrames = 0;
     uint8_t mRightWayFrames = 0;
     float mControllerSum = 0.0f;
