@@ -62,6 +62,4 @@ public:
     cQuickTradingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
-};
-
 }  // namespace Gui

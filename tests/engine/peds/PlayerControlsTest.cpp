@@ -1103,7 +1103,7 @@ TEST_F(PlayerControlsTest, AVehicleThatNeedsHotWiringStartsTheMiniGameOrDrivesOf
         EXPECT_EQ(game, c.game);
         EXPECT_EQ(vehicle->DriveOffs(), c.drivesOff ? 1u : 0u);
         if (game) {
-            EXPECT_EQ(task->GetAppId(), 85);
+            EXPECT_EQ(task->GetAppId(), cPlayerInVehicleHotwire::kHotwireAppId);
             mPlayer->Process();
             EXPECT_EQ(mPlayer->GetActiveTaskList()->GetActiveTask(), task) << "the game under way is kept";
         }
