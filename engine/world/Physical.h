@@ -220,7 +220,6 @@ public:
     // Set by the integrator when the body met static geometry this step.
     bool CollidedWithStatic() const { return mCollidedWithStatic != 0; }
     void SetCollidedWithStatic(bool collided) { mCollidedWithStatic = collided ? 1 : 0; }
-    uint8_t GetScriptByte() const { return mScriptByte; }
     void SetScriptByte(uint8_t value) { mScriptByte = value; }
 
     // Waking takes the body frame from the entity; sleeping stops every
