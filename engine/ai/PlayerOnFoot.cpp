@@ -357,12 +357,14 @@ void cPlayerOnFoot::ReleaseLock(cPlayer& player) {
 
 void cPlayerOnFoot::WriteLockRequests(const sFrame& frame, bool tap, bool c1, bool c2, bool c3, bool c4) const {
     sProcessContext& out = *frame.out;
-    if (tap && mTargetTapReady != 0) out.targetTap = 1;
+    // A tap cycles through the targets (wrapping round); the cycle buttons
+    // step to the next one on the left or the right.
+    if (tap && mTargetTapReady != 0) out.cycleTarget = 1;
     if (c1 || c3) {
-        out.cyclePrevious = 1;
-        if (c2 || c4) out.cyclePrevious = 0;
+        out.switchTargetLeft = 1;
+        if (c2 || c4) out.switchTargetLeft = 0;
     } else if (c2 || c4) {
-        out.cycleNext = 1;
+        out.switchTargetRight = 1;
     }
 }
 

@@ -37,8 +37,6 @@ void StartAudio(uint32_t settingsWord) {
     SoundManager().Radio().Init();
 }
 
-bool IsAudioStarted() { return State().started; }
-
 void StepAudio(uint32_t settingsWord) {
     const cWavStream& radio = SoundManager().Radio();
     AudioEngine().AudioFrameStep(settingsWord, SoundManager().MusicLevel(), SoundManager().EffectsLevel(),

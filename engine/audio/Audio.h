@@ -10,7 +10,6 @@
 // settings word; a second call changes nothing. Without a sound device the
 // engine stays disabled and the game runs silent.
 void StartAudio(uint32_t settingsWord);
-bool IsAudioStarted();
 
 // Every process step: the engine's frame step with the saved settings word
 // and the sound manager's levels.

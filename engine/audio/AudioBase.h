@@ -101,8 +101,6 @@ public:
 
     bool IsDisabled() const { return mDisabled.load(std::memory_order_acquire); }
     int32_t VoiceCount() const { return mVoiceCount; }
-    int32_t FreeSoundId() const { return mFreeSoundId; }
-    int32_t FirstRampedVoice() const { return mFirstRampedVoice; }
     int32_t EffectsScale() const { return mEffectsScale; }
     int32_t MusicScale() const { return mMusicScale; }
     bool IsVoiceIndex(int32_t voice) const { return voice >= 0 && voice < mVoiceCount; }

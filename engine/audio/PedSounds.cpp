@@ -128,8 +128,6 @@ const std::array<std::array<cPedSounds::sVoiceEntry, 2>, cPedSounds::kCategoryCo
     return kVoices;
 }
 
-const std::array<cPedSounds::sPacing, cPedSounds::kCategoryCount>& cPedSounds::PacingTable() { return kPacing; }
-
 uint64_t cPedSounds::Now() const { return static_cast<uint64_t>(GetClockSeconds() * 1000.0); }
 
 // ===== speech =====
@@ -340,12 +338,6 @@ void cPedSounds::PlayWeaponSound(uint16_t record, int32_t row) {
     if (row < 0 || row >= kWeaponTableRows) return;
     const sWeaponTableRow& entry = kWeaponTable[static_cast<size_t>(row)];
     mManager.PlayEntitySound(kWeaponTableDefinition, entry.volume, record, 300, entry.sample, true, nullptr, false);
-}
-
-void cPedSounds::PlayWeaponSoundAt(int32_t row, const sFixedVector& position, int32_t maxDistance) {
-    if (row < 0 || row >= kWeaponTableRows) return;
-    const sWeaponTableRow& entry = kWeaponTable[static_cast<size_t>(row)];
-    mManager.PlaySoundAtPosition(entry.sample, entry.volume, position, maxDistance, true, false);
 }
 
 bool cPedSounds::PlayRicochet(int32_t weaponType, const sFixedVector& position) {

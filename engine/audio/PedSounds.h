@@ -103,10 +103,9 @@ public:
     void PlayPedEnterVehicle(const cPed& ped, const cEntity& vehicle);
     // The spurt of a wound on the ped's record.
     void PlayPedSpray(uint16_t record);
-    // Row 0-19 of the weapon sound table on a record (definition 93), or at
-    // a place; other rows are ignored.
+    // Row 0-19 of the weapon sound table on a record (definition 93); other
+    // rows are ignored.
     void PlayWeaponSound(uint16_t record, int32_t row);
-    void PlayWeaponSoundAt(int32_t row, const sFixedVector& position, int32_t maxDistance);
     // A shot's hit on the world: weapon kinds 5-9, 13-15 and 18 ricochet 15
     // times in 100. True when one played.
     bool PlayRicochet(int32_t weaponType, const sFixedVector& position);
@@ -127,15 +126,9 @@ public:
     int32_t AlertCountdown() const { return mAlertCountdown; }
     uint8_t DropKind() const { return mDropKind; }
     int32_t HurtCooldown() const { return mHurtCooldown; }
-    int32_t EntryCooldown() const { return mEntryCooldown; }
-    int32_t ShoutCountdown() const { return mShoutCountdown; }
-    int32_t StepCountdown() const { return mStepCountdown; }
     uint64_t PainCooldownTime() const { return mPainCooldownTime; }
-    int32_t BreathingValue() const { return mBreathingValue; }
-    bool BreathingState() const { return mBreathingState != 0; }
 
     static const std::array<std::array<sVoiceEntry, 2>, kCategoryCount>& VoiceTable();
-    static const std::array<sPacing, kCategoryCount>& PacingTable();
 
 private:
     uint64_t Now() const;

@@ -117,7 +117,6 @@ public:
     int32_t LayerB() const { return mLayerB; }
     int32_t HotwireCountdown() const { return mHotwireCountdown; }
     bool HotwireFlag() const { return mHotwireFlag != 0; }
-    int32_t StallCountdown() const { return mStallCountdown; }
     // 255 while the horn is not held.
     uint8_t HornFlag() const { return mHorn; }
 

@@ -216,7 +216,6 @@ public:
     void SetRotorStrain(bool on) { mRotorStrain = on ? 1 : 0; }
     bool IsSpeechEnabled() const { return mSpeechEnabled != 0; }
     void SetSpeechEnabled(bool on) { mSpeechEnabled = on ? 1 : 0; }
-    bool ArePedsSilenced() const { return mPedsSilenced != 0; }
     void SetPedsSilenced(bool on) { mPedsSilenced = on ? 1 : 0; }
     // The gate on the entity sounds while the player is held for a scene
     // or a mini-game; definition 56 is let through all the same. On at
@@ -238,7 +237,6 @@ public:
     int32_t MusicTarget() const { return mMusicTarget; }
     int32_t LevelBTarget() const { return mLevelBTarget; }
     int32_t EffectsStep() const { return mEffectsStep; }
-    int32_t MusicStep() const { return mMusicStep; }
     // Sets both levels and their targets at once.
     void SetLevels(int32_t effectsLevel, int32_t musicLevel);
     int32_t Fade() const { return mFade; }

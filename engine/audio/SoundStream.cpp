@@ -153,11 +153,6 @@ uint32_t cSoundStream::GetTimeMs() const {
     return GetClockMilliseconds();
 }
 
-void cSoundStream::SetEndHandler(tEndHandler handler, void* context) {
-    mEndHandler = handler;
-    mEndContext = context;
-}
-
 void cSoundStream::SetTargetVolume(int32_t target, int32_t step) {
     mTargetVolume.store(target, std::memory_order_relaxed);
     mRampStep = step;
@@ -211,10 +206,7 @@ void cSoundStream::Update() {
             StepVolume();
             return;
         case kStopping:
-            if (!IsInterrupted()) {
-                SetState(kStopped);
-                mStoppedWhileInterrupted = 0;
-            }
+            if (!IsInterrupted()) SetState(kStopped);
             return;
         default:
             return;

@@ -130,8 +130,6 @@ public:
     int32_t RequestedIndex() const { return mRequestedIndex; }
     int32_t TargetVolume() const { return mTargetVolume.load(std::memory_order_relaxed); }
     int32_t CurrentVolume() const { return mCurrentVolume.load(std::memory_order_relaxed); }
-    int32_t RampStep() const { return mRampStep; }
-    int32_t OpenState() const { return mOpenState; }
     int32_t StreamCount() const { return mStreamCount; }
     bool IsLooping() const { return mLoop.load(std::memory_order_relaxed); }
 
@@ -149,12 +147,6 @@ public:
     sStreamTiming& Timing() { return mTiming; }
     const sStreamTiming& Timing() const { return mTiming; }
     const sStreamRecord& Record(int32_t index) const { return mRecords[static_cast<size_t>(index)]; }
-
-    // What the main thread does when a stream ends (the stream thread only
-    // raises a flag that Update hands to it): by default the sound manager's
-    // 3D switch becomes 1, which lets world sounds play again.
-    using tEndHandler = void (*)(void* context);
-    void SetEndHandler(tEndHandler handler, void* context);
 
     // A test's clock in milliseconds; null gives the platform clock back.
     void SetClock(const uint32_t* milliseconds) { mTestClock = milliseconds; }
@@ -187,7 +179,6 @@ protected:
     int32_t mOpeningIndex = SoundStreamLayout::kNoStream;
     int32_t mRequestedIndex = SoundStreamLayout::kNoStream;
     uint8_t mInterrupted = 0;
-    uint8_t mStoppedWhileInterrupted = 0;
     int32_t mRampStep = 0;
     int32_t mOpenState = kOpenClosed;
     int32_t mStreamCount = SoundStreamLayout::kStreamCount;
@@ -202,6 +193,10 @@ private:
     sStreamTiming mTiming;
     // The archive slot of "strippedwav.bin", held open until shutdown.
     int32_t mStrippedSlot = -1;
+    // What the main thread does when a stream ends (the stream thread only
+    // raises a flag that Update hands to it): the sound manager's 3D switch
+    // becomes 1, which lets world sounds play again.
+    using tEndHandler = void (*)(void* context);
     tEndHandler mEndHandler = nullptr;
     void* mEndContext = nullptr;
     const uint32_t* mTestClock = nullptr;

@@ -66,10 +66,8 @@ public:
 
     // For tests and benches.
     uint32_t SourceName() const { return mSource; }
-    const std::array<uint32_t, 2>& Buffers() const { return mBuffers; }
     uint32_t RefillCount() const { return mRefills.load(std::memory_order_relaxed); }
     bool IsThreadRunning() const { return mThread != nullptr; }
-    bool IsDecoding() const { return mDecoding.load(std::memory_order_relaxed); }
     // Bytes queued by the last QueueAndPlay; 0 when nothing was.
     uint32_t QueuedBytes() const { return mQueuedBytes; }
     // The decoder's passes back to the start, under the lock.

@@ -69,7 +69,6 @@ public:
     // keeps the stream stored before.
     bool SetMissionMusic(bool on, int32_t stream, int32_t seconds, int32_t volume);
     void SetRadioEnabled(bool on) { mRadioEnabled = on ? 1 : 0; }
-    bool IsRadioEnabled() const { return mRadioEnabled != 0; }
     void SetAmbienceOff(bool on) { mAmbienceOff = on ? 1 : 0; }
     // The index (0 or 1), or -1 when both are active or the stream is
     // outside 0-32.
@@ -112,7 +111,6 @@ public:
     // The saved settings' music and effects volumes (0-10).
     void CopySettings(int32_t music, int32_t effects);
     bool IsRadioMuted() const { return mRadioMuted != 0; }
-    int32_t StaticVoice() const { return mStaticVoice; }
     uint64_t StaticDeadline() const { return mStaticDeadline; }
     const sStreamEmitter& Emitter(int32_t index) const { return mEmitters[static_cast<size_t>(index)]; }
     int32_t OverrideStream() const { return mOverrideStream; }

@@ -328,7 +328,6 @@ public:
     uint8_t DamageCountdown() const { return static_cast<uint8_t>((mStateBits & kStateDamageMask) >> kStateDamageShift); }
     uint8_t GetAttachMode() const { return static_cast<uint8_t>((mStateBits & kStateAttachMask) >> kStateAttachShift); }
     void SetAttachMode(uint8_t mode);
-    uint8_t GetAttached() const { return mAttached; }
     bool IsAttached() const { return mAttached != 0; }
     void SetAttached(uint8_t attached) { mAttached = attached; }
     uint8_t GetPlayerIndex() const { return mPlayerIndex; }

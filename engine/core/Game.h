@@ -75,7 +75,6 @@ public:
     void LeavePause();
 
     int32_t FreezeState() const { return mFreezeState; }
-    int32_t FreezeFrames() const { return mFreezeFrames; }
     bool IsWorldFrozen() const { return mFreezeState == kFreezeFrozen; }
     // frames = kFreezeUntilUnfrozen holds the freeze until UnfreezeWorld.
     void FreezeWorld(bool withCamera, int32_t frames);

@@ -108,7 +108,6 @@ public:
     void AccumulateHeat();
     uint32_t Heat() const;
     uint32_t PeakWantedLevel() const { return mPeakWantedLevel; }
-    bool IsWantedTracking() const { return mWantedTracking != 0; }
     void SetWantedTracking(bool on) { mWantedTracking = on ? 1 : 0; }
     uint16_t StarsGained() const;
     uint16_t StarsLost() const;

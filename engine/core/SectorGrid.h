@@ -190,7 +190,6 @@ public:
     // Takes over a "world.bin" image; false when it cannot hold the
     // descriptor table, which leaves the grid without a file.
     bool SetWorldData(std::unique_ptr<uint8_t[]> file, uint32_t size);
-    bool HasWorld() const { return mFile != nullptr; }
     uint32_t Descriptor(int32_t sectorIndex) const;
 
     // Null while the cell has no record.
@@ -276,8 +275,6 @@ public:
     // Loader state, for tests and the resource heap's fix-up.
     const cListLink<sSector>& LoadQueue() const { return mLoadQueue; }
     const cListLink<sSector>& LoadedList() const { return mLoadedList; }
-    uint32_t LoaderState() const { return mLoaderState; }
-    bool HasReadyBuffer() const { return mReadySector != nullptr; }
 
 private:
     static constexpr uint32_t kSwitchTableBytes = 7000;

@@ -306,11 +306,6 @@ void cTradeMgr::CloseStorage(bool keepHandle) {
 
 // Lists
 
-sTradeListEntry* cTradeMgr::FindEntry(sTradeList& list, uint32_t goods) {
-    const int32_t slot = FindGoodsSlot(goods);
-    return slot < 0 ? nullptr : &list.entries[slot];
-}
-
 void cTradeMgr::Merge(sTradeList& list, uint32_t slot, uint16_t units, uint16_t price) {
     sTradeListEntry& entry = list.entries[slot];
     const uint64_t total = uint64_t{entry.units} + units;

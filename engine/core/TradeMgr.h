@@ -122,7 +122,6 @@ public:
     const sTradeList& GetTradeListA() const { return mCarried; }
     sTradeList& GetTradeListB() { return mStored; }
     const sTradeList& GetTradeListB() const { return mStored; }
-    void SetCarriedCapacity(uint16_t capacity) { mCarried.capacity = capacity; }
     // The market record's flag that scripts set (a completion award sets
     // it); no screen reads it yet. Not saved; 0 from Init, kept by Clear.
     uint8_t MarketFlag() const { return mMarketFlag; }
@@ -189,7 +188,6 @@ public:
     int32_t DealerPrice(uint32_t slot) const { return slot < kGoodsCount ? mDealerPrices[slot] : 0; }
 
 private:
-    sTradeListEntry* FindEntry(sTradeList& list, uint32_t goods);
     void Merge(sTradeList& list, uint32_t slot, uint16_t units, uint16_t price);
     // The units actually taken.
     uint16_t Take(sTradeList& list, uint32_t slot, uint16_t units);

@@ -574,9 +574,3 @@ MVK_NO_ASAN bool cMemoryManager::CheckHeap(std::string* why) const {
     return true;
 }
 
-void cMemoryManager::LogLayout() const {
-    for (const sHeapBlockHeader* block = mStart; block && block != mEnd; block = Next(block)) {
-        Trace("heap +%ld size %u%s%s", static_cast<long>(Bytes(block) - HeapStart()), block->size,
-              IsFree(block) ? " free" : "", IsRelocatable(block) ? " relocatable" : "");
-    }
-}

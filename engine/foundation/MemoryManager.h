@@ -108,8 +108,6 @@ public:
     // Walks every block and the free tree; false (and the first fault found
     // in why, when given) on any inconsistency.
     bool CheckHeap(std::string* why = nullptr) const;
-    // One trace line per block.
-    void LogLayout() const;
 
 private:
     sHeapBlockHeader* FindBestFit(uint64_t usable) const;

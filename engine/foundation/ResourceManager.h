@@ -243,7 +243,6 @@ public:
     void PurgeUnused();
 
     cResourceHeap& Heap() { return mHeap; }
-    int32_t PakSlot() const { return mPakSlot; }
 
     // Thread entry; argument is the manager.
     static void Start(void* manager);

@@ -107,7 +107,6 @@ public:
     int32_t ScrollX() const { return mScrollX; }
     int32_t ScrollY() const { return mScrollY; }
     int32_t TargetX() const { return mTargetX; }
-    int32_t TargetY() const { return mTargetY; }
     int32_t ReferenceX() const { return mReferenceX; }
     int32_t ReferenceY() const { return mReferenceY; }
     uint8_t Brightness() const { return mBrightness; }
@@ -276,9 +275,6 @@ public:
     // answers 1, the change hooks answer their first argument and the buffer
     // query has nothing to give.
     int32_t Init() { return 1; }
-    int32_t BeginVideoChange(int32_t value) { return value; }
-    int32_t EndVideoChange(int32_t value) { return value; }
-    void* VideoBuffer() const { return nullptr; }
 
 private:
     struct sScreen {

@@ -26,7 +26,6 @@ public:
     int32_t GetSwingMode() const { return mSwingMode; }
     int16_t GetSwingAngle() const { return mSwingAngle; }
     int8_t GetReverseFrames() const { return mReverseFrames; }
-    int8_t GetHoldCounter() const { return mHoldCounter; }
     const sFixedVector& GetPositionVelocity() const { return mPositionVelocity; }
 
     // The distances the camera keeps from the vehicle this frame.

@@ -32,7 +32,6 @@ public:
     int32_t GetFollowHeight() const { return mFollowHeight; }
     uint8_t GetCatchUpMode() const { return mCatchUpMode; }
     void SetCatchUpMode(uint8_t mode) { mCatchUpMode = mode; }
-    const sFixedVector& GetSmoothedTarget() const { return mSmoothedTarget; }
     const sFixedVector& GetPositionVelocity() const { return mPositionVelocity; }
 
 private:

@@ -35,9 +35,6 @@ constexpr int32_t kFlatJetLimit = 7 * kFixedOne;
 constexpr int32_t kSlowPedSpeed = kPedPush;
 constexpr int32_t kPropPushScale = 4;
 constexpr int32_t kVehiclePushScale = 8;
-constexpr int16_t kHydrantJetUp = static_cast<int16_t>(kFixedOne * 3 / 2);
-constexpr uint16_t kHydrantFlags = 0x01;
-constexpr uint16_t kHydrantColour = 0x7F39;
 
 uint32_t gNextOwnerId = 1;
 
@@ -151,16 +148,3 @@ void cFountainStream::OnContact(const sContact& contact) {
     cObject::OnContact(contact);
 }
 
-cFountainStream* CreateHydrantFountain(cEntity* prop, const sFixedVector& position) {
-    auto* fountain =
-        new cFountainStream(prop, position, {0, 0, kHydrantJetUp}, -1, kHydrantFlags, false, kHydrantColour);
-    if (fountain == nullptr || fountain->IsDying()) return fountain;
-    if (prop != nullptr) {
-        const sFixedVector& base = prop->GetPosition();
-        fountain->AttachTo(*prop, {position.x - base.x, position.y - base.y, position.z - base.z},
-                           cFountainStream::kEmitAttachMode);
-    } else {
-        fountain->SetAttachMode(cFountainStream::kEmitAttachMode);
-    }
-    return fountain;
-}

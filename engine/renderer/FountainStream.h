@@ -56,11 +56,5 @@ private:
     cWeakRef mOwnerProp;
 };
 
-// The fountain of a smashed hydrant or pump prop at position: endless, a
-// jet of 1.5 units per frame straight up. It rides on the prop (attached
-// in mode 3, which keeps it spraying); without a prop it is put in that
-// mode by itself. Null when the "Object" pool is full.
-cFountainStream* CreateHydrantFountain(cEntity* prop, const sFixedVector& position);
-
 // The owner id the next fountain tries first (tests).
 void SetNextFountainOwnerId(uint32_t id);

@@ -190,7 +190,6 @@ public:
     uint8_t PaletteB() const { return mPaletteB; }
     bool IsFinished() const { return mFinished != 0; }
     uint8_t HeightRowA() const { return mHeightRowA; }
-    uint8_t HeightRowB() const { return mHeightRowB; }
     uint8_t DirectionMode() const { return mDirectionMode; }
     uint8_t FadeLevel() const { return mFadeLevel; }
 

@@ -196,9 +196,6 @@ int32_t CShaderProgram::GetUniformLocation(int32_t index) {
     if (index < 0 || index >= kShaderUniformCount) {
         return -1;
     }
-    if (mUniforms[index] < 0) {
-        mMissingAsked[index] = 1;
-    }
     return mUniforms[index];
 }
 

@@ -65,7 +65,6 @@ public:
     uint32_t Program() const { return mProgram; }
     int32_t Key() const { return mKey; }
     std::string_view VertexSource() const { return mVertexSource; }
-    std::string_view FragmentSource() const { return mFragmentSource; }
 
 private:
     CShaderProgram* mPrevious = nullptr;
@@ -74,7 +73,6 @@ private:
     uint32_t mVertexShader = 0;
     uint32_t mFragmentShader = 0;
     int32_t mUniforms[kShaderUniformCount];
-    uint8_t mMissingAsked[kShaderUniformCount] = {};
     int32_t mKey;
     std::string mVertexSource;
     std::string mFragmentSource;

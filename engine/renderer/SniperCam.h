@@ -35,7 +35,6 @@ public:
 
     const cModelInstance& Scope() const { return *mScope; }
     bool IsBoxMission() const { return mBoxMission != 0; }
-    bool IsQuadrantMission() const { return mQuadrantMission != 0; }
 
 private:
     sFixedVector MoveAimPoint(const cEntity& shooter, const sProcessContext& context) const;

@@ -21,7 +21,6 @@ public:
     eCamType GetType() const override { return CAM_TYPE_STATIC; }
 
     const sFixedVector& GetAnchor() const { return mAnchor; }
-    const sFixedVector& GetLookAt() const { return mLookAt; }
     bool HasLookPoint() const { return mLookFlag != 0; }
 
 protected:

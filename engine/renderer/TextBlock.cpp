@@ -33,6 +33,10 @@ constexpr sTextColour kTextColours[kTextColourCount] = {
     {142, 41, 41},   {227, 138, 138}, {220, 166, 0},  {242, 243, 149}, {68, 141, 62},
     {174, 228, 166}};
 
+sTextColour TextColour(int32_t index) {
+    return kTextColours[index >= 0 && index < kTextColourCount ? index : 0];
+}
+
 // Colour codes and the pairs they set.
 struct sColourCode {
     uint16_t code;
@@ -214,10 +218,6 @@ int32_t ColourOfCode(uint16_t unit) {
         if (c.code == unit) return c.colour;
     }
     return -1;
-}
-
-sTextColour TextColour(int32_t index) {
-    return kTextColours[index >= 0 && index < kTextColourCount ? index : 0];
 }
 
 void GradientPair(int32_t font, uint8_t& top, uint8_t& bottom) {

@@ -77,7 +77,6 @@ struct sTextColour {
     uint8_t r, g, b;
 };
 constexpr int32_t kTextColourCount = 21;
-sTextColour TextColour(int32_t index);
 // The colour a colour code sets both colours of the pair to; -1 for any
 // other unit.
 int32_t ColourOfCode(uint16_t unit);

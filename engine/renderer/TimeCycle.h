@@ -115,7 +115,6 @@ public:
     int32_t GetWeatherMode() const { return mWeatherMode; }
     bool IsTimeLocked() const { return mTimeLocked != 0; }
     int32_t GetLockedHour() const { return mLockedHour; }
-    bool IsClockStopped() const { return mClockStopped != 0; }
     bool DigitsChanged() const { return mDigitsChanged != 0; }
     // A clock set from outside shows new digits until the next update.
     void MarkDigitsChanged() { mDigitsChanged = 1; }

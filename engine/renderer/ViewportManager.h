@@ -53,7 +53,6 @@ public:
     void OnRenderStepStart() {}
     // After the world pass, and after the 2D sequence screen draws.
     void OnAfterWorldPass() {}
-    void OnBeforeSequenceScreenDraw() {}
 
     uint8_t GetFramesLeft() const { return mFramesLeft; }
     int32_t GetAmount() const { return mAmount; }

@@ -191,7 +191,6 @@ void cParticleEmitterClouds::UpdateBlim(sBlim& blim) {
     }
 }
 
-int32_t NextCloudStartHeight() { return gNextCloudHeight; }
 
 void ClearCloudStartHeight() { gNextCloudHeight = 0; }
 

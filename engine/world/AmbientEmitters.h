@@ -64,7 +64,6 @@ private:
 
 // The height (blim) the next cloud starts at; the game's shutdown sets it
 // to 0, which the next cloud takes before the layer starts at the top again.
-int32_t NextCloudStartHeight();
 void ClearCloudStartHeight();
 
 class cParticleEmitterEnergy final : public cParticleEmitterBase {

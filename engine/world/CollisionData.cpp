@@ -37,14 +37,6 @@ sBoxRecord ReadBoxRecord(const uint8_t* bytes) {
     return {ReadVector(bytes), ReadVector(bytes + 12), ReadInt16(bytes + 24), ReadLittleEndian16(bytes + 26)};
 }
 
-void WriteBoxRecord(uint8_t* bytes, const sBoxRecord& box) {
-    const int32_t values[6] = {box.centre.x,      box.centre.y,      box.centre.z,
-                               box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
-    for (int32_t i = 0; i < 6; ++i) WriteLittleEndian32(bytes + 4 * i, static_cast<uint32_t>(values[i]));
-    WriteLittleEndian16(bytes + 24, static_cast<uint16_t>(box.heading));
-    WriteLittleEndian16(bytes + 26, box.flags);
-}
-
 sCylinderRecord ReadCylinderRecord(const uint8_t* bytes) {
     return {ReadInt32(bytes),      ReadInt32(bytes + 4),  ReadInt32(bytes + 8),
             ReadInt32(bytes + 12), ReadInt32(bytes + 16), ReadInt32(bytes + 20)};

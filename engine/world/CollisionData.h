@@ -65,7 +65,6 @@ inline constexpr uint32_t kCylinderCoordinateWords = 5;
 
 sBoxRecord ReadBoxRecord(const uint8_t* bytes);
 sCylinderRecord ReadCylinderRecord(const uint8_t* bytes);
-void WriteBoxRecord(uint8_t* bytes, const sBoxRecord& box);
 
 // A counted list of records (int32 count, then the records) as its block
 // holds it. A block whose records do not fit is refused when the sector

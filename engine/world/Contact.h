@@ -99,7 +99,6 @@ public:
 
     uint32_t Count() const { return mCount; }
     uint32_t Capacity() const { return mCapacity; }
-    std::span<const sContact> Hits() const { return {mHits.get(), mCount}; }
     const sContact& Hit(uint32_t index) const { return mHits[index]; }
 
     // The box the last segment test hit last (other queries leave it);

@@ -195,7 +195,6 @@ public:
     void SetDefinitionIndex(uint16_t index) { mDefinitionIndex = index; }
     cFire* GetAttachedFire() const;
     const cModelInstance& ModelInstance() const { return mInstance; }
-    cPropEffectRenderable& PropRenderable() { return mRenderable; }
 
     // The prop slot record of this prop's pool element; -1 for a prop
     // outside the pool.

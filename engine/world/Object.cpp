@@ -20,8 +20,6 @@ const sObjectClassRegistration gObjectClassRegistration;
 // The damage kind that never takes health.
 constexpr int32_t kDamageKindNoHealth = 4;
 
-uint32_t gStaticsResets = 0;
-
 }  // namespace
 
 // Objects live from the start; only fires and fountain streams can be hurt.
@@ -65,7 +63,5 @@ void cObject::Destroy() { Delete(false); }
 void ResetWorldObjectStatics() {
     ResetFireCount();
     SetHalfStrengthGrenades(false);
-    ++gStaticsResets;
 }
 
-uint32_t WorldObjectStaticsResets() { return gStaticsResets; }

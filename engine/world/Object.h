@@ -49,4 +49,3 @@ private:
 // Shutdown: the static state of simple world entities, projectiles,
 // explosions and particles; the fire count is the objects' part of it.
 void ResetWorldObjectStatics();
-uint32_t WorldObjectStaticsResets();

@@ -196,8 +196,6 @@ public:
     void SetSpinArmed(bool armed) { mSpinArmed = armed ? 1 : 0; }
     bool WasTouched() const { return mTouched != 0; }
     void SetTouched(bool touched) { mTouched = touched ? 1 : 0; }
-    bool WasTouchedBefore() const { return mTouchedBefore != 0; }
-    void SetTouchedBefore(bool touched) { mTouchedBefore = touched ? 1 : 0; }
     bool IsPairTested() const { return mPairTested != 0; }
     void SetPairTested(bool tested) { mPairTested = tested ? 1 : 0; }
     bool IsNearCollisionMesh() const { return mNearCollisionMesh != 0; }
@@ -211,7 +209,6 @@ public:
     bool UsesSphereCollision() const { return mSphereCollision != 0; }
     void SetSphereCollision(bool on) { mSphereCollision = on ? 1 : 0; }
     bool TestsCorners() const { return mCornerTests != 0; }
-    void SetCornerTests(bool on) { mCornerTests = on ? 1 : 0; }
     bool PushesOutSoftObstacles() const { return mSoftAfterSweep != 0; }
     void SetPushesOutSoftObstacles(bool on) { mSoftAfterSweep = on ? 1 : 0; }
     // Registered in the props' collision list.
@@ -220,7 +217,6 @@ public:
     // Set by the integrator when the body met static geometry this step.
     bool CollidedWithStatic() const { return mCollidedWithStatic != 0; }
     void SetCollidedWithStatic(bool collided) { mCollidedWithStatic = collided ? 1 : 0; }
-    uint8_t GetScriptByte() const { return mScriptByte; }
     void SetScriptByte(uint8_t value) { mScriptByte = value; }
 
     // Waking takes the body frame from the entity; sleeping stops every

@@ -101,14 +101,12 @@ cPickupPlacementTable::cPickupPlacementTable(std::span<const uint8_t> block) {
     if (block.empty()) return;
     if (block.size() < kPickupPlacementHeaderBytes) {
         Trace("world.bin: a pickup placement block of %zu bytes holds no count", block.size());
-        mRefused = true;
         return;
     }
     const uint32_t count = ReadLittleEndian32(block.data());
     if (count > (block.size() - kPickupPlacementHeaderBytes) / kPickupPlacementBytes) {
         Trace("world.bin: a pickup placement table of %u records does not fit its block of %zu bytes", count,
               block.size());
-        mRefused = true;
         return;
     }
     mBlock = block;

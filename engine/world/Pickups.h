@@ -66,13 +66,11 @@ class cPickupPlacementTable {
 public:
     explicit cPickupPlacementTable(std::span<const uint8_t> block);
     uint32_t Count() const { return mCount; }
-    bool IsRefused() const { return mRefused; }
     sPickupPlacement Record(uint32_t number) const;
 
 private:
     std::span<const uint8_t> mBlock;
     uint32_t mCount = 0;
-    bool mRefused = false;
 };
 
 // The listener of a pickup: the entity's words and the collected event.
@@ -183,7 +181,6 @@ public:
     bool IsInContainer() const { return mInContainer != 0; }
     uint8_t GetCollector() const { return mCollector; }
     bool IsCollectPending() const { return mCollectPending != 0; }
-    bool CanCollectFromVehicles() const { return mFromVehicles != 0; }
     int8_t GetFade() const { return mFade; }
     cDynamicProp* GetContainer() const;
     const cPickupEffectRenderable& Renderable() const { return mRenderable; }

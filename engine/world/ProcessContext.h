@@ -181,12 +181,10 @@ struct sProcessContext {
     cWeakRef firingVehicle;
     cWeakRef coverEntity;
     cEntity* firingPlatform = nullptr;
-    // Lock state 0-3 and the lock requests of the frame.
+    // Lock state 0-3 and the lock requests of the frame; the target
+    // switches it asks for are the player's aim requests below.
     uint8_t lockState = 0;
     uint8_t noTarget = 0;
-    uint8_t cyclePrevious = 0;
-    uint8_t cycleNext = 0;
-    uint8_t targetTap = 0;
     uint8_t noLock = 0;
 
     // ----- Look -----

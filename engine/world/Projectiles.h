@@ -102,7 +102,6 @@ protected:
     void StartRibbon(uint16_t colour);
     void AddRibbonPoint(const sFixedVector& point);
     void EndRibbon();
-    int8_t RibbonIndex() const { return mClassByte; }
     void RegisterSoundEntity();
 
     cWeakRef mTrailEffect;

@@ -34,7 +34,6 @@ public:
     void RemoveQuietly(bool now) override;
 
     bool IsCollected() const { return mCollected != 0; }
-    uint8_t GetVanishCounter() const { return mVanishCounter; }
 
     // The sprites of the frame counter's pulse; keeps the frozen pulse
     // phase of a collected marker.

@@ -152,7 +152,6 @@ public:
     bool IsAmbientAttractorUser();
     uint16_t AttractorCooldown() const { return mAttractorCooldown; }
     uint16_t AttractorLookUpCountdown() const { return mAttractorLookUp; }
-    void SetAttractorLookUpCountdown(uint16_t frames) { mAttractorLookUp = frames; }
     void SetMayUseAttractors(bool may) { mMayUseAttractors = may ? 1 : 0; }
     bool MayUseAttractors() const { return mMayUseAttractors != 0; }
     void SetUsingAttractor(bool using_) { mUsingAttractor = using_ ? 1 : 0; }

@@ -109,7 +109,6 @@ public:
     void Process() override;
     void UpdateBlim(sBlim& blim) override;
 
-    uint8_t PiecesPerBurst() const { return mPiecesPerBurst; }
     uint16_t FirstColour() const { return mColours[0]; }
     uint16_t SecondColour() const { return mColours[1]; }
 

@@ -141,7 +141,6 @@ public:
     bool Collect(uint8_t playerIndex) override;
     void RenderEffects() override;
 
-    uint8_t GetNumber() const { return mNumber; }
     bool IsDrawn() const { return mDrawn != 0; }
     cDynamicProp* GetStatue() const { return GetContainer(); }
     // The two lions in play, from the save record; a collected one is

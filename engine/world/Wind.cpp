@@ -7,5 +7,3 @@ sFixedVector gWind{};
 }  // namespace
 
 const sFixedVector& WindVector() { return gWind; }
-
-void SetWindVector(const sFixedVector& wind) { gWind = wind; }

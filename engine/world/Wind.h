@@ -5,4 +5,3 @@
 #include "engine/foundation/FixedMath.h"
 
 const sFixedVector& WindVector();
-void SetWindVector(const sFixedVector& wind);

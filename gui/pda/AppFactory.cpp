@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/ai/AppTask.h"
+#include "engine/core/Game.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
@@ -264,7 +265,9 @@ void cPda::SetMemoryModel(int32_t model) {
     ResourceManager().Flush();
     if (model == mMemoryModel) return;
     cTextureManager& textures = TextureManager();
-    for (uint32_t group = 0; group < kTextureGroups; ++group) textures.EvictCategory(group);
+    // Every unreferenced texture goes, also those the game side keeps: the
+    // other side's working set is loaded into the memory they held.
+    Game().DrainRenderReleases();
     if (model == kMenuModel) {
         for (uint32_t group = 2; group < kTextureGroups; ++group) textures.SetKeepUnused(group, false);
         // The race select is picked from the world and goes straight back.

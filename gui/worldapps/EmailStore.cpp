@@ -8,6 +8,7 @@
 #include "engine/core/PosPrimitive.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/SaveGame.h"
+#include "engine/core/TradeMgr.h"
 #include "engine/foundation/EventHandler.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/Trace.h"
@@ -55,6 +56,11 @@ EmailStore::EmailStore() : EmailStore(LiveSavedBytes()) {}
 EmailStore::EmailStore(SavedBytes saved) : mSaved(saved) {}
 
 EmailStore::~EmailStore() { ReleaseMarker(); }
+
+void EmailStore::DailyStep() {
+    ++mDailySteps;
+    TradeMgr().ShiftHistory();
+}
 
 // --- order ---
 

@@ -41,10 +41,10 @@ public:
     EmailStore(const EmailStore&) = delete;
     EmailStore& operator=(const EmailStore&) = delete;
 
-    // At each new game hour and day. Nothing hangs on them yet; they count
-    // their calls.
+    // At each new game hour and day; they count their calls. The daily step
+    // also moves the trade history on by a day.
     void HourlyStep() { ++mHourlySteps; }
-    void DailyStep() { ++mDailySteps; }
+    void DailyStep();
     uint32_t HourlySteps() const { return mHourlySteps; }
     uint32_t DailySteps() const { return mDailySteps; }
 

@@ -266,6 +266,58 @@ TEST_F(PlayerOnFootTest, ALockByAttackOnATargetThatDiedIsReleasedTheNextFrame) {
     EXPECT_EQ(mTask->LockState(), cPlayerOnFoot::kLockNone);
 }
 
+// The cycle buttons and a tap of the target button, pressed while a lock
+// holds, move the player's aim to another target once his aim step runs
+// on the frame's record.
+TEST_F(PlayerOnFootTest, TheCycleButtonsAndATargetTapSwitchTheTargetThroughThePlayersAim) {
+    constexpr int32_t kThirtyDegrees = 65536 / 12;
+    const sFixedVector at = mPlayer->GetPosition();
+    auto place = [&](cTestPed& ped, int32_t heading) {
+        ped.SetAlive();
+        ped.SetPosition({at.x + 3 * FixedSin(heading), at.y + 3 * FixedCos(heading), 0});
+    };
+    cTestPed ahead;
+    cTestPed right;
+    cTestPed left;
+    place(ahead, 0);
+    place(right, kThirtyDegrees);
+    place(left, -kThirtyDegrees);
+    const int32_t attack = cPlayerOnFoot::kActionAttack;
+    const int32_t target = cPlayerOnFoot::kActionTarget;
+    struct sCase {
+        const char* name;
+        // The frame after the target button went down (the attack held
+        // throughout): the target button still held, and the cycle button
+        // pressed with it (-1 none).
+        bool targetHeld;
+        int32_t cycleButton;
+        cTestPed* expected;
+    };
+    const sCase cases[] = {
+        {"the second cycle button: the next to the right", true, cPlayerOnFoot::kActionCycleB, &right},
+        {"the first cycle button: the next to the left", true, cPlayerOnFoot::kActionCycleA, &left},
+        {"a tap of the target button: the cycle, right first", false, -1, &right},
+        {"the target button held on: no switch", true, -1, &ahead},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        iAITask::DeleteChain(mTask);
+        mTask = new cPlayerOnFoot();
+        mPlayer->SetHeading(0);
+        mPlayer->GetPlayerSensorCone().SetTarget(&ahead);
+        Frame({});
+        Frame({attack});
+        ASSERT_EQ(mTask->LockState(), cPlayerOnFoot::kLockLiving);
+        Frame({attack, target});
+        if (c.cycleButton >= 0) Frame({attack, target, c.cycleButton});
+        else if (c.targetHeld) Frame({attack, target});
+        else Frame({attack});
+        cEntity* aimed = nullptr;
+        mPlayer->UpdateAim(mOut, aimed);
+        EXPECT_EQ(mPlayer->GetPlayerSensorCone().GetTarget(), c.expected);
+    }
+}
+
 TEST_F(PlayerOnFootTest, TheSniperRifleStartsTheSniperViewAtOnce) {
     mPlayer->GetWeaponInventory().GiveWeapon(cPlayerOnFoot::kWeaponSniperRifle, 10);
     mPlayer->GetWeaponInventory().SelectWeapon(cPlayerOnFoot::kWeaponSniperRifle);

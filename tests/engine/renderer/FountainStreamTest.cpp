@@ -388,37 +388,4 @@ TEST_F(FountainStreamTest, ContactPushesPropsAndVehicles) {
     }
 }
 
-TEST_F(FountainStreamTest, ASmashedHydrantSpraysUpwardsForEver) {
-    auto* prop = new cDynamicProp(-1, 0, cDynamicProp::kNoSoundKind, 0);
-    prop->SetPosition({Units(10), Units(12), 0});
-    cFountainStream* fountain = CreateHydrantFountain(prop, At());
-    ASSERT_NE(fountain, nullptr);
-    EXPECT_EQ(fountain->OwnerProp(), prop);
-    EXPECT_EQ(fountain->Lifetime(), -1);
-    EXPECT_EQ(fountain->Direction().x, 0);
-    EXPECT_EQ(fountain->Direction().y, 0);
-    EXPECT_EQ(fountain->Direction().z, 6144);
-    EXPECT_TRUE(fountain->IsAttachedTo(*prop));
-    EXPECT_EQ(fountain->GetAttachMode(), 3);
-    sWaterStream* stream = fountain->Stream();
-    ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(stream->flags, 0x01 | sWaterStream::kResetFlags | 0x100);
-    EXPECT_EQ(stream->colour, 0x7F39);
-
-    // Carried by the prop, it keeps its stream from frame to frame.
-    for (int32_t frame = 0; frame < 3; ++frame) {
-        RunFrame();
-        EntityAttachments().Update();
-    }
-    EXPECT_EQ(fountain->Stream(), stream);
-    EXPECT_EQ(fountain->GetPosition().z, At().z);
-
-    cFountainStream* alone = CreateHydrantFountain(nullptr, {Units(20), Units(20), 0});
-    ASSERT_NE(alone, nullptr);
-    EXPECT_FALSE(alone->IsAttached());
-    EXPECT_EQ(alone->GetAttachMode(), 3);
-    RunFrame();
-    EXPECT_NE(alone->Stream(), nullptr);
-}
-
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/core/PosPrimitive.h"
 #include "engine/core/PositionPrimitive.h"
+#include "engine/core/MailDelivery.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/EventHandler.h"
 #include "engine/foundation/RandomStreams.h"
@@ -470,6 +471,49 @@ TEST_F(EmailStoreTest, TheMarkerHidesDuringASonarPingAndComesBackWithDisplaySix)
     store.HideMarker();
     EXPECT_TRUE(store.IsMarkerHidden());
     EXPECT_FALSE(store.Marker()->IsBlipShown());
+}
+
+// ---------------------------------------------------------------------------
+// The daily step
+
+// The trade history by the layout: seven days of 60 bytes, today first, at
+// byte 252 of the statistics section (byte 472 of the save record).
+constexpr uint32_t kTradeHistory = 472 + 252;
+constexpr uint32_t kTradeDayBytes = 60;
+constexpr uint32_t kTradeDays = 7;
+
+// The clock's calls on the mail, as the game wires them, on the fixture's
+// store.
+class cStoreClock final : public iMailDelivery {
+public:
+    explicit cStoreClock(EmailStore& store) : mStore(store) {}
+    void OnHour() override { mStore.HourlyStep(); }
+    void OnDay() override { mStore.DailyStep(); }
+
+private:
+    EmailStore& mStore;
+};
+
+TEST_F(EmailStoreTest, ANewDayMovesTheTradeHistoryOnByADay) {
+    cStoreClock clock(store);
+    const cSeamRegistration<iMailDelivery> wiring(clock);
+    uint8_t* history = Record() + kTradeHistory;
+    for (uint32_t day = 0; day < kTradeDays; ++day) {
+        std::fill_n(history + day * kTradeDayBytes, kTradeDayBytes, static_cast<uint8_t>(day + 1));
+    }
+
+    // Six hours on from 23:00 (the clock jump after a death or an arrest)
+    // passes midnight.
+    TimeCycle().SetClock(23 * cTimeCycle::kHour, true);
+    TimeCycle().AdvanceClock(6 * cTimeCycle::kHour);
+
+    for (uint32_t byte = 0; byte < kTradeDayBytes; ++byte) ASSERT_EQ(history[byte], 0) << "today starts empty";
+    for (uint32_t day = 1; day < kTradeDays; ++day) {
+        SCOPED_TRACE(day);
+        // Day 6 held 7 before; the oldest day is dropped.
+        EXPECT_EQ(history[day * kTradeDayBytes], day);
+        EXPECT_EQ(history[day * kTradeDayBytes + kTradeDayBytes - 1], day);
+    }
 }
 
 // ---------------------------------------------------------------------------
