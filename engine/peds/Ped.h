@@ -1034,7 +1034,6 @@ private:
     int32_t mIdleCountdown = kIdleCountdownFrames;
     uint8_t mEnemyFlag = 0;
     uint8_t mViewScore = 0;
-    uint8_t mBulletProofBusy = 0;
     uint8_t mTwoBytes[2] = {1, 1};
     uint8_t mTaskByte = 0;
     uint8_t mStuckCounters[2] = {0, 0};
