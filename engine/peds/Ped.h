@@ -562,7 +562,6 @@ public:
     void SetBeingSawn(bool on) { mBeingSawn = on ? 1 : 0; }
     // The weapon control's wide-collision flag.
     void SetWideCollision(bool value) { mWeaponControl.wideCollision = value ? 1 : 0; }
-    bool HasWideCollision() const { return mWeaponControl.wideCollision != 0; }
     // Either marker byte of the upper sprite part is 3.
     bool IsUpperPartMarked() const;
 
@@ -637,7 +636,6 @@ public:
     void DrawDeadPose();
     void DrawCrouched();
     bool IsBloodPoolRequested() const { return mBloodPoolRequest != 0; }
-    bool IsDazedHaloRequested() const { return mDazedHaloRequest != 0; }
     // The sprite models that play and draw the two parts; the parts above
     // mirror their animation, frame, phase and finished flag.
     const cPedSpriteModel& UpperModel() const { return mUpperModel; }
@@ -692,9 +690,7 @@ public:
     cEntity* GetHeldObject() const { return mHeldObject.Get<cEntity>(); }
     void SetAttachedFire(cEntity* fire) { mAttachedFire.Assign(fire); }
     uint8_t GetSpeedStepCounter() const { return mSpeedStepCounter; }
-    uint8_t GetSprintCounter() const { return mSprintCounter; }
     uint32_t GetFatigueTimer() const { return mFatigueTimer; }
-    uint8_t GetLoopSound() const { return mLoopSound; }
     uint8_t GetBulletProof() const { return mBulletProof; }
     const uint8_t* GetHoldFrames() const { return mHoldFrames; }
     // Places the two sprite parts at frames of their animations.
@@ -799,7 +795,6 @@ public:
     static constexpr uint8_t kFreeUpdateLevel = 3;
     uint8_t GetUpdateLevel() const { return mUpdateLevel; }
     void SetUpdateLevel(uint8_t level) { mUpdateLevel = level; }
-    int32_t GetWaterTimer() const { return mWaterTimer; }
     void SetWaterTimer(int32_t frames) { mWaterTimer = frames; }
     // The ambient monitor takes the sensor cone's target as its threat.
     bool TracksConeTarget() const { return mTrackConeTarget != 0; }
