@@ -355,14 +355,11 @@ public:
     // The same three bits read as the kind of windows: 0-3 car windows.
     static constexpr uint8_t kWindowTypeNone = 4;
     static constexpr uint8_t kWindowTypeTankHatch = 5;
-    uint8_t GetWindowType() const { return GetInfoLockKind(); }
-    // Record flag bits: 2 open vehicle (occupants drawn and hittable), 5,
-    // 10 (riders stay on when tipped) and 11; and the kind byte's 2.
+    // Record flag bits: 2 open vehicle (occupants drawn and hittable), 10
+    // (riders stay on when tipped) and 11.
     bool HasModelFlag4() const { return (GetInfoFlags() & (1u << 2)) != 0; }
-    bool HasModelFlag32() const { return (GetInfoFlags() & (1u << 5)) != 0; }
     bool KeepsRidersOnWhenTipped() const { return (GetInfoFlags() & (1u << 10)) != 0; }
     bool HasModelFlag2048() const { return (GetInfoFlags() & (1u << 11)) != 0; }
-    bool IsModelKind2() const;
     // Occupants shoot from their seats in vehicle categories 1, 2, 3 and
     // above 5; in the others the vehicle's own guns fire.
     bool IsCategoryAbove5Or1To3() const {
@@ -482,9 +479,7 @@ public:
     uint8_t GetRamHealth() const { return mRamHealth; }
     uint8_t GetDamagePercent() const { return mDamagePercent; }
     void SetDamagePercent(uint8_t percent) { mDamagePercent = percent; }
-    bool IsSelfRighting() const { return mSelfRighting != 0; }
     void SetSelfRighting(bool on) { mSelfRighting = on ? 1 : 0; }
-    bool HasScriptWander() const { return mScriptWander != 0; }
     void SetScriptWander(bool on) { mScriptWander = on ? 1 : 0; }
     bool IsScriptCreated() const { return mScriptCreated != 0; }
     void SetScriptCreated(bool on) { mScriptCreated = on ? 1 : 0; }
@@ -607,7 +602,6 @@ public:
     // wake wakes the vehicle either way.
     void NoteObstacle(int32_t distance, bool wake);
     // How far ahead the driving looks for obstacles (4.12).
-    int32_t GetLookAheadDistance() const { return mLookAhead; }
     void SetLookAheadDistance(int32_t distance) { mLookAhead = distance; }
     int32_t GetObstacleReach() const { return GetRadius() + mLookAhead; }
 
@@ -1005,7 +999,6 @@ public:
     void ClearRamTimer() { mRamTimer = 0; }
     int32_t GetRangeRadius() const { return GetRadius() + mExtraRadius; }
     int32_t AddClearance(int32_t value) const { return value + int32_t{mClearance} * kClearanceStep; }
-    uint8_t GetControlByte() const { return mControlByte; }
     // The lamp kind the model gave: the low nibble lights the lamps.
     void SetLampKind(uint8_t kind) { mLampKind = kind; }
 
@@ -1027,7 +1020,6 @@ public:
     static constexpr int32_t kStepUnlocked = 100;
     static constexpr int32_t kEntryRouteTables = 9;
     static constexpr int32_t kSpecialRouteTable = 8;
-    static const std::array<tEntryRouteTable, kEntryRouteTables>& EntryRouteTables();
 
     // The route by which ped reaches the seat: the first of the seat's table
     // whose first step passes the full test (with fullTest, else the quick
@@ -1093,12 +1085,10 @@ public:
     // Bikes: the rider's side, its offset +1 or -1 unit (4.12).
     int32_t GetBikeSideOffset() const { return mBikeSideRight != 0 ? kFixedOne : -kFixedOne; }
     void SetBikeSideRight(bool right) { mBikeSideRight = right ? 1 : 0; }
-    bool IsRocking() const { return mRocking != 0; }
     void SetRocking(bool on) { mRocking = on ? 1 : 0; }
     // The approach and avoidance tests enlarge the radius by margin x 204
     // (0.05 units a step).
     static constexpr int32_t kAvoidanceStep = 204;
-    int8_t GetAvoidanceMargin() const { return mAvoidanceMargin; }
     void SetAvoidanceMargin(int8_t margin) { mAvoidanceMargin = margin; }
     // A one-shot hint: the next road-wandering task reads it and clears it.
     // This is the script's wander request, which the tasks' routines also
@@ -1129,7 +1119,6 @@ public:
         return mark >= 0 && mark < static_cast<int32_t>(mDamageMarks.size()) &&
                mDamageMarks[static_cast<size_t>(mark)] != 0;
     }
-    bool AreDamageMarksForced() const { return mForceDamageMarks != 0; }
     void SetForceDamageMarks(bool on) {
         mForceDamageMarks = on ? 1 : 0;
         if (!on) mDamageMarks[0] = 0;
@@ -1650,10 +1639,7 @@ public:
     // The base's contact handling, then the camera shake of the player
     // whose vehicle this is.
     void OnContact(const sContact& contact) override;
-    int32_t GetSwayLat() const { return mSwayLat; }
-    int32_t GetSwayLong() const { return mSwayLong; }
     int32_t GetWobbleB() const { return mWobbleB; }
-    int32_t GetWobbleBRate() const { return mWobbleBRate; }
     int32_t GetLightPoolZ() const { return mLightPoolZ; }
     // The key of wheel 0-3 (front pair, then rear pair) in the skid mark
     // list.
@@ -1763,7 +1749,6 @@ public:
     uint16_t GetWaterCount() const { return mWaterCount; }
     uint16_t GetOverturnedCount() const { return mOverturnedCount; }
     int16_t GetRockCount() const { return mRockCount; }
-    int32_t GetLaunchCancel() const { return mLaunchCancel; }
     // Surface heights the water probe reports: open water and elsewhere.
     static constexpr int32_t kWaterSurface = -10240;
     static constexpr int32_t kDryWaterSurface = -30720;
