@@ -358,7 +358,6 @@ public:
     // Record flag bits: 2 open vehicle (occupants drawn and hittable), 10
     // (riders stay on when tipped) and 11.
     bool HasModelFlag4() const { return (GetInfoFlags() & (1u << 2)) != 0; }
-    bool KeepsRidersOnWhenTipped() const { return (GetInfoFlags() & (1u << 10)) != 0; }
     bool HasModelFlag2048() const { return (GetInfoFlags() & (1u << 11)) != 0; }
     // Occupants shoot from their seats in vehicle categories 1, 2, 3 and
     // above 5; in the others the vehicle's own guns fire.
@@ -414,7 +413,6 @@ public:
     bool IsOpenTop() const { return (mFlagsA & kFlagAOpenTop) != 0; }
     void SetOpenTop(bool on) { SetFlagA(kFlagAOpenTop, on); }
     uint8_t GetWorldListIndex() const { return static_cast<uint8_t>((mFlagsA & kFlagAWorldListMask) >> kFlagAWorldListShift); }
-    bool HasScriptFlag() const { return (mFlagsA & kFlagAScript) != 0; }
     void SetScriptFlag(bool on) { SetFlagA(kFlagAScript, on); }
     bool HasNoSkidMarks() const { return (mFlagsA & kFlagANoSkidMarks) != 0; }
     void SetNoSkidMarks(bool on) { SetFlagA(kFlagANoSkidMarks, on); }
@@ -432,7 +430,6 @@ public:
     bool IsMarked() const { return GetAlarmKind() != 0 && IsAlarmArmed(); }
     // Stores the force-on-ground bit; true when it changed.
     bool ForceOnGround(bool on);
-    bool IsForcedOnGround() const { return (mFlagsA & kFlagAForceOnGround) != 0; }
     bool IsTakenDown() const { return (mFlagsB & kFlagBTakenDown) != 0; }
     bool IsKnockable() const { return (mFlagsB & kFlagBKnockable) != 0; }
     void SetKnockable(bool on) { SetFlagB(16, on); }
@@ -539,7 +536,6 @@ public:
     int32_t GetSeatPedType(int32_t seat) const;
     int32_t GetSeatPedVariant(int32_t seat) const;
 
-
     // The entity's slots under their names here: Remove is OnRemove,
     // OnShutdown is ReleaseOccupants, OnFirstScriptRef is PinForScript and
     // OnLastScriptRef is ReleaseFromScript.
@@ -605,7 +601,6 @@ public:
     void SetLookAheadDistance(int32_t distance) { mLookAhead = distance; }
     int32_t GetObstacleReach() const { return GetRadius() + mLookAhead; }
 
-
     // --- what the occupants' seated poses ask ---
     // The vehicle classes answer these with their own state; until they do,
     // occupants sit, do not lean and do not ride backwards.
@@ -633,12 +628,10 @@ public:
     // the vehicles carry their owners' rules.
     bool MayBeUsedBy(const cEntity&) const { return true; }
 
-
     // The radius the driving AI gives the vehicle when it steers around
     // things; the bounding radius until the vehicle's model sets one.
     int32_t GetRadiusAdjustment() const { return mRadiusAdjustment >= 0 ? mRadiusAdjustment : GetRadius(); }
     void SetRadiusAdjustment(int32_t radius) { mRadiusAdjustment = radius; }
-
 
     uint8_t GetCruiseSpeed() const { return mCruiseSpeed; }
     void SetCruiseSpeed(uint8_t speed) { mCruiseSpeed = speed; }
@@ -766,7 +759,6 @@ public:
     // A passenger seat for ped (0 when nobody drives); kNoSeat when every
     // passenger seat is held by a friend. With anySeat the first free seat.
     int32_t ChooseSeatFor(const cPed& ped, bool anySeat) const;
-    bool IsSeatTakenByFriendOf(const cPed& ped, int32_t seat) const;
     bool IsDriver(const cEntity& ped) const { return GetOccupant(0) == &ped; }
     // The seated ped of the seat (real or not), null for a seat outside 0-3.
     cEntity* GetOccupant(int32_t seat) const { return mSeats.GetOccupant(seat); }
@@ -850,12 +842,6 @@ public:
     // The alarm of a vehicle whose engine is off, when it has a hot-wire
     // level (its alarm kind); forced sounds it without one.
     void SoundAlarm(bool forced);
-    // The source is the vehicle itself, a mover of its collective, a friend
-    // of its driver or a vehicle driven by one.
-    bool IsFriendlyDamage(const cEntity* source) const;
-    bool IsFriendOfDriver(int32_t type, int32_t variant, const cEntity& ped) const;
-    // Police vehicles report the damage to the offender's wanted record.
-    void ReportCrimeAgainst(const sDamageInfo& damage);
     // adjustRam moves the ram health by the same difference while rammed.
     void SetHealth(int32_t value, bool adjustRam = false);
     // 0 full repair, 1 fires put out, 2 a little more health.
@@ -868,7 +854,6 @@ public:
     void ExtinguishAll();
     // The fire riding on the vehicle, and who lit it.
     cFire* GetFire() const;
-    cEntity* GetFireSource() const;
     // A wreck still burning sets alight whoever touches it, however far
     // from its centre.
     bool IsBurningWreck() const { return mWrecked != 0 && !IsAlive() && mBurnTimer > 0; }
@@ -883,10 +868,7 @@ public:
     // One frame of the burning and the fuse (the late update runs it while
     // the vehicle is alive), and one of a wreck burning out.
     void UpdateBurning();
-    void UpdateBurnOut();
     void GiveFirstEntryBonus(cPed& player);
-    void KillOccupants(const sDamageInfo& damage);
-    void EjectOccupantsOnWreck();
 
     // --- doors and body parts: opening, loosening, detaching and throwing
     // parts, the part nodes and their swing ---
@@ -1134,6 +1116,21 @@ protected:
     cVehicle(uint8_t listIndex, uint8_t phaseCounter, int32_t typeId);
 
 private:
+    bool KeepsRidersOnWhenTipped() const { return (GetInfoFlags() & (1u << 10)) != 0; }
+    bool HasScriptFlag() const { return (mFlagsA & kFlagAScript) != 0; }
+    bool IsForcedOnGround() const { return (mFlagsA & kFlagAForceOnGround) != 0; }
+    bool IsSeatTakenByFriendOf(const cPed& ped, int32_t seat) const;
+    // The source is the vehicle itself, a mover of its collective, a friend
+    // of its driver or a vehicle driven by one.
+    bool IsFriendlyDamage(const cEntity* source) const;
+    bool IsFriendOfDriver(int32_t type, int32_t variant, const cEntity& ped) const;
+    // Police vehicles report the damage to the offender's wanted record.
+    void ReportCrimeAgainst(const sDamageInfo& damage);
+    cEntity* GetFireSource() const;
+    void UpdateBurnOut();
+    void KillOccupants(const sDamageInfo& damage);
+    void EjectOccupantsOnWreck();
+
     // --- body sway, effects, lights and stunt records ---
 
     // --- the car kinds and the vehicle sounds ---
@@ -1264,7 +1261,6 @@ private:
     sFixedVector mDriveVelocity{};
     std::array<uint8_t, 2> mDamageMarks{};
     uint8_t mForceDamageMarks = 0;
-
 
     int32_t mTypeId;
     // The landed stand-ins' fields.
@@ -1657,7 +1653,6 @@ protected:
     virtual void EmitWheelEffect(eWheelEffect effect, const sFixedVector& at, const sFixedVector& velocity);
     // The body's roll and pitch on its springs (on screen only).
     void SwayStep();
-    void Backfire();
     // The player's stunts: the two-wheel run and the near misses, spins and
     // rolls, the long jump in the air and the landing.
     void CheckNearMiss(sPlayerVehicleState& state, const sProcessContext& context);
@@ -1666,8 +1661,6 @@ protected:
     void CheckJumpEnd();
     // The leaving of the ground for the jump record.
     void StartJump();
-    // The driver when it is player 0's or player 1's ped, else null.
-    cPlayer* StuntPlayer() const;
     bool IsOnGroundNow() const { return mAxles[0].onGround != 0 || mAxles[1].onGround != 0; }
     bool WasOnGroundLastUpdate() const { return mWasOnGround != 0; }
     void SetWobble(int32_t a, int32_t aRate) {
@@ -1701,8 +1694,6 @@ protected:
                                 sFixedVector& point) const;
     bool ProbePath(const cGotoTargetInVehicleStraightLine& task, const sProcessContext& record,
                    const sAITarget& target, sFixedVector& point);
-    void LookAheadOnRouteLink(const cGotoTargetInVehicleStraightLine& task, sProcessContext& record) const;
-
 
     // Direct access for the kinds and the tests that stage a state.
     sEngine& MutableEngine() { return mEngine; }
@@ -1715,6 +1706,11 @@ protected:
     }
 
 private:
+    void Backfire();
+    // The driver when it is player 0's or player 1's ped, else null.
+    cPlayer* StuntPlayer() const;
+    void LookAheadOnRouteLink(const cGotoTargetInVehicleStraightLine& task, sProcessContext& record) const;
+
     void ConstructWheeled();
     // The AI drive step's parts: the steering limits with the class or gear
     // acceleration; the wanted speed capped and turned into the throttle;
