@@ -141,7 +141,6 @@ public:
     // For the tasks whose option bits follow a setting of their owner.
     void SetOption(uint32_t bits, bool on) { mOptions = on ? mOptions | bits : mOptions & ~bits; }
     iAITask* SubTask() const { return mSubTask; }
-    bool IsBeingDestroyed() const { return mBytes[3] != 0; }
     void MarkBeingDestroyed() { mBytes[3] = 1; }
     // The task becomes this task's sub-task, with this task's relocatable
     // mark; the old pointer is overwritten, so callers first delete or hand

@@ -31,14 +31,12 @@ public:
     // handler; a second call keeps the heap (and its tasks) where it is.
     void Init();
     bool IsMade() const { return mMemory != nullptr; }
-    uint32_t LargestTaskSize() const { return mLargestTaskSize; }
 
     // The population's removal by default; null leaves compaction alone.
     void SetRemovalHandler(RemovalHandler handler) { mRemoval = handler; }
     RemovalHandler GetRemovalHandler() const { return mRemoval; }
 
-    // How often the out-of-memory path compacted, and removed an entity.
-    uint32_t Compactions() const { return mCompactions; }
+    // How often the out-of-memory path removed an entity.
     uint32_t Removals() const { return mRemovals; }
 
     // The compaction and relocation pass on its own: the heap slides its
@@ -61,7 +59,6 @@ private:
     std::unique_ptr<std::byte, sAlignedDelete> mMemory;
     uint32_t mLargestTaskSize = kMaxTaskSize;
     RemovalHandler mRemoval = nullptr;
-    uint32_t mCompactions = 0;
     uint32_t mRemovals = 0;
     uint8_t mHandlerActive = 0;
 };

@@ -476,6 +476,7 @@ bool cAnimation::NextKind(cPed& ped, sProcessContext* record, uint16_t& next) {
             sDamageInfo hit;
             hit.damageKind = 8;
             ped.OnDamaged(hit);
+            PostKnockedDown(ped);
             next = 2;
             return true;
         }

@@ -63,20 +63,13 @@ public:
     uint8_t Frames() const { return mFrames; }
     uint8_t Facing() const { return mFacing; }
     uint8_t Mirror() const { return mMirror; }
-    uint8_t BlendIn() const { return mBlendIn; }
-    uint8_t BlendOut() const { return mBlendOut; }
     bool IsSequenceEnded() const { return mSequenceEnded != 0; }
-    bool IsFromFront() const { return mFromFront != 0; }
     bool HasFallFlag() const { return mFallFlag != 0; }
     bool IsMirrored() const { return mMirrored != 0; }
     // The ped's animations draw mirrored left to right from now on.
     void SetMirrored(sTaskResult& result);
-    bool Sinks() const { return mSink != 0; }
     uint8_t BounceCount() const { return mBounceCount; }
     const int16_t* Launch() const { return mLaunch; }
-    // The ped's height and vertical velocity at the end of the last step.
-    int32_t LastHeight() const { return mLastZ; }
-    int32_t LastVerticalVelocity() const { return mLastVz; }
     cPed* Ped() const;
     // A velocity the next pair's one-shot spreads over its animation, in
     // attach mode.

@@ -69,7 +69,6 @@ public:
 
     uint8_t State() const { return mState; }
     bool IsAppRunning() const { return mState == kStateRunning; }
-    bool IsFinishPending() const { return mFinishPending != 0; }
     bool ReturnsToHud() const { return mReturnToHud != 0; }
 
 protected:

@@ -301,6 +301,7 @@ bool cArrestOnFoot::ReachOnFoot(sTaskContext& context, sTaskResult& result, cPed
         notice.direction = {forward.x, forward.y, forward.z};
         notice.damageKind = kCuffDamageKind;
         player->OnDamaged(notice);
+        PostKnockedDown(*player);
     }
     mArrestState = kStateCountdown;
     return true;

@@ -60,7 +60,6 @@ public:
     uint32_t Countdown() const { return mCountdown; }
     bool TargetWasInVehicle() const { return mTargetWasInVehicle != 0; }
     bool StopOrderGiven() const { return mStopOrderGiven != 0; }
-    const sAITarget& ArrestTarget() const { return mArrestTarget; }
 
     // The arrestable test of a target ped.
     static bool IsArrestable(const cPed& target);

@@ -222,6 +222,7 @@ void cJackMaster::Callpoint2() {
         knock.deathReaction = kKnockReaction;
         knock.weaponType = sDamageInfo::kNoWeapon;
         jacker->OnDamaged(knock);
+        PostKnockedDown(*jacker);
     }
     mPhase = kPhaseDone;
 }

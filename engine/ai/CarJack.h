@@ -45,7 +45,6 @@ public:
     cEntity* Vehicle() const;
     uint32_t Seat() const { return mSeat; }
     uint32_t Phase() const { return mPhase; }
-    bool IsVictimOut() const { return mVictimOut != 0; }
     bool IsReleased() const { return mReleased != 0; }
 
 private:
@@ -96,7 +95,6 @@ public:
     uint32_t WaitFrames() const { return mWaitFrames; }
     bool IsJackerSeated() const { return mJackerSeated != 0; }
     bool FightsBack() const { return mFightBack != 0; }
-    bool IsSeatFreed() const { return mSeatFreed != 0; }
     bool ContinuesAlone() const { return mContinueAlone != 0; }
 
 private:

@@ -48,7 +48,6 @@ public:
     int32_t Cycles() const { return mCycles; }
     int32_t PurchaseKind() const { return mPurchaseKind; }
     bool IsSlaveReady() const { return mSlaveReady != 0; }
-    bool HasServingFailed() const { return mServingFailed != 0; }
 
 private:
     void RunAnimation(sTaskContext& context, sTaskResult& result);

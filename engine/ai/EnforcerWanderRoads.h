@@ -63,7 +63,6 @@ public:
 
     uint8_t State() const { return mState; }
     uint8_t OrderOut() const { return mOrderOut; }
-    int16_t FireCooldown() const { return mFireCooldown; }
     const sAITarget& Target() const { return mTarget; }
 
     // The spotting test of the player the observer (the vehicle, else the

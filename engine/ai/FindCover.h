@@ -84,8 +84,6 @@ public:
     cEntity* Filter() const { return mFilter.Get<cEntity>(); }
     cEntity* CoverEntity() const { return mCoverEntity.Get<cEntity>(); }
     AINodeRef CoverNode() const { return mCoverNode; }
-    // The generation of the node's cover when the slot was taken.
-    uint32_t CoverGeneration() const { return mCoverGeneration; }
     uint8_t State() const { return mState; }
     uint8_t CoverSlot() const { return mCoverSlot; }
     uint8_t Side() const { return mSide; }

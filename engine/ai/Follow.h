@@ -58,7 +58,6 @@ public:
     const sFixedVector& Offset() const { return mOffset; }
     uint32_t State() const { return mState; }
     int32_t Leash() const { return mLeash; }
-    const sFrameTimer& RethinkTimer() const { return mRethinkTimer; }
 
 private:
     void Rest(const cPed* ped);

@@ -79,8 +79,6 @@ public:
         mIdleFacing = 1;
         mIdleHeading = heading;
     }
-    bool IdlesDuringApp() const { return mIdleDuringApp != 0; }
-    uint16_t IdleKind() const { return mIdleKind; }
     bool IdlesFacing() const { return mIdleFacing != 0; }
     int16_t IdleHeading() const { return mIdleHeading; }
     // Cleared, an aborted game leaves the PDA on its screen.

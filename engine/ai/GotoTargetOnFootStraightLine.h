@@ -66,7 +66,6 @@ public:
     bool IsDetouring() const { return mDetourCountdown != 0; }
     bool IsDetourFirst() const { return mDetourFirst != 0; }
     uint8_t BlockedFrames() const { return mBlockedFrames; }
-    bool IsRelativeToPed() const { return mRelativeToPed != 0; }
     const sAITarget& DetourTarget() const { return mDetourTarget; }
 
 private:

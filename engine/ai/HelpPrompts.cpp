@@ -12,7 +12,6 @@ constexpr int32_t kPlayers = 2;
 
 std::array<int32_t, kPlayers> gHelpPrompts{kNoHelpPrompt, kNoHelpPrompt};
 std::array<int32_t, kScriptedPlayerActions> gScriptedActions{kNoScriptedAction, kNoScriptedAction};
-uint32_t gTaskStaticsResets = 0;
 
 bool IsPlayer(int32_t player) { return player >= 0 && player < kPlayers; }
 bool IsActionRecord(int32_t record) { return record >= 0 && record < kScriptedPlayerActions; }
@@ -39,9 +38,6 @@ void ClearScriptedPlayerActions() { gScriptedActions.fill(kNoScriptedAction); }
 
 void ResetTaskStatics() {
     ClearRejoinCache();
-    ++gTaskStaticsResets;
 }
-
-uint32_t TaskStaticsResets() { return gTaskStaticsResets; }
 
 void UpdateHelpPrompt() { FeatMessages().Update(FrameCounter()); }

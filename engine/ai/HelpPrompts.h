@@ -27,6 +27,5 @@ void SetScriptedPlayerAction(int32_t record, int32_t action);
 void ClearScriptedPlayerActions();
 
 // Shutdown: the static state of the task classes (the vehicles' rejoin
-// cache); the call is counted.
+// cache).
 void ResetTaskStatics();
-uint32_t TaskStaticsResets();

@@ -58,7 +58,6 @@ public:
     uint32_t Duration() const { return mDuration; }
     int16_t Heading() const { return mHeading; }
     bool HoldsHeading() const { return mHoldHeading != 0; }
-    bool HoldsPose() const { return mHoldPose != 0; }
     uint32_t Countdown() const { return mCountdown; }
 
     // Without a duration these end with their animation; with one they

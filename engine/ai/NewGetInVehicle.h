@@ -83,7 +83,6 @@ public:
     int32_t State() const { return mState; }
     int32_t RequestedSeat() const { return mRequestedSeat; }
     int32_t Seat() const { return mRequestedSeat; }
-    int32_t EnteringSeat() const { return mSeat; }
     uint8_t Flag() const { return mDriveOff; }
     uint8_t DrivesOff() const { return mDriveOff; }
     uint8_t ChecksDoor() const { return mCheckDoor; }
@@ -93,7 +92,6 @@ public:
     uint8_t IsFixedVehicle() const { return mFixedVehicle; }
     uint8_t RetryCount() const { return mRetryCount; }
     bool IsNearDoor() const { return mNearDoor != 0; }
-    bool IsThroughRoof() const { return mThroughRoof != 0; }
     const cVehicle::tEntryRoute* EntryRoute() const { return mEntryRoute; }
     int32_t StepCode() const;
 
@@ -114,7 +112,6 @@ protected:
     eChoice ChooseVehicle(cPed& ped);
     void ActOnState(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle* vehicle);
     void AfterSubTask(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle);
-    void AfterWalkStep(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle);
     sFixedVector DoorPointOfStep(const cVehicle& vehicle, int32_t code);
     void StartWalk(sTaskContext& context, cVehicle& vehicle, int32_t code);
     void OpenDoorStep(sTaskContext& context, sTaskResult& result, cPed& ped, cVehicle& vehicle);
@@ -184,8 +181,6 @@ public:
     void Process(sTaskContext& context, sTaskResult& result) override;
     const sTaskTypeTag* GetTypeTag() const override { return &kTypeTag; }
     static const sTaskTypeTag& TypeTag() { return kTypeTag; }
-
-    bool IsVaultRunning() const { return mVaultRunning != 0; }
 
 private:
     uint8_t mVaultRunning = 0;

@@ -49,7 +49,6 @@ public:
     bool IsMirrored() const { return mMirrored != 0; }
     bool HasStarted(int32_t channel) const { return mStarted[channel & 1] != 0; }
     const sShortVector& AttachMotion() const { return mAttachMotion; }
-    const sFixedVector& AttachOffset() const { return mAttachOffset; }
     bool HasAttachOffset() const { return mAttached != 0; }
 
     // The ped's animation id of a set entry; kNoAnimation or above is none.

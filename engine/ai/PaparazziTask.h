@@ -30,7 +30,6 @@ public:
     uint8_t ShotsWanted() const { return mShotsWanted; }
     bool IsForVehicle() const { return mNotPed != 0; }
     int32_t State() const { return mState; }
-    uint32_t RaiseFrames() const { return mRaiseFrames; }
 
 private:
     void PlayCameraPose(const sTaskContext& context, sTaskResult& result) const;

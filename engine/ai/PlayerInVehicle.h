@@ -55,7 +55,6 @@ public:
     // Frames since the player last steered (at most 127); the grid
     // steering waits for them.
     uint8_t SteerHoldCount() const { return mSteerHold; }
-    uint8_t ReservedFlag() const { return mReserved; }
     // The vehicle the task was made for.
     cEntity* Vehicle() const { return mVehicle.Get<cEntity>(); }
 

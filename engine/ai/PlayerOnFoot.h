@@ -65,11 +65,9 @@ public:
 
     uint32_t LockState() const { return mLockState; }
     uint8_t EnterHoldCount() const { return mEnterHoldCount; }
-    uint32_t IdleCount() const { return mIdleCount; }
     bool IsReEnterPending() const { return mReEnterPending != 0; }
     int32_t VendorKind() const { return mVendorKind; }
     uint32_t VendorText() const { return mVendorText; }
-    uint8_t OffAxisSprintCount() const { return mOffAxisSprintCount; }
 
 private:
     // The per-frame inputs the steps share.

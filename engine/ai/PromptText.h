@@ -10,12 +10,10 @@ class PromptText {
 public:
     // Forbidden until the HUD screen allows it.
     void SetAllowed(bool allowed) { mAllowed = allowed ? 1 : 0; }
-    bool IsAllowed() const { return mAllowed != 0; }
     // The first line's top; the second line stands one line of font 1
     // lower.
     void SetTop(int32_t y);
     int32_t Top() const { return mTop; }
-    int32_t SecondLineTop() const { return mSecondLineTop; }
 
 private:
     uint8_t mAllowed = 0;

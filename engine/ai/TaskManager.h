@@ -110,7 +110,6 @@ public:
     iAITask* RunningRoot(int32_t slot) const { return mSlots[static_cast<size_t>(slot)].running; }
     iAITask* PendingRoot(int32_t slot) const { return mSlots[static_cast<size_t>(slot)].pending; }
     // The control record's task byte as the last frame's tasks left it.
-    uint8_t RecordByte() const { return mRecordByte; }
     cEntity* Owner() const { return mOwner; }
 
 private:

@@ -63,8 +63,6 @@ public:
     uint8_t LaneCount() const { return mLaneCount; }
     int32_t Distance() const { return mDistance; }
     uint8_t Mode() const { return mMode; }
-    int16_t StartHeading() const { return mHeading; }
-    bool DrivesToPlayer() const { return mDriveToPlayer != 0; }
     int32_t Speed() const { return mSpeed; }
     uint8_t StartDelay() const { return mStartDelay; }
     uint8_t HornCountdown() const { return mHornCountdown; }

@@ -315,7 +315,7 @@ bool cGame::Init(std::string& error) {
     CarGenSlotTable().Clear();
     ObjectGroups().Clear();
     EntityAttachments().Init();
-    PlayerTable().SetCurrentIndex(kFirstPlayer);
+    ResetCurrentPlayer();
 
     Reset(iCurrentScreen::kHudAppId);
 
@@ -391,7 +391,7 @@ void cGame::StartPlayer() {
     player->SetPosition(position);
     player->SetEnabled(true);
     ScriptHost().BindPlayerHandles();
-    PlayerTable().SetCurrentIndex(kFirstPlayer);
+    ResetCurrentPlayer();
     sParticleManager::SetUp(ParticleManagerRecord(kFirstPlayer), position, kFirstPlayer);
 
     cDummyPhysical* dummy = cDummyPhysical::Create();

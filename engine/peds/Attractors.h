@@ -67,7 +67,6 @@ public:
     virtual int32_t GetUseRadius() const { return 0; }
     virtual cEntity* GetPartner() const { return nullptr; }
 
-    int32_t GetClassKind() const { return mClassKind; }
     int32_t GetType() const { return mType; }
     // Stores the type; types 21, 25 and 26 are counted while they gather.
     void SetType(int32_t type);

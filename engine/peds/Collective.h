@@ -130,9 +130,7 @@ public:
     // --- settings ---
     bool IssuesTasks() const { return mIssuesTasks != 0; }
     void SetIssuesTasks(bool issues) { mIssuesTasks = issues ? 1 : 0; }
-    uint32_t GetTaskFlags() const { return mTaskFlags; }
     void SetTaskFlags(uint32_t flags) { mTaskFlags = flags; }
-    int32_t GetFormation() const { return mFormation; }
     // 0-5; other values give every member a zero offset.
     void SetFormation(int32_t formation) { mFormation = formation; }
     int32_t GetRange() const { return mRange; }

@@ -98,7 +98,6 @@ public:
     void SetEnteredState(uint8_t state) { mEnteredState = state; }
     cEntity* GetEnteredPed() const { return mEnteredPed.Get<cEntity>(); }
     int32_t GetEnteredPedType() const { return mEnteredPedType; }
-    int32_t GetEnteredPedVariant() const { return mEnteredPedVariant; }
 
 private:
     void ProcessIdle(int32_t rate);

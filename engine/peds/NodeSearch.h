@@ -130,8 +130,6 @@ public:
     // Every record of both sets goes back to the free list.
     void ClearSearch();
 
-    uint16_t CurrentRecord() const { return mCurrent; }
-
 private:
     static uint32_t Bucket(AINodeRef node) { return NodeRefIndex(node) % kBuckets; }
     sSearchRecord& Record(uint16_t index) const { return mPool->records[index]; }

@@ -217,7 +217,7 @@ void cPed::Reset() {
     mSprintCounter = 0;
     mAnimationChoice = kAnimationChoiceAfterReset;
     mDeadTimer = kDeadTimerFrames;
-    mBulletProofBusy = 0;
+    mBulletProof = 0;
     mAttractorRecheck = 0;
     ClearContactSummary(mContactSummary);
 }

@@ -198,8 +198,6 @@ public:
     bool ChooseVariant(bool wantVariant1);
     // Upper main and second = a, lower main = a, lower second = b.
     void SetPalettes(uint8_t a, uint8_t b, bool alsoDefaults);
-    // Both palettes base + 0..4 (stream C), kept as the defaults.
-    void RandomisePalettes(uint8_t base);
     void RestorePalettes();
     const sPedSpritePart& UpperSprite() const { return mUpperSprite; }
     const sPedSpritePart& LowerSprite() const { return mLowerSprite; }
@@ -476,8 +474,6 @@ public:
     virtual void GiveDefaultTask(bool force, bool ignoreScript);
     // The ped's own wander task, for the population's peds without nodes.
     iAITask* MakeWanderTask();
-    // Whether the entry holds a cDazed task running (or, when asked, pending).
-    bool HasDazedInEntry(int32_t entry, bool pendingToo) const;
     // A new cKill for the caller to give; null when the task heap is full.
     iAITask* MakeKillTask(const sAITarget& target, uint32_t flags, uint8_t giveUpOutOfRange);
     // Back to the fresh state at position, alive, with its default task when
@@ -562,7 +558,6 @@ public:
     void SetBeingSawn(bool on) { mBeingSawn = on ? 1 : 0; }
     // The weapon control's wide-collision flag.
     void SetWideCollision(bool value) { mWeaponControl.wideCollision = value ? 1 : 0; }
-    bool HasWideCollision() const { return mWeaponControl.wideCollision != 0; }
     // Either marker byte of the upper sprite part is 3.
     bool IsUpperPartMarked() const;
 
@@ -593,7 +588,6 @@ public:
     cEntity* FindAttractor(int32_t kind, int32_t category, bool& near, bool anyDirection = false) override;
     // The swept-sphere step: moveLength is the frame's move length.
     void StepResolve(int32_t& moveLength, bool& landed, bool& touched);
-    void VehicleImpact(cEntity& vehicle, const sContact& contact);
     // The side-hit byte; when set, clear tells whether the obstacle can be
     // climbed over.
     uint8_t TestObstacleHeadroom(bool& clear) const;
@@ -624,8 +618,6 @@ public:
     // set and stepped.
     void AnimateOnFoot(sProcessContext& context);
     void AnimateSwimming();
-    // The seated, riding and aiming poses of the vehicle the ped sits in.
-    void AnimateInVehicle(sProcessContext& context);
     // With a drive-by weapon busy, the upper part aims ahead, right or left
     // of the vehicle.
     void AimFromVehicle();
@@ -634,10 +626,7 @@ public:
     void Render(const cBaseCam& camera) override;
     // The blood pool and the dazed halo when asked for, then the mover's.
     void RenderEffects() override;
-    void DrawDeadPose();
-    void DrawCrouched();
     bool IsBloodPoolRequested() const { return mBloodPoolRequest != 0; }
-    bool IsDazedHaloRequested() const { return mDazedHaloRequest != 0; }
     // The sprite models that play and draw the two parts; the parts above
     // mirror their animation, frame, phase and finished flag.
     const cPedSpriteModel& UpperModel() const { return mUpperModel; }
@@ -655,12 +644,8 @@ public:
     void UpdateSpeedIndex(sProcessContext& context);
     // Non-players only: the fatigue timer and the tired flag.
     void UpdateFatigue(const sProcessContext& context);
-    void ControlInVehicle(sProcessContext& context);
-    void ApplyWeaponRequests(sProcessContext& context, cEntity* target);
     // A held object follows the ped, or is destroyed.
     void UpdateHeldObject(const sProcessContext& context);
-    // Posts event word 17 when a fast vehicle heads for the ped.
-    void NotifyDanger();
     // A threat near the ped: an alert spread by a player's traffic
     // awareness (kind 16 a thrown thing about to go off, 18 a ped hit
     // near by) or a shot heard (kind 17, from the shooter's weapons). Its
@@ -678,10 +663,6 @@ public:
     // A police ped that sees its player tells the player so.
     void ReportSighting(const sProcessContext& context);
     void UpdateTopFigure(const sProcessContext& context);
-    // Aims at the context's aim target when it is valid: the context's aim
-    // heading follows it and fire is allowed within the weapon's range.
-    // position is the target's, entity the entity it is bound to (or null).
-    bool AimAtNode(sProcessContext& context, sFixedVector& position, cEntity*& entity);
     // Whether obstacle, a vehicle found ahead of the ped, threatens it: near,
     // fast and heading its way.
     bool IsThreatenedBy(const cEntity& obstacle) const;
@@ -692,9 +673,7 @@ public:
     cEntity* GetHeldObject() const { return mHeldObject.Get<cEntity>(); }
     void SetAttachedFire(cEntity* fire) { mAttachedFire.Assign(fire); }
     uint8_t GetSpeedStepCounter() const { return mSpeedStepCounter; }
-    uint8_t GetSprintCounter() const { return mSprintCounter; }
     uint32_t GetFatigueTimer() const { return mFatigueTimer; }
-    uint8_t GetLoopSound() const { return mLoopSound; }
     uint8_t GetBulletProof() const { return mBulletProof; }
     const uint8_t* GetHoldFrames() const { return mHoldFrames; }
     // Places the two sprite parts at frames of their animations.
@@ -799,7 +778,6 @@ public:
     static constexpr uint8_t kFreeUpdateLevel = 3;
     uint8_t GetUpdateLevel() const { return mUpdateLevel; }
     void SetUpdateLevel(uint8_t level) { mUpdateLevel = level; }
-    int32_t GetWaterTimer() const { return mWaterTimer; }
     void SetWaterTimer(int32_t frames) { mWaterTimer = frames; }
     // The ambient monitor takes the sensor cone's target as its threat.
     bool TracksConeTarget() const { return mTrackConeTarget != 0; }
@@ -917,10 +895,6 @@ public:
     // A ped or player of a friendly kind, a vehicle with such a driver or
     // the one this ped sits in, or one of the ped's collective.
     bool IsFriend(const cEntity* other) const;
-    // The answer to an attacker from the ped's reaction list.
-    bool ReactToAttack(const sDamageInfo& damage, int32_t pedType, int32_t pedModel);
-    // Police answer only while their player is not wanted.
-    bool ReactToAttackIfAllowed(const sDamageInfo& damage);
     // The response number from the reaction list for the trigger; 0 none.
     int32_t PickResponse(int32_t trigger, cEntity* attacker, int32_t pedType, int32_t pedModel, bool inWater);
     // The same for a ped that need not exist: the record of pedType and
@@ -932,11 +906,6 @@ public:
     // The response task into the response entry; false when it was refused
     // or there was none.
     bool StartResponse(int32_t response, cEntity* attacker);
-    // The crime of a player's attack to that player's wanted record.
-    void ReportAttack(const sDamageInfo& damage, cEntity* previousAttacker);
-    // A police victim excuses a player's vehicle while the player is not
-    // wanted or the victim is diving out of the way.
-    bool ExcusesVehicleHit(const sDamageInfo& damage) const;
     // The statistics of a fatal hit; reaction = the record's, 4 for none.
     void CountKill(const sDamageInfo& damage, int32_t& reaction);
     // Once the body lies still on the ground and its player may act (ped
@@ -944,14 +913,41 @@ public:
     void DropLoot();
     // A set ped flags bit 28 asks for DropLoot.
     void SetLootPending(bool on) { SetPedFlag(kFlagLootPending, on); }
-    // A ring attractor on the new body, while few scenes draw peds.
-    void PlaceBodyAttractor();
     cEntity* GetBloodSprayEmitter() const { return mBloodSprayEmitter.Get<cEntity>(); }
     // The fire's effect on the ped this processed frame: charring, water,
     // and the burn its owner deals.
     void UpdateBurning();
 
 private:
+    // Both palettes base + 0..4 (stream C), kept as the defaults.
+    void RandomisePalettes(uint8_t base);
+    // Whether the entry holds a cDazed task running (or, when asked, pending).
+    bool HasDazedInEntry(int32_t entry, bool pendingToo) const;
+    void VehicleImpact(cEntity& vehicle, const sContact& contact);
+    // The seated, riding and aiming poses of the vehicle the ped sits in.
+    void AnimateInVehicle(sProcessContext& context);
+    void DrawDeadPose();
+    void DrawCrouched();
+    void ControlInVehicle(sProcessContext& context);
+    void ApplyWeaponRequests(sProcessContext& context, cEntity* target);
+    // Posts event word 17 when a fast vehicle heads for the ped.
+    void NotifyDanger();
+    // Aims at the context's aim target when it is valid: the context's aim
+    // heading follows it and fire is allowed within the weapon's range.
+    // position is the target's, entity the entity it is bound to (or null).
+    bool AimAtNode(sProcessContext& context, sFixedVector& position, cEntity*& entity);
+    // The answer to an attacker from the ped's reaction list.
+    bool ReactToAttack(const sDamageInfo& damage, int32_t pedType, int32_t pedModel);
+    // Police answer only while their player is not wanted.
+    bool ReactToAttackIfAllowed(const sDamageInfo& damage);
+    // The crime of a player's attack to that player's wanted record.
+    void ReportAttack(const sDamageInfo& damage, cEntity* previousAttacker);
+    // A police victim excuses a player's vehicle while the player is not
+    // wanted or the victim is diving out of the way.
+    bool ExcusesVehicleHit(const sDamageInfo& damage) const;
+    // A ring attractor on the new body, while few scenes draw peds.
+    void PlaceBodyAttractor();
+
     // Seated in a vehicle that shows its occupants (a bike, or an open seat).
     bool IsSeatedExposed() const;
     // A police victim spares the player's attacker: the player is not
@@ -1034,7 +1030,6 @@ private:
     int32_t mIdleCountdown = kIdleCountdownFrames;
     uint8_t mEnemyFlag = 0;
     uint8_t mViewScore = 0;
-    uint8_t mBulletProofBusy = 0;
     uint8_t mTwoBytes[2] = {1, 1};
     uint8_t mTaskByte = 0;
     uint8_t mStuckCounters[2] = {0, 0};

@@ -575,7 +575,7 @@ void cPlayer::Reset() {
 }
 
 void cPlayer::ProcessTasks(sProcessContext& context) {
-    mRoadContext.Update(*this);
+    UpdateRoadContext(mRoadContext, *this);
     cPed::ProcessTasks(context);
     mHornOn = context.hornRequest;
 }

@@ -196,10 +196,8 @@ public:
     void SetSpecialFall(bool on) { mSpecialFall = on ? 1 : 0; }
     // Hard landings on vehicles during knock-downs.
     void CountHardLanding() { ++mHardLandings; }
-    uint32_t HardLandings() const { return mHardLandings; }
     uint8_t VehicleAimTimer() const { return mVehicleAimTimer; }
     void SetInvulnerabilityFrames(uint8_t frames) { mInvulnerabilityFrames = frames; }
-    uint8_t InvulnerabilityFrames() const { return mInvulnerabilityFrames; }
     void SetInfiniteHealth(bool on) { mInfiniteHealth = on ? 1 : 0; }
 
     // ===== Money =====
@@ -556,7 +554,6 @@ public:
     void NeutralVehicleControls(sProcessContext& out) const;
     // The game-wide neutral-brake switch, off at the start.
     static void SetNeutralBrake(bool on);
-    static bool IsNeutralBrakeOn();
     // The drive-by side (0 left, 1 ahead, 2 right) the in-vehicle task
     // starts with; setting it opens the 60-frame window in which a second
     // press changes it.

@@ -340,7 +340,6 @@ bool gNeutralBrake = false;
 }  // namespace
 
 void cPlayer::SetNeutralBrake(bool on) { gNeutralBrake = on; }
-bool cPlayer::IsNeutralBrakeOn() { return gNeutralBrake; }
 
 void cPlayer::NeutralVehicleControls(sProcessContext& out) const {
     out.throttle = 0;

@@ -31,7 +31,6 @@ public:
     // The pad index of the player whose cone this is.
     uint8_t PlayerIndex() const { return mPlayerIndex; }
     void SetPlayerIndex(uint8_t index) { mPlayerIndex = index; }
-    bool IsNarrow() const { return mNarrow != 0; }
     void SetNarrow(bool narrow) { mNarrow = narrow ? 1 : 0; }
 
     // ===== Target selection =====

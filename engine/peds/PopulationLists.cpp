@@ -195,10 +195,6 @@ uint8_t RegisterVehicle(cPopulationList& list, cVehicle& vehicle) {
 
 void UnregisterVehicle(cPopulationList& list, const cVehicle& vehicle, uint8_t index) { list.Remove(vehicle, index); }
 
-bool IsVehicleRegistered(const cPopulationList& list, const cVehicle& vehicle, uint8_t index) {
-    return list.Holds(vehicle, index);
-}
-
 bool RemoveLowestScoredVehicle(cPopulationList& list, bool deferred, bool includePolice) {
     cVehicle* best = nullptr;
     uint32_t bestScore = 0;

@@ -42,7 +42,6 @@ public:
     bool Holds(const cEntity& entity, uint8_t index) const;
 
     int32_t Count() const { return mCount; }
-    bool HasFreeNode() const { return mPool.FreeCount() != 0; }
     // A list that was never made is not full: it takes nobody, but keeps
     // nobody from being made either.
     bool IsFull() const { return mPool.Capacity() != 0 && mPool.FreeCount() == 0; }
@@ -113,7 +112,6 @@ bool FreeRandomPedForCollective(cPopulationList& list);
 // non-police vehicle.
 uint8_t RegisterVehicle(cPopulationList& list, cVehicle& vehicle);
 void UnregisterVehicle(cPopulationList& list, const cVehicle& vehicle, uint8_t index);
-bool IsVehicleRegistered(const cPopulationList& list, const cVehicle& vehicle, uint8_t index);
 // Over the registered vehicles, skipping those queued for deletion (when
 // deferred), police-driven ones unless includePolice (which then count at
 // least kPoliceRemovalScore), those a script holds, those attached to a

@@ -115,7 +115,6 @@ public:
         mLastPoliceVehicleFlag = flag ? 1 : 0;
     }
     uint32_t PoliceVehicleNotes() const { return mPoliceVehicleNotes; }
-    bool LastPoliceVehicleFlag() const { return mLastPoliceVehicleFlag != 0; }
 
     // ===== Fields =====
     // The highest level the record allows (and the wanted cheat raises to).

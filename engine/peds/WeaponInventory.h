@@ -140,7 +140,6 @@ public:
     static constexpr int32_t kGunfireValue = 29;
     static constexpr uint8_t kGunfireAlertFrames = 30;
     int32_t AnnounceGunfire(cPed& shooter);
-    uint8_t GunfireAlertFrames() const { return mGunfireAlert; }
     // Once per frame from the ped.
     void Update(cPed& ped, const sWeaponControl& control);
     void DrawWeaponEffect(cPed& ped);
@@ -163,7 +162,6 @@ public:
     bool HasMissedTarget() const { return mMissedTarget != 0; }
     // Set by a trigger press; the player's controls consume it.
     void SetTriggerLatch() { mTriggerLatch = 1; }
-    bool IsTriggerLatched() const { return mTriggerLatch != 0; }
     void ClearTriggerLatch() { mTriggerLatch = 0; }
     // Set by every selection or slot change; the HUD clears it.
     bool IsChanged() const { return mChanged != 0; }

@@ -80,7 +80,6 @@ public:
     int8_t GetRearLight() const { return mRearLight; }
     int32_t GetLean() const { return mLean; }
     int32_t GetPitchTip() const { return mPitchTip; }
-    int32_t GetPitchTipRate() const { return mPitchTipRate; }
     int32_t GetStandLean() const { return mStandLean; }
     bool IsAbandoned() const { return mAbandoned != 0; }
     bool WasMovingWhenAbandoned() const { return mMovingWhenAbandoned != 0; }

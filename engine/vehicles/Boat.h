@@ -111,8 +111,6 @@ public:
     bool IsHoldingHeading() const { return mHeadingHold != 0; }
     int16_t GetHeldHeading() const { return mHeldHeading; }
     uint8_t GetBumpCountdown() const { return mBumpCountdown; }
-    bool IsHeadingResetPending() const { return mHeadingResetPending != 0; }
-    bool IsNearAnotherBody() const { return mNearBody != 0; }
     int32_t GetThrustCoefficient() const { return mThrust; }
     int32_t GetRiseTime() const { return mRiseTime; }
     // The frames left of the AI's back-off after getting stuck.

@@ -60,7 +60,6 @@ public:
     uint8_t GetCannonMode() const { return mTracking; }
 
     uint16_t GetCannonHeading() const { return mCannonHeading; }
-    uint16_t GetCommandedAngle() const { return mCommandedAngle; }
     uint8_t GetAimTimer() const { return mAimTimer; }
     uint8_t GetAimFlags() const { return mAimFlags; }
     uint8_t GetSprayCountdown() const { return mSprayCountdown; }

@@ -152,7 +152,6 @@ cHeli::~cHeli() {
 }
 
 void cHeli::SetRotorModel(uint32_t model) { gRotorModel = model; }
-uint32_t cHeli::RotorModel() { return gRotorModel; }
 
 void cHeli::SetPlayerIndex(uint8_t index) {
     CountOwner(mCountedOwner, -1);

@@ -127,8 +127,6 @@ public:
     int32_t GetPitchTiltAngle() const { return mPitchTilt; }
     int32_t GetTargetPitchTilt() const { return mTargetPitchTilt; }
     int32_t GetMaxPitchTilt() const { return mMaxPitchTilt; }
-    int32_t GetRollTilt() const { return mRollTilt; }
-    int32_t GetTargetRollTilt() const { return mTargetRollTilt; }
     int32_t GetMaxRollTilt() const { return mMaxRollTilt; }
     int32_t GetAirDrag() const { return mAirDrag; }
     int32_t GetLiftCoefficient() const { return mLiftCoefficient; }
@@ -146,7 +144,6 @@ public:
     // The rotor's model resource, which every helicopter's light part
     // shows; none until the game names one.
     static void SetRotorModel(uint32_t model);
-    static uint32_t RotorModel();
 
     // The push a building box gives a helicopter at (in raw force units,
     // horizontal): false when the box is no building or lies 10.0 or more

@@ -378,11 +378,6 @@ uint16_t cVehicle::GetInfoFlags() const {
     return record != nullptr ? record->ModelFlags() : 0;
 }
 
-bool cVehicle::IsModelKind2() const {
-    const sVehicleInfo* record = GetInfo(false);
-    return record != nullptr && record->SoundSet() == 2;
-}
-
 bool cVehicle::IsEmergencyModelIndex(int32_t model) {
     return std::find(kEmergencyModels.begin(), kEmergencyModels.end(), model) != kEmergencyModels.end();
 }

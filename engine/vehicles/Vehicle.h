@@ -355,14 +355,10 @@ public:
     // The same three bits read as the kind of windows: 0-3 car windows.
     static constexpr uint8_t kWindowTypeNone = 4;
     static constexpr uint8_t kWindowTypeTankHatch = 5;
-    uint8_t GetWindowType() const { return GetInfoLockKind(); }
-    // Record flag bits: 2 open vehicle (occupants drawn and hittable), 5,
-    // 10 (riders stay on when tipped) and 11; and the kind byte's 2.
+    // Record flag bits: 2 open vehicle (occupants drawn and hittable), 10
+    // (riders stay on when tipped) and 11.
     bool HasModelFlag4() const { return (GetInfoFlags() & (1u << 2)) != 0; }
-    bool HasModelFlag32() const { return (GetInfoFlags() & (1u << 5)) != 0; }
-    bool KeepsRidersOnWhenTipped() const { return (GetInfoFlags() & (1u << 10)) != 0; }
     bool HasModelFlag2048() const { return (GetInfoFlags() & (1u << 11)) != 0; }
-    bool IsModelKind2() const;
     // Occupants shoot from their seats in vehicle categories 1, 2, 3 and
     // above 5; in the others the vehicle's own guns fire.
     bool IsCategoryAbove5Or1To3() const {
@@ -417,7 +413,6 @@ public:
     bool IsOpenTop() const { return (mFlagsA & kFlagAOpenTop) != 0; }
     void SetOpenTop(bool on) { SetFlagA(kFlagAOpenTop, on); }
     uint8_t GetWorldListIndex() const { return static_cast<uint8_t>((mFlagsA & kFlagAWorldListMask) >> kFlagAWorldListShift); }
-    bool HasScriptFlag() const { return (mFlagsA & kFlagAScript) != 0; }
     void SetScriptFlag(bool on) { SetFlagA(kFlagAScript, on); }
     bool HasNoSkidMarks() const { return (mFlagsA & kFlagANoSkidMarks) != 0; }
     void SetNoSkidMarks(bool on) { SetFlagA(kFlagANoSkidMarks, on); }
@@ -435,7 +430,6 @@ public:
     bool IsMarked() const { return GetAlarmKind() != 0 && IsAlarmArmed(); }
     // Stores the force-on-ground bit; true when it changed.
     bool ForceOnGround(bool on);
-    bool IsForcedOnGround() const { return (mFlagsA & kFlagAForceOnGround) != 0; }
     bool IsTakenDown() const { return (mFlagsB & kFlagBTakenDown) != 0; }
     bool IsKnockable() const { return (mFlagsB & kFlagBKnockable) != 0; }
     void SetKnockable(bool on) { SetFlagB(16, on); }
@@ -482,9 +476,7 @@ public:
     uint8_t GetRamHealth() const { return mRamHealth; }
     uint8_t GetDamagePercent() const { return mDamagePercent; }
     void SetDamagePercent(uint8_t percent) { mDamagePercent = percent; }
-    bool IsSelfRighting() const { return mSelfRighting != 0; }
     void SetSelfRighting(bool on) { mSelfRighting = on ? 1 : 0; }
-    bool HasScriptWander() const { return mScriptWander != 0; }
     void SetScriptWander(bool on) { mScriptWander = on ? 1 : 0; }
     bool IsScriptCreated() const { return mScriptCreated != 0; }
     void SetScriptCreated(bool on) { mScriptCreated = on ? 1 : 0; }
@@ -543,7 +535,6 @@ public:
     // virtual, else the defaults (also for a seat outside 0..3).
     int32_t GetSeatPedType(int32_t seat) const;
     int32_t GetSeatPedVariant(int32_t seat) const;
-
 
     // The entity's slots under their names here: Remove is OnRemove,
     // OnShutdown is ReleaseOccupants, OnFirstScriptRef is PinForScript and
@@ -607,10 +598,8 @@ public:
     // wake wakes the vehicle either way.
     void NoteObstacle(int32_t distance, bool wake);
     // How far ahead the driving looks for obstacles (4.12).
-    int32_t GetLookAheadDistance() const { return mLookAhead; }
     void SetLookAheadDistance(int32_t distance) { mLookAhead = distance; }
     int32_t GetObstacleReach() const { return GetRadius() + mLookAhead; }
-
 
     // --- what the occupants' seated poses ask ---
     // The vehicle classes answer these with their own state; until they do,
@@ -639,12 +628,10 @@ public:
     // the vehicles carry their owners' rules.
     bool MayBeUsedBy(const cEntity&) const { return true; }
 
-
     // The radius the driving AI gives the vehicle when it steers around
     // things; the bounding radius until the vehicle's model sets one.
     int32_t GetRadiusAdjustment() const { return mRadiusAdjustment >= 0 ? mRadiusAdjustment : GetRadius(); }
     void SetRadiusAdjustment(int32_t radius) { mRadiusAdjustment = radius; }
-
 
     uint8_t GetCruiseSpeed() const { return mCruiseSpeed; }
     void SetCruiseSpeed(uint8_t speed) { mCruiseSpeed = speed; }
@@ -772,7 +759,6 @@ public:
     // A passenger seat for ped (0 when nobody drives); kNoSeat when every
     // passenger seat is held by a friend. With anySeat the first free seat.
     int32_t ChooseSeatFor(const cPed& ped, bool anySeat) const;
-    bool IsSeatTakenByFriendOf(const cPed& ped, int32_t seat) const;
     bool IsDriver(const cEntity& ped) const { return GetOccupant(0) == &ped; }
     // The seated ped of the seat (real or not), null for a seat outside 0-3.
     cEntity* GetOccupant(int32_t seat) const { return mSeats.GetOccupant(seat); }
@@ -856,12 +842,6 @@ public:
     // The alarm of a vehicle whose engine is off, when it has a hot-wire
     // level (its alarm kind); forced sounds it without one.
     void SoundAlarm(bool forced);
-    // The source is the vehicle itself, a mover of its collective, a friend
-    // of its driver or a vehicle driven by one.
-    bool IsFriendlyDamage(const cEntity* source) const;
-    bool IsFriendOfDriver(int32_t type, int32_t variant, const cEntity& ped) const;
-    // Police vehicles report the damage to the offender's wanted record.
-    void ReportCrimeAgainst(const sDamageInfo& damage);
     // adjustRam moves the ram health by the same difference while rammed.
     void SetHealth(int32_t value, bool adjustRam = false);
     // 0 full repair, 1 fires put out, 2 a little more health.
@@ -874,7 +854,6 @@ public:
     void ExtinguishAll();
     // The fire riding on the vehicle, and who lit it.
     cFire* GetFire() const;
-    cEntity* GetFireSource() const;
     // A wreck still burning sets alight whoever touches it, however far
     // from its centre.
     bool IsBurningWreck() const { return mWrecked != 0 && !IsAlive() && mBurnTimer > 0; }
@@ -889,10 +868,7 @@ public:
     // One frame of the burning and the fuse (the late update runs it while
     // the vehicle is alive), and one of a wreck burning out.
     void UpdateBurning();
-    void UpdateBurnOut();
     void GiveFirstEntryBonus(cPed& player);
-    void KillOccupants(const sDamageInfo& damage);
-    void EjectOccupantsOnWreck();
 
     // --- doors and body parts: opening, loosening, detaching and throwing
     // parts, the part nodes and their swing ---
@@ -1005,7 +981,6 @@ public:
     void ClearRamTimer() { mRamTimer = 0; }
     int32_t GetRangeRadius() const { return GetRadius() + mExtraRadius; }
     int32_t AddClearance(int32_t value) const { return value + int32_t{mClearance} * kClearanceStep; }
-    uint8_t GetControlByte() const { return mControlByte; }
     // The lamp kind the model gave: the low nibble lights the lamps.
     void SetLampKind(uint8_t kind) { mLampKind = kind; }
 
@@ -1027,7 +1002,6 @@ public:
     static constexpr int32_t kStepUnlocked = 100;
     static constexpr int32_t kEntryRouteTables = 9;
     static constexpr int32_t kSpecialRouteTable = 8;
-    static const std::array<tEntryRouteTable, kEntryRouteTables>& EntryRouteTables();
 
     // The route by which ped reaches the seat: the first of the seat's table
     // whose first step passes the full test (with fullTest, else the quick
@@ -1093,12 +1067,10 @@ public:
     // Bikes: the rider's side, its offset +1 or -1 unit (4.12).
     int32_t GetBikeSideOffset() const { return mBikeSideRight != 0 ? kFixedOne : -kFixedOne; }
     void SetBikeSideRight(bool right) { mBikeSideRight = right ? 1 : 0; }
-    bool IsRocking() const { return mRocking != 0; }
     void SetRocking(bool on) { mRocking = on ? 1 : 0; }
     // The approach and avoidance tests enlarge the radius by margin x 204
     // (0.05 units a step).
     static constexpr int32_t kAvoidanceStep = 204;
-    int8_t GetAvoidanceMargin() const { return mAvoidanceMargin; }
     void SetAvoidanceMargin(int8_t margin) { mAvoidanceMargin = margin; }
     // A one-shot hint: the next road-wandering task reads it and clears it.
     // This is the script's wander request, which the tasks' routines also
@@ -1129,7 +1101,6 @@ public:
         return mark >= 0 && mark < static_cast<int32_t>(mDamageMarks.size()) &&
                mDamageMarks[static_cast<size_t>(mark)] != 0;
     }
-    bool AreDamageMarksForced() const { return mForceDamageMarks != 0; }
     void SetForceDamageMarks(bool on) {
         mForceDamageMarks = on ? 1 : 0;
         if (!on) mDamageMarks[0] = 0;
@@ -1145,6 +1116,21 @@ protected:
     cVehicle(uint8_t listIndex, uint8_t phaseCounter, int32_t typeId);
 
 private:
+    bool KeepsRidersOnWhenTipped() const { return (GetInfoFlags() & (1u << 10)) != 0; }
+    bool HasScriptFlag() const { return (mFlagsA & kFlagAScript) != 0; }
+    bool IsForcedOnGround() const { return (mFlagsA & kFlagAForceOnGround) != 0; }
+    bool IsSeatTakenByFriendOf(const cPed& ped, int32_t seat) const;
+    // The source is the vehicle itself, a mover of its collective, a friend
+    // of its driver or a vehicle driven by one.
+    bool IsFriendlyDamage(const cEntity* source) const;
+    bool IsFriendOfDriver(int32_t type, int32_t variant, const cEntity& ped) const;
+    // Police vehicles report the damage to the offender's wanted record.
+    void ReportCrimeAgainst(const sDamageInfo& damage);
+    cEntity* GetFireSource() const;
+    void UpdateBurnOut();
+    void KillOccupants(const sDamageInfo& damage);
+    void EjectOccupantsOnWreck();
+
     // --- body sway, effects, lights and stunt records ---
 
     // --- the car kinds and the vehicle sounds ---
@@ -1275,7 +1261,6 @@ private:
     sFixedVector mDriveVelocity{};
     std::array<uint8_t, 2> mDamageMarks{};
     uint8_t mForceDamageMarks = 0;
-
 
     int32_t mTypeId;
     // The landed stand-ins' fields.
@@ -1650,10 +1635,7 @@ public:
     // The base's contact handling, then the camera shake of the player
     // whose vehicle this is.
     void OnContact(const sContact& contact) override;
-    int32_t GetSwayLat() const { return mSwayLat; }
-    int32_t GetSwayLong() const { return mSwayLong; }
     int32_t GetWobbleB() const { return mWobbleB; }
-    int32_t GetWobbleBRate() const { return mWobbleBRate; }
     int32_t GetLightPoolZ() const { return mLightPoolZ; }
     // The key of wheel 0-3 (front pair, then rear pair) in the skid mark
     // list.
@@ -1671,7 +1653,6 @@ protected:
     virtual void EmitWheelEffect(eWheelEffect effect, const sFixedVector& at, const sFixedVector& velocity);
     // The body's roll and pitch on its springs (on screen only).
     void SwayStep();
-    void Backfire();
     // The player's stunts: the two-wheel run and the near misses, spins and
     // rolls, the long jump in the air and the landing.
     void CheckNearMiss(sPlayerVehicleState& state, const sProcessContext& context);
@@ -1680,8 +1661,6 @@ protected:
     void CheckJumpEnd();
     // The leaving of the ground for the jump record.
     void StartJump();
-    // The driver when it is player 0's or player 1's ped, else null.
-    cPlayer* StuntPlayer() const;
     bool IsOnGroundNow() const { return mAxles[0].onGround != 0 || mAxles[1].onGround != 0; }
     bool WasOnGroundLastUpdate() const { return mWasOnGround != 0; }
     void SetWobble(int32_t a, int32_t aRate) {
@@ -1715,8 +1694,6 @@ protected:
                                 sFixedVector& point) const;
     bool ProbePath(const cGotoTargetInVehicleStraightLine& task, const sProcessContext& record,
                    const sAITarget& target, sFixedVector& point);
-    void LookAheadOnRouteLink(const cGotoTargetInVehicleStraightLine& task, sProcessContext& record) const;
-
 
     // Direct access for the kinds and the tests that stage a state.
     sEngine& MutableEngine() { return mEngine; }
@@ -1729,6 +1706,11 @@ protected:
     }
 
 private:
+    void Backfire();
+    // The driver when it is player 0's or player 1's ped, else null.
+    cPlayer* StuntPlayer() const;
+    void LookAheadOnRouteLink(const cGotoTargetInVehicleStraightLine& task, sProcessContext& record) const;
+
     void ConstructWheeled();
     // The AI drive step's parts: the steering limits with the class or gear
     // acceleration; the wanted speed capped and turned into the throttle;
@@ -1763,7 +1745,6 @@ public:
     uint16_t GetWaterCount() const { return mWaterCount; }
     uint16_t GetOverturnedCount() const { return mOverturnedCount; }
     int16_t GetRockCount() const { return mRockCount; }
-    int32_t GetLaunchCancel() const { return mLaunchCancel; }
     // Surface heights the water probe reports: open water and elsewhere.
     static constexpr int32_t kWaterSurface = -10240;
     static constexpr int32_t kDryWaterSurface = -30720;

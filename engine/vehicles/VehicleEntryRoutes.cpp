@@ -62,10 +62,6 @@ int64_t DistanceSquared3D(const sFixedVector& a, const sFixedVector& b) {
 
 bool cTestException::Accept(cEntity& entity) { return &entity != mVehicle && entity.IsCollidable(); }
 
-const std::array<cVehicle::tEntryRouteTable, cVehicle::kEntryRouteTables>& cVehicle::EntryRouteTables() {
-    return kRouteTables;
-}
-
 int32_t cVehicle::RecordSeatCount() const {
     const sVehicleInfo* record = GetInfo(false);
     return record != nullptr ? record->SeatCount() : mSeats.Count();

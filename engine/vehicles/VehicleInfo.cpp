@@ -564,16 +564,8 @@ cVehicleInfoManager& VehicleInfoManager() {
     return manager;
 }
 
-namespace {
-
-uint32_t gTableResets = 0;
-
-}  // namespace
-
 void ResetVehicleTables() {
     ClearLooseParts();
     ResetVehicleSwitches();
-    ++gTableResets;
 }
 
-uint32_t VehicleTableResets() { return gTableResets; }

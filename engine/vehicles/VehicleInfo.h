@@ -328,6 +328,5 @@ private:
 cVehicleInfoManager& VehicleInfoManager();
 
 // Shutdown: the vehicle tables of the last level, with the loose parts
-// still flying, and the vehicles' switches back at their defaults; counted.
+// still flying, and the vehicles' switches back at their defaults.
 void ResetVehicleTables();
-uint32_t VehicleTableResets();

@@ -846,7 +846,7 @@ void UpdateAllControls(bool withoutTouches = false) {
     const int32_t type = GetGameControllerState().controllerType;
     if (type != layer.controllerType) {
         if (cPlayer* player = CurrentPlayer()) {
-            PadOf(*player).ControlMap().Setup(cPadControlMap::kStandardScheme);
+            player->SetupControlMap(cPadControlMap::kStandardScheme);
         } else {
             cMainPad::Get(0)->ControlMap().Setup(cPadControlMap::kStandardScheme);
         }

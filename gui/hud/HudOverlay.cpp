@@ -311,7 +311,7 @@ void HudOverlay::UpdateStars(const cPlayer& player) {
     const Gui::cTakedownHud* takedown = gOverlay.takedown;
     const int32_t level = wanted.GetRawLevel();
     const int32_t t = takedown != nullptr && takedown->AddsStar() ? 1 : 0;
-    const int32_t effective = wanted.GetEffectiveLevel() + t;
+    const int32_t effective = wanted.GetShownStars() + t;
     const bool firstSlotFlashing = takedown != nullptr && takedown->IsFirstSlotFlashing();
     const bool suspended = wanted.State() == cWanted::kStateSuspended;
     const bool flash = wanted.IsFlashing();

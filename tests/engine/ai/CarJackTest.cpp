@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/ai/Animation.h"
 #include "engine/ai/CarJack.h"
 #include "engine/ai/OneShotAnimationTask.h"
 #include "engine/core/EntityAttachments.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/vehicles/VehicleClasses.h"
 #include "tests/engine/ai/ExitCarWorld.h"
@@ -336,14 +338,18 @@ TEST_F(CarJackTest, AVehicleDrivingOffPutsThePulledVictimBackAndKnocksTheJackerD
         auto& car = MakeCar();
         cExitPed& victim = SeatedPed(car, 0);
         cExitPed& jacker = MakePed();
+        cRecordingHandler knockedDown;
+        ASSERT_TRUE(jacker.SubscribeKnockedDown(knockedDown.Handle(7)));
         MakeJack(jacker, &car, 0);
         RunToPull(victim);
         ASSERT_EQ(victim.GetVehicle(), nullptr);
         SetSpeed(car, speed);
         StepSlave(victim);
+        DispatchEvents();
         if (speed < kDriveAwaySpeed) {
             ASSERT_NE(slave, nullptr) << "not fast enough to break off";
             EXPECT_EQ(victim.GetVehicle(), nullptr);
+            EXPECT_TRUE(knockedDown.calls.empty());
             DeleteTasks();
             continue;
         }
@@ -353,6 +359,7 @@ TEST_F(CarJackTest, AVehicleDrivingOffPutsThePulledVictimBackAndKnocksTheJackerD
         EXPECT_EQ(car.GetOccupant(0), &victim);
         EXPECT_TRUE(victim.IsAlive());
         EXPECT_EQ(jacker.GetLastDamageType(), kDamageVehicleHit) << "knocked down by the departing car";
+        EXPECT_EQ(knockedDown.calls, (std::vector<uint32_t>{7})) << "and its listener hears it";
         ASSERT_NE(master, nullptr);
         EXPECT_EQ(master->Phase(), cJackMaster::kPhaseDone);
         StepMaster();

@@ -18,6 +18,7 @@
 #include "engine/ai/OneShotAnimationTask.h"
 #include "engine/ai/TargetHarness.h"
 #include "engine/ai/TaskManager.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/peds/AITarget.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Seats.h"
@@ -199,9 +200,13 @@ protected:
         Run(arrest, officer);
         EXPECT_NE(SubTaskAs<cGotoTargetOnFootStraightLine>(arrest), nullptr);
         officer.SetPosition(mPlayer->GetPosition());
+        cRecordingHandler knockedDown;
+        EXPECT_TRUE(mPlayer->SubscribeKnockedDown(knockedDown.Handle(3)));
         Run(arrest, officer);
         EXPECT_EQ(arrest.ArrestState(), cArrestOnFoot::kStateCountdown);
         EXPECT_EQ(arrest.Countdown(), cArrestOnFoot::kCountdownFrames);
+        DispatchEvents();
+        EXPECT_EQ(knockedDown.calls, (std::vector<uint32_t>{3})) << "the cuffing struggle is heard as a knock-down";
         return arrest;
     }
 };

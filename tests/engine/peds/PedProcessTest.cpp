@@ -361,6 +361,12 @@ TEST_F(PedProcessTest, TheTasksHoldVisibilityAndCollisionAndHandThemBack) {
     ped->Process();
     EXPECT_FALSE(ped->IsCollidable());
     EXPECT_FALSE(ped->PedFlags() & cPed::kFlagVisibilityHeld);
+    // A reset ends what the tasks last asked, the bullet-proofing too.
+    ped->ownsCollision = 1;
+    ped->Process();
+    ASSERT_EQ(ped->GetBulletProof(), 1);
+    ped->Reset();
+    EXPECT_EQ(ped->GetBulletProof(), 0);
     delete ped;
 }
 
