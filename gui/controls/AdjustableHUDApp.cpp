@@ -184,8 +184,6 @@ void cAdjustableHUDApp::MoveClear(SAdjustableButton& button, sAdjustablePoint wa
 void cAdjustableHUDApp::Press(sAdjustablePoint touch) {
     mGrabbed = SButton::FindAt(static_cast<uint32_t>(mMode), touch);
     if (mGrabbed == nullptr) return;
-    mDragStartX = static_cast<int32_t>(touch.x);
-    mDragStartY = static_cast<int32_t>(touch.y);
     mGrabOffsetX = static_cast<float>(mGrabbed->X()) - touch.x;
     mGrabOffsetY = static_cast<float>(mGrabbed->Y()) - touch.y;
 }

@@ -45,8 +45,6 @@ public:
     void Drag(sAdjustablePoint touch);
     void Release(sAdjustablePoint touch, double now);
 
-    // Every button of the mask back to the layout table's place, size 2.
-    void ResetToLayout(uint32_t modeMask);
     // Leaves once: ends the player's mini-game task when it is the top
     // task, else goes back to the previous app.
     void Leave();
@@ -64,6 +62,8 @@ public:
     static cAdjustableHUDApp* Current() { return sCurrent; }
 
 private:
+    // Every button of the mask back to the layout table's place, size 2.
+    void ResetToLayout(uint32_t modeMask);
     void UpdateSubtitle();
     // The button moved towards wanted: held inside the usable area and out
     // of the other buttons of its mode; it stays when no place is free.
@@ -76,8 +76,6 @@ private:
     double mLastRelease = -1000.0;
     double mLastResize = -1000.0;
     int32_t mMode = adjustable::kOnFoot;
-    int32_t mDragStartX = 0;
-    int32_t mDragStartY = 0;
     float mGrabOffsetX = 0.0f;
     float mGrabOffsetY = 0.0f;
     SControlButton* mCancel = nullptr;

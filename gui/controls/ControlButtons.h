@@ -80,10 +80,10 @@ public:
     // GetAdjustableButtonSize (size, scaled): the half size the layout
     // editor keeps buttons apart by.
     float HalfSize() const;
-    // Half the drawn square's side: 0.8 of the half size.
-    float DrawnHalf() const { return HalfSize() * 0.8f; }
 
 private:
+    // Half the drawn square's side: 0.8 of the half size.
+    float DrawnHalf() const { return HalfSize() * 0.8f; }
     int32_t mFrame;
     int32_t mSize;
 };
@@ -100,10 +100,10 @@ public:
 
     uint32_t TextId() const { return mTextId; }
     const cSprite* Label() const { return mLabel; }
-    static float HalfWidth(const sAdjustableScreen& screen);
-    static float HalfHeight(const sAdjustableScreen& screen);
 
 private:
+    static float HalfHeight(const sAdjustableScreen& screen);
+    static float HalfWidth(const sAdjustableScreen& screen);
     cSprite* mLabel = nullptr;
     uint32_t mTextId;
 };

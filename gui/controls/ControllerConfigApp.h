@@ -64,8 +64,6 @@ public:
     // The controller's stick and pad 0's just-pressed bits.
     void HandlePad();
     void ChangeMode(bool next);
-    // Makes the labels once the picture is resident; until then nothing.
-    void BuildLabels();
     void Leave();
 
     uint32_t Mode() const { return mMode; }
@@ -80,6 +78,8 @@ public:
     float LabelWidth(size_t index) const { return mLabels[index].width; }
 
 private:
+    // Makes the labels once the picture is resident; until then nothing.
+    void BuildLabels();
     struct sLabel {
         cSprite* sprite = nullptr;
         uint32_t id = 0;

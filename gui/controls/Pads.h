@@ -122,10 +122,10 @@ public:
     // Either axis of the left stick beyond the dead zone.
     static bool IsLeftStickDeflected();
     static float RightStickMagnitude();
-    static int32_t LayoutKind();
     static bool IsTwinStickLayout() { return LayoutKind() == 4 || LayoutKind() == 10; }
 
 private:
+    static int32_t LayoutKind();
     sPadState mState;
     uint32_t mIndex;
     cPadControlMap mControlMap;

@@ -119,9 +119,6 @@ public:
     // the order they are sent; kind 0 marks an empty one.
     std::array<sAimRequest, 2> RequestsAfterOutput(bool cancelPressed, bool canAim, const sAimSituation& at);
 
-    // Bits 0-15 the angle -FixedAtan2 (-aim x, aim y), bits 16-31 the strength.
-    uint32_t RequestValue() const;
-
     int32_t VectorX() const { return mVectorX; }
     int32_t VectorY() const { return mVectorY; }
     int16_t PointX() const { return mPointX; }
@@ -135,9 +132,10 @@ public:
     uint32_t HoldCounter() const { return mHoldCounter; }
     uint32_t& PreviewState() { return mPreviewState; }
     uint32_t PreviewState() const { return mPreviewState; }
-    void ClearDirectFire() { mDirectFire = 0; }
 
 private:
+    // Bits 0-15 the angle -FixedAtan2 (-aim x, aim y), bits 16-31 the strength.
+    uint32_t RequestValue() const;
     void AimInVehicle(const sAimSituation& at);
 
     int32_t mVectorX = 0;

@@ -122,7 +122,7 @@ void sTouchControl::Clear() {
     rectX = rectY = rectW = rectH = 0;
     claimTag = 0;
     wholeScreenRelease = useRect = armed = mustStartOn = startOrLatest = wasPressed = shown = 0;
-    settingsAlpha = beganHere = 0;
+    settingsAlpha = 0;
     idleAlpha = pressedAlpha = fadeRate = pressFadeRate = 0.0f;
     pulse = pulsePhase = 0;
     alphaScale = scale;
@@ -179,7 +179,6 @@ void sTouchControl::Update(uint32_t claimant, const sTouchControlFrame& frame) {
         sTouchSlot* found = nullptr;
         if (armed == 0) {
             sTouchSlot* began = touches.ClaimNewTouchIn(x, y, w, h, claimTag, claimant);
-            beganHere = began != nullptr ? 1 : 0;
             armed = (began != nullptr || mustStartOn == 0) ? 1 : 0;
         }
         if (armed != 0) {
@@ -196,7 +195,6 @@ void sTouchControl::Update(uint32_t claimant, const sTouchControlFrame& frame) {
             // that held the touch until now and ends its press anywhere) is
             // a click.
             touch = nullptr;
-            beganHere = 0;
             armed = 0;
             pressFrames = 0;
             const bool anywhere = wholeScreenRelease != 0 && wasPressed != 0;

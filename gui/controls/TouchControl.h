@@ -72,7 +72,6 @@ struct sTouchControl {
     uint8_t wasPressed = 0;
     uint8_t shown = 0;
     uint8_t settingsAlpha = 0;
-    uint8_t beganHere = 0;
     float idleAlpha = 0.0f;
     float pressedAlpha = 0.0f;
     float fadeRate = 0.0f;

@@ -149,7 +149,6 @@ struct sLayer {
     int16_t outputAngle = -1;
     int16_t weaponButtonState = kButtonStateNormal;
     int32_t ammoCount = -2;
-    int32_t ammoClip = -2;
     uint8_t offLatch = 1;
     uint8_t scriptButton = 0;
     int32_t scriptSubMode = -1;
@@ -160,10 +159,8 @@ struct sLayer {
     double hintStart = 0.0;
     double hintDuration = 0.0;
     float hintAlpha = 0.0f;
-    int32_t hintIndex = 0;
     cTouchAim aim;
     uint8_t specialVehicle = 0;
-    uint8_t specialVehicleBefore = 0;
     // The scope.
     ScrollMomentum momentum{kScopePeriod};
     int32_t previousX = 0;
@@ -383,7 +380,6 @@ void UpdateAmmoText() {
         RemoveAmmoText();
     }
     layer.ammoCount = count;
-    layer.ammoClip = clip;
 }
 
 void UpdateTargetAmmoText() {
@@ -1067,7 +1063,6 @@ void TouchControlLayer::Update() {
     // 5.
     const cPlayer* player = CurrentPlayer();
     const cVehicle* vehicle = PlayerVehicle(player);
-    layer.specialVehicleBefore = layer.specialVehicle;
     const int32_t element = HudElementKind();
     layer.specialVehicle =
         ((vehicle != nullptr && IsSpecialModel(vehicle->GetModelIndex(false))) ||
@@ -1219,8 +1214,6 @@ void TouchControlLayer::LeaveScriptMode() {
     SelectMode();
 }
 
-int32_t TouchControlLayer::ScriptSubMode() { return Layer().scriptSubMode; }
-
 void TouchControlLayer::ShowControllerHint(int32_t index, double seconds) {
     sLayer& layer = Layer();
     if (!ControllerInUse() || index < 0 || index > 2) return;
@@ -1244,7 +1237,6 @@ void TouchControlLayer::ShowControllerHint(int32_t index, double seconds) {
     layer.hint->SetScale2((kHintRight - kHintLeft) * 256 / width, kHintBottom * 256 / height);
     layer.hintStart = GetClockSeconds();
     layer.hintDuration = seconds;
-    layer.hintIndex = index;
 }
 
 void TouchControlLayer::SetControlsAlpha(float alpha) {
@@ -1515,13 +1507,7 @@ int32_t TouchControlLayer::WeaponButtonState() { return Layer().weaponButtonStat
 
 int32_t TouchControlLayer::ScopeAimSpeed() { return Layer().aimSpeed; }
 
-bool TouchControlLayer::IsScopeZoomed() { return Layer().zoom != 0; }
-
 const cSprite* TouchControlLayer::StickKnob() { return Layer().knob; }
-
-const cSprite* TouchControlLayer::AmmoText() { return Layer().ammoText; }
-
-const char* TouchControlLayer::AmmoString() { return Layer().ammoString.data(); }
 
 float TouchControlLayer::HintAlpha() { return Layer().hint != nullptr ? Layer().hintAlpha : 0.0f; }
 

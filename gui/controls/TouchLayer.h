@@ -103,7 +103,6 @@ public:
     // left. Ignored when already in that sub-mode.
     static void EnterScriptMode(int32_t subMode, int32_t iconFrame);
     static void LeaveScriptMode();
-    static int32_t ScriptSubMode();
     // Hint 0-2 for seconds; only while a game controller is in use.
     static void ShowControllerHint(int32_t index, double seconds);
     // The alpha scale of all 13 controls, unless in a script layout.
@@ -156,12 +155,8 @@ public:
     static int32_t WeaponButtonState();
     // 4.12; the sniper camera turns at this speed.
     static int32_t ScopeAimSpeed();
-    static bool IsScopeZoomed();
-    // The stick's knob and the ammunition text; null while there is none.
+    // The stick's knob; null while there is none.
     static const cSprite* StickKnob();
-    static const cSprite* AmmoText();
-    // The ammunition text as last built ("" for none).
-    static const char* AmmoString();
     // The hint picture's alpha; 0 while none shows.
     static float HintAlpha();
     static bool IsHintShown();

@@ -67,9 +67,6 @@ public:
     void OnTouchBegin(uint64_t id, int32_t x, int32_t y);
     void OnTouchMove(uint64_t id, int32_t x, int32_t y);
     void OnTouchEnd(uint64_t id, int32_t x, int32_t y);
-    // The end without the small-screen move: the position is as the slot
-    // records it.
-    void EndTouch(uint64_t id, int32_t x, int32_t y);
 
     // Once a process step, after the frame counter moved on, unless the
     // world is frozen.
@@ -151,6 +148,9 @@ public:
     const sTouchSlot& Slot(int32_t slot) const;
 
 private:
+    // The end without the small-screen move: the position is as the slot
+    // records it.
+    void EndTouch(uint64_t id, int32_t x, int32_t y);
     template <typename Condition>
     sTouchSlot* Claim(uint32_t tag, uint32_t claimant, Condition condition);
     bool HasMovedFromOrigin() const;

@@ -46,7 +46,6 @@ public:
     // Back through the app history; screens that answer a script go to the
     // HUD their own way.
     virtual void GoBack() { LeaveThroughHistory(); }
-    static void LeaveThroughHistory();
 
 protected:
     // Screens whose title depends on what they were opened for set it
@@ -63,6 +62,7 @@ protected:
     void DrawLayerExtra(int32_t layer) override;
 
 private:
+    static void LeaveThroughHistory();
     uint32_t mTitleTextId;
 };
 

@@ -34,15 +34,11 @@ public:
         if (mReady != 0) mDone = 1;
     }
 
-    // The loading screens' second own operation; their screens give it its
-    // use.
-    virtual void OnLoadingShown() {}
     // True when the screen keeps the cover after the next app is built and
     // lifts it itself; otherwise the transition uncovers the new app.
     virtual bool HoldsCoverAfterLoading() const { return false; }
 
 protected:
-    void SetReady(bool on) { mReady = on ? 1 : 0; }
     void SetDone(bool on) { mDone = on ? 1 : 0; }
 
 private:

@@ -35,8 +35,6 @@ public:
         mTotalEntries = total < 0 ? 0 : total;
         mCurrentEntry = mTotalEntries == 0 ? 0 : std::clamp(current, 0, mTotalEntries - 1);
     }
-    int32_t CurrentEntry() const { return mCurrentEntry; }
-    int32_t TotalEntries() const { return mTotalEntries; }
 
     // The mission of the launcher's record is replayed: false (nothing
     // done) while a switch is under way or for an index that names no

@@ -37,7 +37,6 @@ public:
     // Each answers false, changing nothing, for a value outside its range
     // or a bit that is not one of the screen's switches.
     static bool SetSwitch(uint32_t bit, bool on);
-    static bool IsSwitchOn(uint32_t bit);
     static bool SetLayoutIndex(int32_t index);
     static int32_t LayoutIndex();
     static bool SetOpacity(int32_t opacity);
@@ -45,7 +44,6 @@ public:
     // Stores the type (0-2) and builds its theme now; any other type is
     // refused and the current one kept.
     static bool SetThemeType(int32_t type);
-    static int32_t ThemeType();
     static void SetKeyboardPad(bool on);
     static bool IsKeyboardPad();
 
@@ -59,6 +57,8 @@ public:
     static void OnOption(GuiEvent* event);
 
 private:
+    static int32_t ThemeType();
+    static bool IsSwitchOn(uint32_t bit);
     void StepOption(int32_t option);
 
     std::array<uint8_t, kOptionCount> mOptionIds{};

@@ -96,11 +96,6 @@ void cVigilanteApp::DeInit() {
     mLineIds = {};
 }
 
-const uint16_t* cVigilanteApp::OfferLine(int32_t index) const {
-    if (index < 0 || index >= mOfferCount) return nullptr;
-    return mLines[static_cast<size_t>(index)].data();
-}
-
 void cVigilanteApp::MoveSelection(int32_t step) {
     if (mOfferCount == 0) return;
     mSelection = ((mSelection + step) % mOfferCount + mOfferCount) % mOfferCount;

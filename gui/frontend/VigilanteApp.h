@@ -41,14 +41,10 @@ public:
     }
     int32_t Selection() const { return mSelection; }
     int32_t OfferCount() const { return mOfferCount; }
-    int32_t ConfirmedChoice() const { return mConfirmed; }
 
-    // The texts the screen shows, for the offer's line and the selected
-    // offer's details.
-    const uint16_t* OfferLine(int32_t index) const;
+    // The texts the screen shows for the selected offer's details.
     const uint16_t* DistanceText() const { return mDistance.data(); }
     const uint16_t* CriminalsText() const { return mCriminals.data(); }
-    const uint16_t* ThreatText() const { return mThreat.data(); }
     const uint16_t* VehicleText() const { return mVehicle.data(); }
 
     static int32_t CriminalCount(const sVigilanteOffer& offer) {

@@ -48,9 +48,6 @@ public:
     bool IsRunning() const { return mRunning != 0; }
     uint32_t WaypointCount() const { return mWaypointCount; }
     uint32_t CurrentWaypoint() const { return mCurrentWaypoint; }
-    // 20.12, relative to the parent.
-    int32_t PosX() const { return mPosX; }
-    int32_t PosY() const { return mPosY; }
 
 private:
     void Report(uint32_t code);

@@ -62,9 +62,7 @@ public:
     cSprite* FirstLabel(int32_t cell) const;
     cSprite* SecondLabel(int32_t cell) const;
     cBaseDraggableButton* PoolButton(int32_t i) const { return mPool[static_cast<size_t>(i)]; }
-    int32_t CellCount() const { return mColumns * mRows; }
     int32_t Animation() const { return mAnimation; }
-    uint8_t AnimationCounter() const { return mCounter; }
     sWndPoint Origin() const { return {static_cast<int16_t>(mOriginX), static_cast<int16_t>(mOriginY)}; }
     sWndPoint Step() const { return {static_cast<int16_t>(mStepX), static_cast<int16_t>(mStepY)}; }
 
@@ -73,6 +71,7 @@ public:
     uint8_t mLabelsShown = 0;
 
 private:
+    int32_t CellCount() const { return mColumns * mRows; }
     // The cells that can hold an item and labels: the first six at most.
     int32_t UsableCells() const { return CellCount() < kPoolSize ? CellCount() : kPoolSize; }
     bool IsUsableCell(int32_t cell) const { return cell >= 0 && cell < UsableCells(); }

@@ -595,7 +595,6 @@ void cListBox::UpdateScrollBar() {
         return;
     }
     mScrollBar->SetVisible(true);
-    mScrollBarShown = 1;
     mScrollBar->SetTrack(mScrollBarTop, mScrollBarLength);
     mScrollBar->Update();
     if (mScrollBar->IsDragging()) {

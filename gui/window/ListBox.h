@@ -73,24 +73,21 @@ public:
     int32_t ExtraScale(int32_t index) const;
     // Whether extra sprite index is a text (AddText) rather than a frame.
     bool ExtraIsText(int32_t index) const;
-    // Whether an extra sprite is shifted at sprite level.
-    bool HasExtraOffset() const;
     // The tallest extra sprite's height; 0 without any.
     int32_t TallestExtra() const;
-    const uint16_t* RowText() const { return mText; }
     bool IsSelectable() const { return mNotSelectable == 0; }
     void SetNotSelectable(bool on) { mNotSelectable = on ? 1 : 0; }
-    uint8_t TextColour() const { return mTextColour; }
     void SetTextColour(uint8_t colour) { mTextColour = colour; }
     // The text scale the row's text is laid out at each time it is made: the
     // text is made and destroyed as the row scrolls in and out of view, so a
     // scale set only around AddItem would reach just the rows shown then.
     // 0 = the scale in force when the text is made.
     void SetRowTextScale(float scale) { mRowTextScale = scale; }
-    float RowTextScale() const { return mRowTextScale; }
     cListBox& List() const { return mList; }
 
 private:
+    // Whether an extra sprite is shifted at sprite level.
+    bool HasExtraOffset() const;
     struct sExtra {
         cSprite* sprite = nullptr;
         int32_t scale = 256;
@@ -197,10 +194,8 @@ public:
     static void OnPadDown(GuiEvent* event);
 
     int32_t ItemCount() const { return mItemCount; }
-    uint8_t ItemCapacity() const { return mItemCapacity; }
     int32_t ScrollOffset() const { return mScrollOffset; }
     int32_t ScrollDelta() const { return mScrollDelta; }
-    int32_t VisibleRows() const { return mVisibleRows; }
     int32_t Step() const { return mStep; }
     int32_t AnimState() const { return mAnimState; }
     int32_t ContentHeight() const;
@@ -236,11 +231,10 @@ public:
     bool TakesTouches() const;
     // Whether the row lies wholly inside the list.
     bool IsWhollyInside(const cWnd& row) const;
-    // Stops the automatic scroll (and with userEndsAutoScroll turns it off).
-    void StopAutoScroll();
-    void MarkSelectionChanged() { mSelectionChanged = 1; }
 
 private:
+    // Stops the automatic scroll (and with userEndsAutoScroll turns it off).
+    void StopAutoScroll();
     void UpdateScroll();
     void UpdateScrollBar();
     void UpdateArrows();
@@ -283,7 +277,6 @@ private:
     cScrollBar* mScrollBar;
     int32_t mScrollBarTop;
     int32_t mScrollBarLength;
-    uint8_t mScrollBarShown = 0;
     uint8_t mScrollBarDragged = 0;
     int32_t mRemoveIndex = -1;
     uint8_t mRemovalEnding = 0;

@@ -75,8 +75,6 @@ public:
     void Hide(bool immediately);
     // Tears the contents down at once.
     void Remove();
-    void UpdateFade();
-    void SetContentAlpha(float alpha);
     // An owner keeps the sprite set loaded across showings.
     void LoadSpriteSet();
     void FreeSpriteSet();
@@ -89,7 +87,6 @@ public:
         mClosedCallback = callback;
         mClosedUser = user;
     }
-    void ClearClosedCallback() { SetClosedCallback(nullptr, 0); }
     MessageBoxCallback ResultCallback() const { return mResultCallback; }
     uint64_t ResultUser() const { return mResultUser; }
     MessageBoxCallback ClosedCallback() const { return mClosedCallback; }
@@ -110,10 +107,7 @@ public:
     cButton& CentreButton() { return mCentreButton; }
     cButton& LeftButton() { return mLeftButton; }
     cButton& RightButton() { return mRightButton; }
-    cSprite* TitleText() const { return mTitleText; }
-    cSprite* BodyText() const { return mBodyText; }
     cSprite* ProgressFill() const { return mProgressFill; }
-    cSprite* ProgressRight() const { return mProgressRight; }
     bool IsLargeLayout() const { return mLargeLayout != 0; }
 
     // Callers read and write these through the PDA.
@@ -127,6 +121,9 @@ public:
     int32_t mBodyFont = 1;
 
 private:
+    void ClearClosedCallback() { SetClosedCallback(nullptr, 0); }
+    void SetContentAlpha(float alpha);
+    void UpdateFade();
     const sSpriteFrame* Frame(int32_t index) const;
     void TakePanelTexture();
     void CreateTexts(const uint16_t* title, const uint16_t* body);

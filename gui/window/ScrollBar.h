@@ -60,8 +60,6 @@ public:
     // 4.12, 0 to 4096.
     int32_t GetThumbPosition() const { return mThumbPosition; }
 
-    int32_t TrackTop() const { return Y(); }
-    int32_t TrackLength() const { return Height(); }
     const cSprite* TrackSprite(int32_t index) const;
     const cSprite* TopCapSprite() const { return mTopCap; }
     const cSprite* BottomCapSprite() const { return mBottomCap; }

@@ -558,10 +558,8 @@ void cScrollableButtonSet::OnClick(GuiEvent& event) {
     cWnd::OnClick(event);
     mPressedChild = nullptr;
     mTapX = event.touch.x;
-    mTapY = event.touch.y;
     mTapDelay = kTapDelayFrames;
     mDragDirectionX = 0;
-    mDragDirectionY = 0;
 }
 
 void cScrollableButtonSet::OnDoubleTapPress(GuiEvent& event) {
@@ -599,7 +597,6 @@ void cScrollableButtonSet::OnDragEnd(GuiEvent& event) {
         }
     }
     mDragDirectionX = event.drag.dirX;
-    mDragDirectionY = event.drag.dirY;
 }
 
 void cScrollableButtonSet::OnDrag(GuiEvent& event) {
@@ -636,7 +633,6 @@ void cScrollableButtonSet::OnPadLeft(GuiEvent* event) {
     if (set == nullptr) return;
     set->SetVelocity(-kFlingSpeed, 0);
     set->mDragDirectionX = 0;
-    set->mDragDirectionY = 0;
     set->ClearDrag();
 }
 
@@ -645,7 +641,6 @@ void cScrollableButtonSet::OnPadRight(GuiEvent* event) {
     if (set == nullptr) return;
     set->SetVelocity(kFlingSpeed, 0);
     set->mDragDirectionX = 0;
-    set->mDragDirectionY = 0;
     set->ClearDrag();
 }
 
@@ -752,7 +747,6 @@ void cScrollableButtonSetReplay::StartSlideIn() {
 
 void cScrollableButtonSetReplay::Reset() {
     mOffset = 0;
-    mOffsetY = 0;
     mLastRenderOffset = 0;
     mMomentum.Stop();
     mSlideOut = 0;

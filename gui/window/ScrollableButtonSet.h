@@ -99,7 +99,6 @@ public:
     bool IsLocked() const { return mLocked != 0; }
     void SetLocked(bool locked) { mLocked = locked ? 1 : 0; }
     float ButtonAlpha() const { return mButtonAlpha; }
-    int32_t TapDelay() const { return mTapDelay; }
     void* Owner() const { return mOwner; }
     cSprite* Marker() const { return mMarker; }
     std::span<cSprite* const> Dots() const { return {mDots.data(), mDotCount}; }
@@ -132,7 +131,6 @@ private:
     int32_t mDragVectorX = 0;
     int32_t mDragVectorY = 0;
     int32_t mDragDirectionX = 0;
-    int32_t mDragDirectionY = 0;
     cWnd* mPressedChild = nullptr;
     void* mOwner;
     cDraggableButton* mCentreButton = nullptr;
@@ -147,7 +145,6 @@ private:
     uint8_t mForceCentreText = 0;
     int32_t mTapDelay = 0;
     int32_t mTapX = 0;
-    int32_t mTapY = 0;
     uint8_t mCentrePressPending = 0;
     uint8_t mHidden = 0;
     uint32_t mDotCount;
@@ -223,11 +220,8 @@ public:
     cDraggableButton* Button(int32_t index) const;
     int32_t ScrollOffset() const { return mOffset; }
     ScrollMomentum& Momentum() { return mMomentum; }
-    bool IsSlidingIn() const { return mSlideIn != 0; }
-    bool IsSlidingOut() const { return mSlideOut != 0; }
     bool IsReady() const { return mReady != 0; }
     bool IsLocked() const { return mLocked != 0; }
-    int32_t KeptDragStep() const { return mKeptStep; }
 
 private:
     int32_t MaxOffset() const;
@@ -241,7 +235,6 @@ private:
     bool IsSliding() const { return mSlideIn != 0 || mSlideOut != 0; }
 
     int32_t mOffset = 0;
-    int32_t mOffsetY = 0;
     int32_t mLastRenderOffset = 0;
     ScrollMomentum mMomentum;
     sWndPoint mLastTouch{};

@@ -26,9 +26,6 @@ uint8_t gThrowCooldown = 0;
 
 }  // namespace
 
-uint8_t cThrowableItem::WobbleSoundCooldown() { return gWobbleCooldown; }
-uint8_t cThrowableItem::ThrowSoundCooldown() { return gThrowCooldown; }
-
 cThrowableItem::cThrowableItem(uint8_t id, cWnd* parent, int32_t x, int32_t y, const uint16_t* text,
                                const sSpriteFrame* image, uint8_t itemIndex, GuiCallback clickCallback,
                                uint32_t sounds)

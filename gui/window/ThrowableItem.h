@@ -40,8 +40,6 @@ public:
 
     int32_t State() const { return mState; }
     int32_t SpeedX() const { return mSpeedX; }
-    int32_t SpeedY() const { return mSpeedY; }
-    uint8_t ItemIndex() const { return mItemIndex; }
     uint16_t WobbleSound() const { return mWobbleSound; }
     uint16_t ThrowSound() const { return mThrowSound; }
 
@@ -49,10 +47,6 @@ public:
     // whether the current touch pressed the item (the game clears it).
     uint8_t mSelected = 0;
     uint8_t mTouched = 0;
-
-    // The cool-downs all items share, in frames.
-    static uint8_t WobbleSoundCooldown();
-    static uint8_t ThrowSoundCooldown();
 
 private:
     void StartWobble();

@@ -70,9 +70,6 @@ public:
 
     uint32_t State() const { return mState; }
     int32_t Amount() const { return mAmount; }
-    bool IsWanted() const { return mWanted != 0; }
-    int16_t RestY() const { return mRestY; }
-    int16_t PullHeight() const { return mPullHeight; }
 
 private:
     void UpdateController();

@@ -91,18 +91,13 @@ public:
     uint32_t GetTabState(uint32_t tab) const;
     void ShowRightList();
     void LayoutLeftList();
-    void LayoutRightList();
-    void SetListLayer(cListBox& list, int32_t layer);
     void SetButtonPulse(bool on);
 
     uint32_t State() const { return mState; }
     uint32_t Animation() const { return mAnim; }
-    uint32_t AnimationFrame() const { return mAnimFrame; }
     uint32_t IdleTimer() const { return mIdleTimer; }
     uint32_t TabCount() const { return mTabCount; }
     uint32_t MaxTabs() const { return mMaxTabs; }
-    uint32_t SelectedTab() const { return mSelected; }
-    int32_t PendingTab() const { return mPendingTab; }
     float ListAlpha() const { return mAlpha; }
     // Null beyond the tab count.
     cDraggableButton* Tab(uint32_t index) const;
@@ -122,6 +117,8 @@ public:
     uint8_t mBusy = 0;
 
 private:
+    void SetListLayer(cListBox& list, int32_t layer);
+    void LayoutRightList();
     void StepAnimation();
     void Start(uint32_t anim);
     void EndAnimation();

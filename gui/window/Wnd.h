@@ -189,7 +189,6 @@ public:
     void DestroyText();
 
     uint8_t Id() const { return mId; }
-    void SetId(uint8_t id) { mId = id; }
     cWnd* Parent() const { return mParent; }
     // Owners that move a window into another container rewrite it.
     void SetParent(cWnd* parent) { mParent = parent; }

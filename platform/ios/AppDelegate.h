@@ -41,11 +41,6 @@ public:
 
     // type 1 began, 0 ended.
     void HandleAudioInterruption(int32_t type);
-    // The reachability notifier posted a change.
-    void ReachabilityChanged();
-    // Asks for the current reachability (the answer is not kept) and tells
-    // the game.
-    void GetNetworkStatus();
 
     // The shell's protocol to the services library. Every message is
     // optional and this base answers none of them; the game program's
@@ -62,6 +57,11 @@ public:
     virtual cServicesHooks& ServicesHooks();
 
 private:
+    // Asks for the current reachability (the answer is not kept) and tells
+    // the game.
+    void GetNetworkStatus();
+    // The reachability notifier posted a change.
+    void ReachabilityChanged();
     // Observes the notifier's changes from the launch to the termination.
     void StartReachability();
 

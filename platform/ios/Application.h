@@ -75,8 +75,6 @@ public:
     // context (or no documents folder).
     bool Launch(std::string& error);
     void RunTurn();
-    // Tells the delegate, then the loop ends; the first status holds.
-    void Terminate(int status);
     bool IsTerminating() const { return mTerminating; }
     int ExitStatus() const { return mExitStatus; }
 
@@ -84,12 +82,13 @@ public:
     IOSAppDelegate& Delegate() { return *mDelegate; }
     IOSViewController& Controller() { return *mController; }
     EAGLView& View() { return *mView; }
-    cFramePacer& Pacer() { return mPacer; }
     iGlViewSurface& Drawable() { return *mDrawable; }
     // Where the window's events go; tests deliver their own through it.
     iHostEventTarget& EventTarget() { return *this; }
 
 private:
+    // Tells the delegate, then the loop ends; the first status holds.
+    void Terminate(int status);
     bool OpenDrawable(std::string& error);
     bool LoadInputScript(std::string& error);
     void StartUrlHandoff();

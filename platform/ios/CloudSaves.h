@@ -100,7 +100,6 @@ private:
 class iCloudAccess {
 public:
     // The container folder; none when the system has no cloud container.
-    const std::optional<std::filesystem::path>& Ubiq() const { return mUbiq; }
     void SetUbiq(std::optional<std::filesystem::path> container) { mUbiq = std::move(container); }
     const std::string& BaseCloudName() const { return mBaseCloudName; }
     void SetBaseCloudName(std::string name) { mBaseCloudName = std::move(name); }

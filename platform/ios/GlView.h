@@ -35,7 +35,6 @@ public:
 
     // Without a context these do nothing (and PresentFramebuffer is false).
     void CreateFramebuffer();
-    void DeleteFramebuffer();
     // The first call clears and presents a black frame, the second binds the
     // framebuffer and sets the viewport, later calls only make the context
     // current (the renderer binds the framebuffer itself).
@@ -73,6 +72,7 @@ public:
     void SetBeforePresent(std::function<void()> hook) { mBeforePresent = std::move(hook); }
 
 private:
+    void DeleteFramebuffer();
     void DrawLayersAbove();
     void HandleTouches(int32_t phase, std::span<const sHostTouch> touches);
 

@@ -29,7 +29,6 @@ public:
     void SetButton(int32_t button, float pressure);
     void SetAxis(int32_t axis, float value);
     void PressPause();
-    bool IsConnected() const { return mConnected; }
 
     // iControllerSource
     void Update() override {}

@@ -201,7 +201,6 @@ void cMoviePlayer::MoviePlay(std::string_view name, bool skippable, bool loops, 
     }
     mSkippable = skippable;
     mLoops = loops;
-    mVolume = volume;
     if (mAudio != nullptr) mAudio->SetGain(volume);
     mState = kMovieStateLoading;
 }
@@ -488,8 +487,6 @@ void ServePlayMovieRequest() {
     }
     Requests().Served(cMovieRequests::eKind::Play);
 }
-
-void ServeStopMovieRequest() { MoviePlayer().MovieStop(); }
 
 void OpenMovieRequests() { Requests().Open(); }
 

@@ -112,7 +112,6 @@ private:
     int32_t mState = kMovieStateIdle;
     bool mSkippable = false;
     bool mLoops = false;
-    float mVolume = 1.0f;
     sMovieRect mRect;
     bool mAspectFit = true;
     bool mShowing = false;
@@ -178,10 +177,9 @@ int32_t GetMovieState();
 
 bool IsPlayMovieRequested();
 bool IsStopMovieRequested();
-// The frame callback's service of a request: play the one left by another
-// thread, or stop; each releases its caller.
+// The frame callback's service of a play request left by another thread;
+// it releases its caller.
 void ServePlayMovieRequest();
-void ServeStopMovieRequest();
 // From wake-up until terminate requests are taken; at terminate a caller
 // waiting is released with its request dropped, and later ones return at
 // once.

@@ -155,8 +155,11 @@ std::array<float, 3> GetTilt() { return gPadInput.tilt; }
 
 bool IsKeyboardPadMode() {
     const Gui::cPda& pda = Pda();
+    // The map blocks the keyboard pad through the HUD's flag, the open weapon
+    // wheel through the controller record's: both want the touches.
     return IsKeyboardPadSettingOn() && !pda.IsSmallScreenMode() && !IsKeyboardPadBlocked() &&
-           TouchControlLayer::Mode() != TouchControlLayer::kScriptMode && IsTouchControlApp(pda.GetCurrentAppId());
+           GetGameControllerState().weaponWheelOpen == 0 && TouchControlLayer::Mode() != TouchControlLayer::kScriptMode &&
+           IsTouchControlApp(pda.GetCurrentAppId());
 }
 
 bool AreTouchesMenuTaps() { return Pda().MemoryModel() == Gui::cPda::kMenuModel; }

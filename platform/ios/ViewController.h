@@ -52,7 +52,6 @@ public:
     // Wake-up. context is the view's drawable with its GL context, or null
     // when there is none; the application does not run without one.
     void AwakeFromNib(iGlViewSurface* context);
-    void ViewDidLoad();
     void ViewWillAppear();
     void ViewWillDisappear();
     void DidReceiveMemoryWarning();
@@ -72,8 +71,6 @@ public:
     // The first tick's step: false when the game could not start (the
     // message is StartupError()).
     bool GameStartup();
-    // One frame; the splash picture stops it after the input.
-    bool GameFrame();
     // Presents the frame; the frame's first present also moves the input
     // state on by one frame.
     void SwapBuffers();
@@ -82,7 +79,6 @@ public:
     // thread leaves for the next tick, and the movie's pause on leaving and
     // coming back.
     bool IsStopMovieRequested() const;
-    void PlayRequestedMovie();
     void MovieStop();
     void MoviePause(bool pause);
 
@@ -106,6 +102,10 @@ public:
     int32_t SwapCount() const { return mSwapCount; }
 
 private:
+    void PlayRequestedMovie();
+    // One frame; the splash picture stops it after the input.
+    bool GameFrame();
+    void ViewDidLoad();
     EAGLView& mView;
     cFramePacer& mPacer;
     sGameSteps mSteps;

@@ -70,10 +70,6 @@ public:
 
     NexoraAPI() = delete;
 
-    static std::string_view RawText(PolicyTag tag);
-    // Exact, case-sensitive match; none for any other text.
-    static std::optional<PolicyTag> PolicyTagFromRawText(std::string_view text);
-
     // Sends method to url (base, path and query) with the header
     // "NXS-CorrelationId" (a new random UUID) and the caller's headers, and
     // classifies the answer on the main queue: a transport failure is
@@ -97,13 +93,6 @@ public:
                                   bool rememberMe, bool keepMeSignedIn, std::string_view rememberedMachineToken,
                                   std::string_view fingerprint, TokenHandler success, FailureHandler failure);
 
-    // The version of the policy that the ticket's account last accepted, at
-    // "Response.Version".
-    static void getAcceptedVersion(std::string_view ticket, PolicyTag tag, SuccessHandler success,
-                                   FailureHandler failure);
-    // The legal version file: the current version of each policy at
-    // "version.<tag>.en".
-    static void getLegalVersions(std::string_view ticket, SuccessHandler success, FailureHandler failure);
     // Whether the account accepted the current version of every policy. The
     // developer override answers without a request; otherwise the three
     // accepted and the three current versions are asked for at once. The
@@ -130,4 +119,13 @@ public:
 
     // The user-facing message of every failure the client raises itself.
     static std::string RequestErrorMessage();
+
+private:
+    // The version of the policy that the ticket's account last accepted, at
+    // "Response.Version".
+    static void getAcceptedVersion(std::string_view ticket, PolicyTag tag, SuccessHandler success,
+                                   FailureHandler failure);
+    // The legal version file: the current version of each policy at
+    // "version.<tag>.en".
+    static void getLegalVersions(std::string_view ticket, SuccessHandler success, FailureHandler failure);
 };

@@ -20,6 +20,16 @@ using PolicyTag = NexoraAPI::PolicyTag;
 
 constexpr std::array kPolicies = {PolicyTag::eula, PolicyTag::pp, PolicyTag::tos};
 
+// The policy's name in requests and answers.
+std::string_view RawText(PolicyTag tag) {
+    switch (tag) {
+        case PolicyTag::eula: return "eula";
+        case PolicyTag::pp: return "pp";
+        case PolicyTag::tos: return "tos";
+    }
+    return "eula";
+}
+
 // The text at the path as a whole number: an optional sign and decimal
 // digits, nothing else, within 64 bits. None otherwise and when absent.
 std::optional<int64_t> ReadVersion(const Results& results, std::string_view path) {
@@ -56,7 +66,7 @@ private:
     std::optional<bool> Verdict() const {
         bool acceptedAll = true;
         for (const PolicyTag tag : kPolicies) {
-            const std::string name(NexoraAPI::RawText(tag));
+            const std::string name(RawText(tag));
             const std::optional<int64_t> accepted = mTable.at(name);
             const std::optional<int64_t> current = mTable.at("version." + name);
             if (!accepted || !current) return std::nullopt;
@@ -70,22 +80,6 @@ private:
 };
 
 }  // namespace
-
-std::string_view NexoraAPI::RawText(PolicyTag tag) {
-    switch (tag) {
-        case PolicyTag::eula: return "eula";
-        case PolicyTag::pp: return "pp";
-        case PolicyTag::tos: return "tos";
-    }
-    return "eula";
-}
-
-std::optional<NexoraAPI::PolicyTag> NexoraAPI::PolicyTagFromRawText(std::string_view text) {
-    for (const PolicyTag tag : kPolicies) {
-        if (RawText(tag) == text) return tag;
-    }
-    return std::nullopt;
-}
 
 void NexoraAPI::getAcceptedVersion(std::string_view ticket, PolicyTag tag, SuccessHandler success,
                                    FailureHandler failure) {

@@ -50,16 +50,6 @@ public:
 
     void activate() override;
     void deactivate() override;
-    // Sets the session's category; a refusal is only logged.
-    void setCategory(eAudioCategory category);
-    // Ambient when the effective music volume is 0, else solo ambient.
-    void applyCategoryRule();
-    // The poll's step: when the other-audio flag changed, the category rule
-    // and the callback.
-    void pollOtherAudio();
-    // An interruption's notification: one that began deactivates, one that
-    // ended activates; without its type nothing happens.
-    void handleAudioInterruption(const sNotification& notification);
 
     // The player's own settings, before the master volume and deactivation.
     float musicSetting() const { return _gameMusicVolume; }
@@ -75,6 +65,16 @@ public:
     void setVolumeCallback(std::function<void()> callback) override { _setVolumeCallback = std::move(callback); }
 
 private:
+    // Sets the session's category; a refusal is only logged.
+    void setCategory(eAudioCategory category);
+    // Ambient when the effective music volume is 0, else solo ambient.
+    void applyCategoryRule();
+    // The poll's step: when the other-audio flag changed, the category rule
+    // and the callback.
+    void pollOtherAudio();
+    // An interruption's notification: one that began deactivates, one that
+    // ended activates; without its type nothing happens.
+    void handleAudioInterruption(const sNotification& notification);
     void changed();
     void setDeactivated(bool deactivated, std::string_view verb);
 

@@ -55,6 +55,7 @@ public:
     virtual const std::vector<std::shared_ptr<GCJoypadState>>& joypads() const { return mJoypads; }
     virtual void setJoypads(std::vector<std::shared_ptr<GCJoypadState>> states) { mJoypads = std::move(states); }
 
+private:
     // A controller connected: numbers the extended gamepads, renews their
     // handlers and connects their states, each state once.
     void connectControllers();
@@ -65,8 +66,6 @@ public:
     // player index.
     void handleElementChange(const std::shared_ptr<cExtendedGamepad>& gamepad,
                              const std::shared_ptr<const cControllerElement>& element, int64_t index);
-
-private:
     friend class GCJoypadManagerTestSeam;
 
     GCJoypadManager(cGameControllers& controllers, cNotificationCenter& centre);

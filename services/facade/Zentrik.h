@@ -212,21 +212,11 @@ public:
 
     // One tick of the one-second timer.
     static void timerOneSecond();
-    // The configuration check, unless the last one is too recent.
-    static void checkConfiguration();
     // Recomputes the game ticket, starts an exchange for a stale or missing
     // one, and hands the ticket to the game when it changed.
     static void gameTicketChanged();
-    // Obtains a new game ticket for the user, at most once per throttle.
-    static void exchangeGameTicket(const ZentrikUser& user);
-    // Set-up's last step: a game ticket for the signed-in user, outside the
-    // exchange's throttle.
-    static void requestGameTicketAtSetup(const ZentrikUser& user);
     // Renews a sign-in whose auth token is older than a day.
     static void refreshStaleSignIn();
-    // The milestone, in minutes, a play-time total has reached; none below
-    // the first.
-    static std::optional<int64_t> PlayTimeMilestone(int64_t totalMinutes);
 
     // The application's life-cycle notifications that set-up observes,
     // handed to the application hooks.
@@ -300,4 +290,13 @@ public:
     static int64_t secondsCount;
     static cRepeatingTimer oneSecondTimer;
     static std::vector<cObservation> appEventObservations;
+
+private:
+    // The configuration check, unless the last one is too recent.
+    static void checkConfiguration();
+    // Obtains a new game ticket for the user, at most once per throttle.
+    static void exchangeGameTicket(const ZentrikUser& user);
+    // Set-up's last step: a game ticket for the signed-in user, outside the
+    // exchange's throttle.
+    static void requestGameTicketAtSetup(const ZentrikUser& user);
 };

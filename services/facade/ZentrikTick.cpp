@@ -11,13 +11,23 @@ namespace {
 
 double Now() { return ZentrikHost::WallClock().UnixSeconds(); }
 
+// The milestone, in minutes, a play-time total has reached; none below the
+// first.
+std::optional<int64_t> PlayTimeMilestone(int64_t totalMinutes) {
+    const auto& milestones = Zentrik::kPlayTimeMilestones;
+    for (auto milestone = std::rbegin(milestones); milestone != std::rend(milestones); ++milestone) {
+        if (*milestone <= totalMinutes) return *milestone;
+    }
+    return std::nullopt;
+}
+
 void CountPlayMinute() {
     iUserDefaults& defaults = ZentrikHost::UserDefaults();
     const std::string totalKey = BVState::PrefixedKey(BVState::Key::minutesSpentTotal);
     const int64_t total = defaults.GetInteger(totalKey).value_or(0) + 1;
     defaults.SetInteger(totalKey, total);
 
-    const std::optional<int64_t> milestone = Zentrik::PlayTimeMilestone(total);
+    const std::optional<int64_t> milestone = PlayTimeMilestone(total);
     if (!milestone) return;
     const std::string lastKey = BVState::PrefixedKey(BVState::Key::minutesSpentLastMilestone);
     if (defaults.GetInteger(lastKey).value_or(0) == *milestone) return;
@@ -52,14 +62,6 @@ void Zentrik::timerOneSecond() {
         secondsCount -= kSecondsPerPlayMinute;
         CountPlayMinute();
     }
-}
-
-std::optional<int64_t> Zentrik::PlayTimeMilestone(int64_t totalMinutes) {
-    for (auto milestone = std::rbegin(kPlayTimeMilestones); milestone != std::rend(kPlayTimeMilestones);
-         ++milestone) {
-        if (*milestone <= totalMinutes) return *milestone;
-    }
-    return std::nullopt;
 }
 
 void Zentrik::checkConfiguration() {

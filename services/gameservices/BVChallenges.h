@@ -96,11 +96,6 @@ public:
     // the definition's for an own one (continuing from its stored state), or
     // none without a usable definition.
     std::shared_ptr<EventTrigger> makeTrigger(const Challenge& challenge);
-    // Whether the Brevlo challenge is open in its own game: that game stored
-    // no list, or its list holds the challenge.
-    static bool isActiveInOtherGame(const Challenge& challenge);
-    // The completion of an own challenge's trigger.
-    void onAchieved(EventTrigger& trigger);
 
     // Reads a challenge list; none for the empty text, bad JSON or one
     // challenge that does not read.
@@ -116,6 +111,11 @@ public:
     std::optional<std::vector<Challenge>> overrideActive;
 
 private:
+    // Whether the Brevlo challenge is open in its own game: that game stored
+    // no list, or its list holds the challenge.
+    static bool isActiveInOtherGame(const Challenge& challenge);
+    // The completion of an own challenge's trigger.
+    void onAchieved(EventTrigger& trigger);
     Log mLog{"Challenges"};
     std::vector<std::shared_ptr<EventTrigger>> mWalk;  // event's copy of active
 };

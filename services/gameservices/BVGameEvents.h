@@ -39,22 +39,10 @@ public:
     // The developer override stored under prefix + "eventmapping"
     // (DecodeMapping of the text; none when nothing is stored).
     static std::optional<Mapping> StoredMapping();
-    // The mapping a text holds: none for the empty text or one that does not
-    // decode as event names to their mapping records.
-    static std::optional<Mapping> DecodeMapping(std::string_view text);
 
     // Hands one game event to the game services (see above). The overlay's
     // entry is built on the main queue after this returns.
     void event(std::string_view name, const cDynamicValue::Map& arguments);
-
-    // The mapping an event's record follows: the override when present, even
-    // an empty one; else the loaded configuration's section; else none (an
-    // event before set-up loaded the configuration is not recorded).
-    const Mapping* effectiveMapping() const;
-    // The record arguments: each argument logArgs names, under its record
-    // name, where the event has it.
-    static cDynamicValue::Map recordArguments(const BVConfig::eventConfig& mapped,
-                                              const cDynamicValue::Map& arguments);
 
     const Log& log() const { return mLog; }
 
@@ -66,5 +54,16 @@ public:
     std::unique_ptr<debugWindow> win;
 
 private:
+    // The mapping a text holds: none for the empty text or one that does not
+    // decode as event names to their mapping records.
+    static std::optional<Mapping> DecodeMapping(std::string_view text);
+    // The mapping an event's record follows: the override when present, even
+    // an empty one; else the loaded configuration's section; else none (an
+    // event before set-up loaded the configuration is not recorded).
+    const Mapping* effectiveMapping() const;
+    // The record arguments: each argument logArgs names, under its record
+    // name, where the event has it.
+    static cDynamicValue::Map recordArguments(const BVConfig::eventConfig& mapped,
+                                              const cDynamicValue::Map& arguments);
     Log mLog{"GameEvents"};
 };

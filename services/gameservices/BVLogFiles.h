@@ -107,11 +107,11 @@ public:
 
     const std::filesystem::path& url() const { return mUrl; }
     uint64_t size() const { return mSize; }
+
+private:
     // False once a walk found damage: records written behind it would never
     // be read.
     bool acceptsRecords() const { return !mDamaged; }
-
-private:
     friend class BVLogFiles;  // looks for damage in the files it adopts
 
     logfile(std::filesystem::path url, int file, uint64_t size);

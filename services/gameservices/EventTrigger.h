@@ -119,7 +119,6 @@ public:
     Progress progress() override;
     void onEvent(std::string_view name, const cDynamicValue::Map& arguments) override;
     void restore(std::string_view text) override;
-    std::string stateText() const;
 
     const triggerTimedAccumulator conf;
     std::vector<Entry> state;  // newest first
@@ -127,6 +126,7 @@ public:
     double best = 0.0;
 
 private:
+    std::string stateText() const;
     friend class EventTrigger;
     TimedAccumulator(triggerTimedAccumulator conf, std::string preferencesKey, CompleteFunc completeFunc)
         : EventTrigger(std::move(preferencesKey), std::move(completeFunc)), conf(std::move(conf)) {}

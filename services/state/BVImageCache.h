@@ -69,9 +69,6 @@ public:
     // total.
     static void Set(const std::string& key, Entry entry);
     static void Remove(std::string_view key);
-    // All entries, oldest use first (a stable sort: equal times keep the
-    // dictionary's order).
-    static std::vector<Entry> ImagesByAge();
     static int64_t TotalArea();
 
     // The file decoded for a need in points: reduced so that its longer side
@@ -113,6 +110,9 @@ public:
     static void RemoveAll();
 
 private:
+    // All entries, oldest use first (a stable sort: equal times keep the
+    // dictionary's order).
+    static std::vector<Entry> ImagesByAge();
     // Posts the fallback picture to the completion, the view untouched;
     // false, the answer for a file that could not be used.
     static bool Fallback(const std::string& key, const Completion& completion);

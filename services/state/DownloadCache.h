@@ -81,10 +81,6 @@ public:
     static std::filesystem::path LocalURL(std::string_view key, std::string_view extension);
     // MD5 of the key's UTF-8 bytes as 32 lower-case hexadecimal digits.
     static std::string KeyHash(std::string_view key);
-    // When a file lies there: renews its modification time, offers it, and
-    // answers as the completion did; false when there is none. On Queue.
-    static bool UseExisting(const std::filesystem::path& local, const Completion& completion);
-    static void RemoveLocal(const std::filesystem::path& local);
     // Starts the first pending transfer while fewer than eight run. On Queue.
     static void Pump();
     // Trims the folder unless it was trimmed within the last minute. On Queue.
@@ -116,6 +112,10 @@ public:
     static void Forget();
 
 private:
+    // When a file lies there: renews its modification time, offers it, and
+    // answers as the completion did; false when there is none. On Queue.
+    static bool UseExisting(const std::filesystem::path& local, const Completion& completion);
+    static void RemoveLocal(const std::filesystem::path& local);
     // The transfer's end, on the URL loader's thread: the whole answer's
     // part file, or the error.
     static void DownloadFinished(const std::optional<std::filesystem::path>& temporary,

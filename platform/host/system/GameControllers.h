@@ -47,10 +47,6 @@ public:
     cControllerElement& operator=(const cControllerElement&) = delete;
 
     eGamepadElement Kind() const { return mKind; }
-    bool HasAxes() const {
-        return mKind == eGamepadElement::LeftThumbstick || mKind == eGamepadElement::RightThumbstick ||
-               mKind == eGamepadElement::DirectionPad;
-    }
     float XAxis() const { return mX; }
     float YAxis() const { return mY; }
     float Value() const { return mX; }

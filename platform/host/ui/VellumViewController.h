@@ -31,9 +31,6 @@ public:
     ~cVellumViewController() override;
 
     cVellumEngine& Engine() const { return *mEngine; }
-    // Whether the engine's first frame is up, the black view gone.
-    bool HasFirstFrame() const { return mFirstFrame; }
-
     // The UI library's navigation, as its route pushes and pops.
     bool PushRoute(std::string_view route) { return mEngine->PushRoute(route); }
     bool PopRoute() { return mEngine->PopRoute(); }

@@ -75,27 +75,30 @@ TEST_F(PadInputTest, TheKeyboardPadModeNeedsTheSettingAndAWorldScreen) {
         bool setting;
         bool smallScreen;
         bool hudBlock;
+        bool wheelOpen;
         int32_t layerMode;
         int32_t app;
         bool mode;
     };
     const sCase cases[] = {
-        {"on, no app", true, false, false, 0, -1, true},
-        {"the HUD", true, false, false, 1, 16, true},
-        {"app 51", true, false, false, 0, 51, true},
-        {"setting off", false, false, false, 0, 16, false},
-        {"small screen", true, true, false, 0, 16, false},
-        {"the HUD blocks it", true, false, true, 0, 16, false},
-        {"script layout", true, false, false, TouchControlLayer::kScriptMode, 16, false},
-        {"app 52", true, false, false, 0, 52, false},
-        {"app 35", true, false, false, 0, 35, false},
-        {"app 43", true, false, false, 0, 43, false},
+        {"on, no app", true, false, false, false, 0, -1, true},
+        {"the HUD", true, false, false, false, 1, 16, true},
+        {"app 51", true, false, false, false, 0, 51, true},
+        {"setting off", false, false, false, false, 0, 16, false},
+        {"small screen", true, true, false, false, 0, 16, false},
+        {"the HUD blocks it", true, false, true, false, 0, 16, false},
+        {"the weapon wheel is open", true, false, false, true, 0, 16, false},
+        {"script layout", true, false, false, false, TouchControlLayer::kScriptMode, 16, false},
+        {"app 52", true, false, false, false, 0, 52, false},
+        {"app 35", true, false, false, false, 0, 35, false},
+        {"app 43", true, false, false, false, 0, 43, false},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
         SetKeyboardPadSetting(c.setting);
         Pda().SetSmallScreenMode(c.smallScreen);
         SetKeyboardPadBlocked(c.hudBlock);
+        GetGameControllerState().weaponWheelOpen = c.wheelOpen ? 1 : 0;
         if (c.layerMode == TouchControlLayer::kScriptMode) {
             TouchControlLayer::EnterScriptMode(0, 0);
         } else {

@@ -28,19 +28,10 @@ class cOpacityNode final : public tSingleChildNode<cOpacityView> {
     }
 };
 
-class cClipNode final : public tSingleChildNode<cClipView> {
-    void Paint(cPainter& painter, sPoint origin) override {
-        painter.PushClip(sRect::FromOrigin(origin, size), view().radius);
-        cNode::Paint(painter, origin);
-        painter.PopClip();
-    }
-};
-
 }  // namespace
 
 std::unique_ptr<cNode> cBoxView::CreateNode() const { return std::make_unique<cBoxNode>(); }
 std::unique_ptr<cNode> cOpacityView::CreateNode() const { return std::make_unique<cOpacityNode>(); }
-std::unique_ptr<cNode> cClipView::CreateNode() const { return std::make_unique<cClipNode>(); }
 
 tView Box(sDecoration decoration, tView child) {
     auto view = MakeView<cBoxView>();
@@ -52,13 +43,6 @@ tView Box(sDecoration decoration, tView child) {
 tView Opacity(double opacity, tView child) {
     auto view = MakeView<cOpacityView>();
     view->opacity = opacity;
-    view->child = std::move(child);
-    return view;
-}
-
-tView ClipRounded(double radius, tView child) {
-    auto view = MakeView<cClipView>();
-    view->radius = radius;
     view->child = std::move(child);
     return view;
 }

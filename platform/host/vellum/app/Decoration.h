@@ -46,13 +46,5 @@ public:
     tView child;
 };
 
-class cClipView final : public cView {
-public:
-    std::unique_ptr<cNode> CreateNode() const override;
-    double radius = 0.0;
-    tView child;
-};
-
 tView Box(sDecoration decoration, tView child = nullptr);
 tView Opacity(double opacity, tView child);
-tView ClipRounded(double radius, tView child);

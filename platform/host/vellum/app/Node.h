@@ -78,8 +78,6 @@ public:
     const V& ViewAs() const {
         return static_cast<const V&>(*mView);
     }
-    // Whether the view may update this node in place.
-    bool Accepts(const cView& view) const { return typeid(view) == typeid(*mView) && view.key == mView->key; }
 
     // Life cycle: mounted into the tree, updated by newer views of its kind,
     // unmounted when its place goes.
@@ -134,6 +132,8 @@ protected:
     void MarkNeedsLayout();
 
 private:
+    // Whether the view may update this node in place.
+    bool Accepts(const cView& view) const { return typeid(view) == typeid(*mView) && view.key == mView->key; }
     tView mView;
     cNode* mParent = nullptr;
     cAppInstance* mApp = nullptr;

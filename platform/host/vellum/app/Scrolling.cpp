@@ -118,8 +118,6 @@ void cPageController::AnimateToPage(int page, double seconds, const cCubicBezier
     mPixels.AnimateTo(std::clamp(static_cast<double>(page), 0.0, last) * mExtent, seconds, curve);
 }
 
-void cPageController::JumpToPage(int page) { AnimateToPage(page, 0.0, Curves::kLinear); }
-
 void cPageController::Attach(double extent, size_t pages) {
     if (extent == mExtent && pages == mPages) return;
     const double page = mExtent > 0.0 ? mPixels.Value() / mExtent : mInitialPage;

@@ -13,11 +13,10 @@
 class cScrollController final : public cListenable {
 public:
     double Offset() const { return mOffset; }
-    double MaxOffset() const { return mMaxOffset; }
-    // Moves to the offset, clamped to the scroll range.
-    void JumpTo(double offset);
 
 private:
+    // Moves to the offset, clamped to the scroll range.
+    void JumpTo(double offset);
     friend class cScrollNode;
     void SetRange(double maxOffset);
     double mOffset = 0.0;
@@ -47,7 +46,6 @@ public:
     // The fractional page shown; none until a page view lays it out.
     std::optional<double> Page() const;
     void AnimateToPage(int page, double seconds, const cCubicBezier& curve);
-    void JumpToPage(int page);
 
 private:
     friend class cPageNode;

@@ -74,9 +74,6 @@ public:
     cVellumEngine(const cVellumEngine&) = delete;
     cVellumEngine& operator=(const cVellumEngine&) = delete;
 
-    // Where the UI library's log lines go; standard error until set.
-    void SetLogSink(tLogSink sink);
-
     // The handler of the UI library's messages on a channel; an empty one
     // removes it, and messages on a channel without a handler get an empty
     // reply.
@@ -104,12 +101,13 @@ public:
     size_t PendingMessages() const;
 
 private:
+    // Where the UI library's log lines go; standard error until set.
+    void SetLogSink(tLogSink sink);
     explicit cVellumEngine(const VellumAppInterface& library);
     static void SendMessageFromApp(void* engine, VellumText channel, const uint8_t* bytes, size_t size,
                                    uint64_t replyToken);
     static void SendReplyFromApp(void* engine, uint64_t token, const uint8_t* bytes, size_t size);
     static void LogFromApp(void* engine, VellumText line);
-
 
     const VellumAppInterface& mLibrary;
     VellumEngineCalls mCalls{};

@@ -81,12 +81,12 @@ public:
 
     void PushClip(const sRect& rect, double radius = 0.0);
     void PopClip();
-    // The visible part of the target, in logical pixels.
-    sRect ClipRect() const;
     void PushOpacity(double opacity);
     void PopOpacity();
 
 private:
+    // The visible part of the target, in logical pixels.
+    sRect ClipRect() const;
     struct sVertex {
         float x, y;          // target pixels, y up
         float u, v;          // box: pixels from the centre; texture: coordinates

@@ -87,7 +87,6 @@ public:
     size_t LineCount() const { return mLineCount; }
     const std::vector<sPlacedGlyph>& Glyphs() const { return mGlyphs; }
     const std::vector<sUnderline>& Underlines() const { return mUnderlines; }
-    const std::vector<sSpanBox>& SpanBoxes() const { return mSpanBoxes; }
     // The span under the point, if any.
     std::optional<uint16_t> SpanAt(double x, double y) const;
 
