@@ -1049,8 +1049,9 @@ def matches(entry, label):
     if entry == label:
         return True
     if "::" in entry:
-        # the class may be written with its namespace (kena01::cKEN_A01::Name)
-        return label.endswith("::" + entry) or entry.endswith("::" + label)
+        # the class may be written with its namespace (kena01::cKEN_A01::Name);
+        # a member's entry never covers a free function of the same name
+        return label.endswith("::" + entry) or ("::" in label and entry.endswith("::" + label))
     return label.rpartition("::")[2] == entry or entry in label.split(" = ")
 
 

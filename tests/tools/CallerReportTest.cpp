@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -129,6 +130,18 @@ TEST(CallerReport, AnEntryWithoutAReasonIsStaleAndNamesMayCarryTheirScope) {
         EXPECT_EQ(line.find("Rattle"), std::string::npos) << line;
         EXPECT_EQ(line.find("LidAngle"), std::string::npos) << line;
     }
+}
+
+TEST(CallerReport, AMembersEntryDoesNotCoverAFreeFunctionOfTheSameName) {
+    const cTemporaryFolder folder;
+    const std::string allowlist = folder.Write("allowlist.txt", "cCrate::ResetCrates  helper of its own class\n").string();
+    const std::string out = (folder.Path() / "caller-report.txt").string();
+    const sReport report = RunReport(allowlist, out);
+    ASSERT_EQ(report.mStatus, 0) << report.mOutput;
+    const std::vector<std::string>& uncalled = report.mSections[1];
+    EXPECT_NE(std::find(uncalled.begin(), uncalled.end(), "engine/world/Crate.h:47  ResetCrates  unused"), uncalled.end());
+    ASSERT_EQ(report.mSections[4].size(), 1u);
+    EXPECT_NE(report.mSections[4][0].find("cCrate::ResetCrates  names nothing that exists"), std::string::npos);
 }
 
 }  // namespace
