@@ -355,6 +355,7 @@ public:
     // The same three bits read as the kind of windows: 0-3 car windows.
     static constexpr uint8_t kWindowTypeNone = 4;
     static constexpr uint8_t kWindowTypeTankHatch = 5;
+    uint8_t GetWindowType() const { return GetInfoLockKind(); }
     // Record flag bits: 2 open vehicle (occupants drawn and hittable), 10
     // (riders stay on when tipped) and 11.
     bool HasModelFlag4() const { return (GetInfoFlags() & (1u << 2)) != 0; }
