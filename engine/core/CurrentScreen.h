@@ -58,6 +58,10 @@ public:
     // 0 while no app is shown.
     virtual int32_t CurrentAppResult() const { return 0; }
     virtual bool CurrentAppAsksToExit() const { return false; }
+    // The player walks out of the shown app's game (the leave-vehicle
+    // control or the app's own exit): the app's parting reaction, such as
+    // the alarm of a car left half hot-wired. Nothing while no app is shown.
+    virtual void OnCurrentAppAbandoned() {}
 };
 
 inline iCurrentScreen& CurrentScreen() { return cSeam<iCurrentScreen>::Get(); }

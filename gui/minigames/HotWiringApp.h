@@ -182,13 +182,13 @@ public:
     int32_t GetResult() const override { return mHotWired != 0 ? kResultPass : kResultFail; }
     // The close button was pressed before the game was decided.
     bool HasExitRequest() const override { return IsQuitRequested(); }
+    // Left half hot-wired: the car's alarm.
+    void OnAbandoned() override { SoundVehicleAlarm(); }
     void DrawCustomPass(int32_t layer, const std::array<float, 16>& matrix) override;
     void DrawLayerExtra(int32_t layer) override;
     void DrawPost(int32_t layer) override;
 
     bool IsQuitRequested() const { return mQuit != 0; }
-    // The player's car's alarm, forced; nothing on foot.
-    void SoundVehicleAlarm() const;
 
     int32_t Level() const { return mLevel; }
     int32_t HotWireCount() const { return mHotWireCount; }
@@ -231,6 +231,8 @@ private:
     static void OnCloseButton(GuiEvent* event);
     static cHotWiringApp* Current();
     static cVehicle* PlayerVehicle();
+    // The player's car's alarm, forced; nothing on foot.
+    void SoundVehicleAlarm() const;
 
     cWnd* Child(uint8_t id) const;
     const sSpriteFrame* Frame(int32_t index) const;

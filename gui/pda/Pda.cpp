@@ -491,6 +491,10 @@ int32_t cPda::CurrentAppResult() const { return mCurrentApp != nullptr ? mCurren
 
 bool cPda::CurrentAppAsksToExit() const { return mCurrentApp != nullptr && mCurrentApp->HasExitRequest(); }
 
+void cPda::OnCurrentAppAbandoned() {
+    if (mCurrentApp != nullptr) mCurrentApp->OnAbandoned();
+}
+
 void cPda::HideShortcutBar() {
     if (cShortcutBar* bar = mTaskBar.ShortcutBar()) bar->Hide();
 }

@@ -212,6 +212,7 @@ public:
     void OnCurrentAppTaskFinished() override;
     int32_t CurrentAppResult() const override;
     bool CurrentAppAsksToExit() const override;
+    void OnCurrentAppAbandoned() override;
 
     // Transition kinds: none runs, and a plain switch that its caller plays
     // and ends itself (StartTransition).

@@ -123,6 +123,8 @@ public:
     // The hot-wiring screen's leave-the-vehicle button was pressed; no
     // other screen asks for it.
     virtual bool HasExitRequest() const { return false; }
+    // The player's task walked out of this game before it was decided.
+    virtual void OnAbandoned() {}
     // The script camera commands tell the HUD when they take over.
     virtual void OnScriptCamera(bool /*entering*/) {}
     // Called every frame while the app is initialised; an app that
