@@ -204,7 +204,6 @@ public:
     const cSpriteFrames& SpriteSet() const { return mSprites; }
 
     const cScrewDriverVariable& Screwdriver() const { return mScrewdriver; }
-    const cPromptAlpha& ScrewdriverPrompt() const { return mScrewdriverPrompt; }
     const cWinderPrompt& Winder() const { return mWinder; }
     cWnd* EasyWindow(eEasyWindow window) const { return Child(mEasyWindows[window]); }
 
@@ -214,7 +213,6 @@ public:
     const cMultiSprite& WireGroup(int32_t wire) const { return mWireGroups[static_cast<size_t>(wire)]; }
     cWnd* Gauge(int32_t i) const { return Child(mGauges[static_cast<size_t>(i)]); }
     cWnd* KeyWindow() const { return Child(mKeyWindow); }
-    const sSparks& Sparks() const { return mSparks; }
     const cLinearSlider& Slider() const { return mSlider; }
     const cWindingStrokeRegion& Ring() const { return mRing; }
 
@@ -224,7 +222,6 @@ public:
     uint8_t EntryIndex() const { return mEntryIndex; }
     uint8_t Revealed() const { return mRevealed; }
     const DigitButton& Wheel(int32_t i) const { return mWheelButtons[static_cast<size_t>(i)]; }
-    cWnd* DisplayWindow(int32_t i) const { return Child(mDisplays[static_cast<size_t>(i)]); }
     cWnd* ProgressWindow(int32_t i) const { return Child(mProgress[static_cast<size_t>(i)]); }
 
 private:
