@@ -183,7 +183,6 @@ public:
     void SlideOut();
     bool IsSlideArmed() const { return mSlideArmed != 0; }
     sWndPoint SlideCurrent() const { return mSlideCurrent; }
-    int32_t SlideParameter() const { return mSlideParameter; }
 
     // A black band under a small-screen panel, in pass 5.
     void DrawBottomBand(int32_t pass);
