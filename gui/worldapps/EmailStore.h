@@ -41,12 +41,11 @@ public:
     EmailStore(const EmailStore&) = delete;
     EmailStore& operator=(const EmailStore&) = delete;
 
-    // At each new game hour and day. Nothing hangs on them yet; they count
-    // their calls.
+    // At each new game hour and day. Nothing hangs on the day yet; the hours
+    // are counted.
     void HourlyStep() { ++mHourlySteps; }
-    void DailyStep() { ++mDailySteps; }
+    void DailyStep() {}
     uint32_t HourlySteps() const { return mHourlySteps; }
-    uint32_t DailySteps() const { return mDailySteps; }
 
     // Set while a mission replay runs: no mail arrives then. A queued mail
     // that falls due meanwhile waits for the unmute.
@@ -149,7 +148,6 @@ private:
     std::optional<sAITarget> mLocation;
     iPosition* mMarker = nullptr;
     uint32_t mHourlySteps = 0;
-    uint32_t mDailySteps = 0;
 };
 
 // The one e-mail store, made on first use and kept for the whole run.
