@@ -53,8 +53,8 @@ void cPlayerInVehicleHotwire::Process(sTaskContext& context, sTaskResult& result
         if (hotwireShown && CurrentScreen().CurrentAppAsksToExit()) exit = true;
         if (record != nullptr) record->hotwireExit = exit ? 1 : 0;
         if (exit && seated) {
-            auto* vehicle = dynamic_cast<cVehicle*>(context.vehicle);
-            if (hotwireShown && vehicle != nullptr) vehicle->SetDamageFlash(kAbandonAlarmFrames);
+            // The screen sounds the alarm of the car left half hot-wired.
+            if (hotwireShown) CurrentScreen().OnCurrentAppAbandoned();
             auto* leave = new cExitCarPlayer(context.vehicle, context.ped);
             if (leave != nullptr && !context.ped->GiveTask(leave, cTaskManager::kSecondarySlot, true)) delete leave;
             result.EndKeepingOutcome();

@@ -14,8 +14,6 @@ class cPlayerInVehicleHotwire : public iAppTask {
 public:
     static constexpr sTaskTypeTag kTypeTag{kTaskTypeOther, 55};
     static constexpr int32_t kHotwireAppId = 62;
-    // The alarm countdown of a car left half hot-wired.
-    static constexpr uint8_t kAbandonAlarmFrames = 255;
 
     explicit cPlayerInVehicleHotwire(int32_t modelIndex) : iAppTask(kHotwireAppId), mModelIndex(modelIndex) {}
     // The hot-wiring screen goes whatever the state.

@@ -60,6 +60,10 @@ public:
     // False: the task waits for its script once the shown app has ended.
     virtual bool CurrentAppEndsTaskOnClose() const { return true; }
     virtual bool CurrentAppAsksToExit() const { return false; }
+    // The player walks out of the shown app's game (the leave-vehicle
+    // control or the app's own exit): the app's parting reaction, such as
+    // the alarm of a car left half hot-wired. Nothing while no app is shown.
+    virtual void OnCurrentAppAbandoned() {}
 };
 
 inline iCurrentScreen& CurrentScreen() { return cSeam<iCurrentScreen>::Get(); }

@@ -80,12 +80,10 @@ public:
     bool IsPaused() const { return mPaused != 0; }
     bool IsExpired() const override { return mExpired != 0; }
     // The expiry handle as stored (the receiver weakly).
-    const sCallbackHandle& ExpiryCallback() const { return mExpiryCallback; }
     const sCallbackHandle* ExpiryHandle() const override { return &mExpiryCallback; }
     uint32_t ExpiryCallbackIndex() const override { return mCallbackArgument & sCallbackHandle::kIndexMask; }
     int32_t X() const { return mX; }
     int32_t Y() const { return mY; }
-    uint8_t AlignmentOffset() const { return mAlignmentOffset; }
     const int32_t* ValueSource() const { return mValueSource; }
     // The text shown, its colour code first.
     const uint16_t* Text() const { return mText; }

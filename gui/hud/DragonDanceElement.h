@@ -56,9 +56,6 @@ public:
     void StopTracking();
     // A hit on the drum, by touch or by the pad.
     void HitDrum();
-    // The move ends: its sound (not for the drum), state 3 and the callback,
-    // no move asked for and no indicator.
-    void CompleteMove();
     // The script's end of a move: the move is finished at once; the answer
     // is the drum bar's vertical scale x 16 (4.12, 4096 full).
     int32_t FinishMove();
@@ -83,6 +80,9 @@ public:
     uint8_t moveDone = 0;
 
 private:
+    // The move ends: its sound (not for the drum), state 3 and the callback,
+    // no move asked for and no indicator.
+    void CompleteMove();
     sWndPoint ScreenPoint(const GuiEvent& event, int32_t x, int32_t y) const;
     bool IsOnDrum(int32_t x, int32_t y) const;
     void UpdatePulse();

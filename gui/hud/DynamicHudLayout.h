@@ -43,7 +43,6 @@ public:
     int32_t VerticalMode() const { return mVerticalMode; }
     int32_t RequestedHorizontalMode() const { return mRequestedHorizontal; }
     int32_t RequestedVerticalMode() const { return mRequestedVertical; }
-    int32_t BaseY() const { return mBaseY; }
     int32_t LastY() const { return mLastY; }
     size_t Count() const { return mCount; }
     const sPlace& PlaceOf(size_t i) const { return mPlaces[i]; }

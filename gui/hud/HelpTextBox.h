@@ -41,7 +41,6 @@ public:
     void Reset() override;
 
     bool WasDismissed() const { return mDismissed != 0; }
-    void SetBoxVisible(bool visible, bool useGlobalAlpha);
 
     // A help text as scripts give it: a new entry, or the one with the
     // same text (current or queued) refreshed. toFront shows it next,
@@ -67,6 +66,7 @@ protected:
     int32_t GetAlignment(int32_t) const override { return 0x4000; }
 
 private:
+    void SetBoxVisible(bool visible, bool useGlobalAlpha);
     static constexpr size_t kEndPiece = kMiddlePieces;
     static constexpr size_t kIcon = kMiddlePieces + 1;
 

@@ -83,8 +83,6 @@ public:
     static void ToggleGpsRoute();
     static void TogglePauseMenu();
 
-    void OpenPauseMenu();
-    void ClosePauseMenu();
     bool IsPauseMenuShown() const { return mPauseMenuShown != 0; }
     static void OnQuitMissionAnswer(uint64_t value);
     static void OnQuitAnswer(uint64_t value);
@@ -96,18 +94,16 @@ public:
     const SHudBarPalette& HealthPalette() const { return mHealth; }
     const SHudBarPalette& ArmourPalette() const { return mArmour; }
     float HudAlpha() const { return mAlpha; }
-    int32_t FadeDirection() const { return mFadeDirection; }
-    uint32_t FadeFrame() const { return mFadeFrame; }
-    bool IsLetterboxHidden() const { return mLetterboxHidden != 0; }
     uint8_t ResumeButtonId() const { return mResumeButtonId; }
     uint8_t QuitButtonId() const { return mQuitButtonId; }
     uint8_t MissionQuitButtonId() const { return mMissionQuitButtonId; }
     uint8_t PauseLabelId() const { return mPauseLabelId; }
     const cSpriteFrames& HudFrames() const { return mHudFrames; }
 
-    void UpdateMoney();
-
 private:
+    void OpenPauseMenu();
+    void ClosePauseMenu();
+    void UpdateMoney();
     void BuildElement();
     void DestroyElement();
     int32_t ElementKind() const;

@@ -29,9 +29,6 @@ public:
     static constexpr int32_t kDropPerFrame = 4;
     static constexpr uint8_t kLabelHold = 32;
 
-    // The fill colour of a colour index: bytes R, G, B, A from the lowest.
-    static uint32_t FillColour(int32_t colourIndex);
-
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* block) noexcept;
 
@@ -63,11 +60,9 @@ public:
 
     bool IsVisible() const { return mVisible != 0; }
     bool IsBlinking() const { return mBlinking != 0; }
-    bool HasHiddenOverride() const { return mHiddenOverride != 0; }
     int32_t ShownValue() const { return mShownValue; }
     int32_t TargetValue() const { return mTargetValue; }
     int32_t Maximum() const { return mMaximum; }
-    uint8_t PopCountdown() const { return mPopCountdown; }
     int32_t X() const { return mX; }
     int32_t Y() const { return mY; }
     const cSprite* FrameSprite() const { return mFrame; }
@@ -77,6 +72,8 @@ public:
     int32_t FillLength() const;
 
 private:
+    // The fill colour of a colour index: bytes R, G, B, A from the lowest.
+    static uint32_t FillColour(int32_t colourIndex);
     void RedrawFill();
     // The frame at scale, the fill at scale across and fillScaleY down.
     void ScaleSprites(int32_t scale, int32_t fillScaleY);

@@ -523,6 +523,4 @@ Gui::cTakedownHud* HudOverlay::Takedown() { return gOverlay.takedown; }
 
 const cSprite* HudOverlay::SaveIcon() { return gOverlay.saveIcon; }
 
-const cSprite* HudOverlay::SaveText() { return gOverlay.saveText; }
-
 uint32_t HudOverlay::ReportedLevel() { return gOverlay.reportedLevel; }

@@ -109,7 +109,6 @@ public:
     static const cSprite* ArmourMarker();
     static Gui::cTakedownHud* Takedown();
     static const cSprite* SaveIcon();
-    static const cSprite* SaveText();
     static uint32_t ReportedLevel();
 
 private:

@@ -541,7 +541,6 @@ void cHudWeaponSelect::BuildWheel() {
     bar.SetWeaponSelectLock(true);
     if (cShortcutBar* shortcuts = bar.ShortcutBar()) shortcuts->SetEnabled(0, false);
 
-    mInventory = Inventory();
     mPositionSlots.fill(-1);
     const int32_t current = CurrentSlot();
     for (int32_t slot = 0; slot < kSpecialPosition; ++slot) BuildTile(slot, slot, slot == current);

@@ -66,7 +66,6 @@ public:
     void DeInit() override;
 
     uint32_t State() const { return mState; }
-    uint32_t FrameCount() const { return mFrameCount; }
     float Dim() const { return mDim; }
     bool IsReopenPending() const { return mReopen != 0; }
 
@@ -105,7 +104,6 @@ public:
     uint8_t ActivityId() const { return mActivityId; }
     uint8_t QuitId() const { return mQuitId; }
     uint8_t MoneyId() const { return mMoneyId; }
-    uint8_t VehicleSwitchId() const { return mVehicleOnId != 0 ? mVehicleOnId : mVehicleOffId; }
     uint8_t StationId(int32_t station) const;
     uint8_t SpecialTileId() const { return mSpecialTileId; }
     uint8_t SpecialAmmoId() const { return mSpecialAmmoId; }
@@ -113,9 +111,9 @@ public:
     uint8_t TilePriority(int32_t position) const;
     // The position whose highlight is lit (the others are dimmed).
     int32_t HighlightedPosition() const { return mHighlighted; }
-    bool IsMoved() const { return mMoved != 0; }
 
 private:
+    uint8_t VehicleSwitchId() const { return mVehicleOnId != 0 ? mVehicleOnId : mVehicleOffId; }
     struct sFrameBox {
         int32_t x;
         int32_t y;
@@ -183,7 +181,6 @@ private:
     int32_t mOriginY;
     cSpriteFrames mHudFrames;
     cSpriteFrames mWeaponFrames;
-    cWeaponInventory* mInventory = nullptr;
     uint32_t mState = kClosed;
     uint32_t mFrameCount = 0;
     cSprite* mMissionQuitSprite = nullptr;

@@ -77,26 +77,24 @@ public:
     // the arrest ends: the alarm stops, the arrest-ended event fires, and
     // the counter and the presses go back to 0.
     void SetArrest(bool on);
-    // A press: the shock sound and the icon's blink; during an arrest the
-    // tenth press ends it.
-    void Shock();
 
     // Presses counted since the arrest started.
     uint8_t Presses() const { return mPresses; }
     // The alarm's voice; kNoVoice while it is silent.
     int32_t AlarmVoice() const { return mAlarmVoice; }
     // 2, 3 or 4 column wraps per beat; every 128 frames it drifts.
-    int32_t BeatRate() const { return mBeatRate; }
     // For tests, which need a rate that keeps still; outside 2..4 refused.
     bool SetBeatRate(int32_t rate);
     int32_t CurrentColumn() const { return mCurrentColumn; }
     int32_t TrailStep() const { return mTrailStep; }
-    int32_t Flash() const { return mFlash; }
     bool IsShockBlinking() const { return mShockBlink > 0; }
     const cSprite* Spike(int32_t column) const;
     const cSprite* Baseline(int32_t column) const;
 
 private:
+    // A press: the shock sound and the icon's blink; during an arrest the
+    // tenth press ends it.
+    void Shock();
     void EndArrest();
     void StopAlarm();
     void ApplyPalette() const;

@@ -71,10 +71,7 @@ public:
     tEntry* Current() { return mCurrent.get(); }
     float BoxHeight() const { return mBoxHeight; }
     float TargetHeight() const { return mTargetHeight; }
-    int32_t WrapWidth() const { return mWrapWidth; }
-    int32_t BoxWidth() const { return mBoxWidth; }
     bool IsSuspended() const { return mSuspended != 0; }
-    bool IsClearRequested() const { return mClearRequested != 0; }
     const cSprite* TextSprite() const { return mTextSprite; }
 
 protected:
@@ -91,11 +88,11 @@ protected:
     virtual int32_t GetAlignment(int32_t layoutHorizontalMode) const = 0;
 
     void CreateTextSprite(bool visible);
-    void DestroyTextSprite();
 
     cSprite* mTextSprite = nullptr;
 
 private:
+    void DestroyTextSprite();
     // The entry the box opens for: the current one, else the first queued,
     // not popped; a current entry flagged to finish is deleted first.
     tEntry* Candidate();

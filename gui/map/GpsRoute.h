@@ -163,8 +163,6 @@ public:
     int32_t LinesDue() const { return mLinesDue; }
     int16_t Progress() const { return mProgress; }
     uint8_t WaitFrames() const { return mWaitFrames; }
-    const sFixedVector& ProjectedPoint() const { return mProjectedPoint; }
-    int32_t RemainingOnSegment() const { return mRemainingOnSegment; }
     const sFixedVector& DestinationPoint() const { return mDestinationPoint; }
     const sFixedVector& RequestedEnd() const { return mRequestedEnd; }
     uint8_t RouteColour() const { return mRouteColour; }

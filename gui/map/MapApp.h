@@ -177,15 +177,12 @@ public:
     bool TaxiPanelInput();
 
     cSprite* SelectedIcon() const { return mSelection; }
-    cSprite* PreviousSelection() const { return mPreviousSelection; }
-    bool IsSnapPending() const { return mSnapPending != 0; }
     bool IsMarkerMenuOpen() const { return mMarkerMenuOpen != 0; }
     int32_t MenuAnimation() const { return mMenuAnimation; }
     uint8_t MenuRingId() const { return mMenuRingId; }
     uint8_t MenuText1Id() const { return mMenuText1Id; }
     uint8_t MenuText2Id() const { return mMenuText2Id; }
     int32_t TutorialScrolled() const { return mTutorialScrolled; }
-    uint32_t TutorialFrame() const { return mTutorialFrame; }
     cSprite* TutorialHighlight() const { return mTutorialHighlight; }
 
     // --- state ---
@@ -200,24 +197,17 @@ public:
     const ScrollMomentum& Momentum() const { return mMomentum; }
     bool IsDragging() const { return mDragging != 0; }
     int32_t DragStepX() const { return mDragStepX; }
-    int32_t DragStepY() const { return mDragStepY; }
     uint32_t RecentreFrame() const { return mRecentreFrame; }
-    bool IsRecentreDone() const { return mRecentreDone != 0; }
     bool IsCentredOnDestination() const { return mCentredOnDestination != 0; }
     const sMapListPanel& ListPanel() const { return mListPanel; }
     int32_t ListShown() const { return mListShown; }
-    int32_t ListRequested() const { return mListRequested; }
     int32_t ListCurrent() const { return mListCurrent; }
     cTopScreenMap& TopMap() { return mTopScreenMap; }
     const cTopScreenMap& TopMap() const { return mTopScreenMap; }
-    uint8_t OverviewId() const { return mOverviewId; }
-    uint8_t LocatorId() const { return mLocatorId; }
-    int32_t SelectedTabIndex() const { return mPadTab; }
     // The crosshair's alpha now; 0 while it is not drawn.
     float CrosshairAlpha() const;
     bool IsCrosshairShown() const;
     const sSpriteFrame* GpsFrame(int32_t index) const;
-    double OpenTime() const { return mOpenTime; }
     void SetOpenTime(double seconds) { mOpenTime = seconds; }
     uint32_t TapPosition() const { return PackPoint(static_cast<int16_t>(mTapX), static_cast<int16_t>(mTapY)); }
 

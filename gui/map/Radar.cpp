@@ -711,6 +711,4 @@ void InitRadar() { Radar().Init(); }
 
 void ResetRadar() { Radar().ShutdownFromPDA(); }
 
-void SetRadarMode(int32_t mode) { Radar().SetMode(mode); }
-
 void ClearRadarMapState() { Radar().SetMode(Gui::cRadar::kModeHud); }

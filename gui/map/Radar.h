@@ -88,17 +88,13 @@ public:
     int32_t Angle() const { return mAngle; }
     void SetFlashMode(int32_t mode, int32_t period);
     void SetInterference(int32_t level);
-    uint8_t Interference() const { return mInterference; }
     // The 16 offsets the interference last drew; the first is always 0.
     std::span<const int8_t, 16> InterferenceOffsets() const { return mJitter; }
     bool IsOn() const { return mRadarOn != 0; }
     void SetOn(bool on) { mRadarOn = on ? 1 : 0; }
-    void SetIconsEnabled(bool on) { mIconsEnabled = on ? 1 : 0; }
     // Taps on the radar's icons; the HUD's pause menu turns them off.
     void SetTapsEnabled(bool on) { mTapsEnabled = on ? 1 : 0; }
-    bool AreTapsEnabled() const { return mTapsEnabled != 0; }
     void SetTargetIconsShown(bool on) { mTargetIconsShown = on ? 1 : 0; }
-    void SetOtherPlayerShown(bool on) { mOtherPlayerShown = on ? 1 : 0; }
     void SetFullTileRange(bool on) { mFullTileRange = on ? 1 : 0; }
     void SetViewOrigin(int32_t x, int32_t y) {
         mViewOriginX = x;
@@ -251,10 +247,9 @@ private:
 Gui::cRadar& Radar();
 
 // The game's calls on the one radar: start-up, the tear-down's shutdown and
-// its setting of mode 0.
+// its setting of mode 0 (the map state cleared).
 void InitRadar();
 void ResetRadar();
-void SetRadarMode(int32_t mode);
 void ClearRadarMapState();
 
 // The one radar as the game runs it.

@@ -82,20 +82,13 @@ public:
     // Starts hiding the fare part.
     void Hide();
 
-    // The close button's press handler: back to the HUD.
-    static void OnClose(GuiEvent* event);
-
     int32_t State() const { return mState; }
     int32_t Frame() const { return mFrame; }
     bool IsShown() const { return mShown != 0; }
     bool IsConfirmed() const { return mConfirmed != 0; }
     uint32_t HelpFrame() const { return mHelpFrame; }
-    uint8_t RingId() const { return mRingId; }
     uint8_t TitleId() const { return mTitleId; }
-    uint8_t DistanceId() const { return mDistanceId; }
-    uint8_t FareLabelId() const { return mFareLabelId; }
     uint8_t FareId() const { return mFareId; }
-    uint8_t HintId() const { return mHintId; }
     uint8_t MoneyIconId() const { return mMoneyIconId; }
     uint8_t MoneyLabelId() const { return mMoneyLabelId; }
     uint8_t MoneyId() const { return mMoneyId; }
@@ -104,6 +97,8 @@ public:
     sWndRect RingRect() const;
 
 private:
+    // The close button's press handler: back to the HUD.
+    static void OnClose(GuiEvent* event);
     void Animate();
     void Confirm();
     void ShowHelp(int32_t textId);

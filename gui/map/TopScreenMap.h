@@ -60,7 +60,6 @@ public:
     void SetLayer(uint8_t layer) { mLayer = layer; }
 
     void SetMarker(cSprite* marker) { mMarker = marker; }
-    void SetCursor(cSprite* cursor) { mCursor = cursor; }
     void ShowMarker(bool shown);
     // x in the low 16 bits, y in the high 16 bits.
     void SetCursorPosition(uint32_t packed);

@@ -126,8 +126,6 @@ public:
     void ShowTurfInfo(int32_t turf);
     // select 0 deselects; 1 selects the slot.
     void ShowDealerInfo(int32_t select, int32_t slot);
-    // site -1 routes to a turf.
-    void RouteTo(const sFixedVector& point, int32_t site);
     static void OnPadAccept(GuiEvent* event);
 
     // A site is shown when the player knows it or its first tip is shown.
@@ -153,14 +151,14 @@ public:
     bool IsZoomed() const { return mZoomed != 0; }
     int32_t KnownTurfCount() const { return mKnownTurfCount; }
     int32_t Animation() const { return mAnimation; }
-    int32_t AnimationFrame() const { return mAnimationFrame; }
-    int32_t SweepTurf() const { return mSweepTurf; }
     uint32_t ArrowPoint() const { return mArrowPoint; }
     // The sprite of a child sprite window; null for id 0 or another class.
     cSprite* SpriteOf(uint8_t id) const;
-    cSpriteWindow* SpriteWindowOf(uint8_t id) const;
 
 private:
+    // site -1 routes to a turf.
+    void RouteTo(const sFixedVector& point, int32_t site);
+    cSpriteWindow* SpriteWindowOf(uint8_t id) const;
     void InitTurfData();
     void CreateDealerDots();
     void PlaceDealerDots(float b);

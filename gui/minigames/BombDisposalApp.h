@@ -80,9 +80,7 @@ public:
     int32_t HumVoice() const { return mHumVoice; }
     // The needle window's x on the screen.
     int32_t NeedleX() const;
-    sWndPoint PanRemaining() const { return {mPanX, mPanY}; }
     int32_t PanDelay() const { return mPanDelay; }
-    bool IsReported() const { return mReported != 0; }
     bool IsPanelShown() const;
     bool IsMeterShown() const;
     // A wire sprite's rectangle on the screen.

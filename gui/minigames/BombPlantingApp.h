@@ -104,8 +104,6 @@ public:
     // shows on that key.
     int32_t Cursor() const { return mCursor; }
     bool IsCursorShown(int32_t index) const;
-    bool IsReported() const { return mReported != 0; }
-    uint8_t CloseButtonId() const { return BackButtonId(); }
     // The status picture shown: the watch, your-turn, wrong and armed
     // windows in that order.
     bool IsPictureShown(int32_t picture) const;

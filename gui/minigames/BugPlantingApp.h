@@ -69,7 +69,6 @@ public:
     bool EndsTaskOnClose() const override { return mEndsTask != 0; }
 
     int32_t Step() const { return mStep; }
-    int32_t StepFrames() const { return mStepFrames; }
     cInteractiveSpriteWindow* Part(ePart part) const;
     bool IsLightShown() const;
     bool IsCoverShown() const;

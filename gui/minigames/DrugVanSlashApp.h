@@ -149,12 +149,8 @@ public:
     bool IsFinished() const override { return mFinished != 0; }
     int32_t GetResult() const override { return kResultPass; }
 
-    void ResetSlashes();
-    void ShowResult();
-
     int32_t State() const { return mState; }
     int32_t CurrentSlash() const { return mCurrentSlash; }
-    uint32_t PanelSegment() const { return mPanelSegment; }
     int32_t GoodsKind() const { return mGoodsKind; }
     int32_t CutSound() const { return mCutSound; }
     const cSlash& Slash(int32_t i) const { return mSlashes[static_cast<size_t>(i)]; }
@@ -168,9 +164,11 @@ public:
         uint16_t toB;
     };
     static sSplit SplitGoods(int32_t free, uint16_t amount);
-    static int32_t KindOfGoods(uint16_t goods);
 
 private:
+    void ResetSlashes();
+    void ShowResult();
+    static int32_t KindOfGoods(uint16_t goods);
     struct sMotion {
         sPointF a;
         sPointF b;

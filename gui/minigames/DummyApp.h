@@ -61,13 +61,13 @@ public:
     // The task ends once the screen is decided, whatever the result.
     int32_t GetResult() const override { return mFinished; }
 
-    // What a button's press writes: the result, and the game decided.
-    void Decide(int32_t result);
     int32_t Result() const { return mResult; }
     cButton* Button(int32_t index) const { return mButtons[static_cast<size_t>(index)]; }
     const cSpriteFrames& IconSet() const { return mIcons; }
 
 private:
+    // What a button's press writes: the result, and the game decided.
+    void Decide(int32_t result);
     static void OnButtonPressed(GuiEvent* event);
     void DestroyButtons();
 

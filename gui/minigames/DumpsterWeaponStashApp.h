@@ -170,7 +170,6 @@ public:
     void StartCritters(int32_t x);
     // kNoTexture while none is held.
     uint32_t DumpsterTexture() const { return mDumpsterTexture.id; }
-    bool IsBright() const { return mBright != 0; }
     // The pulsing lid hint; null once the set-up took it away.
     const cSprite* Hint() const { return mHint; }
     // The line that tells an item stash's find, and its text; null and

@@ -156,10 +156,8 @@ public:
     bool IsToolDone(int32_t tool) const { return mDone[static_cast<size_t>(tool)] != 0; }
     int32_t TrayMode() const { return mTrayMode; }
     uint8_t HitCount() const { return mHitCount; }
-    uint8_t FinishCountdown() const { return mFinishCountdown; }
     cWnd* Window(eWindow window) const;
     cInteractiveSpriteWindow* FourthTool() const;
-    bool SparksLive() const { return mSparksLive != 0; }
 
 private:
     struct sEngineSpark {

@@ -115,7 +115,6 @@ public:
         void SetPositionOffset(sPointF offset) { mOffset = offset; }
         bool IsHeld() const { return mHeld != 0; }
         const std::array<float, 4>& HitRect() const { return mHitRect; }
-        sPointF PositionOffset() const { return mOffset; }
 
     protected:
         ~cBaseNub() = default;
@@ -134,7 +133,6 @@ public:
         void Update(int32_t soundHandle);
         cMultiSprite& Puffs() { return mPuffs; }
         const cMultiSprite& Puffs() const { return mPuffs; }
-        int32_t PuffStage() const { return mStage; }
 
     private:
         int32_t mCountdown = 0;
@@ -163,7 +161,6 @@ public:
         float Highest() const { return mHighest; }
         float Length() const { return GetMaxValue(); }
         cWnd* Guide() const { return mGuide; }
-        const cPromptAlpha& GuideFade() const { return mGuideFade; }
 
     private:
         void CentreGuide() const;
@@ -228,7 +225,6 @@ public:
     const cDetonator& Detonator(int32_t i) const { return mDetonators[static_cast<size_t>(i)]; }
     int32_t SpraySound() const { return mSpraySound; }
     cWnd* Blinker(int32_t i) const { return mBlinkers[static_cast<size_t>(i)].window; }
-    uint8_t PlaqueId() const { return mPlaqueId; }
 
 private:
     struct sBlinker {

@@ -182,13 +182,13 @@ public:
     int32_t GetResult() const override { return mHotWired != 0 ? kResultPass : kResultFail; }
     // The close button was pressed before the game was decided.
     bool HasExitRequest() const override { return IsQuitRequested(); }
+    // Left half hot-wired: the car's alarm.
+    void OnAbandoned() override { SoundVehicleAlarm(); }
     void DrawCustomPass(int32_t layer, const std::array<float, 16>& matrix) override;
     void DrawLayerExtra(int32_t layer) override;
     void DrawPost(int32_t layer) override;
 
     bool IsQuitRequested() const { return mQuit != 0; }
-    // The player's car's alarm, forced; nothing on foot.
-    void SoundVehicleAlarm() const;
 
     int32_t Level() const { return mLevel; }
     int32_t HotWireCount() const { return mHotWireCount; }
@@ -204,7 +204,6 @@ public:
     const cSpriteFrames& SpriteSet() const { return mSprites; }
 
     const cScrewDriverVariable& Screwdriver() const { return mScrewdriver; }
-    const cPromptAlpha& ScrewdriverPrompt() const { return mScrewdriverPrompt; }
     const cWinderPrompt& Winder() const { return mWinder; }
     cWnd* EasyWindow(eEasyWindow window) const { return Child(mEasyWindows[window]); }
 
@@ -214,7 +213,6 @@ public:
     const cMultiSprite& WireGroup(int32_t wire) const { return mWireGroups[static_cast<size_t>(wire)]; }
     cWnd* Gauge(int32_t i) const { return Child(mGauges[static_cast<size_t>(i)]); }
     cWnd* KeyWindow() const { return Child(mKeyWindow); }
-    const sSparks& Sparks() const { return mSparks; }
     const cLinearSlider& Slider() const { return mSlider; }
     const cWindingStrokeRegion& Ring() const { return mRing; }
 
@@ -224,13 +222,14 @@ public:
     uint8_t EntryIndex() const { return mEntryIndex; }
     uint8_t Revealed() const { return mRevealed; }
     const DigitButton& Wheel(int32_t i) const { return mWheelButtons[static_cast<size_t>(i)]; }
-    cWnd* DisplayWindow(int32_t i) const { return Child(mDisplays[static_cast<size_t>(i)]); }
     cWnd* ProgressWindow(int32_t i) const { return Child(mProgress[static_cast<size_t>(i)]); }
 
 private:
     static void OnCloseButton(GuiEvent* event);
     static cHotWiringApp* Current();
     static cVehicle* PlayerVehicle();
+    // The player's car's alarm, forced; nothing on foot.
+    void SoundVehicleAlarm() const;
 
     cWnd* Child(uint8_t id) const;
     const sSpriteFrame* Frame(int32_t index) const;

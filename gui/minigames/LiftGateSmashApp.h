@@ -72,11 +72,11 @@ public:
     cButton* Button() const { return mButton; }
     cSpriteWindow* Hint() const;
     cWnd* LeftHalf() const;
-    cWnd* RightHalf() const;
     cSpriteWindow* ClosedGate(int32_t which) const;
     bool IsHintRunning() const { return mFingerHint.IsRunning(); }
 
 private:
+    cWnd* RightHalf() const;
     static void OnButtonPress(GuiEvent* event);
     void StepSmash();
     void StepOpening();

@@ -45,13 +45,9 @@ public:
 
     // The script commands' fields.
     void SetMiniGameOption(int32_t option) { mMiniGameOption = option; }
-    int32_t MiniGameOption() const { return mMiniGameOption; }
     // Setting it also shows the markers.
     void SetStationZeroFlag(bool on);
     bool StationZeroFlag() const { return mStationZero != 0; }
-    bool IsStationClosed() const { return mStationClosed != 0; }
-    bool IsMiniGameRunning() const { return mMiniGameRunning != 0; }
-    const sFixedVector& StandPoint() const { return mStandPoint; }
 
 private:
     static inline cMolotovManager* sCurrent = nullptr;

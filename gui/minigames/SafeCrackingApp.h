@@ -94,14 +94,10 @@ public:
 
     const std::array<uint8_t, 3>& Combination() const { return mCombination; }
     const std::array<uint8_t, 3>& EnteredNumbers() const { return mEntered; }
-    uint8_t WantedNumber() const { return mWanted; }
-    bool IsOnNumber() const { return mOnNumber != 0; }
     uint8_t GaugeLevel() const { return mGaugeLevel; }
     bool IsSafeOpen() const { return mSafeOpen != 0; }
-    uint16_t FrameCount() const { return mFrameCount; }
     uint8_t Fade() const { return mFade; }
     uint32_t BackdropTextureId() const { return mBackdrop.id; }
-    int32_t PanelDistance() const { return mPanelDistance; }
     cSprite* Sprite(eSprite sprite) const { return mSprites[sprite]; }
     cInteractiveSpriteWindow* Sensor() const;
     cWnd* Panel() const;

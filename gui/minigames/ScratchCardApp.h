@@ -152,8 +152,6 @@ public:
     int32_t ScratchX() const { return mScratchX; }
     int32_t ScratchY() const { return mScratchY; }
     const cSprite* CardSprite(int32_t slot) const { return mCards[static_cast<size_t>(slot)]; }
-    const cSprite* TagSprite(int32_t slot) const { return mTags[static_cast<size_t>(slot)]; }
-    const cSprite* FlashSprite(int32_t slot) const { return mFlashes[static_cast<size_t>(slot)]; }
     cButton* QuitButton() const { return mQuitButton; }
     cButton* OfferButton(int32_t index) const { return mOfferButtons[static_cast<size_t>(index)]; }
     // The screen point of symbol place i of the card on screen.

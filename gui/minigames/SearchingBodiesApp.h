@@ -61,7 +61,6 @@ public:
     int32_t Cash() const { return mCash; }
     bool IsHintShown() const { return mHintShown != 0; }
     cWalletItem* Pocket(int32_t index) const { return mPockets[static_cast<size_t>(index)]; }
-    cButton* TapButton() const { return mTapButton; }
     int16_t DragStartLimit() const { return mDragStartLimit; }
     int32_t TurnStep() const { return mTurnStep; }
     cSpriteWindow* Pointer() const;

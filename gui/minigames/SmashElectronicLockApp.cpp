@@ -144,10 +144,6 @@ cWnd* cSmashElectronicLockApp::Cover(int32_t which) const {
     return id != 0 ? GetChildById(id) : nullptr;
 }
 
-cSpriteWindow* cSmashElectronicLockApp::TwistPicture(int32_t pair) const {
-    return Window(pair == 0 ? kTwistPictureA : kTwistPictureB);
-}
-
 uint8_t cSmashElectronicLockApp::AddPicture(int32_t frame, int32_t x, int32_t y, int32_t layer) {
     const uint8_t id = AddSpriteWindow(Frame(frame), x, y, kDrawAlways, kScreenW, kScreenH, 0);
     if (cSprite* sprite = WindowSprite(id != 0 ? GetChildById(id) : nullptr)) SpriteManager().MoveToLayer(*sprite, layer);

@@ -95,7 +95,6 @@ public:
     // The cover windows, lower and upper; null once removed.
     cWnd* Cover(int32_t which) const;
     const cFlyingPiece& Piece(int32_t index) const { return mPieces[static_cast<size_t>(index)]; }
-    cSpriteWindow* TwistPicture(int32_t pair) const;
     bool AreSparksActive() const { return mSparks[kSparkActive] != 0; }
 
 private:

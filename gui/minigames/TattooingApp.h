@@ -59,7 +59,6 @@ public:
     uint8_t CurrentLayer() const { return mLayer; }
     uint32_t Phase() const { return mPhase; }
     float MessyLimit() const { return mMessyLimit; }
-    uint8_t JitterWindowId() const { return mJitterId; }
     uint8_t GaugeFillWindowId() const { return mGaugeFillId; }
     uint8_t MessyArtWindowId(int32_t layer) const { return mMessyIds[static_cast<size_t>(layer)]; }
     cTattooingGesture* Gesture(int32_t layer, int32_t place) const {
@@ -143,9 +142,7 @@ public:
     // What the tattoo parlour's script reads: the tattoos done.
     int32_t TattooResult() const { return static_cast<int32_t>(mTattoosDone); }
     bool IsSeries() const { return mSeries != 0; }
-    int32_t AppState() const { return mAppState; }
     bool Passed() const { return mPass != 0; }
-    uint8_t ResultTextWindowId() const { return mResultTextId; }
     uint8_t MilestoneTextWindowId() const { return mMilestoneTextId; }
     // The text id of the shown result (app table) or milestone (main
     // table); -1 for none.

@@ -120,8 +120,6 @@ public:
     const sClip& Clip(int32_t layer) const { return mClips[layer == 2 ? 0 : 1]; }
     const cTwoDSequenceLayer& LayerSlot(int32_t layer) const { return mLayers[static_cast<size_t>(layer)]; }
     const cTwoDSequenceLayer& SpriteSlot(int32_t sprite) const { return mSprites[static_cast<size_t>(sprite)]; }
-    const cSequenceImageTable& BackgroundImages() const { return mBackgroundImages; }
-    const cSequenceImageTable& SpriteImages() const { return mSpriteImages; }
     cSprite* Subtitle() const { return mSubtitle; }
     // The last subtitle's working copy, as it went to the sprite.
     const uint16_t* SubtitleText() const { return mSubtitleText.data(); }

@@ -128,9 +128,9 @@ public:
     cWnd* ToolWindow() const { return Child(mToolId); }
     cWnd* OpenedVanWindow() const { return Child(mOpenedVanId); }
     cWnd* TimeOutWindow() const { return Child(mTimeOutId); }
-    cWnd* PictureWindow() const { return Child(mPictureId); }
 
 private:
+    cWnd* PictureWindow() const { return Child(mPictureId); }
     struct sSpark {
         uint8_t windowId = 0;
         int32_t vx = 0;
@@ -148,7 +148,6 @@ private:
     uint8_t AddSprite(int32_t frame, int32_t x, int32_t y, int32_t drawType, int32_t layer, bool shown);
     void AddDecorations();
     void PlaceToolAtStart();
-    void PlaceTool(int32_t x, int32_t y);
     void StepTool();
     void StepHint(bool touchDown);
     void SteerAlongSide(const sSideGeometry& side, int32_t mx, int32_t my);

@@ -493,6 +493,10 @@ bool cPda::CurrentAppEndsTaskOnClose() const { return mCurrentApp == nullptr || 
 
 bool cPda::CurrentAppAsksToExit() const { return mCurrentApp != nullptr && mCurrentApp->HasExitRequest(); }
 
+void cPda::OnCurrentAppAbandoned() {
+    if (mCurrentApp != nullptr) mCurrentApp->OnAbandoned();
+}
+
 void cPda::HideShortcutBar() {
     if (cShortcutBar* bar = mTaskBar.ShortcutBar()) bar->Hide();
 }

@@ -154,10 +154,6 @@ public:
     uint32_t GameModelLoads() const { return mGameModelLoads; }
     // The memory model of the id's app; -1 for an id without an app.
     static int32_t AppMemoryModel(int32_t id);
-    // Help pop-ups belong to the menus: the help manager goes on the way
-    // back to the HUD and comes with the first menu entered from the HUD,
-    // the death and arrest screen, the replay screen or the start.
-    void SyncHelpManager(int32_t oldId);
     bool HasHelpManager() const { return mHelpManager != nullptr; }
     // Null while the player is not in the menus.
     cPdaHelpManager* HelpManager() const { return mHelpManager; }
@@ -172,18 +168,12 @@ public:
     // Bit n: the app's custom pass runs in draw layer n.
     uint32_t CustomPassMask() const { return mCustomPassMask; }
     void SetCustomPassMask(uint32_t mask) { mCustomPassMask = mask; }
-    // The letterbox pass writes depth, and the app passes test it equal.
-    bool IsDepthPass() const { return mDepthPass != 0; }
-    void SetDepthPass(bool on) { mDepthPass = on ? 1 : 0; }
     // Multiplies the colour of the whole PDA layer and its sprites.
     float Alpha() const { return mAlpha; }
     void SetAlpha(float alpha) { mAlpha = alpha; }
     // One untextured quad of the colour's alpha (top byte) over black, in
     // design units (y down); apps dim the screen with it.
     void DrawBlackQuad(uint32_t colour, int32_t left, int32_t top, int32_t right, int32_t bottom);
-    // The day name next to the clock, made again on every return to the
-    // HUD.
-    void CreateDayLabel();
 
     // Asks for an app. A request that repeats the next app id while a
     // switch is under way is dropped; any other replaces a running
@@ -213,6 +203,7 @@ public:
     int32_t CurrentAppResult() const override;
     bool CurrentAppEndsTaskOnClose() const override;
     bool CurrentAppAsksToExit() const override;
+    void OnCurrentAppAbandoned() override;
 
     // Transition kinds: none runs, and a plain switch that its caller plays
     // and ends itself (StartTransition).
@@ -277,13 +268,11 @@ public:
     bool IsMenuOnly() const override { return mMemoryModel == kMenuModel; }
 
     // The time cycle's notice of a new day of the week.
-    void OnDayChanged() override { ++mDayChanges; }
-    uint32_t DayChanges() const { return mDayChanges; }
+    void OnDayChanged() override {}
 
     // The controller pointer: a sprite of layer 0 drawn after the rest of
     // that layer; null when none.
     cSprite* HighlightSprite() const override { return mHighlightSprite; }
-    void SetHighlightSprite(cSprite* sprite) { mHighlightSprite = sprite; }
 
     // Small-screen mode: apps laid out in 480 x 320 in the middle of the
     // screen, with a border image of the variant (0 or 1) on tablets. A
@@ -291,17 +280,13 @@ public:
     bool IsSmallScreenMode() const override { return mSmallScreen != 0; }
     void SetSmallScreenMode(bool on, int32_t variant = 0);
     // In small-screen mode, the screen's side bands are filled black.
-    bool HasBorderBands() const { return mBorderBands != 0; }
     void SetBorderBands(bool on) { mBorderBands = on ? 1 : 0; }
     // The border texture held (kNoBorder: none).
     static constexpr uint32_t kNoBorder = 0xFFFF;
     uint32_t BorderResource() const { return mBorder.id; }
-    // Leaves (false) and re-enters (true) small-screen drawing; counts the
-    // switches until the PDA's drawing does more with them.
-    void SwitchSmallScreen(bool on) override { on ? ++mSmallScreenEnters : ++mSmallScreenLeaves; }
-    uint32_t SmallScreenSwitches() const { return mSmallScreenEnters + mSmallScreenLeaves; }
-    // The black frame around the small screen and its border image.
-    void DrawSmallScreenFrame();
+    // Leaves (false) and re-enters (true) small-screen drawing; the PDA's
+    // drawing asks nothing more of it yet.
+    void SwitchSmallScreen(bool /*on*/) override {}
 
     // The paramedic element's patient in arrest: the counter runs while
     // the arrest lasts (0: none), and scripts subscribe to the arrest's
@@ -331,7 +316,6 @@ public:
     void SetDragonDanceValue(int32_t value) override { mDanceValue = value; }
     void SetDragonDanceCallback(const sCallbackHandle& handle) { mDanceCallback = handle; }
     void ClearDragonDanceCallback() { mDanceCallback.reset(); }
-    bool HasDragonDanceCallback() const { return mDanceCallback.has_value(); }
     const sCallbackHandle* DanceCallback() const override { return mDanceCallback ? &*mDanceCallback : nullptr; }
     void FireDragonDanceCallback();
 
@@ -366,7 +350,6 @@ public:
     // The queued app: opened once the PDA is idle on a menu (or the HUD).
     // -1: none.
     int32_t QueuedAppId() const { return mQueuedAppId; }
-    int32_t QueuedAppMode() const { return mQueuedAppMode; }
     void QueueApp(int32_t id, int32_t mode) {
         mQueuedAppId = id;
         mQueuedAppMode = mode;
@@ -375,13 +358,11 @@ public:
     // the desktop goes back to the HUD instead.
     bool IsBackToHud() const { return mBackToHud != 0; }
     void SetBackToHud(bool on) { mBackToHud = on ? 1 : 0; }
-    bool IsReturnWhenDone() const { return mReturnWhenDone != 0; }
     // Set by the pause menu's confirmed new game: the way back to the HUD
     // starts the game anew.
     bool IsRestartRequested() const { return mRestartRequested != 0; }
     void SetRestartRequested(bool on) { mRestartRequested = on ? 1 : 0; }
     // The desktop's icon scroll position, kept while it is not shown.
-    int32_t DesktopPosition() const { return mDesktopPosition; }
     void SetDesktopPosition(int32_t position) { mDesktopPosition = position; }
 
     // Clock and alarm. Times are game-clock values (1/4096 hours); the
@@ -420,7 +401,6 @@ public:
     void SetOverlayFlag(uint8_t value) override {
         mOverlayFlag = static_cast<uint8_t>(mOverlayBase != 0 ? value | 1u : value);
     }
-    uint8_t OverlayBaseFlag() const { return mOverlayBase; }
     void SetOverlayBaseFlag(uint8_t value) { mOverlayBase = value; }
     // The two script event words, and the callbacks of the at-marker and of
     // the HUD's embedded element (empty when none is held).
@@ -428,12 +408,8 @@ public:
     sEvent& ScriptEventB() override { return mScriptEventB; }
     std::optional<sCallbackHandle>& MarkerCallback() override { return mMarkerCallback; }
     std::optional<sCallbackHandle>& HudElementCallback() override { return mHudElementCallback; }
-    // The clock label's text and blinking from the game clock and alarm.
-    void UpdateClock();
     void HideClock();
     void SetClockAlpha(float alpha);
-    cSprite* ClockLabel() const { return mClockLabel; }
-    cSprite* DayLabel() const { return mDayLabel; }
 
     // Zoom of chosen draw passes: the mask's layers are drawn through a
     // view scaled about the centre (x low, y high 16 bits), or through the
@@ -523,6 +499,17 @@ public:
     int32_t DeferredActionArgument() const override { return mDeferredArgument; }
 
 private:
+    // Help pop-ups belong to the menus: the help manager goes on the way
+    // back to the HUD and comes with the first menu entered from the HUD,
+    // the death and arrest screen, the replay screen or the start.
+    void SyncHelpManager(int32_t oldId);
+    // The day name next to the clock, made again on every return to the
+    // HUD.
+    void CreateDayLabel();
+    // The black frame around the small screen and its border image.
+    void DrawSmallScreenFrame();
+    // The clock label's text and blinking from the game clock and alarm.
+    void UpdateClock();
     // The current app's touches and pad navigation, once the input delay
     // has run out and while the app runs idle.
     void UpdateInput();
@@ -573,8 +560,6 @@ private:
     uint8_t mSmallScreen = 0;
     uint8_t mBorderBands = 0;
     sResourceIdHolder mBorder;
-    uint32_t mSmallScreenEnters = 0;
-    uint32_t mSmallScreenLeaves = 0;
     uint8_t mNewMailNotice = 0;
     int32_t mOpenedEmailId = kNoOpenedEmail;
     int16_t mParamedicCounter = 0;
@@ -648,7 +633,6 @@ private:
     // The cached zoom matrices of the app projection's bits 5-8 and 10.
     std::array<std::array<float, 16>, 5> mAppZoom{};
     uint8_t mAppZoomBuilt = 0;
-    uint32_t mDayChanges = 0;
     uint8_t mPendingMessage = 0;
     uint8_t mPauseAllowed = 1;
     uint8_t mBlockingByte = 0;

@@ -126,6 +126,8 @@ public:
     // The hot-wiring screen's leave-the-vehicle button was pressed; no
     // other screen asks for it.
     virtual bool HasExitRequest() const { return false; }
+    // The player's task walked out of this game before it was decided.
+    virtual void OnAbandoned() {}
     // The script camera commands tell the HUD when they take over.
     virtual void OnScriptCamera(bool /*entering*/) {}
     // Called every frame while the app is initialised; an app that
@@ -184,7 +186,6 @@ public:
     void SlideOut();
     bool IsSlideArmed() const { return mSlideArmed != 0; }
     sWndPoint SlideCurrent() const { return mSlideCurrent; }
-    int32_t SlideParameter() const { return mSlideParameter; }
 
     // A black band under a small-screen panel, in pass 5.
     void DrawBottomBand(int32_t pass);

@@ -196,10 +196,6 @@ cButton* cPdaHelpManager::Marker(int32_t slot) const {
     return slot >= 0 && slot < kTopicSlots ? mSlots[static_cast<size_t>(slot)].marker : nullptr;
 }
 
-cSprite* cPdaHelpManager::MarkerIcon(int32_t slot) const {
-    return slot >= 0 && slot < kTopicSlots ? mSlots[static_cast<size_t>(slot)].icon : nullptr;
-}
-
 cSprite* cPdaHelpManager::Piece(int32_t index) const {
     return index >= 0 && index < kPieceCount ? mPieces[static_cast<size_t>(index)] : nullptr;
 }
@@ -581,7 +577,6 @@ void cPdaHelpManager::LayoutText(const uint16_t* text, int32_t layoutMode) {
 void cPdaHelpManager::Reset() {
     mIntroText = kDefaultIntroText;
     mAutoOpenSuppressed = 0;
-    mTextTable = 0;
     SetListOpen(false);
     mBuilt = 0;
     for (sTopicSlot& slot : mSlots) {

@@ -102,9 +102,7 @@ public:
     // x in the low 16 bits, y in the high 16 bits.
     void SetIconOffset(uint32_t packedOffset);
 
-    void SelectTopic(int32_t slot);
     void SetListOpen(bool open);
-    void ShowPanel(bool on);
     void LayoutText(const uint16_t* text, int32_t layoutMode);
     void BuildControls();
 
@@ -116,7 +114,6 @@ public:
     // Whether the save record marks the text as seen; a text of screen
     // topic 7 and texts 887 and 888 use one word, 1559 to 1649 three.
     static bool IsTextSeen(int32_t textId, int32_t screenTopic);
-    static void MarkTextSeen(int32_t textId, int32_t screenTopic);
     static bool IsTopicSeen(int32_t topic);
 
     // The pad's topic under the player's pad; shared by every manager.
@@ -142,9 +139,7 @@ public:
     int32_t ScreenTopic() const { return mScreenTopic; }
     int32_t TopicText(int32_t slot) const;
     cButton* Marker(int32_t slot) const;
-    cSprite* MarkerIcon(int32_t slot) const;
     cButton* HelpButton() const { return mHelpButton; }
-    cSprite* HelpIcon() const { return mHelpIcon; }
     cSprite* Piece(int32_t index) const;
     cSprite* TextSprite() const { return mText; }
     float PanelOpacity() const { return mPanelOpacity; }
@@ -155,9 +150,11 @@ public:
     int32_t mIntroText = kDefaultIntroText;
     uint8_t mUseAppText = 0;
     uint8_t mAutoOpenSuppressed = 0;
-    int32_t mTextTable = 0;
 
 private:
+    void SelectTopic(int32_t slot);
+    void ShowPanel(bool on);
+    static void MarkTextSeen(int32_t textId, int32_t screenTopic);
     struct sTopicSlot {
         cButton* marker = nullptr;
         cSprite* icon = nullptr;

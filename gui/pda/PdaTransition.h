@@ -84,11 +84,8 @@ public:
     bool IsShattering() const { return mShatterCounter >= 0.0f; }
     float ShatterCounter() const { return mShatterCounter; }
     int32_t ShatterPattern() const { return mShatterPattern; }
-    int32_t HoldFrames() const { return mHoldFrames; }
     bool FadesIn() const { return mFadeIn != 0; }
     bool IsWhite() const { return mWhite != 0; }
-    bool AppliesSave() const { return mApplySave != 0; }
-    bool WaitsForHeader() const { return mWaitForHeader != 0; }
 
 private:
     // The switch: the app is built, and the safehouse's exit reloads the
@@ -142,9 +139,6 @@ public:
     int32_t State() const { return mState; }
     int32_t MinimumFrames() const { return mMinimumFrames; }
     int32_t ReturnMode() const { return mReturnMode; }
-    int32_t ScreenKind() const { return mScreenKind; }
-    bool ResetsInput() const { return mResetInput != 0; }
-    bool WaitsForHeader() const { return mWaitForHeader != 0; }
     int32_t OldAppId() const { return mOldAppId; }
     // Null until the cover is complete and after it could not be made.
     cLoadingAppBase* LoadingScreen() const { return mLoadingScreen; }

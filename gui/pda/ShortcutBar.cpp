@@ -106,8 +106,4 @@ void cShortcutBar::SetIconIndex(int32_t button, int32_t frameIndex) {
     if (button >= 0 && button < kButtonCount) mIconIndex[static_cast<size_t>(button)] = frameIndex;
 }
 
-int32_t cShortcutBar::IconIndex(int32_t button) const {
-    return button >= 0 && button < kButtonCount ? mIconIndex[static_cast<size_t>(button)] : -1;
-}
-
 }  // namespace Gui

@@ -58,7 +58,6 @@ public:
     void DropOn(cWnd* dropped, int32_t value);
 
     void SetIconIndex(int32_t button, int32_t frameIndex);
-    int32_t IconIndex(int32_t button) const;
     void SetIconsLocked(bool locked) { mIconsLocked = locked ? 1 : 0; }
     cButton& Button(int32_t i) { return mButtons[static_cast<size_t>(i)]; }
     const cButton& Button(int32_t i) const { return mButtons[static_cast<size_t>(i)]; }

@@ -176,7 +176,6 @@ void cTaskBar::SetBackButtonIconOffset(uint32_t packedOffset) {
 }
 
 void cTaskBar::ResetBackButtonHandlers() {
-    ++mBackHandlerResets;
     if (mBackButton == nullptr) return;
     mBackButton->ClearCallbacks();
     mBackButton->SetCallback(kGuiEventClick, &cTaskBar::OnBackButton);
@@ -679,7 +678,6 @@ void cTaskBar::Recount() {
         if ((flags & kEmailFlagB) != 0) alert = true;
     }
     SetMailAlert(alert);
-    ++mRecounts;
 }
 
 void cTaskBar::AddUnreadMail(int32_t delta) {

@@ -73,7 +73,6 @@ public:
     // y in the high 16 bits, both signed; the help button slides with it.
     void SetBackButtonIconOffset(uint32_t packedOffset);
     void ResetBackButtonHandlers();
-    uint32_t BackHandlerResets() const { return mBackHandlerResets; }
 
     // The back button's nesting counter: apps opened from the HUD push it in
     // their Init and pop it when they leave, so the first screen reached
@@ -127,13 +126,11 @@ public:
     void RemoveMailIcon();
     int32_t UnreadMail() const { return mUnreadCount; }
     bool IsMailAlert() const { return mMailAlert != 0; }
-    bool IsMailButtonShown() const { return mMailShown != 0; }
     int32_t QueuedMailDelta() const { return mQueuedMailDelta; }
     // The number beside the icon; 0 while none is shown.
     int32_t CountOnText() const { return mCountOnText; }
     const cSprite* MailIcon() const;
     const cSprite* MailCountText() const { return mCountText; }
-    uint32_t Recounts() const { return mRecounts; }
     cButton* MailButton() const { return mMailButton; }
     cButton* BackButton() const { return mBackButton; }
 
@@ -213,7 +210,6 @@ private:
     uint8_t mMessageBoxFailed = 0;
     std::array<int32_t, kHistorySize> mHistory{};
     int32_t mHistoryCount = 0;
-    uint32_t mBackHandlerResets = 0;
     const cWnd* mBarWindow = nullptr;
     const cWnd* mShortcutBarWindow = nullptr;
     cSpriteFrames mPdaSprites;
@@ -264,7 +260,6 @@ private:
     std::array<uint16_t, 64> mAboutBody{};
     std::array<uint16_t, 8> mCountTextBuffer{};
     uint32_t mBlinkFrames = 0;
-    uint32_t mRecounts = 0;
     int16_t mQueuedMailDelta = 0;
     uint8_t mUnreadCount = 0;
     uint8_t mMailShown = 1;

@@ -33,7 +33,6 @@ public:
 
     int32_t MailCount() const { return mMailCount; }
     int32_t Selection() const { return mSelection; }
-    int32_t FirstListed() const { return mFirstListed; }
     // The sender and subject line of the listed line; null past the list.
     const uint16_t* ListLine(int32_t line) const;
     uint8_t LineWindowId(int32_t line) const {

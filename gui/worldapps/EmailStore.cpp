@@ -58,7 +58,6 @@ EmailStore::EmailStore(SavedBytes saved) : mSaved(saved) {}
 EmailStore::~EmailStore() { ReleaseMarker(); }
 
 void EmailStore::DailyStep() {
-    ++mDailySteps;
     TradeMgr().ShiftHistory();
 }
 

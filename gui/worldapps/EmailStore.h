@@ -41,12 +41,11 @@ public:
     EmailStore(const EmailStore&) = delete;
     EmailStore& operator=(const EmailStore&) = delete;
 
-    // At each new game hour and day; they count their calls. The daily step
-    // also moves the trade history on by a day.
+    // At each new game hour and day. The hours are counted; the daily step
+    // moves the trade history on by a day.
     void HourlyStep() { ++mHourlySteps; }
     void DailyStep();
     uint32_t HourlySteps() const { return mHourlySteps; }
-    uint32_t DailySteps() const { return mDailySteps; }
 
     // Set while a mission replay runs: no mail arrives then. A queued mail
     // that falls due meanwhile waits for the unmute.
@@ -149,7 +148,6 @@ private:
     std::optional<sAITarget> mLocation;
     iPosition* mMarker = nullptr;
     uint32_t mHourlySteps = 0;
-    uint32_t mDailySteps = 0;
 };
 
 // The one e-mail store, made on first use and kept for the whole run.

@@ -90,7 +90,6 @@ public:
 
     int32_t State() const { return mState; }
     int32_t VariableCount() const { return mVariableCount; }
-    sPointF LastPoint() const { return mLastPoint; }
 
 protected:
     ~cStrokeRegion() = default;
@@ -295,7 +294,6 @@ public:
 
     int32_t GestureState() const { return mState; }
     int32_t Tag() const { return mTag; }
-    float BackwardTotal() const { return mBackwardTotal; }
 
 private:
     float mRequired = 0.0f;

@@ -65,17 +65,16 @@ public:
     int32_t Kind() const { return mKind; }
     int32_t State() const { return mState; }
     const char* Name() const { return mName; }
-    uint8_t GuideWindowId() const { return mGuideId; }
     int16_t GuideX() const { return mX; }
     int16_t GuideY() const { return mY; }
     // The guide's window and sprite; null without a guide.
     cWnd* GuideWindow() const;
-    cSprite* GuideSprite() const;
     void SetGuideAlpha(float alpha) const;
     void SetGuideVisible(bool visible) const;
     void SetGuidePulse(bool on) const;
 
 private:
+    cSprite* GuideSprite() const;
     int32_t mKind;
     int32_t mState = kStart;
     uint8_t mGuideId = 0;

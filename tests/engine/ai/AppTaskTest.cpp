@@ -480,7 +480,7 @@ TEST_F(AppTaskTest, TheExitRequestLeavesTheCarThroughTheSecondarySlot) {
         const iAITask* exit = tasks.PendingRoot(cTaskManager::kSecondarySlot);
         ASSERT_NE(exit, nullptr);
         EXPECT_TRUE(exit->IsType(&cExitCarPlayer::kTypeTag));
-        EXPECT_EQ(car->GetDamageFlash(), cPlayerInVehicleHotwire::kAbandonAlarmFrames) << "the alarm goes off";
+        EXPECT_EQ(screen.abandoned, 1) << "the screen hears it was left, and sounds the alarm";
         EXPECT_TRUE(car->HasHotwireFailed()) << "the screen's fail is handed on";
         mPlayer->GetTaskList()->AbortAll();
         mPlayer->SetVehicle(nullptr, false);

@@ -36,6 +36,7 @@ struct cTestScreen {
     int32_t result = cGenericPlayerMiniGameTask::kResultPass;
     int32_t taken = 0;
     bool exitRequest = false;
+    int32_t abandoned = 0;
 };
 
 // The screens as the tasks see them: the app shown (a screen the test
@@ -59,6 +60,9 @@ public:
     }
     int32_t CurrentAppResult() const override { return mPlayed != nullptr ? mPlayed->result : 0; }
     bool CurrentAppAsksToExit() const override { return mPlayed != nullptr && mPlayed->exitRequest; }
+    void OnCurrentAppAbandoned() override {
+        if (mPlayed != nullptr) ++mPlayed->abandoned;
+    }
 
     // No app shown and no switch under way.
     void ShowNothing() {
