@@ -100,11 +100,9 @@ public:
     int32_t Stage() const { return mStage; }
     int32_t TurnCount() const { return mTurnCount; }
     int16_t HandleAngle() const { return mHandleAngle; }
-    uint16_t GripAngle() const { return mGripAngle; }
     bool IsTouchHeld() const { return mTouchHeld != 0; }
     bool IsRunning() const { return mRunning != 0; }
     bool IsSecondAttempt() const { return mSecondAttempt != 0; }
-    int32_t ShakeAmplitude() const { return mShake; }
     int32_t EngineVoice() const { return mEngineVoice; }
     int32_t PitchOffset() const { return mPitchOffset; }
     uint32_t RunningSince() const { return mRunningSince; }
@@ -114,7 +112,6 @@ public:
     bool IsCordHintShown() const { return IsShown(mCordHint); }
     bool IsProgressShown(int32_t index) const { return IsShown(index == 0 ? mFirstProgress : mSecondProgress); }
     bool IsHintLightShown(int32_t index) const { return IsShown(index == 0 ? mLightA : mLightB); }
-    float HintLightAlpha(int32_t index) const { return index == 0 ? mLightAAlpha : mLightBAlpha; }
     sWndPoint PiecePosition(ePiece piece) const;
 
 private:

@@ -125,8 +125,6 @@ public:
         void Setup(const sLineGestureRecord& record, cWnd* window) override;
         bool Update() override;
         void Reset() override;
-        float LineLength() const { return mLineLength; }
-        float Travelled() const { return mTravelled; }
 
     private:
         void PlaceArrow() const;
@@ -148,7 +146,6 @@ public:
         bool Contains(sPointF point) const override;
         bool Update() override;
         void Reset() override;
-        float ArrowAngle() const { return mArrowAngle; }
 
     private:
         void PlaceArrow() const;
@@ -197,8 +194,6 @@ public:
     // The part window showing that frame of the rifle's set; null when none.
     cWnd* Part(int32_t frame) const;
     cWnd* Prompt() const { return mPromptId != 0 ? GetChildById(mPromptId) : nullptr; }
-    const cMovingArrowLineGesture& LineGesture() const { return mLineGesture; }
-    const cBoltGesture& BoltGesture() const { return mBoltGesture; }
     const cWinderPrompt& Winder() const { return mWinder; }
     const cCrossFadePair& ArrowPair() const { return mPair; }
     int32_t WindSoundHandle() const { return mWindSound; }

@@ -94,12 +94,9 @@ public:
     void StartEscape(int32_t fadeFrames);
     int32_t WaterLevel() const { return mWaterLevel; }
     bool IsEject() const { return mEject != 0; }
-    bool IsWarned() const { return mWarned != 0; }
     int32_t FadeLevel() const { return mFadeLevel; }
-    uint16_t EndCounter() const { return mEndCounter; }
     bool IsTurning() const { return mTurning != 0; }
     bool IsCameraSet() const { return mCameraSet != 0; }
-    uint32_t WaterTexture() const { return mWaterTexture.id; }
     cSinkingCarWindow* Window() const { return mWindow.get(); }
     cSinkingCarHatch* Hatch() const { return mHatch.get(); }
     const cBubbleEmitter* Emitter(int32_t i) const { return mEmitters[static_cast<size_t>(i)].get(); }

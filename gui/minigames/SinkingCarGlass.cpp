@@ -258,8 +258,6 @@ uint8_t cSinkingCarWindow::AddSprite(int32_t frame, int32_t x, int32_t y, int32_
 void cSinkingCarWindow::RemoveWindow(uint8_t& id) { RemoveFrom(mApp, id); }
 
 cSpriteWindow* cSinkingCarWindow::WindowById(uint8_t id) const { return SpriteWindowOf(mApp, id); }
-cSpriteWindow* cSinkingCarWindow::Shard(int32_t i) const { return WindowById(mShardWindows[static_cast<size_t>(i)]); }
-cSpriteWindow* cSinkingCarWindow::Crack(int32_t i) const { return WindowById(mCrackWindows[static_cast<size_t>(i)]); }
 cSpriteWindow* cSinkingCarWindow::Marker() const { return WindowById(mMarker); }
 
 int32_t cSinkingCarWindow::LiveShards() const {
@@ -441,7 +439,6 @@ void cSinkingCarHatch::Init(std::span<const sSpriteFrame> frames, uint8_t closed
     mHintWindow = AddSpriteTo(mApp, mFrames, kHintFrame, kWheelX, kWheelY, kHatchLayer, 0);
 }
 
-cSpriteWindow* cSinkingCarHatch::WheelWindow() const { return SpriteWindowOf(mApp, mWheelWindow); }
 cSpriteWindow* cSinkingCarHatch::HintWindow() const { return SpriteWindowOf(mApp, mHintWindow); }
 
 void cSinkingCarHatch::ShowHint(bool show) {

@@ -157,19 +157,12 @@ public:
     bool IsBroken() const { return mCracks >= mCracksNeeded; }
     bool IsBreathing() const { return mBreathingOn != 0; }
     void SetBreathing(bool on) { mBreathingOn = on ? 1 : 0; }
-    int8_t ShakeCounter() const { return mShakeCounter; }
     // 4.12.
-    int32_t BaseX() const { return mBaseX; }
-    int32_t BaseY() const { return mBaseY; }
     int32_t LiveShards() const;
     int32_t ShardLife(int32_t i) const { return mShardLife[static_cast<size_t>(i)]; }
-    cSpriteWindow* Shard(int32_t i) const;
-    cSpriteWindow* Crack(int32_t i) const;
     cSpriteWindow* Marker() const;
     const cBubbleEmitter& Emitter(int32_t i) const { return mEmitters[static_cast<size_t>(i)]; }
     int64_t NextBreathMs() const { return mNextBreathMs; }
-    int64_t NextCreakMs() const { return mNextCreakMs; }
-    uint8_t BreathPhase() const { return mBreathPhase; }
     // The next breath once the clock reading (SinkingCarClockMs) has passed
     // its time; water capped as the step caps it.
     void PlayBreathSound(int32_t water, int64_t now);
@@ -254,7 +247,6 @@ public:
     int16_t WheelAngle() const { return mWheelAngle; }
     int16_t TurnCount() const { return mTurnCount; }
     uint8_t RatchetVoice() const { return mRatchet.Voice(); }
-    cSpriteWindow* WheelWindow() const;
     cSpriteWindow* HintWindow() const;
 
 private:
