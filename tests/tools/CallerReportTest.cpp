@@ -138,10 +138,10 @@ TEST(CallerReport, AMembersEntryDoesNotCoverAFreeFunctionOfTheSameName) {
     const std::string out = (folder.Path() / "caller-report.txt").string();
     const sReport report = RunReport(allowlist, out);
     ASSERT_EQ(report.mStatus, 0) << report.mOutput;
-    const std::vector<std::string>& uncalled = report.mSections[1];
+    const std::vector<std::string>& uncalled = report.mSections.at(1);
     EXPECT_NE(std::find(uncalled.begin(), uncalled.end(), "engine/world/Crate.h:47  ResetCrates  unused"), uncalled.end());
-    ASSERT_EQ(report.mSections[4].size(), 1u);
-    EXPECT_NE(report.mSections[4][0].find("cCrate::ResetCrates  names nothing that exists"), std::string::npos);
+    ASSERT_EQ(report.mSections.at(4).size(), 1u);
+    EXPECT_NE(report.mSections.at(4)[0].find("cCrate::ResetCrates  names nothing that exists"), std::string::npos);
 }
 
 }  // namespace
