@@ -26,6 +26,7 @@
 #include "gui/minigames/TattooingApp.h"
 #include "gui/minigames/TwoDSequenceApp.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/QuickTradingApp.h"
 #include "gui/minigames/RifleConstructionApp.h"
 #include "gui/minigames/WinchingApp.h"
 #include "gui/minigames/SafeCrackingApp.h"
@@ -54,12 +55,6 @@ class cMolotovApp final : public cMiniGameApp {
 public:
     static constexpr int32_t kAppId = 61;
     cMolotovApp() : cMiniGameApp(kAppId, 200) {}
-};
-
-class cQuickTradingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 66;
-    cQuickTradingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 }  // namespace Gui
