@@ -1,7 +1,5 @@
 #include "gui/minigames/QuickTradingApp.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <memory>
 #include <span>
@@ -13,13 +11,13 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
-#include "engine/renderer/GlInterface.h"
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/Texture.h"
 #include "gui/controls/TouchState.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/touch/GlowSprites.h"
+#include "gui/minigames/touch/LayoutQuad.h"
 #include "gui/pda/TaskBar.h"
 #include "script/runtime/HelpText.h"
 
@@ -55,7 +53,6 @@ constexpr int32_t kHintPeriodFixed = kHintPeriod * 4096;
 constexpr int32_t kFullVolume = 127;
 constexpr int32_t kSoundPriority = 2;
 constexpr int32_t kTexelSpan = 2048;
-constexpr int32_t kTexturedFormat = 1;
 // The view's two pieces hang from the top edge over the left 512 pixels:
 // the back one shows texture rows 408 to 1024, the front one 0 to 408.
 constexpr int16_t kPieceWidth = 512;
@@ -319,21 +316,7 @@ void cQuickTradingApp::DrawViewPiece(uint32_t textureId, int16_t x, int16_t y, i
         {x, lower, u(tx1), v(ty2)},
         {right, lower, u(tx2), v(ty2)},
     }};
-    cGlInterface& gl = GetGlInterface();
-    gl.MatrixMode(kGlProjection);
-    gl.PushMatrix();
-    gl.LoadIdentity();
-    gl.Ortho(0.0f, static_cast<float>(kLayoutW), 0.0f, static_cast<float>(kLayoutH), -1.0f, 1.0f);
-    gl.MatrixMode(kGlModelView);
-    gl.PushMatrix();
-    gl.LoadIdentity();
-    gl.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-    gl.DrawQuadTEMP(quad.data(), kTexturedFormat, static_cast<uint16_t>(texture->GlName()));
-    gl.SetDepthFunc(GL_ALWAYS);
-    gl.PopMatrix();
-    gl.MatrixMode(kGlProjection);
-    gl.PopMatrix();
-    gl.MatrixMode(kGlModelView);
+    DrawLayoutQuad(*texture, quad);
 }
 
 cSprite* cQuickTradingApp::SpriteOf(uint8_t id) const { return id != 0 ? WindowSprite(GetChildById(id)) : nullptr; }
