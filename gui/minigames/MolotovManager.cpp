@@ -88,7 +88,7 @@ void cMolotovManager::SetStationMarkers(bool show) {
         Marker& marker = mStationMarkers[static_cast<size_t>(i)];
         if (!marker.IsValid()) marker = CreateMarkerAtPosition(kStations[static_cast<size_t>(i)].marker, kStationMarkerKind, 0);
         if (!marker.IsValid()) continue;
-        const bool closed = mStationClosed != 0 && i == mStationIndex && IsSet(mStandPoint);
+        const bool closed = mStationClosed != 0 && i == mStationIndex;
         const bool hidden = closed || (i != 0 && missionRuns);
         if (hidden) {
             ConfigureMarker(marker, kRadarMarkerType, kHiddenDisplay, kUnit, 0);

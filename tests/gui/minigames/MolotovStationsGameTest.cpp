@@ -15,6 +15,7 @@
 #include "engine/core/WorldReports.h"
 #include "engine/foundation/Seam.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/MolotovApp.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
@@ -192,6 +193,29 @@ TEST_F(MolotovStationsGameTest, WalkingIntoTheMarkerStartsTheBenchAndItsEndGives
     for (int32_t frame = 0; frame < 300 && CallsOf(3) == 0; ++frame) mGame.RunFrames(1);
     EXPECT_EQ(CallsOf(3), 1u) << "the finished handle";
     EXPECT_FALSE(mManager->IsMiniGameRunning());
+}
+
+TEST_F(MolotovStationsGameTest, ArrivingInAVehicleDeclinesAndTheStationIsOfferedAgain) {
+    ASSERT_NO_FATAL_FAILURE(PlaceProp());
+    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 50 * kUnit, 0));
+    mGame.RunFrames(kCheck);
+    ASSERT_TRUE(mManager->BuyMarker().IsValid());
+    ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kInVehicle));
+    cVehicle* car = mGame.Vehicle();
+    ASSERT_NE(car, nullptr);
+    const sFixedVector& at = Station(0).marker;
+    car->SetPosition({at.x, at.y, at.z});
+    mGame.RunFrames(3);
+    EXPECT_TRUE(mManager->IsDeclined());
+    EXPECT_FALSE(mManager->BuyMarker().IsValid());
+    EXPECT_FALSE(mManager->IsMiniGameRunning());
+    EXPECT_NE(Pda().GetCurrentAppId(), Gui::cMolotovApp::kAppId);
+
+    // Driven out of the marker, the station is armed again.
+    car->SetPosition({at.x + 50 * kUnit, at.y, at.z});
+    mGame.RunFrames(2 * kCheck);
+    EXPECT_TRUE(mManager->BuyMarker().IsValid());
+    EXPECT_FALSE(mManager->IsDeclined());
 }
 
 }  // namespace
