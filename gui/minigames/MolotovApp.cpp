@@ -960,6 +960,8 @@ void cMolotovApp::UpdateController() {
         CloseBench();
         return;
     }
+    if (mState == kFill) StepControllerCan(pressed);
+    if (mState == kRag) StepControllerRag();
     if (mState != kShop) return;
     const int32_t stick = cMainPad::LeftStickX();
     if (std::abs(stick) <= kStickBand) mStickBack = 1;
@@ -970,6 +972,66 @@ void cMolotovApp::UpdateController() {
     }
     if (IsFreeMode()) mSelectedCan = 2;
     if ((pressed & kActionBit) != 0) PressShop(kCans[0].left + 93 * mSelectedCan, kShopTop);
+}
+
+// The cursor carries the can: away from its rest it tilts and pours; with
+// the bottle full the action button sets it back.
+void cMolotovApp::StepControllerCan(uint16_t pressed) {
+    if (mCursorState != kFill) {
+        mCursorState = kFill;
+        mCursorX = kCanX;
+        mCursorY = kCanY;
+    }
+    mCursorX = static_cast<int16_t>(std::clamp(mCursorX + 10 * cMainPad::LeftStickX() / 4096, 300, 960));
+    mCursorY = static_cast<int16_t>(std::clamp(mCursorY + 10 * cMainPad::LeftStickY() / 4096, 100, 350));
+    if (IsFull() && (pressed & kActionBit) != 0) {
+        SetCanUpright();
+        mCursorX = kCanX;
+        mCursorY = kCanY;
+        mControllerHolds = 0;
+        return;
+    }
+    const bool resting = mCursorX > 772 && mCursorY < 311;
+    if (!resting && IsShown(kCanUpright) && !IsFull()) {
+        Show(kCanUpright, false);
+        Show(kCanTilted, true);
+    }
+    if (IsShown(kCanTilted)) {
+        mControllerHolds = 1;
+        Place(kCanTilted, mCursorX, mCursorY);
+    }
+}
+
+// The cursor carries the rag into the bottle; then, once the stick has
+// moved, a firm push down finishes the molotov.
+void cMolotovApp::StepControllerRag() {
+    if (mCursorState != kRag) {
+        mCursorState = kRag;
+        mCursorX = kRagX;
+        mCursorY = kRagY;
+        mStickMoved = 0;
+    }
+    const int32_t stickX = cMainPad::LeftStickX();
+    const int32_t stickY = cMainPad::LeftStickY();
+    if (!IsShown(kRagFirstPush) && !IsShown(kRagSecondPush)) {
+        mCursorX = static_cast<int16_t>(std::clamp(mCursorX + 10 * stickX / 4096, 300, 700));
+        mCursorY = static_cast<int16_t>(std::clamp(mCursorY + 10 * stickY / 4096, 230, 660));
+        if (mCursorX == kRagX && mCursorY == kRagY) return;
+        Show(kRagHeld, true);
+        Show(kRagOnBench, false);
+        Show(kRagGlow, false);
+        mRagOnBench = 0;
+        Place(kRagHeld, mCursorX, mCursorY);
+        if (mCursorX >= 328 && mCursorX <= 508 && mCursorY >= 548 && mCursorY <= 668) DropRag();
+        return;
+    }
+    if (mHeld != 0) return;
+    if (std::abs(stickX) > kStickBand || std::abs(stickY) > kStickBand) mStickMoved = 1;
+    if (mStickMoved != 0 && stickY > kStickPushed) {
+        Show(kRagFirstPush, false);
+        Show(kRagSecondPush, false);
+        Show(kFinishedMolotov, true);
+    }
 }
 
 // --- drawing ---

@@ -233,6 +233,8 @@ private:
     void FinishMolotov();
     void NextState();
     void UpdateController();
+    void StepControllerCan(uint16_t pressed);
+    void StepControllerRag();
     int32_t HeldMolotovs() const;
     int32_t MolotovLimit() const;
     bool IsFull() const { return mFill > kFullFill; }
@@ -280,6 +282,12 @@ private:
     int16_t mLastTouchX = 0;
     int16_t mLastTouchY = 0;
     uint8_t mStickBack = 1;
+    // The controller's cursor over the bench, and whether the stick has
+    // moved since the rag went in.
+    int16_t mCursorX = 0;
+    int16_t mCursorY = 0;
+    uint8_t mCursorState = 0xFF;
+    uint8_t mStickMoved = 0;
     // The shown texts' own copies: a text window keeps the pointer.
     using tText = std::array<uint16_t, 96>;
     tText mPriceBuffer{};

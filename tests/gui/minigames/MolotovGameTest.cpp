@@ -227,6 +227,48 @@ TEST_F(MolotovGameTest, AtTheCarryingLimitTheFirstMolotovEndsTheGameWithTheFullT
     EXPECT_NE(app->WindowId(cMolotovApp::kSecondResultText), 0);
 }
 
+TEST_F(MolotovGameTest, TheControllerBuysPoursSetsTheCanBackAndFinishesTheMolotov) {
+    sControllerReading& pad = mGame.Controllers().Connect(eControllerProfile::Extended);
+    cMolotovApp* app = Open();
+    ASSERT_NE(app, nullptr);
+    // A button the bench does not use hands the play to the controller.
+    pad.buttons[kControllerY] = 1.0f;
+    mGame.RunFrames(2);
+    pad.buttons[kControllerY] = 0.0f;
+    mGame.RunFrames(1);
+    const auto press = [&](int32_t button) {
+        pad.buttons[static_cast<size_t>(button)] = 1.0f;
+        mGame.RunFrames(1);
+        pad.buttons[static_cast<size_t>(button)] = 0.0f;
+        mGame.RunFrames(2);
+    };
+    press(kControllerA);
+    EXPECT_EQ(Player().Cash(), 900) << "the small can, selected first";
+    ASSERT_TRUE(RunUntilState(*app, cMolotovApp::kFill, 120));
+
+    // Carried left over the funnel the can tilts and pours.
+    pad.axes[kControllerLeftX] = -1.0f;
+    mGame.RunFrames(30);
+    pad.axes[kControllerLeftX] = 0.0f;
+    EXPECT_TRUE(app->IsShown(cMolotovApp::kCanTilted));
+    for (int32_t frame = 0; frame < kFrameLimit && app->Fill() <= cMolotovApp::kFullFill; ++frame) mGame.RunFrames(1);
+    ASSERT_GT(app->Fill(), cMolotovApp::kFullFill);
+    press(kControllerA);
+    ASSERT_TRUE(RunUntilState(*app, cMolotovApp::kRag, 10));
+
+    pad.axes[kControllerLeftX] = -1.0f;
+    for (int32_t frame = 0; frame < 60 && !app->IsShown(cMolotovApp::kRagFirstPush); ++frame) mGame.RunFrames(1);
+    pad.axes[kControllerLeftX] = 0.0f;
+    EXPECT_TRUE(app->IsShown(cMolotovApp::kRagFirstPush)) << "carried into the bottle";
+    mGame.RunFrames(2);
+    pad.axes[kControllerLeftY] = 1.0f;
+    mGame.RunFrames(3);
+    pad.axes[kControllerLeftY] = 0.0f;
+    EXPECT_EQ(app->MolotovCount(), 1);
+    press(kControllerB);
+    EXPECT_TRUE(app->IsBenchClosed()) << "the cancel button closes the bench";
+}
+
 TEST_F(MolotovGameTest, ABenchVariantOutsideTheThreeCountsAsTheFirst) {
     for (const auto& [bench, variant] : std::vector<std::pair<int32_t, int32_t>>{{2, 2}, {1, 1}, {3, 0}, {-1, 0}}) {
         SCOPED_TRACE(bench);
