@@ -78,10 +78,8 @@ constexpr int32_t kTiltGrabOffset = -40;
 constexpr int32_t kResultFont = 5;
 constexpr int32_t kFirstResultY = 352;
 constexpr int32_t kSecondResultY = 392;
-constexpr int32_t kCashFont = 5;
-constexpr int32_t kCashStyle = 16;
 constexpr int32_t kCashWidth = 1020;
-constexpr uint64_t kCashLayout = (uint64_t{0xFFFF} << 48) | 2u;
+constexpr int32_t kCashScale = 6144;
 constexpr int32_t kNoCashText = 1;
 constexpr int32_t kOpeningText = 0;
 constexpr int32_t kFreeOpeningText = 2;
@@ -224,10 +222,7 @@ cMolotovApp::cMolotovApp() : cMiniGameApp(kAppId, 200) {
     mCashCounter.Init(3, 232, -50, MoneyChangeDisplay::kModeLeftOfFigure);
 }
 
-cMolotovApp::~cMolotovApp() {
-    mCashCounter.Release();
-    SpriteManager().DestroySprite(mCashText, true);
-}
+cMolotovApp::~cMolotovApp() { mCashCounter.Release(); }
 
 cMolotovApp* cMolotovApp::Current() { return dynamic_cast<cMolotovApp*>(Pda().GetCurrentApp()); }
 
@@ -280,8 +275,7 @@ void cMolotovApp::DeInit() {
     LeaveFrame();
     mWindows.fill(0);
     for (cMolotovDrop& drop : mDrops) drop.Attach(*this, 0);
-    SpriteManager().DestroySprite(mCashText, true);
-    mCashText = nullptr;
+    mCashText.Release();
     mSprites.Release();
     SpriteManager().LoadDefaultPalette(kSpritePaletteScreen);
     Gfx2d::BgManager().LoadDefaultPalette(kScreen);
@@ -419,20 +413,7 @@ void cMolotovApp::ShowAppHelp(uint32_t textId) {
 
 void cMolotovApp::UpdateCashText() {
     mCashCounter.Update(true, true);
-    const cPlayer* player = PlayerTable().Current();
-    const int32_t shown = player != nullptr ? player->ShownCash() : 0;
-    if (shown == mCashShown && mCashText != nullptr) return;
-    mCashShown = shown;
-    cSpriteManager& sprites = SpriteManager();
-    sprites.DestroySprite(mCashText, true);
-    uint16_t digits[24];
-    const uint16_t* text = MoneyFigureText(shown, digits);
-    int32_t x = IsAspectOver180() ? 35 : 0;
-    int32_t y = 10;
-    ScreenToLayout(x, y);
-    mCashText = sprites.CreateTextSprite(text, kCashFont, x, y, kDrawAlways, kCashStyle, kCashWidth, kCashLayout,
-                                         nullptr, nullptr, 0);
-    if (mCashText != nullptr) mCashText->SetScaleFromFixed(6144);
+    mCashText.Update(IsAspectOver180() ? 35 : 0, 10, kCashWidth, kCashScale);
 }
 
 // --- the frame ---

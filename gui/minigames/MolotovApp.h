@@ -11,6 +11,7 @@
 
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/touch/CashFigure.h"
 #include "gui/minigames/touch/GlowSprites.h"
 #include "gui/window/MoneyChangeDisplay.h"
 
@@ -269,8 +270,7 @@ private:
     std::array<uint8_t, kWindowCount> mWindows{};
     std::array<cMolotovDrop, kDropCount> mDrops{};
     MoneyChangeDisplay mCashCounter;
-    cSprite* mCashText = nullptr;
-    int32_t mCashShown = -1;
+    cCashFigure mCashText;
     cMiniGameResultTextHelper mResultOverlay;
     int32_t mPetrolLeft = 0;
     int32_t mPrice = 0;
