@@ -157,8 +157,9 @@ void cMolotovManager::CheckStations() {
     }
     ClearCallbacks();
     ClearBuyMarker();
-    mBuyMarker = CreateMarkerAtPosition(mStationPosition, kBuyMarkerKind, 1);
+    mBuyMarker = CreateMarkerAtPosition(mStationPosition, kBuyMarkerKind, 0);
     if (mBuyMarker.IsValid()) {
+        mBuyMarker.SetShowOnRadarEdge(true);
         ConfigureMarker(mBuyMarker, kRadarMarkerType, kGroundDisplay, kUnit, 0);
         mBuyMarker.SetRadius(kBuyRadius);
     }

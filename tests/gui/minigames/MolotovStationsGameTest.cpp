@@ -18,6 +18,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/MolotovApp.h"
 #include "gui/minigames/MolotovManager.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "gui/pda/Pda.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptProcessBase.h"
@@ -184,6 +185,7 @@ TEST_F(MolotovStationsGameTest, WalkingIntoTheMarkerStartsTheBenchAndItsEndGives
     ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 0, 0));
     ASSERT_TRUE(mGame.RunUntilApp(Gui::cMolotovApp::kAppId, 150));
     EXPECT_TRUE(mManager->IsMiniGameRunning());
+    EXPECT_TRUE(IsPlayerControlTaken());
     ASSERT_NE(mGame.Task(), nullptr);
     EXPECT_EQ(mGame.Task()->Param(0), 0);
 
@@ -192,6 +194,16 @@ TEST_F(MolotovStationsGameTest, WalkingIntoTheMarkerStartsTheBenchAndItsEndGives
     app->CloseBench();
     for (int32_t frame = 0; frame < 300 && CallsOf(3) == 0; ++frame) mGame.RunFrames(1);
     EXPECT_EQ(CallsOf(3), 1u) << "the finished handle";
+    EXPECT_FALSE(mManager->IsMiniGameRunning());
+    EXPECT_FALSE(IsPlayerControlTaken());
+    // The check runs again at once: the stand point that the end cleared
+    // is station 0's again.
+    EXPECT_EQ(mManager->StationIndex(), 0);
+    EXPECT_EQ(mManager->StandPoint().x, Station(0).stand.x);
+    EXPECT_EQ(mManager->StandPoint().y, Station(0).stand.y);
+    // Standing there, he is not taken into the bench again.
+    mGame.RunFrames(90);
+    EXPECT_NE(Pda().GetCurrentAppId(), Gui::cMolotovApp::kAppId);
     EXPECT_FALSE(mManager->IsMiniGameRunning());
 }
 
