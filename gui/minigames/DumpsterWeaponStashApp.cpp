@@ -1,7 +1,5 @@
 #include "gui/minigames/DumpsterWeaponStashApp.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -14,7 +12,6 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/WeaponInfo.h"
 #include "engine/peds/WeaponInventory.h"
-#include "engine/renderer/GlInterface.h"
 #include "engine/renderer/BgManager.h"
 #include "engine/renderer/Fonts.h"
 #include "engine/renderer/FollowPedCam.h"
@@ -28,6 +25,7 @@
 #include "engine/world/PropManager.h"
 #include "engine/world/WeaponPickups.h"
 #include "gui/controls/Pads.h"
+#include "gui/minigames/touch/LayoutQuad.h"
 #include "gui/controls/TouchState.h"
 #include "gui/minigames/touch/DepthMask.h"
 #include "gui/pda/Pda.h"
@@ -128,10 +126,7 @@ constexpr uint32_t kWorldBagSpinRange = 0x14000;
 constexpr int32_t kWorldBagSpinHalf = 0xA000;
 // Behind the player again once the stash closes: 35.0 units.
 constexpr int32_t kFollowPedDistance = 35 * 4096;
-constexpr int32_t kTexturedFormat = 1;
 constexpr int32_t kTexelSpan = 2048;
-constexpr int32_t kLayoutW = 1024;
-constexpr int32_t kLayoutH = 768;
 
 // A piece of the dumpster's picture: the draw pass it belongs to, when it
 // shows, its screen rectangle (left and top, y up) and its texels.
@@ -462,21 +457,7 @@ void cDumpsterWeaponStashApp::DrawTexturePiece(int32_t x, int32_t top, int32_t w
         {left, lower, u(u0), v(v1)},
         {right, lower, u(u1), v(v1)},
     }};
-    cGlInterface& gl = GetGlInterface();
-    gl.MatrixMode(kGlProjection);
-    gl.PushMatrix();
-    gl.LoadIdentity();
-    gl.Ortho(0.0f, static_cast<float>(kLayoutW), 0.0f, static_cast<float>(kLayoutH), -1.0f, 1.0f);
-    gl.MatrixMode(kGlModelView);
-    gl.PushMatrix();
-    gl.LoadIdentity();
-    gl.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
-    gl.DrawQuadTEMP(quad.data(), kTexturedFormat, static_cast<uint16_t>(texture->GlName()));
-    gl.SetDepthFunc(GL_ALWAYS);
-    gl.PopMatrix();
-    gl.MatrixMode(kGlProjection);
-    gl.PopMatrix();
-    gl.MatrixMode(kGlModelView);
+    DrawLayoutQuad(*texture, quad);
 }
 
 cDumpsterWeaponStashApp* cDumpsterWeaponStashApp::Current() {

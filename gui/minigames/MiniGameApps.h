@@ -26,6 +26,8 @@
 #include "gui/minigames/TattooingApp.h"
 #include "gui/minigames/TwoDSequenceApp.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/MolotovApp.h"
+#include "gui/minigames/QuickTradingApp.h"
 #include "gui/minigames/RifleConstructionApp.h"
 #include "gui/minigames/WinchingApp.h"
 #include "gui/minigames/SafeCrackingApp.h"
@@ -48,18 +50,6 @@ public:
     int32_t WinchProgress() const override;
     int32_t SafeCrackingState() const override;
     int32_t BombPlantingState() const override;
-};
-
-class cMolotovApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 61;
-    cMolotovApp() : cMiniGameApp(kAppId, 200) {}
-};
-
-class cQuickTradingApp final : public cMiniGameApp {
-public:
-    static constexpr int32_t kAppId = 66;
-    cQuickTradingApp() : cMiniGameApp(kAppId, 64) {}
 };
 
 }  // namespace Gui

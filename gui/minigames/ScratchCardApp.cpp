@@ -119,13 +119,9 @@ constexpr uint16_t kLeaveButton = 1u << 1;
 constexpr int32_t kQuitKey = 0;
 constexpr int32_t kKeyJustPressed = 2;
 
-// The cash figure at the top.
-constexpr int32_t kCashFont = 5;
+// The cash figure's box at the top.
 constexpr int32_t kCashWidth = 1020;
 constexpr int32_t kCashWidthWide = 985;
-// Alignment right: the figure ends at the box's right edge.
-constexpr uint64_t kCashLayout = (uint64_t{0xFFFF} << 48) | 2u;
-constexpr int32_t kCashStyle = 16;
 
 // The world point of the safehouse a rich card gives, 20.12.
 constexpr sFixedVector kPrizeSafehouse{-6537461, 450396, 0};
@@ -192,7 +188,6 @@ cScratchCardApp::cScratchCardApp() : cMiniGameApp(kAppId, 64) {
 
 cScratchCardApp::~cScratchCardApp() {
     mCashCounter.Release();
-    SpriteManager().DestroySprite(mCashText, true);
     for (auto* group : {&mTags, &mFlashes, &mCards}) {
         for (cSprite*& sprite : *group) Destroy(sprite);
     }
@@ -228,9 +223,7 @@ void cScratchCardApp::DeInit() {
     ReleaseCard();
     cMiniGameApp::DeInit();
     UnloadAppText();
-    SpriteManager().DestroySprite(mCashText, true);
-    mCashText = nullptr;
-    mCashShown = -1;
+    mCashText.Release();
     if (Gfx2d::BgManager().GetBg(kScreen, kShopPictureSlot) != nullptr) {
         Gfx2d::BgManager().UnloadBg(kScreen, kShopPictureSlot);
     }
@@ -406,21 +399,7 @@ void cScratchCardApp::UpdateSlots() {
 
 void cScratchCardApp::UpdateCashText() {
     mCashCounter.Update(true, true);
-    const cPlayer* player = KioskPlayer();
-    const int32_t shown = player != nullptr ? player->ShownCash() : 0;
-    // Made again only when the figure changes: the same text would be drawn.
-    if (shown == mCashShown && mCashText != nullptr) return;
-    mCashShown = shown;
-    cSpriteManager& sprites = SpriteManager();
-    sprites.DestroySprite(mCashText, true);
-    uint16_t digits[24];
-    const uint16_t* text = MoneyFigureText(shown, digits);
-    int32_t x = 0;
-    int32_t y = 0;
-    ScreenToLayout(x, y);
-    mCashText = sprites.CreateTextSprite(text, kCashFont, x, y, kDrawAlways, kCashStyle,
-                                         IsAspectOver180() ? kCashWidthWide : kCashWidth, kCashLayout, nullptr,
-                                         nullptr, 0);
+    mCashText.Update(0, 0, IsAspectOver180() ? kCashWidthWide : kCashWidth, 0);
 }
 
 void cScratchCardApp::StepShop() {

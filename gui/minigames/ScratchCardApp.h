@@ -12,6 +12,7 @@
 
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/touch/CashFigure.h"
 #include "gui/window/MoneyChangeDisplay.h"
 
 struct cSprite;
@@ -234,8 +235,7 @@ private:
     std::array<int32_t, kSlotCount> mSlotTypes{kEmptyType, kEmptyType, kEmptyType, kEmptyType};
     cButton* mQuitButton = nullptr;
     std::array<uint8_t, kPriceGlyphs> mGlyphs{};
-    cSprite* mCashText = nullptr;
-    int32_t mCashShown = -1;
+    cCashFigure mCashText;
     uint8_t mNoCashText = 0;
     int32_t mNoCashCountdown = 0;
     cSprite* mHighlight = nullptr;

@@ -43,6 +43,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
 #include "missions/main/MissionAnswers.h"
+#include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionCommandAnswers.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
@@ -83,6 +84,12 @@ public:
     void SetMovieAspectFit(bool aspect) override { SetMovieScaling(aspect); }
 };
 
+// A molotov bench taken withdraws the main script's pending restart offer.
+class cMolotovRestartOfferAnswer final : public iMolotovRestartOffer {
+public:
+    void Withdraw() override { MissionRestarter().Cancel(); }
+};
+
 }  // namespace
 
 void WireGameLayers() {
@@ -99,6 +106,7 @@ void WireGameLayers() {
     Answer<iMailDelivery, cMailDeliveryAnswers>();
     Answer<iScriptMailbox, cScriptMailboxAnswers>();
     Answer<iMolotovStations, cMolotovStationAnswers>();
+    Answer<iMolotovRestartOffer, cMolotovRestartOfferAnswer>();
     Answer<iSequenceScreen, Gui::cSequenceScreenAnswers>();
     Answer<iSequenceMovieText, cSequenceMovieTextAnswers>();
     Answer<iWorldReports, cScriptBroadcaster>();

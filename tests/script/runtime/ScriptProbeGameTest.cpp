@@ -17,7 +17,9 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
 #include "engine/world/Physical.h"
-#include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/QuickTradingApp.h"
+#include "gui/pda/PdaApp.h"
+#include "gui/window/Wnd.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
@@ -32,9 +34,9 @@
 
 namespace {
 
-// A mini-game whose screen is still the stand-in, which writes a pass and
-// ends at once (the quick trading's).
-constexpr int32_t kStandInGame = 66;
+// A mini-game that waits for its player: the quick trade, whose item the
+// test hands over once it is offered.
+constexpr int32_t kStandInGame = Gui::cQuickTradingApp::kAppId;
 
 std::vector<std::string> gCalls;
 
@@ -218,7 +220,7 @@ public:
     void Event_Busted() { gCalls.emplace_back("cPlayerWatcher::Event_Busted"); }
     void Callback_GameOver() {
         // The game's screen is still the PDA's when its task ends.
-        const auto* app = dynamic_cast<const Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
+        const auto* app = dynamic_cast<const Gui::cPdaApp*>(CurrentScreen().GetCurrentApp());
         result = app != nullptr ? app->GetResult() : -2;
         gCalls.emplace_back("cPlayerWatcher::Callback_GameOver");
     }
@@ -521,8 +523,17 @@ TEST_F(ScriptProbeGameTest, AnArrestThroughTheEngineAndAFinishedMiniGameReachThe
     std::ranges::sort(subjects);
     EXPECT_EQ(subjects, (std::vector<std::string>{"the player: busted", "the player: waits for app 66"}));
 
-    // The stand-in screen writes a pass and ends; the task then fires.
-    for (int32_t frame = 0; frame < 60 && cPlayerWatcher::result == -1; ++frame) mRunner.RunFrames(1);
+    // The item handed over once the screen offers it; the screen then
+    // writes a pass and ends, and the task fires.
+    for (int32_t frame = 0; frame < 120 && cPlayerWatcher::result == -1; ++frame) {
+        mRunner.RunFrames(1);
+        auto* trade = dynamic_cast<Gui::cQuickTradingApp*>(CurrentScreen().GetCurrentApp());
+        if (trade != nullptr && trade->GameState() == Gui::cQuickTradingApp::kChoosing && !trade->IsTaken()) {
+            trade->TakeItem(0, 0);
+            Gui::GuiEvent release(Gui::kGuiEventRelease, trade);
+            trade->OnRelease(release);
+        }
+    }
     EXPECT_EQ(cPlayerWatcher::result, 1) << "the screen's pass, readable when the handle fires";
 
     bool fired = false;

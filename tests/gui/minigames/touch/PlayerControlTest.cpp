@@ -15,7 +15,6 @@
 #include "engine/renderer/BaseCam.h"
 #include "gui/hud/DynamicHudLayout.h"
 #include "gui/hud/HudTexts.h"
-#include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "tests/engine/core/MissionStateDouble.h"
@@ -90,27 +89,6 @@ TEST_F(PlayerControlTest, ATakeWithoutTheLetterboxMovesTheHelpTextsAndTheRestore
     EXPECT_EQ(layout.RequestedHorizontalMode(), 0);
     EXPECT_EQ(layout.RequestedVerticalMode(), 0);
     mPlayer->GetTaskList()->AbortAll();
-}
-
-TEST_F(PlayerControlTest, TheMolotovStationsOpenOnlyOnceTheirMissionIsDone) {
-    cMolotovManager manager;
-    manager.SetActive(true);
-    EXPECT_TRUE(manager.IsActive());
-    EXPECT_FALSE(manager.AreStationMarkersShown()) << "the mission is not done";
-    EXPECT_FALSE(manager.IsCheckingStations());
-
-    mMissions.SetComplete(cMolotovManager::kOpeningMission, true);
-    manager.SetActive(true);
-    EXPECT_TRUE(manager.AreStationMarkersShown());
-    EXPECT_TRUE(manager.IsCheckingStations());
-
-    manager.SetActive(false);
-    EXPECT_FALSE(manager.IsActive());
-    EXPECT_FALSE(manager.AreStationMarkersShown());
-    EXPECT_FALSE(manager.IsCheckingStations());
-    manager.SetStationZeroFlag(true);
-    EXPECT_TRUE(manager.StationZeroFlag());
-    EXPECT_TRUE(manager.AreStationMarkersShown()) << "the station-0 flag shows the markers";
 }
 
 }  // namespace

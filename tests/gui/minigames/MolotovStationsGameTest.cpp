@@ -1,0 +1,234 @@
+// The molotov stations through the mini-games' harness on the sample
+// world, the opening mission passed: the station markers, arming station
+// 0 with its buy marker and display pickup, a station without its prop
+// closed until the player leaves, a blast at the bench, walking in and the
+// bench's game started and finished.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/core/WorldReports.h"
+#include "engine/foundation/Seam.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/MolotovApp.h"
+#include "gui/minigames/MolotovManager.h"
+#include "gui/minigames/touch/PlayerControl.h"
+#include "gui/pda/Pda.h"
+#include "script/runtime/PropCreation.h"
+#include "script/runtime/ScriptProcessBase.h"
+#include "tests/engine/core/MissionStateDouble.h"
+#include "tests/gui/minigames/MiniGameHarness.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 104;
+constexpr int32_t kUnit = 4096;
+// The station check runs every 30 frames.
+constexpr int32_t kCheck = 31;
+
+class MolotovStationsGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(mGame.Start(kSeed, error)) << error;
+        ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kOnFoot));
+        // After the game's wiring, which answers with the mission flow.
+        mMissionsWired.emplace(mMissions);
+        mMissions.SetComplete(cMolotovManager::kOpeningMission, true);
+        mManager = cMolotovManager::Current();
+        ASSERT_NE(mManager, nullptr) << "the main script's";
+        mManager->onExplosion = mGame.Callback(2);
+        mManager->onFinished = mGame.Callback(3);
+        mManager->SetActive(true);
+    }
+    void TearDown() override {
+        if (mProp.IsValid()) mProp.Delete(0);
+    }
+
+    static const cMolotovManager::sStation& Station(int32_t i) { return cMolotovManager::kStations[static_cast<size_t>(i)]; }
+
+    // The player on foot at an offset from station i's marker.
+    void PlaceNear(int32_t i, int32_t dx, int32_t dy) {
+        const sFixedVector& at = Station(i).marker;
+        ASSERT_TRUE(GetScriptPlayer(0).SetPosition({at.x + dx, at.y + dy, at.z}));
+    }
+
+    // A dynamic prop at station 0's bench, as the world's would stand.
+    void PlaceProp() {
+        mProp = creation::CreateDynamicProp(2, 0);
+        ASSERT_TRUE(mProp.IsValid());
+        const sFixedVector& at = Station(0).marker;
+        ASSERT_TRUE(mProp.SetPosition({at.x + kUnit, at.y, at.z}));
+    }
+
+    static void Blast(const sFixedVector& at, int32_t kind) {
+        sExplosionReport report;
+        report.position = at;
+        report.kind = kind;
+        cScriptProcessBase::BroadcastExplosion(report);
+    }
+
+    size_t CallsOf(uint32_t index) const {
+        size_t n = 0;
+        for (const cMiniGameHarness::sCall& call : mGame.Calls()) n += call.index == index ? 1 : 0;
+        return n;
+    }
+
+    cMiniGameHarness mGame;
+    cMissionStateDouble mMissions;
+    std::optional<cSeamRegistration<iMissionState>> mMissionsWired;
+    cMolotovManager* mManager = nullptr;
+    DynamicProp mProp;
+};
+
+TEST_F(MolotovStationsGameTest, TheStationsOpenOnlyOnceTheirMissionIsDoneWithTheNineOnTheRadar) {
+    for (int32_t i = 0; i < cMolotovManager::kStationCount; ++i) {
+        EXPECT_TRUE(mManager->StationMarker(i).IsValid()) << i;
+    }
+    mManager->SetActive(false);
+    mMissions.SetComplete(cMolotovManager::kOpeningMission, false);
+    mManager->SetActive(true);
+    EXPECT_TRUE(mManager->IsActive());
+    EXPECT_FALSE(mManager->AreStationMarkersShown()) << "the mission is not done";
+    EXPECT_FALSE(mManager->IsCheckingStations());
+    EXPECT_FALSE(mManager->StationMarker(0).IsValid());
+
+    mMissions.SetComplete(cMolotovManager::kOpeningMission, true);
+    mManager->SetActive(true);
+    EXPECT_TRUE(mManager->AreStationMarkersShown());
+    EXPECT_TRUE(mManager->IsCheckingStations());
+
+    mManager->SetActive(false);
+    EXPECT_FALSE(mManager->IsActive());
+    EXPECT_FALSE(mManager->AreStationMarkersShown());
+    EXPECT_FALSE(mManager->IsCheckingStations());
+    for (int32_t i = 0; i < cMolotovManager::kStationCount; ++i) EXPECT_FALSE(mManager->StationMarker(i).IsValid()) << i;
+    mManager->SetStationZeroFlag(true);
+    EXPECT_TRUE(mManager->StationZeroFlag());
+    EXPECT_TRUE(mManager->AreStationMarkersShown()) << "the station-0 flag shows the markers";
+    EXPECT_TRUE(mManager->StationMarker(0).IsValid());
+}
+
+TEST_F(MolotovStationsGameTest, WhileTheOpeningMissionRunsOnlyStationZeroIsOffered) {
+    mMissions.running = true;
+    mMissions.activeMission = cMolotovManager::kOpeningMission;
+    mMissions.SetComplete(cMolotovManager::kOpeningMission, false);
+    mManager->SetActive(true);
+    // Station 4 with nothing else near: selected, then let go.
+    ASSERT_NO_FATAL_FAILURE(PlaceNear(4, 0, 0));
+    mGame.RunFrames(kCheck);
+    EXPECT_EQ(mManager->StandPoint().x, 0);
+    EXPECT_FALSE(mManager->BuyMarker().IsValid());
+    ASSERT_NO_FATAL_FAILURE(PlaceProp());
+    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 50 * kUnit, 0));
+    mGame.RunFrames(kCheck);
+    EXPECT_TRUE(mManager->BuyMarker().IsValid());
+    EXPECT_EQ(mManager->StationIndex(), 0);
+}
+
+TEST_F(MolotovStationsGameTest, NearStationZeroWithItsPropTheBuyMarkerAndPickupComeAndABlastAtTheBenchClosesIt) {
+    ASSERT_NO_FATAL_FAILURE(PlaceProp());
+    // Inside the arming square but outside the buy marker.
+    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 50 * kUnit, 0));
+    mGame.RunFrames(kCheck);
+    EXPECT_EQ(mManager->StationIndex(), 0);
+    EXPECT_EQ(mManager->StandPoint().x, Station(0).stand.x);
+    EXPECT_EQ(mManager->StandPoint().y, Station(0).stand.y);
+    EXPECT_TRUE(mManager->BuyMarker().IsValid());
+    EXPECT_TRUE(mManager->DisplayPickup().IsValid());
+    EXPECT_FALSE(mManager->IsStationClosed());
+
+    struct sBlast {
+        int32_t dx;
+        int32_t kind;
+        bool closes;
+    };
+    // 5 units away of the molotov kind closes it; 6 away, or another kind,
+    // changes nothing, nor does one 16 away, whose square is 2^32.
+    const std::vector<sBlast> blasts{
+        {6 * kUnit, 7, false}, {5 * kUnit, 6, false}, {16 * kUnit, 7, false}, {5 * kUnit, 7, true}};
+    for (const sBlast& b : blasts) {
+        SCOPED_TRACE(testing::Message() << b.dx / kUnit << " away, kind " << b.kind);
+        const sFixedVector& stand = Station(0).stand;
+        Blast({stand.x + b.dx, stand.y, stand.z}, b.kind);
+        EXPECT_EQ(mManager->IsStationClosed(), b.closes);
+        EXPECT_EQ(CallsOf(2), b.closes ? 1u : 0u);
+        EXPECT_EQ(mManager->BuyMarker().IsValid(), !b.closes);
+    }
+}
+
+TEST_F(MolotovStationsGameTest, AStationWithoutItsPropStaysClosedUntilThePlayerHasLeftIt) {
+    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 50 * kUnit, 0));
+    mGame.RunFrames(kCheck);
+    EXPECT_TRUE(mManager->IsStationClosed());
+    EXPECT_FALSE(mManager->BuyMarker().IsValid());
+    EXPECT_FALSE(mManager->DisplayPickup().IsValid());
+    // Still within 51.368 of the stand point on both axes.
+    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 48 * kUnit, 0));
+    mGame.RunFrames(kCheck);
+    EXPECT_TRUE(mManager->IsStationClosed());
+    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 60 * kUnit, 0));
+    mGame.RunFrames(kCheck);
+    EXPECT_FALSE(mManager->IsStationClosed());
+}
+
+TEST_F(MolotovStationsGameTest, WalkingIntoTheMarkerStartsTheBenchAndItsEndGivesControlBack) {
+    ASSERT_NO_FATAL_FAILURE(PlaceProp());
+    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 50 * kUnit, 0));
+    mGame.RunFrames(kCheck);
+    ASSERT_TRUE(mManager->BuyMarker().IsValid());
+    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 0, 0));
+    ASSERT_TRUE(mGame.RunUntilApp(Gui::cMolotovApp::kAppId, 150));
+    EXPECT_TRUE(mManager->IsMiniGameRunning());
+    EXPECT_TRUE(IsPlayerControlTaken());
+    ASSERT_NE(mGame.Task(), nullptr);
+    EXPECT_EQ(mGame.Task()->Param(0), 0);
+
+    auto* app = dynamic_cast<Gui::cMolotovApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(app, nullptr);
+    app->CloseBench();
+    for (int32_t frame = 0; frame < 300 && CallsOf(3) == 0; ++frame) mGame.RunFrames(1);
+    EXPECT_EQ(CallsOf(3), 1u) << "the finished handle";
+    EXPECT_FALSE(mManager->IsMiniGameRunning());
+    EXPECT_FALSE(IsPlayerControlTaken());
+    // The check runs again at once: the stand point that the end cleared
+    // is station 0's again.
+    EXPECT_EQ(mManager->StationIndex(), 0);
+    EXPECT_EQ(mManager->StandPoint().x, Station(0).stand.x);
+    EXPECT_EQ(mManager->StandPoint().y, Station(0).stand.y);
+    // Standing there, he is not taken into the bench again.
+    mGame.RunFrames(90);
+    EXPECT_NE(Pda().GetCurrentAppId(), Gui::cMolotovApp::kAppId);
+    EXPECT_FALSE(mManager->IsMiniGameRunning());
+}
+
+TEST_F(MolotovStationsGameTest, ArrivingInAVehicleDeclinesAndTheStationIsOfferedAgain) {
+    ASSERT_NO_FATAL_FAILURE(PlaceProp());
+    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 50 * kUnit, 0));
+    mGame.RunFrames(kCheck);
+    ASSERT_TRUE(mManager->BuyMarker().IsValid());
+    ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kInVehicle));
+    cVehicle* car = mGame.Vehicle();
+    ASSERT_NE(car, nullptr);
+    const sFixedVector& at = Station(0).marker;
+    car->SetPosition({at.x, at.y, at.z});
+    mGame.RunFrames(3);
+    EXPECT_TRUE(mManager->IsDeclined());
+    EXPECT_FALSE(mManager->BuyMarker().IsValid());
+    EXPECT_FALSE(mManager->IsMiniGameRunning());
+    EXPECT_NE(Pda().GetCurrentAppId(), Gui::cMolotovApp::kAppId);
+
+    // Driven out of the marker, the station is armed again.
+    car->SetPosition({at.x + 50 * kUnit, at.y, at.z});
+    mGame.RunFrames(2 * kCheck);
+    EXPECT_TRUE(mManager->BuyMarker().IsValid());
+    EXPECT_FALSE(mManager->IsDeclined());
+}
+
+}  // namespace
