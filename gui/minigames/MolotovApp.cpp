@@ -311,11 +311,6 @@ sWndPoint cMolotovApp::PositionOf(eWindow window) const {
                             : sWndPoint{};
 }
 
-const cSprite* cMolotovApp::DropSprite(int32_t index) const {
-    const uint8_t id = mDrops[static_cast<size_t>(index)].WindowId();
-    return id != 0 ? WindowSprite(GetChildById(id)) : nullptr;
-}
-
 uint8_t cMolotovApp::AddFrameWindow(eWindow window, int32_t frame, int32_t x, int32_t y, int32_t layer, bool shown) {
     const uint8_t id = AddSpriteWindow(Frame(frame), x, y, kDrawAlways, 0, 0, 0);
     mWindows[window] = id;

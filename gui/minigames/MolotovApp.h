@@ -38,7 +38,6 @@ public:
     bool Step(const cSprite* funnel, int32_t liquidY);
     bool IsVisible() const;
     uint8_t WindowId() const { return mWindowId; }
-    bool IsCaught() const { return mCaught != 0; }
 
 private:
     cSprite* Sprite() const;
@@ -149,16 +148,12 @@ public:
     int32_t BenchVariant() const { return mBenchVariant; }
     bool IsFreeMode() const;
     int32_t Fill() const { return mFill; }
-    int32_t PourRate() const { return mPourRate; }
-    int32_t PetrolLeft() const { return mPetrolLeft; }
     int32_t Price() const { return mPrice; }
     int16_t CanSize() const { return mCanSize; }
     int32_t MolotovCount() const { return mCount; }
-    float Spill() const { return mSpill; }
     bool IsCarryingFull() const { return mCarryingFull != 0; }
     bool IsBenchClosed() const { return mClosed != 0; }
     uint8_t HintTimer() const { return mHintTimer; }
-    sWndPoint ScrollLeft() const { return {mScrollX, mScrollY}; }
     const cMiniGameResultTextHelper& ResultOverlay() const { return mResultOverlay; }
     // The windows the tests look at; 0 before Init.
     enum eWindow : uint8_t {
@@ -197,7 +192,6 @@ public:
     bool IsShown(eWindow window) const;
     cWnd* Window(eWindow window) const;
     const sSpriteFrame* Frame(int32_t index) const;
-    const cSprite* DropSprite(int32_t index) const;
 
 private:
     static cMolotovApp* Current();

@@ -106,7 +106,6 @@ public:
     const sFixedVector& StandPoint() const { return mStandPoint; }
     bool IsDeclined() const { return mDeclined != 0; }
     int32_t StationIndex() const { return mStationIndex; }
-    int32_t MiniGameParameter() const { return mMiniGameParameter; }
     const Marker& BuyMarker() const { return mBuyMarker; }
     const Pickup& DisplayPickup() const { return mDisplayPickup; }
     const Marker& StationMarker(int32_t station) const { return mStationMarkers[static_cast<size_t>(station)]; }

@@ -93,8 +93,6 @@ public:
     cSprite* DragHint() const { return SpriteOf(mDragHintId); }
     bool IsViewShown() const;
     bool IsPlainPictureShown() const;
-    uint8_t CursorRow() const { return mCursorRow; }
-    uint8_t CursorColumn() const { return mCursorColumn; }
 
     static constexpr size_t Index(int32_t row, int32_t column) {
         return static_cast<size_t>(kColumns * row + column);
