@@ -36,6 +36,7 @@ void cAITaskPool::Init() {
 }
 
 void cAITaskPool::CompactAndRelocate(uint32_t need) {
+    ++mCompactions;
     if (need == 0) {
         CompactAll();
     } else {

@@ -36,7 +36,8 @@ public:
     void SetRemovalHandler(RemovalHandler handler) { mRemoval = handler; }
     RemovalHandler GetRemovalHandler() const { return mRemoval; }
 
-    // How often the out-of-memory path removed an entity.
+    // How often the out-of-memory path compacted, and removed an entity.
+    uint32_t Compactions() const { return mCompactions; }
     uint32_t Removals() const { return mRemovals; }
 
     // The compaction and relocation pass on its own: the heap slides its
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<std::byte, sAlignedDelete> mMemory;
     uint32_t mLargestTaskSize = kMaxTaskSize;
     RemovalHandler mRemoval = nullptr;
+    uint32_t mCompactions = 0;
     uint32_t mRemovals = 0;
     uint8_t mHandlerActive = 0;
 };

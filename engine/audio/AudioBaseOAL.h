@@ -123,6 +123,7 @@ public:
 
     cSoundBanks& Banks() { return *mBanks; }
     const cSoundBanks& Banks() const { return *mBanks; }
+    uint32_t PlayingMask() const { return mPlayingMask; }
     uint32_t UsableMask() const { return mUsableMask; }
     int32_t EffectsSetting() const { return mEffectsSetting; }
     int32_t MusicSetting() const { return mMusicSetting; }

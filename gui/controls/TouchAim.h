@@ -132,10 +132,10 @@ public:
     uint32_t HoldCounter() const { return mHoldCounter; }
     uint32_t& PreviewState() { return mPreviewState; }
     uint32_t PreviewState() const { return mPreviewState; }
-
-private:
     // Bits 0-15 the angle -FixedAtan2 (-aim x, aim y), bits 16-31 the strength.
     uint32_t RequestValue() const;
+
+private:
     void AimInVehicle(const sAimSituation& at);
 
     int32_t mVectorX = 0;
