@@ -350,7 +350,7 @@ void cPed::ProcessControls(sProcessContext& context, int32_t speed) {
         ClearWeaponControl();
         mAimDirection = GetForward();
     } else {
-        SetPedFlag(kFlagCrouched, context.halfSpeed != 0);
+        SetPedFlag(kFlagCrouched, context.crouch != 0);
         cEntity* target = nullptr;
         UpdateAim(context, target);
         ApplyWeaponRequests(context, target);

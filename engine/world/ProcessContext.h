@@ -103,7 +103,8 @@ struct sProcessContext {
     // in the band lowers it.
     uint8_t sprintRequest = 0;
     uint8_t stop = 0;
-    uint8_t halfSpeed = 0;
+    // The crouch: half speed, no sprint, drawn low.
+    uint8_t crouch = 0;
     uint8_t noAnimation[2] = {0, 0};
     uint8_t noVelocity = 0;
     // When non-zero the movement adds a small push along this heading.
@@ -216,7 +217,6 @@ struct sProcessContext {
     uint8_t thirdCollisionRequest = 0;
     uint8_t collisionRelief = 0;
     uint8_t collisionReliefCompanion[2] = {0, 0};
-    uint8_t crouch = 0;
     uint8_t standUp = 0;
     uint8_t drowning = 0;
     uint8_t landing = 0;

@@ -68,6 +68,18 @@ TEST_F(CrouchTest, TheCrouchKeepsThePedDownTurnedAndStillAndNeverEnds) {
     }
 }
 
+TEST_F(CrouchTest, APedGivenTheCrouchIsCrouchedOnItsOwnFrameUntilTheTaskGoes) {
+    cTaskPed& ped = PedAt({0, 0, 0});
+    ASSERT_FALSE(ped.PedFlags() & cPed::kFlagCrouched);
+    ASSERT_TRUE(ped.GiveTask(new cCrouch(0), cTaskManager::kPrimarySlot, true));
+    ped.Process();
+    EXPECT_TRUE(ped.PedFlags() & cPed::kFlagCrouched);
+    ASSERT_TRUE(ped.GiveTask(new cIdle(cIdle::sHeading{0}), cTaskManager::kPrimarySlot, true));
+    ped.Process();
+    ped.Process();
+    EXPECT_FALSE(ped.PedFlags() & cPed::kFlagCrouched);
+}
+
 TEST_F(CrouchTest, CrouchAndFireChangesPhaseEvery90FramesAndAtTheStepAfterAReset) {
     cTaskPed& ped = PedAt({0, 0, 0});
     sAITarget threat;
