@@ -461,19 +461,9 @@ bool cSinkingCarHatch::TurnWheel() {
     // back, a larger one the wrap through the top.
     const bool accepted = delta >= 0 && !(rawStep < 0 && rawStep > -kWrapTurn);
     int16_t angle = oldAngle;
-    if (!accepted) {
-        mRightWayFrames = 0;
-        if (++mWrongWayFrames >= kHintFrames) {
-            mWrongWayFrames = kHintFrames - 1;
-            ShowHint(true);
-        }
-    } else {
-        angle = next;
-        mWrongWayFrames = 0;
-        if (delta != 0 && ++mRightWayFrames >= kHintFrames) {
-            mRightWayFrames = kHintFrames - 1;
-            ShowHint(false);
-        }
+    if (accepted) angle = next;
+    if (const cTurnHint::eChange change = mTurnHint.Step(accepted, delta); change != cTurnHint::eChange::kNone) {
+        ShowHint(change == cTurnHint::eChange::kShow);
     }
     bool turned = false;
     if (oldAngle >= -kQuarter && oldAngle <= 0 && angle >= 1 && angle <= kQuarter) {

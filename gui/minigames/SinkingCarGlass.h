@@ -11,6 +11,7 @@
 #include <span>
 
 #include "gui/minigames/touch/RatchetSound.h"
+#include "gui/minigames/touch/TurnHint.h"
 
 struct sSpriteFrame;
 
@@ -219,7 +220,6 @@ public:
     static constexpr int32_t kOpenFrame = 9;
     static constexpr int32_t kTurnsToOpen = 3;
     static constexpr int16_t kTurnLimit = 29999;
-    static constexpr int32_t kHintFrames = 16;
 
     cSinkingCarHatch() = default;
     cSinkingCarHatch(const cSinkingCarHatch&) = delete;
@@ -266,8 +266,7 @@ private:
     int16_t mWheelAngle = 1;
     int16_t mTurnCount = 0;
     uint8_t mPending = 0;
-    uint8_t mWrongWayFrames = 0;
-    uint8_t mRightWayFrames = 0;
+    cTurnHint mTurnHint;
     cRatchetSound mRatchet;
     uint8_t mOpened = 0;
 };

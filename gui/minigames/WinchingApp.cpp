@@ -257,19 +257,9 @@ bool cWinchingApp::TurnStep() {
     const bool accepted = leftWinch ? (delta > 0 || (rawStep <= -kWrapTurn && delta >= 0)) || delta == 0
                                     : (delta < 0 || (rawStep >= kWrapTurn && delta <= 0)) || delta == 0;
     int16_t angle = oldAngle;
-    if (!accepted) {
-        mRightWayFrames = 0;
-        if (++mWrongWayFrames >= kHintFrames) {
-            mWrongWayFrames = kHintFrames - 1;
-            ShowHint(true);
-        }
-    } else {
-        angle = next;
-        mWrongWayFrames = 0;
-        if (delta != 0 && ++mRightWayFrames >= kHintFrames) {
-            mRightWayFrames = kHintFrames - 1;
-            ShowHint(false);
-        }
+    if (accepted) angle = next;
+    if (const cTurnHint::eChange change = mTurnHint.Step(accepted, delta); change != cTurnHint::eChange::kNone) {
+        ShowHint(change == cTurnHint::eChange::kShow);
     }
 
     if (oldAngle >= -kQuarter && oldAngle <= 0 && angle >= 1 && angle <= kQuarter) {

@@ -10,6 +10,7 @@
 #include "engine/renderer/SpriteFrames.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/touch/RatchetSound.h"
+#include "gui/minigames/touch/TurnHint.h"
 
 namespace Gui {
 
@@ -25,7 +26,7 @@ public:
     static constexpr int32_t kLeftWinch = 1;
     static constexpr int32_t kGrabRadius = 168;
     static constexpr int32_t kRopeRepeat = 20;
-    static constexpr int32_t kHintFrames = 16;
+    static constexpr int32_t kHintFrames = cTurnHint::kFrames;
     static constexpr int32_t kRatchetSound = cRatchetSound::kSound;
     static constexpr int32_t kClickSound = 864;
     static constexpr int32_t kRatchetMax = cRatchetSound::kMaxVolume;
@@ -106,8 +107,7 @@ private:
     int16_t mTurnCount = 0;
     uint8_t mGrabbed = 0;
     cRatchetSound mRatchet;
-    uint8_t mWrongWayFrames = 0;
-    uint8_t mRightWayFrames = 0;
+    cTurnHint mTurnHint;
     float mControllerSum = 0.0f;
     uint8_t mControllerTurning = 0;
     int16_t mLastClickAngle = 1;
