@@ -98,6 +98,7 @@ public:
 
     // The script commands' fields.
     void SetMiniGameOption(int32_t option) { mMiniGameOption = option; }
+    int32_t MiniGameOption() const { return mMiniGameOption; }
     // Setting it also shows the markers.
     void SetStationZeroFlag(bool on);
     bool StationZeroFlag() const { return mStationZero != 0; }
