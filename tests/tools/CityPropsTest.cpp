@@ -23,6 +23,7 @@
 #include "tools/sampledata/CityWorld.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PropDataWriter.h"
+#include "tests/tools/SharedSamplePak.h"
 
 namespace {
 
@@ -185,8 +186,10 @@ protected:
     static void SetUpTestSuite() {
         sResources = new std::vector<tBytes>;
         sKinds = new std::vector<ePakResourceKind>;
-        std::string error;
-        ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, *sResources, &error, sKinds)) << error;
+        const sSharedSamplePak& pak = SharedSamplePak();
+        ASSERT_TRUE(pak.built) << pak.error;
+        *sResources = pak.resources;
+        *sKinds = pak.kinds;
     }
     static void TearDownTestSuite() {
         delete sResources;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/tools/SampleBytes.h"
+#include "tests/tools/SharedSamplePak.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/CityWorld.h"
@@ -121,9 +122,9 @@ protected:
         std::string error;
         sReady = ReadTextFile(MVK_SAMPLE_PLAN, plan, &error) && ParseCityPlan(plan, sPlan, &error) &&
                  ReadTextFile(MVK_SAMPLE_WORLD_SOURCE, world, &error) &&
-                 EncodeCityWorld(sPlan, BuildCityScene(sPlan), world, sWorld, &error) &&
-                 BuildPakResources(MVK_SAMPLE_PAK_SOURCES, sResources, &error);
-        sError = error;
+                 EncodeCityWorld(sPlan, BuildCityScene(sPlan), world, sWorld, &error) && SharedSamplePak().built;
+        if (sReady) sResources = SharedSamplePak().resources;
+        sError = error.empty() ? SharedSamplePak().error : error;
     }
 
     void SetUp() override { ASSERT_TRUE(sReady) << sError; }

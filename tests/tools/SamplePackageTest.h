@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "tests/tools/SampleBytes.h"
+#include "tests/tools/SharedSamplePak.h"
 #include "tools/sampledata/PakSources.h"
 
 class cSamplePackageTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        sResources = new std::vector<tBytes>;
-        ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, *sResources, &error)) << error;
+        const sSharedSamplePak& pak = SharedSamplePak();
+        ASSERT_TRUE(pak.built) << pak.error;
+        sResources = new std::vector<tBytes>(pak.resources);
     }
     static void TearDownTestSuite() {
         delete sResources;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/tools/SampleBytes.h"
+#include "tests/tools/SharedSamplePak.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/VehicleInfoWriter.h"
 
@@ -226,10 +227,10 @@ TEST(VehicleInfoWriterTest, AMalformedSourceIsRefusedNamingItsLine) {
 // The sample package: 103 vehicles named by fixed-id entries 4 and 5, each
 // record naming a model resource of its own.
 TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay) {
-    std::vector<tBytes> resources;
-    std::vector<ePakResourceKind> kinds;
-    std::string error;
-    ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, resources, &error, &kinds)) << error;
+    const sSharedSamplePak& pak = SharedSamplePak();
+    ASSERT_TRUE(pak.built) << pak.error;
+    const std::vector<tBytes>& resources = pak.resources;
+    const std::vector<ePakResourceKind>& kinds = pak.kinds;
     const uint16_t infoId = U16(resources[0].data() + 8);
     const uint16_t colourId = U16(resources[0].data() + 10);
     ASSERT_LT(infoId, resources.size());

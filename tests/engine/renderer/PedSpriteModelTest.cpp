@@ -33,6 +33,7 @@
 #include "tests/engine/renderer/StillCam.h"
 #include "tests/engine/renderer/UniformTimeCycle.h"
 #include "tests/platform/host/TestFolders.h"
+#include "tests/tools/SharedSamplePak.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/PedSpriteWriter.h"
 #include "tools/sampledata/TextureWriter.h"
@@ -260,9 +261,8 @@ TEST(PedSpriteWriterTest, MalformedSourcesNameTheirLine) {
 }
 
 TEST(PedSpriteWriterTest, TheSamplePackageNamesItsTableAtTheFixedEntry) {
-    std::vector<std::vector<uint8_t>> resources;
-    std::string error;
-    ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, resources, &error)) << error;
+    ASSERT_TRUE(SharedSamplePak().built) << SharedSamplePak().error;
+    const std::vector<std::vector<uint8_t>>& resources = SharedSamplePak().resources;
     const uint16_t id = Get16(resources[0], 2 * kFixedIdPedSpriteAnimations);
     ASSERT_GT(id, 0);
     ASSERT_LT(id, resources.size());
@@ -334,9 +334,8 @@ sFootprint FootprintOf(const std::vector<std::vector<uint8_t>>& resources, const
 // step out of the torso's outline in the stride. Each part takes its own
 // colour slot of the first player's palettes, and the slots differ.
 TEST(PedSpriteWriterTest, TheSamplePedIsAFigureOfHeadTorsoArmsAndLegs) {
-    std::vector<std::vector<uint8_t>> resources;
-    std::string error;
-    ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, resources, &error)) << error;
+    ASSERT_TRUE(SharedSamplePak().built) << SharedSamplePak().error;
+    const std::vector<std::vector<uint8_t>>& resources = SharedSamplePak().resources;
     cPedSpriteAnimations table;
     table.SetData(resources.at(Get16(resources[0], 2 * kFixedIdPedSpriteAnimations)));
     const std::vector<uint8_t>& colours = resources.at(Get16(resources[0], 2 * kFixedIdPedColours));
@@ -433,9 +432,8 @@ TEST(PedSpriteWriterTest, TheSamplePedIsAFigureOfHeadTorsoArmsAndLegs) {
 // ahead when face down and feet ahead on its back, where standing it is a
 // compact figure of a head over its shoulders.
 TEST(PedSpriteWriterTest, TheSamplePedLiesFullLengthInItsLyingPoses) {
-    std::vector<std::vector<uint8_t>> resources;
-    std::string error;
-    ASSERT_TRUE(BuildPakResources(MVK_SAMPLE_PAK_SOURCES, resources, &error)) << error;
+    ASSERT_TRUE(SharedSamplePak().built) << SharedSamplePak().error;
+    const std::vector<std::vector<uint8_t>>& resources = SharedSamplePak().resources;
     cPedSpriteAnimations table;
     table.SetData(resources.at(Get16(resources[0], 2 * kFixedIdPedSpriteAnimations)));
 

@@ -41,6 +41,7 @@
 #include "tests/engine/renderer/GlTestSurface.h"
 #include "tests/engine/renderer/RenderWorldTestSupport.h"
 #include "tests/engine/renderer/SampleCityColours.h"
+#include "tests/tools/SharedSamplePak.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/CityScene.h"
 #include "tools/sampledata/PakSources.h"
@@ -60,10 +61,10 @@ protected:
         std::string text;
         std::string error;
         sReady = ReadTextFile(MVK_SAMPLE_PLAN, text, &error) && ParseCityPlan(text, sPlan, &error) &&
-                 BuildPakResources(MVK_SAMPLE_PAK_SOURCES, sResources, &error) &&
-                 ReadTextFile(MVK_SAMPLE_TIMECYCLE_SOURCE, text, &error) &&
+                 SharedSamplePak().built && ReadTextFile(MVK_SAMPLE_TIMECYCLE_SOURCE, text, &error) &&
                  ConvertTimeCycleText(text, sTimeCycle, &error);
-        sError = error;
+        if (SharedSamplePak().built) sResources = SharedSamplePak().resources;
+        sError = error.empty() ? SharedSamplePak().error : error;
     }
 
     void SetUp() override {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/renderer/RenderBlock.h"
+#include "tests/tools/SharedSamplePak.h"
 #include "tools/sampledata/ObjectGroupWriter.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/sampledata/RenderBlockWriter.h"
@@ -132,9 +133,10 @@ bool IsTexture(const std::vector<tBytes>& resources, uint16_t id) {
 class SampleCityTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        sBuilt = BuildPakResources(MVK_SAMPLE_PAK_SOURCES, sResources, &error);
-        sError = error;
+        const sSharedSamplePak& pak = SharedSamplePak();
+        sBuilt = pak.built;
+        sResources = pak.resources;
+        sError = pak.error;
     }
 
     void SetUp() override { ASSERT_TRUE(sBuilt) << sError; }
