@@ -36,8 +36,10 @@ uint16_t HeadingOf(int32_t x, int32_t y) { return static_cast<uint16_t>(-FixedAt
 
 }  // namespace
 
-cPlayerInVehicle::cPlayerInVehicle(uint8_t driveBySide, cEntity* vehicle, uint8_t reserved)
-    : iAITask(kTaskOptionsCommon), mDriveBySide(driveBySide), mReserved(reserved) {
+// The third byte is the task record's reserved byte: callers pass it, nothing
+// reads it.
+cPlayerInVehicle::cPlayerInVehicle(uint8_t driveBySide, cEntity* vehicle, uint8_t /*reserved*/)
+    : iAITask(kTaskOptionsCommon), mDriveBySide(driveBySide) {
     mVehicle.Assign(vehicle);
     auto* car = dynamic_cast<cVehicle*>(vehicle);
     if (car != nullptr && !car->IsEngineRunning()) car->SetEngineRunning(true);

@@ -65,7 +65,6 @@ private:
 
     uint8_t mDriveBySide;
     uint8_t mSteerHold = 0;
-    uint8_t mReserved;
     cWeakRef mVehicle;
 };
 static_assert(sizeof(cPlayerInVehicle) <= iAITask::kMaxTaskBytes);

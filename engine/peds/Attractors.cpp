@@ -100,12 +100,13 @@ const sAttractorTypeInfo* TypeInfo(int32_t type) {
 
 // --- cAttractor ---
 
-cAttractor::cAttractor(int32_t classKind, const sFixedVector& position)
-    : cEntity(kAttractorList, 0), mClassKind(classKind) {
+// The class kind is the attractor record's: its makers pass it, nothing
+// reads it back.
+cAttractor::cAttractor(int32_t /*classKind*/, const sFixedVector& position) : cEntity(kAttractorList, 0) {
     SetPosition(position);
 }
 
-cAttractor::cAttractor(int32_t classKind) : cEntity(kAttractorList, 0), mClassKind(classKind) {}
+cAttractor::cAttractor(int32_t /*classKind*/) : cEntity(kAttractorList, 0) {}
 
 cAttractor::~cAttractor() {
     ReleaseAllUsers();

@@ -107,7 +107,6 @@ protected:
 private:
     std::array<cWeakRef, kPlaceCount> mUsers;
     sFrameTimer mUseTimer;
-    int32_t mClassKind;
     int32_t mType = kNoAttractorType;
     uint8_t mUsingBits = 0;
     uint8_t mReservedBits = 0;

@@ -299,7 +299,6 @@ private:
     uint8_t mSphereCollision = 1;
     uint8_t mNearCollisionMesh = 0;
     uint8_t mTouched = 1;
-    uint8_t mTouchedBefore = 1;
     uint8_t mSpinArmed = 0;
     uint8_t mSubclassStepFlag = 0;
     uint8_t mCornerTests = 1;
