@@ -205,7 +205,7 @@ tFuzzInput FuzzSectorBlock(tFuzzInput sector, int32_t block) {
 bool AddSampleBlockSeeds(cFuzzSeeds& seeds, const char* target, int32_t block, size_t recordBytes, size_t limit,
                          const char* lacking) {
     std::vector<tFuzzBytes> sectors;
-    if (!SampleWorldSectors(seeds, 1000, sectors)) return false;
+    if (!SampleWorldSectors(seeds, kSectorCount, sectors)) return false;
     size_t kept = 0;
     for (const tFuzzBytes& sector : sectors) {
         const tFuzzInput bytes = FuzzSectorBlock(sector, block);
