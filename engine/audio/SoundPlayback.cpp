@@ -135,6 +135,10 @@ uint8_t cAudioBaseOAL::ReserveVoiceForLoad(uint8_t priority, int32_t* owner, int
     record.owner = owner;
     record.sampleSlot = slot;
     record.countdown = kLoadCountdown;
+    // A waiting voice is busy with the sound it waits for, not with the one
+    // it played last: whoever asks whether a sound still plays would
+    // otherwise hear a stopped sound again while another one loads.
+    if (IsSlotIndex(slot)) record.soundId = mBanks->Slot(slot).soundId;
     return voice;
 }
 

@@ -239,6 +239,21 @@ TEST_F(AudioEngine, AFullLoadRingRefusesAndAVoiceStoppedWhileLoadingLeavesItsSam
     for (const int32_t voice : {0, 2, 4, 10}) EXPECT_GE(mEngine->Voice(voice).source, 0) << voice;
 }
 
+TEST_F(AudioEngine, AVoiceWaitingForALoadIsBusyWithTheSoundItWaitsForOnly) {
+    // Reads are held back, so each load keeps its voice waiting.
+    BuildEffects(false);
+    for (const int32_t id : {1, 2, 0}) {
+        SCOPED_TRACE(id);
+        const int32_t voice = Play(id);
+        ASSERT_EQ(voice, 0) << "the stopped voice is taken again";
+        for (int32_t other = 0; other < 3; ++other) {
+            EXPECT_EQ(mEngine->IsVoicePlaying(other, voice), other == id) << other;
+        }
+        mEngine->StopVoice(voice, true);
+        EXPECT_FALSE(mEngine->IsVoicePlaying(id, voice)) << "stopped";
+    }
+}
+
 TEST_F(AudioEngine, TheSlotChoiceEvictsOnlyWhatItMay) {
     BuildEffects();
     sSampleSlot* slots[cSoundBanks::kSlotCount];
