@@ -49,12 +49,13 @@ std::optional<double> HeightIn(const sTriangle& t, double x, double y) {
 }
 
 // Triangles binned by 2-unit squares of the world, for the topmost one
-// over a point.
+// over a point. The bins are one index array cut at offsets, made once all
+// triangles are in: millions of small lists cost more than the probes.
 class cTriangleBins {
 public:
     cTriangleBins(double minX, double minY, double width, double depth)
         : mMinX(minX), mMinY(minY), mColumns(static_cast<int32_t>(width / kBin) + 1),
-          mRows(static_cast<int32_t>(depth / kBin) + 1), mBins(static_cast<size_t>(mColumns * mRows)) {}
+          mRows(static_cast<int32_t>(depth / kBin) + 1) {}
 
     void Add(const sTriangle& t) {
         double x0 = t.p[0].x, x1 = x0, y0 = t.p[0].y, y1 = y0;
@@ -66,17 +67,24 @@ public:
         }
         if (x1 - x0 < 1e-9 || y1 - y0 < 1e-9) return;  // seen edge-on from above
         mTriangles.push_back(t);
-        for (int32_t r = Row(y0); r <= Row(y1); ++r) {
-            for (int32_t c = Column(x0); c <= Column(x1); ++c) {
-                mBins[static_cast<size_t>(r * mColumns + c)].push_back(mTriangles.size() - 1);
-            }
-        }
+        mReach.push_back({Column(x0), Row(y0), Column(x1), Row(y1)});
+    }
+
+    // After the last Add, before the first Top.
+    void Bin() {
+        mStart.assign(static_cast<size_t>(mColumns) * static_cast<size_t>(mRows) + 1, 0);
+        ForEachReach([this](size_t bin, uint32_t) { ++mStart[bin + 1]; });
+        for (size_t i = 1; i < mStart.size(); ++i) mStart[i] += mStart[i - 1];
+        mIndex.resize(mStart.back());
+        std::vector<uint32_t> next(mStart.begin(), mStart.end() - 1);
+        ForEachReach([&](size_t bin, uint32_t triangle) { mIndex[next[bin]++] = triangle; });
     }
 
     std::optional<double> Top(double x, double y) const {
         std::optional<double> top;
-        for (const size_t i : mBins[static_cast<size_t>(Row(y) * mColumns + Column(x))]) {
-            const std::optional<double> z = HeightIn(mTriangles[i], x, y);
+        const size_t bin = static_cast<size_t>(Row(y)) * static_cast<size_t>(mColumns) + static_cast<size_t>(Column(x));
+        for (uint32_t k = mStart[bin]; k < mStart[bin + 1]; ++k) {
+            const std::optional<double> z = HeightIn(mTriangles[mIndex[k]], x, y);
             if (z && (!top || *z > *top)) top = z;
         }
         return top;
@@ -86,11 +94,26 @@ private:
     static constexpr double kBin = 2;
     int32_t Column(double x) const { return std::clamp(static_cast<int32_t>((x - mMinX) / kBin), 0, mColumns - 1); }
     int32_t Row(double y) const { return std::clamp(static_cast<int32_t>((y - mMinY) / kBin), 0, mRows - 1); }
+    template <class tVisit>
+    void ForEachReach(tVisit visit) const {
+        for (size_t t = 0; t < mReach.size(); ++t) {
+            const std::array<int32_t, 4>& reach = mReach[t];
+            for (int32_t r = reach[1]; r <= reach[3]; ++r) {
+                for (int32_t c = reach[0]; c <= reach[2]; ++c) {
+                    visit(static_cast<size_t>(r) * static_cast<size_t>(mColumns) + static_cast<size_t>(c),
+                          static_cast<uint32_t>(t));
+                }
+            }
+        }
+    }
 
     double mMinX, mMinY;
     int32_t mColumns, mRows;
-    std::vector<std::vector<size_t>> mBins;
     std::vector<sTriangle> mTriangles;
+    // Each triangle's first and last column and row.
+    std::vector<std::array<int32_t, 4>> mReach;
+    std::vector<uint32_t> mStart;
+    std::vector<uint32_t> mIndex;
 };
 
 // world.bin: 14,000 u32 descriptors (offset bits 0-16, packed size 17-23,
@@ -204,6 +227,7 @@ protected:
                 at += 20 + 12 * vertices + 40 * triangles;
             }
         });
+        bins.Bin();
         return bins;
     }
 
@@ -255,6 +279,7 @@ protected:
                 }
             }
         }
+        bins.Bin();
         return bins;
     }
 

@@ -1276,7 +1276,8 @@ sSurfaceAt cCityPlan::OpenGroundAt(double x, double y) const {
     // Of land rects over each other the later one holds (a paved yard on
     // the grass).
     bool land = false;
-    for (const sCityGroundRect& ground : mGround) {
+    for (const uint16_t i : GroundNear(x, y)) {
+        const sCityGroundRect& ground = mGround[i];
         if (!ground.area.Contains(x, y)) continue;
         if (ground.kind == eCityGround::kWater) {
             at.kind = eSurface::kWater;
@@ -1307,7 +1308,9 @@ sSurfaceAt cCityPlan::SurfaceAt(double x, double y) const {
 }
 
 const sCityGroundRect* cCityPlan::QuayAt(const sCityDistrict& district, double x, double y) const {
-    for (auto ground = mGround.rbegin(); ground != mGround.rend(); ++ground) {
+    const std::span<const uint16_t> near = GroundNear(x, y);
+    for (auto i = near.rbegin(); i != near.rend(); ++i) {
+        const sCityGroundRect* ground = &mGround[*i];
         if (ground->kind != eCityGround::kLand || !ground->area.Contains(x, y)) continue;
         const sPlanRect& a = ground->area;
         const sPlanRect& d = district.area;
@@ -1345,7 +1348,8 @@ bool cCityPlan::BetweenWaterBlocks(double x, double y) const {
 
 sSurfaceAt cCityPlan::StreetOrBlockAt(double x, double y) const {
     sSurfaceAt at;
-    for (const sCityGroundRect& ground : mGround) {
+    for (const uint16_t i : GroundNear(x, y)) {
+        const sCityGroundRect& ground = mGround[i];
         if (ground.kind != eCityGround::kFloor || !ground.area.Contains(x, y)) continue;
         at.kind = ground.paved ? eSurface::kSquare : eSurface::kGrass;
         at.height = ground.height;
@@ -1453,8 +1457,36 @@ void cCityPlan::BinStreets() {
     }
 }
 
+std::span<const uint16_t> cCityPlan::GroundNear(double x, double y) const {
+    const double cx = std::floor(x / kStreetBinSide);
+    const double cy = std::floor(y / kStreetBinSide);
+    // A point off the binned plan (the sea round it) may lie in any rect
+    // that reaches past the plan's edge.
+    if (mGroundBins.empty() || cx < 0 || cy < 0 || cx >= mBinColumns || cy >= mBinRows) return mAllGround;
+    return mGroundBins[static_cast<size_t>(static_cast<int32_t>(cy) * mBinColumns + static_cast<int32_t>(cx))];
+}
+
+void cCityPlan::BinGround() {
+    mAllGround.clear();
+    for (size_t i = 0; i < mGround.size(); ++i) mAllGround.push_back(static_cast<uint16_t>(i));
+    mGroundBins.assign(static_cast<size_t>(mBinColumns * mBinRows), {});
+    for (size_t i = 0; i < mGround.size(); ++i) {
+        const sPlanRect& a = mGround[i].area;
+        const int32_t c0 = std::clamp(static_cast<int32_t>(std::floor(a.minX / kStreetBinSide)), 0, mBinColumns - 1);
+        const int32_t c1 = std::clamp(static_cast<int32_t>(std::floor(a.maxX / kStreetBinSide)), 0, mBinColumns - 1);
+        const int32_t r0 = std::clamp(static_cast<int32_t>(std::floor(a.minY / kStreetBinSide)), 0, mBinRows - 1);
+        const int32_t r1 = std::clamp(static_cast<int32_t>(std::floor(a.maxY / kStreetBinSide)), 0, mBinRows - 1);
+        for (int32_t r = r0; r <= r1; ++r) {
+            for (int32_t c = c0; c <= c1; ++c) {
+                mGroundBins[static_cast<size_t>(r * mBinColumns + c)].push_back(static_cast<uint16_t>(i));
+            }
+        }
+    }
+}
+
 void cCityPlan::ComputeBreaks() {
     BinStreets();
+    BinGround();
     std::vector<double> xs{0, mWidth};
     std::vector<double> ys{0, mDepth};
     for (const sCityDistrict& d : mDistricts) {
@@ -1508,6 +1540,16 @@ void cCityPlan::ComputeBreaks() {
 }
 
 std::vector<sCityPoint> cCityPlan::Lamps() const {
+    // Lamps keep clear of every junction by the same margin.
+    std::vector<sPlanRect> clearOfJunctions;
+    for (const sCityStreet& a : mStreets) {
+        for (const sCityStreet& b : mStreets) {
+            const std::optional<sPlanRect> j = Junction(a, b);
+            if (!j) continue;
+            constexpr double kClear = kLampJunctionClearance + 2 * kCrossingLength;
+            clearOfJunctions.push_back({j->minX - kClear, j->minY - kClear, j->maxX + kClear, j->maxY + kClear});
+        }
+    }
     std::vector<sCityPoint> lamps;
     for (const sCityStreet& street : mStreets) {
         const double offset = street.CarriagewayHalf() + kKerbBand + kLampKerbOffset;
@@ -1519,18 +1561,8 @@ std::vector<sCityPoint> cCityPlan::Lamps() const {
                 const double x = street.axis == eStreetAxis::kNorthSouth ? across : along;
                 const double y = street.axis == eStreetAxis::kNorthSouth ? along : across;
                 if (!Extent().Contains(x, y) || SurfaceAt(x, y).kind != eSurface::kPavement) continue;
-                bool nearJunction = false;
-                for (const sCityStreet& a : mStreets) {
-                    for (const sCityStreet& b : mStreets) {
-                        const std::optional<sPlanRect> j = Junction(a, b);
-                        if (!j) continue;
-                        const sPlanRect clear = {j->minX - kLampJunctionClearance - 2 * kCrossingLength,
-                                                 j->minY - kLampJunctionClearance - 2 * kCrossingLength,
-                                                 j->maxX + kLampJunctionClearance + 2 * kCrossingLength,
-                                                 j->maxY + kLampJunctionClearance + 2 * kCrossingLength};
-                        nearJunction = nearJunction || clear.Contains(x, y);
-                    }
-                }
+                const bool nearJunction = std::any_of(clearOfJunctions.begin(), clearOfJunctions.end(),
+                                                      [&](const sPlanRect& clear) { return clear.Contains(x, y); });
                 if (!nearJunction) lamps.push_back({x, y});
             }
         }

@@ -337,7 +337,11 @@ private:
     const sCityGroundRect* QuayAt(const sCityDistrict& district, double x, double y) const;
     // The streets that may answer for a point, in plan order.
     std::span<const uint16_t> StreetsNear(double x, double y) const;
+    // The ground rects that may hold a point, in plan order (so that a later
+    // rect still holds over an earlier one).
+    std::span<const uint16_t> GroundNear(double x, double y) const;
     void BinStreets();
+    void BinGround();
     void ComputeBreaks();
 
     double mWorldX = 0, mWorldY = 0, mWidth = 0, mDepth = 0;
@@ -362,6 +366,8 @@ private:
     static constexpr double kStreetBinSide = 120;
     std::vector<uint16_t> mAllStreets;
     std::vector<std::vector<uint16_t>> mStreetBins;
+    std::vector<uint16_t> mAllGround;
+    std::vector<std::vector<uint16_t>> mGroundBins;
     int32_t mBinColumns = 0, mBinRows = 0;
 };
 

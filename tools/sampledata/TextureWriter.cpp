@@ -267,15 +267,17 @@ bool IsGrey(const tColour& c) { return c[0] == c[1] && c[1] == c[2]; }
 // Each pixel to bytes of the given channels; false when a colour is not
 // grey and grey was asked for.
 bool EncodeBytes(const sTextureSource& source, eTextureKind kind, std::vector<uint8_t>& out) {
+    // At most four bytes a pixel: one allocation for the whole picture.
+    out.reserve(out.size() + static_cast<size_t>(source.width) * static_cast<size_t>(source.height) * 4);
     for (int32_t y = 0; y < source.height; ++y) {
         for (int32_t x = 0; x < source.width; ++x) {
             const tColour c = source.At(x, y);
             switch (kind) {
                 case eTextureKind::kRgba:
-                    out.insert(out.end(), c.begin(), c.end());
+                    for (size_t k = 0; k < 4; ++k) out.push_back(c[k]);
                     break;
                 case eTextureKind::kRgb:
-                    out.insert(out.end(), c.begin(), c.begin() + 3);
+                    for (size_t k = 0; k < 3; ++k) out.push_back(c[k]);
                     break;
                 case eTextureKind::kLuminance:
                     if (!IsGrey(c)) return false;
