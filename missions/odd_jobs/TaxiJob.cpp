@@ -273,9 +273,20 @@ void cTaxi::OnEnterState() {
         }
         return;
     }
-    if (IsSequenceRunning() || fareEndDeferred) return;
-    fareEndDeferred = true;
-    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(taxi::cTaxi::SetStateToFareTerminated)));
+    // The player gone or dead without his sequence: the fare ends a frame
+    // later, once. Entered from here, the end would meet the same player
+    // at its own entry; the deferred end is carried through the states
+    // entered until it runs.
+    if (IsSequenceRunning()) return;
+    if (IsEntering(MVK_SCRIPT_FN(taxi::cTaxi::FareTerminated))) {
+        fareEndDue = false;
+        return;
+    }
+    if (!fareEndDeferred) {
+        fareEndDeferred = true;
+        fareEndDue = true;
+    }
+    if (fareEndDue) WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(taxi::cTaxi::SetStateToFareTerminated)));
 }
 
 bool cTaxi::InUsableTaxi() const {

@@ -262,9 +262,10 @@ public:
     std::array<int32_t, kDestinationCount> destinationIslands{};
     int32_t playerIsland = 0;
     // The player gone without a wasted-or-busted sequence ends the fare
-    // from the hook once, a frame later: entering it from the hook would
-    // meet the same condition again.
+    // from the hook once, a frame later (deferred), until it has run
+    // (due).
     bool fareEndDeferred = false;
+    bool fareEndDue = false;
     // The trip timer counts this copy of the time allowed down.
     int32_t tripTimerValue = 0;
 
