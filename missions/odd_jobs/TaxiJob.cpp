@@ -847,6 +847,11 @@ void cTaxi::Failed() {
     pedFinder.previousCandidate.Reset();
     fare.Reset();
     RestoreTaxi();
+    // The player's tuning values go back to normal, as every odd job leaves
+    // them at its end (the job's own states set them only while it runs).
+    Player().SetPercentParam(kNormalParam);
+    SetSeekParamA(kNormalParam);
+    SetSeekParamB(kNormalParam);
     if (cancelled) {
         EndMission(false, 1, 0);
     } else if (!IsSequenceRunning() && (resultText == kTextTaxiSunk || resultText == kTextOutOfTaxiTooLong)) {
