@@ -229,7 +229,7 @@ protected:
 
     // The newest entry of the objective log is the text (shown texts queue
     // behind the one on screen, the log has them at once).
-    static bool IsObjective(uint16_t id) { return LoggedLast(id, false); }
+    static bool IsObjective(uint16_t id) { return LoggedLast(id); }
     // The same with its numbers.
     static bool IsObjectiveFormatted(uint16_t id, std::initializer_list<int32_t> values) {
         const uint16_t* text = FormatText(id, std::span<const int32_t>(values.begin(), values.size()));
@@ -237,7 +237,7 @@ protected:
         const std::u16string expected(reinterpret_cast<const char16_t*>(text));
         return IsLogHead(expected);
     }
-    static bool LoggedLast(uint16_t id, bool) {
+    static bool LoggedLast(uint16_t id) {
         const uint16_t* text = ScriptTextById(id);
         return text != nullptr && IsLogHead(std::u16string(reinterpret_cast<const char16_t*>(text)));
     }
