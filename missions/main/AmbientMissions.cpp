@@ -56,6 +56,12 @@ bool cAmbientQuit::QuitEndsQuietly(uint32_t missionId) {
 }
 
 void cAmbientQuit::Setup(const sCallbackHandle& handle) {
+    // A job's own watcher takes over from the one its starter set up: two
+    // listening would show the hint twice and report a quit twice.
+    cMissionDirector& director = MissionDirector();
+    for (cAmbientQuit* starter : {&director.AmbientCar().QuitWatcher(), &director.AmbientFoot().QuitWatcher()}) {
+        if (starter != this && starter->IsWatching()) starter->Stop();
+    }
     mQuit = handle;
     Watch();
 }

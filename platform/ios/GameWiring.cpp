@@ -47,6 +47,7 @@
 #include "missions/main/MissionCommandAnswers.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
+#include "missions/odd_jobs/TaxiJob.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -162,6 +163,7 @@ void WireGameLayers() {
     RegisterZoneSetupModule();
     RegisterEndGameModule();
     RegisterSafehouseSaleModule();
+    RegisterTaxiModule();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -13,6 +13,7 @@
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/foundation/Trace.h"
+#include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerInput.h"
 #include "engine/vehicles/Car.h"
@@ -210,7 +211,10 @@ public:
         const cWorldState before = Snapshot();
         const cPlayer* player = ThePlayer();
         mCash = player != nullptr ? player->Cash() : 0;
-        if (player != nullptr) mLaunchAt = player->GetPosition();
+        if (player != nullptr) {
+            mLaunchAt = player->GetPosition();
+            mLaunchVehicle.Assign(player->GetVehicle());
+        }
         const cScriptProbe& probe = ScriptProbe();
         mReports = probe.MissionEnds().size();
         mUnknown = mRunner.UnknownHolders().size();
@@ -579,7 +583,7 @@ private:
         // activities' markers) is then what the launch saw.
         if (IsSettled() && mMission.replay) return;
         if (IsSettled()) {
-            if (cPlayer* player = ThePlayer(); player != nullptr) player->SetPosition(mLaunchAt);
+            if (cPlayer* player = ThePlayer(); player != nullptr) PutPlayerBack(*player);
             if (AwaitQuiet()) return;
         }
         Fail(NewReports() == 0 ? "no report reached the director in " + std::to_string(mMission.endLimit) +
@@ -587,6 +591,21 @@ private:
                                : "the world did not settle after the report in " +
                                      std::to_string(mMission.endLimit) + " frames");
         Recover();
+    }
+
+    // Where the launch found him: in the vehicle he sat in while it is still
+    // there, else at his spot.
+    void PutPlayerBack(cPlayer& player) {
+        cEntity* vehicle = mLaunchVehicle.Get<cEntity>();
+        const Vehicle car = vehicle != nullptr ? Vehicle::Delivered(vehicle) : Vehicle();
+        if (!car.IsValid() || !car.IsAlive()) {
+            player.SetPosition(mLaunchAt);
+            return;
+        }
+        if (player.GetVehicle() == vehicle) return;
+        const ScriptPlayer& script = GetScriptPlayer(0);
+        if (player.GetVehicle() != nullptr) script.WarpOutOfVehicleTo(mLaunchAt, 1, 0);
+        script.WarpIntoVehicle(car, 0, 0);
     }
 
     // Puts the director and the module manager back after a run that went
@@ -660,6 +679,8 @@ private:
     // The mission's start serial in the probe; 0 until it is in its slot.
     uint32_t mSerial = 0;
     sFixedVector mLaunchAt{};
+    // The vehicle the player sat in at the launch; none on foot.
+    cWeakRef mLaunchVehicle;
     int32_t mCash = 0;
     int32_t mPaid = 0;
     bool mReported = false;

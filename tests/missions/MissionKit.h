@@ -19,7 +19,8 @@
 //
 // The world is judged at the launch and after the run's end once nothing of
 // what is compared has changed for a few frames, with the player put back
-// where the launch found him. Markers count by kind and place; the activity
+// where the launch found him (in the vehicle he sat in, while it is still
+// there). Markers count by kind and place; the activity
 // places' markers, which show where the player stands, are left out. A
 // replay is over once its end has started the world again, from the game it
 // kept: its world is not compared. A run that goes wrong (a hang, a stop

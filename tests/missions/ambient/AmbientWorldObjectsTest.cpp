@@ -67,9 +67,8 @@ TEST_F(AmbientWorldObjectsTest, TheWarehouseJobStartsInAFreeMissionSlotAndStopsF
 
 TEST_F(AmbientWorldObjectsTest, ABusyMissionSlotPutsTheWarehouseJobOffByTenFrames) {
     // Another module holds the mission slot.
-    OverlayDescriptor& other = *GetOverlayDescriptor(3);
-    ASSERT_NE(other.module, nullptr);
-    ASSERT_EQ(other.managerSlot, OverlayManager::kMissionSlot);
+    static cPlaceholderScript busy("CBusy");
+    static OverlayDescriptor other{0, OverlayManager::kMissionSlot, 0, &busy};
     ASSERT_TRUE(StartOverlay(&other));
 
     cWHouseManager manager;

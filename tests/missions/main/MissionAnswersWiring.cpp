@@ -16,6 +16,7 @@
 #include "missions/main/MissionCommandAnswers.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
+#include "missions/odd_jobs/TaxiJob.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ public:
         RegisterZoneSetupModule();
         RegisterEndGameModule();
         RegisterSafehouseSaleModule();
+        RegisterTaxiModule();
     }
     void TearDown() override {
         cSeam<iMissionState>::Unregister(mDirector);

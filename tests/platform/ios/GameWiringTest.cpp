@@ -17,6 +17,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
+#include "missions/odd_jobs/TaxiJob.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -45,6 +46,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
     switch (row) {
         case 0: return &gScriptMain;
         case 1: return &gScriptInit;
+        case 3: return &taxi::TaxiModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
         default: return nullptr;
@@ -52,7 +54,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
 }
 
 // Once wired, the table holds what the game starts from: each row in its
-// slot, the four built modules in theirs and a placeholder of its own,
+// slot, the five built modules in theirs and a placeholder of its own,
 // named for its module, in every other; wiring again changes nothing.
 TEST(GameWiringTest, TheModuleTableHoldsTheBuiltModulesInTheirRows) {
     for (int32_t pass = 0; pass < 2; ++pass) {
