@@ -13,6 +13,7 @@
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/VehicleHandle.h"
 
@@ -68,6 +69,7 @@ void cAmbientQuit::Setup(const sCallbackHandle& handle) {
 
 void cAmbientQuit::Stop() {
     ClearCallbacks();
+    ClearHudQuitCallback();
     mWatching = 0;
 }
 
@@ -75,8 +77,10 @@ void cAmbientQuit::Watch() {
     ClearCallbacks();
     mWatching = 1;
     MissionDirector().SetQuitButton(true);
-    // The HUD's quit button reaches the script as the player's HUD event.
-    Player().OnRadarEvent(MakeCallback(MVK_SCRIPT_FN(cAmbientQuit::Quit)));
+    // The HUD's quit button, once its question is answered yes. (The
+    // player's radar event is no quit: the radar posts it when a wanted
+    // level turns it blue.)
+    SetHudQuitCallback(MakeCallback(MVK_SCRIPT_FN(cAmbientQuit::Quit)));
     WaitFrames(kHintDelay, MakeCallback(MVK_SCRIPT_FN(cAmbientQuit::ShowHint)));
 }
 
@@ -87,6 +91,7 @@ void cAmbientQuit::ShowHint() {
 
 void cAmbientQuit::Quit() {
     ClearCallbacks();
+    ClearHudQuitCallback();
     mWatching = 0;
     MissionDirector().SetQuitButton(false);
     mQuit.Fire();
@@ -199,6 +204,7 @@ void cAmbientCarMission::Start() {
 
 void cAmbientCarMission::Stop() {
     ClearCallbacks();
+    ClearHudActionCallback();
     mRunning = 0;
 }
 
@@ -214,7 +220,7 @@ void cAmbientCarMission::OfferActivity() {
     const sCallbackHandle start = MakeCallback(MVK_SCRIPT_FN(cAmbientCarMission::StartActivity));
     ContextHelp().ShowHelp(static_cast<uint16_t>(mMatchedText), true, kOfferFrames, false, start);
     // The HUD's action button starts it as well.
-    Player().OnRadarEvent(start);
+    SetHudActionCallback(start);
     uint32_t mode = kDefaultButtonMode;
     if (mMatchedId == 822) mode = 2;
     if (mMatchedId == 823) mode = 1;
@@ -227,12 +233,14 @@ void cAmbientCarMission::OfferActivity() {
 }
 
 void cAmbientCarMission::OnLeaveCar() {
+    ClearHudActionCallback();
     ClearHelpById(static_cast<uint16_t>(mMatchedText));
     Start();
 }
 
 void cAmbientCarMission::StartActivity() {
     ClearCallbacks();
+    ClearHudActionCallback();
     if (!Player().GetVehicle().IsValid() || IsMissionRunning()) {
         Start();
         return;

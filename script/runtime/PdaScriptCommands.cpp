@@ -196,6 +196,8 @@ void FireCraneMagnetCallback(bool on) { Fire(on ? State().craneMagnetOn : State(
 
 void SetHudActionCallback(const sCallbackHandle& handle) { State().hudAction = handle; }
 void SetHudQuitCallback(const sCallbackHandle& handle) { State().hudQuit = handle; }
+void ClearHudActionCallback() { State().hudAction.reset(); }
+void ClearHudQuitCallback() { State().hudQuit.reset(); }
 void FireHudActionCallback() { Fire(State().hudAction); }
 void FireHudQuitCallback() { Fire(State().hudQuit); }
 bool HasHudActionCallback() { return State().hudAction.has_value(); }

@@ -92,6 +92,9 @@ void FireCraneMagnetCallback(bool on);
 // --- the HUD's buttons ---
 void SetHudActionCallback(const sCallbackHandle& handle);
 void SetHudQuitCallback(const sCallbackHandle& handle);
+// The button's owner let go: the HUD offers the button's question no more.
+void ClearHudActionCallback();
+void ClearHudQuitCallback();
 void FireHudActionCallback();
 void FireHudQuitCallback();
 // Whether a script has set each callback.

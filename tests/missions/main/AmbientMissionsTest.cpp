@@ -13,6 +13,7 @@
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/Overlay.h"
+#include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/missions/main/FlowTestWorld.h"
 
@@ -109,8 +110,15 @@ TEST_F(AmbientMissionsTest, ATaxiAnywhereOffersTheTaxiJobAndItsTapStartsIt) {
     EXPECT_EQ(Car().MatchedMission(), 823u);
     EXPECT_EQ(LastHelpText().textId, 868);
     EXPECT_EQ(MissionDirector().HudButtonMode(), 1u);
-    // The offer's tap.
-    Car().StartActivity();
+    // The HUD's action button takes the offer as the help's tap does; a
+    // wanted level turning the radar blue does not.
+    GetScriptPlayer(0).SetWantedLevel(1, false, false, true);
+    Frames(30);
+    EXPECT_EQ(MissionDirector().PendingId(), 0xffffu);
+    GetScriptPlayer(0).SetWantedLevel(0, false, false, true);
+    ASSERT_TRUE(HasHudActionCallback());
+    FireHudActionCallback();
+    EXPECT_FALSE(HasHudActionCallback());
     EXPECT_EQ(MissionDirector().PendingId(), 823u);
     EXPECT_EQ(Car().Titler().TitleId(), 823);
     EXPECT_TRUE(Car().QuitWatcher().IsWatching());
@@ -236,8 +244,10 @@ TEST_F(AmbientMissionsTest, QuittingTheTaxiJobIsNoFailureAndAVigilanteQuitIsKind
     Launch(823);
     quit.Setup(sCallbackHandle());
     EXPECT_TRUE(MissionDirector().QuitButton());
+    EXPECT_TRUE(HasHudQuitCallback()) << "the HUD's quit button asks its question";
     quit.Quit();
     EXPECT_FALSE(MissionDirector().QuitButton());
+    EXPECT_FALSE(HasHudQuitCallback());
     EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "the taxi job ends itself";
     MissionDirector().OnMissionEnd(false, 5, 0);
     StopOverlay(&gJobSlot);

@@ -21,6 +21,7 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/script/library/LibraryTestWorld.h"
 
@@ -53,6 +54,8 @@ protected:
         HUDText::ResetAll();
         HUDText::Shutdown();
         ReplayMgr().SetReplayMode(false);
+        // The HUD buttons' handles an activity left, before their pool goes.
+        ResetPdaScriptCommands();
         cLibraryWorldTest::TearDown();
     }
 

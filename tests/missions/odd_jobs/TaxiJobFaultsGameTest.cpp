@@ -25,6 +25,7 @@
 #include "missions/odd_jobs/TaxiJob.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/missions/MissionKit.h"
@@ -70,7 +71,13 @@ TEST_F(TaxiJobFaultsGameTest, AJobStartedByTheVehicleStarterHasOneQuitWatcherOne
     EXPECT_EQ(RunCountingHints(90), 1) << "hint 870 once";
 
     const size_t reports = ScriptProbe().MissionEnds().size();
+    // The radar's event (a wanted level turning it blue) is no quit; the
+    // HUD's quit button, answered yes, is.
     PlayerTable().Get(0)->PostPlayerEvent(kPlayerEventRadar);
+    mRunner.RunFrames(5);
+    ASSERT_TRUE(IsJobRunning());
+    ASSERT_TRUE(HasHudQuitCallback());
+    FireHudQuitCallback();
     for (int32_t i = 0; i < 60 && IsJobRunning(); ++i) mRunner.RunFrames(1);
     ASSERT_EQ(ScriptProbe().MissionEnds().size(), reports + 1);
     const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();

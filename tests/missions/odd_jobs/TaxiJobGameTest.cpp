@@ -302,14 +302,13 @@ TEST_F(TaxiJobGameTest, TheJobStopsForTheWantedLevelAndForARepairOnlyWhenOneIsDu
     ASSERT_TRUE(RunUntilEntered("taxi::cTaxi::LoseWantedRating", 40, false));
     EXPECT_TRUE(IsObjective(taxi::kTextLoseCops));
     EXPECT_FALSE(job.stateChecker.active);
-    // The radar turning back posts the player's radar event, which the quit
-    // watcher takes for the quit button: it looks away meanwhile.
-    job.quitWatcher.Stop();
     Mark();
     Player().SetWantedLevel(0, false, false, true);
     ASSERT_TRUE(RunUntilEntered("taxi::cTaxi::DisplayFindFareText", 10, false));
+    // The radar turning blue and back is no quit.
     mRunner.RunFrames(30);
-    job.quitWatcher.Watch();
+    EXPECT_TRUE(IsJobRunning());
+    EXPECT_TRUE(job.quitWatcher.IsWatching());
 
     cMissionDirector& director = MissionDirector();
     struct sCase {
