@@ -24,6 +24,7 @@
 #include "gui/worldapps/EmailStore.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlState.h"
@@ -579,6 +580,10 @@ private:
         // activities' markers) is then what the launch saw.
         if (IsSettled() && mMission.replay) return;
         if (IsSettled()) {
+            // A failed story mission's restart offer is the director's answer
+            // to the report, not the mission's world: it is withdrawn before
+            // the world is judged.
+            if (HasMissionRestarter() && MissionRestarter().IsOffered()) MissionRestarter().Cancel();
             if (cPlayer* player = ThePlayer(); player != nullptr) player->SetPosition(mLaunchAt);
             if (AwaitQuiet()) return;
         }
