@@ -29,6 +29,7 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PedHandle.h"
@@ -546,7 +547,10 @@ private:
         return (module == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != module) &&
                !director.IsMissionRunning() &&
                director.PendingId() == kNoMissionId && director.RefreshState() >= kRefreshDone &&
-               player != nullptr && !player->IsRespawnSequenceRunning() && !GetScriptPlayer(0).IsWastedOrBusted();
+               player != nullptr && !player->IsRespawnSequenceRunning() && !GetScriptPlayer(0).IsWastedOrBusted() &&
+               // The scene of a death or an arrest, and the give-back that
+               // waits for it, are part of the end.
+               !cSeam<iMissionGiveBack>::Get().IsWastedOrBustedScenePlaying() && !MissionFrame().IsGiveBackWaiting();
     }
 
     // Idle, and what the snapshot sees the same for kQuietFrames frames in

@@ -116,7 +116,8 @@ sFixedVector PlayerAt() {
 }
 
 // The car is carried to the point it drives to, as its drive would bring
-// it there; the player stands on the point before it, within the tail.
+// it there; the player stands two points behind, within the tail and out
+// of the driver's sight when he gets out.
 sFixedVector CarryCarOn() {
     jaoa01::cJAO_A01* mission = Mission();
     const std::vector<sFixedVector>& route = Places().route;
@@ -124,7 +125,7 @@ sFixedVector CarryCarOn() {
     const int32_t index = mission->target.index;
     if (index < 0 || index >= jaoa01::kRoutePoints) return PlayerAt();
     if (mission->target.car.IsValid()) mission->target.car.SetPosition(route[static_cast<size_t>(index)], 0, 0);
-    return route[static_cast<size_t>(index > 0 ? index - 1 : 0)];
+    return route[static_cast<size_t>(index > 1 ? index - 2 : 0)];
 }
 
 // Near the rival's car where it stands, within its approach circle.
@@ -343,6 +344,12 @@ protected:
         ASSERT_TRUE(sStartError.empty()) << sStartError;
         ASSERT_EQ(Places().route.size(), static_cast<size_t>(jaoa01::kRoutePoints));
         gSeen = {};
+        // A pass before this test moved the story on: the world shows it
+        // before the launch, as the next one would find it.
+        MissionDirector().RefreshWorld();
+        sRunner->RunFrames(60);
+        ResetGarageMarkers(0, 0, 0);
+        sRunner->RunFrames(30);
     }
 
     // The mission with the steps, ending as given.
