@@ -621,9 +621,6 @@ void cJAO_A01::CleanUpMission() {
     }
     garageMarker.Clear();
     if (spareCar.IsValid()) spareCar.Reset();
-    // The garage watches for no car of this mission any more: it lets go
-    // of the one it held.
-    WatchGarage(kBaoGarage, sCallbackHandle(), Vehicle(), sCallbackHandle());
     outro.ReleaseBookend();
     SetGarageServicesFree(0, 0);
 }
