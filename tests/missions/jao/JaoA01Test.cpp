@@ -447,8 +447,8 @@ TEST_F(JaoA01GameTest, ACarShortOfTheBoxAfterSixtyFramesIsRespotted) {
     }
     steps.push_back({.kind = eKitStep::kAwaitState, .state = "cJAO_A01::TakeCarBack", .limit = 120});
     const std::vector<std::string> failures = RunKit(Mission959(std::move(steps), {false, 0, 0}));
-    // The run ends in the steps' end: the kit's own end (the player's
-    // death or arrest) is not what this test looks at.
+    // The run stops on the way back, where the kit ends it for the next
+    // run: what it says of that end is not what this test looks at.
     (void)failures;
     EXPECT_TRUE(gSeen.respotted);
     EXPECT_TRUE(gSeen.atRespot);
