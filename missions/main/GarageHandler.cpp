@@ -316,6 +316,9 @@ void GarageHandler::Reset() {
     handle1.Clear();
     parkedHandle.Clear();
     enteringHandle.Clear();
+    // The mission's car goes with the watch: held here it would outlive the
+    // mission in the world.
+    if (expectedVehicle.IsValid()) expectedVehicle.Reset();
 }
 
 void GarageHandler::ShutAndRelease() {

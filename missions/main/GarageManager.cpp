@@ -652,7 +652,13 @@ int32_t GarageManager::WatchMissionGarage(const sFixedVector& point, const sCall
     if (g < 0 || Entry(g).handler < 0) return 0;
     GarageHandler& handler = mHandlers[static_cast<size_t>(Entry(g).handler)];
     handler.parkedHandle = parked;
-    handler.expectedVehicle.Assign(expected);
+    // Any vehicle when none is named: the one named before is let go (an
+    // empty source leaves a handle as it is).
+    if (expected.IsValid()) {
+        handler.expectedVehicle.Assign(expected);
+    } else if (handler.expectedVehicle.IsValid()) {
+        handler.expectedVehicle.Reset();
+    }
     handler.enteringHandle = entering;
     return 1;
 }

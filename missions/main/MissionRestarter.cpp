@@ -190,6 +190,8 @@ cMissionRestarter& MissionRestarter() {
     return *gRestarter;
 }
 
+bool HasMissionRestarter() { return gRestarter != nullptr; }
+
 void ReleaseMissionRestarter() {
     delete gRestarter;
     gRestarter = nullptr;

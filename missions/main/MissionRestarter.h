@@ -80,6 +80,8 @@ private:
 // The main script's restarter: made at its first use, once the script
 // runtime's pools exist, and released with the main script (its stop).
 cMissionRestarter& MissionRestarter();
+// True once the restarter has been made (MissionRestarter makes it).
+bool HasMissionRestarter();
 void ReleaseMissionRestarter();
 // The titler is going away: an offer that carries it lets go of it. Makes
 // no restarter when there is none.

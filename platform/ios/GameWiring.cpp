@@ -39,6 +39,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/ambient/DealerNetwork.h"
+#include "missions/jao/JaoA01.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
@@ -164,6 +165,7 @@ void WireGameLayers() {
     RegisterEndGameModule();
     RegisterSafehouseSaleModule();
     RegisterTaxiModule();
+    jaoa01::RegisterJaoA01Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -109,6 +109,8 @@ void cCutsceneBookend::Reset() {
         if (record.entity.IsValid()) record.entity.Reset();
     }
     mRecordCount = 0;
+    // The areas go too: a mission's boxes are not kept past its run.
+    for (int32_t i = 0; i < mAreaCount; ++i) mAreas[static_cast<size_t>(i)].Release();
     mAreaCount = 0;
 }
 

@@ -25,10 +25,12 @@
 #include "gui/worldapps/EmailStore.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PedHandle.h"
@@ -549,7 +551,10 @@ private:
         return (module == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != module) &&
                !director.IsMissionRunning() &&
                director.PendingId() == kNoMissionId && director.RefreshState() >= kRefreshDone &&
-               player != nullptr && !player->IsRespawnSequenceRunning() && !GetScriptPlayer(0).IsWastedOrBusted();
+               player != nullptr && !player->IsRespawnSequenceRunning() && !GetScriptPlayer(0).IsWastedOrBusted() &&
+               // The scene of a death or an arrest, and the give-back that
+               // waits for it, are part of the end.
+               !cSeam<iMissionGiveBack>::Get().IsWastedOrBustedScenePlaying() && !MissionFrame().IsGiveBackWaiting();
     }
 
     // Idle, and what the snapshot sees the same for kQuietFrames frames in
@@ -583,6 +588,10 @@ private:
         // activities' markers) is then what the launch saw.
         if (IsSettled() && mMission.replay) return;
         if (IsSettled()) {
+            // A failed story mission's restart offer is the director's answer
+            // to the report, not the mission's world: it is withdrawn before
+            // the world is judged.
+            if (HasMissionRestarter() && MissionRestarter().IsOffered()) MissionRestarter().Cancel();
             if (cPlayer* player = ThePlayer(); player != nullptr) PutPlayerBack(*player);
             if (AwaitQuiet()) return;
         }

@@ -13,6 +13,7 @@
 #include "engine/core/ScreenLayer.h"
 #include "engine/foundation/Seam.h"
 #include "gui/pda/Pda.h"
+#include "missions/jao/JaoA01.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/SafehouseSale.h"
@@ -72,6 +73,9 @@ TEST(GameWiringTest, TheModuleTableHoldsTheBuiltModulesInTheirRows) {
             EXPECT_EQ(descriptor.module->Name(), kModuleNames[static_cast<size_t>(row)]);
             if (const cOverlay* built = BuiltModuleOfRow(row)) {
                 EXPECT_EQ(descriptor.module, built);
+            } else if (row == jaoa01::kDescriptor) {
+                // The built story missions' modules hold their rows too.
+                EXPECT_FALSE(descriptor.module->IsStandIn());
             } else {
                 EXPECT_TRUE(descriptor.module->IsStandIn());
             }
