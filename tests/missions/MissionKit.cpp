@@ -12,6 +12,7 @@
 #include "engine/core/MissionReplay.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
@@ -258,8 +259,17 @@ private:
 
     // One frame and what the run watches for after it; false once the run
     // cannot go on (hung, stopped without a report).
-    bool Frame() {
+    // One game frame, after which what it asked the package for has
+    // arrived: the frame's own reads have a wall-clock budget, and how many
+    // fit in it on a busy machine must not decide at which frame a scene or
+    // a car is ready (nor whether the world has settled when it is judged).
+    void Step() {
         mRunner.RunFrames(1);
+        ResourceManager().Flush();
+    }
+
+    bool Frame() {
+        Step();
         ++mFrame;
         Observe();
         Interrupt();
@@ -569,7 +579,7 @@ private:
             } else if (quiet >= kQuietFrames) {
                 return true;
             }
-            mRunner.RunFrames(1);
+            Step();
             cWorldState now = Snapshot();
             quiet = now == last ? quiet + 1 : 0;
             last = std::move(now);
@@ -626,10 +636,10 @@ private:
         // The director still takes the mission for running when its module
         // left without a report (its handle is only cleared by one).
         if (NewReports() == 0 && MissionDirector().IsMissionRunning()) EndMission(false, 0, 0);
-        for (int32_t i = 0; i < mMission.endLimit && ModuleInSlot(); ++i) mRunner.RunFrames(1);
+        for (int32_t i = 0; i < mMission.endLimit && ModuleInSlot(); ++i) Step();
         const MissionRecord* record = MissionDirector().FindRecordOf(mMission.missionId);
         if (record != nullptr && record->overlay != nullptr) record->overlay->stopPending = 0;
-        for (int32_t i = 0; i < mMission.endLimit && !IsIdle(); ++i) mRunner.RunFrames(1);
+        for (int32_t i = 0; i < mMission.endLimit && !IsIdle(); ++i) Step();
     }
 
     void Check(const cWorldState& before) {
