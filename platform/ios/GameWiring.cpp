@@ -39,6 +39,7 @@
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/ambient/DealerNetwork.h"
+#include "missions/ken_a/kena12.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
@@ -162,6 +163,7 @@ void WireGameLayers() {
     RegisterZoneSetupModule();
     RegisterEndGameModule();
     RegisterSafehouseSaleModule();
+    RegisterKenA12Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -333,15 +333,16 @@ private:
 
     // A process of this run's mission entered the state (the probe keeps
     // an earlier run's records until the next mission is loaded).
-    bool Entered(std::string_view state) const {
+    bool Entered(std::string_view state, uint32_t times = 1) const {
         if (mSerial == 0) return false;
+        uint32_t entries = 0;
         for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
             if (record.missionSerial != mSerial) continue;
             for (const sScriptStateVisit& visit : record.visits) {
-                if (visit.state != nullptr && visit.state == state) return true;
+                if (visit.state != nullptr && visit.state == state) entries += visit.count;
             }
         }
-        return false;
+        return entries >= times;
     }
 
     // The derived run's own turn: the death or arrest one frame after its
@@ -438,6 +439,8 @@ private:
             case eKitStep::kMail: return "mail";
             case eKitStep::kCollect: return "collect";
             case eKitStep::kFrames: return value + " frames";
+            case eKitStep::kEnterVehicleAt: return "enter the vehicle at the point";
+            case eKitStep::kFireWait: return "fire the wait on " + std::string(step.state);
         }
         return "?";
     }
@@ -448,7 +451,7 @@ private:
         cPlayer* player = ThePlayer();
         switch (step.kind) {
             case eKitStep::kAwaitState:
-                return Await(step, [&] { return Entered(step.state); });
+                return Await(step, [&] { return Entered(step.state, static_cast<uint32_t>(std::max(step.value, 1))); });
             case eKitStep::kAwaitObjective:
                 return Await(step, [&] {
                     const uint16_t* shown = GetCurrentObjectiveText();
@@ -473,7 +476,35 @@ private:
         if (player == nullptr) return false;
         const ScriptPlayer& script = GetScriptPlayer(0);
         switch (step.kind) {
-            case eKitStep::kTeleport: player->SetPosition(step.pointOf != nullptr ? step.pointOf() : step.point); return true;
+            case eKitStep::kTeleport: {
+                const sFixedVector to = step.pointOf != nullptr ? step.pointOf() : step.point;
+                if (cEntity* vehicle = player->GetVehicle(); vehicle != nullptr) {
+                    vehicle->SetPosition(to);
+                } else {
+                    player->SetPosition(to);
+                }
+                return true;
+            }
+            case eKitStep::kEnterVehicleAt: {
+                cCar* car = NearestCar(step.point);
+                if (car == nullptr) return false;
+                // Warped in, then told of it as the end of a walk-in tells
+                // him: the entry is heard as the game's own.
+                if (!script.WarpIntoVehicle(Vehicle::Delivered(car), 0, 0)) return false;
+                player->OnEnterVehicle(*car);
+                return true;
+            }
+            case eKitStep::kFireWait: {
+                for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+                    const sScriptProcessRecord* record = ScriptProbe().RecordById(wait.receiverId);
+                    if (record == nullptr || !IsMissionProcess(*record) || wait.callback == nullptr ||
+                        wait.callback != step.state || !ScriptProbe().IsInjectable(wait)) {
+                        continue;
+                    }
+                    return ScriptProbe().Inject(wait) >= 0;
+                }
+                return false;
+            }
             case eKitStep::kVehicleIn: {
                 cCar* car = cCar::Create(step.value);
                 if (car == nullptr) return false;
@@ -515,6 +546,26 @@ private:
                 return false;
             default: return false;
         }
+    }
+
+    // The car nearest the point, within kNearCar of it.
+    static cCar* NearestCar(const sFixedVector& point) {
+        constexpr int64_t kNearCar = 10 * kFixedOne;
+        cCar* nearest = nullptr;
+        int64_t best = kNearCar * kNearCar;
+        cProcessListIterator walk;
+        for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
+            auto* car = dynamic_cast<cCar*>(entity);
+            if (car == nullptr) continue;
+            const sFixedVector at = car->GetPosition();
+            const int64_t dx = at.x - point.x;
+            const int64_t dy = at.y - point.y;
+            if (dx * dx + dy * dy <= best) {
+                best = dx * dx + dy * dy;
+                nearest = car;
+            }
+        }
+        return nearest;
     }
 
     template <class tMet>

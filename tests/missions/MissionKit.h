@@ -41,11 +41,13 @@ class cHeadlessScriptRunner;
 enum class eKitStep : uint8_t {
     // Awaits, each up to its limit of frames.
     kAwaitState,      // a process of the mission entered the state named
+                      // (value times, when value is above 1)
     kAwaitObjective,  // the objective text of the id is shown
     kAwaitApp,        // the PDA's current app is the id
     kAwaitSceneEvent, // a scene of the mission is playing with the event armed
     // Actions on the player and the game, each at once.
-    kTeleport,        // the player onto the point
+    kTeleport,        // the player onto the point (his vehicle, when he
+                      // sits in one)
     kVehicleIn,       // a car of the model made beside him, he warped in
     kVehicleOut,      // out of his vehicle beside it
     kDamage,          // damage of the amount
@@ -57,6 +59,10 @@ enum class eKitStep : uint8_t {
     kMail,            // the mail screen reports the mail read
     kCollect,         // the player onto the first pickup the mission waits on
     kFrames,          // that many frames
+    kEnterVehicleAt,  // the player warped into the vehicle nearest the
+                      // point (within 10 units of it), his entry heard
+    kFireWait,        // the mission's armed wait that calls the member
+                      // named in state fires, through its kind's injector
 };
 
 struct sKitStep {
