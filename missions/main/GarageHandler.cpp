@@ -316,6 +316,8 @@ void GarageHandler::Reset() {
     handle1.Clear();
     parkedHandle.Clear();
     enteringHandle.Clear();
+    // A mission that ended while its watch stood keeps no car through it.
+    expectedVehicle.Reset();
 }
 
 void GarageHandler::ShutAndRelease() {

@@ -24,7 +24,9 @@
 #include "gui/worldapps/EmailStore.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
+#include "missions/main/PlayerCarPreserver.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/MissionEnd.h"
@@ -128,6 +130,9 @@ cWorldState cMissionKit::Snapshot() {
     for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
         entityRefs += entity->ScriptRefs();
     }
+    // The car the player last drove is kept for him, whoever made it: its
+    // keeper's hold is the player's, not the mission's.
+    if (PreservedCar().IsValid()) --entityRefs;
     state.Add("script references", "on entities", entityRefs);
     // Markers and areas by kind and place: a world's own that a refresh
     // makes anew in its place counts as the one the launch found. The
@@ -596,7 +601,16 @@ private:
         return (module == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != module) &&
                !director.IsMissionRunning() &&
                director.PendingId() == kNoMissionId && director.RefreshState() >= kRefreshDone &&
-               player != nullptr && !player->IsRespawnSequenceRunning() && !GetScriptPlayer(0).IsWastedOrBusted();
+               player != nullptr && !player->IsRespawnSequenceRunning() && !GetScriptPlayer(0).IsWastedOrBusted() &&
+               !IsScenePlaying();
+    }
+    // A respawn's own scene (the walk out of the hospital or the police
+    // station) plays on after the respawn.
+    static bool IsScenePlaying() {
+        for (const sSequence* s : ActiveSequenceTable()) {
+            if (s != nullptr && s->playing != 0) return true;
+        }
+        return false;
     }
 
     // Idle, and what the snapshot sees the same for kQuietFrames frames in
@@ -631,13 +645,41 @@ private:
         if (IsSettled() && mMission.replay) return;
         if (IsSettled()) {
             if (cPlayer* player = ThePlayer(); player != nullptr) player->SetPosition(mLaunchAt);
-            if (AwaitQuiet()) return;
+            if (AwaitQuiet() && DeclineRestartOffer()) return;
         }
         Fail(NewReports() == 0 ? "no report reached the director in " + std::to_string(mMission.endLimit) +
                                      " frames after the steps"
                                : "the world did not settle after the report in " +
-                                     std::to_string(mMission.endLimit) + " frames");
+                                     std::to_string(mMission.endLimit) + " frames" + Unsettled());
         Recover();
+    }
+
+    // What keeps the world from being taken as it stands.
+    std::string Unsettled() const {
+        const cMissionDirector& director = MissionDirector();
+        const cPlayer* player = ThePlayer();
+        std::string text;
+        const auto add = [&](bool holds, const char* what) {
+            if (holds) text += std::string(text.empty() ? ": " : ", ") + what;
+        };
+        add(director.IsMissionRunning(), "a mission runs");
+        add(director.PendingId() != kNoMissionId, "a mission is pending");
+        add(director.RefreshState() < kRefreshDone, "the world refresh is not done");
+        add(player == nullptr || player->IsRespawnSequenceRunning(), "the player is not back in play");
+        add(GetScriptPlayer(0).IsWastedOrBusted(), "the player is wasted or busted");
+        add(IsScenePlaying(), "a scene plays");
+        add(MissionRestarter().IsOffered(), "a restart offer stands");
+        return text;
+    }
+
+    // A failure's restart offer stays while the player stays near where it
+    // came up: he turns it down (as walking off lets it lapse), and the
+    // world settles again.
+    bool DeclineRestartOffer() {
+        cMissionRestarter& restarter = MissionRestarter();
+        if (!restarter.IsOffered() || restarter.MissionId() != mMission.missionId) return true;
+        restarter.Cancel();
+        return AwaitQuiet();
     }
 
     // Puts the director and the module manager back after a run that went

@@ -7,19 +7,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/core/CurrentScreen.h"
+#include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
+#include "gui/map/Radar.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/MissionTables.h"
+#include "script/runtime/GpsRouteCommands.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/CityPlan.h"
@@ -29,15 +40,22 @@ namespace {
 
 constexpr uint32_t kSeed = 12;
 constexpr uint32_t kMissionId = 956;
-constexpr int32_t kHotwireApp = 62;
-constexpr int32_t kMiniGamePassed = 1;
-constexpr int32_t kMiniGameFailed = 0;
 constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 600;
+constexpr int32_t kSettleFrames = 600;
 
 std::string Joined(const std::vector<std::string>& failures) {
     std::string text;
     for (const std::string& failure : failures) text += failure + "\n----\n";
     return text;
+}
+
+bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
 }
 
 // The plan's place of the name, in world units.
@@ -93,9 +111,12 @@ protected:
         // KEN_A12, and the refresh after it opens the garages' services
         // (their blips): a first pass, not judged, brings the world to where
         // a player who has reached KEN_A12 has it.
+        // The director's titler is made at the first restart offer and kept:
+        // made now, the first failure finds it as every later one does.
+        MissionDirector().Titler();
         Neutral();
         cMissionKit warmUp(*sRunner);
-        warmUp.RunPass(Steps());
+        warmUp.RunPass(Steps(), &sTrace);
     }
 
     // Every run launches with the player at the intro's door, where the
@@ -142,19 +163,304 @@ protected:
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
     static sPlaces sPlaces_;
+    // The runs the pass gives whose name holds part.
+    static std::vector<cMissionKit::sRun> Runs(std::string_view part) {
+        std::vector<cMissionKit::sRun> runs;
+        for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
+            if (run.Name().find(part) != std::string::npos) runs.push_back(run);
+        }
+        return runs;
+    }
+    std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
+        const sKitMission mission = Steps();
+        cMissionKit kit(*sRunner);
+        std::vector<std::string> failures;
+        for (const cMissionKit::sRun& run : runs) {
+            const std::vector<std::string> more = kit.Run(mission, run);
+            failures.insert(failures.end(), more.begin(), more.end());
+        }
+        return failures;
+    }
+
+    // --- the mission's own turns, run by hand ---
+    // Launched, and on to the theft of the first car.
+    static kena12::cKEN_A12* Launch() {
+        sRunner->RequestMission(kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            kena12::cKEN_A12* process = gKEN_A12.Process();
+            if (process != nullptr && process->clockRunning) return process;
+        }
+        return nullptr;
+    }
+    // The times a process of the running mission entered the state.
+    static uint32_t Entries(const cScriptProcessBase& process, std::string_view state) {
+        const sScriptProcessRecord* record = ScriptProbe().Record(process);
+        if (record == nullptr) return 0;
+        uint32_t entries = 0;
+        for (const sScriptStateVisit& visit : record->visits) {
+            if (visit.state != nullptr && visit.state == state) entries += visit.count;
+        }
+        return entries;
+    }
+    // Frames until the mission reports; the report, or none.
+    static std::optional<sKitReport> AwaitReport(int32_t frames) {
+        const size_t before = ScriptProbe().MissionEnds().size();
+        for (int32_t i = 0; i < frames && ScriptProbe().MissionEnds().size() == before; ++i) sRunner->RunFrames(1);
+        if (ScriptProbe().MissionEnds().size() == before) return std::nullopt;
+        const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+        return sKitReport{end.passed, end.kind, end.textId};
+    }
+    // The mission ended (by a report sent in its place if it did not), the
+    // restart offer turned down, the world left to settle.
+    static void EndByHand() {
+        if (gKEN_A12.Process() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < kSettleFrames && gKEN_A12.Process() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kSettleFrames);
+        MissionRestarter().Cancel();
+        Neutral();
+    }
+    // Into the target car as a player gets in.
+    static void EnterCar(kena12::cKEN_A12& mission, int32_t car) {
+        const Vehicle& vehicle = mission.cars[static_cast<size_t>(car)];
+        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
+        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        sRunner->RunFrames(2);
+    }
+    static void LeaveCar() {
+        const sFixedVector at = GetScriptPlayer(0).GetPosition();
+        GetScriptPlayer(0).WarpOutOfVehicleTo({at.x, at.y + 3 * kFixedOne, at.z}, 1, 0);
+        sRunner->RunFrames(2);
+    }
+
     static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
 };
+cMissionKit::sPassTrace KenA12Test::sTrace;
 std::vector<sKitStep> KenA12Test::sSteps;
+
+
 
 std::unique_ptr<cHeadlessScriptRunner> KenA12Test::sRunner;
 sPlaces KenA12Test::sPlaces_;
 
-TEST_F(KenA12Test, ThePassStealsThreeCars) {
+// The kit's pass: car 1 taken as it stands, cars 0 and 2 hot-wired, each
+// shut in the garage and walked out of; the deadline's objective after the
+// intro; the mission passes 60 frames after the third car and is paid 50.
+TEST_F(KenA12Test, ThePassStealsThreeCarsAndIsPaid) {
     const sKitMission mission = Steps();
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = kit.RunPass(mission, &trace);
     EXPECT_TRUE(failures.empty()) << Joined(failures);
+    EXPECT_EQ(MissionRewardCash(kMissionId), 50u);
+    EXPECT_EQ(trace.scenes, (std::vector<std::string>{kena12::cIntro::kScene}));
+    const auto at = [&](std::string_view state) {
+        return std::find(trace.states.begin(), trace.states.end(), state) - trace.states.begin();
+    };
+    // Car 1 needs no hot-wiring: its theft goes straight on to the garage.
+    EXPECT_LT(at("cKEN_A12::HotwiringPassed"), at("cKEN_A12::HotwireCar"));
+    EXPECT_LT(at("cKEN_A12::WaitBeforeOutro"), at("cKEN_A12::Passed"));
+}
+
+// The player's death and arrest after each state of the intro and of the
+// first theft each end the mission with (0, 0, 0) and give the world back.
+TEST_F(KenA12Test, DeathAndArrestInTheIntroAndTheFirstTheftFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cIntro::", "cDoorHandler::DoTurn", "cDoorHandler::OpenDoor", "cKEN_A12::StealCar",
+                              "cKEN_A12::HotwiringPassed", "cKEN_A12::GetCloseToGarage"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 12u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << Joined(failures);
+}
+
+TEST_F(KenA12Test, DeathAndArrestAtTheGarageAndAfterFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cKEN_A12::ParkInGarage", "cKEN_A12::WalkPlayerOut", "cKEN_A12::CountStolenCars",
+                              "cKEN_A12::HotwireCar", "cKEN_A12::WaitBeforeOutro", "cKEN_A12::Passed",
+                              "cGarageMonitor::"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 14u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << Joined(failures);
+}
+
+// The intro tapped, held and missing (a scene that raises no event 0 still
+// ends), and the mission's waits fired at random.
+TEST_F(KenA12Test, TheIntroSkippedOrMissingAndRandomWaitsEndCleanly) {
+    std::vector<cMissionKit::sRun> runs = Runs("scene ");
+    ASSERT_EQ(runs.size(), 3u);
+    for (const cMissionKit::sRun& run : Runs("waits fired")) runs.push_back(run);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << Joined(failures);
+}
+
+// The deadline: six hours from the next quarter hour, warned at 5:00 and at
+// 5:30 of elapsed time, its end shown as hours, tens and units of minutes.
+// Out of time fails with 1335, a lost car with 1336; the clock expiring
+// once the third car is counted does nothing.
+TEST_F(KenA12Test, TheClockAndTheLostCarFailWithTheirTexts) {
+    kena12::cKEN_A12* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(mission->clock.duration, 6 * 4096);
+    EXPECT_EQ(mission->clock.warningTimes, (std::array<int32_t, 2>{5 * 4096, 5 * 4096 + 2048}));
+    EXPECT_EQ(mission->clock.warningTexts, (std::array<int32_t, 2>{1340, 1341}));
+
+    mission->stolenCount = 3;
+    mission->OutOfTimeFailed();
+    EXPECT_FALSE(AwaitReport(30).has_value());
+    mission->stolenCount = 0;
+    mission->OutOfTimeFailed();
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1335}));
+    EndByHand();
+
+    mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mission->cars[0].Explode());
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1336}));
+    EndByHand();
+}
+
+// A failed hot-wiring counts as done (the car is then taken as it stands);
+// on the third car it calls both cops once and opens their door. Leaving
+// the third car calls them too, without the door; 1330 shows for a car
+// left that can still be driven.
+TEST_F(KenA12Test, TheThirdCarCallsTheCopsOnce) {
+    kena12::cKEN_A12* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    // Near the third car: the cops' spawn points are within reach.
+    GetScriptPlayer(0).SetPosition(sPlaces_.cars[2]);
+    sRunner->RunFrames(2);
+    EnterCar(*mission, 2);
+    EXPECT_EQ(Entries(*mission, "cKEN_A12::HotwireCar"), 1u);
+    mission->HotwiringFailed();
+    EXPECT_TRUE(mission->hotwired[2]);
+    EXPECT_TRUE(mission->copsCalled);
+    EXPECT_TRUE(mission->cops[0].cop.IsValid());
+    EXPECT_TRUE(mission->cops[1].cop.IsValid());
+    EXPECT_TRUE(mission->copDoor.door.IsValid());
+    const Ped first = mission->cops[0].cop;
+    LeaveCar();
+    EXPECT_TRUE(IsObjectiveShown(kena12::kTextBackToCar));
+    EXPECT_TRUE(mission->cops[0].cop.Equals(first)) << "the cops are called once";
+    // Back in: no hot-wiring awaited now.
+    EnterCar(*mission, 2);
+    EXPECT_EQ(Entries(*mission, "cKEN_A12::HotwireCar"), 1u);
+    EXPECT_GE(Entries(*mission, "cKEN_A12::HotwiringPassed"), 1u);
+    EndByHand();
+
+    mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    GetScriptPlayer(0).SetPosition(sPlaces_.cars[2]);
+    sRunner->RunFrames(2);
+    EnterCar(*mission, 2);
+    LeaveCar();
+    EXPECT_TRUE(mission->copsCalled);
+    EXPECT_TRUE(mission->cops[0].cop.IsValid());
+    EXPECT_FALSE(mission->copDoor.door.IsValid()) << "leaving opens no door";
+    EndByHand();
+}
+
+// With two cars counted, the blips lead a route to the last car at once;
+// with fewer the cars are only listed as targets.
+TEST_F(KenA12Test, TheRouteToTheLastCarStartsAtTwoCounted) {
+    for (const int32_t counted : {1, 2}) {
+        SCOPED_TRACE(counted);
+        kena12::cKEN_A12* mission = Launch();
+        ASSERT_NE(mission, nullptr);
+        EnterCar(*mission, 0);
+        ClearGpsRouteNow();
+        mission->stolenCount = counted;
+        LeaveCar();
+        EXPECT_EQ(Radar().Route().IsActive(), counted == 2);
+        EndByHand();
+    }
+}
+
+// A garage that refuses the watch (no handler serves it while the player
+// is far) is asked again every 10 frames.
+TEST_F(KenA12Test, ARefusedGarageWatchIsRetriedEveryTenFrames) {
+    kena12::cKEN_A12* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    EnterCar(*mission, 1);
+    mission->SetState(MVK_SCRIPT_FN(kena12::cKEN_A12::ParkInGarage));
+    const uint32_t now = ScriptFrameCounter();
+    bool retry = false;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+        if (wait.callback != nullptr && std::string_view(wait.callback) == "cKEN_A12::RetryGarage") {
+            retry = true;
+            EXPECT_EQ(wait.dueFrame, static_cast<int32_t>(now) + 10);
+        }
+    }
+    EXPECT_TRUE(retry);
+    const uint32_t entries = Entries(*mission, "cKEN_A12::ParkInGarage");
+    sRunner->RunFrames(12);
+    EXPECT_EQ(Entries(*mission, "cKEN_A12::ParkInGarage"), entries + 1);
+    EndByHand();
+}
+
+// A fail inside the garage box fades out, puts the player at the walk-out
+// point, waits 60 frames, fades in and only then reports.
+TEST_F(KenA12Test, AFailInsideTheGarageFadesAndPutsThePlayerOutside) {
+    kena12::cKEN_A12* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    GetScriptPlayer(0).SetPosition(kena12::kGarageBoxCentre);
+    sRunner->RunFrames(2);
+    mission->CarDead();
+    EXPECT_EQ(Entries(*mission, "cKEN_A12::FadeBeforeFail"), 1u);
+    EXPECT_FALSE(AwaitReport(15 + 60).has_value()) << "the report waits for the fade and the 60 frames";
+    const std::optional<sKitReport> report = AwaitReport(120);
+    EXPECT_EQ(report, (sKitReport{false, 3, 1336}));
+    const sFixedVector at = GetScriptPlayer(0).GetPosition();
+    EXPECT_LT(std::abs(at.x - sPlaces_.walkOut.x), kFixedOne);
+    EXPECT_LT(std::abs(at.y - sPlaces_.walkOut.y), kFixedOne);
+    EndByHand();
+}
+
+// A cop spawn 200 units or more from the player makes no cop; a near one
+// comes out, runs and is left to the police.
+TEST_F(KenA12Test, ACopSpawnTooFarAwayMakesNoCop) {
+    kena12::cKenA12MissionCop cop;
+    GetScriptPlayer(0).SetPosition({sPlaces_.copSpawns[0].x + 200 * kFixedOne, sPlaces_.copSpawns[0].y, 0});
+    cop.Spawn(0);
+    EXPECT_FALSE(cop.cop.IsValid());
+    GetScriptPlayer(0).SetPosition({sPlaces_.copSpawns[0].x + 199 * kFixedOne, sPlaces_.copSpawns[0].y, 0});
+    cop.Spawn(0);
+    ASSERT_TRUE(cop.cop.IsValid());
+    EXPECT_EQ(cop.copIndex, 0);
+    // Killed on the way: released, no attack.
+    sRunner->RunFrames(kena12::cKenA12MissionCop::kRunDelay + 2);
+    cop.cop.GetEntity()->Kill();
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(cop.cop.IsValid());
+    EXPECT_EQ(Entries(cop, "cKenA12MissionCop::Attack"), 0u);
+    Neutral();
+}
+
+// The world ignores the player from 35 units of the garage in until he is
+// beyond 38 again.
+TEST_F(KenA12Test, TheGarageMonitorTogglesAt35InAnd38Out) {
+    kena12::cGarageMonitor monitor;
+    const auto place = [&](double units) {
+        GetScriptPlayer(0).SetPosition(
+            {sPlaces_.approach.x, sPlaces_.approach.y - static_cast<int32_t>(units * kFixedOne), 0});
+        sRunner->RunFrames(3);
+    };
+    place(50);
+    monitor.SetState(MVK_SCRIPT_FN(kena12::cGarageMonitor::PlayerFarFromGarage));
+    place(36);
+    EXPECT_EQ(Entries(monitor, "cGarageMonitor::WhenPlayerCloseToGarage"), 0u);
+    place(34);
+    EXPECT_EQ(Entries(monitor, "cGarageMonitor::WhenPlayerCloseToGarage"), 1u);
+    place(37);
+    EXPECT_EQ(Entries(monitor, "cGarageMonitor::PlayerFarFromGarage"), 1u);
+    place(39);
+    EXPECT_EQ(Entries(monitor, "cGarageMonitor::PlayerFarFromGarage"), 2u);
+    GetScriptPlayer(0).SetControlState(false, false);
+    Neutral();
 }
 
 }  // namespace
