@@ -216,6 +216,7 @@ public:
         const cPlayer* player = ThePlayer();
         mCash = player != nullptr ? player->Cash() : 0;
         if (player != nullptr) mLaunchAt = player->GetPosition();
+        mLaunchedOnFoot = player != nullptr && player->GetVehicle() == nullptr;
         const cScriptProbe& probe = ScriptProbe();
         mReports = probe.MissionEnds().size();
         mUnknown = mRunner.UnknownHolders().size();
@@ -644,7 +645,14 @@ private:
         // activities' markers) is then what the launch saw.
         if (IsSettled() && mMission.replay) return;
         if (IsSettled()) {
-            if (cPlayer* player = ThePlayer(); player != nullptr) player->SetPosition(mLaunchAt);
+            // On foot too, when the launch found him so (a failure may
+            // leave him at the wheel).
+            if (cPlayer* player = ThePlayer(); player != nullptr) {
+                if (mLaunchedOnFoot && player->GetVehicle() != nullptr) {
+                    GetScriptPlayer(0).WarpOutOfVehicleTo(mLaunchAt, 1, 0);
+                }
+                player->SetPosition(mLaunchAt);
+            }
             if (AwaitQuiet() && DeclineRestartOffer()) return;
         }
         Fail(NewReports() == 0 ? "no report reached the director in " + std::to_string(mMission.endLimit) +
@@ -753,6 +761,7 @@ private:
     // The mission's start serial in the probe; 0 until it is in its slot.
     uint32_t mSerial = 0;
     sFixedVector mLaunchAt{};
+    bool mLaunchedOnFoot = true;
     int32_t mCash = 0;
     int32_t mPaid = 0;
     bool mReported = false;

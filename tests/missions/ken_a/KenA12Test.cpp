@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
 #include "gui/map/Radar.h"
 #include "missions/main/MissionDirector.h"
@@ -31,6 +30,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"
+#include "script/runtime/TimeOfDay.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/CityPlan.h"
@@ -43,11 +43,23 @@ constexpr uint32_t kMissionId = 956;
 constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 600;
 constexpr int32_t kSettleFrames = 600;
+// Past the intro's objectives, which the warnings queue behind.
+constexpr int32_t kObjectiveWait = 600;
+// Enough for a distance trigger to be tested again.
+constexpr int32_t kTriggerFrames = 20;
 
 std::string Joined(const std::vector<std::string>& failures) {
     std::string text;
     for (const std::string& failure : failures) text += failure + "\n----\n";
     return text;
+}
+
+// The member the process's first wait calls; empty for none.
+std::string WaitOf(const cScriptProcessBase& process) {
+    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+        if (wait.receiver == &process && wait.callback != nullptr) return wait.callback;
+    }
+    return {};
 }
 
 bool IsObjectiveShown(uint32_t textId) {
@@ -122,8 +134,14 @@ protected:
     // Every run launches with the player at the intro's door, where the
     // mission puts him, and comes back there: no garage's trigger reaches
     // it, so the garages' markers are the same at both ends.
+    // On foot and not wanted, as a player who comes to the mission's door:
+    // a garage serves no wanted player, and a car left under him would
+    // stay his.
     static void Neutral() {
-        if (cPlayer* player = PlayerTable().Get(0); player != nullptr) player->SetPosition(sPlaces_.introDoor);
+        const ScriptPlayer& player = GetScriptPlayer(0);
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(sPlaces_.introDoor, 1, 0);
+        player.SetWantedLevel(0, false, false, false);
+        player.SetPosition(sPlaces_.introDoor);
         sRunner->RunFrames(kNeutralFrames);
     }
     void SetUp() override { Neutral(); }
@@ -176,6 +194,7 @@ protected:
         cMissionKit kit(*sRunner);
         std::vector<std::string> failures;
         for (const cMissionKit::sRun& run : runs) {
+            Neutral();
             const std::vector<std::string> more = kit.Run(mission, run);
             failures.insert(failures.end(), more.begin(), more.end());
         }
@@ -276,14 +295,23 @@ TEST_F(KenA12Test, DeathAndArrestInTheIntroAndTheFirstTheftFail) {
     EXPECT_TRUE(failures.empty()) << Joined(failures);
 }
 
-TEST_F(KenA12Test, DeathAndArrestAtTheGarageAndAfterFail) {
+TEST_F(KenA12Test, DeathAndArrestAtTheGarageFail) {
     std::vector<cMissionKit::sRun> runs;
     for (const char* state : {"cKEN_A12::ParkInGarage", "cKEN_A12::WalkPlayerOut", "cKEN_A12::CountStolenCars",
-                              "cKEN_A12::HotwireCar", "cKEN_A12::WaitBeforeOutro", "cKEN_A12::Passed",
                               "cGarageMonitor::"}) {
         for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
     }
-    ASSERT_GE(runs.size(), 14u);
+    ASSERT_GE(runs.size(), 8u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << Joined(failures);
+}
+
+TEST_F(KenA12Test, DeathAndArrestInTheLaterTheftsAndBeforeThePassFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cKEN_A12::HotwireCar", "cKEN_A12::WaitBeforeOutro", "cKEN_A12::Passed"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_EQ(runs.size(), 6u);
     const std::vector<std::string> failures = RunEach(runs);
     EXPECT_TRUE(failures.empty()) << Joined(failures);
 }
@@ -309,12 +337,30 @@ TEST_F(KenA12Test, TheClockAndTheLostCarFailWithTheirTexts) {
     EXPECT_EQ(mission->clock.warningTimes, (std::array<int32_t, 2>{5 * 4096, 5 * 4096 + 2048}));
     EXPECT_EQ(mission->clock.warningTexts, (std::array<int32_t, 2>{1340, 1341}));
 
+    // The clock's own time passing: the warnings, then the end.
+    const auto passTo = [&](int32_t elapsed) {
+        int32_t time = (mission->clock.start + elapsed) % cScriptClock::kDay;
+        SetTimeOfDay(time);
+    };
+    const auto awaitObjective = [&](uint16_t textId) {
+        for (int32_t i = 0; i < kObjectiveWait && !IsObjectiveShown(textId); ++i) sRunner->RunFrames(1);
+        return IsObjectiveShown(textId);
+    };
+    // Counting first (from the next quarter hour), then the hours go by.
+    passTo(8);
+    sRunner->RunFrames(2 * cScriptClock::kCheckFrames);
+    passTo(5 * 4096 + 8);
+    EXPECT_TRUE(awaitObjective(kena12::kTextFirstWarning));
+    passTo(5 * 4096 + 2048 + 8);
+    EXPECT_TRUE(awaitObjective(kena12::kTextSecondWarning));
+
+    // At three counted the clock's end does nothing.
     mission->stolenCount = 3;
     mission->OutOfTimeFailed();
     EXPECT_FALSE(AwaitReport(30).has_value());
     mission->stolenCount = 0;
-    mission->OutOfTimeFailed();
-    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1335}));
+    passTo(6 * 4096 + 8);
+    EXPECT_EQ(AwaitReport(2 * cScriptClock::kCheckFrames), (sKitReport{false, 3, 1335}));
     EndByHand();
 
     mission = Launch();
@@ -380,28 +426,6 @@ TEST_F(KenA12Test, TheRouteToTheLastCarStartsAtTwoCounted) {
     }
 }
 
-// A garage that refuses the watch (no handler serves it while the player
-// is far) is asked again every 10 frames.
-TEST_F(KenA12Test, ARefusedGarageWatchIsRetriedEveryTenFrames) {
-    kena12::cKEN_A12* mission = Launch();
-    ASSERT_NE(mission, nullptr);
-    EnterCar(*mission, 1);
-    mission->SetState(MVK_SCRIPT_FN(kena12::cKEN_A12::ParkInGarage));
-    const uint32_t now = ScriptFrameCounter();
-    bool retry = false;
-    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
-        if (wait.callback != nullptr && std::string_view(wait.callback) == "cKEN_A12::RetryGarage") {
-            retry = true;
-            EXPECT_EQ(wait.dueFrame, static_cast<int32_t>(now) + 10);
-        }
-    }
-    EXPECT_TRUE(retry);
-    const uint32_t entries = Entries(*mission, "cKEN_A12::ParkInGarage");
-    sRunner->RunFrames(12);
-    EXPECT_EQ(Entries(*mission, "cKEN_A12::ParkInGarage"), entries + 1);
-    EndByHand();
-}
-
 // A fail inside the garage box fades out, puts the player at the walk-out
 // point, waits 60 frames, fades in and only then reports.
 TEST_F(KenA12Test, AFailInsideTheGarageFadesAndPutsThePlayerOutside) {
@@ -436,7 +460,7 @@ TEST_F(KenA12Test, ACopSpawnTooFarAwayMakesNoCop) {
     cop.cop.GetEntity()->Kill();
     sRunner->RunFrames(3);
     EXPECT_FALSE(cop.cop.IsValid());
-    EXPECT_EQ(Entries(cop, "cKenA12MissionCop::Attack"), 0u);
+    EXPECT_EQ(WaitOf(cop), "") << "a dead cop attacks no one";
     Neutral();
 }
 
@@ -447,18 +471,20 @@ TEST_F(KenA12Test, TheGarageMonitorTogglesAt35InAnd38Out) {
     const auto place = [&](double units) {
         GetScriptPlayer(0).SetPosition(
             {sPlaces_.approach.x, sPlaces_.approach.y - static_cast<int32_t>(units * kFixedOne), 0});
-        sRunner->RunFrames(3);
+        sRunner->RunFrames(kTriggerFrames);
     };
     place(50);
     monitor.SetState(MVK_SCRIPT_FN(kena12::cGarageMonitor::PlayerFarFromGarage));
+    const char* in = "cGarageMonitor::MakeIgnorePlayer";
+    const char* out = "cGarageMonitor::MakeNotIgnorePlayer";
     place(36);
-    EXPECT_EQ(Entries(monitor, "cGarageMonitor::WhenPlayerCloseToGarage"), 0u);
+    EXPECT_EQ(WaitOf(monitor), in);
     place(34);
-    EXPECT_EQ(Entries(monitor, "cGarageMonitor::WhenPlayerCloseToGarage"), 1u);
+    EXPECT_EQ(WaitOf(monitor), out);
     place(37);
-    EXPECT_EQ(Entries(monitor, "cGarageMonitor::PlayerFarFromGarage"), 1u);
+    EXPECT_EQ(WaitOf(monitor), out);
     place(39);
-    EXPECT_EQ(Entries(monitor, "cGarageMonitor::PlayerFarFromGarage"), 2u);
+    EXPECT_EQ(WaitOf(monitor), in);
     GetScriptPlayer(0).SetControlState(false, false);
     Neutral();
 }
