@@ -194,7 +194,6 @@ protected:
         cMissionKit kit(*sRunner);
         std::vector<std::string> failures;
         for (const cMissionKit::sRun& run : runs) {
-            Neutral();
             const std::vector<std::string> more = kit.Run(mission, run);
             failures.insert(failures.end(), more.begin(), more.end());
         }
@@ -282,6 +281,16 @@ TEST_F(KenA12Test, ThePassStealsThreeCarsAndIsPaid) {
     EXPECT_LT(at("cKEN_A12::WaitBeforeOutro"), at("cKEN_A12::Passed"));
 }
 
+// The intro tapped, held and missing (a scene that raises no event 0 still
+// ends), and the mission's waits fired at random.
+TEST_F(KenA12Test, TheIntroSkippedOrMissingAndRandomWaitsEndCleanly) {
+    std::vector<cMissionKit::sRun> runs = Runs("scene ");
+    ASSERT_EQ(runs.size(), 3u);
+    for (const cMissionKit::sRun& run : Runs("waits fired")) runs.push_back(run);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << Joined(failures);
+}
+
 // The player's death and arrest after each state of the intro and of the
 // first theft each end the mission with (0, 0, 0) and give the world back.
 TEST_F(KenA12Test, DeathAndArrestInTheIntroAndTheFirstTheftFail) {
@@ -312,16 +321,6 @@ TEST_F(KenA12Test, DeathAndArrestInTheLaterTheftsAndBeforeThePassFail) {
         for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
     }
     ASSERT_EQ(runs.size(), 6u);
-    const std::vector<std::string> failures = RunEach(runs);
-    EXPECT_TRUE(failures.empty()) << Joined(failures);
-}
-
-// The intro tapped, held and missing (a scene that raises no event 0 still
-// ends), and the mission's waits fired at random.
-TEST_F(KenA12Test, TheIntroSkippedOrMissingAndRandomWaitsEndCleanly) {
-    std::vector<cMissionKit::sRun> runs = Runs("scene ");
-    ASSERT_EQ(runs.size(), 3u);
-    for (const cMissionKit::sRun& run : Runs("waits fired")) runs.push_back(run);
     const std::vector<std::string> failures = RunEach(runs);
     EXPECT_TRUE(failures.empty()) << Joined(failures);
 }
