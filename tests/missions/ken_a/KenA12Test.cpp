@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,14 +20,17 @@
 #include <vector>
 
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
 #include "gui/map/Radar.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "script/runtime/GpsRouteCommands.h"
+#include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/ModelRequest.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"
@@ -486,6 +490,64 @@ TEST_F(KenA12Test, TheGarageMonitorTogglesAt35InAnd38Out) {
     EXPECT_EQ(WaitOf(monitor), in);
     GetScriptPlayer(0).SetControlState(false, false);
     Neutral();
+}
+
+}  // namespace
+
+namespace {
+
+// The setters the piece's missions add each set and clear their own bit or
+// byte and leave every other one as it was.
+TEST_F(KenA12Test, TheAddedSettersChangeOnlyTheirOwnBitOrByte) {
+    cPlayer* player = PlayerTable().Get(0);
+    ASSERT_NE(player, nullptr);
+    Ped ped = creation::CreatePedDefault(1, 0);
+    ModelRequest model;
+    ASSERT_TRUE(model.Request(2));
+    for (int32_t i = 0; i < 60 && !model.IsLoaded(); ++i) sRunner->RunFrames(1);
+    Vehicle car = creation::CreateVehicle(model, 0, 1, 0);
+    ASSERT_TRUE(ped.IsValid());
+    ASSERT_TRUE(car.IsValid());
+    auto* pedEntity = dynamic_cast<cPed*>(ped.GetEntity());
+    auto* carEntity = dynamic_cast<cVehicle*>(car.GetEntity());
+    ASSERT_NE(pedEntity, nullptr);
+    ASSERT_NE(carEntity, nullptr);
+
+    // What a setter changes, read as one word: the ped's flags, the
+    // player's flags, the vehicle's two bytes side by side.
+    const auto carBytes = [&] { return uint64_t{carEntity->GetByteSetting()} | uint64_t{carEntity->GetDriveOffset()} << 8; };
+    struct sCase {
+        const char* name;
+        std::function<bool(bool)> set;
+        std::function<uint64_t()> read;
+        uint64_t bits;
+    };
+    const std::array<sCase, 4> cases = {{
+        {"Ped::SetFlagBit4", [&](bool on) { return ped.SetFlagBit4(on); }, [&] { return pedEntity->PedFlags(); },
+         uint64_t{1} << 4},
+        {"ScriptPlayer::SetPlayerFlagB (state bit 16)", [&](bool on) { return GetScriptPlayer(0).SetPlayerFlagB(on); },
+         [&] { return uint64_t{player->Flags()}; }, uint64_t{1} << 16},
+        {"Vehicle::SetByteSetting", [&](bool on) { return car.SetByteSetting(on ? 0xa5 : 0); }, carBytes, 0xa5},
+        {"Vehicle::SetDriveOffset", [&](bool on) { return car.SetDriveOffset(on ? 0x5a : 0); }, carBytes,
+         uint64_t{0x5a} << 8},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.set(false));
+        const uint64_t before = c.read();
+        ASSERT_TRUE(c.set(true));
+        EXPECT_EQ(c.read(), before | c.bits);
+        ASSERT_TRUE(c.set(false));
+        EXPECT_EQ(c.read(), before);
+    }
+    // A byte setter takes bytes only.
+    EXPECT_FALSE(car.SetByteSetting(256));
+    EXPECT_FALSE(car.SetDriveOffset(-1));
+    EXPECT_FALSE(Vehicle().SetByteSetting(1));
+    EXPECT_FALSE(Ped().SetFlagBit4(true));
+    ped.Delete(0);
+    car.Delete(0);
+    model.Release();
 }
 
 }  // namespace
