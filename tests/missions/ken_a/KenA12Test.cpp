@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/map/Radar.h"
@@ -427,6 +428,32 @@ TEST_F(KenA12Test, TheRouteToTheLastCarStartsAtTwoCounted) {
         EXPECT_EQ(Radar().Route().IsActive(), counted == 2);
         EndByHand();
     }
+}
+
+// A garage that refuses the watch (locked, no handler serves it) is asked
+// again every 10 frames.
+TEST_F(KenA12Test, ARefusedGarageWatchIsRetriedEveryTenFrames) {
+    kena12::cKEN_A12* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    EnterCar(*mission, 1);
+    SetMissionGarageLockedNear(kena12::kGaragePoint, true);
+    sRunner->RunFrames(kTriggerFrames);
+    mission->SetState(MVK_SCRIPT_FN(kena12::cKEN_A12::ParkInGarage));
+    const auto retryDue = [&]() -> int32_t {
+        for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+            if (wait.receiver == mission && wait.callback != nullptr &&
+                std::string_view(wait.callback) == "cKEN_A12::RetryGarage") {
+                return wait.dueFrame;
+            }
+        }
+        return -1;
+    };
+    EXPECT_EQ(retryDue(), static_cast<int32_t>(ScriptFrameCounter()) + kena12::cKEN_A12::kRetryFrames);
+    sRunner->RunFrames(kena12::cKEN_A12::kRetryFrames + 1);
+    // The car stands still: the retry opens the garage, which takes the
+    // watch this time.
+    EXPECT_EQ(retryDue(), -1);
+    EndByHand();
 }
 
 // A fail inside the garage box fades out, puts the player at the walk-out
