@@ -18,8 +18,11 @@
 // frame (counted from the launch) and carries the probe's listing.
 //
 // The world is judged at the launch and after the run's end once nothing of
-// what is compared has changed for a few frames, with the player put back
-// where the launch found him. Markers count by kind and place; the activity
+// what is compared has changed for a few frames (a respawn's own scene
+// over), with the player put back where the launch found him (on foot when
+// he was) and a failure's restart offer turned down. The car the player
+// last drove is kept for him by the world, and its keeper's hold is not
+// counted. Markers count by kind and place; the activity
 // places' markers, which show where the player stands, are left out. A
 // replay is over once its end has started the world again, from the game it
 // kept: its world is not compared. A run that goes wrong (a hang, a stop
