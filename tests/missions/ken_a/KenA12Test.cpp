@@ -414,6 +414,22 @@ TEST_F(KenA12Test, TheThirdCarCallsTheCopsOnce) {
     EndByHand();
 }
 
+// A car left on its roof is no longer drivable: it gets no blip back and
+// the player is not sent back to it.
+TEST_F(KenA12Test, OnlyADrivableCarLeftCallsThePlayerBack) {
+    kena12::cKEN_A12* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    EnterCar(*mission, 0);
+    ClearObjective();
+    ASSERT_TRUE(mission->cars[0].SetRotation(180, 0, 0));
+    ASSERT_FALSE(mission->cars[0].IsDrivable());
+    LeaveCar();
+    EXPECT_FALSE(mission->carBlips[0].IsValid());
+    EXPECT_TRUE(mission->carBlips[1].IsValid());
+    EXPECT_FALSE(IsObjectiveShown(kena12::kTextBackToCar));
+    EndByHand();
+}
+
 // With two cars counted, the blips lead a route to the last car at once;
 // with fewer the cars are only listed as targets.
 TEST_F(KenA12Test, TheRouteToTheLastCarStartsAtTwoCounted) {
