@@ -539,7 +539,7 @@ TEST_F(KenA12Test, TheGarageMonitorTogglesAt35InAnd38Out) {
 
 namespace {
 
-// The setters the piece's missions add each set and clear their own bit or
+// The setters the story missions add each set and clear their own bit or
 // byte and leave every other one as it was.
 TEST_F(KenA12Test, TheAddedSettersChangeOnlyTheirOwnBitOrByte) {
     cPlayer* player = PlayerTable().Get(0);
