@@ -636,6 +636,12 @@ public:
 
     uint8_t GetCruiseSpeed() const { return mCruiseSpeed; }
     void SetCruiseSpeed(uint8_t speed) { mCruiseSpeed = speed; }
+    // Two bytes scripts store in the vehicle, a setting and a driving
+    // offset; the vehicle's code gives them their meaning.
+    uint8_t GetByteSetting() const { return mByteSetting; }
+    void SetByteSetting(uint8_t value) { mByteSetting = value; }
+    uint8_t GetDriveOffset() const { return mDriveOffset; }
+    void SetDriveOffset(uint8_t value) { mDriveOffset = value; }
     // The speed of the vehicle's class, which a default driver cruises at;
     // set by whoever builds the vehicle until the class table comes with the
     // vehicle classes.
@@ -1299,6 +1305,8 @@ private:
     uint8_t mFlagsBByte = 0;
     std::array<int8_t, kPartCount> mDebrisSlots{};
     uint8_t mCruiseSpeed = kDefaultCruiseSpeed;
+    uint8_t mByteSetting = 0;
+    uint8_t mDriveOffset = 0;
     uint8_t mSolidMode = kSolidSimplified;
     uint8_t mCanThrowRider = 1;
     uint8_t mClearance = 1;

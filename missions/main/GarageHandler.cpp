@@ -316,9 +316,8 @@ void GarageHandler::Reset() {
     handle1.Clear();
     parkedHandle.Clear();
     enteringHandle.Clear();
-    // The mission's car goes with the watch: held here it would outlive the
-    // mission in the world.
-    if (expectedVehicle.IsValid()) expectedVehicle.Reset();
+    // A mission that ended while its watch stood keeps no car through it.
+    expectedVehicle.Reset();
 }
 
 void GarageHandler::ShutAndRelease() {

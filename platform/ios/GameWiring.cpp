@@ -40,6 +40,7 @@
 #include "gui/worldapps/EmailStore.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/jao/JaoA01.h"
+#include "missions/ken_a/kena12.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
@@ -166,6 +167,7 @@ void WireGameLayers() {
     RegisterSafehouseSaleModule();
     RegisterTaxiModule();
     jaoa01::RegisterJaoA01Module();
+    RegisterKenA12Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

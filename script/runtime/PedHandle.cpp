@@ -394,6 +394,14 @@ bool Ped::SetDropsWeapon(bool on) const {
     return true;
 }
 
+bool Ped::SetFlagBit4(bool on) const {
+    cPed* ped = AsPed(*this);
+    if (!ped) return false;
+    const uint64_t flags = ped->PedFlags();
+    ped->SetPedFlags(on ? flags | cPed::kFlagFatigueHeld : flags & ~cPed::kFlagFatigueHeld);
+    return true;
+}
+
 bool Ped::SetAccuracy(int32_t percent) const {
     cPed* ped = AsPed(*this);
     if (!ped || !IsByte(percent)) return false;

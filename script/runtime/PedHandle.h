@@ -94,6 +94,8 @@ public:
     bool SetTrackConeTarget(bool on) const;
     bool SetJackable(bool on) const;
     bool SetDropsWeapon(bool on) const;
+    // The fatigue-held flag: the ped's fatigue stays at rest while it is set.
+    bool SetFlagBit4(bool on) const;
     // Percentages and counts are kept as bytes (0..255).
     bool SetAccuracy(int32_t percent) const;
     // The fire delay: a running one is lowered to it.

@@ -319,6 +319,18 @@ bool Vehicle::SetDriveSpeed(int32_t speed) const {
                        [speed](cVehicle& vehicle) { vehicle.SetCruiseSpeed(static_cast<uint8_t>(speed)); });
 }
 
+bool Vehicle::SetByteSetting(int32_t value) const {
+    if (value < 0 || value > 255) return false;
+    return WithVehicle(GetEntity(),
+                       [value](cVehicle& vehicle) { vehicle.SetByteSetting(static_cast<uint8_t>(value)); });
+}
+
+bool Vehicle::SetDriveOffset(int32_t value) const {
+    if (value < 0 || value > 255) return false;
+    return WithVehicle(GetEntity(),
+                       [value](cVehicle& vehicle) { vehicle.SetDriveOffset(static_cast<uint8_t>(value)); });
+}
+
 bool Vehicle::SetSelfRighting(bool on) const {
     return WithVehicle(GetEntity(), [on](cVehicle& vehicle) { vehicle.SetSelfRighting(on); });
 }

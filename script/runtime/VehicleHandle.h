@@ -88,6 +88,10 @@ public:
     bool SetSiren(bool on) const;
     // The throttle scale of the driving tasks (traffic drives at 6).
     bool SetDriveSpeed(int32_t speed) const;
+    // Bytes kept by the vehicle (0..255; another value changes nothing and
+    // answers false).
+    bool SetByteSetting(int32_t value) const;
+    bool SetDriveOffset(int32_t value) const;
     bool SetSelfRighting(bool on) const;
     bool SetRiderFallsOff(bool on) const;
     // The same flag, for bikes only.

@@ -28,6 +28,7 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
+#include "missions/main/PlayerCarPreserver.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/MissionEnd.h"
@@ -132,6 +133,9 @@ cWorldState cMissionKit::Snapshot() {
     for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
         entityRefs += entity->ScriptRefs();
     }
+    // The car the player last drove is kept for him, whoever made it: its
+    // keeper's hold is the player's, not the mission's.
+    if (PreservedCar().IsValid()) --entityRefs;
     state.Add("script references", "on entities", entityRefs);
     // Markers and areas by kind and place: a world's own that a refresh
     // makes anew in its place counts as the one the launch found. The
@@ -349,15 +353,16 @@ private:
 
     // A process of this run's mission entered the state (the probe keeps
     // an earlier run's records until the next mission is loaded).
-    bool Entered(std::string_view state) const {
+    bool Entered(std::string_view state, uint32_t times = 1) const {
         if (mSerial == 0) return false;
+        uint32_t entries = 0;
         for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
             if (record.missionSerial != mSerial) continue;
             for (const sScriptStateVisit& visit : record.visits) {
-                if (visit.state != nullptr && visit.state == state) return true;
+                if (visit.state != nullptr && visit.state == state) entries += visit.count;
             }
         }
-        return false;
+        return entries >= times;
     }
 
     // The derived run's own turn: the death or arrest one frame after its
@@ -454,6 +459,8 @@ private:
             case eKitStep::kMail: return "mail";
             case eKitStep::kCollect: return "collect";
             case eKitStep::kFrames: return value + " frames";
+            case eKitStep::kEnterVehicleAt: return "enter the vehicle at the point";
+            case eKitStep::kFireWait: return "fire the wait on " + std::string(step.state);
         }
         return "?";
     }
@@ -464,7 +471,7 @@ private:
         cPlayer* player = ThePlayer();
         switch (step.kind) {
             case eKitStep::kAwaitState:
-                return Await(step, [&] { return Entered(step.state); });
+                return Await(step, [&] { return Entered(step.state, static_cast<uint32_t>(std::max(step.value, 1))); });
             case eKitStep::kAwaitObjective:
                 return Await(step, [&] {
                     const uint16_t* shown = GetCurrentObjectiveText();
@@ -489,7 +496,35 @@ private:
         if (player == nullptr) return false;
         const ScriptPlayer& script = GetScriptPlayer(0);
         switch (step.kind) {
-            case eKitStep::kTeleport: player->SetPosition(step.pointOf != nullptr ? step.pointOf() : step.point); return true;
+            case eKitStep::kTeleport: {
+                const sFixedVector to = step.pointOf != nullptr ? step.pointOf() : step.point;
+                if (cEntity* vehicle = player->GetVehicle(); vehicle != nullptr) {
+                    vehicle->SetPosition(to);
+                } else {
+                    player->SetPosition(to);
+                }
+                return true;
+            }
+            case eKitStep::kEnterVehicleAt: {
+                cCar* car = NearestCar(step.point);
+                if (car == nullptr) return false;
+                // Warped in, then told of it as the end of a walk-in tells
+                // him: the entry is heard as the game's own.
+                if (!script.WarpIntoVehicle(Vehicle::Delivered(car), 0, 0)) return false;
+                player->OnEnterVehicle(*car);
+                return true;
+            }
+            case eKitStep::kFireWait: {
+                for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+                    const sScriptProcessRecord* record = ScriptProbe().RecordById(wait.receiverId);
+                    if (record == nullptr || !IsMissionProcess(*record) || wait.callback == nullptr ||
+                        wait.callback != step.state || !ScriptProbe().IsInjectable(wait)) {
+                        continue;
+                    }
+                    return ScriptProbe().Inject(wait) >= 0;
+                }
+                return false;
+            }
             case eKitStep::kVehicleIn: {
                 cCar* car = cCar::Create(step.value);
                 if (car == nullptr) return false;
@@ -533,6 +568,26 @@ private:
         }
     }
 
+    // The car nearest the point, within kNearCar of it.
+    static cCar* NearestCar(const sFixedVector& point) {
+        constexpr int64_t kNearCar = 10 * kFixedOne;
+        cCar* nearest = nullptr;
+        int64_t best = kNearCar * kNearCar;
+        cProcessListIterator walk;
+        for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
+            auto* car = dynamic_cast<cCar*>(entity);
+            if (car == nullptr) continue;
+            const sFixedVector at = car->GetPosition();
+            const int64_t dx = at.x - point.x;
+            const int64_t dy = at.y - point.y;
+            if (dx * dx + dy * dy <= best) {
+                best = dx * dx + dy * dy;
+                nearest = car;
+            }
+        }
+        return nearest;
+    }
+
     template <class tMet>
     bool Await(const sKitStep& step, const tMet& met) {
         for (int32_t waited = 0; waited <= step.limit; ++waited) {
@@ -564,7 +619,16 @@ private:
                player != nullptr && !player->IsRespawnSequenceRunning() && !GetScriptPlayer(0).IsWastedOrBusted() &&
                // The scene of a death or an arrest, and the give-back that
                // waits for it, are part of the end.
-               !cSeam<iMissionGiveBack>::Get().IsWastedOrBustedScenePlaying() && !MissionFrame().IsGiveBackWaiting();
+               !cSeam<iMissionGiveBack>::Get().IsWastedOrBustedScenePlaying() && !MissionFrame().IsGiveBackWaiting() &&
+               !IsScenePlaying();
+    }
+    // A respawn's own scene (the walk out of the hospital or the police
+    // station) plays on after the respawn.
+    static bool IsScenePlaying() {
+        for (const sSequence* s : ActiveSequenceTable()) {
+            if (s != nullptr && s->playing != 0) return true;
+        }
+        return false;
     }
 
     // Idle, and what the snapshot sees the same for kQuietFrames frames in
@@ -603,12 +667,12 @@ private:
             // the world is judged.
             if (HasMissionRestarter() && MissionRestarter().IsOffered()) MissionRestarter().Cancel();
             if (cPlayer* player = ThePlayer(); player != nullptr) PutPlayerBack(*player);
-            if (AwaitQuiet()) return;
+            if (AwaitQuiet() && DeclineRestartOffer()) return;
         }
         Fail(NewReports() == 0 ? "no report reached the director in " + std::to_string(mMission.endLimit) +
                                      " frames after the steps"
                                : "the world did not settle after the report in " +
-                                     std::to_string(mMission.endLimit) + " frames");
+                                     std::to_string(mMission.endLimit) + " frames" + Unsettled());
         Recover();
     }
 
@@ -617,14 +681,46 @@ private:
     void PutPlayerBack(cPlayer& player) {
         cEntity* vehicle = mLaunchVehicle.Get<cEntity>();
         const Vehicle car = vehicle != nullptr ? Vehicle::Delivered(vehicle) : Vehicle();
+        const ScriptPlayer& script = GetScriptPlayer(0);
         if (!car.IsValid() || !car.IsAlive()) {
+            // On foot, when the launch found him so (a failure may leave
+            // him at the wheel).
+            if (player.GetVehicle() != nullptr) script.WarpOutOfVehicleTo(mLaunchAt, 1, 0);
             player.SetPosition(mLaunchAt);
             return;
         }
         if (player.GetVehicle() == vehicle) return;
-        const ScriptPlayer& script = GetScriptPlayer(0);
         if (player.GetVehicle() != nullptr) script.WarpOutOfVehicleTo(mLaunchAt, 1, 0);
         script.WarpIntoVehicle(car, 0, 0);
+    }
+
+    // What keeps the world from being taken as it stands.
+    std::string Unsettled() const {
+        const cMissionDirector& director = MissionDirector();
+        const cPlayer* player = ThePlayer();
+        std::string text;
+        const auto add = [&](bool holds, const char* what) {
+            if (holds) text += std::string(text.empty() ? ": " : ", ") + what;
+        };
+        add(director.IsMissionRunning(), "a mission runs");
+        add(director.PendingId() != kNoMissionId, "a mission is pending");
+        add(director.RefreshState() < kRefreshDone, "the world refresh is not done");
+        add(player == nullptr || player->IsRespawnSequenceRunning(), "the player is not back in play");
+        add(GetScriptPlayer(0).IsWastedOrBusted(), "the player is wasted or busted");
+        add(IsScenePlaying(), "a scene plays");
+        add(HasMissionRestarter() && MissionRestarter().IsOffered(), "a restart offer stands");
+        return text;
+    }
+
+    // A failure's restart offer stays while the player stays near where it
+    // came up: he turns it down (as walking off lets it lapse), and the
+    // world settles again.
+    bool DeclineRestartOffer() {
+        if (!HasMissionRestarter()) return true;
+        cMissionRestarter& restarter = MissionRestarter();
+        if (!restarter.IsOffered() || restarter.MissionId() != mMission.missionId) return true;
+        restarter.Cancel();
+        return AwaitQuiet();
     }
 
     // Puts the director and the module manager back after a run that went

@@ -18,9 +18,12 @@
 // frame (counted from the launch) and carries the probe's listing.
 //
 // The world is judged at the launch and after the run's end once nothing of
-// what is compared has changed for a few frames, with the player put back
-// where the launch found him (in the vehicle he sat in, while it is still
-// there). Markers count by kind and place; the activity
+// what is compared has changed for a few frames (a respawn's own scene
+// over), with the player put back where the launch found him (in the
+// vehicle he sat in while it is still there, else on foot at his spot) and
+// a failure's restart offer turned down. The car the player last drove is
+// kept for him by the world, and its keeper's hold is not counted. Markers
+// count by kind and place; the activity
 // places' markers, which show where the player stands, are left out. A
 // replay is over once its end has started the world again, from the game it
 // kept: its world is not compared. A run that goes wrong (a hang, a stop
@@ -42,11 +45,13 @@ class cHeadlessScriptRunner;
 enum class eKitStep : uint8_t {
     // Awaits, each up to its limit of frames.
     kAwaitState,      // a process of the mission entered the state named
+                      // (value times, when value is above 1)
     kAwaitObjective,  // the objective text of the id is shown
     kAwaitApp,        // the PDA's current app is the id
     kAwaitSceneEvent, // a scene of the mission is playing with the event armed
     // Actions on the player and the game, each at once.
-    kTeleport,        // the player onto the point
+    kTeleport,        // the player onto the point (his vehicle, when he
+                      // sits in one)
     kVehicleIn,       // a car of the model made beside him, he warped in
     kVehicleOut,      // out of his vehicle beside it
     kDamage,          // damage of the amount
@@ -58,6 +63,10 @@ enum class eKitStep : uint8_t {
     kMail,            // the mail screen reports the mail read
     kCollect,         // the player onto the first pickup the mission waits on
     kFrames,          // that many frames
+    kEnterVehicleAt,  // the player warped into the vehicle nearest the
+                      // point (within 10 units of it), his entry heard
+    kFireWait,        // the mission's armed wait that calls the member
+                      // named in state fires, through its kind's injector
 };
 
 struct sKitStep {

@@ -41,6 +41,10 @@ constexpr uint32_t kB = GarageHandler::kBombShop;
 constexpr uint32_t kR = GarageHandler::kResprayShop;
 constexpr uint32_t kM = GarageHandler::kMissionGarage;
 
+constexpr int32_t kKenA12Garage = 18;
+// (-280.18, -230.37), as the plan gives it.
+constexpr sFixedVector kKenA12GarageInside{-1147617, -943596, 0};
+
 sFixedVector TablePoint(int32_t index) { return GarageManager::CityGarages()[static_cast<size_t>(index)].point; }
 
 class GarageManagerTest : public cGarageWorldTest {
@@ -135,8 +139,11 @@ TEST_F(GarageManagerTest, TheSampleCityBindsEveryGarageOfTheTableAtItsPoint) {
     for (int32_t i = 0; i < 27; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(Manager().Garage(i)->bound, 1);
-        EXPECT_EQ(Manager().Garage(i)->position.x, TablePoint(i).x);
-        EXPECT_EQ(Manager().Garage(i)->position.y, TablePoint(i).y);
+        // Garage 18's inside lies 4.34 units in from its point, where
+        // KEN_A12 counts the cars shut in it; it is found from its point.
+        const sFixedVector inside = i == kKenA12Garage ? kKenA12GarageInside : TablePoint(i);
+        EXPECT_EQ(Manager().Garage(i)->position.x, inside.x);
+        EXPECT_EQ(Manager().Garage(i)->position.y, inside.y);
     }
     // The six mission garages start shut; a mission opens one at its point.
     EXPECT_EQ(Manager().Triggers().ActiveCount(), 21);

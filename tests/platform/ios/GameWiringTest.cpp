@@ -14,6 +14,7 @@
 #include "engine/foundation/Seam.h"
 #include "gui/pda/Pda.h"
 #include "missions/jao/JaoA01.h"
+#include "missions/ken_a/kena12.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/SafehouseSale.h"
@@ -50,12 +51,13 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 3: return &taxi::TaxiModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
+        case 54: return &gKEN_A12;
         default: return nullptr;
     }
 }
 
 // Once wired, the table holds what the game starts from: each row in its
-// slot, the five built modules in theirs and a placeholder of its own,
+// slot, the built modules in theirs and a placeholder of its own,
 // named for its module, in every other; wiring again changes nothing.
 TEST(GameWiringTest, TheModuleTableHoldsTheBuiltModulesInTheirRows) {
     for (int32_t pass = 0; pass < 2; ++pass) {
