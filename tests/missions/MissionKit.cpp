@@ -848,3 +848,9 @@ std::vector<std::string> cMissionKit::RunAll(const sKitMission& mission) {
     }
     return failures;
 }
+
+std::string JoinedFailures(std::span<const std::string> failures) {
+    std::string text;
+    for (const std::string& failure : failures) text += failure + "\n----\n";
+    return text;
+}

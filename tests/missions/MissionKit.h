@@ -141,3 +141,6 @@ private:
     class cRunner;
     cHeadlessScriptRunner& mRunner;
 };
+
+// The failures of a run one after another, for a test's message.
+std::string JoinedFailures(std::span<const std::string> failures);

@@ -33,12 +33,6 @@ constexpr int32_t kScenePlayedEvent = 27;
 constexpr int32_t kCarModel = 2;
 constexpr int32_t kNoSuchApp = 250;
 
-std::string Joined(const std::vector<std::string>& failures) {
-    std::string text;
-    for (const std::string& failure : failures) text += failure + "\n----\n";
-    return text;
-}
-
 class MissionKitTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,7 +80,7 @@ TEST_F(MissionKitTest, TheTestMissionsPassIsClean) {
     cMissionKit kit(mRunner);
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = kit.RunPass(mission, &trace);
-    EXPECT_TRUE(failures.empty()) << Joined(failures);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(trace.states, (std::vector<std::string>{kKitMissionIntro, kKitMissionDrive, kKitMissionPassed}));
     EXPECT_EQ(trace.scenes, (std::vector<std::string>{kKitMissionScene}));
 }
@@ -111,7 +105,7 @@ TEST_F(MissionKitTest, TheStepsAwaitAndActOnTheGame) {
     mission.pass = steps;
     cMissionKit kit(mRunner);
     const std::vector<std::string> failures = kit.RunPass(mission);
-    EXPECT_TRUE(failures.empty()) << Joined(failures);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 
     // An await that is never met is told with its step and limit.
     const std::array<sKitStep, 2> never = {{
@@ -134,7 +128,7 @@ TEST_F(MissionKitTest, EveryRunDerivedFromThePassIsClean) {
     cMissionKit kit(mRunner);
     cMissionKit::sPassTrace trace;
     std::vector<std::string> failures = kit.RunPass(mission, &trace);
-    ASSERT_TRUE(failures.empty()) << Joined(failures);
+    ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
     const std::vector<cMissionKit::sRun> runs = cMissionKit::Derive(mission, trace);
     // Death and arrest after each of the three states, the scene three ways,
     // two seeds.
@@ -143,7 +137,7 @@ TEST_F(MissionKitTest, EveryRunDerivedFromThePassIsClean) {
         const std::vector<std::string> more = kit.Run(mission, run);
         failures.insert(failures.end(), more.begin(), more.end());
     }
-    EXPECT_TRUE(failures.empty()) << Joined(failures);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // A mission that fails through the player's death or arrest while its
@@ -155,7 +149,7 @@ TEST_F(MissionKitTest, ADeathOrArrestDuringTheSceneGivesTheWorldBack) {
     for (const cMissionKit::eRun kind : {cMissionKit::eRun::kDeath, cMissionKit::eRun::kArrest}) {
         SCOPED_TRACE(kind == cMissionKit::eRun::kDeath ? "death" : "arrest");
         const std::vector<std::string> failures = kit.Run(mission, {kind, kKitMissionIntro, 0});
-        EXPECT_TRUE(failures.empty()) << Joined(failures);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     }
 }
 
@@ -171,7 +165,7 @@ TEST_F(MissionKitTest, APassIsPaidOnceAndNeverInReplay) {
         const int32_t cash = player->Cash();
         cMissionKit kit(mRunner);
         const std::vector<std::string> failures = kit.RunPass(mission);
-        EXPECT_TRUE(failures.empty()) << Joined(failures);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         if (!replay) {
             EXPECT_EQ(player->Cash() - cash, kReward);
         }
@@ -202,14 +196,14 @@ TEST_F(MissionKitTest, EachFaultIsToldInWordsThatNameItsRun) {
         ASSERT_FALSE(failures.empty());
         const std::string& first = failures.front();
         EXPECT_NE(first.find("run 'pass', frame "), std::string::npos) << first;
-        EXPECT_NE(first.find(c.what), std::string::npos) << Joined(failures);
+        EXPECT_NE(first.find(c.what), std::string::npos) << JoinedFailures(failures);
         EXPECT_NE(first.find(c.detail), std::string::npos) << first;
         EXPECT_NE(first.find("probe listing:"), std::string::npos) << first;
         ReleaseKeptKitMarker();
         // The kit puts the director back after a run that went wrong: the
         // same game takes the clean mission's pass at once.
         const std::vector<std::string> after = kit.RunPass(Mission(eKitMissionFault::kNone));
-        EXPECT_TRUE(after.empty()) << Joined(after);
+        EXPECT_TRUE(after.empty()) << JoinedFailures(after);
     }
 }
 

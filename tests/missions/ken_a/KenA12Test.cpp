@@ -53,12 +53,6 @@ constexpr int32_t kObjectiveWait = 600;
 // Enough for a distance trigger to be tested again.
 constexpr int32_t kTriggerFrames = 20;
 
-std::string Joined(const std::vector<std::string>& failures) {
-    std::string text;
-    for (const std::string& failure : failures) text += failure + "\n----\n";
-    return text;
-}
-
 // The member the process's first wait calls; empty for none.
 std::string WaitOf(const cScriptProcessBase& process) {
     for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
@@ -275,7 +269,7 @@ TEST_F(KenA12Test, ThePassStealsThreeCarsAndIsPaid) {
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = kit.RunPass(mission, &trace);
-    EXPECT_TRUE(failures.empty()) << Joined(failures);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(MissionRewardCash(kMissionId), 50u);
     EXPECT_EQ(trace.scenes, (std::vector<std::string>{kena12::cIntro::kScene}));
     const auto at = [&](std::string_view state) {
@@ -293,7 +287,7 @@ TEST_F(KenA12Test, TheIntroSkippedOrMissingAndRandomWaitsEndCleanly) {
     ASSERT_EQ(runs.size(), 3u);
     for (const cMissionKit::sRun& run : Runs("waits fired")) runs.push_back(run);
     const std::vector<std::string> failures = RunEach(runs);
-    EXPECT_TRUE(failures.empty()) << Joined(failures);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // The player's death and arrest after each state of the intro and of the
@@ -306,7 +300,7 @@ TEST_F(KenA12Test, DeathAndArrestInTheIntroAndTheFirstTheftFail) {
     }
     ASSERT_GE(runs.size(), 12u);
     const std::vector<std::string> failures = RunEach(runs);
-    EXPECT_TRUE(failures.empty()) << Joined(failures);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 TEST_F(KenA12Test, DeathAndArrestAtTheGarageFail) {
@@ -317,7 +311,7 @@ TEST_F(KenA12Test, DeathAndArrestAtTheGarageFail) {
     }
     ASSERT_GE(runs.size(), 8u);
     const std::vector<std::string> failures = RunEach(runs);
-    EXPECT_TRUE(failures.empty()) << Joined(failures);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 TEST_F(KenA12Test, DeathAndArrestInTheLaterTheftsAndBeforeThePassFail) {
@@ -327,7 +321,7 @@ TEST_F(KenA12Test, DeathAndArrestInTheLaterTheftsAndBeforeThePassFail) {
     }
     ASSERT_EQ(runs.size(), 6u);
     const std::vector<std::string> failures = RunEach(runs);
-    EXPECT_TRUE(failures.empty()) << Joined(failures);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // The deadline: six hours from the next quarter hour, warned at 5:00 and at

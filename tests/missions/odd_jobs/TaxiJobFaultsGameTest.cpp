@@ -35,12 +35,6 @@ namespace {
 
 using taxi::cTaxi;
 
-std::string Joined(const std::vector<std::string>& failures) {
-    std::string text;
-    for (const std::string& failure : failures) text += failure + "\n----\n";
-    return text;
-}
-
 class TaxiJobFaultsGameTest : public cTaxiJobTestWorld {
 protected:
     // Frames, counting the quit hints that go up meanwhile.
@@ -189,13 +183,13 @@ protected:
         cMissionKit kit(mRunner);
         cMissionKit::sPassTrace trace;
         std::vector<std::string> failures = kit.RunPass(mission, &trace);
-        ASSERT_TRUE(failures.empty()) << Joined(failures);
+        ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
         for (const cMissionKit::sRun& run : cMissionKit::Derive(mission, trace)) {
             if (std::find(kinds.begin(), kinds.end(), run.kind) == kinds.end()) continue;
             std::vector<std::string> more = kit.Run(mission, run);
             failures.insert(failures.end(), more.begin(), more.end());
         }
-        EXPECT_TRUE(failures.empty()) << Joined(failures);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     }
 
     std::array<sKitStep, 6> mSteps{};
