@@ -683,10 +683,17 @@ private:
         const Vehicle car = vehicle != nullptr ? Vehicle::Delivered(vehicle) : Vehicle();
         const ScriptPlayer& script = GetScriptPlayer(0);
         if (!car.IsValid() || !car.IsAlive()) {
+            // Under a covering fade the move starts the view again, which
+            // stops the letterbox where it is: one on its way in or out
+            // would stay half drawn, where the world alone finishes its
+            // slide. The slide goes on.
+            cPlayerCamManager& cameras = player.CamManager();
+            const int8_t letterbox = cameras.GetLetterboxDirection();
             // On foot, when the launch found him so (a failure may leave
             // him at the wheel).
             if (player.GetVehicle() != nullptr) script.WarpOutOfVehicleTo(mLaunchAt, 1, 0);
             player.SetPosition(mLaunchAt);
+            if (letterbox != 0 && cameras.GetLetterboxDirection() == 0) cameras.SetLetterbox(letterbox > 0 ? 1 : 0, -1);
             return;
         }
         if (player.GetVehicle() == vehicle) return;

@@ -41,12 +41,6 @@ constexpr uint32_t kSeed = 5;
 constexpr uint32_t kPrerequisite = 947;
 constexpr uint32_t kResprayShopsServe = 954;
 
-std::string Joined(const std::vector<std::string>& failures) {
-    std::string text;
-    for (const std::string& failure : failures) text += failure + "\n----\n";
-    return text;
-}
-
 int32_t Fixed(double units) { return static_cast<int32_t>(std::lround(units * kFixedOne)); }
 
 // --- the plan's places ------------------------------------------------------------
@@ -334,6 +328,21 @@ std::vector<sKitStep> Steps(eStage stage) {
     return steps;
 }
 
+// A fail row: how far into the pass, its own steps and the report it ends
+// with.
+struct sFailRow {
+    const char* what;
+    eStage stage;
+    std::vector<sKitStep> steps;
+    sKitReport report;
+    // A respray shop still holds the player in its service after the
+    // report and gives him back when it is done, after the kit has judged
+    // the world: those rows check the report alone.
+    bool worldChecked = true;
+};
+
+sKitStep Act(sFixedVector (*what)()) { return sKitStep{.kind = eKitStep::kTeleport, .pointOf = what}; }
+
 // --- the game ------------------------------------------------------------------------------
 
 class JaoA01GameTest : public ::testing::Test {
@@ -348,6 +357,10 @@ protected:
         if (sRunner->RunUntilWorldStart(60) <= 0) sStartError = "the world did not start";
         MissionDirector().SetMissionDone(kPrerequisite);
         MissionDirector().SetMissionDone(kResprayShopsServe);
+        // The mail that offers the mission, unread: the first pass's world.
+        if (const MissionRecord* record = MissionDirector().FindRecordOf(jaoa01::kMissionId)) {
+            sOfferMail = record->unlockEmail;
+        }
         // The world the first launch finds is the one these make.
         MissionDirector().RefreshWorld();
         // What a failure's restart offer makes is there before the first
@@ -366,14 +379,37 @@ protected:
         ASSERT_TRUE(sStartError.empty()) << sStartError;
         ASSERT_EQ(Places().route.size(), static_cast<size_t>(jaoa01::kRoutePoints));
         gSeen = {};
-        // A pass before this test moved the story on: the world shows it
-        // before the launch, as the next one would find it.
+        Between();
+        // The mission passed once: its launch point is gone before and
+        // after every run, whatever the run's end. Left open, a launch would
+        // find it off (its mail unread) and a fail bring it back (a start
+        // lets go of the mail), and the world a test finds would depend on
+        // the tests before it.
+        if (!MissionDirector().IsComplete(jaoa01::kMissionId)) MissionDirector().SetMissionDone(jaoa01::kMissionId);
+        Settle();
+    }
+
+    // The player on foot at the launch place and the world refreshed
+    // around him, as after a run.
+    void Settle() {
+        // Every test launches with the player on foot at one place, wherever
+        // the test before left him: outside Bao's garage, clear of the
+        // contact's launch point and of every safehouse. By the new-game
+        // start the first safehouse's handler shows its door marker only
+        // while he is near, and after a run takes him away it comes back
+        // through the manager's scan of the safehouses, later than the kit
+        // waits for the world to settle.
+        if (cPlayer* player = PlayerTable().Get(0)) {
+            const sFixedVector& at = jaoa01::kRespotPoint;
+            player->SetPosition({at.x, at.y + 3 * kFixedOne, at.z});
+        }
+        // The progress as it now stands shows in the world before the
+        // launch, as a run's end refresh would show it.
         MissionDirector().RefreshWorld();
         MissionDirector().RefreshLaunchers(true);
         sRunner->RunFrames(60);
         ResetGarageMarkers(0, 0, 0);
         sRunner->RunFrames(30);
-        Between();
     }
 
     // What a run before left that the next launch must not find: the
@@ -400,18 +436,56 @@ protected:
         return kit.Run(mission, run);
     }
 
+    void OutOfPlayAtEachStage(cMissionKit::eRun way) {
+        const sKitMission mission = Mission959(Steps(eStage::kWhole));
+        for (const char* state : {"cIntro::Begin", "cJAO_A01::FollowCar", "cJAO_A01::StealCar",
+                                  "cJAO_A01::ParkInTheGarage", "cJAO_A01::MiniGameCompleted",
+                                  "cJAO_A01::TakeCarBack", "cOutro::Begin"}) {
+            const cMissionKit::sRun run{way, state, 0};
+            SCOPED_TRACE(run.Name());
+            const std::vector<std::string> failures = RunKit(mission, run);
+            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        }
+    }
+
+    void RunFailRows(const std::vector<sFailRow>& rows) {
+        for (const sFailRow& row : rows) {
+            SCOPED_TRACE(row.what);
+            gTurned = false;
+            Between();
+            std::vector<sKitStep> steps = Steps(row.stage);
+            steps.insert(steps.end(), row.steps.begin(), row.steps.end());
+            std::vector<std::string> failures = RunKit(Mission959(std::move(steps), row.report));
+            if (!row.worldChecked) {
+                std::erase_if(failures, [](const std::string& f) {
+                    return f.find("after the world refresh what the launch found is not back") != std::string::npos;
+                });
+                // The shop's service ends before the next row.
+                sRunner->RunFrames(600);
+            }
+            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        }
+    }
+
     static inline cHeadlessScriptRunner* sRunner = nullptr;
     static inline std::string sStartError;
+    static inline uint32_t sOfferMail = 0;
     std::vector<sKitStep> mSteps;
 };
 
 // The pass: one report (1, 0, 0), the mission done, its 50 paid (the kit
 // checks the reward).
 TEST_F(JaoA01GameTest, ThePassReportsOnceAndPaysItsReward) {
+    // Its first pass: never passed, offered by its mail not yet read, so
+    // no launch point shows it before the run or after.
+    MissionDirector().SetMissionStatus(jaoa01::kMissionId, 0);
+    MissionDirector().SetUnlockEmail(jaoa01::kMissionId, sOfferMail);
+    Settle();
+    ASSERT_FALSE(MissionDirector().IsComplete(jaoa01::kMissionId));
     const sKitMission mission = Mission959(Steps(eStage::kWhole));
     ASSERT_EQ(MissionRewardCash(jaoa01::kMissionId), 50u);
     const std::vector<std::string> failures = RunKit(mission);
-    EXPECT_TRUE(failures.empty()) << Joined(failures);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_TRUE(MissionDirector().IsComplete(jaoa01::kMissionId));
 }
 
@@ -425,7 +499,7 @@ TEST_F(JaoA01GameTest, TheClockRunningOutDuringTheMiniGamePutsThePlayerOutsideFi
         steps.push_back({.kind = eKitStep::kFrames, .value = 2});
     }
     const std::vector<std::string> failures = RunKit(Mission959(std::move(steps), {false, 3, 1353}));
-    EXPECT_TRUE(failures.empty()) << Joined(failures);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_TRUE(gSeen.atRespot);
     EXPECT_EQ(gSeen.heading, 0);
 }
@@ -465,25 +539,16 @@ TEST_F(JaoA01GameTest, TheKitIsCleanOverBothScenes) {
             const cMissionKit::sRun run{way, scene, 0};
             SCOPED_TRACE(run.Name());
             const std::vector<std::string> failures = RunKit(mission, run);
-            EXPECT_TRUE(failures.empty()) << Joined(failures);
+            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         }
     }
 }
 
-// Death and arrest at each stage of the mission give (0, 0, 0).
-TEST_F(JaoA01GameTest, DeathAndArrestAtEachStageReportOutOfPlay) {
-    const sKitMission mission = Mission959(Steps(eStage::kWhole));
-    for (const char* state : {"cIntro::Begin", "cJAO_A01::FollowCar", "cJAO_A01::StealCar",
-                              "cJAO_A01::ParkInTheGarage", "cJAO_A01::MiniGameCompleted", "cJAO_A01::TakeCarBack",
-                              "cOutro::Begin"}) {
-        for (const cMissionKit::eRun way : {cMissionKit::eRun::kDeath, cMissionKit::eRun::kArrest}) {
-            const cMissionKit::sRun run{way, state, 0};
-            SCOPED_TRACE(run.Name());
-            const std::vector<std::string> failures = RunKit(mission, run);
-            EXPECT_TRUE(failures.empty()) << Joined(failures);
-        }
-    }
-}
+// Death and arrest at each stage of the mission give (0, 0, 0). Each way is
+// its own test, so that a shard of the program stays short.
+TEST_F(JaoA01GameTest, DeathAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage(cMissionKit::eRun::kDeath); }
+
+TEST_F(JaoA01GameTest, ArrestAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage(cMissionKit::eRun::kArrest); }
 
 // Group 4 of the world start's swap entries is switched on by the group
 // accessor the missions use.
@@ -500,77 +565,55 @@ TEST_F(JaoA01GameTest, ApplyGroupSwitchesGroupFourOfTheWorldStartEntries) {
     swaps.SetObjectGroupState(4, before);
 }
 
-// Before the replay, whose world start gives back what a respray shop
-// still holds.
-struct sFailRow {
-    const char* what;
-    eStage stage;
-    std::vector<sKitStep> steps;
-    sKitReport report;
-    // A respray shop still holds the player in its service after the
-    // report and gives him back when it is done, after the kit has judged
-    // the world: those rows check the report alone.
-    bool worldChecked = true;
-};
-
 TEST_F(JaoA01GameTest, EachFailRowEndsWithItsReport) {
     const sKitReport carDead{false, 3, 1349};
     const sKitReport carLost{false, 3, 1350};
     const sKitReport tooDamaged{false, 3, 1351};
     const sKitReport spotted{false, 3, 1352};
     const sKitReport outOfTime{false, 3, 1353};
-    const sKitReport outOfPlay{false, 0, 0};
-    const auto act = [](sFixedVector (*what)()) { return sKitStep{.kind = eKitStep::kTeleport, .pointOf = what}; };
-    const sKitStep respray = act(CarIntoResprayShop);
-    std::vector<sKitStep> deathInWait = {respray};
-    std::vector<sKitStep> arrestInWait = {respray};
-    const std::vector<sKitStep> leave = {{.kind = eKitStep::kFrames, .value = 60}, act(LeaveCarForGood)};
+    const std::vector<sKitStep> leave = {{.kind = eKitStep::kFrames, .value = 60}, Act(LeaveCarForGood)};
     std::vector<sKitStep> onTheCar;
     for (int32_t n = 0; n < 10; ++n) {
-        onTheCar.push_back(act(OnTheCar));
+        onTheCar.push_back(Act(OnTheCar));
         onTheCar.push_back({.kind = eKitStep::kFrames, .value = 1});
     }
     const auto then = [&](std::vector<sKitStep> first) {
         first.insert(first.end(), leave.begin(), leave.end());
         return first;
     };
+    RunFailRows({
+        {"the car destroyed", eStage::kDriverGone, {Act(ExplodeCar)}, carDead},
+        {"the car in the water", eStage::kTail, {Act(CarIntoWater)}, carDead},
+        {"the player beyond the tail", eStage::kTail, {Act(FarFromCar)}, carLost},
+        {"the player on the car's tail", eStage::kTail, onTheCar, spotted},
+        {"the car hit while tailed", eStage::kTail, {Act(HitCar)}, spotted},
+        {"the driver on foot approached", eStage::kTheft, {Act(OnTheDriver)}, spotted},
+        {"the driver on foot hurt", eStage::kTheft, {Act(HurtDriver)}, spotted},
+        {"the clock run out", eStage::kInCar, then({Act(ClockToDeadline)}), outOfTime},
+        {"the car worn down on the way back", eStage::kWayBack, then({Act(WearCarDown)}), tooDamaged},
+    });
+}
+
+// The fail rows of a respray at a shop, on their own: the shop keeps the
+// player in its service past the report. Before the replay, whose world
+// start gives back what a respray shop still holds.
+TEST_F(JaoA01GameTest, EachResprayFailRowEndsWithItsReport) {
+    const sKitReport outOfTime{false, 3, 1353};
+    const sKitReport outOfPlay{false, 0, 0};
+    const sKitStep respray = Act(CarIntoResprayShop);
+    std::vector<sKitStep> deathInWait = {respray};
+    std::vector<sKitStep> arrestInWait = {respray};
     for (int32_t n = 0; n < 150; ++n) {
-        deathInWait.push_back(act(TurnInResprayWait<false>));
+        deathInWait.push_back(Act(TurnInResprayWait<false>));
         deathInWait.push_back({.kind = eKitStep::kFrames, .value = 2});
-        arrestInWait.push_back(act(TurnInResprayWait<true>));
+        arrestInWait.push_back(Act(TurnInResprayWait<true>));
         arrestInWait.push_back({.kind = eKitStep::kFrames, .value = 2});
     }
-    const std::vector<sFailRow> rows = {
-        {"the car destroyed", eStage::kDriverGone, {act(ExplodeCar)}, carDead},
-        {"the car in the water", eStage::kTail, {act(CarIntoWater)}, carDead},
-        {"the player beyond the tail", eStage::kTail, {act(FarFromCar)}, carLost},
-        {"the player on the car's tail", eStage::kTail, onTheCar, spotted},
-        {"the car hit while tailed", eStage::kTail, {act(HitCar)}, spotted},
-        {"the driver on foot approached", eStage::kTheft, {act(OnTheDriver)}, spotted},
-        {"the driver on foot hurt", eStage::kTheft, {act(HurtDriver)}, spotted},
-        {"the clock run out", eStage::kInCar, then({act(ClockToDeadline)}), outOfTime},
-        {"the car worn down on the way back", eStage::kWayBack, then({act(WearCarDown)}), tooDamaged},
-        // Last: the shop keeps the player in its service past the report.
+    RunFailRows({
         {"a respray at a shop", eStage::kInCar, {respray}, outOfTime, false},
         {"death after a respray", eStage::kInCar, deathInWait, outOfPlay, false},
         {"arrest after a respray", eStage::kInCar, arrestInWait, outOfPlay, false},
-    };
-    for (const sFailRow& row : rows) {
-        SCOPED_TRACE(row.what);
-        gTurned = false;
-        Between();
-        std::vector<sKitStep> steps = Steps(row.stage);
-        steps.insert(steps.end(), row.steps.begin(), row.steps.end());
-        std::vector<std::string> failures = RunKit(Mission959(std::move(steps), row.report));
-        if (!row.worldChecked) {
-            std::erase_if(failures, [](const std::string& f) {
-                return f.find("after the world refresh what the launch found is not back") != std::string::npos;
-            });
-            // The shop's service ends before the next row.
-            sRunner->RunFrames(600);
-        }
-        EXPECT_TRUE(failures.empty()) << Joined(failures);
-    }
+    });
 }
 
 // In replay the pass pays nothing. Last of the game's tests: a replay's
@@ -579,7 +622,7 @@ TEST_F(JaoA01GameTest, ZzInReplayThePassPaysNothing) {
     sKitMission mission = Mission959(Steps(eStage::kWhole));
     mission.replay = true;
     const std::vector<std::string> failures = RunKit(mission);
-    EXPECT_TRUE(failures.empty()) << Joined(failures);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // --- the tail's rules and the reverse-out, without the game ------------------------------
