@@ -448,6 +448,7 @@ private:
             case eKitStep::kAwaitApp: return "await app " + value;
             case eKitStep::kAwaitSceneEvent: return "await scene event " + value;
             case eKitStep::kTeleport: return "teleport";
+            case eKitStep::kDriveTo: return "the car he sits in onto the point";
             case eKitStep::kVehicleIn: return "vehicle in, model " + value;
             case eKitStep::kVehicleOut: return "vehicle out";
             case eKitStep::kDamage: return "damage " + value;
@@ -496,13 +497,11 @@ private:
         if (player == nullptr) return false;
         const ScriptPlayer& script = GetScriptPlayer(0);
         switch (step.kind) {
-            case eKitStep::kTeleport: {
-                const sFixedVector to = step.pointOf != nullptr ? step.pointOf() : step.point;
-                if (cEntity* vehicle = player->GetVehicle(); vehicle != nullptr) {
-                    vehicle->SetPosition(to);
-                } else {
-                    player->SetPosition(to);
-                }
+            case eKitStep::kTeleport: player->SetPosition(step.pointOf != nullptr ? step.pointOf() : step.point); return true;
+            case eKitStep::kDriveTo: {
+                cEntity* vehicle = player->GetVehicle();
+                if (vehicle == nullptr) return false;
+                vehicle->SetPosition(step.pointOf != nullptr ? step.pointOf() : step.point);
                 return true;
             }
             case eKitStep::kEnterVehicleAt: {

@@ -50,8 +50,10 @@ enum class eKitStep : uint8_t {
     kAwaitApp,        // the PDA's current app is the id
     kAwaitSceneEvent, // a scene of the mission is playing with the event armed
     // Actions on the player and the game, each at once.
-    kTeleport,        // the player onto the point (his vehicle, when he
-                      // sits in one)
+    kTeleport,        // the player onto the point (seated, he stays in his
+                      // car: a step whose function moved the car itself
+                      // names its point)
+    kDriveTo,         // the car he sits in onto the point, he in it
     kVehicleIn,       // a car of the model made beside him, he warped in
     kVehicleOut,      // out of his vehicle beside it
     kDamage,          // damage of the amount

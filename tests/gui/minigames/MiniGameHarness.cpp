@@ -146,6 +146,11 @@ void cMiniGameHarness::RunFrames(int32_t frames) {
         ControllerToPad();
         KeysToPad();
         mRunner.RunFrames(1);
+        // What the frame asked the package for arrives before the next one,
+        // as on a machine whose reads keep up: the frame's own reads have a
+        // wall-clock budget, which a busy machine must not turn into other
+        // frames. A test that holds the reader back keeps its reads waiting.
+        if (ResourceManager().IsThreadRunning()) ResourceManager().Flush();
         InputState::Advance();
         AgeTouches(kFrameSeconds);
     }

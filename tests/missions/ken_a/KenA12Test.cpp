@@ -155,7 +155,7 @@ protected:
             sSteps.push_back({.kind = eKitStep::kFireWait, .state = "cKEN_A12::HotwiringPassed"});
         }
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A12::GetCloseToGarage", .value = n, .limit = 60});
-        sSteps.push_back({.kind = eKitStep::kTeleport, .point = sPlaces_.approach});
+        sSteps.push_back({.kind = eKitStep::kDriveTo, .point = sPlaces_.approach});
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A12::WalkPlayerOut", .value = n, .limit = 600});
         sSteps.push_back({.kind = eKitStep::kTeleport, .point = sPlaces_.walkOut});
     }
