@@ -1,6 +1,6 @@
 #include "missions/jao/JaoA01Target.h"
 
-#include <cmath>
+#include <cstdint>
 
 #include "engine/core/RandomInt.h"
 #include "script/runtime/CameraCommands.h"
@@ -95,14 +95,7 @@ int32_t RouteSpeed(int32_t index) {
 }
 
 int32_t TruncatedDistance(const sFixedVector& a, const sFixedVector& b) {
-    const int64_t dx = static_cast<int64_t>(a.x) - b.x;
-    const int64_t dy = static_cast<int64_t>(a.y) - b.y;
-    const int64_t dz = static_cast<int64_t>(a.z) - b.z;
-    const int64_t sum = dx * dx + dy * dy + dz * dz;
-    auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(sum)));
-    // The floating root may land one off either way for large sums.
-    while (root > 0 && root * root > sum) --root;
-    while ((root + 1) * (root + 1) <= sum) ++root;
+    const uint64_t root = IntegerSqrt(static_cast<uint64_t>(DistanceSquared(a, b)));
     return root > INT32_MAX ? INT32_MAX : static_cast<int32_t>(root);
 }
 

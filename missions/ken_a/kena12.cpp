@@ -1,6 +1,6 @@
 #include "missions/ken_a/kena12.h"
 
-#include <cmath>
+#include <array>
 
 #include "engine/renderer/BaseCam.h"
 #include "engine/renderer/TextTable.h"
@@ -62,15 +62,6 @@ constexpr int32_t kCopBurst = 5;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
-// The distance in all three axes, truncated to whole raw units, is below
-// range.
-bool IsWithin(const sFixedVector& a, const sFixedVector& b, int32_t range) {
-    const double dx = static_cast<double>(a.x) - b.x;
-    const double dy = static_cast<double>(a.y) - b.y;
-    const double dz = static_cast<double>(a.z) - b.z;
-    return static_cast<int64_t>(std::sqrt(dx * dx + dy * dy + dz * dz)) < range;
-}
-
 // The objective with the queue emptied first and the text logged.
 void ShowObjective(uint16_t textId, int32_t frames) { PrintObjective(textId, frames, true, true); }
 
@@ -131,7 +122,7 @@ void cGarageMonitor::MakeNotIgnorePlayer() {
 void cKenA12MissionCop::Spawn(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(kCopSpawns.size())) return;
     const sFixedVector& spawn = kCopSpawns[static_cast<size_t>(index)];
-    if (!IsWithin(Player().GetPosition(), spawn, kSpawnRange)) return;
+    if (!IsWithinDistance(Player().GetPosition(), spawn, kSpawnRange)) return;
     copIndex = index;
     cop = creation::CreatePedDefault(kPedType, kFirstPlayer);
     cop.SetPosition(spawn, 1);
@@ -252,8 +243,7 @@ void cKEN_A12::EndIntro() {
     const int32_t hours = clock.deadline / kHour;
     const int32_t minutes = (clock.deadline % kHour) * 60 / kHour;
     const std::array<int32_t, 3> values{hours, minutes / 10, minutes % 10};
-    constexpr uint64_t kLogged = uint64_t{1} << 48;
-    PrintObjectiveFormatted(kTextDeadline, values, static_cast<uint64_t>(kObjectiveFrames) | kLogged);
+    PrintObjectiveFormatted(kTextDeadline, values, PackObjective(kObjectiveFrames, false, true));
     clock.Start(MakeCallback(MVK_SCRIPT_FN(cKEN_A12::OutOfTimeFailed)));
     currentCar = -1;
     clockRunning = true;
@@ -328,7 +318,7 @@ void cKEN_A12::CallCops() {
 }
 
 void cKEN_A12::GoOnToGarage() {
-    if (IsWithin(Player().GetPosition(), kGarageApproach, kGarageNear)) {
+    if (IsWithinDistance(Player().GetPosition(), kGarageApproach, kGarageNear)) {
         OpenGarage();
         SetState(MVK_SCRIPT_FN(cKEN_A12::ParkInGarage));
         return;

@@ -122,25 +122,15 @@ bool IsPlayerInPlay() { return Player().IsValid() && Player().IsAlive(); }
 // The player's wasted-or-busted sequence runs.
 bool IsSequenceRunning() { return Player().IsWastedOrBusted(); }
 
-// Text of the table by id; the job runs on with empty texts when its table
-// did not load.
-const uint16_t* TextOrNull(uint16_t id) { return GetText(id); }
-
-uint64_t Packed(int32_t frames, bool clear, bool log) {
-    return static_cast<uint32_t>(frames) | (uint64_t{clear ? 1u : 0u} << 40) | (uint64_t{log ? 1u : 0u} << 48);
-}
-
 void Show(uint16_t id, int32_t frames, bool clear, bool log = true) { PrintObjective(id, frames, clear, log); }
 
 void ShowNumbers(uint16_t id, std::initializer_list<int32_t> values, int32_t frames, bool clear, bool log = true) {
-    PrintObjectiveFormatted(id, std::span<const int32_t>(values.begin(), values.size()), Packed(frames, clear, log));
+    PrintObjectiveFormatted(id, std::span<const int32_t>(values.begin(), values.size()),
+                            PackObjective(frames, clear, log));
 }
 
 // A mission text with text arguments (destination and zone names).
 void ShowWithTexts(uint16_t id, std::initializer_list<const uint16_t*> texts, int32_t frames, bool clear) {
-    const uint32_t last = GetLastMainTextId();
-    const cTextTable* table = id > last ? GetMissionTextTable() : GetMainTextTable();
-    if (table == nullptr) return;
     static constexpr uint16_t kEmpty[] = {0};
     std::array<sTextArgument, cTextTable::kMaxFormatArguments> args{};
     size_t count = 0;
@@ -148,9 +138,7 @@ void ShowWithTexts(uint16_t id, std::initializer_list<const uint16_t*> texts, in
         if (count == args.size()) break;
         args[count++] = sTextArgument::Text(text != nullptr ? text : kEmpty);
     }
-    const uint32_t index = id > last ? id - last - 1 : id;
-    const uint16_t* formatted = cTextTable::Format(table, index, std::span<const sTextArgument>(args.data(), count));
-    if (formatted != nullptr) PrintObjectiveText(formatted, frames, clear, true);
+    PrintObjectiveWithTexts(id, std::span<const sTextArgument>(args.data(), count), frames, clear, true);
 }
 
 // The two tuning bytes the job sets while a fare is sought (100 is their
@@ -320,22 +308,24 @@ void cTaxi::GiveControlsBack() {
     SetStateFlags(false);
 }
 
-void cTaxi::ResetFareSearch() {
-    if (taxi.IsValid() && taxi.IsAlive()) taxi.SetSiren(false);
+void cTaxi::StopSearchers() {
     pedMaker.ClearCallbacks();
     pedMaker.createdPed.Reset();
     pedFinder.ClearCallbacks();
     pedFinder.candidate.Reset();
-    pedFinder.previousCandidate.Reset();
     stateChecker.ClearCallbacks();
     stateChecker.active = false;
+}
+
+void cTaxi::ResetFareSearch() {
+    if (taxi.IsValid() && taxi.IsAlive()) taxi.SetSiren(false);
+    StopSearchers();
+    pedFinder.previousCandidate.Reset();
     fareBlip.Clear();
     fare.Reset();
 }
 
-void cTaxi::RemoveTripHud() {
-    destinationBlip.Clear();
-    ClearGpsRoute(true);
+void cTaxi::RemoveTripTimerAndTip() {
     ClearAllObjectives();
     ClearObjective();
     tripTimerValue = 0;
@@ -344,9 +334,13 @@ void cTaxi::RemoveTripHud() {
     tipBar.Destroy();
 }
 
+void cTaxi::RemoveTripHud() {
+    destinationBlip.Clear();
+    ClearGpsRoute(true);
+    RemoveTripTimerAndTip();
+}
+
 void cTaxi::FullCleanUp() {
-    ClearAllObjectives();
-    ClearObjective();
     RemoveGpsRouteTarget(repairPoint);
     ResetGarageMarkers(0, 0, 0);
     fareBlip.Clear();
@@ -354,16 +348,8 @@ void cTaxi::FullCleanUp() {
         destinationBlip.Clear();
         ClearGpsRoute(true);
     }
-    tripTimerValue = 0;
-    tripTimer.Destroy();
-    tipBar.SetVisible(false);
-    tipBar.Destroy();
-    pedMaker.ClearCallbacks();
-    pedMaker.createdPed.Reset();
-    pedFinder.ClearCallbacks();
-    pedFinder.candidate.Reset();
-    stateChecker.ClearCallbacks();
-    stateChecker.active = false;
+    RemoveTripTimerAndTip();
+    StopSearchers();
 }
 
 void cTaxi::LetFareGo() {
@@ -600,19 +586,19 @@ void cTaxi::StartTripNumbers() {
 }
 
 void cTaxi::ShowDestination() {
-    const uint16_t* name = TextOrNull(static_cast<uint16_t>(kTextFirstDestinationName + destinationIndex));
+    const uint16_t* name = GetText(static_cast<uint16_t>(kTextFirstDestinationName + destinationIndex));
     if (destinationIndex == kZonelessRow) {
         ShowWithTexts(kTextDestinationNoZone, {name}, kAnnounceFrames, true);
         return;
     }
     destinationZone = GetNavigationZone(destinationPosition);
-    ShowWithTexts(kTextDestination, {name, TextOrNull(static_cast<uint16_t>(destinationZone))}, kAnnounceFrames,
+    ShowWithTexts(kTextDestination, {name, GetText(static_cast<uint16_t>(destinationZone))}, kAnnounceFrames,
                   true);
 }
 
 void cTaxi::StartTip() {
     tipKind = RandomInt(0, 2);
-    const uint16_t* name = TextOrNull(static_cast<uint16_t>(kTextFirstDestinationName + destinationIndex));
+    const uint16_t* name = GetText(static_cast<uint16_t>(kTextFirstDestinationName + destinationIndex));
     if (tipKind == 1) {
         tip = kTipMax;
         ShowWithTexts(kTextCarefulTip, {name}, kObjectiveFrames, false);
@@ -777,18 +763,19 @@ void cTaxi::TaxiFareRunIsMultipleOf5() {
         WaitFrames(kAfterMedalFrames, MakeCallback(MVK_SCRIPT_FN(taxi::cTaxi::FareCompleted)));
         return;
     }
-    const int32_t bonus = faresInRun * 10;
-    ShowNumbers(kTextRunBonus, {faresInRun, bonus, faresInRun + 5}, kAnnounceFrames, true);
-    Player().AddMoney(bonus);
-    AddActivityEarnings(bonus);
+    PayRunBonus();
     WaitFrames(kAfterBonusFrames, MakeCallback(MVK_SCRIPT_FN(taxi::cTaxi::FareCompleted)));
 }
 
-void cTaxi::DisplayMedalGodText() {
+void cTaxi::PayRunBonus() {
     const int32_t bonus = faresInRun * 10;
     ShowNumbers(kTextRunBonus, {faresInRun, bonus, faresInRun + 5}, kAnnounceFrames, true);
     Player().AddMoney(bonus);
     AddActivityEarnings(bonus);
+}
+
+void cTaxi::DisplayMedalGodText() {
+    PayRunBonus();
     CheckAwards();
     progressChanged = true;
 }
@@ -841,9 +828,9 @@ void cTaxi::FareTerminated() {
 void cTaxi::Failed() {
     ClearCallbacks();
     quitWatcher.Stop();
+    // The clean-up stops the searchers and lets go of the finder's latest
+    // ped; the one it handed over last and the fare go too.
     FullCleanUp();
-    pedFinder.ClearCallbacks();
-    pedFinder.candidate.Reset();
     pedFinder.previousCandidate.Reset();
     fare.Reset();
     RestoreTaxi();

@@ -272,7 +272,14 @@ public:
 private:
     bool InUsableTaxi() const;
     void TakeOverTaxi();
+    // The ped maker and finder stopped with their peds let go, the state
+    // checker stopped and inactive.
+    void StopSearchers();
+    // The bonus of every fifth fare in a row: shown and paid.
+    void PayRunBonus();
     void ResetFareSearch();
+    // The objectives, the trip timer and the tip bar.
+    void RemoveTripTimerAndTip();
     void RemoveTripHud();
     void FullCleanUp();
     void LetFareGo();

@@ -398,6 +398,12 @@ void PrintObjectiveFormatted(uint16_t textId, std::span<const int32_t> values, u
     HUDText::AddObjective(text, duration, clear, log, kLogColourById);
 }
 
+void PrintObjectiveWithTexts(uint16_t textId, std::span<const sTextArgument> texts, int32_t duration, bool clearQueue,
+                             bool log) {
+    const uint16_t* text = FormatWithArguments(textId, texts);
+    if (text != nullptr) PrintObjectiveText(text, duration, clearQueue, log);
+}
+
 void ClearObjective() { HUDText::ClearObjective(); }
 
 void RemoveObjectiveText(const uint16_t* text) { HudTextBoxes().RemoveObjective(text); }

@@ -12,6 +12,7 @@
 
 #include "engine/core/ScreenMessages.h"
 #include "engine/foundation/PersistentCallBack.h"
+#include "engine/renderer/TextTable.h"
 #include "script/runtime/ScriptText.h"
 
 class HUDText {
@@ -90,6 +91,12 @@ void PrintObjective(uint16_t textId, int32_t duration, bool clearQueue, bool log
 // packed: the duration in bits 0-31, the clear flag in bits 40-47 and the log
 // flag in bits 48-55.
 void PrintObjectiveFormatted(uint16_t textId, std::span<const int32_t> values, uint64_t packed);
+constexpr uint64_t PackObjective(int32_t duration, bool clearQueue, bool log) {
+    return static_cast<uint32_t>(duration) | (uint64_t{clearQueue ? 1u : 0u} << 40) | (uint64_t{log ? 1u : 0u} << 48);
+}
+// The same with text arguments (a place's name in a sentence).
+void PrintObjectiveWithTexts(uint16_t textId, std::span<const sTextArgument> texts, int32_t duration, bool clearQueue,
+                             bool log);
 void ClearObjective();
 // Null empties the queue.
 void RemoveObjectiveText(const uint16_t* text);
