@@ -27,6 +27,7 @@
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "script/runtime/GpsRouteCommands.h"
+#include "script/library/DoorHandler.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
@@ -52,6 +53,8 @@ constexpr int32_t kSettleFrames = 600;
 constexpr int32_t kObjectiveWait = 600;
 // Enough for a distance trigger to be tested again.
 constexpr int32_t kTriggerFrames = 20;
+// The door's turn, opening and walk through, with a margin.
+constexpr int32_t kWalkToFirstCarFrames = cDoorHandler::kWalkThroughLimit + 60;
 
 // The member the process's first wait calls; empty for none.
 std::string WaitOf(const cScriptProcessBase& process) {
@@ -163,6 +166,10 @@ protected:
     static sKitMission Steps() {
         sSteps.clear();
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A12::StealCar", .limit = 600});
+        // The walk from the intro's door to the first car: a skipped intro
+        // hands the player back while the door still walks him out, and a
+        // warp into the car before that walk is given would be undone by it.
+        sSteps.push_back({.kind = eKitStep::kFrames, .value = kWalkToFirstCarFrames});
         AddDelivery(1, 1, false);
         sSteps.push_back({.kind = eKitStep::kAwaitObjective, .value = kena12::kTextFirstCar, .limit = 60});
         AddDelivery(0, 2, true);
