@@ -544,6 +544,18 @@ TEST_F(JaoA01GameTest, TheKitIsCleanOverBothScenes) {
     }
 }
 
+// The mission's armed waits fired at random: whatever fires first, the run
+// ends in one report and gives the world back.
+TEST_F(JaoA01GameTest, WaitsFiredAtRandomEndCleanly) {
+    const sKitMission mission = Mission959(Steps(eStage::kWhole));
+    for (int32_t n = 0; n < mission.randomRuns; ++n) {
+        const cMissionKit::sRun run{cMissionKit::eRun::kRandom, {}, mission.seed + static_cast<uint32_t>(n)};
+        SCOPED_TRACE(run.Name());
+        const std::vector<std::string> failures = RunKit(mission, run);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
+
 // Death and arrest at each stage of the mission give (0, 0, 0). Each way is
 // its own test, so that a shard of the program stays short.
 TEST_F(JaoA01GameTest, DeathAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage(cMissionKit::eRun::kDeath); }
