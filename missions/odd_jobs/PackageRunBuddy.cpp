@@ -30,8 +30,8 @@ bool cAIBuddy::PlayerInVan() const { return van.IsValid() && Player().GetVehicle
 
 void cAIBuddy::OnEnterState() {
     if (!Alive()) return;
-    Player().OnWantedLevelChanged(MakeCallback(MVK_SCRIPT_FN(cAIBuddy::WantedUpdate)));
-    ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(cAIBuddy::Cleanup)));
+    Player().OnWantedLevelChanged(MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::WantedUpdate)));
+    ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::Cleanup)));
 }
 
 void cAIBuddy::Create(const Vehicle& newVan) {
@@ -55,7 +55,7 @@ void cAIBuddy::Create(const Vehicle& newVan) {
     ped.SetBurstLength(kPartnerBurst);
     ped.SetAccuracy(kPartnerAccuracy);
     ped.SetDropsWeapon(false);
-    SetState(MVK_SCRIPT_FN(cAIBuddy::State_InCar));
+    SetState(MVK_SCRIPT_FN(packagerun::cAIBuddy::State_InCar));
 }
 
 void cAIBuddy::SetPartnerAIFlags() {
@@ -85,9 +85,9 @@ void cAIBuddy::WantedUpdate() {
 void cAIBuddy::State_InCar() {
     if (!Alive()) return;
     ResetTasks(true);
-    ped.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cAIBuddy::BuddyLeftCar)));
+    ped.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::BuddyLeftCar)));
     if (PlayerInVan()) {
-        Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cAIBuddy::PlayerLeftCar)));
+        Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::PlayerLeftCar)));
     } else {
         PlayerLeftCar();
     }
@@ -95,14 +95,14 @@ void cAIBuddy::State_InCar() {
 
 void cAIBuddy::PlayerLeftCar() {
     if (!Alive()) return;
-    WaitFrames(kLeaveVanFrames, MakeCallback(MVK_SCRIPT_FN(cAIBuddy::CheckPlayer)));
-    Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cAIBuddy::CheckCar)));
+    WaitFrames(kLeaveVanFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::CheckPlayer)));
+    Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::CheckCar)));
 }
 
 void cAIBuddy::CheckPlayer() {
     if (!Alive()) return;
     if (Distance(Player().GetPosition(), ped.GetPosition()) <= kStayInVanRadius) {
-        WaitFrames(kCheckPlayerFrames, MakeCallback(MVK_SCRIPT_FN(cAIBuddy::CheckPlayer)));
+        WaitFrames(kCheckPlayerFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::CheckPlayer)));
         return;
     }
     ClearCallbacks();
@@ -113,7 +113,7 @@ void cAIBuddy::CheckPlayer() {
         return;
     }
     ped.ExitVehicle(true, false, 1);
-    ped.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cAIBuddy::BuddyLeftCar)));
+    ped.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::BuddyLeftCar)));
 }
 
 void cAIBuddy::BuddyLeftCar() {
@@ -121,7 +121,7 @@ void cAIBuddy::BuddyLeftCar() {
     blip.Clear();
     blip = CreateMarkerOnEntity(ped, kBlipKind, 1);
     ConfigureMarker(blip, kPartnerBlipType, 0, kPartnerBlipScale, 0);
-    SetState(MVK_SCRIPT_FN(cAIBuddy::State_OutOfCar));
+    SetState(MVK_SCRIPT_FN(packagerun::cAIBuddy::State_OutOfCar));
 }
 
 // The subscriptions come before what he does now, which may board him and
@@ -129,8 +129,8 @@ void cAIBuddy::BuddyLeftCar() {
 void cAIBuddy::State_OutOfCar() {
     if (!Alive()) return;
     ResetTasks(true);
-    ped.OnTargetChanged(MakeCallback(MVK_SCRIPT_FN(cAIBuddy::HasTarget)));
-    Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cAIBuddy::CheckCar)));
+    ped.OnTargetChanged(MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::HasTarget)));
+    Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::CheckCar)));
     if (Player().GetVehicle().IsValid()) {
         CheckCar();
     } else {
@@ -147,20 +147,20 @@ void cAIBuddy::CheckCar() {
         return;
     }
     if (ped.GetVehicle().Equals(van)) {
-        SetState(MVK_SCRIPT_FN(cAIBuddy::State_InCar));
+        SetState(MVK_SCRIPT_FN(packagerun::cAIBuddy::State_InCar));
         return;
     }
     ClearCallbacks();
     OnEnterState();
     ped.AbortTasks();
     ped.EnterVehicle(van, kPartnerSeat, true, true, 0, 1);
-    ped.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cAIBuddy::BuddyEntersCar)));
+    ped.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::BuddyEntersCar)));
 }
 
 void cAIBuddy::BuddyEntersCar() {
     if (!Alive()) return;
     blip.Clear();
-    SetState(MVK_SCRIPT_FN(cAIBuddy::State_InCar));
+    SetState(MVK_SCRIPT_FN(packagerun::cAIBuddy::State_InCar));
 }
 
 void cAIBuddy::FollowPlayer() {
@@ -170,7 +170,7 @@ void cAIBuddy::FollowPlayer() {
     } else {
         ped.SetIdle(0, false);
     }
-    WaitFrames(kFollowFrames, MakeCallback(MVK_SCRIPT_FN(cAIBuddy::FollowPlayer)));
+    WaitFrames(kFollowFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::FollowPlayer)));
 }
 
 // While he fights, the follow steps stop (they would give him a walk or a
@@ -181,18 +181,18 @@ void cAIBuddy::HasTarget() {
     Ped sensed;
     if (const Entity noticed = ped.GetTarget(); IsPedClass(noticed)) sensed.Assign(noticed);
     if (!sensed.IsValid()) {
-        SetState(MVK_SCRIPT_FN(cAIBuddy::State_OutOfCar));
+        SetState(MVK_SCRIPT_FN(packagerun::cAIBuddy::State_OutOfCar));
         return;
     }
     ClearCallbacks();
     OnEnterState();
-    Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cAIBuddy::CheckCar)));
+    Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::CheckCar)));
     ped.KillTarget(sensed, kPartnerAttackFlags);
-    sensed.OnDeath(MakeCallback(MVK_SCRIPT_FN(cAIBuddy::UpdateTarget)));
-    WaitFrames(kTargetFrames, MakeCallback(MVK_SCRIPT_FN(cAIBuddy::UpdateTarget)));
+    sensed.OnDeath(MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::UpdateTarget)));
+    WaitFrames(kTargetFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::UpdateTarget)));
 }
 
-void cAIBuddy::UpdateTarget() { SetState(MVK_SCRIPT_FN(cAIBuddy::State_OutOfCar)); }
+void cAIBuddy::UpdateTarget() { SetState(MVK_SCRIPT_FN(packagerun::cAIBuddy::State_OutOfCar)); }
 
 void cAIBuddy::Cleanup() {
     ClearCallbacks();

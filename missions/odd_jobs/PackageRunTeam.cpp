@@ -104,9 +104,9 @@ int32_t cAITeam::DriverDistance(const sFixedVector& point) const { return Distan
 int32_t cAITeam::CarDistance() const { return DriverDistance(car.GetPosition()); }
 
 sCallbackHandle cAITeam::ResumeHandle() {
-    if (hasPackage != 0) return MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_ResumeDelivery));
-    if (attacking != 0) return MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_ResumeAttack));
-    return MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_ResumeCollection));
+    if (hasPackage != 0) return MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_ResumeDelivery));
+    if (attacking != 0) return MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_ResumeAttack));
+    return MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_ResumeCollection));
 }
 
 void cAITeam::Resume() {
@@ -140,16 +140,16 @@ void cAITeam::ReleaseGunner() {
 }
 
 void cAITeam::OnEnterState() {
-    if (DriverAlive()) driver.OnDeath(MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_DriverDied)));
-    if (GunnerAlive()) gunner.actor.onDeath = MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_GunnerDied));
-    if (car.IsValid() && car.IsAlive()) car.OnDeath(MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_CarDestroyed)));
+    if (DriverAlive()) driver.OnDeath(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_DriverDied)));
+    if (GunnerAlive()) gunner.actor.onDeath = MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_GunnerDied));
+    if (car.IsValid() && car.IsAlive()) car.OnDeath(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_CarDestroyed)));
 }
 
 // --- spawning ---
 
 void cAITeam::State_Spawn() {
     if (IsPointVisible(spawnPoint, kSpawnViewRadius, kPlayer)) {
-        WaitFrames(kSpawnRetryFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::State_Spawn)));
+        WaitFrames(kSpawnRetryFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::State_Spawn)));
         return;
     }
     car.Reset();
@@ -157,7 +157,7 @@ void cAITeam::State_Spawn() {
     // No room in the pool, or the model not in yet: the crew tries again
     // as it does while its spawn point is in view.
     if (!car.IsValid()) {
-        WaitFrames(kSpawnRetryFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::State_Spawn)));
+        WaitFrames(kSpawnRetryFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::State_Spawn)));
         return;
     }
     car.SetPosition(spawnPoint, 0, 1);
@@ -236,17 +236,17 @@ void cAITeam::SetGunnerAIFlags() {
 
 void cAITeam::CollectPackage() {
     if (spawned != 0) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_CollectPackage));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_CollectPackage));
     } else {
-        WaitFrames(kWaitForSpawnFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::CollectPackage)));
+        WaitFrames(kWaitForSpawnFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::CollectPackage)));
     }
 }
 
 void cAITeam::StealPackage() {
     if (spawned != 0) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_StealPackage));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_StealPackage));
     } else {
-        WaitFrames(kWaitForSpawnFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::StealPackage)));
+        WaitFrames(kWaitForSpawnFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::StealPackage)));
     }
 }
 
@@ -255,15 +255,15 @@ void cAITeam::State_CollectPackage() {
     if (!DriverAlive()) return;
     const int32_t distance = DriverDistance(Goal());
     if (distance < kNearGoal) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_RunToPackage));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_RunToPackage));
     } else if (DriverInVehicle()) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_DriveToPackage));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_DriveToPackage));
     } else if (!car.IsValid()) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_FindVehicle));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_FindVehicle));
     } else if (distance < 2 * CarDistance()) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_RunToPackage));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_RunToPackage));
     } else {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_GetInVehicle));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_GetInVehicle));
     }
 }
 
@@ -279,29 +279,29 @@ void cAITeam::State_DriveToPackage() {
         return;
     }
     car.DriveToPosition(goal, true, true, kDriveToPointFlags, 40 * kUnit, kUnit);
-    car.OnNearPoint(goal, kNearGoal, MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_NearPackage)));
-    WaitFrames(kRespotFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::CheckRespot)));
-    car.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cAITeam::HasBeenDamaged)));
-    driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cAITeam::HasBeenJacked)));
+    car.OnNearPoint(goal, kNearGoal, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_NearPackage)));
+    WaitFrames(kRespotFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::CheckRespot)));
+    car.OnDamaged(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::HasBeenDamaged)));
+    driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::HasBeenJacked)));
 }
 
 void cAITeam::Callback_NearPackage() {
     ClearCallbacks();
     OnEnterState();
     car.BringToStop(false);
-    WaitFrames(kStopFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::WaitForStop)));
+    WaitFrames(kStopFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::WaitForStop)));
 }
 
 void cAITeam::WaitForStop() {
     if (DriverInVehicle()) {
         driver.ExitVehicle(true, false, 1);
-        driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cAITeam::OutOfCar)));
+        driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::OutOfCar)));
         return;
     }
-    SetState(MVK_SCRIPT_FN(cAITeam::State_RunToPackage));
+    SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_RunToPackage));
 }
 
-void cAITeam::OutOfCar() { SetState(MVK_SCRIPT_FN(cAITeam::State_RunToPackage)); }
+void cAITeam::OutOfCar() { SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_RunToPackage)); }
 
 void cAITeam::State_RunToPackage() {
     if (!DriverAlive()) return;
@@ -310,14 +310,14 @@ void cAITeam::State_RunToPackage() {
     if (DriverInVehicle()) {
         if (car.IsValid() && driver.GetVehicle().Equals(car)) car.BringToStop(false);
         driver.ExitVehicle(true, false, 1);
-        driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cAITeam::OutOfCar)));
+        driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::OutOfCar)));
         return;
     }
     if (DriverDistance(packagePos) > kFarFromPackage) {
-        WaitFrames(kWaitForSpawnFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::State_FindVehicle)));
+        WaitFrames(kWaitForSpawnFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::State_FindVehicle)));
     }
     driver.GoToOnFoot(packagePos, kWalkFlags);
-    driver.OnNearPoint(packagePos, kObtainRadius, MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_ObtainedPackage)));
+    driver.OnNearPoint(packagePos, kObtainRadius, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_ObtainedPackage)));
 }
 
 void cAITeam::Callback_ObtainedPackage() {
@@ -325,7 +325,7 @@ void cAITeam::Callback_ObtainedPackage() {
     ClearCallbacks();
     hasPackage = 1;
     if (!onObtained.FireAndCheckHolder()) return;
-    SetState(MVK_SCRIPT_FN(cAITeam::State_DeliverPackage));
+    SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_DeliverPackage));
 }
 
 // --- delivering ---
@@ -334,13 +334,13 @@ void cAITeam::State_DeliverPackage() {
     if (!DriverAlive()) return;
     const int32_t distance = DriverDistance(deliveryPoint);
     if (distance <= kDeliveryRadius) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_DeliverOnFoot));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_DeliverOnFoot));
     } else if (!car.IsValid()) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_FindVehicle));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_FindVehicle));
     } else if (distance < 2 * CarDistance()) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_DeliverOnFoot));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_DeliverOnFoot));
     } else {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_GetInVehicle));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_GetInVehicle));
     }
 }
 
@@ -352,18 +352,18 @@ void cAITeam::State_DeliverInCar() {
     }
     car.DriveToPosition(deliveryPoint, true, true, kDriveToPointFlags, 40 * kUnit, kUnit);
     car.SetDriveSpeed(MphToSpeed(kDeliverSpeedMph));
-    car.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cAITeam::HasBeenDamaged)));
-    driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cAITeam::HasBeenJacked)));
-    driver.OnNearPoint(deliveryPoint, kDeliveryRadius, MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_MadeDelivery)));
+    car.OnDamaged(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::HasBeenDamaged)));
+    driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::HasBeenJacked)));
+    driver.OnNearPoint(deliveryPoint, kDeliveryRadius, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_MadeDelivery)));
 }
 
 void cAITeam::State_DeliverOnFoot() {
     if (!DriverAlive()) return;
     if (DriverDistance(deliveryPoint) > kFarFromDelivery) {
-        WaitFrames(kWaitForSpawnFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::State_FindVehicle)));
+        WaitFrames(kWaitForSpawnFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::State_FindVehicle)));
     }
     driver.GoToOnFoot(deliveryPoint, kWalkFlags);
-    driver.OnNearPoint(deliveryPoint, kDeliveryRadius, MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_MadeDelivery)));
+    driver.OnNearPoint(deliveryPoint, kDeliveryRadius, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_MadeDelivery)));
 }
 
 // The crew goes on watching its deaths until the manager lets it go.
@@ -379,15 +379,15 @@ void cAITeam::State_StealPackage() {
     attacking = 1;
     const int32_t distance = Distance(target.GetPosition(), driver.GetPosition());
     if (target.IsValid() && distance <= kNearTarget) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_AttackOnFoot));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_AttackOnFoot));
     } else if (DriverInVehicle()) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_AttackInCar));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_AttackInCar));
     } else if (!car.IsValid()) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_FindVehicle));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_FindVehicle));
     } else if (distance < 2 * CarDistance()) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_AttackOnFoot));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_AttackOnFoot));
     } else {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_GetInVehicle));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_GetInVehicle));
     }
 }
 
@@ -399,10 +399,10 @@ void cAITeam::State_AttackInCar() {
     }
     car.DriveToEntity(target, true, true, kDriveAtTargetFlags, 40 * kUnit, kUnit);
     car.SetDriveSpeed(kHuntSpeed);
-    WaitFrames(kRespotFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::CheckRespot)));
-    car.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cAITeam::HasBeenDamaged)));
-    driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cAITeam::HasBeenJacked)));
-    car.OnNearEntity(target, kNearTarget, MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_NearTarget)));
+    WaitFrames(kRespotFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::CheckRespot)));
+    car.OnDamaged(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::HasBeenDamaged)));
+    driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::HasBeenJacked)));
+    car.OnNearEntity(target, kNearTarget, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_NearTarget)));
 }
 
 void cAITeam::Callback_NearTarget() {
@@ -414,10 +414,10 @@ void cAITeam::Callback_NearTarget() {
     const sFixedVector carAt = car.GetPosition();
     const int32_t difference = HeadingDifference(target.GetHeading(), at, carAt);
     const int32_t direction = NearTargetReverseDirection(difference, LiesInFront(target.GetForwardVector(), at, carAt));
-    ReverseThen(direction, MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_AttackOnFoot)));
+    ReverseThen(direction, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_AttackOnFoot)));
 }
 
-void cAITeam::Callback_AttackOnFoot() { SetState(MVK_SCRIPT_FN(cAITeam::State_AttackOnFoot)); }
+void cAITeam::Callback_AttackOnFoot() { SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_AttackOnFoot)); }
 
 void cAITeam::State_AttackOnFoot() {
     if (!DriverAlive()) return;
@@ -430,19 +430,19 @@ void cAITeam::State_AttackOnFoot() {
     // The fight is on foot: a seated driver gets out first.
     if (DriverInVehicle()) {
         driver.ExitVehicle(true, false, 1);
-        driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_AttackOnFoot)));
+        driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_AttackOnFoot)));
         return;
     }
     if (!target.GetVehicle().IsValid() || RandomInt(0, 101) > kAttackAnywayAbove) {
         driver.KillTarget(target, 0);
     } else {
         driver.AttackVehicleOfPed(target, 1);
-        target.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_AttackOnFoot)));
+        target.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_AttackOnFoot)));
     }
     if (DriverDistance(target.GetPosition()) <= kFightRange) {
-        driver.OnFarFromEntity(target, kFightRange, MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_FarFromTarget)));
+        driver.OnFarFromEntity(target, kFightRange, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_FarFromTarget)));
     } else {
-        WaitFrames(kWaitForSpawnFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_FarFromTarget)));
+        WaitFrames(kWaitForSpawnFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_FarFromTarget)));
     }
 }
 
@@ -452,9 +452,9 @@ void cAITeam::Callback_FarFromTarget() {
     if (DriverInVehicle()) {
         Callback_InCar();
     } else if (car.IsValid()) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_GetInVehicle));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_GetInVehicle));
     } else {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_FindVehicle));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_FindVehicle));
     }
 }
 
@@ -463,7 +463,7 @@ void cAITeam::Callback_FarFromTarget() {
 void cAITeam::State_GetInVehicle() {
     if (!DriverAlive()) return;
     if (!car.IsValid() || car.GetHealth() < kBoardableHealth) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_FindVehicle));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_FindVehicle));
         return;
     }
     // Already at the wheel: no entry comes, so he goes on at once.
@@ -472,7 +472,7 @@ void cAITeam::State_GetInVehicle() {
         return;
     }
     driver.EnterVehicle(car, kDriverSeat, true, false, 1, 1);
-    driver.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_InCar)));
+    driver.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_InCar)));
 }
 
 void cAITeam::Callback_InCar() {
@@ -480,15 +480,15 @@ void cAITeam::Callback_InCar() {
     OnEnterState();
     if (!DriverAlive()) return;
     if (GunnerAlive() && !gunner.actor.ped.GetVehicle().Equals(car)) {
-        WaitFrames(kGunnerWaitFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_InCar)));
+        WaitFrames(kGunnerWaitFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_InCar)));
         return;
     }
     if (hasPackage != 0) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_DeliverInCar));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_DeliverInCar));
     } else if (attacking != 0) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_AttackInCar));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_AttackInCar));
     } else {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_DriveToPackage));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_DriveToPackage));
     }
 }
 
@@ -500,13 +500,13 @@ void cAITeam::State_FindVehicle() {
     if (found.IsValid() && found.GetHealth() >= kBoardableHealth && found.GetSeatCount() > 1) {
         car.Reset();
         car = found;
-        SetState(MVK_SCRIPT_FN(cAITeam::State_GetInVehicle));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_GetInVehicle));
     } else if (hasPackage != 0) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_DeliverOnFoot));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_DeliverOnFoot));
     } else if (attacking != 0) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_AttackOnFoot));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_AttackOnFoot));
     } else {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_RunToPackage));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_RunToPackage));
     }
 }
 
@@ -518,7 +518,7 @@ void cAITeam::HasBeenDamaged() {
     const bool hasAttacker = IsAttackerClass(damager);
     const int32_t difference =
         hasAttacker ? HeadingDifference(car.GetHeading(), car.GetPosition(), damager.GetPosition()) : 0;
-    ReverseThen(DamageReverseDirection(hasAttacker, difference), MakeCallback(MVK_SCRIPT_FN(cAITeam::Callback_BailOut)));
+    ReverseThen(DamageReverseDirection(hasAttacker, difference), MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_BailOut)));
 }
 
 // A car gone while it backed off leaves the crew on foot all the same.
@@ -532,9 +532,9 @@ void cAITeam::Callback_BailOut() {
     Resume();
 }
 
-void cAITeam::Callback_ResumeDelivery() { SetState(MVK_SCRIPT_FN(cAITeam::State_DeliverPackage)); }
-void cAITeam::Callback_ResumeAttack() { SetState(MVK_SCRIPT_FN(cAITeam::State_StealPackage)); }
-void cAITeam::Callback_ResumeCollection() { SetState(MVK_SCRIPT_FN(cAITeam::State_CollectPackage)); }
+void cAITeam::Callback_ResumeDelivery() { SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_DeliverPackage)); }
+void cAITeam::Callback_ResumeAttack() { SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_StealPackage)); }
+void cAITeam::Callback_ResumeCollection() { SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_CollectPackage)); }
 
 void cAITeam::HasBeenJacked() {
     if (!DriverAlive()) return;
@@ -542,13 +542,13 @@ void cAITeam::HasBeenJacked() {
     OnEnterState();
     if (DriverInVehicle()) {
         driver.ExitVehicle(true, false, 1);
-        driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cAITeam::HasBeenJacked)));
+        driver.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::HasBeenJacked)));
         return;
     }
     const Ped& second = gunner.actor.ped;
     if (GunnerAlive() && second.GetVehicle().IsValid()) {
         second.ExitVehicle(true, false, 1);
-        second.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cAITeam::HasBeenJacked)));
+        second.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::HasBeenJacked)));
         return;
     }
     // Without a car to take back the crew goes on on foot.
@@ -573,7 +573,7 @@ void cAITeam::CheckRespot() {
                  DriverDistance(playerAt) >= kRespotCollecting;
     }
     if (!respot) {
-        WaitFrames(kRespotFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::CheckRespot)));
+        WaitFrames(kRespotFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::CheckRespot)));
         return;
     }
     ClearCallbacks();
@@ -584,15 +584,15 @@ void cAITeam::CheckRespot() {
 void cAITeam::HandleRespot() {
     if (!DriverAlive()) return;
     if (!TryRespot() || !car.IsValid()) {
-        WaitFrames(kRespotFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::HandleRespot)));
+        WaitFrames(kRespotFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::HandleRespot)));
         return;
     }
     if (PlayerInCar()) {
         HasBeenJacked();
     } else if (attacking != 0) {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_AttackInCar));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_AttackInCar));
     } else {
-        SetState(MVK_SCRIPT_FN(cAITeam::State_DriveToPackage));
+        SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_DriveToPackage));
     }
 }
 
@@ -660,9 +660,9 @@ void cAITeam::Dismiss() {
             FleeFromPlayer(driver);
         } else if (car.IsValid() && car.IsDrivable() && car.IsOnScreen() && !PlayerInCar()) {
             driver.EnterVehicle(car, kAnySeat, true, false, 1, 1);
-            driver.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cAITeam::DriveOff)));
-            driver.OnDeath(MakeCallback(MVK_SCRIPT_FN(cAITeam::DriveOff)));
-            WaitFrames(kDriveOffLimitFrames, MakeCallback(MVK_SCRIPT_FN(cAITeam::DriveOff)));
+            driver.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::DriveOff)));
+            driver.OnDeath(MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::DriveOff)));
+            WaitFrames(kDriveOffLimitFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::DriveOff)));
             waitForDriveOff = true;
         } else {
             FleeFromPlayer(driver);
