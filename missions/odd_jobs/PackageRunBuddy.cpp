@@ -29,6 +29,7 @@ bool cAIBuddy::Alive() const { return ped.IsValid() && ped.IsAlive(); }
 bool cAIBuddy::PlayerInVan() const { return van.IsValid() && Player().GetVehicle().Equals(van); }
 
 void cAIBuddy::OnEnterState() {
+    following = false;
     if (!Alive()) return;
     Player().OnWantedLevelChanged(MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::WantedUpdate)));
     ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::Cleanup)));
@@ -143,7 +144,7 @@ void cAIBuddy::State_OutOfCar() {
 void cAIBuddy::CheckCar() {
     if (!Alive()) return;
     if (!PlayerInVan()) {
-        if (!ped.GetVehicle().IsValid()) FollowPlayer();
+        if (!ped.GetVehicle().IsValid() && !following) FollowPlayer();
         return;
     }
     if (ped.GetVehicle().Equals(van)) {
@@ -171,6 +172,7 @@ void cAIBuddy::FollowPlayer() {
         ped.SetIdle(0, false);
     }
     WaitFrames(kFollowFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAIBuddy::FollowPlayer)));
+    following = true;
 }
 
 // While he fights, the follow steps stop (they would give him a walk or a
@@ -196,6 +198,7 @@ void cAIBuddy::UpdateTarget() { SetState(MVK_SCRIPT_FN(packagerun::cAIBuddy::Sta
 
 void cAIBuddy::Cleanup() {
     ClearCallbacks();
+    following = false;
     blip.Clear();
     if (!ped.IsValid()) return;
     if (!ped.IsAlive()) {

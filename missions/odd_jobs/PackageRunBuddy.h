@@ -70,6 +70,10 @@ public:
     Marker blip;
 
 private:
+    // A follow step is due in this state: the player taking another
+    // vehicle starts no second one.
+    bool following = false;
+
     bool Alive() const;
     bool PlayerInVan() const;
 };

@@ -563,4 +563,126 @@ TEST_F(PackageRunCrewGameTest, ACarrierKilledTellsOnceAndKeepsHisPlaceAndADismis
     body.Assign(nullptr);
 }
 
+TEST_F(PackageRunCrewGameTest, ThePartnerRidesWhileThePlayerStaysNearThenFollowsAndBoardsOnlyTheVan) {
+    int32_t degrees = 0;
+    Vehicle van = MakeCar(kVanModel, Place("packagerun-van", &degrees), degrees);
+    ASSERT_TRUE(Player().WarpIntoVehicle(van, 0, 0));
+    cAIBuddy& partner = Driver().partner;
+    partner.Create(van);
+    ASSERT_TRUE(partner.ped.IsValid());
+    EXPECT_EQ(SeatOf(partner.ped, van), packagerun::kPartnerSeat);
+    EXPECT_EQ(partner.ped.GetPedType(), packagerun::kPartnerModel);
+    EXPECT_EQ(partner.ped.GetHealth(), 127);
+    EXPECT_TRUE(partner.ped.HasWeapon(packagerun::kPartnerWeapon));
+    const cPed* ped = EnginePed(partner.ped);
+    ASSERT_NE(ped, nullptr);
+    EXPECT_EQ(ped->GetWeaponInventory().GetAccuracyModifier(), 5460);
+    EXPECT_EQ(ped->GetFireDelay(), 20);
+    EXPECT_EQ(ped->GetHitChance(), 75);
+    for (const int32_t gang : {7, 11, 8, 15}) EXPECT_TRUE(ped->TestAIFlag(gang)) << gang;
+    EXPECT_FALSE(ped->TestAIFlag(packagerun::kWantedFlag));
+    EXPECT_EQ(Visits(partner, Buddy("State_InCar")), 1u);
+    EXPECT_TRUE(Waits(partner, Buddy("PlayerLeftCar")));
+    EXPECT_FALSE(partner.blip.IsValid());
+
+    // Flag 10 exactly while the player is wanted.
+    Player().SetWantedLevel(1, false, false, true);
+    EXPECT_TRUE(RunUntil([&] { return ped->TestAIFlag(packagerun::kWantedFlag); }, 10));
+    Player().SetWantedLevel(0, false, false, true);
+    EXPECT_TRUE(RunUntil([&] { return !ped->TestAIFlag(packagerun::kWantedFlag); }, 10));
+    for (const int32_t gang : {7, 11, 8, 15}) EXPECT_TRUE(ped->TestAIFlag(gang)) << gang;
+
+    // The player out and within 10 units: still seated, looked at every
+    // 30 frames from 90 frames on.
+    Player().WarpOutOfVehicleTo(van.GetOffsetPosition({U(-4.0), 0, 0}), 1, 1);
+    ASSERT_TRUE(RunUntil([&] { return !TimersTo(partner, Buddy("CheckPlayer")).empty(); }, 10));
+    EXPECT_GE(TimersTo(partner, Buddy("CheckPlayer"))[0], packagerun::kLeaveVanFrames - 10);
+    sRunner->RunFrames(packagerun::kLeaveVanFrames + 2 * packagerun::kCheckPlayerFrames);
+    EXPECT_EQ(SeatOf(partner.ped, van), packagerun::kPartnerSeat);
+    const std::vector<int32_t> check = TimersTo(partner, Buddy("CheckPlayer"));
+    ASSERT_EQ(check.size(), 1u);
+    EXPECT_LE(check[0], packagerun::kCheckPlayerFrames);
+
+    // 20 units off: he gets out, gets a blip and follows.
+    PutPlayerAt(van.GetOffsetPosition({U(-20.0), 0, 0}));
+    ASSERT_TRUE(RunUntil([&] { return Visits(partner, Buddy("State_OutOfCar")) >= 1; }, 200)) << ScriptProbe().Report().substr(0, 3000);
+    EXPECT_FALSE(partner.ped.GetVehicle().IsValid());
+    EXPECT_TRUE(partner.blip.IsValid());
+    EXPECT_TRUE(Waits(partner, Buddy("HasTarget")));
+    EXPECT_TRUE(Waits(partner, Buddy("CheckCar")));
+    const double before = Apart(partner.ped, Player().GetPosition());
+    ASSERT_GE(before, 5.0);
+    sRunner->RunFrames(90);
+    EXPECT_LT(Apart(partner.ped, Player().GetOffsetPosition(packagerun::kFollowOffset)), before);
+    EXPECT_EQ(TimersTo(partner, Buddy("FollowPlayer")).size(), 1u);
+
+    // The player in another car: the partner stays on foot and follows,
+    // one follow step at a time.
+    Vehicle other = MakeCar(kCrewCarModel, Place("packagerun-delivery"), 90);
+    ASSERT_TRUE(Player().WarpIntoVehicle(other, 0, 0));
+    // A warp raises no entered-vehicle event of its own.
+    partner.CheckCar();
+    sRunner->RunFrames(60);
+    EXPECT_FALSE(partner.ped.GetVehicle().IsValid());
+    EXPECT_EQ(TimersTo(partner, Buddy("FollowPlayer")).size(), 1u);
+
+    // Into the van: he boards seat 1, and the blip goes.
+    Player().WarpOutOfVehicleTo(other.GetOffsetPosition({U(-3.0), 0, 0}), 1, 1);
+    sRunner->RunFrames(2);
+    ASSERT_TRUE(Player().WarpIntoVehicle(van, 0, 0));
+    partner.CheckCar();
+    EXPECT_TRUE(Waits(partner, Buddy("BuddyEntersCar")));
+    ASSERT_TRUE(RunUntil([&] { return SeatOf(partner.ped, van) == packagerun::kPartnerSeat; }, 300));
+    ASSERT_TRUE(RunUntil([&] { return Visits(partner, Buddy("State_InCar")) >= 2; }, 60));
+    EXPECT_FALSE(partner.blip.IsValid());
+    EXPECT_TRUE(AnyCanFire(partner));
+
+    // At the end a seated partner is deleted.
+    cWeakRef body;
+    body.Assign(partner.ped.GetEntity());
+    partner.Cleanup();
+    sRunner->RunFrames(2);
+    EXPECT_EQ(body.Get<cEntity>(), nullptr);
+    EXPECT_FALSE(partner.ped.IsValid());
+    body.Assign(nullptr);
+    PutPlayerAt(Place("packagerun-van"));
+}
+
+TEST_F(PackageRunCrewGameTest, APartnerWhoDiesKeepsNoBlipAndOneOnFootWandersOffAtTheEnd) {
+    int32_t degrees = 0;
+    Vehicle van = MakeCar(kVanModel, Place("packagerun-van", &degrees), degrees);
+    cAIBuddy& partner = Driver().partner;
+    // The player on foot far off: he gets out after 90 frames.
+    PutPlayerAt(van.GetOffsetPosition({U(-20.0), 0, 0}));
+    partner.Create(van);
+    ASSERT_TRUE(partner.ped.IsValid());
+    ASSERT_TRUE(RunUntil([&] { return Visits(partner, Buddy("State_OutOfCar")) >= 1; }, 200));
+    ASSERT_TRUE(partner.blip.IsValid());
+
+    // At the end, on foot: he wanders off and is let go of.
+    cWeakRef walker;
+    walker.Assign(partner.ped.GetEntity());
+    partner.Cleanup();
+    EXPECT_FALSE(partner.blip.IsValid());
+    EXPECT_FALSE(partner.ped.IsValid());
+    ASSERT_NE(walker.Get<cEntity>(), nullptr);
+    EXPECT_EQ(walker.Get<cEntity>()->ScriptRefs(), 0u);
+    EXPECT_TRUE(ScriptProbe().ListWaits(partner).empty());
+    walker.Assign(nullptr);
+
+    // Made again and killed: no blip, no hold, the death seen once.
+    partner.Create(van);
+    ASSERT_TRUE(RunUntil([&] { return Visits(partner, Buddy("State_OutOfCar")) >= 2; }, 200));
+    cWeakRef body;
+    body.Assign(partner.ped.GetEntity());
+    partner.ped.Kill(true);
+    ASSERT_TRUE(RunUntil([&] { return !partner.ped.IsValid(); }, 5));
+    EXPECT_FALSE(partner.blip.IsValid());
+    if (const cEntity* dead = body.Get<cEntity>()) {
+        EXPECT_EQ(dead->ScriptRefs(), 0u);
+    }
+    EXPECT_TRUE(ScriptProbe().ListWaits(partner).empty());
+    body.Assign(nullptr);
+}
+
 }  // namespace
