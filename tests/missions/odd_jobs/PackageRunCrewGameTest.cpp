@@ -659,6 +659,29 @@ TEST_F(PackageRunCrewGameTest, APartnerWhoDiesKeepsNoBlipAndOneOnFootWandersOffA
     ASSERT_TRUE(RunUntil([&] { return Visits(partner, Buddy("State_OutOfCar")) >= 1; }, 200));
     ASSERT_TRUE(partner.blip.IsValid());
 
+    // A rival beside him that his sensor holds: he fights him until the
+    // rival's death or 90 frames, the follow steps stopped meanwhile.
+    Ped rival = creation::CreatePedDefault(kGang, 0);
+    ASSERT_TRUE(rival.IsValid());
+    rival.SetPosition(partner.ped.GetOffsetPosition({0, U(4.0), 0}), 1);
+    partner.ped.ForceTarget(rival);
+    // The target event as the sensor would raise it.
+    bool fired = false;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits(partner)) {
+        if (Buddy("HasTarget") != wait.callback) continue;
+        fired = sRunner->Fire(wait);
+        break;
+    }
+    ASSERT_TRUE(fired);
+    ASSERT_TRUE(RunUntil([&] { return !TimersTo(partner, Buddy("UpdateTarget")).empty(); }, 150))
+        << ScriptProbe().Report().substr(0, 3000);
+    EXPECT_TRUE(TimersTo(partner, Buddy("FollowPlayer")).empty());
+    EXPECT_LE(TimersTo(partner, Buddy("UpdateTarget"))[0], packagerun::kTargetFrames);
+    EXPECT_TRUE(Waits(partner, Buddy("CheckCar")));
+    rival.Kill(true);
+    ASSERT_TRUE(RunUntil([&] { return !TimersTo(partner, Buddy("FollowPlayer")).empty(); }, 10));
+    rival.Reset();
+
     // At the end, on foot: he wanders off and is let go of.
     cWeakRef walker;
     walker.Assign(partner.ped.GetEntity());
