@@ -24,6 +24,7 @@
 #include "missions/odd_jobs/PackageRunTeam.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/Location.h"
+#include "script/runtime/LocationSearches.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
@@ -46,6 +47,7 @@ constexpr int32_t U(double units) { return static_cast<int32_t>(units * 4096.0);
 constexpr uint32_t kSeed = 31;
 constexpr int32_t kCrewCarModel = 73;
 constexpr int32_t kVanModel = 90;
+constexpr int32_t kOneSeatModel = 26;
 constexpr int32_t kCivilian = 1;
 constexpr int32_t kGang = 7;
 
@@ -459,6 +461,35 @@ TEST_F(PackageRunCrewGameTest, AWreckedCarIsLeftAFoundOneMustBeSoundAndAStolenOn
         }
     }
     for (const Ped* ped : {&team.driver, &team.gunner.actor.ped}) ped->SetOnFire(false);
+    const sFixedVector besideSpare{Place("packagerun-spare-car").x + U(4.0), Place("packagerun-spare-car").y + U(3.0), 0};
+
+    // A sound vehicle of one seat is not taken either.
+    ModelRequest oneSeatModel;
+    ASSERT_TRUE(oneSeatModel.Request(kOneSeatModel));
+    ASSERT_TRUE(RunUntil([&] { return oneSeatModel.IsLoaded(); }, 90));
+    Vehicle oneSeat = creation::CreateVehicle(oneSeatModel, 0, -1, 0);
+    ASSERT_TRUE(oneSeat.IsValid());
+    ASSERT_EQ(oneSeat.GetSeatCount(), 1);
+    oneSeat.SetPosition(Place("packagerun-spare-car"), 0, 1);
+    cWeakRef oneSeatEntity;
+    oneSeatEntity.Assign(oneSeat.GetEntity());
+    oneSeat.Reset();
+    team.driver.SetPosition(besideSpare, 1);
+    Area around;
+    around.SetCentreRadius(besideSpare, packagerun::kFindCarRadius);
+    ASSERT_EQ(search::FindVehicleInLocation(around, false, false).GetEntity(), oneSeatEntity.Get<cEntity>())
+        << "the one the crew's search finds";
+    const uint32_t onFoot = Visits(team, Team("State_RunToPackage"));
+    team.SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_FindVehicle));
+    EXPECT_NE(team.car.GetEntity(), oneSeatEntity.Get<cEntity>());
+    EXPECT_EQ(Visits(team, Team("State_RunToPackage")), onFoot + 1);
+    if (cEntity* entity = oneSeatEntity.Get<cEntity>()) {
+        Vehicle gone;
+        gone.AssignFromEngine(entity);
+        gone.Delete(0);
+    }
+    oneSeatEntity.Assign(nullptr);
+
     spare = MakeCar(kCrewCarModel, Place("packagerun-spare-car"), 90);
     ASSERT_GE(spare.GetHealth(), packagerun::kBoardableHealth);
     spareEntity.Assign(spare.GetEntity());
@@ -466,7 +497,7 @@ TEST_F(PackageRunCrewGameTest, AWreckedCarIsLeftAFoundOneMustBeSoundAndAStolenOn
     spare.Reset();
 
     // Above 30, the spare is taken; the wreck never again.
-    team.driver.SetPosition({Place("packagerun-spare-car").x + U(4.0), Place("packagerun-spare-car").y + U(3.0), 0}, 1);
+    team.driver.SetPosition(besideSpare, 1);
     team.SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_FindVehicle));
     EXPECT_EQ(team.car.GetEntity(), spareEntity.Get<cEntity>());
     EXPECT_NE(team.car.GetEntity(), wreck.Get<cEntity>());
