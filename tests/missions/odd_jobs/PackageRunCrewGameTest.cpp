@@ -739,4 +739,66 @@ TEST_F(PackageRunCrewGameTest, APartnerWhoDiesKeepsNoBlipAndOneOnFootWandersOffA
     body.Assign(nullptr);
 }
 
+// On foot, by the distance to the goal (the package, the delivery point or
+// the target) against the distance to the car: run or walk there, go back
+// to the car, or look for one.
+TEST_F(PackageRunCrewGameTest, OnFootTheCrewRunsToANearGoalGoesBackToItsCarOrLooksForOne) {
+    const sFixedVector package = Place("packagerun-package");
+    cAITeam& team = SpawnCrewAt(0, "packagerun-crew-car", package, Place("packagerun-delivery"));
+    team.useFirstTarget = 0;
+    team.packagePos = package;
+    team.deliveryPoint = package;
+    Ped walker = creation::CreatePedDefault(kCivilian, 0);
+    ASSERT_TRUE(walker.IsValid());
+    walker.SetPosition(package, 1);
+    team.target = walker;
+    team.driver.WarpOutOfVehicleTo(team.car.GetOffsetPosition({U(-3.0), 0, 0}), 1, 1);
+    sRunner->RunFrames(2);
+    const sFixedVector carAt = team.car.GetPosition();
+    struct sCase {
+        const char* name;
+        double fromGoal;   // the driver's x offset from the goal (east)
+        double carOffset;  // the car's offset from the driver, x; 0 for none
+        const char* collect;
+        const char* deliver;
+        const char* hunt;
+    };
+    const sCase cases[] = {
+        // Within 30 units of the package (5 of the delivery point, 15 of
+        // the target): on foot at once.
+        {"near", 4.0, 20.0, "State_RunToPackage", "State_DeliverOnFoot", "State_AttackOnFoot"},
+        // Far, the car farther than half of it: on foot too.
+        {"far, car farther than half", 40.0, 25.0, "State_RunToPackage", "State_DeliverOnFoot", "State_AttackOnFoot"},
+        // Far, the car close: back into it.
+        {"far, car close", 40.0, 5.0, "State_GetInVehicle", "State_GetInVehicle", "State_GetInVehicle"},
+        // No car: a search for one.
+        {"far, no car", 40.0, 0.0, "State_FindVehicle", "State_FindVehicle", "State_FindVehicle"},
+    };
+    Vehicle kept = team.car;
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        team.driver.SetPosition({package.x + U(c.fromGoal), package.y, 0}, 1);
+        if (c.carOffset != 0.0) {
+            team.car = kept;
+            team.car.SetPosition({package.x + U(c.fromGoal + c.carOffset), carAt.y, 0}, 0, 1);
+        } else {
+            team.car.Reset();
+        }
+        sRunner->RunFrames(1);
+        for (const auto& [mode, expected] : {std::pair{0, c.collect}, std::pair{1, c.deliver}, std::pair{2, c.hunt}}) {
+            team.hasPackage = mode == 1 ? 1 : 0;
+            const uint32_t before = Visits(team, Team(expected));
+            team.SetState(mode == 0   ? MVK_SCRIPT_FN(packagerun::cAITeam::State_CollectPackage)
+                          : mode == 1 ? MVK_SCRIPT_FN(packagerun::cAITeam::State_DeliverPackage)
+                                      : MVK_SCRIPT_FN(packagerun::cAITeam::State_StealPackage));
+            EXPECT_GE(Visits(team, Team(expected)), before + 1) << "mode " << mode;
+            EXPECT_TRUE(AnyCanFire(team)) << "mode " << mode;
+        }
+    }
+    team.car = kept;
+    team.hasPackage = 0;
+    team.Dismiss();
+    walker.Reset();
+}
+
 }  // namespace
