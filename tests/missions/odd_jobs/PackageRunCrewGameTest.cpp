@@ -50,6 +50,7 @@ constexpr int32_t kVanModel = 90;
 constexpr int32_t kOneSeatModel = 26;
 constexpr int32_t kCivilian = 1;
 constexpr int32_t kGang = 7;
+constexpr int32_t kWanderTask = 6;
 
 // The run manager's place: it sets crews up, hands them its three handles
 // and counts what they fire.
@@ -547,7 +548,20 @@ TEST_F(PackageRunCrewGameTest, ACrewFarBehindIsMovedNearThePlayerOrItsTargetOutO
     ASSERT_TRUE(RunUntil([&] { return Visits(team, Team("State_AttackInCar")) >= 2; }, packagerun::kRespotFrames + 2));
     EXPECT_LT(Apart(Player(), team.car.GetPosition()), 6.0);
     EXPECT_EQ(EngineCar(team.car)->GetCruiseSpeed(), packagerun::kHuntSpeed);
+
+    // Hunting a target 100 units or more off: next to the target.
+    Ped walker = creation::CreatePedDefault(kCivilian, 0);
+    ASSERT_TRUE(walker.IsValid());
+    walker.SetPosition(Place("packagerun-delivery"), 1);
+    team.target = walker;
+    team.car.SetPosition(Place("packagerun-far-spawn"), 0, 1);
+    sRunner->RunFrames(2);
+    team.SetState(MVK_SCRIPT_FN(packagerun::cAITeam::State_StealPackage));
+    const uint32_t hunting = Visits(team, Team("State_AttackInCar"));
+    ASSERT_TRUE(RunUntil([&] { return Visits(team, Team("State_AttackInCar")) > hunting; }, packagerun::kRespotFrames + 2));
+    EXPECT_LT(Apart(walker, team.car.GetPosition()), 6.0);
     team.Dismiss();
+    walker.Reset();
 }
 
 TEST_F(PackageRunCrewGameTest, ACarrierKilledTellsOnceAndKeepsHisPlaceAndADismissedCrewIsLetGo) {
@@ -721,6 +735,12 @@ TEST_F(PackageRunCrewGameTest, APartnerWhoDiesKeepsNoBlipAndOneOnFootWandersOffA
     EXPECT_FALSE(partner.ped.IsValid());
     ASSERT_NE(walker.Get<cEntity>(), nullptr);
     EXPECT_EQ(walker.Get<cEntity>()->ScriptRefs(), 0u);
+    {
+        Ped wandering;
+        wandering.AssignFromEngine(walker.Get<cEntity>());
+        EXPECT_TRUE(wandering.HasTask(kWanderTask, true));
+        wandering.Reset();
+    }
     EXPECT_TRUE(ScriptProbe().ListWaits(partner).empty());
     walker.Assign(nullptr);
 
