@@ -49,7 +49,12 @@ bool IsAlivePed(const Ped& ped) { return ped.IsValid() && ped.IsAlive(); }
 
 // The settings both crew members share: what the combat set-up leaves to
 // the crew (the ped's cash class, collisions, health, prop effect, update
-// pinning and category byte).
+// pinning and category byte). The crew's numbered ped settings are taken
+// as the ped commands of the same kind: the two-bit setting as the cash
+// class, the further entity flag (set by 0) as the update pinning, the
+// entity byte as the category byte; the aiming value, the two combat
+// bytes and the flag as the weapon skill, the burst length, the accuracy
+// and whether the weapon is dropped.
 void ApplyCrewBasics(const Ped& ped) {
     ped.SetCashDrop(0);
     ped.SetCollisionMode(0);
@@ -162,6 +167,8 @@ void cAITeam::State_Spawn() {
     }
     car.SetPosition(spawnPoint, 0, 1);
     car.SetHeading(spawnHeading);
+    // The car's numbered settings: the driving byte, the three-bit mode,
+    // the share of damage taken and the drive speed.
     car.SetByteSetting(1);
     car.SetMode(1);
     car.SetDamagePercent(100);
@@ -197,6 +204,7 @@ void cAITeam::SpawnGunner() {
     gunner.actor.ped.Assign(creation::CreatePedInVehicle(gangId, car, kGunnerSeat, kPlayer, 0));
     Ped& ped = gunner.actor.ped;
     if (!ped.IsValid()) return;
+    // The buddy's combat set-up, with its alternative animations.
     gunner.ConfigurePed(true);
     gunner.SetState(MVK_SCRIPT_FN(cSuperAIBuddy::InCar));
     gunner.SetLeader(driver);
@@ -496,6 +504,8 @@ void cAITeam::State_FindVehicle() {
     if (!DriverAlive()) return;
     Area around;
     around.SetCentreRadius(driver.GetPosition(), kFindCarRadius);
+    // Neither a wreck nor a car some script holds (another crew's, the
+    // van): a crew takes only what the world leaves about.
     const Vehicle found = search::FindVehicleInLocation(around, false, false);
     if (found.IsValid() && found.GetHealth() >= kBoardableHealth && found.GetSeatCount() > 1) {
         car.Reset();
