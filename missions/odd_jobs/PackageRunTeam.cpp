@@ -322,7 +322,7 @@ void cAITeam::State_RunToPackage() {
         return;
     }
     if (DriverDistance(packagePos) > kFarFromPackage) {
-        WaitFrames(kWaitForSpawnFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::State_FindVehicle)));
+        WaitFrames(kLookAgainFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::State_FindVehicle)));
     }
     driver.GoToOnFoot(packagePos, kWalkFlags);
     driver.OnNearPoint(packagePos, kObtainRadius, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_ObtainedPackage)));
@@ -368,7 +368,7 @@ void cAITeam::State_DeliverInCar() {
 void cAITeam::State_DeliverOnFoot() {
     if (!DriverAlive()) return;
     if (DriverDistance(deliveryPoint) > kFarFromDelivery) {
-        WaitFrames(kWaitForSpawnFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::State_FindVehicle)));
+        WaitFrames(kLookAgainFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::State_FindVehicle)));
     }
     driver.GoToOnFoot(deliveryPoint, kWalkFlags);
     driver.OnNearPoint(deliveryPoint, kDeliveryRadius, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_MadeDelivery)));
@@ -450,7 +450,7 @@ void cAITeam::State_AttackOnFoot() {
     if (DriverDistance(target.GetPosition()) <= kFightRange) {
         driver.OnFarFromEntity(target, kFightRange, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_FarFromTarget)));
     } else {
-        WaitFrames(kWaitForSpawnFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_FarFromTarget)));
+        WaitFrames(kLookAgainFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cAITeam::Callback_FarFromTarget)));
     }
 }
 

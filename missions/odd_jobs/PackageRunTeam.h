@@ -32,6 +32,9 @@ inline constexpr int32_t kGangIds[4] = {7, 11, 8, 15};
 inline constexpr int32_t kSpawnViewRadius = 10 * kUnit;
 inline constexpr int32_t kSpawnRetryFrames = 30;
 inline constexpr int32_t kWaitForSpawnFrames = 30;
+// A walker far from his goal looks for a car, a fighter far from his
+// target goes back to one, after this.
+inline constexpr int32_t kLookAgainFrames = 30;
 inline constexpr int32_t kRespotFrames = 27;
 inline constexpr int32_t kGunnerWaitFrames = 30;
 inline constexpr int32_t kStopFrames = 5;
