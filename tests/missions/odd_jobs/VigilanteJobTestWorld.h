@@ -15,6 +15,8 @@
 #include "engine/core/Entity.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
+#include "gui/frontend/VigilanteApp.h"
+#include "gui/pda/Pda.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "script/runtime/EntityCreation.h"
@@ -50,7 +52,7 @@ protected:
     }
     void TearDown() override {
         if (IsJobRunning()) {
-            if (VigilanteComputer().callback.has_value() && VigilanteComputer().callbackPending == 0) Choose(-1);
+            if (Screen() != nullptr) Choose(-1);
             mRunner.RunUntilMissionEnd(600);
         }
         Settle();
@@ -93,8 +95,8 @@ protected:
         Player().SetWantedLevel(0, false, false, true);
         return true;
     }
-    // Asked for through the director; true once the computer is up with its
-    // offers (or the job is gone again, answered by ended).
+    // Asked for through the director; true once the computer's screen is
+    // up with its offers (or the job is gone again, answered by ended).
     bool Launch(const char* spot = "vigilante-start", bool* ended = nullptr) {
         if (!Seat(spot)) {
             ADD_FAILURE() << "the player not put in a police car";
@@ -102,23 +104,36 @@ protected:
         }
         const size_t reports = ScriptProbe().MissionEnds().size();
         mRunner.RequestMission(vigilante::kMissionId);
-        for (int32_t i = 0; i < 120; ++i) {
+        for (int32_t i = 0; i < 150; ++i) {
             mRunner.RunFrames(1);
             if (ScriptProbe().MissionEnds().size() > reports) {
                 if (ended != nullptr) *ended = true;
                 return true;
             }
-            if (IsJobRunning() && VigilanteComputer().callback.has_value()) return true;
+            if (IsJobRunning() && Screen() != nullptr && !Pda().IsAppSwitching() && !Pda().IsSwitchPending()) {
+                return true;
+            }
         }
         ADD_FAILURE() << "the computer did not open\n" << ScriptProbe().Report();
         return false;
     }
-    // The screen closed with the choice (-1 none) as the player would, the
-    // PDA back on the HUD and the job told.
+    static Gui::cVigilanteApp* Screen() { return dynamic_cast<Gui::cVigilanteApp*>(Pda().GetCurrentApp()); }
+    // The screen answered as the player would (a tap selects an offer, a
+    // second takes it; -1 backs out), then frames until the job is told.
     void Choose(int32_t choice) {
-        CloseVigilanteComputer(choice);
-        CurrentScreen().OpenApp(iCurrentScreen::kHudAppId);
-        for (int32_t i = 0; i < 60 && VigilanteComputer().callback.has_value(); ++i) mRunner.RunFrames(1);
+        if (Gui::cVigilanteApp* screen = Screen()) {
+            if (choice < 0) {
+                screen->GoBack();
+            } else {
+                screen->TapLine(choice);
+                if (!Pda().IsSwitchPending()) screen->TapLine(choice);
+            }
+        } else {
+            ADD_FAILURE() << "the computer's screen is not up";
+            CloseVigilanteComputer(choice);
+        }
+        for (int32_t i = 0; i < 90 && VigilanteComputer().callback.has_value(); ++i) mRunner.RunFrames(1);
+        EXPECT_FALSE(VigilanteComputer().callback.has_value()) << "the job not told";
         mRunner.RunFrames(1);
     }
     // Offer 0 replaced by one of the kind with the count, at the point, then
