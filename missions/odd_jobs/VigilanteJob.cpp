@@ -75,7 +75,6 @@ void cVigilante::BuildCandidateList() {
     // Another island keeps the tables held: none on a fresh job.
     if (island >= 0 && island < kIslandCount) {
         locations = SceneTable(island);
-        locationCount = static_cast<int32_t>(locations.size());
     }
     candidateCount = BuildCandidates(locations, at, GetNavigationZone(at), candidates);
 }

@@ -63,8 +63,8 @@ public:
 
     int32_t blockKillSum = 0;
     int32_t blockIndex = 0;
+    // The scene table of the player's island (its size is the row count).
     std::span<const sScene> locations;
-    int32_t locationCount = 0;
     std::array<uint32_t, kMaxCandidates> candidates{};
     int32_t candidateCount = 0;
     std::array<sVigOffer, kMaxOffers> offers{};
