@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -138,12 +139,24 @@ TEST_F(VigilanteJobGameTest, AllKilledShowsTheResultAndPassesSeventyFiveFramesLa
     KillPed(Encounter().criminals[2].GetPed());
     ASSERT_TRUE(RunUntil([] { return Encounter().kills == 3; }, 10));
     const size_t reports = ScriptProbe().MissionEnds().size();
+    const uint32_t messages = BigMessageCount();
     const int32_t frames = RunUntilReport(reports, 120);
     EXPECT_NEAR(frames, kFinishDelayFrames, 2);
     EXPECT_TRUE(ReportIs(true)) << LastReport();
     EXPECT_EQ(GetVigilanteLevel(), 3);
     EXPECT_EQ(GetVigilanteKillAverage(), (100 + 100) / 3);
-    EXPECT_TRUE(IsLogged(kTextResultTitle) || !mCar.IsSirenOn());
+    // The result: the job's title over its place in the block, of 5, at
+    // the kill percentage.
+    ASSERT_EQ(BigMessageCount(), messages + 1);
+    EXPECT_EQ(LastBigMessage().textId, kTextResultTitle);
+    EXPECT_EQ(LastBigMessage().secondId, kTextResultBody);
+    EXPECT_EQ(LastBigMessage().font, 3);
+    EXPECT_EQ(LastBigMessage().frames, 90);
+    EXPECT_TRUE(LastBigMessage().clearObjectives);
+    const std::array<int32_t, 3> values{3, 5, 100};
+    const uint16_t* body = FormatText(kTextResultBody, values);
+    ASSERT_NE(body, nullptr);
+    EXPECT_NE(HUDText::Log().FindByText(body), nullptr) << "the third of its block at 100 %";
     EXPECT_FALSE(mCar.IsSirenOn()) << "the siren off at the end";
 }
 
