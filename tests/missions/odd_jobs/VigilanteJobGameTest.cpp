@@ -53,6 +53,15 @@ protected:
         for (int32_t i = 0; i < Encounter().Count(); ++i) n += Encounter().criminals[static_cast<size_t>(i)].attacking;
         return n;
     }
+    // The process has entered the state since the game began.
+    static bool Visited(const cScriptProcessBase& process, const std::string& state) {
+        const sScriptProcessRecord* record = ScriptProbe().Record(process);
+        if (record == nullptr) return false;
+        for (const sScriptStateVisit& visit : record->visits) {
+            if (state == visit.state && visit.count > 0) return true;
+        }
+        return false;
+    }
     void KillAllCriminals() {
         for (int32_t i = 0; i < Encounter().Count(); ++i) KillPed(Encounter().criminals[static_cast<size_t>(i)].GetPed());
     }
@@ -247,11 +256,36 @@ TEST_F(VigilanteJobGameTest, AConvoyOfOneToACarDrivesAsAChainFleesWhenHitAndIsLe
     const Vehicle lead = Encounter().vehicles[0].vehicle;
     Hurt(lead, 1);
     mRunner.RunFrames(2);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Visited(Encounter().vehicles[static_cast<size_t>(i)], "vigilante::cVigVehicle::Flee"))
+            << "one hit makes every vehicle flee: " << i;
+    }
     lead.SetHealth(60);
     Hurt(lead, 1);
     ASSERT_TRUE(RunUntil([] { return !Encounter().vehicles[0].vehicle.IsValid(); }, 10))
         << "a vehicle below health 70 is left to the world";
     EXPECT_TRUE(Encounter().vehicles[1].IsVehicleAlive());
+}
+
+TEST_F(VigilanteJobGameTest, AnEscapingCarGoesOnlyOnce120UnitsOffAndItsCrewRunsForIt) {
+    ASSERT_TRUE(Launch());
+    // Kind 4's first model seats four: one car for three.
+    ChooseOwnOffer(4, 3, NorthScene());
+    ASSERT_TRUE(RunUntil([] { return Encounter().begun == 1; }, 120));
+    ASSERT_EQ(Encounter().vehicleCount, 1);
+    MovePlayer(Plus(NorthScene(), sFixedVector{40 * kUnit, 0, 0}));
+    ASSERT_TRUE(RunUntil([] { return !Encounter().sceneArea.IsValid(); }, 30));
+    Encounter().CanEscape();
+    mRunner.RunFrames(5);
+    const cVigVehicle& car = Encounter().vehicles[0];
+    EXPECT_EQ(car.escaping, 1);
+    EXPECT_TRUE(car.vehicle.IsValid()) << "held while the player is near";
+    EXPECT_EQ(Encounter().escapes, 0);
+    MovePlayer(Plus(NorthScene(), sFixedVector{0, -400 * kUnit, 0}));
+    ASSERT_TRUE(RunUntil([&] { return !car.vehicle.IsValid(); }, 30)) << "let go 120 units off";
+    ASSERT_TRUE(RunUntil([] { return Encounter().escapes + Encounter().kills == 3; }, 300))
+        << "the crew leaves the car and is gone";
+    EXPECT_EQ(Encounter().escapes, 3);
 }
 
 TEST_F(VigilanteJobGameTest, AModelWithoutSeatsStillGivesItsCriminalsWhoCountAsKilled) {
