@@ -114,14 +114,20 @@ TEST_F(VigilanteJobGameTest, OffersByBlockPlaceApartWithTheirTextsAndClosingWith
     }
 }
 
-TEST_F(VigilanteJobGameTest, NoSceneInReachEndsTheJobAtOnceWithoutAScreen) {
-    // The taxi rank lies on island 1, far from all its rows.
-    bool ended = false;
-    ASSERT_TRUE(Launch("taxi-rank-0", &ended));
-    EXPECT_TRUE(ended);
-    EXPECT_TRUE(ReportIs(false)) << LastReport();
-    EXPECT_EQ(VigilanteComputer().offerCount, 0);
-    EXPECT_EQ(GetVigilanteLevel(), 0);
+TEST_F(VigilanteJobGameTest, NoSceneInReachOrNoIslandEndsTheJobAtOnceWithoutAScreen) {
+    // The taxi rank lies on island 1, far from all its rows; the golf
+    // course lies off every island.
+    for (const char* spot : {"taxi-rank-0", "vigilante-off-island"}) {
+        SCOPED_TRACE(spot);
+        bool ended = false;
+        ASSERT_TRUE(Launch(spot, &ended));
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(ReportIs(false)) << LastReport();
+        EXPECT_EQ(VigilanteComputer().offerCount, 0);
+        EXPECT_EQ(Screen(), nullptr);
+        EXPECT_EQ(GetVigilanteLevel(), 0);
+        Settle();
+    }
 }
 
 TEST_F(VigilanteJobGameTest, AllKilledShowsTheResultAndPassesSeventyFiveFramesLater) {
