@@ -20,6 +20,7 @@
 #include "engine/vehicles/Car.h"
 #include "engine/world/Pickups.h"
 #include "gui/controls/TouchLayer.h"
+#include "gui/frontend/VigilanteApp.h"
 #include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
@@ -29,6 +30,7 @@
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "missions/main/PlayerCarPreserver.h"
+#include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/MissionEnd.h"
@@ -175,6 +177,10 @@ cWorldState cMissionKit::Snapshot() {
     }
     state.Add("HUD", "bars", bars);
     state.Add("HUD", "counters", counters);
+    // The vigilante computer's list is emptied as its screen closes.
+    const sVigilanteComputer& computer = VigilanteComputer();
+    state.Add("vigilante screen", "offers", computer.offerCount);
+    state.Add("vigilante screen", "callback kept", computer.callback.has_value() ? 1 : 0);
 
     const Gui::cGpsRoute& route = Radar().Route();
     state.Add("GPS", "active", route.IsActive() ? 1 : 0);
@@ -462,6 +468,7 @@ private:
             case eKitStep::kFrames: return value + " frames";
             case eKitStep::kEnterVehicleAt: return "enter the vehicle at the point";
             case eKitStep::kFireWait: return "fire the wait on " + std::string(step.state);
+            case eKitStep::kVigilanteChoice: return "vigilante computer closed with choice " + value;
         }
         return "?";
     }
@@ -492,6 +499,19 @@ private:
                     if (!Frame()) return false;
                 }
                 return true;
+            case eKitStep::kVigilanteChoice: {
+                // Answered on the screen as the player would: a tap on the
+                // offer selects it, a second takes it; none backs out.
+                auto* app = dynamic_cast<Gui::cVigilanteApp*>(Pda().GetCurrentApp());
+                if (app == nullptr || Pda().IsSwitchPending()) return false;
+                if (step.value < 0) {
+                    app->GoBack();
+                    return true;
+                }
+                app->TapLine(step.value);
+                if (!Pda().IsSwitchPending()) app->TapLine(step.value);
+                return Pda().IsSwitchPending();
+            }
             default: break;
         }
         if (player == nullptr) return false;

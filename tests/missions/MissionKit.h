@@ -69,6 +69,8 @@ enum class eKitStep : uint8_t {
                       // point (within 10 units of it), his entry heard
     kFireWait,        // the mission's armed wait that calls the member
                       // named in state fires, through its kind's injector
+    kVigilanteChoice, // the vigilante computer's screen answered: the
+                      // offer of index value taken, or (-1) backed out
 };
 
 struct sKitStep {
