@@ -49,6 +49,7 @@
 #include "missions/main/MissionCommandAnswers.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
+#include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
@@ -166,6 +167,7 @@ void WireGameLayers() {
     RegisterEndGameModule();
     RegisterSafehouseSaleModule();
     RegisterTaxiModule();
+    RegisterParamedicModule();
     jaoa01::RegisterJaoA01Module();
     RegisterKenA12Module();
     // The shell keeps the movie's callback: the probe learns of it here.

@@ -16,6 +16,7 @@
 #include "missions/main/MissionCommandAnswers.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
+#include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 
 namespace {
@@ -47,6 +48,7 @@ public:
         RegisterEndGameModule();
         RegisterSafehouseSaleModule();
         RegisterTaxiModule();
+        RegisterParamedicModule();
     }
     void TearDown() override {
         cSeam<iMissionState>::Unregister(mDirector);
