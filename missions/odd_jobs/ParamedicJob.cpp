@@ -206,8 +206,9 @@ void cParamedic::OnEnterState() {
     const sCallbackHandle over = MakeCallback(MVK_SCRIPT_FN(paramedic::cParamedic::SetupOddjobOverTimer));
     player.OnExitVehicle(over);
     if (ambulance.IsValid() && ambulance.IsAlive()) {
-        ambulance.OnInWater(over);
-        ambulance.OnCatchFire(over);
+        const sCallbackHandle lost = MakeCallback(MVK_SCRIPT_FN(paramedic::cParamedic::SetupOddjobOverTimerLost));
+        ambulance.OnInWater(lost);
+        ambulance.OnCatchFire(lost);
     }
 }
 
@@ -592,6 +593,13 @@ void cParamedic::SetupOddjobOverTimer() {
     if (ending) return;
     ending = true;
     SetState(MVK_SCRIPT_FN(paramedic::cParamedic::OddjobOverTimer));
+}
+// A sunk ambulance is in the water only while it goes down: 10 frames on
+// the world no longer says so, so the cause is kept as the event comes.
+void cParamedic::SetupOddjobOverTimerLost() {
+    if (ending) return;
+    burntOrSunk = true;
+    SetupOddjobOverTimer();
 }
 void cParamedic::SetupAmbulanceChecker() { SetState(MVK_SCRIPT_FN(paramedic::cParamedic::AmbulanceChecker)); }
 void cParamedic::SetupSetupOddjobOver() { SetState(MVK_SCRIPT_FN(paramedic::cParamedic::SetupOddjobOver)); }

@@ -164,6 +164,7 @@ public:
     void SetupInitialisePatientsFirstTime();
     void SetupReset();
     void SetupOddjobOverTimer();
+    void SetupOddjobOverTimerLost();
     void SetupAmbulanceChecker();
     void SetupSetupOddjobOver();
 

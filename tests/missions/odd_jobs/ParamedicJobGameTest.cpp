@@ -1,0 +1,318 @@
+// The paramedic job in the game on the sample city, launched through the
+// director with the player in an ambulance beside hospital 0:
+// - a level: the hospital, the patients on their slots, the meter, the HUD
+//   and the siren;
+// - a delivery pays 10 and the others stop while one rides;
+// - a flatline at the hospital holds the delivery;
+// - a meter that runs out ends the level with its patients dead;
+// - the ends by a table, the start without an ambulance, and a quit
+//   through the vehicle starter, which gives the HUD and the siren back;
+// - the mission kit's runs over the job.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/ProgressRecord.h"
+#include "missions/main/AmbientMissions.h"
+#include "script/runtime/HelpText.h"
+#include "script/runtime/PdaScriptCommands.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/missions/odd_jobs/ParamedicJobTestWorld.h"
+
+namespace {
+
+using paramedic::cParamedic;
+using paramedic::cPatient;
+
+class ParamedicJobGameTest : public cParamedicJobTestWorld {
+protected:
+    bool PatientEntered(const cPatient& patient, const std::string& state) const {
+        const sScriptProcessRecord* record = ScriptProbe().Record(patient);
+        if (record == nullptr) return false;
+        for (const sScriptStateVisit& visit : record->visits) {
+            if (state == visit.state) return visit.count > 0;
+        }
+        return false;
+    }
+};
+
+TEST_F(ParamedicJobGameTest, ALevelTakesTheNearestHospitalPatientsOnFourSlotsAndItsMeter) {
+    ASSERT_TRUE(Launch());
+    cParamedic& job = Job();
+    EXPECT_EQ(job.hospital, 0);
+    EXPECT_GE(job.patientCount, 2);
+    EXPECT_LE(job.patientCount, 4);
+    EXPECT_EQ(std::count(job.coolDowns.begin(), job.coolDowns.end(), 1), 4);
+    const sFixedVector drop = paramedic::kHospitals[0].position;
+    int32_t total = 0;
+    for (int32_t i = 0; i < paramedic::kSlots; ++i) {
+        const auto& point = paramedic::kSpawnPointTable[0][static_cast<size_t>(job.slotPoints[static_cast<size_t>(i)])];
+        EXPECT_EQ(job.slotPositions[static_cast<size_t>(i)].x, point.position.x);
+        EXPECT_EQ(job.coolDowns[static_cast<size_t>(job.slotPoints[static_cast<size_t>(i)])], 1);
+        if (i >= job.patientCount) continue;
+        total += paramedic::MeterShare(
+            static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(DistanceSquared(drop, point.position)))));
+        const cPatient& patient = job.patients[static_cast<size_t>(i)];
+        EXPECT_TRUE(patient.IsWaiting()) << i;
+        EXPECT_TRUE(patient.patientBlip.IsValid()) << i;
+    }
+    EXPECT_EQ(job.meterTotal, paramedic::MeterStart(total));
+    EXPECT_TRUE(job.healthMeter.bar.IsValid());
+    EXPECT_TRUE(IsHudInParamedicMode());
+    EXPECT_TRUE(mAmbulance.IsSirenOn());
+    // One point a second.
+    const int32_t before = job.healthMeter.value;
+    mRunner.RunFrames(65);
+    if (before >= 2) {
+        EXPECT_EQ(job.healthMeter.value, before - 2);
+    }
+}
+
+TEST_F(ParamedicJobGameTest, ADeliveryPaysTenWhileTheOthersStop) {
+    ASSERT_TRUE(Launch());
+    cParamedic& job = Job();
+    const int32_t money = Player().GetMoney();
+    const int32_t rider = BoardFirstPatient();
+    ASSERT_GE(rider, 0);
+    mRunner.RunFrames(2);
+    EXPECT_TRUE(HasPatient());
+    EXPECT_TRUE(job.hospitalBlip.IsValid());
+    for (int32_t i = 0; i < job.patientCount; ++i) {
+        if (i == rider) continue;
+        EXPECT_TRUE(PatientEntered(job.patients[static_cast<size_t>(i)], "paramedic::cPatient::Clear")) << i;
+    }
+    PlaceAmbulance(paramedic::kHospitals[0].position);
+    cPatient& patient = job.patients[static_cast<size_t>(rider)];
+    for (int32_t i = 0; i < 60 && !patient.delivered; ++i) mRunner.RunFrames(1);
+    ASSERT_TRUE(patient.delivered);
+    EXPECT_EQ(job.saved, 1);
+    EXPECT_EQ(Player().GetMoney(), money + 10);
+    EXPECT_FALSE(HasPatient());
+    EXPECT_EQ(paramedic::StoredRate(), paramedic::RescueRate(1, job.patientCount, job.rateSum, job.levelInGroup));
+}
+
+TEST_F(ParamedicJobGameTest, AFlatlineAtTheHospitalHoldsTheDeliveryWithItsTexts) {
+    ASSERT_TRUE(Launch());
+    cParamedic& job = Job();
+    const int32_t rider = BoardFirstPatient();
+    ASSERT_GE(rider, 0);
+    mRunner.RunFrames(2);
+    const uint32_t helps = HelpTextCount();
+    ForceFlatline();
+    for (int32_t i = 0; i < 10 && !IsFlatlining(); ++i) mRunner.RunFrames(1);
+    ASSERT_TRUE(IsFlatlining());
+    mRunner.RunFrames(2);
+    EXPECT_GT(HelpTextCount(), helps);
+    EXPECT_EQ(LastHelpText().textId, paramedic::cFlatlineHelpText::kFirstFlatlineHelp);
+    EXPECT_TRUE(job.flatlineHelp.helpShown);
+    PlaceAmbulance(paramedic::kHospitals[0].position);
+    cPatient& patient = job.patients[static_cast<size_t>(rider)];
+    for (int32_t i = 0; i < 20 && !PatientEntered(patient, "paramedic::cPatient::AtHospital"); ++i) {
+        mRunner.RunFrames(1);
+    }
+    EXPECT_TRUE(PatientEntered(patient, "paramedic::cPatient::AtHospital"));
+    EXPECT_FALSE(patient.delivered) << "held while the heart is stopped";
+    EXPECT_EQ(job.saved, 0);
+}
+
+TEST_F(ParamedicJobGameTest, AMeterThatRunsOutKillsThePatientsAndTheLevelEnds) {
+    ASSERT_TRUE(Launch());
+    cParamedic& job = Job();
+    const int32_t level = paramedic::StoredLevel();
+    Mark();
+    job.healthMeter.Start(0);
+    mRunner.RunFrames(29);
+    EXPECT_FALSE(job.outOfTime);
+    mRunner.RunFrames(2);
+    EXPECT_TRUE(job.outOfTime) << "a meter of 0 runs out 30 frames after its start";
+    ASSERT_TRUE(RunUntilEntered("paramedic::cParamedic::CheckProgress", 60, false));
+    EXPECT_EQ(job.dead, job.patientCount);
+    EXPECT_EQ(paramedic::StoredLevel(), level + 1);
+    ASSERT_TRUE(RunUntilEntered("paramedic::cParamedic::FindClosestHospital", 240));
+}
+
+// The ends: each row ends the job from a running level with its report,
+// and the HUD and the ambulance are given back.
+TEST_F(ParamedicJobGameTest, TheEndsByTheirTable) {
+    enum class eEnd { kLeave, kSink, kDeath, kArrest };
+    const struct {
+        const char* name;
+        eEnd end;
+        uint32_t kind;
+        uint32_t text;
+    } rows[] = {
+        {"leaving the ambulance", eEnd::kLeave, 2, paramedic::kTextLeftAmbulance},
+        {"sinking it", eEnd::kSink, 2, paramedic::kTextAmbulanceWrecked},
+        {"death", eEnd::kDeath, 0, 0},
+        {"arrest", eEnd::kArrest, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Launch());
+        switch (row.end) {
+            case eEnd::kLeave:
+                LeaveAmbulance();
+                mRunner.RunFrames(9);
+                EXPECT_TRUE(IsJobRunning()) << "the end comes 10 frames after";
+                break;
+            case eEnd::kSink: SinkAmbulance(); break;
+            case eEnd::kDeath: KillPlayer(); break;
+            case eEnd::kArrest: BustPlayer(); break;
+        }
+        const size_t reports = ScriptProbe().MissionEnds().size();
+        for (int32_t i = 0; i < 400 && IsJobRunning(); ++i) mRunner.RunFrames(1);
+        ASSERT_EQ(ScriptProbe().MissionEnds().size(), reports + 1);
+        const sProbeMissionEnd end = ScriptProbe().MissionEnds().back();
+        EXPECT_FALSE(end.passed);
+        EXPECT_EQ(end.kind, row.kind);
+        EXPECT_EQ(end.textId, row.text);
+        SettleAfterEnd();
+        EXPECT_FALSE(IsHudInParamedicMode());
+        if (mAmbulance.IsValid()) {
+            EXPECT_FALSE(mAmbulance.IsSirenOn());
+        }
+        mAmbulance.Reset();
+    }
+}
+
+// A level's end by the meter at the group's end and after the 100th level:
+// the medal judged on the group's rate, the counter back to 1 after 100;
+// leaving the ambulance in the delay after the judgement ends the job only
+// at Reset.
+TEST_F(ParamedicJobGameTest, AGroupEndJudgesTheMedalAndLeavingInItsDelayEndsAtReset) {
+    const struct {
+        int32_t level;
+        int32_t rate;
+        int32_t counterAfter;
+        int32_t rateAfter;
+        int32_t groupRate;
+        int32_t medal;
+    } rows[] = {
+        // Four levels at 100, the fifth with none delivered: 80, medal 2.
+        {4, 100, 5, 80, 80, 2},
+        // A lower rate's medal is not awarded over a higher one.
+        {99, 50, 1, 0, 40, 2},
+    };
+    ASSERT_EQ(GetActivityMedalLevel(paramedic::kMedalActivity), 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.level);
+        paramedic::StoreLevel(row.level);
+        paramedic::StoreRate(row.rate);
+        ASSERT_TRUE(Launch());
+        cParamedic& job = Job();
+        job.healthMeter.Start(0);
+        ASSERT_TRUE(RunUntilEntered("paramedic::cParamedic::MedalDelay", 200));
+        EXPECT_EQ(paramedic::StoredLevel(), row.counterAfter);
+        EXPECT_EQ(paramedic::StoredRate(), row.rateAfter);
+        EXPECT_EQ(cProgressRecord::GetParamedicValue(2), row.groupRate);
+        EXPECT_EQ(GetActivityMedalLevel(paramedic::kMedalActivity), row.medal);
+        EXPECT_TRUE(job.betweenLevels);
+        const size_t reports = ScriptProbe().MissionEnds().size();
+        LeaveAmbulance();
+        int32_t frames = 0;
+        for (; frames < 300 && ScriptProbe().MissionEnds().size() == reports; ++frames) mRunner.RunFrames(1);
+        EXPECT_GE(frames, 175) << "no end during the delay";
+        EXPECT_LE(frames, 185) << "the end at Reset";
+        for (int32_t i = 0; i < 30 && IsJobRunning(); ++i) mRunner.RunFrames(1);
+        ASSERT_EQ(ScriptProbe().MissionEnds().size(), reports + 1);
+        EXPECT_EQ(ScriptProbe().MissionEnds().back().kind, 2u);
+        EXPECT_EQ(ScriptProbe().MissionEnds().back().textId, paramedic::kTextLeftAmbulance);
+        SettleAfterEnd();
+        mAmbulance.Reset();
+    }
+}
+
+TEST_F(ParamedicJobGameTest, NoAmbulanceWhenTheModelsLoadIsAQuietEnd) {
+    mRunner.RequestMission(paramedic::kMissionId);
+    sProbeMissionEnd end;
+    ASSERT_TRUE(RunUntilReport(end, 200));
+    EXPECT_FALSE(end.passed);
+    EXPECT_EQ(end.kind, 1u);
+    EXPECT_EQ(end.textId, 0u);
+    SettleAfterEnd();
+    EXPECT_FALSE(IsHudInParamedicMode());
+}
+
+// The starter's quit watcher reports the quit and stops the module
+// without the job's own end: the module's stop gives back the HUD's
+// weapon select and the siren.
+TEST_F(ParamedicJobGameTest, AQuitThroughTheStarterGivesTheHudAndTheSirenBack) {
+    cAmbientCarMission& starter = MissionDirector().AmbientCar();
+    ASSERT_TRUE(SeatPlayer());
+    starter.OnEnterCar();
+    ASSERT_EQ(starter.MatchedMission(), paramedic::kMissionId);
+    starter.StartActivity();
+    for (int32_t i = 0; i < 30 && !IsJobRunning(); ++i) mRunner.RunFrames(1);
+    ASSERT_TRUE(IsJobRunning());
+    ASSERT_TRUE(RunUntilEntered("paramedic::cParamedic::FindClosestHospital", 200));
+    mRunner.RunFrames(5);
+    ASSERT_TRUE(IsHudInParamedicMode());
+    ASSERT_TRUE(mAmbulance.IsSirenOn());
+    ASSERT_TRUE(HasHudQuitCallback());
+    const size_t reports = ScriptProbe().MissionEnds().size();
+    FireHudQuitCallback();
+    for (int32_t i = 0; i < 60 && IsJobRunning(); ++i) mRunner.RunFrames(1);
+    ASSERT_EQ(ScriptProbe().MissionEnds().size(), reports + 1);
+    const sProbeMissionEnd end = ScriptProbe().MissionEnds().back();
+    EXPECT_EQ(end.kind, 1u);
+    EXPECT_EQ(end.textId, 0u);
+    SettleAfterEnd();
+    EXPECT_FALSE(IsJobRunning());
+    EXPECT_FALSE(IsHudInParamedicMode());
+    EXPECT_FALSE(mAmbulance.IsSirenOn());
+}
+
+// The kit: the job asked for with the player in the ambulance, its first
+// level's patients waiting, the ambulance left and the job's end.
+class ParamedicJobKitGameTest : public cParamedicJobTestWorld {
+protected:
+    void SetUp() override {
+        cParamedicJobTestWorld::SetUp();
+        ASSERT_TRUE(SeatPlayer());
+        mRunner.RunFrames(2);
+        ScriptProbe().ClearMissionEnds();
+    }
+    sKitMission Mission() {
+        size_t n = 0;
+        mSteps[n++] = {.kind = eKitStep::kAwaitState, .state = "paramedic::cParamedic::FindClosestHospital", .limit = 60};
+        mSteps[n++] = {.kind = eKitStep::kAwaitState, .state = "paramedic::cParamedic::InitialisePatients", .limit = 200};
+        mSteps[n++] = {.kind = eKitStep::kVehicleOut};
+        mSteps[n++] = {.kind = eKitStep::kAwaitState, .state = "paramedic::cParamedic::OddjobOver", .limit = 60};
+        sKitMission mission;
+        mission.missionId = paramedic::kMissionId;
+        mission.pass = std::span<const sKitStep>(mSteps.data(), n);
+        mission.passReport = {false, 2, paramedic::kTextLeftAmbulance};
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        mission.seed = 5;
+        return mission;
+    }
+    void RunDerived(std::initializer_list<cMissionKit::eRun> kinds) {
+        const sKitMission mission = Mission();
+        cMissionKit kit(mRunner);
+        cMissionKit::sPassTrace trace;
+        std::vector<std::string> failures = kit.RunPass(mission, &trace);
+        ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+        for (const cMissionKit::sRun& run : cMissionKit::Derive(mission, trace)) {
+            if (std::find(kinds.begin(), kinds.end(), run.kind) == kinds.end()) continue;
+            std::vector<std::string> more = kit.Run(mission, run);
+            failures.insert(failures.end(), more.begin(), more.end());
+        }
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+
+    std::array<sKitStep, 4> mSteps{};
+};
+
+TEST_F(ParamedicJobKitGameTest, ThePassAndTheRunsWithWaitsFiredAtRandom) { RunDerived({cMissionKit::eRun::kRandom}); }
+TEST_F(ParamedicJobKitGameTest, DeathAfterEveryStateEntered) { RunDerived({cMissionKit::eRun::kDeath}); }
+TEST_F(ParamedicJobKitGameTest, ArrestAfterEveryStateEntered) { RunDerived({cMissionKit::eRun::kArrest}); }
+
+}  // namespace
