@@ -279,8 +279,11 @@ protected:
         mRunner.RunFrames(2);
         ScriptProbe().ClearMissionEnds();
     }
-    sKitMission Mission() {
+    // From the ambulance at the start; on foot, an ambulance is made beside
+    // the player as the job is asked for, before its models are in.
+    sKitMission Mission(bool onFoot) {
         size_t n = 0;
+        if (onFoot) mSteps[n++] = {.kind = eKitStep::kVehicleIn, .value = paramedic::kAmbulanceModel};
         mSteps[n++] = {.kind = eKitStep::kAwaitState, .state = "paramedic::cParamedic::FindClosestHospital", .limit = 60};
         mSteps[n++] = {.kind = eKitStep::kAwaitState, .state = "paramedic::cParamedic::InitialisePatients", .limit = 200};
         mSteps[n++] = {.kind = eKitStep::kVehicleOut};
@@ -294,8 +297,12 @@ protected:
         mission.seed = 5;
         return mission;
     }
-    void RunDerived(std::initializer_list<cMissionKit::eRun> kinds) {
-        const sKitMission mission = Mission();
+    void RunDerived(std::initializer_list<cMissionKit::eRun> kinds, bool onFoot = false) {
+        if (onFoot) {
+            LeaveAmbulance();
+            mRunner.RunFrames(5);
+        }
+        const sKitMission mission = Mission(onFoot);
         cMissionKit kit(mRunner);
         cMissionKit::sPassTrace trace;
         std::vector<std::string> failures = kit.RunPass(mission, &trace);
@@ -308,11 +315,17 @@ protected:
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     }
 
-    std::array<sKitStep, 4> mSteps{};
+    std::array<sKitStep, 5> mSteps{};
 };
 
+// A quit fired at random leaves the player in his ambulance, as the launch
+// found him.
 TEST_F(ParamedicJobKitGameTest, ThePassAndTheRunsWithWaitsFiredAtRandom) { RunDerived({cMissionKit::eRun::kRandom}); }
-TEST_F(ParamedicJobKitGameTest, DeathAfterEveryStateEntered) { RunDerived({cMissionKit::eRun::kDeath}); }
+
+// A death puts the player back on foot: he starts on foot beside the
+// ambulance, so that the world he comes back to is the one the launch found.
+TEST_F(ParamedicJobKitGameTest, DeathAfterEveryStateEntered) { RunDerived({cMissionKit::eRun::kDeath}, true); }
+
 TEST_F(ParamedicJobKitGameTest, ArrestAfterEveryStateEntered) { RunDerived({cMissionKit::eRun::kArrest}); }
 
 }  // namespace
