@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "engine/core/ProgressRecord.h"
+#include "engine/peds/PlayerInput.h"
+#include "gui/controls/Pads.h"
+#include "gui/hud/ParamedicApp.h"
 #include "missions/main/AmbientMissions.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/PdaScriptCommands.h"
@@ -33,6 +36,17 @@ using paramedic::cPatient;
 
 class ParamedicJobGameTest : public cParamedicJobTestWorld {
 protected:
+    // The watcher looks for a patient again every 150 frames.
+    static constexpr int32_t cRandomFlatlineRecheck() { return paramedic::cRandomFlatline::kNoPatientFrames; }
+    static bool IsObjective(uint16_t id) {
+        const uint16_t* text = ScriptTextById(id);
+        const MessageLog::sNode* head = HUDText::Log().Head();
+        if (text == nullptr || head == nullptr || head->Text() == nullptr || head->Text()->GetString() == nullptr) {
+            return false;
+        }
+        return std::u16string(reinterpret_cast<const char16_t*>(text)) ==
+               reinterpret_cast<const char16_t*>(head->Text()->GetString());
+    }
     bool PatientEntered(const cPatient& patient, const std::string& state) const {
         const sScriptProcessRecord* record = ScriptProbe().Record(patient);
         if (record == nullptr) return false;
@@ -40,6 +54,17 @@ protected:
             if (state == visit.state) return visit.count > 0;
         }
         return false;
+    }
+    // Ten presses of the pad's shock button, a frame apart.
+    void ShockTenTimes() {
+        const cMainPad* pad = cMainPad::Get(0);
+        ASSERT_NE(pad, nullptr);
+        const uint16_t mask = pad->ControlMap().Mask(Gui::cParamedicApp::kShockAction);
+        for (int32_t tap = 0; tap < Gui::cParamedicApp::kPressesToRevive; ++tap) {
+            PadInput().InjectButtons(0, mask);
+            mRunner.RunFrames(1);
+            mRunner.RunFrames(1);
+        }
     }
 };
 
@@ -98,7 +123,7 @@ TEST_F(ParamedicJobGameTest, ADeliveryPaysTenWhileTheOthersStop) {
     EXPECT_EQ(paramedic::StoredRate(), paramedic::RescueRate(1, job.patientCount, job.rateSum, job.levelInGroup));
 }
 
-TEST_F(ParamedicJobGameTest, AFlatlineAtTheHospitalHoldsTheDeliveryWithItsTexts) {
+TEST_F(ParamedicJobGameTest, AFlatlineAtTheHospitalHoldsTheDeliveryUntilRevivedAndBroughtBack) {
     ASSERT_TRUE(Launch());
     cParamedic& job = Job();
     const int32_t rider = BoardFirstPatient();
@@ -112,7 +137,8 @@ TEST_F(ParamedicJobGameTest, AFlatlineAtTheHospitalHoldsTheDeliveryWithItsTexts)
     EXPECT_GT(HelpTextCount(), helps);
     EXPECT_EQ(LastHelpText().textId, paramedic::cFlatlineHelpText::kFirstFlatlineHelp);
     EXPECT_TRUE(job.flatlineHelp.helpShown);
-    PlaceAmbulance(paramedic::kHospitals[0].position);
+    const sFixedVector drop = paramedic::kHospitals[0].position;
+    PlaceAmbulance(drop);
     cPatient& patient = job.patients[static_cast<size_t>(rider)];
     for (int32_t i = 0; i < 20 && !PatientEntered(patient, "paramedic::cPatient::AtHospital"); ++i) {
         mRunner.RunFrames(1);
@@ -120,6 +146,90 @@ TEST_F(ParamedicJobGameTest, AFlatlineAtTheHospitalHoldsTheDeliveryWithItsTexts)
     EXPECT_TRUE(PatientEntered(patient, "paramedic::cPatient::AtHospital"));
     EXPECT_FALSE(patient.delivered) << "held while the heart is stopped";
     EXPECT_EQ(job.saved, 0);
+    // Moved off meanwhile, revived: he must be brought back within 5 units.
+    PlaceAmbulance({drop.x + kFixedOne * 30, drop.y, drop.z});
+    mRunner.RunFrames(2);
+    ShockTenTimes();
+    ASSERT_FALSE(IsFlatlining()) << "ten taps end it";
+    mRunner.RunFrames(2);
+    EXPECT_TRUE(PatientEntered(patient, "paramedic::cPatient::StillAtHospitalCheck"));
+    EXPECT_TRUE(patient.dropOffBlip.IsValid());
+    EXPECT_FALSE(patient.delivered);
+    PlaceAmbulance(drop);
+    for (int32_t i = 0; i < 30 && !patient.delivered; ++i) mRunner.RunFrames(1);
+    EXPECT_TRUE(patient.delivered);
+    EXPECT_EQ(job.saved, 1);
+}
+
+// A riding patient's heart stops at random, never sooner than 800 frames
+// after he boarded; a flatline of more than 300 frames kills him. The help
+// shows at the job's first flatline only, the objective at every one.
+TEST_F(ParamedicJobGameTest, HeartsStopAtRandomFromFrame800AndALongFlatlineKills) {
+    ASSERT_TRUE(Launch());
+    cParamedic& job = Job();
+    job.healthMeter.value = 10000;
+    const int32_t rider = BoardFirstPatient();
+    ASSERT_GE(rider, 0);
+    int32_t frames = 0;
+    for (; frames < 1100 && !IsFlatlining(); ++frames) mRunner.RunFrames(1);
+    ASSERT_TRUE(IsFlatlining());
+    EXPECT_GE(frames, 800);
+    EXPECT_LE(frames, 900 + cRandomFlatlineRecheck());
+    mRunner.RunFrames(2);
+    EXPECT_TRUE(IsObjective(paramedic::kTextRevive));
+    EXPECT_EQ(LastHelpText().textId, paramedic::cFlatlineHelpText::kFirstFlatlineHelp);
+    const cPatient& patient = job.patients[static_cast<size_t>(rider)];
+    const Ped body = patient.patient;
+    mRunner.RunFrames(300);
+    EXPECT_FALSE(body.IsValid() && body.IsAlive()) << "dead after 300 frames";
+    EXPECT_EQ(job.dead, 1);
+    // The next one's flatline: the objective again, the help not.
+    if (job.patientCount - job.dead < 1) return;
+    const int32_t next = BoardFirstPatient();
+    ASSERT_GE(next, 0);
+    mRunner.RunFrames(2);
+    const uint32_t helps = HelpTextCount();
+    ForceFlatline();
+    mRunner.RunFrames(4);
+    ASSERT_TRUE(IsFlatlining());
+    EXPECT_TRUE(IsObjective(paramedic::kTextRevive));
+    EXPECT_EQ(HelpTextCount(), helps) << "help 351 once a job";
+}
+
+// Patients: none waves unseen; one left behind walks back; one the world
+// removes counts as dead.
+TEST_F(ParamedicJobGameTest, PatientsWaveWhenSeenWalkBackWhenLeftAndDieWhenTheWorldRemovesThem) {
+    ASSERT_TRUE(Launch());
+    cParamedic& job = Job();
+    mRunner.RunFrames(40);
+    for (int32_t i = 0; i < job.patientCount; ++i) {
+        const cPatient& patient = job.patients[static_cast<size_t>(i)];
+        if (!PatientEntered(patient, "paramedic::cPatient::PatientOnscreen")) {
+            EXPECT_FALSE(PatientEntered(patient, "paramedic::cPatient::Wave")) << "unseen patient " << i << " waved";
+        }
+    }
+    cPatient& first = job.patients[0];
+    ASSERT_TRUE(first.IsWaiting());
+    PlaceAmbulance({first.spawnPosition.x + kFixedOne * 4, first.spawnPosition.y, 0});
+    mRunner.RunFrames(1);
+    first.SetState(MVK_SCRIPT_FN(paramedic::cPatient::AmbulanceHasArrived));
+    EXPECT_TRUE(first.voicePlayed);
+    EXPECT_EQ(first.previousVoiceLine, first.voiceLine);
+    const int32_t line = first.voiceLine;
+    PlaceAmbulance({first.spawnPosition.x + kFixedOne * 25, first.spawnPosition.y, 0});
+    for (int32_t i = 0; i < 10 && !PatientEntered(first, "paramedic::cPatient::LeftPatientBehind"); ++i) {
+        mRunner.RunFrames(1);
+    }
+    EXPECT_TRUE(PatientEntered(first, "paramedic::cPatient::LeftPatientBehind"));
+    PlaceAmbulance({first.spawnPosition.x + kFixedOne * 4, first.spawnPosition.y, 0});
+    mRunner.RunFrames(3);
+    EXPECT_EQ(first.voiceLine, line) << "the greeting once a patient";
+    // The world's clean-up of the second.
+    cPatient& second = job.patients[1];
+    ASSERT_TRUE(second.IsWaiting());
+    second.SetupGameCleansUp();
+    for (int32_t i = 0; i < 10 && job.dead == 0; ++i) mRunner.RunFrames(1);
+    EXPECT_EQ(job.dead, 1);
 }
 
 TEST_F(ParamedicJobGameTest, AMeterThatRunsOutKillsThePatientsAndTheLevelEnds) {
@@ -156,6 +266,8 @@ TEST_F(ParamedicJobGameTest, TheEndsByTheirTable) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(Launch());
+        std::vector<Ped> waiting;
+        for (int32_t i = 0; i < Job().patientCount; ++i) waiting.push_back(Job().patients[static_cast<size_t>(i)].patient);
         switch (row.end) {
             case eEnd::kLeave:
                 LeaveAmbulance();
@@ -173,6 +285,8 @@ TEST_F(ParamedicJobGameTest, TheEndsByTheirTable) {
         EXPECT_FALSE(end.passed);
         EXPECT_EQ(end.kind, row.kind);
         EXPECT_EQ(end.textId, row.text);
+        for (const Ped& patient : waiting) EXPECT_FALSE(patient.IsValid() && patient.IsAlive()) << "patients killed";
+        waiting.clear();
         SettleAfterEnd();
         EXPECT_FALSE(IsHudInParamedicMode());
         if (mAmbulance.IsValid()) {
