@@ -1,10 +1,13 @@
 // The paramedic job in the game on the sample city, launched through the
 // director with the player in an ambulance beside hospital 0:
 // - a level: the hospital, the patients on their slots, the meter, the HUD
-//   and the siren;
+//   and the siren; far from every hospital, the trigger and the blip;
 // - a delivery pays 10 and the others stop while one rides;
-// - a flatline at the hospital holds the delivery;
-// - a meter that runs out ends the level with its patients dead;
+// - flatlines: at the hospital they hold the delivery until revived and
+//   brought back, they come from frame 800 and a long one kills;
+// - the patients' waving, walking back and the world's clean-up;
+// - a meter that runs out ends the level with its patients dead, and the
+//   next level's slots skip its points; group ends judge the medal;
 // - the ends by a table, the start without an ambulance, and a quit
 //   through the vehicle starter, which gives the HUD and the siren back;
 // - the mission kit's runs over the job.
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameStats.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/PlayerInput.h"
 #include "gui/controls/Pads.h"
@@ -36,6 +41,12 @@ using paramedic::cPatient;
 
 class ParamedicJobGameTest : public cParamedicJobTestWorld {
 protected:
+    // The statistics word of the odd jobs' earnings.
+    static uint32_t Earnings() {
+        uint32_t value = 0;
+        std::memcpy(&value, cProgressRecord::GetStatsSection() + stats::kOddJobEarnings, sizeof(value));
+        return value;
+    }
     // The watcher looks for a patient again every 150 frames.
     static constexpr int32_t cRandomFlatlineRecheck() { return paramedic::cRandomFlatline::kNoPatientFrames; }
     static bool IsObjective(uint16_t id) {
@@ -100,10 +111,32 @@ TEST_F(ParamedicJobGameTest, ALevelTakesTheNearestHospitalPatientsOnFourSlotsAnd
     }
 }
 
+// Farther than 500 units from every hospital the job waits at the nearest
+// one's trigger with its blip, its route and its text.
+TEST_F(ParamedicJobGameTest, FarFromTheHospitalsTheJobWaitsAtTheNearestOnesTrigger) {
+    ASSERT_TRUE(SeatPlayer());
+    mAmbulance.SetPosition(PlanPoint("range-entrance"), 0, 1);
+    mRunner.RunFrames(2);
+    mRunner.RequestMission(paramedic::kMissionId);
+    for (int32_t i = 0; i < 60 && !IsJobRunning(); ++i) mRunner.RunFrames(1);
+    ASSERT_TRUE(RunUntilEntered("paramedic::cParamedic::HospitalBlipFirstTime", 120));
+    cParamedic& job = Job();
+    EXPECT_EQ(job.hospital, 3);
+    EXPECT_TRUE(job.hospitalBlip.IsValid());
+    EXPECT_TRUE(IsObjective(paramedic::kTextDriveToHospitalArea));
+    mRunner.RunFrames(30);
+    EXPECT_FALSE(Entered("paramedic::cParamedic::CreatePatientsTimer"));
+    PlaceAmbulance(PlanPoint("paramedic-patient-3-0"));
+    ASSERT_TRUE(RunUntilEntered("paramedic::cParamedic::InitialisePatients", 120, false));
+    EXPECT_FALSE(job.hospitalBlip.IsValid());
+    EXPECT_GE(job.patientCount, 2);
+}
+
 TEST_F(ParamedicJobGameTest, ADeliveryPaysTenWhileTheOthersStop) {
     ASSERT_TRUE(Launch());
     cParamedic& job = Job();
     const int32_t money = Player().GetMoney();
+    const uint32_t earnings = Earnings();
     const int32_t rider = BoardFirstPatient();
     ASSERT_GE(rider, 0);
     mRunner.RunFrames(2);
@@ -119,6 +152,7 @@ TEST_F(ParamedicJobGameTest, ADeliveryPaysTenWhileTheOthersStop) {
     ASSERT_TRUE(patient.delivered);
     EXPECT_EQ(job.saved, 1);
     EXPECT_EQ(Player().GetMoney(), money + 10);
+    EXPECT_EQ(Earnings(), earnings + 10);
     EXPECT_FALSE(HasPatient());
     EXPECT_EQ(paramedic::StoredRate(), paramedic::RescueRate(1, job.patientCount, job.rateSum, job.levelInGroup));
 }
@@ -236,6 +270,7 @@ TEST_F(ParamedicJobGameTest, AMeterThatRunsOutKillsThePatientsAndTheLevelEnds) {
     ASSERT_TRUE(Launch());
     cParamedic& job = Job();
     const int32_t level = paramedic::StoredLevel();
+    const auto used = job.slotPoints;
     Mark();
     job.healthMeter.Start(0);
     mRunner.RunFrames(29);
@@ -246,6 +281,13 @@ TEST_F(ParamedicJobGameTest, AMeterThatRunsOutKillsThePatientsAndTheLevelEnds) {
     EXPECT_EQ(job.dead, job.patientCount);
     EXPECT_EQ(paramedic::StoredLevel(), level + 1);
     ASSERT_TRUE(RunUntilEntered("paramedic::cParamedic::FindClosestHospital", 240));
+    // The next level's slots skip the points of this one.
+    EXPECT_EQ(job.hospital, 0);
+    for (int32_t point : job.slotPoints) {
+        EXPECT_EQ(std::count(used.begin(), used.end(), point), 0) << point;
+        EXPECT_EQ(job.coolDowns[static_cast<size_t>(point)], 1);
+    }
+    for (int32_t point : used) EXPECT_EQ(job.coolDowns[static_cast<size_t>(point)], 2) << point;
 }
 
 // The ends: each row ends the job from a running level with its report,
