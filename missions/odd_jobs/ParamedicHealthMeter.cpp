@@ -104,8 +104,7 @@ void cFlatlineHelpText::ClearPrints() {
 
 void cPickUpPatientHelpText::Arm(int32_t frames) {
     ClearCallbacks();
-    WaitFrames(frames,
-               MakeCallback(MVK_SCRIPT_FN(paramedic::cPickUpPatientHelpText::SetupPickUpPatientHelpText)));
+    WaitFrames(frames, MakeCallback(MVK_SCRIPT_FN(paramedic::cPickUpPatientHelpText::SetupPickUpPatientHelpText)));
 }
 
 void cPickUpPatientHelpText::SetupPickUpPatientHelpText() {

@@ -25,6 +25,8 @@ constexpr int32_t U(double units) { return static_cast<int32_t>(units * kFixedOn
 
 }  // namespace
 
+// Drop-off point, entrance with the door's heading, inside point; the
+// entrances of hospitals 1 and 3 and the inside of 3 are exact raw values.
 const std::array<sHospital, kHospitalCount> kHospitals{{
     {{U(-1181.25), U(-365), 0}, {U(-1182.75), U(-360), 0}, 180, {U(-1182.75), U(-355), 0}},
     {{U(-1827.5), U(1125), 0}, {-7530823, 4643758, 0}, 135, {U(-1842.5), U(1136.25), 0}},
@@ -32,58 +34,47 @@ const std::array<sHospital, kHospitalCount> kHospitals{{
     {{U(258.75), U(-288.25), 0}, {1136640, -1201971, 11059}, -90, {1167360, -1201971, 11059}},
 }};
 
+// Each hospital's 22 patient points in index order, with their headings.
 const std::array<std::array<sSpawnPoint, kSpawnPoints>, kHospitalCount> kSpawnPointTable{{
     {{
-        {{U(-1300), U(-640), 0}, 0}, {{U(-1060), U(-355), 0}, 180},
-        {{U(-1050), U(-480), 0}, 0}, {{U(-1510), U(-410), 0}, 0},
-        {{U(-1125), U(-30), 0}, 270}, {{U(-1807.5), U(-520), 0}, 270},
-        {{U(-1880), U(-590), 0}, 270}, {{U(-1760), U(-280), 0}, 270},
-        {{U(-2050), U(-305), 0}, 90}, {{U(-1715), U(130), 0}, 0},
-        {{U(-1110), U(-730), 0}, 270}, {{U(-1020), U(-590), 0}, 180},
-        {{U(-2073.75), U(-730), 0}, 90}, {{U(-1870), U(-650), 0}, 0},
-        {{U(-1690), U(-240), 0}, 0}, {{U(-2040), U(-400), 0}, 0},
-        {{U(-2110), U(-110), 0}, 90}, {{U(-2010), U(-70), 0}, 0},
-        {{U(-1480), U(200), 0}, 180}, {{U(-1350), U(-30), 0}, 180},
-        {{U(-1580), U(-220), 0}, 180}, {{U(-1870), U(-80), 0}, 0},
+        {{U(-1300), U(-640), 0}, 0},     {{U(-1060), U(-355), 0}, 180}, {{U(-1050), U(-480), 0}, 0},
+        {{U(-1510), U(-410), 0}, 0},     {{U(-1125), U(-30), 0}, 270},  {{U(-1807.5), U(-520), 0}, 270},
+        {{U(-1880), U(-590), 0}, 270},   {{U(-1760), U(-280), 0}, 270}, {{U(-2050), U(-305), 0}, 90},
+        {{U(-1715), U(130), 0}, 0},      {{U(-1110), U(-730), 0}, 270}, {{U(-1020), U(-590), 0}, 180},
+        {{U(-2073.75), U(-730), 0}, 90}, {{U(-1870), U(-650), 0}, 0},   {{U(-1690), U(-240), 0}, 0},
+        {{U(-2040), U(-400), 0}, 0},     {{U(-2110), U(-110), 0}, 90},  {{U(-2010), U(-70), 0}, 0},
+        {{U(-1480), U(200), 0}, 180},    {{U(-1350), U(-30), 0}, 180},  {{U(-1580), U(-220), 0}, 180},
+        {{U(-1870), U(-80), 0}, 0},
     }},
     {{
-        {{U(-1925), U(1045), 0}, 0}, {{U(-1890), U(950), 0}, 0},
-        {{U(-2080), U(935), 0}, 270}, {{U(-1710), U(700), 0}, 0},
-        {{U(-2020), U(765), 0}, 180}, {{U(-1655), U(930), 0}, 0},
-        {{U(-1555), U(1032.5), 0}, 90}, {{U(-1340), U(1027.5), 0}, 270},
-        {{U(-1350), U(920), 0}, 270}, {{U(-1170), U(1090), 0}, 90},
-        {{U(-1315), U(1320), 0}, 270}, {{U(-1410), U(1400), 0}, 90},
-        {{U(-1590), U(1360), 0}, 180}, {{U(-1835), U(1490), 0}, 270},
-        {{U(-1850), U(1300), 0}, 270}, {{U(-2125), U(1167.5), 0}, 90},
-        {{U(-2040), U(1051.75), 0}, 0}, {{U(-1507.5), U(1055), 0}, 180},
-        {{U(-1925), U(1430), 0}, 180}, {{U(-1210), U(705), 0}, 270},
-        {{U(-2050), U(1210), 0}, 90}, {{U(-1770), U(950), 0}, 0},
+        {{U(-1925), U(1045), 0}, 0},    {{U(-1890), U(950), 0}, 0},      {{U(-2080), U(935), 0}, 270},
+        {{U(-1710), U(700), 0}, 0},     {{U(-2020), U(765), 0}, 180},    {{U(-1655), U(930), 0}, 0},
+        {{U(-1555), U(1032.5), 0}, 90}, {{U(-1340), U(1027.5), 0}, 270}, {{U(-1350), U(920), 0}, 270},
+        {{U(-1170), U(1090), 0}, 90},   {{U(-1315), U(1320), 0}, 270},   {{U(-1410), U(1400), 0}, 90},
+        {{U(-1590), U(1360), 0}, 180},  {{U(-1835), U(1490), 0}, 270},   {{U(-1850), U(1300), 0}, 270},
+        {{U(-2125), U(1167.5), 0}, 90}, {{U(-2040), U(1051.75), 0}, 0},  {{U(-1507.5), U(1055), 0}, 180},
+        {{U(-1925), U(1430), 0}, 180},  {{U(-1210), U(705), 0}, 270},    {{U(-2050), U(1210), 0}, 90},
+        {{U(-1770), U(950), 0}, 0},
     }},
     {{
-        {{U(-90), U(1660), 0}, 0}, {{U(80), U(1820), 0}, 180},
-        {{U(150), U(1975), 0}, 0}, {{U(310), U(2020), 0}, 180},
-        {{U(390), U(1890), 0}, 0}, {{U(530), U(1930), 0}, 270},
-        {{U(450), U(1850), 0}, 180}, {{U(550), U(1790), 0}, 180},
-        {{U(525), U(1610), 0}, 90}, {{U(450), U(1650), 0}, 180},
-        {{U(480), U(1490), 0}, 270}, {{U(340), U(1480), 0}, 270},
-        {{U(270), U(1675), 0}, 0}, {{U(177.5), U(1630), 0}, 0},
-        {{U(30), U(1690), 0}, 180}, {{U(-165), U(1575), 0}, 90},
-        {{U(-280), U(1630), 0}, 0}, {{U(-220), U(1840), 0}, 270},
-        {{U(-195), U(1505), 0}, 90}, {{U(-690), U(1710), 0}, 180},
-        {{U(-672.5), U(1547.5), 0}, 270}, {{U(-450), U(1710), 0}, 90},
+        {{U(-90), U(1660), 0}, 0},   {{U(80), U(1820), 0}, 180},   {{U(150), U(1975), 0}, 0},
+        {{U(310), U(2020), 0}, 180}, {{U(390), U(1890), 0}, 0},    {{U(530), U(1930), 0}, 270},
+        {{U(450), U(1850), 0}, 180}, {{U(550), U(1790), 0}, 180},  {{U(525), U(1610), 0}, 90},
+        {{U(450), U(1650), 0}, 180}, {{U(480), U(1490), 0}, 270},  {{U(340), U(1480), 0}, 270},
+        {{U(270), U(1675), 0}, 0},   {{U(177.5), U(1630), 0}, 0},  {{U(30), U(1690), 0}, 180},
+        {{U(-165), U(1575), 0}, 90}, {{U(-280), U(1630), 0}, 0},   {{U(-220), U(1840), 0}, 270},
+        {{U(-195), U(1505), 0}, 90}, {{U(-690), U(1710), 0}, 180}, {{U(-672.5), U(1547.5), 0}, 270},
+        {{U(-450), U(1710), 0}, 90},
     }},
     {{
-        {{U(160), U(-270), 0}, 135}, {{U(55), U(-170), 0}, 180},
-        {{U(270), U(-170), 0}, 180}, {{U(380), U(-100), 0}, 135},
-        {{U(350), U(-230), 0}, 0}, {{U(240), U(-545), 0}, 0},
-        {{U(-50), U(-270), 0}, 180}, {{U(-240), U(-130), 0}, 180},
-        {{U(-170), -1271193, 0}, 90}, {{U(-185), U(-515), 0}, 90},
-        {{U(15), U(-70), 0}, 180}, {{U(220), U(-110), 0}, 270},
-        {{U(230), U(110), 0}, 270}, {{U(630), U(-355), 0}, 90},
-        {{U(415), U(-445), 0}, 0}, {{U(120), U(-640), 0}, 0},
-        {{U(180), U(-625), 0}, 0}, {{U(30), U(-460), 0}, 315},
-        {{U(480), U(-162.5), 0}, 180}, {{U(-150), U(-430), 0}, 90},
-        {{U(600), U(-150), 0}, 180}, {{U(90), U(5), 0}, 180},
+        {{U(160), U(-270), 0}, 135},   {{U(55), U(-170), 0}, 180},   {{U(270), U(-170), 0}, 180},
+        {{U(380), U(-100), 0}, 135},   {{U(350), U(-230), 0}, 0},    {{U(240), U(-545), 0}, 0},
+        {{U(-50), U(-270), 0}, 180},   {{U(-240), U(-130), 0}, 180}, {{U(-170), -1271193, 0}, 90},
+        {{U(-185), U(-515), 0}, 90},   {{U(15), U(-70), 0}, 180},    {{U(220), U(-110), 0}, 270},
+        {{U(230), U(110), 0}, 270},    {{U(630), U(-355), 0}, 90},   {{U(415), U(-445), 0}, 0},
+        {{U(120), U(-640), 0}, 0},     {{U(180), U(-625), 0}, 0},    {{U(30), U(-460), 0}, 315},
+        {{U(480), U(-162.5), 0}, 180}, {{U(-150), U(-430), 0}, 90},  {{U(600), U(-150), 0}, 180},
+        {{U(90), U(5), 0}, 180},
     }},
 }};
 
@@ -103,7 +94,8 @@ constexpr int32_t kDropOffRadius = 5 * kFixedOne;
 constexpr int32_t kJobPercentParam = 1;
 constexpr int32_t kJobPlayerParam = 70;
 constexpr int32_t kNormalParam = 100;
-// The scene's draws: chances out of 0-100, the car's offset 3-5 units.
+// The scene's draws: chances from 0 to 100 and the car's offset from 3 to 5
+// units, both ends included (the table gives the ranges, not their ends).
 constexpr int32_t kChanceTop = 101;
 constexpr int32_t kChanceLimit = 50;
 constexpr int32_t kOffsetLow = 3;
@@ -111,7 +103,7 @@ constexpr int32_t kOffsetHigh = 6;
 constexpr int32_t kSceneCarModels = 4;
 constexpr int32_t kBodyByCar = 10240;
 constexpr int32_t kBodyByPatient = 12288;
-// The progress record's paramedic bytes, in their order.
+// The progress record's three paramedic bytes: level, rate, group rate.
 constexpr uint32_t kLevelByte = 0;
 constexpr uint32_t kRateByte = 1;
 constexpr uint32_t kGroupRateByte = 2;
@@ -273,7 +265,8 @@ void cParamedic::HospitalBlipFirstTime() {
 
 void cParamedic::PlaceHospitalBlip() {
     hospitalBlip.Clear();
-    hospitalBlip = CreateMarkerAtPosition(kHospitals[static_cast<size_t>(hospital)].position, kMarkerAtPoint, kFlashing);
+    hospitalBlip =
+        CreateMarkerAtPosition(kHospitals[static_cast<size_t>(hospital)].position, kMarkerAtPoint, kFlashing);
 }
 
 void cParamedic::RouteToHospital() {
@@ -329,7 +322,8 @@ void cParamedic::CreatePatients() {
     const sHospitalStop stop = HospitalStop();
     for (int32_t i = 0; i < patientCount; ++i) {
         const sFixedVector& at = slotPositions[static_cast<size_t>(i)];
-        meterTotal += MeterShare(static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(DistanceSquared(stop.dropOff, at)))));
+        meterTotal +=
+            MeterShare(static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(DistanceSquared(stop.dropOff, at)))));
         patients[static_cast<size_t>(i)].Setup(stop, at, slotHeadings[static_cast<size_t>(i)]);
         PlaceScene(i);
     }
@@ -357,8 +351,7 @@ void cParamedic::CreatePatients() {
     outOfTime = false;
     ShowObjective(kTextPatientsWaiting);
     if (firstLevel) {
-        WaitFrames(kFollowFrames,
-                   MakeCallback(MVK_SCRIPT_FN(paramedic::cParamedic::SetupInitialisePatientsFirstTime)));
+        WaitFrames(kFollowFrames, MakeCallback(MVK_SCRIPT_FN(paramedic::cParamedic::SetupInitialisePatientsFirstTime)));
         return;
     }
     SetState(MVK_SCRIPT_FN(paramedic::cParamedic::InitialisePatients));
@@ -473,8 +466,8 @@ void cParamedic::CheckProgress() {
     const int32_t g = level % kGroupLevels;
     const int32_t rate = StoredRate();
     const std::array<int32_t, 3> values{g == 0 ? kGroupLevels : g, kGroupLevels, rate};
-    ShowBigMessageFormatted(kTextLevelTitle, kTextLevelSummary, values, kBigMessageStyle, kLevelEndFrames, true,
-                            true, false);
+    ShowBigMessageFormatted(kTextLevelTitle, kTextLevelSummary, values, kBigMessageStyle, kLevelEndFrames, true, true,
+                            false);
     if (g != 0) {
         WaitFrames(kLevelEndFrames, MakeCallback(MVK_SCRIPT_FN(paramedic::cParamedic::SetupReset)));
         return;
@@ -580,9 +573,7 @@ void cParamedic::StopCleanUp() {
 
 void cParamedic::SetupDeadOrBusted() { SetState(MVK_SCRIPT_FN(paramedic::cParamedic::DeadOrBusted)); }
 void cParamedic::InRange() { SetState(MVK_SCRIPT_FN(paramedic::cParamedic::CreatePatientsTimer)); }
-void cParamedic::SetupHospitalBlipFirstTime() {
-    SetState(MVK_SCRIPT_FN(paramedic::cParamedic::HospitalBlipFirstTime));
-}
+void cParamedic::SetupHospitalBlipFirstTime() { SetState(MVK_SCRIPT_FN(paramedic::cParamedic::HospitalBlipFirstTime)); }
 void cParamedic::SetupInitialisePatientsFirstTime() {
     SetState(MVK_SCRIPT_FN(paramedic::cParamedic::InitialisePatientsFirstTime));
 }

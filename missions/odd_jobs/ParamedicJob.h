@@ -69,8 +69,7 @@ void AdvanceCoolDowns(std::span<int32_t, kSpawnPoints> coolDowns);
 // kSlotDrawLimit draws in a row without a slot the slots left take the
 // free points in index order, in view or not.
 template <class tDraw, class tInView>
-std::array<int32_t, kSlots> PickSpawnSlots(std::span<int32_t, kSpawnPoints> coolDowns, tDraw&& draw,
-                                           tInView&& inView) {
+std::array<int32_t, kSlots> PickSpawnSlots(std::span<int32_t, kSpawnPoints> coolDowns, tDraw&& draw, tInView&& inView) {
     std::array<int32_t, kSlots> slots{};
     int32_t filled = 0;
     int32_t misses = 0;

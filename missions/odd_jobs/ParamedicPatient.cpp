@@ -129,7 +129,8 @@ void cPatient::LeftPatientBehind() {
 void cPatient::PatientInAmbulance() {
     patient.SetInjurable(false);
     SetPatient(patient);
-    patient.OnNearPoint(dropOffPoint, kDropOffRadius, MakeCallback(MVK_SCRIPT_FN(paramedic::cPatient::SetupAtHospital)));
+    patient.OnNearPoint(dropOffPoint, kDropOffRadius,
+                        MakeCallback(MVK_SCRIPT_FN(paramedic::cPatient::SetupAtHospital)));
     ClearGpsRoute(true);
     ShowObjective(kTextTakeToHospital);
     inAmbulanceHandle.Fire();
@@ -169,7 +170,8 @@ void cPatient::StillAtHospitalCheck() {
     dropOffBlip = CreateMarkerAtPosition(dropOffPoint, kMarkerAtPoint, kFlashing);
     dropOffBlip.SetRadius(kDropOffRadius);
     ShowObjective(kTextTakeToHospital);
-    patient.OnNearPoint(dropOffPoint, kDropOffRadius, MakeCallback(MVK_SCRIPT_FN(paramedic::cPatient::SetupAtHospital)));
+    patient.OnNearPoint(dropOffPoint, kDropOffRadius,
+                        MakeCallback(MVK_SCRIPT_FN(paramedic::cPatient::SetupAtHospital)));
 }
 
 void cPatient::WalkToHospital() {

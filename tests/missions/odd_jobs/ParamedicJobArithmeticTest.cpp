@@ -116,8 +116,8 @@ TEST(ParamedicJobArithmeticTest, TheRateIsTheAverageDeliveredShareOverTheGroupOf
         int32_t counter;
         int32_t stored;
         sLevelRate expected;
-    } starts[] = {{0, 80, {0, 0, 0}}, {1, 100, {1, 100, 50}}, {3, 60, {3, 180, 45}}, {5, 70, {0, 0, 0}},
-                  {9, 50, {4, 200, 40}}};
+    } starts[] = {
+        {0, 80, {0, 0, 0}}, {1, 100, {1, 100, 50}}, {3, 60, {3, 180, 45}}, {5, 70, {0, 0, 0}}, {9, 50, {4, 200, 40}}};
     for (const auto& c : starts) {
         const sLevelRate rate = StartLevelRate(c.counter, c.stored);
         EXPECT_EQ(rate.levelInGroup, c.expected.levelInGroup) << c.counter;
@@ -130,11 +130,10 @@ TEST(ParamedicJobArithmeticTest, TheRateIsTheAverageDeliveredShareOverTheGroupOf
         int32_t rateSum;
         int32_t levelInGroup;
         int32_t rate;
-    } deliveries[] = {{2, 2, 0, 0, 100}, {1, 3, 0, 0, 33}, {3, 4, 100, 1, 87}, {0, 0, 300, 3, 75},
-                      {4, 4, 400, 4, 100}, {0, 2, 400, 4, 80}};
+    } deliveries[] = {{2, 2, 0, 0, 100},  {1, 3, 0, 0, 33},    {3, 4, 100, 1, 87},
+                      {0, 0, 300, 3, 75}, {4, 4, 400, 4, 100}, {0, 2, 400, 4, 80}};
     for (const auto& c : deliveries) {
-        EXPECT_EQ(RescueRate(c.saved, c.count, c.rateSum, c.levelInGroup), c.rate)
-            << c.saved << " of " << c.count;
+        EXPECT_EQ(RescueRate(c.saved, c.count, c.rateSum, c.levelInGroup), c.rate) << c.saved << " of " << c.count;
     }
 }
 

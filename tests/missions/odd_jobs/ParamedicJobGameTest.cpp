@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -309,7 +309,8 @@ TEST_F(ParamedicJobGameTest, TheEndsByTheirTable) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(Launch());
         std::vector<Ped> waiting;
-        for (int32_t i = 0; i < Job().patientCount; ++i) waiting.push_back(Job().patients[static_cast<size_t>(i)].patient);
+        for (int32_t i = 0; i < Job().patientCount; ++i)
+            waiting.push_back(Job().patients[static_cast<size_t>(i)].patient);
         switch (row.end) {
             case eEnd::kLeave:
                 LeaveAmbulance();
@@ -440,8 +441,10 @@ protected:
     sKitMission Mission(bool onFoot) {
         size_t n = 0;
         if (onFoot) mSteps[n++] = {.kind = eKitStep::kVehicleIn, .value = paramedic::kAmbulanceModel};
-        mSteps[n++] = {.kind = eKitStep::kAwaitState, .state = "paramedic::cParamedic::FindClosestHospital", .limit = 60};
-        mSteps[n++] = {.kind = eKitStep::kAwaitState, .state = "paramedic::cParamedic::InitialisePatients", .limit = 200};
+        mSteps[n++] = {
+            .kind = eKitStep::kAwaitState, .state = "paramedic::cParamedic::FindClosestHospital", .limit = 60};
+        mSteps[n++] = {
+            .kind = eKitStep::kAwaitState, .state = "paramedic::cParamedic::InitialisePatients", .limit = 200};
         mSteps[n++] = {.kind = eKitStep::kVehicleOut};
         mSteps[n++] = {.kind = eKitStep::kAwaitState, .state = "paramedic::cParamedic::OddjobOver", .limit = 60};
         sKitMission mission;

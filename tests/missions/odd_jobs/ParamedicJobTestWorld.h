@@ -106,9 +106,7 @@ protected:
         return true;
     }
     void PlaceAmbulance(const sFixedVector& at) { mAmbulance.SetPosition(at, 0, 1); }
-    void LeaveAmbulance() {
-        Player().WarpOutOfVehicleTo(mAmbulance.GetOffsetPosition({Fixed(-4.0), 0, 0}), 1, 1);
-    }
+    void LeaveAmbulance() { Player().WarpOutOfVehicleTo(mAmbulance.GetOffsetPosition({Fixed(-4.0), 0, 0}), 1, 1); }
     void KillPlayer() {
         cPlayer* player = PlayerTable().Get(0);
         player->SetHealth(0);
@@ -194,9 +192,9 @@ protected:
     }
 
     void SettleAfterEnd() {
-        for (int32_t i = 0; i < 900 && (IsJobRunning() || MissionDirector().IsMissionRunning() ||
-                                        Player().IsWastedOrBusted() || !Player().IsValid() ||
-                                        PlayerTable().Get(0)->IsRespawnSequenceRunning());
+        for (int32_t i = 0;
+             i < 900 && (IsJobRunning() || MissionDirector().IsMissionRunning() || Player().IsWastedOrBusted() ||
+                         !Player().IsValid() || PlayerTable().Get(0)->IsRespawnSequenceRunning());
              ++i) {
             mRunner.RunFrames(1);
         }
