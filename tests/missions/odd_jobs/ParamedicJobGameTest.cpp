@@ -8,7 +8,8 @@
 // - the patients' waving, walking back and the world's clean-up;
 // - a meter that runs out ends the level with its patients dead, and the
 //   next level's slots skip its points; group ends judge the medal;
-// - the ends by a table, the start without an ambulance, and a quit
+// - the ends by a table (the ambulance left, sunk or burning, death,
+//   arrest), the start without an ambulance, and a quit
 //   through the vehicle starter, which gives the HUD and the siren back;
 // - the mission kit's runs over the job.
 
@@ -288,7 +289,7 @@ TEST_F(ParamedicJobGameTest, AMeterThatRunsOutKillsThePatientsAndTheLevelEnds) {
 // The ends: each row ends the job from a running level with its report,
 // and the HUD and the ambulance are given back.
 TEST_F(ParamedicJobGameTest, TheEndsByTheirTable) {
-    enum class eEnd { kLeave, kSink, kDeath, kArrest };
+    enum class eEnd { kLeave, kSink, kBurn, kDeath, kArrest };
     const struct {
         const char* name;
         eEnd end;
@@ -297,6 +298,7 @@ TEST_F(ParamedicJobGameTest, TheEndsByTheirTable) {
     } rows[] = {
         {"leaving the ambulance", eEnd::kLeave, 2, paramedic::kTextLeftAmbulance},
         {"sinking it", eEnd::kSink, 2, paramedic::kTextAmbulanceWrecked},
+        {"setting it on fire", eEnd::kBurn, 2, paramedic::kTextAmbulanceWrecked},
         {"death", eEnd::kDeath, 0, 0},
         {"arrest", eEnd::kArrest, 0, 0},
     };
@@ -313,6 +315,7 @@ TEST_F(ParamedicJobGameTest, TheEndsByTheirTable) {
                 EXPECT_TRUE(IsJobRunning()) << "the end comes 10 frames after";
                 break;
             case eEnd::kSink: SinkAmbulance(); break;
+            case eEnd::kBurn: dynamic_cast<cVehicle*>(mAmbulance.GetEntity())->SetOnFire(nullptr); break;
             case eEnd::kDeath: KillPlayer(); break;
             case eEnd::kArrest: BustPlayer(); break;
         }
