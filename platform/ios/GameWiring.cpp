@@ -49,6 +49,7 @@
 #include "missions/main/MissionCommandAnswers.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
+#include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "platform/ios/MoviePlayer.h"
@@ -167,6 +168,7 @@ void WireGameLayers() {
     RegisterEndGameModule();
     RegisterSafehouseSaleModule();
     RegisterTaxiModule();
+    RegisterParamedicModule();
     jaoa01::RegisterJaoA01Module();
     RegisterKenA12Module();
     RegisterVigilanteModule();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/CurrentScreen.h"
+#include "engine/core/ScreenLayer.h"
 #include "engine/core/Game.h"
 #include "engine/core/HudRequests.h"
 #include "engine/core/MissionReplay.h"
@@ -205,6 +206,11 @@ cWorldState cMissionKit::Snapshot() {
     iHudOverlay& hud = HudOverlayRequests();
     state.Add("HUD parts", "overlay shown", hud.IsVisible() ? 1 : 0);
     state.Add("HUD parts", "lock mode", hud.LockMode());
+    // A job's HUD mode (the paramedic's heart monitor in place of the
+    // weapon select) and the siren flag of the vehicle the player sits in.
+    state.Add("HUD parts", "element mode", ScreenLayer().HudElementMode());
+    const Vehicle seated = GetScriptPlayer(0).GetVehicle();
+    state.Add("vehicle", "siren flag", seated.IsValid() && seated.IsSirenOn() ? 1 : 0);
     return state;
 }
 
