@@ -50,6 +50,7 @@
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
 #include "missions/odd_jobs/TaxiJob.h"
+#include "missions/odd_jobs/ChineseDelivery.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -166,6 +167,7 @@ void WireGameLayers() {
     RegisterEndGameModule();
     RegisterSafehouseSaleModule();
     RegisterTaxiModule();
+    RegisterChineseDeliveryModule();
     jaoa01::RegisterJaoA01Module();
     RegisterKenA12Module();
     // The shell keeps the movie's callback: the probe learns of it here.
