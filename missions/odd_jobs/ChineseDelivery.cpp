@@ -1,7 +1,6 @@
 #include "missions/odd_jobs/ChineseDelivery.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/ProgressRecord.h"
@@ -100,24 +99,6 @@ void ShowNumbers(uint16_t id, std::initializer_list<int32_t> values, int32_t fra
 }
 
 void PlayJobSound(int32_t id) { PlaySound(id, 127, 3, false, 0, 63); }
-
-// A whole number as a text argument.
-struct sNumberText {
-    std::array<uint16_t, 12> units{};
-    explicit sNumberText(int32_t value) {
-        std::array<uint16_t, 12> reversed{};
-        size_t n = 0;
-        const bool negative = value < 0;
-        int64_t v = std::llabs(static_cast<int64_t>(value));
-        do {
-            reversed[n++] = static_cast<uint16_t>('0' + v % 10);
-            v /= 10;
-        } while (v != 0 && n < reversed.size() - 2);
-        size_t at = 0;
-        if (negative) units[at++] = '-';
-        while (n > 0) units[at++] = reversed[--n];
-    }
-};
 
 int32_t DistanceUnits(const sFixedVector& a, const sFixedVector& b) {
     return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(DistanceSquared(a, b))) >> 12);
@@ -363,13 +344,12 @@ void cChineseDelivery::STARTROUND() {
 
 void cChineseDelivery::READY() {
     if (newRound != 0) {
-        const sNumberText hour(deadlineHour);
-        const sNumberText minute(deadlineMinute);
+        const auto hour = static_cast<uint16_t>(deadlineHour);
+        const auto minute = static_cast<uint16_t>(deadlineMinute);
         static constexpr uint16_t kEmpty[] = {0};
         const uint16_t* name = GetText(static_cast<uint16_t>(GetNavigationZone(districts[static_cast<size_t>(district)].centre)));
         const std::array<sTextArgument, 3> args{sTextArgument::Text(name != nullptr ? name : kEmpty),
-                                                sTextArgument::Number(hour.units.data()),
-                                                sTextArgument::Number(minute.units.data())};
+                                                sTextArgument::Number(&hour), sTextArgument::Number(&minute)};
         PrintObjectiveWithTexts(deadlineMinute < 10 ? kTextOrderEarlyMinute : kTextOrder, args, kOrderFrames, true,
                                 true);
         newRound = 0;

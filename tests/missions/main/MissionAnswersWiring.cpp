@@ -17,6 +17,7 @@
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
 #include "missions/odd_jobs/TaxiJob.h"
+#include "missions/odd_jobs/ChineseDelivery.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ public:
         RegisterEndGameModule();
         RegisterSafehouseSaleModule();
         RegisterTaxiModule();
+        RegisterChineseDeliveryModule();
     }
     void TearDown() override {
         cSeam<iMissionState>::Unregister(mDirector);
