@@ -22,8 +22,10 @@
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/StatisticsCommands.h"
 #include "script/runtime/TimeOfDay.h"
+#include "script/runtime/WaitKindWalks.h"
 #include "script/runtime/ZoneCommands.h"
 
 namespace chinese {
@@ -104,6 +106,51 @@ int32_t DistanceUnits(const sFixedVector& a, const sFixedVector& b) {
     return static_cast<int32_t>(IntegerSqrt(static_cast<uint64_t>(DistanceSquared(a, b))) >> 12);
 }
 
+// The job's and its customers' own event words, and the explosion handle
+// a customer at the door holds, as the probe lists what waits.
+class cDeliveryEventKind final : public iScriptWaitKind {
+public:
+    const char* Name() const override { return "food delivery event"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
+
+    void ListWaits(cScriptWaitList& list) const override {
+        const cChineseDelivery* job = RunningJob();
+        if (job == nullptr) return;
+        Add(list, *job, job->onPlayerNearBell, 0, "a customer: the player near the bell");
+        Add(list, *job, job->onBellRung, 1, "a customer: the bell rung");
+        Add(list, *job, job->onWhistleChance, 2, "a customer: a whistle chance");
+        Add(list, *job, job->onCustomerCleared, 3, "the active customer let go");
+        for (const cSamCustomer& customer : job->customers) {
+            const std::string name = "customer " + std::to_string(customer.slot);
+            Add(list, customer, customer.onAvailable, 0, name + ": at the door");
+            Add(list, customer, customer.onLeaves, 1, name + ": leaves");
+            Add(list, customer, customer.onReleased, 2, name + ": slot free");
+            if (!customer.explosionHandle.IsLive()) continue;
+            if (sScriptWait* row = list.Add(customer.explosionHandle.receiver.Proxy(), customer.explosionHandle.Index())) {
+                row->holder = &customer;
+                row->outlook = eWaitOutlook::kCanFire;
+                row->subject = name + ": an explosion near him";
+                row->when = "when an explosion goes off within 15 units";
+            }
+        }
+    }
+
+private:
+    static void Add(cScriptWaitList& list, const cScriptProcessBase& owner, const sEvent& event, uint8_t word,
+                    const std::string& subject) {
+        wait_kind_walks::AddSubscribers(list, event, [&](sScriptWait& row) {
+            row.subject = subject;
+            row.when = "when the job or its customer posts it";
+            row.ownerProcess = ScriptProbe().IdOf(owner);
+            row.word = word;
+        });
+    }
+
+    static constexpr std::array<std::string_view, 2> kHolders = {"cChineseDelivery", "cSamCustomer"};
+};
+
+constinit cDeliveryEventKind gDeliveryEvents;
+
 }  // namespace
 
 // --- arithmetic ---
@@ -162,6 +209,7 @@ int32_t ClockCounterY(bool phone) { return phone ? 224 : 184; }
 // --- the process ---
 
 cChineseDelivery::cChineseDelivery() {
+    ScriptProbe().RegisterWaitKind(gDeliveryEvents);
     InitEvent(onPlayerNearBell);
     InitEvent(onBellRung);
     InitEvent(onWhistleChance);
@@ -550,6 +598,9 @@ void cChineseDelivery::GETINVAN_TimeOut() {
 // --- the ends ---
 
 void cChineseDelivery::RestoreTuning() {
+    // An end during the start's wait (the vehicle lost behind the fade)
+    // would leave the player's control with the job.
+    if (IsPlayerControlTaken()) RestorePlayerControl(1, 1);
     SetTuningA(kNormalTuning);
     SetTuningB(kNormalTuning);
     Player().SetPercentParam(kNormalTuning);
