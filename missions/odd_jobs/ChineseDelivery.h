@@ -235,7 +235,6 @@ public:
     std::array<int32_t, 3> placedSlots{};
 
 private:
-    void WatchRespray(const sScriptFn<cChineseDelivery>& state);
     void ClearActiveCustomer();
     void RecordDelivery();
     void CheckProgress();
