@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/SaveGame.h"
+#include "engine/foundation/ByteOrder.h"
 #include "engine/core/WorldReports.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/MainScript.h"
@@ -39,6 +41,8 @@ constexpr const char* kTimeUp = "chinese::cChineseDelivery::TIMEUP";
 constexpr const char* kVanDead = "chinese::cChineseDelivery::VANDEAD";
 constexpr const char* kAvailable = "chinese::cSamCustomer::AVAILABLE";
 constexpr const char* kLeave = "chinese::cSamCustomer::LEAVE";
+
+uint32_t EarningsWord() { return ReadLittleEndian32(GetSaveStatsData() + 64); }
 
 class ChineseDeliveryGameTest : public cChineseDeliveryTestWorld {
 protected:
@@ -178,6 +182,7 @@ TEST_F(ChineseDeliveryGameTest, RingingOnFootAndAHandOverPayTheTip) {
     EXPECT_EQ(first.state, chinese::kCustomerWaiting) << "the vehicle on the step rings nothing";
 
     const int32_t money = Player().GetMoney();
+    const uint32_t earnings = EarningsWord();
     Ring(first);
     EXPECT_TRUE(IsObjective(chinese::kTextWaitFirstRound));
     EXPECT_EQ(second.paused, 1);
@@ -200,6 +205,7 @@ TEST_F(ChineseDeliveryGameTest, RingingOnFootAndAHandOverPayTheTip) {
     EXPECT_EQ(job.deliveries, 1);
     const int32_t tip = Player().GetMoney() - money;
     EXPECT_TRUE(tip == 5 || tip == 10) << tip;
+    EXPECT_EQ(EarningsWord() - earnings, static_cast<uint32_t>(tip)) << "the odd jobs' earnings";
     EXPECT_TRUE(IsObjectiveFormatted(chinese::kTextDelivered, {tip}));
     EXPECT_EQ(cProgressRecord::GetFoodDeliveryValue(0), 1);
     EXPECT_EQ(job.activeCustomer, nullptr);
@@ -320,6 +326,51 @@ TEST_F(ChineseDeliveryGameTest, MedalsComeOnTheDeliveryThatBeatsTheBestAtTheTarg
         served.ped.Reset();
     }
     EXPECT_EQ(GetActivityMedalLevel(25), 0) << "island 2's medal untouched";
+}
+
+// What the visit's end shows, on foot and on the vehicle: a rival's
+// delivery, a customer who gave up, one dead or gone; none of them pays.
+TEST_F(ChineseDeliveryGameTest, AVisitThatDeliversNothingShowsItsText) {
+    ASSERT_TRUE(LaunchToReady(0));
+    cChineseDelivery& job = Job();
+    struct sCase {
+        int32_t outcome;
+        bool dead;
+        bool onVan;
+        uint16_t text;
+    };
+    const std::vector<sCase> cases{
+        {chinese::kOutcomeRivalDelivered, false, false, chinese::kTextRivalDelivered},
+        {chinese::kOutcomeRivalDelivered, false, true, chinese::kTextRivalDeliveredOnVehicle},
+        {chinese::kOutcomeGaveUp, false, false, chinese::kTextGaveUp},
+        {chinese::kOutcomeGaveUp, false, true, chinese::kTextGaveUpOnVehicle},
+        {chinese::kOutcomeScared, false, true, chinese::kTextScaredOffOnVehicle},
+        {chinese::kOutcomeDelivered, true, false, chinese::kTextNoCustomer},
+        {chinese::kOutcomeDelivered, true, true, chinese::kTextNoCustomerOnVehicle},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.text));
+        if (c.onVan && !Player().GetVehicle().IsValid()) Player().WarpIntoVehicle(mVan, 0, 0);
+        if (!c.onVan && Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(East(mVan.GetPosition(), 3), 1, 1);
+        cSamCustomer& visited = job.customers[4];
+        visited.ped.Reset();
+        visited.ped = creation::CreatePedDefault(1, 0);
+        ASSERT_TRUE(visited.ped.IsValid());
+        visited.ped.SetPosition(East(Player().GetPosition(), 4), 1);
+        if (c.dead) visited.ped.SetHealth(0);
+        visited.outcome = c.outcome;
+        job.activeCustomer = &visited;
+        const int32_t money = Player().GetMoney();
+        const int32_t deliveries = job.deliveries;
+        job.SetState(MVK_SCRIPT_FN(cChineseDelivery::GETINVAN));
+        EXPECT_TRUE(IsObjective(c.text));
+        EXPECT_EQ(job.playerInVan, c.onVan ? 1 : 0);
+        EXPECT_EQ(Player().GetMoney(), money);
+        EXPECT_EQ(job.deliveries, deliveries);
+        EXPECT_EQ(job.activeCustomer, nullptr);
+        visited.ped.Delete(0);
+        visited.ped.Reset();
+    }
 }
 
 // The ends: the clock out or a respray and the vehicle destroyed show
