@@ -71,28 +71,16 @@ cSamCustomer::~cSamCustomer() {
     marker.Clear();
 }
 
-sFixedVector cSamCustomer::Doorstep() const {
-    const sDeliveryDistrict* district = CurrentDistrict();
-    if (district == nullptr || door < 0 || door >= district->doorCount) return {};
-    return district->doorsteps[door];
-}
-
-sFixedVector cSamCustomer::DoorPosition() const {
-    const sDeliveryDistrict* district = CurrentDistrict();
-    if (district == nullptr || door < 0 || door >= district->doorCount) return {};
-    return district->doors[door];
-}
-
-int32_t cSamCustomer::DoorHeading() const {
-    const sDeliveryDistrict* district = CurrentDistrict();
-    if (district == nullptr || door < 0 || door >= district->doorCount) return 0;
-    return district->doorHeadings[door];
-}
-
 void cSamCustomer::Setup(int32_t slotIndex, int32_t doorIndex, int32_t delay) {
     slot = slotIndex;
     door = doorIndex;
     answerDelay = delay;
+    const sDeliveryDistrict* district = CurrentDistrict();
+    if (district != nullptr && door >= 0 && door < district->doorCount) {
+        mDoorstep = district->doorsteps[door];
+        mDoor = district->doors[door];
+        mDoorHeading = district->doorHeadings[door];
+    }
     outcome = kOutcomeNone;
     paused = 0;
     doorProp.Reset();

@@ -99,9 +99,12 @@ public:
     void CLOSEDOOR();
     void CLOSEDOOR_Done();
 
-    sFixedVector Doorstep() const;
-    sFixedVector DoorPosition() const;
-    int32_t DoorHeading() const;
+    // The house's doorstep, door and heading, kept from Setup: a customer
+    // of the last round still walking back in keeps his own house when the
+    // next round has moved the job to another district.
+    const sFixedVector& Doorstep() const { return mDoorstep; }
+    const sFixedVector& DoorPosition() const { return mDoor; }
+    int32_t DoorHeading() const { return mDoorHeading; }
 
     uint32_t state = kCustomerFree;
     uint8_t paused = 0;
@@ -122,6 +125,10 @@ public:
     sEvent onReleased;
 
 private:
+    sFixedVector mDoorstep{};
+    sFixedVector mDoor{};
+    int32_t mDoorHeading = 0;
+
     void Ring();
     void Free(bool deletePed);
 };

@@ -138,7 +138,8 @@ TEST_F(ChineseDeliveryGameTest, RoundZeroPlacesTwoSlowCustomersAndSetsTheDeadlin
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(OrderShown(name, job.deadlineHour, job.deadlineMinute)) << LogHead();
 
-    // Time to spare stands.
+    // Time to spare stands; the last round's customers keep their houses.
+    const sFixedVector firstStep = job.customers[0].Doorstep();
     job.clockCounter.SetSeconds(2000);
     job.round = 1;
     job.SetState(MVK_SCRIPT_FN(cChineseDelivery::STARTROUND));
@@ -148,6 +149,8 @@ TEST_F(ChineseDeliveryGameTest, RoundZeroPlacesTwoSlowCustomersAndSetsTheDeadlin
     EXPECT_GE(job.clockCounter.GetSeconds(), 2000);
     EXPECT_EQ(job.rivals.rivalCount, 2);
     EXPECT_EQ(job.rivals.rivalKind, 0);
+    EXPECT_EQ(job.customers[0].Doorstep().x, firstStep.x);
+    EXPECT_EQ(job.customers[0].Doorstep().y, firstStep.y);
 
     // The time base from the three placed now, not from slots 0 and 1.
     for (int32_t slot = 2; slot < 5; ++slot) job.customers[static_cast<size_t>(slot)].Release();
