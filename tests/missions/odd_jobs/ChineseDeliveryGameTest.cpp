@@ -20,7 +20,9 @@
 #include "engine/foundation/ByteOrder.h"
 #include "engine/core/WorldReports.h"
 #include "gui/minigames/touch/PlayerControl.h"
+#include "missions/main/AmbientMissions.h"
 #include "missions/main/MainScript.h"
+#include "missions/main/MissionDirector.h"
 #include "missions/odd_jobs/ChineseDelivery.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
@@ -87,6 +89,22 @@ TEST_F(ChineseDeliveryGameTest, TheStartPointsLieOnIslandsZeroAndTwo) {
     EXPECT_EQ(GetIslandZoneValueAt({Fixed(297), Fixed(-116), 0}), 0);
     EXPECT_EQ(GetIslandZoneValueAt(PlanPoint("deliver-start-1")), 2);
     EXPECT_EQ(GetIslandZoneValueAt(PlanPoint("taxi-rank-0")), 1) << "the land round them keeps its island";
+}
+
+// The vehicle starter offers the job on the scooter at either start point.
+TEST_F(ChineseDeliveryGameTest, TheVehicleStarterOffersTheJobOnTheScooterAtTheStartPoints) {
+    cAmbientCarMission& starter = MissionDirector().AmbientCar();
+    mVan = creation::CreateVehicle(mModel, 0, -1, 0);
+    ASSERT_TRUE(mVan.IsValid());
+    for (const char* start : {"deliver-start-0", "deliver-start-1"}) {
+        SCOPED_TRACE(start);
+        mVan.SetPosition(PlanPoint(start), 0, 1);
+        ASSERT_TRUE(Player().WarpIntoVehicle(mVan, 0, 0));
+        starter.OnEnterCar();
+        EXPECT_EQ(starter.MatchedMission(), chinese::kMissionId);
+        Player().WarpOutOfVehicleTo(East(mVan.GetPosition(), 3), 1, 1);
+        mRunner.RunFrames(2);
+    }
 }
 
 // Round 0 at 10:00: two customers 3 seconds slow in a district 200 to 650
