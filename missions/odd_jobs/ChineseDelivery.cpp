@@ -327,6 +327,7 @@ void cChineseDelivery::Init_Done() {
         van.SetSelfRighting(true);
     }
     rivals.gang.Create();
+    rivals.gang.SetIssuesTasks(false);
     rivals.vehicleModel.Request(island == 0 ? kGangCarIsland0 : kGangCarOther);
     rivals.createMissing = 1;
     rivals.firstDoorstep = 0;
