@@ -49,6 +49,7 @@
 #include "missions/main/MissionCommandAnswers.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
+#include "missions/odd_jobs/ChineseDelivery.h"
 #include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
@@ -169,6 +170,7 @@ void WireGameLayers() {
     RegisterSafehouseSaleModule();
     RegisterTaxiModule();
     RegisterParamedicModule();
+    RegisterChineseDeliveryModule();
     jaoa01::RegisterJaoA01Module();
     RegisterKenA12Module();
     RegisterVigilanteModule();

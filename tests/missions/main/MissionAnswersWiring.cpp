@@ -16,6 +16,7 @@
 #include "missions/main/MissionCommandAnswers.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
+#include "missions/odd_jobs/ChineseDelivery.h"
 #include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
@@ -51,6 +52,7 @@ public:
         RegisterTaxiModule();
         RegisterVigilanteModule();
         RegisterParamedicModule();
+        RegisterChineseDeliveryModule();
     }
     void TearDown() override {
         cSeam<iMissionState>::Unregister(mDirector);

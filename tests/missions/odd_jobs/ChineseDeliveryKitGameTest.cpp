@@ -1,0 +1,83 @@
+// The mission kit over the food delivery job: the job never passes, so its
+// own end stands in for the pass: the first round waits, the clock runs
+// out, and the end screen reports fail kind 2 150 frames later. An
+// arrest after every state entered, the end screen's too (where it drops
+// the pending report).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "missions/main/MissionDirector.h"
+#include "missions/odd_jobs/ChineseDelivery.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/missions/odd_jobs/ChineseDeliveryTestWorld.h"
+
+namespace {
+
+class ChineseDeliveryKitGameTest : public cChineseDeliveryTestWorld {
+protected:
+    void SetUp() override {
+        cChineseDeliveryTestWorld::SetUp();
+        mVan = creation::CreateVehicle(mModel, 0, -1, 0);
+        ASSERT_TRUE(mVan.IsValid());
+        mVan.SetPosition(PlanPoint("deliver-start-0"), 0, 1);
+        ASSERT_TRUE(Player().WarpIntoVehicle(mVan, 0, 0));
+        // A fail report offers the job's restart point, and the offer makes
+        // the director's titler the first time: made now, it is part of
+        // the world each run starts from.
+        MissionDirector().Titler();
+        mRunner.RunFrames(2);
+        ScriptProbe().ClearMissionEnds();
+    }
+    // On the vehicle at the start point; on foot, the job makes it.
+    sKitMission Mission(bool onFoot = false) {
+        size_t n = 0;
+        mSteps[n++] = {.kind = eKitStep::kAwaitState, .state = "chinese::cChineseDelivery::READY", .limit = 400};
+        mSteps[n++] = {.kind = eKitStep::kFireWait, .state = "chinese::cChineseDelivery::GLOBAL_OutOfTime"};
+        mSteps[n++] = {.kind = eKitStep::kAwaitState, .state = "chinese::cChineseDelivery::TIMEUP", .limit = 5};
+        // Off the vehicle the job made, as the launch found him.
+        if (onFoot) mSteps[n++] = {.kind = eKitStep::kVehicleOut};
+        sKitMission mission;
+        mission.missionId = chinese::kMissionId;
+        mission.pass = std::span<const sKitStep>(mSteps.data(), n);
+        mission.passReport = {false, 2, 0};
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        mission.seed = 5;
+        return mission;
+    }
+    void RunDerived(std::initializer_list<cMissionKit::eRun> kinds, bool onFoot = false) {
+        if (onFoot) {
+            Player().WarpOutOfVehicleTo(PlanPoint("deliver-start-0"), 1, 1);
+            mVan.Reset();
+            mRunner.RunFrames(5);
+        }
+        const sKitMission mission = Mission(onFoot);
+        cMissionKit kit(mRunner);
+        cMissionKit::sPassTrace trace;
+        std::vector<std::string> failures = kit.RunPass(mission, &trace);
+        ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+        for (const cMissionKit::sRun& run : cMissionKit::Derive(mission, trace)) {
+            if (std::find(kinds.begin(), kinds.end(), run.kind) == kinds.end()) continue;
+            std::vector<std::string> more = kit.Run(mission, run);
+            failures.insert(failures.end(), more.begin(), more.end());
+        }
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+
+    std::array<sKitStep, 5> mSteps{};
+};
+
+// The pass, and an arrest after every state it entered, the end screen's
+// too: the report is kind 0, the end screen's pending one dropped.
+TEST_F(ChineseDeliveryKitGameTest, ArrestAfterEveryStateEntered) { RunDerived({cMissionKit::eRun::kArrest}); }
+
+}  // namespace
