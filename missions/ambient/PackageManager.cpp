@@ -132,11 +132,16 @@ constexpr std::array<sPackageRow, cPackageManager::kPackageCount> kRows{{
 }};
 // clang-format on
 
+// To the nearest raw unit, as the map's two decimals are read.
+constexpr int32_t FromHundredths(int32_t h) {
+    return h >= 0 ? (h * kUnit + 50) / 100 : -((-h * kUnit + 50) / 100);
+}
+
 constexpr std::array<sPackagePlace, cPackageManager::kPackageCount> BuildPlaces() {
     std::array<sPackagePlace, cPackageManager::kPackageCount> places{};
     for (size_t n = 0; n < places.size(); ++n) {
         const sPackageRow& row = kRows[n];
-        places[n] = {{row.x * kUnit / 100, row.y * kUnit / 100, row.z * kUnit / 100}, row.heading};
+        places[n] = {{FromHundredths(row.x), FromHundredths(row.y), FromHundredths(row.z)}, row.heading};
     }
     return places;
 }

@@ -27,11 +27,9 @@ TEST_F(PackageManagerTest, TheTableHoldsTheMapsRowsAndTwoHeadings) {
         int32_t z;
         int32_t heading;
     };
-    constexpr int32_t k = 4096;
-    for (const sRow& row : {sRow{0, 11501 * k / 100, 179573 * k / 100, 3 * k, 0},
-                            sRow{24, 36061 * k / 100, 33926 * k / 100, 8 * k, 145},
-                            sRow{54, -207008 * k / 100, 132002 * k / 100, 570 * k / 100, -90},
-                            sRow{99, -207370 * k / 100, 103709 * k / 100, 8 * k, 0}}) {
+    // Raw 4.12, to the nearest unit: 115.01 is 471,080.96.
+    for (const sRow& row : {sRow{0, 471081, 7355310, 12288, 0}, sRow{24, 1477059, 1389609, 32768, 145},
+                            sRow{54, -8479048, 5406802, 23347, -90}, sRow{99, -8493875, 4247921, 32768, 0}}) {
         const sPackagePlace& place = cPackageManager::Package(row.n);
         EXPECT_EQ(place.position.x, row.x) << row.n;
         EXPECT_EQ(place.position.y, row.y) << row.n;
