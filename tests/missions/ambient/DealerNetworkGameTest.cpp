@@ -1,0 +1,188 @@
+// The dealer network and the hidden packages in the headless game on the
+// sample city, the main script running: no dealer and no package before
+// mission 947 is done; then a dealer at a site of the plan once the player
+// stands in its square beyond 20 units, his offer and the camera's tilt for
+// a player on foot beside him, his leaving when the police are about or
+// after he was hurt, and a package shown within 40 units, taken away beyond
+// 65 and collected for good.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/ProgressRecord.h"
+#include "missions/ambient/AmbDealerHandler.h"
+#include "missions/ambient/PackageManager.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MissionDirector.h"
+#include "script/runtime/HelpText.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 190;
+constexpr uint32_t kDone = 3;
+constexpr uint32_t kUnlockMission = 947;
+constexpr int32_t kSite = 14;
+constexpr int32_t kPackage = 7;
+
+int32_t Fixed(double units) { return static_cast<int32_t>(std::lround(units * 4096.0)); }
+
+class DealerNetworkGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(mRunner.StartGame(kSeed, error)) << error;
+        ASSERT_GT(mRunner.RunUntilWorldStart(60), 0);
+        std::string text;
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+        ASSERT_TRUE(ParseCityPlan(text, mPlan, &error)) << error;
+        ASSERT_TRUE(gScriptMain.HasDealerHandler());
+    }
+    void TearDown() override {
+        MissionDirector().SetMissionStatus(kUnlockMission, 0);
+        Player().SetWantedLevel(0, false, false, true);
+    }
+
+    static const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+    static cAmbDealerHandler& Handler() { return gScriptMain.DealerHandler(); }
+    static cPackageManager& Packages() { return gScriptMain.Packages(); }
+    sFixedVector PlanPoint(const std::string& name) const {
+        const sCityPlace* place = mPlan.Places().Find(eCityPlaceRole::kSpot, name);
+        if (place == nullptr) {
+            ADD_FAILURE() << "no place " << name;
+            return {};
+        }
+        return {Fixed(place->x), Fixed(place->y), Fixed(place->z)};
+    }
+    void PutPlayer(const sFixedVector& at, double eastUnits) {
+        Player().SetPosition({at.x + Fixed(eastUnits), at.y, at.z});
+    }
+    void Unlock() {
+        MissionDirector().SetMissionStatus(kUnlockMission, kDone);
+        ASSERT_TRUE(HasMission947BeenReached());
+    }
+    // The dealer out at the site, the player 30 units east of it.
+    void SpawnAtSite() {
+        Unlock();
+        PutPlayer(PlanPoint("dealer-site-" + std::to_string(kSite)), 30.0);
+        for (int32_t i = 0; i < 90 && !Handler().Dealer().IsActive(); ++i) mRunner.RunFrames(1);
+        ASSERT_TRUE(Handler().Dealer().IsActive());
+        // The car's model, when one is asked for.
+        mRunner.RunFrames(30);
+    }
+    bool FireDealerWait(const char* callback) {
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(Handler().Dealer())) {
+            if (std::string(wait.callback) == callback) return mRunner.Fire(wait);
+        }
+        return false;
+    }
+    bool FirePackageWait(const char* callback) {
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(Packages())) {
+            if (std::string(wait.callback) == callback) return mRunner.Fire(wait);
+        }
+        return false;
+    }
+
+    cHeadlessScriptRunner mRunner;
+    cCityPlan mPlan;
+};
+
+TEST_F(DealerNetworkGameTest, NoDealerAndNoPackageBeforeMission947IsDone) {
+    ASSERT_FALSE(HasMission947BeenReached());
+    PutPlayer(PlanPoint("dealer-site-" + std::to_string(kSite)), 30.0);
+    mRunner.RunFrames(130);
+    EXPECT_FALSE(Handler().Dealer().IsActive());
+    PutPlayer(cPackageManager::PackagePoint(kPackage), 10.0);
+    mRunner.RunFrames(130);
+    EXPECT_EQ(Packages().CurrentPackage(), cPackageManager::kNoPackage);
+    EXPECT_EQ(ScriptProbe().Record(Packages())->state, std::string("cPackageManager::WaitUntilUnlocked"));
+}
+
+TEST_F(DealerNetworkGameTest, ADealerStandsAtTheSiteAndOffersADealToAPlayerOnFootBesideHim) {
+    SpawnAtSite();
+    const sFixedVector site = PlanPoint("dealer-site-" + std::to_string(kSite));
+    const Ped& dealer = Handler().Dealer().DealerPed();
+    ASSERT_TRUE(dealer.IsValid());
+    const sFixedVector at = dealer.GetPosition();
+    EXPECT_LT(std::abs(at.x - site.x), Fixed(1.0));
+    EXPECT_LT(std::abs(at.y - site.y), Fixed(1.0));
+    EXPECT_EQ(Handler().CurrentSite(), kSite);
+    if (Handler().DealerHasCar()) {
+        EXPECT_GE(Handler().Dealer().CarVariant(), 3);
+        EXPECT_LE(Handler().Dealer().CarVariant(), 5);
+    }
+
+    PutPlayer(at, 3.0);
+    mRunner.RunFrames(15);
+    EXPECT_EQ(GetCurrentHelpText(), cAmbDealer::kOfferHelp);
+    EXPECT_TRUE(Handler().Dealer().Cam().IsActive());
+    EXPECT_EQ(Handler().Dealer().Cam().Angle(), cDealerCam::kEndAngle) << "down to 20 degrees in ten frames";
+
+    PutPlayer(at, 8.0);
+    mRunner.RunFrames(6);
+    EXPECT_FALSE(Handler().Dealer().Cam().IsActive()) << "walked off";
+    EXPECT_TRUE(Handler().Dealer().IsActive());
+}
+
+TEST_F(DealerNetworkGameTest, AWantedPlayerBesideTheDealerMakesHimCallTheDealOff) {
+    SpawnAtSite();
+    PutPlayer(Handler().Dealer().DealerPed().GetPosition(), 3.0);
+    mRunner.RunFrames(10);
+    ASSERT_EQ(GetCurrentHelpText(), cAmbDealer::kOfferHelp);
+    Player().SetWantedLevel(2, false, false, true);
+    mRunner.RunFrames(6);
+    EXPECT_FALSE(Handler().Dealer().IsActive());
+    EXPECT_FALSE(Handler().Dealer().DealerPed().IsValid()) << "a dealer that left holds no reference";
+    EXPECT_EQ(Handler().CurrentSite(), kSite) << "his site stays current until the player leaves its square";
+    Player().SetWantedLevel(0, false, false, true);
+    mRunner.RunFrames(30);
+    EXPECT_FALSE(Handler().Dealer().IsActive());
+}
+
+TEST_F(DealerNetworkGameTest, AHurtDealerLeavesThirtyFramesLater) {
+    SpawnAtSite();
+    ASSERT_TRUE(FireDealerWait("cAmbDealer::Damaged"));
+    EXPECT_TRUE(Handler().Dealer().IsAttacked());
+    mRunner.RunFrames(28);
+    EXPECT_TRUE(Handler().Dealer().IsActive());
+    mRunner.RunFrames(4);
+    EXPECT_FALSE(Handler().Dealer().IsActive());
+    EXPECT_FALSE(Handler().Dealer().DealerPed().IsValid());
+}
+
+TEST_F(DealerNetworkGameTest, APackageShowsWithin40UnitsGoesBeyond65AndIsCollectedForGood) {
+    Unlock();
+    const sFixedVector package = cPackageManager::PackagePoint(kPackage);
+    PutPlayer(package, 20.0);
+    mRunner.RunFrames(70);
+    ASSERT_EQ(Packages().CurrentPackage(), kPackage);
+    ASSERT_TRUE(Packages().Prop().IsValid());
+    EXPECT_LT(std::abs(Packages().Prop().GetPosition().x - package.x), Fixed(0.5));
+
+    PutPlayer(package, 70.0);
+    mRunner.RunFrames(6);
+    EXPECT_EQ(Packages().CurrentPackage(), cPackageManager::kNoPackage);
+    EXPECT_FALSE(Packages().Prop().IsValid());
+
+    PutPlayer(package, 20.0);
+    mRunner.RunFrames(10);
+    ASSERT_EQ(Packages().CurrentPackage(), kPackage) << "shown again";
+    const int32_t collected = Packages().CollectedCount();
+    ASSERT_TRUE(FirePackageWait("cPackageManager::DestroyedPackage"));
+    EXPECT_TRUE(cProgressRecord::GetPackageBit(kPackage));
+    EXPECT_EQ(Packages().CollectedCount(), collected + 1);
+    EXPECT_EQ(Packages().CurrentPackage(), cPackageManager::kNoPackage);
+    mRunner.RunFrames(10);
+    EXPECT_EQ(Packages().CurrentPackage(), cPackageManager::kNoPackage) << "never shown again";
+    cProgressRecord::SetPackageBit(kPackage, false);
+}
+
+}  // namespace
