@@ -17,7 +17,10 @@
 #include "missions/ambient/PackageManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "script/runtime/EntityCreation.h"
 #include "script/runtime/HelpText.h"
+#include "script/runtime/ModelRequest.h"
+#include "script/runtime/VehicleHandle.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
@@ -145,6 +148,59 @@ TEST_F(DealerNetworkGameTest, AWantedPlayerBesideTheDealerMakesHimCallTheDealOff
     Player().SetWantedLevel(0, false, false, true);
     mRunner.RunFrames(30);
     EXPECT_FALSE(Handler().Dealer().IsActive());
+}
+
+TEST_F(DealerNetworkGameTest, APoliceOfficerNearTheDealerMakesHimCallTheDealOff) {
+    SpawnAtSite();
+    const sFixedVector at = Handler().Dealer().DealerPed().GetPosition();
+    PutPlayer(at, 3.0);
+    mRunner.RunFrames(10);
+    ASSERT_EQ(GetCurrentHelpText(), cAmbDealer::kOfferHelp);
+    Ped cop = creation::CreatePed(10, 0, 0);
+    ASSERT_TRUE(cop.IsValid());
+    cop.SetPosition({at.x - Fixed(8.0), at.y, at.z}, 1);
+    // Left to the world: the dealer's search passes over peds a script holds.
+    cop.Reset();
+    mRunner.RunFrames(6);
+    EXPECT_FALSE(Handler().Dealer().IsActive());
+    EXPECT_NE(GetCurrentHelpText(), cAmbDealer::kOfferHelp) << "the offer is withdrawn";
+}
+
+TEST_F(DealerNetworkGameTest, APlayerWhoDrivesUpGetsNoOfferAndNoTilt) {
+    SpawnAtSite();
+    const sFixedVector at = Handler().Dealer().DealerPed().GetPosition();
+    ModelRequest model;
+    ASSERT_TRUE(model.Request(cAmbDealer::kCarModel));
+    mRunner.RunFrames(5);
+    Vehicle car = creation::CreateVehicle(model, 0, -1, 0);
+    ASSERT_TRUE(car.IsValid());
+    car.SetPosition({at.x + Fixed(12.0), at.y, at.z}, 0, 1);
+    ASSERT_TRUE(Player().WarpIntoVehicle(car, 0, 0));
+    mRunner.RunFrames(3);
+    car.SetPosition({at.x + Fixed(4.0), at.y, at.z}, 0, 1);
+    mRunner.RunFrames(10);
+    EXPECT_NE(GetCurrentHelpText(), cAmbDealer::kOfferHelp);
+    EXPECT_FALSE(Handler().Dealer().Cam().IsActive());
+    EXPECT_TRUE(Handler().Dealer().IsActive());
+    Player().WarpOutOfVehicleTo({at.x + Fixed(30.0), at.y, at.z}, 1, 1);
+    car.Delete(0);
+}
+
+TEST_F(DealerNetworkGameTest, Site80sDealerComesWithItsLevelAndHisCarStandsAtItsPoint) {
+    cProgressRecord::RaiseActivityLevel(97, 1);
+    Unlock();
+    PutPlayer(PlanPoint("dealer-site-80"), 30.0);
+    for (int32_t i = 0; i < 90 && !Handler().Dealer().IsActive(); ++i) mRunner.RunFrames(1);
+    ASSERT_TRUE(Handler().Dealer().IsActive());
+    EXPECT_EQ(Handler().CurrentSite(), 80);
+    for (int32_t i = 0; i < 120 && !Handler().Dealer().Car().IsValid(); ++i) mRunner.RunFrames(1);
+    ASSERT_TRUE(Handler().Dealer().Car().IsValid());
+    const sFixedVector car = Handler().Dealer().Car().GetPosition();
+    const sFixedVector point = PlanPoint("dealer-site-80-car");
+    EXPECT_LT(std::abs(car.x - point.x), Fixed(1.0));
+    EXPECT_LT(std::abs(car.y - point.y), Fixed(1.0));
+    EXPECT_EQ(Handler().Dealer().Car().GetModelIndex(), cAmbDealer::kOwnCarModel);
+    Handler().Dealer().Leave();
 }
 
 TEST_F(DealerNetworkGameTest, AHurtDealerLeavesThirtyFramesLater) {
