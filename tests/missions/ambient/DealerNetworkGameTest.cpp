@@ -13,6 +13,8 @@
 #include <string>
 
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/RandomInt.h"
+#include "engine/peds/Player.h"
 #include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/PackageManager.h"
 #include "missions/main/MainScript.h"
@@ -92,6 +94,21 @@ protected:
             if (std::string(wait.callback) == callback) return mRunner.Fire(wait);
         }
         return false;
+    }
+
+    // Every active process of the network keeps a wait that something in
+    // the running game fires.
+    static void ExpectWaitsThatCanFire(const char* when) {
+        for (const cScriptProcessBase* process :
+             {static_cast<const cScriptProcessBase*>(&Handler()), static_cast<const cScriptProcessBase*>(&Packages()),
+              static_cast<const cScriptProcessBase*>(gScriptMain.HasDealerHandler() ? &Handler().Dealer() : nullptr)}) {
+            if (process == &Handler().Dealer() && !Handler().Dealer().IsActive()) continue;
+            bool canFire = false;
+            for (const sScriptWait& wait : ScriptProbe().ListWaits(*process)) {
+                canFire = canFire || wait.outlook == eWaitOutlook::kCanFire;
+            }
+            EXPECT_TRUE(canFire) << when << ": " << process->ClassName() << "\n" << ScriptProbe().Report();
+        }
     }
 
     cHeadlessScriptRunner mRunner;
@@ -239,6 +256,47 @@ TEST_F(DealerNetworkGameTest, APackageShowsWithin40UnitsGoesBeyond65AndIsCollect
     mRunner.RunFrames(10);
     EXPECT_EQ(Packages().CurrentPackage(), cPackageManager::kNoPackage) << "never shown again";
     cProgressRecord::SetPackageBit(kPackage, false);
+}
+
+// The dealer's waits fired at random, and the player's death and arrest in
+// each of his states: every process keeps a wait that can fire, and a
+// dealer that left holds no reference.
+TEST_F(DealerNetworkGameTest, RandomWaitsDeathAndArrestLeaveEveryProcessAWaitThatCanFire) {
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        SpawnAtSite();
+        const sFixedVector at = Handler().Dealer().DealerPed().GetPosition();
+        for (int32_t step = 0; step < 6 && Handler().Dealer().IsActive(); ++step) {
+            if (step == 2) PutPlayer(at, 3.0);
+            if (step == 4) PutPlayer(at, 8.0);
+            mRunner.RunFrames(4);
+            const std::vector<sScriptWait> waits = ScriptProbe().ListWaits(Handler().Dealer());
+            if (!waits.empty() && (seed + static_cast<uint32_t>(step)) % 2 == 0) {
+                mRunner.Fire(waits[static_cast<size_t>(RandomInt(0, static_cast<int32_t>(waits.size())))]);
+            }
+            ExpectWaitsThatCanFire("after a wait fired");
+            if (!Handler().Dealer().IsActive()) {
+                EXPECT_FALSE(Handler().Dealer().DealerPed().IsValid());
+            }
+        }
+        cPlayer* player = PlayerTable().Get(0);
+        if (seed == 2) {
+            player->Bust();
+        } else {
+            player->SetHealth(0);
+            player->Kill();
+        }
+        mRunner.RunFrames(30);
+        ExpectWaitsThatCanFire("after the player's death or arrest");
+        if (!Handler().Dealer().IsActive()) {
+            EXPECT_FALSE(Handler().Dealer().DealerPed().IsValid());
+        }
+        // Away from the site for the next round, the game going on.
+        mRunner.RunFrames(400);
+        Handler().Dealer().Leave();
+        PutPlayer({Fixed(367.0), Fixed(32.0), 0}, 0.0);
+        mRunner.RunFrames(10);
+    }
 }
 
 }  // namespace
