@@ -7,6 +7,7 @@
 #include "engine/core/RandomInt.h"
 #include "missions/ambient/AmbDealerHandler.h"
 #include "missions/ambient/StockMarket.h"
+#include "missions/main/MissionRestarter.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
@@ -213,6 +214,11 @@ void cAmbDealer::PlayerNear() {
         return;
     }
     if (!IsPlayerInputLocked(player) || mCam.IsActive()) mCam.SetActive(true);
+    // The deal's offer takes the place of a restart offered here.
+    if (HasMissionRestarter()) {
+        cMissionRestarter& restarter = MissionRestarter();
+        if (restarter.IsOffered() && restarter.IsHelpShown()) restarter.Cancel();
+    }
     ShowHelpTextWithCallback(kOfferHelp, kHelpFrames, true, false, 0, 0,
                              MakePersistentCallback(this, MVK_SCRIPT_FN(cAmbDealer::StartDeal)));
     Idle();
