@@ -113,6 +113,12 @@ void cMainScriptWorldAnswers::SetDealerMarkersShown(bool shown) {
     if (gScriptMain.HasDealerHandler()) gScriptMain.DealerHandler().SetMarkersShown(shown);
 }
 
+bool cMainScriptWorldAnswers::SetDealerSiteFound(int32_t site, uint8_t value) {
+    if (!gScriptMain.HasDealerHandler()) return false;
+    gScriptMain.DealerHandler().SetSiteFound(site, value);
+    return true;
+}
+
 bool cMainScriptWorldAnswers::StopWarehouseJob() {
     if (!gScriptMain.HasWarehouseManager()) return false;
     cWHouseManager& manager = gScriptMain.WarehouseManager();

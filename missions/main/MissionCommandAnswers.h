@@ -60,6 +60,7 @@ public:
     void EndAmbientTaxi() override;
     void SetSafehousesSuspended(bool suspend) override;
     void SetDealerMarkersShown(bool shown) override;
+    bool SetDealerSiteFound(int32_t site, uint8_t value) override;
     bool StopWarehouseJob() override;
     void SetTollBoothsEnabled(bool on) override;
 };

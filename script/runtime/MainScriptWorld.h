@@ -33,6 +33,9 @@ public:
     // Reaches the dealer handler only when the main script has one: the
     // switch makes none.
     virtual void SetDealerMarkersShown(bool /*shown*/) {}
+    // The dealer handler stores the site's found byte and checks its
+    // milestones; false when the main script has no handler to do it.
+    virtual bool SetDealerSiteFound(int32_t /*site*/, uint8_t /*value*/) { return false; }
     // Stops the warehouse job when the main script has its manager; true
     // when the job was running as it stopped.
     virtual bool StopWarehouseJob() { return false; }

@@ -268,6 +268,8 @@ void StopWarehouseJob() {
 
 void SetDealerEntry(int32_t entry, bool on) {
     if (entry < 0 || entry >= kDealerEntryCount) return;
+    // The running dealer network does it all, its markers included.
+    if (MainScriptWorld().SetDealerSiteFound(entry, on ? 1 : 0)) return;
     cProgressRecord::SetDealerSite(static_cast<uint32_t>(entry), on ? 1 : 0);
     if (on) {
         const uint32_t count = cProgressRecord::SumDealerSites();

@@ -186,7 +186,14 @@ bool AddDealerTipEmail(int32_t sender, int32_t subject, int32_t body, int32_t fi
                                   static_cast<uint16_t>(body), 0, false, false, false)) {
         NewMailNotices().RaiseNewMailNotice();
         NewMailNotices().RecountUnreadMail();
+        return true;
     }
+    // No mail stored: a tip marked as mailed would make the removal of the
+    // tips' mails by count take another dealer's mail.
+    const uint32_t newest = GetDealerTipCount() - 1;
+    sDealerTip tip = cProgressRecord::GetDealerTip(newest);
+    tip.mails = 0;
+    cProgressRecord::SetDealerTip(newest, tip);
     return true;
 }
 

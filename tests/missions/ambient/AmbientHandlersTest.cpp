@@ -1,4 +1,4 @@
-// The dealer handler's entries and markers, the gate manager's table, marks
+// The dealer handler's markers, the gate manager's table, marks
 // and search, and the gang monitor's periodic lowering of the hate.
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
+[[maybe_unused]] constexpr int32_t U(double v) { return static_cast<int32_t>(v * 4096.0); }
 
 class AmbientHandlersTest : public cEntityWorldTest {
 protected:
@@ -49,39 +49,23 @@ protected:
     }
 };
 
-TEST_F(AmbientHandlersTest, DealerMarkersStandAtTheSitesOfTheEntriesSwitchedOn) {
-    DealerNetwork().SetSitePosition(2, {U(10), U(20), 0});
-    DealerNetwork().SetSitePosition(18, {U(-5), U(7), 0});
-    // Entry 40 is on but its site has no place yet.
+TEST_F(AmbientHandlersTest, DealerMarkersStandAtTheFoundSitesAndTheHoldHidesThem) {
     for (const uint32_t entry : {2u, 18u, 40u}) cProgressRecord::SetDealerSite(entry, 1);
     cAmbDealerHandler dealers;
     dealers.Setup();
-    EXPECT_EQ(dealers.MarkerCount(), 2);
+    EXPECT_EQ(dealers.MarkerCount(), 3);
     ASSERT_TRUE(dealers.EntryMarker(2).IsValid());
-    EXPECT_EQ(dealers.EntryMarker(2).GetCentre().x, U(10));
-    EXPECT_EQ(dealers.EntryMarker(18).GetCentre().y, U(7));
-    EXPECT_FALSE(dealers.EntryMarker(40).IsValid()) << "no marker at the world's origin";
+    EXPECT_EQ(dealers.EntryMarker(2).GetCentre().x, DealerSiteRow(2).x);
+    EXPECT_EQ(dealers.EntryMarker(18).GetCentre().y, DealerSiteRow(18).y);
+    EXPECT_EQ(DealerNetwork().SitePosition(40).x, DealerSiteRow(40).x) << "the map reads the placed sites";
 
     dealers.SetMarkersShown(false);
     EXPECT_EQ(dealers.MarkerCount(), 0) << "hidden while a mission runs";
     cProgressRecord::SetDealerSite(2, 0);
     dealers.SetMarkersShown(true);
-    EXPECT_EQ(dealers.MarkerCount(), 1) << "the refresh reads the entries again";
+    EXPECT_EQ(dealers.MarkerCount(), 2) << "the refresh reads the entries again";
     EXPECT_FALSE(dealers.EntryMarker(2).IsValid());
-}
-
-TEST_F(AmbientHandlersTest, DealerEntriesKeepTheirWordsAndAnswerDefaultsOutsideTheTable) {
-    cAmbDealerHandler dealers;
-    EXPECT_TRUE(dealers.SetEntryInfo(0, 0x00120034u, 7));
-    EXPECT_TRUE(dealers.SetEntryInfo(80, 5u, -3));
-    EXPECT_EQ(dealers.PositionWord(0), 0x00120034u);
-    EXPECT_EQ(dealers.Value(80), -3);
-    for (const int32_t entry : {-1, 81, 1000}) {
-        EXPECT_FALSE(dealers.SetEntryInfo(entry, 1u, 1)) << entry;
-        EXPECT_EQ(dealers.PositionWord(entry), 0u) << entry;
-        EXPECT_EQ(dealers.Value(entry), 0) << entry;
-        EXPECT_FALSE(dealers.EntryMarker(entry).IsValid()) << entry;
-    }
+    for (const int32_t entry : {-1, 81, 1000}) EXPECT_FALSE(dealers.EntryMarker(entry).IsValid()) << entry;
 }
 
 TEST_F(AmbientHandlersTest, TheGateManagerHoldsTwelveGatesAndFindsThemByTheirClosedPosition) {

@@ -1,6 +1,6 @@
 // The world starts of the main script's ambient objects: the swap
 // manager's fifteen entries and their rebuild, the stock market's reset
-// with its events and a countdown drawn at every set-up, the emergency
+// with its goods, its markets and a tip timer drawn at every set-up, the emergency
 // service's options, counters and taxi-trip watch, and the rampage
 // manager's world state.
 
@@ -25,6 +25,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/TradeCommands.h"
 #include "tests/engine/core/DispatcherFixture.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/peds/PlayerTestSupport.h"
@@ -235,9 +236,14 @@ TEST_F(WorldStartObjectsTest, TheStockMarketSetUpWritesItsRecordsAndStartsUpdati
     market.Setup();
     EXPECT_EQ(TradeMgr().MarketFlag(), 50);
     EXPECT_FALSE(market.IsHeld());
-    EXPECT_EQ(market.EventWord(), cStockMarket::kNoEvent);
-    ASSERT_EQ(market.CommodityCount(), 6u);
-    for (uint32_t n = 0; n < 6; ++n) EXPECT_EQ(market.Commodity(n).textId, 1096u + 2 * n);
+    EXPECT_EQ(market.TipIndex(), cStockMarket::kNoTip);
+    ASSERT_EQ(market.StockCount(), 6);
+    for (int32_t n = 0; n < 6; ++n) {
+        EXPECT_EQ(market.Stock(n).goods, 1096 + 2 * n);
+        EXPECT_EQ(market.Stock(n).priceClass, n / 2);
+        EXPECT_EQ(market.Stock(n).price, GetGoodsPrice(1096 + 2 * n));
+        EXPECT_EQ(market.StartingPrice(n), market.Stock(n).price);
+    }
     for (uint32_t n = 0; n < kEvents.size(); ++n) {
         const sStockMarketEvent& event = market.Events()[n];
         const sEventRow& row = kEvents[n];
@@ -257,17 +263,17 @@ TEST_F(WorldStartObjectsTest, TheStockMarketSetUpWritesItsRecordsAndStartsUpdati
     EXPECT_EQ(State(market), "cStockMarket::Update");
 }
 
-TEST_F(WorldStartObjectsTest, EachStockMarketSetUpDrawsANewCountdownFrom80To170) {
+TEST_F(WorldStartObjectsTest, EachStockMarketSetUpDrawsANewTipTimerFrom80To169) {
     constexpr uint32_t kSeed = 1234;
     SeedRandomStreams(kSeed);
     std::array<int32_t, 3> expected{};
-    for (int32_t& countdown : expected) countdown = 80 + static_cast<int32_t>(Random64A(91));
+    for (int32_t& countdown : expected) countdown = 80 + static_cast<int32_t>(Random64A(90));
     SeedRandomStreams(kSeed);
 
     cStockMarket market;
     for (const int32_t countdown : expected) {
         market.Setup();
-        EXPECT_EQ(market.Countdown(), countdown);
+        EXPECT_EQ(market.TipTimer(), countdown);
     }
 
     // The range's both ends come up.
@@ -275,10 +281,10 @@ TEST_F(WorldStartObjectsTest, EachStockMarketSetUpDrawsANewCountdownFrom80To170)
     bool most = false;
     for (int32_t i = 0; i < 5000 && !(least && most); ++i) {
         market.Setup();
-        ASSERT_GE(market.Countdown(), 80);
-        ASSERT_LE(market.Countdown(), 170);
-        least = least || market.Countdown() == 80;
-        most = most || market.Countdown() == 170;
+        ASSERT_GE(market.TipTimer(), 80);
+        ASSERT_LE(market.TipTimer(), 169);
+        least = least || market.TipTimer() == 80;
+        most = most || market.TipTimer() == 169;
     }
     EXPECT_TRUE(least);
     EXPECT_TRUE(most);

@@ -153,9 +153,9 @@ TEST_F(MainScriptTest, StartBuildsTheWorldObjectsAndStopDestroysThem) {
     EXPECT_TRUE(gScriptMain.HasWarehouseManager());
     EXPECT_TRUE(gScriptMain.HasGangMonitor());
     EXPECT_TRUE(HasContextHelp());
-    // The market is set up with its creation: its first event is counted
-    // down already.
-    EXPECT_GE(gScriptMain.Market().Countdown(), cStockMarket::kFirstCountdownLeast);
+    // The market is set up with its creation: its tip timer is drawn
+    // already.
+    EXPECT_GE(gScriptMain.Market().TipTimer(), cStockMarket::kTipTimerLeast);
     EXPECT_EQ(&StockMarket(), static_cast<cStockMarketRecord*>(&gScriptMain.Market()));
     const cScriptProcessBase* monitor = &gScriptMain.GangMonitor();
     const cScriptProcessBase* trucks = &gScriptMain.AmbientTrucks();

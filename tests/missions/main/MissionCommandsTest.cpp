@@ -295,19 +295,17 @@ TEST_F(MissionCommandsTest, ALaunchRequestStopsARunningWarehouseJob) {
     EXPECT_EQ(GetOverlayManager().SlotModule(OverlayManager::kMissionSlot), &gModule);
 }
 
-TEST_F(MissionCommandsTest, ALaunchHidesTheDealerMarkersAndTheWorldRefreshBringsThemBack) {
+TEST_F(MissionCommandsTest, ALaunchHidesTheDealerMarkersAndARefreshDuringTheMissionKeepsThemHidden) {
     // Before the main script has a handler the switches reach nothing.
     SetDrugDealerMarkersEnabled(false);
     RefreshDealerMarkers();
     EXPECT_FALSE(gScriptMain.HasDealerHandler()) << "the commands build no handler";
 
     cAmbDealerHandler& handler = gScriptMain.DealerHandler();
-    DealerNetwork().SetSitePosition(3, {7 * kUnit, 8 * kUnit, 0});
-    DealerNetwork().SetSitePosition(4, {9 * kUnit, 8 * kUnit, 0});
     SetDealerEntry(3, true);
     SetDealerEntry(4, true);
     SetDealerEntry(5, true);
-    EXPECT_EQ(handler.MarkerCount(), 2) << "the entries on at a placed site";
+    EXPECT_EQ(handler.MarkerCount(), 3) << "the entries on, each at its site";
     EXPECT_TRUE(handler.EntryMarker(3).IsValid());
 
     StartMission(970);
@@ -319,9 +317,7 @@ TEST_F(MissionCommandsTest, ALaunchHidesTheDealerMarkersAndTheWorldRefreshBrings
     SetDealerEntry(4, false);
     RefreshDealerMarkers();
     EXPECT_TRUE(handler.MarkersShown());
-    EXPECT_EQ(handler.MarkerCount(), 1) << "made again from the entries as they stand";
-    EXPECT_TRUE(handler.EntryMarker(3).IsValid());
-    EXPECT_FALSE(handler.EntryMarker(4).IsValid());
+    EXPECT_EQ(handler.MarkerCount(), 0) << "none while the mission runs";
 
     SetDealerEntry(3, false);
     SetDealerEntry(5, false);

@@ -237,4 +237,14 @@ TEST_F(TradeCommandsTest, ATipIsRecordedWithItsFieldsAndAFourthIsRefused) {
     EXPECT_EQ(tip[5], 255);
 }
 
+TEST_F(TradeCommandsTest, AMailedTipThatFindsTheMailStoreFullKeepsNoMailFlag) {
+    for (uint32_t n = 0; n < progress::kMaxEmails; ++n) {
+        ASSERT_TRUE(cProgressRecord::AddEmail(5, 6, 7, 0, false, false, false)) << n;
+    }
+    ASSERT_TRUE(AddDealerTipEmail(1020, 1485, 1333, 1106, 1021, 1, 2));
+    ASSERT_EQ(Script()[kTipCount], 1);
+    EXPECT_EQ(Script()[kTips + 7], 0) << "no mail was stored";
+    EXPECT_EQ(Script()[kMailCount], progress::kMaxEmails);
+}
+
 }  // namespace
