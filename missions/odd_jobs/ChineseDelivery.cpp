@@ -153,6 +153,8 @@ constinit cDeliveryEventKind gDeliveryEvents;
 
 }  // namespace
 
+const iScriptWaitKind& DeliveryEventWaitKind() { return gDeliveryEvents; }
+
 // --- arithmetic ---
 
 sDistanceWindow DistanceWindow(int32_t round) {

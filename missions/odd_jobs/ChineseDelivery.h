@@ -29,6 +29,8 @@
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/VehicleHandle.h"
 
+class iScriptWaitKind;
+
 namespace chinese {
 
 inline constexpr int32_t kDescriptor = 13;
@@ -249,6 +251,9 @@ cChineseDelivery* RunningJob();
 
 // The module of descriptor 13.
 Script& ChineseDeliveryModule();
+
+// The probe's view of the job's and its customers' event words.
+const iScriptWaitKind& DeliveryEventWaitKind();
 
 }  // namespace chinese
 

@@ -19,6 +19,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
+#include "missions/odd_jobs/ChineseDelivery.h"
 #include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
@@ -53,6 +54,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 3: return &taxi::TaxiModule();
         case 4: return &vigilante::VigilanteModule();
         case 5: return &paramedic::ParamedicModule();
+        case 13: return &chinese::ChineseDeliveryModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
         case 54: return &gKEN_A12;

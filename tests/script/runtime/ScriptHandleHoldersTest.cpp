@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "missions/odd_jobs/ChineseDelivery.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "script/library/Racer.h"
 #include "script/runtime/ScriptProbe.h"
@@ -371,6 +372,7 @@ TEST(ScriptHandleHoldersTest, EveryClassThatKeepsAScriptHandleIsNamedByAWaitKind
     // The kinds the higher layers register, whatever ran before.
     probe.RegisterWaitKind(RaceEventWaitKind());
     probe.RegisterWaitKind(MovieWaitKind());
+    probe.RegisterWaitKind(chinese::DeliveryEventWaitKind());
     const std::vector<sHandleMember> members = ScanTree(MVK_SOURCE_ROOT);
     // The scan sees the handles of the engine, the runtime and the library.
     for (const std::string_view known : {"cGame", "sSequence::sEventSlot", "cRacer", "cCoverPed"}) {
