@@ -103,9 +103,9 @@ void cFireObject::Light(const sCallbackHandle& done, const sFixedVector& pointOr
         fire = creation::CreateFire(position, kFullFire);
     }
     if (fire.IsValid()) {
-        fire.OnDeath(MakeCallback(MVK_SCRIPT_FN(cFireObject::FireOut)));
+        fire.OnDeath(MakeCallback(MVK_SCRIPT_FN(firefigher::cFireObject::FireOut)));
     } else {
-        WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cFireObject::FireNeverLit)));
+        WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(firefigher::cFireObject::FireNeverLit)));
     }
 }
 
@@ -192,7 +192,7 @@ void cBurningCarObject::SetOnFire(const Vehicle& vehicle, const sFixedVector& at
         // Without a car (the spawner had none) the fires burn where it
         // would stand, and the slot is handled once they are out.
         const sFixedVector point = car.IsValid() ? offset : sFixedVector{at.x + offset.x, at.y + offset.y, at.z};
-        fires[static_cast<size_t>(loopIndex)].Light(MakeCallback(MVK_SCRIPT_FN(cBurningCarObject::OneFireOut)), point,
+        fires[static_cast<size_t>(loopIndex)].Light(MakeCallback(MVK_SCRIPT_FN(firefigher::cBurningCarObject::OneFireOut)), point,
                                                     car, false);
     }
 }
@@ -248,7 +248,7 @@ void cBurningTankerObject::SetUp(const sFixedVector& at, int32_t heading, const 
                                   kTankerFireZ};
         // As a car's: without the tanker its fires burn where it would be.
         const sFixedVector point = tanker.IsValid() ? offset : sFixedVector{at.x + offset.x, at.y + offset.y, at.z};
-        fires[static_cast<size_t>(loopIndex)].Light(MakeCallback(MVK_SCRIPT_FN(cBurningTankerObject::OneFireOut)),
+        fires[static_cast<size_t>(loopIndex)].Light(MakeCallback(MVK_SCRIPT_FN(firefigher::cBurningTankerObject::OneFireOut)),
                                                     point, tanker, false);
     }
 }
@@ -256,7 +256,7 @@ void cBurningTankerObject::SetUp(const sFixedVector& at, int32_t heading, const 
 void cBurningTankerObject::ShowTankerBlips(bool show) {
     for (cFireObject& fire : fires) fire.Blip(show);
     if (show && armed != 0 && warned == 0 && exploded == 0) {
-        tanker.OnVisible(MakeCallback(MVK_SCRIPT_FN(cBurningTankerObject::WarnMe)));
+        tanker.OnVisible(MakeCallback(MVK_SCRIPT_FN(firefigher::cBurningTankerObject::WarnMe)));
     }
 }
 
@@ -266,7 +266,7 @@ void cBurningTankerObject::WarnMe() {
     PrintObjective(static_cast<uint16_t>(kTextTankerWarning + variant), kObjectiveFrames, false, true);
     if (fuseLit != 0) return;
     fuseLit = 1;
-    WaitFrames(TankerFuseFrames(variant, RandomInt(0, 6)), MakeCallback(MVK_SCRIPT_FN(cBurningTankerObject::ExplodeMe)));
+    WaitFrames(TankerFuseFrames(variant, RandomInt(0, 6)), MakeCallback(MVK_SCRIPT_FN(firefigher::cBurningTankerObject::ExplodeMe)));
 }
 
 void cBurningTankerObject::ExplodeMe() {
@@ -279,7 +279,7 @@ void cBurningTankerObject::ExplodeMe() {
         const sFixedVector point{at.x + RandomInt(-kGroundFireSpread, kGroundFireSpread),
                                  at.y + RandomInt(-kGroundFireSpread, kGroundFireSpread), at.z + kGroundFireZ};
         cFireObject& fire = fires[static_cast<size_t>(loopIndex)];
-        fire.Light(MakeCallback(MVK_SCRIPT_FN(cBurningTankerObject::OneFireOut)), point, Entity(), false);
+        fire.Light(MakeCallback(MVK_SCRIPT_FN(firefigher::cBurningTankerObject::OneFireOut)), point, Entity(), false);
         fire.Blip(true);
     }
     if (tanker.IsValid()) {

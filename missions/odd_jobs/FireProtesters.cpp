@@ -69,12 +69,12 @@ bool HoldsThrowable(const Ped& ped) {
 }  // namespace
 
 void cProtester::SetUp(const sFixedVector& at, const sCallbackHandle& out, const sCallbackHandle& hit,
-                       const sCallbackHandle& killed, int32_t placard, bool mayTurn, int32_t threshold) {
+                       const sCallbackHandle& killed, int32_t placardType, bool mayTurn, int32_t threshold) {
     home = at;
     outHandle = out;
     hitHandle = hit;
     killedHandle = killed;
-    placardKind = placard;
+    placardKind = placardType;
     mayTurnHostile = mayTurn ? 1 : 0;
     hostileThreshold = threshold;
 
@@ -91,7 +91,7 @@ void cProtester::SetUp(const sFixedVector& at, const sCallbackHandle& out, const
         ped.SetScriptByte(kScriptCategory);
     }
     if (placardKind != kPlacardNone && pedMade != 0) {
-        placard = CreateDynamicProp(kPlacardPropClass, kPlayer);
+        placard = creation::CreateDynamicProp(kPlacardPropClass, kPlayer);
         if (placard.IsValid()) {
             placard.SetCollisionMode(kCollisionsOn);
             placard.SetPropClass(kPlacardKind);
@@ -116,10 +116,10 @@ void cProtester::SetUp(const sFixedVector& at, const sCallbackHandle& out, const
     if (pedMade == 0) {
         // Its first update reports it a frame later, once the protest has
         // counted it.
-        WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cProtester::Update)));
+        WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::Update)));
         return;
     }
-    SetState(MVK_SCRIPT_FN(cProtester::Update));
+    SetState(MVK_SCRIPT_FN(firefigher::cProtester::Update));
 }
 
 bool cProtester::EndWhenGone() {
@@ -142,33 +142,33 @@ void cProtester::Update() {
     ClearCallbacks();
     if (EndWhenGone()) return;
     ped.TurnToFaceEntity(Player());
-    ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(cProtester::OnDead)));
-    ped.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cProtester::BeenDamaged)));
+    ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::OnDead)));
+    ped.OnDamaged(MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::BeenDamaged)));
     if (!homeArea.ContainsEntity(ped.GetEntity(), kHomeTolerance)) {
         ped.ClearTasks();
-        SetState(MVK_SCRIPT_FN(cProtester::GoBack));
+        SetState(MVK_SCRIPT_FN(firefigher::cProtester::GoBack));
         return;
     }
-    ped.OnLeaveArea(leash, MakeCallback(MVK_SCRIPT_FN(cProtester::GoBack)));
+    ped.OnLeaveArea(leash, MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::GoBack)));
 
     if (hostile != 0) {
         if (!HoldsThrowable(ped)) {
-            SetState(MVK_SCRIPT_FN(cProtester::OnFlee));
+            SetState(MVK_SCRIPT_FN(firefigher::cProtester::OnFlee));
             return;
         }
         ped.ThrowProjectile(kThrowStrength, Player(), 0);
-        WaitFrames(RandomInt(90, 150), MakeCallback(MVK_SCRIPT_FN(cProtester::Update)));
+        WaitFrames(RandomInt(90, 150), MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::Update)));
         return;
     }
     ped.Say(kShoutLine, kVoiceVolume, kVoiceRange);
     if (placardKind != kPlacardNone) {
         if (!placard.IsValid() || !placard.IsAlive()) placardKind = kPlacardNone;
-        WaitFrames(kPlacardFrames, MakeCallback(MVK_SCRIPT_FN(cProtester::Update)));
+        WaitFrames(kPlacardFrames, MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::Update)));
         return;
     }
     const int32_t animation = kProtestAnimations[static_cast<size_t>(RandomInt(0, 4))];
     ped.PlayAnimation(animation, animation, 1);
-    WaitFrames(RandomInt(15, 90), MakeCallback(MVK_SCRIPT_FN(cProtester::Update)));
+    WaitFrames(RandomInt(15, 90), MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::Update)));
 }
 
 void cProtester::BeenDamaged() {
@@ -184,7 +184,7 @@ void cProtester::BeenDamaged() {
     // among them (which gives it its two last hits).
     hitHandle.Fire();
     if (hitsLeft < 1) {
-        SetState(MVK_SCRIPT_FN(cProtester::OnFlee));
+        SetState(MVK_SCRIPT_FN(firefigher::cProtester::OnFlee));
         return;
     }
     Flinch(true);
@@ -193,36 +193,36 @@ void cProtester::BeenDamaged() {
 void cProtester::Flinch(bool shout) {
     if (!ped.IsValid()) return;
     if (IsPedStanding()) {
-        SetState(MVK_SCRIPT_FN(cProtester::GoBack));
+        SetState(MVK_SCRIPT_FN(firefigher::cProtester::GoBack));
         return;
     }
     if (shout) ped.Say(kFlinchLine, kVoiceVolume, kVoiceRange);
-    ped.OnDiveFinished(MakeCallback(MVK_SCRIPT_FN(cProtester::GoBack)));
-    ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(cProtester::OnDead)));
-    if (placardKind != kPlacardNone) WaitFrames(kPlacardFrames, MakeCallback(MVK_SCRIPT_FN(cProtester::DropPlacard)));
+    ped.OnDiveFinished(MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::GoBack)));
+    ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::OnDead)));
+    if (placardKind != kPlacardNone) WaitFrames(kPlacardFrames, MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::DropPlacard)));
 }
 
 void cProtester::GoBack() {
     ClearCallbacks();
     if (EndWhenGone()) return;
-    ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(cProtester::OnDead)));
-    ped.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cProtester::BeenDamaged)));
+    ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::OnDead)));
+    ped.OnDamaged(MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::BeenDamaged)));
     if (!IsPedStanding()) {
-        WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(cProtester::GoBack)));
+        WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::GoBack)));
         return;
     }
     if (homeArea.ContainsEntity(ped.GetEntity(), kHomeTolerance)) {
-        SetState(MVK_SCRIPT_FN(cProtester::Update));
+        SetState(MVK_SCRIPT_FN(firefigher::cProtester::Update));
         return;
     }
     ped.GoToOnFoot(home, kWalkFlags);
-    ped.OnEnterArea(homeArea, MakeCallback(MVK_SCRIPT_FN(cProtester::Update)));
+    ped.OnEnterArea(homeArea, MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::Update)));
 }
 
 void cProtester::OnFlee() {
     ClearCallbacks();
     if (EndWhenGone()) return;
-    ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(cProtester::OnDead)));
+    ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::OnDead)));
     // The placard stays where it is while its bearer runs.
     if (placard.IsAttached()) placard.Detach();
     outHandle.Fire();

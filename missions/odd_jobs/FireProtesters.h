@@ -39,7 +39,7 @@ public:
     ~cProtester() override = default;
 
     void SetUp(const sFixedVector& at, const sCallbackHandle& out, const sCallbackHandle& hit,
-               const sCallbackHandle& killed, int32_t placard, bool mayTurn, int32_t threshold);
+               const sCallbackHandle& killed, int32_t placardType, bool mayTurn, int32_t threshold);
     void Blip(bool show);
     // The protest's hit count reached the protester: true when it turned.
     bool TurnHostile(int32_t hitCount);

@@ -53,7 +53,7 @@ void cResponseTimer::Start(const sCallbackHandle& fail, const sFixedVector& scen
     const int32_t distance = SceneDistance(Player().GetPosition(), scenePosition);
     distanceSteps = distance >> kStepShift;
     timeLeft = ResponseTimeFrames(baseFrames, distance);
-    WaitFrames(kClockDelayFrames, MakeCallback(MVK_SCRIPT_FN(cResponseTimer::MakeTimer)));
+    WaitFrames(kClockDelayFrames, MakeCallback(MVK_SCRIPT_FN(firefigher::cResponseTimer::MakeTimer)));
 }
 
 void cResponseTimer::Stop() {
@@ -65,7 +65,7 @@ void cResponseTimer::MakeTimer() {
     counterFrames = timeLeft;
     counter.Create(MissionHudLeftX(), ResponseClockY(IsPhoneIdiom() != 0), kCountdownKind, kTextResponseClock,
                    &counterFrames, nullptr, 0);
-    counter.OnExpired(MakeCallback(MVK_SCRIPT_FN(cResponseTimer::DoFail)));
+    counter.OnExpired(MakeCallback(MVK_SCRIPT_FN(firefigher::cResponseTimer::DoFail)));
 }
 
 void cResponseTimer::DoFail() {
@@ -91,7 +91,7 @@ void cOutOfVehicleTimer::Start(const sCallbackHandle& tooLong, const sCallbackHa
     }
     ClearObjective();
     active = 1;
-    SetState(MVK_SCRIPT_FN(cOutOfVehicleTimer::OutOfCar));
+    SetState(MVK_SCRIPT_FN(firefigher::cOutOfVehicleTimer::OutOfCar));
 }
 
 void cOutOfVehicleTimer::OutOfCar() {
@@ -112,15 +112,15 @@ void cOutOfVehicleTimer::OutOfCar() {
         blip.Clear();
     }
     --secondsLeft;
-    Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cOutOfVehicleTimer::BackInCar)));
-    WaitFrames(kSecondFrames, MakeCallback(MVK_SCRIPT_FN(cOutOfVehicleTimer::Set_OutOfCar)));
+    Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(firefigher::cOutOfVehicleTimer::BackInCar)));
+    WaitFrames(kSecondFrames, MakeCallback(MVK_SCRIPT_FN(firefigher::cOutOfVehicleTimer::Set_OutOfCar)));
 }
 
-void cOutOfVehicleTimer::Set_OutOfCar() { SetState(MVK_SCRIPT_FN(cOutOfVehicleTimer::OutOfCar)); }
+void cOutOfVehicleTimer::Set_OutOfCar() { SetState(MVK_SCRIPT_FN(firefigher::cOutOfVehicleTimer::OutOfCar)); }
 
 void cOutOfVehicleTimer::BackInCar() {
     if (!Player().GetVehicle().Equals(truck)) {
-        Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cOutOfVehicleTimer::BackInCar)));
+        Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(firefigher::cOutOfVehicleTimer::BackInCar)));
         return;
     }
     ClearObjective();

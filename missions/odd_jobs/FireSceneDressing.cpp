@@ -100,7 +100,7 @@ void cFireHelp::Schedule() {
     scheduled = 1;
     shown = 0;
     paused = 0;
-    WaitFrames(kHelpDelayFrames, MakeCallback(MVK_SCRIPT_FN(cFireHelp::DisplayHelp)));
+    WaitFrames(kHelpDelayFrames, MakeCallback(MVK_SCRIPT_FN(firefigher::cFireHelp::DisplayHelp)));
 }
 
 void cFireHelp::Stop() {
@@ -113,11 +113,11 @@ void cFireHelp::Stop() {
 void cFireHelp::DisplayHelp() {
     if (shown == 0) {
         if (paused != 0 || IsObjectiveTextType4()) {
-            WaitFrames(kPausedRetryFrames, MakeCallback(MVK_SCRIPT_FN(cFireHelp::DisplayHelp)));
+            WaitFrames(kPausedRetryFrames, MakeCallback(MVK_SCRIPT_FN(firefigher::cFireHelp::DisplayHelp)));
             return;
         }
         if (!ContextHelp().ShowHelp(kTextFireHelp, true, kHelpFrames, true)) {
-            WaitFrames(kRefusedRetryFrames, MakeCallback(MVK_SCRIPT_FN(cFireHelp::DisplayHelp)));
+            WaitFrames(kRefusedRetryFrames, MakeCallback(MVK_SCRIPT_FN(firefigher::cFireHelp::DisplayHelp)));
             return;
         }
         shown = 1;

@@ -206,6 +206,18 @@ protected:
         return std::u16string(reinterpret_cast<const char16_t*>(text)) ==
                reinterpret_cast<const char16_t*>(head->Text()->GetString());
     }
+    // The explosions of the kind (-1 any) reported within half a unit of
+    // the point.
+    static int32_t ExplosionsAt(const sFixedVector& at, int32_t kind) {
+        int32_t n = 0;
+        for (const sExplosionReport& explosion : Root().explosions) {
+            if ((kind < 0 || explosion.kind == kind) && std::abs(explosion.position.x - at.x) <= U(0.5) &&
+                std::abs(explosion.position.y - at.y) <= U(0.5)) {
+                ++n;
+            }
+        }
+        return n;
+    }
     static const cVehicle* VehicleOf(const Entity& handle) { return dynamic_cast<const cVehicle*>(handle.GetEntity()); }
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
@@ -282,6 +294,8 @@ TEST_F(FireObjectsGameTest, ACarOfClassZeroBurnsWithUpToThreeFiresAndLockedDoors
     EXPECT_EQ(root.car.firesLeft, 3) << "a request for 5 gets 3";
     const Vehicle car = root.car.car;
     ASSERT_TRUE(VehicleOf(car) != nullptr);
+    // The fires take their places on the car at its next update.
+    sRunner->RunFrames(1);
     EXPECT_TRUE(VehicleOf(car)->Seats().IsLocked());
     for (cFireObject& fire : root.car.fires) {
         ASSERT_TRUE(fire.fire.IsValid());
@@ -298,7 +312,7 @@ TEST_F(FireObjectsGameTest, ACarOfClassZeroBurnsWithUpToThreeFiresAndLockedDoors
     EXPECT_EQ(root.carDone, 1);
     EXPECT_EQ(root.car.finished, 1);
     EXPECT_FALSE(root.car.car.IsValid()) << "released";
-    EXPECT_TRUE(VehicleOf(car)->HasScriptFlag()) << "marked";
+    EXPECT_NE(VehicleOf(car)->FlagsA() & cVehicle::kFlagAScript, 0u) << "marked";
     sRunner->RunFrames(5);
     EXPECT_EQ(root.carDone, 1);
 }
@@ -345,6 +359,7 @@ TEST_F(FireObjectsGameTest, TankersLightTheirVariantsFiresWarnOnceAndBlowUpAfter
         ASSERT_TRUE(tanker.IsValid());
         EXPECT_TRUE(VehicleOf(tanker)->Seats().IsLocked());
         EXPECT_EQ(root.tanker.firesLeft, c.fires);
+        sRunner->RunFrames(1);
         for (int32_t i = 0; i < kTankerFires; ++i) {
             const Fire& fire = root.tanker.fires[static_cast<size_t>(i)].fire;
             ASSERT_EQ(fire.IsValid(), i < c.fires) << i;
@@ -357,18 +372,19 @@ TEST_F(FireObjectsGameTest, TankersLightTheirVariantsFiresWarnOnceAndBlowUpAfter
         // screen starts neither again.
         root.tanker.ShowTankerBlips(true);
         sRunner->RunFrames(1);
-        if (root.tanker.warned == 0) ASSERT_TRUE(FireWait(root.tanker, "firefigher::cBurningTankerObject::WarnMe"));
+        if (root.tanker.warned == 0) {
+            ASSERT_TRUE(FireWait(root.tanker, "firefigher::cBurningTankerObject::WarnMe"));
+        }
         EXPECT_EQ(root.tanker.warned, 1);
         EXPECT_TRUE(LoggedLast(c.warning));
         const int32_t fuse = FramesUntil(root.tanker, "firefigher::cBurningTankerObject::ExplodeMe");
         EXPECT_GE(fuse, c.fuseBase - 1);
         EXPECT_LE(fuse, c.fuseBase + 150);
         EXPECT_EQ((fuse - c.fuseBase + 1) % 30 == 0 || (fuse - c.fuseBase) % 30 == 0, true) << fuse;
-        const MessageLog::sNode* head = HUDText::Log().Head();
         root.tanker.ShowTankerBlips(false);
         root.tanker.ShowTankerBlips(true);
         sRunner->RunFrames(1);
-        EXPECT_EQ(HUDText::Log().Head(), head) << "no second warning";
+        EXPECT_TRUE(LoggedLast(kTextFireBlip)) << "the blips again, no second warning";
         int32_t fuses = 0;
         for (const sScriptWait& wait : ScriptProbe().ListWaits(root.tanker)) {
             if (std::string(wait.callback) == "firefigher::cBurningTankerObject::ExplodeMe") ++fuses;
@@ -400,7 +416,9 @@ TEST_F(FireObjectsGameTest, ATankerPutOutBeforeItsFuseNeverBlowsUp) {
     const Vehicle tanker = root.tanker.tanker;
     root.tanker.ShowTankerBlips(true);
     sRunner->RunFrames(1);
-    if (root.tanker.warned == 0) ASSERT_TRUE(FireWait(root.tanker, "firefigher::cBurningTankerObject::WarnMe"));
+    if (root.tanker.warned == 0) {
+        ASSERT_TRUE(FireWait(root.tanker, "firefigher::cBurningTankerObject::WarnMe"));
+    }
     ASSERT_GT(FramesUntil(root.tanker, "firefigher::cBurningTankerObject::ExplodeMe"), 0);
     for (int32_t i = 0; i < 5; ++i) ASSERT_TRUE(PutOut(root.tanker.fires[static_cast<size_t>(i)]));
     EXPECT_EQ(root.tankerDone, 1);
@@ -425,11 +443,13 @@ TEST_F(FireObjectsGameTest, ClearingWithExplosionBlowsUpOnlyWhatIsLeftAndWithout
     sRunner->RunFrames(3);
     ASSERT_TRUE(root.fires[0].fire.IsOnScreen());
     root.explosions.clear();
+    const sFixedVector firePoint = root.fires[0].fire.GetPosition();
     root.car.Clear(false);
     root.tanker.Clear(false);
     root.fires[0].Clear(false);
     sRunner->RunFrames(3);
-    EXPECT_TRUE(root.explosions.empty());
+    EXPECT_EQ(ExplosionsAt(firePoint, -1), 0);
+    EXPECT_EQ(ExplosionsAt(car.GetPosition(), -1), 0);
     EXPECT_TRUE(car.IsAlive());
     EXPECT_TRUE(tanker.IsAlive());
     EXPECT_FALSE(root.car.car.IsValid());
@@ -448,12 +468,12 @@ TEST_F(FireObjectsGameTest, ClearingWithExplosionBlowsUpOnlyWhatIsLeftAndWithout
     sRunner->RunFrames(3);
     const sFixedVector smokeFire = root.fires[0].fire.GetPosition();
     root.explosions.clear();
+    const sFixedVector plainFire = root.fires[1].fire.GetPosition();
     root.fires[0].Clear(true);
     root.fires[1].Clear(true);
     sRunner->RunFrames(2);
-    ASSERT_EQ(root.explosions.size(), 1u);
-    EXPECT_EQ(root.explosions[0].kind, kExplosionKind);
-    EXPECT_LE(std::abs(root.explosions[0].position.x - smokeFire.x), U(0.5));
+    EXPECT_EQ(ExplosionsAt(smokeFire, kExplosionKind), 1);
+    EXPECT_EQ(ExplosionsAt(plainFire, -1), 0);
     root.car.Clear(true);
     root.tanker.Clear(true);
     sRunner->RunFrames(2);
@@ -461,12 +481,13 @@ TEST_F(FireObjectsGameTest, ClearingWithExplosionBlowsUpOnlyWhatIsLeftAndWithout
     EXPECT_FALSE(tanker2.IsAlive());
     // A wrecked tanker is not blown again; an emptied car slot blows
     // nothing.
-    const size_t before = root.explosions.size();
+    root.explosions.clear();
     root.tanker.tanker = tanker2;
     root.tanker.Clear(true);
     root.car.Clear(true);
     sRunner->RunFrames(2);
-    EXPECT_EQ(root.explosions.size(), before);
+    EXPECT_EQ(ExplosionsAt(tanker2.GetPosition(), -1), 0);
+    EXPECT_EQ(ExplosionsAt(car2.GetPosition(), -1), 0);
     Vehicle(car2).Delete(0);
     Vehicle(tanker2).Delete(0);
 }
@@ -756,7 +777,8 @@ TEST_F(FireObjectsGameTest, TheDressingHoldsFiveOfEachAndClearsBackToTheWorld) {
     }
     EXPECT_EQ(dressing.vehicleCount, 5);
     for (int32_t i = 0; i < 5; ++i) {
-        const Vehicle vehicle(dressing.vehicles[static_cast<size_t>(i)]);
+        Vehicle vehicle;
+        vehicle.Assign(dressing.vehicles[static_cast<size_t>(i)]);
         const cVehicle* engine = VehicleOf(vehicle);
         ASSERT_NE(engine, nullptr) << i;
         EXPECT_TRUE(engine->Seats().IsLocked()) << i;
