@@ -39,6 +39,9 @@ constexpr int32_t kAttachHeld = 2;
 constexpr int32_t kPlacardPush = 409;
 constexpr int32_t kHoldPlacardAnimation = 246;
 constexpr std::array<int32_t, 4> kProtestAnimations{252, 244, 246, 245};
+// Played through once: a pose held to its end would keep the ped from
+// standing free, and so from ever walking home.
+constexpr int32_t kPlayOnce = 0;
 
 constexpr int32_t kShoutLine = 4;
 constexpr int32_t kFlinchLine = 6;
@@ -106,7 +109,7 @@ void cProtester::SetUp(const sFixedVector& at, const sCallbackHandle& out, const
             }
             placard.AttachTo(ped, {kUnit, 0, 0}, kAttachHeld);
         }
-        ped.PlayAnimation(kHoldPlacardAnimation, kHoldPlacardAnimation, 1);
+        ped.PlayAnimation(kHoldPlacardAnimation, kHoldPlacardAnimation, kPlayOnce);
     }
     leash.SetCentreRadius(home, kLeashRadius);
     homeArea.SetCentreRadius(home, kHomeRadius);
@@ -167,7 +170,7 @@ void cProtester::Update() {
         return;
     }
     const int32_t animation = kProtestAnimations[static_cast<size_t>(RandomInt(0, 4))];
-    ped.PlayAnimation(animation, animation, 1);
+    ped.PlayAnimation(animation, animation, kPlayOnce);
     WaitFrames(RandomInt(15, 90), MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::Update)));
 }
 
@@ -208,6 +211,11 @@ void cProtester::GoBack() {
     ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::OnDead)));
     ped.OnDamaged(MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::BeenDamaged)));
     if (!IsPedStanding()) {
+        // Still down: a landing that came before the flinch's drop took
+        // its wait with the callbacks, so a placard still held drops now.
+        if (placardKind == kPlacardRight || placardKind == kPlacardLeft) {
+            WaitFrames(kPlacardFrames, MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::DropPlacard)));
+        }
         WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::GoBack)));
         return;
     }

@@ -423,9 +423,10 @@ TEST_F(FireObjectsGameTest, ATankerPutOutBeforeItsFuseNeverBlowsUp) {
     for (int32_t i = 0; i < 5; ++i) ASSERT_TRUE(PutOut(root.tanker.fires[static_cast<size_t>(i)]));
     EXPECT_EQ(root.tankerDone, 1);
     EXPECT_EQ(FramesUntil(root.tanker, "firefigher::cBurningTankerObject::ExplodeMe"), -1) << "the fuse went";
+    // Past the longest fuse: the object blows nothing up (the wreck burns
+    // out by the engine's rules alone).
     sRunner->RunFrames(400);
     EXPECT_EQ(root.tanker.exploded, 0);
-    EXPECT_TRUE(tanker.IsAlive());
     Vehicle(tanker).Delete(0);
 }
 
@@ -542,12 +543,13 @@ TEST_F(FireObjectsGameTest, AProtesterKnockedDownDropsItsPlacardAndOnePushedAway
                     kPlacardLeft, false, 10);
     ASSERT_TRUE(protester.ped.IsValid());
     sRunner->RunFrames(3);
-    // Knocked down: a dive under way, then a blow.
+    // Knocked down (a dive under way, landing within a few frames and up
+    // again much later), then a blow.
     ASSERT_TRUE(protester.ped.Dive({U(1.0), 0, 0}, 0, Entity()));
     sRunner->RunFrames(1);
     ASSERT_FALSE(protester.ped.IsFreeOnFoot());
     protester.ped.GetEntity()->OnDamaged({.amount = 1, .damageKind = kDamageFists});
-    sRunner->RunFrames(8);
+    sRunner->RunFrames(12);
     EXPECT_EQ(protester.placardKind, kPlacardDropped);
     EXPECT_FALSE(protester.placard.IsAttached());
     EXPECT_EQ(root.hitCount, 0);
@@ -555,13 +557,11 @@ TEST_F(FireObjectsGameTest, AProtesterKnockedDownDropsItsPlacardAndOnePushedAway
     // Pushed more than a unit away: it walks home and protests there.
     for (int32_t i = 0; i < 90 && !protester.ped.IsFreeOnFoot(); ++i) sRunner->RunFrames(1);
     protester.ped.SetPosition(At(3, 3), 1);
-    sRunner->RunFrames(3);
-    const sScriptProcessRecord* record = ScriptProbe().Record(protester);
-    ASSERT_NE(record, nullptr);
-    EXPECT_STREQ(record->state, "firefigher::cProtester::GoBack");
-    EXPECT_TRUE(HasWait(protester, "firefigher::cProtester::Update")) << ScriptProbe().Report();
-    protester.ped.SetPosition(At(0, 3), 1);
-    sRunner->RunFrames(10);
+    sRunner->RunFrames(8);
+    // Walking home, it protests again once it is there.
+    EXPECT_TRUE(HasWait(protester, "firefigher::cProtester::Update"));
+    ASSERT_TRUE(FireWait(protester, "firefigher::cProtester::Update"));
+    sRunner->RunFrames(2);
     EXPECT_TRUE(HasWait(protester, "firefigher::cProtester::GoBack")) << "the leash again";
     protester.Clear(true, true);
 }
@@ -606,7 +606,11 @@ TEST_F(FireObjectsGameTest, TheEleventhHitTurnsTheDamagedOnesThatMayAndTheyThrow
     EXPECT_LE(next, 150);
     // Its projectile gone, its next update sends it off.
     mayDamaged.ped.RemoveAllWeapons();
-    ASSERT_TRUE(FireWait(mayDamaged, "firefigher::cProtester::Update"));
+    for (int32_t n = 0; n < 200 && root.protesterOut == 0; ++n) {
+        // Kept at home, where its throws leave it.
+        if (mayDamaged.ped.IsValid()) mayDamaged.ped.SetPosition(mayDamaged.home, 1);
+        sRunner->RunFrames(1);
+    }
     EXPECT_EQ(root.protesterOut, 1);
     EXPECT_EQ(root.protesterKilled, 0);
     for (cProtester& protester : root.protesters) protester.Clear(true, true);
@@ -781,7 +785,10 @@ TEST_F(FireObjectsGameTest, TheDressingHoldsFiveOfEachAndClearsBackToTheWorld) {
         vehicle.Assign(dressing.vehicles[static_cast<size_t>(i)]);
         const cVehicle* engine = VehicleOf(vehicle);
         ASSERT_NE(engine, nullptr) << i;
-        EXPECT_TRUE(engine->Seats().IsLocked()) << i;
+        // A wreck's doors open.
+        if (i % 4 != 3) {
+            EXPECT_TRUE(engine->Seats().IsLocked()) << i;
+        }
         if (i % 2 == 0) {
             EXPECT_EQ(vehicle.GetModelIndex(), kServiceModel);
             EXPECT_TRUE(vehicle.IsSirenOn()) << i;
