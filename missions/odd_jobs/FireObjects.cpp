@@ -192,8 +192,8 @@ void cBurningCarObject::SetOnFire(const Vehicle& vehicle, const sFixedVector& at
         // Without a car (the spawner had none) the fires burn where it
         // would stand, and the slot is handled once they are out.
         const sFixedVector point = car.IsValid() ? offset : sFixedVector{at.x + offset.x, at.y + offset.y, at.z};
-        fires[static_cast<size_t>(loopIndex)].Light(MakeCallback(MVK_SCRIPT_FN(firefigher::cBurningCarObject::OneFireOut)), point,
-                                                    car, false);
+        const sCallbackHandle done = MakeCallback(MVK_SCRIPT_FN(firefigher::cBurningCarObject::OneFireOut));
+        fires[static_cast<size_t>(loopIndex)].Light(done, point, car, false);
     }
 }
 
@@ -248,8 +248,8 @@ void cBurningTankerObject::SetUp(const sFixedVector& at, int32_t heading, const 
                                   kTankerFireZ};
         // As a car's: without the tanker its fires burn where it would be.
         const sFixedVector point = tanker.IsValid() ? offset : sFixedVector{at.x + offset.x, at.y + offset.y, at.z};
-        fires[static_cast<size_t>(loopIndex)].Light(MakeCallback(MVK_SCRIPT_FN(firefigher::cBurningTankerObject::OneFireOut)),
-                                                    point, tanker, false);
+        const sCallbackHandle done = MakeCallback(MVK_SCRIPT_FN(firefigher::cBurningTankerObject::OneFireOut));
+        fires[static_cast<size_t>(loopIndex)].Light(done, point, tanker, false);
     }
 }
 
@@ -266,7 +266,8 @@ void cBurningTankerObject::WarnMe() {
     PrintObjective(static_cast<uint16_t>(kTextTankerWarning + variant), kObjectiveFrames, false, true);
     if (fuseLit != 0) return;
     fuseLit = 1;
-    WaitFrames(TankerFuseFrames(variant, RandomInt(0, 6)), MakeCallback(MVK_SCRIPT_FN(firefigher::cBurningTankerObject::ExplodeMe)));
+    const int32_t fuse = TankerFuseFrames(variant, RandomInt(0, 6));
+    WaitFrames(fuse, MakeCallback(MVK_SCRIPT_FN(firefigher::cBurningTankerObject::ExplodeMe)));
 }
 
 void cBurningTankerObject::ExplodeMe() {

@@ -202,7 +202,9 @@ void cProtester::Flinch(bool shout) {
     if (shout) ped.Say(kFlinchLine, kVoiceVolume, kVoiceRange);
     ped.OnDiveFinished(MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::GoBack)));
     ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::OnDead)));
-    if (placardKind != kPlacardNone) WaitFrames(kPlacardFrames, MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::DropPlacard)));
+    if (placardKind != kPlacardNone) {
+        WaitFrames(kPlacardFrames, MakeCallback(MVK_SCRIPT_FN(firefigher::cProtester::DropPlacard)));
+    }
 }
 
 void cProtester::GoBack() {

@@ -115,6 +115,9 @@ public:
 
 cScriptModule<cFireTestRoot, &cFireTestRoot::Begin> gFireModule("CFireTest");
 
+// A handle on the test root's member, named as the probe names it.
+#define ROOT_HANDLE(member) Handle(&cFireTestRoot::member, "cFireTestRoot::" #member)
+
 class FireObjectsGameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -159,7 +162,6 @@ protected:
     static sCallbackHandle Handle(tMember member, const char* name) {
         return Root().MakeCallback(MakeScriptFn(member, name));
     }
-#define ROOT_HANDLE(member) Handle(&cFireTestRoot::member, "cFireTestRoot::" #member)
 
     static sFixedVector At(double dx, double dy) { return {sScene.x + U(dx), sScene.y + U(dy), sScene.z}; }
 
@@ -196,6 +198,14 @@ protected:
     static void Hose(const cProtester& protester) {
         protester.ped.GetEntity()->OnDamaged({.amount = 1, .damageKind = kWaterHit});
         sRunner->RunFrames(2);
+    }
+    // A flinching protester watches for damage again once it is back.
+    static void AwaitDamageWatch(const cProtester& protester) {
+        for (int32_t n = 0; n < 10 && protester.ped.IsValid() &&
+                            !HasWait(protester, "firefigher::cProtester::BeenDamaged");
+             ++n) {
+            sRunner->RunFrames(1);
+        }
     }
     static bool LoggedLast(uint16_t id) {
         const uint16_t* text = ScriptTextById(id);
@@ -518,11 +528,7 @@ TEST_F(FireObjectsGameTest, AProtesterTakesThreeToFiveWaterHitsThenRunsOffLeavin
     EXPECT_EQ(protester.wasDamaged, 1);
     for (int32_t i = 0; i < hits; ++i) {
         Hose(protester);
-        for (int32_t n = 0; n < 10 && i + 1 < hits && protester.ped.IsValid() && !HasWait(protester,
-                                                                                        "firefigher::cProtester::BeenDamaged");
-             ++n) {
-            sRunner->RunFrames(1);
-        }
+        if (i + 1 < hits) AwaitDamageWatch(protester);
     }
     EXPECT_EQ(root.hitCount, hits);
     EXPECT_EQ(root.protesterOut, 1);
@@ -587,7 +593,7 @@ TEST_F(FireObjectsGameTest, TheEleventhHitTurnsTheDamagedOnesThatMayAndTheyThrow
     ASSERT_TRUE(FireWait(mayDamaged, "firefigher::cProtester::BeenDamaged"));
     sRunner->RunFrames(2);
     EXPECT_EQ(root.turned, 0) << "a fist is no hit";
-    for (int32_t n = 0; n < 10 && !HasWait(mayNot, "firefigher::cProtester::BeenDamaged"); ++n) sRunner->RunFrames(1);
+    AwaitDamageWatch(mayNot);
     Hose(mayNot);
     EXPECT_EQ(root.hitCount, 11);
     EXPECT_EQ(root.turned, 1);
@@ -862,7 +868,14 @@ TEST_F(FireObjectsGameTest, EveryObjectsWaitsAreListedWithTheirHolderAndCanFire)
     root.protesters[0].SetUp(At(0, 3), ROOT_HANDLE(ProtesterOut), ROOT_HANDLE(ProtesterHit),
                              ROOT_HANDLE(ProtesterKilled), kPlacardRight, true, 10);
     root.clock.Start(ROOT_HANDLE(TimeUp), Player().GetPosition(), 900);
+    root.help.Schedule();
+    ModelRequest truckModel;
+    ASSERT_TRUE(truckModel.Request(kTruckModel));
     sRunner->RunFrames(2);
+    Vehicle truck = creation::CreateVehicle(truckModel, 0, -1, 0);
+    truck.SetPosition(At(0, -6), 0, 1);
+    root.outOfTruck.Start(ROOT_HANDLE(TooLong), ROOT_HANDLE(BackIn), truck);
+    sRunner->RunFrames(1);
     cScriptProbe& probe = ScriptProbe();
     std::vector<std::string> held;
     for (const sScriptWait& wait : probe.ListWaits(root)) {
@@ -872,18 +885,20 @@ TEST_F(FireObjectsGameTest, EveryObjectsWaitsAreListedWithTheirHolderAndCanFire)
     }
     std::ranges::sort(held);
     const std::vector<std::string> expected{
+        "cFireTestRoot::BackIn held by firefigher::cOutOfVehicleTimer",
         "cFireTestRoot::FireDone held by firefigher::cFireObject",
         "cFireTestRoot::ProtesterHit held by firefigher::cProtester",
         "cFireTestRoot::ProtesterKilled held by firefigher::cProtester",
         "cFireTestRoot::ProtesterOut held by firefigher::cProtester",
         "cFireTestRoot::TankerDone held by firefigher::cBurningTankerObject",
         "cFireTestRoot::TimeUp held by firefigher::cResponseTimer",
+        "cFireTestRoot::TooLong held by firefigher::cOutOfVehicleTimer",
     };
     EXPECT_EQ(held, expected);
     // Each armed object has a wait of its own that the game can fire.
     for (const cScriptProcessBase* process :
          std::initializer_list<const cScriptProcessBase*>{&root.fires[0], &root.tanker.fires[0], &root.protesters[0],
-                                                          &root.clock}) {
+                                                          &root.clock, &root.help, &root.outOfTruck}) {
         bool canFire = false;
         for (const sScriptWait& wait : probe.ListWaits(*process)) {
             canFire = canFire || (wait.holder == nullptr && wait.outlook == eWaitOutlook::kCanFire &&
@@ -895,6 +910,9 @@ TEST_F(FireObjectsGameTest, EveryObjectsWaitsAreListedWithTheirHolderAndCanFire)
     root.tanker.Clear(false);
     root.protesters[0].Clear(true, true);
     root.clock.Stop();
+    root.help.Stop();
+    root.outOfTruck.ClearCallbacks();
+    truck.Delete(0);
 }
 
 }  // namespace
