@@ -44,7 +44,9 @@ void cSceneSetting::AddSceneVehicle(const sFixedVector& at, int32_t heading, int
     vehicle.SetMoverBit0Inverse(kOwnUpdateRate);
     vehicle.SetDoorsLocked(true);
     if (useModel) {
-        vehicle.SetSiren(true);
+        // The job-vehicle flag is the siren word itself, set whatever the
+        // model's record says of a siren.
+        vehicle.Entity::SetSiren(true);
     } else {
         vehicle.SetFlagB(true);
     }
