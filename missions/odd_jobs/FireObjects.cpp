@@ -201,6 +201,8 @@ void cBurningCarObject::OneFireOut() {
     if (firesLeft <= 0) return;
     const int32_t before = firesLeft--;
     if (before != 1 || finished != 0) return;
+    // Marked: the script bit of its flag word, which keeps the wreck's
+    // smoke going once it is the world's.
     car.SetForcedSmoke(true);
     ClearCallbacks();
     finished = 1;

@@ -100,6 +100,8 @@ void cProtester::SetUp(const sFixedVector& at, const sCallbackHandle& out, const
             placard.SetPropClass(kPlacardKind);
             placard.SetHealth(kPlacardHealth);
             placard.SetMass(kPlacardMass);
+            // Untargetable only. The prop's own flag bit that the protest
+            // would clear has no command here: it keeps its class's.
             placard.SetProofs(false, false, false, false, false, true, false, false, false);
             const int32_t heading = ped.GetHeading();
             if (placardKind == kPlacardRight) {
@@ -271,6 +273,8 @@ bool cProtester::TurnHostile(int32_t hitCount) {
     hitsLeft = kHostileHitsLeft;
     ped.GiveWeapon(kThrowable, 1, false);
     ped.SelectWeaponSlot(kThrowableSlot);
+    // The combat flag a turning protester would clear has no command here;
+    // the ped keeps its kind's.
     if (blip.IsValid()) ConfigureMarker(blip, kBlipColour, kBothDisplays, kHostileBlipScale, 0);
     hostile = 1;
     return true;
