@@ -121,7 +121,8 @@ void cFireObject::GoOut(bool withSmoke) {
     // clears this fire, and its smoke with it, instead of leaving a column
     // that nothing would take away.
     if (withSmoke) {
-        smoke.Reset();
+        if (smoke.IsValid()) smoke.Delete(0);
+        // A full smoke pool leaves none.
         smoke = creation::CreateSmoke(position);
     }
     doneHandle.Fire();

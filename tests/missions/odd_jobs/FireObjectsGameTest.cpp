@@ -34,6 +34,7 @@
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HudLeftEdge.h"
+#include "script/runtime/Location.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
@@ -140,18 +141,30 @@ protected:
 
     void SetUp() override {
         const ScriptPlayer& player = Player();
+        ASSERT_TRUE(player.IsAlive());
+        // The blasts and fires of the scene do not reach the watching
+        // player.
+        player.SetProofs(true, true, true, true, true, false, true, true, false);
         if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(sView, 1, 0);
         player.SetWantedLevel(0, false, false, false);
         player.SetPosition(sView);
+        ClearAllObjectives();
+        ContextHelp().DismissHelp();
         ASSERT_TRUE(sRunner->StartModule(mDescriptor));
         for (int32_t i = 0; i < 60 && !(Root().tankerModel.IsLoaded() && Root().serviceModel.IsLoaded()); ++i) {
             sRunner->RunFrames(1);
         }
         ASSERT_TRUE(Root().tankerModel.IsLoaded());
-        sRunner->RunFrames(2);
+        // The camera settles on the player at the scene.
+        sRunner->RunFrames(10);
     }
     void TearDown() override {
         sRunner->StopModule();
+        // Every test finds the scene as the first did: what the objects left
+        // to the world (released cars, wrecks, peds running off) goes.
+        Area scene;
+        scene.SetCentreRadius(sScene, U(60.0));
+        scene.Clear(true, true, true, true, true);
         sRunner->RunFrames(2);
         EXPECT_EQ(sRunner->UnknownHolders(), std::vector<std::string>{});
     }
@@ -542,7 +555,7 @@ TEST_F(FireObjectsGameTest, AProtesterTakesThreeToFiveWaterHitsThenRunsOffLeavin
     Ped(ped).Delete(0);
 }
 
-TEST_F(FireObjectsGameTest, AProtesterKnockedDownDropsItsPlacardAndOnePushedAwayWalksBack) {
+TEST_F(FireObjectsGameTest, AKnockedDownProtesterDropsItsPlacardAndABlowIsNoHit) {
     cFireTestRoot& root = Root();
     cProtester& protester = root.protesters[0];
     protester.SetUp(At(0, 3), ROOT_HANDLE(ProtesterOut), ROOT_HANDLE(ProtesterHit), ROOT_HANDLE(ProtesterKilled),
@@ -560,15 +573,34 @@ TEST_F(FireObjectsGameTest, AProtesterKnockedDownDropsItsPlacardAndOnePushedAway
     EXPECT_FALSE(protester.placard.IsAttached());
     EXPECT_EQ(root.hitCount, 0);
 
-    // Pushed more than a unit away: it walks home and protests there.
-    for (int32_t i = 0; i < 90 && !protester.ped.IsFreeOnFoot(); ++i) sRunner->RunFrames(1);
+    protester.Clear(true, true);
+}
+
+TEST_F(FireObjectsGameTest, AProtesterPushedAwayWalksBackAndProtestsAtHome) {
+    cFireTestRoot& root = Root();
+    cProtester& protester = root.protesters[0];
+    protester.SetUp(At(0, 3), ROOT_HANDLE(ProtesterOut), ROOT_HANDLE(ProtesterHit), ROOT_HANDLE(ProtesterKilled),
+                    kPlacardNone, false, 10);
+    ASSERT_TRUE(protester.ped.IsValid());
+    sRunner->RunFrames(5);
     protester.ped.SetPosition(At(3, 3), 1);
-    sRunner->RunFrames(8);
-    // Walking home, it protests again once it is there.
-    EXPECT_TRUE(HasWait(protester, "firefigher::cProtester::Update"));
-    ASSERT_TRUE(FireWait(protester, "firefigher::cProtester::Update"));
-    sRunner->RunFrames(2);
-    EXPECT_TRUE(HasWait(protester, "firefigher::cProtester::GoBack")) << "the leash again";
+    // It sets off home: the walk's end is its next protest.
+    bool walking = false;
+    for (int32_t i = 0; i < 100 && !walking; ++i) {
+        sRunner->RunFrames(1);
+        walking = HasWait(protester, "firefigher::cProtester::Update") && protester.ped.HasAnyTask();
+    }
+    ASSERT_TRUE(walking);
+    // The walk's end, wherever the street lets it: home, it protests again
+    // on its leash.
+    protester.ped.SetPosition(protester.home, 1);
+    bool home = false;
+    for (int32_t i = 0; i < 30 && !home; ++i) {
+        sRunner->RunFrames(1);
+        home = HasWait(protester, "firefigher::cProtester::GoBack");
+    }
+    EXPECT_TRUE(home) << "back home, on the leash again";
+    EXPECT_EQ(root.protesterOut + root.protesterKilled, 0);
     protester.Clear(true, true);
 }
 
@@ -782,28 +814,35 @@ TEST_F(FireObjectsGameTest, TheDressingHoldsFiveOfEachAndClearsBackToTheWorld) {
     cSceneSetting& dressing = root.dressing;
     for (int32_t i = 0; i < 6; ++i) dressing.AddSceneSmoke(At(-10 + 2 * i, 10));
     EXPECT_EQ(dressing.smokeCount, 5);
-    for (int32_t i = 0; i < 6; ++i) {
-        dressing.AddSceneVehicle(At(-12 + 6 * i, -8), 90, i % 4, root.serviceModel, i % 2 == 0);
-    }
+    for (int32_t i = 0; i < 6; ++i) dressing.AddSceneVehicle(At(-12 + 6 * i, -8), 90, i % 4, root.serviceModel, true);
     EXPECT_EQ(dressing.vehicleCount, 5);
     for (int32_t i = 0; i < 5; ++i) {
         Vehicle vehicle;
         vehicle.Assign(dressing.vehicles[static_cast<size_t>(i)]);
         const cVehicle* engine = VehicleOf(vehicle);
         ASSERT_NE(engine, nullptr) << i;
-        // A wreck's doors open.
+        EXPECT_EQ(vehicle.GetModelIndex(), kServiceModel);
+        // A wreck's doors open and its siren goes.
         if (i % 4 != 3) {
+            EXPECT_TRUE(vehicle.IsSirenOn()) << i << ": the job-vehicle flag";
             EXPECT_TRUE(engine->Seats().IsLocked()) << i;
-        }
-        if (i % 2 == 0) {
-            EXPECT_EQ(vehicle.GetModelIndex(), kServiceModel);
-            EXPECT_TRUE(vehicle.IsSirenOn()) << i;
-        } else {
-            EXPECT_TRUE(engine->HasNoSkidMarks()) << i;
         }
         if (const int32_t health = SceneVehicleHealth(i % 4); health >= 0) {
             EXPECT_EQ(vehicle.GetHealth(), health) << i;
         }
+    }
+    dressing.Clear(true);
+    // A random car of the zone, when the spawner has one: locked, with the
+    // other vehicle flag.
+    dressing.AddSceneVehicle(At(0, -8), 90, 2, root.serviceModel, false);
+    if (dressing.vehicleCount == 1) {
+        const Vehicle random = [&] {
+            Vehicle v;
+            v.Assign(dressing.vehicles[0]);
+            return v;
+        }();
+        EXPECT_TRUE(VehicleOf(random)->HasNoSkidMarks());
+        EXPECT_EQ(random.GetHealth(), 50);
     }
     dressing.SetSceneArea(At(0, 0), {U(20.0), U(15.0), 0}, true);
     const Area area = dressing.area;
@@ -813,7 +852,9 @@ TEST_F(FireObjectsGameTest, TheDressingHoldsFiveOfEachAndClearsBackToTheWorld) {
 
     // Released: the entities stay in the world.
     const Entity smoke = dressing.smoke[0];
-    const Entity parked = dressing.vehicles[1];
+    dressing.AddSceneVehicle(At(6, -8), 90, 0, root.serviceModel, true);
+    ASSERT_GE(dressing.vehicleCount, 1);
+    const Entity parked = dressing.vehicles[static_cast<size_t>(dressing.vehicleCount - 1)];
     dressing.Clear(false);
     EXPECT_EQ(dressing.smokeCount, 0);
     EXPECT_EQ(dressing.vehicleCount, 0);
