@@ -19,6 +19,9 @@
 #include "engine/core/Entity.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/WorldReports.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "engine/renderer/TextTable.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/hud/Counter.h"
@@ -240,6 +243,10 @@ protected:
             }
         }
         return n;
+    }
+    static int32_t ShakeAmplitude() {
+        const cBaseCam* camera = PlayerTable().Get(0)->CamManager().GetCamera();
+        return camera != nullptr ? camera->GetShakeAmplitude() : -1;
     }
     static const cVehicle* VehicleOf(const Entity& handle) { return dynamic_cast<const cVehicle*>(handle.GetEntity()); }
 
@@ -493,8 +500,11 @@ TEST_F(FireObjectsGameTest, ClearingWithExplosionBlowsUpOnlyWhatIsLeftAndWithout
     const sFixedVector smokeFire = root.fires[0].fire.GetPosition();
     root.explosions.clear();
     const sFixedVector plainFire = root.fires[1].fire.GetPosition();
-    root.fires[0].Clear(true);
+    ShakeCamera(GetPlayer(0), 0, 0);
     root.fires[1].Clear(true);
+    EXPECT_EQ(ShakeAmplitude(), 0);
+    root.fires[0].Clear(true);
+    EXPECT_EQ(ShakeAmplitude(), 1024) << "the camera shakes";
     sRunner->RunFrames(2);
     EXPECT_EQ(ExplosionsAt(smokeFire, kExplosionKind), 1);
     EXPECT_EQ(ExplosionsAt(plainFire, -1), 0);
