@@ -169,7 +169,10 @@ void cFire::Process() {
     if (!IsAttached() && (mKind & kKindFalls) != 0) UpdateFall();
     if (GetSpeedSquared() > kDampedSpeedSquared) {
         const sFixedVector& v = GetVelocity();
-        SetVelocity({v.x * kDamping / kFixedOne, v.y * kDamping / kFixedOne, v.z * kDamping / kFixedOne});
+        // In 64 bits: a blast can throw a fire faster than 32 bits carry
+        // the product.
+        const auto damp = [](int32_t c) { return static_cast<int32_t>(int64_t{c} * kDamping / kFixedOne); };
+        SetVelocity({damp(v.x), damp(v.y), damp(v.z)});
     }
     UpdateEmitters();
 }

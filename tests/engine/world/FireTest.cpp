@@ -425,6 +425,9 @@ TEST_F(FireTest, AFallingFireDropsAndEveryMovingFireIsDamped) {
         {"riding fires do not fall", true, true, {0, 0, 0}, {0, 0, 0}},
         {"tiny speeds are kept", false, false, {400, 0, 0}, {400, 0, 0}},
         {"damped", false, false, {0, 1000, 0}, {0, 1000 * 3686 / 4096, 0}},
+        // A blast throws a fire faster than the product fits in 32 bits.
+        {"thrown by a blast", false, false, {649132, -700000, 0},
+         {static_cast<int32_t>(649132LL * 3686 / 4096), static_cast<int32_t>(-700000LL * 3686 / 4096), 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
