@@ -120,13 +120,7 @@ TEST_F(TaxiJobFaultsGameTest, ThePlayerGoneWithoutHisSequenceEndsTheFareAFrameLa
     mRunner.RunFrames(1);
     EXPECT_TRUE(Entered("taxi::cTaxi::FareTerminated")) << "a frame later";
     mRunner.RunFrames(40);
-    const sScriptProcessRecord* record = ScriptProbe().Record(job);
-    ASSERT_NE(record, nullptr);
-    for (const sScriptStateVisit& visit : record->visits) {
-        if (std::string(visit.state) == "taxi::cTaxi::FareTerminated") {
-            EXPECT_EQ(visit.count - mMarks[visit.state], 1u);
-        }
-    }
+    EXPECT_EQ(VisitsSinceMark(job, "taxi::cTaxi::FareTerminated"), 1u);
     player.Assign(saved);
     // Back, but not in the taxi as far as the job knows: its countdown runs
     // out and the job ends with its one report.

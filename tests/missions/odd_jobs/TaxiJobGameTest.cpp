@@ -259,7 +259,7 @@ TEST_F(TaxiJobGameTest, TheJobReportsAQuitAsKindOneItsOwnFailuresAsKindTwoAndDea
         for (int32_t i = 0; i < c.limit && ScriptProbe().MissionEnds().size() == reports; ++i) mRunner.RunFrames(1);
         ASSERT_EQ(ScriptProbe().MissionEnds().size(), reports + 1)
             << "taxi at " << Taxi().GetPosition().x / 4096.0 << ", " << Taxi().GetPosition().y / 4096.0 << ", "
-            << Taxi().GetPosition().z / 4096.0 << " in water " << Taxi().IsInWater() << "\n" << JobListing();
+            << Taxi().GetPosition().z / 4096.0 << " in water " << Taxi().IsInWater() << "\n" << Listing();
         const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
         EXPECT_FALSE(end.passed);
         EXPECT_EQ(end.kind, c.kind);
@@ -286,7 +286,7 @@ TEST_F(TaxiJobGameTest, OutOfATaxiTheSecondsCountDownAndATaxiInTimeGoesOn) {
     EXPECT_EQ(Job().getInSeconds, 8);
     Mark();
     EnterTaxiAgain();
-    EXPECT_TRUE(FireJobWait("taxi::cTaxi::PlayerEnteredVehicle"));
+    EXPECT_TRUE(FireWait(Job(), "taxi::cTaxi::PlayerEnteredVehicle"));
     EXPECT_TRUE(RunUntilEntered("taxi::cTaxi::DisplayFindFareText", 10, false));
     EndJob();
 }
@@ -363,7 +363,7 @@ TEST_F(TaxiJobGameTest, AFareFoundIsHailedBoardsAndIsGivenUpAfterHisFramesIfHeDo
         EXPECT_TRUE(IsObjective(taxi::kTextFareGettingIn));
         if (boards) {
             walker.WarpIntoVehicle(Taxi(), 2, 0);
-            EXPECT_TRUE(FireJobWait("taxi::cTaxi::PassengerEnteredTaxi"));
+            EXPECT_TRUE(FireWait(Job(), "taxi::cTaxi::PassengerEnteredTaxi"));
             EXPECT_TRUE(Entered("taxi::cTaxi::ReachDestination"));
             EXPECT_FALSE(job.fareBlip.IsValid());
             EXPECT_TRUE(job.destinationBlip.IsValid());

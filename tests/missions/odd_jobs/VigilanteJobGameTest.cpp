@@ -107,10 +107,10 @@ TEST_F(VigilanteJobGameTest, OffersByBlockPlaceApartWithTheirTextsAndClosingWith
         Choose(-1);
         RunUntilReport(reports, 60);
         ASSERT_EQ(ScriptProbe().MissionEnds().size(), reports + 1);
-        EXPECT_TRUE(ReportIs(false)) << LastReport();
+        EXPECT_TRUE(ReportIs(false)) << LastReportText();
         EXPECT_EQ(GetVigilanteLevel(), c.level);
         EXPECT_EQ(GetVigilanteKillAverage(), 40) << "nothing stored without a choice";
-        Settle();
+        SettleAfterEnd();
     }
 }
 
@@ -122,11 +122,11 @@ TEST_F(VigilanteJobGameTest, NoSceneInReachOrNoIslandEndsTheJobAtOnceWithoutAScr
         bool ended = false;
         ASSERT_TRUE(Launch(spot, &ended));
         EXPECT_TRUE(ended);
-        EXPECT_TRUE(ReportIs(false)) << LastReport();
+        EXPECT_TRUE(ReportIs(false)) << LastReportText();
         EXPECT_EQ(VigilanteComputer().offerCount, 0);
         EXPECT_EQ(Screen(), nullptr);
         EXPECT_EQ(GetVigilanteLevel(), 0);
-        Settle();
+        SettleAfterEnd();
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(VigilanteJobGameTest, AllKilledShowsTheResultAndPassesSeventyFiveFramesLa
     const uint32_t messages = BigMessageCount();
     const int32_t frames = RunUntilReport(reports, 120);
     EXPECT_NEAR(frames, kFinishDelayFrames, 2);
-    EXPECT_TRUE(ReportIs(true)) << LastReport();
+    EXPECT_TRUE(ReportIs(true)) << LastReportText();
     EXPECT_EQ(GetVigilanteLevel(), 3);
     EXPECT_EQ(GetVigilanteKillAverage(), (100 + 100) / 3);
     // The result: the job's title over its place in the block, of 5, at
@@ -196,7 +196,7 @@ TEST_F(VigilanteJobGameTest, TheGiveUpCountdownWarnsThenEveryCriminalStillThereE
     EXPECT_EQ(Encounter().kills, 0);
     const size_t reports = ScriptProbe().MissionEnds().size();
     RunUntilReport(reports, 120);
-    EXPECT_TRUE(ReportIs(true)) << "every criminal escaped still counts: " << LastReport();
+    EXPECT_TRUE(ReportIs(true)) << "every criminal escaped still counts: " << LastReportText();
     EXPECT_EQ(GetVigilanteLevel(), 1);
     EXPECT_EQ(GetVigilanteKillAverage(), 0);
 }
@@ -308,7 +308,7 @@ TEST_F(VigilanteJobGameTest, AModelWithoutSeatsStillGivesItsCriminalsWhoCountAsK
     ASSERT_TRUE(RunUntil([] { return Encounter().kills == 3; }, 30)) << "a missing criminal counts as killed";
     const size_t reports = ScriptProbe().MissionEnds().size();
     RunUntilReport(reports, 120);
-    EXPECT_TRUE(ReportIs(true)) << LastReport();
+    EXPECT_TRUE(ReportIs(true)) << LastReportText();
     EXPECT_EQ(GetVigilanteKillAverage(), 100);
 }
 
@@ -323,7 +323,7 @@ TEST_F(VigilanteJobGameTest, DeathDuringTheEncounterCountsItAtZero) {
     const size_t reports = ScriptProbe().MissionEnds().size();
     KillPlayer();
     RunUntilReport(reports, 60);
-    EXPECT_TRUE(ReportIs(false)) << LastReport();
+    EXPECT_TRUE(ReportIs(false)) << LastReportText();
     EXPECT_EQ(GetVigilanteKillAverage(), 40);
     EXPECT_EQ(GetVigilanteLevel(), 1);
 }
@@ -351,12 +351,12 @@ TEST_F(VigilanteJobGameTest, AClosedBlockRaisesTheMedalOnlyAndLevel255BecomesOne
         KillAllCriminals();
         const size_t reports = ScriptProbe().MissionEnds().size();
         RunUntilReport(reports, 120);
-        EXPECT_TRUE(ReportIs(true)) << LastReport();
+        EXPECT_TRUE(ReportIs(true)) << LastReportText();
         EXPECT_EQ(GetVigilanteLastAverage(), b.blockAverage);
         EXPECT_EQ(GetVigilanteKillAverage(), 0);
         EXPECT_EQ(GetVigilanteLevel(), b.nextLevel);
         EXPECT_EQ(GetActivityMedalLevel(kMedalActivity), std::max(held, b.medal));
-        Settle();
+        SettleAfterEnd();
     }
 }
 

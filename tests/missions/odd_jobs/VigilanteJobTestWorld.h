@@ -4,49 +4,29 @@
 // at its wheel, the job launched through the director, the police computer
 // answered, and the moves its tests make on the encounter.
 
-#include <gtest/gtest.h>
-
-#include <cmath>
 #include <cstdint>
-#include <map>
-#include <string>
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
 #include "engine/core/ProgressRecord.h"
-#include "engine/peds/Player.h"
 #include "gui/frontend/VigilanteApp.h"
 #include "gui/pda/Pda.h"
-#include "missions/main/MissionDirector.h"
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/FrontendBridges.h"
-#include "script/runtime/HUDText.h"
-#include "script/runtime/ModelRequest.h"
-#include "script/runtime/OverlayManager.h"
-#include "script/runtime/ScriptPlayer.h"
-#include "script/runtime/ScriptProbe.h"
-#include "script/runtime/ScriptText.h"
-#include "script/runtime/VehicleHandle.h"
-#include "tests/script/runtime/HeadlessScriptRunner.h"
-#include "tools/sampledata/CityPlan.h"
-#include "tools/sampledata/PakSources.h"
+#include "tests/missions/odd_jobs/OddJobTestWorld.h"
 
-class cVigilanteJobTestWorld : public ::testing::Test {
+class cVigilanteJobTestWorld : public cOddJobTestWorld {
 protected:
+    cVigilanteJobTestWorld()
+        : cOddJobTestWorld(vigilante::VigilanteModule(), "vigilante::cVigilante (mission)") {}
+
     static constexpr uint32_t kSeed = 29;
     static constexpr int32_t kPoliceModel = 18;
 
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(mRunner.StartGame(kSeed, error)) << error;
-        ASSERT_GT(mRunner.RunUntilWorldStart(60), 0);
-        std::string text;
-        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
-        ASSERT_TRUE(ParseCityPlan(text, mPlan, &error)) << error;
+        StartWorld(kSeed, kPoliceModel);
         ASSERT_NE(mPlan.Places().Find(eCityPlaceRole::kSpot, "vigilante-start"), nullptr);
-        ASSERT_TRUE(mModel.Request(kPoliceModel));
-        mRunner.RunFrames(2);
         SetRecord(0, 0, 0);
         ScriptProbe().ClearMissionEnds();
     }
@@ -55,7 +35,7 @@ protected:
             if (Screen() != nullptr) Choose(-1);
             mRunner.RunUntilMissionEnd(600);
         }
-        Settle();
+        SettleAfterEnd();
     }
 
     static void SetRecord(int32_t level, int32_t average, int32_t last) {
@@ -64,22 +44,10 @@ protected:
         vigilante::SetVigilanteLastAverage(last);
     }
 
-    static const ScriptPlayer& Player() { return GetScriptPlayer(0); }
     static vigilante::cVigilante& Job() {
         return *static_cast<vigilante::cVigilante*>(vigilante::VigilanteModule().MainProcess());
     }
     static vigilante::cEncounter& Encounter() { return Job().encounter; }
-    static bool IsJobRunning() {
-        return GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) == &vigilante::VigilanteModule() &&
-               vigilante::VigilanteModule().MainProcess() != nullptr;
-    }
-
-    sFixedVector PlanPoint(const char* name) const {
-        const sCityPlace* place = mPlan.Places().Find(eCityPlaceRole::kSpot, name);
-        if (place == nullptr) return {};
-        return {Fixed(place->x), Fixed(place->y), Fixed(place->z)};
-    }
-    static int32_t Fixed(double units) { return static_cast<int32_t>(std::lround(units * 4096.0)); }
 
     // The police car at the spot, the player in it.
     bool Seat(const char* spot) {
@@ -176,37 +144,5 @@ protected:
     static void KillPed(const Ped& ped) {
         if (ped.IsValid()) ped.SetHealth(0);
     }
-    void KillPlayer() {
-        cPlayer* player = PlayerTable().Get(0);
-        player->SetHealth(0);
-        player->Kill();
-    }
-
-    // The latest report, (passed, kind, text) as a string.
-    static std::string LastReport() {
-        const auto ends = ScriptProbe().MissionEnds();
-        if (ends.empty()) return "none";
-        return "(" + std::to_string(ends.back().passed) + ", " + std::to_string(ends.back().kind) + ", " +
-               std::to_string(ends.back().textId) + ")";
-    }
-    static bool IsLogged(uint16_t id) {
-        const uint16_t* text = ScriptTextById(id);
-        return text != nullptr && HUDText::Log().FindByText(text) != nullptr;
-    }
-
-    // The director idle again and the player back in play.
-    void Settle() {
-        for (int32_t i = 0; i < 900 && (IsJobRunning() || MissionDirector().IsMissionRunning() ||
-                                        Player().IsWastedOrBusted() || !Player().IsValid() ||
-                                        PlayerTable().Get(0)->IsRespawnSequenceRunning());
-             ++i) {
-            mRunner.RunFrames(1);
-        }
-        mRunner.RunFrames(2);
-    }
-
-    cHeadlessScriptRunner mRunner;
-    cCityPlan mPlan;
-    ModelRequest mModel;
     Vehicle mCar;
 };
