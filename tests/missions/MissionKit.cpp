@@ -870,11 +870,14 @@ std::vector<cMissionKit::sRun> cMissionKit::Derive(const sKitMission& mission, c
     return runs;
 }
 
-std::vector<std::string> cMissionKit::RunAll(const sKitMission& mission) {
+std::vector<std::string> cMissionKit::RunAll(const sKitMission& mission, std::initializer_list<eRun> kinds,
+                                             std::vector<std::string>* names) {
     sPassTrace trace;
     std::vector<std::string> failures = RunPass(mission, &trace);
     if (!failures.empty()) return failures;
     for (const sRun& run : Derive(mission, trace)) {
+        if (kinds.size() != 0 && std::find(kinds.begin(), kinds.end(), run.kind) == kinds.end()) continue;
+        if (names != nullptr) names->push_back(run.Name());
         std::vector<std::string> more = Run(mission, run);
         failures.insert(failures.end(), more.begin(), more.end());
     }

@@ -32,6 +32,7 @@
 // mission's place, so the next run finds the director free.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -131,8 +132,11 @@ public:
     cMissionKit(const cMissionKit&) = delete;
     cMissionKit& operator=(const cMissionKit&) = delete;
 
-    // The pass, then every run derived from it; one text per failure.
-    std::vector<std::string> RunAll(const sKitMission& mission);
+    // The pass, then the runs derived from it of the kinds given (every
+    // kind when none is); one text per failure. names, when given, gets
+    // the runs made.
+    std::vector<std::string> RunAll(const sKitMission& mission, std::initializer_list<eRun> kinds = {},
+                                    std::vector<std::string>* names = nullptr);
     // The pass alone; trace (when given) gets what it went through.
     std::vector<std::string> RunPass(const sKitMission& mission, sPassTrace* trace = nullptr);
     std::vector<std::string> Run(const sKitMission& mission, const sRun& run, sPassTrace* trace = nullptr);

@@ -173,16 +173,7 @@ protected:
             LeaveTaxi();
             mRunner.RunFrames(5);
         }
-        const sKitMission mission = Mission(onFoot);
-        cMissionKit kit(mRunner);
-        cMissionKit::sPassTrace trace;
-        std::vector<std::string> failures = kit.RunPass(mission, &trace);
-        ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
-        for (const cMissionKit::sRun& run : cMissionKit::Derive(mission, trace)) {
-            if (std::find(kinds.begin(), kinds.end(), run.kind) == kinds.end()) continue;
-            std::vector<std::string> more = kit.Run(mission, run);
-            failures.insert(failures.end(), more.begin(), more.end());
-        }
+        const std::vector<std::string> failures = cMissionKit(mRunner).RunAll(Mission(onFoot), kinds);
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     }
 

@@ -60,18 +60,8 @@ protected:
             Player().WarpOutOfVehicleTo(mCar.GetOffsetPosition({Fixed(-4.0), 0, 0}), 1, 1);
             mRunner.RunFrames(5);
         }
-        const sKitMission mission = Mission(onFoot);
-        cMissionKit kit(mRunner);
-        cMissionKit::sPassTrace trace;
-        std::vector<std::string> failures = kit.RunPass(mission, &trace);
-        ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
         std::vector<std::string> runs;
-        for (const cMissionKit::sRun& run : cMissionKit::Derive(mission, trace)) {
-            if (std::find(kinds.begin(), kinds.end(), run.kind) == kinds.end()) continue;
-            runs.push_back(run.Name());
-            std::vector<std::string> more = kit.Run(mission, run);
-            failures.insert(failures.end(), more.begin(), more.end());
-        }
+        const std::vector<std::string> failures = cMissionKit(mRunner).RunAll(Mission(onFoot), kinds, &runs);
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         // The encounter's states and its criminals' are among those the
         // deaths and arrests follow.
