@@ -210,6 +210,9 @@ void cAmbTaxi::OnEnterState() {
     }
 }
 
+// The two checks stand 120 frames apart: a state change between them
+// (the fare search's, every 90 frames) arms the far trigger again, and
+// that early answer only waits out the rest of the 120 frames.
 void cAmbTaxi::LeftVicinity() {
     const sFixedVector d = Sub(Player().GetPosition(), taxi.GetPosition());
     if (Length({d.x, d.y, 0}) <= kAwayDistance + kUnit) {
@@ -217,11 +220,18 @@ void cAmbTaxi::LeftVicinity() {
         SetState(MVK_SCRIPT_FN(cAmbTaxi::Update));
         return;
     }
+    const int32_t now = static_cast<int32_t>(FrameCounter());
     if (awayOnce != 0) {
-        Cleanup();
+        const int32_t left = kAwayCheckFrames - (now - mAwaySince);
+        if (left <= 0) {
+            Cleanup();
+            return;
+        }
+        WaitFrames(left, MakeCallback(MVK_SCRIPT_FN(cAmbTaxi::LeftVicinity)));
         return;
     }
     awayOnce = 1;
+    mAwaySince = now;
     WaitFrames(kAwayCheckFrames, MakeCallback(MVK_SCRIPT_FN(cAmbTaxi::LeftVicinity)));
 }
 

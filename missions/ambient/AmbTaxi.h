@@ -71,4 +71,7 @@ private:
     // The driver sits at the wheel of a vehicle; otherwise the event ends.
     bool DriverAtWheel();
     void ReleaseAll();
+
+    // The frame of the first check that found the player away.
+    int32_t mAwaySince = 0;
 };

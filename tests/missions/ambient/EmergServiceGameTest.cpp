@@ -1,0 +1,370 @@
+// The emergency-service director and its events in the game on the sample
+// city, the main script running: the director's watch, the paramedic's
+// scene and its mended no-spawn end, the taxi fare, the criminal, the
+// accident's zone rule and the switches, each event ended by the player's
+// death or arrest.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/FrameCounters.h"
+#include "engine/peds/Player.h"
+#include "missions/ambient/EmergService.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MissionDirector.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/LocationSearches.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/ModelRequest.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ZoneCommands.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 31;
+constexpr int32_t kUnit = kFixedOne;
+constexpr int32_t kCivilian = 1;
+constexpr int32_t kTaxiModel = 13;
+
+int32_t Fixed(double units) { return static_cast<int32_t>(std::lround(units * 4096.0)); }
+
+class EmergServiceGameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = std::make_unique<cHeadlessScriptRunner>();
+        std::string error;
+        ASSERT_TRUE(sRunner->StartGame(kSeed, error)) << error;
+        ASSERT_GT(sRunner->RunUntilWorldStart(60), 0);
+        std::string text;
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+        cCityPlan plan;
+        ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+        const sCityPlace* rank = plan.Places().Find(eCityPlaceRole::kSpot, "taxi-rank-0");
+        ASSERT_NE(rank, nullptr);
+        sKerb = {Fixed(rank->x), Fixed(rank->y), Fixed(rank->z)};
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+
+    void SetUp() override {
+        ASSERT_NE(sRunner, nullptr);
+        // The director starts nothing of its own while a test drives an
+        // event.
+        Service().SetOptions(0);
+        Settle();
+        Player().SetWantedLevel(0, false, false, true);
+        Player().SetPosition(sKerb);
+        ASSERT_TRUE(mTaxiModel.Request(kTaxiModel));
+        Run(2);
+    }
+    void TearDown() override {
+        EndEverything();
+        mTaxiModel.Release();
+    }
+
+    static cEmergService& Service() { return gScriptMain.EmergService(); }
+    static const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+    static void Run(int32_t frames) { sRunner->RunFrames(frames); }
+
+    // Frames until the test holds (checked before every frame); false past
+    // the limit.
+    template <class F>
+    static bool RunUntil(F test, int32_t limit) {
+        for (int32_t i = 0; i < limit; ++i) {
+            if (test()) return true;
+            Run(1);
+        }
+        return test();
+    }
+    static uint32_t Entries(const cScriptProcessBase& process, std::string_view state) {
+        const sScriptProcessRecord* record = ScriptProbe().Record(process);
+        if (record == nullptr) return 0;
+        uint32_t entries = 0;
+        for (const sScriptStateVisit& visit : record->visits) {
+            if (visit.state != nullptr && visit.state == state) entries += visit.count;
+        }
+        return entries;
+    }
+    static bool Waits(const cScriptProcessBase& process, std::string_view callback) {
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(process)) {
+            if (wait.callback != nullptr && wait.callback == callback) return true;
+        }
+        return false;
+    }
+    static bool HasNoWaits(const cScriptProcessBase& process) { return ScriptProbe().ListWaits(process).empty(); }
+
+    static sFixedVector Beside(int32_t dx, int32_t dy) { return {sKerb.x + dx, sKerb.y + dy, sKerb.z}; }
+    static Ped MakePed(int32_t type, int32_t variant, const sFixedVector& at) {
+        Ped ped = creation::CreatePed(type, variant, 0);
+        ped.SetPosition(at);
+        return ped;
+    }
+    // A driven taxi with its seats as asked, beside the kerb.
+    Vehicle MakeTaxi(const sFixedVector& at, bool free) {
+        Vehicle taxi = creation::CreateVehicle(mTaxiModel, 0, -1, 0);
+        taxi.SetPosition(at, 0, 1);
+        Ped driver = creation::CreatePedInVehicle(kCivilian, taxi, 0, 0, 0);
+        EXPECT_TRUE(driver.IsValid());
+        taxi.SetSiren(free);
+        return taxi;
+    }
+
+    static void KillPlayer() {
+        cPlayer* player = PlayerTable().Get(0);
+        player->SetHealth(0);
+        player->Kill();
+    }
+    static void BustPlayer() { PlayerTable().Get(0)->Bust(); }
+    // The player back in play after a death or an arrest.
+    static void Settle() {
+        RunUntil([] { return Player().IsValid() && !Player().IsWastedOrBusted() &&
+                             !PlayerTable().Get(0)->IsRespawnSequenceRunning(); },
+                 900);
+    }
+    // Every event let go, as the switches do it.
+    static void EndEverything() {
+        cEmergService& service = Service();
+        service.SetOptions(0);
+        if (service.Paramedic().IsActive()) service.Paramedic().SetState(MVK_SCRIPT_FN(cAmbParamedic::ReleaseParamedicFunc));
+        EndAmbientTaxi();
+        if (service.Criminal().IsActive()) service.Criminal().SetState(MVK_SCRIPT_FN(cAmbCriminal::Cleanup));
+        if (service.Accident().IsActive()) service.Accident().SetState(MVK_SCRIPT_FN(cAmbAccident::Cleanup));
+        Run(2);
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static sFixedVector sKerb;
+    ModelRequest mTaxiModel;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> EmergServiceGameTest::sRunner;
+sFixedVector EmergServiceGameTest::sKerb{};
+
+TEST_F(EmergServiceGameTest, TheDirectorKeepsItsPassAndItsDeathWatchWhatEverItStarts) {
+    cEmergService& service = Service();
+    for (int32_t pass = 0; pass < 3; ++pass) {
+        EXPECT_TRUE(Waits(service, "cEmergService::Update")) << "pass " << pass;
+        EXPECT_TRUE(Waits(service, "cEmergService::PlayerDead")) << "pass " << pass;
+        Run(60);
+    }
+    EXPECT_FALSE(service.Paramedic().IsActive());
+    EXPECT_FALSE(service.Criminal().IsActive());
+    EXPECT_FALSE(service.Accident().IsActive()) << "accidents stay off until switched on";
+}
+
+TEST_F(EmergServiceGameTest, APedScanSendsTheAmbulanceOnlyToAResuscitableBodyOfTheRightType) {
+    cEmergService& service = Service();
+    struct sCase {
+        int32_t type;
+        bool dead;
+        bool starts;
+    };
+    for (const sCase c : {sCase{2, true, false}, sCase{6, true, false}, sCase{kCivilian, false, false},
+                          sCase{kCivilian, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " dead " << c.dead);
+        Ped ped = MakePed(c.type, 0, Player().GetOffsetPosition({0, 6 * kUnit, 0}));
+        ASSERT_TRUE(ped.IsValid());
+        if (c.dead) ped.SetHealth(0);
+        const sFixedVector at = ped.GetPosition();
+        ped.Reset();
+        Run(1);
+        service.SetOptions(cEmergService::kParamedicEvent);
+        Player().SetPosition(sKerb);
+        // The scan area stands ahead of the player as the pick sets it.
+        Area area;
+        area.SetCentreSize(at, {50 * kUnit, 50 * kUnit, 50 * kUnit});
+        bool started = false;
+        for (int32_t tries = 0; tries < 3 && !started; ++tries) started = service.ScanPeds();
+        EXPECT_EQ(service.Paramedic().IsActive(), c.starts);
+        EndEverything();
+        Ped left = search::FindPedInLocation(area, true, false, false, false);
+        for (int32_t n = 0; n < 5 && left.IsValid(); ++n) {
+            left.Delete(0);
+            left = search::FindPedInLocation(area, true, false, false, false);
+        }
+        area.Clear();
+        Run(1);
+    }
+}
+
+TEST_F(EmergServiceGameTest, ThePlayersDeathBringsTheAmbulanceForHimAndItEndsOnItsOwn) {
+    cEmergService& service = Service();
+    KillPlayer();
+    Run(2);
+    EXPECT_TRUE(service.Paramedic().IsActive());
+    EXPECT_TRUE(service.Paramedic().IsForPlayer());
+    Settle();
+    EXPECT_TRUE(RunUntil([&] { return !service.Paramedic().IsActive(); }, 3600))
+        << "the event for the revived player ends";
+    EXPECT_TRUE(HasNoWaits(service.Paramedic()));
+}
+
+// Mended: without a spawn point the ambulance is looked for again every
+// 60 frames; once the player is more than 80 units from the scene the event
+// ends as it does in every later state.
+TEST_F(EmergServiceGameTest, AnAmbulanceWithoutASpawnPointEndsOnceThePlayerIs80UnitsAway) {
+    cAmbParamedic& event = Service().Paramedic();
+    Ped victim = MakePed(kCivilian, 0, Beside(0, 2 * kUnit));
+    victim.SetHealth(0);
+    event.Launch(victim);
+    ASSERT_TRUE(event.IsActive());
+    const sFixedVector scene = event.ScenePosition();
+    ASSERT_TRUE(scene.x != 0 || scene.y != 0) << "the kerb has a road point within 25 units";
+    event.SetState(MVK_SCRIPT_FN(cAmbParamedic::ReFindSpawn));
+    Run(61);
+    EXPECT_TRUE(event.IsActive()) << "near the scene the search goes on";
+    event.SetState(MVK_SCRIPT_FN(cAmbParamedic::ReFindSpawn));
+    Player().SetPosition({scene.x + 90 * kUnit, scene.y, scene.z});
+    Run(2);
+    EXPECT_GE(Entries(event, "cAmbParamedic::Cleanup"), 1u);
+    EXPECT_TRUE(RunUntil([&] { return !event.IsActive(); }, 400)) << "released 300 to 399 frames later";
+    EXPECT_TRUE(HasNoWaits(event));
+    victim.Delete(0);
+}
+
+TEST_F(EmergServiceGameTest, TheAmbulanceCrewTreatsTheBodyAndRevivesIt) {
+    cAmbParamedic& event = Service().Paramedic();
+    Ped victim = MakePed(kCivilian, 0, Beside(0, 2 * kUnit));
+    victim.SetHealth(0);
+    event.Launch(victim);
+    ASSERT_TRUE(event.IsActive());
+    ASSERT_TRUE(RunUntil([&] { return event.Ambulance().IsValid(); }, 600)) << ScriptProbe().Report();
+    const sFixedVector scene = event.ScenePosition();
+    EXPECT_LE(Length(Sub(scene, victim.GetPosition())), cAmbParamedic::kSceneReach);
+    // The drive itself is the traffic's: the ambulance is put at the scene.
+    event.Ambulance().SetPosition(scene, 0, 1);
+    ASSERT_TRUE(RunUntil([&] { return Entries(event, "cAmbParamedic::AtScene") > 0; }, 120))
+        << ScriptProbe().Report();
+    const uint32_t start = ScriptFrameCounter();
+    ASSERT_TRUE(RunUntil([&] { return victim.IsAlive(); }, 900)) << "the body is brought round";
+    EXPECT_GE(ScriptFrameCounter() - start, 2u * cAmbParamedic::kTreatmentTicks - 2u) << "96 two-frame ticks";
+    // The player walks away from ambulance and scene.
+    Player().SetPosition({scene.x + 120 * kUnit, scene.y, scene.z});
+    EXPECT_TRUE(RunUntil([&] { return !event.IsActive(); }, 900));
+    EXPECT_TRUE(HasNoWaits(event));
+    victim.Delete(0);
+}
+
+TEST_F(EmergServiceGameTest, TheTaxiFareKeepsTheFirstPassengerAndTakesTheNextAfterADeath) {
+    cAmbTaxi& event = Service().TaxiFare();
+    Vehicle taxi = MakeTaxi(Beside(0, -6 * kUnit), false);
+    Ped first = creation::CreatePedInVehicle(kCivilian, taxi, 2, 0, 0);
+    ASSERT_TRUE(first.IsValid());
+    ASSERT_TRUE(creation::CreatePedInVehicle(kCivilian, taxi, 3, 0, 0).IsValid());
+    const uint32_t now = FrameCounter();
+    ASSERT_TRUE(event.Launch(taxi));
+    EXPECT_TRUE(event.fare.Equals(first)) << "seat 2 before seat 3";
+    Run(1);
+    EXPECT_FALSE(taxi.GetPassenger(3, false).IsValid()) << "every other passenger is removed";
+    EXPECT_EQ(event.fareAboard, 1);
+    EXPECT_GE(event.rideEnd, static_cast<int32_t>(now) + cAmbTaxi::kRideFramesLow);
+    EXPECT_LT(event.rideEnd, static_cast<int32_t>(now) + cAmbTaxi::kRideFramesHigh + 1);
+    EXPECT_TRUE(event.marker.IsValid());
+    first.SetHealth(0);
+    Run(3);
+    EXPECT_TRUE(event.HoldsTaxi()) << "a fare's death brings the next";
+    EXPECT_FALSE(event.fare.IsValid() && event.fare.Equals(first));
+    EXPECT_TRUE(event.previousFare.Equals(first));
+    // Away on two checks 120 frames apart.
+    Player().SetPosition(Beside(0, 100 * kUnit));
+    Run(60);
+    EXPECT_TRUE(event.HoldsTaxi()) << "one check is not enough";
+    EXPECT_TRUE(RunUntil([&] { return !event.HoldsTaxi(); }, 200)) << ScriptProbe().Report();
+    EXPECT_FALSE(event.marker.IsValid());
+    EXPECT_TRUE(HasNoWaits(event));
+    first.Reset();
+    taxi.Delete(0);
+}
+
+TEST_F(EmergServiceGameTest, ACriminalOnFootGetsACopAndAWantedLevelEndsIt) {
+    cAmbCriminal& event = Service().Criminal();
+    Ped criminal = MakePed(kCivilian, 1, Beside(0, 8 * kUnit));
+    ASSERT_TRUE(criminal.IsValid());
+    event.Launch(criminal);
+    ASSERT_TRUE(event.IsActive());
+    EXPECT_TRUE(event.Cop().IsValid()) << "an officer behind it";
+    EXPECT_FALSE(event.CopCar().IsValid());
+    Run(10);
+    EXPECT_TRUE(event.IsActive());
+    Player().SetWantedLevel(1, false, false, true);
+    EXPECT_TRUE(RunUntil([&] { return !event.IsActive(); }, 5));
+    EXPECT_FALSE(event.Criminal().IsValid());
+    EXPECT_FALSE(event.Cop().IsValid());
+    EXPECT_TRUE(HasNoWaits(event));
+    Player().SetWantedLevel(0, false, false, true);
+    criminal.Delete(0);
+}
+
+TEST_F(EmergServiceGameTest, TheSwitchesEndARunningEventAtOnce) {
+    cEmergService& service = Service();
+    Ped criminal = MakePed(kCivilian, 1, Beside(0, 8 * kUnit));
+    service.Criminal().Launch(criminal);
+    ASSERT_TRUE(service.Criminal().IsActive());
+    SetAmbientCriminalsEnabled(false);
+    EXPECT_FALSE(service.Criminal().IsActive());
+    EXPECT_TRUE(HasNoWaits(service.Criminal()));
+
+    Ped victim = MakePed(kCivilian, 0, Beside(0, 2 * kUnit));
+    victim.SetHealth(0);
+    service.Paramedic().Launch(victim);
+    ASSERT_TRUE(service.Paramedic().IsActive());
+    SetAmbientTaxisEnabled(true, false, true, true);
+    EXPECT_FALSE(service.Paramedic().IsActive());
+    EXPECT_TRUE(HasNoWaits(service.Paramedic()));
+
+    cTaxiTrip& trip = service.TaxiTrip();
+    SetTaxiTripsEnabled(false, 1);
+    EXPECT_TRUE(HasNoWaits(trip)) << "no hailing while off";
+    SetTaxiTripsEnabled(true, 1);
+    Run(3);
+    EXPECT_TRUE(Waits(trip, "cTaxiTrip::CheckPress"));
+    criminal.Delete(0);
+    victim.Delete(0);
+}
+
+// Each event, started, then the player dies or is arrested: every event
+// ends itself and keeps no wait; the paramedic event comes for the dead
+// player's body instead.
+TEST_F(EmergServiceGameTest, DeathAndArrestEndTheFareTheCriminalAndTheParamedic) {
+    cEmergService& service = Service();
+    for (const bool death : {true, false}) {
+        SCOPED_TRACE(death ? "death" : "arrest");
+        Vehicle taxi = MakeTaxi(Beside(0, -6 * kUnit), false);
+        ASSERT_TRUE(service.TaxiFare().Launch(taxi));
+        Ped criminal = MakePed(kCivilian, 1, Beside(0, 8 * kUnit));
+        service.Criminal().Launch(criminal);
+        Ped victim = MakePed(kCivilian, 0, Beside(0, 2 * kUnit));
+        victim.SetHealth(0);
+        service.Paramedic().Launch(victim);
+        Run(5);
+        if (death) {
+            KillPlayer();
+        } else {
+            BustPlayer();
+        }
+        Run(3);
+        EXPECT_FALSE(service.TaxiFare().HoldsTaxi());
+        EXPECT_TRUE(HasNoWaits(service.TaxiFare()));
+        EXPECT_FALSE(service.Criminal().IsActive());
+        EXPECT_TRUE(HasNoWaits(service.Criminal()));
+        if (death) {
+            EXPECT_TRUE(service.Paramedic().IsForPlayer());
+        }
+        Settle();
+        EndEverything();
+        EXPECT_TRUE(HasNoWaits(service.Paramedic()));
+        taxi.Delete(0);
+        criminal.Delete(0);
+        victim.Delete(0);
+        Run(2);
+    }
+}
+
+}  // namespace
