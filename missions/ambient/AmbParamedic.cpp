@@ -411,31 +411,15 @@ void cAmbParamedic::OnEnterState() {
     if (!mAmbulance.IsAlive()) SetState(MVK_SCRIPT_FN(cAmbParamedic::Cleanup));
 }
 
-// The triggers fire once: each answer arms the opposite one, so the
-// flags follow the player both ways until the next state.
 void cAmbParamedic::LeftAmbulance() {
-    const ScriptPlayer& player = Player();
-    mPlayerNearAmbulance = IsNear(player.GetPosition(), mAmbulance.GetPosition(), kNearDistance) ? 1 : 0;
-    if (mPlayerNearAmbulance == 0 && mPlayerNearScene == 0) {
-        SetState(MVK_SCRIPT_FN(cAmbParamedic::Cleanup));
-        return;
-    }
-    const sCallbackHandle again = MakeCallback(MVK_SCRIPT_FN(cAmbParamedic::LeftAmbulance));
-    if (mPlayerNearAmbulance != 0) {
-        player.OnFarFromEntity(mAmbulance, kNearDistance, again);
-    } else {
-        player.OnNearEntity(mAmbulance, kNearDistance, again);
-    }
+    mPlayerNearAmbulance = IsNear(Player().GetPosition(), mAmbulance.GetPosition(), kNearDistance) ? 1 : 0;
+    if (mPlayerNearAmbulance == 0 && mPlayerNearScene == 0) SetState(MVK_SCRIPT_FN(cAmbParamedic::Cleanup));
 }
 
 void cAmbParamedic::LeftArea() {
     if (!HasScene()) return;
     mPlayerNearScene = IsNear(Player().GetPosition(), mScene, kNearDistance) ? 1 : 0;
-    if (mPlayerNearAmbulance == 0 && mPlayerNearScene == 0) {
-        SetState(MVK_SCRIPT_FN(cAmbParamedic::Cleanup));
-        return;
-    }
-    ArmNear(mScene, mPlayerNearScene != 0, MakeCallback(MVK_SCRIPT_FN(cAmbParamedic::LeftArea)));
+    if (mPlayerNearAmbulance == 0 && mPlayerNearScene == 0) SetState(MVK_SCRIPT_FN(cAmbParamedic::Cleanup));
 }
 
 void cAmbParamedic::CheckPlayerCleanup() {

@@ -82,6 +82,13 @@ bool IsWithin(const sFixedVector& a, const sFixedVector& b, int32_t distance) {
     return Length({d.x, d.y, 0}) <= distance;
 }
 
+// A taxi's service flag marks it free where its model carries the flag;
+// the traffic marks its free taxis by leaving every passenger seat empty,
+// and a taxi model has no flag to set.
+bool IsFreeTaxi(const Vehicle& taxi) {
+    return taxi.IsSirenOn() || taxi.CountFreeSeats() == taxi.GetSeatCount() - 1;
+}
+
 // The rides want the player on his feet, out of water and in control.
 bool CanRide(const ScriptPlayer& player) {
     return !player.GetVehicle().IsValid() && player.IsFreeOnFoot() && player.HasControl();
@@ -167,7 +174,7 @@ bool cTaxiTrip::FindFreeTaxi() {
     for (Vehicle& candidate : held) {
         candidate.Assign(search::FindVehicleInLocation(circle, false, false));
         if (!candidate.IsValid()) break;
-        if (candidate.GetModelIndex() == kTaxiModel && candidate.IsDriven() && candidate.IsSirenOn()) {
+        if (candidate.GetModelIndex() == kTaxiModel && candidate.IsDriven() && IsFreeTaxi(candidate)) {
             mTaxi.Assign(candidate);
             mDriver.Assign(candidate.GetDriver(true));
             break;
@@ -194,7 +201,9 @@ bool cTaxiTrip::TryHail() {
         return true;
     }
     ClearCallbacks();
-    mTaxi.BringToStop(true);
+    // Stopped through its driver: a released taxi would lose the driver
+    // the ride needs.
+    mTaxi.BringToStop(false);
     mTaxiMarker = CreateMarkerOnEntity(mTaxi, kTaxiMarkerKind, 1);
     ConfigureMarker(mTaxiMarker, kTaxiMarkerColour, kTaxiMarkerDisplay, kUnit, 0);
     mTaxiMarker.SetRadius(kTaxiMarkerRadius);

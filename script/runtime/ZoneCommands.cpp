@@ -70,5 +70,5 @@ bool IsPopulationZoneTestB(int32_t zone) { return ZoneHasPedStyle(zone, 2); }
 bool PopulationZoneNotClassOne(int32_t zone) {
     const cPopulationZones& zones = PopulationZones();
     if (zone < 0 || zone >= zones.Count()) return false;
-    return zones.GetRecord(zone, CurrentZonePeriod()).value != 1;
+    return zones.GetRecord(zone, CurrentZonePeriod()).group != 1;
 }

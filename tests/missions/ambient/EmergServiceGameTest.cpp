@@ -13,13 +13,20 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
+#include "gui/controls/TouchState.h"
+#include "gui/map/GpsRoute.h"
+#include "gui/map/Radar.h"
 #include "missions/ambient/EmergService.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/LocationSearches.h"
 #include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/GpsRouteCommands.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/ModelRequest.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/SpawnPoints.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ZoneCommands.h"
@@ -112,6 +119,8 @@ protected:
         taxi.SetPosition(at, 0, 1);
         Ped driver = creation::CreatePedInVehicle(kCivilian, taxi, 0, 0, 0);
         EXPECT_TRUE(driver.IsValid());
+        // Left to the world: a made ped goes with its last handle.
+        driver.Reset();
         taxi.SetSiren(free);
         return taxi;
     }
@@ -229,10 +238,16 @@ TEST_F(EmergServiceGameTest, AnAmbulanceWithoutASpawnPointEndsOnceThePlayerIs80U
     victim.Delete(0);
 }
 
-TEST_F(EmergServiceGameTest, TheAmbulanceCrewTreatsTheBodyAndRevivesIt) {
+TEST_F(EmergServiceGameTest, TheAmbulanceCrewTreatsTwoBodiesOneMedicEachAndRevivesThem) {
     cAmbParamedic& event = Service().Paramedic();
     Ped victim = MakePed(kCivilian, 0, Beside(0, 2 * kUnit));
     victim.SetHealth(0);
+    // The second body is left to the world: the medics' search passes
+    // over a ped a script holds.
+    Ped other = MakePed(kCivilian, 0, Beside(4 * kUnit, 2 * kUnit));
+    other.SetHealth(0);
+    const cEntity* otherBody = other.GetEntity();
+    other.Reset();
     event.Launch(victim);
     ASSERT_TRUE(event.IsActive());
     ASSERT_TRUE(RunUntil([&] { return event.Ambulance().IsValid(); }, 600)) << ScriptProbe().Report();
@@ -243,13 +258,22 @@ TEST_F(EmergServiceGameTest, TheAmbulanceCrewTreatsTheBodyAndRevivesIt) {
     ASSERT_TRUE(RunUntil([&] { return Entries(event, "cAmbParamedic::AtScene") > 0; }, 120))
         << ScriptProbe().Report();
     const uint32_t start = ScriptFrameCounter();
+    Run(4);
+    // The first body went to the second record: no medic was there yet
+    // when the event took it.
+    const int32_t first = event.Crew(0).patient.Equals(victim) ? 0 : 1;
+    EXPECT_TRUE(event.Crew(first).patient.Equals(victim));
+    EXPECT_EQ(event.Crew(1 - first).patient.GetEntity(), otherBody) << "the other medic takes the other body";
+    Ped second = event.Crew(1 - first).patient;
     ASSERT_TRUE(RunUntil([&] { return victim.IsAlive(); }, 900)) << "the body is brought round";
     EXPECT_GE(ScriptFrameCounter() - start, 2u * cAmbParamedic::kTreatmentTicks - 2u) << "96 two-frame ticks";
+    EXPECT_TRUE(RunUntil([&] { return second.IsAlive(); }, 900)) << "and the other one";
     // The player walks away from ambulance and scene.
     Player().SetPosition({scene.x + 120 * kUnit, scene.y, scene.z});
     EXPECT_TRUE(RunUntil([&] { return !event.IsActive(); }, 900));
     EXPECT_TRUE(HasNoWaits(event));
     victim.Delete(0);
+    second.Delete(0);
 }
 
 TEST_F(EmergServiceGameTest, TheTaxiFareKeepsTheFirstPassengerAndTakesTheNextAfterADeath) {
@@ -365,6 +389,213 @@ TEST_F(EmergServiceGameTest, DeathAndArrestEndTheFareTheCriminalAndTheParamedic)
         victim.Delete(0);
         Run(2);
     }
+}
+
+// --- the rides ---------------------------------------------------------------
+
+class TaxiRideGameTest : public EmergServiceGameTest {
+protected:
+    void SetUp() override {
+        EmergServiceGameTest::SetUp();
+        MissionDirector().SetMissionStatus(cTaxiTrip::kRidesMission, 3);
+        SetTaxiTripsEnabled(true, 1);
+        Run(3);
+    }
+    void TearDown() override {
+        Release();
+        SetTaxiTripsEnabled(true, 1);
+        Run(2);
+        EmergServiceGameTest::TearDown();
+    }
+    static cTaxiTrip& Trip() { return Service().TaxiTrip(); }
+    // The ride's states and waits, for a failure's message.
+    static std::string TripListing() {
+        std::string out;
+        if (const sScriptProcessRecord* record = ScriptProbe().Record(Trip()); record != nullptr) {
+            for (const sScriptStateVisit& visit : record->visits) {
+                out += std::string(visit.state) + " x" + std::to_string(visit.count) + "\n";
+            }
+        }
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(Trip())) out += ScriptProbe().Describe(wait) + "\n";
+        return out;
+    }
+    // A free taxi standing 8 units from the player, left to the world so
+    // the hail finds it.
+    void FreeTaxiNearby() {
+        Vehicle taxi = MakeTaxi(Player().GetOffsetPosition({8 * kUnit, 0, 0}), true);
+        taxi.Reset();
+        Run(1);
+    }
+    static void Hold() {
+        TouchState().OnTouchBegin(kTouch, 500, 100);
+        mHeld = true;
+    }
+    static void Release() {
+        if (!mHeld) return;
+        TouchState().OnTouchEnd(kTouch, 500, 100);
+        mHeld = false;
+    }
+    // Held until the ride takes a taxi; the frames held.
+    static int32_t HoldUntilHailed(int32_t limit) {
+        Hold();
+        int32_t frames = 0;
+        while (frames < limit && !Trip().Taxi().IsValid()) {
+            Run(1);
+            ++frames;
+        }
+        return frames;
+    }
+    // Hailed, walked up and seated, the ride about to open the map. The
+    // map itself is the PDA's: the tests answer in its place, as its
+    // callback does (a confirm calls back while the request is open).
+    bool RideToTheMap() {
+        FreeTaxiNearby();
+        HoldUntilHailed(40);
+        Release();
+        if (!Trip().HasDoorMarker()) return false;
+        const Vehicle taxi = Trip().Taxi();
+        Player().SetPosition(taxi.GetOffsetPosition({-2 * kUnit, 0, 0}));
+        if (!RunUntil([] { return Entries(Trip(), "cTaxiTrip::SelectDestinationPause") > 0; }, 300)) return false;
+        Trip().ClearCallbacks();
+        // Seated as the ride's own safety warp seats him.
+        if (!Player().GetVehicle().Equals(Trip().Taxi())) {
+            Player().ClearTasks();
+            Player().WarpIntoVehicle(Trip().Taxi(), 2, 0);
+        }
+        Run(1);
+        return Player().GetVehicle().Equals(Trip().Taxi());
+    }
+    static void AnswerMap(bool chosen, int32_t fare) {
+        Gui::cGpsRoute& route = Radar().Route();
+        route.SetTaxiFare(fare);
+        route.SetTaxiRequestOpen(chosen);
+        Trip().SetState(MVK_SCRIPT_FN(cTaxiTrip::DoneGPSSelect));
+        route.SetTaxiRequestOpen(false);
+    }
+
+    static constexpr uint64_t kTouch = 77;
+    static inline bool mHeld = false;
+};
+
+TEST_F(TaxiRideGameTest, AHoldOfTwentyFramesOnTheTopStripHailsAFreeTaxiAndAShortOneNever) {
+    FreeTaxiNearby();
+    Hold();
+    Run(15);
+    Release();
+    Run(3);
+    EXPECT_FALSE(Trip().Taxi().IsValid()) << "15 frames hail nothing";
+    const int32_t frames = HoldUntilHailed(40);
+    EXPECT_TRUE(Trip().Taxi().IsValid());
+    EXPECT_GE(frames, 19);
+    EXPECT_TRUE(Trip().HasDoorMarker()) << "the taxi stops and waits";
+    Release();
+}
+
+TEST_F(TaxiRideGameTest, AWantedPlayerIsRefusedAndTheRideEnds90FramesLater) {
+    FreeTaxiNearby();
+    Player().SetWantedLevel(2, false, false, true);
+    HoldUntilHailed(40);
+    Release();
+    ASSERT_TRUE(Trip().Taxi().IsValid());
+    EXPECT_FALSE(Trip().HasDoorMarker()) << "the taxi flees";
+    Run(85);
+    EXPECT_TRUE(Trip().Taxi().IsValid());
+    EXPECT_TRUE(RunUntil([] { return !Trip().Taxi().IsValid(); }, 10));
+    Player().SetWantedLevel(0, false, false, true);
+}
+
+TEST_F(TaxiRideGameTest, ClosingTheMapWithoutAChoiceLetsThePlayerOutFree) {
+    const int32_t money = Player().GetMoney();
+    ASSERT_TRUE(RideToTheMap()) << ScriptProbe().Report();
+    AnswerMap(false, 0);
+    EXPECT_TRUE(RunUntil([] { return !Trip().Taxi().IsValid(); }, 300)) << TripListing();
+    EXPECT_EQ(Player().GetMoney(), money);
+    EXPECT_FALSE(Player().GetVehicle().IsValid());
+    EXPECT_TRUE(Player().HasControl()) << "control back";
+    EXPECT_FALSE(IsPlayerInputLocked(GetPlayer(0)));
+    EXPECT_FALSE(Trip().IsRiding());
+}
+
+TEST_F(TaxiRideGameTest, ARideSkippedWithTheWarpChargesTheMapsFareOnArrival) {
+    Player().AddMoney(100);
+    const int32_t money = Player().GetMoney();
+    ASSERT_TRUE(RideToTheMap()) << ScriptProbe().Report();
+    constexpr int32_t kFare = 25;
+    AnswerMap(true, kFare);
+    Run(1);
+    if (Trip().IsRiding()) {
+        EXPECT_TRUE(Player().GetVehicle().Equals(Trip().Taxi()));
+        Trip().SetState(MVK_SCRIPT_FN(cTaxiTrip::StartWarp));
+    }
+    EXPECT_TRUE(RunUntil([] { return !Trip().Taxi().IsValid(); }, 300)) << ScriptProbe().Report();
+    EXPECT_EQ(Player().GetMoney(), money - kFare);
+    EXPECT_FALSE(Trip().IsRiding());
+    EXPECT_TRUE(Player().HasControl());
+    EXPECT_FALSE(IsPlayerInputLocked(GetPlayer(0)));
+}
+
+TEST_F(TaxiRideGameTest, SwitchedOffTheTrafficFreesNoTaxiAndNothingHails) {
+    SetTaxiTripsEnabled(false, 1);
+    FreeTaxiNearby();
+    HoldUntilHailed(30);
+    Release();
+    EXPECT_FALSE(Trip().Taxi().IsValid());
+    EXPECT_TRUE(HasNoWaits(Trip()));
+}
+
+// --- the accident --------------------------------------------------------------
+
+// A kerbside point in a zone whose class is (or is not) 1.
+bool FindAccidentPlace(bool classOne, sFixedVector& out, const sFixedVector& around) {
+    for (int32_t dx = -600; dx <= 600; dx += 50) {
+        for (int32_t dy = -600; dy <= 600; dy += 50) {
+            const sFixedVector at{around.x + dx * kUnit, around.y + dy * kUnit, around.z};
+            sFixedVector road{};
+            int32_t heading = 0;
+            if (!FindRoadPositionNear(at, 0, road, heading, 0, 0, 2)) continue;
+            const int32_t zone = GetPopulationZoneAt(road);
+            if (zone < 0 || PopulationZoneNotClassOne(zone) == classOne) continue;
+            sFixedVector spawn{};
+            if (!FindVehicleSpawnPoint(road, 0, spawn, heading, 0, 0)) continue;
+            out = spawn;
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(EmergServiceGameTest, AnAccidentComesOnlyOutsideClassOneZonesAndItsBodyStays) {
+    cAmbAccident& event = Service().Accident();
+    sFixedVector classOne{};
+    if (FindAccidentPlace(true, classOne, sKerb)) {
+        Player().SetPosition(classOne);
+        Run(30);
+        for (int32_t n = 0; n < 5; ++n) event.Launch();
+        EXPECT_FALSE(event.IsActive()) << "class 1: no accident";
+        EXPECT_FALSE(event.Car().IsValid());
+    }
+    sFixedVector other{};
+    ASSERT_TRUE(FindAccidentPlace(false, other, sKerb)) << "the plan has a kerb in a zone of another class";
+    Player().SetPosition(other);
+    Run(30);
+    for (int32_t n = 0; n < 20 && !event.IsActive(); ++n) {
+        event.Launch();
+        if (!event.IsActive()) {
+            EXPECT_FALSE(event.Car().IsValid()) << "a failed launch leaves nothing";
+            EXPECT_FALSE(event.Driver().IsValid());
+            Run(2);
+        }
+    }
+    ASSERT_TRUE(event.IsActive());
+    Ped body = event.Victim();
+    EXPECT_FALSE(body.IsAlive());
+    EXPECT_TRUE(event.Driver().GetVehicle().Equals(event.Car()));
+    Player().SetPosition({other.x + 120 * kUnit, other.y, other.z});
+    EXPECT_TRUE(RunUntil([&] { return !event.IsActive(); }, 10));
+    EXPECT_TRUE(HasNoWaits(event));
+    EXPECT_TRUE(body.IsValid()) << "the body stays";
+    EXPECT_FALSE(body.IsAlive());
+    body.Delete(0);
 }
 
 }  // namespace
