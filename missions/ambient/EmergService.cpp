@@ -71,16 +71,22 @@ void cEmergService::Update() {
     const ScriptPlayer& player = Player();
     if (player.IsAlive()) player.OnDeath(MakeCallback(MVK_SCRIPT_FN(cEmergService::PlayerDead)));
     if (emerg::HasVehicleRoom(GetSpareRandomVehicles())) {
-        mScanArea.SetCentreSize(player.GetOffsetPosition({0, kScanAhead, 0}),
-                                {kScanHalfSize, kScanHalfSize, kScanHalfSize});
+        AimScanArea();
         if (RandomInt(0, kVehicleScanChance) == 0) ScanVehicles();
         if (RandomInt(0, kPedScanChance) == 0) ScanPeds();
         if ((mOptions & kAccidentEvent) != 0 && !mAccident.IsActive() &&
             RandomInt(0, kAccidentChance) == kAccidentDraw) {
             mAccident.Launch();
         }
+        // Rebuilt at every pick: no area is left standing between passes.
+        mScanArea.Clear();
     }
     WaitFrames(kPickFrames, MakeCallback(MVK_SCRIPT_FN(cEmergService::Update)));
+}
+
+void cEmergService::AimScanArea() {
+    mScanArea.SetCentreSize(Player().GetOffsetPosition({0, kScanAhead, 0}),
+                            {kScanHalfSize, kScanHalfSize, kScanHalfSize});
 }
 
 void cEmergService::PlayerDead() {

@@ -63,20 +63,26 @@ public:
     // its switch and state; then the pick loop goes on.
     void PlayerDead();
 
-    // The scans, each answering whether it started an event. Public for
-    // the director's tests, which drive one pass on a chosen world.
+    // The scan area: the box 4 units ahead of the player, 50 units every
+    // way; the pass clears it again when its scans are done.
+    void AimScanArea();
+    // The scans in the scan area, each answering whether it started an
+    // event. Public for the director's tests, which drive one pass on a
+    // chosen world.
     bool ScanVehicles();
     bool ScanPeds();
 
     uint32_t Options() const { return mOptions; }
     void SetOptions(uint32_t options) { mOptions = options; }
-    const Area& ScanArea() const { return mScanArea; }
 
     cAmbParamedic& Paramedic() { return mParamedic; }
+    const cAmbParamedic& Paramedic() const { return mParamedic; }
     cAmbTaxi& TaxiFare() { return mTaxiFare; }
     const cAmbTaxi& TaxiFare() const { return mTaxiFare; }
     cAmbCriminal& Criminal() { return mCriminal; }
+    const cAmbCriminal& Criminal() const { return mCriminal; }
     cAmbAccident& Accident() { return mAccident; }
+    const cAmbAccident& Accident() const { return mAccident; }
     cTaxiTrip& TaxiTrip() { return mTaxiTrip; }
     const cTaxiTrip& TaxiTrip() const { return mTaxiTrip; }
 

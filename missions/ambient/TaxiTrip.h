@@ -55,7 +55,9 @@ public:
     bool IsRiding() const { return mRideRunning != 0; }
     int32_t PressCounter() const { return mPressCounter; }
     const Vehicle& Taxi() const { return mTaxi; }
-    const sFixedVector& Destination() const { return mDestination; }
+    const Ped& Driver() const { return mDriver; }
+    const Marker& DoorMarker() const { return mDoorMarker; }
+    const Marker& TaxiMarker() const { return mTaxiMarker; }
     bool HasDoorMarker() const { return mDoorMarker.IsValid(); }
     const sTouchRect& TouchRect() const { return mTouchRect; }
     void SetTouchRect(const sTouchRect& rect) { mTouchRect = rect; }

@@ -190,6 +190,7 @@ TEST_F(EmergServiceGameTest, APedScanSendsTheAmbulanceOnlyToAResuscitableBodyOfT
         Area area;
         area.SetCentreSize(at, {50 * kUnit, 50 * kUnit, 50 * kUnit});
         bool started = false;
+        service.AimScanArea();
         for (int32_t tries = 0; tries < 3 && !started; ++tries) started = service.ScanPeds();
         EXPECT_EQ(service.Paramedic().IsActive(), c.starts);
         EndEverything();
