@@ -210,6 +210,16 @@ TEST_F(EmergServiceGameTest, ThePlayersDeathBringsTheAmbulanceForHimAndItEndsOnI
     Run(2);
     EXPECT_TRUE(service.Paramedic().IsActive());
     EXPECT_TRUE(service.Paramedic().IsForPlayer());
+    // Where it comes from: more than 20 units from him on both axes, or
+    // nowhere.
+    const cAmbParamedic& event = service.Paramedic();
+    RunUntil([&] { return event.Ambulance().IsValid() || !event.IsActive(); }, 300);
+    if (event.Ambulance().IsValid()) {
+        const sFixedVector at = event.Ambulance().GetPosition();
+        const sFixedVector him = Player().GetPosition();
+        EXPECT_GT(std::abs(at.x - him.x), cAmbParamedic::kPlayerSpawnClearance);
+        EXPECT_GT(std::abs(at.y - him.y), cAmbParamedic::kPlayerSpawnClearance);
+    }
     Settle();
     EXPECT_TRUE(RunUntil([&] { return !service.Paramedic().IsActive(); }, 3600))
         << "the event for the revived player ends";
@@ -325,6 +335,36 @@ TEST_F(EmergServiceGameTest, ACriminalOnFootGetsACopAndAWantedLevelEndsIt) {
     EXPECT_TRUE(HasNoWaits(event));
     Player().SetWantedLevel(0, false, false, true);
     criminal.Delete(0);
+}
+
+TEST_F(EmergServiceGameTest, ADrivingCriminalIsTakenOnlyWhileThePlayerIsNotWanted) {
+    cEmergService& service = Service();
+    for (const int32_t wanted : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "wanted " << wanted);
+        Vehicle car = creation::CreateVehicle(mTaxiModel, 0, -1, 0);
+        car.SetPosition(Beside(0, -8 * kUnit), 0, 1);
+        Ped driver = creation::CreatePedInVehicle(kCivilian, car, 0, 0, 1);
+        ASSERT_TRUE(driver.IsValid());
+        driver.Reset();
+        car.Reset();
+        // The level's change is told before the scan, not to the event.
+        Player().SetWantedLevel(wanted, false, false, true);
+        Run(2);
+        service.SetOptions(cEmergService::kCriminalEvent);
+        service.AimScanArea();
+        EXPECT_EQ(service.ScanVehicles(), wanted == 0);
+        EXPECT_EQ(service.Criminal().IsActive(), wanted == 0);
+        if (service.Criminal().IsActive()) {
+            EXPECT_TRUE(service.Criminal().CriminalVehicle().IsValid());
+            // A police car behind it, or else an officer looked for every
+            // 10 frames.
+            EXPECT_TRUE(service.Criminal().CopCar().IsValid() || Waits(service.Criminal(), "cAmbCriminal::CopScan"));
+        }
+        EndEverything();
+        Player().SetWantedLevel(0, false, false, true);
+        EXPECT_TRUE(HasNoWaits(service.Criminal()));
+        Run(2);
+    }
 }
 
 TEST_F(EmergServiceGameTest, TheSwitchesEndARunningEventAtOnce) {
