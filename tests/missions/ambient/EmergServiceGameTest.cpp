@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -428,6 +430,64 @@ TEST_F(EmergServiceGameTest, DeathAndArrestEndTheFareTheCriminalAndTheParamedic)
         taxi.Delete(0);
         criminal.Delete(0);
         victim.Delete(0);
+        Run(2);
+    }
+}
+
+// Every event started, then their armed waits fired at random (fixed
+// seeds): an active event always keeps a wait that can fire, and after the
+// player's death every event has ended or (the paramedic) come for him.
+TEST_F(EmergServiceGameTest, WaitsFiredAtRandomLeaveEveryActiveEventAWayOn) {
+    cEmergService& service = Service();
+    for (const uint32_t seed : {3u, 11u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        Vehicle taxi = MakeTaxi(Beside(0, -6 * kUnit), false);
+        ASSERT_TRUE(service.TaxiFare().Launch(taxi));
+        Ped criminal = MakePed(kCivilian, 1, Beside(0, 8 * kUnit));
+        service.Criminal().Launch(criminal);
+        Ped victim = MakePed(kCivilian, 0, Beside(0, 2 * kUnit));
+        victim.SetHealth(0);
+        service.Paramedic().Launch(victim);
+        const cScriptProcessBase* events[] = {&service.Paramedic(), &service.TaxiFare(), &service.Criminal(),
+                                              &service.Accident()};
+        const auto active = [&](int32_t n) {
+            switch (n) {
+                case 0: return service.Paramedic().IsActive();
+                case 1: return service.TaxiFare().HoldsTaxi();
+                case 2: return service.Criminal().IsActive();
+                default: return service.Accident().IsActive();
+            }
+        };
+        for (int32_t step = 0; step < 30; ++step) {
+            std::vector<sScriptWait> waits;
+            for (const cScriptProcessBase* event : events) {
+                for (const sScriptWait& wait : ScriptProbe().ListWaits(*event)) {
+                    if (wait.outlook == eWaitOutlook::kCanFire) waits.push_back(wait);
+                }
+            }
+            if (waits.empty()) break;
+            sRunner->Fire(waits[random() % waits.size()]);
+            Run(1);
+            for (int32_t n = 0; n < 4; ++n) {
+                if (active(n)) {
+                    EXPECT_FALSE(ScriptProbe().ListWaits(*events[n]).empty()) << "event " << n << " step " << step;
+                }
+            }
+        }
+        KillPlayer();
+        Run(3);
+        EXPECT_FALSE(service.TaxiFare().HoldsTaxi());
+        EXPECT_FALSE(service.Criminal().IsActive());
+        EXPECT_TRUE(!service.Paramedic().IsActive() || service.Paramedic().IsForPlayer());
+        Settle();
+        EndEverything();
+        for (const cScriptProcessBase* event : events) EXPECT_TRUE(HasNoWaits(*event));
+        taxi.Delete(0);
+        criminal.Delete(0);
+        victim.Delete(0);
+        Player().SetWantedLevel(0, false, false, true);
+        Player().SetPosition(sKerb);
         Run(2);
     }
 }
