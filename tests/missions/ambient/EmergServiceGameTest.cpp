@@ -15,6 +15,7 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PopulationLists.h"
 #include "gui/controls/TouchState.h"
 #include "gui/map/GpsRoute.h"
 #include "gui/map/Radar.h"
@@ -289,6 +290,35 @@ TEST_F(EmergServiceGameTest, TheAmbulanceCrewTreatsTwoBodiesOneMedicEachAndReviv
     second.Delete(0);
 }
 
+TEST_F(EmergServiceGameTest, ThePlayerTakingTheAmbulanceMakesTheEventLetGoOfIt) {
+    cAmbParamedic& event = Service().Paramedic();
+    Ped victim = MakePed(kCivilian, 0, Beside(0, 2 * kUnit));
+    victim.SetHealth(0);
+    event.Launch(victim);
+    ASSERT_TRUE(RunUntil([&] { return event.Ambulance().IsValid(); }, 600));
+    Vehicle ambulance = event.Ambulance();
+    // The driver's seat freed as a jacking frees it.
+    Ped driver = event.Crew(0).medic;
+    driver.WarpOutOfVehicleTo(ambulance.GetOffsetPosition({-3 * kUnit, 0, 0}), 1, 1);
+    driver.Reset();
+    Player().ClearTasks();
+    ASSERT_TRUE(Player().WarpIntoVehicle(ambulance, 0, 0));
+    // A warp raises no entered-vehicle event of its own: the watch the
+    // event keeps on it is answered as the get-in answers it.
+    ASSERT_TRUE(Waits(event, "cAmbParamedic::CheckPlayerCleanup"));
+    ASSERT_TRUE(Player().GetVehicle().Equals(ambulance));
+    event.CheckPlayerCleanup();
+    Run(2);
+    EXPECT_FALSE(event.Ambulance().IsValid()) << "the player keeps it";
+    EXPECT_TRUE(RunUntil([&] { return !event.IsActive(); }, 420));
+    EXPECT_TRUE(HasNoWaits(event));
+    EXPECT_TRUE(ambulance.IsValid() && ambulance.IsAlive());
+    Player().WarpOutOfVehicleTo(sKerb, 1, 1);
+    Run(2);
+    ambulance.Delete(0);
+    victim.Delete(0);
+}
+
 TEST_F(EmergServiceGameTest, TheTaxiFareKeepsTheFirstPassengerAndTakesTheNextAfterADeath) {
     cAmbTaxi& event = Service().TaxiFare();
     Vehicle taxi = MakeTaxi(Beside(0, -6 * kUnit), false);
@@ -389,9 +419,11 @@ TEST_F(EmergServiceGameTest, TheSwitchesEndARunningEventAtOnce) {
     cTaxiTrip& trip = service.TaxiTrip();
     SetTaxiTripsEnabled(false, 1);
     EXPECT_TRUE(HasNoWaits(trip)) << "no hailing while off";
+    EXPECT_EQ(TaxiPassengerSetting(), 2) << "the traffic's taxis are never free";
     SetTaxiTripsEnabled(true, 1);
     Run(3);
     EXPECT_TRUE(Waits(trip, "cTaxiTrip::CheckPress"));
+    EXPECT_EQ(TaxiPassengerSetting(), 0);
     criminal.Delete(0);
     victim.Delete(0);
 }
