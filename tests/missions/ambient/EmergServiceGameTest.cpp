@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/core/FrameCounters.h"
+#include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PopulationLists.h"
 #include "gui/controls/TouchState.h"
@@ -348,6 +349,24 @@ TEST_F(EmergServiceGameTest, TheTaxiFareKeepsTheFirstPassengerAndTakesTheNextAft
     EXPECT_TRUE(HasNoWaits(event));
     first.Reset();
     taxi.Delete(0);
+}
+
+TEST_F(EmergServiceGameTest, TheTaxiHintComesOnceAfterTheRidesMission) {
+    cAmbTaxi& event = Service().TaxiFare();
+    SetProgressFlag(cAmbTaxi::kHintFlag, false);
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "mission 954 complete " << complete);
+        MissionDirector().SetMissionStatus(cAmbTaxi::kHintMission, complete ? 3 : 0);
+        Vehicle taxi = MakeTaxi(Beside(0, -6 * kUnit), false);
+        ASSERT_TRUE(event.Launch(taxi));
+        // The taxi is seen from its first drawn frame; the event looks again
+        // at its next pass, 90 frames on.
+        RunUntil([] { return GetProgressFlag(cAmbTaxi::kHintFlag); }, 100);
+        EXPECT_EQ(GetProgressFlag(cAmbTaxi::kHintFlag), complete) << "the hint and its flag";
+        EndAmbientTaxi();
+        taxi.Delete(0);
+        Run(2);
+    }
 }
 
 TEST_F(EmergServiceGameTest, ACriminalOnFootGetsACopAndAWantedLevelEndsIt) {
