@@ -1,13 +1,12 @@
 #pragma once
 // The ambient taxi fare: one driven taxi of the traffic near the player,
-// taken over to carry fares while the player stays near. What exists so
-// far is what the taxi switch and the taxi commands reach: taking a taxi
-// with its driver (Launch) and letting everything go again (Cleanup). The
-// fare search, the ride and the map marker's upkeep come with the event's
-// own states.
+// taken over to pick up a pedestrian, drive it around a while and let it
+// out, then look for the next, for as long as the player stays near. The
+// taxi is marked on the map; the player's own ride may take it over.
 
 #include <cstdint>
 
+#include "engine/foundation/FixedMath.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/ScriptProcess.h"
@@ -15,13 +14,25 @@
 
 class cAmbTaxi : public cScriptProcess<cAmbTaxi, 10> {
 public:
+    static constexpr int32_t kAwayDistance = 70 * kFixedOne;
+    static constexpr int32_t kFareCircle = 15 * kFixedOne;
+    static constexpr int32_t kRideFramesLow = 360;
+    static constexpr int32_t kRideFramesHigh = 720;
+    static constexpr int32_t kSearchFrames = 90;
+    static constexpr int32_t kRideCheckFrames = 60;
+    static constexpr int32_t kAwayCheckFrames = 120;
+    static constexpr int32_t kHintMission = 954;
+    static constexpr int32_t kHintFlag = 56;
+
     cAmbTaxi() = default;
     cAmbTaxi(const cAmbTaxi&) = delete;
     cAmbTaxi& operator=(const cAmbTaxi&) = delete;
     ~cAmbTaxi() override;
 
-    // Takes the vehicle and its driver for the event. A vehicle without a
-    // driver is let go at once (Cleanup) and reported as a failure.
+    // Takes the vehicle and its driver for the event: a passenger already
+    // aboard becomes the fare, else the taxi wanders for one. A vehicle
+    // without a driver is let go at once (Cleanup) and reported as a
+    // failure.
     bool Launch(const Vehicle& vehicle);
 
     // Whether the event holds a taxi: the director starts no second fare
@@ -29,6 +40,16 @@ public:
     bool HoldsTaxi() const { return taxi.IsValid(); }
 
     // --- states ---
+    void Update();
+    void SearchForFare();
+    void HandleFare();
+    void PickupFare();
+    void FareEnteredTaxi();
+    void NewFare();
+    void Wander();
+    void DeliverFare();
+    void DeliveredFare();
+    void LeftVicinity();
     // Lets go of the taxi, its driver and the fares: a living fare still
     // aboard is ordered out and made idle, a living previous fare made idle;
     // the flags cleared and the marker removed.
@@ -43,6 +64,14 @@ public:
     int32_t rideEnd = 0;
     Marker marker;
 
+protected:
+    void OnEnterState() override;
+
 private:
+    // The driver sits at the wheel of a vehicle; otherwise the event ends.
+    bool DriverAtWheel();
     void ReleaseAll();
+
+    // The frame of the first check that found the player away.
+    int32_t mAwaySince = 0;
 };

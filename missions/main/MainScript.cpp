@@ -44,6 +44,7 @@
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/TimeOfDay.h"
 #include "script/runtime/VehicleHandle.h"
 
@@ -387,6 +388,8 @@ void CScriptMain::SetAmbientServices(bool taxi, bool paramedic, bool option4, bo
         options |= cEmergService::kParamedicEvent;
     } else {
         options &= ~cEmergService::kParamedicEvent;
+        cAmbParamedic& event = service.Paramedic();
+        if (event.IsActive()) event.SetState(MVK_SCRIPT_FN(cAmbParamedic::ReleaseParamedicFunc));
     }
     options = option4 ? options | cEmergService::kOption4 : options & ~cEmergService::kOption4;
     options = option8 ? options | cEmergService::kOption8 : options & ~cEmergService::kOption8;
@@ -398,6 +401,8 @@ void CScriptMain::SetAmbientCriminals(bool on) {
     const uint32_t options = mEmergService->Options();
     mEmergService->SetOptions(on ? options | cEmergService::kCriminalEvent
                                  : options & ~cEmergService::kCriminalEvent);
+    cAmbCriminal& event = mEmergService->Criminal();
+    if (!on && event.IsActive()) event.SetState(MVK_SCRIPT_FN(cAmbCriminal::Cleanup));
 }
 
 void CScriptMain::SetAmbientAccidents(bool on) {
@@ -405,6 +410,8 @@ void CScriptMain::SetAmbientAccidents(bool on) {
     const uint32_t options = mEmergService->Options();
     mEmergService->SetOptions(on ? options | cEmergService::kAccidentEvent
                                  : options & ~cEmergService::kAccidentEvent);
+    cAmbAccident& event = mEmergService->Accident();
+    if (!on && event.IsActive()) event.SetState(MVK_SCRIPT_FN(cAmbAccident::Cleanup));
 }
 
 Vehicle CScriptMain::GetAmbientTaxi() {
@@ -419,18 +426,27 @@ void CScriptMain::EndAmbientTaxi() {
     if (fare.HoldsTaxi()) fare.Cleanup();
 }
 
-void CScriptMain::SetTaxiTripsEnabled(bool on, int32_t /*arg*/) {
+void CScriptMain::SetTaxiTripsEnabled(bool on, int32_t restore) {
     constexpr uint8_t kTripsOn = 0;
     constexpr uint8_t kTripsStopped = 2;
+    // Taxi spawn modes: about half the traffic's taxis free, or none.
+    constexpr int32_t kHalfTaxisFree = 0;
+    constexpr int32_t kNoTaxiFree = 2;
     MissionControl().taxiTripState = on ? kTripsOn : kTripsStopped;
     if (mEmergService == nullptr) return;
     cTaxiTrip& trip = mEmergService->TaxiTrip();
     if (on) {
-        // The trip's own start comes with the taxi rides; until then it
-        // watches for the player's press again.
-        trip.SetState(MVK_SCRIPT_FN(cTaxiTrip::CheckPress));
+        SetTaxiSpawnMode(kHalfTaxisFree);
+        // A hailed taxi's door marker means a ride is under way: it ends
+        // (and starts over) before the rides are offered again.
+        if (trip.HasDoorMarker()) {
+            trip.SetState(MVK_SCRIPT_FN(cTaxiTrip::Cleanup));
+        } else {
+            trip.SetState(MVK_SCRIPT_FN(cTaxiTrip::Start));
+        }
     } else {
-        trip.SetActive(false);
+        trip.End(restore != 0);
+        SetTaxiSpawnMode(kNoTaxiFree);
         trip.ClearCallbacks();
     }
 }

@@ -107,6 +107,8 @@ public:
     // then, kept by the next Start in its place, and destroyed by the next
     // Stop. The Has forms do not build.
     cEmergService& EmergService();
+    // Whether the director was built (the main script loaded).
+    bool HasEmergService() const { return mEmergService != nullptr; }
     cScriptSwapManager& SwapManager();
     cMissionDirector& Director();
     cGateManager& GateManager();

@@ -28,6 +28,13 @@ bool IsPadButtonDown(const PadIndexHandle& pad, uint32_t mask) {
     return player != nullptr && (PadInput().HeldButtons(player->PadIndex()) & mask) != 0;
 }
 
+bool IsPadActionHeld(const PadIndexHandle& pad, int32_t action) {
+    const cPlayer* player = pad.Player();
+    return player != nullptr && IsAction(action) && PadInput().IsActionHeld(player->PadIndex(), action);
+}
+
+bool IsGameControllerConnected() { return ControllerInput().IsControllerInUse(); }
+
 bool OnPadAction(const PadIndexHandle& pad, int32_t action, const sCallbackHandle& callback) {
     cPlayer* player = pad.Player();
     return player != nullptr && IsAction(action) && player->SubscribeActionTriggered(action, callback);

@@ -25,6 +25,10 @@ PadIndexHandle GetPad(int32_t n);
 // buttons that a control reset has not taken back); false without the
 // player.
 bool IsPadButtonDown(const PadIndexHandle& pad, uint32_t mask);
+// The action (0-43) is held on the player's pad; false without the player.
+bool IsPadActionHeld(const PadIndexHandle& pad, int32_t action);
+// A game controller is connected and in use.
+bool IsGameControllerConnected();
 
 // The callback on the player's word of the action (0-43): OnPadAction in
 // every frame the action is active, OnPadButton when its buttons were just

@@ -66,3 +66,9 @@ bool ZoneHasPedStyle(int32_t zone, uint8_t style) {
 bool IsPopulationZoneTestA(int32_t zone) { return ZoneHasPedStyle(zone, 1); }
 
 bool IsPopulationZoneTestB(int32_t zone) { return ZoneHasPedStyle(zone, 2); }
+
+bool PopulationZoneNotClassOne(int32_t zone) {
+    const cPopulationZones& zones = PopulationZones();
+    if (zone < 0 || zone >= zones.Count()) return false;
+    return zones.GetRecord(zone, CurrentZonePeriod()).group != 1;
+}

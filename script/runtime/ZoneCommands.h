@@ -104,3 +104,6 @@ void ClearPopulationOverride();
 // test A for style 1, test B for style 2. False for no zone.
 bool IsPopulationZoneTestA(int32_t zone);
 bool IsPopulationZoneTestB(int32_t zone);
+// The zone's population class, the population-table row of its record for
+// the time of day, is not 1. False for no zone.
+bool PopulationZoneNotClassOne(int32_t zone);

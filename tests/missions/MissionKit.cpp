@@ -5,6 +5,7 @@
 #include <random>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/ScreenLayer.h"
@@ -26,6 +27,7 @@
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
+#include "missions/ambient/EmergService.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -107,6 +109,59 @@ bool IsSame(const uint16_t* a, const uint16_t* b) {
     return *a == *b;
 }
 
+// The emergency service's ambient events take world entities and markers
+// as the world goes on around a mission: what they hold is the world's,
+// not the mission's.
+std::vector<const cEntity*> AmbientEventEntities(int64_t& playerHolds) {
+    std::vector<const cEntity*> held;
+    playerHolds = 0;
+    if (!gScriptMain.HasEmergService()) return held;
+    const cEmergService& service = gScriptMain.EmergService();
+    // The player's own body may be the ambulance's patient: he stays
+    // counted, less the events' holds on him.
+    const cEntity* player = GetScriptPlayer(0).GetEntity();
+    const auto add = [&held, &playerHolds, player](const Entity& entity) {
+        if (!entity.IsValid()) return;
+        if (entity.GetEntity() == player) {
+            ++playerHolds;
+        } else {
+            held.push_back(entity.GetEntity());
+        }
+    };
+    const cAmbParamedic& paramedic = service.Paramedic();
+    add(paramedic.Ambulance());
+    for (int32_t n = 0; n < 2; ++n) {
+        add(paramedic.Crew(n).medic);
+        add(paramedic.Crew(n).patient);
+        add(paramedic.Crew(n).vehicle);
+    }
+    const cAmbTaxi& fare = service.TaxiFare();
+    add(fare.taxi);
+    add(fare.driver);
+    add(fare.fare);
+    add(fare.previousFare);
+    const cAmbCriminal& criminal = service.Criminal();
+    add(criminal.Criminal());
+    add(criminal.CriminalVehicle());
+    add(criminal.Cop());
+    add(criminal.CopCar());
+    const cAmbAccident& accident = service.Accident();
+    add(accident.Car());
+    add(accident.Driver());
+    add(accident.Victim());
+    add(service.TaxiTrip().Taxi());
+    add(service.TaxiTrip().Driver());
+    return held;
+}
+
+bool IsAmbientEventMarker(const iPosition* primitive) {
+    if (!gScriptMain.HasEmergService()) return false;
+    const cEmergService& service = gScriptMain.EmergService();
+    return primitive == service.TaxiFare().marker.GetPrimitive() ||
+           primitive == service.TaxiTrip().DoorMarker().GetPrimitive() ||
+           primitive == service.TaxiTrip().TaxiMarker().GetPrimitive();
+}
+
 }  // namespace
 
 std::string cMissionKit::sRun::Name() const {
@@ -132,8 +187,12 @@ cWorldState cMissionKit::Snapshot() {
     for (const auto& [name, count] : processes) state.Add("script processes", name, count);
 
     int64_t entityRefs = 0;
+    int64_t playerHolds = 0;
+    const std::vector<const cEntity*> ambient = AmbientEventEntities(playerHolds);
+    entityRefs -= playerHolds;
     cProcessListIterator walk;
     for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
+        if (std::find(ambient.begin(), ambient.end(), entity) != ambient.end()) continue;
         entityRefs += entity->ScriptRefs();
     }
     // The car the player last drove is kept for him, whoever made it: its
@@ -157,6 +216,7 @@ cWorldState cMissionKit::Snapshot() {
         p->GetPosition(at);
         const auto same = [&](const sFixedVector& place) { return place.x == at.x && place.y == at.y; };
         if (std::any_of(activities.begin(), activities.end(), same)) continue;
+        if (IsAmbientEventMarker(p)) continue;
         ++primitives[ScriptClassName(typeid(*p)) + " at (" + std::to_string(at.x / kFixedOne) + ", " +
                      std::to_string(at.y / kFixedOne) + ")"];
         primitiveRefs += p->RefCount();

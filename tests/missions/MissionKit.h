@@ -23,9 +23,11 @@
 // over), with the player put back where the launch found him (in the
 // vehicle he sat in while it is still there, else on foot at his spot) and
 // a failure's restart offer turned down. The car the player last drove is
-// kept for him by the world, and its keeper's hold is not counted. Markers
-// count by kind and place; the activity
-// places' markers, which show where the player stands, are left out. A
+// kept for him by the world, and its keeper's hold is not counted; nor are
+// the entities and markers the emergency service's ambient events hold as
+// the world goes on around the mission. Markers count by kind and place;
+// the activity places' markers, which show where the player stands, are
+// left out. A
 // replay is over once its end has started the world again, from the game it
 // kept: its world is not compared. A run that goes wrong (a hang, a stop
 // without a report, a world that does not settle) gets a report sent in the

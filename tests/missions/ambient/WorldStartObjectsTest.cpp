@@ -328,14 +328,11 @@ TEST_F(WorldStartObjectsTest, TheEmergencyServiceBeginSwitchesTheEventsOnAndWatc
     for (const sCase c : {sCase{0, 31}, sCase{32, 63}, sCase{31 | 64, 31 | 64}, sCase{2 | 32, 63}}) {
         cEmergService service;
         service.SetOptions(c.before);
-        service.SetTripCount(0, 7);
-        service.SetTripCount(1, 3);
         service.TaxiTrip().SetActive(true);
         const uint32_t start = ScriptFrameCounter();
         service.Begin();
         EXPECT_EQ(service.Options(), c.after) << "from " << c.before << ": the accident bit keeps its value";
-        EXPECT_EQ(service.TripCount(0), 0u);
-        EXPECT_EQ(service.TripCount(1), 0u);
+        EXPECT_EQ(service.TaxiTrip().PressCounter(), 0);
         EXPECT_FALSE(service.TaxiTrip().IsActive()) << "a riding trip is ended";
         EXPECT_EQ(service.TaxiTrip().TouchRect().right, 1024);
         EXPECT_EQ(service.TaxiTrip().TouchRect().bottom, 200);
