@@ -1,0 +1,309 @@
+// The gate manager, the warehouse manager and the warehouse raid in the game
+// on the sample city, with the main script running and mission 951 done:
+// gates built and removed round the player, the raid loaded and unloaded
+// with the district, the compound set up by the raid count, the main line
+// from the gate's lock to the van's load, and the raid's failures.
+
+#include "tests/missions/odd_jobs/WarehouseRaidTestWorld.h"
+
+#include "engine/core/GameStats.h"
+#include "engine/core/ProgressRecord.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/PdaScriptCommands.h"
+#include "script/runtime/ScriptText.h"
+
+namespace {
+
+using warehouseoj::cWHouseOJ;
+
+class WarehouseRaidGameTest : public cWarehouseRaidTestWorld {};
+
+// --- the gates ---
+
+TEST_F(WarehouseRaidGameTest, GatesAreBuiltNearThePlayerAndForgottenWhenHeLeaves) {
+    cGateManager& gates = Gates();
+    const auto built = [&](int32_t gate) { return gates.IsPlaced(gate) && gates.Gate(gate)->prop.IsValid(); };
+    const auto propAt = [&](int32_t gate, const sFixedVector& point) {
+        const cGate& g = *gates.Gate(gate);
+        return g.prop.IsValid() && IsWithinDistance(g.prop.GetPosition(), point, kFixedOne / 2);
+    };
+
+    // Gate 11 is built open where its request left it: from 70 units, inside
+    // its trigger's range and too far to watch it move, it stands open at
+    // once.
+    const sFixedVector gate11 = gates.Gate(11)->closedPosition;
+    PutPlayer({gate11.x, gate11.y - Fixed(70), 0}, 0);
+    ASSERT_TRUE(RunUntil([&] { return built(11); }, 10)) << "within its trigger's range";
+    EXPECT_EQ(gates.Gate(11)->openState, cGate::kOpen);
+    EXPECT_TRUE(propAt(11, gates.Gate(11)->openPosition));
+
+    // Gates 3 and 5 are built closed and stay so with the player on them.
+    for (const int32_t gate : {3, 5}) {
+        SCOPED_TRACE(gate);
+        PutPlayer(gates.Gate(gate)->closedPosition, 0);
+        ASSERT_TRUE(RunUntil([&] { return built(gate); }, 10));
+        mRunner.RunFrames(30);
+        EXPECT_EQ(gates.Gate(gate)->openState, cGate::kClosed);
+        EXPECT_TRUE(propAt(gate, gates.Gate(gate)->closedPosition));
+    }
+    EXPECT_FALSE(built(11)) << "gate 11 removed once the player left its range";
+
+    // The compound's manual gate stays closed with the player in front of it.
+    PutPlayer(Spot("gate-0"), 0);
+    ASSERT_TRUE(RunUntil([&] { return built(0); }, 10));
+    mRunner.RunFrames(40);
+    EXPECT_EQ(gates.Gate(0)->openState, cGate::kClosed) << "a manual gate opens only when asked";
+    EXPECT_TRUE(propAt(0, gates.Gate(0)->closedPosition));
+
+    // An automatic gate opened by the player, left, and come back to: built
+    // closed again, its open state forgotten.
+    PutPlayer(Spot("gate-8"), 0);
+    ASSERT_TRUE(RunUntil([&] { return built(8); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return gates.Gate(8)->openState != cGate::kClosed; }, 20)) << "opened for him";
+    PutPlayer(FarAway(), 0);
+    ASSERT_TRUE(RunUntil([&] { return !gates.IsPlaced(8); }, 10));
+    EXPECT_FALSE(gates.Gate(8)->prop.IsValid());
+    EXPECT_EQ(gates.Gate(8)->openState, cGate::kClosed);
+    const sFixedVector aside{gates.Gate(8)->closedPosition.x, gates.Gate(8)->closedPosition.y + Fixed(60), 0};
+    PutPlayer(aside, 0);
+    ASSERT_TRUE(RunUntil([&] { return built(8); }, 10));
+    EXPECT_TRUE(propAt(8, gates.Gate(8)->closedPosition)) << "rebuilt closed";
+
+    // A gate taken out leaves the streaming until a mode is asked at it.
+    PutPlayer(FarAway(), 0);
+    mRunner.RunFrames(4);
+    ASSERT_TRUE(gates.TakeOutGateAt(gates.Gate(8)->closedPosition));
+    PutPlayer(aside, 0);
+    mRunner.RunFrames(8);
+    EXPECT_FALSE(built(8)) << "no trigger to build it";
+    ASSERT_TRUE(gates.SetGateModeAt(gates.Gate(8)->closedPosition, cGate::kAutomatic));
+    EXPECT_TRUE(RunUntil([&] { return built(8); }, 10)) << "the request restored its trigger";
+    PutPlayer(FarAway(), 0);
+    mRunner.RunFrames(4);
+}
+
+// --- the warehouse manager ---
+
+TEST_F(WarehouseRaidGameTest, TheRaidLoadsInTheDistrictAfter951AndGoesOnLeavingEitherAxis) {
+    MissionDirector().SetMissionStatus(kUnlockMission, 0);
+    PutPlayer(Spot("raid-gate-point"), 0);
+    mRunner.RunFrames(130);
+    EXPECT_FALSE(IsRaidLoaded()) << "not before mission 951";
+
+    MissionDirector().SetMissionStatus(kUnlockMission, kDoneStatus);
+    ASSERT_TRUE(RunUntil([] { return IsRaidLoaded(); }, 90));
+    EXPECT_FALSE(IsOverlayRunning(MissionDirector().EnvironmentHandle())) << "the environment module made room";
+    EXPECT_EQ(StateOf(Manager()), "cWHouseManager::Update");
+
+    // Out of the district along one axis only: the raid goes.
+    const sFixedVector centre = cWHouseManager::kCentre;
+    PutPlayer({centre.x + Fixed(150), centre.y, 0}, 0);
+    EXPECT_TRUE(RunUntil([] { return !IsRaidLoaded(); }, 15)) << "beyond 146.99 on one axis";
+
+    // A side activity keeps it out; its end lets it in again.
+    PutPlayer(Spot("raid-gate-point"), 0);
+    SetMissionBusy(true);
+    mRunner.RunFrames(60);
+    EXPECT_FALSE(IsRaidLoaded());
+    SetMissionBusy(false);
+    ASSERT_TRUE(RunUntil([] { return IsRaidLoaded(); }, 40));
+
+    // A mission's request unloads it at once.
+    StopWarehouseJob();
+    mRunner.RunFrames(1);
+    EXPECT_FALSE(IsRaidLoaded());
+    EXPECT_EQ(Manager().JobHandle(), nullptr);
+    ASSERT_TRUE(RunUntil([] { return IsRaidLoaded(); }, 60)) << "back after the restart's 30 frames";
+
+    // A player killed before the gate: the raid does not fail and stays
+    // until he is alive again away from the district.
+    ThePlayer()->SetHealth(0);
+    ThePlayer()->Kill();
+    mRunner.RunFrames(20);
+    EXPECT_TRUE(IsRaidLoaded()) << "a dead player keeps it";
+    EXPECT_EQ(Raid().ended, 0);
+    EXPECT_EQ(BigMessageCount() > 0 && LastBigMessage().textId == warehouseoj::kTextResultFailed, false);
+    EXPECT_TRUE(RunUntil([] { return !IsRaidLoaded(); }, 900)) << "unloaded once he is taken away";
+}
+
+// --- the compound ---
+
+TEST_F(WarehouseRaidGameTest, TheCompoundIsSetUpByTheRaidCount) {
+    struct sRow {
+        uint32_t raids;
+        int32_t guards;
+        int32_t ground;
+        int32_t weapon;
+        int32_t vanShare;
+    };
+    const sRow rows[] = {{0, 6, 3, 5, 30}, {5, 8, 4, 13, 90}};
+    const uint32_t kept = GameStats().TrucksRobbed();
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.raids);
+        while (GameStats().TrucksRobbed() != row.raids) GameStats().AddTruckRobbed();
+        ASSERT_TRUE(LoadRaid());
+        cWHouseOJ& raid = Raid();
+        EXPECT_EQ(raid.raidsDone, row.raids);
+        EXPECT_EQ(raid.guardCount, row.guards);
+        int32_t peds = 0;
+        int32_t ground = 0;
+        for (int32_t i = 0; i < raid.guardCount; ++i) {
+            const warehouseoj::cGuardPed& guard = raid.guards[static_cast<size_t>(i)];
+            if (!guard.ped.IsValid()) continue;
+            ++peds;
+            ground += guard.upperRoute == 0 ? 1 : 0;
+            EXPECT_TRUE(guard.ped.HasWeapon(row.weapon)) << i;
+            EXPECT_EQ(guard.patrolIndex % 2, 0) << "guards start at points 0, 2, 4, 6";
+        }
+        EXPECT_EQ(peds, row.guards);
+        EXPECT_EQ(ground, row.ground);
+        ASSERT_TRUE(raid.van.IsValid());
+        const auto* van = dynamic_cast<const cVehicle*>(raid.van.GetEntity());
+        ASSERT_NE(van, nullptr);
+        EXPECT_EQ(van->GetDamagePercent(), row.vanShare);
+        EXPECT_TRUE(IsWithinDistance(raid.van.GetPosition(), Spot("raid-van"), Fixed(1)));
+        for (const warehouseoj::cCoverCar& car : raid.coverCars) EXPECT_TRUE(car.vehicle.IsValid());
+        EXPECT_TRUE(raid.destinationMarker.IsValid()) << "the gate's marker";
+        ExpectNoHangAndNoUnknownHolder("at the gate");
+        EnsureUnloaded();
+        EXPECT_FALSE(IsRaidLoaded());
+    }
+    while (GameStats().TrucksRobbed() != kept) GameStats().AddTruckRobbed();
+}
+
+// --- the main line ---
+
+TEST_F(WarehouseRaidGameTest, TheRaidRunsFromTheLockToTheVansLoad) {
+    ASSERT_TRUE(LoadRaid());
+    const uint32_t raidsBefore = GameStats().TrucksRobbed();
+
+    // Facing away, the lock game does not open.
+    PutPlayer(Spot("raid-gate-point"), 0);
+    mRunner.RunFrames(10);
+    EXPECT_NE(CurrentScreen().GetCurrentAppId(), 76);
+    EXPECT_FALSE(Entered("warehouseoj::cWHouseOJ::TriggerLockSmashing"));
+
+    ASSERT_TRUE(SmashLock());
+    cWHouseOJ& raid = Raid();
+    EXPECT_EQ(Gates().Gate(0)->mode, cGate::kHeldOpen) << "gate 0 opened";
+    EXPECT_EQ(Gates().Gate(0)->manual, 0);
+    EXPECT_TRUE(MissionDirector().IsBusy()) << "the side activity marked";
+    EXPECT_EQ(cProgressRecord::GetWarehouseState(), 1);
+    EXPECT_TRUE(IsMissionTitleShown());
+    EXPECT_TRUE(raid.vanMarker.IsValid());
+
+    // Inside the compound a guard sees the player standing 12 units ahead;
+    // the first alerted guard starts the fight, with its text once.
+    PutPlayer(Spot("raid-ground-4"), 0);
+    ASSERT_TRUE(RunUntil([&] { return raid.playerInside != 0; }, 20));
+    warehouseoj::cGuardPed* seen = nullptr;
+    for (int32_t i = 0; i < raid.guardCount && seen == nullptr; ++i) {
+        warehouseoj::cGuardPed& guard = raid.guards[static_cast<size_t>(i)];
+        if (guard.ped.IsValid() && guard.upperRoute == 0) seen = &guard;
+    }
+    ASSERT_NE(seen, nullptr);
+    PutPlayer(seen->ped.GetOffsetPosition({0, Fixed(12), 0}), 0);
+    ASSERT_TRUE(RunUntil([&] { return raid.guardsAlerted != 0; }, 40)) << RaidListing();
+    EXPECT_EQ(seen->alerted, 1);
+    EXPECT_EQ(StateOf(raid.coverManager), "cCoverManager::State_Update");
+
+    // Out of the van while hot-wiring: the van counts as taken, and getting
+    // in again skips the hot-wiring.
+    ASSERT_TRUE(EnterVan());
+    ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::TriggerHotwiring", 20));
+    EXPECT_TRUE(IsHotwireSkipCheck());
+    Player().WarpOutOfVehicleTo(raid.van.GetOffsetPosition({Fixed(-4), 0, 0}), 1, 1);
+    ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::PlayerLeftHotwiring", 10));
+    EXPECT_EQ(raid.vanTaken, 1);
+    ASSERT_TRUE(EnterVan());
+    ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::TakeVanToSafehouse", 20));
+    EXPECT_FALSE(Entered("warehouseoj::cWHouseOJ::TriggerHotwiring"));
+    EXPECT_FALSE(IsHotwireSkipCheck());
+    EXPECT_TRUE(IsSafehouseStart(raid.safehousePoint)) << "a safehouse to drive to";
+
+    // Out of the outer area with the van: the chase cars, once, each holding
+    // its offset.
+    DriveVanTo({Spot("raid-chase-0").x, Spot("raid-chase-0").y + Fixed(40), 0});
+    ASSERT_TRUE(RunUntil([&] { return raid.chaseCarsMade != 0; }, 20));
+    for (int32_t i = 0; i < raid.chaseCarCount; ++i) {
+        const warehouseoj::cChaseCar& car = raid.chaseCars[static_cast<size_t>(i)];
+        EXPECT_TRUE(car.vehicle.IsValid()) << i;
+        EXPECT_EQ(car.holdOffset.x, raid.chaseOffsets[static_cast<size_t>(i)].x) << i;
+        EXPECT_EQ(car.safehousePoint.x, raid.safehousePoint.x) << i;
+    }
+    EXPECT_EQ(raid.chaseOffsets[0].x, Fixed(-6));
+    EXPECT_EQ(raid.chaseOffsets[2].y, Fixed(-3));
+
+    // At the safehouse: the slashing game with the load's values, then the
+    // count, the save and the pass.
+    DriveVanTo(raid.safehousePoint);
+    ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::StartSlashing", 30, false));
+    ASSERT_TRUE(RunUntil([] { return CurrentScreen().GetCurrentAppId() == 73; }, 60));
+    EXPECT_EQ(raid.guards[0].ped.IsValid(), false) << "the guards let go";
+    auto* app = dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
+    ASSERT_NE(app, nullptr);
+    app->Finish(Gui::cMiniGameApp::kResultPass);
+    ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::Passed", 120, false));
+    EXPECT_EQ(GameStats().TrucksRobbed(), (raidsBefore + 1) & 0xFF) << "one more raid";
+    EXPECT_EQ(LastBigMessage().textId, warehouseoj::kTextResultPassed);
+    EXPECT_EQ(LastBigMessage().secondId, warehouseoj::kTextPassed);
+    EXPECT_FALSE(MissionDirector().IsBusy()) << "the side activity ended";
+    EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "no end report";
+    EXPECT_EQ(ScriptProbe().ListWaits(Raid()).size(), 0u) << "nothing armed after the pass";
+    ExpectNoHangAndNoUnknownHolder("after the pass");
+
+    // The player drives away: the raid unloads and holds nothing.
+    Player().WarpOutOfVehicleTo(FarAway(), 1, 1);
+    PutPlayer(FarAway(), 0);
+    EXPECT_TRUE(RunUntil([] { return !IsRaidLoaded(); }, 60));
+    EXPECT_TRUE(ScriptProbe().FindUnknownHolders().empty());
+}
+
+// --- the failures ---
+
+TEST_F(WarehouseRaidGameTest, TheRaidFailsWhenTheVanIsLostOrLeftOrThePlayerIsTaken) {
+    const sCityPlace& returnBox = Box("raid-return");
+    const sFixedVector outOfReturn{Fixed(returnBox.x - returnBox.halfX - 20), Fixed(returnBox.y), 0};
+    struct sCase {
+        const char* what;
+        std::function<void()> act;
+        bool alive;
+        uint16_t second;
+    };
+    const sCase cases[] = {
+        {"the van destroyed",
+         [] { Raid().van.Explode(); }, true, warehouseoj::kTextVanDestroyed},
+        {"the van left behind", [&] { PutPlayer(outOfReturn, 0); }, true, warehouseoj::kTextRanAway},
+        {"the player arrested", [] { ThePlayer()->Bust(); }, true, 0},
+        {"the player killed",
+         [] {
+             ThePlayer()->SetHealth(0);
+             ThePlayer()->Kill();
+         },
+         false, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadRaid());
+        ASSERT_TRUE(SmashLock());
+        const uint32_t messages = BigMessageCount();
+        c.act();
+        ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::Failed", 200, false));
+        EXPECT_EQ(Raid().ended, 1);
+        EXPECT_FALSE(MissionDirector().IsBusy());
+        if (c.alive) {
+            ASSERT_GT(BigMessageCount(), messages);
+            EXPECT_EQ(LastBigMessage().textId, warehouseoj::kTextResultFailed);
+            EXPECT_EQ(LastBigMessage().secondId, c.second);
+        } else {
+            EXPECT_EQ(BigMessageCount(), messages) << "no message for a dead player";
+        }
+        EXPECT_EQ(ScriptProbe().ListWaits(Raid()).size(), 0u) << "nothing armed after the failure";
+        EXPECT_FALSE(Raid().van.IsValid());
+        EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "no end report";
+        EnsureUnloaded();
+        EXPECT_FALSE(IsRaidLoaded());
+    }
+}
+
+}  // namespace
