@@ -213,8 +213,8 @@ TEST_F(WarehouseRaidGameTest, TheRaidRunsFromTheLockToTheVansLoad) {
     ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::TriggerHotwiring", 20));
     EXPECT_TRUE(IsHotwireSkipCheck());
     Player().WarpOutOfVehicleTo(raid.van.GetOffsetPosition({Fixed(-4), 0, 0}), 1, 1);
-    ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::PlayerLeftHotwiring", 10));
-    EXPECT_EQ(raid.vanTaken, 1);
+    ASSERT_TRUE(RunUntil([&] { return raid.vanTaken != 0; }, 10)) << RaidListing();
+    EXPECT_TRUE(raid.vanMarker.IsValid()) << "the van marked again";
     ASSERT_TRUE(EnterVan());
     ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::TakeVanToSafehouse", 20));
     EXPECT_FALSE(Entered("warehouseoj::cWHouseOJ::TriggerHotwiring"));

@@ -15,6 +15,7 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/SmashElectronicLockApp.h"
 #include "missions/ambient/GateManager.h"
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/MainScript.h"
@@ -127,8 +128,10 @@ protected:
             ADD_FAILURE() << "the lock game did not open";
             return false;
         }
-        auto* app = dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
+        auto* app = dynamic_cast<Gui::cSmashElectronicLockApp*>(CurrentScreen().GetCurrentApp());
         if (app == nullptr) return false;
+        // The lock as its game leaves it once smashed.
+        app->SetDoneByte(1);
         app->Finish(Gui::cMiniGameApp::kResultPass);
         return RunUntilEntered("warehouseoj::cWHouseOJ::GetToTruck", 60, false);
     }
