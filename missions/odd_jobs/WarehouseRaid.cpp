@@ -528,6 +528,13 @@ void cWHouseOJ::GetBackToWarehouse() {
         SetState(MVK_SCRIPT_FN(warehouseoj::cWHouseOJ::PlayerComingBack));
         return;
     }
+    // Gone past the return box before it was watched (a fast car between
+    // two looks): its leave would never come, and the raid would keep the
+    // side activity's mark for good.
+    if (Player().IsValid() && !ReturnArea().IsPointInside(Player().GetPosition(), 0)) {
+        SetState(MVK_SCRIPT_FN(warehouseoj::cWHouseOJ::PlayerRanAway));
+        return;
+    }
     Player().OnEnterArea(OuterArea(),
                          MakeCallback(MVK_SCRIPT_FN(warehouseoj::cWHouseOJ::SetStatePlayerComingBack)));
     Player().OnLeaveArea(ReturnArea(), MakeCallback(MVK_SCRIPT_FN(warehouseoj::cWHouseOJ::PlayerRanAway)));

@@ -273,7 +273,17 @@ TEST_F(WarehouseRaidGameTest, TheRaidFailsWhenTheVanIsLostOrLeftOrThePlayerIsTak
     const sCase cases[] = {
         {"the van destroyed",
          [] { Raid().van.Explode(); }, true, warehouseoj::kTextVanDestroyed},
-        {"the van left behind", [&] { PutPlayer(outOfReturn, 0); }, true, warehouseoj::kTextRanAway},
+        {"the van left behind",
+         [&] {
+             // Out of the outer box first, then out of the return box.
+             const sCityPlace& outer = Box("raid-outer");
+             PutPlayer({Fixed(outer.x - outer.halfX - 10), Fixed(outer.y), 0}, 0);
+             RunUntilEntered("warehouseoj::cWHouseOJ::GetBackToWarehouse", 20, false);
+             EXPECT_TRUE(Raid().returnMarker.IsValid()) << "the gate marked for his return";
+             PutPlayer(outOfReturn, 0);
+         },
+         true, warehouseoj::kTextRanAway},
+        {"the van left behind at speed", [&] { PutPlayer(outOfReturn, 0); }, true, warehouseoj::kTextRanAway},
         {"the player arrested", [] { ThePlayer()->Bust(); }, true, 0},
         {"the player killed",
          [] {
