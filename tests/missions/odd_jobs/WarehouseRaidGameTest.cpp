@@ -250,6 +250,7 @@ TEST_F(WarehouseRaidGameTest, TheRaidRunsFromTheLockToTheVansLoad) {
     EXPECT_FALSE(MissionDirector().IsBusy()) << "the side activity ended";
     EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "no end report";
     EXPECT_EQ(ScriptProbe().ListWaits(Raid()).size(), 0u) << "nothing armed after the pass";
+    ExpectEndLeftTheWorldAsItWas("after the pass");
     ExpectNoHangAndNoUnknownHolder("after the pass");
 
     // The player drives away: the raid unloads and holds nothing.
@@ -273,6 +274,14 @@ TEST_F(WarehouseRaidGameTest, TheRaidFailsWhenTheVanIsLostOrLeftOrThePlayerIsTak
     const sCase cases[] = {
         {"the van destroyed",
          [] { Raid().van.Explode(); }, true, warehouseoj::kTextVanDestroyed},
+        {"the van sunk",
+         [] {
+             // Into the river east of the compound, under its surface.
+             const sFixedVector into{Fixed(-300), Fixed(1150), Fixed(-8.5)};
+             Raid().van.SetPosition(into, 0, 0);
+             Raid().van.ApplyForce({0, 0, -kFixedOne}, into);
+         },
+         true, warehouseoj::kTextVanDestroyed},
         {"the van left behind",
          [&] {
              // Out of the outer box first, then out of the return box.
@@ -298,6 +307,16 @@ TEST_F(WarehouseRaidGameTest, TheRaidFailsWhenTheVanIsLostOrLeftOrThePlayerIsTak
         ASSERT_TRUE(SmashLock());
         const uint32_t messages = BigMessageCount();
         c.act();
+        if (c.second == warehouseoj::kTextVanDestroyed) {
+            // The van's loss is shown 45 frames on.
+            ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::WaitBeforeFailed", 60, false));
+            int32_t frames = 0;
+            while (!Entered("warehouseoj::cWHouseOJ::Failed") && frames < 60) {
+                mRunner.RunFrames(1);
+                ++frames;
+            }
+            EXPECT_EQ(frames, 45);
+        }
         ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::Failed", 200, false));
         EXPECT_EQ(Raid().ended, 1);
         EXPECT_FALSE(MissionDirector().IsBusy());
@@ -309,6 +328,7 @@ TEST_F(WarehouseRaidGameTest, TheRaidFailsWhenTheVanIsLostOrLeftOrThePlayerIsTak
             EXPECT_EQ(BigMessageCount(), messages) << "no message for a dead player";
         }
         EXPECT_EQ(ScriptProbe().ListWaits(Raid()).size(), 0u) << "nothing armed after the failure";
+        if (c.alive) ExpectEndLeftTheWorldAsItWas(c.what);
         EXPECT_FALSE(Raid().van.IsValid());
         EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "no end report";
         EnsureUnloaded();

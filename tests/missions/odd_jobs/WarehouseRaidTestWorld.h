@@ -16,6 +16,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
+#include "missions/ambient/EmergService.h"
 #include "missions/ambient/GateManager.h"
 #include "missions/ambient/WHouseManager.h"
 #include "missions/main/MainScript.h"
@@ -208,6 +209,17 @@ protected:
     static std::string StateOf(const cScriptProcessBase& process) {
         const sScriptProcessRecord* record = ScriptProbe().Record(process);
         return record != nullptr && record->state != nullptr ? record->state : "";
+    }
+    // What every end of the raid leaves: the player's tuning bytes and the
+    // compound gang's pair at 100, the ambient paramedics on again.
+    static void ExpectEndLeftTheWorldAsItWas(const char* where) {
+        cPlayer* player = ThePlayer();
+        ASSERT_NE(player, nullptr) << where;
+        EXPECT_EQ(player->ScriptSettings().bytes[0], 100) << where;
+        EXPECT_EQ(player->ScriptSettings().bytes[1], 100) << where;
+        EXPECT_EQ(player->Spawner().categoryPercents[8].ped, 100) << where;
+        EXPECT_EQ(player->Spawner().categoryPercents[8].vehicle, 100) << where;
+        EXPECT_NE(gScriptMain.EmergService().Options() & cEmergService::kParamedicEvent, 0u) << where;
     }
     // The raid's hang check and the holders no wait kind accounts for.
     static void ExpectNoHangAndNoUnknownHolder(const char* where) {
