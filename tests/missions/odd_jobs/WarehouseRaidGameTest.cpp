@@ -337,3 +337,92 @@ TEST_F(WarehouseRaidGameTest, TheRaidFailsWhenTheVanIsLostOrLeftOrThePlayerIsTak
 }
 
 }  // namespace
+
+namespace {
+
+// --- the guards and the chase cars ---
+
+TEST_F(WarehouseRaidGameTest, GuardsWatchOnlyInsideAndAheadAndChaseCarsLetGoNearTheSafehouseOrInWater) {
+    ASSERT_TRUE(LoadRaid());
+    cWHouseOJ& raid = Raid();
+    warehouseoj::cGuardPed& guard = raid.guards[0];
+    ASSERT_TRUE(guard.ped.IsValid());
+
+    // Twelve units ahead is seen only while the player is in the compound;
+    // behind the guard he is not.
+    PutPlayer(guard.ped.GetOffsetPosition({0, Fixed(12), 0}), 0);
+    guard.playerInside = 0;
+    EXPECT_FALSE(guard.SeesPlayer()) << "outside the compound, however near";
+    guard.playerInside = 1;
+    EXPECT_TRUE(guard.SeesPlayer());
+    PutPlayer(guard.ped.GetOffsetPosition({0, Fixed(-12), 0}), 0);
+    EXPECT_FALSE(guard.SeesPlayer()) << "behind the guard";
+    guard.playerInside = 0;
+
+    // The patrol wraps from its last point to its first.
+    warehouseoj::cGuardPed& walker = raid.guards[1];
+    walker.patrolIndex = warehouseoj::kPatrolPoints;
+    walker.SetState(MVK_SCRIPT_FN(warehouseoj::cGuardPed::CheckPatrolNumber));
+    EXPECT_EQ(walker.patrolIndex, 0);
+
+    // A guard killed is alerted and let go 15 frames on.
+    warehouseoj::cGuardPed& victim = raid.guards[2];
+    ASSERT_TRUE(victim.ped.IsValid());
+    victim.ped.SetHealth(0);
+    ASSERT_TRUE(RunUntil([&] { return StateOf(victim) == "warehouseoj::cGuardPed::WaitGuardDead"; }, 5));
+    mRunner.RunFrames(14);
+    EXPECT_TRUE(victim.ped.IsValid());
+    mRunner.RunFrames(2);
+    EXPECT_EQ(StateOf(victim), "warehouseoj::cGuardPed::GuardDead");
+    EXPECT_EQ(victim.alerted, 1);
+    EXPECT_FALSE(victim.ped.IsValid());
+
+    // The van taken out of the outer box: the chase cars.
+    PutPlayer(Spot("raid-gate-point"), 180);
+    ASSERT_TRUE(SmashLock());
+    ASSERT_TRUE(EnterVan());
+    ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::TriggerHotwiring", 20));
+    ASSERT_TRUE(HotwireSucceeds());
+    ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::TakeVanToSafehouse", 5, false));
+    DriveVanTo({Spot("raid-chase-0").x, Spot("raid-chase-0").y + Fixed(40), 0});
+    ASSERT_TRUE(RunUntil([&] { return raid.chaseCarsMade != 0; }, 20));
+    ASSERT_GE(raid.chaseCarCount, 1);
+    DriveVanTo({Spot("raid-chase-0").x, Spot("raid-chase-0").y + Fixed(60), 0});
+    mRunner.RunFrames(15);
+    EXPECT_EQ(raid.chaseCarsMade, 1) << "made once";
+
+    // A car that comes within 75 units of the safehouse drives off and is
+    // let go.
+    warehouseoj::cChaseCar& near = raid.chaseCars[0];
+    ASSERT_TRUE(near.vehicle.IsValid());
+    const Vehicle nearCar = near.vehicle;
+    near.vehicle.SetPosition({raid.safehousePoint.x + Fixed(30), raid.safehousePoint.y, 0}, 0, 1);
+    ASSERT_TRUE(RunUntil([&] { return !near.vehicle.IsValid(); }, 20)) << "let go near the safehouse";
+    EXPECT_FALSE(near.driver.IsValid());
+    EXPECT_FALSE(near.blip.IsValid());
+    EXPECT_TRUE(nearCar.IsValid()) << "the car stays in the world";
+
+    // Within 45 units of the player a car never starts its countdown.
+    if (raid.chaseCarCount >= 2) {
+        warehouseoj::cChaseCar& close = raid.chaseCars[1];
+        ASSERT_TRUE(close.vehicle.IsValid());
+        close.ClearCallbacks();
+        close.vehicle.SetPosition(Player().GetOffsetPosition({Fixed(20), 0, 0}), 0, 1);
+        close.waiting = 0;
+        close.CheckRetreat();
+        EXPECT_EQ(close.waiting, 0);
+
+        // A car in the water: its crew die before they are let go.
+        const Ped driver = close.driver;
+        ASSERT_TRUE(driver.IsValid());
+        close.SetState(MVK_SCRIPT_FN(warehouseoj::cChaseCar::CheckForRetreat));
+        const sFixedVector into{Fixed(-300), Fixed(1150), Fixed(-8.5)};
+        close.vehicle.SetPosition(into, 0, 0);
+        close.vehicle.ApplyForce({0, 0, -kFixedOne}, into);
+        ASSERT_TRUE(RunUntil([&] { return !close.vehicle.IsValid(); }, 90)) << "let go once in the water";
+        EXPECT_FALSE(driver.IsAlive()) << "the crew killed in the water";
+    }
+    ExpectNoHangAndNoUnknownHolder("during the chase");
+}
+
+}  // namespace
