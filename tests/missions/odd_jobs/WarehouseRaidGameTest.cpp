@@ -6,6 +6,8 @@
 
 #include "tests/missions/odd_jobs/WarehouseRaidTestWorld.h"
 
+#include <random>
+
 #include "engine/core/GameStats.h"
 #include "engine/core/ProgressRecord.h"
 #include "script/runtime/HUDText.h"
@@ -423,6 +425,97 @@ TEST_F(WarehouseRaidGameTest, GuardsWatchOnlyInsideAndAheadAndChaseCarsLetGoNear
         EXPECT_FALSE(driver.IsAlive()) << "the crew killed in the water";
     }
     ExpectNoHangAndNoUnknownHolder("during the chase");
+}
+
+}  // namespace
+
+namespace {
+
+// --- random runs ---
+
+// Live processes of the raid's classes, by the probe's records.
+int32_t LiveRaidProcesses() {
+    int32_t live = 0;
+    for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
+        if (record.process == nullptr) continue;
+        if (ScriptProbe().ClassName(record).rfind("warehouseoj::", 0) == 0) ++live;
+    }
+    return live;
+}
+
+TEST_F(WarehouseRaidGameTest, RandomRunsNeverHangBeforeTheEndAndLeaveNothingHeld) {
+    for (const uint32_t seed : {3u, 11u, 27u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        ASSERT_TRUE(LoadRaid());
+        ASSERT_TRUE(SmashLock());
+        bool ended = false;
+        for (int32_t step = 0; step < 40 && !ended; ++step) {
+            cWHouseOJ& raid = Raid();
+            const uint32_t action = random() % 9;
+            const auto guard = [&]() -> warehouseoj::cGuardPed& {
+                return raid.guards[random() % static_cast<uint32_t>(raid.guardCount)];
+            };
+            switch (action) {
+                case 0: guard().alerted = 1; break;
+                case 1:
+                    if (guard().ped.IsValid()) guard().ped.SetHealth(0);
+                    break;
+                case 2:
+                    if (raid.van.IsValid()) raid.van.SetHealth(raid.van.GetHealth() / 2);
+                    break;
+                case 3:
+                    if (raid.van.IsValid() && random() % 3 == 0) {
+                        const sFixedVector into{Fixed(-300), Fixed(1150), Fixed(-8.5)};
+                        raid.van.SetPosition(into, 0, 0);
+                        raid.van.ApplyForce({0, 0, -kFixedOne}, into);
+                    }
+                    break;
+                case 4: EnterVan(); break;
+                case 5:
+                    if (raid.van.IsValid() && Player().GetVehicle().Equals(raid.van)) {
+                        DriveVanTo(random() % 2 == 0 ? raid.safehousePoint
+                                                     : sFixedVector{Spot("raid-chase-0").x,
+                                                                    Spot("raid-chase-0").y + Fixed(40), 0});
+                    }
+                    break;
+                case 6: {
+                    const auto waits = ScriptProbe().ListWaits(raid);
+                    if (!waits.empty()) {
+                        const sScriptWait& wait = waits[random() % waits.size()];
+                        if (ScriptProbe().IsInjectable(wait)) mRunner.Fire(wait);
+                    }
+                    break;
+                }
+                case 7:
+                    if (auto* app = dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp())) {
+                        app->Finish(Gui::cMiniGameApp::kResultPass);
+                    }
+                    break;
+                default:
+                    if (random() % 4 == 0) ThePlayer()->Bust();
+                    break;
+            }
+            mRunner.RunFrames(10);
+            if (!IsRaidLoaded()) {
+                ended = true;
+                break;
+            }
+            ended = Raid().ended != 0;
+            if (!ended) {
+                const cScriptProbe::sHangReport hang = ScriptProbe().CheckMission();
+                ASSERT_FALSE(hang.hung) << "step " << step << " action " << action << "\n" << hang.text;
+            }
+        }
+        EXPECT_TRUE(ScriptProbe().FindUnknownHolders().empty());
+        EnsureUnloaded();
+        ASSERT_FALSE(IsRaidLoaded());
+        EXPECT_EQ(LiveRaidProcesses(), 0) << "nothing of the raid left";
+        for (const cScriptProbe::sUnknownHolder& holder : ScriptProbe().FindUnknownHolders()) {
+            ADD_FAILURE() << holder.className << " holds " << holder.count << " unknown";
+        }
+        EXPECT_FALSE(MissionDirector().IsBusy());
+    }
 }
 
 }  // namespace
