@@ -64,7 +64,11 @@ void cWHouseManager::DelayedStart() {
         WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::DelayedStart)));
         return;
     }
-    Update();
+    // The first look at the player comes one period after the start, so
+    // that a raid just loaded is not unloaded in the same frame.
+    ClearCallbacks();
+    EnterState(MVK_SCRIPT_FN(cWHouseManager::Update).name);
+    WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::Update)));
 }
 
 void cWHouseManager::Update() {
