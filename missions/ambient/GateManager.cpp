@@ -54,8 +54,6 @@ bool Near(const sFixedVector& a, const sFixedVector& b, int32_t tolerance) {
 
 }  // namespace
 
-std::span<const sGateDefinition, cGateManager::kMaxGates> cGateManager::CityGates() { return kCityGates; }
-
 cGateManager::cGateManager() {
     mTriggers.Setup({}, kTriggerHalfSize, kMaxGates);
     for (size_t gate = 0; gate < kCityGates.size(); ++gate) {

@@ -30,9 +30,6 @@ public:
     static constexpr int32_t kTriggerHalfSize = 344040;
     static constexpr int32_t kUpdateFrames = 3;
 
-    // The city's gate table, in gate order.
-    static std::span<const sGateDefinition, kMaxGates> CityGates();
-
     // Defines the city's gates with their standing requests and enters
     // Update.
     cGateManager();

@@ -164,12 +164,11 @@ public:
     // unload.
     uint8_t ended = 0;
 
+private:
     Area& CompoundArea() { return areas[0]; }
     Area& OuterArea() { return areas[1]; }
     Area& ReturnArea() { return areas[4]; }
     Area& GateCircle() { return areas[5]; }
-
-private:
     void ChooseLoad();
     void CreateGateMarker();
     void PlaceCoverCars();
