@@ -185,6 +185,22 @@ TEST_F(WarehouseRaidGameTest, TheRaidRunsFromTheLockToTheVansLoad) {
     EXPECT_NE(CurrentScreen().GetCurrentAppId(), 76);
     EXPECT_FALSE(Entered("warehouseoj::cWHouseOJ::TriggerLockSmashing"));
 
+    // Nor in a vehicle, however it faces.
+    {
+        const Vehicle car = Raid().coverCars[0].vehicle;
+        ASSERT_TRUE(car.IsValid());
+        const sFixedVector parked = car.GetPosition();
+        const int32_t heading = car.GetHeading();
+        ASSERT_TRUE(Player().WarpIntoVehicle(car, 0, 0));
+        car.SetPosition(Spot("raid-gate-point"), 0, 1);
+        car.SetHeading(180);
+        mRunner.RunFrames(10);
+        EXPECT_FALSE(Entered("warehouseoj::cWHouseOJ::TriggerLockSmashing")) << "in a car";
+        Player().WarpOutOfVehicleTo(Spot("raid-gate-marker"), 1, 1);
+        car.SetPosition(parked, 0, 1);
+        car.SetHeading(heading);
+    }
+
     ASSERT_TRUE(SmashLock());
     cWHouseOJ& raid = Raid();
     EXPECT_EQ(Gates().Gate(0)->mode, cGate::kHeldOpen) << "gate 0 opened";
@@ -244,8 +260,13 @@ TEST_F(WarehouseRaidGameTest, TheRaidRunsFromTheLockToTheVansLoad) {
     EXPECT_EQ(raid.guards[0].ped.IsValid(), false) << "the guards let go";
     auto* app = dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
     ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->Param(0), raid.drugType) << "the load's goods";
+    EXPECT_EQ(app->Param(1), raid.drugQuantity);
+    EXPECT_EQ(app->Param(2), raid.largeLoad);
+    EXPECT_EQ(app->Param(3), 1);
     app->Finish(Gui::cMiniGameApp::kResultPass);
     ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::Passed", 120, false));
+    EXPECT_TRUE(Entered("warehouseoj::cWHouseOJ::WaitForSave")) << "the autosave asked first";
     EXPECT_EQ(GameStats().TrucksRobbed(), (raidsBefore + 1) & 0xFF) << "one more raid";
     EXPECT_EQ(LastBigMessage().textId, warehouseoj::kTextResultPassed);
     EXPECT_EQ(LastBigMessage().secondId, warehouseoj::kTextPassed);
