@@ -143,11 +143,13 @@ void cChaseCar::BlowCar() {
 
 void cChaseCar::LetCrewAndCarGo() {
     blip.Clear();
+    // A crew seated in a sunk car is in the water with it.
+    const bool sunk = vehicle.IsValid() && vehicle.IsInWater();
     for (Ped* member : {&driver, &gunman}) {
         if (!member->IsValid()) continue;
         member->ClearAIFlag(kCrewAIFlag);
         // A crew member in the water does not swim off.
-        if (member->IsInWater()) member->SetHealth(0);
+        if (sunk || member->IsInWater()) member->SetHealth(0);
         member->Reset();
     }
     vehicle.Reset();

@@ -366,7 +366,11 @@ namespace {
 // --- the guards and the chase cars ---
 
 TEST_F(WarehouseRaidGameTest, GuardsWatchOnlyInsideAndAheadAndChaseCarsLetGoNearTheSafehouseOrInWater) {
+    // Three raids done: three chase cars.
+    const uint32_t kept = GameStats().TrucksRobbed();
+    SetRaidsDone(3);
     ASSERT_TRUE(LoadRaid());
+    SetRaidsDone(kept);
     cWHouseOJ& raid = Raid();
     warehouseoj::cGuardPed& guard = raid.guards[0];
     ASSERT_TRUE(guard.ped.IsValid());
@@ -409,7 +413,7 @@ TEST_F(WarehouseRaidGameTest, GuardsWatchOnlyInsideAndAheadAndChaseCarsLetGoNear
     ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::TakeVanToSafehouse", 5, false));
     DriveVanTo({Spot("raid-chase-0").x, Spot("raid-chase-0").y + Fixed(40), 0});
     ASSERT_TRUE(RunUntil([&] { return raid.chaseCarsMade != 0; }, 20));
-    ASSERT_GE(raid.chaseCarCount, 1);
+    ASSERT_EQ(raid.chaseCarCount, 3);
     DriveVanTo({Spot("raid-chase-0").x, Spot("raid-chase-0").y + Fixed(60), 0});
     mRunner.RunFrames(15);
     EXPECT_EQ(raid.chaseCarsMade, 1) << "made once";
@@ -425,8 +429,27 @@ TEST_F(WarehouseRaidGameTest, GuardsWatchOnlyInsideAndAheadAndChaseCarsLetGoNear
     EXPECT_FALSE(near.blip.IsValid());
     EXPECT_TRUE(nearCar.IsValid()) << "the car stays in the world";
 
+    // A burning car blows up 60 frames after its next look finds it on fire.
+    {
+        warehouseoj::cChaseCar& burning = raid.chaseCars[2];
+        ASSERT_TRUE(burning.vehicle.IsValid());
+        auto* car = dynamic_cast<cVehicle*>(burning.vehicle.GetEntity());
+        ASSERT_NE(car, nullptr);
+        car->SetOnFire(nullptr);
+        // The car's look every 10 frames finds it burning and arms the blast.
+        const auto blastArmed = [&] {
+            const auto waits = ScriptProbe().ListWaits(burning);
+            return waits.size() == 1 && waits[0].callback == std::string("warehouseoj::cChaseCar::SetStateBlowCar");
+        };
+        ASSERT_TRUE(RunUntil(blastArmed, 15)) << ScriptProbe().Report();
+        mRunner.RunFrames(59);
+        EXPECT_TRUE(burning.vehicle.IsValid()) << "not before 60 frames";
+        mRunner.RunFrames(2);
+        EXPECT_FALSE(burning.vehicle.IsValid()) << "blown up and let go";
+    }
+
     // Within 45 units of the player a car never starts its countdown.
-    if (raid.chaseCarCount >= 2) {
+    {
         warehouseoj::cChaseCar& close = raid.chaseCars[1];
         ASSERT_TRUE(close.vehicle.IsValid());
         close.ClearCallbacks();

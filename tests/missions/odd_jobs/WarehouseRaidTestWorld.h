@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/CurrentScreen.h"
+#include "engine/core/GameStats.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/MiniGameApp.h"
@@ -220,6 +221,11 @@ protected:
         EXPECT_EQ(player->Spawner().categoryPercents[8].ped, 100) << where;
         EXPECT_EQ(player->Spawner().categoryPercents[8].vehicle, 100) << where;
         EXPECT_NE(gScriptMain.EmergService().Options() & cEmergService::kParamedicEvent, 0u) << where;
+    }
+    // The raid count the next raid starts from (the statistics' byte only
+    // counts up, wrapping at 256).
+    static void SetRaidsDone(uint32_t raids) {
+        while (GameStats().TrucksRobbed() != (raids & 0xFF)) GameStats().AddTruckRobbed();
     }
     // The raid's hang check and the holders no wait kind accounts for.
     static void ExpectNoHangAndNoUnknownHolder(const char* where) {
