@@ -63,7 +63,8 @@ void cGuardPed::Setup(int32_t first, bool upper, uint64_t raids) {
     ped.Reset();
     ped = creation::CreatePedDefault(kPedModel, kPlayer);
     if (ped.IsValid()) {
-        // A script ped at every frame's update.
+        // A script ped at every frame's update. The two-bit behaviour field
+        // the guards clear has no script command here; it stays as made.
         ped.SetScriptByte(1);
         ped.SetForceRun(false);
         ped.SetMoverBit0Inverse(1);

@@ -271,7 +271,10 @@ void cWHouseOJ::PlaceVan() {
     van.SetPosition(kVanPoint);
     van.SetHeading(kVanHeading);
     van.SetMoverBit0Inverse(1);
-    // Nothing harms the van until the gate is open.
+    // Nothing harms the van until the gate is open. The further entity
+    // flags raids keep on it (a damage-flag bit and a flag group cleared
+    // here, set when the gate opens) have no script command in this layer;
+    // the proofs alone hold it meanwhile.
     van.SetProofs(true, true, true, true, true, true, true, true, true);
     const sRaidSetUp setUp = RaidSetUp(raidsDone);
     van.SetDamagePercent(setUp.vanDamagePercent);
