@@ -1,12 +1,13 @@
 #pragma once
 // The gate manager: the main script's world object that looks after the
-// city's sliding gates. It holds up to twelve gates from its table of city
-// gates, one streaming trigger per gate at its closed position, and marks
-// which of them are handled, made when the player comes near and cleaned
-// up when he moves away. Missions find a gate by its closed position and
-// set its mode, take it out of the streaming, or change its manual flag.
+// city's twelve sliding gates and barriers. Each gate exists as a prop only
+// while the player is near it: one streaming trigger per gate at its closed
+// position builds the gate when he comes within range and removes it when
+// he leaves. Missions find a gate by its closed position and set its mode,
+// take it out of the streaming, or change its manual flag; a mode asked
+// for while the gate is absent is kept until it is built.
 //
-//   cGateManager gates;                        // enters Update
+//   cGateManager gates;                        // the table, then Update
 //   gates.SetGateModeAt(closedPosition, cGate::kHeldOpen);
 
 #include <array>
@@ -18,20 +19,6 @@
 #include "script/runtime/ProximityTriggerList.h"
 #include "script/runtime/ScriptProcess.h"
 
-// One city gate as the table gives it (positions 4.12, heading in whole
-// degrees; the step is the movement per frame).
-struct sGateSetup {
-    int32_t mode = 0;
-    uint8_t oneWay = 0;
-    int32_t heading = 0;
-    sFixedVector closedPosition{};
-    sFixedVector openPosition{};
-    sFixedVector step{};
-    int32_t propClass = 0;
-    // Opens only when asked; the gate's automatic flag is its inverse.
-    uint8_t manual = 0;
-};
-
 class cGateManager : public cScriptProcess<cGateManager, 10> {
 public:
     static constexpr int32_t kMaxGates = 12;
@@ -41,14 +28,15 @@ public:
     static constexpr int32_t kFindTolerance = 409;
     // Just under 84 units: the half-size of a gate's streaming trigger.
     static constexpr int32_t kTriggerHalfSize = 344040;
+    static constexpr int32_t kUpdateFrames = 3;
 
-    // Fills the gates from the table of city gates and enters Update.
+    // Defines the city's gates with their standing requests and enters
+    // Update.
     cGateManager();
     cGateManager(const cGateManager&) = delete;
     cGateManager& operator=(const cGateManager&) = delete;
+    ~cGateManager() override = default;
 
-    // Appends a gate with its trigger; false once twelve are held.
-    bool AddGate(const sGateSetup& gate);
     int32_t GateCount() const { return mGateCount; }
     // Null outside the gates held.
     const cGate* Gate(int32_t gate) const;
@@ -59,7 +47,8 @@ public:
     // The first gate whose closed position lies less than kFindTolerance
     // from the point; kNoGate when none does.
     int32_t FindGate(const sFixedVector& point) const;
-    bool IsHandled(int32_t gate) const;
+    // The gate's prop stands in the world.
+    bool IsPlaced(int32_t gate) const;
     // A mission took the gate's trigger out of the streaming.
     bool IsTriggerSuspended(int32_t gate) const;
 
@@ -75,19 +64,21 @@ public:
     bool SetGateManualAt(const sFixedVector& point, bool manual);
 
     // --- states ---
-    // Waits for the player to come near a gate or leave one.
+    // Every kUpdateFrames the triggers are tested against the player.
     void Update();
-    // The gate is made near the player and marked handled; a gate outside
-    // those held is ignored. Both go back to Update.
-    void CreateGate(int32_t gate);
-    void CleanupGate(int32_t gate);
+    // The trigger list's enter and leave handlers: the gate whose trigger
+    // fired is built, or removed and forgotten.
+    void CreateGate();
+    void CleanupGate();
 
 private:
     bool Held(int32_t gate) const { return gate >= 0 && gate < mGateCount; }
+    // Appends a gate with its trigger; false once twelve are held.
+    bool DefineGate(const sGateDefinition& definition);
+    int32_t FiredGate() const;
 
     ProximityTriggerList mTriggers;
     std::array<cGate, kMaxGates> mGates;
-    std::array<uint8_t, kMaxGates> mHandled{};
     std::array<uint8_t, kMaxGates> mTriggerSuspended{};
     int32_t mGateCount = 0;
 };

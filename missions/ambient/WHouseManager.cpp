@@ -1,14 +1,59 @@
 #include "missions/ambient/WHouseManager.h"
 
+#include <cstdlib>
+
+#include "missions/main/MissionDirector.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionRequests.h"
+#include "script/runtime/ScriptPlayer.h"
+
+namespace {
+
+constexpr int32_t kPlayer = 0;
+
+int64_t Off(int32_t a, int32_t b) { return std::llabs(static_cast<int64_t>(a) - b); }
+
+// The player exists and is alive.
+bool PlayerInPlay() {
+    const ScriptPlayer& player = GetScriptPlayer(kPlayer);
+    return player.IsValid() && player.IsAlive();
+}
+
+}  // namespace
+
+bool cWHouseManager::IsInDistrict(const sFixedVector& point) {
+    return Off(point.x, kCentre.x) < kEnterRange && Off(point.y, kCentre.y) < kEnterRange;
+}
+
+bool cWHouseManager::HasLeftDistrict(const sFixedVector& point) {
+    // Either axis: a player far off along one axis alone must not keep the
+    // raid in the mission slot, where it keeps the environment module out.
+    return Off(point.x, kCentre.x) > kLeaveRange || Off(point.y, kCentre.y) > kLeaveRange;
+}
+
 void cWHouseManager::Init() {
     ClearCallbacks();
     EnterState(MVK_SCRIPT_FN(cWHouseManager::Init).name);
+    if (!MissionDirector().IsMission951Complete()) {
+        WaitFrames(kLockedFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::Init)));
+        return;
+    }
+    // A running mission or side activity (the director's busy mark) keeps
+    // the raid out.
+    if (!IsMissionRunning() && PlayerInPlay() && IsInDistrict(GetScriptPlayer(kPlayer).GetPosition())) {
+        MissionRequests().ToggleEnvironmentOverlay(false);
+        WaitFrames(kStartFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::DelayedStart)));
+        return;
+    }
+    WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::Init)));
 }
 
 void cWHouseManager::DelayedStart() {
     ClearCallbacks();
     EnterState(MVK_SCRIPT_FN(cWHouseManager::DelayedStart).name);
     if (GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot)) {
+        MissionRequests().ToggleEnvironmentOverlay(false);
         WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::DelayedStart)));
         return;
     }
@@ -19,16 +64,31 @@ void cWHouseManager::DelayedStart() {
         WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::DelayedStart)));
         return;
     }
-    SetState(MVK_SCRIPT_FN(cWHouseManager::Update));
+    // The first look at the player comes one period after the start, so
+    // that a raid just loaded is not unloaded in the same frame.
+    ClearCallbacks();
+    EnterState(MVK_SCRIPT_FN(cWHouseManager::Update).name);
+    WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::Update)));
 }
 
-void cWHouseManager::Update() {}
+void cWHouseManager::Update() {
+    ClearCallbacks();
+    EnterState(MVK_SCRIPT_FN(cWHouseManager::Update).name);
+    // A dead player keeps the raid as it is until he is alive again.
+    if (PlayerInPlay() && HasLeftDistrict(GetScriptPlayer(kPlayer).GetPosition()) && !IsMissionRunning()) {
+        StopJob();
+        return;
+    }
+    WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::Update)));
+}
 
 void cWHouseManager::StopJob() {
     ClearCallbacks();
+    EnterState(MVK_SCRIPT_FN(cWHouseManager::StopJob).name);
     if (IsOverlayRunning(mJob)) {
         StopOverlay(mJob);
         ClearOverlayHandle(mJob);
+        SetMissionBusy(false);
     }
     WaitFrames(kRestartFrames, MakeCallback(MVK_SCRIPT_FN(cWHouseManager::Init)));
 }

@@ -53,6 +53,7 @@
 #include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
+#include "missions/odd_jobs/WarehouseRaid.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -174,6 +175,7 @@ void WireGameLayers() {
     jaoa01::RegisterJaoA01Module();
     RegisterKenA12Module();
     RegisterVigilanteModule();
+    RegisterWarehouseRaidModule();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

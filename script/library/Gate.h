@@ -97,6 +97,9 @@ public:
     // Clears the callbacks, lets a held-closed gate go back to automatic
     // unless it is locked, and re-enters Init when the prop exists.
     void Restart();
+    // The prop deleted and the areas forgotten, the gate closed and not
+    // placed; the mode stays, for the next Init.
+    void CleanUp();
 
     // --- states ---
     void Init();
@@ -105,8 +108,6 @@ public:
 
 private:
     void Place();
-    // Deletes the prop and forgets the areas.
-    void CleanUp();
     bool PlayerIn(const Area& area) const;
     // The player near the gate wants it open.
     bool WantsOpen(const Area& front, const Area& back) const;

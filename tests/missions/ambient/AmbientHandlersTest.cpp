@@ -1,9 +1,11 @@
-// The dealer handler's markers, the gate manager's table, marks
-// and search, and the gang monitor's periodic lowering of the hate.
+// The dealer handler's markers, the gate manager's table, its standing
+// requests and search, and the gang monitor's periodic lowering of the hate.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/PositionPrimitive.h"
@@ -68,65 +70,91 @@ TEST_F(AmbientHandlersTest, DealerMarkersStandAtTheFoundSitesAndTheHoldHidesThem
     for (const int32_t entry : {-1, 81, 1000}) EXPECT_FALSE(dealers.EntryMarker(entry).IsValid()) << entry;
 }
 
-TEST_F(AmbientHandlersTest, TheGateManagerHoldsTwelveGatesAndFindsThemByTheirClosedPosition) {
+TEST_F(AmbientHandlersTest, TheGateManagerDefinesTheTwelveCityGatesWithTheirStandingRequests) {
     cGateManager gates;
     EXPECT_EQ(State(gates), "cGateManager::Update") << "entered from the constructor";
-    EXPECT_EQ(gates.GateCount(), 0) << "the city's table is empty until the gates are placed";
+    ASSERT_EQ(gates.GateCount(), cGateManager::kMaxGates);
+    // The rows as the table gives them, in world units; the closing
+    // direction is the step of one unit a frame.
+    struct sRow {
+        int32_t propClass;
+        int32_t heading;
+        double closedX, closedY, closedZ;
+        double openX, openY;
+        int32_t stepX, stepY;
+        uint8_t manual;
+        int32_t mode;
+    };
+    const sRow rows[] = {
+        {7, 0, -455.23, 1158.71, 0, -437.23, 1158.71, -1, 0, 1, cGate::kHeldClosed},
+        {14, 90, -352.50, -561.25, 0, -352.50, -571.25, 0, 1, 0, cGate::kAutomatic},
+        {7, 0, -1120.01, -1600.43, 0, -1138.01, -1600.43, 1, 0, 1, cGate::kHeldClosed},
+        {45, 0, 200.00, 1180.00, 0, 200.00, 1180.00, 0, 0, 0, cGate::kHeldClosed},
+        {81, 0, -2164.98, 944.50, 0, -2172.28, 944.50, 1, 0, 0, cGate::kAutomatic},
+        {65, 90, -355.00, -530.00, 0, -355.00, -530.00, 0, 0, 1, cGate::kHeldClosed},
+        {7, 90, 1380.16, 290.00, 0, 1380.16, 308.00, 0, -1, 0, cGate::kAutomatic},
+        {7, 90, 1339.23, 30.16, 0, 1339.23, 48.16, 0, -1, 0, cGate::kAutomatic},
+        {7, 0, -669.96, 1139.35, 0, -651.96, 1139.35, -1, 0, 0, cGate::kAutomatic},
+        {101, -90, -456.33, 321.37, 0, -456.33, 328.37, 0, -1, 0, cGate::kAutomatic},
+        {3, -90, -395.25, 634.90, 0, -395.25, 622.90, 0, 1, 0, cGate::kAutomatic},
+        {3, 90, -820.31, 1595.04, -0.20, -820.31, 1585.04, 0, 1, 1, cGate::kHeldOpen},
+    };
+    const auto near = [](int32_t raw, double units) { return std::abs(raw - units * 4096.0) <= 0.5; };
     for (int32_t n = 0; n < cGateManager::kMaxGates; ++n) {
-        sGateSetup gate;
-        gate.closedPosition = {U(10 * n), U(5), 0};
-        gate.openPosition = {U(10 * n + 4), U(5), 0};
-        gate.oneWay = n == 3 ? 1 : 0;
-        gate.propClass = 100 + n;
-        ASSERT_TRUE(gates.AddGate(gate)) << n;
+        SCOPED_TRACE(n);
+        const sRow& row = rows[n];
+        const cGate& gate = *gates.Gate(n);
+        EXPECT_EQ(gate.propClass, row.propClass);
+        EXPECT_EQ(gate.heading, row.heading);
+        EXPECT_TRUE(near(gate.closedPosition.x, row.closedX) && near(gate.closedPosition.y, row.closedY) &&
+                    near(gate.closedPosition.z, row.closedZ));
+        EXPECT_TRUE(near(gate.openPosition.x, row.openX) && near(gate.openPosition.y, row.openY) &&
+                    near(gate.openPosition.z, row.closedZ));
+        EXPECT_EQ(gate.step.x, row.stepX * 4096);
+        EXPECT_EQ(gate.step.y, row.stepY * 4096);
+        EXPECT_EQ(gate.step.z, 0);
+        EXPECT_EQ(gate.manual, row.manual);
+        EXPECT_EQ(gate.automatic, 1 - row.manual) << "the inverse of manual in every row";
+        EXPECT_EQ(gate.mode, row.mode) << "manual gates wait held closed, 3 and 5 closed, 11 open";
+        EXPECT_EQ(gate.initialised, 0) << "absent until the player comes near";
+        EXPECT_FALSE(gates.IsPlaced(n));
+        EXPECT_FALSE(gates.IsTriggerSuspended(n));
+        EXPECT_EQ(gates.Triggers().Points()[n].x, gate.closedPosition.x) << "its trigger at its closed position";
+        EXPECT_EQ(gates.Triggers().Points()[n].id, n);
     }
-    EXPECT_FALSE(gates.AddGate(sGateSetup{})) << "a thirteenth gate";
-    EXPECT_EQ(gates.GateCount(), cGateManager::kMaxGates);
-    EXPECT_EQ(gates.Gate(3)->oneWay, 1);
-    EXPECT_EQ(gates.Gate(11)->propClass, 111);
+    EXPECT_EQ(gates.Gate(0)->closedPosition.x, -1864622) << "the table's 4.12 value";
     EXPECT_EQ(gates.Gate(12), nullptr);
     EXPECT_EQ(gates.Gate(-1), nullptr);
+    EXPECT_EQ(gates.Triggers().PointCount(), cGateManager::kMaxGates);
+    EXPECT_EQ(gates.Triggers().HalfSize(), cGateManager::kTriggerHalfSize);
 
-    // Less than 409 (0.1 unit) away, by the distance truncated, z counted.
+    // Less than 409 (0.1 unit) from gate 3's closed position (200, 1180, 0),
+    // by the distance truncated, z counted.
     struct sCase {
         sFixedVector point;
         int32_t gate;
     };
+    const sFixedVector at3 = gates.Gate(3)->closedPosition;
     const sCase cases[] = {
-        {{U(30), U(5), 0}, 3},
-        {{U(30) + 408, U(5), 0}, 3},
-        {{U(30), U(5) - 408, 0}, 3},
-        {{U(30), U(5), 408}, 3},
-        {{U(30) + 288, U(5) + 288, 0}, 3},  // 407.3 away
-        {{U(30) + 409, U(5), 0}, cGateManager::kNoGate},
-        {{U(30), U(5), -409}, cGateManager::kNoGate},
-        {{U(30) + 300, U(5) + 300, 0}, cGateManager::kNoGate},  // 424 away, under 409 on each axis
-        {{U(34), U(5), 0}, cGateManager::kNoGate},  // the open position does not count
+        {at3, 3},
+        {{at3.x + 408, at3.y, 0}, 3},
+        {{at3.x, at3.y - 408, 0}, 3},
+        {{at3.x, at3.y, 408}, 3},
+        {{at3.x + 288, at3.y + 288, 0}, 3},  // 407.3 away
+        {{at3.x + 409, at3.y, 0}, cGateManager::kNoGate},
+        {{at3.x, at3.y, -409}, cGateManager::kNoGate},
+        {{at3.x + 300, at3.y + 300, 0}, cGateManager::kNoGate},  // 424 away, under 409 on each axis
+        {gates.Gate(1)->openPosition, cGateManager::kNoGate},     // the open position does not count
     };
     for (const sCase& c : cases) {
-        EXPECT_EQ(gates.FindGate(c.point), c.gate) << c.point.x - U(30) << ", " << c.point.y - U(5) << ", " << c.point.z;
+        EXPECT_EQ(gates.FindGate(c.point), c.gate) << c.point.x - at3.x << ", " << c.point.y - at3.y << ", " << c.point.z;
     }
-    EXPECT_EQ(gates.Triggers().PointCount(), cGateManager::kMaxGates) << "a trigger per gate";
-    EXPECT_EQ(gates.Triggers().Points()[3].x, U(30)) << "at its closed position";
-
-    gates.CreateGate(4);
-    EXPECT_TRUE(gates.IsHandled(4));
-    EXPECT_EQ(State(gates), "cGateManager::Update");
-    gates.CleanupGate(4);
-    EXPECT_FALSE(gates.IsHandled(4));
-    gates.CreateGate(12);
-    EXPECT_FALSE(gates.IsHandled(12));
 }
 
 TEST_F(AmbientHandlersTest, AGateTakenOutLeavesTheStreamingUntilAModeIsSetAtIt) {
     cGateManager gates;
-    for (int32_t n = 0; n < 3; ++n) {
-        sGateSetup gate;
-        gate.closedPosition = {U(10 * n), U(5), 0};
-        gate.openPosition = {U(10 * n + 4), U(5), 0};
-        ASSERT_TRUE(gates.AddGate(gate));
-    }
-    const sFixedVector atGate1{U(10) + 100, U(5), 0};
+    const sFixedVector closed1 = gates.Gate(1)->closedPosition;
+    const sFixedVector atGate1{closed1.x + 100, closed1.y, 0};
     const auto triggerActive = [&](int32_t gate) {
         return gates.Triggers().FindPoint(static_cast<uint8_t>(gate)) < gates.Triggers().ActiveCount();
     };
@@ -136,45 +164,41 @@ TEST_F(AmbientHandlersTest, AGateTakenOutLeavesTheStreamingUntilAModeIsSetAtIt) 
     EXPECT_EQ(gates.Gate(1)->mode, cGate::kRemoved);
     EXPECT_TRUE(gates.IsTriggerSuspended(1));
     EXPECT_FALSE(triggerActive(1));
-    EXPECT_EQ(gates.Triggers().ActiveCount(), 2);
+    EXPECT_EQ(gates.Triggers().ActiveCount(), cGateManager::kMaxGates - 1);
 
     EXPECT_TRUE(gates.SetGateModeAt(atGate1, cGate::kAutomatic));
     EXPECT_EQ(gates.Gate(1)->mode, cGate::kAutomatic);
     EXPECT_FALSE(gates.IsTriggerSuspended(1));
     EXPECT_TRUE(triggerActive(1)) << "its trigger is back";
-    EXPECT_EQ(gates.Triggers().ActiveCount(), 3);
+    EXPECT_EQ(gates.Triggers().ActiveCount(), cGateManager::kMaxGates);
 
     // A mode set on a gate whose trigger stands leaves the list alone.
-    EXPECT_TRUE(gates.SetGateModeAt({U(20), U(5), 0}, cGate::kHeldOpen));
+    EXPECT_TRUE(gates.SetGateModeAt(gates.Gate(2)->closedPosition, cGate::kHeldOpen));
     EXPECT_EQ(gates.Gate(2)->mode, cGate::kHeldOpen);
-    EXPECT_EQ(gates.Triggers().ActiveCount(), 3);
+    EXPECT_EQ(gates.Triggers().ActiveCount(), cGateManager::kMaxGates);
 
     // No gate at the point: nothing changes.
-    EXPECT_FALSE(gates.SetGateModeAt({U(50), U(5), 0}, cGate::kHeldClosed));
-    EXPECT_FALSE(gates.TakeOutGateAt({U(50), U(5), 0}));
-    EXPECT_EQ(gates.Triggers().ActiveCount(), 3);
-    for (int32_t n = 0; n < 3; ++n) EXPECT_FALSE(gates.IsTriggerSuspended(n)) << n;
+    const sFixedVector nowhere{U(50), U(5), 0};
+    EXPECT_FALSE(gates.SetGateModeAt(nowhere, cGate::kHeldClosed));
+    EXPECT_FALSE(gates.TakeOutGateAt(nowhere));
+    EXPECT_FALSE(gates.SetGateManualAt(nowhere, false));
+    EXPECT_EQ(gates.Triggers().ActiveCount(), cGateManager::kMaxGates);
+    for (int32_t n = 0; n < cGateManager::kMaxGates; ++n) EXPECT_FALSE(gates.IsTriggerSuspended(n)) << n;
 }
 
 TEST_F(AmbientHandlersTest, AGatesManualFlagChangesOnlyWhenItIsNotAutomatic) {
     cGateManager gates;
-    sGateSetup manual;
-    manual.closedPosition = {U(0), U(5), 0};
-    manual.manual = 1;
-    sGateSetup automatic;
-    automatic.closedPosition = {U(10), U(5), 0};
-    ASSERT_TRUE(gates.AddGate(manual));
-    ASSERT_TRUE(gates.AddGate(automatic));
-    EXPECT_EQ(gates.Gate(0)->automatic, 0);
-    EXPECT_EQ(gates.Gate(1)->automatic, 1);
+    const sFixedVector manual = gates.Gate(0)->closedPosition;
+    const sFixedVector automatic = gates.Gate(1)->closedPosition;
+    ASSERT_EQ(gates.Gate(0)->automatic, 0);
+    ASSERT_EQ(gates.Gate(1)->automatic, 1);
 
-    EXPECT_TRUE(gates.SetGateManualAt(manual.closedPosition, false));
+    EXPECT_TRUE(gates.SetGateManualAt(manual, false));
     EXPECT_EQ(gates.Gate(0)->manual, 0);
-    EXPECT_TRUE(gates.SetGateManualAt(manual.closedPosition, true));
+    EXPECT_TRUE(gates.SetGateManualAt(manual, true));
     EXPECT_EQ(gates.Gate(0)->manual, 1);
-    EXPECT_TRUE(gates.SetGateManualAt(automatic.closedPosition, true)) << "found, left as it is";
+    EXPECT_TRUE(gates.SetGateManualAt(automatic, true)) << "found, left as it is";
     EXPECT_EQ(gates.Gate(1)->manual, 0);
-    EXPECT_FALSE(gates.SetGateManualAt({U(30), U(5), 0}, false));
     EXPECT_EQ(gates.Gate(0)->initialised, 0) << "a gate not placed is not started";
 }
 

@@ -58,8 +58,11 @@ TEST_F(AmbientWorldObjectsTest, TheWarehouseJobStartsInAFreeMissionSlotAndStopsF
     EXPECT_EQ(Entries(manager, "cWHouseManager::Init"), 0u);
     Frames(1);
     EXPECT_EQ(Entries(manager, "cWHouseManager::Init"), 1u);
-    Frames(60);
+    Frames(cWHouseManager::kLockedFrames - 1);
     EXPECT_EQ(Entries(manager, "cWHouseManager::Init"), 1u) << "the first stop's restart was dropped";
+    Frames(1);
+    EXPECT_EQ(Entries(manager, "cWHouseManager::Init"), 2u) << "before mission 951 it looks every 60 frames";
+    EXPECT_EQ(manager.JobHandle(), nullptr);
 
     manager.DelayedStart();
     EXPECT_EQ(manager.JobHandle(), GetOverlayDescriptor(cWHouseManager::kJobDescriptor)) << "the job starts again";

@@ -1,0 +1,242 @@
+#pragma once
+// The warehouse raid's test world: the game on the sample city with its world
+// started and mission 951 done, the places of the raid from the plan, and the
+// moves its tests make on the player, the raid and the warehouse manager.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/GameStats.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/SmashElectronicLockApp.h"
+#include "missions/ambient/EmergService.h"
+#include "missions/ambient/GateManager.h"
+#include "missions/ambient/WHouseManager.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/odd_jobs/WarehouseRaid.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
+
+class cWarehouseRaidTestWorld : public ::testing::Test {
+protected:
+    static constexpr uint32_t kSeed = 29;
+    static constexpr uint32_t kDoneStatus = 3;
+    static constexpr uint32_t kUnlockMission = 951;
+
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(mRunner.StartGame(kSeed, error)) << error;
+        ASSERT_GT(mRunner.RunUntilWorldStart(60), 0);
+        std::string text;
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+        ASSERT_TRUE(ParseCityPlan(text, mPlan, &error)) << error;
+        ASSERT_NE(mPlan.Places().Find(eCityPlaceRole::kSpot, "raid-gate-point"), nullptr);
+        mRunner.RunFrames(2);
+        ScriptProbe().ClearMissionEnds();
+        MissionDirector().SetMissionStatus(kUnlockMission, kDoneStatus);
+        EnsureUnloaded();
+    }
+    void TearDown() override { EnsureUnloaded(); }
+
+    static const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+    static cPlayer* ThePlayer() { return PlayerTable().Get(0); }
+    static cGateManager& Gates() { return gScriptMain.GateManager(); }
+    static cWHouseManager& Manager() { return gScriptMain.WarehouseManager(); }
+    static warehouseoj::cWHouseOJ& Raid() {
+        return *static_cast<warehouseoj::cWHouseOJ*>(warehouseoj::WarehouseRaidModule().MainProcess());
+    }
+    static bool IsRaidLoaded() {
+        return GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) == &warehouseoj::WarehouseRaidModule() &&
+               warehouseoj::WarehouseRaidModule().MainProcess() != nullptr;
+    }
+
+    // A plan place as a 4.12 point.
+    sFixedVector Spot(const std::string& name, int32_t* degrees = nullptr) const {
+        const sCityPlace* place = mPlan.Places().Find(eCityPlaceRole::kSpot, name);
+        if (place == nullptr) place = mPlan.Places().Find(eCityPlaceRole::kYard, name);
+        if (place == nullptr) place = mPlan.Places().Find(eCityPlaceRole::kGate, name);
+        if (place == nullptr) {
+            ADD_FAILURE() << "no place " << name << " in the plan";
+            return {};
+        }
+        if (degrees != nullptr) *degrees = place->degrees;
+        return {Fixed(place->x), Fixed(place->y), Fixed(place->z)};
+    }
+    const sCityPlace& Box(const std::string& name) const {
+        static const sCityPlace kNone;
+        const sCityPlace* place = mPlan.Places().Find(eCityPlaceRole::kYard, name);
+        if (place == nullptr) ADD_FAILURE() << "no area " << name << " in the plan";
+        return place != nullptr ? *place : kNone;
+    }
+    // The plan's safehouse start the point lies on, if any.
+    bool IsSafehouseStart(const sFixedVector& point) const {
+        for (const sCityPlace* place : mPlan.Places().OfRole(eCityPlaceRole::kSafehouseStart)) {
+            if (IsWithinDistance(point, {Fixed(place->x), Fixed(place->y), Fixed(place->z)}, Fixed(1))) return true;
+        }
+        return false;
+    }
+    static int32_t Fixed(double units) { return static_cast<int32_t>(std::lround(units * 4096.0)); }
+
+    // On foot at the point, facing the heading (plan degrees, clockwise from
+    // north, as the player's own heading counts them).
+    static void PutPlayer(const sFixedVector& at, int32_t heading = 0) {
+        if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(at, 1, 1);
+        Player().SetPosition(at, 1);
+        Player().SetHeading(heading);
+    }
+    // Far from the district on both axes, by the new game's start.
+    static sFixedVector FarAway() { return {Fixed(367), Fixed(32), 0}; }
+
+    // Frames until the test holds; false past the limit.
+    bool RunUntil(const std::function<bool()>& done, int32_t limit) {
+        for (int32_t i = 0; i < limit; ++i) {
+            if (done()) return true;
+            mRunner.RunFrames(1);
+        }
+        return done();
+    }
+    // The raid loaded, its compound built, waiting at the gate.
+    bool LoadRaid() {
+        PutPlayer(Spot("raid-gate-point"), 0);
+        if (!RunUntil([] { return IsRaidLoaded(); }, 120)) {
+            ADD_FAILURE() << "the raid did not load\n" << ScriptProbe().Report();
+            return false;
+        }
+        mMarks.clear();
+        if (!RunUntilEntered("warehouseoj::cWHouseOJ::GetToGate", 120)) return false;
+        return true;
+    }
+    // The lock smashed: the player on foot at the gate's lock facing south,
+    // the game's pass reported.
+    bool SmashLock() {
+        PutPlayer(Spot("raid-gate-point"), 180);
+        if (!RunUntilEntered("warehouseoj::cWHouseOJ::TriggerLockSmashing", 30)) return false;
+        if (!RunUntil([] { return CurrentScreen().GetCurrentAppId() == 76; }, 60)) {
+            ADD_FAILURE() << "the lock game did not open";
+            return false;
+        }
+        auto* app = dynamic_cast<Gui::cSmashElectronicLockApp*>(CurrentScreen().GetCurrentApp());
+        if (app == nullptr) return false;
+        // The lock as its game leaves it once smashed.
+        app->SetDoneByte(1);
+        app->Finish(Gui::cMiniGameApp::kResultPass);
+        return RunUntilEntered("warehouseoj::cWHouseOJ::GetToTruck", 60, false);
+    }
+    // Into the van's driving seat; a warp raises no entered-vehicle event
+    // of its own, so the raid's next look finds him there.
+    bool EnterVan() {
+        if (!Raid().van.IsValid()) return false;
+        return Player().WarpIntoVehicle(Raid().van, 0, 0);
+    }
+    // The hot-wiring's success, as the player's hot-wiring reports it.
+    bool HotwireSucceeds() { return FireRaidWait("warehouseoj::cWHouseOJ::HotwiringComplete"); }
+    bool FireRaidWait(const char* callback) {
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(Raid())) {
+            if (std::string(wait.callback) == callback) return mRunner.Fire(wait);
+        }
+        ADD_FAILURE() << "no wait on " << callback << "\n" << RaidListing();
+        return false;
+    }
+    // The van (with him in it) at the point.
+    void DriveVanTo(const sFixedVector& at) {
+        Raid().van.SetPosition(at, 0, 1);
+        Raid().van.ResetVelocity();
+    }
+
+    // The raid out of the slot: the player far away and in play, any side
+    // activity mark of a test taken off.
+    void EnsureUnloaded() {
+        if (!IsRaidLoaded()) return;
+        for (int32_t i = 0; i < 900 && (!Player().IsValid() || ThePlayer()->IsRespawnSequenceRunning()); ++i) {
+            mRunner.RunFrames(1);
+        }
+        if (IsRaidLoaded() && Raid().ended == 0) SetMissionBusy(false);
+        PutPlayer(FarAway(), 0);
+        RunUntil([] { return !IsRaidLoaded(); }, 120);
+        mRunner.RunFrames(2);
+    }
+
+    bool RunUntilEntered(const std::string& state, int32_t limit, bool mark = true) {
+        if (mark && IsRaidLoaded()) Mark();
+        for (int32_t i = 0; i < limit; ++i) {
+            if (Entered(state)) return true;
+            if (!IsRaidLoaded()) {
+                ADD_FAILURE() << "the raid unloaded waiting for " << state;
+                return false;
+            }
+            mRunner.RunFrames(1);
+        }
+        if (Entered(state)) return true;
+        ADD_FAILURE() << state << " not entered in " << limit << " frames\n" << RaidListing();
+        return false;
+    }
+    static std::string RaidListing() {
+        const std::string all = ScriptProbe().Report();
+        const size_t at = all.find("warehouseoj::cWHouseOJ");
+        return at == std::string::npos ? all : all.substr(at, 3000);
+    }
+    void Mark() {
+        mMarks.clear();
+        if (const sScriptProcessRecord* record = ScriptProbe().Record(Raid()); record != nullptr) {
+            for (const sScriptStateVisit& visit : record->visits) mMarks[visit.state] = visit.count;
+        }
+    }
+    bool Entered(const std::string& state) const {
+        if (!IsRaidLoaded()) return false;
+        const sScriptProcessRecord* record = ScriptProbe().Record(Raid());
+        if (record == nullptr) return false;
+        for (const sScriptStateVisit& visit : record->visits) {
+            if (state != visit.state) continue;
+            const auto mark = mMarks.find(state);
+            return visit.count > (mark == mMarks.end() ? 0u : mark->second);
+        }
+        return false;
+    }
+    static std::string StateOf(const cScriptProcessBase& process) {
+        const sScriptProcessRecord* record = ScriptProbe().Record(process);
+        return record != nullptr && record->state != nullptr ? record->state : "";
+    }
+    // What every end of the raid leaves: the player's tuning bytes and the
+    // compound gang's pair at 100, the ambient paramedics on again.
+    static void ExpectEndLeftTheWorldAsItWas(const char* where) {
+        cPlayer* player = ThePlayer();
+        ASSERT_NE(player, nullptr) << where;
+        EXPECT_EQ(player->ScriptSettings().bytes[0], 100) << where;
+        EXPECT_EQ(player->ScriptSettings().bytes[1], 100) << where;
+        EXPECT_EQ(player->Spawner().categoryPercents[8].ped, 100) << where;
+        EXPECT_EQ(player->Spawner().categoryPercents[8].vehicle, 100) << where;
+        EXPECT_NE(gScriptMain.EmergService().Options() & cEmergService::kParamedicEvent, 0u) << where;
+    }
+    // The raid count the next raid starts from (the statistics' byte only
+    // counts up, wrapping at 256).
+    static void SetRaidsDone(uint32_t raids) {
+        while (GameStats().TrucksRobbed() != (raids & 0xFF)) GameStats().AddTruckRobbed();
+    }
+    // The raid's hang check and the holders no wait kind accounts for.
+    static void ExpectNoHangAndNoUnknownHolder(const char* where) {
+        const cScriptProbe::sHangReport hang = ScriptProbe().CheckMission();
+        EXPECT_FALSE(hang.hung) << where << "\n" << hang.text;
+        for (const cScriptProbe::sUnknownHolder& holder : ScriptProbe().FindUnknownHolders()) {
+            ADD_FAILURE() << where << ": " << holder.className << " holds " << holder.count << " unknown";
+        }
+    }
+
+    cHeadlessScriptRunner mRunner;
+    cCityPlan mPlan;
+    std::map<std::string, uint32_t> mMarks;
+};
