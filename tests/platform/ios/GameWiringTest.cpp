@@ -23,6 +23,7 @@
 #include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
+#include "missions/odd_jobs/WarehouseRaid.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -55,6 +56,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 4: return &vigilante::VigilanteModule();
         case 5: return &paramedic::ParamedicModule();
         case 13: return &chinese::ChineseDeliveryModule();
+        case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
         case 54: return &gKEN_A12;
