@@ -280,6 +280,9 @@ void cPda::SetMemoryModel(int32_t model) {
         TaskBar().LoadPdaSprites(true);
         ++mMenuModelLoads;
     } else {
+        // The spinner draws a frame of the set about to go: a map left
+        // while it still spins takes it along.
+        DropBusySpinner();
         TaskBar().LoadPdaSprites(false);
         DestroyTheme();
         UnloadPdaSharedText();

@@ -328,11 +328,7 @@ void cPda::UpdateBusySpinner() {
     if (mSpinnerState == kSpinnerFadingOut) {
         const float alpha = mSpinner->GetAlpha() - kSpinnerAlphaStep;
         if (alpha <= 0.0f) {
-            mSpinner->SetAlpha(0.0f);
-            mSpinnerState = kSpinnerIdle;
-            // The frame is the PDA set's: only the sprite goes.
-            SpriteManager().DestroySprite(mSpinner, false);
-            mSpinner = nullptr;
+            DropBusySpinner();
         } else {
             mSpinner->SetAlpha(alpha);
         }
@@ -341,6 +337,14 @@ void cPda::UpdateBusySpinner() {
         mSpinner->SetAlpha(alpha);
         if (alpha >= kSpinnerShownAlpha) mSpinnerState = kSpinnerIdle;
     }
+}
+
+void cPda::DropBusySpinner() {
+    mSpinnerState = kSpinnerIdle;
+    if (mSpinner == nullptr) return;
+    // The frame is the PDA set's: only the sprite goes.
+    SpriteManager().DestroySprite(mSpinner, false);
+    mSpinner = nullptr;
 }
 
 void cPda::ShowBusySpinner(bool on) {

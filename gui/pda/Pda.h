@@ -525,6 +525,8 @@ private:
     void EndTransitionRules();
     void UpdatePendingApp();
     void UpdateBusySpinner();
+    // The spinner's sprite gone at once; its frame stays the PDA set's.
+    void DropBusySpinner();
     void DeleteTransition();
     // The transition object (slot 4), or a stand-in's plain switch.
     bool IsTransitionBlocking() const;

@@ -1,6 +1,7 @@
 // The menus' busy spinner, drawn from frame 2 of the PDA sprite set: it
 // fades in to half alpha while turning, fades out and goes, and a second
-// request while one is shown keeps that one.
+// request while one is shown keeps that one; the set going with the menus
+// takes a spinner still shown along.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,28 @@ TEST_F(PdaSpinnerTest, TheSpinnerFadesInTurningAndASecondRequestKeepsIt) {
     EXPECT_EQ(Pda().BusySpinner(), nullptr);
     EXPECT_EQ(Pda().BusySpinnerState(), 0);
     EXPECT_EQ(SpritePool().FreeCount(), freeBefore);
+}
+
+// A screen that spins while it loads (the map) and is left for the game's
+// HUD before the spin ends: the PDA set is released with the menus, and the
+// spinner drawn from it goes first rather than turning on freed frames.
+TEST_F(PdaSpinnerTest, LeavingTheMenusWhileTheSpinnerTurnsTakesItAlong) {
+    const uint32_t freeBefore = SpritePool().FreeCount();
+    for (const bool fadingOut : {false, true}) {
+        SCOPED_TRACE(fadingOut);
+        Pda().SetMemoryModel(Gui::cPda::kMenuModel);
+        mPackage->Flush();
+        Pda().ShowBusySpinner(true);
+        ASSERT_NE(Pda().BusySpinner(), nullptr);
+        Pda().Update();
+        if (fadingOut) Pda().ShowBusySpinner(false);
+        Pda().SetMemoryModel(Gui::cPda::kGameModel);
+        EXPECT_FALSE(TaskBar().IsPdaSpriteSetLoaded());
+        EXPECT_EQ(Pda().BusySpinner(), nullptr);
+        EXPECT_EQ(Pda().BusySpinnerState(), 0);
+        EXPECT_EQ(SpritePool().FreeCount(), freeBefore);
+        Pda().Update();
+    }
 }
 
 }  // namespace
