@@ -1,0 +1,314 @@
+// The environment module in the headless game on the sample city: the
+// ring its set-ups start in and the distance they go at, which entries a
+// start enables, the stations' officers and the wanted player, the street
+// characters, the pre-mission scenes and what a stop leaves behind. The
+// player is moved about the plan's set-up points.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/vehicles/Vehicle.h"
+#include "missions/ambient/EnvSetupHandler.h"
+#include "script/runtime/DynamicPropHandle.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/VehicleHandle.h"
+#include "tests/missions/ambient/EnvSetupTestWorld.h"
+
+namespace {
+
+constexpr int32_t kUnit = 4096;
+
+// --- the ring and the distance ---------------------------------------------
+
+struct sOffsetCase {
+    int32_t dx;
+    int32_t dy;
+    bool inRing;
+    bool beyond;
+    const char* what;
+};
+
+TEST(EnvSetupDistances, TheRingIsSquareAndStrictAndASetUpGoesBeyondEightyOnEitherAxis) {
+    const sOffsetCase cases[] = {
+        {50 * kUnit, 50 * kUnit, true, false, "inside the ring on both axes"},
+        {-50 * kUnit, -79 * kUnit, true, false, "either side of the point"},
+        {81920, 50 * kUnit, false, false, "20 units on x is not past the inner edge"},
+        {81921, 50 * kUnit, true, false, "just past it"},
+        {50 * kUnit, 327679, true, false, "just inside the outer edge"},
+        {50 * kUnit, 327680, false, false, "80 units is not beyond"},
+        {10 * kUnit, 50 * kUnit, false, false, "along a road parallel to an axis"},
+        {50 * kUnit, 0, false, false, "on the axis through the point"},
+        {327681, 0, false, true, "beyond 80 units on x alone"},
+        {0, -327681, false, true, "beyond 80 units on y alone"},
+        {10 * kUnit, 100 * kUnit, false, true, "100 north and 10 east: gone"},
+        {1000 * kUnit, 5 * kUnit, false, true, "left 1,000 units behind along one axis"},
+    };
+    for (const sOffsetCase& c : cases) {
+        EXPECT_EQ(envsetup::IsInSetupRing(c.dx, c.dy), c.inRing) << c.what;
+        EXPECT_EQ(envsetup::IsBeyondSetup(c.dx, c.dy), c.beyond) << c.what;
+    }
+}
+
+// --- the module in the game ------------------------------------------------
+
+class EnvSetupGameTest : public cEnvSetupTestWorld {};
+
+TEST_F(EnvSetupGameTest, EntryZeroFollowsMission977AndTheOthersWithoutAMissionAreAlwaysOn) {
+    struct sCase {
+        bool unlocked;
+        bool complete;
+        bool enabled;
+    };
+    for (const sCase c : {sCase{true, false, true}, sCase{true, true, false}, sCase{false, false, false}}) {
+        SetMission(977, c.unlocked, c.complete);
+        ASSERT_TRUE(LoadModule());
+        EXPECT_EQ(Handler().Entry(0).enabled, c.enabled ? 1 : 0)
+            << "unlocked " << c.unlocked << ", complete " << c.complete;
+        for (const int32_t always : {1, 5, 8, 9, 10, 11, 12, 13}) {
+            EXPECT_EQ(Handler().Entry(always).enabled, 1) << always;
+        }
+        EXPECT_EQ(Handler().CurrentEntry(), -1);
+        StopModule();
+        EXPECT_FALSE(IsModuleLoaded());
+    }
+}
+
+TEST_F(EnvSetupGameTest, TheEntriesStandAtThePlansSetUpPoints) {
+    ASSERT_TRUE(LoadModule());
+    for (int32_t entry = 0; entry < envsetup::kEntryCount; ++entry) {
+        if (entry == 4) continue;  // afloat: the plan has no place for it
+        const sFixedVector at = PlanPoint(EntryName(entry).c_str());
+        EXPECT_NEAR(Handler().Entry(entry).x, at.x, 2) << entry;
+        EXPECT_NEAR(Handler().Entry(entry).y, at.y, 2) << entry;
+    }
+}
+
+TEST_F(EnvSetupGameTest, AStationIsStaffedOnlyInsideTheRingAndClearedBeyondEightyUnitsOnEitherAxis) {
+    ASSERT_TRUE(LoadModule());
+    StandOff(8, 50, 10);
+    Poll();
+    EXPECT_EQ(Handler().CurrentEntry(), -1) << "along the axis within 20 units";
+
+    StandOff(8, 50, 50);
+    Poll();
+    ASSERT_EQ(Handler().CurrentEntry(), 8);
+    const cCOP_STATION_E08& station = Handler().stationE08;
+    for (size_t n = 0; n < cCOP_STATION_E08::kOfficers; ++n) {
+        const Ped& cop = station.Officers()[n].ped;
+        ASSERT_TRUE(cop.IsValid()) << n;
+        const sCopPlace& place = cCOP_STATION_E08::kPlaces[n];
+        EXPECT_NEAR(cop.GetPosition().x, place.position.x, kUnit / 8) << n;
+        EXPECT_NEAR(cop.GetPosition().y, place.position.y, kUnit / 8) << n;
+        const int32_t turned = ((cop.GetHeading() - place.heading) % 360 + 540) % 360 - 180;
+        EXPECT_GE(turned, -10) << n;
+        EXPECT_LE(turned, 9) << n;
+    }
+    Ped kept = station.Officers()[0].ped;
+
+    // 100 units north, 10 east: gone, where staying would keep every
+    // other station from starting.
+    StandOff(8, 10, 100);
+    Poll();
+    EXPECT_EQ(Handler().CurrentEntry(), -1);
+    for (const cEnvCop& cop : station.Officers()) EXPECT_FALSE(cop.ped.IsValid());
+    kept.Reset();
+
+    // The next station along is staffed in turn.
+    StandOff(9, -40, 40);
+    Poll();
+    EXPECT_EQ(Handler().CurrentEntry(), 9);
+}
+
+TEST_F(EnvSetupGameTest, AWantedPlayerSendsTheOfficersBackToThePoliceAndTheyAreNotBroughtBack) {
+    ASSERT_TRUE(LoadModule());
+    Player().SetWantedLevel(1, false, false, true);
+    StandOff(11, 40, -40);
+    Poll();
+    ASSERT_EQ(Handler().CurrentEntry(), 11);
+    for (const cEnvCop& cop : Handler().stationM08.Officers()) EXPECT_FALSE(cop.ped.IsValid()) << "released at once";
+
+    // Back to unwanted: a fresh station set-up, then a wanted level while
+    // standing among them.
+    StopModule();
+    Player().SetWantedLevel(0, false, false, true);
+    ASSERT_TRUE(LoadModule());
+    Poll();
+    ASSERT_EQ(Handler().CurrentEntry(), 11);
+    std::vector<Ped> officers;
+    for (const cEnvCop& cop : Handler().stationM08.Officers()) {
+        ASSERT_TRUE(cop.ped.IsValid());
+        officers.push_back(cop.ped);
+    }
+    Player().SetWantedLevel(2, false, false, true);
+    mRunner.RunFrames(3);
+    for (const cEnvCop& cop : Handler().stationM08.Officers()) EXPECT_FALSE(cop.ped.IsValid());
+    for (const Ped& cop : officers) EXPECT_TRUE(cop.IsAlive()) << "left to the world, not deleted";
+    Player().SetWantedLevel(0, false, false, true);
+    mRunner.RunFrames(3);
+    for (const cEnvCop& cop : Handler().stationM08.Officers()) EXPECT_FALSE(cop.ped.IsValid());
+}
+
+TEST_F(EnvSetupGameTest, AKilledOfficerIsReleasedAndAStopRunsNoTeardownYetHoldsNothing) {
+    ASSERT_TRUE(LoadModule());
+    StandOff(13, -30, 30);
+    Poll();
+    ASSERT_EQ(Handler().CurrentEntry(), 13);
+    cCOP_STATION_M10& station = Handler().stationM10;
+    Ped victim = station.Officers()[0].ped;
+    Ped other = station.Officers()[1].ped;
+    ASSERT_TRUE(victim.IsValid());
+    ASSERT_TRUE(other.IsValid());
+    victim.Kill(true);
+    mRunner.RunFrames(3);
+    EXPECT_FALSE(station.Officers()[0].ped.IsValid()) << "released on his death";
+    EXPECT_TRUE(station.Officers()[1].ped.IsValid());
+
+    StopModule();
+    EXPECT_FALSE(IsModuleLoaded());
+    EXPECT_TRUE(other.IsValid());
+    EXPECT_TRUE(other.IsAlive()) << "a stop lets the officer go; no teardown deletes him";
+    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+        EXPECT_EQ(std::string(wait.callback).find("cEnvCop"), std::string::npos) << wait.callback;
+    }
+}
+
+TEST_F(EnvSetupGameTest, ThePaparazziPhotographTheirSpotUntilTheyAreLetGo) {
+    SetMission(977, true, false);
+    ASSERT_TRUE(LoadModule());
+    StandOff(0, 45, -45);
+    Poll();
+    ASSERT_EQ(Handler().CurrentEntry(), 0);
+    std::vector<Ped> paps;
+    for (const cFootPap& pap : Handler().paparazzi.paps) {
+        ASSERT_TRUE(pap.ped.IsValid());
+        paps.push_back(pap.ped);
+        int32_t photoWaits = 0;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(pap)) {
+            if (std::string(wait.callback) == "cFootPap::TakePhotos") ++photoWaits;
+        }
+        EXPECT_EQ(photoWaits, 1);
+    }
+    paps[2].Kill(true);
+    mRunner.RunFrames(3);
+    EXPECT_FALSE(Handler().paparazzi.paps[2].ped.IsValid()) << "a dead one is released at once";
+    EXPECT_TRUE(Handler().paparazzi.paps[3].ped.IsValid());
+
+    StandOff(0, 200, 0);
+    Poll();
+    EXPECT_EQ(Handler().CurrentEntry(), -1);
+    for (size_t n = 0; n < paps.size(); ++n) {
+        EXPECT_FALSE(Handler().paparazzi.paps[n].ped.IsValid());
+        if (n != 2) {
+            EXPECT_TRUE(paps[n].IsAlive()) << "released, not deleted: " << n;
+        }
+    }
+}
+
+TEST_F(EnvSetupGameTest, AShooterShotOnceFightsThePlayerForGoodAndTheBottlesGoAtTeardown) {
+    ASSERT_TRUE(LoadModule());
+    // Until the draw fills a lane: each lane has its chance at every set-up.
+    cShooter* shooter = nullptr;
+    for (int32_t tries = 0; tries < 8 && shooter == nullptr; ++tries) {
+        StandOff(1, -50, 50);
+        Poll();
+        ASSERT_EQ(Handler().CurrentEntry(), 1);
+        for (cShooter& s : Handler().shootingRange.shooters) {
+            if (s.ped.IsValid() && shooter == nullptr) shooter = &s;
+        }
+        if (shooter == nullptr) {
+            StandOff(1, 300, 300);
+            Poll();
+        }
+    }
+    ASSERT_NE(shooter, nullptr) << "no lane filled in eight set-ups";
+    // Two rounds of the loop give the bottle its chance.
+    mRunner.RunFrames(240);
+    bool fired = false;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits(*shooter)) {
+        if (std::string(wait.callback) == "cShooter::AttackedByPlayer") fired = mRunner.Fire(wait);
+    }
+    ASSERT_TRUE(fired);
+    mRunner.RunFrames(200);
+    for (const sScriptWait& wait : ScriptProbe().ListWaits(*shooter)) {
+        EXPECT_STRNE(wait.callback, "cShooter::Attack") << "never back to the targets";
+    }
+    Ped ped = shooter->ped;
+    StandOff(1, 300, 300);
+    Poll();
+    EXPECT_EQ(Handler().CurrentEntry(), -1);
+    for (const cShooter& s : Handler().shootingRange.shooters) {
+        EXPECT_FALSE(s.ped.IsValid());
+        EXPECT_FALSE(s.bottle.IsValid());
+    }
+    EXPECT_TRUE(ped.IsAlive()) << "the shooter stays in the world";
+}
+
+TEST_F(EnvSetupGameTest, TheMissionScenesStandAsTheirMissionsWantThemAndTheBlockadeIsDeleted) {
+    for (const uint32_t id : {966u, 953u, 1007u, 1006u}) SetMission(id, true, false);
+    ASSERT_TRUE(LoadModule());
+    for (const int32_t entry : {2, 3, 6, 7}) ASSERT_EQ(Handler().Entry(entry).enabled, 1) << entry;
+
+    StandOff(2, 30, -30);
+    Poll();
+    ASSERT_EQ(Handler().CurrentEntry(), 2);
+    std::vector<DynamicProp> crates;
+    for (const DynamicProp& crate : Handler().crates.crates) {
+        ASSERT_TRUE(crate.IsValid());
+        EXPECT_EQ(crate.GetHealth(), kCrateHealth);
+        crates.push_back(crate);
+    }
+    StandOff(2, 200, 0);
+    Poll();
+    for (const DynamicProp& crate : crates) EXPECT_TRUE(crate.IsValid()) << "released, still in the world";
+    crates.clear();
+
+    StandOff(3, -30, 30);
+    mRunner.RunFrames(120);
+    ASSERT_EQ(Handler().CurrentEntry(), 3);
+    const std::array<int32_t, 4> colours{3, 21, 17, 9};
+    for (size_t n = 0; n < 4; ++n) {
+        const Vehicle& car = Handler().parkedCars.slots[n].car;
+        ASSERT_TRUE(car.IsValid()) << n;
+        EXPECT_EQ(car.GetModelIndex(), cKEN_A09_PRE_MISSION_SETUP::kCarModel);
+        // The sample model allows only some colours; one it refuses
+        // becomes its first allowed one.
+        const sVehicleInfo* info = static_cast<const cVehicle*>(car.GetEntity())->GetInfo();
+        const uint32_t allowed = info != nullptr ? info->ColourSet() : 0;
+        if (allowed == 0 || (allowed >> colours[n] & 1) != 0) {
+            EXPECT_EQ(car.GetColour(), colours[n]) << n;
+        }
+        EXPECT_TRUE(static_cast<cVehicle*>(car.GetEntity())->Seats().IsLocked()) << n;
+        EXPECT_TRUE(Handler().parkedCars.slots[n].crate.IsValid()) << n;
+    }
+    StandOff(3, 200, 0);
+    Poll();
+
+    StandOff(6, 30, 30);
+    mRunner.RunFrames(120);
+    ASSERT_EQ(Handler().CurrentEntry(), 6);
+    ASSERT_TRUE(Handler().blockade.car.car.IsValid());
+    EXPECT_TRUE(Handler().blockade.car.car.IsSirenOn());
+    Ped killed = Handler().blockade.officers[0].ped;
+    ASSERT_TRUE(killed.IsValid());
+    killed.Kill(true);
+    mRunner.RunFrames(3);
+    EXPECT_FALSE(Handler().blockade.officers[0].ped.IsValid()) << "a killed officer is released";
+    EXPECT_TRUE(Handler().blockade.officers[1].ped.IsValid());
+    StandOff(6, 200, 0);
+    Poll();
+    EXPECT_EQ(Handler().CurrentEntry(), -1);
+    for (const cXinCop& cop : Handler().blockade.officers) EXPECT_FALSE(cop.ped.IsValid());
+    EXPECT_FALSE(Handler().blockade.car.car.IsValid());
+
+    StandOff(7, -30, -30);
+    Poll();
+    ASSERT_EQ(Handler().CurrentEntry(), 7);
+    const DynamicProp dummy = Handler().trainingDummy.trainee.dummy;
+    ASSERT_TRUE(dummy.IsValid());
+    EXPECT_TRUE(dummy.GetFirstProof());
+}
+
+}  // namespace
