@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "missions/ambient/EnvSetupHandler.h"
 #include "script/runtime/DynamicPropHandle.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/missions/ambient/EnvSetupTestWorld.h"
@@ -309,6 +313,97 @@ TEST_F(EnvSetupGameTest, TheMissionScenesStandAsTheirMissionsWantThemAndTheBlock
     const DynamicProp dummy = Handler().trainingDummy.trainee.dummy;
     ASSERT_TRUE(dummy.IsValid());
     EXPECT_TRUE(dummy.GetFirstProof());
+}
+
+// The fire-truck job's record stands as the running one, its module the
+// loaded environment module's own row: the station of its scene stays
+// empty while the others are staffed.
+TEST_F(EnvSetupGameTest, StationM09StaysEmptyWhileMission825Runs) {
+    ASSERT_TRUE(LoadModule());
+    cMissionDirector& director = MissionDirector();
+    const MissionRecord before = director.ActiveRecord();
+    MissionRecord running = before;
+    running.missionId = cCOP_STATION_M09::kQuietMission;
+    running.overlay = GetOverlayDescriptor(envsetup::kDescriptor);
+    director.SetActiveRecord(running);
+    ASSERT_TRUE(IsMissionRunning());
+    ASSERT_EQ(GetCurrentMissionId(), cCOP_STATION_M09::kQuietMission);
+    StandOff(12, 40, 40);
+    Poll();
+    EXPECT_EQ(Handler().CurrentEntry(), 12);
+    for (const cEnvCop& cop : Handler().stationM09.Officers()) EXPECT_FALSE(cop.ped.IsValid());
+    StandOff(13, 40, 40);
+    Poll();
+    Poll();
+    EXPECT_EQ(Handler().CurrentEntry(), 13);
+    for (const cEnvCop& cop : Handler().stationM10.Officers()) EXPECT_TRUE(cop.ped.IsValid());
+    director.SetActiveRecord(before);
+}
+
+// Two entries whose rings overlap: only the one the walk keeps (the last)
+// is set up, so nothing stands that no teardown would remove.
+TEST_F(EnvSetupGameTest, TwoEntriesInTheRingAtOnceSetUpOnlyTheOneKept) {
+    ASSERT_TRUE(LoadModule());
+    sEnvSetupEntry& near = Handler().entries[9];
+    near.x = Handler().Entry(8).x + 10 * kUnit;
+    near.y = Handler().Entry(8).y + 10 * kUnit;
+    StandOff(8, 50, 50);
+    Poll();
+    ASSERT_EQ(Handler().CurrentEntry(), 9);
+    for (const cEnvCop& cop : Handler().stationE08.Officers()) EXPECT_FALSE(cop.ped.IsValid()) << "not set up";
+    for (const cEnvCop& cop : Handler().stationM02.Officers()) EXPECT_TRUE(cop.ped.IsValid());
+}
+
+// Fixed seeds: at each set-up, the module's and its set-ups' waits fired
+// at random, then the player killed, busted, walked away or the module
+// stopped. Nothing hangs or crashes, and after every stop no wait of the
+// module's processes is left.
+TEST_F(EnvSetupGameTest, RandomTriggersDeathArrestAndStopsAtEverySetUpLeaveNothingBehind) {
+    for (const uint32_t id : {977u, 966u, 953u, 978u, 1007u, 1006u}) SetMission(id, true, false);
+    for (const uint32_t seed : {3u, 17u}) {
+        std::minstd_rand random(seed);
+        for (int32_t entry = 0; entry < envsetup::kEntryCount; ++entry) {
+            if (!IsModuleLoaded()) {
+                ASSERT_TRUE(LoadModule()) << seed << "/" << entry;
+            }
+            const auto* begin = reinterpret_cast<const uint8_t*>(&Handler());
+            const auto* end = begin + sizeof(cEnvSetupHandler);
+            const auto ofModule = [&](const sScriptWait& wait) {
+                const auto* at = reinterpret_cast<const uint8_t*>(wait.receiver);
+                return at >= begin && at < end;
+            };
+            const sEnvSetupEntry& at = Handler().Entry(entry);
+            Player().SetPosition({at.x + 40 * kUnit, at.y - 40 * kUnit, at.z}, 1);
+            mRunner.RunFrames(envsetup::kPollFrames + 60);
+            for (int32_t shot = 0; shot < 4; ++shot) {
+                std::vector<sScriptWait> waits;
+                for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+                    if (ofModule(wait) && wait.outlook == eWaitOutlook::kCanFire) waits.push_back(wait);
+                }
+                if (waits.empty()) break;
+                mRunner.Fire(waits[random() % waits.size()]);
+                mRunner.RunFrames(2);
+            }
+            switch (random() % 4) {
+                case 0:
+                    PlayerTable().Get(0)->SetHealth(0);
+                    PlayerTable().Get(0)->Kill();
+                    break;
+                case 1: PlayerTable().Get(0)->Bust(); break;
+                case 2: Player().SetPosition({at.x + 300 * kUnit, at.y, at.z}, 1); break;
+                default: StopModule(); break;
+            }
+            mRunner.RunFrames(100);
+            if (IsModuleLoaded()) {
+                StopModule();
+            }
+            ASSERT_FALSE(IsModuleLoaded()) << seed << "/" << entry;
+            for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+                EXPECT_FALSE(ofModule(wait)) << seed << "/" << entry << ": " << wait.callback;
+            }
+            Player().SetWantedLevel(0, false, false, true);
+        }
+    }
 }
 
 }  // namespace
