@@ -52,7 +52,6 @@ public:
     void CheckWanted();
 
     std::span<cEnvCop> Officers() const { return mOfficers; }
-    std::span<const sCopPlace> Places() const { return mPlaces; }
 
 protected:
     cCopStation() = default;

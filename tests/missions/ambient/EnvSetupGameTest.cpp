@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -404,6 +405,63 @@ TEST_F(EnvSetupGameTest, RandomTriggersDeathArrestAndStopsAtEverySetUpLeaveNothi
             Player().SetWantedLevel(0, false, false, true);
         }
     }
+}
+
+// Each golfer is placed with chance 1 in 2 at each set-up, at his tee with
+// his heading, and swings every 60 to 69 frames; teardown lets them go.
+TEST_F(EnvSetupGameTest, GolfersTakeTheirTeesByChanceAndSwingUntilLetGo) {
+    ASSERT_TRUE(LoadModule());
+    std::array<int32_t, 9> placed{};
+    for (int32_t round = 0; round < 6; ++round) {
+        StandOff(5, 40, 40);
+        Poll();
+        ASSERT_EQ(Handler().CurrentEntry(), 5);
+        for (size_t n = 0; n < 9; ++n) {
+            const cGolfer& golfer = Handler().golfCourse.golfers[n];
+            if (!golfer.ped.IsValid()) continue;
+            ++placed[n];
+            EXPECT_NEAR(golfer.ped.GetPosition().x, cGOLF_COURSE::kTees[n].position.x, kUnit / 8) << n;
+            bool swings = false;
+            for (const sScriptWait& wait : ScriptProbe().ListWaits(golfer)) {
+                swings = swings || std::string(wait.callback) == "cGolfer::HitABall";
+            }
+            EXPECT_TRUE(swings) << n;
+        }
+        StandOff(5, 200, 0);
+        Poll();
+        for (const cGolfer& golfer : Handler().golfCourse.golfers) EXPECT_FALSE(golfer.ped.IsValid());
+    }
+    int32_t total = 0;
+    for (const int32_t count : placed) total += count;
+    // 54 draws of one in two.
+    EXPECT_GT(total, 10);
+    EXPECT_LT(total, 44);
+}
+
+// The boat of the mission-978 scene, afloat at its point, carries its two
+// props, one on the other; teardown lets all three go.
+TEST_F(EnvSetupGameTest, TheMission978BoatCarriesItsTwoPropsAndIsLetGo) {
+    SetMission(978, true, false);
+    ASSERT_TRUE(LoadModule());
+    const sEnvSetupEntry& entry = Handler().Entry(4);
+    // North of the harbour's water, on the quay.
+    Player().SetPosition({entry.x + 40 * kUnit, entry.y + 60 * kUnit, 0}, 1);
+    mRunner.RunFrames(120);
+    ASSERT_EQ(Handler().CurrentEntry(), 4);
+    const cZHO_B03_Pre_Mission_Setup& scene = Handler().propVehicle.scene;
+    ASSERT_TRUE(scene.car.IsValid());
+    EXPECT_EQ(scene.car.GetModelIndex(), cZHO_B03_PRE_MISSION_SETUP::kCarModel);
+    ASSERT_TRUE(scene.prop1.IsValid());
+    ASSERT_TRUE(scene.prop2.IsValid());
+    EXPECT_TRUE(scene.prop1.IsAttached());
+    EXPECT_TRUE(scene.prop2.IsAttached());
+    const Vehicle boat = scene.car;
+    Player().SetPosition({entry.x + 200 * kUnit, entry.y + 60 * kUnit, 0}, 1);
+    Poll();
+    EXPECT_EQ(Handler().CurrentEntry(), -1);
+    EXPECT_FALSE(scene.car.IsValid());
+    EXPECT_FALSE(scene.prop1.IsValid());
+    EXPECT_TRUE(boat.IsValid()) << "let go, not deleted";
 }
 
 }  // namespace
