@@ -26,8 +26,6 @@ inline constexpr int32_t kPollFrames = 30;
 // Raw 4.12: 20 and 80 units.
 inline constexpr int32_t kRingInner = 81920;
 inline constexpr int32_t kRingOuter = 327680;
-// The one mission that must be open before the module runs at all.
-inline constexpr uint32_t kStoryUnlockMission = 954;
 
 // The player's offset from an entry's point lies in the square ring on
 // both axes (both bounds strict).

@@ -10,6 +10,7 @@ namespace {
 constexpr int32_t kPlayer = 0;
 constexpr int32_t kUpright = 1;
 constexpr int32_t kDriverNone = 0;
+constexpr int32_t kBlockadePedType = 10;
 constexpr int32_t kCopAnimA = 1;
 constexpr int32_t kCopAnimB = 234;
 constexpr int32_t kCopAnimCount = 1;
@@ -69,6 +70,7 @@ void cKEN_A09_PRE_MISSION_SETUP::StartSetup() {
 }
 
 void cKEN_A09_PRE_MISSION_SETUP::Teardown() {
+    // A teardown before the models came in builds nothing later.
     ClearCallbacks();
     carModel.Release();
     for (cKEN_A09_Pre_Mission_Setup& slot : slots) {
@@ -97,6 +99,7 @@ void cZHO_B03_PRE_MISSION_SETUP::StartSetup() {
 }
 
 void cZHO_B03_PRE_MISSION_SETUP::Teardown() {
+    // A teardown before the models came in builds nothing later.
     ClearCallbacks();
     carModel.Release();
     Release(scene.car);
@@ -107,7 +110,7 @@ void cZHO_B03_PRE_MISSION_SETUP::Teardown() {
 // --- the blockade ---
 
 void cXinCop::Place(const sScenePlace& place) {
-    ped = creation::CreatePedDefault(10, kPlayer);
+    ped = creation::CreatePedDefault(kBlockadePedType, kPlayer);
     ped.SetPosition(place.position, kUpright);
     ped.SetHeading(place.heading);
     ped.SetMoverBit0Inverse(1);
