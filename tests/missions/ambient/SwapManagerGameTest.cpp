@@ -179,4 +179,27 @@ TEST_F(SwapManagerGameTest, TwoEntrancesInReachAtOnceHandOverOnceTheLastOnesWith
     EXPECT_FALSE(interior.IsActive());
 }
 
+// Entry 0's door flag is 1: its two doors stand, but no trigger is armed
+// (its data sets it up so); 120 units away they go again.
+TEST_F(SwapManagerGameTest, TheWarehouseEntranceStandsItsTwoDoorsWithoutTriggers) {
+    const sFixedVector door = Door("door-131");
+    StandAt(Off(door, 20, 30));
+    mRunner.RunFrames(cScriptSwapManager::kScanFrames + 2);
+    cInteriorHandler& interior = Swaps().Interior();
+    ASSERT_TRUE(interior.IsActive());
+    EXPECT_EQ(interior.ObjectGroup(), 0);
+    EXPECT_EQ(interior.SwapValue(), 3);
+    ASSERT_EQ(interior.DoorCount(), 2);
+    for (int32_t n = 0; n < 2; ++n) {
+        EXPECT_TRUE(interior.Door(n).IsValid()) << n;
+        EXPECT_FALSE(interior.FrontArea(n).IsValid()) << n;
+        EXPECT_FALSE(interior.DoorMarker(n).IsValid()) << n;
+    }
+    StandAt(Off(Door("door-130"), 130, 0));
+    mRunner.RunFrames(3);
+    EXPECT_FALSE(interior.IsActive());
+    EXPECT_FALSE(interior.Door(0).IsValid());
+    EXPECT_FALSE(interior.Door(1).IsValid());
+}
+
 }  // namespace
