@@ -1,7 +1,10 @@
 #include "missions/ambient/ScriptSwapManager.h"
 
+#include <cstdlib>
+
 #include "engine/foundation/Trace.h"
 #include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/ScriptPlayer.h"
 
 namespace {
 
@@ -59,7 +62,57 @@ void cScriptSwapManager::Setup() {
     SetState(MVK_SCRIPT_FN(cScriptSwapManager::Update));
 }
 
-void cScriptSwapManager::Update() {}
+bool IsNearSwapDoor(int32_t dx, int32_t dy) {
+    return std::abs(int64_t{dx}) < kSwapDoorReach && std::abs(int64_t{dy}) < kSwapDoorReach;
+}
+
+void cScriptSwapManager::Update() {
+    ClearCallbacks();
+    EnterState("cScriptSwapManager::Update");
+    int32_t frames = kBusyFrames;
+    if (!mInterior.IsActive()) {
+        Scan();
+        frames = kScanFrames;
+    }
+    WaitFrames(frames, MakeCallback(MVK_SCRIPT_FN(cScriptSwapManager::Update)));
+}
+
+int32_t cScriptSwapManager::Scan() {
+    const sFixedVector player = GetScriptPlayer(0).GetPosition();
+    // Only the last entry that triggers is handed over: a second set-up
+    // over a handler already set up would lose the first one's door props.
+    int32_t chosen = -1;
+    for (uint32_t n = 0; n < mEntryCount; ++n) {
+        const sSwapEntry& entry = mEntries[n];
+        if (entry.kind != sSwapEntry::kInterior || entry.doorCount == 0) continue;
+        for (uint32_t door = 0; door < entry.doorCount && door < sSwapEntry::kMaxDoors; ++door) {
+            const sFixedVector& at = entry.doorPositions[door];
+            if (IsNearSwapDoor(player.x - at.x, player.y - at.y)) {
+                chosen = static_cast<int32_t>(n);
+                break;
+            }
+        }
+    }
+    if (chosen >= 0) HandOver(mEntries[static_cast<size_t>(chosen)]);
+    return chosen;
+}
+
+void cScriptSwapManager::HandOver(sSwapEntry& entry) {
+    sInteriorRecord record;
+    record.doorCount = static_cast<int32_t>(entry.doorCount);
+    for (uint32_t door = 0; door < sSwapEntry::kMaxDoors; ++door) {
+        record.doorClasses[door] = static_cast<int32_t>(entry.doorIds[door]);
+        record.doorPositions[door] = entry.doorPositions[door];
+        record.doorHeadings[door] = entry.doorHeadings[door];
+        record.doorTravel[door] = entry.doorOffsets[door];
+        record.doors[door].Assign(entry.handles[door]);
+    }
+    record.option = entry.doorFlag;
+    record.doorState = static_cast<int32_t>(entry.handleWord);
+    mInterior.noTriggers = entry.doorFlag;
+    mInterior.Setup(static_cast<int32_t>(entry.group), record);
+    mInterior.SetSwapValue(static_cast<int32_t>(entry.targetState));
+}
 
 bool cScriptSwapManager::SetObjectGroupState(uint32_t group, uint32_t state) {
     for (uint32_t n = 0; n < mEntryCount; ++n) {

@@ -2,15 +2,17 @@
 // The script swap manager: the main script's world object that keeps the
 // city's object-group swaps (buildings that change once a story mission is
 // done) and the interiors the player walks into through sliding doors.
-// What exists so far is its table of swap entries and the world start that
-// builds it (Setup); watching the player near an entrance comes with the
-// interior handler.
+// Every 10 frames while no entrance is handled, the manager looks for an
+// interior whose door the player has come near and hands it to its
+// interior handler, which runs the doors and the swap until the player
+// walks 120 units away; the manager then looks again.
 
 #include <array>
 #include <span>
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/InteriorHandler.h"
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/ScriptProcess.h"
 
@@ -34,7 +36,8 @@ struct sSwapEntry {
     std::array<sFixedVector, kMaxDoors> doorOffsets{};
     // One per entry: the last door added sets it.
     uint8_t doorFlag = 0;
-    // Filled by the manager while the player is inside.
+    // Handed to the interior handler with the entry: its two door props
+    // and the door state it starts in.
     std::array<Entity, 2> handles{};
     uint32_t handleWord = 0;
     // The story mission that gates the swap; 0 for none.
@@ -50,9 +53,16 @@ struct sSwapDoor {
     uint8_t flag = 0;
 };
 
+// A door point this near the player on both axes (strictly; raw 4.12,
+// just under 84 units) hands its interior over.
+inline constexpr int32_t kSwapDoorReach = 344040;
+bool IsNearSwapDoor(int32_t dx, int32_t dy);
+
 class cScriptSwapManager : public cScriptProcess<cScriptSwapManager, 10> {
 public:
     static constexpr uint32_t kMaxEntries = 15;
+    static constexpr int32_t kScanFrames = 10;
+    static constexpr int32_t kBusyFrames = 30;
 
     cScriptSwapManager() = default;
     cScriptSwapManager(const cScriptSwapManager&) = delete;
@@ -65,6 +75,12 @@ public:
     // --- states ---
     // Watches the player near the interiors' entrances.
     void Update();
+
+    // One look for an entrance near the player; the index of the entry
+    // handed over, or -1.
+    int32_t Scan();
+    cInteriorHandler& Interior() { return mInterior; }
+    const cInteriorHandler& Interior() const { return mInterior; }
 
     // What missions change of a group: the first entry of the group, when
     // it is a group swap, puts the world's group in the state and keeps it
@@ -89,6 +105,9 @@ private:
     // refused (false) when no entry has the group or its slots are taken.
     bool AddDoor(uint32_t group, const sSwapDoor& door);
 
+    void HandOver(sSwapEntry& entry);
+
     std::array<sSwapEntry, kMaxEntries> mEntries{};
     uint32_t mEntryCount = 0;
+    cInteriorHandler mInterior;
 };

@@ -39,6 +39,8 @@
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/ambient/DealerNetwork.h"
+#include "missions/ambient/EnvSetupHandler.h"
+#include "missions/ambient/MiniGameDummy.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena12.h"
 #include "missions/main/EndGame.h"
@@ -176,6 +178,8 @@ void WireGameLayers() {
     RegisterKenA12Module();
     RegisterVigilanteModule();
     RegisterWarehouseRaidModule();
+    RegisterEnvSetupModule();
+    RegisterMiniGameDummyModule();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -195,7 +195,9 @@ void cInteriorHandler::AnimateDoors() {
             int32_t& at = Axis(position, axis);
             const int32_t home = Axis(closed, axis);
             if (mDoorState == kOpening) {
-                at += step;
+                // Each door stops at its own travel: a short door beside a
+                // long one would otherwise slide as far as the long one.
+                if (std::abs(int64_t{at} - home) < std::abs(int64_t{along})) at += step;
                 if (std::abs(int64_t{at} - home) < std::abs(int64_t{along})) arrived = false;
             } else {
                 // Never past the closed position, so that a travel that is

@@ -76,6 +76,10 @@ public:
     const Area& BackArea(int32_t index) const { return mBackAreas[static_cast<size_t>(index)]; }
     const sFixedVector& DoorPosition(int32_t index) const { return mDoorPositions[static_cast<size_t>(index)]; }
     int32_t ObjectGroup() const { return mObjectGroup; }
+    // The group's state while the player is inside; Setup makes it 1 and
+    // the swap manager then gives its entry's own.
+    int32_t SwapValue() const { return mGroupState; }
+    void SetSwapValue(int32_t value) { mGroupState = value; }
 
 private:
     void SetGroups(bool inside);

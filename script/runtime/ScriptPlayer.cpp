@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/ai/PlayerInVehicleHotwire.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/core/PdaSettings.h"
 #include "engine/core/Process.h"
@@ -669,6 +670,18 @@ bool ScriptPlayer::StartMiniGameTask(int32_t appId, const sCallbackHandle& handl
     const sMiniGameKind* kind = FindMiniGameKind(appId);
     if (player == nullptr || kind == nullptr) return false;
     auto* task = new cGenericPlayerMiniGameTask(appId, kind->requiredState, handle, true);
+    if (task == nullptr) return false;
+    if (!player->GiveTask(task, cTaskManager::kPrimarySlot, true)) {
+        delete task;
+        return false;
+    }
+    return true;
+}
+
+bool ScriptPlayer::StartHotwireGame(int32_t modelIndex) const {
+    cPlayer* player = GetPlayer();
+    if (player == nullptr) return false;
+    auto* task = new cPlayerInVehicleHotwire(modelIndex);
     if (task == nullptr) return false;
     if (!player->GiveTask(task, cTaskManager::kPrimarySlot, true)) {
         delete task;

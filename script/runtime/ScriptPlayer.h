@@ -156,6 +156,9 @@ public:
     // The generic task of any script mini-game app; its handle fires once
     // when the task ends, whatever the result.
     bool StartMiniGameTask(int32_t appId, const sCallbackHandle& handle) const;
+    // The hot-wiring task of the vehicle model; no done handle: the
+    // task itself ends when the app does. False when the player refuses it.
+    bool StartHotwireGame(int32_t modelIndex) const;
 
 private:
     bool StartGame(int32_t appId, const sCallbackHandle& handle, std::span<const int32_t> params) const;

@@ -1,6 +1,7 @@
 #include "tests/missions/MissionKit.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <typeinfo>
@@ -28,6 +29,8 @@
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/ambient/EmergService.h"
+#include "missions/ambient/EnvSetupHandler.h"
+#include "missions/ambient/ScriptSwapManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -162,6 +165,43 @@ bool IsAmbientEventMarker(const iPosition* primitive) {
            primitive == service.TaxiTrip().TaxiMarker().GetPrimitive();
 }
 
+// What the environment module and the swap manager's entrance hold: both
+// build their scene anew wherever the player stands when the world comes
+// back, so their holds are the place's, not the mission's.
+int64_t PlaceHeldRefs() {
+    int64_t held = 0;
+    const auto count = [&held](const Entity& handle) { held += handle.IsValid() ? 1 : 0; };
+    if (const cScriptProcessBase* root = envsetup::EnvSetupModule().MainProcess()) {
+        const auto& env = static_cast<const cEnvSetupHandler&>(*root);
+        for (const cCopStation* station : std::initializer_list<const cCopStation*>{
+                 &env.stationE08, &env.stationM02, &env.stationM03, &env.stationM08, &env.stationM09, &env.stationM10}) {
+            for (const cEnvCop& cop : station->Officers()) count(cop.ped);
+        }
+        for (const cFootPap& pap : env.paparazzi.paps) count(pap.ped);
+        for (const cShooter& shooter : env.shootingRange.shooters) {
+            count(shooter.ped);
+            count(shooter.bottle);
+        }
+        for (const cGolfer& golfer : env.golfCourse.golfers) count(golfer.ped);
+        for (const DynamicProp& crate : env.crates.crates) count(crate);
+        for (const cKEN_A09_Pre_Mission_Setup& slot : env.parkedCars.slots) {
+            count(slot.car);
+            count(slot.crate);
+        }
+        count(env.propVehicle.scene.car);
+        count(env.propVehicle.scene.prop1);
+        count(env.propVehicle.scene.prop2);
+        for (const cXinCop& cop : env.blockade.officers) count(cop.ped);
+        count(env.blockade.car.car);
+        count(env.trainingDummy.trainee.dummy);
+    }
+    if (gScriptMain.IsRunning()) {
+        const cInteriorHandler& interior = gScriptMain.SwapManager().Interior();
+        for (int32_t door = 0; door < cInteriorHandler::kMaxDoors; ++door) count(interior.Door(door));
+    }
+    return held;
+}
+
 }  // namespace
 
 std::string cMissionKit::sRun::Name() const {
@@ -198,6 +238,7 @@ cWorldState cMissionKit::Snapshot() {
     // The car the player last drove is kept for him, whoever made it: its
     // keeper's hold is the player's, not the mission's.
     if (PreservedCar().IsValid()) --entityRefs;
+    entityRefs -= PlaceHeldRefs();
     state.Add("script references", "on entities", entityRefs);
     // Markers and areas by kind and place: a world's own that a refresh
     // makes anew in its place counts as the one the launch found. The

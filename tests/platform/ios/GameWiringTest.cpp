@@ -13,6 +13,8 @@
 #include "engine/core/ScreenLayer.h"
 #include "engine/foundation/Seam.h"
 #include "gui/pda/Pda.h"
+#include "missions/ambient/EnvSetupHandler.h"
+#include "missions/ambient/MiniGameDummy.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena12.h"
 #include "missions/main/EndGame.h"
@@ -52,6 +54,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
     switch (row) {
         case 0: return &gScriptMain;
         case 1: return &gScriptInit;
+        case envsetup::kDescriptor: return &envsetup::EnvSetupModule();
         case 3: return &taxi::TaxiModule();
         case 4: return &vigilante::VigilanteModule();
         case 5: return &paramedic::ParamedicModule();
@@ -60,6 +63,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
         case 54: return &gKEN_A12;
+        case minigamedummy::kDescriptor: return &minigamedummy::MiniGameDummyModule();
         default: return nullptr;
     }
 }

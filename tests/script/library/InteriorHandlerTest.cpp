@@ -144,6 +144,36 @@ TEST_F(InteriorHandlerTest, ASlidingDoorMovesHalfAUnitAFrameAndNeverPastItsClose
     EXPECT_EQ(mInterior->Door(0).GetPosition().x, 0);
 }
 
+// Two doors side by side, one sliding 20 units along y and one 10 along x
+// (the warehouse entrance's pair): each stops at its own travel, the short
+// one not dragged on by the long one, and both close back exactly.
+TEST_F(InteriorHandlerTest, TwoDoorsOfDifferentTravelEachOpenToTheirOwnAndCloseBackExactly) {
+    sInteriorRecord record;
+    record.doorCount = 2;
+    record.doorClasses = {kDoorClass, kDoorClass};
+    record.doorPositions = {At(0.0, 20.0), At(3.0, 20.0)};
+    record.doorTravel = {sFixedVector{0, Units(20.0), 0}, sFixedVector{Units(10.0), 0, 0}};
+    mInterior->Setup(kGroup, record);
+    WalkToFront();
+    int32_t frames = 0;
+    while (mInterior->DoorState() != cInteriorHandler::kOpen && frames < 60) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_EQ(mInterior->DoorState(), cInteriorHandler::kOpen);
+    EXPECT_EQ(mInterior->DoorPosition(0).y, Units(40.0));
+    EXPECT_EQ(mInterior->DoorPosition(1).x, Units(13.0)) << "the short door at its own 10 units";
+    EXPECT_EQ(mInterior->Door(1).GetPosition().x, Units(13.0));
+    EXPECT_EQ(mInterior->DoorPosition(1).y, Units(20.0));
+    MovePlayer(0.0, 60.0);
+    Frames(60);
+    ASSERT_EQ(mInterior->DoorState(), cInteriorHandler::kClosed);
+    EXPECT_EQ(mInterior->DoorPosition(0).y, Units(20.0));
+    EXPECT_EQ(mInterior->DoorPosition(1).x, Units(3.0));
+    EXPECT_EQ(mInterior->Door(0).GetPosition().y, Units(20.0));
+    EXPECT_EQ(mInterior->Door(1).GetPosition().x, Units(3.0));
+}
+
 TEST_F(InteriorHandlerTest, ACarInTheFrontAreaLeavesClosedDoorsAloneAndGettingIntoOneClosesOpenDoors) {
     SetupDoor(0.0);
     auto* car = new cLibraryCar();
