@@ -50,6 +50,7 @@
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
 #include "missions/odd_jobs/TaxiJob.h"
+#include "missions/odd_jobs/PackageRun.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -168,6 +169,7 @@ void WireGameLayers() {
     RegisterTaxiModule();
     jaoa01::RegisterJaoA01Module();
     RegisterKenA12Module();
+    RegisterPackageRunModule();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }
