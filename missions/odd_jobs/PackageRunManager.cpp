@@ -121,8 +121,13 @@ void cPackage::ReleaseGiver() {
 
 void cPackage::Collected() {
     ReleaseGiver();
-    owner.Fire();
+    // The owner removes the pick-up, which must not happen inside the
+    // pick-up's own collected event (it would free the event under its
+    // firing): the owner hears of it in the next frame.
+    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(packagerun::cPackage::Handover)));
 }
+
+void cPackage::Handover() { owner.Fire(); }
 
 void cPackage::DropAt(const sFixedVector& position) {
     pickup.Remove();

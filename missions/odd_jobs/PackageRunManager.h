@@ -103,6 +103,8 @@ public:
     ~cPackage() override = default;
 
     void Collected();
+    // The owner told of the collection, a frame after it.
+    void Handover();
     // A new pick-up of the package's kind at the point, watched.
     void DropAt(const sFixedVector& position);
     // The giver walks off and is let go of.
