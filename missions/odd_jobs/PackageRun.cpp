@@ -228,6 +228,9 @@ void cPackageRun::State_FailedStep() { SetState(MVK_SCRIPT_FN(packagerun::cPacka
 
 void cPackageRun::State_Failed() {
     Cleanup();
+    // A result sequence cut short ends here; the mission frame gives the
+    // touch controls back at the reap.
+    outro.ClearCallbacks();
     const sFailReport report = FailReport(failKind, Player().GetHealth());
     ::EndMission(false, report.kind, report.textId);
 }
@@ -242,6 +245,10 @@ void cPackageRun::Cleanup() {
     cleanedUp = true;
     manager.SetState(MVK_SCRIPT_FN(packagerun::cOddjobManager::State_Finished));
     intro.Cleanup();
+    // An end before the countdown's last step (a death or an arrest in the
+    // intro or the countdown) would leave the player without control, and
+    // his respawn waiting for it.
+    if (countdown > 0 && IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     van.Reset();
     SetJobTuning(kTuningNormal, kGangPairNormal);
     SetGarageServicesDisabled(false, false);
@@ -279,13 +286,22 @@ void cPackageRun::State_Passed() {
     outro.oldMedalLevel = GetActivityMedalLevel(static_cast<uint32_t>(activity));
     outro.done = MakeCallback(MVK_SCRIPT_FN(packagerun::cPackageRun::WaitForSave));
     TouchControlLayer::EnterScriptMode(kTouchVariant, kTouchSprite);
+    // The player's death or arrest during the result sequence still ends
+    // the job as a death or arrest: the pass is reported only for a player
+    // in play.
+    Player().OnDeath(MakeCallback(MVK_SCRIPT_FN(packagerun::cPackageRun::FailGeneric)));
+    Player().OnBusted(MakeCallback(MVK_SCRIPT_FN(packagerun::cPackageRun::FailGeneric)));
     outro.SetState(MVK_SCRIPT_FN(packagerun::cCutscene_Outro::State_CheckRecord));
 }
 
 void cPackageRun::WaitForSave() {
     ClearCallbacks();
-    WaitFrames(kSaveFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cPackageRun::EndMission)));
+    WaitFrames(kSaveFrames, MakeCallback(MVK_SCRIPT_FN(packagerun::cPackageRun::EndMissionStep)));
 }
+
+// Entered as a state, so that a player who died or was arrested since the
+// pass goes down the death path, as every mission's end does.
+void cPackageRun::EndMissionStep() { SetState(MVK_SCRIPT_FN(packagerun::cPackageRun::EndMission)); }
 
 void cPackageRun::EndMission() { ::EndMission(true, 0, 0); }
 

@@ -93,6 +93,8 @@ public:
     void Cleanup();
     void State_Passed();
     void WaitForSave();
+    // The pass reported 30 frames on, through a state entry.
+    void EndMissionStep();
     void EndMission();
 
     cCutscene_Intro intro;

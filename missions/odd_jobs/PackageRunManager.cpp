@@ -121,15 +121,21 @@ void cPackage::ReleaseGiver() {
 
 void cPackage::Collected() {
     ReleaseGiver();
+    taken = 1;
     // The owner removes the pick-up, which must not happen inside the
     // pick-up's own collected event (it would free the event under its
     // firing): the owner hears of it in the next frame.
     WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(packagerun::cPackage::Handover)));
 }
 
-void cPackage::Handover() { owner.Fire(); }
+void cPackage::Handover() {
+    if (taken == 0 || !owner.IsLive()) return;
+    taken = 0;
+    owner.Fire();
+}
 
 void cPackage::DropAt(const sFixedVector& position) {
+    taken = 0;
     pickup.Remove();
     pickup = creation::CreateGenericPickup(position, kPackageKind, creation::kUnlimitedQuantity, 0);
     if (pickup.IsValid()) pickup.OnCollected(MakeCallback(MVK_SCRIPT_FN(packagerun::cPackage::Collected)));
@@ -186,6 +192,7 @@ bool cOddjobManager::IsNearObjective() const {
 
 void cOddjobManager::RemovePackage() {
     package.ClearCallbacks();
+    package.taken = 0;
     package.ReleaseGiver();
     package.pickup.Remove();
 }
@@ -292,7 +299,12 @@ void cOddjobManager::State_CollectPackage() {
     SetObjectiveMarker(1);
     if (package.pickup.IsValid()) GiveCollectionHandles();
     ArmTimeOutAndRespray();
+    WatchPlayerCollection();
+}
+
+void cOddjobManager::WatchPlayerCollection() {
     package.owner = MakeCallback(MVK_SCRIPT_FN(packagerun::cOddjobManager::PlayerCollection));
+    if (package.taken != 0) package.Handover();
 }
 
 void cOddjobManager::PlayerCollection() {
@@ -325,10 +337,10 @@ void cOddjobManager::State_EnterVan() {
         Player().OnNearPoint(package.pickup.GetPosition(), kNearObjective,
                              MakeCallback(MVK_SCRIPT_FN(packagerun::cOddjobManager::State_CollectPackage)));
     }
+    for (cAITeam& team : teams) team.onObtained = MakeCallback(MVK_SCRIPT_FN(packagerun::cOddjobManager::RivalCollection));
     // The package's collection by the player is heard here too: on foot
     // near it he may pick it up before he comes within the 40 units.
-    package.owner = MakeCallback(MVK_SCRIPT_FN(packagerun::cOddjobManager::PlayerCollection));
-    for (cAITeam& team : teams) team.onObtained = MakeCallback(MVK_SCRIPT_FN(packagerun::cOddjobManager::RivalCollection));
+    WatchPlayerCollection();
 }
 
 void cOddjobManager::EnterVan() {

@@ -113,6 +113,9 @@ public:
     Pickup pickup;
     Ped giver;
     cHeldCallbackHandle owner{*this};
+    // Collected, and the owner not told yet: an owner whose handle a state
+    // change killed meanwhile hears of it when it hands a new one.
+    uint8_t taken = 0;
 };
 
 class cOddjobManager : public cScriptProcess<cOddjobManager, 10> {
@@ -193,6 +196,9 @@ private:
     // The pick-up removed, the giver let go of, the package deaf.
     void RemovePackage();
     void ArmTimeOutAndRespray();
+    // The package's owner handle to the player's collection, told at once
+    // of a collection it missed.
+    void WatchPlayerCollection();
     void GiveCollectionHandles();
     void HuntTarget(cAITeam& team, const Ped& target);
     void StopPartner();

@@ -384,3 +384,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<sFailCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST_F(PackageRunJobGameTest, AnArrestAfterTheVanIsBoardedAgainEndsAndThePlayerComesBack) {
+    ASSERT_TRUE(LaunchIntoRuns(kOtherActivity));
+    CollectOnFoot();
+    Runner().RunFrames(100);
+    EnterVan();
+    BustPlayer();
+    Runner().RunUntilMissionEnd(200);
+    EXPECT_TRUE(ReportIs(false, 0, 0)) << Ends();
+    Settle();
+    EXPECT_FALSE(Player().IsWastedOrBusted());
+    EXPECT_FALSE(PlayerTable().Get(0)->IsRespawnSequenceRunning());
+}
+
+}  // namespace
