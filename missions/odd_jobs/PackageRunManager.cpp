@@ -643,6 +643,12 @@ void cOddjobManager::State_Finished() {
         team.Dismiss();
     }
     partner.Cleanup();
+    // The job ended in the delivery scene: the scene's lock and fade go
+    // with it.
+    if (courier.IsValid() || door.IsValid()) {
+        Player().SetControlLock(1, 1);
+        FadeInNow(GetPlayer(kPlayer), kFadeFrames, true, false);
+    }
     courier.Delete(0);
     courier.Reset();
     door.Reset();

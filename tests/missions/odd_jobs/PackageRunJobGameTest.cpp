@@ -390,7 +390,6 @@ namespace {
 TEST_F(PackageRunJobGameTest, AnArrestAfterTheVanIsBoardedAgainEndsAndThePlayerComesBack) {
     ASSERT_TRUE(LaunchIntoRuns(kOtherActivity));
     CollectOnFoot();
-    Runner().RunFrames(100);
     EnterVan();
     BustPlayer();
     Runner().RunUntilMissionEnd(200);
@@ -398,6 +397,42 @@ TEST_F(PackageRunJobGameTest, AnArrestAfterTheVanIsBoardedAgainEndsAndThePlayerC
     Settle();
     EXPECT_FALSE(Player().IsWastedOrBusted());
     EXPECT_FALSE(PlayerTable().Get(0)->IsRespawnSequenceRunning());
+}
+
+}  // namespace
+
+namespace {
+
+// A process of the test's that holds every slot of the active sequence
+// table.
+class cTableFiller : public cScriptSequence<cTableFiller, kActiveSequenceCount, 10u> {
+public:
+    void Fill() {
+        for (int32_t i = 0; i < kActiveSequenceCount; ++i) slots[static_cast<size_t>(i)] = LoadSequence("CSS_PackageRun_Other.seq", 0);
+    }
+    void Empty() {
+        for (int32_t& slot : slots) {
+            if (slot != kRefusedSlot) UnloadSequence(slot);
+            slot = kRefusedSlot;
+        }
+    }
+    std::array<int32_t, kActiveSequenceCount> slots{};
+};
+
+// With no slot free the intro's sequence cannot load: its end comes in
+// the next frame, and the countdown with it.
+TEST_F(PackageRunJobGameTest, WithTheSequenceTableFullTheIntroEndsInTheNextFrame) {
+    cTableFiller filler;
+    filler.Fill();
+    size_t held = 0;
+    for (const sSequence* s : ActiveSequenceTable()) held += s != nullptr ? 1 : 0;
+    ASSERT_EQ(held, static_cast<size_t>(kActiveSequenceCount));
+    ASSERT_TRUE(Launch(kOtherActivity));
+    EXPECT_EQ(Job().intro.slot, cScriptSequenceBase::kRefusedSlot);
+    Runner().RunFrames(2);
+    EXPECT_EQ(Visits(Job(), "packagerun::cPackageRun::State_Countdown"), 1u);
+    filler.Empty();
+    EndJob();
 }
 
 }  // namespace
