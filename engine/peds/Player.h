@@ -381,9 +381,7 @@ public:
         uint8_t vehicleActionsAllowed = 1;
         uint8_t doorGunner = 0;
         uint8_t percent = 100;
-        std::array<uint8_t, 6> bytes{};
-        // A pair of bytes per gang index.
-        std::array<std::array<uint8_t, 2>, 16> gangPairs{};
+        std::array<uint8_t, 4> bytes{};
         int32_t word = 0;
         uint8_t pedByte = 0;
         // Bit 0 and bit 1 of the two control-state switches.

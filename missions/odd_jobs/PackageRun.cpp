@@ -13,6 +13,7 @@
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/ZoneCommands.h"
 
 namespace packagerun {
@@ -49,12 +50,13 @@ constexpr int32_t kVanSeat = 0;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kPlayer); }
 
-// The player's tuning bytes the job holds down (bytes E and F) and his
-// pair of bytes towards each rival gang.
+// The player's spawner percents the job holds down while it runs: bytes E
+// and F (the ped and vehicle densities) and the pair of each rival gang, so
+// that the streets stay clear and the gangs appear only as the crews.
 void SetJobTuning(int32_t tuning, int32_t gangPair) {
-    Player().SetPlayerByteE(tuning);
-    Player().SetPlayerByteF(tuning);
-    for (const int32_t gang : kGangIds) Player().SetGangPairBytes(gang, gangPair, gangPair);
+    SetPlayerByteE(kPlayer, static_cast<uint8_t>(tuning));
+    SetPlayerByteF(kPlayer, static_cast<uint8_t>(tuning));
+    for (const int32_t gang : kGangIds) SetPlayerPercentPair(gang, gangPair, gangPair, kPlayer);
 }
 
 void SetAmbientEvents(bool on) {

@@ -387,19 +387,8 @@ bool ScriptPlayer::SetPlayerFlagB(bool on) const {
 
 bool ScriptPlayer::SetPlayerByte(int32_t which, int32_t value) const {
     cPlayer* player = GetPlayer();
-    if (player == nullptr) return false;
-    auto& bytes = player->ScriptSettings().bytes;
-    if (which < 0 || which >= static_cast<int32_t>(bytes.size())) return false;
-    bytes[static_cast<size_t>(which)] = static_cast<uint8_t>(value);
-    return true;
-}
-
-bool ScriptPlayer::SetGangPairBytes(int32_t gang, int32_t first, int32_t second) const {
-    cPlayer* player = GetPlayer();
-    if (player == nullptr) return false;
-    auto& pairs = player->ScriptSettings().gangPairs;
-    if (gang < 0 || gang >= static_cast<int32_t>(pairs.size())) return false;
-    pairs[static_cast<size_t>(gang)] = {static_cast<uint8_t>(first), static_cast<uint8_t>(second)};
+    if (player == nullptr || which < 0 || which > 3) return false;
+    player->ScriptSettings().bytes[static_cast<size_t>(which)] = static_cast<uint8_t>(value);
     return true;
 }
 

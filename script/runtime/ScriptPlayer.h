@@ -77,16 +77,12 @@ public:
     bool SetPercentParam(int32_t value) const;
     bool SetPlayerFlagA(bool on) const;
     bool SetPlayerFlagB(bool on) const;
-    // which 0..5 for bytes A..F.
+    // which 0..3 for bytes A..D.
     bool SetPlayerByte(int32_t which, int32_t value) const;
     bool SetPlayerByteA(int32_t value) const { return SetPlayerByte(0, value); }
     bool SetPlayerByteB(int32_t value) const { return SetPlayerByte(1, value); }
     bool SetPlayerByteC(int32_t value) const { return SetPlayerByte(2, value); }
     bool SetPlayerByteD(int32_t value) const { return SetPlayerByte(3, value); }
-    bool SetPlayerByteE(int32_t value) const { return SetPlayerByte(4, value); }
-    bool SetPlayerByteF(int32_t value) const { return SetPlayerByte(5, value); }
-    // The pair of bytes of a gang index 0..15.
-    bool SetGangPairBytes(int32_t gang, int32_t first, int32_t second) const;
     bool SetPlayerWord(int32_t value) const;
     bool SetPedByte(int32_t value) const;
     int32_t GetRefusedWeaponType() const;

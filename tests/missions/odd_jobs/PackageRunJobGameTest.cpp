@@ -14,6 +14,7 @@
 
 #include "engine/core/PdaSettings.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/peds/PopulationSpawner.h"
 #include "gui/controls/TouchLayer.h"
 #include "missions/odd_jobs/PackageRunTeam.h"
 #include "script/runtime/PadCommands.h"
@@ -120,6 +121,11 @@ TEST_F(PackageRunJobGameTest, TheIntroSendsThePartnerThenTheCountdownAndTheTimer
     EXPECT_EQ(Manager().activity, 32);
     EXPECT_EQ(Manager().stage, kStageCollect);
     EXPECT_TRUE(IsObjective(kTextCollect));
+    sPopulationSpawner& spawner = PlayerTable().Get(0)->Spawner();
+    EXPECT_EQ(spawner.pedDensityPercent, 30);
+    EXPECT_EQ(spawner.vehicleDensityPercent, 30);
+    EXPECT_EQ(spawner.categoryPercents[7].ped, 0);
+    EXPECT_EQ(spawner.categoryPercents[15].vehicle, 0);
     EXPECT_FALSE(Job().intro.buddy.IsValid()) << "the scene's partner goes 30 frames after its end";
 }
 
@@ -365,12 +371,12 @@ TEST_P(PackageRunFailsTest, TheReportAndWhatTheEndGivesBack) {
     c.make(*this);
     Runner().RunUntilMissionEnd(200);
     EXPECT_TRUE(ReportIs(c.passed, c.kind, c.text)) << Ends();
-    const auto& settings = PlayerTable().Get(0)->ScriptSettings();
-    EXPECT_EQ(settings.bytes[4], 100);
-    EXPECT_EQ(settings.bytes[5], 100);
+    sPopulationSpawner& spawner = PlayerTable().Get(0)->Spawner();
+    EXPECT_EQ(spawner.pedDensityPercent, 100);
+    EXPECT_EQ(spawner.vehicleDensityPercent, 100);
     for (const int32_t gang : kGangIds) {
-        EXPECT_EQ(settings.gangPairs[static_cast<size_t>(gang)][0], 100) << gang;
-        EXPECT_EQ(settings.gangPairs[static_cast<size_t>(gang)][1], 100) << gang;
+        EXPECT_EQ(spawner.categoryPercents[static_cast<size_t>(gang)].vehicle, 100) << gang;
+        EXPECT_EQ(spawner.categoryPercents[static_cast<size_t>(gang)].ped, 100) << gang;
     }
 }
 
