@@ -176,6 +176,7 @@ TEST_F(PackageRunJobGameTest, ThePlayersDeliveryEndsWithTheCourierPayingTwenty) 
     Mark();
     ASSERT_TRUE(RunUntilEntered(manager, "packagerun::cOddjobManager::State_CollectPackage", 200));
     EXPECT_TRUE(IsObjective(kTextCollectNextRun));
+    EXPECT_TRUE(Player().HasControl()) << "the scene gives the player his control back";
     EXPECT_EQ(Distance(manager.deliveryPoint, RunPlaces(kOtherActivity, 1).delivery), 0);
 }
 
