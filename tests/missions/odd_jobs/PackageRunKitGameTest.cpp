@@ -24,7 +24,7 @@ namespace {
 
 using namespace packagerun;
 
-constexpr int32_t kSlices = 6;
+constexpr int32_t kSlices = 8;
 
 class PackageRunKitGameTest : public cPackageRunTestWorld, public ::testing::WithParamInterface<int32_t> {
 protected:
