@@ -45,7 +45,7 @@ constexpr int32_t kGangPairNormal = 100;
 constexpr int32_t kVanDamagePercent = 25;
 constexpr int32_t kTouchVariant = 2;
 constexpr int32_t kTouchSprite = 88;
-// The job's van and the crews' cars go in one request each.
+// The player's seat in a van made for him.
 constexpr int32_t kVanSeat = 0;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kPlayer); }

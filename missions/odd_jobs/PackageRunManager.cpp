@@ -64,7 +64,6 @@ constexpr std::array<sRunPlaces, kRunCount> kOtherRuns{{
 
 constexpr int32_t kObjectiveFrames = 210;
 constexpr int32_t kShortObjectiveFrames = 120;
-constexpr int32_t kWaitForSpawnFrames = 30;
 constexpr int32_t kAfterRivalDeliveryFrames = 150;
 constexpr int32_t kAfterTimeOutFrames = 240;
 constexpr int32_t kResprayHideFrames = 150;
