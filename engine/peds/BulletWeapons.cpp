@@ -485,7 +485,9 @@ sBulletShot MakeShot(cBulletBasedWeapon& gun, cPed& ped, cWeaponInventory& inven
     shot.tracerKind = traits.tracer;
     shot.flashKind = traits.flash;
     shot.damage = GetWeaponInfo(gun.GetWeaponType()).damage;
-    shot.target = control.target.Get<cPed>();
+    // The aim may be a vehicle (a crew firing at the player's car): only a
+    // ped is a shot's target.
+    shot.target = dynamic_cast<cPed*>(control.target.Target());
     shot.inventory = &inventory;
     shot.movementState = ped.GetSpeedIndex();
     shot.weapon = &gun;

@@ -684,7 +684,8 @@ private:
             }
             case eKitStep::kCollect:
                 for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
-                    auto* pickup = dynamic_cast<cBasePickup*>(wait.owner.Get<cEntity>());
+                    // A wait's owner may be no entity at all (a trigger list).
+                    auto* pickup = dynamic_cast<cBasePickup*>(wait.owner.Target());
                     if (pickup == nullptr) continue;
                     player->SetPosition(pickup->GetPosition());
                     return true;
@@ -905,7 +906,8 @@ private:
     // A pass pays its reward once, and nothing in replay.
     void CheckPaid() {
         const int32_t paid = mPaid;
-        const auto reward = mMission.replay ? 0 : static_cast<int32_t>(MissionRewardCash(mMission.missionId));
+        const auto reward = (mMission.replay ? 0 : static_cast<int32_t>(MissionRewardCash(mMission.missionId))) +
+                            mMission.earnings;
         if (paid != reward) {
             Fail("the pass paid " + std::to_string(paid) + ", not " + std::to_string(reward) +
                  (mMission.replay ? " (replay)" : ""));

@@ -105,6 +105,9 @@ struct sKitMission {
     // Unset: any triple.
     std::optional<sKitReport> deathReport;
     std::optional<sKitReport> arrestReport;
+    // What the mission itself pays the player during the pass (a job's
+    // earnings), on top of the director's reward.
+    int32_t earnings = 0;
     // Frames from the last step (or the run's own turn) to the settled world.
     int32_t endLimit = 1200;
     uint32_t seed = 1;

@@ -22,6 +22,7 @@
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
 #include "missions/odd_jobs/ChineseDelivery.h"
+#include "missions/odd_jobs/PackageRun.h"
 #include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
@@ -59,6 +60,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 4: return &vigilante::VigilanteModule();
         case 5: return &paramedic::ParamedicModule();
         case 13: return &chinese::ChineseDeliveryModule();
+        case 15: return &packagerun::PackageRunModule();
         case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
