@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Game.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/peds/Player.h"
+#include "engine/renderer/TextTable.h"
 #include "missions/main/MissionRestarter.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/MissionControlCommands.h"
@@ -233,6 +235,21 @@ TEST_F(KenAFrameTest, TheCurrentMissionIdSurvivesASaveAndALoad) {
     EXPECT_EQ(saved.bytes[kCurrentMissionOffset] | saved.bytes[kCurrentMissionOffset + 1] << 8, 945);
     ASSERT_NE(SaveGameMgr().LoadSlot(kSaveSlot), nullptr);
     EXPECT_EQ(cProgressRecord::GetSingleValue(24), 945u);
+}
+
+// Each module's own table is in the sample game in both of its languages,
+// from its first id on.
+TEST_F(KenAFrameTest, EachModulesTextTableLoadsInEnglishAndFrench) {
+    const int32_t language = Game().LanguageId();
+    for (const int32_t letter : {cGame::kLanguageEnglish, cGame::kLanguageFrench}) {
+        Game().SetLanguageId(letter);
+        for (const kena::sModuleRow& row : kena::kModules) {
+            SCOPED_TRACE(std::string(row.textTable) + " in language " + std::to_string(letter));
+            ASSERT_TRUE(LoadMissionText(row.textTable));
+            EXPECT_NE(cTextTable::GetEntry(GetMissionTextTable(), 0), nullptr);
+        }
+    }
+    Game().SetLanguageId(language);
 }
 
 }  // namespace
