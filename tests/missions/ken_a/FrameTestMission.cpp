@@ -85,9 +85,11 @@ public:
         kena::EndFailed(mReasonText, true);
     }
 
+    // The pass of the missions that report it only for a player in play;
+    // for one out of play the death path reports instead.
     void Passed() {
         CleanUp();
-        kena::EndPassed();
+        if (!kena::EndPassedUnlessWastedOrBusted()) EnterDeathPath();
     }
 
 private:

@@ -193,6 +193,9 @@ TEST_F(KenAFrameTest, TheFailReportTestsWastedOrBustedFirstWhenAsked) {
         EXPECT_EQ(kena::FailReport(c.reason, c.wastedFirst), c.wasted) << c.reason << " " << c.wastedFirst;
     }
     EXPECT_FALSE(kena::IsPlayerLostUnreported()) << "the respawn handles a dead player";
+    const size_t reports = ScriptProbe().MissionEnds().size();
+    EXPECT_FALSE(kena::EndPassedUnlessWastedOrBusted());
+    EXPECT_EQ(ScriptProbe().MissionEnds().size(), reports) << "no pass for a wasted player";
     Settle();
     EXPECT_FALSE(GetScriptPlayer(0).IsWastedOrBusted());
 }
