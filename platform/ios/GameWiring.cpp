@@ -72,6 +72,7 @@
 #include "script/runtime/ScriptSeams.h"
 #include "script/runtime/ScriptSequences.h"
 #include "script/runtime/SequenceScreen.h"
+#include "script/runtime/ShellMovie.h"
 
 namespace {
 
@@ -92,6 +93,17 @@ public:
     }
     void SetMovieTextFont(const char* name, int32_t size) override { ::SetMovieTextFont(name, size); }
     void SetMovieAspectFit(bool aspect) override { SetMovieScaling(aspect); }
+};
+
+// Scripts' movies on the shell's player; the callback is its movie-finished
+// one, which the frame step fires.
+class cShellMovieAnswers final : public iShellMovie {
+public:
+    void PlayMovie(const char* name, int32_t x, int32_t y, int32_t width, int32_t height, bool skippable, bool loops,
+                   float volume) override {
+        ::PlayMovie(name, x, y, width, height, skippable, loops, volume);
+    }
+    void SetCallback(const sCallbackHandle& handle) override { SetMovieDoneCallback(handle); }
 };
 
 // A molotov bench taken withdraws the main script's pending restart offer.
@@ -119,6 +131,7 @@ void WireGameLayers() {
     Answer<iMolotovRestartOffer, cMolotovRestartOfferAnswer>();
     Answer<iSequenceScreen, Gui::cSequenceScreenAnswers>();
     Answer<iSequenceMovieText, cSequenceMovieTextAnswers>();
+    Answer<iShellMovie, cShellMovieAnswers>();
     Answer<iWorldReports, cScriptBroadcaster>();
     Answer<iScriptHost, cScriptHost>();
     Answer<iHelpBox, cScriptHelpBox>();

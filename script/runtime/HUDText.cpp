@@ -21,6 +21,7 @@
 #include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/HudTextBoxes.h"
 #include "script/runtime/ScriptSprite.h"
+#include "script/runtime/ShellMovie.h"
 #include "script/runtime/ScriptWorld.h"
 
 namespace {
@@ -758,3 +759,5 @@ void ShowMarkerText(uint16_t textId) {
 int32_t LastMarkerText() { return gLastMarkerText; }
 
 uint32_t MarkerTextCount() { return gMarkerTexts; }
+
+void SetShellCallback(const sCallbackHandle& handle) { ShellMovie().SetCallback(handle); }

@@ -198,6 +198,10 @@ T EmptyCommandStub(T value) {
     return value;
 }
 
+// The handle the shell calls once, from its frame step, when the movie it
+// waits for is over (ShellMovie.h).
+void SetShellCallback(const sCallbackHandle& handle);
+
 // ---- Per-frame hooks ----
 void UpdateHudText(bool paused);
 // The texts are sprites and are drawn with them.

@@ -111,6 +111,12 @@ void SetMissionBusy(bool busy) { MissionRequests().SetMissionActive(busy); }
 
 uint32_t GetCurrentMissionId() { return MissionState().CurrentMissionId(); }
 
+void SetCurrentMissionId(uint32_t missionId) {
+    // Single value 24 of the script section: the last mission started.
+    constexpr uint32_t kCurrentMissionValue = 24;
+    cProgressRecord::SetSingleValue(kCurrentMissionValue, static_cast<uint16_t>(missionId));
+}
+
 sFixedVector GetActiveContactPoint() { return MissionState().ActiveContactPoint(); }
 
 uint8_t IsFirstMissionForced() { return MissionRequests().IsFirstMissionForced() ? 1 : 0; }

@@ -56,6 +56,10 @@ void SetMissionBusy(bool busy);
 // The active record's mission id while its module runs, else the pending
 // id; 0xffff when there is neither. Callers test IsMissionRunning first.
 uint32_t GetCurrentMissionId();
+// Stores the id in the progress record's current-mission word, the word the
+// director's launch writes: the opening mission sets it itself when it
+// starts without a launch. Saved and loaded with the record.
+void SetCurrentMissionId(uint32_t missionId);
 // While the active record's module runs, the start point of its contact;
 // (0, 0, 0) otherwise.
 sFixedVector GetActiveContactPoint();

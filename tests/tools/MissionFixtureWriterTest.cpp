@@ -107,23 +107,25 @@ TEST(MissionFixtureWriterTest, AMissionGetsAPlaceholderPerTextIdAndAFilePerScene
     ASSERT_TRUE(ConvertMissionFixture("TST_01", "# texts and scenes\ntexts 1330\nscene Intro 3 26\nscene Outro quiet 4\n",
                                       files, &error))
         << error;
-    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(files.size(), 4u);
+    const std::vector<std::string> placeholders{"TST_01 1327", "TST_01 1328", "TST_01 1329", "TST_01 1330"};
     EXPECT_EQ(files[0].name, "E_TST_01.wqt");
-    EXPECT_EQ(TableEntries(files[0].bytes),
-              (std::vector<std::string>{"TST_01 1327", "TST_01 1328", "TST_01 1329", "TST_01 1330"}))
-        << "entry n is id 1327 + n";
-    EXPECT_EQ(files[1].name, "CSS_TST_01_Intro.seq");
-    EXPECT_EQ(files[2].name, "CSS_TST_01_Outro.seq");
-    const sReadScene outro = ReadScene(files[2].bytes);
+    EXPECT_EQ(TableEntries(files[0].bytes), placeholders) << "entry n is id 1327 + n";
+    EXPECT_EQ(files[1].name, "F_TST_01.wqt");
+    EXPECT_EQ(TableEntries(files[1].bytes), placeholders) << "the same in the second language";
+    EXPECT_EQ(files[2].name, "CSS_TST_01_Intro.seq");
+    EXPECT_EQ(files[3].name, "CSS_TST_01_Outro.seq");
+    const sReadScene outro = ReadScene(files[3].bytes);
     ASSERT_EQ(outro.events.size(), 1u);
     EXPECT_EQ(outro.events[0].id, 4);
     EXPECT_EQ(outro.skips[0].catchUpEvents, 0) << "quiet";
-    EXPECT_EQ(ReadScene(files[1].bytes).skips[0].catchUpEvents, 1);
+    EXPECT_EQ(ReadScene(files[2].bytes).skips[0].catchUpEvents, 1);
 
     files.clear();
     ASSERT_TRUE(ConvertMissionFixture("ONE", "texts 1327\n", files, &error)) << error;
-    ASSERT_EQ(files.size(), 1u);
+    ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(TableEntries(files[0].bytes), (std::vector<std::string>{"ONE 1327"}));
+    EXPECT_EQ(files[1].name, "F_ONE.wqt");
 }
 
 TEST(MissionFixtureWriterTest, RefusesASourceItCannotMakeDataOf) {
@@ -147,7 +149,7 @@ TEST(MissionFixtureWriterTest, TheSampleMissionsConvert) {
         std::vector<sArchiveFile> files;
         std::string error;
         ASSERT_TRUE(ConvertMissionFixture(entry.path().stem().string(), text.str(), files, &error)) << error;
-        EXPECT_GE(files.size(), 2u) << "a table and a scene at least";
+        EXPECT_GE(files.size(), 2u) << "a table in each language at least";
         ++missions;
     }
     EXPECT_GE(missions, 1);

@@ -86,10 +86,14 @@ bool ConvertMissionFixture(std::string_view mission, std::string_view text, std:
         const std::string placeholder = MissionTextPlaceholder(mission, id);
         entries.emplace_back(placeholder.begin(), placeholder.end());
     }
-    sArchiveFile table;
-    table.name = "E_" + std::string(mission) + ".wqt";
-    EncodeTextTable(entries, table.bytes);
-    files.push_back(std::move(table));
+    // The same placeholders in each language the sample game offers a
+    // mission table in.
+    for (const char letter : kMissionTextLetters) {
+        sArchiveFile table;
+        table.name = std::string(1, letter) + "_" + std::string(mission) + ".wqt";
+        EncodeTextTable(entries, table.bytes);
+        files.push_back(std::move(table));
+    }
 
     for (const sScene& scene : scenes) {
         sArchiveFile file;

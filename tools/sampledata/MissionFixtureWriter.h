@@ -9,11 +9,12 @@
 //                          mission expects them
 //   scene Outro quiet 4    "quiet": a skipped cue does not fire
 //
-// "texts" comes once; it gives the table "E_<MISSION>.wqt" one placeholder
-// per id from 1327 (the mission table's first) to the highest, so that a
-// shown text names its id. Each scene becomes "CSS_<MISSION>_<scene>.seq"
+// "texts" comes once; it gives the tables "E_<MISSION>.wqt" and
+// "F_<MISSION>.wqt" one placeholder per id from 1327 (the mission table's
+// first) to the highest, so that a shown text names its id. Each scene becomes "CSS_<MISSION>_<scene>.seq"
 // (SequenceWriter.h's sSceneEvents).
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@
 
 // The first id of a mission's own texts.
 inline constexpr int32_t kFirstMissionTextId = 1327;
+// The language letters of the tables written, in that order.
+inline constexpr std::array<char, 2> kMissionTextLetters{'E', 'F'};
 
 // "<MISSION> <id>".
 std::string MissionTextPlaceholder(std::string_view mission, int32_t id);

@@ -15,6 +15,8 @@
 #include "platform/host/TextPicture.h"
 #include "platform/ios/GameControllers.h"
 #include "platform/ios/base/Clock.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/ShellMovie.h"
 #include "tests/platform/ios/FakeControllers.h"
 #include "tests/platform/ios/MovieTestHelpers.h"
 #include "tests/platform/ios/ShellFixture.h"
@@ -365,6 +367,35 @@ TEST_F(MoviePlayerTest, TheLayerFollowsTheRectangleOrTheScreenAndItsScaling) {
         EXPECT_FLOAT_EQ(MoviePlayer().VideoLayer()->Frame().height, c.height);
         StopMovie();
     }
+}
+
+// A script's movie through the wired shell: the shell callback set by the
+// script command fires once when the movie ends, and in the next frame when
+// the movie is missing.
+TEST_F(MoviePlayerTest, TheScriptsShellCallbackFiresOnceAtTheEndOrNextFrameForAMissingMovie) {
+    WriteColourMovie(mFolders.Bundle() / "short.mp4", {{0.2, 0xFF, 0, 0}});
+    Start();
+    cCountingReceiver ended;
+    ShellMovie().PlayMovie("short.mp4", 0, 0, 0, 0, false, false, 1.0f);
+    EXPECT_EQ(GetMovieState(), kMovieStateLoading);
+    SetShellCallback(sCallbackHandle(ended.WeakProxy(), 3));
+    mController->DrawFrame();
+    EXPECT_EQ(ended.calls, 0) << "not while the movie plays";
+    ASSERT_TRUE(TickUntil([&] { return ended.calls > 0; }));
+    EXPECT_EQ(ended.lastIndex, 3u);
+    for (int i = 0; i < 5; ++i) mController->DrawFrame();
+    EXPECT_EQ(ended.calls, 1);
+
+    cCountingReceiver missing;
+    ShellMovie().PlayMovie("NoSuchMovie.mp4", 0, 0, 0, 0, false, false, 1.0f);
+    SetShellCallback(sCallbackHandle(missing.WeakProxy(), 4));
+    EXPECT_EQ(missing.calls, 0) << "not inside the call";
+    mController->DrawFrame();
+    EXPECT_EQ(missing.calls, 1);
+    EXPECT_EQ(missing.lastIndex, 4u);
+    mController->DrawFrame();
+    EXPECT_EQ(missing.calls, 1);
+    EXPECT_EQ(ended.calls, 1);
 }
 
 }  // namespace
