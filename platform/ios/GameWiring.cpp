@@ -41,6 +41,7 @@
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena12.h"
+#include "missions/ken_a/kena11.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
@@ -173,6 +174,7 @@ void WireGameLayers() {
     RegisterChineseDeliveryModule();
     jaoa01::RegisterJaoA01Module();
     RegisterKenA12Module();
+    RegisterKenA11Module();
     RegisterVigilanteModule();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
