@@ -135,7 +135,7 @@ protected:
         const sCityPlace* door = plan.Places().Find(eCityPlaceRole::kContact, "931-0-door");
         ASSERT_NE(door, nullptr);
         sPlaces_.introDoor = {static_cast<int32_t>(std::lround(door->x * kFixedOne)),
-                              static_cast<int32_t>(std::lround(door->y * kFixedOne)), 0};
+                              static_cast<int32_t>(std::lround(door->y * kFixedOne)) - 3 * kFixedOne, 0};
 
         // A first pass, not judged, brings the world to where a player who
         // has reached KEN_A11 has it (the missions before it done, the
@@ -148,7 +148,9 @@ protected:
     static void TearDownTestSuite() { sRunner.reset(); }
     void SetUp() override { Neutral(); }
 
-    // On foot, not wanted, at the intro's door, where the mission puts him.
+    // On foot, not wanted, behind the intro's door, where the mission puts
+    // him: out of reach of the door's own trigger, where a pass of this
+    // mission arms the next one of the contact.
     static void Neutral() {
         const ScriptPlayer& player = GetScriptPlayer(0);
         if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(sPlaces_.introDoor, 1, 0);
@@ -160,6 +162,10 @@ protected:
     static sKitMission Steps() {
         static const std::vector<sKitStep> steps = {
             {.kind = eKitStep::kAwaitState, .state = "cKEN_A11::GOTOHOUSE", .limit = 900},
+            // A skipped intro hands the player back while the door still
+            // walks him out, and its end puts him outside the door: a trip
+            // to the house before that would be undone by it.
+            {.kind = eKitStep::kFrames, .value = cDoorHandler::kWalkThroughLimit + 60},
             {.kind = eKitStep::kTeleport, .pointOf = HousePoint},
             {.kind = eKitStep::kAwaitState, .state = "cKEN_A11::CHASE", .limit = 900},
             {.kind = eKitStep::kAct, .act = KillFirstGunman},
@@ -328,3 +334,4 @@ TEST_F(KenA11Test, DeathAndArrestInTheFightsFail) {
 }
 
 }  // namespace
+
