@@ -38,20 +38,8 @@ constexpr int32_t kPropEffectKind = 11;
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
-// The side-step direction: across the line from the ped to the player, one
-// unit long; the zero vector when the two stand at one point.
 sFixedVector SideStep(const Entity& from, int32_t offset) {
-    const sFixedVector at = from.GetPosition();
-    const sFixedVector player = Player().GetPosition();
-    const sFixedVector line{player.x - at.x, player.y - at.y, 0};
-    if (line.x == 0 && line.y == 0) return at;
-    sFixedVector unit{};
-    NormaliseVector(unit, line);
-    const sFixedVector across{unit.y, -unit.x, 0};
-    const auto scale = [offset](int32_t v) {
-        return static_cast<int32_t>((static_cast<int64_t>(v) * offset) / kFixedOne);
-    };
-    return {at.x + scale(across.x), at.y + scale(across.y), at.z};
+    return SideStepPoint(from.GetPosition(), Player().GetPosition(), offset);
 }
 
 void ArmFighter(const Ped& ped, int32_t damage) {
@@ -79,6 +67,20 @@ int64_t SquaredDistance(const sFixedVector& a, const sFixedVector& b) {
 }
 
 }  // namespace
+
+sFixedVector SideStepPoint(const sFixedVector& at, const sFixedVector& player, int32_t offset) {
+    const sFixedVector line{player.x - at.x, player.y - at.y, 0};
+    if (line.x == 0 && line.y == 0) return at;
+    sFixedVector unit{};
+    NormaliseVector(unit, line);
+    const sFixedVector across{unit.y, -unit.x, 0};
+    const auto scale = [offset](int32_t v) {
+        return static_cast<int32_t>((static_cast<int64_t>(v) * offset) / kFixedOne);
+    };
+    return {at.x + scale(across.x), at.y + scale(across.y), at.z};
+}
+
+int32_t SwervedHealth(int32_t health) { return std::max(health - cBoss::kSwerveCut, cBoss::kSwerveFloor); }
 
 // --- cRunner ----------------------------------------------------------------
 
@@ -585,7 +587,7 @@ void cBoss::FLEEINCAR_Damaged() {
     const bool rammed = vehicle.GetLastDamageType() == kRamDamage;
     if (health > kSwerveFloor) {
         if (rammed && health <= vehicleHealth - 2) {
-            vehicle.SetHealth(std::max(health - kSwerveCut, kSwerveFloor));
+            vehicle.SetHealth(SwervedHealth(health));
             SetState(MVK_SCRIPT_FN(cBoss::SWERVE));
             return;
         }

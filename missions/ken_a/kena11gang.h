@@ -34,6 +34,14 @@ inline constexpr std::array<sFixedVector, kRunnerRoutePoints> kRunnerRoute{
     Point(37.68, 537.51, 0.0), Point(38.34, 511.91, 0.0), Point(42.39, 483.64, 0.0),
     Point(55.06, 458.51, 0.0), Point(75.73, 444.04, 0.0), Point(76.67, 390.25, 0.0)};
 
+// Where a side-step from at goes: offset (4.12, signed) along the unit
+// vector across the line to the player; at itself when the two stand at
+// one point.
+sFixedVector SideStepPoint(const sFixedVector& at, const sFixedVector& player, int32_t offset);
+// A fleeing car rammed while above the swerve floor loses 30 health, but
+// never goes below the floor through it.
+int32_t SwervedHealth(int32_t health);
+
 // The gunmen's weapon and what a fighter is armed with again.
 inline constexpr int32_t kGunWeapon = 5;
 inline constexpr int32_t kGunAmmo = 50;
