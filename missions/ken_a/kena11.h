@@ -94,6 +94,10 @@ public:
     bool runnerMade = false;
 };
 
+// The state names below are the mission's own; a test framework's FAIL
+// macro, included before this header, must not rewrite them.
+#pragma push_macro("FAIL")
+#undef FAIL
 class cKEN_A11 : public cScriptProcess<cKEN_A11, 10> {
 public:
     static constexpr int32_t kChaseRange = 125 * kFixedOne;
@@ -177,6 +181,7 @@ private:
     // The boss and the passenger let go, each that still holds his ped.
     void CleanupBosses();
 };
+#pragma pop_macro("FAIL")
 
 }  // namespace kena11
 
