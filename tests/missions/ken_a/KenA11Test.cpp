@@ -776,3 +776,28 @@ TEST_F(KenA11Test, TheAccidentSceneStagesAndClearsItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// A midtro that ends before its event 2 (skipped, or its file missing)
+// still hands its ped to the runner before it lets go of him, so the chase
+// has someone to follow.
+TEST_F(KenA11Test, AMidtroEndedBeforeEventTwoStillMakesTheRunner) {
+    kena11::cKEN_A11* mission = LaunchTo("cKEN_A11::GOTOHOUSE");
+    ASSERT_NE(mission, nullptr);
+    sRunner->RunFrames(cDoorHandler::kWalkThroughLimit + 60);
+    GetScriptPlayer(0).SetPosition(sPlaces_.house);
+    for (int32_t i = 0; i < 60 && Entries(mission->midtro, "cMidtroCS::BEGIN") == 0; ++i) sRunner->RunFrames(1);
+    ASSERT_TRUE(mission->midtro.ped.IsValid());
+    ASSERT_FALSE(mission->midtro.runnerMade);
+    mission->midtro.SequenceEnd();
+    EXPECT_TRUE(IsAlive(mission->runner.ped));
+    EXPECT_EQ(Entries(mission->runner, "cRunner::ROUTE"), 1u);
+    EXPECT_FALSE(mission->midtro.ped.IsValid());
+    sRunner->RunFrames(10);
+    EXPECT_EQ(Entries(*mission, "cKEN_A11::CHASE"), 1u);
+    EXPECT_EQ(Entries(*mission, "cKEN_A11::FAIL_GUYSDEAD"), 0u);
+    EndByHand();
+}
+
+}  // namespace
