@@ -315,10 +315,9 @@ TEST_F(KenA11Test, DeathAndArrestInTheIntroAndTheDriveFail) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-TEST_F(KenA11Test, DeathAndArrestInTheMidtroAndTheChaseFail) {
+TEST_F(KenA11Test, DeathAndArrestInTheMidtroFail) {
     std::vector<cMissionKit::sRun> runs;
-    for (const char* state : {"cMidtroCS::", "cKEN_A11::MIDTRO", "cKEN_A11::CHASE", "cRunner::", "cRoute::",
-                              "cGang::"}) {
+    for (const char* state : {"cMidtroCS::", "cKEN_A11::MIDTRO", "cKEN_A11::CHASE"}) {
         for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
     }
     ASSERT_GE(runs.size(), 6u);
@@ -326,10 +325,29 @@ TEST_F(KenA11Test, DeathAndArrestInTheMidtroAndTheChaseFail) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-TEST_F(KenA11Test, DeathAndArrestInTheFightsFail) {
+TEST_F(KenA11Test, DeathAndArrestInTheChaseFail) {
     std::vector<cMissionKit::sRun> runs;
-    for (const char* state : {"cKEN_A11::GANGFIGHT", "cKEN_A11::BOSS", "cBoss::", "cCoverManager::",
-                              "cKEN_A11::PASS"}) {
+    for (const char* state : {"cRunner::", "cRoute::", "cGang::"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 6u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenA11Test, DeathAndArrestInTheGangFightFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cKEN_A11::GANGFIGHT", "cCoverManager::", "cCoverPed::"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 2u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenA11Test, DeathAndArrestInTheBossFightFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cKEN_A11::BOSS", "cBoss::", "cKEN_A11::PASS"}) {
         for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
     }
     ASSERT_GE(runs.size(), 6u);
