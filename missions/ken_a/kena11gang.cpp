@@ -80,6 +80,16 @@ sFixedVector SideStepPoint(const sFixedVector& at, const sFixedVector& player, i
     return {at.x + scale(across.x), at.y + scale(across.y), at.z};
 }
 
+int32_t PickSpawn(const std::array<bool, 4>& spawnSeen, const std::array<bool, 4>& approachSeen) {
+    for (size_t i = 0; i < spawnSeen.size(); ++i) {
+        if (!spawnSeen[i] && approachSeen[i]) return static_cast<int32_t>(i);
+    }
+    for (size_t i = 0; i < spawnSeen.size(); ++i) {
+        if (!spawnSeen[i]) return static_cast<int32_t>(i);
+    }
+    return 0;
+}
+
 int32_t SwervedHealth(int32_t health) { return std::max(health - cBoss::kSwerveCut, cBoss::kSwerveFloor); }
 
 // --- cRunner ----------------------------------------------------------------
@@ -308,17 +318,13 @@ constexpr int32_t kSwerveFrames = 45;
 }  // namespace
 
 int32_t cBoss::ChooseSpawn() {
-    for (int32_t i = 0; i < kSpawnPoints; ++i) {
-        const auto n = static_cast<size_t>(i);
-        if (!IsPointVisible(kBossSpawns[n], kSpawnHidden, kFirstPlayer) &&
-            IsPointVisible(kBossApproaches[n], kApproachSeen, kFirstPlayer)) {
-            return i;
-        }
+    std::array<bool, kSpawnPoints> spawnSeen{};
+    std::array<bool, kSpawnPoints> approachSeen{};
+    for (size_t i = 0; i < spawnSeen.size(); ++i) {
+        spawnSeen[i] = IsPointVisible(kBossSpawns[i], kSpawnHidden, kFirstPlayer);
+        approachSeen[i] = IsPointVisible(kBossApproaches[i], kApproachSeen, kFirstPlayer);
     }
-    for (int32_t i = 0; i < kSpawnPoints; ++i) {
-        if (!IsPointVisible(kBossSpawns[static_cast<size_t>(i)], kSpawnHidden, kFirstPlayer)) return i;
-    }
-    return 0;
+    return PickSpawn(spawnSeen, approachSeen);
 }
 
 void cBoss::Setup(const Vehicle& with) {

@@ -42,6 +42,11 @@ sFixedVector SideStepPoint(const sFixedVector& at, const sFixedVector& player, i
 // never goes below the floor through it.
 int32_t SwervedHealth(int32_t health);
 
+// The boss's spawn point from what the player's camera sees: the first
+// hidden spawn point whose approach is in view, else the first hidden one,
+// else 0.
+int32_t PickSpawn(const std::array<bool, 4>& spawnSeen, const std::array<bool, 4>& approachSeen);
+
 // The gunmen's weapon and what a fighter is armed with again.
 inline constexpr int32_t kGunWeapon = 5;
 inline constexpr int32_t kGunAmmo = 50;

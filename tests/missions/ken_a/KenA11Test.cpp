@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AreaPrimitive.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
@@ -573,8 +574,9 @@ TEST_F(KenA11Test, ARelaunchSkipsTheTripAndDrivesAgain) {
     EndByHand();
 }
 
-// The side-step: six units across the line to the player, either way.
-TEST_F(KenA11Test, TheSideStepIsSixUnitsAcrossTheLineToThePlayer) {
+// The side-step: six units across the line to the player, either way; the
+// boss's spawn point; the swerve's floor.
+TEST_F(KenA11Test, TheSideStepSpawnAndSwerveRules) {
     struct sCase {
         sFixedVector player;
         int32_t offset;
@@ -596,6 +598,21 @@ TEST_F(KenA11Test, TheSideStepIsSixUnitsAcrossTheLineToThePlayer) {
                               static_cast<int64_t>(step.y - at.y) * (c.player.y - at.y);
         EXPECT_LE(std::llabs(along), int64_t{2} * kFixedOne * 20);
     }
+    // The boss's spawn: hidden with its approach in view first, then hidden,
+    // and 0 when every spawn point is in view.
+    struct sSpawnCase {
+        std::array<bool, 4> spawnSeen;
+        std::array<bool, 4> approachSeen;
+        int32_t spawn;
+    };
+    const std::array<sSpawnCase, 5> spawns = {{
+        {{true, true, true, true}, {true, true, true, true}, 0},
+        {{true, false, false, true}, {true, false, true, true}, 2},
+        {{true, false, false, true}, {false, false, false, false}, 1},
+        {{false, false, false, false}, {false, false, false, true}, 3},
+        {{true, true, true, false}, {true, true, true, false}, 3},
+    }};
+    for (const sSpawnCase& c : spawns) EXPECT_EQ(kena11::PickSpawn(c.spawnSeen, c.approachSeen), c.spawn);
     // The swerve takes 30, never below 115.
     for (const auto& [health, after] : std::array<std::pair<int32_t, int32_t>, 4>{{{200, 170}, {145, 115}, {140, 115}, {116, 115}}}) {
         EXPECT_EQ(kena11::SwervedHealth(health), after) << health;
@@ -744,6 +761,11 @@ TEST_F(KenA11Test, TheAccidentSceneStagesAndClearsItself) {
     EXPECT_FALSE(scene->wrecks[0].IsValid());
     EXPECT_TRUE(scene->cops[0].cop.IsValid());
     EXPECT_LT(std::abs(scene->wrecks[1].GetPosition().x - sPlaces_.wreck1.x), kFixedOne);
+    const auto nodesOff = [&] {
+        const auto* box = dynamic_cast<const sAreaPrimitive*>(scene->sceneArea.GetPrimitive());
+        return box != nullptr && (box->shape & sAreaPrimitive::kNodesOff) != 0;
+    };
+    EXPECT_TRUE(nodesOff()) << "the scene's roads closed";
 
     // The cops: 0 makes a player with none wanted; 1 leaves a wanted one.
     GetScriptPlayer(0).SetWantedLevel(0, false, false, false);
@@ -782,6 +804,7 @@ TEST_F(KenA11Test, TheAccidentSceneStagesAndClearsItself) {
     const Vehicle truck = scene->fireTruck;
     scene->Cleanup();
     EXPECT_EQ(scene->cleanedUp, 1);
+    EXPECT_FALSE(nodesOff()) << "the scene's roads open again";
     EXPECT_FALSE(scene->ambulance.IsValid());
     EXPECT_FALSE(scene->fireTruck.IsValid());
     EXPECT_FALSE(scene->prop.IsValid());
