@@ -43,6 +43,7 @@
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena12.h"
+#include "missions/ken_a/kena11.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
@@ -190,6 +191,7 @@ void WireGameLayers() {
     RegisterChineseDeliveryModule();
     jaoa01::RegisterJaoA01Module();
     RegisterKenA12Module();
+    RegisterKenA11Module();
     RegisterVigilanteModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();

@@ -576,6 +576,7 @@ private:
             case eKitStep::kEnterVehicleAt: return "enter the vehicle at the point";
             case eKitStep::kFireWait: return "fire the wait on " + std::string(step.state);
             case eKitStep::kVigilanteChoice: return "vigilante computer closed with choice " + value;
+            case eKitStep::kAct: return "the test's act";
         }
         return "?";
     }
@@ -691,6 +692,7 @@ private:
                     return true;
                 }
                 return false;
+            case eKitStep::kAct: return step.act != nullptr && step.act();
             default: return false;
         }
     }

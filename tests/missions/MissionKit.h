@@ -75,6 +75,8 @@ enum class eKitStep : uint8_t {
                       // named in state fires, through its kind's injector
     kVigilanteChoice, // the vigilante computer's screen answered: the
                       // offer of index value taken, or (-1) backed out
+    kAct,             // the test's own act on the mission's world (act);
+                      // false when it found nothing to act on
 };
 
 struct sKitStep {
@@ -86,6 +88,8 @@ struct sKitStep {
     // place of point.
     sFixedVector (*pointOf)() = nullptr;
     int32_t limit = 600;
+    // kAct's act.
+    bool (*act)() = nullptr;
 };
 
 struct sKitReport {

@@ -17,6 +17,7 @@
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena12.h"
+#include "missions/ken_a/kena11.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/SafehouseSale.h"
@@ -64,6 +65,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
+        case 53: return &gKEN_A11;
         case 54: return &gKEN_A12;
         case minigamedummy::kDescriptor: return &minigamedummy::MiniGameDummyModule();
         default: return nullptr;
