@@ -41,6 +41,7 @@
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena12.h"
+#include "missions/ken_b/kenb02.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
@@ -176,6 +177,7 @@ void WireGameLayers() {
     RegisterKenA12Module();
     RegisterVigilanteModule();
     RegisterWarehouseRaidModule();
+    RegisterKenB02Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }
