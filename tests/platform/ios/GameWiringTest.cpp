@@ -15,6 +15,7 @@
 #include "gui/pda/Pda.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena12.h"
+#include "missions/ken_b/kenb02.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/SafehouseSale.h"
@@ -60,6 +61,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
         case 54: return &gKEN_A12;
+        case 56: return &gKEN_B02;
         default: return nullptr;
     }
 }
