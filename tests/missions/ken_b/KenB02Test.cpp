@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/TextTable.h"
@@ -30,7 +31,9 @@
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/MiniGameResults.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
@@ -533,6 +536,24 @@ TEST_F(KenB02Test, FailuresReportOnceAfterTheCleanUp) {
     EndByHand();
 }
 
+// While a game screen (an app above 51) is open the report waits, frame by
+// frame; it goes once the screen is closed.
+TEST_F(KenB02Test, TheFailReportWaitsForAGameScreen) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(AdoptVevar(*mission));
+    CurrentScreen().OpenApp(iMiniGameResults::kBombPlantingApp);
+    for (int32_t i = 0; i < 30 && !IsPdaHighAppOpen(CurrentScreen().GetCurrentAppId()); ++i) sRunner->RunFrames(1);
+    ASSERT_TRUE(IsPdaHighAppOpen(CurrentScreen().GetCurrentAppId()));
+    const size_t before = ReportCount();
+    mission->Event_VevarDead();
+    sRunner->RunFrames(10);
+    EXPECT_EQ(ReportCount(), before) << "held while the screen is open";
+    CurrentScreen().OpenApp(iCurrentScreen::kHudAppId);
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1339}));
+    EndByHand();
+}
+
 // The player killed, or busted, once the outro has begun and before it
 // calls its handle: (0, 0, 0) once, never the pass.
 TEST_F(KenB02Test, ALossInTheOutroFailsAndNeverPasses) {
@@ -601,8 +622,10 @@ TEST_F(KenB02Test, TheCarDrainsBelowThirtyAndItsLossKillsVevar) {
     ASSERT_TRUE(car.vehicle.SetHealth(35));
     car.ApplyRiderDamage();
     EXPECT_EQ(car.vehicle.GetHealth(), 35) << "never below 31 by extra damage";
-    // The meter full from 40 down.
+    // From 40 down the meter is full and the player's proofs go.
+    ASSERT_TRUE(car.vehicle.SetHealth(40));
     car.UpdateHealthMeter();
+    EXPECT_EQ(PlayerTable().Get(0)->ProofFlags(), 0u);
 
     ASSERT_TRUE(car.vehicle.SetHealth(29));
     car.Event_VehicleDamaged();
