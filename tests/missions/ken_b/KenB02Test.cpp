@@ -474,6 +474,8 @@ TEST_F(KenB02Test, TheTripSkipMakesANewTruckAtTheSkipPoint) {
         mission = Launch();
         ASSERT_NE(mission, nullptr);
         ASSERT_TRUE(TripSkip().IsSkipAvailable());
+        ASSERT_TRUE(AdoptVevar(*mission));
+        const Ped oldVevar = mission->playerCar.vevar;
         const Vehicle oldTruck = mission->playerCar.vehicle;
         GetScriptPlayer(0).SetWantedLevel(2, false, true, true);
         if (dark) FadeOutNow(GetPlayer(0), 0, false, true);
@@ -494,6 +496,8 @@ TEST_F(KenB02Test, TheTripSkipMakesANewTruckAtTheSkipPoint) {
         EXPECT_EQ(truck.GetHeading(), 270);
         EXPECT_EQ(truck.GetColour(), 3);
         EXPECT_FALSE(mission->playerCar.vevar.IsValid()) << "no Vevar boards";
+        EXPECT_TRUE(oldVevar.IsAlive()) << "Vevar let go, not killed";
+        EXPECT_FALSE(truck.GetDriver(false).IsValid());
         EXPECT_EQ(GetScriptPlayer(0).GetWantedLevel(), 0);
         EXPECT_EQ(Entries(*mission, "cKEN_B02::PlayMidtro"), 0u);
         sRunner->RunFrames(16);
