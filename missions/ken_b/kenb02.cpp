@@ -358,6 +358,7 @@ bool cPlayerCar::CreateHealthMeter() {
     const int32_t width = static_cast<int32_t>(GetScreenWidth()) * 768 / height;
     int32_t x = kMeterLeft - (width - 1024) / 2;
     if (IsAspectOver190()) x += kMeterWideShift;
+    // 118 is the bar's label; the bar's full value is the meter maximum.
     if (!healthMeter.Create(x, kMeterTop, kMeterColour, kMeterStyle, meterMaximum, kMeterLabel)) return false;
     healthMeter.SetVisible(false);
     UpdateHealthMeter();
@@ -372,6 +373,7 @@ void cPlayerCar::UpdateHealthMeter() {
         ProofsOff(Player());
         if (IsVevarUp()) vevar.SetProofs(false, true, true, false, false, false, false, false, false);
     }
+    // Shown at once: every hit is already a step the player sees.
     healthMeter.SetValue(MeterValue(health, meterMaximum, alive), false);
 }
 
