@@ -44,6 +44,7 @@
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena12.h"
 #include "missions/ken_a/kena11.h"
+#include "missions/ken_b/kenb02.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
@@ -197,6 +198,7 @@ void WireGameLayers() {
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();
     RegisterPackageRunModule();
+    RegisterKenB02Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -18,6 +18,7 @@
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena12.h"
 #include "missions/ken_a/kena11.h"
+#include "missions/ken_b/kenb02.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/SafehouseSale.h"
@@ -67,6 +68,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 34: return &gSafehouseSale;
         case 53: return &gKEN_A11;
         case 54: return &gKEN_A12;
+        case 56: return &gKEN_B02;
         case minigamedummy::kDescriptor: return &minigamedummy::MiniGameDummyModule();
         default: return nullptr;
     }

@@ -1,0 +1,729 @@
+// KEN_B02 through the mission kit on the sample city: stage one ridden to
+// its end (Vevar's three routes run point by point) and on through the
+// least scenes and stage two to the pass, the runs derived from it, and the
+// mission's own turns: its start and set-up, the road block's test, the
+// trip skip, the failures, the player car's damage and drains, Vevar's
+// routes and the velocity buffer.
+
+#include "missions/ken_b/kenb02.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/peds/Player.h"
+#include "engine/renderer/TextTable.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/TripSkip.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MiniGameResults.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
+
+namespace {
+
+using kenb02::cKEN_B02;
+
+constexpr uint32_t kSeed = 15;
+constexpr uint32_t kMissionId = 958;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 600;
+constexpr int32_t kSettleFrames = 600;
+
+bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
+
+// The plan's place of the name, in world units.
+sFixedVector PlanPoint(const cCityPlan& plan, const std::string& name) {
+    const sCityPlace* place = plan.Places().Find(eCityPlaceRole::kSpot, name);
+    if (place == nullptr) {
+        ADD_FAILURE() << "the plan has no place " << name;
+        return {};
+    }
+    const auto fixed = [](double units) { return static_cast<int32_t>(std::lround(units * kFixedOne)); };
+    return {fixed(place->x), fixed(place->y), fixed(place->z)};
+}
+
+bool Near(const sFixedVector& a, const sFixedVector& b, int32_t within = kFixedOne) {
+    return std::abs(a.x - b.x) < within && std::abs(a.y - b.y) < within;
+}
+
+struct sPlaces {
+    sFixedVector vehicleStart{};
+    sFixedVector skipPoint{};
+    sFixedVector roadBlock{};
+    sFixedVector stopPoint{};
+    sFixedVector rocketWarning{};
+    sFixedVector midtroPoint{};
+    sFixedVector route2Start{};
+    sFixedVector route2End{};
+    sFixedVector route3Start{};
+    // Where each run starts: beside the truck's start, on foot.
+    sFixedVector home{};
+};
+
+class KenB02Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = std::make_unique<cHeadlessScriptRunner>();
+        std::string error;
+        ASSERT_TRUE(sRunner->StartGame(kSeed, error)) << error;
+        ASSERT_GT(sRunner->RunUntilWorldStart(60), 0);
+        ScriptProbe().ClearMissionEnds();
+
+        std::string text;
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+        cCityPlan plan;
+        ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+        sPlaces_.vehicleStart = PlanPoint(plan, "kenb02-vehicle-start");
+        sPlaces_.skipPoint = PlanPoint(plan, "kenb02-skip-point");
+        sPlaces_.roadBlock = PlanPoint(plan, "kenb02-road-block");
+        sPlaces_.stopPoint = PlanPoint(plan, "kenb02-stop-point");
+        sPlaces_.rocketWarning = PlanPoint(plan, "kenb02-rocket-warning");
+        sPlaces_.midtroPoint = PlanPoint(plan, "kenb02-midtro-point");
+        sPlaces_.route2Start = PlanPoint(plan, "kenb02-route-2-start");
+        sPlaces_.route2End = PlanPoint(plan, "kenb02-route-2-end");
+        sPlaces_.route3Start = PlanPoint(plan, "kenb02-route-3-start");
+        sPlaces_.home = {sPlaces_.vehicleStart.x - 12 * kFixedOne, sPlaces_.vehicleStart.y, 0};
+
+        // The director's titler is made at the first restart offer and kept:
+        // made now, the first failure finds it as every later one does.
+        MissionDirector().Titler();
+        Neutral();
+        // The first launch on a new game brings the world to where a player
+        // who has reached the mission has it: a pass, not judged.
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Steps(), &sTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    static void Neutral() {
+        const ScriptPlayer& player = GetScriptPlayer(0);
+        if (player.IsAttached()) player.Detach();
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(sPlaces_.home, 1, 0);
+        player.SetWantedLevel(0, false, false, false);
+        player.SetPosition(sPlaces_.home);
+        sRunner->RunFrames(kNeutralFrames);
+    }
+
+    // The route's arrivals at count points: the truck put into each
+    // point's circle, and the arrival awaited (arrivals counts them all).
+    static void AddArrivals(int32_t count, int32_t& arrivals) {
+        for (int32_t i = 0; i < count; ++i) {
+            sSteps.push_back({.kind = eKitStep::kFireWait, .state = "cRoute::NextPt"});
+            AwaitArrival(arrivals);
+        }
+    }
+    static void AwaitArrival(int32_t& arrivals) {
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cRoute::NextPt", .value = ++arrivals, .limit = 30});
+    }
+
+    // Route 1's first point is the truck's start, and route 2a's first lies
+    // within reach of route 1's last: both are reached at once. The others
+    // are arrived at by hand.
+    static sKitMission Steps() {
+        sSteps.clear();
+        int32_t arrivals = 0;
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::State_Stage1A", .limit = 600});
+        AwaitArrival(arrivals);
+        AddArrivals(static_cast<int32_t>(kenb02::kRoute1.size()) - 1, arrivals);
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::State_Stage1C", .limit = 30});
+        AwaitArrival(arrivals);
+        AddArrivals(static_cast<int32_t>(kenb02::kRoute2.size()) - 1, arrivals);
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cVevarRoute::State_Route3", .limit = 30});
+        AddArrivals(static_cast<int32_t>(kenb02::kRoute3.size()), arrivals);
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::Passed", .limit = 200});
+        sKitMission mission;
+        mission.missionId = kMissionId;
+        mission.pass = sSteps;
+        mission.passReport = {true, 0, 0};
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        return mission;
+    }
+
+    static std::vector<cMissionKit::sRun> Runs(std::string_view part) {
+        std::vector<cMissionKit::sRun> runs;
+        for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
+            if (run.Name().find(part) != std::string::npos) runs.push_back(run);
+        }
+        return runs;
+    }
+    std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
+        const sKitMission mission = Steps();
+        cMissionKit kit(*sRunner);
+        std::vector<std::string> failures;
+        for (const cMissionKit::sRun& run : runs) {
+            const std::vector<std::string> more = kit.Run(mission, run);
+            failures.insert(failures.end(), more.begin(), more.end());
+        }
+        return failures;
+    }
+
+    // --- the mission's own turns, run by hand ---
+    static uint32_t Entries(const cScriptProcessBase& process, std::string_view state) {
+        const sScriptProcessRecord* record = ScriptProbe().Record(process);
+        if (record == nullptr) return 0;
+        uint32_t entries = 0;
+        for (const sScriptStateVisit& visit : record->visits) {
+            if (visit.state != nullptr && visit.state == state) entries += visit.count;
+        }
+        return entries;
+    }
+    // Launched, and on into stage one A.
+    static cKEN_B02* Launch() {
+        sRunner->RequestMission(kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            cKEN_B02* process = gKEN_B02.Process();
+            if (process != nullptr && Entries(*process, "cKEN_B02::State_Stage1A") > 0) return process;
+        }
+        return nullptr;
+    }
+    static std::optional<sKitReport> AwaitReport(int32_t frames) {
+        const size_t before = ScriptProbe().MissionEnds().size();
+        for (int32_t i = 0; i < frames && ScriptProbe().MissionEnds().size() == before; ++i) sRunner->RunFrames(1);
+        if (ScriptProbe().MissionEnds().size() == before) return std::nullopt;
+        const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+        return sKitReport{end.passed, end.kind, end.textId};
+    }
+    static size_t ReportCount() { return ScriptProbe().MissionEnds().size(); }
+    static void EndByHand() {
+        if (gKEN_B02.Process() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < kSettleFrames && gKEN_B02.Process() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kSettleFrames);
+        MissionRestarter().Cancel();
+        Neutral();
+    }
+    // The sample world's ped table has no kind for Vevar's ped type and
+    // variant, so the mission makes none there: a civilian is taken as
+    // Vevar instead, as the player car adopts one, and watched as the
+    // mission watches its own.
+    static bool AdoptVevar(cKEN_B02& mission) {
+        const Ped ped = creation::CreatePedDefault(1, 0);
+        if (!mission.playerCar.TakeVevar(ped, false)) return false;
+        mission.playerCar.SetState(MVK_SCRIPT_FN(kenb02::cPlayerCar::State_Null));
+        return mission.playerCar.vevar.OnDeath(mission.MakeCallback(MVK_SCRIPT_FN(cKEN_B02::Event_VevarDead)));
+    }
+    static void KillPlayer() {
+        cPlayer* player = PlayerTable().Get(0);
+        player->SetHealth(0);
+        player->Kill();
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static sPlaces sPlaces_;
+    static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
+};
+std::unique_ptr<cHeadlessScriptRunner> KenB02Test::sRunner;
+sPlaces KenB02Test::sPlaces_;
+std::vector<sKitStep> KenB02Test::sSteps;
+cMissionKit::sPassTrace KenB02Test::sTrace;
+
+// --- the kit ---------------------------------------------------------------
+
+TEST_F(KenB02Test, ThePassRidesTheThreeRoutesOnToTheOutro) {
+    const sKitMission mission = Steps();
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(mission, &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto at = [&](std::string_view state) {
+        return std::find(trace.states.begin(), trace.states.end(), state) - trace.states.begin();
+    };
+    EXPECT_LT(at("cKEN_B02::PlayIntro"), at("cKEN_B02::State_Stage1A"));
+    EXPECT_LT(at("cKEN_B02::State_Stage1B"), at("cKEN_B02::State_Stage1C"));
+    EXPECT_LT(at("cKEN_B02::PlayMidtro"), at("cKEN_B02::Setup_Stage2"));
+    EXPECT_LT(at("cKEN_B02::PlayOutro"), at("cKEN_B02::OutroDone"));
+}
+
+// The kit's runs that fire the mission's waits at random are left out: the
+// sample world's ped table has no kind for Vevar, so the mission runs
+// without him there, and a run that fires the truck's death finds no
+// Vevar whose death would end it.
+
+TEST_F(KenB02Test, DeathAndArrestInTheStartAndTheMainProcessFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cKEN_B02::", "cIntro::", "cMidtro::", "cOutro::"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 20u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenB02Test, DeathAndArrestOnTheRoutesFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cVevarRoute::", "cRoute::", "cPlayerCar::", "cPretend"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 8u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// --- the start and the set-up ----------------------------------------------
+
+// The skip point is registered once however often the mission starts, and
+// a full list is left alone. The models are in and the texts loaded by
+// the time the ride starts; a second truck creation keeps the first truck.
+TEST_F(KenB02Test, TheStartRegistersTheSkipPointOnceAndSetsUpTheRide) {
+    cPlayer* engine = PlayerTable().Get(0);
+    ASSERT_NE(engine, nullptr);
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    player.GiveWeapon(3, 40, false);
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(TripSkip().SkipPointCount(), 1u);
+    for (const ModelRequest& model : mission->models) EXPECT_TRUE(model.IsLoaded());
+    EXPECT_NE(ScriptTextById(kenb02::kTextStageOne), nullptr);
+
+    // The set-up: the weapons kept, weapon 15 alone and unlimited, the
+    // wanted level capped at 3, the camera locked.
+    bool kept = false;
+    for (int32_t type : mission->storedWeapons.types) kept = kept || type == 3;
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(player.HasWeapon(15));
+    EXPECT_FALSE(player.HasWeapon(3));
+    EXPECT_EQ(engine->Wanted().Limit(), 3);
+    EXPECT_EQ(engine->CameraSwitch(), 0);
+    ASSERT_TRUE(AdoptVevar(*mission));
+    // Vevar drives, the player rides on the back.
+    const Vehicle truck = mission->playerCar.vehicle;
+    ASSERT_TRUE(truck.IsValid());
+    EXPECT_TRUE(Near(truck.GetPosition(), sPlaces_.vehicleStart, 3 * kFixedOne));
+    EXPECT_TRUE(truck.GetDriver(false).Equals(mission->playerCar.vevar));
+    EXPECT_TRUE(player.IsAttached());
+    EXPECT_EQ(Entries(mission->vevarRoute, "cVevarRoute::State_Route1"), 1u);
+    // One pretend-police car, its crew of one accuracy from 40 to 69, told
+    // to stand down 80 from the stop point.
+    const auto& police = mission->pretendPolice;
+    EXPECT_EQ(police.cars[0].pedType, 18);
+    EXPECT_EQ(police.cars[1].pedType, 0);
+    const int32_t accuracy = police.cars[0].driverCop.accuracy;
+    EXPECT_GE(accuracy, 40);
+    EXPECT_LT(accuracy, 70);
+    for (const auto& car : police.cars) {
+        EXPECT_EQ(car.driverCop.accuracy, accuracy);
+        EXPECT_EQ(car.secondCop.accuracy, accuracy);
+    }
+    EXPECT_EQ(police.standDownAtPoint, 1);
+    EXPECT_EQ(police.standDownRadius, 80 * kFixedOne);
+    EXPECT_TRUE(Near(police.standDownPoint, sPlaces_.stopPoint));
+
+    mission->Setup_CreateVehicle();
+    EXPECT_TRUE(mission->playerCar.vehicle.Equals(truck)) << "one truck";
+    // Vevar's death gives the weapons back before the report.
+    ASSERT_TRUE(mission->playerCar.vevar.Kill(true));
+    EXPECT_EQ(AwaitReport(30), (sKitReport{false, 3, 1339}));
+    EXPECT_TRUE(player.HasWeapon(3));
+    EXPECT_FALSE(player.HasWeapon(15));
+    EndByHand();
+
+    // Started again: the same point is not added; a full list stays full.
+    ASSERT_NE(Launch(), nullptr);
+    EXPECT_EQ(TripSkip().SkipPointCount(), 1u);
+    EndByHand();
+    TripSkip().AddSkipPoint({kFixedOne, 0, 0}, 0);
+    TripSkip().AddSkipPoint({2 * kFixedOne, 0, 0}, 0);
+    ASSERT_NE(Launch(), nullptr);
+    EXPECT_EQ(TripSkip().SkipPointCount(), 3u);
+    EndByHand();
+    TripSkip().SetSkipState(cTripSkip::kUnused);
+}
+
+// --- stage one B ------------------------------------------------------------
+
+// Squads not built or done, dead members and members outside the circle do
+// not hold the road block.
+TEST_F(KenB02Test, OnlyALiveMemberOfAReadySquadInsideTheCircleHoldsTheBlock) {
+    Area circle;
+    circle.SetCentreRadius(sPlaces_.roadBlock, kenb02::kRoadBlockRadius);
+    Ped inside = creation::CreatePedDefault(1, 0);
+    Ped outside = creation::CreatePedDefault(1, 0);
+    Ped dead = creation::CreatePedDefault(1, 0);
+    ASSERT_TRUE(inside.IsValid() && outside.IsValid() && dead.IsValid());
+    inside.SetPosition({sPlaces_.roadBlock.x + 39 * kFixedOne, sPlaces_.roadBlock.y, 0});
+    outside.SetPosition({sPlaces_.roadBlock.x + 42 * kFixedOne, sPlaces_.roadBlock.y, 0});
+    dead.SetPosition(sPlaces_.roadBlock);
+    dead.Kill(true);
+    sRunner->RunFrames(2);
+    struct sCase {
+        const char* name;
+        uint8_t setUp, created, done;
+        const Ped* member;
+        bool present;
+    };
+    const std::array<sCase, 6> cases = {{
+        {"ready, inside", 1, 1, 0, &inside, true},
+        {"not set up", 0, 1, 0, &inside, false},
+        {"members not made", 1, 0, 0, &inside, false},
+        {"done", 1, 1, 1, &inside, false},
+        {"outside the circle", 1, 1, 0, &outside, false},
+        {"dead member", 1, 1, 0, &dead, false},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        kenb02::cBlockSquad squad;
+        squad.setUp = c.setUp;
+        squad.created = c.created;
+        squad.dead = c.done;
+        squad.peds[1] = *c.member;
+        EXPECT_EQ(cKEN_B02::IsSquadPresent(squad, circle), c.present);
+    }
+    inside.Delete(0);
+    outside.Delete(0);
+    dead.Delete(0);
+    circle.Clear();
+}
+
+// A held block is tested again every 5 frames; a clear one at the first
+// test goes on to 1C at once, with weapon 15 and route 2a. Route 3's end
+// sends the truck on and starts the midtro.
+TEST_F(KenB02Test, StageOneBTestsEveryFiveFramesAndRouteThreeEndsIt) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    Ped guard = creation::CreatePedDefault(1, 0);
+    guard.SetPosition(sPlaces_.roadBlock);
+    kenb02::cBlockSquad& squad = mission->blockGenerator.squads[2];
+    squad.setUp = 1;
+    squad.created = 1;
+    squad.peds[0] = guard;
+    mission->Event_Stage1AClear();
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage1B"), 1u);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage1C"), 0u);
+    const auto due = [&] {
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(*mission)) {
+            if (wait.callback != nullptr && std::string_view(wait.callback) == "cKEN_B02::Update_Stage1B") {
+                return static_cast<int32_t>(wait.dueFrame);
+            }
+        }
+        return -1;
+    };
+    EXPECT_EQ(due(), static_cast<int32_t>(ScriptFrameCounter()) + 5);
+    guard.Kill(true);
+    sRunner->RunFrames(7);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage1C"), 1u);
+    EXPECT_EQ(Entries(mission->vevarRoute, "cVevarRoute::State_Route2a"), 1u);
+    EXPECT_TRUE(GetScriptPlayer(0).HasWeapon(15));
+    guard.Reset();
+
+    // On to route 3 and its end.
+    mission->vevarRoute.Event_Route2aFinished();
+    EXPECT_EQ(Entries(mission->vevarRoute, "cVevarRoute::State_Route3"), 1u);
+    mission->vevarRoute.Event_Route3Finished();
+    EXPECT_EQ(Entries(mission->vevarRoute, "cVevarRoute::State_Null"), 1u);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::PlayMidtro"), 1u);
+    EXPECT_FALSE(mission->midtro.openWithFade);
+    EndByHand();
+
+    // Clear at the first test: 1C in the same frame.
+    mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    mission->Event_Stage1AClear();
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage1C"), 1u);
+    EndByHand();
+}
+
+// --- the trip skip ----------------------------------------------------------
+
+// Offered only when the service has the skip at stage 1A. Taken, it fades
+// (unless already dark), lets the truck and Vevar go, makes a truck at the
+// skip point that nobody boards, clears the wanted level and starts the
+// midtro 15 frames on with its fade.
+TEST_F(KenB02Test, TheTripSkipMakesANewTruckAtTheSkipPoint) {
+    TripSkip().SetSkipState(cTripSkip::kUnused);
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_FALSE(TripSkip().IsSkipAvailable()) << "a first attempt has no skip";
+    EndByHand();
+
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "lit");
+        TripSkip().SetSkipState(0);
+        mission = Launch();
+        ASSERT_NE(mission, nullptr);
+        ASSERT_TRUE(TripSkip().IsSkipAvailable());
+        ASSERT_TRUE(AdoptVevar(*mission));
+        const Ped oldVevar = mission->playerCar.vevar;
+        const Vehicle oldTruck = mission->playerCar.vehicle;
+        GetScriptPlayer(0).SetWantedLevel(2, false, true, true);
+        if (dark) FadeOutNow(GetPlayer(0), 0, false, true);
+        sRunner->RunFrames(dark ? 2 : 0);
+        TripSkip().DoSkip();
+        EXPECT_TRUE(mission->tripSkipUsed);
+        if (dark) {
+            EXPECT_EQ(Entries(*mission, "cKEN_B02::State_TripSkipActive"), 1u) << "no fade-out first";
+        } else {
+            EXPECT_EQ(Entries(*mission, "cKEN_B02::State_TripSkipActive"), 0u);
+            sRunner->RunFrames(17);
+            EXPECT_EQ(Entries(*mission, "cKEN_B02::State_TripSkipActive"), 1u);
+        }
+        const Vehicle truck = mission->playerCar.vehicle;
+        ASSERT_TRUE(truck.IsValid());
+        EXPECT_FALSE(truck.Equals(oldTruck));
+        EXPECT_TRUE(Near(truck.GetPosition(), sPlaces_.skipPoint));
+        EXPECT_EQ(truck.GetHeading(), 270);
+        EXPECT_EQ(truck.GetColour(), 3);
+        EXPECT_FALSE(mission->playerCar.vevar.IsValid()) << "no Vevar boards";
+        EXPECT_TRUE(oldVevar.IsAlive()) << "Vevar let go, not killed";
+        EXPECT_FALSE(truck.GetDriver(false).IsValid());
+        EXPECT_EQ(GetScriptPlayer(0).GetWantedLevel(), 0);
+        EXPECT_EQ(Entries(*mission, "cKEN_B02::PlayMidtro"), 0u);
+        sRunner->RunFrames(16);
+        EXPECT_EQ(Entries(*mission, "cKEN_B02::PlayMidtro"), 1u);
+        EXPECT_TRUE(mission->midtro.openWithFade);
+        FadeInNow(GetPlayer(0), 0, false, true);
+        EndByHand();
+    }
+    TripSkip().SetSkipState(cTripSkip::kUnused);
+}
+
+// --- failures ---------------------------------------------------------------
+
+// Vevar's death fails with 1339, after the clean-up and the weapons given
+// back; the player's death with (0, 0, 0). A second failure in the same
+// frame reports nothing more; the clean-up run twice is harmless.
+TEST_F(KenB02Test, FailuresReportOnceAfterTheCleanUp) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    const size_t before = ReportCount();
+    ASSERT_TRUE(AdoptVevar(*mission));
+    // Vevar's loss and the player's heard in the same frame.
+    mission->Event_VevarDead();
+    mission->Event_PlayerDead();
+    ASSERT_EQ(ReportCount(), before + 1);
+    const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+    EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{false, 3, 1339}));
+    sRunner->RunFrames(30);
+    EXPECT_EQ(ReportCount(), before + 1) << "one report";
+    EndByHand();
+
+    mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    mission->MissionCleanup();
+    mission->MissionCleanup();
+    EXPECT_FALSE(mission->playerCar.vehicle.IsValid());
+    EXPECT_FALSE(GetScriptPlayer(0).IsAttached());
+    KillPlayer();
+    EXPECT_EQ(AwaitReport(30), (sKitReport{false, 0, 0}));
+    EndByHand();
+}
+
+// While a game screen (an app above 51) is open the report waits, frame by
+// frame; it goes once the screen is closed.
+TEST_F(KenB02Test, TheFailReportWaitsForAGameScreen) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(AdoptVevar(*mission));
+    CurrentScreen().OpenApp(iMiniGameResults::kBombPlantingApp);
+    for (int32_t i = 0; i < 30 && !IsPdaHighAppOpen(CurrentScreen().GetCurrentAppId()); ++i) sRunner->RunFrames(1);
+    ASSERT_TRUE(IsPdaHighAppOpen(CurrentScreen().GetCurrentAppId()));
+    const size_t before = ReportCount();
+    mission->Event_VevarDead();
+    sRunner->RunFrames(10);
+    EXPECT_EQ(ReportCount(), before) << "held while the screen is open";
+    CurrentScreen().OpenApp(iCurrentScreen::kHudAppId);
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1339}));
+    EndByHand();
+}
+
+// The player killed, or busted, once the outro has begun and before it
+// calls its handle: (0, 0, 0) once, never the pass.
+TEST_F(KenB02Test, ALossInTheOutroFailsAndNeverPasses) {
+    for (const bool busted : {false, true}) {
+        SCOPED_TRACE(busted ? "busted" : "killed");
+        cKEN_B02* mission = Launch();
+        ASSERT_NE(mission, nullptr);
+        const size_t before = ReportCount();
+        mission->SetState(MVK_SCRIPT_FN(cKEN_B02::PlayOutro));
+        if (busted) {
+            PlayerTable().Get(0)->Bust();
+        } else {
+            KillPlayer();
+        }
+        EXPECT_EQ(AwaitReport(200), (sKitReport{false, 0, 0}));
+        sRunner->RunFrames(100);
+        EXPECT_EQ(ReportCount(), before + 1);
+        EndByHand();
+    }
+}
+
+// --- the player car ---------------------------------------------------------
+
+TEST(KenB02PlayerCar, TheMeterShowsTheDamageAboveThirty) {
+    struct sCase {
+        int32_t health;
+        bool alive;
+        int32_t value;
+    };
+    // Maximum 225: a car created at 255.
+    const std::array<sCase, 6> cases = {{
+        {255, true, 0}, {200, true, 55}, {41, true, 214}, {40, true, 225}, {10, true, 225}, {255, false, 225},
+    }};
+    for (const sCase& c : cases) {
+        EXPECT_EQ(kenb02::MeterValue(c.health, 225, c.alive), c.value) << c.health;
+    }
+}
+
+TEST(KenB02PlayerCar, RidingAndDrivingHitsCostTheirExtraHealth) {
+    struct sCase {
+        int32_t type;
+        int32_t rider;
+        int32_t driverSmall;  // draw 40
+        int32_t driverLarge;  // draw 39
+    };
+    const std::array<sCase, 6> cases = {{
+        {1, 200, 199, 199}, {2, 200, 199, 199}, {7, 178, 197, 192},
+        {10, 155, 190, 180}, {3, 200, 200, 200}, {0, 200, 200, 200},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(kenb02::RiderDamage(200, 225, c.type), c.rider);
+        EXPECT_EQ(kenb02::DriverDamage(200, c.type, 40), c.driverSmall);
+        EXPECT_EQ(kenb02::DriverDamage(200, c.type, 39), c.driverLarge);
+    }
+}
+
+// Extra damage never takes the car below 31; health 29 or less enters the
+// drain once, and the drain takes 5 a frame. The car dying with the player
+// by it blows up at him and kills Vevar, which fails the mission.
+TEST_F(KenB02Test, TheCarDrainsBelowThirtyAndItsLossKillsVevar) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    kenb02::cPlayerCar& car = mission->playerCar;
+    ASSERT_TRUE(AdoptVevar(*mission));
+    ASSERT_TRUE(car.vehicle.SetHealth(35));
+    car.ApplyRiderDamage();
+    EXPECT_EQ(car.vehicle.GetHealth(), 35) << "never below 31 by extra damage";
+    // From 40 down the meter is full and the player's proofs go.
+    ASSERT_TRUE(car.vehicle.SetHealth(40));
+    car.UpdateHealthMeter();
+    EXPECT_EQ(PlayerTable().Get(0)->ProofFlags(), 0u);
+
+    ASSERT_TRUE(car.vehicle.SetHealth(29));
+    car.Event_VehicleDamaged();
+    EXPECT_EQ(car.critical, 1);
+    EXPECT_EQ(Entries(car, "cPlayerCar::State_VehicleCritical"), 1u);
+    const int32_t drained = car.vehicle.GetHealth();
+    sRunner->RunFrames(1);
+    EXPECT_EQ(car.vehicle.GetHealth(), drained - 5);
+    car.Event_VehicleDamaged();
+    EXPECT_EQ(Entries(car, "cPlayerCar::State_VehicleCritical"), 1u) << "once";
+
+    // The car lost with the player on its back.
+    ASSERT_TRUE(car.vehicle.Explode());
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1339}));
+    EndByHand();
+}
+
+TEST_F(KenB02Test, TheTargetIsTheCarWhileThereIsOne) {
+    EXPECT_TRUE(kenb02::GetPlayerTarget().Equals(GetScriptPlayer(0)));
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_TRUE(kenb02::GetPlayerTarget().Equals(mission->playerCar.vehicle));
+    EndByHand();
+}
+
+// --- Vevar's routes and the velocity buffer ---------------------------------
+
+TEST(KenB02Routes, TheNearestPointIsTheFirstOfTheClosest) {
+    const std::array<sFixedVector, 3> points{{{0, 0, 0}, {10 * kFixedOne, 0, 0}, {-10 * kFixedOne, 0, 0}}};
+    EXPECT_EQ(kenb02::NearestPoint(points, {9 * kFixedOne, 0, 0}), 1);
+    EXPECT_EQ(kenb02::NearestPoint(points, {-5 * kFixedOne, 0, 0}), 0) << "ties: the first";
+    EXPECT_EQ(kenb02::NearestPoint({}, {0, 0, 0}), -1);
+}
+
+TEST(KenB02Routes, TheAverageIsFourFifthsOfTheMean) {
+    // Ten samples of 1.0: 0.8.
+    EXPECT_EQ(kenb02::AverageComponent(10 * 4096), 3276);
+    EXPECT_EQ(kenb02::AverageComponent(0), 0);
+    EXPECT_EQ(kenb02::AverageComponent(-10 * 4096), -3277);
+    EXPECT_EQ(kenb02::AverageComponent(25 * 4096), 8192);
+}
+
+// Route 2 loops; 2a goes on from the current point, or the nearest when
+// that lies past the last. Near the warning point the truck slows to 10 and
+// 1334 shows.
+TEST_F(KenB02Test, RouteTwoLoopsAndTwoAContinues) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    kenb02::cVevarRoute& route = mission->vevarRoute;
+    route.SetState(MVK_SCRIPT_FN(kenb02::cVevarRoute::State_Route2));
+    EXPECT_EQ(route.route.loop, 1);
+    route.route.currentPoint = 5;
+    route.route.SetNextPt();
+    EXPECT_EQ(route.route.currentPoint, 0) << "wraps";
+    EXPECT_EQ(route.route.ended, 0);
+
+    route.route.currentPoint = 3;
+    route.SetState(MVK_SCRIPT_FN(kenb02::cVevarRoute::State_Route2a));
+    EXPECT_EQ(route.route.currentPoint, 3);
+    EXPECT_EQ(route.route.loop, 0);
+
+    // Past the last point: the nearest to the truck.
+    route.car.SetPosition(sPlaces_.route2End, 0, 1);
+    route.route.currentPoint = 9;
+    route.SetState(MVK_SCRIPT_FN(kenb02::cVevarRoute::State_Route2a));
+    EXPECT_EQ(route.route.currentPoint, 5);
+
+    route.SetState(MVK_SCRIPT_FN(kenb02::cVevarRoute::State_Route1));
+    route.car.SetPosition(sPlaces_.rocketWarning, 0, 1);
+    sRunner->RunFrames(20);
+    EXPECT_EQ(route.route.driveSpeed, 10);
+    EXPECT_TRUE(IsObjectiveShown(kenb02::kTextRockets));
+    EndByHand();
+}
+
+// The buffer starts at zero and averages the last ten samples taken every
+// 2 frames, at 0.8 of their mean.
+TEST_F(KenB02Test, TheVelocityBufferAveragesTenSamples) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    kenb02::cVelocityBuffer& buffer = mission->velocityBuffer;
+    const Vehicle truck = mission->playerCar.vehicle;
+    buffer.Start(truck);
+    EXPECT_EQ(buffer.next, 1);
+    sRunner->RunFrames(40);
+    int64_t sum = 0;
+    for (const sFixedVector& sample : buffer.samples) sum += sample.x;
+    EXPECT_EQ(buffer.result.x, kenb02::AverageComponent(sum));
+    buffer.samples = {};
+    buffer.next = 0;
+    buffer.Cleanup();
+    buffer.Start(truck);
+    EXPECT_FALSE(ScriptProbe().ListWaits(buffer).empty());
+    EndByHand();
+}
+
+}  // namespace
