@@ -50,6 +50,7 @@
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
 #include "missions/odd_jobs/ChineseDelivery.h"
+#include "missions/odd_jobs/FireFighterJob.h"
 #include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
@@ -174,6 +175,7 @@ void WireGameLayers() {
     jaoa01::RegisterJaoA01Module();
     RegisterKenA12Module();
     RegisterVigilanteModule();
+    RegisterFireFighterModule();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }
