@@ -1,0 +1,95 @@
+// The mission kit over the fire-fighter job: launched with the player in a
+// fire truck at a station of the other islands, the intro played, the
+// first emergency set up, its response clock made and run out at once, and
+// the fade clean-up's report (fail kind 3, text 1358) for the pass; from
+// that pass the player's death and arrest after every state entered, the
+// intro's included, and the armed waits fired at random.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tests/missions/MissionKit.h"
+#include "tests/missions/odd_jobs/FireFighterTestWorld.h"
+
+namespace {
+
+class FireFighterKitGameTest : public cFireFighterTestWorld {
+protected:
+    void SetUp() override {
+        cFireFighterTestWorld::SetUp();
+        int32_t degrees = 0;
+        const sFixedVector at = PlanPoint("fire-station-other-0", &degrees);
+        if (!sTruck.IsValid() || !sTruck.IsAlive()) {
+            sTruck.Reset();
+            sTruck = creation::CreateVehicle(*sModel, 0, -1, 0);
+        }
+        ASSERT_TRUE(sTruck.IsValid());
+        sTruck.SetPosition(at, 0, 1);
+        sTruck.SetHeading(degrees);
+        if (!Player().GetVehicle().Equals(sTruck)) {
+            ASSERT_TRUE(Player().WarpIntoVehicle(sTruck, 0, 0));
+        }
+        // A fail report offers the job's restart point, and the offer makes
+        // the director's titler the first time: made now, it is part of
+        // the world each run starts from.
+        MissionDirector().Titler();
+        Runner().RunFrames(2);
+        ScriptProbe().ClearMissionEnds();
+    }
+    void TearDown() override {}
+
+    sKitMission Mission() {
+        size_t n = 0;
+        mSteps[n++] = {.kind = eKitStep::kAwaitState, .state = "firefigher::cFireFighter::DoSetup", .limit = 400};
+        // The clock shows 90 frames after the set-up.
+        mSteps[n++] = {.kind = eKitStep::kFrames, .value = 92};
+        mSteps[n++] = {.kind = eKitStep::kFireWait, .state = "firefigher::cResponseTimer::DoFail"};
+        mSteps[n++] = {.kind = eKitStep::kAwaitState, .state = "firefigher::cFireFighter::FailedMessage", .limit = 300};
+        sKitMission mission;
+        mission.missionId = firefigher::kMissionId;
+        mission.pass = std::span<const sKitStep>(mSteps.data(), n);
+        mission.passReport = {false, 3, firefigher::kTextOutOfTimeAtFire};
+        mission.seed = 7;
+        mission.randomRuns = 3;
+        return mission;
+    }
+    void RunDerived(std::initializer_list<cMissionKit::eRun> kinds) {
+        const sKitMission mission = Mission();
+        cMissionKit kit(Runner());
+        cMissionKit::sPassTrace trace;
+        std::vector<std::string> failures = kit.RunPass(mission, &trace);
+        ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+        std::vector<std::string> runs;
+        for (const cMissionKit::sRun& run : cMissionKit::Derive(mission, trace)) {
+            if (std::find(kinds.begin(), kinds.end(), run.kind) == kinds.end()) continue;
+            runs.push_back(run.Name());
+            std::vector<std::string> more = kit.Run(mission, run);
+            failures.insert(failures.end(), more.begin(), more.end());
+        }
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        std::string names;
+        for (const std::string& name : runs) names += name + "\n";
+        EXPECT_FALSE(runs.empty()) << names;
+    }
+
+    std::array<sKitStep, 6> mSteps{};
+};
+
+TEST_F(FireFighterKitGameTest, Pass) {
+    cMissionKit kit(Runner());
+    const std::vector<std::string> failures = kit.RunPass(Mission());
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(FireFighterKitGameTest, DeathAfterEveryStateEntered) { RunDerived({cMissionKit::eRun::kDeath}); }
+
+TEST_F(FireFighterKitGameTest, ArrestAfterEveryStateEntered) { RunDerived({cMissionKit::eRun::kArrest}); }
+
+TEST_F(FireFighterKitGameTest, WaitsFiredAtRandom) { RunDerived({cMissionKit::eRun::kRandom}); }
+
+}  // namespace
