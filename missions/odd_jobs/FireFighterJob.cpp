@@ -98,6 +98,13 @@ void cFireFighter::EndIntro() {
     SetVehicleSoundHold(false);
 }
 
+void cFireFighter::GiveBackIntro() {
+    EndIntro();
+    // Nothing else fades the screen in again: the intro's fade-in never
+    // comes once it is cut short.
+    FadeInNow(GetPlayer(kPlayer), kFadeFrames, false, true);
+}
+
 void cFireFighter::UnWidescreenDoSetup() {
     BeginState("firefigher::cFireFighter::UnWidescreenDoSetup");
     const ScriptPlayer& player = Player();
@@ -210,7 +217,7 @@ void cFireFighter::Failed() {
     quitWatcher.Stop();
     // The mission frame gives back the scene mode, the control lock and the
     // camera shot at the reap; the intro's other three are the job's own.
-    if (introRunning != 0) EndIntro();
+    if (introRunning != 0) GiveBackIntro();
     if (director.failReason != 0) {
         director.EndEvent(true, MakeCallback(MVK_SCRIPT_FN(firefigher::cFireFighter::EventHasCleanedUp)));
         return;

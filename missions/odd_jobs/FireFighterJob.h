@@ -93,6 +93,8 @@ private:
     // Clears the callbacks unless asked not to, and tells the probe.
     void BeginState(const char* name, bool clear = true);
     void EndIntro();
+    // A failure while the intro runs: what it took, the fade included.
+    void GiveBackIntro();
 };
 
 Script& FireFighterModule();

@@ -26,3 +26,4 @@ TEST_F(FireFighterGameTest, TheClockFailsTheEmergency) {
 }
 
 }  // namespace
+

@@ -22,6 +22,7 @@ class FireFighterKitGameTest : public cFireFighterTestWorld {
 protected:
     void SetUp() override {
         cFireFighterTestWorld::SetUp();
+        SettleAfterEnd();
         int32_t degrees = 0;
         const sFixedVector at = PlanPoint("fire-station-other-0", &degrees);
         if (!sTruck.IsValid() || !sTruck.IsAlive()) {
