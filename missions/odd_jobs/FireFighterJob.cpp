@@ -198,13 +198,14 @@ void cFireFighter::BackInTruck() {
 
 void cFireFighter::LeftForTooLong() {
     BeginState("firefigher::cFireFighter::LeftForTooLong", false);
-    failKind = kFailOutOfTruck;
+    // A failure handled already keeps its own kind for the report.
+    if (failLatch == 0) failKind = kFailOutOfTruck;
     Failed();
 }
 
 void cFireFighter::FailedEvent() {
     BeginState("firefigher::cFireFighter::FailedEvent", false);
-    if (director.failReason != 0) failKind = director.failReason;
+    if (failLatch == 0 && director.failReason != 0) failKind = director.failReason;
     Failed();
 }
 

@@ -91,6 +91,7 @@ protected:
     // The truck at the place with the player in it (or the player on foot
     // there), the job asked for through the director and running.
     bool Launch(const std::string& place, bool onFoot = false) {
+        SettleAfterEnd();
         int32_t degrees = 0;
         const sFixedVector at = PlanPoint(place, &degrees);
         if (onFoot) {
@@ -144,7 +145,12 @@ protected:
         const sFixedVector at = sTruck.GetOffsetPosition({Fixed(-5.0), 0, 0});
         Player().WarpOutOfVehicleTo(at, 1, 1);
     }
-    void EnterTruck() { Player().WarpIntoVehicle(Job().fireTruck, 0, 0); }
+    // A warp raises no entered-vehicle event of its own: the countdown's
+    // wait for it is fired as the game's would be.
+    void EnterTruck() {
+        Player().WarpIntoVehicle(Job().fireTruck, 0, 0);
+        FireWait(Job().outOfTruck, "firefigher::cOutOfVehicleTimer::BackInCar");
+    }
 
     // Puts out every fire the current emergency has burning, as the
     // truck's water would; a protest's protesters all run off.
@@ -190,8 +196,10 @@ protected:
         return false;
     }
 
-    bool RunUntilEntered(const cScriptProcessBase& process, const std::string& state, int32_t limit) {
-        Mark(process);
+    // Entered since the call (or, without mark, since the last Mark).
+    bool RunUntilEntered(const cScriptProcessBase& process, const std::string& state, int32_t limit,
+                         bool mark = true) {
+        if (mark) Mark(process);
         for (int32_t i = 0; i <= limit; ++i) {
             if (!IsJobRunning()) {
                 const sReport report = LastReport();
