@@ -61,10 +61,11 @@ protected:
         Runner().RunFrames(1);
         return FireWait(clock, "firefigher::cResponseTimer::DoFail");
     }
+    // The launch's run sent exactly one report, this one.
     void ExpectEnd(uint32_t kind, uint32_t text) {
-        const size_t before = ReportCount();
-        Runner().RunUntilMissionEnd(30 * (kOutOfTruckSeconds + 3));
-        ASSERT_EQ(ReportCount(), before + 1);
+        if (ReportCount() == mReportsAtLaunch) Runner().RunUntilMissionEnd(30 * (kOutOfTruckSeconds + 3));
+        Runner().RunFrames(2);
+        ASSERT_EQ(ReportCount(), mReportsAtLaunch + 1);
         const sReport report = LastReport();
         EXPECT_FALSE(report.passed);
         EXPECT_EQ(report.kind, kind);
@@ -173,12 +174,13 @@ TEST_F(FireFighterGameTest, TheTruckLeftAndRegainedAndTheArrivalCircle) {
     Player().SetPosition(PlanPoint(kOtherStation), 1);
     Runner().RunFrames(2);
     EnterTruck();
-    ASSERT_TRUE(RunUntilEntered(Job(), "firefigher::cFireFighter::BackInTruck", 40));
+    ASSERT_TRUE(RunUntilEntered(Job(), "firefigher::cFireFighter::BackInTruck", 2, false));
     EXPECT_EQ(Job().inTruck, 1);
     EXPECT_TRUE(SceneMarkerShown());
     // In the truck into the circle: on scene, the marker gone.
+    Mark(Job().director.carEvent);
     Job().fireTruck.SetPosition({scene.x + Fixed(30.0), scene.y, scene.z}, 0, 1);
-    ASSERT_TRUE(RunUntilEntered(Job().director.carEvent, "firefigher::cBurningCarEvent::BlipCars", 10));
+    ASSERT_TRUE(RunUntilEntered(Job().director.carEvent, "firefigher::cBurningCarEvent::BlipCars", 10, false));
     EXPECT_EQ(Job().director.carEvent.approach.onScene, 1);
     EXPECT_FALSE(SceneMarkerShown());
 }
@@ -193,7 +195,7 @@ TEST_F(FireFighterGameTest, OnFootAtTheSetUpTheCountdownRunsAndGettingInSetsTheS
     EXPECT_EQ(Job().outOfTruck.active, 1);
     EXPECT_FALSE(SceneMarkerShown());
     EnterTruck();
-    ASSERT_TRUE(RunUntilEntered(Job(), "firefigher::cFireFighter::DoSetup", 40));
+    ASSERT_TRUE(RunUntilEntered(Job(), "firefigher::cFireFighter::DoSetup", 2, false));
     EXPECT_EQ(Job().inTruck, 1);
     EXPECT_EQ(Job().director.kind, kKindCars);
     EXPECT_TRUE(SceneMarkerShown());

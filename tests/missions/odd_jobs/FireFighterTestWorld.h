@@ -110,12 +110,21 @@ protected:
             sTruck.SetPosition(at, 0, 1);
             sTruck.SetHeading(degrees);
             if (!Player().GetVehicle().Equals(sTruck) && !Player().WarpIntoVehicle(sTruck, 0, 0)) {
-                ADD_FAILURE() << "the player not put in the truck";
-                return false;
+                // One the world took over (a driver of its own) is left to
+                // it: a new one.
+                sTruck.Reset();
+                sTruck = creation::CreateVehicle(*sModel, 0, -1, 0);
+                sTruck.SetPosition(at, 0, 1);
+                sTruck.SetHeading(degrees);
+                if (!Player().WarpIntoVehicle(sTruck, 0, 0)) {
+                    ADD_FAILURE() << "the player not put in the truck";
+                    return false;
+                }
             }
         }
         Player().SetWantedLevel(0, false, false, true);
         mCleared.push_back(at);
+        mReportsAtLaunch = ReportCount();
         sRunner->RequestMission(firefigher::kMissionId);
         mMarks.clear();
         for (int32_t i = 0; i < 60 && !IsJobRunning(); ++i) sRunner->RunFrames(1);
@@ -147,9 +156,12 @@ protected:
     }
     // A warp raises no entered-vehicle event of its own: the countdown's
     // wait for it is fired as the game's would be.
+    // The job's states entered from here on count for RunUntilEntered
+    // without a mark.
     void EnterTruck() {
-        Player().WarpIntoVehicle(Job().fireTruck, 0, 0);
-        FireWait(Job().outOfTruck, "firefigher::cOutOfVehicleTimer::BackInCar");
+        Mark(Job());
+        EXPECT_TRUE(Player().WarpIntoVehicle(Job().fireTruck, 0, 0));
+        EXPECT_TRUE(FireWait(Job().outOfTruck, "firefigher::cOutOfVehicleTimer::BackInCar"));
     }
 
     // Puts out every fire the current emergency has burning, as the
@@ -270,5 +282,6 @@ protected:
     static inline std::unique_ptr<ModelRequest> sModel;
     static inline Vehicle sTruck;
     std::vector<sFixedVector> mCleared;
+    size_t mReportsAtLaunch = 0;
     std::map<const cScriptProcessBase*, std::map<std::string, uint32_t>> mMarks;
 };
