@@ -99,9 +99,14 @@ void cFireFighter::EndIntro() {
 }
 
 void cFireFighter::GiveBackIntro() {
+    const ScriptPlayer& player = Player();
+    player.SetCutsceneMode(false);
+    player.SetControlLock(1, 1);
     EndIntro();
-    // Nothing else fades the screen in again: the intro's fade-in never
-    // comes once it is cut short.
+    EndScriptCameraShot(kPlayer);
+    // The reap would give back the scene mode, the lock and the shot, but
+    // only once the module goes; the fade nothing else gives back: the
+    // intro's fade-in never comes once it is cut short.
     FadeInNow(GetPlayer(kPlayer), kFadeFrames, false, true);
 }
 
@@ -231,12 +236,15 @@ void cFireFighter::EventHasCleanedUp() {
     const std::span<const sFireStation> stations = StationsFor(island);
     const sFireStation& at = stations[static_cast<size_t>(station) < stations.size() ? static_cast<size_t>(station) : 0];
     const ScriptPlayer& player = Player();
-    if (player.GetVehicle().IsValid()) {
-        player.WarpOutOfVehicleTo(at.position, 1, 0);
-    } else {
-        player.SetPosition(at.position, 1);
+    // A player dead or busted behind the fade is the respawn's to place.
+    if (player.IsValid() && player.IsAlive() && !player.IsWastedOrBusted()) {
+        if (player.GetVehicle().IsValid()) {
+            player.WarpOutOfVehicleTo(at.position, 1, 0);
+        } else {
+            player.SetPosition(at.position, 1);
+        }
+        player.SetHeading(at.heading);
     }
-    player.SetHeading(at.heading);
     if (fireTruck.IsValid()) ReleasePreservedCar(fireTruck);
     WaitFrames(kSettleFrames, MakeCallback(MVK_SCRIPT_FN(firefigher::cFireFighter::CleanUpSettled)));
 }

@@ -296,3 +296,4 @@ TEST_F(FireFighterGameTest, DeathDuringTheIntroGivesBackWhatTheIntroTook) {
 }
 
 }  // namespace
+

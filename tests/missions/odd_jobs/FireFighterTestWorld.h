@@ -97,30 +97,8 @@ protected:
         if (onFoot) {
             if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(at, 1, 1);
             Player().SetPosition(at, 1);
-        } else {
-            if (!sTruck.IsValid() || !sTruck.IsAlive()) {
-                sTruck.Reset();
-                sTruck = creation::CreateVehicle(*sModel, 0, -1, 0);
-            }
-            if (!sTruck.IsValid()) {
-                ADD_FAILURE() << "no truck made";
-                return false;
-            }
-            sTruck.SetHealth(1000);
-            sTruck.SetPosition(at, 0, 1);
-            sTruck.SetHeading(degrees);
-            if (!Player().GetVehicle().Equals(sTruck) && !Player().WarpIntoVehicle(sTruck, 0, 0)) {
-                // One the world took over (a driver of its own) is left to
-                // it: a new one.
-                sTruck.Reset();
-                sTruck = creation::CreateVehicle(*sModel, 0, -1, 0);
-                sTruck.SetPosition(at, 0, 1);
-                sTruck.SetHeading(degrees);
-                if (!Player().WarpIntoVehicle(sTruck, 0, 0)) {
-                    ADD_FAILURE() << "the player not put in the truck";
-                    return false;
-                }
-            }
+        } else if (!SeatInTruck(at, degrees)) {
+            return false;
         }
         Player().SetWantedLevel(0, false, false, true);
         mCleared.push_back(at);
@@ -133,6 +111,23 @@ protected:
             return false;
         }
         return true;
+    }
+    // The truck at the point with the player in it.
+    static bool SeatInTruck(const sFixedVector& at, int32_t degrees) {
+        for (int32_t attempt = 0; attempt < 2; ++attempt) {
+            // One the world took over (a driver of its own) is left to it.
+            if (attempt > 0 || !sTruck.IsValid() || !sTruck.IsAlive()) {
+                sTruck.Reset();
+                sTruck = creation::CreateVehicle(*sModel, 0, -1, 0);
+            }
+            if (!sTruck.IsValid()) break;
+            sTruck.SetHealth(1000);
+            sTruck.SetPosition(at, 0, 1);
+            sTruck.SetHeading(degrees);
+            if (Player().GetVehicle().Equals(sTruck) || Player().WarpIntoVehicle(sTruck, 0, 0)) return true;
+        }
+        ADD_FAILURE() << "the player not put in a truck";
+        return false;
     }
     // Launched, and the first emergency set up.
     bool LaunchToScene(const std::string& place) {
