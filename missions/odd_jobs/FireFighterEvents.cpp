@@ -34,7 +34,6 @@ void sSceneApproach::Reset(int32_t text, const sFixedVector& at) {
     scenePosition = at;
     finished = 0;
     onScene = 0;
-    hidden = 0;
 }
 
 void sSceneApproach::ShowRoute(uint16_t routeText) {
@@ -126,7 +125,6 @@ void cBurningCarEvent::HideCarEvent(bool back) {
     if (approach.finished != 0) return;
     ClearCallbacks();
     if (back) {
-        approach.hidden = 0;
         help.paused = 0;
         if (approach.onScene != 0) {
             BlipCars();
@@ -136,7 +134,6 @@ void cBurningCarEvent::HideCarEvent(bool back) {
         ArmCarEvent();
         return;
     }
-    approach.hidden = 1;
     if (approach.onScene != 0) {
         ShowBlips(false);
     } else {
@@ -246,7 +243,6 @@ void cBurningBuildingEvent::HideBuildingEvent(bool back) {
     if (approach.finished != 0) return;
     ClearCallbacks();
     if (back) {
-        approach.hidden = 0;
         help.paused = 0;
         if (approach.onScene != 0) {
             BlipFires();
@@ -256,7 +252,6 @@ void cBurningBuildingEvent::HideBuildingEvent(bool back) {
         ArmBuildingEvent();
         return;
     }
-    approach.hidden = 1;
     if (approach.onScene != 0) {
         ShowBlips(false);
     } else {
@@ -358,7 +353,6 @@ void cProtestEvent::HideProtestEvent(bool back) {
     if (approach.finished != 0) return;
     ClearCallbacks();
     if (back) {
-        approach.hidden = 0;
         help.paused = 0;
         if (approach.onScene != 0) {
             BlipProtesters();
@@ -368,7 +362,6 @@ void cProtestEvent::HideProtestEvent(bool back) {
         ArmProtestEvent();
         return;
     }
-    approach.hidden = 1;
     if (approach.onScene != 0) {
         ShowBlips(false);
     } else {
@@ -472,15 +465,6 @@ void cEvent::HideCurrent(bool back) {
         case kKindCarsAndVehicles: carEvent.HideCarEvent(back); break;
         case kKindBuilding: buildingEvent.HideBuildingEvent(back); break;
         default: protestEvent.HideProtestEvent(back); break;
-    }
-}
-
-bool cEvent::IsOnScene() const {
-    switch (kind) {
-        case kKindCars:
-        case kKindCarsAndVehicles: return carEvent.approach.onScene != 0;
-        case kKindBuilding: return buildingEvent.approach.onScene != 0;
-        default: return protestEvent.approach.onScene != 0;
     }
 }
 

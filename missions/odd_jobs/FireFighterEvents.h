@@ -50,8 +50,6 @@ struct sSceneApproach {
     Area arrivalArea;
     uint8_t finished = 0;
     uint8_t onScene = 0;
-    // Set while the player is out of the truck.
-    uint8_t hidden = 0;
 
     void Reset(int32_t text, const sFixedVector& at);
     // Marker, route with the kind's text, the scene text; the circle set.
@@ -182,8 +180,6 @@ public:
     // The current kind's blips and route hidden (the player left the
     // truck) or brought back.
     void HideCurrent(bool back);
-    // The current kind's scene was reached.
-    bool IsOnScene() const;
 
     // --- states ---
     void EventCompleted();
@@ -209,7 +205,6 @@ public:
 
 private:
     void ClearKinds(bool withExplosion);
-    void ClearProtestRunningOff();
 };
 
 }  // namespace firefigher
