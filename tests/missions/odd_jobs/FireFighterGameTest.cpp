@@ -9,12 +9,15 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/SoundManager.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/ProgressRecord.h"
+#include "gui/map/Radar.h"
 #include "missions/odd_jobs/FireResponseClock.h"
 #include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/missions/odd_jobs/FireFighterTestWorld.h"
 
 namespace {
@@ -44,6 +47,25 @@ protected:
         const int32_t distance = SceneDistance(Player().GetPosition(), clock.scenePosition);
         EXPECT_EQ(clock.distanceSteps, distance >> 16);
         EXPECT_EQ(clock.timeLeft, baseFrames + 32 * (distance >> 16));
+    }
+    // The newest entry of the objective log is the text.
+    static bool IsObjective(uint16_t id) {
+        const uint16_t* text = ScriptTextById(id);
+        const MessageLog::sNode* head = HUDText::Log().Head();
+        if (text == nullptr || head == nullptr || head->Text() == nullptr || head->Text()->GetString() == nullptr) {
+            return false;
+        }
+        return std::u16string(reinterpret_cast<const char16_t*>(text)) ==
+               reinterpret_cast<const char16_t*>(head->Text()->GetString());
+    }
+    // The GPS routes to the scene with the label.
+    static bool IsRoutedTo(const sFixedVector& scene, int32_t label) {
+        const Gui::cGpsRoute& route = Radar().Route();
+        if (!route.IsActive()) return false;
+        for (const Gui::sGpsTarget& target : route.Targets()) {
+            if (target.position.x == scene.x && target.position.y == scene.y && target.labelTextId == label) return true;
+        }
+        return false;
     }
     static bool SceneMarkerShown() {
         const cEvent& director = Job().director;
@@ -199,6 +221,34 @@ TEST_F(FireFighterGameTest, OnFootAtTheSetUpTheCountdownRunsAndGettingInSetsTheS
     EXPECT_EQ(Job().inTruck, 1);
     EXPECT_EQ(Job().director.kind, kKindCars);
     EXPECT_TRUE(SceneMarkerShown());
+}
+
+// En route: the scene's marker, the route labelled by the kind and the
+// scene's text as the objective.
+TEST_F(FireFighterGameTest, EnRouteEveryKindShowsItsMarkerRouteAndText) {
+    struct sCase {
+        int32_t level;
+        int32_t kind;
+        int32_t routeText;
+    };
+    constexpr sCase kCases[] = {
+        {0, kKindCars, kTextRouteCars},
+        {1, kKindBuilding, kTextRouteBuilding},
+        {2, kKindProtest, kTextRouteProtest},
+        {3, kKindCarsAndVehicles, kTextRouteVehicles},
+    };
+    for (const sCase& c : kCases) {
+        SCOPED_TRACE(c.level);
+        cProgressRecord::SetFireFighterValue(static_cast<uint8_t>(c.level));
+        ASSERT_TRUE(LaunchToScene(kOtherStation));
+        const sScene& scene = SceneFor(Job().island, c.level);
+        EXPECT_EQ(Job().director.kind, c.kind);
+        EXPECT_TRUE(SceneMarkerShown());
+        EXPECT_TRUE(IsRoutedTo(scene.position, c.routeText));
+        EXPECT_TRUE(IsObjective(scene.text));
+        EndJob();
+        EXPECT_FALSE(Radar().Route().IsActive());
+    }
 }
 
 // A building scene whose tanker still burns finishes only with the tanker.
