@@ -52,8 +52,15 @@ protected:
         return mission;
     }
     // skipped: the subjects whose runs are left out (see the tests).
+    // onFoot: the player beside the truck at the launch (the job makes
+    // him one), as a death or a random run leaves the world a truck the
+    // kit cannot seat him in again.
     void RunDerived(std::initializer_list<cMissionKit::eRun> kinds,
-                    std::initializer_list<std::string_view> skipped = {}) {
+                    std::initializer_list<std::string_view> skipped = {}, bool onFoot = false) {
+        if (onFoot) {
+            Player().WarpOutOfVehicleTo(sTruck.GetOffsetPosition({Fixed(-6.0), 0, 0}), 1, 1);
+            Runner().RunFrames(5);
+        }
         const sKitMission mission = Mission();
         cMissionKit kit(Runner());
         cMissionKit::sPassTrace trace;
@@ -82,19 +89,23 @@ TEST_F(FireFighterKitGameTest, Pass) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-// Left out for now: an arrest as the emergency fails behind the fade, and
-// the death and random shards (disabled) whose first runs after the pass
-// the kit finds with the touch controls' layout, the letterbox or one
-// entity reference not back (the player on foot where the launch had him
-// in the truck, or the HUD not current yet, when it judges the world
-// settled).
+// Left out for now: a death or an arrest as the emergency fails behind the
+// fade (after FailedEvent and Failed), whose runs the kit finds with the
+// touch controls' layout not back (the HUD not current yet when it judges
+// the world settled); and the random shard (disabled), where the truck's
+// loss fired early in the intro leaves the letterbox up after the run.
+// The deaths and the random runs start on foot: the job makes the truck,
+// as the kit cannot seat him again in one a death left behind.
+TEST_F(FireFighterKitGameTest, DeathAfterEveryStateEntered) {
+    RunDerived({cMissionKit::eRun::kDeath},
+               {"firefigher::cFireFighter::FailedEvent", "firefigher::cFireFighter::Failed"}, true);
+}
+
 TEST_F(FireFighterKitGameTest, ArrestAfterEveryStateEntered) {
     RunDerived({cMissionKit::eRun::kArrest},
                {"firefigher::cFireFighter::FailedEvent", "firefigher::cFireFighter::Failed"});
 }
 
-TEST_F(FireFighterKitGameTest, DISABLED_DeathAfterEveryStateEntered) { RunDerived({cMissionKit::eRun::kDeath}); }
-
-TEST_F(FireFighterKitGameTest, DISABLED_WaitsFiredAtRandom) { RunDerived({cMissionKit::eRun::kRandom}); }
+TEST_F(FireFighterKitGameTest, DISABLED_WaitsFiredAtRandom) { RunDerived({cMissionKit::eRun::kRandom}, {}, true); }
 
 }  // namespace
