@@ -104,6 +104,10 @@ void cFireFighter::GiveBackIntro() {
     player.SetControlLock(1, 1);
     EndIntro();
     EndScriptCameraShot(kPlayer);
+    // The bars go at once, not sliding out: the player put somewhere under
+    // the still covering fade (the end's respawn or restart) starts his
+    // view again, which would stop a slide with the bars still up.
+    SetWidescreen(GetPlayer(kPlayer), false, 0);
     // The reap would give back the scene mode, the lock and the shot, but
     // only once the module goes; the fade nothing else gives back: the
     // intro's fade-in never comes once it is cut short.

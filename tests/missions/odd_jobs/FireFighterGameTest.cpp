@@ -14,6 +14,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/renderer/PlayerCamManager.h"
 #include "gui/map/Radar.h"
 #include "missions/odd_jobs/FireResponseClock.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -345,6 +346,21 @@ TEST_F(FireFighterGameTest, DeathDuringTheIntroGivesBackWhatTheIntroTook) {
     ExpectEnd(0, 0);
 }
 
+// The truck lost early in the intro: the report at once, and the intro's
+// bars gone with it (a slide would stop with them up where the end puts
+// the player under the still covering fade).
+TEST_F(FireFighterGameTest, TheTrucksLossDuringTheIntroTakesTheBarsDown) {
+    ASSERT_TRUE(Launch(kOtherStation, true));
+    ASSERT_TRUE(RunUntilEntered(Job(), "firefigher::cFireFighter::DoPreSetupWait", 100));
+    Runner().RunFrames(50);
+    const cPlayerCamManager& cameras = PlayerTable().Get(0)->CamManager();
+    EXPECT_GT(cameras.GetLetterboxAmount(), 0.0f);
+    ASSERT_TRUE(FireWait(Job(), "firefigher::cFireFighter::FiretruckDead"));
+    ExpectEnd(0, 0);
+    EXPECT_EQ(cameras.GetLetterboxAmount(), 0.0f);
+}
+
 }  // namespace
+
 
 

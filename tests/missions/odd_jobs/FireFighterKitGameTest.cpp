@@ -92,8 +92,7 @@ TEST_F(FireFighterKitGameTest, Pass) {
 // Left out for now: a death or an arrest as the emergency fails behind the
 // fade (after FailedEvent and Failed), whose runs the kit finds with the
 // touch controls' layout not back (the HUD not current yet when it judges
-// the world settled); and the random shard (disabled), where the truck's
-// loss fired early in the intro leaves the letterbox up after the run.
+// the world settled).
 // The deaths and the random runs start on foot: the job makes the truck,
 // as the kit cannot seat him again in one a death left behind.
 TEST_F(FireFighterKitGameTest, DeathAfterEveryStateEntered) {
@@ -106,6 +105,6 @@ TEST_F(FireFighterKitGameTest, ArrestAfterEveryStateEntered) {
                {"firefigher::cFireFighter::FailedEvent", "firefigher::cFireFighter::Failed"});
 }
 
-TEST_F(FireFighterKitGameTest, DISABLED_WaitsFiredAtRandom) { RunDerived({cMissionKit::eRun::kRandom}, {}, true); }
+TEST_F(FireFighterKitGameTest, WaitsFiredAtRandom) { RunDerived({cMissionKit::eRun::kRandom}, {}, true); }
 
 }  // namespace
