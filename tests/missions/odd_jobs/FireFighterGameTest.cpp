@@ -361,6 +361,3 @@ TEST_F(FireFighterGameTest, TheTrucksLossDuringTheIntroTakesTheBarsDown) {
 }
 
 }  // namespace
-
-
-

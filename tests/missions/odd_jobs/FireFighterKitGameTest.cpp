@@ -90,9 +90,10 @@ TEST_F(FireFighterKitGameTest, Pass) {
 }
 
 // Left out for now: a death or an arrest as the emergency fails behind the
-// fade (after FailedEvent and Failed), whose runs the kit finds with the
-// touch controls' layout not back (the HUD not current yet when it judges
-// the world settled).
+// fade (after FailedEvent and Failed). The clean-up goes on to its own
+// report (kind 3) for a player dead or busted meanwhile, and the death and
+// arrest screen stays current after the respawn, so the kit finds the
+// touch controls' layout not back.
 // The deaths and the random runs start on foot: the job makes the truck,
 // as the kit cannot seat him again in one a death left behind.
 TEST_F(FireFighterKitGameTest, DeathAfterEveryStateEntered) {
