@@ -238,7 +238,8 @@ void cFireFighter::Failed() {
 void cFireFighter::EventHasCleanedUp() {
     BeginState("firefigher::cFireFighter::EventHasCleanedUp");
     const std::span<const sFireStation> stations = StationsFor(island);
-    const sFireStation& at = stations[static_cast<size_t>(station) < stations.size() ? static_cast<size_t>(station) : 0];
+    const size_t index = static_cast<size_t>(station) < stations.size() ? static_cast<size_t>(station) : 0;
+    const sFireStation& at = stations[index];
     const ScriptPlayer& player = Player();
     // A player dead or busted behind the fade is the respawn's to place.
     if (player.IsValid() && player.IsAlive() && !player.IsWastedOrBusted()) {

@@ -173,7 +173,9 @@ cWorldState cMissionKit::Snapshot() {
     // Path nodes and spawning a scene's area switched off come back on.
     int64_t nodesOff = 0;
     AINodeData& nodes = StaticAINodes();
-    for (int32_t i = 0; i < nodes.NodeCount(); ++i) nodesOff += nodes.Node(static_cast<uint32_t>(i)).IsSwitchedOff() ? 1 : 0;
+    for (int32_t i = 0; i < nodes.NodeCount(); ++i) {
+        nodesOff += nodes.Node(static_cast<uint32_t>(i)).IsSwitchedOff() ? 1 : 0;
+    }
     state.Add("path nodes", "switched off", nodesOff);
     int64_t switches = 0;
     for (const uint8_t cell : SectorGrid().SwitchTable()) switches += cell;

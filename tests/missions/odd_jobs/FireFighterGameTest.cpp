@@ -64,7 +64,8 @@ protected:
         const Gui::cGpsRoute& route = Radar().Route();
         if (!route.IsActive()) return false;
         for (const Gui::sGpsTarget& target : route.Targets()) {
-            if (target.position.x == scene.x && target.position.y == scene.y && target.labelTextId == label) return true;
+            const bool there = target.position.x == scene.x && target.position.y == scene.y;
+            if (there && target.labelTextId == label) return true;
         }
         return false;
     }
