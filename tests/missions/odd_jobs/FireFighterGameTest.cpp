@@ -13,7 +13,9 @@
 
 #include "engine/audio/SoundManager.h"
 #include "engine/core/GameStats.h"
+#include "engine/core/AreaPrimitive.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/peds/AINodes.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "gui/map/Radar.h"
 #include "missions/odd_jobs/FireResponseClock.h"
@@ -251,6 +253,45 @@ TEST_F(FireFighterGameTest, EnRouteEveryKindShowsItsMarkerRouteAndText) {
         EndJob();
         EXPECT_FALSE(Radar().Route().IsActive());
     }
+}
+
+// A scene's dressing: its area's path nodes off while it runs (and the
+// network's as before after it), a scene without an area touching none; the parked vehicles, the
+// random car of damage state 2 at health 50.
+TEST_F(FireFighterGameTest, TheDressingSwitchesTheAreasNodesOffAndParksItsVehicles) {
+    const auto nodesOff = [] {
+        int32_t count = 0;
+        AINodeData& nodes = StaticAINodes();
+        for (int32_t i = 0; i < nodes.NodeCount(); ++i) {
+            count += nodes.Node(static_cast<uint32_t>(i)).IsSwitchedOff() ? 1 : 0;
+        }
+        return count;
+    };
+    const int32_t before = nodesOff();
+    cProgressRecord::SetFireFighterValue(0);
+    ASSERT_TRUE(LaunchToScene(kOtherStation));
+    EXPECT_EQ(nodesOff(), before);
+    EndJob();
+    cProgressRecord::SetFireFighterValue(4);
+    ASSERT_TRUE(LaunchToScene(kOtherStation));
+    ASSERT_TRUE(SceneFor(Job().island, 4).nodesOff);
+    const auto* area = dynamic_cast<const sAreaPrimitive*>(Job().director.scene.area.GetPrimitive());
+    ASSERT_NE(area, nullptr);
+    EXPECT_NE(area->shape & sAreaPrimitive::kNodesOff, 0);
+    EXPECT_GE(nodesOff(), before);
+    EndJob();
+    EXPECT_EQ(nodesOff(), before);
+    cProgressRecord::SetFireFighterValue(3);
+    ASSERT_TRUE(LaunchToScene(kOtherStation));
+    const cSceneSetting& dressing = Job().director.scene;
+    // The two service vehicles; the random car when the zone gave one.
+    ASSERT_GE(dressing.vehicleCount, 2);
+    if (dressing.vehicleCount == 3) {
+        Vehicle random;
+        random.Assign(dressing.vehicles[2]);
+        EXPECT_EQ(random.GetHealth(), 50);
+    }
+    EndJob();
 }
 
 // A building scene whose tanker still burns finishes only with the tanker.
