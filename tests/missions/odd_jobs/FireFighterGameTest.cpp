@@ -18,6 +18,7 @@
 #include "engine/peds/AINodes.h"
 #include "engine/renderer/PlayerCamManager.h"
 #include "gui/map/Radar.h"
+#include "missions/main/PlayerCarPreserver.h"
 #include "missions/odd_jobs/FireResponseClock.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptText.h"
@@ -320,7 +321,11 @@ TEST_F(FireFighterGameTest, OutOfTimeAtACarSceneEndsBehindTheFadeAtTheStation) {
     ASSERT_TRUE(LaunchToScene(kOtherStation));
     const sFixedVector station = StationsFor(Job().island)[static_cast<size_t>(Job().station)].position;
     ASSERT_TRUE(RunOutOfTime());
+    PreserveCar(Job().fireTruck);
+    ASSERT_TRUE(PreservedCar().Equals(Job().fireTruck));
     ASSERT_TRUE(RunUntilEntered(Job(), "firefigher::cFireFighter::EventHasCleanedUp", 60));
+    // The truck let go by the keeper of the player's car.
+    EXPECT_FALSE(PreservedCar().Equals(Job().fireTruck));
     EXPECT_FALSE(Player().GetVehicle().IsValid());
     EXPECT_LE(SceneDistance(Player().GetPosition(), station), Fixed(3.0));
     EXPECT_EQ(Job().director.failReason, kFailOutOfTime);
