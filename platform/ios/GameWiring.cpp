@@ -55,6 +55,7 @@
 #include "missions/main/ZoneSetup.h"
 #include "missions/odd_jobs/ChineseDelivery.h"
 #include "missions/odd_jobs/PackageRun.h"
+#include "missions/odd_jobs/FireFighterJob.h"
 #include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
@@ -199,6 +200,7 @@ void WireGameLayers() {
     RegisterMiniGameDummyModule();
     RegisterPackageRunModule();
     RegisterKenB02Module();
+    RegisterFireFighterModule();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/ScreenLayer.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/core/Game.h"
 #include "engine/core/HudRequests.h"
 #include "engine/core/MissionReplay.h"
@@ -18,6 +19,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
 #include "engine/foundation/WeakRef.h"
+#include "engine/peds/AINodes.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerInput.h"
 #include "engine/vehicles/Car.h"
@@ -268,6 +270,17 @@ cWorldState cMissionKit::Snapshot() {
     int64_t slots = 0;
     for (const sSequence* s : ActiveSequenceTable()) slots += s != nullptr ? 1 : 0;
     state.Add("sequence slots", "used", slots);
+
+    // Path nodes and spawning a scene's area switched off come back on.
+    int64_t nodesOff = 0;
+    AINodeData& nodes = StaticAINodes();
+    for (int32_t i = 0; i < nodes.NodeCount(); ++i) {
+        nodesOff += nodes.Node(static_cast<uint32_t>(i)).IsSwitchedOff() ? 1 : 0;
+    }
+    state.Add("path nodes", "switched off", nodesOff);
+    int64_t switches = 0;
+    for (const uint8_t cell : SectorGrid().SwitchTable()) switches += cell;
+    state.Add("spawning", "sector switches", switches);
 
     int64_t bars = 0;
     int64_t counters = 0;

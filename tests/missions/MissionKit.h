@@ -15,7 +15,8 @@
 // what the launch found holds again (processes, script references, sequence
 // slots, HUD bars and counters, markers, GPS, control, scene mode, input
 // lock, PDA input, letterbox, HUD parts and mode, the seated player's
-// vehicle's siren flag). A failure names its run and its
+// vehicle's siren flag, the path nodes switched off and the spawning
+// switches of the world's sectors). A failure names its run and its
 // frame (counted from the launch) and carries the probe's listing.
 //
 // The world is judged at the launch and after the run's end once nothing of

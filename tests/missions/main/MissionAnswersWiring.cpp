@@ -17,6 +17,7 @@
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
 #include "missions/odd_jobs/ChineseDelivery.h"
+#include "missions/odd_jobs/FireFighterJob.h"
 #include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
@@ -53,6 +54,7 @@ public:
         RegisterVigilanteModule();
         RegisterParamedicModule();
         RegisterChineseDeliveryModule();
+        RegisterFireFighterModule();
     }
     void TearDown() override {
         cSeam<iMissionState>::Unregister(mDirector);

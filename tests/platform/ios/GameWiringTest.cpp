@@ -25,6 +25,7 @@
 #include "missions/main/ZoneSetup.h"
 #include "missions/odd_jobs/ChineseDelivery.h"
 #include "missions/odd_jobs/PackageRun.h"
+#include "missions/odd_jobs/FireFighterJob.h"
 #include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
@@ -61,6 +62,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 3: return &taxi::TaxiModule();
         case 4: return &vigilante::VigilanteModule();
         case 5: return &paramedic::ParamedicModule();
+        case 6: return &firefigher::FireFighterModule();
         case 13: return &chinese::ChineseDeliveryModule();
         case 15: return &packagerun::PackageRunModule();
         case 32: return &warehouseoj::WarehouseRaidModule();
