@@ -1002,6 +1002,45 @@ std::vector<std::string> cMissionKit::RunAll(const sKitMission& mission, std::in
     return failures;
 }
 
+std::vector<cMissionKit::sRun> cMissionKit::DeriveMatching(const sKitMission& mission, const sPassTrace& trace,
+                                                           std::initializer_list<std::string_view> parts) {
+    std::vector<sRun> runs;
+    for (sRun& run : Derive(mission, trace)) {
+        const std::string name = run.Name();
+        if (std::ranges::any_of(parts, [&name](std::string_view part) { return name.find(part) != std::string::npos; })) {
+            runs.push_back(std::move(run));
+        }
+    }
+    return runs;
+}
+
+std::vector<std::string> cMissionKit::RunEach(const sKitMission& mission, std::span<const sRun> runs) {
+    std::vector<std::string> failures;
+    for (const sRun& run : runs) {
+        std::vector<std::string> more = Run(mission, run);
+        failures.insert(failures.end(), more.begin(), more.end());
+    }
+    return failures;
+}
+
+uint32_t StateEntries(const cScriptProcessBase& process, std::string_view state) {
+    const sScriptProcessRecord* record = ScriptProbe().Record(process);
+    if (record == nullptr) return 0;
+    uint32_t entries = 0;
+    for (const sScriptStateVisit& visit : record->visits) {
+        if (visit.state != nullptr && visit.state == state) entries += visit.count;
+    }
+    return entries;
+}
+
+std::optional<sKitReport> AwaitEndReport(cHeadlessScriptRunner& runner, int32_t frames) {
+    const size_t before = ScriptProbe().MissionEnds().size();
+    for (int32_t i = 0; i < frames && ScriptProbe().MissionEnds().size() == before; ++i) runner.RunFrames(1);
+    if (ScriptProbe().MissionEnds().size() == before) return std::nullopt;
+    const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+    return sKitReport{end.passed, end.kind, end.textId};
+}
+
 std::string JoinedFailures(std::span<const std::string> failures) {
     std::string text;
     for (const std::string& failure : failures) text += failure + "\n----\n";

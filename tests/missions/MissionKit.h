@@ -119,6 +119,8 @@ struct sKitMission {
     int32_t randomRuns = 2;
 };
 
+class cScriptProcessBase;
+
 class cMissionKit {
 public:
     enum class eRun : uint8_t { kPass, kDeath, kArrest, kSceneTapped, kSceneHeld, kSceneMissing, kRandom };
@@ -152,6 +154,11 @@ public:
     std::vector<std::string> Run(const sKitMission& mission, const sRun& run, sPassTrace* trace = nullptr);
     // The runs the pass's trace gives.
     static std::vector<sRun> Derive(const sKitMission& mission, const sPassTrace& trace);
+    // Those of them whose name holds one of the parts, in the trace's order.
+    static std::vector<sRun> DeriveMatching(const sKitMission& mission, const sPassTrace& trace,
+                                            std::initializer_list<std::string_view> parts);
+    // The runs one after the other; one text per failure.
+    std::vector<std::string> RunEach(const sKitMission& mission, std::span<const sRun> runs);
 
     // What a launch must find again once the world is refreshed.
     static cWorldState Snapshot();
@@ -163,3 +170,9 @@ private:
 
 // The failures of a run one after another, for a test's message.
 std::string JoinedFailures(std::span<const std::string> failures);
+
+// The times the process entered the state, by the probe's record.
+uint32_t StateEntries(const cScriptProcessBase& process, std::string_view state);
+// Frames (at most frames) until the director hears a new end report; the
+// report, or none.
+std::optional<sKitReport> AwaitEndReport(cHeadlessScriptRunner& runner, int32_t frames);

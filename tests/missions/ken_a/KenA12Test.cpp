@@ -189,21 +189,10 @@ protected:
     static sPlaces sPlaces_;
     // The runs the pass gives whose name holds part.
     static std::vector<cMissionKit::sRun> Runs(std::string_view part) {
-        std::vector<cMissionKit::sRun> runs;
-        for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
-            if (run.Name().find(part) != std::string::npos) runs.push_back(run);
-        }
-        return runs;
+        return cMissionKit::DeriveMatching(Steps(), sTrace, {part});
     }
-    std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
-        const sKitMission mission = Steps();
-        cMissionKit kit(*sRunner);
-        std::vector<std::string> failures;
-        for (const cMissionKit::sRun& run : runs) {
-            const std::vector<std::string> more = kit.Run(mission, run);
-            failures.insert(failures.end(), more.begin(), more.end());
-        }
-        return failures;
+    static std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
+        return cMissionKit(*sRunner).RunEach(Steps(), runs);
     }
 
     // --- the mission's own turns, run by hand ---
@@ -217,24 +206,10 @@ protected:
         }
         return nullptr;
     }
-    // The times a process of the running mission entered the state.
     static uint32_t Entries(const cScriptProcessBase& process, std::string_view state) {
-        const sScriptProcessRecord* record = ScriptProbe().Record(process);
-        if (record == nullptr) return 0;
-        uint32_t entries = 0;
-        for (const sScriptStateVisit& visit : record->visits) {
-            if (visit.state != nullptr && visit.state == state) entries += visit.count;
-        }
-        return entries;
+        return StateEntries(process, state);
     }
-    // Frames until the mission reports; the report, or none.
-    static std::optional<sKitReport> AwaitReport(int32_t frames) {
-        const size_t before = ScriptProbe().MissionEnds().size();
-        for (int32_t i = 0; i < frames && ScriptProbe().MissionEnds().size() == before; ++i) sRunner->RunFrames(1);
-        if (ScriptProbe().MissionEnds().size() == before) return std::nullopt;
-        const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
-        return sKitReport{end.passed, end.kind, end.textId};
-    }
+    static std::optional<sKitReport> AwaitReport(int32_t frames) { return AwaitEndReport(*sRunner, frames); }
     // The mission ended (by a report sent in its place if it did not), the
     // restart offer turned down, the world left to settle.
     static void EndByHand() {
