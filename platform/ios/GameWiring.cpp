@@ -40,6 +40,7 @@
 #include "gui/worldapps/EmailStore.h"
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/jao/JaoA01.h"
+#include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena12.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
@@ -173,6 +174,7 @@ void WireGameLayers() {
     RegisterChineseDeliveryModule();
     jaoa01::RegisterJaoA01Module();
     RegisterKenA12Module();
+    RegisterKenA10Module();
     RegisterVigilanteModule();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());

@@ -40,6 +40,7 @@
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/ScriptProcessBase.h"
+#include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSequences.h"
@@ -475,6 +476,8 @@ private:
             case eKitStep::kEnterVehicleAt: return "enter the vehicle at the point";
             case eKitStep::kFireWait: return "fire the wait on " + std::string(step.state);
             case eKitStep::kVigilanteChoice: return "vigilante computer closed with choice " + value;
+            case eKitStep::kWantedLevel: return "wanted level " + value;
+            case eKitStep::kGpsRouteTo: return "GPS route to the point";
         }
         return "?";
     }
@@ -531,7 +534,7 @@ private:
                 return true;
             }
             case eKitStep::kEnterVehicleAt: {
-                cCar* car = NearestCar(step.point);
+                cCar* car = NearestCar(step.pointOf != nullptr ? step.pointOf() : step.point);
                 if (car == nullptr) return false;
                 // Warped in, then told of it as the end of a walk-in tells
                 // him: the entry is heard as the game's own.
@@ -567,6 +570,10 @@ private:
                 player->Kill();
                 return true;
             case eKitStep::kBust: player->Bust(); return true;
+            case eKitStep::kWantedLevel: return script.SetWantedLevel(step.value, false, false, false);
+            case eKitStep::kGpsRouteTo:
+                SetGpsRouteToLocationDefault(step.pointOf != nullptr ? step.pointOf() : step.point, false);
+                return true;
             case eKitStep::kTap: return PadInput().InjectButtons(0, kTapButton);
             case eKitStep::kHold: return PadInput().InjectButtons(0, kHoldButton);
             case eKitStep::kMiniGameResult: {

@@ -72,6 +72,11 @@ enum class eKitStep : uint8_t {
                       // named in state fires, through its kind's injector
     kVigilanteChoice, // the vigilante computer's screen answered: the
                       // offer of index value taken, or (-1) backed out
+    kWantedLevel,     // the player's wanted level set to the value, as
+                      // the police set it (0: the record suspended, as
+                      // when they lose him)
+    kGpsRouteTo,      // a GPS route to the point, as the player sets one
+                      // on the PDA's map
 };
 
 struct sKitStep {

@@ -14,6 +14,7 @@
 #include "engine/foundation/Seam.h"
 #include "gui/pda/Pda.h"
 #include "missions/jao/JaoA01.h"
+#include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena12.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
@@ -57,6 +58,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 13: return &chinese::ChineseDeliveryModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
+        case 52: return &gKEN_A10;
         case 54: return &gKEN_A12;
         default: return nullptr;
     }
