@@ -306,6 +306,17 @@ void cKEN_A10::ClearMissionHud() {
 void cKEN_A10::MissionCleanup() {
     ClearCallbacks();
     ClearMissionHud();
+    intro.ReleaseBookend();
+    midtro.Abandon();
+    outro.Abandon();
+    // A fail inside a scene leaves its hand-over in force: the death or
+    // arrest screen would wait for it for ever.
+    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
+    // A scene's fade cut short leaves the screen black, where the death or
+    // arrest screen waits for it for ever.
+    if (IsFadedOut(GetPlayer(kFirstPlayer), true, false)) {
+        FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
+    }
     if (car.IsValid()) car.Reset();
     if (gpsTutorialActive) {
         Player().SetCutsceneMode(false);

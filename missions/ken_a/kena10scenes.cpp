@@ -86,6 +86,7 @@ void cIntro::Begin() {
     }
     cCutsceneBookend& bookend = CutsceneBookend();
     bookend.Reset();
+    bookendHeld = true;
     bookend.SetSequence(this, &introSlot);
     bookend.AddBoxArea(kIntroClearCentre, kIntroClearHalfSizes);
     bookend.SetCarPoint(kIntroCarSpot, kIntroCarSpotHeading);
@@ -117,11 +118,17 @@ void cIntro::End() {
     // made no car: the owner makes it now (it makes one only when none is
     // held).
     if (!carEventCame) createCarHandle.Fire();
+    ReleaseBookend();
+    RestorePlayerControl(0, 0);
+    doneHandle.Fire();
+}
+
+void cIntro::ReleaseBookend() {
+    if (!bookendHeld) return;
+    bookendHeld = false;
     cCutsceneBookend& bookend = CutsceneBookend();
     bookend.Reset();
     bookend.SetSequence(nullptr, nullptr);
-    RestorePlayerControl(0, 0);
-    doneHandle.Fire();
 }
 
 // --- cOutro -----------------------------------------------------------------
@@ -136,7 +143,23 @@ bool cOutro::NeedsReposition(const Vehicle& car) {
     return !inside.Equals(car);
 }
 
+void cOutro::Abandon() {
+    if (!running) return;
+    running = false;
+    if (outroArea.IsValid()) {
+        outroArea.SetNodesOff(false);
+        outroArea.SetSpawningOff(false);
+    }
+    SetPlayerByteE(kFirstPlayer, 100);
+    SetPlayerByteF(kFirstPlayer, 100);
+    SetAmbientTaxisEnabled(true, true, true, true);
+    SetAmbientTrucksEnabled(true);
+    SetAmbientCriminalsEnabled(true);
+    SetAmbientAccidentsEnabled(true);
+}
+
 void cOutro::Begin() {
+    running = true;
     carDriveDone = false;
     outroSlot = LoadSequence(kScene, kShotMode);
     SetSequenceCallback(outroSlot, 0, SeqMakeCallback(MVK_SCRIPT_FN(cOutro::CarDrive)));
@@ -301,6 +324,7 @@ void cOutro::OutroEndFinished() {
 
 void cOutro::CallDone() {
     ClearCallbacks();
+    running = false;
     doneHandle.Fire();
 }
 
@@ -315,6 +339,7 @@ void cMidtro::Setup(const Vehicle& car, const ModelRequest* police, const ModelR
     chaseModel = chase;
     spareModel = spare;
     done = doneHandle;
+    running = true;
     SetWorldByteSwitch(0);
     SetState(MVK_SCRIPT_FN(cMidtro::BeginCutscene));
 }
@@ -364,6 +389,7 @@ void cMidtro::PrepareScene() {
 void cMidtro::PreSceneSetup() {
     cCutsceneBookend& bookend = CutsceneBookend();
     bookend.Reset();
+    bookendHeld = true;
     bookend.SetSequence(this, &shot1Slot);
     bookend.SetCarPoint(kMidtroCarSpot, kMidtroCarSpotHeading);
     // Ling's mark: three units to the side of the player's car.
@@ -811,10 +837,36 @@ void cMidtro::SetStateToShot3End() {
     SetState(MVK_SCRIPT_FN(cMidtro::SceneOut_Finished));
 }
 
-void cMidtro::EndScene() {
+void cMidtro::ReleaseBookend() {
+    if (!bookendHeld) return;
+    bookendHeld = false;
     cCutsceneBookend& bookend = CutsceneBookend();
     bookend.Reset();
     bookend.SetSequence(nullptr, nullptr);
+}
+
+void cMidtro::Abandon() {
+    ReleaseBookend();
+    if (!running) return;
+    running = false;
+    SetPositionalSoundOffset(0);
+    if (noNodesBox.IsValid()) {
+        noNodesBox.SetNodesOff(false);
+        noNodesBox.Release();
+    }
+    SetPlayerByteE(kFirstPlayer, 100);
+    SetPlayerByteF(kFirstPlayer, 100);
+    SetAmbientTaxisEnabled(true, true, true, true);
+    SetAmbientTrucksEnabled(true);
+    SetAmbientCriminalsEnabled(true);
+    SetAmbientAccidentsEnabled(true);
+    SetPlayerInputLocked(GetPlayer(kFirstPlayer), false, 0);
+    SetWorldByteSwitch(1);
+}
+
+void cMidtro::EndScene() {
+    running = false;
+    ReleaseBookend();
     Player().SetWantedLevel(2, false, true, true);
     SetPlayerInputLocked(GetPlayer(kFirstPlayer), true, 2);
     ClearAllObjectives();

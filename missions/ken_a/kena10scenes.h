@@ -106,7 +106,12 @@ public:
     void SequenceEnd();
     void End();
 
+    // Gives the shared bookend back when this scene still holds it (a
+    // mission that ends inside the scene).
+    void ReleaseBookend();
+
     int32_t introSlot = -1;
+    bool bookendHeld = false;
     cHeldCallbackHandle createCarHandle{*this};
     cHeldCallbackHandle doneHandle{*this};
     cDoorHandler door;
@@ -160,6 +165,10 @@ public:
     bool reposition = false;
     sFixedVector waypoint{};
     FadeOutAndFadeIn* fade = nullptr;
+    bool running = false;
+
+    // A mission ending inside the scene: what it turned off comes back on.
+    void Abandon();
 
 private:
     void SetSequenceScreenFlag();
@@ -191,6 +200,13 @@ public:
                const sCallbackHandle& doneHandle);
     // One step of the takedown clock at the count given.
     void ClockStep(int32_t count);
+    // Gives the shared bookend back when this scene still holds it.
+    void ReleaseBookend();
+    // A mission ending inside the scene: the world's switches it turned off
+    // come back on.
+    void Abandon();
+    bool bookendHeld = false;
+    bool running = false;
 
     // --- states ---
     void BeginCutscene();

@@ -21,12 +21,17 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
+#include "missions/main/ContextHelp.h"
+#include "missions/main/MainScript.h"
+#include "script/library/CutsceneBookend.h"
 #include "missions/main/TripSkip.h"
 #include "script/library/DoorHandler.h"
 #include "script/runtime/CameraCommands.h"
+#include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
@@ -94,6 +99,12 @@ protected:
         sPlaces_.convoyStart = PlanPoint(plan, eCityPlaceRole::kSpot, "kena10-convoy-start");
 
         MissionDirector().Titler();
+        // The main script's bookend makes its fade at its first fall-back
+        // and keeps it: made now, a run whose scene falls back finds it as
+        // every later one does.
+        CutsceneBookend().Reset();
+        CutsceneBookend().SetState(MVK_SCRIPT_FN(cCutsceneBookend::FailCheck));
+        sRunner->RunFrames(120);
         Neutral();
         // The first launch on a new game completes the missions before this
         // one: a first pass, not judged, brings the world to where a player
@@ -251,6 +262,300 @@ TEST_F(KenA10Test, ThePassDrivesLingAndReachesTheApartment) {
     EXPECT_LT(at("cKEN_A10::OutroCutsceneDone"), at("cKEN_A10::Passed"));
     EXPECT_TRUE(GetProgressFlag(12));
     EXPECT_TRUE(GetProgressFlag(13));
+}
+
+
+// Every run the pass gives (each scene tapped, held and missing; the
+// player's death and arrest one frame after each state; the mission's waits
+// fired at random), in chunks that the shards share: each ends with one
+// report and the world given back. A tap before the intro's event 1 or no
+// intro file leaves the car to the scene's end.
+class KenA10RunsTest : public KenA10Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 24;
+
+TEST_P(KenA10RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), 60u);
+    std::vector<cMissionKit::sRun> runs;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
+            runs.push_back(all[i]);
+        }
+    }
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, KenA10RunsTest, ::testing::Range(0, kRunChunks));
+
+// Vevar's car lost: 30 frames, then 1351 before the midtro has ended and
+// 1352 after it; a second loss changes nothing.
+TEST_F(KenA10Test, TheCarLostFailsWithTheTextOfTheMidtrosEnd) {
+    for (const bool afterMidtro : {false, true}) {
+        SCOPED_TRACE(afterMidtro);
+        cKEN_A10* mission = LaunchTo("cKEN_A10::EnterCar");
+        ASSERT_NE(mission, nullptr);
+        mission->midtroDone = afterMidtro;
+        const size_t before = ReportCount();
+        ASSERT_TRUE(mission->car.Explode());
+        sRunner->RunFrames(5);
+        EXPECT_EQ(Entries(*mission, "cKEN_A10::WaitBeforeCarDestroyed"), 1u);
+        sRunner->RunFrames(20);
+        EXPECT_EQ(ReportCount(), before) << "the report waits 30 frames";
+        const std::optional<sKitReport> report = AwaitReport(30);
+        EXPECT_EQ(report, (sKitReport{false, 3, afterMidtro ? 1352u : 1351u}));
+        EndByHand();
+    }
+    // A second loss while the first one's fail is chosen is ignored.
+    cKEN_A10* mission = LaunchTo("cKEN_A10::EnterCar");
+    ASSERT_NE(mission, nullptr);
+    mission->failKind = 1;
+    mission->CarDestroyed();
+    EXPECT_EQ(Entries(*mission, "cKEN_A10::Failed"), 0u);
+    mission->failKind = 0;
+    EndByHand();
+}
+
+// With the death or arrest event missed (the handles cleared), the pass,
+// a state entry and the car's loss go down the frame's death path: one
+// (0, 0, 0) report, never a pass or a car fail.
+TEST_F(KenA10Test, AMissedDeathReportsThroughTheDeathPathOnce) {
+    for (const std::string_view state : {"Passed", "EnterCar", "CarDestroyed"}) {
+        SCOPED_TRACE(state);
+        cKEN_A10* mission = LaunchTo("cKEN_A10::EnterCar");
+        ASSERT_NE(mission, nullptr);
+        mission->ClearCallbacks();
+        const size_t before = ReportCount();
+        PlayerTable().Get(0)->SetHealth(0);
+        PlayerTable().Get(0)->Kill();
+        if (state == "Passed") mission->SetState(MVK_SCRIPT_FN(cKEN_A10::Passed));
+        if (state == "EnterCar") mission->SetState(MVK_SCRIPT_FN(cKEN_A10::EnterCar));
+        if (state == "CarDestroyed") mission->SetState(MVK_SCRIPT_FN(cKEN_A10::CarDestroyed));
+        sRunner->RunFrames(30);
+        ASSERT_EQ(ReportCount(), before + 1);
+        const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+        EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{false, 0, 0}));
+        EndByHand();
+    }
+}
+
+// Another vehicle entered at the start shows the objective again; with the
+// tutorial not done, the tutorial polls the route's destination every frame
+// until it lies within 204,799 raw units of Ling's point.
+TEST_F(KenA10Test, TheGpsTutorialPollsUntilTheRouteLeadsToLing) {
+    SetMapTutorialStep(0);
+    cKEN_A10* mission = LaunchTo("cKEN_A10::EnterCar");
+    ASSERT_NE(mission, nullptr);
+    sRunner->RunFrames(kWalkOutFrames);
+    const Vehicle other = creation::CreateVehicle(mission->models[6], 0, 1, 0);
+    ASSERT_TRUE(other.IsValid());
+    IntoCar(other);
+    EXPECT_EQ(Entries(*mission, "cKEN_A10::EnterCar"), 2u) << "another car: the objective again";
+    OutOfCar();
+    IntoCar(mission->car);
+    EXPECT_EQ(Entries(*mission, "cKEN_A10::StartGPSTutorial"), 1u);
+    EXPECT_TRUE(mission->gpsTutorialActive);
+    ClearGpsRouteNow();
+    const uint32_t polls = Entries(*mission, "cKEN_A10::CheckGPSTutorialDone");
+    sRunner->RunFrames(10);
+    EXPECT_GE(Entries(*mission, "cKEN_A10::CheckGPSTutorialDone"), polls + 9) << "polled every frame";
+    EXPECT_EQ(Entries(*mission, "cKEN_A10::WaitUntilFadedUp"), 0u);
+    // A route to a point just beyond the range keeps it polling; one inside
+    // ends the tutorial.
+    EXPECT_GT(RawDistance({kLingPoint.x + 204800, kLingPoint.y, 0}, kLingPoint), kGpsTutorialRange);
+    EXPECT_EQ(RawDistance({kLingPoint.x + 204799, kLingPoint.y, 0}, kLingPoint), kGpsTutorialRange);
+    SetGpsRouteToLocationDefault(sPlaces_.lingPoint, false);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Entries(*mission, "cKEN_A10::WaitUntilFadedUp"), 1u);
+    EXPECT_FALSE(mission->gpsTutorialActive);
+    EndByHand();
+}
+
+// Help 1328 waits 210 frames and is retried every 10 until it shows, once.
+TEST_F(KenA10Test, TheSteeringHelpIsRetriedEveryTenFramesAndShownOnce) {
+    cKEN_A10* mission = LaunchTo("cKEN_A10::DriveToLing", 1200);
+    if (mission == nullptr) {
+        mission = gKEN_A10.Process();
+        ASSERT_NE(mission, nullptr);
+        sRunner->RunFrames(kWalkOutFrames);
+        IntoCar(mission->car);
+        sRunner->RunFrames(2);
+    }
+    ASSERT_EQ(Entries(*mission, "cKEN_A10::DriveToLing"), 1u);
+    const auto due = [&]() -> int32_t {
+        for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+            if (wait.receiver == mission && wait.callback != nullptr &&
+                std::string_view(wait.callback) == "cKEN_A10::DisplaySteeringAssistHelp") {
+                return wait.dueFrame;
+            }
+        }
+        return -1;
+    };
+    EXPECT_GT(due(), static_cast<int32_t>(ScriptFrameCounter()) + 200);
+    // Refused (the help held back by the context help): retried in 10.
+    mission->steeringHelpShown = false;
+    mission->ClearCallbacks();
+    ContextHelp().SetHold(true);
+    mission->DisplaySteeringAssistHelp();
+    if (!mission->steeringHelpShown) {
+        EXPECT_EQ(due(), static_cast<int32_t>(ScriptFrameCounter()) + cKEN_A10::kHelpRetryFrames);
+    }
+    mission->steeringHelpShown = true;
+    mission->ClearCallbacks();
+    mission->DisplaySteeringAssistHelp();
+    EXPECT_EQ(due(), -1) << "shown once";
+    EndByHand();
+}
+
+// The trip skip's point is stored once however often the mission starts;
+// taken, the skip fades out, puts the player at Ling's point facing 180 in
+// Vevar's car and starts the midtro 30 frames later.
+TEST_F(KenA10Test, TheTripSkipGoesToLingAndStartsTheMidtro) {
+    cKEN_A10* mission = LaunchTo("cKEN_A10::EnterCar");
+    ASSERT_NE(mission, nullptr);
+    const uint32_t points = TripSkip().SkipPointCount();
+    EXPECT_GE(points, 1u);
+    EndByHand();
+    mission = LaunchTo("cKEN_A10::EnterCar");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(TripSkip().SkipPointCount(), points) << "the point is not added twice";
+    sRunner->RunFrames(kWalkOutFrames);
+    TripSkip().SetSkipState(0);
+    mission->SetStateToFadeOutForTripSkip();
+    EXPECT_FALSE(mission->tripSkipArmed);
+    sRunner->RunFrames(20);
+    EXPECT_EQ(Entries(*mission, "cKEN_A10::DoTripSkip"), 1u);
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    EXPECT_TRUE(player.GetVehicle().Equals(mission->car)) << "on foot: put into the car";
+    const sFixedVector at = player.GetPosition();
+    EXPECT_LT(std::abs(at.x - sPlaces_.lingPoint.x), 2 * kFixedOne);
+    EXPECT_LT(std::abs(at.y - sPlaces_.lingPoint.y), 2 * kFixedOne);
+    sRunner->RunFrames(25);
+    EXPECT_EQ(Entries(*mission, "cKEN_A10::DoMidtroCutscene"), 0u);
+    sRunner->RunFrames(10);
+    EXPECT_EQ(Entries(*mission, "cKEN_A10::DoMidtroCutscene"), 1u);
+    EndByHand();
+}
+
+// Back in the car: stage 2 without a wanted level goes on to the apartment,
+// stage 3 with one to losing the police again; standing in the apartment's
+// circle starts the outro at once.
+TEST_F(KenA10Test, BackInTheCarTheStageFollowsTheWantedLevel) {
+    struct sCase {
+        int32_t stage;
+        int32_t wanted;
+        const char* state;
+        int32_t stageAfter;
+    };
+    for (const sCase& c : {sCase{2, 0, "cKEN_A10::GoToApartment", 3}, sCase{3, 2, "cKEN_A10::LoseCopsAgain", 4},
+                           sCase{1, 0, "cKEN_A10::DriveToLing", 1}}) {
+        SCOPED_TRACE(c.state);
+        cKEN_A10* mission = LaunchTo("cKEN_A10::EnterCar");
+        ASSERT_NE(mission, nullptr);
+        sRunner->RunFrames(kWalkOutFrames);
+        GetScriptPlayer(0).SetPosition(sPlaces_.carStart);
+        IntoCar(mission->car);
+        mission->stage = c.stage;
+        GetScriptPlayer(0).SetWantedLevel(c.wanted, false, true, true);
+        const uint32_t before = Entries(*mission, c.state);
+        mission->CheckIfProperCar2();
+        sRunner->RunFrames(1);
+        EXPECT_EQ(Entries(*mission, c.state), before + 1);
+        EXPECT_EQ(mission->stage, c.stageAfter);
+        GetScriptPlayer(0).SetWantedLevel(0, false, true, false);
+        EndByHand();
+    }
+    cKEN_A10* mission = LaunchTo("cKEN_A10::EnterCar");
+    ASSERT_NE(mission, nullptr);
+    sRunner->RunFrames(kWalkOutFrames);
+    GetScriptPlayer(0).SetPosition(sPlaces_.carStart);
+    IntoCar(mission->car);
+    mission->car.SetPosition(sPlaces_.apartment);
+    sRunner->RunFrames(2);
+    mission->SetState(MVK_SCRIPT_FN(cKEN_A10::GoToApartment));
+    EXPECT_EQ(Entries(*mission, "cKEN_A10::StartOutroCutscene"), 1u) << "inside: the outro at once";
+    EXPECT_FALSE(mission->apartmentBlip.IsValid());
+    EndByHand();
+}
+
+// The outro's start by the car's heading: sideways (61..119, 241..299) or
+// another vehicle or on foot fades and puts the car at the kerb.
+TEST(KenA10OutroTest, TheSidewaysHeadingsAreTheBandsGiven) {
+    for (const int32_t h : {61, 90, 119, 241, 270, 299, -90, 450}) EXPECT_TRUE(IsSidewaysHeading(h)) << h;
+    for (const int32_t h : {0, 60, 120, 180, 240, 300, 359, -1}) EXPECT_FALSE(IsSidewaysHeading(h)) << h;
+}
+
+// The pass's midtro: the scene holds neither cars nor officers once it is
+// over; the player's seat in the takedown car (Ling never sat in) is kept;
+// the respray scene is loaded once.
+TEST_F(KenA10Test, AfterTheScenesNothingIsHeldAndTheResprayLoadsOnce) {
+    EXPECT_EQ(std::count(sTrace.scenes.begin(), sTrace.scenes.end(), std::string(cOutro::kResprayScene)), 1);
+    EXPECT_EQ(std::count(sTrace.states.begin(), sTrace.states.end(), std::string("cOutro::PlayRespray")), 1);
+    cKEN_A10* mission = LaunchTo("cKEN_A10::EnterCar");
+    ASSERT_NE(mission, nullptr);
+    sRunner->RunFrames(kWalkOutFrames);
+    GetScriptPlayer(0).SetPosition(sPlaces_.carStart);
+    IntoCar(mission->car);
+    for (int32_t i = 0; i < 300 && Entries(*mission, "cKEN_A10::DriveToLing") == 0; ++i) {
+        if (Entries(*mission, "cKEN_A10::CheckGPSTutorialDone") > 0) SetGpsRouteToLocationDefault(kLingPoint, false);
+        sRunner->RunFrames(1);
+    }
+    ASSERT_EQ(Entries(*mission, "cKEN_A10::DriveToLing"), 1u);
+    mission->car.SetPosition(sPlaces_.lingStop);
+    for (int32_t i = 0; i < kSceneFrames && Entries(*mission, "cKEN_A10::MidtroCutsceneDone") == 0; ++i) {
+        sRunner->RunFrames(1);
+    }
+    ASSERT_EQ(Entries(*mission, "cKEN_A10::MidtroCutsceneDone"), 1u);
+    const cMidtro& midtro = mission->midtro;
+    for (const Entity* held : std::initializer_list<const Entity*>{
+             &midtro.policeCar, &midtro.copDriver, &midtro.copPassenger, &midtro.playerCar, &midtro.ling,
+             &midtro.takedownCar, &midtro.takedownCopA, &midtro.takedownCopB, &midtro.chaseCar, &midtro.copCarA,
+             &midtro.copCarB}) {
+        EXPECT_FALSE(held->IsValid());
+    }
+    EXPECT_TRUE(GetScriptPlayer(0).GetVehicle().IsValid()) << "the car he sat in was released, not deleted";
+    EXPECT_TRUE(mission->midtroDone);
+    EXPECT_EQ(TripSkip().SkipState(), 0) << "a relaunch offers the skip";
+    EndByHand();
+}
+
+// The convoy: nothing before the player is within 150 units of its start;
+// then four cars; damage to one sends them all wandering; Release before
+// the trigger only cancels it.
+TEST_F(KenA10Test, TheConvoyStartsWithin150AndBreaksUpOnDamage) {
+    cMissionIncidentalEvent convoy;
+    const sFixedVector start = sPlaces_.convoyStart;
+    GetScriptPlayer(0).SetPosition({start.x + 151 * kFixedOne, start.y, 0});
+    sRunner->RunFrames(2);
+    convoy.Setup({65, 66, 82, 84});
+    for (int32_t i = 0; i < 120 && !std::all_of(convoy.models.begin(), convoy.models.end(),
+                                                 [](const ModelRequest& m) { return m.IsLoaded(); });
+         ++i) {
+        sRunner->RunFrames(1);
+    }
+    sRunner->RunFrames(5);
+    EXPECT_FALSE(convoy.cars[0].IsValid()) << "beyond 150: nothing made";
+    GetScriptPlayer(0).SetPosition({start.x + 149 * kFixedOne, start.y, 0});
+    sRunner->RunFrames(5);
+    for (const Vehicle& car : convoy.cars) EXPECT_TRUE(car.IsValid());
+    EXPECT_EQ(convoy.waypointIndex, 1);
+    convoy.cars[2].GetEntity()->OnDamaged({.damageKind = 1});
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Entries(convoy, "cMissionIncidentalEvent::StartWandering"), 1u);
+    convoy.Release();
+    for (const Vehicle& car : convoy.cars) EXPECT_FALSE(car.IsValid()) << "given back as traffic";
+    for (const Ped& driver : convoy.drivers) EXPECT_FALSE(driver.IsValid());
+
+    cMissionIncidentalEvent early;
+    GetScriptPlayer(0).SetPosition({start.x + 200 * kFixedOne, start.y, 0});
+    sRunner->RunFrames(2);
+    early.Setup({65, 66, 82, 84});
+    early.Release();
+    GetScriptPlayer(0).SetPosition(start);
+    sRunner->RunFrames(5);
+    EXPECT_FALSE(early.cars[0].IsValid()) << "released before the trigger: never made";
+    Neutral();
 }
 
 }  // namespace
