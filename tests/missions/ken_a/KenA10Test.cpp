@@ -167,13 +167,6 @@ protected:
         return mission;
     }
 
-    static std::vector<cMissionKit::sRun> Runs(std::string_view part) {
-        std::vector<cMissionKit::sRun> runs;
-        for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
-            if (run.Name().find(part) != std::string::npos) runs.push_back(run);
-        }
-        return runs;
-    }
     static std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
         const sKitMission mission = Steps();
         cMissionKit kit(*sRunner);
