@@ -42,8 +42,9 @@
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/jao/JaoA01.h"
-#include "missions/ken_a/kena12.h"
+#include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
+#include "missions/ken_a/kena12.h"
 #include "missions/ken_b/kenb02.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
@@ -194,6 +195,7 @@ void WireGameLayers() {
     jaoa01::RegisterJaoA01Module();
     RegisterKenA12Module();
     RegisterKenA11Module();
+    RegisterKenA10Module();
     RegisterVigilanteModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();

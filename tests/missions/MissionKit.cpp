@@ -47,6 +47,7 @@
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/ScriptProcessBase.h"
+#include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSequences.h"
@@ -590,6 +591,8 @@ private:
             case eKitStep::kFireWait: return "fire the wait on " + std::string(step.state);
             case eKitStep::kVigilanteChoice: return "vigilante computer closed with choice " + value;
             case eKitStep::kAct: return "the test's act";
+            case eKitStep::kWantedLevel: return "wanted level " + value;
+            case eKitStep::kGpsRouteTo: return "GPS route to the point";
         }
         return "?";
     }
@@ -646,7 +649,7 @@ private:
                 return true;
             }
             case eKitStep::kEnterVehicleAt: {
-                cCar* car = NearestCar(step.point);
+                cCar* car = NearestCar(step.pointOf != nullptr ? step.pointOf() : step.point);
                 if (car == nullptr) return false;
                 // Warped in, then told of it as the end of a walk-in tells
                 // him: the entry is heard as the game's own.
@@ -682,6 +685,10 @@ private:
                 player->Kill();
                 return true;
             case eKitStep::kBust: player->Bust(); return true;
+            case eKitStep::kWantedLevel: return script.SetWantedLevel(step.value, false, false, false);
+            case eKitStep::kGpsRouteTo:
+                SetGpsRouteToLocationDefault(step.pointOf != nullptr ? step.pointOf() : step.point, false);
+                return true;
             case eKitStep::kTap: return PadInput().InjectButtons(0, kTapButton);
             case eKitStep::kHold: return PadInput().InjectButtons(0, kHoldButton);
             case eKitStep::kMiniGameResult: {

@@ -78,6 +78,11 @@ enum class eKitStep : uint8_t {
                       // offer of index value taken, or (-1) backed out
     kAct,             // the test's own act on the mission's world (act);
                       // false when it found nothing to act on
+    kWantedLevel,     // the player's wanted level set to the value, as
+                      // the police set it (0: the record suspended, as
+                      // when they lose him)
+    kGpsRouteTo,      // a GPS route to the point, as the player sets one
+                      // on the PDA's map
 };
 
 struct sKitStep {

@@ -16,8 +16,9 @@
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/jao/JaoA01.h"
-#include "missions/ken_a/kena12.h"
+#include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
+#include "missions/ken_a/kena12.h"
 #include "missions/ken_b/kenb02.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
@@ -68,6 +69,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
+        case 52: return &gKEN_A10;
         case 53: return &gKEN_A11;
         case 54: return &gKEN_A12;
         case 56: return &gKEN_B02;
