@@ -41,6 +41,7 @@
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena12.h"
+#include "missions/ken_b/kenb01.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
@@ -174,6 +175,7 @@ void WireGameLayers() {
     jaoa01::RegisterJaoA01Module();
     RegisterKenA12Module();
     RegisterVigilanteModule();
+    RegisterKenB01Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -72,6 +72,8 @@ enum class eKitStep : uint8_t {
                       // named in state fires, through its kind's injector
     kVigilanteChoice, // the vigilante computer's screen answered: the
                       // offer of index value taken, or (-1) backed out
+    kVehicleSpeed,    // the vehicle he sits in moving along its heading at
+                      // value world units a second
 };
 
 struct sKitStep {

@@ -15,6 +15,7 @@
 #include "gui/pda/Pda.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena12.h"
+#include "missions/ken_b/kenb01.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/SafehouseSale.h"
@@ -58,6 +59,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
         case 54: return &gKEN_A12;
+        case 55: return &gKEN_B01;
         default: return nullptr;
     }
 }

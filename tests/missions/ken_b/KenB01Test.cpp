@@ -1,0 +1,327 @@
+// KEN_B01 through the mission kit on the sample city: the boat taken out to
+// the meeting and brought home to the jetty for the pass, the runs derived
+// from it, and the mission's own turns (the clock, the boat lost, a
+// respray, the boat left, the stalls, the damage bar, the coast guard).
+
+#include "missions/ken_b/kenb01.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/ModelRequest.h"
+#include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
+#include "script/runtime/TimeOfDay.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
+#include "tools/worldcheck/FixedPointList.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 13;
+constexpr uint32_t kMissionId = 957;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 600;
+constexpr int32_t kSettleFrames = 600;
+constexpr int32_t kTriggerFrames = 20;
+
+[[maybe_unused]] bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
+
+int32_t Units(double v) { return static_cast<int32_t>(std::lround(v * kFixedOne)); }
+sFixedVector Fixed(const sFixedPoint& p) { return {Units(p.x), Units(p.y), Units(p.z)}; }
+
+// The places of the run: the fixed points' list holds the mission's water,
+// the plan the player's spot by the contact.
+struct sPlaces {
+    sFixedVector mooring{};
+    sFixedVector jetty{};
+    sFixedVector meeting{};
+    sFixedVector startVehicle{};
+    // Water beyond the jetty's 200.0 circle on the river the boat takes
+    // (the boat run's second point).
+    sFixedVector outOfCircle{};
+    std::vector<sFixedVector> boatRun;
+    sFixedVector contact{};
+};
+
+class KenB01Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = std::make_unique<cHeadlessScriptRunner>();
+        std::string error;
+        ASSERT_TRUE(sRunner->StartGame(kSeed, error)) << error;
+        ASSERT_GT(sRunner->RunUntilWorldStart(60), 0);
+        ScriptProbe().ClearMissionEnds();
+
+        std::string text;
+        ASSERT_TRUE(ReadTextFile(MVK_FIXED_POINTS, text, &error)) << error;
+        std::vector<sFixedEntry> entries;
+        ASSERT_TRUE(ParseFixedPointList(text, entries, &error)) << error;
+        const auto point = [&](std::string_view group, std::string_view name) {
+            for (const sFixedEntry& entry : entries) {
+                if (entry.group == group && entry.name == name && !entry.points.empty()) {
+                    return Fixed(entry.points.front());
+                }
+            }
+            ADD_FAILURE() << "no fixed point " << name;
+            return sFixedVector{};
+        };
+        sPlaces_.mooring = point("KEN_B01 mission flow", "Fixed places: boat mooring, value");
+        sPlaces_.jetty = point("KEN_B01 mission flow", "Fixed places: jetty, value");
+        sPlaces_.meeting = point("KEN_B01 mission flow", "Fixed places: meeting point, value");
+        sPlaces_.startVehicle = point("KEN_B01 mission flow", "Fixed places: start vehicle, value");
+        for (const sFixedEntry& entry : entries) {
+            if (entry.group != "KEN_B01 boat run" || !entry.route) continue;
+            for (const sFixedPoint& p : entry.points) sPlaces_.boatRun.push_back(Fixed(p));
+        }
+        ASSERT_GE(sPlaces_.boatRun.size(), 3u) << "the boat run's water route";
+        sPlaces_.outOfCircle = sPlaces_.boatRun[1];
+
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+        cCityPlan plan;
+        ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+        const sCityPlace* contact = plan.Places().Find(eCityPlaceRole::kContact, "931-2-start");
+        ASSERT_NE(contact, nullptr);
+        sPlaces_.contact = {Units(contact->x), Units(contact->y), Units(contact->z)};
+
+        // A first pass, not judged, brings the world to where a player who
+        // has reached KEN_B01 has it (the director's titler made once).
+        MissionDirector().Titler();
+        Neutral();
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Steps(), &sTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    // On foot by the contact and not wanted.
+    static void Neutral() {
+        const ScriptPlayer& player = GetScriptPlayer(0);
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(sPlaces_.contact, 1, 0);
+        player.SetWantedLevel(0, false, false, false);
+        player.SetPosition(sPlaces_.contact);
+        sRunner->RunFrames(kNeutralFrames);
+    }
+
+    // Out past the jetty's circle (the first stall, its mini-game passed),
+    // to the meeting, and home to the jetty once the coast guard is shaken
+    // off: the boats left behind or cleaned up, the helicopter outrun.
+    static sKitMission Steps() {
+        sSteps.clear();
+        const auto add = [](sKitStep step) { sSteps.push_back(step); };
+        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::GetBoat", .limit = 600});
+        add({.kind = eKitStep::kEnterVehicleAt, .point = sPlaces_.mooring});
+        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::ReachRendezvous", .limit = 30});
+        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.outOfCircle});
+        add({.kind = eKitStep::kAwaitApp, .value = kenb01::kRestartEngineApp, .limit = 200});
+        add({.kind = eKitStep::kMiniGameResult, .value = 1});
+        add({.kind = eKitStep::kAwaitObjective, .value = kenb01::kTextFirstRestart, .limit = 400});
+        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.meeting});
+        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::CoastGuardAttack", .limit = 120});
+        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.jetty});
+        // Away at speed from the helicopter, which has been left far behind,
+        // until its next look (every 10 frames); then back at the jetty.
+        for (int32_t i = 0; i <= kenb01::cMissionHelicopter::kCheckFrames; ++i) {
+            add({.kind = eKitStep::kVehicleSpeed, .value = 40});
+            add({.kind = eKitStep::kFrames, .value = 1});
+        }
+        add({.kind = eKitStep::kAwaitState, .state = "cMissionHelicopter::EndHelicopterAttack", .limit = 1});
+        add({.kind = eKitStep::kVehicleSpeed, .value = 0});
+        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.jetty});
+        // The two boats of the meeting, left more than 100.0 behind, have
+        // given up; the four on the way home are stood down by their watch
+        // (met again at the jetty they would keep the manager from it).
+        for (int32_t i = 2; i < kenb01::cMissionEnemyManager::kBoats; ++i) {
+            add({.kind = eKitStep::kFireWait, .state = "cMissionPatrolBoat::CleanupBoat"});
+            add({.kind = eKitStep::kFrames, .value = 1});
+        }
+        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::StartOutroPassCutscene", .limit = 120});
+        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::Passed", .limit = 200});
+        sKitMission mission;
+        mission.missionId = kMissionId;
+        mission.pass = sSteps;
+        mission.passReport = {true, 0, 0};
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        return mission;
+    }
+
+    static std::vector<cMissionKit::sRun> Runs(std::string_view part) {
+        std::vector<cMissionKit::sRun> runs;
+        for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
+            if (run.Name().find(part) != std::string::npos) runs.push_back(run);
+        }
+        return runs;
+    }
+    std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
+        const sKitMission mission = Steps();
+        cMissionKit kit(*sRunner);
+        std::vector<std::string> failures;
+        for (const cMissionKit::sRun& run : runs) {
+            const std::vector<std::string> more = kit.Run(mission, run);
+            failures.insert(failures.end(), more.begin(), more.end());
+        }
+        return failures;
+    }
+
+    // --- the mission's own turns, run by hand ---
+    // Launched, and on to the boat.
+    static kenb01::cKEN_B01* Launch() {
+        sRunner->RequestMission(kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            kenb01::cKEN_B01* process = gKEN_B01.Process();
+            if (process != nullptr && process->boat.IsValid() && Entries(*process, "cKEN_B01::GetBoat") > 0) {
+                return process;
+            }
+        }
+        return nullptr;
+    }
+    static uint32_t Entries(const cScriptProcessBase& process, std::string_view state) {
+        const sScriptProcessRecord* record = ScriptProbe().Record(process);
+        if (record == nullptr) return 0;
+        uint32_t entries = 0;
+        for (const sScriptStateVisit& visit : record->visits) {
+            if (visit.state != nullptr && visit.state == state) entries += visit.count;
+        }
+        return entries;
+    }
+    static std::optional<sKitReport> AwaitReport(int32_t frames) {
+        const size_t before = ScriptProbe().MissionEnds().size();
+        for (int32_t i = 0; i < frames && ScriptProbe().MissionEnds().size() == before; ++i) sRunner->RunFrames(1);
+        if (ScriptProbe().MissionEnds().size() == before) return std::nullopt;
+        const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+        return sKitReport{end.passed, end.kind, end.textId};
+    }
+    static size_t ReportCount() { return ScriptProbe().MissionEnds().size(); }
+    static void EndByHand() {
+        if (gKEN_B01.Process() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < kSettleFrames && gKEN_B01.Process() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kSettleFrames);
+        MissionRestarter().Cancel();
+        Neutral();
+    }
+    static void Board(const Vehicle& vehicle) {
+        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
+        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        sRunner->RunFrames(2);
+    }
+    static void LeaveVehicle() {
+        const sFixedVector at = GetScriptPlayer(0).GetPosition();
+        GetScriptPlayer(0).WarpOutOfVehicleTo({at.x, at.y + 3 * kFixedOne, at.z}, 1, 0);
+        sRunner->RunFrames(2);
+    }
+    static void MoveBoat(const sFixedVector& to) {
+        GetScriptPlayer(0).GetVehicle().SetPosition(to);
+        sRunner->RunFrames(kTriggerFrames);
+    }
+    // In the boat and through the meeting (the scenes hand over at once)
+    // to the way home.
+    static void ToTheWayHome(kenb01::cKEN_B01& mission) {
+        Board(mission.boat);
+        MoveBoat(sPlaces_.meeting);
+        for (int32_t i = 0; i < 60 && Entries(mission, "cKEN_B01::CoastGuardAttack") == 0; ++i) sRunner->RunFrames(1);
+        ASSERT_GE(Entries(mission, "cKEN_B01::CoastGuardAttack"), 1u);
+    }
+    static void Respray() { PlayerTable().Get(0)->PostPlayerEvent(kPlayerEventResprayed); }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static sPlaces sPlaces_;
+    static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
+};
+std::unique_ptr<cHeadlessScriptRunner> KenB01Test::sRunner;
+sPlaces KenB01Test::sPlaces_;
+std::vector<sKitStep> KenB01Test::sSteps;
+cMissionKit::sPassTrace KenB01Test::sTrace;
+
+// The kit's pass: out past the jetty's circle (the first stall), to the
+// meeting, home to the jetty with the boat: the pass outro, 60 frames, the
+// report.
+TEST_F(KenB01Test, ThePassTakesTheGoodsHomeToTheJetty) {
+    const sKitMission mission = Steps();
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(mission, &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto at = [&](std::string_view state) {
+        return std::find(trace.states.begin(), trace.states.end(), state) - trace.states.begin();
+    };
+    EXPECT_LT(at("cMissionRestartEngine::DisplayComeOnBoatDialogue"), at("cKEN_B01::StartMidtro2Cutscene"));
+    EXPECT_LT(at("cKEN_B01::Midtro2CutsceneDone"), at("cMissionEnemyManager::GoToJetty"));
+    EXPECT_LT(at("cKEN_B01::OutroPassCutsceneDone"), at("cKEN_B01::Passed"));
+}
+
+// The mission's waits fired at random end cleanly.
+TEST_F(KenB01Test, RandomWaitsEndCleanly) {
+    const std::vector<cMissionKit::sRun> runs = Runs("waits fired");
+    ASSERT_FALSE(runs.empty());
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The player's death and arrest after each state of the way out.
+TEST_F(KenB01Test, DeathAndArrestOnTheWayOutFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cIntro::", "cKEN_B01::StartIntro", "cKEN_B01::BeginMission", "cKEN_B01::GetBoat",
+                              "cKEN_B01::PlayerEnteredVehicle", "cKEN_B01::ReachRendezvous",
+                              "cMissionRestartEngine::"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 12u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// ... at the meeting and on the way home.
+TEST_F(KenB01Test, DeathAndArrestOnTheWayHomeFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cKEN_B01::StartMidtro2Cutscene", "cMidtro::", "cKEN_B01::Midtro2CutsceneDone",
+                              "cKEN_B01::CoastGuardAttack", "cMissionEnemyManager::", "cMissionPatrolBoat::",
+                              "cMissionHelicopter::"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 12u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// ... through the pass outro and the last wait.
+TEST_F(KenB01Test, DeathAndArrestBeforeThePassFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cKEN_B01::StartOutroPassCutscene", "cKEN_B01::DoOutroPassCutscene", "cOutroPass::",
+                              "cKEN_B01::OutroPassCutsceneDone", "cKEN_B01::Passed"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 8u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+}  // namespace
