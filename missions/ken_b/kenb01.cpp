@@ -117,8 +117,11 @@ void StopIfDriven(const Vehicle& vehicle) {
     if (IsLive(vehicle)) vehicle.BringToStop(false);
 }
 
-// Ends an open restart-engine mini-game.
+// Ends an open restart-engine mini-game. A task that is only cancelled
+// leaves its app up when the player's tasks go before it loads the HUD (the
+// player warped out of the boat): the second call then loads it itself.
 void EndRestartEngineGame() {
+    if (IsPdaAppOpen(kRestartEngineApp)) EndPdaMiniGame();
     if (IsPdaAppOpen(kRestartEngineApp)) EndPdaMiniGame();
 }
 
@@ -738,7 +741,8 @@ void cKEN_B01::OnEnterState() {
 
 void cKEN_B01::PlaceStartVehicle() {
     startVehicleArea.SetCentreRadius(kStartVehiclePoint, kStartVehicleRadius);
-    if (search::FindVehicleInLocation(startVehicleArea, false, false).IsValid()) return;
+    // Any vehicle standing there, a script's too; a wreck does not count.
+    if (search::FindVehicleInLocation(startVehicleArea, false, true).IsValid()) return;
     startVehicle = creation::CreateVehicle(Model(kStartVehicleModel), kFirstPlayer, 1, 0);
     if (!startVehicle.IsValid()) return;
     startVehicle.SetPosition(kStartVehiclePoint, 1, 0);

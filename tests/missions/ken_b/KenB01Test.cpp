@@ -242,12 +242,24 @@ protected:
         sRunner->RunFrames(kTriggerFrames);
     }
     // In the boat and through the meeting (the scenes hand over at once)
-    // to the way home.
+    // to the way home. The first stall counted as made: the way out has none then.
     static void ToTheWayHome(kenb01::cKEN_B01& mission) {
+        mission.engineStalls.stallCount = 1;
         Board(mission.boat);
-        MoveBoat(sPlaces_.meeting);
+        // Inside the meeting area, clear of the anchored boat.
+        MoveBoat({sPlaces_.meeting.x, sPlaces_.meeting.y - 12 * kFixedOne, sPlaces_.meeting.z});
         for (int32_t i = 0; i < 60 && Entries(mission, "cKEN_B01::CoastGuardAttack") == 0; ++i) sRunner->RunFrames(1);
         ASSERT_GE(Entries(mission, "cKEN_B01::CoastGuardAttack"), 1u);
+    }
+    // Nobody attacks any more: the boats and the helicopter give up.
+    static void StandDown(kenb01::cMissionEnemyManager& enemies) {
+        for (kenb01::cMissionPatrolBoat& boat : enemies.boats) boat.CleanupBoat();
+        enemies.helicopter.ReleaseHelicopter();
+    }
+    // The boat (the player out of it) back at its mooring.
+    static void MoveBoatHome(kenb01::cKEN_B01& mission) {
+        mission.boat.SetPosition(sPlaces_.mooring);
+        sRunner->RunFrames(2);
     }
     static void Respray() { PlayerTable().Get(0)->PostPlayerEvent(kPlayerEventResprayed); }
 
@@ -299,15 +311,25 @@ TEST_F(KenB01Test, DeathAndArrestOnTheWayOutFail) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-// ... at the meeting and on the way home.
-TEST_F(KenB01Test, DeathAndArrestOnTheWayHomeFail) {
+// ... at the meeting.
+TEST_F(KenB01Test, DeathAndArrestAtTheMeetingFail) {
     std::vector<cMissionKit::sRun> runs;
     for (const char* state : {"cKEN_B01::StartMidtro2Cutscene", "cMidtro::", "cKEN_B01::Midtro2CutsceneDone",
-                              "cKEN_B01::CoastGuardAttack", "cMissionEnemyManager::", "cMissionPatrolBoat::",
-                              "cMissionHelicopter::"}) {
+                              "cKEN_B01::CoastGuardAttack"}) {
         for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
     }
-    ASSERT_GE(runs.size(), 12u);
+    ASSERT_GE(runs.size(), 8u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// ... on the way home, with the coast guard out.
+TEST_F(KenB01Test, DeathAndArrestOnTheWayHomeFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cMissionEnemyManager::", "cMissionPatrolBoat::", "cMissionHelicopter::"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 6u);
     const std::vector<std::string> failures = RunEach(runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
@@ -322,6 +344,274 @@ TEST_F(KenB01Test, DeathAndArrestBeforeThePassFail) {
     ASSERT_GE(runs.size(), 8u);
     const std::vector<std::string> failures = RunEach(runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The deadline: an hour and three quarters, warned at 0:45 and 1:15 gone;
+// 1359 with the deadline once at the start, 1347 only once the boat was
+// boarded. Its end before the meeting: the side processes stopped, 30
+// frames, the fail scene (it hands over at once), (0, 3, 1361).
+TEST_F(KenB01Test, TheClockRunsOutBeforeTheMeeting) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(mission->clock.duration, 7168);
+    EXPECT_EQ(mission->clock.warningTimes, (std::array<int32_t, 2>{3072, 5120}));
+    EXPECT_EQ(mission->clock.warningTexts, (std::array<int32_t, 2>{1358, 1355}));
+    EXPECT_TRUE(mission->objectiveShown);
+    // Into another vehicle: still on the way to the boat, no objective again.
+    ModelRequest model;
+    ASSERT_TRUE(model.Request(2));
+    for (int32_t i = 0; i < 60 && !model.IsLoaded(); ++i) sRunner->RunFrames(1);
+    Vehicle other = creation::CreateVehicle(model, 0, 1, 0);
+    Board(other);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::GetBoat"), 2u);
+    EXPECT_FALSE(IsObjectiveShown(kenb01::kTextBackInBoat));
+    LeaveVehicle();
+    other.Delete(0);
+    model.Release();
+    // Boarded and left: 1347.
+    Board(mission->boat);
+    LeaveVehicle();
+    EXPECT_TRUE(IsObjectiveShown(kenb01::kTextBackInBoat));
+
+    int32_t time = (mission->clock.start + 8) % cScriptClock::kDay;
+    SetTimeOfDay(time);
+    sRunner->RunFrames(2 * cScriptClock::kCheckFrames);
+    time = (mission->clock.start + 7168 + 8) % cScriptClock::kDay;
+    SetTimeOfDay(time);
+    for (int32_t i = 0; i < 3 * cScriptClock::kCheckFrames && Entries(*mission, "cKEN_B01::WaitBeforeOutOfTime") == 0; ++i) {
+        sRunner->RunFrames(1);
+    }
+    ASSERT_EQ(Entries(*mission, "cKEN_B01::WaitBeforeOutOfTime"), 1u);
+    sRunner->RunFrames(kenb01::cKEN_B01::kFailWaitFrames - 2);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::FailedStartOutro"), 0u) << "30 frames first";
+    EXPECT_EQ(AwaitReport(120), (sKitReport{false, 3, 1361}));
+    EndByHand();
+}
+
+// A vehicle already within 5.0 of the start vehicle's point: none is made.
+TEST_F(KenB01Test, AVehicleAtTheStartPointSuppressesTheStartVehicle) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_TRUE(mission->startVehicle.IsValid());
+    EndByHand();
+    ModelRequest model;
+    ASSERT_TRUE(model.Request(2));
+    for (int32_t i = 0; i < 60 && !model.IsLoaded(); ++i) sRunner->RunFrames(1);
+    Vehicle parked = creation::CreateVehicle(model, 0, 1, 0);
+    ASSERT_TRUE(parked.IsValid());
+    parked.SetPosition({sPlaces_.startVehicle.x + 4 * kFixedOne, sPlaces_.startVehicle.y, sPlaces_.startVehicle.z});
+    mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_FALSE(mission->startVehicle.IsValid());
+    EndByHand();
+    if (parked.IsValid()) parked.Delete(0);
+    model.Release();
+}
+
+// A respray before the meeting fails as out of time (with the fail scene);
+// with the goods aboard, like the boat's death, as the boat lost (no scene).
+TEST_F(KenB01Test, AResprayOrTheBoatLostFailWithTheirTexts) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    Respray();
+    sRunner->RunFrames(2);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::WaitBeforeOutOfTime"), 1u);
+    EXPECT_EQ(AwaitReport(120), (sKitReport{false, 3, 1361}));
+    EndByHand();
+
+    mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    const size_t before = ReportCount();
+    Respray();
+    sRunner->RunFrames(2);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::WaitBeforeBoatDead"), 1u);
+    sRunner->RunFrames(kenb01::cKEN_B01::kFailWaitFrames - 4);
+    EXPECT_EQ(ReportCount(), before) << "30 frames first";
+    EXPECT_EQ(AwaitReport(10), (sKitReport{false, 3, 1360})) << "at once after the wait, no scene";
+    EndByHand();
+
+    mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mission->boat.Explode());
+    EXPECT_EQ(AwaitReport(90), (sKitReport{false, 3, 1360}));
+    EndByHand();
+}
+
+// Once a fail reason is set a boat death or respray adds nothing; the
+// report is the one of the first fail.
+TEST_F(KenB01Test, ALaterBoatDeathOrResprayAddsNothing) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    Respray();
+    for (int32_t i = 0; i < 60 && mission->failReason == 0; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(mission->failReason, kenb01::cKEN_B01::kOutOfTime);
+    const size_t before = ReportCount();
+    Respray();
+    mission->boat.Explode();
+    // A boat fail started over now would leave the fail scene's fade
+    // unheard and the mission without a report.
+    EXPECT_EQ(AwaitReport(120), (sKitReport{false, 3, 1361}));
+    EXPECT_EQ(ReportCount(), before + 1);
+    EndByHand();
+}
+
+// Passed, BoatDead and OutOfTime reached with the player's death unheard
+// send nothing themselves: the mission frame's death path reports (0, 0, 0),
+// once.
+TEST_F(KenB01Test, TheEndsWithTheDeathUnheardReportThroughTheDeathPath) {
+    using tEnd = void (kenb01::cKEN_B01::*)();
+    const std::array<std::pair<const char*, tEnd>, 3> ends{{{"Passed", &kenb01::cKEN_B01::SetStateToPassed},
+                                                           {"BoatDead", &kenb01::cKEN_B01::SetStateToBoatDead},
+                                                           {"OutOfTime", &kenb01::cKEN_B01::SetStateToOutOfTime}}};
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        kenb01::cKEN_B01* mission = Launch();
+        ASSERT_NE(mission, nullptr);
+        mission->ClearCallbacks();
+        const size_t before = ReportCount();
+        cPlayer* player = PlayerTable().Get(0);
+        player->SetHealth(0);
+        player->Kill();
+        for (int32_t i = 0; i < 10 && !GetScriptPlayer(0).IsWastedOrBusted(); ++i) sRunner->RunFrames(1);
+        ASSERT_TRUE(GetScriptPlayer(0).IsWastedOrBusted());
+        (mission->*end)();
+        sRunner->RunFrames(2);
+        ASSERT_EQ(ReportCount(), before + 1);
+        EXPECT_EQ(ScriptProbe().MissionEnds().back().kind, 0u);
+        EXPECT_FALSE(ScriptProbe().MissionEnds().back().passed);
+        sRunner->RunFrames(30);
+        EXPECT_EQ(ReportCount(), before + 1);
+        EndByHand();
+    }
+}
+
+// The first stall comes only once the boat has left the jetty's 200.0
+// circle: 1327 and 60 frames stopped without controls, then the restart
+// game. Leaving the boat on the way out stops the stalls and gives the
+// controls back; boarding again starts the wait from scratch.
+TEST_F(KenB01Test, TheFirstStallAndLeavingTheBoatOnTheWayOut) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    Board(mission->boat);
+    sRunner->RunFrames(kTriggerFrames);
+    EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DisplayComeOnBoatDialogue"), 0u);
+    MoveBoat(sPlaces_.outOfCircle);
+    EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DisplayComeOnBoatDialogue"), 1u);
+    EXPECT_FALSE(GetScriptPlayer(0).HasControl());
+    LeaveVehicle();
+    EXPECT_TRUE(GetScriptPlayer(0).HasControl());
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::GetBoat"), 2u);
+    sRunner->RunFrames(kenb01::cMissionRestartEngine::kFirstStallFrames);
+    EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DoRestartEngine"), 0u);
+    EXPECT_FALSE(IsPdaAppOpen(kenb01::kRestartEngineApp));
+    EXPECT_EQ(mission->engineStalls.stallCount, 0);
+    // Back in inside the circle, out again: the stall comes, the game after
+    // its 60 frames.
+    MoveBoatHome(*mission);
+    Board(mission->boat);
+    EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::WaitForTimer"), 2u);
+    MoveBoat(sPlaces_.outOfCircle);
+    EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DisplayComeOnBoatDialogue"), 2u);
+    sRunner->RunFrames(kenb01::cMissionRestartEngine::kFirstStallFrames - kTriggerFrames - 2);
+    EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DoRestartEngine"), 0u) << "60 frames stopped first";
+    for (int32_t i = 0; i < 60 && !IsPdaAppOpen(kenb01::kRestartEngineApp); ++i) sRunner->RunFrames(1);
+    EXPECT_TRUE(IsPdaAppOpen(kenb01::kRestartEngineApp));
+    EndByHand();
+}
+
+// Leaving the loaded boat below 31 health waits for it to explode.
+TEST_F(KenB01Test, LeavingTheLoadedBoatNearlyDestroyedWaitsForItToExplode) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    ASSERT_TRUE(mission->boat.SetHealth(30));
+    LeaveVehicle();
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::WaitForBoatToExplode"), 1u);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::GetInGoodsBoat"), 0u);
+    EndByHand();
+}
+
+// The boat left at the jetty and boarded there again passes: the manager
+// asks the mission again while it waits for the player, not once for good.
+TEST_F(KenB01Test, ReboardingAtTheJettyAfterLeavingTheBoatThereStillPasses) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    StandDown(mission->enemies);
+    LeaveVehicle();
+    ASSERT_EQ(Entries(*mission, "cKEN_B01::GetInGoodsBoat"), 1u);
+    mission->enemies.SetState(MVK_SCRIPT_FN(kenb01::cMissionEnemyManager::GoToJetty));
+    mission->boat.SetPosition(sPlaces_.jetty);
+    GetScriptPlayer(0).SetPosition(sPlaces_.jetty);
+    sRunner->RunFrames(3 * kenb01::cMissionEnemyManager::kCheckFrames);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::StartOutroPassCutscene"), 0u);
+    Board(mission->boat);
+    sRunner->RunFrames(2 * kenb01::cMissionEnemyManager::kCheckFrames);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::StartOutroPassCutscene"), 1u);
+    EXPECT_EQ(AwaitReport(200), (sKitReport{true, 0, 0}));
+    EndByHand();
+}
+
+// The first six sightings show their messages, no later one; 1354 shows on
+// the first sighting after each return to the jetty.
+TEST_F(KenB01Test, TheSpottedMessagesStopAfterTheSixth) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    kenb01::cMissionEnemyManager& enemies = mission->enemies;
+    const int32_t seen = enemies.spottedCount;
+    for (int32_t i = seen; i < 8; ++i) {
+        ClearAllObjectives();
+        ClearObjective();
+        sRunner->RunFrames(1);
+        ASSERT_TRUE(enemies.spotted);
+        enemies.PlayerSpotted();
+        sRunner->RunFrames(1);
+        EXPECT_EQ(enemies.spottedCount, i + 1);
+        if (i < 6) {
+            EXPECT_TRUE(IsObjectiveShown(kenb01::kTextSpotted[static_cast<size_t>(i)])) << i;
+        } else {
+            EXPECT_EQ(GetCurrentObjectiveText(), nullptr) << i;
+        }
+    }
+    StandDown(enemies);
+    enemies.SetState(MVK_SCRIPT_FN(kenb01::cMissionEnemyManager::CheckIfPlayerSpotted));
+    EXPECT_FALSE(enemies.spotted);
+    // Someone attacks again.
+    enemies.helicopter.active = true;
+    ClearAllObjectives();
+    ClearObjective();
+    sRunner->RunFrames(1);
+    enemies.PlayerSpotted();
+    sRunner->RunFrames(1);
+    EXPECT_TRUE(enemies.spotted);
+    EXPECT_TRUE(IsObjectiveShown(kenb01::kTextUnderAttack));
+    enemies.helicopter.active = false;
+    EndByHand();
+}
+
+// Start makes no second helicopter when the midtro launched one.
+TEST_F(KenB01Test, StartMakesNoSecondHelicopter) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    EXPECT_EQ(Entries(mission->enemies.helicopter, "cMissionHelicopter::CreateEnemyHelicopter"), 1u);
+    EXPECT_TRUE(mission->enemies.helicopter.active);
+    EndByHand();
+}
+
+// The damage bar: 0 at health 130, 128 at 30, linear between.
+TEST(KenB01DamageTest, TheBarFillsFrom130To30) {
+    struct sCase {
+        int32_t health;
+        int32_t damage;
+    };
+    for (const sCase& c : {sCase{130, 0}, sCase{30, 128}, sCase{80, 64}, sCase{131, -1}, sCase{29, 129},
+                           sCase{100, 39}}) {
+        SCOPED_TRACE(c.health);
+        EXPECT_EQ(kenb01::BoatDamage(c.health), c.damage);
+    }
 }
 
 }  // namespace
