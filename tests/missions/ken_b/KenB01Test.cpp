@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "missions/main/MissionDirector.h"
@@ -612,6 +613,95 @@ TEST(KenB01DamageTest, TheBarFillsFrom130To30) {
         SCOPED_TRACE(c.health);
         EXPECT_EQ(kenb01::BoatDamage(c.health), c.damage);
     }
+}
+
+// The way home's stalls: 450 x n frames after the n-th restart, looked at
+// again while the boat is within the jetty's circle; texts after the
+// second to seventh restart, none from the eighth on.
+TEST_F(KenB01Test, TheStallsOfTheWayHome) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    kenb01::cMissionRestartEngine& stalls = mission->engineStalls;
+    const auto due = [&]() -> int32_t {
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(stalls)) {
+            if (wait.callback != nullptr && std::string_view(wait.callback) == "cMissionRestartEngine::CheckPlayerNearJetty") {
+                return wait.dueFrame;
+            }
+        }
+        return -1;
+    };
+    for (const int32_t made : {1, 3, 7}) {
+        SCOPED_TRACE(made);
+        stalls.stallCount = made;
+        stalls.SetState(MVK_SCRIPT_FN(kenb01::cMissionRestartEngine::WaitForTimer));
+        EXPECT_EQ(due(), static_cast<int32_t>(ScriptFrameCounter()) + 450 * made);
+    }
+    // Within the circle the wait starts over, no stall.
+    MoveBoat(sPlaces_.jetty);
+    stalls.CheckPlayerNearJetty();
+    EXPECT_EQ(Entries(stalls, "cMissionRestartEngine::DoRestartEngine"), 0u);
+    EXPECT_GE(due(), 0);
+    // The texts by the restarts made before.
+    struct sCase {
+        int32_t made;
+        uint16_t text;
+    };
+    for (const sCase& c : {sCase{1, 1329}, sCase{2, 1330}, sCase{3, 1332}, sCase{4, 1335}, sCase{5, 1331}, sCase{6, 1333},
+                           sCase{7, 0}, sCase{9, 0}}) {
+        SCOPED_TRACE(c.made);
+        ClearAllObjectives();
+        ClearObjective();
+        sRunner->RunFrames(1);
+        stalls.stallCount = c.made;
+        stalls.DoneRestartEngine();
+        sRunner->RunFrames(1);
+        EXPECT_EQ(stalls.stallCount, c.made + 1);
+        EXPECT_TRUE(GetScriptPlayer(0).HasControl());
+        if (c.text != 0) {
+            EXPECT_TRUE(IsObjectiveShown(c.text));
+        } else {
+            EXPECT_EQ(GetCurrentObjectiveText(), nullptr);
+        }
+        EXPECT_GE(due(), 0) << "the next stall is waited for";
+    }
+    EndByHand();
+}
+
+// The damage bar follows the boat's damage until it is full, then stops.
+TEST_F(KenB01Test, TheDamageBarStopsWhenFull) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    kenb01::cMissionHealthMeter& meter = mission->damageMeter;
+    ASSERT_TRUE(meter.bar.IsValid());
+    EXPECT_FALSE(ScriptProbe().ListWaits(meter).empty()) << "the boat's damage is watched";
+    ASSERT_TRUE(mission->boat.SetHealth(30));
+    meter.SetStateToUpdateBoatHealthMeter();
+    EXPECT_TRUE(ScriptProbe().ListWaits(meter).empty()) << "full: no further updates";
+    EndByHand();
+}
+
+// The jetty reached while the coast guard still attacks: nothing until
+// nobody does; then the boat and the player inside pass at once.
+TEST_F(KenB01Test, TheJettyWhileAttackedWaitsForTheAttackToEnd) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    ASSERT_TRUE(mission->enemies.IsAnyoneAttacking());
+    MoveBoat(sPlaces_.jetty);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::StartOutroPassCutscene"), 0u);
+    // The boats of the meeting, left far behind, gave up and keep no blip.
+    for (int32_t i = 0; i < 2; ++i) {
+        const kenb01::cMissionPatrolBoat& boat = mission->enemies.boats[static_cast<size_t>(i)];
+        EXPECT_FALSE(boat.attacking) << i;
+        EXPECT_FALSE(boat.blip.IsValid()) << i;
+    }
+    StandDown(mission->enemies);
+    sRunner->RunFrames(kenb01::cMissionEnemyManager::kCheckFrames + 2);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::StartOutroPassCutscene"), 1u);
+    EXPECT_EQ(AwaitReport(200), (sKitReport{true, 0, 0}));
+    EndByHand();
 }
 
 }  // namespace
