@@ -169,7 +169,16 @@ void cOutroFail::Setup(const sCallbackHandle& onDone) {
     SetState(MVK_SCRIPT_FN(cOutroFail::Begin));
 }
 
-void cOutroFail::Begin() { WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cOutroFail::Finish))); }
+// The fail's fade-out is undone before the report: a world left black would
+// hold up the game's own restart and respawn.
+void cOutroFail::Begin() {
+    if (IsFadedOut(GetPlayer(kFirstPlayer), true, false)) {
+        FadeIn(GetPlayer(kFirstPlayer), cKEN_B01::kFadeFrames, MakeCallback(MVK_SCRIPT_FN(cOutroFail::Finish)), true,
+               true);
+        return;
+    }
+    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cOutroFail::Finish)));
+}
 
 void cOutroFail::Finish() {
     ClearCallbacks();
