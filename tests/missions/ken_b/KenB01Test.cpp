@@ -31,6 +31,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/TimeOfDay.h"
+#include "script/runtime/WorldProbes.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/CityPlan.h"
@@ -701,6 +702,40 @@ TEST_F(KenB01Test, TheJettyWhileAttackedWaitsForTheAttackToEnd) {
     sRunner->RunFrames(kenb01::cMissionEnemyManager::kCheckFrames + 2);
     EXPECT_EQ(Entries(*mission, "cKEN_B01::StartOutroPassCutscene"), 1u);
     EXPECT_EQ(AwaitReport(200), (sKitReport{true, 0, 0}));
+    EndByHand();
+}
+
+// The helicopter gives up only on a boat more than 100.0 away and faster
+// than 20.0: a boat far away but slow is still hunted; a burning patrol
+// boat stops and its gunners die; a patrolling boat in view attacks.
+TEST_F(KenB01Test, TheCoastGuardGivesUpOnlyAsItShould) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    kenb01::cMissionEnemyManager& enemies = mission->enemies;
+    // Boat 0 attacks by the meeting, its gunners aboard.
+    kenb01::cMissionPatrolBoat& near = enemies.boats[0];
+    ASSERT_TRUE(near.attacking);
+    ASSERT_TRUE(near.gunner1.IsValid());
+    near.SetState(MVK_SCRIPT_FN(kenb01::cMissionPatrolBoat::BoatOnFire));
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(near.gunner1.IsAlive());
+    EXPECT_FALSE(near.gunner2.IsAlive());
+    // Far and still: ten frames on the helicopter still hunts.
+    MoveBoat(sPlaces_.jetty);
+    mission->boat.BringToStop(true);
+    sRunner->RunFrames(kenb01::cMissionHelicopter::kCheckFrames + 2);
+    EXPECT_TRUE(enemies.helicopter.active);
+    EXPECT_EQ(Entries(enemies.helicopter, "cMissionHelicopter::EndHelicopterAttack"), 0u);
+    // A patrolling boat brought into view turns to attack at once.
+    kenb01::cMissionPatrolBoat& guard = enemies.boats[5];
+    ASSERT_FALSE(guard.attacking);
+    guard.boat.SetPosition({sPlaces_.jetty.x + 15 * kFixedOne, sPlaces_.jetty.y, sPlaces_.jetty.z});
+    sRunner->RunFrames(2);
+    ASSERT_TRUE(IsPointVisible(guard.boat.GetPosition(), kenb01::cMissionPatrolBoat::kVisibleRadius, 0));
+    guard.SetState(MVK_SCRIPT_FN(kenb01::cMissionPatrolBoat::Patrol));
+    EXPECT_TRUE(guard.attacking);
+    EXPECT_EQ(Entries(guard, "cMissionPatrolBoat::Attack"), 1u);
     EndByHand();
 }
 
