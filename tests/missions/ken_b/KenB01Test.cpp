@@ -739,4 +739,21 @@ TEST_F(KenB01Test, TheCoastGuardGivesUpOnlyAsItShould) {
     EndByHand();
 }
 
+// A restart game the player is in no state for (on foot, where app 82
+// needs him in a vehicle) ends as done: the controls come back and the
+// stalls go on.
+TEST_F(KenB01Test, ARefusedRestartGameGivesTheControlsBack) {
+    kenb01::cMissionRestartEngine stalls;
+    stalls.stallCount = 2;
+    stalls.SetState(MVK_SCRIPT_FN(kenb01::cMissionRestartEngine::DoRestartEngine));
+    sRunner->RunFrames(5);
+    EXPECT_FALSE(IsPdaAppOpen(kenb01::kRestartEngineApp));
+    EXPECT_TRUE(GetScriptPlayer(0).HasControl());
+    EXPECT_EQ(stalls.stallCount, 3);
+    EXPECT_EQ(Entries(stalls, "cMissionRestartEngine::WaitForTimer"), 1u);
+    stalls.ClearCallbacks();
+    ClearAllObjectives();
+    ClearObjective();
+}
+
 }  // namespace
