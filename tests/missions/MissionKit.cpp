@@ -593,6 +593,7 @@ private:
             case eKitStep::kAct: return "the test's act";
             case eKitStep::kWantedLevel: return "wanted level " + value;
             case eKitStep::kGpsRouteTo: return "GPS route to the point";
+            case eKitStep::kVehicleSpeed: return "his vehicle at speed " + value;
         }
         return "?";
     }
@@ -649,7 +650,7 @@ private:
                 return true;
             }
             case eKitStep::kEnterVehicleAt: {
-                cCar* car = NearestCar(step.pointOf != nullptr ? step.pointOf() : step.point);
+                cVehicle* car = NearestCar(step.pointOf != nullptr ? step.pointOf() : step.point);
                 if (car == nullptr) return false;
                 // Warped in, then told of it as the end of a walk-in tells
                 // him: the entry is heard as the game's own.
@@ -674,6 +675,13 @@ private:
                 const sFixedVector at = player->GetPosition();
                 car->SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
                 return script.WarpIntoVehicle(Vehicle::Delivered(car), 0, 0);
+            }
+            case eKitStep::kVehicleSpeed: {
+                auto* vehicle = dynamic_cast<cVehicle*>(player->GetVehicle());
+                if (vehicle == nullptr) return false;
+                const sShortVector forward = vehicle->GetForward();
+                vehicle->SetVelocity({forward.x * step.value, forward.y * step.value, forward.z * step.value});
+                return true;
             }
             case eKitStep::kVehicleOut: {
                 const sFixedVector at = player->GetPosition();
@@ -718,13 +726,19 @@ private:
     }
 
     // The car nearest the point, within kNearCar of it.
-    static cCar* NearestCar(const sFixedVector& point) {
+    // A car when one is near; else any vehicle (a boat at its mooring).
+    static cVehicle* NearestCar(const sFixedVector& point) {
+        if (cVehicle* car = Nearest<cCar>(point)) return car;
+        return Nearest<cVehicle>(point);
+    }
+    template <class tKind>
+    static cVehicle* Nearest(const sFixedVector& point) {
         constexpr int64_t kNearCar = 10 * kFixedOne;
-        cCar* nearest = nullptr;
+        cVehicle* nearest = nullptr;
         int64_t best = kNearCar * kNearCar;
         cProcessListIterator walk;
         for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
-            auto* car = dynamic_cast<cCar*>(entity);
+            auto* car = dynamic_cast<tKind*>(entity);
             if (car == nullptr) continue;
             const sFixedVector at = car->GetPosition();
             const int64_t dx = at.x - point.x;

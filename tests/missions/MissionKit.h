@@ -83,6 +83,8 @@ enum class eKitStep : uint8_t {
                       // when they lose him)
     kGpsRouteTo,      // a GPS route to the point, as the player sets one
                       // on the PDA's map
+    kVehicleSpeed,    // the vehicle he sits in moving along its heading at
+                      // value world units a second
 };
 
 struct sKitStep {

@@ -19,6 +19,7 @@
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
+#include "missions/ken_b/kenb01.h"
 #include "missions/ken_b/kenb02.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
@@ -72,6 +73,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 52: return &gKEN_A10;
         case 53: return &gKEN_A11;
         case 54: return &gKEN_A12;
+        case 55: return &gKEN_B01;
         case 56: return &gKEN_B02;
         case minigamedummy::kDescriptor: return &minigamedummy::MiniGameDummyModule();
         default: return nullptr;

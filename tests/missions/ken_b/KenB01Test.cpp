@@ -1,0 +1,759 @@
+// KEN_B01 through the mission kit on the sample city: the boat taken out to
+// the meeting and brought home to the jetty for the pass, the runs derived
+// from it, and the mission's own turns (the clock, the boat lost, a
+// respray, the boat left, the stalls, the damage bar, the coast guard).
+
+#include "missions/ken_b/kenb01.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/FrameCounters.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/ModelRequest.h"
+#include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
+#include "script/runtime/TimeOfDay.h"
+#include "script/runtime/WorldProbes.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
+#include "tools/worldcheck/FixedPointList.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 13;
+constexpr uint32_t kMissionId = 957;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 600;
+constexpr int32_t kSettleFrames = 600;
+constexpr int32_t kTriggerFrames = 20;
+
+[[maybe_unused]] bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
+
+int32_t Units(double v) { return static_cast<int32_t>(std::lround(v * kFixedOne)); }
+sFixedVector Fixed(const sFixedPoint& p) { return {Units(p.x), Units(p.y), Units(p.z)}; }
+
+// The places of the run: the fixed points' list holds the mission's water,
+// the plan the player's spot by the contact.
+struct sPlaces {
+    sFixedVector mooring{};
+    sFixedVector jetty{};
+    sFixedVector meeting{};
+    sFixedVector startVehicle{};
+    // Water beyond the jetty's 200.0 circle on the river the boat takes
+    // (the boat run's second point).
+    sFixedVector outOfCircle{};
+    std::vector<sFixedVector> boatRun;
+    sFixedVector contact{};
+};
+
+class KenB01Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = std::make_unique<cHeadlessScriptRunner>();
+        std::string error;
+        ASSERT_TRUE(sRunner->StartGame(kSeed, error)) << error;
+        ASSERT_GT(sRunner->RunUntilWorldStart(60), 0);
+        ScriptProbe().ClearMissionEnds();
+
+        std::string text;
+        ASSERT_TRUE(ReadTextFile(MVK_FIXED_POINTS, text, &error)) << error;
+        std::vector<sFixedEntry> entries;
+        ASSERT_TRUE(ParseFixedPointList(text, entries, &error)) << error;
+        const auto point = [&](std::string_view group, std::string_view name) {
+            for (const sFixedEntry& entry : entries) {
+                if (entry.group == group && entry.name == name && !entry.points.empty()) {
+                    return Fixed(entry.points.front());
+                }
+            }
+            ADD_FAILURE() << "no fixed point " << name;
+            return sFixedVector{};
+        };
+        sPlaces_.mooring = point("KEN_B01 mission flow", "Fixed places: boat mooring, value");
+        sPlaces_.jetty = point("KEN_B01 mission flow", "Fixed places: jetty, value");
+        sPlaces_.meeting = point("KEN_B01 mission flow", "Fixed places: meeting point, value");
+        sPlaces_.startVehicle = point("KEN_B01 mission flow", "Fixed places: start vehicle, value");
+        for (const sFixedEntry& entry : entries) {
+            if (entry.group != "KEN_B01 boat run" || !entry.route) continue;
+            for (const sFixedPoint& p : entry.points) sPlaces_.boatRun.push_back(Fixed(p));
+        }
+        ASSERT_GE(sPlaces_.boatRun.size(), 3u) << "the boat run's water route";
+        sPlaces_.outOfCircle = sPlaces_.boatRun[1];
+
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+        cCityPlan plan;
+        ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+        const sCityPlace* contact = plan.Places().Find(eCityPlaceRole::kContact, "931-2-start");
+        ASSERT_NE(contact, nullptr);
+        sPlaces_.contact = {Units(contact->x), Units(contact->y), Units(contact->z)};
+
+        // A first pass, not judged, brings the world to where a player who
+        // has reached KEN_B01 has it (the director's titler made once).
+        MissionDirector().Titler();
+        Neutral();
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Steps(), &sTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    // On foot by the contact and not wanted.
+    static void Neutral() {
+        const ScriptPlayer& player = GetScriptPlayer(0);
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(sPlaces_.contact, 1, 0);
+        player.SetWantedLevel(0, false, false, false);
+        player.SetPosition(sPlaces_.contact);
+        sRunner->RunFrames(kNeutralFrames);
+    }
+
+    // Out past the jetty's circle (the first stall, its mini-game passed),
+    // to the meeting, and home to the jetty once the coast guard is shaken
+    // off: the boats left behind or cleaned up, the helicopter outrun.
+    static sKitMission Steps() {
+        sSteps.clear();
+        const auto add = [](sKitStep step) { sSteps.push_back(step); };
+        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::GetBoat", .limit = 600});
+        add({.kind = eKitStep::kEnterVehicleAt, .point = sPlaces_.mooring});
+        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::ReachRendezvous", .limit = 30});
+        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.outOfCircle});
+        add({.kind = eKitStep::kAwaitApp, .value = kenb01::kRestartEngineApp, .limit = 200});
+        add({.kind = eKitStep::kMiniGameResult, .value = 1});
+        add({.kind = eKitStep::kAwaitObjective, .value = kenb01::kTextFirstRestart, .limit = 400});
+        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.meeting});
+        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::CoastGuardAttack", .limit = 120});
+        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.jetty});
+        // Away at speed from the helicopter, which has been left far behind,
+        // until its next look (every 10 frames); then back at the jetty.
+        for (int32_t i = 0; i <= kenb01::cMissionHelicopter::kCheckFrames; ++i) {
+            add({.kind = eKitStep::kVehicleSpeed, .value = 40});
+            add({.kind = eKitStep::kFrames, .value = 1});
+        }
+        add({.kind = eKitStep::kAwaitState, .state = "cMissionHelicopter::EndHelicopterAttack", .limit = 1});
+        add({.kind = eKitStep::kVehicleSpeed, .value = 0});
+        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.jetty});
+        // The two boats of the meeting, left more than 100.0 behind, have
+        // given up; the four on the way home are stood down by their watch
+        // (met again at the jetty they would keep the manager from it).
+        for (int32_t i = 2; i < kenb01::cMissionEnemyManager::kBoats; ++i) {
+            add({.kind = eKitStep::kFireWait, .state = "cMissionPatrolBoat::CleanupBoat"});
+            add({.kind = eKitStep::kFrames, .value = 1});
+        }
+        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::StartOutroPassCutscene", .limit = 120});
+        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::Passed", .limit = 200});
+        sKitMission mission;
+        mission.missionId = kMissionId;
+        mission.pass = sSteps;
+        mission.passReport = {true, 0, 0};
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        return mission;
+    }
+
+    static std::vector<cMissionKit::sRun> Runs(std::string_view part) {
+        std::vector<cMissionKit::sRun> runs;
+        for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
+            if (run.Name().find(part) != std::string::npos) runs.push_back(run);
+        }
+        return runs;
+    }
+    std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
+        const sKitMission mission = Steps();
+        cMissionKit kit(*sRunner);
+        std::vector<std::string> failures;
+        for (const cMissionKit::sRun& run : runs) {
+            const std::vector<std::string> more = kit.Run(mission, run);
+            failures.insert(failures.end(), more.begin(), more.end());
+        }
+        return failures;
+    }
+
+    // --- the mission's own turns, run by hand ---
+    // Launched, and on to the boat.
+    static kenb01::cKEN_B01* Launch() {
+        sRunner->RequestMission(kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            kenb01::cKEN_B01* process = gKEN_B01.Process();
+            if (process != nullptr && process->boat.IsValid() && Entries(*process, "cKEN_B01::GetBoat") > 0) {
+                return process;
+            }
+        }
+        return nullptr;
+    }
+    static uint32_t Entries(const cScriptProcessBase& process, std::string_view state) {
+        const sScriptProcessRecord* record = ScriptProbe().Record(process);
+        if (record == nullptr) return 0;
+        uint32_t entries = 0;
+        for (const sScriptStateVisit& visit : record->visits) {
+            if (visit.state != nullptr && visit.state == state) entries += visit.count;
+        }
+        return entries;
+    }
+    static std::optional<sKitReport> AwaitReport(int32_t frames) {
+        const size_t before = ScriptProbe().MissionEnds().size();
+        for (int32_t i = 0; i < frames && ScriptProbe().MissionEnds().size() == before; ++i) sRunner->RunFrames(1);
+        if (ScriptProbe().MissionEnds().size() == before) return std::nullopt;
+        const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+        return sKitReport{end.passed, end.kind, end.textId};
+    }
+    static size_t ReportCount() { return ScriptProbe().MissionEnds().size(); }
+    static void EndByHand() {
+        if (gKEN_B01.Process() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < kSettleFrames && gKEN_B01.Process() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kSettleFrames);
+        MissionRestarter().Cancel();
+        Neutral();
+    }
+    static void Board(const Vehicle& vehicle) {
+        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
+        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        sRunner->RunFrames(2);
+    }
+    static void LeaveVehicle() {
+        const sFixedVector at = GetScriptPlayer(0).GetPosition();
+        GetScriptPlayer(0).WarpOutOfVehicleTo({at.x, at.y + 3 * kFixedOne, at.z}, 1, 0);
+        sRunner->RunFrames(2);
+    }
+    static void MoveBoat(const sFixedVector& to) {
+        GetScriptPlayer(0).GetVehicle().SetPosition(to);
+        sRunner->RunFrames(kTriggerFrames);
+    }
+    // In the boat and through the meeting (the scenes hand over at once)
+    // to the way home. The first stall counted as made: the way out has none then.
+    static void ToTheWayHome(kenb01::cKEN_B01& mission) {
+        mission.engineStalls.stallCount = 1;
+        Board(mission.boat);
+        // Inside the meeting area, clear of the anchored boat.
+        MoveBoat({sPlaces_.meeting.x, sPlaces_.meeting.y - 12 * kFixedOne, sPlaces_.meeting.z});
+        for (int32_t i = 0; i < 60 && Entries(mission, "cKEN_B01::CoastGuardAttack") == 0; ++i) sRunner->RunFrames(1);
+        ASSERT_GE(Entries(mission, "cKEN_B01::CoastGuardAttack"), 1u);
+    }
+    // Nobody attacks any more: the boats and the helicopter give up.
+    static void StandDown(kenb01::cMissionEnemyManager& enemies) {
+        for (kenb01::cMissionPatrolBoat& boat : enemies.boats) boat.CleanupBoat();
+        enemies.helicopter.ReleaseHelicopter();
+    }
+    // The boat (the player out of it) back at its mooring.
+    static void MoveBoatHome(kenb01::cKEN_B01& mission) {
+        mission.boat.SetPosition(sPlaces_.mooring);
+        sRunner->RunFrames(2);
+    }
+    static void Respray() { PlayerTable().Get(0)->PostPlayerEvent(kPlayerEventResprayed); }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static sPlaces sPlaces_;
+    static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
+};
+std::unique_ptr<cHeadlessScriptRunner> KenB01Test::sRunner;
+sPlaces KenB01Test::sPlaces_;
+std::vector<sKitStep> KenB01Test::sSteps;
+cMissionKit::sPassTrace KenB01Test::sTrace;
+
+// The kit's pass: out past the jetty's circle (the first stall), to the
+// meeting, home to the jetty with the boat: the pass outro, 60 frames, the
+// report.
+TEST_F(KenB01Test, ThePassTakesTheGoodsHomeToTheJetty) {
+    const sKitMission mission = Steps();
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(mission, &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto at = [&](std::string_view state) {
+        return std::find(trace.states.begin(), trace.states.end(), state) - trace.states.begin();
+    };
+    EXPECT_LT(at("cMissionRestartEngine::DisplayComeOnBoatDialogue"), at("cKEN_B01::StartMidtro2Cutscene"));
+    EXPECT_LT(at("cKEN_B01::Midtro2CutsceneDone"), at("cMissionEnemyManager::GoToJetty"));
+    EXPECT_LT(at("cKEN_B01::OutroPassCutsceneDone"), at("cKEN_B01::Passed"));
+}
+
+// The mission's waits fired at random end cleanly.
+TEST_F(KenB01Test, RandomWaitsEndCleanly) {
+    const std::vector<cMissionKit::sRun> runs = Runs("waits fired");
+    ASSERT_FALSE(runs.empty());
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The player's death and arrest after each state of the way out.
+TEST_F(KenB01Test, DeathAndArrestOnTheWayOutFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cIntro::", "cKEN_B01::StartIntro", "cKEN_B01::BeginMission", "cKEN_B01::GetBoat",
+                              "cKEN_B01::PlayerEnteredVehicle", "cKEN_B01::ReachRendezvous",
+                              "cMissionRestartEngine::"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 12u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// ... at the meeting.
+TEST_F(KenB01Test, DeathAndArrestAtTheMeetingFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cKEN_B01::StartMidtro2Cutscene", "cMidtro::", "cKEN_B01::Midtro2CutsceneDone",
+                              "cKEN_B01::CoastGuardAttack"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 8u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// ... on the way home, with the coast guard out.
+TEST_F(KenB01Test, DeathAndArrestOnTheWayHomeFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cMissionEnemyManager::", "cMissionPatrolBoat::", "cMissionHelicopter::"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 6u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// ... through the pass outro and the last wait.
+TEST_F(KenB01Test, DeathAndArrestBeforeThePassFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cKEN_B01::StartOutroPassCutscene", "cKEN_B01::DoOutroPassCutscene", "cOutroPass::",
+                              "cKEN_B01::OutroPassCutsceneDone", "cKEN_B01::Passed"}) {
+        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 8u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The deadline: an hour and three quarters, warned at 0:45 and 1:15 gone;
+// 1359 with the deadline once at the start, 1347 only once the boat was
+// boarded. Its end before the meeting: the side processes stopped, 30
+// frames, the fail scene (it hands over at once), (0, 3, 1361).
+TEST_F(KenB01Test, TheClockRunsOutBeforeTheMeeting) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(mission->clock.duration, 7168);
+    EXPECT_EQ(mission->clock.warningTimes, (std::array<int32_t, 2>{3072, 5120}));
+    EXPECT_EQ(mission->clock.warningTexts, (std::array<int32_t, 2>{1358, 1355}));
+    EXPECT_TRUE(mission->objectiveShown);
+    // Into another vehicle: still on the way to the boat, no objective again.
+    ModelRequest model;
+    ASSERT_TRUE(model.Request(2));
+    for (int32_t i = 0; i < 60 && !model.IsLoaded(); ++i) sRunner->RunFrames(1);
+    Vehicle other = creation::CreateVehicle(model, 0, 1, 0);
+    Board(other);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::GetBoat"), 2u);
+    EXPECT_FALSE(IsObjectiveShown(kenb01::kTextBackInBoat));
+    LeaveVehicle();
+    other.Delete(0);
+    model.Release();
+    // Boarded and left: 1347.
+    Board(mission->boat);
+    LeaveVehicle();
+    EXPECT_TRUE(IsObjectiveShown(kenb01::kTextBackInBoat));
+
+    int32_t time = (mission->clock.start + 8) % cScriptClock::kDay;
+    SetTimeOfDay(time);
+    sRunner->RunFrames(2 * cScriptClock::kCheckFrames);
+    time = (mission->clock.start + 7168 + 8) % cScriptClock::kDay;
+    SetTimeOfDay(time);
+    for (int32_t i = 0; i < 3 * cScriptClock::kCheckFrames && Entries(*mission, "cKEN_B01::WaitBeforeOutOfTime") == 0; ++i) {
+        sRunner->RunFrames(1);
+    }
+    ASSERT_EQ(Entries(*mission, "cKEN_B01::WaitBeforeOutOfTime"), 1u);
+    sRunner->RunFrames(kenb01::cKEN_B01::kFailWaitFrames - 2);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::FailedStartOutro"), 0u) << "30 frames first";
+    EXPECT_EQ(AwaitReport(120), (sKitReport{false, 3, 1361}));
+    EndByHand();
+}
+
+// A vehicle already within 5.0 of the start vehicle's point: none is made.
+TEST_F(KenB01Test, AVehicleAtTheStartPointSuppressesTheStartVehicle) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_TRUE(mission->startVehicle.IsValid());
+    EndByHand();
+    ModelRequest model;
+    ASSERT_TRUE(model.Request(2));
+    for (int32_t i = 0; i < 60 && !model.IsLoaded(); ++i) sRunner->RunFrames(1);
+    Vehicle parked = creation::CreateVehicle(model, 0, 1, 0);
+    ASSERT_TRUE(parked.IsValid());
+    parked.SetPosition({sPlaces_.startVehicle.x + 4 * kFixedOne, sPlaces_.startVehicle.y, sPlaces_.startVehicle.z});
+    mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_FALSE(mission->startVehicle.IsValid());
+    EndByHand();
+    if (parked.IsValid()) parked.Delete(0);
+    model.Release();
+}
+
+// A respray before the meeting fails as out of time (with the fail scene);
+// with the goods aboard, like the boat's death, as the boat lost (no scene).
+TEST_F(KenB01Test, AResprayOrTheBoatLostFailWithTheirTexts) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    Respray();
+    sRunner->RunFrames(2);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::WaitBeforeOutOfTime"), 1u);
+    EXPECT_EQ(AwaitReport(120), (sKitReport{false, 3, 1361}));
+    EndByHand();
+
+    mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    const size_t before = ReportCount();
+    Respray();
+    sRunner->RunFrames(2);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::WaitBeforeBoatDead"), 1u);
+    sRunner->RunFrames(kenb01::cKEN_B01::kFailWaitFrames - 4);
+    EXPECT_EQ(ReportCount(), before) << "30 frames first";
+    EXPECT_EQ(AwaitReport(10), (sKitReport{false, 3, 1360})) << "at once after the wait, no scene";
+    EndByHand();
+
+    mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mission->boat.Explode());
+    EXPECT_EQ(AwaitReport(90), (sKitReport{false, 3, 1360}));
+    EndByHand();
+}
+
+// Once a fail reason is set a boat death or respray adds nothing; the
+// report is the one of the first fail.
+TEST_F(KenB01Test, ALaterBoatDeathOrResprayAddsNothing) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    Respray();
+    for (int32_t i = 0; i < 60 && mission->failReason == 0; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(mission->failReason, kenb01::cKEN_B01::kOutOfTime);
+    const size_t before = ReportCount();
+    Respray();
+    mission->boat.Explode();
+    // A boat fail started over now would leave the fail scene's fade
+    // unheard and the mission without a report.
+    EXPECT_EQ(AwaitReport(120), (sKitReport{false, 3, 1361}));
+    EXPECT_EQ(ReportCount(), before + 1);
+    EndByHand();
+}
+
+// Passed, BoatDead and OutOfTime reached with the player's death unheard
+// send nothing themselves: the mission frame's death path reports (0, 0, 0),
+// once.
+TEST_F(KenB01Test, TheEndsWithTheDeathUnheardReportThroughTheDeathPath) {
+    using tEnd = void (kenb01::cKEN_B01::*)();
+    const std::array<std::pair<const char*, tEnd>, 3> ends{{{"Passed", &kenb01::cKEN_B01::SetStateToPassed},
+                                                           {"BoatDead", &kenb01::cKEN_B01::SetStateToBoatDead},
+                                                           {"OutOfTime", &kenb01::cKEN_B01::SetStateToOutOfTime}}};
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        kenb01::cKEN_B01* mission = Launch();
+        ASSERT_NE(mission, nullptr);
+        mission->ClearCallbacks();
+        const size_t before = ReportCount();
+        cPlayer* player = PlayerTable().Get(0);
+        player->SetHealth(0);
+        player->Kill();
+        for (int32_t i = 0; i < 10 && !GetScriptPlayer(0).IsWastedOrBusted(); ++i) sRunner->RunFrames(1);
+        ASSERT_TRUE(GetScriptPlayer(0).IsWastedOrBusted());
+        (mission->*end)();
+        sRunner->RunFrames(2);
+        ASSERT_EQ(ReportCount(), before + 1);
+        EXPECT_EQ(ScriptProbe().MissionEnds().back().kind, 0u);
+        EXPECT_FALSE(ScriptProbe().MissionEnds().back().passed);
+        sRunner->RunFrames(30);
+        EXPECT_EQ(ReportCount(), before + 1);
+        EndByHand();
+    }
+}
+
+// The first stall comes only once the boat has left the jetty's 200.0
+// circle: 1327 and 60 frames stopped without controls, then the restart
+// game. Leaving the boat on the way out stops the stalls and gives the
+// controls back; boarding again starts the wait from scratch.
+TEST_F(KenB01Test, TheFirstStallAndLeavingTheBoatOnTheWayOut) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    Board(mission->boat);
+    sRunner->RunFrames(kTriggerFrames);
+    EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DisplayComeOnBoatDialogue"), 0u);
+    MoveBoat(sPlaces_.outOfCircle);
+    EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DisplayComeOnBoatDialogue"), 1u);
+    EXPECT_FALSE(GetScriptPlayer(0).HasControl());
+    LeaveVehicle();
+    EXPECT_TRUE(GetScriptPlayer(0).HasControl());
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::GetBoat"), 2u);
+    sRunner->RunFrames(kenb01::cMissionRestartEngine::kFirstStallFrames);
+    EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DoRestartEngine"), 0u);
+    EXPECT_FALSE(IsPdaAppOpen(kenb01::kRestartEngineApp));
+    EXPECT_EQ(mission->engineStalls.stallCount, 0);
+    // Back in inside the circle, out again: the stall comes, the game after
+    // its 60 frames.
+    MoveBoatHome(*mission);
+    Board(mission->boat);
+    EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::WaitForTimer"), 2u);
+    MoveBoat(sPlaces_.outOfCircle);
+    EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DisplayComeOnBoatDialogue"), 2u);
+    sRunner->RunFrames(kenb01::cMissionRestartEngine::kFirstStallFrames - kTriggerFrames - 2);
+    EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DoRestartEngine"), 0u) << "60 frames stopped first";
+    for (int32_t i = 0; i < 60 && !IsPdaAppOpen(kenb01::kRestartEngineApp); ++i) sRunner->RunFrames(1);
+    EXPECT_TRUE(IsPdaAppOpen(kenb01::kRestartEngineApp));
+    EndByHand();
+}
+
+// Leaving the loaded boat below 31 health waits for it to explode.
+TEST_F(KenB01Test, LeavingTheLoadedBoatNearlyDestroyedWaitsForItToExplode) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    ASSERT_TRUE(mission->boat.SetHealth(30));
+    LeaveVehicle();
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::WaitForBoatToExplode"), 1u);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::GetInGoodsBoat"), 0u);
+    EndByHand();
+}
+
+// The boat left at the jetty and boarded there again passes: the manager
+// asks the mission again while it waits for the player, not once for good.
+TEST_F(KenB01Test, ReboardingAtTheJettyAfterLeavingTheBoatThereStillPasses) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    StandDown(mission->enemies);
+    LeaveVehicle();
+    ASSERT_EQ(Entries(*mission, "cKEN_B01::GetInGoodsBoat"), 1u);
+    mission->enemies.SetState(MVK_SCRIPT_FN(kenb01::cMissionEnemyManager::GoToJetty));
+    mission->boat.SetPosition(sPlaces_.jetty);
+    GetScriptPlayer(0).SetPosition(sPlaces_.jetty);
+    sRunner->RunFrames(3 * kenb01::cMissionEnemyManager::kCheckFrames);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::StartOutroPassCutscene"), 0u);
+    Board(mission->boat);
+    sRunner->RunFrames(2 * kenb01::cMissionEnemyManager::kCheckFrames);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::StartOutroPassCutscene"), 1u);
+    EXPECT_EQ(AwaitReport(200), (sKitReport{true, 0, 0}));
+    EndByHand();
+}
+
+// The first six sightings show their messages, no later one; 1354 shows on
+// the first sighting after each return to the jetty.
+TEST_F(KenB01Test, TheSpottedMessagesStopAfterTheSixth) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    kenb01::cMissionEnemyManager& enemies = mission->enemies;
+    const int32_t seen = enemies.spottedCount;
+    for (int32_t i = seen; i < 8; ++i) {
+        ClearAllObjectives();
+        ClearObjective();
+        sRunner->RunFrames(1);
+        ASSERT_TRUE(enemies.spotted);
+        enemies.PlayerSpotted();
+        sRunner->RunFrames(1);
+        EXPECT_EQ(enemies.spottedCount, i + 1);
+        if (i < 6) {
+            EXPECT_TRUE(IsObjectiveShown(kenb01::kTextSpotted[static_cast<size_t>(i)])) << i;
+        } else {
+            EXPECT_EQ(GetCurrentObjectiveText(), nullptr) << i;
+        }
+    }
+    StandDown(enemies);
+    enemies.SetState(MVK_SCRIPT_FN(kenb01::cMissionEnemyManager::CheckIfPlayerSpotted));
+    EXPECT_FALSE(enemies.spotted);
+    // Someone attacks again.
+    enemies.helicopter.active = true;
+    ClearAllObjectives();
+    ClearObjective();
+    sRunner->RunFrames(1);
+    enemies.PlayerSpotted();
+    sRunner->RunFrames(1);
+    EXPECT_TRUE(enemies.spotted);
+    EXPECT_TRUE(IsObjectiveShown(kenb01::kTextUnderAttack));
+    enemies.helicopter.active = false;
+    EndByHand();
+}
+
+// Start makes no second helicopter when the midtro launched one.
+TEST_F(KenB01Test, StartMakesNoSecondHelicopter) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    EXPECT_EQ(Entries(mission->enemies.helicopter, "cMissionHelicopter::CreateEnemyHelicopter"), 1u);
+    EXPECT_TRUE(mission->enemies.helicopter.active);
+    EndByHand();
+}
+
+// The damage bar: 0 at health 130, 128 at 30, linear between.
+TEST(KenB01DamageTest, TheBarFillsFrom130To30) {
+    struct sCase {
+        int32_t health;
+        int32_t damage;
+    };
+    for (const sCase& c : {sCase{130, 0}, sCase{30, 128}, sCase{80, 64}, sCase{131, -1}, sCase{29, 129},
+                           sCase{100, 39}}) {
+        SCOPED_TRACE(c.health);
+        EXPECT_EQ(kenb01::BoatDamage(c.health), c.damage);
+    }
+}
+
+// The way home's stalls: 450 x n frames after the n-th restart, looked at
+// again while the boat is within the jetty's circle; texts after the
+// second to seventh restart, none from the eighth on.
+TEST_F(KenB01Test, TheStallsOfTheWayHome) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    kenb01::cMissionRestartEngine& stalls = mission->engineStalls;
+    const auto due = [&]() -> int32_t {
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(stalls)) {
+            if (wait.callback != nullptr && std::string_view(wait.callback) == "cMissionRestartEngine::CheckPlayerNearJetty") {
+                return wait.dueFrame;
+            }
+        }
+        return -1;
+    };
+    for (const int32_t made : {1, 3, 7}) {
+        SCOPED_TRACE(made);
+        stalls.stallCount = made;
+        stalls.SetState(MVK_SCRIPT_FN(kenb01::cMissionRestartEngine::WaitForTimer));
+        EXPECT_EQ(due(), static_cast<int32_t>(ScriptFrameCounter()) + 450 * made);
+    }
+    // Within the circle the wait starts over, no stall.
+    MoveBoat(sPlaces_.jetty);
+    stalls.CheckPlayerNearJetty();
+    EXPECT_EQ(Entries(stalls, "cMissionRestartEngine::DoRestartEngine"), 0u);
+    EXPECT_GE(due(), 0);
+    // The texts by the restarts made before.
+    struct sCase {
+        int32_t made;
+        uint16_t text;
+    };
+    for (const sCase& c : {sCase{1, 1329}, sCase{2, 1330}, sCase{3, 1332}, sCase{4, 1335}, sCase{5, 1331}, sCase{6, 1333},
+                           sCase{7, 0}, sCase{9, 0}}) {
+        SCOPED_TRACE(c.made);
+        ClearAllObjectives();
+        ClearObjective();
+        sRunner->RunFrames(1);
+        stalls.stallCount = c.made;
+        stalls.DoneRestartEngine();
+        sRunner->RunFrames(1);
+        EXPECT_EQ(stalls.stallCount, c.made + 1);
+        EXPECT_TRUE(GetScriptPlayer(0).HasControl());
+        if (c.text != 0) {
+            EXPECT_TRUE(IsObjectiveShown(c.text));
+        } else {
+            EXPECT_EQ(GetCurrentObjectiveText(), nullptr);
+        }
+        EXPECT_GE(due(), 0) << "the next stall is waited for";
+    }
+    EndByHand();
+}
+
+// The damage bar follows the boat's damage until it is full, then stops.
+TEST_F(KenB01Test, TheDamageBarStopsWhenFull) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    kenb01::cMissionHealthMeter& meter = mission->damageMeter;
+    ASSERT_TRUE(meter.bar.IsValid());
+    EXPECT_FALSE(ScriptProbe().ListWaits(meter).empty()) << "the boat's damage is watched";
+    ASSERT_TRUE(mission->boat.SetHealth(30));
+    meter.SetStateToUpdateBoatHealthMeter();
+    EXPECT_TRUE(ScriptProbe().ListWaits(meter).empty()) << "full: no further updates";
+    EndByHand();
+}
+
+// The jetty reached while the coast guard still attacks: nothing until
+// nobody does; then the boat and the player inside pass at once.
+TEST_F(KenB01Test, TheJettyWhileAttackedWaitsForTheAttackToEnd) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    ASSERT_TRUE(mission->enemies.IsAnyoneAttacking());
+    MoveBoat(sPlaces_.jetty);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::StartOutroPassCutscene"), 0u);
+    // The boats of the meeting, left far behind, gave up and keep no blip.
+    for (int32_t i = 0; i < 2; ++i) {
+        const kenb01::cMissionPatrolBoat& boat = mission->enemies.boats[static_cast<size_t>(i)];
+        EXPECT_FALSE(boat.attacking) << i;
+        EXPECT_FALSE(boat.blip.IsValid()) << i;
+    }
+    StandDown(mission->enemies);
+    sRunner->RunFrames(kenb01::cMissionEnemyManager::kCheckFrames + 2);
+    EXPECT_EQ(Entries(*mission, "cKEN_B01::StartOutroPassCutscene"), 1u);
+    EXPECT_EQ(AwaitReport(200), (sKitReport{true, 0, 0}));
+    EndByHand();
+}
+
+// The helicopter gives up only on a boat more than 100.0 away and faster
+// than 20.0: a boat far away but slow is still hunted; a burning patrol
+// boat stops and its gunners die; a patrolling boat in view attacks.
+TEST_F(KenB01Test, TheCoastGuardGivesUpOnlyAsItShould) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    kenb01::cMissionEnemyManager& enemies = mission->enemies;
+    // Boat 0 attacks by the meeting, its gunners aboard.
+    kenb01::cMissionPatrolBoat& near = enemies.boats[0];
+    ASSERT_TRUE(near.attacking);
+    ASSERT_TRUE(near.gunner1.IsValid());
+    near.SetState(MVK_SCRIPT_FN(kenb01::cMissionPatrolBoat::BoatOnFire));
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(near.gunner1.IsAlive());
+    EXPECT_FALSE(near.gunner2.IsAlive());
+    // Far and still: ten frames on the helicopter still hunts.
+    MoveBoat(sPlaces_.jetty);
+    mission->boat.BringToStop(true);
+    sRunner->RunFrames(kenb01::cMissionHelicopter::kCheckFrames + 2);
+    EXPECT_TRUE(enemies.helicopter.active);
+    EXPECT_EQ(Entries(enemies.helicopter, "cMissionHelicopter::EndHelicopterAttack"), 0u);
+    // A patrolling boat brought into view turns to attack at once.
+    kenb01::cMissionPatrolBoat& guard = enemies.boats[5];
+    ASSERT_FALSE(guard.attacking);
+    guard.boat.SetPosition({sPlaces_.jetty.x + 15 * kFixedOne, sPlaces_.jetty.y, sPlaces_.jetty.z});
+    sRunner->RunFrames(2);
+    ASSERT_TRUE(IsPointVisible(guard.boat.GetPosition(), kenb01::cMissionPatrolBoat::kVisibleRadius, 0));
+    guard.SetState(MVK_SCRIPT_FN(kenb01::cMissionPatrolBoat::Patrol));
+    EXPECT_TRUE(guard.attacking);
+    EXPECT_EQ(Entries(guard, "cMissionPatrolBoat::Attack"), 1u);
+    EndByHand();
+}
+
+// A restart game the player is in no state for (on foot, where app 82
+// needs him in a vehicle) ends as done: the controls come back and the
+// stalls go on.
+TEST_F(KenB01Test, ARefusedRestartGameGivesTheControlsBack) {
+    kenb01::cMissionRestartEngine stalls;
+    stalls.stallCount = 2;
+    stalls.SetState(MVK_SCRIPT_FN(kenb01::cMissionRestartEngine::DoRestartEngine));
+    sRunner->RunFrames(5);
+    EXPECT_FALSE(IsPdaAppOpen(kenb01::kRestartEngineApp));
+    EXPECT_TRUE(GetScriptPlayer(0).HasControl());
+    EXPECT_EQ(stalls.stallCount, 3);
+    EXPECT_EQ(Entries(stalls, "cMissionRestartEngine::WaitForTimer"), 1u);
+    stalls.ClearCallbacks();
+    ClearAllObjectives();
+    ClearObjective();
+}
+
+}  // namespace
