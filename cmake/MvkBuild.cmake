@@ -193,11 +193,17 @@ function(mvk_add_test name)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${MVK_TEST_TIMEOUT})
         return()
     endif()
-    math(EXPR last "${ARG_SHARDS} - 1")
+    mvk_add_test_shards(${name} ${name} ${ARG_SHARDS} "${env}")
+endfunction()
+
+# CTest entries name/0 .. name/(shards-1) running the test program target,
+# each with its share of the tests the environment's filter leaves.
+function(mvk_add_test_shards name target shards env)
+    math(EXPR last "${shards} - 1")
     foreach(shard RANGE ${last})
-        add_test(NAME ${name}/${shard} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        add_test(NAME ${name}/${shard} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
         set_tests_properties(${name}/${shard} PROPERTIES TIMEOUT ${MVK_TEST_TIMEOUT}
-            ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+            ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
     endforeach()
 endfunction()
 

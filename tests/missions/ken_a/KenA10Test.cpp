@@ -168,14 +168,7 @@ protected:
     }
 
     static std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
-        const sKitMission mission = Steps();
-        cMissionKit kit(*sRunner);
-        std::vector<std::string> failures;
-        for (const cMissionKit::sRun& run : runs) {
-            const std::vector<std::string> more = kit.Run(mission, run);
-            failures.insert(failures.end(), more.begin(), more.end());
-        }
-        return failures;
+        return cMissionKit(*sRunner).RunEach(Steps(), runs);
     }
 
     // --- the mission's own turns, run by hand ---
@@ -190,21 +183,9 @@ protected:
         return nullptr;
     }
     static uint32_t Entries(const cScriptProcessBase& process, std::string_view state) {
-        const sScriptProcessRecord* record = ScriptProbe().Record(process);
-        if (record == nullptr) return 0;
-        uint32_t entries = 0;
-        for (const sScriptStateVisit& visit : record->visits) {
-            if (visit.state != nullptr && visit.state == state) entries += visit.count;
-        }
-        return entries;
+        return StateEntries(process, state);
     }
-    static std::optional<sKitReport> AwaitReport(int32_t frames) {
-        const size_t before = ScriptProbe().MissionEnds().size();
-        for (int32_t i = 0; i < frames && ScriptProbe().MissionEnds().size() == before; ++i) sRunner->RunFrames(1);
-        if (ScriptProbe().MissionEnds().size() == before) return std::nullopt;
-        const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
-        return sKitReport{end.passed, end.kind, end.textId};
-    }
+    static std::optional<sKitReport> AwaitReport(int32_t frames) { return AwaitEndReport(*sRunner, frames); }
     static size_t ReportCount() { return ScriptProbe().MissionEnds().size(); }
     static void EndByHand() {
         if (gKEN_A10.Process() != nullptr) EndMission(false, 0, 0);
