@@ -77,7 +77,6 @@ public:
     const DynamicProp& Billboard() const { return mBillboard; }
     const DynamicProp& BuriedPiece() const { return mBuried; }
     const Physical& CollisionObject() const { return mCollision; }
-    ProximityTriggerList& Triggers() { return mTriggers; }
 
     // --- states ---
     void Scan();
