@@ -14,6 +14,9 @@
 #include "engine/world/DynamicProp.h"
 #include "missions/ambient/USJManager.h"
 #include "missions/main/MainScript.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/ModelRequest.h"
+#include "script/runtime/VehicleHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -133,6 +136,16 @@ TEST_F(StuntJumpsGameTest, ASmashFreezesTheWorldAndCountsTheJumpOnceAndADoneJump
     ASSERT_EQ(jumps.CurrentJump(), cUSJManager::kNoJump);
     EXPECT_TRUE(jumps.IsJumpDone(1)) << "the done mark stays";
 
+    // A done jump other than the one smashed last shows the done kind.
+    jumps.SetJumpDone(3, true);
+    const sFixedVector& done = cUSJManager::Jump(3).billboard;
+    PutPlayerAt({done.x + 20 * kFixedOne, done.y, 0});
+    for (int32_t i = 0; i < 20 && jumps.CurrentJump() != 3; ++i) Run(1);
+    ASSERT_EQ(jumps.CurrentJump(), 3);
+    EXPECT_EQ(ClassOf(jumps.Billboard()), cUSJManager::kDoneBillboardClass);
+    PutPlayerAt(Far());
+    Run(2 * cUSJManager::kScanFrames);
+
     jumps.ClearJumps();
     EXPECT_EQ(jumps.CountDone(), 0) << "a new game clears every jump";
 }
@@ -152,6 +165,50 @@ TEST_F(StuntJumpsGameTest, TheTableTakeOffsAreThePlansRamps) {
         EXPECT_NEAR(takeOff.y, Fixed(ramp->y), 1) << name;
         EXPECT_NEAR(takeOff.z, Fixed(ramp->z), 1) << name;
     }
+}
+
+TEST_F(StuntJumpsGameTest, TheStuntCameraLocksOnlyAirborneOverTheRampAndLeavingTheCarRestoresIt) {
+    // A jump no other test smashes: the one smashed last shows its smashed
+    // kind and has no take-off to watch.
+    cUSJManager& jumps = Jumps();
+    ModelRequest model;
+    ASSERT_TRUE(model.Request(13));
+    for (int32_t i = 0; i < 300 && !model.IsLoaded(); ++i) Run(1);
+    const sStuntJump& jump = cUSJManager::Jump(3);
+    Vehicle car = creation::CreateVehicle(model, 0, -1, 0);
+    ASSERT_TRUE(car.IsValid());
+    car.SetPosition(jump.takeOff, 0, 1);
+    ASSERT_TRUE(Player().WarpIntoVehicle(car, 0, 0));
+    for (int32_t i = 0; i < 60 && jumps.CurrentJump() != 3; ++i) Run(1);
+    ASSERT_EQ(jumps.CurrentJump(), 3) << Player().GetPosition().x - jump.takeOff.x << " "
+                                      << Player().GetPosition().y - jump.takeOff.y << " " << State()
+                                      << " in car " << Player().GetVehicle().IsValid();
+
+    // Parked on the ramp: on the ground and slow.
+    Run(20);
+    EXPECT_FALSE(jumps.IsCameraLocked());
+
+    // Thrown up over the take-off towards the billboard, fast.
+    const int64_t dx = static_cast<int64_t>(jump.billboard.x) - jump.takeOff.x;
+    const int64_t dy = static_cast<int64_t>(jump.billboard.y) - jump.takeOff.y;
+    const double length = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+    const int32_t speed = 30 * kFixedOne;
+    bool locked = false;
+    for (int32_t i = 0; i < 3 * cUSJManager::kCameraFrames && !locked; ++i) {
+        car.SetPosition({jump.takeOff.x, jump.takeOff.y, jump.takeOff.z + 8 * kFixedOne});
+        car.SetVelocity({static_cast<int32_t>(dx * speed / length), static_cast<int32_t>(dy * speed / length), 0});
+        Run(1);
+        locked = jumps.IsCameraLocked();
+    }
+    if (car.IsNearRoadNode()) GTEST_SKIP() << "the ramp lies on a road here";
+    EXPECT_TRUE(locked);
+
+    // Out of the car: the camera comes back at once.
+    Player().WarpOutOfVehicleTo(jump.takeOff, 1, 1);
+    Run(3);
+    EXPECT_FALSE(jumps.IsCameraLocked());
+    car.Delete(0);
+    model.Release();
 }
 
 }  // namespace
