@@ -245,7 +245,7 @@ void cMolotovManager::OnExplosion(const sExplosionReport& explosion) {
     const int64_t dx = static_cast<int64_t>(explosion.position.x) - mStandPoint.x;
     const int64_t dy = static_cast<int64_t>(explosion.position.y) - mStandPoint.y;
     // Across the ground: the stand points carry no height.
-    if (dx * dx + dy * dy >= kBlastReachSquared) return;
+    if (dx * dx + dy * dy > kBlastReachSquared) return;
     onExplosion.Fire();
     if (mMiniGameRunning != 0) {
         RestorePlayerControl(0, 1);

@@ -52,7 +52,7 @@ public:
     static constexpr int32_t kClosedReach = 0x335E5;
     static constexpr int32_t kRecheckFrames = 30;
     static constexpr int32_t kWalkFrames = 90;
-    // A molotov blast closer than this (squared, 4.12 units) closes the
+    // A molotov blast at most this far (squared, 4.12 units) closes the
     // bench.
     static constexpr int64_t kBlastReachSquared = 587202559;
     static constexpr int32_t kBlastKind = 7;

@@ -245,7 +245,7 @@ void CScriptMain::StartWorld() {
 
     Packages().BeginWorld();
 
-    StuntJumps().Setup();
+    StuntJumps().Start();
     WarehouseManager().Init();
     GetGarageManager().Begin();
     SafehouseManager().Begin();
@@ -307,7 +307,7 @@ void CScriptMain::StartNewGame(cMissionDirector& director) {
 
     if (!replay) ContextHelp().ResetTutorial();
     Packages().ResetForNewGame();
-    StuntJumps().ClearJumpFlags();
+    StuntJumps().ClearJumps();
     ShuffleEmailOrder();
     ClearScriptWord(kContactMetWord, kContactMetBits);
 

@@ -149,10 +149,11 @@ TEST_F(MolotovStationsGameTest, NearStationZeroWithItsPropTheBuyMarkerAndPickupC
         int32_t kind;
         bool closes;
     };
-    // 5 units away of the molotov kind closes it; 6 away, or another kind,
-    // changes nothing, nor does one 16 away, whose square is 2^32.
-    const std::vector<sBlast> blasts{
-        {6 * kUnit, 7, false}, {5 * kUnit, 6, false}, {16 * kUnit, 7, false}, {5 * kUnit, 7, true}};
+    // Of the molotov kind, 24232 raw away (its square just within the
+    // reach) closes it; one raw further, or another kind, changes nothing,
+    // nor does one 16 away, whose square is 2^32.
+    const std::vector<sBlast> blasts{{6 * kUnit, 7, false},  {5 * kUnit, 6, false}, {16 * kUnit, 7, false},
+                                     {24233, 7, false}, {24232, 7, true}};
     for (const sBlast& b : blasts) {
         SCOPED_TRACE(testing::Message() << b.dx / kUnit << " away, kind " << b.kind);
         const sFixedVector& stand = Station(0).stand;

@@ -15,7 +15,6 @@
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/GangMonitor.h"
 #include "missions/ambient/GateManager.h"
-#include "missions/main/MissionDirector.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
@@ -202,32 +201,46 @@ TEST_F(AmbientHandlersTest, AGatesManualFlagChangesOnlyWhenItIsNotAutomatic) {
     EXPECT_EQ(gates.Gate(0)->initialised, 0) << "a gate not placed is not started";
 }
 
-TEST_F(AmbientHandlersTest, TheHateLowersEvery30FramesAndStaysDuringAMission) {
+TEST_F(AmbientHandlersTest, TheHateFallsByFiveEvery30FramesAndTheLastTwoSlotsKeepTheirs) {
     cGangMonitor monitor;
-    monitor.SetHate(0, 3);
+    monitor.SetHate(0, 12);
     monitor.SetHate(19, 100);
     monitor.SetHate(7, 0);
     monitor.UpdateHate();
-    EXPECT_EQ(monitor.Hate(0), 2);
-    EXPECT_EQ(monitor.Hate(19), 99);
+    EXPECT_EQ(monitor.Hate(0), 7);
+    EXPECT_EQ(monitor.Hate(19), 100) << "only other code lowers slots 8 and 9";
     EXPECT_EQ(monitor.Hate(7), 0) << "never below 0";
     Frames(cGangMonitor::kUpdateFrames - 1);
+    EXPECT_EQ(monitor.Hate(0), 7);
+    Frames(1);
     EXPECT_EQ(monitor.Hate(0), 2);
-    Frames(1);
-    EXPECT_EQ(monitor.Hate(0), 1);
-    Frames(2 * cGangMonitor::kUpdateFrames);
-    EXPECT_EQ(monitor.Hate(0), 0);
-    EXPECT_EQ(monitor.Hate(19), 96);
+    Frames(cGangMonitor::kUpdateFrames);
+    EXPECT_EQ(monitor.Hate(0), 0) << "a rest below the step ends at 0";
 
-    // A mission keeps the grudges, and the runs come every 60 frames.
-    MissionDirector().SetMissionActive(true);
-    Frames(cGangMonitor::kUpdateFrames + cGangMonitor::kMissionUpdateFrames);
-    EXPECT_EQ(monitor.Hate(19), 96);
-    MissionDirector().SetMissionActive(false);
-    Frames(cGangMonitor::kMissionUpdateFrames - 1);
-    EXPECT_EQ(monitor.Hate(19), 96);
-    Frames(1);
-    EXPECT_EQ(monitor.Hate(19), 95) << "the first run after the mission lowers again";
+    // Every raise lands within 0 to 450.
+    struct sCase {
+        int32_t start;
+        int32_t amount;
+        int32_t after;
+    };
+    for (const sCase& c : {sCase{0, 30, 30}, sCase{440, 30, 450}, sCase{450, 100, 450}, sCase{20, -30, 0},
+                           sCase{0, 451, 450}, sCase{300, -300, 0}}) {
+        monitor.SetHate(11, c.start);
+        EXPECT_TRUE(monitor.RaiseHate(11, c.amount));
+        EXPECT_EQ(monitor.Hate(11), c.after) << c.start << " + " << c.amount;
+    }
+    EXPECT_FALSE(monitor.RaiseHate(2, 30)) << "no hate word for group 2";
+    // The cars of the gangs, by slot.
+    struct sModel {
+        int32_t model;
+        int32_t slot;
+    };
+    for (const sModel& m : {sModel{69, 0}, sModel{78, 1}, sModel{86, 1}, sModel{72, 3}, sModel{73, 3}, sModel{79, 4},
+                            sModel{85, 4}, sModel{77, 5}, sModel{82, 5}, sModel{84, 5}, sModel{76, 6}, sModel{81, 6},
+                            sModel{74, 7}, sModel{88, 7}, sModel{70, cGangMonitor::kNoSlot},
+                            sModel{0, cGangMonitor::kNoSlot}}) {
+        EXPECT_EQ(cGangMonitor::SlotOfModel(m.model), m.slot) << m.model;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "missions/ambient/GangMonitor.h"
+#include "missions/ambient/GangTruck.h"
+#include "engine/foundation/RandomStreams.h"
 #include "missions/ambient/StockMarket.h"
 #include "missions/ambient/TollBoothManager.h"
 #include "missions/ambient/WHouseManager.h"
@@ -120,6 +122,56 @@ TEST_F(AmbientWorldObjectsTest, TheTollBoothSwitchAndTheStockMarketWordKeepWhatI
     market.SetMarketWord(-42);
     EXPECT_EQ(market.MarketWord(), -42);
     EXPECT_EQ(market.TipIndex(), cStockMarket::kNoTip) << "the tip is a field of its own";
+}
+
+// Over many vans of each gang: the gang's model, its two haul lines with
+// their big marks, the swap to goods 1096-1098 and the empty van all come,
+// and nothing else.
+TEST(GangVanHaulTest, EachGangSendsItsVanWithItsHaulsTheSwapAndTheEmptyVan) {
+    struct sGang {
+        int32_t gang;
+        int32_t model;
+        int32_t goodsA;
+        int32_t maxA;
+        int32_t goodsB;
+        int32_t maxB;
+    };
+    const sGang gangs[] = {{0, 69, 1100, 9, 1102, 9},   {3, 78, 1096, 19, 1100, 9}, {5, 71, 1104, 9, 1106, 9},
+                           {7, 73, 1100, 9, 1106, 9},   {8, 79, 1096, 19, 1102, 9}, {11, 77, 1104, 9, 1106, 9},
+                           {12, 76, 1106, 9, 1104, 9},  {15, 74, 1102, 9, 1096, 19}};
+    SeedRandomStreams(193);
+    for (const sGang& g : gangs) {
+        SCOPED_TRACE(g.gang);
+        int32_t lineA = 0, lineB = 0, swapped = 0, empty = 0;
+        for (int32_t i = 0; i < 3000; ++i) {
+            const sGangVanHaul haul = ChooseGangVanHaul(g.gang);
+            ASSERT_EQ(haul.model, g.model);
+            if (haul.goods == 0) {
+                EXPECT_EQ(haul.quantity, 0);
+                EXPECT_FALSE(haul.big);
+                ++empty;
+                continue;
+            }
+            const auto fromLine = [&](int32_t goods, int32_t max) {
+                return haul.goods == goods && haul.quantity >= 2 && haul.quantity <= max &&
+                       haul.big == (haul.quantity >= (max == 19 ? 12 : 6));
+            };
+            const bool fromSwap = haul.goods >= 1096 && haul.goods <= 1098 && haul.quantity >= 3 &&
+                                  haul.quantity <= 19 && haul.big == (haul.quantity >= 13);
+            const bool a = fromLine(g.goodsA, g.maxA);
+            const bool b = fromLine(g.goodsB, g.maxB);
+            ASSERT_TRUE(a || b || fromSwap) << haul.goods << " x" << haul.quantity << (haul.big ? " big" : "");
+            lineA += a ? 1 : 0;
+            lineB += b ? 1 : 0;
+            // 1097 and 1098 come from the swap alone.
+            swapped += haul.goods == 1097 || haul.goods == 1098 ? 1 : 0;
+        }
+        EXPECT_GT(lineA, 0);
+        EXPECT_GT(lineB, 0);
+        EXPECT_NEAR(swapped, 667, 150) << "one in three, two goods of the three";
+        EXPECT_NEAR(empty, 200, 80) << "one in ten of the rest";
+    }
+    EXPECT_EQ(ChooseGangVanHaul(1).model, 0) << "no van for a gang without one";
 }
 
 }  // namespace
