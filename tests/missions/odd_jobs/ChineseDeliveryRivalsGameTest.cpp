@@ -51,6 +51,7 @@ TEST_F(ChineseDeliveryRivalsGameTest, TheFirstDoorstepBringsTheGangCarWithTheCre
     ASSERT_EQ(rivals.firstDoorstep, 1);
     Mark(rivals.rivals[0]);
     Mark(rivals.rivals[1]);
+    Mark(Job());
     rivals.mode = chinese::kRivalsDoorstep;
     rivals.SetState(MVK_SCRIPT_FN(chinese::cRivalManager::DOORSTEP));
     EXPECT_EQ(rivals.firstDoorstep, 0);
@@ -67,6 +68,8 @@ TEST_F(ChineseDeliveryRivalsGameTest, TheFirstDoorstepBringsTheGangCarWithTheCre
     EXPECT_GT(seat, 0);
     EXPECT_TRUE(InState(rivals.rivals[1], "chinese::cRival::PASSENGER"));
     EXPECT_FALSE(rivals.rivals[2].ped.IsValid());
+    mRunner.RunFrames(5);
+    EXPECT_FALSE(Entered(Job(), "chinese::cChineseDelivery::TIMEUP")) << Listing();
     for (int32_t slot = 0; slot < 2; ++slot) {
         const cRival& rival = rivals.rivals[static_cast<size_t>(slot)];
         EXPECT_EQ(rival.kind, 0);
