@@ -412,7 +412,7 @@ void cRival::RAMCAR() {
     car.SetDriveSpeed(MphToSpeed(kRamTopSpeedMph));
     const sShortVector forward = car.GetForwardVector();
     const int32_t speed = MphToSpeed(kRamStartSpeedMph);
-    car.SetVelocity({forward.x * speed / kFixedOne, forward.y * speed / kFixedOne, forward.z * speed / kFixedOne});
+    car.SetVelocity({forward.x * speed, forward.y * speed, forward.z * speed});
     car.CallSlot123(kRamHandling);
     car.SetMoverBit0Inverse(1);
     car.OnStuck(MakeCallback(MVK_SCRIPT_FN(chinese::cRival::RAMCAR_Stuck)));
