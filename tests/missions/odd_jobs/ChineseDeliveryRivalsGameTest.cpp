@@ -203,7 +203,8 @@ TEST_F(ChineseDeliveryRivalsGameTest, RammingPutsTheCarBehindThePlayerAndLowersT
 }
 
 // A rival of kind 1 at the doorstep of a customer at the door goes for
-// him at once and makes him leave with outcome 5.
+// him at once and makes him leave with outcome 5; the visit cleared, he
+// attacks.
 TEST_F(ChineseDeliveryRivalsGameTest, ARivalAtTheDoorDeliversFirst) {
     ASSERT_TRUE(LaunchToReady(0));
     cChineseDelivery& job = Job();
@@ -225,6 +226,9 @@ TEST_F(ChineseDeliveryRivalsGameTest, ARivalAtTheDoorDeliversFirst) {
     EXPECT_TRUE(Entered(rival, "chinese::cRival::DELIVER"));
     for (int32_t i = 0; i < 150 && customer.outcome != chinese::kOutcomeRivalDelivered; ++i) mRunner.RunFrames(1);
     EXPECT_EQ(customer.outcome, chinese::kOutcomeRivalDelivered);
+    // The visit over, the rival turns on the player.
+    for (int32_t i = 0; i < 300 && !Entered(rival, "chinese::cRival::ATTACK"); ++i) mRunner.RunFrames(1);
+    EXPECT_TRUE(Entered(rival, "chinese::cRival::ATTACK")) << Listing();
 }
 
 // A rival killed while the player is weak leaves a health pickup, not
