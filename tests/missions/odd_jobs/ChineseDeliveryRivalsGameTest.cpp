@@ -10,7 +10,9 @@
 #include <cstdint>
 
 #include "engine/peds/Player.h"
+#include "engine/core/Entity.h"
 #include "missions/odd_jobs/ChineseDelivery.h"
+#include "script/runtime/EntityCreation.h"
 #include "script/runtime/SpawnPoints.h"
 #include "script/runtime/WorldProbes.h"
 #include "tests/missions/odd_jobs/ChineseDeliveryTestWorld.h"
@@ -276,6 +278,39 @@ TEST_F(ChineseDeliveryRivalsGameTest, TheShiftsEndDismissesTheRivalsIntoTheWorld
     EXPECT_FALSE(first.GetCollective().IsValid()) << "out of the gang";
     first.Reset();
     second.Reset();
+}
+
+// Damage from another ped changes nothing; the player's hit below the
+// threshold sends the rival back and lowers the next threshold by the
+// kind's drop.
+TEST_F(ChineseDeliveryRivalsGameTest, OnlyThePlayersHitsMakeARivalBackOff) {
+    ASSERT_TRUE(LaunchToReady(0));
+    cRivalManager& rivals = RoundOne();
+    cRival& rival = rivals.rivals[0];
+    rival.Create(rivals.gang, 0);
+    ASSERT_TRUE(rival.ped.IsValid());
+    const sFixedVector player = Player().GetPosition();
+    rival.ped.SetPosition({player.x + 5 * 4096, player.y, player.z}, 1);
+    Ped stranger = creation::CreatePedDefault(1, 0);
+    ASSERT_TRUE(stranger.IsValid());
+    rival.SetState(MVK_SCRIPT_FN(chinese::cRival::ATTACK));
+    Mark(rival);
+    const int32_t threshold = rival.retreatHealth;
+    const auto hit = [&](const Entity& attacker, int32_t amount) {
+        sDamageInfo damage;
+        damage.attacker = attacker.GetEntity();
+        damage.amount = amount;
+        rival.ped.GetEntity()->OnDamaged(damage);
+        mRunner.RunFrames(1);
+    };
+    hit(stranger, 40);
+    EXPECT_FALSE(Entered(rival, "chinese::cRival::BACK"));
+    EXPECT_EQ(rival.retreatHealth, threshold);
+    hit(Player(), 10);
+    ASSERT_LT(rival.ped.GetHealth(), threshold);
+    EXPECT_TRUE(Entered(rival, "chinese::cRival::BACK")) << Listing();
+    EXPECT_EQ(rival.retreatHealth, rival.ped.GetHealth() - 25);
+    stranger.Delete(0);
 }
 
 }  // namespace
