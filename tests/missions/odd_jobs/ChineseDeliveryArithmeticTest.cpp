@@ -271,4 +271,62 @@ TEST(ChineseDeliveryArithmeticTest, DoorOrderAndWhistleChance) {
     EXPECT_EQ(high, 360);
 }
 
+// The rivals' kinds: weapon, skill, accuracy, retreat drop and the health
+// sum below which a killed rival leaves a pickup; no other kind.
+TEST(ChineseDeliveryArithmeticTest, RivalKindsAndTheirValues) {
+    struct sCase {
+        int32_t kind;
+        sRivalKind values;
+    };
+    const sCase cases[] = {{0, {5, 7280, 65, 25, 95}}, {1, {8, 7280, 60, 20, 105}}, {2, {8, 5460, 40, 20, 115}}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        sRivalKind got;
+        ASSERT_TRUE(RivalKind(c.kind, got));
+        EXPECT_EQ(got.weapon, c.values.weapon);
+        EXPECT_EQ(got.weaponSkill, c.values.weaponSkill);
+        EXPECT_EQ(got.accuracy, c.values.accuracy);
+        EXPECT_EQ(got.retreatDrop, c.values.retreatDrop);
+        EXPECT_EQ(got.pickupBelow, c.values.pickupBelow);
+    }
+    sRivalKind none;
+    EXPECT_FALSE(RivalKind(3, none));
+    EXPECT_FALSE(RivalKind(-1, none));
+}
+
+// Whether a rival goes for the customer at the door: past 120 frames every
+// kind from anywhere; before, kind 0 never, kind 2 from frame 46, kind 1
+// at once, then by the distance to the doorstep (one unit of tolerance)
+// with the draw below 75 within 20 units and below 40 within 35.
+TEST(ChineseDeliveryArithmeticTest, ARivalGoesForTheCustomerByKindTimeAndDistance) {
+    const auto squared = [](double units) {
+        const auto raw = static_cast<int64_t>(units * 4096.0);
+        return raw * raw;
+    };
+    struct sCase {
+        int32_t kind;
+        int32_t frames;
+        double units;
+        int32_t draw;
+        bool goes;
+    };
+    const sCase cases[] = {
+        {0, 121, 500, 99, true},  {1, 121, 500, 99, true},  {2, 121, 500, 99, true},
+        {0, 120, 1, 0, false},    {2, 45, 1, 0, false},     {2, 46, 1, 0, true},
+        {1, 0, 11, 99, true},     {1, 0, 11.5, 99, false},  {1, 0, 21, 74, true},
+        {1, 0, 21, 75, false},    {1, 0, 36, 39, true},     {1, 0, 36, 40, false},
+        {1, 0, 36.5, 0, false},   {2, 60, 15, 74, true},    {2, 60, 30, 39, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.frames) + " " + std::to_string(c.units));
+        int32_t draws = 0;
+        const bool goes = ShouldDeliverAt(c.kind, c.frames, squared(c.units), [&] {
+            ++draws;
+            return c.draw;
+        });
+        EXPECT_EQ(goes, c.goes);
+        EXPECT_LE(draws, 1);
+    }
+}
+
 }  // namespace
