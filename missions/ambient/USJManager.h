@@ -77,6 +77,9 @@ public:
     const DynamicProp& Billboard() const { return mBillboard; }
     const DynamicProp& BuriedPiece() const { return mBuried; }
     const Physical& CollisionObject() const { return mCollision; }
+    // The jump's areas and marker, built where the player comes near it.
+    const std::array<Location, 3>& BuiltAreas() const { return mAreas; }
+    const Marker& BuiltMarker() const { return mMarker; }
 
     // --- states ---
     void Scan();

@@ -116,6 +116,7 @@ public:
     cRampageManager& Rampages();
     cPackageManager& Packages();
     cUSJManager& StuntJumps();
+    bool HasStuntJumps() const { return mStuntJumps != nullptr; }
     cWHouseManager& WarehouseManager();
     bool HasWarehouseManager() const { return mWarehouse != nullptr; }
     cMolotovManager& Molotov();

@@ -33,6 +33,7 @@
 #include "missions/ambient/EmergService.h"
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/ambient/ScriptSwapManager.h"
+#include "missions/ambient/USJManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -168,6 +169,17 @@ bool IsAmbientEventMarker(const iPosition* primitive) {
            primitive == service.TaxiTrip().TaxiMarker().GetPrimitive();
 }
 
+// The stunt jump near the player has its areas and marker built, wherever
+// he stands when the world comes back (a police station's door after an
+// arrest): the place's, not the mission's.
+bool IsStuntJumpMarker(const iPosition* primitive) {
+    if (!gScriptMain.HasStuntJumps()) return false;
+    const cUSJManager& jumps = gScriptMain.StuntJumps();
+    if (primitive == jumps.BuiltMarker().GetPrimitive()) return true;
+    return std::ranges::any_of(jumps.BuiltAreas(),
+                               [primitive](const Location& area) { return area.GetPrimitive() == primitive; });
+}
+
 // What the environment module and the swap manager's entrance hold: both
 // build their scene anew wherever the player stands when the world comes
 // back, so their holds are the place's, not the mission's.
@@ -197,6 +209,12 @@ int64_t PlaceHeldRefs() {
         for (const cXinCop& cop : env.blockade.officers) count(cop.ped);
         count(env.blockade.car.car);
         count(env.trainingDummy.trainee.dummy);
+    }
+    if (gScriptMain.HasStuntJumps()) {
+        const cUSJManager& jumps = gScriptMain.StuntJumps();
+        count(jumps.Billboard());
+        count(jumps.BuriedPiece());
+        count(jumps.CollisionObject());
     }
     if (gScriptMain.IsRunning()) {
         const cInteriorHandler& interior = gScriptMain.SwapManager().Interior();
@@ -260,7 +278,7 @@ cWorldState cMissionKit::Snapshot() {
         p->GetPosition(at);
         const auto same = [&](const sFixedVector& place) { return place.x == at.x && place.y == at.y; };
         if (std::any_of(activities.begin(), activities.end(), same)) continue;
-        if (IsAmbientEventMarker(p)) continue;
+        if (IsAmbientEventMarker(p) || IsStuntJumpMarker(p)) continue;
         ++primitives[ScriptClassName(typeid(*p)) + " at (" + std::to_string(at.x / kFixedOne) + ", " +
                      std::to_string(at.y / kFixedOne) + ")"];
         primitiveRefs += p->RefCount();
