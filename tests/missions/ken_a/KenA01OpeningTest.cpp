@@ -187,6 +187,27 @@ TEST_F(KenA01OpeningTest, TheFlightFiresDoneWhenPlayedTappedOrMissingAndSkipWhen
     }
 }
 
+// A hold that reaches the flight's end while its own sequence still holds
+// the single slot: the two end states still load, and the skip handle fires.
+TEST_F(KenA01OpeningTest, AHeldFlightEndingWhileItsSlotIsHeldStillAppliesBothEndStates) {
+    kena01::cPreIntro& flight = host->flight;
+    flight.Start(host->DoneHandle(), host->SkipHandle());
+    for (int32_t f = 0; f < 120 && !HasWaitOf("cPreIntro::SequenceEndSkipped"); ++f) sRunner->RunFrames(1);
+    ASSERT_GE(flight.slot, 0);
+    ASSERT_NE(flight.Slot(flight.slot), nullptr) << "the flight's sequence is still in its slot";
+    const uint32_t refused = SequenceLoadsRefused();
+    flight.skipped = true;
+    flight.End();
+    EXPECT_EQ(SequenceLoadsRefused(), refused);
+    EXPECT_EQ(flight.slot, -1);
+    EXPECT_EQ(flight.Slot(0), nullptr);
+    EXPECT_EQ(host->skip, 1);
+    EXPECT_EQ(host->done, 0);
+    flight.ClearCallbacks();
+    sRunner->RunFrames(30);
+    EXPECT_EQ(host->skip + host->done, 1);
+}
+
 TEST_F(KenA01OpeningTest, TheLandingFiresDoneWhenPlayedTappedOrMissingAndSkipWhenHeld) {
     for (const sSceneCase& c : kSceneCases) {
         SCOPED_TRACE(static_cast<int>(c.way));
