@@ -15,6 +15,9 @@
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptSwitches.h"
+#include "script/runtime/WorldStateCommands.h"
+#include "script/runtime/EntityCreation.h"
 #include "script/runtime/ShellMovie.h"
 #include "script/runtime/TimeOfDay.h"
 #include "script/runtime/VehicleHandle.h"
@@ -297,6 +300,301 @@ void cPlaneLand::Finish() {
     LogTextsAndUnload(slot, -1, kSceneStyle);
     slot = -1;
     skipHandle.Fire();
+}
+
+// --- cKenA01Intro ------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kGangModel = 21;
+constexpr int32_t kEscortModel = 67;
+constexpr int32_t kBodyguardModel = 19;
+constexpr int32_t kGunmanModel = 1;
+constexpr int32_t kAirportPlaneClass = 108;
+constexpr int32_t kAirportHeading = 165;
+constexpr int32_t kCarColour = 10;
+constexpr int32_t kWeapon = 5;
+constexpr int32_t kRounds = 9999;
+constexpr uint32_t kDriveFlags = 33;
+constexpr int32_t kDriveSpeed = 163840;
+constexpr int32_t kDriveValue = 4096;
+constexpr uint32_t kAttackFlags = 0x10C00000;
+constexpr uint32_t kWalkFlags = 0;
+constexpr std::array<int32_t, 4> kGunmanAccuracy{40, 85, 45, 90};
+
+void DriveTo(const Vehicle& car, const sFixedVector& point, int32_t speed) {
+    car.DriveToPosition(point, false, false, kDriveFlags, kDriveSpeed, kDriveValue);
+    car.SetDriveSpeed(speed);
+}
+
+void PushForward(const Vehicle& car, int32_t times) {
+    const sShortVector forward = car.GetForwardVector();
+    car.SetVelocity({forward.x * times, forward.y * times, forward.z * times});
+}
+
+void Place(const SimpleMover& entity, const sFixedVector& point, int32_t heading) {
+    entity.SetPosition(point);
+    entity.SetHeading(heading);
+}
+
+}  // namespace
+
+void cKenA01Intro::Start(const sCallbackHandle& done, const sCallbackHandle& skip) {
+    doneHandle = done;
+    skipHandle = skip;
+    skipped = false;
+    ended = false;
+    gangModel.Request(kGangModel);
+    escortModel.Request(kEscortModel);
+    OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(cKenA01Intro::ResourcesLoaded)));
+}
+
+void cKenA01Intro::ResourcesLoaded() { SetState(MVK_SCRIPT_FN(cKenA01Intro::Begin)); }
+
+void cKenA01Intro::Begin() {
+    TakePlayerControl(1, 0);
+    RestoreClockSpeed();
+    airport.SetCentreSize(kAirportCentre, kAirportHalfSizes);
+    SetAmbientTaxisEnabled(false, false, false, false);
+    airport.SetCarGensOff(true);
+    airport.SetNodesOff(true);
+    const ScriptPlayer& player = Player();
+    Place(player, kFlightPlayer, 90);
+
+    for (Ped* guard : {&bodyguard1, &bodyguard2}) {
+        *guard = creation::CreatePedDefault(kBodyguardModel, kFirstPlayer);
+        guard->SetAltAnimations(true);
+        guard->SetPalettes(28, 28);
+    }
+    gangCar1 = creation::CreateVehicle(gangModel, kFirstPlayer, 0, 0);
+    gangCar2 = creation::CreateVehicle(gangModel, kFirstPlayer, 0, 0);
+    SetWorldByteSwitch(0);
+    Place(gangCar1, {7121797, 102932, 0}, 135);
+    Place(gangCar2, {7104225, 142172, 0}, 135);
+    for (const Vehicle* car : {&gangCar1, &gangCar2}) {
+        car->SetFlagB(true);
+        car->SetColour(kCarColour);
+    }
+    escortCar = creation::CreateVehicle(escortModel, kFirstPlayer, 0, 0);
+    Place(escortCar, {7229521, -601169, 0}, 0);
+    escortCar.SetFlagB(true);
+    bodyguard1.WarpIntoVehicle(escortCar, 0, 0);
+    bodyguard2.WarpIntoVehicle(escortCar, 1, 0);
+    escortCar.SetLightPart(false);
+
+    const std::array<const Vehicle*, kGunmen> cars{&gangCar1, &gangCar2, &gangCar1, &gangCar2};
+    constexpr std::array<int32_t, kGunmen> seats{0, 0, 2, 1};
+    for (size_t i = 0; i < gunmen.size(); ++i) {
+        gunmen[i] = creation::CreatePedDefault(kGunmanModel, kFirstPlayer);
+        gunmen[i].WarpIntoVehicle(*cars[i], seats[i], 0);
+        gunmen[i].SetAltAnimations(true);
+        gunmen[i].SetPalettes(3, 3);
+    }
+    for (size_t i = 0; i < gunmen.size(); ++i) {
+        gunmen[i].GiveWeapon(kWeapon, kRounds, false);
+        gunmen[i].SetProofs(true, false, false, false, false, true, false, false, false);
+        gunmen[i].SetAccuracy(kGunmanAccuracy[i]);
+    }
+    for (const Ped* guard : {&bodyguard1, &bodyguard2}) {
+        guard->GiveWeapon(kWeapon, kRounds, false);
+        guard->SetProofs(true, false, false, false, false, true, false, false, false);
+    }
+    bodyguard1.SetAccuracy(45);
+    bodyguard2.SetAccuracy(90);
+
+    slot = LoadSequence(kAirportScene, kShotMode);
+    SetSequenceFlags(slot, false, false);
+    SetSequenceReturnApp(slot, kKeepScreenApp);
+    const sCallbackHandle end = SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::SequenceEnd));
+    SetSequenceCallback(slot, kPlayedEnd, end);
+    SetSequenceCallback(slot, kSkippedWithB, end);
+
+    plane = creation::CreateDynamicProp(kAirportPlaneClass, kFirstPlayer);
+    plane.SetCollisionMode(1);
+    Place(plane, {7214981, -256122, 0}, kAirportHeading);
+    plane.SetCollisionMode(0);
+    shadow = creation::CreateDynamicProp(kShadowClass, kFirstPlayer);
+    Place(shadow, {7214981, -256122, 4096}, kAirportHeading);
+    shadow.SetCollisionMode(1);
+    player.SetCollisionMode(1);
+
+    const std::array<sCallbackHandle, 18> cues{
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::PlayerMiddleOfStairs)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::PlayerBottomOfStairs)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::EscortStart)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::EscortTurn1)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::EscortTurn2)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::EscortTurn3)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::FirstBodyguardOut)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::SecondBodyguardOut)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::SetCarsOff)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::AndSetOff)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::HandbrakeTurn1)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::AllStop1)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::AllStop2)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::EverybodyOut)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::RepositionCars)),
+        sCallbackHandle{},
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::VivirHit)),
+        SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::ShotSound)),
+    };
+    for (size_t cue = 0; cue < cues.size(); ++cue) {
+        if (cues[cue].IsLive()) SetSequenceCallback(slot, static_cast<int32_t>(cue), cues[cue]);
+    }
+    SetSequenceCallback(slot, kSkippedOtherwise, SeqMakeCallback(MVK_SCRIPT_FN(cKenA01Intro::SequenceEndSkipped)));
+
+    // The mission frame's player setting 1007, read as the ped density
+    // percent that missions lower at their start and the refresh puts back.
+    SetPlayerByteE(kFirstPlayer, 0);
+    PlaySequence(slot, -1, kSceneStyle, true, false, true, true);
+    airport.Clear(true, true, false, false, false);
+    WaitFrames(40, MakeCallback(MVK_SCRIPT_FN(cKenA01Intro::WaitForFadeInAirport)));
+}
+
+void cKenA01Intro::WaitForFadeInAirport() {
+    if (FirstFadedOut()) FadeIn(GetPlayer(kFirstPlayer), kFadeFrames, {}, true, true);
+}
+
+void cKenA01Intro::PlayerMiddleOfStairs() { Place(Player(), {7220551, -272343, 5734}, 90); }
+
+void cKenA01Intro::PlayerBottomOfStairs() {
+    Place(Player(), {7223173, -272056, 0}, 90);
+    Player().GoToOnFoot({7278510, -261079, 0}, kWalkFlags);
+    Player().SetForceWalk(true);
+}
+
+void cKenA01Intro::EscortStart() { DriveTo(escortCar, {7250862, -389570, 0}, 16); }
+void cKenA01Intro::EscortTurn1() { DriveTo(escortCar, {7225016, -354508, 0}, 10); }
+void cKenA01Intro::EscortTurn2() { DriveTo(escortCar, {7310622, -293232, 0}, 11); }
+void cKenA01Intro::EscortTurn3() { DriveTo(escortCar, {7304273, -251699, 0}, 5); }
+
+void cKenA01Intro::FirstBodyguardOut() {
+    bodyguard1.ExitVehicle(true, false, 1);
+    bodyguard1.GoToOnFoot({7290347, -254402, 0}, kWalkFlags);
+    bodyguard1.SetForceWalk(true);
+}
+
+void cKenA01Intro::SecondBodyguardOut() { bodyguard2.ExitVehicle(true, false, 1); }
+
+void cKenA01Intro::SetCarsOff() {
+    DriveTo(gangCar1, {7449804, -239861, 0}, 120);
+    DriveTo(gangCar2, {7551549, -293437, 0}, 120);
+    PushForward(gangCar1, 50);
+    PushForward(gangCar2, 65);
+}
+
+void cKenA01Intro::AndSetOff() {
+    Place(gangCar1, {7268720, 55459, 0}, 180);
+    Place(gangCar2, {7288258, 10854, 0}, 180);
+    DriveTo(gangCar1, {7274332, -320512, 0}, 120);
+    DriveTo(gangCar2, {7306158, -323010, 0}, 120);
+    PushForward(gangCar1, 50);
+    PushForward(gangCar2, 50);
+    SetSoundManagerFlagC(1);
+}
+
+void cKenA01Intro::HandbrakeTurn1() {
+    PlaySound(756, 40, 2, false, 0, 63);
+    gangCar2.Reverse(4, 120);
+}
+
+void cKenA01Intro::AllStop1() {
+    gangCar2.SetDriverIdle();
+    gangCar2.BringToStop(false);
+}
+
+void cKenA01Intro::AllStop2() { gangCar1.Reverse(12, 120); }
+
+void cKenA01Intro::EverybodyOut() {
+    gunmen[1].ExitVehicle(true, false, 1);
+    gunmen[1].GoToOnFoot({7349493, -184238, 0}, kWalkFlags);
+    WaitFrames(kShoot1Frames, MakeCallback(MVK_SCRIPT_FN(cKenA01Intro::Shoot1)));
+    WaitFrames(kOut2Frames, MakeCallback(MVK_SCRIPT_FN(cKenA01Intro::Out2)));
+    WaitFrames(kOut4Frames, MakeCallback(MVK_SCRIPT_FN(cKenA01Intro::Out4)));
+}
+
+void cKenA01Intro::RepositionCars() {
+    for (const Vehicle* car : {&gangCar1, &gangCar2}) {
+        car->BringToStop(true);
+        car->SetVelocity({0, 0, 0});
+        car->SetDriverIdle();
+    }
+    gangCar1.SetPosition({7289815, 148275, 0});
+    gangCar2.SetPosition({7385907, 127016, 0});
+    gangCar1.SetFlagB(false);
+    gangCar2.SetFlagB(false);
+}
+
+void cKenA01Intro::VivirHit() {
+    Player().PlayAnimation(43, 42, 1);
+    PlaySound(659, 127, 2, false, 0, 63);
+}
+
+void cKenA01Intro::ShotSound() { PlaySound(659, 64, 2, false, 0, 63); }
+
+void cKenA01Intro::SequenceEndSkipped() {
+    skipped = true;
+    SetState(MVK_SCRIPT_FN(cKenA01Intro::SequenceEnd));
+}
+
+void cKenA01Intro::Out2() {
+    gangCar1.BringToStop(true);
+    gunmen[0].ExitVehicle(true, false, 1);
+    gunmen[0].KillTarget(bodyguard1, kAttackFlags);
+    bodyguard1.KillTarget(gunmen[0], kAttackFlags);
+    WaitFrames(10, MakeCallback(MVK_SCRIPT_FN(cKenA01Intro::BodyRun)));
+    WaitFrames(20, MakeCallback(MVK_SCRIPT_FN(cKenA01Intro::PlayerRoll)));
+}
+
+void cKenA01Intro::Out4() {
+    gunmen[3].ExitVehicle(true, false, 1);
+    gunmen[3].KillTarget(bodyguard2, kAttackFlags);
+}
+
+void cKenA01Intro::Shoot1() {
+    gunmen[1].KillTarget(bodyguard2, kAttackFlags);
+    WaitFrames(kBodyShootFrames, MakeCallback(MVK_SCRIPT_FN(cKenA01Intro::BodyShoot1)));
+}
+
+void cKenA01Intro::BodyShoot1() { bodyguard2.KillTarget(gunmen[1], kAttackFlags); }
+void cKenA01Intro::BodyRun() {}
+void cKenA01Intro::PlayerRoll() { Player().TurnToFaceEntity(gangCar1); }
+
+void cKenA01Intro::SequenceEnd() {
+    // The scene's 27 may follow a 29 that has already ended it.
+    if (!ended) SetState(MVK_SCRIPT_FN(cKenA01Intro::DoFadeOutBeforeEnd));
+}
+
+void cKenA01Intro::DoFadeOutBeforeEnd() { SetState(MVK_SCRIPT_FN(cKenA01Intro::FadedOutBeforeEnd)); }
+
+void cKenA01Intro::FadedOutBeforeEnd() {
+    if (!FirstFadedOut()) FadeOut(GetPlayer(kFirstPlayer), 0, {}, true, true);
+    SetState(MVK_SCRIPT_FN(cKenA01Intro::End));
+}
+
+void cKenA01Intro::End() {
+    ended = true;
+    SetWorldByteSwitch(1);
+    for (Ped& gunman : gunmen) gunman.Delete(0);
+    bodyguard1.Delete(0);
+    bodyguard2.Delete(0);
+    gangCar1.Delete(0);
+    gangCar2.Delete(0);
+    escortCar.Delete(0);
+    plane.Delete(0);
+    shadow.Delete(0);
+    airport.SetCarGensOff(false);
+    airport.SetNodesOff(false);
+    SetAmbientTaxisEnabled(true, true, true, true);
+    Player().SetCollisionMode(2);
+    Player().ClearTasks();
+    RestorePlayerControl(0, 1);
+    SetSoundManagerFlagC(0);
+    if (skipped) {
+        skipHandle.Fire();
+    } else {
+        doneHandle.Fire();
+    }
 }
 
 // --- cIntroDrive -------------------------------------------------------------

@@ -12,6 +12,10 @@
 #include "script/runtime/DynamicPropHandle.h"
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/Location.h"
+#include "script/runtime/ModelRequest.h"
+#include "script/runtime/PedHandle.h"
+#include "script/runtime/VehicleHandle.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptSequences.h"
 
@@ -124,6 +128,78 @@ public:
     int32_t pan = 0;
     DynamicProp shadow;
     FadeOutAndFadeIn* fade = nullptr;
+};
+
+// The airport's box: its car generators and path nodes go off for the
+// ambush and come back at its end.
+inline constexpr sFixedVector kAirportCentre{7272878, -320737, 0};
+inline constexpr sFixedVector kAirportHalfSizes{324055, 494980, 0};
+
+class cKenA01Intro : public cScriptSequence<cKenA01Intro, 1u, 10u> {
+public:
+    static constexpr int32_t kGunmen = 4;
+    // Frames after cue 13 of each of EverybodyOut's orders.
+    static constexpr int32_t kOut2Frames = 17;
+    static constexpr int32_t kOut4Frames = 30;
+    static constexpr int32_t kShoot1Frames = 35;
+    static constexpr int32_t kBodyShootFrames = 2;
+
+    void Start(const sCallbackHandle& done, const sCallbackHandle& skip);
+
+    // --- states ---
+    void ResourcesLoaded();
+    void Begin();
+    void WaitForFadeInAirport();
+    void SequenceEnd();
+    void DoFadeOutBeforeEnd();
+    void FadedOutBeforeEnd();
+    void End();
+
+    // --- cues ---
+    void PlayerMiddleOfStairs();
+    void PlayerBottomOfStairs();
+    void EscortStart();
+    void EscortTurn1();
+    void EscortTurn2();
+    void EscortTurn3();
+    void FirstBodyguardOut();
+    void SecondBodyguardOut();
+    void SetCarsOff();
+    void AndSetOff();
+    void HandbrakeTurn1();
+    void AllStop1();
+    void AllStop2();
+    void EverybodyOut();
+    void RepositionCars();
+    void VivirHit();
+    void ShotSound();
+    void SequenceEndSkipped();
+
+    // --- EverybodyOut's timers ---
+    void Out2();
+    void Out4();
+    void Shoot1();
+    void BodyShoot1();
+    void BodyRun();
+    void PlayerRoll();
+
+    bool skipped = false;
+    DynamicProp plane;
+    DynamicProp shadow;
+    cHeldCallbackHandle doneHandle{*this};
+    cHeldCallbackHandle skipHandle{*this};
+    int32_t slot = -1;
+    Ped bodyguard1;
+    Ped bodyguard2;
+    std::array<Ped, kGunmen> gunmen{};
+    Vehicle gangCar1;
+    Vehicle gangCar2;
+    Vehicle escortCar;
+    ModelRequest gangModel;
+    ModelRequest escortModel;
+    Area airport;
+    // Set by End: the scene's people and cars are gone.
+    bool ended = false;
 };
 
 class cIntroDrive : public cScriptSequence<cIntroDrive, 1u, 10u> {

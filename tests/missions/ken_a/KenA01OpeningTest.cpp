@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,9 +35,6 @@
 namespace {
 
 constexpr uint32_t kSeed = 1;
-constexpr uint16_t kTapButton = 1;
-constexpr uint16_t kHoldButton = 8;
-constexpr int32_t kPressEvery = 4;
 constexpr int32_t kSceneLimit = 900;
 
 enum class eWay : uint8_t { kPlayed, kTapped, kHeld, kMissing };
@@ -53,6 +51,7 @@ public:
 
     kena01::cPreIntro flight;
     kena01::cPlaneLand landing;
+    kena01::cKenA01Intro airport;
     kena01::cIntroDrive drive;
     kena01::cLeaveWater leaveWater;
     kena01::cInWaterHelpText swimHelp;
@@ -264,6 +263,72 @@ TEST_F(KenA01OpeningTest, ThePlaneDescendsBanksFromFrame111AndIsNotPlacedAgainAf
     EXPECT_FALSE(landing.plane.IsValid());
     EXPECT_FALSE(landing.shadow.IsValid());
     EXPECT_EQ(host->done, 1);
+}
+
+void ExpectAirportGone(const kena01::cKenA01Intro& airport) {
+    EXPECT_FALSE(airport.bodyguard1.IsValid());
+    EXPECT_FALSE(airport.bodyguard2.IsValid());
+    for (const Ped& gunman : airport.gunmen) EXPECT_FALSE(gunman.IsValid());
+    EXPECT_FALSE(airport.gangCar1.IsValid());
+    EXPECT_FALSE(airport.gangCar2.IsValid());
+    EXPECT_FALSE(airport.escortCar.IsValid());
+    EXPECT_FALSE(airport.plane.IsValid());
+    EXPECT_FALSE(airport.shadow.IsValid());
+}
+
+// The airport binds 28 with 27: played through it fires the done handle,
+// held or missing its skip handle.
+TEST_F(KenA01OpeningTest, TheAirportFiresDoneWhenPlayedAndSkipOtherwiseAndLeavesNobodyBehind) {
+    // A tap on the sample scene is left out: the sequence player ends it
+    // through its shared 27/28 handler there, not through 29.
+    constexpr sSceneCase kAirportCases[] = {{eWay::kPlayed, 1, 0}, {eWay::kHeld, 0, 1}, {eWay::kMissing, 0, 1}};
+    for (const sSceneCase& c : kAirportCases) {
+        SCOPED_TRACE(static_cast<int>(c.way));
+        host = std::make_unique<cOpeningHost>();
+        FadeBackIn();
+        if (c.way == eWay::kMissing) MissingFile(kena01::kAirportScene);
+        host->airport.Start(host->DoneHandle(), host->SkipHandle());
+        RunScene(c.way, "", "cKenA01Intro::SequenceEndSkipped",
+                 [this] { host->airport.SequenceEndSkipped(); });
+        EXPECT_EQ(host->done, c.done);
+        EXPECT_EQ(host->skip, c.skip);
+        ExpectAirportGone(host->airport);
+        ClearSequenceFilesMissing();
+    }
+}
+
+TEST_F(KenA01OpeningTest, EverybodyOutsOrdersComeAt17And30And35And37Frames) {
+    kena01::cKenA01Intro& airport = host->airport;
+    airport.Start(host->DoneHandle(), host->SkipHandle());
+    for (int32_t f = 0; f < 120 && !HasWaitOf("cKenA01Intro::SequenceEndSkipped"); ++f) sRunner->RunFrames(1);
+    ASSERT_TRUE(airport.gunmen[1].IsValid());
+    airport.EverybodyOut();
+    struct sOrder {
+        const char* member;
+        int32_t frame = -1;
+    };
+    std::array<sOrder, 4> orders{{{"cKenA01Intro::Out2"}, {"cKenA01Intro::Out4"}, {"cKenA01Intro::Shoot1"},
+                                  {"cKenA01Intro::BodyShoot1"}}};
+    std::array<bool, 4> seen{};
+    for (int32_t f = 1; f <= 45; ++f) {
+        sRunner->RunFrames(1);
+        for (size_t i = 0; i < orders.size(); ++i) {
+            const bool waiting = HasWaitOf(orders[i].member);
+            if (waiting) seen[i] = true;
+            if (seen[i] && !waiting && orders[i].frame < 0) orders[i].frame = f;
+        }
+    }
+    // Seen gone in the frame after the one it ran in.
+    const int32_t ran = orders[0].frame - 17;
+    EXPECT_EQ(orders[1].frame - ran, 30);
+    EXPECT_EQ(orders[2].frame - ran, 35);
+    EXPECT_EQ(orders[3].frame - ran, 37);
+    EXPECT_GE(ran, 0);
+    EXPECT_LE(ran, 1);
+    airport.SequenceEndSkipped();
+    sRunner->RunFrames(10);
+    EXPECT_EQ(host->skip, 1);
+    ExpectAirportGone(airport);
 }
 
 TEST_F(KenA01OpeningTest, TheCreditLinesLoadOnTheirAlarmsAndTheTimerIsCancelledAfterTheLast) {
