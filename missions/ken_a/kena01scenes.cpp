@@ -10,6 +10,7 @@
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/CreationCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudOverlayCommands.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/PlayerIndexHandle.h"
@@ -657,6 +658,175 @@ void cIntroDrive::DoEnd() {
 }
 
 void cIntroDrive::Finish() { doneHandle.Fire(); }
+
+// --- cCarInWater -------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kPlungeCarModel = 21;
+constexpr int32_t kPlungePedModel = 1;
+constexpr sFixedVector kQuay{-773980, 71516, 0};
+constexpr sFixedVector kOffTheQuay{-1332183, 84746, 0};
+constexpr sFixedVector kDiveOffset{0, 0, 4096};
+constexpr uint32_t kDiveFlags = 0x20000000;
+constexpr sFixedVector kSeat1Walk{-1265172, 183746, 0};
+constexpr sFixedVector kSeat2Walk{-1240227, -96870, 0};
+constexpr sFixedVector kBlast{-1396858, 79339, 0};
+constexpr int32_t kBlastKind = 8;
+constexpr int32_t kSplashSound = 787;
+
+}  // namespace
+
+cCarInWater::~cCarInWater() { delete fade; }
+
+void cCarInWater::Start(const sCallbackHandle& done) {
+    doneHandle = done;
+    carModel.Request(kPlungeCarModel);
+    skipped = false;
+    ending = false;
+    OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(cCarInWater::ResourcesLoaded)));
+}
+
+void cCarInWater::ResourcesLoaded() { SetState(MVK_SCRIPT_FN(cCarInWater::Begin)); }
+
+void cCarInWater::Begin() {
+    TakePlayerControl(0, 0);
+    StartFadeOutAndFadeIn(fade, MakeCallback(MVK_SCRIPT_FN(cCarInWater::IntroSetup)),
+                          MakeCallback(MVK_SCRIPT_FN(cCarInWater::IntroFinished)), 1, 1, kFadeFrames);
+}
+
+void cCarInWater::IntroSetup() {
+    slot = LoadSequence(kSplashScene, kShotMode);
+    SetSequenceReturnApp(slot, kKeepScreenApp);
+    SetSequenceCallback(slot, kPlayedEnd, SeqMakeCallback(MVK_SCRIPT_FN(cCarInWater::SequenceEnd)));
+    SetSequenceCallback(slot, kSkippedWithB, SeqMakeCallback(MVK_SCRIPT_FN(cCarInWater::Skipped)));
+    SetSequenceCallback(slot, 4, SeqMakeCallback(MVK_SCRIPT_FN(cCarInWater::HandbrakeTurn)));
+    SetSequenceCallback(slot, 5, SeqMakeCallback(MVK_SCRIPT_FN(cCarInWater::JumpOutOfVehicle)));
+    SetSequenceCallback(slot, 6, SeqMakeCallback(MVK_SCRIPT_FN(cCarInWater::JumpOutOfVehicle2)));
+    SetSequenceCallback(slot, 7, SeqMakeCallback(MVK_SCRIPT_FN(cCarInWater::RemoveVehicles)));
+    SetSequenceCallback(slot, 8, SeqMakeCallback(MVK_SCRIPT_FN(cCarInWater::RemoveCollision)));
+    SetSequenceCallback(slot, 9, SeqMakeCallback(MVK_SCRIPT_FN(cCarInWater::SlowDown)));
+    TakePlayerControl(1, 0);
+    car = creation::CreateVehicle(carModel, kFirstPlayer, 0, 0);
+    car.SetColour(kCarColour);
+    for (Ped& ped : occupants) {
+        ped = creation::CreatePedDefault(kPlungePedModel, kFirstPlayer);
+        ped.SetAltAnimations(true);
+        ped.SetPalettes(3, 3);
+    }
+    Place(car, kQuay, 270);
+    car.SetColour(kCarColour);
+    for (size_t seat = 0; seat < occupants.size(); ++seat) {
+        occupants[seat].WarpIntoVehicle(car, static_cast<int32_t>(seat), 0);
+    }
+    car.SetDriveSpeed(25);
+    car.DriveToPosition(kOffTheQuay, false, false, 0, 163840, 4096);
+}
+
+void cCarInWater::IntroFinished() {
+    SetSoundManagerFlagB(1);
+    SetSequenceFlags(slot, false, false);
+    PlaySequence(slot, -1, kSceneStyle, true, false, true, true);
+    ShowMissionTitle(static_cast<int32_t>(kMission), static_cast<uint16_t>(kMission));
+}
+
+void cCarInWater::HandbrakeTurn() {}
+void cCarInWater::SlowDown() {}
+
+void cCarInWater::JumpOutOfVehicle() {
+    occupants[1].Dive(kDiveOffset, kDiveFlags, Entity{});
+    occupants[1].GoToOnFoot(kSeat1Walk, 0);
+}
+
+void cCarInWater::JumpOutOfVehicle2() {
+    occupants[2].Dive(kDiveOffset, kDiveFlags, Entity{});
+    occupants[2].GoToOnFoot(kSeat2Walk, 0);
+}
+
+void cCarInWater::RemoveVehicles() {
+    // The blast comes whether the car is still there or not.
+    creation::TriggerExplosion(kBlast, kBlastKind, 4096, false, 0);
+    if (car.IsValid()) PlaySoundAtPosition(kSplashSound, 127, 900, car.GetPosition(), false);
+}
+
+void cCarInWater::RemoveCollision() {
+    if (car.IsValid()) car.SetCollisionMode(1);
+}
+
+void cCarInWater::SequenceEnd() {
+    if (!ending) SetState(MVK_SCRIPT_FN(cCarInWater::End));
+}
+
+void cCarInWater::Skipped() {
+    if (ending) return;
+    ending = true;
+    skipped = true;
+    // A tap soon after the scene starts finds the opening fade still on
+    // its way back in: it is stopped, so the screen stays black until the
+    // end puts the player in the water and fades in itself.
+    if (fade != nullptr) fade->ClearCallbacks();
+    QueuePlayerCameraMode(GetPlayer(kFirstPlayer), 0);
+    if (FirstFadedOut()) {
+        SkipFadedOut();
+        return;
+    }
+    FadeOut(GetPlayer(kFirstPlayer), 0, MakeCallback(MVK_SCRIPT_FN(cCarInWater::SkipFadedOut)), true, true);
+}
+
+void cCarInWater::SkipFadedOut() {
+    ClearScriptTexts();
+    WaitFrames(5, MakeCallback(MVK_SCRIPT_FN(cCarInWater::WaitedBeforeDisplaySinkingCar)));
+}
+
+void cCarInWater::End() {
+    ending = true;
+    if (FirstFadedOut()) {
+        FadedOutAfterImpact();
+        return;
+    }
+    FadeOut(GetPlayer(kFirstPlayer), kFadeFrames, MakeCallback(MVK_SCRIPT_FN(cCarInWater::FadedOutAfterImpact)),
+            true, true);
+}
+
+void cCarInWater::FadedOutAfterImpact() { SetState(MVK_SCRIPT_FN(cCarInWater::WaitedBeforeDisplaySinkingCar)); }
+void cCarInWater::WaitedBeforeDisplaySinkingCar() { SetState(MVK_SCRIPT_FN(cCarInWater::DisplaySinkingCar)); }
+
+void cCarInWater::DisplaySinkingCar() {
+    RemoveScene();
+    SetState(MVK_SCRIPT_FN(cCarInWater::WaitBeforeIntroEndFinished));
+}
+
+void cCarInWater::WaitBeforeIntroEndFinished() {
+    ClearCallbacks();
+    WaitFrames(30, MakeCallback(MVK_SCRIPT_FN(cCarInWater::IntroEndFinished)));
+}
+
+void cCarInWater::IntroEndFinished() {
+    ClearCallbacks();
+    StopMusic();
+    const ScriptPlayer& player = Player();
+    Place(player, kUnderWater, 90);
+    player.SetVisible(false);
+    QueuePlayerCameraMode(GetPlayer(kFirstPlayer), 0);
+    RestorePlayerControl(0, 1);
+    for (int32_t part = 0; part < 3; ++part) SetHudOverlayPartVisible(part, 0);
+    QueuePlayerCameraMode(GetPlayer(kFirstPlayer), 0);
+    RemoveScene();
+    if (skipped && FirstFadedOut()) FadeIn(GetPlayer(kFirstPlayer), kFadeFrames, {}, true, true);
+    SetState(MVK_SCRIPT_FN(cCarInWater::Finish));
+}
+
+void cCarInWater::Finish() { doneHandle.Fire(); }
+
+void cCarInWater::RemoveScene() {
+    for (Ped& ped : occupants) {
+        if (ped.IsValid()) ped.Delete(0);
+    }
+    if (car.IsValid()) {
+        car.SetPosition(kQuay);
+        car.Delete(0);
+    }
+}
 
 // --- cLeaveWater -------------------------------------------------------------
 

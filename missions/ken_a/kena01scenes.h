@@ -226,6 +226,55 @@ public:
     cHeldCallbackHandle doneHandle{*this};
 };
 
+// Where the plunge leaves the hero: hidden, under the harbour's water.
+inline constexpr sFixedVector kUnderWater{-1390305, 112558, -30720};
+inline constexpr const char* kSplashScene = "CSS_Ken_A01_Splash.seq";
+
+class cCarInWater : public cScriptSequence<cCarInWater, 2u, 10u> {
+public:
+    static constexpr uint32_t kMission = 945;
+    static constexpr int32_t kOccupants = 3;
+
+    void Start(const sCallbackHandle& done);
+    ~cCarInWater() override;
+
+    // --- states ---
+    void ResourcesLoaded();
+    void Begin();
+    void IntroSetup();
+    void IntroFinished();
+    void HandbrakeTurn();
+    void JumpOutOfVehicle();
+    void JumpOutOfVehicle2();
+    void RemoveVehicles();
+    void RemoveCollision();
+    void SlowDown();
+    void SequenceEnd();
+    void Skipped();
+    void SkipFadedOut();
+    void End();
+    void FadedOutAfterImpact();
+    void WaitedBeforeDisplaySinkingCar();
+    void DisplaySinkingCar();
+    void WaitBeforeIntroEndFinished();
+    void IntroEndFinished();
+    void Finish();
+
+    bool skipped = false;
+    ModelRequest carModel;
+    Vehicle car;
+    std::array<Ped, kOccupants> occupants{};
+    int32_t slot = -1;
+    cHeldCallbackHandle doneHandle{*this};
+    FadeOutAndFadeIn* fade = nullptr;
+    // Set once the scene's end has begun: a later end or skip event of the
+    // sequence, which plays on, changes nothing.
+    bool ending = false;
+
+private:
+    void RemoveScene();
+};
+
 class cLeaveWater : public cScriptSequence<cLeaveWater, 1u, 10u> {
 public:
     // --- states ---

@@ -53,6 +53,7 @@ public:
     kena01::cPlaneLand landing;
     kena01::cKenA01Intro airport;
     kena01::cIntroDrive drive;
+    kena01::cCarInWater plunge;
     kena01::cLeaveWater leaveWater;
     kena01::cInWaterHelpText swimHelp;
 };
@@ -389,6 +390,47 @@ TEST_F(KenA01OpeningTest, AShortMovieEndsTheSceneOnceBeforeAnyLine) {
     EXPECT_FALSE(drive.lineStarted);
     EXPECT_EQ(drive.lineIndex, 0);
     EXPECT_EQ(host->done, 1);
+}
+
+// The plunge on the harbour: its scene is not among the sample's, so it
+// plays as an empty one and its cues are raised by hand.
+TEST_F(KenA01OpeningTest, ThePlungeLeavesThePlayerHiddenUnderWaterAndTheBlastNeedsNoCar) {
+    kena01::cCarInWater& plunge = host->plunge;
+    plunge.Start(host->DoneHandle());
+    for (int32_t f = 0; f < 120 && !HasWaitOf("cCarInWater::Skipped"); ++f) sRunner->RunFrames(1);
+    ASSERT_TRUE(plunge.car.IsValid());
+    for (const Ped& ped : plunge.occupants) EXPECT_TRUE(ped.IsValid());
+    // Cue 7 with the car gone: the blast still comes, nothing breaks.
+    plunge.car.Delete(0);
+    plunge.RemoveVehicles();
+    for (int32_t f = 0; f < 300 && host->done == 0; ++f) sRunner->RunFrames(1);
+    sRunner->RunFrames(30);
+    EXPECT_EQ(host->done, 1);
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    const sFixedVector at = player.GetPosition();
+    EXPECT_NEAR(at.x, kena01::kUnderWater.x, kFixedOne);
+    EXPECT_NEAR(at.y, kena01::kUnderWater.y, kFixedOne);
+    EXPECT_LT(at.z, 0) << "under the water";
+    for (const Ped& ped : plunge.occupants) EXPECT_FALSE(ped.IsValid());
+    player.SetVisible(true);
+}
+
+TEST_F(KenA01OpeningTest, AfterATappedPlungeTheTitleGoesAtOnceAndTheFadeInWaitsForTheEnd) {
+    kena01::cCarInWater& plunge = host->plunge;
+    plunge.Start(host->DoneHandle());
+    for (int32_t f = 0; f < 120 && !HasWaitOf("cCarInWater::Skipped"); ++f) sRunner->RunFrames(1);
+    plunge.Skipped();
+    sRunner->RunFrames(2);
+    EXPECT_TRUE(IsFadedOut(GetPlayer(0), true, false));
+    // The end fires the done handle in the frame it fades in.
+    for (int32_t f = 0; f < 90 && host->done == 0; ++f) {
+        EXPECT_TRUE(IsFadedOut(GetPlayer(0), true, false)) << "no fade-in before the end, frame " << f;
+        sRunner->RunFrames(1);
+    }
+    sRunner->RunFrames(20);
+    EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false));
+    EXPECT_EQ(host->done, 1);
+    GetScriptPlayer(0).SetVisible(true);
 }
 
 TEST_F(KenA01OpeningTest, TheClimbOutFiresItsDoneHandleOnceHoweverItEnds) {
