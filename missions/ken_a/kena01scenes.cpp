@@ -774,7 +774,10 @@ void cCarInWater::Skipped() {
 }
 
 void cCarInWater::SkipFadedOut() {
+    // Every script text goes, the mission title with them: the title is
+    // kept apart from the free texts, so it is cleared by its own name.
     ClearScriptTexts();
+    ClearMissionTitle();
     WaitFrames(5, MakeCallback(MVK_SCRIPT_FN(cCarInWater::WaitedBeforeDisplaySinkingCar)));
 }
 

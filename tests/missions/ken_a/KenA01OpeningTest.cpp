@@ -23,6 +23,7 @@
 #include "platform/host/MediaClock.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/PropCreation.h"
@@ -419,8 +420,11 @@ TEST_F(KenA01OpeningTest, AfterATappedPlungeTheTitleGoesAtOnceAndTheFadeInWaitsF
     kena01::cCarInWater& plunge = host->plunge;
     plunge.Start(host->DoneHandle());
     for (int32_t f = 0; f < 120 && !HasWaitOf("cCarInWater::Skipped"); ++f) sRunner->RunFrames(1);
+    for (int32_t f = 0; f < 60 && !IsMissionTitleShown(); ++f) sRunner->RunFrames(1);
+    ASSERT_TRUE(IsMissionTitleShown());
     plunge.Skipped();
     sRunner->RunFrames(2);
+    EXPECT_FALSE(IsMissionTitleShown()) << "the title goes at once";
     EXPECT_TRUE(IsFadedOut(GetPlayer(0), true, false));
     // The end fires the done handle in the frame it fades in.
     for (int32_t f = 0; f < 90 && host->done == 0; ++f) {
