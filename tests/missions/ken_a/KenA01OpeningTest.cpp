@@ -393,8 +393,7 @@ TEST_F(KenA01OpeningTest, AShortMovieEndsTheSceneOnceBeforeAnyLine) {
     EXPECT_EQ(host->done, 1);
 }
 
-// The plunge on the harbour: its scene is not among the sample's, so it
-// plays as an empty one and its cues are raised by hand.
+// The plunge on the harbour, its cue 7 raised by hand once the car is gone.
 TEST_F(KenA01OpeningTest, ThePlungeLeavesThePlayerHiddenUnderWaterAndTheBlastNeedsNoCar) {
     kena01::cCarInWater& plunge = host->plunge;
     plunge.Start(host->DoneHandle());
@@ -414,6 +413,22 @@ TEST_F(KenA01OpeningTest, ThePlungeLeavesThePlayerHiddenUnderWaterAndTheBlastNee
     EXPECT_LT(at.z, 0) << "under the water";
     for (const Ped& ped : plunge.occupants) EXPECT_FALSE(ped.IsValid());
     player.SetVisible(true);
+}
+
+TEST_F(KenA01OpeningTest, ThePlungeEndsOnceWhenPlayedOrMissing) {
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing);
+        host = std::make_unique<cOpeningHost>();
+        FadeBackIn();
+        if (missing) MissingFile(kena01::kSplashScene);
+        host->plunge.Start(host->DoneHandle());
+        RunScene(eWay::kPlayed, "", "", [] {});
+        EXPECT_EQ(host->done, 1);
+        EXPECT_FALSE(host->plunge.car.IsValid());
+        for (const Ped& ped : host->plunge.occupants) EXPECT_FALSE(ped.IsValid());
+        GetScriptPlayer(0).SetVisible(true);
+        ClearSequenceFilesMissing();
+    }
 }
 
 TEST_F(KenA01OpeningTest, AfterATappedPlungeTheTitleGoesAtOnceAndTheFadeInWaitsForTheEnd) {
