@@ -422,6 +422,10 @@ TEST_F(KenA01OpeningTest, ThePlungeEndsOnceWhenPlayedOrMissing) {
         FadeBackIn();
         if (missing) MissingFile(kena01::kSplashScene);
         host->plunge.Start(host->DoneHandle());
+        for (int32_t f = 0; f < 120 && !HasWaitOf("cCarInWater::Skipped"); ++f) sRunner->RunFrames(1);
+        const sSequence* scene = host->plunge.slot >= 0 ? host->plunge.Slot(host->plunge.slot) : nullptr;
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->data.eventCount, missing ? 0 : 6) << "the sample scene's cues 4 to 9";
         RunScene(eWay::kPlayed, "", "", [] {});
         EXPECT_EQ(host->done, 1);
         EXPECT_FALSE(host->plunge.car.IsValid());
