@@ -574,10 +574,11 @@ void cGame::Process() {
     NoteStep("RealTimer");
     if (mRealTimerDuration != 0 && mRealTimerStart + mRealTimerDuration < RealTimeMilliseconds()) {
         mRealTimerDuration = 0;
-        if (auto* receiver = mRealTimerHandle.receiver.Get<cEventHandler>()) {
-            receiver->HandleEvent(mRealTimerHandle.Index());
-        }
+        // Let go of the handle before the call: a receiver that sets the
+        // next alarm from this one keeps the handle it gives.
+        sCallbackHandle fired = mRealTimerHandle;
         mRealTimerHandle.receiver.Assign(nullptr);
+        if (auto* receiver = fired.receiver.Get<cEventHandler>()) receiver->HandleEvent(fired.Index());
     }
 
     NoteStep("UpdateLights");
