@@ -155,14 +155,9 @@ protected:
         }
         add({.kind = eKitStep::kAwaitState, .state = "cMissionHelicopter::EndHelicopterAttack", .limit = 1});
         add({.kind = eKitStep::kVehicleSpeed, .value = 0});
-        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.jetty});
         // The two boats of the meeting, left more than 100.0 behind, have
-        // given up; the four on the way home are stood down by their watch
-        // (met again at the jetty they would keep the manager from it).
-        for (int32_t i = 2; i < kenb01::cMissionEnemyManager::kBoats; ++i) {
-            add({.kind = eKitStep::kFireWait, .state = "cMissionPatrolBoat::CleanupBoat"});
-            add({.kind = eKitStep::kFrames, .value = 1});
-        }
+        // given up; the four on the way home still patrol.
+        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.jetty});
         add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::StartOutroPassCutscene", .limit = 120});
         add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::Passed", .limit = 200});
         sKitMission mission;
