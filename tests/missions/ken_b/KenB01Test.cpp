@@ -287,6 +287,19 @@ TEST_F(KenB01Test, ThePassTakesTheGoodsHomeToTheJetty) {
     EXPECT_LT(at("cKEN_B01::OutroPassCutsceneDone"), at("cKEN_B01::Passed"));
 }
 
+// Each scene the pass played, tapped, held and with its file missing, ends
+// in one report and gives the world back: the intro down its one end, the
+// midtro and the pass outro down their skip paths.
+TEST_F(KenB01Test, TheScenesTappedHeldOrMissingEndCleanly) {
+    for (const char* scene :
+         {"scene CSS_KEN_B01_ProperIntro.seq", "scene CSS_KEN_B01_Midtro.seq", "scene CSS_KEN_B01_Outro.seq"}) {
+        const std::vector<cMissionKit::sRun> runs = Runs(scene);
+        ASSERT_EQ(runs.size(), 3u) << scene;
+        const std::vector<std::string> failures = RunEach(runs);
+        EXPECT_TRUE(failures.empty()) << scene << ": " << JoinedFailures(failures);
+    }
+}
+
 // The mission's waits fired at random end cleanly.
 TEST_F(KenB01Test, RandomWaitsEndCleanly) {
     const std::vector<cMissionKit::sRun> runs = Runs("waits fired");
