@@ -19,6 +19,7 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -29,6 +30,7 @@
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSequences.h"
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/TimeOfDay.h"
 #include "script/runtime/WorldProbes.h"
@@ -46,6 +48,7 @@ constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 600;
 constexpr int32_t kSettleFrames = 600;
 constexpr int32_t kTriggerFrames = 20;
+constexpr int32_t kSceneFrames = 400;
 
 [[maybe_unused]] bool IsObjectiveShown(uint32_t textId) {
     const uint16_t* shown = GetCurrentObjectiveText();
@@ -238,14 +241,23 @@ protected:
         GetScriptPlayer(0).GetVehicle().SetPosition(to);
         sRunner->RunFrames(kTriggerFrames);
     }
-    // In the boat and through the meeting (the scenes hand over at once)
-    // to the way home. The first stall counted as made: the way out has none then.
-    static void ToTheWayHome(kenb01::cKEN_B01& mission) {
+    // A tap on the skip button while the scene of the file plays.
+    static void TapScene(std::string_view file) {
+        for (const sSequence* scene : ActiveSequenceTable()) {
+            if (scene != nullptr && scene->playing != 0 && scene->fileName == file) PadInput().InjectButtons(0, 1);
+        }
+    }
+    // In the boat and through the meeting (the midtro played, or tapped
+    // away) to the way home. The first stall counted as made: the way out has none then.
+    static void ToTheWayHome(kenb01::cKEN_B01& mission, bool tap = false) {
         mission.engineStalls.stallCount = 1;
         Board(mission.boat);
         // Inside the meeting area, clear of the anchored boat.
         MoveBoat({sPlaces_.meeting.x, sPlaces_.meeting.y - 12 * kFixedOne, sPlaces_.meeting.z});
-        for (int32_t i = 0; i < 60 && Entries(mission, "cKEN_B01::CoastGuardAttack") == 0; ++i) sRunner->RunFrames(1);
+        for (int32_t i = 0; i < kSceneFrames && Entries(mission, "cKEN_B01::CoastGuardAttack") == 0; ++i) {
+            if (tap && i % 4 == 0) TapScene(kenb01::cMidtro::kScene);
+            sRunner->RunFrames(1);
+        }
         ASSERT_GE(Entries(mission, "cKEN_B01::CoastGuardAttack"), 1u);
     }
     // Nobody attacks any more: the boats and the helicopter give up.
@@ -608,6 +620,56 @@ TEST_F(KenB01Test, StartMakesNoSecondHelicopter) {
     ToTheWayHome(*mission);
     EXPECT_EQ(Entries(mission->enemies.helicopter, "cMissionHelicopter::CreateEnemyHelicopter"), 1u);
     EXPECT_TRUE(mission->enemies.helicopter.active);
+    EndByHand();
+}
+
+// The midtro played through: the crate slides 0.25 a frame from the scene
+// boat until y 1025.99 and stays on the player's boat; the
+// handlers and the scene boat are gone.
+TEST_F(KenB01Test, TheMidtroSwingsTheCrateOntoThePlayersBoat) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    kenb01::cMidtro& midtro = mission->midtro;
+    EXPECT_EQ(Entries(midtro, "cMidtro::End"), 1u);
+    EXPECT_EQ(Entries(midtro, "cMidtro::SkippedEnd"), 0u);
+    // Steps of 0.25 over the scene boat's 3.93 or so to the player's boat
+    // (the water moves both a little), then the landing.
+    EXPECT_GE(Entries(midtro.crate, "cMissionCrate::MoveCrate"), 14u);
+    EXPECT_LE(Entries(midtro.crate, "cMissionCrate::MoveCrate"), 18u);
+    EXPECT_TRUE(midtro.crate.animationPlayed[0]);
+    EXPECT_TRUE(midtro.crate.animationPlayed[1]);
+    ASSERT_TRUE(midtro.crate.crate.IsValid());
+    EXPECT_TRUE(midtro.crate.crate.IsAttached());
+    const sFixedVector local = mission->boat.WorldToLocal(midtro.crate.crate.GetPosition());
+    EXPECT_NE(local.y, kenb01::kCrateAfterSkip.y) << "landed where it slid to, not at the skip place";
+    for (const Ped& handler : midtro.crate.handlers) EXPECT_FALSE(handler.IsValid());
+    EXPECT_TRUE(midtro.departed);
+    EXPECT_FALSE(midtro.sceneMafiaBoat.IsValid());
+    EXPECT_FALSE(mission->mafiaBoat.IsValid());
+    EXPECT_TRUE(GetScriptPlayer(0).GetVehicle().Equals(mission->boat));
+    EndByHand();
+}
+
+// A tapped midtro ends down its skip path: the crate on the player's boat at
+// the skip place, the scene boat gone, the helicopter left to the enemies'
+// start when the scene ended before its event.
+TEST_F(KenB01Test, ATappedMidtroPutsTheCrateOnThePlayersBoat) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission, true);
+    kenb01::cMidtro& midtro = mission->midtro;
+    // The skip path's steps are the fade's callbacks, not states.
+    EXPECT_EQ(Entries(midtro, "cMidtro::End"), 0u);
+    ASSERT_TRUE(midtro.crate.crate.IsValid());
+    EXPECT_TRUE(midtro.crate.crate.IsAttached());
+    const sFixedVector local = mission->boat.WorldToLocal(midtro.crate.crate.GetPosition());
+    EXPECT_NEAR(local.x, kenb01::kCrateAfterSkip.x, kFixedOne / 8);
+    EXPECT_NEAR(local.y, kenb01::kCrateAfterSkip.y, kFixedOne / 8);
+    for (const Ped& handler : midtro.crate.handlers) EXPECT_FALSE(handler.IsValid());
+    EXPECT_FALSE(midtro.sceneMafiaBoat.IsValid());
+    EXPECT_EQ(Entries(mission->enemies.helicopter, "cMissionHelicopter::CreateEnemyHelicopter"), 1u);
+    EXPECT_TRUE(GetScriptPlayer(0).GetVehicle().Equals(mission->boat));
     EndByHand();
 }
 
