@@ -241,10 +241,13 @@ protected:
         GetScriptPlayer(0).GetVehicle().SetPosition(to);
         sRunner->RunFrames(kTriggerFrames);
     }
-    // A tap on the skip button while the scene of the file plays.
-    static void TapScene(std::string_view file) {
+    // A tap (or a hold) on the skip button while the scene of the file
+    // plays.
+    static void TapScene(std::string_view file, bool hold = false) {
         for (const sSequence* scene : ActiveSequenceTable()) {
-            if (scene != nullptr && scene->playing != 0 && scene->fileName == file) PadInput().InjectButtons(0, 1);
+            if (scene != nullptr && scene->playing != 0 && scene->fileName == file) {
+                PadInput().InjectButtons(0, hold ? 8 : 1);
+            }
         }
     }
     // In the boat and through the meeting (the midtro played, or tapped
@@ -670,6 +673,37 @@ TEST_F(KenB01Test, ATappedMidtroPutsTheCrateOnThePlayersBoat) {
     EXPECT_FALSE(midtro.sceneMafiaBoat.IsValid());
     EXPECT_EQ(Entries(mission->enemies.helicopter, "cMissionHelicopter::CreateEnemyHelicopter"), 1u);
     EXPECT_TRUE(GetScriptPlayer(0).GetVehicle().Equals(mission->boat));
+    EndByHand();
+}
+
+// A held pass outro ends down its skip path: the player by the parked car
+// facing 90, the mafia men gone, the car left in the world; the pass
+// follows.
+TEST_F(KenB01Test, AHeldPassOutroPutsThePlayerByTheCar) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    MoveBoat(sPlaces_.jetty);
+    StandDown(mission->enemies);
+    kenb01::cOutroPass& outro = mission->outroPass;
+    Vehicle car;
+    for (int32_t i = 0; i < kSceneFrames && Entries(*mission, "cKEN_B01::OutroPassCutsceneDone") == 0; ++i) {
+        if (outro.car.IsValid()) car.Assign(outro.car);
+        if (i % 4 == 0) TapScene(kenb01::cOutroPass::kScene, true);
+        sRunner->RunFrames(1);
+    }
+    ASSERT_EQ(Entries(*mission, "cKEN_B01::OutroPassCutsceneDone"), 1u);
+    EXPECT_EQ(Entries(outro, "cOutroPass::End"), 0u);
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    EXPECT_FALSE(player.GetVehicle().IsValid());
+    const sFixedVector at = player.GetPosition();
+    EXPECT_NEAR(at.x, kenb01::kOutroSkipPlace.x, kFixedOne);
+    EXPECT_NEAR(at.y, kenb01::kOutroSkipPlace.y, kFixedOne);
+    EXPECT_EQ(player.GetHeading(), kenb01::kOutroSkipHeading);
+    for (const Ped& man : outro.mafiaMen) EXPECT_FALSE(man.IsValid());
+    EXPECT_TRUE(car.IsValid()) << "the parked car stays";
+    EXPECT_FALSE(outro.car.IsValid()) << "and is let go";
+    EXPECT_EQ(AwaitReport(200), (sKitReport{true, 0, 0}));
     EndByHand();
 }
 
