@@ -841,6 +841,7 @@ void cKEN_B01::BeginMission() {
     clock.Start(MakeCallback(MVK_SCRIPT_FN(cKEN_B01::OutOfTime)));
     engineStalls.stallCount = 0;
     engineStalls.stallArea.SetCentreRadius(kJetty, kStallRadius);
+    incidentalEvents.Setup();
     incidentalEvents.SetState(MVK_SCRIPT_FN(cMissionIncidentalEvent::DoIncidentalEvents));
     Model(kStartVehicleModel).Release();
     SetStateToGetBoat();

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "missions/ken_b/kenb01incidental.h"
 #include "missions/ken_b/kenb01scenes.h"
 #include "script/library/AnchorBoat.h"
 #include "script/library/ScriptClock.h"
@@ -75,19 +76,6 @@ inline constexpr int32_t kRestartEngineApp = 82;
 // The boat's damage in bar units: 0 at health 130 (the loaded boat), 128 at
 // 30; outside 0..128 beyond either end.
 int32_t BoatDamage(int32_t health);
-
-// The four scenes on the way out; nothing plays yet.
-class cMissionIncidentalEvent : public cScriptProcess<cMissionIncidentalEvent, 10> {
-public:
-    cMissionIncidentalEvent() = default;
-    cMissionIncidentalEvent(const cMissionIncidentalEvent&) = delete;
-    cMissionIncidentalEvent& operator=(const cMissionIncidentalEvent&) = delete;
-
-    void Stop() { ClearCallbacks(); }
-
-    // --- states ---
-    void DoIncidentalEvents() {}
-};
 
 // --- engine stalls and the damage bar -----------------------------------------
 
