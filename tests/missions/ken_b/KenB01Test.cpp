@@ -707,6 +707,51 @@ TEST_F(KenB01Test, AHeldPassOutroPutsThePlayerByTheCar) {
     EndByHand();
 }
 
+// The scenes on the way out: the chase starts in the area entered first
+// (the second variant here) and keeps the others disarmed until the player
+// leaves it; the sinking boat, once seen, blows up 30 frames later and its
+// swimmers die; the meeting stops every scene.
+TEST_F(KenB01Test, TheScenesOnTheWayOutPlayOnceEach) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    kenb01::cMissionIncidentalEvent& scenes = mission->incidentalEvents;
+    EXPECT_TRUE(scenes.active);
+    Board(mission->boat);
+    MoveBoat(kenb01::kChaseArea2);
+    EXPECT_EQ(Entries(scenes, "cMissionIncidentalEvent::SetupCopChase"), 1u);
+    EXPECT_FALSE(scenes.chaseVariant);
+    EXPECT_TRUE(scenes.chasedCar.IsValid());
+    for (const Vehicle& car : scenes.policeCars) EXPECT_TRUE(car.IsValid());
+    // The first variant's area, next door, is disarmed while the chase runs.
+    MoveBoat(kenb01::kChaseArea1);
+    EXPECT_EQ(Entries(scenes, "cMissionIncidentalEvent::SetupCopChase"), 1u);
+    EXPECT_TRUE(scenes.done[kenb01::cMissionIncidentalEvent::kChase]) << "left its own area";
+
+    // On the river inside the sinking boat's area, clear of it.
+    MoveBoat(sPlaces_.outOfCircle);
+    ASSERT_EQ(Entries(scenes, "cMissionIncidentalEvent::SetupSinkingBoat"), 1u);
+    Vehicle boat;
+    boat.Assign(scenes.sinkingBoat);
+    std::array<Ped, 3> swimmers;
+    for (size_t i = 0; i < swimmers.size(); ++i) swimmers[i].Assign(scenes.swimmers[i]);
+    sRunner->RunFrames(kenb01::cMissionIncidentalEvent::kSinkingFrames + 2);
+    ASSERT_EQ(Entries(scenes, "cMissionIncidentalEvent::SinkingBoatOnScreen"), 0u) << "a callback, not a state";
+    EXPECT_TRUE(boat.IsValid() && !boat.IsAlive()) << "blown up once seen";
+    for (const Ped& swimmer : swimmers) {
+        if (swimmer.IsValid() && swimmer.IsAlive()) {
+            EXPECT_LE(swimmer.GetHealth(), 0);
+        }
+    }
+    EXPECT_FALSE(scenes.done[kenb01::cMissionIncidentalEvent::kSinkingBoat]) << "until the player leaves";
+
+    // The meeting stops the rest and lets go of what played.
+    MoveBoat({sPlaces_.meeting.x, sPlaces_.meeting.y - 12 * kFixedOne, sPlaces_.meeting.z});
+    EXPECT_FALSE(scenes.active);
+    for (const bool played : scenes.done) EXPECT_TRUE(played);
+    EXPECT_FALSE(scenes.sinkingBoat.IsValid());
+    EndByHand();
+}
+
 // The damage bar: 0 at health 130, 128 at 30, linear between.
 TEST(KenB01DamageTest, TheBarFillsFrom130To30) {
     struct sCase {
