@@ -19,6 +19,7 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PedListener.h"
 #include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
 #include "missions/main/MissionDirector.h"
@@ -749,6 +750,31 @@ TEST_F(KenB01Test, TheScenesOnTheWayOutPlayOnceEach) {
     EXPECT_FALSE(scenes.active);
     for (const bool played : scenes.done) EXPECT_TRUE(played);
     EXPECT_FALSE(scenes.sinkingBoat.IsValid());
+    EndByHand();
+}
+
+// A shot while the party runs scatters the guests and ends the scene at
+// once: the fire out, the guests let go to wander, the scene played.
+TEST_F(KenB01Test, AShotScattersTheParty) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    kenb01::cMissionIncidentalEvent& scenes = mission->incidentalEvents;
+    Board(mission->boat);
+    MoveBoat(kenb01::kPartyArea);
+    ASSERT_EQ(Entries(scenes, "cMissionIncidentalEvent::SetupParty"), 1u);
+    std::array<Ped, 3> guests;
+    for (size_t i = 0; i < guests.size(); ++i) guests[i].Assign(scenes.guests[i]);
+    EXPECT_TRUE(scenes.partyFire.IsValid());
+    PlayerTable().Get(0)->PostPedEvent(kPedEventFired);
+    sRunner->RunFrames(2);
+    EXPECT_TRUE(scenes.done[kenb01::cMissionIncidentalEvent::kParty]);
+    EXPECT_FALSE(scenes.partyFire.IsValid());
+    for (size_t i = 0; i < guests.size(); ++i) {
+        EXPECT_FALSE(scenes.guests[i].IsValid()) << i;
+        EXPECT_TRUE(guests[i].IsValid() && guests[i].IsAlive()) << "left in the world, " << i;
+    }
+    // Back to the other scenes at once, still inside the party's area.
+    EXPECT_GE(Entries(scenes, "cMissionIncidentalEvent::DoIncidentalEvents"), 2u);
     EndByHand();
 }
 
