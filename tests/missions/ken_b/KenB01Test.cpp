@@ -24,6 +24,7 @@
 #include "engine/peds/PlayerListener.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
@@ -776,6 +777,38 @@ TEST_F(KenB01Test, AShotScattersTheParty) {
     // Back to the other scenes at once, still inside the party's area.
     EXPECT_GE(Entries(scenes, "cMissionIncidentalEvent::DoIncidentalEvents"), 2u);
     EndByHand();
+}
+
+// The intro on a black screen fades in over 15 frames with the player
+// facing -90 before it plays; on a clear screen it plays at once, the
+// player facing 90.
+TEST_F(KenB01Test, TheIntroFadesInOnlyOnABlackScreen) {
+    for (const bool black : {true, false}) {
+        if (black) {
+            FadeOutNow(GetPlayer(0), 1, false, true);
+            sRunner->RunFrames(3);
+        }
+        sRunner->RequestMission(kMissionId);
+        kenb01::cKEN_B01* mission = nullptr;
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            mission = gKEN_B01.Process();
+            if (mission != nullptr && Entries(mission->intro, "cIntro::Begin") > 0) break;
+        }
+        ASSERT_NE(mission, nullptr) << black;
+        ASSERT_EQ(Entries(mission->intro, "cIntro::Begin"), 1u) << black;
+        EXPECT_EQ(GetScriptPlayer(0).GetHeading(), black ? 270 : 90) << black;
+        const auto playing = [] {
+            for (const sSequence* scene : ActiveSequenceTable()) {
+                if (scene != nullptr && scene->playing != 0 && scene->fileName == kenb01::cIntro::kScene) return true;
+            }
+            return false;
+        };
+        EXPECT_EQ(playing(), !black) << black;
+        sRunner->RunFrames(16);
+        EXPECT_TRUE(playing()) << black;
+        EndByHand();
+    }
 }
 
 // The damage bar: 0 at health 130, 128 at 30, linear between.
