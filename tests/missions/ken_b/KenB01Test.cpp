@@ -411,7 +411,18 @@ TEST_F(KenB01Test, TheClockRunsOutBeforeTheMeeting) {
     ASSERT_EQ(Entries(*mission, "cKEN_B01::WaitBeforeOutOfTime"), 1u);
     sRunner->RunFrames(kenb01::cKEN_B01::kFailWaitFrames - 2);
     EXPECT_EQ(Entries(*mission, "cKEN_B01::FailedStartOutro"), 0u) << "30 frames first";
-    EXPECT_EQ(AwaitReport(120), (sKitReport{false, 3, 1361}));
+    // The fail scene fades out, plays, and starts the fade back in as it
+    // hands over to the report; the screen is clear soon after.
+    bool sceneStarted = false;
+    std::optional<sKitReport> report;
+    for (int32_t i = 0; i < 200 && !report; ++i) {
+        if (gKEN_B01.Process() == mission && Entries(mission->outroFail, "cOutroFail::Begin") > 0) sceneStarted = true;
+        report = AwaitReport(1);
+    }
+    EXPECT_TRUE(sceneStarted);
+    EXPECT_EQ(report, (sKitReport{false, 3, 1361}));
+    sRunner->RunFrames(20);
+    EXPECT_GE(GetFadeLevel(GetPlayer(0)), 16) << "the screen clear again";
     EndByHand();
 }
 
