@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/renderer/TextTable.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
@@ -31,6 +32,8 @@ namespace kenb01 {
 namespace {
 
 constexpr int32_t kFirstPlayer = 0;
+// GetFadeLevel: 16 and up is a clear screen.
+constexpr int32_t kClearFadeLevel = 16;
 // The area tests' tolerance, 1.0 in 4.12.
 constexpr int32_t kWholeSize = kFixedOne;
 constexpr int32_t kCentredFont = 0;
@@ -128,62 +131,6 @@ void EndRestartEngineGame() {
 }  // namespace
 
 int32_t BoatDamage(int32_t health) { return cMissionHealthMeter::kBarMaximum - (128 * health - 3840) / 100; }
-
-// --- the least scenes ---------------------------------------------------------
-
-void cIntro::Begin() { WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cIntro::Finish))); }
-
-void cIntro::Finish() {
-    ClearCallbacks();
-    completion.Fire();
-}
-
-void cMidtro::Setup(const Vehicle& playerBoat, const sCallbackHandle& onMafiaBoat, const sCallbackHandle& onHelicopter,
-                    const sCallbackHandle& onDone) {
-    boat.Assign(playerBoat);
-    mafiaBoatHandle = onMafiaBoat;
-    helicopterHandle = onHelicopter;
-    completion = onDone;
-    SetState(MVK_SCRIPT_FN(cMidtro::Begin));
-}
-
-void cMidtro::Begin() { WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cMidtro::Finish))); }
-
-void cMidtro::Finish() {
-    ClearCallbacks();
-    helicopterHandle.Fire();
-    boat.Reset();
-    completion.Fire();
-}
-
-void cOutroPass::Begin() { WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cOutroPass::Finish))); }
-
-void cOutroPass::Finish() {
-    ClearCallbacks();
-    boat.Reset();
-    completion.Fire();
-}
-
-void cOutroFail::Setup(const sCallbackHandle& onDone) {
-    completion = onDone;
-    SetState(MVK_SCRIPT_FN(cOutroFail::Begin));
-}
-
-// The fail's fade-out is undone before the report: a world left black would
-// hold up the game's own restart and respawn.
-void cOutroFail::Begin() {
-    if (IsFadedOut(GetPlayer(kFirstPlayer), true, false)) {
-        FadeIn(GetPlayer(kFirstPlayer), cKEN_B01::kFadeFrames, MakeCallback(MVK_SCRIPT_FN(cOutroFail::Finish)), true,
-               true);
-        return;
-    }
-    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cOutroFail::Finish)));
-}
-
-void cOutroFail::Finish() {
-    ClearCallbacks();
-    completion.Fire();
-}
 
 // --- cMissionRestartEngine ----------------------------------------------------
 
@@ -839,8 +786,17 @@ void cKEN_B01::MissionCleanup() {
     ResetLuckyCharmState();
     incidentalEvents.Stop();
     startVehicle.Reset();
-    midtro.crate.ClearCallbacks();
+    midtro.Abandon();
     midtro.crate.Delete();
+    outroPass.Abandon();
+    outroFail.Abandon();
+    // A fail inside a scene leaves its hand-over in force and, inside its
+    // fade, the screen black: the death or arrest screen would wait for
+    // either for ever.
+    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
+    if (GetFadeLevel(GetPlayer(kFirstPlayer)) < kClearFadeLevel) {
+        FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
+    }
     StopSideProcesses();
     StopAnchor(boatAnchor, boatAnchored);
     StopAnchor(mafiaAnchor, mafiaAnchored);
@@ -885,6 +841,7 @@ void cKEN_B01::BeginMission() {
     clock.Start(MakeCallback(MVK_SCRIPT_FN(cKEN_B01::OutOfTime)));
     engineStalls.stallCount = 0;
     engineStalls.stallArea.SetCentreRadius(kJetty, kStallRadius);
+    incidentalEvents.Setup();
     incidentalEvents.SetState(MVK_SCRIPT_FN(cMissionIncidentalEvent::DoIncidentalEvents));
     Model(kStartVehicleModel).Release();
     SetStateToGetBoat();
@@ -956,7 +913,7 @@ void cKEN_B01::StartMidtro2Cutscene() {
     clock.Stop();
     incidentalEvents.Stop();
     enemies.Setup(boat);
-    midtro.Setup(boat, MakeCallback(MVK_SCRIPT_FN(cKEN_B01::DeleteMafiaBoat)),
+    midtro.Setup(boat, kMafiaModel, MakeCallback(MVK_SCRIPT_FN(cKEN_B01::DeleteMafiaBoat)),
                  MakeCallback(MVK_SCRIPT_FN(cKEN_B01::CreateHelicopter)),
                  MakeCallback(MVK_SCRIPT_FN(cKEN_B01::SetStateToMidtro2CutsceneDone)));
 }
@@ -1033,6 +990,7 @@ void cKEN_B01::SetStateToDoOutroPassCutscene() { SetState(MVK_SCRIPT_FN(cKEN_B01
 
 void cKEN_B01::DoOutroPassCutscene() {
     outroPass.boat.Assign(boat);
+    outroPass.carModel.Request(cOutroPass::kCarModel);
     outroPass.deleteEnemies = MakeCallback(MVK_SCRIPT_FN(cKEN_B01::DeleteEnemies));
     outroPass.completion = MakeCallback(MVK_SCRIPT_FN(cKEN_B01::SetStateToOutroPassCutsceneDone));
     outroPass.SetState(MVK_SCRIPT_FN(cOutroPass::Begin));
@@ -1041,9 +999,15 @@ void cKEN_B01::DoOutroPassCutscene() {
 void cKEN_B01::SetStateToOutroPassCutsceneDone() { SetState(MVK_SCRIPT_FN(cKEN_B01::OutroPassCutsceneDone)); }
 
 void cKEN_B01::OutroPassCutsceneDone() {
-    midtro.crate.ClearCallbacks();
     midtro.crate.Delete();
-    if (boat.IsValid()) boat.Delete(0);
+    // The boat has left with the mafia aboard: its end is no longer the
+    // mission's loss, and deleting it with a man in it reports it killed.
+    Vehicle leaving;
+    leaving.Assign(boat);
+    boat.Reset();
+    ClearCallbacks();
+    OnEnterState();
+    if (leaving.IsValid()) leaving.Delete(0);
     WaitFrames(kPassWaitFrames, MakeCallback(MVK_SCRIPT_FN(cKEN_B01::SetStateToPassed)));
 }
 

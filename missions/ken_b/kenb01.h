@@ -14,6 +14,8 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "missions/ken_b/kenb01incidental.h"
+#include "missions/ken_b/kenb01scenes.h"
 #include "script/library/AnchorBoat.h"
 #include "script/library/ScriptClock.h"
 #include "script/runtime/HeldCallbackHandle.h"
@@ -29,12 +31,6 @@
 constexpr int32_t kKenB01Descriptor = 55;
 
 namespace kenb01 {
-
-// World units to the fixed-point value, rounded to the nearest raw unit.
-constexpr int32_t Units(double units) {
-    return static_cast<int32_t>(units * kFixedOne + (units < 0 ? -0.5 : 0.5));
-}
-constexpr sFixedVector Point(double x, double y, double z) { return {Units(x), Units(y), Units(z)}; }
 
 // The mission's fixed places.
 inline constexpr sFixedVector kBoatMooring = Point(-278.64, 131.03, -7.50);
@@ -80,101 +76,6 @@ inline constexpr int32_t kRestartEngineApp = 82;
 // The boat's damage in bar units: 0 at health 130 (the loaded boat), 128 at
 // 30; outside 0..128 beyond either end.
 int32_t BoatDamage(int32_t health);
-
-// --- the least scenes ---------------------------------------------------------
-// Until their scenes are made, each scene of the mission hands over in the
-// frame after it is started.
-
-class cIntro : public cScriptSequence<cIntro, 1, 10> {
-public:
-    cIntro() = default;
-    cIntro(const cIntro&) = delete;
-    cIntro& operator=(const cIntro&) = delete;
-
-    // --- states ---
-    void Begin();
-    void Finish();
-
-    int32_t slot = 0;
-    cHeldCallbackHandle completion{*this};
-};
-
-// The crate the midtro swings across; it does nothing yet.
-class cMissionCrate : public cScriptProcess<cMissionCrate, 10> {
-public:
-    cMissionCrate() = default;
-    cMissionCrate(const cMissionCrate&) = delete;
-    cMissionCrate& operator=(const cMissionCrate&) = delete;
-
-    // Nothing of the crate stands in the world yet.
-    void Delete() {}
-};
-
-class cMidtro : public cScriptSequence<cMidtro, 1, 10> {
-public:
-    cMidtro() = default;
-    cMidtro(const cMidtro&) = delete;
-    cMidtro& operator=(const cMidtro&) = delete;
-
-    void Setup(const Vehicle& playerBoat, const sCallbackHandle& onMafiaBoat, const sCallbackHandle& onHelicopter,
-               const sCallbackHandle& onDone);
-
-    // --- states ---
-    void Begin();
-    void Finish();
-
-    int32_t slot = 0;
-    Vehicle boat;
-    cHeldCallbackHandle mafiaBoatHandle{*this};
-    cHeldCallbackHandle helicopterHandle{*this};
-    cHeldCallbackHandle completion{*this};
-    cMissionCrate crate;
-};
-
-class cOutroPass : public cScriptSequence<cOutroPass, 1, 10> {
-public:
-    cOutroPass() = default;
-    cOutroPass(const cOutroPass&) = delete;
-    cOutroPass& operator=(const cOutroPass&) = delete;
-
-    // --- states ---
-    void Begin();
-    void Finish();
-
-    int32_t slot = 0;
-    Vehicle boat;
-    cHeldCallbackHandle deleteEnemies{*this};
-    cHeldCallbackHandle completion{*this};
-};
-
-class cOutroFail : public cScriptSequence<cOutroFail, 1, 10> {
-public:
-    cOutroFail() = default;
-    cOutroFail(const cOutroFail&) = delete;
-    cOutroFail& operator=(const cOutroFail&) = delete;
-
-    void Setup(const sCallbackHandle& onDone);
-
-    // --- states ---
-    void Begin();
-    void Finish();
-
-    int32_t slot = 0;
-    cHeldCallbackHandle completion{*this};
-};
-
-// The four scenes on the way out; nothing plays yet.
-class cMissionIncidentalEvent : public cScriptProcess<cMissionIncidentalEvent, 10> {
-public:
-    cMissionIncidentalEvent() = default;
-    cMissionIncidentalEvent(const cMissionIncidentalEvent&) = delete;
-    cMissionIncidentalEvent& operator=(const cMissionIncidentalEvent&) = delete;
-
-    void Stop() { ClearCallbacks(); }
-
-    // --- states ---
-    void DoIncidentalEvents() {}
-};
 
 // --- engine stalls and the damage bar -----------------------------------------
 

@@ -19,9 +19,12 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PedListener.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
@@ -29,6 +32,7 @@
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSequences.h"
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/TimeOfDay.h"
 #include "script/runtime/WorldProbes.h"
@@ -46,6 +50,7 @@ constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 600;
 constexpr int32_t kSettleFrames = 600;
 constexpr int32_t kTriggerFrames = 20;
+constexpr int32_t kSceneFrames = 400;
 
 [[maybe_unused]] bool IsObjectiveShown(uint32_t textId) {
     const uint16_t* shown = GetCurrentObjectiveText();
@@ -155,14 +160,9 @@ protected:
         }
         add({.kind = eKitStep::kAwaitState, .state = "cMissionHelicopter::EndHelicopterAttack", .limit = 1});
         add({.kind = eKitStep::kVehicleSpeed, .value = 0});
-        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.jetty});
         // The two boats of the meeting, left more than 100.0 behind, have
-        // given up; the four on the way home are stood down by their watch
-        // (met again at the jetty they would keep the manager from it).
-        for (int32_t i = 2; i < kenb01::cMissionEnemyManager::kBoats; ++i) {
-            add({.kind = eKitStep::kFireWait, .state = "cMissionPatrolBoat::CleanupBoat"});
-            add({.kind = eKitStep::kFrames, .value = 1});
-        }
+        // given up; the four on the way home still patrol.
+        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.jetty});
         add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::StartOutroPassCutscene", .limit = 120});
         add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::Passed", .limit = 200});
         sKitMission mission;
@@ -243,14 +243,26 @@ protected:
         GetScriptPlayer(0).GetVehicle().SetPosition(to);
         sRunner->RunFrames(kTriggerFrames);
     }
-    // In the boat and through the meeting (the scenes hand over at once)
-    // to the way home. The first stall counted as made: the way out has none then.
-    static void ToTheWayHome(kenb01::cKEN_B01& mission) {
+    // A tap (or a hold) on the skip button while the scene of the file
+    // plays.
+    static void TapScene(std::string_view file, bool hold = false) {
+        for (const sSequence* scene : ActiveSequenceTable()) {
+            if (scene != nullptr && scene->playing != 0 && scene->fileName == file) {
+                PadInput().InjectButtons(0, hold ? 8 : 1);
+            }
+        }
+    }
+    // In the boat and through the meeting (the midtro played, or tapped
+    // away) to the way home. The first stall counted as made: the way out has none then.
+    static void ToTheWayHome(kenb01::cKEN_B01& mission, bool tap = false) {
         mission.engineStalls.stallCount = 1;
         Board(mission.boat);
         // Inside the meeting area, clear of the anchored boat.
         MoveBoat({sPlaces_.meeting.x, sPlaces_.meeting.y - 12 * kFixedOne, sPlaces_.meeting.z});
-        for (int32_t i = 0; i < 60 && Entries(mission, "cKEN_B01::CoastGuardAttack") == 0; ++i) sRunner->RunFrames(1);
+        for (int32_t i = 0; i < kSceneFrames && Entries(mission, "cKEN_B01::CoastGuardAttack") == 0; ++i) {
+            if (tap && i % 4 == 0) TapScene(kenb01::cMidtro::kScene);
+            sRunner->RunFrames(1);
+        }
         ASSERT_GE(Entries(mission, "cKEN_B01::CoastGuardAttack"), 1u);
     }
     // Nobody attacks any more: the boats and the helicopter give up.
@@ -290,6 +302,19 @@ TEST_F(KenB01Test, ThePassTakesTheGoodsHomeToTheJetty) {
     EXPECT_LT(at("cMissionRestartEngine::DisplayComeOnBoatDialogue"), at("cKEN_B01::StartMidtro2Cutscene"));
     EXPECT_LT(at("cKEN_B01::Midtro2CutsceneDone"), at("cMissionEnemyManager::GoToJetty"));
     EXPECT_LT(at("cKEN_B01::OutroPassCutsceneDone"), at("cKEN_B01::Passed"));
+}
+
+// Each scene the pass played, tapped, held and with its file missing, ends
+// in one report and gives the world back: the intro down its one end, the
+// midtro and the pass outro down their skip paths.
+TEST_F(KenB01Test, TheScenesTappedHeldOrMissingEndCleanly) {
+    for (const char* scene :
+         {"scene CSS_KEN_B01_ProperIntro.seq", "scene CSS_KEN_B01_Midtro.seq", "scene CSS_KEN_B01_Outro.seq"}) {
+        const std::vector<cMissionKit::sRun> runs = Runs(scene);
+        ASSERT_EQ(runs.size(), 3u) << scene;
+        const std::vector<std::string> failures = RunEach(runs);
+        EXPECT_TRUE(failures.empty()) << scene << ": " << JoinedFailures(failures);
+    }
 }
 
 // The mission's waits fired at random end cleanly.
@@ -386,7 +411,18 @@ TEST_F(KenB01Test, TheClockRunsOutBeforeTheMeeting) {
     ASSERT_EQ(Entries(*mission, "cKEN_B01::WaitBeforeOutOfTime"), 1u);
     sRunner->RunFrames(kenb01::cKEN_B01::kFailWaitFrames - 2);
     EXPECT_EQ(Entries(*mission, "cKEN_B01::FailedStartOutro"), 0u) << "30 frames first";
-    EXPECT_EQ(AwaitReport(120), (sKitReport{false, 3, 1361}));
+    // The fail scene fades out, plays, and starts the fade back in as it
+    // hands over to the report; the screen is clear soon after.
+    bool sceneStarted = false;
+    std::optional<sKitReport> report;
+    for (int32_t i = 0; i < 200 && !report; ++i) {
+        if (gKEN_B01.Process() == mission && Entries(mission->outroFail, "cOutroFail::Begin") > 0) sceneStarted = true;
+        report = AwaitReport(1);
+    }
+    EXPECT_TRUE(sceneStarted);
+    EXPECT_EQ(report, (sKitReport{false, 3, 1361}));
+    sRunner->RunFrames(20);
+    EXPECT_GE(GetFadeLevel(GetPlayer(0)), 16) << "the screen clear again";
     EndByHand();
 }
 
@@ -601,6 +637,189 @@ TEST_F(KenB01Test, StartMakesNoSecondHelicopter) {
     EXPECT_EQ(Entries(mission->enemies.helicopter, "cMissionHelicopter::CreateEnemyHelicopter"), 1u);
     EXPECT_TRUE(mission->enemies.helicopter.active);
     EndByHand();
+}
+
+// The midtro played through: the crate slides 0.25 a frame from the scene
+// boat until y 1025.99 and stays on the player's boat; the
+// handlers and the scene boat are gone.
+TEST_F(KenB01Test, TheMidtroSwingsTheCrateOntoThePlayersBoat) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    kenb01::cMidtro& midtro = mission->midtro;
+    EXPECT_EQ(Entries(midtro, "cMidtro::End"), 1u);
+    EXPECT_EQ(Entries(midtro, "cMidtro::SkippedEnd"), 0u);
+    // Steps of 0.25 over the scene boat's 3.93 or so to the player's boat
+    // (the water moves both a little), then the landing.
+    EXPECT_GE(Entries(midtro.crate, "cMissionCrate::MoveCrate"), 14u);
+    EXPECT_LE(Entries(midtro.crate, "cMissionCrate::MoveCrate"), 18u);
+    EXPECT_TRUE(midtro.crate.animationPlayed[0]);
+    EXPECT_TRUE(midtro.crate.animationPlayed[1]);
+    ASSERT_TRUE(midtro.crate.crate.IsValid());
+    EXPECT_TRUE(midtro.crate.crate.IsAttached());
+    const sFixedVector local = mission->boat.WorldToLocal(midtro.crate.crate.GetPosition());
+    EXPECT_NE(local.y, kenb01::kCrateAfterSkip.y) << "landed where it slid to, not at the skip place";
+    for (const Ped& handler : midtro.crate.handlers) EXPECT_FALSE(handler.IsValid());
+    EXPECT_TRUE(midtro.departed);
+    EXPECT_FALSE(midtro.sceneMafiaBoat.IsValid());
+    EXPECT_FALSE(mission->mafiaBoat.IsValid());
+    EXPECT_TRUE(GetScriptPlayer(0).GetVehicle().Equals(mission->boat));
+    EndByHand();
+}
+
+// A tapped midtro ends down its skip path: the crate on the player's boat at
+// the skip place, the scene boat gone, the helicopter left to the enemies'
+// start when the scene ended before its event.
+TEST_F(KenB01Test, ATappedMidtroPutsTheCrateOnThePlayersBoat) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission, true);
+    kenb01::cMidtro& midtro = mission->midtro;
+    // The skip path's steps are the fade's callbacks, not states.
+    EXPECT_EQ(Entries(midtro, "cMidtro::End"), 0u);
+    ASSERT_TRUE(midtro.crate.crate.IsValid());
+    EXPECT_TRUE(midtro.crate.crate.IsAttached());
+    const sFixedVector local = mission->boat.WorldToLocal(midtro.crate.crate.GetPosition());
+    EXPECT_NEAR(local.x, kenb01::kCrateAfterSkip.x, kFixedOne / 8);
+    EXPECT_NEAR(local.y, kenb01::kCrateAfterSkip.y, kFixedOne / 8);
+    for (const Ped& handler : midtro.crate.handlers) EXPECT_FALSE(handler.IsValid());
+    EXPECT_FALSE(midtro.sceneMafiaBoat.IsValid());
+    EXPECT_EQ(Entries(mission->enemies.helicopter, "cMissionHelicopter::CreateEnemyHelicopter"), 1u);
+    EXPECT_TRUE(GetScriptPlayer(0).GetVehicle().Equals(mission->boat));
+    EndByHand();
+}
+
+// A held pass outro ends down its skip path: the player by the parked car
+// facing 90, the mafia men gone, the car left in the world; the pass
+// follows.
+TEST_F(KenB01Test, AHeldPassOutroPutsThePlayerByTheCar) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    MoveBoat(sPlaces_.jetty);
+    StandDown(mission->enemies);
+    kenb01::cOutroPass& outro = mission->outroPass;
+    Vehicle car;
+    for (int32_t i = 0; i < kSceneFrames && Entries(*mission, "cKEN_B01::OutroPassCutsceneDone") == 0; ++i) {
+        if (outro.car.IsValid()) car.Assign(outro.car);
+        if (i % 4 == 0) TapScene(kenb01::cOutroPass::kScene, true);
+        sRunner->RunFrames(1);
+    }
+    ASSERT_EQ(Entries(*mission, "cKEN_B01::OutroPassCutsceneDone"), 1u);
+    EXPECT_EQ(Entries(outro, "cOutroPass::End"), 0u);
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    EXPECT_FALSE(player.GetVehicle().IsValid());
+    const sFixedVector at = player.GetPosition();
+    EXPECT_NEAR(at.x, kenb01::kOutroSkipPlace.x, kFixedOne);
+    EXPECT_NEAR(at.y, kenb01::kOutroSkipPlace.y, kFixedOne);
+    EXPECT_EQ(player.GetHeading(), kenb01::kOutroSkipHeading);
+    for (const Ped& man : outro.mafiaMen) EXPECT_FALSE(man.IsValid());
+    EXPECT_TRUE(car.IsValid()) << "the parked car stays";
+    EXPECT_FALSE(outro.car.IsValid()) << "and is let go";
+    EXPECT_EQ(AwaitReport(200), (sKitReport{true, 0, 0}));
+    EndByHand();
+}
+
+// The scenes on the way out: the chase starts in the area entered first
+// (the second variant here) and keeps the others disarmed until the player
+// leaves it; the sinking boat, once seen, blows up 30 frames later and its
+// swimmers die; the meeting stops every scene.
+TEST_F(KenB01Test, TheScenesOnTheWayOutPlayOnceEach) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    kenb01::cMissionIncidentalEvent& scenes = mission->incidentalEvents;
+    EXPECT_TRUE(scenes.active);
+    Board(mission->boat);
+    MoveBoat(kenb01::kChaseArea2);
+    EXPECT_EQ(Entries(scenes, "cMissionIncidentalEvent::SetupCopChase"), 1u);
+    EXPECT_FALSE(scenes.chaseVariant);
+    EXPECT_TRUE(scenes.chasedCar.IsValid());
+    for (const Vehicle& car : scenes.policeCars) EXPECT_TRUE(car.IsValid());
+    // The first variant's area, next door, is disarmed while the chase runs.
+    MoveBoat(kenb01::kChaseArea1);
+    EXPECT_EQ(Entries(scenes, "cMissionIncidentalEvent::SetupCopChase"), 1u);
+    EXPECT_TRUE(scenes.done[kenb01::cMissionIncidentalEvent::kChase]) << "left its own area";
+
+    // On the river inside the sinking boat's area, clear of it.
+    MoveBoat(sPlaces_.outOfCircle);
+    ASSERT_EQ(Entries(scenes, "cMissionIncidentalEvent::SetupSinkingBoat"), 1u);
+    Vehicle boat;
+    boat.Assign(scenes.sinkingBoat);
+    std::array<Ped, 3> swimmers;
+    for (size_t i = 0; i < swimmers.size(); ++i) swimmers[i].Assign(scenes.swimmers[i]);
+    sRunner->RunFrames(kenb01::cMissionIncidentalEvent::kSinkingFrames + 2);
+    ASSERT_EQ(Entries(scenes, "cMissionIncidentalEvent::SinkingBoatOnScreen"), 0u) << "a callback, not a state";
+    EXPECT_TRUE(boat.IsValid() && !boat.IsAlive()) << "blown up once seen";
+    for (const Ped& swimmer : swimmers) {
+        if (swimmer.IsValid() && swimmer.IsAlive()) {
+            EXPECT_LE(swimmer.GetHealth(), 0);
+        }
+    }
+    EXPECT_FALSE(scenes.done[kenb01::cMissionIncidentalEvent::kSinkingBoat]) << "until the player leaves";
+
+    // The meeting stops the rest and lets go of what played.
+    MoveBoat({sPlaces_.meeting.x, sPlaces_.meeting.y - 12 * kFixedOne, sPlaces_.meeting.z});
+    EXPECT_FALSE(scenes.active);
+    for (const bool played : scenes.done) EXPECT_TRUE(played);
+    EXPECT_FALSE(scenes.sinkingBoat.IsValid());
+    EndByHand();
+}
+
+// A shot while the party runs scatters the guests and ends the scene at
+// once: the fire out, the guests let go to wander, the scene played.
+TEST_F(KenB01Test, AShotScattersTheParty) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    kenb01::cMissionIncidentalEvent& scenes = mission->incidentalEvents;
+    Board(mission->boat);
+    MoveBoat(kenb01::kPartyArea);
+    ASSERT_EQ(Entries(scenes, "cMissionIncidentalEvent::SetupParty"), 1u);
+    std::array<Ped, 3> guests;
+    for (size_t i = 0; i < guests.size(); ++i) guests[i].Assign(scenes.guests[i]);
+    EXPECT_TRUE(scenes.partyFire.IsValid());
+    PlayerTable().Get(0)->PostPedEvent(kPedEventFired);
+    sRunner->RunFrames(2);
+    EXPECT_TRUE(scenes.done[kenb01::cMissionIncidentalEvent::kParty]);
+    EXPECT_FALSE(scenes.partyFire.IsValid());
+    for (size_t i = 0; i < guests.size(); ++i) {
+        EXPECT_FALSE(scenes.guests[i].IsValid()) << i;
+        EXPECT_TRUE(guests[i].IsValid() && guests[i].IsAlive()) << "left in the world, " << i;
+    }
+    // Back to the other scenes at once, still inside the party's area.
+    EXPECT_GE(Entries(scenes, "cMissionIncidentalEvent::DoIncidentalEvents"), 2u);
+    EndByHand();
+}
+
+// The intro on a black screen fades in over 15 frames with the player
+// facing -90 before it plays; on a clear screen it plays at once, the
+// player facing 90.
+TEST_F(KenB01Test, TheIntroFadesInOnlyOnABlackScreen) {
+    for (const bool black : {true, false}) {
+        if (black) {
+            FadeOutNow(GetPlayer(0), 1, false, true);
+            sRunner->RunFrames(3);
+        }
+        sRunner->RequestMission(kMissionId);
+        kenb01::cKEN_B01* mission = nullptr;
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            mission = gKEN_B01.Process();
+            if (mission != nullptr && Entries(mission->intro, "cIntro::Begin") > 0) break;
+        }
+        ASSERT_NE(mission, nullptr) << black;
+        ASSERT_EQ(Entries(mission->intro, "cIntro::Begin"), 1u) << black;
+        EXPECT_EQ(GetScriptPlayer(0).GetHeading(), black ? 270 : 90) << black;
+        const auto playing = [] {
+            for (const sSequence* scene : ActiveSequenceTable()) {
+                if (scene != nullptr && scene->playing != 0 && scene->fileName == kenb01::cIntro::kScene) return true;
+            }
+            return false;
+        };
+        EXPECT_EQ(playing(), !black) << black;
+        sRunner->RunFrames(16);
+        EXPECT_TRUE(playing()) << black;
+        EndByHand();
+    }
 }
 
 // The damage bar: 0 at health 130, 128 at 30, linear between.
