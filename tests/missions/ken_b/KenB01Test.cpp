@@ -174,22 +174,12 @@ protected:
         return mission;
     }
 
+    // The runs the pass gives whose name holds part.
     static std::vector<cMissionKit::sRun> Runs(std::string_view part) {
-        std::vector<cMissionKit::sRun> runs;
-        for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
-            if (run.Name().find(part) != std::string::npos) runs.push_back(run);
-        }
-        return runs;
+        return cMissionKit::DeriveMatching(Steps(), sTrace, {part});
     }
-    std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
-        const sKitMission mission = Steps();
-        cMissionKit kit(*sRunner);
-        std::vector<std::string> failures;
-        for (const cMissionKit::sRun& run : runs) {
-            const std::vector<std::string> more = kit.Run(mission, run);
-            failures.insert(failures.end(), more.begin(), more.end());
-        }
-        return failures;
+    static std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
+        return cMissionKit(*sRunner).RunEach(Steps(), runs);
     }
 
     // --- the mission's own turns, run by hand ---
@@ -206,21 +196,9 @@ protected:
         return nullptr;
     }
     static uint32_t Entries(const cScriptProcessBase& process, std::string_view state) {
-        const sScriptProcessRecord* record = ScriptProbe().Record(process);
-        if (record == nullptr) return 0;
-        uint32_t entries = 0;
-        for (const sScriptStateVisit& visit : record->visits) {
-            if (visit.state != nullptr && visit.state == state) entries += visit.count;
-        }
-        return entries;
+        return StateEntries(process, state);
     }
-    static std::optional<sKitReport> AwaitReport(int32_t frames) {
-        const size_t before = ScriptProbe().MissionEnds().size();
-        for (int32_t i = 0; i < frames && ScriptProbe().MissionEnds().size() == before; ++i) sRunner->RunFrames(1);
-        if (ScriptProbe().MissionEnds().size() == before) return std::nullopt;
-        const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
-        return sKitReport{end.passed, end.kind, end.textId};
-    }
+    static std::optional<sKitReport> AwaitReport(int32_t frames) { return AwaitEndReport(*sRunner, frames); }
     static size_t ReportCount() { return ScriptProbe().MissionEnds().size(); }
     static void EndByHand() {
         if (gKEN_B01.Process() != nullptr) EndMission(false, 0, 0);
@@ -351,12 +329,19 @@ TEST_F(KenB01Test, DeathAndArrestAtTheMeetingFail) {
 }
 
 // ... on the way home, with the coast guard out.
-TEST_F(KenB01Test, DeathAndArrestOnTheWayHomeFail) {
-    std::vector<cMissionKit::sRun> runs;
-    for (const char* state : {"cMissionEnemyManager::", "cMissionPatrolBoat::", "cMissionHelicopter::"}) {
-        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
-    }
-    ASSERT_GE(runs.size(), 6u);
+// The coast guard's boats and helicopter each in a test of their own, so
+// that a shard stays short.
+TEST_F(KenB01Test, DeathAndArrestOnTheWayHomeAmongTheBoatsFail) {
+    const std::vector<cMissionKit::sRun> runs =
+        cMissionKit::DeriveMatching(Steps(), sTrace, {"cMissionEnemyManager::", "cMissionPatrolBoat::"});
+    ASSERT_GE(runs.size(), 4u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenB01Test, DeathAndArrestOnTheWayHomeUnderTheHelicopterFail) {
+    const std::vector<cMissionKit::sRun> runs = Runs("cMissionHelicopter::");
+    ASSERT_GE(runs.size(), 2u);
     const std::vector<std::string> failures = RunEach(runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
