@@ -33,6 +33,7 @@
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptSequences.h"
 #include "script/runtime/VehicleHandle.h"
+#include "missions/ken_b/kenb02stage2.h"
 
 constexpr int32_t kKenB02Descriptor = 56;
 
@@ -56,6 +57,14 @@ inline constexpr sFixedVector kStageOneStopPoint = Point(-1468.08, -77.94, 0.0);
 inline constexpr int32_t kStopRange = 80 * kFixedOne;
 inline constexpr sFixedVector kDestination = Point(-1393.62, -927.87, 0.0);
 inline constexpr sFixedVector kMidtroPoint = Point(-1452.40, -153.45, 0.0);
+// Stage two's walk-in at the destination.
+inline constexpr sFixedVector kDoorPoint = Point(-1405.51, -923.62, 0.0);
+inline constexpr int32_t kDoorHeading = 90;
+inline constexpr sFixedVector kPlayerDetour = Point(-1388.48, -920.33, 0.0);
+inline constexpr sFixedVector kVevarDetour = Point(-1400.50, -934.37, 0.0);
+inline constexpr sFixedVector kVevarComparison = Point(-1397.25, -921.16, 0.0);
+inline constexpr sFixedVector kDoorApproach = Point(-1402.32, -923.81, 0.0);
+inline constexpr sFixedVector kPointInside = Point(-1409.98, -923.29, 0.0);
 inline constexpr sFixedVector kRocketMessagePoint = Point(-1425.15, 362.83, 0.0);
 inline constexpr int32_t kRocketMessageRange = 5 * kFixedOne;
 inline constexpr sFixedVector kParkingPoint = Point(-878.50, 595.18, 0.0);
@@ -131,6 +140,8 @@ public:
     Vehicle car;
     Ped vevar;
     bool openWithFade = false;
+    // The stage-one truck's model and the car's (24 and 25).
+    std::array<ModelRequest, 2> models;
 };
 
 class cOutro : public cScriptSequence<cOutro, 1, 10> {
@@ -391,8 +402,22 @@ public:
     void Event_TripSkipDone();
     void PlayMidtro();
     void Call_Setup_Stage2();
-    // The least stage two: straight on to the outro.
     void Setup_Stage2();
+    void State_Stage2();
+    void State_Stage2CallBacks();
+    void Start_Stage2A();
+    void State_Stage2A();
+    void State_Stage2ACallBacks();
+    void Start_Stage2B();
+    void State_Stage2B();
+    void State_Stage2BCallBacks();
+    void Event_PlayerExitsVehicle();
+    void State_Stage2PlayerNotInCar();
+    void Event_State2PlayerNotInCarComplete();
+    void Event_MissionComplete();
+    void MakePedsLeaveCar();
+    void OpenTheDoor();
+    void CheckEveryoneInside();
     void PlayOutro();
     void SetStateOutroDone();
     void OutroDone();
@@ -428,6 +453,11 @@ public:
     cVelocityBuffer velocityBuffer;
     bool tripSkipUsed = false;
     DynamicProp door;
+    cVevarLeaveCar vevarLeaveCar;
+    cPlayerLeaveCar playerLeaveCar;
+    // Frames the walk-in has been checked for: a walker held past the
+    // limit is put inside.
+    int32_t insideWaitFrames = 0;
     Area roadBlockCircle;
     // The one report sent: a second fail, or a fail after the pass, sends
     // nothing more.
@@ -438,6 +468,7 @@ private:
     void HideMeter();
     void Fail(eFail kind);
     void StopVelocityBuffer();
+    void ShowStageTwoRoute();
 };
 
 }  // namespace kenb02

@@ -86,6 +86,9 @@ struct sPlaces {
     sFixedVector route2Start{};
     sFixedVector route2End{};
     sFixedVector route3Start{};
+    sFixedVector destination{};
+    sFixedVector door{};
+    sFixedVector pointInside{};
     // Where each run starts: beside the truck's start, on foot.
     sFixedVector home{};
 };
@@ -112,6 +115,9 @@ protected:
         sPlaces_.route2Start = PlanPoint(plan, "kenb02-route-2-start");
         sPlaces_.route2End = PlanPoint(plan, "kenb02-route-2-end");
         sPlaces_.route3Start = PlanPoint(plan, "kenb02-route-3-start");
+        sPlaces_.destination = PlanPoint(plan, "kenb02-destination");
+        sPlaces_.door = PlanPoint(plan, "kenb02-door");
+        sPlaces_.pointInside = PlanPoint(plan, "kenb02-point-inside");
         sPlaces_.home = {sPlaces_.vehicleStart.x - 12 * kFixedOne, sPlaces_.vehicleStart.y, 0};
 
         // The director's titler is made at the first restart offer and kept:
@@ -161,6 +167,16 @@ protected:
         AddArrivals(static_cast<int32_t>(kenb02::kRoute2.size()) - 1, arrivals);
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cVevarRoute::State_Route3", .limit = 30});
         AddArrivals(static_cast<int32_t>(kenb02::kRoute3.size()), arrivals);
+        // Stage two: the car driven out of the midtro's area, near the
+        // destination and onto it; the walk-in and the outro follow.
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::State_Stage2", .limit = 200});
+        sSteps.push_back({.kind = eKitStep::kDriveTo, .pointOf = &StageTwoAPoint});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::State_Stage2A", .limit = 30});
+        sSteps.push_back({.kind = eKitStep::kDriveTo, .pointOf = &StageTwoBPoint});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::State_Stage2B", .limit = 30});
+        sSteps.push_back({.kind = eKitStep::kDriveTo, .point = sPlaces_.destination});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::MakePedsLeaveCar", .limit = 30});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::PlayOutro", .limit = 1500});
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::Passed", .limit = 200});
         sKitMission mission;
         mission.missionId = kMissionId;
@@ -169,6 +185,21 @@ protected:
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
         return mission;
+    }
+
+    // Halfway from the destination to the midtro point: far from the one,
+    // not yet near the other.
+    static sFixedVector StageTwoAPoint() {
+        return {(sPlaces_.midtroPoint.x + sPlaces_.destination.x) / 2,
+                (sPlaces_.midtroPoint.y + sPlaces_.destination.y) / 2, 0};
+    }
+    // 40 units short of the destination, towards the midtro point.
+    static sFixedVector StageTwoBPoint() {
+        const double dx = sPlaces_.midtroPoint.x - sPlaces_.destination.x;
+        const double dy = sPlaces_.midtroPoint.y - sPlaces_.destination.y;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        return {sPlaces_.destination.x + static_cast<int32_t>(dx / length * 40 * kFixedOne),
+                sPlaces_.destination.y + static_cast<int32_t>(dy / length * 40 * kFixedOne), 0};
     }
 
     // The runs the pass gives whose name holds part.
