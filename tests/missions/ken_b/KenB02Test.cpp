@@ -736,3 +736,180 @@ TEST_F(KenB02Test, TheVelocityBufferAveragesTenSamples) {
 }
 
 }  // namespace
+
+// --- stage two --------------------------------------------------------------
+
+TEST(KenB02StageTwo, TheNearerPointWeighsAllThreeAxes) {
+    struct sCase {
+        sFixedVector at;
+        bool nearer;
+    };
+    const sFixedVector a{0, 0, 0};
+    const sFixedVector b{10 * kFixedOne, 0, 0};
+    const sCase cases[] = {
+        {{2 * kFixedOne, 0, 0}, true},
+        {{8 * kFixedOne, 0, 0}, false},
+        // Halfway is not nearer: the other point wins a tie.
+        {{5 * kFixedOne, 0, 0}, false},
+        {{4 * kFixedOne, 0, 30 * kFixedOne}, true},
+    };
+    for (const sCase& c : cases) EXPECT_EQ(kenb02::IsNearerTo(c.at, a, b), c.nearer) << c.at.x;
+}
+
+class KenB02StageTwoTest : public KenB02Test {
+protected:
+    // Launched, and on through the midtro into stage two, with a civilian
+    // handed over as the midtro's Vevar when asked.
+    static cKEN_B02* LaunchStageTwo(bool withVevar) {
+        cKEN_B02* mission = Launch();
+        if (mission == nullptr) return nullptr;
+        mission->SetState(MVK_SCRIPT_FN(cKEN_B02::PlayMidtro));
+        if (withVevar) mission->midtro.vevar = creation::CreatePedDefault(1, 0);
+        for (int32_t i = 0; i < 60 && Entries(*mission, "cKEN_B02::State_Stage2") == 0; ++i) sRunner->RunFrames(1);
+        if (Entries(*mission, "cKEN_B02::State_Stage2") == 0) return nullptr;
+        sRunner->RunFrames(2);
+        return mission;
+    }
+    static void MoveCar(const cKEN_B02& mission, const sFixedVector& point) {
+        mission.playerCar.vehicle.SetPosition(point, 0, 1);
+        sRunner->RunFrames(3);
+    }
+    static void StepOut(const sFixedVector& point) {
+        GetScriptPlayer(0).WarpOutOfVehicleTo(point, 1, 0);
+        sRunner->RunFrames(3);
+    }
+    // Warped in, and the entry heard as the game's own.
+    static void StepInto(const Vehicle& vehicle) {
+        GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0);
+        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        sRunner->RunFrames(3);
+    }
+    static sFixedVector Beside(const Vehicle& car) { return car.GetOffsetPosition({4 * kFixedOne, 0, 0}); }
+};
+
+// The midtro's car and Vevar taken: the player at the wheel, Vevar on the
+// back, the skip's state back to 0, text 1336 and the route. Only the
+// car's distance runs the stages; out of the car the mission waits for
+// that car, and back in it the stage's own triggers return.
+TEST_F(KenB02StageTwoTest, TheCarRunsTheStagesAndTheWaitOutOfItEndsOnlyInIt) {
+    cKEN_B02* mission = LaunchStageTwo(true);
+    ASSERT_NE(mission, nullptr);
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    const Vehicle car = mission->playerCar.vehicle;
+    ASSERT_TRUE(car.IsValid());
+    EXPECT_FALSE(mission->midtro.car.IsValid());
+    EXPECT_EQ(car.GetColour(), 4);
+    EXPECT_TRUE(player.GetVehicle().Equals(car));
+    EXPECT_TRUE(mission->playerCar.vevar.IsAttached());
+    EXPECT_TRUE(mission->playerCar.vevar.HasWeapon(14));
+    EXPECT_EQ(TripSkip().SkipState(), 0);
+    EXPECT_EQ(mission->stage, 2);
+    EXPECT_TRUE(IsObjectiveShown(1336));
+    EXPECT_TRUE(mission->destinationMarker.IsValid());
+
+    // The player far from the midtro point on foot starts nothing: he is
+    // out of the car, and the car is watched for him.
+    StepOut(StageTwoAPoint());
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2PlayerNotInCar"), 1u);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::Start_Stage2A"), 0u);
+    EXPECT_TRUE(IsObjectiveShown(1335));
+    EXPECT_TRUE(mission->destinationMarker.IsValid());
+
+    // Another vehicle: the wait again.
+    const Vehicle other = creation::CreateVehicle(mission->models[1], 0, 6, 0);
+    ASSERT_TRUE(other.IsValid());
+    other.SetPosition(StageTwoAPoint(), 0, 1);
+    StepInto(other);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2PlayerNotInCar"), 2u);
+    // Leaving it is not watched while he is out of the car.
+    StepOut(Beside(other));
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2PlayerNotInCar"), 2u);
+
+    // Back in the car: stage two's triggers, 1336 and the marker again.
+    StepInto(car);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2CallBacks"), 1u);
+    EXPECT_TRUE(IsObjectiveShown(1336));
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::Start_Stage2A"), 0u);
+
+    // The car beyond 60 of the midtro point: two A, with two pretend
+    // police cars told to stop 80 from the destination.
+    MoveCar(*mission, StageTwoAPoint());
+    EXPECT_EQ(mission->stage, 3);
+    EXPECT_TRUE(IsObjectiveShown(1340));
+    EXPECT_EQ(mission->pretendPolice.cars[1].pedType, 18);
+    EXPECT_EQ(mission->pretendPolice.standDownRadius, 80 * kFixedOne);
+    EXPECT_TRUE(Near(mission->pretendPolice.standDownPoint, kenb02::kDestination));
+
+    // Out and back in during two A: two A's triggers, not stage two's.
+    StepOut(Beside(car));
+    StepInto(car);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2ACallBacks"), 1u);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2CallBacks"), 1u);
+
+    // A wreck of a car gets no marker and no trigger to come back to.
+    car.SetHealth(20);
+    StepOut(Beside(car));
+    EXPECT_FALSE(mission->destinationMarker.IsValid());
+    EXPECT_FALSE(IsObjectiveShown(1335));
+    StepInto(car);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2ACallBacks"), 1u);
+    EXPECT_EQ(mission->stage, 3);
+    EndByHand();
+}
+
+// Near the destination two B; on it the arrival mends a low car's health
+// and unlocks it. Vevar and the player walk in through the door, which
+// opens for the first of them within 6.0; then the outro and the pass.
+TEST_F(KenB02StageTwoTest, TheArrivalWalksBothInThroughTheDoorToThePass) {
+    cKEN_B02* mission = LaunchStageTwo(true);
+    ASSERT_NE(mission, nullptr);
+    const Vehicle car = mission->playerCar.vehicle;
+    MoveCar(*mission, StageTwoAPoint());
+    ASSERT_EQ(mission->stage, 3);
+    MoveCar(*mission, StageTwoBPoint());
+    EXPECT_EQ(mission->stage, 4);
+    car.SetHealth(30);
+    car.SetDoorsLocked(true);
+    MoveCar(*mission, sPlaces_.destination);
+    EXPECT_EQ(mission->stage, 5);
+    EXPECT_EQ(car.GetHealth(), 35);
+    EXPECT_FALSE(mission->destinationMarker.IsValid());
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::MakePedsLeaveCar"), 1u);
+    EXPECT_FALSE(mission->vevarLeaveCar.inside);
+    EXPECT_FALSE(mission->playerLeaveCar.inside);
+
+    for (int32_t i = 0; i < 1500 && Entries(*mission, "cKEN_B02::PlayOutro") == 0; ++i) sRunner->RunFrames(1);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::CheckEveryoneInside"), 1u);
+    ASSERT_EQ(Entries(*mission, "cKEN_B02::PlayOutro"), 1u);
+    EXPECT_TRUE(mission->vevarLeaveCar.inside);
+    EXPECT_TRUE(mission->playerLeaveCar.inside);
+    EXPECT_FALSE(mission->door.IsValid());
+    const std::optional<sKitReport> report = AwaitReport(300);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{true, 0, 0}));
+    EndByHand();
+}
+
+// With no Vevar to walk (an empty handle starts no walk) the walk-in does
+// not hold the mission: at the limit the one not inside is put at the
+// point inside, and the outro follows.
+TEST_F(KenB02StageTwoTest, AWalkerHeldOutsideIsPutInsideAtTheLimit) {
+    cKEN_B02* mission = LaunchStageTwo(false);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_FALSE(mission->playerCar.vevar.IsValid());
+    MoveCar(*mission, StageTwoAPoint());
+    MoveCar(*mission, StageTwoBPoint());
+    MoveCar(*mission, sPlaces_.destination);
+    ASSERT_EQ(mission->stage, 5);
+    // Well before the limit nobody is counted in for Vevar.
+    sRunner->RunFrames(600);
+    EXPECT_FALSE(mission->vevarLeaveCar.inside);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::PlayOutro"), 0u);
+    for (int32_t i = 0; i < 900 && Entries(*mission, "cKEN_B02::PlayOutro") == 0; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(Entries(*mission, "cKEN_B02::PlayOutro"), 1u);
+    EXPECT_TRUE(mission->vevarLeaveCar.inside);
+    EXPECT_TRUE(mission->playerLeaveCar.inside);
+    EXPECT_TRUE(Near(GetScriptPlayer(0).GetPosition(), sPlaces_.pointInside, 4 * kFixedOne));
+    AwaitReport(300);
+    EndByHand();
+}
