@@ -191,12 +191,6 @@ void cMidtro::Finish() {
     finish.Fire();
 }
 
-void cOutro::Begin() { WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cOutro::Finish))); }
-
-void cOutro::Finish() {
-    ClearCallbacks();
-    finish.Fire();
-}
 
 // --- the attackers ----------------------------------------------------------
 

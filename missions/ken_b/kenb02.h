@@ -33,6 +33,7 @@
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptSequences.h"
 #include "script/runtime/VehicleHandle.h"
+#include "missions/ken_b/kenb02scenes.h"
 #include "missions/ken_b/kenb02stage2.h"
 
 constexpr int32_t kKenB02Descriptor = 56;
@@ -142,19 +143,6 @@ public:
     bool openWithFade = false;
     // The stage-one truck's model and the car's (24 and 25).
     std::array<ModelRequest, 2> models;
-};
-
-class cOutro : public cScriptSequence<cOutro, 1, 10> {
-public:
-    cOutro() = default;
-    cOutro(const cOutro&) = delete;
-    cOutro& operator=(const cOutro&) = delete;
-
-    // --- states ---
-    void Begin();
-    void Finish();
-
-    cHeldCallbackHandle finish{*this};
 };
 
 // --- the attackers (the least the flow needs) ---

@@ -281,12 +281,35 @@ TEST_F(KenB02Test, ThePassRidesTheThreeRoutesOnToTheOutro) {
 // without him there, and a run that fires the truck's death finds no
 // Vevar whose death would end it.
 
+// The main process's runs in two shards: stage two's states (from its
+// set-up on) and the rest.
+bool IsStageTwoRun(const cMissionKit::sRun& run) {
+    for (std::string_view part : {"Stage2", "MissionComplete", "PedsLeaveCar", "TheDoor", "EveryoneInside",
+                                  "PlayOutro", "OutroDone", "Passed"}) {
+        if (run.subject.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
 TEST_F(KenB02Test, DeathAndArrestInTheStartAndTheMainProcessFail) {
     std::vector<cMissionKit::sRun> runs;
-    for (const char* state : {"cKEN_B02::", "cIntro::", "cMidtro::", "cOutro::"}) {
+    for (const cMissionKit::sRun& run : Runs("cKEN_B02::")) {
+        if (!IsStageTwoRun(run)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 10u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenB02Test, DeathAndArrestInStageTwoAndTheScenesFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const cMissionKit::sRun& run : Runs("cKEN_B02::")) {
+        if (IsStageTwoRun(run)) runs.push_back(run);
+    }
+    for (const char* state : {"cIntro::", "cMidtro::", "cOutro::"}) {
         for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
     }
-    ASSERT_GE(runs.size(), 20u);
+    ASSERT_GE(runs.size(), 10u);
     const std::vector<std::string> failures = RunEach(runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
@@ -910,6 +933,42 @@ TEST_F(KenB02StageTwoTest, AWalkerHeldOutsideIsPutInsideAtTheLimit) {
     EXPECT_TRUE(mission->vevarLeaveCar.inside);
     EXPECT_TRUE(mission->playerLeaveCar.inside);
     EXPECT_TRUE(Near(GetScriptPlayer(0).GetPosition(), sPlaces_.pointInside, 4 * kFixedOne));
+    AwaitReport(300);
+    EndByHand();
+}
+
+// --- the outro --------------------------------------------------------------
+
+// The outro tapped, held and missing: each ends in the one pass report.
+TEST_F(KenB02Test, TheOutroTappedHeldOrMissingPasses) {
+    const std::vector<cMissionKit::sRun> runs = Runs("scene CSS_KEN_B02_Outro");
+    ASSERT_EQ(runs.size(), 3u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// An outro ended before its cue 0 (tapped early, or no scene file) never
+// walks the player out: its end puts him outside the door, facing away
+// from it, not behind it. The sample scene sends its cue at once, so the
+// end is sent by hand before the first frame.
+TEST_F(KenB02StageTwoTest, AnOutroEndedBeforeTheWalkOutLeavesThePlayerOutsideTheDoor) {
+    cKEN_B02* mission = LaunchStageTwo(false);
+    ASSERT_NE(mission, nullptr);
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    player.WarpOutOfVehicleTo(sPlaces_.pointInside, 1, 0);
+    sRunner->RunFrames(2);
+    mission->SetState(MVK_SCRIPT_FN(cKEN_B02::PlayOutro));
+    ASSERT_FALSE(mission->outro.walkedOut);
+    mission->outro.SequenceEnd();
+    for (int32_t i = 0; i < 30 && Entries(*mission, "cKEN_B02::OutroDone") == 0; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(Entries(*mission, "cKEN_B02::OutroDone"), 1u);
+    EXPECT_FALSE(mission->outro.walkedOut);
+    const sFixedVector at = player.GetPosition();
+    const auto distance = [](const sFixedVector& a, const sFixedVector& b) {
+        return std::hypot(double(a.x - b.x), double(a.y - b.y)) / kFixedOne;
+    };
+    EXPECT_NEAR(distance(at, sPlaces_.door), 3.0, 0.5);
+    EXPECT_GT(distance(at, sPlaces_.pointInside), distance(sPlaces_.door, sPlaces_.pointInside));
     AwaitReport(300);
     EndByHand();
 }
