@@ -53,9 +53,10 @@ constexpr int32_t kSoundPriority = 13;
 constexpr int32_t kSoundPan = 63;
 constexpr int32_t kCheckPeriod = 10;
 // A walker not inside after this many frames of checks is put inside: the
-// walk from the car is about 20 units, a few seconds on foot, so a walker
-// still out after 20 s is held for good (blocked, or no Vevar to walk).
-constexpr int32_t kInsideLimitFrames = 1200;
+// walk from the car is about 20 units, two or three seconds on foot, so a
+// walker still out after 10 s is held for good (blocked, or no Vevar to
+// walk).
+constexpr int32_t kInsideLimitFrames = 600;
 constexpr int32_t kVevarHealth = 255;
 constexpr sFixedVector kGetOffOffset{0, -kFixedOne, 0};
 constexpr int32_t kGetOffAnimA = 141;

@@ -301,15 +301,46 @@ TEST_F(KenB02Test, DeathAndArrestInTheStartAndTheMainProcessFail) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-TEST_F(KenB02Test, DeathAndArrestInStageTwoAndTheScenesFail) {
+bool IsOutroRun(const cMissionKit::sRun& run) {
+    for (std::string_view part : {"PlayOutro", "OutroDone", "Passed"}) {
+        if (run.subject.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(KenB02Test, DeathAndArrestInStageTwoFail) {
     std::vector<cMissionKit::sRun> runs;
     for (const cMissionKit::sRun& run : Runs("cKEN_B02::")) {
-        if (IsStageTwoRun(run)) runs.push_back(run);
+        if (IsStageTwoRun(run) && !IsOutroRun(run)) runs.push_back(run);
     }
-    for (const char* state : {"cIntro::", "cMidtro::", "cOutro::"}) {
+    ASSERT_GE(runs.size(), 8u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenB02Test, DeathAndArrestAfterTheWalkInFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const cMissionKit::sRun& run : Runs("cKEN_B02::")) {
+        if (IsOutroRun(run)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 4u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenB02Test, DeathAndArrestInTheOutroFail) {
+    const std::vector<cMissionKit::sRun> runs = Runs("cOutro::");
+    ASSERT_GE(runs.size(), 2u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenB02Test, DeathAndArrestInTheIntroAndMidtroFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cIntro::", "cMidtro::"}) {
         for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
     }
-    ASSERT_GE(runs.size(), 10u);
+    ASSERT_GE(runs.size(), 4u);
     const std::vector<std::string> failures = RunEach(runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
@@ -925,7 +956,7 @@ TEST_F(KenB02StageTwoTest, AWalkerHeldOutsideIsPutInsideAtTheLimit) {
     MoveCar(*mission, sPlaces_.destination);
     ASSERT_EQ(mission->stage, 5);
     // Well before the limit nobody is counted in for Vevar.
-    sRunner->RunFrames(600);
+    sRunner->RunFrames(300);
     EXPECT_FALSE(mission->vevarLeaveCar.inside);
     EXPECT_EQ(Entries(*mission, "cKEN_B02::PlayOutro"), 0u);
     for (int32_t i = 0; i < 900 && Entries(*mission, "cKEN_B02::PlayOutro") == 0; ++i) sRunner->RunFrames(1);
