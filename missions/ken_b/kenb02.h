@@ -143,6 +143,8 @@ public:
     bool openWithFade = false;
     // The stage-one truck's model and the car's (24 and 25).
     std::array<ModelRequest, 2> models;
+    cJumpPed jumpPed;
+    cBurnHandler burnHandler;
 };
 
 // --- the attackers (the least the flow needs) ---

@@ -1003,3 +1003,65 @@ TEST_F(KenB02StageTwoTest, AnOutroEndedBeforeTheWalkOutLeavesThePlayerOutsideThe
     AwaitReport(300);
     EndByHand();
 }
+
+// --- the midtro's jump and burning truck -------------------------------------
+
+TEST(KenB02Scenes, TheJumpMovesInWholeEqualSteps) {
+    struct sCase {
+        int32_t start, target, frames, step, expected;
+    };
+    const sCase cases[] = {
+        {0, 160, 16, 0, 0},
+        {0, 160, 16, 5, 50},
+        {0, 170, 16, 16, 160},   // 170 / 16 is 10 a step: the rest is left
+        {100, -60, 16, 8, 20},   // towards a smaller target
+        {0, -17, 16, 16, -16},   // the division rounds towards zero
+        {5, 40, 0, 0, 40},       // no frames: the target at once
+        {5, 40, -3, 0, 40},
+    };
+    for (const sCase& c : cases) {
+        EXPECT_EQ(kenb02::JumpCoordinate(c.start, c.target, c.frames, c.step), c.expected)
+            << c.start << " " << c.target << " " << c.frames << " " << c.step;
+    }
+}
+
+// The jump reaches its last step after 16 frames and attaches the ped to
+// the car; with no frames it attaches at once. The burning truck is held
+// at 10 every frame.
+TEST_F(KenB02Test, TheJumpAttachesAfterItsStepsAndTheTruckBurnsAtTen) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    kenb02::cMidtro& midtro = mission->midtro;
+    const Vehicle car = creation::CreateVehicle(mission->models[1], 0, 6, 0);
+    ASSERT_TRUE(car.IsValid());
+    car.SetPosition({sPlaces_.home.x, sPlaces_.home.y + 10 * kFixedOne, 0}, 0, 1);
+    const sFixedVector offset{0, -2 * kFixedOne, 7 * kFixedOne / 4};
+    for (int32_t frames : {16, 0}) {
+        const Ped ped = creation::CreatePedDefault(1, 0);
+        ASSERT_TRUE(ped.IsValid());
+        ped.SetPosition({sPlaces_.home.x + 6 * kFixedOne, sPlaces_.home.y, 0}, 1);
+        sRunner->RunFrames(1);
+        midtro.jumpPed.Start(ped, car, offset, frames);
+        if (frames > 0) {
+            EXPECT_FALSE(ped.IsAttached());
+            sRunner->RunFrames(frames - 2);
+            EXPECT_FALSE(ped.IsAttached()) << frames;
+            sRunner->RunFrames(4);
+        }
+        EXPECT_TRUE(ped.IsAttached()) << frames;
+        sRunner->RunFrames(kenb02::cJumpPed::kDoneFrames + 2);
+        EXPECT_TRUE(midtro.jumpPed.done);
+        EXPECT_FALSE(midtro.jumpPed.ped.IsValid());
+        ped.Detach();
+    }
+
+    midtro.burnHandler.Start(car);
+    EXPECT_EQ(car.GetHealth(), 10);
+    for (int32_t i = 0; i < 3; ++i) {
+        car.SetHealth(200);
+        sRunner->RunFrames(1);
+        EXPECT_EQ(car.GetHealth(), 10);
+    }
+    midtro.burnHandler.Cleanup();
+    EndByHand();
+}
