@@ -7,10 +7,12 @@
 // walk in through. The player's death or arrest, or Vevar's, fails either
 // stage; a trip skip offered at the start of stage one jumps to the swap.
 //
-// The cut-scenes, stage two, the copter, the road blocks and the attack
-// generators are the least the flow calls for now: each scene calls its
-// handles one frame after it starts, stage two goes straight on to the
-// outro, and the rest do nothing.
+// The intro and the midtro, the copter, the road blocks and the attack
+// generators are the least the flow calls for now: the two scenes call
+// their handles one frame after they start (the midtro leaving the car of
+// stage two with the player at its wheel), and the rest do nothing.
+// Stage two and its walk-in are in kenb02stage2, the outro and the
+// midtro's pieces in kenb02scenes.
 //
 //   RegisterKenB02Module();   // the shell's wiring; the director starts it
 
@@ -107,7 +109,7 @@ int32_t NearestPoint(std::span<const sFixedVector> points, const sFixedVector& p
 // samples whose sum is given.
 int32_t AverageComponent(int64_t sum);
 
-// --- the cut-scenes (the least the flow needs) ---
+// --- the intro and the midtro (the least the flow needs) ---
 // Each calls its handles one frame after it starts.
 class cIntro : public cScriptSequence<cIntro, 1, 10> {
 public:

@@ -1,6 +1,8 @@
 // KEN_B02 through the mission kit on the sample city: stage one ridden to
 // its end (Vevar's three routes run point by point) and on through the
-// least scenes and stage two to the pass, the runs derived from it, and the
+// scenes, stage two's drive and walk-in to the pass, the runs derived from
+// it, stage two's own turns, the outro's end, the midtro's jump and
+// burning truck, and the
 // mission's own turns: its start and set-up, the road block's test, the
 // trip skip, the failures, the player car's damage and drains, Vevar's
 // routes and the velocity buffer.
