@@ -56,6 +56,8 @@ constexpr int32_t kVevarAIFlag = 18;
 constexpr int32_t kVevarAccuracy = 100;
 // The creation's default driver type for the escort car.
 constexpr int32_t kCarDriverType = 6;
+constexpr int32_t kMidtroCarHeading = 105;
+constexpr int32_t kMidtroCarColour = 4;
 // Ped tasks during which the player is not taken off the car: getting in
 // or out of a vehicle.
 constexpr int32_t kTaskEnterVehicle = 8;
@@ -172,15 +174,23 @@ void cMidtro::Begin() { WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cMidtro::Finish
 void cMidtro::Finish() {
     ClearCallbacks();
     cleanup.Fire();
+    // The car of stage two at the midtro point, the player at its wheel.
+    if (!car.IsValid() && models[1].IsLoaded()) {
+        car = creation::CreateVehicle(models[1], kFirstPlayer, kCarDriverType, 0);
+        if (car.IsValid()) {
+            car.SetPosition(kMidtroPoint, 0, 1);
+            car.SetHeading(kMidtroCarHeading);
+            car.SetColour(kMidtroCarColour);
+        }
+    }
+    const ScriptPlayer& player = Player();
+    if (car.IsValid() && IsUp(player)) {
+        if (player.IsAttached()) player.Detach();
+        if (!player.GetVehicle().Equals(car)) player.WarpIntoVehicle(car, 0, 0);
+    }
     finish.Fire();
 }
 
-void cOutro::Begin() { WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cOutro::Finish))); }
-
-void cOutro::Finish() {
-    ClearCallbacks();
-    finish.Fire();
-}
 
 // --- the attackers ----------------------------------------------------------
 
@@ -915,25 +925,14 @@ void cKEN_B02::PlayMidtro() {
     midtro.finish = MakeCallback(MVK_SCRIPT_FN(cKEN_B02::Call_Setup_Stage2));
     midtro.truck = playerCar.vehicle;
     midtro.openWithFade = tripSkipUsed;
+    midtro.models[0].Request(kModels[0]);
+    midtro.models[1].Request(kModels[1]);
     ClearObjective();
     ClearAllObjectives();
     midtro.SetState(MVK_SCRIPT_FN(cMidtro::Begin));
 }
 
 void cKEN_B02::Call_Setup_Stage2() { SetState(MVK_SCRIPT_FN(cKEN_B02::Setup_Stage2)); }
-
-void cKEN_B02::Setup_Stage2() {
-    // What stage two's set-up does to the player before the drive: the
-    // skip offered from now on, his own weapons back.
-    SetPlayerByteE(kFirstPlayer, 100);
-    TripSkip().SetSkipState(0);
-    const ScriptPlayer& player = Player();
-    player.SetPlayerFlagB(false);
-    player.SetPlayerByteA(0);
-    player.SetWeaponSelectionLocked(false);
-    if (weaponsStored) RestorePlayerWeapons(storedWeapons, false);
-    SetState(MVK_SCRIPT_FN(cKEN_B02::PlayOutro));
-}
 
 void cKEN_B02::PlayOutro() {
     ClearCallbacks();

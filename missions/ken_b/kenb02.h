@@ -7,10 +7,12 @@
 // walk in through. The player's death or arrest, or Vevar's, fails either
 // stage; a trip skip offered at the start of stage one jumps to the swap.
 //
-// The cut-scenes, stage two, the copter, the road blocks and the attack
-// generators are the least the flow calls for now: each scene calls its
-// handles one frame after it starts, stage two goes straight on to the
-// outro, and the rest do nothing.
+// The intro and the midtro, the copter, the road blocks and the attack
+// generators are the least the flow calls for now: the two scenes call
+// their handles one frame after they start (the midtro leaving the car of
+// stage two with the player at its wheel), and the rest do nothing.
+// Stage two and its walk-in are in kenb02stage2, the outro and the
+// midtro's pieces in kenb02scenes.
 //
 //   RegisterKenB02Module();   // the shell's wiring; the director starts it
 
@@ -33,6 +35,8 @@
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptSequences.h"
 #include "script/runtime/VehicleHandle.h"
+#include "missions/ken_b/kenb02scenes.h"
+#include "missions/ken_b/kenb02stage2.h"
 
 constexpr int32_t kKenB02Descriptor = 56;
 
@@ -56,6 +60,14 @@ inline constexpr sFixedVector kStageOneStopPoint = Point(-1468.08, -77.94, 0.0);
 inline constexpr int32_t kStopRange = 80 * kFixedOne;
 inline constexpr sFixedVector kDestination = Point(-1393.62, -927.87, 0.0);
 inline constexpr sFixedVector kMidtroPoint = Point(-1452.40, -153.45, 0.0);
+// Stage two's walk-in at the destination.
+inline constexpr sFixedVector kDoorPoint = Point(-1405.51, -923.62, 0.0);
+inline constexpr int32_t kDoorHeading = 90;
+inline constexpr sFixedVector kPlayerDetour = Point(-1388.48, -920.33, 0.0);
+inline constexpr sFixedVector kVevarDetour = Point(-1400.50, -934.37, 0.0);
+inline constexpr sFixedVector kVevarComparison = Point(-1397.25, -921.16, 0.0);
+inline constexpr sFixedVector kDoorApproach = Point(-1402.32, -923.81, 0.0);
+inline constexpr sFixedVector kPointInside = Point(-1409.98, -923.29, 0.0);
 inline constexpr sFixedVector kRocketMessagePoint = Point(-1425.15, 362.83, 0.0);
 inline constexpr int32_t kRocketMessageRange = 5 * kFixedOne;
 inline constexpr sFixedVector kParkingPoint = Point(-878.50, 595.18, 0.0);
@@ -97,7 +109,7 @@ int32_t NearestPoint(std::span<const sFixedVector> points, const sFixedVector& p
 // samples whose sum is given.
 int32_t AverageComponent(int64_t sum);
 
-// --- the cut-scenes (the least the flow needs) ---
+// --- the intro and the midtro (the least the flow needs) ---
 // Each calls its handles one frame after it starts.
 class cIntro : public cScriptSequence<cIntro, 1, 10> {
 public:
@@ -131,19 +143,10 @@ public:
     Vehicle car;
     Ped vevar;
     bool openWithFade = false;
-};
-
-class cOutro : public cScriptSequence<cOutro, 1, 10> {
-public:
-    cOutro() = default;
-    cOutro(const cOutro&) = delete;
-    cOutro& operator=(const cOutro&) = delete;
-
-    // --- states ---
-    void Begin();
-    void Finish();
-
-    cHeldCallbackHandle finish{*this};
+    // The stage-one truck's model and the car's (24 and 25).
+    std::array<ModelRequest, 2> models;
+    cJumpPed jumpPed;
+    cBurnHandler burnHandler;
 };
 
 // --- the attackers (the least the flow needs) ---
@@ -391,8 +394,22 @@ public:
     void Event_TripSkipDone();
     void PlayMidtro();
     void Call_Setup_Stage2();
-    // The least stage two: straight on to the outro.
     void Setup_Stage2();
+    void State_Stage2();
+    void State_Stage2CallBacks();
+    void Start_Stage2A();
+    void State_Stage2A();
+    void State_Stage2ACallBacks();
+    void Start_Stage2B();
+    void State_Stage2B();
+    void State_Stage2BCallBacks();
+    void Event_PlayerExitsVehicle();
+    void State_Stage2PlayerNotInCar();
+    void Event_State2PlayerNotInCarComplete();
+    void Event_MissionComplete();
+    void MakePedsLeaveCar();
+    void OpenTheDoor();
+    void CheckEveryoneInside();
     void PlayOutro();
     void SetStateOutroDone();
     void OutroDone();
@@ -428,6 +445,11 @@ public:
     cVelocityBuffer velocityBuffer;
     bool tripSkipUsed = false;
     DynamicProp door;
+    cVevarLeaveCar vevarLeaveCar;
+    cPlayerLeaveCar playerLeaveCar;
+    // Frames the walk-in has been checked for: a walker held past the
+    // limit is put inside.
+    int32_t insideWaitFrames = 0;
     Area roadBlockCircle;
     // The one report sent: a second fail, or a fail after the pass, sends
     // nothing more.
@@ -438,6 +460,7 @@ private:
     void HideMeter();
     void Fail(eFail kind);
     void StopVelocityBuffer();
+    void ShowStageTwoRoute();
 };
 
 }  // namespace kenb02

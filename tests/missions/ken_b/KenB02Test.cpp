@@ -1,6 +1,8 @@
 // KEN_B02 through the mission kit on the sample city: stage one ridden to
 // its end (Vevar's three routes run point by point) and on through the
-// least scenes and stage two to the pass, the runs derived from it, and the
+// scenes, stage two's drive and walk-in to the pass, the runs derived from
+// it, stage two's own turns, the outro's end, the midtro's jump and
+// burning truck, and the
 // mission's own turns: its start and set-up, the road block's test, the
 // trip skip, the failures, the player car's damage and drains, Vevar's
 // routes and the velocity buffer.
@@ -86,6 +88,9 @@ struct sPlaces {
     sFixedVector route2Start{};
     sFixedVector route2End{};
     sFixedVector route3Start{};
+    sFixedVector destination{};
+    sFixedVector door{};
+    sFixedVector pointInside{};
     // Where each run starts: beside the truck's start, on foot.
     sFixedVector home{};
 };
@@ -112,6 +117,9 @@ protected:
         sPlaces_.route2Start = PlanPoint(plan, "kenb02-route-2-start");
         sPlaces_.route2End = PlanPoint(plan, "kenb02-route-2-end");
         sPlaces_.route3Start = PlanPoint(plan, "kenb02-route-3-start");
+        sPlaces_.destination = PlanPoint(plan, "kenb02-destination");
+        sPlaces_.door = PlanPoint(plan, "kenb02-door");
+        sPlaces_.pointInside = PlanPoint(plan, "kenb02-point-inside");
         sPlaces_.home = {sPlaces_.vehicleStart.x - 12 * kFixedOne, sPlaces_.vehicleStart.y, 0};
 
         // The director's titler is made at the first restart offer and kept:
@@ -161,6 +169,16 @@ protected:
         AddArrivals(static_cast<int32_t>(kenb02::kRoute2.size()) - 1, arrivals);
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cVevarRoute::State_Route3", .limit = 30});
         AddArrivals(static_cast<int32_t>(kenb02::kRoute3.size()), arrivals);
+        // Stage two: the car driven out of the midtro's area, near the
+        // destination and onto it; the walk-in and the outro follow.
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::State_Stage2", .limit = 200});
+        sSteps.push_back({.kind = eKitStep::kDriveTo, .pointOf = &StageTwoAPoint});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::State_Stage2A", .limit = 30});
+        sSteps.push_back({.kind = eKitStep::kDriveTo, .pointOf = &StageTwoBPoint});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::State_Stage2B", .limit = 30});
+        sSteps.push_back({.kind = eKitStep::kDriveTo, .point = sPlaces_.destination});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::MakePedsLeaveCar", .limit = 30});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::PlayOutro", .limit = 1500});
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_B02::Passed", .limit = 200});
         sKitMission mission;
         mission.missionId = kMissionId;
@@ -169,6 +187,21 @@ protected:
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
         return mission;
+    }
+
+    // Halfway from the destination to the midtro point: far from the one,
+    // not yet near the other.
+    static sFixedVector StageTwoAPoint() {
+        return {(sPlaces_.midtroPoint.x + sPlaces_.destination.x) / 2,
+                (sPlaces_.midtroPoint.y + sPlaces_.destination.y) / 2, 0};
+    }
+    // 40 units short of the destination, towards the midtro point.
+    static sFixedVector StageTwoBPoint() {
+        const double dx = sPlaces_.midtroPoint.x - sPlaces_.destination.x;
+        const double dy = sPlaces_.midtroPoint.y - sPlaces_.destination.y;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        return {sPlaces_.destination.x + static_cast<int32_t>(dx / length * 40 * kFixedOne),
+                sPlaces_.destination.y + static_cast<int32_t>(dy / length * 40 * kFixedOne), 0};
     }
 
     // The runs the pass gives whose name holds part.
@@ -250,12 +283,66 @@ TEST_F(KenB02Test, ThePassRidesTheThreeRoutesOnToTheOutro) {
 // without him there, and a run that fires the truck's death finds no
 // Vevar whose death would end it.
 
+// The main process's runs in two shards: stage two's states (from its
+// set-up on) and the rest.
+bool IsStageTwoRun(const cMissionKit::sRun& run) {
+    for (std::string_view part : {"Stage2", "MissionComplete", "PedsLeaveCar", "TheDoor", "EveryoneInside",
+                                  "PlayOutro", "OutroDone", "Passed"}) {
+        if (run.subject.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
 TEST_F(KenB02Test, DeathAndArrestInTheStartAndTheMainProcessFail) {
     std::vector<cMissionKit::sRun> runs;
-    for (const char* state : {"cKEN_B02::", "cIntro::", "cMidtro::", "cOutro::"}) {
+    for (const cMissionKit::sRun& run : Runs("cKEN_B02::")) {
+        if (!IsStageTwoRun(run)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 10u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+bool IsOutroRun(const cMissionKit::sRun& run) {
+    for (std::string_view part : {"PlayOutro", "OutroDone", "Passed"}) {
+        if (run.subject.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(KenB02Test, DeathAndArrestInStageTwoFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const cMissionKit::sRun& run : Runs("cKEN_B02::")) {
+        if (IsStageTwoRun(run) && !IsOutroRun(run)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 8u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenB02Test, DeathAndArrestAfterTheWalkInFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const cMissionKit::sRun& run : Runs("cKEN_B02::")) {
+        if (IsOutroRun(run)) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 4u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenB02Test, DeathAndArrestInTheOutroFail) {
+    const std::vector<cMissionKit::sRun> runs = Runs("cOutro::");
+    ASSERT_GE(runs.size(), 2u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenB02Test, DeathAndArrestInTheIntroAndMidtroFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const char* state : {"cIntro::", "cMidtro::"}) {
         for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
     }
-    ASSERT_GE(runs.size(), 20u);
+    ASSERT_GE(runs.size(), 4u);
     const std::vector<std::string> failures = RunEach(runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
@@ -705,3 +792,278 @@ TEST_F(KenB02Test, TheVelocityBufferAveragesTenSamples) {
 }
 
 }  // namespace
+
+// --- stage two --------------------------------------------------------------
+
+TEST(KenB02StageTwo, TheNearerPointWeighsAllThreeAxes) {
+    struct sCase {
+        sFixedVector at;
+        bool nearer;
+    };
+    const sFixedVector a{0, 0, 0};
+    const sFixedVector b{10 * kFixedOne, 0, 0};
+    const sCase cases[] = {
+        {{2 * kFixedOne, 0, 0}, true},
+        {{8 * kFixedOne, 0, 0}, false},
+        // Halfway is not nearer: the other point wins a tie.
+        {{5 * kFixedOne, 0, 0}, false},
+        {{4 * kFixedOne, 0, 30 * kFixedOne}, true},
+    };
+    for (const sCase& c : cases) EXPECT_EQ(kenb02::IsNearerTo(c.at, a, b), c.nearer) << c.at.x;
+}
+
+class KenB02StageTwoTest : public KenB02Test {
+protected:
+    // Launched, and on through the midtro into stage two, with a civilian
+    // handed over as the midtro's Vevar when asked.
+    static cKEN_B02* LaunchStageTwo(bool withVevar) {
+        cKEN_B02* mission = Launch();
+        if (mission == nullptr) return nullptr;
+        mission->SetState(MVK_SCRIPT_FN(cKEN_B02::PlayMidtro));
+        if (withVevar) mission->midtro.vevar = creation::CreatePedDefault(1, 0);
+        for (int32_t i = 0; i < 60 && Entries(*mission, "cKEN_B02::State_Stage2") == 0; ++i) sRunner->RunFrames(1);
+        if (Entries(*mission, "cKEN_B02::State_Stage2") == 0) return nullptr;
+        sRunner->RunFrames(2);
+        return mission;
+    }
+    static void MoveCar(const cKEN_B02& mission, const sFixedVector& point) {
+        mission.playerCar.vehicle.SetPosition(point, 0, 1);
+        sRunner->RunFrames(3);
+    }
+    static void StepOut(const sFixedVector& point) {
+        GetScriptPlayer(0).WarpOutOfVehicleTo(point, 1, 0);
+        sRunner->RunFrames(3);
+    }
+    // Warped in, and the entry heard as the game's own.
+    static void StepInto(const Vehicle& vehicle) {
+        GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0);
+        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        sRunner->RunFrames(3);
+    }
+    static sFixedVector Beside(const Vehicle& car) { return car.GetOffsetPosition({4 * kFixedOne, 0, 0}); }
+};
+
+// The midtro's car and Vevar taken: the player at the wheel, Vevar on the
+// back, the skip's state back to 0, text 1336 and the route. Only the
+// car's distance runs the stages; out of the car the mission waits for
+// that car, and back in it the stage's own triggers return.
+TEST_F(KenB02StageTwoTest, TheCarRunsTheStagesAndTheWaitOutOfItEndsOnlyInIt) {
+    cKEN_B02* mission = LaunchStageTwo(true);
+    ASSERT_NE(mission, nullptr);
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    const Vehicle car = mission->playerCar.vehicle;
+    ASSERT_TRUE(car.IsValid());
+    EXPECT_FALSE(mission->midtro.car.IsValid());
+    EXPECT_EQ(car.GetColour(), 4);
+    EXPECT_TRUE(player.GetVehicle().Equals(car));
+    EXPECT_TRUE(mission->playerCar.vevar.IsAttached());
+    EXPECT_TRUE(mission->playerCar.vevar.HasWeapon(14));
+    EXPECT_EQ(TripSkip().SkipState(), 0);
+    EXPECT_EQ(mission->stage, 2);
+    EXPECT_TRUE(IsObjectiveShown(1336));
+    EXPECT_TRUE(mission->destinationMarker.IsValid());
+
+    // The player far from the midtro point on foot starts nothing: he is
+    // out of the car, and the car is watched for him.
+    StepOut(StageTwoAPoint());
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2PlayerNotInCar"), 1u);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::Start_Stage2A"), 0u);
+    EXPECT_TRUE(IsObjectiveShown(1335));
+    EXPECT_TRUE(mission->destinationMarker.IsValid());
+
+    // Another vehicle: the wait again.
+    const Vehicle other = creation::CreateVehicle(mission->models[1], 0, 6, 0);
+    ASSERT_TRUE(other.IsValid());
+    other.SetPosition(StageTwoAPoint(), 0, 1);
+    StepInto(other);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2PlayerNotInCar"), 2u);
+    // Leaving it is not watched while he is out of the car.
+    StepOut(Beside(other));
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2PlayerNotInCar"), 2u);
+
+    // Back in the car: stage two's triggers, 1336 and the marker again.
+    StepInto(car);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2CallBacks"), 1u);
+    EXPECT_TRUE(IsObjectiveShown(1336));
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::Start_Stage2A"), 0u);
+
+    // The car beyond 60 of the midtro point: two A, with two pretend
+    // police cars told to stop 80 from the destination.
+    MoveCar(*mission, StageTwoAPoint());
+    EXPECT_EQ(mission->stage, 3);
+    EXPECT_TRUE(IsObjectiveShown(1340));
+    EXPECT_EQ(mission->pretendPolice.cars[1].pedType, 18);
+    EXPECT_EQ(mission->pretendPolice.standDownRadius, 80 * kFixedOne);
+    EXPECT_TRUE(Near(mission->pretendPolice.standDownPoint, kenb02::kDestination));
+
+    // Out and back in during two A: two A's triggers, not stage two's.
+    StepOut(Beside(car));
+    StepInto(car);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2ACallBacks"), 1u);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2CallBacks"), 1u);
+
+    // A wreck of a car gets no marker and no trigger to come back to.
+    car.SetHealth(20);
+    StepOut(Beside(car));
+    EXPECT_FALSE(mission->destinationMarker.IsValid());
+    EXPECT_FALSE(IsObjectiveShown(1335));
+    StepInto(car);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2ACallBacks"), 1u);
+    EXPECT_EQ(mission->stage, 3);
+    EndByHand();
+}
+
+// Near the destination two B; on it the arrival mends a low car's health
+// and unlocks it. Vevar and the player walk in through the door, which
+// opens for the first of them within 6.0; then the outro and the pass.
+TEST_F(KenB02StageTwoTest, TheArrivalWalksBothInThroughTheDoorToThePass) {
+    cKEN_B02* mission = LaunchStageTwo(true);
+    ASSERT_NE(mission, nullptr);
+    const Vehicle car = mission->playerCar.vehicle;
+    MoveCar(*mission, StageTwoAPoint());
+    ASSERT_EQ(mission->stage, 3);
+    MoveCar(*mission, StageTwoBPoint());
+    EXPECT_EQ(mission->stage, 4);
+    car.SetHealth(30);
+    car.SetDoorsLocked(true);
+    MoveCar(*mission, sPlaces_.destination);
+    EXPECT_EQ(mission->stage, 5);
+    EXPECT_EQ(car.GetHealth(), 35);
+    EXPECT_FALSE(mission->destinationMarker.IsValid());
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::MakePedsLeaveCar"), 1u);
+    EXPECT_FALSE(mission->vevarLeaveCar.inside);
+    EXPECT_FALSE(mission->playerLeaveCar.inside);
+
+    for (int32_t i = 0; i < 1500 && Entries(*mission, "cKEN_B02::PlayOutro") == 0; ++i) sRunner->RunFrames(1);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::CheckEveryoneInside"), 1u);
+    ASSERT_EQ(Entries(*mission, "cKEN_B02::PlayOutro"), 1u);
+    EXPECT_TRUE(mission->vevarLeaveCar.inside);
+    EXPECT_TRUE(mission->playerLeaveCar.inside);
+    EXPECT_FALSE(mission->door.IsValid());
+    const std::optional<sKitReport> report = AwaitReport(300);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{true, 0, 0}));
+    EndByHand();
+}
+
+// With no Vevar to walk (an empty handle starts no walk) the walk-in does
+// not hold the mission: at the limit the one not inside is put at the
+// point inside, and the outro follows.
+TEST_F(KenB02StageTwoTest, AWalkerHeldOutsideIsPutInsideAtTheLimit) {
+    cKEN_B02* mission = LaunchStageTwo(false);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_FALSE(mission->playerCar.vevar.IsValid());
+    MoveCar(*mission, StageTwoAPoint());
+    MoveCar(*mission, StageTwoBPoint());
+    MoveCar(*mission, sPlaces_.destination);
+    ASSERT_EQ(mission->stage, 5);
+    // Well before the limit nobody is counted in for Vevar.
+    sRunner->RunFrames(300);
+    EXPECT_FALSE(mission->vevarLeaveCar.inside);
+    EXPECT_EQ(Entries(*mission, "cKEN_B02::PlayOutro"), 0u);
+    for (int32_t i = 0; i < 900 && Entries(*mission, "cKEN_B02::PlayOutro") == 0; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(Entries(*mission, "cKEN_B02::PlayOutro"), 1u);
+    EXPECT_TRUE(mission->vevarLeaveCar.inside);
+    EXPECT_TRUE(mission->playerLeaveCar.inside);
+    EXPECT_TRUE(Near(GetScriptPlayer(0).GetPosition(), sPlaces_.pointInside, 4 * kFixedOne));
+    AwaitReport(300);
+    EndByHand();
+}
+
+// --- the outro --------------------------------------------------------------
+
+// The outro tapped, held and missing: each ends in the one pass report.
+TEST_F(KenB02Test, TheOutroTappedHeldOrMissingPasses) {
+    const std::vector<cMissionKit::sRun> runs = Runs("scene CSS_KEN_B02_Outro");
+    ASSERT_EQ(runs.size(), 3u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// An outro ended before its cue 0 (tapped early, or no scene file) never
+// walks the player out: its end puts him outside the door, facing away
+// from it, not behind it. The sample scene sends its cue at once, so the
+// end is sent by hand before the first frame.
+TEST_F(KenB02StageTwoTest, AnOutroEndedBeforeTheWalkOutLeavesThePlayerOutsideTheDoor) {
+    cKEN_B02* mission = LaunchStageTwo(false);
+    ASSERT_NE(mission, nullptr);
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    player.WarpOutOfVehicleTo(sPlaces_.pointInside, 1, 0);
+    sRunner->RunFrames(2);
+    mission->SetState(MVK_SCRIPT_FN(cKEN_B02::PlayOutro));
+    ASSERT_FALSE(mission->outro.walkedOut);
+    mission->outro.SequenceEnd();
+    for (int32_t i = 0; i < 30 && Entries(*mission, "cKEN_B02::OutroDone") == 0; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(Entries(*mission, "cKEN_B02::OutroDone"), 1u);
+    EXPECT_FALSE(mission->outro.walkedOut);
+    const sFixedVector at = player.GetPosition();
+    const auto distance = [](const sFixedVector& a, const sFixedVector& b) {
+        return std::hypot(double(a.x - b.x), double(a.y - b.y)) / kFixedOne;
+    };
+    EXPECT_NEAR(distance(at, sPlaces_.door), 3.0, 0.5);
+    EXPECT_GT(distance(at, sPlaces_.pointInside), distance(sPlaces_.door, sPlaces_.pointInside));
+    AwaitReport(300);
+    EndByHand();
+}
+
+// --- the midtro's jump and burning truck -------------------------------------
+
+TEST(KenB02Scenes, TheJumpMovesInWholeEqualSteps) {
+    struct sCase {
+        int32_t start, target, frames, step, expected;
+    };
+    const sCase cases[] = {
+        {0, 160, 16, 0, 0},
+        {0, 160, 16, 5, 50},
+        {0, 170, 16, 16, 160},   // 170 / 16 is 10 a step: the rest is left
+        {100, -60, 16, 8, 20},   // towards a smaller target
+        {0, -17, 16, 16, -16},   // the division rounds towards zero
+        {5, 40, 0, 0, 40},       // no frames: the target at once
+        {5, 40, -3, 0, 40},
+    };
+    for (const sCase& c : cases) {
+        EXPECT_EQ(kenb02::JumpCoordinate(c.start, c.target, c.frames, c.step), c.expected)
+            << c.start << " " << c.target << " " << c.frames << " " << c.step;
+    }
+}
+
+// The jump reaches its last step after 16 frames and attaches the ped to
+// the car; with no frames it attaches at once. The burning truck is held
+// at 10 every frame.
+TEST_F(KenB02Test, TheJumpAttachesAfterItsStepsAndTheTruckBurnsAtTen) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    kenb02::cMidtro& midtro = mission->midtro;
+    const Vehicle car = creation::CreateVehicle(mission->models[1], 0, 6, 0);
+    ASSERT_TRUE(car.IsValid());
+    car.SetPosition({sPlaces_.home.x, sPlaces_.home.y + 10 * kFixedOne, 0}, 0, 1);
+    const sFixedVector offset{0, -2 * kFixedOne, 7 * kFixedOne / 4};
+    for (int32_t frames : {16, 0}) {
+        const Ped ped = creation::CreatePedDefault(1, 0);
+        ASSERT_TRUE(ped.IsValid());
+        ped.SetPosition({sPlaces_.home.x + 6 * kFixedOne, sPlaces_.home.y, 0}, 1);
+        sRunner->RunFrames(1);
+        midtro.jumpPed.Start(ped, car, offset, frames);
+        if (frames > 0) {
+            EXPECT_FALSE(ped.IsAttached());
+            sRunner->RunFrames(frames - 2);
+            EXPECT_FALSE(ped.IsAttached()) << frames;
+            sRunner->RunFrames(4);
+        }
+        EXPECT_TRUE(ped.IsAttached()) << frames;
+        sRunner->RunFrames(kenb02::cJumpPed::kDoneFrames + 2);
+        EXPECT_TRUE(midtro.jumpPed.done);
+        EXPECT_FALSE(midtro.jumpPed.ped.IsValid());
+        ped.Detach();
+    }
+
+    midtro.burnHandler.Start(car);
+    EXPECT_EQ(car.GetHealth(), 10);
+    for (int32_t i = 0; i < 3; ++i) {
+        car.SetHealth(200);
+        sRunner->RunFrames(1);
+        EXPECT_EQ(car.GetHealth(), 10);
+    }
+    midtro.burnHandler.Cleanup();
+    EndByHand();
+}
