@@ -27,7 +27,6 @@ constexpr int32_t kPollFrames = 5;
 constexpr int32_t kIdleFrames = 3;
 constexpr int32_t kIdleAnimationPolls = 10;
 constexpr int32_t kSearchCount = 5;
-constexpr int32_t kGangless = 9;
 constexpr int32_t kNoTask = 8;
 constexpr int32_t kDealerWeapon = 5;
 constexpr int32_t kDealerAiFlag = 10;

@@ -49,7 +49,6 @@ constexpr int32_t kDoorTurn = 90;
 constexpr int32_t kHailSound = 810;
 constexpr int32_t kHailSoundVolume = 70;
 constexpr int32_t kHailSoundRange = 400;
-constexpr int32_t kHailHelpFrames = 150;
 // The help line's progress flag: 64 marks none.
 constexpr uint32_t kNoHelpFlag = 64;
 constexpr int32_t kGetInFrames = 120;
