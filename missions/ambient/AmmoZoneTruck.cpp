@@ -386,9 +386,16 @@ void cAmmoZoneTruck::DoVanCutting() {
     }
     const ScriptPlayer& player = Player();
     player.TurnToFaceEntity(mTruck);
-    WaitFrames(kFxFrames, MakeCallback(MVK_SCRIPT_FN(cAmmoZoneTruck::DoFX)));
     // The cutting app raises its own mini-game flag as it opens.
-    player.StartVanCuttingGame(MakeCallback(MVK_SCRIPT_FN(cAmmoZoneTruck::SpawnBox)), kCutParam);
+    if (player.StartVanCuttingGame(MakeCallback(MVK_SCRIPT_FN(cAmmoZoneTruck::SpawnBox)), kCutParam)) {
+        WaitFrames(kFxFrames, MakeCallback(MVK_SCRIPT_FN(cAmmoZoneTruck::DoFX)));
+        return;
+    }
+    // Refused (the player died or was taken on the way behind the truck):
+    // no end would come; the control goes back and the truck is watched as
+    // after a failed cut.
+    RestorePlayerControl(kRestoreBlend, 1);
+    SetState(MVK_SCRIPT_FN(cAmmoZoneTruck::ReTryVanCutting));
 }
 
 void cAmmoZoneTruck::DoFX() {

@@ -336,8 +336,14 @@ void cGangTruck::GetIntoPosition() {
 void cGangTruck::DoFindDrugs() {
     ClearCallbacks();
     // The slashing app raises its own mini-game flag as it opens.
-    Player().StartVanSlashGame(MakeCallback(MVK_SCRIPT_FN(cGangTruck::FinishedFindDrugs)), mGoodsId,
-                               mGoodsQuantity, mBigHaul, kSlashLast);
+    if (Player().StartVanSlashGame(MakeCallback(MVK_SCRIPT_FN(cGangTruck::FinishedFindDrugs)), mGoodsId,
+                                   mGoodsQuantity, mBigHaul, kSlashLast)) {
+        return;
+    }
+    // Refused (the player died or was taken in the walk-up): no end would
+    // ever come, so the control goes back and the van with it.
+    RestorePlayerControl(kRestoreBlend, 1);
+    SetState(MVK_SCRIPT_FN(cGangTruck::Cleanup));
 }
 
 void cGangTruck::FinishedFindDrugs() {

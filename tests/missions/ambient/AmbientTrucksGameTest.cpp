@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/GameStats.h"
@@ -111,6 +113,13 @@ protected:
     // A warp posts no entered-vehicle event: the watch's wait is fired.
     static bool GetIn(const cScriptProcessBase& process, const Vehicle& vehicle, std::string_view callback) {
         return Player().WarpIntoVehicle(vehicle, 0, 0) && FireWait(process, callback);
+    }
+    static void ExpectWaitThatCanFire(const cScriptProcessBase& process, const char* when) {
+        bool canFire = false;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(process)) {
+            canFire = canFire || wait.outlook == eWaitOutlook::kCanFire;
+        }
+        EXPECT_TRUE(canFire) << when << ": " << process.ClassName() << "\n" << ScriptProbe().Report();
     }
     // A gang van made on the gang's street through the director.
     static cGangTruck& SendVan() {
@@ -360,6 +369,58 @@ TEST_F(AmbientTrucksGameTest, AnUnhitAmmunitionTruckGoesBeyond120UnitsAndTheSwit
     EXPECT_FALSE(truck.IsActive()) << "off, never hit: dropped";
     Trucks().SetEnabled(true);
     EXPECT_TRUE(ScriptProbe().ListWaits(truck).empty());
+}
+
+// The trucks' waits fired at random (fixed seeds), then the player's death
+// or arrest: every active process keeps a wait that can fire, and once the
+// truck is gone nothing of it holds a script reference.
+TEST_F(AmbientTrucksGameTest, RandomWaitsThenDeathOrArrestLeaveNothingHangingOrHeld) {
+    for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        Settle();
+        const bool ammo = seed % 2 == 0;
+        cScriptProcessBase& truck = ammo ? static_cast<cScriptProcessBase&>(Trucks().AmmoTruck())
+                                         : static_cast<cScriptProcessBase&>(Trucks().GangTruck());
+        const auto active = [&] { return ammo ? Trucks().AmmoTruck().IsActive() : Trucks().GangTruck().IsActive(); };
+        if (ammo) {
+            SendAmmoTruck();
+        } else {
+            SendVan();
+        }
+        for (int32_t step = 0; step < 6 && active(); ++step) {
+            Run(4);
+            const std::vector<sScriptWait> waits = ScriptProbe().ListWaits(truck);
+            if (!waits.empty() && (seed + static_cast<uint32_t>(step)) % 3 != 0) {
+                sRunner->Fire(waits[(seed * 7 + static_cast<uint32_t>(step)) % waits.size()]);
+            }
+            Run(2);
+            if (active()) ExpectWaitThatCanFire(truck, "after a wait fired");
+            if (AppOpen(73) || AppOpen(cAmmoZoneTruck::kCutApp)) break;
+        }
+        if (seed == 3 || seed == 4) {
+            PlayerTable().Get(0)->Bust();
+        } else {
+            Player().Kill(false);
+        }
+        Run(30);
+        if (AppOpen(73) || AppOpen(cAmmoZoneTruck::kCutApp)) {
+            if (cGenericPlayerMiniGameTask* task = Gui::FindMiniGameTask(CurrentScreen().GetCurrentAppId())) {
+                task->OnScreenEnded(Gui::cMiniGameApp::kResultFail);
+            }
+            Run(1);
+            CurrentScreen().OpenApp(iCurrentScreen::kHudAppId);
+            Run(5);
+        }
+        if (active()) ExpectWaitThatCanFire(truck, "after the death or arrest");
+        Settle();
+        PutPlayer({367 * kUnit, 32 * kUnit, 0}, 0);
+        Trucks().GangTruck().SetState(MVK_SCRIPT_FN(cGangTruck::Cleanup));
+        Trucks().AmmoTruck().SetState(MVK_SCRIPT_FN(cAmmoZoneTruck::ForceCleanup));
+        Run(2);
+        EXPECT_TRUE(ScriptProbe().ListWaits(truck).empty());
+        EXPECT_TRUE(ScriptProbe().FindUnknownHolders().empty()) << ScriptProbe().Report();
+        MissionDirector().SetMissionStatus(cAmbientTruckHandler::kVanMission, 0);
+    }
 }
 
 }  // namespace
