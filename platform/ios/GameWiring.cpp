@@ -41,6 +41,7 @@
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/ambient/MiniGameDummy.h"
+#include "missions/hes/hesa01.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
@@ -194,6 +195,7 @@ void WireGameLayers() {
     RegisterParamedicModule();
     RegisterChineseDeliveryModule();
     jaoa01::RegisterJaoA01Module();
+    hesa01::RegisterHesA01Module();
     RegisterKenA12Module();
     RegisterKenA11Module();
     RegisterKenA10Module();
