@@ -198,9 +198,11 @@ void cDummy::UpdateWobbler() {
     const int32_t displacement = static_cast<int32_t>((int64_t{amplitude} * s) >> 12);
     phase = NextWobblePhase(phase);
     amplitude = NextWobbleAmplitude(amplitude);
+    // The tilt is figured in 20.12 degrees; the prop takes whole ones.
     if (prop.IsValid()) {
-        prop.SetRotation(static_cast<int32_t>((int64_t{displacement} * direction.x) >> 12),
-                         static_cast<int32_t>((int64_t{displacement} * direction.y) >> 12), heading * kFixedOne);
+        const int64_t tiltX = (int64_t{displacement} * direction.x) >> 12;
+        const int64_t tiltY = (int64_t{displacement} * direction.y) >> 12;
+        prop.SetRotation(static_cast<int32_t>(tiltX / kFixedOne), static_cast<int32_t>(tiltY / kFixedOne), heading);
     }
     WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cDummy::UpdateWobbler)));
 }
@@ -389,7 +391,13 @@ int32_t NextFov(int32_t fov, bool zoomIn) {
 
 void cForceCam::OnEnterState() {
     if (!trainingArea.IsValid()) return;
-    Player().OnEnterArea(trainingArea, MakeCallback(MVK_SCRIPT_FN(cForceCam::PlayerEnteredArea)));
+    // A new enter trigger fires at its first test for a player already
+    // inside; armed on every state change, it would enter the camera anew
+    // each frame and the leave trigger, made afresh each time, would never
+    // see the player go. It waits for him only while he is outside.
+    if (!trainingArea.ContainsEntity(Player().GetEntity(), kFixedOne)) {
+        Player().OnEnterArea(trainingArea, MakeCallback(MVK_SCRIPT_FN(cForceCam::PlayerEnteredArea)));
+    }
     Player().OnLeaveArea(trainingArea, MakeCallback(MVK_SCRIPT_FN(cForceCam::PlayerLeftArea)));
 }
 
@@ -407,8 +415,16 @@ void cForceCam::PlayerEnteredArea() {
 }
 
 void cForceCam::ForceCamera() {
-    const bool zoomIn = zoomEnabled && zoomCircle.ContainsEntity(Player().GetEntity(), kZoomTolerance);
-    fov = NextFov(fov, zoomIn);
+    // Entered again in a frame it already ran (the floor's enter event for
+    // a player who stood on it when the camera was set): the view changes
+    // by at most a degree a frame.
+    const uint32_t frame = ScriptFrameCounter();
+    if (!stepped || frame != steppedFrame) {
+        const bool zoomIn = zoomEnabled && zoomCircle.ContainsEntity(Player().GetEntity(), kZoomTolerance);
+        fov = NextFov(fov, zoomIn);
+        stepped = true;
+        steppedFrame = frame;
+    }
     const sFixedVector at = Player().GetPosition();
     SetStaticCamera(GetPlayer(kFirstPlayer), {at.x + cameraOffset.x, at.y + cameraOffset.y, at.z + cameraOffset.z},
                     {at.x + lookAtOffset.x, at.y + lookAtOffset.y, at.z + lookAtOffset.z}, 0, 0);
@@ -500,7 +516,14 @@ void cGroundThug::OnEnterState() {
     if (!thug.IsValid()) return;
     thug.OnDeath(MakeCallback(MVK_SCRIPT_FN(cGroundThug::ThugDied)));
     thug.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cGroundThug::ThugDamaged)));
-    if (!armed) Player().OnEnterArea(nearArea, MakeCallback(MVK_SCRIPT_FN(cGroundThug::PlayerCloseToGroundPeds)));
+    // Once it has gone for the player, his being near is not news: a new
+    // enter trigger would fire at once for a player inside and send it back
+    // to its look-out point on every state change.
+    const bool reacted = IsEntering(MVK_SCRIPT_FN(cGroundThug::GetOutOfCover)) ||
+                         IsEntering(MVK_SCRIPT_FN(cGroundThug::AttackPlayer));
+    if (!armed && !reacted) {
+        Player().OnEnterArea(nearArea, MakeCallback(MVK_SCRIPT_FN(cGroundThug::PlayerCloseToGroundPeds)));
+    }
 }
 
 void cGroundThug::ThugDied() {
@@ -620,7 +643,7 @@ void cLookOutPed::OnEnterState() {
     if (!watching) return;
     lookOut.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cLookOutPed::LookoutDamaged)));
     lookOut.OnNearPoint(kLookOutCorner, kNearRange, MakeCallback(MVK_SCRIPT_FN(cLookOutPed::LookoutReachedCorner)));
-    if (triggerArea.IsValid() && !triggerArea.ContainsEntity(Player().GetEntity(), 0)) {
+    if (triggerArea.IsValid() && !triggerArea.ContainsEntity(Player().GetEntity(), kFixedOne)) {
         Player().OnEnterArea(triggerArea, MakeCallback(MVK_SCRIPT_FN(cLookOutPed::PlayerInTriggerArea)));
     }
 }

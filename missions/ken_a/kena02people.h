@@ -174,6 +174,10 @@ public:
     int32_t fov = 0;
     sFixedVector cameraOffset{};
     sFixedVector lookAtOffset{};
+
+private:
+    bool stepped = false;
+    uint32_t steppedFrame = 0;
 };
 
 // --- the dumpster hint ---
