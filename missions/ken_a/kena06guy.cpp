@@ -80,6 +80,14 @@ void cGoodGuy::StartSave(const sCallbackHandle& shot) {
     SetBlip(true, false, true);
     guy.SetDamagedBy(kDamagedByAll);
     guy.SetProofs(false, false, false, false, false, false, false, false, false);
+    WatchHits();
+}
+
+void cGoodGuy::WatchHits() {
+    // The hook's own watch, made at his creation or last state change, is
+    // still armed until he first joins: a second one would report every hit
+    // twice.
+    if (hasJoined == 0) return;
     if (IsUp()) guy.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cGoodGuy::BeenShot)));
 }
 
@@ -87,7 +95,7 @@ void cGoodGuy::WaitForPlayer() {
     SetBlip(true, true, false);
     guy.CrouchOrStand(false);
     Player().OnNearEntity(guy, kJoinDistance, MakeCallback(MVK_SCRIPT_FN(cGoodGuy::Set_Joined)));
-    if (IsUp()) guy.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cGoodGuy::BeenShot)));
+    WatchHits();
 }
 
 void cGoodGuy::HeadForParlour() {

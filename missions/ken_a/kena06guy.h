@@ -92,6 +92,7 @@ public:
 
 private:
     bool IsUp() const { return guy.IsValid() && guy.IsAlive(); }
+    void WatchHits();
 };
 
 // Cover points along a route: he runs from one to the next and crouches at
