@@ -142,7 +142,7 @@ protected:
         ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
         sContact = PlanPoint(plan, eCityPlaceRole::kContact, "931-0-start");
         sParlour = PlanPoint(plan, eCityPlaceRole::kShop, "tattoo-a");
-        sRoad = PlanPoint(plan, eCityPlaceRole::kSpot, "kena10-car-start");
+        sRoad = PlanPoint(plan, eCityPlaceRole::kSpot, "packagerun-far-car");
         for (int32_t i = 0; i < 3; ++i) sModels[static_cast<size_t>(i)].Request(kCarModels[static_cast<size_t>(i)]);
         sRunner->RunFrames(30);
     }
@@ -259,6 +259,7 @@ protected:
 
     static constexpr std::array<int32_t, 3> kCarModels{0, 17, 15};
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    // A car's place on an east-west street: the drive begins there.
     static sFixedVector sContact, sParlour, sRoad;
     static std::array<ModelRequest, 3> sModels;
     std::unique_ptr<cPartsHost> host;
@@ -654,12 +655,13 @@ TEST_F(KenA06PartsTest, TheCarsComeOnceThePlayerLeaves50UnitsAndGoAtTheParlour) 
     chase.carModel.Request(17);
     chase.Start();
     EXPECT_EQ(chase.started, 1);
-    Neutral(Offset(sRoad, 0, 30));
+    // Along the street, towards the parlour.
+    Neutral(Offset(sRoad, -30, 0));
     sRunner->RunFrames(60);
     EXPECT_EQ(chase.created, 0) << "still within 50 units";
 
     Neutral(sRoad);
-    Player().SetPosition(Offset(sRoad, 55, 0));
+    Player().SetPosition(Offset(sRoad, -60, 0));
     ASSERT_TRUE(RunUntil(5, [&] { return chase.created == 1; }));
     for (size_t i = 0; i < chase.cars.size(); ++i) {
         SCOPED_TRACE(i);
@@ -681,7 +683,8 @@ TEST_F(KenA06PartsTest, TheCarsComeOnceThePlayerLeaves50UnitsAndGoAtTheParlour) 
     chase.Start();
     chase.Create();
     EXPECT_EQ(chase.cars[0].driverCop.accuracy, accuracy);
-    sRunner->RunFrames(25);
+    // Each car is made 1 to 20 frames after the order.
+    EXPECT_TRUE(RunUntil(21, [&] { return chase.cars[0].vehicle.IsValid() && chase.cars[1].vehicle.IsValid(); }));
 
     Neutral(cAttackingCars::kParlourGpsPoint);
     ASSERT_TRUE(RunUntil(5, [&] { return chase.created == 0; }));
@@ -764,6 +767,31 @@ TEST_F(KenA06PartsTest, TheMidtroStagesThePlayerAndALiveGuyButNotADeadOne) {
         EXPECT_EQ(CutsceneBookend().RecordCount(), 0) << "the bookend let go";
         if (guy.IsValid()) guy.Delete(0);
         host->goodGuy.guy.Reset();
+    }
+}
+
+TEST_F(KenA06PartsTest, TheOutroEndsOnceTappedHeldOrMissing) {
+    for (const cMissionKit::eRun way : kWays) {
+        SCOPED_TRACE(static_cast<int>(way));
+        if (way == cMissionKit::eRun::kPass) continue;
+        const std::string_view missing[] = {cOutro::kScene};
+        host = std::make_unique<cPartsHost>();
+        Neutral(kParlourChevron);
+        if (way == cMissionKit::eRun::kSceneMissing) SetSequenceFilesMissing(missing);
+        host->outro.doneHandle = host->DoneHandle();
+        TakePlayerControl(1, 0);
+        host->outro.SetState(MVK_SCRIPT_FN(cOutro::Begin));
+        RunScene(host->outro, host->outro.slot, way, host->done, 30);
+        // Whatever the game comes to, the outro goes on after it.
+        ASSERT_TRUE(RunUntil(kSceneLimit, [&] {
+            auto* app = dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
+            if (app != nullptr && app->Task() != nullptr) app->Finish(1);
+            return host->done > 0;
+        }));
+        sRunner->RunFrames(30);
+        EXPECT_EQ(host->done, 1);
+        EXPECT_FALSE(IsPlayerControlTaken());
+        ClearSequenceFilesMissing();
     }
 }
 
