@@ -214,6 +214,15 @@ protected:
         return holds();
     }
 
+    static bool HasWaitOf(std::string_view member) {
+        for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+            if (wait.callback == nullptr) continue;
+            const std::string_view name = wait.callback;
+            if (name.size() >= member.size() && name.substr(name.size() - member.size()) == member) return true;
+        }
+        return false;
+    }
+
     static void Hit(const Entity& victim, const Entity& by, int32_t amount = 5) {
         victim.GetEntity()->OnDamaged({.attacker = by.GetEntity(), .amount = amount, .damageKind = kDamageBullet});
     }
@@ -463,6 +472,30 @@ TEST_F(KenA06PartsTest, TheCoverRouteCrouches90To119FramesAtEachPointThenGoesAcr
     EXPECT_EQ(route.running, 0);
     EXPECT_FALSE(route.aimTarget.IsValid());
     EXPECT_FALSE(host->goodGuy.guy.HasWeapon(6));
+}
+
+TEST_F(KenA06PartsTest, AManWhoMayDiveDivesOnAnOddDrawAndStrafesOnceHeLands) {
+    Neutral(Offset(kStrafePoints[0], -15, 0));
+    MakeGuy(Offset(kStrafePoints[0], 2, 0));
+    cCoverRoute& route = host->coverRoute;
+    route.points = kStrafePoints;
+    route.headings = {215, 215};
+    route.count = 2;
+    route.Setup(host->goodGuy.guy, 10);
+    route.running = 1;
+    route.MoveToPoint(false);
+    // Half the draws dive: within a few crossings one does.
+    bool dived = false;
+    for (int32_t f = 0; f < 4000 && !dived; ++f) {
+        dived = HasWaitOf("cCoverRoute::SetStrafeMoveToPoint");
+        sRunner->RunFrames(1);
+    }
+    ASSERT_TRUE(dived);
+    const uint32_t crouches = StateEntries(route, "cCoverRoute::AtPoint");
+    const int32_t across = route.current;
+    ASSERT_TRUE(RunUntil(1500, [&] { return StateEntries(route, "cCoverRoute::AtPoint") > crouches; }));
+    EXPECT_EQ(route.current, across);
+    EXPECT_LT(Distance(route.guy.GetPosition(), kStrafePoints[static_cast<size_t>(across)]), 4.0);
 }
 
 // --- the gunmen -------------------------------------------------------------
