@@ -788,6 +788,9 @@ TEST_F(KenA06PartsTest, TheMidtroStagesThePlayerAndALiveGuyButNotADeadOne) {
         Ped guy = host->goodGuy.guy;
         host->midtro.Play("CSS_KEN_A06_MIDTRO_A.seq", host->DoneHandle(), guy, &kMarksA, 70);
         EXPECT_EQ(host->midtro.stagingList.Count(), alive ? 2 : 1);
+        EXPECT_EQ(CutsceneBookend().CarPoint().x, kMarksA.carPoint.x) << "the kept car at staging point 3";
+        EXPECT_EQ(CutsceneBookend().CarPoint().y, kMarksA.carPoint.y);
+        EXPECT_EQ(CutsceneBookend().CarHeading(), 70);
         EXPECT_EQ(CutsceneBookend().RecordCount(), alive ? 2 : 1);
         EXPECT_TRUE(CutsceneBookend().Record(0).entity.Equals(Player()));
         EXPECT_EQ(CutsceneBookend().Record(0).place.x, kMarksA.playerMark.x);
