@@ -1,5 +1,7 @@
 #include "missions/ken_a/kena06guy.h"
 
+#include <algorithm>
+
 #include "engine/core/RandomInt.h"
 #include "script/runtime/CollectiveHandle.h"
 #include "script/runtime/EntityCreation.h"
@@ -110,7 +112,8 @@ void cGoodGuy::HeadForParlour() {
 }
 
 void cGoodGuy::BeenShot() {
-    // Health is kept at 127 at most: a hit can never take all of it.
+    // Back to full after every hit (a ped keeps 127 at most): until he
+    // joins, only the encounter's bar decides whether he lives.
     guy.SetHealth(kShotHealth);
     shotHandle.Fire();
 }
@@ -235,12 +238,14 @@ void cGoodGuy::InsideSafeHouse() {
 // --- cRunRoute --------------------------------------------------------------
 
 void cRunRoute::MoveToPoint() {
-    if (!guy.IsValid() || !guy.IsAlive() || current >= count) return;
+    // A count past the table's end uses the points it holds.
+    const int32_t used = std::min(count, kMaxPoints);
+    if (!guy.IsValid() || !guy.IsAlive() || current < 0 || current >= used) return;
     if (available[static_cast<size_t>(current)] == 0) {
         int32_t next = current + 1;
-        while (next < count && available[static_cast<size_t>(next)] == 0) ++next;
+        while (next < used && available[static_cast<size_t>(next)] == 0) ++next;
         // No cover left ahead: he stays where he is.
-        if (next >= count) return;
+        if (next >= used) return;
         current = next;
     }
     const sFixedVector& point = points[static_cast<size_t>(current)];
@@ -253,6 +258,7 @@ void cRunRoute::Set_AtPoint() { SetState(MVK_SCRIPT_FN(cRunRoute::AtPoint)); }
 
 void cRunRoute::AtPoint() {
     area.Release();
+    if (current < 0 || current >= std::min(count, kMaxPoints)) return;
     const auto at = static_cast<size_t>(current);
     available[at] = 0;
     if (crouch[at] == 0) {
