@@ -139,7 +139,6 @@ void cMidtro::MidtroOutEnd() {
     doneHandle.Fire();
 }
 
-// The shared bookend no longer names this scene once it is over.
 void cMidtro::ReleaseBookend() {
     if (!bookendHeld) return;
     bookendHeld = false;

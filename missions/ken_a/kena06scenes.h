@@ -66,6 +66,10 @@ public:
     void Play(std::string_view scene, const sCallbackHandle& done, const Ped& goodGuy, const sStaging* marks,
               int32_t carHeading);
 
+    // Gives the shared bookend back when this scene still holds it (also
+    // for a mission that ends inside the scene).
+    void ReleaseBookend();
+
     // --- states ---
     void StartStaged();
     void Finished();
@@ -79,7 +83,6 @@ public:
     cCutsceneStagingList stagingList;
 
 private:
-    void ReleaseBookend();
     bool bookendHeld = false;
 };
 
