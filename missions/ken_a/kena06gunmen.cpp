@@ -75,13 +75,15 @@ void cBadGuy::DismissCombatPed() {
         return;
     }
     if (combatPed.Has(cCombatPed::kSmallBlip | cCombatPed::kBigBlip)) combatPed.blip.Clear();
+    // Its own fight stops first: a state change of the combat ped would
+    // kill the off-screen handle below, and the gunman would never go.
+    combatPed.ClearCallbacks();
+    combatPed.ClearOrders();
     ped.KillTarget(Player(), 0);
     if (ped.IsOnScreen()) {
         ped.OnOffScreen(combatPed.MakeCallback(MVK_SCRIPT_FN(cCombatPed::Delete)));
         return;
     }
-    combatPed.ClearCallbacks();
-    combatPed.ClearOrders();
     ped.Delete(0);
 }
 

@@ -587,9 +587,14 @@ TEST_F(KenA06PartsTest, DismissedGunmenTurnOnThePlayerAndVanish) {
     ASSERT_TRUE(gunman.Create(host->goodGuy.guy, gunmen));
     gunman.StartAttack();
     sRunner->RunFrames(5);
+    const bool seen = gunman.combatPed.ped.IsOnScreen();
+    EXPECT_TRUE(seen) << "the gunman stands in view";
     gunman.DismissCombatPed();
     EXPECT_FALSE(gunman.combatPed.blip.IsValid());
-    // On screen he stays, attacking; once the player is far he is gone.
+    // On screen he stays, attacking, whatever time passes; once the player
+    // is far he is gone.
+    sRunner->RunFrames(150);
+    EXPECT_EQ(gunman.combatPed.ped.IsValid(), seen);
     Neutral(Offset(kGunmanSpawn, 400, 0));
     ASSERT_TRUE(RunUntil(300, [&] { return !gunman.combatPed.ped.IsValid(); }));
     EXPECT_EQ(host->gunmanDead, 0) << "gone, not killed";
