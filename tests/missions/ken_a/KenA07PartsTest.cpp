@@ -522,9 +522,10 @@ TEST_F(KenA07CarsTest, TheBlockCarsPassengerIsProofUntilHeAttacksAndOpensTheGate
     EXPECT_TRUE(block.driverBlip.IsValid());
     EXPECT_TRUE(block.passengerBlip.IsValid());
     EXPECT_EQ(block.gateOpened, 0);
-    // The drive to the gate is the car's own: it is put there.
-    block.car.SetPosition(cBlockCar::kGatePoint, 0, 0);
-    ASSERT_TRUE(AwaitState(block, "cBlockCar::StopCar", 1, 60));
+    // It drives to the gate, reverses there and stops.
+    ASSERT_TRUE(AwaitState(block, "cBlockCar::DoTempAction", 1, 600));
+    EXPECT_LT(FlatDistance(block.car.GetPosition(), cBlockCar::kGatePoint), cBlockCar::kGateNear);
+    ASSERT_TRUE(AwaitState(block, "cBlockCar::StopCar", 1, 30));
     ASSERT_TRUE(AwaitState(block, "cBlockCar::CheckShooterGotToLock", 1, 120));
     EXPECT_FALSE(block.passenger.GetVehicle().IsValid());
     EXPECT_TRUE(block.passenger.GetFirstProof()) << "on his way to the lock";
@@ -532,8 +533,9 @@ TEST_F(KenA07CarsTest, TheBlockCarsPassengerIsProofUntilHeAttacksAndOpensTheGate
     // The driver back at the wheel, so that the lock sends him out.
     if (block.driver.GetVehicle().IsValid() == false) block.driver.WarpIntoVehicle(block.car, 0, 0);
     ASSERT_TRUE(block.driver.GetVehicle().IsValid());
-    block.passenger.SetPosition(kLockPoint, 1);
-    ASSERT_TRUE(AwaitState(block, "cBlockCar::AttackPlayer", 1, 30));
+    // He walks to the lock.
+    ASSERT_TRUE(AwaitState(block, "cBlockCar::AttackPlayer", 1, 600));
+    EXPECT_LT(FlatDistance(block.passenger.GetPosition(), kLockPoint), cBlockCar::kLockNear);
     EXPECT_EQ(block.gateOpened, 1);
     EXPECT_FALSE(block.passenger.GetFirstProof());
     EXPECT_TRUE(EnginePed(block.driver)->TestAIFlag(cBlockCar::kDriverOutFlag));
@@ -735,12 +737,17 @@ protected:
     // the scene plays for a tap or a hold; then a while more, in which
     // nothing more may come.
     void RunScene(cScriptSequenceBase& scene, const int32_t& slot, eWay way) {
+        int32_t presses = 0;
         for (int32_t f = 0; f < kSceneLimit && host->done == 0; ++f) {
             const sSequence* s = scene.Slot(slot);
             if ((way == eWay::kTapped || way == eWay::kHeld) && s != nullptr && s->playing != 0 && f % 4 == 0) {
                 PadInput().InjectButtons(0, way == eWay::kHeld ? kHoldButton : kTapButton);
+                ++presses;
             }
             Frames(1);
+        }
+        if (way == eWay::kTapped || way == eWay::kHeld) {
+            EXPECT_GT(presses, 0) << "pressed while it played";
         }
         Frames(60);
     }
@@ -814,14 +821,16 @@ TEST_P(KenA07SceneEnds, EachSceneEndsOncePlayedTappedHeldOrMissing) {
         const int32_t* slot;
         const char* file;
         bool keepsControl;
+        int32_t text;
+        int32_t audio;
     };
     cHost& h = *host;
     const std::array<sScene, 5> scenes{{
-        {&h.intro, &h.intro.slot, cIntro::kScene, false},
-        {&h.midtro1, &h.midtro1.slot, cMidtro1::kScene, false},
-        {&h.midtro2, &h.midtro2.slot, cMidtro2::kScene, false},
-        {&h.outroCamera, &h.outroCamera.slot, cOutroCamera::kScene, true},
-        {&h.outro, &h.outro.slot, cOutro::kScene, false},
+        {&h.intro, &h.intro.slot, cIntro::kScene, false, 1327, 29},
+        {&h.midtro1, &h.midtro1.slot, cMidtro1::kScene, false, 1328, -1},
+        {&h.midtro2, &h.midtro2.slot, cMidtro2::kScene, false, -1, -1},
+        {&h.outroCamera, &h.outroCamera.slot, cOutroCamera::kScene, true, -1, -1},
+        {&h.outro, &h.outro.slot, cOutro::kScene, false, -1, -1},
     }};
     for (size_t i = 0; i < scenes.size(); ++i) {
         const sScene& scene = scenes[i];
@@ -853,6 +862,12 @@ TEST_P(KenA07SceneEnds, EachSceneEndsOncePlayedTappedHeldOrMissing) {
                 h.outro.done = h.DoneHandle();
                 h.outro.SetState(MVK_SCRIPT_FN(cOutro::Begin));
                 break;
+        }
+        // Only the intro has a sound stream; only it and the warehouse
+        // scene show a text.
+        if (const sSequence* s = scene.player->Slot(*scene.slot); s != nullptr && c.way == eWay::kPlayed) {
+            EXPECT_EQ(s->headingId, scene.text);
+            EXPECT_EQ(s->audioStream, scene.audio);
         }
         RunScene(*scene.player, *scene.slot, c.way);
         EXPECT_EQ(host->done, 1);
