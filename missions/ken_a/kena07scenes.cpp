@@ -37,11 +37,16 @@ void Play(cScriptSequenceBase& player, int32_t slot, int32_t text) {
 
 // --- cIntro -----------------------------------------------------------------
 
-sFixedVector cIntro::StartPoint() {
+namespace {
+
+// Behind the contact's door, turned with it.
+sFixedVector IntroStartPoint() {
     sFixedVector turned{};
-    RotatePointAroundZ(kStartOffset, kStartTurn, turned);
+    RotatePointAroundZ(cIntro::kStartOffset, cIntro::kStartTurn, turned);
     return {turned.x + kContactDoor.x, turned.y + kContactDoor.y, turned.z + kContactDoor.z};
 }
+
+}  // namespace
 
 void cIntro::Begin() {
     TakePlayerControl(1, 0);
@@ -50,7 +55,7 @@ void cIntro::Begin() {
     SetSequenceCallback(slot, 0, SeqMakeCallback(MVK_SCRIPT_FN(cIntro::SequenceWalkOut)));
     ArmEnds(*this, slot, MVK_SCRIPT_FN(cIntro::SequenceEnd));
     Play(*this, slot, kText);
-    Player().SetPosition(StartPoint(), 1);
+    Player().SetPosition(IntroStartPoint(), 1);
     FadeIn(GetPlayer(kFirstPlayer), kFadeFrames, sCallbackHandle(), false, true);
 }
 

@@ -37,9 +37,6 @@ public:
     cIntro(const cIntro&) = delete;
     cIntro& operator=(const cIntro&) = delete;
 
-    // Where Begin puts the player.
-    static sFixedVector StartPoint();
-
     // --- states ---
     void Begin();
     void SequenceWalkOut();
