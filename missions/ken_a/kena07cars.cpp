@@ -59,6 +59,7 @@ void cCoverCar::Create(const ModelRequest& request, const sFixedVector& at, int3
 // --- cChaseCar --------------------------------------------------------------
 
 void cChaseCar::Start(const ModelRequest& request) {
+    // A start again does not leave the last start's garage trigger armed.
     ClearCallbacks();
     model.Request(request.GetIndex());
     cleanedUp = 0;
@@ -156,6 +157,7 @@ void cBlockCar::ShooterGoToLock() {
         WaitFrames(kPollFrames, MakeCallback(MVK_SCRIPT_FN(cBlockCar::ShooterGoToLock)));
         return;
     }
+    // Gone before the lock: nobody else opens it.
     if (!passenger.IsValid()) {
         gateOpened = 1;
         return;

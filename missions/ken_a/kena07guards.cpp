@@ -27,6 +27,7 @@ bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive()
 
 const sPatrolPoint& PatrolPoint(int32_t index) { return kPatrolPoints[static_cast<size_t>(index)]; }
 
+// The straight distance, height too: a roof guard's points lie 8 up.
 bool IsWithin(const sFixedVector& a, const sFixedVector& b, int32_t distance) {
     const int64_t dx = a.x - b.x;
     const int64_t dy = a.y - b.y;

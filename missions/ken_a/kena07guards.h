@@ -154,6 +154,7 @@ public:
     void GuardReachedRoofExit();
 
     std::array<cGuardPed, kGuardCount> guards;
+    // The main process writes them; they start as the mission's own.
     std::array<int32_t, kGuardCount> startPoints{kGuardStartPoints};
     std::array<uint8_t, kGuardCount> roofFlags{kGuardRoofFlags};
     std::array<uint8_t, kGuardCount> inCover{};
