@@ -20,6 +20,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/PositionPrimitive.h"
+#include "engine/foundation/Seam.h"
 #include "engine/renderer/TextTable.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
@@ -33,6 +34,7 @@
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/MissionGarages.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -583,6 +585,26 @@ TEST_F(KenA07CarsTest, APassengerGoneBeforeTheLockOrABlockCarNotMadeOpensTheGate
     }
 }
 
+TEST_F(KenA07CarsTest, APassengerWhoStaysInTheCarKeepsTheGateShutAndIsAskedAgainEvery10Frames) {
+    OnFootAt(sPlaces_.gate);
+    cBlockCar& block = host->blockCar;
+    block.Create(model);
+    ASSERT_TRUE(block.passenger.GetVehicle().IsValid());
+    block.SetState(MVK_SCRIPT_FN(cBlockCar::ShooterGoToLock));
+    Frames(61);
+    EXPECT_EQ(block.gateOpened, 0);
+    EXPECT_EQ(StateEntries(block, "cBlockCar::CheckShooterGotToLock"), 0u);
+    bool polling = false;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+        polling = polling || (wait.receiver == &block && wait.callback != nullptr &&
+                              std::string_view(wait.callback) == "cBlockCar::ShooterGoToLock");
+    }
+    EXPECT_TRUE(polling);
+    // Out at last, he goes to the lock.
+    block.passenger.ExitVehicle(false, false, 0);
+    ASSERT_TRUE(AwaitState(block, "cBlockCar::CheckShooterGotToLock", 1, 120));
+}
+
 TEST_F(KenA07CarsTest, AChaseCarStandsDownOnceWhenTheGarageTriggerAndTheEndBothCallIt) {
     OnFootAt(sPlaces_.road);
     cChaseCar& chase = host->chaseCars[0];
@@ -708,6 +730,22 @@ TEST_F(KenA07CarsTest, TheGarageMarkerShowsOnlyInTheTruckWithin40Units) {
     chevron.blip.Clear();
     chevron.Start(truck);
     EXPECT_TRUE(chevron.blip.IsValid());
+
+    // With no garage there (the world's garages answer as a world without
+    // them), nothing shows.
+    {
+        iMissionGarages none;
+        const cSeamRegistration<iMissionGarages> noGarages(none);
+        host->chevron.ClearCallbacks();
+        chevron.blip.Clear();
+        const uint32_t closes = StateEntries(chevron, "cChevronHelp::PlayerCloseInTruck");
+        chevron.Start(truck);
+        EXPECT_FALSE(chevron.blip.IsValid());
+        EXPECT_EQ(StateEntries(chevron, "cChevronHelp::PlayerCloseInTruck"), closes + 1);
+    }
+    host->chevron.ClearCallbacks();
+    chevron.Start(truck);
+    ASSERT_TRUE(chevron.blip.IsValid());
 
     // Driven away and back: it goes and comes again.
     // (a frame first, so that the watch has seen him inside)
