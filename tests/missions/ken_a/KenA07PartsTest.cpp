@@ -510,6 +510,36 @@ protected:
     ModelRequest model;
 };
 
+// The compound's three as its set-up parks them.
+TEST_F(KenA07CarsTest, ACoverCarIsParkedLockedUntargetableAndHardToDamage) {
+    struct sPark {
+        int32_t model;
+        sFixedVector at;
+        int32_t heading;
+    };
+    const std::array<sPark, 3> parks{{{85, {-1748008, 4648468, 0}, 0},
+                                      {23, {-1643970, 4617830, 0}, 274},
+                                      {19, {-1862778, 4601856, 0}, 355}}};
+    std::array<cCoverCar, 3> cars;
+    std::array<ModelRequest, 3> models;
+    for (size_t i = 0; i < parks.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(models[i].Request(parks[i].model));
+        cars[i].Create(models[i], parks[i].at, parks[i].heading);
+        const Vehicle& car = cars[i].vehicle;
+        ASSERT_TRUE(car.IsValid());
+        EXPECT_LT(FlatDistance(car.GetPosition(), parks[i].at), kFixedOne / 8);
+        EXPECT_NEAR(car.GetHeading() % 360, parks[i].heading, 1);
+        EXPECT_FALSE(car.IsTargetable());
+        auto* engineCar = static_cast<cVehicle*>(car.GetEntity());
+        // A bike of the sample's table has no doors to lock.
+        constexpr int32_t kBikeCategory = 1;
+        EXPECT_EQ(engineCar->Seats().IsLocked(), models[i].GetCategory() != kBikeCategory) << models[i].GetCategory();
+        EXPECT_EQ(engineCar->GetDamagePercent(), cCoverCar::kDamagePercent);
+    }
+    for (cCoverCar& car : cars) car.vehicle.Delete(0);
+}
+
 TEST_F(KenA07CarsTest, TheBlockCarsPassengerIsProofUntilHeAttacksAndOpensTheGateAtTheLock) {
     cBlockCar& block = host->blockCar;
     OnFootAt(sPlaces_.gate);
