@@ -276,8 +276,15 @@ TEST_F(KenA07PartsTest, AGuardPauses15To44FramesAtAPointAndWrapsFromItsLastToIts
     // Placed on their points, each pauses there at once.
     ASSERT_TRUE(AwaitState(ground, "cGuardPed::Waiting", 1, 30));
     ASSERT_TRUE(AwaitState(roof, "cGuardPed::Waiting", 1, 30));
-    // The last point's pause over, the next point is the first.
-    ASSERT_TRUE(AwaitState(ground, "cGuardPed::GoingToPatrolPoint", 2, 60));
+    // The last point's pause over (its end is looked for every 10 frames),
+    // the next point is the first.
+    int32_t paused = 0;
+    while (paused < 120 && StateEntries(ground, "cGuardPed::GoingToPatrolPoint") < 2) {
+        Frames(1);
+        ++paused;
+    }
+    EXPECT_GE(paused, 15);
+    EXPECT_LE(paused, 44 + cGuardPed::kPollFrames);
     ASSERT_TRUE(AwaitState(roof, "cGuardPed::GoingToPatrolPoint", 2, 60));
     EXPECT_EQ(ground.currentPoint, 0);
     EXPECT_EQ(roof.currentPoint, 8);
