@@ -19,6 +19,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/Garages.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/foundation/Seam.h"
 #include "engine/renderer/TextTable.h"
@@ -34,6 +35,7 @@
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/GarageCommands.h"
 #include "script/runtime/MissionGarages.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/PlayerIndexHandle.h"
@@ -872,10 +874,17 @@ TEST_F(KenA07ScenesTest, TheGarageSceneEndsWithoutGivingControlBackAndTheOutroWa
     EXPECT_TRUE(IsPlayerControlTaken()) << "the slashing game follows";
 
     host->done = 0;
+    const sFixedVector spot = Player().GetPosition();
+    EXPECT_EQ(GetGarageNear(kGaragePoint).GetDoorState(), sGarage::kDoorClosed) << "shut before the scene";
     host->outro.done = host->DoneHandle();
     host->outro.SetState(MVK_SCRIPT_FN(cOutro::Begin));
     RunScene(host->outro, host->outro.slot, eWay::kPlayed);
     EXPECT_EQ(host->done, 1);
+    // At its cue the garage door opens and he sets off for the point
+    // outside (the main process waits for him there).
+    const int32_t door = GetGarageNear(kGaragePoint).GetDoorState();
+    EXPECT_TRUE(door == sGarage::kDoorOpen || door == sGarage::kDoorOpening) << door;
+    EXPECT_GT(FlatDistance(Player().GetPosition(), spot), kFixedOne / 2);
     EXPECT_FALSE(IsPlayerControlTaken());
     EXPECT_EQ(StateEntries(host->outro, "cOutro::Finish"), 1u);
 }
