@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/core/RandomInt.h"
+#include "engine/foundation/Trace.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MarkerCommands.h"
@@ -40,7 +41,10 @@ bool IsWithin(const sFixedVector& a, const sFixedVector& b, int32_t distance) {
 // --- cGuardPed --------------------------------------------------------------
 
 void cGuardPed::Start(int32_t pointIndex, bool roof) {
-    if (pointIndex < 0 || pointIndex >= kPatrolPointCount) return;
+    if (pointIndex < 0 || pointIndex >= kPatrolPointCount) {
+        Trace("kena07::cGuardPed::Start: no patrol point %d (0 to %d)", pointIndex, kPatrolPointCount - 1);
+        return;
+    }
     startPoint = pointIndex;
     currentPoint = pointIndex;
     isRoofGuard = roof ? 1 : 0;
