@@ -45,6 +45,13 @@ const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
 bool IsUpEntity(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
+// A weapon given is not taken in hand by itself: the man holds what he is
+// given, or he would throw and shoot with his fists.
+void Arm(const Ped& ped, int32_t weapon, int32_t ammo) {
+    ped.GiveWeapon(weapon, ammo, false);
+    ped.SelectWeaponSlot(GetWeaponSlot(weapon));
+}
+
 }  // namespace
 
 const sApproach* WaveApproach(int32_t wave, bool preferredInView) {
@@ -76,7 +83,7 @@ void cMissionEnemy::Start(int32_t seatIndex, const Vehicle& car) {
         const Ped& ped = actor.actor.ped;
         ped.RemoveAllWeapons();
         actor.actor.restockWeapon = kGun;
-        ped.GiveWeapon(kGun, -1, false);
+        Arm(ped, kGun, -1);
         ped.SetDropsWeapon(false);
         actor.flags &= ~cSuperAIPed::kUsesCars;
         actor.SetBlip(false, 0);
@@ -164,7 +171,7 @@ void cMissionEnemy::Attack() {
     actor.Reset(false);
     ped.RemoveAllWeapons();
     actor.actor.restockWeapon = kGun;
-    ped.GiveWeapon(kGun, -1, false);
+    Arm(ped, kGun, -1);
     ped.SetDropsWeapon(true);
     ped.SetScriptByte(1);
     // He comes back here after every throw: one blip for the whole fight.
@@ -214,7 +221,7 @@ void cMissionEnemy::RunToPosition() {
     actor.Reset(true);
     ped.RemoveAllWeapons();
     actor.actor.restockWeapon = kMolotov;
-    ped.GiveWeapon(kMolotov, 1, false);
+    Arm(ped, kMolotov, 1);
     ped.SetDropsWeapon(true);
     ped.SetScriptByte(0);
     ped.SetIdle(0, false);

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "engine/core/FrameCounters.h"
+#include "engine/core/WorldReports.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/TextTable.h"
 #include "engine/vehicles/Car.h"
@@ -764,6 +765,39 @@ TEST_F(KenA08DefenceTest, AManInTheStuckBoxWalksOutBeforeHeAttacks) {
     man.actor.actor.ped.SetPosition(kena08::cMissionEnemy::kExitPoint);
     ASSERT_GE(FramesUntil(man.actor, "cSuperAIPed::Attack", 10), 0);
     EXPECT_TRUE(man.actor.actor.blip.IsValid());
+    wave.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// A man sent on his round throws from the spot before the store, and his
+// molotov bursts inside the store box: the meter counts it, and the round's
+// pause begins at the throw.
+TEST_F(KenA08DefenceTest, AThrowFromTheSpotBurstsInTheStoreAndTheMeterCountsIt) {
+    kena08::cMissionEnemyCar& wave = host->wave;
+    kena08::cMissionStoreHealthMeter& meter = host->meter;
+    meter.fireBombed = host->FireBombedHandle();
+    meter.Start();
+    AtStore({20 * kFixedOne, 30 * kFixedOne, 0});
+    wave.Start(1, Model(kWaveCar), host->WaveDoneHandle());
+    ASSERT_TRUE(wave.vehicle.IsValid());
+    wave.vehicle.SetPosition(Add(kena08::cMissionEnemy::kThrowPoint, {12 * kFixedOne, 0, 0}));
+    wave.vehicle.SetImmovable(true);
+    wave.SetState(MVK_SCRIPT_FN(kena08::cMissionEnemyCar::ExitCar));
+    kena08::cMissionEnemy& man = wave.men[0];
+    ASSERT_GE(FramesUntil(man, "cMissionEnemy::RunToPosition", 400), 0);
+    // On the spot a second later, rather than after his whole walk.
+    sRunner->RunFrames(30);
+    man.actor.actor.ped.SetPosition(kena08::cMissionEnemy::kThrowPoint);
+    ASSERT_GE(FramesUntil(man, "cMissionEnemy::ThrowMolotov", 10), 0);
+    EXPECT_GT(StateEntries(wave, "cMissionEnemyCar::WaitBeforeThrowingAnotherMolotov"), 0u);
+    EXPECT_EQ(wave.throwRound, 1);
+    RunUntil([&] { return meter.hitCount > 0; }, 150);
+    EXPECT_EQ(meter.hitCount, 1);
+    EXPECT_GT(StateEntries(man, "cMissionEnemy::Attack"), 1u) << "back to his gun";
+    meter.Stop(true);
     wave.Stop();
 }
 
