@@ -60,10 +60,6 @@ const sApproach* WaveApproach(int32_t wave, bool preferredInView) {
     return &kApproaches[static_cast<size_t>(preferredInView ? pair.inView : pair.preferred)];
 }
 
-int32_t HoldFrames(int32_t distance, int32_t seat) {
-    return (distance >> kFixedShift) * kFrameSteps + cMissionEnemy::kSeatSpacing * seat;
-}
-
 int32_t FirstThrowFrames(int32_t distance) { return (distance >> kFixedShift) * kFrameSteps + kFirstThrowDelay; }
 
 int32_t NextRoundFrames(int32_t round) { return round * kRoundPauseStep + kFirstRoundPause; }

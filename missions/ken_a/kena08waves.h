@@ -51,9 +51,8 @@ inline constexpr std::array<sWaveApproaches, kWaves> kWaveApproaches{{{0, 1}, {2
 // null for a wave outside 0 to 3.
 const sApproach* WaveApproach(int32_t wave, bool preferredInView);
 
-// Frames a man holds his place after the car stopped at distance (4.12)
-// from the store, and frames from the stop to the first throw.
-int32_t HoldFrames(int32_t distance, int32_t seat);
+// Frames from the car's stop at distance (4.12) from the store to the
+// first throw.
 int32_t FirstThrowFrames(int32_t distance);
 // Frames before the next round after round (0 the first throw).
 int32_t NextRoundFrames(int32_t round);

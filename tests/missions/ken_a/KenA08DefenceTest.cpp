@@ -267,8 +267,6 @@ TEST(KenA08Tables, TheWavesPairTheirApproachesAndTheRoundsWaitLonger) {
     // Whole units only: 20.9 units count as 20.
     const int32_t d = 20 * kFixedOne + 3700;
     EXPECT_EQ(kena08::FirstThrowFrames(d), 150);
-    EXPECT_EQ(kena08::HoldFrames(d, 0), 60);
-    EXPECT_EQ(kena08::HoldFrames(d, 2), 90);
 }
 
 // --- the sample world holds the parts' places ---
