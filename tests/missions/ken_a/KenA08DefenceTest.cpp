@@ -560,11 +560,17 @@ TEST_F(KenA08DefenceTest, TheMonitorKeepsTheParkedCarsAndEachCarLeftNearTheStore
 
 TEST_F(KenA08DefenceTest, TheIncidentBuildsAtTheFirstSiteShootsInViewAndLetsGoAtCleanup) {
     kena08::cMissionIncidentalEvent& incident = host->incident;
-    incident.Start(Model(kModel18), Model(kModel16));
     const sFixedVector& site0 = kena08::cMissionIncidentalEvent::kSitePoints[0];
-    // Near enough to see the cars, in the first circle.
-    PlayerAt(Add(site0, {0, -30 * kFixedOne, 0}));
-    ASSERT_GE(FramesUntil(incident, "cMissionIncidentalEvent::StartShooting", 30), 0);
+    // Near enough to see the cars, in the first circle, the camera there
+    // before the circles are armed.
+    const sFixedVector watch = Add(site0, {10 * kFixedOne, -2 * kFixedOne, 0});
+    PlayerAt(watch);
+    sRunner->RunFrames(30);
+    ASSERT_TRUE(IsPointVisible(Add(site0, kena08::cMissionIncidentalEvent::kCar1Offset), kFixedOne, 0));
+    incident.Start(Model(kModel18), Model(kModel16));
+    ASSERT_GE(FramesUntil(incident, "cMissionIncidentalEvent::StartIncidentalEvent", 30), 0);
+    // The cars are on screen as they are made: the shooting starts at once.
+    ASSERT_GE(FramesUntil(incident, "cMissionIncidentalEvent::StartShooting", 2), 0);
     ASSERT_TRUE(incident.car1.IsValid());
     ASSERT_TRUE(incident.car2.IsValid());
     EXPECT_LE(Units(incident.car1.GetPosition(), Add(site0, kena08::cMissionIncidentalEvent::kCar1Offset)), 1);
@@ -583,7 +589,7 @@ TEST_F(KenA08DefenceTest, TheIncidentBuildsAtTheFirstSiteShootsInViewAndLetsGoAt
     sRunner->RunFrames(5);
     EXPECT_EQ(incident.site, 0);
     EXPECT_TRUE(incident.car1.Equals(firstCar));
-    PlayerAt(Add(site0, {0, -30 * kFixedOne, 0}));
+    PlayerAt(watch);
 
     // Man 1 down takes man 3 with him and car 2 to 10; man 2 takes man 4.
     incident.peds[0].Kill(false);
@@ -727,6 +733,13 @@ TEST_F(KenA08DefenceTest, ACarStoppedShortLetsTheMenOutAndTheRoundsFollowTheStop
     const int32_t next = FramesUntil(wave, "cMissionEnemyCar::DoMolotovThrowing", kena08::NextRoundFrames(0) + 5);
     EXPECT_NEAR(next, kena08::NextRoundFrames(0), 2);
     EXPECT_EQ(wave.thrower, 1);
+    // The next round waits 90 frames longer.
+    wave.men[1].actor.actor.ped.Kill(false);
+    sRunner->RunFrames(1);
+    EXPECT_EQ(wave.throwRound, 2);
+    const int32_t third = FramesUntil(wave, "cMissionEnemyCar::DoMolotovThrowing", kena08::NextRoundFrames(1) + 5);
+    EXPECT_NEAR(third, kena08::NextRoundFrames(1), 2);
+    EXPECT_EQ(wave.thrower, 2);
     EXPECT_EQ(host->waveDone, 0);
     wave.Stop();
 }
