@@ -92,7 +92,8 @@ void cMissionUpdateBarricades::PlayerFormingBarricades() {
         SetState(MVK_SCRIPT_FN(cMissionUpdateBarricades::PlayerNeedsToExitVehicle));
         return;
     }
-    WaitFrames(kFormingFrames, MakeCallback(MVK_SCRIPT_FN(cMissionUpdateBarricades::SetStateToPlayerFormingBarricades)));
+    WaitFrames(kFormingFrames,
+               MakeCallback(MVK_SCRIPT_FN(cMissionUpdateBarricades::SetStateToPlayerFormingBarricades)));
 }
 
 void cMissionUpdateBarricades::PlayerNeedsToExitVehicle() {

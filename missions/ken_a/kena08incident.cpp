@@ -49,6 +49,8 @@ void cMissionIncidentalEvent::BuildScene(const sFixedVector& at) {
     car1.SetPosition(car1Point, 0, 0);
     car1.SetHeading(kCar1Heading);
     car1.SetHealth(kCarHealth);
+    // The driving setting the scene gives car 1 besides has no engine field
+    // here: a parked car keeps the engine's own.
     car2 = creation::CreateVehicle(*car2Model, kFirstPlayer, 1, 0);
     car2.SetPosition(car2Point, 0, 0);
     car2.SetHeading(kCar2Heading);

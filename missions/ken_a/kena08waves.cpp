@@ -87,6 +87,8 @@ void cMissionEnemy::Start(int32_t seatIndex, const Vehicle& car) {
         ped.SetCashDrop(0);
         actor.flags &= ~cSuperAIPed::kHunter;
         ped.ClearEnemies();
+        // The actor keeps no hit count or attack flag of its own: only its
+        // target is let go.
         actor.actor.target.Reset();
         ped.SetAccuracy(kManAccuracy);
         ped.SetBurstLength(kManBurst);

@@ -501,7 +501,8 @@ TEST_F(KenA08DefenceTest, TheMonitorKeepsTheParkedCarsAndEachCarLeftNearTheStore
         EXPECT_EQ(handle.active != 0, k < 4) << k;
         if (k < 4) {
             ASSERT_TRUE(handle.vehicle.IsValid());
-            EXPECT_EQ(handle.vehicle.GetModelIndex(), kena08::cMissionCarMonitor::kParked[static_cast<size_t>(k)].model);
+            const int32_t model = kena08::cMissionCarMonitor::kParked[static_cast<size_t>(k)].model;
+            EXPECT_EQ(handle.vehicle.GetModelIndex(), model);
         }
     }
     for (const Vehicle& car : monitor.parkedCars) EXPECT_FALSE(car.IsValid()) << "released to the handles";
