@@ -439,12 +439,16 @@ void cKEN_A05::State_ParkVanInLockup() {
     WatchVanDeath();
 }
 
+// The cutting begins once the garage has put the van in its place and shut
+// the door on it (the watch's parked handle); while the garage drives it in
+// (its entering handle) the player is only held in the scripted scene. A
+// mini-game begun at the drive-in would be ended by the garage's own move.
 void cKEN_A05::Callback_SetGarageCallback() {
-    WatchGarage(kGaragePoint, MakeCallback(MVK_SCRIPT_FN(cKEN_A05::Callback_ParkVanInLockup_Done)), enemy.van,
-                MakeCallback(MVK_SCRIPT_FN(cKEN_A05::Callback_ParkVanInLockup_MakeSafe)));
+    WatchGarage(kGaragePoint, MakeCallback(MVK_SCRIPT_FN(cKEN_A05::Callback_ParkVanInLockup_MakeSafe)), enemy.van,
+                MakeCallback(MVK_SCRIPT_FN(cKEN_A05::Callback_ParkVanInLockup_Done)));
 }
 
-void cKEN_A05::Callback_ParkVanInLockup_MakeSafe() { Player().SetCutsceneMode(true); }
+void cKEN_A05::Callback_ParkVanInLockup_MakeSafe() {
 
 void cKEN_A05::Cleanup_ParkVanInLockup() {
     if (lockupMarker.IsValid()) lockupMarker.Clear();
