@@ -448,7 +448,7 @@ void cKEN_A05::Callback_SetGarageCallback() {
                 MakeCallback(MVK_SCRIPT_FN(cKEN_A05::Callback_ParkVanInLockup_Done)));
 }
 
-void cKEN_A05::Callback_ParkVanInLockup_MakeSafe() {
+void cKEN_A05::Callback_ParkVanInLockup_MakeSafe() { Player().SetCutsceneMode(true); }
 
 void cKEN_A05::Cleanup_ParkVanInLockup() {
     if (lockupMarker.IsValid()) lockupMarker.Clear();

@@ -52,6 +52,9 @@ void cAIEnemy::CreateVan(const ModelRequest& model) {
     }
     vanMarker = CreateMarkerOnEntity(van, kMarkerKind, 1);
     van.SetHandling(kVanHandling);
+    // The men sit in it from the start: without this the van would drive
+    // off with its new driver before the player has come near.
+    van.BringToStop(true);
 }
 
 void cAIEnemy::PrepareCrewMember(cSuperAIPed& man) {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -208,17 +210,57 @@ std::unique_ptr<cHeadlessScriptRunner> KenA05Test::sRunner;
 cMissionKit::sPassTrace KenA05Test::sPaidTrace;
 cMissionKit::sPassTrace KenA05Test::sRefusedTrace;
 
+// The kit's paid pass: the opening played, the van hurt until its crew
+// leave it, taken, driven home and parked, the cutting done and the walk
+// out: one pass (1, 0, 0), the director's reward alone.
 TEST_F(KenA05Test, ThePaidPassParksTheVanAndCutsIntoIt) {
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = kit.RunPass(Paid(), &trace);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(trace.scenes, std::vector<std::string>{cNewIntro::kPaidScene});
+    const auto at = [&](std::string_view state) {
+        return std::find(trace.states.begin(), trace.states.end(), state) - trace.states.begin();
+    };
+    EXPECT_LT(at("cKEN_A05::State_TakeVanHome"), at("cKEN_A05::State_ParkVanInLockup"));
+    EXPECT_LT(at("cKEN_A05::State_ParkVanInLockup"), at("cKEN_A05::Passed"));
+    EXPECT_NE(at("cAIEnemy::State_Cleanup"), static_cast<std::ptrdiff_t>(trace.states.size()));
 }
 
+// Unpaid: the refusal scene, the missing amount, and (0, 5, 0).
 TEST_F(KenA05Test, TheRefusalShowsTheMissingMoneyAndEnds) {
     cMissionKit kit(*sRunner);
-    const std::vector<std::string> failures = kit.RunPass(Refused());
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(Refused(), &trace);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(trace.scenes, std::vector<std::string>{cNewIntro::kRefusedScene});
 }
+
+// Every run both passes give (the scene tapped, held and missing; the
+// player's death and arrest one frame after each state; the waits fired at
+// random), in chunks the shards share: each ends with one report and the
+// world given back.
+class KenA05RunsTest : public KenA05Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 12;
+
+TEST_P(KenA05RunsTest, TheDerivedRunsEndCleanly) {
+    for (const bool paid : {true, false}) {
+        SCOPED_TRACE(paid ? "paid" : "refused");
+        const sKitMission mission = paid ? Paid() : Refused();
+        const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(mission, paid ? sPaidTrace : sRefusedTrace);
+        ASSERT_GE(all.size(), paid ? 30u : 5u);
+        std::vector<cMissionKit::sRun> runs;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
+                runs.push_back(all[i]);
+            }
+        }
+        const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(mission, runs);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, KenA05RunsTest, ::testing::Range(0, kRunChunks));
 
 }  // namespace
