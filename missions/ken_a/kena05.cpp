@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/core/FrameCounters.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/GpsRouteCommands.h"
@@ -260,12 +261,18 @@ void cKEN_A05::Callback_JackingFailed() {
 }
 
 void cKEN_A05::Callback_VanStuck() {
+    // One look a frame however often the van reports itself stuck: each
+    // report starting its own chain of looks would fill the frame timers.
+    const uint32_t now = ScriptFrameCounter();
+    if (mStuckLookFrame == now + 1) return;
     if (!enemy.IsVanUp()) return;
     if (enemy.van.IsOnScreen()) {
         Callback_AttackVan_Jacked();
         return;
     }
-    if (enemy.van.IsStuck()) WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cKEN_A05::Callback_VanStuck)));
+    if (!enemy.van.IsStuck()) return;
+    mStuckLookFrame = now + 1;
+    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cKEN_A05::Callback_VanStuck)));
 }
 
 void cKEN_A05::Callback_AttackVanRouteEnd() { SetState(MVK_SCRIPT_FN(cKEN_A05::State_GoonsLeaveVan)); }

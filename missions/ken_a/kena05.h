@@ -163,6 +163,9 @@ private:
     // screen, the scene camera, the bookend, the helpers' holds, the police
     // switch's mode.
     void CleanUpForEnd();
+
+    // The frame of the pending look at the stuck van; 0 when none.
+    uint32_t mStuckLookFrame = 0;
 };
 
 // The main process of the running module; null while it is not running.

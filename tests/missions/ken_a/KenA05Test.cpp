@@ -30,6 +30,7 @@
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/CityPlan.h"
@@ -202,6 +203,96 @@ protected:
         return mission;
     }
 
+    // --- the mission's own turns, run by hand ---
+    static uint32_t Entries(const cScriptProcessBase& process, std::string_view state) {
+        return StateEntries(process, state);
+    }
+    // Launched (unpaid with refused), and on until the state is entered.
+    static cKEN_A05* LaunchTo(std::string_view state, bool refused = false) {
+        SetLaunchParam(refused ? 1 : 0);
+        sRunner->RequestMission(kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            cKEN_A05* process = Mission();
+            if (process != nullptr && (Entries(*process, state) > 0 || Entries(process->intro, state) > 0)) {
+                return process;
+            }
+        }
+        return nullptr;
+    }
+    // On until the process entered the state, at most frames.
+    static bool RunUntil(const cScriptProcessBase& process, std::string_view state, int32_t frames) {
+        for (int32_t i = 0; i < frames && Entries(process, state) == 0; ++i) sRunner->RunFrames(1);
+        return Entries(process, state) > 0;
+    }
+    // Launched and brought up to the van: the attack begins.
+    static cKEN_A05* LaunchToAttack() {
+        cKEN_A05* mission = LaunchTo("cKEN_A05::State_StartVan");
+        if (mission == nullptr) return nullptr;
+        Player().SetPosition(gPlaces.approach);
+        if (!RunUntil(*mission, "cKEN_A05::State_InterceptVan", 30)) return nullptr;
+        Player().SetPosition(BesideVan());
+        return RunUntil(*mission, "cKEN_A05::State_AttackVan", 30) ? mission : nullptr;
+    }
+    // On to the van left by its crew, the crew then shot: the player on
+    // foot beside it.
+    static cKEN_A05* LaunchToGetInVan() {
+        cKEN_A05* mission = LaunchToAttack();
+        if (mission == nullptr || !GrazeVan() || !RunUntil(*mission, "cKEN_A05::State_VanFlees", 10)) return nullptr;
+        if (!WreckVan() || !RunUntil(*mission, "cKEN_A05::State_GetInVan", 10)) return nullptr;
+        sRunner->RunFrames(60);
+        KillCrew();
+        sRunner->RunFrames(10);
+        return mission;
+    }
+    static bool IntoVan(cKEN_A05& mission, int32_t seat = 0) {
+        cPlayer* player = PlayerTable().Get(0);
+        if (player == nullptr || !Player().WarpIntoVehicle(mission.enemy.van, seat, 0)) return false;
+        player->OnEnterVehicle(*mission.enemy.van.GetEntity());
+        sRunner->RunFrames(2);
+        return true;
+    }
+    static bool ObjectiveShown(uint16_t id) {
+        const uint16_t* shown = GetCurrentObjectiveText();
+        const uint16_t* text = ScriptTextById(id);
+        if (shown == nullptr || text == nullptr) return false;
+        for (; *shown != 0 || *text != 0; ++shown, ++text) {
+            if (*shown != *text) return false;
+        }
+        return true;
+    }
+    // Frames (at most frames) on which the objective came up anew.
+    static int32_t CountObjective(uint16_t id, int32_t frames) {
+        int32_t count = 0;
+        bool was = ObjectiveShown(id);
+        for (int32_t i = 0; i < frames; ++i) {
+            sRunner->RunFrames(1);
+            const bool is = ObjectiveShown(id);
+            if (is && !was) ++count;
+            was = is;
+        }
+        return count;
+    }
+    static std::optional<sKitReport> AwaitReport(int32_t frames) { return AwaitEndReport(*sRunner, frames); }
+    static size_t ReportCount() { return ScriptProbe().MissionEnds().size(); }
+    // The mission ended (by a report sent in its place if it did not), the
+    // restart offer turned down, the world left to settle.
+    static void EndByHand() {
+        if (Mission() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < kSettleFrames && Mission() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kSettleFrames / 2);
+        MissionRestarter().Cancel();
+        SetLaunchParam(0);
+        Neutral();
+    }
+    static uint8_t PoliceMode() {
+        const cPlayer* player = PlayerTable().Get(0);
+        return player != nullptr ? player->ScriptSettings().controlState : 0xff;
+    }
+    static sFixedVector FromLockup(int32_t units) {
+        return {gPlaces.lockup.x + units * kFixedOne, gPlaces.lockup.y, gPlaces.lockup.z};
+    }
+
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
     static cMissionKit::sPassTrace sPaidTrace;
     static cMissionKit::sPassTrace sRefusedTrace;
@@ -262,5 +353,227 @@ TEST_P(KenA05RunsTest, TheDerivedRunsEndCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, KenA05RunsTest, ::testing::Range(0, kRunChunks));
+
+// The van destroyed: 60 frames, then (0, 3, 1341); with the player killed
+// in those frames (0, 0, 0); one report either way.
+TEST_F(KenA05Test, TheVanDestroyedFailsSixtyFramesLater) {
+    for (const bool playerDies : {false, true}) {
+        SCOPED_TRACE(playerDies);
+        cKEN_A05* mission = LaunchToGetInVan();
+        ASSERT_NE(mission, nullptr);
+        const size_t before = ReportCount();
+        ASSERT_TRUE(mission->enemy.van.Explode());
+        sRunner->RunFrames(10);
+        if (playerDies) PlayerTable().Get(0)->Kill();
+        sRunner->RunFrames(45);
+        EXPECT_EQ(ReportCount(), before) << "the report waits 60 frames";
+        const std::optional<sKitReport> report = AwaitReport(30);
+        EXPECT_EQ(report, playerDies ? (sKitReport{false, 0, 0}) : (sKitReport{false, 3, kTextVanDestroyed}));
+        sRunner->RunFrames(120);
+        EXPECT_EQ(ReportCount(), before + 1);
+        EndByHand();
+    }
+}
+
+// The fleeing van left beyond 150: the escape warning, and after 300
+// frames out of range (0, 3, 1342).
+TEST_F(KenA05Test, TheVanOutOfRangeForThreeHundredFramesIsLost) {
+    cKEN_A05* mission = LaunchToAttack();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(GrazeVan());
+    ASSERT_TRUE(RunUntil(*mission, "cKEN_A05::State_VanFlees", 10));
+    const size_t before = ReportCount();
+    Player().SetPosition(gPlaces.contactStart);
+    EXPECT_EQ(CountObjective(kTextVanEscaping, 30), 1);
+    sRunner->RunFrames(240);
+    EXPECT_EQ(ReportCount(), before);
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, kTextVanLost}));
+    EndByHand();
+}
+
+// Only the player's hits (his own or his car's) make the van flee.
+TEST_F(KenA05Test, DamageByOthersDoesNotMakeTheVanFlee) {
+    cKEN_A05* mission = LaunchToAttack();
+    ASSERT_NE(mission, nullptr);
+    sDamageInfo damage;
+    damage.amount = 5;
+    damage.damageKind = kDamageFists;
+    mission->enemy.van.GetEntity()->OnDamaged(damage);
+    damage.attacker = mission->enemy.driver.actor.ped.GetEntity();
+    mission->enemy.van.GetEntity()->OnDamaged(damage);
+    sRunner->RunFrames(5);
+    EXPECT_EQ(Entries(*mission, "cKEN_A05::State_VanFlees"), 0u);
+    ASSERT_TRUE(GrazeVan());
+    sRunner->RunFrames(2);
+    EXPECT_EQ(Entries(*mission, "cKEN_A05::State_VanFlees"), 1u);
+    EXPECT_EQ(mission->pursuit.range, cKEN_A05::kFleeRange);
+    EndByHand();
+}
+
+// The van taken with its driver still in it: jacked, the crew still get
+// out to attack, the pursuit at 100, no word to get in, and the way home.
+TEST_F(KenA05Test, TakingTheVanWithTheCrewInsideStillSendsThemOut) {
+    cKEN_A05* mission = LaunchToAttack();
+    ASSERT_NE(mission, nullptr);
+    // The gunner's seat for the player.
+    cSuperAIPed& gunner = mission->enemy.gunner;
+    ASSERT_TRUE(gunner.actor.ped.WarpOutOfVehicleTo(BesideVan(), 1, 0));
+    ASSERT_TRUE(IntoVan(*mission, 1));
+    EXPECT_EQ(mission->jacked, 1);
+    EXPECT_EQ(mission->pursuit.range, cKEN_A05::kJackedRange);
+    EXPECT_EQ(Entries(*mission, "cKEN_A05::State_GoonsLeaveVan"), 1u);
+    EXPECT_EQ(Entries(*mission, "cKEN_A05::State_TakeVanHome"), 1u);
+    EXPECT_GE(Entries(mission->enemy.driver, "cSuperAIPed::Attack"), 1u);
+    EXPECT_FALSE(ObjectiveShown(kTextGetInVan));
+    EndByHand();
+}
+
+// Home already when the way home begins: straight to the parking, where
+// the van's death watch and the pretend police car of the way home hold.
+TEST_F(KenA05Test, AlreadyHomeTheWayHomeGoesStraightToTheParking) {
+    cKEN_A05* mission = LaunchToGetInVan();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mission->enemy.van.SetPosition(gPlaces.outside, 0, 0));
+    sRunner->RunFrames(2);
+    ASSERT_TRUE(IntoVan(*mission));
+    EXPECT_EQ(Entries(*mission, "cKEN_A05::State_TakeVanHome"), 1u);
+    EXPECT_EQ(Entries(*mission, "cKEN_A05::State_ParkVanInLockup"), 1u);
+    EXPECT_EQ(mission->attackerStarted, 1);
+    EXPECT_TRUE(mission->lockupMarker.IsValid()) << "made again by the parking";
+    const size_t before = ReportCount();
+    // Wrecked without a blast that would kill the player in it.
+    mission->enemy.van.GetEntity()->Kill();
+    EXPECT_EQ(AwaitReport(90), (sKitReport{false, 3, kTextVanDestroyed}));
+    EXPECT_EQ(ReportCount(), before + 1);
+    EndByHand();
+}
+
+// The warning about hurting the van: not in the first 60 frames of the
+// wait for the player, then at most once every 60 frames.
+TEST_F(KenA05Test, TheDamageWarningWaitsAndRepeatsAtMostEverySixtyFrames) {
+    cKEN_A05* mission = LaunchToAttack();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(GrazeVan());
+    ASSERT_TRUE(RunUntil(*mission, "cKEN_A05::State_VanFlees", 10));
+    ASSERT_TRUE(WreckVan());
+    ASSERT_TRUE(RunUntil(*mission, "cKEN_A05::State_GetInVan", 10));
+    KillCrew();
+    sRunner->RunFrames(10);
+    ClearAllObjectives();
+    ASSERT_TRUE(HitVan(1));
+    EXPECT_EQ(CountObjective(kTextDontDamage, 2), 0) << "within the first 60 frames";
+    sRunner->RunFrames(60);
+    ASSERT_TRUE(HitVan(1));
+    EXPECT_EQ(CountObjective(kTextDontDamage, 2), 1);
+    ClearAllObjectives();
+    sRunner->RunFrames(20);
+    ASSERT_TRUE(HitVan(1));
+    EXPECT_EQ(CountObjective(kTextDontDamage, 2), 0) << "within 60 frames of the last";
+    sRunner->RunFrames(45);
+    ASSERT_TRUE(HitVan(1));
+    EXPECT_EQ(CountObjective(kTextDontDamage, 2), 1);
+    EndByHand();
+}
+
+// A route point is reached within 10 units on the open road (points 1 to
+// 4) and within 5 at the last two; after point 6 the van stops and the
+// flow hears of it once, and the crew leave the van.
+TEST_F(KenA05Test, TheRouteReachesItsPointsWithinTheirRadiiAndEndsOnce) {
+    for (int32_t point = 0; point < kRoutePoints; ++point) {
+        EXPECT_EQ(WaypointRadius(point), point >= 1 && point <= 4 ? 10 * kFixedOne : 5 * kFixedOne) << point;
+    }
+    cKEN_A05* mission = LaunchToAttack();
+    ASSERT_NE(mission, nullptr);
+    cAIEnemy& enemy = mission->enemy;
+    for (int32_t point = enemy.waypoint; point < kRoutePoints; ++point) {
+        SCOPED_TRACE(point);
+        const sFixedVector at = kVanRoute[static_cast<size_t>(point)];
+        const int32_t radius = WaypointRadius(point);
+        ASSERT_TRUE(enemy.van.SetPosition({at.x + radius + kFixedOne, at.y, 0}, 0, 0));
+        sRunner->RunFrames(2);
+        EXPECT_EQ(enemy.waypoint, point) << "outside the circle";
+        ASSERT_TRUE(enemy.van.SetPosition({at.x + radius - kFixedOne, at.y, 0}, 0, 0));
+        sRunner->RunFrames(2);
+        EXPECT_EQ(enemy.waypoint, point + 1);
+    }
+    EXPECT_EQ(Entries(enemy, "cAIEnemy::State_LeaveVanEndRoute"), 1u);
+    EXPECT_EQ(Entries(*mission, "cKEN_A05::State_GoonsLeaveVan"), 1u);
+    sRunner->RunFrames(10);
+    EXPECT_EQ(Entries(*mission, "cKEN_A05::State_GoonsLeaveVan"), 1u);
+    EndByHand();
+}
+
+// The police switch: ignore within 80 of the lock-up, chase beyond 90, the
+// mode kept in between.
+TEST_F(KenA05Test, ThePoliceSwitchKeepsItsModeBetweenEightyAndNinety) {
+    cKEN_A05* mission = LaunchTo("cKEN_A05::State_StartVan");
+    ASSERT_NE(mission, nullptr);
+    constexpr uint8_t kChase = 3;
+    constexpr uint8_t kIgnore = 1;
+    Player().SetPosition(FromLockup(85));
+    sRunner->RunFrames(2);
+    mission->copsIgnore.Callback_CopsChasePlayer();
+    const struct {
+        int32_t units;
+        uint8_t mode;
+    } steps[] = {{85, kChase}, {79, kIgnore}, {85, kIgnore}, {89, kIgnore}, {91, kChase}, {85, kChase}, {70, kIgnore}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.units);
+        Player().SetPosition(FromLockup(step.units));
+        sRunner->RunFrames(3);
+        EXPECT_EQ(PoliceMode(), step.mode);
+    }
+    EndByHand();
+}
+
+// The pretend police car: set up 210 frames into the first way home, sent
+// off once when the player comes within 50 of the lock-up, never started
+// again on a later way home.
+TEST_F(KenA05Test, ThePretendPoliceCarComesOnceAndIsDismissedOnce) {
+    cKEN_A05* mission = LaunchToGetInVan();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(IntoVan(*mission));
+    ASSERT_EQ(Entries(*mission, "cKEN_A05::State_TakeVanHome"), 1u);
+    cAIAttacker& attacker = mission->attacker;
+    sRunner->RunFrames(cAIAttacker::kStartDelay - 5);
+    EXPECT_EQ(attacker.carModel.GetIndex(), cKEN_A05::kAttackerModel);
+    EXPECT_NE(attacker.car.model.GetIndex(), cKEN_A05::kAttackerModel) << "not yet";
+    sRunner->RunFrames(10);
+    EXPECT_EQ(attacker.car.model.GetIndex(), cKEN_A05::kAttackerModel);
+    EXPECT_EQ(attacker.dismissed, 0);
+    Player().WarpOutOfVehicleTo(FromLockup(40), 1, 0);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(attacker.dismissed, 1);
+    attacker.Cleanup();
+    EXPECT_EQ(attacker.dismissed, 1);
+    // Back in the van: a later way home starts no second car.
+    ASSERT_TRUE(IntoVan(*mission));
+    EXPECT_EQ(Entries(*mission, "cKEN_A05::State_TakeVanHome"), 2u);
+    EXPECT_EQ(attacker.dismissed, 1);
+    EndByHand();
+}
+
+// Unpaid: the missing amount as the objective; (0, 5, 0) 210 frames later,
+// or at once when the player dies or is arrested first.
+TEST_F(KenA05Test, TheRefusalEndsAfterItsObjectiveOrAtOnceOnDeathOrArrest) {
+    for (const int32_t turn : {0, 1, 2}) {
+        SCOPED_TRACE(turn);
+        cKEN_A05* mission = LaunchTo("cNewIntro::Begin", true);
+        ASSERT_NE(mission, nullptr);
+        EXPECT_EQ(mission->intro.buyInPaid, 0);
+        ASSERT_TRUE(RunUntil(mission->intro, "cNewIntro::End", kLaunchFrames));
+        sRunner->RunFrames(1);
+        ASSERT_NE(GetCurrentObjectiveText(), nullptr);
+        const size_t before = ReportCount();
+        if (turn == 1) PlayerTable().Get(0)->Kill();
+        if (turn == 2) PlayerTable().Get(0)->Bust();
+        if (turn == 0) {
+            sRunner->RunFrames(200);
+            EXPECT_EQ(ReportCount(), before);
+        }
+        EXPECT_EQ(AwaitReport(turn == 0 ? 20 : 2), (sKitReport{false, kKindRefused, 0}));
+        EndByHand();
+    }
+}
 
 }  // namespace
