@@ -20,9 +20,11 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "missions/main/MainScript.h"
+#include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "script/library/CutsceneBookend.h"
@@ -551,6 +553,45 @@ TEST_F(KenA05Test, ThePretendPoliceCarComesOnceAndIsDismissedOnce) {
     EXPECT_EQ(Entries(*mission, "cKEN_A05::State_TakeVanHome"), 2u);
     EXPECT_EQ(attacker.dismissed, 1);
     EndByHand();
+}
+
+// Through the contact's point with its price of 5000: short of it nothing
+// is taken and the refusal plays; with the money the launcher takes it and
+// the paid scene plays (a paid mission asks no price again: the short case
+// comes first).
+TEST_F(KenA05Test, TheContactsPointTakesTheBuyInOrLeadsToTheRefusal) {
+    // What a payment records, given back afterwards for the tests after.
+    const int16_t pendingEvent = cProgressRecord::GetPendingEmailEvent();
+    const MissionRecord* record = MissionDirector().FindRecordOf(kMissionId);
+    ASSERT_NE(record, nullptr);
+    const uint32_t status = record->status;
+    for (const bool enough : {false, true}) {
+        SCOPED_TRACE(enough);
+        const ScriptPlayer& player = Player();
+        player.AddMoney((enough ? kBuyIn + 250 : kBuyIn - 1200) - player.GetMoney());
+        const int32_t before = player.GetMoney();
+        // A point of the test's own, away from the contact's.
+        player.SetPosition(gPlaces.approach);
+        sRunner->RunFrames(2);
+        const sFixedVector at = player.GetPosition();
+        cMissionLauncher point;
+        point.SetUp(at, 0, kMissionId, 931, &MissionDirector().Titler(), {at.x, at.y + 2 * kFixedOne, at.z}, 0,
+                    false);
+        point.SetCost(cMissionLauncher::kCash, kBuyIn);
+        point.SwitchOn(true);
+        cKEN_A05* mission = nullptr;
+        for (int32_t i = 0; i < kLaunchFrames && mission == nullptr; ++i) {
+            sRunner->RunFrames(1);
+            if (Mission() != nullptr && Entries(Mission()->intro, "cNewIntro::Begin") > 0) mission = Mission();
+        }
+        ASSERT_NE(mission, nullptr);
+        EXPECT_EQ(mission->intro.buyInPaid, enough ? 1 : 0);
+        EXPECT_EQ(player.GetMoney(), enough ? before - kBuyIn : before);
+        point.SwitchOff();
+        EndByHand();
+    }
+    cProgressRecord::SetPendingEmailEvent(pendingEvent);
+    MissionDirector().SetMissionStatus(kMissionId, status);
 }
 
 // Unpaid: the missing amount as the objective; (0, 5, 0) 210 frames later,
