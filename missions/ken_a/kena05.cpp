@@ -110,6 +110,8 @@ void cKEN_A05::Launch() {
     Player().SetPercentParam(kWantedPercent);
     Player().SetMaxWantedLevel(kMaxWanted);
     SetPlayerByteG(kFirstPlayer, kPlayerByteStart);
+    // Watched while the cars load too: no state has armed the watch yet.
+    RearmPlayerWatch();
     OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(cKEN_A05::LoadedCars)));
 }
 
