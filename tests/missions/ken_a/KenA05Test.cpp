@@ -28,6 +28,7 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "script/library/CutsceneBookend.h"
+#include "script/library/DoorHandler.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -72,6 +73,7 @@ sFixedVector PlanPoint(const cCityPlan& plan, eCityPlaceRole role, const std::st
 }
 
 cKEN_A05* Mission() { return RunningProcess(); }
+bool Same(const sFixedVector& a, const sFixedVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
 // --- the kit's acts and moving points ---
@@ -355,6 +357,34 @@ TEST_P(KenA05RunsTest, TheDerivedRunsEndCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, KenA05RunsTest, ::testing::Range(0, kRunChunks));
+
+// The opening: the player to his mark and Vevar's man out of the contact's
+// door before the scene, the man back in through it at the scene's cue 26,
+// and gone with the bookend let go once the opening is over.
+TEST_F(KenA05Test, TheOpeningWalksTheManOutOfTheDoorAndBackIn) {
+    cKEN_A05* mission = LaunchTo("cNewIntro::Begin");
+    ASSERT_NE(mission, nullptr);
+    const cCutsceneBookend& bookend = CutsceneBookend();
+    const auto runUntil = [&](auto&& holds) {
+        for (int32_t i = 0; i < kLaunchFrames && !holds(); ++i) sRunner->RunFrames(1);
+        return holds();
+    };
+    ASSERT_TRUE(runUntil([&] { return bookend.RecordCount() == 2; }));
+    EXPECT_TRUE(bookend.Record(0).entity.Equals(Player()));
+    EXPECT_TRUE(Same(bookend.Record(0).place, cNewIntro::kPlayerMark));
+    EXPECT_TRUE(bookend.Record(1).entity.Equals(mission->intro.extra));
+    EXPECT_TRUE(Same(bookend.Record(1).place, cNewIntro::kExtraMark));
+    EXPECT_TRUE(Same(bookend.Record(1).doorPosition, cNewIntro::kDoor));
+    EXPECT_EQ(bookend.Record(1).doorDirection, cDoorHandler::kLeave);
+    ASSERT_TRUE(runUntil([&] { return bookend.RecordCount() == 1; })) << "the walk back after cue 26";
+    EXPECT_TRUE(bookend.Record(0).entity.Equals(mission->intro.extra));
+    EXPECT_TRUE(Same(bookend.Record(0).place, cNewIntro::kExtraStart));
+    EXPECT_EQ(bookend.Record(0).doorDirection, cDoorHandler::kEnter);
+    ASSERT_TRUE(RunUntil(*mission, "cKEN_A05::State_StartVan", kLaunchFrames));
+    EXPECT_FALSE(mission->intro.extra.IsValid());
+    EXPECT_EQ(bookend.RecordCount(), 0);
+    EndByHand();
+}
 
 // The van destroyed: 60 frames, then (0, 3, 1341); with the player killed
 // in those frames (0, 0, 0); one report either way.
