@@ -140,10 +140,9 @@ protected:
         sRunner->RunFrames(120);
         Neutral();
         // The first launch on a new game completes the missions before this
-        // one: a first pass, not judged, brings the world to where a player
-        // who has reached KEN_A05 has it.
+        // one: the passes, not judged here, bring the world to where a player
+        // who has reached KEN_A05 has it, and give the runs derived later.
         cMissionKit warmUp(*sRunner);
-        warmUp.RunPass(Paid());
         warmUp.RunPass(Paid(), &sPaidTrace);
         warmUp.RunPass(Refused(), &sRefusedTrace);
     }
