@@ -252,20 +252,8 @@ TEST_P(KenA10RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
     ASSERT_GE(all.size(), 60u);
     std::vector<cMissionKit::sRun> runs;
-    // Still open: a death or arrest inside the outro, or inside the fades
-    // of the midtro's second shot, gives the world back with the touch
-    // layout off (the layer is left as the cut-scene screen had it).
-    const auto open = [](const cMissionKit::sRun& run) {
-        if (run.kind != cMissionKit::eRun::kDeath && run.kind != cMissionKit::eRun::kArrest) return false;
-        for (const char* part : {"cKEN_A10::StartOutroCutscene", "cKEN_A10::DoOutroCutscene", "cOutro::",
-                                 "FadeOutAndFadeIn::", "cMidtro::DoShot2"}) {
-            if (run.subject.find(part) != std::string::npos) return true;
-        }
-        return false;
-    };
     for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].kind != cMissionKit::eRun::kPass && !open(all[i]) &&
-            static_cast<int32_t>(i % kRunChunks) == GetParam()) {
+        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
             runs.push_back(all[i]);
         }
     }
