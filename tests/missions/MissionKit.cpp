@@ -30,6 +30,7 @@
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
+#include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/ambient/EmergService.h"
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/ambient/ScriptSwapManager.h"
@@ -998,7 +999,13 @@ private:
     bool mWasInSlot = false;
 };
 
-cMissionKit::cMissionKit(cHeadlessScriptRunner& runner) : mRunner(runner) {}
+cMissionKit::cMissionKit(cHeadlessScriptRunner& runner) : mRunner(runner) {
+    // The ambient trucks' director stays still for the rest of the world's
+    // run: a truck sent at random once the story allows it (after 949 or
+    // 959) would stand in the mission's way, or in the respray shop, and in
+    // the comparison of the world. The world start sets it going again.
+    if (gScriptMain.IsLoaded()) gScriptMain.AmbientTrucks().ClearCallbacks();
+}
 
 cMissionKit::~cMissionKit() = default;
 
