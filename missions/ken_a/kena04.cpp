@@ -6,6 +6,7 @@
 #include "engine/core/WorldReports.h"
 #include "engine/foundation/EventWord.h"
 #include "engine/renderer/TextTable.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/ContextHelp.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
@@ -63,6 +64,7 @@ constexpr int32_t kPollFrames = 10;
 constexpr int32_t kCarPollFrames = 30;
 constexpr int32_t kPickupWait = 30;
 constexpr int32_t kPassWait = 45;
+constexpr int32_t kFadeFrames = 15;
 constexpr int32_t kNightSet = 6;
 constexpr int32_t kGateMarkerKind = 1;
 constexpr int32_t kMarkerColour = 7;
@@ -633,6 +635,12 @@ void cKEN_A04::Passed() {
 
 void cKEN_A04::Failed() {
     ClearCallbacks();
+    intro.ReleaseBookend();
+    // A fail inside a scene leaves its hand-over in force, and a fade cut
+    // short leaves the screen black: the death or arrest screen would wait
+    // for either for ever.
+    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
+    if (IsFadedOut(GetPlayer(kFirstPlayer), true, false)) FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
     RestoreWorld();
     // The shop's fires would burn for ever once the mission is gone.
     shopFire.ClearFireFlag();

@@ -119,9 +119,14 @@ void cShopFire::RelightForOutro() {
     }
 }
 
+// Each fire is left to the world with its burning time: it goes out by
+// itself, and the mission that ends meanwhile holds nothing of it.
 void cShopFire::BurnOutFires() {
     for (Fire& fire : fires) {
-        if (fire.IsValid()) fire.RemoveAfterFrames(RandomInt(kBurnOutLeast, kBurnOutBound));
+        if (!fire.IsValid()) continue;
+        fire.SetUnquenchable(false);
+        fire.SetBurnTime(RandomInt(kBurnOutLeast, kBurnOutBound));
+        fire.Reset();
     }
 }
 

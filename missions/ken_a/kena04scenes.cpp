@@ -40,6 +40,9 @@ constexpr int32_t kSwapBurnt = 1;
 constexpr int32_t kEndTolerance = 4096;
 constexpr int32_t kFadeHold = 15;
 constexpr int32_t kSmallFire = 1;
+constexpr int32_t kOutroFireStep = 10;
+constexpr int32_t kOutroFireLeast = 4;
+constexpr int32_t kOutroFireBound = 9;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
@@ -67,12 +70,9 @@ void cIntro::Begin() {
     TakePlayerControl(1, 0);
     slot = LoadSequence(kScene, 1);
     SetSequenceCallback(slot, kCueVivirTurn, SeqMakeCallback(MVK_SCRIPT_FN(cIntro::VivirTurn)));
+    // The sequences deliver cue 26 before any end that came without it
+    // (a skip past it, a missing file): the scene always goes on at 26.
     SetSequenceCallback(slot, kCueFadeCheck, SeqMakeCallback(MVK_SCRIPT_FN(cIntro::DoFadeCheck)));
-    // A scene that ends without its cue 26 (one whose cues stop early)
-    // still walks the ped back and hands the player over.
-    const sCallbackHandle end = SeqMakeCallback(MVK_SCRIPT_FN(cIntro::SequenceEnd));
-    SetSequenceCallback(slot, kPlayedEnd, end);
-    SetSequenceCallback(slot, kSkippedEnd, end);
     SetUpScene();
 }
 
@@ -101,8 +101,6 @@ void cIntro::IntroFinished() {
     SetSequenceFlags(slot, false, false);
     PlaySequence(slot, kHeading, kSceneStyle, false, false, true, true);
     if (!CutsceneBookend().IsFaded()) FadeInNow(GetPlayer(kFirstPlayer), kIntroFadeFrames, false, true);
-    // Without its file the scene raises no cue: it is over at once.
-    if (slot < 0) DoFadeCheck();
 }
 
 void cIntro::VivirTurn() { Player().SetHeading(kVivirHeading); }
@@ -118,10 +116,6 @@ void cIntro::DoFadeCheck() {
                               cDoorHandler::kEnter);
     }
     bookend.Start(MakeCallback(MVK_SCRIPT_FN(cIntro::CarryOnEnd)), kBookendLimit, false, -1, false, false, true);
-}
-
-void cIntro::SequenceEnd() {
-    if (!closing) DoFadeCheck();
 }
 
 void cIntro::CarryOnEnd() {
@@ -157,8 +151,6 @@ void cOutro::Begin() {
     SetSequenceCallback(slot, 3, SeqMakeCallback(MVK_SCRIPT_FN(cOutro::DoFires)));
     SetSequenceFlags(slot, false, false);
     PlaySequence(slot, -1, kOutroStyle, true, false, true, true);
-    // Without its file the scene raises no event: it is over at once.
-    if (slot < 0) SetState(MVK_SCRIPT_FN(cOutro::End));
 }
 
 void cOutro::Explosion1() { Blast(kOutroBlast1); }
@@ -201,8 +193,11 @@ void cOutro::End() {
 void cOutro::IntroEndSetup() { fadeMidpoint = true; }
 
 void cOutro::IntroEndFinished() {
+    // Left to the world with their burning time, as the shop's are.
     for (Fire& fire : fires) {
-        if (fire.IsValid()) fire.RemoveAfterFrames(10 * RandomInt(4, 9));
+        if (!fire.IsValid()) continue;
+        fire.SetBurnTime(kOutroFireStep * RandomInt(kOutroFireLeast, kOutroFireBound));
+        fire.Reset();
     }
     RestorePlayerControl(0, 0);
     SetState(MVK_SCRIPT_FN(cOutro::Finish));

@@ -72,7 +72,6 @@ public:
     void IntroFinished();
     void VivirTurn();
     void DoFadeCheck();
-    void SequenceEnd();
     void CarryOnEnd();
     void DoneWaiting();
     void Finish();
@@ -85,7 +84,7 @@ public:
     int32_t slot = -1;
     cHeldCallbackHandle finishHandle{*this};
     bool bookendHeld = false;
-    // Cue 26 came (or stood in for): the closing bookend has begun.
+    // Cue 26 came: the closing bookend has begun.
     bool closing = false;
 
 private:

@@ -28,6 +28,9 @@
 #include "script/library/CutsceneBookend.h"
 #include "missions/main/MainScript.h"
 #include "script/runtime/EntityCreation.h"
+#include "gui/minigames/touch/PlayerControl.h"
+#include "script/runtime/CameraCommands.h"
+#include "engine/core/Entity.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PropCreation.h"
@@ -235,9 +238,38 @@ TEST_F(KenA04Test, ThePassBurnsTheShopAndIsPaid) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(MissionRewardCash(kMissionId), 50u);
     EXPECT_EQ(trace.scenes, (std::vector<std::string>{cIntro::kScene, cOutro::kScene}));
-    for (const std::string& state : trace.states) printf("%s\n", state.c_str());
+    const auto at = [&](std::string_view state) {
+        return std::find(trace.states.begin(), trace.states.end(), state) - trace.states.begin();
+    };
+    EXPECT_LT(at("cKEN_A04::MolotovMiniGameDone"), at("cKEN_A04::GetCloseToTrainingArea"));
+    EXPECT_LT(at("cKEN_A04::DestroyTrainingCars"), at("cKEN_A04::BurnShop"));
+    EXPECT_LT(at("cOutro::Begin"), at("cKEN_A04::Passed"));
     EXPECT_FALSE(IsObjectiveShown(0));
     EXPECT_EQ(Molotovs(), Molotovs());
 }
+
+// Every run the pass gives (each scene tapped, held and missing; the
+// player's death and arrest one frame after each state; the mission's waits
+// fired at random), in chunks that the shards share: each ends with one
+// report and the world given back.
+class KenA04RunsTest : public KenA04Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 12;
+
+TEST_P(KenA04RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), 40u);
+    std::vector<cMissionKit::sRun> runs;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
+            runs.push_back(all[i]);
+        }
+    }
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, KenA04RunsTest, ::testing::Range(0, kRunChunks));
+
 
 }  // namespace
