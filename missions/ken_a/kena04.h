@@ -146,19 +146,6 @@ public:
     void Passed();
     void Failed();
 
-    // --- routines ---
-    static bool HasMolotovs(int32_t least = 1);
-    void UpdateFireCount();
-    void DispatchFireEngine();
-    void MarkTrainingArea();
-    void MarkTrainingGate();
-    void MarkShop();
-    void CreateMolotovPickup(const sFixedVector& at);
-    void MarkLiveTargetCars();
-    void ClearTargetMarkers();
-    void CreateStationPed();
-    void CreateTargetCars();
-
     std::array<cTargetCar, 2> targetCars;
     Area shopArea;
     Area explosionArea;
@@ -193,6 +180,19 @@ public:
     ModelRequest targetCarModel;
 
 private:
+    // --- routines ---
+    static bool HasMolotovs(int32_t least = 1);
+    void UpdateFireCount();
+    void DispatchFireEngine();
+    void MarkTrainingArea();
+    void MarkTrainingGate();
+    void MarkShop();
+    void CreateMolotovPickup(const sFixedVector& at);
+    void MarkLiveTargetCars();
+    void ClearTargetMarkers();
+    void CreateStationPed();
+    void CreateTargetCars();
+
     // The first fire: spawning off over the shop, the damage meter, the
     // night's time-cycle set pending.
     void FirstFireCheck();
