@@ -22,6 +22,7 @@
 #include "engine/peds/Player.h"
 #include "gui/minigames/MolotovApp.h"
 #include "gui/minigames/MolotovManager.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
@@ -124,6 +125,16 @@ bool NineHits() {
 }
 sFixedVector StationPoint() { return sPlaces_.station; }
 sFixedVector NearStationPoint() { return {sPlaces_.station.x, sPlaces_.station.y + 20 * kFixedOne, sPlaces_.station.z}; }
+// Into the station's buy marker once it stands; a player found standing
+// in it when it came (a wait fired on the way puts him on the station's
+// point) steps out to be offered it again. Nothing while the bench has him.
+bool ApproachBench() {
+    const cMolotovManager* manager = cMolotovManager::Current();
+    if (manager == nullptr) return false;
+    if (IsPlayerControlTaken() || manager->IsMiniGameRunning()) return true;
+    Player().SetPosition(manager->BuyMarker().IsValid() ? StationPoint() : NearStationPoint());
+    return true;
+}
 
 class KenA04Test : public ::testing::Test {
 protected:
@@ -196,7 +207,11 @@ protected:
             {.kind = eKitStep::kFrames, .value = 5},
             {.kind = eKitStep::kTeleport, .pointOf = NearStationPoint},
             {.kind = eKitStep::kFrames, .value = 40},
-            {.kind = eKitStep::kTeleport, .pointOf = StationPoint},
+            {.kind = eKitStep::kAct, .act = ApproachBench},
+            {.kind = eKitStep::kFrames, .value = 40},
+            {.kind = eKitStep::kAct, .act = ApproachBench},
+            {.kind = eKitStep::kFrames, .value = 40},
+            {.kind = eKitStep::kAct, .act = ApproachBench},
             {.kind = eKitStep::kAwaitApp, .value = Gui::cMolotovApp::kAppId, .limit = 300},
             {.kind = eKitStep::kAct, .act = GiveFiveMolotovs},
             {.kind = eKitStep::kMiniGameResult, .value = 1},
@@ -338,12 +353,8 @@ TEST_P(KenA04RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
     ASSERT_GE(all.size(), 40u);
     std::vector<cMissionKit::sRun> runs;
-    // Still open: with waits fired at random the station's check finds the
-    // player already standing in its buy marker, declines, and the mission
-    // waits at the station for a bench that never opens.
-    const auto open = [](const cMissionKit::sRun& run) { return run.kind == cMissionKit::eRun::kRandom; };
     for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].kind != cMissionKit::eRun::kPass && !open(all[i]) && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
+        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
             runs.push_back(all[i]);
         }
     }
