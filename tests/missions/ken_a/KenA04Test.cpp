@@ -347,7 +347,7 @@ TEST_F(KenA04Test, ThePassBurnsTheShopAndIsPaid) {
 // report and the world given back.
 class KenA04RunsTest : public KenA04Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 16;
+constexpr int32_t kRunChunks = 20;
 
 TEST_P(KenA04RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
@@ -650,5 +650,31 @@ TEST_F(KenA04Test, FarFromTheShopAtItsFallThereIsNoOutro) {
     EndByHand();
 }
 
+
+// Within 100 units of the shop the outro plays; more than 80 from its end
+// area's centre it ends through the fade, within 80 (the pass) without.
+TEST_F(KenA04Test, TheOutroEndsThroughTheFadeOutsideItsEndArea) {
+    cKEN_A04* mission = LaunchToShop();
+    ASSERT_NE(mission, nullptr);
+    NineHits();
+    for (int32_t i = 0; i < 1200 && mission->shopFire.damage < 120; ++i) sRunner->RunFrames(1);
+    // 90 units south of the shop: 92 from the end area's centre.
+    Player().SetPosition({sPlaces_.shop.x, sPlaces_.shop.y - 90 * kFixedOne, 0});
+    ASSERT_TRUE(AwaitState(*mission, "cKEN_A04::StartOutro", 120));
+    EXPECT_EQ(Entries(mission->outro, "cOutro::Begin"), 1u);
+    // Watched while the mission lives: its end deletes the outro.
+    const size_t before = ScriptProbe().MissionEnds().size();
+    bool faded = false;
+    for (int32_t i = 0; i < kLaunchFrames && ScriptProbe().MissionEnds().size() == before; ++i) {
+        faded = faded || mission->outro.fadeMidpoint;
+        sRunner->RunFrames(1);
+        if (Mission() != mission) break;
+    }
+    EXPECT_TRUE(faded) << "the outro ended through the fade's black midpoint";
+    ASSERT_GT(ScriptProbe().MissionEnds().size(), before);
+    const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+    EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{true, 0, 0}));
+    EndByHand();
+}
 
 }  // namespace
