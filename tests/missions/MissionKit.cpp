@@ -28,6 +28,7 @@
 #include "gui/frontend/VigilanteApp.h"
 #include "gui/map/Radar.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/MolotovManager.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailStore.h"
 #include "missions/ambient/AmbientTruckHandler.h"
@@ -181,6 +182,14 @@ bool IsStuntJumpMarker(const iPosition* primitive) {
                                [primitive](const Location& area) { return area.GetPrimitive() == primitive; });
 }
 
+// The molotov station armed near the player has its buy marker and display
+// pickup, wherever he stood when the world came back (a death at a bench's
+// edge): the place's, not the mission's.
+bool IsMolotovBuyMarker(const iPosition* primitive) {
+    const cMolotovManager* manager = cMolotovManager::Current();
+    return manager != nullptr && primitive == manager->BuyMarker().GetPrimitive();
+}
+
 // What the environment module and the swap manager's entrance hold: both
 // build their scene anew wherever the player stands when the world comes
 // back, so their holds are the place's, not the mission's.
@@ -221,6 +230,7 @@ int64_t PlaceHeldRefs() {
         const cInteriorHandler& interior = gScriptMain.SwapManager().Interior();
         for (int32_t door = 0; door < cInteriorHandler::kMaxDoors; ++door) count(interior.Door(door));
     }
+    if (const cMolotovManager* manager = cMolotovManager::Current()) count(manager->DisplayPickup());
     return held;
 }
 
@@ -279,7 +289,7 @@ cWorldState cMissionKit::Snapshot() {
         p->GetPosition(at);
         const auto same = [&](const sFixedVector& place) { return place.x == at.x && place.y == at.y; };
         if (std::any_of(activities.begin(), activities.end(), same)) continue;
-        if (IsAmbientEventMarker(p) || IsStuntJumpMarker(p)) continue;
+        if (IsAmbientEventMarker(p) || IsStuntJumpMarker(p) || IsMolotovBuyMarker(p)) continue;
         ++primitives[ScriptClassName(typeid(*p)) + " at (" + std::to_string(at.x / kFixedOne) + ", " +
                      std::to_string(at.y / kFixedOne) + ")"];
         primitiveRefs += p->RefCount();

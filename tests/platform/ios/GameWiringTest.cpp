@@ -17,6 +17,7 @@
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/hes/hesa01.h"
 #include "missions/jao/JaoA01.h"
+#include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -73,6 +74,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
         case 47: return &gKEN_A05;
+        case 46: return &gKEN_A04;
         case 52: return &gKEN_A10;
         case 53: return &gKEN_A11;
         case 54: return &gKEN_A12;
