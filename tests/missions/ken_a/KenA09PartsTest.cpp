@@ -16,6 +16,9 @@
 #include "engine/core/Entity.h"
 #include "engine/peds/PlayerInput.h"
 #include "gui/minigames/touch/PlayerControl.h"
+#include "engine/renderer/TextTable.h"
+#include "missions/ken_a/kena09goons.h"
+#include "missions/ken_a/kena09heli.h"
 #include "missions/ken_a/kena09scenes.h"
 #include "missions/ken_a/kena09yard.h"
 #include "script/runtime/CameraCommands.h"
@@ -26,6 +29,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSequences.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
 namespace {
@@ -67,6 +71,11 @@ public:
     std::array<cAttackPoint, kDefendedCars> defendedCars;
     std::array<cRandomCover, kCoverProps> covers;
     cOutsideOfArea outside;
+    std::array<cGoon, 3> goons;
+    cBlockGoon blockGoon;
+    cCoverManager cover;
+    Collective gang;
+    cHeliGoon heli;
 };
 
 class KenA09PartsTest : public ::testing::Test {
@@ -80,6 +89,7 @@ protected:
         ASSERT_TRUE(sModel->Request(kCarModel));
         for (int32_t i = 0; i < 120 && !sModel->IsLoaded(); ++i) sRunner->RunFrames(1);
         ASSERT_TRUE(sModel->IsLoaded());
+        ASSERT_TRUE(LoadMissionText("KEN_A09"));
     }
     static void TearDownTestSuite() {
         sModel.reset();
@@ -140,6 +150,26 @@ protected:
         sDamageInfo damage;
         damage.amount = amount;
         entity.GetEntity()->OnDamaged(damage);
+    }
+
+    // Entries of the process into the state (its member's name) so far.
+    static uint32_t Visits(const cScriptProcessBase& process, std::string_view member) {
+        const sScriptProcessRecord* record = ScriptProbe().Record(process);
+        if (record == nullptr) return 0;
+        uint32_t count = 0;
+        for (const sScriptStateVisit& visit : record->visits) {
+            if (visit.state != nullptr && std::string_view(visit.state).ends_with(member)) count += visit.count;
+        }
+        return count;
+    }
+    // Frames until the process enters the state, -1 when not within limit.
+    static int32_t FramesUntil(const cScriptProcessBase& process, std::string_view member, int32_t limit) {
+        const uint32_t before = Visits(process, member);
+        for (int32_t f = 1; f <= limit; ++f) {
+            sRunner->RunFrames(1);
+            if (Visits(process, member) > before) return f;
+        }
+        return -1;
     }
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
@@ -481,6 +511,393 @@ TEST_F(KenA09PartsTest, TheYardRuleTakesHealthInTurnUntilThePlayerIsBackInTheRet
     EXPECT_EQ(host->fired[0], atStop);
     for (Vehicle& car : cars) car.Delete(0);
     Player().SetPosition(kYardCentre, 1);
+}
+
+// --- the gunmen -------------------------------------------------------------
+
+TEST(KenA09Goons, DrawsFromFortyPickTheCarAndBelowThePlayer) {
+    struct sDraw {
+        int32_t draw;
+        bool car;
+    };
+    for (const sDraw d : {sDraw{0, false}, sDraw{39, false}, sDraw{40, true}, sDraw{100, true}}) {
+        EXPECT_EQ(DrawPicksCar(d.draw), d.car) << d.draw;
+    }
+}
+
+// A gunman set up as the main process does, standing at the point.
+cGoon& MakeGoon(cHost& host, size_t i, const sFixedVector& at, int32_t mode, const sCallbackHandle& dead) {
+    cGoon& goon = host.goons[i];
+    goon.spawn = at;
+    goon.weapon = 5;
+    goon.accuracyAngle = 5;
+    goon.param867 = 10;
+    goon.param854 = 50;
+    goon.damageMultiplier = 150;
+    goon.gang = &host.gang;
+    goon.coverManager = &host.cover;
+    goon.parentCallback = dead;
+    goon.mode = mode;
+    EXPECT_TRUE(goon.Create());
+    return goon;
+}
+
+bool SameText(const uint16_t* a, const uint16_t* b) {
+    if (a == nullptr || b == nullptr) return false;
+    for (; *a != 0 && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+
+sFixedVector Ahead(const sFixedVector& at, int32_t units) { return {at.x, at.y + units * kFixedOne, at.z}; }
+
+TEST_F(KenA09PartsTest, AGunmanIsArmedActiveAndRecordsItsTwoAIFlags) {
+    ASSERT_TRUE(host->gang.Create());
+    cGoon& goon = MakeGoon(*host, 0, kYardCentre, cGoon::kFootPath, host->Handle(0));
+    EXPECT_EQ(goon.active, 1);
+    const sSuperAIActor& actor = goon.fighter.actor;
+    ASSERT_TRUE(actor.ped.IsValid());
+    EXPECT_EQ(actor.enemyTypeCount, 2);
+    EXPECT_EQ(actor.enemyTypes[0], 13);
+    EXPECT_EQ(actor.enemyTypes[1], 14);
+    EXPECT_EQ(actor.restockWeapon, 5);
+    EXPECT_EQ(goon.fighter.flags & (cSuperAIPed::kUsesCars | cSuperAIPed::kNeverFlees | cSuperAIPed::kRestocks |
+                                    cSuperAIPed::kHunter),
+              cSuperAIPed::kNeverFlees | cSuperAIPed::kRestocks | cSuperAIPed::kHunter);
+    EXPECT_TRUE(actor.ped.HasWeapon(5));
+    EXPECT_EQ(host->gang.GetMemberCount(), 1);
+    goon.CleanUp();
+    EXPECT_FALSE(goon.fighter.actor.ped.IsValid());
+}
+
+TEST_F(KenA09PartsTest, ADriverStopsTwoHundredTenFramesAfterEachDriveOrder) {
+    ASSERT_TRUE(host->gang.Create());
+    cGoon& goon = MakeGoon(*host, 0, kYardCentre, cGoon::kDriver, host->Handle(0));
+    goon.carModel.Request(sModel->GetIndex());
+    goon.carSpawn = Ahead(kYardCentre, 4);
+    goon.carHealth = 200;
+    goon.carParam2466 = 50;
+    // Drive points far off, never reached within the limit.
+    goon.carPath1 = Ahead(kYardCentre, 400);
+    goon.carPath2 = Ahead(kYardCentre, 420);
+    goon.CreateCar();
+    ASSERT_TRUE(goon.car.IsValid());
+    EXPECT_EQ(goon.car.GetHealth(), 200);
+    goon.Start();
+    EXPECT_TRUE(goon.fighter.actor.ped.GetVehicle().Equals(goon.car));
+    const int32_t stop = FramesUntil(goon, "cGoon::StopCar", 260);
+    EXPECT_GE(stop, cGoon::kStopFrames - 1);
+    EXPECT_LE(stop, cGoon::kStopFrames + 1);
+    EXPECT_EQ(Visits(goon, "cGoon::ExitAndAttack"), 1u);
+    EXPECT_EQ(Visits(goon, "cGoon::AttackTarget"), 1u) << "no cover: straight at the fight";
+    // The second order has its own 210 frames.
+    goon.SetState(MVK_SCRIPT_FN(cGoon::SetCarOnPath2));
+    const int32_t second = FramesUntil(goon, "cGoon::StopCar", 260);
+    EXPECT_GE(second, cGoon::kStopFrames - 1);
+    EXPECT_LE(second, cGoon::kStopFrames + 1);
+    goon.CleanUp();
+}
+
+TEST_F(KenA09PartsTest, APassengerGetsOutAtTheLatestAfterFourHundredFiftyFrames) {
+    ASSERT_TRUE(host->gang.Create());
+    cGoon& driver = MakeGoon(*host, 0, kYardCentre, cGoon::kDriver, host->Handle(0));
+    driver.carModel.Request(sModel->GetIndex());
+    driver.carSpawn = Ahead(kYardCentre, 4);
+    driver.carHealth = 200;
+    driver.CreateCar();
+    driver.fighter.actor.ped.WarpIntoVehicle(driver.car, 0, 0);
+    cGoon& passenger = MakeGoon(*host, 1, Ahead(kYardCentre, 2), cGoon::kPassenger, host->Handle(1));
+    passenger.carPath2 = Ahead(kYardCentre, 400);
+    cGoon::BoardPassenger(driver, passenger, 1);
+    ASSERT_TRUE(passenger.fighter.actor.ped.GetVehicle().Equals(driver.car));
+    passenger.Start();
+    const int32_t out = FramesUntil(passenger, "cGoon::GetOut", 500);
+    EXPECT_GE(out, cGoon::kGetOutFrames - 1);
+    EXPECT_LE(out, cGoon::kGetOutFrames + 1);
+    EXPECT_EQ(Visits(passenger, "cGoon::AttackTarget"), 1u);
+
+    // On foot already: the exit order is skipped, the fight still starts.
+    cGoon& walker = MakeGoon(*host, 2, Ahead(kYardCentre, -4), cGoon::kPassenger, host->Handle(2));
+    walker.SetState(MVK_SCRIPT_FN(cGoon::GetOut));
+    EXPECT_FALSE(walker.fighter.actor.ped.GetVehicle().IsValid());
+    EXPECT_EQ(Visits(walker, "cGoon::AttackTarget"), 1u);
+    for (cGoon& goon : host->goons) goon.CleanUp();
+    driver.car.Delete(0);
+}
+
+TEST_F(KenA09PartsTest, AGunmanHurtOnItsPathAttacksAtOnceOrReportsItsDeath) {
+    ASSERT_TRUE(host->gang.Create());
+    for (const bool fatal : {false, true}) {
+        SCOPED_TRACE(fatal);
+        host = std::make_unique<cHost>();
+        ASSERT_TRUE(host->gang.Create());
+        cGoon& goon = MakeGoon(*host, 0, kYardCentre, cGoon::kFootPath, host->Handle(0));
+        goon.footPath1 = Ahead(kYardCentre, 60);
+        goon.footPath2 = Ahead(kYardCentre, 70);
+        goon.Start();
+        sRunner->RunFrames(70);
+        ASSERT_EQ(Visits(goon, "cGoon::GoToFootPath1"), 1u);
+        Hit(goon.fighter.actor.ped, fatal ? 1000 : 5);
+        sRunner->RunFrames(3);
+        if (fatal) {
+            EXPECT_EQ(Visits(goon, "cGoon::CallGoonDead"), 1u);
+            EXPECT_EQ(host->fired[0], 1) << "the death reported once";
+            EXPECT_FALSE(goon.fighter.actor.ped.IsValid());
+        } else {
+            EXPECT_EQ(Visits(goon, "cGoon::AttackTarget"), 1u);
+            EXPECT_EQ(host->fired[0], 0);
+            goon.CleanUp();
+        }
+        sRunner->RunFrames(10);
+        EXPECT_EQ(host->fired[0], fatal ? 1 : 0);
+    }
+}
+
+TEST_F(KenA09PartsTest, TheTargetCarsDeathTurnsAnActiveGunmanOnThePlayer) {
+    ASSERT_TRUE(host->gang.Create());
+    Vehicle car = MakeCar(Ahead(kYardCentre, 10));
+    cGoon& goon = MakeGoon(*host, 0, kYardCentre, cGoon::kFootPath, host->Handle(0));
+    goon.target.Assign(car);
+    goon.footPath1 = Ahead(kYardCentre, 60);
+    goon.footPath2 = Ahead(kYardCentre, 70);
+    goon.Start();
+    sRunner->RunFrames(2);
+    ASSERT_TRUE(car.Explode());
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Visits(goon, "cGoon::TargetDead"), 1u) << "whatever state it was in";
+    EXPECT_TRUE(goon.fighter.actor.target.Equals(Player()));
+    goon.CleanUp();
+    car.Delete(0);
+}
+
+TEST_F(KenA09PartsTest, ADeathIsReportedWhileActiveOnlyAndABlockGunmanReportsNothing) {
+    ASSERT_TRUE(host->gang.Create());
+    cGoon& walking = MakeGoon(*host, 0, kYardCentre, cGoon::kFootPath, host->Handle(0));
+    walking.footPath1 = Ahead(kYardCentre, 60);
+    walking.footPath2 = Ahead(kYardCentre, 70);
+    walking.Start();
+    cGoon& fleeing = MakeGoon(*host, 1, Ahead(kYardCentre, 3), cGoon::kFootPath, host->Handle(1));
+    // The retreat freezes it and clears active before it runs.
+    fleeing.fighter.Reset(true);
+    fleeing.active = 0;
+    fleeing.SetState(MVK_SCRIPT_FN(cGoon::GoToFleePath1));
+    sRunner->RunFrames(2);
+    walking.fighter.actor.ped.Kill(false);
+    fleeing.fighter.actor.ped.Kill(false);
+    sRunner->RunFrames(5);
+    EXPECT_EQ(host->fired[0], 1);
+    EXPECT_EQ(host->fired[1], 0) << "cleared by the retreat";
+
+    cBlockGoon& block = host->blockGoon;
+    block.spawn = Ahead(kYardCentre, -5);
+    block.weapon = 5;
+    block.accuracyAngle = 5;
+    block.showBlip = 1;
+    block.gang = &host->gang;
+    ASSERT_TRUE(block.Create());
+    block.AttackPlayer();
+    EXPECT_TRUE(block.fighter.actor.blip.IsValid());
+    block.fighter.actor.ped.Kill(false);
+    sRunner->RunFrames(5);
+    for (int32_t i = 2; i < 7; ++i) EXPECT_EQ(host->fired[static_cast<size_t>(i)], 0);
+    block.CleanUp();
+    for (cGoon& goon : host->goons) goon.CleanUp();
+}
+
+TEST_F(KenA09PartsTest, InCoverAGunmansSlotKeepsItsOwnRhythmAndALostCoverSendsItAtThePlayer) {
+    ASSERT_TRUE(host->gang.Create());
+    cCoverManager& cover = host->cover;
+    const sFixedVector point = Ahead(kYardCentre, 6);
+    ASSERT_TRUE(cover.AddCoverPoint(point, Ahead(kYardCentre, 7), 0, 0, kFixedOne, 25 * kFixedOne));
+    cover.SetState(MVK_SCRIPT_FN(cCoverManager::State_Update));
+    // Another managed ped keeps the manager's rhythm.
+    cGoon& other = MakeGoon(*host, 1, Ahead(kYardCentre, -6), cGoon::kFootPath, host->Handle(1));
+    ASSERT_TRUE(cover.AddPed(other.fighter.actor.ped, 2, true));
+    const int32_t otherSlot = cover.FindPedSlot(other.fighter.actor.ped);
+    const std::array<int32_t, 2> defaults = cover.peds[static_cast<size_t>(otherSlot)].waitInCoverFrames;
+
+    cGoon& goon = MakeGoon(*host, 0, kYardCentre, cGoon::kCoverPath, host->Handle(0));
+    goon.coverPoint = point;
+    goon.SetState(MVK_SCRIPT_FN(cGoon::UseCover));
+    const int32_t slot = cover.FindPedSlot(goon.fighter.actor.ped);
+    ASSERT_GE(slot, 0);
+    const cCoverPed& coverPed = cover.peds[static_cast<size_t>(slot)];
+    EXPECT_EQ(coverPed.waitInCoverFrames, cGoon::kCoverFrames);
+    EXPECT_EQ(coverPed.outInOpenFrames, cGoon::kCoverFrames);
+    EXPECT_EQ(cover.peds[static_cast<size_t>(otherSlot)].waitInCoverFrames, defaults) << "that slot only";
+    ASSERT_TRUE(coverPed.onLostCover.IsLive());
+    // An unknown ped changes nothing.
+    EXPECT_FALSE(cover.SetPedRhythm(Player(), {1, 2}, {3, 4}));
+    EXPECT_FALSE(cover.SetPedLostCoverHandle(Player(), host->Handle(6)));
+
+    coverPed.onLostCover.Fire();
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(cover.HasPed(goon.fighter.actor.ped));
+    EXPECT_TRUE(goon.fighter.actor.target.Equals(Player()));
+    cover.Finish();
+    for (cGoon& g : host->goons) g.CleanUp();
+}
+
+// --- the helicopter ----------------------------------------------------------
+
+TEST(KenA09Heli, ALaneIsDrawnAgainWhileItIsThePreviousOne) {
+    const std::array<int32_t, 5> draws{0, 0, 2, 1, 3};
+    size_t at = 0;
+    EXPECT_EQ(PickLane(0, [&] { return draws[at++]; }), 2);
+    at = 0;
+    EXPECT_EQ(PickLane(3, [&] { return draws[at++]; }), 0);
+}
+
+void MakeHeli(cHost& host, const ModelRequest& model) {
+    cHeliGoon& heli = host.heli;
+    heli.heliModel.Request(model.GetIndex());
+    heli.pilotSpawn = kYardCentre;
+    heli.CreateHelicopter();
+    ASSERT_TRUE(heli.helicopter.IsValid());
+    ASSERT_TRUE(heli.CreatePilot());
+    heli.CreateCrew();
+}
+
+void EndHeli(cHost& host) {
+    cHeliGoon& heli = host.heli;
+    heli.SetState(MVK_SCRIPT_FN(cHeliGoon::Cleared));
+    heli.DeleteCrew();
+    if (heli.pilot.actor.ped.IsValid()) heli.pilot.DeleteEntities();
+    if (heli.helicopter.IsValid()) heli.helicopter.Delete(0);
+}
+
+TEST_F(KenA09PartsTest, AnAttackRunHoversFiresLeavesAndStartsAgainOnAnotherLane) {
+    MakeHeli(*host, *sModel);
+    cHeliGoon& heli = host->heli;
+    EXPECT_TRUE(heli.gunners[0].IsAttached());
+    EXPECT_TRUE(heli.aimDummies[1].IsAttached());
+    heli.Start();
+    ASSERT_EQ(Visits(heli, "cHeliGoon::StartAttackRun"), 1u);
+    EXPECT_NE(heli.lane, 0) << "the first run never uses lane 0";
+    const sFixedVector at = heli.helicopter.GetPosition();
+    EXPECT_EQ(at.x, kLaneStarts[static_cast<size_t>(heli.lane)].x);
+    ASSERT_TRUE(FireWaitOf("cHeliGoon::EnteredArea"));
+    const int32_t hover = FramesUntil(heli, "cHeliGoon::AttackPlayer", 120);
+    EXPECT_GE(hover, cHeliGoon::kHoverFrames - 2);
+    EXPECT_LE(hover, cHeliGoon::kHoverFrames + 1);
+    const int32_t fire = FramesUntil(heli, "cHeliGoon::StartFlyAway", 120);
+    EXPECT_GE(fire, cHeliGoon::kNormalFireFrames - 1);
+    EXPECT_LE(fire, cHeliGoon::kNormalFireFrames + 1);
+    // Out of view once it has climbed away: 30 frames more off screen.
+    heli.helicopter.SetPosition(Ahead(kYardCentre, 2000), 0, 0);
+    const int32_t away = FramesUntil(heli, "cHeliGoon::OffScreen", 200);
+    EXPECT_GE(away, cHeliGoon::kOffScreenFrames - 1);
+    EXPECT_LE(away, cHeliGoon::kOffScreenFrames + 3);
+    const int32_t lane = heli.lane;
+    const int32_t reset = FramesUntil(heli, "cHeliGoon::StartAttackRun", 200);
+    EXPECT_GE(reset, cHeliGoon::kResetFrames - 1);
+    EXPECT_LE(reset, cHeliGoon::kResetFrames + 1);
+    EXPECT_EQ(heli.previousLane, lane);
+    EXPECT_NE(heli.lane, lane) << "two normal runs never share a lane";
+    EndHeli(*host);
+}
+
+TEST_F(KenA09PartsTest, TheDirectRunFliesTheCarsLaneFiresLongerAndIsNotThePreviousLane) {
+    MakeHeli(*host, *sModel);
+    cHeliGoon& heli = host->heli;
+    Vehicle car = MakeCar(Ahead(kYardCentre, 3));
+    heli.lane = 1;
+    heli.previousLane = 1;
+    heli.oneOffTarget.Assign(car);
+    heli.oneOffLane = 3;
+    heli.oneOffRun = 1;
+    heli.SetState(MVK_SCRIPT_FN(cHeliGoon::StartAttackRun));
+    EXPECT_EQ(heli.lane, 1) << "the direct run leaves the lane alone";
+    EXPECT_EQ(heli.helicopter.GetPosition().x, kLaneStarts[3].x);
+    ASSERT_TRUE(FireWaitOf("cHeliGoon::EnteredArea"));
+    ASSERT_GT(FramesUntil(heli, "cHeliGoon::AttackPlayer", 120), 0);
+    EXPECT_EQ(heli.oneOffRun, 0);
+    EXPECT_FALSE(heli.oneOffTarget.IsValid());
+    const int32_t fire = FramesUntil(heli, "cHeliGoon::StartFlyAway", 200);
+    EXPECT_GE(fire, cHeliGoon::kDirectFireFrames - 1);
+    EXPECT_LE(fire, cHeliGoon::kDirectFireFrames + 1);
+    ASSERT_GT(FramesUntil(heli, "cHeliGoon::StartAttackRun", 300), 0);
+    EXPECT_EQ(heli.previousLane, 1);
+    EXPECT_NE(heli.lane, 1);
+    EndHeli(*host);
+    car.Delete(0);
+}
+
+TEST_F(KenA09PartsTest, TheRetreatFollowsItsRouteAndSpeedsUpOnceAtPointOne) {
+    MakeHeli(*host, *sModel);
+    cHeliGoon& heli = host->heli;
+    heli.FlyToHoldingPoint();
+    heli.StartRetreat(host->Handle(0), host->Handle(1));
+    EXPECT_EQ(Visits(heli, "cHeliGoon::Retreat"), 1u);
+    EXPECT_EQ(heli.route.pointCount, kRetreatPoints);
+    EXPECT_EQ(heli.route.points, kRetreatRoute.data());
+    EXPECT_EQ(heli.route.driveFlags, 0x20000000u);
+    EXPECT_EQ(heli.route.driveSpeed, 15);
+    EXPECT_TRUE(heli.route.onPoint.IsLive());
+    EXPECT_TRUE(heli.route.onEnd.IsLive());
+    heli.route.currentPoint = 1;
+    heli.route.onPoint.Fire();
+    EXPECT_EQ(heli.route.driveFlags, 0x20000200u);
+    EXPECT_EQ(heli.route.driveSpeed, 120);
+    heli.route.driveFlags = 0x20000000u;
+    heli.route.onPoint.Fire();
+    EXPECT_EQ(heli.route.driveFlags, 0x20000000u) << "once only";
+    EndHeli(*host);
+}
+
+TEST_F(KenA09PartsTest, FallingBehindWarnsThenLosesTheHelicopterOnceAndTheWatchOutlivesTheArrival) {
+    const sFixedVector near = kYardCentre;
+    const sFixedVector far{kYardCentre.x + 600 * kFixedOne, kYardCentre.y, 0};
+    for (const bool arrivedFirst : {false, true}) {
+        SCOPED_TRACE(arrivedFirst);
+        host = std::make_unique<cHost>();
+        Player().SetPosition(near, 1);
+        MakeHeli(*host, *sModel);
+        cHeliGoon& heli = host->heli;
+        heli.helicopter.SetPosition(Ahead(near, 10), 0, 0);
+        heli.StartRetreat(host->Handle(0), host->Handle(1));
+        heli.route.SetState(MVK_SCRIPT_FN(cRoute::End));
+        if (arrivedFirst) {
+            heli.HeliAtWarehouse();
+            EXPECT_EQ(host->fired[1], 1) << "arrived";
+        }
+        // Away and back within the 300 frames: the warning only.
+        ClearAllObjectives();
+        Player().SetPosition(far, 1);
+        sRunner->RunFrames(60);
+        const uint16_t* shown = GetCurrentObjectiveText();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(SameText(shown, ScriptTextById(kFallingBehindObjective)));
+        Player().SetPosition(near, 1);
+        sRunner->RunFrames(cHeliGoon::kLostFrames);
+        EXPECT_EQ(host->fired[0], 0);
+        // Away for good.
+        Player().SetPosition(far, 1);
+        sRunner->RunFrames(cHeliGoon::kLostFrames + 30);
+        EXPECT_EQ(host->fired[0], 1) << "lost once";
+        EXPECT_EQ(heli.pursuitActive, 0);
+        sRunner->RunFrames(60);
+        EXPECT_EQ(host->fired[0], 1);
+        Player().SetPosition(near, 1);
+        EndHeli(*host);
+        ClearAllObjectives();
+    }
+}
+
+TEST_F(KenA09PartsTest, ARespraysLosesTheHelicopterAtOnce) {
+    MakeHeli(*host, *sModel);
+    cHeliGoon& heli = host->heli;
+    heli.helicopter.SetPosition(Ahead(kYardCentre, 10), 0, 0);
+    heli.StartRetreat(host->Handle(0), host->Handle(1));
+    sRunner->RunFrames(5);
+    ASSERT_TRUE(FireWaitOf("cPayAndSprayFail::SetupMissionFailed"));
+    sRunner->RunFrames(2);
+    EXPECT_EQ(host->fired[0], 1);
+    EXPECT_EQ(heli.pursuitActive, 0);
+    EXPECT_EQ(heli.routeActive, 0);
+    sRunner->RunFrames(30);
+    EXPECT_EQ(host->fired[0], 1);
+    EndHeli(*host);
 }
 
 }  // namespace
