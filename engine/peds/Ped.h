@@ -235,7 +235,6 @@ public:
     uint16_t GetDeadTimer() const { return mDeadTimer; }
     uint8_t GetViewScore() const { return mViewScore; }
     // The enemy flag byte that scripts set on their gunners.
-    uint8_t GetEnemyFlag() const { return mEnemyFlag; }
     void SetEnemyFlag(uint8_t flag) { mEnemyFlag = flag; }
     bool ReactsToAttacks() const { return mReactsToAttacks != 0; }
     uint8_t GetTopFigureColour() const { return mTopFigure.colour; }
