@@ -234,6 +234,8 @@ public:
     void SetAimDirection(const sShortVector& direction) { mAimDirection = direction; }
     uint16_t GetDeadTimer() const { return mDeadTimer; }
     uint8_t GetViewScore() const { return mViewScore; }
+    // The enemy flag byte that scripts set on their gunners.
+    void SetEnemyFlag(uint8_t flag) { mEnemyFlag = flag; }
     bool ReactsToAttacks() const { return mReactsToAttacks != 0; }
     uint8_t GetTopFigureColour() const { return mTopFigure.colour; }
     bool IsTopFigureShown() const { return mTopFigure.shown != 0; }

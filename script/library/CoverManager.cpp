@@ -208,6 +208,23 @@ void cCoverManager::SetWaitInCoverFrames(int32_t minFrames, int32_t maxFrames) {
     lastWaitInCoverFrames = {minFrames, maxFrames};
 }
 
+bool cCoverManager::SetPedRhythm(const Ped& ped, const std::array<int32_t, 2>& waitInCover,
+                                 const std::array<int32_t, 2>& outInOpen) {
+    const int32_t slot = FindPedSlot(ped);
+    if (slot < 0) return false;
+    cCoverPed& cover = peds[static_cast<size_t>(slot)];
+    cover.waitInCoverFrames = waitInCover;
+    cover.outInOpenFrames = outInOpen;
+    return true;
+}
+
+bool cCoverManager::SetPedLostCoverHandle(const Ped& ped, const sCallbackHandle& handle) {
+    const int32_t slot = FindPedSlot(ped);
+    if (slot < 0) return false;
+    peds[static_cast<size_t>(slot)].onLostCover = handle;
+    return true;
+}
+
 void cCoverManager::SetOutInOpenFrames(int32_t minFrames, int32_t maxFrames) {
     for (cCoverPed& cover : peds) {
         if (cover.IsPedAlive()) cover.outInOpenFrames = {minFrames, maxFrames};

@@ -66,6 +66,13 @@ public:
     // later keep the defaults.
     void SetWaitInCoverFrames(int32_t minFrames, int32_t maxFrames);
     void SetOutInOpenFrames(int32_t minFrames, int32_t maxFrames);
+    // Both rhythms of one managed ped's slot only; false, nothing changed,
+    // for a ped the manager does not hold.
+    bool SetPedRhythm(const Ped& ped, const std::array<int32_t, 2>& waitInCover,
+                      const std::array<int32_t, 2>& outInOpen);
+    // What the slot of the managed ped runs when its ped loses its cover;
+    // false, nothing stored, for a ped the manager does not hold.
+    bool SetPedLostCoverHandle(const Ped& ped, const sCallbackHandle& handle);
     // Every ped let go and every point emptied; the manager can be filled
     // again.
     void Finish();

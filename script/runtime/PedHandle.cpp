@@ -403,6 +403,13 @@ bool Ped::SetFlagBit4(bool on) const {
     return true;
 }
 
+bool Ped::SetEnemyFlag(int32_t value) const {
+    cPed* ped = AsPed(*this);
+    if (!ped || !IsByte(value)) return false;
+    ped->SetEnemyFlag(Byte(value));
+    return true;
+}
+
 bool Ped::SetAccuracy(int32_t percent) const {
     cPed* ped = AsPed(*this);
     if (!ped || !IsByte(percent)) return false;

@@ -101,6 +101,8 @@ public:
     // The fire delay: a running one is lowered to it.
     bool SetBurstLength(int32_t shots) const;
     bool SetWeaponSkill(int32_t value) const;
+    // The enemy flag byte (0..255).
+    bool SetEnemyFlag(int32_t value) const;
     bool SetHitReactions(bool on) const;
     bool SetKeepVelocityOnHit(bool on) const;
     bool TestFlagBit11() const;
