@@ -42,6 +42,7 @@
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/jao/JaoA01.h"
+#include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -205,6 +206,8 @@ void WireGameLayers() {
     RegisterKenB02Module();
     RegisterFireFighterModule();
     RegisterKenB01Module();
+    // KEN_A01, the new game's first mission.
+    RegisterKenA01Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -16,6 +16,7 @@
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/jao/JaoA01.h"
+#include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -70,6 +71,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
+        case 43: return &gKEN_A01;
         case 52: return &gKEN_A10;
         case 53: return &gKEN_A11;
         case 54: return &gKEN_A12;

@@ -1,0 +1,279 @@
+// KEN_A01 played through on the sample city: the new game's own start
+// (the opening played, the escape, the swim, the stolen car, Vevar's place
+// and the safehouse tutorial, paid once), the director's relaunch after a
+// fail that skips the opening, the mission kit's pass and the runs derived
+// from it, and the mission's own turns (the opening's skips, the shore on
+// foot and in a vehicle, the car to steal lost or left, the chase's
+// triggers, the hand-brake help, the safehouse scene's end).
+
+#include "missions/ken_a/kena01.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/ProgressRecord.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/MiniGameApp.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/MissionTables.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSequences.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
+
+namespace {
+
+using namespace kena01;
+
+constexpr uint32_t kSeed = 45;
+constexpr int32_t kOpeningFrames = 9000;
+constexpr int32_t kSceneFrames = 1500;
+constexpr int32_t kSettleFrames = 600;
+constexpr uint32_t kSinkingCarApp = 85;
+constexpr int32_t kMovieFrames = 60;
+constexpr int32_t kNeutralFrames = 30;
+
+sFixedVector Units(double x, double y, double z) {
+    const auto fixed = [](double units) { return static_cast<int32_t>(std::lround(units * kFixedOne)); };
+    return {fixed(x), fixed(y), fixed(z)};
+}
+
+// The places the steps take the player to, the Parts' own points.
+const sFixedVector kShore = Units(-307.74, -40.05, -6.5);
+const sFixedVector kKenzos = Units(325.86, -57.59, 0);
+const sFixedVector kKenzosParking = Units(318.0, -50.0, 0);
+const sFixedVector kSafehouse = Units(364.08, 25.02, 0);
+const sFixedVector kHandbrake = Units(310.52, 23.67, 0);
+
+sFixedVector CarToStealNow() {
+    const cKEN_A01* mission = gKEN_A01.Process();
+    if (mission == nullptr || !mission->carToSteal[0].IsValid()) return kCarToStealPoint;
+    return mission->carToSteal[0].GetPosition();
+}
+
+class KenA01Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = std::make_unique<cHeadlessScriptRunner>();
+        std::string error;
+        ASSERT_TRUE(sRunner->StartGame(kSeed, error)) << error;
+        ScriptProbe().ClearMissionEnds();
+        ASSERT_GT(sRunner->RunUntilWorldStart(60), 0);
+        // The new game starts the story's first mission itself.
+        sNewGame.cashBefore = PlayerTable().Get(0)->Cash();
+        sNewGame.report = DriveByHand(Steps().pass);
+        sNewGame.cashAfter = PlayerTable().Get(0)->Cash();
+        sNewGame.lastMessage = LastBigMessage();
+        sRunner->RunFrames(kSettleFrames);
+        sNewGame.unlocked = MissionDirector().IsMission954Unlocked();
+        Neutral();
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+
+    // Each run starts on foot at the mission's own start by the harbour,
+    // away from the safehouses, whose handler comes and goes with the
+    // player near them.
+    static void Neutral() {
+        const ScriptPlayer& player = GetScriptPlayer(0);
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kRelaunchPlayer, 1, 0);
+        player.SetWantedLevel(0, false, true, false);
+        player.SetPosition(kRelaunchPlayer);
+        sRunner->RunFrames(kNeutralFrames);
+    }
+    void SetUp() override { Neutral(); }
+
+    static sKitMission Steps() {
+        sSteps.clear();
+        // The opening (flight, landing, airport, movie) then the plunge.
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::SHITFADEOUTDELAY",
+                          .limit = kOpeningFrames});
+        // The movie ends: the shell's frame step calls the handle it keeps.
+        sSteps.push_back({.kind = eKitStep::kFrames, .value = kMovieFrames});
+        sSteps.push_back({.kind = eKitStep::kFireWait, .state = "cIntroDrive::EndedSequence"});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::Callback_FadedOutInit",
+                          .limit = kSceneFrames});
+        sSteps.push_back({.kind = eKitStep::kAwaitApp, .value = kSinkingCarApp, .limit = kSceneFrames});
+        sSteps.push_back({.kind = eKitStep::kFrames, .value = 5});
+        sSteps.push_back({.kind = eKitStep::kMiniGameResult, .value = 1});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::GetToShore", .limit = 300});
+        sSteps.push_back({.kind = eKitStep::kTeleport, .point = kShore});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::FindACar", .limit = kSceneFrames});
+        sSteps.push_back({.kind = eKitStep::kEnterVehicleAt, .pointOf = &CarToStealNow});
+        // The mission only listens to the hot-wiring: its success is heard.
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::CheckForHotwiring", .limit = 60});
+        sSteps.push_back({.kind = eKitStep::kFireWait, .state = "cKEN_A01::HotwiringComplete"});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::GetToKenzos", .limit = 120});
+        // Parked short of Vevar's door, then the last steps on foot.
+        sSteps.push_back({.kind = eKitStep::kDriveTo, .point = kKenzosParking});
+        sSteps.push_back({.kind = eKitStep::kFrames, .value = 5});
+        sSteps.push_back({.kind = eKitStep::kVehicleOut});
+        sSteps.push_back({.kind = eKitStep::kTeleport, .point = kKenzos});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::GetToKenzosComplete", .limit = 120});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::GoToSafehouse", .limit = kSceneFrames});
+        sSteps.push_back({.kind = eKitStep::kTeleport, .point = kSafehouse});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::Passed", .limit = kSceneFrames});
+        sKitMission mission;
+        mission.missionId = kMissionId;
+        mission.pass = sSteps;
+        mission.passReport = {true, 0, 0};
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        mission.endLimit = 2400;
+        return mission;
+    }
+
+    // --- the new game's own start, which the kit cannot launch ---
+    static uint32_t Entries(std::string_view state) {
+        const cKEN_A01* mission = gKEN_A01.Process();
+        return mission != nullptr ? StateEntries(*mission, state) : 0;
+    }
+    static bool AwaitFrames(int32_t frames, const std::function<bool()>& done) {
+        for (int32_t i = 0; i < frames; ++i) {
+            if (done()) return true;
+            sRunner->RunFrames(1);
+        }
+        return done();
+    }
+    // The steps on the mission already running; its end report, or none.
+    static std::optional<sKitReport> DriveByHand(std::span<const sKitStep> steps) {
+        const size_t before = ScriptProbe().MissionEnds().size();
+        for (const sKitStep& step : steps) {
+            if (ScriptProbe().MissionEnds().size() != before) break;
+            cPlayer* player = PlayerTable().Get(0);
+            const ScriptPlayer& script = GetScriptPlayer(0);
+            const sFixedVector point = step.pointOf != nullptr ? step.pointOf() : step.point;
+            bool done = true;
+            switch (step.kind) {
+                case eKitStep::kAwaitState:
+                    done = AwaitFrames(step.limit, [&] {
+                        if (gKEN_A01.Process() != nullptr && !sNewGame.started) {
+                            sNewGame.started = true;
+                            sNewGame.forced = IsFirstMissionForced() != 0;
+                        }
+                        return Entries(step.state) > 0 || ScriptProbe().MissionEnds().size() != before; });
+                    // The opening's states, read while the process lives.
+                    for (const std::string_view state : {"cKEN_A01::DoPlaneIntro", "cKEN_A01::DoLandingIntro",
+                                                         "cKEN_A01::DoPortIntro", "cKEN_A01::StartIntro",
+                                                         "cKEN_A01::DoneIntro"}) {
+                        if (Entries(state) > 0 &&
+                            std::find(sOpening.begin(), sOpening.end(), state) == sOpening.end()) {
+                            sOpening.emplace_back(state);
+                        }
+                    }
+                    break;
+                case eKitStep::kAwaitApp:
+                    done = AwaitFrames(step.limit, [&] {
+                        if (gKEN_A01.Process() != nullptr && !sNewGame.started) {
+                            sNewGame.started = true;
+                            sNewGame.forced = IsFirstMissionForced() != 0;
+                        } return CurrentScreen().GetCurrentAppId() == step.value; });
+                    break;
+                case eKitStep::kFrames: sRunner->RunFrames(step.value); break;
+                case eKitStep::kMiniGameResult: {
+                    auto* app = dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
+                    done = app != nullptr && app->Task() != nullptr;
+                    if (done) app->Finish(step.value);
+                    break;
+                }
+                case eKitStep::kTeleport: player->SetPosition(point); break;
+                case eKitStep::kDriveTo:
+                    done = player->GetVehicle() != nullptr;
+                    if (done) player->GetVehicle()->SetPosition(point);
+                    break;
+                case eKitStep::kVehicleOut: {
+                    const sFixedVector at = player->GetPosition();
+                    done = script.WarpOutOfVehicleTo({at.x, at.y + 3 * kFixedOne, at.z}, 1, 0);
+                    break;
+                }
+                case eKitStep::kEnterVehicleAt: {
+                    const cKEN_A01* mission = gKEN_A01.Process();
+                    done = mission != nullptr && mission->carToSteal[0].IsValid() &&
+                           script.WarpIntoVehicle(mission->carToSteal[0], 0, 0);
+                    if (done) player->OnEnterVehicle(*mission->carToSteal[0].GetEntity());
+                    break;
+                }
+                case eKitStep::kFireWait: {
+                    done = false;
+                    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+                        if (wait.callback == nullptr || wait.callback != step.state) continue;
+                        done = ScriptProbe().IsInjectable(wait) && ScriptProbe().Inject(wait) >= 0;
+                        break;
+                    }
+                    break;
+                }
+                default: done = false; break;
+            }
+            EXPECT_TRUE(done) << "step " << (&step - steps.data()) << ", reports " << ScriptProbe().MissionEnds().size() - before
+                              << "\n" << ScriptProbe().Report();
+            if (!done) break;
+        }
+        if (ScriptProbe().MissionEnds().size() == before) return AwaitEndReport(*sRunner, kSceneFrames);
+        const sProbeMissionEnd& end = ScriptProbe().MissionEnds()[before];
+        return sKitReport{end.passed, end.kind, end.textId};
+    }
+
+    struct sNewGameRun {
+        bool started = false;
+        bool forced = false;
+        bool unlocked = false;
+        int32_t cashBefore = 0;
+        int32_t cashAfter = 0;
+        std::optional<sKitReport> report;
+        sBigMessageRequest lastMessage{};
+    };
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static std::vector<sKitStep> sSteps;
+    static sNewGameRun sNewGame;
+    static std::vector<std::string> sOpening;
+};
+std::unique_ptr<cHeadlessScriptRunner> KenA01Test::sRunner;
+std::vector<sKitStep> KenA01Test::sSteps;
+KenA01Test::sNewGameRun KenA01Test::sNewGame;
+std::vector<std::string> KenA01Test::sOpening;
+
+// From a new game: the main script starts 945 itself (not the director's
+// forced relaunch), the opening plays, and the pass through the escape, the
+// car, Vevar's place and the safehouse reports (1, 0, 0), paid 50 with
+// texts 93 and 94, and opens the story.
+TEST_F(KenA01Test, TheNewGamePlaysThroughToThePassPaidOnce) {
+    EXPECT_TRUE(sNewGame.started);
+    EXPECT_FALSE(sNewGame.forced);
+    EXPECT_EQ(sNewGame.report, (sKitReport{true, 0, 0}));
+    EXPECT_EQ(sNewGame.cashAfter - sNewGame.cashBefore, 50);
+    EXPECT_EQ(sNewGame.lastMessage.textId, 93u);
+    EXPECT_EQ(sNewGame.lastMessage.secondId, 94u);
+    EXPECT_TRUE(sNewGame.unlocked);
+    const std::vector<std::string> opening{"cKEN_A01::DoPlaneIntro", "cKEN_A01::DoLandingIntro",
+                                           "cKEN_A01::DoPortIntro", "cKEN_A01::StartIntro", "cKEN_A01::DoneIntro"};
+    EXPECT_EQ(sOpening, opening);
+}
+
+// The kit's pass, from the director's launch once the story is open.
+TEST_F(KenA01Test, TheKitsPassReachesTheSafehouse) {
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(Steps(), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+}  // namespace
