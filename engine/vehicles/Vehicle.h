@@ -1086,7 +1086,6 @@ public:
     // A driving setting the missions give their chase and service cars;
     // kept as given.
     void SetScriptDriveSetting(uint8_t value) { mScriptDriveSetting = value; }
-    uint8_t ScriptDriveSetting() const { return mScriptDriveSetting; }
     bool HasWanderHint() const { return mWanderHint != 0; }
     uint8_t TakeWanderHint() {
         const uint8_t hint = mWanderHint;

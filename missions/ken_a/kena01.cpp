@@ -251,6 +251,10 @@ void cKEN_A01::Callback_FadedOutInit() {
 
 void cKEN_A01::Setup() {
     ClearCallbacks();
+    // The plunge runs longer than a death's way back to play: without the
+    // watch, a player killed in it would be in play again, unreported, by
+    // the time the sinking car is reached.
+    OnEnterState();
     RestoreClockSpeed();
     dockArea.SetCentreSize(kDockCentre, kDockHalfSizes);
     dockArea.SetCarGensOff(true);
@@ -566,6 +570,9 @@ void cKEN_A01::GetToKenzosCheckCar() {
 
 void cKEN_A01::GetToKenzosComplete() {
     ClearCallbacks();
+    // The scene's door walk never reports back for a player killed or
+    // arrested in it: the watch must see him instead.
+    OnEnterState();
     secondHelp.ClearCallbacks();
     ContextHelp().DismissHelp();
     ClearDestination();
@@ -624,6 +631,9 @@ void cKEN_A01::DoHandbrakeHelp() {
 
 void cKEN_A01::ParkAtSafehouseComplete() {
     ClearCallbacks();
+    // Still watched up to the tutorial's end: a player lost in it would
+    // otherwise see the mission pass.
+    OnEnterState();
     ClearDestination();
     if (handbrakeHelpArea.IsValid()) handbrakeHelpArea.Release();
     ClearGpsRoute(true);
@@ -637,6 +647,7 @@ void cKEN_A01::ParkAtSafehouseComplete() {
 
 void cKEN_A01::StartSafehouseCutscene() {
     ClearCallbacks();
+    OnEnterState();
     HideSafehouseObjects();
     safehouseScene.doneHandle = MakeCallback(MVK_SCRIPT_FN(cKEN_A01::CutsceneAtSafehouseComplete));
     TakePlayerControl(0, 0);
@@ -662,8 +673,26 @@ void cKEN_A01::PlayerDead() { SetState(MVK_SCRIPT_FN(cKEN_A01::Failed)); }
 
 void cKEN_A01::PlayerBusted() { SetState(MVK_SCRIPT_FN(cKEN_A01::Failed)); }
 
+void cKEN_A01::GiveBackThePlayer() {
+    // A fail inside a scene leaves its hand-over in force, and a fade cut
+    // short leaves the screen black: the death or arrest screen would wait
+    // for either for ever. The opening's ride leaves him hidden on the
+    // intro car.
+    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
+    if (FadedOutOrFading()) FadeInNow(FirstPlayer(), kFadeFrames, true, true);
+    const ScriptPlayer& player = Player();
+    if (player.IsValid()) {
+        if (player.IsAttached()) player.Detach();
+        player.SetVisible(true);
+    }
+    if (introDriver.IsValid()) introDriver.Delete(0);
+    if (introCar.IsValid()) introCar.Delete(0);
+    SetPedVoicesEnabled(true);
+}
+
 void cKEN_A01::Failed() {
     ClearCallbacks();
+    GiveBackThePlayer();
     policeChase.CleanUp();
     ResetLuckyCharmState();
     ClearDestination();
@@ -679,7 +708,9 @@ void cKEN_A01::Passed() {
     policeChase.CleanUp();
     ResetLuckyCharmState();
     if (doorMarker.IsValid()) doorMarker.Clear();
-    kena::EndPassed();
+    // A player wasted or busted on the way in is reported by the death
+    // path, not passed.
+    if (!kena::EndPassedUnlessWastedOrBusted()) EnterDeathPath();
 }
 
 }  // namespace kena01

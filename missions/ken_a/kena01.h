@@ -186,6 +186,7 @@ private:
     void ClearDestination();
     // The harbour's traffic back on, and its box let go.
     void RestoreDock();
+    void GiveBackThePlayer();
 };
 
 }  // namespace kena01

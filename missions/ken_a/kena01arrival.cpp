@@ -42,6 +42,13 @@ sSwapEntry* SafehouseGroupEntry() {
     return nullptr;
 }
 
+void ShowSafehouseObjects() {
+    sSwapEntry* entry = SafehouseGroupEntry();
+    if (entry == nullptr || entry->state != 1) return;
+    SetObjectGroupState(static_cast<int32_t>(kSafehouseObjectGroup), 1);
+    entry->targetState = 1;
+}
+
 }  // namespace
 
 void HideSafehouseObjects() {
@@ -49,13 +56,6 @@ void HideSafehouseObjects() {
     if (entry == nullptr || entry->state != 1) return;
     SetObjectGroupState(static_cast<int32_t>(kSafehouseObjectGroup), 0);
     entry->targetState = 0;
-}
-
-void ShowSafehouseObjects() {
-    sSwapEntry* entry = SafehouseGroupEntry();
-    if (entry == nullptr || entry->state != 1) return;
-    SetObjectGroupState(static_cast<int32_t>(kSafehouseObjectGroup), 1);
-    entry->targetState = 1;
 }
 
 // --- cCutscene_AtKenzos -------------------------------------------------------
@@ -106,6 +106,12 @@ void cCutscene_AtKenzos::SequenceEnd() {
 void cCutscene_AtKenzos::Finish() {
     ClearCallbacks();
     RestorePlayerControl(0, 0);
+    // The walk out put the player in the scene's mode with his controls
+    // locked; nothing later gives them back, and a player left so is not
+    // seen arrested.
+    Player().SetCutsceneMode(false);
+    Player().SetControlLock(1, 1);
+    Player().SetControlState(false, false);
     doneHandle.Fire();
 }
 

@@ -81,9 +81,8 @@ public:
     bool ended = false;
 };
 
-// The safehouse scene's object group: off (the group's next state cleared)
-// while its state is on, and back on at the end.
+// The safehouse scene's object group off (its next state cleared) while
+// its state is on; the scene's end puts it back.
 void HideSafehouseObjects();
-void ShowSafehouseObjects();
 
 }  // namespace kena01

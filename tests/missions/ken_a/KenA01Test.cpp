@@ -28,6 +28,7 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
@@ -70,6 +71,16 @@ sFixedVector CarToStealNow() {
     return mission->carToSteal[0].GetPosition();
 }
 
+// The hot-wiring's success as the player's event, when the mission listens.
+bool HearHotwiringPassed() {
+    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+        if (wait.callback == nullptr || std::string_view(wait.callback) != "cKEN_A01::HotwiringComplete") continue;
+        if (ScriptProbe().IsInjectable(wait)) ScriptProbe().Inject(wait);
+        break;
+    }
+    return true;
+}
+
 class KenA01Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -86,6 +97,9 @@ protected:
         sRunner->RunFrames(kSettleFrames);
         sNewGame.unlocked = MissionDirector().IsMission954Unlocked();
         Neutral();
+        // The trace the derived runs come from: a pass on the opened story.
+        cMissionKit warmUp(*sRunner);
+        sWarmUpFailures = warmUp.RunPass(Steps(), &sTrace);
     }
     static void TearDownTestSuite() { sRunner.reset(); }
 
@@ -118,9 +132,10 @@ protected:
         sSteps.push_back({.kind = eKitStep::kTeleport, .point = kShore});
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::FindACar", .limit = kSceneFrames});
         sSteps.push_back({.kind = eKitStep::kEnterVehicleAt, .pointOf = &CarToStealNow});
-        // The mission only listens to the hot-wiring: its success is heard.
-        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::CheckForHotwiring", .limit = 60});
-        sSteps.push_back({.kind = eKitStep::kFireWait, .state = "cKEN_A01::HotwiringComplete"});
+        // The mission only listens to the hot-wiring: its success is heard
+        // (a run that has lost the car drives on without it).
+        sSteps.push_back({.kind = eKitStep::kFrames, .value = 2});
+        sSteps.push_back({.kind = eKitStep::kAct, .act = &HearHotwiringPassed});
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A01::GetToKenzos", .limit = 120});
         // Parked short of Vevar's door, then the last steps on foot.
         sSteps.push_back({.kind = eKitStep::kDriveTo, .point = kKenzosParking});
@@ -220,6 +235,7 @@ protected:
                     }
                     break;
                 }
+                case eKitStep::kAct: done = step.act(); break;
                 default: done = false; break;
             }
             EXPECT_TRUE(done) << "step " << (&step - steps.data()) << ", reports " << ScriptProbe().MissionEnds().size() - before
@@ -245,11 +261,15 @@ protected:
     static std::vector<sKitStep> sSteps;
     static sNewGameRun sNewGame;
     static std::vector<std::string> sOpening;
+    static cMissionKit::sPassTrace sTrace;
+    static std::vector<std::string> sWarmUpFailures;
 };
 std::unique_ptr<cHeadlessScriptRunner> KenA01Test::sRunner;
 std::vector<sKitStep> KenA01Test::sSteps;
 KenA01Test::sNewGameRun KenA01Test::sNewGame;
 std::vector<std::string> KenA01Test::sOpening;
+cMissionKit::sPassTrace KenA01Test::sTrace;
+std::vector<std::string> KenA01Test::sWarmUpFailures;
 
 // From a new game: the main script starts 945 itself (not the director's
 // forced relaunch), the opening plays, and the pass through the escape, the
@@ -268,12 +288,37 @@ TEST_F(KenA01Test, TheNewGamePlaysThroughToThePassPaidOnce) {
     EXPECT_EQ(sOpening, opening);
 }
 
-// The kit's pass, from the director's launch once the story is open.
+// The kit's pass, from the director's launch once the story is open: the
+// opening plays again, every scene of the mission among the pass's.
 TEST_F(KenA01Test, TheKitsPassReachesTheSafehouse) {
-    cMissionKit kit(*sRunner);
-    cMissionKit::sPassTrace trace;
-    const std::vector<std::string> failures = kit.RunPass(Steps(), &trace);
+    EXPECT_TRUE(sWarmUpFailures.empty()) << JoinedFailures(sWarmUpFailures);
+    for (const char* scene : {kFlightScene, kLandingScene, kAirportScene, kSplashScene, kLeaveWaterScene,
+                              kKenzosScene, kSafehouseScene}) {
+        EXPECT_NE(std::find(sTrace.scenes.begin(), sTrace.scenes.end(), scene), sTrace.scenes.end()) << scene;
+    }
+}
+
+// Every run the pass gives (each scene tapped, held and missing; the
+// player's death and arrest one frame after each state; the mission's waits
+// fired at random), in chunks that the shards share: each ends with one
+// report and the world given back.
+class KenA01RunsTest : public KenA01Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 24;
+
+TEST_P(KenA01RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), 60u);
+    std::vector<cMissionKit::sRun> runs;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
+            runs.push_back(all[i]);
+        }
+    }
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
+
+INSTANTIATE_TEST_SUITE_P(Chunks, KenA01RunsTest, ::testing::Range(0, kRunChunks));
 
 }  // namespace
