@@ -25,6 +25,7 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/MiniGameApp.h"
+#include "missions/ambient/EnvSetupHandler.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
@@ -32,6 +33,7 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/OverlayManager.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
@@ -340,5 +342,49 @@ TEST_P(KenA01RunsTest, TheDerivedRunsEndCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, KenA01RunsTest, ::testing::Range(0, kRunChunks));
+
+}  // namespace
+
+namespace {
+
+// On a new game's records (the story not yet open, so no environment
+// module between missions) a fail is not offered again: the director
+// starts 945 itself, and that start skips the opening (no sprite set, no
+// movie) and puts the player by the harbour. A death fails it with
+// (0, 0, 0) and it starts again the same way.
+TEST_F(KenA01Test, AFailRelaunchesTheMissionPastItsOpening) {
+    cMissionDirector& director = MissionDirector();
+    director.SetupContacts(true);
+    ASSERT_TRUE(director.StoryStart());
+    OverlayDescriptor& environment = *GetOverlayDescriptor(envsetup::kDescriptor);
+    if (GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) == environment.module) {
+        GetOverlayManager().RequestStop(environment);
+        GetOverlayManager().ReapStopped();
+    }
+    for (int32_t start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(AwaitFrames(kSceneFrames, [] { return Entries("cKEN_A01::Callback_FadedOutInit") > 0; }));
+        EXPECT_TRUE(IsFirstMissionForced() != 0);
+        EXPECT_EQ(Entries("cKEN_A01::DoneIntro"), 1u);
+        EXPECT_EQ(Entries("cKEN_A01::DoPlaneIntro"), 0u) << "no opening";
+        EXPECT_FALSE(gKEN_A01.Process()->introSprites.IsLoaded());
+        const sFixedVector at = GetScriptPlayer(0).GetPosition();
+        EXPECT_NEAR(at.x, kRelaunchPlayer.x, kFixedOne);
+        EXPECT_NEAR(at.y, kRelaunchPlayer.y, kFixedOne);
+        sRunner->RunFrames(2);
+        PlayerTable().Get(0)->SetHealth(0);
+        PlayerTable().Get(0)->Kill();
+        EXPECT_EQ(AwaitEndReport(*sRunner, kSceneFrames), (sKitReport{false, 0, 0}));
+        ASSERT_TRUE(AwaitFrames(kSceneFrames, [] { return gKEN_A01.Process() == nullptr; }));
+    }
+    // The story opened again, as the suite's own pass left it.
+    ASSERT_TRUE(AwaitFrames(kSceneFrames, [] { return Entries("cKEN_A01::Callback_FadedOutInit") > 0; }));
+    director.SetMissionDone(kMissionId);
+    EndMission(false, 0, 0);
+    ASSERT_TRUE(AwaitFrames(kSettleFrames, [] { return gKEN_A01.Process() == nullptr; }));
+    sRunner->RunFrames(kSettleFrames);
+    MissionRestarter().Cancel();
+    EXPECT_TRUE(director.IsMission954Unlocked());
+}
 
 }  // namespace
