@@ -1,10 +1,9 @@
 // KEN_A01 played through on the sample city: the new game's own start
 // (the opening played, the escape, the swim, the stolen car, Vevar's place
 // and the safehouse tutorial, paid once), the director's relaunch after a
-// fail that skips the opening, the mission kit's pass and the runs derived
-// from it, and the mission's own turns (the opening's skips, the shore on
-// foot and in a vehicle, the car to steal lost or left, the chase's
-// triggers, the hand-brake help, the safehouse scene's end).
+// fail that skips the opening, and the mission kit's pass with the runs
+// derived from it (each scene tapped, held and missing, the player's death
+// and arrest after each state).
 
 #include "missions/ken_a/kena01.h"
 
@@ -66,7 +65,6 @@ const sFixedVector kShore = Units(-307.74, -40.05, -6.5);
 const sFixedVector kKenzos = Units(325.86, -57.59, 0);
 const sFixedVector kKenzosParking = Units(318.0, -50.0, 0);
 const sFixedVector kSafehouse = Units(364.08, 25.02, 0);
-const sFixedVector kHandbrake = Units(310.52, 23.67, 0);
 
 sFixedVector CarToStealNow() {
     const cKEN_A01* mission = gKEN_A01.Process();
