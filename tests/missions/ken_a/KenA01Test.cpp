@@ -26,6 +26,7 @@
 #include "gui/minigames/MiniGameApp.h"
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/SafehouseManager.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "script/runtime/CameraCommands.h"
@@ -100,6 +101,8 @@ protected:
         sNewGame.lastMessage = LastBigMessage();
         sRunner->RunFrames(kSettleFrames);
         sNewGame.unlocked = MissionDirector().IsMission954Unlocked();
+        const sSafehouse* first = HasSafehouseManager() ? SafehouseManager().Safehouse(0) : nullptr;
+        sNewGame.safehouseOwned = first != nullptr && first->state == sSafehouse::kOwned;
         Neutral();
         // The trace the derived runs come from: a pass on the opened story.
         cMissionKit warmUp(*sRunner);
@@ -259,6 +262,7 @@ protected:
         bool started = false;
         bool forced = false;
         bool unlocked = false;
+        bool safehouseOwned = false;
         int32_t cashBefore = 0;
         int32_t cashAfter = 0;
         std::optional<sKitReport> report;
@@ -291,6 +295,8 @@ TEST_F(KenA01Test, TheNewGamePlaysThroughToThePassPaidOnce) {
     EXPECT_EQ(sNewGame.lastMessage.textId, 93u);
     EXPECT_EQ(sNewGame.lastMessage.secondId, 94u);
     EXPECT_TRUE(sNewGame.unlocked);
+    // The tutorial leaves S the player's.
+    EXPECT_TRUE(sNewGame.safehouseOwned);
     const std::vector<std::string> opening{"cKEN_A01::DoPlaneIntro", "cKEN_A01::DoLandingIntro",
                                            "cKEN_A01::DoPortIntro", "cKEN_A01::StartIntro", "cKEN_A01::DoneIntro"};
     EXPECT_EQ(sOpening, opening);
