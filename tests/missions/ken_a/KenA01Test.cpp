@@ -83,6 +83,15 @@ bool HearHotwiringPassed() {
     return true;
 }
 
+// Fires the mission's armed wait on the member, as its event would.
+bool HearWait(std::string_view member) {
+    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+        if (wait.callback == nullptr || std::string_view(wait.callback) != member) continue;
+        return ScriptProbe().IsInjectable(wait) && ScriptProbe().Inject(wait) >= 0;
+    }
+    return false;
+}
+
 class KenA01Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -389,6 +398,79 @@ TEST_F(KenA01Test, AFailRelaunchesTheMissionPastItsOpening) {
     sRunner->RunFrames(kSettleFrames);
     MissionRestarter().Cancel();
     EXPECT_TRUE(director.IsMission954Unlocked());
+}
+
+}  // namespace
+
+namespace {
+
+// The "far from the player" distances the chase's cars are watched with,
+// by callback, as the probe lists them.
+std::vector<std::string> ChaseFarSubjects() {
+    std::vector<std::string> subjects;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+        if (wait.callback == nullptr) continue;
+        const std::string_view name = wait.callback;
+        if (name.starts_with("cPoliceChase::") && wait.subject.find("beyond") != std::string::npos) {
+            subjects.push_back(std::string(name) + " " + wait.subject);
+        }
+    }
+    return subjects;
+}
+
+bool HasFar(const std::vector<std::string>& subjects, std::string_view member, std::string_view distance) {
+    return std::any_of(subjects.begin(), subjects.end(), [&](const std::string& s) {
+        return s.starts_with(member) && s.find(distance) != std::string::npos;
+    });
+}
+
+// The player deep in the trigger box sets the chase off: a getaway car and
+// two police cars, let go at 170, 125 and 150 units before the turn and
+// 100, 75 and 75 after it; one police car falling behind ends the chase
+// only once the other is gone too.
+TEST_F(KenA01Test, TheChaseStartsInItsBoxAndEndsOnlyWithBothCopsGone) {
+    sRunner->RequestMission(kMissionId);
+    ASSERT_TRUE(AwaitFrames(kOpeningFrames, [] { return Entries("cKEN_A01::SHITFADEOUTDELAY") > 0; }));
+    sRunner->RunFrames(kMovieFrames);
+    ASSERT_TRUE(HearWait("cIntroDrive::EndedSequence"));
+    ASSERT_TRUE(AwaitFrames(kSceneFrames, [] { return CurrentScreen().GetCurrentAppId() == kSinkingCarApp; }));
+    sRunner->RunFrames(5);
+    auto* app = dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
+    ASSERT_NE(app, nullptr);
+    app->Finish(1);
+    ASSERT_TRUE(AwaitFrames(300, [] { return Entries("cKEN_A01::GetToShore") > 0; }));
+    PlayerTable().Get(0)->SetPosition(kShore);
+    ASSERT_TRUE(AwaitFrames(kSceneFrames, [] { return Entries("cKEN_A01::FindACar") > 0; }));
+    cKEN_A01* mission = gKEN_A01.Process();
+    ASSERT_NE(mission, nullptr);
+    cPoliceChase& chase = mission->policeChase;
+    sRunner->RunFrames(5);
+    PlayerTable().Get(0)->SetPosition(Units(-120.16, -129.6, 0));
+    ASSERT_TRUE(AwaitFrames(120, [&] { return chase.cars[0].IsValid(); }));
+    for (const Vehicle& car : chase.cars) EXPECT_TRUE(car.IsValid());
+    for (const Ped& driver : chase.drivers) EXPECT_TRUE(driver.IsValid());
+    EXPECT_FALSE(chase.turned);
+    const std::vector<std::string> before = ChaseFarSubjects();
+    EXPECT_TRUE(HasFar(before, "cPoliceChase::ChaseCarDead", "170.00")) << testing::PrintToString(before);
+    EXPECT_TRUE(HasFar(before, "cPoliceChase::CopOneLeft", "125.00"));
+    EXPECT_TRUE(HasFar(before, "cPoliceChase::CopTwoLeft", "150.00"));
+    chase.TurnOver();
+    EXPECT_TRUE(chase.turned);
+    const std::vector<std::string> after = ChaseFarSubjects();
+    EXPECT_TRUE(HasFar(after, "cPoliceChase::ChaseCarDead", "100.00")) << testing::PrintToString(after);
+    EXPECT_TRUE(HasFar(after, "cPoliceChase::CopOneLeft", "75.00"));
+    EXPECT_TRUE(HasFar(after, "cPoliceChase::CopTwoLeft", "75.00"));
+    chase.CopOneLeft();
+    EXPECT_FALSE(chase.cars[1].IsValid());
+    EXPECT_TRUE(chase.cars[0].IsValid()) << "police car 2 still chases";
+    EXPECT_TRUE(chase.cars[2].IsValid());
+    chase.CopTwoLeft();
+    for (const Vehicle& car : chase.cars) EXPECT_FALSE(car.IsValid());
+    for (const Ped& driver : chase.drivers) EXPECT_FALSE(driver.IsValid());
+    EndMission(false, 0, 0);
+    ASSERT_TRUE(AwaitFrames(kSettleFrames, [] { return gKEN_A01.Process() == nullptr; }));
+    sRunner->RunFrames(kSettleFrames);
+    MissionRestarter().Cancel();
 }
 
 }  // namespace
