@@ -45,6 +45,7 @@
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
+#include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -211,6 +212,8 @@ void WireGameLayers() {
     RegisterKenB01Module();
     RegisterKenA05Module();
     RegisterKenA04Module();
+    // KEN_A01, the new game's first mission.
+    RegisterKenA01Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

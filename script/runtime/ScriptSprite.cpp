@@ -63,3 +63,14 @@ void DeleteSprite(Sprite& sprite) {
     delete sprite.Owner();
     sprite.Reset();
 }
+
+bool cScriptSpriteSet::LoadScriptSpriteSet(std::string_view name) {
+    FreeScriptSpriteSet();
+    return LoadSpriteFrames(mFrames, name, 0);
+}
+
+void cScriptSpriteSet::FreeScriptSpriteSet() {
+    DeleteScriptSprite();
+    mFrames.Release();
+}
+

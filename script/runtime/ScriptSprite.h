@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
+#include <string_view>
+
 #include "engine/foundation/ListNode.h"
 #include "engine/foundation/WeakRef.h"
+#include "engine/renderer/SpriteFrames.h"
 
 struct cSprite;
 struct sSpriteFrame;
@@ -63,3 +66,27 @@ Sprite CreateScriptSprite(const sSpriteFrame* frame, int32_t x, int32_t y, uint3
 Sprite CreateSpriteFromSet(int32_t index, int32_t x, int32_t y, uint32_t flags);
 // Destroys the sprite when it still lives; the handle is emptied either way.
 void DeleteSprite(Sprite& sprite);
+
+// A sprite set that a script process loads by name for itself, with the
+// sprite it shows from it. The process holds it by value, so both go when
+// the process is deleted.
+class cScriptSpriteSet {
+public:
+    cScriptSpriteSet() = default;
+    ~cScriptSpriteSet() { FreeScriptSpriteSet(); }
+    cScriptSpriteSet(const cScriptSpriteSet&) = delete;
+    cScriptSpriteSet& operator=(const cScriptSpriteSet&) = delete;
+
+    // Replaces the set held; false (logged, none held) when the file is
+    // missing or malformed.
+    bool LoadScriptSpriteSet(std::string_view name);
+    // The sprite goes first: its frame is the set's.
+    void FreeScriptSpriteSet();
+    void DeleteScriptSprite() { DeleteSprite(mSprite); }
+
+    bool IsLoaded() const { return mFrames.Count() != 0; }
+
+private:
+    cSpriteFrames mFrames;
+    Sprite mSprite;
+};

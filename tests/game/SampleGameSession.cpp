@@ -6,16 +6,34 @@
 
 #include "engine/core/Game.h"
 #include "engine/renderer/ShaderProgram.h"
+#include "missions/ken_a/KenAFrame.h"
 #include "platform/host/HostFolders.h"
 #include "platform/ios/GameWiring.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "platform/ios/base/FileStream.h"
 #include "platform/ios/base/Threads.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
 #include "tests/game/SharedGame.h"
 #include "tests/tools/SampleDataSet.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+bool gStoryStart = false;
+cPlaceholderScript gFirstMissionStandIn("CKEN_A01");
+
+// The first story mission's row back to its stand-in, unless asked for.
+void KeepFirstMissionStandIn() {
+    if (gStoryStart) return;
+    RegisterOverlayModule(kena::kModules[0].descriptor, gFirstMissionStandIn);
+}
+
+}  // namespace
+
+void cSampleGameSession::SetStoryStart(bool on) { gStoryStart = on; }
 
 // The session's surface, clock and file-stream thread, from its platform
 // set-up until its game is shut down.
@@ -56,6 +74,7 @@ private:
     bool StartGame(std::string& error) override {
         ResetClock();
         WireGameLayers();
+        KeepFirstMissionStandIn();
         Game().SetLanguage("en");
         return ::StartGame(error);
     }

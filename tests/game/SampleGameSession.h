@@ -47,6 +47,12 @@ public:
     const std::filesystem::path& Folder() const { return mFolder; }
     cHeadlessGlSurface& Surface();
     cTestMediaClock& Clock();
+    // A new game in the shipped wiring starts the story's first mission
+    // at its world start. Sessions keep that mission's stand-in in its row
+    // instead, so that the world roams free for the other missions' tests,
+    // unless the next start is asked for the story (the first mission's own
+    // tests).
+    static void SetStoryStart(bool on);
 
     class cHolder;
 

@@ -19,6 +19,7 @@
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
+#include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -75,6 +76,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 34: return &gSafehouseSale;
         case 46: return &gKEN_A04;
         case 47: return &gKEN_A05;
+        case 43: return &gKEN_A01;
         case 52: return &gKEN_A10;
         case 53: return &gKEN_A11;
         case 54: return &gKEN_A12;

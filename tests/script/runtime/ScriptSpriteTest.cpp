@@ -106,3 +106,18 @@ TEST_F(ScriptSpriteTest, TheWeaponNameAndTheSpecialWeaponIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script's own sprite set that is not there leaves none, and the script
+// goes on: its sprite and its release change nothing.
+TEST_F(ScriptSpriteTest, AMissingScriptSpriteSetLeavesNoneAndItsReleasesChangeNothing) {
+    cScriptSpriteSet set;
+    EXPECT_FALSE(set.LoadScriptSpriteSet("SS_NoSuchSet.bin"));
+    EXPECT_FALSE(set.IsLoaded());
+    set.DeleteScriptSprite();
+    set.FreeScriptSpriteSet();
+    EXPECT_FALSE(set.IsLoaded());
+}
+
+}  // namespace
