@@ -45,6 +45,7 @@
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
+#include "missions/ken_a/kena03.h"
 #include "missions/ken_b/kenb01.h"
 #include "missions/ken_b/kenb02.h"
 #include "missions/main/EndGame.h"
@@ -205,6 +206,7 @@ void WireGameLayers() {
     RegisterKenB02Module();
     RegisterFireFighterModule();
     RegisterKenB01Module();
+    RegisterKenA03Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }
