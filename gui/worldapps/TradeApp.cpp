@@ -70,7 +70,9 @@ cTradeApp::eTrade cTradeApp::Sell(uint32_t goods, uint16_t units) {
 }
 
 void cTradeApp::Close() {
-    if (TradeMgr().IsDealActive()) TradeMgr().EndDeal();
+    // Back to the HUD, whose return ends the deal and fires its handle: the
+    // deal's receiver then starts its next scene on the HUD, not under a
+    // screen that is still leaving.
     cFrontendScreen::GoBack();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The dealer's trade screen: the rows of the open deal (the dealer's stock
 // and the player's carried goods with the price the dealer pays), buying
-// and selling through the trade economy, and closing, which ends the deal
-// (its handle fires) and leaves through the history.
+// and selling through the trade economy, and closing, which leaves through
+// the history to the HUD, whose return ends the deal (its handle fires).
 
 #include <cstdint>
 
@@ -38,8 +38,6 @@ public:
     // At the row's price.
     eTrade Buy(uint32_t goods, uint16_t units);
     eTrade Sell(uint32_t goods, uint16_t units);
-    // The deal ends here, before the screen goes, so its handle hears the
-    // trade as it stands.
     void Close();
     void GoBack() override { Close(); }
 };

@@ -4,6 +4,7 @@
 
 #include "engine/renderer/TextTable.h"
 #include "missions/ambient/AmbDealerHandler.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/ContextHelp.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
@@ -518,6 +519,25 @@ void cKEN_A03::MissionCleanup() {
     Player().SetControlState(false, false);
     midtro2.CleanupCops();
     SetPlayerByteG(kFirstPlayer, kByteOn);
+    StopScenes();
+}
+
+void cKEN_A03::StopScenes() {
+    // An end inside a scene leaves its hand-over, its dark screen and its
+    // own people behind: the death or arrest screen would wait for the
+    // control for ever, and the respawn would come back to a black screen.
+    intro.ClearCallbacks();
+    midtro1.ClearCallbacks();
+    midtro1.camera.ClearCallbacks();
+    if (midtro1.camera.prop.IsValid()) midtro1.camera.prop.Delete(0);
+    if (midtro1.walker.IsValid()) midtro1.walker.Delete(0);
+    midtro2.ClearCallbacks();
+    if (midtro2.dealer.IsValid()) midtro2.dealer.Reset();
+    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
+    // Also for a wasted player: a screen switch that waits for the fades to
+    // clear (the trade screen's way back to the HUD) would otherwise keep
+    // the death screen from ever opening.
+    if (kena::IsScreenFadedOut({})) FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, true, true);
 }
 
 void cKEN_A03::Passed() {

@@ -204,6 +204,8 @@ private:
     void ArmDealerHandles();
     // What the three delayed fails clear before their wait.
     void ClearDealState();
+    // The scenes stopped where an end finds them.
+    void StopScenes();
     // The delayed fail: the first reason recorded wins.
     void FailFor(int32_t reason);
 };

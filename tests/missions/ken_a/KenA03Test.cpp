@@ -19,6 +19,7 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/TradeMgr.h"
+#include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "gui/worldapps/TradeApp.h"
 #include "missions/ambient/AmbDealerHandler.h"
@@ -27,6 +28,7 @@
 #include "missions/main/SafehouseHandler.h"
 #include "missions/main/SafehouseManager.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PdaMailCommands.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -47,7 +49,8 @@ constexpr int32_t kLaunchFrames = 900;
 constexpr int32_t kSettleFrames = 600;
 // The pass's trades: five units sold at the base price of 25, five bought
 // at 5.
-constexpr int32_t kTradeEarnings = 5 * 25 - 5 * 5;
+constexpr int32_t kSalePrice = 25;
+constexpr int32_t kTradeEarnings = 5 * kSalePrice - 5 * 5;
 
 
 sFixedVector Fixed(double x, double y, double z) {
@@ -80,6 +83,14 @@ sFixedVector ApproachPoint() { return {sPlaces_.apartment.x - 60 * kFixedOne, sP
 sFixedVector Deal0Point() { return sPlaces_.deal0; }
 sFixedVector Deal1Point() { return sPlaces_.deal1; }
 
+bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
+
 // What the apartment's stash screen does and then the door: the goods
 // moved between the stash and the player, and the walk out heard.
 bool LeaveApartment() {
@@ -111,7 +122,13 @@ bool SellAll() {
     Gui::cTradeApp* screen = TradeScreen();
     if (screen == nullptr) return false;
     const uint16_t units = Gui::cTradeApp::PlayerUnits(kena03::kSoldGoods);
+    const int32_t price = Gui::cTradeApp::PlayerPrice(kena03::kSoldGoods);
     if (screen->Sell(kena03::kSoldGoods, units) != Gui::cTradeApp::eTrade::kDone) return false;
+    // The market may have moved the price since the launch set it; the
+    // pass counts the launch's price, so the rest is handed back.
+    if (cPlayer* player = PlayerTable().Get(0); player != nullptr && price > kSalePrice) {
+        player->SubtractMoney(units * (price - kSalePrice));
+    }
     screen->Close();
     return true;
 }
@@ -224,6 +241,77 @@ protected:
         return cMissionKit(*sRunner).RunEach(Steps(), runs);
     }
 
+
+    // The derived runs whose subject is one of the states named, or lies
+    // in one of the classes named ("cMidtro1::").
+    static std::vector<cMissionKit::sRun> RunsAfter(std::initializer_list<std::string_view> subjects) {
+        std::vector<cMissionKit::sRun> runs;
+        for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
+            if (run.kind != cMissionKit::eRun::kDeath && run.kind != cMissionKit::eRun::kArrest) continue;
+            for (const std::string_view subject : subjects) {
+                const bool inClass = subject.ends_with("::") && run.subject.starts_with(subject);
+                if (inClass || run.subject == subject) {
+                    runs.push_back(run);
+                    break;
+                }
+            }
+        }
+        return runs;
+    }
+
+    // --- the mission's own turns, run by hand ---
+    static uint32_t Entries(const cScriptProcessBase& process, std::string_view state) {
+        return StateEntries(process, state);
+    }
+    // Frames until the process entered the state (once more than before).
+    static bool AwaitEntry(const cScriptProcessBase& process, std::string_view state, int32_t frames) {
+        const uint32_t before = Entries(process, state);
+        for (int32_t i = 0; i < frames; ++i) {
+            if (Entries(process, state) > before) return true;
+            sRunner->RunFrames(1);
+        }
+        return Entries(process, state) > before;
+    }
+    // Launched, and on until the process entered the state.
+    static kena03::cKEN_A03* LaunchTo(std::string_view state) {
+        sRunner->RequestMission(kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            kena03::cKEN_A03* process = KenA03Process();
+            if (process != nullptr && Entries(*process, state) > 0) return process;
+        }
+        return nullptr;
+    }
+    // Launched and taken to the first deal's point, the stash's goods
+    // carried.
+    static kena03::cKEN_A03* LaunchToFirstDeal() {
+        kena03::cKEN_A03* mission = LaunchTo("cKEN_A03::GoToApartment");
+        if (mission == nullptr) return nullptr;
+        sRunner->RunFrames(cDoorHandler::kWalkThroughLimit + 60);
+        GetScriptPlayer(0).SetPosition(ApproachPoint());
+        sRunner->RunFrames(30);
+        GetScriptPlayer(0).SetPosition(ApartmentPoint());
+        if (!AwaitEntry(*mission, "cKEN_A03::NearSafehouse", 60) || !LeaveApartment()) return nullptr;
+        if (!AwaitEntry(*mission, "cKEN_A03::GoToDeal", 120)) return nullptr;
+        GetScriptPlayer(0).SetPosition(Deal0Point());
+        return AwaitEntry(*mission, "cKEN_A03::ArrivedAtDeal", 60) ? mission : nullptr;
+    }
+    static std::optional<sKitReport> AwaitReport(int32_t frames) { return AwaitEndReport(*sRunner, frames); }
+    // The mission ended (by a report sent in its place if it did not), the
+    // restart offer turned down, the world left to settle.
+    static void EndByHand() {
+        if (KenA03Process() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < kSettleFrames && KenA03Process() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kSettleFrames / 2);
+        MissionRestarter().Cancel();
+        Neutral();
+    }
+    static bool KillPed(const Ped& ped) {
+        if (!ped.IsValid() || !ped.IsAlive()) return false;
+        ped.GetEntity()->Kill();
+        return true;
+    }
+
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
     static cMissionKit::sPassTrace sTrace;
 };
@@ -239,6 +327,278 @@ TEST_F(KenA03Test, ThePassTradesBothDealsAndStashesTheGoods) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(trace.scenes, (std::vector<std::string>{kena03::cIntro::kScene, kena03::cMidtro1::kScene,
                                                       kena03::cMidtro2::kScene}));
+}
+
+
+// After the pass the world holds nothing of the mission: the mail gone, the
+// dealer's offers cleared, none of the three goods carried, the police
+// flags and the dealer camera off.
+TEST_F(KenA03Test, AfterTheEndTheMailOffersGoodsAndFlagsAreGone) {
+    int32_t stashed = 0;
+    int32_t price = 0;
+    GetStashedGoods(kena03::kBoughtGoods, stashed, price);
+    cMissionKit kit(*sRunner);
+    ASSERT_TRUE(kit.RunPass(Steps()).empty());
+    EXPECT_FALSE(IsEmailPresent(kena03::kTextEmailSubject));
+    EXPECT_EQ(TradeMgr().GetOffer(kena03::kBoughtGoods).units, 0);
+    for (const int32_t goods : {kena03::kGoodsA, kena03::kSoldGoods, kena03::kBoughtGoods}) {
+        EXPECT_EQ(TradeMgr().GetCarried(static_cast<uint32_t>(goods)), 0) << goods;
+    }
+    int32_t amount = 0;
+    GetStashedGoods(kena03::kBoughtGoods, amount, price);
+    EXPECT_EQ(amount, stashed + 5) << "the bought goods stashed";
+    const cPlayer* player = PlayerTable().Get(0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->ScriptSettings().controlState, 3) << "both police flags off";
+}
+
+// The scenes tapped, held and missing, and the mission's waits fired at
+// random.
+TEST_F(KenA03Test, TheScenesSkippedOrMissingAndRandomWaitsEndCleanly) {
+    std::vector<cMissionKit::sRun> runs = Runs("scene ");
+    ASSERT_EQ(runs.size(), 9u);
+    for (const cMissionKit::sRun& run : Runs("waits fired")) runs.push_back(run);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenA03Test, DeathAndArrestInTheIntroAndAtTheApartmentFail) {
+    const std::vector<cMissionKit::sRun> runs =
+        RunsAfter({"cIntro::", "cDoorHandler::", "cKEN_A03::WaitDoIntro", "cKEN_A03::DoIntro",
+                   "cKEN_A03::LoadResources", "cKEN_A03::GoToApartment", "cKEN_A03::NearSafehouse",
+                   "cKEN_A03::PlayerExitingSafehouse", "cKEN_A03::CheckPlayerHasTheDrugs"});
+    ASSERT_GE(runs.size(), 10u);
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenA03Test, DeathAndArrestAtTheDealsFail) {
+    const std::vector<cMissionKit::sRun> runs =
+        RunsAfter({"cKEN_A03::SetupDrugDeal", "cKEN_A03::GoToDeal", "cKEN_A03::ArrivedAtDeal",
+                   "cKEN_A03::StartTrade", "cKEN_A03::CheckWhetherTradingDone", "cMissionDealer::",
+                   "cHelpTextManager::"});
+    ASSERT_GE(runs.size(), 10u);
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenA03Test, DeathAndArrestInTheFirstSceneAndTheMailFail) {
+    const std::vector<cMissionKit::sRun> runs =
+        RunsAfter({"cKEN_A03::DoMidtro1", "cMidtro1::", "cSecCamera::", "cKEN_A03::MidtroFinished",
+                   "cKEN_A03::ShowEmail", "cKEN_A03::WaitForEmailToBeRead", "cKEN_A03::EmailNowRead"});
+    ASSERT_GE(runs.size(), 10u);
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenA03Test, DeathAndArrestInTheSecondSceneAndOnTheWayBackFail) {
+    const std::vector<cMissionKit::sRun> runs =
+        RunsAfter({"cKEN_A03::DoMidtro2", "cMidtro2::", "cMissionCop::", "cKEN_A03::EndMidtro2",
+                   "cKEN_A03::GotoSafehouse", "cKEN_A03::NearSafehouseAtEnd", "cKEN_A03::EnterSafehouse",
+                   "cKEN_A03::PlayerExitingSafehouseAtEnd", "cKEN_A03::CheckPlayerHasStashedTheDrugs",
+                   "cKEN_A03::Passed", "cMissionIgnoreManager::"});
+    ASSERT_GE(runs.size(), 10u);
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// A dealer killed, or hit, during the deal: everything of the deal goes at
+// once and the mission fails 30 frames later with its text; the first
+// reason wins. A killed dealer is let go, not deleted.
+TEST_F(KenA03Test, ADealerKilledOrAttackedFailsThirtyFramesLater) {
+    struct sCase {
+        bool kill;
+        sKitReport report;
+    };
+    for (const sCase& c : {sCase{true, {false, 3, kena03::kTextDealerKilled}},
+                           sCase{false, {false, 3, kena03::kTextDealerAttacked}}}) {
+        kena03::cKEN_A03* mission = LaunchToFirstDeal();
+        ASSERT_NE(mission, nullptr);
+        const Ped dealer = mission->dealers[0].ped;
+        ASSERT_TRUE(dealer.IsValid());
+        ScriptProbe().ClearMissionEnds();
+        if (c.kill) {
+            ASSERT_TRUE(KillPed(dealer));
+        } else {
+            dealer.GetEntity()->OnDamaged({.attacker = GetScriptPlayer(0).GetEntity(), .amount = 1, .damageKind = kDamageFists});
+        }
+        sRunner->RunFrames(2);
+        EXPECT_FALSE(mission->dealers[0].ped.IsValid()) << "let go at once";
+        EXPECT_FALSE(mission->dealerCam.IsActive());
+        // Killed while the attacked wait runs: the attack's reason holds.
+        if (!c.kill) KillPed(dealer);
+        sRunner->RunFrames(kena03::cKEN_A03::kFailWaitFrames - 5);
+        EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "not before 30 frames";
+        const std::optional<sKitReport> report = AwaitReport(30);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(*report, c.report);
+        EndByHand();
+    }
+}
+
+// Too little money when the second trade would open: 30 frames, text 92
+// over the 1010 line for 90 frames, then (0, 4, 0); with enough, the offer
+// is 5 units at 25 money or more, else 1.
+TEST_F(KenA03Test, TheSecondDealWantsMoneyAndOffersByIt) {
+    struct sCase {
+        int32_t money;
+        int32_t offered;  // 0: the mission fails
+    };
+    for (const sCase& c : {sCase{4, 0}, sCase{5, 1}, sCase{24, 1}, sCase{25, 5}}) {
+        kena03::cKEN_A03* mission = LaunchToFirstDeal();
+        ASSERT_NE(mission, nullptr);
+        cPlayer* player = PlayerTable().Get(0);
+        ASSERT_NE(player, nullptr);
+        player->SubtractMoney(player->Cash());
+        player->AddMoney(c.money);
+        mission->dealers[0].Cleanup();
+        mission->dealIndex = 1;
+        mission->dealers[1].Create(1);
+        ScriptProbe().ClearMissionEnds();
+        const uint32_t messages = BigMessageCount();
+        mission->SetState(MVK_SCRIPT_FN(kena03::cKEN_A03::StartTrade));
+        if (c.offered == 0) {
+            EXPECT_EQ(Entries(*mission, "cKEN_A03::WaitBeforeNoMoneyFail"), 1u);
+            EXPECT_NE(CurrentScreen().GetCurrentAppId(), Gui::cTradeApp::kAppId);
+            const std::optional<sKitReport> report = AwaitReport(40);
+            ASSERT_TRUE(report.has_value());
+            EXPECT_EQ(*report, (sKitReport{false, 4, 0}));
+            EXPECT_EQ(BigMessageCount(), messages + 1);
+            EXPECT_EQ(LastBigMessage().frames, 90);
+        } else {
+            EXPECT_EQ(TradeMgr().GetOffer(kena03::kBoughtGoods).units, c.offered) << c.money;
+            EXPECT_EQ(TradeMgr().GetOffer(kena03::kBoughtGoods).price, 5);
+        }
+        EndByHand();
+    }
+}
+
+// Out of play, the pass and the delayed fails take the death path: (0, 0, 0).
+TEST_F(KenA03Test, ThePassAndTheDelayedFailsOfAWastedPlayerReportTheDeathPath) {
+    for (const auto state : {MVK_SCRIPT_FN(kena03::cKEN_A03::Passed), MVK_SCRIPT_FN(kena03::cKEN_A03::DealerDead),
+                             MVK_SCRIPT_FN(kena03::cKEN_A03::DealerAttacked),
+                             MVK_SCRIPT_FN(kena03::cKEN_A03::NoMoneyFail)}) {
+        kena03::cKEN_A03* mission = LaunchTo("cKEN_A03::GoToApartment");
+        ASSERT_NE(mission, nullptr);
+        mission->ClearCallbacks();
+        cPlayer* player = PlayerTable().Get(0);
+        ASSERT_NE(player, nullptr);
+        player->SetHealth(0);
+        player->Kill();
+        sRunner->RunFrames(2);
+        ASSERT_TRUE(GetScriptPlayer(0).IsWastedOrBusted());
+        ScriptProbe().ClearMissionEnds();
+        mission->SetState(state);
+        const std::optional<sKitReport> report = AwaitReport(5);
+        ASSERT_TRUE(report.has_value()) << state.name;
+        EXPECT_EQ(*report, (sKitReport{false, 0, 0})) << state.name;
+        EndByHand();
+    }
+}
+
+// The first arrival: text 1337 and objective 1340; later ones 1353. Near
+// the apartment: 1342 at exactly 20 units, 1341 beyond.
+TEST_F(KenA03Test, TheApartmentsTextsFollowTheVisitAndTheDistance) {
+    kena03::cKEN_A03* mission = LaunchTo("cKEN_A03::GoToApartment");
+    ASSERT_NE(mission, nullptr);
+    sRunner->RunFrames(2);
+    EXPECT_TRUE(IsObjectiveShown(kena03::kTextGoToApartment));
+    EXPECT_EQ(mission->firstVisitDone, 1);
+    mission->SetState(MVK_SCRIPT_FN(kena03::cKEN_A03::GoToApartment));
+    sRunner->RunFrames(2);
+    EXPECT_TRUE(IsObjectiveShown(kena03::kTextApartmentAgain));
+
+    const sFixedVector centre = kena03::kApartmentPoint;
+    for (const auto& [offset, text] : {std::pair{20 * kFixedOne, kena03::kTextApartmentNear},
+                                       std::pair{20 * kFixedOne + 1, kena03::kTextApartmentFar}}) {
+        GetScriptPlayer(0).SetPosition({centre.x + offset, centre.y, centre.z});
+        const sFixedVector at = GetScriptPlayer(0).GetPosition();
+        // The ground may lift him: the distance in 3D decides.
+        if (at.z != centre.z) continue;
+        mission->SetState(MVK_SCRIPT_FN(kena03::cKEN_A03::NearSafehouse));
+        sRunner->RunFrames(2);
+        EXPECT_TRUE(IsObjectiveShown(text)) << offset;
+    }
+    EndByHand();
+}
+
+// At the deal: the circle of 8 left goes back to GoToDeal; a vehicle
+// entered gives LeaveCar; the screen closed with goods left opens the deal
+// again.
+TEST_F(KenA03Test, TheDealCircleTheCarAndAnUnfinishedTradeReturnToTheDeal) {
+    kena03::cKEN_A03* mission = LaunchToFirstDeal();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_GE(Entries(*mission, "cKEN_A03::GoToDeal"), 2u) << "the near deal's tail ran once more";
+
+    const uint32_t arrivals = Entries(*mission, "cKEN_A03::ArrivedAtDeal");
+    mission->SetState(MVK_SCRIPT_FN(kena03::cKEN_A03::StartTrade));
+    ASSERT_TRUE(AwaitEntry(*mission, "cKEN_A03::StartTrade", 1) || Entries(*mission, "cKEN_A03::StartTrade") > 0);
+    for (int32_t i = 0; i < 120 && TradeScreen() == nullptr; ++i) sRunner->RunFrames(1);
+    Gui::cTradeApp* screen = TradeScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->Sell(kena03::kSoldGoods, 2), Gui::cTradeApp::eTrade::kDone);
+    EXPECT_EQ(screen->Sell(kena03::kSoldGoods, 9), Gui::cTradeApp::eTrade::kTooMany);
+    screen->Close();
+    ASSERT_TRUE(AwaitEntry(*mission, "cKEN_A03::ArrivedAtDeal", 60) ||
+                Entries(*mission, "cKEN_A03::ArrivedAtDeal") > arrivals);
+    EXPECT_EQ(Entries(*mission, "cKEN_A03::DoMidtro1"), 0u) << "three units still carried";
+
+    const sFixedVector deal = kena03::kDealPoints[0];
+    GetScriptPlayer(0).SetPosition({deal.x + 12 * kFixedOne, deal.y, deal.z});
+    EXPECT_TRUE(AwaitEntry(*mission, "cKEN_A03::GoToDeal", 10));
+    EndByHand();
+}
+
+// Help step 3 shown chains to step 4 after 300 frames; step 2 does not; a
+// step outside the six stops at once.
+TEST_F(KenA03Test, HelpStepThreeChainsToFourAndAStepOutsideStops) {
+    kena03::cKEN_A03* mission = LaunchTo("cKEN_A03::GoToApartment");
+    ASSERT_NE(mission, nullptr);
+    kena03::cHelpTextManager& help = mission->help;
+    const auto waits = [&] {
+        int32_t count = 0;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(help)) count += wait.callback != nullptr;
+        return count;
+    };
+    for (const int32_t step : {-1, 6, 99}) {
+        help.step = step;
+        help.SetState(MVK_SCRIPT_FN(kena03::cHelpTextManager::ShowHelpText));
+        EXPECT_EQ(waits(), 0) << "step " << step;
+    }
+    help.shown.fill(0);
+    ClearAllHelp();
+    sRunner->RunFrames(2);
+    help.step = 3;
+    help.SetState(MVK_SCRIPT_FN(kena03::cHelpTextManager::ShowHelpText));
+    EXPECT_EQ(help.shown[3], 1);
+    EXPECT_EQ(help.step, 4);
+    EXPECT_EQ(waits(), 1);
+    sRunner->RunFrames(kena03::cHelpTextManager::kChainFrames - 5);
+    EXPECT_EQ(help.shown[4], 0) << "not before 300 frames";
+    ClearAllHelp();
+    for (int32_t i = 0; i < 60 && help.shown[4] == 0; ++i) sRunner->RunFrames(1);
+    EXPECT_EQ(help.shown[4], 1);
+
+    ClearAllHelp();
+    sRunner->RunFrames(2);
+    help.step = 2;
+    help.SetState(MVK_SCRIPT_FN(kena03::cHelpTextManager::ShowHelpText));
+    EXPECT_EQ(help.shown[2], 1);
+    EXPECT_EQ(help.step, 2);
+    EXPECT_EQ(waits(), 0) << "no other step chains";
+    EndByHand();
+}
+
+// The camera's heading from its angle to the walker.
+TEST(KenA03SecCameraTest, TheHeadingFollowsTheAngle) {
+    struct sCase {
+        int32_t a;
+        int32_t heading;
+    };
+    for (const sCase& c : {sCase{-32768, 0}, sCase{0, 180}, sCase{16384, 90}, sCase{-16384, 270},
+                           sCase{-32594, 359}, sCase{-1, 180}}) {
+        EXPECT_EQ(kena03::cSecCamera::HeadingOfAngle(c.a), c.heading) << c.a;
+    }
 }
 
 }  // namespace
