@@ -119,10 +119,15 @@ void cKEN_A03::ArmDealerHandles() {
 
 // --- the opening and the apartment ------------------------------------------
 
-void cKEN_A03::WaitDoIntro() { WaitFrames(15, MakeCallback(MVK_SCRIPT_FN(cKEN_A03::DoIntro))); }
+void cKEN_A03::WaitDoIntro() { WaitFrames(15, MakeCallback(MVK_SCRIPT_FN(cKEN_A03::SetStateToDoIntro))); }
 
+void cKEN_A03::SetStateToDoIntro() { SetState(MVK_SCRIPT_FN(cKEN_A03::DoIntro)); }
+
+// Entered as a state, which clears the process's callbacks and arms the
+// death and arrest watch again: cleared by hand here, as the flow has it,
+// the watch would be off for the whole opening scene and a death in it
+// would go unreported until the scene ended.
 void cKEN_A03::DoIntro() {
-    ClearCallbacks();
     intro.done = MakeCallback(MVK_SCRIPT_FN(cKEN_A03::SetStateToLoadResources));
     intro.SetState(MVK_SCRIPT_FN(cIntro::Begin));
 }
@@ -519,6 +524,9 @@ void cKEN_A03::MissionCleanup() {
     Player().SetControlState(false, false);
     midtro2.CleanupCops();
     SetPlayerByteG(kFirstPlayer, kByteOn);
+    // The apartment's marker highlighted on the way there goes back to
+    // the plain owned marker, as a run that never highlighted it leaves it.
+    UpdateSafehouseMarkers(false, 0);
     StopScenes();
 }
 

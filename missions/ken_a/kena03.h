@@ -105,6 +105,7 @@ public:
 
     // --- states and callbacks ---
     void WaitDoIntro();
+    void SetStateToDoIntro();
     void DoIntro();
     void SetStateToLoadResources();
     void LoadResources();
