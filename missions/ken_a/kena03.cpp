@@ -467,8 +467,6 @@ void cKEN_A03::NearSafehouseAtEnd() {
     SetState(MVK_SCRIPT_FN(cKEN_A03::EnterSafehouse));
 }
 
-void cKEN_A03::SetStateToEnterSafehouse() { SetState(MVK_SCRIPT_FN(cKEN_A03::EnterSafehouse)); }
-
 void cKEN_A03::EnterSafehouse() {
     ShowObjective(kTextEnterApartment);
     SetSafehouseExitHandle(MakeCallback(MVK_SCRIPT_FN(cKEN_A03::SetStateToPlayerExitingSafehouseAtEnd)));

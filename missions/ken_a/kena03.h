@@ -148,7 +148,6 @@ public:
     void WaitBeforeGivingObjective();
     void SetStateToNearSafehouseAtEnd();
     void NearSafehouseAtEnd();
-    void SetStateToEnterSafehouse();
     void EnterSafehouse();
     void SetStateToPlayerExitingSafehouseAtEnd();
     void PlayerExitingSafehouseAtEnd();

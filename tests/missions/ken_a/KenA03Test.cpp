@@ -362,20 +362,40 @@ TEST_F(KenA03Test, AfterTheEndTheMailOffersGoodsAndFlagsAreGone) {
     EXPECT_EQ(player->ScriptSettings().controlState, 3) << "both police flags off";
 }
 
-// The scenes tapped, held and missing.
-TEST_F(KenA03Test, TheScenesSkippedOrMissingEndCleanly) {
-    const std::vector<cMissionKit::sRun> runs = Runs("scene ");
-    ASSERT_EQ(runs.size(), 9u);
+// The scene tapped, held and missing.
+TEST_F(KenA03Test, TheIntroSkippedOrMissingEndsCleanly) {
+    const std::vector<cMissionKit::sRun> runs = Runs(std::string("scene ") + kena03::cIntro::kScene + " ");
+    ASSERT_EQ(runs.size(), 3u);
     const std::vector<std::string> failures = RunEach(runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
+// The scene tapped, held and missing.
+TEST_F(KenA03Test, TheFirstMidtroSkippedOrMissingEndsCleanly) {
+    const std::vector<cMissionKit::sRun> runs = Runs(std::string("scene ") + kena03::cMidtro1::kScene + " ");
+    ASSERT_EQ(runs.size(), 3u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The scene tapped, held and missing.
+TEST_F(KenA03Test, TheSecondMidtroSkippedOrMissingEndsCleanly) {
+    const std::vector<cMissionKit::sRun> runs = Runs(std::string("scene ") + kena03::cMidtro2::kScene + " ");
+    ASSERT_EQ(runs.size(), 3u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenA03Test, DeathAndArrestInTheOpeningFail) {
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cIntro::", "cDoorHandler::", "cKEN_A03::WaitDoIntro", "cKEN_A03::DoIntro", "cKEN_A03::LoadResources"});
+    ASSERT_GE(runs.size(), 4u);
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 TEST_F(KenA03Test, DeathAndArrestInTheApartmentFail) {
-    const std::vector<cMissionKit::sRun> runs =
-        RunsAfter({"cIntro::", "cDoorHandler::", "cKEN_A03::WaitDoIntro", "cKEN_A03::DoIntro",
-                   "cKEN_A03::LoadResources", "cKEN_A03::GoToApartment", "cKEN_A03::NearSafehouse",
-                   "cKEN_A03::PlayerExitingSafehouse", "cKEN_A03::CheckPlayerHasTheDrugs"});
-    ASSERT_GE(runs.size(), 10u);
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cKEN_A03::GoToApartment", "cKEN_A03::NearSafehouse", "cKEN_A03::PlayerExitingSafehouse", "cKEN_A03::CheckPlayerHasTheDrugs"});
+    ASSERT_GE(runs.size(), 4u);
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
@@ -401,23 +421,44 @@ TEST_F(KenA03Test, DeathAndArrestInTheMailFail) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-TEST_F(KenA03Test, DeathAndArrestInTheSecondSceneFail) {
-    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cKEN_A03::DoMidtro2", "cMidtro2::", "cKEN_A03::EndMidtro2"});
+TEST_F(KenA03Test, DeathAndArrestInTheSecondSceneFlowFail) {
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cKEN_A03::DoMidtro2", "cKEN_A03::EndMidtro2"});
     ASSERT_GE(runs.size(), 4u);
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-TEST_F(KenA03Test, DeathAndArrestInTheCopsFail) {
-    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cMissionCop::"});
+TEST_F(KenA03Test, DeathAndArrestInTheSecondScenePlayerFail) {
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cMidtro2::"});
+    ASSERT_GE(runs.size(), 2u);
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenA03Test, DeathAndArrestInTheCopsArrivalFail) {
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cMissionCop::DriveCar", "cMissionCop::BrakeCar", "cMissionCop::StopCar", "cMissionCop::CopGotoPosition"});
+    ASSERT_GE(runs.size(), 2u);
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenA03Test, DeathAndArrestInTheCopsAttackFail) {
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cMissionCop::CopPointAtPlayer", "cMissionCop::CutsceneFinished", "cMissionCop::AttackPlayer", "cMissionCop::Cleanup"});
     ASSERT_GE(runs.size(), 2u);
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 TEST_F(KenA03Test, DeathAndArrestInTheWayBackFail) {
-    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cKEN_A03::GotoSafehouse", "cKEN_A03::NearSafehouseAtEnd", "cKEN_A03::EnterSafehouse", "cMissionIgnoreManager::"});
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cKEN_A03::GotoSafehouse", "cKEN_A03::NearSafehouseAtEnd"});
     ASSERT_GE(runs.size(), 4u);
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenA03Test, DeathAndArrestInTheApartmentAtTheEndFail) {
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cKEN_A03::EnterSafehouse", "cMissionIgnoreManager::"});
+    ASSERT_GE(runs.size(), 2u);
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
