@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "missions/main/SafehouseHandler.h"
 #include "missions/main/SafehouseManager.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/ModelRequest.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PdaMailCommands.h"
@@ -665,6 +667,100 @@ TEST_F(KenA03Test, AHelpStepOutsideTheSixOrShownStops) {
     EXPECT_EQ(waits(), 0) << "shown";
     EXPECT_EQ(help.step, 3);
     EndByHand();
+}
+
+// The police officers: cop 0 drives off 1 frame after its set-up (the
+// scene's dark), reversing; cop 1 after 30, not reversing. After the scene
+// an officer attacks after 60 frames at the latest, and is let go 30
+// frames later.
+TEST_F(KenA03Test, TheCopsLeaveAtTheirDelaysAndAttackWhenSetOn) {
+    ModelRequest model;
+    ASSERT_TRUE(model.Request(kena03::cKEN_A03::kModels[kena03::cKEN_A03::kPoliceModelSlot]));
+    for (int32_t i = 0; i < 120 && !model.IsLoaded(); ++i) sRunner->RunFrames(1);
+    ASSERT_TRUE(model.IsLoaded());
+    std::array<std::unique_ptr<kena03::cMissionCop>, 2> cops;
+    for (int32_t i = 0; i < 2; ++i) {
+        cops[static_cast<size_t>(i)] = std::make_unique<kena03::cMissionCop>();
+        cops[static_cast<size_t>(i)]->Setup(i, model);
+    }
+    kena03::cMissionCop& first = *cops[0];
+    kena03::cMissionCop& second = *cops[1];
+    EXPECT_EQ(first.delay, 1);
+    EXPECT_EQ(first.reverseFlag, 1);
+    EXPECT_EQ(second.delay, 30);
+    EXPECT_EQ(second.reverseFlag, 0);
+    ASSERT_TRUE(first.officer.IsValid() && second.officer.IsValid());
+    sRunner->RunFrames(2);
+    EXPECT_EQ(Entries(first, "cMissionCop::DriveCar"), 1u);
+    EXPECT_EQ(Entries(second, "cMissionCop::DriveCar"), 0u);
+    sRunner->RunFrames(29);
+    EXPECT_EQ(Entries(second, "cMissionCop::DriveCar"), 1u);
+
+    const Ped officer0 = first.officer;
+    const Ped officer1 = second.officer;
+    const Vehicle car0 = first.car;
+    const Vehicle car1 = second.car;
+    for (kena03::cMissionCop* cop : {&first, &second}) {
+        cop->SetState(MVK_SCRIPT_FN(kena03::cMissionCop::CutsceneFinished));
+    }
+    sRunner->RunFrames(kena03::cMissionCop::kAttackFrames - 5);
+    EXPECT_EQ(Entries(second, "cMissionCop::AttackPlayer"), 0u) << "not before 60 frames";
+    sRunner->RunFrames(10);
+    EXPECT_EQ(Entries(first, "cMissionCop::AttackPlayer"), 1u);
+    EXPECT_EQ(Entries(second, "cMissionCop::AttackPlayer"), 1u);
+    // Their handles go 30 frames after the attack.
+    sRunner->RunFrames(kena03::cMissionCop::kReleaseFrames + 5);
+    EXPECT_FALSE(first.officer.IsValid());
+    EXPECT_FALSE(second.officer.IsValid());
+    for (Ped ped : {officer0, officer1}) {
+        if (ped.IsValid()) ped.Delete(0);
+    }
+    for (Vehicle car : {car0, car1}) {
+        if (car.IsValid()) car.Delete(0);
+    }
+    model.Release();
+    Neutral();
+}
+
+// A killed dealer is let go where he lies (his body stays); a live one
+// leaves the mission with his markers.
+TEST_F(KenA03Test, ADealerKilledIsReleasedAndALiveOneLeavesWithHisMarkers) {
+    auto dealer = std::make_unique<kena03::cMissionDealer>();
+    dealer->Create(0);
+    ASSERT_TRUE(dealer->ped.IsValid() && dealer->ped.IsAlive());
+    Ped body = dealer->ped;
+    ASSERT_TRUE(KillPed(dealer->ped));
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(dealer->ped.IsValid()) << "let go by his death";
+    EXPECT_TRUE(body.IsValid()) << "not deleted";
+    body.Delete(0);
+
+    dealer->Create(0);
+    ASSERT_TRUE(dealer->ped.IsValid());
+    dealer->Cleanup();
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(dealer->ped.IsValid()) << "gone from the mission";
+    EXPECT_FALSE(dealer->markerA.IsValid());
+    EXPECT_FALSE(dealer->markerB.IsValid());
+}
+
+// Inside the apartment's circle both police flags are set, outside both
+// are cleared, on every entry and exit.
+TEST_F(KenA03Test, TheIgnoreManagerSwitchesThePoliceFlagsAtTheApartment) {
+    auto ignore = std::make_unique<kena03::cMissionIgnoreManager>();
+    const cPlayer* player = PlayerTable().Get(0);
+    ASSERT_NE(player, nullptr);
+    ignore->StartIgnoreManager();
+    EXPECT_EQ(player->ScriptSettings().controlState, 3);
+    for (int32_t round = 0; round < 2; ++round) {
+        GetScriptPlayer(0).SetPosition(ApartmentPoint());
+        sRunner->RunFrames(3);
+        EXPECT_EQ(player->ScriptSettings().controlState, 0) << round;
+        GetScriptPlayer(0).SetPosition(sPlaces_.introDoor);
+        sRunner->RunFrames(3);
+        EXPECT_EQ(player->ScriptSettings().controlState, 3) << round;
+    }
+    ignore->ClearCallbacks();
 }
 
 // The camera's heading from its angle to the walker.
