@@ -604,8 +604,8 @@ void cKEN_A03::SetStateToNoMoneyFail() { SetState(MVK_SCRIPT_FN(cKEN_A03::NoMone
 
 void cKEN_A03::NoMoneyFail() { FailFor(kFailNoMoney); }
 
-// No rule of the dealers fires their fled handle; the state is kept for the
-// flow that would (see the header).
+// No rule of the dealers fires their fled handle (the dealer's check only
+// keeps him turned to the player); the state is kept as the flow has it.
 void cKEN_A03::DealerFled() {
     ClearAllHelp();
     dealerCam.SetActive(false);

@@ -153,7 +153,9 @@ void cHelpTextManager::ShowHelpText() {
 
 // --- cMissionIgnoreManager --------------------------------------------------
 
-void cMissionIgnoreManager::StartIgnoreManager() { SetState(MVK_SCRIPT_FN(cMissionIgnoreManager::WaitUntilNearSafehouse)); }
+void cMissionIgnoreManager::StartIgnoreManager() {
+    SetState(MVK_SCRIPT_FN(cMissionIgnoreManager::WaitUntilNearSafehouse));
+}
 
 void cMissionIgnoreManager::WaitUntilNearSafehouse() {
     Player().SetControlState(false, false);

@@ -389,35 +389,42 @@ TEST_F(KenA03Test, TheSecondMidtroSkippedOrMissingEndsCleanly) {
 }
 
 TEST_F(KenA03Test, DeathAndArrestInTheOpeningFail) {
-    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cIntro::", "cDoorHandler::", "cKEN_A03::WaitDoIntro", "cKEN_A03::DoIntro", "cKEN_A03::LoadResources"});
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({
+        "cIntro::", "cDoorHandler::", "cKEN_A03::WaitDoIntro", "cKEN_A03::DoIntro", "cKEN_A03::LoadResources"});
     ASSERT_GE(runs.size(), 4u);
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 TEST_F(KenA03Test, DeathAndArrestInTheApartmentFail) {
-    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cKEN_A03::GoToApartment", "cKEN_A03::NearSafehouse", "cKEN_A03::PlayerExitingSafehouse", "cKEN_A03::CheckPlayerHasTheDrugs"});
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({
+        "cKEN_A03::GoToApartment", "cKEN_A03::NearSafehouse", "cKEN_A03::PlayerExitingSafehouse",
+        "cKEN_A03::CheckPlayerHasTheDrugs"});
     ASSERT_GE(runs.size(), 4u);
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 TEST_F(KenA03Test, DeathAndArrestInTheDealsFail) {
-    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cKEN_A03::SetupDrugDeal", "cKEN_A03::GoToDeal", "cKEN_A03::ArrivedAtDeal", "cKEN_A03::StartTrade", "cKEN_A03::CheckWhetherTradingDone", "cMissionDealer::", "cHelpTextManager::"});
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({
+        "cKEN_A03::SetupDrugDeal", "cKEN_A03::GoToDeal", "cKEN_A03::ArrivedAtDeal", "cKEN_A03::StartTrade",
+        "cKEN_A03::CheckWhetherTradingDone", "cMissionDealer::", "cHelpTextManager::"});
     ASSERT_GE(runs.size(), 10u);
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 TEST_F(KenA03Test, DeathAndArrestInTheFirstSceneFail) {
-    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cKEN_A03::DoMidtro1", "cMidtro1::", "cSecCamera::", "cKEN_A03::MidtroFinished"});
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({
+        "cKEN_A03::DoMidtro1", "cMidtro1::", "cSecCamera::", "cKEN_A03::MidtroFinished"});
     ASSERT_GE(runs.size(), 6u);
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 TEST_F(KenA03Test, DeathAndArrestInTheMailFail) {
-    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cKEN_A03::ShowEmail", "cKEN_A03::WaitForEmailToBeRead", "cKEN_A03::EmailNowRead"});
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({
+        "cKEN_A03::ShowEmail", "cKEN_A03::WaitForEmailToBeRead", "cKEN_A03::EmailNowRead"});
     ASSERT_GE(runs.size(), 4u);
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
@@ -437,15 +444,24 @@ TEST_F(KenA03Test, DeathAndArrestInTheSecondScenePlayerFail) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-TEST_F(KenA03Test, DeathAndArrestInTheCopsArrivalFail) {
-    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cMissionCop::DriveCar", "cMissionCop::BrakeCar", "cMissionCop::StopCar", "cMissionCop::CopGotoPosition"});
+TEST_F(KenA03Test, DeathAndArrestInTheCopsDriveFail) {
+    const std::vector<cMissionKit::sRun> runs = RunsAfter(
+        {"cMissionCop::DriveCar", "cMissionCop::BrakeCar", "cMissionCop::StopCar", "cMissionCop::CopGotoPosition"});
+    ASSERT_GE(runs.size(), 2u);
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenA03Test, DeathAndArrestInTheCopsPointingFail) {
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({
+        "cMissionCop::CopPointAtPlayer", "cMissionCop::CutsceneFinished"});
     ASSERT_GE(runs.size(), 2u);
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 TEST_F(KenA03Test, DeathAndArrestInTheCopsAttackFail) {
-    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cMissionCop::CopPointAtPlayer", "cMissionCop::CutsceneFinished", "cMissionCop::AttackPlayer", "cMissionCop::Cleanup"});
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cMissionCop::AttackPlayer", "cMissionCop::Cleanup"});
     ASSERT_GE(runs.size(), 2u);
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
@@ -466,7 +482,8 @@ TEST_F(KenA03Test, DeathAndArrestInTheApartmentAtTheEndFail) {
 }
 
 TEST_F(KenA03Test, DeathAndArrestInTheEndFail) {
-    const std::vector<cMissionKit::sRun> runs = RunsAfter({"cKEN_A03::PlayerExitingSafehouseAtEnd", "cKEN_A03::CheckPlayerHasStashedTheDrugs", "cKEN_A03::Passed"});
+    const std::vector<cMissionKit::sRun> runs = RunsAfter({
+        "cKEN_A03::PlayerExitingSafehouseAtEnd", "cKEN_A03::CheckPlayerHasStashedTheDrugs", "cKEN_A03::Passed"});
     ASSERT_GE(runs.size(), 4u);
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
@@ -518,7 +535,8 @@ TEST_F(KenA03Test, ADealerKilledOrAttackedFailsThirtyFramesLater) {
         if (c.kill) {
             ASSERT_TRUE(KillPed(dealer));
         } else {
-            dealer.GetEntity()->OnDamaged({.attacker = GetScriptPlayer(0).GetEntity(), .amount = 1, .damageKind = kDamageFists});
+            dealer.GetEntity()->OnDamaged(
+                {.attacker = GetScriptPlayer(0).GetEntity(), .amount = 1, .damageKind = kDamageFists});
         }
         sRunner->RunFrames(2);
         EXPECT_FALSE(mission->dealers[0].ped.IsValid()) << "let go at once";
@@ -641,6 +659,31 @@ TEST_F(KenA03Test, TheDealCircleTheCarAndAnUnfinishedTradeReturnToTheDeal) {
     const sFixedVector deal = kena03::kDealPoints[0];
     GetScriptPlayer(0).SetPosition({deal.x + 12 * kFixedOne, deal.y, deal.z});
     EXPECT_TRUE(AwaitEntry(*mission, "cKEN_A03::GoToDeal", 10));
+    EndByHand();
+}
+
+// The dealer's fled handle, which no rule fires: the flee objectives, and
+// the deal set up again once the player is 100 units from the deal point.
+TEST_F(KenA03Test, ADealerFledSetsTheDealUpAgainOnceThePlayerLeaves) {
+    kena03::cKEN_A03* mission = LaunchToFirstDeal();
+    ASSERT_NE(mission, nullptr);
+    // Out of the deal's circle of 8 (whose leave trigger would go first),
+    // back on the way to the deal, where the handles are armed again.
+    const sFixedVector deal = kena03::kDealPoints[0];
+    GetScriptPlayer(0).SetPosition({deal.x + 12 * kFixedOne, deal.y, 0});
+    ASSERT_TRUE(AwaitEntry(*mission, "cKEN_A03::GoToDeal", 5));
+    const uint32_t setups = Entries(*mission, "cKEN_A03::SetupDrugDeal");
+    ClearAllObjectives();
+    mission->dealers[0].fledHandle.Fire();
+    EXPECT_FALSE(mission->dealerCam.IsActive());
+    EXPECT_TRUE(mission->fleeArea.IsValid());
+    sRunner->RunFrames(1);
+    EXPECT_TRUE(IsObjectiveShown(kena03::kTextDealerFled));
+    GetScriptPlayer(0).SetPosition({deal.x + 90 * kFixedOne, deal.y, 0});
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Entries(*mission, "cKEN_A03::SetupDrugDeal"), setups) << "still within 100";
+    GetScriptPlayer(0).SetPosition({deal.x + 110 * kFixedOne, deal.y, 0});
+    EXPECT_TRUE(AwaitEntry(*mission, "cKEN_A03::SetupDrugDeal", 5));
     EndByHand();
 }
 
