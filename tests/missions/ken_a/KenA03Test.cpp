@@ -23,6 +23,7 @@
 #include "engine/core/TradeMgr.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Car.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "gui/worldapps/TradeApp.h"
 #include "missions/ambient/AmbDealerHandler.h"
@@ -51,6 +52,8 @@ constexpr uint32_t kMissionId = kena03::kMissionId;
 constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 900;
 constexpr int32_t kSettleFrames = 600;
+// A model any test car is made of.
+constexpr int32_t kTestCarModel = 2;
 // The pass's trades: five units sold at the base price of 25, five bought
 // at 5.
 constexpr int32_t kSalePrice = 25;
@@ -636,9 +639,9 @@ TEST_F(KenA03Test, TheApartmentsTextsFollowTheVisitAndTheDistance) {
     EndByHand();
 }
 
-// At the deal: the circle of 8 left goes back to GoToDeal; a vehicle
-// entered gives LeaveCar; the screen closed with goods left opens the deal
-// again.
+// At the deal: the screen closed with goods left opens the deal again; a
+// vehicle entered gives LeaveCar and getting out the deal; the circle of 8
+// left goes back to GoToDeal.
 TEST_F(KenA03Test, TheDealCircleTheCarAndAnUnfinishedTradeReturnToTheDeal) {
     kena03::cKEN_A03* mission = LaunchToFirstDeal();
     ASSERT_NE(mission, nullptr);
@@ -655,6 +658,21 @@ TEST_F(KenA03Test, TheDealCircleTheCarAndAnUnfinishedTradeReturnToTheDeal) {
     ASSERT_TRUE(AwaitEntry(*mission, "cKEN_A03::ArrivedAtDeal", 60) ||
                 Entries(*mission, "cKEN_A03::ArrivedAtDeal") > arrivals);
     EXPECT_EQ(Entries(*mission, "cKEN_A03::DoMidtro1"), 0u) << "three units still carried";
+
+    // A car entered at the deal: out of it first.
+    cCar* car = cCar::Create(kTestCarModel);
+    ASSERT_NE(car, nullptr);
+    const sFixedVector at = GetScriptPlayer(0).GetPosition();
+    car->SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
+    Vehicle vehicle = Vehicle::Delivered(car);
+    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
+    // Told of it as the end of a walk-in tells him: the entry heard.
+    PlayerTable().Get(0)->OnEnterVehicle(*car);
+    EXPECT_TRUE(AwaitEntry(*mission, "cKEN_A03::LeaveCar", 10));
+    GetScriptPlayer(0).WarpOutOfVehicleTo(at, 1, 0);
+    PlayerTable().Get(0)->OnExitVehicle(*car, true);
+    EXPECT_TRUE(AwaitEntry(*mission, "cKEN_A03::ArrivedAtDeal", 10)) << "out of the car";
+    vehicle.Delete(0);
 
     const sFixedVector deal = kena03::kDealPoints[0];
     GetScriptPlayer(0).SetPosition({deal.x + 12 * kFixedOne, deal.y, deal.z});
