@@ -177,10 +177,16 @@ void cTradeMgr::OpenDeal(const sCallbackHandle& handle, int32_t dealer, int32_t 
     mDealerId = dealer;
     mDealValue = value;
     // The player's rows are refilled from the carried list below; left over
-    // from an earlier deal they would offer goods twice.
+    // from an earlier deal they would offer goods twice. The dealer's rows
+    // keep their stock: the callers set it just before (the stock market
+    // for a street dealer, a mission for its own dealer), and cleared here
+    // every deal would open with nothing to buy. ClearOffers empties them.
     for (sOfferRow& row : mRows) {
-        row.units = 0;
-        if (row.listKind == kDealerList) row.flag = 0;
+        if (row.listKind == kDealerList) {
+            row.flag = 0;
+        } else {
+            row.units = 0;
+        }
     }
 
     const int32_t tipIndex = cSeam<iMarketTip>::Get().TipIndex();

@@ -7,6 +7,7 @@
 #include "gui/frontend/FrontendScreen.h"
 #include "gui/worldapps/EmailApp.h"
 #include "gui/worldapps/SafehouseApp.h"
+#include "gui/worldapps/TradeApp.h"
 #include "gui/worldapps/TradeStatsApp.h"
 #include "gui/worldapps/WeaponShopApp.h"
 
@@ -24,13 +25,6 @@ public:
     static constexpr int32_t kAppId = 54;
     static constexpr uint32_t kTitleText = 100;
     cTradeStorageApp() : cFrontendScreen(kAppId, kTitleText) {}
-};
-
-class cTradeApp final : public cFrontendScreen {
-public:
-    static constexpr int32_t kAppId = 55;
-    static constexpr uint32_t kTitleText = 101;
-    cTradeApp() : cFrontendScreen(kAppId, kTitleText) {}
 };
 
 }  // namespace Gui

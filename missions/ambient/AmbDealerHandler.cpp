@@ -151,6 +151,10 @@ cAmbDealerHandler::~cAmbDealerHandler() {
 
 cAmbDealerHandler* AmbDealerHandler() { return gHandler; }
 
+void SetDealerNetworkParam44(int32_t value) {
+    if (gHandler != nullptr) gHandler->SetNetworkParam44(value);
+}
+
 void cAmbDealerHandler::Init() {
     std::array<sFixedVector, kEntryCount> points{};
     for (int32_t i = 0; i < kEntryCount; ++i) {

@@ -97,6 +97,10 @@ public:
     cAmbDealer& Dealer() { return mDealer; }
     const cAmbDealer& Dealer() const { return mDealer; }
     ProximityTriggerList& Triggers() { return mTriggers; }
+    // A word that missions set while they run their own deals; the handler
+    // only stores it.
+    int32_t NetworkParam44() const { return mNetworkParam44; }
+    void SetNetworkParam44(int32_t value) { mNetworkParam44 = value; }
 
 private:
     static bool InRange(int32_t site) { return site >= 0 && site < kEntryCount; }
@@ -106,7 +110,10 @@ private:
     std::array<sDealerSite, kEntryCount> mSites{};
     int32_t mCurrentSite = kNoSite;
     uint8_t mMarkersShown = 1;
+    int32_t mNetworkParam44 = 0;
 };
 
 // The handler the main script runs; null while none lives.
 cAmbDealerHandler* AmbDealerHandler();
+// The handler's stored word; nothing while no handler lives.
+void SetDealerNetworkParam44(int32_t value);

@@ -49,6 +49,7 @@
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
+#include "missions/ken_a/kena03.h"
 #include "missions/ken_b/kenb01.h"
 #include "missions/ken_b/kenb02.h"
 #include "missions/main/EndGame.h"
@@ -214,6 +215,7 @@ void WireGameLayers() {
     RegisterKenA04Module();
     // KEN_A01, the new game's first mission.
     RegisterKenA01Module();
+    RegisterKenA03Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -105,6 +105,16 @@ void TakeGoods(int32_t goods, int32_t amount, bool alsoStash) {
     trade.RemoveCarried(Goods(goods), Units(amount));
 }
 
+void AddStashedGoods(int32_t goods, int32_t amount, int32_t price) {
+    if (TradeMgr().FindGoodsSlot(Goods(goods)) < 0) return;
+    TradeMgr().AdjustStored(Goods(goods), Units(amount), Units(price));
+}
+
+void RemoveStashedGoods(int32_t goods, int32_t amount) {
+    if (TradeMgr().FindGoodsSlot(Goods(goods)) < 0) return;
+    TradeMgr().RemoveStored(Goods(goods), Units(amount));
+}
+
 // --- prices and the dealer's stock ---
 
 int32_t GetGoodsPrice(int32_t goods) { return TradeMgr().GetBasePrice(Goods(goods)); }

@@ -30,6 +30,11 @@ void GetStashedGoods(int32_t goods, int32_t& amount, int32_t& value);
 // Carried goods go (their value counted as handed over); with alsoStash
 // the stashed goods go first.
 void TakeGoods(int32_t goods, int32_t amount, bool alsoStash);
+// The stash the safehouse screen shows (not the missions' ledger): goods
+// put in at the price, or taken out (never below none). Goods that are not
+// one of the six change nothing.
+void AddStashedGoods(int32_t goods, int32_t amount, int32_t price);
+void RemoveStashedGoods(int32_t goods, int32_t amount);
 
 // --- prices and the dealer's stock ---
 // 0 for goods that are not one of the six.

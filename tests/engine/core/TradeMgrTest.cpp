@@ -363,7 +363,7 @@ TEST_F(cTradeMgrTest, DealRefusedUnlessTheHudIsShownAndSettled) {
 
 TEST_F(cTradeMgrTest, OpenDealFillsThePlayersRowsAndOpensTheTradeScreen) {
     SetCarried(1, 12, 600);
-    TradeMgr().AddOffer(kIds[2], 9, 150);  // stock of an earlier deal
+    TradeMgr().AddOffer(kIds[2], 9, 150);  // the stock set up for this deal
     TradeMgr().OpenDeal(mReceiver->Handle(3), 1030, 11, kIds[4], 50, 22);
     EXPECT_TRUE(TradeMgr().IsDealActive());
     EXPECT_TRUE(mReceiver->calls.empty());
@@ -382,7 +382,7 @@ TEST_F(cTradeMgrTest, OpenDealFillsThePlayersRowsAndOpensTheTradeScreen) {
         EXPECT_EQ(player.price, kBase[slot]) << "slot " << slot;
         EXPECT_EQ(player.listKind, 0);
         EXPECT_EQ(player.goodsSlot, slot);
-        EXPECT_EQ(TradeMgr().GetOfferRow(kDealerRow + slot).units, 0) << "slot " << slot;
+        EXPECT_EQ(TradeMgr().GetOfferRow(kDealerRow + slot).units, slot == 2 ? 9 : 0) << "slot " << slot;
         EXPECT_EQ(TradeMgr().DealerPrice(slot), 0);  // no tutorial 3
     }
 }

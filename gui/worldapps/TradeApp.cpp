@@ -1,0 +1,79 @@
+#include "gui/worldapps/TradeApp.h"
+
+#include "engine/core/TradeMgr.h"
+#include "engine/peds/Player.h"
+
+namespace Gui {
+
+namespace {
+
+// The row of the goods in the list; -1 for goods that are not one of the
+// six.
+int32_t RowOf(uint32_t goods, uint8_t list) {
+    const int32_t slot = TradeMgr().FindGoodsSlot(goods);
+    if (slot < 0) return -1;
+    return static_cast<int32_t>(list * cTradeMgr::kGoodsCount) + slot;
+}
+
+const sOfferRow* Row(uint32_t goods, uint8_t list) {
+    const int32_t row = RowOf(goods, list);
+    return row < 0 ? nullptr : &TradeMgr().GetOfferRow(static_cast<uint32_t>(row));
+}
+
+int64_t PlayerMoney() {
+    const cPlayer* player = PlayerTable().Get(0);
+    return player == nullptr ? 0 : player->Cash();
+}
+
+}  // namespace
+
+uint16_t cTradeApp::DealerUnits(uint32_t goods) {
+    const sOfferRow* row = Row(goods, cTradeMgr::kDealerList);
+    return row == nullptr ? 0 : row->units;
+}
+
+uint16_t cTradeApp::PlayerUnits(uint32_t goods) {
+    const sOfferRow* row = Row(goods, cTradeMgr::kPlayerList);
+    return row == nullptr ? 0 : row->units;
+}
+
+uint16_t cTradeApp::DealerPrice(uint32_t goods) {
+    const sOfferRow* row = Row(goods, cTradeMgr::kDealerList);
+    return row == nullptr ? 0 : row->price;
+}
+
+uint16_t cTradeApp::PlayerPrice(uint32_t goods) {
+    const sOfferRow* row = Row(goods, cTradeMgr::kPlayerList);
+    return row == nullptr ? 0 : row->price;
+}
+
+cTradeApp::eTrade cTradeApp::Buy(uint32_t goods, uint16_t units) {
+    if (!TradeMgr().IsDealActive()) return eTrade::kNoDeal;
+    const int32_t row = RowOf(goods, cTradeMgr::kDealerList);
+    const uint16_t left = DealerUnits(goods);
+    if (row < 0 || left == 0) return eTrade::kNotOffered;
+    if (units > left) return eTrade::kTooMany;
+    const uint16_t price = DealerPrice(goods);
+    if (int64_t{units} * price > PlayerMoney()) return eTrade::kNoMoney;
+    TradeMgr().Trade(static_cast<uint32_t>(row), units, price);
+    return eTrade::kDone;
+}
+
+cTradeApp::eTrade cTradeApp::Sell(uint32_t goods, uint16_t units) {
+    if (!TradeMgr().IsDealActive()) return eTrade::kNoDeal;
+    const int32_t row = RowOf(goods, cTradeMgr::kPlayerList);
+    const uint16_t held = PlayerUnits(goods);
+    if (row < 0 || held == 0) return eTrade::kNotOffered;
+    if (units > held) return eTrade::kTooMany;
+    TradeMgr().Trade(static_cast<uint32_t>(row), units, PlayerPrice(goods));
+    return eTrade::kDone;
+}
+
+void cTradeApp::Close() {
+    // Back to the HUD, whose return ends the deal and fires its handle: the
+    // deal's receiver then starts its next scene on the HUD, not under a
+    // screen that is still leaving.
+    cFrontendScreen::GoBack();
+}
+
+}  // namespace Gui
