@@ -41,6 +41,7 @@
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/ambient/MiniGameDummy.h"
+#include "missions/bik_b/bikb01.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
@@ -205,6 +206,7 @@ void WireGameLayers() {
     RegisterKenB02Module();
     RegisterFireFighterModule();
     RegisterKenB01Module();
+    RegisterBikB01Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }
