@@ -783,12 +783,12 @@ void cBIK_B01::PlantedBomb() {
 void cBIK_B01::Callback_DoneGlobe() {
     globeScene.vehicle.Reset();
     if (globeScene.model.GetResourceId() != kNoResourceId) globeScene.model.Release();
-    WaitFrames(kGlobeWait, MakeCallback(MVK_SCRIPT_FN(cBIK_B01::State_Outro)));
+    WaitFrames(kGlobeWait, MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetStateToOutro)));
 }
 
+void cBIK_B01::SetStateToOutro() { SetState(MVK_SCRIPT_FN(cBIK_B01::State_Outro)); }
+
 void cBIK_B01::State_Outro() {
-    ClearCallbacks();
-    OnEnterState();
     outroScene.bike.Assign(bike);
     bike.Reset();
     outroScene.end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::WaitForAutoSave));
@@ -797,8 +797,10 @@ void cBIK_B01::State_Outro() {
 
 void cBIK_B01::WaitForAutoSave() {
     outroScene.bike.Reset();
-    WaitFrames(kAutoSaveWait, MakeCallback(MVK_SCRIPT_FN(cBIK_B01::State_Passed)));
+    WaitFrames(kAutoSaveWait, MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetStateToPassed)));
 }
+
+void cBIK_B01::SetStateToPassed() { SetState(MVK_SCRIPT_FN(cBIK_B01::State_Passed)); }
 
 void cBIK_B01::State_Passed() {
     ClearCallbacks();
@@ -831,7 +833,7 @@ void cBIK_B01::OnRespray() {
     RemoveBikeBlip();
     EndBombGame();
     failKind = kOutOfTime;
-    WaitFrames(kResprayFailFrames, MakeCallback(MVK_SCRIPT_FN(cBIK_B01::State_Failed)));
+    WaitFrames(kResprayFailFrames, MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetStateToFailed)));
 }
 
 void cBIK_B01::BikeDead() {
@@ -847,6 +849,8 @@ void cBIK_B01::Detected() {
     failKind = kDetected;
     SetState(MVK_SCRIPT_FN(cBIK_B01::State_Failed));
 }
+
+void cBIK_B01::SetStateToFailed() { SetState(MVK_SCRIPT_FN(cBIK_B01::State_Failed)); }
 
 void cBIK_B01::State_Failed() {
     ClearCallbacks();
@@ -874,6 +878,10 @@ void cBIK_B01::MissionCleanup(bool passed) {
     crowd.Stop();
     RemoveBikeBlip();
     bike.Reset();
+    // A fail inside the hangout's burnout or at Lebrun's would leave the
+    // controls locked and the help held.
+    Player().SetControlLock(1, 1);
+    ContextHelp().SetHold(false);
     for (Area* area : {&bikeSpot, &yard}) {
         if (!area->IsValid()) continue;
         area->SetCarGensOff(false);
@@ -889,6 +897,11 @@ void cBIK_B01::MissionCleanup(bool passed) {
 // --- the buy-in refusal -------------------------------------------------------
 
 void cBIK_B01::ShortWaitForCutsceneToEnd() {
+    // A player already dead or arrested raises no event any more.
+    if (!cMissionFrame::IsPlayerInPlay()) {
+        BuyInNotSuccessfulEndMission();
+        return;
+    }
     WaitFrames(kBuyInWait, MakeCallback(MVK_SCRIPT_FN(cBIK_B01::BuyInNotSuccessful)));
     const sCallbackHandle end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::BuyInNotSuccessfulEndMission));
     Player().OnDeath(end);
@@ -906,6 +919,10 @@ void cBIK_B01::BuyInNotSuccessful() {
                                             sTextArgument::Text(name != nullptr ? name : kEmpty)};
     PrintObjectiveWithTexts(kTextBuyInShort, args, kObjectiveFrames, true, true);
     const sCallbackHandle end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::BuyInNotSuccessfulEndMission));
+    if (!cMissionFrame::IsPlayerInPlay()) {
+        BuyInNotSuccessfulEndMission();
+        return;
+    }
     WaitFrames(kBuyInEndWait, end);
     Player().OnDeath(end);
     Player().OnBusted(end);

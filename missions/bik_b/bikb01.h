@@ -162,14 +162,17 @@ public:
     void State_PlantBomb();
     void PlantedBomb();
     void Callback_DoneGlobe();
+    void SetStateToOutro();
     void State_Outro();
     void WaitForAutoSave();
+    void SetStateToPassed();
     void State_Passed();
     void DeadOrBusted();
     void OutOfTime();
     void OnRespray();
     void BikeDead();
     void Detected();
+    void SetStateToFailed();
     void State_Failed();
     void ShortWaitForCutsceneToEnd();
     void BuyInNotSuccessful();

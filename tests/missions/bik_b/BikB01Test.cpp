@@ -1,0 +1,393 @@
+// BIK_B01 through the mission kit on the sample city: the whole chain on
+// the bike for the pass (hangout, burnout, the three legs, both jumps, the
+// compound, the rivals, Lebrun's bomb, the monument and the planting game),
+// the runs derived from it, the buy-in refusal, and the mission's own turns.
+
+#include "missions/bik_b/bikb01.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/WorldReports.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
+#include "gui/minigames/BombPlantingApp.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
+
+namespace {
+
+using bikb01::cBIK_B01;
+
+constexpr uint32_t kSeed = 17;
+constexpr uint32_t kMissionId = 996;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kSettleFrames = 600;
+constexpr int32_t kLaunchFrames = 600;
+
+int32_t Units(double v) { return static_cast<int32_t>(v * kFixedOne + (v < 0 ? -0.5 : 0.5)); }
+
+bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
+
+cBIK_B01* Mission() { return gBIK_B01.Process(); }
+
+sFixedVector BikePosition() {
+    cBIK_B01* mission = Mission();
+    return mission != nullptr && mission->bike.IsValid() ? mission->bike.GetPosition() : sFixedVector{};
+}
+
+// The bike (the player on it) put at a point.
+bool PutBike(const sFixedVector& at) {
+    cBIK_B01* mission = Mission();
+    if (mission == nullptr || !mission->bike.IsValid()) return false;
+    return mission->bike.SetPosition(at);
+}
+// In the air above the ramp's take-off point, and down inside the zone.
+bool JumpOneTakeOff() {
+    const sFixedVector& p = bikb01::kJumpOne.takeOff;
+    return PutBike({p.x, p.y, p.z + 20 * kFixedOne});
+}
+bool JumpOneLanding() { return PutBike(bikb01::Point(1020.00, 530.00, 20.00)); }
+bool JumpTwoTakeOff() {
+    const sFixedVector& p = bikb01::kJumpTwo.takeOff;
+    return PutBike({p.x, p.y, p.z + 20 * kFixedOne});
+}
+bool JumpTwoLanding() { return PutBike(bikb01::Point(670.00, 125.00, 20.00)); }
+// On foot by the bomb.
+bool ToTheBomb() {
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(bikb01::kBombDrop, 1, 0);
+    return player.SetPosition(bikb01::kBombDrop);
+}
+// The bomb armed on the pad, as the keys tapped in order leave it, and
+// the game's report.
+bool ArmBomb() {
+    auto* app = dynamic_cast<Gui::cBombPlantingApp*>(CurrentScreen().GetCurrentApp());
+    if (app == nullptr || app->Task() == nullptr) return false;
+    app->SetGameState(Gui::cBombPlantingApp::kArmed);
+    app->Finish(1);
+    return true;
+}
+bool Throw() {
+    cScriptProcessBase::BroadcastObjectThrown(sObjectThrownReport{});
+    return true;
+}
+
+class BikB01Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = std::make_unique<cHeadlessScriptRunner>();
+        std::string error;
+        ASSERT_TRUE(sRunner->StartGame(kSeed, error)) << error;
+        ASSERT_GT(sRunner->RunUntilWorldStart(60), 0);
+        ScriptProbe().ClearMissionEnds();
+
+        std::string text;
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+        cCityPlan plan;
+        ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+        const sCityPlace* contact = plan.Places().Find(eCityPlaceRole::kContact, "938-0-start");
+        ASSERT_NE(contact, nullptr);
+        sContact = {Units(contact->x), Units(contact->y), Units(contact->z)};
+
+        MissionDirector().Titler();
+        Neutral();
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Steps(), &sTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    static void Neutral() {
+        const ScriptPlayer& player = GetScriptPlayer(0);
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(sContact, 1, 0);
+        player.SetWantedLevel(0, false, false, false);
+        player.SetPosition(sContact);
+        sRunner->RunFrames(kNeutralFrames);
+    }
+
+    static void Leg(const sFixedVector* points, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            sSteps.push_back({.kind = eKitStep::kDriveTo, .point = points[i]});
+            sSteps.push_back({.kind = eKitStep::kFrames, .value = 3});
+        }
+    }
+
+    static sKitMission Steps() {
+        sSteps.clear();
+        const auto add = [](sKitStep step) { sSteps.push_back(step); };
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_GetMissionBike", .limit = 600});
+        add({.kind = eKitStep::kEnterVehicleAt, .pointOf = BikePosition});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_MeetBikers", .limit = 30});
+        add({.kind = eKitStep::kDriveTo, .point = bikb01::kHangoutPoint});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_Burnout", .limit = 60});
+        add({.kind = eKitStep::kFireWait, .state = "cBIK_B01::BurnoutActive"});
+        add({.kind = eKitStep::kFrames, .value = 2});
+        add({.kind = eKitStep::kFireWait, .state = "cBIK_B01::ReleaseAccel"});
+        add({.kind = eKitStep::kFrames, .value = 2});
+        add({.kind = eKitStep::kFireWait, .state = "cBIK_B01::DoneBurnout"});
+        add({.kind = eKitStep::kFrames, .value = 2});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_FollowRoute", .limit = 30});
+        Leg(bikb01::kLegA.data(), bikb01::kLegA.size());
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_PerformStunt", .limit = 30});
+        add({.kind = eKitStep::kAct, .act = JumpOneTakeOff});
+        add({.kind = eKitStep::kFrames, .value = 1});
+        add({.kind = eKitStep::kAct, .act = JumpOneLanding});
+        add({.kind = eKitStep::kAwaitState, .state = "cMissionStunt::State_Passed", .limit = 200});
+        Leg(bikb01::kLegB.data(), bikb01::kLegB.size());
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_ClearCompound", .limit = 30});
+        add({.kind = eKitStep::kFrames, .value = 5});
+        Leg(bikb01::kLegC.data(), bikb01::kLegC.size());
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_MeetLebrun", .limit = 60});
+        add({.kind = eKitStep::kDriveTo, .point = bikb01::kLebrunPoint});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_CollectBomb", .limit = 120});
+        add({.kind = eKitStep::kFrames, .value = 30});
+        add({.kind = eKitStep::kAct, .act = ToTheBomb});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_GetMissionBike", .value = 2, .limit = 60});
+        add({.kind = eKitStep::kEnterVehicleAt, .pointOf = BikePosition});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_PerformStunt", .value = 2, .limit = 30});
+        add({.kind = eKitStep::kAct, .act = JumpTwoTakeOff});
+        add({.kind = eKitStep::kFrames, .value = 1});
+        add({.kind = eKitStep::kAct, .act = JumpTwoLanding});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_GoToMonument", .limit = 200});
+        add({.kind = eKitStep::kDriveTo, .point = bikb01::Point(670.00, 60.00, 0.00)});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_PlantBomb", .limit = 30});
+        add({.kind = eKitStep::kVehicleOut});
+        add({.kind = eKitStep::kTeleport, .point = bikb01::kPlantPoint});
+        add({.kind = eKitStep::kAwaitState, .state = "cMissionBomb::State_CanPlantBomb", .limit = 30});
+        add({.kind = eKitStep::kAct, .act = Throw});
+        add({.kind = eKitStep::kAwaitApp, .value = bikb01::kBombPlantingApp, .limit = 120});
+        add({.kind = eKitStep::kAct, .act = ArmBomb});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_Passed", .limit = 200});
+        sKitMission mission;
+        mission.missionId = kMissionId;
+        mission.pass = sSteps;
+        mission.passReport = {true, 0, 0};
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        return mission;
+    }
+
+    static std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
+        return cMissionKit(*sRunner).RunEach(Steps(), runs);
+    }
+
+    // --- the mission's own turns, run by hand ---
+    static cBIK_B01* LaunchTo(std::string_view state) {
+        SetLaunchParam(0);
+        sRunner->RequestMission(kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            cBIK_B01* process = Mission();
+            if (process != nullptr && StateEntries(*process, state) > 0) return process;
+        }
+        return nullptr;
+    }
+    static std::optional<sKitReport> AwaitReport(int32_t frames) { return AwaitEndReport(*sRunner, frames); }
+    static void EndByHand() {
+        if (Mission() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < kSettleFrames && Mission() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kSettleFrames / 4);
+        MissionRestarter().Cancel();
+        Neutral();
+    }
+    static void Board(const Vehicle& vehicle) {
+        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
+        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        sRunner->RunFrames(2);
+    }
+    static void LeaveVehicle() {
+        const sFixedVector at = GetScriptPlayer(0).GetPosition();
+        GetScriptPlayer(0).WarpOutOfVehicleTo({at.x, at.y + 3 * kFixedOne, at.z}, 1, 0);
+        sRunner->RunFrames(2);
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static sFixedVector sContact;
+    static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
+};
+std::unique_ptr<cHeadlessScriptRunner> BikB01Test::sRunner;
+sFixedVector BikB01Test::sContact;
+std::vector<sKitStep> BikB01Test::sSteps;
+cMissionKit::sPassTrace BikB01Test::sTrace;
+
+// The kit's pass: every stage in its order to the report.
+TEST_F(BikB01Test, ThePassRidesTheWholeChain) {
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(Steps(), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    for (const sProbeMissionEnd& end : ScriptProbe().MissionEnds()) printf("DBG end %d %u %u\n", end.passed, end.kind, end.textId);
+    for (const std::string& s : trace.states) printf("DBG %s\n", s.c_str());
+    const auto at = [&](std::string_view state) {
+        return std::find(trace.states.begin(), trace.states.end(), state) - trace.states.begin();
+    };
+    EXPECT_LT(at("cBIK_B01::State_Burnout"), at("cBIK_B01::State_PerformStunt"));
+    EXPECT_LT(at("cBIK_B01::State_ClearCompound"), at("cBIK_B01::State_RivalTakedown"));
+    EXPECT_LT(at("cBIK_B01::State_CollectBomb"), at("cBIK_B01::State_PlantBomb"));
+    EXPECT_LT(at("cMissionBomb::State_BombPlanted"), at("cBIK_B01::State_Passed"));
+}
+
+// Every run the pass gives (the player's death and arrest one frame after
+// each state, the waits fired at random), in chunks the shards share: one
+// report each, never hung, the world given back. The scenes play nothing
+// yet, so the pass gives no scene runs.
+class BikB01RunsTest : public BikB01Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 12;
+
+TEST_P(BikB01RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), 40u);
+    std::vector<cMissionKit::sRun> runs;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (static_cast<int32_t>(i % kRunChunks) == GetParam()) runs.push_back(all[i]);
+    }
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, BikB01RunsTest, ::testing::Range(0, kRunChunks));
+
+// Short of the buy-in: the refusal, 1014 after 15 frames, then (0, 5, 0)
+// 150 frames later, or at once on the player's death or arrest.
+TEST_F(BikB01Test, TheBuyInShortEndsWithTheRefusal) {
+    static const sKitStep kSteps[] = {{.kind = eKitStep::kAwaitObjective, .value = bikb01::kTextBuyInShort, .limit = 60}};
+    sKitMission refusal;
+    refusal.missionId = kMissionId;
+    refusal.launchParam = 1;
+    refusal.pass = kSteps;
+    refusal.passReport = {false, 5, 0};
+    refusal.deathReport = sKitReport{false, 5, 0};
+    refusal.arrestReport = sKitReport{false, 5, 0};
+    refusal.randomRuns = 1;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunAll(refusal);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The clock runs out: (0, 3, 1368); a respray fails the same way only
+// after 150 frames; the bike lost: (0, 3, 1369). A fail puts the player's
+// palettes to (4, 5).
+TEST_F(BikB01Test, TheFailsReportTheirTexts) {
+    {
+        cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+        ASSERT_NE(mission, nullptr);
+        mission->OutOfTime();
+        const std::optional<sKitReport> report = AwaitReport(5);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(*report, (sKitReport{false, 3, bikb01::kTextOutOfTime}));
+        EndByHand();
+    }
+    {
+        cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+        ASSERT_NE(mission, nullptr);
+        PlayerTable().Get(0)->PostPlayerEvent(kPlayerEventResprayed);
+        EXPECT_FALSE(AwaitReport(140).has_value());
+        const std::optional<sKitReport> report = AwaitReport(20);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(*report, (sKitReport{false, 3, bikb01::kTextOutOfTime}));
+        EndByHand();
+    }
+    {
+        cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+        ASSERT_NE(mission, nullptr);
+        ASSERT_TRUE(mission->bike.Explode());
+        const std::optional<sKitReport> report = AwaitReport(10);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(*report, (sKitReport{false, 3, bikb01::kTextBikeLost}));
+        EndByHand();
+    }
+}
+
+// Another vehicle changes nothing; the bike leads on to the hangout, and
+// leaving it there sends the player back with the stage's text; damage
+// texts each once.
+TEST_F(BikB01Test, TheBikeWatchTogglesStatesAndTexts) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    const uint32_t waits = StateEntries(*mission, "cBIK_B01::State_GetMissionBike");
+    ModelRequest model;
+    model.Request(90);
+    sRunner->RunFrames(5);
+    Vehicle other = creation::CreateVehicle(model, 0, 0, 0);
+    ASSERT_TRUE(other.IsValid());
+    Board(other);
+    EXPECT_EQ(StateEntries(*mission, "cBIK_B01::State_MeetBikers"), 0u);
+    LeaveVehicle();
+    other.Delete(0);
+    model.Release();
+    Board(mission->bike);
+    EXPECT_EQ(StateEntries(*mission, "cBIK_B01::State_MeetBikers"), 1u);
+    EXPECT_EQ(mission->stage, 1);
+    LeaveVehicle();
+    EXPECT_EQ(StateEntries(*mission, "cBIK_B01::State_GetMissionBike"), waits + 1);
+    EXPECT_TRUE(IsObjectiveShown(bikb01::kTextGetBike));
+    mission->bike.SetHealth(120);
+    mission->BikeDamaged();
+    EXPECT_EQ(mission->bikeDamagedOnce, 1);
+    EXPECT_EQ(mission->bikeDamagedTwice, 0);
+    mission->bike.SetHealth(70);
+    mission->BikeDamaged();
+    EXPECT_EQ(mission->bikeDamagedTwice, 1);
+    EndByHand();
+}
+
+// The legs: 6, 5 and 6 waypoints, the set pieces changed on the way, the
+// index back to 0 at each leg's end.
+TEST_F(BikB01Test, TheLegsCountTheirWaypointsAndChangeTheSetPieces) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    struct sCase {
+        int32_t stage;
+        int32_t waypoints;
+    };
+    for (const sCase& leg : {sCase{3, 6}, sCase{5, 5}, sCase{7, 6}}) {
+        SCOPED_TRACE(leg.stage);
+        mission->stage = leg.stage;
+        mission->waypointIndex = 0;
+        for (int32_t i = 1; i < leg.waypoints; ++i) {
+            EXPECT_FALSE(mission->AdvanceWaypoint());
+            if (leg.stage == 5 && i == 3) {
+                EXPECT_EQ(mission->area1.placed, 0);
+                EXPECT_TRUE(mission->area2.HasLiveGoon());
+            }
+            if (leg.stage == 7 && i == 2) {
+                EXPECT_FALSE(mission->area2.HasLiveGoon());
+            }
+            if (leg.stage == 7 && i == 5) {
+                EXPECT_TRUE(mission->gang.HasLiveRider());
+            }
+        }
+        EXPECT_TRUE(mission->AdvanceWaypoint());
+        EXPECT_EQ(mission->waypointIndex, 0);
+    }
+    EndByHand();
+}
+
+}  // namespace
