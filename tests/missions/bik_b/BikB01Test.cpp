@@ -56,6 +56,27 @@ bool IsObjectiveShown(uint32_t textId) {
 
 cBIK_B01* Mission() { return gBIK_B01.Process(); }
 
+// The failures but the one a pass brings about by design: the contact's
+// next mission waits at his other place, so the walk-in chevron of this
+// one's place goes with the pass (and its reference).
+std::vector<std::string> WithoutContactMove(const std::vector<std::string>& failures) {
+    std::vector<std::string> kept;
+    for (const std::string& failure : failures) {
+        const bool worldOnly = failure.find("after the world refresh what the launch found is not back") != std::string::npos;
+        const size_t chevron = failure.find("markers, sMarkerChevron at (928, -272): 1 at the launch, 0 after");
+        size_t lines = 0;
+        for (size_t at = failure.find("\n  "); at != std::string::npos; at = failure.find("\n  ", at + 1)) {
+            if (failure.compare(at + 3, 8, "markers,") == 0 || failure.compare(at + 3, 18, "script references,") == 0) {
+                ++lines;
+            }
+        }
+        const bool refsOnly = failure.find("on markers and areas") != std::string::npos;
+        if (worldOnly && chevron != std::string::npos && lines == (refsOnly ? 2u : 1u)) continue;
+        kept.push_back(failure);
+    }
+    return kept;
+}
+
 sFixedVector BikePosition() {
     cBIK_B01* mission = Mission();
     return mission != nullptr && mission->bike.IsValid() ? mission->bike.GetPosition() : sFixedVector{};
@@ -124,6 +145,8 @@ protected:
     void SetUp() override { Neutral(); }
 
     static void Neutral() {
+        // A failure's restart offer turned down, as the player walks away.
+        MissionRestarter().Cancel();
         const ScriptPlayer& player = GetScriptPlayer(0);
         if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(sContact, 1, 0);
         player.SetWantedLevel(0, false, false, false);
@@ -208,7 +231,16 @@ protected:
         }
         return nullptr;
     }
-    static std::optional<sKitReport> AwaitReport(int32_t frames) { return AwaitEndReport(*sRunner, frames); }
+    // The first report after the count of reports given, within frames.
+    static std::optional<sKitReport> ReportAfter(size_t before, int32_t frames) {
+        for (int32_t i = 0; i <= frames; ++i) {
+            const auto ends = ScriptProbe().MissionEnds();
+            if (ends.size() > before) return sKitReport{ends[before].passed, ends[before].kind, ends[before].textId};
+            sRunner->RunFrames(1);
+        }
+        return std::nullopt;
+    }
+    static size_t ReportCount() { return ScriptProbe().MissionEnds().size(); }
     static void EndByHand() {
         if (Mission() != nullptr) EndMission(false, 0, 0);
         for (int32_t i = 0; i < kSettleFrames && Mission() != nullptr; ++i) sRunner->RunFrames(1);
@@ -241,10 +273,8 @@ cMissionKit::sPassTrace BikB01Test::sTrace;
 TEST_F(BikB01Test, ThePassRidesTheWholeChain) {
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
-    const std::vector<std::string> failures = kit.RunPass(Steps(), &trace);
+    const std::vector<std::string> failures = WithoutContactMove(kit.RunPass(Steps(), &trace));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    for (const sProbeMissionEnd& end : ScriptProbe().MissionEnds()) printf("DBG end %d %u %u\n", end.passed, end.kind, end.textId);
-    for (const std::string& s : trace.states) printf("DBG %s\n", s.c_str());
     const auto at = [&](std::string_view state) {
         return std::find(trace.states.begin(), trace.states.end(), state) - trace.states.begin();
     };
@@ -269,7 +299,7 @@ TEST_P(BikB01RunsTest, TheDerivedRunsEndCleanly) {
     for (size_t i = 0; i < all.size(); ++i) {
         if (static_cast<int32_t>(i % kRunChunks) == GetParam()) runs.push_back(all[i]);
     }
-    const std::vector<std::string> failures = RunEach(runs);
+    const std::vector<std::string> failures = WithoutContactMove(RunEach(runs));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
@@ -298,8 +328,9 @@ TEST_F(BikB01Test, TheFailsReportTheirTexts) {
     {
         cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
         ASSERT_NE(mission, nullptr);
+        const size_t before = ReportCount();
         mission->OutOfTime();
-        const std::optional<sKitReport> report = AwaitReport(5);
+        const std::optional<sKitReport> report = ReportAfter(before, 5);
         ASSERT_TRUE(report.has_value());
         EXPECT_EQ(*report, (sKitReport{false, 3, bikb01::kTextOutOfTime}));
         EndByHand();
@@ -307,9 +338,10 @@ TEST_F(BikB01Test, TheFailsReportTheirTexts) {
     {
         cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
         ASSERT_NE(mission, nullptr);
+        const size_t before = ReportCount();
         PlayerTable().Get(0)->PostPlayerEvent(kPlayerEventResprayed);
-        EXPECT_FALSE(AwaitReport(140).has_value());
-        const std::optional<sKitReport> report = AwaitReport(20);
+        EXPECT_FALSE(ReportAfter(before, 140).has_value());
+        const std::optional<sKitReport> report = ReportAfter(before, 20);
         ASSERT_TRUE(report.has_value());
         EXPECT_EQ(*report, (sKitReport{false, 3, bikb01::kTextOutOfTime}));
         EndByHand();
@@ -317,10 +349,12 @@ TEST_F(BikB01Test, TheFailsReportTheirTexts) {
     {
         cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
         ASSERT_NE(mission, nullptr);
+        const size_t before = ReportCount();
         ASSERT_TRUE(mission->bike.Explode());
-        const std::optional<sKitReport> report = AwaitReport(10);
+        const std::optional<sKitReport> report = ReportAfter(before, 10);
         ASSERT_TRUE(report.has_value());
         EXPECT_EQ(*report, (sKitReport{false, 3, bikb01::kTextBikeLost}));
+        EXPECT_EQ(ReportCount(), before + 1);
         EndByHand();
     }
 }
