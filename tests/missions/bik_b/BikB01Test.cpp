@@ -424,4 +424,97 @@ TEST_F(BikB01Test, TheLegsCountTheirWaypointsAndChangeTheSetPieces) {
     EndByHand();
 }
 
+// The jumps: reaching the take-off point at ground level does nothing; a
+// landing outside the zone re-arms the trigger (jump 2 also its GPS route);
+// a remount in stage 4 or 11 after a landing skips the jump.
+TEST_F(BikB01Test, TheJumpsTakeOffOnlyInTheAirAndLandInTheZone) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    Board(mission->bike);
+    mission->stage = 11;
+    mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_PerformStunt));
+    sRunner->RunFrames(2);
+    bikb01::cMissionStunt& stunt = mission->stunt;
+    const uint32_t monitors = StateEntries(stunt, "cMissionStunt::State_Monitor");
+    ASSERT_TRUE(PutBike(bikb01::kJumpTwo.takeOff));
+    sRunner->RunFrames(5);
+    EXPECT_EQ(StateEntries(stunt, "cMissionStunt::State_Monitor"), monitors);
+    EXPECT_FALSE(stunt.jumpVehicle.IsValid());
+    // In the air, down outside the zone: tried again.
+    ASSERT_TRUE(JumpTwoTakeOff());
+    sRunner->RunFrames(1);
+    ASSERT_TRUE(PutBike(bikb01::Point(800.00, 125.00, 0.00)));
+    sRunner->RunFrames(5);
+    EXPECT_EQ(StateEntries(stunt, "cMissionStunt::State_Monitor"), monitors + 1);
+    EXPECT_EQ(StateEntries(stunt, "cMissionStunt::State_Passed"), 0u);
+    // The landing made, the bike left and taken again: on to the monument.
+    stunt.landed = 1;
+    LeaveVehicle();
+    ASSERT_GE(StateEntries(*mission, "cBIK_B01::State_GetMissionBike"), 2u);
+    Board(mission->bike);
+    EXPECT_EQ(mission->stage, 12);
+    EXPECT_EQ(StateEntries(*mission, "cBIK_B01::State_GoToMonument"), 1u);
+    EndByHand();
+}
+
+// The bomb: riding into the spot hands nothing over; on foot inside, the
+// bomb; leaving takes it back; a throw starts the game, first with 30 as
+// its third value; a failed game is retried.
+TEST_F(BikB01Test, TheBombIsHandedOverOnFootAndRetriedAfterAFailure) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    Board(mission->bike);
+    mission->stage = 13;
+    mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_PlantBomb));
+    bikb01::cMissionBomb& bomb = mission->bomb;
+    ASSERT_TRUE(PutBike(bikb01::kPlantPoint));
+    sRunner->RunFrames(5);
+    EXPECT_EQ(bomb.mayPlant, 0);
+    EXPECT_EQ(StateEntries(bomb, "cMissionBomb::State_CanPlantBomb"), 0u);
+    LeaveVehicle();
+    GetScriptPlayer(0).SetPosition(bikb01::kPlantPoint);
+    sRunner->RunFrames(5);
+    EXPECT_EQ(bomb.mayPlant, 1);
+    // Away and back.
+    GetScriptPlayer(0).SetPosition(bikb01::Point(670.00, 90.00, 0.00));
+    sRunner->RunFrames(5);
+    EXPECT_EQ(bomb.mayPlant, 0);
+    GetScriptPlayer(0).SetPosition(bikb01::kPlantPoint);
+    sRunner->RunFrames(5);
+    ASSERT_EQ(bomb.mayPlant, 1);
+    ASSERT_TRUE(Throw());
+    for (int32_t i = 0; i < 120 && CurrentScreen().GetCurrentAppId() != bikb01::kBombPlantingApp; ++i) {
+        sRunner->RunFrames(1);
+    }
+    EXPECT_EQ(bomb.firstAttempt, 0);
+    EXPECT_EQ(bomb.miniGameRunning, 1);
+    // A failed game: back to the spot after 15 frames.
+    auto* app = dynamic_cast<Gui::cBombPlantingApp*>(CurrentScreen().GetCurrentApp());
+    ASSERT_NE(app, nullptr);
+    app->Finish(0);
+    sRunner->RunFrames(25);
+    EXPECT_EQ(bomb.miniGameRunning, 0);
+    EXPECT_GE(StateEntries(bomb, "cMissionBomb::State_GetInside"), 3u);
+    EXPECT_EQ(bomb.mayPlant, 1);
+    EndByHand();
+}
+
+// A gang with no live rider and a compound with no live goon hold the
+// mission no longer: each stage goes on at once.
+TEST_F(BikB01Test, AStageWithNobodyLeftToFightGoesOnAtOnce) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    Board(mission->bike);
+    mission->stage = 6;
+    mission->area2.goons = 0;
+    mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_ClearCompound));
+    EXPECT_EQ(mission->stage, 7);
+    mission->stage = 8;
+    mission->gang.riders = 0;
+    mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_RivalTakedown));
+    EXPECT_EQ(mission->stage, 9);
+    EXPECT_GE(StateEntries(*mission, "cBIK_B01::State_MeetLebrun"), 1u);
+    EndByHand();
+}
+
 }  // namespace
