@@ -84,8 +84,9 @@ bool IsLive(const Entity& entity) { return entity.IsValid() && entity.IsAlive();
 
 void ShowObjective(uint16_t textId) { PrintObjective(textId, kObjectiveFrames, true, true); }
 
-}  // namespace
-
+// The monument's object groups: the first entry of the world's table with
+// the id is put back to state 0 when it is active; an id without an entry
+// changes nothing.
 void ResetObjectGroup(uint32_t group) {
     for (sSwapEntry& entry : gScriptMain.SwapManager().Entries()) {
         if (entry.group != group) continue;
@@ -96,6 +97,8 @@ void ResetObjectGroup(uint32_t group) {
         return;
     }
 }
+
+}  // namespace
 
 // --- cBIK_B01 -----------------------------------------------------------------
 

@@ -232,11 +232,6 @@ private:
     void RemoveMarker(Marker& marker);
 };
 
-// The monument's object groups: the first entry of the world's table with
-// the id is put back to state 0 when it is active; an id without an entry
-// changes nothing.
-void ResetObjectGroup(uint32_t group);
-
 }  // namespace bikb01
 
 // The module of row 91.

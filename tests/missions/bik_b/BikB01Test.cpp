@@ -20,6 +20,7 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "gui/minigames/BombPlantingApp.h"
+#include "missions/ambient/ScriptSwapManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -514,6 +515,31 @@ TEST_F(BikB01Test, AStageWithNobodyLeftToFightGoesOnAtOnce) {
     mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_RivalTakedown));
     EXPECT_EQ(mission->stage, 9);
     EXPECT_GE(StateEntries(*mission, "cBIK_B01::State_MeetLebrun"), 1u);
+    EndByHand();
+}
+
+// The monument's groups: put back to state 0 at the start and by a fail.
+TEST_F(BikB01Test, AFailPutsTheMonumentGroupsBack) {
+    cScriptSwapManager& swaps = gScriptMain.SwapManager();
+    const auto state = [&](uint32_t group) {
+        for (const sSwapEntry& entry : swaps.Entries()) {
+            if (entry.group == group) return static_cast<int32_t>(entry.state);
+        }
+        return -1;
+    };
+    ASSERT_TRUE(swaps.SetObjectGroupState(3, 1));
+    ASSERT_TRUE(swaps.SetObjectGroupState(2, 1));
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(state(3), 0);
+    EXPECT_EQ(state(2), 0);
+    ASSERT_TRUE(swaps.SetObjectGroupState(3, 1));
+    ASSERT_TRUE(swaps.SetObjectGroupState(2, 1));
+    const size_t before = ReportCount();
+    mission->OutOfTime();
+    ASSERT_TRUE(ReportAfter(before, 5).has_value());
+    EXPECT_EQ(state(3), 0);
+    EXPECT_EQ(state(2), 0);
     EndByHand();
 }
 
