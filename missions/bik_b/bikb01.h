@@ -213,18 +213,18 @@ public:
     uint8_t routeRestart = 0;
     int32_t failKind = kDeadOrBusted;
 
+    // Whether the leg is finished.
+    bool AdvanceWaypoint();
+
+private:
     // The stage's first-time text with the new-stage flag, else its
     // reminder.
     void ShowStageObjective();
     void WatchBike();
     void PlaceRouteMarkers();
     void ArmWaypointTrigger();
-    // Whether the leg is finished.
-    bool AdvanceWaypoint();
     void RunWaypointEvent();
     void MissionCleanup(bool passed);
-
-private:
     bool IsPlayerOnBike() const;
     void RemoveBikeBlip();
     void ShowBikeBlip(int32_t type, int32_t size);
