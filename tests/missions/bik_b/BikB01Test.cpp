@@ -358,6 +358,35 @@ TEST_F(BikB01Test, TheFailsReportTheirTexts) {
         EXPECT_EQ(ReportCount(), before + 1);
         EndByHand();
     }
+    {
+        cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+        ASSERT_NE(mission, nullptr);
+        const size_t before = ReportCount();
+        mission->Detected();
+        const std::optional<sKitReport> report = ReportAfter(before, 5);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(*report, (sKitReport{false, 3, bikb01::kTextDetected}));
+        EndByHand();
+    }
+}
+
+// Leaving the bike in stage 10 keeps the stage and only blips the bike;
+// taking it again drops the blip.
+TEST_F(BikB01Test, LeavingTheBikeInAFootStageOnlyBlipsIt) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    Board(mission->bike);
+    mission->stage = 10;
+    mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_CollectBomb));
+    EXPECT_FALSE(mission->bikeBlip.IsValid());
+    const uint32_t waits = StateEntries(*mission, "cBIK_B01::State_GetMissionBike");
+    LeaveVehicle();
+    EXPECT_TRUE(mission->bikeBlip.IsValid());
+    EXPECT_EQ(StateEntries(*mission, "cBIK_B01::State_GetMissionBike"), waits);
+    Board(mission->bike);
+    EXPECT_FALSE(mission->bikeBlip.IsValid());
+    EXPECT_EQ(mission->stage, 10);
+    EndByHand();
 }
 
 // Another vehicle changes nothing; the bike leads on to the hangout, and
