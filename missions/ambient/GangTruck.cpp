@@ -3,7 +3,20 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/core/GameStats.h"
+#include "engine/core/MissionState.h"
+#include "engine/core/ProgressRecord.h"
 #include "engine/core/RandomInt.h"
+#include "gui/minigames/touch/PlayerControl.h"
+#include "missions/ambient/GangMonitor.h"
+#include "missions/main/MainScript.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/GpsRouteCommands.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MarkerCommands.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/SpawnPoints.h"
 
 namespace {
 
@@ -41,6 +54,41 @@ constexpr int32_t kSwapMinQuantity = 3;
 constexpr int32_t kSwapMaxQuantity = 19;
 constexpr int32_t kSwapBigFrom = 13;
 
+constexpr int32_t kPlayer = 0;
+constexpr int32_t kUnit = kFixedOne;
+constexpr int32_t kAhead = 5 * kUnit;
+constexpr int32_t kSpline = 0;
+constexpr int32_t kNoDriver = -1;
+constexpr int32_t kAnySeat = -1;
+constexpr uint32_t kWanderFlags = 33;
+constexpr uint32_t kFleeFlags = 520;
+constexpr int32_t kWanderSpeed = 6;
+constexpr int32_t kFleeSpeed = 120;
+constexpr int32_t kCrewLaterBurst = 5;
+constexpr int32_t kCrewSkill = 30;
+constexpr int32_t kCrewDamage = 25;
+// The van's category byte: 0 while it runs, 2 once its crew is out and the
+// world's rules have it again.
+constexpr int32_t kFleeingCategory = 0;
+constexpr int32_t kAbandonedCategory = 2;
+constexpr int32_t kBlipKind = 4;
+constexpr int32_t kBlipColour = 5;
+constexpr int32_t kBlipFleeing = 0;
+constexpr int32_t kBlipRoaming = 2;
+constexpr int32_t kBlipInMission = 3;
+constexpr uint8_t kBlipFleeingStyle = 33;
+constexpr int32_t kDeliveryKind = 1;
+constexpr int32_t kDeliveryColour = 7;
+constexpr int32_t kDeliveryDisplay = 2;
+constexpr int32_t kDeliveryRadius = 5 * kUnit;
+constexpr int32_t kMessageFrames = 210;
+constexpr int32_t kHelpFrames = 240;
+constexpr int32_t kBigFont = 1;
+constexpr int32_t kSlashLast = 1;
+constexpr int32_t kRestoreBlend = 15;
+
+const ScriptPlayer& Player() { return GetScriptPlayer(kPlayer); }
+
 }  // namespace
 
 sGangVanHaul ChooseGangVanHaul(int32_t gang) {
@@ -63,4 +111,260 @@ sGangVanHaul ChooseGangVanHaul(int32_t gang) {
         haul = {haul.model, 0, 0, false};
     }
     return haul;
+}
+
+// --- the van ---
+
+cGangTruck::~cGangTruck() {
+    mVanBlip.Clear();
+    mDeliveryMarker.Clear();
+    mGoodsPickup.Reset();
+    mModel.Release();
+    mTruck.Reset();
+}
+
+void cGangTruck::Start(int32_t gang) {
+    mActive = 1;
+    mPlayerInVan = 0;
+    mGang = static_cast<uint32_t>(gang);
+    mBigHaul = 0;
+    const sGangVanHaul haul = ChooseGangVanHaul(gang);
+    mGoodsId = haul.goods;
+    mGoodsQuantity = haul.quantity;
+    mBigHaul = haul.big ? 1 : 0;
+    // A gang without a row asks for no model: the van's creation reads the
+    // missing model and cleans up.
+    if (haul.model != 0) mModel.Request(haul.model);
+    OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(cGangTruck::CreateTruck)));
+}
+
+bool cGangTruck::PlayerSitsInVan() const {
+    return mTruck.IsValid() && Player().GetVehicle().Equals(mTruck);
+}
+
+void cGangTruck::OnTrucksDisabled() {
+    if (mActive == 0 || PlayerSitsInVan()) return;
+    SetState(MVK_SCRIPT_FN(cGangTruck::Cleanup));
+}
+
+void cGangTruck::CreateTruck() {
+    ClearCallbacks();
+    if (!mModel.IsLoaded() || mModel.GetIndex() == kNoVanModel) {
+        SetState(MVK_SCRIPT_FN(cGangTruck::Cleanup));
+        return;
+    }
+    const ScriptPlayer& player = Player();
+    sFixedVector position{};
+    int32_t heading = 0;
+    if (!FindVehicleSpawnPoint(player.GetOffsetPosition({0, kAhead, 0}), player.GetHeading(), position, heading,
+                               kPlayer, kSpline)) {
+        WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(cGangTruck::CreateTruck)));
+        return;
+    }
+    mTruck.Assign(creation::CreateVehicle(mModel, kPlayer, kNoDriver, 0));
+    if (!mTruck.IsValid()) {
+        SetState(MVK_SCRIPT_FN(cGangTruck::Cleanup));
+        return;
+    }
+    mTruck.SetPosition(position);
+    mTruck.SetHeading(heading);
+    // The van follows its own update rate, as traffic does.
+    mTruck.SetMoverBit0Inverse(1);
+    for (cLightWeightCombatant& member : mCrew) {
+        if (!member.Create(static_cast<int32_t>(mGang), mTruck, kAnySeat)) {
+            SetState(MVK_SCRIPT_FN(cGangTruck::Cleanup));
+            return;
+        }
+        member.Arm(kCrewWeapon, kCrewAmmo, kCrewLaterBurst, kCrewSkill, kCrewDamage);
+    }
+    mTruck.DriveWander(true, kWanderFlags, kUnit);
+    mTruck.SetDriveSpeed(kWanderSpeed);
+    mFleeing = 0;
+    mAbandoned = 0;
+    SetBlip(true);
+    WatchTruck();
+}
+
+void cGangTruck::SetBlip(bool on) {
+    mVanBlip.Clear();
+    if (!on || !mTruck.IsValid()) return;
+    mVanBlip = CreateMarkerOnEntity(mTruck, kBlipKind, 1);
+    const int32_t display = MissionState().IsMissionRunning() ? kBlipInMission
+                            : mFleeing != 0                   ? kBlipFleeing
+                                                              : kBlipRoaming;
+    ConfigureMarker(mVanBlip, kBlipColour, display, kFixedOne, 0);
+    if (mFleeing != 0) mVanBlip.SetChevronFlag(kBlipFleeingStyle);
+}
+
+void cGangTruck::WatchTruck() {
+    ClearCallbacks();
+    // A van gone under the watch (removed by the world) leaves nothing to
+    // wait for: the truck is let go rather than kept active for good.
+    if (!mTruck.IsValid()) {
+        SetState(MVK_SCRIPT_FN(cGangTruck::Cleanup));
+        return;
+    }
+    const ScriptPlayer& player = Player();
+    const sCallbackHandle cleanup = MakeCallback(MVK_SCRIPT_FN(cGangTruck::Cleanup));
+    if (mOffScreenCountdown == -1) {
+        mTruck.OnFarFromEntity(player, kAwayDistance, cleanup);
+    } else {
+        WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cGangTruck::OffScreenCountDown)));
+    }
+    if (!mTruck.IsAlive() || mTruck.IsInWater()) {
+        SetState(MVK_SCRIPT_FN(cGangTruck::Cleanup));
+        return;
+    }
+    mTruck.OnDeath(cleanup);
+    mTruck.OnInWater(cleanup);
+    if (mAbandoned == 0) {
+        mTruck.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cGangTruck::Damaged)));
+        if (mFleeing != 0) mTruck.OnStuck(MakeCallback(MVK_SCRIPT_FN(cGangTruck::Bail)));
+    }
+    if (mPlayerInVan != 0) {
+        player.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cGangTruck::PlayerOutOfVehicle)));
+    } else {
+        player.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cGangTruck::PlayerInVehicle)));
+    }
+    player.OnBusted(cleanup);
+    player.OnDeath(cleanup);
+}
+
+void cGangTruck::OffScreenCountDown() {
+    if (mOffScreenCountdown == -1) {
+        SetState(MVK_SCRIPT_FN(cGangTruck::Cleanup));
+        return;
+    }
+    if (mTruck.IsValid() && IsWithinDistance(mTruck.GetPosition(), Player().GetPosition(), kAwayDistance)) {
+        mOffScreenCountdown = kOffScreenFrames;
+    } else {
+        --mOffScreenCountdown;
+    }
+    // Only the count is re-armed: the truck's and the player's watches
+    // stay as they are, so that an event posted this frame is not lost to
+    // a fresh subscription.
+    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cGangTruck::OffScreenCountDown)));
+}
+
+void cGangTruck::Damaged() {
+    if (mFleeing == 0) {
+        mFleeing = 1;
+        mTruck.DriveWander(true, kFleeFlags, kUnit);
+        mTruck.SetDriveSpeed(kFleeSpeed);
+        SetBlip(true);
+        mTruck.SetScriptByte(kFleeingCategory);
+    } else if (mTruck.GetHealth() <= kBailHealth) {
+        SetState(MVK_SCRIPT_FN(cGangTruck::Bail));
+        return;
+    }
+    WatchTruck();
+}
+
+void cGangTruck::Bail() {
+    Abandon();
+    WatchTruck();
+}
+
+void cGangTruck::Abandon() {
+    if (mAbandoned != 0) return;
+    if (gScriptMain.HasGangMonitor()) gScriptMain.GangMonitor().RaiseHate(static_cast<int32_t>(mGang), kTakenHate);
+    mAbandoned = 1;
+    mTruck.SetScriptByte(kAbandonedCategory);
+    for (cLightWeightCombatant& member : mCrew) {
+        if (member.GetPed().IsValid()) member.SetState(MVK_SCRIPT_FN(cLightWeightCombatant::Bail));
+    }
+}
+
+void cGangTruck::PlayerInVehicle() {
+    if (!PlayerSitsInVan()) {
+        SetState(MVK_SCRIPT_FN(cGangTruck::PlayerOutOfVehicle));
+        return;
+    }
+    mHelpCounter = 0;
+    SetBlip(false);
+    Abandon();
+    ClearBigMessageLines();
+    ShowCentredMessage(kTextTaken, kBigFont, kMessageFrames, true, false);
+    PrintObjective(kTextToSafehouse, kMessageFrames, false);
+    mPlayerInVan = 1;
+    SetMissionBusy(true);
+    SetState(MVK_SCRIPT_FN(cGangTruck::UpdateDelivery));
+}
+
+void cGangTruck::PlayerOutOfVehicle() {
+    mDeliveryMarker.Clear();
+    if (mPlayerInVan != 0) {
+        ClearGpsRoute(true);
+        SetMissionBusy(false);
+        mPlayerInVan = 0;
+        SetBlip(true);
+    }
+    WatchTruck();
+}
+
+void cGangTruck::UpdateDelivery() {
+    WatchTruck();
+    if (!IsActive()) return;
+    if (!GetProgressFlag(kHelpFlag)) {
+        ++mHelpCounter;
+        if (mHelpCounter >= kHelpFromTick && ShowMissionHelpWithCallback(kTextHelp, true, kHelpFrames, nullptr)) {
+            SetProgressFlag(kHelpFlag, true);
+        }
+    }
+    const sFixedVector safehouse = GetSafehouseStartPoint(Player().GetPosition(), false);
+    if (!mDeliveryMarker.IsValid() || safehouse.x != mDeliveryPoint.x || safehouse.y != mDeliveryPoint.y ||
+        safehouse.z != mDeliveryPoint.z) {
+        mDeliveryMarker.Clear();
+        mDeliveryPoint = safehouse;
+        mDeliveryMarker = CreateMarkerAtPosition(safehouse, kDeliveryKind, 0);
+        mDeliveryMarker.SetRadius(kDeliveryRadius);
+        ConfigureMarker(mDeliveryMarker, kDeliveryColour, kDeliveryDisplay, kFixedOne, 0);
+        SetGpsRouteToPoint(safehouse, false, 0, 0);
+    }
+    Player().OnNearPoint(mDeliveryPoint, kDeliveryRadius, MakeCallback(MVK_SCRIPT_FN(cGangTruck::GetIntoPosition)));
+    UpdateSafehouseMarkers(true, 0);
+    WaitFrames(kDeliveryFrames, MakeCallback(MVK_SCRIPT_FN(cGangTruck::UpdateDelivery)));
+}
+
+void cGangTruck::GetIntoPosition() {
+    ClearCallbacks();
+    TakePlayerControl(1, 0);
+    mDeliveryMarker.Clear();
+    WaitFrames(kFindDrugsFrames, MakeCallback(MVK_SCRIPT_FN(cGangTruck::DoFindDrugs)));
+}
+
+void cGangTruck::DoFindDrugs() {
+    ClearCallbacks();
+    // The slashing app raises its own mini-game flag as it opens.
+    if (Player().StartVanSlashGame(MakeCallback(MVK_SCRIPT_FN(cGangTruck::FinishedFindDrugs)), mGoodsId,
+                                   mGoodsQuantity, mBigHaul, kSlashLast)) {
+        return;
+    }
+    // Refused (the player died or was taken in the walk-up): no end would
+    // ever come, so the control goes back and the van with it.
+    RestorePlayerControl(kRestoreBlend, 1);
+    SetState(MVK_SCRIPT_FN(cGangTruck::Cleanup));
+}
+
+void cGangTruck::FinishedFindDrugs() {
+    GameStats().AddTruckRobbed();
+    RestorePlayerControl(kRestoreBlend, 1);
+    SetState(MVK_SCRIPT_FN(cGangTruck::Cleanup));
+}
+
+void cGangTruck::Cleanup() {
+    ClearCallbacks();
+    if (mActive != 0) {
+        // The van and its crew stay in the world, let go to traffic.
+        mTruck.Reset();
+        if (mPlayerInVan != 0) ClearGpsRoute(true);
+        mModel.Release();
+        for (cLightWeightCombatant& member : mCrew) member.Release();
+        mGoodsPickup.Reset();
+        SetBlip(false);
+        mDeliveryMarker.Clear();
+        if (mPlayerInVan != 0) SetMissionBusy(false);
+    }
+    mPlayerInVan = 0;
+    mActive = 0;
 }

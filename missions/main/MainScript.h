@@ -112,6 +112,7 @@ public:
     cScriptSwapManager& SwapManager();
     cMissionDirector& Director();
     cGateManager& GateManager();
+    bool HasGateManager() const { return mGateManager != nullptr; }
     cAmbientTruckHandler& AmbientTrucks();
     cRampageManager& Rampages();
     cPackageManager& Packages();

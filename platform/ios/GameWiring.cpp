@@ -42,10 +42,12 @@
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/bik_b/bikb01.h"
+#include "missions/hes/hesa01.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
+#include "missions/ken_a/kena05.h"
 #include "missions/ken_b/kenb01.h"
 #include "missions/ken_b/kenb02.h"
 #include "missions/main/EndGame.h"
@@ -195,6 +197,7 @@ void WireGameLayers() {
     RegisterParamedicModule();
     RegisterChineseDeliveryModule();
     jaoa01::RegisterJaoA01Module();
+    hesa01::RegisterHesA01Module();
     RegisterKenA12Module();
     RegisterKenA11Module();
     RegisterKenA10Module();
@@ -207,6 +210,7 @@ void WireGameLayers() {
     RegisterFireFighterModule();
     RegisterKenB01Module();
     RegisterBikB01Module();
+    RegisterKenA05Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

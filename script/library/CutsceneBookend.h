@@ -113,6 +113,9 @@ public:
     const sBookendEntity& Record(int32_t index) const { return mRecords[static_cast<size_t>(index)]; }
     int32_t CameraStage() const { return mCameraStage; }
     const Vehicle& PlayerVehicle() const { return mPlayerVehicle; }
+    // Where the kept player car is parked, and its heading.
+    const sFixedVector& CarPoint() const { return mCarPoint; }
+    int32_t CarHeading() const { return mCarHeading; }
 
     // --- states ---
     void CallBegin();

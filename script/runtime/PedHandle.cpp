@@ -8,6 +8,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Process.h"
+#include "engine/peds/LaunchedWeapons.h"
 #include "engine/peds/Collective.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
@@ -631,10 +632,18 @@ bool Ped::FireWeapon(int32_t mode) const {
 bool Ped::ThrowProjectile(int32_t strength, const Entity& aim, int32_t flag) const {
     cPed* ped = AsPed(*this);
     if (!ped) return false;
-    ped->GetWeaponInventory().SetThrowStrength(Byte(strength));
+    cWeaponInventory& inventory = ped->GetWeaponInventory();
+    inventory.SetThrowStrength(Byte(strength));
     sWeaponControl control;
     control.target.Assign(aim.GetEntity());
     control.projectileOption = flag != 0 ? 1 : 0;
+    // The throwing weapons (molotov, grenade, flash bang) live in the second
+    // group: a ped that holds one throws it, whatever it has in its hands.
+    if (dynamic_cast<const cThrownWeapon*>(inventory.GetGroupWeapon(cWeaponInventory::kExtraGroup)) != nullptr) {
+        control.SetTrigger(true);
+        ped->FireExtraWeapon(control);
+        return inventory.CanFire(cWeaponInventory::kExtraGroup);
+    }
     return FireOnce(*ped, control);
 }
 

@@ -150,6 +150,8 @@ public:
     // One use of the current weapon with the trigger held; false when it
     // has nothing left to fire afterwards.
     bool FireWeapon(int32_t mode) const;
+    // A ped that holds a throwing weapon throws it; any other fires its
+    // current weapon in throw form.
     bool ThrowProjectile(int32_t strength, const Entity& aim, int32_t flag) const;
 
     // Senses, targets and groups.

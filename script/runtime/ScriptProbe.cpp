@@ -86,7 +86,10 @@ void cScriptProbe::OnProcessCreated(cScriptProcessBase& process) {
 }
 
 void cScriptProbe::OnProcessDestroyed(cScriptProcessBase& process) {
-    if (sScriptProcessRecord* record = RecordOf(process)) record->process = nullptr;
+    if (sScriptProcessRecord* record = RecordOf(process)) {
+        record->process = nullptr;
+        record->deleted = mNextDeleted++;
+    }
     process.mProbeSlot = kNoSlot;
 }
 

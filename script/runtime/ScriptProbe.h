@@ -47,6 +47,9 @@ struct sScriptProcessRecord {
     uint32_t id = 0;
     // Null once the process was deleted.
     cScriptProcessBase* process = nullptr;
+    // From 1 in deletion order once the process was deleted; 0 while it
+    // lives.
+    uint32_t deleted = 0;
     const std::type_info* type = nullptr;
     // The last state entered; null before the first.
     const char* state = nullptr;
@@ -276,6 +279,7 @@ private:
 
     bool mEnabled = true;
     uint32_t mNextId = 1;
+    uint32_t mNextDeleted = 1;
     uint32_t mMissionSerial = 0;
     std::vector<sScriptProcessRecord> mRecords;
     mutable std::array<const iScriptWaitKind*, kMaxWaitKinds> mKinds{};

@@ -49,6 +49,14 @@ int32_t GetPopulationZoneIndex(int32_t player) {
     return PopulationZones().FindForPlayer(player);
 }
 
+int32_t GetPopulationZoneShare(int32_t zone, int32_t slot) {
+    const cPopulationZones& zones = PopulationZones();
+    if (zone < 0 || zone >= zones.Count() || slot < 0 || slot >= sPopulationMix::kSlots) return 0;
+    const sPopulationRecord& record = zones.GetRecord(zone, CurrentZonePeriod());
+    const uint32_t word = record.weights[slot / 4];
+    return static_cast<int32_t>((word >> (sPopulationMix::kSlotBits * (slot % 4))) & sPopulationMix::kSlotMask);
+}
+
 void SetPopulationOverride(int32_t slot) { PopulationZones().SetOverride(slot); }
 
 void ClearPopulationOverride() { PopulationZones().ClearOverride(); }

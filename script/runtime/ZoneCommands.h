@@ -94,6 +94,11 @@ int32_t GetPopulationZoneAt(const sFixedVector& point);
 // outside every zone or for no player.
 int32_t GetPopulationZoneIndex(int32_t player);
 
+// The weight of the ped-kind slot (0..19) in the zone's mix for the time
+// of day: how much of the zone's population that gang or kind makes up. 0
+// for no zone or a slot outside the mix.
+int32_t GetPopulationZoneShare(int32_t zone, int32_t slot);
+
 // Every population query answers the override record weighted to that
 // ped-kind slot (a slot outside 0..19 is ignored) until it is cleared.
 void SetPopulationOverride(int32_t slot);

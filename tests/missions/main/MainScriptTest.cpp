@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/SoundManager.h"
@@ -37,6 +40,7 @@
 #include "missions/main/PlatformHooks.h"
 #include "missions/main/SafehouseManager.h"
 #include "missions/main/TripSkip.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionControlState.h"
@@ -169,6 +173,48 @@ TEST_F(MainScriptTest, StartBuildsTheWorldObjectsAndStopDestroysThem) {
     EXPECT_FALSE(HasContextHelp());
     EXPECT_FALSE(cScriptProcessBase::IsLiveProcess(monitor));
     EXPECT_FALSE(cScriptProcessBase::IsLiveProcess(trucks));
+}
+
+// The 22 world objects join the process list in the roster's order and
+// leave it in the same order, a stop right after the start included (no
+// state has run); the embedded processes come and go with their owners.
+TEST_F(MainScriptTest, TheWorldObjectsAreBuiltAndDeletedInTheRostersOrder) {
+    static constexpr std::array<std::string_view, 22> kRoster{
+        "cEmergService",     "cScriptSwapManager", "cMissionDirector",  "cGateManager",      "cAmbientTruckHandler",
+        "cScriptEmailManager", "cRampageManager",  "cPackageManager",   "cUSJManager",       "cWHouseManager",
+        "cSafehouseManager", "cMolotovManager",    "GarageManager",     "cContextHelp",      "cStockMarket",
+        "cAmbDealerHandler", "cGangMonitor",       "cMissionRestarter", "cTripSkip",         "cTollBoothManager",
+        "cRandEncManager",   "cCutsceneBookend"};
+    const size_t firstRecord = ScriptProbe().Records().size();
+    ASSERT_TRUE(gScriptMain.Start());
+    // The director the fixture made before the start keeps its place (and
+    // its earlier record); every other object is new.
+    std::vector<uint32_t> ids;
+    for (const std::string_view name : kRoster) {
+        const auto records = ScriptProbe().Records().subspan(firstRecord);
+        const auto found = std::ranges::find_if(records, [&](const sScriptProcessRecord& record) {
+            return record.process != nullptr && ScriptProbe().ClassName(record) == name;
+        });
+        if (found != records.end()) {
+            ids.push_back(found->id);
+        } else {
+            EXPECT_EQ(name, "cMissionDirector") << "built by the start";
+        }
+    }
+    EXPECT_TRUE(std::ranges::is_sorted(ids)) << "built in the roster's order";
+
+    ASSERT_TRUE(gScriptMain.Stop());
+    std::vector<uint32_t> deleted;
+    for (const uint32_t id : ids) {
+        const sScriptProcessRecord* record = ScriptProbe().RecordById(id);
+        if (record == nullptr) continue;
+        EXPECT_EQ(record->process, nullptr) << id;
+        deleted.push_back(record->deleted);
+    }
+    EXPECT_TRUE(std::ranges::is_sorted(deleted)) << "deleted in the roster's order";
+    EXPECT_TRUE(std::ranges::none_of(ScriptProbe().Records().subspan(firstRecord),
+                                     [](const sScriptProcessRecord& record) { return record.process != nullptr; }))
+        << "nothing the start built outlives the stop";
 }
 
 TEST_F(MainScriptTest, AnObjectBuiltBeforeTheStartIsKeptInItsPlace) {

@@ -16,10 +16,12 @@
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/bik_b/bikb01.h"
+#include "missions/hes/hesa01.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
+#include "missions/ken_a/kena05.h"
 #include "missions/ken_b/kenb01.h"
 #include "missions/ken_b/kenb02.h"
 #include "missions/main/EndGame.h"
@@ -71,6 +73,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
+        case 47: return &gKEN_A05;
         case 52: return &gKEN_A10;
         case 53: return &gKEN_A11;
         case 54: return &gKEN_A12;
@@ -101,7 +104,7 @@ TEST(GameWiringTest, TheModuleTableHoldsTheBuiltModulesInTheirRows) {
             EXPECT_EQ(descriptor.module->Name(), kModuleNames[static_cast<size_t>(row)]);
             if (const cOverlay* built = BuiltModuleOfRow(row)) {
                 EXPECT_EQ(descriptor.module, built);
-            } else if (row == jaoa01::kDescriptor) {
+            } else if (row == jaoa01::kDescriptor || row == hesa01::kDescriptor) {
                 // The built story missions' modules hold their rows too.
                 EXPECT_FALSE(descriptor.module->IsStandIn());
             } else {
