@@ -34,6 +34,7 @@
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
+#include "tools/worldcheck/FixedPointList.h"
 
 namespace {
 
@@ -56,6 +57,20 @@ bool IsObjectiveShown(uint32_t textId) {
 }
 
 cBIK_B01* Mission() { return gBIK_B01.Process(); }
+
+// The mission's places, from the fixed points' list (the jumps' landings
+// are their zones' centres).
+struct sPlaces {
+    sFixedVector hangout{};
+    sFixedVector lebrun{};
+    sFixedVector bomb{};
+    sFixedVector plant{};
+    sFixedVector jumpOneTakeOff{};
+    sFixedVector jumpOneZone{};
+    sFixedVector jumpTwoTakeOff{};
+    sFixedVector jumpTwoZone{};
+};
+sPlaces gPlaces;
 
 // The failures but the one a pass brings about by design: the contact's
 // next mission waits at his other place, so the walk-in chevron of this
@@ -89,22 +104,18 @@ bool PutBike(const sFixedVector& at) {
     if (mission == nullptr || !mission->bike.IsValid()) return false;
     return mission->bike.SetPosition(at);
 }
-// In the air above the ramp's take-off point, and down inside the zone.
-bool JumpOneTakeOff() {
-    const sFixedVector& p = bikb01::kJumpOne.takeOff;
-    return PutBike({p.x, p.y, p.z + 20 * kFixedOne});
-}
-bool JumpOneLanding() { return PutBike(bikb01::Point(1020.00, 530.00, 20.00)); }
-bool JumpTwoTakeOff() {
-    const sFixedVector& p = bikb01::kJumpTwo.takeOff;
-    return PutBike({p.x, p.y, p.z + 20 * kFixedOne});
-}
-bool JumpTwoLanding() { return PutBike(bikb01::Point(670.00, 125.00, 20.00)); }
+// 20 units up in the air above a point.
+sFixedVector Above(const sFixedVector& p) { return {p.x, p.y, p.z + 20 * kFixedOne}; }
+// In the air above the ramp's take-off point, and over the zone.
+bool JumpOneTakeOff() { return PutBike(Above(gPlaces.jumpOneTakeOff)); }
+bool JumpOneLanding() { return PutBike({gPlaces.jumpOneZone.x, gPlaces.jumpOneZone.y, 20 * kFixedOne}); }
+bool JumpTwoTakeOff() { return PutBike(Above(gPlaces.jumpTwoTakeOff)); }
+bool JumpTwoLanding() { return PutBike({gPlaces.jumpTwoZone.x, gPlaces.jumpTwoZone.y, 20 * kFixedOne}); }
 // On foot by the bomb.
 bool ToTheBomb() {
     const ScriptPlayer& player = GetScriptPlayer(0);
-    if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(bikb01::kBombDrop, 1, 0);
-    return player.SetPosition(bikb01::kBombDrop);
+    if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(gPlaces.bomb, 1, 0);
+    return player.SetPosition(gPlaces.bomb);
 }
 // The bomb armed on the pad, as the keys tapped in order leave it, and
 // the game's report.
@@ -137,6 +148,30 @@ protected:
         ASSERT_NE(contact, nullptr);
         sContact = {Units(contact->x), Units(contact->y), Units(contact->z)};
 
+        ASSERT_TRUE(ReadTextFile(MVK_FIXED_POINTS, text, &error)) << error;
+        std::vector<sFixedEntry> entries;
+        ASSERT_TRUE(ParseFixedPointList(text, entries, &error)) << error;
+        const auto point = [&](std::string_view group, std::string_view name) {
+            for (const sFixedEntry& entry : entries) {
+                if (entry.group == group && entry.name == name && !entry.points.empty()) {
+                    const sFixedPoint& p = entry.points.front();
+                    return sFixedVector{Units(p.x), Units(p.y), Units(p.z)};
+                }
+            }
+            ADD_FAILURE() << "no fixed point " << name;
+            return sFixedVector{};
+        };
+        constexpr std::string_view kFlow = "BIK_B01 mission flow";
+        constexpr std::string_view kJumps = "BIK_B01 ramp jumps";
+        gPlaces.hangout = point(kFlow, "Fixed world data: hangout meeting point, value");
+        gPlaces.lebrun = point(kFlow, "Fixed world data: Lebrun meeting point, value");
+        gPlaces.bomb = point(kFlow, "Stage states: SetupBomb, what it sets up");
+        gPlaces.plant = point(kFlow, "Stage states: State_PlantBomb, what it sets up");
+        gPlaces.jumpOneTakeOff = point(kJumps, "Jump data: jump 1, take-off point");
+        gPlaces.jumpOneZone = point(kJumps, "Jump data: jump 1, zone box (centre; half sizes) (a thing's own height)");
+        gPlaces.jumpTwoTakeOff = point(kJumps, "Jump data: jump 2, take-off point");
+        gPlaces.jumpTwoZone = point(kJumps, "Jump data: jump 2, zone box (centre; half sizes) (a thing's own height)");
+
         MissionDirector().Titler();
         Neutral();
         cMissionKit warmUp(*sRunner);
@@ -168,7 +203,7 @@ protected:
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_GetMissionBike", .limit = 600});
         add({.kind = eKitStep::kEnterVehicleAt, .pointOf = BikePosition});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_MeetBikers", .limit = 30});
-        add({.kind = eKitStep::kDriveTo, .point = bikb01::kHangoutPoint});
+        add({.kind = eKitStep::kDriveTo, .point = gPlaces.hangout});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_Burnout", .limit = 60});
         add({.kind = eKitStep::kFireWait, .state = "cBIK_B01::BurnoutActive"});
         add({.kind = eKitStep::kFrames, .value = 2});
@@ -188,7 +223,7 @@ protected:
         add({.kind = eKitStep::kFrames, .value = 5});
         Leg(bikb01::kLegC.data(), bikb01::kLegC.size());
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_MeetLebrun", .limit = 60});
-        add({.kind = eKitStep::kDriveTo, .point = bikb01::kLebrunPoint});
+        add({.kind = eKitStep::kDriveTo, .point = gPlaces.lebrun});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_CollectBomb", .limit = 120});
         add({.kind = eKitStep::kFrames, .value = 30});
         add({.kind = eKitStep::kAct, .act = ToTheBomb});
@@ -199,10 +234,11 @@ protected:
         add({.kind = eKitStep::kFrames, .value = 1});
         add({.kind = eKitStep::kAct, .act = JumpTwoLanding});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_GoToMonument", .limit = 200});
-        add({.kind = eKitStep::kDriveTo, .point = bikb01::Point(670.00, 60.00, 0.00)});
+        // 16 units short of the plant spot, within the monument's reach.
+        add({.kind = eKitStep::kDriveTo, .point = {gPlaces.plant.x, gPlaces.plant.y - 16 * kFixedOne, 0}});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_PlantBomb", .limit = 30});
         add({.kind = eKitStep::kVehicleOut});
-        add({.kind = eKitStep::kTeleport, .point = bikb01::kPlantPoint});
+        add({.kind = eKitStep::kTeleport, .point = gPlaces.plant});
         add({.kind = eKitStep::kAwaitState, .state = "cMissionBomb::State_CanPlantBomb", .limit = 30});
         add({.kind = eKitStep::kAct, .act = Throw});
         add({.kind = eKitStep::kAwaitApp, .value = bikb01::kBombPlantingApp, .limit = 120});
@@ -466,14 +502,15 @@ TEST_F(BikB01Test, TheJumpsTakeOffOnlyInTheAirAndLandInTheZone) {
     sRunner->RunFrames(2);
     bikb01::cMissionStunt& stunt = mission->stunt;
     const uint32_t monitors = StateEntries(stunt, "cMissionStunt::State_Monitor");
-    ASSERT_TRUE(PutBike(bikb01::kJumpTwo.takeOff));
+    ASSERT_TRUE(PutBike(gPlaces.jumpTwoTakeOff));
     sRunner->RunFrames(5);
     EXPECT_EQ(StateEntries(stunt, "cMissionStunt::State_Monitor"), monitors);
     EXPECT_FALSE(stunt.jumpVehicle.IsValid());
     // In the air, down outside the zone: tried again.
     ASSERT_TRUE(JumpTwoTakeOff());
     sRunner->RunFrames(1);
-    ASSERT_TRUE(PutBike(bikb01::Point(800.00, 125.00, 0.00)));
+    // Down beyond the zone's east edge (x 740).
+    ASSERT_TRUE(PutBike({gPlaces.jumpTwoTakeOff.x + 37 * kFixedOne, gPlaces.jumpTwoTakeOff.y, 0}));
     sRunner->RunFrames(5);
     EXPECT_EQ(StateEntries(stunt, "cMissionStunt::State_Monitor"), monitors + 1);
     EXPECT_EQ(StateEntries(stunt, "cMissionStunt::State_Passed"), 0u);
@@ -497,19 +534,19 @@ TEST_F(BikB01Test, TheBombIsHandedOverOnFootAndRetriedAfterAFailure) {
     mission->stage = 13;
     mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_PlantBomb));
     bikb01::cMissionBomb& bomb = mission->bomb;
-    ASSERT_TRUE(PutBike(bikb01::kPlantPoint));
+    ASSERT_TRUE(PutBike(gPlaces.plant));
     sRunner->RunFrames(5);
     EXPECT_EQ(bomb.mayPlant, 0);
     EXPECT_EQ(StateEntries(bomb, "cMissionBomb::State_CanPlantBomb"), 0u);
     LeaveVehicle();
-    GetScriptPlayer(0).SetPosition(bikb01::kPlantPoint);
+    GetScriptPlayer(0).SetPosition(gPlaces.plant);
     sRunner->RunFrames(5);
     EXPECT_EQ(bomb.mayPlant, 1);
     // Away and back.
-    GetScriptPlayer(0).SetPosition(bikb01::Point(670.00, 90.00, 0.00));
+    GetScriptPlayer(0).SetPosition({gPlaces.plant.x, gPlaces.plant.y + 14 * kFixedOne, 0});
     sRunner->RunFrames(5);
     EXPECT_EQ(bomb.mayPlant, 0);
-    GetScriptPlayer(0).SetPosition(bikb01::kPlantPoint);
+    GetScriptPlayer(0).SetPosition(gPlaces.plant);
     sRunner->RunFrames(5);
     ASSERT_EQ(bomb.mayPlant, 1);
     ASSERT_TRUE(Throw());
