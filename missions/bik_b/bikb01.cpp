@@ -252,6 +252,8 @@ void cBIK_B01::SetupBike() {
     bike.SetColour(kBikeColour);
     bike.SetHealth(kBikeHealth);
     bike.SetDamagePercent(kBikeDamagePercent);
+    // The entity flag word's bit 8 has no script command yet: the bike
+    // keeps the engine's default there.
     bikeSpot.SetCarGensOff(true);
 }
 
@@ -920,6 +922,8 @@ void cBIK_B01::BuyInNotSuccessful() {
     const auto missing = static_cast<uint16_t>(amount < kBuyInCost ? kBuyInCost - amount : 0);
     const std::array<sTextArgument, 2> args{sTextArgument::Number(&missing),
                                             sTextArgument::Text(name != nullptr ? name : kEmpty)};
+    // The goods' name is a text, which the formatted form's number values
+    // cannot carry: the text-argument form shows both.
     PrintObjectiveWithTexts(kTextBuyInShort, args, kObjectiveFrames, true, true);
     const sCallbackHandle end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::BuyInNotSuccessfulEndMission));
     if (!cMissionFrame::IsPlayerInPlay()) {

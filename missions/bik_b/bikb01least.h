@@ -3,7 +3,8 @@
 // least form the mission's flow needs: each takes the handles the root gives
 // it and calls them in the frame after it is started (a scene its event
 // handles first, then its end; the compound and the gang their owner
-// handle once the root has armed them). Their full forms come with the
+// handle once the root has armed them). Their full forms, and the models
+// the hangout set and the compound request for themselves, come with the
 // mission's set pieces.
 
 #include <array>
