@@ -58,6 +58,14 @@ bool IsObjectiveShown(uint32_t textId) {
 
 cBIK_B01* Mission() { return gBIK_B01.Process(); }
 
+// The mission waits with a callback of that name.
+bool Waits(std::string_view callback) {
+    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+        if (wait.callback != nullptr && wait.callback == callback) return true;
+    }
+    return false;
+}
+
 // The mission's places, from the fixed points' list (the jumps' landings
 // are their zones' centres).
 struct sPlaces {
@@ -606,6 +614,63 @@ TEST_F(BikB01Test, AFailPutsTheMonumentGroupsBack) {
     ASSERT_TRUE(ReportAfter(before, 5).has_value());
     EXPECT_EQ(state(3), 0);
     EXPECT_EQ(state(2), 0);
+    EndByHand();
+}
+
+// The burnout counts only when the accelerator is pressed again within 90
+// frames of its release; else the wait starts over, help delay and all.
+TEST_F(BikB01Test, TheBurnoutStartsOverWhenTheAcceleratorStaysUp) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    Board(mission->bike);
+    mission->stage = 2;
+    mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_Burnout));
+    EXPECT_TRUE(Waits("cBIK_B01::BurnHelp"));
+    mission->bike.GetEntity()->PostBurnout();
+    sRunner->RunFrames(2);
+    ASSERT_TRUE(Waits("cBIK_B01::ReleaseAccel"));
+    EXPECT_FALSE(Waits("cBIK_B01::BurnoutActive"));
+    mission->ReleaseAccel();
+    EXPECT_TRUE(Waits("cBIK_B01::DoneBurnout"));
+    sRunner->RunFrames(92);
+    EXPECT_FALSE(Waits("cBIK_B01::DoneBurnout"));
+    EXPECT_TRUE(Waits("cBIK_B01::BurnoutActive"));
+    EXPECT_TRUE(Waits("cBIK_B01::BurnHelp"));
+    EXPECT_EQ(mission->stage, 2);
+    // Released and pressed again in time: on to the first leg.
+    mission->bike.GetEntity()->PostBurnout();
+    sRunner->RunFrames(2);
+    mission->ReleaseAccel();
+    mission->DoneBurnout();
+    EXPECT_EQ(mission->stage, 3);
+    EXPECT_GE(StateEntries(*mission, "cBIK_B01::State_FollowRoute"), 1u);
+    EndByHand();
+}
+
+// The last marker of a leg looks at the final point, which shows no marker;
+// a remount inside the current waypoint counts it at once.
+TEST_F(BikB01Test, TheLastMarkerLooksAtTheFinalPointAndARemountInsideCounts) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    Board(mission->bike);
+    mission->stage = 3;
+    mission->waypointIndex = 5;
+    mission->routeRestart = 1;
+    mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_FollowRoute));
+    ASSERT_TRUE(mission->nextWaypointMarker.IsValid());
+    const sFixedVector final = mission->nextWaypointMarker.GetCentre();
+    EXPECT_EQ(final.x, bikb01::kLegAFinal.x);
+    EXPECT_EQ(final.y, bikb01::kLegAFinal.y);
+    EXPECT_EQ(mission->waypointIndex, 5);
+    // Off the bike, onto the waypoint, and on again.
+    LeaveVehicle();
+    ASSERT_TRUE(PutBike(bikb01::kLegA[5]));
+    GetScriptPlayer(0).SetPosition(bikb01::kLegA[5]);
+    sRunner->RunFrames(2);
+    Board(mission->bike);
+    EXPECT_EQ(mission->stage, 4);
+    EXPECT_EQ(mission->waypointIndex, 0);
+    EXPECT_GE(StateEntries(*mission, "cBIK_B01::State_PerformStunt"), 1u);
     EndByHand();
 }
 
