@@ -41,6 +41,7 @@
 #include "missions/ambient/DealerNetwork.h"
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/ambient/MiniGameDummy.h"
+#include "missions/bik_b/bikb01.h"
 #include "missions/hes/hesa01.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena04.h"
@@ -211,6 +212,7 @@ void WireGameLayers() {
     RegisterKenB02Module();
     RegisterFireFighterModule();
     RegisterKenB01Module();
+    RegisterBikB01Module();
     RegisterKenA05Module();
     RegisterKenA04Module();
     // KEN_A01, the new game's first mission.

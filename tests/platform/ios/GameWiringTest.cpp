@@ -15,6 +15,7 @@
 #include "gui/pda/Pda.h"
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/ambient/MiniGameDummy.h"
+#include "missions/bik_b/bikb01.h"
 #include "missions/hes/hesa01.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/ken_a/kena04.h"
@@ -84,6 +85,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 54: return &gKEN_A12;
         case 55: return &gKEN_B01;
         case 56: return &gKEN_B02;
+        case 91: return &gBIK_B01;
         case minigamedummy::kDescriptor: return &minigamedummy::MiniGameDummyModule();
         default: return nullptr;
     }
