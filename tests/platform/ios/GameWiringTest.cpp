@@ -18,13 +18,13 @@
 #include "missions/bik_b/bikb01.h"
 #include "missions/hes/hesa01.h"
 #include "missions/jao/JaoA01.h"
+#include "missions/ken_a/kena01.h"
+#include "missions/ken_a/kena03.h"
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
-#include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
-#include "missions/ken_a/kena03.h"
 #include "missions/ken_b/kenb01.h"
 #include "missions/ken_b/kenb02.h"
 #include "missions/main/EndGame.h"
@@ -76,10 +76,10 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
-        case 46: return &gKEN_A04;
-        case 47: return &gKEN_A05;
         case 43: return &gKEN_A01;
         case 45: return &gKEN_A03;
+        case 46: return &gKEN_A04;
+        case 47: return &gKEN_A05;
         case 52: return &gKEN_A10;
         case 53: return &gKEN_A11;
         case 54: return &gKEN_A12;
