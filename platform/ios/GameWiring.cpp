@@ -47,6 +47,7 @@
 #include "missions/ken_a/kena12.h"
 #include "missions/ken_b/kenb01.h"
 #include "missions/ken_b/kenb02.h"
+#include "missions/bik_b/bikb02.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
@@ -205,6 +206,7 @@ void WireGameLayers() {
     RegisterKenB02Module();
     RegisterFireFighterModule();
     RegisterKenB01Module();
+    RegisterBikB02Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }
