@@ -543,8 +543,12 @@ void cBIK_B02::State_PlayOutro() {
 
 void cBIK_B02::Event_PlayOutroComplete() {
     ClearCallbacks();
-    WaitFrames(kPassFrames, MakeCallback(MVK_SCRIPT_FN(cBIK_B02::Passed)));
+    WaitFrames(kPassFrames, MakeCallback(MVK_SCRIPT_FN(cBIK_B02::Callback_Pass)));
 }
+
+void cBIK_B02::Callback_Pass() { SetState(MVK_SCRIPT_FN(cBIK_B02::Passed)); }
+
+void cBIK_B02::Callback_Fail() { SetState(MVK_SCRIPT_FN(cBIK_B02::Failed)); }
 
 void cBIK_B02::Passed() {
     ClearCallbacks();
@@ -557,7 +561,7 @@ void cBIK_B02::Passed() {
 
 void cBIK_B02::Event_PlayerDeadBusted() {
     const int32_t frames = dealMiniGame.active || IsPdaAppOpen(cDealMiniGame::kApp) ? kDealFailFrames : kFailFrames;
-    WaitFrames(frames, MakeCallback(MVK_SCRIPT_FN(cBIK_B02::Failed)));
+    WaitFrames(frames, MakeCallback(MVK_SCRIPT_FN(cBIK_B02::Callback_Fail)));
 }
 
 void cBIK_B02::Failed() {

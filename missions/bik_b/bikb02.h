@@ -210,8 +210,10 @@ public:
     void Event_DropOffComplete();
     void State_PlayOutro();
     void Event_PlayOutroComplete();
+    void Callback_Pass();
     void Passed();
     void Event_PlayerDeadBusted();
+    void Callback_Fail();
     void Failed();
 
     std::array<ModelRequest, 3> models;
