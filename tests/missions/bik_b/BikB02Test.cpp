@@ -19,6 +19,7 @@
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/peds/Player.h"
 #include "gui/minigames/QuickTradingApp.h"
 #include "gui/pda/PdaApp.h"
 #include "gui/window/Wnd.h"
@@ -207,6 +208,144 @@ TEST_F(BikB02Test, TenSalesTheDropOffAndTheOutroPass) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(trace.scenes, (std::vector<std::string>{bikb02::cIntro::kScene, bikb02::cOutro::kScene}));
     EXPECT_EQ(GetScriptPlayer(0).GetWantedLevel(), 0);
+}
+
+// The derived runs in chunks, apart from the hand tests: the player's death
+// and arrest after each state of the pass, the scenes tapped, held and
+// missing, and the armed waits fired at random.
+class BikB02RunsTest : public BikB02Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 24;
+
+TEST_P(BikB02RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), 40u);
+    std::vector<cMissionKit::sRun> runs;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
+            runs.push_back(all[i]);
+        }
+    }
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, BikB02RunsTest, ::testing::Range(0, kRunChunks));
+
+// --- the race's own turns, run by hand ---
+
+// Bars show n x 128 / 10 sales, truncated; the rivals' texts: 1337 at
+// their first sale, 1338 while they are not ahead, else 1338 on an odd
+// and 1339 on an even count, none at ten.
+TEST_F(BikB02Test, TheBarsAndTheRivalSaleTexts) {
+    using bikb02::cUnitHandler;
+    const std::array<int32_t, 11> bars{0, 12, 25, 38, 51, 64, 76, 89, 102, 115, 128};
+    for (int32_t n = 0; n <= 10; ++n) EXPECT_EQ(cUnitHandler::BarValue(n), bars[static_cast<size_t>(n)]) << n;
+    struct sCase {
+        int32_t rivals, players;
+        uint16_t text;
+    };
+    for (const sCase& c : {sCase{1, 0, 1337}, sCase{1, 5, 1337}, sCase{2, 2, 1338}, sCase{3, 1, 1338},
+                           sCase{4, 1, 1339}, sCase{4, 4, 1338}, sCase{9, 8, 1338}, sCase{8, 2, 1339},
+                           sCase{10, 0, 0}}) {
+        EXPECT_EQ(cUnitHandler::RivalSaleText(c.rivals, c.players), c.text) << c.rivals << " " << c.players;
+    }
+}
+
+// The rivals' tenth sale fails the mission with 1342; the player's tenth
+// wins in a frame the rivals also reach ten.
+TEST_F(BikB02Test, TheRivalsTenthSaleFailsButThePlayersTenthWinsTheTie) {
+    bikb02::cBIK_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    mission->unitHandler.rivalSales = 9;
+    mission->unitHandler.Event_RivalDealComplete();
+    EXPECT_EQ(mission->unitHandler.rivalSales, 10);
+    EXPECT_EQ(AwaitReport(10), (sKitReport{false, 3, 1342}));
+    EndByHand();
+
+    mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    mission->unitHandler.playerSales = 10;
+    mission->unitHandler.rivalSales = 10;
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(*mission, "cBIK_B02::State_DropOff"), 1u);
+    EXPECT_EQ(StateEntries(*mission, "cBIK_B02::Failed"), 0u);
+    EndByHand();
+}
+
+// Death during a trade reports 60 frames later, else 5.
+TEST_F(BikB02Test, DeathDuringATradeWaitsSixtyFrames) {
+    for (const bool trading : {false, true}) {
+        SCOPED_TRACE(trading);
+        bikb02::cBIK_B02* mission = Launch();
+        ASSERT_NE(mission, nullptr);
+        mission->dealMiniGame.active = trading;
+        const uint32_t start = ScriptFrameCounter();
+        cPlayer* player = PlayerTable().Get(0);
+        ASSERT_NE(player, nullptr);
+        player->SetHealth(0);
+        player->Kill();
+        const std::optional<sKitReport> report = AwaitReport(200);
+        EXPECT_EQ(report, (sKitReport{false, 0, 0}));
+        const uint32_t waited = ScriptFrameCounter() - start;
+        if (trading) {
+            EXPECT_GE(waited, 60u);
+        } else {
+            EXPECT_LT(waited, 60u);
+        }
+        EndByHand();
+    }
+}
+
+// No sale for 3600 frames: rivals are allowed and the first comes 30
+// frames later, with the rival bar; none comes while a trade runs.
+TEST_F(BikB02Test, WithoutASaleTheFirstRivalComesAfterTheLongWait) {
+    bikb02::cBIK_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    bikb02::cUnitHandler& units = mission->unitHandler;
+    EXPECT_EQ(units.firstRivalTime - static_cast<int32_t>(ScriptFrameCounter()) <= 3600, true);
+    EXPECT_EQ(units.rivalsAllowed, 0);
+    EXPECT_FALSE(units.rivalBar.IsValid());
+    units.firstRivalTime = static_cast<int32_t>(ScriptFrameCounter());
+    mission->dealMiniGame.active = true;
+    sRunner->RunFrames(12);
+    EXPECT_EQ(units.rivalsAllowed, 1);
+    const int32_t due = units.nextRivalTime;
+    sRunner->RunFrames(60);
+    EXPECT_EQ(units.rivalsPresent, 0) << "no rival while a trade runs";
+    mission->dealMiniGame.active = false;
+    sRunner->RunFrames(12);
+    EXPECT_GE(static_cast<int32_t>(ScriptFrameCounter()), due);
+    EXPECT_EQ(units.rivalsPresent, 1);
+    EXPECT_TRUE(units.rivalBar.IsValid());
+    EXPECT_EQ(units.rivalBarUses, 1);
+    // A dead dealer holds the next one back 450 frames.
+    units.Event_DealerDead();
+    EXPECT_EQ(units.rivalsPresent, 0);
+    EXPECT_EQ(units.nextRivalTime, static_cast<int32_t>(ScriptFrameCounter()) + 450);
+    EndByHand();
+}
+
+// A second trade is refused while one runs; the first opens at level 10
+// with the first-game flag.
+TEST_F(BikB02Test, ASecondTradeIsRefusedWhileOneRuns) {
+    bikb02::cBIK_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    bikb02::cDealMiniGame& deal = mission->dealMiniGame;
+    EXPECT_EQ(deal.level, 10);
+    EXPECT_TRUE(deal.firstGame);
+    const bikb02::cCokeHead& first = mission->unitHandler.customers[0];
+    ASSERT_TRUE(first.ped.IsValid());
+    deal.active = true;
+    EXPECT_FALSE(deal.StartDeal(first.ped, sCallbackHandle(), sCallbackHandle()));
+    deal.active = false;
+    // A dead customer is refused too.
+    const bikb02::cCokeHead& second = mission->unitHandler.customers[1];
+    ASSERT_TRUE(second.ped.IsValid());
+    second.ped.Kill(true);
+    sRunner->RunFrames(1);
+    EXPECT_FALSE(deal.StartDeal(second.ped, sCallbackHandle(), sCallbackHandle()));
+    EndByHand();
 }
 
 }  // namespace
