@@ -8,6 +8,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/RandomInt.h"
 #include "engine/renderer/TextTable.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
@@ -567,6 +568,10 @@ void cBIK_B02::Event_PlayerDeadBusted() {
 void cBIK_B02::Failed() {
     ClearCallbacks();
     ClearUp();
+    outro.Abandon();
+    // A fail inside a scene leaves its hand-over in force: the death or
+    // arrest screen would wait for it for ever.
+    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     if (reported) return;
     reported = true;
     if (rivalWon) {

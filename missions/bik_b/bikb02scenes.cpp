@@ -125,6 +125,14 @@ void cOutro::DoFadeCheck() {
     bookend.Start(MakeCallback(MVK_SCRIPT_FN(cOutro::End)), kBookendLimit, false, -1, false, false, true);
 }
 
+void cOutro::Abandon() {
+    ClearCallbacks();
+    if (!outroPed.IsValid()) return;
+    EmptyBookend();
+    CutsceneBookend().SetSequence(nullptr, nullptr);
+    outroPed.Delete(0);
+}
+
 void cOutro::End() {
     ClearCallbacks();
     EmptyBookend();

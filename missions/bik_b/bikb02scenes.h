@@ -43,6 +43,10 @@ public:
     cOutro(const cOutro&) = delete;
     cOutro& operator=(const cOutro&) = delete;
 
+    // A fail during the scene: the bookend and the dealer let go without
+    // the owner's handle.
+    void Abandon();
+
     // --- states ---
     void Begin();
     void Sequence_Start();
