@@ -25,7 +25,9 @@
 #include "gui/window/Wnd.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "missions/main/MainScript.h"
 #include "missions/main/MissionTables.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -120,6 +122,12 @@ protected:
         gPlaces.introStart = PlanPoint(plan, "bikb02-intro-start");
 
         MissionDirector().Titler();
+        // The main script's bookend makes its fade at its first fall-back
+        // and keeps it: made now, a run whose scene falls back finds it as
+        // every later one does.
+        CutsceneBookend().Reset();
+        CutsceneBookend().SetState(MVK_SCRIPT_FN(cCutsceneBookend::FailCheck));
+        sRunner->RunFrames(120);
         Neutral();
         cMissionKit warmUp(*sRunner);
         warmUp.RunPass(Steps(), &sTrace);
@@ -227,13 +235,10 @@ TEST_P(BikB02RunsTest, TheDerivedRunsEndCleanly) {
     ASSERT_GE(all.size(), 40u);
     std::vector<cMissionKit::sRun> runs;
     // Still open: a death or arrest inside the outro leaves one script
-    // reference on an entity after the world refresh, and one in the frame
-    // after the intro's door has closed or in the pause after a trade
-    // leaves a fade process behind.
+    // reference on an entity after the world refresh.
     const auto open = [](const cMissionKit::sRun& run) {
         if (run.kind != cMissionKit::eRun::kDeath && run.kind != cMissionKit::eRun::kArrest) return false;
-        for (const char* part : {"cBIK_B02::State_PlayOutro", "cOutro::", "cDoorHandler::Finished",
-                                 "cDealMiniGame::State_MiniGameInActive"}) {
+        for (const char* part : {"cBIK_B02::State_PlayOutro", "cOutro::"}) {
             if (run.subject.find(part) != std::string::npos) return true;
         }
         return false;
