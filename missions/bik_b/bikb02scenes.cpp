@@ -91,6 +91,7 @@ void cIntro::End() {
 // --- cOutro -----------------------------------------------------------------
 
 void cOutro::Begin() {
+    running = true;
     TakePlayerControl(1, 0);
     slot = LoadSequence(kScene, 0);
     SetSequenceCallback(slot, kOutroCue, SeqMakeCallback(MVK_SCRIPT_FN(cOutro::DoFadeCheck)));
@@ -127,14 +128,16 @@ void cOutro::DoFadeCheck() {
 
 void cOutro::Abandon() {
     ClearCallbacks();
-    if (!outroPed.IsValid()) return;
+    if (!running) return;
+    running = false;
     EmptyBookend();
     CutsceneBookend().SetSequence(nullptr, nullptr);
-    outroPed.Delete(0);
+    if (outroPed.IsValid()) outroPed.Delete(0);
 }
 
 void cOutro::End() {
     ClearCallbacks();
+    running = false;
     EmptyBookend();
     CutsceneBookend().SetSequence(nullptr, nullptr);
     if (outroPed.IsValid()) outroPed.Delete(0);

@@ -57,6 +57,8 @@ public:
     cHeldCallbackHandle completion{*this};
     cDoorHandler door;
     Ped outroPed;
+    // Between Begin and End: the bookend is the scene's.
+    bool running = false;
 };
 
 }  // namespace bikb02

@@ -234,18 +234,8 @@ TEST_P(BikB02RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
     ASSERT_GE(all.size(), 40u);
     std::vector<cMissionKit::sRun> runs;
-    // Still open: a death or arrest inside the outro leaves one script
-    // reference on an entity after the world refresh.
-    const auto open = [](const cMissionKit::sRun& run) {
-        if (run.kind != cMissionKit::eRun::kDeath && run.kind != cMissionKit::eRun::kArrest) return false;
-        for (const char* part : {"cBIK_B02::State_PlayOutro", "cOutro::"}) {
-            if (run.subject.find(part) != std::string::npos) return true;
-        }
-        return false;
-    };
     for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].kind != cMissionKit::eRun::kPass && !open(all[i]) &&
-            static_cast<int32_t>(i % kRunChunks) == GetParam()) {
+        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
             runs.push_back(all[i]);
         }
     }
