@@ -204,6 +204,16 @@ protected:
         Neutral();
     }
 
+    // Beside a waiting customer until its trade runs; that customer, or
+    // none.
+    static const bikb02::cCokeHead* StartTrade(bikb02::cBIK_B02& mission) {
+        const bikb02::cCokeHead* customer = WaitingCustomer();
+        if (customer == nullptr) return nullptr;
+        GetScriptPlayer(0).SetPosition(BesideACustomer());
+        for (int32_t i = 0; i < 200 && !mission.dealMiniGame.active; ++i) sRunner->RunFrames(1);
+        return mission.dealMiniGame.active ? customer : nullptr;
+    }
+
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
     static std::vector<sKitStep> sSteps;
     static cMissionKit::sPassTrace sTrace;
@@ -359,6 +369,74 @@ TEST_F(BikB02Test, ASecondTradeIsRefusedWhileOneRuns) {
     sRunner->RunFrames(1);
     EXPECT_FALSE(deal.StartDeal(second.ped, sCallbackHandle(), sCallbackHandle()));
     EndByHand();
+}
+
+// A passed trade counts the sale, lowers the next level by one and lets
+// the first rival come 150 to 299 frames later.
+TEST_F(BikB02Test, APassedTradeCountsLowersTheLevelAndAllowsARival) {
+    bikb02::cBIK_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_NE(StartTrade(*mission), nullptr);
+    for (int32_t i = 0; i < 120 && CurrentScreen().GetCurrentAppId() != bikb02::cDealMiniGame::kApp; ++i) {
+        sRunner->RunFrames(1);
+    }
+    EXPECT_FALSE(mission->dealMiniGame.firstGame) << "the first game's flag goes with its opening";
+    bool handed = false;
+    for (int32_t i = 0; i < 120 && !handed; ++i) {
+        sRunner->RunFrames(1);
+        handed = HandOver();
+    }
+    ASSERT_TRUE(handed);
+    for (int32_t i = 0; i < 200 && mission->unitHandler.playerSales == 0; ++i) sRunner->RunFrames(1);
+    EXPECT_EQ(mission->unitHandler.playerSales, 1);
+    EXPECT_TRUE(mission->firstSaleMade);
+    EXPECT_EQ(mission->dealMiniGame.level, 9);
+    EXPECT_EQ(mission->unitHandler.rivalsAllowed, 1);
+    const int32_t wait = mission->unitHandler.nextRivalTime - static_cast<int32_t>(ScriptFrameCounter());
+    EXPECT_GE(wait, 150 - 2);
+    EXPECT_LE(wait, 300);
+    EndByHand();
+}
+
+// Walking more than 7.0 from the customer breaks the trade off as a
+// failure, and the customer is let go.
+TEST_F(BikB02Test, WalkingAwayBreaksTheTradeOff) {
+    bikb02::cBIK_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    const bikb02::cCokeHead* customer = StartTrade(*mission);
+    ASSERT_NE(customer, nullptr);
+    const sFixedVector at = customer->ped.GetPosition();
+    GetScriptPlayer(0).SetPosition({at.x + 12 * kFixedOne, at.y, at.z});
+    for (int32_t i = 0; i < 30 && mission->dealMiniGame.active; ++i) sRunner->RunFrames(1);
+    EXPECT_FALSE(mission->dealMiniGame.active);
+    EXPECT_TRUE(mission->dealMiniGame.failed);
+    sRunner->RunFrames(40);
+    EXPECT_GE(StateEntries(*customer, "cCokeHead::Cleanup"), 1u);
+    EXPECT_EQ(mission->unitHandler.playerSales, 0);
+    EndByHand();
+}
+
+// Damage to a customer above 31 health breaks the trade off at once; at 31
+// or below it survives five events and the sixth ends it.
+TEST_F(BikB02Test, DamageToTheCustomerBreaksOffByItsHealth) {
+    for (const int32_t health : {60, 31}) {
+        SCOPED_TRACE(health);
+        bikb02::cBIK_B02* mission = Launch();
+        ASSERT_NE(mission, nullptr);
+        const bikb02::cCokeHead* customer = StartTrade(*mission);
+        ASSERT_NE(customer, nullptr);
+        bikb02::cDealMiniGame& deal = mission->dealMiniGame;
+        customer->ped.SetHealth(health);
+        const int32_t tolerated = health > 31 ? 0 : 5;
+        for (int32_t i = 0; i < tolerated; ++i) {
+            deal.Event_CrackHeadDamaged();
+            EXPECT_TRUE(deal.active) << i;
+        }
+        deal.Event_CrackHeadDamaged();
+        EXPECT_FALSE(deal.active);
+        EXPECT_TRUE(deal.failed);
+        EndByHand();
+    }
 }
 
 }  // namespace
