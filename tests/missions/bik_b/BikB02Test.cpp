@@ -28,7 +28,9 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionTables.h"
 #include "script/library/CutsceneBookend.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/ScriptText.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
@@ -87,6 +89,22 @@ sFixedVector BesideACustomer() {
 }
 
 sFixedVector DropOff() { return gPlaces.dropOff; }
+
+// The process waits for a frame timer that calls the member.
+bool AwaitsFrame(const cScriptProcessBase& process, std::string_view member) {
+    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+        if (wait.receiver == &process && wait.callback != nullptr && member == wait.callback) return true;
+    }
+    return false;
+}
+
+bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
 
 // The quick trade's item handed over, as the player lets it go on the
 // customer; false while the screen offers none.
@@ -437,6 +455,76 @@ TEST_F(BikB02Test, DamageToTheCustomerBreaksOffByItsHealth) {
         EXPECT_TRUE(deal.failed);
         EndByHand();
     }
+}
+
+// A customer killed where the player sees it shows 1331; one that
+// catches fire is let go at once.
+TEST_F(BikB02Test, ACustomerKilledInViewShowsTheTextAndOneOnFireIsLetGo) {
+    bikb02::cBIK_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    const bikb02::cCokeHead& victim = mission->unitHandler.customers[0];
+    ASSERT_TRUE(victim.IsLive());
+    const sFixedVector at = victim.ped.GetPosition();
+    GetScriptPlayer(0).SetPosition({at.x + 15 * kFixedOne, at.y, at.z});
+    sRunner->RunFrames(5);
+    victim.ped.Kill(true);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(victim, "cCokeHead::State_Dead"), 1u);
+    EXPECT_TRUE(IsObjectiveShown(bikb02::kTextSell));
+    EXPECT_GE(StateEntries(victim, "cCokeHead::Cleanup"), 1u);
+
+    const bikb02::cCokeHead& burning = mission->unitHandler.customers[1];
+    ASSERT_TRUE(burning.IsLive());
+    burning.ped.SetOnFire(true);
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(burning.ped.IsValid()) << "released";
+    EXPECT_EQ(burning.spawnIndex, -1);
+    EndByHand();
+}
+
+// A rival whose car burns: its crew flee, and attack 60 frames later.
+// The player taking the rival's car sets the crew on him on foot; once
+// none of them is alive on screen the rival is gone, counted as a dead
+// dealer (the next one 450 frames later).
+TEST_F(BikB02Test, ARivalsBurningOrTakenCarTurnsItsCrewOnThePlayer) {
+    bikb02::cBIK_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    bikb02::cUnitHandler& units = mission->unitHandler;
+    bikb02::cRival& burning = units.rivals[0];
+    const bikb02::sSpawnPoint& spawn = bikb02::kRivalPoints[0];
+    ASSERT_TRUE(burning.Create(units.rivalCarModel, spawn.point, spawn.heading, 15));
+    EXPECT_EQ(burning.crewAlive, 2);
+    burning.Event_StateCarOnFire();
+    sRunner->RunFrames(2);
+    EXPECT_EQ(StateEntries(burning, "cRival::State_CarOnFire"), 1u);
+    EXPECT_TRUE(AwaitsFrame(burning, "cRival::Event_AttackPlayer"));
+    sRunner->RunFrames(62);
+    EXPECT_FALSE(AwaitsFrame(burning, "cRival::Event_AttackPlayer")) << "the attack came";
+    burning.Dismiss();
+    sRunner->RunFrames(3);
+    EXPECT_TRUE(burning.free);
+
+    bikb02::cRival& taken = units.rivals[1];
+    const bikb02::sSpawnPoint& other = bikb02::kRivalPoints[2];
+    ASSERT_TRUE(taken.Create(units.rivalCarModel, other.point, other.heading, 15));
+    taken.dealerDead = units.MakeCallback(MVK_SCRIPT_FN(bikb02::cUnitHandler::Event_DealerDead));
+    units.rivalsPresent = 1;
+    GetScriptPlayer(0).SetPosition({other.point.x + 6 * kFixedOne, other.point.y, other.point.z});
+    sRunner->RunFrames(2);
+    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(taken.car, 2, 0));
+    PlayerTable().Get(0)->OnEnterVehicle(*taken.car.GetEntity());
+    const uint32_t taking = ScriptFrameCounter();
+    sRunner->RunFrames(3);
+    EXPECT_GE(StateEntries(taken, "cRival::State_NoCar"), 1u);
+    // No crew member on screen (the test's camera sees none): the rival
+    // is gone at once, a dead dealer for the unit handler.
+    EXPECT_EQ(units.rivalsPresent, 0);
+    const int32_t wait = units.nextRivalTime - static_cast<int32_t>(taking);
+    EXPECT_GE(wait, 450);
+    EXPECT_LE(wait, 453);
+    sRunner->RunFrames(3);
+    EXPECT_TRUE(taken.free);
+    EndByHand();
 }
 
 }  // namespace
