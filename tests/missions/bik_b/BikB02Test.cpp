@@ -28,6 +28,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionTables.h"
 #include "script/library/CutsceneBookend.h"
+#include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptText.h"
@@ -525,6 +526,41 @@ TEST_F(BikB02Test, ARivalsBurningOrTakenCarTurnsItsCrewOnThePlayer) {
     sRunner->RunFrames(3);
     EXPECT_TRUE(taken.free);
     EndByHand();
+}
+
+// A player who stops his car by a customer who greeted him is
+// approached by its class (a car boarded); one whose vehicle is below 30
+// health sends the customer away.
+TEST_F(BikB02Test, AStoppedCarIsApproachedAndAWreckSendsTheCustomerAway) {
+    for (const int32_t health : {1000, 29}) {
+        SCOPED_TRACE(health);
+        bikb02::cBIK_B02* mission = Launch();
+        ASSERT_NE(mission, nullptr);
+        const bikb02::cCokeHead& customer = mission->unitHandler.customers[0];
+        ASSERT_TRUE(customer.IsLive());
+        Vehicle car = creation::CreateVehicle(mission->models[2], 0, 0, 0);
+        ASSERT_TRUE(car.IsValid());
+        const sFixedVector at = customer.ped.GetPosition();
+        car.SetPosition({at.x + 10 * kFixedOne, at.y, at.z});
+        car.SetHealth(health);
+        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(car, 0, 0));
+        for (int32_t i = 0; i < 20 && StateEntries(customer, "cCokeHead::State_ApproachPlayer") == 0; ++i) {
+            sRunner->RunFrames(1);
+        }
+        EXPECT_EQ(StateEntries(customer, "cCokeHead::State_ApproachPlayer"), 1u);
+        sRunner->RunFrames(2);
+        if (health >= 30) {
+            const uint32_t boarding = StateEntries(customer, "cCokeHead::State_EnterPlayerCar") +
+                                      StateEntries(customer, "cCokeHead::State_EnterPlayerBike");
+            EXPECT_EQ(boarding, 1u);
+            EXPECT_TRUE(customer.ped.IsValid());
+        } else {
+            EXPECT_FALSE(customer.ped.IsValid()) << "sent away";
+        }
+        GetScriptPlayer(0).WarpOutOfVehicleTo(gPlaces.introStart, 1, 0);
+        car.Delete(0);
+        EndByHand();
+    }
 }
 
 }  // namespace
