@@ -250,6 +250,10 @@ TEST_F(BikB02Test, TenSalesTheDropOffAndTheOutroPass) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(trace.scenes, (std::vector<std::string>{bikb02::cIntro::kScene, bikb02::cOutro::kScene}));
     EXPECT_EQ(GetScriptPlayer(0).GetWantedLevel(), 0);
+    sMissionReward reward{};
+    ASSERT_TRUE(FindMissionReward(kMissionId, reward));
+    EXPECT_EQ(reward.amount, 10u);
+    EXPECT_EQ(reward.item, 1106u);
 }
 
 // The derived runs in chunks, apart from the hand tests: the player's death
