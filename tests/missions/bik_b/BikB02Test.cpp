@@ -28,7 +28,9 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionTables.h"
 #include "script/library/CutsceneBookend.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptText.h"
@@ -95,6 +97,16 @@ sFixedVector DropOff() { return gPlaces.dropOff; }
 bool AwaitsFrame(const cScriptProcessBase& process, std::string_view member) {
     for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
         if (wait.receiver == &process && wait.callback != nullptr && member == wait.callback) return true;
+    }
+    return false;
+}
+
+// The intro waits for its fade-in before it plays.
+bool AwaitsFadeIn() {
+    const bikb02::cBIK_B02* mission = gBIK_B02.Process();
+    if (mission == nullptr) return false;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+        if (wait.callback != nullptr && std::string_view(wait.callback) == "cIntro::ReadyToPlaySequence") return true;
     }
     return false;
 }
@@ -564,6 +576,33 @@ TEST_F(BikB02Test, AStoppedCarIsApproachedAndAWreckSendsTheCustomerAway) {
         GetScriptPlayer(0).WarpOutOfVehicleTo(gPlaces.introStart, 1, 0);
         car.Delete(0);
         EndByHand();
+    }
+}
+
+// The intro on a clear screen faces the player 90 and plays at once; on a
+// faded one it faces him -90 and plays after a 15-frame fade-in.
+TEST_F(BikB02Test, TheIntroFacesByTheScreensFade) {
+    for (const bool faded : {false, true}) {
+        SCOPED_TRACE(faded);
+        if (faded) {
+            FadeOutNow(GetPlayer(0), 1, false, true);
+            sRunner->RunFrames(3);
+        }
+        sRunner->RequestMission(kMissionId);
+        const bikb02::cBIK_B02* mission = nullptr;
+        bool begun = false;
+        for (int32_t i = 0; i < kLaunchFrames && !begun; ++i) {
+            sRunner->RunFrames(1);
+            mission = gBIK_B02.Process();
+            begun = mission != nullptr && StateEntries(mission->intro, "cIntro::Begin") > 0;
+        }
+        ASSERT_TRUE(begun);
+        const int32_t heading = (GetScriptPlayer(0).GetHeading() % 360 + 360) % 360;
+        EXPECT_EQ(heading, faded ? 270 : 90);
+        EXPECT_EQ(AwaitsFadeIn(), faded);
+        EndByHand();
+        FadeInNow(GetPlayer(0), 1, false, true);
+        sRunner->RunFrames(3);
     }
 }
 
