@@ -53,6 +53,7 @@
 #include "missions/ken_a/kena12.h"
 #include "missions/ken_b/kenb01.h"
 #include "missions/ken_b/kenb02.h"
+#include "missions/bik_b/bikb02.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MapWorldLists.h"
@@ -218,6 +219,7 @@ void WireGameLayers() {
     // KEN_A01, the new game's first mission.
     RegisterKenA01Module();
     RegisterKenA03Module();
+    RegisterBikB02Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -27,6 +27,7 @@
 #include "missions/ken_a/kena12.h"
 #include "missions/ken_b/kenb01.h"
 #include "missions/ken_b/kenb02.h"
+#include "missions/bik_b/bikb02.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/SafehouseSale.h"
@@ -86,6 +87,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 55: return &gKEN_B01;
         case 56: return &gKEN_B02;
         case 91: return &gBIK_B01;
+        case 92: return &gBIK_B02;
         case minigamedummy::kDescriptor: return &minigamedummy::MiniGameDummyModule();
         default: return nullptr;
     }
