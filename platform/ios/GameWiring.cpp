@@ -43,6 +43,7 @@
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/hes/hesa01.h"
 #include "missions/jao/JaoA01.h"
+#include "missions/jao/JaoA02.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -209,6 +210,8 @@ void WireGameLayers() {
     RegisterFireFighterModule();
     RegisterKenB01Module();
     RegisterKenA05Module();
+    // JAO_A02, the street race.
+    jaoa02::RegisterJaoA02Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }
