@@ -98,6 +98,7 @@ constexpr int32_t kGoSound = 701;
 
 constexpr int32_t kDriverKind = 1;
 constexpr int32_t kBaoKind = 6;
+constexpr int32_t kBaoLook = 1;
 constexpr int32_t kGridSceneHealth = 100;
 
 constexpr int32_t kProvokedPercent = 5;
@@ -115,6 +116,9 @@ constexpr sFixedVector kLostCameraTo{0, -36864, 0};
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool IsPlayerUp() { return Player().IsValid() && Player().IsAlive(); }
+
+// A PDA game screen (an app above 51) holds the won state back.
+bool IsGameScreenOpen() { return GetCurrentPdaApp() > kPdaHighApp; }
 
 int32_t Frame() { return static_cast<int32_t>(ScriptFrameCounter()); }
 
@@ -287,11 +291,19 @@ void cJAO_A02::GRIDSCENE_CreateRace() {
         rivals[k].avoidanceMarginEnabled = 0;
         rivalMonitors[k].Attach(rivals[k], true);
     }
-    bao.Create(race, kBaoKind, 1, kBaoCarModel, true);
+    // Bao wears his own look; a game whose ped table lacks it makes him in
+    // his kind's first, so that the race still has its reference racer.
+    if (!bao.Create(race, kBaoKind, kBaoLook, kBaoCarModel, true)) bao.Create(race, kBaoKind, 0, kBaoCarModel, true);
     bao.interpolateRecovery = 1;
     bao.avoidanceMarginEnabled = 0;
     baoMonitor.Attach(bao, false);
     race.referenceRacerIndex = bao.racer.index;
+    // The grid's stop hands each driver an idle task, on which he climbs
+    // out before the start; a braking stop keeps the cars held with their
+    // drivers in them.
+    for (cNpcRacer& rival : rivals) rival.vehicle.BringToStop(false);
+    bao.vehicle.BringToStop(false);
+    if (gridScene.car.IsValid()) gridScene.car.BringToStop(false);
 }
 
 void cJAO_A02::GRIDSCENE_StartRace() {
@@ -403,6 +415,13 @@ void cJAO_A02::DORACE() {
     Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cJAO_A02::DORACE_PlayerExitsVehicle)));
     Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cJAO_A02::DORACE_PlayerEntersVehicle)));
     SetCleanupHandle(MakeCallback(MVK_SCRIPT_FN(cJAO_A02::DORACE_CleanUp)));
+    // Bao out of the race before the watch began (never made, or gone on
+    // the grid) would leave the race without its end: it fails as his
+    // death does.
+    if (!bao.racer.InRace() || bao.racer.retired != 0) {
+        SetState(MVK_SCRIPT_FN(cJAO_A02::FAILED_BAODEAD));
+        return;
+    }
     if (Player().GetVehicle().IsValid()) DORACE_PlayerEntersVehicle();
     DORACE_Update();
 }
@@ -557,7 +576,7 @@ void cJAO_A02::BAOWON() {
 void cJAO_A02::BAOWON_Update() {
     UpdateRacePlaces(race, true);
     WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cJAO_A02::BAOWON_Update)));
-    if (IsPdaHighAppOpen(kPdaHighApp)) return;
+    if (IsGameScreenOpen()) return;
     if (wonTimer == 0 || wonTimer >= Frame()) return;
     wonTimer = 0;
     if (!IsBaoDriverUp()) return;
@@ -572,7 +591,7 @@ void cJAO_A02::BAOWON_Update() {
 void cJAO_A02::BAOWON_Nearby() {
     // The watch posts at every test while the player is near, so a closed
     // app lets the next one through.
-    if (IsPdaHighAppOpen(kPdaHighApp)) return;
+    if (IsGameScreenOpen()) return;
     SetState(MVK_SCRIPT_FN(cJAO_A02::PASSED));
 }
 

@@ -1,0 +1,397 @@
+// JAO_A02 through the mission director on the sample world: the pass and
+// the runs the mission kit derives from it, each fail row, the race's own
+// turns, and the race's tuning and the monitors' rules without the game.
+// One game serves the program.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/EventDispatcher.h"
+#include "engine/peds/Player.h"
+#include "missions/jao/JaoA02.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/MissionTables.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/ScriptMaths.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 5;
+constexpr uint32_t kPrerequisite = 959;
+// A car of the sample's models for the drive to the start.
+constexpr int32_t kPlayerCarModel = 2;
+
+jaoa02::cJAO_A02* Mission() { return jaoa02::RunningMission(); }
+
+sFixedVector PlayerAt() {
+    const cPlayer* player = PlayerTable().Get(0);
+    return player != nullptr ? player->GetPosition() : sFixedVector{};
+}
+
+// --- what the runs do to the race --------------------------------------------------------
+
+bool FinishBao() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr || !mission->bao.racer.InRace()) return false;
+    mission->bao.racer.Finish();
+    return true;
+}
+
+bool FinishRival() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr || !mission->rivals[0].racer.InRace()) return false;
+    mission->rivals[0].racer.Finish();
+    return true;
+}
+
+bool KillBaosDriver() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr || !mission->bao.racer.ped.IsValid()) return false;
+    mission->bao.racer.ped.Kill(false);
+    return true;
+}
+
+bool ExplodeBaosCar() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr || !mission->bao.vehicle.IsValid()) return false;
+    return mission->bao.vehicle.Explode();
+}
+
+// A rival first over the line while Bao dies: the finish is told first.
+bool FinishRivalAndKillBao() { return FinishRival() && KillBaosDriver(); }
+
+sFixedVector OnBao() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr || !mission->bao.racer.ped.IsValid()) return PlayerAt();
+    const sFixedVector at = mission->bao.racer.ped.GetPosition();
+    const sFixedVector beside{at.x + 6 * kFixedOne, at.y, at.z};
+    // Seated, the player goes with his car.
+    if (const Vehicle car = GetScriptPlayer(0).GetVehicle(); car.IsValid()) car.SetPosition(beside, 0, 1);
+    return beside;
+}
+
+// What the race looked like as it began, read where a run asks.
+struct sSeen {
+    bool read = false;
+    int32_t gridIndex = -1;
+    int32_t baoIndex = -1;
+    int32_t retired = -1;
+    int32_t racers = 0;
+    bool gridRetired = false;
+};
+sSeen gSeen;
+
+bool LookAtRace() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.read = true;
+    gSeen.gridIndex = mission->gridScene.racer.index;
+    gSeen.baoIndex = mission->bao.racer.index;
+    gSeen.retired = mission->retiredRivals;
+    gSeen.racers = mission->race.racerCount;
+    gSeen.gridRetired = mission->gridScene.racer.retired != 0;
+    return true;
+}
+
+// --- the pass table --------------------------------------------------------------------------
+
+enum class eStage : uint8_t { kRace, kWon, kWhole };
+
+std::vector<sKitStep> Steps(eStage stage) {
+    std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A02::GOTOSTART", .limit = 1800},
+        {.kind = eKitStep::kVehicleIn, .value = kPlayerCarModel},
+        {.kind = eKitStep::kFrames, .value = 5},
+        {.kind = eKitStep::kDriveTo, .point = jaoa02::kStartMarker},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A02::GRIDSCENE", .limit = 60},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A02::DORACE", .limit = 1800},
+        {.kind = eKitStep::kAct, .act = LookAtRace},
+        {.kind = eKitStep::kFrames, .value = 10},
+    };
+    if (stage == eStage::kRace) return steps;
+    const std::vector<sKitStep> won = {
+        {.kind = eKitStep::kAct, .act = FinishBao},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A02::BAOWON", .limit = 30},
+    };
+    steps.insert(steps.end(), won.begin(), won.end());
+    if (stage == eStage::kWon) return steps;
+    const std::vector<sKitStep> end = {
+        {.kind = eKitStep::kFrames, .value = jaoa02::kWonWaitFrames + 5},
+        {.kind = eKitStep::kTeleport, .pointOf = OnBao},
+        {.kind = eKitStep::kFrames, .value = 5},
+        {.kind = eKitStep::kTeleport, .pointOf = OnBao},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A02::PASSED", .limit = 120},
+        {.kind = eKitStep::kAwaitState, .state = "cFinishScene::Finish", .limit = 1800},
+    };
+    steps.insert(steps.end(), end.begin(), end.end());
+    return steps;
+}
+
+class JaoA02GameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = new cHeadlessScriptRunner();
+        std::string error;
+        if (!sRunner->StartGame(kSeed, error)) {
+            sStartError = error.empty() ? "the game did not start" : error;
+            return;
+        }
+        if (sRunner->RunUntilWorldStart(60) <= 0) sStartError = "the world did not start";
+        MissionDirector().SetMissionDone(kPrerequisite);
+        MissionDirector().RefreshWorld();
+        MissionDirector().Titler();
+        MissionRestarter();
+        sRunner->RunFrames(60);
+        ResetGarageMarkers(0, 0, 0);
+        ScriptProbe().ClearMissionEnds();
+    }
+    static void TearDownTestSuite() {
+        delete sRunner;
+        sRunner = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(sStartError.empty()) << sStartError;
+        gSeen = {};
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        LeaveCar();
+        // Passed once: the launch point is gone before and after every run,
+        // whatever the run's end, so each run finds the same world.
+        if (!MissionDirector().IsComplete(jaoa02::kMissionId)) MissionDirector().SetMissionDone(jaoa02::kMissionId);
+        Settle();
+    }
+
+    static void LeaveCar() {
+        const sFixedVector at = PlayerAt();
+        if (GetScriptPlayer(0).GetVehicle().IsValid()) {
+            GetScriptPlayer(0).WarpOutOfVehicleTo({at.x, at.y + 3 * kFixedOne, at.z}, 1, 0);
+        }
+        sRunner->RunFrames(5);
+    }
+
+    // The player on foot by Bao's door and the world refreshed around him.
+    void Settle() {
+        if (cPlayer* player = PlayerTable().Get(0)) {
+            const sFixedVector& at = jaoa02::kIntroDoor;
+            player->SetPosition({at.x, at.y + 12 * kFixedOne, at.z});
+        }
+        MissionDirector().RefreshWorld();
+        MissionDirector().RefreshLaunchers(true);
+        sRunner->RunFrames(60);
+        ResetGarageMarkers(0, 0, 0);
+        sRunner->RunFrames(30);
+    }
+
+    sKitMission Mission960(std::vector<sKitStep> steps, sKitReport report = {true, 0, 0}) {
+        mSteps = std::move(steps);
+        sKitMission mission;
+        mission.missionId = jaoa02::kMissionId;
+        mission.pass = mSteps;
+        mission.passReport = report;
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        return mission;
+    }
+    std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {}) {
+        cMissionKit kit(*sRunner);
+        return kit.Run(mission, run);
+    }
+
+    void OutOfPlayAtEachStage(cMissionKit::eRun way) {
+        const sKitMission mission = Mission960(Steps(eStage::kWhole));
+        for (const char* state : {"cIntro::BEGIN", "cJAO_A02::GOTOSTART", "cMidtro::Begin",
+                                  "cJAO_A02::DORACE", "cJAO_A02::BAOWON",
+                                  "cJAO_A02::PASSED"}) {
+            const cMissionKit::sRun run{way, state, 0};
+            SCOPED_TRACE(run.Name());
+            const std::vector<std::string> failures = RunKit(mission, run);
+            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+            LeaveCar();
+        }
+    }
+
+    void SceneRuns(const char* scene) {
+        const sKitMission mission = Mission960(Steps(eStage::kWhole));
+        for (const cMissionKit::eRun way :
+             {cMissionKit::eRun::kSceneTapped, cMissionKit::eRun::kSceneHeld, cMissionKit::eRun::kSceneMissing}) {
+            const cMissionKit::sRun run{way, scene, 0};
+            SCOPED_TRACE(run.Name());
+            gSeen = {};
+            const std::vector<std::string> failures = RunKit(mission, run);
+            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+            LeaveCar();
+        }
+    }
+
+    static inline cHeadlessScriptRunner* sRunner = nullptr;
+    static inline std::string sStartError;
+    std::vector<sKitStep> mSteps;
+};
+
+// The pass: one report (1, 0, 0), the mission done, its 100 paid (the kit
+// checks the reward); the race as the grid scene left it.
+TEST_F(JaoA02GameTest, ThePassReportsOnceAndPaysItsReward) {
+    ASSERT_EQ(MissionRewardCash(jaoa02::kMissionId), 100u);
+    const std::vector<std::string> failures = RunKit(Mission960(Steps(eStage::kWhole)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(MissionDirector().IsComplete(jaoa02::kMissionId));
+    ASSERT_TRUE(gSeen.read);
+    EXPECT_EQ(gSeen.gridIndex, jaoa02::kGridSceneListPlace);
+    EXPECT_EQ(gSeen.baoIndex, jaoa02::kBaoListPlace);
+    EXPECT_EQ(gSeen.racers, 5);
+    EXPECT_TRUE(gSeen.gridRetired);
+    // The grid scene's rival retired before the race was watched.
+    EXPECT_EQ(gSeen.retired, 0);
+}
+
+TEST_F(JaoA02GameTest, EachFailRowEndsWithItsReport) {
+    const sKitReport baoDead{false, 3, jaoa02::kBaoDeadText};
+    const sKitReport baoLost{false, 3, jaoa02::kBaoLostText};
+    const struct {
+        const char* what;
+        eStage stage;
+        bool (*act)();
+        sKitReport report;
+    } rows[] = {
+        {"Bao's driver dead in the race", eStage::kRace, KillBaosDriver, baoDead},
+        {"Bao's car destroyed in the race", eStage::kRace, ExplodeBaosCar, baoDead},
+        {"Bao's driver dead after the win", eStage::kWon, KillBaosDriver, baoDead},
+        {"a rival first, Bao alive", eStage::kRace, FinishRival, baoLost},
+        {"a rival first, Bao dead", eStage::kRace, FinishRivalAndKillBao, baoDead},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<sKitStep> steps = Steps(row.stage);
+        steps.push_back({.kind = eKitStep::kAct, .act = row.act});
+        steps.push_back({.kind = eKitStep::kFrames, .value = 240});
+        const std::vector<std::string> failures = RunKit(Mission960(std::move(steps), row.report));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        LeaveCar();
+    }
+}
+
+// The kit's runs over each scene: tapped, held and missing, each ending in
+// one report and the world put back; the race starts whatever the grid
+// scene's end.
+TEST_F(JaoA02GameTest, TheKitIsCleanOverTheIntro) { SceneRuns(jaoa02::kIntroScene); }
+
+TEST_F(JaoA02GameTest, TheKitIsCleanOverTheGridScene) {
+    SceneRuns(jaoa02::kGridScene);
+    ASSERT_TRUE(gSeen.read);
+    EXPECT_EQ(gSeen.retired, 0);
+    EXPECT_TRUE(gSeen.gridRetired);
+}
+
+TEST_F(JaoA02GameTest, TheKitIsCleanOverTheFinishScene) { SceneRuns(jaoa02::kFinishScene); }
+
+TEST_F(JaoA02GameTest, WaitsFiredAtRandomEndCleanly) {
+    const sKitMission mission = Mission960(Steps(eStage::kWhole));
+    for (int32_t n = 0; n < mission.randomRuns; ++n) {
+        const cMissionKit::sRun run{cMissionKit::eRun::kRandom, {}, mission.seed + static_cast<uint32_t>(n)};
+        SCOPED_TRACE(run.Name());
+        const std::vector<std::string> failures = RunKit(mission, run);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        LeaveCar();
+    }
+}
+
+TEST_F(JaoA02GameTest, DeathAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage(cMissionKit::eRun::kDeath); }
+
+TEST_F(JaoA02GameTest, ArrestAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage(cMissionKit::eRun::kArrest); }
+
+// In replay the pass pays nothing. Last of the game's tests: a replay's
+// end starts the world again from the game it kept.
+TEST_F(JaoA02GameTest, ZzInReplayThePassPaysNothing) {
+    sKitMission mission = Mission960(Steps(eStage::kWhole));
+    mission.replay = true;
+    const std::vector<std::string> failures = RunKit(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// --- the race's tuning and the monitors' rules, without the game ---------------------------
+
+TEST(JaoA02Rules, TheRaceIsSetUpFromItsTable) {
+    sRace race;
+    jaoa02::SetUpRace(race);
+    EXPECT_EQ(race.normalSpeed, MphToSpeed(110));
+    EXPECT_EQ(race.normalDriveFlags, 512);
+    EXPECT_EQ(race.resumeNearReference, 61440);
+    EXPECT_EQ(race.resumeNearBehind, 0);
+    EXPECT_EQ(race.referenceJitter, 0);
+    EXPECT_EQ(race.behindJitter, 0);
+    EXPECT_EQ(race.slowSpeed, MphToSpeed(60));
+    EXPECT_EQ(race.slowDriveFlags, 0);
+    EXPECT_EQ(race.leadOverReference, 122880);
+    EXPECT_EQ(race.leadOverBehind, 122880);
+    EXPECT_EQ(race.defaultSpeed, MphToSpeed(65));
+    EXPECT_EQ(race.defaultDriveFlags, 512);
+    EXPECT_EQ(race.spreadMin, 69632);
+    EXPECT_EQ(race.spreadMax, 73728);
+    EXPECT_EQ(race.spreadSpeedFactor, 2457);
+    EXPECT_EQ(race.minimumSpeed, MphToSpeed(50));
+    EXPECT_EQ(race.avoidanceMargin, 12);
+    EXPECT_EQ(race.rubberBanding, 1);
+    EXPECT_EQ(race.laps, 3);
+    EXPECT_EQ(race.checkpointCount, 10);
+    EXPECT_EQ(race.nodeCount, 11);
+    EXPECT_EQ(race.finishPropHeading, 180);
+    EXPECT_EQ(race.checkpoints, jaoa02::kCourse.data());
+    EXPECT_EQ(race.nodes, jaoa02::kCourse.data());
+    EXPECT_EQ(race.gridPositions, jaoa02::kGrid.data());
+    for (int32_t heading : jaoa02::kGridHeadings) EXPECT_EQ(heading, 90);
+}
+
+TEST(JaoA02Rules, ProvokingChangesOnlyTheFreeDrivingAndTheSpread) {
+    sRace race;
+    jaoa02::SetUpRace(race);
+    jaoa02::ProvokeRace(race);
+    EXPECT_EQ(race.defaultSpeed, MphToSpeed(72));
+    EXPECT_EQ(race.defaultDriveFlags, 512);
+    EXPECT_EQ(race.spreadMin, 40960);
+    EXPECT_EQ(race.spreadMax, 90112);
+    EXPECT_EQ(race.spreadSpeedFactor, 3686);
+    EXPECT_EQ(race.minimumSpeed, MphToSpeed(30));
+    EXPECT_EQ(race.normalSpeed, MphToSpeed(110));
+    EXPECT_EQ(race.rubberBanding, 1);
+}
+
+// The first take-out starts the count at 105 and leaves the normal speed;
+// then 104, 103 and no lower.
+TEST(JaoA02Rules, SwervesLowerTheRivalsSpeedToOneHundredAndThreeAndNoLower) {
+    const struct {
+        int32_t before;
+        int32_t after;
+        bool set;
+    } cases[] = {{0, 105, false}, {105, 104, true}, {104, 103, true}, {103, 103, false}};
+    for (const auto& c : cases) {
+        bool set = true;
+        EXPECT_EQ(jaoa02::NextRivalSpeed(c.before, set), c.after) << c.before;
+        EXPECT_EQ(set, c.set) << c.before;
+    }
+}
+
+// A type-8 hit costs 15 to 19 health and never leaves less than 50.
+TEST(JaoA02Rules, AHitNeverLeavesARivalBelowFifty) {
+    const struct {
+        int32_t health;
+        int32_t loss;
+        int32_t left;
+    } cases[] = {{190, 15, 175}, {190, 19, 171}, {69, 19, 50}, {70, 19, 51}, {65, 15, 50}, {50, 15, 50}};
+    for (const auto& c : cases) EXPECT_EQ(jaoa02::HealthAfterHit(c.health, c.loss), c.left) << c.health;
+}
+
+// The race display's left edge on a 4:3 and a 16:9 screen.
+TEST(JaoA02Rules, TheRaceDisplayStandsAtTheHudsLeftEdge) {
+    EXPECT_EQ(cRacer::HudX(1024, 768), 20);
+    EXPECT_EQ(cRacer::HudX(1920, 1080), -150);
+}
+
+}  // namespace
