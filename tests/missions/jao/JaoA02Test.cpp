@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Entity.h"
 #include "engine/peds/Player.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/main/MissionDirector.h"
@@ -107,6 +109,120 @@ bool LookAtRace() {
     gSeen.retired = mission->retiredRivals;
     gSeen.racers = mission->race.racerCount;
     gSeen.gridRetired = mission->gridScene.racer.retired != 0;
+    return true;
+}
+
+
+// --- the race's own turns, acted on in the race ----------------------------------------------
+
+struct sRaceSeen {
+    bool provokedTuning = false;
+    bool provokedFlagLeftClear = false;
+    bool elasticOff = false;
+    int32_t retiredRivals = -1;
+    std::vector<int32_t> rivalSpeeds;
+    int32_t normalSpeed = 0;
+    int32_t swerveHealth = -1;
+    int32_t swerveFrames = -1;
+    int32_t takenOutBefore = -1;
+    int32_t takenOutAfter = -1;
+    int32_t othersHealth = -1;
+    uint8_t armedAfterOthers = 1;
+};
+sRaceSeen gRace;
+
+void PostBaoProgress(int32_t laps, int32_t checkpoint) {
+    jaoa02::cJAO_A02* mission = Mission();
+    mission->bao.racer.lapsDone = laps;
+    mission->bao.racer.checkpoint = checkpoint;
+    PostEvent(mission->bao.racer.onCheckpoint);
+}
+
+// Bao passes checkpoint 4 of his first lap.
+bool BaoAtCheckpointFour() {
+    if (Mission() == nullptr) return false;
+    PostBaoProgress(0, 4);
+    return true;
+}
+bool LookAtProvoking() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr) return false;
+    gRace.provokedTuning = mission->race.defaultSpeed == MphToSpeed(72) && mission->race.spreadMax == 90112;
+    gRace.provokedFlagLeftClear = mission->provoked == 0;
+    return true;
+}
+// Bao at index 9 of the last lap.
+bool BaoAtTheLastLapsNine() {
+    if (Mission() == nullptr) return false;
+    PostBaoProgress(jaoa02::kLaps - 1, jaoa02::kCheckpointsPerLap - 1);
+    return true;
+}
+bool LookAtElastic() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr) return false;
+    gRace.elasticOff = mission->race.rubberBanding == 0;
+    return true;
+}
+// Three take-outs and a fourth, as the rivals' monitors report swerves.
+bool TakeOutFourTimes() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr || !mission->rivalTakenOut.IsLive()) return false;
+    for (int32_t n = 0; n < 4; ++n) {
+        mission->rivalTakenOut.Fire();
+        gRace.rivalSpeeds.push_back(mission->rivalSpeed);
+    }
+    gRace.normalSpeed = mission->race.normalSpeed;
+    return true;
+}
+// A rival's car hit by the player with damage of type 8, then by no one
+// with another kind.
+bool HitARival() {
+    jaoa02::cJAO_A02* mission = Mission();
+    cPlayer* player = PlayerTable().Get(0);
+    if (mission == nullptr || player == nullptr || !mission->rivalMonitors[1].car.IsValid()) return false;
+    cEntity* car = mission->rivalMonitors[1].car.GetEntity();
+    gRace.takenOutBefore = mission->rivalSpeed;
+    car->OnDamaged({.attacker = player, .amount = 1, .damageKind = 8});
+    return true;
+}
+bool LookAtTheSwerve() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr) return false;
+    jaoa02::cRacerMonitor& monitor = mission->rivalMonitors[1];
+    gRace.swerveHealth = monitor.health;
+    gRace.swerveFrames = monitor.swerveFrames;
+    gRace.takenOutAfter = mission->rivalSpeed;
+    return true;
+}
+bool HitARivalByNoOne() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr || !mission->rivalMonitors[2].car.IsValid()) return false;
+    mission->rivalMonitors[2].car.GetEntity()->OnDamaged({.amount = 1, .damageKind = kDamageFists});
+    return true;
+}
+bool LookAtTheUnhurtRival() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr) return false;
+    gRace.othersHealth = mission->rivalMonitors[2].health;
+    gRace.armedAfterOthers = mission->rivalMonitors[2].armed;
+    return true;
+}
+// Every rival out; then Bao completes a lap, whatever lap it is.
+bool RetireTheRivals() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr) return false;
+    for (cNpcRacer& rival : mission->rivals) rival.racer.Retire(false);
+    return true;
+}
+bool LookAtRetired() {
+    jaoa02::cJAO_A02* mission = Mission();
+    if (mission == nullptr) return false;
+    gRace.retiredRivals = mission->retiredRivals;
+    return true;
+}
+bool BaoCompletesALap() {
+    if (Mission() == nullptr) return false;
+    PostBaoProgress(1, 0);
     return true;
 }
 
@@ -331,6 +447,55 @@ TEST_F(JaoA02GameTest, EachFailRowEndsWithItsReport) {
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         LeaveCar();
     }
+}
+
+// The race's turns in one run: the provoked tuning at Bao's checkpoint 4 of
+// lap 1 with the flag left clear, elastic driving off at index 9 of the
+// last lap, the swerves' speeds, a type-8 hit by the player and damage by
+// no one, three rivals retired and Bao's next lap completion finishing the
+// race; the pass follows.
+TEST_F(JaoA02GameTest, TheRaceTurnsAsBaoAndTheRivalsGo) {
+    gRace = {};
+    std::vector<sKitStep> steps = Steps(eStage::kRace);
+    const auto act = [&](bool (*what)(), int32_t frames) {
+        steps.push_back({.kind = eKitStep::kAct, .act = what});
+        steps.push_back({.kind = eKitStep::kFrames, .value = frames});
+    };
+    act(BaoAtCheckpointFour, 2);
+    act(LookAtProvoking, 0);
+    act(HitARival, 2);
+    act(LookAtTheSwerve, 0);
+    act(HitARivalByNoOne, 2);
+    act(LookAtTheUnhurtRival, 0);
+    act(TakeOutFourTimes, 1);
+    act(BaoAtTheLastLapsNine, 2);
+    act(LookAtElastic, 0);
+    act(RetireTheRivals, 2);
+    act(LookAtRetired, 0);
+    act(BaoCompletesALap, 0);
+    steps.push_back({.kind = eKitStep::kAwaitState, .state = "cJAO_A02::BAOWON", .limit = 30});
+    const std::vector<sKitStep> whole = Steps(eStage::kWhole);
+    const std::vector<sKitStep> won = Steps(eStage::kWon);
+    steps.insert(steps.end(), whole.begin() + static_cast<std::ptrdiff_t>(won.size()), whole.end());
+    const std::vector<std::string> failures = RunKit(Mission960(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gRace.provokedTuning);
+    EXPECT_TRUE(gRace.provokedFlagLeftClear);
+    // The type-8 hit: 15 to 19 off 190, a swerve of 150 to 179 frames, and
+    // the taken-out report (the count starts at 105).
+    EXPECT_GE(gRace.swerveHealth, 190 - 19);
+    EXPECT_LE(gRace.swerveHealth, 190 - 15);
+    EXPECT_GE(gRace.swerveFrames, 150);
+    EXPECT_LE(gRace.swerveFrames, 179);
+    EXPECT_EQ(gRace.takenOutBefore, 0);
+    EXPECT_EQ(gRace.takenOutAfter, 105);
+    // Damage by no one leaves the rival as it was.
+    EXPECT_EQ(gRace.othersHealth, jaoa02::kRivalHealth);
+    EXPECT_EQ(gRace.armedAfterOthers, 0);
+    EXPECT_EQ(gRace.rivalSpeeds, (std::vector<int32_t>{104, 103, 103, 103}));
+    EXPECT_EQ(gRace.normalSpeed, MphToSpeed(103));
+    EXPECT_TRUE(gRace.elasticOff);
+    EXPECT_EQ(gRace.retiredRivals, 3);
 }
 
 // The kit's runs over each scene: tapped, held and missing, each ending in
