@@ -22,6 +22,7 @@
 #include "missions/ken_a/kena03.h"
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
+#include "missions/jao/JaoA02.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -112,7 +113,8 @@ TEST(GameWiringTest, TheModuleTableHoldsTheBuiltModulesInTheirRows) {
             EXPECT_EQ(descriptor.module->Name(), kModuleNames[static_cast<size_t>(row)]);
             if (const cOverlay* built = BuiltModuleOfRow(row)) {
                 EXPECT_EQ(descriptor.module, built);
-            } else if (row == jaoa01::kDescriptor || row == hesa01::kDescriptor) {
+            } else if (row == jaoa01::kDescriptor || row == hesa01::kDescriptor ||
+                       row == jaoa02::kDescriptor) {
                 // The built story missions' modules hold their rows too.
                 EXPECT_FALSE(descriptor.module->IsStandIn());
             } else {
