@@ -43,6 +43,7 @@
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/hes/hesa01.h"
 #include "missions/jao/JaoA01.h"
+#include "missions/jao/JaoA03.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -209,6 +210,7 @@ void WireGameLayers() {
     RegisterFireFighterModule();
     RegisterKenB01Module();
     RegisterKenA05Module();
+    jaoa03::RegisterJaoA03Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -17,6 +17,7 @@
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/hes/hesa01.h"
 #include "missions/jao/JaoA01.h"
+#include "missions/jao/JaoA03.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -102,7 +103,7 @@ TEST(GameWiringTest, TheModuleTableHoldsTheBuiltModulesInTheirRows) {
             EXPECT_EQ(descriptor.module->Name(), kModuleNames[static_cast<size_t>(row)]);
             if (const cOverlay* built = BuiltModuleOfRow(row)) {
                 EXPECT_EQ(descriptor.module, built);
-            } else if (row == jaoa01::kDescriptor || row == hesa01::kDescriptor) {
+            } else if (row == jaoa01::kDescriptor || row == hesa01::kDescriptor || row == jaoa03::kDescriptor) {
                 // The built story missions' modules hold their rows too.
                 EXPECT_FALSE(descriptor.module->IsStandIn());
             } else {
