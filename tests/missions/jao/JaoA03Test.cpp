@@ -1,0 +1,351 @@
+// JAO_A03 through the mission director on the sample world: the pass and
+// the runs the mission kit derives from it over the three scenes, each
+// fail row, and the rules of the fire stage. One game serves the program.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/peds/Player.h"
+#include "missions/jao/JaoA03.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/MissionTables.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 5;
+constexpr uint32_t kPrerequisite = 960;
+
+// Where the launch and the runs start: outside Bao's garage.
+constexpr sFixedVector kLaunchPlace{347873, 570900, 0};
+// Inside the site's box, short of Bao's car.
+constexpr sFixedVector kIntoSite{-1400000, -1150000, 0};
+// Beside the fires, inside their circle, clear of the three cars.
+constexpr sFixedVector kBesideFires{-1416847 + 25 * kFixedOne, -1118085 - 20 * kFixedOne, 0};
+// In front of the garage, inside its area.
+constexpr sFixedVector kGarageApproach{347668, 573890, 0};
+
+// --- the running mission --------------------------------------------------------------
+
+jaoa03::cJAO_A03* Mission() {
+    const OverlayDescriptor* row = GetOverlayDescriptor(jaoa03::kDescriptor);
+    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
+    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
+    return static_cast<jaoa03::cJAO_A03*>(script->MainProcess());
+}
+
+sFixedVector PlayerAt() {
+    const cPlayer* player = PlayerTable().Get(0);
+    return player != nullptr ? player->GetPosition() : sFixedVector{};
+}
+
+// Every fire still burning burns out at once, as the hose puts it out.
+bool PutOutTheFires() {
+    jaoa03::cJAO_A03* mission = Mission();
+    if (mission == nullptr) return false;
+    for (Fire& fire : mission->fireManager.fires) {
+        if (fire.IsValid()) fire.SetBurnTime(1);
+    }
+    return true;
+}
+
+bool ExplodeBaoCar() {
+    jaoa03::cJAO_A03* mission = Mission();
+    return mission != nullptr && mission->baoCar.IsValid() && mission->baoCar.Explode();
+}
+
+bool ExplodeFireTruck() {
+    jaoa03::cJAO_A03* mission = Mission();
+    return mission != nullptr && mission->fireTruck.IsValid() && mission->fireTruck.Explode();
+}
+
+bool ExplodeBurningCar() {
+    jaoa03::cJAO_A03* mission = Mission();
+    return mission != nullptr && mission->burningCars[0].IsValid() && mission->burningCars[0].Explode();
+}
+
+// Bao's car set down inside the garage, upright, as the player parks it.
+bool ParkInGarage() {
+    const Vehicle vehicle = GetScriptPlayer(0).GetVehicle();
+    return vehicle.IsValid() && vehicle.SetPosition(jaoa03::kGaragePoint, 0, 1);
+}
+
+// The time bar one step from empty.
+bool DrainTimeBar() {
+    jaoa03::cJAO_A03* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->timeBar.value = 1;
+    return true;
+}
+
+// Out of his car after the mission's end: the world as the launch found it.
+bool LeaveCar() {
+    const sFixedVector at = PlayerAt();
+    if (GetScriptPlayer(0).GetVehicle().IsValid()) {
+        GetScriptPlayer(0).WarpOutOfVehicleTo({at.x, at.y + 3 * kFixedOne, at.z}, 1, 0);
+    }
+    return true;
+}
+
+// Lines of the kit's world comparison a run may leave different, each for
+// a reason outside what the mission gives back; a failure left with no
+// other difference goes.
+//  - The shared scene bookend keeps the fade it made for the first scene
+//    whose area it had to clear (the enemy car called off in front of the
+//    garage stands in the outro's box) for the rest of the game.
+//  - A first pass takes the mission's own launch marker (and its one
+//    reference) away: the mission is done.
+constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
+constexpr std::string_view kLaunchMarker = "  markers, sMarker3D at (-1463, 997): 1 at the launch, 0 after\n";
+constexpr std::string_view kLaunchMarkerReference = "  script references, on markers and areas: 80 at the launch, 79 after\n";
+
+void DropExpected(std::string& failure, std::span<const std::string_view> lines) {
+    constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:";
+    const size_t head = failure.find(kHeader);
+    if (head == std::string::npos) return;
+    for (const std::string_view line : lines) {
+        if (const size_t at = failure.find(line); at != std::string::npos) failure.erase(at, line.size());
+    }
+    const size_t after = failure.find('\n', head);
+    if (after != std::string::npos && failure.compare(after + 1, 14, "probe listing:") == 0) failure.clear();
+}
+
+// --- the pass and its stages -----------------------------------------------------------
+
+sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+
+enum class eStage : uint8_t { kGoToBao, kFires, kInTruck, kPutOut, kInBaoCar, kWhole };
+
+std::vector<sKitStep> Steps(eStage stage) {
+    std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GoToBao", .limit = 1800},
+    };
+    if (stage == eStage::kGoToBao) return steps;
+    const std::vector<sKitStep> site = {
+        {.kind = eKitStep::kTeleport, .point = kIntoSite},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GetFireTruck", .limit = 1800},
+    };
+    steps.insert(steps.end(), site.begin(), site.end());
+    if (stage == eStage::kFires) return steps;
+    const std::vector<sKitStep> truck = {
+        {.kind = eKitStep::kEnterVehicleAt, .point = jaoa03::kFireTruckSpawn},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GoToBurningVehicles", .limit = 60},
+        {.kind = eKitStep::kDriveTo, .point = kBesideFires},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::PutOutTheFires", .limit = 60},
+    };
+    steps.insert(steps.end(), truck.begin(), truck.end());
+    if (stage == eStage::kInTruck) return steps;
+    const std::vector<sKitStep> putOut = {
+        {.kind = eKitStep::kAct, .act = PutOutTheFires},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GetInBaoCar", .limit = 120},
+    };
+    steps.insert(steps.end(), putOut.begin(), putOut.end());
+    if (stage == eStage::kPutOut) return steps;
+    const std::vector<sKitStep> baoCar = {
+        {.kind = eKitStep::kEnterVehicleAt, .point = jaoa03::kBaoSite},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GoToBaoGarage", .limit = 60},
+    };
+    steps.insert(steps.end(), baoCar.begin(), baoCar.end());
+    if (stage == eStage::kInBaoCar) return steps;
+    const std::vector<sKitStep> garage = {
+        {.kind = eKitStep::kDriveTo, .point = kGarageApproach},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::CarNearlyReachedGarage", .limit = 60},
+        // The garage takes the car in once its watch has seen it at the door.
+        {.kind = eKitStep::kFrames, .value = 30},
+        Act(ParkInGarage),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::DoOutro", .limit = 600},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::Passed", .limit = 1800},
+    };
+    steps.insert(steps.end(), garage.begin(), garage.end());
+    return steps;
+}
+
+struct sFailRow {
+    const char* what;
+    eStage stage;
+    std::vector<sKitStep> steps;
+    sKitReport report;
+};
+
+// --- the game ------------------------------------------------------------------------------
+
+class JaoA03GameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = new cHeadlessScriptRunner();
+        std::string error;
+        if (!sRunner->StartGame(kSeed, error)) {
+            sStartError = error.empty() ? "the game did not start" : error;
+            return;
+        }
+        if (sRunner->RunUntilWorldStart(60) <= 0) sStartError = "the world did not start";
+        MissionDirector().SetMissionDone(kPrerequisite);
+        // The mail that offers the mission, unread: the first pass's world.
+        if (const MissionRecord* record = MissionDirector().FindRecordOf(jaoa03::kMissionId)) {
+            sOfferMail = record->unlockEmail;
+        }
+        MissionDirector().RefreshWorld();
+        MissionDirector().Titler();
+        MissionRestarter();
+        sRunner->RunFrames(60);
+        ResetGarageMarkers(0, 0, 0);
+        ScriptProbe().ClearMissionEnds();
+    }
+    static void TearDownTestSuite() {
+        delete sRunner;
+        sRunner = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(sStartError.empty()) << sStartError;
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        LeaveCar();
+        sRunner->RunFrames(5);
+        if (!MissionDirector().IsComplete(jaoa03::kMissionId)) MissionDirector().SetMissionDone(jaoa03::kMissionId);
+        Settle();
+    }
+
+    void Settle() {
+        if (cPlayer* player = PlayerTable().Get(0)) player->SetPosition(kLaunchPlace);
+        MissionDirector().RefreshWorld();
+        MissionDirector().RefreshLaunchers(true);
+        sRunner->RunFrames(60);
+        ResetGarageMarkers(0, 0, 0);
+        sRunner->RunFrames(30);
+    }
+
+    sKitMission Mission961(std::vector<sKitStep> steps, sKitReport report = {true, 0, 0}) {
+        mSteps = std::move(steps);
+        sKitMission mission;
+        mission.missionId = jaoa03::kMissionId;
+        mission.pass = mSteps;
+        mission.passReport = report;
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        return mission;
+    }
+    std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {},
+                                    bool firstPass = false) {
+        cMissionKit kit(*sRunner);
+        std::vector<std::string> failures = kit.Run(mission, run);
+        LeaveCar();
+        const std::vector<std::string_view> expected =
+            firstPass ? std::vector<std::string_view>{kBookendFade, kLaunchMarker, kLaunchMarkerReference}
+                      : std::vector<std::string_view>{kBookendFade};
+        for (std::string& failure : failures) DropExpected(failure, expected);
+        std::erase_if(failures, [](const std::string& f) { return f.empty(); });
+        return failures;
+    }
+
+    void OutOfPlayAtEachStage(cMissionKit::eRun way) {
+        const sKitMission mission = Mission961(Steps(eStage::kWhole));
+        for (const char* state : {"cIntro::Begin", "cJAO_A03::GoToBao", "cMidtro::Begin", "cJAO_A03::GetFireTruck",
+                                  "cJAO_A03::PutOutTheFires", "cJAO_A03::GoToBaoGarage", "cOutro::Begin"}) {
+            const cMissionKit::sRun run{way, state, 0};
+            SCOPED_TRACE(run.Name());
+            const std::vector<std::string> failures = RunKit(mission, run);
+            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        }
+    }
+
+    void RunFailRows(const std::vector<sFailRow>& rows) {
+        for (const sFailRow& row : rows) {
+            SCOPED_TRACE(row.what);
+            std::vector<sKitStep> steps = Steps(row.stage);
+            steps.insert(steps.end(), row.steps.begin(), row.steps.end());
+            steps.push_back({.kind = eKitStep::kFrames, .value = 90});
+            const std::vector<std::string> failures = RunKit(Mission961(std::move(steps), row.report));
+            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        }
+    }
+
+    static inline cHeadlessScriptRunner* sRunner = nullptr;
+    static inline std::string sStartError;
+    static inline uint32_t sOfferMail = 0;
+    std::vector<sKitStep> mSteps;
+};
+
+// The pass: one report (1, 0, 0), the mission done, its 150 paid (the kit
+// checks the reward).
+TEST_F(JaoA03GameTest, ThePassReportsOnceAndPaysItsReward) {
+    // Its first pass: never passed, offered by its mail not yet read, so
+    // no launch point shows it before the run or after.
+    MissionDirector().SetMissionStatus(jaoa03::kMissionId, 0);
+    MissionDirector().SetUnlockEmail(jaoa03::kMissionId, sOfferMail);
+    Settle();
+    ASSERT_FALSE(MissionDirector().IsComplete(jaoa03::kMissionId));
+    ASSERT_EQ(MissionRewardCash(jaoa03::kMissionId), 150u);
+    const std::vector<std::string> failures = RunKit(Mission961(Steps(eStage::kWhole)), {}, true);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(MissionDirector().IsComplete(jaoa03::kMissionId));
+}
+
+TEST_F(JaoA03GameTest, TheKitIsCleanOverTheThreeScenes) {
+    const sKitMission mission = Mission961(Steps(eStage::kWhole));
+    for (const char* scene : {jaoa03::kIntroScene, jaoa03::kMidtroScene, jaoa03::kOutroScene}) {
+        for (const cMissionKit::eRun way :
+             {cMissionKit::eRun::kSceneTapped, cMissionKit::eRun::kSceneHeld, cMissionKit::eRun::kSceneMissing}) {
+            const cMissionKit::sRun run{way, scene, 0};
+            SCOPED_TRACE(run.Name());
+            const std::vector<std::string> failures = RunKit(mission, run);
+            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        }
+    }
+}
+
+TEST_F(JaoA03GameTest, WaitsFiredAtRandomEndCleanly) {
+    const sKitMission mission = Mission961(Steps(eStage::kWhole));
+    for (int32_t n = 0; n < mission.randomRuns; ++n) {
+        const cMissionKit::sRun run{cMissionKit::eRun::kRandom, {}, mission.seed + static_cast<uint32_t>(n)};
+        SCOPED_TRACE(run.Name());
+        const std::vector<std::string> failures = RunKit(mission, run);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
+
+TEST_F(JaoA03GameTest, DeathAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage(cMissionKit::eRun::kDeath); }
+
+TEST_F(JaoA03GameTest, ArrestAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage(cMissionKit::eRun::kArrest); }
+
+TEST_F(JaoA03GameTest, EachFailRowEndsWithItsReport) {
+    const sKitReport baoLost{false, 3, 1342};
+    const sKitReport truckLost{false, 3, 1343};
+    RunFailRows({
+        {"Bao's car destroyed on the way to Bao", eStage::kGoToBao, {Act(ExplodeBaoCar)}, baoLost},
+        {"Bao not reached in time",
+         eStage::kGoToBao,
+         {{.kind = eKitStep::kFireWait, .state = "cJAO_A03::SetStateToWaitBeforeBaoDead"}},
+         baoLost},
+        {"a burning car destroyed while the truck is fetched", eStage::kFires, {Act(ExplodeBurningCar)}, baoLost},
+        {"the time bar empty", eStage::kInTruck, {Act(DrainTimeBar), {.kind = eKitStep::kFrames, .value = 60}},
+         baoLost},
+        {"the fire truck destroyed", eStage::kInTruck, {Act(ExplodeFireTruck)}, truckLost},
+    });
+}
+
+// In replay the pass pays nothing. Last of the game's tests.
+TEST_F(JaoA03GameTest, ZzInReplayThePassPaysNothing) {
+    sKitMission mission = Mission961(Steps(eStage::kWhole));
+    mission.replay = true;
+    const std::vector<std::string> failures = RunKit(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST(JaoA03Rules, EachFailKindHasItsText) {
+    EXPECT_EQ(jaoa03::FailText(jaoa03::eFail::kNone), 0u);
+    EXPECT_EQ(jaoa03::FailText(jaoa03::eFail::kBaoCarLost), 1342u);
+    EXPECT_EQ(jaoa03::FailText(jaoa03::eFail::kFireTruckLost), 1343u);
+}
+
+}  // namespace
