@@ -230,6 +230,13 @@ void cJAO_A03::GoToBao() {
     PrintCentredText(kGoToBaoCentredText, 0, kTextFrames, 1);
     PrintStageObjective(kGoToBaoText);
     SetUpBaosSite();
+    // Bao's car is made after the hook has run for this state: its loss is
+    // watched from here, as the hook watches it in every later state.
+    if (failKind == 0 && IsBaoCarUp()) {
+        const sCallbackHandle baoLost = MakeCallback(MVK_SCRIPT_FN(cJAO_A03::SetStateToWaitBeforeBaoDead));
+        baoCar.OnDeath(baoLost);
+        baoCar.OnInWater(baoLost);
+    }
     WaitFrames(kReachWarningFrames, MakeCallback(MVK_SCRIPT_FN(cJAO_A03::DisplayReachBaoWarning)));
     WaitFrames(kReachLimitFrames, MakeCallback(MVK_SCRIPT_FN(cJAO_A03::SetStateToWaitBeforeBaoDead)));
     MarkBaoCar(false);
@@ -633,7 +640,7 @@ void cJAO_A03::SetStateToWaitBeforeBaoDead() {
     if (Player().IsWastedOrBusted() || failKind != 0) return;
     // Bao's car blown up by the wait itself sends its death here again:
     // the wait already runs.
-    if (IsEntering(MVK_SCRIPT_FN(cJAO_A03::WaitBeforeBaoDead)) || mBaoLost != 0) return;
+    if (mBaoLost != 0) return;
     mBaoLost = 1;
     SetState(MVK_SCRIPT_FN(cJAO_A03::WaitBeforeBaoDead));
 }

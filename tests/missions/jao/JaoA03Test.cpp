@@ -15,6 +15,7 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
+#include "script/runtime/LocationSearches.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
@@ -82,6 +83,23 @@ bool ParkInGarage() {
     return vehicle.IsValid() && vehicle.SetPosition(jaoa03::kGaragePoint, 0, 1);
 }
 
+// The nine fires lit on the three cars before the player comes, as the
+// Irish's throws light them: the sample's molotov scene ends before its
+// throws are done.
+bool LightFires() {
+    jaoa03::cJAO_A03* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->SkippedMidtro();
+    return true;
+}
+
+// Out of the truck and away from it, on the site.
+bool AwayFromTruck() {
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kIntoSite, 1, 0);
+    return player.SetPosition(kIntoSite, 1);
+}
+
 // The time bar one step from empty.
 bool DrainTimeBar() {
     jaoa03::cJAO_A03* mission = Mission();
@@ -122,6 +140,18 @@ void DropExpected(std::string& failure, std::span<const std::string_view> lines)
     if (after != std::string::npos && failure.compare(after + 1, 14, "probe listing:") == 0) failure.clear();
 }
 
+// Bao's car a pass leaves in his garage, and whatever else stands there:
+// gone before the next run, whose Bao's car must park in the same place.
+void EmptyTheGarage() {
+    Area garage;
+    garage.SetCentreRadius(jaoa03::kGaragePoint, 10 * kFixedOne);
+    for (int32_t n = 0; n < 8; ++n) {
+        Vehicle car = search::FindVehicleInLocation(garage, true, true);
+        if (!car.IsValid()) break;
+        car.Delete(0);
+    }
+}
+
 // --- the pass and its stages -----------------------------------------------------------
 
 sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
@@ -134,6 +164,7 @@ std::vector<sKitStep> Steps(eStage stage) {
     };
     if (stage == eStage::kGoToBao) return steps;
     const std::vector<sKitStep> site = {
+        Act(LightFires),
         {.kind = eKitStep::kTeleport, .point = kIntoSite},
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GetFireTruck", .limit = 1800},
     };
@@ -211,6 +242,7 @@ protected:
         ASSERT_TRUE(sStartError.empty()) << sStartError;
         if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
         LeaveCar();
+        EmptyTheGarage();
         sRunner->RunFrames(5);
         if (!MissionDirector().IsComplete(jaoa03::kMissionId)) MissionDirector().SetMissionDone(jaoa03::kMissionId);
         Settle();
@@ -238,8 +270,10 @@ protected:
     std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {},
                                     bool firstPass = false) {
         cMissionKit kit(*sRunner);
+        EmptyTheGarage();
         std::vector<std::string> failures = kit.Run(mission, run);
         LeaveCar();
+        EmptyTheGarage();
         const std::vector<std::string_view> expected =
             firstPass ? std::vector<std::string_view>{kBookendFade, kLaunchMarker, kLaunchMarkerReference}
                       : std::vector<std::string_view>{kBookendFade};
@@ -325,12 +359,15 @@ TEST_F(JaoA03GameTest, EachFailRowEndsWithItsReport) {
         {"Bao's car destroyed on the way to Bao", eStage::kGoToBao, {Act(ExplodeBaoCar)}, baoLost},
         {"Bao not reached in time",
          eStage::kGoToBao,
-         {{.kind = eKitStep::kFireWait, .state = "cJAO_A03::SetStateToWaitBeforeBaoDead"}},
+         {{.kind = eKitStep::kFrames, .value = jaoa03::kReachLimitFrames}},
          baoLost},
         {"a burning car destroyed while the truck is fetched", eStage::kFires, {Act(ExplodeBurningCar)}, baoLost},
         {"the time bar empty", eStage::kInTruck, {Act(DrainTimeBar), {.kind = eKitStep::kFrames, .value = 60}},
          baoLost},
-        {"the fire truck destroyed", eStage::kInTruck, {Act(ExplodeFireTruck)}, truckLost},
+        {"the fire truck destroyed",
+         eStage::kInTruck,
+         {Act(AwayFromTruck), {.kind = eKitStep::kFrames, .value = 5}, Act(ExplodeFireTruck)},
+         truckLost},
     });
 }
 
