@@ -142,9 +142,8 @@ public:
     void FiretruckDestroyed();
     void Failed();
 
-    bool IsPlayerInFireTruck() const;
-
 private:
+    bool IsPlayerInFireTruck() const;
     bool IsBaoCarUp() const { return baoCar.IsValid() && baoCar.IsAlive(); }
     bool IsBaoCarUsable() const { return IsBaoCarUp() && baoCar.IsDrivable(); }
     void SetUpBaosSite();

@@ -100,20 +100,62 @@ bool AwayFromTruck() {
     return player.SetPosition(kIntoSite, 1);
 }
 
-// The time bar one step from empty.
-bool DrainTimeBar() {
-    jaoa03::cJAO_A03* mission = Mission();
-    if (mission == nullptr) return false;
-    mission->timeBar.value = 1;
-    return true;
-}
-
 // Out of his car after the mission's end: the world as the launch found it.
 bool LeaveCar() {
     const sFixedVector at = PlayerAt();
     if (GetScriptPlayer(0).GetVehicle().IsValid()) {
         GetScriptPlayer(0).WarpOutOfVehicleTo({at.x, at.y + 3 * kFixedOne, at.z}, 1, 0);
     }
+    return true;
+}
+
+// What a run saw of the mission, read where it asks.
+struct sSeen {
+    const cEntity* truck = nullptr;
+    bool sameTruck = false;
+    bool truckIsPlayers = false;
+    int32_t firesLit = -1;
+    int32_t enemyActiveOnTheWay = -1;
+    int32_t enemyActiveAtTheGarage = -1;
+    bool oneEnemyCarAtATime = true;
+};
+sSeen gSeen;
+
+int32_t LitFires(const jaoa03::cJAO_A03& mission) {
+    int32_t lit = 0;
+    for (const Fire& fire : mission.fireManager.fires) lit += fire.IsValid() ? 1 : 0;
+    return lit;
+}
+
+bool NoteTruck() {
+    jaoa03::cJAO_A03* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.truck = mission->fireTruck.GetEntity();
+    gSeen.truckIsPlayers = mission->fireTruck.IsValid() && mission->fireTruck.Equals(GetScriptPlayer(0).GetVehicle());
+    return true;
+}
+bool CompareTruck() {
+    jaoa03::cJAO_A03* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.sameTruck = gSeen.truck != nullptr && mission->fireTruck.GetEntity() == gSeen.truck;
+    return true;
+}
+bool CountFires() {
+    jaoa03::cJAO_A03* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.firesLit = LitFires(*mission);
+    return true;
+}
+bool NoteEnemyCars() {
+    jaoa03::cJAO_A03* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.enemyActiveOnTheWay = mission->enemyCars.active;
+    return true;
+}
+bool NoteEnemyCarsAtGarage() {
+    jaoa03::cJAO_A03* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.enemyActiveAtTheGarage = mission->enemyCars.active;
     return true;
 }
 
@@ -158,13 +200,16 @@ sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act
 
 enum class eStage : uint8_t { kGoToBao, kFires, kInTruck, kPutOut, kInBaoCar, kWhole };
 
-std::vector<sKitStep> Steps(eStage stage) {
+// The stages after the player is in the fire truck at the fires.
+void AddFromTruck(std::vector<sKitStep>& steps, eStage stage);
+
+std::vector<sKitStep> Steps(eStage stage, bool lightFires = true) {
     std::vector<sKitStep> steps = {
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GoToBao", .limit = 1800},
     };
     if (stage == eStage::kGoToBao) return steps;
+    if (lightFires) steps.push_back(Act(LightFires));
     const std::vector<sKitStep> site = {
-        Act(LightFires),
         {.kind = eKitStep::kTeleport, .point = kIntoSite},
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GetFireTruck", .limit = 1800},
     };
@@ -177,30 +222,36 @@ std::vector<sKitStep> Steps(eStage stage) {
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::PutOutTheFires", .limit = 60},
     };
     steps.insert(steps.end(), truck.begin(), truck.end());
-    if (stage == eStage::kInTruck) return steps;
+    AddFromTruck(steps, stage);
+    return steps;
+}
+
+void AddFromTruck(std::vector<sKitStep>& steps, eStage stage) {
+    if (stage == eStage::kInTruck) return;
     const std::vector<sKitStep> putOut = {
         {.kind = eKitStep::kAct, .act = PutOutTheFires},
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GetInBaoCar", .limit = 120},
     };
     steps.insert(steps.end(), putOut.begin(), putOut.end());
-    if (stage == eStage::kPutOut) return steps;
+    if (stage == eStage::kPutOut) return;
     const std::vector<sKitStep> baoCar = {
         {.kind = eKitStep::kEnterVehicleAt, .point = jaoa03::kBaoSite},
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GoToBaoGarage", .limit = 60},
     };
     steps.insert(steps.end(), baoCar.begin(), baoCar.end());
-    if (stage == eStage::kInBaoCar) return steps;
+    if (stage == eStage::kInBaoCar) return;
     const std::vector<sKitStep> garage = {
+        Act(NoteEnemyCars),
         {.kind = eKitStep::kDriveTo, .point = kGarageApproach},
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::CarNearlyReachedGarage", .limit = 60},
         // The garage takes the car in once its watch has seen it at the door.
         {.kind = eKitStep::kFrames, .value = 30},
+        Act(NoteEnemyCarsAtGarage),
         Act(ParkInGarage),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::DoOutro", .limit = 600},
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::Passed", .limit = 1800},
     };
     steps.insert(steps.end(), garage.begin(), garage.end());
-    return steps;
 }
 
 struct sFailRow {
@@ -357,18 +408,108 @@ TEST_F(JaoA03GameTest, EachFailRowEndsWithItsReport) {
     const sKitReport truckLost{false, 3, 1343};
     RunFailRows({
         {"Bao's car destroyed on the way to Bao", eStage::kGoToBao, {Act(ExplodeBaoCar)}, baoLost},
-        {"Bao not reached in time",
-         eStage::kGoToBao,
-         {{.kind = eKitStep::kFrames, .value = jaoa03::kReachLimitFrames}},
-         baoLost},
         {"a burning car destroyed while the truck is fetched", eStage::kFires, {Act(ExplodeBurningCar)}, baoLost},
-        {"the time bar empty", eStage::kInTruck, {Act(DrainTimeBar), {.kind = eKitStep::kFrames, .value = 60}},
-         baoLost},
         {"the fire truck destroyed",
          eStage::kInTruck,
          {Act(AwayFromTruck), {.kind = eKitStep::kFrames, .value = 5}, Act(ExplodeFireTruck)},
          truckLost},
     });
+}
+
+// Warning 1334 comes at 900 frames while the player has not arrived; at
+// 2700 Bao is lost (the cars blown up, 30 frames later the report).
+TEST_F(JaoA03GameTest, TheReachWarningComesAtNineHundredFramesThenBaoIsLost) {
+    std::vector<sKitStep> steps = Steps(eStage::kGoToBao);
+    steps.push_back({.kind = eKitStep::kFrames, .value = jaoa03::kReachWarningFrames - 30});
+    steps.push_back({.kind = eKitStep::kAwaitObjective, .value = 1334, .limit = 60});
+    steps.push_back({.kind = eKitStep::kFrames, .value = jaoa03::kReachLimitFrames - jaoa03::kReachWarningFrames - 60});
+    const std::vector<std::string> failures = RunKit(Mission961(std::move(steps), {false, 3, 1342}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The player arrives in a fire truck: the fire stage begins with him at the
+// fires, in his own truck, which the mission takes as its fire truck.
+TEST_F(JaoA03GameTest, ArrivingInAFireTruckGoesStraightToPuttingOutTheFires) {
+    gSeen = {};
+    std::vector<sKitStep> steps = Steps(eStage::kGoToBao);
+    const std::vector<sKitStep> arrive = {
+        Act(LightFires),
+        {.kind = eKitStep::kVehicleIn, .value = jaoa03::kFireTruckModel},
+        {.kind = eKitStep::kDriveTo, .point = kIntoSite},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::PutOutTheFires", .limit = 1800},
+        Act(NoteTruck),
+        Act(ExplodeBaoCar),
+    };
+    steps.insert(steps.end(), arrive.begin(), arrive.end());
+    const std::vector<std::string> failures = RunKit(Mission961(std::move(steps), {false, 3, 1342}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.truckIsPlayers);
+}
+
+// Out of the truck at the fires: back to fetching it, the same truck
+// marked, no second one made.
+TEST_F(JaoA03GameTest, LeavingTheTruckSendsBackForItWithoutASecondTruck) {
+    gSeen = {};
+    std::vector<sKitStep> steps = Steps(eStage::kInTruck);
+    const std::vector<sKitStep> leave = {
+        Act(NoteTruck),
+        {.kind = eKitStep::kVehicleOut},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GetFireTruck", .value = 2, .limit = 60},
+        Act(CompareTruck),
+        Act(ExplodeBaoCar),
+    };
+    steps.insert(steps.end(), leave.begin(), leave.end());
+    const std::vector<std::string> failures = RunKit(Mission961(std::move(steps), {false, 3, 1342}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.sameTruck);
+}
+
+// The enemy cars start on the way to the garage and are called off at it.
+TEST_F(JaoA03GameTest, TheEnemyCarsRunFromTheFirstDriveToTheGarageUntilItsSurroundings) {
+    gSeen = {};
+    const std::vector<std::string> failures = RunKit(Mission961(Steps(eStage::kWhole)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gSeen.enemyActiveOnTheWay, 1);
+    EXPECT_EQ(gSeen.enemyActiveAtTheGarage, 0);
+}
+
+// With no fire lit (the sample's molotov scene ends before the second
+// throw), the fire check finds all nine slots empty at once.
+TEST_F(JaoA03GameTest, WithNoFireLitTheFireStageEndsAtOnce) {
+    std::vector<sKitStep> steps = Steps(eStage::kInTruck, false);
+    steps.push_back({.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GetInBaoCar", .limit = 3});
+    steps.push_back(Act(ExplodeBaoCar));
+    const std::vector<std::string> failures = RunKit(Mission961(std::move(steps), {false, 3, 1342}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// A tapped molotov scene lights the nine fires, once.
+TEST_F(JaoA03GameTest, ASkippedMolotovSceneLightsTheNineFires) {
+    gSeen = {};
+    std::vector<sKitStep> steps = Steps(eStage::kGoToBao, false);
+    const std::vector<sKitStep> skip = {
+        {.kind = eKitStep::kTeleport, .point = kIntoSite},
+        {.kind = eKitStep::kAwaitState, .state = "cMidtro::Begin", .limit = 60},
+        {.kind = eKitStep::kFrames, .value = 2},
+        {.kind = eKitStep::kTap},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GetFireTruck", .limit = 300},
+        Act(CountFires),
+        Act(ExplodeBaoCar),
+    };
+    steps.insert(steps.end(), skip.begin(), skip.end());
+    const std::vector<std::string> failures = RunKit(Mission961(std::move(steps), {false, 3, 1342}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gSeen.firesLit, jaoa03::kFires);
+}
+
+// The time bar warns with 1334 at its 76th step and empties after 100
+// steps of 28 frames: the cars explode and Bao is lost.
+TEST_F(JaoA03GameTest, TheTimeBarWarnsThenEmptiesAndBaoIsLost) {
+    std::vector<sKitStep> steps = Steps(eStage::kInTruck);
+    steps.push_back({.kind = eKitStep::kAwaitObjective, .value = 1334, .limit = 76 * jaoa03::kBarStepFrames + 30});
+    steps.push_back({.kind = eKitStep::kFrames, .value = 24 * jaoa03::kBarStepFrames});
+    const std::vector<std::string> failures = RunKit(Mission961(std::move(steps), {false, 3, 1342}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // In replay the pass pays nothing. Last of the game's tests.
