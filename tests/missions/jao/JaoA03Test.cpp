@@ -93,7 +93,7 @@ bool LightFires() {
     return true;
 }
 
-// Out of the truck and away from it, on the site.
+// Out of his vehicle and away from it and the burning cars, on the site.
 bool AwayFromTruck() {
     const ScriptPlayer& player = GetScriptPlayer(0);
     if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kIntoSite, 1, 0);
@@ -462,6 +462,27 @@ TEST_F(JaoA03GameTest, LeavingTheTruckSendsBackForItWithoutASecondTruck) {
     const std::vector<std::string> failures = RunKit(Mission961(std::move(steps), {false, 3, 1342}));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_TRUE(gSeen.sameTruck);
+}
+
+// Into Bao's car the first time with 1337, back into it after leaving it
+// with 1336.
+TEST_F(JaoA03GameTest, GettingBackIntoBaosCarShowsItsOwnObjective) {
+    std::vector<sKitStep> steps = Steps(eStage::kPutOut);
+    const std::vector<sKitStep> again = {
+        {.kind = eKitStep::kAwaitObjective, .value = 1337, .limit = 30},
+        {.kind = eKitStep::kEnterVehicleAt, .point = jaoa03::kBaoSite},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GoToBaoGarage", .limit = 60},
+        {.kind = eKitStep::kVehicleOut},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::GetInBaoCar", .value = 2, .limit = 60},
+        {.kind = eKitStep::kAwaitObjective, .value = 1336, .limit = 30},
+        // Clear of the car before it goes up.
+        Act(AwayFromTruck),
+        {.kind = eKitStep::kFrames, .value = 5},
+        Act(ExplodeBaoCar),
+    };
+    steps.insert(steps.end(), again.begin(), again.end());
+    const std::vector<std::string> failures = RunKit(Mission961(std::move(steps), {false, 3, 1342}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // The enemy cars start on the way to the garage and are called off at it.
