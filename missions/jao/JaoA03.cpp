@@ -270,6 +270,8 @@ void cJAO_A03::SetUpBaosSite() {
         ped.SetAltAnimations(true);
         SetAllProofs(ped);
         ped.GiveWeapon(kSiteWeapon, -1, false);
+        // The behaviour words (bit 7, the high bits, the AI flags) keep the
+        // values a fresh ped has: the runtime gives no command over them.
     };
     for (size_t n = 0; n < triads.size(); ++n) placePed(triads[n], kTriadPed, kTriadSpots[n], true);
     for (size_t n = 0; n < irish.size(); ++n) placePed(irish[n], kIrishPed, kIrishSpots[n], false);
@@ -510,7 +512,8 @@ void cJAO_A03::SetStateToGetIntoBaoCar() {
 
 void cJAO_A03::GetInBaoCar() {
     if (!IsBaoCarUsable()) return;
-    // The garage stays shut to the player until Bao's car nears it.
+    // The garage flag near the garage is its lock: shut to the player until
+    // Bao's car nears it.
     SetMissionGarageLockedNear(kGaragePoint, true);
     RemoveMarker(garageMarker);
     MarkBaoCar(true);
@@ -711,6 +714,7 @@ void cJAO_A03::CleanupMission() {
     for (Ped& ped : triads) ped.Reset();
     for (Ped& ped : irish) ped.Reset();
     if (IsPlayerInputLocked(GetPlayer(0))) SetPlayerInputLocked(GetPlayer(0), false, 0);
+    // The launch switched the ambient taxis off; the world gets them back.
     SetAmbientTaxisEnabled(true, true, true, true);
     cOutro::ReleaseBookend();
 }

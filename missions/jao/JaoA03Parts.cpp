@@ -60,7 +60,8 @@ constexpr int32_t kSceneOverDistance = 245760;
 void cEnemyCarManager::Start(const ModelRequest& request) {
     model.Request(request.GetIndex());
     active = 1;
-    Player().OnFarFromPoint(kBaoSite, kLeaveSiteDistance, MakeCallback(MVK_SCRIPT_FN(cEnemyCarManager::SetStateToSpawnCar)));
+    Player().OnFarFromPoint(kBaoSite, kLeaveSiteDistance,
+                            MakeCallback(MVK_SCRIPT_FN(cEnemyCarManager::SetStateToSpawnCar)));
 }
 
 void cEnemyCarManager::SetStateToSpawnCar() { SetState(MVK_SCRIPT_FN(cEnemyCarManager::SpawnCar)); }
@@ -112,6 +113,8 @@ void cEnemyCarManager::Arm(const Ped& ped) const {
     ped.SetBurstLength(kEnemyFireDelay);
     ped.SetDriveBy(true, false);
     ped.SetMoverBit0Inverse(1);
+    // The aim spread, the extra byte and the behaviour words keep a fresh
+    // ped's values: the runtime gives no command over them.
 }
 
 void cEnemyCarManager::SubscribeRelease() {
@@ -129,7 +132,9 @@ void cEnemyCarManager::AttackPlayer() {
     SubscribeRelease();
     Player().OnNearPoint(kGarageDoor, kGarageNearDistance,
                          MakeCallback(MVK_SCRIPT_FN(cEnemyCarManager::SetStateToCallOffAttack)));
-    if (warned == 0) car.OnNearEntity(Player(), kWarnDistance, MakeCallback(MVK_SCRIPT_FN(cEnemyCarManager::WarnPlayer)));
+    if (warned == 0) {
+        car.OnNearEntity(Player(), kWarnDistance, MakeCallback(MVK_SCRIPT_FN(cEnemyCarManager::WarnPlayer)));
+    }
 }
 
 void cEnemyCarManager::WarnPlayer() {

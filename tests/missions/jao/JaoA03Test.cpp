@@ -169,7 +169,8 @@ bool NoteEnemyCarsAtGarage() {
 //    reference) away: the mission is done.
 constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
 constexpr std::string_view kLaunchMarker = "  markers, sMarker3D at (-1463, 997): 1 at the launch, 0 after\n";
-constexpr std::string_view kLaunchMarkerReference = "  script references, on markers and areas: 80 at the launch, 79 after\n";
+constexpr std::string_view kLaunchMarkerReference =
+    "  script references, on markers and areas: 80 at the launch, 79 after\n";
 
 void DropExpected(std::string& failure, std::span<const std::string_view> lines) {
     constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:";
