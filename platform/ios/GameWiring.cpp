@@ -49,6 +49,7 @@
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
 #include "missions/jao/JaoA02.h"
+#include "missions/jao/JaoA03.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -223,6 +224,7 @@ void WireGameLayers() {
     RegisterBikB02Module();
     // JAO_A02, the street race.
     jaoa02::RegisterJaoA02Module();
+    jaoa03::RegisterJaoA03Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

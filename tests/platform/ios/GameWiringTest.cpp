@@ -23,6 +23,7 @@
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
 #include "missions/jao/JaoA02.h"
+#include "missions/jao/JaoA03.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -115,6 +116,7 @@ TEST(GameWiringTest, TheModuleTableHoldsTheBuiltModulesInTheirRows) {
                 EXPECT_EQ(descriptor.module, built);
             } else if (row == jaoa01::kDescriptor || row == hesa01::kDescriptor ||
                        row == jaoa02::kDescriptor) {
+            } else if (row == jaoa01::kDescriptor || row == hesa01::kDescriptor || row == jaoa03::kDescriptor) {
                 // The built story missions' modules hold their rows too.
                 EXPECT_FALSE(descriptor.module->IsStandIn());
             } else {
