@@ -272,20 +272,6 @@ std::vector<std::string> Differences(const std::string& failure) {
     return lines;
 }
 
-// The ambient ammo-zone truck that comes to a player left by the race's
-// start once the ambient trucks are back on: the world's own, whatever the
-// run did. A failure that shows nothing else, with the truck live, is not
-// the mission's.
-bool OnlyAmbientTruckDiffers(const std::string& failure) {
-    if (failure.find("cAmmoZoneTruck <- entity event, entity") == std::string::npos) return false;
-    const std::vector<std::string> lines = Differences(failure);
-    if (lines.empty()) return false;
-    for (const std::string& line : lines) {
-        if (line.rfind("markers, sBlipMarker", 0) != 0 && line.rfind("script references", 0) != 0) return false;
-    }
-    return true;
-}
-
 // A failure of the world check whose only difference is the touch layout.
 bool OnlyTouchLayoutDiffers(const std::string& failure) {
     if (failure.find("what the launch found is not back") == std::string::npos) return false;
@@ -366,9 +352,7 @@ protected:
     }
     std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {}) {
         cMissionKit kit(*sRunner);
-        std::vector<std::string> failures = kit.Run(mission, run);
-        std::erase_if(failures, OnlyAmbientTruckDiffers);
-        return failures;
+        return kit.Run(mission, run);
     }
 
     void OutOfPlayAtEachStage(cMissionKit::eRun way) {

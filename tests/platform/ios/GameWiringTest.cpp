@@ -16,27 +16,27 @@
 #include "missions/ambient/EnvSetupHandler.h"
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/bik_b/bikb01.h"
+#include "missions/bik_b/bikb02.h"
 #include "missions/hes/hesa01.h"
 #include "missions/jao/JaoA01.h"
+#include "missions/jao/JaoA02.h"
+#include "missions/jao/JaoA03.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena03.h"
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
-#include "missions/jao/JaoA02.h"
-#include "missions/jao/JaoA03.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
 #include "missions/ken_b/kenb01.h"
 #include "missions/ken_b/kenb02.h"
-#include "missions/bik_b/bikb02.h"
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/SafehouseSale.h"
 #include "missions/main/ZoneSetup.h"
 #include "missions/odd_jobs/ChineseDelivery.h"
-#include "missions/odd_jobs/PackageRun.h"
 #include "missions/odd_jobs/FireFighterJob.h"
+#include "missions/odd_jobs/PackageRun.h"
 #include "missions/odd_jobs/ParamedicJob.h"
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
@@ -114,9 +114,8 @@ TEST(GameWiringTest, TheModuleTableHoldsTheBuiltModulesInTheirRows) {
             EXPECT_EQ(descriptor.module->Name(), kModuleNames[static_cast<size_t>(row)]);
             if (const cOverlay* built = BuiltModuleOfRow(row)) {
                 EXPECT_EQ(descriptor.module, built);
-            } else if (row == jaoa01::kDescriptor || row == hesa01::kDescriptor ||
-                       row == jaoa02::kDescriptor) {
-            } else if (row == jaoa01::kDescriptor || row == hesa01::kDescriptor || row == jaoa03::kDescriptor) {
+            } else if (row == jaoa01::kDescriptor || row == jaoa02::kDescriptor || row == jaoa03::kDescriptor ||
+                       row == hesa01::kDescriptor) {
                 // The built story missions' modules hold their rows too.
                 EXPECT_FALSE(descriptor.module->IsStandIn());
             } else {
