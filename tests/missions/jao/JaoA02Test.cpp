@@ -260,18 +260,6 @@ std::vector<sKitStep> Steps(eStage stage) {
     return steps;
 }
 
-// The differences a world-check failure lists, before the probe's listing.
-std::vector<std::string> Differences(const std::string& failure) {
-    std::vector<std::string> lines;
-    if (failure.find("what the launch found is not back") == std::string::npos) return lines;
-    const std::string head = failure.substr(0, failure.find("probe listing:"));
-    for (size_t at = head.find("\n  "); at != std::string::npos; at = head.find("\n  ", at + 1)) {
-        const size_t end = head.find('\n', at + 1);
-        lines.push_back(head.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3));
-    }
-    return lines;
-}
-
 // A failure of the world check whose only difference is the touch layout.
 bool OnlyTouchLayoutDiffers(const std::string& failure) {
     if (failure.find("what the launch found is not back") == std::string::npos) return false;
