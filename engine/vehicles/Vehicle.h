@@ -1083,9 +1083,6 @@ public:
     // This is the script's wander request, which the tasks' routines also
     // read without taking it.
     void SetWanderHint(uint8_t hint) { mWanderHint = hint; }
-    // A driving setting the missions give their chase and service cars;
-    // kept as given.
-    void SetScriptDriveSetting(uint8_t value) { mScriptDriveSetting = value; }
     bool HasWanderHint() const { return mWanderHint != 0; }
     uint8_t TakeWanderHint() {
         const uint8_t hint = mWanderHint;
@@ -1266,7 +1263,6 @@ private:
     uint8_t mRocking = 0;
     int8_t mAvoidanceMargin = 0;
     uint8_t mWanderHint = 0;
-    uint8_t mScriptDriveSetting = 0;
     int32_t mDrivePowerFactor = kFixedOne;
     cWeakRef mTowLink;
     sFixedVector mDriveVelocity{};

@@ -119,10 +119,10 @@ void cPoliceChase::CreateCar(int32_t index) {
         car.DriveToPosition(kRoadSouth, true, false, 0, kDriveSpeed, kDriveValue);
     } else if (index == 1) {
         if (getaway.IsValid()) car.DriveToEntity(getaway, true, false, kChaseFlags, kDriveSpeed, kDriveValue);
-        car.SetParam2442(1);
+        car.SetByteSetting(1);
     } else {
         car.DriveToPosition(kRoadSouth, true, true, kChaseFlags, kDriveSpeed, kDriveValue);
-        car.SetParam2442(1);
+        car.SetByteSetting(1);
     }
     car.SetDriveSpeed(kFullSpeed);
     const sShortVector forward = car.GetForwardVector();
@@ -207,7 +207,7 @@ void cPoliceChase::ChaseCarDead() {
     ClearCallbacks();
     for (size_t i = 1; i < cars.size(); ++i) {
         if (!cars[i].IsValid()) continue;
-        cars[i].SetParam2442(0);
+        cars[i].SetByteSetting(0);
         cars[i].SetDriveSpeed(kSlowSpeed);
         Wander(cars[i]);
     }

@@ -537,11 +537,6 @@ bool Vehicle::SetAvoidanceMargin(int32_t margin) const {
                        [margin](cVehicle& vehicle) { vehicle.SetAvoidanceMargin(static_cast<int8_t>(margin)); });
 }
 
-bool Vehicle::SetParam2442(int32_t value) const {
-    return WithVehicle(GetEntity(),
-                       [value](cVehicle& vehicle) { vehicle.SetScriptDriveSetting(static_cast<uint8_t>(value)); });
-}
-
 bool Vehicle::SetWanderHint(int32_t hint) const {
     return WithVehicle(GetEntity(), [hint](cVehicle& vehicle) { vehicle.SetWanderHint(static_cast<uint8_t>(hint)); });
 }

@@ -170,8 +170,6 @@ public:
     bool SetMode(int32_t mode) const;
     // Signed steps of 0.05 units added to the radius in the avoidance tests.
     bool SetAvoidanceMargin(int32_t margin) const;
-    // The vehicle's script driving setting, stored as a byte.
-    bool SetParam2442(int32_t value) const;
     bool SetWanderHint(int32_t hint) const;
     // Wheeled kinds only (false for the others): 4096 is 1.0.
     bool SetDrivePowerFactor(int32_t factor) const;
