@@ -5,13 +5,12 @@
 #include <cstddef>
 
 #include "engine/core/GameStats.h"
-#include "engine/core/ProgressRecord.h"
 #include "engine/core/RandomInt.h"
 #include "gui/minigames/touch/PlayerControl.h"
+#include "missions/ambient/TruckDelivery.h"
 #include "script/runtime/CreationCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
-#include "script/runtime/HUDText.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -45,19 +44,7 @@ constexpr int32_t kBlipColour = 5;
 constexpr int32_t kBlipFleeing = 0;
 constexpr int32_t kBlipRoaming = 2;
 constexpr uint8_t kBlipFleeingStyle = 1;
-constexpr int32_t kDeliveryKind = 1;
-constexpr int32_t kDeliveryColour = 7;
-constexpr int32_t kDeliveryDisplay = 2;
-constexpr int32_t kDeliveryRadius = 5 * kUnit;
 constexpr int32_t kDeliveryFrames = 30;
-constexpr int32_t kHelpFromTick = 6;
-constexpr uint32_t kHelpFlag = 58;
-constexpr uint16_t kTextTaken = 69;
-constexpr uint16_t kTextToSafehouse = 874;
-constexpr uint16_t kTextHelp = 332;
-constexpr int32_t kMessageFrames = 210;
-constexpr int32_t kHelpFrames = 240;
-constexpr int32_t kBigFont = 1;
 constexpr int32_t kBehindTruck = 5 * kUnit;
 constexpr int32_t kBesideTruck = 5 * kUnit / 2;
 constexpr uint32_t kWalkBehindFlags = 0x20000000u;
@@ -311,9 +298,7 @@ void cAmmoZoneTruck::CheckForAmmuDel() {
         return;
     }
     mHelpCounter = 0;
-    ClearBigMessageLines();
-    ShowCentredMessage(kTextTaken, kBigFont, kMessageFrames, true, false);
-    PrintObjective(kTextToSafehouse, kMessageFrames, false);
+    AnnounceTruckTaken();
     mPlayerInTruck = 1;
     SetMissionBusy(true);
     SetBlip(false);
@@ -334,23 +319,9 @@ void cAmmoZoneTruck::PlayerOutOfVehicle() {
 void cAmmoZoneTruck::UpdateDelivery() {
     WatchTruck();
     if (!IsActive()) return;
-    if (!GetProgressFlag(kHelpFlag)) {
-        ++mHelpCounter;
-        if (mHelpCounter >= kHelpFromTick && ShowMissionHelpWithCallback(kTextHelp, true, kHelpFrames, nullptr)) {
-            SetProgressFlag(kHelpFlag, true);
-        }
-    }
-    const sFixedVector safehouse = GetSafehouseStartPoint(Player().GetPosition(), false);
-    if (!mDeliveryMarker.IsValid() || safehouse.x != mDeliveryPoint.x || safehouse.y != mDeliveryPoint.y ||
-        safehouse.z != mDeliveryPoint.z) {
-        mDeliveryMarker.Clear();
-        mDeliveryPoint = safehouse;
-        mDeliveryMarker = CreateMarkerAtPosition(safehouse, kDeliveryKind, 0);
-        mDeliveryMarker.SetRadius(kDeliveryRadius);
-        ConfigureMarker(mDeliveryMarker, kDeliveryColour, kDeliveryDisplay, kFixedOne, 0);
-        SetGpsRouteToPoint(safehouse, false, 0, 0);
-    }
-    Player().OnNearPoint(mDeliveryPoint, kDeliveryRadius,
+    TickTruckDeliveryHelp(mHelpCounter);
+    RefreshTruckDeliveryMarker(mDeliveryMarker, mDeliveryPoint);
+    Player().OnNearPoint(mDeliveryPoint, kTruckDeliveryRadius,
                          MakeCallback(MVK_SCRIPT_FN(cAmmoZoneTruck::GetIntoPosition)));
     UpdateSafehouseMarkers(true, 0);
     WaitFrames(kDeliveryFrames, MakeCallback(MVK_SCRIPT_FN(cAmmoZoneTruck::UpdateDelivery)));

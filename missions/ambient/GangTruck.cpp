@@ -5,14 +5,13 @@
 
 #include "engine/core/GameStats.h"
 #include "engine/core/MissionState.h"
-#include "engine/core/ProgressRecord.h"
 #include "engine/core/RandomInt.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ambient/GangMonitor.h"
+#include "missions/ambient/TruckDelivery.h"
 #include "missions/main/MainScript.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
-#include "script/runtime/HUDText.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -77,13 +76,6 @@ constexpr int32_t kBlipFleeing = 0;
 constexpr int32_t kBlipRoaming = 2;
 constexpr int32_t kBlipInMission = 3;
 constexpr uint8_t kBlipFleeingStyle = 33;
-constexpr int32_t kDeliveryKind = 1;
-constexpr int32_t kDeliveryColour = 7;
-constexpr int32_t kDeliveryDisplay = 2;
-constexpr int32_t kDeliveryRadius = 5 * kUnit;
-constexpr int32_t kMessageFrames = 210;
-constexpr int32_t kHelpFrames = 240;
-constexpr int32_t kBigFont = 1;
 constexpr int32_t kSlashLast = 1;
 constexpr int32_t kRestoreBlend = 15;
 
@@ -283,9 +275,7 @@ void cGangTruck::PlayerInVehicle() {
     mHelpCounter = 0;
     SetBlip(false);
     Abandon();
-    ClearBigMessageLines();
-    ShowCentredMessage(kTextTaken, kBigFont, kMessageFrames, true, false);
-    PrintObjective(kTextToSafehouse, kMessageFrames, false);
+    AnnounceTruckTaken();
     mPlayerInVan = 1;
     SetMissionBusy(true);
     SetState(MVK_SCRIPT_FN(cGangTruck::UpdateDelivery));
@@ -305,23 +295,9 @@ void cGangTruck::PlayerOutOfVehicle() {
 void cGangTruck::UpdateDelivery() {
     WatchTruck();
     if (!IsActive()) return;
-    if (!GetProgressFlag(kHelpFlag)) {
-        ++mHelpCounter;
-        if (mHelpCounter >= kHelpFromTick && ShowMissionHelpWithCallback(kTextHelp, true, kHelpFrames, nullptr)) {
-            SetProgressFlag(kHelpFlag, true);
-        }
-    }
-    const sFixedVector safehouse = GetSafehouseStartPoint(Player().GetPosition(), false);
-    if (!mDeliveryMarker.IsValid() || safehouse.x != mDeliveryPoint.x || safehouse.y != mDeliveryPoint.y ||
-        safehouse.z != mDeliveryPoint.z) {
-        mDeliveryMarker.Clear();
-        mDeliveryPoint = safehouse;
-        mDeliveryMarker = CreateMarkerAtPosition(safehouse, kDeliveryKind, 0);
-        mDeliveryMarker.SetRadius(kDeliveryRadius);
-        ConfigureMarker(mDeliveryMarker, kDeliveryColour, kDeliveryDisplay, kFixedOne, 0);
-        SetGpsRouteToPoint(safehouse, false, 0, 0);
-    }
-    Player().OnNearPoint(mDeliveryPoint, kDeliveryRadius, MakeCallback(MVK_SCRIPT_FN(cGangTruck::GetIntoPosition)));
+    TickTruckDeliveryHelp(mHelpCounter);
+    RefreshTruckDeliveryMarker(mDeliveryMarker, mDeliveryPoint);
+    Player().OnNearPoint(mDeliveryPoint, kTruckDeliveryRadius, MakeCallback(MVK_SCRIPT_FN(cGangTruck::GetIntoPosition)));
     UpdateSafehouseMarkers(true, 0);
     WaitFrames(kDeliveryFrames, MakeCallback(MVK_SCRIPT_FN(cGangTruck::UpdateDelivery)));
 }

@@ -42,11 +42,6 @@ public:
     static constexpr int32_t kFindDrugsFrames = 30;
     static constexpr int32_t kBailHealth = 79;
     static constexpr int32_t kTakenHate = 300;
-    static constexpr int32_t kHelpFromTick = 6;
-    static constexpr uint32_t kHelpFlag = 58;
-    static constexpr uint16_t kTextTaken = 69;
-    static constexpr uint16_t kTextToSafehouse = 874;
-    static constexpr uint16_t kTextHelp = 332;
     static constexpr int32_t kCrewWeapon = 8;
     static constexpr int32_t kCrewAmmo = 200;
 
