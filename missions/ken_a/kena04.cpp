@@ -507,12 +507,35 @@ void cKEN_A04::DispatchFireEngine() {
     engineDispatched = true;
 }
 
-void cKEN_A04::GetToShop() {
-    if (shopFire.destroyed) {
-        ClearCallbacks();
-        SetState(MVK_SCRIPT_FN(cKEN_A04::StartOutro));
-        return;
+bool cKEN_A04::OutroIfShopBurnt() {
+    if (!shopFire.destroyed) return false;
+    ClearCallbacks();
+    SetState(MVK_SCRIPT_FN(cKEN_A04::StartOutro));
+    return true;
+}
+
+void cKEN_A04::TendShopFire(const sCallbackHandle& next) {
+    UpdateFireCount();
+    FirstFireCheck();
+    DispatchFireEngine();
+    WaitFrames(kPollFrames, next);
+}
+
+void cKEN_A04::SendForMoreMolotovs(uint16_t objective, bool logged) {
+    ClearCallbacks();
+    if (logged) {
+        QueueObjective(objective);
+    } else {
+        QueueObjectiveUnlogged(objective);
     }
+    ClearMarker(shopMarker);
+    ClearGpsRoute(true);
+    CreateMolotovPickup(kPickupFar);
+    SetState(MVK_SCRIPT_FN(cKEN_A04::CollectMoreMolotovs));
+}
+
+void cKEN_A04::GetToShop() {
+    if (OutroIfShopBurnt()) return;
     if (HasMolotovs() && shopArea.ContainsEntity(Player().GetEntity(), kTolerance)) {
         ClearCallbacks();
         ClearMarker(shopMarker);
@@ -531,47 +554,23 @@ void cKEN_A04::GetToShop() {
         return;
     }
     if (HasMolotovs()) {
-        UpdateFireCount();
-        FirstFireCheck();
-        DispatchFireEngine();
-        WaitFrames(kPollFrames, MakeCallback(MVK_SCRIPT_FN(cKEN_A04::GetToShop)));
+        TendShopFire(MakeCallback(MVK_SCRIPT_FN(cKEN_A04::GetToShop)));
         return;
     }
-    ClearCallbacks();
-    QueueObjective(reachedShop ? kTextOutOfMolotovs : kTextPickUpMolotovs);
-    ClearMarker(shopMarker);
-    ClearGpsRoute(true);
-    CreateMolotovPickup(kPickupFar);
-    SetState(MVK_SCRIPT_FN(cKEN_A04::CollectMoreMolotovs));
+    SendForMoreMolotovs(reachedShop ? kTextOutOfMolotovs : kTextPickUpMolotovs, true);
 }
 
 void cKEN_A04::BurnShop() {
-    if (shopFire.destroyed) {
-        ClearCallbacks();
-        SetState(MVK_SCRIPT_FN(cKEN_A04::StartOutro));
-        return;
-    }
+    if (OutroIfShopBurnt()) return;
     if (HasMolotovs()) {
-        UpdateFireCount();
-        FirstFireCheck();
-        DispatchFireEngine();
-        WaitFrames(kPollFrames, MakeCallback(MVK_SCRIPT_FN(cKEN_A04::BurnShop)));
+        TendShopFire(MakeCallback(MVK_SCRIPT_FN(cKEN_A04::BurnShop)));
         return;
     }
-    ClearCallbacks();
-    QueueObjectiveUnlogged(kTextOutOfMolotovs);
-    ClearMarker(shopMarker);
-    ClearGpsRoute(true);
-    CreateMolotovPickup(kPickupFar);
-    SetState(MVK_SCRIPT_FN(cKEN_A04::CollectMoreMolotovs));
+    SendForMoreMolotovs(kTextOutOfMolotovs, false);
 }
 
 void cKEN_A04::CollectMoreMolotovs() {
-    if (shopFire.destroyed) {
-        ClearCallbacks();
-        SetState(MVK_SCRIPT_FN(cKEN_A04::StartOutro));
-        return;
-    }
+    if (OutroIfShopBurnt()) return;
     if (HasMolotovs()) {
         ShowObjective(reachedShop ? kTextBackToShop : kTextGoToShop);
         ClearMarker(pickupMarker);

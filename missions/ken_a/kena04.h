@@ -184,6 +184,11 @@ private:
     static bool HasMolotovs(int32_t least = 1);
     void UpdateFireCount();
     void DispatchFireEngine();
+    // The shop's steps: the outro once it has burnt down, the fire's upkeep
+    // while molotovs last, the way back to the pickup once they run out.
+    bool OutroIfShopBurnt();
+    void TendShopFire(const sCallbackHandle& next);
+    void SendForMoreMolotovs(uint16_t objective, bool logged);
     void MarkTrainingArea();
     void MarkTrainingGate();
     void MarkShop();
