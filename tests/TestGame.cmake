@@ -5,6 +5,7 @@
 # One static library, compiled once for every program that runs the game.
 add_library(mvk_test_game STATIC
     tests/game/SharedGame.cpp
+    tests/game/FirstMissionStandIn.cpp
     tests/game/SampleGameSession.cpp
     tests/game/WorldState.cpp
     tests/game/WorldStateSections.cpp

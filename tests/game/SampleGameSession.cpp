@@ -6,15 +6,13 @@
 
 #include "engine/core/Game.h"
 #include "engine/renderer/ShaderProgram.h"
-#include "missions/ken_a/KenAFrame.h"
 #include "platform/host/HostFolders.h"
 #include "platform/ios/GameWiring.h"
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "platform/ios/base/FileStream.h"
 #include "platform/ios/base/Threads.h"
-#include "script/runtime/Overlay.h"
-#include "script/runtime/OverlayManager.h"
+#include "tests/game/FirstMissionStandIn.h"
 #include "tests/game/SharedGame.h"
 #include "tests/tools/SampleDataSet.h"
 
@@ -23,13 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 bool gStoryStart = false;
-cPlaceholderScript gFirstMissionStandIn("CKEN_A01");
-
-// The first story mission's row back to its stand-in, unless asked for.
-void KeepFirstMissionStandIn() {
-    if (gStoryStart) return;
-    RegisterOverlayModule(kena::kModules[0].descriptor, gFirstMissionStandIn);
-}
 
 }  // namespace
 
@@ -74,7 +65,7 @@ private:
     bool StartGame(std::string& error) override {
         ResetClock();
         WireGameLayers();
-        KeepFirstMissionStandIn();
+        if (!gStoryStart) KeepFirstMissionStandIn();
         Game().SetLanguage("en");
         return ::StartGame(error);
     }
