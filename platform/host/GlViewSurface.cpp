@@ -11,6 +11,10 @@
 bool ReadFramebufferRgba(uint32_t framebuffer, int32_t width, int32_t height,
                          std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0) return false;
+    // An error flag still set belongs to a call made before this one (the
+    // game's own drawing); left there, it would read as this read's failure.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     GLint previousFramebuffer = 0;
     GLint previousAlignment = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
@@ -26,7 +30,10 @@ bool ReadFramebufferRgba(uint32_t framebuffer, int32_t width, int32_t height,
 
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
-    if (failed) return false;
+    if (failed) {
+        rgba.clear();
+        return false;
+    }
 
     // GL's row 0 is the bottom one.
     for (size_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {

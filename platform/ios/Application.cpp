@@ -292,7 +292,12 @@ void cApplication::CaptureFrame() {
     // With a frame limit only the last frame is wanted; without one, every
     // frame may be the last.
     if (mFrameLimit > 0 && mController->ProcessTicks() < static_cast<uint32_t>(mFrameLimit)) return;
-    if (mDrawable->CaptureRgba(mLastFrame)) mLastFrameSize = mDrawable->DrawableSize();
+    if (mDrawable->CaptureRgba(mLastFrame)) {
+        mLastFrameSize = mDrawable->DrawableSize();
+    } else {
+        // A failed read keeps no pixels without a size to write them at.
+        mLastFrame.clear();
+    }
 }
 
 bool cApplication::WriteScreenshot(std::string& error) {

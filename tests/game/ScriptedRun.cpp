@@ -4,7 +4,6 @@
 #include "missions/main/MainScript.h"
 #include "platform/ios/GameControllers.h"
 #include "platform/ios/ServicesBridge.h"
-#include "tests/game/FirstMissionStandIn.h"
 
 void cScriptedRun::cSkippedSignIn::ImplZentrikShowInitial() { IOS_OnZentrikInitialComplete(); }
 
@@ -33,9 +32,6 @@ cScriptedRun::~cScriptedRun() {
 
 bool cScriptedRun::Start(std::string& error) {
     if (!mShell.Start(kWidth, kHeight, error)) return false;
-    // The script roams the free world: the game's start-up has wired the
-    // layers, and the world starts in the frames below.
-    KeepFirstMissionStandIn();
     // As the game starts for a player who never changed the setting.
     SetKeyboardPadSetting(true);
     SetControllerSourceForTest(&mPlayer.Controllers());

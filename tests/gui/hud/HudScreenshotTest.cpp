@@ -1,5 +1,7 @@
-// The game run headless on the sample city for 300 frames, as "./build.sh
-// run" does without a display: its last frame shows the HUD over the city.
+// The shell's game run headless on the sample city for 300 frames after its
+// world start, in the free world (the first story mission's stand-in in its
+// row, as before the story opens): its last frame shows the HUD over the
+// city.
 // The picture is read back and searched where the HUD's layout puts things
 // on a 1024 x 768 screen: the radar disc (map tiles inside, the health arc
 // along its rim) at the top left, the task bar's PDA button beside it, and
@@ -7,24 +9,18 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "tests/tools/SampleDataSet.h"
+#include "platform/ios/InputScript.h"
+#include "tests/game/ScriptedRun.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct sPicture {
     uint32_t width = 0;
@@ -43,17 +39,6 @@ struct sPicture {
     }
 };
 
-bool ReadPng(const fs::path& path, sPicture& picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
-    image.format = PNG_FORMAT_RGBA;
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) != 0;
-}
-
 bool IsGrey(const sPicture::sRgb& c) { return std::abs(c.r - c.g) < 16 && std::abs(c.g - c.b) < 16; }
 bool IsGreen(const sPicture::sRgb& c) { return c.g > c.r + 25 && c.g > c.b + 25; }
 bool IsSaturated(const sPicture::sRgb& c) {
@@ -70,33 +55,23 @@ constexpr double kRadarRim = 76.0;
 class HudScreenshotTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        sFolder = fs::temp_directory_path() / ("mvk-hud-screenshot-" + std::to_string(getpid()));
-        std::error_code ignored;
-        fs::remove_all(sFolder, ignored);
-        fs::create_directories(sFolder / "documents", ignored);
-        const fs::path picturePath = sFolder / "last-frame.png";
-        // A player new to the machine: the services library keeps its
-        // settings and caches in the folder.
-        const std::string env = "XDG_CONFIG_HOME=\"" + (sFolder / "config").string() + "\" XDG_DATA_HOME=\"" +
-                                (sFolder / "share").string() + "\" XDG_CACHE_HOME=\"" +
-                                (sFolder / "cache").string() + "\" ";
-        sCommand = env + "\"" + MVK_GAME + "\" --data \"" + SampleDataSet().string() + "\" --documents \"" +
-                   (sFolder / "documents").string() + "\" --headless --fixed-clock --frames 300 --screenshot \"" +
-                   picturePath.string() + "\" > \"" + (sFolder / "stdout").string() + "\" 2>&1";
-        sRan = std::system(sCommand.c_str()) == 0 && ReadPng(picturePath, sLastFrame);
-    }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        fs::remove_all(sFolder, ignored);
+        static const cInputScript kNoInput;
+        cScriptedRun run(kNoInput, cScriptedRun::eDrawing::kDrawn);
+        sRan = run.Start(sError);
+        if (!sRan) return;
+        for (int32_t frame = 0; frame < kFrames; ++frame) run.RunFrame();
+        sLastFrame.width = static_cast<uint32_t>(run.Shell().Width());
+        sLastFrame.height = static_cast<uint32_t>(run.Shell().Height());
+        sLastFrame.rgba = run.Shell().ReadPixels();
     }
 
     void SetUp() override {
-        ASSERT_TRUE(sRan) << sCommand;
-        ASSERT_GT(sLastFrame.width, 0u);
+        ASSERT_TRUE(sRan) << sError;
+        ASSERT_EQ(sLastFrame.rgba.size(), size_t{sLastFrame.width} * sLastFrame.height * 4);
     }
 
-    static inline fs::path sFolder;
-    static inline std::string sCommand;
+    static constexpr int32_t kFrames = 300;
+    static inline std::string sError;
     static inline bool sRan = false;
     static inline sPicture sLastFrame;
     const sPicture& mPicture = sLastFrame;

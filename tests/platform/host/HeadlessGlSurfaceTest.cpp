@@ -117,6 +117,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HeadlessGlSurfaceSizeTest,
                                     std::to_string(info.param.height);
                          });
 
+// The game's drawing may leave an error flag set; the read that follows is
+// not its failure.
+TEST(HeadlessGlSurfaceTest, AnErrorLeftByAnEarlierCallDoesNotFailTheRead) {
+    auto surface = CreateOrFail(4, 2);
+    ASSERT_NE(surface, nullptr);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(0);  // no such capability: GL_INVALID_ENUM stays set
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(surface->CaptureRgba(pixels));
+    ASSERT_EQ(pixels.size(), 4u * 2u * 4u);
+    ExpectNear(PixelAt(pixels, 4, 3, 1), {0, 255, 0, 255}, "bottom right");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(HeadlessGlSurfaceTest, ReadsRowsTopFirstAndKeepsTheCallersBinding) {
     auto surface = CreateOrFail(8, 6);
     ASSERT_NE(surface, nullptr);

@@ -28,6 +28,7 @@
 #include "platform/ios/Application.h"
 #include "platform/ios/ZentrikAppDelegate.h"
 #include "services/facade/ZentrikTooling.h"
+#include "tests/game/FirstMissionStandIn.h"
 #include "tests/gui/pda/PdaTextFinder.h"
 
 namespace {
@@ -87,7 +88,8 @@ protected:
         options.width = width;
         options.height = height;
         options.idiom = idiom;
-        mApplication = std::make_unique<cApplication>(options, GameObjectSteps(), std::make_unique<AppDelegate>());
+        // The city the slot leads to is the free world's.
+        mApplication = std::make_unique<cApplication>(options, FreeWorldGameSteps(), std::make_unique<AppDelegate>());
         std::string error;
         ASSERT_TRUE(mApplication->Launch(error)) << error;
         ASSERT_FALSE(mApplication->IsHeadless()) << "the test needs a window";

@@ -5,6 +5,7 @@
 #include "gui/controls/InputState.h"
 #include "platform/ios/GameControllers.h"
 #include "platform/ios/base/Clock.h"
+#include "tests/game/FirstMissionStandIn.h"
 #include "tests/game/SharedGame.h"
 
 // The shell's view, its view controller on the fixed clock and the headless
@@ -72,6 +73,8 @@ bool cShellHarness::Start(int32_t width, int32_t height, std::string& error) {
     } else if (!Wake(width, height, error)) {
         return false;
     }
+    // The start-up has wired the layers; the world starts in later frames.
+    KeepFirstMissionStandIn();
     SetKeyboardPadSetting(false);
     return true;
 }

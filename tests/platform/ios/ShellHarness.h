@@ -37,7 +37,8 @@ public:
 
     // The shell on a drawable of width x height pixels, its game started:
     // woken and its first frame run, or the shared shell's game started
-    // again; false with the reason.
+    // again; false with the reason. The world it starts roams free: the
+    // first story mission's row holds its stand-in.
     bool Start(int32_t width, int32_t height, std::string& error);
 
     // A pointer (0 to 3) at a device pixel: the move, then for a press or a
