@@ -79,6 +79,9 @@ constexpr uint32_t kRefreshDone = 3;
 constexpr std::string_view kRefusedTrace = "MakeCallback: ";
 // Frames in a row that a world must not change to be taken as it stands.
 constexpr int32_t kQuietFrames = 20;
+// How long a refresh held by the player standing at a launch point is given
+// before he walks off: a few seconds, as a player looks round first.
+constexpr int32_t kWalkOffFrames = 90;
 
 cPlayer* ThePlayer() { return PlayerTable().Get(0); }
 
@@ -845,9 +848,17 @@ private:
 
     void Settle() {
         if (mAborted) return;
+        int32_t refreshWait = 0;
         for (int32_t i = 0; i < mMission.endLimit; ++i) {
             if (IsSettled()) break;
             if (!Frame()) return;
+            // A player the end left standing in a launch point's circle
+            // keeps the launchers, and with them the world's refresh, off
+            // until he walks away: he walks back where the launch found him.
+            refreshWait = IsRefreshHeldByThePlayer() ? refreshWait + 1 : 0;
+            if (refreshWait == kWalkOffFrames) {
+                if (cPlayer* player = ThePlayer(); player != nullptr) PutPlayerBack(*player);
+            }
         }
         // The player goes back where the launch found him (a respawn puts
         // him elsewhere): what the world shows near him (the ambient
@@ -866,6 +877,17 @@ private:
                                : "the world did not settle after the report in " +
                                      std::to_string(mMission.endLimit) + " frames" + Unsettled());
         Recover();
+    }
+
+    // The report in, the player in play and nothing else running, and the
+    // refresh still at its first step: it waits for him to leave a launch
+    // point's circle.
+    bool IsRefreshHeldByThePlayer() const {
+        const cMissionDirector& director = MissionDirector();
+        const cPlayer* player = ThePlayer();
+        return NewReports() > 0 && director.RefreshState() <= 1 && !director.IsMissionRunning() &&
+               director.PendingId() == kNoMissionId && player != nullptr && !player->IsRespawnSequenceRunning() &&
+               !GetScriptPlayer(0).IsWastedOrBusted() && !IsScenePlaying();
     }
 
     // Where the launch found him: in the vehicle he sat in while it is still

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -169,16 +170,31 @@ bool NoteEnemyCarsAtGarage() {
 //    reference) away: the mission is done.
 constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
 constexpr std::string_view kLaunchMarker = "  markers, sMarker3D at (-1463, 997): 1 at the launch, 0 after\n";
-constexpr std::string_view kLaunchMarkerReference =
-    "  script references, on markers and areas: 80 at the launch, 79 after\n";
+// The marker's reference: one less than the launch found, whatever the rest
+// of the world holds.
+constexpr std::string_view kReferencesLine = "  script references, on markers and areas: ";
 
-void DropExpected(std::string& failure, std::span<const std::string_view> lines) {
+void DropOneReferenceLess(std::string& failure) {
+    const size_t at = failure.find(kReferencesLine);
+    if (at == std::string::npos) return;
+    const size_t end = failure.find('\n', at);
+    if (end == std::string::npos) return;
+    int32_t launch = 0;
+    int32_t after = 0;
+    const std::string line = failure.substr(at + kReferencesLine.size(), end - at - kReferencesLine.size());
+    if (std::sscanf(line.c_str(), "%d at the launch, %d after", &launch, &after) == 2 && after == launch - 1) {
+        failure.erase(at, end + 1 - at);
+    }
+}
+
+void DropExpected(std::string& failure, std::span<const std::string_view> lines, bool oneReferenceLess) {
     constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:";
     const size_t head = failure.find(kHeader);
     if (head == std::string::npos) return;
     for (const std::string_view line : lines) {
         if (const size_t at = failure.find(line); at != std::string::npos) failure.erase(at, line.size());
     }
+    if (oneReferenceLess) DropOneReferenceLess(failure);
     const size_t after = failure.find('\n', head);
     if (after != std::string::npos && failure.compare(after + 1, 14, "probe listing:") == 0) failure.clear();
 }
@@ -327,9 +343,9 @@ protected:
         LeaveCar();
         EmptyTheGarage();
         const std::vector<std::string_view> expected =
-            firstPass ? std::vector<std::string_view>{kBookendFade, kLaunchMarker, kLaunchMarkerReference}
+            firstPass ? std::vector<std::string_view>{kBookendFade, kLaunchMarker}
                       : std::vector<std::string_view>{kBookendFade};
-        for (std::string& failure : failures) DropExpected(failure, expected);
+        for (std::string& failure : failures) DropExpected(failure, expected, firstPass);
         std::erase_if(failures, [](const std::string& f) { return f.empty(); });
         return failures;
     }
