@@ -6,12 +6,14 @@
 #include "engine/renderer/TextTable.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "script/library/ScriptFunctions.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptSwitches.h"
 
@@ -48,6 +50,7 @@ constexpr uint32_t kGunmanMoveFlags = 0x3040000u;
 constexpr uint32_t kGunmanMoveFlagsBit21 = 0x7040000u;
 constexpr uint32_t kBehaviourBit21 = 1u << 21;
 constexpr int32_t kNoPickup = 0;
+constexpr int32_t kFadeFrames = 15;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 bool IsUp(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
@@ -608,6 +611,10 @@ void cKEN_A06::CheckPlayerInsideChevron() {
 
 void cKEN_A06::StartOutro() {
     ClearCallbacks();
+    // The clearing took the death and arrest watch too: without it a death
+    // in the scene would go unheard.
+    kena::ArmDeathAndArrest(*this, kena::eDeathWatch::kAlways, MVK_SCRIPT_FN(cKEN_A06::Failed_DeadOrBusted),
+                            MVK_SCRIPT_FN(cKEN_A06::Failed_DeadOrBusted));
     if (homeBlip.IsValid()) homeBlip.Clear();
     ClearGpsRoute(true);
     attackingCars.End();
@@ -638,6 +645,19 @@ void cKEN_A06::MissionCleanup() {
     }
     SetPlayerByteF(kFirstPlayer, kPlayerBytesNormal);
     SetPlayerByteE(kFirstPlayer, kPlayerBytesNormal);
+    StopScenes();
+}
+
+void cKEN_A06::StopScenes() {
+    intro.ClearCallbacks();
+    outro.ClearCallbacks();
+    outro.door.ClearCallbacks();
+    // An end inside a scene or at the parlour leaves the hold on the player
+    // in force: the death or arrest screen would wait for it for ever.
+    Player().SetCutsceneMode(false);
+    Player().SetControlState(false, false);
+    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
+    if (IsFadedOut(GetPlayer(kFirstPlayer), true, false)) FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
 }
 
 void cKEN_A06::Passed() {

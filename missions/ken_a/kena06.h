@@ -187,6 +187,8 @@ private:
     void SetGroupSizes(int32_t index, std::span<const int32_t> sizes);
     void SetCutscene(int32_t index, std::string_view scene, const sStaging& marks, int32_t heading);
     bool AnyUnused() const;
+    // What a way out must not leave behind of the scenes and the parlour.
+    void StopScenes();
     void EndFailed();
     void Fail(int32_t reason);
 };

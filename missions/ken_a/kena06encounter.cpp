@@ -126,7 +126,7 @@ void cEncounter::Activate() {
     props.CreateProps(MakeCallback(MVK_SCRIPT_FN(cEncounter::PropDamaged)),
                       MakeCallback(MVK_SCRIPT_FN(cEncounter::PropDestroyed)));
     if (hasPickup != 0 && !pickup.IsValid()) {
-        pickup = CreatePickup(pickupIsType1 != 0 ? kPickupType1 : kPickupType2, pickupPos, 0, -1, 0);
+        pickup = creation::CreatePickup(pickupIsType1 != 0 ? kPickupType1 : kPickupType2, pickupPos, 0, -1, 0);
     }
     if (triggerBox != nullptr) {
         const sBoxShape shape = BoxShapeOf(*triggerBox);
