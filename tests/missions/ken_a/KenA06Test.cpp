@@ -403,13 +403,22 @@ TEST_F(KenA06Test, ThePassRecruitsThreeAndIsPaid) {
     EXPECT_EQ(std::find(trace.states.begin(), trace.states.end(), "cKEN_A06::RemoveHomeBlip"), trace.states.end());
 }
 
+// Played again from the mission list: the same pass, nothing paid.
+TEST_F(KenA06Test, AReplayPassesUnpaid) {
+    sKitMission mission = Steps();
+    mission.replay = true;
+    cMissionKit kit(*sRunner);
+    const std::vector<std::string> failures = kit.RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // Every run the pass gives (a death and an arrest after each state, each
 // scene tapped, held and missing, the mission's waits fired at random), in
 // chunks that the shards share: each ends with one report and the world
 // given back.
 class KenA06RunsTest : public KenA06Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 24;
+constexpr int32_t kRunChunks = 32;
 
 TEST_P(KenA06RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
@@ -728,6 +737,14 @@ TEST_F(KenA06Test, ThreeRecruitedWithOneLeftBehindDriveOnlyOnceHeRejoins) {
     ASSERT_TRUE(Recruit(*mission));
     sRunner->RunFrames(3);
     EXPECT_EQ(mission->recruitedCount, 2);
+    // Only the first recruit had his scene; the later ones got 1331 once.
+    int32_t scenes = 0;
+    for (const cEncounter& e : mission->encounters) {
+        if (e.active == 0 || e.lost != 0) continue;
+        scenes += static_cast<int32_t>(Entries(e.midtro, "cMidtro::MidtroOutEnd"));
+        EXPECT_EQ(e.recruitTextShown, 1);
+    }
+    EXPECT_EQ(scenes, 1);
     EXPECT_EQ(Entries(*mission, "cKEN_A06::DriveToTattoo"), 0u);
     EXPECT_TRUE(IsObjectiveShown(kTextGetBack));
 
