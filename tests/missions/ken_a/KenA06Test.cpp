@@ -669,10 +669,11 @@ TEST_F(KenA06Test, ThreeLostFailWithTheirTextUnlessThePlayerIsDown) {
         ASSERT_NE(mission, nullptr);
         ASSERT_TRUE(LoseWaiting());
         ASSERT_TRUE(RunUntil(5, [&] { return mission->lastDeadCount == 1; }));
-        EXPECT_TRUE(IsObjectiveShown(kTextFirstLoss));
+        EXPECT_TRUE(RunUntil(5, [] { return IsObjectiveShown(kTextFirstLoss); }));
         ASSERT_TRUE(AwaitState(*mission, "cKEN_A06::CreateEncounter", cKEN_A06::kLossFrames + 10, 2));
         ASSERT_TRUE(LoseWaiting());
         ASSERT_TRUE(RunUntil(5, [&] { return mission->lastDeadCount == 2; }));
+        EXPECT_TRUE(RunUntil(5, [] { return IsObjectiveShown(kTextSecondLoss); }));
         ASSERT_TRUE(AwaitState(*mission, "cKEN_A06::CreateEncounter", cKEN_A06::kLossFrames + 10, 3));
         const size_t before = ScriptProbe().MissionEnds().size();
         ASSERT_TRUE(RunUntil(60, [] { return Waiting() != nullptr; }));
@@ -746,7 +747,9 @@ TEST_F(KenA06Test, ThreeRecruitedWithOneLeftBehindDriveOnlyOnceHeRejoins) {
     }
     EXPECT_EQ(scenes, 1);
     EXPECT_EQ(Entries(*mission, "cKEN_A06::DriveToTattoo"), 0u);
-    EXPECT_TRUE(IsObjectiveShown(kTextGetBack));
+    // Queued behind the recruit's own text.
+    EXPECT_TRUE(RunUntil(2 * 210 + 10, [] { return IsObjectiveShown(kTextGetBack); }));
+    EXPECT_EQ(Entries(*mission, "cKEN_A06::DriveToTattoo"), 0u);
 
     // Two owner handles in one frame: one count scheduled.
     std::array<cEncounter*, 2> two{};
@@ -787,7 +790,7 @@ TEST_F(KenA06Test, ARecruitLostOnTheDriveCallsItOffAndOpensTheNextEncounter) {
     ASSERT_TRUE(AwaitState(*mission, "cKEN_A06::RemoveHomeBlip", 10));
     EXPECT_FALSE(mission->homeBlip.IsValid());
     EXPECT_EQ(mission->attackingCars.started, 0);
-    EXPECT_TRUE(IsObjectiveShown(kTextFirstLoss));
+    EXPECT_TRUE(RunUntil(5, [] { return IsObjectiveShown(kTextFirstLoss); }));
     ASSERT_TRUE(AwaitState(*mission, "cKEN_A06::CreateEncounter", cKEN_A06::kLossFrames + 10, opened + 1));
     EXPECT_EQ(Opened(*mission), 4);
     EndByHand();
@@ -811,7 +814,7 @@ TEST_F(KenA06Test, TheDoorTestWantsThePlayerOnFootFacingTheDoor) {
     ASSERT_GE(twoSeater, 0);
     ClearAllObjectives();
     ASSERT_TRUE(SeatPlayerInCar(twoSeater).IsValid());
-    ASSERT_TRUE(RunUntil(10, [] { return IsObjectiveShown(kTextTooFewSeats); }));
+    EXPECT_TRUE(RunUntil(10, [] { return IsObjectiveShown(kTextTooFewSeats); }));
     OutOfCar();
     sRunner->RunFrames(5);
 
