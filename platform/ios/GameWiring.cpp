@@ -51,6 +51,7 @@
 #include "missions/ken_a/kena03.h"
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
+#include "missions/ken_a/kena06.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -217,6 +218,7 @@ void WireGameLayers() {
     RegisterKenB01Module();
     RegisterBikB01Module();
     RegisterKenA05Module();
+    RegisterKenA06Module();
     RegisterKenA04Module();
     // KEN_A01, the new game's first mission.
     RegisterKenA01Module();
