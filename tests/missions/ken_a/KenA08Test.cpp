@@ -707,7 +707,9 @@ TEST_F(KenA08Test, AHitStoreOutOfViewPlaysTheFailSceneBeforeTheReport) {
         if (cueAt < 0 && Entries(outro, "cFailOutro::MakeGuyRunInScreaming") > 0) cueAt = i;
         if (cueAt >= 0 && made && !burnt) {
             burnt = !outro.man.IsValid() || !outro.man.IsAlive();
-            if (!burnt) EXPECT_LE(i - cueAt, 62) << "dead 60 frames after the cue at the latest";
+            if (!burnt) {
+                EXPECT_LE(i - cueAt, 62) << "dead 60 frames after the cue at the latest";
+            }
         }
         blackAtReport = IsFadedOut(GetPlayer(0), true, false);
         sRunner->RunFrames(1);
@@ -717,7 +719,9 @@ TEST_F(KenA08Test, AHitStoreOutOfViewPlaysTheFailSceneBeforeTheReport) {
     const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
     EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{false, 3, kTextStoreLost}));
     EXPECT_TRUE(blackAtReport) << "the done handle fires before the fade-in";
-    if (made) EXPECT_TRUE(burnt);
+    if (made) {
+        EXPECT_TRUE(burnt);
+    }
     EndByHand();
 }
 
