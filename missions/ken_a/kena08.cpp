@@ -5,6 +5,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/minigames/touch/PlayerControl.h"
+#include "missions/main/MainScript.h"
 #include "missions/main/TripSkip.h"
 #include "script/library/CutsceneBookend.h"
 #include "script/runtime/CameraCommands.h"

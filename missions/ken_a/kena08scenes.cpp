@@ -1,6 +1,7 @@
 #include "missions/ken_a/kena08scenes.h"
 
 #include "gui/minigames/touch/PlayerControl.h"
+#include "missions/main/MainScript.h"
 #include "script/library/CutsceneBookend.h"
 #include "script/library/DoorHandler.h"
 #include "script/library/FadeOutAndFadeIn.h"

@@ -27,6 +27,7 @@
 #include "engine/peds/WeaponInfo.h"
 #include "engine/vehicles/Car.h"
 #include "gui/minigames/touch/PlayerControl.h"
+#include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
