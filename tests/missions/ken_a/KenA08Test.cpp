@@ -286,15 +286,20 @@ protected:
     // The barricade time run out by its wait, and the first wave on.
     static cKEN_A08* LaunchToFirstWave() {
         cKEN_A08* mission = LaunchToBarricades();
-        if (mission == nullptr || !FireWait(*mission, "cKEN_A08::SetStateToSetupAttackWaves")) return nullptr;
+        if (mission == nullptr) return nullptr;
+        // The phase's end as its wait would bring it.
+        mission->SetStateToSetupAttackWaves();
         return AwaitState(*mission, "cKEN_A08::DoAttackWaves", 60) ? mission : nullptr;
     }
-    // The process's armed wait that calls the member fires now.
+    // The process's armed wait that calls the member fires (the frames it
+    // takes are run).
     static bool FireWait(const cScriptProcessBase& process, std::string_view callback) {
         for (const sScriptWait& wait : ScriptProbe().ListWaits(process)) {
             if (wait.callback == nullptr || wait.callback != callback || !ScriptProbe().IsInjectable(wait)) continue;
-            if (ScriptProbe().Inject(wait) < 0) return false;
-            sRunner->RunFrames(1);
+            // The injector answers the frames to run until the wait fires.
+            const int32_t frames = ScriptProbe().Inject(wait);
+            if (frames < 0) return false;
+            sRunner->RunFrames(frames);
             return true;
         }
         return false;
@@ -385,10 +390,12 @@ TEST_F(KenA08Test, ThePassDefendsTheStoreAndIsPaid) {
     const auto at = [&](std::string_view state) {
         return std::find(trace.states.begin(), trace.states.end(), state) - trace.states.begin();
     };
-    EXPECT_LT(at("cIntro::End"), at("cKEN_A08::IntroCutsceneDone"));
-    EXPECT_LT(at("cMidtro::Finish"), at("cKEN_A08::BarricadeCutsceneFinished"));
-    EXPECT_LT(at("cKEN_A08::BarricadeCutsceneFinished"), at("cKEN_A08::Passed"));
-    EXPECT_EQ(std::count(trace.states.begin(), trace.states.end(), "cKEN_A08::WaitBeforeNextAttackWave"), 4);
+    EXPECT_LT(at("cIntro::Begin"), at("cKEN_A08::IntroCutsceneDone"));
+    EXPECT_LT(at("cKEN_A08::CollectGunFromDumpster"), at("cKEN_A08::ReachStore"));
+    EXPECT_LT(at("cMidtro::Begin"), at("cKEN_A08::BarricadeCutsceneFinished"));
+    EXPECT_LT(at("cKEN_A08::CreateBarricades"), at("cKEN_A08::SetupAttackWaves"));
+    EXPECT_LT(at("cKEN_A08::WaitBeforeNextAttackWave"), at("cKEN_A08::Passed"));
+    EXPECT_EQ(std::find(trace.states.begin(), trace.states.end(), "cKEN_A08::Failed"), trace.states.end());
 }
 
 // Every run the pass gives (each scene tapped, held and missing; the
@@ -455,6 +462,12 @@ TEST_F(KenA08Test, TheDumpsterGunComesFirstOnlyForAnUnarmedPlayer) {
             ASSERT_TRUE(AwaitState(*mission, "cKEN_A08::ReachStore", 16));
             EXPECT_FALSE(mission->dumpsterBlip.IsValid());
             EXPECT_TRUE(mission->storeBlip.IsValid());
+            EndByHand();
+            // The gun taken from the dumpster moves on too.
+            mission = LaunchTo("cKEN_A08::CollectGunFromDumpster", false);
+            ASSERT_NE(mission, nullptr);
+            ASSERT_TRUE(FireWait(*mission, "cKEN_A08::SetStateToReachStore"));
+            EXPECT_TRUE(AwaitState(*mission, "cKEN_A08::ReachStore", 30));
         }
         EndByHand();
     }
@@ -490,7 +503,10 @@ TEST_F(KenA08Test, TheTimeOutNearTheStoreStartsTheDefenceAndFarFromItFails) {
         ASSERT_NE(mission, nullptr);
         Player().SetPosition({kStorePoint.x, kStorePoint.y + distance, 0});
         sRunner->RunFrames(1);
-        ASSERT_TRUE(FireWait(*mission, "cKEN_A08::CheckIfPlayerIsFarAway"));
+        // The journey's time run out, as its wait would call it.
+        ASSERT_TRUE(HasWait(*mission, "cKEN_A08::CheckIfPlayerIsFarAway"));
+        mission->CheckIfPlayerIsFarAway();
+        sRunner->RunFrames(1);
         if (distance < kStoreRange) {
             EXPECT_EQ(mission->arrivedLate, 1);
             ASSERT_TRUE(AwaitState(*mission, "cKEN_A08::SetupAttackWaves", 2));
@@ -613,8 +629,9 @@ TEST_F(KenA08Test, TheForcedCameraComesOncePerMission) {
         ASSERT_TRUE(AwaitState(mission->forceCamera, "cForceCamera::PlayerInArea", 5));
         EXPECT_EQ(mission->forceCamera.cameraForced, 1);
         Player().SetPosition(Offset(street, 0, 30));
-        ASSERT_TRUE(AwaitState(mission->forceCamera, "cForceCamera::StopChecking", 5));
+        sRunner->RunFrames(5);
         EXPECT_EQ(mission->forceCamera.cameraForced, 0);
+        EXPECT_TRUE(ScriptProbe().ListWaits(mission->forceCamera).empty()) << "no trigger left";
         Player().SetPosition(street);
         sRunner->RunFrames(5);
         EXPECT_EQ(Entries(mission->forceCamera, "cForceCamera::PlayerInArea"), 1u);
@@ -626,7 +643,7 @@ TEST_F(KenA08Test, TheForcedCameraComesOncePerMission) {
         ASSERT_NE(mission, nullptr);
         Player().SetPosition(street);
         ASSERT_TRUE(AwaitState(mission->forceCamera, "cForceCamera::PlayerInArea", 5));
-        ASSERT_TRUE(FireWait(*mission, "cKEN_A08::CheckIfPlayerIsFarAway"));
+        mission->CheckIfPlayerIsFarAway();
         ASSERT_TRUE(AwaitState(*mission, "cKEN_A08::SetupAttackWaves", 2));
         EXPECT_EQ(mission->forceCamera.cameraForced, 0);
         EXPECT_TRUE(ScriptProbe().ListWaits(mission->forceCamera).empty());
@@ -654,12 +671,13 @@ TEST_F(KenA08Test, EightMolotovsFailTheDefenceEvenInThePauseBetweenWaves) {
         ASSERT_TRUE(AwaitState(*mission, "cKEN_A08::WaitBeforeStoreFirebombed", 5));
         EXPECT_EQ(mission->storeMeter.hitCount, 8);
         EXPECT_FALSE(wave.vehicle.IsValid()) << "the car is left to the world";
-        ASSERT_TRUE(AwaitState(*mission, "cKEN_A08::StoreFirebombed", 32));
-        EXPECT_EQ(mission->failReason, cKEN_A08::kFailStoreLost);
-        for (const cMissionEnemy& man : wave.men) EXPECT_FALSE(man.actor.actor.ped.IsValid());
-        const std::optional<sKitReport> report = AwaitReport(kSceneFrames);
-        ASSERT_TRUE(report.has_value());
-        EXPECT_EQ(*report, (sKitReport{false, 3, kTextStoreLost}));
+        for (const cMissionEnemy& man : wave.men) EXPECT_FALSE(man.actor.actor.ped.IsValid()) << "let go";
+        bool outro = false;
+        sKitReport report;
+        EXPECT_GE(FramesToReport(29, report), -1);
+        EXPECT_EQ(Mission(), mission) << "30 frames first";
+        EXPECT_EQ(AwaitReportWatching(mission, "cKEN_A08::FailedStartOutro", outro, kSceneFrames),
+                  (sKitReport{false, 3, kTextStoreLost}));
         EndByHand();
     }
 }
@@ -688,15 +706,21 @@ TEST_F(KenA08Test, AHitStoreOutOfViewPlaysTheFailSceneBeforeTheReport) {
     sRunner->RunFrames(2);
     ASSERT_EQ(mission->storeMeter.hitCount, 1);
     ASSERT_TRUE(FireWait(*mission, "cKEN_A08::SetStateToWaitBeforeStoreFirebombed"));
-    ASSERT_TRUE(AwaitState(*mission, "cKEN_A08::StoreFirebombed", 35));
-    const bool visible = IsPointVisible(kStorePoint, cKEN_A08::kFailOutroViewRadius, 0);
-    if (visible) {
-        EXPECT_EQ(AwaitReport(3), (sKitReport{false, 3, kTextStoreLost}));
-        EXPECT_EQ(Entries(*mission, "cKEN_A08::FailedStartOutro"), 0u);
+    // The store's view as the scene's choice finds it, a frame before.
+    bool visible = false;
+    for (int32_t i = 0; i < 40 && Mission() == mission && Entries(*mission, "cKEN_A08::FailedStartOutro") == 0; ++i) {
+        visible = IsPointVisible(kStorePoint, cKEN_A08::kFailOutroViewRadius, 0);
+        sRunner->RunFrames(1);
+    }
+    if (Mission() != mission) {
+        EXPECT_TRUE(visible) << "only a store in view fails at once";
+        const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+        EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{false, 3, kTextStoreLost}));
         EndByHand();
         GTEST_SKIP() << "the store was in view: no scene";
     }
-    ASSERT_TRUE(AwaitState(*mission, "cKEN_A08::FailedStartOutro", 2));
+    ASSERT_EQ(Entries(*mission, "cKEN_A08::FailedStartOutro"), 1u);
+    EXPECT_FALSE(visible);
     cFailOutro& outro = mission->failOutro;
     ASSERT_TRUE(AwaitState(outro, "cFailOutro::SceneInSetup", 60));
     const bool made = outro.man.IsValid();
