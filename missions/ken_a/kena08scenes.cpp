@@ -195,8 +195,10 @@ void cFailOutro::MakeGuyRunInScreaming() {
     WaitFrames(kBurnFrames, MakeCallback(MVK_SCRIPT_FN(cFailOutro::KillPedOnFire)));
 }
 
+// Clearing the process's callbacks here would take the scene's end
+// handlers and the closing fade's with them, and the scene would never end:
+// the second of the two triggers finds the man dead and does nothing.
 void cFailOutro::KillPedOnFire() {
-    ClearCallbacks();
     if (IsAlive(man) && man.GetHealth() > 0) man.SetHealth(0);
 }
 

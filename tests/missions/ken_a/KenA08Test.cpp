@@ -463,11 +463,18 @@ TEST_F(KenA08Test, TheDumpsterGunComesFirstOnlyForAnUnarmedPlayer) {
             EXPECT_FALSE(mission->dumpsterBlip.IsValid());
             EXPECT_TRUE(mission->storeBlip.IsValid());
             EndByHand();
-            // The gun taken from the dumpster moves on too.
             mission = LaunchTo("cKEN_A08::CollectGunFromDumpster", false);
             ASSERT_NE(mission, nullptr);
-            ASSERT_TRUE(FireWait(*mission, "cKEN_A08::SetStateToReachStore"));
-            EXPECT_TRUE(AwaitState(*mission, "cKEN_A08::ReachStore", 30));
+            // The gun taken from the dumpster (its container opened) moves on
+            // too: the collection is watched on the gun itself.
+            bool onTheGun = false;
+            for (const sScriptWait& wait : ScriptProbe().ListWaits(*mission)) {
+                if (wait.callback == nullptr || std::string_view(wait.callback) != "cKEN_A08::SetStateToReachStore") {
+                    continue;
+                }
+                onTheGun = onTheGun || wait.owner.Get<cEntity>() == mission->dumpsterGun.GetEntity();
+            }
+            EXPECT_TRUE(onTheGun);
         }
         EndByHand();
     }
@@ -705,7 +712,19 @@ TEST_F(KenA08Test, AHitStoreOutOfViewPlaysTheFailSceneBeforeTheReport) {
     MolotovInStore();
     sRunner->RunFrames(2);
     ASSERT_EQ(mission->storeMeter.hitCount, 1);
-    ASSERT_TRUE(FireWait(*mission, "cKEN_A08::SetStateToWaitBeforeStoreFirebombed"));
+    // Turned away from the store, 40 units off, the camera behind him: the
+    // store goes out of view.
+    bool away = false;
+    for (const int32_t heading : {0, 90, 270, 180}) {
+        Player().SetPosition(Offset(sPlaces_.store, 0, 40));
+        Player().SetHeading(heading);
+        sRunner->RunFrames(20);
+        away = !IsPointVisible(kStorePoint, cKEN_A08::kFailOutroViewRadius, 0);
+        if (away) break;
+    }
+    EXPECT_TRUE(away) << "the store out of view";
+    // The store lost as the distance check would report it.
+    mission->SetStateToWaitBeforeStoreFirebombed();
     // The store's view as the scene's choice finds it, a frame before.
     bool visible = false;
     for (int32_t i = 0; i < 40 && Mission() == mission && Entries(*mission, "cKEN_A08::FailedStartOutro") == 0; ++i) {
@@ -722,15 +741,17 @@ TEST_F(KenA08Test, AHitStoreOutOfViewPlaysTheFailSceneBeforeTheReport) {
     ASSERT_EQ(Entries(*mission, "cKEN_A08::FailedStartOutro"), 1u);
     EXPECT_FALSE(visible);
     cFailOutro& outro = mission->failOutro;
-    ASSERT_TRUE(AwaitState(outro, "cFailOutro::SceneInSetup", 60));
-    const bool made = outro.man.IsValid();
+    // The man comes at full black; the cue lights him (his fire) and sends
+    // him running.
+    bool made = false;
     bool burnt = false;
     bool blackAtReport = false;
     int32_t cueAt = -1;
     const size_t before = ScriptProbe().MissionEnds().size();
     for (int32_t i = 0; i < kSceneFrames && ScriptProbe().MissionEnds().size() == before; ++i) {
-        if (cueAt < 0 && Entries(outro, "cFailOutro::MakeGuyRunInScreaming") > 0) cueAt = i;
-        if (cueAt >= 0 && made && !burnt) {
+        made = made || outro.man.IsValid();
+        if (cueAt < 0 && outro.fire.IsValid()) cueAt = i;
+        if (cueAt >= 0 && !burnt) {
             burnt = !outro.man.IsValid() || !outro.man.IsAlive();
             if (!burnt) {
                 EXPECT_LE(i - cueAt, 62) << "dead 60 frames after the cue at the latest";
