@@ -789,4 +789,26 @@ TEST_F(KenA08Test, ADeathBeforeThePassReportsTheDeath) {
     EndByHand();
 }
 
+// The player killed in the 30 frames before a mission reason would be
+// recorded: the death's report, never the reason's, for the store lost and
+// for the journey's time run out alike.
+TEST_F(KenA08Test, ADeathInTheWaitBeforeAFailReportsTheDeath) {
+    for (const bool store : {true, false}) {
+        SCOPED_TRACE(store);
+        cKEN_A08* mission = store ? LaunchToBarricades() : LaunchTo("cKEN_A08::ReachStore", true);
+        ASSERT_NE(mission, nullptr);
+        if (store) {
+            mission->SetStateToWaitBeforeStoreFirebombed();
+        } else {
+            mission->SetStateToWaitBeforeDidntReachStore();
+        }
+        sRunner->RunFrames(10);
+        Player().GetEntity()->Kill();
+        bool reason = false;
+        EXPECT_EQ(AwaitReportWatching(mission, store ? "cKEN_A08::FailedStartOutro" : "cKEN_A08::Passed", reason, 120),
+                  (sKitReport{false, 0, 0}));
+        EndByHand();
+    }
+}
+
 }  // namespace
