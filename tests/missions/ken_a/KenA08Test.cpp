@@ -348,17 +348,6 @@ protected:
         MissionRestarter().Cancel();
         Neutral();
     }
-    // A car beside the player, he warped in and heard.
-    static Vehicle SeatPlayerInCar() {
-        cCar* made = cCar::Create(2);
-        if (made == nullptr) return Vehicle();
-        made->SetPosition(Offset(Player().GetPosition(), 3, 0));
-        const Vehicle car = Vehicle::Delivered(made);
-        Player().WarpIntoVehicle(car, 0, 0);
-        if (cPlayer* player = Player().GetPlayer()) player->OnEnterVehicle(*car.GetEntity());
-        return car;
-    }
-
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
     static cMissionKit::sPassTrace sTrace;
 };
