@@ -52,6 +52,7 @@
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
 #include "missions/ken_a/kena06.h"
+#include "missions/ken_a/kena08.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -223,6 +224,7 @@ void WireGameLayers() {
     // KEN_A01, the new game's first mission.
     RegisterKenA01Module();
     RegisterKenA03Module();
+    RegisterKenA08Module();
     RegisterBikB02Module();
     // JAO_A02, the street race.
     jaoa02::RegisterJaoA02Module();

@@ -26,6 +26,7 @@
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
 #include "missions/ken_a/kena06.h"
+#include "missions/ken_a/kena08.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -85,6 +86,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 46: return &gKEN_A04;
         case 47: return &gKEN_A05;
         case 48: return &gKEN_A06;
+        case 50: return &gKEN_A08;
         case 52: return &gKEN_A10;
         case 53: return &gKEN_A11;
         case 54: return &gKEN_A12;
