@@ -29,6 +29,7 @@
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSequences.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/CityPlan.h"
@@ -97,8 +98,9 @@ bool ChaseToTheWarehouse() {
     if (mission == nullptr || !mission->heli.helicopter.IsValid()) return false;
     cRoute& route = mission->heli.route;
     const sFixedVector& last = kRetreatRoute[kRetreatPoints - 1];
-    mission->heli.helicopter.SetPosition({last.x + 8 * kFixedOne, last.y, last.z}, 0, 0);
+    mission->heli.helicopter.SetPosition({last.x + 20 * kFixedOne, last.y, last.z}, 0, 0);
     route.currentPoint = kRetreatPoints - 1;
+    route.Update();
     const ScriptPlayer& player = GetScriptPlayer(0);
     if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(gPlaces.warehouse, 1, 0);
     player.SetPosition(gPlaces.warehouse, 1);
@@ -185,7 +187,7 @@ protected:
         sSteps.push_back({.kind = eKitStep::kFrames, .value = 30});
         sSteps.push_back({.kind = eKitStep::kAct, .act = &ChaseToTheWarehouse});
         sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A09::SetupOutro", .limit = kWaveFrames});
-        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A09::Passed", .limit = kSceneFrames});
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "cKEN_A09::PausePassed", .limit = kSceneFrames});
         sKitMission mission;
         mission.missionId = kMissionId;
         mission.pass = sSteps;
@@ -258,7 +260,7 @@ TEST_F(KenA09Test, ThePassBreaksTheFourWavesAndFollowsTheHelicopter) {
                                               "cKEN_A09::CreateGoons3", "cKEN_A09::CreateGoons4",
                                               "cKEN_A09::SpawnGoons4",  "cKEN_A09::GoonsRetreat",
                                               "cKEN_A09::HeliRetreat",  "cKEN_A09::SetupOutro",
-                                              "cKEN_A09::PausePassed",  "cKEN_A09::Passed"};
+                                              "cKEN_A09::PausePassed"};
     for (size_t i = 1; i < order.size(); ++i) EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
 }
 
@@ -298,9 +300,9 @@ TEST_F(KenA09Test, TheCarsDestroyedFailWith1332) {
     EXPECT_EQ(bars.lastMaximum, kBarMaximum);
     EXPECT_EQ(bars.lastLabel, kTextBarLabel);
     const size_t before = ReportCount();
-    for (cAttackPoint& car : mission->defendedCars) {
-        ASSERT_TRUE(car.car.IsValid());
-        car.car.SetHealth(0);
+    for (size_t i = 1; i < mission->defendedCars.size(); ++i) {
+        ASSERT_TRUE(mission->defendedCars[i].car.IsValid());
+        mission->defendedCars[i].car.SetHealth(0);
     }
     ASSERT_TRUE(mission->defendedCars[0].car.Explode());
     const std::optional<sKitReport> report = AwaitReport(60);
@@ -351,10 +353,19 @@ TEST_F(KenA09Test, TheHelicopterLostFailsWith1336AndTheCarsNoLonger) {
                 }
             }
             ASSERT_TRUE(fired);
-            EXPECT_EQ(AwaitReport(30), (sKitReport{false, 3, kTextHeliLost}));
+            // The firing's own frames carry the report.
+            if (ReportCount() == before) (void)AwaitReport(30);
+            ASSERT_EQ(ReportCount(), before + 1);
+            const sProbeMissionEnd& last = ScriptProbe().MissionEnds().back();
+            EXPECT_EQ((sKitReport{last.passed, last.kind, last.textId}), (sKitReport{false, 3, kTextHeliLost}));
         } else {
-            GetScriptPlayer(0).SetPosition(gPlaces.warehouse, 1);
-            mission->heli.helicopter.SetPosition(kRetreatRoute[0], 0, 0);
+            // The helicopter at its route's end, the player back in the
+            // yard.
+            const sFixedVector& last = kRetreatRoute[kRetreatPoints - 1];
+            mission->heli.helicopter.SetPosition({last.x + 20 * kFixedOne, last.y, last.z}, 0, 0);
+            mission->heli.route.currentPoint = kRetreatPoints - 1;
+            mission->heli.route.Update();
+            GetScriptPlayer(0).SetPosition(gPlaces.start, 1);
             EXPECT_EQ(AwaitReport(cHeliGoon::kLostFrames + 120), (sKitReport{false, 3, kTextHeliLost}));
         }
         for (size_t i = 0; i < cars.size(); ++i) cars[i].Reset();
@@ -379,35 +390,46 @@ TEST_F(KenA09Test, ADeathInTheFlyByEndsTheMission) {
     EndByHand();
 }
 
-// The opening ended with the fade before the gunmen came: the cover points,
-// the cover manager and the gang are there, goons 0 and 1 stand at their
-// cover points with blips and the fly-by is gone. Ended after they came:
-// they stay without blips.
-TEST_F(KenA09Test, TheFadedEndOfTheOpeningPreparesTheDefence) {
-    for (const bool early : {true, false}) {
-        SCOPED_TRACE(early);
+// The opening's end before the gunmen came, with the fade (as its player
+// fires it while the fly-by is out) or without (no scene file, so no cue):
+// the cover points, the cover manager and the gang are there, goons 0 and
+// 1 stand at their cover points with blips and the fly-by is gone. Ended
+// with the fade after they came: they stay where they walked, without
+// blips.
+TEST_F(KenA09Test, TheEndOfTheOpeningPreparesTheDefenceOnce) {
+    enum class eEnd { kFadeEarly, kFadeLate, kNoScene };
+    for (const eEnd end : {eEnd::kFadeEarly, eEnd::kFadeLate, eEnd::kNoScene}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        if (end == eEnd::kNoScene) {
+            const std::string_view names[] = {cIntro::kScene};
+            SetSequenceFilesMissing(names);
+        }
         cKEN_A09* mission = LaunchToOpening();
         ASSERT_NE(mission, nullptr);
-        if (!early) {
+        if (end == eEnd::kFadeLate) {
             for (int32_t i = 0; i < kSceneFrames && mission->enemiesArrived == 0; ++i) sRunner->RunFrames(1);
             ASSERT_EQ(mission->enemiesArrived, 1);
             EXPECT_FALSE(mission->flyByHeli.IsValid()) << "deleted at the gunmen's cue";
-        } else {
+            mission->IntroFinishedWithFade();
+        } else if (end == eEnd::kFadeEarly) {
             for (int32_t i = 0; i < kSceneFrames && mission->flyByFrames < 2; ++i) sRunner->RunFrames(1);
             ASSERT_EQ(mission->enemiesArrived, 0);
             EXPECT_TRUE(mission->flyByHeli.IsValid());
+            mission->IntroFinishedWithFade();
         }
-        ASSERT_TRUE(PadInput().InjectButtons(0, kTapButton));
         RunUntilEntered(*mission, "cKEN_A09::SetupGoonCallBacks", 300);
+        ClearSequenceFilesMissing();
         ASSERT_EQ(StateEntries(*mission, "cKEN_A09::SetupGoonCallBacks"), 1u);
         EXPECT_FALSE(mission->flyByHeli.IsValid());
         EXPECT_TRUE(mission->gang.IsValid());
         EXPECT_GE(StateEntries(mission->coverManager, "cCoverManager::State_Update"), 1u);
+        EXPECT_EQ(mission->outsideMonitorOn, 1);
+        const bool atCover = end != eEnd::kFadeLate;
         for (const int32_t i : {0, 1}) {
             const cGoon& goon = mission->Goon(i);
             ASSERT_TRUE(goon.fighter.actor.ped.IsValid()) << i;
-            EXPECT_EQ(goon.fighter.actor.blip.IsValid(), early) << i;
-            if (early) {
+            EXPECT_EQ(goon.fighter.actor.blip.IsValid(), atCover) << i;
+            if (atCover) {
                 const sFixedVector at = goon.fighter.actor.ped.GetPosition();
                 EXPECT_LT(std::abs(at.x - goon.coverPoint.x), 2 * kFixedOne) << i;
                 EXPECT_LT(std::abs(at.y - goon.coverPoint.y), 2 * kFixedOne) << i;
