@@ -458,6 +458,7 @@ void cKEN_A09::CleanUpMission() {
     DeleteIfValid(flyByPilot);
     DeleteIfValid(flyByHeli);
     ReleaseIfValid(outro.helicopter);
+    if (warehouseArea.IsValid()) warehouseArea.Clear();
     StopScenes();
 }
 

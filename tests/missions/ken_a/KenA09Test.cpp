@@ -91,19 +91,19 @@ bool KillWave4() { return KillGoons(12, 16) > 0; }
 // flee.
 bool KillTwoOfTheLast() { return KillGoons(14, 16, 2) == 2; }
 
-// The chase cut short: the helicopter on its route's last leg, the player
-// with it at the warehouse.
+// The chase cut short: the player at the warehouse, the helicopter at its
+// route's last point and arriving there, as its route hears it.
 bool ChaseToTheWarehouse() {
     cKEN_A09* mission = KenA09Process();
     if (mission == nullptr || !mission->heli.helicopter.IsValid()) return false;
-    cRoute& route = mission->heli.route;
-    const sFixedVector& last = kRetreatRoute[kRetreatPoints - 1];
-    mission->heli.helicopter.SetPosition({last.x + 20 * kFixedOne, last.y, last.z}, 0, 0);
-    route.currentPoint = kRetreatPoints - 1;
-    route.Update();
     const ScriptPlayer& player = GetScriptPlayer(0);
     if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(gPlaces.warehouse, 1, 0);
     player.SetPosition(gPlaces.warehouse, 1);
+    cRoute& route = mission->heli.route;
+    mission->heli.helicopter.SetPosition(kRetreatRoute[kRetreatPoints - 1], 0, 0);
+    route.currentPoint = kRetreatPoints - 1;
+    route.Update();
+    route.NextPt();
     return true;
 }
 
