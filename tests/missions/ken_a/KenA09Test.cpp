@@ -455,6 +455,13 @@ TEST_F(KenA09Test, TheCountersCountEachDeathOnceAndNotTheFleeing) {
     EXPECT_EQ(mission->wave1Deaths, 2);
     EXPECT_EQ(StateEntries(*mission, "cKEN_A09::SpawnGoons"), 1u);
     EXPECT_TRUE(mission->Goon(2).fighter.actor.ped.IsValid());
+    // The fifth death brings wave 2 after 30 frames.
+    ASSERT_EQ(KillGoons(2, 4), 3);
+    sRunner->RunFrames(25);
+    EXPECT_EQ(mission->wave1Deaths, 5);
+    EXPECT_EQ(StateEntries(*mission, "cKEN_A09::CreateGoons2"), 0u);
+    sRunner->RunFrames(10);
+    EXPECT_EQ(StateEntries(*mission, "cKEN_A09::CreateGoons2"), 1u);
 
     // Wave 4 as the counters leave it: goons 14 to 16 out, two of them
     // killed, the third flees and its death counts nothing.
@@ -473,6 +480,15 @@ TEST_F(KenA09Test, TheCountersCountEachDeathOnceAndNotTheFleeing) {
     sRunner->RunFrames(5);
     EXPECT_EQ(mission->wave4Deaths, 4);
     EndByHand();
+}
+
+// In replay the pass pays nothing. Last of the game's tests: a replay's
+// end starts the world again from the game it kept.
+TEST_F(KenA09Test, ZzInReplayThePassPaysNothing) {
+    sKitMission mission = Steps();
+    mission.replay = true;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // The target pick: drawn until a usable car comes up; after 16 draws the
