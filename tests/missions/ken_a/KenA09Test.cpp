@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/peds/Player.h"
@@ -479,6 +480,43 @@ TEST_F(KenA09Test, TheCountersCountEachDeathOnceAndNotTheFleeing) {
     fleeing.fighter.actor.ped.Kill(false);
     sRunner->RunFrames(5);
     EXPECT_EQ(mission->wave4Deaths, 4);
+    EndByHand();
+}
+
+// Wave 3 comes in two cars, each passenger seated beside its driver, and
+// sends the helicopter on its direct run at the car picked last, in that
+// car's lane; wave 4's pair take cover once out of their car.
+TEST_F(KenA09Test, TheCarWavesBoardTheirPassengersAndAimTheHelicopter) {
+    cKEN_A09* mission = LaunchTo("cKEN_A09::SetupGoonCallBacks");
+    ASSERT_NE(mission, nullptr);
+    mission->SetState(MVK_SCRIPT_FN(cKEN_A09::CreateGoons3));
+    for (const auto& [driver, passenger] : {std::pair{8, 9}, std::pair{10, 11}}) {
+        const cGoon& d = mission->Goon(driver);
+        const cGoon& p = mission->Goon(passenger);
+        ASSERT_TRUE(d.car.IsValid()) << driver;
+        EXPECT_TRUE(d.fighter.actor.ped.GetVehicle().Equals(d.car)) << driver;
+        EXPECT_TRUE(p.fighter.actor.ped.GetVehicle().Equals(d.car)) << passenger;
+        EXPECT_EQ(d.mode, cGoon::kDriver);
+        EXPECT_EQ(p.mode, cGoon::kPassenger);
+    }
+    EXPECT_EQ(mission->heli.oneOffRun, 1);
+    EXPECT_EQ(mission->heli.oneOffLane, mission->targetIndex);
+    EXPECT_TRUE(mission->heli.oneOffTarget.Equals(mission->defendedCars[static_cast<size_t>(mission->targetIndex)].car));
+    EXPECT_EQ(StateEntries(*mission, "cKEN_A09::SetupGoonCallBacks3"), 1u);
+
+    mission->SetState(MVK_SCRIPT_FN(cKEN_A09::CreateGoons4));
+    const cGoon& driver = mission->Goon(12);
+    const cGoon& passenger = mission->Goon(13);
+    ASSERT_TRUE(driver.car.IsValid());
+    EXPECT_TRUE(passenger.fighter.actor.ped.GetVehicle().Equals(driver.car));
+    EXPECT_EQ(driver.useCover, 1);
+    EXPECT_EQ(passenger.useCover, 1);
+    EXPECT_EQ(driver.coverManager, &mission->coverManager);
+    EXPECT_EQ(driver.coverPoint.x, -609280);
+    EXPECT_EQ(driver.coverPoint.y, 757760);
+    EXPECT_EQ(passenger.coverPoint.x, -578560);
+    EXPECT_EQ(passenger.coverPoint.y, 793600);
+    EXPECT_FALSE(mission->Goon(14).fighter.actor.ped.IsValid()) << "goons 14 to 16 come at the second death";
     EndByHand();
 }
 
