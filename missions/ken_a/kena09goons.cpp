@@ -280,7 +280,8 @@ void cGoon::FighterAttacks(const SimpleMover& whom) {
 
 void cGoon::AttackTarget() {
     if (!fighter.actor.ped.IsValid()) return;
-    if (DrawPicksCar(RandomInt(0, 101))) {
+    // Sent at no car (none was left to pick), it goes for the player.
+    if (DrawPicksCar(RandomInt(0, 101)) && IsUp(target)) {
         FighterAttacks(target);
     } else {
         FighterAttacks(Player());

@@ -53,6 +53,7 @@
 #include "missions/ken_a/kena05.h"
 #include "missions/ken_a/kena06.h"
 #include "missions/ken_a/kena08.h"
+#include "missions/ken_a/kena09.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -225,6 +226,7 @@ void WireGameLayers() {
     RegisterKenA01Module();
     RegisterKenA03Module();
     RegisterKenA08Module();
+    RegisterKenA09Module();
     RegisterBikB02Module();
     // JAO_A02, the street race.
     jaoa02::RegisterJaoA02Module();

@@ -27,6 +27,7 @@
 #include "missions/ken_a/kena05.h"
 #include "missions/ken_a/kena06.h"
 #include "missions/ken_a/kena08.h"
+#include "missions/ken_a/kena09.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -87,6 +88,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 47: return &gKEN_A05;
         case 48: return &gKEN_A06;
         case 50: return &gKEN_A08;
+        case 51: return &gKEN_A09;
         case 52: return &gKEN_A10;
         case 53: return &gKEN_A11;
         case 54: return &gKEN_A12;
