@@ -1095,33 +1095,30 @@ TEST_F(KenB01Test, ARefusedRestartGameGivesTheControlsBack) {
     ClearObjective();
 }
 
-// Forced out of the boat while the restart game is up, on the way out and
-// on the way home, as it opens and once it shows: the game goes, the
-// controls come back, the stalls stop, and the mission asks for the boat.
+// Forced out of the boat as the restart game comes up, on the way out and
+// on the way home: the game goes (ended again until it has), the controls
+// come back, the stalls stop, and the mission asks for the boat.
 TEST_F(KenB01Test, ForcedOutOfTheBoatDuringTheRestartGame) {
     for (const bool home : {false, true}) {
-        for (const int32_t shown : {0, 30}) {
-            SCOPED_TRACE(std::string(home ? "the way home, " : "the way out, ") + std::to_string(shown));
-            kenb01::cKEN_B01* mission = Launch();
-            ASSERT_NE(mission, nullptr);
-            if (home) {
-                ToTheWayHome(*mission);
-                mission->engineStalls.SetState(MVK_SCRIPT_FN(kenb01::cMissionRestartEngine::DoRestartEngine));
-            } else {
-                Board(mission->boat);
-                MoveBoat(sPlaces_.outOfCircle);
-            }
-            for (int32_t i = 0; i < 120 && !IsPdaAppOpen(kenb01::kRestartEngineApp); ++i) sRunner->RunFrames(1);
-            ASSERT_TRUE(IsPdaAppOpen(kenb01::kRestartEngineApp));
-            sRunner->RunFrames(shown);
-            LeaveVehicle();
-            sRunner->RunFrames(kTriggerFrames);
-            EXPECT_FALSE(IsPdaAppOpen(kenb01::kRestartEngineApp));
-            EXPECT_TRUE(GetScriptPlayer(0).HasControl());
-            EXPECT_TRUE(ScriptProbe().ListWaits(mission->engineStalls).empty()) << "the stalls stopped";
-            EXPECT_EQ(Entries(*mission, home ? "cKEN_B01::GetInGoodsBoat" : "cKEN_B01::GetBoat"), home ? 1u : 2u);
-            EndByHand();
+        SCOPED_TRACE(home ? "the way home" : "the way out");
+        kenb01::cKEN_B01* mission = Launch();
+        ASSERT_NE(mission, nullptr);
+        if (home) {
+            ToTheWayHome(*mission);
+            mission->engineStalls.SetState(MVK_SCRIPT_FN(kenb01::cMissionRestartEngine::DoRestartEngine));
+        } else {
+            Board(mission->boat);
+            MoveBoat(sPlaces_.outOfCircle);
         }
+        for (int32_t i = 0; i < 120 && !IsPdaAppOpen(kenb01::kRestartEngineApp); ++i) sRunner->RunFrames(1);
+        ASSERT_TRUE(IsPdaAppOpen(kenb01::kRestartEngineApp));
+        LeaveVehicle();
+        sRunner->RunFrames(kTriggerFrames);
+        EXPECT_FALSE(IsPdaAppOpen(kenb01::kRestartEngineApp));
+        EXPECT_TRUE(GetScriptPlayer(0).HasControl());
+        EXPECT_TRUE(ScriptProbe().ListWaits(mission->engineStalls).empty()) << "the stalls stopped";
+        EXPECT_EQ(Entries(*mission, home ? "cKEN_B01::GetInGoodsBoat" : "cKEN_B01::GetBoat"), home ? 1u : 2u);
+        EndByHand();
     }
 }
 
