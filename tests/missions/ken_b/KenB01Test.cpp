@@ -654,9 +654,13 @@ TEST_F(KenB01Test, TheFirstStallAndLeavingTheBoatOnTheWayOut) {
     Board(mission->boat);
     sRunner->RunFrames(kTriggerFrames);
     EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DisplayComeOnBoatDialogue"), 0u);
+    // The deadline's objective out of the way: 1327 shows at once.
+    ClearAllObjectives();
+    ClearObjective();
     MoveBoat(sPlaces_.outOfCircle);
     EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DisplayComeOnBoatDialogue"), 1u);
     EXPECT_FALSE(GetScriptPlayer(0).HasControl());
+    EXPECT_TRUE(IsObjectiveShown(kenb01::kTextComeOnBoat));
     LeaveVehicle();
     EXPECT_TRUE(GetScriptPlayer(0).HasControl());
     EXPECT_EQ(Entries(*mission, "cKEN_B01::GetBoat"), 2u);
@@ -1046,7 +1050,8 @@ TEST_F(KenB01Test, TheJettyWhileAttackedWaitsForTheAttackToEnd) {
 
 // The helicopter gives up only on a boat more than 100.0 away and faster
 // than 20.0: a boat far away but slow is still hunted; a burning patrol
-// boat stops and its gunners die; a patrolling boat in view attacks.
+// boat stops and its gunners die, a destroyed one gives up; a patrolling
+// boat in view attacks at once, one out of view once it comes into view.
 TEST_F(KenB01Test, TheCoastGuardGivesUpOnlyAsItShould) {
     kenb01::cKEN_B01* mission = Launch();
     ASSERT_NE(mission, nullptr);
@@ -1060,6 +1065,13 @@ TEST_F(KenB01Test, TheCoastGuardGivesUpOnlyAsItShould) {
     sRunner->RunFrames(2);
     EXPECT_FALSE(near.gunner1.IsAlive());
     EXPECT_FALSE(near.gunner2.IsAlive());
+    // Boat 1, destroyed, gives up its attack and its blip.
+    kenb01::cMissionPatrolBoat& sunk = enemies.boats[1];
+    ASSERT_TRUE(sunk.attacking);
+    ASSERT_TRUE(sunk.boat.Explode());
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(sunk.attacking);
+    EXPECT_FALSE(sunk.blip.IsValid());
     // Far and still: ten frames on the helicopter still hunts.
     MoveBoat(sPlaces_.jetty);
     mission->boat.BringToStop(true);
@@ -1075,6 +1087,15 @@ TEST_F(KenB01Test, TheCoastGuardGivesUpOnlyAsItShould) {
     guard.SetState(MVK_SCRIPT_FN(kenb01::cMissionPatrolBoat::Patrol));
     EXPECT_TRUE(guard.attacking);
     EXPECT_EQ(Entries(guard, "cMissionPatrolBoat::Attack"), 1u);
+    // One patrolling out of view attacks the moment it comes into view.
+    kenb01::cMissionPatrolBoat& far = enemies.boats[4];
+    ASSERT_FALSE(far.attacking);
+    far.SetState(MVK_SCRIPT_FN(kenb01::cMissionPatrolBoat::Patrol));
+    EXPECT_FALSE(far.attacking) << "out of view";
+    far.boat.SetPosition({sPlaces_.jetty.x + 15 * kFixedOne, sPlaces_.jetty.y + 8 * kFixedOne, sPlaces_.jetty.z});
+    for (int32_t i = 0; i < 10 && !far.attacking; ++i) sRunner->RunFrames(1);
+    EXPECT_TRUE(far.attacking);
+    EXPECT_EQ(Entries(far, "cMissionPatrolBoat::Attack"), 1u);
     EndByHand();
 }
 
