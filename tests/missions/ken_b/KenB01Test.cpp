@@ -169,7 +169,9 @@ protected:
             }
         }
         for (const sFixedEntry& entry : entries) {
-            if (entry.group != "KEN_B01 boat run" || !entry.route || !entry.name.starts_with("the boat's way")) continue;
+            if (entry.group != "KEN_B01 boat run" || !entry.route || !entry.name.starts_with("the boat's way")) {
+                continue;
+            }
             for (const sFixedPoint& p : entry.points) sPlaces_.boatRun.push_back(Fixed(p));
         }
         ASSERT_GE(sPlaces_.boatRun.size(), 3u) << "the boat run's water route";
@@ -189,7 +191,8 @@ protected:
                 gMeetingPoint = i;
             }
         }
-        ASSERT_LT(Distance2d(gSail[gMeetingPoint], sPlaces_.meeting), static_cast<double>(kenb01::kMeetingRadius) / kFixedOne)
+        const double meetingRadius = static_cast<double>(kenb01::kMeetingRadius) / kFixedOne;
+        ASSERT_LT(Distance2d(gSail[gMeetingPoint], sPlaces_.meeting), meetingRadius)
             << "the boat run reaches the meeting";
 
         ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
@@ -406,7 +409,7 @@ TEST_F(KenB01Test, TheBoatSailsOutToTheMeeting) {
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission, &trace);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    EXPECT_NE(std::find(trace.states.begin(), trace.states.end(), "cKEN_B01::StartMidtro2Cutscene"), trace.states.end());
+    EXPECT_NE(std::ranges::find(trace.states, "cKEN_B01::StartMidtro2Cutscene"), trace.states.end());
 }
 
 TEST_F(KenB01Test, TheBoatSailsHomeToTheJetty) {
@@ -414,7 +417,7 @@ TEST_F(KenB01Test, TheBoatSailsHomeToTheJetty) {
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission, &trace);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    EXPECT_NE(std::find(trace.states.begin(), trace.states.end(), "cMissionEnemyManager::GoToJetty"), trace.states.end());
+    EXPECT_NE(std::ranges::find(trace.states, "cMissionEnemyManager::GoToJetty"), trace.states.end());
 }
 
 // Each scene the pass played, tapped, held and with its file missing, ends
@@ -1190,7 +1193,8 @@ TEST_F(KenB01Test, TheBoatRunLiesOverWaterAllTheWay) {
         const auto samples = static_cast<int32_t>(Distance2d(a, b)) + 1;
         for (int32_t i = 0; i <= samples; ++i) {
             const double t = static_cast<double>(i) / samples;
-            const sFixedVector p{a.x + static_cast<int32_t>((b.x - a.x) * t), a.y + static_cast<int32_t>((b.y - a.y) * t), a.z};
+            const sFixedVector p{a.x + static_cast<int32_t>((b.x - a.x) * t), a.y + static_cast<int32_t>((b.y - a.y) * t),
+                                 a.z};
             if (!wet(p)) return false;
         }
         return true;
