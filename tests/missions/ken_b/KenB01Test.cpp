@@ -1030,7 +1030,8 @@ TEST_F(KenB01Test, TheDamageBarStopsWhenFull) {
 }
 
 // The jetty reached while the coast guard still attacks: nothing until
-// nobody does; then the boat and the player inside pass at once.
+// nobody does; then the boat and the player inside pass at once: the pass
+// outro, 60 frames, the report.
 TEST_F(KenB01Test, TheJettyWhileAttackedWaitsForTheAttackToEnd) {
     kenb01::cKEN_B01* mission = Launch();
     ASSERT_NE(mission, nullptr);
@@ -1047,7 +1048,15 @@ TEST_F(KenB01Test, TheJettyWhileAttackedWaitsForTheAttackToEnd) {
     StandDown(mission->enemies);
     sRunner->RunFrames(kenb01::cMissionEnemyManager::kCheckFrames + 2);
     EXPECT_EQ(Entries(*mission, "cKEN_B01::StartOutroPassCutscene"), 1u);
-    EXPECT_EQ(AwaitReport(200), (sKitReport{true, 0, 0}));
+    // The pass outro, then 60 frames to the report.
+    for (int32_t i = 0; i < kSceneFrames && Entries(*mission, "cKEN_B01::OutroPassCutsceneDone") == 0; ++i) {
+        sRunner->RunFrames(1);
+    }
+    ASSERT_EQ(Entries(*mission, "cKEN_B01::OutroPassCutsceneDone"), 1u);
+    const size_t before = ReportCount();
+    sRunner->RunFrames(kenb01::cKEN_B01::kPassWaitFrames - 2);
+    EXPECT_EQ(ReportCount(), before) << "60 frames first";
+    EXPECT_EQ(AwaitReport(10), (sKitReport{true, 0, 0}));
     EndByHand();
 }
 
