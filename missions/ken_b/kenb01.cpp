@@ -123,9 +123,11 @@ void StopIfDriven(const Vehicle& vehicle) {
 // Ends an open restart-engine mini-game. A task that is only cancelled
 // leaves its app up when the player's tasks go before it loads the HUD (the
 // player warped out of the boat): the second call then loads it itself.
-void EndRestartEngineGame() {
+// True when the game is gone.
+bool EndRestartEngineGame() {
     if (IsPdaAppOpen(kRestartEngineApp)) EndPdaMiniGame();
     if (IsPdaAppOpen(kRestartEngineApp)) EndPdaMiniGame();
+    return !IsPdaAppOpen(kRestartEngineApp);
 }
 
 }  // namespace
@@ -175,6 +177,20 @@ void cMissionRestartEngine::DoRestartEngine() {
     }
 }
 
+// A game still coming up on the screen when it is ended (the player forced
+// out of the boat as it opens, or its result in before it shows) stays up
+// past the end: it is ended again each frame until it has gone, so that the
+// screen and the controls come back.
+void cMissionRestartEngine::CloseRestartGame() {
+    if (EndRestartEngineGame()) return;
+    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cMissionRestartEngine::CloseRestartGame)));
+}
+
+void cMissionRestartEngine::Stop() {
+    ClearCallbacks();
+    CloseRestartGame();
+}
+
 void cMissionRestartEngine::DoneRestartEngine() {
     // A pass, a quit and a failure all restart the engine.
     EndRestartEngineGame();
@@ -189,10 +205,11 @@ void cMissionRestartEngine::DoneRestartEngine() {
     }
     if (stallCount == 1) {
         // The stalls of the way home start after the midtro.
-        ClearCallbacks();
+        Stop();
         return;
     }
     SetState(MVK_SCRIPT_FN(cMissionRestartEngine::WaitForTimer));
+    CloseRestartGame();
 }
 
 // --- cMissionHealthMeter ------------------------------------------------------
@@ -764,8 +781,7 @@ void cKEN_B01::StopAnchor(cAnchorBoat& anchor, bool& anchored) {
 }
 
 void cKEN_B01::StopEngineStalls() {
-    engineStalls.ClearCallbacks();
-    EndRestartEngineGame();
+    engineStalls.Stop();
     Player().SetControlLock(1, 1);
 }
 

@@ -89,6 +89,11 @@ public:
     cMissionRestartEngine(const cMissionRestartEngine&) = delete;
     cMissionRestartEngine& operator=(const cMissionRestartEngine&) = delete;
 
+    // Callbacks off and an open restart game ended (see CloseRestartGame).
+    void Stop();
+    // Ends an open restart game, again each frame while it stays up.
+    void CloseRestartGame();
+
     // --- states ---
     void WaitForTimer();
     void CheckPlayerNearJetty();

@@ -20,8 +20,9 @@ constexpr double kQuayTile = 8;
 
 constexpr double kParapetHeight = 0.75;
 constexpr double kUnderlayDepth = 0.3;
-// A bridge's deck edge: boats pass under it.
-constexpr double kBridgeDeckDepth = 1;
+// A bridge's deck edge: boats pass under it. A kerb deep, so that a
+// speedboat riding the swell at speed clears it (a unit caught its bow).
+constexpr double kBridgeDeckDepth = 0.25;
 constexpr double kParapetWidth = 0.5;
 constexpr double kOverlayLift = 0.05;   // lit windows stand this far off their wall
 constexpr double kHousingSide = 3;

@@ -15,13 +15,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PedListener.h"
 #include "engine/peds/PlayerInput.h"
 #include "engine/peds/PlayerListener.h"
+#include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/MiniGameApp.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "script/runtime/CameraCommands.h"
@@ -63,6 +67,58 @@ constexpr int32_t kSceneFrames = 400;
 int32_t Units(double v) { return static_cast<int32_t>(std::lround(v * kFixedOne)); }
 sFixedVector Fixed(const sFixedPoint& p) { return {Units(p.x), Units(p.y), Units(p.z)}; }
 
+// --- the kit's pass at the helm ---
+// The points the pass sails between: the boat run, with a point just past
+// the jetty's circle after the mooring; the meeting is point gMeetingPoint.
+constexpr size_t kMaxSailPoints = 24;
+// The speed given (the kit's speed step's units) moves the boat some 0.72
+// world units a second for each; the slack on a leg's steps covers that and
+// a tenth more.
+constexpr int32_t kSailSpeed = 160;
+constexpr double kSailSlack = 1.55;
+constexpr int32_t kSailStepFrames = 2;
+constexpr int32_t kFramesPerSecond = 30;
+constexpr double kArrived = 8.0;
+std::vector<sFixedVector> gSail;
+size_t gMeetingPoint = 0;
+
+double Distance2d(const sFixedVector& a, const sFixedVector& b) {
+    return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y) / kFixedOne;
+}
+
+// One turn at the helm towards the point: a restart game on screen is won;
+// without the controls (a stall, a scene) or out of the boat (the pass
+// outro took him ashore) the boat is left alone; at the point it stops.
+bool SailTowards(const sFixedVector& to) {
+    if (CurrentScreen().HasCurrentApp() && CurrentScreen().GetCurrentAppId() == kenb01::kRestartEngineApp) {
+        auto* app = dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
+        if (app != nullptr && app->Task() != nullptr) app->Finish(1);
+        return true;
+    }
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    cPlayer* ped = PlayerTable().Get(0);
+    auto* boat = ped == nullptr ? nullptr : dynamic_cast<cVehicle*>(ped->GetVehicle());
+    if (boat == nullptr || !player.HasControl()) return true;
+    const sFixedVector at = boat->GetPosition();
+    if (Distance2d(at, to) <= kArrived) {
+        boat->SetVelocity({0, 0, 0});
+        return true;
+    }
+    player.GetVehicle().SetHeading(GetHeadingBetweenPoints(at, to));
+    const sShortVector forward = boat->GetForward();
+    boat->SetVelocity({forward.x * kSailSpeed, forward.y * kSailSpeed, 0});
+    return true;
+}
+template <size_t I>
+bool SailTo() {
+    return I < gSail.size() && SailTowards(gSail[I]);
+}
+template <size_t... I>
+constexpr std::array<bool (*)(), sizeof...(I)> SailActs(std::index_sequence<I...>) {
+    return {&SailTo<I>...};
+}
+constexpr std::array<bool (*)(), kMaxSailPoints> kSailActs = SailActs(std::make_index_sequence<kMaxSailPoints>{});
+
 // The places of the run: the fixed points' list holds the mission's water,
 // the plan the player's spot by the contact.
 struct sPlaces {
@@ -74,6 +130,8 @@ struct sPlaces {
     // (the boat run's second point).
     sFixedVector outOfCircle{};
     std::vector<sFixedVector> boatRun;
+    // The coast guard's boats' two route points each.
+    std::array<std::array<sFixedVector, 2>, 6> patrolRoutes{};
     sFixedVector contact{};
 };
 
@@ -103,12 +161,39 @@ protected:
         sPlaces_.jetty = point("KEN_B01 mission flow", "Fixed places: jetty, value");
         sPlaces_.meeting = point("KEN_B01 mission flow", "Fixed places: meeting point, value");
         sPlaces_.startVehicle = point("KEN_B01 mission flow", "Fixed places: start vehicle, value");
+        for (size_t i = 0; i < sPlaces_.patrolRoutes.size(); ++i) {
+            for (size_t end = 0; end < 2; ++end) {
+                sPlaces_.patrolRoutes[i][end] =
+                    point("KEN_B01 coast-guard pursuit",
+                          "Patrol boat routes: boat " + std::to_string(i) + ", point " + std::to_string(end));
+            }
+        }
         for (const sFixedEntry& entry : entries) {
-            if (entry.group != "KEN_B01 boat run" || !entry.route) continue;
+            if (entry.group != "KEN_B01 boat run" || !entry.route || !entry.name.starts_with("the boat's way")) {
+                continue;
+            }
             for (const sFixedPoint& p : entry.points) sPlaces_.boatRun.push_back(Fixed(p));
         }
         ASSERT_GE(sPlaces_.boatRun.size(), 3u) << "the boat run's water route";
         sPlaces_.outOfCircle = sPlaces_.boatRun[1];
+        // The sail: the boat run with, after the mooring, its first leg's
+        // point a little past the jetty's circle.
+        const sFixedVector& river = sPlaces_.boatRun[1];
+        const double out = static_cast<double>(kenb01::kStallRadius) / kFixedOne + 15.0;
+        const double along = Distance2d(sPlaces_.jetty, river);
+        gSail = {sPlaces_.boatRun[0],
+                 {sPlaces_.jetty.x + static_cast<int32_t>((river.x - sPlaces_.jetty.x) * (out / along)),
+                  sPlaces_.jetty.y + static_cast<int32_t>((river.y - sPlaces_.jetty.y) * (out / along)), river.z}};
+        gSail.insert(gSail.end(), sPlaces_.boatRun.begin() + 1, sPlaces_.boatRun.end());
+        ASSERT_LE(gSail.size(), kMaxSailPoints);
+        for (size_t i = 0; i < gSail.size(); ++i) {
+            if (Distance2d(gSail[i], sPlaces_.meeting) < Distance2d(gSail[gMeetingPoint], sPlaces_.meeting)) {
+                gMeetingPoint = i;
+            }
+        }
+        const double meetingRadius = static_cast<double>(kenb01::kMeetingRadius) / kFixedOne;
+        ASSERT_LT(Distance2d(gSail[gMeetingPoint], sPlaces_.meeting), meetingRadius)
+            << "the boat run reaches the meeting";
 
         ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
         cCityPlan plan;
@@ -136,33 +221,50 @@ protected:
         sRunner->RunFrames(kNeutralFrames);
     }
 
-    // Out past the jetty's circle (the first stall, its mini-game passed),
-    // to the meeting, and home to the jetty once the coast guard is shaken
-    // off: the boats left behind or cleaned up, the helicopter outrun.
-    static sKitMission Steps() {
+    // The pass: out past the jetty's circle (the first stall, its restart
+    // game won), to the meeting, and home to the jetty once the coast guard
+    // is shaken off. Each half either sailed along the boat run's water as
+    // a player sails it (the coast guard left behind at speed) or hopped
+    // through at once (the boats left behind, the helicopter outrun), which
+    // the runs derived from the pass take: they stay short.
+    static sKitMission Steps(bool sailOut = false, bool sailHome = false) {
         sSteps.clear();
         const auto add = [](sKitStep step) { sSteps.push_back(step); };
         add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::GetBoat", .limit = 600});
         add({.kind = eKitStep::kEnterVehicleAt, .point = sPlaces_.mooring});
         add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::ReachRendezvous", .limit = 30});
-        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.outOfCircle});
+        if (sailOut) {
+            AddSail(0, 1);
+        } else {
+            add({.kind = eKitStep::kDriveTo, .point = sPlaces_.outOfCircle});
+        }
         add({.kind = eKitStep::kAwaitApp, .value = kenb01::kRestartEngineApp, .limit = 200});
         add({.kind = eKitStep::kMiniGameResult, .value = 1});
         add({.kind = eKitStep::kAwaitObjective, .value = kenb01::kTextFirstRestart, .limit = 400});
-        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.meeting});
-        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::CoastGuardAttack", .limit = 120});
-        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.jetty});
-        // Away at speed from the helicopter, which has been left far behind,
-        // until its next look (every 10 frames); then back at the jetty.
-        for (int32_t i = 0; i <= kenb01::cMissionHelicopter::kCheckFrames; ++i) {
-            add({.kind = eKitStep::kVehicleSpeed, .value = 40});
-            add({.kind = eKitStep::kFrames, .value = 1});
+        if (sailOut) {
+            AddSail(1, gMeetingPoint);
+        } else {
+            // Beside the anchored boat, not onto it.
+            add({.kind = eKitStep::kDriveTo, .pointOf = [] { return gSail[gMeetingPoint]; }});
         }
-        add({.kind = eKitStep::kAwaitState, .state = "cMissionHelicopter::EndHelicopterAttack", .limit = 1});
-        add({.kind = eKitStep::kVehicleSpeed, .value = 0});
-        // The two boats of the meeting, left more than 100.0 behind, have
-        // given up; the four on the way home still patrol.
-        add({.kind = eKitStep::kDriveTo, .point = sPlaces_.jetty});
+        add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::CoastGuardAttack", .limit = 600});
+        if (sailHome) {
+            AddSail(gMeetingPoint, gSail.size() - 1);
+        } else {
+            add({.kind = eKitStep::kDriveTo, .point = sPlaces_.jetty});
+            // Away at speed from the helicopter, which has been left far
+            // behind, until its next look (every 10 frames); then back at
+            // the jetty.
+            for (int32_t i = 0; i <= kenb01::cMissionHelicopter::kCheckFrames; ++i) {
+                add({.kind = eKitStep::kVehicleSpeed, .value = 40});
+                add({.kind = eKitStep::kFrames, .value = 1});
+            }
+            add({.kind = eKitStep::kAwaitState, .state = "cMissionHelicopter::EndHelicopterAttack", .limit = 1});
+            add({.kind = eKitStep::kVehicleSpeed, .value = 0});
+            // The two boats of the meeting, left more than 100.0 behind,
+            // have given up; the four on the way home still patrol.
+            add({.kind = eKitStep::kDriveTo, .point = sPlaces_.jetty});
+        }
         add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::StartOutroPassCutscene", .limit = 120});
         add({.kind = eKitStep::kAwaitState, .state = "cKEN_B01::Passed", .limit = 200});
         sKitMission mission;
@@ -172,6 +274,21 @@ protected:
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
         return mission;
+    }
+
+    // Each leg of the sail from point from to point to: a turn at the helm
+    // every few frames, for as long as its length takes at the sail's speed
+    // with some to spare (the boat brought up to speed, a bump, a stall).
+    static void AddSail(size_t from, size_t to) {
+        for (size_t leg = from; leg < to; ++leg) {
+            const double length = Distance2d(gSail[leg], gSail[leg + 1]);
+            const double perStep = static_cast<double>(kSailSpeed) * kSailStepFrames / kFramesPerSecond;
+            const auto steps = static_cast<int32_t>(std::ceil(kSailSlack * length / perStep)) + 5;
+            for (int32_t i = 0; i < steps; ++i) {
+                sSteps.push_back({.kind = eKitStep::kAct, .act = kSailActs[leg + 1]});
+                sSteps.push_back({.kind = eKitStep::kFrames, .value = kSailStepFrames});
+            }
+        }
     }
 
     // The runs the pass gives whose name holds part.
@@ -280,6 +397,27 @@ TEST_F(KenB01Test, ThePassTakesTheGoodsHomeToTheJetty) {
     EXPECT_LT(at("cMissionRestartEngine::DisplayComeOnBoatDialogue"), at("cKEN_B01::StartMidtro2Cutscene"));
     EXPECT_LT(at("cKEN_B01::Midtro2CutsceneDone"), at("cMissionEnemyManager::GoToJetty"));
     EXPECT_LT(at("cKEN_B01::OutroPassCutsceneDone"), at("cKEN_B01::Passed"));
+}
+
+// The boat run sailed: out along the river, through the channel into the
+// bay and under the toll bridge to the meeting (the first stall on the
+// way), the way home hopped; then the way out hopped and the way home
+// sailed, round the meeting's patrol boats, under the bridges and up the
+// river to the jetty, the coast guard left behind. Each ends in the pass.
+TEST_F(KenB01Test, TheBoatSailsOutToTheMeeting) {
+    const sKitMission mission = Steps(true, false);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission, &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_NE(std::ranges::find(trace.states, "cKEN_B01::StartMidtro2Cutscene"), trace.states.end());
+}
+
+TEST_F(KenB01Test, TheBoatSailsHomeToTheJetty) {
+    const sKitMission mission = Steps(false, true);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission, &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_NE(std::ranges::find(trace.states, "cMissionEnemyManager::GoToJetty"), trace.states.end());
 }
 
 // Each scene the pass played, tapped, held and with its file missing, ends
@@ -519,9 +657,13 @@ TEST_F(KenB01Test, TheFirstStallAndLeavingTheBoatOnTheWayOut) {
     Board(mission->boat);
     sRunner->RunFrames(kTriggerFrames);
     EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DisplayComeOnBoatDialogue"), 0u);
+    // The deadline's objective out of the way: 1327 shows at once.
+    ClearAllObjectives();
+    ClearObjective();
     MoveBoat(sPlaces_.outOfCircle);
     EXPECT_EQ(Entries(mission->engineStalls, "cMissionRestartEngine::DisplayComeOnBoatDialogue"), 1u);
     EXPECT_FALSE(GetScriptPlayer(0).HasControl());
+    EXPECT_TRUE(IsObjectiveShown(kenb01::kTextComeOnBoat));
     LeaveVehicle();
     EXPECT_TRUE(GetScriptPlayer(0).HasControl());
     EXPECT_EQ(Entries(*mission, "cKEN_B01::GetBoat"), 2u);
@@ -888,7 +1030,8 @@ TEST_F(KenB01Test, TheDamageBarStopsWhenFull) {
 }
 
 // The jetty reached while the coast guard still attacks: nothing until
-// nobody does; then the boat and the player inside pass at once.
+// nobody does; then the boat and the player inside pass at once: the pass
+// outro, 60 frames, the report.
 TEST_F(KenB01Test, TheJettyWhileAttackedWaitsForTheAttackToEnd) {
     kenb01::cKEN_B01* mission = Launch();
     ASSERT_NE(mission, nullptr);
@@ -905,13 +1048,22 @@ TEST_F(KenB01Test, TheJettyWhileAttackedWaitsForTheAttackToEnd) {
     StandDown(mission->enemies);
     sRunner->RunFrames(kenb01::cMissionEnemyManager::kCheckFrames + 2);
     EXPECT_EQ(Entries(*mission, "cKEN_B01::StartOutroPassCutscene"), 1u);
-    EXPECT_EQ(AwaitReport(200), (sKitReport{true, 0, 0}));
+    // The pass outro, then 60 frames to the report.
+    for (int32_t i = 0; i < kSceneFrames && Entries(*mission, "cKEN_B01::OutroPassCutsceneDone") == 0; ++i) {
+        sRunner->RunFrames(1);
+    }
+    ASSERT_EQ(Entries(*mission, "cKEN_B01::OutroPassCutsceneDone"), 1u);
+    const size_t before = ReportCount();
+    sRunner->RunFrames(kenb01::cKEN_B01::kPassWaitFrames - 2);
+    EXPECT_EQ(ReportCount(), before) << "60 frames first";
+    EXPECT_EQ(AwaitReport(10), (sKitReport{true, 0, 0}));
     EndByHand();
 }
 
 // The helicopter gives up only on a boat more than 100.0 away and faster
 // than 20.0: a boat far away but slow is still hunted; a burning patrol
-// boat stops and its gunners die; a patrolling boat in view attacks.
+// boat stops and its gunners die, a destroyed one gives up; a patrolling
+// boat in view attacks at once, one out of view once it comes into view.
 TEST_F(KenB01Test, TheCoastGuardGivesUpOnlyAsItShould) {
     kenb01::cKEN_B01* mission = Launch();
     ASSERT_NE(mission, nullptr);
@@ -925,6 +1077,13 @@ TEST_F(KenB01Test, TheCoastGuardGivesUpOnlyAsItShould) {
     sRunner->RunFrames(2);
     EXPECT_FALSE(near.gunner1.IsAlive());
     EXPECT_FALSE(near.gunner2.IsAlive());
+    // Boat 1, destroyed, gives up its attack and its blip.
+    kenb01::cMissionPatrolBoat& sunk = enemies.boats[1];
+    ASSERT_TRUE(sunk.attacking);
+    ASSERT_TRUE(sunk.boat.Explode());
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(sunk.attacking);
+    EXPECT_FALSE(sunk.blip.IsValid());
     // Far and still: ten frames on the helicopter still hunts.
     MoveBoat(sPlaces_.jetty);
     mission->boat.BringToStop(true);
@@ -940,6 +1099,15 @@ TEST_F(KenB01Test, TheCoastGuardGivesUpOnlyAsItShould) {
     guard.SetState(MVK_SCRIPT_FN(kenb01::cMissionPatrolBoat::Patrol));
     EXPECT_TRUE(guard.attacking);
     EXPECT_EQ(Entries(guard, "cMissionPatrolBoat::Attack"), 1u);
+    // One patrolling out of view attacks the moment it comes into view.
+    kenb01::cMissionPatrolBoat& far = enemies.boats[4];
+    ASSERT_FALSE(far.attacking);
+    far.SetState(MVK_SCRIPT_FN(kenb01::cMissionPatrolBoat::Patrol));
+    EXPECT_FALSE(far.attacking) << "out of view";
+    far.boat.SetPosition({sPlaces_.jetty.x + 15 * kFixedOne, sPlaces_.jetty.y + 8 * kFixedOne, sPlaces_.jetty.z});
+    for (int32_t i = 0; i < 10 && !far.attacking; ++i) sRunner->RunFrames(1);
+    EXPECT_TRUE(far.attacking);
+    EXPECT_EQ(Entries(far, "cMissionPatrolBoat::Attack"), 1u);
     EndByHand();
 }
 
@@ -958,6 +1126,94 @@ TEST_F(KenB01Test, ARefusedRestartGameGivesTheControlsBack) {
     stalls.ClearCallbacks();
     ClearAllObjectives();
     ClearObjective();
+}
+
+// Forced out of the boat as the restart game comes up, on the way out and
+// on the way home: the game goes (ended again until it has), the controls
+// come back, the stalls stop, and the mission asks for the boat.
+TEST_F(KenB01Test, ForcedOutOfTheBoatDuringTheRestartGame) {
+    for (const bool home : {false, true}) {
+        SCOPED_TRACE(home ? "the way home" : "the way out");
+        kenb01::cKEN_B01* mission = Launch();
+        ASSERT_NE(mission, nullptr);
+        if (home) {
+            ToTheWayHome(*mission);
+            mission->engineStalls.SetState(MVK_SCRIPT_FN(kenb01::cMissionRestartEngine::DoRestartEngine));
+        } else {
+            Board(mission->boat);
+            MoveBoat(sPlaces_.outOfCircle);
+        }
+        for (int32_t i = 0; i < 120 && !IsPdaAppOpen(kenb01::kRestartEngineApp); ++i) sRunner->RunFrames(1);
+        ASSERT_TRUE(IsPdaAppOpen(kenb01::kRestartEngineApp));
+        LeaveVehicle();
+        sRunner->RunFrames(kTriggerFrames);
+        EXPECT_FALSE(IsPdaAppOpen(kenb01::kRestartEngineApp));
+        EXPECT_TRUE(GetScriptPlayer(0).HasControl());
+        EXPECT_TRUE(ScriptProbe().ListWaits(mission->engineStalls).empty()) << "the stalls stopped";
+        EXPECT_EQ(Entries(*mission, home ? "cKEN_B01::GetInGoodsBoat" : "cKEN_B01::GetBoat"), home ? 1u : 2u);
+        EndByHand();
+    }
+}
+
+// A restart game quit or failed restarts the engine as a won one does: the
+// game goes, the controls come back, the stall counts and the next is
+// waited for.
+TEST_F(KenB01Test, AQuitOrFailedRestartGameRestartsTheEngineToo) {
+    kenb01::cKEN_B01* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    ToTheWayHome(*mission);
+    kenb01::cMissionRestartEngine& stalls = mission->engineStalls;
+    for (const int32_t result : {0, 2, 1}) {
+        SCOPED_TRACE(result);
+        const int32_t made = stalls.stallCount;
+        const uint32_t waits = Entries(stalls, "cMissionRestartEngine::WaitForTimer");
+        stalls.SetState(MVK_SCRIPT_FN(kenb01::cMissionRestartEngine::DoRestartEngine));
+        for (int32_t i = 0; i < 120 && !IsPdaAppOpen(kenb01::kRestartEngineApp); ++i) sRunner->RunFrames(1);
+        ASSERT_TRUE(IsPdaAppOpen(kenb01::kRestartEngineApp));
+        EXPECT_FALSE(GetScriptPlayer(0).HasControl());
+        auto* app = dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
+        ASSERT_NE(app, nullptr);
+        app->Finish(result);
+        for (int32_t i = 0; i < 60 && stalls.stallCount == made; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kTriggerFrames);
+        EXPECT_EQ(stalls.stallCount, made + 1);
+        EXPECT_FALSE(IsPdaAppOpen(kenb01::kRestartEngineApp));
+        EXPECT_TRUE(GetScriptPlayer(0).HasControl());
+        EXPECT_EQ(Entries(stalls, "cMissionRestartEngine::WaitForTimer"), waits + 1);
+    }
+    EndByHand();
+}
+
+// The boat run's every leg, and each patrol boat's route, lies over water
+// on the plan: the pass sails them straight. The toll causeway's bridge
+// leaves its channel open under the deck.
+TEST_F(KenB01Test, TheBoatRunLiesOverWaterAllTheWay) {
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+    cCityPlan plan;
+    ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+    const auto wet = [&](const sFixedVector& p) {
+        const double x = static_cast<double>(p.x) / kFixedOne;
+        const double y = static_cast<double>(p.y) / kFixedOne;
+        return plan.SurfaceAt(plan.PlanX(x), plan.PlanY(y)).Wet();
+    };
+    const auto legOverWater = [&](const sFixedVector& a, const sFixedVector& b) {
+        const auto samples = static_cast<int32_t>(Distance2d(a, b)) + 1;
+        for (int32_t i = 0; i <= samples; ++i) {
+            const double t = static_cast<double>(i) / samples;
+            const sFixedVector p{a.x + static_cast<int32_t>((b.x - a.x) * t), a.y + static_cast<int32_t>((b.y - a.y) * t),
+                                 a.z};
+            if (!wet(p)) return false;
+        }
+        return true;
+    };
+    for (size_t i = 0; i + 1 < gSail.size(); ++i) EXPECT_TRUE(legOverWater(gSail[i], gSail[i + 1])) << "leg " << i;
+    for (size_t i = 0; i < sPlaces_.patrolRoutes.size(); ++i) {
+        EXPECT_TRUE(legOverWater(sPlaces_.patrolRoutes[i][0], sPlaces_.patrolRoutes[i][1])) << "patrol boat " << i;
+    }
+    EXPECT_TRUE(wet(Fixed({330.0, 1105.0, -7.5, {}}))) << "under the toll bridge";
+    EXPECT_FALSE(wet(Fixed({330.0, 1000.0, -7.5, {}}))) << "the causeway south of it";
 }
 
 }  // namespace
