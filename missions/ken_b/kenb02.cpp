@@ -56,8 +56,6 @@ constexpr int32_t kVevarAIFlag = 18;
 constexpr int32_t kVevarAccuracy = 100;
 // The creation's default driver type for the escort car.
 constexpr int32_t kCarDriverType = 6;
-constexpr int32_t kMidtroCarHeading = 105;
-constexpr int32_t kMidtroCarColour = 4;
 // Ped tasks during which the player is not taken off the car: getting in
 // or out of a vehicle.
 constexpr int32_t kTaskEnterVehicle = 8;
@@ -158,43 +156,17 @@ int32_t AverageComponent(int64_t sum) {
     return static_cast<int32_t>(quotient >> 8);
 }
 
-// --- the cut-scenes ---------------------------------------------------------
-
-void cIntro::Begin() { WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cIntro::Finish))); }
-
-void cIntro::Finish() {
-    ClearCallbacks();
-    // The car boarding first: the finish reads the truck it made.
-    carBoarding.Fire();
-    finish.Fire();
-}
-
-void cMidtro::Begin() { WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cMidtro::Finish))); }
-
-void cMidtro::Finish() {
-    ClearCallbacks();
-    cleanup.Fire();
-    // The car of stage two at the midtro point, the player at its wheel.
-    if (!car.IsValid() && models[1].IsLoaded()) {
-        car = creation::CreateVehicle(models[1], kFirstPlayer, kCarDriverType, 0);
-        if (car.IsValid()) {
-            car.SetPosition(kMidtroPoint, 0, 1);
-            car.SetHeading(kMidtroCarHeading);
-            car.SetColour(kMidtroCarColour);
-        }
-    }
-    const ScriptPlayer& player = Player();
-    if (car.IsValid() && IsUp(player)) {
-        if (player.IsAttached()) player.Detach();
-        if (!player.GetVehicle().Equals(car)) player.WarpIntoVehicle(car, 0, 0);
-    }
-    finish.Fire();
-}
-
-
 // --- the attackers ----------------------------------------------------------
 
-void cLockOnCopter::Cleanup(bool /*driveOff*/) { ClearCallbacks(); }
+void cLockOnCopter::Cleanup(bool /*driveOff*/) {
+    ClearCallbacks();
+    target.Reset();
+    if (model.GetResourceId() != kNoResourceId) model.Release();
+}
+
+// The lock-on attacks are not built yet: the copter only holds what it was
+// given until it is sent off.
+void cLockOnCopter::State_AutoCreate() {}
 
 void cBigRoadBlock::Start(const sFixedVector& /*point*/, int32_t /*a*/, int32_t /*b*/) {}
 
@@ -326,6 +298,9 @@ bool cPlayerCar::BoardStageTwo() {
     if (vevar.IsAttached()) vevar.Detach();
     const Ped driver = vehicle.GetDriver(false);
     if (!driver.Equals(player)) {
+        // A walk, a dive or a boarding the midtro left running would take
+        // him out of the seat again.
+        player.AbortTasks();
         player.WarpOutOfVehicleTo(player.GetPosition(), 1, 1);
         player.WarpIntoVehicle(vehicle, 0, 0);
     }
