@@ -999,6 +999,13 @@ void cKEN_B02::MissionCleanup() {
     playerCar.ClearCallbacks();
     playerCar.Release(false);
     const ScriptPlayer& player = Player();
+    // The world takes a player through his death only once he is his own
+    // entity again: one killed on the truck's back, or hidden by the intro,
+    // would wait for the respawn for ever.
+    if (player.IsValid()) {
+        if (!player.IsAlive() && player.IsAttached()) player.Detach();
+        player.SetVisible(true);
+    }
     if (IsUp(player)) {
         player.SetCameraSwitchEnabled(true);
         player.SetWantedLevel(0, false, true, true);
