@@ -6,6 +6,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/RandomInt.h"
 #include "engine/renderer/TextTable.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/TripSkip.h"
 #include "platform/ios/base/EnginePlatform.h"
@@ -33,6 +34,8 @@ namespace {
 
 constexpr int32_t kFirstPlayer = 0;
 constexpr int32_t kObjectiveFrames = 210;
+// GetFadeLevel: 16 and up is a clear screen.
+constexpr int32_t kClearFadeLevel = 16;
 constexpr int32_t kCentredStyle = 0;
 constexpr int32_t kCentredClearFirst = 1;
 constexpr int32_t kMarkerKind = 1;
@@ -954,6 +957,17 @@ void cKEN_B02::Fail(eFail kind) {
     if (failKind != kNoFail || reported) return;
     failKind = kind;
     ClearCallbacks();
+    // A fail inside a scene (or in the intro's walk to the truck after it)
+    // leaves its hand-over in force and, inside a fade, the screen black:
+    // the death or arrest screen would wait for either for ever. The
+    // scenes' own later steps are stopped first.
+    intro.ClearCallbacks();
+    midtro.ClearCallbacks();
+    outro.ClearCallbacks();
+    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
+    if (GetFadeLevel(GetPlayer(kFirstPlayer)) < kClearFadeLevel) {
+        FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
+    }
     MissionCleanup();
     Player().SetWeaponSelectionLocked(false);
     // Weapons are given back only once they were taken: a record never
@@ -999,11 +1013,12 @@ void cKEN_B02::MissionCleanup() {
     playerCar.ClearCallbacks();
     playerCar.Release(false);
     const ScriptPlayer& player = Player();
-    // The world takes a player through his death only once he is his own
-    // entity again: one killed on the truck's back, or hidden by the intro,
-    // would wait for the respawn for ever.
+    // The world takes a player through his death or arrest only once he is
+    // his own entity again: one left on a truck's back (the car's release
+    // keeps him on one it no longer holds), or hidden by the intro, would
+    // wait for the respawn for ever.
     if (player.IsValid()) {
-        if (!player.IsAlive() && player.IsAttached()) player.Detach();
+        if (player.IsAttached()) player.Detach();
         player.SetVisible(true);
     }
     if (IsUp(player)) {

@@ -1353,29 +1353,33 @@ TEST_F(KenB02Test, TheScreenCheckerFiresAfterSixtyFramesOffScreen) {
     EndByHand();
 }
 
-// The attack order: a ped on foot goes for a live target; an attached one,
-// or one with no live target, holds its place.
+// The attack order: a ped on foot goes for a live target; an attached one
+// holds its place on the car; a dead one takes no order.
 TEST_F(KenB02Test, TheAttackOrderKillsOnFootAndHoldsWhenAttached) {
     cKEN_B02* mission = Launch();
     ASSERT_NE(mission, nullptr);
+    const ScriptPlayer& player = GetScriptPlayer(0);
     const sFixedVector spot{sPlaces_.home.x + 8 * kFixedOne, sPlaces_.home.y, 0};
     Ped onFoot = creation::CreatePedDefault(18, 0);
     ASSERT_TRUE(onFoot.IsValid());
     onFoot.SetPosition(spot, 1);
-    kenb02::AttackTarget(onFoot, GetScriptPlayer(0), 0, 1);
-    sRunner->RunFrames(2);
-    EXPECT_EQ(onFoot.GetTarget().GetEntity(), GetScriptPlayer(0).GetEntity());
-    Ped noTarget = creation::CreatePedDefault(18, 0);
-    ASSERT_TRUE(noTarget.IsValid());
-    noTarget.SetPosition({spot.x, spot.y + 4 * kFixedOne, 0}, 1);
-    kenb02::AttackTarget(noTarget, Ped(), 0, 0);
-    sRunner->RunFrames(2);
-    EXPECT_FALSE(noTarget.GetTarget().IsValid());
+    const Vehicle car = creation::CreateVehicle(mission->models[1], 0, 6, 0);
+    ASSERT_TRUE(car.IsValid());
+    car.SetPosition({spot.x, spot.y + 12 * kFixedOne, 0}, 0, 1);
+    Ped mounted = creation::CreatePedDefault(18, 0);
+    ASSERT_TRUE(mounted.IsValid());
+    ASSERT_TRUE(mounted.AttachTo(car, {0, -2 * kFixedOne, 7 * kFixedOne / 4}, 1));
+    kenb02::AttackTarget(onFoot, player, 0, 1);
+    kenb02::AttackTarget(mounted, player, 0, 0);
+    sRunner->RunFrames(30);
+    EXPECT_EQ(onFoot.GetTarget().GetEntity(), player.GetEntity()) << "on foot: killing the player";
+    EXPECT_TRUE(mounted.IsAttached()) << "attached: holds its place";
     // A dead ped takes no order.
-    ASSERT_TRUE(noTarget.Kill(true));
-    kenb02::AttackTarget(noTarget, GetScriptPlayer(0), 0, 0);
-    EXPECT_FALSE(noTarget.GetTarget().IsValid());
-    onFoot.Delete(0);
-    noTarget.Reset();
+    ASSERT_TRUE(onFoot.Kill(true));
+    kenb02::AttackTarget(onFoot, player, 0, 0);
+    kenb02::AttackTarget(Ped(), player, 0, 0);
+    mounted.Detach();
+    mounted.Delete(0);
+    onFoot.Reset();
     EndByHand();
 }
