@@ -34,6 +34,7 @@ namespace {
 
 constexpr int32_t kFirstPlayer = 0;
 constexpr int32_t kObjectiveFrames = 210;
+constexpr int32_t kStageArrived = 5;
 // GetFadeLevel: 16 and up is a clear screen.
 constexpr int32_t kClearFadeLevel = 16;
 constexpr int32_t kCentredStyle = 0;
@@ -964,9 +965,13 @@ void cKEN_B02::Fail(eFail kind) {
     intro.ClearCallbacks();
     midtro.ClearCallbacks();
     outro.ClearCallbacks();
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
-    if (GetFadeLevel(GetPlayer(kFirstPlayer)) < kClearFadeLevel) {
-        FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
+    // The arrival takes the controls, the camera and the PDA's input and
+    // fades the second fader out itself, which the outro would have given
+    // back.
+    const bool arrived = stage == kStageArrived;
+    if (arrived || IsPlayerControlTaken()) RestorePlayerControl(0, 0);
+    if (arrived || GetFadeLevel(GetPlayer(kFirstPlayer)) < kClearFadeLevel) {
+        FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, true, true);
     }
     MissionCleanup();
     Player().SetWeaponSelectionLocked(false);

@@ -322,10 +322,6 @@ TEST_F(KenB02Test, DeathAndArrestInTheStartAndTheMainProcessFail) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-TEST_F(KenB02Test, TheArrestAtStageTwoBFails) {
-    GTEST_SKIP() << "the respawn after this arrest waits on the game screen's opening for good";
-}
-
 bool IsOutroRun(const cMissionKit::sRun& run) {
     for (std::string_view part : {"PlayOutro", "OutroDone", "Passed"}) {
         if (run.subject.find(part) != std::string::npos) return true;
@@ -333,19 +329,10 @@ bool IsOutroRun(const cMissionKit::sRun& run) {
     return false;
 }
 
-// The arrest one frame after stage two B starts, run by the kit, leaves the
-// respawn waiting on the game screen's opening for good (the screen stays
-// in its opening state, no control taken, the screen clear); the same
-// arrest by hand comes back. Kept apart so that it does not hold the
-// others' world, and reported.
-bool IsHeldArrestRun(const cMissionKit::sRun& run) {
-    return run.kind == cMissionKit::eRun::kArrest && run.subject == "cKEN_B02::State_Stage2B";
-}
-
 TEST_F(KenB02Test, DeathAndArrestInStageTwoFail) {
     std::vector<cMissionKit::sRun> runs;
     for (const cMissionKit::sRun& run : Runs("cKEN_B02::")) {
-        if (IsStageTwoRun(run) && !IsOutroRun(run) && !IsHeldArrestRun(run)) runs.push_back(run);
+        if (IsStageTwoRun(run) && !IsOutroRun(run)) runs.push_back(run);
     }
     ASSERT_GE(runs.size(), 8u);
     const std::vector<std::string> failures = RunEach(runs);
