@@ -1220,17 +1220,13 @@ TEST_F(KenB02Test, ASkippedMidtroSeatsThePlayerAndClearsTheArea) {
         parked.Reset();
         mission->SetState(MVK_SCRIPT_FN(cKEN_B02::PlayMidtro));
         ASSERT_TRUE(IsScenePlaying(kenb02::cMidtro::kScene));
-        sRunner->RunFrames(3);
-        for (const sSequence* scene : ActiveSequenceTable()) {
-            if (scene != nullptr && scene->playing != 0 && scene->fileName == kenb02::cMidtro::kScene) {
-                PadInput().InjectButtons(0, hold ? 8 : 1);
-            }
-        }
-        // Looked at in the frame the skip path's release runs, before the
-        // world fills the area again.
+        // Pressed every few frames while the scene plays (a hold is taken
+        // only from the first skip point on), and looked at in the frame the
+        // skip path's release runs, before the world fills the area again.
         const ScriptPlayer& player = GetScriptPlayer(0);
         kenb02::cMidtro& midtro = mission->midtro;
         for (int32_t i = 0; i < 120 && !(midtro.car.IsValid() && player.GetVehicle().Equals(midtro.car)); ++i) {
+            if (i % 4 == 3 && IsScenePlaying(kenb02::cMidtro::kScene)) PadInput().InjectButtons(0, hold ? 8 : 1);
             sRunner->RunFrames(1);
         }
         ASSERT_TRUE(player.GetVehicle().Equals(midtro.car)) << "seated in the car";
