@@ -1,11 +1,12 @@
 // KEN_B02 through the mission kit on the sample city: stage one ridden to
 // its end (Vevar's three routes run point by point) and on through the
 // scenes, stage two's drive and walk-in to the pass, the runs derived from
-// it, stage two's own turns, the outro's end, the midtro's jump and
-// burning truck, and the
-// mission's own turns: its start and set-up, the road block's test, the
-// trip skip, the failures, the player car's damage and drains, Vevar's
-// routes and the velocity buffer.
+// it (deaths, arrests, the scenes tapped, held and missing, the waits fired
+// at random), stage two's own turns, the intro's timed steps, the midtro's
+// set-up, skip path, jump and burning truck, the outro's end, the enemy ped
+// slots and the screen checker, and the mission's own turns: its start and
+// set-up, the road block's test, the trip skip, the failures, the player
+// car's damage and drains, Vevar's routes and the velocity buffer.
 
 #include "missions/ken_b/kenb02.h"
 
