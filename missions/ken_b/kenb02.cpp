@@ -6,6 +6,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/RandomInt.h"
 #include "engine/renderer/TextTable.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "gui/pda/Pda.h"
 #include "missions/main/TripSkip.h"
 #include "platform/ios/base/EnginePlatform.h"
@@ -33,6 +34,9 @@ namespace {
 
 constexpr int32_t kFirstPlayer = 0;
 constexpr int32_t kObjectiveFrames = 210;
+constexpr int32_t kStageArrived = 5;
+// GetFadeLevel: 16 and up is a clear screen.
+constexpr int32_t kClearFadeLevel = 16;
 constexpr int32_t kCentredStyle = 0;
 constexpr int32_t kCentredClearFirst = 1;
 constexpr int32_t kMarkerKind = 1;
@@ -56,8 +60,6 @@ constexpr int32_t kVevarAIFlag = 18;
 constexpr int32_t kVevarAccuracy = 100;
 // The creation's default driver type for the escort car.
 constexpr int32_t kCarDriverType = 6;
-constexpr int32_t kMidtroCarHeading = 105;
-constexpr int32_t kMidtroCarColour = 4;
 // Ped tasks during which the player is not taken off the car: getting in
 // or out of a vehicle.
 constexpr int32_t kTaskEnterVehicle = 8;
@@ -158,43 +160,17 @@ int32_t AverageComponent(int64_t sum) {
     return static_cast<int32_t>(quotient >> 8);
 }
 
-// --- the cut-scenes ---------------------------------------------------------
-
-void cIntro::Begin() { WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cIntro::Finish))); }
-
-void cIntro::Finish() {
-    ClearCallbacks();
-    // The car boarding first: the finish reads the truck it made.
-    carBoarding.Fire();
-    finish.Fire();
-}
-
-void cMidtro::Begin() { WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cMidtro::Finish))); }
-
-void cMidtro::Finish() {
-    ClearCallbacks();
-    cleanup.Fire();
-    // The car of stage two at the midtro point, the player at its wheel.
-    if (!car.IsValid() && models[1].IsLoaded()) {
-        car = creation::CreateVehicle(models[1], kFirstPlayer, kCarDriverType, 0);
-        if (car.IsValid()) {
-            car.SetPosition(kMidtroPoint, 0, 1);
-            car.SetHeading(kMidtroCarHeading);
-            car.SetColour(kMidtroCarColour);
-        }
-    }
-    const ScriptPlayer& player = Player();
-    if (car.IsValid() && IsUp(player)) {
-        if (player.IsAttached()) player.Detach();
-        if (!player.GetVehicle().Equals(car)) player.WarpIntoVehicle(car, 0, 0);
-    }
-    finish.Fire();
-}
-
-
 // --- the attackers ----------------------------------------------------------
 
-void cLockOnCopter::Cleanup(bool /*driveOff*/) { ClearCallbacks(); }
+void cLockOnCopter::Cleanup(bool /*driveOff*/) {
+    ClearCallbacks();
+    target.Reset();
+    if (model.GetResourceId() != kNoResourceId) model.Release();
+}
+
+// The lock-on attacks are not built yet: the copter only holds what it was
+// given until it is sent off.
+void cLockOnCopter::State_AutoCreate() {}
 
 void cBigRoadBlock::Start(const sFixedVector& /*point*/, int32_t /*a*/, int32_t /*b*/) {}
 
@@ -326,6 +302,9 @@ bool cPlayerCar::BoardStageTwo() {
     if (vevar.IsAttached()) vevar.Detach();
     const Ped driver = vehicle.GetDriver(false);
     if (!driver.Equals(player)) {
+        // A walk, a dive or a boarding the midtro left running would take
+        // him out of the seat again.
+        player.AbortTasks();
         player.WarpOutOfVehicleTo(player.GetPosition(), 1, 1);
         player.WarpIntoVehicle(vehicle, 0, 0);
     }
@@ -979,6 +958,21 @@ void cKEN_B02::Fail(eFail kind) {
     if (failKind != kNoFail || reported) return;
     failKind = kind;
     ClearCallbacks();
+    // A fail inside a scene (or in the intro's walk to the truck after it)
+    // leaves its hand-over in force and, inside a fade, the screen black:
+    // the death or arrest screen would wait for either for ever. The
+    // scenes' own later steps are stopped first.
+    intro.ClearCallbacks();
+    midtro.ClearCallbacks();
+    outro.ClearCallbacks();
+    // The arrival takes the controls, the camera and the PDA's input and
+    // fades the second fader out itself, which the outro would have given
+    // back.
+    const bool arrived = stage == kStageArrived;
+    if (arrived || IsPlayerControlTaken()) RestorePlayerControl(0, 0);
+    if (arrived || GetFadeLevel(GetPlayer(kFirstPlayer)) < kClearFadeLevel) {
+        FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, true, true);
+    }
     MissionCleanup();
     Player().SetWeaponSelectionLocked(false);
     // Weapons are given back only once they were taken: a record never
@@ -1024,6 +1018,14 @@ void cKEN_B02::MissionCleanup() {
     playerCar.ClearCallbacks();
     playerCar.Release(false);
     const ScriptPlayer& player = Player();
+    // The world takes a player through his death or arrest only once he is
+    // his own entity again: one left on a truck's back (the car's release
+    // keeps him on one it no longer holds), or hidden by the intro, would
+    // wait for the respawn for ever.
+    if (player.IsValid()) {
+        if (player.IsAttached()) player.Detach();
+        player.SetVisible(true);
+    }
     if (IsUp(player)) {
         player.SetCameraSwitchEnabled(true);
         player.SetWantedLevel(0, false, true, true);

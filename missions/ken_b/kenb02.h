@@ -7,12 +7,11 @@
 // walk in through. The player's death or arrest, or Vevar's, fails either
 // stage; a trip skip offered at the start of stage one jumps to the swap.
 //
-// The intro and the midtro, the copter, the road blocks and the attack
-// generators are the least the flow calls for now: the two scenes call
-// their handles one frame after they start (the midtro leaving the car of
-// stage two with the player at its wheel), and the rest do nothing.
-// Stage two and its walk-in are in kenb02stage2, the outro and the
-// midtro's pieces in kenb02scenes.
+// The copter, the road blocks and the attack generators are the least the
+// flow calls for now: the copter takes its model and target and does
+// nothing with them, and the rest do nothing. Stage two and its walk-in
+// are in kenb02stage2, the three cut-scenes in kenb02scenes, the enemy ped
+// slots in kenb02peds.
 //
 //   RegisterKenB02Module();   // the shell's wiring; the director starts it
 
@@ -35,6 +34,7 @@
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptSequences.h"
 #include "script/runtime/VehicleHandle.h"
+#include "missions/ken_b/kenb02peds.h"
 #include "missions/ken_b/kenb02scenes.h"
 #include "missions/ken_b/kenb02stage2.h"
 
@@ -109,46 +109,6 @@ int32_t NearestPoint(std::span<const sFixedVector> points, const sFixedVector& p
 // samples whose sum is given.
 int32_t AverageComponent(int64_t sum);
 
-// --- the intro and the midtro (the least the flow needs) ---
-// Each calls its handles one frame after it starts.
-class cIntro : public cScriptSequence<cIntro, 1, 10> {
-public:
-    cIntro() = default;
-    cIntro(const cIntro&) = delete;
-    cIntro& operator=(const cIntro&) = delete;
-
-    // --- states ---
-    void Begin();
-    void Finish();
-
-    cHeldCallbackHandle finish{*this};
-    cHeldCallbackHandle carBoarding{*this};
-    Vehicle truck;
-};
-
-class cMidtro : public cScriptSequence<cMidtro, 1, 10> {
-public:
-    cMidtro() = default;
-    cMidtro(const cMidtro&) = delete;
-    cMidtro& operator=(const cMidtro&) = delete;
-
-    // --- states ---
-    void Begin();
-    void Finish();
-
-    cHeldCallbackHandle cleanup{*this};
-    cHeldCallbackHandle finish{*this};
-    Vehicle truck;
-    // The car and Vevar of stage two, handed over at the end.
-    Vehicle car;
-    Ped vevar;
-    bool openWithFade = false;
-    // The stage-one truck's model and the car's (24 and 25).
-    std::array<ModelRequest, 2> models;
-    cJumpPed jumpPed;
-    cBurnHandler burnHandler;
-};
-
 // --- the attackers (the least the flow needs) ---
 class cLockOnCopter : public cScriptProcess<cLockOnCopter, 10> {
 public:
@@ -158,6 +118,13 @@ public:
     // Its target let go and the copter sent off (fleeing unless told
     // otherwise).
     void Cleanup(bool driveOff);
+
+    // --- states ---
+    void State_AutoCreate();
+
+    // Its own reference on the helicopter's model, and what it hunts.
+    ModelRequest model;
+    SimpleMover target;
 };
 
 class cBigRoadBlock : public cScriptProcess<cBigRoadBlock, 10> {

@@ -1,12 +1,20 @@
 #pragma once
-// KEN_B02's cut-scene pieces: Vevar's jump onto the car, the truck that
-// burns until the midtro explodes it, and the closing cut-scene, which
-// walks the player out through the door of the destination at its cue 0.
+// KEN_B02's three cut-scenes and the midtro's pieces. The intro ends with
+// the player on the back of the truck Vevar drives; the midtro burns the
+// truck out and explodes it, and leaves the player at the wheel of a car
+// with Vevar jumped onto its back; the outro walks the player out through
+// the door of the destination at its cue 0. Each calls the finish handle
+// the main process gave it at its end.
+#include <array>
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
 #include "script/library/DoorHandler.h"
+#include "script/library/FadeOutAndFadeIn.h"
+#include "script/runtime/DynamicPropHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/Location.h"
+#include "script/runtime/ModelRequest.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptSequences.h"
@@ -63,6 +71,101 @@ public:
     void Cleanup();
 
     Vehicle vehicle;
+};
+
+class cIntro : public cScriptSequence<cIntro, 1, 10> {
+public:
+    static constexpr const char* kScene = "CSS_KEN_B02_Intro.seq";
+    static constexpr uint8_t kLoadValue = 210;
+    static constexpr int32_t kAudio = 29;
+    static constexpr uint16_t kHeadingText = 1327;
+    // The timed calls after the end, counted from it.
+    static constexpr int32_t kMoveVevarFrames = 100;
+    static constexpr int32_t kRemoveVevarFrames = 150;
+    static constexpr int32_t kMoveVivirFrames = 170;
+    static constexpr int32_t kAttachVivirFrames = 180;
+    static constexpr int32_t kFinishFrames = 188;
+
+    cIntro() = default;
+    cIntro(const cIntro&) = delete;
+    cIntro& operator=(const cIntro&) = delete;
+
+    // --- states and events ---
+    void Begin();
+    void Event_SetupCarBoarding();
+    void Sequence_End();
+    void Sequence_Part2();
+    void WaitBeforeFinish();
+    void MoveVevarToCar();
+    void RemoveVevar();
+    void MoveVivir();
+    void AttachVivir();
+    void WaitedBeforeFinish();
+    void Finish();
+
+    int32_t slot = -1;
+    cHeldCallbackHandle finish{*this};
+    cHeldCallbackHandle carBoarding{*this};
+    Vehicle truck;
+    Ped vevar;
+    DynamicProp door;
+
+private:
+    void CloseDoor();
+};
+
+class cMidtro : public cScriptSequence<cMidtro, 1, 10> {
+public:
+    static constexpr const char* kScene = "CSS_KEN_B02_Midtro.seq";
+    static constexpr int32_t kAudio = 29;
+    static constexpr uint16_t kHeadingText = 1329;
+    static constexpr int32_t kJumpFrames = 16;
+    static constexpr int32_t kClearRadius = 100 * kFixedOne;
+
+    cMidtro() = default;
+    ~cMidtro() override;
+    cMidtro(const cMidtro&) = delete;
+    cMidtro& operator=(const cMidtro&) = delete;
+
+    // The scene's own entities let go (the car and Vevar stay for stage
+    // two); skipped, the player is also seated in the car and the area
+    // around it cleared, as the cues that did not run would have left it.
+    void Release(bool skipped);
+
+    // --- states and events ---
+    void Begin();
+    void Begin_Setup();
+    void Begin_PlayStart();
+    void Sequence_PlayerBail();
+    void Sequence_VevarBail();
+    void Sequence_Explode();
+    void Sequence_GoToCar();
+    void Sequence_TurnPlayer();
+    void Sequence_MountCar();
+    void Sequence_End();
+    void Sequence_SkipToEnd();
+    void ENDFADE();
+    void ENDFADE_FadedOut();
+    void ENDFADE_FadingIn();
+
+    int32_t slot = -1;
+    cHeldCallbackHandle cleanup{*this};
+    cHeldCallbackHandle finish{*this};
+    // The stage-one truck, moved out of the scene.
+    Vehicle truck;
+    // Whether the scene opens with a fade out and in (after a trip skip).
+    bool openWithFade = false;
+    Vehicle burningTruck;
+    // The car and Vevar of stage two, handed over at the end.
+    Vehicle car;
+    // The burning truck's model and the car's (24 and 25).
+    std::array<ModelRequest, 2> models;
+    cJumpPed jumpPed;
+    cBurnHandler burnHandler;
+    Ped driver;
+    Ped vevar;
+    Area area;
+    FadeOutAndFadeIn* fade = nullptr;
 };
 
 class cOutro : public cScriptSequence<cOutro, 1, 10> {

@@ -60,6 +60,7 @@ constexpr int32_t kGetOffAnimA = 141;
 constexpr int32_t kGetOffAnimB = 140;
 // The pretend police of stage two: two cars of the stage's car model.
 constexpr int32_t kPoliceModel = 25;
+constexpr int32_t kCopterModel = 45;
 constexpr int32_t kPoliceOfficerType = 18;
 constexpr int32_t kPoliceLevel = 3;
 constexpr uint8_t kPoliceRoof = 0;
@@ -144,7 +145,9 @@ void cKEN_B02::State_Stage2CallBacks() {
 
 void cKEN_B02::Start_Stage2A() {
     velocityBuffer.Start(playerCar.vehicle);
-    // The lock-on copter is still the least the flow needs: it is not sent.
+    if (copter.model.GetResourceId() == kNoResourceId) copter.model.Request(kCopterModel);
+    copter.target.Assign(playerCar.vehicle);
+    copter.SetState(MVK_SCRIPT_FN(cLockOnCopter::State_AutoCreate));
     pretendPolice.SetAccuracyRange(RandomInt(kAccuracyLow, kAccuracyHigh), -1);
     pretendPolice.Start(kPoliceModel, kPoliceOfficerType, kStageTwoPoliceCars, kPoliceLevel, kPoliceRoof,
                         kPoliceRespawn, kPoliceOutside);

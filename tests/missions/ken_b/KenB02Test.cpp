@@ -1,11 +1,12 @@
 // KEN_B02 through the mission kit on the sample city: stage one ridden to
 // its end (Vevar's three routes run point by point) and on through the
 // scenes, stage two's drive and walk-in to the pass, the runs derived from
-// it, stage two's own turns, the outro's end, the midtro's jump and
-// burning truck, and the
-// mission's own turns: its start and set-up, the road block's test, the
-// trip skip, the failures, the player car's damage and drains, Vevar's
-// routes and the velocity buffer.
+// it (deaths, arrests, the scenes tapped, held and missing, the waits fired
+// at random), stage two's own turns, the intro's timed steps, the midtro's
+// set-up, skip path, jump and burning truck, the outro's end, the enemy ped
+// slots and the screen checker, and the mission's own turns: its start and
+// set-up, the road block's test, the trip skip, the failures, the player
+// car's damage and drains, Vevar's routes and the velocity buffer.
 
 #include "missions/ken_b/kenb02.h"
 
@@ -26,6 +27,8 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "engine/renderer/TextTable.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -33,12 +36,14 @@
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/LocationSearches.h"
 #include "script/runtime/MiniGameResults.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSequences.h"
 #include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -235,15 +240,9 @@ protected:
         MissionRestarter().Cancel();
         Neutral();
     }
-    // The sample world's ped table has no kind for Vevar's ped type and
-    // variant, so the mission makes none there: a civilian is taken as
-    // Vevar instead, as the player car adopts one, and watched as the
-    // mission watches its own.
-    static bool AdoptVevar(cKEN_B02& mission) {
-        const Ped ped = creation::CreatePedDefault(1, 0);
-        if (!mission.playerCar.TakeVevar(ped, false)) return false;
-        mission.playerCar.SetState(MVK_SCRIPT_FN(kenb02::cPlayerCar::State_Null));
-        return mission.playerCar.vevar.OnDeath(mission.MakeCallback(MVK_SCRIPT_FN(cKEN_B02::Event_VevarDead)));
+    // The mission's own Vevar, made at the set-up, is there and alive.
+    static bool HasVevar(const cKEN_B02& mission) {
+        return mission.playerCar.vevar.IsValid() && mission.playerCar.vevar.IsAlive();
     }
     static void KillPlayer() {
         cPlayer* player = PlayerTable().Get(0);
@@ -278,10 +277,31 @@ TEST_F(KenB02Test, ThePassRidesTheThreeRoutesOnToTheOutro) {
     EXPECT_LT(at("cKEN_B02::PlayOutro"), at("cKEN_B02::OutroDone"));
 }
 
-// The kit's runs that fire the mission's waits at random are left out: the
-// sample world's ped table has no kind for Vevar, so the mission runs
-// without him there, and a run that fires the truck's death finds no
-// Vevar whose death would end it.
+// The mission's waits fired at random (the truck's and Vevar's deaths
+// among them) each end in one report and give the world back.
+TEST_F(KenB02Test, RandomWaitsEndCleanly) {
+    const std::vector<cMissionKit::sRun> runs = Runs("waits fired");
+    ASSERT_FALSE(runs.empty());
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The intro and the midtro tapped, held and with their files missing: the
+// intro down its one end, the midtro down its skip path; each ends in the
+// one report.
+TEST_F(KenB02Test, TheIntroTappedHeldOrMissingEndsCleanly) {
+    const std::vector<cMissionKit::sRun> runs = Runs("scene CSS_KEN_B02_Intro");
+    ASSERT_EQ(runs.size(), 3u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(KenB02Test, TheMidtroTappedHeldOrMissingEndsCleanly) {
+    const std::vector<cMissionKit::sRun> runs = Runs("scene CSS_KEN_B02_Midtro");
+    ASSERT_EQ(runs.size(), 3u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
 
 // The main process's runs in two shards: stage two's states (from its
 // set-up on) and the rest.
@@ -382,7 +402,7 @@ TEST_F(KenB02Test, TheStartRegistersTheSkipPointOnceAndSetsUpTheRide) {
     EXPECT_FALSE(player.HasWeapon(3));
     EXPECT_EQ(engine->Wanted().Limit(), 3);
     EXPECT_EQ(engine->CameraSwitch(), 0);
-    ASSERT_TRUE(AdoptVevar(*mission));
+    ASSERT_TRUE(HasVevar(*mission));
     // Vevar drives, the player rides on the back.
     const Vehicle truck = mission->playerCar.vehicle;
     ASSERT_TRUE(truck.IsValid());
@@ -539,7 +559,7 @@ TEST_F(KenB02Test, TheTripSkipMakesANewTruckAtTheSkipPoint) {
         mission = Launch();
         ASSERT_NE(mission, nullptr);
         ASSERT_TRUE(TripSkip().IsSkipAvailable());
-        ASSERT_TRUE(AdoptVevar(*mission));
+        ASSERT_TRUE(HasVevar(*mission));
         const Ped oldVevar = mission->playerCar.vevar;
         const Vehicle oldTruck = mission->playerCar.vehicle;
         GetScriptPlayer(0).SetWantedLevel(2, false, true, true);
@@ -568,7 +588,10 @@ TEST_F(KenB02Test, TheTripSkipMakesANewTruckAtTheSkipPoint) {
         sRunner->RunFrames(16);
         EXPECT_EQ(Entries(*mission, "cKEN_B02::PlayMidtro"), 1u);
         EXPECT_TRUE(mission->midtro.openWithFade);
-        FadeInNow(GetPlayer(0), 0, false, true);
+        // Through the midtro into stage two, which takes the skip back.
+        for (int32_t i = 0; i < 300 && Entries(*mission, "cKEN_B02::State_Stage2") == 0; ++i) sRunner->RunFrames(1);
+        EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage2"), 1u);
+        EXPECT_EQ(TripSkip().SkipState(), 0);
         EndByHand();
     }
     TripSkip().SetSkipState(cTripSkip::kUnused);
@@ -583,7 +606,7 @@ TEST_F(KenB02Test, FailuresReportOnceAfterTheCleanUp) {
     cKEN_B02* mission = Launch();
     ASSERT_NE(mission, nullptr);
     const size_t before = ReportCount();
-    ASSERT_TRUE(AdoptVevar(*mission));
+    ASSERT_TRUE(HasVevar(*mission));
     // Vevar's loss and the player's heard in the same frame.
     mission->Event_VevarDead();
     mission->Event_PlayerDead();
@@ -610,7 +633,7 @@ TEST_F(KenB02Test, FailuresReportOnceAfterTheCleanUp) {
 TEST_F(KenB02Test, TheFailReportWaitsForAGameScreen) {
     cKEN_B02* mission = Launch();
     ASSERT_NE(mission, nullptr);
-    ASSERT_TRUE(AdoptVevar(*mission));
+    ASSERT_TRUE(HasVevar(*mission));
     CurrentScreen().OpenApp(iMiniGameResults::kBombPlantingApp);
     for (int32_t i = 0; i < 30 && !IsPdaHighAppOpen(CurrentScreen().GetCurrentAppId()); ++i) sRunner->RunFrames(1);
     ASSERT_TRUE(IsPdaHighAppOpen(CurrentScreen().GetCurrentAppId()));
@@ -687,7 +710,7 @@ TEST_F(KenB02Test, TheCarDrainsBelowThirtyAndItsLossKillsVevar) {
     cKEN_B02* mission = Launch();
     ASSERT_NE(mission, nullptr);
     kenb02::cPlayerCar& car = mission->playerCar;
-    ASSERT_TRUE(AdoptVevar(*mission));
+    ASSERT_TRUE(HasVevar(*mission));
     ASSERT_TRUE(car.vehicle.SetHealth(35));
     car.ApplyRiderDamage();
     EXPECT_EQ(car.vehicle.GetHealth(), 35) << "never below 31 by extra damage";
@@ -814,15 +837,19 @@ TEST(KenB02StageTwo, TheNearerPointWeighsAllThreeAxes) {
 
 class KenB02StageTwoTest : public KenB02Test {
 protected:
-    // Launched, and on through the midtro into stage two, with a civilian
-    // handed over as the midtro's Vevar when asked.
+    // Launched, and on through the midtro into stage two; without Vevar
+    // when asked (the midtro's taken out of the world).
     static cKEN_B02* LaunchStageTwo(bool withVevar) {
         cKEN_B02* mission = Launch();
         if (mission == nullptr) return nullptr;
         mission->SetState(MVK_SCRIPT_FN(cKEN_B02::PlayMidtro));
-        if (withVevar) mission->midtro.vevar = creation::CreatePedDefault(1, 0);
-        for (int32_t i = 0; i < 60 && Entries(*mission, "cKEN_B02::State_Stage2") == 0; ++i) sRunner->RunFrames(1);
+        for (int32_t i = 0; i < 300 && Entries(*mission, "cKEN_B02::State_Stage2") == 0; ++i) sRunner->RunFrames(1);
         if (Entries(*mission, "cKEN_B02::State_Stage2") == 0) return nullptr;
+        if (!withVevar) {
+            Ped& vevar = mission->playerCar.vevar;
+            if (vevar.IsAttached()) vevar.Detach();
+            if (vevar.IsValid()) vevar.Delete(0);
+        }
         sRunner->RunFrames(2);
         return mission;
     }
@@ -1065,5 +1092,294 @@ TEST_F(KenB02Test, TheJumpAttachesAfterItsStepsAndTheTruckBurnsAtTen) {
         EXPECT_EQ(car.GetHealth(), 10);
     }
     midtro.burnHandler.Cleanup();
+    EndByHand();
+}
+
+// --- the intro and the midtro -----------------------------------------------
+
+namespace {
+
+// Counts the calls of its one handle: an owner for the slots and the
+// checker.
+class cHeard : public cScriptProcess<cHeard, 2> {
+public:
+    cHeard() = default;
+    void Heard() { ++count; }
+    sCallbackHandle Handle() { return MakeCallback(MVK_SCRIPT_FN(cHeard::Heard)); }
+    int32_t count = 0;
+};
+
+bool IsScenePlaying(std::string_view file) {
+    for (const sSequence* scene : ActiveSequenceTable()) {
+        if (scene != nullptr && scene->playing != 0 && scene->fileName == file) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// After its end the intro calls its five steps at 100, 150, 170, 180 and
+// 188 frames: its Vevar made and sent to the truck, gone again with the
+// player shown at the door, the door shut, the player on the truck's back,
+// the finish. The truck its cue 0 had made is the mission's one truck.
+TEST_F(KenB02Test, TheIntroCallsItsStepsOnTimeAfterItsEnd) {
+    sRunner->RequestMission(kMissionId);
+    cKEN_B02* mission = nullptr;
+    for (int32_t i = 0; i < kLaunchFrames; ++i) {
+        sRunner->RunFrames(1);
+        mission = gKEN_B02.Process();
+        if (mission != nullptr && Entries(mission->intro, "cIntro::WaitBeforeFinish") > 0) break;
+    }
+    ASSERT_NE(mission, nullptr);
+    kenb02::cIntro& intro = mission->intro;
+    ASSERT_EQ(Entries(intro, "cIntro::WaitBeforeFinish"), 1u);
+    const Vehicle truck = intro.truck;
+    ASSERT_TRUE(truck.IsValid()) << "made at cue 0";
+    EXPECT_TRUE(truck.Equals(mission->playerCar.vehicle));
+    ASSERT_TRUE(intro.door.IsValid());
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    EXPECT_FALSE(player.IsAttached());
+    int32_t made = -1, removed = -1, shut = -1, attached = -1, finished = -1;
+    for (int32_t frame = 1; frame <= 220 && finished < 0; ++frame) {
+        sRunner->RunFrames(1);
+        if (made < 0 && intro.vevar.IsValid()) made = frame;
+        if (made >= 0 && removed < 0 && !intro.vevar.IsValid()) removed = frame;
+        if (shut < 0 && !intro.door.IsValid()) shut = frame;
+        if (attached < 0 && player.IsAttached()) attached = frame;
+        if (Entries(intro, "cIntro::Finish") > 0) finished = frame;
+    }
+    EXPECT_NEAR(made, 100, 1);
+    EXPECT_EQ(removed - made, 50);
+    EXPECT_EQ(shut - made, 70);
+    EXPECT_EQ(attached - made, 80);
+    EXPECT_EQ(finished - made, 88);
+    for (int32_t i = 0; i < 30 && Entries(*mission, "cKEN_B02::State_Stage1A") == 0; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(Entries(*mission, "cKEN_B02::State_Stage1A"), 1u);
+    EXPECT_TRUE(mission->playerCar.vehicle.Equals(truck)) << "one truck";
+    EXPECT_FALSE(intro.truck.IsValid());
+    EndByHand();
+}
+
+// Without the trip skip the midtro sets up and plays in the frame it
+// starts; after one, its set-up waits for the fade's dark point and its
+// play for the fade back in. The burning truck is held at 10 until the
+// scene explodes it, and the played midtro leaves the player in the car.
+TEST_F(KenB02Test, TheMidtroSetsUpAtOnceOrAtTheFadesDarkPoint) {
+    for (const bool afterSkip : {false, true}) {
+        SCOPED_TRACE(afterSkip ? "after the trip skip" : "without it");
+        cKEN_B02* mission = Launch();
+        ASSERT_NE(mission, nullptr);
+        mission->tripSkipUsed = afterSkip;
+        mission->SetState(MVK_SCRIPT_FN(cKEN_B02::PlayMidtro));
+        kenb02::cMidtro& midtro = mission->midtro;
+        if (afterSkip) {
+            EXPECT_FALSE(midtro.car.IsValid());
+            int32_t i = 0;
+            for (; i < 60 && !midtro.car.IsValid(); ++i) sRunner->RunFrames(1);
+            ASSERT_TRUE(midtro.car.IsValid()) << "set up at the dark point";
+            EXPECT_FALSE(IsScenePlaying(kenb02::cMidtro::kScene));
+            for (i = 0; i < 60 && !IsScenePlaying(kenb02::cMidtro::kScene); ++i) sRunner->RunFrames(1);
+            EXPECT_GT(i, 5) << "played at the fade back in";
+        } else {
+            EXPECT_TRUE(midtro.car.IsValid());
+        }
+        ASSERT_TRUE(IsScenePlaying(kenb02::cMidtro::kScene));
+        const Vehicle burning = midtro.burningTruck;
+        ASSERT_TRUE(burning.IsValid());
+        EXPECT_FALSE(mission->playerCar.vehicle.IsValid()) << "stage one cleaned up";
+        EXPECT_TRUE(GetScriptPlayer(0).IsAttached());
+        bool heldAtTen = true;
+        for (int32_t i = 0; i < 20 && burning.IsAlive(); ++i) {
+            heldAtTen = heldAtTen && burning.GetHealth() == 10;
+            sRunner->RunFrames(1);
+        }
+        EXPECT_TRUE(heldAtTen);
+        for (int32_t i = 0; i < 300 && Entries(*mission, "cKEN_B02::State_Stage2") == 0; ++i) sRunner->RunFrames(1);
+        ASSERT_EQ(Entries(*mission, "cKEN_B02::State_Stage2"), 1u);
+        EXPECT_FALSE(burning.IsAlive()) << "exploded by the scene";
+        EXPECT_EQ(Entries(midtro, "cMidtro::ENDFADE"), 0u) << "played through";
+        EXPECT_TRUE(GetScriptPlayer(0).GetVehicle().Equals(mission->playerCar.vehicle));
+        EndByHand();
+    }
+}
+
+// A midtro tapped or held away seats the player at the wheel of the car
+// and clears what no script holds within 100 of the midtro point.
+TEST_F(KenB02Test, ASkippedMidtroSeatsThePlayerAndClearsTheArea) {
+    for (const bool hold : {false, true}) {
+        SCOPED_TRACE(hold ? "held" : "tapped");
+        cKEN_B02* mission = Launch();
+        ASSERT_NE(mission, nullptr);
+        // A ped and a car left in the area, held by nobody.
+        Ped bystander = creation::CreatePedDefault(1, 0);
+        ASSERT_TRUE(bystander.IsValid());
+        bystander.SetPosition({sPlaces_.midtroPoint.x + 30 * kFixedOne, sPlaces_.midtroPoint.y, 0}, 1);
+        bystander.Reset();
+        Vehicle parked = creation::CreateVehicle(mission->models[1], 0, 6, 0);
+        ASSERT_TRUE(parked.IsValid());
+        parked.SetPosition({sPlaces_.midtroPoint.x, sPlaces_.midtroPoint.y + 40 * kFixedOne, 0}, 0, 1);
+        parked.Reset();
+        mission->SetState(MVK_SCRIPT_FN(cKEN_B02::PlayMidtro));
+        ASSERT_TRUE(IsScenePlaying(kenb02::cMidtro::kScene));
+        // Pressed every few frames while the scene plays (a hold is taken
+        // only from the first skip point on), and looked at in the frame the
+        // skip path's release runs, before the world fills the area again.
+        const ScriptPlayer& player = GetScriptPlayer(0);
+        kenb02::cMidtro& midtro = mission->midtro;
+        for (int32_t i = 0; i < 120 && !(midtro.car.IsValid() && player.GetVehicle().Equals(midtro.car)); ++i) {
+            if (i % 4 == 3 && IsScenePlaying(kenb02::cMidtro::kScene)) PadInput().InjectButtons(0, hold ? 8 : 1);
+            sRunner->RunFrames(1);
+        }
+        ASSERT_TRUE(player.GetVehicle().Equals(midtro.car)) << "seated in the car";
+        EXPECT_EQ(Entries(midtro, "cMidtro::ENDFADE"), 1u) << "the skip path";
+        Area area;
+        area.SetCentreRadius(sPlaces_.midtroPoint, 100 * kFixedOne);
+        EXPECT_FALSE(search::FindPedInLocation(area, false, false, false, false).IsValid()) << "no ped left";
+        EXPECT_FALSE(search::FindOtherVehicleInLocation(area, midtro.car, false, false).IsValid())
+            << "no other vehicle left";
+        for (int32_t i = 0; i < 300 && Entries(*mission, "cKEN_B02::State_Stage2") == 0; ++i) sRunner->RunFrames(1);
+        ASSERT_EQ(Entries(*mission, "cKEN_B02::State_Stage2"), 1u);
+        EXPECT_TRUE(player.GetVehicle().Equals(mission->playerCar.vehicle));
+        EXPECT_TRUE(mission->playerCar.vehicle.GetDriver(false).Equals(player));
+        EndByHand();
+    }
+}
+
+// --- the enemy ped slots ----------------------------------------------------
+
+// A slot's ped that dies is let go at once (blip gone, the owner told), and
+// the slot is free 5 frames later.
+TEST_F(KenB02Test, ADeadSlotPedIsLetGoAtOnceAndItsSlotFreedFiveFramesOn) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    auto slot = std::make_unique<kenb02::cSimplePed>();
+    EXPECT_TRUE(slot->IsFree());
+    const sFixedVector near{sPlaces_.home.x + 8 * kFixedOne, sPlaces_.home.y, 0};
+    ASSERT_TRUE(slot->CreatePed(kenb02::cSimplePedBase::kEnemyType, near, kenb02::cSimplePedBase::kFacePlayer));
+    EXPECT_FALSE(slot->IsFree());
+    EXPECT_TRUE(slot->blip.IsValid());
+    cHeard owner;
+    slot->owner = owner.Handle();
+    slot->Start();
+    const Ped ped = slot->ped;
+    ASSERT_TRUE(ped.Kill(true));
+    sRunner->RunFrames(1);
+    EXPECT_EQ(owner.count, 1) << "the owner told once";
+    EXPECT_FALSE(slot->ped.IsValid());
+    EXPECT_FALSE(slot->blip.IsValid());
+    EXPECT_FALSE(slot->IsFree());
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(slot->IsFree());
+    sRunner->RunFrames(3);
+    EXPECT_TRUE(slot->IsFree());
+    slot.reset();
+    EndByHand();
+}
+
+// A gunner on a car's back bails sideways and starts its attack on foot 30
+// frames later; one seated in the car attacks once it is out.
+TEST_F(KenB02Test, ABailingGunnerAttacksOnFootOnceDown) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    const Vehicle car = creation::CreateVehicle(mission->models[1], 0, 6, 0);
+    ASSERT_TRUE(car.IsValid());
+    car.SetPosition({sPlaces_.home.x, sPlaces_.home.y + 15 * kFixedOne, 0}, 0, 1);
+    sRunner->RunFrames(1);
+
+    auto gunner = std::make_unique<kenb02::cSimplePed>();
+    const sFixedVector back{0, -2 * kFixedOne, 7 * kFixedOne / 4};
+    ASSERT_TRUE(gunner->CreatePed(kenb02::cSimplePedBase::kEnemyType, car.GetOffsetPosition({6 * kFixedOne, 0, 0}), 0));
+    ASSERT_TRUE(gunner->MountOnVehicle(car, back));
+    gunner->Start();
+    ASSERT_TRUE(gunner->ped.IsAttached());
+    gunner->Bail();
+    EXPECT_FALSE(gunner->ped.IsAttached()) << "off the back at once";
+    sRunner->RunFrames(kenb02::cSimplePed::kLandFrames - 2);
+    EXPECT_EQ(Entries(*gunner, "cSimplePed::State_AttackOnFoot"), 0u);
+    sRunner->RunFrames(4);
+    EXPECT_EQ(Entries(*gunner, "cSimplePed::State_AttackOnFoot"), 1u);
+    EXPECT_FALSE(gunner->ped.IsAttached());
+
+    auto seated = std::make_unique<kenb02::cSimplePed>();
+    ASSERT_TRUE(seated->CreatePedInVehicle(kenb02::cSimplePedBase::kEnemyType, car, 1));
+    seated->Start();
+    seated->Bail();
+    EXPECT_EQ(Entries(*seated, "cSimplePed::State_AttackOnFoot"), 0u);
+    for (int32_t i = 0; i < 200 && Entries(*seated, "cSimplePed::State_AttackOnFoot") == 0; ++i) {
+        sRunner->RunFrames(1);
+    }
+    EXPECT_FALSE(seated->ped.GetVehicle().IsValid());
+    EXPECT_EQ(Entries(*seated, "cSimplePed::State_AttackOnFoot"), 1u) << "on foot once out";
+    gunner->Cleanup();
+    seated->Cleanup();
+    gunner.reset();
+    seated.reset();
+    EndByHand();
+}
+
+// The checker fires once its entity has been off screen for 60 frames; a
+// return to the screen before then starts the count again.
+TEST_F(KenB02Test, TheScreenCheckerFiresAfterSixtyFramesOffScreen) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    Ped watched = creation::CreatePedDefault(1, 0);
+    ASSERT_TRUE(watched.IsValid());
+    const sFixedVector far{sPlaces_.home.x + 600 * kFixedOne, sPlaces_.home.y, 0};
+    const sFixedVector near = GetScriptPlayer(0).GetPosition();
+    watched.SetPosition(near, 1);
+    sRunner->RunFrames(2);
+    ASSERT_TRUE(watched.IsOnScreen());
+    auto checker = std::make_unique<kenb02::cScnChecker>();
+    cHeard heard;
+    const auto fired = [&] { return heard.count; };
+    checker->Watch(watched, heard.Handle());
+    EXPECT_EQ(Entries(*checker, "cScnChecker::State_OnScreen"), 1u);
+    watched.SetPosition(far, 1);
+    sRunner->RunFrames(40);
+    EXPECT_EQ(Entries(*checker, "cScnChecker::State_OffScreen"), 1u);
+    // Back in sight before the 60: the count starts over when it leaves.
+    watched.SetPosition(near, 1);
+    sRunner->RunFrames(5);
+    EXPECT_EQ(Entries(*checker, "cScnChecker::State_OnScreen"), 2u);
+    watched.SetPosition(far, 1);
+    sRunner->RunFrames(40);
+    EXPECT_EQ(fired(), 0) << "40 frames since it left again";
+    sRunner->RunFrames(30);
+    EXPECT_EQ(fired(), 1);
+    EXPECT_FALSE(checker->entity.IsValid());
+    sRunner->RunFrames(70);
+    EXPECT_EQ(fired(), 1) << "once";
+    checker.reset();
+    watched.Delete(0);
+    EndByHand();
+}
+
+// The attack order: an attached ped holds its place on the car; a dead or
+// empty one takes no order.
+TEST_F(KenB02Test, TheAttackOrderKillsOnFootAndHoldsWhenAttached) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    const sFixedVector spot{sPlaces_.home.x + 8 * kFixedOne, sPlaces_.home.y, 0};
+    Ped onFoot = creation::CreatePedDefault(18, 0);
+    ASSERT_TRUE(onFoot.IsValid());
+    onFoot.SetPosition(spot, 1);
+    const Vehicle car = creation::CreateVehicle(mission->models[1], 0, 6, 0);
+    ASSERT_TRUE(car.IsValid());
+    car.SetPosition({spot.x, spot.y + 12 * kFixedOne, 0}, 0, 1);
+    Ped mounted = creation::CreatePedDefault(18, 0);
+    ASSERT_TRUE(mounted.IsValid());
+    ASSERT_TRUE(mounted.AttachTo(car, {0, -2 * kFixedOne, 7 * kFixedOne / 4}, 1));
+    kenb02::AttackTarget(onFoot, player, 0, 1);
+    kenb02::AttackTarget(mounted, player, 0, 0);
+    sRunner->RunFrames(30);
+    EXPECT_TRUE(mounted.IsAttached()) << "attached: holds its place";
+    // A dead ped takes no order.
+    ASSERT_TRUE(onFoot.Kill(true));
+    kenb02::AttackTarget(onFoot, player, 0, 0);
+    kenb02::AttackTarget(Ped(), player, 0, 0);
+    mounted.Detach();
+    mounted.Delete(0);
+    onFoot.Reset();
     EndByHand();
 }
