@@ -799,8 +799,7 @@ TEST_F(KenA02PartsTest, TheWeaponOutroDeletesVevarAndKeepsLingHoweverItEnds) {
         Ped ling = StandInLing(kena02::kLingTrainingSpot);
         scene.ling = ling;
         scene.SetState(MVK_SCRIPT_FN(kena02::cWeaponOutro::Begin));
-        // Vevar, ped type 6 variant 6, is not in the sample ped table: the
-        // scene plays without him there, and none may stay in any case.
+        // The scene makes Vevar for itself: none may stay once it ends.
         RunScene(way, scene, scene.slot, host->finish);
         EXPECT_EQ(host->order, "UF");
         EXPECT_FALSE(scene.vevar.IsValid());

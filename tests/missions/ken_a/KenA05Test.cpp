@@ -368,8 +368,8 @@ TEST_F(KenA05Test, TheOpeningWalksTheManOutOfTheDoorAndBackIn) {
         for (int32_t i = 0; i < kLaunchFrames && !holds(); ++i) sRunner->RunFrames(1);
         return holds();
     };
-    // The sample ped table has no model 6 of type 6: the man's records are
-    // judged by their marks and door (his handle stays empty there).
+    // The man's records are judged by their marks and door, which hold
+    // whether or not he could be made.
     ASSERT_TRUE(runUntil([&] { return bookend.RecordCount() == 2; }));
     EXPECT_TRUE(bookend.Record(0).entity.Equals(Player()));
     EXPECT_TRUE(Same(bookend.Record(0).place, cNewIntro::kPlayerMark));
