@@ -1111,6 +1111,12 @@ uint32_t StateEntries(const cScriptProcessBase& process, std::string_view state)
     return entries;
 }
 
+bool AwaitStateEntries(cHeadlessScriptRunner& runner, const cScriptProcessBase& process, std::string_view state,
+                       int32_t frames, uint32_t count) {
+    for (int32_t i = 0; i < frames && StateEntries(process, state) < count; ++i) runner.RunFrames(1);
+    return StateEntries(process, state) >= count;
+}
+
 std::optional<sKitReport> AwaitEndReport(cHeadlessScriptRunner& runner, int32_t frames) {
     const size_t before = ScriptProbe().MissionEnds().size();
     for (int32_t i = 0; i < frames && ScriptProbe().MissionEnds().size() == before; ++i) runner.RunFrames(1);

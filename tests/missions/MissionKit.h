@@ -180,6 +180,10 @@ std::string JoinedFailures(std::span<const std::string> failures);
 
 // The times the process entered the state, by the probe's record.
 uint32_t StateEntries(const cScriptProcessBase& process, std::string_view state);
+// Frames (at most frames) until the process entered the state count times;
+// whether it did.
+bool AwaitStateEntries(cHeadlessScriptRunner& runner, const cScriptProcessBase& process, std::string_view state,
+                       int32_t frames, uint32_t count = 1);
 // Frames (at most frames) until the director hears a new end report; the
 // report, or none.
 std::optional<sKitReport> AwaitEndReport(cHeadlessScriptRunner& runner, int32_t frames);

@@ -290,8 +290,7 @@ protected:
     }
     static bool AwaitState(const cScriptProcessBase& process, std::string_view state, int32_t frames,
                            uint32_t count = 1) {
-        for (int32_t i = 0; i < frames && Entries(process, state) < count; ++i) sRunner->RunFrames(1);
-        return Entries(process, state) >= count;
+        return AwaitStateEntries(*sRunner, process, state, frames, count);
     }
     template <class F>
     static bool RunUntil(int32_t limit, F holds) {

@@ -253,12 +253,9 @@ protected:
     static uint32_t Entries(const cScriptProcessBase& process, std::string_view state) {
         return StateEntries(process, state);
     }
-    // Frames (at most frames) until the process entered the state count
-    // times; whether it did.
     static bool AwaitState(const cScriptProcessBase& process, std::string_view state, int32_t frames,
                            uint32_t count = 1) {
-        for (int32_t i = 0; i < frames && Entries(process, state) < count; ++i) sRunner->RunFrames(1);
-        return Entries(process, state) >= count;
+        return AwaitStateEntries(*sRunner, process, state, frames, count);
     }
     // Launched armed or not, and on until the state.
     static cKEN_A08* LaunchTo(std::string_view state, bool armed) {
