@@ -51,6 +51,7 @@
 #include "missions/ken_a/kena03.h"
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
+#include "missions/ken_a/kena07.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -221,6 +222,7 @@ void WireGameLayers() {
     // KEN_A01, the new game's first mission.
     RegisterKenA01Module();
     RegisterKenA03Module();
+    RegisterKenA07Module();
     RegisterBikB02Module();
     // JAO_A02, the street race.
     jaoa02::RegisterJaoA02Module();

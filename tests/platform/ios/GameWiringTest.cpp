@@ -25,6 +25,7 @@
 #include "missions/ken_a/kena03.h"
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
+#include "missions/ken_a/kena07.h"
 #include "missions/ken_a/kena10.h"
 #include "missions/ken_a/kena11.h"
 #include "missions/ken_a/kena12.h"
@@ -83,6 +84,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 45: return &gKEN_A03;
         case 46: return &gKEN_A04;
         case 47: return &gKEN_A05;
+        case 49: return &gKEN_A07;
         case 52: return &gKEN_A10;
         case 53: return &gKEN_A11;
         case 54: return &gKEN_A12;
