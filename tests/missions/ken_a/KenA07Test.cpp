@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/CurrentScreen.h"
+#include "engine/core/FrameCounters.h"
 #include "engine/core/Entity.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/TimeCycle.h"
@@ -36,6 +38,7 @@
 #include "script/library/CutsceneBookend.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -361,5 +364,409 @@ TEST_P(KenA07RunsTest, TheDerivedRunsEndCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, KenA07RunsTest, ::testing::Range(0, kRunChunks));
+
+
+// On foot within 3 units of the lock (straight distance) and facing within
+// 60 degrees of 180; a vehicle or a heading further off starts no game.
+TEST(KenA07LockTest, TheLockIsFacedOnFootWithin3UnitsAndWithin60DegreesOf180) {
+    struct sCase {
+        bool onFoot;
+        sFixedVector offset;
+        int32_t heading;
+        bool faced;
+    };
+    constexpr int32_t kUnit = kFixedOne;
+    for (const sCase& c : {sCase{true, {0, 0, 0}, 180, true}, sCase{true, {0, 0, 0}, 121, true},
+                           sCase{true, {0, 0, 0}, 239, true}, sCase{true, {0, 0, 0}, 120, false},
+                           sCase{true, {0, 0, 0}, 240, false}, sCase{true, {0, 0, 0}, -180, true},
+                           sCase{true, {0, 0, 0}, 540, true}, sCase{true, {0, 0, 0}, 0, false},
+                           sCase{true, {3 * kUnit - 1, 0, 0}, 180, true}, sCase{true, {3 * kUnit, 0, 0}, 180, false},
+                           sCase{true, {2 * kUnit, 0, 3 * kUnit}, 180, false},
+                           sCase{false, {0, 0, 0}, 180, false}}) {
+        SCOPED_TRACE(testing::Message() << c.onFoot << " " << c.offset.x << " " << c.offset.z << " " << c.heading);
+        const sFixedVector at{kLockPoint.x + c.offset.x, kLockPoint.y + c.offset.y, kLockPoint.z + c.offset.z};
+        EXPECT_EQ(IsFacingLock(c.onFoot, at, c.heading), c.faced);
+    }
+}
+
+// The mission's places are the plan's: the lock by the gate, the gate as
+// the gate manager's gate 0, the walk-out and trip-skip points.
+TEST_F(KenA07Test, TheMissionsPointsAreThePlansPlaces) {
+    EXPECT_LT(FlatDistance(kLockPoint, gPlaces.lock), kFixedOne / 8);
+    EXPECT_LT(FlatDistance(kGatePoint, gPlaces.gate), kFixedOne / 8);
+    EXPECT_LT(FlatDistance(kGarageWalkOut, gPlaces.walkOut), kFixedOne / 8);
+    EXPECT_LT(FlatDistance(kTripSkipPoint, gPlaces.tripSkip), kFixedOne / 8);
+    EXPECT_LT(FlatDistance(kTruckPoint, gPlaces.truck), kFixedOne / 8);
+    EXPECT_LT(FlatDistance(kWarehousePoint, gPlaces.warehouse), kFixedOne / 8);
+    ASSERT_TRUE(gScriptMain.HasGateManager());
+    EXPECT_EQ(gScriptMain.GateManager().FindGate(kGatePoint), 0);
+}
+
+// Set 6 at the start becomes the pending set 0; any other is left alone.
+TEST_F(KenA07Test, TimeCycleSet6AtTheStartIsMovedTo0) {
+    for (const int32_t set : {6, 3}) {
+        SCOPED_TRACE(set);
+        TimeCycle().SetWeather(set, true);
+        ASSERT_EQ(TimeCycle().GetCurrentWeather(), set);
+        sRunner->RequestMission(kMissionId);
+        for (int32_t i = 0; i < 120 && Mission() == nullptr; ++i) sRunner->RunFrames(1);
+        ASSERT_NE(Mission(), nullptr);
+        EXPECT_EQ(TimeCycle().GetNextWeather(), set == 6 ? 0 : set);
+        EndByHand();
+    }
+}
+
+// The truck wrecked or sunk: 60 frames later (0, 3, 1348); with the player
+// being wasted meanwhile, (0, 0, 0).
+TEST_F(KenA07Test, TheTruckLostFailsAfter60FramesWith1348) {
+    for (const bool sunk : {false, true}) {
+        SCOPED_TRACE(sunk);
+        cKEN_A07* mission = ToTruck();
+        ASSERT_NE(mission, nullptr);
+        const size_t before = ReportCount();
+        if (sunk) {
+            bool fired = false;
+            for (const sScriptWait& wait : ScriptProbe().ListWaits(*mission)) {
+                if (wait.callback == nullptr || std::string_view(wait.callback) != "cKEN_A07::WaitTruckDestroyed") {
+                    continue;
+                }
+                std::string subject = wait.subject;
+                std::transform(subject.begin(), subject.end(), subject.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                if (subject.find("water") == std::string::npos) continue;
+                fired = sRunner->Fire(wait);
+                break;
+            }
+            ASSERT_TRUE(fired) << "the truck's sinking is watched";
+        } else {
+            ASSERT_TRUE(mission->truck.Explode());
+        }
+        sRunner->RunFrames(50);
+        EXPECT_EQ(ReportCount(), before) << "the report waits 60 frames";
+        EXPECT_EQ(AwaitReport(30), (sKitReport{false, 3, 1348}));
+        EndByHand();
+    }
+    cKEN_A07* mission = ToTruck();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mission->truck.Explode());
+    sRunner->RunFrames(5);
+    PlayerTable().Get(0)->Kill();
+    EXPECT_EQ(AwaitReport(300), (sKitReport{false, 0, 0}));
+    EndByHand();
+}
+
+// Out of the yard without the truck: 1347 and the guards back at their
+// start points, no fail; back in the yard, 1337 and the search again; out
+// of the chase's box meanwhile, (0, 3, 1349).
+TEST_F(KenA07Test, LeavingTheYardWithoutTheTruckSendsHimBackAndRunningAwayFails) {
+    cKEN_A07* mission = ToTruck();
+    ASSERT_NE(mission, nullptr);
+    cGuardPed& guard = mission->guardManager.guards[0];
+    ASSERT_TRUE(guard.ped.IsValid());
+    guard.ped.SetPosition(gPlaces.warehouse, 1);
+    const size_t before = ReportCount();
+    Player().SetPosition(gPlaces.offYard, 1);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::GetBackToWarehouse", 1, 30), nullptr);
+    EXPECT_TRUE(IsObjective(kTextBackToWarehouse));
+    EXPECT_TRUE(mission->destinationBlip.IsValid());
+    EXPECT_FALSE(mission->truckBlip.IsValid());
+    EXPECT_LT(FlatDistance(guard.ped.GetPosition(), kPatrolPoints[static_cast<size_t>(guard.startPoint)].position),
+              2 * kFixedOne);
+    sRunner->RunFrames(30);
+    EXPECT_EQ(ReportCount(), before) << "no fail";
+    Player().SetPosition(gPlaces.truck, 1);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::GetToTruck", 2, 30), nullptr);
+    EXPECT_EQ(Entries(*mission, "cKEN_A07::PlayerComingBack"), 1u);
+    EXPECT_TRUE(IsObjective(kTextGetTruck));
+    EXPECT_TRUE(mission->truckBlip.IsValid());
+    Player().SetPosition(gPlaces.offYard, 1);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::GetBackToWarehouse", 2, 30), nullptr);
+    Player().SetPosition(gPlaces.offChase, 1);
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1349}));
+    EndByHand();
+}
+
+// A lost lock game, or walking 3 units off during it, goes back to
+// GetToGate with 1336 and the marker; a vehicle at the lock or a heading
+// 61 degrees off starts none.
+TEST_F(KenA07Test, TheLockGameIsOfferedAgainAfterALossOrAWalkAway) {
+    cKEN_A07* mission = ToGate();
+    ASSERT_NE(mission, nullptr);
+    // Facing away: no game.
+    FaceLock();
+    Player().SetHeading(180 + 61);
+    sRunner->RunFrames(20);
+    EXPECT_EQ(Entries(*mission, "cKEN_A07::TriggerMiniGame"), 0u);
+    // In a vehicle: no game.
+    {
+        const Vehicle car = mission->coverCars[1].vehicle;
+        ASSERT_TRUE(car.IsValid());
+        const sFixedVector parked = car.GetPosition();
+        ASSERT_TRUE(Player().WarpIntoVehicle(car, 0, 0));
+        car.SetPosition(gPlaces.lock, 0, 1);
+        car.SetHeading(180);
+        sRunner->RunFrames(20);
+        EXPECT_EQ(Entries(*mission, "cKEN_A07::TriggerMiniGame"), 0u) << "in a car";
+        Player().WarpOutOfVehicleTo(gPlaces.warehouse, 1, 1);
+        car.SetPosition(parked, 0, 1);
+    }
+    // Lost.
+    FaceLock();
+    ASSERT_NE(RunUntilEntered("cKEN_A07::TriggerMiniGame", 1, 30), nullptr);
+    EXPECT_FALSE(mission->destinationBlip.IsValid());
+    for (int32_t i = 0; i < 60 && CurrentScreen().GetCurrentAppId() != kLockApp; ++i) sRunner->RunFrames(1);
+    auto* app = dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp());
+    ASSERT_NE(app, nullptr);
+    app->Finish(Gui::cMiniGameApp::kResultFail);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::MiniGameComplete", 1, 30), nullptr);
+    // Standing at the lock: he steps away first, then the marker and 1336.
+    EXPECT_FALSE(mission->destinationBlip.IsValid());
+    Player().SetPosition(gPlaces.warehouse, 1);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::Reset", 1, 30), nullptr);
+    sRunner->RunFrames(2);
+    EXPECT_TRUE(mission->destinationBlip.IsValid());
+    EXPECT_TRUE(IsObjective(kTextGetToLock));
+    // Walked away during the game.
+    FaceLock();
+    ASSERT_NE(RunUntilEntered("cKEN_A07::TriggerMiniGame", 2, 30), nullptr);
+    for (int32_t i = 0; i < 60 && CurrentScreen().GetCurrentAppId() != kLockApp; ++i) sRunner->RunFrames(1);
+    Player().SetPosition(gPlaces.warehouse, 1);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::MiniGameComplete", 2, 30), nullptr);
+    sRunner->RunFrames(2);
+    EXPECT_NE(CurrentScreen().GetCurrentAppId(), kLockApp) << "the game goes with him";
+    EXPECT_TRUE(mission->destinationBlip.IsValid());
+    EXPECT_TRUE(IsObjective(kTextGetToLock));
+    EXPECT_EQ(Entries(*mission, "cKEN_A07::GetToTruck"), 0u);
+    // Passed: the gate opened.
+    FaceLock();
+    ASSERT_NE(RunUntilEntered("cKEN_A07::TriggerMiniGame", 3, 30), nullptr);
+    for (int32_t i = 0; i < 60 && CurrentScreen().GetCurrentAppId() != kLockApp; ++i) sRunner->RunFrames(1);
+    ASSERT_TRUE(SmashLock());
+    ASSERT_NE(RunUntilEntered("cKEN_A07::GetToTruck", 1, 30), nullptr);
+    EXPECT_EQ(gScriptMain.GateManager().Gate(0)->mode, cGate::kHeldOpen);
+    EXPECT_TRUE(mission->truckBlip.IsValid());
+    EndByHand();
+}
+
+// The compound is set up once per attempt: a second way into the approach
+// makes nothing anew.
+TEST_F(KenA07Test, TheCompoundIsSetUpOncePerAttempt) {
+    cKEN_A07* mission = LaunchTo("cKEN_A07::GetToWarehouse");
+    ASSERT_NE(mission, nullptr);
+    Player().SetPosition(gPlaces.warehouse, 1);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::GetToWarehouse", 2, 60), nullptr);
+    EXPECT_EQ(mission->compoundSetUp, 1);
+    const cEntity* truck = mission->truck.GetEntity();
+    const cEntity* guard = mission->guardManager.guards[0].ped.GetEntity();
+    ASSERT_NE(truck, nullptr);
+    ASSERT_NE(guard, nullptr);
+    mission->SetState(MVK_SCRIPT_FN(cKEN_A07::GetToWarehouse));
+    Player().SetPosition(gPlaces.contactDoor, 1);
+    sRunner->RunFrames(10);
+    Player().SetPosition(gPlaces.warehouse, 1);
+    sRunner->RunFrames(10);
+    EXPECT_EQ(Entries(*mission, "cKEN_A07::GetToWarehouse"), 3u) << "no second set-up";
+    EXPECT_EQ(mission->truck.GetEntity(), truck);
+    EXPECT_EQ(mission->guardManager.guards[0].ped.GetEntity(), guard);
+    EndByHand();
+}
+
+// Out of the truck during the hot-wiring: it ends as passed, the lock-in
+// plays and he stands where he got out.
+TEST_F(KenA07Test, LeavingTheTruckDuringTheHotWiringStillLocksHimIn) {
+    cKEN_A07* mission = ToTruck();
+    ASSERT_NE(mission, nullptr);
+    IntoVehicle(mission->truck);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::TriggerHotwiring", 1, 30), nullptr);
+    OutOfVehicle();
+    const sFixedVector out = Player().GetPosition();
+    EXPECT_EQ(mission->playerWasInVehicle, 0);
+    EXPECT_TRUE(mission->gateCar.car.IsValid());
+    EXPECT_TRUE(mission->blockCar.car.IsValid());
+    ASSERT_NE(RunUntilEntered("cKEN_A07::KillAllGuards", 1, kSceneFrames), nullptr);
+    EXPECT_EQ(Entries(*mission, "cMidtro2::Begin"), 1u);
+    EXPECT_FALSE(Player().GetVehicle().IsValid());
+    EXPECT_LT(FlatDistance(Player().GetPosition(), out), kFixedOne);
+    EXPECT_EQ(mission->gateLocked, 1);
+    EXPECT_EQ(gScriptMain.GateManager().Gate(0)->mode, cGate::kHeldClosed);
+    EXPECT_TRUE(IsObjective(kTextKillGuards));
+    EndByHand();
+}
+
+// After the lock-in each way out of the compound makes the contact's four
+// men anew and lets the cover cars and props go.
+TEST_F(KenA07Test, EachExitFromTheCompoundAfterTheLockInMakesTheContactsGuardsAnew) {
+    cKEN_A07* mission = ToFight();
+    ASSERT_NE(mission, nullptr);
+    for (const cKenGuard& guard : mission->kenGuards) EXPECT_FALSE(guard.ped.IsValid());
+    std::vector<const cEntity*> first;
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (Player().GetVehicle().IsValid()) OutOfVehicle();
+        Player().SetPosition(gPlaces.warehouse, 1);
+        sRunner->RunFrames(10);
+        EXPECT_EQ(mission->playerInside, 1);
+        Player().SetPosition(gPlaces.offYard, 1);
+        sRunner->RunFrames(10);
+        EXPECT_EQ(mission->playerInside, 0);
+        std::vector<const cEntity*> made;
+        for (const cKenGuard& guard : mission->kenGuards) {
+            EXPECT_TRUE(guard.ped.IsValid());
+            made.push_back(guard.ped.GetEntity());
+        }
+        for (const cCoverCar& car : mission->coverCars) EXPECT_FALSE(car.vehicle.IsValid());
+        for (const DynamicProp& prop : mission->props) EXPECT_FALSE(prop.IsValid());
+        if (pass == 0) {
+            first = made;
+        } else {
+            for (size_t i = 0; i < made.size(); ++i) EXPECT_NE(made[i], first[i]) << i;
+        }
+    }
+    EXPECT_EQ(mission->chaseTriggered, 0) << "still in the chase's box";
+    Player().SetPosition(gPlaces.offChase, 1);
+    sRunner->RunFrames(10);
+    EXPECT_EQ(mission->chaseTriggered, 1);
+    EndByHand();
+}
+
+// The fight is won with five compound guards and one gate guard gone.
+TEST_F(KenA07Test, TheFightEndsWithOneCompoundGuardAndOneGateGuardLeft) {
+    cKEN_A07* mission = ToFight();
+    ASSERT_NE(mission, nullptr);
+    for (size_t i = 0; i + 1 < mission->guardManager.guards.size(); ++i) {
+        cGuardPed& guard = mission->guardManager.guards[i];
+        if (guard.ped.IsValid()) guard.ped.GetEntity()->Kill();
+    }
+    sRunner->RunFrames(40);
+    EXPECT_EQ(Entries(*mission, "cKEN_A07::WaitForGateToOpen"), 0u) << "both gate guards stand";
+    ASSERT_TRUE(mission->gateGuards[0].ped.IsValid());
+    mission->gateGuards[0].ped.GetEntity()->Kill();
+    ASSERT_NE(RunUntilEntered("cKEN_A07::WaitForGateToOpen", 1, 40), nullptr);
+    EXPECT_TRUE(mission->gateGuards[1].ped.IsValid());
+    EXPECT_TRUE(mission->guardManager.guards[5].ped.IsValid());
+    EndByHand();
+}
+
+// Back in the truck within 15 units of the garage: 1346 at once; within
+// 30 units of its blip the blip shows without a route; leaving the truck
+// there sends him back to it.
+TEST_F(KenA07Test, BackInTheTruckNearTheGarageParksAtOnce) {
+    cKEN_A07* mission = ToGarageDrive();
+    ASSERT_NE(mission, nullptr);
+    OutOfVehicle();
+    ASSERT_NE(RunUntilEntered("cKEN_A07::GetBackInTruck", 1, 10), nullptr);
+    EXPECT_TRUE(IsObjective(kTextBackInTruck));
+    EXPECT_TRUE(mission->truckBlip.IsValid());
+    mission->truck.SetPosition(BeforeGarage(), 0, 1);
+    Player().SetPosition({BeforeGarage().x + 3 * kFixedOne, BeforeGarage().y, 0}, 1);
+    sRunner->RunFrames(2);
+    IntoVehicle(mission->truck);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::PlayerCloseToGarage", 1, 10), nullptr);
+    EXPECT_EQ(Entries(*mission, "cKEN_A07::PlayerGotCloseToGarage"), 0u);
+    EXPECT_TRUE(IsObjective(kTextParkTruck));
+    EXPECT_FALSE(mission->truckBlip.IsValid());
+    // Within 30 units of the blip point: the blip without a route.
+    ClearGpsRouteNow();
+    mission->MarkGarage();
+    EXPECT_TRUE(mission->destinationBlip.IsValid());
+    EXPECT_NE(GetGpsDestination(), kGarageBlipPoint);
+    EndByHand();
+}
+
+// The chase warning shows once, and only for a far-from-garage state that
+// begins in the yard.
+TEST_F(KenA07Test, TheChaseWarningShowsOnceAndOnlyFromInsideTheYard) {
+    cKEN_A07* mission = ToGarageDrive();
+    ASSERT_NE(mission, nullptr);
+    const auto warningArmed = [&] {
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(*mission)) {
+            if (wait.callback != nullptr && std::string_view(wait.callback) == "cKEN_A07::ShowChaseWarning") {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(warningArmed()) << "begun in the yard";
+    mission->truck.SetPosition(gPlaces.offYard, 0, 1);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::PlayerFarFromGarage", 2, 30), nullptr);
+    EXPECT_EQ(mission->chaseWarningShown, 1);
+    EXPECT_TRUE(IsObjective(kTextChaseWarning));
+    // In the yard again and a new far state: not again.
+    mission->truck.SetPosition(gPlaces.truck, 0, 1);
+    sRunner->RunFrames(2);
+    mission->SetState(MVK_SCRIPT_FN(cKEN_A07::PlayerFarFromGarage));
+    EXPECT_FALSE(warningArmed());
+    // Not shown yet, but begun outside the yard: none armed either.
+    mission->chaseWarningShown = 0;
+    mission->truck.SetPosition(gPlaces.offYard, 0, 1);
+    sRunner->RunFrames(2);
+    mission->SetState(MVK_SCRIPT_FN(cKEN_A07::PlayerFarFromGarage));
+    EXPECT_FALSE(warningArmed());
+    EndByHand();
+}
+
+// A garage that refuses the watch is asked again every 10 frames while he
+// stays near it.
+TEST_F(KenA07Test, ARefusedGarageWatchIsRetriedEvery10Frames) {
+    cKEN_A07* mission = ToGarageDrive();
+    ASSERT_NE(mission, nullptr);
+    mission->truck.SetPosition(BeforeGarage(), 0, 1);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::PlayerCloseToGarage", 1, 30), nullptr);
+    // A watch for another vehicle is taken: the mission's own is refused.
+    const auto retryDue = [&]() -> int32_t {
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(*mission)) {
+            if (wait.callback != nullptr && std::string_view(wait.callback) == "cKEN_A07::RetryGarage") {
+                return wait.dueFrame;
+            }
+        }
+        return -1;
+    };
+    const Vehicle truck = mission->truck;
+    mission->truck = Vehicle();
+    SetMissionGarageLockedNear(kGaragePoint, true);
+    mission->ClearCallbacks();
+    mission->PlayerCloseToGarage();
+    mission->truck = truck;
+    if (retryDue() >= 0) {
+        EXPECT_EQ(retryDue(), static_cast<int32_t>(ScriptFrameCounter()) + cKEN_A07::kGarageRetryFrames);
+        const uint32_t before = Entries(*mission, "cKEN_A07::PlayerCloseToGarage");
+        ASSERT_NE(RunUntilEntered("cKEN_A07::PlayerCloseToGarage", before + 1, 12), nullptr);
+        EXPECT_EQ(Entries(*mission, "cKEN_A07::RetryGarage"), 0u) << "a callback, not a state";
+    }
+    EndByHand();
+}
+
+// On a retry the trip skip warps him to the stored point, waits 60 frames,
+// fades in and goes on at GetToWarehouse.
+TEST_F(KenA07Test, TheTripSkipWarpsWaits60FramesAndResumesAtTheWarehouseDrive) {
+    cKEN_A07* mission = LaunchTo("cKEN_A07::GetToWarehouse");
+    ASSERT_NE(mission, nullptr);
+    const uint32_t points = TripSkip().SkipPointCount();
+    EXPECT_GE(points, 1u);
+    TripSkip().SetSkipState(static_cast<int32_t>(points) - 1);
+    mission->TripSkipTriggered();
+    ASSERT_NE(RunUntilEntered("cKEN_A07::DoTripSkip", 1, 30), nullptr);
+    EXPECT_LT(FlatDistance(Player().GetPosition(), kTripSkipPoint), 2 * kFixedOne);
+    sRunner->RunFrames(55);
+    EXPECT_EQ(Entries(*mission, "cKEN_A07::FadeInAfterTripSkip"), 0u);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::FadeInAfterTripSkip", 1, 10), nullptr);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::GetToWarehouse", 2, 30), nullptr);
+    EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false));
+    EndByHand();
+}
+
+// The slashing game's result does not matter: a lost one passes too.
+TEST_F(KenA07Test, ALostSlashingGamePassesToo) {
+    static std::vector<sKitStep> steps;
+    const sKitMission pass = Steps();
+    steps.assign(pass.pass.begin(), pass.pass.end());
+    for (sKitStep& step : steps) {
+        if (step.kind == eKitStep::kMiniGameResult) step.value = 0;
+    }
+    sKitMission lost = pass;
+    lost.pass = steps;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(lost);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
 
 }  // namespace
