@@ -155,7 +155,14 @@ void cKEN_A07::OnEnterState() {
         Player().OnLeaveArea(compoundArea, MakeCallback(MVK_SCRIPT_FN(cKEN_A07::PlayerIsOutside)));
     }
     if (chaseTriggered == 0 && gateLocked != 0 && chaseArea.IsValid()) {
-        Player().OnLeaveArea(chaseArea, MakeCallback(MVK_SCRIPT_FN(cKEN_A07::TriggerChaseCars)));
+        // The leave trigger posts only at a crossing: a player who crossed
+        // while it was down (in the same dispatch as another state change)
+        // would never be chased. Out already, the chase starts now.
+        if (IsPlayerInside(chaseArea)) {
+            Player().OnLeaveArea(chaseArea, MakeCallback(MVK_SCRIPT_FN(cKEN_A07::TriggerChaseCars)));
+        } else {
+            TriggerChaseCars();
+        }
     }
     TripSkip().SetSkipCallback(MakeCallback(MVK_SCRIPT_FN(cKEN_A07::TripSkipTriggered)));
 }
@@ -343,7 +350,7 @@ void cKEN_A07::SetUpCompound() {
     coverCars[1].Create(models[kCoverCar1Model], kCoverCarPlaces[1].position, kCoverCarPlaces[1].heading);
     coverCars[2].Create(models[kCoverCar2Model], kCoverCarPlaces[2].position, kCoverCarPlaces[2].heading);
     for (size_t i = 0; i < props.size(); ++i) {
-        props[i] = CreateDynamicProp(kPropClass, kFirstPlayer);
+        props[i] = creation::CreateDynamicProp(kPropClass, kFirstPlayer);
         props[i].SetPosition(kPropPlaces[i].position, 0, 0);
         props[i].SetHeading(kPropPlaces[i].heading);
         props[i].SetTargetable(false);
@@ -424,10 +431,10 @@ void cKEN_A07::MakeShrapnel() {
     const int32_t b = RandomIntSorted(spreadLow, spreadHigh);
     const int32_t c = RandomIntSorted(spreadLow, spreadHigh);
     const sFixedVector from{kLockFace.x, kLockFace.y, a};
-    CreateShrapnel(from, {b, 0, c}, kShrapnelKind, kShrapnelPieces);
+    creation::CreateShrapnel(from, {b, 0, c}, kShrapnelKind, kShrapnelPieces);
     const int32_t d = RandomIntSorted(spreadLow, spreadHigh);
     const int32_t e = RandomIntSorted(spreadLow, spreadHigh);
-    CreateShrapnel(from, {b, d, e}, kShrapnelKind, kShrapnelPieces);
+    creation::CreateShrapnel(from, {b, d, e}, kShrapnelKind, kShrapnelPieces);
 }
 
 void cKEN_A07::SetStateMiniGameComplete() { SetState(MVK_SCRIPT_FN(cKEN_A07::MiniGameComplete)); }
@@ -440,7 +447,7 @@ void cKEN_A07::MiniGameComplete() {
         SetState(MVK_SCRIPT_FN(cKEN_A07::GetToGate));
         return;
     }
-    CreateSparks({kLockFace.x, kLockFace.y, kSparkHeight}, {0, 0, 0}, kSparkCount, kSparkSpread);
+    creation::CreateSparks({kLockFace.x, kLockFace.y, kSparkHeight}, {0, 0, 0}, kSparkCount, kSparkSpread);
     ClearHelp();
     EndPdaMiniGame();
     ShowObjective(kTextGetTruck);

@@ -669,7 +669,8 @@ TEST_F(KenA07Test, BackInTheTruckNearTheGarageParksAtOnce) {
     ClearGpsRouteNow();
     mission->MarkGarage();
     EXPECT_TRUE(mission->destinationBlip.IsValid());
-    EXPECT_NE(GetGpsDestination(), kGarageBlipPoint);
+    const sFixedVector destination = GetGpsDestination();
+    EXPECT_FALSE(destination.x == kGarageBlipPoint.x && destination.y == kGarageBlipPoint.y);
     EndByHand();
 }
 
