@@ -418,6 +418,7 @@ void cKEN_A07::TriggerMiniGame() {
     RemoveGpsRouteTarget(kWarehousePoint);
     const sCallbackHandle complete = MakeCallback(MVK_SCRIPT_FN(cKEN_A07::SetStateMiniGameComplete));
     Player().StartLockSmashGame(complete);
+    miniGameOn = 1;
     SetPdaMiniGameTapHandle(MakeCallback(MVK_SCRIPT_FN(cKEN_A07::MakeShrapnel)));
     Player().OnFarFromPoint(kLockPoint, kLockRange, complete);
 }
@@ -440,6 +441,7 @@ void cKEN_A07::MakeShrapnel() {
 void cKEN_A07::SetStateMiniGameComplete() { SetState(MVK_SCRIPT_FN(cKEN_A07::MiniGameComplete)); }
 
 void cKEN_A07::MiniGameComplete() {
+    miniGameOn = 0;
     if (!IsLockSmashed()) {
         // Walked away from it: the game goes from the screen too, and the
         // lock is offered again.
@@ -566,6 +568,7 @@ void cKEN_A07::HotwiringComplete() {
     blockCar.Create(models[kGuardCarModel]);
     SetHotwireSkipCheck(false);
     Player().SetControlLock(0, 1);
+    controlsLocked = 1;
     WaitFrames(kLockInDelay, MakeCallback(MVK_SCRIPT_FN(cKEN_A07::StartLockInCutscene)));
 }
 
@@ -584,6 +587,8 @@ void cKEN_A07::StartLockInCutscene() {
     midtro2.cues[cMidtro2::kCloseTheGate] = MakeCallback(MVK_SCRIPT_FN(cKEN_A07::CloseTheCompoundGate));
     midtro2.cues[cMidtro2::kWarpPlayerBack] = MakeCallback(MVK_SCRIPT_FN(cKEN_A07::WarpPlayerBack));
     midtro2.SetState(MVK_SCRIPT_FN(cMidtro2::Begin));
+    // The scene takes the controls and gives them back at its end.
+    controlsLocked = 0;
 }
 
 void cKEN_A07::WarpPlayerToGate() { Player().WarpOutOfVehicleTo(kLockInPlayerPoint, 0, 0); }
@@ -837,10 +842,12 @@ void cKEN_A07::SetUpSlashing() {
 void cKEN_A07::StartSlashing() {
     Player().StartVanSlashGame(MakeCallback(MVK_SCRIPT_FN(cKEN_A07::DoneSlashing)), kSlashGoods, kSlashLevel,
                                kSlashOptionA, kSlashOptionB);
+    miniGameOn = 1;
 }
 
 void cKEN_A07::DoneSlashing() {
     ClearCallbacks();
+    miniGameOn = 0;
     ArmPlayerWatch();
     outro.done = MakeCallback(MVK_SCRIPT_FN(cKEN_A07::WaitBeforePassingMission));
     outro.SetState(MVK_SCRIPT_FN(cOutro::Begin));
@@ -877,11 +884,24 @@ void cKEN_A07::CleanUpForEnd() {
         spawnOffArea.SetNodesOff(false);
     }
     ClearGpsRoute(true);
-    // The lock-in's own lock of the controls, when the mission ends before
-    // the scene has given them back.
-    if (kena::IsPlayerUp() && !IsPlayerControlTaken() && !Player().HasControl() &&
-        !Player().IsWastedOrBusted()) {
+    // A game left on the screen would hold the PDA past the mission.
+    if (miniGameOn != 0) {
+        miniGameOn = 0;
+        EndPdaMiniGame();
+    }
+    // A fail inside a scene leaves its hand-over in force, and one cut
+    // short its fade: the death or arrest screen would wait for them for
+    // ever.
+    if (IsPlayerControlTaken()) {
+        RestorePlayerControl(0, 0);
+    } else if (controlsLocked != 0 && kena::IsPlayerUp() && !Player().IsWastedOrBusted()) {
+        // The lock-in's own lock of the controls, when the mission ends
+        // before its scene has taken and given them back.
         Player().SetControlLock(1, 1);
+    }
+    controlsLocked = 0;
+    if (IsFadedOut(GetPlayer(kFirstPlayer), true, false) || IsFading(GetPlayer(kFirstPlayer), true, false)) {
+        FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
     }
 }
 

@@ -294,6 +294,12 @@ public:
     Vehicle truck;
     std::array<ModelRequest, 5> models;
 
+    // A lock or slashing game is on the screen.
+    uint8_t miniGameOn = 0;
+    // The hot-wiring's end has locked the controls; the lock-in's scene
+    // has not yet taken them.
+    uint8_t controlsLocked = 0;
+
 private:
     bool IsPlayerInTruck() const;
     bool IsPlayerInside(const Area& area) const;

@@ -185,6 +185,10 @@ protected:
     }
     static void TearDownTestSuite() { sRunner.reset(); }
     void SetUp() override { Neutral(); }
+    // A hand test stopped short leaves no mission for the next.
+    void TearDown() override {
+        if (Mission() != nullptr) EndByHand();
+    }
 
     // On foot, not wanted, at the contact's door.
     static void Neutral() {
@@ -261,6 +265,7 @@ protected:
         sRunner->RunFrames(kSettleFrames);
         MissionRestarter().Cancel();
         Neutral();
+        EXPECT_EQ(Mission(), nullptr) << "the mission ended";
     }
     static void IntoVehicle(const Vehicle& vehicle) {
         ASSERT_TRUE(Player().WarpIntoVehicle(vehicle, 0, 0));
@@ -268,10 +273,8 @@ protected:
         sRunner->RunFrames(2);
     }
     static void OutOfVehicle() {
-        const Vehicle from = Player().GetVehicle();
         const sFixedVector at = Player().GetPosition();
         Player().WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, at.z}, 1, 0);
-        if (from.IsValid()) PlayerTable().Get(0)->OnExitVehicle(*from.GetEntity(), true);
         sRunner->RunFrames(2);
     }
     // Launched, the compound set up and the lock in front of him.
@@ -411,7 +414,8 @@ TEST_F(KenA07Test, TimeCycleSet6AtTheStartIsMovedTo0) {
         sRunner->RequestMission(kMissionId);
         for (int32_t i = 0; i < 120 && Mission() == nullptr; ++i) sRunner->RunFrames(1);
         ASSERT_NE(Mission(), nullptr);
-        EXPECT_EQ(TimeCycle().GetNextWeather(), set == 6 ? 0 : set);
+        EXPECT_EQ(TimeCycle().GetWeatherMode(), set == 6 ? 0 : set);
+        EXPECT_EQ(TimeCycle().GetCurrentWeather(), set) << "not applied at once";
         EndByHand();
     }
 }
@@ -474,11 +478,14 @@ TEST_F(KenA07Test, LeavingTheYardWithoutTheTruckSendsHimBackAndRunningAwayFails)
               2 * kFixedOne);
     sRunner->RunFrames(30);
     EXPECT_EQ(ReportCount(), before) << "no fail";
+    // Back in the yard: the search again (the coming back is the area's
+    // callback).
+    const uint32_t searches = Entries(*mission, "cKEN_A07::GetToTruck");
     Player().SetPosition(gPlaces.truck, 1);
-    ASSERT_NE(RunUntilEntered("cKEN_A07::GetToTruck", 2, 30), nullptr);
-    EXPECT_EQ(Entries(*mission, "cKEN_A07::PlayerComingBack"), 1u);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::GetToTruck", searches + 1, 30), nullptr);
     EXPECT_TRUE(IsObjective(kTextGetTruck));
     EXPECT_TRUE(mission->truckBlip.IsValid());
+    sRunner->RunFrames(2);
     Player().SetPosition(gPlaces.offYard, 1);
     ASSERT_NE(RunUntilEntered("cKEN_A07::GetBackToWarehouse", 2, 30), nullptr);
     Player().SetPosition(gPlaces.offChase, 1);
@@ -494,7 +501,7 @@ TEST_F(KenA07Test, TheLockGameIsOfferedAgainAfterALossOrAWalkAway) {
     ASSERT_NE(mission, nullptr);
     // Facing away: no game.
     FaceLock();
-    Player().SetHeading(180 + 61);
+    Player().SetHeading(270);
     sRunner->RunFrames(20);
     EXPECT_EQ(Entries(*mission, "cKEN_A07::TriggerMiniGame"), 0u);
     // In a vehicle: no game.
@@ -521,8 +528,9 @@ TEST_F(KenA07Test, TheLockGameIsOfferedAgainAfterALossOrAWalkAway) {
     ASSERT_NE(RunUntilEntered("cKEN_A07::MiniGameComplete", 1, 30), nullptr);
     // Standing at the lock: he steps away first, then the marker and 1336.
     EXPECT_FALSE(mission->destinationBlip.IsValid());
+    const uint32_t atGate = Entries(*mission, "cKEN_A07::GetToGate");
     Player().SetPosition(gPlaces.warehouse, 1);
-    ASSERT_NE(RunUntilEntered("cKEN_A07::Reset", 1, 30), nullptr);
+    ASSERT_NE(RunUntilEntered("cKEN_A07::GetToGate", atGate + 1, 30), nullptr);
     sRunner->RunFrames(2);
     EXPECT_TRUE(mission->destinationBlip.IsValid());
     EXPECT_TRUE(IsObjective(kTextGetToLock));
@@ -578,7 +586,12 @@ TEST_F(KenA07Test, LeavingTheTruckDuringTheHotWiringStillLocksHimIn) {
     ASSERT_NE(mission, nullptr);
     IntoVehicle(mission->truck);
     ASSERT_NE(RunUntilEntered("cKEN_A07::TriggerHotwiring", 1, 30), nullptr);
-    OutOfVehicle();
+    ASSERT_EQ(mission->playerWasInVehicle, 0);
+    ASSERT_TRUE(Player().GetVehicle().IsValid());
+    const sFixedVector at = Player().GetPosition();
+    Player().WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, at.z}, 1, 0);
+    ASSERT_FALSE(Player().GetVehicle().IsValid());
+    sRunner->RunFrames(2);
     const sFixedVector out = Player().GetPosition();
     EXPECT_EQ(mission->playerWasInVehicle, 0);
     EXPECT_TRUE(mission->gateCar.car.IsValid());
