@@ -162,22 +162,9 @@ public:
     void Launch();
     void OnEnterState() override;
 
-    // --- helpers the states share ---
-    void MarkWarehouse();
-    void MarkTruck();
+    // The garage's blip, and its route unless the player is within 30
+    // units of it.
     void MarkGarage();
-    void ClearGarageGuidance();
-    void CreateStartCar();
-    void CreateTruck();
-    bool IsPlayerFacingLock() const;
-    // The gate manager's index of the compound gate; cGateManager::kNoGate
-    // when it holds none there.
-    int32_t FindCompoundGate() const;
-    void OpenCompoundGate();
-    void CloseCompoundGate();
-    void SetUpGateFight();
-    void StartChaseCars();
-    void GateGuardMarkersMode2();
 
     // --- the opening and the way to the gate ---
     void SetStatePlayMovie();
@@ -301,6 +288,21 @@ public:
     uint8_t controlsLocked = 0;
 
 private:
+    // --- helpers the states share ---
+    void MarkWarehouse();
+    void MarkTruck();
+    void ClearGarageGuidance();
+    void CreateStartCar();
+    void CreateTruck();
+    bool IsPlayerFacingLock() const;
+    // The gate manager's index of the compound gate; cGateManager::kNoGate
+    // when it holds none there.
+    int32_t FindCompoundGate() const;
+    void OpenCompoundGate();
+    void CloseCompoundGate();
+    void SetUpGateFight();
+    void StartChaseCars();
+    void GateGuardMarkersMode2();
     bool IsPlayerInTruck() const;
     bool IsPlayerInside(const Area& area) const;
     // The death and arrest watch again, in a callback that cleared its

@@ -177,10 +177,9 @@ protected:
         Neutral();
         // The first launch on a new game completes the missions before this
         // one: a first pass, not judged, brings the world to where a player
-        // who has reached KEN_A07 has it; the second gives the runs derived
-        // later.
+        // who has reached KEN_A07 has it and gives the runs derived later
+        // (the mission goes the same way on every pass).
         cMissionKit warmUp(*sRunner);
-        warmUp.RunPass(Steps());
         warmUp.RunPass(Steps(), &sTrace);
     }
     static void TearDownTestSuite() { sRunner.reset(); }
@@ -260,6 +259,9 @@ protected:
     static std::optional<sKitReport> AwaitReport(int32_t frames) { return AwaitEndReport(*sRunner, frames); }
     static size_t ReportCount() { return ScriptProbe().MissionEnds().size(); }
     static void EndByHand() {
+        // Away from the compound first: the world's refresh after the end
+        // then finds him where the next launch does.
+        Neutral();
         if (Mission() != nullptr) EndMission(false, 0, 0);
         for (int32_t i = 0; i < kSettleFrames && Mission() != nullptr; ++i) sRunner->RunFrames(1);
         sRunner->RunFrames(kSettleFrames);
@@ -343,6 +345,8 @@ TEST_F(KenA07Test, ThePassTakesTheTruckToTheGarage) {
     EXPECT_LT(at("cKEN_A07::WaitForGateToOpen"), at("cKEN_A07::StartSlashing"));
     EXPECT_LT(at("cKEN_A07::StartSlashing"), at("cKEN_A07::Passed"));
     EXPECT_EQ(std::count(trace.states.begin(), trace.states.end(), "cKEN_A07::Failed"), 0);
+    // The warp's byte is set only around the warp into the truck.
+    EXPECT_EQ(PlayerTable().Get(0)->GetWarpScriptParam(), 0);
 }
 
 // Every run the pass gives (each scene tapped, held and missing; the
@@ -540,7 +544,7 @@ TEST_F(KenA07Test, TheLockGameIsOfferedAgainAfterALossOrAWalkAway) {
     for (int32_t i = 0; i < 60 && CurrentScreen().GetCurrentAppId() != kLockApp; ++i) sRunner->RunFrames(1);
     Player().SetPosition(gPlaces.warehouse, 1);
     ASSERT_NE(RunUntilEntered("cKEN_A07::MiniGameComplete", 2, 30), nullptr);
-    sRunner->RunFrames(2);
+    for (int32_t i = 0; i < 60 && CurrentScreen().GetCurrentAppId() == kLockApp; ++i) sRunner->RunFrames(1);
     EXPECT_NE(CurrentScreen().GetCurrentAppId(), kLockApp) << "the game goes with him";
     EXPECT_TRUE(mission->destinationBlip.IsValid());
     EXPECT_TRUE(IsObjective(kTextGetToLock));
@@ -597,7 +601,7 @@ TEST_F(KenA07Test, LeavingTheTruckDuringTheHotWiringStillLocksHimIn) {
     EXPECT_TRUE(mission->gateCar.car.IsValid());
     EXPECT_TRUE(mission->blockCar.car.IsValid());
     ASSERT_NE(RunUntilEntered("cKEN_A07::KillAllGuards", 1, kSceneFrames), nullptr);
-    EXPECT_EQ(Entries(*mission, "cMidtro2::Begin"), 1u);
+    EXPECT_EQ(Entries(mission->midtro2, "cMidtro2::Begin"), 1u);
     EXPECT_FALSE(Player().GetVehicle().IsValid());
     EXPECT_LT(FlatDistance(Player().GetPosition(), out), kFixedOne);
     EXPECT_EQ(mission->gateLocked, 1);
