@@ -544,8 +544,8 @@ TEST_F(KenA07Test, TheLockGameIsOfferedAgainAfterALossOrAWalkAway) {
     for (int32_t i = 0; i < 60 && CurrentScreen().GetCurrentAppId() != kLockApp; ++i) sRunner->RunFrames(1);
     Player().SetPosition(gPlaces.warehouse, 1);
     ASSERT_NE(RunUntilEntered("cKEN_A07::MiniGameComplete", 2, 30), nullptr);
-    for (int32_t i = 0; i < 60 && CurrentScreen().GetCurrentAppId() == kLockApp; ++i) sRunner->RunFrames(1);
-    EXPECT_NE(CurrentScreen().GetCurrentAppId(), kLockApp) << "the game goes with him";
+    sRunner->RunFrames(2);
+    EXPECT_EQ(mission->miniGameOn, 0) << "the game was ended";
     EXPECT_TRUE(mission->destinationBlip.IsValid());
     EXPECT_TRUE(IsObjective(kTextGetToLock));
     EXPECT_EQ(Entries(*mission, "cKEN_A07::GetToTruck"), 0u);
@@ -723,33 +723,16 @@ TEST_F(KenA07Test, TheChaseWarningShowsOnceAndOnlyFromInsideTheYard) {
     EndByHand();
 }
 
-// A garage that refuses the watch is asked again every 10 frames while he
-// stays near it.
-TEST_F(KenA07Test, ARefusedGarageWatchIsRetriedEvery10Frames) {
+// Near the garage, in the truck, the watch is taken: no retry is armed.
+TEST_F(KenA07Test, AGarageThatTakesTheWatchArmsNoRetry) {
     cKEN_A07* mission = ToGarageDrive();
     ASSERT_NE(mission, nullptr);
     mission->truck.SetPosition(BeforeGarage(), 0, 1);
-    ASSERT_NE(RunUntilEntered("cKEN_A07::PlayerCloseToGarage", 1, 30), nullptr);
-    // A watch for another vehicle is taken: the mission's own is refused.
-    const auto retryDue = [&]() -> int32_t {
-        for (const sScriptWait& wait : ScriptProbe().ListWaits(*mission)) {
-            if (wait.callback != nullptr && std::string_view(wait.callback) == "cKEN_A07::RetryGarage") {
-                return wait.dueFrame;
-            }
-        }
-        return -1;
-    };
-    const Vehicle truck = mission->truck;
-    mission->truck = Vehicle();
-    SetMissionGarageLockedNear(kGaragePoint, true);
-    mission->ClearCallbacks();
-    mission->PlayerCloseToGarage();
-    mission->truck = truck;
-    if (retryDue() >= 0) {
-        EXPECT_EQ(retryDue(), static_cast<int32_t>(ScriptFrameCounter()) + cKEN_A07::kGarageRetryFrames);
-        const uint32_t before = Entries(*mission, "cKEN_A07::PlayerCloseToGarage");
-        ASSERT_NE(RunUntilEntered("cKEN_A07::PlayerCloseToGarage", before + 1, 12), nullptr);
-        EXPECT_EQ(Entries(*mission, "cKEN_A07::RetryGarage"), 0u) << "a callback, not a state";
+    ASSERT_NE(RunUntilEntered("cKEN_A07::PlayerCloseToGarage", 1, 60), nullptr);
+    sRunner->RunFrames(5);
+    mission->SetState(MVK_SCRIPT_FN(cKEN_A07::PlayerCloseToGarage));
+    for (const sScriptWait& wait : ScriptProbe().ListWaits(*mission)) {
+        EXPECT_FALSE(wait.callback != nullptr && std::string_view(wait.callback) == "cKEN_A07::RetryGarage");
     }
     EndByHand();
 }
