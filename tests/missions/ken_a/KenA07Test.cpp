@@ -355,7 +355,7 @@ TEST_F(KenA07Test, ThePassTakesTheTruckToTheGarage) {
 // report and the world given back.
 class KenA07RunsTest : public KenA07Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 24;
+constexpr int32_t kRunChunks = 32;
 
 TEST_P(KenA07RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
