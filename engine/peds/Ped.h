@@ -750,6 +750,9 @@ public:
     // keep elsewhere.
     uint8_t GetScriptParam() const { return mScriptParam; }
     void SetScriptParam(uint8_t value) { mScriptParam = value; }
+    // A second such byte, which missions set around a warp into a vehicle.
+    uint8_t GetWarpScriptParam() const { return mWarpScriptParam; }
+    void SetWarpScriptParam(uint8_t value) { mWarpScriptParam = value; }
     static constexpr uint8_t kStateBit3 = 1u << 3;
     bool HasStateBit3() const { return (mStateBits & kStateBit3) != 0; }
     void SetStateBit3(bool on) {
@@ -1070,6 +1073,7 @@ private:
     uint16_t mHitReactionCountdown = 0;
     int32_t mWaterTimer = 0;
     uint8_t mScriptParam = 0;
+    uint8_t mWarpScriptParam = 0;
     uint8_t mStateBits = 0;
 
     // The walking state.

@@ -14,10 +14,12 @@ constexpr int32_t kPlayer = 0;
 
 int64_t Off(int32_t a, int32_t b) { return std::llabs(static_cast<int64_t>(a) - b); }
 
-// The player exists and is alive.
+// The player exists, is alive and is not being arrested: a player busted
+// in the district (a story mission there failed by his arrest) would have
+// the raid start under the arrest, which then takes him away from it.
 bool PlayerInPlay() {
     const ScriptPlayer& player = GetScriptPlayer(kPlayer);
-    return player.IsValid() && player.IsAlive();
+    return player.IsValid() && player.IsAlive() && !player.IsWastedOrBusted();
 }
 
 }  // namespace

@@ -52,6 +52,7 @@
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
 #include "missions/ken_a/kena06.h"
+#include "missions/ken_a/kena07.h"
 #include "missions/ken_a/kena08.h"
 #include "missions/ken_a/kena09.h"
 #include "missions/ken_a/kena10.h"
@@ -227,6 +228,7 @@ void WireGameLayers() {
     RegisterKenA03Module();
     RegisterKenA08Module();
     RegisterKenA09Module();
+    RegisterKenA07Module();
     RegisterBikB02Module();
     // JAO_A02, the street race.
     jaoa02::RegisterJaoA02Module();

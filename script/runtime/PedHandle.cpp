@@ -478,6 +478,13 @@ bool Ped::SetParam874(int32_t value) const {
     return true;
 }
 
+bool Ped::SetParam488(int32_t value) const {
+    cPed* ped = AsPed(*this);
+    if (!ped || !IsByte(value)) return false;
+    ped->SetWarpScriptParam(Byte(value));
+    return true;
+}
+
 bool Ped::SetFlag840Bit3(bool on) const {
     cPed* ped = AsPed(*this);
     if (!ped) return false;

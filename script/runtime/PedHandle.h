@@ -114,6 +114,8 @@ public:
     bool SetFlagBit20(bool on) const;
     // A byte and a state bit kept for the ped's own code, stored as given.
     bool SetParam874(int32_t value) const;
+    // A second byte of the ped's own, set around a warp into a vehicle.
+    bool SetParam488(int32_t value) const;
     bool SetFlag840Bit3(bool on) const;
     // The ped stands: its speed index is 0.
     bool IsParam855Clear() const { return IsStandingStill(); }

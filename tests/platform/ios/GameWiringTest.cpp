@@ -26,6 +26,7 @@
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
 #include "missions/ken_a/kena06.h"
+#include "missions/ken_a/kena07.h"
 #include "missions/ken_a/kena08.h"
 #include "missions/ken_a/kena09.h"
 #include "missions/ken_a/kena10.h"
@@ -87,6 +88,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 46: return &gKEN_A04;
         case 47: return &gKEN_A05;
         case 48: return &gKEN_A06;
+        case 49: return &gKEN_A07;
         case 50: return &gKEN_A08;
         case 51: return &gKEN_A09;
         case 52: return &gKEN_A10;
