@@ -559,6 +559,17 @@ void cHES_A01::TurnCarGensOff() {
 
 void cHES_A01::CarInPlace() {
     ClearCallbacks();
+    // The outro leaves the mission in its state for a good while, long
+    // enough for a busted player to be back on his feet before the pass:
+    // one already out of play goes down the death path, and the player's
+    // own watchers stay armed through the scene, so that a death or an
+    // arrest there is still reported as one.
+    if (!cMissionFrame::IsPlayerInPlay()) {
+        SetState(MVK_SCRIPT_FN(cHES_A01::WaitFailed));
+        return;
+    }
+    Player().OnDeath(MakeCallback(MVK_SCRIPT_FN(cHES_A01::PlayerDead)));
+    Player().OnBusted(MakeCallback(MVK_SCRIPT_FN(cHES_A01::PlayerBusted)));
     deliveryBlip.Clear();
     ClearGpsRoute(true);
     Player().SetControlState(false, false);

@@ -96,6 +96,8 @@ void cMidtro::Finish() {
 
 // --- cOutro --------------------------------------------------------------------------
 
+cOutro::~cOutro() { delete fade; }
+
 void cOutro::Begin() {
     TakePlayerControl(1, 0);
     sequenceId = LoadSequence(kScene, kLoadMode);

@@ -79,6 +79,8 @@ public:
     static constexpr int32_t kFadeHoldFrames = 15;
 
     cOutro() = default;
+    // The fade it started is its own.
+    ~cOutro() override;
     cOutro(const cOutro&) = delete;
     cOutro& operator=(const cOutro&) = delete;
 

@@ -55,6 +55,8 @@ constexpr uint32_t kSeed = 24;
 constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 600;
 constexpr int32_t kSettleFrames = 600;
+// The intro's walk out of the door until the door has shut again.
+constexpr int32_t kDoorFrames = 120;
 // The net winch turns that bring the car off the deck.
 constexpr int32_t kTurnsToDetach = 26;
 
@@ -161,6 +163,9 @@ bool TurnWinch() {
 std::vector<sKitStep> PassSteps() {
     std::vector<sKitStep> steps = {
         {.kind = eKitStep::kAwaitState, .state = "cHES_A01::GetToTruck", .limit = 300},
+        // Out of the contact's door and the door shut behind him (its close
+        // holds him a moment), as on foot on the way to the yard.
+        {.kind = eKitStep::kFrames, .value = kDoorFrames},
         {.kind = eKitStep::kTeleport, .pointOf = NearTruck},
         {.kind = eKitStep::kAwaitState, .state = "cHES_A01::StopTruck", .limit = 60},
         {.kind = eKitStep::kAct, .act = JackTruck},
