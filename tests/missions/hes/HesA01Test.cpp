@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -278,10 +279,12 @@ protected:
         }
         ASSERT_TRUE(SendDriverOff());
     }
-    // The truck held where it is: its loop no longer driven.
+    // The truck held where it is: its loop no longer driven, and no
+    // distance check to lose it while the test moves the player about.
     static void HoldTruck(cHES_A01& mission) {
         mission.truck.ClearCallbacks();
         mission.truck.vehicle.BringToStop(true);
+        mission.distanceCheck.ClearCallbacks();
     }
     static void EnterTruck(cHES_A01& mission) {
         ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(mission.truck.vehicle, 0, 0));
@@ -442,6 +445,8 @@ TEST_F(HesA01Test, TheSpaceTestsCountGeometryAndNotVehicles) {
     // Jacked where it stands (blocked): out, then in again once parked.
     ASSERT_TRUE(JackTruck());
     DriverDealtWith(*mission);
+    // The driver's attack objective out of the way of what comes next.
+    ClearAllObjectives();
     for (int32_t i = 0; i < 300 && StateEntries(*mission, "cHES_A01::GetOutOfTruck") == 0; ++i) sRunner->RunFrames(1);
     EXPECT_TRUE(IsObjectiveShown(1351));
     truck.SetPosition(kOpenRoad);
@@ -542,6 +547,7 @@ TEST_F(HesA01Test, TheTruckLoopsAndItsDriverStopsFightsAndRuns) {
     ASSERT_NE(mission, nullptr);
     hesa01::cTruck& truck = mission->truck;
     ASSERT_TRUE(truck.vehicle.IsValid());
+    mission->distanceCheck.ClearCallbacks();
     truck.waypointIndex = hesa01::kWaypointCount - 1;
     truck.SetState(MVK_SCRIPT_FN(hesa01::cTruck::DriveToNextWaypoint));
     truck.vehicle.SetPosition({hesa01::kWaypoints.back().x, hesa01::kWaypoints.back().y, 2 * kFixedOne});
@@ -560,10 +566,12 @@ TEST_F(HesA01Test, TheTruckLoopsAndItsDriverStopsFightsAndRuns) {
     truck.TruckDamaged();
     EXPECT_EQ(truck.disturbed, 1);
     EXPECT_EQ(StateEntries(truck, "cTruck::StopTruck"), 1u);
+    ClearAllObjectives();
     sRunner->RunFrames(hesa01::cTruck::kReverseFrames - 1);
-    EXPECT_EQ(StateEntries(truck, "cTruck::SetStateDriverExitVehicle"), 0u);
+    EXPECT_EQ(StateEntries(truck, "cTruck::DriverExitVehicle"), 0u);
+    EXPECT_TRUE(truck.driver.GetVehicle().IsValid());
     sRunner->RunFrames(2);
-    EXPECT_EQ(StateEntries(truck, "cTruck::SetStateDriverExitVehicle"), 1u) << "70 frames after the reverse";
+    EXPECT_EQ(StateEntries(truck, "cTruck::DriverExitVehicle"), 1u) << "70 frames after the reverse he gets out";
     for (int32_t i = 0; i < 200 && StateEntries(truck, "cTruck::LoseDriver") == 0; ++i) sRunner->RunFrames(1);
     ASSERT_EQ(StateEntries(truck, "cTruck::LoseDriver"), 1u);
     EXPECT_TRUE(IsObjectiveShown(1342));
@@ -749,6 +757,7 @@ TEST_F(HesA01Test, TheWantedMonitorGivesTheStarBack) {
 TEST_F(HesA01Test, ThePoliceCarsDriveInBrakeShortAndDriveOffQuietly) {
     cHES_A01* mission = LaunchTo("cHES_A01::StopTruck");
     ASSERT_NE(mission, nullptr);
+    HoldTruck(*mission);
     GetScriptPlayer(0).SetPosition(hesa01::kDeliveryPoint);
     sRunner->RunFrames(5);
     mission->MakeCops();
@@ -763,10 +772,15 @@ TEST_F(HesA01Test, ThePoliceCarsDriveInBrakeShortAndDriveOffQuietly) {
     hesa01::cScriptCop& first = mission->cops[0];
     for (int32_t i = 0; i < 600 && StateEntries(first, "cScriptCop::STATE_Brake") == 0; ++i) sRunner->RunFrames(1);
     ASSERT_EQ(StateEntries(first, "cScriptCop::STATE_Brake"), 1u) << "it reached its mark";
-    sRunner->RunFrames(hesa01::cScriptCop::kBrakeFrames - 1);
-    EXPECT_EQ(StateEntries(first, "cScriptCop::Halt"), 0u);
-    sRunner->RunFrames(2);
-    EXPECT_EQ(StateEntries(first, "cScriptCop::Halt"), 1u) << "50 frames of reversing, then the stop";
+    ASSERT_EQ(Mission(), mission);
+    const auto speed = [](const Vehicle& car) {
+        const sFixedVector v = car.GetVelocity();
+        return std::abs(v.x) + std::abs(v.y);
+    };
+    sRunner->RunFrames(hesa01::cScriptCop::kBrakeFrames - 2);
+    EXPECT_GT(speed(first.car), kFixedOne / 4) << "still reversing";
+    sRunner->RunFrames(4);
+    EXPECT_LT(speed(first.car), kFixedOne / 4) << "50 frames of reversing, then the stop";
 
     std::array<Vehicle, 2> cars{mission->cops[0].car, mission->cops[1].car};
     for (hesa01::cScriptCop& cop : mission->cops) cop.Release();
@@ -779,6 +793,7 @@ TEST_F(HesA01Test, ThePoliceCarsDriveInBrakeShortAndDriveOffQuietly) {
     // Made again, the first gone before the drive-in.
     mission->MakeCops();
     mission->cops[0].car.Delete(0);
+    ASSERT_EQ(Mission(), mission);
     hesa01::cScriptCop& second = mission->cops[1];
     const uint32_t brakes = StateEntries(second, "cScriptCop::STATE_Brake");
     mission->MakeCopsDriveIn();
