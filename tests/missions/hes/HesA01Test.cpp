@@ -314,53 +314,40 @@ TEST_F(HesA01Test, ThePassWinchesTheCarOffAndDeliversItAtTwoStars) {
     EXPECT_EQ(count("cHES_A01::ReleaseCarMinigame"), 1);
     EXPECT_LT(std::ranges::find(trace.states, "cHES_A01::DriverHasFled") - trace.states.begin(),
               std::ranges::find(trace.states, "cHES_A01::ApproachTruck") - trace.states.begin());
+    for (const char* scene : {hesa01::cIntro::kScene, hesa01::cMidtro::kScene, hesa01::cOutro::kScene}) {
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
+    }
     const int32_t gate = gScriptMain.GateManager().FindGate(hesa01::kYardGate);
     ASSERT_GE(gate, 0) << "the yard gate is gate 11 of the manager's table";
     EXPECT_EQ(gScriptMain.GateManager().Gate(gate)->mode, 1);
     EXPECT_FALSE(gScriptMain.GateManager().IsTriggerSuspended(gate));
 }
 
-// Death and arrest one frame after each state the pass entered; the scenes
-// (told at once) and the waits fired at random.
-TEST_F(HesA01Test, DeathAndArrestToTheWinchFailWithNothingLeft) {
+// Every run the pass gives, in chunks that the shards share: the player's
+// death and arrest one frame after each state any process of the mission
+// entered (the delivery and the outro included), each scene tapped, held
+// and with its file missing (a skipped midtro still sends the truck off,
+// its cue firing; the outro's cues come after its fade has made the police
+// cars), and the mission's waits fired at random. Each ends with one report
+// and the world given back.
+class HesA01RunsTest : public HesA01Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 48;
+
+TEST_P(HesA01RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), 100u);
     std::vector<cMissionKit::sRun> runs;
-    for (const char* state : {"cHES_A01::LoadMissionStuff", "cHES_A01::SetUpIntro", "cHES_A01::GetToTruck",
-                              "cHES_A01::STATE_Midtro", "cHES_A01::StopTruck", "cHES_A01::DealWithDriver",
-                              "cHES_A01::DriverHasFled", "cHES_A01::ApproachTruck", "cHES_A01::ReleaseCarMinigame"}) {
-        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
+            runs.push_back(all[i]);
+        }
     }
-    ASSERT_GE(runs.size(), 18u);
     const std::vector<std::string> failures = RunEach(runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-TEST_F(HesA01Test, DeathAndArrestAtTheCarFail) {
-    std::vector<cMissionKit::sRun> runs;
-    for (const char* state : {"cHES_A01::CarDetached", "cHES_A01::EnterTargetCar", "cHES_A01::DoHotWire"}) {
-        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
-    }
-    ASSERT_GE(runs.size(), 6u);
-    const std::vector<std::string> failures = RunEach(runs);
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-}
-
-// Also in the window the delivery leaves without watchers: the pass that
-// follows it finds the player out of play and reports him.
-TEST_F(HesA01Test, DeathAndArrestFromTheStarsToThePassFail) {
-    std::vector<cMissionKit::sRun> runs;
-    for (const char* state : {"cHES_A01::GetOneStar", "cHES_A01::DeliverCar", "cHES_A01::WaitBeforePassed",
-                              "cHES_A01::Passed"}) {
-        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
-    }
-    ASSERT_GE(runs.size(), 8u);
-    const std::vector<std::string> failures = RunEach(runs);
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-}
-
-TEST_F(HesA01Test, RandomWaitsEndCleanly) {
-    const std::vector<std::string> failures = RunEach(Runs("waits fired"));
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-}
+INSTANTIATE_TEST_SUITE_P(Chunks, HesA01RunsTest, ::testing::Range(0, kRunChunks));
 
 // The stop poll: a truck gone fails with 1344, one flagged lost with 1345.
 TEST_F(HesA01Test, ATruckGoneOrLostAtTheStopPollFails) {
@@ -499,43 +486,6 @@ TEST_F(HesA01Test, TheWantedLevelRemindersRepeatAndTwoStarsDeliverAtOnce) {
     EXPECT_EQ(StateEntries(*mission, "cHES_A01::DeliverCar"), 1u);
     EXPECT_EQ(mission->twoStarTextShown, 1);
     EndByHand();
-}
-
-// Each scene the pass played, tapped, held and with its file missing still
-// passes: the midtro skipped still sends the truck off (its cue fires), and
-// the outro's cues come after its fade has made the police cars.
-TEST_F(HesA01Test, TheScenesTappedHeldOrMissingStillPass) {
-    for (const char* scene : {"scene CSS_HES_A01_Intro.seq", "scene CSS_HES_A01_Midtro.seq",
-                              "scene CSS_HES_A01_Outro.seq"}) {
-        const std::vector<cMissionKit::sRun> runs = Runs(scene);
-        ASSERT_EQ(runs.size(), 3u) << scene;
-        const std::vector<std::string> failures = RunEach(runs);
-        EXPECT_TRUE(failures.empty()) << scene << ": " << JoinedFailures(failures);
-    }
-}
-
-// Death and arrest one frame after each state the truck, the chevron and
-// the scenes entered in the pass.
-TEST_F(HesA01Test, DeathAndArrestInTheTrucksAndChevronsStatesFail) {
-    std::vector<cMissionKit::sRun> runs;
-    for (const char* part : {"cTruck::", "cTruckChevron::", "cDistanceCheck::"}) {
-        for (const cMissionKit::sRun& run : Runs(part)) runs.push_back(run);
-    }
-    ASSERT_GE(runs.size(), 8u);
-    const std::vector<std::string> failures = RunEach(runs);
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-}
-
-TEST_F(HesA01Test, DeathAndArrestInTheScenesAndWatchersStatesFail) {
-    std::vector<cMissionKit::sRun> runs;
-    for (const char* part : {"cIntro::", "cMidtro::", "cOutro::", "cWantedMonitor::", "cScriptCop::"}) {
-        for (const cMissionKit::sRun& run : Runs(part)) {
-            if (run.kind == cMissionKit::eRun::kDeath || run.kind == cMissionKit::eRun::kArrest) runs.push_back(run);
-        }
-    }
-    ASSERT_GE(runs.size(), 8u);
-    const std::vector<std::string> failures = RunEach(runs);
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // The loop goes on past waypoint 17 to 0. A healthy truck hit speeds up
