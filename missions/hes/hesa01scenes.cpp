@@ -21,6 +21,13 @@ constexpr int32_t kFadeFrames = 15;
 // The fade brings the second fader back too, with no pause before it.
 constexpr uint8_t kFadeSecondFader = 1;
 constexpr uint8_t kFadePause = 0;
+// The police cars' drive in, their brake (a short reverse) and their
+// drive about the city once released.
+constexpr uint32_t kDriveInMode = 0;
+constexpr int32_t kDriveInTaskSpeed = 163840;
+constexpr uint32_t kBrakeManoeuvre = 1;
+constexpr uint32_t kBrakeReverse = 25;
+constexpr uint32_t kWanderMode = 33;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
@@ -150,7 +157,7 @@ void cScriptCop::Create(const ModelRequest& request, int32_t row) {
 
 void cScriptCop::DriveIn() {
     if (!car.IsValid()) return;
-    car.DriveToPosition(Target(), false, false, 0, 163840, kFixedOne);
+    car.DriveToPosition(Target(), false, false, kDriveInMode, kDriveInTaskSpeed, kFixedOne);
     // Moving at once, not from a standstill.
     const sShortVector forward = car.GetForwardVector();
     car.SetVelocity({forward.x * kVelocityScale, forward.y * kVelocityScale, forward.z * kVelocityScale});
@@ -161,7 +168,7 @@ void cScriptCop::DriveIn() {
 void cScriptCop::Brake() { SetState(MVK_SCRIPT_FN(cScriptCop::STATE_Brake)); }
 
 void cScriptCop::STATE_Brake() {
-    if (car.IsValid()) car.Reverse(1, 25);
+    if (car.IsValid()) car.Reverse(kBrakeManoeuvre, kBrakeReverse);
     WaitFrames(kBrakeFrames, MakeCallback(MVK_SCRIPT_FN(cScriptCop::Halt)));
 }
 
@@ -176,7 +183,7 @@ void cScriptCop::Release() {
     if (car.IsValid() && car.IsAlive()) {
         car.SetSiren(false);
         car.SetDriveSpeed(kDriveInSpeed);
-        car.DriveWander(true, 33, kFixedOne);
+        car.DriveWander(true, kWanderMode, kFixedOne);
         car.Reset();
     }
     if (driver.IsValid() && driver.IsAlive()) driver.Reset();

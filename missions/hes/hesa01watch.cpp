@@ -25,6 +25,7 @@ constexpr int32_t kRouteColour = 7;
 // The player's task kinds that keep him from the winch.
 constexpr int32_t kBusyTaskA = 8;
 constexpr int32_t kBusyTaskB = 7;
+constexpr int32_t kStoppedPollFrames = 10;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
@@ -53,7 +54,7 @@ void cTruckChevron::CheckTruckStopped() {
         SetState(MVK_SCRIPT_FN(cTruckChevron::STATE_StartCheck));
         return;
     }
-    WaitFrames(10, MakeCallback(MVK_SCRIPT_FN(cTruckChevron::CheckTruckStopped)));
+    WaitFrames(kStoppedPollFrames, MakeCallback(MVK_SCRIPT_FN(cTruckChevron::CheckTruckStopped)));
 }
 
 void cTruckChevron::STATE_StartCheck() {
@@ -87,7 +88,10 @@ void cTruckChevron::ShowChevron() {
 
 void cTruckChevron::MonitorPlayerPos() {
     ClearCallbacks();
-    if (!vehicle.IsValid()) return;
+    if (!vehicle.IsValid()) {
+        ClearMarkers();
+        return;
+    }
     // Made once and moved with the truck: no new area every frame.
     if (spot.IsValid()) {
         spot.SetPosition(Spot());
