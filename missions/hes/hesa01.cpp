@@ -100,176 +100,7 @@ void SetPlayerPercents(int32_t a, int32_t b, int32_t c) {
     SetPlayerByteG(0, static_cast<uint8_t>(c));
 }
 
-constexpr sFixedVector W(double x, double y) {
-    return {static_cast<int32_t>(x * kFixedOne + (x < 0 ? -0.5 : 0.5)),
-            static_cast<int32_t>(y * kFixedOne + (y < 0 ? -0.5 : 0.5)), 0};
-}
-
 }  // namespace
-
-const std::array<sFixedVector, kWaypointCount> kWaypoints{{
-    W(-539.02, 1528.04), W(-807.62, 1531.33), W(-806.02, 1686.75), W(-692.79, 1686.69), W(-692.29, 1311.17),
-    W(-352.22, 1309.69), W(-352.40, 1440.41), W(-333.37, 1458.35), W(-335.00, 1510.46), W(-370.33, 1559.82),
-    W(-371.22, 1606.94), W(-231.50, 1606.78), W(-232.68, 1172.19), W(-567.35, 1173.11), W(-567.36, 1311.35),
-    W(-767.73, 1312.20), W(-766.45, 1411.07), W(-807.45, 1412.36),
-}};
-
-// --- the truck ---------------------------------------------------------------
-
-void cTruck::Create(const ModelRequest& model) {
-    vehicle.Assign(creation::CreateVehicle(model, 0, -1, 0));
-    if (vehicle.IsValid()) {
-        vehicle.SetPosition(kTruckStart);
-        vehicle.SetHeading(kTruckHeading);
-        driver.Assign(creation::CreatePedInVehicle(kDriverType, vehicle, 0, 0, 0));
-    }
-    spedUp = 0;
-    disturbed = 0;
-    waypointIndex = 0;
-    SetState(MVK_SCRIPT_FN(cTruck::NoState));
-}
-
-void cTruck::BlipDriver() {
-    if (driver.IsValid() && driver.IsAlive()) driverBlip = CreateMarkerOnEntity(driver, 4, 1);
-}
-
-void cTruck::BlipTruck() {
-    if (!vehicle.IsValid()) return;
-    vehicleBlip = CreateMarkerOnEntity(vehicle, 4, 1);
-    ConfigureMarker(vehicleBlip, kCarBlipColour, 0, kFixedOne, 0);
-}
-
-void cTruck::OnEnterState() {
-    if (vehicle.IsValid()) {
-        if (disturbed == 0) Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cTruck::CheckJacked)));
-        if (vehicle.IsAlive()) vehicle.OnDeath(MakeCallback(MVK_SCRIPT_FN(cTruck::TruckDead)));
-    }
-    if (driver.IsValid() && driver.IsAlive()) driver.OnDeath(MakeCallback(MVK_SCRIPT_FN(cTruck::DriverDead)));
-}
-
-void cTruck::NoState() {}
-
-void cTruck::DriveToNextWaypoint() {
-    if (vehicle.IsValid()) {
-        vehicle.DriveToPosition(kWaypoints[static_cast<size_t>(waypointIndex)], false, false,
-                                spedUp != 0 ? 0x20000000u : 33u, 20480, kFixedOne);
-    }
-    SetState(MVK_SCRIPT_FN(cTruck::CheckWaypoint));
-}
-
-void cTruck::CheckWaypoint() {
-    if (vehicle.IsValid()) {
-        vehicle.OnNearPoint(kWaypoints[static_cast<size_t>(waypointIndex)], kWaypointRadius,
-                            MakeCallback(MVK_SCRIPT_FN(cTruck::ReachedWaypoint)));
-    }
-}
-
-void cTruck::ReachedWaypoint() {
-    waypointIndex = (waypointIndex + 1) % kWaypointCount;
-    SetState(MVK_SCRIPT_FN(cTruck::DriveToNextWaypoint));
-}
-
-void cTruck::CheckJacked() {
-    if (!vehicle.IsValid() || !Player().GetVehicle().Equals(vehicle)) return;
-    ClearCallbacks();
-    disturbed = 1;
-    if (driver.IsValid()) SetState(MVK_SCRIPT_FN(cTruck::DriverExitVehicle));
-}
-
-void cTruck::DriverExitVehicle() {
-    if (!driver.IsValid()) return;
-    if (driver.GetVehicle().IsValid()) driver.ExitVehicle(true, false, 1);
-    // Until the driver's attack comes, a jacked driver just runs.
-    WaitFrames(kFleeFrames, MakeCallback(MVK_SCRIPT_FN(cTruck::MakeDriverFlee)));
-}
-
-void cTruck::MakeDriverFlee() {
-    if (!driver.IsValid()) return;
-    driverBlip.Clear();
-    driver.AbortTasks();
-    driver.SetTargetable(false);
-    driver.SetForceRun(true);
-    driver.FleeFrom(Player(), 0);
-    driver.Reset();
-}
-
-void cTruck::TruckDead() {
-    if (vehicle.IsValid()) vehicle.Reset();
-}
-
-void cTruck::DriverDead() {
-    if (!driver.IsValid()) return;
-    driverBlip.Clear();
-    driver.Reset();
-}
-
-// --- the chevron, the distance check, the gate and the wanted level ----------
-
-sFixedVector cTruckChevron::Spot() const { return vehicle.GetOffsetPosition(kSpotOffset); }
-
-void cTruckChevron::CheckTruckStopped() {
-    if (!vehicle.IsValid()) return;
-    marker.Clear();
-    marker = CreateMarkerAtPosition(Spot(), 2, 0);
-    Player().OnNearPoint(Spot(), kSpotRadius, MakeCallback(MVK_SCRIPT_FN(cTruckChevron::PlayerAtSpot)));
-}
-
-void cTruckChevron::PlayerAtSpot() {
-    ClearCallbacks();
-    Player().OnFarFromPoint(Spot(), kAwayRadius, MakeCallback(MVK_SCRIPT_FN(cTruckChevron::PlayerLeftSpot)));
-    ready.Fire();
-}
-
-void cTruckChevron::PlayerLeftSpot() {
-    if (!away.FireAndCheckHolder()) return;
-    SetState(MVK_SCRIPT_FN(cTruckChevron::CheckTruckStopped));
-}
-
-void cTruckChevron::STATE_Clear() { marker.Clear(); }
-
-void cDistanceCheck::WaitBeforeStartingCheck() {
-    WaitFrames(kStartFrames, MakeCallback(MVK_SCRIPT_FN(cDistanceCheck::StartCheck)));
-}
-
-void cDistanceCheck::StartCheck() {
-    checking = 1;
-    if (vehicle.IsValid()) {
-        vehicle.OnFarFromEntity(Player(), kLostDistance, MakeCallback(MVK_SCRIPT_FN(cDistanceCheck::TruckLost)));
-    }
-}
-
-void cDistanceCheck::TruckLost() { lost = 1; }
-
-void cDistanceCheck::CleanUp() {
-    checking = 0;
-    vehicle.Reset();
-}
-
-void cGateCloser::LockGate() {}
-
-void cWantedMonitor::PlayerIsClean() { level = 0; }
-void cWantedMonitor::PlayerOneStar() { level = 1; }
-void cWantedMonitor::PlayerTwoStars() { level = 2; }
-
-// --- the scenes and the police cars -----------------------------------------------
-
-void cScene::Begin() { WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cScene::Play))); }
-
-void cScene::Play() {
-    // Each handle's receiver may move the mission on; a dead handle is
-    // skipped.
-    if (!setUpA.FireAndCheckHolder() || !setUpB.FireAndCheckHolder()) return;
-    for (const cHeldCallbackHandle& cue : cues) {
-        if (!cue.FireAndCheckHolder()) return;
-    }
-    finish.Fire();
-}
-
-void cScriptCop::Release() {
-    ClearCallbacks();
-    cop.Reset();
-    car.Reset();
-}
 
 // --- the main process: start and the hook ----------------------------------------
 
@@ -336,8 +167,8 @@ void cHES_A01::LoadMissionStuff() {
 void cHES_A01::SetStateSetUpIntro() { SetState(MVK_SCRIPT_FN(cHES_A01::SetUpIntro)); }
 
 void cHES_A01::SetUpIntro() {
-    intro.finish = MakeCallback(MVK_SCRIPT_FN(cHES_A01::SetUpStuff));
-    intro.SetState(MVK_SCRIPT_FN(cScene::Begin));
+    intro.finishCallback = MakeCallback(MVK_SCRIPT_FN(cHES_A01::SetUpStuff));
+    intro.SetState(MVK_SCRIPT_FN(cIntro::Begin));
 }
 
 void cHES_A01::AttachCar() {
@@ -392,9 +223,9 @@ void cHES_A01::HasReachedTruck() {
 }
 
 void cHES_A01::STATE_Midtro() {
-    midtro.finish = MakeCallback(MVK_SCRIPT_FN(cHES_A01::SetStateStopTruck));
-    midtro.cues[0] = MakeCallback(MVK_SCRIPT_FN(cHES_A01::MakeTruckDriveOff));
-    midtro.SetState(MVK_SCRIPT_FN(cScene::Begin));
+    midtro.finishCallback = MakeCallback(MVK_SCRIPT_FN(cHES_A01::SetStateStopTruck));
+    midtro.driveOffCallback = MakeCallback(MVK_SCRIPT_FN(cHES_A01::MakeTruckDriveOff));
+    midtro.SetState(MVK_SCRIPT_FN(cMidtro::Begin));
 }
 
 void cHES_A01::MakeTruckDriveOff() {
@@ -414,7 +245,7 @@ void cHES_A01::SetStateStopTruck() {
     if (targetCar.IsValid()) targetCar.SetProofs(true, true, false, false, false, false, false, false, false);
     distanceCheck.vehicle.Assign(truck.vehicle);
     distanceCheck.lost = 0;
-    distanceCheck.checking = 0;
+    distanceCheck.warned = 0;
     distanceCheck.SetState(MVK_SCRIPT_FN(cDistanceCheck::WaitBeforeStartingCheck));
     SetPlayerByteG(0, kHalfSettings);
     yardProp.Assign(creation::CreateDynamicProp(kYardPropModel, 0));
@@ -515,7 +346,7 @@ void cHES_A01::CheckVehicle() {
 
 void cHES_A01::ApproachTruck() {
     Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cHES_A01::IsPlayerBackInTruck)));
-    chevron.ready = MakeCallback(MVK_SCRIPT_FN(cHES_A01::CloseToTruck));
+    chevron.readyCallback = MakeCallback(MVK_SCRIPT_FN(cHES_A01::CloseToTruck));
 }
 
 void cHES_A01::IsPlayerBackInTruck() {
@@ -537,7 +368,7 @@ void cHES_A01::CloseToTruck() {
 // --- the winch and the car ------------------------------------------------------------
 
 void cHES_A01::ReleaseCarMinigame() {
-    chevron.away = MakeCallback(MVK_SCRIPT_FN(cHES_A01::ExitApp));
+    chevron.awayCallback = MakeCallback(MVK_SCRIPT_FN(cHES_A01::ExitApp));
     Player().StartWinchGame(MakeCallback(MVK_SCRIPT_FN(cHES_A01::FullCircleCallback)), 0);
 }
 
@@ -728,6 +559,17 @@ void cHES_A01::TurnCarGensOff() {
 
 void cHES_A01::CarInPlace() {
     ClearCallbacks();
+    // The outro leaves the mission in its state for a good while, long
+    // enough for a busted player to be back on his feet before the pass:
+    // one already out of play goes down the death path, and the player's
+    // own watchers stay armed through the scene, so that a death or an
+    // arrest there is still reported as one.
+    if (!cMissionFrame::IsPlayerInPlay()) {
+        SetState(MVK_SCRIPT_FN(cHES_A01::WaitFailed));
+        return;
+    }
+    Player().OnDeath(MakeCallback(MVK_SCRIPT_FN(cHES_A01::PlayerDead)));
+    Player().OnBusted(MakeCallback(MVK_SCRIPT_FN(cHES_A01::PlayerBusted)));
     deliveryBlip.Clear();
     ClearGpsRoute(true);
     Player().SetControlState(false, false);
@@ -739,13 +581,13 @@ void cHES_A01::CarInPlace() {
         }
     }
     ClearObjective();
-    outro.finish = MakeCallback(MVK_SCRIPT_FN(cHES_A01::EndOutro));
-    outro.setUpA = MakeCallback(MVK_SCRIPT_FN(cHES_A01::ClearCopArea));
-    outro.setUpB = MakeCallback(MVK_SCRIPT_FN(cHES_A01::MakeCops));
-    outro.cues[0] = MakeCallback(MVK_SCRIPT_FN(cHES_A01::MakePlayerLeaveCar));
-    outro.cues[1] = MakeCallback(MVK_SCRIPT_FN(cHES_A01::MakeCopsDriveIn));
-    outro.cues[2] = MakeCallback(MVK_SCRIPT_FN(cHES_A01::RespotPlayer));
-    outro.SetState(MVK_SCRIPT_FN(cScene::Begin));
+    outro.finishCallback = MakeCallback(MVK_SCRIPT_FN(cHES_A01::EndOutro));
+    outro.setupCallbackA = MakeCallback(MVK_SCRIPT_FN(cHES_A01::ClearCopArea));
+    outro.setupCallbackB = MakeCallback(MVK_SCRIPT_FN(cHES_A01::MakeCops));
+    outro.eventCallback0 = MakeCallback(MVK_SCRIPT_FN(cHES_A01::MakePlayerLeaveCar));
+    outro.eventCallback1 = MakeCallback(MVK_SCRIPT_FN(cHES_A01::MakeCopsDriveIn));
+    outro.eventCallback2 = MakeCallback(MVK_SCRIPT_FN(cHES_A01::RespotPlayer));
+    outro.SetState(MVK_SCRIPT_FN(cOutro::Begin));
 }
 
 void cHES_A01::ClearCopArea() {
@@ -755,9 +597,13 @@ void cHES_A01::ClearCopArea() {
     SetPlayerPercents(0, 0, 0);
 }
 
-void cHES_A01::MakeCops() {}
+void cHES_A01::MakeCops() {
+    for (size_t i = 0; i < cops.size(); ++i) cops[i].Create(copCarModel, static_cast<int32_t>(i));
+}
 
-void cHES_A01::MakeCopsDriveIn() {}
+void cHES_A01::MakeCopsDriveIn() {
+    for (cScriptCop& cop : cops) cop.DriveIn();
+}
 
 void cHES_A01::MakePlayerLeaveCar() {
     if (!Player().GetVehicle().IsValid()) return;

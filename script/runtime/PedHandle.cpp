@@ -196,6 +196,11 @@ bool Ped::IsFreeOnFoot() const {
     return tasks == nullptr || !tasks->FindTask(cTaskManager::kSecondarySlot, sTaskQuery(&cAnimation::kTypeTag), true);
 }
 
+bool Ped::IsActionCounterClear() const {
+    const cPed* ped = AsPed(*this);
+    return ped != nullptr && ped->GetFireDelayCounter() == 0;
+}
+
 bool Ped::SetUpdateLevel(int32_t level) const {
     cPed* ped = AsPed(*this);
     if (!ped || !IsByte(level)) return false;

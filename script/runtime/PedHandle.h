@@ -48,6 +48,8 @@ public:
     bool IsStandingStill() const;
     // On its own feet: no vehicle, not getting in or out, not in water.
     bool IsFreeOnFoot() const;
+    // The countdown its weapon handling runs between actions is at 0.
+    bool IsActionCounterClear() const;
     bool SetUpdateLevel(int32_t level) const;
     bool SetWaterTimer(int32_t frames) const;
 

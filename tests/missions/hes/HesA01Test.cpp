@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,10 +42,22 @@ namespace {
 
 using hesa01::cHES_A01;
 
+// Stands in for the main process as the receiver of a part's handles.
+class cHost : public cScriptProcess<cHost, 10> {
+public:
+    void Ready() { ++ready; }
+    void Away() { ++away; }
+    sCallbackHandle Handle(const sScriptFn<cHost>& fn) { return MakeCallback(fn); }
+    int32_t ready = 0;
+    int32_t away = 0;
+};
+
 constexpr uint32_t kSeed = 24;
 constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 600;
 constexpr int32_t kSettleFrames = 600;
+// The intro's walk out of the door until the door has shut again.
+constexpr int32_t kDoorFrames = 120;
 // The net winch turns that bring the car off the deck.
 constexpr int32_t kTurnsToDetach = 26;
 
@@ -82,14 +96,35 @@ sFixedVector CarAt() {
     return mission != nullptr && mission->targetCar.IsValid() ? mission->targetCar.GetPosition() : PlayerAt();
 }
 
-// Into the truck beside its driver (who holds the wheel until he is out),
-// his entry heard as the game's own.
+// Into the truck's driving seat, the driver pulled out beside it as the
+// game's jacking does, the player's entry heard as the game's own.
 bool JackTruck() {
     cHES_A01* mission = Mission();
     if (mission == nullptr || !mission->truck.vehicle.IsValid()) return false;
-    if (!GetScriptPlayer(0).WarpIntoVehicle(mission->truck.vehicle, 1, 0)) return false;
-    PlayerTable().Get(0)->OnEnterVehicle(*mission->truck.vehicle.GetEntity());
+    const Vehicle& truck = mission->truck.vehicle;
+    const Ped& driver = mission->truck.driver;
+    if (driver.IsValid() && driver.GetVehicle().IsValid() &&
+        !driver.WarpOutOfVehicleTo(truck.GetOffsetPosition({-4 * kFixedOne, 0, 0}), 1, 0)) {
+        return false;
+    }
+    if (!GetScriptPlayer(0).WarpIntoVehicle(truck, 0, 0)) return false;
+    PlayerTable().Get(0)->OnEnterVehicle(*truck.GetEntity());
     return true;
+}
+
+// The driver, fighting on foot, well past the distance he follows the
+// player from where the fight began: he gives up and runs.
+bool SendDriverOff() {
+    cHES_A01* mission = Mission();
+    if (mission == nullptr || !mission->truck.driver.IsValid()) return false;
+    return mission->truck.driver.SetPosition({hesa01::kTruckStart.x, hesa01::kTruckStart.y + 50 * kFixedOne, 0});
+}
+
+// Turned the chevron's way where he stands.
+bool FaceChevron() {
+    cHES_A01* mission = Mission();
+    if (mission == nullptr) return false;
+    return GetScriptPlayer(0).SetHeading(mission->chevron.chevronHeading);
 }
 
 // The truck, with him in it, parked along the open road.
@@ -129,15 +164,21 @@ bool TurnWinch() {
 std::vector<sKitStep> PassSteps() {
     std::vector<sKitStep> steps = {
         {.kind = eKitStep::kAwaitState, .state = "cHES_A01::GetToTruck", .limit = 300},
+        // Out of the contact's door and the door shut behind him (its close
+        // holds him a moment), as on foot on the way to the yard.
+        {.kind = eKitStep::kFrames, .value = kDoorFrames},
         {.kind = eKitStep::kTeleport, .pointOf = NearTruck},
         {.kind = eKitStep::kAwaitState, .state = "cHES_A01::StopTruck", .limit = 60},
         {.kind = eKitStep::kAct, .act = JackTruck},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_A01::DriverHasFled", .limit = 300},
+        {.kind = eKitStep::kAwaitState, .state = "cTruck::LoseDriver", .limit = 60},
         {.kind = eKitStep::kAct, .act = ParkTruck},
+        {.kind = eKitStep::kAct, .act = SendDriverOff},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_A01::DriverHasFled", .limit = 120},
         {.kind = eKitStep::kFrames, .value = 10},
         {.kind = eKitStep::kAct, .act = LeaveVehicle},
         {.kind = eKitStep::kAwaitState, .state = "cHES_A01::ApproachTruck", .limit = 30},
         {.kind = eKitStep::kTeleport, .pointOf = ChevronSpot},
+        {.kind = eKitStep::kAct, .act = FaceChevron},
         {.kind = eKitStep::kAwaitApp, .value = hesa01::kWinchApp, .limit = 120},
     };
     for (int32_t turn = 0; turn < kTurnsToDetach; ++turn) {
@@ -231,6 +272,20 @@ protected:
         MissionRestarter().Cancel();
         Neutral();
     }
+    // The driver out and fighting, then sent off.
+    static void DriverDealtWith(cHES_A01& mission) {
+        for (int32_t i = 0; i < 120 && StateEntries(mission.truck, "cTruck::LoseDriver") == 0; ++i) {
+            sRunner->RunFrames(1);
+        }
+        ASSERT_TRUE(SendDriverOff());
+    }
+    // The truck held where it is: its loop no longer driven, and no
+    // distance check to lose it while the test moves the player about.
+    static void HoldTruck(cHES_A01& mission) {
+        mission.truck.ClearCallbacks();
+        mission.truck.vehicle.BringToStop(true);
+        mission.distanceCheck.ClearCallbacks();
+    }
     static void EnterTruck(cHES_A01& mission) {
         ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(mission.truck.vehicle, 0, 0));
         PlayerTable().Get(0)->OnEnterVehicle(*mission.truck.vehicle.GetEntity());
@@ -259,53 +314,40 @@ TEST_F(HesA01Test, ThePassWinchesTheCarOffAndDeliversItAtTwoStars) {
     EXPECT_EQ(count("cHES_A01::ReleaseCarMinigame"), 1);
     EXPECT_LT(std::ranges::find(trace.states, "cHES_A01::DriverHasFled") - trace.states.begin(),
               std::ranges::find(trace.states, "cHES_A01::ApproachTruck") - trace.states.begin());
+    for (const char* scene : {hesa01::cIntro::kScene, hesa01::cMidtro::kScene, hesa01::cOutro::kScene}) {
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
+    }
     const int32_t gate = gScriptMain.GateManager().FindGate(hesa01::kYardGate);
     ASSERT_GE(gate, 0) << "the yard gate is gate 11 of the manager's table";
     EXPECT_EQ(gScriptMain.GateManager().Gate(gate)->mode, 1);
     EXPECT_FALSE(gScriptMain.GateManager().IsTriggerSuspended(gate));
 }
 
-// Death and arrest one frame after each state the pass entered; the scenes
-// (told at once) and the waits fired at random.
-TEST_F(HesA01Test, DeathAndArrestToTheWinchFailWithNothingLeft) {
+// Every run the pass gives, in chunks that the shards share: the player's
+// death and arrest one frame after each state any process of the mission
+// entered (the delivery and the outro included), each scene tapped, held
+// and with its file missing (a skipped midtro still sends the truck off,
+// its cue firing; the outro's cues come after its fade has made the police
+// cars), and the mission's waits fired at random. Each ends with one report
+// and the world given back.
+class HesA01RunsTest : public HesA01Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 48;
+
+TEST_P(HesA01RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), 100u);
     std::vector<cMissionKit::sRun> runs;
-    for (const char* state : {"cHES_A01::LoadMissionStuff", "cHES_A01::SetUpIntro", "cHES_A01::GetToTruck",
-                              "cHES_A01::STATE_Midtro", "cHES_A01::StopTruck", "cHES_A01::DealWithDriver",
-                              "cHES_A01::DriverHasFled", "cHES_A01::ApproachTruck", "cHES_A01::ReleaseCarMinigame"}) {
-        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
+            runs.push_back(all[i]);
+        }
     }
-    ASSERT_GE(runs.size(), 18u);
     const std::vector<std::string> failures = RunEach(runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-TEST_F(HesA01Test, DeathAndArrestAtTheCarFail) {
-    std::vector<cMissionKit::sRun> runs;
-    for (const char* state : {"cHES_A01::CarDetached", "cHES_A01::EnterTargetCar", "cHES_A01::DoHotWire"}) {
-        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
-    }
-    ASSERT_GE(runs.size(), 6u);
-    const std::vector<std::string> failures = RunEach(runs);
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-}
-
-// Also in the window the delivery leaves without watchers: the pass that
-// follows it finds the player out of play and reports him.
-TEST_F(HesA01Test, DeathAndArrestFromTheStarsToThePassFail) {
-    std::vector<cMissionKit::sRun> runs;
-    for (const char* state : {"cHES_A01::GetOneStar", "cHES_A01::DeliverCar", "cHES_A01::WaitBeforePassed",
-                              "cHES_A01::Passed"}) {
-        for (const cMissionKit::sRun& run : Runs(state)) runs.push_back(run);
-    }
-    ASSERT_GE(runs.size(), 8u);
-    const std::vector<std::string> failures = RunEach(runs);
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-}
-
-TEST_F(HesA01Test, RandomWaitsEndCleanly) {
-    const std::vector<std::string> failures = RunEach(Runs("waits fired"));
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-}
+INSTANTIATE_TEST_SUITE_P(Chunks, HesA01RunsTest, ::testing::Range(0, kRunChunks));
 
 // The stop poll: a truck gone fails with 1344, one flagged lost with 1345.
 TEST_F(HesA01Test, ATruckGoneOrLostAtTheStopPollFails) {
@@ -388,7 +430,10 @@ TEST_F(HesA01Test, TheSpaceTestsCountGeometryAndNotVehicles) {
     EXPECT_FALSE(mission->SideIsClear());
 
     // Jacked where it stands (blocked): out, then in again once parked.
-    JackTruck();
+    ASSERT_TRUE(JackTruck());
+    DriverDealtWith(*mission);
+    // The driver's attack objective out of the way of what comes next.
+    ClearAllObjectives();
     for (int32_t i = 0; i < 300 && StateEntries(*mission, "cHES_A01::GetOutOfTruck") == 0; ++i) sRunner->RunFrames(1);
     EXPECT_TRUE(IsObjectiveShown(1351));
     truck.SetPosition(kOpenRoad);
@@ -440,6 +485,273 @@ TEST_F(HesA01Test, TheWantedLevelRemindersRepeatAndTwoStarsDeliverAtOnce) {
     sRunner->RunFrames(2);
     EXPECT_EQ(StateEntries(*mission, "cHES_A01::DeliverCar"), 1u);
     EXPECT_EQ(mission->twoStarTextShown, 1);
+    EndByHand();
+}
+
+// The loop goes on past waypoint 17 to 0. A healthy truck hit speeds up
+// once and carries on; at 109 or below it reverses, and 70 frames later the
+// driver climbs out and goes for the player. Hurt to 49 he runs; above it
+// he fights on.
+TEST_F(HesA01Test, TheTruckLoopsAndItsDriverStopsFightsAndRuns) {
+    cHES_A01* mission = LaunchTo("cHES_A01::StopTruck");
+    ASSERT_NE(mission, nullptr);
+    hesa01::cTruck& truck = mission->truck;
+    ASSERT_TRUE(truck.vehicle.IsValid());
+    mission->distanceCheck.ClearCallbacks();
+    truck.waypointIndex = hesa01::kWaypointCount - 1;
+    truck.SetState(MVK_SCRIPT_FN(hesa01::cTruck::DriveToNextWaypoint));
+    truck.vehicle.SetPosition({hesa01::kWaypoints.back().x, hesa01::kWaypoints.back().y, 2 * kFixedOne});
+    sRunner->RunFrames(3);
+    EXPECT_EQ(truck.waypointIndex, 0) << "after 17 comes 0";
+
+    truck.vehicle.SetHealth(200);
+    truck.TruckDamaged();
+    EXPECT_EQ(truck.spedUp, 1);
+    const uint32_t drives = StateEntries(truck, "cTruck::DriveToNextWaypoint");
+    truck.TruckDamaged();
+    EXPECT_EQ(StateEntries(truck, "cTruck::DriveToNextWaypoint"), drives) << "a second healthy hit changes nothing";
+    EXPECT_EQ(truck.disturbed, 0);
+
+    truck.vehicle.SetHealth(hesa01::cTruck::kStopHealth);
+    truck.TruckDamaged();
+    EXPECT_EQ(truck.disturbed, 1);
+    EXPECT_EQ(StateEntries(truck, "cTruck::StopTruck"), 1u);
+    ClearAllObjectives();
+    sRunner->RunFrames(hesa01::cTruck::kReverseFrames - 1);
+    EXPECT_EQ(StateEntries(truck, "cTruck::DriverExitVehicle"), 0u);
+    EXPECT_TRUE(truck.driver.GetVehicle().IsValid());
+    sRunner->RunFrames(2);
+    EXPECT_EQ(StateEntries(truck, "cTruck::DriverExitVehicle"), 1u) << "70 frames after the reverse he gets out";
+    for (int32_t i = 0; i < 200 && StateEntries(truck, "cTruck::LoseDriver") == 0; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(StateEntries(truck, "cTruck::LoseDriver"), 1u);
+    EXPECT_TRUE(IsObjectiveShown(1342));
+    EXPECT_FALSE(truck.driver.GetVehicle().IsValid());
+
+    truck.driver.SetHealth(hesa01::cTruck::kFleeHealth + 1);
+    truck.CheckDriverDamage();
+    EXPECT_TRUE(truck.driver.IsValid()) << "above 49 he fights on";
+    truck.driver.SetHealth(hesa01::cTruck::kFleeHealth);
+    truck.CheckDriverDamage();
+    EXPECT_FALSE(truck.driver.IsValid()) << "at 49 he runs and is the world's";
+    for (int32_t i = 0; i < 60 && StateEntries(*mission, "cHES_A01::DriverHasFled") == 0; ++i) sRunner->RunFrames(1);
+    EXPECT_EQ(StateEntries(*mission, "cHES_A01::DriverHasFled"), 1u);
+    EndByHand();
+}
+
+// The driver measures his flight from where the player stood as the fight
+// began: within 35 units of it he fights on, past it he runs.
+TEST_F(HesA01Test, TheDriverRunsOncePastThirtyFiveUnitsFromWhereTheFightBegan) {
+    cHES_A01* mission = LaunchTo("cHES_A01::StopTruck");
+    ASSERT_NE(mission, nullptr);
+    hesa01::cTruck& truck = mission->truck;
+    HoldTruck(*mission);
+    truck.disturbed = 1;
+    truck.SetState(MVK_SCRIPT_FN(hesa01::cTruck::SetStateDriverExitVehicle));
+    for (int32_t i = 0; i < 200 && StateEntries(truck, "cTruck::LoseDriver") == 0; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(StateEntries(truck, "cTruck::LoseDriver"), 1u);
+    const sFixedVector began = PlayerAt();
+    // The player himself well away: only the driver's own distance counts.
+    GetScriptPlayer(0).SetPosition({began.x - 60 * kFixedOne, began.y, began.z});
+    truck.driver.SetPosition({began.x + 30 * kFixedOne, began.y, began.z});
+    sRunner->RunFrames(3);
+    EXPECT_TRUE(truck.driver.IsValid());
+    truck.driver.SetPosition({began.x + 40 * kFixedOne, began.y, began.z});
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(truck.driver.IsValid());
+    EndByHand();
+}
+
+// Whether a heading faces the chevron's way: under 60 degrees off, or 301 to
+// 360 round the other way.
+TEST(HesA01Chevron, FacingCountsUnderSixtyDegreesEitherWay) {
+    struct sCase {
+        int32_t chevron;
+        int32_t player;
+        bool facing;
+    };
+    const sCase cases[] = {
+        {270, 270, true}, {270, 329, true},  {270, 330, false}, {-90, 211, true}, {-90, 210, false},
+        {0, 300, false},  {0, 301, true},    {10, 359, true},   {180, 0, false},  {-90, 90, false},
+    };
+    for (const sCase& c : cases) {
+        EXPECT_EQ(hesa01::cTruckChevron::IsFacing(c.chevron, c.player), c.facing) << c.chevron << " " << c.player;
+    }
+}
+
+// Outside the spot the chevron and its blip show and the player is away;
+// on the spot turned away he is neither; turned its way and free he is
+// ready, the markers gone; without control he is not ready; the truck
+// burning ends the watch with the markers gone.
+TEST_F(HesA01Test, TheChevronTellsReadyAndAwayUntilTheTruckBurns) {
+    cHES_A01* mission = LaunchTo("cHES_A01::StopTruck");
+    ASSERT_NE(mission, nullptr);
+    HoldTruck(*mission);
+    ASSERT_TRUE(ParkTruck());
+    const Vehicle& truck = mission->truck.vehicle;
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    player.SetPosition(truck.GetOffsetPosition({-8 * kFixedOne, 0, 0}));
+    sRunner->RunFrames(10);
+    auto host = std::make_unique<cHost>();
+    hesa01::cTruckChevron& chevron = mission->chevron;
+    chevron.readyCallback = host->Handle(MVK_SCRIPT_FN(cHost::Ready));
+    chevron.awayCallback = host->Handle(MVK_SCRIPT_FN(cHost::Away));
+    chevron.vehicle.Assign(truck);
+    chevron.SetState(MVK_SCRIPT_FN(hesa01::cTruckChevron::CheckTruckStopped));
+    for (int32_t i = 0; i < 60 && host->away == 0; ++i) sRunner->RunFrames(1);
+    EXPECT_GT(host->away, 0);
+    EXPECT_EQ(host->ready, 0);
+    EXPECT_TRUE(chevron.chevronMarker.IsValid());
+    EXPECT_TRUE(chevron.spotBlip.IsValid());
+    EXPECT_EQ(chevron.chevronHeading, truck.GetHeading() - 90);
+
+    // On the spot, turned round.
+    player.SetPosition(chevron.Spot());
+    player.SetHeading(chevron.chevronHeading + 180);
+    sRunner->RunFrames(2);
+    host->away = host->ready = 0;
+    sRunner->RunFrames(5);
+    EXPECT_EQ(host->away, 0);
+    EXPECT_EQ(host->ready, 0);
+    EXPECT_TRUE(chevron.spotBlip.IsValid()) << "all stays as it was";
+
+    // Turned its way, but without control.
+    player.SetControlLock(0, 1);
+    player.SetHeading(chevron.chevronHeading);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(host->ready, 0);
+    EXPECT_FALSE(chevron.spotBlip.IsValid());
+    EXPECT_FALSE(chevron.chevronMarker.IsValid());
+    player.SetControlLock(1, 1);
+    sRunner->RunFrames(3);
+    EXPECT_GT(host->ready, 0);
+    EXPECT_EQ(host->away, 0);
+
+    // Away again, then the truck burns.
+    player.SetPosition(truck.GetOffsetPosition({-8 * kFixedOne, 0, 0}));
+    sRunner->RunFrames(3);
+    EXPECT_TRUE(chevron.spotBlip.IsValid());
+    player.SetPosition({kLaunchSpot.x, kLaunchSpot.y, 0});
+    mission->targetCar.Detach();
+    mission->targetCar.SetPosition({kLaunchSpot.x + 20 * kFixedOne, kLaunchSpot.y, 0});
+    mission->truckWatchActive = 0;
+    mission->ClearCallbacks();
+    truck.Explode();
+    sRunner->RunFrames(3);
+    const int32_t away = host->away;
+    sRunner->RunFrames(10);
+    EXPECT_EQ(host->away, away) << "the watch is over";
+    EXPECT_FALSE(chevron.spotBlip.IsValid());
+    EXPECT_FALSE(chevron.chevronMarker.IsValid());
+    host.reset();
+    EndByHand();
+}
+
+// The distance check: the warning once above 100 units, kept from 90 to
+// 100, taken back below 90; at exactly 200 the truck is not lost, just past
+// it it is, and the stop poll fails the mission with 1345.
+TEST_F(HesA01Test, TheDistanceCheckWarnsOnceAndLosesTheTruckPastTwoHundred) {
+    cHES_A01* mission = LaunchTo("cHES_A01::StopTruck");
+    ASSERT_NE(mission, nullptr);
+    HoldTruck(*mission);
+    hesa01::cDistanceCheck& check = mission->distanceCheck;
+    const Vehicle& truck = mission->truck.vehicle;
+    const sFixedVector at = PlayerAt();
+    // The truck placed from the player along x, checked at once.
+    const auto checkAt = [&](int32_t offset) {
+        truck.SetPosition({at.x + offset, at.y, at.z});
+        check.SetState(MVK_SCRIPT_FN(hesa01::cDistanceCheck::CheckDistance));
+    };
+    ClearAllObjectives();
+    checkAt(101 * kFixedOne);
+    EXPECT_EQ(check.warned, 1);
+    EXPECT_TRUE(IsObjectiveShown(1336));
+    ClearAllObjectives();
+    checkAt(150 * kFixedOne);
+    EXPECT_FALSE(IsObjectiveShown(1336)) << "shown once";
+    checkAt(95 * kFixedOne);
+    EXPECT_EQ(check.warned, 1);
+    checkAt(89 * kFixedOne);
+    EXPECT_EQ(check.warned, 0);
+    checkAt(200 * kFixedOne);
+    EXPECT_EQ(check.lost, 0) << "exactly 200 units";
+    checkAt(200 * kFixedOne + 1);
+    EXPECT_EQ(check.lost, 1);
+    EXPECT_EQ(AwaitReport(40), (sKitReport{false, 3, 1345}));
+    EndByHand();
+}
+
+// The wanted monitor: clean, the first star moves it on; at one star, a
+// level dropped to zero is back within 30 frames.
+TEST_F(HesA01Test, TheWantedMonitorGivesTheStarBack) {
+    cHES_A01* mission = LaunchTo("cHES_A01::StopTruck");
+    ASSERT_NE(mission, nullptr);
+    hesa01::cWantedMonitor& monitor = mission->wantedMonitor;
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    monitor.SetState(MVK_SCRIPT_FN(hesa01::cWantedMonitor::PlayerIsClean));
+    player.SetWantedLevel(1, false, false, false);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(StateEntries(monitor, "cWantedMonitor::PlayerOneStar"), 1u);
+    player.SetWantedLevel(0, false, false, false);
+    sRunner->RunFrames(hesa01::cWantedMonitor::kCheckFrames + 1);
+    EXPECT_EQ(StateEntries(monitor, "cWantedMonitor::RestoreOneStar"), 1u);
+    EXPECT_EQ(player.GetWantedLevel(), 1);
+    monitor.ClearCallbacks();
+    player.SetWantedLevel(0, false, false, false);
+    EndByHand();
+}
+
+// The police cars: made at their starts with sirens on, driven in, they
+// brake short of their marks (a reverse held 50 frames, then a stop); a car
+// gone before the drive-in leaves the other to drive in; released, they
+// drive on with sirens off.
+TEST_F(HesA01Test, ThePoliceCarsDriveInBrakeShortAndDriveOffQuietly) {
+    cHES_A01* mission = LaunchTo("cHES_A01::StopTruck");
+    ASSERT_NE(mission, nullptr);
+    HoldTruck(*mission);
+    GetScriptPlayer(0).SetPosition(hesa01::kDeliveryPoint);
+    sRunner->RunFrames(5);
+    mission->MakeCops();
+    for (size_t i = 0; i < mission->cops.size(); ++i) {
+        const hesa01::cScriptCop& cop = mission->cops[i];
+        ASSERT_TRUE(cop.car.IsValid()) << i;
+        EXPECT_TRUE(cop.driver.IsValid()) << i;
+        EXPECT_TRUE(cop.car.IsSirenOn()) << i;
+        EXPECT_EQ(cop.index, static_cast<int32_t>(i));
+    }
+    mission->MakeCopsDriveIn();
+    hesa01::cScriptCop& first = mission->cops[0];
+    for (int32_t i = 0; i < 600 && StateEntries(first, "cScriptCop::STATE_Brake") == 0; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(StateEntries(first, "cScriptCop::STATE_Brake"), 1u) << "it reached its mark";
+    ASSERT_EQ(Mission(), mission);
+    const auto speed = [](const Vehicle& car) {
+        const sFixedVector v = car.GetVelocity();
+        return std::abs(v.x) + std::abs(v.y);
+    };
+    sRunner->RunFrames(hesa01::cScriptCop::kBrakeFrames - 2);
+    EXPECT_GT(speed(first.car), kFixedOne / 4) << "still reversing";
+    sRunner->RunFrames(4);
+    EXPECT_LT(speed(first.car), kFixedOne / 4) << "50 frames of reversing, then the stop";
+
+    std::array<Vehicle, 2> cars{mission->cops[0].car, mission->cops[1].car};
+    for (hesa01::cScriptCop& cop : mission->cops) cop.Release();
+    for (size_t i = 0; i < cars.size(); ++i) {
+        EXPECT_FALSE(mission->cops[i].car.IsValid()) << "the world's now";
+        EXPECT_FALSE(cars[i].IsSirenOn()) << i;
+        cars[i].Reset();
+    }
+
+    // Made again, the first gone before the drive-in.
+    mission->MakeCops();
+    mission->cops[0].car.Delete(0);
+    ASSERT_EQ(Mission(), mission);
+    hesa01::cScriptCop& second = mission->cops[1];
+    const uint32_t brakes = StateEntries(second, "cScriptCop::STATE_Brake");
+    mission->MakeCopsDriveIn();
+    for (int32_t i = 0; i < 600 && StateEntries(second, "cScriptCop::STATE_Brake") == brakes; ++i) {
+        sRunner->RunFrames(1);
+    }
+    EXPECT_EQ(StateEntries(second, "cScriptCop::STATE_Brake"), brakes + 1) << "the other still drives in";
+    for (hesa01::cScriptCop& cop : mission->cops) cop.Release();
     EndByHand();
 }
 
