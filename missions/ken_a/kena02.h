@@ -243,6 +243,7 @@ public:
     void ActivateGroundThugs();
     // The player stands on the dojo floor (4096 of tolerance).
     bool IsPlayerInside() const;
+    bool IsUsingFists() const;
     bool IsLingAttacked() const { return teacher.attacked; }
     // The dummy's last damage was the player's, by hand or foot.
     bool IsMeleeHitByPlayer() const;

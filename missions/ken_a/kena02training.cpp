@@ -67,6 +67,13 @@ int64_t DistanceSquared3D(const sFixedVector& a, const sFixedVector& b) {
 
 bool cKEN_A02::IsPlayerInside() const { return trainingArea.ContainsEntity(Player().GetEntity(), kInsideTolerance); }
 
+// Slot 0 is the fists' slot; bare fists, no weapon at all, answer the
+// current-slot word.
+bool cKEN_A02::IsUsingFists() const {
+    const int32_t slot = Player().GetCurrentWeaponSlot();
+    return slot == kFistsSlot || slot == Ped::kCurrentSlot;
+}
+
 bool cKEN_A02::IsMeleeHitByPlayer() const {
     const DynamicProp& prop = dummy.prop;
     return prop.IsValid() && prop.GetLastDamager().Equals(Player()) && prop.WasDamaged();
@@ -153,7 +160,7 @@ void cKEN_A02::SetUpCombatTutorial() {
     trainingArea.Clear(true, false, false, false, false);
     teacher.WatchTraining();
     DummyOn();
-    if (Player().GetCurrentWeaponSlot() != kFistsSlot) {
+    if (!IsUsingFists()) {
         SetState(MVK_SCRIPT_FN(cKEN_A02::ShowUnarmedHelp));
     } else {
         SetState(MVK_SCRIPT_FN(cKEN_A02::SetUpPunching));
@@ -177,7 +184,7 @@ void cKEN_A02::WaitUntilPlayerUsingFists() {
         return;
     }
     StampHelpTime();
-    if (timerPassed != 0 && Player().GetCurrentWeaponSlot() == kFistsSlot) {
+    if (timerPassed != 0 && IsUsingFists()) {
         ClearCallbacks();
         ClearTexts();
         WaitFrames(kStepPause, MakeCallback(MVK_SCRIPT_FN(cKEN_A02::SetUpPunching)));
@@ -195,7 +202,7 @@ void cKEN_A02::PlayerBackUsingFists() {
         SetState(MVK_SCRIPT_FN(cKEN_A02::GetBackToUsingFists));
         return;
     }
-    if (Player().GetCurrentWeaponSlot() == kFistsSlot) {
+    if (IsUsingFists()) {
         SetState(MVK_SCRIPT_FN(cKEN_A02::SetUpPunching));
         return;
     }
@@ -492,7 +499,7 @@ void cKEN_A02::WaitShowWeaponSwitchHelp() {
 void cKEN_A02::ShowWeaponSwitchHelp() {
     ClearTexts();
     if (IsLingAttacked()) return;
-    if (Player().GetCurrentWeaponSlot() != kFistsSlot) {
+    if (!IsUsingFists()) {
         ContextHelp().ShowHelp(kTextSwitchWeapon, true, 0, true);
     } else {
         ShowStepHelp(kTextSwitchToFists, kWeaponControl);
