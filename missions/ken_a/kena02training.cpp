@@ -584,9 +584,11 @@ void cKEN_A02::PlayerShotDummy() {
         return;
     }
     if (hitCounter != kBreakingShot || !prop.IsValid()) return;
+    // The class first: taking a class gives the prop that class's health,
+    // and the seventh bullet is to leave it at 1.
+    prop.SetPropClass(kBreakableClass);
     prop.SetHealth(1);
     prop.SetStateTopFlag(true);
-    prop.SetPropClass(kBreakableClass);
     prop.SetTargetable(true);
     prop.SetProofs(false, true, true, true, true, false, true, true, false);
     dummy.monitor.ClearCallbacks();
