@@ -487,8 +487,13 @@ void cKEN_A02::CollectPistol() {
         SetState(MVK_SCRIPT_FN(cKEN_A02::WaitShowWeaponSwitchHelp));
         return;
     }
+    // A pistol already full takes no more: one round less lets the
+    // pickup be collected.
     const bool collected = !trainingPistol.IsValid() || trainingPistol.IsCollected();
-    if (!collected && player.GetWeaponAmmo(kPistolSlot) == kStockRounds) player.GiveWeapon(kPistol, kTrainingRounds, false);
+    if (!collected && player.GetWeaponAmmo(kPistolSlot) == kStockRounds) {
+        player.RemoveWeapon(kPistolSlot);
+        player.GiveWeapon(kPistol, kTrainingRounds, false);
+    }
     WaitFrames(kPollFrames, MakeCallback(MVK_SCRIPT_FN(cKEN_A02::CollectPistol)));
 }
 

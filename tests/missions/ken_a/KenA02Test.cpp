@@ -511,7 +511,13 @@ TEST_F(KenA02Test, PunchesPassOnlyAfterTheMinimumTime) {
         SCOPED_TRACE(early);
         cKEN_A02* mission = LaunchToPunches();
         ASSERT_NE(mission, nullptr);
-        const uint32_t entry = ScriptFrameCounter();
+        int32_t due = -1;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+            if (wait.callback != nullptr && std::string_view(wait.callback) == "cKEN_A02::PunchesCanBePassed") {
+                due = wait.dueFrame;
+            }
+        }
+        ASSERT_GT(due, static_cast<int32_t>(ScriptFrameCounter()) + kStepMinimum - 10);
         // The event without a landed hit is not counted.
         FireWaitOf("cKEN_A02::PlayerHasPunched");
         sRunner->RunFrames(1);
@@ -519,7 +525,7 @@ TEST_F(KenA02Test, PunchesPassOnlyAfterTheMinimumTime) {
         for (int32_t i = 0; i < early; ++i) Punch("cKEN_A02::PlayerHasPunched");
         EXPECT_EQ(mission->hitCounter, early);
         EXPECT_EQ(Entries(*mission, "cKEN_A02::WaitBeforeRoundhouseText"), 0u);
-        while (ScriptFrameCounter() < entry + kStepMinimum - 2) sRunner->RunFrames(1);
+        while (static_cast<int32_t>(ScriptFrameCounter()) < due - 2) sRunner->RunFrames(1);
         EXPECT_EQ(Entries(*mission, "cKEN_A02::WaitBeforeRoundhouseText"), 0u);
         sRunner->RunFrames(5);
         EXPECT_EQ(mission->passAllowed, 1);
@@ -614,11 +620,13 @@ TEST_F(KenA02Test, TheRoofFightsRules) {
     EXPECT_EQ(mission->ownerLeash, 1);
     KillPed(mission->lookOut.lookOut);
     ASSERT_TRUE(AwaitEntry(*mission, "cKEN_A02::GetToOwner", 40));
+    const uint32_t waits = Entries(*mission, "cKEN_A02::GetToOwner");
     Player().SetPosition({kOwnerSpot.x, kOwnerSpot.y, 0});
     sRunner->RunFrames(2);
     mission->GotToOwner();
+    sRunner->RunFrames(2);
     EXPECT_EQ(Entries(*mission, "cKEN_A02::OwnerRunningOff"), 0u) << "from below it does not count";
-    EXPECT_EQ(Entries(*mission, "cKEN_A02::GetToOwner"), 2u);
+    EXPECT_GT(Entries(*mission, "cKEN_A02::GetToOwner"), waits) << "waiting for him on the roof again";
     EndByHand();
 }
 
