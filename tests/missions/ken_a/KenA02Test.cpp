@@ -319,7 +319,7 @@ std::vector<sKitStep> KenA02Test::sSteps;
 cMissionKit::sPassTrace KenA02Test::sTrace;
 
 // The kit's pass: the whole mission played, 60 frames after the outro one
-// (1, 0, 0), paid 50 outside replay and nothing in it.
+// (1, 0, 0), paid 50.
 TEST_F(KenA02Test, ThePassTrainsTakesTheGunAndReachesTheOwner) {
     EXPECT_TRUE(MissionDirector().IsComplete(954)) << "KEN_A02 follows KEN_A10";
     sKitMission mission = Steps();
@@ -340,10 +340,18 @@ TEST_F(KenA02Test, ThePassTrainsTakesTheGunAndReachesTheOwner) {
     EXPECT_LT(at("cKEN_A02::DoWeaponOutro"), at("cKEN_A02::MakeDumpster"));
     EXPECT_LT(at("cKEN_A02::FadeOutForMidtro"), at("cKEN_A02::SpotLookout"));
     EXPECT_LT(at("cKEN_A02::OwnerRunningOff"), at("cKEN_A02::Passed"));
+}
 
+// The pass again in replay mode: the same end, nothing paid. Its own suite:
+// a replay's end starts the world again from the game it kept, which the
+// other tests' launches do not expect.
+class KenA02ReplayTest : public KenA02Test {};
+
+TEST_F(KenA02ReplayTest, InReplayThePassPaysNothing) {
+    sKitMission mission = Steps();
     mission.replay = true;
-    const std::vector<std::string> replay = cMissionKit(*sRunner).RunPass(mission);
-    EXPECT_TRUE(replay.empty()) << JoinedFailures(replay);
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // Every run the pass gives (each scene tapped, held and missing; the
