@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@
 #include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
 
 namespace {
 
@@ -53,12 +56,41 @@ constexpr int32_t kWalkOutFrames = cDoorHandler::kWalkThroughLimit + 60;
 constexpr sFixedVector kNeutralSpot{kIntroPlayerStart.x, kIntroPlayerStart.y - 3 * kUnit, 0};
 constexpr sFixedVector kWantedInside{1843158, -367984, 0};
 constexpr sFixedVector kWantedOutside{1843158 - 130 * kUnit, -367984, 0};
-constexpr sFixedVector kTriggerPoint{1850818, -429793, 0};
 constexpr sFixedVector kBesideOwner{kOwnerSpot.x - 2 * kUnit, kOwnerSpot.y, kOwnerSpot.z};
-constexpr sFixedVector kBesideDumpster{kDumpster.x, kDumpster.y - 3 * kUnit, 0};
 constexpr sFixedVector kPlayerOnFloor{1421639, -395960, 0};
 
-cHeadlessScriptRunner* gRunner = nullptr;
+
+// The plan's places of the mission, read at the suite's start.
+struct sPlaces {
+    sFixedVector dojo{};
+    sFixedVector dumpsterSide{};
+    sFixedVector restaurantDoor{};
+    sFixedVector tripSkip{};
+    sFixedVector lookOutCorner{};
+    sFixedVector groundTrigger{};
+};
+sPlaces gPlaces;
+
+sFixedVector PlanPoint(const cCityPlan& plan, const std::string& name) {
+    const sCityPlace* place = plan.Places().Find(eCityPlaceRole::kSpot, name);
+    if (place == nullptr) {
+        ADD_FAILURE() << "the plan has no place " << name;
+        return {};
+    }
+    const auto fixed = [](double units) { return static_cast<int32_t>(std::lround(units * kFixedOne)); };
+    return {fixed(place->x), fixed(place->y), fixed(place->z)};
+}
+
+// Within a few hundredths of a unit of the Part's point.
+bool IsNear(const sFixedVector& a, const sFixedVector& b) {
+    return std::abs(a.x - b.x) < kFixedOne / 20 && std::abs(a.y - b.y) < kFixedOne / 20 && a.z == b.z;
+}
+
+sFixedVector DojoPoint() { return gPlaces.dojo; }
+sFixedVector DumpsterSide() { return gPlaces.dumpsterSide; }
+sFixedVector RestaurantDoor() { return gPlaces.restaurantDoor; }
+sFixedVector LookOutCorner() { return gPlaces.lookOutCorner; }
+sFixedVector GroundTrigger() { return gPlaces.groundTrigger; }
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 cKEN_A02* Mission() { return KenA02Process(); }
@@ -120,11 +152,20 @@ class KenA02Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         sRunner = std::make_unique<cHeadlessScriptRunner>();
-        gRunner = sRunner.get();
         std::string error;
         ASSERT_TRUE(sRunner->StartGame(kSeed, error)) << error;
         ASSERT_GT(sRunner->RunUntilWorldStart(60), 0);
         ScriptProbe().ClearMissionEnds();
+        std::string text;
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+        cCityPlan plan;
+        ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+        gPlaces.dojo = PlanPoint(plan, "kena02-dojo");
+        gPlaces.dumpsterSide = PlanPoint(plan, "kena02-dumpster-side");
+        gPlaces.restaurantDoor = PlanPoint(plan, "kena02-restaurant-door");
+        gPlaces.tripSkip = PlanPoint(plan, "kena02-trip-skip");
+        gPlaces.lookOutCorner = PlanPoint(plan, "kena02-look-out-corner");
+        gPlaces.groundTrigger = PlanPoint(plan, "kena02-ground-trigger");
         MissionDirector().Titler();
         CutsceneBookend().Reset();
         CutsceneBookend().SetState(MVK_SCRIPT_FN(cCutsceneBookend::FailCheck));
@@ -138,10 +179,7 @@ protected:
         warmUp.RunPass(Steps(), &sTrace);
         sRunner->RunFrames(kSettleFrames);
     }
-    static void TearDownTestSuite() {
-        gRunner = nullptr;
-        sRunner.reset();
-    }
+    static void TearDownTestSuite() { sRunner.reset(); }
     void SetUp() override { Neutral(); }
 
     static void Neutral() {
@@ -169,7 +207,7 @@ protected:
         await("cKEN_A02::GetToDojo", kLaunchFrames);
         sSteps.push_back({.kind = eKitStep::kFrames, .value = kWalkOutFrames});
         sSteps.push_back({.kind = eKitStep::kAct, .act = HoldFists});
-        sSteps.push_back({.kind = eKitStep::kTeleport, .point = kDojoPoint});
+        sSteps.push_back({.kind = eKitStep::kTeleport, .pointOf = DojoPoint});
         await("cKEN_A02::CountPunches", kSceneFrames);
         Punches(kPunches, "cKEN_A02::PlayerHasPunched");
         await("cKEN_A02::CountRoundhouse", 300);
@@ -187,16 +225,16 @@ protected:
             sSteps.push_back({.kind = eKitStep::kFrames, .value = 3});
         }
         await("cKEN_A02::GetToDumpster", kSceneFrames);
-        sSteps.push_back({.kind = eKitStep::kTeleport, .point = kBesideDumpster});
+        sSteps.push_back({.kind = eKitStep::kTeleport, .pointOf = DumpsterSide});
         await("cKEN_A02::CollectDumpsterGun", kSceneFrames);
         sSteps.push_back({.kind = eKitStep::kAct, .act = OpenStash});
         await("cKEN_A02::GetToRestaurant", 300);
-        sSteps.push_back({.kind = eKitStep::kTeleport, .point = kRestaurantDoor});
+        sSteps.push_back({.kind = eKitStep::kTeleport, .pointOf = RestaurantDoor});
         await("cKEN_A02::SpotLookout", kSceneFrames);
         sSteps.push_back({.kind = eKitStep::kAct, .act = KillGroundEnemies});
-        sSteps.push_back({.kind = eKitStep::kTeleport, .point = kLookOutCorner});
+        sSteps.push_back({.kind = eKitStep::kTeleport, .pointOf = LookOutCorner});
         await("cKEN_A02::GetToGroundTriggerArea", 120);
-        sSteps.push_back({.kind = eKitStep::kTeleport, .point = kTriggerPoint});
+        sSteps.push_back({.kind = eKitStep::kTeleport, .pointOf = GroundTrigger});
         await("cKEN_A02::GetToRoofTriggerArea", 120);
         sSteps.push_back({.kind = eKitStep::kAct, .act = HitRoofThug});
         await("cKEN_A02::KillRoofThugs", 120);
@@ -322,6 +360,12 @@ cMissionKit::sPassTrace KenA02Test::sTrace;
 // (1, 0, 0), paid 50.
 TEST_F(KenA02Test, ThePassTrainsTakesTheGunAndReachesTheOwner) {
     EXPECT_TRUE(MissionDirector().IsComplete(954)) << "KEN_A02 follows KEN_A10";
+    // The plan's places stand where the mission looks.
+    EXPECT_TRUE(IsNear(gPlaces.dojo, kDojoPoint));
+    EXPECT_TRUE(IsNear(gPlaces.restaurantDoor, kRestaurantDoor));
+    EXPECT_TRUE(IsNear(gPlaces.tripSkip, kTripSkipPoint));
+    EXPECT_TRUE(IsNear(gPlaces.lookOutCorner, kLookOutCorner));
+    EXPECT_LT(std::abs(gPlaces.dumpsterSide.y - kDumpster.y), kDumpsterLeft) << "within the dumpster's reach";
     sKitMission mission = Steps();
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
