@@ -394,8 +394,6 @@ public:
     void SetScriptFlagA(bool on) { SetFlag(kFlag8, on); }
     // While set the default in-vehicle task is never the hot-wiring one.
     void SetNoHotwireFlag(bool on) { SetFlag(kFlagNoHotwire, on); }
-    // The same bit as a script names it by its place in the word.
-    void SetFlagBit7(bool on) { SetFlag(kFlagNoHotwire, on); }
     void SetScriptFlagB(bool on) { SetFlag(kFlagControls16, on); }
     // The weapon slot kept over a scripted scene; kNoRememberedSlot while
     // none is kept.

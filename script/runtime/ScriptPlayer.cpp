@@ -389,7 +389,8 @@ bool ScriptPlayer::SetPlayerFlagB(bool on) const {
 bool ScriptPlayer::SetFlag4484Bit7(bool on) const {
     cPlayer* player = GetPlayer();
     if (player == nullptr) return false;
-    player->SetFlagBit7(on);
+    // Bit 7 is the word's no-hot-wire bit.
+    player->SetNoHotwireFlag(on);
     return true;
 }
 
