@@ -4,6 +4,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/controls/TouchLayer.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/TripSkip.h"
 #include "script/runtime/CameraCommands.h"
@@ -233,7 +234,29 @@ void cKEN_A02::SetStateMissionFailed() {
     SetState(MVK_SCRIPT_FN(cKEN_A02::Failed));
 }
 
+// An end inside a scene leaves its hand-over, its dark screen and its
+// bookend's holds behind: the death or arrest screen would wait for the
+// control for ever, and the next launch would find the scene's clear box.
+void cKEN_A02::StopScenes() {
+    intro.ClearCallbacks();
+    intro.door.ClearCallbacks();
+    weaponIntro.ClearCallbacks();
+    flirt.ClearCallbacks();
+    weaponOutro.ClearCallbacks();
+    weaponOutro.door.ClearCallbacks();
+    dumpsterScene.ClearCallbacks();
+    lingShot.ClearCallbacks();
+    // Its own people and the pistol it lent go with it, once.
+    if (lingShot.slot >= 0) lingShot.CleanUp();
+    outro.ClearCallbacks();
+    teacher.door.ClearCallbacks();
+    ReleaseBookend();
+    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
+    if (kena::IsScreenFadedOut({})) FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, true, true);
+}
+
 void cKEN_A02::Failed() {
+    StopScenes();
     forceCam.ClearCallbacks();
     Player().SetCameraSwitchEnabled(true);
     RestoreGameCamera(GetPlayer(kFirstPlayer), 1, 0, 0, 1);

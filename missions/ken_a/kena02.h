@@ -232,6 +232,7 @@ public:
 
     // --- helpers of the flow ---
     void RestoreWorld();
+    void StopScenes();
     void ReleaseEnemies();
     bool AreGroundEnemiesDead() const;
     void SetUpRoofFight();
