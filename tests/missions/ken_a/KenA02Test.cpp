@@ -555,6 +555,26 @@ TEST_F(KenA02Test, TheWantedAreaSwitchesThePercentAtEveryCrossing) {
     EndByHand();
 }
 
+// The restaurant hint 1389: shown at the first poll after the gun is taken
+// and once only; taken again, it shows again.
+TEST_F(KenA02Test, TheRestaurantHintShowsOncePerCollection) {
+    cKEN_A02* mission = LaunchTo("cKEN_A02::GetToDojo");
+    ASSERT_NE(mission, nullptr);
+    sRunner->RunFrames(kWalkOutFrames);
+    for (int32_t collection = 0; collection < 2; ++collection) {
+        SCOPED_TRACE(collection);
+        ClearAllObjectives();
+        mission->CollectedDumpsterGun();
+        EXPECT_TRUE(IsRestaurantHintShown());
+        EXPECT_TRUE(IsObjectiveShown(kTextRestaurantHint));
+        ClearAllObjectives();
+        sRunner->RunFrames(2 * kPollFrames + 1);
+        EXPECT_GE(Entries(*mission, "cKEN_A02::GetToRestaurant"), static_cast<uint32_t>(collection + 1));
+        EXPECT_FALSE(IsObjectiveShown(kTextRestaurantHint)) << "once per collection";
+    }
+    EndByHand();
+}
+
 // Punches: eight before the 150 frames do not end the step, which ends at
 // the 150; seven by then need one more after. Hits that are not the
 // player's melee do not count.
