@@ -567,7 +567,7 @@ TEST_F(KenA02Test, TheRestaurantHintShowsOncePerCollection) {
         ClearAllObjectives();
         mission->CollectedDumpsterGun();
         EXPECT_TRUE(IsRestaurantHintShown());
-        EXPECT_EQ(mission->restaurantBlip.IsValid(), true);
+        EXPECT_TRUE(mission->restaurantBlip.IsValid());
         ClearAllObjectives();
         sRunner->RunFrames(2 * kPollFrames + 1);
         EXPECT_GE(Entries(*mission, "cKEN_A02::GetToRestaurant"), static_cast<uint32_t>(collection + 1));
