@@ -48,6 +48,7 @@
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/ken_a/kena01.h"
+#include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
@@ -225,6 +226,7 @@ void WireGameLayers() {
     RegisterKenA04Module();
     // KEN_A01, the new game's first mission.
     RegisterKenA01Module();
+    RegisterKenA02Module();
     RegisterKenA03Module();
     RegisterKenA08Module();
     RegisterKenA09Module();

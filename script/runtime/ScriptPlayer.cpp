@@ -386,6 +386,14 @@ bool ScriptPlayer::SetPlayerFlagB(bool on) const {
     return true;
 }
 
+bool ScriptPlayer::SetFlag4484Bit7(bool on) const {
+    cPlayer* player = GetPlayer();
+    if (player == nullptr) return false;
+    // Bit 7 is the word's no-hot-wire bit.
+    player->SetNoHotwireFlag(on);
+    return true;
+}
+
 bool ScriptPlayer::SetPlayerByte(int32_t which, int32_t value) const {
     cPlayer* player = GetPlayer();
     if (player == nullptr || which < 0 || which > 3) return false;

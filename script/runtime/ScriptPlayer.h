@@ -77,6 +77,8 @@ public:
     bool SetPercentParam(int32_t value) const;
     bool SetPlayerFlagA(bool on) const;
     bool SetPlayerFlagB(bool on) const;
+    // Bit 7 of the player's flag word.
+    bool SetFlag4484Bit7(bool on) const;
     // which 0..3 for bytes A..D.
     bool SetPlayerByte(int32_t which, int32_t value) const;
     bool SetPlayerByteA(int32_t value) const { return SetPlayerByte(0, value); }

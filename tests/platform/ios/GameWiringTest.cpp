@@ -22,6 +22,7 @@
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/ken_a/kena01.h"
+#include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
 #include "missions/ken_a/kena04.h"
 #include "missions/ken_a/kena05.h"
@@ -84,6 +85,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
         case 43: return &gKEN_A01;
+        case 44: return &gKEN_A02;
         case 45: return &gKEN_A03;
         case 46: return &gKEN_A04;
         case 47: return &gKEN_A05;
