@@ -936,9 +936,12 @@ void cPhysicalIntegrator::ResolveStaticImpact(cPhysical& body, const sContact& c
     if (contact.surface != sContact::kSurfaceWater && UpDot(n, body) >= kLandingUp && HasMass(body)) {
         landing = true;
         notify = false;
-        if (LengthSquared(velocity) > kImpactSoundSpeed && -vn > kImpactSoundApproach &&
+        // Widened before the sign turns: a body thrown at the ground as fast
+        // as the raw speed holds approaches at the most negative value.
+        const int64_t approach = -int64_t{vn};
+        if (LengthSquared(velocity) > kImpactSoundSpeed && approach > kImpactSoundApproach &&
             Dot12(n, Widen(UnitVector(velocity))) <= kImpactSoundAngle) {
-            const int64_t loud = (int64_t{-vn} * 3072) >> 24;
+            const int64_t loud = (approach * 3072) >> 24;
             PlayVehicleImpact(body.SoundSlot(), nullptr, static_cast<int32_t>(std::clamp<int64_t>(loud * loud, 0, 127)));
         }
     }

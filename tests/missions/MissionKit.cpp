@@ -44,6 +44,7 @@
 #include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlState.h"
+#include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
@@ -371,7 +372,7 @@ public:
         // What the launch finds is the world as it stands between missions:
         // the last refresh done and the player in play.
         if (!AwaitQuiet()) {
-            Fail("the world was not settled before the launch in " + std::to_string(mMission.endLimit) + " frames");
+            Fail("the world was not settled before the launch in " + std::to_string(mMission.endLimit) + " frames" + Unsettled());
             return std::move(mFailures);
         }
         const cWorldState before = Snapshot();
@@ -923,7 +924,7 @@ private:
         const auto add = [&](bool holds, const char* what) {
             if (holds) text += std::string(text.empty() ? ": " : ", ") + what;
         };
-        add(director.IsMissionRunning(), "a mission runs");
+        if (director.IsMissionRunning()) add(true, ("mission " + std::to_string(GetCurrentMissionId()) + " runs").c_str());
         add(director.PendingId() != kNoMissionId, "a mission is pending");
         add(director.RefreshState() < kRefreshDone, "the world refresh is not done");
         add(player == nullptr || player->IsRespawnSequenceRunning(), "the player is not back in play");

@@ -187,6 +187,15 @@ TEST_F(PhysicalIntegratorTest, RestitutionFallsWithTheSpeedOfApproach) {
     EXPECT_TRUE(body.CollidedWithStatic());
     // A landing raises no contact event.
     EXPECT_TRUE(body.contacts.empty());
+
+    // Thrown at the ground as fast as the raw speed holds: the landing's
+    // impact sound takes the approach without overflowing its sign.
+    cTestBody thrown({U(1), U(1), U(1)});
+    thrown.Place({U(15), U(35), U(3)}, {0, 0, INT32_MIN});
+    contact.point = thrown.GetPosition();
+    mIntegrator.ResolveStaticImpact(thrown, contact, cPhysical::kForceStaticContact, true, true);
+    EXPECT_EQ(mIntegrator.Scratch().normalSpeed, INT32_MIN);
+    EXPECT_TRUE(thrown.CollidedWithStatic());
 }
 
 TEST_F(PhysicalIntegratorTest, ABodyDroppedOnTheFloorComesToRestOnItsTop) {

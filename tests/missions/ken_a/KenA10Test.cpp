@@ -51,6 +51,9 @@ using namespace kena10;
 
 constexpr uint32_t kSeed = 10;
 constexpr uint32_t kMissionId = 954;
+// KEN_A02, and a mission record's status once done.
+constexpr uint32_t kKenA02 = 946;
+constexpr uint32_t kDoneStatus = 3;
 constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 900;
 constexpr int32_t kSettleFrames = 600;
@@ -109,6 +112,10 @@ protected:
         // The first launch on a new game completes the missions before this
         // one: a first pass, not judged, brings the world to where a player
         // who has reached KEN_A10 has it.
+        // KEN_A02 done too: it is no step on the way here, and left open
+        // its launcher stands at the same door, where a run's end puts the
+        // player back and so launches it.
+        MissionDirector().SetMissionStatus(kKenA02, kDoneStatus);
         cMissionKit warmUp(*sRunner);
         warmUp.RunPass(Steps());
         // The runs derived later start as this one, with the tutorial done.
