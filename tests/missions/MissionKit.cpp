@@ -372,7 +372,8 @@ public:
         // What the launch finds is the world as it stands between missions:
         // the last refresh done and the player in play.
         if (!AwaitQuiet()) {
-            Fail("the world was not settled before the launch in " + std::to_string(mMission.endLimit) + " frames" + Unsettled());
+            Fail("the world was not settled before the launch in " + std::to_string(mMission.endLimit) +
+                 " frames" + Unsettled());
             return std::move(mFailures);
         }
         const cWorldState before = Snapshot();
@@ -924,7 +925,8 @@ private:
         const auto add = [&](bool holds, const char* what) {
             if (holds) text += std::string(text.empty() ? ": " : ", ") + what;
         };
-        if (director.IsMissionRunning()) add(true, ("mission " + std::to_string(GetCurrentMissionId()) + " runs").c_str());
+        const std::string running = "mission " + std::to_string(GetCurrentMissionId()) + " runs";
+        add(director.IsMissionRunning(), running.c_str());
         add(director.PendingId() != kNoMissionId, "a mission is pending");
         add(director.RefreshState() < kRefreshDone, "the world refresh is not done");
         add(player == nullptr || player->IsRespawnSequenceRunning(), "the player is not back in play");
