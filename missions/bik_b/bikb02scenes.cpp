@@ -74,10 +74,7 @@ void cIntro::Begin() {
 void cIntro::ReadyToPlaySequence() { PlaySequence(slot, kTextIntroHeading, kPlayStyle, true, false, true, true); }
 
 void cIntro::WalkOut() {
-    door.Create(kIntroDoor, kIntroDoorHeading);
-    door.finished.Clear();
-    door.ped.Assign(Player());
-    door.StartWalkThrough(cDoorHandler::kLeave, true);
+    door.WalkOut(Player(), kIntroDoor, kIntroDoorHeading);
 }
 
 void cIntro::SequenceEnd() { SetState(MVK_SCRIPT_FN(cIntro::End)); }

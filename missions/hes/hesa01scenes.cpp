@@ -67,11 +67,8 @@ void cIntro::Begin() {
 }
 
 void cIntro::SequenceWalkOut() {
-    door.Create(kContactDoor, kContactDoorHeading);
     door.doorOption = 0;
-    door.finished.Clear();
-    door.ped.Assign(Player());
-    door.StartWalkThrough(cDoorHandler::kLeave, true);
+    door.WalkOut(Player(), kContactDoor, kContactDoorHeading);
 }
 
 void cIntro::SequenceEnd() {

@@ -90,10 +90,7 @@ void cIntro::ReadyToPlaySequence() { Play(); }
 void cIntro::Play() { PlaySequence(slot, kIntroHeading, kSceneStyle, true, false, true, true); }
 
 void cIntro::WalkOut() {
-    door.Create(kIntroDoorPoint, kIntroDoorHeading);
-    door.finished.Clear();
-    door.ped.Assign(Player());
-    door.StartWalkThrough(cDoorHandler::kLeave, true);
+    door.WalkOut(Player(), kIntroDoorPoint, kIntroDoorHeading);
 }
 
 void cIntro::SequenceEnd() { SetState(MVK_SCRIPT_FN(cIntro::End)); }

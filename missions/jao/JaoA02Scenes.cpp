@@ -78,10 +78,7 @@ void cIntro::BEGIN() {
 }
 
 void cIntro::SequenceWalkOut() {
-    door.Create(kIntroDoor, kIntroDoorHeading);
-    door.finished.Clear();
-    door.ped.Assign(Player());
-    door.StartWalkThrough(cDoorHandler::kLeave, true);
+    door.WalkOut(Player(), kIntroDoor, kIntroDoorHeading);
 }
 
 void cIntro::SequenceEnd() {

@@ -91,10 +91,7 @@ void cCutscene_AtKenzos::WalkOut() {
     Player().SetControlLock(0, 1);
     Player().SetControlState(true, true);
     SetPdaOptionByte(0);
-    door.ped.Assign(Player());
-    door.finished.Clear();
-    door.Create(kKenzosDoor, 0);
-    door.StartWalkThrough(cDoorHandler::kLeave, true);
+    door.WalkOut(Player(), kKenzosDoor, 0);
 }
 
 void cCutscene_AtKenzos::SequenceEnd() {

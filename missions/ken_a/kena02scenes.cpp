@@ -93,10 +93,7 @@ void cKenA02Intro::Begin() {
 }
 
 void cKenA02Intro::WalkPlayerOut() {
-    door.Create(kVevarDoor, 0);
-    door.finished.Clear();
-    door.ped.Assign(Player());
-    door.StartWalkThrough(cDoorHandler::kLeave, true);
+    door.WalkOut(Player(), kVevarDoor, 0);
 }
 
 void cKenA02Intro::IntroFinished() {

@@ -83,10 +83,7 @@ void cIntro::Begin() {
 void cIntro::ReadyToPlaySequence() { PlaySequence(slot, kIntroHeading, kHeadingStyle, true, false, true, true); }
 
 void cIntro::WalkOut() {
-    door.Create(kDoor, 0);
-    door.finished.Clear();
-    door.ped.Assign(Player());
-    door.StartWalkThrough(cDoorHandler::kLeave, true);
+    door.WalkOut(Player(), kDoor, 0);
 }
 
 void cIntro::SequenceEnd() { SetState(MVK_SCRIPT_FN(cIntro::End)); }

@@ -60,10 +60,7 @@ void cIntro::Begin() {
 }
 
 void cIntro::SequenceWalkOut() {
-    door.Create(kContactDoor, kContactDoorHeading);
-    door.finished.Clear();
-    door.ped.Assign(Player());
-    door.StartWalkThrough(cDoorHandler::kLeave, true);
+    door.WalkOut(Player(), kContactDoor, kContactDoorHeading);
 }
 
 void cIntro::SequenceEnd() {

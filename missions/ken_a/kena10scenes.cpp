@@ -99,10 +99,7 @@ void cIntro::PlaySequenceNow() {
 }
 
 void cIntro::WalkOut() {
-    door.Create(kIntroDoor, 0);
-    door.finished.Clear();
-    door.ped.Assign(Player());
-    door.StartWalkThrough(cDoorHandler::kLeave, true);
+    door.WalkOut(Player(), kIntroDoor, 0);
 }
 
 void cIntro::CreateCar() {

@@ -66,10 +66,7 @@ void cIntroCS::Begin() {
 }
 
 void cIntroCS::SequenceWalkOut() {
-    door.Create(kIntroDoor, 0);
-    door.finished.Clear();
-    door.ped.Assign(Player());
-    door.StartWalkThrough(cDoorHandler::kLeave, true);
+    door.WalkOut(Player(), kIntroDoor, 0);
 }
 
 void cIntroCS::SequenceEnd() {

@@ -86,9 +86,7 @@ void cIntro::Begin() {
 }
 
 void cIntro::SequenceWalkOut() {
-    door.Create(kIntroDoor, 0);
-    door.ped.Assign(Player());
-    door.StartWalkThrough(cDoorHandler::kLeave, true);
+    door.WalkOut(Player(), kIntroDoor, 0);
 }
 
 void cIntro::SequenceEnd() {

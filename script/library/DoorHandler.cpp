@@ -46,6 +46,13 @@ void cDoorHandler::Create(const sFixedVector& position, int32_t heading) {
     door.SetCollisionMode(kWalkCollisionMode);
 }
 
+void cDoorHandler::WalkOut(const Entity& walker, const sFixedVector& position, int32_t heading) {
+    ped.Assign(walker);
+    finished.Clear();
+    Create(position, heading);
+    StartWalkThrough(kLeave, true);
+}
+
 void cDoorHandler::StartWalkThrough(int32_t direction, bool snap) {
     if (direction != kEnter && direction != kLeave) return;
     // Without a living ped or a door the walk would never reach the stand

@@ -51,6 +51,10 @@ public:
     // kEnter or kLeave; any other direction does nothing. snap (kLeave only)
     // first puts the ped 3 units behind the door facing the exit.
     void StartWalkThrough(int32_t direction, bool snap);
+    // The walker out through a new door at position, snapped behind it first,
+    // with no owner to call back: a scene's walk of the player out of a
+    // contact's door.
+    void WalkOut(const Entity& walker, const sFixedVector& position, int32_t heading);
 
     // --- states ---
     void DoTurn();
