@@ -193,13 +193,7 @@ void cKEN_A04::SetUpMission() {
     parkedCar.SetHeading(kParkedCarHeading);
     PrintCentredText(kTextIntroCaption, kCentredFont, kObjectiveFrames, kCentredColour);
     if (HasMolotovs(kFullLoad)) {
-        ShowObjective(kTextToTraining);
-        SetMolotovStationsEnabled(false);
-        SetMolotovStationMarkers(false);
-        ClearGpsRoute(true);
-        parkedCar.Reset();
-        MarkTrainingArea();
-        SetState(MVK_SCRIPT_FN(cKEN_A04::GetCloseToTrainingArea));
+        HeadForTraining();
         return;
     }
     ShowObjective(kTextGetMolotovs);
@@ -249,18 +243,23 @@ void cKEN_A04::WaitAfterMiniGame() {
     WaitFrames(kMiniGameWait, MakeCallback(MVK_SCRIPT_FN(cKEN_A04::SetStateMolotovMiniGameDone)));
 }
 
+// A full load of molotovs: the stations are done with, the training next.
+void cKEN_A04::HeadForTraining() {
+    ShowObjective(kTextToTraining);
+    SetMolotovStationsEnabled(false);
+    SetMolotovStationMarkers(false);
+    ClearGpsRoute(true);
+    parkedCar.Reset();
+    MarkTrainingArea();
+    SetState(MVK_SCRIPT_FN(cKEN_A04::GetCloseToTrainingArea));
+}
+
 void cKEN_A04::SetStateMolotovMiniGameDone() { SetState(MVK_SCRIPT_FN(cKEN_A04::MolotovMiniGameDone)); }
 
 void cKEN_A04::MolotovMiniGameDone() {
     SetPlayerByteF(kFirstPlayer, kDensityBack);
     if (HasMolotovs(kFullLoad)) {
-        ShowObjective(kTextToTraining);
-        SetMolotovStationsEnabled(false);
-        SetMolotovStationMarkers(false);
-        ClearGpsRoute(true);
-        parkedCar.Reset();
-        MarkTrainingArea();
-        SetState(MVK_SCRIPT_FN(cKEN_A04::GetCloseToTrainingArea));
+        HeadForTraining();
         return;
     }
     ShowObjective(kTextMoreMolotovs);

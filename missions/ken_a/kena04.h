@@ -189,6 +189,7 @@ private:
     bool OutroIfShopBurnt();
     void TendShopFire(const sCallbackHandle& next);
     void SendForMoreMolotovs(uint16_t objective, bool logged);
+    void HeadForTraining();
     void MarkTrainingArea();
     void MarkTrainingGate();
     void MarkShop();
