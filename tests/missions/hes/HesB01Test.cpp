@@ -203,6 +203,13 @@ protected:
         return {from.x + static_cast<int32_t>(dx * step), from.y + static_cast<int32_t>(dy * step), 0};
     }
 
+    // The car gone from the world without its death: every handle on it
+    // empty.
+    static void Vanish(cHES_B01& mission) {
+        mission.scramblerCar.vehicle.Delete(0);
+        mission.scrambler.entity.Delete(0);
+    }
+
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
     static std::vector<sKitStep> sSteps;
     static cMissionKit::sPassTrace sTrace;
@@ -237,7 +244,7 @@ TEST_F(HesB01Test, ThePassDestroysTheThreeScramblersInTurn) {
 // fired at random. Each ends with one report and the world given back.
 class HesB01RunsTest : public HesB01Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 40;
+constexpr int32_t kRunChunks = 56;
 
 TEST_P(HesB01RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
@@ -308,6 +315,192 @@ TEST_F(HesB01Test, TheRingsTellThePlayerHowDeepHeIs) {
     EXPECT_EQ(scrambler.currentRing, 0);
     EXPECT_TRUE(IsObjectiveShown(1330));
     EXPECT_EQ(GetGpsTarget().x, hesb01::kCentrePoint.x);
+    EXPECT_TRUE(RadarIsQuiet());
+    EndByHand();
+}
+
+// In reach of the car a route the player sets is cancelled 60 frames later
+// with 1334; one he removes before then is not, and the checker is free
+// again: his next route is cancelled too.
+TEST_F(HesB01Test, TheGpsCheckerCancelsRoutesSetInReach) {
+    cHES_B01* mission = LaunchTo("cHES_B01::FindScrambler");
+    ASSERT_NE(mission, nullptr);
+    Teleport(TowardsCentre(hesb01::kScramblerCarPoint, 60));
+    ASSERT_EQ(mission->scrambler.currentRing, 3);
+    const sFixedVector away = kFirstSiteSpot;
+    ClearAllObjectives();
+    SetGpsRouteToLocationDefault(away, false);
+    sRunner->RunFrames(50);
+    EXPECT_FALSE(IsNoRoute(GetGpsTarget())) << "not yet";
+    sRunner->RunFrames(15);
+    EXPECT_TRUE(IsNoRoute(GetGpsTarget()));
+    EXPECT_TRUE(IsObjectiveShown(hesb01::cGPSChecker::kCancelledText));
+
+    ClearAllObjectives();
+    SetGpsRouteToLocationDefault(away, false);
+    sRunner->RunFrames(30);
+    ClearGpsRouteNow();
+    sRunner->RunFrames(2);
+    EXPECT_EQ(mission->scrambler.meter.gps.pending, 0) << "the cancelled schedule frees the checker";
+    sRunner->RunFrames(40);
+    EXPECT_FALSE(IsObjectiveShown(hesb01::cGPSChecker::kCancelledText));
+
+    SetGpsRouteToLocationDefault(away, false);
+    sRunner->RunFrames(65);
+    EXPECT_TRUE(IsNoRoute(GetGpsTarget())) << "the next route is cancelled again";
+    EXPECT_TRUE(IsObjectiveShown(hesb01::cGPSChecker::kCancelledText));
+    EndByHand();
+}
+
+// The car burnt: still drivable, the fire watch is armed again; no longer
+// drivable, it is blown up and counts. A car gone without its death counts
+// as destroyed whether the fire check or the rings' re-arming finds it.
+TEST_F(HesB01Test, TheCarCountsOnceBurntOutOrGone) {
+    cHES_B01* mission = LaunchTo("cHES_B01::FindScrambler");
+    ASSERT_NE(mission, nullptr);
+    Teleport(kFirstSiteSpot);
+    ASSERT_EQ(StateEntries(*mission, "cHES_B01::SCEnemyPedsAttack"), 1u);
+    const Vehicle car = mission->scramblerCar.vehicle;
+    car.SetHealth(200);
+    mission->SetState(MVK_SCRIPT_FN(cHES_B01::SetupCheckFireDamage));
+    sRunner->RunFrames(2);
+    EXPECT_EQ(mission->scramblersDestroyed, 0);
+    car.SetHealth(30);
+    mission->SetState(MVK_SCRIPT_FN(cHES_B01::SetupCheckFireDamage));
+    sRunner->RunFrames(2);
+    EXPECT_EQ(mission->scramblersDestroyed, 1);
+    EXPECT_FALSE(car.IsValid() && car.IsAlive()) << "blown up";
+    EXPECT_EQ(StateEntries(*mission, "cHES_B01::FindScrambler"), 2u);
+    EndByHand();
+
+    mission = LaunchTo("cHES_B01::FindScrambler");
+    ASSERT_NE(mission, nullptr);
+    Teleport(kFirstSiteSpot);
+    Vanish(*mission);
+    mission->SetState(MVK_SCRIPT_FN(cHES_B01::SetupCheckFireDamage));
+    sRunner->RunFrames(2);
+    EXPECT_EQ(mission->scramblersDestroyed, 1) << "the fire check";
+    EndByHand();
+
+    mission = LaunchTo("cHES_B01::FindScrambler");
+    ASSERT_NE(mission, nullptr);
+    Vanish(*mission);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(mission->scramblersDestroyed, 0) << "no death came";
+    Teleport(TowardsCentre(hesb01::kScramblerCarPoint, 200), 4);
+    EXPECT_EQ(mission->scramblersDestroyed, 1) << "the rings' re-arming";
+    EXPECT_EQ(StateEntries(*mission, "cHES_B01::FindScrambler"), 2u);
+    EndByHand();
+}
+
+// The first site's guards: a two-box guard takes cover once the player is
+// in box A and attacks once he is in box B; the car gone, the guards still
+// there leave, and once off screen for 60 frames are deleted.
+TEST_F(HesB01Test, TheFirstSitesGuardsTakeCoverAttackAndLeave) {
+    cHES_B01* mission = LaunchTo("cHES_B01::FindScrambler");
+    ASSERT_NE(mission, nullptr);
+    Teleport(kFirstSiteSpot);
+    ASSERT_EQ(StateEntries(*mission, "cHES_B01::SCEnemyPedsAttack"), 1u);
+    hesb01::cGoon& twoBox = mission->firstSiteGuards[0];
+    Teleport(hesb01::At(-1705.00, -492.00, 0.00));
+    EXPECT_EQ(StateEntries(twoBox, "cGoon::StartCover"), 1u);
+    EXPECT_EQ(StateEntries(twoBox, "cGoon::AttackTarget"), 0u);
+    Teleport(hesb01::At(-1745.00, -436.00, 0.00));
+    EXPECT_EQ(StateEntries(twoBox, "cGoon::AttackTarget"), 1u);
+    EXPECT_EQ(twoBox.attackFlag, 1);
+
+    Teleport(kFirstSiteSpot);
+    ASSERT_TRUE(BlowUpCar());
+    sRunner->RunFrames(3);
+    ASSERT_EQ(StateEntries(*mission, "cHES_B01::FindScrambler"), 2u);
+    // Those the blast spared leave.
+    std::vector<hesb01::cGoon*> leaving;
+    for (hesb01::cGoon& guard : mission->firstSiteGuards) {
+        const Ped& ped = guard.actor.actor.ped;
+        if (!ped.IsValid() || !ped.IsAlive()) continue;
+        EXPECT_EQ(StateEntries(guard, "cGoon::StartCleanUp"), 1u);
+        leaving.push_back(&guard);
+    }
+    ASSERT_FALSE(leaving.empty());
+    Teleport(kFarSpot, 30);
+    for (hesb01::cGoon* guard : leaving) {
+        EXPECT_GE(StateEntries(*guard, "cGoon::FleePlayer"), 1u);
+        EXPECT_TRUE(guard->actor.actor.ped.IsValid()) << "not yet";
+    }
+    sRunner->RunFrames(60);
+    for (hesb01::cGoon* guard : leaving) {
+        EXPECT_FALSE(guard->actor.actor.ped.IsValid()) << "deleted out of sight";
+    }
+    EndByHand();
+}
+
+// The car and prop destroyed by hand, straight to the scrambler the test
+// wants.
+cHES_B01* PastTheCar(cHeadlessScriptRunner& runner, cHES_B01* mission) {
+    if (mission == nullptr || !BlowUpCar()) return nullptr;
+    return AwaitStateEntries(runner, *mission, "cHES_B01::FindScrambler", 30, 2) ? mission : nullptr;
+}
+
+// At the second site the patrol guard turns every 150 frames until the
+// player comes within 15 units; then both callers attack, the cover guards
+// stay. The prop destroyed sends all five.
+TEST_F(HesB01Test, TheSecondSitesPatrolTurnsUntilApproachedAndTheBlastSendsAll) {
+    cHES_B01* mission = PastTheCar(*sRunner, LaunchTo("cHES_B01::FindScrambler"));
+    ASSERT_NE(mission, nullptr);
+    Teleport(hesb01::At(-1916.00, -610.00, 0.00));
+    ASSERT_EQ(StateEntries(*mission, "cHES_B01::SDEnemyPedsAttack"), 1u);
+    hesb01::cGoon& patrol = mission->secondSiteGuards[4];
+    const uint32_t turns = StateEntries(patrol, "cGoon::NextPatrolPoint");
+    sRunner->RunFrames(151);
+    EXPECT_EQ(StateEntries(patrol, "cGoon::NextPatrolPoint"), turns + 1);
+    sRunner->RunFrames(150);
+    EXPECT_GE(StateEntries(patrol, "cGoon::AttackPatrol"), 2u);
+    ASSERT_TRUE(patrol.actor.actor.ped.IsValid());
+    const sFixedVector guardAt = patrol.actor.actor.ped.GetPosition();
+    Teleport({guardAt.x + 10 * kFixedOne, guardAt.y, 0});
+    EXPECT_EQ(StateEntries(patrol, "cGoon::AttackCallBack"), 1u);
+    EXPECT_EQ(StateEntries(mission->secondSiteGuards[2], "cGoon::AttackTarget"), 1u);
+    EXPECT_EQ(StateEntries(patrol, "cGoon::AttackTarget"), 1u);
+    EXPECT_EQ(StateEntries(mission->secondSiteGuards[0], "cGoon::AttackTarget"), 0u);
+
+    Teleport(kFarSpot);
+    ASSERT_TRUE(DestroyProp());
+    sRunner->RunFrames(3);
+    for (hesb01::cGoon& guard : mission->secondSiteGuards) {
+        EXPECT_GE(StateEntries(guard, "cGoon::AttackTarget"), 1u);
+        EXPECT_EQ(guard.attackFlag, 1);
+    }
+    EXPECT_EQ(StateEntries(*mission, "cHES_B01::FindScrambler"), 3u);
+    EndByHand();
+}
+
+// The van's help comes 1,350 frames after it was armed, once.
+TEST_F(HesB01Test, TheVansHelpComesOnce) {
+    cHES_B01* mission = PastTheCar(*sRunner, LaunchTo("cHES_B01::FindScrambler"));
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(DestroyProp());
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B01::FindScrambler", 30, 3));
+    ASSERT_EQ(mission->scrambler.helpArmed, 1);
+    const hesb01::cMovingScramblerHelp& help = mission->scrambler.help;
+    sRunner->RunFrames(1340);
+    EXPECT_EQ(StateEntries(help, "cMovingScramblerHelp::DisplayScramblerHelp"), 0u);
+    sRunner->RunFrames(15);
+    EXPECT_EQ(StateEntries(help, "cMovingScramblerHelp::DisplayScramblerHelp"), 1u);
+    EXPECT_TRUE(IsObjectiveShown(hesb01::cMovingScramblerHelp::kHelpText));
+    sRunner->RunFrames(300);
+    EXPECT_EQ(StateEntries(help, "cMovingScramblerHelp::DisplayScramblerHelp"), 1u);
+    EndByHand();
+}
+
+// Killed inside the rings, the meter running: (0, 0, 0), the bar gone and
+// the radar quiet.
+TEST_F(HesB01Test, ADeathInReachEndsTheMeterToo) {
+    cHES_B01* mission = LaunchTo("cHES_B01::FindScrambler");
+    ASSERT_NE(mission, nullptr);
+    Teleport(TowardsCentre(hesb01::kScramblerCarPoint, 30));
+    ASSERT_FALSE(RadarIsQuiet());
+    GetScriptPlayer(0).Kill(false);
+    EXPECT_EQ(AwaitReport(120), (sKitReport{false, 0, 0}));
     EXPECT_TRUE(RadarIsQuiet());
     EndByHand();
 }
