@@ -296,6 +296,9 @@ TEST(HesB01ScramblerTest, RingsMeterAndInterferenceFollowTheirRules) {
 TEST_F(HesB01Test, TheRingsTellThePlayerHowDeepHeIs) {
     cHES_B01* mission = LaunchTo("cHES_B01::FindScrambler");
     ASSERT_NE(mission, nullptr);
+    // The intro gave control back and took its man away before the hunt.
+    EXPECT_EQ(StateEntries(mission->intro, "cIntro::End"), 1u);
+    EXPECT_FALSE(mission->intro.introPed.IsValid());
     hesb01::cScrambler& scrambler = mission->scrambler;
     EXPECT_EQ(scrambler.currentRing, 0);
     EXPECT_EQ(GetGpsTarget().x, hesb01::kCentrePoint.x) << "outside the rings: routed to the centre";
@@ -489,6 +492,25 @@ TEST_F(HesB01Test, TheVansHelpComesOnce) {
     EXPECT_TRUE(IsObjectiveShown(hesb01::cMovingScramblerHelp::kHelpText));
     sRunner->RunFrames(300);
     EXPECT_EQ(StateEntries(help, "cMovingScramblerHelp::DisplayScramblerHelp"), 1u);
+    EndByHand();
+}
+
+// Reaching the van's innermost ring before the 1,350 frames are over
+// cancels its help: 1332, and no 1338 later.
+TEST_F(HesB01Test, ReachingTheVanCancelsItsHelp) {
+    cHES_B01* mission = PastTheCar(*sRunner, LaunchTo("cHES_B01::FindScrambler"));
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(DestroyProp());
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B01::FindScrambler", 30, 3));
+    Teleport(BesideVan(), 4);
+    EXPECT_EQ(mission->scrambler.currentRing, 5);
+    EXPECT_EQ(mission->scrambler.helpArmed, 0);
+    EXPECT_TRUE(IsObjectiveShown(1332));
+    // Away from the crew's fire.
+    Teleport(kFarSpot);
+    sRunner->RunFrames(1360);
+    ASSERT_EQ(Mission(), mission);
+    EXPECT_EQ(StateEntries(mission->scrambler.help, "cMovingScramblerHelp::DisplayScramblerHelp"), 0u);
     EndByHand();
 }
 
