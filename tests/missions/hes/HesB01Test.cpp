@@ -21,6 +21,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
 #include "gui/map/Radar.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -511,6 +512,44 @@ TEST_F(HesB01Test, ReachingTheVanCancelsItsHelp) {
     sRunner->RunFrames(1360);
     ASSERT_EQ(Mission(), mission);
     EXPECT_EQ(StateEntries(mission->scrambler.help, "cMovingScramblerHelp::DisplayScramblerHelp"), 0u);
+    EndByHand();
+}
+
+int32_t VanCruiseSpeed(const cHES_B01& mission) {
+    const auto* van = dynamic_cast<const cVehicle*>(mission.van.vehicle.GetEntity());
+    return van != nullptr ? van->GetCruiseSpeed() : -1;
+}
+
+// The van crawls at 6; a player near it but up high does not speed it up,
+// a hit on it does (89, the crew's drive-by on); more than 150 units away
+// it slows to 6 again.
+TEST_F(HesB01Test, TheVanSpeedsUpWhenHitAndSlowsWhenLeftBehind) {
+    cHES_B01* mission = PastTheCar(*sRunner, LaunchTo("cHES_B01::FindScrambler"));
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(DestroyProp());
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B01::FindScrambler", 30, 3));
+    Teleport(kFarSpot);
+    EXPECT_EQ(VanCruiseSpeed(*mission), hesb01::kVanSlowSpeed);
+    sFixedVector above = BesideVan();
+    above.z = 6 * kFixedOne;
+    GetScriptPlayer(0).SetPosition(above);
+    sRunner->RunFrames(1);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B01::CheckPlayerHeight", 5));
+    EXPECT_EQ(StateEntries(*mission, "cHES_B01::SpeedUp"), 0u) << "up high";
+    // Out of the crew's reach and within 150 units.
+    sFixedVector near = mission->van.vehicle.GetOffsetPosition({-60 * kFixedOne, 0, 0});
+    near.z = 0;
+    Teleport(near);
+    sDamageInfo damage;
+    damage.amount = 10;
+    mission->van.vehicle.GetEntity()->OnDamaged(damage);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B01::SpeedUp", 5));
+    EXPECT_EQ(VanCruiseSpeed(*mission), 89);
+    EXPECT_EQ(mission->vanRoute.driveFlags, hesb01::kVanFastFlags);
+    Teleport(kFarSpot, 1);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B01::SlowDown", 5)) << "150 units away";
+    EXPECT_EQ(VanCruiseSpeed(*mission), hesb01::kVanSlowSpeed);
+    EXPECT_EQ(mission->vanRoute.driveFlags, hesb01::kVanSlowFlags);
     EndByHand();
 }
 
