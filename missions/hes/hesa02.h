@@ -127,11 +127,12 @@ public:
     void OnEnterState() override;
 
     // --- the waves ---
+    // One bookkeeping pass over the first slots: a member gone counts as a
+    // kill once, a free slot is spawned into while the quota lasts.
     void UpdateGangWave(int32_t slotCount, int32_t quota, bool doorSpawning);
+    // A member into the slot: at the door, or at a point drawn from the
+    // wave's range unless the camera sees it (this pass then gives up).
     void SpawnGangPed(int32_t slot, bool doorSpawning);
-    void SetUpCarParkGang();
-    void SetUpRudovoVevoGang();
-    void SetUpGasStationGang();
 
     // --- states: to the car park ---
     void SetStateShowIntro();
@@ -202,6 +203,9 @@ public:
     void Failed();
 
 private:
+    void SetUpCarParkGang();
+    void SetUpRudovoVevoGang();
+    void SetUpGasStationGang();
     // The player's death and arrest armed; false when he is already dead
     // and the mission has gone down its fail path instead.
     bool WatchPlayer();

@@ -16,11 +16,14 @@
 
 namespace hesa02 {
 
-// World units to the fixed-point value, rounded to the nearest raw unit.
-constexpr int32_t Units(double units) {
-    return static_cast<int32_t>(units * kFixedOne + (units < 0 ? -0.5 : 0.5));
+// A point on the ground from world units, each rounded to the nearest raw
+// unit.
+constexpr sFixedVector Point(double x, double y) {
+    constexpr auto units = [](double value) {
+        return static_cast<int32_t>(value * kFixedOne + (value < 0 ? -0.5 : 0.5));
+    };
+    return {units(x), units(y), 0};
 }
-constexpr sFixedVector Point(double x, double y) { return {Units(x), Units(y), 0}; }
 
 inline constexpr int32_t kGroupCarPark = 0;
 inline constexpr int32_t kGroupRudovoVevo = 1;
@@ -85,10 +88,9 @@ public:
     // A callback: the current state goes on.
     void Dive();
 
+private:
     // The group's trigger point (the car park's is never waited at).
     static const sFixedVector& TriggerPoint(int32_t groupIndex);
-
-private:
     void ChooseAttack();
 };
 

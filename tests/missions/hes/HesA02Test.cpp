@@ -662,4 +662,43 @@ TEST_F(HesA02Test, TheBarrelsAreReleasedWhenMovedThreeUnitsOrDestroyed) {
     EndByHand();
 }
 
+
+// A player dead when the midtro hands on: the hook sends the mission down
+// its fail path and the rest of the hand-on is skipped (no objective, no
+// blips on the cars); a state entered with him dead runs nothing of its
+// own either. Both report (0, 0, 0) once.
+TEST_F(HesA02Test, ADeadPlayerAtTheHookSkipsTheRestOfTheState) {
+    struct sCase {
+        const char* what;
+        void (*enter)(cHES_A02&);
+        std::string_view skipped;
+    };
+    const sCase cases[] = {
+        {"the midtro's hand-on", [](cHES_A02& m) { m.DestroyOrigStaticCar(); }, "cHES_A02::SetStateWaitBeforeExploding"},
+        {"the door gang's set-up", [](cHES_A02& m) { m.SetState(MVK_SCRIPT_FN(cHES_A02::SetStateKillOrigGangPeds)); },
+         "cHES_A02::KillOrigGangPeds"},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cHES_A02* mission = LaunchTo("cHES_A02::PrepareCarPark");
+        ASSERT_NE(mission, nullptr);
+        Hold(*mission);
+        ClearAllObjectives();
+        // Dead without the watchers hearing it.
+        PlayerTable().Get(0)->SetHealth(0);
+        ASSERT_FALSE(Player().IsAlive());
+        c.enter(*mission);
+        EXPECT_EQ(StateEntries(*mission, "cHES_A02::CleanUpForFailed"), 1u);
+        EXPECT_EQ(StateEntries(*mission, c.skipped), 0u);
+        EXPECT_FALSE(IsObjectiveShown(1335));
+        EXPECT_FALSE(IsObjectiveShown(1336));
+        for (const Marker& blip : mission->staticCarBlips) EXPECT_FALSE(blip.IsValid());
+        for (const hesa02::cGangPed& member : mission->gangPeds) EXPECT_FALSE(member.ped.IsValid());
+        sRunner->RunFrames(20);
+        EXPECT_EQ(StateEntries(*mission, "cHES_A02::CleanUpForFailed"), 1u) << "down the path once";
+        EXPECT_EQ(AwaitReport(60), (sKitReport{false, 0, 0}));
+        EndByHand();
+    }
+}
+
 }  // namespace
