@@ -701,4 +701,94 @@ TEST_F(HesA02Test, ADeadPlayerAtTheHookSkipsTheRestOfTheState) {
     }
 }
 
+
+// The door gang: over only past 4 kills, then the door shuts and is let go
+// and the locations come 45 frames later. The gas station may come first:
+// each location's wave is over past 6 kills (all 7 of its quota), the
+// first sends the player to the other (1347), the second to the jetty
+// (1332, 1338).
+TEST_F(HesA02Test, TheDoorGangThenTheGasStationBeforeTheRudovoVevo) {
+    cHES_A02* mission = LaunchTo("cHES_A02::GetCloseToCarPark", false);
+    ASSERT_NE(mission, nullptr);
+    Hold(*mission);
+    Player().SetPosition(kFightSpot);
+    sRunner->RunFrames(5);
+    mission->SetState(MVK_SCRIPT_FN(cHES_A02::SetStateKillOrigGangPeds));
+    ASSERT_TRUE(mission->door.IsValid());
+    EXPECT_EQ(mission->spawned, 3);
+    mission->kills = hesa02::kCarParkKills;
+    Hold(*mission);
+    mission->SetState(MVK_SCRIPT_FN(cHES_A02::KillOrigGangPeds));
+    EXPECT_TRUE(mission->door.IsValid()) << "4 kills: the wave goes on";
+    mission->kills = hesa02::kCarParkKills + 1;
+    Hold(*mission);
+    mission->SetState(MVK_SCRIPT_FN(cHES_A02::KillOrigGangPeds));
+    EXPECT_FALSE(mission->door.IsValid()) << "shut and let go";
+    sRunner->RunFrames(44);
+    EXPECT_EQ(StateEntries(*mission, "cHES_A02::BlipLocations"), 0u);
+    sRunner->RunFrames(3);
+    ASSERT_EQ(StateEntries(*mission, "cHES_A02::BlipLocations"), 1u);
+
+    const auto fightOut = [&](std::string_view over) {
+        for (int32_t i = 0; i < 120 && StateEntries(*mission, over) == 0; ++i) {
+            KillGang();
+            sRunner->RunFrames(5);
+        }
+        return StateEntries(*mission, over) == 1u;
+    };
+    Player().SetPosition(hesa02::kGasStationPoint);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_A02::KillGasStationGang", 30));
+    EXPECT_TRUE(mission->gasStationPickup.IsValid());
+    Player().SetPosition(kFightSpot);
+    ASSERT_TRUE(fightOut("cHES_A02::GetToRudovoVevo"));
+    EXPECT_EQ(mission->kills, hesa02::kLocationQuota);
+    EXPECT_EQ(mission->spawned, hesa02::kLocationQuota);
+    EXPECT_TRUE(IsObjectiveShown(1347));
+    EXPECT_TRUE(mission->locationBlips[cHES_A02::kLocationBlipRudovoVevo].IsValid());
+    EXPECT_EQ(StateEntries(*mission, "cHES_A02::PlayerReachedRudovoVevo"), 0u);
+
+    Player().SetPosition(hesa02::kRudovoVevoPoint);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_A02::KillRudovoVevoGang", 30));
+    Player().SetPosition(kFightSpot);
+    ASSERT_TRUE(fightOut("cHES_A02::GetToFinalArea"));
+    EXPECT_EQ(mission->kills, hesa02::kLocationQuota);
+    EXPECT_TRUE(IsObjectiveShown(1338));
+    EXPECT_TRUE(mission->locationBlips[cHES_A02::kLocationBlipFinalArea].IsValid());
+    EXPECT_EQ(mission->rudovoVevoGangDead, 1);
+    EXPECT_EQ(mission->gasStationGangDead, 1);
+    EndByHand();
+}
+
+// The get-away: only the boat leads on (an entry with the player not in
+// it re-arms the wait); 60 units out the pass comes 45 frames after the clean-up, once.
+TEST_F(HesA02Test, OnlyTheBoatLeadsOnAndThePassComesFortyFiveFramesLater) {
+    cHES_A02* mission = LaunchTo("cHES_A02::GetCloseToCarPark", false);
+    ASSERT_NE(mission, nullptr);
+    Player().SetPosition(kQuay);
+    mission->SetState(MVK_SCRIPT_FN(cHES_A02::PlayerAtFinalArea));
+    sRunner->RunFrames(2);
+    ASSERT_TRUE(mission->boat.IsValid());
+    EXPECT_TRUE(mission->boatBlip.IsValid());
+    EXPECT_TRUE(IsObjectiveShown(1339));
+    // An entry heard while he is not in the boat.
+    mission->CheckPlayerInBoat();
+    EXPECT_EQ(StateEntries(*mission, "cHES_A02::GetToBoat"), 2u) << "the wait armed again";
+    EXPECT_EQ(StateEntries(*mission, "cHES_A02::PlayerInBoat"), 0u);
+    ASSERT_TRUE(Player().WarpIntoVehicle(mission->boat, 0, 0));
+    PlayerTable().Get(0)->OnEnterVehicle(*mission->boat.GetEntity());
+    sRunner->RunFrames(2);
+    ASSERT_EQ(StateEntries(*mission, "cHES_A02::GetAway"), 1u);
+    EXPECT_FALSE(mission->boatBlip.IsValid());
+    EXPECT_TRUE(mission->getAwayBlip.IsValid());
+    for (const hesa02::cChaseCar& car : mission->chaseCars) EXPECT_EQ(car.copCar.createEnabled[0], 0);
+    mission->boat.SetPosition(kOpenWater);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_A02::WaitBeforePassed", 10));
+    EXPECT_FALSE(mission->getAwayBlip.IsValid());
+    sRunner->RunFrames(44);
+    ASSERT_EQ(Mission(), mission);
+    EXPECT_EQ(StateEntries(*mission, "cHES_A02::Passed"), 0u);
+    EXPECT_EQ(AwaitReport(5), (sKitReport{true, 0, 0}));
+    EndByHand();
+}
+
 }  // namespace
