@@ -44,6 +44,7 @@
 #include "missions/bik_b/bikb01.h"
 #include "missions/bik_b/bikb02.h"
 #include "missions/hes/hesa01.h"
+#include "missions/hes/hesa02.h"
 #include "missions/hes/hesb01.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
@@ -210,6 +211,7 @@ void WireGameLayers() {
     RegisterChineseDeliveryModule();
     jaoa01::RegisterJaoA01Module();
     hesa01::RegisterHesA01Module();
+    hesa02::RegisterHesA02Module();
     hesb01::RegisterHesB01Module();
     RegisterKenA12Module();
     RegisterKenA11Module();
