@@ -34,6 +34,7 @@ constexpr int32_t kFadeFrames = 15;
 constexpr int32_t kMailWaitFrames = 15;
 constexpr int32_t kMailPollFrames = 10;
 constexpr int32_t kTripSkipFrames = 60;
+constexpr int32_t kFailFrames = 30;
 constexpr int32_t kTripSkipState = 0;
 constexpr int32_t kUpright = 1;
 constexpr int32_t kBattlePercent = 15;
@@ -701,7 +702,13 @@ void cHES_A04::MissionPassed() {
 
 // --- fails ----------------------------------------------------------------------------------
 
-void cHES_A04::PlayerDead() { SetState(MVK_SCRIPT_FN(cHES_A04::MissionFailed)); }
+// A short wait before the report: a scene that plays when the player
+// falls ends on its own first and gives his control back, which his
+// respawn waits for.
+void cHES_A04::PlayerDead() {
+    ClearCallbacks();
+    WaitFrames(kFailFrames, MakeCallback(MVK_SCRIPT_FN(cHES_A04::MissionFailed)));
+}
 
 void cHES_A04::PlayerIsChicken() {
     ClearCallbacks();

@@ -292,3 +292,4 @@ TEST_P(HesA04RunsTest, TheDerivedRunsEndCleanly) {
 INSTANTIATE_TEST_SUITE_P(Chunks, HesA04RunsTest, ::testing::Range(0, kRunChunks));
 
 }  // namespace
+
