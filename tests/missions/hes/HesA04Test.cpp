@@ -21,6 +21,7 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/Entity.h"
 #include "engine/peds/Player.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -46,6 +47,7 @@ constexpr uint32_t kSeed = 28;
 constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 1200;
 constexpr int32_t kSettleFrames = 600;
+constexpr int32_t kBattleCheck = hesa04::kBattleCheckFrames;
 
 // Far from the booth, the yard and Vedezo's door: where every run starts.
 constexpr sFixedVector kLaunchSpot{-1000 * kFixedOne, 1700 * kFixedOne, 0};
@@ -66,7 +68,7 @@ cHES_A04* Mission() {
     return static_cast<cHES_A04*>(script->MainProcess());
 }
 
-[[maybe_unused]] bool IsObjectiveShown(uint32_t textId) {
+bool IsObjectiveShown(uint32_t textId) {
     const uint16_t* shown = GetCurrentObjectiveText();
     const uint16_t* text = ScriptTextById(textId);
     if (shown == nullptr || text == nullptr) return false;
@@ -74,12 +76,12 @@ cHES_A04* Mission() {
     return *shown == *text;
 }
 
-[[maybe_unused]] sFixedVector PlayerAt() {
+sFixedVector PlayerAt() {
     const cPlayer* player = PlayerTable().Get(0);
     return player != nullptr ? player->GetPosition() : sFixedVector{};
 }
 
-[[maybe_unused]] int64_t FlatDistance(const sFixedVector& a, const sFixedVector& b) {
+int64_t FlatDistance(const sFixedVector& a, const sFixedVector& b) {
     const double dx = a.x - b.x;
     const double dy = a.y - b.y;
     return static_cast<int64_t>(std::sqrt(dx * dx + dy * dy));
@@ -290,6 +292,255 @@ TEST_P(HesA04RunsTest, TheDerivedRunsEndCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, HesA04RunsTest, ::testing::Range(0, kRunChunks));
+
+
+uint32_t MailCount() {
+    uint32_t count = 0;
+    for (uint32_t n = 0; n < cProgressRecord::GetEmailCount(); ++n) {
+        const sEmail mail = cProgressRecord::GetEmail(n);
+        if (mail.second == hesa04::kMailSubject && mail.first == hesa04::kMailSender &&
+            mail.third == hesa04::kMailBody) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// The fail rows: leaving the men, losing all five, Vedezo's double dying
+// on the way or gone at the leader fight, and both causes at once; each
+// report once, each taking the mission's mail away.
+TEST_F(HesA04Test, TheFailRowsReportTheirTextsAndTakeTheMailAway) {
+    struct sCase {
+        const char* what;
+        const char* state;
+        void (*act)(cHES_A04&);
+        sKitReport report;
+    };
+    const sCase cases[] = {
+        {"the player more than 200 from the ambush", "cHES_A04::KillAttackers",
+         [](cHES_A04&) { GetScriptPlayer(0).SetPosition(Point(330.0, 1100.0)); }, {false, 3, 1344}},
+        {"all five defenders dead", "cHES_A04::KillAttackers",
+         [](cHES_A04& m) {
+             for (hesa04::cDefender& d : m.defenders) KillPed(d.ped);
+         },
+         {false, 3, 1344}},
+        {"Vedezo's double dying on the way to the hole", "cHES_A04::GetToHole",
+         [](cHES_A04& m) { KillPed(m.leader.vedezoDouble); }, {false, 3, 1345}},
+        {"both causes: the abandoned flag wins", "cHES_A04::GetToHole",
+         [](cHES_A04& m) {
+             m.abandoned = 1;
+             KillPed(m.leader.vedezoDouble);
+         },
+         {false, 3, 1344}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+        ASSERT_NE(mission, nullptr);
+        if (std::string_view(c.state) == "cHES_A04::GetToHole") {
+            WinBattle(*mission);
+            ASSERT_TRUE(RunUntil(*mission, c.state, 90));
+        }
+        const uint32_t mails = MailCount();
+        ASSERT_GT(mails, 0u);
+        c.act(*mission);
+        EXPECT_EQ(AwaitReport(60), c.report);
+        EXPECT_EQ(MailCount(), mails - 1) << "the fail takes the mail away";
+        EXPECT_FALSE(AwaitReport(40).has_value()) << "one report";
+        EndByHand();
+    }
+}
+
+// Four defenders dead: 1343 once, no fail; the fifth fails at the next check.
+TEST_F(HesA04Test, FourDeadDefendersWarnOnceAndTheFifthFails) {
+    cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+    ASSERT_NE(mission, nullptr);
+    for (size_t i = 0; i < 4; ++i) KillPed(mission->defenders[i].ped);
+    sRunner->RunFrames(kBattleCheck + 2);
+    EXPECT_EQ(mission->oneLeft, 1);
+    EXPECT_TRUE(IsObjectiveShown(hesa04::kTextOneLeft));
+    ClearAllObjectives();
+    sRunner->RunFrames(kBattleCheck + 2);
+    EXPECT_FALSE(IsObjectiveShown(hesa04::kTextOneLeft)) << "shown once";
+    EXPECT_EQ(Mission(), mission) << "no fail with one man left";
+    KillPed(mission->defenders[4].ped);
+    EXPECT_EQ(AwaitReport(kBattleCheck + 2), (sKitReport{false, 3, 1344}));
+    EndByHand();
+}
+
+// A double that is gone fails the first check of the leader fight.
+TEST_F(HesA04Test, ADoubleGoneFailsTheLeaderFightsCheck) {
+    cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+    ASSERT_NE(mission, nullptr);
+    WinBattle(*mission);
+    ASSERT_TRUE(RunUntil(*mission, "cHES_A04::GetToHole", 90));
+    GetScriptPlayer(0).SetPosition(kInHole);
+    ASSERT_TRUE(RunUntil(*mission, "cHES_A04::GetToLeader", 30));
+    GetScriptPlayer(0).SetPosition(kInLeaderArea);
+    ASSERT_TRUE(RunUntil(*mission, "cHES_A04::KillLeader", 1200));
+    mission->leader.vedezoDouble.Delete(0);
+    EXPECT_EQ(AwaitReport(kBattleCheck + 2), (sKitReport{false, 3, 1345}));
+    EndByHand();
+}
+
+// The hole ends the battle at the next check, before the defender test:
+// all five dead in the same check is no fail.
+TEST_F(HesA04Test, TheHoleEndsTheBattleEvenWithEveryDefenderDead) {
+    cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+    ASSERT_NE(mission, nullptr);
+    for (hesa04::cDefender& defender : mission->defenders) KillPed(defender.ped);
+    GetScriptPlayer(0).SetPosition(kInHole);
+    ASSERT_TRUE(RunUntil(*mission, "cHES_A04::ReleaseAmbushSetUpLeader", kBattleCheck + 2));
+    EXPECT_EQ(mission->reachedHole, 1);
+    EXPECT_TRUE(RunUntil(*mission, "cHES_A04::GetToLeader", 5));
+    EXPECT_EQ(StateEntries(*mission, "cHES_A04::GetToHole"), 0u);
+    EXPECT_EQ(StateEntries(*mission, "cHES_A04::MissionFailed"), 0u);
+    EXPECT_EQ(mission->abandonWatch, 0);
+    EndByHand();
+}
+
+// The relaunch after a fail offers the skip while the drive waits: taken,
+// the player stands at the skip point facing 180 and is told 1336 again,
+// the title not shown a second time.
+TEST_F(HesA04Test, TheTripSkipOfARelaunchTakesThePlayerUpTheRoad) {
+    cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(TripSkip().SkipState(), 0) << "the battle's set-up selects the first point";
+    GetScriptPlayer(0).SetPosition(Point(330.0, 1100.0));
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1344}));
+    EndByHand();
+
+    const uint32_t points = TripSkip().SkipPointCount();
+    mission = LaunchTo("cHES_A04::GetToAmbush", false);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_TRUE(TripSkip().IsSkipAvailable());
+    EXPECT_EQ(TripSkip().SkipPointCount(), points) << "the point is not stored twice";
+    EXPECT_EQ(mission->titleShown, 1);
+    TripSkip().DoSkip();
+    ASSERT_TRUE(RunUntil(*mission, "cHES_A04::TripSkipTriggered", 40));
+    EXPECT_LT(FlatDistance(PlayerAt(), hesa04::kTripSkipPoint), kFixedOne);
+    EXPECT_EQ(GetScriptPlayer(0).GetHeading(), hesa04::kTripSkipHeading);
+    ASSERT_TRUE(RunUntil(*mission, "cHES_A04::GetToAmbush", 120, 2));
+    EXPECT_EQ(mission->titleShown, 1);
+    EXPECT_TRUE(IsObjectiveShown(hesa04::kTextGetToAmbush));
+    EXPECT_FALSE(mission->tripSkipCorpse.IsValid()) << "the roadside's dead man is the world's";
+    EXPECT_FALSE(mission->tripSkipWreck.IsValid()) << "and so is the wreck";
+    EndByHand();
+}
+
+// The loss schedule: defender 0 weakened after 150 frames; defender 1 shot
+// before his turn holds it, so no later man is weakened.
+TEST_F(HesA04Test, TheLossScheduleWeakensInTurnAndStopsAtADeadMan) {
+    cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+    ASSERT_NE(mission, nullptr);
+    const int32_t start = mission->defenderLossTimes[0] - hesa04::kDefenderLossDelays[0];
+    for (size_t i = 0; i < hesa04::kDefenderLossDelays.size(); ++i) {
+        EXPECT_EQ(mission->defenderLossTimes[i], start + hesa04::kDefenderLossDelays[i]);
+    }
+    while (static_cast<int32_t>(ScriptFrameCounter()) <= mission->defenderLossTimes[0] + kBattleCheck + 1) {
+        sRunner->RunFrames(1);
+    }
+    EXPECT_EQ(mission->defenderLossIndex, 1);
+    KillPed(mission->defenders[1].ped);
+    while (static_cast<int32_t>(ScriptFrameCounter()) <= mission->defenderLossTimes[4] + kBattleCheck + 1) {
+        sRunner->RunFrames(1);
+    }
+    EXPECT_EQ(mission->defenderLossIndex, 1) << "the schedule waits at the dead man";
+    for (size_t i = 2; i < 5; ++i) {
+        const Ped& ped = mission->defenders[i].ped;
+        if (ped.IsValid()) {
+            EXPECT_GT(ped.GetHealth(), 1) << i;
+        }
+    }
+    EndByHand();
+}
+
+// Attackers 4 to 7 are never needed; one that leaves the defence area dies.
+TEST_F(HesA04Test, TheSouthAttackersAreNotNeededAndLeavingTheAreaKills) {
+    cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+    ASSERT_NE(mission, nullptr);
+    Ped leaver = mission->attackers[5].ped;
+    ASSERT_TRUE(leaver.IsValid());
+    leaver.SetPosition(Point(360.0, 796.0));
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(mission->attackers[5].ped.IsValid()) << "counted dead";
+    EXPECT_FALSE(leaver.IsAlive());
+    leaver.Reset();
+    for (size_t i = 4; i < 8; ++i) {
+        if (i != 5) {
+            EXPECT_TRUE(mission->attackers[i].ped.IsValid()) << i;
+        }
+    }
+    WinBattle(*mission);
+    ASSERT_TRUE(RunUntil(*mission, "cHES_A04::ReleaseAmbushSetUpLeader", 90));
+    for (size_t i = 4; i < 8; ++i) {
+        const Ped& ped = mission->attackers[i].ped;
+        if (ped.IsValid() && ped.IsAlive()) {
+            EXPECT_LE(ped.GetHealth(), 10) << "weakened at the release";
+        }
+    }
+    EndByHand();
+}
+
+// A fleeing defender off screen at a flee point is deleted.
+TEST_F(HesA04Test, AFleeingDefenderOffScreenAtAFleePointIsDeleted) {
+    cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+    ASSERT_NE(mission, nullptr);
+    WinBattle(*mission);
+    ASSERT_TRUE(RunUntil(*mission, "cHES_A04::ReleaseAmbushSetUpLeader", 90));
+    GetScriptPlayer(0).SetPosition(kInHole);
+    sRunner->RunFrames(5);
+    hesa04::cDefender* runner = nullptr;
+    for (hesa04::cDefender& defender : mission->defenders) {
+        if (defender.ped.IsValid() && StateEntries(defender, "cDefender::CheckFleeProgress") > 0) runner = &defender;
+    }
+    ASSERT_NE(runner, nullptr) << "a defender on his way";
+    Ped ped = runner->ped;
+    ped.SetPosition(hesa04::kFleePoints[0]);
+    sRunner->RunFrames(5);
+    ASSERT_FALSE(ped.IsOnScreen());
+    EXPECT_FALSE(runner->ped.IsValid());
+    EXPECT_EQ(runner->runStep, 1);
+    EXPECT_FALSE(ped.IsValid() && ped.IsAlive() && FlatDistance(ped.GetPosition(), hesa04::kFleePoints[0]) < kFixedOne)
+        << "gone from the road";
+    ped.Reset();
+    EndByHand();
+}
+
+// The leader: his first wait of 0 fires after one frame; the player close
+// by draws his fire and, leaving, sends him back to his attack order; a hit
+// in cover sends him to the attack point.
+TEST_F(HesA04Test, TheLeaderWaitsFightsThePlayerCloseAndLeavesCoverWhenHit) {
+    cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+    ASSERT_NE(mission, nullptr);
+    WinBattle(*mission);
+    ASSERT_TRUE(RunUntil(*mission, "cHES_A04::GetToHole", 90));
+    hesa04::cLeader& leader = mission->leader;
+    ASSERT_TRUE(leader.leader.IsValid());
+    ASSERT_TRUE(leader.ghost.IsValid());
+    EXPECT_EQ(leader.wait, 0);
+    leader.leader.SetPosition(Point(236.0, 855.0));
+    leader.SetState(MVK_SCRIPT_FN(hesa04::cLeader::GetToAttackPoint));
+    sRunner->RunFrames(2);
+    EXPECT_EQ(StateEntries(leader, "hesa04::cLeader::AttackPlayerForABit"), 1u) << "a wait of 0 is one frame";
+
+    GetScriptPlayer(0).SetPosition(Point(230.0, 850.0));
+    ASSERT_TRUE(RunUntil(leader, "hesa04::cLeader::WaitForPlayerToRetreat", 10));
+    const uint32_t orders = StateEntries(leader, "hesa04::cLeader::GiveAttackOrder");
+    GetScriptPlayer(0).SetPosition(Point(280.0, 830.0));
+    EXPECT_TRUE(RunUntil(leader, "hesa04::cLeader::GiveAttackOrder", 10, orders + 1));
+
+    leader.ClearCallbacks();
+    leader.coverIndex = 0;
+    leader.leader.SetPosition(hesa04::cLeader::kCoverPoints[0]);
+    leader.SetStateGotToCover();
+    sRunner->RunFrames(1);
+    ASSERT_EQ(StateEntries(leader, "hesa04::cLeader::GotToCover"), 1u);
+    const uint32_t runs = StateEntries(leader, "hesa04::cLeader::GetToAttackPoint");
+    leader.leader.GetEntity()->OnDamaged({.amount = 1, .damageKind = kDamageFists});
+    EXPECT_TRUE(RunUntil(leader, "hesa04::cLeader::GetToAttackPoint", 3, runs + 1));
+    EndByHand();
+}
 
 }  // namespace
 
