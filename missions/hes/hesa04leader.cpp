@@ -134,7 +134,12 @@ void cLeader::OnEnterState() {
         leader.OnLeaveArea(closeArea, MakeCallback(MVK_SCRIPT_FN(cLeader::LeaderLeftArea)));
         leader.OnDeath(MakeCallback(MVK_SCRIPT_FN(cLeader::LeaderDead)));
     }
-    Player().OnEnterArea(closeArea, MakeCallback(MVK_SCRIPT_FN(cLeader::PlayerClose)));
+    // The world's enter trigger fires at once for a player already inside:
+    // armed then, it would call him close again on every state he enters,
+    // the wait for his retreat too. He draws the fire by coming in.
+    if (!closeArea.ContainsEntity(Player().GetEntity(), kFixedOne)) {
+        Player().OnEnterArea(closeArea, MakeCallback(MVK_SCRIPT_FN(cLeader::PlayerClose)));
+    }
 }
 
 void cLeader::ChooseCover() {

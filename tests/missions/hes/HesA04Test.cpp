@@ -482,28 +482,31 @@ TEST_F(HesA04Test, TheSouthAttackersAreNotNeededAndLeavingTheAreaKills) {
     EndByHand();
 }
 
-// A fleeing defender off screen at a flee point is deleted.
+// At the release every defender flees: one in view walks to the first flee
+// point, one out of view there is deleted.
 TEST_F(HesA04Test, AFleeingDefenderOffScreenAtAFleePointIsDeleted) {
     cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
     ASSERT_NE(mission, nullptr);
     WinBattle(*mission);
+    std::array<Ped, hesa04::kDefenders> men;
+    for (size_t i = 0; i < men.size(); ++i) men[i].Assign(mission->defenders[i].ped);
     ASSERT_TRUE(RunUntil(*mission, "cHES_A04::ReleaseAmbushSetUpLeader", 90));
-    GetScriptPlayer(0).SetPosition(kInHole);
-    sRunner->RunFrames(5);
-    hesa04::cDefender* runner = nullptr;
-    for (hesa04::cDefender& defender : mission->defenders) {
-        if (defender.ped.IsValid() && StateEntries(defender, "cDefender::CheckFleeProgress") > 0) runner = &defender;
+    int32_t deleted = 0;
+    for (size_t i = 0; i < men.size(); ++i) {
+        SCOPED_TRACE(i);
+        hesa04::cDefender& defender = mission->defenders[i];
+        if (!men[i].IsValid()) continue;
+        EXPECT_EQ(StateEntries(defender, "cDefender::GetToFleeTarget"), 1u);
+        if (men[i].IsOnScreen()) {
+            EXPECT_TRUE(defender.ped.IsValid());
+            EXPECT_EQ(StateEntries(defender, "cDefender::CheckFleeProgress"), 1u);
+        } else {
+            EXPECT_FALSE(defender.ped.IsValid()) << "deleted where he stood";
+            ++deleted;
+        }
+        men[i].Reset();
     }
-    ASSERT_NE(runner, nullptr) << "a defender on his way";
-    Ped ped = runner->ped;
-    ped.SetPosition(hesa04::kFleePoints[0]);
-    sRunner->RunFrames(5);
-    ASSERT_FALSE(ped.IsOnScreen());
-    EXPECT_FALSE(runner->ped.IsValid());
-    EXPECT_EQ(runner->runStep, 1);
-    EXPECT_FALSE(ped.IsValid() && ped.IsAlive() && FlatDistance(ped.GetPosition(), hesa04::kFleePoints[0]) < kFixedOne)
-        << "gone from the road";
-    ped.Reset();
+    EXPECT_GT(deleted, 0) << "the sample city's camera leaves some of them out of view";
     EndByHand();
 }
 
@@ -522,23 +525,23 @@ TEST_F(HesA04Test, TheLeaderWaitsFightsThePlayerCloseAndLeavesCoverWhenHit) {
     leader.leader.SetPosition(Point(236.0, 855.0));
     leader.SetState(MVK_SCRIPT_FN(hesa04::cLeader::GetToAttackPoint));
     sRunner->RunFrames(2);
-    EXPECT_EQ(StateEntries(leader, "hesa04::cLeader::AttackPlayerForABit"), 1u) << "a wait of 0 is one frame";
+    EXPECT_EQ(StateEntries(leader, "cLeader::AttackPlayerForABit"), 1u) << "a wait of 0 is one frame";
 
     GetScriptPlayer(0).SetPosition(Point(230.0, 850.0));
-    ASSERT_TRUE(RunUntil(leader, "hesa04::cLeader::WaitForPlayerToRetreat", 10));
-    const uint32_t orders = StateEntries(leader, "hesa04::cLeader::GiveAttackOrder");
+    ASSERT_TRUE(RunUntil(leader, "cLeader::WaitForPlayerToRetreat", 10));
+    const uint32_t orders = StateEntries(leader, "cLeader::GiveAttackOrder");
     GetScriptPlayer(0).SetPosition(Point(280.0, 830.0));
-    EXPECT_TRUE(RunUntil(leader, "hesa04::cLeader::GiveAttackOrder", 10, orders + 1));
+    EXPECT_TRUE(RunUntil(leader, "cLeader::GiveAttackOrder", 10, orders + 1));
 
     leader.ClearCallbacks();
     leader.coverIndex = 0;
     leader.leader.SetPosition(hesa04::cLeader::kCoverPoints[0]);
     leader.SetStateGotToCover();
     sRunner->RunFrames(1);
-    ASSERT_EQ(StateEntries(leader, "hesa04::cLeader::GotToCover"), 1u);
-    const uint32_t runs = StateEntries(leader, "hesa04::cLeader::GetToAttackPoint");
+    ASSERT_EQ(StateEntries(leader, "cLeader::GotToCover"), 1u);
+    const uint32_t runs = StateEntries(leader, "cLeader::GetToAttackPoint");
     leader.leader.GetEntity()->OnDamaged({.amount = 1, .damageKind = kDamageFists});
-    EXPECT_TRUE(RunUntil(leader, "hesa04::cLeader::GetToAttackPoint", 3, runs + 1));
+    EXPECT_TRUE(RunUntil(leader, "cLeader::GetToAttackPoint", 3, runs + 1));
     EndByHand();
 }
 
