@@ -128,13 +128,6 @@ public:
     void StartMission();
     void OnEnterState() override;
 
-    // --- the battle's bookkeeping ---
-    // Dead: the handle let go.
-    int32_t DeadDefenders() const;
-    bool AttackersBeaten() const;
-    void DefenderLossStep();
-    void KillAndReleaseFighters();
-
     // --- states: to the toll booth ---
     void SetStateSetUpMission();
     void SetUpMission();
@@ -193,6 +186,12 @@ public:
     void MissionFailed();
 
 private:
+    // --- the battle's bookkeeping ---
+    // Dead: the handle let go.
+    int32_t DeadDefenders() const;
+    bool AttackersBeaten() const;
+    void DefenderLossStep();
+    void KillAndReleaseFighters();
     void SetUpBattle();
     void RescueStep();
     void ReleaseBattle();

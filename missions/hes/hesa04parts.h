@@ -83,7 +83,6 @@ public:
     // The toll-booth point of the run step, and the one the defender ends
     // his walk at: the table holds four, so the fifth man shares the last.
     static const sFixedVector& TollBoothPoint(int32_t row);
-    const sFixedVector& FinalPoint() const { return TollBoothPoint(index); }
 
     // --- states and callbacks ---
     void WaitForPlayer();
@@ -98,6 +97,9 @@ public:
     void GetToFleeTarget();
     void CheckFleeProgress();
     void IncrementFleeCounter();
+
+private:
+    const sFixedVector& FinalPoint() const { return TollBoothPoint(index); }
 };
 
 // A parked car of the ambush scene.
