@@ -276,7 +276,7 @@ TEST_F(HesA04Test, ThePassDefendsTheBoothKillsTheLeaderAndReachesVedezo) {
 // on again).
 class HesA04RunsTest : public HesA04Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 24;
+constexpr int32_t kRunChunks = 32;
 
 TEST_P(HesA04RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
@@ -543,6 +543,48 @@ TEST_F(HesA04Test, TheLeaderWaitsFightsThePlayerCloseAndLeavesCoverWhenHit) {
     leader.leader.GetEntity()->OnDamaged({.amount = 1, .damageKind = kDamageFists});
     EXPECT_TRUE(RunUntil(leader, "cLeader::GetToAttackPoint", 3, runs + 1));
     EndByHand();
+}
+
+// The intro over, controls stay off until the mail is read; the drive
+// ends within 150 units of the ambush point, not before.
+TEST_F(HesA04Test, TheControlsWaitForTheMailAndTheBoothIsReachedAt150) {
+    // The copies earlier passes left, read, would answer for this one.
+    for (uint32_t n = cProgressRecord::GetEmailCount(); n-- > 0;) {
+        const sEmail mail = cProgressRecord::GetEmail(n);
+        if (mail.second == hesa04::kMailSubject && (mail.flags & kEmailUnread) == 0) cProgressRecord::RemoveEmailAt(n);
+    }
+    sRunner->RequestMission(hesa04::kMissionId);
+    cHES_A04* mission = nullptr;
+    for (int32_t i = 0; i < kLaunchFrames && (mission == nullptr || StateEntries(*mission, "cHES_A04::WaitReadEmail") == 0);
+         ++i) {
+        sRunner->RunFrames(1);
+        mission = Mission();
+    }
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(StateEntries(*mission, "cHES_A04::WaitReadEmail"), 1u);
+    sRunner->RunFrames(40);
+    EXPECT_EQ(StateEntries(*mission, "cHES_A04::GetToAmbush"), 0u);
+    EXPECT_FALSE(PlayerTable().Get(0)->IsControlsEnabled()) << "held until the mail is read";
+    ASSERT_TRUE(ReadMail());
+    ASSERT_TRUE(RunUntil(*mission, "cHES_A04::GetToAmbush", 15));
+    EXPECT_TRUE(PlayerTable().Get(0)->IsControlsEnabled());
+    EXPECT_TRUE(IsObjectiveShown(hesa04::kTextGetToAmbush));
+
+    GetScriptPlayer(0).SetPosition({hesa04::kAmbushPoint.x, hesa04::kAmbushPoint.y + 160 * kFixedOne, 0});
+    sRunner->RunFrames(10);
+    EXPECT_EQ(StateEntries(*mission, "cHES_A04::GotToAmbush"), 0u) << "160 units off";
+    GetScriptPlayer(0).SetPosition({hesa04::kAmbushPoint.x, hesa04::kAmbushPoint.y + 140 * kFixedOne, 0});
+    EXPECT_TRUE(RunUntil(*mission, "cHES_A04::GotToAmbush", 10)) << "140 units off";
+    EndByHand();
+}
+
+// In replay the pass pays nothing. Last of the program's tests: a replay's
+// end starts the world again from the game it kept.
+TEST_F(HesA04Test, ZzInReplayThePassPaysNothing) {
+    sKitMission mission = Steps();
+    mission.replay = true;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 }  // namespace
