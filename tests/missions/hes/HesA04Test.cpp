@@ -23,6 +23,9 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/Entity.h"
 #include "engine/peds/Player.h"
+#include "missions/ambient/EmergService.h"
+#include "missions/ambient/TollBoothManager.h"
+#include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/TripSkip.h"
@@ -576,6 +579,39 @@ TEST_F(HesA04Test, TheControlsWaitForTheMailAndTheBoothIsReachedAt150) {
     GetScriptPlayer(0).SetPosition({hesa04::kAmbushPoint.x, hesa04::kAmbushPoint.y + 140 * kFixedOne, 0});
     EXPECT_TRUE(RunUntil(*mission, "cHES_A04::GotToAmbush", 10)) << "140 units off";
     EndByHand();
+}
+
+struct sWorldSwitches {
+    uint32_t services = 0;
+    bool tollBooths = false;
+    bool trucks = false;
+};
+
+sWorldSwitches Switches() {
+    return {gScriptMain.EmergService().Options(), gScriptMain.TollBooths().IsEnabled(), MissionWorldCalls().ambientTrucks};
+}
+
+// While the mission runs the road's services are off; the pass and a death
+// in the battle give taxis, criminals, trucks and toll booths back.
+TEST_F(HesA04Test, TheWorldsSwitchesComeBackAfterThePassAndAFail) {
+    ASSERT_TRUE(gScriptMain.HasEmergService());
+    const sWorldSwitches before = Switches();
+    EXPECT_TRUE(before.tollBooths);
+    cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_FALSE(gScriptMain.TollBooths().IsEnabled());
+    EXPECT_FALSE(MissionWorldCalls().ambientTrucks);
+    EXPECT_NE(Switches().services, before.services);
+    GetScriptPlayer(0).SetPosition(Point(330.0, 1100.0));
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1344}));
+    EXPECT_TRUE(gScriptMain.TollBooths().IsEnabled());
+    EXPECT_TRUE(MissionWorldCalls().ambientTrucks);
+    EndByHand();
+
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(Steps());
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gScriptMain.TollBooths().IsEnabled());
+    EXPECT_TRUE(MissionWorldCalls().ambientTrucks);
 }
 
 // In replay the pass pays nothing. Last of the program's tests: a replay's
