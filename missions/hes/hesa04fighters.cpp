@@ -1,6 +1,7 @@
+#include "missions/hes/hesa04parts.h"
+
 #include <algorithm>
 
-#include "missions/hes/hesa04parts.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/ScriptPlayer.h"

@@ -1,7 +1,8 @@
+#include "missions/hes/hesa04parts.h"
+
 #include <cmath>
 
 #include "engine/core/RandomInt.h"
-#include "missions/hes/hesa04parts.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/ScriptPlayer.h"

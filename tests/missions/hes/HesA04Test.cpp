@@ -558,8 +558,8 @@ TEST_F(HesA04Test, TheControlsWaitForTheMailAndTheBoothIsReachedAt150) {
     }
     sRunner->RequestMission(hesa04::kMissionId);
     cHES_A04* mission = nullptr;
-    for (int32_t i = 0; i < kLaunchFrames && (mission == nullptr || StateEntries(*mission, "cHES_A04::WaitReadEmail") == 0);
-         ++i) {
+    const auto waiting = [&] { return mission != nullptr && StateEntries(*mission, "cHES_A04::WaitReadEmail") > 0; };
+    for (int32_t i = 0; i < kLaunchFrames && !waiting(); ++i) {
         sRunner->RunFrames(1);
         mission = Mission();
     }
@@ -581,6 +581,40 @@ TEST_F(HesA04Test, TheControlsWaitForTheMailAndTheBoothIsReachedAt150) {
     EndByHand();
 }
 
+// An ambush car blown up in view is held until it leaves the screen; one
+// out of view is let go at once. The cover cars, never made before the
+// release, take their release as empty handles.
+TEST_F(HesA04Test, AWreckInViewIsHeldUntilItLeavesTheScreen) {
+    cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+    ASSERT_NE(mission, nullptr);
+    for (hesa04::cCoverCar& car : mission->coverCars) {
+        car.Release();
+        EXPECT_FALSE(car.vehicle.IsValid());
+    }
+    int32_t letGo = 0;
+    for (hesa04::cAmbushCar& car : mission->ambushCars) {
+        SCOPED_TRACE(car.index);
+        if (!car.vehicle.IsValid()) continue;
+        Vehicle wreck = car.vehicle;
+        const bool inView = wreck.IsOnScreen();
+        wreck.SetProofs(false, false, false, false, false, false, false, false, false);
+        wreck.Explode();
+        sRunner->RunFrames(2);
+        if (inView && wreck.IsOnScreen()) {
+            EXPECT_TRUE(car.vehicle.IsValid()) << "held while in view";
+            EXPECT_EQ(StateEntries(car, "cAmbushCar::ReleaseWhenOffScreen"), 1u);
+        } else if (!inView) {
+            EXPECT_FALSE(car.vehicle.IsValid()) << "let go out of view";
+            ++letGo;
+        }
+        wreck.Reset();
+    }
+    // From the road north of the booth the camera's view holds few of them,
+    // if any; one that is, takes the held branch.
+    EXPECT_GT(letGo, 0);
+    EndByHand();
+}
+
 struct sWorldSwitches {
     uint32_t services = 0;
     bool tollBooths = false;
@@ -588,7 +622,8 @@ struct sWorldSwitches {
 };
 
 sWorldSwitches Switches() {
-    return {gScriptMain.EmergService().Options(), gScriptMain.TollBooths().IsEnabled(), MissionWorldCalls().ambientTrucks};
+    return {gScriptMain.EmergService().Options(), gScriptMain.TollBooths().IsEnabled(),
+            MissionWorldCalls().ambientTrucks};
 }
 
 // While the mission runs the road's services are off; the pass and a death
