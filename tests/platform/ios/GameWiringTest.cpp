@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <set>
@@ -19,6 +20,7 @@
 #include "missions/bik_b/bikb02.h"
 #include "missions/hes/hesa01.h"
 #include "missions/hes/hesa02.h"
+#include "missions/hes/hesa04.h"
 #include "missions/hes/hesb01.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
@@ -107,6 +109,20 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
     }
 }
 
+// The story missions whose modules register themselves in their rows.
+bool IsBuiltStoryRow(int32_t row) {
+    constexpr std::array kRows{
+        jaoa01::kDescriptor,
+        jaoa02::kDescriptor,
+        jaoa03::kDescriptor,
+        hesa01::kDescriptor,
+        hesa02::kDescriptor,
+        hesa04::kDescriptor,
+        hesb01::kDescriptor,
+    };
+    return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
+}
+
 // Once wired, the table holds what the game starts from: each row in its
 // slot, the built modules in theirs and a placeholder of its own,
 // named for its module, in every other; wiring again changes nothing.
@@ -126,8 +142,7 @@ TEST(GameWiringTest, TheModuleTableHoldsTheBuiltModulesInTheirRows) {
             EXPECT_EQ(descriptor.module->Name(), kModuleNames[static_cast<size_t>(row)]);
             if (const cOverlay* built = BuiltModuleOfRow(row)) {
                 EXPECT_EQ(descriptor.module, built);
-            } else if (row == jaoa01::kDescriptor || row == jaoa02::kDescriptor || row == jaoa03::kDescriptor ||
-                       row == hesa01::kDescriptor || row == hesa02::kDescriptor || row == hesb01::kDescriptor) {
+            } else if (IsBuiltStoryRow(row)) {
                 // The built story missions' modules hold their rows too.
                 EXPECT_FALSE(descriptor.module->IsStandIn());
             } else {
