@@ -449,8 +449,8 @@ TEST_F(KenB02Test, TheStartRegistersTheSkipPointOnceAndSetsUpTheRide) {
 
 // --- stage one B ------------------------------------------------------------
 
-// Squads not built or done, dead members and members outside the circle do
-// not hold the road block.
+// Squads not built or finished, dead members and members outside the
+// circle do not hold the road block.
 TEST_F(KenB02Test, OnlyALiveMemberOfAReadySquadInsideTheCircleHoldsTheBlock) {
     Area circle;
     circle.SetCentreRadius(sPlaces_.roadBlock, kenb02::kRoadBlockRadius);
@@ -465,26 +465,26 @@ TEST_F(KenB02Test, OnlyALiveMemberOfAReadySquadInsideTheCircleHoldsTheBlock) {
     sRunner->RunFrames(2);
     struct sCase {
         const char* name;
-        uint8_t setUp, created, done;
+        uint8_t free, active;
         const Ped* member;
         bool present;
     };
     const std::array<sCase, 6> cases = {{
-        {"ready, inside", 1, 1, 0, &inside, true},
-        {"not set up", 0, 1, 0, &inside, false},
-        {"members not made", 1, 0, 0, &inside, false},
-        {"done", 1, 1, 1, &inside, false},
-        {"outside the circle", 1, 1, 0, &outside, false},
-        {"dead member", 1, 1, 0, &dead, false},
+        {"built, inside", 0, 1, &inside, true},
+        {"given a block, not built", 0, 0, &inside, false},
+        {"free, never given one", 1, 0, &inside, false},
+        {"free with the built flag", 1, 1, &inside, false},
+        {"outside the circle", 0, 1, &outside, false},
+        {"dead member", 0, 1, &dead, false},
     }};
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         kenb02::cBlockSquad squad;
-        squad.setUp = c.setUp;
-        squad.created = c.created;
-        squad.dead = c.done;
-        squad.peds[1] = *c.member;
+        squad.free = c.free;
+        squad.active = c.active;
+        squad.gunmen[1].ped = *c.member;
         EXPECT_EQ(cKEN_B02::IsSquadPresent(squad, circle), c.present);
+        squad.gunmen[1].ped.Reset();
     }
     inside.Delete(0);
     outside.Delete(0);
@@ -501,9 +501,9 @@ TEST_F(KenB02Test, StageOneBTestsEveryFiveFramesAndRouteThreeEndsIt) {
     Ped guard = creation::CreatePedDefault(1, 0);
     guard.SetPosition(sPlaces_.roadBlock);
     kenb02::cBlockSquad& squad = mission->blockGenerator.squads[2];
-    squad.setUp = 1;
-    squad.created = 1;
-    squad.peds[0] = guard;
+    squad.free = 0;
+    squad.active = 1;
+    squad.gunmen[0].ped = guard;
     mission->Event_Stage1AClear();
     EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage1B"), 1u);
     EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage1C"), 0u);
