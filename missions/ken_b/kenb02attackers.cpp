@@ -192,8 +192,16 @@ void cAttackCar::SetupCrewForKind(const SimpleMover& target) {
             break;
         }
         case kParked:
-            // No driver: the car stays where it was made.
-            LetSlotGo(driver);
+            // No driver: the car stays where it was made. A driver given
+            // back to the world would sit on in the seat and drive the car
+            // off as traffic, so he is removed.
+            driver.ClearCallbacks();
+            driver.checker.ClearCallbacks();
+            driver.checker.entity.Reset();
+            driver.StopTasks();
+            driver.blip.Clear();
+            driver.ped.Delete(0);
+            driver.free = 1;
             if (!blip.IsValid()) blip = CreateMarkerOnEntity(car, kBlipKind, kBlipPulse);
             ShowBlip(blip, 0);
             RearmGunner(kGunWeapon, target);
