@@ -1383,3 +1383,57 @@ TEST_F(KenB02Test, TheAttackOrderKillsOnFootAndHoldsWhenAttached) {
     onFoot.Reset();
     EndByHand();
 }
+
+// --- the copter's guns ------------------------------------------------------
+
+// While what the enemies attack is the escort car, the copter's gunner
+// takes weapon 15 once that car can no longer be driven, and only once.
+TEST_F(KenB02Test, TheCopterGunnerSwitchesOnceToGunsWhenTheCarCannotBeDriven) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    auto copter = std::make_unique<kenb02::cLockOnCopter>();
+    ASSERT_TRUE(copter->model.Request(45));
+    copter->target.Assign(mission->playerCar.vehicle);
+    // The player off the truck's back, on foot along route 1's straight
+    // road: the copter is built ahead of him.
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    if (player.IsAttached()) player.Detach();
+    bool ahead = false;
+    for (const int32_t heading : {90, 270, 0, 180}) {
+        player.SetPosition({kenb02::Units(-1440.0), kenb02::Units(612.8), 0}, 1);
+        player.SetHeading(heading);
+        sRunner->RunFrames(2);
+        sFixedVector point{};
+        int32_t facing = 0;
+        ahead = kenb02::FindSpawnPointAhead(player, point, facing);
+        if (ahead) break;
+    }
+    ASSERT_TRUE(ahead);
+    copter->SetState(MVK_SCRIPT_FN(kenb02::cLockOnCopter::State_AutoCreate));
+    for (int32_t i = 0; i < 120 && !copter->copter.IsValid(); ++i) sRunner->RunFrames(1);
+    ASSERT_TRUE(copter->copter.IsValid()) << "built ahead of the truck";
+    ASSERT_TRUE(copter->gunner.IsValid());
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(copter->gunner.HasWeapon(kenb02::cLockOnCopter::kGunsWeapon)) << "the car still drives";
+
+    // The car the enemies attack becomes a wreck.
+    const Vehicle truck = mission->playerCar.vehicle;
+    Vehicle wreck = creation::CreateVehicle(mission->models[1], 0, 6, 0);
+    ASSERT_TRUE(wreck.IsValid());
+    wreck.SetPosition({sPlaces_.home.x, sPlaces_.home.y - 20 * kFixedOne, 0}, 0, 1);
+    mission->playerCar.vehicle = wreck;
+    ASSERT_TRUE(wreck.SetHealth(0));
+    sRunner->RunFrames(2);
+    EXPECT_EQ(copter->switchedToGuns, 1);
+    EXPECT_TRUE(copter->gunner.HasWeapon(kenb02::cLockOnCopter::kGunsWeapon));
+    copter->gunner.RemoveAllWeapons();
+    sRunner->RunFrames(5);
+    EXPECT_FALSE(copter->gunner.HasWeapon(kenb02::cLockOnCopter::kGunsWeapon)) << "once only";
+    EXPECT_EQ(Entries(copter->lockOn, "cLockOnTarget::Start_ChaseTargetting"), 1u) << "the rockets go on";
+
+    mission->playerCar.vehicle = truck;
+    copter->Cleanup();
+    copter.reset();
+    wreck.Delete(0);
+    EndByHand();
+}
