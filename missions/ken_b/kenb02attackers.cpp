@@ -346,7 +346,7 @@ int32_t cAtkCarGenerator::SelectKind(int32_t index, int32_t draw, bool atStart, 
 }
 
 void cAtkCarGenerator::HandOut(cAttackCar& car, bool atStart) {
-    const sAttackEntry& entry = kAttackCars[static_cast<size_t>(handedOut)];
+    const sAttackEntry& entry = Table()[static_cast<size_t>(handedOut)];
     const int32_t draw = DrawsKind(handedOut) ? RandomInt(0, 100) : 0;
     int32_t modelIndex = 0;
     const int32_t kind = SelectKind(handedOut, draw, atStart, modelIndex);
@@ -357,14 +357,14 @@ void cAtkCarGenerator::HandOut(cAttackCar& car, bool atStart) {
 void cAtkCarGenerator::Start() {
     ClearCallbacks();
     for (cAttackCar& car : cars) {
-        if (handedOut >= static_cast<int32_t>(kAttackCars.size())) break;
+        if (handedOut >= static_cast<int32_t>(Table().size())) break;
         HandOut(car, true);
     }
     Update();
 }
 
 void cAtkCarGenerator::Update() {
-    if (handedOut >= static_cast<int32_t>(kAttackCars.size())) {
+    if (handedOut >= static_cast<int32_t>(Table().size())) {
         ClearCallbacks();
         return;
     }
@@ -449,7 +449,7 @@ int32_t cAtkPedGenerator::KindOf(int32_t index) {
 }
 
 void cAtkPedGenerator::HandOut(cAttackPed& gunman) {
-    const sAttackEntry& entry = kAttackPeds[static_cast<size_t>(handedOut)];
+    const sAttackEntry& entry = Table()[static_cast<size_t>(handedOut)];
     gunman.Setup(entry.point, entry.heading, KindOf(handedOut));
     ++handedOut;
 }
@@ -457,14 +457,14 @@ void cAtkPedGenerator::HandOut(cAttackPed& gunman) {
 void cAtkPedGenerator::Start() {
     ClearCallbacks();
     for (cAttackPed& gunman : gunmen) {
-        if (handedOut >= static_cast<int32_t>(kAttackPeds.size())) break;
+        if (handedOut >= static_cast<int32_t>(Table().size())) break;
         HandOut(gunman);
     }
     Update();
 }
 
 void cAtkPedGenerator::Update() {
-    if (handedOut >= static_cast<int32_t>(kAttackPeds.size())) {
+    if (handedOut >= static_cast<int32_t>(Table().size())) {
         ClearCallbacks();
         return;
     }

@@ -308,7 +308,7 @@ int32_t cBlockGenerator::SelectBlockType(int32_t index, int32_t& modelIndex) {
 }
 
 void cBlockGenerator::HandOut(cBlockSquad& squad) {
-    const sRoadBlockEntry& entry = kRoadBlocks[static_cast<size_t>(handedOut)];
+    const sRoadBlockEntry& entry = Table()[static_cast<size_t>(handedOut)];
     int32_t modelIndex = 0;
     const int32_t blockType = SelectBlockType(handedOut, modelIndex);
     squad.Setup(models[static_cast<size_t>(modelIndex)], entry.position, entry.heading, blockType);
@@ -320,14 +320,14 @@ void cBlockGenerator::HandOut(cBlockSquad& squad) {
 void cBlockGenerator::Start() {
     ClearCallbacks();
     for (cBlockSquad& squad : squads) {
-        if (handedOut >= static_cast<int32_t>(kRoadBlocks.size())) break;
+        if (handedOut >= static_cast<int32_t>(Table().size())) break;
         HandOut(squad);
     }
     Update();
 }
 
 void cBlockGenerator::Update() {
-    if (handedOut >= static_cast<int32_t>(kRoadBlocks.size())) return;
+    if (handedOut >= static_cast<int32_t>(Table().size())) return;
     for (cBlockSquad& squad : squads) {
         if (squad.IsFree()) {
             HandOut(squad);

@@ -101,7 +101,7 @@ private:
     void ReleaseCar(size_t index);
 };
 
-// The road-block table's entry and what it is built as.
+// An entry of the road-block table: where the block stands and its facing.
 struct sRoadBlockEntry {
     sFixedVector position;
     int32_t heading;

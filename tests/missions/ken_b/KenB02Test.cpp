@@ -1437,3 +1437,18 @@ TEST_F(KenB02Test, TheCopterGunnerSwitchesOnceToGunsWhenTheCarCannotBeDriven) {
     wreck.Delete(0);
     EndByHand();
 }
+
+// Once the car is away from the midtro's place the copter hunts it;
+// Vevar's death then fails with 1339, as in stage one.
+TEST_F(KenB02StageTwoTest, VevarsDeathUnderTheCopterFails) {
+    cKEN_B02* mission = LaunchStageTwo(true);
+    ASSERT_NE(mission, nullptr);
+    MoveCar(*mission, StageTwoAPoint());
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cKEN_B02::State_Stage2A", 30, 1));
+    EXPECT_GE(Entries(mission->copter, "cLockOnCopter::State_AutoCreate"), 1u);
+    EXPECT_TRUE(mission->copter.target.Equals(mission->playerCar.vehicle));
+    ASSERT_TRUE(HasVevar(*mission));
+    ASSERT_TRUE(mission->playerCar.vevar.Kill(true));
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1339}));
+    EndByHand();
+}
