@@ -47,6 +47,23 @@ int32_t WrapDegrees(int32_t degrees) {
     return degrees < 0 ? degrees + 360 : degrees;
 }
 
+// The two cars of types 0 and 2: one on each side of the road.
+struct sTwoCars {
+    sFixedVector first;
+    int32_t firstTurn;
+    sFixedVector second;
+    int32_t secondTurn;
+};
+sTwoCars DrawTwoCars() {
+    sTwoCars cars{};
+    cars.first = {Between(3 * kFixedOne, 6 * kFixedOne), Between(0, 2 * kFixedOne), 0};
+    cars.firstTurn = RandomInt(80, 100);
+    cars.second = {Between(-6 * kFixedOne, -3 * kFixedOne), Between(0, 2 * kFixedOne), 0};
+    cars.secondTurn = RandomInt(30, 50);
+    return cars;
+}
+sFixedVector GunmanOffset(int32_t x) { return {x, Between(4 * kFixedOne, 9 * kFixedOne), 0}; }
+
 }  // namespace
 
 // --- cBigRoadBlock ----------------------------------------------------------
@@ -119,25 +136,6 @@ bool cBlockSquad::MakeGunman(cSimplePed& slot, const Ped& reference, const sFixe
     slot.ped.GiveWeapon(kGunmanWeapon, kUnlimited, false);
     return true;
 }
-
-// The two cars of types 0 and 2: one on each side of the road.
-namespace {
-struct sTwoCars {
-    sFixedVector first;
-    int32_t firstTurn;
-    sFixedVector second;
-    int32_t secondTurn;
-};
-sTwoCars DrawTwoCars() {
-    sTwoCars cars{};
-    cars.first = {Between(3 * kFixedOne, 6 * kFixedOne), Between(0, 2 * kFixedOne), 0};
-    cars.firstTurn = RandomInt(80, 100);
-    cars.second = {Between(-6 * kFixedOne, -3 * kFixedOne), Between(0, 2 * kFixedOne), 0};
-    cars.secondTurn = RandomInt(30, 50);
-    return cars;
-}
-sFixedVector GunmanOffset(int32_t x) { return {x, Between(4 * kFixedOne, 9 * kFixedOne), 0}; }
-}  // namespace
 
 void cBlockSquad::CreateCarsAndGunmen() {
     const SimpleMover target = GetPlayerTarget();

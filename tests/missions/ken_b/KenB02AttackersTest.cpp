@@ -52,6 +52,13 @@ int32_t DueFrame(const cScriptProcessBase& process, std::string_view callback) {
     return -1;
 }
 
+bool HasWait(const cScriptProcessBase& process, std::string_view callback) {
+    for (const sScriptWait& wait : ScriptProbe().ListWaits(process)) {
+        if (wait.callback != nullptr && std::string_view(wait.callback) == callback) return true;
+    }
+    return false;
+}
+
 sFixedVector Offset(const sFixedVector& point, double dx, double dy) {
     return {point.x + U(dx), point.y + U(dy), point.z};
 }
@@ -250,7 +257,7 @@ TEST_F(KenB02LockOnTest, TheMarkerLocksChargesAndFiresWithinItsFrames) {
     EXPECT_EQ(Entries(*mLockOn, "cLockOnTarget::State_ChargeUp"), 0u);
     Run(2);
     EXPECT_EQ(Entries(*mLockOn, "cLockOnTarget::State_ChargeUp"), 1u);
-    // The target stands 0.75 of nothing ahead: it is on the marker.
+    // The target stands still: the lead point, and so the marker, is on it.
     EXPECT_EQ(Entries(*mLockOn, "cLockOnTarget::State_FireAtTarget"), 1u);
     EXPECT_EQ(Entries(*mLockOn, "cLockOnTarget::Update_Targetting"), 1u) << "standing still: no rocket there";
     EXPECT_EQ(Entries(*mLockOn, "cLockOnTarget::State_Fire"), 1u) << "the lock is complete: at once";
@@ -691,7 +698,9 @@ TEST_F(KenB02AttackCarTest, ABurningCarIsLeftAndExplodesSixtyFiveFramesOn) {
     const Ped gunner = mCar->gunner.ped;
     ASSERT_TRUE(gunner.IsAttached());
     const Vehicle car = mCar->car;
+    EXPECT_TRUE(HasWait(*mCar, "cAttackCar::Event_Bail")) << "its fire is listened for";
     const int32_t start = Now();
+    // The fire itself is the engine's: its event is heard at once.
     mCar->Event_Bail();
     EXPECT_EQ(Entries(*mCar, "cAttackCar::State_Bail"), 1u);
     EXPECT_FALSE(gunner.IsAttached()) << "off the back";

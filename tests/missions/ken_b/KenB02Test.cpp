@@ -6,7 +6,8 @@
 // set-up, skip path, jump and burning truck, the outro's end, the enemy ped
 // slots and the screen checker, and the mission's own turns: its start and
 // set-up, the road block's test, the trip skip, the failures, the player
-// car's damage and drains, Vevar's routes and the velocity buffer.
+// car's damage and drains, Vevar's routes and the velocity buffer, and the
+// copter's guns and Vevar's death under it.
 
 #include "missions/ken_b/kenb02.h"
 
