@@ -160,49 +160,6 @@ int32_t AverageComponent(int64_t sum) {
     return static_cast<int32_t>(quotient >> 8);
 }
 
-// --- the attackers ----------------------------------------------------------
-
-void cLockOnCopter::Cleanup(bool /*driveOff*/) {
-    ClearCallbacks();
-    target.Reset();
-    if (model.GetResourceId() != kNoResourceId) model.Release();
-}
-
-// The lock-on attacks are not built yet: the copter only holds what it was
-// given until it is sent off.
-void cLockOnCopter::State_AutoCreate() {}
-
-void cBigRoadBlock::Start(const sFixedVector& /*point*/, int32_t /*a*/, int32_t /*b*/) {}
-
-void cBigRoadBlock::Cleanup() {
-    ClearCallbacks();
-    if (area.IsValid()) area.SetNodesOff(false);
-    prop.Reset();
-}
-
-void cBlockSquad::Cleanup() {
-    ClearCallbacks();
-    for (Ped& ped : peds) ped.Reset();
-    for (Vehicle& car : cars) car.Reset();
-    setUp = 0;
-    created = 0;
-}
-
-void cBlockGenerator::Start() {}
-
-void cBlockGenerator::Cleanup() {
-    ClearCallbacks();
-    for (cBlockSquad& squad : squads) squad.Cleanup();
-}
-
-void cAtkPedGenerator::Start() {}
-
-void cAtkPedGenerator::StopAll() { ClearCallbacks(); }
-
-void cAtkCarGenerator::Start() {}
-
-void cAtkCarGenerator::StopAll() { ClearCallbacks(); }
-
 // --- cPlayerCar -------------------------------------------------------------
 
 bool cPlayerCar::IsCarUp() const { return IsUp(vehicle); }
@@ -743,9 +700,13 @@ void cKEN_B02::LoadResources() {
 
 void cKEN_B02::DoneLoadResources() {
     LoadMissionText("KEN_B02");
-    // The generators are the least for now: they keep the models' ids.
-    blockGenerator.models = {kModels[2], kModels[0]};
-    atkCarGenerator.models = {kModels[2], kModels[0], kModels[1]};
+    // The road blocks are made of models 17 and 24, the attack cars of 24
+    // and 25 (their first request is not used).
+    blockGenerator.models[0].Request(kModels[2]);
+    blockGenerator.models[2].Request(kModels[0]);
+    atkCarGenerator.models[0].Request(kModels[2]);
+    atkCarGenerator.models[1].Request(kModels[0]);
+    atkCarGenerator.models[2].Request(kModels[1]);
     SetState(MVK_SCRIPT_FN(cKEN_B02::PlayIntro));
 }
 
@@ -829,11 +790,12 @@ void cKEN_B02::State_Stage1B() {
 }
 
 bool cKEN_B02::IsSquadPresent(const cBlockSquad& squad, const Area& circle) {
-    if (squad.setUp == 0 || squad.created == 0 || squad.dead != 0) return false;
+    if (squad.free != 0 || squad.active == 0) return false;
     const auto inside = [&](const Entity& member) {
         return IsUp(member) && circle.ContainsEntity(member.GetEntity(), kWholeSize);
     };
-    return std::any_of(squad.peds.begin(), squad.peds.end(), inside) ||
+    return std::any_of(squad.gunmen.begin(), squad.gunmen.end(),
+                       [&](const cSimplePed& slot) { return inside(slot.ped); }) ||
            std::any_of(squad.cars.begin(), squad.cars.end(), inside);
 }
 
@@ -1005,7 +967,7 @@ void cKEN_B02::MissionCleanup() {
     ClearGpsRoute(true);
     vevarRoute.Cleanup();
     bigRoadBlock.Cleanup();
-    copter.Cleanup(false);
+    copter.Cleanup();
     blockGenerator.Cleanup();
     atkPedGenerator.StopAll();
     atkCarGenerator.StopAll();

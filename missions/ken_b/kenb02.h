@@ -7,11 +7,10 @@
 // walk in through. The player's death or arrest, or Vevar's, fails either
 // stage; a trip skip offered at the start of stage one jumps to the swap.
 //
-// The copter, the road blocks and the attack generators are the least the
-// flow calls for now: the copter takes its model and target and does
-// nothing with them, and the rest do nothing. Stage two and its walk-in
-// are in kenb02stage2, the three cut-scenes in kenb02scenes, the enemy ped
-// slots in kenb02peds.
+// Stage two and its walk-in are in kenb02stage2, the three cut-scenes in
+// kenb02scenes, the enemy ped slots in kenb02peds, the copter of stage two
+// in kenb02copter, the road blocks in kenb02roadblocks and the attack cars
+// and gunmen in kenb02attackers.
 //
 //   RegisterKenB02Module();   // the shell's wiring; the director starts it
 
@@ -34,7 +33,10 @@
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptSequences.h"
 #include "script/runtime/VehicleHandle.h"
+#include "missions/ken_b/kenb02attackers.h"
+#include "missions/ken_b/kenb02copter.h"
 #include "missions/ken_b/kenb02peds.h"
+#include "missions/ken_b/kenb02roadblocks.h"
 #include "missions/ken_b/kenb02scenes.h"
 #include "missions/ken_b/kenb02stage2.h"
 
@@ -108,84 +110,6 @@ int32_t NearestPoint(std::span<const sFixedVector> points, const sFixedVector& p
 // One component of the buffer's average: 0.8 times the mean of ten
 // samples whose sum is given.
 int32_t AverageComponent(int64_t sum);
-
-// --- the attackers (the least the flow needs) ---
-class cLockOnCopter : public cScriptProcess<cLockOnCopter, 10> {
-public:
-    cLockOnCopter() = default;
-    cLockOnCopter(const cLockOnCopter&) = delete;
-    cLockOnCopter& operator=(const cLockOnCopter&) = delete;
-    // Its target let go and the copter sent off (fleeing unless told
-    // otherwise).
-    void Cleanup(bool driveOff);
-
-    // --- states ---
-    void State_AutoCreate();
-
-    // Its own reference on the helicopter's model, and what it hunts.
-    ModelRequest model;
-    SimpleMover target;
-};
-
-class cBigRoadBlock : public cScriptProcess<cBigRoadBlock, 10> {
-public:
-    cBigRoadBlock() = default;
-    cBigRoadBlock(const cBigRoadBlock&) = delete;
-    cBigRoadBlock& operator=(const cBigRoadBlock&) = delete;
-    void Start(const sFixedVector& point, int32_t a, int32_t b);
-    void Cleanup();
-
-    Area area;
-    DynamicProp prop;
-};
-
-// A squad at the road block: three peds and two cars, present while it is
-// set up, has made its members and is not done.
-class cBlockSquad : public cScriptProcess<cBlockSquad, 10> {
-public:
-    cBlockSquad() = default;
-    cBlockSquad(const cBlockSquad&) = delete;
-    cBlockSquad& operator=(const cBlockSquad&) = delete;
-    void Cleanup();
-
-    uint8_t setUp = 0;
-    uint8_t created = 0;
-    uint8_t dead = 0;
-    std::array<Ped, 3> peds;
-    std::array<Vehicle, 2> cars;
-};
-
-class cBlockGenerator : public cScriptProcess<cBlockGenerator, 10> {
-public:
-    cBlockGenerator() = default;
-    cBlockGenerator(const cBlockGenerator&) = delete;
-    cBlockGenerator& operator=(const cBlockGenerator&) = delete;
-    void Start();
-    void Cleanup();
-
-    std::array<cBlockSquad, 3> squads;
-    std::array<int32_t, 2> models{};
-};
-
-class cAtkPedGenerator : public cScriptProcess<cAtkPedGenerator, 10> {
-public:
-    cAtkPedGenerator() = default;
-    cAtkPedGenerator(const cAtkPedGenerator&) = delete;
-    cAtkPedGenerator& operator=(const cAtkPedGenerator&) = delete;
-    void Start();
-    void StopAll();
-};
-
-class cAtkCarGenerator : public cScriptProcess<cAtkCarGenerator, 10> {
-public:
-    cAtkCarGenerator() = default;
-    cAtkCarGenerator(const cAtkCarGenerator&) = delete;
-    cAtkCarGenerator& operator=(const cAtkCarGenerator&) = delete;
-    void Start();
-    void StopAll();
-
-    std::array<int32_t, 3> models{};
-};
 
 // --- the escort car ---
 class cPlayerCarBase : public cScriptProcess<cPlayerCarBase, 10> {
@@ -388,8 +312,9 @@ public:
     void MissionCleanup();
     void WaitForFailToFinish();
 
-    // A squad of the road block holds the block: set up, members made, not
-    // done, and one of its live members inside the block's circle.
+    // A squad of the road block holds the block: given a road block and
+    // built (not finished since), and one of its live members inside the
+    // block's circle.
     static bool IsSquadPresent(const cBlockSquad& squad, const Area& circle);
 
     cIntro intro;

@@ -30,6 +30,7 @@ constexpr uint32_t kKillFlags = 0x20D00000;
 constexpr uint32_t kHardKillFlags = 0x30D00000;
 constexpr int32_t kHoldAIFlag = 13;
 constexpr int32_t kShootAIFlag = 6;
+constexpr int32_t kSharpshooterBonus = 6370;
 
 bool IsUp(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
@@ -52,6 +53,12 @@ void AttackTarget(const Ped& ped, const Entity& target, int32_t /*a*/, int32_t b
     ped.SetAIFlag(kHoldAIFlag);
     ped.SetAIFlag(kShootAIFlag);
     if (liveTarget) ped.TurnToFaceEntity(target);
+}
+
+void MakeSharpshooter(const Ped& ped) {
+    ped.SetWeaponSkill(kSharpshooterBonus);
+    ped.SetBurstLength(RandomInt(28, 32));
+    ped.SetAccuracy(RandomInt(33, 37));
 }
 
 // --- cScnChecker ------------------------------------------------------------

@@ -23,6 +23,10 @@ namespace kenb02 {
 // is and shoots. a never changes the outcome.
 void AttackTarget(const Ped& ped, const Entity& target, int32_t a, int32_t b);
 
+// The sharpshooter settings of the mission's better gunmen: the weapon
+// bonus, a burst of 28 to 31 shots and an accuracy of 33 to 36.
+void MakeSharpshooter(const Ped& ped);
+
 // Fires its handle once its entity has been off screen for 60 frames; a
 // return to the screen restarts the count.
 class cScnChecker : public cScriptProcess<cScnChecker, 10> {

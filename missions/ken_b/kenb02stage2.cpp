@@ -173,7 +173,10 @@ void cKEN_B02::Start_Stage2B() { SetState(MVK_SCRIPT_FN(cKEN_B02::State_Stage2B)
 
 void cKEN_B02::State_Stage2B() {
     stage = 4;
-    copter.Cleanup(true);
+    // The copter drives off to its far point.
+    copter.lockOn.Cleanup();
+    copter.target.Reset();
+    copter.Release(true);
     pretendPolice.Disband();
     State_Stage2BCallBacks();
 }

@@ -44,12 +44,18 @@ sFixedVector LaunchBetween(const sFixedVector& from, const sFixedVector& to, int
 }
 
 // The handle of a new projectile, or empty when it could not be made.
-Object HandProjectile(cBaseProjectile* projectile, const sFixedVector& from, const Entity& target) {
+Object HandProjectile(cBaseProjectile* projectile, const sFixedVector& from) {
     if (projectile == nullptr || projectile->IsDying()) return Object();
     Object handle(projectile);
-    projectile->SetHomingTarget(target.GetEntity());
     projectile->SetPosition(from);
     return handle;
+}
+
+// The firer: the entity of the handle, or the current player for an empty
+// one (a launch no ped or vehicle makes).
+cEntity* Firer(const Entity& owner) {
+    if (cEntity* entity = owner.GetEntity()) return entity;
+    return PlayerTable().Current();
 }
 
 bool IsWaterCraft(const cEntity& entity) {
@@ -160,19 +166,19 @@ Object CreateStinger(const sFixedVector& point, const sFixedVector& direction, i
     return handle;
 }
 
-Object FireTorpedo(const sFixedVector& from, const sFixedVector& to, const Entity& target, int32_t speed) {
-    auto* torpedo = new cTorpedo(PlayerTable().Current(), from, LaunchBetween(from, to, speed), 0);
-    return HandProjectile(torpedo, from, target);
+Object FireTorpedo(const sFixedVector& from, const sFixedVector& to, const Entity& owner, int32_t speed) {
+    auto* torpedo = new cTorpedo(Firer(owner), from, LaunchBetween(from, to, speed), 0);
+    return HandProjectile(torpedo, from);
 }
 
-Object FireRocket(const sFixedVector& from, const sFixedVector& to, const Entity& target, int32_t speed,
+Object FireRocket(const sFixedVector& from, const sFixedVector& to, const Entity& owner, int32_t speed,
                   bool extraCollision, bool slow) {
-    auto* rocket = new cRocket(PlayerTable().Current(), from, LaunchBetween(from, to, speed), -1, 0);
+    auto* rocket = new cRocket(Firer(owner), from, LaunchBetween(from, to, speed), -1, 0);
     if (rocket != nullptr && !rocket->IsDying()) {
         if (extraCollision) rocket->AddCollisionFlags(collision::kSkipFlaggedBoxes);
         if (slow) rocket->SetSpeedValue(cBaseProjectile::kSlowTurn);
     }
-    return HandProjectile(rocket, from, target);
+    return HandProjectile(rocket, from);
 }
 
 }  // namespace creation

@@ -49,13 +49,16 @@ Vehicle SpawnVehicleForPlayer(int32_t kind, int32_t player, const Vehicle& refer
 // the player, at the point; empty when the Object pool is full.
 Object CreateStinger(const sFixedVector& point, const sFixedVector& direction, int32_t player);
 
-// A torpedo of the current player's, launched at from towards to at speed
-// (4.12 units a frame), homing on the target when the handle holds one;
-// empty when the Object pool (or the wake's) is full.
-Object FireTorpedo(const sFixedVector& from, const sFixedVector& to, const Entity& target, int32_t speed);
+// A torpedo launched at from towards to at speed (4.12 units a frame),
+// flying straight along that launch; its owner is the firer of the handle
+// (the shots it makes are his, his own vehicle is never hit), the current
+// player's for an empty handle. Empty when the Object pool (or the wake's)
+// is full.
+Object FireTorpedo(const sFixedVector& from, const sFixedVector& to, const Entity& owner, int32_t speed);
 // A rocket likewise. extraCollision: it also sweeps against the flagged
-// boxes; slow: it turns towards the target lazily.
-Object FireRocket(const sFixedVector& from, const sFixedVector& to, const Entity& target, int32_t speed,
+// boxes; slow: its turn share is the lazy one (it only turns for a homing
+// target, which a script's rocket never has).
+Object FireRocket(const sFixedVector& from, const sFixedVector& to, const Entity& owner, int32_t speed,
                   bool extraCollision, bool slow);
 
 }  // namespace creation

@@ -6,7 +6,8 @@
 // set-up, skip path, jump and burning truck, the outro's end, the enemy ped
 // slots and the screen checker, and the mission's own turns: its start and
 // set-up, the road block's test, the trip skip, the failures, the player
-// car's damage and drains, Vevar's routes and the velocity buffer.
+// car's damage and drains, Vevar's routes and the velocity buffer, and the
+// copter's guns and Vevar's death under it.
 
 #include "missions/ken_b/kenb02.h"
 
@@ -449,8 +450,8 @@ TEST_F(KenB02Test, TheStartRegistersTheSkipPointOnceAndSetsUpTheRide) {
 
 // --- stage one B ------------------------------------------------------------
 
-// Squads not built or done, dead members and members outside the circle do
-// not hold the road block.
+// Squads not built or finished, dead members and members outside the
+// circle do not hold the road block.
 TEST_F(KenB02Test, OnlyALiveMemberOfAReadySquadInsideTheCircleHoldsTheBlock) {
     Area circle;
     circle.SetCentreRadius(sPlaces_.roadBlock, kenb02::kRoadBlockRadius);
@@ -465,26 +466,26 @@ TEST_F(KenB02Test, OnlyALiveMemberOfAReadySquadInsideTheCircleHoldsTheBlock) {
     sRunner->RunFrames(2);
     struct sCase {
         const char* name;
-        uint8_t setUp, created, done;
+        uint8_t free, active;
         const Ped* member;
         bool present;
     };
     const std::array<sCase, 6> cases = {{
-        {"ready, inside", 1, 1, 0, &inside, true},
-        {"not set up", 0, 1, 0, &inside, false},
-        {"members not made", 1, 0, 0, &inside, false},
-        {"done", 1, 1, 1, &inside, false},
-        {"outside the circle", 1, 1, 0, &outside, false},
-        {"dead member", 1, 1, 0, &dead, false},
+        {"built, inside", 0, 1, &inside, true},
+        {"given a block, not built", 0, 0, &inside, false},
+        {"free, never given one", 1, 0, &inside, false},
+        {"free with the built flag", 1, 1, &inside, false},
+        {"outside the circle", 0, 1, &outside, false},
+        {"dead member", 0, 1, &dead, false},
     }};
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         kenb02::cBlockSquad squad;
-        squad.setUp = c.setUp;
-        squad.created = c.created;
-        squad.dead = c.done;
-        squad.peds[1] = *c.member;
+        squad.free = c.free;
+        squad.active = c.active;
+        squad.gunmen[1].ped = *c.member;
         EXPECT_EQ(cKEN_B02::IsSquadPresent(squad, circle), c.present);
+        squad.gunmen[1].ped.Reset();
     }
     inside.Delete(0);
     outside.Delete(0);
@@ -501,9 +502,9 @@ TEST_F(KenB02Test, StageOneBTestsEveryFiveFramesAndRouteThreeEndsIt) {
     Ped guard = creation::CreatePedDefault(1, 0);
     guard.SetPosition(sPlaces_.roadBlock);
     kenb02::cBlockSquad& squad = mission->blockGenerator.squads[2];
-    squad.setUp = 1;
-    squad.created = 1;
-    squad.peds[0] = guard;
+    squad.free = 0;
+    squad.active = 1;
+    squad.gunmen[0].ped = guard;
     mission->Event_Stage1AClear();
     EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage1B"), 1u);
     EXPECT_EQ(Entries(*mission, "cKEN_B02::State_Stage1C"), 0u);
@@ -1381,5 +1382,74 @@ TEST_F(KenB02Test, TheAttackOrderKillsOnFootAndHoldsWhenAttached) {
     mounted.Detach();
     mounted.Delete(0);
     onFoot.Reset();
+    EndByHand();
+}
+
+// --- the copter's guns ------------------------------------------------------
+
+// While what the enemies attack is the escort car, the copter's gunner
+// takes weapon 15 once that car can no longer be driven, and only once.
+TEST_F(KenB02Test, TheCopterGunnerSwitchesOnceToGunsWhenTheCarCannotBeDriven) {
+    cKEN_B02* mission = Launch();
+    ASSERT_NE(mission, nullptr);
+    auto copter = std::make_unique<kenb02::cLockOnCopter>();
+    ASSERT_TRUE(copter->model.Request(45));
+    copter->target.Assign(mission->playerCar.vehicle);
+    // The player off the truck's back, on foot along route 1's straight
+    // road: the copter is built ahead of him.
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    if (player.IsAttached()) player.Detach();
+    bool ahead = false;
+    for (const int32_t heading : {90, 270, 0, 180}) {
+        player.SetPosition({kenb02::Units(-1440.0), kenb02::Units(612.8), 0}, 1);
+        player.SetHeading(heading);
+        sRunner->RunFrames(2);
+        sFixedVector point{};
+        int32_t facing = 0;
+        ahead = kenb02::FindSpawnPointAhead(player, point, facing);
+        if (ahead) break;
+    }
+    ASSERT_TRUE(ahead);
+    copter->SetState(MVK_SCRIPT_FN(kenb02::cLockOnCopter::State_AutoCreate));
+    for (int32_t i = 0; i < 120 && !copter->copter.IsValid(); ++i) sRunner->RunFrames(1);
+    ASSERT_TRUE(copter->copter.IsValid()) << "built ahead of the truck";
+    ASSERT_TRUE(copter->gunner.IsValid());
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(copter->gunner.HasWeapon(kenb02::cLockOnCopter::kGunsWeapon)) << "the car still drives";
+
+    // The car the enemies attack becomes a wreck.
+    const Vehicle truck = mission->playerCar.vehicle;
+    Vehicle wreck = creation::CreateVehicle(mission->models[1], 0, 6, 0);
+    ASSERT_TRUE(wreck.IsValid());
+    wreck.SetPosition({sPlaces_.home.x, sPlaces_.home.y - 20 * kFixedOne, 0}, 0, 1);
+    mission->playerCar.vehicle = wreck;
+    ASSERT_TRUE(wreck.SetHealth(0));
+    sRunner->RunFrames(2);
+    EXPECT_EQ(copter->switchedToGuns, 1);
+    EXPECT_TRUE(copter->gunner.HasWeapon(kenb02::cLockOnCopter::kGunsWeapon));
+    copter->gunner.RemoveAllWeapons();
+    sRunner->RunFrames(5);
+    EXPECT_FALSE(copter->gunner.HasWeapon(kenb02::cLockOnCopter::kGunsWeapon)) << "once only";
+    EXPECT_EQ(Entries(copter->lockOn, "cLockOnTarget::Start_ChaseTargetting"), 1u) << "the rockets go on";
+
+    mission->playerCar.vehicle = truck;
+    copter->Cleanup();
+    copter.reset();
+    wreck.Delete(0);
+    EndByHand();
+}
+
+// Once the car is away from the midtro's place the copter hunts it;
+// Vevar's death then fails with 1339, as in stage one.
+TEST_F(KenB02StageTwoTest, VevarsDeathUnderTheCopterFails) {
+    cKEN_B02* mission = LaunchStageTwo(true);
+    ASSERT_NE(mission, nullptr);
+    MoveCar(*mission, StageTwoAPoint());
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cKEN_B02::State_Stage2A", 30, 1));
+    EXPECT_GE(Entries(mission->copter, "cLockOnCopter::State_AutoCreate"), 1u);
+    EXPECT_TRUE(mission->copter.target.Equals(mission->playerCar.vehicle));
+    ASSERT_TRUE(HasVevar(*mission));
+    ASSERT_TRUE(mission->playerCar.vevar.Kill(true));
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1339}));
     EndByHand();
 }

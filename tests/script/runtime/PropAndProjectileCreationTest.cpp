@@ -2,7 +2,7 @@
 // a script's new ped, the camera test of a point and the vehicle entry
 // bonus switch: props of a definition placed at the player and marked as
 // the script's, doors with their fields, loose bodies from a definition,
-// homing torpedoes and rockets, full pools and unknown definitions
+// torpedoes and rockets of their firer, full pools and unknown definitions
 // answering empty handles.
 #include <gtest/gtest.h>
 
@@ -207,10 +207,13 @@ TEST_F(PropAndProjectileCreationTest, APhysicalFromAPropIsALooseBoxOfTheDefiniti
 
 // --- projectiles ---
 
-TEST_F(PropAndProjectileCreationTest, FiredProjectilesFlyFromTheStartTowardsTheAimAndHomeOnTheTarget) {
-    auto* target = new cTargetPed;
-    target->SetPosition({U(30.0), U(30.0), 0});
-    const Ped targetHandle(target);
+TEST_F(PropAndProjectileCreationTest, FiredProjectilesAreTheFirersAndFlyStraightAlongTheirLaunch) {
+    // The firer rides in a moving car: the gunner of a chase.
+    auto* ride = new cRideVehicle(47, 1);
+    const Vehicle car(ride);
+    const Ped gunner = creation::CreatePedInVehicle(kCivilian, car, -1, 0, 0);
+    ASSERT_TRUE(gunner.IsValid());
+    ASSERT_TRUE(car.SetVelocity({U(20.0), U(-5.0), 0}));
     const sFixedVector from{U(1.0), U(2.0), U(0.5)};
     const sFixedVector to{U(1.0), U(12.0), U(0.5)};
     // 1.2 units a frame along +y: the launch times 30 a second.
@@ -218,32 +221,39 @@ TEST_F(PropAndProjectileCreationTest, FiredProjectilesFlyFromTheStartTowardsTheA
     const struct {
         const char* name;
         bool torpedo;
-        bool homing;
+        bool ownFirer;
         bool extraCollision;
         bool slow;
         int32_t typeId;
         int32_t speedValue;
     } cases[] = {
-        {"torpedo", true, true, false, false, cTorpedo::kTypeId, cBaseProjectile::kFullTurn},
-        {"torpedo, no target", true, false, false, false, cTorpedo::kTypeId, cBaseProjectile::kFullTurn},
-        {"rocket", false, true, false, false, cRocket::kTypeId, cBaseProjectile::kFullTurn},
+        {"torpedo of the gunner", true, true, false, false, cTorpedo::kTypeId, cBaseProjectile::kFullTurn},
+        {"torpedo, no firer", true, false, false, false, cTorpedo::kTypeId, cBaseProjectile::kFullTurn},
+        {"rocket of the gunner", false, true, false, false, cRocket::kTypeId, cBaseProjectile::kFullTurn},
+        {"rocket, no firer", false, false, false, false, cRocket::kTypeId, cBaseProjectile::kFullTurn},
         {"rocket, extra collision and slow", false, true, true, true, cRocket::kTypeId, cBaseProjectile::kSlowTurn},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Entity aimAt = c.homing ? Entity(target) : Entity();
-        const Object handle = c.torpedo ? creation::FireTorpedo(from, to, aimAt, kSpeed)
-                                        : creation::FireRocket(from, to, aimAt, kSpeed, c.extraCollision, c.slow);
+        const Entity firer = c.ownFirer ? Entity(gunner) : Entity();
+        const Object handle = c.torpedo ? creation::FireTorpedo(from, to, firer, kSpeed)
+                                        : creation::FireRocket(from, to, firer, kSpeed, c.extraCollision, c.slow);
         ASSERT_TRUE(handle.IsValid());
         auto* projectile = dynamic_cast<cBaseProjectile*>(handle.GetEntity());
         ASSERT_NE(projectile, nullptr);
         EXPECT_EQ(projectile->GetTypeId(), c.typeId);
         ExpectAt(*projectile, from);
+        // The launch alone: the firer's own motion is not added.
         EXPECT_EQ(projectile->GetVelocity().x, 0);
         EXPECT_EQ(projectile->GetVelocity().y, kSpeed * 30);
         EXPECT_EQ(projectile->GetVelocity().z, 0);
-        EXPECT_EQ(projectile->GetOwner(), mPlayer) << "the current player's";
-        EXPECT_EQ(projectile->GetHomingTarget(), c.homing ? target : nullptr);
+        if (c.ownFirer) {
+            EXPECT_EQ(projectile->GetOwner(), gunner.GetEntity()) << "the firer's";
+            EXPECT_EQ(projectile->GetOwnerCarrier(), ride) << "his own car is never hit";
+        } else {
+            EXPECT_EQ(projectile->GetOwner(), mPlayer) << "the current player's";
+        }
+        EXPECT_EQ(projectile->GetHomingTarget(), nullptr) << "it flies straight";
         EXPECT_EQ(projectile->GetSpeedValue(), c.speedValue);
         EXPECT_EQ((projectile->CollisionFlags() & collision::kSkipFlaggedBoxes) != 0, c.extraCollision);
         EXPECT_EQ(projectile->ScriptRefs(), 1u);
@@ -254,8 +264,8 @@ TEST_F(PropAndProjectileCreationTest, FiredProjectilesFlyFromTheStartTowardsTheA
     EXPECT_TRUE(static_cast<cBaseProjectile*>(still.GetEntity())->IsAtRest());
 
     TakeAll(kObjectPool);
-    EXPECT_FALSE(creation::FireTorpedo(from, to, targetHandle, kSpeed).IsValid());
-    EXPECT_FALSE(creation::FireRocket(from, to, targetHandle, kSpeed, true, true).IsValid());
+    EXPECT_FALSE(creation::FireTorpedo(from, to, gunner, kSpeed).IsValid());
+    EXPECT_FALSE(creation::FireRocket(from, to, gunner, kSpeed, true, true).IsValid());
 }
 
 // --- ped extras ---
