@@ -44,6 +44,7 @@
 #include "missions/bik_b/bikb01.h"
 #include "missions/bik_b/bikb02.h"
 #include "missions/hes/hesa01.h"
+#include "missions/hes/hesa03.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -209,6 +210,7 @@ void WireGameLayers() {
     RegisterChineseDeliveryModule();
     jaoa01::RegisterJaoA01Module();
     hesa01::RegisterHesA01Module();
+    hesa03::RegisterHesA03Module();
     RegisterKenA12Module();
     RegisterKenA11Module();
     RegisterKenA10Module();
