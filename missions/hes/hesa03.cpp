@@ -635,11 +635,15 @@ void cHES_A03::ShortWaitForCutsceneToEnd() {
     Player().OnBusted(end);
 }
 
-void cHES_A03::BuyInNotSuccessful() {
+int32_t cHES_A03::BuyInShortfall() {
     int32_t amount = 0;
     int32_t value = 0;
     GetCarriedGoods(kBuyInGoods, amount, value);
-    const auto shortfall = static_cast<uint16_t>(amount < kBuyInCount ? kBuyInCount - amount : 0);
+    return amount < kBuyInCount ? kBuyInCount - amount : 0;
+}
+
+void cHES_A03::BuyInNotSuccessful() {
+    const auto shortfall = static_cast<uint16_t>(BuyInShortfall());
     static constexpr uint16_t kEmpty[] = {0};
     const uint16_t* name = GetText(kBuyInGoods);
     const std::array<sTextArgument, 2> args{sTextArgument::Number(&shortfall),

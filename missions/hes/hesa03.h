@@ -93,6 +93,8 @@ public:
     // The member the current meeting is with; null past the last.
     cMissionGangMember* MeetingMember();
     cMissionGangMember& Leader() { return members[0]; }
+    // What the player lacks of the buy-in's goods.
+    static int32_t BuyInShortfall();
 
     // --- states ---
     void StartIntro();

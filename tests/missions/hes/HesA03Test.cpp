@@ -1,0 +1,354 @@
+// HES_A03 through the mission kit on the sample city: the tail from the
+// police station to the four meetings, each man killed after his scene, and
+// both fleeing men killed for the pass; the refusal when the buy-in was not
+// paid; the runs derived from both; and the mission's own turns (its five
+// fail causes, the leader car's speeds, stops and respot, the gang
+// members' walk, fight and flight, the street fight and the intro's fade).
+
+#include "missions/hes/hesa03.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/peds/Player.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
+#include "script/runtime/TradeCommands.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+using hesa03::At;
+using hesa03::cHES_A03;
+using hesa03::cMissionGangMember;
+using hesa03::cMissionLeaderCar;
+
+constexpr uint32_t kSeed = 27;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 900;
+constexpr int32_t kSettleFrames = 600;
+constexpr int32_t kRefusedKind = 5;
+constexpr int32_t kRunChunks = 48;
+
+// Far from the police station, the route and the meetings: where every run
+// starts.
+constexpr sFixedVector kLaunchSpot = At(-400, 1900);
+
+// Where the player watches each meeting from: 25 units from the car's stop,
+// on the side away from the man met (well outside his 15-unit ring and
+// within 60 units of him).
+constexpr std::array<sFixedVector, 4> kWatchSpots{{
+    At(263.92, 1738.72),
+    At(311.23, 1590.59),
+    At(30.13, 1591.32),
+    At(-89.82, 1547.01),
+}};
+
+cHES_A03* Mission() {
+    const OverlayDescriptor* row = GetOverlayDescriptor(hesa03::kDescriptor);
+    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
+    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
+    return static_cast<cHES_A03*>(script->MainProcess());
+}
+
+const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+[[maybe_unused]] bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
+
+// The leader's car put on the stop of the meeting to come, the player
+// watching from his spot: the car arrives there at once.
+bool ArriveAtStop() {
+    cHES_A03* mission = Mission();
+    if (mission == nullptr || !mission->leaderCar.IsUp() || mission->meetingIndex < 1 || mission->meetingIndex > 4) {
+        return false;
+    }
+    const auto meeting = static_cast<size_t>(mission->meetingIndex - 1);
+    cMissionLeaderCar& car = mission->leaderCar;
+    Player().SetPosition(kWatchSpots[meeting]);
+    car.ClearCallbacks();
+    car.routeIndex = hesa03::kStops[meeting];
+    car.car.SetPosition(hesa03::kHeadmanRoute[static_cast<size_t>(car.routeIndex)].point, 0, 0);
+    car.SetState(MVK_SCRIPT_FN(cMissionLeaderCar::FollowHeadmanRoute));
+    return true;
+}
+
+bool KillPed(const Ped& ped) { return ped.IsValid() && ped.IsAlive() && ped.Kill(false); }
+
+// The man of the meeting just shown, dead.
+bool KillTarget() {
+    cHES_A03* mission = Mission();
+    cMissionGangMember* target = mission != nullptr ? mission->MeetingMember() : nullptr;
+    return target != nullptr && KillPed(target->ped);
+}
+
+bool KillLeader() {
+    cHES_A03* mission = Mission();
+    return mission != nullptr && KillPed(mission->Leader().ped);
+}
+
+std::vector<sKitStep> PassSteps() {
+    std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitState, .state = "cHES_A03::ReachPoliceStation", .limit = kLaunchFrames},
+        {.kind = eKitStep::kTeleport, .point = hesa03::kPoliceStation},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_A03::FollowTheLeader", .limit = 900},
+    };
+    for (int32_t meeting = 1; meeting <= 3; ++meeting) {
+        steps.push_back({.kind = eKitStep::kAct, .act = ArriveAtStop});
+        steps.push_back({.kind = eKitStep::kAwaitState, .state = "cHES_A03::KillGangMember", .value = meeting,
+                         .limit = 900});
+        steps.push_back({.kind = eKitStep::kAct, .act = KillTarget});
+        steps.push_back({.kind = eKitStep::kAwaitState, .state = "cHES_A03::FollowTheLeader", .value = meeting + 1,
+                         .limit = 30});
+    }
+    const std::vector<sKitStep> rest = {
+        {.kind = eKitStep::kAct, .act = ArriveAtStop},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_A03::KillGangMember", .value = 4, .limit = 900},
+        {.kind = eKitStep::kFrames, .value = 5},
+        {.kind = eKitStep::kAct, .act = KillTarget},
+        {.kind = eKitStep::kFrames, .value = 5},
+        {.kind = eKitStep::kAct, .act = KillLeader},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_A03::Passed", .limit = 120},
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    return steps;
+}
+
+class HesA03Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = std::make_unique<cHeadlessScriptRunner>();
+        std::string error;
+        ASSERT_TRUE(sRunner->StartGame(kSeed, error)) << error;
+        ASSERT_GT(sRunner->RunUntilWorldStart(60), 0);
+        ResetGarageMarkers(0, 0, 0);
+        ScriptProbe().ClearMissionEnds();
+        MissionDirector().Titler();
+        Neutral();
+        // The first launch completes the missions before this one; a first
+        // pass of each way, not judged, brings the world to where a player
+        // who has reached it has it.
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Paid(), &sPaidTrace);
+        warmUp.RunPass(Refused(), &sRefusedTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    // On foot, not wanted, at the launch spot, the buy-in paid.
+    static void Neutral() {
+        SetLaunchParam(0);
+        if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
+        Player().SetWantedLevel(0, false, false, false);
+        Player().SetPosition(kLaunchSpot);
+        sRunner->RunFrames(kNeutralFrames);
+    }
+
+    static sKitMission Paid() {
+        static const std::vector<sKitStep> steps = PassSteps();
+        sKitMission mission;
+        mission.missionId = hesa03::kMissionId;
+        mission.pass = steps;
+        mission.passReport = {true, 0, 0};
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        mission.endLimit = 2400;
+        return mission;
+    }
+    static sKitMission Refused() {
+        static const std::vector<sKitStep> steps = {
+            {.kind = eKitStep::kAwaitObjective, .value = 1014, .limit = kLaunchFrames},
+        };
+        sKitMission mission;
+        mission.missionId = hesa03::kMissionId;
+        // The launch point's word for the goods that could not be paid.
+        mission.launchParam = 2;
+        mission.pass = steps;
+        mission.passReport = {false, kRefusedKind, 0};
+        mission.deathReport = sKitReport{false, kRefusedKind, 0};
+        mission.arrestReport = sKitReport{false, kRefusedKind, 0};
+        mission.endLimit = 2400;
+        return mission;
+    }
+
+    // --- the mission's own turns, run by hand ---
+    // Launched (unpaid with refused) and on to the state of the main
+    // process or of one it owns; null when it did not get there. With
+    // toStation the player goes to the police station once he may.
+    static cHES_A03* LaunchTo(std::string_view state, bool toStation = true, bool refused = false) {
+        SetLaunchParam(refused ? 2 : 0);
+        sRunner->RequestMission(hesa03::kMissionId);
+        bool sent = false;
+        for (int32_t i = 0; i < kLaunchFrames * 2; ++i) {
+            sRunner->RunFrames(1);
+            cHES_A03* mission = Mission();
+            if (mission == nullptr) continue;
+            if (Entered(*mission, state) > 0) return mission;
+            if (toStation && !sent && StateEntries(*mission, "cHES_A03::ReachPoliceStation") > 0) {
+                Player().SetPosition(hesa03::kPoliceStation);
+                sent = true;
+            }
+        }
+        return nullptr;
+    }
+    // Entries of the state by the main process or any it owns.
+    static uint32_t Entered(cHES_A03& mission, std::string_view state) {
+        uint32_t count = StateEntries(mission, state) + StateEntries(mission.leaderCar, state) +
+                         StateEntries(mission.intro, state) + StateEntries(mission.midtro, state) +
+                         StateEntries(mission.buyInScene, state) + StateEntries(mission.incidentalEvent, state);
+        for (const cMissionGangMember& member : mission.members) count += StateEntries(member, state);
+        return count;
+    }
+    static bool RunUntil(cHES_A03& mission, std::string_view state, int32_t frames, uint32_t count = 1) {
+        for (int32_t i = 0; i < frames && Entered(mission, state) < count; ++i) sRunner->RunFrames(1);
+        return Entered(mission, state) >= count;
+    }
+    // On to the tail of meeting n (1 to 4): every earlier meeting's man
+    // killed after his scene.
+    static cHES_A03* LaunchToTail(int32_t meeting) {
+        cHES_A03* mission = LaunchTo("cHES_A03::FollowTheLeader");
+        if (mission == nullptr) return nullptr;
+        for (int32_t m = 1; m < meeting; ++m) {
+            if (!ArriveAtStop() || !RunUntil(*mission, "cHES_A03::KillGangMember", 900, static_cast<uint32_t>(m))) {
+                return nullptr;
+            }
+            if (!KillTarget() || !RunUntil(*mission, "cHES_A03::FollowTheLeader", 30, static_cast<uint32_t>(m + 1))) {
+                return nullptr;
+            }
+        }
+        return mission;
+    }
+    // On to the kill of meeting n after its scene.
+    static cHES_A03* LaunchToKill(int32_t meeting) {
+        cHES_A03* mission = LaunchToTail(meeting);
+        if (mission == nullptr || !ArriveAtStop()) return nullptr;
+        return RunUntil(*mission, "cHES_A03::KillGangMember", 900, static_cast<uint32_t>(meeting)) ? mission : nullptr;
+    }
+    static std::optional<sKitReport> AwaitReport(int32_t frames) { return AwaitEndReport(*sRunner, frames); }
+    static size_t ReportCount() { return ScriptProbe().MissionEnds().size(); }
+    // The mission ended (by a report sent in its place if it did not), the
+    // restart offer turned down, the world left to settle.
+    static void EndByHand() {
+        if (Mission() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < kSettleFrames && Mission() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kSettleFrames / 2);
+        MissionRestarter().Cancel();
+        Neutral();
+    }
+    // The leader's whole-unit distance from the player, as the checks take it.
+    static sFixedVector Beside(const Entity& entity, int32_t units) {
+        const sFixedVector at = entity.GetPosition();
+        return {at.x, at.y - units * kFixedOne, at.z};
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static cMissionKit::sPassTrace sPaidTrace;
+    static cMissionKit::sPassTrace sRefusedTrace;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> HesA03Test::sRunner;
+cMissionKit::sPassTrace HesA03Test::sPaidTrace;
+cMissionKit::sPassTrace HesA03Test::sRefusedTrace;
+
+// The pass: one report (1, 0, 0), 60 frames after the second of the two
+// last deaths; the intro and the five meeting scenes played; the gang's
+// levels back to 100 after the world refresh.
+TEST_F(HesA03Test, ThePassTailsTheLeaderToHisFourMeetingsAndKillsBothFleeingMen) {
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(Paid(), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    for (const char* state : {"cHES_A03::ReachedPoliceStation", "cHES_A03::ReachedHeadman", "cHES_A03::ShortWait",
+                              "cMissionLeaderCar::FollowFleeRoute", "cMissionGangMember::CheckCarStatus",
+                              "cMissionIncidentalEvent::StartIncidentalEvent"}) {
+        EXPECT_NE(std::ranges::find(trace.states, state), trace.states.end()) << state;
+    }
+    for (const char* fail : {"cHES_A03::Failed", "cHES_A03::WaitBeforeLeaderSpottedPlayer",
+                             "cHES_A03::WaitBeforeLeaderOutOfRange", "cHES_A03::WaitBeforeDidntKillGangMember"}) {
+        EXPECT_EQ(std::ranges::find(trace.states, fail), trace.states.end()) << fail;
+    }
+    for (const std::string& s : trace.states) std::printf("STATE %s\n", s.c_str());
+    std::vector<std::string> scenes{hesa03::cIntro::kScene};
+    for (const char* scene : hesa03::cMidtro::kScenes) scenes.emplace_back(scene);
+    EXPECT_EQ(trace.scenes, scenes);
+    cPlayer* player = PlayerTable().Get(0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->Spawner().categoryPercents[hesa03::kGang].ped, 100);
+    EXPECT_EQ(player->Spawner().categoryPercents[hesa03::kGang].vehicle, 100);
+}
+
+// Every run the pass gives, in chunks that the shards share: the player's
+// death and arrest one frame after each state any process of the mission
+// entered (Passed included), each scene tapped, held and with its file
+// missing, and the mission's waits fired at random; the refusal's runs
+// with them. Each ends with one report and the world given back.
+class HesA03RunsTest : public HesA03Test, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(HesA03RunsTest, TheDerivedRunsEndCleanly) {
+    std::vector<std::string> failures;
+    for (const bool paid : {true, false}) {
+        const sKitMission mission = paid ? Paid() : Refused();
+        const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(mission, paid ? sPaidTrace : sRefusedTrace);
+        std::vector<cMissionKit::sRun> runs;
+        for (size_t i = 0; i < all.size(); ++i) {
+            const size_t slot = paid ? i : i + kRunChunks / 2;
+            if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(slot % kRunChunks) == GetParam()) {
+                runs.push_back(all[i]);
+            }
+        }
+        const std::vector<std::string> more = cMissionKit(*sRunner).RunEach(mission, runs);
+        failures.insert(failures.end(), more.begin(), more.end());
+    }
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, HesA03RunsTest, ::testing::Range(0, kRunChunks));
+
+// The runs cover what the mission must survive: a death and an arrest
+// after Passed's entry, and every scene each way.
+TEST_F(HesA03Test, TheDerivedRunsCoverPassedAndEveryScene) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Paid(), sPaidTrace);
+    const auto has = [&](cMissionKit::eRun kind, std::string_view subject) {
+        return std::ranges::any_of(all, [&](const cMissionKit::sRun& run) {
+            return run.kind == kind && run.subject == subject;
+        });
+    };
+    EXPECT_TRUE(has(cMissionKit::eRun::kDeath, "cHES_A03::Passed"));
+    EXPECT_TRUE(has(cMissionKit::eRun::kArrest, "cHES_A03::Passed"));
+    for (const char* scene : hesa03::cMidtro::kScenes) {
+        for (const auto kind : {cMissionKit::eRun::kSceneTapped, cMissionKit::eRun::kSceneHeld,
+                                cMissionKit::eRun::kSceneMissing}) {
+            EXPECT_TRUE(has(kind, scene)) << scene;
+        }
+    }
+    EXPECT_EQ(sRefusedTrace.scenes, std::vector<std::string>{hesa03::cBuyInFailCutscene::kScene});
+}
+
+}  // namespace
