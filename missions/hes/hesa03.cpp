@@ -529,6 +529,7 @@ void cHES_A03::FailCleanup() {
 
 void cHES_A03::MissionCleanup() {
     ClearCallbacks();
+    StopScenes(intro, midtro, buyInScene);
     FailCleanup();
     ClearGpsRoute(true);
     incidentalEvent.CleanupIncidentalEvent(true);
@@ -659,6 +660,7 @@ void cHES_A03::BuyInNotSuccessful() {
 
 void cHES_A03::BuyInNotSuccessfulEndMission() {
     ClearCallbacks();
+    StopScenes(intro, midtro, buyInScene);
     ClearAllObjectives();
     ClearObjective();
     EndMission(false, kKindRefused, 0);

@@ -30,6 +30,16 @@ inline constexpr int32_t kContactDoorHeading = 90;
 inline constexpr sFixedVector kIntroStart = At(-151.94, 1644.97);
 inline constexpr int32_t kMidtroCount = 5;
 
+// An end inside a scene (a death or an arrest, a fail): the scenes' own
+// callbacks go, a door walk under way ends as its own end would end it (the
+// walker's collision back, the door gone), and the control a scene took
+// comes back; a death or arrest screen would otherwise wait for the
+// control for ever.
+class cIntro;
+class cMidtro;
+class cBuyInFailCutscene;
+void StopScenes(cIntro& intro, cMidtro& midtro, cBuyInFailCutscene& refusal);
+
 class cIntro : public cScriptSequence<cIntro, 1u, 10u> {
 public:
     static constexpr const char* kScene = "CSS_HES_A03_Intro.seq";

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -351,4 +352,12 @@ TEST_F(HesA03Test, TheDerivedRunsCoverPassedAndEveryScene) {
     EXPECT_EQ(sRefusedTrace.scenes, std::vector<std::string>{hesa03::cBuyInFailCutscene::kScene});
 }
 
+}  // namespace
+namespace {
+TEST_F(HesA03Test, DebugOne) {
+    const char* part = std::getenv("H227_RUN");
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::DeriveMatching(Paid(), sPaidTrace, {part ? part : "x"});
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Paid(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
 }  // namespace
