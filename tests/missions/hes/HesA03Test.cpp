@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <array>
 #include <cstdint>
@@ -20,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Entity.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -263,10 +264,22 @@ protected:
         MissionRestarter().Cancel();
         Neutral();
     }
-    // The leader's whole-unit distance from the player, as the checks take it.
+    // A point the number of units south of the entity.
     static sFixedVector Beside(const Entity& entity, int32_t units) {
         const sFixedVector at = entity.GetPosition();
         return {at.x, at.y - units * kFixedOne, at.z};
+    }
+
+    // The leader's car held where it is: no more route, no arrival.
+    static void HoldCar(cHES_A03& mission) {
+        mission.leaderCar.ClearCallbacks();
+        mission.leaderCar.car.BringToStop(false);
+    }
+    static void Hit(const Entity& entity) {
+        sDamageInfo damage;
+        damage.attacker = PlayerTable().Get(0);
+        damage.amount = 5;
+        entity.GetEntity()->OnDamaged(damage);
     }
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
@@ -295,7 +308,6 @@ TEST_F(HesA03Test, ThePassTailsTheLeaderToHisFourMeetingsAndKillsBothFleeingMen)
                              "cHES_A03::WaitBeforeLeaderOutOfRange", "cHES_A03::WaitBeforeDidntKillGangMember"}) {
         EXPECT_EQ(std::ranges::find(trace.states, fail), trace.states.end()) << fail;
     }
-    for (const std::string& s : trace.states) std::printf("STATE %s\n", s.c_str());
     std::vector<std::string> scenes{hesa03::cIntro::kScene};
     for (const char* scene : hesa03::cMidtro::kScenes) scenes.emplace_back(scene);
     EXPECT_EQ(trace.scenes, scenes);
@@ -352,12 +364,317 @@ TEST_F(HesA03Test, TheDerivedRunsCoverPassedAndEveryScene) {
     EXPECT_EQ(sRefusedTrace.scenes, std::vector<std::string>{hesa03::cBuyInFailCutscene::kScene});
 }
 
-}  // namespace
-namespace {
-TEST_F(HesA03Test, DebugOne) {
-    const char* part = std::getenv("H227_RUN");
-    const std::vector<cMissionKit::sRun> runs = cMissionKit::DeriveMatching(Paid(), sPaidTrace, {part ? part : "x"});
-    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Paid(), runs);
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+// The five fail causes, each with its report: the leader killed (1347);
+// the player within 8 units of him, his car hit or the next man hurt
+// before his meeting (1348); 24 checks beyond 150 units or a respray
+// (1349); 24 checks beyond 60 units of the man to kill, or the car at its
+// next stop first (1350); the police station not reached (1351).
+TEST_F(HesA03Test, EachFailCauseReportsItsText) {
+    struct sCase {
+        const char* what;
+        int32_t meeting;  // the tail of it (or its kill, when negative)
+        void (*act)(cHES_A03&);
+        uint32_t text;
+        int32_t notBefore;  // frames without a report after the act
+    };
+    const sCase cases[] = {
+        {"the leader killed", 1, [](cHES_A03&) { KillLeader(); }, 1347, 0},
+        {"within 8 units of him", 1,
+         [](cHES_A03& m) { Player().SetPosition(Beside(m.Leader().ped, 5)); }, 1348, 0},
+        {"his car hit", 1, [](cHES_A03& m) { Hit(m.leaderCar.car); }, 1348, 0},
+        {"the next man hurt", 2, [](cHES_A03& m) { Hit(m.members[2].ped); }, 1348, 0},
+        {"the leader lost", 1,
+         [](cHES_A03& m) {
+             HoldCar(m);
+             Player().SetPosition(Beside(m.Leader().ped, 200));
+         },
+         1349, 220},
+        {"a respray", 1, [](cHES_A03&) { PlayerTable().Get(0)->PostPlayerEvent(kPlayerEventResprayed); }, 1349, 0},
+        {"the man to kill left", -1,
+         [](cHES_A03& m) {
+             HoldCar(m);
+             Player().SetPosition(Beside(m.members[1].ped, 100));
+         },
+         1350, 220},
+        {"the car at its next stop first", -1,
+         [](cHES_A03& m) {
+             m.leaderCar.ClearCallbacks();
+             m.leaderCar.routeIndex = hesa03::kStops[1];
+             m.leaderCar.car.SetPosition(hesa03::kHeadmanRoute[hesa03::kStops[1]].point, 0, 0);
+             m.leaderCar.SetState(MVK_SCRIPT_FN(cMissionLeaderCar::FollowHeadmanRoute));
+         },
+         1350, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cHES_A03* mission = c.meeting > 0 ? LaunchToTail(c.meeting) : LaunchToKill(-c.meeting);
+        ASSERT_NE(mission, nullptr);
+        const size_t before = ReportCount();
+        c.act(*mission);
+        sRunner->RunFrames(c.notBefore);
+        EXPECT_EQ(ReportCount(), before);
+        EXPECT_EQ(AwaitReport(300), (sKitReport{false, 3, c.text}));
+        EndByHand();
+    }
+    // The police station: the warning at 900 frames, the fail 210 frames
+    // later and its report after the 30-frame wait.
+    cHES_A03* mission = LaunchTo("cHES_A03::ReachPoliceStation", false);
+    ASSERT_NE(mission, nullptr);
+    const size_t before = ReportCount();
+    sRunner->RunFrames(1105);
+    EXPECT_EQ(ReportCount(), before);
+    EXPECT_EQ(StateEntries(*mission, "cHES_A03::WaitBeforeReachPoliceStationFail"), 0u);
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1351}));
+    EndByHand();
 }
+
+// After the warning the station still leads to its scene.
+TEST_F(HesA03Test, TheStationReachedAfterTheWarningStillGoesOn) {
+    cHES_A03* mission = LaunchTo("cHES_A03::ReachPoliceStation", false);
+    ASSERT_NE(mission, nullptr);
+    sRunner->RunFrames(1000);
+    Player().SetPosition(hesa03::kPoliceStation);
+    EXPECT_TRUE(RunUntil(*mission, "cHES_A03::FollowTheLeader", 600));
+    EXPECT_EQ(StateEntries(*mission, "cHES_A03::WaitBeforeReachPoliceStationFail"), 0u);
+    EndByHand();
+}
+
+// The leader's car: 4 with the player on foot or beyond 100 units, 25
+// otherwise; from the first point after a stop, 4 until the next kill;
+// stuck, it is put on its target point behind a 15-frame fade, and past
+// the last point nothing is put anywhere.
+TEST_F(HesA03Test, TheLeadersCarKeepsItsSpeedsStopsAndRespot) {
+    cHES_A03* mission = LaunchToTail(1);
+    ASSERT_NE(mission, nullptr);
+    cMissionLeaderCar& car = mission->leaderCar;
+    HoldCar(*mission);
+    car.routeIndex = 5;
+    const auto speedWith = [&](bool inCar, int32_t units) {
+        Player().SetPosition(Beside(car.car, units));
+        if (inCar) {
+            Vehicle own = creation::CreateVehicle(mission->models[3], 0, 1, 0);
+            own.SetPosition(Beside(car.car, units), 0, 0);
+            Player().WarpIntoVehicle(own, 0, 0);
+            own.Reset();
+        }
+        car.ClearCallbacks();
+        car.SetCarSpeedForHeadmanRoute();
+        sRunner->RunFrames(6);
+        const int32_t speed = car.cruiseSpeed;
+        if (inCar) Player().WarpOutOfVehicleTo(Beside(car.car, units), 1, 0);
+        car.ClearCallbacks();
+        return speed;
+    };
+    EXPECT_EQ(speedWith(false, 30), 4);
+    EXPECT_EQ(speedWith(true, 30), 25);
+    EXPECT_EQ(speedWith(true, 120), 4);
+    car.slow = 1;
+    car.cruiseSpeed = 4;
+    EXPECT_EQ(speedWith(true, 30), 4);
+    car.slow = 0;
+
+    // Stuck: faded out over 15 frames, moved onto point 5, faded in, and
+    // point 5 counted as reached.
+    Player().SetPosition(Beside(car.car, 30));
+    car.car.SetPosition(At(-200, 1700), 0, 0);
+    car.SetState(MVK_SCRIPT_FN(cMissionLeaderCar::RouteCarStuck));
+    sRunner->RunFrames(17);
+    EXPECT_TRUE(IsFadedOut(GetPlayer(0), true, false));
+    const sFixedVector at = car.car.GetPosition();
+    EXPECT_LT(std::abs(at.x - hesa03::kHeadmanRoute[5].point.x), kFixedOne);
+    EXPECT_LT(std::abs(at.y - hesa03::kHeadmanRoute[5].point.y), kFixedOne);
+    sRunner->RunFrames(17);
+    EXPECT_EQ(car.routeIndex, 6);
+    EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false));
+
+    // Past the last point: nothing moves and nothing fades.
+    HoldCar(*mission);
+    car.routeIndex = hesa03::kRouteCount;
+    const sFixedVector still = car.car.GetPosition();
+    car.SetState(MVK_SCRIPT_FN(cMissionLeaderCar::RouteCarStuck));
+    sRunner->RunFrames(20);
+    EXPECT_EQ(car.car.GetPosition().x, still.x);
+    EXPECT_EQ(car.routeIndex, hesa03::kRouteCount);
+    EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false));
+    EndByHand();
+
+    // The slow leg after the first meeting: 4 at point 16 until the kill.
+    mission = LaunchToKill(1);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(mission->leaderCar.slow, 1);
+    mission->leaderCar.ClearCallbacks();
+    mission->leaderCar.routeIndex = hesa03::kSlowLegs[0];
+    mission->leaderCar.car.SetPosition(hesa03::kHeadmanRoute[hesa03::kSlowLegs[0]].point, 0, 0);
+    mission->leaderCar.SetState(MVK_SCRIPT_FN(cMissionLeaderCar::FollowHeadmanRoute));
+    EXPECT_EQ(mission->leaderCar.cruiseSpeed, 4);
+    EXPECT_EQ(mission->leaderCar.routeIndex, hesa03::kSlowLegs[0] + 1);
+    ASSERT_TRUE(KillTarget());
+    sRunner->RunFrames(2);
+    EXPECT_EQ(mission->leaderCar.slow, 0);
+    EXPECT_EQ(mission->leaderCar.cruiseSpeed, 25);
+    EXPECT_EQ(mission->meetingIndex, 2);
+    EndByHand();
+}
+
+// The members: a walk point already reached is skipped; member 1's
+// bodyguards run when the fight starts, member 2's attack; the player
+// walking into a meeting's ring starts the fight.
+TEST_F(HesA03Test, TheMembersSkipReachedPointsAndTheirGuardsFleeOrAttack) {
+    cHES_A03* mission = LaunchToTail(1);
+    ASSERT_NE(mission, nullptr);
+    cMissionGangMember& spare = mission->members[4];
+    spare.CreateGangMember(4);
+    spare.car.Assign(mission->leaderCar.car);
+    spare.routeStep = 0;
+    spare.ped.SetPosition(hesa03::kWalkToCar[0], 1);
+    spare.SetState(MVK_SCRIPT_FN(cMissionGangMember::DoGetIntoCarRoute));
+    EXPECT_EQ(spare.routeStep, 1);
+    EXPECT_EQ(StateEntries(spare, "cMissionGangMember::EnterVehicle"), 0u);
+    spare.ped.SetPosition(hesa03::kWalkToCar[1], 1);
+    spare.SetState(MVK_SCRIPT_FN(cMissionGangMember::DoGetIntoCarRoute));
+    EXPECT_EQ(StateEntries(spare, "cMissionGangMember::EnterVehicle"), 1u);
+    spare.CleanupGangMember();
+    EndByHand();
+
+    for (const int32_t meeting : {1, 2}) {
+        SCOPED_TRACE(meeting);
+        mission = LaunchToKill(meeting);
+        ASSERT_NE(mission, nullptr);
+        cMissionGangMember& member = mission->members[static_cast<size_t>(meeting)];
+        HoldCar(*mission);
+        member.SetState(MVK_SCRIPT_FN(cMissionGangMember::WaitForPlayerToAttack));
+        Player().SetPosition(Beside(member.ped, 10));
+        sRunner->RunFrames(3);
+        EXPECT_EQ(StateEntries(member, "cMissionGangMember::Fight"), 1u);
+        const char* guardState = meeting == 1 ? "cSuperAIPed::Flee" : "cSuperAIPed::Attack";
+        EXPECT_GE(StateEntries(member.firstGuard, guardState), 1u);
+        EXPECT_GE(StateEntries(member.secondGuard, guardState), 1u);
+        EndByHand();
+    }
+}
+
+// The last meeting: the man gets into the leader's car and both flee; the
+// player getting into that car, or the burning car slowing below 2.0,
+// makes both get out and fight (the leader runs, the man attacks); the
+// first of the two deaths changes nothing, the second passes 60 frames on.
+TEST_F(HesA03Test, TheFleeingMenLeaveTheirCarAndTheSecondDeathPasses) {
+    for (const bool fire : {false, true}) {
+        SCOPED_TRACE(fire ? "the burning car" : "the player in the car");
+        cHES_A03* mission = LaunchToKill(4);
+        ASSERT_NE(mission, nullptr);
+        cMissionGangMember& leader = mission->Leader();
+        cMissionGangMember& last = mission->members[hesa03::kLastMember];
+        ASSERT_TRUE(leader.ped.GetVehicle().Equals(mission->leaderCar.car));
+        ASSERT_TRUE(last.ped.GetVehicle().Equals(mission->leaderCar.car));
+        mission->leaderCar.ClearCallbacks();
+        mission->leaderCar.car.BringToStop(false);
+        if (fire) {
+            for (cMissionGangMember* m : {&leader, &last}) m->SetStateToWaitUntilCarIsSlowEnough();
+        } else {
+            const Vehicle& car = mission->leaderCar.car;
+            ASSERT_TRUE(Player().WarpIntoVehicle(car, 2, 0) || Player().WarpIntoVehicle(car, 3, 0));
+            PlayerTable().Get(0)->OnEnterVehicle(*car.GetEntity());
+        }
+        for (int32_t i = 0; i < 300 && (StateEntries(leader, "cMissionGangMember::Fight") == 0 ||
+                                        StateEntries(last, "cMissionGangMember::Fight") == 0);
+             ++i) {
+            sRunner->RunFrames(1);
+        }
+        EXPECT_EQ(StateEntries(leader, "cMissionGangMember::ExitCar"), 1u);
+        EXPECT_EQ(StateEntries(last, "cMissionGangMember::ExitCar"), 1u);
+        EXPECT_EQ(StateEntries(leader, "cMissionGangMember::Fight"), 1u);
+        EXPECT_EQ(StateEntries(last, "cMissionGangMember::Fight"), 1u);
+        if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(kWatchSpots[3], 1, 0);
+        Player().SetPosition(kWatchSpots[3]);
+        const size_t before = ReportCount();
+        ASSERT_TRUE(KillPed(last.ped));
+        sRunner->RunFrames(2);
+        EXPECT_EQ(StateEntries(*mission, "cHES_A03::ShortWait"), 0u);
+        ASSERT_TRUE(KillPed(leader.ped));
+        sRunner->RunFrames(58);
+        EXPECT_EQ(ReportCount(), before);
+        EXPECT_EQ(AwaitReport(10), (sKitReport{true, 0, 0}));
+        EndByHand();
+    }
+}
+
+// The street fight: a vehicle on its spot cancels it; the second fighter's
+// death kills the driver; the driver's death leaves the fighter standing.
+TEST_F(HesA03Test, TheStreetFightIsCancelledOrEndsByItsDeaths) {
+    {
+        cHES_A03* mission = LaunchTo("cHES_A03::StartIntro", false);
+        ASSERT_NE(mission, nullptr);
+        Vehicle parked = creation::CreateVehicle(mission->models[3], 0, 1, 0);
+        parked.SetPosition(hesa03::kFightSpot, 0, 0);
+        ASSERT_TRUE(RunUntil(*mission, "cMissionIncidentalEvent::StartIncidentalEvent", kLaunchFrames));
+        EXPECT_FALSE(mission->incidentalEvent.car.IsValid());
+        EXPECT_FALSE(mission->incidentalEvent.driver.IsValid());
+        parked.Delete(0);
+        EndByHand();
+    }
+    for (const bool fighterFirst : {true, false}) {
+        SCOPED_TRACE(fighterFirst);
+        cHES_A03* mission = LaunchTo("cMissionIncidentalEvent::StartIncidentalEvent", false);
+        ASSERT_NE(mission, nullptr);
+        hesa03::cMissionIncidentalEvent& fight = mission->incidentalEvent;
+        ASSERT_TRUE(fight.car.IsValid());
+        EXPECT_FALSE(fight.bystander.IsAlive());
+        EXPECT_EQ(fight.driver.GetHealth(), hesa03::cMissionIncidentalEvent::kDriverHealth);
+        ASSERT_TRUE(KillPed(fighterFirst ? fight.fighter : fight.driver));
+        sRunner->RunFrames(3);
+        if (fighterFirst) {
+            EXPECT_FALSE(fight.driver.IsAlive());
+        } else {
+            EXPECT_TRUE(fight.fighter.IsAlive());
+        }
+        EndByHand();
+    }
+}
+
+// The intro: with the screen faded the player faces -90 and the screen
+// fades in first; unfaded he faces 90 and the scene starts at once.
+TEST_F(HesA03Test, TheIntroTurnsThePlayerByTheFade) {
+    for (const bool faded : {false, true}) {
+        SCOPED_TRACE(faded);
+        if (faded) {
+            FadeOut(GetPlayer(0), 1, sCallbackHandle(), false, true);
+            sRunner->RunFrames(3);
+        }
+        cHES_A03* mission = LaunchTo("cIntro::Begin", false);
+        ASSERT_NE(mission, nullptr);
+        const int32_t heading = (Player().GetHeading() % 360 + 360) % 360;
+        EXPECT_EQ(heading, faded ? 270 : 90);
+        EndByHand();
+        FadeIn(GetPlayer(0), 1, sCallbackHandle(), false, true);
+        sRunner->RunFrames(3);
+    }
+}
+
+// Short of the buy-in: the refusal scene alone, the shortfall of 2 with
+// none of the goods, (0, 5, 0) 150 frames after the objective or at once
+// on the player's death or arrest; no restart is offered.
+TEST_F(HesA03Test, TheRefusalShowsTheShortfallAndEnds) {
+    TakeGoods(hesa03::kBuyInGoods, 99, false);
+    EXPECT_EQ(cHES_A03::BuyInShortfall(), 2);
+    for (const int32_t turn : {0, 1, 2}) {
+        SCOPED_TRACE(turn);
+        cHES_A03* mission = LaunchTo("cBuyInFailCutscene::Begin", false, true);
+        ASSERT_NE(mission, nullptr);
+        EXPECT_EQ(StateEntries(*mission, "cHES_A03::StartIntro"), 0u);
+        ASSERT_TRUE(RunUntil(*mission, "cBuyInFailCutscene::End", kLaunchFrames));
+        sRunner->RunFrames(16);
+        const size_t before = ReportCount();
+        if (turn == 1) PlayerTable().Get(0)->Kill();
+        if (turn == 2) PlayerTable().Get(0)->Bust();
+        if (turn == 0) {
+            sRunner->RunFrames(145);
+            EXPECT_EQ(ReportCount(), before);
+        }
+        EXPECT_EQ(AwaitReport(turn == 0 ? 10 : 2), (sKitReport{false, kRefusedKind, 0}));
+        sRunner->RunFrames(60);
+        EXPECT_FALSE(MissionRestarter().IsOffered());
+        EndByHand();
+    }
+}
+
 }  // namespace
