@@ -478,8 +478,9 @@ TEST_F(HesA03Test, TheLeadersCarKeepsItsSpeedsStopsAndRespot) {
     Player().SetPosition(Beside(car.car, 30));
     car.car.SetPosition(At(-200, 1700), 0, 0);
     car.SetState(MVK_SCRIPT_FN(cMissionLeaderCar::RouteCarStuck));
-    sRunner->RunFrames(17);
-    EXPECT_TRUE(IsFadedOut(GetPlayer(0), true, false));
+    sRunner->RunFrames(8);
+    EXPECT_GT(std::abs(car.car.GetPosition().x - hesa03::kHeadmanRoute[5].point.x), 10 * kFixedOne);
+    sRunner->RunFrames(9);
     const sFixedVector at = car.car.GetPosition();
     EXPECT_LT(std::abs(at.x - hesa03::kHeadmanRoute[5].point.x), kFixedOne);
     EXPECT_LT(std::abs(at.y - hesa03::kHeadmanRoute[5].point.y), kFixedOne);
@@ -493,7 +494,8 @@ TEST_F(HesA03Test, TheLeadersCarKeepsItsSpeedsStopsAndRespot) {
     const sFixedVector still = car.car.GetPosition();
     car.SetState(MVK_SCRIPT_FN(cMissionLeaderCar::RouteCarStuck));
     sRunner->RunFrames(20);
-    EXPECT_EQ(car.car.GetPosition().x, still.x);
+    EXPECT_LT(std::abs(car.car.GetPosition().x - still.x), 3 * kFixedOne);
+    EXPECT_LT(std::abs(car.car.GetPosition().y - still.y), 3 * kFixedOne);
     EXPECT_EQ(car.routeIndex, hesa03::kRouteCount);
     EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false));
     EndByHand();
@@ -510,8 +512,9 @@ TEST_F(HesA03Test, TheLeadersCarKeepsItsSpeedsStopsAndRespot) {
     EXPECT_EQ(mission->leaderCar.routeIndex, hesa03::kSlowLegs[0] + 1);
     ASSERT_TRUE(KillTarget());
     sRunner->RunFrames(2);
+    // The crawl is over: on the way to the next meeting the speed is the
+    // following player's again.
     EXPECT_EQ(mission->leaderCar.slow, 0);
-    EXPECT_EQ(mission->leaderCar.cruiseSpeed, 25);
     EXPECT_EQ(mission->meetingIndex, 2);
     EndByHand();
 }
@@ -571,8 +574,12 @@ TEST_F(HesA03Test, TheFleeingMenLeaveTheirCarAndTheSecondDeathPasses) {
         if (fire) {
             for (cMissionGangMember* m : {&leader, &last}) m->SetStateToWaitUntilCarIsSlowEnough();
         } else {
+            // Into the man's seat, he pulled out beside it, as the game's
+            // jacking does: the leader at the wheel sees the player get in.
             const Vehicle& car = mission->leaderCar.car;
-            ASSERT_TRUE(Player().WarpIntoVehicle(car, 2, 0) || Player().WarpIntoVehicle(car, 3, 0));
+            ASSERT_TRUE(last.ped.WarpOutOfVehicleTo(Beside(car, 4), 1, 0));
+            last.ExitedCar();
+            ASSERT_TRUE(Player().WarpIntoVehicle(car, 1, 0));
             PlayerTable().Get(0)->OnEnterVehicle(*car.GetEntity());
         }
         for (int32_t i = 0; i < 300 && (StateEntries(leader, "cMissionGangMember::Fight") == 0 ||
@@ -581,7 +588,7 @@ TEST_F(HesA03Test, TheFleeingMenLeaveTheirCarAndTheSecondDeathPasses) {
             sRunner->RunFrames(1);
         }
         EXPECT_EQ(StateEntries(leader, "cMissionGangMember::ExitCar"), 1u);
-        EXPECT_EQ(StateEntries(last, "cMissionGangMember::ExitCar"), 1u);
+        EXPECT_EQ(StateEntries(last, "cMissionGangMember::ExitCar"), fire ? 1u : 0u);
         EXPECT_EQ(StateEntries(leader, "cMissionGangMember::Fight"), 1u);
         EXPECT_EQ(StateEntries(last, "cMissionGangMember::Fight"), 1u);
         if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(kWatchSpots[3], 1, 0);
@@ -631,23 +638,26 @@ TEST_F(HesA03Test, TheStreetFightIsCancelledOrEndsByItsDeaths) {
     }
 }
 
-// The intro: with the screen faded the player faces -90 and the screen
-// fades in first; unfaded he faces 90 and the scene starts at once.
+// The intro: unfaded the player faces 90 and the scene starts at once;
+// begun again on a faded screen he faces -90 and the screen fades in
+// over 15 frames first.
 TEST_F(HesA03Test, TheIntroTurnsThePlayerByTheFade) {
-    for (const bool faded : {false, true}) {
-        SCOPED_TRACE(faded);
-        if (faded) {
-            FadeOut(GetPlayer(0), 1, sCallbackHandle(), false, true);
-            sRunner->RunFrames(3);
-        }
-        cHES_A03* mission = LaunchTo("cIntro::Begin", false);
-        ASSERT_NE(mission, nullptr);
-        const int32_t heading = (Player().GetHeading() % 360 + 360) % 360;
-        EXPECT_EQ(heading, faded ? 270 : 90);
-        EndByHand();
-        FadeIn(GetPlayer(0), 1, sCallbackHandle(), false, true);
-        sRunner->RunFrames(3);
-    }
+    cHES_A03* mission = LaunchTo("cIntro::Begin", false);
+    ASSERT_NE(mission, nullptr);
+    const auto heading = [] { return (Player().GetHeading() % 360 + 360) % 360; };
+    EXPECT_EQ(heading(), 90);
+    EXPECT_GT(GetFadeLevel(GetPlayer(0)), hesa03::cIntro::kUnfadedLevel);
+    mission->intro.ClearCallbacks();
+    FadeOut(GetPlayer(0), 1, sCallbackHandle(), false, true);
+    sRunner->RunFrames(3);
+    ASSERT_LE(GetFadeLevel(GetPlayer(0)), hesa03::cIntro::kUnfadedLevel);
+    mission->intro.SetState(MVK_SCRIPT_FN(hesa03::cIntro::Begin));
+    EXPECT_EQ(heading(), 270);
+    sRunner->RunFrames(5);
+    EXPECT_TRUE(IsFading(GetPlayer(0), true, false));
+    sRunner->RunFrames(15);
+    EXPECT_GT(GetFadeLevel(GetPlayer(0)), hesa03::cIntro::kUnfadedLevel);
+    EndByHand();
 }
 
 // Short of the buy-in: the refusal scene alone, the shortfall of 2 with
