@@ -369,55 +369,77 @@ TEST_F(HesA03Test, TheDerivedRunsCoverPassedAndEveryScene) {
 // before his meeting (1348); 24 checks beyond 150 units or a respray
 // (1349); 24 checks beyond 60 units of the man to kill, or the car at its
 // next stop first (1350); the police station not reached (1351).
-TEST_F(HesA03Test, EachFailCauseReportsItsText) {
-    struct sCase {
-        const char* what;
-        int32_t meeting;  // the tail of it (or its kill, when negative)
-        void (*act)(cHES_A03&);
-        uint32_t text;
-        int32_t notBefore;  // frames without a report after the act
-    };
-    const sCase cases[] = {
-        {"the leader killed", 1, [](cHES_A03&) { KillLeader(); }, 1347, 0},
-        {"within 8 units of him", 1,
-         [](cHES_A03& m) { Player().SetPosition(Beside(m.Leader().ped, 5)); }, 1348, 0},
-        {"his car hit", 1, [](cHES_A03& m) { Hit(m.leaderCar.car); }, 1348, 0},
-        {"the next man hurt", 2, [](cHES_A03& m) { Hit(m.members[2].ped); }, 1348, 0},
-        {"the leader lost", 1,
-         [](cHES_A03& m) {
-             HoldCar(m);
-             Player().SetPosition(Beside(m.Leader().ped, 200));
-         },
-         1349, 220},
-        {"a respray", 1, [](cHES_A03&) { PlayerTable().Get(0)->PostPlayerEvent(kPlayerEventResprayed); }, 1349, 0},
-        {"the man to kill left", -1,
-         [](cHES_A03& m) {
-             HoldCar(m);
-             Player().SetPosition(Beside(m.members[1].ped, 100));
-         },
-         1350, 220},
-        {"the car at its next stop first", -1,
-         [](cHES_A03& m) {
-             m.leaderCar.ClearCallbacks();
-             m.leaderCar.routeIndex = hesa03::kStops[1];
-             m.leaderCar.car.SetPosition(hesa03::kHeadmanRoute[hesa03::kStops[1]].point, 0, 0);
-             m.leaderCar.SetState(MVK_SCRIPT_FN(cMissionLeaderCar::FollowHeadmanRoute));
-         },
-         1350, 0},
-    };
-    for (const sCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        cHES_A03* mission = c.meeting > 0 ? LaunchToTail(c.meeting) : LaunchToKill(-c.meeting);
-        ASSERT_NE(mission, nullptr);
-        const size_t before = ReportCount();
-        c.act(*mission);
-        sRunner->RunFrames(c.notBefore);
-        EXPECT_EQ(ReportCount(), before);
-        EXPECT_EQ(AwaitReport(300), (sKitReport{false, 3, c.text}));
-        EndByHand();
-    }
-    // The police station: the warning at 900 frames, the fail 210 frames
-    // later and its report after the 30-frame wait.
+struct sFailCase {
+    const char* what;
+    int32_t meeting;  // the tail of it (or its kill, when negative)
+    void (*act)(cHES_A03&);
+    uint32_t text;
+    int32_t notBefore;  // frames without a report after the act
+};
+
+class HesA03FailTest : public HesA03Test, public ::testing::WithParamInterface<sFailCase> {};
+
+TEST_P(HesA03FailTest, TheCauseReportsItsText) {
+    const sFailCase& c = GetParam();
+    cHES_A03* mission = c.meeting > 0 ? LaunchToTail(c.meeting) : LaunchToKill(-c.meeting);
+    ASSERT_NE(mission, nullptr);
+    const size_t before = ReportCount();
+    c.act(*mission);
+    sRunner->RunFrames(c.notBefore);
+    EXPECT_EQ(ReportCount(), before);
+    EXPECT_EQ(AwaitReport(300), (sKitReport{false, 3, c.text}));
+    EndByHand();
+}
+
+void HoldLeaderCar(cHES_A03& m) {
+    m.leaderCar.ClearCallbacks();
+    m.leaderCar.car.BringToStop(false);
+}
+sFixedVector South(const Entity& entity, int32_t units) {
+    const sFixedVector at = entity.GetPosition();
+    return {at.x, at.y - units * kFixedOne, at.z};
+}
+void HitEntity(const Entity& entity) {
+    sDamageInfo damage;
+    damage.attacker = PlayerTable().Get(0);
+    damage.amount = 5;
+    entity.GetEntity()->OnDamaged(damage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, HesA03FailTest,
+    ::testing::Values(
+        sFailCase{"LeaderKilled", 1, [](cHES_A03&) { KillLeader(); }, 1347, 0},
+        sFailCase{"WithinEightUnits", 1, [](cHES_A03& m) { Player().SetPosition(South(m.Leader().ped, 5)); }, 1348, 0},
+        sFailCase{"CarHit", 1, [](cHES_A03& m) { HitEntity(m.leaderCar.car); }, 1348, 0},
+        sFailCase{"NextManHurt", 2, [](cHES_A03& m) { HitEntity(m.members[2].ped); }, 1348, 0},
+        sFailCase{"LeaderLost", 1,
+                  [](cHES_A03& m) {
+                      HoldLeaderCar(m);
+                      Player().SetPosition(South(m.Leader().ped, 200));
+                  },
+                  1349, 220},
+        sFailCase{"Respray", 1, [](cHES_A03&) { PlayerTable().Get(0)->PostPlayerEvent(kPlayerEventResprayed); },
+                  1349, 0},
+        sFailCase{"TargetLeft", -1,
+                  [](cHES_A03& m) {
+                      HoldLeaderCar(m);
+                      Player().SetPosition(South(m.members[1].ped, 100));
+                  },
+                  1350, 220},
+        sFailCase{"CarAtNextStopFirst", -1,
+                  [](cHES_A03& m) {
+                      m.leaderCar.ClearCallbacks();
+                      m.leaderCar.routeIndex = hesa03::kStops[1];
+                      m.leaderCar.car.SetPosition(hesa03::kHeadmanRoute[hesa03::kStops[1]].point, 0, 0);
+                      m.leaderCar.SetState(MVK_SCRIPT_FN(cMissionLeaderCar::FollowHeadmanRoute));
+                  },
+                  1350, 0}),
+    [](const ::testing::TestParamInfo<sFailCase>& info) { return std::string(info.param.what); });
+
+// The police station: the warning at 900 frames, the fail 210 frames
+// later and its report after the 30-frame wait.
+TEST_F(HesA03Test, ThePoliceStationNotReachedFails) {
     cHES_A03* mission = LaunchTo("cHES_A03::ReachPoliceStation", false);
     ASSERT_NE(mission, nullptr);
     const size_t before = ReportCount();
