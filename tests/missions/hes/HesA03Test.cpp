@@ -317,6 +317,14 @@ TEST_F(HesA03Test, ThePassTailsTheLeaderToHisFourMeetingsAndKillsBothFleeingMen)
     EXPECT_EQ(player->Spawner().categoryPercents[hesa03::kGang].vehicle, 100);
 }
 
+// Replayed, the pass reports the same and pays nothing.
+TEST_F(HesA03Test, TheReplayedPassReportsTheSameAndPaysNothing) {
+    sKitMission replay = Paid();
+    replay.replay = true;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(replay);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // Every run the pass gives, in chunks that the shards share: the player's
 // death and arrest one frame after each state any process of the mission
 // entered (Passed included), each scene tapped, held and with its file
