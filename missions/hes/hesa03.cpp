@@ -320,7 +320,8 @@ void cHES_A03::CheckLeaderDistanceOnHeadmanRoute() {
         routeOutOfRange = 0;
     } else {
         Objective(killPhase != 0 ? kTextLosingLeaderKilling : kTextLosingLeader, kWarningFrames);
-        if (++routeOutOfRange >= kOutOfRangeChecks) SetState(MVK_SCRIPT_FN(cHES_A03::WaitBeforeLeaderOutOfRange));
+        routeOutOfRange += 1;
+        if (routeOutOfRange >= kOutOfRangeChecks) SetState(MVK_SCRIPT_FN(cHES_A03::WaitBeforeLeaderOutOfRange));
     }
     if (failReason == kNoReason) {
         WaitFrames(kCheckFrames, MakeCallback(MVK_SCRIPT_FN(cHES_A03::CheckLeaderDistanceOnHeadmanRoute)));
@@ -456,7 +457,8 @@ void cHES_A03::CheckHeadmanDistance() {
     if (target == nullptr || !target->IsUp()) return;
     if (Distance(Player(), target->ped) > kTargetRange) {
         Objective(kTextLosingTarget, kWarningFrames, false);
-        if (++targetOutOfRange >= kOutOfRangeChecks) {
+        targetOutOfRange += 1;
+        if (targetOutOfRange >= kOutOfRangeChecks) {
             SetState(MVK_SCRIPT_FN(cHES_A03::WaitBeforeDidntKillGangMember));
         }
     } else {
@@ -469,7 +471,8 @@ void cHES_A03::CheckLeaderDistanceWhenKillingThem() {
     if (failReason != kNoReason || !Leader().IsUp()) return;
     if (Distance(Player(), Leader().ped) > kLeaderRange) {
         Objective(kTextLosingFleeing, kWarningFrames);
-        if (++killOutOfRange >= kOutOfRangeChecks) SetState(MVK_SCRIPT_FN(cHES_A03::WaitBeforeLeaderOutOfRange));
+        killOutOfRange += 1;
+        if (killOutOfRange >= kOutOfRangeChecks) SetState(MVK_SCRIPT_FN(cHES_A03::WaitBeforeLeaderOutOfRange));
     } else {
         killOutOfRange = 0;
     }
@@ -484,8 +487,9 @@ void cHES_A03::LeaderAtNextMeeting() {
 }
 
 void cHES_A03::GangMemberDead() {
-    const int32_t before = deadCount++;
-    ++meetingIndex;
+    const int32_t before = deadCount;
+    deadCount = before + 1;
+    meetingIndex += 1;
     if (before < 3) {
         leaderCar.slow = 0;
         leaderCar.cruiseSpeed = cMissionLeaderCar::kRouteSpeed;

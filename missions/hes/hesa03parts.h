@@ -21,11 +21,12 @@
 
 namespace hesa03 {
 
-// World units to the 4.12 of the data, rounded to the nearest step.
-constexpr int32_t Fixed(double units) {
-    return static_cast<int32_t>(units * kFixedOne + (units < 0 ? -0.5 : 0.5));
+// World units to the 4.12 of the data, each rounded to the nearest step.
+constexpr sFixedVector At(double x, double y, double z = 0.0) {
+    return {static_cast<int32_t>(x * kFixedOne + (x < 0 ? -0.5 : 0.5)),
+            static_cast<int32_t>(y * kFixedOne + (y < 0 ? -0.5 : 0.5)),
+            static_cast<int32_t>(z * kFixedOne + (z < 0 ? -0.5 : 0.5))};
 }
-constexpr sFixedVector At(double x, double y, double z = 0.0) { return {Fixed(x), Fixed(y), Fixed(z)}; }
 
 struct sPlace {
     sFixedVector point;
@@ -162,7 +163,6 @@ public:
 
     void SetupLeaderCar(const ModelRequest& model);
     void CleanupLeaderCar();
-    void SetCruiseSpeed(int32_t speed);
     bool IsUp() const { return car.IsValid() && car.IsAlive(); }
 
     // --- states ---
@@ -185,6 +185,8 @@ public:
     void SetCarSpeedForFleeRoute();
 
 private:
+    // Kept, and given to the car.
+    void SetCruiseSpeed(int32_t speed);
     void DriveTo(const sFixedVector& point);
     void NextFleePoint();
 };
