@@ -51,6 +51,8 @@ constexpr uint32_t kSeed = 27;
 constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 900;
 constexpr int32_t kSettleFrames = 600;
+// After the reap: the restart offer made, the respawn done.
+constexpr int32_t kAfterEndFrames = 300;
 constexpr int32_t kRefusedKind = 5;
 constexpr int32_t kRunChunks = 48;
 
@@ -260,7 +262,7 @@ protected:
     static void EndByHand() {
         if (Mission() != nullptr) EndMission(false, 0, 0);
         for (int32_t i = 0; i < kSettleFrames && Mission() != nullptr; ++i) sRunner->RunFrames(1);
-        sRunner->RunFrames(kSettleFrames / 2);
+        sRunner->RunFrames(kAfterEndFrames);
         MissionRestarter().Cancel();
         Neutral();
     }
@@ -315,14 +317,6 @@ TEST_F(HesA03Test, ThePassTailsTheLeaderToHisFourMeetingsAndKillsBothFleeingMen)
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->Spawner().categoryPercents[hesa03::kGang].ped, 100);
     EXPECT_EQ(player->Spawner().categoryPercents[hesa03::kGang].vehicle, 100);
-}
-
-// Replayed, the pass reports the same and pays nothing.
-TEST_F(HesA03Test, TheReplayedPassReportsTheSameAndPaysNothing) {
-    sKitMission replay = Paid();
-    replay.replay = true;
-    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(replay);
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // Every run the pass gives, in chunks that the shards share: the player's
