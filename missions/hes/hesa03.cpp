@@ -362,6 +362,7 @@ void cHES_A03::ReachedHeadman() {
     Leader().blip.Clear();
     const Vehicle vehicle = Player().GetVehicle();
     if (vehicle.IsValid()) vehicle.BringToStop(false);
+    headmanOrdered = 0;
     WaitFrames(kOrderFrames, MakeCallback(MVK_SCRIPT_FN(cHES_A03::OrderHeadmanToMove)));
     midtro.midtroIndex = meetingIndex;
     midtro.end = MakeCallback(MVK_SCRIPT_FN(cHES_A03::SetStateToKillGangMember));
@@ -369,6 +370,7 @@ void cHES_A03::ReachedHeadman() {
 }
 
 void cHES_A03::OrderHeadmanToMove() {
+    headmanOrdered = 1;
     cMissionGangMember* member = MeetingMember();
     if (member == nullptr) return;
     if (meetingIndex == kLastMember) {
@@ -384,6 +386,9 @@ void cHES_A03::SetStateToKillGangMember() { SetState(MVK_SCRIPT_FN(cHES_A03::Kil
 
 void cHES_A03::KillGangMember() {
     killPhase = 1;
+    // A scene over before its 30 frames (skipped, or its file missing)
+    // left the man without his order: he has it now.
+    if (headmanOrdered == 0) OrderHeadmanToMove();
     cMissionGangMember* target = MeetingMember();
     if (target == nullptr) return;
     if (meetingIndex < kLastMember) {
@@ -439,8 +444,6 @@ void cHES_A03::KillGangMember() {
     Message(kTextFlee);
     Objective(kTextKillBoth);
     if (target->IsUp()) {
-        // A scene over before its 30 frames never gave him his seat.
-        if (!target->car.IsValid()) target->car.Assign(leaderCar.car);
         target->WarpGangMemberIntoCar();
         if (target->IsUp()) {
             target->ped.SetDriveBy(true, false);

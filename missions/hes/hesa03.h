@@ -85,6 +85,8 @@ public:
     int32_t deadCount = 0;
     cBuyInFailCutscene buyInScene;
     int32_t failReason = kNoReason;
+    // The current meeting's man has had his order (his walk, or his seat).
+    uint8_t headmanOrdered = 0;
 
     // The module's start routine.
     void StartMission();
