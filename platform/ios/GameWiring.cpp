@@ -45,6 +45,7 @@
 #include "missions/bik_b/bikb02.h"
 #include "missions/hes/hesa01.h"
 #include "missions/hes/hesa02.h"
+#include "missions/hes/hesa03.h"
 #include "missions/hes/hesa04.h"
 #include "missions/hes/hesb01.h"
 #include "missions/jao/JaoA01.h"
@@ -213,6 +214,7 @@ void WireGameLayers() {
     jaoa01::RegisterJaoA01Module();
     hesa01::RegisterHesA01Module();
     hesa02::RegisterHesA02Module();
+    hesa03::RegisterHesA03Module();
     hesa04::RegisterHesA04Module();
     hesb01::RegisterHesB01Module();
     RegisterKenA12Module();

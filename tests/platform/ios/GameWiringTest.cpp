@@ -20,6 +20,7 @@
 #include "missions/bik_b/bikb02.h"
 #include "missions/hes/hesa01.h"
 #include "missions/hes/hesa02.h"
+#include "missions/hes/hesa03.h"
 #include "missions/hes/hesa04.h"
 #include "missions/hes/hesb01.h"
 #include "missions/jao/JaoA01.h"
@@ -117,6 +118,7 @@ bool IsBuiltStoryRow(int32_t row) {
         jaoa03::kDescriptor,
         hesa01::kDescriptor,
         hesa02::kDescriptor,
+        hesa03::kDescriptor,
         hesa04::kDescriptor,
         hesb01::kDescriptor,
     };
