@@ -475,7 +475,13 @@ bool cBIK_B04::IsFailSceneVisible() const {
 
 void cBIK_B04::PlayerDeadOrBusted() { SetState(MVK_SCRIPT_FN(cBIK_B04::Failed)); }
 
-void cBIK_B04::SetStateToWaitBeforeTruckDead() { SetState(MVK_SCRIPT_FN(cBIK_B04::WaitBeforeTruckDead)); }
+void cBIK_B04::SetStateToWaitBeforeTruckDead() {
+    // The outro's own entry armed the trucks' deaths before it set its
+    // reason: a truck lost then would stop the outro and wait for ever in
+    // TruckDead, which fails nothing once a reason is set.
+    if (failReason != kNoReason) return;
+    SetState(MVK_SCRIPT_FN(cBIK_B04::WaitBeforeTruckDead));
+}
 
 void cBIK_B04::WaitBeforeTruckDead() {
     StopMissionProcesses();
