@@ -263,7 +263,7 @@ TEST_F(BikB04Test, ThePassEscortsTheConvoyToItsEnd) {
 // yet, so the pass gives no scene runs.
 class BikB04RunsTest : public BikB04Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 16;
+constexpr int32_t kRunChunks = 24;
 
 TEST_P(BikB04RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
@@ -651,6 +651,7 @@ TEST_F(BikB04Test, TheWaveGunmenStandAsThePlayerComesNear) {
     PrintObjective(bikb04::kTextProtectConvoy, 210, true, true);
     mission->enemies.EnemyCreated();
     mission->extraEnemies.firstEnemyHandle.Fire();
+    sRunner->RunFrames(1);
     EXPECT_TRUE(IsObjectiveShown(bikb04::kTextProtectConvoy)) << "1341 shown once";
     EndByHand();
 }
@@ -737,9 +738,19 @@ TEST_F(BikB04Test, TheEscortsFailsReportTheirTexts) {
         cBIK_B04* mission = LaunchToEscort();
         ASSERT_NE(mission, nullptr);
         const size_t before = ReportCount();
+        // Beside the truck, which stays in view.
+        GetScriptPlayer(0).GetVehicle().SetPosition(
+            mission->leadTruck.truck.GetOffsetPosition({0, -15 * kFixedOne, 0}));
         ASSERT_TRUE(mission->leadTruck.truck.Explode());
         EXPECT_FALSE(ReportAfter(before, 25).has_value());
-        const std::optional<sKitReport> report = ReportAfter(before, 150);
+        bool faded = false;
+        for (int32_t i = 0; i < 150 && ReportCount() == before; ++i) {
+            sRunner->RunFrames(1);
+            faded = faded || IsFadedOut(GetPlayer(0), true, false);
+        }
+        EXPECT_TRUE(faded) << "the fail scene in view fades out";
+        EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false)) << "and back in before the report";
+        const std::optional<sKitReport> report = ReportAfter(before, 0);
         ASSERT_TRUE(report.has_value());
         EXPECT_EQ(*report, (sKitReport{false, 3, bikb04::kTextTruckLost}));
         EndByHand();
