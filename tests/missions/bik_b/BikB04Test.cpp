@@ -648,10 +648,15 @@ TEST_F(BikB04Test, TheWaveGunmenStandAsThePlayerComesNear) {
     EXPECT_TRUE(far.IsUpPed());
     EXPECT_TRUE(mission->firstEnemySeen);
     EXPECT_TRUE(IsObjectiveShown(bikb04::kTextFirstEnemy));
-    PrintObjective(bikb04::kTextProtectConvoy, 210, true, true);
+    // Another text on screen once 1341 has had its time; the handle fired
+    // again leaves it there.
+    PrintObjective(bikb04::kTextProtectConvoy, 210, false, false);
+    for (int32_t i = 0; i < 300 && !IsObjectiveShown(bikb04::kTextProtectConvoy); ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(Mission(), mission);
+    ASSERT_TRUE(IsObjectiveShown(bikb04::kTextProtectConvoy));
     mission->enemies.EnemyCreated();
     mission->extraEnemies.firstEnemyHandle.Fire();
-    sRunner->RunFrames(1);
+    sRunner->RunFrames(2);
     EXPECT_TRUE(IsObjectiveShown(bikb04::kTextProtectConvoy)) << "1341 shown once";
     EndByHand();
 }
