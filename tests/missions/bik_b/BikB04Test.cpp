@@ -465,6 +465,26 @@ TEST_F(BikB04Test, TheTripSkipPutsThePlayerOnHisBikeAtTheDocks) {
     EXPECT_EQ(TripSkip().SkipState(), 0) << "a relaunch offers the skip";
     EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false)) << "the scene hands the screen back";
     EndByHand();
+
+    // Seated in another vehicle while the bike exists, and no skip point
+    // named for the record's own warp (which would leave him on foot): he
+    // stays in it, and it goes to the point with him.
+    mission = LaunchTo("cBIK_B04::GetOnBike");
+    ASSERT_NE(mission, nullptr);
+    Vehicle other = creation::CreateVehicle(mission->models[cBIK_B04::kTruckModel], 0, 1, 0);
+    ASSERT_TRUE(other.IsValid());
+    const sFixedVector from = player.GetPosition();
+    other.SetPosition({from.x + 6 * kFixedOne, from.y, from.z});
+    Board(other);
+    TripSkip().SetSkipState(-1);
+    mission->SetStateToFadeOutForTripSkip();
+    sRunner->RunFrames(20);
+    ASSERT_EQ(Entries(*mission, "cBIK_B04::DoTripSkip"), 1u);
+    EXPECT_TRUE(player.GetVehicle().Equals(other));
+    EXPECT_TRUE(Near(player.GetPosition(), bikb04::kTripSkipPoint, 4));
+    player.WarpOutOfVehicleTo(bikb04::kTripSkipPoint, 1, 0);
+    other.Delete(0);
+    EndByHand();
 }
 
 // The bar's value: 0 at full health, 127 at 32, full (128) from 31 to 29
