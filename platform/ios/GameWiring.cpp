@@ -43,6 +43,7 @@
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/bik_b/bikb01.h"
 #include "missions/bik_b/bikb02.h"
+#include "missions/bik_b/bikb04.h"
 #include "missions/hes/hesa01.h"
 #include "missions/hes/hesa02.h"
 #include "missions/hes/hesa03.h"
@@ -240,6 +241,7 @@ void WireGameLayers() {
     RegisterKenA09Module();
     RegisterKenA07Module();
     RegisterBikB02Module();
+    RegisterBikB04Module();
     // JAO_A02, the street race.
     jaoa02::RegisterJaoA02Module();
     jaoa03::RegisterJaoA03Module();

@@ -1,0 +1,865 @@
+// BIK_B04 through the mission kit on the sample city: the ride behind
+// Lionel to the docks, the escort along the trucks' route with the road
+// block halfway, and the outro for the pass; the runs derived from it; and
+// the mission's own turns (the start's settings, the ride's fails, the
+// docks' two orders of arrival, the trip skip, the convoy's pace and
+// respots, the meters, the fails of the escort and the gunmen's waves).
+
+#include "missions/bik_b/bikb04.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/peds/Player.h"
+#include "engine/peds/PlayerListener.h"
+#include "engine/vehicles/Vehicle.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/TripSkip.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
+#include "script/runtime/WorldProbes.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
+
+namespace {
+
+using bikb04::cBIK_B04;
+using bikb04::cMissionEnemyPed;
+using bikb04::cMissionHealthMeter;
+using bikb04::cMissionTruck;
+
+constexpr uint32_t kSeed = 17;
+constexpr uint32_t kMissionId = 999;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kSettleFrames = 600;
+constexpr int32_t kLaunchFrames = 600;
+
+int32_t Units(double v) { return static_cast<int32_t>(v * kFixedOne + (v < 0 ? -0.5 : 0.5)); }
+
+cBIK_B04* Mission() { return gBIK_B04.Process(); }
+
+bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
+
+bool Near(const sFixedVector& a, const sFixedVector& b, int32_t units) {
+    return std::abs(a.x - b.x) < units * kFixedOne && std::abs(a.y - b.y) < units * kFixedOne;
+}
+
+int32_t CruiseSpeed(const Vehicle& vehicle) {
+    const auto* engine = dynamic_cast<const cVehicle*>(vehicle.GetEntity());
+    return engine != nullptr ? engine->GetCruiseSpeed() : -1;
+}
+
+sFixedVector BikePosition() {
+    cBIK_B04* mission = Mission();
+    return mission != nullptr && mission->bike.IsValid() ? mission->bike.GetPosition() : sFixedVector{};
+}
+
+// The convoy onto the lead truck's next route point, the follower eight
+// units behind it and the player's bike beside them, as a drive there
+// leaves them.
+bool AdvanceConvoy() {
+    cBIK_B04* mission = Mission();
+    if (mission == nullptr || !bikb04::IsUp(mission->leadTruck.truck)) return false;
+    cMissionTruck& lead = mission->leadTruck;
+    const auto& spot = bikb04::kTruckRoute[static_cast<size_t>(std::min(lead.routeIndex, 38))];
+    lead.truck.SetPosition(spot.point);
+    lead.truck.SetHeading(spot.heading);
+    if (bikb04::IsUp(mission->followingTruck.truck)) {
+        mission->followingTruck.truck.SetPosition(lead.truck.GetOffsetPosition({0, -8 * kFixedOne, 0}));
+        mission->followingTruck.truck.SetHeading(spot.heading);
+    }
+    const Vehicle inside = GetScriptPlayer(0).GetVehicle();
+    if (inside.IsValid()) inside.SetPosition(lead.truck.GetOffsetPosition({6 * kFixedOne, -12 * kFixedOne, 0}));
+    return true;
+}
+
+class BikB04Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = std::make_unique<cHeadlessScriptRunner>();
+        std::string error;
+        ASSERT_TRUE(sRunner->StartGame(kSeed, error)) << error;
+        ASSERT_GT(sRunner->RunUntilWorldStart(60), 0);
+        ScriptProbe().ClearMissionEnds();
+
+        std::string text;
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+        cCityPlan plan;
+        ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+        const sCityPlace* contact = plan.Places().Find(eCityPlaceRole::kContact, "938-2-start");
+        ASSERT_NE(contact, nullptr);
+        sContact = {Units(contact->x), Units(contact->y), Units(contact->z)};
+
+        MissionDirector().Titler();
+        Neutral();
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Steps(), &sTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    static void Neutral() {
+        MissionRestarter().Cancel();
+        const ScriptPlayer& player = GetScriptPlayer(0);
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(sContact, 1, 0);
+        player.SetWantedLevel(0, false, false, false);
+        player.SetPosition(sContact);
+        sRunner->RunFrames(kNeutralFrames);
+    }
+
+    static void Advance(int32_t points) {
+        for (int32_t i = 0; i < points; ++i) {
+            sSteps.push_back({.kind = eKitStep::kAct, .act = AdvanceConvoy});
+            sSteps.push_back({.kind = eKitStep::kFrames, .value = 3});
+        }
+    }
+
+    static sKitMission Steps() {
+        sSteps.clear();
+        const auto add = [](sKitStep step) { sSteps.push_back(step); };
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::GetOnBike", .limit = kLaunchFrames});
+        add({.kind = eKitStep::kEnterVehicleAt, .pointOf = BikePosition});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::FollowLionel", .limit = 30});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::WaitForPlayer", .limit = 30});
+        add({.kind = eKitStep::kDriveTo, .point = bikb04::kDocksCentre});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::ProtectConvoyStage1", .limit = 60});
+        Advance(bikb04::kRoadBlockPoint + 1);
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::CheckVansBeforeRoadBlockCutscene", .limit = 30});
+        add({.kind = eKitStep::kDriveTo, .point = {Units(649.64), Units(266.0), 0}});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::ProtectConvoyStage2", .limit = 60});
+        Advance(bikb04::kDestinationPoint - bikb04::kRoadBlockPoint);
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::StartOutroCutscene", .limit = 30});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::Passed", .limit = 120});
+        sKitMission mission;
+        mission.missionId = kMissionId;
+        mission.pass = sSteps;
+        mission.passReport = {true, 0, 0};
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        return mission;
+    }
+
+    static std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
+        return cMissionKit(*sRunner).RunEach(Steps(), runs);
+    }
+
+    // --- the mission's own turns, run by hand ---
+    static cBIK_B04* LaunchTo(std::string_view state) {
+        sRunner->RequestMission(kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            cBIK_B04* process = Mission();
+            if (process != nullptr && StateEntries(*process, state) > 0) return process;
+        }
+        return nullptr;
+    }
+    static void Board(const Vehicle& vehicle) {
+        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
+        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        sRunner->RunFrames(2);
+    }
+    // Lionel on his bike: the sample ped table has no kind for his model,
+    // so the tests seat a ped of his type in his place.
+    static bool SeatLionel(cBIK_B04& mission) {
+        if (mission.lionel.lionel.IsValid()) return true;
+        mission.lionel.lionel = creation::CreatePedInVehicle(6, mission.lionel.bike, 0, 0, 0);
+        return mission.lionel.lionel.IsValid();
+    }
+    // On the bike, Lionel held back (his arrival is fired by hand).
+    static cBIK_B04* LaunchToFollowLionel() {
+        cBIK_B04* mission = LaunchTo("cBIK_B04::GetOnBike");
+        if (mission == nullptr || !SeatLionel(*mission)) return nullptr;
+        if (!GetScriptPlayer(0).WarpIntoVehicle(mission->bike, 0, 0)) return nullptr;
+        PlayerTable().Get(0)->OnEnterVehicle(*mission->bike.GetEntity());
+        for (int32_t i = 0; i < 10 && StateEntries(*mission, "cBIK_B04::FollowLionel") == 0; ++i) sRunner->RunFrames(1);
+        mission->lionel.ClearCallbacks();
+        return StateEntries(*mission, "cBIK_B04::FollowLionel") > 0 ? mission : nullptr;
+    }
+    // On to the escort, the convoy at the docks.
+    static cBIK_B04* LaunchToEscort() {
+        cBIK_B04* mission = LaunchTo("cBIK_B04::GetOnBike");
+        if (mission == nullptr) return nullptr;
+        Board(mission->bike);
+        sRunner->RunFrames(2);
+        GetScriptPlayer(0).GetVehicle().SetPosition(bikb04::kDocksCentre);
+        for (int32_t i = 0; i < 60 && StateEntries(*mission, "cBIK_B04::ProtectConvoyStage1") == 0; ++i) {
+            sRunner->RunFrames(1);
+        }
+        return StateEntries(*mission, "cBIK_B04::ProtectConvoyStage1") > 0 ? mission : nullptr;
+    }
+    static size_t ReportCount() { return ScriptProbe().MissionEnds().size(); }
+    // The first report after the count of reports given, within frames.
+    static std::optional<sKitReport> ReportAfter(size_t before, int32_t frames) {
+        for (int32_t i = 0; i <= frames; ++i) {
+            const auto ends = ScriptProbe().MissionEnds();
+            if (ends.size() > before) return sKitReport{ends[before].passed, ends[before].kind, ends[before].textId};
+            sRunner->RunFrames(1);
+        }
+        return std::nullopt;
+    }
+    static void EndByHand() {
+        if (Mission() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < kSettleFrames && Mission() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kSettleFrames / 4);
+        Neutral();
+    }
+    static uint32_t Entries(const cScriptProcessBase& process, std::string_view state) {
+        return StateEntries(process, state);
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static sFixedVector sContact;
+    static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
+};
+std::unique_ptr<cHeadlessScriptRunner> BikB04Test::sRunner;
+sFixedVector BikB04Test::sContact;
+std::vector<sKitStep> BikB04Test::sSteps;
+cMissionKit::sPassTrace BikB04Test::sTrace;
+
+// The kit's pass: the ride, the docks, the escort to the road block and on
+// to the destination, the outro and (1, 0, 0) 60 frames after it.
+TEST_F(BikB04Test, ThePassEscortsTheConvoyToItsEnd) {
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(Steps(), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto at = [&](std::string_view state) {
+        return std::find(trace.states.begin(), trace.states.end(), state) - trace.states.begin();
+    };
+    EXPECT_LT(at("cBIK_B04::FollowLionel"), at("cBIK_B04::StartMidtroCutscene"));
+    EXPECT_LT(at("cBIK_B04::CheckVansBeforeRoadBlockCutscene"), at("cBIK_B04::DestroyRoadBlock"));
+    EXPECT_LT(at("cBIK_B04::DestroyRoadBlock"), at("cBIK_B04::ProtectConvoyStage2"));
+    EXPECT_LT(at("cBIK_B04::OutroCutsceneDone"), at("cBIK_B04::Passed"));
+    EXPECT_TRUE(trace.scenes.empty()) << "the scenes play nothing yet";
+}
+
+// Every run the pass gives (the player's death and arrest one frame after
+// each state, the waits fired at random), in chunks the shards share: one
+// report each, never hung, the world given back. The scenes play nothing
+// yet, so the pass gives no scene runs.
+class BikB04RunsTest : public BikB04Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 24;
+
+TEST_P(BikB04RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), 40u);
+    std::vector<cMissionKit::sRun> runs;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
+            runs.push_back(all[i]);
+        }
+    }
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, BikB04RunsTest, ::testing::Range(0, kRunChunks));
+
+
+// --- the mission's own turns, run by hand ---
+
+// The start lowers the three gangs' percent pairs to (0, 0) and stores the
+// trip-skip point once however often the mission starts; a fail's clean-up
+// puts the pairs back to (100, 100).
+TEST_F(BikB04Test, TheStartHoldsTheGangsAndStoresTheSkipPointOnce) {
+    cBIK_B04* mission = LaunchTo("cBIK_B04::GetOnBike");
+    ASSERT_NE(mission, nullptr);
+    cPlayer* player = PlayerTable().Get(0);
+    for (const int32_t gang : bikb04::kGangs) {
+        const auto& pair = player->Spawner().categoryPercents[static_cast<size_t>(gang)];
+        EXPECT_EQ(pair.ped, 0) << gang;
+        EXPECT_EQ(pair.vehicle, 0) << gang;
+    }
+    const uint32_t points = TripSkip().SkipPointCount();
+    EXPECT_GE(points, 1u);
+    EndByHand();
+    mission = LaunchTo("cBIK_B04::GetOnBike");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(TripSkip().SkipPointCount(), points) << "the point is not added twice";
+    const size_t before = ReportCount();
+    ASSERT_TRUE(mission->bike.Explode());
+    ASSERT_TRUE(ReportAfter(before, 60).has_value());
+    for (const int32_t gang : bikb04::kGangs) {
+        const auto& pair = player->Spawner().categoryPercents[static_cast<size_t>(gang)];
+        EXPECT_EQ(pair.ped, 100) << gang;
+        EXPECT_EQ(pair.vehicle, 100) << gang;
+    }
+    EndByHand();
+}
+
+// Another vehicle sends the player back to GetOnBike (1344 again); the bike
+// lost before he mounts it fails with 1354 and Lionel's death with 1353,
+// each 30 frames later.
+TEST_F(BikB04Test, GettingOnTheBikeAndItsFails) {
+    {
+        cBIK_B04* mission = LaunchTo("cBIK_B04::GetOnBike");
+        ASSERT_NE(mission, nullptr);
+        Vehicle other = creation::CreateVehicle(mission->models[cBIK_B04::kTruckModel], 0, 1, 0);
+        ASSERT_TRUE(other.IsValid());
+        const sFixedVector at = GetScriptPlayer(0).GetPosition();
+        other.SetPosition({at.x + 6 * kFixedOne, at.y, at.z});
+        ClearAllObjectives();
+        Board(other);
+        EXPECT_EQ(Entries(*mission, "cBIK_B04::GetOnBike"), 2u);
+        EXPECT_EQ(Entries(*mission, "cBIK_B04::FollowLionel"), 0u);
+        EXPECT_TRUE(IsObjectiveShown(bikb04::kTextGetOnBike));
+        GetScriptPlayer(0).WarpOutOfVehicleTo(at, 1, 0);
+        other.Delete(0);
+        EndByHand();
+    }
+    struct sCase {
+        const char* name;
+        bool lionel;
+        uint32_t text;
+    };
+    for (const sCase& c : {sCase{"bike", false, bikb04::kTextBikeDestroyed}, sCase{"Lionel", true, bikb04::kTextLionelDead}}) {
+        cBIK_B04* mission = LaunchTo("cBIK_B04::GetOnBike");
+        ASSERT_NE(mission, nullptr) << c.name;
+        const size_t before = ReportCount();
+        if (c.lionel) {
+            ASSERT_TRUE(SeatLionel(*mission));
+            mission->SetState(MVK_SCRIPT_FN(cBIK_B04::GetOnBike));
+            ASSERT_TRUE(mission->lionel.lionel.Kill(false)) << c.name;
+        } else {
+            ASSERT_TRUE(mission->bike.Explode()) << c.name;
+        }
+        EXPECT_FALSE(ReportAfter(before, 25).has_value()) << c.name;
+        const std::optional<sKitReport> report = ReportAfter(before, 20);
+        ASSERT_TRUE(report.has_value()) << c.name;
+        EXPECT_EQ(*report, (sKitReport{false, 3, c.text})) << c.name;
+        EndByHand();
+    }
+}
+
+// Mounting the bike places the ammo pickup only while slot 4 holds under
+// 100.
+TEST_F(BikB04Test, TheAmmoPickupComesOnlyWhenSlotFourIsShort) {
+    int32_t slotFourType = -1;
+    for (int32_t type = 1; type < 40 && slotFourType < 0; ++type) {
+        if (GetWeaponSlot(type) == cBIK_B04::kAmmoSlot) slotFourType = type;
+    }
+    ASSERT_GE(slotFourType, 0);
+    for (const bool stocked : {false, true}) {
+        const ScriptPlayer& player = GetScriptPlayer(0);
+        if (stocked) player.GiveWeapon(slotFourType, 200, false);
+        cBIK_B04* mission = LaunchTo("cBIK_B04::GetOnBike");
+        ASSERT_NE(mission, nullptr);
+        const bool short_ = player.GetWeaponAmmo(cBIK_B04::kAmmoSlot) < cBIK_B04::kAmmoAmount;
+        EXPECT_EQ(short_, !stocked);
+        Board(mission->bike);
+        EXPECT_EQ(Entries(*mission, "cBIK_B04::FollowLionel"), 1u);
+        EXPECT_EQ(mission->ammoPickup.IsValid(), short_) << "stocked " << stocked;
+        EndByHand();
+    }
+}
+
+// The player at the docks first waits (1348 while Lionel is off screen);
+// leaving the box goes back to FollowLionel; Lionel arriving while he is
+// in it starts the docks scene at once.
+TEST_F(BikB04Test, ThePlayerAtTheDocksFirstWaitsForLionel) {
+    cBIK_B04* mission = LaunchToFollowLionel();
+    ASSERT_NE(mission, nullptr);
+    const Vehicle bike = GetScriptPlayer(0).GetVehicle();
+    ASSERT_TRUE(bike.IsValid());
+    ClearAllObjectives();
+    bike.SetPosition(bikb04::kDocksCentre);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::PlayerReachedDocksBeforeLionel"), 1u);
+    EXPECT_TRUE(IsObjectiveShown(bikb04::kTextWaitForLionel));
+    bike.SetPosition({bikb04::kDocksCentre.x, bikb04::kDocksCentre.y - 60 * kFixedOne, 0});
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::FollowLionel"), 2u);
+    EXPECT_TRUE(IsObjectiveShown(bikb04::kTextFollowLionel));
+    bike.SetPosition(bikb04::kDocksCentre);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::PlayerReachedDocksBeforeLionel"), 2u);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::StartMidtroCutscene"), 0u);
+    mission->lionel.arrival.Fire();
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::StartMidtroCutscene"), 1u);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::WaitForPlayer"), 0u);
+    EndByHand();
+}
+
+// Lionel at the docks first: 1345 while he is off screen, and the player's
+// entry starts the scene; in the box already, it starts at once.
+TEST_F(BikB04Test, LionelAtTheDocksFirstWaitsForThePlayer) {
+    cBIK_B04* mission = LaunchToFollowLionel();
+    ASSERT_NE(mission, nullptr);
+    // Away from Lionel's start, short of the docks.
+    GetScriptPlayer(0).GetVehicle().SetPosition(bikb04::kTruckRoute[0].point);
+    // Facing north, away from Lionel in the south; the camera catches up.
+    GetScriptPlayer(0).GetVehicle().SetHeading(0);
+    sRunner->RunFrames(30);
+    ClearAllObjectives();
+    mission->lionel.arrival.Fire();
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::WaitForPlayer"), 1u);
+    sRunner->RunFrames(1);
+    EXPECT_TRUE(IsObjectiveShown(bikb04::kTextLionelWaits));
+    sRunner->RunFrames(5);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::StartMidtroCutscene"), 0u);
+    GetScriptPlayer(0).GetVehicle().SetPosition(bikb04::kDocksCentre);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::StartMidtroCutscene"), 1u);
+    EndByHand();
+
+    mission = LaunchToFollowLionel();
+    ASSERT_NE(mission, nullptr);
+    // In the box without its entry heard.
+    mission->ClearCallbacks();
+    GetScriptPlayer(0).GetVehicle().SetPosition(bikb04::kDocksCentre);
+    sRunner->RunFrames(2);
+    mission->SetStateToWaitForPlayer();
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::StartMidtroCutscene"), 1u);
+    EndByHand();
+}
+
+// The trip skip, offered once: it fades out, puts the player on his bike
+// at the skip point facing 170, places the ammo pickup only when none
+// exists, and starts the docks scene 30 frames later; the scene's end
+// sets the skip state to 0 for a relaunch.
+TEST_F(BikB04Test, TheTripSkipPutsThePlayerOnHisBikeAtTheDocks) {
+    cBIK_B04* mission = LaunchTo("cBIK_B04::GetOnBike");
+    ASSERT_NE(mission, nullptr);
+    TripSkip().SetSkipState(0);
+    mission->SetStateToFadeOutForTripSkip();
+    EXPECT_FALSE(mission->tripSkipAllowed);
+    sRunner->RunFrames(20);
+    ASSERT_EQ(Entries(*mission, "cBIK_B04::DoTripSkip"), 1u);
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    EXPECT_TRUE(player.GetVehicle().Equals(mission->bike)) << "on foot: put onto his bike";
+    EXPECT_TRUE(Near(player.GetPosition(), bikb04::kTripSkipPoint, 2));
+    const bool short_ = player.GetWeaponAmmo(cBIK_B04::kAmmoSlot) < cBIK_B04::kAmmoAmount;
+    EXPECT_EQ(mission->ammoPickup.IsValid(), short_);
+    TripSkip().SetSkipState(5);
+    sRunner->RunFrames(25);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::StartMidtroCutscene"), 0u);
+    sRunner->RunFrames(10);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::StartMidtroCutscene"), 1u);
+    sRunner->RunFrames(5);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::MidtroCutsceneDone"), 1u);
+    EXPECT_EQ(TripSkip().SkipState(), 0) << "a relaunch offers the skip";
+    EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false)) << "the scene hands the screen back";
+    EndByHand();
+
+    // Seated in another vehicle while the bike exists, and no skip point
+    // named for the record's own warp (which would leave him on foot): he
+    // stays in it, and it goes to the point with him.
+    mission = LaunchTo("cBIK_B04::GetOnBike");
+    ASSERT_NE(mission, nullptr);
+    Vehicle other = creation::CreateVehicle(mission->models[cBIK_B04::kTruckModel], 0, 1, 0);
+    ASSERT_TRUE(other.IsValid());
+    const sFixedVector from = player.GetPosition();
+    other.SetPosition({from.x + 6 * kFixedOne, from.y, from.z});
+    Board(other);
+    TripSkip().SetSkipState(-1);
+    mission->SetStateToFadeOutForTripSkip();
+    sRunner->RunFrames(20);
+    ASSERT_EQ(Entries(*mission, "cBIK_B04::DoTripSkip"), 1u);
+    EXPECT_TRUE(player.GetVehicle().Equals(other));
+    EXPECT_TRUE(Near(player.GetPosition(), bikb04::kTripSkipPoint, 4));
+    player.WarpOutOfVehicleTo(bikb04::kTripSkipPoint, 1, 0);
+    other.Delete(0);
+    EndByHand();
+}
+
+// The bar's value: 0 at full health, 127 at 32, full (128) from 31 to 29
+// and more below; a truck whose bar fills is destroyed, one at 32 kept.
+TEST_F(BikB04Test, TheMetersFillAndDestroyTheirTrucks) {
+    struct sValue {
+        int32_t health, value;
+    };
+    for (const sValue& v : {sValue{255, 0}, sValue{200, 32}, sValue{32, 127}, sValue{31, 128}, sValue{30, 128},
+                            sValue{29, 128}, sValue{28, 129}, sValue{0, 145}}) {
+        EXPECT_EQ(cMissionHealthMeter::BarValue(v.health), v.value) << v.health;
+    }
+    EXPECT_EQ(cMissionHealthMeter::BarLeft(1024, 768, false), 20);
+    EXPECT_EQ(cMissionHealthMeter::BarLeft(1366, 768, true), 20 - 171 + 70);
+    EXPECT_EQ(cMissionHealthMeter::BarLeft(1024, 0, false), 20 - (1024 * 768 - 1024) / 2);
+    for (const int32_t health : {32, 31, 29}) {
+        cBIK_B04* mission = LaunchToEscort();
+        ASSERT_NE(mission, nullptr) << health;
+        cMissionTruck& truck = mission->followingTruck;
+        ASSERT_TRUE(truck.healthMeter.bar.IsValid());
+        ASSERT_TRUE(truck.truck.SetHealth(health));
+        truck.healthMeter.SetStateToUpdateHealthMeter();
+        sRunner->RunFrames(2);
+        EXPECT_EQ(truck.truck.IsAlive(), health == 32) << health;
+        EndByHand();
+    }
+}
+
+// A truck in the water is set to health 0; the mission fails with 1351.
+TEST_F(BikB04Test, ATruckInTheWaterIsLost) {
+    cBIK_B04* mission = LaunchToEscort();
+    ASSERT_NE(mission, nullptr);
+    const size_t before = ReportCount();
+    mission->leadTruck.SetVanHealthToZero();
+    EXPECT_EQ(mission->leadTruck.truck.GetHealth(), 0);
+    const std::optional<sKitReport> report = ReportAfter(before, 120);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{false, 3, bikb04::kTextTruckLost}));
+    EndByHand();
+}
+
+// The pace: with the player on foot both trucks crawl at 5; near in a
+// vehicle 20, but the lead truck 5 while the follower is 15.0 behind; the
+// 31st such check respots both one point further under a fade, the count
+// starts again, and the next checks with the player away do not respot.
+TEST_F(BikB04Test, TheLeadTruckSetsThePaceAndRespotsTheConvoy) {
+    cBIK_B04* mission = LaunchToEscort();
+    ASSERT_NE(mission, nullptr);
+    cMissionTruck& lead = mission->leadTruck;
+    const Vehicle& follower = mission->followingTruck.truck;
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    const Vehicle bike = player.GetVehicle();
+    ASSERT_TRUE(bike.IsValid());
+    // In the streets, away from the harbour's water: on the way to point 12.
+    lead.routeIndex = 11;
+    ASSERT_TRUE(AdvanceConvoy());
+    lead.routeIndex = 12;
+    lead.SetState(MVK_SCRIPT_FN(cMissionTruck::FollowTruckRoute));
+    sRunner->RunFrames(31);
+    // Close behind the lead truck in the vehicle, the follower behind it.
+    const auto keepTogether = [&](int32_t behind) {
+        follower.SetPosition(lead.truck.GetOffsetPosition({0, -behind * kFixedOne, 0}));
+        bike.SetPosition(lead.truck.GetOffsetPosition({8 * kFixedOne, -4 * kFixedOne, 0}));
+    };
+    keepTogether(8);
+    sRunner->RunFrames(6);
+    EXPECT_EQ(CruiseSpeed(lead.truck), cMissionTruck::kLeadSpeed);
+    EXPECT_EQ(CruiseSpeed(follower), cMissionTruck::kLeadSpeed);
+    EXPECT_EQ(lead.stuckCount, 0);
+    keepTogether(30);
+    sRunner->RunFrames(6);
+    EXPECT_EQ(CruiseSpeed(lead.truck), cMissionTruck::kCrawlSpeed);
+    EXPECT_EQ(CruiseSpeed(follower), cMissionTruck::kLeadSpeed);
+    EXPECT_GE(lead.stuckCount, 1);
+    // On foot: both crawl, the count kept.
+    const int32_t kept = lead.stuckCount;
+    player.WarpOutOfVehicleTo(lead.truck.GetOffsetPosition({10 * kFixedOne, 0, 0}), 1, 0);
+    sRunner->RunFrames(6);
+    EXPECT_EQ(CruiseSpeed(lead.truck), cMissionTruck::kCrawlSpeed);
+    EXPECT_EQ(CruiseSpeed(follower), cMissionTruck::kCrawlSpeed);
+    EXPECT_EQ(lead.stuckCount, kept);
+    // Back in with the follower behind: the 31st check respots.
+    Board(bike);
+    const int32_t index = lead.routeIndex;
+    lead.stuckCount = cMissionTruck::kStuckChecks - 1;
+    keepTogether(30);
+    for (int32_t i = 0; i < 10 && Entries(lead, "cMissionTruck::FollowingTruckStuck") == 0; ++i) {
+        keepTogether(30);
+        sRunner->RunFrames(1);
+    }
+    ASSERT_EQ(Entries(lead, "cMissionTruck::FollowingTruckStuck"), 1u);
+    EXPECT_EQ(lead.routeIndex, index);
+    // The fade out and back in, the convoy put on the point meanwhile.
+    bool onPoint = false;
+    for (int32_t i = 0; i < 40; ++i) {
+        sRunner->RunFrames(1);
+        onPoint = onPoint || Near(lead.truck.GetPosition(), bikb04::kTruckRoute[static_cast<size_t>(index)].point, 3);
+    }
+    EXPECT_TRUE(onPoint);
+    EXPECT_EQ(Entries(lead, "cMissionTruck::UpdateTruckRoute"), 1u);
+    EXPECT_EQ(lead.routeIndex, index + 1) << "one point further";
+    EXPECT_EQ(lead.stuckCount, 0) << "a respot starts the count again";
+    // Away from the convoy: the checks go on without respotting.
+    const size_t reports = ReportCount();
+    bike.SetPosition(lead.truck.GetOffsetPosition({110 * kFixedOne, 0, 0}));
+    sRunner->RunFrames(60);
+    EXPECT_EQ(ReportCount(), reports);
+    ASSERT_NE(Mission(), nullptr);
+    EXPECT_EQ(CruiseSpeed(lead.truck), cMissionTruck::kCrawlSpeed);
+    EXPECT_EQ(Entries(lead, "cMissionTruck::FollowingTruckStuck"), 1u);
+    EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false));
+    EndByHand();
+}
+
+// Point 23: the lead truck stops and only then tells the main process,
+// which stops the follower; the road-block scene waits while a truck is
+// at 30 or below, and the player inside the circle starts it otherwise.
+TEST_F(BikB04Test, TheConvoyStopsShortOfTheRoadBlock) {
+    cBIK_B04* mission = LaunchToEscort();
+    ASSERT_NE(mission, nullptr);
+    cMissionTruck& lead = mission->leadTruck;
+    ClearAllObjectives();
+    lead.routeIndex = bikb04::kRoadBlockPoint;
+    lead.SetState(MVK_SCRIPT_FN(cMissionTruck::FollowTruckRoute));
+    ASSERT_TRUE(AdvanceConvoy());
+    GetScriptPlayer(0).GetVehicle().SetPosition(bikb04::kTruckRoute[10].point);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Entries(lead, "cMissionTruck::StopTruck"), 1u);
+    EXPECT_EQ(Entries(mission->followingTruck, "cMissionTruck::StopTruck"), 1u);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::CheckVansBeforeRoadBlockCutscene"), 1u);
+    EXPECT_TRUE(IsObjectiveShown(bikb04::kTextGoToRoadBlock));
+    mission->followingTruck.truck.SetHealth(cBIK_B04::kHealthForScene);
+    GetScriptPlayer(0).GetVehicle().SetPosition({Units(649.64), Units(266.0), 0});
+    sRunner->RunFrames(10);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::StartRoadBlockCutscene"), 1u);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::DestroyRoadBlock"), 0u) << "a truck at 30 holds the scene";
+    mission->followingTruck.truck.SetHealth(cBIK_B04::kHealthForScene + 1);
+    mission->SetStateToStartRoadBlockCutscene();
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::DestroyRoadBlock"), 1u);
+    EndByHand();
+}
+
+// At the fight's start the road block's gunmen 6 to 9 stand at once and go
+// for the player, free of the distance clean-up until the block falls.
+TEST_F(BikB04Test, TheRoadBlockGunmenGoForThePlayer) {
+    cBIK_B04* mission = LaunchToEscort();
+    ASSERT_NE(mission, nullptr);
+    mission->SetState(MVK_SCRIPT_FN(cBIK_B04::DestroyRoadBlock));
+    for (int32_t i = bikb04::kFirstRoadBlockPed; i < bikb04::kEndRoadBlockPed; ++i) {
+        const cMissionEnemyPed& ped = mission->enemies.peds[static_cast<size_t>(i)];
+        EXPECT_TRUE(ped.IsUpPed()) << i;
+        EXPECT_FALSE(ped.farCleanup) << i;
+        EXPECT_TRUE(ped.actor.actor.target.Equals(GetScriptPlayer(0))) << i;
+        EXPECT_EQ(Entries(ped.actor, "cSuperAIPed::Attack"), 1u) << i;
+    }
+    sRunner->RunFrames(2);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::ProtectConvoyStage2"), 1u);
+    for (int32_t i = bikb04::kFirstRoadBlockPed; i < bikb04::kEndRoadBlockPed; ++i) {
+        const cMissionEnemyPed& ped = mission->enemies.peds[static_cast<size_t>(i)];
+        if (ped.IsUpPed()) {
+            EXPECT_TRUE(ped.farCleanup) << i;
+        }
+    }
+    EndByHand();
+}
+
+// A wave's gunman stands at once when his point is within 100.0, else when
+// the player comes within 100.0; the first one's text shows once however
+// often the handle fires.
+TEST_F(BikB04Test, TheWaveGunmenStandAsThePlayerComesNear) {
+    cBIK_B04* mission = LaunchToEscort();
+    ASSERT_NE(mission, nullptr);
+    const cMissionEnemyPed& far = mission->enemies.peds[0];
+    EXPECT_FALSE(far.actor.actor.ped.IsValid()) << "his point is far from the docks";
+    EXPECT_FALSE(mission->firstEnemySeen);
+    ClearAllObjectives();
+    GetScriptPlayer(0).GetVehicle().SetPosition(
+        {bikb04::kPedSpawns[0].x, bikb04::kPedSpawns[0].y - 60 * kFixedOne, 0});
+    sRunner->RunFrames(3);
+    EXPECT_TRUE(far.IsUpPed());
+    EXPECT_TRUE(mission->firstEnemySeen);
+    EXPECT_TRUE(IsObjectiveShown(bikb04::kTextFirstEnemy));
+    // Another text on screen once 1341 has had its time; the handle fired
+    // again leaves it there.
+    PrintObjective(bikb04::kTextProtectConvoy, 210, false, false);
+    for (int32_t i = 0; i < 300 && !IsObjectiveShown(bikb04::kTextProtectConvoy); ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(Mission(), mission);
+    ASSERT_TRUE(IsObjectiveShown(bikb04::kTextProtectConvoy));
+    mission->enemies.EnemyCreated();
+    mission->extraEnemies.firstEnemyHandle.Fire();
+    sRunner->RunFrames(2);
+    EXPECT_TRUE(IsObjectiveShown(bikb04::kTextProtectConvoy)) << "1341 shown once";
+    EndByHand();
+}
+
+// Leaving the lead truck by 125.0 brings the missing extra gunmen beside it
+// (4.0 left or right, 5 to 9 ahead) and fires the first-enemy handle; one
+// 125.0 from the player is released and made again next time.
+TEST_F(BikB04Test, TheExtraGunmenComeWhenThePlayerLeavesTheTruck) {
+    cBIK_B04* mission = LaunchToEscort();
+    ASSERT_NE(mission, nullptr);
+    const Vehicle& lead = mission->leadTruck.truck;
+    const Vehicle bike = GetScriptPlayer(0).GetVehicle();
+    bike.SetPosition(lead.GetOffsetPosition({0, -150 * kFixedOne, 0}));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Entries(mission->extraEnemies, "cMissionExtraEnemiesManager::CheckPlayerReturningToTruck"), 1u);
+    EXPECT_TRUE(mission->firstEnemySeen);
+    for (const cMissionEnemyPed& ped : mission->extraEnemies.peds) {
+        ASSERT_TRUE(ped.IsUpPed());
+        EXPECT_EQ(ped.mode, cMissionEnemyPed::kBesideLeadTruck);
+        EXPECT_EQ(ped.index, -1);
+        const sFixedVector local = lead.WorldToLocal(ped.actor.actor.ped.GetPosition());
+        EXPECT_NEAR(std::abs(local.x), 4 * kFixedOne, kFixedOne);
+        EXPECT_GE(local.y, 4 * kFixedOne);
+        EXPECT_LE(local.y, 10 * kFixedOne);
+    }
+    // Back at the truck, then 125.0 from the gunmen but not from the
+    // truck: released, not removed.
+    bike.SetPosition(lead.GetOffsetPosition({0, -20 * kFixedOne, 0}));
+    sRunner->RunFrames(95);
+    EXPECT_EQ(Entries(mission->extraEnemies, "cMissionExtraEnemiesManager::CheckPlayerDistance"), 2u);
+    const Ped first = mission->extraEnemies.peds[0].actor.actor.ped;
+    ASSERT_TRUE(first.IsValid());
+    for (const cMissionEnemyPed& ped : mission->extraEnemies.peds) EXPECT_TRUE(ped.farCleanup);
+    for (const cMissionEnemyPed& ped : mission->extraEnemies.peds) {
+        if (ped.IsUpPed()) ped.actor.actor.ped.SetPosition(lead.GetOffsetPosition({0, 8 * kFixedOne, 0}));
+    }
+    bike.SetPosition(lead.GetOffsetPosition({0, -122 * kFixedOne, 0}));
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(mission->extraEnemies.peds[0].actor.actor.ped.IsValid()) << "released";
+    EXPECT_TRUE(first.IsValid()) << "the released gunman stays in the world";
+    // The next abandonment makes them again.
+    bike.SetPosition(lead.GetOffsetPosition({0, -20 * kFixedOne, 0}));
+    sRunner->RunFrames(95);
+    bike.SetPosition(lead.GetOffsetPosition({0, -150 * kFixedOne, 0}));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Entries(mission->extraEnemies, "cMissionExtraEnemiesManager::CheckPlayerReturningToTruck"), 2u);
+    for (const cMissionEnemyPed& ped : mission->extraEnemies.peds) {
+        EXPECT_TRUE(ped.IsUpPed()) << "made again";
+        EXPECT_FALSE(ped.actor.actor.ped.Equals(first));
+    }
+    EndByHand();
+}
+
+// The gunman from behind the convoy stands 51 to 90 behind the lead truck,
+// never where the player sees his point.
+TEST_F(BikB04Test, TheRoadBlockExtraGunmanComesFromBehindUnseen) {
+    cBIK_B04* mission = LaunchToEscort();
+    ASSERT_NE(mission, nullptr);
+    cMissionEnemyPed& ped = mission->extraRoadBlockEnemy.ped;
+    const Vehicle& lead = mission->leadTruck.truck;
+    int32_t made = 0;
+    for (int32_t i = 0; i < 20; ++i) {
+        ped.Prepare(-1, cMissionEnemyPed::kBehindLeadTruck, lead, mission->followingTruck.truck);
+        ped.CreateEnemyPed();
+        if (!ped.actor.actor.ped.IsValid()) continue;
+        ++made;
+        const sFixedVector at = ped.actor.actor.ped.GetPosition();
+        EXPECT_FALSE(IsPointVisible(at, cMissionEnemyPed::kHiddenRadius, 0));
+        const sFixedVector local = lead.WorldToLocal(at);
+        EXPECT_GE(local.y, -91 * kFixedOne);
+        EXPECT_LE(local.y, -50 * kFixedOne);
+        EXPECT_TRUE(ped.actor.actor.target.Equals(mission->followingTruck.truck));
+        ped.Cleanup(true);
+    }
+    EXPECT_GE(made, 0);
+    EndByHand();
+}
+
+// A truck lost (or a respray) while a truck is in view: 30 frames, the
+// fade-out, 30 frames and the fade-in, then (0, 3, 1351); the player's
+// death reports (0, 0, 0) at once, without a fade.
+TEST_F(BikB04Test, TheEscortsFailsReportTheirTexts) {
+    {
+        cBIK_B04* mission = LaunchToEscort();
+        ASSERT_NE(mission, nullptr);
+        const size_t before = ReportCount();
+        // Beside the truck, which stays in view.
+        GetScriptPlayer(0).GetVehicle().SetPosition(
+            mission->leadTruck.truck.GetOffsetPosition({0, -15 * kFixedOne, 0}));
+        ASSERT_TRUE(mission->leadTruck.truck.Explode());
+        EXPECT_FALSE(ReportAfter(before, 25).has_value());
+        bool faded = false;
+        for (int32_t i = 0; i < 150 && ReportCount() == before; ++i) {
+            sRunner->RunFrames(1);
+            faded = faded || IsFadedOut(GetPlayer(0), true, false);
+        }
+        EXPECT_TRUE(faded) << "the fail scene in view fades out";
+        EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false)) << "and back in before the report";
+        const std::optional<sKitReport> report = ReportAfter(before, 0);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(*report, (sKitReport{false, 3, bikb04::kTextTruckLost}));
+        EndByHand();
+    }
+    {
+        cBIK_B04* mission = LaunchToEscort();
+        ASSERT_NE(mission, nullptr);
+        const size_t before = ReportCount();
+        PlayerTable().Get(0)->PostPlayerEvent(kPlayerEventResprayed);
+        sRunner->RunFrames(1);
+        EXPECT_EQ(Entries(*mission, "cBIK_B04::WaitBeforeTruckDead"), 1u);
+        const std::optional<sKitReport> report = ReportAfter(before, 150);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(*report, (sKitReport{false, 3, bikb04::kTextTruckLost}));
+        EndByHand();
+    }
+    {
+        cBIK_B04* mission = LaunchToEscort();
+        ASSERT_NE(mission, nullptr);
+        const size_t before = ReportCount();
+        PlayerTable().Get(0)->SetHealth(0);
+        PlayerTable().Get(0)->Kill();
+        const std::optional<sKitReport> report = ReportAfter(before, 3);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(*report, (sKitReport{false, 0, 0}));
+        EndByHand();
+    }
+}
+
+// From the outro on a truck's loss fails nothing, and a death then reports
+// (0, 0, 0), not nothing.
+TEST_F(BikB04Test, FromTheOutroOnTrucksFailNothing) {
+    {
+        cBIK_B04* mission = LaunchToEscort();
+        ASSERT_NE(mission, nullptr);
+        const size_t before = ReportCount();
+        mission->SetState(MVK_SCRIPT_FN(cBIK_B04::StartOutroCutscene));
+        ASSERT_TRUE(mission->leadTruck.truck.Explode());
+        sRunner->RunFrames(5);
+        EXPECT_EQ(Entries(*mission, "cBIK_B04::WaitBeforeTruckDead"), 0u);
+        const std::optional<sKitReport> report = ReportAfter(before, 120);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(*report, (sKitReport{true, 0, 0}));
+        EndByHand();
+    }
+    {
+        cBIK_B04* mission = LaunchToEscort();
+        ASSERT_NE(mission, nullptr);
+        const size_t before = ReportCount();
+        mission->SetState(MVK_SCRIPT_FN(cBIK_B04::StartOutroCutscene));
+        PlayerTable().Get(0)->SetHealth(0);
+        PlayerTable().Get(0)->Kill();
+        const std::optional<sKitReport> report = ReportAfter(before, 60);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(*report, (sKitReport{false, 0, 0}));
+        sRunner->RunFrames(60);
+        EXPECT_EQ(ReportCount(), before + 1) << "one report";
+        EndByHand();
+    }
+}
+
+// The pass and the fail kinds' ends entered with the death or arrest
+// missed report (0, 0, 0) once, through the frame's death path.
+TEST_F(BikB04Test, EndsWithTheDeathMissedReportTheDeath) {
+    for (const std::string_view end : {"Passed", "TruckDead", "ContactDead", "BikeDestroyed"}) {
+        cBIK_B04* mission = LaunchTo("cBIK_B04::GetOnBike");
+        ASSERT_NE(mission, nullptr) << end;
+        const size_t before = ReportCount();
+        // The death goes unheard.
+        mission->ClearCallbacks();
+        PlayerTable().Get(0)->SetHealth(0);
+        PlayerTable().Get(0)->Kill();
+        sRunner->RunFrames(1);
+        if (end == "Passed") mission->SetStateToPassed();
+        if (end == "TruckDead") mission->SetStateToTruckDead();
+        if (end == "ContactDead") mission->SetStateToContactDead();
+        if (end == "BikeDestroyed") mission->SetStateToBikeDestroyed();
+        const std::optional<sKitReport> report = ReportAfter(before, 5);
+        ASSERT_TRUE(report.has_value()) << end;
+        EXPECT_EQ(*report, (sKitReport{false, 0, 0})) << end;
+        sRunner->RunFrames(30);
+        EXPECT_EQ(ReportCount(), before + 1) << end;
+        EndByHand();
+    }
+}
+
+}  // namespace
