@@ -72,11 +72,9 @@ constexpr uint16_t kTextMonumentRoute = 1338;
 constexpr uint16_t kTextMeetAgain = 1345;
 constexpr int32_t kBombPropClass = 1;
 constexpr int32_t kBombHeading = 320;
-// Monument groups the globe scene changes; a failure puts them back.
-constexpr uint32_t kGlobeGroup = 3;
-constexpr uint32_t kPlinthGroup = 2;
-constexpr int32_t kFailPaletteA = 4;
-constexpr int32_t kFailPaletteB = 5;
+constexpr int32_t kGlobeProp = cGlobe::kGlobeProp;
+constexpr int32_t kStylePaletteA = 4;
+constexpr int32_t kStylePaletteB = 5;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
@@ -103,7 +101,7 @@ void ResetObjectGroup(uint32_t group) {
 // --- cBIK_B01 -----------------------------------------------------------------
 
 cBIK_B01::~cBIK_B01() {
-    for (ModelRequest* model : {&globeScene.model, &gangModel, &bikeModel, &spareModel}) {
+    for (ModelRequest* model : {&globeScene.bikerModel, &gangModel, &bikeModel, &spareModel}) {
         if (model->GetResourceId() != kNoResourceId) model->Release();
     }
 }
@@ -112,7 +110,7 @@ void cBIK_B01::Init() {
     LoadMissionText("BIK_B01");
     if (!IsLaunchParamClear()) {
         // Short of the buy-in: the refusal alone, nothing else set up.
-        buyInScene.end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::ShortWaitForCutsceneToEnd));
+        buyInScene.endHandle = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::ShortWaitForCutsceneToEnd));
         buyInScene.SetState(MVK_SCRIPT_FN(cBuyInFailCutscene::Begin));
         return;
     }
@@ -129,6 +127,8 @@ void cBIK_B01::Init() {
     spareModel.Request(kSpareModel);
     bikeModel.Request(kBikeModel);
     gangModel.Request(kGangModel);
+    area1.RequestModels();
+    area2.RequestModels();
     ResetObjectGroup(kGlobeGroup);
     ResetObjectGroup(kPlinthGroup);
     SetAmbientAccidentsEnabled(false);
@@ -145,7 +145,7 @@ void cBIK_B01::OnEnterState() {
     player.OnDeath(lost);
     player.OnBusted(lost);
     player.OnResprayed(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::OnRespray)));
-    if (crowd.active != 0) crowd.detection = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Detected));
+    if (crowd.active != 0) crowd.owner = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Detected));
     clock.expiry = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::OutOfTime));
 }
 
@@ -236,9 +236,7 @@ void cBIK_B01::Callback_SetupMission() {
     ClearCallbacks();
     // The intro's wait still hears the player's death, arrest and respray.
     OnEnterState();
-    intro.event = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetupBike));
-    intro.end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::IntroDone));
-    intro.SetState(MVK_SCRIPT_FN(cCutscene_Intro::Begin));
+    intro.Setup(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetupBike)), MakeCallback(MVK_SCRIPT_FN(cBIK_B01::IntroDone)));
 }
 
 void cBIK_B01::SetupBike() {
@@ -336,7 +334,8 @@ void cBIK_B01::State_MeetBikers() {
     if (stage == 0) {
         ShowObjective(kTextMeetBikers);
         stage = 1;
-        area1.PlaceSet();
+        area1.PlaceHangoutProp();
+        area1.PlaceParkedVehicles();
     } else {
         ShowObjective(kTextMeetAgain);
     }
@@ -371,9 +370,8 @@ void cBIK_B01::Callback_MeetBikers() {
     Player().SetControlLock(0, 1);
     area1.Setup(1);
     crowd.Place();
-    if (crowd.active != 0) crowd.detection = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Detected));
-    hangoutScene.end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_DoneHangout));
-    hangoutScene.SetState(MVK_SCRIPT_FN(cCutscene_Hangout::Begin));
+    if (crowd.active != 0) crowd.owner = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Detected));
+    hangoutScene.Setup(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_DoneHangout)));
 }
 
 void cBIK_B01::Callback_DoneHangout() {
@@ -587,7 +585,7 @@ void cBIK_B01::State_ClearCompound() {
         Callback_ClearCompound();
         return;
     }
-    area2.Arm(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_ClearCompound)));
+    area2.owner = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_ClearCompound));
 }
 
 void cBIK_B01::Callback_ClearCompound() {
@@ -614,7 +612,7 @@ void cBIK_B01::State_RivalTakedown() {
         Callback_RivalTakedown();
         return;
     }
-    gang.Arm(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_RivalTakedown)));
+    gang.owner = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_RivalTakedown));
 }
 
 void cBIK_B01::Cleanup_RivalTakedown() { gang.SetState(MVK_SCRIPT_FN(cAIGang::State_Stopped)); }
@@ -669,9 +667,7 @@ void cBIK_B01::Callback_NearLebrun() {
         vehicle.BringToStop(false);
         Player().ExitVehicle(true, false, 1);
     }
-    lebrunScene.event = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetupBomb));
-    lebrunScene.end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::DoneMidtro));
-    lebrunScene.SetState(MVK_SCRIPT_FN(cCutscene_Lebrun::Begin));
+    lebrunScene.Setup(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetupBomb)), MakeCallback(MVK_SCRIPT_FN(cBIK_B01::DoneMidtro)));
 }
 
 void cBIK_B01::SetupBomb() {
@@ -778,16 +774,29 @@ void cBIK_B01::PlantedBomb() {
     bike.SetProofs(true, true, true, true, true, true, true, true, false);
     clock.Stop();
     newStage = 1;
-    globeScene.vehicle.Assign(bike);
+    globeScene.bike.Assign(bike);
     // A counted reference of the gang model, the scene's own.
-    globeScene.model.Request(gangModel.GetIndex());
-    globeScene.end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_DoneGlobe));
-    globeScene.SetState(MVK_SCRIPT_FN(cCutscene_Globe::Begin));
+    if (globeScene.bikerModel.GetResourceId() == kNoResourceId) globeScene.bikerModel.Request(gangModel.GetIndex());
+    globeScene.Setup(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_DoneGlobe)));
 }
 
 void cBIK_B01::Callback_DoneGlobe() {
-    globeScene.vehicle.Reset();
-    if (globeScene.model.GetResourceId() != kNoResourceId) globeScene.model.Release();
+    ClearCallbacks();
+    OnEnterState();
+    globeScene.bike.Reset();
+    if (globeScene.bikerModel.GetResourceId() != kNoResourceId) globeScene.bikerModel.Release();
+    SetMonumentGroup(kGlobeGroup, 2);
+    SetMonumentGroup(kPlinthGroup, 1);
+    // The globe stays where it came to rest, against the bikers' bikes.
+    if (globeProp.IsValid()) globeProp.Delete(0);
+    globeProp = creation::CreateDynamicProp(kGlobeProp, kFirstPlayer);
+    if (globeProp.IsValid()) {
+        globeProp.SetPosition(kGlobeRest);
+        globeProp.SetHeading(0);
+        globeProp.SetRotation(kGlobeRestTurn / kFixedOne, 0, 0);
+    }
+    Player().SetPalettes(kStylePaletteA, kStylePaletteB);
+    Player().WarpOutOfVehicleTo(kOutroPlayer, 1, 1);
     WaitFrames(kGlobeWait, MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetStateToOutro)));
 }
 
@@ -796,8 +805,7 @@ void cBIK_B01::SetStateToOutro() { SetState(MVK_SCRIPT_FN(cBIK_B01::State_Outro)
 void cBIK_B01::State_Outro() {
     outroScene.bike.Assign(bike);
     bike.Reset();
-    outroScene.end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::WaitForAutoSave));
-    outroScene.SetState(MVK_SCRIPT_FN(cCutscene_Outro::Begin));
+    outroScene.Begin(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::WaitForAutoSave)));
 }
 
 void cBIK_B01::WaitForAutoSave() {
@@ -874,10 +882,12 @@ void cBIK_B01::State_Failed() {
 
 void cBIK_B01::MissionCleanup(bool passed) {
     if (!passed) {
-        Player().SetPalettes(kFailPaletteA, kFailPaletteB);
+        Player().SetPalettes(kStylePaletteA, kStylePaletteB);
         ResetObjectGroup(kGlobeGroup);
         ResetObjectGroup(kPlinthGroup);
     }
+    // A mission ending in Lebrun's scene gives the shared bookend back.
+    lebrunScene.Abandon();
     ClearAllObjectives();
     clock.Stop();
     crowd.Stop();

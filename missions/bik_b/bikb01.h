@@ -13,8 +13,11 @@
 #include <array>
 #include <cstdint>
 
-#include "missions/bik_b/bikb01least.h"
+#include "missions/bik_b/bikb01globe.h"
 #include "missions/bik_b/bikb01parts.h"
+#include "missions/bik_b/bikb01people.h"
+#include "missions/bik_b/bikb01scenes.h"
+#include "missions/bik_b/bikb01sets.h"
 #include "script/library/ScriptClock.h"
 #include "script/runtime/DynamicPropHandle.h"
 #include "script/runtime/Location.h"

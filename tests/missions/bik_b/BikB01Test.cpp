@@ -116,9 +116,13 @@ bool PutBike(const sFixedVector& at) {
 sFixedVector Above(const sFixedVector& p) { return {p.x, p.y, p.z + 20 * kFixedOne}; }
 // In the air above the ramp's take-off point, and over the zone.
 bool JumpOneTakeOff() { return PutBike(Above(gPlaces.jumpOneTakeOff)); }
-bool JumpOneLanding() { return PutBike({gPlaces.jumpOneZone.x, gPlaces.jumpOneZone.y, 20 * kFixedOne}); }
+// The landing: low over the zone for the rider to come along, then down
+// in it (a slow ridden bike without throttle does not fall by itself).
+bool JumpOneLow() { return PutBike({gPlaces.jumpOneZone.x, gPlaces.jumpOneZone.y, 3 * kFixedOne}); }
+bool JumpOneLanding() { return PutBike({gPlaces.jumpOneZone.x, gPlaces.jumpOneZone.y, kFixedOne / 2}); }
 bool JumpTwoTakeOff() { return PutBike(Above(gPlaces.jumpTwoTakeOff)); }
-bool JumpTwoLanding() { return PutBike({gPlaces.jumpTwoZone.x, gPlaces.jumpTwoZone.y, 20 * kFixedOne}); }
+bool JumpTwoLow() { return PutBike({gPlaces.jumpTwoZone.x, gPlaces.jumpTwoZone.y, 3 * kFixedOne}); }
+bool JumpTwoLanding() { return PutBike({gPlaces.jumpTwoZone.x, gPlaces.jumpTwoZone.y, kFixedOne / 2}); }
 // On foot by the bomb.
 bool ToTheBomb() {
     const ScriptPlayer& player = GetScriptPlayer(0);
@@ -133,6 +137,23 @@ bool ArmBomb() {
     app->SetGameState(Gui::cBombPlantingApp::kArmed);
     app->Finish(1);
     return true;
+}
+// The compound's goons shot down, and two of the three rivals.
+bool KillGoons() {
+    for (bikb01::cAIGoon& goon : Mission()->area2.goons) {
+        if (goon.IsUp()) goon.goon.Kill(false);
+    }
+    return true;
+}
+bool KillTwoRivals() {
+    int32_t killed = 0;
+    for (bikb01::cAIBiker& biker : Mission()->gang.bikers) {
+        if (killed < 2 && biker.rider.IsValid() && biker.rider.IsAlive()) {
+            biker.rider.Kill(false);
+            ++killed;
+        }
+    }
+    return killed == 2;
 }
 bool Throw() {
     cScriptProcessBase::BroadcastObjectThrown(sObjectThrownReport{});
@@ -212,7 +233,7 @@ protected:
         add({.kind = eKitStep::kEnterVehicleAt, .pointOf = BikePosition});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_MeetBikers", .limit = 30});
         add({.kind = eKitStep::kDriveTo, .point = gPlaces.hangout});
-        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_Burnout", .limit = 60});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_Burnout", .limit = 300});
         add({.kind = eKitStep::kFireWait, .state = "cBIK_B01::BurnoutActive"});
         add({.kind = eKitStep::kFrames, .value = 2});
         add({.kind = eKitStep::kFireWait, .state = "cBIK_B01::ReleaseAccel"});
@@ -223,23 +244,32 @@ protected:
         Leg(bikb01::kLegA.data(), bikb01::kLegA.size());
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_PerformStunt", .limit = 30});
         add({.kind = eKitStep::kAct, .act = JumpOneTakeOff});
-        add({.kind = eKitStep::kFrames, .value = 1});
+        add({.kind = eKitStep::kFrames, .value = 3});
+        add({.kind = eKitStep::kAct, .act = JumpOneLow});
+        add({.kind = eKitStep::kFrames, .value = 2});
         add({.kind = eKitStep::kAct, .act = JumpOneLanding});
         add({.kind = eKitStep::kAwaitState, .state = "cMissionStunt::State_Passed", .limit = 200});
         Leg(bikb01::kLegB.data(), bikb01::kLegB.size());
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_ClearCompound", .limit = 30});
         add({.kind = eKitStep::kFrames, .value = 5});
+        add({.kind = eKitStep::kAct, .act = KillGoons});
+        add({.kind = eKitStep::kFrames, .value = 5});
         Leg(bikb01::kLegC.data(), bikb01::kLegC.size());
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_RivalTakedown", .limit = 60});
+        add({.kind = eKitStep::kFrames, .value = 5});
+        add({.kind = eKitStep::kAct, .act = KillTwoRivals});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_MeetLebrun", .limit = 60});
         add({.kind = eKitStep::kDriveTo, .point = gPlaces.lebrun});
-        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_CollectBomb", .limit = 120});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_CollectBomb", .limit = 600});
         add({.kind = eKitStep::kFrames, .value = 30});
         add({.kind = eKitStep::kAct, .act = ToTheBomb});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_GetMissionBike", .value = 2, .limit = 60});
         add({.kind = eKitStep::kEnterVehicleAt, .pointOf = BikePosition});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_PerformStunt", .value = 2, .limit = 30});
         add({.kind = eKitStep::kAct, .act = JumpTwoTakeOff});
-        add({.kind = eKitStep::kFrames, .value = 1});
+        add({.kind = eKitStep::kFrames, .value = 3});
+        add({.kind = eKitStep::kAct, .act = JumpTwoLow});
+        add({.kind = eKitStep::kFrames, .value = 2});
         add({.kind = eKitStep::kAct, .act = JumpTwoLanding});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_GoToMonument", .limit = 200});
         // 16 units short of the plant spot, within the monument's reach.
@@ -251,7 +281,7 @@ protected:
         add({.kind = eKitStep::kAct, .act = Throw});
         add({.kind = eKitStep::kAwaitApp, .value = bikb01::kBombPlantingApp, .limit = 120});
         add({.kind = eKitStep::kAct, .act = ArmBomb});
-        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_Passed", .limit = 200});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_Passed", .limit = 900});
         sKitMission mission;
         mission.missionId = kMissionId;
         mission.pass = sSteps;
@@ -331,8 +361,8 @@ TEST_F(BikB01Test, ThePassRidesTheWholeChain) {
 
 // Every run the pass gives (the player's death and arrest one frame after
 // each state, the waits fired at random), in chunks the shards share: one
-// report each, never hung, the world given back. The scenes play nothing
-// yet, so the pass gives no scene runs.
+// report each, never hung, the world given back; each scene the pass
+// played, tapped, held and with its file missing.
 class BikB01RunsTest : public BikB01Test, public ::testing::WithParamInterface<int32_t> {};
 
 constexpr int32_t kRunChunks = 12;
@@ -482,7 +512,7 @@ TEST_F(BikB01Test, TheLegsCountTheirWaypointsAndChangeTheSetPieces) {
         for (int32_t i = 1; i < leg.waypoints; ++i) {
             EXPECT_FALSE(mission->AdvanceWaypoint());
             if (leg.stage == 5 && i == 3) {
-                EXPECT_EQ(mission->area1.placed, 0);
+                EXPECT_FALSE(mission->area1.parked[0].IsValid());
                 EXPECT_TRUE(mission->area2.HasLiveGoon());
             }
             if (leg.stage == 7 && i == 2) {
@@ -581,11 +611,11 @@ TEST_F(BikB01Test, AStageWithNobodyLeftToFightGoesOnAtOnce) {
     ASSERT_NE(mission, nullptr);
     Board(mission->bike);
     mission->stage = 6;
-    mission->area2.goons = 0;
+    ASSERT_FALSE(mission->area2.HasLiveGoon());
     mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_ClearCompound));
     EXPECT_EQ(mission->stage, 7);
     mission->stage = 8;
-    mission->gang.riders = 0;
+    ASSERT_FALSE(mission->gang.HasLiveRider());
     mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_RivalTakedown));
     EXPECT_EQ(mission->stage, 9);
     EXPECT_GE(StateEntries(*mission, "cBIK_B01::State_MeetLebrun"), 1u);
