@@ -3,9 +3,11 @@
 #include <array>
 
 #include "engine/renderer/TextTable.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MainScript.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
@@ -73,6 +75,7 @@ constexpr uint16_t kTextMeetAgain = 1345;
 constexpr int32_t kBombPropClass = 1;
 constexpr int32_t kBombHeading = 320;
 constexpr int32_t kGlobeProp = cGlobe::kGlobeProp;
+constexpr int32_t kSceneFadeFrames = 15;
 constexpr int32_t kStylePaletteA = 4;
 constexpr int32_t kStylePaletteB = 5;
 
@@ -112,6 +115,10 @@ void cBIK_B01::Init() {
         // Short of the buy-in: the refusal alone, nothing else set up.
         buyInScene.endHandle = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::ShortWaitForCutsceneToEnd));
         buyInScene.SetState(MVK_SCRIPT_FN(cBuyInFailCutscene::Begin));
+        // A death or arrest during the scene ends the refusal at once.
+        const sCallbackHandle end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::BuyInNotSuccessfulEndMission));
+        Player().OnDeath(end);
+        Player().OnBusted(end);
         return;
     }
     stage = 0;
@@ -839,6 +846,10 @@ void cBIK_B01::OutOfTime() {
 }
 
 void cBIK_B01::OnRespray() {
+    // A second respray while the first one's fail is on its way would only
+    // put the fail off again.
+    if (resprayed != 0) return;
+    resprayed = 1;
     ClearCallbacks();
     OnEnterState();
     ClearAllObjectives();
@@ -880,6 +891,46 @@ void cBIK_B01::State_Failed() {
     }
 }
 
+namespace {
+
+// A scene the mission ends in stops where it is: its sequence goes, and
+// with it the events that would still call the scene.
+void StopScene(cScriptSequenceBase& scene, int32_t slot) {
+    scene.ClearCallbacks();
+    if (slot >= 0 && scene.Slot(slot) != nullptr) scene.UnloadSequence(slot);
+}
+// A short scene's end guard is dropped first: its sequence's end, which
+// gives back what the sequence holds, then calls nobody.
+template <class S>
+void EndScene(S& scene) {
+    scene.running = 0;
+    // The one the cut-scene screen shows ends as a played one does, which
+    // gives the screen back.
+    for (sSequence* shown : ActiveSequenceTable()) {
+        if (shown != nullptr && shown->owner == &scene && shown->playing != 0) scene.StopSequence(shown->slot);
+    }
+    StopScene(scene, scene.slot);
+}
+
+}  // namespace
+
+void cBIK_B01::GiveSceneBack() {
+    EndScene(intro);
+    EndScene(buyInScene);
+    EndScene(hangoutScene);
+    EndScene(lebrunScene);
+    EndScene(outroScene);
+    StopScene(globeScene, globeScene.firstSlot);
+    StopScene(globeScene, globeScene.secondSlot);
+    globeScene.globe.ClearCallbacks();
+    // A fail inside a scene leaves its hand-over in force, and a fade cut
+    // short leaves the screen black: the death or arrest screen would wait
+    // for either for ever.
+    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
+    const PlayerIndexHandle screen = GetPlayer(kFirstPlayer);
+    if (IsFadedOut(screen, true, false) || IsFading(screen, true, false)) FadeInNow(screen, kSceneFadeFrames, false, true);
+}
+
 void cBIK_B01::MissionCleanup(bool passed) {
     if (!passed) {
         Player().SetPalettes(kStylePaletteA, kStylePaletteB);
@@ -888,6 +939,7 @@ void cBIK_B01::MissionCleanup(bool passed) {
     }
     // A mission ending in Lebrun's scene gives the shared bookend back.
     lebrunScene.Abandon();
+    GiveSceneBack();
     ClearAllObjectives();
     clock.Stop();
     crowd.Stop();
@@ -947,6 +999,8 @@ void cBIK_B01::BuyInNotSuccessful() {
 
 void cBIK_B01::BuyInNotSuccessfulEndMission() {
     ClearCallbacks();
+    buyInScene.ClearCallbacks();
+    GiveSceneBack();
     ClearAllObjectives();
     ClearObjective();
     EndMission(false, kRefusedReportKind, 0);

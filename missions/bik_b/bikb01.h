@@ -215,6 +215,7 @@ public:
     uint8_t newStage = 0;
     uint8_t routeRestart = 0;
     int32_t failKind = kDeadOrBusted;
+    uint8_t resprayed = 0;
 
     // Whether the leg is finished.
     bool AdvanceWaypoint();
@@ -228,6 +229,7 @@ private:
     void ArmWaypointTrigger();
     void RunWaypointEvent();
     void MissionCleanup(bool passed);
+    void GiveSceneBack();
     bool IsPlayerOnBike() const;
     void RemoveBikeBlip();
     void ShowBikeBlip(int32_t type, int32_t size);

@@ -174,6 +174,7 @@ void cGlobe::State_Monitor() {
 // --- cCutscene_Globe ----------------------------------------------------------
 
 void cCutscene_Globe::Setup(const sCallbackHandle& end) {
+    running = 1;
     TakePlayerControl(0, 0);
     endHandle = end;
     firstSlot = LoadSequence(kFirstScene, kSceneLoad);
@@ -411,6 +412,8 @@ void cCutscene_Globe::State_EndCutscene() {
 }
 
 void cCutscene_Globe::Cleanup() {
+    if (running == 0) return;
+    running = 0;
     ClearCallbacks();
     bike.Reset();
     DeleteIfValid(bomb);

@@ -121,6 +121,8 @@ public:
 
     int32_t firstSlot = -1;
     int32_t secondSlot = -1;
+    // Between Setup and Cleanup: a late end event ends nothing twice.
+    uint8_t running = 0;
     Vehicle bike;
     ModelRequest bikerModel;
     Ped walker1;

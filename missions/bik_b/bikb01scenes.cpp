@@ -38,6 +38,9 @@ constexpr int32_t kRideOffSpeed = 120;
 constexpr uint32_t kRideOffFlags = 33;
 constexpr int32_t kDriveRange = 40 * kFixedOne;
 constexpr int32_t kReturnedDamagePercent = 100;
+// The longest the Lebrun scene waits for the player to get off his bike
+// (the exit's own random delay is up to 49 frames).
+constexpr int32_t kExitWait = 90;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 bool IsUp(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
@@ -52,6 +55,7 @@ void Play(cScriptSequenceBase& scene, int32_t slot, int32_t text) {
 // --- cCutscene_Intro ---------------------------------------------------------
 
 void cCutscene_Intro::Setup(const sCallbackHandle& bike, const sCallbackHandle& end) {
+    running = 1;
     TakePlayerControl(1, 0);
     bikeHandle = bike;
     endHandle = end;
@@ -97,6 +101,11 @@ void cCutscene_Intro::WalkOut() {
 }
 
 void cCutscene_Intro::SequenceEnd() {
+    if (running == 0) return;
+    running = 0;
+    // An end that comes before the sequence's own (it still plays) ends it
+    // too, so that the screen it holds is given back.
+    StopSequence(slot);
     ClearCallbacks();
     // A scene tapped away before its event 0, or one whose file is missing,
     // found no bike: the root finds or makes it now, else the mission could
@@ -109,6 +118,7 @@ void cCutscene_Intro::SequenceEnd() {
 // --- cBuyInFailCutscene ------------------------------------------------------
 
 void cBuyInFailCutscene::Begin() {
+    running = 1;
     TakePlayerControl(1, 0);
     slot = LoadSequence(kScene, kQuickLoad);
     SetSequenceCallback(slot, kWalkOutCue, SeqMakeCallback(MVK_SCRIPT_FN(cBuyInFailCutscene::WalkOut)));
@@ -134,7 +144,12 @@ void cBuyInFailCutscene::WalkOut() {
     if (PlayerUp()) door.WalkOut(Player(), kContactDoor, kContactDoorHeading);
 }
 
-void cBuyInFailCutscene::SequenceEnd() { SetState(MVK_SCRIPT_FN(cBuyInFailCutscene::End)); }
+void cBuyInFailCutscene::SequenceEnd() {
+    if (running == 0) return;
+    running = 0;
+    StopSequence(slot);
+    SetState(MVK_SCRIPT_FN(cBuyInFailCutscene::End));
+}
 
 void cBuyInFailCutscene::End() {
     ClearCallbacks();
@@ -145,6 +160,7 @@ void cBuyInFailCutscene::End() {
 // --- cCutscene_Hangout -------------------------------------------------------
 
 void cCutscene_Hangout::Setup(const sCallbackHandle& end) {
+    running = 1;
     TakePlayerControl(1, 0);
     hangoutBox.SetCentreSize(kHangoutBoxCentre, kHangoutBoxHalfSizes);
     yardBox.SetCentreSize(kYardBoxCentre, kYardBoxHalfSizes);
@@ -168,6 +184,9 @@ void cCutscene_Hangout::RespotPlayer() {
 }
 
 void cCutscene_Hangout::SequenceEnd() {
+    if (running == 0) return;
+    running = 0;
+    StopSequence(slot);
     ClearCallbacks();
     RestorePlayerControl(0, 0);
     hangoutBox.Location::Clear();
@@ -185,6 +204,7 @@ cCutscene_Lebrun::~cCutscene_Lebrun() {
 }
 
 void cCutscene_Lebrun::Setup(const sCallbackHandle& bomb, const sCallbackHandle& end) {
+    running = 1;
     TakePlayerControl(1, 0);
     bombDropped = 0;
     skipped = 0;
@@ -192,6 +212,19 @@ void cCutscene_Lebrun::Setup(const sCallbackHandle& bomb, const sCallbackHandle&
     endHandle = end;
     PlaceLebrun();
     slot = LoadSequence(kScene, kSceneLoad);
+    // The player still getting off his bike would take no walk to his
+    // place, and the bookend would only time out: it starts once he is
+    // off, or after a while all the same.
+    if (Player().GetVehicle().IsValid()) {
+        Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cCutscene_Lebrun::StartBookend)));
+        WaitFrames(kExitWait, MakeCallback(MVK_SCRIPT_FN(cCutscene_Lebrun::StartBookend)));
+        return;
+    }
+    StartBookend();
+}
+
+void cCutscene_Lebrun::StartBookend() {
+    ClearCallbacks();
     cCutsceneBookend& bookend = CutsceneBookend();
     bookend.Reset();
     bookendHeld = true;
@@ -258,6 +291,7 @@ void cCutscene_Lebrun::Departure() {
 }
 
 void cCutscene_Lebrun::SequenceSkip() {
+    if (running == 0 || skipped != 0) return;
     ClearCallbacks();
     skipped = 1;
     StartFadeOutAndFadeIn(fade, MakeCallback(MVK_SCRIPT_FN(cCutscene_Lebrun::OutroCleanup)),
@@ -265,6 +299,9 @@ void cCutscene_Lebrun::SequenceSkip() {
 }
 
 void cCutscene_Lebrun::SequenceEnd() {
+    if (running == 0) return;
+    running = 0;
+    StopSequence(slot);
     ClearCallbacks();
     RestorePlayerControl(0, 0);
     if (skipped != 0) {
@@ -309,6 +346,7 @@ void cCutscene_Lebrun::Abandon() {
 cCutscene_Outro::~cCutscene_Outro() { delete fade; }
 
 void cCutscene_Outro::Begin(const sCallbackHandle& end) {
+    running = 1;
     TakePlayerControl(1, 0);
     skipped = 0;
     endHandle = end;
@@ -361,6 +399,7 @@ void cCutscene_Outro::RideOff() {
 }
 
 void cCutscene_Outro::SequenceSkip() {
+    if (running == 0 || skipped != 0) return;
     ClearCallbacks();
     skipped = 1;
     StartFadeOutAndFadeIn(fade, MakeCallback(MVK_SCRIPT_FN(cCutscene_Outro::OutroCleanup)),
@@ -368,6 +407,9 @@ void cCutscene_Outro::SequenceSkip() {
 }
 
 void cCutscene_Outro::SequenceEnd() {
+    if (running == 0) return;
+    running = 0;
+    StopSequence(slot);
     ClearCallbacks();
     RestorePlayerControl(0, 0);
     if (skipped != 0) {

@@ -71,6 +71,9 @@ public:
     void SequenceEnd();
 
     int32_t slot = -1;
+    // Between the start and the end: an end event that comes again (both
+    // ends, or a late one) ends nothing twice.
+    uint8_t running = 0;
     cDoorHandler door;
     cHeldCallbackHandle bikeHandle{*this};
     cHeldCallbackHandle endHandle{*this};
@@ -96,6 +99,9 @@ public:
     void End();
 
     int32_t slot = -1;
+    // Between the start and the end: an end event that comes again (both
+    // ends, or a late one) ends nothing twice.
+    uint8_t running = 0;
     cHeldCallbackHandle endHandle{*this};
     cDoorHandler door;
 };
@@ -115,6 +121,9 @@ public:
     void SequenceEnd();
 
     int32_t slot = -1;
+    // Between the start and the end: an end event that comes again (both
+    // ends, or a late one) ends nothing twice.
+    uint8_t running = 0;
     Area hangoutBox;
     Area yardBox;
     cHeldCallbackHandle endHandle{*this};
@@ -134,6 +143,7 @@ public:
     void Abandon();
 
     // --- states ---
+    void StartBookend();
     void CarryOnIntro();
     void Arrival();
     void TurnPeds();
@@ -144,6 +154,9 @@ public:
     void OutroCleanup();
 
     int32_t slot = -1;
+    // Between the start and the end: an end event that comes again (both
+    // ends, or a late one) ends nothing twice.
+    uint8_t running = 0;
     uint8_t bombDropped = 0;
     uint8_t skipped = 0;
     Ped lebrun;
@@ -180,6 +193,9 @@ public:
     void OutroCleanup();
 
     int32_t slot = -1;
+    // Between the start and the end: an end event that comes again (both
+    // ends, or a late one) ends nothing twice.
+    uint8_t running = 0;
     uint8_t skipped = 0;
     Ped lebrun;
     Vehicle bike;
