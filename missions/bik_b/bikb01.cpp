@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ambient/ScriptSwapManager.h"
@@ -23,6 +24,8 @@
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptSequences.h"
+#include "script/runtime/SequenceScreen.h"
 #include "script/runtime/TradeCommands.h"
 
 CBIK_B01 gBIK_B01;
@@ -927,6 +930,13 @@ void cBIK_B01::GiveSceneBack() {
     // short leaves the screen black: the death or arrest screen would wait
     // for either for ever.
     if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
+    // The cut-scene screen a stopped scene asked for (still on its way in)
+    // would come up with nothing to show and hide the HUD for good.
+    iCurrentScreen& pda = CurrentScreen();
+    const bool sceneScreen = pda.GetCurrentAppId() == iSequenceScreen::kAppId ||
+                             pda.RequestedAppId() == iSequenceScreen::kAppId ||
+                             pda.GetNextAppId() == iSequenceScreen::kAppId;
+    if (sceneScreen && CutsceneScreenSequence() == nullptr) pda.OpenApp(sSequence::kDefaultReturnApp);
     const PlayerIndexHandle screen = GetPlayer(kFirstPlayer);
     if (IsFadedOut(screen, true, false) || IsFading(screen, true, false)) FadeInNow(screen, kSceneFadeFrames, false, true);
 }
