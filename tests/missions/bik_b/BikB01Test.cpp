@@ -1,7 +1,9 @@
 // BIK_B01 through the mission kit on the sample city: the whole chain on
 // the bike for the pass (hangout, burnout, the three legs, both jumps, the
-// compound, the rivals, Lebrun's bomb, the monument and the planting game),
-// the runs derived from it, the buy-in refusal, and the mission's own turns.
+// compound, the rivals, Lebrun's bomb, the monument and the planting game,
+// every scene played), the runs derived from it, the buy-in refusal, the
+// mission's own turns, and its set pieces by hand: the rolling globe, the
+// onlookers, the rival gang, the hangout set, the compound and the scenes.
 
 #include "missions/bik_b/bikb01.h"
 
