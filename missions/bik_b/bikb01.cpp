@@ -2,10 +2,13 @@
 
 #include <array>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/renderer/TextTable.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MainScript.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
@@ -21,6 +24,8 @@
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptSequences.h"
+#include "script/runtime/SequenceScreen.h"
 #include "script/runtime/TradeCommands.h"
 
 CBIK_B01 gBIK_B01;
@@ -72,11 +77,10 @@ constexpr uint16_t kTextMonumentRoute = 1338;
 constexpr uint16_t kTextMeetAgain = 1345;
 constexpr int32_t kBombPropClass = 1;
 constexpr int32_t kBombHeading = 320;
-// Monument groups the globe scene changes; a failure puts them back.
-constexpr uint32_t kGlobeGroup = 3;
-constexpr uint32_t kPlinthGroup = 2;
-constexpr int32_t kFailPaletteA = 4;
-constexpr int32_t kFailPaletteB = 5;
+constexpr int32_t kGlobeProp = cGlobe::kGlobeProp;
+constexpr int32_t kSceneFadeFrames = 15;
+constexpr int32_t kStylePaletteA = 4;
+constexpr int32_t kStylePaletteB = 5;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
@@ -103,7 +107,7 @@ void ResetObjectGroup(uint32_t group) {
 // --- cBIK_B01 -----------------------------------------------------------------
 
 cBIK_B01::~cBIK_B01() {
-    for (ModelRequest* model : {&globeScene.model, &gangModel, &bikeModel, &spareModel}) {
+    for (ModelRequest* model : {&globeScene.bikerModel, &gangModel, &bikeModel, &spareModel}) {
         if (model->GetResourceId() != kNoResourceId) model->Release();
     }
 }
@@ -112,8 +116,12 @@ void cBIK_B01::Init() {
     LoadMissionText("BIK_B01");
     if (!IsLaunchParamClear()) {
         // Short of the buy-in: the refusal alone, nothing else set up.
-        buyInScene.end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::ShortWaitForCutsceneToEnd));
+        buyInScene.endHandle = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::ShortWaitForCutsceneToEnd));
         buyInScene.SetState(MVK_SCRIPT_FN(cBuyInFailCutscene::Begin));
+        // A death or arrest during the scene ends the refusal at once.
+        const sCallbackHandle end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::BuyInNotSuccessfulEndMission));
+        Player().OnDeath(end);
+        Player().OnBusted(end);
         return;
     }
     stage = 0;
@@ -129,6 +137,8 @@ void cBIK_B01::Init() {
     spareModel.Request(kSpareModel);
     bikeModel.Request(kBikeModel);
     gangModel.Request(kGangModel);
+    area1.RequestModels();
+    area2.RequestModels();
     ResetObjectGroup(kGlobeGroup);
     ResetObjectGroup(kPlinthGroup);
     SetAmbientAccidentsEnabled(false);
@@ -145,7 +155,7 @@ void cBIK_B01::OnEnterState() {
     player.OnDeath(lost);
     player.OnBusted(lost);
     player.OnResprayed(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::OnRespray)));
-    if (crowd.active != 0) crowd.detection = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Detected));
+    if (crowd.active != 0) crowd.owner = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Detected));
     clock.expiry = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::OutOfTime));
 }
 
@@ -236,9 +246,7 @@ void cBIK_B01::Callback_SetupMission() {
     ClearCallbacks();
     // The intro's wait still hears the player's death, arrest and respray.
     OnEnterState();
-    intro.event = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetupBike));
-    intro.end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::IntroDone));
-    intro.SetState(MVK_SCRIPT_FN(cCutscene_Intro::Begin));
+    intro.Setup(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetupBike)), MakeCallback(MVK_SCRIPT_FN(cBIK_B01::IntroDone)));
 }
 
 void cBIK_B01::SetupBike() {
@@ -336,7 +344,8 @@ void cBIK_B01::State_MeetBikers() {
     if (stage == 0) {
         ShowObjective(kTextMeetBikers);
         stage = 1;
-        area1.PlaceSet();
+        area1.PlaceHangoutProp();
+        area1.PlaceParkedVehicles();
     } else {
         ShowObjective(kTextMeetAgain);
     }
@@ -371,9 +380,8 @@ void cBIK_B01::Callback_MeetBikers() {
     Player().SetControlLock(0, 1);
     area1.Setup(1);
     crowd.Place();
-    if (crowd.active != 0) crowd.detection = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Detected));
-    hangoutScene.end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_DoneHangout));
-    hangoutScene.SetState(MVK_SCRIPT_FN(cCutscene_Hangout::Begin));
+    if (crowd.active != 0) crowd.owner = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Detected));
+    hangoutScene.Setup(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_DoneHangout)));
 }
 
 void cBIK_B01::Callback_DoneHangout() {
@@ -587,7 +595,7 @@ void cBIK_B01::State_ClearCompound() {
         Callback_ClearCompound();
         return;
     }
-    area2.Arm(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_ClearCompound)));
+    area2.owner = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_ClearCompound));
 }
 
 void cBIK_B01::Callback_ClearCompound() {
@@ -614,7 +622,7 @@ void cBIK_B01::State_RivalTakedown() {
         Callback_RivalTakedown();
         return;
     }
-    gang.Arm(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_RivalTakedown)));
+    gang.owner = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_RivalTakedown));
 }
 
 void cBIK_B01::Cleanup_RivalTakedown() { gang.SetState(MVK_SCRIPT_FN(cAIGang::State_Stopped)); }
@@ -669,9 +677,7 @@ void cBIK_B01::Callback_NearLebrun() {
         vehicle.BringToStop(false);
         Player().ExitVehicle(true, false, 1);
     }
-    lebrunScene.event = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetupBomb));
-    lebrunScene.end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::DoneMidtro));
-    lebrunScene.SetState(MVK_SCRIPT_FN(cCutscene_Lebrun::Begin));
+    lebrunScene.Setup(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetupBomb)), MakeCallback(MVK_SCRIPT_FN(cBIK_B01::DoneMidtro)));
 }
 
 void cBIK_B01::SetupBomb() {
@@ -778,16 +784,29 @@ void cBIK_B01::PlantedBomb() {
     bike.SetProofs(true, true, true, true, true, true, true, true, false);
     clock.Stop();
     newStage = 1;
-    globeScene.vehicle.Assign(bike);
+    globeScene.bike.Assign(bike);
     // A counted reference of the gang model, the scene's own.
-    globeScene.model.Request(gangModel.GetIndex());
-    globeScene.end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_DoneGlobe));
-    globeScene.SetState(MVK_SCRIPT_FN(cCutscene_Globe::Begin));
+    if (globeScene.bikerModel.GetResourceId() == kNoResourceId) globeScene.bikerModel.Request(gangModel.GetIndex());
+    globeScene.Setup(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Callback_DoneGlobe)));
 }
 
 void cBIK_B01::Callback_DoneGlobe() {
-    globeScene.vehicle.Reset();
-    if (globeScene.model.GetResourceId() != kNoResourceId) globeScene.model.Release();
+    ClearCallbacks();
+    OnEnterState();
+    globeScene.bike.Reset();
+    if (globeScene.bikerModel.GetResourceId() != kNoResourceId) globeScene.bikerModel.Release();
+    SetMonumentGroup(kGlobeGroup, 2);
+    SetMonumentGroup(kPlinthGroup, 1);
+    // The globe stays where it came to rest, against the bikers' bikes.
+    if (globeProp.IsValid()) globeProp.Delete(0);
+    globeProp = creation::CreateDynamicProp(kGlobeProp, kFirstPlayer);
+    if (globeProp.IsValid()) {
+        globeProp.SetPosition(kGlobeRest);
+        globeProp.SetHeading(0);
+        globeProp.SetRotation(kGlobeRestTurn / kFixedOne, 0, 0);
+    }
+    Player().SetPalettes(kStylePaletteA, kStylePaletteB);
+    Player().WarpOutOfVehicleTo(kOutroPlayer, 1, 1);
     WaitFrames(kGlobeWait, MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetStateToOutro)));
 }
 
@@ -796,8 +815,7 @@ void cBIK_B01::SetStateToOutro() { SetState(MVK_SCRIPT_FN(cBIK_B01::State_Outro)
 void cBIK_B01::State_Outro() {
     outroScene.bike.Assign(bike);
     bike.Reset();
-    outroScene.end = MakeCallback(MVK_SCRIPT_FN(cBIK_B01::WaitForAutoSave));
-    outroScene.SetState(MVK_SCRIPT_FN(cCutscene_Outro::Begin));
+    outroScene.Begin(MakeCallback(MVK_SCRIPT_FN(cBIK_B01::WaitForAutoSave)));
 }
 
 void cBIK_B01::WaitForAutoSave() {
@@ -831,6 +849,10 @@ void cBIK_B01::OutOfTime() {
 }
 
 void cBIK_B01::OnRespray() {
+    // A second respray while the first one's fail is on its way would only
+    // put the fail off again.
+    if (resprayed != 0) return;
+    resprayed = 1;
     ClearCallbacks();
     OnEnterState();
     ClearAllObjectives();
@@ -872,12 +894,62 @@ void cBIK_B01::State_Failed() {
     }
 }
 
+namespace {
+
+// A scene the mission ends in stops where it is: its sequence goes, and
+// with it the events that would still call the scene.
+void StopScene(cScriptSequenceBase& scene, int32_t slot) {
+    scene.ClearCallbacks();
+    if (slot >= 0 && scene.Slot(slot) != nullptr) scene.UnloadSequence(slot);
+}
+// A short scene's end guard is dropped first: its sequence's end, which
+// gives back what the sequence holds, then calls nobody.
+template <class S>
+void EndScene(S& scene) {
+    scene.running = 0;
+    // The one the cut-scene screen shows ends as a played one does, which
+    // gives the screen back.
+    for (sSequence* shown : ActiveSequenceTable()) {
+        if (shown != nullptr && shown->owner == &scene && shown->playing != 0) scene.StopSequence(shown->slot);
+    }
+    StopScene(scene, scene.slot);
+}
+
+}  // namespace
+
+void cBIK_B01::GiveSceneBack() {
+    EndScene(intro);
+    EndScene(buyInScene);
+    EndScene(hangoutScene);
+    EndScene(lebrunScene);
+    EndScene(outroScene);
+    StopScene(globeScene, globeScene.firstSlot);
+    StopScene(globeScene, globeScene.secondSlot);
+    globeScene.globe.ClearCallbacks();
+    // A fail inside a scene leaves its hand-over in force, and a fade cut
+    // short leaves the screen black: the death or arrest screen would wait
+    // for either for ever.
+    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
+    // The cut-scene screen a stopped scene asked for (still on its way in)
+    // would come up with nothing to show and hide the HUD for good.
+    iCurrentScreen& pda = CurrentScreen();
+    const bool sceneScreen = pda.GetCurrentAppId() == iSequenceScreen::kAppId ||
+                             pda.RequestedAppId() == iSequenceScreen::kAppId ||
+                             pda.GetNextAppId() == iSequenceScreen::kAppId;
+    if (sceneScreen && CutsceneScreenSequence() == nullptr) pda.OpenApp(sSequence::kDefaultReturnApp);
+    const PlayerIndexHandle screen = GetPlayer(kFirstPlayer);
+    if (IsFadedOut(screen, true, false) || IsFading(screen, true, false)) FadeInNow(screen, kSceneFadeFrames, false, true);
+}
+
 void cBIK_B01::MissionCleanup(bool passed) {
     if (!passed) {
-        Player().SetPalettes(kFailPaletteA, kFailPaletteB);
+        Player().SetPalettes(kStylePaletteA, kStylePaletteB);
         ResetObjectGroup(kGlobeGroup);
         ResetObjectGroup(kPlinthGroup);
     }
+    // A mission ending in Lebrun's scene gives the shared bookend back.
+    lebrunScene.Abandon();
+    GiveSceneBack();
     ClearAllObjectives();
     clock.Stop();
     crowd.Stop();
@@ -937,6 +1009,8 @@ void cBIK_B01::BuyInNotSuccessful() {
 
 void cBIK_B01::BuyInNotSuccessfulEndMission() {
     ClearCallbacks();
+    buyInScene.ClearCallbacks();
+    GiveSceneBack();
     ClearAllObjectives();
     ClearObjective();
     EndMission(false, kRefusedReportKind, 0);

@@ -13,8 +13,11 @@
 #include <array>
 #include <cstdint>
 
-#include "missions/bik_b/bikb01least.h"
+#include "missions/bik_b/bikb01globe.h"
 #include "missions/bik_b/bikb01parts.h"
+#include "missions/bik_b/bikb01people.h"
+#include "missions/bik_b/bikb01scenes.h"
+#include "missions/bik_b/bikb01sets.h"
 #include "script/library/ScriptClock.h"
 #include "script/runtime/DynamicPropHandle.h"
 #include "script/runtime/Location.h"
@@ -212,6 +215,7 @@ public:
     uint8_t newStage = 0;
     uint8_t routeRestart = 0;
     int32_t failKind = kDeadOrBusted;
+    uint8_t resprayed = 0;
 
     // Whether the leg is finished.
     bool AdvanceWaypoint();
@@ -225,6 +229,7 @@ private:
     void ArmWaypointTrigger();
     void RunWaypointEvent();
     void MissionCleanup(bool passed);
+    void GiveSceneBack();
     bool IsPlayerOnBike() const;
     void RemoveBikeBlip();
     void ShowBikeBlip(int32_t type, int32_t size);

@@ -1,7 +1,9 @@
 // BIK_B01 through the mission kit on the sample city: the whole chain on
 // the bike for the pass (hangout, burnout, the three legs, both jumps, the
-// compound, the rivals, Lebrun's bomb, the monument and the planting game),
-// the runs derived from it, the buy-in refusal, and the mission's own turns.
+// compound, the rivals, Lebrun's bomb, the monument and the planting game,
+// every scene played), the runs derived from it, the buy-in refusal, the
+// mission's own turns, and its set pieces by hand: the rolling globe, the
+// onlookers, the rival gang, the hangout set, the compound and the scenes.
 
 #include "missions/bik_b/bikb01.h"
 
@@ -24,11 +26,14 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSequences.h"
 #include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -38,7 +43,11 @@
 
 namespace {
 
+using bikb01::cAICar;
+using bikb01::cAICrowd;
 using bikb01::cBIK_B01;
+using bikb01::cGlobe;
+using bikb01::cMissionArea2;
 
 constexpr uint32_t kSeed = 17;
 constexpr uint32_t kMissionId = 996;
@@ -116,9 +125,13 @@ bool PutBike(const sFixedVector& at) {
 sFixedVector Above(const sFixedVector& p) { return {p.x, p.y, p.z + 20 * kFixedOne}; }
 // In the air above the ramp's take-off point, and over the zone.
 bool JumpOneTakeOff() { return PutBike(Above(gPlaces.jumpOneTakeOff)); }
-bool JumpOneLanding() { return PutBike({gPlaces.jumpOneZone.x, gPlaces.jumpOneZone.y, 20 * kFixedOne}); }
+// The landing: low over the zone for the rider to come along, then down
+// in it (a slow ridden bike without throttle does not fall by itself).
+bool JumpOneLow() { return PutBike({gPlaces.jumpOneZone.x, gPlaces.jumpOneZone.y, 3 * kFixedOne}); }
+bool JumpOneLanding() { return PutBike({gPlaces.jumpOneZone.x, gPlaces.jumpOneZone.y, kFixedOne / 2}); }
 bool JumpTwoTakeOff() { return PutBike(Above(gPlaces.jumpTwoTakeOff)); }
-bool JumpTwoLanding() { return PutBike({gPlaces.jumpTwoZone.x, gPlaces.jumpTwoZone.y, 20 * kFixedOne}); }
+bool JumpTwoLow() { return PutBike({gPlaces.jumpTwoZone.x, gPlaces.jumpTwoZone.y, 3 * kFixedOne}); }
+bool JumpTwoLanding() { return PutBike({gPlaces.jumpTwoZone.x, gPlaces.jumpTwoZone.y, kFixedOne / 2}); }
 // On foot by the bomb.
 bool ToTheBomb() {
     const ScriptPlayer& player = GetScriptPlayer(0);
@@ -133,6 +146,23 @@ bool ArmBomb() {
     app->SetGameState(Gui::cBombPlantingApp::kArmed);
     app->Finish(1);
     return true;
+}
+// The compound's goons shot down, and two of the three rivals.
+bool KillGoons() {
+    for (bikb01::cAIGoon& goon : Mission()->area2.goons) {
+        if (goon.IsUp()) goon.goon.Kill(false);
+    }
+    return true;
+}
+bool KillTwoRivals() {
+    int32_t killed = 0;
+    for (bikb01::cAIBiker& biker : Mission()->gang.bikers) {
+        if (killed < 2 && biker.rider.IsValid() && biker.rider.IsAlive()) {
+            biker.rider.Kill(false);
+            ++killed;
+        }
+    }
+    return killed == 2;
 }
 bool Throw() {
     cScriptProcessBase::BroadcastObjectThrown(sObjectThrownReport{});
@@ -212,7 +242,7 @@ protected:
         add({.kind = eKitStep::kEnterVehicleAt, .pointOf = BikePosition});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_MeetBikers", .limit = 30});
         add({.kind = eKitStep::kDriveTo, .point = gPlaces.hangout});
-        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_Burnout", .limit = 60});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_Burnout", .limit = 300});
         add({.kind = eKitStep::kFireWait, .state = "cBIK_B01::BurnoutActive"});
         add({.kind = eKitStep::kFrames, .value = 2});
         add({.kind = eKitStep::kFireWait, .state = "cBIK_B01::ReleaseAccel"});
@@ -223,23 +253,34 @@ protected:
         Leg(bikb01::kLegA.data(), bikb01::kLegA.size());
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_PerformStunt", .limit = 30});
         add({.kind = eKitStep::kAct, .act = JumpOneTakeOff});
-        add({.kind = eKitStep::kFrames, .value = 1});
+        add({.kind = eKitStep::kFrames, .value = 3});
+        add({.kind = eKitStep::kAct, .act = JumpOneLow});
+        add({.kind = eKitStep::kFrames, .value = 2});
         add({.kind = eKitStep::kAct, .act = JumpOneLanding});
         add({.kind = eKitStep::kAwaitState, .state = "cMissionStunt::State_Passed", .limit = 200});
         Leg(bikb01::kLegB.data(), bikb01::kLegB.size());
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_ClearCompound", .limit = 30});
         add({.kind = eKitStep::kFrames, .value = 5});
+        add({.kind = eKitStep::kAct, .act = KillGoons});
+        add({.kind = eKitStep::kFrames, .value = 5});
         Leg(bikb01::kLegC.data(), bikb01::kLegC.size());
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_RivalTakedown", .limit = 60});
+        add({.kind = eKitStep::kFrames, .value = 5});
+        add({.kind = eKitStep::kAct, .act = KillTwoRivals});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_MeetLebrun", .limit = 60});
-        add({.kind = eKitStep::kDriveTo, .point = gPlaces.lebrun});
-        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_CollectBomb", .limit = 120});
+        // Into the meeting marker from the north, the bike clear of the
+        // scene's boxes to the south.
+        add({.kind = eKitStep::kDriveTo, .point = {gPlaces.lebrun.x, gPlaces.lebrun.y + 10240, 0}});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_CollectBomb", .limit = 600});
         add({.kind = eKitStep::kFrames, .value = 30});
         add({.kind = eKitStep::kAct, .act = ToTheBomb});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_GetMissionBike", .value = 2, .limit = 60});
         add({.kind = eKitStep::kEnterVehicleAt, .pointOf = BikePosition});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_PerformStunt", .value = 2, .limit = 30});
         add({.kind = eKitStep::kAct, .act = JumpTwoTakeOff});
-        add({.kind = eKitStep::kFrames, .value = 1});
+        add({.kind = eKitStep::kFrames, .value = 3});
+        add({.kind = eKitStep::kAct, .act = JumpTwoLow});
+        add({.kind = eKitStep::kFrames, .value = 2});
         add({.kind = eKitStep::kAct, .act = JumpTwoLanding});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_GoToMonument", .limit = 200});
         // 16 units short of the plant spot, within the monument's reach.
@@ -251,7 +292,7 @@ protected:
         add({.kind = eKitStep::kAct, .act = Throw});
         add({.kind = eKitStep::kAwaitApp, .value = bikb01::kBombPlantingApp, .limit = 120});
         add({.kind = eKitStep::kAct, .act = ArmBomb});
-        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_Passed", .limit = 200});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B01::State_Passed", .limit = 900});
         sKitMission mission;
         mission.missionId = kMissionId;
         mission.pass = sSteps;
@@ -331,11 +372,11 @@ TEST_F(BikB01Test, ThePassRidesTheWholeChain) {
 
 // Every run the pass gives (the player's death and arrest one frame after
 // each state, the waits fired at random), in chunks the shards share: one
-// report each, never hung, the world given back. The scenes play nothing
-// yet, so the pass gives no scene runs.
+// report each, never hung, the world given back; each scene the pass
+// played, tapped, held and with its file missing.
 class BikB01RunsTest : public BikB01Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 12;
+constexpr int32_t kRunChunks = 36;
 
 TEST_P(BikB01RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
@@ -482,7 +523,7 @@ TEST_F(BikB01Test, TheLegsCountTheirWaypointsAndChangeTheSetPieces) {
         for (int32_t i = 1; i < leg.waypoints; ++i) {
             EXPECT_FALSE(mission->AdvanceWaypoint());
             if (leg.stage == 5 && i == 3) {
-                EXPECT_EQ(mission->area1.placed, 0);
+                EXPECT_FALSE(mission->area1.parked[0].IsValid());
                 EXPECT_TRUE(mission->area2.HasLiveGoon());
             }
             if (leg.stage == 7 && i == 2) {
@@ -581,11 +622,11 @@ TEST_F(BikB01Test, AStageWithNobodyLeftToFightGoesOnAtOnce) {
     ASSERT_NE(mission, nullptr);
     Board(mission->bike);
     mission->stage = 6;
-    mission->area2.goons = 0;
+    ASSERT_FALSE(mission->area2.HasLiveGoon());
     mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_ClearCompound));
     EXPECT_EQ(mission->stage, 7);
     mission->stage = 8;
-    mission->gang.riders = 0;
+    ASSERT_FALSE(mission->gang.HasLiveRider());
     mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_RivalTakedown));
     EXPECT_EQ(mission->stage, 9);
     EXPECT_GE(StateEntries(*mission, "cBIK_B01::State_MeetLebrun"), 1u);
@@ -671,6 +712,380 @@ TEST_F(BikB01Test, TheLastMarkerLooksAtTheFinalPointAndARemountInsideCounts) {
     EXPECT_EQ(mission->stage, 4);
     EXPECT_EQ(mission->waypointIndex, 0);
     EXPECT_GE(StateEntries(*mission, "cBIK_B01::State_PerformStunt"), 1u);
+    EndByHand();
+}
+
+// --- the set pieces and scenes -------------------------------------------------
+
+int32_t Heading360(int32_t degrees) { return ((degrees % 360) + 360) % 360; }
+
+// The globe: each landing takes 1.0 off its speed and 0.2 off its bounce;
+// with no bounce left it lands every frame and slides to a stop.
+TEST_F(BikB01Test, TheGlobeBouncesLessEachTimeAndSlidesToAStop) {
+    bikb01::cGlobe globe;
+    globe.startX = bikb01::kGlobeStart.x;
+    globe.travelY = bikb01::kGlobeStart.y;
+    globe.height = bikb01::cGlobe::kGround;
+    globe.forwardSpeed = bikb01::cGlobe::kStartSpeed;
+    globe.verticalSpeed = bikb01::cGlobe::kStartLift;
+    globe.bounceFactor = kFixedOne;
+    int32_t landings = 0;
+    int32_t flatLandings = 0;
+    int32_t frames = 0;
+    while (frames < 5000) {
+        const int32_t speed = globe.forwardSpeed;
+        const int32_t bounce = globe.bounceFactor;
+        const bool going = globe.Step();
+        ++frames;
+        if (globe.forwardSpeed != speed) {
+            ++landings;
+            EXPECT_EQ(globe.forwardSpeed, speed - kFixedOne);
+            EXPECT_EQ(globe.bounceFactor, bounce - 819);
+            EXPECT_EQ(globe.height, bikb01::cGlobe::kGround);
+            if (bounce <= 0) ++flatLandings;
+        } else {
+            // Between landings only while it still bounces.
+            EXPECT_GT(bounce, 0);
+        }
+        if (!going) break;
+    }
+    EXPECT_EQ(landings, 21);
+    EXPECT_EQ(globe.forwardSpeed, 0);
+    EXPECT_GT(flatLandings, 10);
+    EXPECT_FALSE(globe.Step());
+}
+
+// The impact's fade stops the globe wherever it is and lays it at the
+// bikes; a fade already complete goes on at once; the root leaves the
+// broken monument and the fallen globe in the world.
+TEST_F(BikB01Test, TheImpactStopsTheGlobeAndTheRootLeavesItFallen) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    bikb01::cCutscene_Globe& scene = mission->globeScene;
+    scene.globe.Setup();
+    ASSERT_TRUE(scene.globe.prop.IsValid());
+    scene.globe.SetState(MVK_SCRIPT_FN(cGlobe::State_Monitor));
+    sRunner->RunFrames(5);
+    EXPECT_GT(scene.globe.travelY, bikb01::kGlobeStart.y);
+    scene.FadeOut_Impact();
+    const sFixedVector rest = scene.globe.prop.GetPosition();
+    EXPECT_EQ(rest.x, bikb01::kGlobeRest.x);
+    EXPECT_EQ(rest.y, bikb01::kGlobeRest.y);
+    EXPECT_EQ(rest.z, bikb01::kGlobeRest.z);
+    const int32_t travel = scene.globe.travelY;
+    sRunner->RunFrames(5);
+    EXPECT_EQ(scene.globe.travelY, travel);
+    EXPECT_EQ(scene.globe.prop.GetPosition().y, bikb01::kGlobeRest.y);
+    // On a black screen the detonation's fade is complete: part two at once.
+    FadeOutNow(GetPlayer(0), 0, false, true);
+    sRunner->RunFrames(2);
+    scene.State_Detonate();
+    const sFixedVector partTwo = GetScriptPlayer(0).GetPosition();
+    EXPECT_EQ(partTwo.x, Units(670.00));
+    EXPECT_EQ(partTwo.y, Units(45.00));
+    FadeInNow(GetPlayer(0), 0, false, true);
+    scene.running = 1;
+    scene.Cleanup();
+    EXPECT_FALSE(scene.globe.prop.IsValid());
+    mission->Callback_DoneGlobe();
+    cScriptSwapManager& swaps = gScriptMain.SwapManager();
+    const auto state = [&](uint32_t group) {
+        for (const sSwapEntry& entry : swaps.Entries()) {
+            if (entry.group == group) return static_cast<int32_t>(entry.state);
+        }
+        return -1;
+    };
+    EXPECT_EQ(state(bikb01::kGlobeGroup), 2);
+    EXPECT_EQ(state(bikb01::kPlinthGroup), 1);
+    ASSERT_TRUE(mission->globeProp.IsValid());
+    const sFixedVector fallen = mission->globeProp.GetPosition();
+    EXPECT_EQ(fallen.x, bikb01::kGlobeRest.x);
+    EXPECT_EQ(fallen.y, bikb01::kGlobeRest.y);
+    EXPECT_EQ(fallen.z, bikb01::kGlobeRest.z);
+    EndByHand();
+}
+
+// The onlookers: none beyond 80.0; close on foot warns, stepping back to
+// 7.5 resets, 150 frames close after the warning give the player away; a
+// bike at 10.0 or faster never warns; the crowd's warning text at most once
+// in 210 frames.
+TEST_F(BikB01Test, TheOnlookersWarnResetAndGiveThePlayerAway) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    mission->crowd.Place();
+    mission->crowd.owner = mission->MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Detected));
+    bikb01::cAICrowd& onlooker = mission->crowd.onlookers[0];
+    const sFixedVector at = onlooker.point;
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    player.SetPosition({at.x + 81 * kFixedOne, at.y, 0});
+    onlooker.Watch();
+    EXPECT_EQ(onlooker.present, 0);
+    EXPECT_FALSE(onlooker.ped.IsValid());
+    player.SetPosition({at.x + 79 * kFixedOne, at.y, 0});
+    onlooker.Watch();
+    EXPECT_EQ(onlooker.present, 1);
+    EXPECT_TRUE(onlooker.ped.IsValid());
+    // Close on foot: the warning, once for the crowd.
+    player.SetPosition({at.x + 5 * kFixedOne, at.y, 0});
+    onlooker.Watch();
+    EXPECT_EQ(onlooker.warned, 1);
+    EXPECT_EQ(mission->crowd.warningShown, 1);
+    EXPECT_TRUE(IsObjectiveShown(bikb01::cCrowdManager::kTextWarning));
+    ClearAllObjectives();
+    mission->crowd.State_Warning();
+    EXPECT_FALSE(IsObjectiveShown(bikb01::cCrowdManager::kTextWarning));
+    for (int32_t i = 0; i < 20; ++i) onlooker.Watch();
+    EXPECT_EQ(onlooker.closeCounter, 20);
+    // Back to 7.5: reset.
+    player.SetPosition({at.x + Units(7.5), at.y, 0});
+    onlooker.Watch();
+    EXPECT_EQ(onlooker.warned, 0);
+    EXPECT_EQ(onlooker.closeCounter, 0);
+    // On a bike at 10.0 or more, however close: nothing.
+    ASSERT_TRUE(mission->bike.IsValid());
+    Board(mission->bike);
+    ASSERT_TRUE(mission->bike.SetPosition({at.x + 3 * kFixedOne, at.y, 0}));
+    for (int32_t i = 0; i < 5; ++i) {
+        mission->bike.SetVelocity({0, 11 * kFixedOne, 0});
+        ASSERT_GE(mission->bike.GetSpeed(), bikb01::cAICrowd::kPassingSpeed);
+        onlooker.Watch();
+    }
+    EXPECT_EQ(onlooker.warned, 0);
+    LeaveVehicle();
+    // The crowd's text comes back after 210 frames.
+    sRunner->RunFrames(bikb01::cCrowdManager::kWarningFrames + 2);
+    EXPECT_EQ(mission->crowd.warningShown, 0);
+    // 150 frames close after the warning: given away.
+    player.SetPosition({at.x + 5 * kFixedOne, at.y, 0});
+    const size_t before = ReportCount();
+    for (int32_t i = 0; i <= bikb01::cAICrowd::kCloseFrames && ReportCount() == before; ++i) onlooker.Watch();
+    const std::optional<sKitReport> report = ReportAfter(before, 5);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{false, 3, bikb01::kTextDetected}));
+    EndByHand();
+}
+
+// Killing an onlooker gives the player away, also while it dives.
+TEST_F(BikB01Test, KillingAnOnlookerGivesThePlayerAwayEvenInADive) {
+    for (const bool diving : {false, true}) {
+        SCOPED_TRACE(diving);
+        cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+        ASSERT_NE(mission, nullptr);
+        mission->crowd.Place();
+        mission->crowd.owner = mission->MakeCallback(MVK_SCRIPT_FN(cBIK_B01::Detected));
+        bikb01::cAICrowd& onlooker = mission->crowd.onlookers[3];
+        GetScriptPlayer(0).SetPosition({onlooker.point.x + 20 * kFixedOne, onlooker.point.y, 0});
+        sRunner->RunFrames(2);
+        ASSERT_TRUE(onlooker.ped.IsValid());
+        if (diving) {
+            onlooker.SetState(MVK_SCRIPT_FN(cAICrowd::State_Dive));
+            EXPECT_EQ(StateEntries(onlooker, "cAICrowd::State_Dive"), 1u);
+        }
+        const size_t before = ReportCount();
+        ASSERT_TRUE(onlooker.ped.Kill(false));
+        const std::optional<sKitReport> report = ReportAfter(before, 10);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(*report, (sKitReport{false, 3, bikb01::kTextDetected}));
+        EndByHand();
+    }
+}
+
+// The rivals: one down in stage 8 speeds the others up, the second ends
+// the takedown; one killed before stage 8 stops the gang, and stage 8 then
+// goes on at once; a bike at 79 health lets its rider fall, once.
+TEST_F(BikB01Test, TheRivalsReportTheirDeathsToTheTakedown) {
+    {
+        cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+        ASSERT_NE(mission, nullptr);
+        Board(mission->bike);
+        mission->stage = 7;
+        mission->waypointIndex = 4;
+        mission->AdvanceWaypoint();
+        ASSERT_TRUE(mission->gang.HasLiveRider());
+        mission->stage = 8;
+        mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_RivalTakedown));
+        EXPECT_EQ(mission->gang.requiredDeaths, 2);
+        EXPECT_TRUE(mission->gang.bikers[0].blip.IsValid());
+        ASSERT_TRUE(mission->gang.bikers[0].rider.Kill(false));
+        sRunner->RunFrames(3);
+        EXPECT_EQ(mission->gang.deathCount, 1);
+        EXPECT_EQ(mission->stage, 8);
+        EXPECT_EQ(StateEntries(mission->gang, "cAIGang::State_Running"), 2u);
+        EXPECT_FALSE(mission->gang.bikers[0].rider.IsValid());
+        // Falling off: once the bike is down to 79.
+        bikb01::cAIBiker& biker = mission->gang.bikers[1];
+        ASSERT_TRUE(biker.bike.SetHealth(79));
+        biker.CheckFall();
+        EXPECT_EQ(biker.mayFall, 1);
+        ASSERT_TRUE(biker.bike.SetHealth(60));
+        biker.CheckFall();
+        EXPECT_EQ(biker.mayFall, 1);
+        ASSERT_TRUE(mission->gang.bikers[2].rider.Kill(false));
+        sRunner->RunFrames(3);
+        EXPECT_EQ(mission->stage, 9);
+        EXPECT_FALSE(mission->gang.HasLiveRider());
+        EndByHand();
+    }
+    {
+        cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+        ASSERT_NE(mission, nullptr);
+        Board(mission->bike);
+        mission->stage = 7;
+        mission->waypointIndex = 4;
+        mission->AdvanceWaypoint();
+        ASSERT_TRUE(mission->gang.bikers[1].rider.Kill(false));
+        sRunner->RunFrames(3);
+        EXPECT_EQ(StateEntries(mission->gang, "cAIGang::State_Stopped"), 1u);
+        EXPECT_FALSE(mission->gang.HasLiveRider());
+        mission->stage = 8;
+        mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_RivalTakedown));
+        EXPECT_EQ(mission->stage, 9);
+        EndByHand();
+    }
+}
+
+// The hangout: a second entry builds nothing again, the meeting repairs
+// the parked vehicles; car 1 stops after its third waypoint, car 2 wanders.
+TEST_F(BikB01Test, TheHangoutIsBuiltOnceAndItsCarsDriveOff) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    Board(mission->bike);
+    sRunner->RunFrames(2);
+    ASSERT_EQ(mission->stage, 1);
+    ASSERT_TRUE(mission->area1.parked[0].IsValid());
+    ASSERT_TRUE(mission->area1.hangout.IsValid());
+    const cEntity* first = mission->area1.parked[0].GetEntity();
+    LeaveVehicle();
+    Board(mission->bike);
+    EXPECT_EQ(mission->area1.parked[0].GetEntity(), first);
+    ASSERT_TRUE(mission->area1.parked[0].SetHealth(100));
+    mission->area1.Setup(1);
+    EXPECT_EQ(mission->area1.parked[0].GetEntity(), first);
+    EXPECT_EQ(mission->area1.parked[0].GetHealth(), 255);
+    bikb01::cAICar& car1 = mission->area1.cars[0];
+    bikb01::cAICar& car2 = mission->area1.cars[1];
+    EXPECT_EQ(car1.waypointCount, 3);
+    EXPECT_EQ(car1.wanderAtEnd, 0);
+    EXPECT_EQ(car2.wanderAtEnd, 1);
+    EXPECT_FALSE(car1.AddWaypoint({}, 0));
+    car1.SetState(MVK_SCRIPT_FN(cAICar::State_Monitor));
+    car1.Callback_AtWaypoint();
+    car1.Callback_AtWaypoint();
+    EXPECT_EQ(car1.waypointIndex, 2);
+    EXPECT_EQ(StateEntries(car1, "cAICar::State_Monitor"), 3u);
+    car1.Callback_AtWaypoint();
+    EXPECT_EQ(car1.waypointIndex, 2);
+    EXPECT_EQ(StateEntries(car1, "cAICar::State_Monitor"), 3u);
+    EndByHand();
+}
+
+// The compound: dead goons get no cover slot; vehicles 6 and 7 below 30
+// each take their cover point once; the first prop destroyed takes the
+// cover of all three; the last goon's death clears the compound.
+TEST_F(BikB01Test, TheCompoundLosesCoverAndReportsItsLastGoon) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    Board(mission->bike);
+    // The hangout's set goes first, as at the second leg's third waypoint.
+    mission->area1.Finish();
+    bikb01::cMissionArea2& compound = mission->area2;
+    compound.Setup();
+    EXPECT_EQ(compound.cover.pointCount, 11);
+    ASSERT_TRUE(compound.goons[0].goon.IsValid());
+    ASSERT_TRUE(compound.goons[0].goon.Kill(false));
+    sRunner->RunFrames(2);
+    mission->stage = 6;
+    compound.SetState(MVK_SCRIPT_FN(cMissionArea2::State_Monitor));
+    mission->SetState(MVK_SCRIPT_FN(cBIK_B01::State_ClearCompound));
+    EXPECT_FALSE(compound.cover.HasPed(compound.goons[0].goon));
+    EXPECT_FALSE(compound.goons[0].blip.IsValid());
+    EXPECT_TRUE(compound.cover.HasPed(compound.goons[1].goon));
+    EXPECT_TRUE(compound.goons[1].blip.IsValid());
+    ASSERT_TRUE(compound.vehicles[5].SetHealth(20));
+    compound.Callback_HitCar();
+    EXPECT_EQ(compound.cover.pointCount, 10);
+    compound.Callback_HitCar();
+    EXPECT_EQ(compound.cover.pointCount, 10);
+    ASSERT_TRUE(compound.vehicles[6].SetHealth(29));
+    compound.Callback_HitCar();
+    EXPECT_EQ(compound.cover.pointCount, 9);
+    compound.Callback_HitProp();
+    EXPECT_EQ(compound.cover.pointCount, 6);
+    compound.Callback_HitProp();
+    EXPECT_EQ(compound.cover.pointCount, 6);
+    for (size_t i = 1; i < compound.goons.size(); ++i) {
+        if (compound.goons[i].IsUp()) compound.goons[i].goon.Kill(false);
+    }
+    sRunner->RunFrames(3);
+    EXPECT_EQ(mission->stage, 7);
+    EndByHand();
+}
+
+// The intro on a faded screen turns the player to -90 and plays after 15
+// frames of fade-in; on a clear one to 90 at once. Its door is a unit
+// taller than the refusal's.
+TEST_F(BikB01Test, TheIntroFacesByTheFadeAndItsDoorIsTaller) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    bikb01::cCutscene_Intro& intro = mission->intro;
+    const auto playing = [&] {
+        const sSequence* shown = intro.slot >= 0 ? intro.Slot(intro.slot) : nullptr;
+        return shown != nullptr && shown->playing != 0;
+    };
+    FadeOutNow(GetPlayer(0), 0, false, true);
+    sRunner->RunFrames(2);
+    intro.Setup(sCallbackHandle(), sCallbackHandle());
+    EXPECT_EQ(Heading360(GetScriptPlayer(0).GetHeading()), 270);
+    EXPECT_FALSE(playing());
+    sRunner->RunFrames(17);
+    EXPECT_TRUE(playing());
+    intro.SequenceEnd();
+    sRunner->RunFrames(2);
+    intro.Setup(sCallbackHandle(), sCallbackHandle());
+    EXPECT_EQ(Heading360(GetScriptPlayer(0).GetHeading()), 90);
+    EXPECT_TRUE(playing());
+    intro.WalkOut();
+    EXPECT_EQ(intro.door.doorSize[0], Units(2.50));
+    EXPECT_EQ(intro.door.doorSize[1], Units(5.00));
+    intro.SequenceEnd();
+    EXPECT_EQ(intro.bikeEventCame, 1);
+    mission->buyInScene.WalkOut();
+    EXPECT_EQ(mission->buyInScene.door.doorSize[0], Units(2.50));
+    EXPECT_EQ(mission->buyInScene.door.doorSize[1], Units(4.00));
+    sRunner->RunFrames(5);
+    EndByHand();
+}
+
+// A Lebrun scene skipped before the drop still makes the bomb; after the
+// outro the bike stands back at the hangout, facing 240, proof against the
+// player's aim and let go.
+TEST_F(BikB01Test, SkippedScenesStillMakeTheBombAndTheOutroReturnsTheBike) {
+    cBIK_B01* mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    bikb01::cCutscene_Lebrun& lebrun = mission->lebrunScene;
+    lebrun.bombHandle = mission->MakeCallback(MVK_SCRIPT_FN(cBIK_B01::SetupBomb));
+    lebrun.bombDropped = 0;
+    lebrun.skipped = 1;
+    ASSERT_FALSE(mission->bombProp.IsValid());
+    lebrun.OutroCleanup();
+    EXPECT_TRUE(mission->bombProp.IsValid());
+    EXPECT_EQ(lebrun.bombDropped, 1);
+    const sFixedVector placed = GetScriptPlayer(0).GetPosition();
+    EXPECT_EQ(placed.x, bikb01::kBookendPlayer.x);
+    EXPECT_EQ(placed.y, bikb01::kBookendPlayer.y);
+    // The outro's clean-up.
+    Vehicle bike;
+    bike.Assign(mission->bike);
+    ASSERT_TRUE(bike.IsValid());
+    mission->outroScene.bike.Assign(bike);
+    mission->outroScene.OutroCleanup();
+    EXPECT_FALSE(mission->outroScene.bike.IsValid());
+    const sFixedVector back = bike.GetPosition();
+    EXPECT_EQ(back.x, bikb01::kBikeReturned.x);
+    EXPECT_EQ(back.y, bikb01::kBikeReturned.y);
+    EXPECT_EQ(Heading360(bike.GetHeading()), 240);
+    EXPECT_FALSE(bike.IsTargetable());
+    bike.Reset();
     EndByHand();
 }
 
