@@ -392,8 +392,12 @@ TEST_P(BikB01RunsTest, TheDerivedRunsEndCleanly) {
 INSTANTIATE_TEST_SUITE_P(Chunks, BikB01RunsTest, ::testing::Range(0, kRunChunks));
 
 // Short of the buy-in: the refusal, 1014 after 15 frames, then (0, 5, 0)
-// 150 frames later, or at once on the player's death or arrest.
-TEST_F(BikB01Test, TheBuyInShortEndsWithTheRefusal) {
+// 150 frames later, or at once on the player's death or arrest. Its derived
+// runs go in a few chunks, each after a pass of its own for the trace, so
+// the hand tests' shards stay short.
+constexpr int32_t kRefusalChunks = 3;
+
+sKitMission RefusalMission() {
     static const sKitStep kSteps[] = {{.kind = eKitStep::kAwaitObjective, .value = bikb01::kTextBuyInShort, .limit = 60}};
     sKitMission refusal;
     refusal.missionId = kMissionId;
@@ -403,9 +407,28 @@ TEST_F(BikB01Test, TheBuyInShortEndsWithTheRefusal) {
     refusal.deathReport = sKitReport{false, 5, 0};
     refusal.arrestReport = sKitReport{false, 5, 0};
     refusal.randomRuns = 1;
-    const std::vector<std::string> failures = cMissionKit(*sRunner).RunAll(refusal);
+    return refusal;
+}
+
+class BikB01RefusalTest : public BikB01Test, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(BikB01RefusalTest, TheBuyInShortEndsWithTheRefusal) {
+    const sKitMission refusal = RefusalMission();
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    std::vector<std::string> failures = kit.RunPass(refusal, &trace);
+    ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(refusal, trace);
+    ASSERT_FALSE(all.empty());
+    std::vector<cMissionKit::sRun> runs;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (static_cast<int32_t>(i % kRefusalChunks) == GetParam()) runs.push_back(all[i]);
+    }
+    failures = kit.RunEach(refusal, runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
+
+INSTANTIATE_TEST_SUITE_P(RefusalChunks, BikB01RefusalTest, ::testing::Range(0, kRefusalChunks));
 
 // The clock runs out: (0, 3, 1368); a respray fails the same way only
 // after 150 frames; the bike lost: (0, 3, 1369). A fail puts the player's
