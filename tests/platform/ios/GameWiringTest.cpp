@@ -17,6 +17,7 @@
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/bik_b/bikb01.h"
 #include "missions/bik_b/bikb02.h"
+#include "missions/bik_b/bikb03.h"
 #include "missions/hes/hesa01.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
@@ -100,6 +101,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 56: return &gKEN_B02;
         case 91: return &gBIK_B01;
         case 92: return &gBIK_B02;
+        case 93: return &gBIK_B03;
         case minigamedummy::kDescriptor: return &minigamedummy::MiniGameDummyModule();
         default: return nullptr;
     }
