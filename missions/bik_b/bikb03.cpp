@@ -281,11 +281,13 @@ void cBIK_B03::Callback_BikerDead() {
     if (bikersAlive > 0) return;
     ++wave;
     if (wave > 2) {
-        WaitFrames(kPassFrames, MakeCallback(MVK_SCRIPT_FN(cBIK_B03::Passed)));
+        WaitFrames(kPassFrames, MakeCallback(MVK_SCRIPT_FN(cBIK_B03::Callback_PassDelay)));
         return;
     }
     SetState(MVK_SCRIPT_FN(cBIK_B03::State_DefendLocation));
 }
+
+void cBIK_B03::Callback_PassDelay() { SetState(MVK_SCRIPT_FN(cBIK_B03::Passed)); }
 
 void cBIK_B03::Passed() {
     ClearCallbacks();

@@ -90,6 +90,7 @@ public:
     void Callback_PassengerEntersLocation();
     void State_DefendLocation();
     void Callback_BikerDead();
+    void Callback_PassDelay();
     void Passed();
     void Fail_PlayerDead();
     void Failed();
