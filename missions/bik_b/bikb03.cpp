@@ -302,6 +302,9 @@ void cBIK_B03::Fail_PlayerDead() {
 void cBIK_B03::Failed() {
     ClearCallbacks();
     Cleanup_GotoFriend();
+    // Death or arrest inside the intro: its bookend and its hand-over of
+    // the player's control would outlast the mission.
+    intro.Abandon();
     EndMission(false, 0, 0);
 }
 
