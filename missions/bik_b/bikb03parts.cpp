@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FrameCounters.h"
 #include "engine/core/Game.h"
 #include "engine/core/RandomInt.h"
 #include "engine/peds/RoadQuery.h"
@@ -295,6 +296,7 @@ void cFriend::Cleanup() {
 }
 
 void cFriend::State_GetInCar() {
+    boardingDeadline = ScriptFrameCounter() + kBoardingFrames;
     const sCallbackHandle seated = MakeCallback(MVK_SCRIPT_FN(cFriend::Callback_GirlfriendInCar));
     if (IsUp(girlfriend) && car.IsValid()) {
         girlfriend.EnterVehicle(car, -1, true, false, 0, 1);
@@ -306,10 +308,28 @@ void cFriend::State_GetInCar() {
 
 void cFriend::Callback_GirlfriendInCar() {
     if (girlfriend.IsValid() && !girlfriend.GetVehicle().IsValid() && car.IsValid()) {
+        // Her walk to the car is over: seated, she stays.
+        girlfriend.AbortTasks();
         girlfriend.WarpIntoVehicle(car, 1, 0);
     }
+    doorsLocked = car.IsValid() && car.SetDoorsLocked(true);
+    // Her boarding is heard as it begins, and the lock is refused while she
+    // is still getting in: a car that drove off then would leave her
+    // behind. The drive waits for her to sit, up to the boarding's limit,
+    // after which she is seated directly.
+    if (!doorsLocked && IsUp(girlfriend) && car.IsValid()) {
+        if (ScriptFrameCounter() <= boardingDeadline) {
+            WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cFriend::Callback_GirlfriendInCar)));
+            return;
+        }
+        // Out of the seat she holds first: the boarding's end would leave
+        // that seat held for nobody.
+        if (girlfriend.GetVehicle().IsValid()) girlfriend.WarpOutOfVehicleTo(girlfriend.GetPosition(), 1, 0);
+        girlfriend.AbortTasks();
+        girlfriend.WarpIntoVehicle(car, 1, 0);
+        doorsLocked = car.SetDoorsLocked(true);
+    }
     if (girlfriend.IsValid()) girlfriend.SetForceRun(false);
-    if (car.IsValid()) car.SetDoorsLocked(true);
     // She is in: her leaving the car on the way is the owner's to hear.
     if (IsUp(girlfriend) && girlfriend.GetVehicle().IsValid() && leftCar.IsLive()) {
         girlfriend.OnExitVehicle(leftCar.Handle());
@@ -321,6 +341,10 @@ void cFriend::State_DriveRoute() {
     if (!car.IsValid() || route == nullptr || routeFlags == nullptr) return;
     const sFixedVector& point = route[routeIndex];
     const int32_t flag = routeFlags[routeIndex];
+    // The lock is refused while she is still getting in: it is tried again
+    // at each point until it holds, or the doors would stay open all the
+    // way.
+    if (!doorsLocked) doorsLocked = car.SetDoorsLocked(true);
     car.SetDriveSpeed(kRouteCruise);
     car.DriveToPosition(point, true, true, kRouteDriveFlags, flag == 0 ? kRouteSpeed : kCloseRouteSpeed, kFixedOne);
     waypoint.SetCentreRadius(point, WaypointRadius(flag));

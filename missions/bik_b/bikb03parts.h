@@ -176,6 +176,8 @@ public:
     cHeldCallbackHandle leftCar{*this};
     const sFixedVector* route = nullptr;
     const int32_t* routeFlags = nullptr;
+    bool doorsLocked = false;
+    uint32_t boardingDeadline = 0;
 };
 
 class cEnterLocation : public cScriptProcess<cEnterLocation, 10> {
