@@ -550,7 +550,8 @@ void cEnemy::Callback_Attack_Damaged() {
 void cEnemy::State_Crashing() {
     riderMarker.Clear();
     if (IsUp(rider)) {
-        // Ped::ClearAIFlags: the flag the escorts run with.
+        // Ped::ClearAIFlags (the whole set) has no script command yet: the
+        // one flag the mission gives its riders goes.
         rider.ClearAIFlag(kRiderAIFlag);
     }
     WaitFrames(kCrashFrames, MakeCallback(MVK_SCRIPT_FN(cEnemy::Callback_Crashed)));
