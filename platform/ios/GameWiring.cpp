@@ -43,6 +43,7 @@
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/bik_b/bikb01.h"
 #include "missions/bik_b/bikb02.h"
+#include "missions/bik_b/bikb03.h"
 #include "missions/bik_b/bikb04.h"
 #include "missions/hes/hesa01.h"
 #include "missions/hes/hesa02.h"
@@ -241,6 +242,7 @@ void WireGameLayers() {
     RegisterKenA09Module();
     RegisterKenA07Module();
     RegisterBikB02Module();
+    RegisterBikB03Module();
     RegisterBikB04Module();
     // JAO_A02, the street race.
     jaoa02::RegisterJaoA02Module();

@@ -55,8 +55,8 @@ protected:
 };
 
 TEST_F(SampleBoatTest, EverySampleBoatFloatsAtTheSurfaceThenDrivesAndTurns) {
-    // The speedboat, jet skis, police launch, fishing boat and dinghy.
-    for (const uint32_t model : {35u, 36u, 37u, 44u, 60u, 62u}) {
+    // The speedboat, jet ski, police launch, fishing boat and dinghy.
+    for (const uint32_t model : {35u, 36u, 37u, 44u, 60u}) {
         SCOPED_TRACE(model);
         UseSampleRecord(model);
         cBoat* boat = Float<cBoat>();

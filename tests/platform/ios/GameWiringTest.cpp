@@ -18,6 +18,7 @@
 #include "missions/ambient/MiniGameDummy.h"
 #include "missions/bik_b/bikb01.h"
 #include "missions/bik_b/bikb02.h"
+#include "missions/bik_b/bikb03.h"
 #include "missions/bik_b/bikb04.h"
 #include "missions/hes/hesa01.h"
 #include "missions/hes/hesa02.h"
@@ -106,6 +107,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 56: return &gKEN_B02;
         case 91: return &gBIK_B01;
         case 92: return &gBIK_B02;
+        case 93: return &gBIK_B03;
         case 94: return &gBIK_B04;
         case minigamedummy::kDescriptor: return &minigamedummy::MiniGameDummyModule();
         default: return nullptr;
