@@ -46,6 +46,7 @@
 #include "missions/hes/hesa01.h"
 #include "missions/hes/hesa02.h"
 #include "missions/hes/hesb01.h"
+#include "missions/hes/hesb04.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -213,6 +214,7 @@ void WireGameLayers() {
     hesa01::RegisterHesA01Module();
     hesa02::RegisterHesA02Module();
     hesb01::RegisterHesB01Module();
+    hesb04::RegisterHesB04Module();
     RegisterKenA12Module();
     RegisterKenA11Module();
     RegisterKenA10Module();
