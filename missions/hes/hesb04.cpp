@@ -550,7 +550,7 @@ void cHES_B04::State_BombExplodes() {
         }
     }
     ClearCallbacks();
-    WaitFrames(kBlastFailFrames, MakeCallback(MVK_SCRIPT_FN(cHES_B04::State_Failed_BombCarDead)));
+    WaitFrames(kBlastFailFrames, MakeCallback(MVK_SCRIPT_FN(cHES_B04::SetStateToBombCarDead)));
 }
 
 void cHES_B04::State_HideoutExplodes() {
@@ -568,7 +568,7 @@ void cHES_B04::Callback_ExplosionOver() {
 
 void cHES_B04::State_ExplosionOver() {
     if (detonatedFromSafety == 1) {
-        WaitFrames(kPassFrames, MakeCallback(MVK_SCRIPT_FN(cHES_B04::State_Passed)));
+        WaitFrames(kPassFrames, MakeCallback(MVK_SCRIPT_FN(cHES_B04::SetStateToPassed)));
         return;
     }
     Player().SetOnFire(true);
@@ -609,6 +609,9 @@ void cHES_B04::EndWith(bool passed, uint32_t kind, uint32_t textId) {
     SetGarageServicesFree(0, 0);
     EndMission(passed, kind, textId);
 }
+
+void cHES_B04::SetStateToPassed() { SetState(MVK_SCRIPT_FN(cHES_B04::State_Passed)); }
+void cHES_B04::SetStateToBombCarDead() { SetState(MVK_SCRIPT_FN(cHES_B04::State_Failed_BombCarDead)); }
 
 void cHES_B04::State_Passed() { EndWith(true, 0, 0); }
 

@@ -99,6 +99,8 @@ public:
     void Fail_EnemyLost();
     void Fail_EnemyDead();
     void Fail_PlayerDead();
+    void SetStateToPassed();
+    void SetStateToBombCarDead();
     void State_Passed();
     void State_Failed();
     void State_Failed_BombCarDead();
