@@ -13,11 +13,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleListener.h"
 #include "missions/ambient/ScriptSwapManager.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/MissionControlCommands.h"
@@ -85,6 +87,14 @@ bool EnemyAtRouteEnd() {
 bool BlowUpBombCar() {
     cHES_B04* mission = Mission();
     return mission != nullptr && mission->bombCar.Explode();
+}
+
+sFixedVector AwayFromBombCar() {
+    cHES_B04* mission = Mission();
+    if (mission == nullptr || !mission->bombCar.IsValid()) return kFarAway;
+    sFixedVector at = mission->bombCar.GetOffsetPosition({-40 * kFixedOne, 0, 0});
+    at.z = 0;
+    return at;
 }
 
 bool KillEnemy() {
@@ -222,10 +232,15 @@ struct sFailRow {
     const char* name;
     std::vector<sKitStep> (*steps)();
     sKitReport report;
+    bool failScene = false;
 };
 
 std::vector<sKitStep> BombCarBlownInChase() {
     std::vector<sKitStep> steps = ToChase();
+    // Out of the car and clear of its blast first.
+    steps.push_back({.kind = eKitStep::kVehicleOut});
+    steps.push_back({.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_GetBackInBombCar", .limit = 60});
+    steps.push_back({.kind = eKitStep::kTeleport, .pointOf = AwayFromBombCar});
     steps.push_back({.kind = eKitStep::kAct, .act = BlowUpBombCar});
     steps.push_back({.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_Failed_BombCarDead", .limit = 90});
     return steps;
@@ -272,9 +287,15 @@ class HesB04FailTest : public HesB04Test, public ::testing::WithParamInterface<s
 
 TEST_P(HesB04FailTest, EndsWithItsOneReport) {
     const std::vector<sKitStep> steps = GetParam().steps();
+    cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures =
-        cMissionKit(*sRunner).RunPass(MissionOf(steps, GetParam().report));
+        cMissionKit(*sRunner).RunPass(MissionOf(steps, GetParam().report), &trace);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const bool played =
+        std::ranges::find(trace.scenes, hesb04::cFailCutscene::kScene) != trace.scenes.end();
+    EXPECT_EQ(played, GetParam().failScene);
+    // Every end gives the bomb shop's charge back.
+    EXPECT_EQ(GetGarageManager().ServicesFree(), std::make_pair(uint8_t{0}, uint8_t{0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(sFailRow{"BombCarBlownInChase", BombCarBlownInChase, {false, 3, 1352}},
                       sFailRow{"EnemyLost", EnemyLost, {false, 3, 1353}},
                       sFailRow{"EnemyDead", EnemyDead, {false, 3, 1354}},
-                      sFailRow{"TimerOutAt99", TimerOutAt99, {false, 3, 1355}},
+                      sFailRow{"TimerOutAt99", TimerOutAt99, {false, 3, 1355}, true},
                       sFailRow{"TimerOutAt100", TimerOutAt100, {false, 3, 1355}},
                       sFailRow{"BlastCatchesThePlayer", BlastCatchesThePlayer, {false, 0, 0}}),
     [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
