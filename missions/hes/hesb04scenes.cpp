@@ -6,6 +6,7 @@
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 
@@ -91,18 +92,17 @@ void cIntro::Begin() {
     SetSequenceCallback(sequenceSlot, kSceneSkippedEnd, end);
     SetSequenceAudio(sequenceSlot, kAudio);
     SetSequenceFlags(sequenceSlot, false, false);
+    Play(*this, sequenceSlot, 1327);
+    Player().AbortTasks();
     Player().SetPosition(kPlayerStart, 1);
     Player().SetHeading(kPlayerHeading);
     FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
-    Play(*this, sequenceSlot, 1327);
 }
 
 void cIntro::WalkOut() {
     Player().AbortTasks();
-    door.Create(kDoor, 0);
     door.finished = MakeCallback(MVK_SCRIPT_FN(cIntro::Callback_Out));
-    door.ped.Assign(Player());
-    door.StartWalkThrough(1, true);
+    door.WalkOut(Player(), kDoor, 0);
 }
 
 void cIntro::Callback_Out() {}
@@ -110,7 +110,10 @@ void cIntro::Callback_Out() {}
 void cIntro::SequenceEnd() { SetState(MVK_SCRIPT_FN(cIntro::IntroEndFinished)); }
 
 void cIntro::IntroEndFinished() {
-    RestorePlayerControl(0, 0);
+    // A player out of play gets his controls back from the mission frame
+    // once he is back; handing them back under the death screen would
+    // switch it away.
+    if (cMissionFrame::IsPlayerInPlay()) RestorePlayerControl(0, 0);
     SetState(MVK_SCRIPT_FN(cIntro::Finish));
 }
 
