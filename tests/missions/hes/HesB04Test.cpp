@@ -10,18 +10,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Car.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleListener.h"
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/main/GarageManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "script/runtime/GpsRouteCommands.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/ScriptText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
@@ -109,6 +117,20 @@ bool RunTimerOut() {
     if (mission == nullptr || !mission->timer.Exists()) return false;
     mission->timer.SetValue(1);
     return true;
+}
+
+bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
+
+int64_t FlatUnits(const sFixedVector& a, const sFixedVector& b) {
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
+    return static_cast<int64_t>(std::sqrt(dx * dx + dy * dy)) >> 12;
 }
 
 uint32_t HideoutForm() {
@@ -202,6 +224,29 @@ protected:
         return mission;
     }
 
+    // --- the mission's own turns, run by hand ---
+    static cHES_B04* LaunchTo(std::string_view state) {
+        sRunner->RequestMission(hesb04::kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            cHES_B04* mission = Mission();
+            if (mission != nullptr && StateEntries(*mission, state) > 0) return mission;
+        }
+        return nullptr;
+    }
+    static void EndByHand() {
+        if (Mission() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < 600 && Mission() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kNeutralFrames);
+        MissionRestarter().Cancel();
+        ClearGpsRouteNow();
+        Neutral();
+    }
+    static void Teleport(const sFixedVector& point, int32_t frames = 3) {
+        GetScriptPlayer(0).SetPosition(point);
+        sRunner->RunFrames(frames);
+    }
+
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
     static std::vector<sKitStep> sSteps;
     static cMissionKit::sPassTrace sTrace;
@@ -225,6 +270,53 @@ TEST_F(HesB04Test, ThePassBlowsUpTheHideout) {
         EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
     }
     EXPECT_EQ(HideoutForm(), 1u) << "destroyed after the pass";
+}
+
+// A new start shows the hideout intact; the block stands at site 0 with
+// only site 1's trigger armed; within 250 units of site 1's barrier centre
+// it is rebuilt there, and back at site 0 it moves back.
+TEST_F(HesB04Test, TheRoadBlockFollowsThePlayerAndTheHideoutStandsAgain) {
+    cHES_B04* mission = LaunchTo("cHES_B04::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(HideoutForm(), 0u) << "intact at the start";
+    hesb04::cHesB04RoadBlocks& blocks = mission->roadBlocks;
+    EXPECT_EQ(blocks.siteIndex, 0);
+    ASSERT_TRUE(blocks.blockCar.IsValid());
+    EXPECT_LE(FlatUnits(blocks.blockCar.GetPosition(), hesb04::kRoadBlockSites[0].car), 1);
+    const sFixedVector siteOneBarrier = hesb04::kRoadBlockSites[1].barrier;
+    Teleport({siteOneBarrier.x, siteOneBarrier.y + 249 * kFixedOne, 0}, 10);
+    EXPECT_EQ(blocks.siteIndex, 1);
+    ASSERT_TRUE(blocks.blockCar.IsValid());
+    EXPECT_LE(FlatUnits(blocks.blockCar.GetPosition(), hesb04::kRoadBlockSites[1].car), 1);
+    ASSERT_TRUE(blocks.barrier1.IsValid() && blocks.barrier2.IsValid());
+    EXPECT_EQ(FlatUnits(blocks.barrier1.GetPosition(), blocks.barrier2.GetPosition()), 4) << "2 to either side";
+    Teleport(hesb04::kRoadBlockSites[0].barrier, 10);
+    EXPECT_EQ(blocks.siteIndex, 0);
+    EXPECT_LE(FlatUnits(blocks.blockCar.GetPosition(), hesb04::kRoadBlockSites[0].car), 1);
+    EndByHand();
+}
+
+// A car of a model outside the bomb shop's list is turned away with 1336,
+// and the mission stays where it was.
+TEST_F(HesB04Test, AWrongCarIsTurnedAway) {
+    cHES_B04* mission = LaunchTo("cHES_B04::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    cCar* car = cCar::Create(1);
+    ASSERT_NE(car, nullptr);
+    const sFixedVector at = GetScriptPlayer(0).GetPosition();
+    car->SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
+    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle::Delivered(car), 0, 0));
+    PlayerTable().Get(0)->OnEnterVehicle(*car);
+    // Queued behind the objective standing.
+    bool shown = false;
+    for (int32_t i = 0; i < 240 && !shown; ++i) {
+        sRunner->RunFrames(1);
+        shown = IsObjectiveShown(1336);
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(StateEntries(*mission, "cHES_B04::State_GotoBombShop"), 0u);
+    EXPECT_EQ(mission->phase, 3);
+    EndByHand();
 }
 
 // The fail rows, each its own run to its one report.
