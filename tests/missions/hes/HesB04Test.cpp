@@ -133,6 +133,37 @@ int64_t FlatUnits(const sFixedVector& a, const sFixedVector& b) {
     return static_cast<int64_t>(std::sqrt(dx * dx + dy * dy)) >> 12;
 }
 
+int32_t EnemyCruise() {
+    cHES_B04* mission = Mission();
+    if (mission == nullptr) return -1;
+    const auto* car = dynamic_cast<const cVehicle*>(mission->enemy.enemyCar.GetEntity());
+    return car != nullptr ? car->GetCruiseSpeed() : -1;
+}
+bool CrawlsWhileFar() { return EnemyCruise() == hesb04::cAIEnemy::kCrawlSpeed; }
+bool CatchesUp() { return EnemyCruise() == hesb04::cAIEnemy::kCatchUpSpeed; }
+bool SlowsWhenFar() { return EnemyCruise() == 20; }
+sFixedVector BesideEnemy() {
+    cHES_B04* mission = Mission();
+    if (mission == nullptr || !mission->enemy.enemyCar.IsValid()) return kFarAway;
+    sFixedVector at = mission->enemy.enemyCar.GetOffsetPosition({-8 * kFixedOne, 0, 0});
+    at.z = 0;
+    return at;
+}
+sFixedVector BehindEnemy() {
+    cHES_B04* mission = Mission();
+    if (mission == nullptr || !mission->enemy.enemyCar.IsValid()) return kFarAway;
+    sFixedVector at = mission->enemy.enemyCar.GetPosition();
+    return {at.x, at.y - 150 * kFixedOne, 0};
+}
+// On to a mode-0 waypoint, where the 10-frame check runs.
+bool OnToModeZero() {
+    cHES_B04* mission = Mission();
+    if (mission == nullptr || !mission->enemy.enemyCar.IsValid()) return false;
+    mission->enemy.waypoint = 3;
+    mission->enemy.SetState(MVK_SCRIPT_FN(hesb04::cAIEnemy::State_DriveRoute));
+    return hesb04::kRoute[3].mode == 0;
+}
+
 uint32_t HideoutForm() {
     for (const sSwapEntry& entry : gScriptMain.SwapManager().Entries()) {
         if (entry.group == static_cast<uint32_t>(hesb04::kSwapGroup)) return entry.state;
@@ -317,6 +348,29 @@ TEST_F(HesB04Test, AWrongCarIsTurnedAway) {
     EXPECT_EQ(StateEntries(*mission, "cHES_B04::State_GotoBombShop"), 0u);
     EXPECT_EQ(mission->phase, 3);
     EndByHand();
+}
+
+// The enemy crawls at 10 while the player is more than 60 units behind,
+// runs at 120 once he comes within 60, and on a mode-0 waypoint the
+// 10-frame check sets 20 with the player 100 units or more away; his death
+// then ends the mission with 1354.
+TEST_F(HesB04Test, TheEnemyHoldsBackUntilThePlayerComesNear) {
+    std::vector<sKitStep> steps = ToChase();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kFrames, .value = 2},
+                                  {.kind = eKitStep::kAct, .act = CrawlsWhileFar},
+                                  {.kind = eKitStep::kDriveTo, .pointOf = BesideEnemy},
+                                  {.kind = eKitStep::kFrames, .value = 3},
+                                  {.kind = eKitStep::kAct, .act = CatchesUp},
+                                  {.kind = eKitStep::kAct, .act = OnToModeZero},
+                                  {.kind = eKitStep::kDriveTo, .pointOf = BehindEnemy},
+                                  {.kind = eKitStep::kFrames, .value = 12},
+                                  {.kind = eKitStep::kAct, .act = SlowsWhenFar},
+                                  {.kind = eKitStep::kAct, .act = KillEnemy},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_Failed_EnemyDead", .limit = 60},
+                              });
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(MissionOf(steps, {false, 3, 1354}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // The fail rows, each its own run to its one report.
