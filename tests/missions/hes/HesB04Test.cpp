@@ -373,6 +373,24 @@ TEST_F(HesB04Test, TheEnemyHoldsBackUntilThePlayerComesNear) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
+bool NotYetWarned() { return !IsObjectiveShown(1350); }
+
+// The warning comes 1,500 frames into the timer, whatever the mission does
+// meanwhile; the timer run out by the hideout then plays the fail scene.
+TEST_F(HesB04Test, TheWarningComesTenSecondsBeforeTheEnd) {
+    std::vector<sKitStep> steps = ToTimer();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kFrames, .value = 1490},
+                                  {.kind = eKitStep::kAct, .act = NotYetWarned},
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1350, .limit = 20},
+                                  {.kind = eKitStep::kAct, .act = RunTimerOut},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_Fail_IAD_Arrived",
+                                   .limit = kSceneFrames},
+                              });
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(MissionOf(steps, {false, 3, 1355}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // The fail rows, each its own run to its one report.
 struct sFailRow {
     const char* name;
