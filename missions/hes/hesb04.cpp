@@ -605,6 +605,7 @@ void cHES_B04::Fail_PlayerDead() { SetState(MVK_SCRIPT_FN(cHES_B04::State_Failed
 
 void cHES_B04::EndWith(bool passed, uint32_t kind, uint32_t textId) {
     ClearCallbacks();
+    intro.Stop();
     pursuitMonitor.SetState(MVK_SCRIPT_FN(cPursuitMonitor::State_Finished));
     SetGarageServicesFree(0, 0);
     EndMission(passed, kind, textId);
@@ -619,6 +620,7 @@ void cHES_B04::State_Passed() { EndWith(true, 0, 0); }
 // charge back as every other end does.
 void cHES_B04::State_Failed() {
     ClearCallbacks();
+    intro.Stop();
     SetGarageServicesFree(0, 0);
     EndMission(false, 0, 0);
 }

@@ -84,6 +84,7 @@ void SetHideoutForm(uint32_t state) {
 // --- cIntro --------------------------------------------------------------------------------
 
 void cIntro::Begin() {
+    running = 1;
     TakePlayerControl(1, 0);
     sequenceSlot = LoadSequence(kScene, kPlainLoad);
     SetSequenceCallback(sequenceSlot, 0, SeqMakeCallback(MVK_SCRIPT_FN(cIntro::WalkOut)));
@@ -119,8 +120,17 @@ void cIntro::IntroEndFinished() {
 
 void cIntro::Finish() {
     ClearCallbacks();
+    running = 0;
     Player().SetCollisionMode(0);
     doneCallback.Fire();
+}
+
+void cIntro::Stop() {
+    if (running == 0) return;
+    running = 0;
+    ClearCallbacks();
+    door.Stop();
+    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
 }
 
 // --- cNewMidtro -------------------------------------------------------------------------------

@@ -45,10 +45,15 @@ public:
     void IntroEndFinished();
     void Finish();
     void Callback_Out();
+    // The mission ends inside the intro: the door walk is cut short and the
+    // control it took comes back, or the death or arrest screen would wait
+    // for it for ever. Nothing happens once the intro is over.
+    void Stop();
 
     int32_t sequenceSlot = -1;
     cHeldCallbackHandle doneCallback{*this};
     cDoorHandler door;
+    uint8_t running = 0;
 };
 
 class cNewMidtro : public cScriptSequence<cNewMidtro, 1u, 10u> {

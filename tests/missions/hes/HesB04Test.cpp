@@ -473,15 +473,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
 
 // Every run the pass gives, in chunks that the shards share.
-// Still open: a death or an arrest while the intro walks the player out of
-// its door leaves the death screen waiting on the screen's app switch for
-// good; a death or an arrest the frame after the detonation help came up
-// leaves the touch layout changed; and a random firing can leave the
-// mission waiting for a car that is gone. Those runs are kept apart in the
+// Still open: a death the frame after the detonation help came up leaves
+// the touch layout changed, and a random firing can leave the mission
+// waiting for a car that is gone. Those runs are kept apart in the
 // disabled test below until that is mended.
 bool IsOpenRun(const cMissionKit::sRun& run) {
-    return run.subject.starts_with("cDoorHandler::") || run.subject == "cHES_B04::State_DetonateBomb" ||
-           run.kind == cMissionKit::eRun::kRandom;
+    return run.subject == "cHES_B04::State_DetonateBomb" || run.kind == cMissionKit::eRun::kRandom;
 }
 
 TEST_F(HesB04Test, DISABLED_TheOpenRunsEndCleanly) {
