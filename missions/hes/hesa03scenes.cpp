@@ -37,19 +37,14 @@ void WalkOutOfDoor(cDoorHandler& door) {
     door.WalkOut(Player(), kContactDoor, kContactDoorHeading);
 }
 
-void StopDoor(cDoorHandler& door) {
-    door.ClearCallbacks();
-    if (door.door.IsValid() || door.ped.IsValid()) door.Finished();
-}
-
 }  // namespace
 
 void StopScenes(cIntro& intro, cMidtro& midtro, cBuyInFailCutscene& refusal) {
     intro.ClearCallbacks();
-    StopDoor(intro.door);
+    intro.door.Stop();
     midtro.ClearCallbacks();
     refusal.ClearCallbacks();
-    StopDoor(refusal.door);
+    refusal.door.Stop();
     if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
 }
 

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "engine/foundation/FixedMath.h"
 #include "gui/map/MapWorldPlaces.h"
@@ -115,6 +116,8 @@ public:
     bool IsControllingPlayer() const;
     bool IsResprayRunning() const;
     void SetServicesFree(uint8_t respray, uint8_t bomb);
+    // The charge switches set last (respray, bomb shop): 1 where free.
+    std::pair<uint8_t, uint8_t> ServicesFree() const { return {mResprayFree, mBombFree}; }
 
     // --- others ---
     // Every lock-up among garages 0..20 disabled (the safehouses suspended).

@@ -50,6 +50,7 @@
 #include "missions/hes/hesa03.h"
 #include "missions/hes/hesa04.h"
 #include "missions/hes/hesb01.h"
+#include "missions/hes/hesb04.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -219,6 +220,7 @@ void WireGameLayers() {
     hesa03::RegisterHesA03Module();
     hesa04::RegisterHesA04Module();
     hesb01::RegisterHesB01Module();
+    hesb04::RegisterHesB04Module();
     RegisterKenA12Module();
     RegisterKenA11Module();
     RegisterKenA10Module();

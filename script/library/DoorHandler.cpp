@@ -53,6 +53,11 @@ void cDoorHandler::WalkOut(const Entity& walker, const sFixedVector& position, i
     StartWalkThrough(kLeave, true);
 }
 
+void cDoorHandler::Stop() {
+    ClearCallbacks();
+    if (door.IsValid() || ped.IsValid()) Finished();
+}
+
 void cDoorHandler::StartWalkThrough(int32_t direction, bool snap) {
     if (direction != kEnter && direction != kLeave) return;
     // Without a living ped or a door the walk would never reach the stand

@@ -55,6 +55,11 @@ public:
     // with no owner to call back: a scene's walk of the player out of a
     // contact's door.
     void WalkOut(const Entity& walker, const sFixedVector& position, int32_t heading);
+    // Ends a walk under way at once, as a mission that ends mid-walk needs:
+    // the door goes and the walker gets his collisions back, which a walk
+    // past its turn no longer does for a walker who died. The owner hears
+    // of it as of a finished walk. Nothing happens without a walk.
+    void Stop();
 
     // --- states ---
     void DoTurn();

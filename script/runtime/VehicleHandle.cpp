@@ -166,6 +166,13 @@ bool Vehicle::IsDriven() const {
     return vehicle && (vehicle->Seats().IsSeated(0) || vehicle->Seats().IsVirtual(0));
 }
 
+Vehicle Vehicle::GetLastCollidedVehicle() const {
+    const cVehicle* vehicle = AsVehicle(GetEntity());
+    if (vehicle == nullptr) return Vehicle();
+    cVehicle* other = AsVehicle(vehicle->GetLastContact());
+    return other != nullptr ? Delivered(other) : Vehicle();
+}
+
 Vehicle Vehicle::GetTowedVehicle() const {
     const cVehicle* vehicle = AsVehicle(GetEntity());
     if (vehicle == nullptr) return Vehicle();

@@ -47,6 +47,9 @@ public:
     // The vehicle held in the tow link; an empty handle while it tows no
     // vehicle.
     Vehicle GetTowedVehicle() const;
+    // The vehicle's last contact when that is a vehicle; an empty handle
+    // after a contact with anything else, or none.
+    Vehicle GetLastCollidedVehicle() const;
 
     // 0 to 255; setting runs the vehicle's own health change (a wreck at 0).
     int32_t GetHealth() const;

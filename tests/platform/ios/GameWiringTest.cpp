@@ -25,6 +25,7 @@
 #include "missions/hes/hesa03.h"
 #include "missions/hes/hesa04.h"
 #include "missions/hes/hesb01.h"
+#include "missions/hes/hesb04.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -125,6 +126,7 @@ bool IsBuiltStoryRow(int32_t row) {
         hesa03::kDescriptor,
         hesa04::kDescriptor,
         hesb01::kDescriptor,
+        hesb04::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }

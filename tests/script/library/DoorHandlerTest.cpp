@@ -324,6 +324,37 @@ TEST_F(DoorHandlerTest, APedThatDiesOnItsWayEndsTheWalk) {
     EXPECT_EQ(owner.calls, 1);
 }
 
+// Stopped mid-walk, the door goes and the walker gets his collisions back
+// at once, the owner hears of it once, and nothing of the walk is left
+// armed; a handler with no walk ignores the stop.
+TEST_F(DoorHandlerTest, StopEndsAWalkUnderWayAtOnceAndIgnoresAnIdleHandler) {
+    cDoorPed& walker = AddPed({0, U(2.0), 0});
+    cDoorOwner owner;
+    cDoorHandler handler;
+    handler.Create({0, 0, 0}, 0);
+    handler.ped = Ped(&walker);
+    handler.finished = owner.OnFinished();
+    const DynamicProp door = handler.door;
+    handler.StartWalkThrough(cDoorHandler::kLeave, true);
+    Frames(7);
+    ASSERT_EQ(State(handler), "cDoorHandler::FinishWalking");
+    // Bit 2 of the damage-immunity word: no collisions while walking.
+    ASSERT_NE(walker.ProofFlags() & (1u << 2), 0u);
+
+    handler.Stop();
+    EXPECT_EQ(owner.calls, 1);
+    EXPECT_EQ(State(handler), "cDoorHandler::Finished");
+    EXPECT_FALSE(handler.door.IsValid());
+    EXPECT_FALSE(handler.ped.IsValid());
+    EXPECT_EQ(walker.ProofFlags() & (1u << 2), 0u);
+    EXPECT_EQ(door.GetEntity()->ScriptRefs(), 1u) << "only the test's handle holds the door";
+    Frames(200);
+    EXPECT_EQ(owner.calls, 1) << "the walk limit and the closing are not left armed";
+
+    handler.Stop();
+    EXPECT_EQ(owner.calls, 1) << "a handler with no walk has nothing to stop";
+}
+
 TEST_F(DoorHandlerTest, TheProbeListsTheFinishedCallbackAsHeldByTheHandler) {
     cDoorOwner owner;
     cDoorHandler handler;
