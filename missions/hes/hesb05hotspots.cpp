@@ -288,6 +288,10 @@ void cMissionHotSpotManager::WaitForPlayerToEnterWifiArea() {
     }
     hotspotBlips.Setup(downloadsDone);
     indicators.notifyCallback = MakeCallback(MVK_SCRIPT_FN(cMissionHotSpotManager::SetStateToPlayerInWifiArea));
+    // The indicators run from the manager's start, before there is anyone
+    // to tell: a player already inside then is told on their next update
+    // rather than never.
+    indicators.notifiedInside = 0;
 }
 
 void cMissionHotSpotManager::InitialWantedRatingIncrease() {
