@@ -28,6 +28,7 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaMailCommands.h"
@@ -395,8 +396,9 @@ TEST_F(HesB05Test, TheRaiseNearTheSecondHotspotAndTheBlinkingBlips) {
 }
 
 // A death before the first download: (0, 0, 0), the e-mail never left;
-// the trip skip of the relaunch puts the player at (-1406.25, -362.5)
-// facing 90 with a car beside him and goes on at the building.
+// the trip skip of the relaunch fades out, puts the player at
+// (-1406.25, -362.5) facing 90 with a car beside him, fades in and goes on
+// at the building.
 TEST_F(HesB05Test, TheTripSkipOfARelaunchLeadsToTheBuilding) {
     cHES_B05* mission = LaunchTo("cHES_B05::HeadTowardsFBIBuilding");
     ASSERT_NE(mission, nullptr);
@@ -406,17 +408,11 @@ TEST_F(HesB05Test, TheTripSkipOfARelaunchLeadsToTheBuilding) {
     Player().Kill(false);
     EXPECT_EQ(AwaitReport(240), (sKitReport{false, 0, 0}));
     EXPECT_LT(cProgressRecord::FindEmail(hesb05::kMailSubject), 0);
+    // Back from the hospital before the relaunch.
+    for (int32_t i = 0; i < kLaunchFrames && !cMissionFrame::IsPlayerInPlay(); ++i) sRunner->RunFrames(1);
     EndByHand();
 
     mission = LaunchTo("cHES_B05::HeadTowardsFBIBuilding");
-    if (mission == nullptr) {
-        cHES_B05* m = Mission();
-        fprintf(stderr, "DBG mission=%p intro=%u begin=%u ready=%u play=%u fade=%u end=%u\n", (void*)m,
-                m ? StateEntries(*m, "cHES_B05::DoIntro") : 0u, m ? StateEntries(m->scene, "cIntro::Begin") : 0u,
-                m ? StateEntries(m->scene, "cIntro::ReadyToPlaySequence") : 0u,
-                m ? StateEntries(m->scene, "cIntro::PlaySequenceNow") : 0u,
-                m ? StateEntries(m->scene, "cIntro::DoFadeCheck") : 0u, m ? StateEntries(m->scene, "cIntro::End") : 0u);
-    }
     ASSERT_NE(mission, nullptr);
     ASSERT_TRUE(TripSkip().IsSkipAvailable());
     TripSkip().DoSkip();
@@ -426,8 +422,14 @@ TEST_F(HesB05Test, TheTripSkipOfARelaunchLeadsToTheBuilding) {
     EXPECT_EQ(at.y >> 12, hesb05::kTripSkipPoint.y >> 12);
     EXPECT_EQ(Player().GetHeading(), hesb05::kTripSkipHeading);
     EXPECT_TRUE(mission->tripSkipCar.IsValid());
-    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B05::CloseToFBIBuilding", 90));
-    EXPECT_TRUE(AwaitStateEntries(*sRunner, mission->hotspots, "cMissionHotSpotManager::StartHotspotManager", 30));
+    // CloseToFBIBuilding goes straight on, in its own entry, to the
+    // downloads: the probe records the state it leads to.
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B05::StartDownloading", 90));
+    EXPECT_EQ(StateEntries(*mission, "cHES_B05::HeadTowardsFBIBuilding"), 1u);
+    EXPECT_FALSE(mission->goalBlip.IsValid());
+    EXPECT_EQ(TripSkip().SkipState(), 0);
+    EXPECT_TRUE(
+        AwaitStateEntries(*sRunner, mission->hotspots, "cMissionHotSpotManager::WaitForPlayerToEnterWifiArea", 30));
     EndByHand();
 }
 
