@@ -239,11 +239,11 @@ TEST_F(HesB05Test, ThePassDownloadsFourTimesAndMeetsVedezo) {
 // world given back.
 class HesB05RunsTest : public HesB05Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 40;
+constexpr int32_t kRunChunks = 64;
 
 TEST_P(HesB05RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
-    ASSERT_GE(all.size(), 40u);
+    ASSERT_GE(all.size(), 60u);
     std::vector<cMissionKit::sRun> runs;
     for (size_t i = 0; i < all.size(); ++i) {
         if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
