@@ -21,11 +21,14 @@
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/renderer/SpriteManager.h"
+#include "missions/main/ContextHelp.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/TripSkip.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/MissionFrame.h"
@@ -35,6 +38,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSprite.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -87,6 +91,14 @@ int32_t VisibleLevel(const cMissionWifiSprites& wifi, size_t indicator) {
         level = static_cast<int32_t>(k);
     }
     return level;
+}
+
+bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
 }
 
 int32_t MainIcon(const Marker& blip) {
@@ -430,6 +442,55 @@ TEST_F(HesB05Test, TheTripSkipOfARelaunchLeadsToTheBuilding) {
     EXPECT_EQ(TripSkip().SkipState(), 0);
     EXPECT_TRUE(
         AwaitStateEntries(*sRunner, mission->hotspots, "cMissionHotSpotManager::WaitForPlayerToEnterWifiArea", 30));
+    EndByHand();
+}
+
+// The e-mail after the fourth download: its prompt 1345 once, the help
+// line 1344 taken; read, the wanted level (3 from the last download) is
+// to be lost first; lost, the way to Vedezo; a new wanted level on the
+// way sends the player back to losing it, and losing it again to Vedezo.
+TEST_F(HesB05Test, TheMailThenTheWantedLevelLostBeforeTheMeeting) {
+    // The warm-up's mail, read, would answer for this run's; and, as on a
+    // first launch, no trip skip is offered (its prompt would hold the
+    // help line).
+    while (RemoveEmail(hesb05::kMailSender, hesb05::kMailSubject, hesb05::kTextMailBody)) {
+    }
+    TripSkip().SetSkipState(cTripSkip::kUnused);
+    cHES_B05* mission = LaunchToSearch();
+    ASSERT_NE(mission, nullptr);
+    cMissionHotSpotManager& manager = mission->hotspots;
+    for (int32_t i = 0; i < hesb05::kHotspotCount; ++i) {
+        Teleport(hesb05::kHotspots[static_cast<size_t>(i)], 1);
+        for (int32_t f = 0; f < kDownloadFrames + 30 && manager.downloadsDone == i; ++f) sRunner->RunFrames(1);
+        ASSERT_EQ(manager.downloadsDone, i + 1);
+        if (i + 1 < hesb05::kHotspotCount) Player().SetWantedLevel(0, false, false, false);
+    }
+    EXPECT_EQ(Player().GetWantedLevel(), 3) << "the fourth download raises to 3";
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B05::WaitForEmailToBeRead", 200));
+    EXPECT_GE(cProgressRecord::FindEmail(hesb05::kMailSubject), 0);
+    sRunner->RunFrames(2);
+    EXPECT_TRUE(IsObjectiveShown(hesb05::kTextReadMail));
+    // A help line the context help still counts as up refuses the mission's
+    // (it asks again every 10 frames): once that one is dismissed, the
+    // mission's is taken.
+    sRunner->RunFrames(30);
+    if (mission->helpShown == 0) ContextHelp().DismissHelp();
+    for (int32_t i = 0; i < 11 && mission->helpShown == 0; ++i) sRunner->RunFrames(1);
+    EXPECT_EQ(mission->helpShown, 1);
+    EXPECT_EQ(GetCurrentHelpText(), hesb05::kTextReadMailHelp);
+    EXPECT_EQ(mission->mailPromptShown, 1);
+    ASSERT_TRUE(ReadMail());
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B05::LoseWantedLevel", 60));
+    EXPECT_EQ(StateEntries(*mission, "cHES_B05::GoToMeetVedezo"), 0u);
+    EXPECT_FALSE(mission->goalBlip.IsValid());
+    Player().SetWantedLevel(0, false, false, false);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B05::GoToMeetVedezo", 30));
+    EXPECT_TRUE(mission->goalBlip.IsValid());
+    Player().SetWantedLevel(1, true, true, true);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B05::LoseWantedLevel", 30, 2)) << "wanted on the way";
+    EXPECT_FALSE(mission->goalBlip.IsValid());
+    Player().SetWantedLevel(0, false, false, false);
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B05::GoToMeetVedezo", 30, 2));
     EndByHand();
 }
 
