@@ -25,7 +25,6 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/TripSkip.h"
-#include "script/runtime/CameraCommands.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
@@ -241,6 +240,18 @@ TEST_F(HesB05Test, ThePassDownloadsFourTimesAndMeetsVedezo) {
     EXPECT_NE(std::ranges::find(trace.scenes, hesb05::cIntro::kIntroScene), trace.scenes.end());
     EXPECT_NE(std::ranges::find(trace.scenes, hesb05::cIntro::kOutroScene), trace.scenes.end());
     EXPECT_EQ(cScriptSprite::LiveCount(), spritesBefore);
+}
+
+// The pass again in replay mode: the same end, nothing paid. Its own suite:
+// a replay's end starts the world again from the game it kept, which the
+// other tests' launches do not expect.
+class HesB05ReplayTest : public HesB05Test {};
+
+TEST_F(HesB05ReplayTest, InReplayThePassPaysNothing) {
+    sKitMission mission = Steps();
+    mission.replay = true;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // Every run the pass gives, in chunks that the shards share: the player's
