@@ -54,7 +54,7 @@ void cIntro::Begin() {
     SetSequenceCallback(sequenceSlot, kFadeCue, SeqMakeCallback(MVK_SCRIPT_FN(cIntro::DoFadeCheck)));
     SetSequenceFlags(sequenceSlot, false, false);
     SetSequenceAudio(sequenceSlot, kAudio);
-    const sCallbackHandle ready = MakeCallback(MVK_SCRIPT_FN(cIntro::ReadyToPlaySequence));
+    const sCallbackHandle ready = MakeCallback(MVK_SCRIPT_FN(cIntro::SetStateToReadyToPlaySequence));
     if (GetFadeLevel(GetPlayer(kFirstPlayer)) <= kFadedLevel) {
         if (IsUp(Player())) {
             Player().WarpOutOfVehicleTo(kFadedPlacement, 1, 1);
@@ -72,6 +72,8 @@ void cIntro::Begin() {
     }
     SetState(MVK_SCRIPT_FN(cIntro::ReadyToPlaySequence));
 }
+
+void cIntro::SetStateToReadyToPlaySequence() { SetState(MVK_SCRIPT_FN(cIntro::ReadyToPlaySequence)); }
 
 void cIntro::ReadyToPlaySequence() {
     scenePed = creation::CreatePed(kScenePedType, kScenePedVariant, kFirstPlayer);

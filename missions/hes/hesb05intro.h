@@ -43,6 +43,7 @@ public:
 
     // --- states ---
     void Begin();
+    void SetStateToReadyToPlaySequence();
     void ReadyToPlaySequence();
     void PlaySequenceNow();
     void DoFadeCheck();

@@ -25,6 +25,7 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/TripSkip.h"
+#include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
@@ -459,7 +460,8 @@ TEST_F(HesB05Test, TheTripSkipOfARelaunchLeadsToTheBuilding) {
 // The e-mail after the fourth download: its prompt 1345 once, the help
 // line 1344 taken; read, the wanted level (3 from the last download) is
 // to be lost first; lost, the way to Vedezo; a new wanted level on the
-// way sends the player back to losing it, and losing it again to Vedezo.
+// way sends the player back to losing it, and losing it again to Vedezo;
+// driven there, he leaves the car before the outro's walk.
 TEST_F(HesB05Test, TheMailThenTheWantedLevelLostBeforeTheMeeting) {
     // The warm-up's mail, read, would answer for this run's; and, as on a
     // first launch, no trip skip is offered (its prompt would hold the
@@ -501,7 +503,27 @@ TEST_F(HesB05Test, TheMailThenTheWantedLevelLostBeforeTheMeeting) {
     ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B05::LoseWantedLevel", 30, 2)) << "wanted on the way";
     EXPECT_FALSE(mission->goalBlip.IsValid());
     Player().SetWantedLevel(0, false, false, false);
-    EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B05::GoToMeetVedezo", 30, 2));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B05::GoToMeetVedezo", 30, 2));
+
+    // Driven to the meeting: the car is stopped and he gets out before the
+    // bookend's walk begins.
+    Vehicle car;
+    car.Assign(creation::CreateVehicle(mission->carModel, 0, 0, 0));
+    ASSERT_TRUE(car.IsValid());
+    car.SetPosition({hesb05::kMeetingPoint.x + 30 * kFixedOne, hesb05::kMeetingPoint.y, 0});
+    ASSERT_TRUE(Player().WarpIntoVehicle(car, 0, 0));
+    sRunner->RunFrames(2);
+    car.SetPosition(hesb05::kMeetingPoint);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, mission->scene, "cIntro::Begin", 30, 2));
+    EXPECT_EQ(StateEntries(mission->scene, "cIntro::ReadyToPlaySequence"), 1u) << "not while he drives";
+    bool ready = false;
+    for (int32_t i = 0; i < 300 && Mission() == mission && !ready; ++i) {
+        sRunner->RunFrames(1);
+        ready = Mission() == mission && StateEntries(mission->scene, "cIntro::ReadyToPlaySequence") >= 2;
+    }
+    ASSERT_TRUE(ready) << "the walk once he is out";
+    EXPECT_FALSE(Player().GetVehicle().IsValid());
+    car.Reset();
     EndByHand();
 }
 
