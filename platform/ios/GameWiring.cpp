@@ -51,6 +51,7 @@
 #include "missions/hes/hesa04.h"
 #include "missions/hes/hesb01.h"
 #include "missions/hes/hesb04.h"
+#include "missions/hes/hesb05.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -221,6 +222,7 @@ void WireGameLayers() {
     hesa04::RegisterHesA04Module();
     hesb01::RegisterHesB01Module();
     hesb04::RegisterHesB04Module();
+    hesb05::RegisterHesB05Module();
     RegisterKenA12Module();
     RegisterKenA11Module();
     RegisterKenA10Module();

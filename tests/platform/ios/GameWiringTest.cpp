@@ -26,6 +26,7 @@
 #include "missions/hes/hesa04.h"
 #include "missions/hes/hesb01.h"
 #include "missions/hes/hesb04.h"
+#include "missions/hes/hesb05.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -127,6 +128,7 @@ bool IsBuiltStoryRow(int32_t row) {
         hesa04::kDescriptor,
         hesb01::kDescriptor,
         hesb04::kDescriptor,
+        hesb05::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }
