@@ -1,0 +1,230 @@
+// JAO_A04 through the mission director on the sample world: the pass and
+// the kit's runs over the intro, the fail rows, and the flow's watch on Bao.
+// The ambush, the battle and the outro are fired by the test where their
+// scenes and monitors would fire them. One game serves the program.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/peds/Player.h"
+#include "missions/jao/JaoA04.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 5;
+constexpr uint32_t kPrerequisite = 961;
+constexpr int32_t kBaoPed = 6;
+
+// Where the launch and the runs start: the mission's start marker.
+constexpr sFixedVector kLaunchPlace{-1929 * kFixedOne, -1190 * kFixedOne, 0};
+// Where the intro leaves the player, on foot.
+constexpr sFixedVector kAfterIntro{-6752542, 4248453, 0};
+
+jaoa04::cJAO_A04* Mission() {
+    const OverlayDescriptor* row = GetOverlayDescriptor(jaoa04::kDescriptor);
+    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
+    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
+    return static_cast<jaoa04::cJAO_A04*>(script->MainProcess());
+}
+
+sFixedVector PlayerAt() {
+    const cPlayer* player = PlayerTable().Get(0);
+    return player != nullptr ? player->GetPosition() : sFixedVector{};
+}
+
+// What the ambush's set-up would hand over: Bao beside the player.
+Ped gBao;
+bool PlaceBao() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    gBao.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    if (!gBao.IsValid()) return false;
+    const sFixedVector at = PlayerAt();
+    gBao.SetPosition({at.x + 2 * kFixedOne, at.y, at.z}, 1);
+    mission->bao.bao = gBao;
+    return true;
+}
+
+// The ambush scene's two reports, as it fires them.
+bool AmbushPlayed() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->ambush.postSetupReport.Fire();
+    if (!PlaceBao()) return false;
+    mission->ambush.doneReport.Fire();
+    return true;
+}
+
+bool Escaped() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->missionManager.areaMonitor.ReportEscaped();
+    return true;
+}
+
+bool OutroPlayed() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->outro.doneReport.Fire();
+    return true;
+}
+
+bool BaoKilled() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->bao.deathReport.Fire();
+    return true;
+}
+
+// Bao of the test goes with the run: the fight's own Bao is the set-up's.
+bool DeleteBao() {
+    if (gBao.IsValid()) gBao.Delete(0);
+    return true;
+}
+
+sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+
+enum class eStage : uint8_t { kIntro, kFight, kToClub, kWhole };
+
+std::vector<sKitStep> Steps(eStage stage) {
+    std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitState, .state = "cCutscene_Intro::State_EndCutscene", .limit = 3600},
+        {.kind = eKitStep::kFrames, .value = 60},
+    };
+    if (stage == eStage::kIntro) return steps;
+    const std::vector<sKitStep> fight = {
+        Act(AmbushPlayed),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_InitialAttack", .limit = 60},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_EscapeAlley", .limit = 240},
+    };
+    steps.insert(steps.end(), fight.begin(), fight.end());
+    if (stage == eStage::kFight) return steps;
+    const std::vector<sKitStep> toClub = {
+        Act(Escaped),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
+    };
+    steps.insert(steps.end(), toClub.begin(), toClub.end());
+    if (stage == eStage::kToClub) return steps;
+    const std::vector<sKitStep> club = {
+        {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
+        {.kind = eKitStep::kFrames, .value = 30},
+        Act(OutroPlayed),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 60},
+        Act(DeleteBao),
+    };
+    steps.insert(steps.end(), club.begin(), club.end());
+    return steps;
+}
+
+class JaoA04GameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = new cHeadlessScriptRunner();
+        std::string error;
+        if (!sRunner->StartGame(kSeed, error)) {
+            sStartError = error.empty() ? "the game did not start" : error;
+            return;
+        }
+        if (sRunner->RunUntilWorldStart(60) <= 0) sStartError = "the world did not start";
+        MissionDirector().SetMissionDone(kPrerequisite);
+        MissionDirector().RefreshWorld();
+        MissionDirector().Titler();
+        MissionRestarter();
+        sRunner->RunFrames(60);
+        ScriptProbe().ClearMissionEnds();
+    }
+    static void TearDownTestSuite() {
+        delete sRunner;
+        sRunner = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(sStartError.empty()) << sStartError;
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        DeleteBao();
+        sRunner->RunFrames(5);
+        if (!MissionDirector().IsComplete(jaoa04::kMissionId)) MissionDirector().SetMissionDone(jaoa04::kMissionId);
+        if (cPlayer* player = PlayerTable().Get(0)) player->SetPosition(kLaunchPlace);
+        MissionDirector().RefreshWorld();
+        MissionDirector().RefreshLaunchers(true);
+        sRunner->RunFrames(90);
+    }
+
+    sKitMission Mission962(std::vector<sKitStep> steps, sKitReport report = {true, 0, 0}) {
+        mSteps = std::move(steps);
+        sKitMission mission;
+        mission.missionId = jaoa04::kMissionId;
+        mission.pass = mSteps;
+        mission.passReport = report;
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        return mission;
+    }
+    std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {}) {
+        cMissionKit kit(*sRunner);
+        std::vector<std::string> failures = kit.Run(mission, run);
+        DeleteBao();
+        return failures;
+    }
+
+    static inline cHeadlessScriptRunner* sRunner = nullptr;
+    static inline std::string sStartError;
+    std::vector<sKitStep> mSteps;
+};
+
+TEST_F(JaoA04GameTest, ThePassReportsOnce) {
+    const std::vector<std::string> failures = RunKit(Mission962(Steps(eStage::kWhole)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Bao's death report fails the run with its own text, after the clean-up.
+TEST_F(JaoA04GameTest, BaoKilledFailsWithItsText) {
+    for (const eStage stage : {eStage::kFight, eStage::kToClub}) {
+        std::vector<sKitStep> steps = Steps(stage);
+        steps.push_back(Act(BaoKilled));
+        steps.push_back({.kind = eKitStep::kFrames, .value = 30});
+        const std::vector<std::string> failures = RunKit(Mission962(std::move(steps), {false, 3, 1338}));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
+
+// The intro tapped, held or missing ends as the played end does.
+TEST_F(JaoA04GameTest, TheKitIsCleanOverTheIntro) {
+    const sKitMission mission = Mission962(Steps(eStage::kWhole));
+    for (const cMissionKit::eRun way :
+         {cMissionKit::eRun::kSceneTapped, cMissionKit::eRun::kSceneHeld, cMissionKit::eRun::kSceneMissing}) {
+        const cMissionKit::sRun run{way, jaoa04::kIntroScene, 0};
+        SCOPED_TRACE(run.Name());
+        const std::vector<std::string> failures = RunKit(mission, run);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
+
+// Death or arrest in the intro, the ambush, the fight and on the way to the
+// club: (0, 0, 0) once.
+TEST_F(JaoA04GameTest, DeathAtEachStageReportsOutOfPlay) {
+    const sKitMission mission = Mission962(Steps(eStage::kWhole));
+    for (const char* state : {"cCutscene_Intro::State_DriveIn", "cJAO_A04::State_InitialAttack",
+                              "cJAO_A04::State_EscapeAlley", "cJAO_A04::State_GoToClub"}) {
+        for (const cMissionKit::eRun way : {cMissionKit::eRun::kDeath, cMissionKit::eRun::kArrest}) {
+            const cMissionKit::sRun run{way, state, 0};
+            SCOPED_TRACE(run.Name());
+            const std::vector<std::string> failures = RunKit(mission, run);
+            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        }
+    }
+}
+
+}  // namespace
