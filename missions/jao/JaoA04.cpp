@@ -195,6 +195,9 @@ void cJAO_A04::Cleanup(bool atClub) {
 
 void cJAO_A04::FinishMission(bool passed) {
     if (!passed) Cleanup(false);
+    // A fail in the intro or the ambush finds the player still held by the
+    // scenes: the world gets him back as it does after the ambush.
+    GiveBackControl();
     for (Area* area : {&introArea, &ambushArea}) {
         area->SetSpawningOff(false);
         area->SetNodesOff(false);

@@ -60,6 +60,11 @@ constexpr int32_t kMarkDriveSpeed = 30;
 
 constexpr sFixedVector kPlayerAfter{-6752542, 4248453, 0};
 
+// The ambush's reports: the set-up's well before the hand-back, as its
+// sequence spaces them.
+constexpr int32_t kAmbushSetUpFrames = 30;
+constexpr int32_t kAmbushHandBackFrames = 60;
+
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
@@ -220,11 +225,35 @@ void cCutscene_Intro::FadeOut_EndCutscene() {
 void cCutscene_Ambush::Play(const sCallbackHandle& postSetup, const sCallbackHandle& done) {
     postSetupReport = postSetup;
     doneReport = done;
+    WaitFrames(kAmbushSetUpFrames, MakeCallback(MVK_SCRIPT_FN(cCutscene_Ambush::ReportSetUp)));
+}
+
+void cCutscene_Ambush::ReportSetUp() {
+    WaitFrames(kAmbushHandBackFrames, MakeCallback(MVK_SCRIPT_FN(cCutscene_Ambush::ReportDone)));
+    postSetupReport.Fire();
+}
+
+// The ambush ends the scenes' hold on the player: the intro left him under
+// the scenes' control.
+void cCutscene_Ambush::ReportDone() {
+    GiveBackControl();
+    doneReport.Fire();
+}
+
+void GiveBackControl() {
+    if (IsPlayerControlTaken()) RestorePlayerControl(0, 1);
+    if (Player().IsValid()) Player().SetControlLock(1, 1);
 }
 
 void cCutscene_Outro::Play(const ModelRequest& request, const sCallbackHandle& done) {
     model.Request(request.GetIndex());
     doneReport = done;
+    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cCutscene_Outro::ReportDone)));
+}
+
+void cCutscene_Outro::ReportDone() {
+    for (Ped& actor : actors) actor.Reset();
+    doneReport.Fire();
 }
 
 }  // namespace jaoa04

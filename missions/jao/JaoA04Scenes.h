@@ -17,6 +17,9 @@ namespace jaoa04 {
 
 inline constexpr const char* kIntroScene = "CSS_JAO_A04_Intro.seq";
 
+// The player's control, taken by the intro, back with him.
+void GiveBackControl();
+
 class cCutscene_Intro : public cScriptSequence<cCutscene_Intro, 1u, 10u> {
 public:
     int32_t slot = -1;
@@ -52,7 +55,8 @@ private:
 };
 
 // The ambush: the fight's actors are taken over after its post-set-up
-// report, and the flow carries on at its hand-back.
+// report, and the flow carries on at its hand-back. Until its sequence is
+// played here it reports as a played scene does, the set-up first.
 class cCutscene_Ambush : public cScriptSequence<cCutscene_Ambush, 1u, 10u> {
 public:
     std::array<ModelRequest, 4> models{};
@@ -60,9 +64,12 @@ public:
     cHeldCallbackHandle doneReport{*this};
 
     void Play(const sCallbackHandle& postSetup, const sCallbackHandle& done);
+    void ReportSetUp();
+    void ReportDone();
 };
 
-// The outro at the club: it takes Bao and the guards and reports its end.
+// The outro at the club: it takes Bao and the guards and reports its end,
+// until its sequence is played here at once.
 class cCutscene_Outro : public cScriptSequence<cCutscene_Outro, 1u, 10u> {
 public:
     ModelRequest model;
@@ -70,6 +77,7 @@ public:
     cHeldCallbackHandle doneReport{*this};
 
     void Play(const ModelRequest& request, const sCallbackHandle& done);
+    void ReportDone();
 };
 
 }  // namespace jaoa04
