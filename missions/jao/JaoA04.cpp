@@ -39,9 +39,6 @@ constexpr int32_t kWantedDuringFight = 0;
 constexpr int32_t kWantedAfter = 6;
 constexpr int32_t kPercentOff = 0;
 constexpr int32_t kPercentBack = 100;
-// The three player values the ambush switches off: pairs 0 to 2 of the
-// player's table, in the order A, C, B of their setting.
-constexpr std::array<int32_t, 3> kPercentPairs{0, 2, 1};
 constexpr int32_t kGuardEscortMode = 3;
 constexpr int32_t kGuardRocketMode = 1;
 
@@ -60,8 +57,10 @@ int32_t Distance(const Entity& a, const Entity& b) {
     return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
+// The player record keeps one stored percent for the scripts: the three
+// values the ambush switches off and back all land there.
 void SetPlayerValues(int32_t value) {
-    for (const int32_t pair : kPercentPairs) SetPlayerPercentPair(pair, value, 0, 0);
+    if (Player().IsValid()) Player().SetPercentParam(value);
 }
 
 void SetAmbientEvents(bool on) {
@@ -194,7 +193,10 @@ void cJAO_A04::Cleanup(bool atClub) {
 }
 
 void cJAO_A04::FinishMission(bool passed) {
-    if (!passed) Cleanup(false);
+    if (!passed) {
+        Cleanup(false);
+        intro.Abandon();
+    }
     // A fail in the intro or the ambush finds the player still held by the
     // scenes: the world gets him back as it does after the ambush.
     GiveBackControl();
@@ -368,6 +370,9 @@ void cJAO_A04::Callback_Escaped() {
 
 void cJAO_A04::Callback_AtClub() {
     ClearCallbacks();
+    // The outro is no state of the flow: the watch on the player's death and
+    // arrest goes on through it.
+    ArmDeathWatch();
     ClearGpsRoute(true);
     clubMarker.Clear();
     const Vehicle car = Player().GetVehicle();

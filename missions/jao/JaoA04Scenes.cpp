@@ -64,6 +64,7 @@ constexpr sFixedVector kPlayerAfter{-6752542, 4248453, 0};
 // sequence spaces them.
 constexpr int32_t kAmbushSetUpFrames = 30;
 constexpr int32_t kAmbushHandBackFrames = 60;
+constexpr int32_t kOutroFrames = 60;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
@@ -220,6 +221,15 @@ void cCutscene_Intro::FadeOut_EndCutscene() {
     endReport.Fire();
 }
 
+void cCutscene_Intro::Abandon() {
+    if (!bao.IsValid() && !cars[0].IsValid() && !cars[1].IsValid() && !cars[2].IsValid()) return;
+    ClearCallbacks();
+    EmptyBookend();
+    bao.Delete(0);
+    for (Vehicle& car : cars) car.Delete(0);
+    for (Ped& driver : drivers) driver.Delete(0);
+}
+
 // --- the ambush and the outro ------------------------------------------------------
 
 void cCutscene_Ambush::Play(const sCallbackHandle& postSetup, const sCallbackHandle& done) {
@@ -234,21 +244,23 @@ void cCutscene_Ambush::ReportSetUp() {
 }
 
 // The ambush ends the scenes' hold on the player: the intro left him under
-// the scenes' control.
+// the scenes' control and the screen dark.
 void cCutscene_Ambush::ReportDone() {
     GiveBackControl();
+    if (IsFadedOut(GetPlayer(0), true, false)) FadeInNow(GetPlayer(0), kFadeOutFrames, false, true);
     doneReport.Fire();
 }
 
 void GiveBackControl() {
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 1);
-    if (Player().IsValid()) Player().SetControlLock(1, 1);
+    if (!IsPlayerControlTaken()) return;
+    RestorePlayerControl(0, 1);
+    if (Up(Player())) Player().SetControlLock(1, 1);
 }
 
 void cCutscene_Outro::Play(const ModelRequest& request, const sCallbackHandle& done) {
     model.Request(request.GetIndex());
     doneReport = done;
-    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cCutscene_Outro::ReportDone)));
+    WaitFrames(kOutroFrames, MakeCallback(MVK_SCRIPT_FN(cCutscene_Outro::ReportDone)));
 }
 
 void cCutscene_Outro::ReportDone() {

@@ -48,6 +48,8 @@ public:
     void State_MoveCar3();
     void State_EndCutscene();
     void FadeOut_EndCutscene();
+    // A fail while the scene plays: its actors and the bookend's street go.
+    void Abandon();
 
 private:
     void CreateActors();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,8 @@ std::vector<sKitStep> Steps(eStage stage) {
     steps.insert(steps.end(), fight.begin(), fight.end());
     if (stage == eStage::kFight) return steps;
     const std::vector<sKitStep> toClub = {
+        // The player takes a while to leave the district.
+        {.kind = eKitStep::kFrames, .value = 30},
         Act(Escaped),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
     };
@@ -122,7 +125,7 @@ std::vector<sKitStep> Steps(eStage stage) {
     if (stage == eStage::kToClub) return steps;
     const std::vector<sKitStep> club = {
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 60},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
         Act(DeleteBao),
     };
     steps.insert(steps.end(), club.begin(), club.end());
@@ -181,6 +184,16 @@ protected:
         return failures;
     }
 
+    void OutOfPlay(cMissionKit::eRun way, std::initializer_list<const char*> states) {
+        const sKitMission mission = Mission962(Steps(eStage::kWhole));
+        for (const char* state : states) {
+            const cMissionKit::sRun run{way, state, 0};
+            SCOPED_TRACE(run.Name());
+            const std::vector<std::string> failures = RunKit(mission, run);
+            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        }
+    }
+
     static inline cHeadlessScriptRunner* sRunner = nullptr;
     static inline std::string sStartError;
     std::vector<sKitStep> mSteps;
@@ -216,17 +229,17 @@ TEST_F(JaoA04GameTest, TheKitIsCleanOverTheIntro) {
 
 // Death or arrest in the intro, the ambush, the fight and on the way to the
 // club: (0, 0, 0) once.
-TEST_F(JaoA04GameTest, DeathAtEachStageReportsOutOfPlay) {
-    const sKitMission mission = Mission962(Steps(eStage::kWhole));
-    for (const char* state : {"cCutscene_Intro::State_DriveIn", "cJAO_A04::State_InitialAttack",
-                              "cJAO_A04::State_EscapeAlley", "cJAO_A04::State_GoToClub"}) {
-        for (const cMissionKit::eRun way : {cMissionKit::eRun::kDeath, cMissionKit::eRun::kArrest}) {
-            const cMissionKit::sRun run{way, state, 0};
-            SCOPED_TRACE(run.Name());
-            const std::vector<std::string> failures = RunKit(mission, run);
-            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-        }
-    }
+TEST_F(JaoA04GameTest, DeathInTheIntroAndTheAmbushReportsOutOfPlay) {
+    OutOfPlay(cMissionKit::eRun::kDeath, {"cCutscene_Intro::State_DriveIn", "cJAO_A04::State_InitialAttack"});
+}
+TEST_F(JaoA04GameTest, DeathInTheFightReportsOutOfPlay) {
+    OutOfPlay(cMissionKit::eRun::kDeath, {"cJAO_A04::State_EscapeAlley", "cJAO_A04::State_GoToClub"});
+}
+TEST_F(JaoA04GameTest, ArrestInTheIntroAndTheAmbushReportsOutOfPlay) {
+    OutOfPlay(cMissionKit::eRun::kArrest, {"cCutscene_Intro::State_DriveIn", "cJAO_A04::State_InitialAttack"});
+}
+TEST_F(JaoA04GameTest, ArrestInTheFightReportsOutOfPlay) {
+    OutOfPlay(cMissionKit::eRun::kArrest, {"cJAO_A04::State_EscapeAlley", "cJAO_A04::State_GoToClub"});
 }
 
 }  // namespace
