@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -97,6 +98,83 @@ void DropBookendFade(std::string& failure) {
         failure.compare(after + 1, 14, "probe listing:") == 0) {
         failure.clear();
     }
+}
+
+
+// What the flow's own turns did, read where the run asks.
+struct sSeen {
+    bool introGone = false;
+    int32_t afterIntroDistance = -1;
+    bool betweenKept = false;
+    bool farLeftBehind = false;
+    bool nearFound = false;
+    int32_t areaCopied = -1;
+    bool secondEscapeKept = false;
+};
+sSeen gSeen;
+
+int32_t DistanceTo(const sFixedVector& a, const sFixedVector& b) {
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
+    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
+}
+
+bool NoteIntroEnd() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    const jaoa04::cCutscene_Intro& intro = mission->intro;
+    gSeen.introGone = !intro.bao.IsValid() && !intro.cars[0].IsValid() && !intro.cars[1].IsValid() &&
+                      !intro.cars[2].IsValid() && !intro.drivers[0].IsValid() && !intro.drivers[1].IsValid() &&
+                      !intro.drivers[2].IsValid();
+    gSeen.afterIntroDistance = DistanceTo(PlayerAt(), kAfterIntro);
+    return true;
+}
+
+// Bao put at the distance from the player, then the watch run as a state
+// entry runs it.
+void BaoAt(jaoa04::cJAO_A04& mission, int32_t distance) {
+    const sFixedVector at = PlayerAt();
+    mission.bao.bao.SetPosition({at.x + distance, at.y, at.z}, 1);
+}
+
+bool WatchTheDistances() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    // Between the two distances nothing changes.
+    BaoAt(*mission, 120000);
+    mission->WatchBao(true);
+    gSeen.betweenKept = mission->baoLeftBehind == 0;
+    // Beyond the far one he is left behind.
+    BaoAt(*mission, 190000);
+    mission->WatchBao(true);
+    gSeen.farLeftBehind = mission->baoLeftBehind == 1;
+    // Back within the near one he is found again at once.
+    BaoAt(*mission, 40000);
+    mission->WatchBao(true);
+    gSeen.nearFound = mission->baoLeftBehind == 0;
+    BaoAt(*mission, 2 * kFixedOne);
+    return true;
+}
+
+bool NewAreaThree() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->missionManager.areaMonitor.ReportNewArea(3);
+    gSeen.areaCopied = mission->bao.currentArea == 3 && mission->firstGuard.currentArea == 3 &&
+                               mission->secondGuard.currentArea == 3
+                           ? 3
+                           : mission->bao.currentArea;
+    return true;
+}
+
+// After the escape a second report changes no area and no state.
+bool EscapeAgain() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->missionManager.areaMonitor.currentArea = 5;
+    mission->missionManager.areaMonitor.ReportEscaped();
+    gSeen.secondEscapeKept = mission->escaped == 1 && mission->bao.currentArea == 3;
+    return true;
 }
 
 sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
@@ -240,6 +318,41 @@ TEST_F(JaoA04GameTest, ArrestInTheIntroAndTheAmbushReportsOutOfPlay) {
 }
 TEST_F(JaoA04GameTest, ArrestInTheFightReportsOutOfPlay) {
     OutOfPlay(cMissionKit::eRun::kArrest, {"cJAO_A04::State_EscapeAlley", "cJAO_A04::State_GoToClub"});
+}
+
+
+// The flow's own turns on the way: the intro leaves the player on foot where
+// the ambush begins with its actors gone; the watch on Bao keeps still
+// between 81920 and 184320, loses him beyond and finds him within; a new
+// area reaches Bao and both guards; a second escape report only does the
+// new-area step, which after the escape copies nothing.
+TEST_F(JaoA04GameTest, TheFlowsTurnsOnTheWay) {
+    gSeen = {};
+    std::vector<sKitStep> steps = Steps(eStage::kFight);
+    steps.insert(steps.begin() + 1, Act(NoteIntroEnd));
+    steps.insert(steps.begin() + 1, {.kind = eKitStep::kFrames, .value = 20});
+    steps.push_back(Act(WatchTheDistances));
+    steps.push_back(Act(NewAreaThree));
+    steps.push_back({.kind = eKitStep::kFrames, .value = 30});
+    steps.push_back(Act(Escaped));
+    steps.push_back({.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30});
+    steps.push_back(Act(EscapeAgain));
+    const std::vector<sKitStep> club = {
+        {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        Act(DeleteBao),
+    };
+    steps.insert(steps.end(), club.begin(), club.end());
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.introGone);
+    EXPECT_GE(gSeen.afterIntroDistance, 0);
+    EXPECT_LT(gSeen.afterIntroDistance, 2 * kFixedOne);
+    EXPECT_TRUE(gSeen.betweenKept);
+    EXPECT_TRUE(gSeen.farLeftBehind);
+    EXPECT_TRUE(gSeen.nearFound);
+    EXPECT_EQ(gSeen.areaCopied, 3);
+    EXPECT_TRUE(gSeen.secondEscapeKept);
 }
 
 }  // namespace
