@@ -177,6 +177,61 @@ bool EscapeAgain() {
     return true;
 }
 
+
+// Bao left behind off screen bleeds: his health over 100 frames of hiding.
+struct sBleed {
+    int32_t before = -1;
+    int32_t after = -1;
+    int32_t modeAfterClearance = -1;
+    int32_t modeAfterSecond = -1;
+    bool deadGuardSkipped = false;
+};
+sBleed gBleed;
+Ped gGuard;
+
+bool LeaveBaoBehind() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    const sFixedVector at = PlayerAt();
+    mission->bao.bao.SetPosition({at.x, at.y - 190000, at.z}, 1);
+    return true;
+}
+bool NoteBaoHealth() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    (gBleed.before < 0 ? gBleed.before : gBleed.after) = mission->bao.bao.GetHealth();
+    return true;
+}
+bool BaoBack() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    const sFixedVector at = PlayerAt();
+    mission->bao.bao.SetPosition({at.x + 2 * kFixedOne, at.y, at.z}, 1);
+    return true;
+}
+// A guard done with the rocket man holds spots: mode 1 becomes 2 once.
+bool GuardClearance() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    gGuard.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    if (!gGuard.IsValid()) return false;
+    const sFixedVector at = PlayerAt();
+    gGuard.SetPosition({at.x - 2 * kFixedOne, at.y, at.z}, 1);
+    jaoa04::cAIGuard& guard = mission->firstGuard;
+    guard.guard = gGuard;
+    gGuard.Reset();
+    guard.mode = 1;
+    guard.WaitForThreatClearance();
+    gBleed.modeAfterClearance = guard.mode;
+    guard.WaitForThreatClearance();
+    gBleed.modeAfterSecond = guard.mode;
+    // The second guard, dead or missing, is left alone by a new area.
+    mission->secondGuard.guard.Reset();
+    mission->missionManager.areaMonitor.ReportNewArea(0);
+    gBleed.deadGuardSkipped = !mission->secondGuard.guard.IsValid() && !mission->secondGuard.target.IsValid();
+    return true;
+}
+
 sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
 
 enum class eStage : uint8_t { kIntro, kFight, kToClub, kWhole };
@@ -272,6 +327,12 @@ protected:
         }
     }
 
+    void SceneRun(cMissionKit::eRun way) {
+        const cMissionKit::sRun run{way, jaoa04::kIntroScene, 0};
+        const std::vector<std::string> failures = RunKit(Mission962(Steps(eStage::kWhole)), run);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+
     static inline cHeadlessScriptRunner* sRunner = nullptr;
     static inline std::string sStartError;
     std::vector<sKitStep> mSteps;
@@ -294,16 +355,9 @@ TEST_F(JaoA04GameTest, BaoKilledFailsWithItsText) {
 }
 
 // The intro tapped, held or missing ends as the played end does.
-TEST_F(JaoA04GameTest, TheKitIsCleanOverTheIntro) {
-    const sKitMission mission = Mission962(Steps(eStage::kWhole));
-    for (const cMissionKit::eRun way :
-         {cMissionKit::eRun::kSceneTapped, cMissionKit::eRun::kSceneHeld, cMissionKit::eRun::kSceneMissing}) {
-        const cMissionKit::sRun run{way, jaoa04::kIntroScene, 0};
-        SCOPED_TRACE(run.Name());
-        const std::vector<std::string> failures = RunKit(mission, run);
-        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    }
-}
+TEST_F(JaoA04GameTest, TheIntroTappedEndsAsPlayed) { SceneRun(cMissionKit::eRun::kSceneTapped); }
+TEST_F(JaoA04GameTest, TheIntroHeldEndsAsPlayed) { SceneRun(cMissionKit::eRun::kSceneHeld); }
+TEST_F(JaoA04GameTest, TheIntroMissingEndsAsPlayed) { SceneRun(cMissionKit::eRun::kSceneMissing); }
 
 // Death or arrest in the intro, the ambush, the fight and on the way to the
 // club: (0, 0, 0) once.
@@ -353,6 +407,41 @@ TEST_F(JaoA04GameTest, TheFlowsTurnsOnTheWay) {
     EXPECT_TRUE(gSeen.nearFound);
     EXPECT_EQ(gSeen.areaCopied, 3);
     EXPECT_TRUE(gSeen.secondEscapeKept);
+}
+
+
+// Left behind off screen with his bleed set, Bao loses 1 health per 10
+// frames while he hides; a guard's clearance after the rocket man turns
+// mode 1 into mode 2 once; a missing guard is skipped.
+TEST_F(JaoA04GameTest, BaoBleedsHiddenAndTheGuardsHoldSpots) {
+    gBleed = {};
+    std::vector<sKitStep> steps = Steps(eStage::kFight);
+    const std::vector<sKitStep> more = {
+        Act(GuardClearance),
+        Act(LeaveBaoBehind),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_SaveBao", .limit = 30},
+        {.kind = eKitStep::kFrames, .value = 31},
+        Act(NoteBaoHealth),
+        {.kind = eKitStep::kFrames, .value = 100},
+        Act(NoteBaoHealth),
+        Act(BaoBack),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_EscapeAlley", .limit = 30},
+        {.kind = eKitStep::kFrames, .value = 30},
+        Act(Escaped),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
+        {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        Act(DeleteBao),
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gBleed.modeAfterClearance, 2);
+    EXPECT_EQ(gBleed.modeAfterSecond, 2);
+    EXPECT_TRUE(gBleed.deadGuardSkipped);
+    ASSERT_GT(gBleed.before, 10);
+    EXPECT_GE(gBleed.before - gBleed.after, 9);
+    EXPECT_LE(gBleed.before - gBleed.after, 11);
 }
 
 }  // namespace
