@@ -57,10 +57,13 @@ int32_t Distance(const Entity& a, const Entity& b) {
     return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
-// The player record keeps one stored percent for the scripts: the three
-// values the ambush switches off and back all land there.
+// The player-percent bytes E, F and G (A, B and C of the scripts), which
+// the ambush switches off and back; the world refresh puts them back too.
 void SetPlayerValues(int32_t value) {
-    if (Player().IsValid()) Player().SetPercentParam(value);
+    const auto percent = static_cast<uint8_t>(value);
+    SetPlayerByteE(0, percent);
+    SetPlayerByteF(0, percent);
+    SetPlayerByteG(0, percent);
 }
 
 void SetAmbientEvents(bool on) {
