@@ -55,6 +55,7 @@
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
+#include "missions/jao/JaoA04.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -251,6 +252,7 @@ void WireGameLayers() {
     // JAO_A02, the street race.
     jaoa02::RegisterJaoA02Module();
     jaoa03::RegisterJaoA03Module();
+    jaoa04::RegisterJaoA04Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

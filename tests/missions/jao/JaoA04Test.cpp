@@ -1,0 +1,447 @@
+// JAO_A04 through the mission director on the sample world: the pass and
+// the kit's runs over the intro, the fail rows, and the flow's watch on Bao.
+// The ambush, the battle and the outro are fired by the test where their
+// scenes and monitors would fire them. One game serves the program.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/peds/Player.h"
+#include "missions/jao/JaoA04.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 5;
+constexpr uint32_t kPrerequisite = 961;
+constexpr int32_t kBaoPed = 6;
+
+// Where the launch and the runs start: the mission's start marker.
+constexpr sFixedVector kLaunchPlace{-1929 * kFixedOne, -1190 * kFixedOne, 0};
+// Where the intro leaves the player, on foot.
+constexpr sFixedVector kAfterIntro{-6752542, 4248453, 0};
+
+jaoa04::cJAO_A04* Mission() {
+    const OverlayDescriptor* row = GetOverlayDescriptor(jaoa04::kDescriptor);
+    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
+    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
+    return static_cast<jaoa04::cJAO_A04*>(script->MainProcess());
+}
+
+sFixedVector PlayerAt() {
+    const cPlayer* player = PlayerTable().Get(0);
+    return player != nullptr ? player->GetPosition() : sFixedVector{};
+}
+
+// What the ambush's set-up would hand over: Bao beside the player.
+Ped gBao;
+bool PlaceBao() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    gBao.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    if (!gBao.IsValid()) return false;
+    const sFixedVector at = PlayerAt();
+    gBao.SetPosition({at.x + 2 * kFixedOne, at.y, at.z}, 1);
+    mission->bao.bao = gBao;
+    // The mission's handle is the only one: its clean-up lets him go.
+    gBao.Reset();
+    return true;
+}
+
+
+bool Escaped() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->missionManager.areaMonitor.ReportEscaped();
+    return true;
+}
+
+
+bool BaoKilled() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->bao.deathReport.Fire();
+    return true;
+}
+
+bool DeleteBao() {
+    if (gBao.IsValid()) gBao.Delete(0);
+    return true;
+}
+
+// The intro's bookend keeps the fade it made for the street it cleared for
+// the rest of the game: the one line of the kit's world comparison a run
+// may leave different.
+constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
+
+void DropBookendFade(std::string& failure) {
+    constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:";
+    const size_t head = failure.find(kHeader);
+    if (head == std::string::npos) return;
+    if (const size_t at = failure.find(kBookendFade); at != std::string::npos) failure.erase(at, kBookendFade.size());
+    const size_t after = failure.find('\n', head);
+    if (after == std::string::npos || after + 1 >= failure.size() ||
+        failure.compare(after + 1, 14, "probe listing:") == 0) {
+        failure.clear();
+    }
+}
+
+
+// What the flow's own turns did, read where the run asks.
+struct sSeen {
+    bool introGone = false;
+    int32_t afterIntroDistance = -1;
+    bool betweenKept = false;
+    bool farLeftBehind = false;
+    bool nearFound = false;
+    int32_t areaCopied = -1;
+    bool secondEscapeKept = false;
+};
+sSeen gSeen;
+
+int32_t DistanceTo(const sFixedVector& a, const sFixedVector& b) {
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
+    return static_cast<int32_t>(std::sqrt(dx * dx + dy * dy));
+}
+
+bool NoteIntroEnd() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    const jaoa04::cCutscene_Intro& intro = mission->intro;
+    gSeen.introGone = !intro.bao.IsValid() && !intro.cars[0].IsValid() && !intro.cars[1].IsValid() &&
+                      !intro.cars[2].IsValid() && !intro.drivers[0].IsValid() && !intro.drivers[1].IsValid() &&
+                      !intro.drivers[2].IsValid();
+    gSeen.afterIntroDistance = DistanceTo(PlayerAt(), kAfterIntro);
+    return true;
+}
+
+// Bao put at the distance from the player, then the watch run as a state
+// entry runs it.
+void BaoAt(jaoa04::cJAO_A04& mission, int32_t distance) {
+    const sFixedVector at = PlayerAt();
+    mission.bao.bao.SetPosition({at.x + distance, at.y, at.z}, 1);
+}
+
+bool WatchTheDistances() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    // Between the two distances nothing changes.
+    BaoAt(*mission, 120000);
+    mission->WatchBao(true);
+    gSeen.betweenKept = mission->baoLeftBehind == 0;
+    // Beyond the far one he is left behind.
+    BaoAt(*mission, 190000);
+    mission->WatchBao(true);
+    gSeen.farLeftBehind = mission->baoLeftBehind == 1;
+    // Back within the near one he is found again at once.
+    BaoAt(*mission, 40000);
+    mission->WatchBao(true);
+    gSeen.nearFound = mission->baoLeftBehind == 0;
+    BaoAt(*mission, 2 * kFixedOne);
+    return true;
+}
+
+bool NewAreaThree() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->missionManager.areaMonitor.ReportNewArea(3);
+    gSeen.areaCopied = mission->bao.currentArea == 3 && mission->firstGuard.currentArea == 3 &&
+                               mission->secondGuard.currentArea == 3
+                           ? 3
+                           : mission->bao.currentArea;
+    return true;
+}
+
+// After the escape a second report changes no area and no state.
+bool EscapeAgain() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->missionManager.areaMonitor.currentArea = 5;
+    mission->missionManager.areaMonitor.ReportEscaped();
+    gSeen.secondEscapeKept = mission->escaped == 1 && mission->bao.currentArea == 3;
+    return true;
+}
+
+
+// Bao left behind off screen bleeds: his health over 100 frames of hiding.
+struct sBleed {
+    int32_t before = -1;
+    int32_t after = -1;
+    int32_t modeAfterClearance = -1;
+    int32_t modeAfterSecond = -1;
+    bool deadGuardSkipped = false;
+};
+sBleed gBleed;
+Ped gGuard;
+
+bool LeaveBaoBehind() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    const sFixedVector at = PlayerAt();
+    mission->bao.bao.SetPosition({at.x, at.y - 190000, at.z}, 1);
+    return true;
+}
+bool NoteBaoHealth() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    (gBleed.before < 0 ? gBleed.before : gBleed.after) = mission->bao.bao.GetHealth();
+    return true;
+}
+bool BaoBack() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    const sFixedVector at = PlayerAt();
+    mission->bao.bao.SetPosition({at.x + 2 * kFixedOne, at.y, at.z}, 1);
+    return true;
+}
+// A guard done with the rocket man holds spots: mode 1 becomes 2 once.
+bool GuardClearance() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    gGuard.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    if (!gGuard.IsValid()) return false;
+    const sFixedVector at = PlayerAt();
+    gGuard.SetPosition({at.x - 2 * kFixedOne, at.y, at.z}, 1);
+    jaoa04::cAIGuard& guard = mission->firstGuard;
+    guard.guard = gGuard;
+    gGuard.Reset();
+    guard.mode = 1;
+    guard.WaitForThreatClearance();
+    gBleed.modeAfterClearance = guard.mode;
+    guard.WaitForThreatClearance();
+    gBleed.modeAfterSecond = guard.mode;
+    // The second guard, dead or missing, is left alone by a new area.
+    mission->secondGuard.guard.Reset();
+    mission->missionManager.areaMonitor.ReportNewArea(0);
+    gBleed.deadGuardSkipped = !mission->secondGuard.guard.IsValid() && !mission->secondGuard.target.IsValid();
+    return true;
+}
+
+sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+
+enum class eStage : uint8_t { kIntro, kFight, kToClub, kWhole };
+
+std::vector<sKitStep> Steps(eStage stage) {
+    std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitState, .state = "cCutscene_Intro::State_EndCutscene", .limit = 3600},
+    };
+    if (stage == eStage::kIntro) return steps;
+    const std::vector<sKitStep> fight = {
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_InitialAttack", .limit = 300},
+        Act(PlaceBao),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_EscapeAlley", .limit = 240},
+    };
+    steps.insert(steps.end(), fight.begin(), fight.end());
+    if (stage == eStage::kFight) return steps;
+    const std::vector<sKitStep> toClub = {
+        // The player takes a while to leave the district.
+        {.kind = eKitStep::kFrames, .value = 30},
+        Act(Escaped),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
+    };
+    steps.insert(steps.end(), toClub.begin(), toClub.end());
+    if (stage == eStage::kToClub) return steps;
+    const std::vector<sKitStep> club = {
+        {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        Act(DeleteBao),
+    };
+    steps.insert(steps.end(), club.begin(), club.end());
+    return steps;
+}
+
+class JaoA04GameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = new cHeadlessScriptRunner();
+        std::string error;
+        if (!sRunner->StartGame(kSeed, error)) {
+            sStartError = error.empty() ? "the game did not start" : error;
+            return;
+        }
+        if (sRunner->RunUntilWorldStart(60) <= 0) sStartError = "the world did not start";
+        MissionDirector().SetMissionDone(kPrerequisite);
+        MissionDirector().RefreshWorld();
+        MissionDirector().Titler();
+        MissionRestarter();
+        sRunner->RunFrames(60);
+        ScriptProbe().ClearMissionEnds();
+    }
+    static void TearDownTestSuite() {
+        delete sRunner;
+        sRunner = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(sStartError.empty()) << sStartError;
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        DeleteBao();
+        sRunner->RunFrames(5);
+        if (!MissionDirector().IsComplete(jaoa04::kMissionId)) MissionDirector().SetMissionDone(jaoa04::kMissionId);
+        if (cPlayer* player = PlayerTable().Get(0)) player->SetPosition(kLaunchPlace);
+        MissionDirector().RefreshWorld();
+        MissionDirector().RefreshLaunchers(true);
+        sRunner->RunFrames(90);
+    }
+
+    sKitMission Mission962(std::vector<sKitStep> steps, sKitReport report = {true, 0, 0}) {
+        mSteps = std::move(steps);
+        sKitMission mission;
+        mission.missionId = jaoa04::kMissionId;
+        mission.pass = mSteps;
+        mission.passReport = report;
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        return mission;
+    }
+    std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {}) {
+        cMissionKit kit(*sRunner);
+        std::vector<std::string> failures = kit.Run(mission, run);
+        DeleteBao();
+        for (std::string& failure : failures) DropBookendFade(failure);
+        std::erase_if(failures, [](const std::string& f) { return f.empty(); });
+        return failures;
+    }
+
+    void OutOfPlay(cMissionKit::eRun way, std::initializer_list<const char*> states) {
+        const sKitMission mission = Mission962(Steps(eStage::kWhole));
+        for (const char* state : states) {
+            const cMissionKit::sRun run{way, state, 0};
+            SCOPED_TRACE(run.Name());
+            const std::vector<std::string> failures = RunKit(mission, run);
+            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        }
+    }
+
+    void SceneRun(cMissionKit::eRun way) {
+        const cMissionKit::sRun run{way, jaoa04::kIntroScene, 0};
+        const std::vector<std::string> failures = RunKit(Mission962(Steps(eStage::kWhole)), run);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+
+    static inline cHeadlessScriptRunner* sRunner = nullptr;
+    static inline std::string sStartError;
+    std::vector<sKitStep> mSteps;
+};
+
+TEST_F(JaoA04GameTest, ThePassReportsOnce) {
+    const std::vector<std::string> failures = RunKit(Mission962(Steps(eStage::kWhole)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Bao's death report fails the run with its own text, after the clean-up.
+TEST_F(JaoA04GameTest, BaoKilledFailsWithItsText) {
+    for (const eStage stage : {eStage::kFight, eStage::kToClub}) {
+        std::vector<sKitStep> steps = Steps(stage);
+        steps.push_back(Act(BaoKilled));
+        steps.push_back({.kind = eKitStep::kFrames, .value = 30});
+        const std::vector<std::string> failures = RunKit(Mission962(std::move(steps), {false, 3, 1338}));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
+
+// The intro tapped, held or missing ends as the played end does.
+TEST_F(JaoA04GameTest, TheIntroTappedEndsAsPlayed) { SceneRun(cMissionKit::eRun::kSceneTapped); }
+TEST_F(JaoA04GameTest, TheIntroHeldEndsAsPlayed) { SceneRun(cMissionKit::eRun::kSceneHeld); }
+TEST_F(JaoA04GameTest, TheIntroMissingEndsAsPlayed) { SceneRun(cMissionKit::eRun::kSceneMissing); }
+
+// Death or arrest in the intro, the ambush, the fight and on the way to the
+// club: (0, 0, 0) once.
+TEST_F(JaoA04GameTest, DeathInTheIntroAndTheAmbushReportsOutOfPlay) {
+    OutOfPlay(cMissionKit::eRun::kDeath, {"cCutscene_Intro::State_DriveIn", "cJAO_A04::State_InitialAttack"});
+}
+TEST_F(JaoA04GameTest, DeathInTheFightReportsOutOfPlay) {
+    OutOfPlay(cMissionKit::eRun::kDeath, {"cJAO_A04::State_EscapeAlley", "cJAO_A04::State_GoToClub"});
+}
+TEST_F(JaoA04GameTest, ArrestInTheIntroAndTheAmbushReportsOutOfPlay) {
+    OutOfPlay(cMissionKit::eRun::kArrest, {"cCutscene_Intro::State_DriveIn", "cJAO_A04::State_InitialAttack"});
+}
+TEST_F(JaoA04GameTest, ArrestInTheFightReportsOutOfPlay) {
+    OutOfPlay(cMissionKit::eRun::kArrest, {"cJAO_A04::State_EscapeAlley", "cJAO_A04::State_GoToClub"});
+}
+
+
+// The flow's own turns on the way: the intro leaves the player on foot where
+// the ambush begins with its actors gone; the watch on Bao keeps still
+// between 81920 and 184320, loses him beyond and finds him within; a new
+// area reaches Bao and both guards; a second escape report only does the
+// new-area step, which after the escape copies nothing.
+TEST_F(JaoA04GameTest, TheFlowsTurnsOnTheWay) {
+    gSeen = {};
+    std::vector<sKitStep> steps = Steps(eStage::kFight);
+    steps.insert(steps.begin() + 1, Act(NoteIntroEnd));
+    steps.insert(steps.begin() + 1, {.kind = eKitStep::kFrames, .value = 20});
+    steps.push_back(Act(WatchTheDistances));
+    steps.push_back(Act(NewAreaThree));
+    steps.push_back({.kind = eKitStep::kFrames, .value = 30});
+    steps.push_back(Act(Escaped));
+    steps.push_back({.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30});
+    steps.push_back(Act(EscapeAgain));
+    const std::vector<sKitStep> club = {
+        {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        Act(DeleteBao),
+    };
+    steps.insert(steps.end(), club.begin(), club.end());
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.introGone);
+    EXPECT_GE(gSeen.afterIntroDistance, 0);
+    EXPECT_LT(gSeen.afterIntroDistance, 2 * kFixedOne);
+    EXPECT_TRUE(gSeen.betweenKept);
+    EXPECT_TRUE(gSeen.farLeftBehind);
+    EXPECT_TRUE(gSeen.nearFound);
+    EXPECT_EQ(gSeen.areaCopied, 3);
+    EXPECT_TRUE(gSeen.secondEscapeKept);
+}
+
+
+// Left behind off screen with his bleed set, Bao loses 1 health per 10
+// frames while he hides; a guard's clearance after the rocket man turns
+// mode 1 into mode 2 once; a missing guard is skipped.
+TEST_F(JaoA04GameTest, BaoBleedsHiddenAndTheGuardsHoldSpots) {
+    gBleed = {};
+    std::vector<sKitStep> steps = Steps(eStage::kFight);
+    const std::vector<sKitStep> more = {
+        Act(GuardClearance),
+        Act(LeaveBaoBehind),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_SaveBao", .limit = 30},
+        {.kind = eKitStep::kFrames, .value = 31},
+        Act(NoteBaoHealth),
+        {.kind = eKitStep::kFrames, .value = 100},
+        Act(NoteBaoHealth),
+        Act(BaoBack),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_EscapeAlley", .limit = 30},
+        {.kind = eKitStep::kFrames, .value = 30},
+        Act(Escaped),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
+        {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        Act(DeleteBao),
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gBleed.modeAfterClearance, 2);
+    EXPECT_EQ(gBleed.modeAfterSecond, 2);
+    EXPECT_TRUE(gBleed.deadGuardSkipped);
+    ASSERT_GT(gBleed.before, 10);
+    EXPECT_GE(gBleed.before - gBleed.after, 9);
+    EXPECT_LE(gBleed.before - gBleed.after, 11);
+}
+
+}  // namespace
