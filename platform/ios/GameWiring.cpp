@@ -47,6 +47,7 @@
 #include "missions/hes/hesa02.h"
 #include "missions/hes/hesa04.h"
 #include "missions/hes/hesb01.h"
+#include "missions/hes/hesc01.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -215,6 +216,7 @@ void WireGameLayers() {
     hesa02::RegisterHesA02Module();
     hesa04::RegisterHesA04Module();
     hesb01::RegisterHesB01Module();
+    hesc01::RegisterHesC01Module();
     RegisterKenA12Module();
     RegisterKenA11Module();
     RegisterKenA10Module();

@@ -22,6 +22,7 @@
 #include "missions/hes/hesa02.h"
 #include "missions/hes/hesa04.h"
 #include "missions/hes/hesb01.h"
+#include "missions/hes/hesc01.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -119,6 +120,7 @@ bool IsBuiltStoryRow(int32_t row) {
         hesa02::kDescriptor,
         hesa04::kDescriptor,
         hesb01::kDescriptor,
+        hesc01::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }
