@@ -22,6 +22,8 @@
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/WaitKindWalks.h"
 #include "script/runtime/WorldProbes.h"
 
 namespace hesc01 {
@@ -109,9 +111,39 @@ void AddSkipPoint(const sFixedVector& point, int32_t heading) {
     if (TripSkip().SkipPointCount() < cTripSkip::kMaxSkipPoints) TripSkip().AddSkipPoint(point, heading);
 }
 
+// The grunts' and Vedezo's waits on the flow's grunt alarm.
+class cGruntAlarmKind final : public iScriptWaitKind {
+public:
+    const char* Name() const override { return "HES_C01 grunt alarm"; }
+    std::span<const std::string_view> Holders() const override { return kHolders; }
+
+    void ListWaits(cScriptWaitList& list) const override {
+        const cHES_C01* main = gMain;
+        if (main == nullptr) return;
+        wait_kind_walks::AddSubscribers(list, main->gruntAlarm, [&](sScriptWait& row) {
+            row.subject = "the grunt alarm";
+            row.when = "when the player enters a pipes trigger or the lurkers' end area";
+            row.ownerProcess = ScriptProbe().IdOf(*main);
+            row.word = 0;
+        });
+    }
+
+private:
+    static constexpr std::array<std::string_view, 1> kHolders = {"cHES_C01"};
+};
+
+constinit cGruntAlarmKind gGruntAlarm;
+
 }  // namespace
 
+const iScriptWaitKind& GruntAlarmWaitKind() { return gGruntAlarm; }
+
 cHES_C01* MainProcess() { return gMain; }
+
+cHES_C01::cHES_C01() {
+    ScriptProbe().RegisterWaitKind(gGruntAlarm);
+    InitEvent(gruntAlarm);
+}
 
 cHES_C01::~cHES_C01() {
     if (gMain == this) gMain = nullptr;

@@ -25,6 +25,8 @@
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/VehicleHandle.h"
 
+class iScriptWaitKind;
+
 namespace hesc01 {
 
 inline constexpr uint32_t kMissionId = 990;
@@ -101,7 +103,7 @@ public:
     static constexpr int32_t kBodyRing = 3;
     static constexpr std::array<int32_t, 4> kModels{11, 44, 2, 0};
 
-    cHES_C01() = default;
+    cHES_C01();
     cHES_C01(const cHES_C01&) = delete;
     cHES_C01& operator=(const cHES_C01&) = delete;
     ~cHES_C01() override;
@@ -248,6 +250,9 @@ private:
     // A fail state reported already: a second entry sends nothing.
     uint8_t mFailed = 0;
 };
+
+// The grunt alarm's subscribers, as the probe lists what waits.
+const iScriptWaitKind& GruntAlarmWaitKind();
 
 // The module's row of the module table takes this module.
 void RegisterHesC01Module();
