@@ -26,11 +26,14 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/TripSkip.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/missions/MissionKit.h"
@@ -52,6 +55,7 @@ constexpr sFixedVector kLaunchSpot{-1000 * kFixedOne, 1700 * kFixedOne, 0};
 constexpr sFixedVector kPipesNextStage{-1739571, 1827962, 0};
 constexpr sFixedVector kRocketNextStage{-1798533, 2298142, 0};
 constexpr sFixedVector kInHolding{-1771622, 1351659, 0};
+constexpr sFixedVector kBesideStart{-727777 + 3 * kFixedOne, 1998602, 0};
 
 cHES_C01* Mission() {
     const OverlayDescriptor* row = GetOverlayDescriptor(hesc01::kDescriptor);
@@ -167,6 +171,11 @@ protected:
             if (mission == nullptr) continue;
             if (StateEntries(*mission, state) > 0) return mission;
             const auto entered = [&](std::string_view s) { return StateEntries(*mission, s) > 0; };
+            if (!entered("cHES_C01::GOTOPLANT")) {
+                // Beside Vedezo, who waits at the start: not left behind.
+                GetScriptPlayer(0).SetPosition(kBesideStart);
+                continue;
+            }
             if (state == "cHES_C01::GOTOPLANT") continue;
             if (entered("cHES_C01::COMBATD") && state != "cHES_C01::COMBATD") {
                 GetScriptPlayer(0).SetPosition(BesideVedezo());
@@ -176,15 +185,17 @@ protected:
                 GetScriptPlayer(0).SetPosition(kRocketNextStage);
             } else if (entered("cHES_C01::PIPES") && !entered("cHES_C01::ROCKETSCENE") && state != "cHES_C01::PIPES") {
                 GetScriptPlayer(0).SetPosition(kPipesNextStage);
-            } else if (entered("cHES_C01::GOTOPLANT") && !entered("cHES_C01::REVEALSCENE")) {
+            } else if (entered("cHES_C01::REVEALSCENE") && !entered("cHES_C01::SHOOTOUT")) {
+                // In the holding area as the shoot-out begins, to stay in it.
+                if (state == "cHES_C01::SHOOTOUT") GetScriptPlayer(0).SetPosition(kInHolding);
+            } else if (entered("cHES_C01::GOTOPLANT")) {
                 ShieldPlayer();
                 VedezoToPlant();
-                GetScriptPlayer(0).SetPosition(state == "cHES_C01::SHOOTOUT" ? kInHolding : hesc01::kPlant);
+                GetScriptPlayer(0).SetPosition(hesc01::kPlant);
             }
         }
         return nullptr;
     }
-    static std::optional<sKitReport> AwaitReport(int32_t frames) { return AwaitEndReport(*sRunner, frames); }
     static void EndByHand() {
         if (Mission() != nullptr) EndMission(false, 0, 0);
         for (int32_t i = 0; i < kSettleFrames && Mission() != nullptr; ++i) sRunner->RunFrames(1);
@@ -295,9 +306,10 @@ TEST_F(HesC01Test, EachFailRowSendsItsOneReportAndGivesTheGatesAndRestrictionsBa
         cHES_C01* mission = LaunchTo(c.state);
         ASSERT_NE(mission, nullptr);
         (mission->*c.fire)();
-        const std::optional<sKitReport> report = AwaitReport(120);
-        ASSERT_TRUE(report.has_value());
-        EXPECT_EQ(*report, c.report);
+        for (int32_t i = 0; i < 120 && ScriptProbe().MissionEnds().size() == before; ++i) sRunner->RunFrames(1);
+        ASSERT_GT(ScriptProbe().MissionEnds().size(), before);
+        const sProbeMissionEnd& end = ScriptProbe().MissionEnds()[before];
+        EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), c.report);
         sRunner->RunFrames(30);
         EXPECT_EQ(ScriptProbe().MissionEnds().size(), before + 1) << "one report";
         EXPECT_EQ(GateMode(hesc01::kGate1), 0);
@@ -326,9 +338,14 @@ TEST_F(HesC01Test, TheRetrysTripSkipHandsOverAfterTheFadeAndTheWait) {
     cHES_C01* mission = LaunchTo("cHES_C01::GOTOPLANT");
     ASSERT_NE(mission, nullptr);
     const size_t before = ScriptProbe().MissionEnds().size();
+    const uint32_t replaced = MissionFrame().ReplacedCount();
+    // The screen lit, so that the fade runs its 15 frames.
+    FadeIn(GetPlayer(0), 1, sCallbackHandle{}, true, true);
+    sRunner->RunFrames(5);
     TripSkip().SetSkipState(1);
     const uint32_t start = ScriptFrameCounter();
     mission->GOTOPLANT_TripSkip();
+    EXPECT_GT(StateEntries(*mission, "cHES_C01::SKIPTOPART2"), 0u);
     ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_C01::SKIPTOPART2_FadedOut", 60));
     EXPECT_GE(ScriptFrameCounter() - start, 15u);
     const uint32_t faded = ScriptFrameCounter();
@@ -336,7 +353,7 @@ TEST_F(HesC01Test, TheRetrysTripSkipHandsOverAfterTheFadeAndTheWait) {
     EXPECT_EQ(Mission(), nullptr) << "the module left its slot";
     EXPECT_GE(ScriptFrameCounter() - faded, 30u);
     EXPECT_EQ(ScriptProbe().MissionEnds().size(), before) << "no report";
-    EXPECT_TRUE(MissionDirector().IsMissionRunning()) << "991 runs in its place";
+    EXPECT_EQ(MissionFrame().ReplacedCount(), replaced + 1) << "991 queued in its place";
     EndNextPart();
 }
 
