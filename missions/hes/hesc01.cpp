@@ -473,6 +473,11 @@ void cHES_C01::MISSION_FAILED() {
     SetGates(kGateOpen);
     RestoreRestrictions();
     vedezo.healthBar.Destroy();
+    // A death in the hand-over's fade would leave the screen dark: nothing
+    // of this module fades it in any more.
+    if (IsFadedOut(FirstPlayer(), true, false) || IsFading(FirstPlayer(), true, false)) {
+        FadeIn(FirstPlayer(), kFadeFrames, sCallbackHandle{}, true, true);
+    }
     EndMission(false, 0, 0);
 }
 
