@@ -492,6 +492,57 @@ TEST_F(HesC01Test, AnEleventhShootOutFighterIsRefused) {
     EndByHand();
 }
 
+// The body ring keeps the last three: the fourth kept body lets the first go.
+TEST_F(HesC01Test, TheFourthKeptBodyLetsTheFirstGo) {
+    cHES_C01* mission = LaunchTo("cHES_C01::GOTOPLANT");
+    ASSERT_NE(mission, nullptr);
+    std::vector<Ped> bodies(4);
+    for (Ped& body : bodies) {
+        body.Assign(creation::CreatePedDefault(1, 0));
+        body.SetPosition({kLaunchSpot.x + 4 * kFixedOne, kLaunchSpot.y, 0});
+        ASSERT_TRUE(body.IsValid());
+    }
+    for (int32_t i = 0; i < 3; ++i) mission->KeepBody(bodies[static_cast<size_t>(i)]);
+    EXPECT_EQ(mission->bodyRing[0].GetEntity(), bodies[0].GetEntity());
+    mission->KeepBody(bodies[3]);
+    EXPECT_EQ(mission->bodyRing[0].GetEntity(), bodies[3].GetEntity()) << "the first let go for the fourth";
+    EXPECT_EQ(mission->bodyRingCounter, 4);
+    for (Ped& body : bodies) {
+        if (body.IsValid()) body.Delete(0);
+    }
+    EndByHand();
+}
+
+// Vevar runs his twelve nodes and stops after node 11; a fighter that finds
+// nobody in the search area takes the player after 15 frames.
+TEST_F(HesC01Test, VevarStopsAfterHisLastNodeAndALoneFighterTakesThePlayer) {
+    cHES_C01* mission = LaunchTo("cHES_C01::SHOOTOUT");
+    ASSERT_NE(mission, nullptr);
+    hesc01::cShootOutVevar& vevar = mission->vevar;
+    ASSERT_TRUE(vevar.vevar.IsValid());
+    vevar.nodeIndex = hesc01::cShootOutVevar::kNodes - 1;
+    vevar.RUN_AtNode();
+    EXPECT_EQ(vevar.nodeIndex, hesc01::cShootOutVevar::kNodes);
+    EXPECT_EQ(vevar.CallbackCount(), 0u) << "he stays where he is";
+
+    Ped fighter;
+    fighter.Assign(creation::CreatePedDefault(1, 0));
+    ASSERT_TRUE(fighter.IsValid());
+    fighter.SetPosition({hesc01::kFightCentre.x, hesc01::kFightCentre.y + 40 * kFixedOne, 0});
+    Area empty;
+    empty.SetCentreSize({kLaunchSpot.x + 400 * kFixedOne, kLaunchSpot.y, 0}, {kFixedOne, kFixedOne, 0});
+    hesc01::cShootOutPed& ped = mission->shootOut.fighters[0];
+    ped.Start(fighter, mission->shootOut.fightArea, empty);
+    ped.SetState(MVK_SCRIPT_FN(hesc01::cShootOutPed::GETTARGET));
+    sRunner->RunFrames(14);
+    EXPECT_EQ(StateEntries(ped, "cShootOutPed::ATTACK"), 0u);
+    sRunner->RunFrames(3);
+    EXPECT_GT(StateEntries(ped, "cShootOutPed::ATTACK"), 0u);
+    ped.Remove(false);
+    if (fighter.IsValid()) fighter.Delete(0);
+    EndByHand();
+}
+
 // The health bar's left edge for the screen's shape.
 TEST(HesC01Parts, TheHealthBarSitsByTheScreensShape) {
     EXPECT_EQ(cVedezo::HealthBarX(1024, 768, false), 20);
