@@ -543,6 +543,22 @@ TEST_F(HesC01Test, VevarStopsAfterHisLastNodeAndALoneFighterTakesThePlayer) {
     EndByHand();
 }
 
+// Entering T3 after T0 alarms group 0 again: its grunts hear both alarms.
+TEST_F(HesC01Test, EnteringT3AfterT0AlarmsGroupZeroAgain) {
+    cHES_C01* mission = LaunchTo("cHES_C01::PIPES");
+    ASSERT_NE(mission, nullptr);
+    hesc01::cGrunt& grunt = mission->grunts[0];
+    ASSERT_EQ(grunt.group, 0);
+    for (const sFixedVector& box : {sFixedVector{-1714770, 1572270, 0}, sFixedVector{-1773629, 1570918, 0}}) {
+        grunt.engaged = 0;
+        GetScriptPlayer(0).SetPosition(box);
+        sRunner->RunFrames(5);
+        EXPECT_EQ(mission->alarmGroup, 0);
+        EXPECT_EQ(grunt.engaged, 1) << "the alarm heard";
+    }
+    EndByHand();
+}
+
 // The health bar's left edge for the screen's shape.
 TEST(HesC01Parts, TheHealthBarSitsByTheScreensShape) {
     EXPECT_EQ(cVedezo::HealthBarX(1024, 768, false), 20);
