@@ -23,6 +23,7 @@
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/WaitKindWalks.h"
 #include "script/runtime/WorldProbes.h"
 
@@ -368,7 +369,8 @@ void cHES_C01::REVEALSCENE() {
     buddy.flags &= ~cSuperAIBuddy::kKeepBlip;
     if (buddy.leftBehind == 0) buddy.SetBlip(0, 0, 1);
     BuddyPed().SetIdle(0, false);
-    SetPlayerPercentPair(0, 0, 0, kFirstPlayer);
+    // The player-percent byte E; the world refresh puts it back to 100.
+    SetPlayerByteE(kFirstPlayer, 0);
     revealScene.vedezo.Assign(BuddyPed());
     revealScene.setupHandle = MakeCallback(MVK_SCRIPT_FN(cHES_C01::REVEALSCENE_Setup));
     revealScene.endHandle = MakeCallback(MVK_SCRIPT_FN(cHES_C01::REVEALSCENE_Done));
