@@ -52,6 +52,7 @@
 #include "missions/hes/hesb01.h"
 #include "missions/hes/hesb04.h"
 #include "missions/hes/hesb05.h"
+#include "missions/hes/hesc01.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -224,6 +225,7 @@ void WireGameLayers() {
     hesb01::RegisterHesB01Module();
     hesb04::RegisterHesB04Module();
     hesb05::RegisterHesB05Module();
+    hesc01::RegisterHesC01Module();
     RegisterKenA12Module();
     RegisterKenA11Module();
     RegisterKenA10Module();

@@ -105,6 +105,7 @@ bool cMissionFrame::TakeReport(bool passed, uint32_t kind, uint32_t textId) {
 }
 
 void cMissionFrame::OnMissionReplaced() {
+    ++mReplacedCount;
     if (mInRun) mReplaced = true;
 }
 

@@ -70,6 +70,8 @@ public:
     bool IsGiveBackWaiting() const { return mGiveBackWaiting; }
     // Give-backs carried out since program start.
     uint32_t GiveBackCount() const { return mGiveBackCount; }
+    // Modules replaced by the next of their chain since program start.
+    uint32_t ReplacedCount() const { return mReplacedCount; }
 
     // --- the death path ---
     // The main process's death path and end paths (the death path is one of
@@ -108,6 +110,7 @@ private:
     bool mReplaced = false;
     bool mGiveBackWaiting = false;
     uint32_t mGiveBackCount = 0;
+    uint32_t mReplacedCount = 0;
     sPaths mPaths{};
 };
 

@@ -469,6 +469,13 @@ bool Ped::SetBleeding(bool on) const {
     return true;
 }
 
+bool Ped::SetFlagBit17(bool on) const {
+    cPed* ped = AsPed(*this);
+    if (!ped) return false;
+    ped->SetScriptFlag17(on);
+    return true;
+}
+
 bool Ped::SetFlagBit20(bool on) const {
     cPed* ped = AsPed(*this);
     if (!ped) return false;

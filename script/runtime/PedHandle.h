@@ -114,6 +114,8 @@ public:
     bool SetBleeding(bool on) const;
     // Whether a fatal hit may tear the ped in two (ped flags bit 20).
     bool SetFlagBit20(bool on) const;
+    // Ped flags bit 17, the script's own flag of the ped.
+    bool SetFlagBit17(bool on) const;
     // A byte and a state bit kept for the ped's own code, stored as given.
     bool SetParam874(int32_t value) const;
     // A second byte of the ped's own, set around a warp into a vehicle.

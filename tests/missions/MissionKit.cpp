@@ -385,6 +385,7 @@ public:
         }
         const cScriptProbe& probe = ScriptProbe();
         mReports = probe.MissionEnds().size();
+        mReplacedAtLaunch = MissionFrame().ReplacedCount();
         mUnknown = mRunner.UnknownHolders().size();
 
         ReplayMgr().SetReplayMode(mMission.replay);
@@ -450,7 +451,16 @@ private:
             }
             return true;
         }
-        if (mWasInSlot && !inSlot) {
+        if (mWasInSlot && !inSlot && !mHandedOver && mMission.handOverTo != 0 &&
+            MissionFrame().ReplacedCount() != mReplacedAtLaunch) {
+            // The next module of the chain took the mission's place: the
+            // pass is over. A next module that runs is ended in its place.
+            mHandedOver = true;
+            mHandOverReported = MissionDirector().IsMissionRunning();
+            if (mHandOverReported) EndMission(false, 0, 0);
+            return true;
+        }
+        if (mWasInSlot && !inSlot && !mHandedOver) {
             Fail("the mission stopped without a report" +
                  (mStates.empty() ? std::string() : "; its last state was " + mStates.back()));
             Recover();
@@ -595,7 +605,7 @@ private:
                 }
                 break;
             }
-            if (NewReports() > 0 && mRun.kind != eRun::kPass) break;
+            if ((NewReports() > 0 || mHandedOver) && mRun.kind != eRun::kPass) break;
         }
     }
 
@@ -804,7 +814,7 @@ private:
     // started again.
     bool IsSettled() const {
         if (mMission.replay) return NewReports() > 0 && !ReplayMgr().IsReplayMode() && gScriptMain.IsWorldStarted();
-        return NewReports() > 0 && IsIdle();
+        return (NewReports() > 0 || (mHandedOver && !mHandOverReported)) && IsIdle();
     }
     bool IsIdle() const {
         const cMissionDirector& director = MissionDirector();
@@ -942,7 +952,8 @@ private:
     bool DeclineRestartOffer() {
         if (!HasMissionRestarter()) return true;
         cMissionRestarter& restarter = MissionRestarter();
-        if (!restarter.IsOffered() || restarter.MissionId() != mMission.missionId) return true;
+        if (!restarter.IsOffered()) return true;
+        if (restarter.MissionId() != mMission.missionId && restarter.MissionId() != mMission.handOverTo) return true;
         restarter.Cancel();
         return AwaitQuiet();
     }
@@ -964,7 +975,9 @@ private:
 
     void Check(const cWorldState& before) {
         const auto reports = ScriptProbe().MissionEnds().subspan(mReports);
-        if (reports.size() != 1) {
+        if (mHandedOver && !mHandOverReported) {
+            if (!reports.empty()) Fail(std::to_string(reports.size()) + " reports reached the director, not none");
+        } else if (reports.size() != 1) {
             Fail(std::to_string(reports.size()) + " reports reached the director, not one");
         }
         if (!reports.empty()) {
@@ -972,6 +985,8 @@ private:
             const sKitReport got{first.passed, first.kind, first.textId};
             std::optional<sKitReport> expected;
             if (mRun.kind == eRun::kPass) expected = mMission.passReport;
+            // The kit's own report ends the next module after a hand-over.
+            if (mHandedOver) expected = sKitReport{false, 0, 0};
             // A death or arrest after the report leaves the report as it was.
             if (mTurnedBeforeReport) {
                 if (mRun.kind == eRun::kDeath) expected = mMission.deathReport;
@@ -1008,6 +1023,11 @@ private:
     const sKitMission& mMission;
     const sRun& mRun;
     sPassTrace* mTrace;
+    // The mission handed over to the next module of its chain, and the kit
+    // ended that module in its place.
+    bool mHandedOver = false;
+    bool mHandOverReported = false;
+    uint32_t mReplacedAtLaunch = 0;
     std::mt19937 mRandom;
     // Every trace line of the run; a refused callback is one of them.
     cTraceCapture mTraceLines;

@@ -114,6 +114,11 @@ struct sKitMission {
     bool replay = false;
     std::span<const sKitStep> pass;
     sKitReport passReport{true, 0, 0};
+    // A module that never reports its pass hands over to the next module of
+    // its chain (this id) instead: the hand-over ends the pass without a
+    // report of its own, and the kit ends the next module in its place with
+    // a failure's (0, 0, 0), whose restart offer it turns down.
+    uint32_t handOverTo = 0;
     // Unset: any triple.
     std::optional<sKitReport> deathReport;
     std::optional<sKitReport> arrestReport;

@@ -27,6 +27,7 @@
 #include "missions/hes/hesb01.h"
 #include "missions/hes/hesb04.h"
 #include "missions/hes/hesb05.h"
+#include "missions/hes/hesc01.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -131,6 +132,7 @@ bool IsBuiltStoryRow(int32_t row) {
         hesb01::kDescriptor,
         hesb04::kDescriptor,
         hesb05::kDescriptor,
+        hesc01::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }

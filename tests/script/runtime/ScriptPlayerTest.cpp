@@ -604,6 +604,8 @@ TEST_F(ScriptPlayerTest, TheJobsCommandsChangeTheirEngineFieldAndNothingOnAnEmpt
          [&] { return pedObject->IsBleeding(); }},
         {"Ped::SetFlagBit20", [&](bool live) { return (live ? ped : Ped()).SetFlagBit20(false); },
          [&] { return !pedObject->IsDismemberable(); }},
+        {"Ped::SetFlagBit17", [&](bool live) { return (live ? ped : Ped()).SetFlagBit17(false); },
+         [&] { return !pedObject->GetScriptFlag17(); }},
         {"Ped::SetParam874", [&](bool live) { return (live ? ped : Ped()).SetParam874(42); },
          [&] { return pedObject->GetScriptParam() == 42; }},
         {"Ped::SetFlag840Bit3", [&](bool live) { return (live ? ped : Ped()).SetFlag840Bit3(true); },
@@ -641,6 +643,8 @@ TEST_F(ScriptPlayerTest, TheJobsCommandsChangeTheirEngineFieldAndNothingOnAnEmpt
     EXPECT_FALSE(ped.IsParam855Clear()) << "walking";
     EXPECT_TRUE(ped.SetFlagBit20(true));
     EXPECT_TRUE(pedObject->IsDismemberable());
+    EXPECT_TRUE(ped.SetFlagBit17(true));
+    EXPECT_TRUE(pedObject->GetScriptFlag17());
     EXPECT_TRUE(car.SetHazardLights(false));
     EXPECT_FALSE(carObject->HasHazardLights());
 }

@@ -1,0 +1,310 @@
+#pragma once
+// HES_C01's first module, the people and scenes of the plant: Vedezo who
+// fights through it beside the player along his route, the yard's shoot-out
+// fighters and Vevar's run, and the scenes, grunts, rocket man, lurkers and
+// breach the flow starts. Each is held by value in the main process, which
+// stores its report handles in it and sets its states; each reports only by
+// firing those handles.
+//
+// The scenes, grunts, rocket man, lurkers and breach are here in their
+// least form: what the flow starts and commands, with their report handles.
+
+#include <array>
+#include <cstdint>
+
+#include "engine/foundation/FixedMath.h"
+#include "script/runtime/CollectiveHandle.h"
+#include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/HudBarHandle.h"
+#include "script/runtime/Location.h"
+#include "script/runtime/ModelRequest.h"
+#include "script/runtime/PedHandle.h"
+#include "script/runtime/PickupHandle.h"
+#include "script/runtime/ScriptProcess.h"
+
+namespace hesc01 {
+
+class cHES_C01;
+
+// The running main process (one instance; null outside a run).
+cHES_C01* MainProcess();
+
+inline constexpr int32_t kVedezoPedType = 6;
+inline constexpr int32_t kVedezoVariant = 4;
+inline constexpr int32_t kVedezoWeapon = 7;
+inline constexpr uint32_t kRunFlags = 0x20c00000u;
+inline constexpr uint32_t kKillFlags = 0x10c00000u;
+inline constexpr int32_t kNodeRadius = 12288;
+
+// --- the scenes: each starts with its handles and fires its end handle ---
+
+// Each scene, started with Begin, fires its end handle on its next frame.
+class cIntro : public cScriptProcess<cIntro, 10u> {
+public:
+    Ped vedezo;
+    cHeldCallbackHandle endHandle{*this};
+    void Begin();
+    void End();
+};
+
+class cMidtro1 : public cScriptProcess<cMidtro1, 10u> {
+public:
+    static constexpr int32_t kCastCount = 8;
+    Ped vedezo;
+    std::array<Ped, kCastCount> cast;
+    ModelRequest carModel;
+    cHeldCallbackHandle setupHandle{*this};
+    cHeldCallbackHandle endHandle{*this};
+    const Ped& GetCastPed(int32_t index) const { return cast[static_cast<size_t>(index)]; }
+    void ReleaseCast();
+    void Begin();
+    void Setup();
+    void End();
+};
+
+class cMidtro2 : public cScriptProcess<cMidtro2, 10u> {
+public:
+    Ped vedezo;
+    cHeldCallbackHandle endHandle{*this};
+    void Begin();
+    void End();
+};
+
+class cRocketManScene : public cScriptProcess<cRocketManScene, 10u> {
+public:
+    // Kept, never fired (the scene moves nobody on itself).
+    cHeldCallbackHandle cutHandle{*this};
+    cHeldCallbackHandle doneHandle{*this};
+    void Begin();
+    void End();
+};
+
+class cNewMidtro3 : public cScriptProcess<cNewMidtro3, 10u> {
+public:
+    Ped vedezo;
+    cHeldCallbackHandle endHandle{*this};
+    void Begin();
+    void End();
+};
+
+// --- the fighters the flow creates and removes ---
+
+class cGrunt : public cScriptProcess<cGrunt, 10u> {
+public:
+    Ped ped;
+    Pickup dropped;
+    sFixedVector start{};
+    sFixedVector mark{};
+    int32_t group = 0;
+    uint8_t sightTrigger = 0;
+    uint8_t drop = 0;
+    uint8_t strafe = 0;
+    uint8_t move = 0;
+    uint8_t engaged = 0;
+    uint8_t deleteFlag = 0;
+    void Create(const sFixedVector& startAt, const sFixedVector& markAt, int32_t groupNumber, bool sight,
+                bool dropFlag, bool strafeFlag);
+    void OnEnterState() override;
+    void GLOBAL_Alarm();
+    void ATTACKVEDEZO();
+    void INVALID();
+    void WAIT();
+};
+
+class cRocketMan : public cScriptProcess<cRocketMan, 10u> {
+public:
+    Ped ped;
+    uint8_t deleteFlag = 0;
+    cHeldCallbackHandle deadCallback{*this};
+    void Create(const sCallbackHandle& dead);
+    void WAIT();
+    void INVALID();
+};
+
+class cLurker : public cScriptProcess<cLurker, 10u> {
+public:
+    static constexpr int32_t kRows = 6;
+    static constexpr int32_t kColumns = 5;
+    static constexpr int32_t kNoFrontRow = kRows;
+    static constexpr std::array<int32_t, kRows> kRowY{2319441, 2370437, 2422087, 2473082, 2524405, 2575114};
+    static int32_t RowY(int32_t row) { return kRowY[static_cast<size_t>(row)]; }
+    // The front row: the lowest row of a lurker whose ped is valid, 6 with
+    // none; the lurker-moved slot is told.
+    static void UpdateFrontRow();
+    Ped ped;
+    Pickup dropped;
+    int32_t row = 0;
+    int32_t column = 0;
+    void Create(int32_t atRow, int32_t atColumn, int32_t approach);
+    void Remove(bool deletePed);
+    void OnEnterState() override;
+    void WAIT();
+    void GLOBAL_Dead();
+};
+
+class cBreacher : public cScriptProcess<cBreacher, 10u> {
+public:
+    Ped ped;
+    void Remove(bool deletePed);
+};
+
+class cBreach : public cScriptProcess<cBreach, 10u> {
+public:
+    static constexpr int32_t kBreachers = 4;
+    std::array<cBreacher, kBreachers> breachers;
+    cHeldCallbackHandle troubleCallback{*this};
+    cHeldCallbackHandle doneCallback{*this};
+    uint8_t vedezoInTrouble = 0;
+    void START();
+};
+
+// --- Vedezo from the pipes on ---
+
+class cVedezo : public cScriptProcess<cVedezo, 10u> {
+public:
+    static constexpr int32_t kNodes = 17;
+    static constexpr int32_t kLastNode = kNodes - 1;
+    // Nodes 0, 2, 3, 6, 10, 12, 13, 14 and 15 walk on.
+    static constexpr uint32_t kWalkOnMask = 62541u;
+    static constexpr int32_t kTimeOutFrames = 300;
+    static constexpr int32_t kRetryFrames = 10;
+    static constexpr int32_t kCoverBleedFrames = 20;
+    static constexpr int32_t kUnstickRadius = 20480;
+    static constexpr int32_t kLurkerColumnX = -1874247;
+    static constexpr int32_t kLurkerZ = 10240;
+
+    struct sNode {
+        sFixedVector point;
+        int32_t action;
+    };
+    static const std::array<sNode, kNodes> kRoute;
+
+    Ped vedezo;
+    Marker marker;
+    cHeldCallbackHandle deadCallback{*this};
+    cHeldCallbackHandle lurkersDoneCallback{*this};
+    uint8_t deleteFlag = 0;
+    int32_t routeIndex = 0;
+    int32_t lurkerRow = 0;
+    Area nodeArea;
+    HudBar healthBar;
+    int32_t currentAction = 0;
+    int32_t targetAction = 0;
+    uint8_t advancing = 0;
+
+    void Create(const Collective& group);
+    void CreateHealthBar();
+    // Vedezo hurt by a breacher; false once he has no health left.
+    bool TakeDamage(int32_t amount);
+
+    void OnEnterState() override;
+    void GLOBAL_Damaged();
+    void GLOBAL_OutOfAmmo();
+    void GLOBAL_Dead();
+    void INVALID();
+    void ADVANCE();
+    void ADVANCE_AtDest();
+    void ADVANCE_TimeOut();
+    void ADVANCE_CleanUp();
+    void TAKECOVER();
+    void TAKECOVER_Update();
+    void TAKECOVER_CheckAttacker();
+    void WATCHROCKETMAN();
+    void SHOOTROCKETMAN();
+    void LURKERGO();
+    void LURKERGO_AtDest();
+    void LURKERGO_LurkerUpdated();
+    void LURKERKILL();
+    void LURKERKILL_LurkerUpdated();
+    void CONTROLROOM();
+
+    // The bar's left edge for the screen's shape.
+    static int32_t HealthBarX(int32_t width, int32_t height, bool aspectOver190);
+
+private:
+    void ArriveAt(int32_t node);
+};
+
+// --- the yard shoot-out ---
+
+class cShootOut;
+
+class cShootOutPed : public cScriptProcess<cShootOutPed, 10u> {
+public:
+    static constexpr int32_t kYardMinX = -1872896;
+    static constexpr int32_t kYardMaxX = -1695539;
+    static constexpr int32_t kYardMinY = 1241088;
+    static constexpr int32_t kYardMaxY = 1422991;
+    static constexpr int32_t kSearchFrames = 15;
+
+    Ped fighter;
+    Ped target;
+    Area moveArea;
+    Area taskArea;
+    const Area* searchArea = nullptr;
+
+    void Start(const Ped& ped, const Area& fightArea, const Area& search);
+    void Remove(bool kill);
+
+    void OnEnterState() override;
+    void GLOBAL_Dead();
+    void BEGIN();
+    void BEGIN_Timeout();
+    void MOVE();
+    void MOVE_AtDest();
+    void MOVE_TimeOut();
+    void GETTARGET();
+    void GETTARGET_Update();
+    void GETTARGET_Timeout();
+    void ATTACK();
+    void ATTACK_MoveOn();
+    void ATTACK_CleanUp();
+
+    static sFixedVector RandomYardPoint();
+};
+
+class cShootOut : public cScriptProcess<cShootOut, 10u> {
+public:
+    static constexpr int32_t kFighters = 10;
+    std::array<cShootOutPed, kFighters> fighters;
+    int32_t count = 0;
+    Area fightArea;
+    Area searchArea;
+    // The next fighter takes the ped; false (nothing done) once ten fight.
+    bool AddPed(const Ped& ped);
+};
+
+class cShootOutVevar : public cScriptProcess<cShootOutVevar, 10u> {
+public:
+    static constexpr int32_t kNodes = 12;
+    static constexpr std::array<sFixedVector, kNodes> kPath{{
+        {-1768980, 1488732, 0},
+        {-1743872, 1572126, 0},
+        {-1687265, 1629921, 0},
+        {-1755504, 1648107, 0},
+        {-1769185, 1712619, 0},
+        {-1866260, 1711759, 0},
+        {-1862860, 1750712, 0},
+        {-1751367, 1762181, 0},
+        {-1729740, 1992908, 0},
+        {-1745018, 2242314, 0},
+        {-1740800, 2600181, 0},
+        {-1531043, 2596782, 0},
+    }};
+
+    Ped vevar;
+    Marker marker;
+    int32_t nodeIndex = 0;
+    Area nodeArea;
+
+    void Create();
+    void Remove();
+    void OnEnterState() override;
+    void GLOBAL_Dead();
+    void WAIT();
+    void WAIT_TimeOut();
+    void RUN();
+    void RUN_AtNode();
+};
+
+}  // namespace hesc01
