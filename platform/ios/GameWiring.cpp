@@ -45,6 +45,7 @@
 #include "missions/bik_b/bikb02.h"
 #include "missions/hes/hesa01.h"
 #include "missions/hes/hesb01.h"
+#include "missions/hes/hesb03.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -211,6 +212,7 @@ void WireGameLayers() {
     jaoa01::RegisterJaoA01Module();
     hesa01::RegisterHesA01Module();
     hesb01::RegisterHesB01Module();
+    hesb03::RegisterHesB03Module();
     RegisterKenA12Module();
     RegisterKenA11Module();
     RegisterKenA10Module();

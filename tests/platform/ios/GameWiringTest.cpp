@@ -19,6 +19,7 @@
 #include "missions/bik_b/bikb02.h"
 #include "missions/hes/hesa01.h"
 #include "missions/hes/hesb01.h"
+#include "missions/hes/hesb03.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -126,7 +127,8 @@ TEST(GameWiringTest, TheModuleTableHoldsTheBuiltModulesInTheirRows) {
             if (const cOverlay* built = BuiltModuleOfRow(row)) {
                 EXPECT_EQ(descriptor.module, built);
             } else if (row == jaoa01::kDescriptor || row == jaoa02::kDescriptor || row == jaoa03::kDescriptor ||
-                       row == hesa01::kDescriptor || row == hesb01::kDescriptor) {
+                       row == hesa01::kDescriptor || row == hesb01::kDescriptor ||
+                       row == hesb03::kDescriptor) {
                 // The built story missions' modules hold their rows too.
                 EXPECT_FALSE(descriptor.module->IsStandIn());
             } else {
