@@ -317,11 +317,13 @@ void cHES_B03::State_DropEvidencePreStart() {
     ClearMarker();
     if (Player().GetVehicle().IsValid()) {
         Player().ExitVehicle(true, false, 1);
-        Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cHES_B03::State_DropEvidenceStart)));
+        Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cHES_B03::SetStateToDropEvidenceStart)));
         return;
     }
     SetState(MVK_SCRIPT_FN(cHES_B03::State_DropEvidenceStart));
 }
+
+void cHES_B03::SetStateToDropEvidenceStart() { SetState(MVK_SCRIPT_FN(cHES_B03::State_DropEvidenceStart)); }
 
 void cHES_B03::State_DropEvidenceStart() {
     stage = kStageDrop;

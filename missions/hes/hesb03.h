@@ -72,6 +72,7 @@ public:
     void State_FindSecureArea();
     void Event_AreaFound();
     void State_DropEvidencePreStart();
+    void SetStateToDropEvidenceStart();
     void State_DropEvidenceStart();
     void Event_DropEvidenceStartComplete();
     void State_EvidenceDropMiniGame();
