@@ -124,8 +124,9 @@ void cHES_B03::BlipResprayShop() {
 
 void cHES_B03::DoneLoadResources() { SetState(MVK_SCRIPT_FN(cHES_B03::PlayIntro)); }
 
+// The state change has cleared the earlier callbacks; the hook's death and
+// arrest watchers stay armed through the scene.
 void cHES_B03::PlayIntro() {
-    ClearCallbacks();
     intro.endSlot = MakeCallback(MVK_SCRIPT_FN(cHES_B03::State_Setup));
     intro.SetState(MVK_SCRIPT_FN(cIntro::Begin));
 }
@@ -481,8 +482,9 @@ void cHES_B03::Event_ReturnCarToBase_Complete() {
     SetState(MVK_SCRIPT_FN(cHES_B03::PlayOutro));
 }
 
+// As the intro: the watchers stay, so that a player wasted or busted
+// during the outro takes the death path.
 void cHES_B03::PlayOutro() {
-    ClearCallbacks();
     CleanUp();
     outro.car.Assign(Car());
     outro.misaligned = cHESB03_Outro::IsMisaligned(Car()) ? 1 : 0;
