@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,15 +17,18 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/vehicles/Car.h"
 #include "engine/vehicles/Vehicle.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/DumpsterStash.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/missions/MissionKit.h"
@@ -150,7 +152,7 @@ protected:
         // pass, not judged, brings the world to where a player who has
         // reached it has it.
         cMissionKit warmUp(*sRunner);
-        if (std::getenv("NOWARM") == nullptr) for (const std::string& f : warmUp.RunPass(Steps(), &sTrace)) fprintf(stderr, "WARMUP %s\n", f.substr(0, 300).c_str());
+        warmUp.RunPass(Steps(), &sTrace);
     }
     static void TearDownTestSuite() { sRunner.reset(); }
     void SetUp() override { Neutral(); }
@@ -235,11 +237,11 @@ TEST_F(HesB03Test, ThePassBringsTheCarHome) {
 // at random. Each ends with one report and the world given back.
 class HesB03RunsTest : public HesB03Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 40;
+constexpr int32_t kRunChunks = 70;
 
 TEST_P(HesB03RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
-    ASSERT_GE(all.size(), 40u);
+    ASSERT_GE(all.size(), 60u) << all.size();
     std::vector<cMissionKit::sRun> runs;
     for (size_t i = 0; i < all.size(); ++i) {
         if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
@@ -252,18 +254,210 @@ TEST_P(HesB03RunsTest, TheDerivedRunsEndCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Chunks, HesB03RunsTest, ::testing::Range(0, kRunChunks));
 
-}  // namespace
-namespace {
-TEST_F(HesB03Test, DebugSetUp) {
+// --- by hand -----------------------------------------------------------------------
+
+// A hit on the entity as the game deals one: from the attacker, of the kind.
+// The scripts hear of it in the frame after.
+void Hit(cHeadlessScriptRunner& runner, const Entity& victim, cEntity* attacker, int32_t kind, int32_t amount = 1) {
+    sDamageInfo damage;
+    damage.attacker = attacker;
+    damage.amount = amount;
+    damage.damageKind = kind;
+    victim.GetEntity()->OnDamaged(damage);
+    runner.RunFrames(1);
+}
+
+// The set-up on the sample city's base: the car at its mark heading 180
+// with a sound bar, the agents in it, the attack car chasing it, two
+// pursuit cars; left behind beyond 85 units the car loses a point every 40
+// frames.
+TEST_F(HesB03Test, TheSetUpPutsTheAgentsInTheCarAndTheCarWastesAwayLeftBehind) {
     cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
     ASSERT_NE(mission, nullptr);
-    for (int i = 0; i < 6; ++i) {
-        const Vehicle& car = mission->Car();
-        fprintf(stderr, "DBG car valid %d alive %d pos %d %d heading %d health %d driver %d iad %s\n", car.IsValid(),
-                car.IsValid() && car.IsAlive(), car.GetPosition().x / 4096, car.GetPosition().y / 4096,
-                car.GetHeading(), car.GetHealth(), car.GetDriver(false).IsValid(), "");
-        sRunner->RunFrames(10);
-    }
+    const Vehicle& car = mission->Car();
+    ASSERT_TRUE(car.IsValid());
+    EXPECT_NEAR(car.GetPosition().x, hesb03::kCarStart.x, 3 * kFixedOne);
+    EXPECT_EQ(mission->stage, hesb03::kStageGetCar);
+    EXPECT_EQ(mission->vedezoCar.BarValue(), 0);
+    EXPECT_TRUE(mission->vedezoCar.bar.IsValid());
+    EXPECT_TRUE(mission->iadTeam.IsPedAAlive());
+    EXPECT_TRUE(mission->iadTeam.IsPedBAlive());
+    EXPECT_TRUE(car.GetDriver(false).Equals(mission->iadTeam.pedA.ped));
+    EXPECT_TRUE(mission->attackCar.target.Equals(car));
+    EXPECT_EQ(mission->attackCar.mayReposition, 0);
+    EXPECT_EQ(mission->pursuit.cars[0].createEnabled[0], 1);
+    EXPECT_TRUE(mission->objective.IsValid());
+    // Far from the car.
+    Teleport(hesb03::At(-1180.31, 520.00, 0.00), 1);
+    const int32_t before = car.GetHealth();
+    sRunner->RunFrames(hesb03::kLeaveFrames * 3);
+    // At least the wastage: the chasers' knocks come on top.
+    EXPECT_GE(before - car.GetHealth(), 2);
     EndByHand();
 }
+
+// Taking the car starts the respray stage with a shop blip and the fake
+// police; the respray gives colour 3 and health 255, ends the agents and
+// the pursuit and finds the search 150 frames later; health 89 or less
+// there calls for a second respray, after which the search resumes 60
+// frames later.
+TEST_F(HesB03Test, TheResprayClearsTheChaseAndADamagedCarGoesBackForAnother) {
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(JackCar());
+    sRunner->RunFrames(2);
+    EnterCar(*mission);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_ResprayCar", 5));
+    EXPECT_EQ(mission->stage, hesb03::kStageRespray);
+    EXPECT_TRUE(mission->objective.IsValid());
+    EXPECT_EQ(mission->fakePolice.standDownAtGarage, 1);
+    EXPECT_EQ(mission->pursuit.cars[0].createEnabled[0], 0) << "no more pursuit cars";
+    mission->Car().SetHealth(120);
+    ASSERT_TRUE(mission->Car().Respray());
+    sRunner->RunFrames(1);
+    EXPECT_EQ(mission->Car().GetHealth(), 255);
+    EXPECT_EQ(AsVehicle(mission->Car().GetEntity())->GetColour(), hesb03::kRespraidColour);
+    EXPECT_FALSE(mission->iadTeam.vehicle.IsValid());
+    EXPECT_FALSE(mission->iadTeam.pedA.ped.IsValid());
+    EXPECT_FALSE(mission->pursuit.cars[0].vehicle.IsValid());
+    EXPECT_FALSE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_FindSecureArea", 140));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_FindSecureArea", 20));
+    // Hurt to 89 with the player in it: the low-health notification.
+    mission->Car().SetHealth(90);
+    Hit(*sRunner, mission->Car(), nullptr, kDamageBullet, 1);
+    if (mission->Car().GetHealth() > 89) mission->Car().SetHealth(89), mission->vedezoCar.Event_VehicleDamaged();
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_NeedsResprayAgain", 5));
+    EXPECT_EQ(mission->resprayAgain, 1);
+    ASSERT_TRUE(mission->Car().Respray());
+    sRunner->RunFrames(1);
+    EXPECT_EQ(mission->resprayAgain, 0);
+    EXPECT_FALSE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_FindSecureArea", 50, 2));
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_FindSecureArea", 20, 2));
+    EndByHand();
+}
+
+// The fail rows: the car destroyed (0, 3, 1344) 30 frames on; the player
+// 70 units from the car after leaving it (0, 3, 1344); busted with the car
+// lost (0, 3, 1344).
+TEST_F(HesB03Test, TheCarLostFailsWithItsText) {
+    {
+        cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+        ASSERT_NE(mission, nullptr);
+        ASSERT_TRUE(mission->Car().Explode());
+        EXPECT_FALSE(AwaitEndReport(*sRunner, 20).has_value()) << "30 frames on";
+        EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1344}));
+        EndByHand();
+    }
+    {
+        cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+        ASSERT_NE(mission, nullptr);
+        ASSERT_TRUE(JackCar());
+        sRunner->RunFrames(2);
+        EnterCar(*mission);
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_ResprayCar", 5));
+        const sFixedVector at = mission->Car().GetPosition();
+        Player().WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, 0}, 1, 0);
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_ReturnToCar", 5));
+        Teleport({at.x + 75 * kFixedOne, at.y, 0}, 1);
+        EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1344}));
+        EndByHand();
+    }
+}
+
+// The bar: 0 for a sound car, 128 for a finished one; hidden while the
+// player's input is locked and back within 2 frames after.
+TEST_F(HesB03Test, TheCarBarShowsTheDamageAndHidesWhileInputIsLocked) {
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    hesb03::cVedezoCar& car = mission->vedezoCar;
+    EXPECT_EQ(car.BarValue(), 0);
+    car.car.SetHealth(128);
+    EXPECT_EQ(car.BarValue(), 128 - 128 * 128 / 255);
+    EXPECT_EQ(car.barShown, 1);
+    SetPlayerInputLocked(GetPlayer(0), true, 0);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(car.barShown, 0);
+    SetPlayerInputLocked(GetPlayer(0), false, 0);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(car.barShown, 1);
+    car.car.Explode();
+    EXPECT_EQ(car.BarValue(), 128);
+    EndByHand();
+}
+
+// The agents: a hit by the player's vehicle counts as his, traffic's does
+// not; the fifth of his hits speeds the car up; stuck, it reverses 60
+// frames and takes the second leg.
+TEST_F(HesB03Test, TheAgentsCountThePlayersHitsAndReverseWhenStuck) {
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    hesb03::cIADTeam& team = mission->iadTeam;
+    cCar* ram = cCar::Create(hesb03::kModelA);
+    ASSERT_NE(ram, nullptr);
+    cCar* traffic = cCar::Create(hesb03::kModelA);
+    ASSERT_NE(traffic, nullptr);
+    // Held, so that the world keeps them through the frames below.
+    Vehicle ramHandle = Vehicle::Delivered(ram);
+    Vehicle trafficHandle = Vehicle::Delivered(traffic);
+    const sFixedVector at = mission->Car().GetPosition();
+    ram->SetPosition({at.x + 30 * kFixedOne, at.y, 0});
+    traffic->SetPosition({at.x - 30 * kFixedOne, at.y, 0});
+    ASSERT_TRUE(Player().WarpIntoVehicle(ramHandle, 0, 0));
+    sRunner->RunFrames(2);
+    // Hits the car's damage scaling (39 %) leaves above nothing.
+    constexpr int32_t kHit = 10;
+    Hit(*sRunner, mission->Car(), traffic, kDamageVehicleHit, kHit);
+    EXPECT_LT(mission->Car().GetHealth(), 255);
+    EXPECT_EQ(team.hitCount, 0) << "traffic's";
+    EXPECT_EQ(team.pedsProvoked, 0);
+    // The car may knock the ram on its own, which counts too.
+    while (team.hitCount < 4) Hit(*sRunner, mission->Car(), ram, kDamageVehicleHit, kHit);
+    EXPECT_EQ(team.pedsProvoked, 1);
+    EXPECT_GT(mission->Car().GetHealth(), 199);
+    if (team.hitCount == 4) {
+        EXPECT_EQ(team.speededUp, 0);
+        Hit(*sRunner, mission->Car(), ram, kDamageVehicleHit, kHit);
+    }
+    EXPECT_EQ(team.speededUp, 1) << "the fifth";
+    team.Event_DrivingStuck();
+    EXPECT_EQ(StateEntries(team, "cIADTeam::State_Reverse"), 1u);
+    EXPECT_FALSE(AwaitStateEntries(*sRunner, team, "cIADTeam::State_Driving", 55));
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, team, "cIADTeam::State_Driving", 10));
+    EXPECT_EQ(StateEntries(team, "cIADTeam::State_Boost"), 1u) << "the boost is not resumed";
+    ramHandle.Reset();
+    trafficHandle.Reset();
+    EndByHand();
+}
+
+// The attack car: a ram (damage type 8) by the player's vehicle spins it
+// out for 120 to 149 frames and a second ram meanwhile does nothing;
+// damage while the player is on foot does nothing.
+TEST_F(HesB03Test, TheAttackCarSpinsOutOnceWhenRammed) {
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    hesb03::cAtkCar& attack = mission->attackCar;
+    ASSERT_TRUE(attack.vehicle.IsValid());
+    cCar* ram = cCar::Create(hesb03::kModelA);
+    ASSERT_NE(ram, nullptr);
+    // Held, so that the world keeps it through the frames below.
+    Vehicle ramHandle = Vehicle::Delivered(ram);
+    Hit(*sRunner, attack.vehicle, ram, kDamageVehicleHit);
+    EXPECT_EQ(attack.spinning, 0) << "the player on foot";
+    EXPECT_EQ(attack.crewProvoked, 0);
+    const sFixedVector at = attack.vehicle.GetPosition();
+    ram->SetPosition({at.x + 30 * kFixedOne, at.y, 0});
+    ASSERT_TRUE(Player().WarpIntoVehicle(ramHandle, 0, 0));
+    sRunner->RunFrames(2);
+    Hit(*sRunner, attack.vehicle, ram, kDamageVehicleHit);
+    EXPECT_EQ(attack.spinning, 1);
+    EXPECT_EQ(attack.crewProvoked, 1);
+    Hit(*sRunner, attack.vehicle, ram, kDamageVehicleHit);
+    EXPECT_EQ(StateEntries(attack, "cAtkCar::State_SpinOut"), 1u) << "a second ram does nothing";
+    EXPECT_FALSE(AwaitStateEntries(*sRunner, attack, "cAtkCar::State_ChaseTarget", 115, 2));
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, attack, "cAtkCar::State_ChaseTarget", 40, 2));
+    EXPECT_EQ(attack.spinning, 0);
+    ramHandle.Reset();
+    EndByHand();
+}
+
 }  // namespace
