@@ -460,4 +460,41 @@ TEST_F(HesB03Test, TheAttackCarSpinsOutOnceWhenRammed) {
     EndByHand();
 }
 
+// Home in the car: with a heading outside 61..119 and 241..299 the outro
+// plays without a fade and leaves the car where it stands; with one inside
+// them the fade puts the car at the base facing 0. Both pass. (The shared
+// bookend brings the car to its closing place in either case.)
+TEST_F(HesB03Test, TheOutroFadesOnlyForACarAcrossTheStreet) {
+    struct sCase {
+        int32_t heading;
+        bool misaligned;
+    };
+    for (const sCase& c : {sCase{180, false}, sCase{90, true}}) {
+        SCOPED_TRACE(c.heading);
+        cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+        ASSERT_NE(mission, nullptr);
+        ASSERT_TRUE(JackCar());
+        sRunner->RunFrames(2);
+        EnterCar(*mission);
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_ResprayCar", 5));
+        mission->stage = hesb03::kStageBase;
+        mission->SetState(MVK_SCRIPT_FN(cHES_B03::State_ReturnCarToBase));
+        const Vehicle car = mission->Car();
+        const sFixedVector stop = hesb03::At(-1153.00, 288.00, 0.00);
+        car.SetPosition(stop, 0, 0);
+        car.SetHeading(c.heading);
+        car.ResetVelocity();
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::PlayOutro", 10));
+        EXPECT_EQ(mission->outro.misaligned, c.misaligned ? 1 : 0);
+        sRunner->RunFrames(60);
+        EXPECT_EQ(mission->outro.fade != nullptr, c.misaligned) << "the fade only for a misaligned car";
+        if (c.misaligned) {
+            EXPECT_NEAR(car.GetHeading() % 360, 0, 2);
+            EXPECT_NEAR(car.GetPosition().x, hesb03::kBase.x, kFixedOne);
+        }
+        EXPECT_EQ(AwaitReport(1500), (sKitReport{true, 0, 0}));
+        EndByHand();
+    }
+}
+
 }  // namespace
