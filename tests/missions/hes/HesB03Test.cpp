@@ -172,6 +172,9 @@ protected:
         mission.missionId = hesb03::kMissionId;
         mission.pass = sSteps;
         mission.passReport = {true, 0, 0};
+        // The car is never lost on the pass's road: both without a text.
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
         return mission;
     }
 
@@ -495,6 +498,28 @@ TEST_F(HesB03Test, TheOutroFadesOnlyForACarAcrossTheStreet) {
         EXPECT_EQ(AwaitReport(1500), (sKitReport{true, 0, 0}));
         EndByHand();
     }
+}
+
+// The ambush point reached before the car is taken: the ambush is built
+// (its least form) and the car cannot be targeted; only getting into the
+// car starts the respray stage.
+TEST_F(HesB03Test, TheAmbushPointBeforeTheCarWaitsForTheCar) {
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    Teleport(hesb03::At(-2016.26, 720.00, 0.00), 2);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_Ambush", 5));
+    EXPECT_EQ(mission->ambush.created, 1);
+    EXPECT_FALSE(mission->parkedCar.IsValid());
+    EXPECT_TRUE(mission->iadTeam.arrival.IsLive());
+    sRunner->RunFrames(10);
+    EXPECT_EQ(StateEntries(*mission, "cHES_B03::State_ResprayCar"), 0u);
+    ASSERT_TRUE(JackCar());
+    sRunner->RunFrames(2);
+    EnterCar(*mission);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_ResprayCar", 5));
+    EXPECT_EQ(mission->ambushSurvivors, 0);
+    EXPECT_EQ(StateEntries(mission->ambush, "cAmbush::State_AutoCleanup"), 1u);
+    EndByHand();
 }
 
 }  // namespace
