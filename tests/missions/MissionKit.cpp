@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/ScreenLayer.h"
 #include "engine/core/SectorGrid.h"
@@ -1146,6 +1148,23 @@ std::optional<sKitReport> AwaitEndReport(cHeadlessScriptRunner& runner, int32_t 
     if (ScriptProbe().MissionEnds().size() == before) return std::nullopt;
     const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
     return sKitReport{end.passed, end.kind, end.textId};
+}
+
+bool StartKitGame(std::unique_ptr<cHeadlessScriptRunner>& runner, uint32_t seed) {
+    runner = std::make_unique<cHeadlessScriptRunner>();
+    std::string error;
+    if (!runner->StartGame(seed, error)) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    if (runner->RunUntilWorldStart(60) <= 0) {
+        ADD_FAILURE() << "the world did not start";
+        return false;
+    }
+    ResetGarageMarkers(0, 0, 0);
+    ScriptProbe().ClearMissionEnds();
+    MissionDirector().Titler();
+    return true;
 }
 
 std::string JoinedFailures(std::span<const std::string> failures) {

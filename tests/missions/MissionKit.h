@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -192,3 +193,9 @@ bool AwaitStateEntries(cHeadlessScriptRunner& runner, const cScriptProcessBase& 
 // Frames (at most frames) until the director hears a new end report; the
 // report, or none.
 std::optional<sKitReport> AwaitEndReport(cHeadlessScriptRunner& runner, int32_t frames);
+// A test program's one game: a new runner started with the seed and run to
+// the world's start, the garages' map marks looked at again (so the first
+// launch finds them as every later one does), no mission end on record and
+// the director's titles done. Whether it started; what failed is the
+// test's.
+bool StartKitGame(std::unique_ptr<cHeadlessScriptRunner>& runner, uint32_t seed);

@@ -219,13 +219,7 @@ std::vector<sKitStep> PassSteps() {
 class HesB04Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        sRunner = std::make_unique<cHeadlessScriptRunner>();
-        std::string error;
-        ASSERT_TRUE(sRunner->StartGame(kSeed, error)) << error;
-        ASSERT_GT(sRunner->RunUntilWorldStart(60), 0);
-        ResetGarageMarkers(0, 0, 0);
-        ScriptProbe().ClearMissionEnds();
-        MissionDirector().Titler();
+        ASSERT_TRUE(StartKitGame(sRunner, kSeed));
         Neutral();
         cMissionKit warmUp(*sRunner);
         warmUp.RunPass(Steps(), &sTrace);

@@ -139,13 +139,7 @@ std::vector<sKitStep> PassSteps() {
 class HesB05Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        sRunner = std::make_unique<cHeadlessScriptRunner>();
-        std::string error;
-        ASSERT_TRUE(sRunner->StartGame(kSeed, error)) << error;
-        ASSERT_GT(sRunner->RunUntilWorldStart(60), 0);
-        ResetGarageMarkers(0, 0, 0);
-        ScriptProbe().ClearMissionEnds();
-        MissionDirector().Titler();
+        ASSERT_TRUE(StartKitGame(sRunner, kSeed));
         Neutral();
         // The first launch completes the missions before this one; a first
         // pass, not judged, brings the world to where a player who has
