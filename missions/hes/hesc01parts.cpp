@@ -25,8 +25,6 @@ constexpr int32_t kBarStyle = 12;
 constexpr int32_t kBarMaximum = 127;
 constexpr int32_t kMarkerKind = 4;
 constexpr int32_t kMarkerColour = 9;
-constexpr int32_t kPlayerAimSpread = 3641;
-constexpr int32_t kPedAimSpread = 1820;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
