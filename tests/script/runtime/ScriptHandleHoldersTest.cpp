@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "missions/hes/hesc01.h"
 #include "missions/odd_jobs/ChineseDelivery.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "script/library/Racer.h"
@@ -373,6 +374,7 @@ TEST(ScriptHandleHoldersTest, EveryClassThatKeepsAScriptHandleIsNamedByAWaitKind
     probe.RegisterWaitKind(RaceEventWaitKind());
     probe.RegisterWaitKind(MovieWaitKind());
     probe.RegisterWaitKind(chinese::DeliveryEventWaitKind());
+    probe.RegisterWaitKind(hesc01::GruntAlarmWaitKind());
     const std::vector<sHandleMember> members = ScanTree(MVK_SOURCE_ROOT);
     // The scan sees the handles of the engine, the runtime and the library.
     for (const std::string_view known : {"cGame", "sSequence::sEventSlot", "cRacer", "cCoverPed"}) {
