@@ -401,6 +401,14 @@ void cHES_A02::PlayerReachedRudovoVevo() {
     SetState(MVK_SCRIPT_FN(cHES_A02::KillRudovoVevoGang));
 }
 
+void cHES_A02::LeadOnToJetty() {
+    Message(kBothGangsDeadText);
+    Objective(kGoToJettyText);
+    BlipLocation(kLocationBlipFinalArea, kFinalAreaBlipPoint);
+    SetGpsRouteToLocationDefault(kFinalAreaGpsPoint, false);
+    SetState(MVK_SCRIPT_FN(cHES_A02::GetToFinalArea));
+}
+
 void cHES_A02::SetStateToKillRudovoVevoGang() { SetState(MVK_SCRIPT_FN(cHES_A02::KillRudovoVevoGang)); }
 
 void cHES_A02::KillRudovoVevoGang() {
@@ -412,11 +420,7 @@ void cHES_A02::KillRudovoVevoGang() {
     rudovoVevoGangDead = 1;
     StartSecondChaseCar();
     if (gasStationGangDead != 0) {
-        Message(kBothGangsDeadText);
-        Objective(kGoToJettyText);
-        BlipLocation(kLocationBlipFinalArea, kFinalAreaBlipPoint);
-        SetGpsRouteToLocationDefault(kFinalAreaGpsPoint, false);
-        SetState(MVK_SCRIPT_FN(cHES_A02::GetToFinalArea));
+        LeadOnToJetty();
         return;
     }
     Objective(kNextGangText);
@@ -464,11 +468,7 @@ void cHES_A02::KillGasStationGang() {
     gasStationGangDead = 1;
     StartSecondChaseCar();
     if (rudovoVevoGangDead != 0) {
-        Message(kBothGangsDeadText);
-        Objective(kGoToJettyText);
-        BlipLocation(kLocationBlipFinalArea, kFinalAreaBlipPoint);
-        SetGpsRouteToLocationDefault(kFinalAreaGpsPoint, false);
-        SetState(MVK_SCRIPT_FN(cHES_A02::GetToFinalArea));
+        LeadOnToJetty();
         return;
     }
     Objective(kNextGangText);

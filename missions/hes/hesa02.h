@@ -214,6 +214,8 @@ private:
     void ClearLocationBlips();
     void SetFirstChaseFlags(bool on);
     void StartSecondChaseCar();
+    // The second gang of the two is dead: on to the jetty.
+    void LeadOnToJetty();
     void BlipLocation(int32_t which, const sFixedVector& point);
     void ParkGangCar(int32_t which, const sFixedVector& point, int32_t heading);
     void RestorePlayerSettings();
