@@ -238,6 +238,7 @@ struct sSeen {
     int32_t waitAfterLast = -1;
     int32_t thirdWave = -1;
     int32_t waveAtA = -1;
+    int32_t timerPerEntry = -1;
     int32_t timerStep = -1;
     uint32_t wavesBeforeNone = 0;
     bool noWaveAfterHeli = false;
@@ -245,6 +246,9 @@ struct sSeen {
     bool blownUp = false;
     uint32_t blownFrame = 0;
     bool noFailYet = false;
+    bool leftoverHolds = false;
+    uint32_t outroFrame = 0;
+    bool notPassedAt30 = false;
     bool proofAt51 = true;
     bool proofAt50 = false;
     bool damageWatchOff = false;
@@ -420,7 +424,10 @@ bool NoteThirdWave() {
 // wave is placed.
 bool WaveWithThePlayerAtA() {
     cJAO_B01* mission = Mission();
-    if (mission == nullptr || !SinkTheGoons()) return false;
+    if (mission == nullptr) return false;
+    const int32_t timer = mission->heliTimer;
+    // Each sunk goon's report; the last one's enters the wait.
+    if (!SinkTheGoons()) return false;
     const ScriptPlayer& player = GetScriptPlayer(0);
     if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(jaob01::kAttackPoint, 1, 0);
     player.SetPosition(jaob01::kAttackPoint);
@@ -429,6 +436,8 @@ bool WaveWithThePlayerAtA() {
     if (!inEvery) return false;
     mission->Reset();
     gSeen.waveAtA = mission->goonsAlive == LiveGoons(*mission) ? mission->goonsAlive : -1;
+    // Two state entries and no frame: the wait, then the wave.
+    gSeen.timerPerEntry = mission->heliTimer - timer;
     return true;
 }
 
@@ -551,6 +560,49 @@ bool BoatFinishes() {
     return true;
 }
 
+// The player far out on the course, away from the attack point.
+constexpr sFixedVector kFarOut = jaob01::kCoursePoints[5];
+
+bool SinkAllButSlotThree() {
+    cJAO_B01* mission = Mission();
+    if (mission == nullptr || !mission->goons[3].driver.IsValid()) return false;
+    for (size_t i = 0; i < mission->goons.size(); ++i) {
+        if (i != 3 && mission->goons[i].driver.IsValid()) Sink({i});
+    }
+    return true;
+}
+
+bool NoteStillDefending() {
+    cJAO_B01* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.leftoverHolds = StateEntries(*mission, "cJAO_B01::SetupMissionComplete") == 0 &&
+                          mission->goonsAlive == 1 && LiveGoons(*mission) == 1;
+    return true;
+}
+
+bool SinkSlotThree() { return Sink({3}); }
+
+bool NoteOutroStart() {
+    gSeen.outroFrame = ScriptFrameCounter();
+    return Mission() != nullptr;
+}
+
+bool NoteNotPassedYet() {
+    cJAO_B01* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.notPassedAt30 =
+        StateEntries(*mission, "cJAO_B01::Passed") == 0 && ScriptFrameCounter() - gSeen.outroFrame == 30;
+    return true;
+}
+
+// Bao's death as its event reports it, he himself alive.
+bool BaoDeathHeard() {
+    cJAO_B01* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->FailChecker();
+    return true;
+}
+
 // Boarded and on course: up to the speed watch.
 std::vector<sKitStep> Boarded() {
     return {
@@ -659,22 +711,60 @@ TEST_F(JaoB01Test, TheWavesComeInTheirTimeUntilTheHelicopter) {
     EXPECT_GE(gSeen.waveAtA, 2);
     EXPECT_LE(gSeen.waveAtA, 4);
     EXPECT_EQ(gSeen.timerStep, 10);
+    EXPECT_EQ(gSeen.timerPerEntry, 2);
     EXPECT_TRUE(gSeen.noWaveAfterHeli);
 }
 
-// No goon left when the helicopter comes: the mission completes at once.
+// No goon left when the helicopter comes: the mission completes at once;
+// the player away from the attack point is sent there (1345), and the
+// outro starts when he comes. The pass reports 30 frames after the outro.
 TEST_F(JaoB01Test, TheHelicopterOverAnEmptyBayCompletesAtOnce) {
     std::vector<sKitStep> steps = RaceSteps();
     const std::vector<sKitStep> defence = {
         Act(SinkTheGoons),
         Await("cJAO_B01::ResetDelay", 5),
+        DriveTo(kFarOut),
         Act(CallTheHelicopter),
+        Await("cJAO_B01::SetupMissionComplete", 5),
+        Await("cJAO_B01::Outro", 40),
+        {.kind = eKitStep::kAwaitObjective, .value = 1345, .limit = 5},
+        Frames(30),
+        DriveTo(jaob01::kAttackPoint),
+        Await("cOutro::Begin", 5),
+        Act(NoteOutroStart),
+        Frames(30),
+        Act(NoteNotPassedYet),
+        Await("cJAO_B01::Passed", 2),
+    };
+    steps.insert(steps.end(), defence.begin(), defence.end());
+    gSeen = {};
+    const std::vector<std::string> failures = RunPass(std::move(steps), {true, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.notPassedAt30);
+}
+
+// A goon of slot 3 left from the first wave lies above the next wave's
+// count of 2 to 4 new goons: it is counted all the same, and with the
+// helicopter come its end is the one that completes the mission.
+TEST_F(JaoB01Test, TheLeftoverGoonIsCountedToTheEnd) {
+    gSeen = {};
+    std::vector<sKitStep> steps = RaceSteps();
+    const std::vector<sKitStep> defence = {
+        Act(LeaveSlotThree),
+        Await("cJAO_B01::SetupBoatAttack", 300),
+        Act(CallTheHelicopter),
+        Await("cHeliRescue::HeliMove", 10),
+        Act(SinkAllButSlotThree),
+        Frames(10),
+        Act(NoteStillDefending),
+        Act(SinkSlotThree),
         Await("cJAO_B01::SetupMissionComplete", 5),
         Await("cJAO_B01::Passed", 200),
     };
     steps.insert(steps.end(), defence.begin(), defence.end());
     const std::vector<std::string> failures = RunPass(std::move(steps), {true, 0, 0});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.leftoverHolds);
 }
 
 // The bar shows health - 30; below 1 the boat is blown up and the failure
@@ -705,7 +795,8 @@ TEST_F(JaoB01Test, TheBoatBlowsUpBelowItsBarAndTheJetSkiTurnsProof) {
     EXPECT_TRUE(gSeen.noFailYet);
 }
 
-// The race's other ends: Bao killed (0, 3, 1342); the jet ski wrecked
+// The race's other ends: Bao killed, or his boat out of sight at the
+// failure (0, 3, 1342); the jet ski wrecked
 // (0, 3, 1344); the boat's course finished with the player off the jet ski,
 // after the fade (0, 3, 1343).
 TEST_F(JaoB01Test, TheRacesFailTexts) {
@@ -716,6 +807,8 @@ TEST_F(JaoB01Test, TheRacesFailTexts) {
     };
     const std::vector<sCase> cases = {
         {"Bao killed", {Act(KillBao), Frames(5)}, jaob01::kBaoLostText},
+        {"Bao's death heard, his boat out of sight", {DriveTo(kFarOut), Frames(3), Act(BaoDeathHeard)},
+         jaob01::kBaoLostText},
         {"jet ski wrecked",
          {{.kind = eKitStep::kVehicleOut}, Act(WreckTheJetSki), Frames(3), Act(JetSkiFire), Frames(5)},
          jaob01::kJetSkiLostText},
