@@ -97,6 +97,14 @@ void ReleaseGunman(Ped& gunman) {
     gunman.Reset();
 }
 
+// The health bar's x for a screen of the size: 20 less half of what the
+// screen is wider than 4:3 at 768 high, 70 more on the widest screens.
+int32_t BoatBarX(uint32_t width, uint32_t height, bool aspectOver190) {
+    const uint32_t virtualWidth = width * 768u / (height == 0 ? 1u : height);
+    const int32_t x = 20 - (static_cast<int32_t>(virtualWidth) - 1024) / 2;
+    return aspectOver190 ? x + 70 : x;
+}
+
 }  // namespace
 
 int32_t FrontOrBehind(const Entity& a, const Physical& b) {
@@ -106,12 +114,6 @@ int32_t FrontOrBehind(const Entity& a, const Physical& b) {
     const int64_t dot = int64_t{f.x} * (int64_t{pa.x} - pb.x) + int64_t{f.y} * (int64_t{pa.y} - pb.y) +
                         int64_t{f.z} * (int64_t{pa.z} - pb.z);
     return dot < 0 ? 3 : 2;
-}
-
-int32_t BoatBarX(uint32_t width, uint32_t height, bool aspectOver190) {
-    const uint32_t virtualWidth = width * 768u / (height == 0 ? 1u : height);
-    const int32_t x = 20 - (static_cast<int32_t>(virtualWidth) - 1024) / 2;
-    return aspectOver190 ? x + 70 : x;
 }
 
 cJAO_B01::~cJAO_B01() { delete mFade; }
@@ -263,6 +265,8 @@ void cJAO_B01::Intro() {
     // The boat's two status bits and its special flag have no script
     // command here.
     CreateVehicleFromRecord(boat, boatRecord);
+    // Bao's ped flag bit 7 and behaviour high bits have no script command
+    // here; they keep the ped's defaults.
     if (!bao.IsValid()) {
         bao.Assign(creation::CreatePed(kBaoPed, 1, 0));
         if (bao.IsValid()) {

@@ -127,9 +127,6 @@ struct sCourseProp {
 
 // 3 when a lies behind mover b (against b's forward vector), else 2.
 int32_t FrontOrBehind(const Entity& a, const Physical& b);
-// The health bar's x for a screen of the size: 20 less half of what the
-// screen is wider than 4:3 at 768 high, 70 more on the widest screens.
-int32_t BoatBarX(uint32_t width, uint32_t height, bool aspectOver190);
 
 class cJAO_B01 : public cScriptProcess<cJAO_B01, 12u> {
 public:

@@ -371,7 +371,9 @@ sFixedVector JetSkiAt() {
 bool NoteFirstWave() {
     cJAO_B01* mission = Mission();
     if (mission == nullptr) return false;
-    gSeen.firstWave = LiveGoons(*mission) == mission->goonsAlive ? mission->goonsAlive : -1;
+    gSeen.firstWave = LiveGoons(*mission) == mission->goonsAlive && mission->goonsToPlace == mission->goonsAlive
+                          ? mission->goonsAlive
+                          : -1;
     gSeen.firstBar = mission->boatBar.IsValid() ? mission->shownBoatHealth : -1;
     gSeen.firstBoatHealth = mission->boat.GetHealth();
     return true;
