@@ -249,6 +249,8 @@ struct sSeen {
     bool leftoverHolds = false;
     uint32_t outroFrame = 0;
     bool notPassedAt30 = false;
+    bool lent = false;
+    bool givenBack = false;
     bool proofAt51 = true;
     bool proofAt50 = false;
     bool damageWatchOff = false;
@@ -597,6 +599,23 @@ bool NoteNotPassedYet() {
     return true;
 }
 
+// Slot 4 empty at the start: the midtro lends weapon 9 there, the outro's
+// end with Bao takes it back and gives nothing.
+bool EmptySlotFour() { return GetScriptPlayer(0).RemoveWeapon(4); }
+
+bool NoteLentWeapon() {
+    cJAO_B01* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.lent = mission->WeaponSaved() && mission->savedWeaponType == static_cast<uint32_t>(jaob01::kNoWeapon) &&
+                 GetScriptPlayer(0).GetWeaponInSlot(4) == 9;
+    return true;
+}
+
+bool NoteGivenBack() {
+    gSeen.givenBack = GetScriptPlayer(0).GetWeaponInSlot(4) == jaob01::kNoWeapon;
+    return Mission() != nullptr;
+}
+
 // Bao's death as its event reports it, he himself alive.
 bool BaoDeathHeard() {
     cJAO_B01* mission = Mission();
@@ -720,9 +739,13 @@ TEST_F(JaoB01Test, TheWavesComeInTheirTimeUntilTheHelicopter) {
 // No goon left when the helicopter comes: the mission completes at once;
 // the player away from the attack point is sent there (1345), and the
 // outro starts when he comes. The pass reports 30 frames after the outro.
+// The weapon lent for the defence goes back with Bao: an empty slot 4 is
+// empty again.
 TEST_F(JaoB01Test, TheHelicopterOverAnEmptyBayCompletesAtOnce) {
     std::vector<sKitStep> steps = RaceSteps();
+    steps.insert(steps.begin() + 1, Act(EmptySlotFour));
     const std::vector<sKitStep> defence = {
+        Act(NoteLentWeapon),
         Act(SinkTheGoons),
         Await("cJAO_B01::ResetDelay", 5),
         DriveTo(kFarOut),
@@ -736,6 +759,7 @@ TEST_F(JaoB01Test, TheHelicopterOverAnEmptyBayCompletesAtOnce) {
         Act(NoteOutroStart),
         Frames(30),
         Act(NoteNotPassedYet),
+        Act(NoteGivenBack),
         Await("cJAO_B01::Passed", 2),
     };
     steps.insert(steps.end(), defence.begin(), defence.end());
@@ -743,6 +767,8 @@ TEST_F(JaoB01Test, TheHelicopterOverAnEmptyBayCompletesAtOnce) {
     const std::vector<std::string> failures = RunPass(std::move(steps), {true, 0, 0});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_TRUE(gSeen.notPassedAt30);
+    EXPECT_TRUE(gSeen.lent);
+    EXPECT_TRUE(gSeen.givenBack);
 }
 
 // A goon of slot 3 left from the first wave lies above the next wave's
