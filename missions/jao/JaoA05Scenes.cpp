@@ -171,7 +171,11 @@ void FadeExplosion::Done() {
     for (counter = 0; counter < static_cast<int32_t>(fires.size()); ++counter) {
         Fire& fire = fires[static_cast<size_t>(counter)];
         const int32_t seconds = RandomInt(kLastingFireMinSeconds, kLastingFireMaxSeconds);
-        if (fire.IsValid()) fire.RemoveAfterFrames(seconds * kFramesPerSecond);
+        // The fire is given its burning time and let go: it goes out by
+        // itself, held by nothing of the mission's once the run is over.
+        if (!fire.IsValid()) continue;
+        fire.SetBurnTime(seconds * kFramesPerSecond);
+        fire.Reset();
     }
 }
 
