@@ -412,6 +412,8 @@ void cJAO_A05::Cleanup() {
     if (tanker.IsValid()) tanker.Reset();
     if (tankerMarker.IsValid()) tankerMarker.Clear();
     for (FootChaseCop* cop : {&firstCop, &secondCop}) cop->Cleanup();
+    intro.Abandon();
+    explosionCamera.Abandon();
     // Left to the world as well: the route, the held help, and the cars the
     // mission still holds.
     ClearGpsRoute(true);

@@ -142,6 +142,8 @@ void cIntro::Finish() {
     done.Fire();
 }
 
+void cIntro::Abandon() { StopSequence(slot); }
+
 // --- the flash ----------------------------------------------------------------------------
 
 void FadeExplosion::Start() {
@@ -262,5 +264,19 @@ void cExplosionCamera::IntroEndFinished() {
 }
 
 void cExplosionCamera::Finish() { done.Fire(); }
+
+void cExplosionCamera::Abandon() {
+    // Ended as a played scene ends: a scene unloaded mid-play with the
+    // mission keeps the camera from the player's respawn.
+    StopSequence(slot);
+    for (Fire* fire : {&firstFire, &secondFire}) {
+        if (fire->IsValid()) fire->Delete(0);
+    }
+    for (Ped* ped : {&firstBurningPed, &secondBurningPed}) {
+        if (!ped->IsValid()) continue;
+        if (ped->IsAlive()) ped->SetHealth(0);
+        ped->Reset();
+    }
+}
 
 }  // namespace jaoa05

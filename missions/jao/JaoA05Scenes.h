@@ -59,6 +59,9 @@ public:
     void IntroEndSetup();
     void IntroEndFinished();
     void Finish();
+    // The mission ends while the scene plays: it is ended as a played scene
+    // ends.
+    void Abandon();
 
 private:
     FadeOutAndFadeIn* mFade = nullptr;
@@ -105,6 +108,9 @@ public:
     void SequenceEnd();
     void IntroEndFinished();
     void Finish();
+    // The mission ends while the scene plays: the burning men and their
+    // fires go with it.
+    void Abandon();
 
 private:
     // A man on fire at start running to runTo, the fire kept in fire.

@@ -86,6 +86,16 @@ bool ExplodeTanker() {
     return true;
 }
 
+// Out of the tanker, the given distance from it along x.
+template <int32_t kUnits>
+bool StandClearOfTanker() {
+    const sFixedVector at = TankerAt();
+    const sFixedVector to{at.x + kUnits * kFixedOne, at.y, at.z};
+    if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(to, 1, 0);
+    Player().SetPosition(to);
+    return true;
+}
+
 bool KillPlayer() {
     cPlayer* player = PlayerTable().Get(0);
     if (player == nullptr) return false;
@@ -316,14 +326,6 @@ TEST_F(JaoA05Test, ThePassBlowsTheTankerUpAndReportsOnce) {
     }
 }
 
-// In replay the pass pays nothing (the kit checks it).
-TEST_F(JaoA05Test, InReplayThePassPaysNothing) {
-    sKitMission mission = Mission963(Steps(eStage::kWhole));
-    mission.replay = true;
-    const std::vector<std::string> failures = RunKit(mission);
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-}
-
 // Every run the pass gives, in chunks that the shards share: death and
 // arrest one frame after each state entered, each scene tapped, held and
 // missing, and the waits fired at random; each ends with one report and
@@ -352,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Chunks, JaoA05RunsTest, ::testing::Range(0, kRunChunks)
 // The tanker destroyed before the delivery: (0, 3, 1333) 30 frames later.
 TEST_F(JaoA05Test, TheTankerDestroyedBeforeTheDeliveryFailsThirtyFramesLater) {
     const std::vector<std::string> failures =
-        RunSteps(Then(eStage::kPastCops, {Act(ExplodeTanker), Frames(25), Act(NoteNotReported), Frames(20)}),
+        RunSteps(Then(eStage::kPastCops, {Act(StandClearOfTanker<30>), Frames(5), Act(ExplodeTanker), Frames(25), Act(NoteNotReported), Frames(20)}),
                  {false, 3, jaoa05::kTankerDestroyedText});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_FALSE(gSeen.reportedEarly);
@@ -369,9 +371,10 @@ TEST_F(JaoA05Test, EachOtherFailRowEndsOutOfPlay) {
     };
     const std::vector<sRow> rows = {
         {"destroyed before delivery, the player dead by then",
-         Then(eStage::kDriving, {Act(ExplodeTanker), Frames(10), Act(KillPlayer), Frames(40)})},
+         Then(eStage::kDriving,
+              {Act(StandClearOfTanker<30>), Frames(5), Act(ExplodeTanker), Frames(10), Act(KillPlayer), Frames(40)})},
         {"destroyed after delivery, the player told to get clear",
-         Then(eStage::kDelivered, {Frames(5), Act(ExplodeTanker), Frames(30)})},
+         Then(eStage::kDelivered, {Act(StandClearOfTanker<12>), Frames(5), Act(ExplodeTanker), Frames(30)})},
     };
     for (const sRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -381,8 +384,9 @@ TEST_F(JaoA05Test, EachOtherFailRowEndsOutOfPlay) {
     }
 }
 
-// Death and arrest in the explosion scene and in the wait after it, which
-// run outside the flow's states: (0, 0, 0).
+// Death and arrest in the explosion scene (after its first blast) and in
+// the wait after it, which run outside the flow's states: (0, 0, 0), and
+// the player back in play.
 TEST_F(JaoA05Test, DeathOrArrestAfterTheBlastReportsOutOfPlay) {
     for (const eKitStep way : {eKitStep::kKill, eKitStep::kBust}) {
         for (const char* at : {"cExplosionCamera::IntroFinished", "cExplosionCamera::Finish"}) {
@@ -403,6 +407,18 @@ TEST_F(JaoA05Test, DeathOrArrestAfterTheBlastReportsOutOfPlay) {
             const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
             EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         }
+    }
+}
+
+// Death and arrest while the intro plays: (0, 0, 0), the player back in
+// play.
+TEST_F(JaoA05Test, DeathOrArrestInTheIntroReportsOutOfPlay) {
+    for (const eKitStep way : {eKitStep::kKill, eKitStep::kBust}) {
+        SCOPED_TRACE(way == eKitStep::kKill ? "death" : "arrest");
+        Neutral();
+        const std::vector<std::string> failures =
+            RunSteps({Await("cIntro::Begin", 600), Frames(28), {.kind = way}, Frames(60)}, {false, 0, 0});
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     }
 }
 
@@ -447,6 +463,8 @@ TEST_F(JaoA05Test, AnotherCarFirstWaitsOnAndLeavingTheHotwiringSkipsItNextTime) 
             {.kind = eKitStep::kEnterVehicleAt, .pointOf = TankerAt},
             Await("cJAO_A05::DriveAway"),
             Act(NoteHotwireSkipped),
+            Act(StandClearOfTanker<30>),
+            Frames(5),
             Act(ExplodeTanker),
             Frames(40),
         }),
@@ -502,6 +520,8 @@ TEST_F(JaoA05Test, LeavingAndReenteringBeforeFortyUnitsDrivesAwayAgain) {
             DriveTo(kCleverCarStop),
             Frames(10),
             Act(NoteDriveAgain),
+            Act(StandClearOfTanker<30>),
+            Frames(5),
             Act(ExplodeTanker),
             Frames(40),
         }),
@@ -763,6 +783,15 @@ TEST_F(JaoA05Test, TheKitIsCleanOverBothScenes) {
             EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         }
     }
+}
+
+// In replay the pass pays nothing (the kit checks it). Last of the game's
+// tests: a replay's end starts the world again from the game it kept.
+TEST_F(JaoA05Test, ZzInReplayThePassPaysNothing) {
+    sKitMission mission = Mission963(Steps(eStage::kWhole));
+    mission.replay = true;
+    const std::vector<std::string> failures = RunKit(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 }  // namespace
