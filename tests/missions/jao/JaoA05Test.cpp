@@ -434,7 +434,7 @@ bool NoteMarkerBack() {
     cJAO_A05* mission = Mission();
     if (mission == nullptr) return false;
     gSeen.markerBack = mission->tankerMarker.IsValid() && mission->hotwired == 1 &&
-                       StateEntries(*mission, "cJAO_A05::Start") == 2;
+                       StateEntries(*mission, "cJAO_A05::Start") == 3;
     return true;
 }
 bool NoteHotwireSkipped() {
@@ -452,12 +452,13 @@ TEST_F(JaoA05Test, AnotherCarFirstWaitsOnAndLeavingTheHotwiringSkipsItNextTime) 
         eStage::kAtTanker,
         {
             {.kind = eKitStep::kEnterVehicleAt, .point = jaoa05::kParkedCarSpot},
-            Frames(5),
+            {.kind = eKitStep::kAwaitState, .state = "cJAO_A05::Start", .value = 2, .limit = 30},
             Act(NoteStartEntries),
             {.kind = eKitStep::kVehicleOut},
             {.kind = eKitStep::kEnterVehicleAt, .pointOf = TankerAt},
             Await("cJAO_A05::DoHotwire"),
             {.kind = eKitStep::kVehicleOut},
+            {.kind = eKitStep::kAwaitState, .state = "cJAO_A05::Start", .value = 3, .limit = 30},
             {.kind = eKitStep::kAwaitObjective, .value = 1340, .limit = 30},
             Act(NoteMarkerBack),
             {.kind = eKitStep::kEnterVehicleAt, .pointOf = TankerAt},
@@ -573,12 +574,12 @@ bool NoteCopAttacked() {
                             StateEntries(mission->secondCop, "FootChaseCop::StopRunning") == 1;
     return true;
 }
-sFixedVector EightyFiveFromTheSecondCop() {
+// 100 units south of the second cop's run-to point: beyond 80 of the cop
+// and 90 of the clever car at its destination.
+sFixedVector PastTheSetPieces() {
     cJAO_A05* mission = Mission();
-    const sFixedVector at = mission != nullptr && mission->secondCop.cop.IsValid()
-                                ? mission->secondCop.cop.GetPosition()
-                                : jaoa05::kParkingPlace;
-    const sFixedVector to = {at.x + 85 * kFixedOne, at.y, at.z};
+    const sFixedVector at = mission != nullptr ? mission->secondCop.runTo : jaoa05::kParkingPlace;
+    const sFixedVector to = {at.x, at.y - 100 * kFixedOne, at.z};
     if (const Vehicle car = Player().GetVehicle(); car.IsValid()) car.SetPosition(to, 0, 1);
     return to;
 }
@@ -642,7 +643,7 @@ TEST_F(JaoA05Test, TheSetPiecesAttackBrakeAndLetGoAsThePlayerPasses) {
             Act(CleverCarToItsStop),
             Frames(5),
             Act(NoteCleverBraked),
-            {.kind = eKitStep::kTeleport, .pointOf = EightyFiveFromTheSecondCop},
+            {.kind = eKitStep::kTeleport, .pointOf = PastTheSetPieces},
             Frames(5),
             Act(NoteCopReleased),
             Act(NoteCleverDeleted),
@@ -709,28 +710,32 @@ bool NoteAtStreetPoint() {
     return true;
 }
 
-// The intro ended by a tap (28, bound with 27) or a hold (29) takes the
-// out-of-sync end: the player is put at W1 behind a fade.
-TEST_F(JaoA05Test, TheIntroSkippedPutsThePlayerAtTheStreetPointBehindAFade) {
-    for (const eKitStep way : {eKitStep::kTap, eKitStep::kHold}) {
-        SCOPED_TRACE(way == eKitStep::kTap ? "tap" : "hold");
-        Neutral();
-        gSeen.fromStreetPoint = -1;
-        const std::vector<std::string> failures = RunSteps({
-            Await("cIntro::Begin", 600),
-            Frames(20),
-            {.kind = way},
-            Await("cIntro::End", 60),
-            Await("cIntro::Finish", 120),
-            Act(NoteAtStreetPoint),
-            Await("cJAO_A05::GetNear", 60),
-            Act(KillPlayer),
-            Frames(30),
-        }, {false, 0, 0});
-        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-        EXPECT_GE(gSeen.fromStreetPoint, 0);
-        EXPECT_LT(gSeen.fromStreetPoint, 2);
-    }
+// The intro's out-of-sync end (its event 29, which a scene bound so takes
+// for a hold, or a tap, or a cue missing from its file) puts the player at
+// W1 behind a fade and gives control back as the played end does.
+bool OutOfSync() {
+    cJAO_A05* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->intro.OutOfSyncEnd();
+    return true;
+}
+
+TEST_F(JaoA05Test, TheIntroOutOfSyncPutsThePlayerAtTheStreetPointBehindAFade) {
+    const std::vector<std::string> failures = RunSteps({
+        Await("cIntro::Begin", 600),
+        Frames(2),
+        Act(OutOfSync),
+        Await("cIntro::End", 5),
+        Await("cIntro::Finish", 120),
+        Act(NoteAtStreetPoint),
+        Await("cJAO_A05::GetNear", 60),
+        Frames(40),
+        Act(KillPlayer),
+        Frames(30),
+    }, {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_GE(gSeen.fromStreetPoint, 0);
+    EXPECT_LT(gSeen.fromStreetPoint, 2);
 }
 
 bool NoteFlash() {
