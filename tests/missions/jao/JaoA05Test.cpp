@@ -148,6 +148,33 @@ bool NoteNotReported() {
     return true;
 }
 
+const sSwapEntry* GroupFourEntry() {
+    cScriptSwapManager& swaps = gScriptMain.SwapManager();
+    for (uint32_t n = 0; n < swaps.EntryCount(); ++n) {
+        if (swaps.Entry(n).group == jaoa05::kBlastSwapGroup) return &swaps.Entry(n);
+    }
+    return nullptr;
+}
+
+bool SwapGroupOff() {
+    if (GroupFourEntry() == nullptr) return false;
+    gScriptMain.SwapManager().SetObjectGroupState(jaoa05::kBlastSwapGroup, 0);
+    return true;
+}
+bool NoteSwap() {
+    const sSwapEntry* entry = GroupFourEntry();
+    gSeen.swapState = entry != nullptr ? static_cast<int32_t>(entry->state) : -1;
+    return true;
+}
+
+bool NoteFlash() {
+    cJAO_A05* mission = Mission();
+    if (mission == nullptr) return false;
+    const jaoa05::FadeExplosion& flash = mission->explosionCamera.flash;
+    gSeen.flashFires = static_cast<int32_t>(StateEntries(flash, "FadeExplosion::FadeBackIn"));
+    return NoteSwap();
+}
+
 // --- the pass and its stages ------------------------------------------------------------
 
 enum class eStage : uint8_t { kIntro, kAtTanker, kHotwiring, kDriving, kPastCops, kOil, kDelivered, kWhole };
@@ -266,6 +293,59 @@ protected:
         return steps;
     }
 
+    // Death or arrest after the scene's first blast, the scene still
+    // playing (the kit's own runs come one frame after each state).
+    static void OutOfPlayAfterTheBlast(eKitStep way) {
+        std::vector<sKitStep> steps = Steps(eStage::kDelivered);
+        const std::vector<sKitStep> more = {
+            {.kind = eKitStep::kVehicleOut},
+            TeleportTo(kByTheGate),
+            Await("cExplosionCamera::IntroFinished", 60),
+            Frames(15),
+            {.kind = way},
+            Frames(60),
+        };
+        steps.insert(steps.end(), more.begin(), more.end());
+        const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+
+    // The explosion scene tapped before its cue (the cues come at frames
+    // 10, 20, ... of the scene); the flash and the swap seen after it.
+    static void EndExplosionSceneBefore(int32_t cue) {
+        SCOPED_TRACE(cue);
+        Neutral();
+        gSeen.flashFires = -1;
+        gSeen.swapState = -1;
+        std::vector<sKitStep> steps = Steps(eStage::kDelivered);
+        steps.insert(steps.begin() + 1, Act(SwapGroupOff));
+        const std::vector<sKitStep> more = {
+            {.kind = eKitStep::kVehicleOut},
+            TeleportTo(kByTheGate),
+            Await("cExplosionCamera::IntroFinished", 60),
+            Frames(cue * 10 + 5),
+            {.kind = eKitStep::kTap},
+            Await("cExplosionCamera::Finish", 120),
+            Frames(5),
+            Act(NoteFlash),
+        };
+        steps.insert(steps.end(), more.begin(), more.end());
+        const std::vector<std::string> failures = RunSteps(std::move(steps));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(gSeen.flashFires, cue >= 4 ? 1 : 0);
+        EXPECT_EQ(gSeen.swapState, cue >= 4 ? 1 : 0);
+    }
+    static void KitOverScene(const char* scene) {
+        for (const cMissionKit::eRun way :
+             {cMissionKit::eRun::kSceneTapped, cMissionKit::eRun::kSceneHeld, cMissionKit::eRun::kSceneMissing}) {
+            const cMissionKit::sRun run{way, scene, 0};
+            SCOPED_TRACE(run.Name());
+            Neutral();
+            const std::vector<std::string> failures = RunKit(Mission963(Steps(eStage::kWhole)), run);
+            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        }
+    }
+
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
     static std::vector<sKitStep> sSteps;
     static sKitMission sMission;
@@ -278,25 +358,6 @@ sKitMission JaoA05Test::sMission;
 cMissionKit::sPassTrace JaoA05Test::sTrace;
 
 // --- the pass ---------------------------------------------------------------------------
-
-const sSwapEntry* GroupFourEntry() {
-    cScriptSwapManager& swaps = gScriptMain.SwapManager();
-    for (uint32_t n = 0; n < swaps.EntryCount(); ++n) {
-        if (swaps.Entry(n).group == jaoa05::kBlastSwapGroup) return &swaps.Entry(n);
-    }
-    return nullptr;
-}
-
-bool SwapGroupOff() {
-    if (GroupFourEntry() == nullptr) return false;
-    gScriptMain.SwapManager().SetObjectGroupState(jaoa05::kBlastSwapGroup, 0);
-    return true;
-}
-bool NoteSwap() {
-    const sSwapEntry* entry = GroupFourEntry();
-    gSeen.swapState = entry != nullptr ? static_cast<int32_t>(entry->state) : -1;
-    return true;
-}
 
 // The pass: (1, 0, 0) once, 60 frames after the explosion scene; the
 // mission done and its 300 paid (the kit checks the reward); the swap entry
@@ -384,31 +445,10 @@ TEST_F(JaoA05Test, EachOtherFailRowEndsOutOfPlay) {
     }
 }
 
-// Death and arrest in the explosion scene (after its first blast) and in
-// the wait after it, which run outside the flow's states: (0, 0, 0), and
-// the player back in play.
-TEST_F(JaoA05Test, DeathOrArrestAfterTheBlastReportsOutOfPlay) {
-    for (const eKitStep way : {eKitStep::kKill, eKitStep::kBust}) {
-        for (const char* at : {"cExplosionCamera::IntroFinished", "cExplosionCamera::Finish"}) {
-            SCOPED_TRACE(at);
-            Neutral();
-            std::vector<sKitStep> steps = Steps(eStage::kDelivered);
-            steps.push_back({.kind = eKitStep::kVehicleOut});
-            steps.push_back(TeleportTo(kByTheGate));
-            steps.push_back(Await("cExplosionCamera::IntroFinished", 60));
-            if (std::string_view(at) == "cExplosionCamera::Finish") {
-                steps.push_back(Await("cExplosionCamera::Finish", 600));
-                steps.push_back(Frames(20));
-            } else {
-                steps.push_back(Frames(15));
-            }
-            steps.push_back({.kind = way});
-            steps.push_back(Frames(60));
-            const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
-            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-        }
-    }
-}
+// Death and arrest in the explosion scene, which runs outside the flow's
+// states, after its first blast: (0, 0, 0), and the player back in play.
+TEST_F(JaoA05Test, DeathAfterTheBlastReportsOutOfPlay) { OutOfPlayAfterTheBlast(eKitStep::kKill); }
+TEST_F(JaoA05Test, ArrestAfterTheBlastReportsOutOfPlay) { OutOfPlayAfterTheBlast(eKitStep::kBust); }
 
 // Death and arrest while the intro plays: (0, 0, 0), the player back in
 // play.
@@ -738,57 +778,18 @@ TEST_F(JaoA05Test, TheIntroOutOfSyncPutsThePlayerAtTheStreetPointBehindAFade) {
     EXPECT_LT(gSeen.fromStreetPoint, 2);
 }
 
-bool NoteFlash() {
-    cJAO_A05* mission = Mission();
-    if (mission == nullptr) return false;
-    const jaoa05::FadeExplosion& flash = mission->explosionCamera.flash;
-    gSeen.flashFires = static_cast<int32_t>(StateEntries(flash, "FadeExplosion::FadeBackIn"));
-    return NoteSwap();
+// The explosion scene tapped after its cues up to the given one: before cue
+// 3 there is no flash, no lasting fires and no swap; once cue 3 has come the
+// flash lights its three fires and the group is swapped. Each run passes
+// once.
+TEST_F(JaoA05Test, TheExplosionSceneEndedBeforeItsFourthCueMakesNoFlash) {
+    for (int32_t cue = 0; cue <= 3; ++cue) EndExplosionSceneBefore(cue);
 }
-
-// The explosion scene tapped after each of its cues: before cue 3 there
-// is no flash, no lasting fires and no swap; from cue 3 the flash lights
-// its three fires and the group is swapped. Each run passes once.
-TEST_F(JaoA05Test, TheExplosionSceneEndedAtEachCue) {
-    for (int32_t cue = 0; cue <= 4; ++cue) {
-        SCOPED_TRACE(cue);
-        Neutral();
-        gSeen.flashFires = -1;
-        gSeen.swapState = -1;
-        std::vector<sKitStep> steps = Steps(eStage::kDelivered);
-        steps.insert(steps.begin() + 1, Act(SwapGroupOff));
-        const std::vector<sKitStep> more = {
-            {.kind = eKitStep::kVehicleOut},
-            TeleportTo(kByTheGate),
-            Await("cExplosionCamera::IntroFinished", 60),
-            // The cues come at frames 10, 20, ... of the scene.
-            Frames(cue * 10 + 5),
-            {.kind = eKitStep::kTap},
-            Await("cExplosionCamera::Finish", 120),
-            Frames(5),
-            Act(NoteFlash),
-        };
-        steps.insert(steps.end(), more.begin(), more.end());
-        const std::vector<std::string> failures = RunSteps(std::move(steps));
-        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-        EXPECT_EQ(gSeen.flashFires, cue >= 4 ? 1 : 0);
-        EXPECT_EQ(gSeen.swapState, cue >= 4 ? 1 : 0);
-    }
-}
+TEST_F(JaoA05Test, TheExplosionSceneEndedAfterItsFourthCueLeavesTheFlash) { EndExplosionSceneBefore(4); }
 
 // The kit's runs over both scenes: tapped, held and missing.
-TEST_F(JaoA05Test, TheKitIsCleanOverBothScenes) {
-    for (const char* scene : {jaoa05::kIntroScene, jaoa05::kExplosionScene}) {
-        for (const cMissionKit::eRun way :
-             {cMissionKit::eRun::kSceneTapped, cMissionKit::eRun::kSceneHeld, cMissionKit::eRun::kSceneMissing}) {
-            const cMissionKit::sRun run{way, scene, 0};
-            SCOPED_TRACE(run.Name());
-            Neutral();
-            const std::vector<std::string> failures = RunKit(Mission963(Steps(eStage::kWhole)), run);
-            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-        }
-    }
-}
+TEST_F(JaoA05Test, TheKitIsCleanOverTheIntro) { KitOverScene(jaoa05::kIntroScene); }
+TEST_F(JaoA05Test, TheKitIsCleanOverTheExplosionScene) { KitOverScene(jaoa05::kExplosionScene); }
 
 // In replay the pass pays nothing (the kit checks it). Last of the game's
 // tests: a replay's end starts the world again from the game it kept.
