@@ -16,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/SectorGrid.h"
 #include "engine/peds/Player.h"
+#include "engine/world/Fire.h"
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
@@ -139,7 +141,7 @@ struct sSeen {
     bool playingAtBegin = true;
     bool playingLater = false;
     int32_t fromStreetPoint = -1;
-    uint32_t swapApplied = 0;
+    int32_t lastingFires = -1;
 };
 sSeen gSeen;
 
@@ -167,7 +169,29 @@ bool NoteSwap() {
     return true;
 }
 
+// The fires burning at the flash's points with 30 to 50 seconds left.
+class cLastingFireCounter : public cSectorEntityVisitor {
+public:
+    cLastingFireCounter() { includeScriptOwned = true; }
+    bool Visit(cEntity& entity) override {
+        auto* fire = entity.GetTypeId() == cFire::kTypeId ? dynamic_cast<cFire*>(&entity) : nullptr;
+        if (fire == nullptr) return true;
+        const int32_t seconds = fire->GetLifetime() / 30;
+        for (const sFixedVector& point : jaoa05::kLastingFirePoints) {
+            if (Units(fire->GetPosition(), point) < 2 && seconds >= jaoa05::kLastingFireMinSeconds - 1 &&
+                seconds <= jaoa05::kLastingFireMaxSeconds) {
+                ++count;
+            }
+        }
+        return true;
+    }
+    int32_t count = 0;
+};
+
 bool NoteFlash() {
+    cLastingFireCounter counter;
+    SectorGrid().VisitSectorEntities(jaoa05::kLastingFirePoints[1], 20 * kFixedOne, 1u << cFire::kFireList, counter);
+    gSeen.lastingFires = counter.count;
     cJAO_A05* mission = Mission();
     if (mission == nullptr) return false;
     const jaoa05::FadeExplosion& flash = mission->explosionCamera.flash;
@@ -317,6 +341,7 @@ protected:
         Neutral();
         gSeen.flashFires = -1;
         gSeen.swapState = -1;
+        gSeen.lastingFires = -1;
         std::vector<sKitStep> steps = Steps(eStage::kDelivered);
         steps.insert(steps.begin() + 1, Act(SwapGroupOff));
         const std::vector<sKitStep> more = {
@@ -334,6 +359,7 @@ protected:
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         EXPECT_EQ(gSeen.flashFires, cue >= 4 ? 1 : 0);
         EXPECT_EQ(gSeen.swapState, cue >= 4 ? 1 : 0);
+        EXPECT_EQ(gSeen.lastingFires, cue >= 4 ? 3 : 0);
     }
     static void KitOverScene(const char* scene) {
         for (const cMissionKit::eRun way :
@@ -710,6 +736,11 @@ TEST_F(JaoA05Test, TheSetPiecesAttackBrakeAndLetGoAsThePlayerPasses) {
 
 // --- the scenes -------------------------------------------------------------------------------
 
+// The screen faded out as the launch begins, before the intro starts.
+bool FadeOutScreen() {
+    FadeOutNow(GetPlayer(0), 1, false, true);
+    return true;
+}
 bool NoteIntroBegin() {
     cJAO_A05* mission = Mission();
     if (mission == nullptr) return false;
@@ -730,6 +761,7 @@ bool NoteIntroPlaying() {
 // plays.
 TEST_F(JaoA05Test, TheIntroStartedFadedFadesInFirst) {
     const std::vector<std::string> failures = RunSteps({
+        Act(FadeOutScreen),
         Await("cIntro::Begin", 600),
         Act(NoteIntroBegin),
         Frames(20),
@@ -739,9 +771,8 @@ TEST_F(JaoA05Test, TheIntroStartedFadedFadesInFirst) {
         Frames(30),
     }, {false, 0, 0});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    if (gSeen.fadeLevelAtBegin <= 15) {
-        EXPECT_FALSE(gSeen.playingAtBegin);
-    }
+    EXPECT_LE(gSeen.fadeLevelAtBegin, 15);
+    EXPECT_FALSE(gSeen.playingAtBegin);
     EXPECT_TRUE(gSeen.playingLater);
 }
 
