@@ -19,6 +19,7 @@
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/Player.h"
 #include "engine/world/Fire.h"
+#include "missions/ambient/GateManager.h"
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
@@ -142,6 +143,8 @@ struct sSeen {
     bool playingLater = false;
     int32_t fromStreetPoint = -1;
     int32_t lastingFires = -1;
+    int32_t gateEightMode = -1;
+    int32_t gateEightDistance = -1;
 };
 sSeen gSeen;
 
@@ -385,14 +388,26 @@ cMissionKit::sPassTrace JaoA05Test::sTrace;
 
 // --- the pass ---------------------------------------------------------------------------
 
+// Gate 8 of the gate manager's table, the one by the destination, once the
+// intro is over.
+bool NoteGateEight() {
+    if (!gScriptMain.HasGateManager()) return false;
+    const cGate* gate = gScriptMain.GateManager().Gate(8);
+    if (gate == nullptr) return false;
+    gSeen.gateEightMode = gate->mode;
+    gSeen.gateEightDistance = Units(gate->closedPosition, jaoa05::kGatePoint);
+    return true;
+}
+
 // The pass: (1, 0, 0) once, 60 frames after the explosion scene; the
-// mission done and its 300 paid (the kit checks the reward); the swap entry
-// of group 4 applied once.
+// mission done and its 300 paid (the kit checks the reward); gate 8 held
+// open; the swap entry of group 4 applied once.
 TEST_F(JaoA05Test, ThePassBlowsTheTankerUpAndReportsOnce) {
     MissionDirector().SetMissionStatus(jaoa05::kMissionId, 0);
     Neutral();
     ASSERT_EQ(MissionRewardCash(jaoa05::kMissionId), 300u);
     std::vector<sKitStep> steps = Steps(eStage::kWhole);
+    steps.insert(steps.begin() + 1, Act(NoteGateEight));
     steps.insert(steps.begin() + 1, Act(SwapGroupOff));
     steps.push_back(Frames(55));
     steps.push_back(Act(NoteNotReported));
@@ -403,6 +418,8 @@ TEST_F(JaoA05Test, ThePassBlowsTheTankerUpAndReportsOnce) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_FALSE(gSeen.reportedEarly) << "the report comes 60 frames after the scene";
     EXPECT_EQ(gSeen.swapState, 1);
+    EXPECT_EQ(gSeen.gateEightMode, cGate::kHeldOpen);
+    EXPECT_EQ(gSeen.gateEightDistance, 0);
     EXPECT_TRUE(MissionDirector().IsComplete(jaoa05::kMissionId));
     const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
     EXPECT_EQ(count("cExplosionCamera::Begin"), 1);
