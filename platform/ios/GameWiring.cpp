@@ -58,6 +58,7 @@
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/jao/JaoA04.h"
+#include "missions/jao/JaoA05.h"
 #include "missions/jao/JaoB01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
@@ -258,6 +259,7 @@ void WireGameLayers() {
     jaoa02::RegisterJaoA02Module();
     jaoa03::RegisterJaoA03Module();
     jaoa04::RegisterJaoA04Module();
+    jaoa05::RegisterJaoA05Module();
     jaob01::RegisterJaoB01Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());

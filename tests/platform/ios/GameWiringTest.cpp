@@ -33,6 +33,7 @@
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/jao/JaoA04.h"
+#include "missions/jao/JaoA05.h"
 #include "missions/jao/JaoB01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
@@ -127,6 +128,7 @@ bool IsBuiltStoryRow(int32_t row) {
         jaoa02::kDescriptor,
         jaoa03::kDescriptor,
         jaoa04::kDescriptor,
+        jaoa05::kDescriptor,
         jaob01::kDescriptor,
         hesa01::kDescriptor,
         hesa02::kDescriptor,
