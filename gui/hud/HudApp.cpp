@@ -576,7 +576,13 @@ void cHudApp::OnStart() {
     if (previous == kVigilanteAppId && pda.GetTransitionKind() != cPda::kNoTransition) faded = true;
     const cReplayMgr& replay = ReplayMgr();
     const bool replayWaiting = replay.IsReplayMode() && !replay.IsRunActive();
-    if ((player != nullptr && player->IsInputLocked()) || (faded && !replayWaiting)) {
+    // A death or arrest opens its screen only once this switch is over, and
+    // lifts the cover itself: held back for the cover, the HUD would keep
+    // the two waiting on each other for ever.
+    const bool deathScreenWaits = player != nullptr && player->RespawnSequence().IsRunning() &&
+                                  player->RespawnSequence().step == 0;
+    if (!deathScreenWaits &&
+        ((player != nullptr && player->IsInputLocked()) || (faded && !replayWaiting))) {
         SetHudSetAlpha(0.0f);
         mHiddenAtStart = 1;
         return;

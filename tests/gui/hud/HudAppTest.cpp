@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/ai/PlayerRespawnSequence.h"
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/Game.h"
 #include "engine/foundation/EventHandler.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/Fonts.h"
+#include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/SpriteManager.h"
 #include "engine/renderer/TextBlock.h"
 #include "gui/controls/Pads.h"
@@ -42,6 +44,7 @@ using Gui::cPda;
 constexpr int32_t kWidth = 256;
 constexpr int32_t kHeight = 192;
 constexpr uint16_t kQuitPadButton = 1u << 11;
+constexpr int32_t kDeathScreenAppId = 17;
 
 // Records the callback indices it is called with.
 class cQuitReceiver : public cEventHandler {
@@ -373,6 +376,35 @@ TEST_F(HudAppTest, FromThePauseScreenTheHudFadesInOverTenFrames) {
     }
     EXPECT_EQ(steps, 11) << "frames 0 to 10";
     EXPECT_EQ(hud->State(), Gui::cPdaApp::kRunning);
+}
+
+// A HUD coming back onto a covered screen waits, hidden; a death meanwhile
+// waits for that switch to end before it opens its screen. The death must
+// not wait for ever: its screen opens and the player comes back to life.
+TEST_F(HudAppTest, ADeathWhileTheHudWaitsBehindACoveredScreenStillOpensTheDeathScreen) {
+    Pda().LoadApp(27);
+    Pda().CreateAppNow();
+    mPlayer->ScreenFade(0).SetLevel(cScreenFade::kFullLevel);
+    mPlayer->ScreenFade(1).SetLevel(cScreenFade::kFullLevel);
+    Pda().LoadApp(cPda::kHudAppId);
+    Pda().CreateAppNow();
+    RunFrames(5);
+    ASSERT_NE(Hud(), nullptr);
+    ASSERT_EQ(Hud()->State(), Gui::cPdaApp::kInitialised) << "held back behind the cover";
+
+    StartWasted(0);
+    bool deathScreen = false;
+    for (int32_t i = 0; i < 300 && !deathScreen; ++i) {
+        RunFrames(1);
+        deathScreen = Pda().GetCurrentAppId() == kDeathScreenAppId;
+    }
+    EXPECT_TRUE(deathScreen);
+    int32_t frames = 0;
+    while (mPlayer->RespawnSequence().IsRunning() && frames < 1800) {
+        RunFrames(1);
+        ++frames;
+    }
+    EXPECT_FALSE(mPlayer->RespawnSequence().IsRunning()) << "the player is back after " << frames << " frames";
 }
 
 TEST_F(HudAppTest, ThePauseControlOpensTheWeaponWheelOverThePausedWorldAndItsCloseBringsTheHudBack) {

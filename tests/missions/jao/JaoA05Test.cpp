@@ -800,7 +800,8 @@ bool NoteAtStreetPoint() {
 
 // The intro's out-of-sync end (its event 29, which a scene bound so takes
 // for a hold, or a tap, or a cue missing from its file) puts the player at
-// W1 behind a fade and gives control back as the played end does.
+// W1 behind a fade and gives control back as the played end does. A death
+// the frame after, while the HUD waits behind the cover, still ends.
 bool OutOfSync() {
     cJAO_A05* mission = Mission();
     if (mission == nullptr) return false;
@@ -817,7 +818,7 @@ TEST_F(JaoA05Test, TheIntroOutOfSyncPutsThePlayerAtTheStreetPointBehindAFade) {
         Await("cIntro::Finish", 120),
         Act(NoteAtStreetPoint),
         Await("cJAO_A05::GetNear", 60),
-        Frames(40),
+        Frames(1),
         Act(KillPlayer),
         Frames(30),
     }, {false, 0, 0});
