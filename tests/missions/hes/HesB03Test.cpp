@@ -16,18 +16,27 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
+#include "engine/foundation/Seam.h"
+#include "engine/peds/Player.h"
 #include "engine/vehicles/Car.h"
 #include "engine/vehicles/Vehicle.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/DumpsterStash.h"
 #include "script/runtime/GpsRouteCommands.h"
+#include "script/runtime/HudBars.h"
+#include "script/runtime/HudLeftEdge.h"
+#include "script/runtime/MiniGameResults.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
@@ -137,6 +146,33 @@ std::vector<sKitStep> PassSteps() {
     };
 }
 
+// The bars the HUD makes, with what the last was asked for.
+class cRecordingBars : public iHudBars {
+public:
+    explicit cRecordingBars(iHudBars* next) : mNext(next) {}
+    std::unique_ptr<iHudBar> MakeBar(int32_t colourIndex, int32_t secondColour, int32_t x, int32_t y, int32_t maximum,
+                                     int32_t labelTextId, int32_t length, int32_t height, int32_t framePaletteRow,
+                                     int32_t fillPaletteRow) override {
+        lastX = x;
+        lastMaximum = maximum;
+        lastLabel = labelTextId;
+        ++made;
+        if (mNext == nullptr) return std::make_unique<iHudBar>();
+        return mNext->MakeBar(colourIndex, secondColour, x, y, maximum, labelTextId, length, height, framePaletteRow,
+                              fillPaletteRow);
+    }
+    void SetAllVisible(bool on) override {
+        if (mNext != nullptr) mNext->SetAllVisible(on);
+    }
+    int32_t lastX = 0;
+    int32_t lastMaximum = 0;
+    int32_t lastLabel = 0;
+    int32_t made = 0;
+
+private:
+    iHudBars* mNext;
+};
+
 class HesB03Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -185,6 +221,10 @@ protected:
     static void EndByHand() {
         if (Mission() != nullptr) EndMission(false, 0, 0);
         for (int32_t i = 0; i < kSettleFrames && Mission() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kNeutralFrames);
+        MissionRestarter().Cancel();
+        // A wasted or busted player back on his feet first.
+        for (int32_t i = 0; i < kSettleFrames && !cMissionFrame::IsPlayerInPlay(); ++i) sRunner->RunFrames(1);
         sRunner->RunFrames(kNeutralFrames);
         MissionRestarter().Cancel();
         ClearGpsRouteNow();
@@ -514,6 +554,142 @@ TEST_F(HesB03Test, TheAmbushPointBeforeTheCarWaitsForTheCar) {
     EXPECT_EQ(mission->ambushSurvivors, 0);
     EXPECT_EQ(StateEntries(mission->ambush, "cAmbush::State_AutoCleanup"), 1u);
     EndByHand();
+}
+
+// The car in the water: with the player out of it the fail follows 30
+// frames on; with him in it at once, unless a game screen (an app above
+// 51) is open, when it waits for the screen to close. (0, 3, 1344) each.
+TEST_F(HesB03Test, TheCarInTheWaterFailsWithItsText) {
+    {
+        SCOPED_TRACE("the player out of the car");
+        cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+        ASSERT_NE(mission, nullptr);
+        mission->Car().GetEntity()->SetInWater(true);
+        EXPECT_FALSE(AwaitReport(25).has_value()) << "30 frames on";
+        EXPECT_EQ(AwaitReport(30), (sKitReport{false, 3, 1344}));
+        EndByHand();
+    }
+    for (const bool screenOpen : {false, true}) {
+        SCOPED_TRACE(screenOpen ? "in the car, a game screen open" : "in the car");
+        cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+        ASSERT_NE(mission, nullptr);
+        ASSERT_TRUE(JackCar());
+        sRunner->RunFrames(2);
+        EnterCar(*mission);
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_ResprayCar", 5));
+        if (screenOpen) {
+            CurrentScreen().OpenApp(iMiniGameResults::kBombPlantingApp);
+            for (int32_t i = 0; i < 30 && !IsPdaHighAppOpen(CurrentScreen().GetCurrentAppId()); ++i) {
+                sRunner->RunFrames(1);
+            }
+            ASSERT_TRUE(IsPdaHighAppOpen(CurrentScreen().GetCurrentAppId()));
+        }
+        mission->Car().GetEntity()->SetInWater(true);
+        if (screenOpen) {
+            EXPECT_FALSE(AwaitReport(40).has_value()) << "held while the screen is open";
+            CurrentScreen().OpenApp(iCurrentScreen::kHudAppId);
+        }
+        EXPECT_EQ(AwaitReport(screenOpen ? 30 : 3), (sKitReport{false, 3, 1344}));
+        EndByHand();
+    }
+}
+
+// Busted once the car is lost (destroyed, the fail still to come): the
+// car's text, not the plain arrest; busted with the car sound: (0, 0, 0).
+TEST_F(HesB03Test, BustedWithTheCarLostFailsWithItsText) {
+    for (const bool carLost : {true, false}) {
+        SCOPED_TRACE(carLost ? "the car lost" : "the car sound");
+        cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+        ASSERT_NE(mission, nullptr);
+        if (carLost) {
+            ASSERT_TRUE(mission->Car().Explode());
+            sRunner->RunFrames(5);
+            EXPECT_EQ(mission->carLost, 1);
+        }
+        PlayerTable().Get(0)->Bust();
+        EXPECT_EQ(AwaitReport(60), carLost ? (sKitReport{false, 3, 1344}) : (sKitReport{false, 0, 0}));
+        EndByHand();
+    }
+}
+
+// Traffic ramming the attack car, the player in a vehicle of his own: no
+// spin-out and the crew stay calm; only his vehicle's ram counts.
+TEST_F(HesB03Test, TrafficRammingTheAttackCarDoesNothing) {
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    hesb03::cAtkCar& attack = mission->attackCar;
+    ASSERT_TRUE(attack.vehicle.IsValid());
+    cCar* own = cCar::Create(hesb03::kModelA);
+    ASSERT_NE(own, nullptr);
+    cCar* traffic = cCar::Create(hesb03::kModelA);
+    ASSERT_NE(traffic, nullptr);
+    Vehicle ownHandle = Vehicle::Delivered(own);
+    Vehicle trafficHandle = Vehicle::Delivered(traffic);
+    const sFixedVector at = attack.vehicle.GetPosition();
+    own->SetPosition({at.x + 30 * kFixedOne, at.y, 0});
+    traffic->SetPosition({at.x - 30 * kFixedOne, at.y, 0});
+    ASSERT_TRUE(Player().WarpIntoVehicle(ownHandle, 0, 0));
+    sRunner->RunFrames(2);
+    for (int32_t i = 0; i < 3; ++i) Hit(*sRunner, attack.vehicle, traffic, kDamageVehicleHit);
+    EXPECT_EQ(attack.spinning, 0);
+    EXPECT_EQ(attack.crewProvoked, 0);
+    EXPECT_EQ(StateEntries(attack, "cAtkCar::State_SpinOut"), 0u);
+    Hit(*sRunner, attack.vehicle, own, kDamageVehicleHit);
+    EXPECT_EQ(attack.spinning, 1) << "his own ram";
+    ownHandle.Reset();
+    trafficHandle.Reset();
+    EndByHand();
+}
+
+// The player taking the attack car: its crew flee for 90 frames, then
+// attack him until both he and Vedezo's car are 100 units from them.
+TEST_F(HesB03Test, TheAttackCarsCrewFleeThenAttackUntilLeftBehind) {
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    hesb03::cAtkCar& attack = mission->attackCar;
+    ASSERT_TRUE(attack.vehicle.IsValid());
+    ASSERT_TRUE(attack.pedA.IsUp() || attack.pedB.IsUp());
+    for (hesb03::cSimplePed* member : {&attack.pedA, &attack.pedB}) {
+        if (member->IsUp()) {
+            member->ped.WarpOutOfVehicleTo(attack.vehicle.GetOffsetPosition({-3 * kFixedOne, 0, 0}), 1, 0);
+        }
+    }
+    sRunner->RunFrames(2);
+    ASSERT_TRUE(Player().WarpIntoVehicle(attack.vehicle, 0, 0));
+    AsPed(Player().GetEntity())->OnEnterVehicle(*AsVehicle(attack.vehicle.GetEntity()));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, attack, "cAtkCar::State_TeamBail", 3));
+    EXPECT_FALSE(AwaitStateEntries(*sRunner, attack, "cAtkCar::State_PedsAttackPlayer", 85));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, attack, "cAtkCar::State_PedsAttackPlayer", 10));
+    // Near him still: the attack goes on.
+    sRunner->RunFrames(20);
+    EXPECT_TRUE(attack.vehicle.IsValid());
+    EXPECT_EQ(StateEntries(attack, "cAtkCar::Cleanup"), 0u);
+    // Both the player and Vedezo's car far from the crew: they give up.
+    const sFixedVector far = hesb03::At(-1180.31, 700.00, 0.00);
+    Player().WarpOutOfVehicleTo(far, 1, 0);
+    mission->Car().SetPosition({far.x + 5 * kFixedOne, far.y, 0}, 1, 0);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, attack, "cAtkCar::Cleanup", 15));
+    EXPECT_FALSE(attack.vehicle.IsValid());
+    EXPECT_FALSE(attack.pedA.ped.IsValid());
+    EndByHand();
+}
+
+// The car bar at the HUD's left edge of the screen the game runs on: on a
+// 4:3 screen 20 units in from the column's edge.
+TEST_F(HesB03Test, TheCarBarStandsAtTheHudsLeftEdgeOnA4To3Screen) {
+    EXPECT_EQ(MissionHudLeftX(1024, 768, false), 20);
+    SetViewSize(1024, 768);
+    cRecordingBars bars(cSeam<iHudBars>::Find());
+    const cSeamRegistration<iHudBars> registration(bars);
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mission->vedezoCar.bar.IsValid());
+    EXPECT_GE(bars.made, 1);
+    EXPECT_EQ(bars.lastX, 20);
+    EXPECT_EQ(bars.lastMaximum, hesb03::cVedezoCar::kBarMaximum);
+    EXPECT_EQ(bars.lastLabel, hesb03::cVedezoCar::kBarLabel);
+    EndByHand();
+    ClearView();
 }
 
 }  // namespace
