@@ -144,8 +144,14 @@ void cDeadGuy::Create(const sFixedVector& position, int32_t heading, int32_t amo
         body.SetHealth(0);
     }
     pickup = creation::CreatePickup(kPickupType, beside, amount, -1, 0);
-    pickup.OnCollected(MakeCallback(MVK_SCRIPT_FN(cDeadGuy::Cleanup)));
+    pickup.OnCollected(MakeCallback(MVK_SCRIPT_FN(cDeadGuy::Event_PickupCollected)));
     Player().OnFarFromPoint(position, kBodyLeaveRange, MakeCallback(MVK_SCRIPT_FN(cDeadGuy::Cleanup)));
+}
+
+// The pickup must not be removed inside its own collected event (that
+// would free the event under its firing): the clean-up follows a frame on.
+void cDeadGuy::Event_PickupCollected() {
+    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cDeadGuy::Cleanup)));
 }
 
 void cDeadGuy::Cleanup() {

@@ -73,6 +73,8 @@ public:
     cDeadGuy& operator=(const cDeadGuy&) = delete;
 
     void Create(const sFixedVector& position, int32_t heading, int32_t amount);
+    // --- events ---
+    void Event_PickupCollected();
     // Callbacks cleared, the body let go, the pickup removed.
     void Cleanup();
 

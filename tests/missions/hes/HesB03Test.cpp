@@ -990,7 +990,7 @@ TEST_F(HesB03Test, TheEvidenceLiesFiveAtATimeAndTheBurnerStaysHeld) {
 }
 
 // The dead guy at the start: a body with a pickup 2 units beside it, gone
-// once the player is 100 units away.
+// once the player is 100 units away or has taken the pickup.
 TEST_F(HesB03Test, TheDeadGuyLiesWithHisPickupUntilThePlayerLeaves) {
     cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
     ASSERT_NE(mission, nullptr);
@@ -1007,6 +1007,15 @@ TEST_F(HesB03Test, TheDeadGuyLiesWithHisPickupUntilThePlayerLeaves) {
     Teleport({hesb03::kDeadGuyPoint.x, hesb03::kDeadGuyPoint.y + 120 * kFixedOne, 0}, 3);
     EXPECT_FALSE(guy.body.IsValid());
     EXPECT_FALSE(guy.pickup.IsValid());
+    // Laid again and the pickup collected: all of it goes a frame later,
+    // outside the pickup's own event.
+    Teleport(hesb03::kDeadGuyPoint, 2);
+    guy.Create(hesb03::kDeadGuyPoint, 292, 200);
+    ASSERT_TRUE(guy.pickup.IsValid());
+    Teleport(guy.pickup.GetPosition(), 1);
+    for (int32_t f = 0; f < 60 && guy.pickup.IsValid(); ++f) sRunner->RunFrames(1);
+    EXPECT_FALSE(guy.pickup.IsValid()) << "collected";
+    EXPECT_FALSE(guy.body.IsValid());
     EndByHand();
 }
 
