@@ -102,12 +102,14 @@ void Show(uint16_t text, int32_t frames) {
     PrintObjective(text, frames, true, true);
 }
 
-}  // namespace
-
+// The box of a hideout given by two corners: centre A + (B - A) / 2 and
+// half sizes (B - A) / 2, each halving rounding toward zero.
 void HideoutBox(const sFixedVector& a, const sFixedVector& b, sFixedVector& centre, sFixedVector& half) {
     half = {(b.x - a.x) / 2, (b.y - a.y) / 2, (b.z - a.z) / 2};
     centre = {a.x + half.x, a.y + half.y, a.z + half.z};
 }
+
+}  // namespace
 
 void cSecretAreaChecker::Begin(const Vehicle& vehicle, const sCallbackHandle& found) {
     ClearCallbacks();

@@ -71,8 +71,4 @@ private:
     int32_t SpaceBehindCar() const;
 };
 
-// The box of a hideout given by two corners: centre A + (B - A) / 2 and
-// half sizes (B - A) / 2, each halving rounding toward zero.
-void HideoutBox(const sFixedVector& a, const sFixedVector& b, sFixedVector& centre, sFixedVector& half);
-
 }  // namespace hesb03

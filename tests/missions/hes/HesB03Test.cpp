@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/CurrentScreen.h"
@@ -23,6 +24,7 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Car.h"
 #include "engine/vehicles/Vehicle.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "platform/ios/base/EnginePlatform.h"
@@ -127,6 +129,16 @@ bool EmptyTheBoot() {
     return true;
 }
 
+// The car, with the agents in it, on the ambush ground, where their route
+// ends; then pulled out of it.
+bool CarAtAmbushThenJack() {
+    cHES_B03* mission = Mission();
+    if (mission == nullptr || !mission->Car().IsValid()) return false;
+    mission->Car().SetPosition(hesb03::At(-2016.26, 715.00, 0.00), 1, 0);
+    mission->Car().ResetVelocity();
+    return JackCar();
+}
+
 std::vector<sKitStep> PassSteps() {
     return {
         {.kind = eKitStep::kAwaitState, .state = "cHES_B03::State_GetCar", .limit = kLaunchFrames},
@@ -184,6 +196,24 @@ public:
 private:
     iHudBars* mNext;
 };
+
+// The pass with the ambush ground reached first: the car taken back there,
+// then the same road home.
+std::vector<sKitStep> AmbushFirstSteps() {
+    std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitState, .state = "cHES_B03::State_GetCar", .limit = kLaunchFrames},
+        {.kind = eKitStep::kTeleport, .point = hesb03::At(-2016.26, 720.00, 0.00)},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_B03::State_Ambush", .limit = 10},
+        {.kind = eKitStep::kFrames, .value = 10},
+        {.kind = eKitStep::kAct, .act = CarAtAmbushThenJack},
+        {.kind = eKitStep::kEnterVehicleAt, .pointOf = CarPosition},
+    };
+    const std::vector<sKitStep> pass = PassSteps();
+    const auto from = std::ranges::find_if(
+        pass, [](const sKitStep& step) { return step.state == "cHES_B03::State_ResprayCar"; });
+    steps.insert(steps.end(), from, pass.end());
+    return steps;
+}
 
 class HesB03Test : public ::testing::Test {
 protected:
@@ -276,8 +306,28 @@ TEST_F(HesB03Test, ThePassBringsTheCarHome) {
     EXPECT_EQ(count("cHES_B03::State_EvidenceDropMiniGame"), 1);
     EXPECT_EQ(count("cHES_B03::Passed"), 1);
     EXPECT_EQ(count("cHES_B03::Failed"), 0);
+    // The real search gave its verdict; the evidence was laid and burnt.
+    EXPECT_EQ(count("cSecretAreaChecker::State_SearchForArea"), 1);
+    EXPECT_EQ(count("cEvidenceManager::State_UpdateBurn"), 1);
+    if (const GarageManager* garages = FindGarageManager()) {
+        EXPECT_EQ(garages->ServicesFree(), (std::pair<uint8_t, uint8_t>{0, 0}));
+    }
     EXPECT_NE(std::ranges::find(trace.scenes, hesb03::cIntro::kScene), trace.scenes.end());
     EXPECT_NE(std::ranges::find(trace.scenes, hesb03::cHESB03_Outro::kScene), trace.scenes.end());
+}
+
+// The ambush reached before the car is taken back, the car taken there:
+// the pass goes on as ever.
+TEST_F(HesB03Test, ThePassAfterTheAmbushBringsTheCarHome) {
+    const std::vector<sKitStep> steps = AmbushFirstSteps();
+    sKitMission mission = Steps();
+    mission.pass = steps;
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission, &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(std::ranges::count(trace.states, "cHES_B03::State_Ambush"), 1);
+    EXPECT_EQ(std::ranges::count(trace.states, "cAmbush::State_AutoCleanup"), 1);
+    EXPECT_EQ(std::ranges::count(trace.states, "cHES_B03::Passed"), 1);
 }
 
 // Every run the pass gives, in chunks that the shards share: death and
@@ -286,7 +336,7 @@ TEST_F(HesB03Test, ThePassBringsTheCarHome) {
 // at random. Each ends with one report and the world given back.
 class HesB03RunsTest : public HesB03Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 70;
+constexpr int32_t kRunChunks = 84;
 
 TEST_P(HesB03RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
@@ -1101,6 +1151,18 @@ TEST_F(HesB03Test, TheForcesDrawPerCarAndComeBackAfterTheDrop) {
     sRunner->RunFrames(10);
     EXPECT_EQ(pendingWaits(), 0u);
     EndByHand();
+}
+
+// A replay passes the same way and is not paid. In a suite and a test
+// entry of its own: a replay's end starts the world again from the game it
+// kept, which the other tests' launches do not expect.
+class HesB03ReplayTest : public HesB03Test {};
+
+TEST_F(HesB03ReplayTest, AReplayPassesUnpaid) {
+    sKitMission mission = Steps();
+    mission.replay = true;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 }  // namespace
