@@ -120,7 +120,9 @@ bool StandBehindCar() {
     return true;
 }
 
-// The boot emptied: two pieces dropped, the rest burnt, the screen done.
+// The boot emptied through the three handles the evidence screen was given:
+// two pieces dropped (the screen keeps its drop handle for the script but
+// never fires it, so the test does), the fire set, the screen done.
 bool EmptyTheBoot() {
     DumpsterStash::FireHandle(kBootItemDroppedHandle);
     DumpsterStash::FireHandle(kBootItemDroppedHandle);
