@@ -168,9 +168,9 @@ void cHES_B03::State_Setup() {
     for (cPursuitCar& car : pursuit.cars) car.createEnabled = {1, 1};
     pursuit.Start(modelA.GetIndex(), Car(), kForcePedType, kPursuitDriverFlag, kForceCars, kRoofProp, kRespawnDelay,
                   kOutside);
-    pursuit.standDownAtPoint = 1;
-    pursuit.standDownRadius = 70 * kFixedOne;
-    pursuit.standDownPoint = kAmbushPoint;
+    pursuit.SetStandDownAtPoint(true);
+    pursuit.SetStandDownRadius(70 * kFixedOne);
+    pursuit.SetStandDownPoint(kAmbushPoint);
 
     startArea.SetCentreSize(kStartAreaCentre, kStartAreaHalf);
     startArea.SetNodesOff(true);
@@ -202,14 +202,14 @@ void cHES_B03::Event_GetCarComplete() {
         return;
     }
     for (cPursuitCar& car : pursuit.cars) car.createEnabled = {0, 0};
-    pursuit.standDownRadius = kForceRange;
-    pursuit.standDownAtGarage = 1;
+    pursuit.SetStandDownRadius(kForceRange);
+    pursuit.SetStandDownAtGarage(true);
     fakePolice.SetFireIntervalRange(20, 30);
     fakePolice.SetAccuracyRange(30, 50);
     for (cPretendCopCar& car : fakePolice.cars) car.createEnabled = {1, 1};
     fakePolice.Start(modelA.GetIndex(), kForcePedType, kForceCars, kPoliceLevel, kRoofProp, kRespawnDelay, kOutside);
-    fakePolice.standDownRadius = kForceRange;
-    fakePolice.standDownAtGarage = 1;
+    fakePolice.SetStandDownRadius(kForceRange);
+    fakePolice.SetStandDownAtGarage(true);
     SetState(MVK_SCRIPT_FN(cHES_B03::State_ResprayCar));
 }
 
@@ -373,7 +373,7 @@ void cHES_B03::State_EvidenceDropMiniGame() {
                         static_cast<int64_t>(side.y) * (playerAt.y - carAt.y) +
                         static_cast<int64_t>(side.z) * (playerAt.z - carAt.z);
     const auto dot = static_cast<int32_t>(sum >> 12);
-    evidence.dropPoint = dot < 0 ? At(4, -3, 0) : At(-4, -3, 0);
+    evidence.dropPoint = Car().GetOffsetPosition(dot < 0 ? At(4, -3, 0) : At(-4, -3, 0));
     OpenEvidenceDropMiniGame(MakeCallback(MVK_SCRIPT_FN(cHES_B03::Event_EvidenceDropMiniGameComplete)),
                              MakeCallback(MVK_SCRIPT_FN(cHES_B03::Event_EvidenceDrop)),
                              MakeCallback(MVK_SCRIPT_FN(cHES_B03::Event_EvidenceBurn)));
@@ -381,7 +381,7 @@ void cHES_B03::State_EvidenceDropMiniGame() {
 
 void cHES_B03::Event_EvidenceDrop() { evidence.DropPiece(); }
 
-void cHES_B03::Event_EvidenceBurn() { evidence.StartBurning(); }
+void cHES_B03::Event_EvidenceBurn() { evidence.StartBurn(); }
 
 void cHES_B03::RestartFakePolice(int32_t delay) {
     fakePolice.SetAccuracyRange(50, 70);
@@ -389,9 +389,9 @@ void cHES_B03::RestartFakePolice(int32_t delay) {
     fakePolice.SetWeapon(kPoliceWeapon);
     fakePolice.StartDelayed(delay, modelA.GetIndex(), kForcePedType, kForceCars, kPoliceLevel, kRoofProp,
                             kRespawnDelay, kOutside);
-    fakePolice.standDownAtPoint = 1;
-    fakePolice.standDownRadius = kForceRange;
-    fakePolice.standDownPoint = kBase;
+    fakePolice.SetStandDownAtPoint(true);
+    fakePolice.SetStandDownRadius(kForceRange);
+    fakePolice.SetStandDownPoint(kBase);
 }
 
 void cHES_B03::Event_EvidenceDropMiniGameComplete() {
@@ -445,8 +445,8 @@ void cHES_B03::State_NeedsResprayAgain() {
     ClearGpsRoute(true);
     PrintObjective(kResprayAgainText, kObjectiveFrames, true, true);
     for (cPretendCopCar& car : fakePolice.cars) car.createEnabled = {0, 0};
-    fakePolice.standDownRadius = kForceRange;
-    fakePolice.standDownAtGarage = 1;
+    fakePolice.SetStandDownRadius(kForceRange);
+    fakePolice.SetStandDownAtGarage(true);
     BlipResprayShop();
     Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cHES_B03::Event_PlayerExitsVehicle)));
     vedezoCar.resprayed = MakeCallback(MVK_SCRIPT_FN(cHES_B03::Event_ResprayCarAgainComplete));
@@ -516,7 +516,7 @@ void cHES_B03::Passed() {
 void cHES_B03::State_Ambush() {
     ClearMarker();
     if (parkedCar.IsValid()) parkedCar.Reset();
-    deadGuy.Remove();
+    deadGuy.Cleanup();
     BlipCar();
     SetAmbientTrucksEnabled(false);
     ambush.Create(modelA);
@@ -541,8 +541,8 @@ void cHES_B03::Event_AmbushGetCarComplete() {
     for (cPretendCopCar& car : fakePolice.cars) car.createEnabled = {1, 1};
     fakePolice.StartDelayed(kAmbushPoliceDelay, modelA.GetIndex(), kForcePedType, std::max(1, ambushSurvivors / 2),
                             kPoliceLevel, kRoofProp, kRespawnDelay, kOutside);
-    fakePolice.standDownRadius = kForceRange;
-    fakePolice.standDownAtGarage = 1;
+    fakePolice.SetStandDownRadius(kForceRange);
+    fakePolice.SetStandDownAtGarage(true);
     SetState(MVK_SCRIPT_FN(cHES_B03::State_ResprayCar));
 }
 
@@ -609,7 +609,7 @@ void cHES_B03::CleanUp() {
     ClearMarker();
     if (parkedCar.IsValid()) parkedCar.Reset();
     TearDownIadTeam();
-    deadGuy.Remove();
+    deadGuy.Cleanup();
     evidence.Cleanup();
     fakePolice.Disband();
     attackCar.Cleanup();

@@ -10,9 +10,11 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "missions/hes/hesb03ambush.h"
 #include "missions/hes/hesb03car.h"
-#include "missions/hes/hesb03later.h"
+#include "missions/hes/hesb03evidence.h"
 #include "missions/hes/hesb03scenes.h"
+#include "missions/hes/hesb03search.h"
 #include "missions/hes/hesb03team.h"
 #include "script/library/PursuitCars.h"
 #include "script/runtime/Location.h"
@@ -33,7 +35,7 @@ inline constexpr sFixedVector kDeadGuyPoint = At(-1207.46, 263.00, 0.00);
 inline constexpr sFixedVector kCarStart = At(-1152.38, 280.66, 0.00);
 inline constexpr int32_t kCarStartHeading = 180;
 inline constexpr sFixedVector kAttackCarStart = At(-1154.84, 295.54, 0.00);
-inline constexpr sFixedVector kAmbushPoint = At(-2016.26, 748.16, 0.00);
+inline constexpr sFixedVector kAmbushPoint = kAmbushCentre;
 inline constexpr sFixedVector kStartAreaCentre = At(-1165.64, 274.82, 0.00);
 inline constexpr sFixedVector kStartAreaHalf = At(34.88, 59.19, 0.00);
 inline constexpr int32_t kLeaveRange = 85;

@@ -223,11 +223,15 @@ public:
     ~cPretendCopForce() override = default;
 
     std::array<cPretendCopCar, kCarCount> cars;
-    // Written directly by the owning mission.
+    // Written directly by the owning mission, or through the setters.
     uint8_t standDownAtGarage = 0;
     uint8_t standDownAtPoint = 0;
     int32_t standDownRadius = 327680;
     sFixedVector standDownPoint{};
+    void SetStandDownAtGarage(bool on) { standDownAtGarage = on ? 1 : 0; }
+    void SetStandDownAtPoint(bool on) { standDownAtPoint = on ? 1 : 0; }
+    void SetStandDownRadius(int32_t radius) { standDownRadius = radius; }
+    void SetStandDownPoint(const sFixedVector& point) { standDownPoint = point; }
 
     void Start(int32_t modelIndex, int32_t officerType, int32_t count, int32_t level, uint8_t roofProp,
                int32_t respawnDelay, uint8_t outside);
@@ -255,11 +259,15 @@ public:
     ~cPursuitForce() override = default;
 
     std::array<cPursuitCar, kCarCount> cars;
-    // Written directly by the owning mission.
+    // Written directly by the owning mission, or through the setters.
     uint8_t standDownAtGarage = 0;
     uint8_t standDownAtPoint = 0;
     int32_t standDownRadius = 327680;
     sFixedVector standDownPoint{};
+    void SetStandDownAtGarage(bool on) { standDownAtGarage = on ? 1 : 0; }
+    void SetStandDownAtPoint(bool on) { standDownAtPoint = on ? 1 : 0; }
+    void SetStandDownRadius(int32_t radius) { standDownRadius = radius; }
+    void SetStandDownPoint(const sFixedVector& point) { standDownPoint = point; }
 
     void Start(int32_t modelIndex, const SimpleMover& target, int32_t officerType, int32_t enemyType, int32_t count,
                uint8_t roofProp, int32_t respawnDelay, uint8_t outside);

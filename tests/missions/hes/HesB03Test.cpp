@@ -1,8 +1,9 @@
 // HES_B03 through the mission kit on the sample city: Vedezo's car taken
-// from the agents, resprayed, the evidence dropped behind it (the search's
-// verdict and the mini-game's answers fired by the test, their full forms
-// still to come) and the car brought home for the outro; the runs derived
-// from it; and the car, the agents and the attack car by hand.
+// from the agents, resprayed, parked in a hideout until the search gives
+// its verdict, the evidence dropped behind it through the mini-game's
+// handles and the car brought home for the outro; the runs derived from
+// it; and the car, the agents, the attack car, the search, the evidence,
+// the ambush and the forces by hand.
 
 #include "missions/hes/hesb03.h"
 
@@ -14,21 +15,37 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
+#include "engine/foundation/Seam.h"
+#include "engine/peds/Player.h"
 #include "engine/vehicles/Car.h"
 #include "engine/vehicles/Vehicle.h"
+#include "missions/main/GarageManager.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "platform/ios/base/EnginePlatform.h"
+#include "script/library/CoverPed.h"
+#include "script/library/PursuitCars.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/DumpsterStash.h"
+#include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
+#include "script/runtime/HudBars.h"
+#include "script/runtime/HudLeftEdge.h"
+#include "script/runtime/LocationSearches.h"
+#include "script/runtime/MiniGameResults.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/missions/MissionKit.h"
@@ -78,12 +95,17 @@ bool ResprayCar() {
     return mission != nullptr && mission->Car().Respray();
 }
 
-// The search's verdict, which its full form gives once the car stands in
-// a quiet place.
-bool FindArea() {
+// Hideout 7, north of the base: a yard with room behind a car facing north.
+constexpr sFixedVector kHideout = hesb03::At(-1198.72, 460.48, 0.00);
+
+// The car, the player in it, stopped in the hideout; the search's verdict
+// follows once it has stood still long enough.
+bool ParkInHideout() {
     cHES_B03* mission = Mission();
-    if (mission == nullptr || !mission->areaChecker.foundSlot.IsLive()) return false;
-    mission->areaChecker.foundSlot.Fire();
+    if (mission == nullptr || !mission->Car().IsValid()) return false;
+    mission->Car().SetPosition(kHideout, 1, 0);
+    mission->Car().SetHeading(0);
+    mission->Car().ResetVelocity();
     return true;
 }
 
@@ -98,13 +120,25 @@ bool StandBehindCar() {
     return true;
 }
 
-// The boot emptied: two pieces dropped, the rest burnt, the screen done.
+// The boot emptied through the three handles the evidence screen was given:
+// two pieces dropped (the screen keeps its drop handle for the script but
+// never fires it, so the test does), the fire set, the screen done.
 bool EmptyTheBoot() {
     DumpsterStash::FireHandle(kBootItemDroppedHandle);
     DumpsterStash::FireHandle(kBootItemDroppedHandle);
     DumpsterStash::FireHandle(kBootBurnHandle);
     DumpsterStash::FireHandle(kBootCompletionHandle);
     return true;
+}
+
+// The car, with the agents in it, on the ambush ground, where their route
+// ends; then pulled out of it.
+bool CarAtAmbushThenJack() {
+    cHES_B03* mission = Mission();
+    if (mission == nullptr || !mission->Car().IsValid()) return false;
+    mission->Car().SetPosition(hesb03::At(-2016.26, 715.00, 0.00), 1, 0);
+    mission->Car().ResetVelocity();
+    return JackCar();
 }
 
 std::vector<sKitStep> PassSteps() {
@@ -118,8 +152,9 @@ std::vector<sKitStep> PassSteps() {
         {.kind = eKitStep::kFrames, .value = 20},
         {.kind = eKitStep::kAct, .act = ResprayCar},
         {.kind = eKitStep::kAwaitState, .state = "cHES_B03::State_FindSecureArea", .limit = 200},
-        {.kind = eKitStep::kAct, .act = FindArea},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_B03::State_DropEvidencePreStart", .limit = 5},
+        {.kind = eKitStep::kAct, .act = ParkInHideout},
+        {.kind = eKitStep::kAwaitState, .state = "cSecretAreaChecker::State_SearchForArea", .limit = 300},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_B03::State_DropEvidencePreStart", .limit = 60},
         {.kind = eKitStep::kFrames, .value = 30},
         {.kind = eKitStep::kVehicleOut},
         {.kind = eKitStep::kAwaitState, .state = "cHES_B03::State_DropEvidenceStart", .limit = 300},
@@ -135,6 +170,51 @@ std::vector<sKitStep> PassSteps() {
         {.kind = eKitStep::kAwaitState, .state = "cHES_B03::PlayOutro", .limit = 30},
         {.kind = eKitStep::kAwaitState, .state = "cHES_B03::Passed", .limit = 1500},
     };
+}
+
+// The bars the HUD makes, with what the last was asked for.
+class cRecordingBars : public iHudBars {
+public:
+    explicit cRecordingBars(iHudBars* next) : mNext(next) {}
+    std::unique_ptr<iHudBar> MakeBar(int32_t colourIndex, int32_t secondColour, int32_t x, int32_t y, int32_t maximum,
+                                     int32_t labelTextId, int32_t length, int32_t height, int32_t framePaletteRow,
+                                     int32_t fillPaletteRow) override {
+        lastX = x;
+        lastMaximum = maximum;
+        lastLabel = labelTextId;
+        ++made;
+        if (mNext == nullptr) return std::make_unique<iHudBar>();
+        return mNext->MakeBar(colourIndex, secondColour, x, y, maximum, labelTextId, length, height, framePaletteRow,
+                              fillPaletteRow);
+    }
+    void SetAllVisible(bool on) override {
+        if (mNext != nullptr) mNext->SetAllVisible(on);
+    }
+    int32_t lastX = 0;
+    int32_t lastMaximum = 0;
+    int32_t lastLabel = 0;
+    int32_t made = 0;
+
+private:
+    iHudBars* mNext;
+};
+
+// The pass with the ambush ground reached first: the car taken back there,
+// then the same road home.
+std::vector<sKitStep> AmbushFirstSteps() {
+    std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitState, .state = "cHES_B03::State_GetCar", .limit = kLaunchFrames},
+        {.kind = eKitStep::kTeleport, .point = hesb03::At(-2016.26, 720.00, 0.00)},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_B03::State_Ambush", .limit = 10},
+        {.kind = eKitStep::kFrames, .value = 10},
+        {.kind = eKitStep::kAct, .act = CarAtAmbushThenJack},
+        {.kind = eKitStep::kEnterVehicleAt, .pointOf = CarPosition},
+    };
+    const std::vector<sKitStep> pass = PassSteps();
+    const auto from = std::ranges::find_if(
+        pass, [](const sKitStep& step) { return step.state == "cHES_B03::State_ResprayCar"; });
+    steps.insert(steps.end(), from, pass.end());
+    return steps;
 }
 
 class HesB03Test : public ::testing::Test {
@@ -187,6 +267,10 @@ protected:
         for (int32_t i = 0; i < kSettleFrames && Mission() != nullptr; ++i) sRunner->RunFrames(1);
         sRunner->RunFrames(kNeutralFrames);
         MissionRestarter().Cancel();
+        // A wasted or busted player back on his feet first.
+        for (int32_t i = 0; i < kSettleFrames && !cMissionFrame::IsPlayerInPlay(); ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kNeutralFrames);
+        MissionRestarter().Cancel();
         ClearGpsRouteNow();
         Neutral();
     }
@@ -224,8 +308,28 @@ TEST_F(HesB03Test, ThePassBringsTheCarHome) {
     EXPECT_EQ(count("cHES_B03::State_EvidenceDropMiniGame"), 1);
     EXPECT_EQ(count("cHES_B03::Passed"), 1);
     EXPECT_EQ(count("cHES_B03::Failed"), 0);
+    // The real search gave its verdict; the evidence was laid and burnt.
+    EXPECT_EQ(count("cSecretAreaChecker::State_SearchForArea"), 1);
+    EXPECT_EQ(count("cEvidenceManager::State_UpdateBurn"), 1);
+    if (const GarageManager* garages = FindGarageManager()) {
+        EXPECT_EQ(garages->ServicesFree(), (std::pair<uint8_t, uint8_t>{0, 0}));
+    }
     EXPECT_NE(std::ranges::find(trace.scenes, hesb03::cIntro::kScene), trace.scenes.end());
     EXPECT_NE(std::ranges::find(trace.scenes, hesb03::cHESB03_Outro::kScene), trace.scenes.end());
+}
+
+// The ambush reached before the car is taken back, the car taken there:
+// the pass goes on as ever.
+TEST_F(HesB03Test, ThePassAfterTheAmbushBringsTheCarHome) {
+    const std::vector<sKitStep> steps = AmbushFirstSteps();
+    sKitMission mission = Steps();
+    mission.pass = steps;
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission, &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(std::ranges::count(trace.states, "cHES_B03::State_Ambush"), 1);
+    EXPECT_EQ(std::ranges::count(trace.states, "cAmbush::State_AutoCleanup"), 1);
+    EXPECT_EQ(std::ranges::count(trace.states, "cHES_B03::Passed"), 1);
 }
 
 // Every run the pass gives, in chunks that the shards share: death and
@@ -234,7 +338,7 @@ TEST_F(HesB03Test, ThePassBringsTheCarHome) {
 // at random. Each ends with one report and the world given back.
 class HesB03RunsTest : public HesB03Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 70;
+constexpr int32_t kRunChunks = 84;
 
 TEST_P(HesB03RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
@@ -494,26 +598,573 @@ TEST_F(HesB03Test, TheOutroFadesOnlyForACarAcrossTheStreet) {
     }
 }
 
-// The ambush point reached before the car is taken: the ambush is built
-// (its least form) and the car cannot be targeted; only getting into the
-// car starts the respray stage.
-TEST_F(HesB03Test, TheAmbushPointBeforeTheCarWaitsForTheCar) {
+// The ambush point reached before the car is taken: it is built (18 cover
+// points, six gunmen, two cars) and the car cannot be targeted; the agents
+// join its cover when they arrive; only getting into the car starts the
+// respray stage, with one fake police car for up to three surviving
+// gunmen, two for four or five, three for six; 80 units away the ambush
+// cleans itself up.
+TEST_F(HesB03Test, TheAmbushWaitsForTheCarAndSendsPoliceByItsSurvivors) {
+    struct sCase {
+        int32_t survivors;
+        int32_t cars;
+    };
+    for (const sCase& c : {sCase{6, 3}, sCase{5, 2}, sCase{4, 2}, sCase{3, 1}, sCase{0, 1}}) {
+        SCOPED_TRACE(c.survivors);
+        cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+        ASSERT_NE(mission, nullptr);
+        Teleport(hesb03::At(-2016.26, 720.00, 0.00), 2);
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_Ambush", 5));
+        hesb03::cAmbush& ambush = mission->ambush;
+        EXPECT_EQ(ambush.created, 1);
+        EXPECT_EQ(ambush.cover.pointCount, 18);
+        EXPECT_EQ(ambush.CountSurvivors(), 6);
+        EXPECT_TRUE(ambush.carA.IsValid());
+        EXPECT_TRUE(ambush.carB.IsValid());
+        EXPECT_FALSE(mission->parkedCar.IsValid());
+        EXPECT_FALSE(mission->deadGuy.body.IsValid());
+        ASSERT_TRUE(mission->iadTeam.arrival.IsLive());
+        // The agents' arrival: they take cover beside the gunmen.
+        mission->iadTeam.arrival.Fire();
+        sRunner->RunFrames(1);
+        if (mission->iadTeam.IsPedAAlive()) {
+            EXPECT_TRUE(ambush.cover.HasPed(mission->iadTeam.pedA.ped));
+        }
+        sRunner->RunFrames(10);
+        EXPECT_EQ(StateEntries(*mission, "cHES_B03::State_ResprayCar"), 0u);
+        for (int32_t i = c.survivors; i < hesb03::cAmbush::kGunmanCount; ++i) {
+            ambush.gunmen[static_cast<size_t>(i)].ped.SetHealth(0);
+        }
+        sRunner->RunFrames(2);
+        ASSERT_EQ(ambush.CountSurvivors(), c.survivors);
+        // The agents have brought the car to the ambush ground.
+        mission->Car().SetPosition(hesb03::At(-2016.26, 715.00, 0.00), 1, 0);
+        mission->Car().ResetVelocity();
+        ASSERT_TRUE(JackCar());
+        sRunner->RunFrames(2);
+        EnterCar(*mission);
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_ResprayCar", 5));
+        EXPECT_EQ(mission->ambushSurvivors, c.survivors) << "the gunmen only";
+        EXPECT_EQ(StateEntries(ambush, "cAmbush::State_AutoCleanup"), 1u);
+        int32_t pending = 0;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+            for (const cPretendCopCar& car : mission->fakePolice.cars) {
+                if (wait.receiver == &car && wait.callback != nullptr &&
+                    std::string_view(wait.callback) == "cPretendCopCar::Event_AutoCreate") {
+                    ++pending;
+                }
+            }
+        }
+        EXPECT_EQ(pending, c.cars);
+        EXPECT_EQ(mission->fakePolice.standDownAtGarage, 1);
+        // Away from the ambush ground: it winds itself down, its cars and
+        // gunmen given back to the world.
+        Teleport(hesb03::At(-2016.26, 700.00, 0.00), 2);
+        EXPECT_EQ(ambush.created, 1) << "within 80 units";
+        Teleport(hesb03::At(-2016.26, 640.00, 0.00), 2);
+        EXPECT_EQ(ambush.created, 0);
+        EXPECT_FALSE(ambush.gunmen[0].ped.IsValid());
+        EXPECT_FALSE(ambush.carA.IsValid());
+        EXPECT_FALSE(ambush.carB.IsValid());
+        EXPECT_EQ(ambush.cover.pedCount, 0);
+        EndByHand();
+    }
+}
+
+// A burning ambush car takes two kind-2 cover points with it (car A rows
+// 15 and 17, car B rows 16 and 18); a removal of points already gone
+// changes nothing.
+TEST_F(HesB03Test, ABurningAmbushCarTakesItsCoverPoints) {
     cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
     ASSERT_NE(mission, nullptr);
     Teleport(hesb03::At(-2016.26, 720.00, 0.00), 2);
     ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_Ambush", 5));
-    EXPECT_EQ(mission->ambush.created, 1);
-    EXPECT_FALSE(mission->parkedCar.IsValid());
-    EXPECT_TRUE(mission->iadTeam.arrival.IsLive());
-    sRunner->RunFrames(10);
-    EXPECT_EQ(StateEntries(*mission, "cHES_B03::State_ResprayCar"), 0u);
+    hesb03::cAmbush& ambush = mission->ambush;
+    const auto hasPoint = [&](double x, double y) {
+        const sFixedVector at = hesb03::At(x, y, 0.00);
+        return std::ranges::any_of(ambush.cover.points, [&](const sCoverPoint& point) {
+            return point.status != sCoverPoint::kEmpty && point.hidePos.x == at.x && point.hidePos.y == at.y;
+        });
+    };
+    ASSERT_EQ(ambush.cover.pointCount, 18);
+    ambush.Event_RemoveCoverNodeA();
+    EXPECT_EQ(ambush.cover.pointCount, 16);
+    EXPECT_FALSE(hasPoint(-2021.89, 751.98));
+    EXPECT_FALSE(hasPoint(-2027.63, 757.39));
+    EXPECT_TRUE(hasPoint(-2011.97, 756.59));
+    ambush.Event_RemoveCoverNodeA();
+    EXPECT_EQ(ambush.cover.pointCount, 16) << "nothing left to take";
+    ambush.Event_RemoveCoverNodeB();
+    EXPECT_EQ(ambush.cover.pointCount, 14);
+    EXPECT_FALSE(hasPoint(-2011.97, 756.59));
+    EXPECT_FALSE(hasPoint(-2009.23, 762.34));
+    EXPECT_TRUE(hasPoint(-2037.53, 714.12)) << "the kind-1 points stay";
+    EndByHand();
+}
+
+// The car in the water: with the player out of it the fail follows 30
+// frames on; with him in it at once, unless a game screen (an app above
+// 51) is open, when it waits for the screen to close. (0, 3, 1344) each.
+TEST_F(HesB03Test, TheCarInTheWaterFailsWithItsText) {
+    {
+        SCOPED_TRACE("the player out of the car");
+        cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+        ASSERT_NE(mission, nullptr);
+        mission->Car().GetEntity()->SetInWater(true);
+        EXPECT_FALSE(AwaitReport(25).has_value()) << "30 frames on";
+        EXPECT_EQ(AwaitReport(30), (sKitReport{false, 3, 1344}));
+        EndByHand();
+    }
+    for (const bool screenOpen : {false, true}) {
+        SCOPED_TRACE(screenOpen ? "in the car, a game screen open" : "in the car");
+        cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+        ASSERT_NE(mission, nullptr);
+        ASSERT_TRUE(JackCar());
+        sRunner->RunFrames(2);
+        EnterCar(*mission);
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_ResprayCar", 5));
+        if (screenOpen) {
+            CurrentScreen().OpenApp(iMiniGameResults::kBombPlantingApp);
+            for (int32_t i = 0; i < 30 && !IsPdaHighAppOpen(CurrentScreen().GetCurrentAppId()); ++i) {
+                sRunner->RunFrames(1);
+            }
+            ASSERT_TRUE(IsPdaHighAppOpen(CurrentScreen().GetCurrentAppId()));
+        }
+        mission->Car().GetEntity()->SetInWater(true);
+        if (screenOpen) {
+            EXPECT_FALSE(AwaitReport(40).has_value()) << "held while the screen is open";
+            CurrentScreen().OpenApp(iCurrentScreen::kHudAppId);
+        }
+        EXPECT_EQ(AwaitReport(screenOpen ? 30 : 3), (sKitReport{false, 3, 1344}));
+        EndByHand();
+    }
+}
+
+// Busted once the car is lost (destroyed, the fail still to come): the
+// car's text, not the plain arrest; busted with the car sound: (0, 0, 0).
+TEST_F(HesB03Test, BustedWithTheCarLostFailsWithItsText) {
+    for (const bool carLost : {true, false}) {
+        SCOPED_TRACE(carLost ? "the car lost" : "the car sound");
+        cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+        ASSERT_NE(mission, nullptr);
+        if (carLost) {
+            ASSERT_TRUE(mission->Car().Explode());
+            sRunner->RunFrames(5);
+            EXPECT_EQ(mission->carLost, 1);
+        }
+        PlayerTable().Get(0)->Bust();
+        EXPECT_EQ(AwaitReport(60), carLost ? (sKitReport{false, 3, 1344}) : (sKitReport{false, 0, 0}));
+        EndByHand();
+    }
+}
+
+// Traffic ramming the attack car, the player in a vehicle of his own: no
+// spin-out and the crew stay calm; only his vehicle's ram counts.
+TEST_F(HesB03Test, TrafficRammingTheAttackCarDoesNothing) {
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    hesb03::cAtkCar& attack = mission->attackCar;
+    ASSERT_TRUE(attack.vehicle.IsValid());
+    cCar* own = cCar::Create(hesb03::kModelA);
+    ASSERT_NE(own, nullptr);
+    cCar* traffic = cCar::Create(hesb03::kModelA);
+    ASSERT_NE(traffic, nullptr);
+    Vehicle ownHandle = Vehicle::Delivered(own);
+    Vehicle trafficHandle = Vehicle::Delivered(traffic);
+    const sFixedVector at = attack.vehicle.GetPosition();
+    own->SetPosition({at.x + 30 * kFixedOne, at.y, 0});
+    traffic->SetPosition({at.x - 30 * kFixedOne, at.y, 0});
+    ASSERT_TRUE(Player().WarpIntoVehicle(ownHandle, 0, 0));
+    sRunner->RunFrames(2);
+    for (int32_t i = 0; i < 3; ++i) Hit(*sRunner, attack.vehicle, traffic, kDamageVehicleHit);
+    EXPECT_EQ(attack.spinning, 0);
+    EXPECT_EQ(attack.crewProvoked, 0);
+    EXPECT_EQ(StateEntries(attack, "cAtkCar::State_SpinOut"), 0u);
+    Hit(*sRunner, attack.vehicle, own, kDamageVehicleHit);
+    EXPECT_EQ(attack.spinning, 1) << "his own ram";
+    ownHandle.Reset();
+    trafficHandle.Reset();
+    EndByHand();
+}
+
+// The player taking the attack car: its crew flee for 90 frames, then
+// attack him until both he and Vedezo's car are 100 units from them.
+TEST_F(HesB03Test, TheAttackCarsCrewFleeThenAttackUntilLeftBehind) {
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    hesb03::cAtkCar& attack = mission->attackCar;
+    ASSERT_TRUE(attack.vehicle.IsValid());
+    ASSERT_TRUE(attack.pedA.IsUp() || attack.pedB.IsUp());
+    for (hesb03::cSimplePed* member : {&attack.pedA, &attack.pedB}) {
+        if (member->IsUp()) {
+            member->ped.WarpOutOfVehicleTo(attack.vehicle.GetOffsetPosition({-3 * kFixedOne, 0, 0}), 1, 0);
+        }
+    }
+    sRunner->RunFrames(2);
+    ASSERT_TRUE(Player().WarpIntoVehicle(attack.vehicle, 0, 0));
+    AsPed(Player().GetEntity())->OnEnterVehicle(*AsVehicle(attack.vehicle.GetEntity()));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, attack, "cAtkCar::State_TeamBail", 3));
+    EXPECT_FALSE(AwaitStateEntries(*sRunner, attack, "cAtkCar::State_PedsAttackPlayer", 85));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, attack, "cAtkCar::State_PedsAttackPlayer", 10));
+    // Near him still: the attack goes on.
+    sRunner->RunFrames(20);
+    EXPECT_TRUE(attack.vehicle.IsValid());
+    EXPECT_EQ(StateEntries(attack, "cAtkCar::Cleanup"), 0u);
+    // Both the player and Vedezo's car far from the crew: they give up.
+    const sFixedVector far = hesb03::At(-1180.31, 700.00, 0.00);
+    Player().WarpOutOfVehicleTo(far, 1, 0);
+    mission->Car().SetPosition({far.x + 5 * kFixedOne, far.y, 0}, 1, 0);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, attack, "cAtkCar::Cleanup", 15));
+    EXPECT_FALSE(attack.vehicle.IsValid());
+    EXPECT_FALSE(attack.pedA.ped.IsValid());
+    EndByHand();
+}
+
+// The car bar at the HUD's left edge of the screen the game runs on: on a
+// 4:3 screen 20 units in from the column's edge.
+TEST_F(HesB03Test, TheCarBarStandsAtTheHudsLeftEdgeOnA4To3Screen) {
+    EXPECT_EQ(MissionHudLeftX(1024, 768, false), 20);
+    SetViewSize(1024, 768);
+    cRecordingBars bars(cSeam<iHudBars>::Find());
+    const cSeamRegistration<iHudBars> registration(bars);
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mission->vedezoCar.bar.IsValid());
+    EXPECT_GE(bars.made, 1);
+    EXPECT_EQ(bars.lastX, 20);
+    EXPECT_EQ(bars.lastMaximum, hesb03::cVedezoCar::kBarMaximum);
+    EXPECT_EQ(bars.lastLabel, hesb03::cVedezoCar::kBarLabel);
+    EndByHand();
+    ClearView();
+}
+
+// --- the search, the evidence and the forces ---------------------------------------
+
+// Launched, the car taken and resprayed: the search under way.
+cHES_B03* LaunchToSearch(cHeadlessScriptRunner& runner) {
+    runner.RequestMission(hesb03::kMissionId);
+    cHES_B03* mission = nullptr;
+    for (int32_t i = 0; i < kLaunchFrames && mission == nullptr; ++i) {
+        runner.RunFrames(1);
+        cHES_B03* running = Mission();
+        if (running != nullptr && StateEntries(*running, "cHES_B03::State_GetCar") > 0) mission = running;
+    }
+    if (mission == nullptr || !JackCar()) return nullptr;
+    runner.RunFrames(2);
+    if (!Player().WarpIntoVehicle(mission->Car(), 0, 0)) return nullptr;
+    dynamic_cast<cPed*>(Player().GetEntity())->OnEnterVehicle(*dynamic_cast<cVehicle*>(mission->Car().GetEntity()));
+    if (!AwaitStateEntries(runner, *mission, "cHES_B03::State_ResprayCar", 5)) return nullptr;
+    if (!mission->Car().Respray()) return nullptr;
+    if (!AwaitStateEntries(runner, *mission, "cHES_B03::State_FindSecureArea", 200)) return nullptr;
+    return mission;
+}
+
+// The spots of the sample city the search judges: hideout 7's yard; the
+// middle of forbidden zone 1; open ground with no way within 25 units; a
+// pavement; a kerb of a road with no footpath.
+constexpr sFixedVector kForbiddenSpot = hesb03::At(-1211.17, 346.23, 0.00);
+constexpr sFixedVector kOpenSpot = hesb03::At(-1850.00, -300.00, 0.00);
+constexpr sFixedVector kFootpathSpot = hesb03::At(-1900.00, -300.00, 0.00);
+constexpr sFixedVector kRoadSpot = hesb03::At(-1650.00, 550.00, 0.00);
+
+enum class eAround { kNothing, kCopNear, kPedNear, kPedWithin35, kPropBehind, kPlayerOut };
+
+// Every code the search gives, each from the spot as the sample city has
+// it and what the case puts about the car.
+TEST_F(HesB03Test, TheSearchJudgesTheSpotByATable) {
+    cHES_B03* mission = LaunchToSearch(*sRunner);
+    ASSERT_NE(mission, nullptr);
+    hesb03::cSecretAreaChecker& checker = mission->areaChecker;
+    ASSERT_TRUE(checker.car.IsValid());
+    // The search held where it is: the test asks for each verdict itself.
+    checker.ClearCallbacks();
+    mission->ClearCallbacks();
+    const Vehicle car = mission->Car();
+    struct sCase {
+        const char* what;
+        sFixedVector spot;
+        eAround around;
+        int32_t code;
+    };
+    const sCase cases[] = {
+        {"a hideout with room behind", kHideout, eAround::kNothing, hesb03::kSpotGood},
+        {"a hideout, blocked behind", kHideout, eAround::kPropBehind, hesb03::kSpotBlocked},
+        {"a hideout ignores a cop about", kHideout, eAround::kCopNear, hesb03::kSpotGood},
+        {"a forbidden zone", kForbiddenSpot, eAround::kNothing, hesb03::kSpotForbidden},
+        {"a cop within 15 units", kOpenSpot, eAround::kCopNear, hesb03::kSpotCopNear},
+        {"a ped within 15 units", kOpenSpot, eAround::kPedNear, hesb03::kSpotPedNear},
+        {"a ped within 35 units", kOpenSpot, eAround::kPedWithin35, hesb03::kSpotPeopleAbout},
+        {"a footpath within 25 units", kFootpathSpot, eAround::kNothing, hesb03::kSpotPeopleAbout},
+        {"a road within 25 units", kRoadSpot, eAround::kNothing, hesb03::kSpotRoadNear},
+        {"open ground, the player out", kOpenSpot, eAround::kPlayerOut, hesb03::kSpotOutOfCar},
+        {"open ground, blocked behind", kOpenSpot, eAround::kPropBehind, hesb03::kSpotBlocked},
+        {"open ground", kOpenSpot, eAround::kNothing, hesb03::kSpotGood},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!Player().GetVehicle().Equals(car)) {
+            ASSERT_TRUE(Player().WarpIntoVehicle(car, 0, 0));
+        }
+        car.SetPosition(c.spot, 1, 0);
+        car.SetHeading(0);
+        car.ResetVelocity();
+        sRunner->RunFrames(2);
+        DynamicProp prop;
+        const sFixedVector at = car.GetPosition();
+        // A passer-by the world holds, not the test: the searches leave
+        // the scripts' own peds out.
+        const auto passerBy = [&](int32_t type, int32_t distance) {
+            Ped ped = creation::CreatePedDefault(type, 0);
+            ped.SetPosition({at.x + distance * kFixedOne, at.y, 0}, 1);
+            ped.Reset();
+        };
+        switch (c.around) {
+            case eAround::kCopNear:
+                passerBy(search::kPoliceType, 10);
+                break;
+            case eAround::kPedNear:
+            case eAround::kPedWithin35:
+                passerBy(4, c.around == eAround::kPedNear ? 10 : 25);
+                break;
+            case eAround::kPropBehind:
+                prop = creation::CreateDynamicProp(hesb03::cEvidenceManager::kLeftoverClass, 0);
+                prop.SetPosition(car.GetOffsetPosition({0, -6 * kFixedOne, 0}), 0, 0);
+                break;
+            case eAround::kPlayerOut:
+                Player().WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, 0}, 1, 0);
+                break;
+            case eAround::kNothing:
+                break;
+        }
+        sRunner->RunFrames(1);
+        EXPECT_EQ(checker.Evaluate(), c.code);
+        EXPECT_EQ(checker.carPosition.x, car.GetPosition().x) << "where the car stood";
+        if (prop.IsValid()) prop.Delete(0);
+        Area around;
+        around.SetCentreRadius(at, 40 * kFixedOne);
+        around.Clear(false, true, false, false, false);
+        sRunner->RunFrames(1);
+    }
+    EndByHand();
+}
+
+// The verdict: only after 15 frames with the car at speed 3.0 or less (a
+// creeping car counts), none while the player's input is locked, and the
+// reminder of the objective every 601 frames while the car moves.
+TEST_F(HesB03Test, TheSearchWaitsForTheCarToStandStill) {
+    cHES_B03* mission = LaunchToSearch(*sRunner);
+    ASSERT_NE(mission, nullptr);
+    hesb03::cSecretAreaChecker& checker = mission->areaChecker;
+    const Vehicle car = mission->Car();
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, checker, "cSecretAreaChecker::State_SearchForArea", 260));
+    car.SetPosition(kHideout, 1, 0);
+    car.SetHeading(0);
+    // Moving: no verdict; the reminder comes round after 601 frames.
+    int32_t highest = 0;
+    bool cameRound = false;
+    for (int32_t f = 0; f < 700; ++f) {
+        car.SetPosition(kHideout, 1, 0);
+        car.SetVelocity({0, 8 * kFixedOne, 0});
+        sRunner->RunFrames(1);
+        if (checker.reminderFrames < highest) cameRound = true;
+        highest = std::max(highest, checker.reminderFrames);
+    }
+    EXPECT_EQ(highest, hesb03::cSecretAreaChecker::kReminderFrames - 1);
+    EXPECT_TRUE(cameRound);
+    EXPECT_EQ(StateEntries(*mission, "cHES_B03::State_DropEvidencePreStart"), 0u);
+    // Standing, but the input locked: the count never builds.
+    SetPlayerInputLocked(GetPlayer(0), true, 0);
+    for (int32_t f = 0; f < 40; ++f) {
+        car.ResetVelocity();
+        sRunner->RunFrames(1);
+    }
+    EXPECT_EQ(checker.stillFrames, 0);
+    EXPECT_EQ(StateEntries(*mission, "cHES_B03::State_DropEvidencePreStart"), 0u);
+    SetPlayerInputLocked(GetPlayer(0), false, 0);
+    // Creeping at 2.0: a verdict after 15 frames.
+    int32_t frames = 0;
+    while (frames < 30 && StateEntries(*mission, "cHES_B03::State_DropEvidencePreStart") == 0) {
+        car.SetPosition(kHideout, 1, 0);
+        car.SetVelocity({0, 2 * kFixedOne, 0});
+        sRunner->RunFrames(1);
+        ++frames;
+    }
+    EXPECT_GE(frames, hesb03::cSecretAreaChecker::kStillFrames);
+    EXPECT_LE(frames, hesb03::cSecretAreaChecker::kStillFrames + 3);
+    EXPECT_EQ(StateEntries(*mission, "cHES_B03::State_DropEvidencePreStart"), 1u);
+    EXPECT_FALSE(checker.car.IsValid()) << "the search over";
+    EndByHand();
+}
+
+// The evidence: a sixth drop places nothing; a shot piece frees its slot;
+// with the leftover heap the burner stays held at the drop point; the
+// manager's own watch ends it all 60 units away.
+TEST_F(HesB03Test, TheEvidenceLiesFiveAtATimeAndTheBurnerStaysHeld) {
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    hesb03::cEvidenceManager& evidence = mission->evidence;
+    const sFixedVector drop = hesb03::At(-1180.00, 300.00, 0.00);
+    evidence.dropPoint = drop;
+    for (int32_t i = 0; i < hesb03::cEvidenceManager::kPieceCount; ++i) EXPECT_TRUE(evidence.DropPiece()) << i;
+    EXPECT_FALSE(evidence.DropPiece()) << "a sixth";
+    for (const hesb03::cEvidence& piece : evidence.pieces) {
+        ASSERT_TRUE(piece.piece.IsValid());
+        EXPECT_EQ(piece.free, 0);
+        EXPECT_LE(std::abs(piece.piece.GetPosition().x - drop.x), kFixedOne);
+    }
+    // Shot: gone at once, its slot free for the next drop.
+    const DynamicProp shot = evidence.pieces[2].piece;
+    Hit(*sRunner, shot, Player().GetEntity(), kDamageBullet, 10);
+    EXPECT_EQ(evidence.pieces[2].free, 1);
+    EXPECT_FALSE(evidence.pieces[2].piece.IsValid());
+    EXPECT_TRUE(evidence.DropPiece());
+    EXPECT_EQ(evidence.pieces[2].free, 0);
+    // The burn and the end of the drop: the pieces go, the heap and the
+    // burner stay there.
+    evidence.StartBurn();
+    ASSERT_TRUE(evidence.burner.IsValid());
+    evidence.FinishDrop();
+    for (const hesb03::cEvidence& piece : evidence.pieces) EXPECT_EQ(piece.free, 1);
+    ASSERT_TRUE(evidence.leftover.IsValid());
+    evidence.burner.SetPosition({drop.x + 10 * kFixedOne, drop.y, 0}, 1);
+    sRunner->RunFrames(3);
+    EXPECT_LE(std::abs(evidence.burner.GetPosition().x - drop.x), kFixedOne) << "held at the drop point";
+    EXPECT_TRUE(evidence.burner.IsAlive()) << "kept alive in the fire";
+    EXPECT_EQ(StateEntries(evidence, "cEvidenceManager::State_AutoCleanup"), 0u) << "no watch with the heap";
+    // The watch a missing heap leaves: the player 60 units away ends it.
+    evidence.SetState(MVK_SCRIPT_FN(hesb03::cEvidenceManager::State_AutoCleanup));
+    Teleport({drop.x, drop.y + 40 * kFixedOne, 0}, 3);
+    EXPECT_TRUE(evidence.leftover.IsValid());
+    Teleport({drop.x, drop.y + 70 * kFixedOne, 0}, 3);
+    EXPECT_FALSE(evidence.leftover.IsValid());
+    EXPECT_FALSE(evidence.burner.IsValid());
+    EndByHand();
+}
+
+// The dead guy at the start: a body with a pickup 2 units beside it, gone
+// once the player is 100 units away or has taken the pickup.
+TEST_F(HesB03Test, TheDeadGuyLiesWithHisPickupUntilThePlayerLeaves) {
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    hesb03::cDeadGuy& guy = mission->deadGuy;
+    if (!guy.body.IsValid()) {
+        // The player's launch spot may lie 100 units off; lay him again.
+        Teleport(hesb03::kDeadGuyPoint, 2);
+        guy.Create(hesb03::kDeadGuyPoint, 292, 200);
+    }
+    ASSERT_TRUE(guy.body.IsValid());
+    EXPECT_FALSE(guy.body.IsAlive());
+    ASSERT_TRUE(guy.pickup.IsValid());
+    EXPECT_NEAR(guy.body.GetPosition().x, hesb03::kDeadGuyPoint.x, kFixedOne);
+    Teleport({hesb03::kDeadGuyPoint.x, hesb03::kDeadGuyPoint.y + 120 * kFixedOne, 0}, 3);
+    EXPECT_FALSE(guy.body.IsValid());
+    EXPECT_FALSE(guy.pickup.IsValid());
+    // Laid again and the pickup collected: all of it goes a frame later,
+    // outside the pickup's own event.
+    Teleport(hesb03::kDeadGuyPoint, 2);
+    guy.Create(hesb03::kDeadGuyPoint, 292, 200);
+    ASSERT_TRUE(guy.pickup.IsValid());
+    Teleport(guy.pickup.GetPosition(), 1);
+    for (int32_t f = 0; f < 60 && guy.pickup.IsValid(); ++f) sRunner->RunFrames(1);
+    EXPECT_FALSE(guy.pickup.IsValid()) << "collected";
+    EXPECT_FALSE(guy.body.IsValid());
+    EndByHand();
+}
+
+// The forces: accuracy and fire interval drawn once per car for both its
+// cops; after the drop the fake police come back 300 frames on and stand
+// down within 80 units of the base; 240 frames after a second respray on
+// the way home.
+TEST_F(HesB03Test, TheForcesDrawPerCarAndComeBackAfterTheDrop) {
+    cHES_B03* mission = LaunchTo("cHES_B03::State_GetCar");
+    ASSERT_NE(mission, nullptr);
+    for (const cPursuitCar& car : mission->pursuit.cars) {
+        EXPECT_EQ(car.driverCop.accuracy, car.secondCop.accuracy);
+        EXPECT_GE(car.driverCop.accuracy, 25);
+        EXPECT_LT(car.driverCop.accuracy, 40);
+        EXPECT_EQ(car.driverCop.burstLength, car.secondCop.burstLength);
+        EXPECT_GE(car.driverCop.burstLength, 20);
+        EXPECT_LT(car.driverCop.burstLength, 30);
+    }
+    EXPECT_EQ(mission->pursuit.standDownAtPoint, 1);
+    EXPECT_EQ(mission->pursuit.standDownRadius, 70 * kFixedOne);
     ASSERT_TRUE(JackCar());
     sRunner->RunFrames(2);
     EnterCar(*mission);
     ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B03::State_ResprayCar", 5));
-    EXPECT_EQ(mission->ambushSurvivors, 0);
-    EXPECT_EQ(StateEntries(mission->ambush, "cAmbush::State_AutoCleanup"), 1u);
+    for (const cPretendCopCar& car : mission->fakePolice.cars) {
+        EXPECT_EQ(car.driverCop.accuracy, car.secondCop.accuracy);
+        EXPECT_GE(car.driverCop.accuracy, 30);
+        EXPECT_LT(car.driverCop.accuracy, 50);
+    }
+    EXPECT_EQ(mission->pursuit.standDownAtGarage, 1);
+    EXPECT_EQ(mission->pursuit.standDownRadius, 80 * kFixedOne);
+    const auto pendingWaits = [&]() {
+        std::vector<int32_t> frames;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+            for (const cPretendCopCar& car : mission->fakePolice.cars) {
+                if (wait.receiver == &car && wait.callback != nullptr &&
+                    std::string_view(wait.callback) == "cPretendCopCar::Event_AutoCreate") {
+                    frames.push_back(1);
+                }
+            }
+        }
+        return frames.size();
+    };
+    struct sCase {
+        const char* what;
+        int32_t delay;
+    };
+    // Far from the base, where the restarted force stands down.
+    mission->Car().SetPosition(kOpenSpot, 1, 0);
+    sRunner->RunFrames(2);
+    for (const sCase& c : {sCase{"the drop done", 300}, sCase{"a second respray on the way home", 240}}) {
+        SCOPED_TRACE(c.what);
+        mission->fakePolice.Disband();
+        if (c.delay == 300) {
+            mission->Event_EvidenceDropMiniGameComplete();
+        } else {
+            mission->stage = hesb03::kStageBase;
+            mission->Event_ResprayCarAgainComplete();
+        }
+        EXPECT_EQ(mission->fakePolice.standDownAtPoint, 1);
+        EXPECT_EQ(mission->fakePolice.standDownAtGarage, 0);
+        EXPECT_EQ(mission->fakePolice.standDownRadius, 80 * kFixedOne);
+        EXPECT_EQ(mission->fakePolice.standDownPoint.x, hesb03::kBase.x);
+        EXPECT_EQ(pendingWaits(), 2u);
+        for (const cPretendCopCar& car : mission->fakePolice.cars) {
+            EXPECT_EQ(car.driverCop.weapon, 5);
+            EXPECT_GE(car.driverCop.accuracy, 50);
+            EXPECT_LT(car.driverCop.accuracy, 70);
+        }
+        bool due = false;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+            if (wait.receiver == &mission->fakePolice.cars[0] && wait.callback != nullptr &&
+                std::string_view(wait.callback) == "cPretendCopCar::Event_AutoCreate") {
+                due = true;
+            }
+        }
+        EXPECT_TRUE(due);
+        sRunner->RunFrames(c.delay - 5);
+        EXPECT_EQ(pendingWaits(), 2u) << "not before the delay";
+    }
+    // Within 80 units of the base the force stands down by itself.
+    mission->Car().SetPosition({hesb03::kBase.x, hesb03::kBase.y + 70 * kFixedOne, 0}, 1, 0);
+    sRunner->RunFrames(10);
+    EXPECT_EQ(pendingWaits(), 0u);
     EndByHand();
+}
+
+// A replay passes the same way and is not paid. In a suite and a test
+// entry of its own: a replay's end starts the world again from the game it
+// kept, which the other tests' launches do not expect.
+class HesB03ReplayTest : public HesB03Test {};
+
+TEST_F(HesB03ReplayTest, AReplayPassesUnpaid) {
+    sKitMission mission = Steps();
+    mission.replay = true;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 }  // namespace
