@@ -78,7 +78,7 @@ bool PlaceBao() {
 bool Escaped() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
-    mission->missionManager.areaMonitor.ReportEscaped();
+    mission->missionManager.areaMonitor.escapedReport.Fire();
     return true;
 }
 
@@ -175,7 +175,8 @@ bool WatchTheDistances() {
 bool NewAreaThree() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
-    mission->missionManager.areaMonitor.ReportNewArea(3);
+    mission->missionManager.areaMonitor.currentArea = 3;
+    mission->missionManager.areaMonitor.newAreaReport.Fire();
     gSeen.areaCopied = mission->bao.currentArea == 3 && mission->firstGuard.currentArea == 3 &&
                                mission->secondGuard.currentArea == 3
                            ? 3
@@ -188,7 +189,7 @@ bool EscapeAgain() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
     mission->missionManager.areaMonitor.currentArea = 5;
-    mission->missionManager.areaMonitor.ReportEscaped();
+    mission->missionManager.areaMonitor.escapedReport.Fire();
     gSeen.secondEscapeKept = mission->escaped == 1 && mission->bao.currentArea == 3;
     return true;
 }
@@ -243,7 +244,8 @@ bool GuardClearance() {
     gBleed.modeAfterSecond = guard.mode;
     // The second guard, dead or missing, is left alone by a new area.
     mission->secondGuard.guard.Reset();
-    mission->missionManager.areaMonitor.ReportNewArea(0);
+    mission->missionManager.areaMonitor.currentArea = 0;
+    mission->missionManager.areaMonitor.newAreaReport.Fire();
     gBleed.deadGuardSkipped = !mission->secondGuard.guard.IsValid() && !mission->secondGuard.target.IsValid();
     return true;
 }
