@@ -144,10 +144,7 @@ void cCarMonitor::RefreshCars() {
     }
 }
 
-void cCarMonitor::SortByDistance() {
-    if (liveCount < 1) return;
-    SortRange(0, recordCount - 1);
-}
+void cCarMonitor::SortByDistance() { SortRange(0, recordCount - 1); }
 
 // A quicksort about the middle record; equal distances keep no order.
 void cCarMonitor::SortRange(int32_t first, int32_t last) {

@@ -17,11 +17,14 @@
 #include "engine/core/ProcessLists.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
+#include "engine/world/DynamicProp.h"
+#include "engine/world/Fire.h"
 #include "engine/world/Pickups.h"
 #include "engine/world/WeaponPickups.h"
 #include "missions/jao/JaoA04.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "script/runtime/CreationCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
@@ -747,6 +750,425 @@ TEST_F(JaoA04BattleTest, TheAreaMonitorWalksTheDistrict) {
     EXPECT_EQ(at(15).area4Spawns, 1u);
     EXPECT_EQ(at(16).area4Spawns, 2u) << "the turn back wakes area 4";
     EXPECT_TRUE(at(17).outside);
+}
+
+// === the streaming ======================================================================
+
+constexpr int32_t kUnit = kFixedOne;
+sFixedVector gOrigin{};
+
+jaoa04::cCarMonitor& Cars() { return Mission()->missionManager.carMonitor; }
+jaoa04::cObjectMonitor& Objects() { return Mission()->missionManager.objectMonitor; }
+
+sFixedVector CarSpot(int32_t k) { return Offset(gOrigin, k * 30 * kUnit, 10 * kUnit); }
+// The record number of the spot, -1 when no record is there.
+int32_t RecordAt(const sFixedVector& at) {
+    const jaoa04::cCarMonitor& cars = Cars();
+    for (int32_t n = 0; n < cars.recordCount; ++n) {
+        if (DistanceTo(cars.records[static_cast<size_t>(n)].position, at) < 10 * kUnit) return n;
+    }
+    return -1;
+}
+const Vehicle* LiveCarAt(int32_t k) {
+    const int32_t n = RecordAt(CarSpot(k));
+    if (n < 0) return nullptr;
+    const int32_t slot = Cars().records[static_cast<size_t>(n)].liveSlot;
+    if (slot < 0) return nullptr;
+    const Vehicle& car = Cars().slots[static_cast<size_t>(slot)];
+    return car.IsValid() ? &car : nullptr;
+}
+
+struct sCarsSeen {
+    int32_t live = -1;
+    int32_t validSlots = -1;
+    uint32_t liveSpots = 0;  // bit k-1 for the spot k with a live car
+    int32_t records = -1;
+};
+std::vector<sCarsSeen> gCars;
+sFixedVector gMovedTo{};
+int32_t gCameBackHealth = -1;
+int32_t gCameBackOff = -1;
+
+bool NoteCars() {
+    if (Mission() == nullptr) return false;
+    sCarsSeen seen;
+    seen.live = Cars().liveCount;
+    seen.validSlots = 0;
+    for (const Vehicle& car : Cars().slots) seen.validSlots += car.IsValid() ? 1 : 0;
+    seen.liveSpots = 0;
+    for (int32_t k = 1; k <= 12; ++k) {
+        if (LiveCarAt(k) != nullptr) seen.liveSpots |= 1u << (k - 1);
+    }
+    seen.records = Cars().recordCount;
+    gCars.push_back(seen);
+    return true;
+}
+
+// Twelve parked cars in a row east of the player, 30 units apart.
+bool SetUpCars() {
+    if (Mission() == nullptr) return false;
+    gOrigin = PlayerAt();
+    jaoa04::cCarMonitor& cars = Cars();
+    for (int32_t k = 1; k <= 12; ++k) cars.AddCar(kCarModel, CarSpot(k), 90, 700, jaoa04::cCarMonitor::kOwnColour);
+    cars.AddCar(kCarModel, CarSpot(13), 90, 700, 3);
+    cars.RefreshCars();
+    cars.SortByDistance();
+    cars.KeepNearestCars();
+    return NoteCars();
+}
+// The nearest car pushed aside and damaged, then the player at the far end.
+bool MoveAndGoFar() {
+    const Vehicle* car = LiveCarAt(1);
+    if (car == nullptr) return false;
+    gMovedTo = Offset(CarSpot(1), 0, 5 * kUnit);
+    car->SetPosition(gMovedTo, 1, 0);
+    car->SetHealth(200);
+    MoveTo(Offset(gOrigin, 13 * 30 * kUnit, 0));
+    return true;
+}
+bool GoBack() {
+    MoveTo(gOrigin);
+    return true;
+}
+bool GoFarAgain() {
+    MoveTo(Offset(gOrigin, 150 * kUnit, 0));
+    return true;
+}
+bool NoteCameBack() {
+    if (!NoteCars()) return false;
+    // The record of the pushed car moved with it.
+    jaoa04::cCarMonitor& cars = Cars();
+    for (int32_t n = 0; n < cars.recordCount; ++n) {
+        const auto& record = cars.records[static_cast<size_t>(n)];
+        if (DistanceTo(record.position, gMovedTo) >= kUnit || record.liveSlot < 0) continue;
+        const Vehicle& car = cars.slots[static_cast<size_t>(record.liveSlot)];
+        gCameBackHealth = car.GetHealth();
+        gCameBackOff = DistanceTo(car.GetPosition(), gMovedTo);
+    }
+    return true;
+}
+bool WreckSecond() {
+    const Vehicle* car = LiveCarAt(2);
+    if (car == nullptr) return false;
+    car->Explode();
+    return true;
+}
+bool LoseAllCars() {
+    for (Vehicle& car : Cars().slots) {
+        if (car.IsValid()) car.Delete(0);
+    }
+    return true;
+}
+
+TEST_F(JaoA04BattleTest, SixParkedCarsStreamAboutThePlayer) {
+    gCars.clear();
+    gCameBackHealth = -1;
+    gCameBackOff = -1;
+    RunPass(FightWith({
+        Act(SetUpCars),
+        Act(MoveAndGoFar),
+        Frames(28),
+        Act(NoteCars),
+        Act(GoBack),
+        Frames(28),
+        Act(NoteCameBack),
+        Act(WreckSecond),
+        Frames(28),
+        Act(NoteCars),
+        Act(LoseAllCars),
+        Frames(28),
+        Act(NoteCars),
+        Act(GoFarAgain),
+        Frames(56),
+        Act(NoteCars),
+    }));
+    ASSERT_EQ(gCars.size(), 6u);
+    // A thirteenth car is not taken; the six nearest are parked.
+    EXPECT_EQ(gCars[0].records, 12);
+    EXPECT_EQ(gCars[0].live, 6);
+    EXPECT_EQ(gCars[0].validSlots, 6);
+    EXPECT_EQ(gCars[0].liveSpots, 0x03Fu);
+    // At the far end the six there take their place on the next step.
+    EXPECT_EQ(gCars[1].live, 6);
+    EXPECT_EQ(gCars[1].liveSpots, 0xFC0u);
+    // Back again: the pushed, damaged car is where and as it was left.
+    EXPECT_EQ(gCars[2].live, 6);
+    EXPECT_EQ(gCameBackHealth, 200);
+    EXPECT_GE(gCameBackOff, 0);
+    EXPECT_LT(gCameBackOff, kUnit);
+    // The wrecked one is gone from the list for good.
+    EXPECT_EQ(gCars[3].records, 11);
+    EXPECT_EQ(gCars[3].live, 6);
+    // Every live car lost between two steps: the streaming is over.
+    EXPECT_EQ(gCars[4].live, 0);
+    EXPECT_EQ(gCars[4].validSlots, 0);
+    EXPECT_EQ(gCars[5].live, 0);
+    EXPECT_EQ(gCars[5].validSlots, 0);
+}
+
+// Pickups and props: two near and one far of each.
+struct sObjectsSeen {
+    uint32_t pickups = 0;  // bit n for a live pickup slot n
+    uint32_t props = 0;
+    int32_t firstState = -1;
+    int32_t pickupsRemaining = -1;
+    int32_t propsRemaining = -1;
+    int32_t pushedOff = -1;
+    int32_t propsAtFirst = -1;
+};
+std::vector<sObjectsSeen> gObjects;
+
+// The dynamic props within a unit of the point.
+int32_t PropsNear(const sFixedVector& at) {
+    int32_t near = 0;
+    cProcessListIterator entities;
+    for (cEntity* entity = entities.Begin(kAllEntityLists); entity != nullptr; entity = entities.Next()) {
+        const auto* prop = dynamic_cast<const cDynamicProp*>(entity);
+        if (prop != nullptr && DistanceTo(prop->GetPosition(), at) < kUnit) ++near;
+    }
+    return near;
+}
+
+bool NoteObjects() {
+    if (Mission() == nullptr) return false;
+    jaoa04::cObjectMonitor& objects = Objects();
+    sObjectsSeen seen;
+    for (size_t n = 0; n < 3; ++n) {
+        if (objects.pickupSlots[n].IsValid()) seen.pickups |= 1u << n;
+        if (objects.propSlots[n].IsValid()) seen.props |= 1u << n;
+    }
+    seen.firstState = objects.pickups[0].state;
+    seen.pickupsRemaining = objects.pickupsRemaining;
+    seen.propsRemaining = objects.propsRemaining;
+    seen.pushedOff = objects.propSlots[0].IsValid() ? DistanceTo(objects.propSlots[0].GetPosition(), gMovedTo) : -1;
+    seen.propsAtFirst = PropsNear(objects.pickups[0].position);
+    gObjects.push_back(seen);
+    return true;
+}
+
+bool SetUpObjects() {
+    if (Mission() == nullptr) return false;
+    gOrigin = PlayerAt();
+    jaoa04::cObjectMonitor& objects = Objects();
+    objects.pickups[0] = {10, Offset(gOrigin, 20 * kUnit, 0), 45, 250, 0};
+    objects.pickups[1] = {1, Offset(gOrigin, 30 * kUnit, 5 * kUnit), 0, 1, 0};
+    objects.pickups[2] = {10, Offset(gOrigin, 150 * kUnit, 0), 0, 250, 0};
+    objects.pickupCount = 3;
+    objects.pickupsRemaining = 3;
+    objects.props[0] = {21, Offset(gOrigin, 15 * kUnit, -10 * kUnit), 0, 1};
+    objects.props[1] = {30, Offset(gOrigin, 25 * kUnit, -10 * kUnit), 0, 1};
+    objects.props[2] = {21, Offset(gOrigin, 150 * kUnit, -10 * kUnit), 0, 1};
+    objects.propCount = 3;
+    objects.propsRemaining = 3;
+    objects.UpdateObjects();
+    return NoteObjects();
+}
+// The first pickup taken, the first prop pushed.
+bool TakeAndPush() {
+    jaoa04::cObjectMonitor& objects = Objects();
+    if (!objects.pickupSlots[0].IsValid() || !objects.propSlots[0].IsValid()) return false;
+    // The player walks over it.
+    objects.pickupSlots[0].GetPickup()->SetPendingCollector(0);
+    gMovedTo = Offset(objects.props[0].position, 6 * kUnit, 0);
+    objects.propSlots[0].SetPosition(gMovedTo);
+    return true;
+}
+bool DestroySecondProp() {
+    jaoa04::cObjectMonitor& objects = Objects();
+    if (!objects.propSlots[1].IsValid()) return false;
+    objects.propSlots[1].GetEntity()->Kill();
+    return true;
+}
+
+TEST_F(JaoA04BattleTest, PickupsAndPropsLiveWithinAHundredUnits) {
+    gObjects.clear();
+    RunPass(FightWith({
+        Act(SetUpObjects),
+        Act(TakeAndPush),
+        Frames(28),
+        Act(NoteObjects),
+        Frames(28),
+        Act(NoteObjects),
+        Act(GoFarAgain),
+        Frames(28),
+        Act(NoteObjects),
+        Act(GoBack),
+        Frames(28),
+        Act(NoteObjects),
+        Act(DestroySecondProp),
+        Frames(28),
+        Act(NoteObjects),
+    }));
+    ASSERT_EQ(gObjects.size(), 6u);
+    EXPECT_EQ(gObjects[0].pickups, 0x3u);
+    EXPECT_EQ(gObjects[0].props, 0x3u);
+    // Taken: released and counted; the next step leaves an empty container.
+    EXPECT_EQ(gObjects[1].firstState, 1);
+    EXPECT_EQ(gObjects[1].pickupsRemaining, 2);
+    EXPECT_EQ(gObjects[2].firstState, 2);
+    EXPECT_EQ(gObjects[2].propsAtFirst, gObjects[1].propsAtFirst + 1) << "an empty container where it was taken";
+    // Far off only the far ones exist.
+    EXPECT_EQ(gObjects[3].pickups, 0x4u);
+    EXPECT_EQ(gObjects[3].props, 0x4u);
+    // Back: the taken pickup stays gone, the pushed prop is where it was left.
+    EXPECT_EQ(gObjects[4].pickups, 0x2u);
+    EXPECT_EQ(gObjects[4].props, 0x3u);
+    EXPECT_GE(gObjects[4].pushedOff, 0);
+    EXPECT_LT(gObjects[4].pushedOff, kUnit);
+    // A destroyed prop goes for good.
+    EXPECT_EQ(gObjects[5].props, 0x1u);
+    EXPECT_EQ(gObjects[5].propsRemaining, 2);
+}
+
+// === the tankers ========================================================================
+
+jaoa04::cJaoA04Tanker& Tankers() { return Mission()->missionManager.tankers; }
+
+constexpr std::array<sFixedVector, 10> kFirstLine{{
+    {-6725959, 4598128, 0}, {-6735626, 4605050, 0}, {-6748528, 4603166, 0}, {-6755164, 4595875, 0},
+    {-6759833, 4585840, 0}, {-6767452, 4580966, 0}, {-6776750, 4588544, 0}, {-6788341, 4594237, 0},
+    {-6799237, 4587929, 0}, {-6807265, 4579614, 0},
+}};
+int32_t gBurnable = -1;
+
+struct sTankersSeen {
+    bool secondPairParked = false;
+    bool proofAtOnce = false;
+    bool proofAt24 = false;
+    bool proofAt26 = false;
+    int32_t firstFires = -1;
+    bool firstPairBlown = false;
+    int32_t secondFires = -1;
+    bool secondPairBlown = false;
+    bool proofAfterSecond = true;
+    bool proofAfterStop = true;
+};
+sTankersSeen gTankers;
+
+bool PlayerBlastProof() {
+    const cPlayer* player = ThePlayer();
+    // The blast proof: the third of the proof switches.
+    return player != nullptr && (player->ProofFlags() & (1u << 1)) != 0;
+}
+int32_t LitFires(std::span<const Fire> fires) {
+    int32_t lit = 0;
+    for (const Fire& fire : fires) lit += fire.IsValid() ? 1 : 0;
+    return lit;
+}
+bool Blown(std::span<const Vehicle> pair) {
+    for (const Vehicle& tanker : pair) {
+        if (!tanker.IsValid() || tanker.IsAlive()) return false;
+    }
+    return true;
+}
+
+// The first pair as the set-up hands it over, well away from the player;
+// the second pair waits for its model.
+bool SetUpTankers() {
+    if (Mission() == nullptr) return false;
+    GetScriptPlayer(0).SetProofs(false, false, false, false, false, true, false, false, false);
+    jaoa04::cJaoA04Tanker& tankers = Tankers();
+    ModelRequest model;
+    model.Request(kCarModel);
+    for (size_t n = 0; n < 2; ++n) {
+        tankers.firstPair[n].Assign(creation::CreateVehicle(model, 0, 1, 0));
+        jaoa04::ParkTanker(tankers.firstPair[n], Offset(PlayerAt(), 60 * kUnit, static_cast<int32_t>(n) * 8 * kUnit), 0);
+    }
+    tankers.model.Request(kCarModel);
+    tankers.AttemptToCreateTankers();
+    // The points of the first line where the sample world lets a fire burn:
+    // a probe fire at each, put out again.
+    gBurnable = 0;
+    for (const sFixedVector& point : kFirstLine) {
+        Fire probe = creation::CreateFire(point, 1);
+        if (!probe.IsValid()) continue;
+        ++gBurnable;
+        probe.Delete(0);
+    }
+    return tankers.firstPair[0].IsValid() && tankers.firstPair[1].IsValid();
+}
+bool NoteParked() {
+    const jaoa04::cJaoA04Tanker& tankers = Tankers();
+    gTankers.secondPairParked =
+        tankers.secondPair[0].IsValid() && tankers.secondPair[1].IsValid() &&
+        DistanceTo(tankers.secondPair[0].GetPosition(), {-6696755, 4972871, 0}) < kUnit &&
+        DistanceTo(tankers.secondPair[1].GetPosition(), {-6672138, 4938014, 0}) < kUnit &&
+        Visits(&tankers, "cJaoA04Tanker::State_Monitor") == 1;
+    return true;
+}
+bool HitFirstTanker() {
+    const auto* car = dynamic_cast<cVehicle*>(Tankers().firstPair[0].GetEntity());
+    if (car == nullptr) return false;
+    const_cast<cVehicle*>(car)->OnDamaged({.attacker = ThePlayer(), .amount = 10, .damageKind = kDamageBullet});
+    return true;
+}
+bool NoteProofAtOnce() {
+    gTankers.proofAtOnce = PlayerBlastProof();
+    return true;
+}
+bool NoteProofAt24() {
+    gTankers.proofAt24 = PlayerBlastProof();
+    return true;
+}
+bool NoteFirstChain() {
+    gTankers.proofAt26 = PlayerBlastProof();
+    gTankers.firstFires = LitFires(Tankers().firstFires);
+    gTankers.firstPairBlown = Blown(Tankers().firstPair);
+    return true;
+}
+bool HitSecondTanker() {
+    const auto* car = dynamic_cast<cVehicle*>(Tankers().secondPair[0].GetEntity());
+    if (car == nullptr) return false;
+    const_cast<cVehicle*>(car)->OnDamaged({.attacker = ThePlayer(), .amount = 10, .damageKind = kDamageBullet});
+    return true;
+}
+bool NoteSecondChain() {
+    gTankers.secondFires = LitFires(Tankers().secondFires);
+    gTankers.secondPairBlown = Blown(Tankers().secondPair);
+    gTankers.proofAfterSecond = PlayerBlastProof();
+    // A stop in the middle of a first chain.
+    Tankers().EventOne();
+    return true;
+}
+bool StopMidChain() {
+    Tankers().StopTankers();
+    gTankers.proofAfterStop = PlayerBlastProof();
+    return true;
+}
+
+TEST_F(JaoA04BattleTest, TheTankersBlowUpInPairsAndLightTheirFireLines) {
+    gTankers = {};
+    RunPass(FightWith({
+        Act(SetUpTankers),
+        Frames(3),
+        Act(NoteParked),
+        Act(HitFirstTanker),
+        Frames(1),
+        Act(NoteProofAtOnce),
+        Frames(23),
+        Act(NoteProofAt24),
+        Frames(3),
+        Act(NoteFirstChain),
+        Act(HitSecondTanker),
+        Frames(12),
+        Act(NoteSecondChain),
+        Frames(5),
+        Act(StopMidChain),
+        Frames(30),
+        Act(ProofPlayer),
+    }));
+    EXPECT_TRUE(gTankers.secondPairParked);
+    EXPECT_TRUE(gTankers.proofAtOnce);
+    EXPECT_TRUE(gTankers.proofAt24);
+    EXPECT_FALSE(gTankers.proofAt26);
+    // The sample world takes no fire at some points of the first line; every
+    // point it takes burns, one handle each.
+    EXPECT_EQ(gTankers.firstFires, gBurnable);
+    EXPECT_TRUE(gTankers.firstPairBlown);
+    EXPECT_EQ(gTankers.secondFires, 9);
+    EXPECT_TRUE(gTankers.secondPairBlown);
+    EXPECT_FALSE(gTankers.proofAfterSecond);
+    EXPECT_FALSE(gTankers.proofAfterStop) << "a stop in the chain gives the player his proofs back";
 }
 
 }  // namespace
