@@ -1024,12 +1024,7 @@ TEST_F(JaoA04BattleTest, PickupsAndPropsLiveWithinAHundredUnits) {
 
 jaoa04::cJaoA04Tanker& Tankers() { return Mission()->missionManager.tankers; }
 
-constexpr std::array<sFixedVector, 10> kFirstLine{{
-    {-6725959, 4598128, 0}, {-6735626, 4605050, 0}, {-6748528, 4603166, 0}, {-6755164, 4595875, 0},
-    {-6759833, 4585840, 0}, {-6767452, 4580966, 0}, {-6776750, 4588544, 0}, {-6788341, 4594237, 0},
-    {-6799237, 4587929, 0}, {-6807265, 4579614, 0},
-}};
-int32_t gBurnable = -1;
+
 
 struct sTankersSeen {
     bool secondPairParked = false;
@@ -1062,29 +1057,23 @@ bool Blown(std::span<const Vehicle> pair) {
     return true;
 }
 
-// The first pair as the set-up hands it over, well away from the player;
-// the second pair waits for its model.
+// The first pair as the set-up hands it over, by the first fire line (where
+// the ambush leaves it), 40 units from the player; the second pair comes.
+constexpr sFixedVector kByFirstLine{-6766000, 4540000, 0};
+
 bool SetUpTankers() {
     if (Mission() == nullptr) return false;
+    MoveTo(kByFirstLine);
     GetScriptPlayer(0).SetProofs(false, false, false, false, false, true, false, false, false);
     jaoa04::cJaoA04Tanker& tankers = Tankers();
     ModelRequest model;
     model.Request(kCarModel);
     for (size_t n = 0; n < 2; ++n) {
         tankers.firstPair[n].Assign(creation::CreateVehicle(model, 0, 1, 0));
-        jaoa04::ParkTanker(tankers.firstPair[n], Offset(PlayerAt(), 60 * kUnit, static_cast<int32_t>(n) * 8 * kUnit), 0);
+        jaoa04::ParkTanker(tankers.firstPair[n], Offset(kByFirstLine, static_cast<int32_t>(n) * 8 * kUnit, -40 * kUnit), 0);
     }
     tankers.model.Request(kCarModel);
     tankers.AttemptToCreateTankers();
-    // The points of the first line where the sample world lets a fire burn:
-    // a probe fire at each, put out again.
-    gBurnable = 0;
-    for (const sFixedVector& point : kFirstLine) {
-        Fire probe = creation::CreateFire(point, 1);
-        if (!probe.IsValid()) continue;
-        ++gBurnable;
-        probe.Delete(0);
-    }
     return tankers.firstPair[0].IsValid() && tankers.firstPair[1].IsValid();
 }
 bool NoteParked() {
@@ -1117,6 +1106,7 @@ bool NoteFirstChain() {
     return true;
 }
 bool HitSecondTanker() {
+    MoveTo({-6696755, 4972871 - 160 * kUnit, 0});
     const auto* car = dynamic_cast<cVehicle*>(Tankers().secondPair[0].GetEntity());
     if (car == nullptr) return false;
     const_cast<cVehicle*>(car)->OnDamaged({.attacker = ThePlayer(), .amount = 10, .damageKind = kDamageBullet});
@@ -1161,9 +1151,7 @@ TEST_F(JaoA04BattleTest, TheTankersBlowUpInPairsAndLightTheirFireLines) {
     EXPECT_TRUE(gTankers.proofAtOnce);
     EXPECT_TRUE(gTankers.proofAt24);
     EXPECT_FALSE(gTankers.proofAt26);
-    // The sample world takes no fire at some points of the first line; every
-    // point it takes burns, one handle each.
-    EXPECT_EQ(gTankers.firstFires, gBurnable);
+    EXPECT_EQ(gTankers.firstFires, 10);
     EXPECT_TRUE(gTankers.firstPairBlown);
     EXPECT_EQ(gTankers.secondFires, 9);
     EXPECT_TRUE(gTankers.secondPairBlown);
