@@ -277,7 +277,7 @@ void cJAO_A04::State_InitialAttack() {
 void cJAO_A04::KillRocketMan() {
     for (cAIGuard* guard : Guards()) {
         if (!guard->IsUp()) continue;
-        guard->target = missionManager.rocket.rocketMan;
+        guard->target = missionManager.areaMonitor.area0.rocket.rocketMan;
         guard->mode = kGuardRocketMode;
         guard->SetState(MVK_SCRIPT_FN(cAIGuard::State_Attack));
     }

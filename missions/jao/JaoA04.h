@@ -8,8 +8,9 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "missions/jao/JaoA04Enemies.h"
 #include "missions/jao/JaoA04Escort.h"
-#include "missions/jao/JaoA04Fight.h"
+#include "missions/jao/JaoA04Manager.h"
 #include "missions/jao/JaoA04Scenes.h"
 #include "script/runtime/CollectiveHandle.h"
 #include "script/runtime/DynamicPropHandle.h"

@@ -48,7 +48,9 @@ constexpr int32_t kMoverFirst = 18;
 constexpr int32_t kMoverLast = 54;
 constexpr int32_t kVehicleFirst = 40;
 constexpr int32_t kVehicleLast = 52;
-// The rules' aiming values of a guard done with the rocket man.
+// The rules' aiming values of a guard done with the rocket man: 30 degrees
+// of spread in 16-bit angle units, then the fire delay and the accuracy.
+constexpr int32_t kHoldAimSpread = 5460;
 constexpr int32_t kHoldFireDelay = 40;
 constexpr int32_t kHoldAccuracy = 40;
 
@@ -430,7 +432,7 @@ void cAIGuard::WaitForThreatClearance() {
         return;
     }
     if (mode == 1) {
-        // No aim spread command reaches a script ped; the other two values do.
+        guard.SetWeaponSkill(kHoldAimSpread);
         guard.SetBurstLength(kHoldFireDelay);
         guard.SetAccuracy(kHoldAccuracy);
         mode = 2;

@@ -10,17 +10,27 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/core/RandomInt.h"
+#include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Car.h"
+#include "missions/ambient/AmbientTruckHandler.h"
+#include "missions/ambient/EmergService.h"
 #include "missions/jao/JaoA04.h"
+#include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/VehicleCast.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -47,15 +57,17 @@ sFixedVector PlayerAt() {
     return player != nullptr ? player->GetPosition() : sFixedVector{};
 }
 
-// What the ambush's set-up would hand over: Bao beside the player.
+// What the ambush's set-up would hand over: Bao beside the player, this far
+// from him.
 Ped gBao;
+int32_t gBaoOffset = 2 * kFixedOne;
 bool PlaceBao() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
     gBao.Assign(creation::CreatePedDefault(kBaoPed, 0));
     if (!gBao.IsValid()) return false;
     const sFixedVector at = PlayerAt();
-    gBao.SetPosition({at.x + 2 * kFixedOne, at.y, at.z}, 1);
+    gBao.SetPosition({at.x + gBaoOffset, at.y, at.z}, 1);
     mission->bao.bao = gBao;
     // The mission's handle is the only one: its clean-up lets him go.
     gBao.Reset();
@@ -66,7 +78,7 @@ bool PlaceBao() {
 bool Escaped() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
-    mission->missionManager.areaMonitor.ReportEscaped();
+    mission->missionManager.areaMonitor.escapedReport.Fire();
     return true;
 }
 
@@ -105,6 +117,8 @@ void DropBookendFade(std::string& failure) {
 struct sSeen {
     bool introGone = false;
     int32_t afterIntroDistance = -1;
+    int32_t afterIntroHeading = -1;
+    bool afterIntroOnFoot = false;
     bool betweenKept = false;
     bool farLeftBehind = false;
     bool nearFound = false;
@@ -127,6 +141,8 @@ bool NoteIntroEnd() {
                       !intro.cars[2].IsValid() && !intro.drivers[0].IsValid() && !intro.drivers[1].IsValid() &&
                       !intro.drivers[2].IsValid();
     gSeen.afterIntroDistance = DistanceTo(PlayerAt(), kAfterIntro);
+    gSeen.afterIntroHeading = GetScriptPlayer(0).GetHeading();
+    gSeen.afterIntroOnFoot = !GetScriptPlayer(0).GetVehicle().IsValid();
     return true;
 }
 
@@ -159,7 +175,8 @@ bool WatchTheDistances() {
 bool NewAreaThree() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
-    mission->missionManager.areaMonitor.ReportNewArea(3);
+    mission->missionManager.areaMonitor.currentArea = 3;
+    mission->missionManager.areaMonitor.newAreaReport.Fire();
     gSeen.areaCopied = mission->bao.currentArea == 3 && mission->firstGuard.currentArea == 3 &&
                                mission->secondGuard.currentArea == 3
                            ? 3
@@ -172,7 +189,7 @@ bool EscapeAgain() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
     mission->missionManager.areaMonitor.currentArea = 5;
-    mission->missionManager.areaMonitor.ReportEscaped();
+    mission->missionManager.areaMonitor.escapedReport.Fire();
     gSeen.secondEscapeKept = mission->escaped == 1 && mission->bao.currentArea == 3;
     return true;
 }
@@ -227,7 +244,8 @@ bool GuardClearance() {
     gBleed.modeAfterSecond = guard.mode;
     // The second guard, dead or missing, is left alone by a new area.
     mission->secondGuard.guard.Reset();
-    mission->missionManager.areaMonitor.ReportNewArea(0);
+    mission->missionManager.areaMonitor.currentArea = 0;
+    mission->missionManager.areaMonitor.newAreaReport.Fire();
     gBleed.deadGuardSkipped = !mission->secondGuard.guard.IsValid() && !mission->secondGuard.target.IsValid();
     return true;
 }
@@ -442,6 +460,489 @@ TEST_F(JaoA04GameTest, BaoBleedsHiddenAndTheGuardsHoldSpots) {
     ASSERT_GT(gBleed.before, 10);
     EXPECT_GE(gBleed.before - gBleed.after, 9);
     EXPECT_LE(gBleed.before - gBleed.after, 11);
+}
+
+
+// --- the flow's timings and the world it gives back --------------------------------
+
+// The script frame of the newest entry into the state (0 when none).
+uint32_t StateFrame(std::string_view state) {
+    const auto records = ScriptProbe().Records();
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        for (const sScriptStateVisit& visit : record->visits) {
+            if (visit.state != nullptr && std::string_view(visit.state).ends_with(state)) return visit.lastFrame;
+        }
+    }
+    return 0;
+}
+
+const sScriptProcessRecord* RecordOf(const cScriptProcessBase* process) {
+    const auto records = ScriptProbe().Records();
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        if (record->process == process) return &*record;
+    }
+    return nullptr;
+}
+
+std::string_view StateOf(const cScriptProcessBase* process) {
+    const sScriptProcessRecord* record = RecordOf(process);
+    return record != nullptr && record->state != nullptr ? std::string_view(record->state) : std::string_view();
+}
+
+// The switches the mission turns off for the fight and back at its end.
+struct sWorldSwitches {
+    int32_t wantedLimit = -1;
+    int32_t percents[3] = {-1, -1, -1};
+    uint32_t emergOptions = 0;
+    bool trucks = false;
+};
+
+sWorldSwitches ReadSwitches() {
+    sWorldSwitches out;
+    cPlayer* player = PlayerTable().Get(0);
+    if (player != nullptr) {
+        out.wantedLimit = player->Wanted().Limit();
+        const sPopulationSpawner& spawner = player->Spawner();
+        out.percents[0] = spawner.pedDensityPercent;
+        out.percents[1] = spawner.vehicleDensityPercent;
+        out.percents[2] = spawner.policePercent;
+    }
+    if (gScriptMain.HasEmergService()) out.emergOptions = gScriptMain.EmergService().Options();
+    out.trucks = gScriptMain.AmbientTrucks().IsEnabled();
+    return out;
+}
+
+uint32_t gPassedFrame = 0;
+sWorldSwitches gInFight;
+sWorldSwitches gAfterPass;
+bool NoteFightSwitches() {
+    gInFight = ReadSwitches();
+    return true;
+}
+bool NotePassSwitches() {
+    gAfterPass = ReadSwitches();
+    gPassedFrame = StateFrame("cJAO_A04::State_Passed");
+    return true;
+}
+
+// Two state frames of the run, read while it runs.
+std::pair<uint32_t, uint32_t> gGap;
+bool NoteEscapeGap() {
+    gGap = {StateFrame("cJAO_A04::State_InitialAttack"), StateFrame("cJAO_A04::State_EscapeAlley")};
+    return true;
+}
+// The rocket man's wait starts the escape when the player is within 20480
+// of Bao, else 150 frames later: the frames from the initial attack to the
+// escape state.
+TEST_F(JaoA04GameTest, TheEscapeStartsNearBaoOrAfterItsWait) {
+    struct sCase {
+        int32_t baoOffset;
+        uint32_t lowest;
+        uint32_t highest;
+    };
+    for (const sCase& c : {sCase{2 * kFixedOne, 30, 33}, sCase{30000, 180, 183}}) {
+        SCOPED_TRACE(c.baoOffset);
+        gBaoOffset = c.baoOffset;
+        gGap = {};
+        std::vector<sKitStep> steps = Steps(eStage::kWhole);
+        steps.insert(steps.begin() + 4, Act(NoteEscapeGap));
+        const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+        gBaoOffset = 2 * kFixedOne;
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        ASSERT_GT(gGap.first, 0u);
+        ASSERT_GT(gGap.second, gGap.first);
+        EXPECT_GE(gGap.second - gGap.first, c.lowest);
+        EXPECT_LE(gGap.second - gGap.first, c.highest);
+    }
+}
+
+// The pass reports 30 frames after its state; the end puts back the wanted
+// level 6, the three player values 100 and the ambient events the fight
+// switched off.
+TEST_F(JaoA04GameTest, ThePassComesThirtyFramesOnWithTheWorldsSwitchesBack) {
+    gInFight = {};
+    gAfterPass = {};
+    std::vector<sKitStep> steps = Steps(eStage::kFight);
+    steps.push_back(Act(NoteFightSwitches));
+    const std::vector<sKitStep> more = {
+        {.kind = eKitStep::kFrames, .value = 30},
+        Act(Escaped),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
+        {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        Act(NotePassSwitches),
+        Act(DeleteBao),
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto ends = ScriptProbe().MissionEnds();
+    ASSERT_FALSE(ends.empty());
+    EXPECT_TRUE(ends.back().passed);
+    ASSERT_GT(gPassedFrame, 0u);
+    EXPECT_EQ(ends.back().frame - gPassedFrame, 30u);
+
+    EXPECT_EQ(gInFight.wantedLimit, 0);
+    for (const int32_t percent : gInFight.percents) EXPECT_EQ(percent, 0);
+    constexpr uint32_t kEvents = cEmergService::kTaxiEvent | cEmergService::kParamedicEvent |
+                                 cEmergService::kOption4 | cEmergService::kOption8 |
+                                 cEmergService::kCriminalEvent | cEmergService::kAccidentEvent;
+    EXPECT_EQ(gInFight.emergOptions & kEvents, 0u);
+    EXPECT_FALSE(gInFight.trucks);
+
+    EXPECT_EQ(gAfterPass.wantedLimit, 6);
+    for (const int32_t percent : gAfterPass.percents) EXPECT_EQ(percent, 100);
+    EXPECT_EQ(gAfterPass.emergOptions & kEvents, kEvents);
+    EXPECT_TRUE(gAfterPass.trucks);
+}
+
+// --- the intro ------------------------------------------------------------------------
+
+// The intro's stop points, from its layout.
+constexpr sFixedVector kFirstStop{-6061056, 4069376, 0};
+constexpr sFixedVector kSecondStop{-6029967, 4069580, 0};
+
+struct sIntroSeen {
+    int32_t stoppedSecondFirst = -1;
+    int32_t stoppedBoth = -1;
+    bool dark = false;
+};
+sIntroSeen gIntro;
+
+bool SecondCarAtItsStop() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->intro.cars[1].IsValid() || !mission->intro.cars[0].IsValid()) return false;
+    mission->intro.cars[1].SetPosition(kSecondStop, 1, 0);
+    return true;
+}
+bool NoteSecondCarAlone() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    gIntro.stoppedSecondFirst = mission->intro.stoppedCars;
+    mission->intro.cars[0].SetPosition(kFirstStop, 1, 0);
+    return true;
+}
+bool NoteBothCars() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    gIntro.stoppedBoth = mission->intro.stoppedCars;
+    return true;
+}
+
+// The second car at its stop before the first is not stopped; once the
+// first is there both stop, the first before the second.
+TEST_F(JaoA04GameTest, TheIntrosCarsStopInTheirOrder) {
+    gIntro = {};
+    gSeen = {};
+    std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitState, .state = "cCutscene_Intro::State_DriveIn", .limit = 3600},
+        Act(SecondCarAtItsStop),
+        {.kind = eKitStep::kFrames, .value = 5},
+        Act(NoteSecondCarAlone),
+        {.kind = eKitStep::kFrames, .value = 5},
+        Act(NoteBothCars),
+    };
+    std::vector<sKitStep> rest = Steps(eStage::kWhole);
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gIntro.stoppedSecondFirst, 0);
+    EXPECT_EQ(gIntro.stoppedBoth, 2);
+}
+
+bool DarkenTheScreen() {
+    FadeOutNow(GetPlayer(0), 1, true, true);
+    return true;
+}
+bool NoteDark() {
+    gIntro.dark = IsFadedOut(GetPlayer(0), true, false);
+    return true;
+}
+
+// A skip on a screen already dark ends as the played end does: the player
+// on foot at his mark, heading 0, the actors gone.
+TEST_F(JaoA04GameTest, ASkipOnADarkScreenEndsAsPlayed) {
+    gIntro = {};
+    gSeen = {};
+    std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitState, .state = "cCutscene_Intro::State_DriveIn", .limit = 3600},
+        {.kind = eKitStep::kFrames, .value = 10},
+        Act(DarkenTheScreen),
+        {.kind = eKitStep::kFrames, .value = 5},
+        Act(NoteDark),
+        {.kind = eKitStep::kTap},
+        {.kind = eKitStep::kAwaitState, .state = "cCutscene_Intro::State_EndCutscene", .limit = 300},
+        {.kind = eKitStep::kFrames, .value = 20},
+        Act(NoteIntroEnd),
+    };
+    std::vector<sKitStep> rest = Steps(eStage::kWhole);
+    steps.insert(steps.end(), rest.begin() + 1, rest.end());
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gIntro.dark);
+    EXPECT_TRUE(gSeen.introGone);
+    EXPECT_TRUE(gSeen.afterIntroOnFoot);
+    EXPECT_GE(gSeen.afterIntroDistance, 0);
+    EXPECT_LT(gSeen.afterIntroDistance, 2 * kFixedOne);
+    EXPECT_EQ(gSeen.afterIntroHeading % 360, 0);
+}
+
+// --- Bao and his guards -----------------------------------------------------------------
+
+constexpr int32_t kCarModel = 2;
+
+// The guards the set-up would hand over, beside Bao, walking with him.
+bool MakeGuards() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    const sFixedVector at = mission->bao.bao.GetPosition();
+    int32_t number = 0;
+    for (jaoa04::cAIGuard* guard : {&mission->firstGuard, &mission->secondGuard}) {
+        Ped ped;
+        ped.Assign(creation::CreatePedDefault(kBaoPed, 0));
+        if (!ped.IsValid()) return false;
+        ped.SetPosition({at.x, at.y + (number == 0 ? 2 : -2) * kFixedOne, at.z}, 1);
+        guard->guard = ped;
+        ped.Reset();
+        guard->number = number++;
+        guard->leader = mission->bao.bao;
+        guard->mode = 3;
+        guard->SetState(MVK_SCRIPT_FN(jaoa04::cAIGuard::State_Protect));
+    }
+    return true;
+}
+
+int32_t gSeats = 4;
+sFixedVector gCarAt{};
+bool MakeCar() {
+    cCar* car = cCar::Create(kCarModel);
+    if (car == nullptr) return false;
+    const sFixedVector at = PlayerAt();
+    gCarAt = {at.x, at.y - 4 * kFixedOne, at.z};
+    car->SetPosition(gCarAt);
+    car->Seats().SetCount(gSeats);
+    return true;
+}
+sFixedVector CarAt() { return gCarAt; }
+
+// Who holds a seat of the player's car: seated, or on his way in.
+struct sBoarded {
+    bool bao = false;
+    int32_t guards = 0;
+};
+sBoarded gBoarded;
+bool HoldsSeat(const cVehicle& car, const Ped& ped) {
+    return ped.IsValid() && car.Seats().GetSeatOf(ped.GetEntity()) != cSeats::kNoSeat;
+}
+bool NoteBao() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    const Vehicle car = GetScriptPlayer(0).GetVehicle();
+    const cVehicle* vehicle = AsVehicle(car.GetEntity());
+    if (vehicle == nullptr) return false;
+    gBoarded.bao = HoldsSeat(*vehicle, mission->bao.bao);
+    // The guards go by where Bao sits: he is put into his seat at once.
+    if (gBoarded.bao) mission->bao.bao.WarpIntoVehicle(car, vehicle->Seats().GetSeatOf(mission->bao.bao.GetEntity()), 0);
+    return true;
+}
+bool NoteGuards() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    const cVehicle* vehicle = AsVehicle(GetScriptPlayer(0).GetVehicle().GetEntity());
+    if (vehicle == nullptr) return false;
+    gBoarded.guards = 0;
+    for (const jaoa04::cAIGuard* guard : {&mission->firstGuard, &mission->secondGuard}) {
+        if (HoldsSeat(*vehicle, guard->guard)) ++gBoarded.guards;
+    }
+    return true;
+}
+
+// Bao never boards a one-seat vehicle, the guards only a four-seat one.
+class JaoA04SeatsTest : public JaoA04GameTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(JaoA04SeatsTest, BaoAndTheGuardsBoardByTheSeats) {
+    gSeats = GetParam();
+    gBoarded = {};
+    std::vector<sKitStep> steps = Steps(eStage::kToClub);
+    const std::vector<sKitStep> more = {
+        Act(MakeGuards),
+        {.kind = eKitStep::kFrames, .value = 30},
+        Act(MakeCar),
+        {.kind = eKitStep::kEnterVehicleAt, .pointOf = CarAt},
+        {.kind = eKitStep::kFrames, .value = 60},
+        Act(NoteBao),
+        {.kind = eKitStep::kFrames, .value = 60},
+        Act(NoteGuards),
+        {.kind = eKitStep::kVehicleOut},
+        {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        Act(DeleteBao),
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gBoarded.bao, gSeats > 1);
+    // Both guards go for the door nearest to them, which the first to come
+    // takes: beside a four-seat car at least one holds a seat.
+    if (gSeats == 4) {
+        EXPECT_GE(gBoarded.guards, 1);
+    } else {
+        EXPECT_EQ(gBoarded.guards, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, JaoA04SeatsTest, ::testing::Values(1, 2, 4));
+
+struct sAttack {
+    bool ownCarAttacks = true;
+    bool pedAttacks = false;
+    bool attacksAt32 = false;
+    bool attacksAt33 = true;
+};
+sAttack gAttack;
+
+// The seed whose next draw of (0, 101) is the value.
+uint32_t SeedDrawing(int32_t value) {
+    for (uint32_t seed = 1; seed < 100000; ++seed) {
+        SeedRandomStreams(seed);
+        if (RandomInt(0, 101) == value) return seed;
+    }
+    return 0;
+}
+
+// Bao hit by the player's own car, then by a gunman: only the gunman is
+// fought back; a hit fights back on a draw of 32 or less.
+bool HitBao() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    jaoa04::cAIBao& bao = mission->bao;
+    cEntity* baoEntity = bao.bao.GetEntity();
+    const Vehicle car = GetScriptPlayer(0).GetVehicle();
+    if (!car.IsValid()) return false;
+    baoEntity->SetLastDamage(car.GetEntity(), 0);
+    bao.SetState(MVK_SCRIPT_FN(jaoa04::cAIBao::State_Attack));
+    gAttack.ownCarAttacks = StateOf(&bao) .ends_with("cAIBao::State_Attack");
+
+    Ped gunman;
+    gunman.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    if (!gunman.IsValid()) return false;
+    const sFixedVector at = bao.bao.GetPosition();
+    gunman.SetPosition({at.x + 6 * kFixedOne, at.y, at.z}, 1);
+    baoEntity->SetLastDamage(gunman.GetEntity(), 0);
+    bao.SetState(MVK_SCRIPT_FN(jaoa04::cAIBao::State_Attack));
+    gAttack.pedAttacks = StateOf(&bao) .ends_with("cAIBao::State_Attack");
+
+
+    for (const int32_t draw : {32, 33}) {
+        bao.ResumeState();
+        const uint32_t seed = SeedDrawing(draw);
+        if (seed == 0) return false;
+        SeedRandomStreams(seed);
+        bao.Callback_WhenDamaged();
+        (draw == 32 ? gAttack.attacksAt32 : gAttack.attacksAt33) = StateOf(&bao) .ends_with("cAIBao::State_Attack");
+    }
+    bao.ResumeState();
+    gunman.Delete(0);
+    return true;
+}
+
+TEST_F(JaoA04GameTest, BaoFightsBackOnlyAtGunmenAndOnAThirdOfHits) {
+    gAttack = {};
+    std::vector<sKitStep> steps = Steps(eStage::kToClub);
+    const std::vector<sKitStep> more = {
+        {.kind = eKitStep::kVehicleIn, .value = kCarModel},
+        Act(HitBao),
+        {.kind = eKitStep::kVehicleOut},
+        {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        Act(DeleteBao),
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_FALSE(gAttack.ownCarAttacks);
+    EXPECT_TRUE(gAttack.pedAttacks);
+    EXPECT_TRUE(gAttack.attacksAt32);
+    EXPECT_FALSE(gAttack.attacksAt33);
+}
+
+// A guard of mode 1 whose target dies takes 5460 / 40 / 40 and mode 2,
+// once: a later clearance leaves his values alone.
+struct sClearance {
+    int32_t aim = -1;
+    int32_t fireDelay = -1;
+    int32_t accuracy = -1;
+    int32_t mode = -1;
+    int32_t accuracyAfterSecond = -1;
+    int32_t modeAfterSecond = -1;
+};
+sClearance gClearance;
+Ped gTarget;
+
+cPed* EnginePed(const Ped& ped) { return dynamic_cast<cPed*>(ped.GetEntity()); }
+
+bool GuardOnTarget() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    Ped ped;
+    ped.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    gTarget.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    if (!ped.IsValid() || !gTarget.IsValid()) return false;
+    const sFixedVector at = PlayerAt();
+    ped.SetPosition({at.x - 2 * kFixedOne, at.y, at.z}, 1);
+    gTarget.SetPosition({at.x - 12 * kFixedOne, at.y, at.z}, 1);
+    jaoa04::cAIGuard& guard = mission->firstGuard;
+    guard.guard = ped;
+    ped.Reset();
+    guard.target = gTarget;
+    guard.mode = 1;
+    guard.SetState(MVK_SCRIPT_FN(jaoa04::cAIGuard::State_Attack));
+    gTarget.Kill(false);
+    return true;
+}
+bool NoteClearance() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    jaoa04::cAIGuard& guard = mission->firstGuard;
+    const cPed* ped = EnginePed(guard.guard);
+    if (ped == nullptr) return false;
+    gClearance.aim = ped->GetWeaponInventory().GetAccuracyModifier();
+    gClearance.fireDelay = ped->GetFireDelay();
+    gClearance.accuracy = ped->GetHitChance();
+    gClearance.mode = guard.mode;
+    guard.guard.SetAccuracy(77);
+    guard.WaitForThreatClearance();
+    gClearance.accuracyAfterSecond = ped->GetHitChance();
+    gClearance.modeAfterSecond = guard.mode;
+    guard.Release(false);
+    if (gTarget.IsValid()) gTarget.Delete(0);
+    gTarget.Reset();
+    return true;
+}
+
+TEST_F(JaoA04GameTest, AGuardDoneWithHisTargetTakesTheHoldValuesOnce) {
+    gClearance = {};
+    std::vector<sKitStep> steps = Steps(eStage::kFight);
+    const std::vector<sKitStep> more = {
+        Act(GuardOnTarget),
+        {.kind = eKitStep::kFrames, .value = 10},
+        Act(NoteClearance),
+        {.kind = eKitStep::kFrames, .value = 30},
+        Act(Escaped),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
+        {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        Act(DeleteBao),
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gClearance.aim, 5460);
+    EXPECT_EQ(gClearance.fireDelay, 40);
+    EXPECT_EQ(gClearance.accuracy, 40);
+    EXPECT_EQ(gClearance.mode, 2);
+    EXPECT_EQ(gClearance.accuracyAfterSecond, 77);
+    EXPECT_EQ(gClearance.modeAfterSecond, 2);
 }
 
 }  // namespace
