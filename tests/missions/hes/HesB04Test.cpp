@@ -63,10 +63,24 @@ cHES_B04* Mission() {
     return static_cast<cHES_B04*>(script->MainProcess());
 }
 
-sFixedVector DefaultCarPoint() {
+// Into the default car the mission holds. Once that car was wrecked (a
+// waited death fired early) the mission lets go of it and the street takes
+// the wreck away: the player then takes another car of its model beside
+// him. Warped in, then told of it as the end of a walk-in tells him.
+bool EnterACar() {
     cHES_B04* mission = Mission();
-    if (mission == nullptr || !mission->defaultCar.car.IsValid()) return hesb04::kDefaultCarStart;
-    return mission->defaultCar.car.GetPosition();
+    if (mission == nullptr) return false;
+    cVehicle* car = nullptr;
+    if (mission->defaultCar.car.IsValid()) {
+        car = dynamic_cast<cVehicle*>(mission->defaultCar.car.GetEntity());
+    } else if (cCar* other = cCar::Create(hesb04::kDefaultCarModel); other != nullptr) {
+        const sFixedVector at = GetScriptPlayer(0).GetPosition();
+        other->SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
+        car = other;
+    }
+    if (car == nullptr || !GetScriptPlayer(0).WarpIntoVehicle(Vehicle::Delivered(car), 0, 0)) return false;
+    PlayerTable().Get(0)->OnEnterVehicle(*car);
+    return true;
 }
 
 // The bomb shop's work done on the car the player drove in, as its app
@@ -177,7 +191,7 @@ std::vector<sKitStep> ToChase() {
         {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_GetCar", .limit = kLaunchFrames},
         // The default car pulls up and its driver gets out and walks off.
         {.kind = eKitStep::kFrames, .value = 360},
-        {.kind = eKitStep::kEnterVehicleAt, .pointOf = DefaultCarPoint},
+        {.kind = eKitStep::kAct, .act = EnterACar},
         {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_GotoBombShop", .limit = 60},
         {.kind = eKitStep::kDriveTo, .point = hesb04::kBombShopCentre},
         {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_EnterBombShop", .limit = 60},
@@ -441,6 +455,64 @@ std::vector<sKitStep> BlastCatchesThePlayer() {
     return steps;
 }
 
+// The bomb car wrecked in the timer phase 45 units from the parking spot:
+// its blast misses the hideout, and the fail comes 60 frames after it.
+constexpr sFixedVector kWreckSpot = hesb04::At(-1982.78, 1667.66, 0);
+bool NotYetBombCarDead() {
+    cHES_B04* mission = Mission();
+    return mission != nullptr && StateEntries(*mission, "cHES_B04::State_Failed_BombCarDead") == 0 &&
+           StateEntries(*mission, "cHES_B04::State_HideoutExplodes") == 0;
+}
+std::vector<sKitStep> WreckAwayFromTheSpot() {
+    std::vector<sKitStep> steps = ToTimer();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kDriveTo, .point = kWreckSpot},
+                                  {.kind = eKitStep::kVehicleOut},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_GetBackInBombCar", .limit = 60},
+                                  {.kind = eKitStep::kTeleport, .pointOf = AwayFromBombCar},
+                                  {.kind = eKitStep::kAct, .act = BlowUpBombCar},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_BombExplodes", .limit = 30},
+                                  {.kind = eKitStep::kFrames, .value = 55},
+                                  {.kind = eKitStep::kAct, .act = NotYetBombCarDead},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_Failed_BombCarDead", .limit = 30},
+                              });
+    return steps;
+}
+// The bomb car's in-water event, heard in the chase (phase 7) both with the
+// player at the wheel and out of the car: the end reports at once.
+std::vector<sKitStep> BombCarInWater() {
+    std::vector<sKitStep> steps = ToChase();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kFireWait, .state = "cHES_B04::State_Failed_BombCarDestroyed"},
+                              });
+    return steps;
+}
+std::vector<sKitStep> BombCarInWaterOnFoot() {
+    std::vector<sKitStep> steps = ToChase();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kVehicleOut},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_GetBackInBombCar", .limit = 60},
+                                  {.kind = eKitStep::kFireWait, .state = "cHES_B04::State_Failed_BombCarDestroyed"},
+                              });
+    return steps;
+}
+// A bomb car wrecked on the way to the enemy, before the chase, is no fail:
+// the player is sent for a car again (and dies there, to end the run).
+std::vector<sKitStep> BombCarLostBeforeTheChase() {
+    std::vector<sKitStep> steps = ToChase();
+    steps.resize(8);  // up to the drive to the enemy
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kVehicleOut},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_GetBackInBombCar", .limit = 60},
+                                  {.kind = eKitStep::kTeleport, .pointOf = AwayFromBombCar},
+                                  {.kind = eKitStep::kAct, .act = BlowUpBombCar},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_BombExplodes", .limit = 30},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_GetCar", .value = 2, .limit = 5},
+                                  {.kind = eKitStep::kKill},
+                              });
+    return steps;
+}
+
 class HesB04FailTest : public HesB04Test, public ::testing::WithParamInterface<sFailRow> {};
 
 TEST_P(HesB04FailTest, EndsWithItsOneReport) {
@@ -463,14 +535,23 @@ INSTANTIATE_TEST_SUITE_P(
                       sFailRow{"EnemyDead", EnemyDead, {false, 3, 1354}},
                       sFailRow{"TimerOutAt99", TimerOutAt99, {false, 3, 1355}, true},
                       sFailRow{"TimerOutAt100", TimerOutAt100, {false, 3, 1355}},
-                      sFailRow{"BlastCatchesThePlayer", BlastCatchesThePlayer, {false, 0, 0}}),
+                      sFailRow{"BlastCatchesThePlayer", BlastCatchesThePlayer, {false, 0, 0}},
+                      sFailRow{"WreckAwayFromTheSpot", WreckAwayFromTheSpot, {false, 3, 1352}},
+                      sFailRow{"BombCarInWater", BombCarInWater, {false, 3, 1356}},
+                      sFailRow{"BombCarInWaterOnFoot", BombCarInWaterOnFoot, {false, 3, 1356}},
+                      sFailRow{"BombCarLostBeforeTheChase", BombCarLostBeforeTheChase, {false, 0, 0}}),
     [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
 
 // Every run the pass gives, in chunks that the shards share.
-// Still open: a death the frame after the detonation help came up leaves
-// the touch layout changed, and a random firing can leave the mission
-// waiting for a car that is gone. Those runs are kept apart in the
-// disabled test below until that is mended.
+// Still open: a death or an arrest the frame after the detonation help
+// came up passes alone, but after the runs before it in its chunk the
+// death screen (app 17) stays current through the refresh, so the touch
+// layout is off (0) where the launch found it on foot (1), and the next
+// run's launch finds it off. And the waits fired at random send the
+// mission back and forth between its car states (a bomb car wrecked early,
+// the player heard leaving a car he still sits in) until the pass's fixed
+// steps lose it: it then waits for the player to bring another car, which
+// nobody does. Those runs are kept apart in the disabled test below.
 bool IsOpenRun(const cMissionKit::sRun& run) {
     return run.subject == "cHES_B04::State_DetonateBomb" || run.kind == cMissionKit::eRun::kRandom;
 }
