@@ -543,17 +543,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
 
 // Every run the pass gives, in chunks that the shards share.
-// Still open: a death or an arrest the frame after the detonation help
-// came up passes alone, but after the runs before it in its chunk the
-// death screen (app 17) stays current through the refresh, so the touch
-// layout is off (0) where the launch found it on foot (1), and the next
-// run's launch finds it off. And the waits fired at random send the
-// mission back and forth between its car states (a bomb car wrecked early,
-// the player heard leaving a car he still sits in) until the pass's fixed
-// steps lose it: it then waits for the player to bring another car, which
-// nobody does. Those runs are kept apart in the disabled test below.
+// Still open: the waits fired at random send the mission back and forth
+// between its car states (a bomb car wrecked early, the player heard
+// leaving a car he still sits in) until the pass's fixed steps lose it: it
+// then waits for the player to bring another car, which nobody does. Those
+// runs are kept apart in the disabled test below.
 bool IsOpenRun(const cMissionKit::sRun& run) {
-    return run.subject == "cHES_B04::State_DetonateBomb" || run.kind == cMissionKit::eRun::kRandom;
+    return run.kind == cMissionKit::eRun::kRandom;
 }
 
 TEST_F(HesB04Test, DISABLED_TheOpenRunsEndCleanly) {
