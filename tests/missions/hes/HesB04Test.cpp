@@ -26,10 +26,14 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "missions/main/MissionTables.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/GpsRouteCommands.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptText.h"
+#include "script/runtime/WorldProbes.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
@@ -399,6 +403,108 @@ TEST_F(HesB04Test, TheWarningComesTenSecondsBeforeTheEnd) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
+// Stuck in the player's view, the enemy's car is put back only after a
+// 5-frame fade: on the waypoint before the one he drives to, facing it. The
+// headless run draws nothing, so the renderer's mark that the car was seen
+// is set by hand.
+constexpr int32_t kStuckWaypoint = 14;
+bool StuckInView() {
+    cHES_B04* mission = Mission();
+    if (mission == nullptr || !mission->enemy.enemyCar.IsValid()) return false;
+    hesb04::cAIEnemy& enemy = mission->enemy;
+    enemy.waypoint = kStuckWaypoint;
+    enemy.previousWaypoint = kStuckWaypoint - 1;
+    enemy.enemyCar.GetEntity()->SetOnScreen(true);
+    enemy.Callback_Stuck();
+    return true;
+}
+int64_t EnemyFromRespot() {
+    cHES_B04* mission = Mission();
+    if (mission == nullptr || !mission->enemy.enemyCar.IsValid()) return -1;
+    return FlatUnits(mission->enemy.enemyCar.GetPosition(),
+                     hesb04::kRoute[static_cast<size_t>(kStuckWaypoint - 1)].position);
+}
+bool NotRespotBeforeTheFade() { return EnemyFromRespot() > 20 && !IsFadedOut(GetPlayer(0), true, false); }
+bool RespotAfterTheFade() { return EnemyFromRespot() >= 0 && EnemyFromRespot() <= 2; }
+
+TEST_F(HesB04Test, StuckInViewTheEnemyIsRespotBehindAFade) {
+    std::vector<sKitStep> steps = ToChase();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kDriveTo, .pointOf = BesideEnemy},
+                                  {.kind = eKitStep::kFrames, .value = 2},
+                                  {.kind = eKitStep::kAct, .act = StuckInView},
+                                  {.kind = eKitStep::kFrames, .value = 2},
+                                  {.kind = eKitStep::kAct, .act = NotRespotBeforeTheFade},
+                                  {.kind = eKitStep::kFrames, .value = hesb04::cAIEnemy::kRespotFadeFrames + 2},
+                                  {.kind = eKitStep::kAct, .act = RespotAfterTheFade},
+                                  {.kind = eKitStep::kAct, .act = KillEnemy},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_Failed_EnemyDead", .limit = 60},
+                              });
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(MissionOf(steps, {false, 3, 1354}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// A car already carrying the player's vehicle bomb when the intro ends:
+// within 100 units it skips the bomb shop (the short objective 1341), and
+// farther off the bomb weapon is taken from the player.
+struct sBombedCar {
+    Vehicle car;
+    void Make(const sFixedVector& at) {
+        cCar* made = cCar::Create(hesb04::kDefaultCarModel);
+        ASSERT_NE(made, nullptr);
+        car = Vehicle::Delivered(made);
+        ASSERT_TRUE(car.IsValid());
+        made->SetPosition(at);
+        PlayerTable().Get(0)->GetWeaponInventory().GiveVehicleBomb(*made);
+        ASSERT_EQ(GetScriptPlayer(0).GetWeaponInSlot(9), 25);
+    }
+    ~sBombedCar() {
+        if (car.IsValid()) car.Delete(0);
+    }
+};
+
+// The car is rigged near where the player stands once the intro has put
+// him at the door, before it ends.
+cHES_B04* LaunchWithABombedCar(cHeadlessScriptRunner& runner, sBombedCar& bombed, int32_t units) {
+    runner.RequestMission(hesb04::kMissionId);
+    cHES_B04* mission = nullptr;
+    for (int32_t i = 0; i < 1500 && mission == nullptr; ++i) {
+        runner.RunFrames(1);
+        cHES_B04* running = Mission();
+        if (running != nullptr && StateEntries(running->intro, "cIntro::Begin") > 0) mission = running;
+    }
+    if (mission == nullptr || StateEntries(*mission, "cHES_B04::State_GetCar") > 0) return nullptr;
+    const sFixedVector at = GetScriptPlayer(0).GetPosition();
+    bombed.Make({at.x + units * kFixedOne, at.y, at.z});
+    for (int32_t i = 0; i < 1500 && StateEntries(*mission, "cHES_B04::State_GetCar") == 0; ++i) runner.RunFrames(1);
+    return StateEntries(*mission, "cHES_B04::State_GetCar") > 0 ? mission : nullptr;
+}
+
+TEST_F(HesB04Test, ABombedCarNearbySkipsTheShop) {
+    sBombedCar bombed;
+    cHES_B04* mission = LaunchWithABombedCar(*sRunner, bombed, 8);
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(GetScriptPlayer(0).GetDetonatorVehicle().Equals(bombed.car)) << "kept within 100 units";
+    auto* car = dynamic_cast<cVehicle*>(bombed.car.GetEntity());
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle::Delivered(car), 0, 0));
+    PlayerTable().Get(0)->OnEnterVehicle(*car);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(*mission, "cHES_B04::State_GotoBombShop"), 0u);
+    EXPECT_EQ(StateEntries(*mission, "cHES_B04::State_GotoEnemy"), 1u);
+    EXPECT_TRUE(mission->bombCar.Equals(bombed.car));
+    EXPECT_TRUE(IsObjectiveShown(1341)) << "the short objective";
+    EndByHand();
+}
+
+TEST_F(HesB04Test, ABombedCarFarAwayLosesTheBomb) {
+    sBombedCar bombed;
+    cHES_B04* mission = LaunchWithABombedCar(*sRunner, bombed, 102);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_NE(GetScriptPlayer(0).GetWeaponInSlot(9), 25) << "the bomb weapon taken";
+    EndByHand();
+}
+
 // The fail rows, each its own run to its one report.
 struct sFailRow {
     const char* name;
@@ -580,5 +686,18 @@ TEST_P(HesB04RunsTest, TheDerivedRunsEndCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, HesB04RunsTest, ::testing::Range(0, kRunChunks));
+
+// The pass pays its reward of 200 once; in replay it pays nothing. Its own
+// suite: a replay's end starts the world again from the game it kept, which
+// the other tests' launches do not expect.
+class HesB04ReplayTest : public HesB04Test {};
+
+TEST_F(HesB04ReplayTest, ThePassPays200AndNothingInReplay) {
+    EXPECT_EQ(MissionRewardCash(hesb04::kMissionId), 200u);
+    sKitMission mission = Steps();
+    mission.replay = true;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
 
 }  // namespace
