@@ -160,7 +160,12 @@ void ReturnToScreen(cPlayer& player, sRespawnSequence& sequence, bool tutorialDu
         sequence.timer = 0;
         return;
     }
-    if (local && !CurrentScreen().IsAppSwitching() && CurrentScreen().GetCurrentAppId() != kTutorialApp) {
+    // A switch under way into the death or arrest screen itself (its header
+    // still waits to slide in when the screen came late, under the cover of
+    // the respawn) does not hold the way back: that screen has done its part.
+    const iCurrentScreen& screen = CurrentScreen();
+    const bool switching = screen.IsAppSwitching() && screen.GetNextAppId() != kDeathOrArrestApp;
+    if (local && !switching && screen.GetCurrentAppId() != kTutorialApp) {
         // The tutorial's pictures come with its app; it opens at once.
         CurrentScreen().OpenApp(tutorialDue ? kTutorialApp : kHudApp);
     }

@@ -19,24 +19,51 @@ bool IsUp(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
 // --- the route ---------------------------------------------------------------------
 
-// The telling rows of the route: every other waypoint lies on the straight
-// run between the two anchors either side of it. Waypoints 22 and 37 are
-// the turns just before the two road-block sites, north of each block on
-// its north-south road.
-struct sAnchor {
-    int32_t index;
-    sFixedVector position;
-};
-constexpr std::array<sAnchor, 9> kAnchors{{
-    {0, At(-2031.75, 1045.53, 0)},
-    {1, At(-2029.48, 1008.63, 0)},
-    {2, At(-1968.72, 971.37, 0)},
-    {22, At(-1269.60, 640.00, 0)},
-    {37, At(-1149.93, 110.00, 0)},
-    {56, At(-1788.00, 317.69, 0)},
-    {59, At(-1817.15, 508.74, 0)},
-    {114, At(-1974.46, 1734.98, 0)},
-    {115, At(-1957.09, 1735.31, 0)},
+// The route's positions by waypoint, on the streets from the meeting place
+// to the hideout: 0 to 2 and 56, 59, 114 and 115 are the telling rows, the
+// rest lie on the street corners and evenly along the streets between them.
+// 22 and 37 are the turns off bank block and bank south just north of their
+// road blocks, whose barriers stand across the roads that run straight on.
+constexpr std::array<sFixedVector, kRouteLength> kRoutePositions{{
+    At(-2031.75, 1045.53, 0), At(-2029.48, 1008.63, 0), At(-1968.72, 971.37, 0),
+    At(-1916.00, 971.50, 0), At(-1916.00, 919.10, 0), At(-1916.00, 866.70, 0),
+    At(-1916.00, 814.30, 0), At(-1916.00, 761.90, 0), At(-1916.00, 709.50, 0),
+    At(-1866.31, 709.50, 0), At(-1816.62, 709.50, 0), At(-1766.92, 709.50, 0),
+    At(-1717.23, 709.50, 0), At(-1667.54, 709.50, 0), At(-1617.85, 709.50, 0),
+    At(-1568.15, 709.50, 0), At(-1518.46, 709.50, 0), At(-1468.77, 709.50, 0),
+    At(-1419.08, 709.50, 0), At(-1369.38, 709.50, 0), At(-1319.69, 709.50, 0),
+    At(-1270.00, 709.50, 0), At(-1270.00, 668.00, 0), At(-1235.00, 668.00, 0),
+    At(-1200.00, 668.00, 0), At(-1200.00, 623.50, 0), At(-1200.00, 579.00, 0),
+    At(-1200.00, 534.50, 0), At(-1200.00, 490.00, 0), At(-1200.00, 445.50, 0),
+    At(-1200.00, 401.00, 0), At(-1149.00, 401.00, 0), At(-1149.00, 361.67, 0),
+    At(-1149.00, 322.33, 0), At(-1149.00, 283.00, 0), At(-1149.00, 243.67, 0),
+    At(-1149.00, 204.33, 0), At(-1149.00, 165.00, 0), At(-1100.00, 165.00, 0),
+    At(-1100.00, 224.00, 0), At(-1100.00, 283.00, 0), At(-1100.00, 342.00, 0),
+    At(-1100.00, 401.00, 0), At(-1152.92, 401.00, 0), At(-1205.85, 401.00, 0),
+    At(-1258.77, 401.00, 0), At(-1311.69, 401.00, 0), At(-1364.62, 401.00, 0),
+    At(-1417.54, 401.00, 0), At(-1470.46, 401.00, 0), At(-1523.38, 401.00, 0),
+    At(-1576.31, 401.00, 0), At(-1629.23, 401.00, 0), At(-1682.15, 401.00, 0),
+    At(-1735.08, 401.00, 0), At(-1788.00, 401.00, 0), At(-1788.00, 317.69, 0),
+    At(-1788.00, 250.00, 0), At(-1817.25, 250.00, 0), At(-1817.15, 508.74, 0),
+    At(-1817.16, 533.84, 0), At(-1817.18, 558.93, 0), At(-1817.19, 584.02, 0),
+    At(-1817.20, 609.12, 0), At(-1817.21, 634.22, 0), At(-1817.23, 659.31, 0),
+    At(-1817.24, 684.40, 0), At(-1817.25, 709.50, 0), At(-1841.94, 709.50, 0),
+    At(-1866.62, 709.50, 0), At(-1891.31, 709.50, 0), At(-1916.00, 709.50, 0),
+    At(-1916.00, 736.00, 0), At(-1916.00, 762.50, 0), At(-1916.00, 789.00, 0),
+    At(-1916.00, 815.50, 0), At(-1916.00, 842.00, 0), At(-1916.00, 868.50, 0),
+    At(-1916.00, 895.00, 0), At(-1916.00, 921.50, 0), At(-1916.00, 948.00, 0),
+    At(-1916.00, 974.50, 0), At(-1916.00, 1001.00, 0), At(-1916.00, 1027.50, 0),
+    At(-1916.00, 1054.00, 0), At(-1916.00, 1080.50, 0), At(-1916.00, 1107.00, 0),
+    At(-1916.00, 1133.50, 0), At(-1916.00, 1160.00, 0), At(-1916.00, 1186.50, 0),
+    At(-1916.00, 1213.00, 0), At(-1916.00, 1239.50, 0), At(-1916.00, 1266.00, 0),
+    At(-1916.00, 1292.50, 0), At(-1916.00, 1319.00, 0), At(-1916.00, 1345.50, 0),
+    At(-1916.00, 1372.00, 0), At(-1916.00, 1398.50, 0), At(-1916.00, 1424.00, 0),
+    At(-1916.00, 1451.50, 0), At(-1916.00, 1478.00, 0), At(-1916.00, 1504.50, 0),
+    At(-1916.00, 1531.00, 0), At(-1916.00, 1557.50, 0), At(-1916.00, 1584.00, 0),
+    At(-1916.00, 1610.50, 0), At(-1916.00, 1637.00, 0), At(-1916.00, 1663.50, 0),
+    At(-1916.00, 1690.00, 0), At(-1942.33, 1690.00, 0), At(-1968.67, 1690.00, 0),
+    At(-1995.00, 1690.00, 0), At(-1995.00, 1712.62, 0), At(-1995.00, 1735.25, 0),
+    At(-1974.46, 1734.98, 0), At(-1957.09, 1735.31, 0),
 }};
 
 constexpr int32_t ModeOf(int32_t i) {
@@ -49,22 +76,9 @@ constexpr int32_t ModeOf(int32_t i) {
     return 0;
 }
 
-constexpr sFixedVector PositionOf(int32_t i) {
-    for (size_t a = 0; a + 1 < kAnchors.size(); ++a) {
-        const sAnchor& from = kAnchors[a];
-        const sAnchor& to = kAnchors[a + 1];
-        if (i < from.index || i > to.index) continue;
-        const int64_t span = to.index - from.index;
-        const int64_t step = i - from.index;
-        return {static_cast<int32_t>(from.position.x + (to.position.x - from.position.x) * step / span),
-                static_cast<int32_t>(from.position.y + (to.position.y - from.position.y) * step / span), 0};
-    }
-    return {};
-}
-
 constexpr std::array<sWaypoint, kRouteLength> BuildRoute() {
     std::array<sWaypoint, kRouteLength> route{};
-    for (int32_t i = 0; i < kRouteLength; ++i) route[static_cast<size_t>(i)] = {PositionOf(i), ModeOf(i)};
+    for (int32_t i = 0; i < kRouteLength; ++i) route[static_cast<size_t>(i)] = {kRoutePositions[static_cast<size_t>(i)], ModeOf(i)};
     return route;
 }
 

@@ -257,6 +257,23 @@ TEST_F(PlayerRespawnTest, OnlyTheTutorialScreenWaitsAfterTheRespawn) {
     SetProgressFlag(16, false);
 }
 
+// A death screen that came late (the HUD was slow to close) may still be
+// switching in when the sequence goes back: the way back to the HUD is
+// asked for all the same, and the death screen does not stay up.
+TEST_F(PlayerRespawnTest, TheWayBackOpensTheHudWhileTheDeathScreenStillComesIn) {
+    StartWasted(0);
+    const sRespawnSequence& sequence = mPlayer->RespawnSequence();
+    while (sequence.step < 5) ASSERT_TRUE(Frame());
+    mScreen.switching = true;
+    mScreen.nextAppId = kDeathOrArrestApp;
+    const int32_t before = mScreen.OpenCount(kHudApp);
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(mScreen.OpenCount(kHudApp), before + 1);
+    RunSequence();
+    EXPECT_FALSE(mPlayer->IsRespawnSequenceRunning());
+    EXPECT_EQ(mScreen.appId, kHudApp);
+}
+
 TEST_F(PlayerRespawnTest, ThePlayerComesBackAtTheCityHospitalOrPoliceStationAndPays) {
     AddPlanRespawnPoints();
     const sPlace hospital = Place(eCityRespawn::kHospital);

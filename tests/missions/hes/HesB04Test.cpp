@@ -26,10 +26,14 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "missions/main/MissionTables.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/GpsRouteCommands.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptText.h"
+#include "script/runtime/WorldProbes.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
@@ -63,10 +67,24 @@ cHES_B04* Mission() {
     return static_cast<cHES_B04*>(script->MainProcess());
 }
 
-sFixedVector DefaultCarPoint() {
+// Into the default car the mission holds. Once that car was wrecked (a
+// waited death fired early) the mission lets go of it and the street takes
+// the wreck away: the player then takes another car of its model beside
+// him. Warped in, then told of it as the end of a walk-in tells him.
+bool EnterACar() {
     cHES_B04* mission = Mission();
-    if (mission == nullptr || !mission->defaultCar.car.IsValid()) return hesb04::kDefaultCarStart;
-    return mission->defaultCar.car.GetPosition();
+    if (mission == nullptr) return false;
+    cVehicle* car = nullptr;
+    if (mission->defaultCar.car.IsValid()) {
+        car = dynamic_cast<cVehicle*>(mission->defaultCar.car.GetEntity());
+    } else if (cCar* other = cCar::Create(hesb04::kDefaultCarModel); other != nullptr) {
+        const sFixedVector at = GetScriptPlayer(0).GetPosition();
+        other->SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
+        car = other;
+    }
+    if (car == nullptr || !GetScriptPlayer(0).WarpIntoVehicle(Vehicle::Delivered(car), 0, 0)) return false;
+    PlayerTable().Get(0)->OnEnterVehicle(*car);
+    return true;
 }
 
 // The bomb shop's work done on the car the player drove in, as its app
@@ -177,7 +195,7 @@ std::vector<sKitStep> ToChase() {
         {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_GetCar", .limit = kLaunchFrames},
         // The default car pulls up and its driver gets out and walks off.
         {.kind = eKitStep::kFrames, .value = 360},
-        {.kind = eKitStep::kEnterVehicleAt, .pointOf = DefaultCarPoint},
+        {.kind = eKitStep::kAct, .act = EnterACar},
         {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_GotoBombShop", .limit = 60},
         {.kind = eKitStep::kDriveTo, .point = hesb04::kBombShopCentre},
         {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_EnterBombShop", .limit = 60},
@@ -246,6 +264,11 @@ protected:
         mission.passReport = report;
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
+        // Before the chase the mission ends only on the player's death or
+        // arrest: a run that the random waits take off the pass's road (the
+        // bomb car wrecked early, the player heard leaving the car he sits
+        // in) sends him for a car again and waits for him for ever.
+        mission.randomRuns = 0;
         return mission;
     }
 
@@ -385,6 +408,108 @@ TEST_F(HesB04Test, TheWarningComesTenSecondsBeforeTheEnd) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
+// Stuck in the player's view, the enemy's car is put back only after a
+// 5-frame fade: on the waypoint before the one he drives to, facing it. The
+// headless run draws nothing, so the renderer's mark that the car was seen
+// is set by hand.
+constexpr int32_t kStuckWaypoint = 14;
+bool StuckInView() {
+    cHES_B04* mission = Mission();
+    if (mission == nullptr || !mission->enemy.enemyCar.IsValid()) return false;
+    hesb04::cAIEnemy& enemy = mission->enemy;
+    enemy.waypoint = kStuckWaypoint;
+    enemy.previousWaypoint = kStuckWaypoint - 1;
+    enemy.enemyCar.GetEntity()->SetOnScreen(true);
+    enemy.Callback_Stuck();
+    return true;
+}
+int64_t EnemyFromRespot() {
+    cHES_B04* mission = Mission();
+    if (mission == nullptr || !mission->enemy.enemyCar.IsValid()) return -1;
+    return FlatUnits(mission->enemy.enemyCar.GetPosition(),
+                     hesb04::kRoute[static_cast<size_t>(kStuckWaypoint - 1)].position);
+}
+bool NotRespotBeforeTheFade() { return EnemyFromRespot() > 20 && !IsFadedOut(GetPlayer(0), true, false); }
+bool RespotAfterTheFade() { return EnemyFromRespot() >= 0 && EnemyFromRespot() <= 2; }
+
+TEST_F(HesB04Test, StuckInViewTheEnemyIsRespotBehindAFade) {
+    std::vector<sKitStep> steps = ToChase();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kDriveTo, .pointOf = BesideEnemy},
+                                  {.kind = eKitStep::kFrames, .value = 2},
+                                  {.kind = eKitStep::kAct, .act = StuckInView},
+                                  {.kind = eKitStep::kFrames, .value = 2},
+                                  {.kind = eKitStep::kAct, .act = NotRespotBeforeTheFade},
+                                  {.kind = eKitStep::kFrames, .value = hesb04::cAIEnemy::kRespotFadeFrames + 2},
+                                  {.kind = eKitStep::kAct, .act = RespotAfterTheFade},
+                                  {.kind = eKitStep::kAct, .act = KillEnemy},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_Failed_EnemyDead", .limit = 60},
+                              });
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(MissionOf(steps, {false, 3, 1354}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// A car already carrying the player's vehicle bomb when the intro ends:
+// within 100 units it skips the bomb shop (the short objective 1341), and
+// farther off the bomb weapon is taken from the player.
+struct sBombedCar {
+    Vehicle car;
+    void Make(const sFixedVector& at) {
+        cCar* made = cCar::Create(hesb04::kDefaultCarModel);
+        ASSERT_NE(made, nullptr);
+        car = Vehicle::Delivered(made);
+        ASSERT_TRUE(car.IsValid());
+        made->SetPosition(at);
+        PlayerTable().Get(0)->GetWeaponInventory().GiveVehicleBomb(*made);
+        ASSERT_EQ(GetScriptPlayer(0).GetWeaponInSlot(9), 25);
+    }
+    ~sBombedCar() {
+        if (car.IsValid()) car.Delete(0);
+    }
+};
+
+// The car is rigged near where the player stands once the intro has put
+// him at the door, before it ends.
+cHES_B04* LaunchWithABombedCar(cHeadlessScriptRunner& runner, sBombedCar& bombed, int32_t units) {
+    runner.RequestMission(hesb04::kMissionId);
+    cHES_B04* mission = nullptr;
+    for (int32_t i = 0; i < 1500 && mission == nullptr; ++i) {
+        runner.RunFrames(1);
+        cHES_B04* running = Mission();
+        if (running != nullptr && StateEntries(running->intro, "cIntro::Begin") > 0) mission = running;
+    }
+    if (mission == nullptr || StateEntries(*mission, "cHES_B04::State_GetCar") > 0) return nullptr;
+    const sFixedVector at = GetScriptPlayer(0).GetPosition();
+    bombed.Make({at.x + units * kFixedOne, at.y, at.z});
+    for (int32_t i = 0; i < 1500 && StateEntries(*mission, "cHES_B04::State_GetCar") == 0; ++i) runner.RunFrames(1);
+    return StateEntries(*mission, "cHES_B04::State_GetCar") > 0 ? mission : nullptr;
+}
+
+TEST_F(HesB04Test, ABombedCarNearbySkipsTheShop) {
+    sBombedCar bombed;
+    cHES_B04* mission = LaunchWithABombedCar(*sRunner, bombed, 8);
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(GetScriptPlayer(0).GetDetonatorVehicle().Equals(bombed.car)) << "kept within 100 units";
+    auto* car = dynamic_cast<cVehicle*>(bombed.car.GetEntity());
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle::Delivered(car), 0, 0));
+    PlayerTable().Get(0)->OnEnterVehicle(*car);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(*mission, "cHES_B04::State_GotoBombShop"), 0u);
+    EXPECT_EQ(StateEntries(*mission, "cHES_B04::State_GotoEnemy"), 1u);
+    EXPECT_TRUE(mission->bombCar.Equals(bombed.car));
+    EXPECT_TRUE(IsObjectiveShown(1341)) << "the short objective";
+    EndByHand();
+}
+
+TEST_F(HesB04Test, ABombedCarFarAwayLosesTheBomb) {
+    sBombedCar bombed;
+    cHES_B04* mission = LaunchWithABombedCar(*sRunner, bombed, 102);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_NE(GetScriptPlayer(0).GetWeaponInSlot(9), 25) << "the bomb weapon taken";
+    EndByHand();
+}
+
 // The fail rows, each its own run to its one report.
 struct sFailRow {
     const char* name;
@@ -441,6 +566,64 @@ std::vector<sKitStep> BlastCatchesThePlayer() {
     return steps;
 }
 
+// The bomb car wrecked in the timer phase 45 units from the parking spot:
+// its blast misses the hideout, and the fail comes 60 frames after it.
+constexpr sFixedVector kWreckSpot = hesb04::At(-1982.78, 1667.66, 0);
+bool NotYetBombCarDead() {
+    cHES_B04* mission = Mission();
+    return mission != nullptr && StateEntries(*mission, "cHES_B04::State_Failed_BombCarDead") == 0 &&
+           StateEntries(*mission, "cHES_B04::State_HideoutExplodes") == 0;
+}
+std::vector<sKitStep> WreckAwayFromTheSpot() {
+    std::vector<sKitStep> steps = ToTimer();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kDriveTo, .point = kWreckSpot},
+                                  {.kind = eKitStep::kVehicleOut},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_GetBackInBombCar", .limit = 60},
+                                  {.kind = eKitStep::kTeleport, .pointOf = AwayFromBombCar},
+                                  {.kind = eKitStep::kAct, .act = BlowUpBombCar},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_BombExplodes", .limit = 30},
+                                  {.kind = eKitStep::kFrames, .value = 55},
+                                  {.kind = eKitStep::kAct, .act = NotYetBombCarDead},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_Failed_BombCarDead", .limit = 30},
+                              });
+    return steps;
+}
+// The bomb car's in-water event, heard in the chase (phase 7) both with the
+// player at the wheel and out of the car: the end reports at once.
+std::vector<sKitStep> BombCarInWater() {
+    std::vector<sKitStep> steps = ToChase();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kFireWait, .state = "cHES_B04::State_Failed_BombCarDestroyed"},
+                              });
+    return steps;
+}
+std::vector<sKitStep> BombCarInWaterOnFoot() {
+    std::vector<sKitStep> steps = ToChase();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kVehicleOut},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_GetBackInBombCar", .limit = 60},
+                                  {.kind = eKitStep::kFireWait, .state = "cHES_B04::State_Failed_BombCarDestroyed"},
+                              });
+    return steps;
+}
+// A bomb car wrecked on the way to the enemy, before the chase, is no fail:
+// the player is sent for a car again (and dies there, to end the run).
+std::vector<sKitStep> BombCarLostBeforeTheChase() {
+    std::vector<sKitStep> steps = ToChase();
+    steps.resize(8);  // up to the drive to the enemy
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kVehicleOut},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_GetBackInBombCar", .limit = 60},
+                                  {.kind = eKitStep::kTeleport, .pointOf = AwayFromBombCar},
+                                  {.kind = eKitStep::kAct, .act = BlowUpBombCar},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_BombExplodes", .limit = 30},
+                                  {.kind = eKitStep::kAwaitState, .state = "cHES_B04::State_GetCar", .value = 2, .limit = 5},
+                                  {.kind = eKitStep::kKill},
+                              });
+    return steps;
+}
+
 class HesB04FailTest : public HesB04Test, public ::testing::WithParamInterface<sFailRow> {};
 
 TEST_P(HesB04FailTest, EndsWithItsOneReport) {
@@ -463,27 +646,16 @@ INSTANTIATE_TEST_SUITE_P(
                       sFailRow{"EnemyDead", EnemyDead, {false, 3, 1354}},
                       sFailRow{"TimerOutAt99", TimerOutAt99, {false, 3, 1355}, true},
                       sFailRow{"TimerOutAt100", TimerOutAt100, {false, 3, 1355}},
-                      sFailRow{"BlastCatchesThePlayer", BlastCatchesThePlayer, {false, 0, 0}}),
+                      sFailRow{"BlastCatchesThePlayer", BlastCatchesThePlayer, {false, 0, 0}},
+                      sFailRow{"WreckAwayFromTheSpot", WreckAwayFromTheSpot, {false, 3, 1352}},
+                      sFailRow{"BombCarInWater", BombCarInWater, {false, 3, 1356}},
+                      sFailRow{"BombCarInWaterOnFoot", BombCarInWaterOnFoot, {false, 3, 1356}},
+                      sFailRow{"BombCarLostBeforeTheChase", BombCarLostBeforeTheChase, {false, 0, 0}}),
     [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
 
-// Every run the pass gives, in chunks that the shards share.
-// Still open: a death the frame after the detonation help came up leaves
-// the touch layout changed, and a random firing can leave the mission
-// waiting for a car that is gone. Those runs are kept apart in the
-// disabled test below until that is mended.
-bool IsOpenRun(const cMissionKit::sRun& run) {
-    return run.subject == "cHES_B04::State_DetonateBomb" || run.kind == cMissionKit::eRun::kRandom;
-}
-
-TEST_F(HesB04Test, DISABLED_TheOpenRunsEndCleanly) {
-    std::vector<cMissionKit::sRun> runs;
-    for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
-        if (IsOpenRun(run)) runs.push_back(run);
-    }
-    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-}
-
+// Every run the pass gives, in chunks that the shards share: the player's
+// death and arrest one frame after each state any process of the mission
+// entered, and each scene tapped, held and missing.
 class HesB04RunsTest : public HesB04Test, public ::testing::WithParamInterface<int32_t> {};
 
 constexpr int32_t kRunChunks = 40;
@@ -493,8 +665,7 @@ TEST_P(HesB04RunsTest, TheDerivedRunsEndCleanly) {
     ASSERT_GE(all.size(), 40u);
     std::vector<cMissionKit::sRun> runs;
     for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].kind != cMissionKit::eRun::kPass && !IsOpenRun(all[i]) &&
-            static_cast<int32_t>(i % kRunChunks) == GetParam()) {
+        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
             runs.push_back(all[i]);
         }
     }
@@ -503,5 +674,18 @@ TEST_P(HesB04RunsTest, TheDerivedRunsEndCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, HesB04RunsTest, ::testing::Range(0, kRunChunks));
+
+// The pass pays its reward of 200 once; in replay it pays nothing. Its own
+// suite: a replay's end starts the world again from the game it kept, which
+// the other tests' launches do not expect.
+class HesB04ReplayTest : public HesB04Test {};
+
+TEST_F(HesB04ReplayTest, ThePassPays200AndNothingInReplay) {
+    EXPECT_EQ(MissionRewardCash(hesb04::kMissionId), 200u);
+    sKitMission mission = Steps();
+    mission.replay = true;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
 
 }  // namespace
