@@ -46,6 +46,7 @@ constexpr sFixedVector kFireOffset = At(0.0, 2.5, 1.0);
 constexpr int32_t kBoatExplosion = 6;
 constexpr int32_t kBigExplosion = 2;
 constexpr int32_t kExplosionSize = kFixedOne;
+constexpr int32_t kFireFrames = 200;
 constexpr int32_t kLastRoutePoint = kRoutePoints - 1;
 constexpr int32_t kFirstCircuitSwitch = 9;
 constexpr int32_t kSecondCircuitSwitch = 19;
@@ -372,12 +373,19 @@ void cTargetBoat::BlowUp() {
         boat.Explode();
         boat.SetHealth(0);
     }
-    if (fire.IsValid()) fire.RemoveAfterFrames(200);
+    // The fire goes 200 frames on by this process's own timer rather than a
+    // timed removal, whose hold would outlive a mission ended meanwhile;
+    // the clean-up deletes it at once.
+    if (fire.IsValid()) WaitFrames(kFireFrames, MakeCallback(MVK_SCRIPT_FN(cTargetBoat::RemoveFire)));
     const sFixedVector& c = explosionCentre;
     creation::TriggerExplosion({c.x, c.y + Fixed(2.0), c.z + kFixedOne}, kBoatExplosion, kExplosionSize, false, 0);
     creation::TriggerExplosion({c.x, c.y - Fixed(2.0), c.z + kFixedOne}, kBoatExplosion, kExplosionSize, false, 0);
     creation::TriggerExplosion({c.x, c.y, c.z + kFixedOne}, kBigExplosion, kExplosionSize, false, 0);
     mineSpawner.RemoveAll();
+}
+
+void cTargetBoat::RemoveFire() {
+    if (fire.IsValid()) fire.Delete(0);
 }
 
 void cTargetBoat::CleanUp() {

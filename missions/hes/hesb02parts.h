@@ -108,6 +108,7 @@ public:
     void CheckBoatHealth();
     void BoatIsOnFire();
     void BoatDestroyed();
+    void RemoveFire();
 
     Vehicle boat;
     Marker blip;

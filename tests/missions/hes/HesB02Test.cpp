@@ -352,3 +352,4 @@ TEST_P(HesB02RunsTest, TheDerivedRunsEndCleanly) {
 INSTANTIATE_TEST_SUITE_P(Chunks, HesB02RunsTest, ::testing::Range(0, kRunChunks));
 
 }  // namespace
+
