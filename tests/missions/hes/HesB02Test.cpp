@@ -290,6 +290,18 @@ TEST_F(HesB02Test, ThePassSinksTheBoatAndStopsTheVan) {
     }
 }
 
+// The pass again in replay mode: the same end, nothing paid. Its own suite:
+// a replay's end starts the world again from the game it kept, which the
+// other tests' launches do not expect.
+class HesB02ReplayTest : public HesB02Test {};
+
+TEST_F(HesB02ReplayTest, InReplayThePassPaysNothing) {
+    sKitMission mission = Steps();
+    mission.replay = true;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // The fail rows, each its own run to its one report.
 struct sFailRow {
     const char* name;
