@@ -79,7 +79,8 @@ constexpr int32_t kVanDriveSpeed = 15;
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 bool IsUp(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
-void Objective(uint16_t textId, int32_t frames = kMessageFrames) { PrintObjective(textId, frames, false, true); }
+// Objectives of (0, 210, 0, 1, 1, 1): the queue cleared first, the text logged.
+void Objective(uint16_t textId) { PrintObjective(textId, kMessageFrames, true, true); }
 void Message(uint16_t textId) { PrintCentredText(textId, 0, kMessageFrames, 0); }
 
 void ClearMarker(Marker& marker) {
