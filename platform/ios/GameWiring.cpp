@@ -50,6 +50,7 @@
 #include "missions/hes/hesa03.h"
 #include "missions/hes/hesa04.h"
 #include "missions/hes/hesb01.h"
+#include "missions/hes/hesb02.h"
 #include "missions/hes/hesb03.h"
 #include "missions/hes/hesb04.h"
 #include "missions/hes/hesb05.h"
@@ -226,6 +227,7 @@ void WireGameLayers() {
     hesa03::RegisterHesA03Module();
     hesa04::RegisterHesA04Module();
     hesb01::RegisterHesB01Module();
+    hesb02::RegisterHesB02Module();
     hesb03::RegisterHesB03Module();
     hesb04::RegisterHesB04Module();
     hesb05::RegisterHesB05Module();

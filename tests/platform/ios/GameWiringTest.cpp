@@ -25,6 +25,7 @@
 #include "missions/hes/hesa03.h"
 #include "missions/hes/hesa04.h"
 #include "missions/hes/hesb01.h"
+#include "missions/hes/hesb02.h"
 #include "missions/hes/hesb03.h"
 #include "missions/hes/hesb04.h"
 #include "missions/hes/hesb05.h"
@@ -135,6 +136,7 @@ bool IsBuiltStoryRow(int32_t row) {
         hesa03::kDescriptor,
         hesa04::kDescriptor,
         hesb01::kDescriptor,
+        hesb02::kDescriptor,
         hesb03::kDescriptor,
         hesb04::kDescriptor,
         hesb05::kDescriptor,
