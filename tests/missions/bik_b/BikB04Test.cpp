@@ -96,6 +96,31 @@ bool AdvanceConvoy() {
     return true;
 }
 
+// Lionel's bike onto his next route point, as his ride there leaves it,
+// the player's bike 30 units behind (short of the docks at the last).
+bool AdvanceLionel() {
+    cBIK_B04* mission = Mission();
+    if (mission == nullptr || !bikb04::IsUp(mission->lionel.bike)) return false;
+    bikb04::cMissionLionelOnBike& lionel = mission->lionel;
+    const auto& spot = bikb04::kLionelRoute[static_cast<size_t>(std::min(lionel.routeIndex, 11))];
+    lionel.bike.SetPosition(spot.point);
+    lionel.bike.SetHeading(spot.heading);
+    const Vehicle inside = GetScriptPlayer(0).GetVehicle();
+    if (inside.IsValid()) inside.SetPosition(lionel.bike.GetOffsetPosition({3 * kFixedOne, -30 * kFixedOne, 0}));
+    return true;
+}
+
+// Both road-block vehicles blown up, as the player's fire leaves them.
+bool DestroyRoadBlock() {
+    cBIK_B04* mission = Mission();
+    if (mission == nullptr) return false;
+    bool any = false;
+    for (const auto& block : mission->enemies.roadBlockVehicles) {
+        if (bikb04::IsUp(block.vehicle)) any = block.vehicle.Explode() || any;
+    }
+    return any;
+}
+
 class BikB04Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -143,13 +168,19 @@ protected:
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::GetOnBike", .limit = kLaunchFrames});
         add({.kind = eKitStep::kEnterVehicleAt, .pointOf = BikePosition});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::FollowLionel", .limit = 30});
+        for (size_t i = 0; i < bikb04::kLionelRoute.size(); ++i) {
+            add({.kind = eKitStep::kAct, .act = AdvanceLionel});
+            add({.kind = eKitStep::kFrames, .value = 3});
+        }
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::WaitForPlayer", .limit = 30});
         add({.kind = eKitStep::kDriveTo, .point = bikb04::kDocksCentre});
-        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::ProtectConvoyStage1", .limit = 60});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::ProtectConvoyStage1", .limit = 300});
         Advance(bikb04::kRoadBlockPoint + 1);
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::CheckVansBeforeRoadBlockCutscene", .limit = 30});
         add({.kind = eKitStep::kDriveTo, .point = {Units(649.64), Units(266.0), 0}});
-        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::ProtectConvoyStage2", .limit = 60});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::DestroyRoadBlock", .limit = 600});
+        add({.kind = eKitStep::kAct, .act = DestroyRoadBlock});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::ProtectConvoyStage2", .limit = 120});
         Advance(bikb04::kDestinationPoint - bikb04::kRoadBlockPoint);
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::StartOutroCutscene", .limit = 30});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::Passed", .limit = 120});
@@ -254,13 +285,14 @@ TEST_F(BikB04Test, ThePassEscortsTheConvoyToItsEnd) {
     EXPECT_LT(at("cBIK_B04::CheckVansBeforeRoadBlockCutscene"), at("cBIK_B04::DestroyRoadBlock"));
     EXPECT_LT(at("cBIK_B04::DestroyRoadBlock"), at("cBIK_B04::ProtectConvoyStage2"));
     EXPECT_LT(at("cBIK_B04::OutroCutsceneDone"), at("cBIK_B04::Passed"));
-    EXPECT_TRUE(trace.scenes.empty()) << "the scenes play nothing yet";
+    EXPECT_EQ(trace.scenes, (std::vector<std::string>{bikb04::cIntro::kScene, bikb04::cMidtroDocks::kScene,
+                                                      bikb04::cMidtroRoadBlock::kScene, bikb04::cOutro::kScene}));
 }
 
 // Every run the pass gives (the player's death and arrest one frame after
-// each state, the waits fired at random), in chunks the shards share: one
-// report each, never hung, the world given back. The scenes play nothing
-// yet, so the pass gives no scene runs.
+// each state, each scene tapped, held and with its file missing, the waits
+// fired at random), in chunks the shards share: one report each, never
+// hung, the world given back.
 class BikB04RunsTest : public BikB04Test, public ::testing::WithParamInterface<int32_t> {};
 
 constexpr int32_t kRunChunks = 24;
