@@ -43,12 +43,12 @@ void StopAnchor(cAnchorBoat& anchor) {
 }
 
 // A scene's fade cut short by the mission's end runs no more callbacks
-// into the scene, and the screen it left black comes back: the death or
-// arrest screen would wait for it for ever.
+// into the scene, and the screen it was taking to black (or left black)
+// comes back: the death or arrest screen would wait for it for ever.
 void StopFade(FadeOutAndFadeIn* fade) {
     if (fade == nullptr) return;
     fade->ClearCallbacks();
-    if (GetFadeLevel(GetPlayer(kFirstPlayer)) <= kFadedLevel) FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
+    FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
 }
 
 bool IsOnFoot(const Ped& ped) { return IsUp(ped) && !ped.GetVehicle().IsValid(); }
@@ -214,7 +214,11 @@ void cMidtroDocks::Finish() {
     ClearCallbacks();
     // Only a Lionel on foot boards; one still on his parked bike (the scene
     // gone before its first event) stays there.
-    if (IsLionelOnFootByTruck()) lionel.WarpIntoVehicle(leadTruck, kLionelSeat, 0);
+    if (IsLionelOnFootByTruck()) {
+        // His own walk to the truck holds the seat until it is given up.
+        lionel.AbortTasks();
+        lionel.WarpIntoVehicle(leadTruck, kLionelSeat, 0);
+    }
     StopAnchor(anchor);
     // The boat stays in the world.
     boat.Reset();
