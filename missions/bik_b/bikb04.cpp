@@ -580,6 +580,10 @@ void cBIK_B04::FailedEnd() {
 // --- clean-up -------------------------------------------------------------------
 
 void cBIK_B04::StopMissionProcesses() {
+    intro.Abandon();
+    docksScene.Abandon();
+    roadBlockScene.Abandon();
+    outro.Abandon();
     ClearAllObjectives();
     ClearObjective();
     ClearGpsRoute(true);

@@ -15,7 +15,9 @@
 
 #include "missions/bik_b/bikb04base.h"
 #include "missions/bik_b/bikb04enemies.h"
-#include "missions/bik_b/bikb04least.h"
+#include "missions/bik_b/bikb04lionel.h"
+#include "missions/bik_b/bikb04roadblock.h"
+#include "missions/bik_b/bikb04scenes.h"
 #include "missions/bik_b/bikb04trucks.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/ModelRequest.h"

@@ -26,6 +26,10 @@ inline constexpr int32_t kEnemyBlip = 5;
 
 inline const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 inline bool IsUp(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
+// The distance between two points, rounded down, below the range.
+inline bool IsCloserThan(const sFixedVector& a, const sFixedVector& b, int32_t range) {
+    return Length(Sub(a, b)) < range;
+}
 
 // Main display of player 0 faded out.
 bool IsMainDisplayFadedOut();

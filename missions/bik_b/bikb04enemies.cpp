@@ -179,8 +179,8 @@ void cMissionEnemiesManager::CreateEnemies(int32_t firstPed, int32_t endPed, int
         for (int32_t j = firstBike; j < endBike && j < kBikes; ++j) {
             cMissionEnemyCar& bike = bikes[static_cast<size_t>(j)];
             bike.index = j;
-            bike.model = (j == 2 || j == 5 || j == 6) ? modelB.GetIndex() : modelA.GetIndex();
-            bike.target.Assign(j == 1 || j == 4 ? followingTruck : leadTruck);
+            bike.model.Request(cMissionEnemyCar::HasPillion(j) ? modelB.GetIndex() : modelA.GetIndex());
+            bike.target.Assign(cMissionEnemyCar::TargetsFollowingTruck(j) ? followingTruck : leadTruck);
             if (enemyCreated == 0) bike.created = MakeCallback(MVK_SCRIPT_FN(cMissionEnemiesManager::EnemyCreated));
             bike.Start();
         }
@@ -190,23 +190,6 @@ void cMissionEnemiesManager::CreateEnemies(int32_t firstPed, int32_t endPed, int
 void cMissionEnemiesManager::EnemyCreated() {
     enemyCreated = 1;
     firstEnemyHandle.Fire();
-}
-
-void cMissionEnemiesManager::StartRoadBlockFight(const sCallbackHandle& destroyed) {
-    roadBlockDestroyedHandle = destroyed;
-    // Both road-block vehicles as good as gone: the second falls next frame.
-    roadBlockDeaths = 1;
-    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cMissionEnemiesManager::IncrementRoadBlockEntitiesDead)));
-}
-
-void cMissionEnemiesManager::IncrementRoadBlockEntitiesDead() {
-    if (roadBlockDeaths++ != 1) return;
-    roadBlockDestroyedHandle.Fire();
-    for (int32_t i = kFirstRoadBlockPed; i < kEndRoadBlockPed; ++i) peds[static_cast<size_t>(i)].ArmFarCleanup();
-}
-
-void cMissionEnemiesManager::CleanupRoadBlock() {
-    for (cMissionRoadBlockVehicle& vehicle : roadBlockVehicles) vehicle.Cleanup();
 }
 
 void cMissionEnemiesManager::Cleanup(bool remove, bool releaseTrucks) {

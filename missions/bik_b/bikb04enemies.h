@@ -11,9 +11,11 @@
 #include <cstdint>
 
 #include "missions/bik_b/bikb04base.h"
-#include "missions/bik_b/bikb04least.h"
+#include "missions/bik_b/bikb04bikes.h"
+#include "missions/bik_b/bikb04roadblock.h"
 #include "script/library/SuperAIPed.h"
 #include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/DynamicPropHandle.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/VehicleHandle.h"
@@ -82,15 +84,18 @@ public:
     void CreateEnemies(int32_t firstPed, int32_t endPed, int32_t firstBike, int32_t endBike);
     void Cleanup(bool remove, bool releaseTrucks);
 
-    // --- the road block (least form: it falls in the frame after the
-    // fight starts) ---
-    void SetupRoadBlock() { roadBlockDeaths = 0; }
+    // --- the road block (its own file) ---
+    void SetupRoadBlock();
+    // A road-block vehicle destroyed or gone before the fight counts as
+    // dead at once.
     void StartRoadBlockFight(const sCallbackHandle& destroyed);
     void CleanupRoadBlock();
 
     // --- states and callbacks ---
     void EnemyCreated();
     void IncrementRoadBlockEntitiesDead();
+    void RoadBlockFell();
+    void BarrelDestroyed();
 
     std::array<cMissionEnemyPed, kPeds> peds;
     std::array<cMissionEnemyCar, kBikes> bikes;
@@ -101,8 +106,9 @@ public:
     int32_t enemyCreated = 0;
     ModelRequest modelA;
     ModelRequest modelB;
-    std::array<cMissionRoadBlockVehicle, 2> roadBlockVehicles;
     int32_t roadBlockDeaths = 0;
+    std::array<DynamicProp, kRoadBlockProps.size()> roadBlockProps;
+    std::array<cMissionRoadBlockVehicle, 2> roadBlockVehicles;
 };
 
 class cMissionExtraEnemiesManager : public cScriptProcess<cMissionExtraEnemiesManager, 10> {

@@ -50,6 +50,8 @@ constexpr uint32_t kMissionId = 999;
 constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kSettleFrames = 600;
 constexpr int32_t kLaunchFrames = 600;
+// Enough for a scene with its fades.
+constexpr int32_t kSceneFrames = 300;
 
 int32_t Units(double v) { return static_cast<int32_t>(v * kFixedOne + (v < 0 ? -0.5 : 0.5)); }
 
@@ -65,6 +67,12 @@ bool IsObjectiveShown(uint32_t textId) {
 
 bool Near(const sFixedVector& a, const sFixedVector& b, int32_t units) {
     return std::abs(a.x - b.x) < units * kFixedOne && std::abs(a.y - b.y) < units * kFixedOne;
+}
+
+// Headings come back in whole degrees from the 16-bit angle.
+bool Faces(const SimpleMover& entity, int32_t degrees) {
+    const int32_t off = ((entity.GetHeading() - degrees) % 360 + 540) % 360 - 180;
+    return std::abs(off) <= 1;
 }
 
 int32_t CruiseSpeed(const Vehicle& vehicle) {
@@ -94,6 +102,31 @@ bool AdvanceConvoy() {
     const Vehicle inside = GetScriptPlayer(0).GetVehicle();
     if (inside.IsValid()) inside.SetPosition(lead.truck.GetOffsetPosition({6 * kFixedOne, -12 * kFixedOne, 0}));
     return true;
+}
+
+// Lionel's bike onto his next route point, as his ride there leaves it,
+// the player's bike 30 units behind (short of the docks at the last).
+bool AdvanceLionel() {
+    cBIK_B04* mission = Mission();
+    if (mission == nullptr || !bikb04::IsUp(mission->lionel.bike)) return false;
+    bikb04::cMissionLionelOnBike& lionel = mission->lionel;
+    const auto& spot = bikb04::kLionelRoute[static_cast<size_t>(std::min(lionel.routeIndex, 11))];
+    lionel.bike.SetPosition(spot.point);
+    lionel.bike.SetHeading(spot.heading);
+    const Vehicle inside = GetScriptPlayer(0).GetVehicle();
+    if (inside.IsValid()) inside.SetPosition(lionel.bike.GetOffsetPosition({3 * kFixedOne, -30 * kFixedOne, 0}));
+    return true;
+}
+
+// Both road-block vehicles blown up, as the player's fire leaves them.
+bool DestroyRoadBlock() {
+    cBIK_B04* mission = Mission();
+    if (mission == nullptr) return false;
+    bool any = false;
+    for (const auto& block : mission->enemies.roadBlockVehicles) {
+        if (bikb04::IsUp(block.vehicle)) any = block.vehicle.Explode() || any;
+    }
+    return any;
 }
 
 class BikB04Test : public ::testing::Test {
@@ -143,13 +176,19 @@ protected:
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::GetOnBike", .limit = kLaunchFrames});
         add({.kind = eKitStep::kEnterVehicleAt, .pointOf = BikePosition});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::FollowLionel", .limit = 30});
+        for (size_t i = 0; i < bikb04::kLionelRoute.size(); ++i) {
+            add({.kind = eKitStep::kAct, .act = AdvanceLionel});
+            add({.kind = eKitStep::kFrames, .value = 3});
+        }
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::WaitForPlayer", .limit = 30});
         add({.kind = eKitStep::kDriveTo, .point = bikb04::kDocksCentre});
-        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::ProtectConvoyStage1", .limit = 60});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::ProtectConvoyStage1", .limit = 300});
         Advance(bikb04::kRoadBlockPoint + 1);
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::CheckVansBeforeRoadBlockCutscene", .limit = 30});
         add({.kind = eKitStep::kDriveTo, .point = {Units(649.64), Units(266.0), 0}});
-        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::ProtectConvoyStage2", .limit = 60});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::DestroyRoadBlock", .limit = 600});
+        add({.kind = eKitStep::kAct, .act = DestroyRoadBlock});
+        add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::ProtectConvoyStage2", .limit = 120});
         Advance(bikb04::kDestinationPoint - bikb04::kRoadBlockPoint);
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::StartOutroCutscene", .limit = 30});
         add({.kind = eKitStep::kAwaitState, .state = "cBIK_B04::Passed", .limit = 120});
@@ -181,12 +220,10 @@ protected:
         PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
         sRunner->RunFrames(2);
     }
-    // Lionel on his bike: the sample ped table has no kind for his model,
-    // so the tests seat a ped of his type in his place.
-    static bool SeatLionel(cBIK_B04& mission) {
-        if (mission.lionel.lionel.IsValid()) return true;
-        mission.lionel.lionel = creation::CreatePedInVehicle(6, mission.lionel.bike, 0, 0, 0);
-        return mission.lionel.lionel.IsValid();
+    // Lionel, made by the intro's set-up, riding his bike.
+    static bool SeatLionel(const cBIK_B04& mission) {
+        const bikb04::cMissionLionelOnBike& lionel = mission.lionel;
+        return bikb04::IsUp(lionel.lionel) && lionel.lionel.GetVehicle().Equals(lionel.bike);
     }
     // On the bike, Lionel held back (his arrival is fired by hand).
     static cBIK_B04* LaunchToFollowLionel() {
@@ -205,10 +242,33 @@ protected:
         Board(mission->bike);
         sRunner->RunFrames(2);
         GetScriptPlayer(0).GetVehicle().SetPosition(bikb04::kDocksCentre);
-        for (int32_t i = 0; i < 60 && StateEntries(*mission, "cBIK_B04::ProtectConvoyStage1") == 0; ++i) {
+        sRunner->RunFrames(2);
+        // Lionel's arrival, as his ride to the docks ends.
+        mission->lionel.arrival.Fire();
+        AwaitStateEntries(*sRunner, *mission, "cBIK_B04::ProtectConvoyStage1", kSceneFrames);
+        return StateEntries(*mission, "cBIK_B04::ProtectConvoyStage1") > 0 ? mission : nullptr;
+    }
+    // The road-block scene begun from the escort: the block built, its
+    // vehicles on their way, the fight not yet started.
+    static cBIK_B04* LaunchToRoadBlockScene() {
+        cBIK_B04* mission = LaunchToEscort();
+        if (mission == nullptr) return nullptr;
+        mission->SetState(MVK_SCRIPT_FN(cBIK_B04::StartRoadBlockCutscene));
+        return Entries(mission->roadBlockScene, "cMidtroRoadBlock::Begin") > 0 ? mission : nullptr;
+    }
+    static cBIK_B04* LaunchToRoadBlockFight() {
+        cBIK_B04* mission = LaunchToRoadBlockScene();
+        if (mission == nullptr) return nullptr;
+        return AwaitStateEntries(*sRunner, *mission, "cBIK_B04::DestroyRoadBlock", kSceneFrames) ? mission : nullptr;
+    }
+    // Frames until the test holds; whether it did.
+    template <class F>
+    static bool RunUntil(int32_t frames, F&& done) {
+        for (int32_t i = 0; i < frames; ++i) {
+            if (done()) return true;
             sRunner->RunFrames(1);
         }
-        return StateEntries(*mission, "cBIK_B04::ProtectConvoyStage1") > 0 ? mission : nullptr;
+        return done();
     }
     static size_t ReportCount() { return ScriptProbe().MissionEnds().size(); }
     // The first report after the count of reports given, within frames.
@@ -254,16 +314,23 @@ TEST_F(BikB04Test, ThePassEscortsTheConvoyToItsEnd) {
     EXPECT_LT(at("cBIK_B04::CheckVansBeforeRoadBlockCutscene"), at("cBIK_B04::DestroyRoadBlock"));
     EXPECT_LT(at("cBIK_B04::DestroyRoadBlock"), at("cBIK_B04::ProtectConvoyStage2"));
     EXPECT_LT(at("cBIK_B04::OutroCutsceneDone"), at("cBIK_B04::Passed"));
-    EXPECT_TRUE(trace.scenes.empty()) << "the scenes play nothing yet";
+    EXPECT_EQ(trace.scenes, (std::vector<std::string>{bikb04::cIntro::kScene, bikb04::cMidtroDocks::kScene,
+                                                      bikb04::cMidtroRoadBlock::kScene, bikb04::cOutro::kScene}));
+    // Each scene is tapped, held and missing in a run of its own.
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::Derive(Steps(), trace);
+    for (const auto kind : {cMissionKit::eRun::kSceneTapped, cMissionKit::eRun::kSceneHeld,
+                            cMissionKit::eRun::kSceneMissing}) {
+        EXPECT_EQ(std::ranges::count_if(runs, [&](const cMissionKit::sRun& run) { return run.kind == kind; }), 4);
+    }
 }
 
 // Every run the pass gives (the player's death and arrest one frame after
-// each state, the waits fired at random), in chunks the shards share: one
-// report each, never hung, the world given back. The scenes play nothing
-// yet, so the pass gives no scene runs.
+// each state, each scene tapped, held and with its file missing, the waits
+// fired at random), in chunks the shards share: one report each, never
+// hung, the world given back.
 class BikB04RunsTest : public BikB04Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 24;
+constexpr int32_t kRunChunks = 32;
 
 TEST_P(BikB04RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
@@ -460,8 +527,7 @@ TEST_F(BikB04Test, TheTripSkipPutsThePlayerOnHisBikeAtTheDocks) {
     EXPECT_EQ(Entries(*mission, "cBIK_B04::StartMidtroCutscene"), 0u);
     sRunner->RunFrames(10);
     EXPECT_EQ(Entries(*mission, "cBIK_B04::StartMidtroCutscene"), 1u);
-    sRunner->RunFrames(5);
-    EXPECT_EQ(Entries(*mission, "cBIK_B04::MidtroCutsceneDone"), 1u);
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cBIK_B04::MidtroCutsceneDone", kSceneFrames));
     EXPECT_EQ(TripSkip().SkipState(), 0) << "a relaunch offers the skip";
     EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false)) << "the scene hands the screen back";
     EndByHand();
@@ -623,8 +689,7 @@ TEST_F(BikB04Test, TheConvoyStopsShortOfTheRoadBlock) {
     EXPECT_EQ(Entries(*mission, "cBIK_B04::DestroyRoadBlock"), 0u) << "a truck at 30 holds the scene";
     mission->followingTruck.truck.SetHealth(cBIK_B04::kHealthForScene + 1);
     mission->SetStateToStartRoadBlockCutscene();
-    sRunner->RunFrames(3);
-    EXPECT_EQ(Entries(*mission, "cBIK_B04::DestroyRoadBlock"), 1u);
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cBIK_B04::DestroyRoadBlock", kSceneFrames));
     EndByHand();
 }
 
@@ -860,6 +925,485 @@ TEST_F(BikB04Test, EndsWithTheDeathMissedReportTheDeath) {
         EXPECT_EQ(ReportCount(), before + 1) << end;
         EndByHand();
     }
+}
+
+// --- Lionel on his bike ---
+
+// Lionel himself (type 6, model 7) rides his bike; on the route its pace is 40 with the player within 30.0 of it and 25
+// beyond, looked at again every 10 frames.
+TEST_F(BikB04Test, LionelRidesFasterWhileThePlayerKeepsClose) {
+    cBIK_B04* mission = LaunchToFollowLionel();
+    ASSERT_NE(mission, nullptr);
+    bikb04::cMissionLionelOnBike& lionel = mission->lionel;
+    EXPECT_EQ(lionel.lionel.GetPedType(), 6);
+    EXPECT_EQ(lionel.lionel.GetPedVariant(), 7);
+    EXPECT_TRUE(lionel.lionel.GetVehicle().Equals(lionel.bike));
+    lionel.routeIndex = 2;
+    lionel.SetState(MVK_SCRIPT_FN(bikb04::cMissionLionelOnBike::FollowRoute));
+    const Vehicle players = GetScriptPlayer(0).GetVehicle();
+    ASSERT_TRUE(players.IsValid());
+    struct sCase {
+        int32_t behind;
+        int32_t speed;
+    };
+    for (const sCase c : {sCase{10, 40}, sCase{60, 25}, sCase{20, 40}}) {
+        const auto keepBehind = [&] {
+            players.SetPosition(lionel.bike.GetOffsetPosition({0, -c.behind * kFixedOne, 0}));
+            return CruiseSpeed(lionel.bike) == c.speed;
+        };
+        EXPECT_TRUE(RunUntil(11, keepBehind)) << c.behind << " units behind";
+    }
+    EndByHand();
+}
+
+// A stuck bike is put back on the point it rides to, with that point's
+// heading, under a fade, and rides on to the next; stuck on the way to the
+// last point it is put there, stops and tells of its arrival, once.
+TEST_F(BikB04Test, AStuckBikeIsPutBackOnItsPointAndRidesOn) {
+    cBIK_B04* mission = LaunchToFollowLionel();
+    ASSERT_NE(mission, nullptr);
+    bikb04::cMissionLionelOnBike& lionel = mission->lionel;
+    lionel.routeIndex = 4;
+    lionel.SetState(MVK_SCRIPT_FN(bikb04::cMissionLionelOnBike::FollowRoute));
+    const uint32_t rides = Entries(lionel, "cMissionLionelOnBike::FollowRoute");
+    GetScriptPlayer(0).GetVehicle().SetPosition({Units(290.0), Units(590.0), 0});
+    lionel.bike.SetPosition({Units(300.0), Units(600.0), 0});
+    lionel.SetStateToBikeStuck();
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, lionel, "cMissionLionelOnBike::RespotBike", 60));
+    const auto& point4 = bikb04::kLionelRoute[4];
+    EXPECT_TRUE(Near(lionel.bike.GetPosition(), point4.point, 1));
+    EXPECT_TRUE(Faces(lionel.bike, point4.heading));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, lionel, "cMissionLionelOnBike::FollowRoute", 60, rides + 1));
+    EXPECT_EQ(lionel.routeIndex, 5);
+    EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false));
+
+    lionel.routeIndex = 11;
+    lionel.SetState(MVK_SCRIPT_FN(bikb04::cMissionLionelOnBike::FollowRoute));
+    // The player close behind, short of the docks.
+    GetScriptPlayer(0).GetVehicle().SetPosition({Units(175.0), Units(740.0), 0});
+    lionel.bike.SetPosition({Units(180.0), Units(760.0), 0});
+    const uint32_t respots = Entries(lionel, "cMissionLionelOnBike::RespotBike");
+    lionel.SetStateToBikeStuck();
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, lionel, "cMissionLionelOnBike::RespotBike", 60, respots + 1));
+    EXPECT_TRUE(Near(lionel.bike.GetPosition(), bikb04::kLionelParked, 1));
+    EXPECT_TRUE(Faces(lionel.bike, bikb04::kLionelParkedHeading));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cBIK_B04::WaitForPlayer", 60));
+    EXPECT_TRUE(Near(lionel.bike.GetPosition(), bikb04::kLionelParked, 3)) << "stopped there";
+    EXPECT_EQ(lionel.routeIndex, 12);
+    // Nothing more is armed: the point again tells nothing.
+    lionel.bike.SetPosition(bikb04::kLionelRoute[11].point);
+    sRunner->RunFrames(5);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::WaitForPlayer"), 1u);
+    EndByHand();
+}
+
+// Riding in, the bike passes every point and tells of its arrival once.
+TEST_F(BikB04Test, LionelArrivesOnceAtTheDocks) {
+    cBIK_B04* mission = LaunchToFollowLionel();
+    ASSERT_NE(mission, nullptr);
+    bikb04::cMissionLionelOnBike& lionel = mission->lionel;
+    lionel.routeIndex = 9;
+    lionel.SetState(MVK_SCRIPT_FN(bikb04::cMissionLionelOnBike::FollowRoute));
+    for (int32_t i = 0; i < 5; ++i) {
+        ASSERT_TRUE(AdvanceLionel());
+        sRunner->RunFrames(3);
+    }
+    EXPECT_EQ(lionel.routeIndex, 12);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::WaitForPlayer"), 1u);
+    EndByHand();
+}
+
+// For the docks scene Lionel and his bike give way to an empty bike parked
+// at (165.76, 833.45) facing 350.
+TEST_F(BikB04Test, ParkingAtTheDocksLeavesAnEmptyBike) {
+    cBIK_B04* mission = LaunchToFollowLionel();
+    ASSERT_NE(mission, nullptr);
+    bikb04::cMissionLionelOnBike& lionel = mission->lionel;
+    Ped rider;
+    rider.Assign(lionel.lionel);
+    lionel.ParkAtDocks();
+    EXPECT_FALSE(lionel.lionel.IsValid());
+    EXPECT_FALSE(lionel.blip.IsValid());
+    ASSERT_TRUE(lionel.bike.IsValid());
+    EXPECT_TRUE(Near(lionel.bike.GetPosition(), bikb04::kLionelParked, 1));
+    EXPECT_TRUE(Faces(lionel.bike, bikb04::kLionelParkedHeading));
+    EXPECT_FALSE(lionel.bike.GetDriver(false).IsValid());
+    rider.Reset();
+    EndByHand();
+}
+
+// --- the enemy bikes ---
+
+// A bike waits for the player within 25.0 of its trigger point, or comes
+// at once when he is there already; it starts beside the convoy's route
+// at speed with its rider blipped, and bikes 2, 5 and 6 carry a pillion.
+TEST_F(BikB04Test, AnEnemyBikeComesWhenThePlayerNearsItsTrigger) {
+    cBIK_B04* mission = LaunchToEscort();
+    ASSERT_NE(mission, nullptr);
+    bikb04::cMissionEnemyCar& first = mission->enemies.bikes[0];
+    EXPECT_FALSE(first.bike.IsValid()) << "the player is far from its trigger";
+    const Vehicle players = GetScriptPlayer(0).GetVehicle();
+    players.SetPosition(Add(bikb04::kEnemyBikes[0].trigger, {Units(20.0), 0, 0}));
+    sRunner->RunFrames(3);
+    ASSERT_TRUE(first.bike.IsValid());
+    EXPECT_TRUE(Near(first.bike.GetPosition(), bikb04::kEnemyBikes[0].spawn, 8));
+    EXPECT_TRUE(first.rider.GetVehicle().Equals(first.bike));
+    EXPECT_TRUE(first.blip.IsValid());
+    EXPECT_FALSE(first.pillion.IsValid());
+    EXPECT_EQ(Entries(first, "cMissionEnemyCar::Chase"), 1u);
+
+    bikb04::cMissionEnemyCar& fifth = mission->enemies.bikes[5];
+    players.SetPosition(Add(bikb04::kEnemyBikes[5].trigger, {0, Units(24.0), 0}));
+    sRunner->RunFrames(1);
+    fifth.index = 5;
+    fifth.model.Request(cBIK_B04::kModels[cBIK_B04::kEnemyModelB]);
+    fifth.target.Assign(mission->leadTruck.truck);
+    fifth.Start();
+    ASSERT_TRUE(fifth.bike.IsValid()) << "made at once";
+    ASSERT_TRUE(fifth.pillion.IsValid());
+    EXPECT_TRUE(fifth.pillion.IsAttached());
+    EndByHand();
+}
+
+// Killing the pillion turns his bike into a rammer of at most 60 health;
+// a rider more than 125.0 from the player is then let go, with his bike
+// and the pillion, not removed.
+TEST_F(BikB04Test, APillionsDeathMakesARammerAndAFarRiderIsLetGo) {
+    cBIK_B04* mission = LaunchToEscort();
+    ASSERT_NE(mission, nullptr);
+    bikb04::cMissionEnemyCar& bike = mission->enemies.bikes[6];
+    const Vehicle players = GetScriptPlayer(0).GetVehicle();
+    players.SetPosition(bikb04::kEnemyBikes[6].trigger);
+    sRunner->RunFrames(1);
+    bike.index = 6;
+    bike.model.Request(cBIK_B04::kModels[cBIK_B04::kEnemyModelB]);
+    bike.target.Assign(mission->leadTruck.truck);
+    bike.Start();
+    ASSERT_TRUE(bike.pillion.IsValid());
+    ASSERT_TRUE(bike.pillion.Kill(false));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, bike, "cMissionEnemyCar::Attack", 10));
+    EXPECT_LE(bike.bike.GetHealth(), bikb04::cMissionEnemyCar::kRammerHealth);
+    EXPECT_FALSE(bike.pillion.IsAttached());
+    Vehicle keptBike;
+    keptBike.Assign(bike.bike);
+    Ped keptRider;
+    keptRider.Assign(bike.rider);
+    players.SetPosition(Add(bike.rider.GetPosition(), {Units(130.0), 0, 0}));
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(bike.bike.IsValid());
+    EXPECT_FALSE(bike.rider.IsValid());
+    EXPECT_FALSE(bike.pillion.IsValid());
+    EXPECT_TRUE(keptBike.IsValid() && keptBike.IsAlive()) << "released, not removed";
+    EXPECT_TRUE(keptRider.IsValid() && keptRider.IsAlive());
+    keptBike.Reset();
+    keptRider.Reset();
+    EndByHand();
+}
+
+// A burning bike stops and its rider's drive-by goes; the rider, once
+// off, is killed, as is any rider that leaves his bike; a bike in its stop
+// area gives up and wanders off.
+TEST_F(BikB04Test, BurningFallingOffAndTheStopArea) {
+    cBIK_B04* mission = LaunchToEscort();
+    ASSERT_NE(mission, nullptr);
+    const Vehicle players = GetScriptPlayer(0).GetVehicle();
+    const auto start = [&](int32_t index) -> bikb04::cMissionEnemyCar& {
+        bikb04::cMissionEnemyCar& bike = mission->enemies.bikes[static_cast<size_t>(index)];
+        players.SetPosition(bikb04::kEnemyBikes[static_cast<size_t>(index)].trigger);
+        sRunner->RunFrames(1);
+        bike.index = index;
+        bike.model.Request(cBIK_B04::kModels[cBIK_B04::kEnemyModelA]);
+        bike.target.Assign(mission->leadTruck.truck);
+        bike.Start();
+        return bike;
+    };
+    bikb04::cMissionEnemyCar& burning = start(7);
+    ASSERT_TRUE(burning.rider.IsValid());
+    burning.SetStateToOnFire();
+    const auto* rider = dynamic_cast<const cPed*>(burning.rider.GetEntity());
+    ASSERT_NE(rider, nullptr);
+    EXPECT_EQ(rider->PedFlags() & cPed::kFlagDriveByAllowed, 0u);
+    ASSERT_TRUE(burning.rider.WarpOutOfVehicleTo(Add(burning.bike.GetPosition(), {Units(2.0), 0, 0}), 1, 0));
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, burning, "cMissionEnemyCar::DriverFellOffBike", 30));
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(bikb04::IsUp(burning.rider)) << "killed once off";
+
+    bikb04::cMissionEnemyCar& wandering = mission->enemies.bikes[5];
+    players.SetPosition(bikb04::kEnemyBikes[5].trigger);
+    sRunner->RunFrames(1);
+    wandering.index = 5;
+    wandering.model.Request(cBIK_B04::kModels[cBIK_B04::kEnemyModelB]);
+    wandering.target.Assign(mission->leadTruck.truck);
+    wandering.Start();
+    ASSERT_TRUE(wandering.bike.IsValid());
+    // The player along in the same frame, so the rider stays within 125.0
+    // of him.
+    wandering.bike.SetPosition(bikb04::kSecondStopCentre);
+    players.SetPosition(Add(bikb04::kSecondStopCentre, {0, Units(30.0), 0}));
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, wandering, "cMissionEnemyCar::StopAttacking", 10));
+    ASSERT_TRUE(wandering.rider.WarpOutOfVehicleTo(Add(wandering.bike.GetPosition(), {Units(2.0), 0, 0}), 1, 0));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Entries(wandering, "cMissionEnemyCar::DriverFellOffBike"), 0u) << "no longer armed";
+    EndByHand();
+}
+
+// --- the road block ---
+
+// The block falls on the second vehicle death, whichever dies first.
+TEST_F(BikB04Test, TheRoadBlockFallsOnTheSecondVehicleDeath) {
+    for (const auto order : {std::array<size_t, 2>{0, 1}, std::array<size_t, 2>{1, 0}}) {
+        cBIK_B04* mission = LaunchToRoadBlockFight();
+        ASSERT_NE(mission, nullptr);
+        auto& blocks = mission->enemies.roadBlockVehicles;
+        for (size_t i = 6; i < 10; ++i) EXPECT_FALSE(mission->enemies.peds[i].farCleanup) << i;
+        // The other one out of the blast's reach.
+        const Vehicle& second = blocks[order[1]].vehicle;
+        second.SetPosition(Add(second.GetPosition(), {0, Units(order[1] == 0 ? 40.0 : -40.0), 0}));
+        sRunner->RunFrames(2);
+        ASSERT_TRUE(blocks[order[0]].vehicle.Explode());
+        sRunner->RunFrames(3);
+        EXPECT_EQ(Entries(*mission, "cBIK_B04::ProtectConvoyStage2"), 0u) << order[0];
+        ASSERT_TRUE(blocks[order[1]].vehicle.Explode());
+        sRunner->RunFrames(3);
+        EXPECT_EQ(Entries(*mission, "cBIK_B04::ProtectConvoyStage2"), 1u) << order[0];
+        for (size_t i = 6; i < 10; ++i) {
+            if (mission->enemies.peds[i].IsUpPed()) {
+                EXPECT_TRUE(mission->enemies.peds[i].farCleanup) << i;
+            }
+        }
+        EndByHand();
+    }
+}
+
+// The barrel's death leaves both vehicles at 30; a vehicle pushed out of
+// its 2.0 circle drops to 30 once and no lower.
+TEST_F(BikB04Test, TheBarrelAndAPushWeakenTheVehiclesTo30) {
+    cBIK_B04* mission = LaunchToRoadBlockFight();
+    ASSERT_NE(mission, nullptr);
+    auto& blocks = mission->enemies.roadBlockVehicles;
+    const Vehicle& pushed = blocks[0].vehicle;
+    ASSERT_GT(pushed.GetHealth(), 30);
+    pushed.SetPosition(Add(pushed.GetPosition(), {Units(5.0), 0, 0}));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(pushed.GetHealth(), 30);
+    pushed.SetHealth(25);
+    pushed.SetPosition(bikb04::kRoadBlockVehicles[0].block);
+    sRunner->RunFrames(2);
+    pushed.SetPosition(Add(pushed.GetPosition(), {Units(5.0), 0, 0}));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(pushed.GetHealth(), 25);
+
+    ASSERT_GT(blocks[1].vehicle.GetHealth(), 30);
+    ASSERT_TRUE(mission->enemies.roadBlockProps[bikb04::kBarrel].IsValid());
+    // The sample world's prop of the barrel's class is a crate that never
+    // dies: its death's callback is called as the event would.
+    mission->enemies.BarrelDestroyed();
+    sRunner->RunFrames(3);
+    EXPECT_EQ(blocks[1].vehicle.GetHealth(), 30);
+    EXPECT_EQ(Entries(*mission, "cBIK_B04::ProtectConvoyStage2"), 0u) << "the barrel counts for nothing";
+    EndByHand();
+}
+
+// Hints 1327 to 1330 come 260, 520, 780 and 1,040 frames into the fight,
+// and no more; the block's fall stops them (below).
+TEST_F(BikB04Test, TheRoadBlockHintsComeEvery260Frames) {
+    cBIK_B04* mission = LaunchToRoadBlockFight();
+    ASSERT_NE(mission, nullptr);
+    // The fight starts within the frame the main process enters it.
+    sRunner->RunFrames(258);
+    EXPECT_FALSE(IsObjectiveShown(1327));
+    ASSERT_TRUE(RunUntil(5, [] { return IsObjectiveShown(1327); }));
+    for (uint32_t i = 1; i < 4; ++i) {
+        sRunner->RunFrames(259);
+        EXPECT_FALSE(IsObjectiveShown(1327 + i)) << i;
+        sRunner->RunFrames(1);
+        EXPECT_TRUE(IsObjectiveShown(1327 + i)) << i;
+    }
+    EXPECT_EQ(mission->roadBlockTexts.count, 3);
+    EXPECT_EQ(Entries(mission->roadBlockTexts, "cMissionRoadBlockText::StopTextTimer"), 1u);
+    EndByHand();
+}
+
+TEST_F(BikB04Test, TheRoadBlocksFallStopsItsHints) {
+    cBIK_B04* mission = LaunchToRoadBlockFight();
+    ASSERT_NE(mission, nullptr);
+    sRunner->RunFrames(265);
+    EXPECT_TRUE(IsObjectiveShown(1327));
+    for (auto& block : mission->enemies.roadBlockVehicles) ASSERT_TRUE(block.vehicle.Explode());
+    sRunner->RunFrames(300);
+    EXPECT_FALSE(IsObjectiveShown(1328));
+    EXPECT_EQ(mission->roadBlockTexts.count, 1);
+    EndByHand();
+}
+
+// Before the fight: a crew stays aboard until its vehicle, stopped at its
+// block point, is below 2.0, then gets out; a vehicle destroyed before the
+// fight still counts, so the block can fall (both gone: it falls at once).
+TEST_F(BikB04Test, TheCrewsWaitAndAVehicleDeadBeforeTheFightCounts) {
+    for (const bool bothGone : {false, true}) {
+        cBIK_B04* mission = LaunchToRoadBlockScene();
+        ASSERT_NE(mission, nullptr);
+        // The scene ends without starting the fight.
+        mission->roadBlockScene.done = sCallbackHandle();
+        auto& blocks = mission->enemies.roadBlockVehicles;
+        bikb04::cMissionRoadBlockVehicle& block = blocks[0];
+        const sFixedVector to = bikb04::kRoadBlockVehicles[0].block;
+        block.vehicle.SetPosition(to);
+        block.vehicle.SetHeading(0);
+        const sShortVector forward = block.vehicle.GetForwardVector();
+        block.vehicle.SetVelocity({forward.x * 12, forward.y * 12, 0});
+        bool aboardWhileFast = true;
+        const bool out = RunUntil(120, [&] {
+            if (Entries(block, "cMissionRoadBlockVehicle::ExitCar") > 0) return true;
+            if (block.vehicle.GetSpeed() >= 2 * kFixedOne && block.ped0.IsValid()) {
+                aboardWhileFast = aboardWhileFast && block.ped0.GetVehicle().Equals(block.vehicle);
+            }
+            return false;
+        });
+        EXPECT_TRUE(out);
+        EXPECT_TRUE(aboardWhileFast);
+        EXPECT_EQ(Entries(block, "cMissionRoadBlockVehicle::StopCar"), 1u);
+
+        ASSERT_TRUE(blocks[1].vehicle.Explode());
+        if (bothGone) {
+            ASSERT_TRUE(blocks[0].vehicle.Explode());
+        }
+        sRunner->RunFrames(2);
+        mission->SetStateToDestroyRoadBlock();
+        if (bothGone) {
+            EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cBIK_B04::ProtectConvoyStage2", 3));
+        } else {
+            EXPECT_EQ(mission->enemies.roadBlockDeaths, 1);
+            sRunner->RunFrames(3);
+            EXPECT_EQ(Entries(*mission, "cBIK_B04::ProtectConvoyStage2"), 0u);
+            ASSERT_TRUE(blocks[0].vehicle.Explode());
+            EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cBIK_B04::ProtectConvoyStage2", 3));
+        }
+        EndByHand();
+    }
+}
+
+// --- the scenes ---
+
+// On a faded screen the intro first puts the player at (285.18, 393.90)
+// facing 190; on a clear one the bookend starts at once, the player left
+// where he is.
+TEST_F(BikB04Test, TheIntroPlacesThePlayerOnlyBehindAFadedScreen) {
+    for (const bool faded : {true, false}) {
+        cBIK_B04* mission = LaunchTo("cBIK_B04::GetOnBike");
+        ASSERT_NE(mission, nullptr);
+        bikb04::cIntro& intro = mission->intro;
+        // The scene again, with nothing of the main process's behind it.
+        intro.setup = sCallbackHandle();
+        intro.done = sCallbackHandle();
+        const ScriptPlayer& player = GetScriptPlayer(0);
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(sContact, 1, 0);
+        player.SetPosition(Add(sContact, {Units(3.0), 0, 0}));
+        if (faded) {
+            FadeOutNow(GetPlayer(0), 1, false, true);
+        } else {
+            FadeInNow(GetPlayer(0), 1, false, true);
+        }
+        sRunner->RunFrames(3);
+        const sFixedVector before = player.GetPosition();
+        const uint32_t ready = Entries(intro, "cIntro::ReadyToPlaySequence");
+        intro.SetState(MVK_SCRIPT_FN(bikb04::cIntro::Begin));
+        if (faded) {
+            EXPECT_TRUE(Near(player.GetPosition(), bikb04::kIntroPlayer, 1));
+            EXPECT_TRUE(Faces(player, bikb04::kIntroPlayerHeading));
+            EXPECT_EQ(Entries(intro, "cIntro::ReadyToPlaySequence"), ready + 1);
+        } else {
+            EXPECT_TRUE(Near(player.GetPosition(), before, 1));
+            EXPECT_EQ(Entries(intro, "cIntro::ReadyToPlaySequence"), ready) << "run at once, not entered";
+        }
+        EXPECT_TRUE(AwaitStateEntries(*sRunner, intro, "cIntro::End", kSceneFrames, 2));
+        EndByHand();
+    }
+}
+
+// The docks scene makes the trucks and the boat behind the faded screen
+// and holds the boat at its point; Lionel, on foot at the end, is put in
+// seat 1 of the lead truck; the boat is let go afterwards.
+TEST_F(BikB04Test, TheDocksSceneHoldsTheBoatAndSeatsLionel) {
+    cBIK_B04* mission = LaunchToFollowLionel();
+    ASSERT_NE(mission, nullptr);
+    mission->SetState(MVK_SCRIPT_FN(cBIK_B04::StartMidtroCutscene));
+    bikb04::cMidtroDocks& docks = mission->docksScene;
+    ASSERT_TRUE(RunUntil(60, [&] { return docks.boat.IsValid(); }));
+    EXPECT_TRUE(IsFadedOut(GetPlayer(0), true, false)) << "made in the dark";
+    EXPECT_TRUE(docks.leadTruck.IsValid() && docks.followingTruck.IsValid() && docks.lionel.IsValid());
+    EXPECT_TRUE(Near(docks.boat.GetPosition(), bikb04::kDocksBoat, 1));
+    EXPECT_TRUE(Faces(docks.boat, bikb04::kDocksBoatHeading));
+    Vehicle boat;
+    boat.Assign(docks.boat);
+    const auto push = [&] {
+        boat.SetPosition(Add(boat.GetPosition(), {Units(6.0), 0, 0}));
+        sRunner->RunFrames(2);
+        return Near(boat.GetPosition(), bikb04::kDocksBoat, 1);
+    };
+    EXPECT_TRUE(push()) << "held in place";
+    // Lionel off his bike, as his exit at the scene's first event leaves
+    // him (its random delay can outlast the sample's short scene).
+    ASSERT_TRUE(RunUntil(60, [&] { return docks.slot >= 0 && docks.GetFramesLeft(docks.slot) > 0; }));
+    ASSERT_TRUE(docks.lionel.WarpOutOfVehicleTo(bikb04::kLionelStandPoint, 1, 0));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cBIK_B04::MidtroCutsceneDone", kSceneFrames));
+    Vehicle truck;
+    int32_t seat = -1;
+    ASSERT_TRUE(mission->leadTruck.secondOccupant.GetVehicleAndSeat(truck, seat));
+    EXPECT_TRUE(truck.Equals(mission->leadTruck.truck));
+    EXPECT_EQ(seat, 1);
+    truck.Reset();
+    EXPECT_FALSE(docks.boat.IsValid());
+    EXPECT_FALSE(push()) << "let go";
+    EXPECT_TRUE(boat.IsValid()) << "left in the world";
+    boat.Reset();
+    EndByHand();
+}
+
+// The docks scene ended before its first event leaves Lionel on his
+// parked bike, and the convoy sets off without him.
+TEST_F(BikB04Test, ADocksSceneEndedEarlyLeavesLionelOnHisBike) {
+    cBIK_B04* mission = LaunchToFollowLionel();
+    ASSERT_NE(mission, nullptr);
+    mission->SetState(MVK_SCRIPT_FN(cBIK_B04::StartMidtroCutscene));
+    bikb04::cMidtroDocks& docks = mission->docksScene;
+    ASSERT_TRUE(RunUntil(90, [&] { return docks.slot >= 0 && docks.GetFramesLeft(docks.slot) > 0; }));
+    Vehicle parked;
+    parked.Assign(mission->lionel.bike);
+    docks.SequenceEnd();
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cBIK_B04::ProtectConvoyStage1", kSceneFrames));
+    EXPECT_TRUE(mission->leadTruck.secondOccupant.GetVehicle().Equals(parked));
+    EXPECT_EQ(Entries(docks, "cMidtroDocks::Finish"), 1u);
+    parked.Reset();
+    EndByHand();
+}
+
+// The outro's trucks follow their three points and stop after the third;
+// they and Lebrun are removed when it ends.
+TEST_F(BikB04Test, TheOutroTrucksDriveTheirPointsAndGo) {
+    cBIK_B04* mission = LaunchToEscort();
+    ASSERT_NE(mission, nullptr);
+    mission->SetState(MVK_SCRIPT_FN(cBIK_B04::StartOutroCutscene));
+    bikb04::cOutro& outro = mission->outro;
+    ASSERT_TRUE(RunUntil(60, [&] { return outro.lebrun.IsValid(); }));
+    EXPECT_EQ(outro.lebrun.GetPedType(), 6);
+    EXPECT_EQ(outro.lebrun.GetPedVariant(), 7);
+    EXPECT_TRUE(Near(outro.lebrun.GetPosition(), bikb04::kOutroLebrun, 1));
+    EXPECT_TRUE(Near(outro.trucks[0].truck.GetPosition(), bikb04::kOutroTruckPoints[0].point, 1));
+    EXPECT_TRUE(Near(outro.trucks[1].truck.GetPosition(), bikb04::kOutroTruckPoints[3].point, 1));
+    bikb04::cMissionOutroTruck& truck = outro.trucks[0];
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, truck, "cMissionOutroTruck::FollowRoute", 60));
+    for (const size_t point : {1u, 2u}) {
+        truck.truck.SetPosition(bikb04::kOutroTruckPoints[point].point);
+        sRunner->RunFrames(2);
+    }
+    EXPECT_EQ(truck.routeIndex, 3);
+    EXPECT_EQ(Entries(truck, "cMissionOutroTruck::FollowRoute"), 2u) << "nothing after the third point";
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cBIK_B04::OutroCutsceneDone", kSceneFrames));
+    EXPECT_FALSE(outro.lebrun.IsValid());
+    EXPECT_FALSE(outro.trucks[0].truck.IsValid() || outro.trucks[1].truck.IsValid());
+    EXPECT_FALSE(outro.trucks[0].driver.IsValid() || outro.trucks[1].driver.IsValid());
+    EndByHand();
 }
 
 }  // namespace
