@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kTextTable = "JAO_B01";
 
 // The vehicle-info index of the jet ski in the game's vehicle table.
-constexpr int32_t kJetSkiModel = 36;
+constexpr int32_t kJetSkiModel = 43;
 constexpr int32_t kBoatModel = 44;
 constexpr int32_t kGoonBoatModel = 39;
 constexpr int32_t kHeliModel = 3;

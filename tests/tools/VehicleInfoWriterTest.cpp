@@ -251,6 +251,12 @@ TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay)
     for (const uint32_t n : {18u, 13u, 5u, 2u, 9u}) EXPECT_LE(category(n), 1u) << n;
     for (const uint32_t n : {35u, 44u}) EXPECT_EQ(category(n), 2u) << n;
     for (const uint32_t n : {95u, 45u, 3u}) EXPECT_EQ(category(n), 4u) << n;
+    // The missions' craft are of the kind they are put to: Vevar's boats,
+    // the patrol, goon and target boats and the police launch afloat, the
+    // jet ski a jet ski; the street races' opponents drive cars.
+    for (const uint32_t n : {11u, 36u, 37u, 38u, 39u, 96u, 99u}) EXPECT_EQ(category(n), 2u) << n;
+    EXPECT_EQ(category(43), 3u);
+    EXPECT_EQ(category(60), 0u);
     // Every water craft carries a boat's handling: afloat (four corners of
     // 30 x buoyancy per unit of depth hold up 29 x mass within 0.6 of
     // depth), with thrust, a rise time of seconds and its top revs.

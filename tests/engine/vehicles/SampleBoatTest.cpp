@@ -55,8 +55,8 @@ protected:
 };
 
 TEST_F(SampleBoatTest, EverySampleBoatFloatsAtTheSurfaceThenDrivesAndTurns) {
-    // The speedboat, jet ski, police launch, fishing boat and dinghy.
-    for (const uint32_t model : {35u, 36u, 37u, 44u, 60u}) {
+    // The speedboat, jet ski, patrol boat, police launch and fishing boat.
+    for (const uint32_t model : {35u, 43u, 36u, 37u, 44u}) {
         SCOPED_TRACE(model);
         UseSampleRecord(model);
         cBoat* boat = Float<cBoat>();
