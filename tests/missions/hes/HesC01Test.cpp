@@ -55,6 +55,10 @@ constexpr sFixedVector kLaunchSpot{-1000 * kFixedOne, 1700 * kFixedOne, 0};
 constexpr sFixedVector kPipesNextStage{-1739571, 1827962, 0};
 constexpr sFixedVector kRocketNextStage{-1798533, 2298142, 0};
 constexpr sFixedVector kInHolding{-1771622, 1351659, 0};
+// North of the holding area, at the split scene's mark.
+constexpr sFixedVector kOutOfHolding{-1749893, 1499627, 0};
+// Past the lurkers' respawn row, so that none comes back.
+constexpr sFixedVector kPastLurkers{-1796956, 2540000, 0};
 constexpr sFixedVector kBesideStart{-727777 + 3 * kFixedOne, 1998602, 0};
 
 cHES_C01* Mission() {
@@ -74,13 +78,32 @@ bool VedezoToPlant() {
 
 bool ShieldPlayer() { return GetScriptPlayer(0).SetProofs(true, true, true, true, true, false, true, false, false); }
 
-// Vedezo reports from the front with no lurker left: what his LURKERKILL
-// fires once he stands at row 5.
-bool VedezoAtFront() {
+// The rocket man shot down by the player.
+bool KillRocketMan() {
+    cHES_C01* mission = Mission();
+    if (mission == nullptr || !mission->rocketMan.ped.IsValid()) return false;
+    return mission->rocketMan.ped.Kill(true);
+}
+
+// Both lurkers shot down by the player, who stands past their respawn row.
+bool KillLurkers() {
     cHES_C01* mission = Mission();
     if (mission == nullptr) return false;
-    mission->vedezo.lurkerRow = hesc01::kLurkerRespawnRow;
-    mission->vedezo.lurkersDoneCallback.Fire();
+    bool any = false;
+    for (hesc01::cLurker& lurker : mission->lurkers) {
+        if (lurker.ped.IsValid() && lurker.ped.IsAlive()) any = lurker.ped.Kill(true) || any;
+    }
+    return any;
+}
+
+// Vedezo at the front row's cover with no lurker left: his LURKERGO finds
+// him there and his LURKERKILL tells the flow.
+bool VedezoAtFront() {
+    cHES_C01* mission = Mission();
+    if (mission == nullptr || !mission->vedezo.vedezo.IsValid()) return false;
+    mission->vedezo.vedezo.SetPosition(
+        {cVedezo::kLurkerColumnX, hesc01::cLurker::RowY(hesc01::kLurkerRespawnRow), cVedezo::kLurkerZ});
+    mission->vedezo.SetState(MVK_SCRIPT_FN(cVedezo::LURKERGO));
     return true;
 }
 
@@ -91,35 +114,49 @@ sFixedVector BesideVedezo() {
     return {at.x + 2 * kFixedOne, at.y, at.z};
 }
 
-// The breach's last wave gone: its done callback.
-bool BreachDone() {
+// The breachers that are up shot down, and the next wave due at once.
+bool BreachWave() {
     cHES_C01* mission = Mission();
     if (mission == nullptr) return false;
-    mission->breach.doneCallback.Fire();
+    for (hesc01::cBreacher& breacher : mission->breach.breachers) {
+        if (breacher.ped.IsValid() && breacher.ped.IsAlive()) breacher.ped.Kill(true);
+    }
+    mission->breach.nextWave = 0;
     return true;
 }
 
 std::vector<sKitStep> PassSteps() {
-    return {
+    std::vector<sKitStep> steps{
         {.kind = eKitStep::kAwaitState, .state = "cHES_C01::GOTOPLANT", .limit = 900},
         {.kind = eKitStep::kAct, .act = ShieldPlayer},
         {.kind = eKitStep::kAct, .act = VedezoToPlant},
         {.kind = eKitStep::kTeleport, .point = hesc01::kPlant},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::REVEALSCENE", .limit = 30},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::PIPES", .limit = 120},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::SHOOTOUT", .limit = 900},
+        {.kind = eKitStep::kTeleport, .point = kOutOfHolding},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::PIPES", .limit = 900},
         {.kind = eKitStep::kTeleport, .point = kPipesNextStage},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::ROCKET", .limit = 60},
-        {.kind = eKitStep::kTeleport, .point = kRocketNextStage},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::LURKERS", .limit = 30},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::ROCKET", .limit = 300},
+        {.kind = eKitStep::kFrames, .value = 5},
+        {.kind = eKitStep::kAct, .act = KillRocketMan},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::LURKERS", .limit = 60},
+        {.kind = eKitStep::kTeleport, .point = kPastLurkers},
+        {.kind = eKitStep::kFrames, .value = 5},
+        {.kind = eKitStep::kAct, .act = KillLurkers},
         {.kind = eKitStep::kFrames, .value = 5},
         {.kind = eKitStep::kAct, .act = VedezoAtFront},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::COMBATD", .limit = 30},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::COMBATD", .limit = 60},
         {.kind = eKitStep::kTeleport, .pointOf = BesideVedezo},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::BREACH", .limit = 60},
-        {.kind = eKitStep::kFrames, .value = 5},
-        {.kind = eKitStep::kAct, .act = BreachDone},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::CLEANUP_FadedOut", .limit = 200},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::BREACH", .limit = 900},
+        {.kind = eKitStep::kAwaitState, .state = "cBreach::BREACH", .limit = 200},
     };
+    // Twelve breachers in all: each wave shot down as it comes.
+    for (int32_t wave = 0; wave < hesc01::cBreach::kTotal; ++wave) {
+        steps.push_back({.kind = eKitStep::kAct, .act = BreachWave});
+        steps.push_back({.kind = eKitStep::kFrames, .value = 10});
+    }
+    steps.push_back({.kind = eKitStep::kAct, .act = BreachWave});
+    steps.push_back({.kind = eKitStep::kAwaitState, .state = "cHES_C01::CLEANUP_FadedOut", .limit = 300});
+    return steps;
 }
 
 class HesC01Test : public ::testing::Test {
@@ -174,15 +211,16 @@ protected:
             if (entered("cHES_C01::COMBATD") && state != "cHES_C01::COMBATD") {
                 GetScriptPlayer(0).SetPosition(BesideVedezo());
             } else if (entered("cHES_C01::LURKERS") && state != "cHES_C01::LURKERS" && !entered("cHES_C01::COMBATD")) {
+                GetScriptPlayer(0).SetPosition(kPastLurkers);
+                KillLurkers();
                 VedezoAtFront();
             } else if (entered("cHES_C01::ROCKET") && !entered("cHES_C01::LURKERS") && state != "cHES_C01::ROCKET") {
-                GetScriptPlayer(0).SetPosition(kRocketNextStage);
+                KillRocketMan();
             } else if (entered("cHES_C01::PIPES") && !entered("cHES_C01::ROCKETSCENE") && state != "cHES_C01::PIPES") {
                 GetScriptPlayer(0).SetPosition(kPipesNextStage);
-            } else if (entered("cHES_C01::REVEALSCENE") && !entered("cHES_C01::SHOOTOUT")) {
-                // In the holding area as the shoot-out begins, to stay in it.
-                if (state == "cHES_C01::SHOOTOUT") GetScriptPlayer(0).SetPosition(kInHolding);
-            } else if (entered("cHES_C01::GOTOPLANT")) {
+            } else if (entered("cHES_C01::SHOOTOUT") && !entered("cHES_C01::SPLITSCENE")) {
+                if (state != "cHES_C01::SHOOTOUT") GetScriptPlayer(0).SetPosition(kOutOfHolding);
+            } else if (entered("cHES_C01::GOTOPLANT") && !entered("cHES_C01::REVEALSCENE")) {
                 ShieldPlayer();
                 VedezoToPlant();
                 GetScriptPlayer(0).SetPosition(hesc01::kPlant);
@@ -537,7 +575,8 @@ TEST_F(HesC01Test, VevarStopsAfterHisLastNodeAndALoneFighterTakesThePlayer) {
     EndByHand();
 }
 
-// Entering T3 after T0 alarms group 0 again: its grunts hear both alarms.
+// Entering T3 after T0 alarms group 0 again: its waiting grunts wake at
+// each alarm.
 TEST_F(HesC01Test, EnteringT3AfterT0AlarmsGroupZeroAgain) {
     cHES_C01* mission = LaunchTo("cHES_C01::PIPES");
     ASSERT_NE(mission, nullptr);
@@ -545,10 +584,14 @@ TEST_F(HesC01Test, EnteringT3AfterT0AlarmsGroupZeroAgain) {
     ASSERT_EQ(grunt.group, 0);
     for (const sFixedVector& box : {sFixedVector{-1714770, 1572270, 0}, sFixedVector{-1773629, 1570918, 0}}) {
         grunt.engaged = 0;
+        grunt.SetState(MVK_SCRIPT_FN(hesc01::cGrunt::WAIT));
         GetScriptPlayer(0).SetPosition(box);
         sRunner->RunFrames(5);
         EXPECT_EQ(mission->alarmGroup, 0);
         EXPECT_EQ(grunt.engaged, 1) << "the alarm heard";
+        EXPECT_GT(StateEntries(grunt, "cGrunt::GROUPTRIGGER"), 0u);
+        GetScriptPlayer(0).SetPosition(kOutOfHolding);
+        sRunner->RunFrames(2);
     }
     EndByHand();
 }
