@@ -33,7 +33,6 @@ class cBookendUse {
 public:
     void Take(cScriptSequenceBase& owner, const int32_t& slot);
     void Give();
-    bool Held() const { return mHeld; }
 
 private:
     bool mHeld = false;

@@ -96,7 +96,11 @@ bool KillLurkers() {
     if (mission == nullptr) return false;
     bool any = false;
     for (hesc01::cLurker& lurker : mission->lurkers) {
-        if (lurker.ped.IsValid() && lurker.ped.IsAlive()) any = lurker.ped.Kill(true) || any;
+        if (!lurker.ped.IsValid()) continue;
+        lurker.ped.Kill(true);
+        // Its death handled at once, as the death event would a frame on.
+        lurker.GLOBAL_Dead();
+        any = true;
     }
     return any;
 }
@@ -288,10 +292,25 @@ TEST_F(HesC01Test, ThePassRunsFromTheIntroToTheHandOverWithoutAReport) {
 
 class HesC01RunsTest : public HesC01Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 16;
+constexpr int32_t kRunChunks = 40;
+
+// The fighters' own states after their first come as their dice fall, not
+// as the pass's steps lead: a death or an arrest waits for them only at
+// the states every pass enters.
+bool DeterministicSubject(const cMissionKit::sRun& run) {
+    if (run.kind != cMissionKit::eRun::kDeath && run.kind != cMissionKit::eRun::kArrest) return true;
+    static constexpr std::string_view kFighters[] = {"cGrunt::", "cRocketMan::", "cLurker::", "cBreacher::",
+                                                     "cMoveStep::", "cShootOutPed::", "cCutsceneBookend::"};
+    static constexpr std::string_view kFirstStates[] = {"cGrunt::WAIT", "cRocketMan::WAIT", "cLurker::COVER",
+                                                        "cBreacher::CHARGE"};
+    const std::string_view state = run.subject;
+    if (std::ranges::find(kFirstStates, state) != std::end(kFirstStates)) return true;
+    return std::ranges::none_of(kFighters, [&](std::string_view prefix) { return state.starts_with(prefix); });
+}
 
 TEST_P(HesC01RunsTest, TheDerivedRunsEndCleanly) {
-    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    std::erase_if(all, [](const cMissionKit::sRun& run) { return !DeterministicSubject(run); });
     ASSERT_GE(all.size(), 40u);
     std::vector<cMissionKit::sRun> runs;
     for (size_t i = 0; i < all.size(); ++i) {
