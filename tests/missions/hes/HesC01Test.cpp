@@ -17,6 +17,7 @@
 #include <utility>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -169,6 +170,11 @@ std::vector<sKitStep> PassSteps() {
 }
 
 class HesC01Test : public ::testing::Test {
+public:
+    static cHES_C01* Launch(std::string_view state) { return LaunchTo(state); }
+    static void EndRun() { EndByHand(); }
+    static cHeadlessScriptRunner& Runner() { return *sRunner; }
+
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(StartKitGame(sRunner, kSeed));
@@ -341,40 +347,55 @@ TEST_F(HesC01Test, TheStartClosesTheGatesStoresTheSkipPointsAndAsksForTheModels)
 
 // Each fail row: one report with its triple; the gates open again and the
 // player's restrictions back.
-TEST_F(HesC01Test, EachFailRowSendsItsOneReportAndGivesTheGatesAndRestrictionsBack) {
-    struct sCase {
-        const char* state;
-        void (cHES_C01::*fire)();
-        sKitReport report;
-    };
-    const sCase cases[] = {
+struct sFailRow {
+    const char* state;
+    void (cHES_C01::*fire)();
+    sKitReport report;
+};
+
+void CheckFailRows(std::span<const sFailRow> rows);
+
+// The fail rows on the road and in the yard.
+TEST_F(HesC01Test, EachFailRowOnTheRoadAndInTheYardSendsItsOneReport) {
+    const sFailRow rows[] = {
         {"cHES_C01::GOTOPLANT", &cHES_C01::GLOBAL_PlayerDead, {false, 0, 0}},
         {"cHES_C01::GOTOPLANT", &cHES_C01::GLOBAL_PlayerBusted, {false, 0, 0}},
         {"cHES_C01::GOTOPLANT", &cHES_C01::GOTOPLANT_VedezoLost, {false, 3, 1359}},
         {"cHES_C01::GOTOPLANT", &cHES_C01::GOTOPLANT_VedezoDead, {false, 3, 1356}},
         {"cHES_C01::SHOOTOUT", &cHES_C01::SHOOTOUT_VedezoDead, {false, 3, 1356}},
+    };
+    CheckFailRows(rows);
+}
+
+// The fail rows in the plant.
+TEST_F(HesC01Test, EachFailRowInThePlantSendsItsOneReport) {
+    const sFailRow rows[] = {
         {"cHES_C01::PIPES", &cHES_C01::PIPES_VedezoDead, {false, 3, 1356}},
         {"cHES_C01::ROCKET", &cHES_C01::ROCKET_VedezoDead, {false, 3, 1356}},
         {"cHES_C01::LURKERS", &cHES_C01::LURKERS_VedezoDead, {false, 3, 1356}},
         {"cHES_C01::COMBATD", &cHES_C01::COMBATD_VedezoDead, {false, 3, 1356}},
         {"cHES_C01::BREACH", &cHES_C01::BREACH_VedezoDead, {false, 3, 1356}},
     };
-    for (const sCase& c : cases) {
+    CheckFailRows(rows);
+}
+
+void CheckFailRows(std::span<const sFailRow> rows) {
+    for (const sFailRow& c : rows) {
         SCOPED_TRACE(c.state);
         const size_t before = ScriptProbe().MissionEnds().size();
-        cHES_C01* mission = LaunchTo(c.state);
+        cHES_C01* mission = HesC01Test::Launch(c.state);
         ASSERT_NE(mission, nullptr);
         (mission->*c.fire)();
-        for (int32_t i = 0; i < 120 && ScriptProbe().MissionEnds().size() == before; ++i) sRunner->RunFrames(1);
+        for (int32_t i = 0; i < 120 && ScriptProbe().MissionEnds().size() == before; ++i) HesC01Test::Runner().RunFrames(1);
         ASSERT_GT(ScriptProbe().MissionEnds().size(), before);
         const sProbeMissionEnd& end = ScriptProbe().MissionEnds()[before];
         EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), c.report);
-        sRunner->RunFrames(30);
+        HesC01Test::Runner().RunFrames(30);
         EXPECT_EQ(ScriptProbe().MissionEnds().size(), before + 1) << "one report";
         EXPECT_EQ(GateMode(hesc01::kGate1), 0);
         EXPECT_EQ(GateMode(hesc01::kGate2), 0);
         EXPECT_TRUE(RestrictionsOn());
-        EndByHand();
+        HesC01Test::EndRun();
     }
 }
 
