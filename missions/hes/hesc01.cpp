@@ -251,8 +251,7 @@ void cHES_C01::CleanUpActors() {
         grunt.deleteFlag = 1;
         grunt.SetState(MVK_SCRIPT_FN(cGrunt::INVALID));
     }
-    for (int32_t i = 0; i < kPlacedProps; ++i) {
-        DynamicProp& prop = coverProps[static_cast<size_t>(i)];
+    for (DynamicProp& prop : coverProps) {
         if (prop.IsValid()) prop.Delete(0);
     }
     if (rocketMan.ped.IsValid()) {
@@ -277,7 +276,7 @@ void cHES_C01::INTRO() {
     intro.vedezo.SetPosition(kStart);
     intro.vedezo.TurnToFacePoint(kStartFacing);
     intro.endHandle = end;
-    intro.SetState(MVK_SCRIPT_FN(cIntro::Begin));
+    intro.SetState(MVK_SCRIPT_FN(cIntro::BEGIN));
 }
 
 void cHES_C01::INTRO_End() {
@@ -375,7 +374,7 @@ void cHES_C01::REVEALSCENE() {
     revealScene.setupHandle = MakeCallback(MVK_SCRIPT_FN(cHES_C01::REVEALSCENE_Setup));
     revealScene.endHandle = MakeCallback(MVK_SCRIPT_FN(cHES_C01::REVEALSCENE_Done));
     revealScene.carModel.Request(kModels[kRevealCarModel]);
-    revealScene.SetState(MVK_SCRIPT_FN(cMidtro1::Begin));
+    revealScene.SetState(MVK_SCRIPT_FN(cMidtro1::BEGIN));
     TripSkip().SetSkipState(0);
 }
 
@@ -448,9 +447,7 @@ void cHES_C01::SPLITSCENE() {
         pickups[i].Assign(creation::CreatePickup(row.type, row.point, row.value, -1, 0));
     }
     buddy.Reset(1);
-    splitScene.vedezo.Assign(BuddyPed());
-    splitScene.endHandle = MakeCallback(MVK_SCRIPT_FN(cHES_C01::SPLITSCENE_Done));
-    splitScene.SetState(MVK_SCRIPT_FN(cMidtro2::Begin));
+    splitScene.Start(BuddyPed(), MakeCallback(MVK_SCRIPT_FN(cHES_C01::SPLITSCENE_Done)));
     ReleaseBuddy(false);
 }
 
@@ -475,9 +472,17 @@ void cHES_C01::MISSION_FAILED() {
     SetGates(kGateOpen);
     RestoreRestrictions();
     vedezo.healthBar.Destroy();
-    // A death in the hand-over's fade would leave the screen dark: nothing
+    // A death in the rocket-man scene, which takes the player's control and
+    // holds a static camera without a sequence to give them back, would
+    // leave him locked out of play: the respawn never comes.
+    if (IsPlayerControlTaken()) {
+        EndScriptCameraShot(FirstPlayer(), 0, 1);
+        RestorePlayerControl(0, 1);
+    }
+    // A death in the hand-over's fade, or in the rocket-man scene (which
+    // darkens the second fader alone), would leave the screen dark: nothing
     // of this module fades it in any more.
-    if (IsFadedOut(FirstPlayer(), true, false) || IsFading(FirstPlayer(), true, false)) {
+    if (IsFadedOut(FirstPlayer(), true, true) || IsFading(FirstPlayer(), true, true)) {
         FadeIn(FirstPlayer(), kFadeFrames, sCallbackHandle{}, true, true);
     }
     EndMission(false, 0, 0);

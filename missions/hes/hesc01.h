@@ -13,7 +13,9 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "missions/hes/hesc01fighters.h"
 #include "missions/hes/hesc01parts.h"
+#include "missions/hes/hesc01scenes.h"
 #include "script/library/SuperAIBuddy.h"
 #include "script/runtime/CollectiveHandle.h"
 #include "script/runtime/DynamicPropHandle.h"

@@ -1,13 +1,9 @@
 #pragma once
-// HES_C01's first module, the people and scenes of the plant: Vedezo who
-// fights through it beside the player along his route, the yard's shoot-out
-// fighters and Vevar's run, and the scenes, grunts, rocket man, lurkers and
-// breach the flow starts. Each is held by value in the main process, which
-// stores its report handles in it and sets its states; each reports only by
-// firing those handles.
-//
-// The scenes, grunts, rocket man, lurkers and breach are here in their
-// least form: what the flow starts and commands, with their report handles.
+// HES_C01's first module, its allies and the yard: Vedezo who fights
+// through the plant beside the player along his route, and the yard's
+// shoot-out fighters and Vevar's run. Each is held by value in the main
+// process, which stores its report handles in it and sets its states; each
+// reports only by firing those handles.
 
 #include <array>
 #include <cstdint>
@@ -35,128 +31,6 @@ inline constexpr int32_t kVedezoWeapon = 7;
 inline constexpr uint32_t kRunFlags = 0x20c00000u;
 inline constexpr uint32_t kKillFlags = 0x10c00000u;
 inline constexpr int32_t kNodeRadius = 12288;
-
-// --- the scenes: each starts with its handles and fires its end handle ---
-
-// Each scene, started with Begin, fires its end handle on its next frame.
-class cIntro : public cScriptProcess<cIntro, 10u> {
-public:
-    Ped vedezo;
-    cHeldCallbackHandle endHandle{*this};
-    void Begin();
-    void End();
-};
-
-class cMidtro1 : public cScriptProcess<cMidtro1, 10u> {
-public:
-    static constexpr int32_t kCastCount = 8;
-    Ped vedezo;
-    std::array<Ped, kCastCount> cast;
-    ModelRequest carModel;
-    cHeldCallbackHandle setupHandle{*this};
-    cHeldCallbackHandle endHandle{*this};
-    const Ped& GetCastPed(int32_t index) const { return cast[static_cast<size_t>(index)]; }
-    void ReleaseCast();
-    void Begin();
-    void Setup();
-    void End();
-};
-
-class cMidtro2 : public cScriptProcess<cMidtro2, 10u> {
-public:
-    Ped vedezo;
-    cHeldCallbackHandle endHandle{*this};
-    void Begin();
-    void End();
-};
-
-class cRocketManScene : public cScriptProcess<cRocketManScene, 10u> {
-public:
-    // Kept, never fired (the scene moves nobody on itself).
-    cHeldCallbackHandle cutHandle{*this};
-    cHeldCallbackHandle doneHandle{*this};
-    void Begin();
-    void End();
-};
-
-class cNewMidtro3 : public cScriptProcess<cNewMidtro3, 10u> {
-public:
-    Ped vedezo;
-    cHeldCallbackHandle endHandle{*this};
-    void Begin();
-    void End();
-};
-
-// --- the fighters the flow creates and removes ---
-
-class cGrunt : public cScriptProcess<cGrunt, 10u> {
-public:
-    Ped ped;
-    Pickup dropped;
-    sFixedVector start{};
-    sFixedVector mark{};
-    int32_t group = 0;
-    uint8_t sightTrigger = 0;
-    uint8_t drop = 0;
-    uint8_t strafe = 0;
-    uint8_t move = 0;
-    uint8_t engaged = 0;
-    uint8_t deleteFlag = 0;
-    void Create(const sFixedVector& startAt, const sFixedVector& markAt, int32_t groupNumber, bool sight,
-                bool dropFlag, bool strafeFlag);
-    void OnEnterState() override;
-    void GLOBAL_Alarm();
-    void ATTACKVEDEZO();
-    void INVALID();
-    void WAIT();
-};
-
-class cRocketMan : public cScriptProcess<cRocketMan, 10u> {
-public:
-    Ped ped;
-    uint8_t deleteFlag = 0;
-    cHeldCallbackHandle deadCallback{*this};
-    void Create(const sCallbackHandle& dead);
-    void WAIT();
-    void INVALID();
-};
-
-class cLurker : public cScriptProcess<cLurker, 10u> {
-public:
-    static constexpr int32_t kRows = 6;
-    static constexpr int32_t kColumns = 5;
-    static constexpr int32_t kNoFrontRow = kRows;
-    static constexpr std::array<int32_t, kRows> kRowY{2319441, 2370437, 2422087, 2473082, 2524405, 2575114};
-    static int32_t RowY(int32_t row) { return kRowY[static_cast<size_t>(row)]; }
-    // The front row: the lowest row of a lurker whose ped is valid, 6 with
-    // none; the lurker-moved slot is told.
-    static void UpdateFrontRow();
-    Ped ped;
-    Pickup dropped;
-    int32_t row = 0;
-    int32_t column = 0;
-    void Create(int32_t atRow, int32_t atColumn, int32_t approach);
-    void Remove(bool deletePed);
-    void OnEnterState() override;
-    void WAIT();
-    void GLOBAL_Dead();
-};
-
-class cBreacher : public cScriptProcess<cBreacher, 10u> {
-public:
-    Ped ped;
-    void Remove(bool deletePed);
-};
-
-class cBreach : public cScriptProcess<cBreach, 10u> {
-public:
-    static constexpr int32_t kBreachers = 4;
-    std::array<cBreacher, kBreachers> breachers;
-    cHeldCallbackHandle troubleCallback{*this};
-    cHeldCallbackHandle doneCallback{*this};
-    uint8_t vedezoInTrouble = 0;
-    void START();
-};
 
 // --- Vedezo from the pipes on ---
 

@@ -115,9 +115,8 @@ void cHES_C01::PIPES_VedezoDead() { SetState(MVK_SCRIPT_FN(cHES_C01::FAILED_VEDE
 void cHES_C01::ROCKETSCENE() {
     // The scene keeps the cut handle and never fires it: Vedezo moves on by
     // ROCKET's own command.
-    rocketScene.cutHandle = MakeCallback(MVK_SCRIPT_FN(cHES_C01::ROCKETSCENE_Cut));
-    rocketScene.doneHandle = MakeCallback(MVK_SCRIPT_FN(cHES_C01::ROCKETSCENE_Done));
-    rocketScene.SetState(MVK_SCRIPT_FN(cRocketManScene::Begin));
+    rocketScene.Start(MakeCallback(MVK_SCRIPT_FN(cHES_C01::ROCKETSCENE_Cut)),
+                      MakeCallback(MVK_SCRIPT_FN(cHES_C01::ROCKETSCENE_Done)));
 }
 
 void cHES_C01::ROCKETSCENE_Cut() {
@@ -255,9 +254,7 @@ void cHES_C01::COMBATD_VedezoDead() { SetState(MVK_SCRIPT_FN(cHES_C01::FAILED_VE
 // --- the breach ---------------------------------------------------------------------
 
 void cHES_C01::BREACHSCENE() {
-    breachScene.vedezo.Assign(vedezo.vedezo);
-    breachScene.endHandle = MakeCallback(MVK_SCRIPT_FN(cHES_C01::BREACHSCENE_Done));
-    breachScene.SetState(MVK_SCRIPT_FN(cNewMidtro3::Begin));
+    breachScene.Start(vedezo.vedezo, MakeCallback(MVK_SCRIPT_FN(cHES_C01::BREACHSCENE_Done)));
     if (vedezo.marker.IsValid()) vedezo.marker.Clear();
 }
 

@@ -19,6 +19,7 @@
 #include "engine/vehicles/Seats.h"
 #include "engine/vehicles/Vehicle.h"
 #include "script/runtime/CollectiveHandle.h"
+#include "script/runtime/EntityCreation.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/VehicleCast.h"
 #include "script/runtime/VehicleHandle.h"
@@ -216,6 +217,16 @@ bool Ped::SetWaterTimer(int32_t frames) const {
 }
 
 // --- position, heading and vehicle ---
+
+bool Ped::CreateAndPlace(int32_t pedType, int32_t variant, const sFixedVector& position, int32_t heading,
+                         int32_t player, int32_t upright) {
+    const Ped created = creation::CreatePed(pedType, variant, player);
+    Assign(created);
+    if (!IsValid()) return false;
+    SetPosition(position, upright);
+    SetHeading(heading);
+    return true;
+}
 
 bool Ped::SetPosition(const sFixedVector& point, int32_t upright) const {
     cPed* ped = AsPed(*this);

@@ -53,6 +53,12 @@ public:
     bool SetUpdateLevel(int32_t level) const;
     bool SetWaterTimer(int32_t frames) const;
 
+    // A new ped of the kind for the player's population taken into this
+    // handle, then it (or the vehicle it sits in) put at position with the
+    // heading in degrees; true when the ped exists.
+    bool CreateAndPlace(int32_t pedType, int32_t variant, const sFixedVector& position, int32_t heading,
+                        int32_t player, int32_t upright);
+
     // Position, heading and vehicle: a seated ped moves and turns its
     // vehicle.
     bool SetPosition(const sFixedVector& point, int32_t upright = 0) const;
