@@ -1167,6 +1167,25 @@ bool StartKitGame(std::unique_ptr<cHeadlessScriptRunner>& runner, uint32_t seed)
     return true;
 }
 
+sKitMission StoryKitMission(uint32_t missionId, std::span<const sKitStep> pass, const sKitReport& passReport) {
+    sKitMission mission;
+    mission.missionId = missionId;
+    mission.pass = pass;
+    mission.passReport = passReport;
+    mission.deathReport = sKitReport{false, 0, 0};
+    mission.arrestReport = sKitReport{false, 0, 0};
+    return mission;
+}
+
+void RestPlayerAt(cHeadlessScriptRunner& runner, const sFixedVector& spot, int32_t frames, bool clearProofs) {
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(spot, 1, 0);
+    player.SetWantedLevel(0, false, false, false);
+    if (clearProofs) player.SetProofs(false, false, false, false, false, false, false, false, false);
+    player.SetPosition(spot);
+    runner.RunFrames(frames);
+}
+
 std::string JoinedFailures(std::span<const std::string> failures) {
     std::string text;
     for (const std::string& failure : failures) text += failure + "\n----\n";

@@ -199,3 +199,9 @@ std::optional<sKitReport> AwaitEndReport(cHeadlessScriptRunner& runner, int32_t 
 // the director's titles done. Whether it started; what failed is the
 // test's.
 bool StartKitGame(std::unique_ptr<cHeadlessScriptRunner>& runner, uint32_t seed);
+// A story mission's run of the pass steps: its death and its arrest report
+// (0, 0, 0).
+sKitMission StoryKitMission(uint32_t missionId, std::span<const sKitStep> pass, const sKitReport& passReport);
+// Where a hand test starts: the player on foot at the spot, not wanted (and,
+// with clearProofs, with no proofs), after the world has run the frames.
+void RestPlayerAt(cHeadlessScriptRunner& runner, const sFixedVector& spot, int32_t frames, bool clearProofs = false);

@@ -216,22 +216,12 @@ protected:
 
     // On foot, not wanted, at the launch spot.
     static void Neutral() {
-        const ScriptPlayer& player = GetScriptPlayer(0);
-        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
-        player.SetWantedLevel(0, false, false, false);
-        player.SetPosition(kLaunchSpot);
-        sRunner->RunFrames(kNeutralFrames);
+        RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames);
     }
 
     static sKitMission Steps() {
         sSteps = PassSteps();
-        sKitMission mission;
-        mission.missionId = hesa01::kMissionId;
-        mission.pass = sSteps;
-        mission.passReport = {true, 0, 0};
-        mission.deathReport = sKitReport{false, 0, 0};
-        mission.arrestReport = sKitReport{false, 0, 0};
-        return mission;
+        return StoryKitMission(hesa01::kMissionId, sSteps, {true, 0, 0});
     }
     static std::vector<cMissionKit::sRun> Runs(std::string_view part) {
         return cMissionKit::DeriveMatching(Steps(), sTrace, {part});

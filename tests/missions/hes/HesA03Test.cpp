@@ -171,12 +171,7 @@ protected:
 
     static sKitMission Paid() {
         static const std::vector<sKitStep> steps = PassSteps();
-        sKitMission mission;
-        mission.missionId = hesa03::kMissionId;
-        mission.pass = steps;
-        mission.passReport = {true, 0, 0};
-        mission.deathReport = sKitReport{false, 0, 0};
-        mission.arrestReport = sKitReport{false, 0, 0};
+        sKitMission mission = StoryKitMission(hesa03::kMissionId, steps, {true, 0, 0});
         mission.endLimit = 2400;
         return mission;
     }

@@ -221,11 +221,7 @@ protected:
     void SetUp() override { Neutral(); }
 
     static void Neutral() {
-        const ScriptPlayer& player = GetScriptPlayer(0);
-        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
-        player.SetWantedLevel(0, false, false, false);
-        player.SetPosition(kLaunchSpot);
-        sRunner->RunFrames(kNeutralFrames);
+        RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames);
     }
 
     static sKitMission Steps() {
@@ -233,13 +229,7 @@ protected:
         return MissionOf(sSteps, {true, 0, 0});
     }
     static sKitMission MissionOf(const std::vector<sKitStep>& steps, const sKitReport& report) {
-        sKitMission mission;
-        mission.missionId = hesb02::kMissionId;
-        mission.pass = steps;
-        mission.passReport = report;
-        mission.deathReport = sKitReport{false, 0, 0};
-        mission.arrestReport = sKitReport{false, 0, 0};
-        return mission;
+        return StoryKitMission(hesb02::kMissionId, steps, report);
     }
 
     // --- the mission's own turns, run by hand ---

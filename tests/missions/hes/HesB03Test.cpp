@@ -233,11 +233,7 @@ protected:
 
     // On foot, not wanted, at the launch spot.
     static void Neutral() {
-        const ScriptPlayer& player = Player();
-        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
-        player.SetWantedLevel(0, false, false, false);
-        player.SetPosition(kLaunchSpot);
-        sRunner->RunFrames(kNeutralFrames);
+        RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames);
     }
 
     static sKitMission Steps() {

@@ -246,11 +246,7 @@ protected:
     void SetUp() override { Neutral(); }
 
     static void Neutral() {
-        const ScriptPlayer& player = GetScriptPlayer(0);
-        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
-        player.SetWantedLevel(0, false, false, false);
-        player.SetPosition(kLaunchSpot);
-        sRunner->RunFrames(kNeutralFrames);
+        RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames);
     }
 
     static sKitMission Steps() {
@@ -258,12 +254,7 @@ protected:
         return MissionOf(sSteps, {true, 0, 0});
     }
     static sKitMission MissionOf(const std::vector<sKitStep>& steps, const sKitReport& report) {
-        sKitMission mission;
-        mission.missionId = hesb04::kMissionId;
-        mission.pass = steps;
-        mission.passReport = report;
-        mission.deathReport = sKitReport{false, 0, 0};
-        mission.arrestReport = sKitReport{false, 0, 0};
+        sKitMission mission = StoryKitMission(hesb04::kMissionId, steps, report);
         // Before the chase the mission ends only on the player's death or
         // arrest: a run that the random waits take off the pass's road (the
         // bomb car wrecked early, the player heard leaving the car he sits

@@ -189,12 +189,7 @@ protected:
     void SetUp() override { Neutral(); }
 
     static void Neutral() {
-        const ScriptPlayer& player = GetScriptPlayer(0);
-        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
-        player.SetWantedLevel(0, false, false, false);
-        player.SetProofs(false, false, false, false, false, false, false, false, false);
-        player.SetPosition(kLaunchSpot);
-        sRunner->RunFrames(kNeutralFrames);
+        RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames, true);
     }
 
     static sKitMission Steps() {

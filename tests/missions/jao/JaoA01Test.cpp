@@ -423,13 +423,7 @@ protected:
     // The mission with the steps, ending as given.
     sKitMission Mission959(std::vector<sKitStep> steps, sKitReport report = {true, 0, 0}) {
         mSteps = std::move(steps);
-        sKitMission mission;
-        mission.missionId = jaoa01::kMissionId;
-        mission.pass = mSteps;
-        mission.passReport = report;
-        mission.deathReport = sKitReport{false, 0, 0};
-        mission.arrestReport = sKitReport{false, 0, 0};
-        return mission;
+        return StoryKitMission(jaoa01::kMissionId, mSteps, report);
     }
     std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {}) {
         cMissionKit kit(*sRunner);

@@ -38,6 +38,8 @@ constexpr sFixedVector kIntoSite{-1400000, -1150000, 0};
 constexpr sFixedVector kBesideFires{-1416847 + 25 * kFixedOne, -1118085 - 20 * kFixedOne, 0};
 // In front of the garage, inside its area.
 constexpr sFixedVector kGarageApproach{347668, 573890, 0};
+// Frames the car stands at the garage's door before it is parked inside.
+constexpr int32_t kGarageDoorFrames = 30;
 
 // --- the running mission --------------------------------------------------------------
 
@@ -261,14 +263,23 @@ void AddFromTruck(std::vector<sKitStep>& steps, eStage stage) {
         Act(NoteEnemyCars),
         {.kind = eKitStep::kDriveTo, .point = kGarageApproach},
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::CarNearlyReachedGarage", .limit = 60},
-        // The garage takes the car in once its watch has seen it at the door.
-        {.kind = eKitStep::kFrames, .value = 30},
+    };
+    steps.insert(steps.end(), garage.begin(), garage.end());
+    // The garage takes the car in once its watch has seen it at the door.
+    // The car is held there, as a driver would hold it: left alone, it was
+    // seen pushed out of the garage's circle on a loaded machine, most
+    // likely by the attack car that the jump from the site makes beside it.
+    for (int32_t frame = 0; frame < kGarageDoorFrames; ++frame) {
+        steps.push_back({.kind = eKitStep::kDriveTo, .point = kGarageApproach});
+        steps.push_back({.kind = eKitStep::kFrames, .value = 1});
+    }
+    const std::vector<sKitStep> inside = {
         Act(NoteEnemyCarsAtGarage),
         Act(ParkInGarage),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::DoOutro", .limit = 600},
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A03::Passed", .limit = 1800},
     };
-    steps.insert(steps.end(), garage.begin(), garage.end());
+    steps.insert(steps.end(), inside.begin(), inside.end());
 }
 
 struct sFailRow {
@@ -327,13 +338,7 @@ protected:
 
     sKitMission Mission961(std::vector<sKitStep> steps, sKitReport report = {true, 0, 0}) {
         mSteps = std::move(steps);
-        sKitMission mission;
-        mission.missionId = jaoa03::kMissionId;
-        mission.pass = mSteps;
-        mission.passReport = report;
-        mission.deathReport = sKitReport{false, 0, 0};
-        mission.arrestReport = sKitReport{false, 0, 0};
-        return mission;
+        return StoryKitMission(jaoa03::kMissionId, mSteps, report);
     }
     std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {},
                                     bool firstPass = false) {

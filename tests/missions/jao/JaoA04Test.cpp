@@ -318,13 +318,7 @@ protected:
 
     sKitMission Mission962(std::vector<sKitStep> steps, sKitReport report = {true, 0, 0}) {
         mSteps = std::move(steps);
-        sKitMission mission;
-        mission.missionId = jaoa04::kMissionId;
-        mission.pass = mSteps;
-        mission.passReport = report;
-        mission.deathReport = sKitReport{false, 0, 0};
-        mission.arrestReport = sKitReport{false, 0, 0};
-        return mission;
+        return StoryKitMission(jaoa04::kMissionId, mSteps, report);
     }
     std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {}) {
         cMissionKit kit(*sRunner);

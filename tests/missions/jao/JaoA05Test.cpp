@@ -297,12 +297,7 @@ protected:
 
     static sKitMission Mission963(std::vector<sKitStep> steps, sKitReport report = {true, 0, 0}) {
         sSteps = std::move(steps);
-        sKitMission mission;
-        mission.missionId = jaoa05::kMissionId;
-        mission.pass = sSteps;
-        mission.passReport = report;
-        mission.deathReport = sKitReport{false, 0, 0};
-        mission.arrestReport = sKitReport{false, 0, 0};
+        sKitMission mission = StoryKitMission(jaoa05::kMissionId, sSteps, report);
         // The blast's lasting fires burn up to 50 seconds.
         mission.endLimit = 1800;
         return mission;
