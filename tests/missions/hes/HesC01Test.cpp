@@ -59,7 +59,6 @@ constexpr int32_t kSettleFrames = 600;
 constexpr sFixedVector kLaunchSpot{-1000 * kFixedOne, 1700 * kFixedOne, 0};
 // Outside the pipes' boxes, north of the yard.
 constexpr sFixedVector kPipesNextStage{-1739571, 1827962, 0};
-constexpr sFixedVector kRocketNextStage{-1798533, 2298142, 0};
 constexpr sFixedVector kInHolding{-1771622, 1351659, 0};
 // North of the holding area, at the split scene's mark.
 constexpr sFixedVector kOutOfHolding{-1749893, 1499627, 0};

@@ -41,8 +41,6 @@ using jaob01::cJAO_B01;
 
 constexpr uint32_t kSeed = 64;
 constexpr int32_t kNeutralFrames = 30;
-constexpr int32_t kLaunchFrames = 1200;
-constexpr int32_t kSettleFrames = 600;
 
 // Away from the coast: where every run starts.
 constexpr sFixedVector kLaunchSpot{60 * kFixedOne, 130 * kFixedOne, 0};
