@@ -173,9 +173,9 @@ protected:
         Neutral();
         // The first launch on a new game completes the missions before this
         // one: a first pass, not judged, brings the world to where a player
-        // who has reached KEN_A02 has it.
+        // who has reached KEN_A02 has it, and what it goes through is what
+        // the derived runs take.
         cMissionKit warmUp(*sRunner);
-        warmUp.RunPass(Steps());
         warmUp.RunPass(Steps(), &sTrace);
         sRunner->RunFrames(kSettleFrames);
     }
@@ -403,7 +403,7 @@ TEST_F(KenA02ReplayTest, InReplayThePassPaysNothing) {
 // shards share: each ends with one report and the world given back.
 class KenA02RunsTest : public KenA02Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 24;
+constexpr int32_t kRunChunks = 48;
 
 TEST_P(KenA02RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
