@@ -669,6 +669,13 @@ void cBIK_B01::CheckCarGen() {
 }
 
 void cBIK_B01::Callback_NearLebrun() {
+    // An arrest or a death in the frame the player rides in is posted with
+    // this arrival, and the callbacks cleared below would drop it: no state
+    // change follows that would take the mission down its fail.
+    if (!cMissionFrame::IsPlayerInPlay()) {
+        DeadOrBusted();
+        return;
+    }
     ClearCallbacks();
     OnEnterState();
     const Vehicle vehicle = Player().GetVehicle();

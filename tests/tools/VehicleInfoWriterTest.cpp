@@ -257,6 +257,8 @@ TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay)
     for (const uint32_t n : {11u, 36u, 37u, 38u, 39u, 96u, 99u}) EXPECT_EQ(category(n), 2u) << n;
     EXPECT_EQ(category(43), 3u);
     EXPECT_EQ(category(60), 0u);
+    // BIK_B04's player rides a bike.
+    EXPECT_EQ(category(98), 1u);
     // Every water craft carries a boat's handling: afloat (four corners of
     // 30 x buoyancy per unit of depth hold up 29 x mass within 0.6 of
     // depth), with thrust, a rise time of seconds and its top revs.
