@@ -577,12 +577,13 @@ void cHudApp::OnStart() {
     const cReplayMgr& replay = ReplayMgr();
     const bool replayWaiting = replay.IsReplayMode() && !replay.IsRunActive();
     // A death or arrest opens its screen only once this switch is over, and
-    // lifts the cover itself: held back for the cover, the HUD would keep
-    // the two waiting on each other for ever.
-    const bool deathScreenWaits = player != nullptr && player->RespawnSequence().IsRunning() &&
+    // lifts the cover itself: held back for a cover that no fade is moving,
+    // the HUD would keep the two waiting on each other for ever.
+    const bool coverStays = first != nullptr && !first->ScreenFade(0).IsActive() &&
+                            !first->ScreenFade(1).IsActive() && first->ScreenFade(0).Level() >= cScreenFade::kFullLevel;
+    const bool deathScreenWaits = coverStays && player != nullptr && player->RespawnSequence().IsRunning() &&
                                   player->RespawnSequence().step == 0;
-    if (!deathScreenWaits &&
-        ((player != nullptr && player->IsInputLocked()) || (faded && !replayWaiting))) {
+    if ((player != nullptr && player->IsInputLocked()) || (faded && !replayWaiting && !deathScreenWaits)) {
         SetHudSetAlpha(0.0f);
         mHiddenAtStart = 1;
         return;
