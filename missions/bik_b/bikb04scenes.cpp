@@ -83,9 +83,7 @@ void cIntro::Begin() {
 
 void cIntro::ReadyToPlaySequence() {
     cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &slot);
+    bookendHold.Take(bookend, *this, slot);
     bookend.SetCarPoint(kIntroBookendPoint, 0);
     bookend.AddBoxArea(kIntroBookendCentre, kIntroBookendHalfSizes);
     bookend.Start(MakeCallback(MVK_SCRIPT_FN(cIntro::PlaySequenceNow)), kBookendLimit, true, -1, false, false, true);
@@ -141,13 +139,7 @@ void cIntro::Abandon() {
     if (IsUp(Player())) Player().SetForceWalk(false);
 }
 
-void cIntro::ReleaseBookend() {
-    if (!bookendHeld) return;
-    bookendHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-}
+void cIntro::ReleaseBookend() { bookendHold.Give(CutsceneBookend()); }
 
 // --- cMidtroDocks ---------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include "missions/bik_b/bikb04base.h"
 #include "script/library/AnchorBoat.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/ModelRequest.h"
@@ -86,7 +87,7 @@ public:
 
 private:
     void ReleaseBookend();
-    bool bookendHeld = false;
+    cCutsceneBookendHold bookendHold;
 };
 
 class cMidtroDocks : public cScriptSequence<cMidtroDocks, 1u, 10u> {

@@ -33,20 +33,10 @@ const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
 cIntro::~cIntro() { ReleaseBookend(); }
 
-void cIntro::TakeBookend() {
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookendHeld = true;
-    bookend.SetSequence(this, &sequenceSlot);
-}
+void cIntro::TakeBookend() { bookendHold.Take(CutsceneBookend(), *this, sequenceSlot); }
 
 void cIntro::ReleaseBookend() {
-    if (!bookendHeld) return;
-    bookendHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-    if (contact.IsValid()) contact.Delete(0);
+    if (bookendHold.Give(CutsceneBookend()) && contact.IsValid()) contact.Delete(0);
 }
 
 void cIntro::Begin() {
@@ -108,10 +98,11 @@ void cIntro::FadeCheckDone() {
 
 void cIntro::End() {
     ClearCallbacks();
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-    bookendHeld = false;
+    if (!bookendHold.Give(CutsceneBookend())) {
+        cCutsceneBookend& bookend = CutsceneBookend();
+        bookend.Reset();
+        bookend.SetSequence(nullptr, nullptr);
+    }
     if (contact.IsValid()) contact.Delete(0);
     RestorePlayerControl(0, 0);
     endSlot.Fire();

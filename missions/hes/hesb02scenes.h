@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "missions/hes/hesb02parts.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/ScriptSequences.h"
@@ -50,7 +51,7 @@ public:
     int32_t sequenceSlot = -1;
     Ped contact;
     cHeldCallbackHandle endSlot{*this};
-    bool bookendHeld = false;
+    cCutsceneBookendHold bookendHold;
     // Cue 26 came: the closing walk has begun.
     bool closing = false;
 

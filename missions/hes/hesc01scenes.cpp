@@ -50,26 +50,9 @@ void Arm(const Ped& ped) {
 
 }  // namespace
 
-// --- the bookend --------------------------------------------------------------------
-
-void cBookendUse::Take(cScriptSequenceBase& owner, const int32_t& slot) {
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(&owner, &slot);
-    mHeld = true;
-}
-
-void cBookendUse::Give() {
-    if (!mHeld) return;
-    mHeld = false;
-    cCutsceneBookend& bookend = CutsceneBookend();
-    bookend.Reset();
-    bookend.SetSequence(nullptr, nullptr);
-}
-
 // --- cIntro -------------------------------------------------------------------------
 
-cIntro::~cIntro() { mBookend.Give(); }
+cIntro::~cIntro() { mBookend.Give(CutsceneBookend()); }
 
 void cIntro::BEGIN() {
     TakePlayerControl(1, 0);
@@ -79,7 +62,7 @@ void cIntro::BEGIN() {
     SetSequenceCallback(slot, kSkippedEnd, end);
     SetSequenceAudio(slot, 27);
     SetSequenceFlags(slot, false, false);
-    mBookend.Take(*this, slot);
+    mBookend.Take(CutsceneBookend(), *this, slot);
     cCutsceneBookend& bookend = CutsceneBookend();
     bookend.AddRecord(Player(), kPlayerMark, GetHeadingBetweenPoints(kPlayerMark, kVedezoMark), false);
     if (vedezo.IsValid()) {
@@ -103,7 +86,7 @@ void cIntro::SeqEnd() {
 }
 
 void cIntro::FINISH() {
-    mBookend.Give();
+    mBookend.Give(CutsceneBookend());
     if (vedezo.IsValid()) vedezo.SetCollisionMode(0);
     endHandle.Fire();
 }
@@ -379,7 +362,7 @@ void cMidtro1::FINISH() {
 
 // --- cMidtro2 -----------------------------------------------------------------------
 
-cMidtro2::~cMidtro2() { mBookend.Give(); }
+cMidtro2::~cMidtro2() { mBookend.Give(CutsceneBookend()); }
 
 void cMidtro2::Start(const Ped& ped, const sCallbackHandle& done) {
     vedezo.Assign(ped);
@@ -391,7 +374,7 @@ void cMidtro2::Start(const Ped& ped, const sCallbackHandle& done) {
     SetSequenceCallback(slot, kPlayedEnd, end);
     SetSequenceCallback(slot, kSkippedEnd, end);
     SetSequenceFlags(slot, false, false);
-    mBookend.Take(*this, slot);
+    mBookend.Take(CutsceneBookend(), *this, slot);
     cCutsceneBookend& bookend = CutsceneBookend();
     bookend.AddRecord(Player(), kPlayerMark, kPlayerMarkHeading, false);
     if (vedezo.IsValid()) bookend.AddRecord(vedezo, kVedezoMark, kVedezoMarkHeading, false);
@@ -420,7 +403,7 @@ void cMidtro2::SeqEnd() {
 }
 
 void cMidtro2::FINISH() {
-    mBookend.Give();
+    mBookend.Give(CutsceneBookend());
     RestorePlayerControl(0, 0);
     endHandle.Fire();
 }

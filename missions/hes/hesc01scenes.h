@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/library/Route.h"
 #include "script/runtime/DynamicPropHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
@@ -27,16 +28,6 @@ inline constexpr int32_t kSceneCue0 = 0;
 inline constexpr int32_t kPlayedEnd = 27;
 inline constexpr int32_t kSkippedEnd = 28;
 inline constexpr int32_t kHeldEnd = 29;
-
-// The shared bookend taken for a scene and given back.
-class cBookendUse {
-public:
-    void Take(cScriptSequenceBase& owner, const int32_t& slot);
-    void Give();
-
-private:
-    bool mHeld = false;
-};
 
 class cIntro : public cScriptSequence<cIntro, 1u, 10u> {
 public:
@@ -62,7 +53,7 @@ public:
     void FINISH();
 
 private:
-    cBookendUse mBookend;
+    cCutsceneBookendHold mBookend;
 };
 
 class cMidtro1 : public cScriptSequence<cMidtro1, 1u, 15u> {
@@ -178,7 +169,7 @@ public:
     void FINISH();
 
 private:
-    cBookendUse mBookend;
+    cCutsceneBookendHold mBookend;
 };
 
 class cRocketManScene : public cScriptProcess<cRocketManScene, 10u> {

@@ -495,3 +495,17 @@ void cCutsceneBookend::PlaceEntities() {
         walker.SetForceWalk(true);
     }
 }
+
+void cCutsceneBookendHold::Take(cCutsceneBookend& bookend, cScriptSequenceBase& owner, const int32_t& slot) {
+    bookend.Reset();
+    bookend.SetSequence(&owner, &slot);
+    mHeld = true;
+}
+
+bool cCutsceneBookendHold::Give(cCutsceneBookend& bookend) {
+    if (!mHeld) return false;
+    mHeld = false;
+    bookend.Reset();
+    bookend.SetSequence(nullptr, nullptr);
+    return true;
+}

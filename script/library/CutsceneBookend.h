@@ -175,3 +175,16 @@ private:
     uint8_t mTimedOut = 0;
     int32_t mCameraStage = 0;
 };
+
+// A scene's hold on the one bookend: taking it points the bookend, reset,
+// at the scene's sequence slot; giving it back, once however many ends the
+// scene has, resets it and points it at nothing.
+class cCutsceneBookendHold {
+public:
+    void Take(cCutsceneBookend& bookend, cScriptSequenceBase& owner, const int32_t& slot);
+    // Whether it was held.
+    bool Give(cCutsceneBookend& bookend);
+
+private:
+    bool mHeld = false;
+};
