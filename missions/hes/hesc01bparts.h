@@ -3,8 +3,8 @@
 // scenes, the enemy craft of the river chase, the player's boat and its
 // camera, the river's set pieces and the showdown pair. Here they hold
 // what the flow reads and writes in them and the handles it gives them;
-// their own play is small: a scene stores its handles and waits for its
-// cues, a craft holds its crew.
+// their own play is small: a scene gives its cues in order, a few frames
+// apart, with no sequence of its own yet; a craft holds its crew.
 
 #include <array>
 #include <cstdint>
@@ -20,6 +20,9 @@
 #include "script/runtime/VehicleHandle.h"
 
 namespace hesc01 {
+
+// Frames between a least scene's cues.
+inline constexpr int32_t kCueFrames = 10;
 
 // --- the scenes ---------------------------------------------------------------------
 
@@ -42,6 +45,9 @@ public:
     // The player's place kept, the player shown the gate from the view
     // point when he is away from it, and the screen lit again.
     void Start(const sCallbackHandle& endSetup, const sCallbackHandle& done);
+    void Start_Delay();
+    void SeqInterpBack();
+    void SeqEnd();
 };
 
 // Vevar's boat leaving and the player's boat: three cues.
@@ -59,6 +65,9 @@ public:
     cHeldCallbackHandle endHandle{*this};
 
     void Start(const sCallbackHandle& pannedAhead, const sCallbackHandle& moveBoat, const sCallbackHandle& end);
+    void SequencePannedAhead();
+    void SequenceMoveBoat();
+    void SequenceEnd();
 };
 
 // The jetty: the player and Vedezo walk up from the landing.
@@ -82,6 +91,9 @@ public:
     Area midway;
 
     void Start(const sCallbackHandle& playerRun, const sCallbackHandle& vedezoRun, const sCallbackHandle& done);
+    void Seq_PlayerRun();
+    void Seq_VedezoRun();
+    void Seq_End();
     // The walks up the jetty the flow starts at the scene's two cues.
     void PlayerRun();
     void VedezoRun(const Ped& ped);
@@ -107,6 +119,8 @@ public:
     uint8_t vedezoWalkedIn = 0;
 
     void Begin();
+    void IntroSetup();
+    void Finish();
 };
 
 // The finale's end: the flow stores the handles and enters Begin.
@@ -126,6 +140,8 @@ public:
     std::array<Ped, kCast> cast;
 
     void Begin();
+    void IntroSetup();
+    void Finished();
 };
 
 // --- the enemy craft ----------------------------------------------------------------
