@@ -369,9 +369,12 @@ void CheckFailRows(std::span<const sFailRow> rows) {
         cHES_C01B* mission = HesC01BTest::LaunchTo(c.state);
         ASSERT_NE(mission, nullptr);
         c.fire(*mission);
-        const std::optional<sKitReport> report = AwaitEndReport(HesC01BTest::Runner(), 120);
-        ASSERT_TRUE(report.has_value());
-        EXPECT_EQ(*report, c.report);
+        for (int32_t i = 0; i < 120 && ScriptProbe().MissionEnds().size() == before; ++i) {
+            HesC01BTest::Runner().RunFrames(1);
+        }
+        ASSERT_GT(ScriptProbe().MissionEnds().size(), before);
+        const sProbeMissionEnd& end = ScriptProbe().MissionEnds()[before];
+        EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), c.report);
         HesC01BTest::Runner().RunFrames(30);
         EXPECT_EQ(ScriptProbe().MissionEnds().size(), before + 1) << "one report";
         EXPECT_EQ(GateMode(hesc01::kGate1), 0);
@@ -451,12 +454,14 @@ TEST_F(HesC01BTest, DeathAndArrestShowMessage92AndReportAfter180Frames) {
         (mission->*c.fire)();
         EXPECT_EQ(BigMessageCount(), messages + 1);
         EXPECT_EQ(LastBigMessage().textId, 92);
+        int32_t waited = 0;
         if (c.again) {
             sRunner->RunFrames(40);
+            waited = 40;
             mission->GLOBAL_PlayerDead();
             EXPECT_EQ(BigMessageCount(), messages + 1) << "no second message";
         }
-        sRunner->RunFrames(170);
+        sRunner->RunFrames(170 - waited);
         EXPECT_EQ(ScriptProbe().MissionEnds().size(), before) << "not yet at 170 frames";
         const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 30);
         ASSERT_TRUE(report.has_value());
@@ -581,7 +586,10 @@ TEST_F(HesC01BTest, TheCheckpointsSteerTheCraftAndPastNode7TheChaseEnds) {
     EXPECT_FALSE(Entered(*mission, "cHES_C01B::JETTYSCENE"));
     sRunner->RunFrames(10);
     EXPECT_TRUE(Entered(*mission, "cHES_C01B::JETTYSCENE"));
-    for (size_t i = 0; i < 5; ++i) EXPECT_LT(mission->models[i].GetIndex(), 0) << i;
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(mission->models[i].GetIndex(), 0) << i;
+        EXPECT_EQ(mission->models[i].GetResourceId(), ModelRequest().GetResourceId()) << i;
+    }
     EXPECT_EQ(mission->models[5].GetIndex(), 17);
     EndRun();
 }
@@ -741,6 +749,14 @@ TEST_F(HesC01BTest, ThePassResetsBothGatesAndReportsOnce) {
     ASSERT_EQ(ScriptProbe().MissionEnds().size(), before + 1);
     const sProbeMissionEnd& end = ScriptProbe().MissionEnds()[before];
     EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{true, 4, 0}));
+    // The end game the pass starts, over before the next launch.
+    bool cut = false;
+    for (int32_t i = 0; i < 3000 && (!cut || gEndGame.Process() != nullptr || MissionDirector().IsMissionRunning()); ++i) {
+        if (!cut) cut = CutTheCreditsShort();
+        sRunner->RunFrames(1);
+    }
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(gEndGame.Process(), nullptr);
     EndRun();
 }
 
@@ -804,6 +820,8 @@ TEST_F(HesC01BTest, TheEscapeBoatSkipsANodeItIsInsideAndReportsIt) {
 TEST_F(HesC01BTest, TheEscapeWaitsForThePlayerAtTheJettyTheCarAndThePlace) {
     cHES_C01B* mission = LaunchTo("cHES_C01B::CARCHASE");
     ASSERT_NE(mission, nullptr);
+    // The flow stood down: the player's walks away from Vedezo would fail it.
+    mission->ClearCallbacks();
     cVevarEscape& escape = mission->vevarEscape;
     escape.ClearCallbacks();
     if (!escape.vevar.IsValid()) {
