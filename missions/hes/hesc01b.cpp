@@ -961,6 +961,10 @@ void cHES_C01B::MISSION_FAILED() {
         IsReplayMode() ? MVK_SCRIPT_FN(cHES_C01B::FAILED_OnReplay) : MVK_SCRIPT_FN(cHES_C01B::FAILED_CleanUp);
     if (mFailStart == 0) {
         mFailStart = std::max(now, 1);
+        // A death between the boat scene's boarding and the chase, whose
+        // leave handle gives the player back, would leave him tied to the
+        // boat: the respawn would never come.
+        RestorePlayer();
         ShowBigMessage(kBigMessage, 0, 3, 90, true, true, false);
         WaitFrames(wait, MakeCallback(next));
         return;

@@ -272,7 +272,7 @@ TEST_F(HesC01BTest, ThePassRunsFromTheGateToTheShowdownAndReportsOnce) {
 
 class HesC01BRunsTest : public HesC01BTest, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 24;
+constexpr int32_t kRunChunks = 28;
 
 TEST_P(HesC01BRunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
