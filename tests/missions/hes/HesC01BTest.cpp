@@ -501,10 +501,9 @@ TEST_F(HesC01BTest, OnlyTheWaterOrTheFoundBoatStartsTheBoatScene) {
     mission = LaunchTo("cHES_C01B::FINDBOAT");
     ASSERT_NE(mission, nullptr);
     GetScriptPlayer(0).SetPosition({cHES_C01B::kBoatMarker.x, cHES_C01B::kBoatMarker.y, -28672});
-    if (GetScriptPlayer(0).GetPosition().z < cHES_C01B::kBoatMarkerMaxZ) {
-        mission->FINDBOAT_AtBoat();
-        EXPECT_TRUE(Entered(*mission, "cHES_C01B::BOATSCENE")) << "from the water";
-    }
+    ASSERT_LT(GetScriptPlayer(0).GetPosition().z, cHES_C01B::kBoatMarkerMaxZ);
+    mission->FINDBOAT_AtBoat();
+    EXPECT_TRUE(Entered(*mission, "cHES_C01B::BOATSCENE")) << "from the water";
     EndRun();
 }
 
@@ -540,15 +539,14 @@ TEST_F(HesC01BTest, FullSkiSlotsSpawnNothingAndPointsInViewAreRefusedSlotBySlot)
     sRunner->RunFrames(1);
     mission->skiSpawnTime = static_cast<int32_t>(ScriptFrameCounter());
     const int32_t kept = mission->skiSpawnTime;
-    if (IsPointVisible({at.x + 50 * kFixedOne, at.y, -30720}, 20480, 0) &&
-        IsPointVisible({at.x - 50 * kFixedOne, at.y + 50 * kFixedOne, -30720}, 20480, 0)) {
-        sRunner->RunFrames(1);
-        for (const hesc01::cEnemySki& ski : mission->skis) {
-            EXPECT_FALSE(ski.ski.IsValid());
-            EXPECT_NE(ski.station.y, 0) << "tried";
-        }
-        EXPECT_EQ(mission->skiSpawnTime, kept);
+    ASSERT_TRUE(IsPointVisible({at.x + 50 * kFixedOne, at.y, -30720}, 20480, 0));
+    ASSERT_TRUE(IsPointVisible({at.x - 50 * kFixedOne, at.y + 50 * kFixedOne, -30720}, 20480, 0));
+    sRunner->RunFrames(1);
+    for (const hesc01::cEnemySki& ski : mission->skis) {
+        EXPECT_FALSE(ski.ski.IsValid());
+        EXPECT_NE(ski.station.y, 0) << "tried";
     }
+    EXPECT_EQ(mission->skiSpawnTime, kept);
     EndScriptCameraShot(GetPlayer(0), 0, 1);
     EndRun();
 }
@@ -780,9 +778,8 @@ TEST_F(HesC01BTest, TheDecoyLeavesOnceSeenAndGoesOnlyOffScreen) {
     boat.Assign(fake.boat);
     fake.boat.GetEntity()->SetOnScreen(true);
     fake.SetState(MVK_SCRIPT_FN(cVevarEscapeFake::DONE));
-    if (fake.boat.IsOnScreen()) {
-        EXPECT_TRUE(fake.boat.IsValid()) << "kept while seen";
-    }
+    ASSERT_TRUE(fake.boat.IsOnScreen());
+    EXPECT_TRUE(fake.boat.IsValid()) << "kept while seen";
     fake.boat.GetEntity()->SetOnScreen(false);
     fake.DONE_Remove();
     EXPECT_FALSE(fake.boat.IsValid());
@@ -847,9 +844,8 @@ TEST_F(HesC01BTest, TheEscapeWaitsForThePlayerAtTheJettyTheCarAndThePlace) {
     escape.car.GetEntity()->SetOnScreen(false);
     escape.SetState(MVK_SCRIPT_FN(cVevarEscape::IDLECAR));
     sRunner->RunFrames(2);
-    if (!escape.car.IsOnScreen()) {
-        EXPECT_EQ(StateEntries(escape, "cVevarEscape::COPSON"), 0u) << "130 units away, unseen";
-    }
+    ASSERT_FALSE(escape.car.IsOnScreen());
+    EXPECT_EQ(StateEntries(escape, "cVevarEscape::COPSON"), 0u) << "130 units away, unseen";
     GetScriptPlayer(0).SetPosition({end.x + 100 * kFixedOne, end.y, 0});
     for (int32_t i = 0; i < 120 && !Entered(escape, "cVevarEscape::COPSON"); ++i) sRunner->RunFrames(1);
     EXPECT_TRUE(Entered(escape, "cVevarEscape::COPSON")) << "within 115 units: Vevar gets out";
