@@ -24,6 +24,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/MissionReplay.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/ObjectGroups.h"
 #include "engine/renderer/TimeCycle.h"
@@ -476,6 +477,31 @@ TEST_F(HesC01BTest, DeathAndArrestShowMessage92AndReportAfter180Frames) {
         EXPECT_EQ(ScriptProbe().MissionEnds().size(), before + 1) << "one report";
         EndRun();
     }
+}
+
+// In a replay the death waits 30 frames, then fades over 15 before its
+// report. (Replay mode is left before the report: a replay's end would
+// start the world again from a game this test never kept.)
+TEST_F(HesC01BTest, InAReplayTheDeathWaits30FramesAndAFadeBeforeItsReport) {
+    cHES_C01B* mission = LaunchTo("cHES_C01B::CARCHASE");
+    ASSERT_NE(mission, nullptr);
+    FadeIn(GetPlayer(0), 1, sCallbackHandle{}, true, true);
+    sRunner->RunFrames(5);
+    const size_t before = ScriptProbe().MissionEnds().size();
+    ReplayMgr().SetReplayMode(true);
+    mission->GLOBAL_PlayerDead();
+    sRunner->RunFrames(29);
+    EXPECT_FALSE(IsFading(GetPlayer(0), true, true)) << "no fade before 30 frames";
+    sRunner->RunFrames(3);
+    EXPECT_TRUE(IsFading(GetPlayer(0), true, true) || IsFadedOut(GetPlayer(0), true, false));
+    ReplayMgr().SetReplayMode(false);
+    EXPECT_EQ(ScriptProbe().MissionEnds().size(), before) << "the fade first";
+    for (int32_t i = 0; i < 30 && ScriptProbe().MissionEnds().size() == before; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(ScriptProbe().MissionEnds().size(), before + 1);
+    const sProbeMissionEnd& end = ScriptProbe().MissionEnds()[before];
+    EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{false, 4, 0}));
+    FadeIn(GetPlayer(0), 1, sCallbackHandle{}, true, true);
+    EndRun();
 }
 
 // --- the found boat -----------------------------------------------------------------
