@@ -875,6 +875,14 @@ TEST_F(HesC01BTest, TheEscapeWaitsForThePlayerAtTheJettyTheCarAndThePlace) {
     GetScriptPlayer(0).SetPosition({end.x + 100 * kFixedOne, end.y, 0});
     for (int32_t i = 0; i < 120 && !Entered(escape, "cVevarEscape::COPSON"); ++i) sRunner->RunFrames(1);
     EXPECT_TRUE(Entered(escape, "cVevarEscape::COPSON")) << "within 115 units: Vevar gets out";
+    // Far off but seeing the car: Vevar gets out as well.
+    const uint32_t seen = StateEntries(escape, "cVevarEscape::COPSON");
+    escape.vevar.WarpIntoVehicle(escape.car, 0, 0);
+    GetScriptPlayer(0).SetPosition({end.x + 130 * kFixedOne, end.y, 0});
+    escape.car.GetEntity()->SetOnScreen(true);
+    escape.SetState(MVK_SCRIPT_FN(cVevarEscape::IDLECAR));
+    for (int32_t i = 0; i < 120 && StateEntries(escape, "cVevarEscape::COPSON") == seen; ++i) sRunner->RunFrames(1);
+    EXPECT_EQ(StateEntries(escape, "cVevarEscape::COPSON"), seen + 1) << "the car seen: Vevar gets out";
 
     // The state flags (0, 0) and (0, 1) as the player record keeps them.
     const auto flags = [] {
