@@ -55,6 +55,7 @@
 #include "missions/hes/hesb04.h"
 #include "missions/hes/hesb05.h"
 #include "missions/hes/hesc01.h"
+#include "missions/hes/hesc01b.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -232,6 +233,7 @@ void WireGameLayers() {
     hesb04::RegisterHesB04Module();
     hesb05::RegisterHesB05Module();
     hesc01::RegisterHesC01Module();
+    hesc01::RegisterHesC01BModule();
     RegisterKenA12Module();
     RegisterKenA11Module();
     RegisterKenA10Module();

@@ -462,6 +462,12 @@ private:
             if (mHandOverReported) EndMission(false, 0, 0);
             return true;
         }
+        if (mHandedOver && !mHandOverReported && mHandOverWait < kHandOverStartFrames) {
+            // A built next module starts a frame after the hand-over.
+            ++mHandOverWait;
+            mHandOverReported = MissionDirector().IsMissionRunning();
+            if (mHandOverReported) EndMission(false, 0, 0);
+        }
         if (mWasInSlot && !inSlot && !mHandedOver) {
             Fail("the mission stopped without a report" +
                  (mStates.empty() ? std::string() : "; its last state was " + mStates.back()));
@@ -1029,6 +1035,9 @@ private:
     // ended that module in its place.
     bool mHandedOver = false;
     bool mHandOverReported = false;
+    // Frames watched after the hand-over for the next module's start.
+    static constexpr int32_t kHandOverStartFrames = 5;
+    int32_t mHandOverWait = 0;
     uint32_t mReplacedAtLaunch = 0;
     std::mt19937 mRandom;
     // Every trace line of the run; a refused callback is one of them.

@@ -30,6 +30,7 @@
 #include "missions/hes/hesb04.h"
 #include "missions/hes/hesb05.h"
 #include "missions/hes/hesc01.h"
+#include "missions/hes/hesc01b.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
 #include "missions/jao/JaoA03.h"
@@ -141,6 +142,7 @@ bool IsBuiltStoryRow(int32_t row) {
         hesb04::kDescriptor,
         hesb05::kDescriptor,
         hesc01::kDescriptor,
+        hesc01::kPartTwoDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }
