@@ -824,12 +824,13 @@ TEST_F(JaoB01Test, TheRacesFailTexts) {
         {"Bao killed", {Act(KillBao), Frames(5)}, jaob01::kBaoLostText},
         {"Bao's death heard, his boat out of sight", {DriveTo(kFarOut), Frames(3), Act(BaoDeathHeard)},
          jaob01::kBaoLostText},
-        {"jet ski wrecked",
-         {{.kind = eKitStep::kVehicleOut}, Act(WreckTheJetSki), Frames(3), Act(JetSkiFire), Frames(5)},
-         jaob01::kJetSkiLostText},
         {"off the jet ski at the end",
          {{.kind = eKitStep::kVehicleOut}, Frames(3), Act(BoatFinishes), Await("cJAO_B01::SetupFailOutOfWetSki", 5)},
          jaob01::kRaceLostText},
+        // Last: its wreck burns on at the jet ski's start.
+        {"jet ski wrecked",
+         {{.kind = eKitStep::kVehicleOut}, Act(WreckTheJetSki), Frames(3), Act(JetSkiFire), Frames(5)},
+         jaob01::kJetSkiLostText},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
