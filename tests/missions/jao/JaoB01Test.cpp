@@ -218,7 +218,7 @@ TEST_F(JaoB01Test, ThePassRacesDefendsTheBoatAndMeetsTheHelicopter) {
 // report and the world given back.
 class JaoB01RunsTest : public JaoB01Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 16;
+constexpr int32_t kRunChunks = 24;
 
 TEST_P(JaoB01RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
@@ -1343,27 +1343,19 @@ bool NoteOutroFinish() {
     return true;
 }
 
-// The outro calls the Bao callback once however it ends: played through
-// before the helicopter flies off (27), after it, after the boat is blown
-// up, or held (the faded end, 28). Ended before the blast the boat is not
-// blown up but its health set to 0; either way it is let go, as is the
-// helicopter, and the stream's byte is set.
-TEST_F(JaoB01Test, TheOutroTakesBaoOnceHoweverItEnds) {
-    struct sCase {
-        const char* name;
-        eOutroTurn turn;
-        bool held;
-        bool blown;
-    };
-    const sCase cases[] = {
-        {"played through", eOutroTurn::kNone, false, false},
-        {"after the helicopter flies off", eOutroTurn::kFlyOff, false, false},
-        {"after the boat is blown up", eOutroTurn::kExplode, false, true},
-        {"held", eOutroTurn::kNone, true, false},
-    };
-    for (const sCase& c : cases) {
+struct sOutroCase {
+    const char* name;
+    eOutroTurn turn;
+    bool held;
+    bool blown;
+};
+
+// The outro run to its end in each way given, through the pass's defence.
+void CheckOutroEnds(std::initializer_list<sOutroCase> cases,
+                    std::vector<std::string> (*runPass)(std::vector<sKitStep>, sKitReport), void (*neutral)()) {
+    for (const sOutroCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Neutral();
+        neutral();
         gOutro = {};
         gOutroTurn = c.turn;
         std::vector<sKitStep> steps = RaceSteps();
@@ -1380,7 +1372,7 @@ TEST_F(JaoB01Test, TheOutroTakesBaoOnceHoweverItEnds) {
         defence.push_back(Act(NoteOutroFinish));
         defence.push_back(Await("cJAO_B01::Passed", 60));
         steps.insert(steps.end(), defence.begin(), defence.end());
-        const std::vector<std::string> failures = RunPass(std::move(steps), {true, 0, 0});
+        const std::vector<std::string> failures = runPass(std::move(steps), {true, 0, 0});
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         EXPECT_EQ(gOutro.baoCalls, 1);
         EXPECT_TRUE(gOutro.baoGone);
@@ -1393,6 +1385,24 @@ TEST_F(JaoB01Test, TheOutroTakesBaoOnceHoweverItEnds) {
         EXPECT_EQ(gOutro.streamByte, 1);
     }
     gOutroTurn = eOutroTurn::kNone;
+}
+
+// The outro calls the Bao callback once however it ends: played through
+// before the helicopter flies off (27), or after it. Ended before the blast
+// the boat is not blown up but its health set to 0; either way it is let
+// go, as is the helicopter, and the stream's byte is set.
+TEST_F(JaoB01Test, TheOutroTakesBaoOnceEndedBeforeTheBlast) {
+    CheckOutroEnds({{"played through", eOutroTurn::kNone, false, false},
+                    {"after the helicopter flies off", eOutroTurn::kFlyOff, false, false}},
+                   &RunPass, &Neutral);
+}
+
+// Ended after the boat is blown up, and held (the faded end, 28): Bao once
+// all the same, the boat and the helicopter let go.
+TEST_F(JaoB01Test, TheOutroTakesBaoOnceBlownUpOrHeld) {
+    CheckOutroEnds({{"after the boat is blown up", eOutroTurn::kExplode, false, true},
+                    {"held", eOutroTurn::kNone, true, false}},
+                   &RunPass, &Neutral);
 }
 
 bool NoteIntroPlay() {
