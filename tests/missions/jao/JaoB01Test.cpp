@@ -210,12 +210,18 @@ TEST_F(JaoB01Test, ThePassRacesDefendsTheBoatAndMeetsTheHelicopter) {
     EXPECT_LT(at("cJAO_B01::Outro"), at("cJAO_B01::Passed"));
     EXPECT_EQ(std::ranges::count(trace.states, "cJAO_B01::Passed"), 1);
     EXPECT_EQ(std::ranges::count(trace.states, "cJAO_B01::Failed"), 0);
+    // The three scenes, whose tapped, held and missing runs the derived runs
+    // make.
+    for (const char* scene : {jaob01::kIntroScene, jaob01::kMidtroScene, jaob01::kOutroScene}) {
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
+    }
 }
 
 // Every run the pass gives, in chunks that the shards share: the player's
 // death and arrest one frame after each state any process of the mission
-// entered, and the mission's waits fired at random. Each ends with one
-// report and the world given back.
+// entered, each of the three scenes tapped, held and with its file missing,
+// and the mission's waits fired at random. Each ends with one report and
+// the world given back.
 class JaoB01RunsTest : public JaoB01Test, public ::testing::WithParamInterface<int32_t> {};
 
 constexpr int32_t kRunChunks = 24;
