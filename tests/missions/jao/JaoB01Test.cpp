@@ -40,6 +40,7 @@
 #include "script/runtime/ScriptMaths.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSequences.h"
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/TradeCommands.h"
 #include "tests/missions/MissionKit.h"
@@ -1311,7 +1312,7 @@ std::unique_ptr<cBaoCounter> gBaoCounter;
 void MakeBaoCounter() { gBaoCounter = std::make_unique<cBaoCounter>(); }
 void DropBaoCounter() { gBaoCounter.reset(); }
 
-enum class eOutroTurn : uint8_t { kNone, kFlyOff, kExplode };
+enum class eOutroTurn : uint8_t { kNone, kFlyOff, kExplode, kSkippedEnd };
 eOutroTurn gOutroTurn = eOutroTurn::kNone;
 
 struct sOutroSeen {
@@ -1322,6 +1323,7 @@ struct sOutroSeen {
     bool boatLetGo = false;
     bool heliLetGo = false;
     int32_t streamByte = -1;
+    uint32_t fadedEnds = 0;
 };
 sOutroSeen gOutro;
 
@@ -1334,6 +1336,14 @@ bool TakeTheOutro() {
     mission->outro.baoCallback = gBaoCounter->MakeCallback(MVK_SCRIPT_FN(cBaoCounter::Count));
     if (gOutroTurn != eOutroTurn::kNone) mission->outro.SetState(MVK_SCRIPT_FN(cOutro::HeliFlyOff));
     if (gOutroTurn == eOutroTurn::kExplode) mission->outro.SetState(MVK_SCRIPT_FN(cOutro::ExplodeBoat));
+    if (gOutroTurn == eOutroTurn::kSkippedEnd) {
+        // The sample scene is too short for a skip to end it by 28 (a tap
+        // jumps to its end, which is played): its end slot 27 is given the
+        // handle the scene bound to 28.
+        sSequence* scene = mission->outro.Slot(mission->outro.slot);
+        if (scene == nullptr) return false;
+        scene->events[27].handle = scene->events[28].handle;
+    }
     return true;
 }
 bool NoteOutroFinish() {
@@ -1346,6 +1356,7 @@ bool NoteOutroFinish() {
     gOutro.boatLetGo = !mission->outro.boat.IsValid();
     gOutro.heliLetGo = !mission->outro.helicopter.IsValid();
     gOutro.streamByte = SoundManager().ScriptSwitches().streamByte;
+    gOutro.fadedEnds = StateEntries(mission->outro, "cOutro::EndWithFade");
     return true;
 }
 
@@ -1354,6 +1365,7 @@ struct sOutroCase {
     eOutroTurn turn;
     bool held;
     bool blown;
+    bool faded;
 };
 
 // The outro run to its end in each way given, through the pass's defence.
@@ -1389,25 +1401,28 @@ void CheckOutroEnds(std::initializer_list<sOutroCase> cases,
         EXPECT_TRUE(gOutro.boatLetGo);
         EXPECT_TRUE(gOutro.heliLetGo);
         EXPECT_EQ(gOutro.streamByte, 1);
+        EXPECT_EQ(gOutro.fadedEnds, c.faded ? 1u : 0u) << "28 fades, 27 does not";
     }
     gOutroTurn = eOutroTurn::kNone;
 }
 
 // The outro calls the Bao callback once however it ends: played through
-// before the helicopter flies off (27), or after it. Ended before the blast
+// before the helicopter flies off (27), after it, or held (a hold ends the
+// short sample scene by 27 too). Ended before the blast
 // the boat is not blown up but its health set to 0; either way it is let
 // go, as is the helicopter, and the stream's byte is set.
 TEST_F(JaoB01Test, TheOutroTakesBaoOnceEndedBeforeTheBlast) {
-    CheckOutroEnds({{"played through", eOutroTurn::kNone, false, false},
-                    {"after the helicopter flies off", eOutroTurn::kFlyOff, false, false}},
+    CheckOutroEnds({{"played through", eOutroTurn::kNone, false, false, false},
+                    {"after the helicopter flies off", eOutroTurn::kFlyOff, false, false, false},
+                    {"held", eOutroTurn::kNone, true, false, false}},
                    &RunPass, &Neutral);
 }
 
-// Ended after the boat is blown up, and held (the faded end, 28): Bao once
-// all the same, the boat and the helicopter let go.
-TEST_F(JaoB01Test, TheOutroTakesBaoOnceBlownUpOrHeld) {
-    CheckOutroEnds({{"after the boat is blown up", eOutroTurn::kExplode, false, true},
-                    {"held", eOutroTurn::kNone, true, false}},
+// Ended after the boat is blown up, and by the skipped end (28, which
+// fades): Bao once all the same, the boat and the helicopter let go.
+TEST_F(JaoB01Test, TheOutroTakesBaoOnceBlownUpOrSkipped) {
+    CheckOutroEnds({{"after the boat is blown up", eOutroTurn::kExplode, false, true, false},
+                    {"by its skipped end", eOutroTurn::kSkippedEnd, false, false, true}},
                    &RunPass, &Neutral);
 }
 
