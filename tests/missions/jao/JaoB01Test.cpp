@@ -1296,6 +1296,72 @@ TEST_F(JaoB01Test, TheAreaMonitorFailsAtOnceBeyondTheFailCheckArea) {
     EXPECT_EQ(std::ranges::count(trace.states, "cOutsideOfArea::PlayerLeftArea"), 1);
 }
 
+// The mission's end with goon boats on the water and the helicopter over
+// them, through the fail check or the player's death: each goon boat and
+// the helicopter sent off at speed 120 (the boats wandering, the helicopter
+// to E), every handle on them let go.
+struct sLeaveSeen {
+    bool goonsLeft = false;
+    bool heliLeft = false;
+};
+sLeaveSeen gLeave;
+void (*gEndTheMission)(cJAO_B01&) = nullptr;
+
+bool EndWithTheGoonsOut() {
+    cJAO_B01* mission = Mission();
+    if (mission == nullptr || gEndTheMission == nullptr || !mission->heli.helicopter.IsValid()) return false;
+    std::vector<cVehicle*> boats;
+    for (const cGoon& goon : mission->goons) {
+        if (goon.boat.IsValid()) boats.push_back(RawVehicle(goon.boat));
+    }
+    cVehicle* heli = RawVehicle(mission->heli.helicopter);
+    if (boats.empty() || heli == nullptr) return false;
+    gEndTheMission(*mission);
+    const auto fast = static_cast<uint8_t>(MphToSpeed(120));
+    bool left = true;
+    for (const cGoon& goon : mission->goons) {
+        left = left && !goon.driver.IsValid() && !goon.boat.IsValid() && !goon.gunman1.IsValid() &&
+               !goon.gunman2.IsValid() && !goon.target.IsValid();
+    }
+    for (const cVehicle* boat : boats) left = left && boat->GetCruiseSpeed() == fast;
+    gLeave.goonsLeft = left;
+    gLeave.heliLeft = heli->GetCruiseSpeed() == fast && !mission->heli.helicopter.IsValid() &&
+                      !mission->heli.pilot.IsValid();
+    return true;
+}
+
+TEST_F(JaoB01Test, AtTheMissionsEndTheGoonsAndTheHelicopterLeave) {
+    struct sCase {
+        const char* name;
+        void (*end)(cJAO_B01&);
+        sKitReport report;
+    };
+    const sCase cases[] = {
+        // Bao alive and his boat in sight: the race's text.
+        {"the fail check", [](cJAO_B01& mission) { mission.FailChecker(); }, {false, 3, jaob01::kRaceLostText}},
+        {"the player's death", [](cJAO_B01& mission) { mission.SetupDeadOrBusted(); }, {false, 0, 0}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Neutral();
+        gLeave = {};
+        gEndTheMission = c.end;
+        std::vector<sKitStep> steps = RaceSteps();
+        const std::vector<sKitStep> defence = {
+            Act(ShieldTheBoat),
+            Act(CallTheHelicopter),
+            Await("cHeliRescue::HeliMove", 10),
+            Act(EndWithTheGoonsOut),
+        };
+        steps.insert(steps.end(), defence.begin(), defence.end());
+        const std::vector<std::string> failures = RunPass(std::move(steps), c.report);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_TRUE(gLeave.goonsLeft);
+        EXPECT_TRUE(gLeave.heliLeft);
+    }
+    gEndTheMission = nullptr;
+}
+
 // --- the scenes --------------------------------------------------------------------
 
 // Hears the outro's Bao callback in the flow's place and passes it on.
