@@ -104,6 +104,8 @@ struct sScriptSoundSwitches {
     int32_t positionalOffset = 0;
     // While set no helicopter rotor sounds from outside the helicopter.
     uint8_t heliRotorSuppressed = 0;
+    // The stream object's byte, which a scene sets as it ends.
+    uint8_t streamByte = 0;
 };
 
 // Where the sounds are heard from.

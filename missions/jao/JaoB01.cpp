@@ -878,9 +878,16 @@ void cJAO_B01::ReleaseTrafficZones() {
 
 void cJAO_B01::SetupDeadOrBusted() { SetState(MVK_SCRIPT_FN(cJAO_B01::DeadOrBusted)); }
 
+void cJAO_B01::AbandonScenes() {
+    intro.Abandon();
+    midtro.Abandon();
+    outro.Abandon();
+}
+
 void cJAO_B01::DeadOrBusted() {
     if (mEnded != 0) return;
     mEnded = 1;
+    AbandonScenes();
     ReleaseGoons(true);
     SendHeliAway();
     areaMonitor.Stop();
@@ -926,6 +933,7 @@ void cJAO_B01::SetupFailedCleanUp() {
 }
 
 void cJAO_B01::FailedCleanUp() {
+    AbandonScenes();
     ReleaseGoons(true);
     SendHeliAway();
     ReleaseAnchors();

@@ -272,6 +272,8 @@ private:
     void ReleaseJetSki();
     void ReleaseProps();
     void ReleaseTrafficZones();
+    // A scene still playing when the mission ends is ended as if played.
+    void AbandonScenes();
     bool OnJetSki() const;
 
     FadeOutAndFadeIn* mFade = nullptr;

@@ -1,10 +1,10 @@
 #pragma once
-// JAO_B01's sub-processes of the defence in their least form: the goon
-// boats, the rescue helicopter and the area monitor. The flow holds and
-// drives them by their final names; their attack runs, hover flights and
-// the monitor's drain come with their own work. Until then what they report
-// (a goon boat destroyed, the boat drained, the player too far) is fired
-// where they would fire it.
+// JAO_B01's sub-processes of the defence: the goon boats that make attack
+// runs at Bao's anchored boat, the rescue helicopter that hovers round it
+// once the defence has lasted long enough, and the area monitor that drains
+// the boat while the player is away from it and fails the mission when he
+// goes too far. Each tells the flow only through the handles the flow
+// stores in it.
 
 #include <cstdint>
 
@@ -18,8 +18,8 @@
 
 namespace jaob01 {
 
-// A goon boat with its driver and two gunmen. An empty driver handle marks
-// the slot free.
+// A goon boat with its driver and two gunmen standing on it. An empty
+// driver handle marks the slot free.
 class cGoon : public cScriptProcess<cGoon, 10u> {
 public:
     struct sRecord {
@@ -28,6 +28,11 @@ public:
         int32_t health = 0;
         int32_t damagePercent = 0;
     };
+
+    static constexpr int32_t kRunFastMph = 120;
+    static constexpr int32_t kRunSlowMph = 15;
+    static constexpr int32_t kNearAttackPoint = 81920;
+    static constexpr int32_t kFarFromAttackPoint = 122880;
 
     Ped driver;
     Ped gunman1;
@@ -39,15 +44,29 @@ public:
     sRecord record;
     sFixedVector attackPoint{};
 
-    // The boat at the record's start, facing the target, and its driver.
+    // The boat at the record's start, facing the target, its driver and its
+    // two gunmen.
     void Create(const Vehicle& attacked);
+    void OnEnterState() override;
+
     void StartAttackRun();
+    void AtAttackPoint();
+    void WaitAtAttackPoint();
+    void WaitOver();
+    void FleeAttackPoint();
+    void SetupFleeTimer();
+    void FleeTimer();
+    void FleeTimerOver();
+    void SetupFleeToDie();
+    void FleeToDie();
+    void GoonDead();
     // The boat is destroyed: the driver goes (which frees the slot), the
-    // rest is let go, and the flow hears of it.
+    // gunmen fall into the water, and the flow hears of it once.
     void CallGoonDead();
 
 private:
-    static void AllProofsOn(const Entity& entity);
+    void DriveHome();
+    void MakeGunman(Ped& gunman, const sFixedVector& offset);
 };
 
 // The helicopter that comes for Bao once the defence has lasted long enough.
@@ -59,6 +78,10 @@ public:
         int32_t heading = 0;
     };
 
+    static constexpr int32_t kHoverCount = 4;
+    static constexpr int32_t kTurnFrames = 90;
+    static constexpr int32_t kPauseFrames = 150;
+
     Vehicle helicopter;
     sRecord record;
     Ped pilot;
@@ -68,12 +91,22 @@ public:
     void Create();
     // A hover point other than the last one.
     void PickHoverPoint();
+
+    void Start();
     void HeliMove();
+    void SetupTurnTo();
+    void TurnTo();
+    void SetupTurnTimerFinished();
+    void TurnTimerFinished();
+    void WaitTimerFinished();
 };
 
 // Keeps the player near Bao's boat during the defence.
 class cOutsideOfArea : public cScriptProcess<cOutsideOfArea, 10u> {
 public:
+    static constexpr int32_t kDrain = 2;
+    static constexpr int32_t kDrainFrames = 10;
+
     Vehicle boat;
     Area innerArea;
     Area returnArea;
@@ -84,7 +117,21 @@ public:
     cHeldCallbackHandle failureCallback{*this};
 
     void StartExitArea();
+    void PlayerLeavingArea();
+    void PlayerLeftArea();
+    void PlayerReEnteredArea();
+    void StillOutOfArea();
+    void SetupPlayerEnteredFailArea();
+    void PlayerEnteredFailArea();
+    void StillInFailCheckArea();
+    void SetupPlayerLeftFailCheckArea();
+    void PlayerLeftFailCheckArea();
+    // Callbacks, areas and the boat let go; the flow's handles stay.
     void Stop();
+
+private:
+    void DrainStep();
+    void FailureStep();
 };
 
 }  // namespace jaob01

@@ -83,6 +83,8 @@ void SetSoundManagerWord(int32_t value) { SoundManager().ScriptSwitches().word =
 void SetSoundManagerByteA(int32_t value) { SoundManager().ScriptSwitches().byteA = Byte(value); }
 void SetSoundManagerByteB(int32_t value) { SoundManager().ScriptSwitches().byteB = Byte(value); }
 
+void SetStreamByte(int32_t value) { SoundManager().ScriptSwitches().streamByte = Byte(value); }
+
 bool PlayMusic(int32_t track, int32_t value) { return SoundManager().Radio().SetStreamOverride(track, value); }
 
 void StopMusic() { SoundManager().Radio().ClearStreamOverride(); }

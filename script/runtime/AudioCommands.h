@@ -51,6 +51,8 @@ void SetSoundManagerFlagD(int32_t value);
 void SetSoundManagerWord(int32_t value);
 void SetSoundManagerByteA(int32_t value);
 void SetSoundManagerByteB(int32_t value);
+// The byte of the manager's stream object, kept as given.
+void SetStreamByte(int32_t value);
 
 // The music track plays over whatever the radio would choose, with the
 // value as its hold value; a track that is no station starts from its

@@ -149,6 +149,10 @@ TEST_F(AudioCommandsTest, TheSceneSwitchesLandInTheManager) {
     EXPECT_EQ(switches.word, -70000);
     EXPECT_EQ(switches.byteA, 5);
     EXPECT_EQ(switches.byteB, 6);
+    SetStreamByte(1);
+    EXPECT_EQ(switches.streamByte, 1);
+    SetStreamByte(0x102);
+    EXPECT_EQ(switches.streamByte, 2) << "a byte";
 
     SetHeliRotorSoundSuppressed(true);
     EXPECT_EQ(switches.heliRotorSuppressed, 1);
@@ -161,6 +165,7 @@ TEST_F(AudioCommandsTest, TheSceneSwitchesLandInTheManager) {
 
     SoundManager().Reset();
     EXPECT_EQ(SoundManager().ScriptSwitches().word, 0) << "a fresh start clears them";
+    EXPECT_EQ(SoundManager().ScriptSwitches().streamByte, 0);
 }
 
 TEST_F(AudioCommandsTest, ThePedSoundBlockKeepsEverySoundOffPeds) {
