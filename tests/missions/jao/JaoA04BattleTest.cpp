@@ -66,17 +66,44 @@ Ped gBao;
 bool PlaceBao() {
     cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
-    gBao.Assign(creation::CreatePedDefault(kPed, 0));
-    if (!gBao.IsValid()) return false;
-    gBao.SetPosition(Offset(PlayerAt(), 2 * kFixedOne, 0), 1);
+    // The set-up took him over from the ambush: he is only moved.
+    if (!mission->bao.bao.IsValid()) {
+        gBao.Assign(creation::CreatePedDefault(kPed, 0));
+        if (!gBao.IsValid()) return false;
+        mission->bao.bao = gBao;
+        gBao.Reset();
+    }
+    const Ped& bao = mission->bao.bao;
+    bao.SetPosition(Offset(PlayerAt(), 2 * kFixedOne, 0), 1);
     // No gunman of the battle takes him or the player down.
-    gBao.SetProofs(true, true, true, true, true, false, true, true, false);
-    mission->bao.bao = gBao;
-    gBao.Reset();
+    bao.SetProofs(true, true, true, true, true, false, true, true, false);
     return true;
 }
 bool DeleteBao() {
     if (gBao.IsValid()) gBao.Delete(0);
+    return true;
+}
+// The sample ambush's cues come ten frames apart, sooner than the player's
+// way out of the convoy car: he may still sit in it when the fight begins.
+// Nobody of the fight's start drops cash that the player would pick up
+// (the guards fall beside him): a run's pay is the director's alone.
+void NoCashDrops() {
+    cJAO_A04* mission = Mission();
+    if (mission == nullptr) return;
+    jaoa04::cAreaMonitor& monitor = mission->missionManager.areaMonitor;
+    monitor.area0.rocket.rocketMan.SetCashDrop(0);
+    for (const jaoa04::cAISpawner& spawner : monitor.area0.spawners) spawner.ped.SetCashDrop(0);
+    monitor.area1.kamikaze.passenger.SetCashDrop(0);
+    monitor.area1.kamikaze.driver.SetCashDrop(0);
+    mission->firstGuard.guard.SetCashDrop(0);
+    mission->secondGuard.guard.SetCashDrop(0);
+}
+bool OnFoot() {
+    NoCashDrops();
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    if (!player.GetVehicle().IsValid()) return true;
+    const sFixedVector at = PlayerAt();
+    player.WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, at.z}, 1, 0);
     return true;
 }
 bool ProofPlayer() {
@@ -137,6 +164,7 @@ std::vector<sKitStep> FightWith(std::initializer_list<sKitStep> middle) {
     std::vector<sKitStep> steps = {
         {.kind = eKitStep::kAwaitState, .state = "cCutscene_Intro::State_EndCutscene", .limit = 3600},
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_InitialAttack", .limit = 300},
+        Act(OnFoot),
         Act(PlaceBao),
         Act(ProofPlayer),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_EscapeAlley", .limit = 240},

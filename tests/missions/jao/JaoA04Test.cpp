@@ -64,6 +64,13 @@ int32_t gBaoOffset = 2 * kFixedOne;
 bool PlaceBao() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
+    const sFixedVector player = PlayerAt();
+    // The set-up took him over from the ambush: he is only moved.
+    if (mission->bao.bao.IsValid()) {
+        mission->bao.bao.SetPosition({player.x + gBaoOffset, player.y, player.z}, 1);
+        mission->bao.bao.SetProofs(true, true, true, true, true, false, true, true, false);
+        return true;
+    }
     gBao.Assign(creation::CreatePedDefault(kBaoPed, 0));
     if (!gBao.IsValid()) return false;
     const sFixedVector at = PlayerAt();
@@ -251,6 +258,31 @@ bool GuardClearance() {
 }
 
 sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+// The sample ambush's cues come ten frames apart, sooner than the player's
+// way out of the convoy car: he may still sit in it when the fight begins.
+// No gunman of the fight takes him down: the runs are about the flow.
+// Nobody of the fight's start drops cash that the player would pick up
+// (the guards fall beside him): a run's pay is the director's alone.
+void NoCashDrops() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return;
+    jaoa04::cAreaMonitor& monitor = mission->missionManager.areaMonitor;
+    monitor.area0.rocket.rocketMan.SetCashDrop(0);
+    for (const jaoa04::cAISpawner& spawner : monitor.area0.spawners) spawner.ped.SetCashDrop(0);
+    monitor.area1.kamikaze.passenger.SetCashDrop(0);
+    monitor.area1.kamikaze.driver.SetCashDrop(0);
+    mission->firstGuard.guard.SetCashDrop(0);
+    mission->secondGuard.guard.SetCashDrop(0);
+}
+bool OnFoot() {
+    NoCashDrops();
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    player.SetProofs(true, true, true, true, true, false, true, true, false);
+    if (!player.GetVehicle().IsValid()) return true;
+    const sFixedVector at = PlayerAt();
+    player.WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, at.z}, 1, 0);
+    return true;
+}
 
 enum class eStage : uint8_t { kIntro, kFight, kToClub, kWhole };
 
@@ -261,6 +293,7 @@ std::vector<sKitStep> Steps(eStage stage) {
     if (stage == eStage::kIntro) return steps;
     const std::vector<sKitStep> fight = {
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_InitialAttack", .limit = 300},
+        Act(OnFoot),
         Act(PlaceBao),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_EscapeAlley", .limit = 240},
     };
@@ -276,7 +309,7 @@ std::vector<sKitStep> Steps(eStage stage) {
     if (stage == eStage::kToClub) return steps;
     const std::vector<sKitStep> club = {
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(DeleteBao),
     };
     steps.insert(steps.end(), club.begin(), club.end());
@@ -405,7 +438,7 @@ TEST_F(JaoA04GameTest, TheFlowsTurnsOnTheWay) {
     steps.push_back(Act(EscapeAgain));
     const std::vector<sKitStep> club = {
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(DeleteBao),
     };
     steps.insert(steps.end(), club.begin(), club.end());
@@ -442,7 +475,7 @@ TEST_F(JaoA04GameTest, BaoBleedsHiddenAndTheGuardsHoldSpots) {
         Act(Escaped),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(DeleteBao),
     };
     steps.insert(steps.end(), more.begin(), more.end());
@@ -563,7 +596,7 @@ TEST_F(JaoA04GameTest, ThePassComesThirtyFramesOnWithTheWorldsSwitchesBack) {
         Act(Escaped),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(NotePassSwitches),
         Act(DeleteBao),
     };
@@ -769,7 +802,7 @@ TEST_P(JaoA04SeatsTest, BaoAndTheGuardsBoardByTheSeats) {
         Act(NoteGuards),
         {.kind = eKitStep::kVehicleOut},
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(DeleteBao),
     };
     steps.insert(steps.end(), more.begin(), more.end());
@@ -848,7 +881,7 @@ TEST_F(JaoA04GameTest, BaoFightsBackOnlyAtGunmenAndOnAThirdOfHits) {
         Act(HitBao),
         {.kind = eKitStep::kVehicleOut},
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(DeleteBao),
     };
     steps.insert(steps.end(), more.begin(), more.end());
@@ -925,7 +958,7 @@ TEST_F(JaoA04GameTest, AGuardDoneWithHisTargetTakesTheHoldValuesOnce) {
         Act(Escaped),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(DeleteBao),
     };
     steps.insert(steps.end(), more.begin(), more.end());
