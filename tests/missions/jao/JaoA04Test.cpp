@@ -278,9 +278,14 @@ bool OnFoot() {
     NoCashDrops();
     const ScriptPlayer& player = GetScriptPlayer(0);
     player.SetProofs(true, true, true, true, true, false, true, true, false);
-    if (!player.GetVehicle().IsValid()) return true;
-    const sFixedVector at = PlayerAt();
-    player.WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, at.z}, 1, 0);
+    // Bao and the guards as well.
+    std::vector<const Ped*> peds{&player};
+    if (auto* mission = Mission()) peds.insert(peds.end(), {&mission->bao.bao, &mission->firstGuard.guard, &mission->secondGuard.guard});
+    for (const Ped* ped : peds) {
+        if (!ped->IsValid() || !ped->GetVehicle().IsValid()) continue;
+        const sFixedVector at = ped->GetPosition();
+        ped->WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, at.z}, 1, 0);
+    }
     return true;
 }
 
