@@ -577,7 +577,7 @@ TEST_F(JaoA04GameTest, TheEscapeStartsNearBaoOrAfterItsWait) {
         gBaoOffset = c.baoOffset;
         gGap = {};
         std::vector<sKitStep> steps = Steps(eStage::kWhole);
-        steps.insert(steps.begin() + 4, Act(NoteEscapeGap));
+        steps.insert(steps.begin() + 5, Act(NoteEscapeGap));
         const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
         gBaoOffset = 2 * kFixedOne;
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
@@ -744,6 +744,16 @@ bool MakeGuards() {
     return true;
 }
 
+// The ambush's street is crowded with its wrecks and the fight: the player
+// and Bao are taken down the road the convoy came by.
+bool ToOpenRoad() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    if (cPlayer* player = PlayerTable().Get(0)) player->SetPosition(kAfterIntro);
+    mission->bao.bao.SetPosition({kAfterIntro.x + 2 * kFixedOne, kAfterIntro.y, kAfterIntro.z}, 1);
+    return true;
+}
+
 int32_t gSeats = 4;
 sFixedVector gCarAt{};
 bool MakeCar() {
@@ -797,6 +807,7 @@ TEST_P(JaoA04SeatsTest, BaoAndTheGuardsBoardByTheSeats) {
     gBoarded = {};
     std::vector<sKitStep> steps = Steps(eStage::kToClub);
     const std::vector<sKitStep> more = {
+        Act(ToOpenRoad),
         Act(MakeGuards),
         {.kind = eKitStep::kFrames, .value = 30},
         Act(MakeCar),
