@@ -386,6 +386,8 @@ void cCutscene_Outro::OutroCleanup() {
         area->Clear();
     }
     if (wasSkipped && Player().IsValid()) {
+        // A walk the scene gave him would carry him off the point.
+        Player().AbortTasks();
         Player().SetPosition(kPlayerIntoGame, 1);
         Player().SetHeading(kPlayerIntoGameHeading);
     }
