@@ -749,12 +749,20 @@ bool MakeGuards() {
 }
 
 // The ambush's street is crowded with its wrecks and the fight: the player
-// and Bao are taken down the road the convoy came by.
+// is taken down the road the convoy came by, with a Bao of his own: the
+// ambush's Bao, as the set-up leaves him, does not take a seat.
 bool ToOpenRoad() {
     jaoa04::cJAO_A04* mission = Mission();
-    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    if (mission == nullptr) return false;
     if (cPlayer* player = PlayerTable().Get(0)) player->SetPosition(kAfterIntro);
-    mission->bao.bao.SetPosition({kAfterIntro.x + 2 * kFixedOne, kAfterIntro.y, kAfterIntro.z}, 1);
+    mission->bao.bao.Delete(0);
+    gBao.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    if (!gBao.IsValid()) return false;
+    gBao.SetPosition({kAfterIntro.x + 2 * kFixedOne, kAfterIntro.y, kAfterIntro.z}, 1);
+    gBao.SetProofs(true, true, true, true, true, false, true, true, false);
+    mission->bao.bao = gBao;
+    gBao.Reset();
+    mission->bao.SetState(MVK_SCRIPT_FN(jaoa04::cAIBao::State_Follow));
     return true;
 }
 
