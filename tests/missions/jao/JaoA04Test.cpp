@@ -43,6 +43,8 @@ namespace {
 constexpr uint32_t kSeed = 5;
 constexpr uint32_t kPrerequisite = 961;
 constexpr int32_t kBaoPed = 6;
+// The guards' ped model, as the ambush makes them.
+constexpr int32_t kGuardPed = 19;
 
 // Where the launch and the runs start: the mission's start marker.
 constexpr sFixedVector kLaunchPlace{-1929 * kFixedOne, -1190 * kFixedOne, 0};
@@ -241,11 +243,15 @@ bool BaoBack() {
 bool GuardClearance() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
-    gGuard.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    gGuard.Assign(creation::CreatePedDefault(kGuardPed, 0));
     if (!gGuard.IsValid()) return false;
     const sFixedVector at = PlayerAt();
     gGuard.SetPosition({at.x - 2 * kFixedOne, at.y, at.z}, 1);
     jaoa04::cAIGuard& guard = mission->firstGuard;
+    // The set-up's guard makes way for the test's.
+    guard.ClearCallbacks();
+    guard.marker.Clear();
+    guard.guard.Delete(0);
     guard.guard = gGuard;
     gGuard.Reset();
     guard.mode = 1;
@@ -254,10 +260,15 @@ bool GuardClearance() {
     guard.WaitForThreatClearance();
     gBleed.modeAfterSecond = guard.mode;
     // The second guard, dead or missing, is left alone by a new area.
-    mission->secondGuard.guard.Reset();
+    mission->secondGuard.ClearCallbacks();
+    mission->secondGuard.marker.Clear();
+    mission->secondGuard.guard.Delete(0);
     mission->missionManager.areaMonitor.currentArea = 0;
     mission->missionManager.areaMonitor.newAreaReport.Fire();
     gBleed.deadGuardSkipped = !mission->secondGuard.guard.IsValid() && !mission->secondGuard.target.IsValid();
+    // The test's guard goes once his turns are read: left in the fight he
+    // would take on the district's world as well.
+    guard.guard.Delete(0);
     return true;
 }
 
