@@ -199,6 +199,8 @@ void cJAO_A04::FinishMission(bool passed) {
     if (!passed) {
         Cleanup(false);
         intro.Abandon();
+        ambush.Abandon();
+        outro.Abandon();
     }
     // A fail in the intro or the ambush finds the player still held by the
     // scenes: the world gets him back as it does after the ambush.
@@ -245,12 +247,6 @@ void cJAO_A04::Callback_ShowAmbush() {
 
 void cJAO_A04::Callback_PostSetup() {
     WaitFrames(kSetUpFrames, MakeCallback(MVK_SCRIPT_FN(cJAO_A04::WaitForEntityDeletion)));
-}
-
-void cJAO_A04::WaitForEntityDeletion() {
-    if (mSetUp != 0) return;
-    mSetUp = 1;
-    missionManager.SetState(MVK_SCRIPT_FN(cMissionManager::State_Running));
 }
 
 void cJAO_A04::Callback_AmbushDone() {

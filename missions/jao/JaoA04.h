@@ -102,6 +102,10 @@ private:
     std::array<cAIGuard*, 2> Guards() { return {&firstGuard, &secondGuard}; }
     void ArmDeathWatch();
     void GoOnFromBao();
+    // The battle's set-up: Bao and the guards taken over from the ambush,
+    // then the district's data.
+    void TakeOverEscorts();
+    void LoadBattle();
 
     // A fail or the pass has reported; nothing reports again.
     uint8_t mEnded = 0;

@@ -333,8 +333,6 @@ void cAIGoon::Release() {
     gunman.Reset();
 }
 
-void cRoadBlock::Arm(const ModelRequest& request) { model.Request(request.GetIndex()); }
-
 void cRoadBlock::SetupA() { Setup(0); }
 void cRoadBlock::SetupB() { Setup(1); }
 void cRoadBlock::SetupC() { Setup(2); }

@@ -60,12 +60,6 @@ constexpr int32_t kMarkDriveSpeed = 30;
 
 constexpr sFixedVector kPlayerAfter{-6752542, 4248453, 0};
 
-// The ambush's reports: the set-up's well before the hand-back, as its
-// sequence spaces them.
-constexpr int32_t kAmbushSetUpFrames = 30;
-constexpr int32_t kAmbushHandBackFrames = 60;
-constexpr int32_t kOutroFrames = 60;
-
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
@@ -230,42 +224,12 @@ void cCutscene_Intro::Abandon() {
     for (Ped& driver : drivers) driver.Delete(0);
 }
 
-// --- the ambush and the outro ------------------------------------------------------
-
-void cCutscene_Ambush::Play(const sCallbackHandle& postSetup, const sCallbackHandle& done) {
-    postSetupReport = postSetup;
-    doneReport = done;
-    WaitFrames(kAmbushSetUpFrames, MakeCallback(MVK_SCRIPT_FN(cCutscene_Ambush::ReportSetUp)));
-}
-
-void cCutscene_Ambush::ReportSetUp() {
-    WaitFrames(kAmbushHandBackFrames, MakeCallback(MVK_SCRIPT_FN(cCutscene_Ambush::ReportDone)));
-    postSetupReport.Fire();
-}
-
-// The ambush ends the scenes' hold on the player: the intro left him under
-// the scenes' control and the screen dark.
-void cCutscene_Ambush::ReportDone() {
-    GiveBackControl();
-    if (IsFadedOut(GetPlayer(0), true, false)) FadeInNow(GetPlayer(0), kFadeOutFrames, false, true);
-    doneReport.Fire();
-}
+// --- the player given back -------------------------------------------------------
 
 void GiveBackControl() {
     if (!IsPlayerControlTaken()) return;
     RestorePlayerControl(0, 1);
     if (Up(Player())) Player().SetControlLock(1, 1);
-}
-
-void cCutscene_Outro::Play(const ModelRequest& request, const sCallbackHandle& done) {
-    model.Request(request.GetIndex());
-    doneReport = done;
-    WaitFrames(kOutroFrames, MakeCallback(MVK_SCRIPT_FN(cCutscene_Outro::ReportDone)));
-}
-
-void cCutscene_Outro::ReportDone() {
-    for (Ped& actor : actors) actor.Reset();
-    doneReport.Fire();
 }
 
 }  // namespace jaoa04

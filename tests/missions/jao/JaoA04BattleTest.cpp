@@ -66,17 +66,49 @@ Ped gBao;
 bool PlaceBao() {
     cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
-    gBao.Assign(creation::CreatePedDefault(kPed, 0));
-    if (!gBao.IsValid()) return false;
-    gBao.SetPosition(Offset(PlayerAt(), 2 * kFixedOne, 0), 1);
+    // The set-up took him over from the ambush: he is only moved.
+    if (!mission->bao.bao.IsValid()) {
+        gBao.Assign(creation::CreatePedDefault(kPed, 0));
+        if (!gBao.IsValid()) return false;
+        mission->bao.bao = gBao;
+        gBao.Reset();
+    }
+    const Ped& bao = mission->bao.bao;
+    bao.SetPosition(Offset(PlayerAt(), 2 * kFixedOne, 0), 1);
     // No gunman of the battle takes him or the player down.
-    gBao.SetProofs(true, true, true, true, true, false, true, true, false);
-    mission->bao.bao = gBao;
-    gBao.Reset();
+    bao.SetProofs(true, true, true, true, true, false, true, true, false);
     return true;
 }
 bool DeleteBao() {
     if (gBao.IsValid()) gBao.Delete(0);
+    return true;
+}
+// The sample ambush's cues come ten frames apart, sooner than the player's
+// way out of the convoy car: he may still sit in it when the fight begins.
+// Nobody of the fight's start drops cash that the player would pick up
+// (the guards fall beside him): a run's pay is the director's alone.
+void NoCashDrops() {
+    cJAO_A04* mission = Mission();
+    if (mission == nullptr) return;
+    jaoa04::cAreaMonitor& monitor = mission->missionManager.areaMonitor;
+    monitor.area0.rocket.rocketMan.SetCashDrop(0);
+    for (const jaoa04::cAISpawner& spawner : monitor.area0.spawners) spawner.ped.SetCashDrop(0);
+    monitor.area1.kamikaze.passenger.SetCashDrop(0);
+    monitor.area1.kamikaze.driver.SetCashDrop(0);
+    mission->firstGuard.guard.SetCashDrop(0);
+    mission->secondGuard.guard.SetCashDrop(0);
+}
+bool OnFoot() {
+    NoCashDrops();
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    // Bao and the guards as well.
+    std::vector<const Ped*> peds{&player};
+    if (auto* mission = Mission()) peds.insert(peds.end(), {&mission->bao.bao, &mission->firstGuard.guard, &mission->secondGuard.guard});
+    for (const Ped* ped : peds) {
+        if (!ped->IsValid() || !ped->GetVehicle().IsValid()) continue;
+        const sFixedVector at = ped->GetPosition();
+        ped->WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, at.z}, 1, 0);
+    }
     return true;
 }
 bool ProofPlayer() {
@@ -97,6 +129,66 @@ bool Escaped() {
     if (mission == nullptr) return false;
     mission->missionManager.areaMonitor.escapedReport.Fire();
     return true;
+}
+
+// --- what the battle's set-up left, cleared where a run fills its own -------------------
+
+// Area 0's spawners spawned at the set-up and count in the shared live
+// count: they stand down, and the count starts again from nothing.
+void ClearAreaZeroSpawners() {
+    jaoa04::cMissionManager& manager = Mission()->missionManager;
+    for (jaoa04::cAISpawner& spawner : manager.areaMonitor.area0.spawners) {
+        spawner.ClearCallbacks();
+        spawner.ped.Delete(0);
+        spawner.marker.Clear();
+    }
+    manager.spawnManager.liveCount = 0;
+}
+// The set-up's other vehicles go too: the world holds only so many.
+void FreeVehicles() {
+    cJAO_A04& mission = *Mission();
+    mission.spareCar.Delete(0);
+    mission.convoyCar.Delete(0);
+    jaoa04::cAIKamikaze& kamikaze = mission.missionManager.areaMonitor.area1.kamikaze;
+    kamikaze.driver.Delete(0);
+    kamikaze.passenger.Delete(0);
+    kamikaze.car.Delete(0);
+}
+// The set-up's two pairs of tankers go.
+bool ClearTankers() {
+    if (Mission() == nullptr) return false;
+    FreeVehicles();
+    jaoa04::cJaoA04Tanker& tankers = Mission()->missionManager.tankers;
+    tankers.ClearCallbacks();
+    for (Vehicle& tanker : tankers.firstPair) tanker.Delete(0);
+    for (Vehicle& tanker : tankers.secondPair) tanker.Delete(0);
+    // The parked cars are not streamed again before the run is over.
+    jaoa04::cCarMonitor& cars = Mission()->missionManager.carMonitor;
+    for (Vehicle& car : cars.slots) car.Delete(0);
+    cars.recordCount = 0;
+    cars.liveCount = 0;
+    return true;
+}
+// The twelve parked cars of the set-up go.
+bool ClearParkedCars() {
+    if (Mission() == nullptr) return false;
+    FreeVehicles();
+    ClearTankers();
+    jaoa04::cCarMonitor& cars = Mission()->missionManager.carMonitor;
+    for (Vehicle& car : cars.slots) car.Delete(0);
+    for (jaoa04::cCarMonitor::sCarRecord& record : cars.records) record = {};
+    cars.recordCount = 0;
+    cars.liveCount = 0;
+    cars.lowestFreeSlot = 0;
+    return true;
+}
+// The set-up's pickups and props go.
+void ClearObjects() {
+    jaoa04::cObjectMonitor& objects = Mission()->missionManager.objectMonitor;
+    for (Pickup& pickup : objects.pickupSlots) pickup.Remove();
+    for (DynamicProp& prop : objects.propSlots) prop.Delete(0);
+    objects.pickupCount = objects.pickupsRemaining = 0;
+    objects.propCount = objects.propsRemaining = 0;
 }
 
 // --- the probe -------------------------------------------------------------------------
@@ -137,6 +229,7 @@ std::vector<sKitStep> FightWith(std::initializer_list<sKitStep> middle) {
     std::vector<sKitStep> steps = {
         {.kind = eKitStep::kAwaitState, .state = "cCutscene_Intro::State_EndCutscene", .limit = 3600},
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_InitialAttack", .limit = 300},
+        Act(OnFoot),
         Act(PlaceBao),
         Act(ProofPlayer),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_EscapeAlley", .limit = 240},
@@ -146,7 +239,7 @@ std::vector<sKitStep> FightWith(std::initializer_list<sKitStep> middle) {
     };
     steps.insert(steps.end(), middle.begin(), middle.end());
     steps.push_back({.kind = eKitStep::kTeleport, .point = jaoa04::kClub});
-    steps.push_back({.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150});
+    steps.push_back({.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900});
     steps.push_back(Act(DeleteBao));
     return steps;
 }
@@ -240,6 +333,7 @@ jaoa04::cAISpawner& Spawner(size_t n) { return Manager().areaMonitor.area3.spawn
 // Area 3's spawners stand in for any: the player is far from the district.
 bool SpawnersFull() {
     if (Mission() == nullptr) return false;
+    ClearAreaZeroSpawners();
     jaoa04::cMissionManager& manager = Manager();
     manager.spawnManager.liveCount = 3;
     jaoa04::cAISpawner& oneShot = Spawner(0);
@@ -865,6 +959,9 @@ TEST_F(JaoA04BattleTest, SixParkedCarsStreamAboutThePlayer) {
     gCameBackHealth = -1;
     gCameBackOff = -1;
     RunPass(FightWith({
+        // The set-up's own go first, out of the world by the next frames.
+        Act(ClearParkedCars),
+        Frames(2),
         Act(SetUpCars),
         Act(MoveAndGoFar),
         Frames(28),
@@ -948,6 +1045,7 @@ bool NoteObjects() {
 
 bool SetUpObjects() {
     if (Mission() == nullptr) return false;
+    ClearObjects();
     gOrigin = PlayerAt();
     jaoa04::cObjectMonitor& objects = Objects();
     objects.pickups[0] = {10, Offset(gOrigin, 20 * kUnit, 0), 45, 250, 0};
@@ -1061,6 +1159,7 @@ bool Blown(std::span<const Vehicle> pair) {
 // the ambush leaves it), 40 units from the player; the second pair comes.
 constexpr sFixedVector kByFirstLine{-6766000, 4540000, 0};
 
+uint32_t gMonitorVisits = 0;
 bool SetUpTankers() {
     if (Mission() == nullptr) return false;
     MoveTo(kByFirstLine);
@@ -1073,6 +1172,8 @@ bool SetUpTankers() {
         jaoa04::ParkTanker(tankers.firstPair[n], Offset(kByFirstLine, static_cast<int32_t>(n) * 8 * kUnit, -40 * kUnit), 0);
     }
     tankers.model.Request(kCarModel);
+    // The set-up's own creation entered the watch once already.
+    gMonitorVisits = Visits(&tankers, "cJaoA04Tanker::State_Monitor");
     tankers.AttemptToCreateTankers();
     return tankers.firstPair[0].IsValid() && tankers.firstPair[1].IsValid();
 }
@@ -1082,7 +1183,7 @@ bool NoteParked() {
         tankers.secondPair[0].IsValid() && tankers.secondPair[1].IsValid() &&
         DistanceTo(tankers.secondPair[0].GetPosition(), {-6696755, 4972871, 0}) < kUnit &&
         DistanceTo(tankers.secondPair[1].GetPosition(), {-6672138, 4938014, 0}) < kUnit &&
-        Visits(&tankers, "cJaoA04Tanker::State_Monitor") == 1;
+        Visits(&tankers, "cJaoA04Tanker::State_Monitor") == gMonitorVisits + 1;
     return true;
 }
 bool HitFirstTanker() {
@@ -1129,6 +1230,9 @@ bool StopMidChain() {
 TEST_F(JaoA04BattleTest, TheTankersBlowUpInPairsAndLightTheirFireLines) {
     gTankers = {};
     RunPass(FightWith({
+        // The set-up's own go first, out of the world by the next frames.
+        Act(ClearTankers),
+        Frames(2),
         Act(SetUpTankers),
         Frames(3),
         Act(NoteParked),

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +19,7 @@
 #include "engine/core/RandomInt.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/vehicles/Car.h"
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/ambient/EmergService.h"
@@ -39,6 +43,8 @@ namespace {
 constexpr uint32_t kSeed = 5;
 constexpr uint32_t kPrerequisite = 961;
 constexpr int32_t kBaoPed = 6;
+// The guards' ped model, as the ambush makes them.
+constexpr int32_t kGuardPed = 19;
 
 // Where the launch and the runs start: the mission's start marker.
 constexpr sFixedVector kLaunchPlace{-1929 * kFixedOne, -1190 * kFixedOne, 0};
@@ -64,6 +70,13 @@ int32_t gBaoOffset = 2 * kFixedOne;
 bool PlaceBao() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
+    const sFixedVector player = PlayerAt();
+    // The set-up took him over from the ambush: he is only moved.
+    if (mission->bao.bao.IsValid()) {
+        mission->bao.bao.SetPosition({player.x + gBaoOffset, player.y, player.z}, 1);
+        mission->bao.bao.SetProofs(true, true, true, true, true, false, true, true, false);
+        return true;
+    }
     gBao.Assign(creation::CreatePedDefault(kBaoPed, 0));
     if (!gBao.IsValid()) return false;
     const sFixedVector at = PlayerAt();
@@ -230,11 +243,15 @@ bool BaoBack() {
 bool GuardClearance() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
-    gGuard.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    gGuard.Assign(creation::CreatePedDefault(kGuardPed, 0));
     if (!gGuard.IsValid()) return false;
     const sFixedVector at = PlayerAt();
     gGuard.SetPosition({at.x - 2 * kFixedOne, at.y, at.z}, 1);
     jaoa04::cAIGuard& guard = mission->firstGuard;
+    // The set-up's guard makes way for the test's.
+    guard.ClearCallbacks();
+    guard.marker.Clear();
+    guard.guard.Delete(0);
     guard.guard = gGuard;
     gGuard.Reset();
     guard.mode = 1;
@@ -243,14 +260,49 @@ bool GuardClearance() {
     guard.WaitForThreatClearance();
     gBleed.modeAfterSecond = guard.mode;
     // The second guard, dead or missing, is left alone by a new area.
-    mission->secondGuard.guard.Reset();
+    mission->secondGuard.ClearCallbacks();
+    mission->secondGuard.marker.Clear();
+    mission->secondGuard.guard.Delete(0);
     mission->missionManager.areaMonitor.currentArea = 0;
     mission->missionManager.areaMonitor.newAreaReport.Fire();
     gBleed.deadGuardSkipped = !mission->secondGuard.guard.IsValid() && !mission->secondGuard.target.IsValid();
+    // The test's guard goes once his turns are read: left in the fight he
+    // would take on the district's world as well.
+    guard.guard.Delete(0);
     return true;
 }
 
 sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+// The sample ambush's cues come ten frames apart, sooner than the player's
+// way out of the convoy car: he may still sit in it when the fight begins.
+// No gunman of the fight takes him down: the runs are about the flow.
+// Nobody of the fight's start drops cash that the player would pick up
+// (the guards fall beside him): a run's pay is the director's alone.
+void NoCashDrops() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return;
+    jaoa04::cAreaMonitor& monitor = mission->missionManager.areaMonitor;
+    monitor.area0.rocket.rocketMan.SetCashDrop(0);
+    for (const jaoa04::cAISpawner& spawner : monitor.area0.spawners) spawner.ped.SetCashDrop(0);
+    monitor.area1.kamikaze.passenger.SetCashDrop(0);
+    monitor.area1.kamikaze.driver.SetCashDrop(0);
+    mission->firstGuard.guard.SetCashDrop(0);
+    mission->secondGuard.guard.SetCashDrop(0);
+}
+bool OnFoot() {
+    NoCashDrops();
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    player.SetProofs(true, true, true, true, true, false, true, true, false);
+    // Bao and the guards as well.
+    std::vector<const Ped*> peds{&player};
+    if (auto* mission = Mission()) peds.insert(peds.end(), {&mission->bao.bao, &mission->firstGuard.guard, &mission->secondGuard.guard});
+    for (const Ped* ped : peds) {
+        if (!ped->IsValid() || !ped->GetVehicle().IsValid()) continue;
+        const sFixedVector at = ped->GetPosition();
+        ped->WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, at.z}, 1, 0);
+    }
+    return true;
+}
 
 enum class eStage : uint8_t { kIntro, kFight, kToClub, kWhole };
 
@@ -261,6 +313,7 @@ std::vector<sKitStep> Steps(eStage stage) {
     if (stage == eStage::kIntro) return steps;
     const std::vector<sKitStep> fight = {
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_InitialAttack", .limit = 300},
+        Act(OnFoot),
         Act(PlaceBao),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_EscapeAlley", .limit = 240},
     };
@@ -276,7 +329,7 @@ std::vector<sKitStep> Steps(eStage stage) {
     if (stage == eStage::kToClub) return steps;
     const std::vector<sKitStep> club = {
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(DeleteBao),
     };
     steps.insert(steps.end(), club.begin(), club.end());
@@ -405,7 +458,7 @@ TEST_F(JaoA04GameTest, TheFlowsTurnsOnTheWay) {
     steps.push_back(Act(EscapeAgain));
     const std::vector<sKitStep> club = {
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(DeleteBao),
     };
     steps.insert(steps.end(), club.begin(), club.end());
@@ -442,7 +495,7 @@ TEST_F(JaoA04GameTest, BaoBleedsHiddenAndTheGuardsHoldSpots) {
         Act(Escaped),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(DeleteBao),
     };
     steps.insert(steps.end(), more.begin(), more.end());
@@ -539,7 +592,7 @@ TEST_F(JaoA04GameTest, TheEscapeStartsNearBaoOrAfterItsWait) {
         gBaoOffset = c.baoOffset;
         gGap = {};
         std::vector<sKitStep> steps = Steps(eStage::kWhole);
-        steps.insert(steps.begin() + 4, Act(NoteEscapeGap));
+        steps.insert(steps.begin() + 5, Act(NoteEscapeGap));
         const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
         gBaoOffset = 2 * kFixedOne;
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
@@ -563,7 +616,7 @@ TEST_F(JaoA04GameTest, ThePassComesThirtyFramesOnWithTheWorldsSwitchesBack) {
         Act(Escaped),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(NotePassSwitches),
         Act(DeleteBao),
     };
@@ -706,6 +759,24 @@ bool MakeGuards() {
     return true;
 }
 
+// The ambush's street is crowded with its wrecks and the fight: the player
+// is taken down the road the convoy came by, with a Bao of his own: the
+// ambush's Bao, as the set-up leaves him, does not take a seat.
+bool ToOpenRoad() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    if (cPlayer* player = PlayerTable().Get(0)) player->SetPosition(kAfterIntro);
+    mission->bao.bao.Delete(0);
+    gBao.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    if (!gBao.IsValid()) return false;
+    gBao.SetPosition({kAfterIntro.x + 2 * kFixedOne, kAfterIntro.y, kAfterIntro.z}, 1);
+    gBao.SetProofs(true, true, true, true, true, false, true, true, false);
+    mission->bao.bao = gBao;
+    gBao.Reset();
+    mission->bao.SetState(MVK_SCRIPT_FN(jaoa04::cAIBao::State_Follow));
+    return true;
+}
+
 int32_t gSeats = 4;
 sFixedVector gCarAt{};
 bool MakeCar() {
@@ -759,6 +830,7 @@ TEST_P(JaoA04SeatsTest, BaoAndTheGuardsBoardByTheSeats) {
     gBoarded = {};
     std::vector<sKitStep> steps = Steps(eStage::kToClub);
     const std::vector<sKitStep> more = {
+        Act(ToOpenRoad),
         Act(MakeGuards),
         {.kind = eKitStep::kFrames, .value = 30},
         Act(MakeCar),
@@ -769,7 +841,7 @@ TEST_P(JaoA04SeatsTest, BaoAndTheGuardsBoardByTheSeats) {
         Act(NoteGuards),
         {.kind = eKitStep::kVehicleOut},
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(DeleteBao),
     };
     steps.insert(steps.end(), more.begin(), more.end());
@@ -848,7 +920,7 @@ TEST_F(JaoA04GameTest, BaoFightsBackOnlyAtGunmenAndOnAThirdOfHits) {
         Act(HitBao),
         {.kind = eKitStep::kVehicleOut},
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(DeleteBao),
     };
     steps.insert(steps.end(), more.begin(), more.end());
@@ -925,7 +997,7 @@ TEST_F(JaoA04GameTest, AGuardDoneWithHisTargetTakesTheHoldValuesOnce) {
         Act(Escaped),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
         {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 150},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
         Act(DeleteBao),
     };
     steps.insert(steps.end(), more.begin(), more.end());
@@ -937,6 +1009,456 @@ TEST_F(JaoA04GameTest, AGuardDoneWithHisTargetTakesTheHoldValuesOnce) {
     EXPECT_EQ(gClearance.mode, 2);
     EXPECT_EQ(gClearance.accuracyAfterSecond, 77);
     EXPECT_EQ(gClearance.modeAfterSecond, 2);
+}
+
+// --- the ambush, the battle's set-up and the outro ----------------------------------------
+
+// Whether the entity is still in the world (a pointer kept without a hold).
+bool InWorld(const cEntity* entity) {
+    if (entity == nullptr) return false;
+    cProcessListIterator all;
+    for (cEntity* e = all.Begin(~0u); e != nullptr; e = all.Next()) {
+        if (e == entity) return true;
+    }
+    return false;
+}
+
+constexpr std::array<const char*, 7> kAmbushStates{
+    "cCutscene_Ambush::State_Ambush",     "cCutscene_Ambush::State_Respot",      "cCutscene_Ambush::State_HitFrontCar",
+    "cCutscene_Ambush::State_HitBaoCar",  "cCutscene_Ambush::State_MoveTankers", "cCutscene_Ambush::State_MoveCar",
+    "cCutscene_Ambush::State_SwapEntities",
+};
+
+// The whole pass with steps before the fight begins.
+std::vector<sKitStep> WithAmbushSteps(std::initializer_list<sKitStep> ambush) {
+    std::vector<sKitStep> steps = Steps(eStage::kWhole);
+    steps.insert(steps.begin() + 1, ambush.begin(), ambush.end());
+    return steps;
+}
+
+// What the fight starts with, read as the flow enters its first state.
+struct sFightStart {
+    bool swapped = false;
+    bool baoTaken = false;
+    bool guardsTaken = false;
+    bool carTaken = false;
+    bool tankersTaken = false;
+    int32_t guardHealth[2] = {-1, -1};
+    bool healthBar = false;
+    int32_t groupSize = -1;
+};
+sFightStart gFight;
+// The actors of the ambush, without a hold on them.
+std::array<const cEntity*, 6> gAmbushActors{};
+
+bool NoteAmbushActors() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    const jaoa04::cCutscene_Ambush& ambush = mission->ambush;
+    gAmbushActors = {ambush.bao.GetEntity(),        ambush.firstGuard.GetEntity(), ambush.secondGuard.GetEntity(),
+                     ambush.convoy[2].GetEntity(), ambush.tankers[0].GetEntity(), ambush.tankers[1].GetEntity()};
+    return true;
+}
+
+bool NoteFightStart() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    gFight.swapped = mission->ambush.Swapped();
+    gFight.baoTaken = mission->bao.bao.IsValid() && mission->bao.bao.GetEntity() == gAmbushActors[0];
+    gFight.guardsTaken = mission->firstGuard.guard.GetEntity() == gAmbushActors[1] &&
+                         mission->secondGuard.guard.GetEntity() == gAmbushActors[2] && gAmbushActors[1] != nullptr;
+    gFight.carTaken = mission->convoyCar.IsValid() && mission->convoyCar.GetEntity() == gAmbushActors[3];
+    const auto& pair = mission->missionManager.tankers.firstPair;
+    // A skip before the tankers' event makes them at the swap.
+    const auto same = [](const Vehicle& tanker, const cEntity* seen) {
+        return tanker.IsValid() && (seen == nullptr || tanker.GetEntity() == seen);
+    };
+    gFight.tankersTaken = same(pair[0], gAmbushActors[4]) && same(pair[1], gAmbushActors[5]);
+    int32_t n = 0;
+    for (const jaoa04::cAIGuard* guard : {&mission->firstGuard, &mission->secondGuard}) {
+        gFight.guardHealth[n++] = guard->guard.IsValid() ? guard->guard.GetHealth() : -1;
+    }
+    gFight.healthBar = mission->bao.healthBar.IsValid();
+    return true;
+}
+
+// The ambush tapped away after each of its events: the fight gets its
+// actors (the swap before the hand-back) and the pass goes on.
+class JaoA04AmbushEndTest : public JaoA04GameTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(JaoA04AmbushEndTest, TheAmbushEndedAtTheEventHandsTheFightItsActors) {
+    gFight = {};
+    gAmbushActors = {};
+    std::vector<sKitStep> steps = WithAmbushSteps({
+        {.kind = eKitStep::kAwaitState, .state = GetParam(), .limit = 600},
+        Act(NoteAmbushActors),
+        {.kind = eKitStep::kTap},
+    });
+    // Read as the fight begins, before the test moves anybody.
+    steps.insert(steps.begin() + 5, Act(NoteFightStart));
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gFight.swapped);
+    EXPECT_TRUE(gFight.baoTaken);
+    EXPECT_TRUE(gFight.guardsTaken);
+    EXPECT_TRUE(gFight.carTaken);
+    EXPECT_TRUE(gFight.tankersTaken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, JaoA04AmbushEndTest, ::testing::ValuesIn(kAmbushStates));
+
+// The ambush played, tapped, held and with its file missing; the outro
+// tapped, held and missing (the pass plays both).
+TEST_F(JaoA04GameTest, TheAmbushTappedHeldAndMissingPasses) {
+    for (const cMissionKit::eRun way : {cMissionKit::eRun::kSceneTapped, cMissionKit::eRun::kSceneHeld,
+                                        cMissionKit::eRun::kSceneMissing}) {
+        const cMissionKit::sRun run{way, jaoa04::kAmbushScene, 0};
+        SCOPED_TRACE(run.Name());
+        const std::vector<std::string> failures = RunKit(Mission962(Steps(eStage::kWhole)), run);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
+TEST_F(JaoA04GameTest, TheOutroTappedHeldAndMissingPasses) {
+    for (const cMissionKit::eRun way : {cMissionKit::eRun::kSceneTapped, cMissionKit::eRun::kSceneHeld,
+                                        cMissionKit::eRun::kSceneMissing}) {
+        const cMissionKit::sRun run{way, jaoa04::kOutroScene, 0};
+        SCOPED_TRACE(run.Name());
+        const std::vector<std::string> failures = RunKit(Mission962(Steps(eStage::kWhole)), run);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
+
+// A played pass: the set-up's values as the fight begins.
+struct sSetUpSeen {
+    sFixedVector kamikazeAt{};
+    int32_t kamikazeHeading = -1;
+    std::array<int32_t, 4> areaZeroDelays{};
+    std::vector<int32_t> delays;
+    int32_t parkedRecords = -1;
+    int32_t parkedLive = -1;
+    int32_t coverPoints = -1;
+};
+sSetUpSeen gSetUp;
+
+bool NoteSetUp() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    jaoa04::cAreaMonitor& monitor = mission->missionManager.areaMonitor;
+    const Vehicle& car = monitor.area1.kamikaze.car;
+    if (car.IsValid()) {
+        gSetUp.kamikazeAt = car.GetPosition();
+        gSetUp.kamikazeHeading = car.GetHeading();
+    }
+    for (size_t i = 0; i < 4; ++i) gSetUp.areaZeroDelays[i] = monitor.area0.spawners[i].respawnDelay;
+    gSetUp.delays.clear();
+    const auto add = [](std::span<const jaoa04::cAISpawner> spawners) {
+        for (const jaoa04::cAISpawner& spawner : spawners) gSetUp.delays.push_back(spawner.respawnDelay);
+    };
+    add(monitor.area1.spawners);
+    add(monitor.area2.spawners);
+    add(monitor.area3.spawners);
+    add(monitor.area4.spawners);
+    add(monitor.area5.spawners);
+    add(monitor.area6.spawners);
+    gSetUp.parkedRecords = mission->missionManager.carMonitor.recordCount;
+    gSetUp.parkedLive = mission->missionManager.carMonitor.liveCount;
+    return true;
+}
+
+// The player sits in the convoy car as the set-up runs.
+bool SeatPlayer() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->ambush.convoy[2].IsValid()) return false;
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    if (!player.GetVehicle().IsValid()) player.WarpIntoVehicle(mission->ambush.convoy[2], 0, 0);
+    return true;
+}
+bool UnseatPlayer() {
+    const ScriptPlayer& player = GetScriptPlayer(0);
+    if (!player.GetVehicle().IsValid()) return true;
+    const sFixedVector at = PlayerAt();
+    player.WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, at.z}, 1, 0);
+    return true;
+}
+
+// Guards at the command's 127; the kamikaze car's start by where the player
+// sat at the set-up; the delays drawn once, in their ranges; twelve parked
+// cars of which six live.
+TEST_F(JaoA04GameTest, TheSetUpLoadsTheFightByTheTables) {
+    for (const bool seated : {true, false}) {
+        SCOPED_TRACE(seated);
+        gSetUp = {};
+        gFight = {};
+        std::vector<sKitStep> steps = WithAmbushSteps({
+            {.kind = eKitStep::kAwaitState, .state = "cCutscene_Ambush::State_SwapEntities", .limit = 600},
+            Act(seated ? SeatPlayer : UnseatPlayer),
+        });
+        steps.insert(steps.begin() + 4, Act(NoteFightStart));
+        steps.insert(steps.begin() + 5, Act(NoteSetUp));
+        const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(gFight.guardHealth[0], 127);
+        EXPECT_EQ(gFight.guardHealth[1], 127);
+        EXPECT_TRUE(gFight.healthBar);
+        const sFixedVector start = seated ? sFixedVector{-6858833, 4939857, 0} : sFixedVector{-6864896, 4943872, 0};
+        EXPECT_LT(DistanceTo(gSetUp.kamikazeAt, start), kFixedOne);
+        EXPECT_EQ(gSetUp.kamikazeHeading, seated ? 80 : 90);
+        EXPECT_EQ(gSetUp.areaZeroDelays, (std::array<int32_t, 4>{0, 0, 0, 150}));
+        // Areas 1 to 6 in their order: (low, high) per spawner, 150 fixed.
+        const std::vector<std::pair<int32_t, int32_t>> ranges = {
+            {0, 30},  {30, 60}, {0, 30},  {30, 60},                                  // area 1
+            {30, 60}, {30, 60}, {30, 60}, {30, 60}, {30, 60}, {30, 60},              // area 2
+            {30, 60}, {30, 60}, {30, 60}, {30, 60},                                  // area 3
+            {30, 60}, {30, 60}, {30, 60}, {15, 30}, {15, 30}, {15, 30},              // area 4
+            {30, 60}, {30, 60}, {30, 60},                                            // area 5
+            {150, 151}, {150, 151}, {150, 151},                                      // area 6
+        };
+        ASSERT_EQ(gSetUp.delays.size(), ranges.size());
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            EXPECT_GE(gSetUp.delays[i], ranges[i].first) << i;
+            EXPECT_LT(gSetUp.delays[i], ranges[i].second) << i;
+        }
+        EXPECT_EQ(gSetUp.parkedRecords, 12);
+        EXPECT_EQ(gSetUp.parkedLive, 6);
+    }
+}
+
+// A skip before the tankers' event: the front car and Bao's car are left
+// wrecked at their places and the tankers stand at their stands as the
+// fight begins.
+struct sSkipSeen {
+    std::array<const cEntity*, 2> wrecks{};
+    std::array<int32_t, 2> wreckHealth{-1, -1};
+    std::array<int32_t, 2> wreckDistance{-1, -1};
+    std::array<int32_t, 2> standDistance{-1, -1};
+    bool onFoot = false;
+};
+sSkipSeen gSkip;
+
+bool NoteConvoy() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    for (size_t i = 0; i < 2; ++i) gSkip.wrecks[i] = mission->ambush.convoy[i].GetEntity();
+    return NoteAmbushActors();
+}
+bool NoteSkipPlacements() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    constexpr std::array<sFixedVector, 2> kWrecks{{{-6732021, 4723097, 0}, {-6778101, 4697251, 0}}};
+    constexpr std::array<sFixedVector, 2> kStands{{{-6787850, 4578140, 0}, {-6740418, 4592967, 0}}};
+    for (size_t i = 0; i < 2; ++i) {
+        const auto* car = dynamic_cast<const cVehicle*>(gSkip.wrecks[i]);
+        if (InWorld(gSkip.wrecks[i]) && car != nullptr) {
+            gSkip.wreckHealth[i] = car->GetHealth();
+            gSkip.wreckDistance[i] = DistanceTo(car->GetPosition(), kWrecks[i]);
+        }
+        const Vehicle& tanker = mission->missionManager.tankers.firstPair[i];
+        if (tanker.IsValid()) gSkip.standDistance[i] = DistanceTo(tanker.GetPosition(), kStands[i]);
+    }
+    gSkip.onFoot = !GetScriptPlayer(0).GetVehicle().IsValid();
+    return true;
+}
+
+TEST_F(JaoA04GameTest, TheAmbushSkippedBeforeTheTankersLeavesWrecksAndTankersInPlace) {
+    gSkip = {};
+    gFight = {};
+    std::vector<sKitStep> steps = WithAmbushSteps({
+        {.kind = eKitStep::kAwaitState, .state = "cCutscene_Ambush::State_HitFrontCar", .limit = 600},
+        Act(NoteConvoy),
+        {.kind = eKitStep::kTap},
+    });
+    steps.insert(steps.begin() + 5, Act(NoteFightStart));
+    steps.insert(steps.begin() + 6, Act(NoteSkipPlacements));
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gSkip.wreckHealth, (std::array<int32_t, 2>{0, 0}));
+    for (const int32_t d : gSkip.wreckDistance) {
+        EXPECT_GE(d, 0);
+        EXPECT_LT(d, kFixedOne);
+    }
+    for (const int32_t d : gSkip.standDistance) {
+        EXPECT_GE(d, 0);
+        EXPECT_LT(d, kFixedOne);
+    }
+    EXPECT_TRUE(gSkip.onFoot);
+    EXPECT_TRUE(gFight.swapped);
+    EXPECT_TRUE(gFight.baoTaken);
+    EXPECT_TRUE(gFight.guardsTaken);
+    EXPECT_TRUE(gFight.carTaken);
+    EXPECT_TRUE(gFight.tankersTaken);
+}
+
+// The road block: nothing at its points before the escape; after it, the
+// first point reached places its block, and a second point none.
+struct sBlockSeen {
+    bool beforeEscape = true;
+    int32_t afterFirst = -1;
+    bool secondSame = false;
+    const cEntity* vehicle = nullptr;
+};
+sBlockSeen gBlock;
+constexpr sFixedVector kBlockPointB{-7475200, 4956160, 0};
+constexpr sFixedVector kBlockPointA{-7475200, 4546560, 0};
+// Where variant B's vehicle stands.
+constexpr sFixedVector kBlockBVehicle{-7680696, 4957553, 0};
+
+bool NoteNoBlock() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    gBlock.beforeEscape = mission->roadBlock.vehicle.IsValid() || mission->roadBlock.firstGunman.gunman.IsValid();
+    return true;
+}
+bool NoteFirstBlock() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    const Vehicle& vehicle = mission->roadBlock.vehicle;
+    gBlock.vehicle = vehicle.GetEntity();
+    gBlock.afterFirst = vehicle.IsValid() ? DistanceTo(vehicle.GetPosition(), kBlockBVehicle) : -1;
+    return true;
+}
+bool NoteSecondBlock() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    gBlock.secondSame = mission->roadBlock.vehicle.GetEntity() == gBlock.vehicle && gBlock.vehicle != nullptr;
+    return true;
+}
+bool BaoToPlayer() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    const sFixedVector at = PlayerAt();
+    mission->bao.bao.SetPosition({at.x + 2 * kFixedOne, at.y, at.z}, 1);
+    return true;
+}
+
+TEST_F(JaoA04GameTest, TheRoadBlockComesAtTheFirstPointReachedAfterTheEscape) {
+    gBlock = {};
+    std::vector<sKitStep> steps = Steps(eStage::kFight);
+    const std::vector<sKitStep> more = {
+        {.kind = eKitStep::kTeleport, .point = kBlockPointB},
+        Act(BaoToPlayer),
+        {.kind = eKitStep::kFrames, .value = 10},
+        Act(NoteNoBlock),
+        Act(Escaped),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_GoToClub", .limit = 30},
+        {.kind = eKitStep::kFrames, .value = 10},
+        Act(NoteFirstBlock),
+        {.kind = eKitStep::kTeleport, .point = kBlockPointA},
+        Act(BaoToPlayer),
+        {.kind = eKitStep::kFrames, .value = 10},
+        Act(NoteSecondBlock),
+        {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
+        Act(BaoToPlayer),
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
+        Act(DeleteBao),
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_FALSE(gBlock.beforeEscape);
+    EXPECT_GE(gBlock.afterFirst, 0);
+    EXPECT_LT(gBlock.afterFirst, 2 * kFixedOne);
+    EXPECT_TRUE(gBlock.secondSame);
+}
+
+// The outro: its actors noted while it plays; after a played end the first
+// police car drives off with its roof prop and the rest are gone; after a
+// skip all are gone and the player stands at his point facing 90. Bao and
+// the guards are taken away either way; the clean-up runs once.
+struct sOutroSeen {
+    std::array<const cEntity*, 3> cars{};
+    std::array<const cEntity*, 3> props{};
+    std::array<const cEntity*, 3> escorts{};
+    std::array<bool, 3> carsLeft{};
+    std::array<bool, 3> propsLeft{};
+    bool propOnCar = false;
+    int32_t escortsAway = 0;
+    int32_t cleanups = -1;
+    int32_t playerDistance = -1;
+    int32_t playerHeading = -1;
+};
+sOutroSeen gOutro;
+
+bool NoteOutroActors() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    const jaoa04::cCutscene_Outro& outro = mission->outro;
+    for (size_t i = 0; i < 3; ++i) {
+        gOutro.cars[i] = outro.cars[i].GetEntity();
+        gOutro.props[i] = outro.roofProps[i].GetEntity();
+        gOutro.escorts[i] = outro.actors[i].GetEntity();
+    }
+    return gOutro.cars[0] != nullptr;
+}
+bool NoteOutroEnd() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    constexpr sFixedVector kAway{-6019235, 4091985, 0};
+    for (size_t i = 0; i < 3; ++i) {
+        gOutro.carsLeft[i] = InWorld(gOutro.cars[i]);
+        gOutro.propsLeft[i] = InWorld(gOutro.props[i]);
+        // Released far from the player, the world may take them at once.
+        if (!InWorld(gOutro.escorts[i]) || DistanceTo(gOutro.escorts[i]->GetPosition(), kAway) < 4 * kFixedOne) {
+            ++gOutro.escortsAway;
+        }
+        if (mission->outro.actors[i].IsValid()) --gOutro.escortsAway;
+    }
+    if (gOutro.propsLeft[0] && gOutro.carsLeft[0]) gOutro.propOnCar = gOutro.props[0]->IsAttachedTo(*gOutro.cars[0]);
+    gOutro.cleanups = mission->outro.CleanupCount();
+    gOutro.playerDistance = DistanceTo(PlayerAt(), {-8120975, 4984791, 0});
+    gOutro.playerHeading = GetScriptPlayer(0).GetHeading();
+    return true;
+}
+
+TEST_F(JaoA04GameTest, TheOutroLeavesOnlyTheDepartingPoliceCarAndTakesBaoAway) {
+    for (const bool skipped : {false, true}) {
+        SCOPED_TRACE(skipped);
+        gOutro = {};
+        std::vector<sKitStep> steps = Steps(eStage::kWhole);
+        // Before the club: the outro's actors noted once its scene plays.
+        std::vector<sKitStep> outro = {
+            {.kind = eKitStep::kAwaitSceneEvent, .value = 21, .limit = 600},
+            Act(NoteOutroActors),
+        };
+        if (skipped) outro.push_back({.kind = eKitStep::kTap});
+        outro.push_back({.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900});
+        outro.push_back(Act(NoteOutroEnd));
+        const auto club = std::find_if(steps.begin(), steps.end(), [](const sKitStep& step) {
+            return step.kind == eKitStep::kAwaitState && step.state == "cJAO_A04::State_Passed";
+        });
+        ASSERT_NE(club, steps.end());
+        const auto at = steps.erase(club);
+        steps.insert(at, outro.begin(), outro.end());
+        const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(gOutro.carsLeft, (std::array<bool, 3>{!skipped, false, false}));
+        EXPECT_EQ(gOutro.propsLeft, (std::array<bool, 3>{!skipped, false, false}));
+        EXPECT_EQ(gOutro.propOnCar, !skipped);
+        EXPECT_EQ(gOutro.escortsAway, 3);
+        EXPECT_EQ(gOutro.cleanups, 1);
+        if (skipped) {
+            EXPECT_LT(gOutro.playerDistance, kFixedOne);
+            EXPECT_EQ(gOutro.playerHeading, 90);
+        }
+    }
+}
+
+// Bao killed in the fight, hiding in cover or bleeding after the escape:
+// (0, 3, 1338) once, after the clean-up (the road block's nodes back on by
+// the kit's world check).
+bool KillBao() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    mission->bao.bao.SetProofs(false, false, false, false, false, false, false, false, false);
+    return mission->bao.bao.Kill(false);
+}
+TEST_F(JaoA04GameTest, BaosDeathInTheFightFailsWithItsText) {
+    for (const eStage stage : {eStage::kFight, eStage::kToClub}) {
+        std::vector<sKitStep> steps = Steps(stage);
+        steps.push_back(Act(KillBao));
+        steps.push_back({.kind = eKitStep::kFrames, .value = 30});
+        const std::vector<std::string> failures = RunKit(Mission962(std::move(steps), {false, 3, 1338}));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
 }
 
 }  // namespace
