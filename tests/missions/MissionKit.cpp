@@ -1126,6 +1126,16 @@ std::vector<cMissionKit::sRun> cMissionKit::DeriveMatching(const sKitMission& mi
     return runs;
 }
 
+std::vector<cMissionKit::sRun> cMissionKit::ShardOf(std::span<const sRun> all, int32_t shards, int32_t shard) {
+    std::vector<sRun> runs;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].kind != eRun::kPass && static_cast<int32_t>(i % static_cast<size_t>(shards)) == shard) {
+            runs.push_back(all[i]);
+        }
+    }
+    return runs;
+}
+
 std::vector<std::string> cMissionKit::RunEach(const sKitMission& mission, std::span<const sRun> runs) {
     std::vector<std::string> failures;
     for (const sRun& run : runs) {

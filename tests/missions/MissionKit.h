@@ -170,6 +170,9 @@ public:
     // Those of them whose name holds one of the parts, in the trace's order.
     static std::vector<sRun> DeriveMatching(const sKitMission& mission, const sPassTrace& trace,
                                             std::initializer_list<std::string_view> parts);
+    // The derived runs (the pass left out) that fall to one of shards test
+    // shards: every shards-th one, counted over all of them, from shard on.
+    static std::vector<sRun> ShardOf(std::span<const sRun> all, int32_t shards, int32_t shard);
     // The runs one after the other; one text per failure.
     std::vector<std::string> RunEach(const sKitMission& mission, std::span<const sRun> runs);
 

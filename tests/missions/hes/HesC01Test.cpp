@@ -312,12 +312,7 @@ TEST_P(HesC01RunsTest, TheDerivedRunsEndCleanly) {
     std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
     std::erase_if(all, [](const cMissionKit::sRun& run) { return !DeterministicSubject(run); });
     ASSERT_GE(all.size(), 40u);
-    std::vector<cMissionKit::sRun> runs;
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
-            runs.push_back(all[i]);
-        }
-    }
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }

@@ -436,12 +436,7 @@ constexpr int32_t kRunChunks = 24;
 TEST_P(JaoA05RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(sMission, sTrace);
     ASSERT_GE(all.size(), 40u);
-    std::vector<cMissionKit::sRun> runs;
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
-            runs.push_back(all[i]);
-        }
-    }
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Mission963(Steps(eStage::kWhole)), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }

@@ -344,12 +344,7 @@ TEST_P(KenA05RunsTest, TheDerivedRunsEndCleanly) {
         const sKitMission mission = paid ? Paid() : Refused();
         const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(mission, paid ? sPaidTrace : sRefusedTrace);
         ASSERT_GE(all.size(), paid ? 30u : 5u);
-        std::vector<cMissionKit::sRun> runs;
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
-                runs.push_back(all[i]);
-            }
-        }
+        const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
         const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(mission, runs);
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     }
