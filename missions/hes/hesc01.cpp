@@ -5,6 +5,7 @@
 #include "engine/renderer/TextTable.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ambient/GateManager.h"
+#include "missions/hes/hesc01handles.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/TripSkip.h"
 #include "script/runtime/CameraCommands.h"
@@ -99,10 +100,6 @@ bool PlayerInside(const Area& area) { return area.ContainsEntity(Player().GetEnt
 void Objective(uint16_t textId, int32_t frames) { PrintObjective(textId, frames, true, true); }
 
 void Centred(uint16_t textId) { PrintCentredText(textId, 0, kCentredFrames, 1); }
-
-void ClearIfValid(Marker& marker) {
-    if (marker.IsValid()) marker.Clear();
-}
 
 void ClearIfValid(Area& area) {
     if (area.IsValid()) area.Clear();

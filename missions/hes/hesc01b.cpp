@@ -10,6 +10,7 @@
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ambient/GateManager.h"
 #include "missions/hes/hesc01.h"
+#include "missions/hes/hesc01handles.h"
 #include "missions/main/MainScript.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/AudioCommands.h"
@@ -140,21 +141,6 @@ bool PlayerInside(const Location& area) { return area.ContainsEntity(Player().Ge
 
 void Objective(uint16_t textId) { PrintObjective(textId, kObjectiveFrames, true, true); }
 void Centred(uint16_t textId) { PrintCentredText(textId, 0, kObjectiveFrames, 1); }
-
-void ClearIfValid(Marker& marker) {
-    if (marker.IsValid()) marker.Clear();
-}
-
-void DeleteIfValid(Entity& entity) {
-    if (entity.IsValid()) entity.Delete(0);
-}
-
-void LeaveGroupAndDelete(Ped& ped) {
-    if (!ped.IsValid()) return;
-    Collective group = ped.GetCollective();
-    if (group.IsValid()) group.RemoveMember(ped);
-    ped.Delete(0);
-}
 
 void SetProofsUpTo(const Entity& entity, int32_t count) {
     entity.SetProofs(count > 0, count > 1, count > 2, count > 3, count > 4, count > 5, count > 6, count > 7, count > 8);

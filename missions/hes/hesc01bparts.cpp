@@ -1,6 +1,7 @@
 #include "missions/hes/hesc01bparts.h"
 
 #include "gui/minigames/touch/PlayerControl.h"
+#include "missions/hes/hesc01handles.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/CollectiveHandle.h"
 #include "script/runtime/EntityCreation.h"
@@ -19,21 +20,6 @@ constexpr int32_t kStartFrames = 30;
 constexpr int32_t kCrewPedType = 19;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
-
-void ClearIfValid(Marker& marker) {
-    if (marker.IsValid()) marker.Clear();
-}
-
-void DeleteIfValid(Entity& entity) {
-    if (entity.IsValid()) entity.Delete(0);
-}
-
-void LeaveGroupAndDelete(Ped& ped) {
-    if (!ped.IsValid()) return;
-    Collective group = ped.GetCollective();
-    if (group.IsValid()) group.RemoveMember(ped);
-    ped.Delete(0);
-}
 
 }  // namespace
 

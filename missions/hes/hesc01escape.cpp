@@ -1,5 +1,6 @@
 #include "missions/hes/hesc01escape.h"
 
+#include "missions/hes/hesc01handles.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -26,14 +27,6 @@ bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive()
 
 bool Inside(const Area& area, const Entity& entity) {
     return entity.IsValid() && area.ContainsEntity(entity.GetEntity(), kTolerance);
-}
-
-void ClearIfValid(Marker& marker) {
-    if (marker.IsValid()) marker.Clear();
-}
-
-void DeleteIfValid(Entity& entity) {
-    if (entity.IsValid()) entity.Delete(0);
 }
 
 }  // namespace

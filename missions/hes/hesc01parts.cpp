@@ -5,6 +5,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/RandomInt.h"
 #include "missions/hes/hesc01.h"
+#include "missions/hes/hesc01handles.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/LocationSearches.h"
@@ -31,10 +32,6 @@ const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
 bool Inside(const Area& area, const Entity& entity) { return area.ContainsEntity(entity.GetEntity(), kTolerance); }
-
-void ClearIfValid(Marker& marker) {
-    if (marker.IsValid()) marker.Clear();
-}
 
 void LeaveGroup(const Ped& ped) {
     Collective group = ped.GetCollective();
