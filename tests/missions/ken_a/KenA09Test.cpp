@@ -46,8 +46,6 @@ constexpr int32_t kLaunchFrames = 900;
 constexpr int32_t kSettleFrames = 600;
 constexpr int32_t kSceneFrames = 3000;
 constexpr int32_t kWaveFrames = 300;
-// The pad's skip button.
-constexpr uint16_t kTapButton = 1;
 
 sFixedVector PlanPoint(const cCityPlan& plan, eCityPlaceRole role, const std::string& name) {
     const sCityPlace* place = plan.Places().Find(role, name);
