@@ -220,6 +220,8 @@ struct sBleed {
     // The most frame timers the first guard held at a look while he kept
     // his spot.
     int32_t guardTimers = -1;
+    // The same of Bao crouched at his cover.
+    int32_t baoTimers = -1;
 };
 sBleed gBleed;
 Ped gGuard;
@@ -239,6 +241,25 @@ int32_t TimersOf(const cEventHandler& process) {
         if (handle.IsLive() && handle.receiver.Get<cEventHandler>() == &process) ++count;
     }
     return count;
+}
+// Bao sent to his cover from 30 units off, then put there: he crouches
+// with the watch still posting.
+bool BaoToCover() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    jaoa04::cAIBao& bao = mission->bao;
+    bao.HeadForCover();
+    const sFixedVector spot = bao.coverSpot;
+    bao.bao.SetPosition({spot.x + 30 * kFixedOne, spot.y, spot.z}, 1);
+    bao.HeadForCover();
+    bao.bao.SetPosition(spot, 1);
+    return true;
+}
+bool NoteBaoTimers() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    gBleed.baoTimers = TimersOf(mission->bao);
+    return true;
 }
 bool NoteBaoHealth() {
     jaoa04::cJAO_A04* mission = Mission();
@@ -492,13 +513,17 @@ TEST_F(JaoA04GameTest, TheFlowsTurnsOnTheWay) {
 // frames while he hides; a guard's clearance after the rocket man turns
 // mode 1 into mode 2 once; a missing guard is skipped. The guard kept
 // beside the player reaches his spot and holds it for the 100 frames with
-// one repetition pending, so the world's own timers are never crowded out
-// and the district's blips and holds come back after the pass.
+// one repetition pending, as Bao does at his cover, so the world's own
+// timers are never crowded out and the district's blips and holds come
+// back after the pass.
 TEST_F(JaoA04GameTest, BaoBleedsHiddenAndTheGuardsHoldSpots) {
     gBleed = {};
     std::vector<sKitStep> steps = Steps(eStage::kFight);
     const std::vector<sKitStep> more = {
         Act(GuardClearance),
+        Act(BaoToCover),
+        {.kind = eKitStep::kFrames, .value = 60},
+        Act(NoteBaoTimers),
         Act(LeaveBaoBehind),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_SaveBao", .limit = 30},
         {.kind = eKitStep::kFrames, .value = 31},
@@ -521,6 +546,7 @@ TEST_F(JaoA04GameTest, BaoBleedsHiddenAndTheGuardsHoldSpots) {
     EXPECT_EQ(gBleed.modeAfterSecond, 2);
     EXPECT_TRUE(gBleed.deadGuardSkipped);
     EXPECT_EQ(gBleed.guardTimers, 1);
+    EXPECT_EQ(gBleed.baoTimers, 1);
     ASSERT_GT(gBleed.before, 10);
     EXPECT_GE(gBleed.before - gBleed.after, 9);
     EXPECT_LE(gBleed.before - gBleed.after, 11);
