@@ -373,7 +373,13 @@ void cAIRocket::State_Active() {
     rocketMan.OnNearPoint(kRocketSpot, kRocketReach, MakeCallback(MVK_SCRIPT_FN(cAIRocket::Callback_Wait)));
 }
 
-void cAIRocket::Callback_Wait() { WaitFrames(kRocketFrames, MakeCallback(MVK_SCRIPT_FN(cAIRocket::Callback_Fire))); }
+// The arrival watch posts at every test while he stands at his spot: the
+// first one counts, or every frame there would set off another rocket.
+void cAIRocket::Callback_Wait() {
+    ClearCallbacks();
+    OnEnterState();
+    WaitFrames(kRocketFrames, MakeCallback(MVK_SCRIPT_FN(cAIRocket::Callback_Fire)));
+}
 
 void cAIRocket::Callback_Fire() {
     if (!Up(rocketMan)) return;

@@ -215,10 +215,16 @@ void cAIBao::State_FindCover() {
     HeadForCover();
 }
 
+// The arrival watch posts at every test while Bao is near his cover, and
+// each send adds a watch: a send and the first arrival start the state's
+// callbacks afresh, so that one watch and one repetition stay pending
+// however long he crouches there.
 void cAIBao::HeadForCover() {
     if (!Up(bao)) return;
     if (currentArea >= 0 && currentArea < kAreas) ChooseSpot(BaoSpots(currentArea), bestDistance, coverSpot, coverHeading);
     if (Distance(bao.GetPosition(), coverSpot) > kCoverReach) {
+        ClearCallbacks();
+        OnEnterState();
         bao.GoToOnFoot(coverSpot, kCoverFlags);
         bao.OnNearPoint(coverSpot, kArrive, MakeCallback(MVK_SCRIPT_FN(cAIBao::AtCover)));
     }
@@ -226,6 +232,8 @@ void cAIBao::HeadForCover() {
 }
 
 void cAIBao::AtCover() {
+    ClearCallbacks();
+    OnEnterState();
     bao.SetHeading(coverHeading);
     bao.CrouchOrStand(true);
     WaitFrames(kCoverFrames, MakeCallback(MVK_SCRIPT_FN(cAIBao::HeadForCover)));
@@ -357,12 +365,23 @@ void cAIGuard::State_Protect() {
     FollowBao();
 }
 
+// The arrival watch posts at every test while the guard is near his spot,
+// and each send adds a watch: a send and the first arrival start the
+// state's callbacks afresh, so that one watch and one repetition stay
+// pending however long he holds the spot.
+void cAIGuard::RenewFollowCallbacks() {
+    ClearCallbacks();
+    OnEnterState();
+    guard.OnTargetChanged(MakeCallback(MVK_SCRIPT_FN(cAIGuard::HasTarget)));
+}
+
 void cAIGuard::FollowPlayer() {
     if (!IsUp()) return;
     if (currentArea >= 0 && currentArea < kAreas) {
         ChooseSpot(GuardSpots(number, currentArea), bestDistance, spot, spotHeading);
     }
     if (Distance(guard.GetPosition(), spot) > kCoverReach) {
+        RenewFollowCallbacks();
         guard.GoToOnFoot(spot, kCoverFlags);
         guard.OnNearPoint(spot, kArrive, MakeCallback(MVK_SCRIPT_FN(cAIGuard::AtWaypoint)));
     }
@@ -370,6 +389,7 @@ void cAIGuard::FollowPlayer() {
 }
 
 void cAIGuard::AtWaypoint() {
+    RenewFollowCallbacks();
     guard.SetHeading(spotHeading);
     guard.CrouchOrStand(true);
     WaitFrames(kGuardFrames, MakeCallback(MVK_SCRIPT_FN(cAIGuard::FollowPlayer)));

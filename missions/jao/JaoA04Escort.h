@@ -96,6 +96,11 @@ public:
     void Release(bool keep);
 
     bool IsUp() const { return guard.IsValid() && guard.IsAlive(); }
+
+private:
+    // The follow state's callbacks anew: the old arrival watch and
+    // repetition die, the death, leader and target watches come back.
+    void RenewFollowCallbacks();
 };
 
 }  // namespace jaoa04

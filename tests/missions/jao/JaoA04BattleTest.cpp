@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/world/DynamicProp.h"
@@ -574,6 +576,7 @@ struct sFighterSeen {
     uint32_t bailedBeforeReverse = 99;
     uint32_t bailedAfterReverse = 0;
     uint32_t bailedWithoutCar = 0;
+    int32_t rocketTimers = -1;
 };
 sFighterSeen gFighter;
 sFixedVector gDeadAt{};
@@ -616,6 +619,34 @@ bool NoteDeadRocketMan() {
     return true;
 }
 
+// The rocket man's spot in the district.
+constexpr sFixedVector kRocketSpot{-6754426, 4697497, 0};
+jaoa04::cAIRocket& Rocket() { return Mission()->missionManager.areaMonitor.area0.rocket; }
+// Made and set going at his spot, where the arrival watch posts at every
+// test while he stands.
+bool RocketManAtHisSpot() {
+    if (Mission() == nullptr) return false;
+    jaoa04::cAIRocket& rocket = Rocket();
+    rocket.rocketMan.Assign(creation::CreatePedDefault(kPed, 0));
+    if (!rocket.rocketMan.IsValid()) return false;
+    rocket.rocketMan.SetPosition(kRocketSpot, 1);
+    rocket.SetState(MVK_SCRIPT_FN(jaoa04::cAIRocket::State_Active));
+    return true;
+}
+// Before his first shot: one shot pending however often the watch posted.
+bool NoteRocketTimers() {
+    jaoa04::cAIRocket& rocket = Rocket();
+    gFighter.rocketTimers = 0;
+    for (uint32_t i = 0; i < FrameTimerCount(); ++i) {
+        const sCallbackHandle& handle = FrameTimerAt(i).handle;
+        if (handle.IsLive() && handle.receiver.Get<cEventHandler>() == &rocket) ++gFighter.rocketTimers;
+    }
+    Ped man = rocket.rocketMan;
+    rocket.Stop(false);
+    man.Delete(0);
+    return true;
+}
+
 jaoa04::cAIKamikaze& Kamikaze() { return Mission()->missionManager.areaMonitor.area1.kamikaze; }
 bool MakeKamikaze() {
     if (Mission() == nullptr) return false;
@@ -653,6 +684,8 @@ bool NoteAfterReverse() {
     return true;
 }
 
+// The rocket man leaves his rockets alive or dead and, at his spot, has one
+// shot coming; the kamikaze gunman bails only once the car reverses.
 TEST_F(JaoA04BattleTest, TheRocketManLeavesHisRocketsAndTheKamikazeGunmanWaitsForTheReverse) {
     gFighter = {};
     RunPass(FightWith({
@@ -664,6 +697,9 @@ TEST_F(JaoA04BattleTest, TheRocketManLeavesHisRocketsAndTheKamikazeGunmanWaitsFo
         Act(NoteBeforeReverse),
         Frames(4),
         Act(NoteAfterReverse),
+        Act(RocketManAtHisSpot),
+        Frames(10),
+        Act(NoteRocketTimers),
     }));
     EXPECT_TRUE(gFighter.pickupWhereAlive);
     EXPECT_TRUE(gFighter.aliveOnScreenKept);
@@ -671,6 +707,7 @@ TEST_F(JaoA04BattleTest, TheRocketManLeavesHisRocketsAndTheKamikazeGunmanWaitsFo
     EXPECT_EQ(gFighter.bailedBeforeReverse, 0u);
     EXPECT_EQ(gFighter.bailedAfterReverse, 1u);
     EXPECT_EQ(gFighter.bailedWithoutCar, 2u);
+    EXPECT_EQ(gFighter.rocketTimers, 1);
 }
 
 // === the area monitor on the district ====================================================

@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/RandomInt.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/Player.h"
 #include "engine/core/ProcessLists.h"
@@ -215,6 +217,11 @@ struct sBleed {
     int32_t modeAfterClearance = -1;
     int32_t modeAfterSecond = -1;
     bool deadGuardSkipped = false;
+    // The most frame timers the first guard held at a look while he kept
+    // his spot.
+    int32_t guardTimers = -1;
+    // The same of Bao crouched at his cover.
+    int32_t baoTimers = -1;
 };
 sBleed gBleed;
 Ped gGuard;
@@ -226,9 +233,38 @@ bool LeaveBaoBehind() {
     mission->bao.bao.SetPosition({at.x, at.y - 190000, at.z}, 1);
     return true;
 }
+// The live frame timers that call the process back.
+int32_t TimersOf(const cEventHandler& process) {
+    int32_t count = 0;
+    for (uint32_t i = 0; i < FrameTimerCount(); ++i) {
+        const sCallbackHandle& handle = FrameTimerAt(i).handle;
+        if (handle.IsLive() && handle.receiver.Get<cEventHandler>() == &process) ++count;
+    }
+    return count;
+}
+// Bao sent to his cover from 30 units off, then put there: he crouches
+// with the watch still posting.
+bool BaoToCover() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    jaoa04::cAIBao& bao = mission->bao;
+    bao.HeadForCover();
+    const sFixedVector spot = bao.coverSpot;
+    bao.bao.SetPosition({spot.x + 30 * kFixedOne, spot.y, spot.z}, 1);
+    bao.HeadForCover();
+    bao.bao.SetPosition(spot, 1);
+    return true;
+}
+bool NoteBaoTimers() {
+    jaoa04::cJAO_A04* mission = Mission();
+    if (mission == nullptr) return false;
+    gBleed.baoTimers = TimersOf(mission->bao);
+    return true;
+}
 bool NoteBaoHealth() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
+    gBleed.guardTimers = std::max(gBleed.guardTimers, TimersOf(mission->firstGuard));
     (gBleed.before < 0 ? gBleed.before : gBleed.after) = mission->bao.bao.GetHealth();
     return true;
 }
@@ -266,9 +302,7 @@ bool GuardClearance() {
     mission->missionManager.areaMonitor.currentArea = 0;
     mission->missionManager.areaMonitor.newAreaReport.Fire();
     gBleed.deadGuardSkipped = !mission->secondGuard.guard.IsValid() && !mission->secondGuard.target.IsValid();
-    // The test's guard goes once his turns are read: left in the fight he
-    // would take on the district's world as well.
-    guard.guard.Delete(0);
+    // The test's guard stays through the fight and holds his spot.
     return true;
 }
 
@@ -477,12 +511,19 @@ TEST_F(JaoA04GameTest, TheFlowsTurnsOnTheWay) {
 
 // Left behind off screen with his bleed set, Bao loses 1 health per 10
 // frames while he hides; a guard's clearance after the rocket man turns
-// mode 1 into mode 2 once; a missing guard is skipped.
+// mode 1 into mode 2 once; a missing guard is skipped. The guard kept
+// beside the player reaches his spot and holds it for the 100 frames with
+// one repetition pending, as Bao does at his cover, so the world's own
+// timers are never crowded out and the district's blips and holds come
+// back after the pass.
 TEST_F(JaoA04GameTest, BaoBleedsHiddenAndTheGuardsHoldSpots) {
     gBleed = {};
     std::vector<sKitStep> steps = Steps(eStage::kFight);
     const std::vector<sKitStep> more = {
         Act(GuardClearance),
+        Act(BaoToCover),
+        {.kind = eKitStep::kFrames, .value = 60},
+        Act(NoteBaoTimers),
         Act(LeaveBaoBehind),
         {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_SaveBao", .limit = 30},
         {.kind = eKitStep::kFrames, .value = 31},
@@ -504,6 +545,8 @@ TEST_F(JaoA04GameTest, BaoBleedsHiddenAndTheGuardsHoldSpots) {
     EXPECT_EQ(gBleed.modeAfterClearance, 2);
     EXPECT_EQ(gBleed.modeAfterSecond, 2);
     EXPECT_TRUE(gBleed.deadGuardSkipped);
+    EXPECT_EQ(gBleed.guardTimers, 1);
+    EXPECT_EQ(gBleed.baoTimers, 1);
     ASSERT_GT(gBleed.before, 10);
     EXPECT_GE(gBleed.before - gBleed.after, 9);
     EXPECT_LE(gBleed.before - gBleed.after, 11);
