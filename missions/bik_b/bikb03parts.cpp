@@ -489,39 +489,33 @@ void cEnemy::State_Attack() {
 void cEnemy::Halt() { SetState(MVK_SCRIPT_FN(cEnemy::State_Dead)); }
 void cEnemy::Callback_CarDead() { SetState(MVK_SCRIPT_FN(cEnemy::State_Dead)); }
 
-// The distance watches are one-shot: each is armed again after it fired.
+// The distance watches post every frame their side of the range holds, so
+// each is armed once, in the attack's state: armed again at every post,
+// they would pile up a record a frame until the world's pool ran dry.
 void cEnemy::Callback_Attack_Speedup() {
     if (!IsUp(bike) || !target.IsValid()) return;
     bike.SetDriveSpeed(kEscortFastCruise);
-    bike.OnNearEntity(target, kSlowDownRange, MakeCallback(MVK_SCRIPT_FN(cEnemy::Callback_Attack_Slowdown)));
 }
 
 void cEnemy::Callback_Attack_Slowdown() {
     if (!IsUp(bike) || !target.IsValid()) return;
     bike.SetDriveSpeed(kEscortSlowCruise);
-    bike.OnFarFromEntity(target, kSpeedUpRange, MakeCallback(MVK_SCRIPT_FN(cEnemy::Callback_Attack_Speedup)));
 }
 
+// Lost only off screen; on screen the next post asks again.
 void cEnemy::Callback_Attack_Lost() {
-    if (bike.IsValid() && bike.IsOnScreen()) {
-        if (target.IsValid()) {
-            bike.OnFarFromEntity(target, kLostRange, MakeCallback(MVK_SCRIPT_FN(cEnemy::Callback_Attack_Lost)));
-        }
-        return;
-    }
+    if (bike.IsValid() && bike.IsOnScreen()) return;
     SetState(MVK_SCRIPT_FN(cEnemy::State_Dead));
 }
 
 void cEnemy::Callback_CanFallOff() {
     if (!bike.IsValid()) return;
     bike.SetBikeRiderFallsOff(true);
-    bike.OnFarFromEntity(Player(), kStayOnRange, MakeCallback(MVK_SCRIPT_FN(cEnemy::Callback_StayOn)));
 }
 
 void cEnemy::Callback_StayOn() {
     if (!bike.IsValid()) return;
     bike.SetBikeRiderFallsOff(false);
-    bike.OnNearEntity(Player(), kFallOffRange, MakeCallback(MVK_SCRIPT_FN(cEnemy::Callback_CanFallOff)));
 }
 
 void cEnemy::Callback_DriverExitsVehicle() { SetState(MVK_SCRIPT_FN(cEnemy::State_Eject)); }
@@ -875,6 +869,7 @@ void cBikerEnemy::HandRiderHandles() {
 }
 
 void cBikerEnemy::State_Approach() {
+    stopping = 0;
     if (IsUp(bike)) {
         bike.DriveToPosition(stop, false, true, kBikerDriveFlags, kBikerDriveSpeed, kFixedOne);
         bike.SetDriveSpeed(kBikerCruise);
@@ -886,7 +881,11 @@ void cBikerEnemy::State_Approach() {
     }
 }
 
+// The near watch posts every frame he stays at the stop: the first post
+// alone draws the wait, or the frame timers would fill.
 void cBikerEnemy::Callback_Approach_Done() {
+    if (stopping != 0) return;
+    stopping = 1;
     WaitFrames(RandomInt(1, 30), MakeCallback(MVK_SCRIPT_FN(cBikerEnemy::Callback_StopBike)));
 }
 

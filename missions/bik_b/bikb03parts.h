@@ -393,6 +393,8 @@ public:
     sFixedVector stop{};
     int32_t kind = 0;
     int32_t spawnIndex = 0;
+    // Set at the first arrival at the stop.
+    uint8_t stopping = 0;
     cHeldCallbackHandle dead{*this};
     cHeldCallbackHandle inHotel{*this};
     Vehicle leader;

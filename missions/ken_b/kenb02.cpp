@@ -552,6 +552,7 @@ void cVevarRoute::StartRoute(eRoute kind, bool keepStart) {
 
 void cVevarRoute::State_Route1() {
     StartRoute(kRouteOne, false);
+    rocketMessageSaid = 0;
     car.OnNearPoint(kRocketMessagePoint, kRocketMessageRange,
                     MakeCallback(MVK_SCRIPT_FN(cVevarRoute::Event_RocketMessage)));
     Update_Route();
@@ -576,7 +577,11 @@ void cVevarRoute::State_Null() {}
 
 void cVevarRoute::Update_Route() { WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cVevarRoute::Update_Route))); }
 
+// The near watch posts every frame the car stays in range: the car slows
+// and the message is said once.
 void cVevarRoute::Event_RocketMessage() {
+    if (rocketMessageSaid != 0) return;
+    rocketMessageSaid = 1;
     route.driveSpeed = kSlowSpeed;
     car.SetDriveSpeed(kSlowSpeed);
     ClearAllObjectives();

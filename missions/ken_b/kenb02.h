@@ -215,6 +215,8 @@ public:
     Vehicle car;
     cRoute route;
     int32_t startIndex = 0;
+    // Set once the rockets message is up, for the rest of route one.
+    uint8_t rocketMessageSaid = 0;
     cHeldCallbackHandle route1Finished{*this};
     cHeldCallbackHandle route2aFinished{*this};
     cHeldCallbackHandle route3Finished{*this};

@@ -18,8 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EntityTriggers.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Entity.h"
+#include "engine/foundation/EventHandler.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Ped.h"
 #include "engine/vehicles/Vehicle.h"
@@ -390,6 +393,54 @@ TEST_F(BikB03Test, ABikerInsideTheHotelFailsAtOnce) {
     EXPECT_EQ(AwaitReport(300), (sKitReport{false, 3, 1345}));
     EXPECT_EQ(rider.Target(), nullptr) << "he went in";
     EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false));
+    EndByHand();
+}
+
+// Frame timers whose callback goes to the process.
+uint32_t TimersOf(const cEventHandler& process) {
+    uint32_t held = 0;
+    for (uint32_t i = 0; i < FrameTimerCount(); ++i) {
+        const sCallbackHandle& handle = FrameTimerAt(i).handle;
+        if (handle.IsLive() && handle.receiver.Get<cEventHandler>() == &process) ++held;
+    }
+    return held;
+}
+
+// The escorts' distance watches post every frame their side of the range
+// holds: however often they post, the world's small pool of watch records
+// stays as it was.
+TEST_F(BikB03Test, TheEscortsDistanceWatchesDoNotPileUp) {
+    cBIK_B03* mission = LaunchToEscort();
+    ASSERT_NE(mission, nullptr);
+    bikb03::cEnemy& escort = mission->monitor.enemies[0];
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, escort, "cEnemy::State_Attack", 300));
+    ASSERT_TRUE(IsUp(escort.bike));
+    const uint16_t freeBefore = VicinityCallbackPool().FreeCount();
+    // A second's posts of each, as riding beside the car and the player.
+    for (int32_t post = 0; post < 30; ++post) {
+        escort.Callback_Attack_Speedup();
+        escort.Callback_Attack_Slowdown();
+        escort.Callback_CanFallOff();
+        escort.Callback_StayOn();
+    }
+    EXPECT_EQ(VicinityCallbackPool().FreeCount(), freeBefore);
+    EndByHand();
+}
+
+// A biker at his stop draws one wait before he gets off, however many
+// frames the stop's watch posts meanwhile.
+TEST_F(BikB03Test, ABikerAtHisStopWaitsOnce) {
+    cBIK_B03* mission = LaunchToDefence();
+    ASSERT_NE(mission, nullptr);
+    bikb03::cBikerEnemy& biker = mission->bikers[0];
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, biker, "cBikerEnemy::State_Approach", 300));
+    ASSERT_TRUE(IsUp(biker.bike));
+    biker.bike.SetPosition(biker.stop);
+    sRunner->RunFrames(1);
+    for (int32_t frame = 0; frame < 6 && StateEntries(biker, "cBikerEnemy::State_BikeStops") == 0; ++frame) {
+        EXPECT_LE(TimersOf(biker), 1u) << frame;
+        sRunner->RunFrames(1);
+    }
     EndByHand();
 }
 
