@@ -653,13 +653,20 @@ bool cPed::FollowsCollective() const {
     return collective != nullptr && CollectiveFollowsLeader(*collective);
 }
 
+bool cPed::HasCollectiveLeaderToFollow() const {
+    const cWeakPtrTarget* collective = GetCollective();
+    cEntity* leader = nullptr;
+    int32_t range = 0;
+    return collective != nullptr && GetCollectiveLeader(*collective, leader, range) && leader != nullptr &&
+           leader != this;
+}
+
 iAITask* cPed::MakeCollectiveTask() {
+    if (!HasCollectiveLeaderToFollow()) return new cIdle(kDefaultIdleKind);
     const cWeakPtrTarget& collective = *GetCollective();
     cEntity* leader = nullptr;
     int32_t range = 0;
-    if (!GetCollectiveLeader(collective, leader, range) || leader == nullptr || leader == this) {
-        return new cIdle(kDefaultIdleKind);
-    }
+    GetCollectiveLeader(collective, leader, range);
     return new cFollow(leader, GetFormationOffset(collective, *this), kFollowOptions);
 }
 
@@ -673,7 +680,12 @@ iAITask* cPed::MakeVehicleTask(cEntity& vehicle, bool scripted) {
     const bool driver = car != nullptr && car->GetDriver() == this;
     const bool driveBy = (mPedFlags & kFlagDriveByAllowed) != 0;
     if (scripted) {
-        if (FollowsCollective()) return MakeCollectiveTask();
+        // A group with nobody to follow would leave a seated member only an
+        // idle, which the idle routine turns into getting out of a stopped
+        // vehicle: a script that seated its escort in the player's car would
+        // see him climb straight out again. Without a leader he takes the
+        // seated choices below, as a ped outside a group does.
+        if (FollowsCollective() && HasCollectiveLeaderToFollow()) return MakeCollectiveTask();
         if (driveBy && !driver) return new cAIDriveBy();
         if (car != nullptr) return CreateDefaultDrivingTask(*car, kTaskOptionsCommon, false);
         return new cIdle(kDefaultIdleKind);
