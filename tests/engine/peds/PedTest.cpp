@@ -628,7 +628,9 @@ TEST_F(PedVehicleTest, ASeatedGroupMemberWithoutALeaderKeepsItsSeatedTask) {
         ped->SetVehicle(car, true);
         ped->AddScriptRef();
         ASSERT_TRUE(group.AddMember(*ped));
-        if (c.leader == kItself) ASSERT_TRUE(group.SetLeader(ped));
+        if (c.leader == kItself) {
+            ASSERT_TRUE(group.SetLeader(ped));
+        }
         if (c.leader == kOther) {
             ASSERT_TRUE(group.AddMember(*leader));
             ASSERT_TRUE(group.SetLeader(leader));
