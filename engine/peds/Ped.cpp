@@ -598,6 +598,16 @@ constexpr uint8_t kWanderChat = 1;
 // The lying pose of a dead ped.
 constexpr uint16_t kLyingAnimationKind = 0;
 constexpr uint8_t kLyingAnimationPriority = 1;
+
+// The leader of the ped's group, when it has one other than the ped.
+cEntity* LeaderToFollow(const cPed& ped) {
+    const cWeakPtrTarget* collective = ped.GetCollective();
+    cEntity* leader = nullptr;
+    int32_t range = 0;
+    if (collective == nullptr || !GetCollectiveLeader(*collective, leader, range) || leader == &ped) return nullptr;
+    return leader;
+}
+
 // A random-cruise driver drives at 90 per cent of the class speed, plus up
 // to a fifth of a unit.
 constexpr uint32_t kRandomCruisePercent = 90;
@@ -653,21 +663,10 @@ bool cPed::FollowsCollective() const {
     return collective != nullptr && CollectiveFollowsLeader(*collective);
 }
 
-bool cPed::HasCollectiveLeaderToFollow() const {
-    const cWeakPtrTarget* collective = GetCollective();
-    cEntity* leader = nullptr;
-    int32_t range = 0;
-    return collective != nullptr && GetCollectiveLeader(*collective, leader, range) && leader != nullptr &&
-           leader != this;
-}
-
 iAITask* cPed::MakeCollectiveTask() {
-    if (!HasCollectiveLeaderToFollow()) return new cIdle(kDefaultIdleKind);
-    const cWeakPtrTarget& collective = *GetCollective();
-    cEntity* leader = nullptr;
-    int32_t range = 0;
-    GetCollectiveLeader(collective, leader, range);
-    return new cFollow(leader, GetFormationOffset(collective, *this), kFollowOptions);
+    cEntity* leader = LeaderToFollow(*this);
+    if (leader == nullptr) return new cIdle(kDefaultIdleKind);
+    return new cFollow(leader, GetFormationOffset(*GetCollective(), *this), kFollowOptions);
 }
 
 iAITask* cPed::MakeWanderTask() {
@@ -685,7 +684,7 @@ iAITask* cPed::MakeVehicleTask(cEntity& vehicle, bool scripted) {
         // vehicle: a script that seated its escort in the player's car would
         // see him climb straight out again. Without a leader he takes the
         // seated choices below, as a ped outside a group does.
-        if (FollowsCollective() && HasCollectiveLeaderToFollow()) return MakeCollectiveTask();
+        if (FollowsCollective() && LeaderToFollow(*this) != nullptr) return MakeCollectiveTask();
         if (driveBy && !driver) return new cAIDriveBy();
         if (car != nullptr) return CreateDefaultDrivingTask(*car, kTaskOptionsCommon, false);
         return new cIdle(kDefaultIdleKind);

@@ -1102,8 +1102,6 @@ private:
     static void ReleaseVehicleHold(cEntity& vehicle, bool handBack);
     // In a group whose members keep with the leader.
     bool FollowsCollective() const;
-    // The group has a leader other than this ped.
-    bool HasCollectiveLeaderToFollow() const;
     // Following the group's leader; an idle for the leader or without one.
     iAITask* MakeCollectiveTask();
     iAITask* MakeVehicleTask(cEntity& vehicle, bool scripted);
