@@ -598,6 +598,16 @@ constexpr uint8_t kWanderChat = 1;
 // The lying pose of a dead ped.
 constexpr uint16_t kLyingAnimationKind = 0;
 constexpr uint8_t kLyingAnimationPriority = 1;
+
+// The leader of the ped's group, when it has one other than the ped.
+cEntity* LeaderToFollow(const cPed& ped) {
+    const cWeakPtrTarget* collective = ped.GetCollective();
+    cEntity* leader = nullptr;
+    int32_t range = 0;
+    if (collective == nullptr || !GetCollectiveLeader(*collective, leader, range) || leader == &ped) return nullptr;
+    return leader;
+}
+
 // A random-cruise driver drives at 90 per cent of the class speed, plus up
 // to a fifth of a unit.
 constexpr uint32_t kRandomCruisePercent = 90;
@@ -654,13 +664,9 @@ bool cPed::FollowsCollective() const {
 }
 
 iAITask* cPed::MakeCollectiveTask() {
-    const cWeakPtrTarget& collective = *GetCollective();
-    cEntity* leader = nullptr;
-    int32_t range = 0;
-    if (!GetCollectiveLeader(collective, leader, range) || leader == nullptr || leader == this) {
-        return new cIdle(kDefaultIdleKind);
-    }
-    return new cFollow(leader, GetFormationOffset(collective, *this), kFollowOptions);
+    cEntity* leader = LeaderToFollow(*this);
+    if (leader == nullptr) return new cIdle(kDefaultIdleKind);
+    return new cFollow(leader, GetFormationOffset(*GetCollective(), *this), kFollowOptions);
 }
 
 iAITask* cPed::MakeWanderTask() {
@@ -673,7 +679,12 @@ iAITask* cPed::MakeVehicleTask(cEntity& vehicle, bool scripted) {
     const bool driver = car != nullptr && car->GetDriver() == this;
     const bool driveBy = (mPedFlags & kFlagDriveByAllowed) != 0;
     if (scripted) {
-        if (FollowsCollective()) return MakeCollectiveTask();
+        // A group with nobody to follow would leave a seated member only an
+        // idle, which the idle routine turns into getting out of a stopped
+        // vehicle: a script that seated its escort in the player's car would
+        // see him climb straight out again. Without a leader he takes the
+        // seated choices below, as a ped outside a group does.
+        if (FollowsCollective() && LeaderToFollow(*this) != nullptr) return MakeCollectiveTask();
         if (driveBy && !driver) return new cAIDriveBy();
         if (car != nullptr) return CreateDefaultDrivingTask(*car, kTaskOptionsCommon, false);
         return new cIdle(kDefaultIdleKind);

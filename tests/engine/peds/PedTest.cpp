@@ -16,6 +16,7 @@
 #include "engine/ai/Dazed.h"
 #include "engine/ai/EnforcerWanderRoads.h"
 #include "engine/ai/ExitCar.h"
+#include "engine/ai/Follow.h"
 #include "engine/ai/Idle.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/ai/WanderPath.h"
@@ -589,6 +590,58 @@ TEST_F(PedVehicleTest, DefaultTasksInAVehicle) {
         EXPECT_EQ(car->GetCruiseSpeed(), c.driver && !c.scripted ? 20 : cVehicle::kDefaultCruiseSpeed);
         if (c.scripted) ped->ReleaseScriptRef();
         ped->SetVehicle(nullptr, true);
+        delete ped;
+        delete car;
+    }
+}
+
+// A seated member of a group with no leader to follow keeps the seated
+// choices: an idle there is wrapped in the idle routine, which gets a
+// seated idler out of a stopped vehicle at once. With a leader he follows.
+TEST_F(PedVehicleTest, ASeatedGroupMemberWithoutALeaderKeepsItsSeatedTask) {
+    enum eLeader { kNone, kItself, kOther };
+    const struct {
+        const char* name;
+        eLeader leader;
+        bool driveBy;
+        const sTaskTypeTag* tag;
+    } cases[] = {
+        {"armed, no leader", kNone, true, &cAIDriveBy::kTypeTag},
+        {"unarmed, no leader", kNone, false, &cWanderRoads::kTypeTag},
+        {"armed, its own leader", kItself, true, &cAIDriveBy::kTypeTag},
+        {"armed, led", kOther, true, &cFollow::kTypeTag},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cCollective group;
+        auto* car = new cTestCar;
+        car->SetWorldOwned(true);
+        auto* ped = new cTaskedPed;
+        ped->SetWorldOwned(true);
+        ped->SetAlive();
+        auto* leader = new cTaskedPed;
+        leader->SetWorldOwned(true);
+        leader->SetAlive();
+        ped->SetDriveByAllowed(c.driveBy);
+        car->Seats().Occupy(ped, 1);
+        car->Seats().SetSeated(1, true);
+        ped->SetVehicle(car, true);
+        ped->AddScriptRef();
+        ASSERT_TRUE(group.AddMember(*ped));
+        if (c.leader == kItself) {
+            ASSERT_TRUE(group.SetLeader(ped));
+        }
+        if (c.leader == kOther) {
+            ASSERT_TRUE(group.AddMember(*leader));
+            ASSERT_TRUE(group.SetLeader(leader));
+        }
+        ASSERT_TRUE(group.IssuesTasks());
+        ped->GiveDefaultTask(true, false);
+        EXPECT_EQ(PrimaryTag(*ped), c.tag);
+        group.ReleaseAll();
+        ped->ReleaseScriptRef();
+        ped->SetVehicle(nullptr, true);
+        delete leader;
         delete ped;
         delete car;
     }

@@ -803,19 +803,16 @@ bool MakeGuards() {
 }
 
 // The ambush's street is crowded with its wrecks and the fight: the player
-// is taken down the road the convoy came by, with a Bao of his own: the
-// ambush's Bao, as the set-up leaves him, does not take a seat.
+// is taken down the road the convoy came by, and the ambush's Bao, as the
+// set-up leaves him (in the player's group, armed, drive-by on), with him.
 bool ToOpenRoad() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
     if (cPlayer* player = PlayerTable().Get(0)) player->SetPosition(kAfterIntro);
-    mission->bao.bao.Delete(0);
-    gBao.Assign(creation::CreatePedDefault(kBaoPed, 0));
-    if (!gBao.IsValid()) return false;
-    gBao.SetPosition({kAfterIntro.x + 2 * kFixedOne, kAfterIntro.y, kAfterIntro.z}, 1);
-    gBao.SetProofs(true, true, true, true, true, false, true, true, false);
-    mission->bao.bao = gBao;
-    gBao.Reset();
+    const Ped& bao = mission->bao.bao;
+    if (!bao.IsValid()) return false;
+    bao.SetPosition({kAfterIntro.x + 2 * kFixedOne, kAfterIntro.y, kAfterIntro.z}, 1);
+    bao.SetProofs(true, true, true, true, true, false, true, true, false);
     mission->bao.SetState(MVK_SCRIPT_FN(jaoa04::cAIBao::State_Follow));
     return true;
 }
@@ -836,6 +833,8 @@ sFixedVector CarAt() { return gCarAt; }
 // Who holds a seat of the player's car: seated, or on his way in.
 struct sBoarded {
     bool bao = false;
+    // Still in his seat once the guards have had their turn.
+    bool baoStays = false;
     int32_t guards = 0;
 };
 sBoarded gBoarded;
@@ -858,49 +857,13 @@ bool NoteGuards() {
     if (mission == nullptr) return false;
     const cVehicle* vehicle = AsVehicle(GetScriptPlayer(0).GetVehicle().GetEntity());
     if (vehicle == nullptr) return false;
+    gBoarded.baoStays = HoldsSeat(*vehicle, mission->bao.bao) && mission->bao.bao.GetVehicle().IsValid();
     gBoarded.guards = 0;
     for (const jaoa04::cAIGuard* guard : {&mission->firstGuard, &mission->secondGuard}) {
         if (HoldsSeat(*vehicle, guard->guard)) ++gBoarded.guards;
     }
     return true;
 }
-
-// Bao never boards a one-seat vehicle, the guards only a four-seat one.
-class JaoA04SeatsTest : public JaoA04GameTest, public ::testing::WithParamInterface<int32_t> {};
-
-TEST_P(JaoA04SeatsTest, BaoAndTheGuardsBoardByTheSeats) {
-    gSeats = GetParam();
-    gBoarded = {};
-    std::vector<sKitStep> steps = Steps(eStage::kToClub);
-    const std::vector<sKitStep> more = {
-        Act(ToOpenRoad),
-        Act(MakeGuards),
-        {.kind = eKitStep::kFrames, .value = 30},
-        Act(MakeCar),
-        {.kind = eKitStep::kEnterVehicleAt, .pointOf = CarAt},
-        {.kind = eKitStep::kFrames, .value = 60},
-        Act(NoteBao),
-        {.kind = eKitStep::kFrames, .value = 60},
-        Act(NoteGuards),
-        {.kind = eKitStep::kVehicleOut},
-        {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
-        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
-        Act(DeleteBao),
-    };
-    steps.insert(steps.end(), more.begin(), more.end());
-    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    EXPECT_EQ(gBoarded.bao, gSeats > 1);
-    // Both guards go for the door nearest to them, which the first to come
-    // takes: beside a four-seat car at least one holds a seat.
-    if (gSeats == 4) {
-        EXPECT_GE(gBoarded.guards, 1);
-    } else {
-        EXPECT_EQ(gBoarded.guards, 0);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Seats, JaoA04SeatsTest, ::testing::Values(1, 2, 4));
 
 struct sAttack {
     bool ownCarAttacks = true;
@@ -1124,6 +1087,63 @@ bool NoteFightStart() {
     gFight.healthBar = mission->bao.healthBar.IsValid();
     return true;
 }
+
+// Bao never boards a one-seat vehicle, the guards only a four-seat one.
+// Bao is the ambush's, handed over by the scene played or skipped: seated in
+// the player's stopped car he stays (a group without a leader once left him
+// only an idle, which got him out again at once).
+struct sSeatsCase {
+    int32_t seats;
+    bool ambushSkipped;
+};
+class JaoA04SeatsTest : public JaoA04GameTest, public ::testing::WithParamInterface<sSeatsCase> {};
+
+TEST_P(JaoA04SeatsTest, BaoAndTheGuardsBoardByTheSeats) {
+    gSeats = GetParam().seats;
+    gBoarded = {};
+    gAmbushActors = {};
+    gFight = {};
+    std::vector<sKitStep> steps = Steps(eStage::kToClub);
+    std::vector<sKitStep> ambush = {
+        {.kind = eKitStep::kAwaitState, .state = "cCutscene_Ambush::State_HitFrontCar", .limit = 600},
+        Act(NoteAmbushActors),
+    };
+    if (GetParam().ambushSkipped) ambush.push_back({.kind = eKitStep::kTap});
+    steps.insert(steps.begin() + 1, ambush.begin(), ambush.end());
+    const std::vector<sKitStep> more = {
+        Act(NoteFightStart),
+        Act(ToOpenRoad),
+        Act(MakeGuards),
+        {.kind = eKitStep::kFrames, .value = 30},
+        Act(MakeCar),
+        {.kind = eKitStep::kEnterVehicleAt, .pointOf = CarAt},
+        {.kind = eKitStep::kFrames, .value = 60},
+        Act(NoteBao),
+        {.kind = eKitStep::kFrames, .value = 60},
+        Act(NoteGuards),
+        {.kind = eKitStep::kVehicleOut},
+        {.kind = eKitStep::kTeleport, .point = jaoa04::kClub},
+        {.kind = eKitStep::kAwaitState, .state = "cJAO_A04::State_Passed", .limit = 900},
+        Act(DeleteBao),
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    const std::vector<std::string> failures = RunKit(Mission962(std::move(steps)));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gFight.baoTaken);
+    EXPECT_EQ(gBoarded.bao, gSeats > 1);
+    EXPECT_EQ(gBoarded.baoStays, gSeats > 1);
+    // Both guards go for the door nearest to them, which the first to come
+    // takes: beside a four-seat car at least one holds a seat.
+    if (gSeats == 4) {
+        EXPECT_GE(gBoarded.guards, 1);
+    } else {
+        EXPECT_EQ(gBoarded.guards, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, JaoA04SeatsTest,
+                         ::testing::Values(sSeatsCase{1, false}, sSeatsCase{2, false}, sSeatsCase{4, false},
+                                           sSeatsCase{2, true}, sSeatsCase{4, true}));
 
 // The ambush tapped away after each of its events: the fight gets its
 // actors (the swap before the hand-back) and the pass goes on.
