@@ -14,7 +14,11 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
-#include "missions/hes/hesc01bparts.h"
+#include "missions/hes/hesc01bboat.h"
+#include "missions/hes/hesc01bcraft.h"
+#include "missions/hes/hesc01bscenes.h"
+#include "missions/hes/hesc01bsetpieces.h"
+#include "missions/hes/hesc01bshowdown.h"
 #include "missions/hes/hesc01escape.h"
 #include "script/library/SuperAIBuddy.h"
 #include "script/library/VedezoChase.h"

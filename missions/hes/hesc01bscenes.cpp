@@ -1,10 +1,8 @@
-#include "missions/hes/hesc01bparts.h"
+#include "missions/hes/hesc01bscenes.h"
 
 #include "gui/minigames/touch/PlayerControl.h"
-#include "missions/hes/hesc01handles.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/CollectiveHandle.h"
-#include "script/runtime/EntityCreation.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -17,13 +15,10 @@ constexpr sFixedVector kGate2{-1618944, 2600550, 0};
 constexpr int32_t kTolerance = 4096;
 constexpr int32_t kFadeFrames = 15;
 constexpr int32_t kStartFrames = 30;
-constexpr int32_t kCrewPedType = 19;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
 }  // namespace
-
-// --- the scenes ---------------------------------------------------------------------
 
 void cMidtro4::Start(const sCallbackHandle& endSetup, const sCallbackHandle& done) {
     endSetupHandle = endSetup;
@@ -143,101 +138,5 @@ void cOutro::Finished() {
     QueuePlayerCameraMode(GetPlayer(0), 0);
     doneHandle.Fire();
 }
-
-// --- the enemy craft ----------------------------------------------------------------
-
-bool cEnemyHeli::SpawnHeli(const ModelRequest& model, bool side, bool /*visible*/) {
-    const sFixedVector at = Player().GetPosition();
-    heli.Assign(creation::CreateVehicle(model, 0, 0, 0));
-    if (heli.IsValid()) pilot.Assign(creation::CreatePedInVehicle(kCrewPedType, heli, 0, 0, 0));
-    if (!heli.IsValid() || !pilot.IsValid()) {
-        Remove();
-        return false;
-    }
-    ReplaceGunner();
-    heli.SetPosition({at.x + (side ? -kSide : kSide), at.y, at.z + kHeight}, 0, 1);
-    retreatThreshold = heli.GetHealth() - 10;
-    stopFlag = 0;
-    finalFlag = 0;
-    return true;
-}
-
-void cEnemyHeli::ReplaceGunner() {
-    if (gunner.IsValid()) {
-        if (gunner.IsAttached()) gunner.Detach();
-        gunner.Delete(0);
-    }
-}
-
-void cEnemyHeli::Remove() {
-    ClearCallbacks();
-    ClearIfValid(marker);
-    DeleteIfValid(gunner);
-    DeleteIfValid(pilot);
-    DeleteIfValid(heli);
-}
-
-void cEnemyHeli::WAIT() {}
-void cEnemyHeli::RETREAT() {}
-void cEnemyHeli::FINALATTACK() {}
-
-void cEnemySki::DeleteSki() {
-    ClearCallbacks();
-    if (ski.IsValid()) reportHandle.Fire();
-    ClearIfValid(marker);
-    LeaveGroupAndDelete(driver);
-    DeleteIfValid(ski);
-}
-
-void cEnemySki::ADVANCE() {}
-void cEnemySpeeder::GOTODEST() {}
-
-// --- the player's boat and its camera -----------------------------------------------
-
-cPlayerBoat::~cPlayerBoat() {
-    if (Player().IsValid()) {
-        Player().SetPlayerFlagB(false);
-        Player().SetPlayerByteA(0);
-    }
-}
-
-void cPlayerBoat::GOTODEST() {}
-
-void cPlayerBoatCam::UpdateBoatCamera(bool /*snap*/, bool /*aim*/) {}
-void cPlayerBoatCam::WAIT() {}
-
-// --- the river's set pieces ---------------------------------------------------------
-
-void cSetPieceBridgeCops::Remove() {
-    ClearCallbacks();
-    for (Ped& driver : drivers) DeleteIfValid(driver);
-    for (Vehicle& car : cars) DeleteIfValid(car);
-    carModel.Release();
-}
-
-void cSetPieceManager::Remove() {
-    ClearCallbacks();
-    for (Vehicle& boat : boats) DeleteIfValid(boat);
-    bridgeCops.Remove();
-    for (DynamicProp& prop : props) DeleteIfValid(prop);
-}
-
-void cSetPieceManager::MONITOR() {}
-
-// --- the showdown -------------------------------------------------------------------
-
-void cSdVevar::OnEnterState() {
-    if (vevar.IsValid() && vevar.IsAlive()) vevar.OnDeath(MakeCallback(MVK_SCRIPT_FN(cSdVevar::GLOBAL_Dead)));
-}
-
-void cSdVevar::GLOBAL_Dead() {
-    ClearCallbacks();
-    ClearIfValid(marker);
-    deadHandle.Fire();
-    deadHandle.Clear();
-}
-
-void cSdVevar::WAIT() {}
-void cSdVedezo::WAIT() {}
 
 }  // namespace hesc01
