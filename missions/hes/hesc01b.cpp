@@ -132,6 +132,8 @@ constexpr int32_t kOutroHeading = 90;
 constexpr int32_t kVevarDeadFrames = 60;
 constexpr int32_t kPassFrames = 30;
 
+cHES_C01B* gMain = nullptr;
+
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 PlayerIndexHandle FirstPlayer() { return GetPlayer(kFirstPlayer); }
 
@@ -163,9 +165,16 @@ sFixedVector BoatFrame(const Vehicle& boat) {
 
 }  // namespace
 
+cHES_C01B* PartTwoMain() { return gMain; }
+
+cHES_C01B::~cHES_C01B() {
+    if (gMain == this) gMain = nullptr;
+}
+
 // --- start, the hook and the shared steps ------------------------------------------
 
 void cHES_C01B::Start() {
+    gMain = this;
     LoadMissionText(kTextTable);
     Player().SetControlState(false, true);
     SetPlayerByteE(kFirstPlayer, 0);
