@@ -132,8 +132,6 @@ constexpr int32_t kOutroHeading = 90;
 constexpr int32_t kVevarDeadFrames = 60;
 constexpr int32_t kPassFrames = 30;
 
-cHES_C01B* gMain = nullptr;
-
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 PlayerIndexHandle FirstPlayer() { return GetPlayer(kFirstPlayer); }
 
@@ -165,16 +163,14 @@ sFixedVector BoatFrame(const Vehicle& boat) {
 
 }  // namespace
 
-cHES_C01B* PartTwoMain() { return gMain; }
-
-cHES_C01B::~cHES_C01B() {
-    if (gMain == this) gMain = nullptr;
+cHES_C01B::cHES_C01B() {
+    heli.AimAt(playerBoat.boat);
+    for (cEnemySki& ski : skis) ski.AimAt(playerBoat.boat);
 }
 
 // --- start, the hook and the shared steps ------------------------------------------
 
 void cHES_C01B::Start() {
-    gMain = this;
     LoadMissionText(kTextTable);
     Player().SetControlState(false, true);
     SetPlayerByteE(kFirstPlayer, 0);

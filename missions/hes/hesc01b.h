@@ -69,10 +69,10 @@ public:
     static constexpr int32_t kChaseEndFrames = 60;
     static constexpr int32_t kObjectGroup = 10;
 
-    cHES_C01B() = default;
+    cHES_C01B();
     cHES_C01B(const cHES_C01B&) = delete;
     cHES_C01B& operator=(const cHES_C01B&) = delete;
-    ~cHES_C01B() override;
+    ~cHES_C01B() override = default;
 
     // 1 to 5: the scenes.
     cMidtro4 gateScene;
@@ -217,10 +217,6 @@ private:
     // The frame MISSION_FAILED was first entered; 0 before.
     int32_t mFailStart = 0;
 };
-
-// The running module's main process, or null: its craft aim at its
-// player boat.
-cHES_C01B* PartTwoMain();
 
 // The module's row of the module table takes this module.
 void RegisterHesC01BModule();

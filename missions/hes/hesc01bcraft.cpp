@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/RandomInt.h"
-#include "missions/hes/hesc01b.h"
 #include "missions/hes/hesc01handles.h"
 #include "script/runtime/CollectiveHandle.h"
 #include "script/runtime/EntityCreation.h"
@@ -84,11 +83,7 @@ const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
 // The boat the craft aim at, or null between chases.
-const Vehicle* PlayerBoat() {
-    const cHES_C01B* main = PartTwoMain();
-    if (main == nullptr || !main->playerBoat.boat.IsValid()) return nullptr;
-    return &main->playerBoat.boat;
-}
+const Vehicle* Floating(const Vehicle* boat) { return boat != nullptr && boat->IsValid() ? boat : nullptr; }
 
 sFixedVector Scaled(const sShortVector& v, int32_t times) {
     return {v.x * times, v.y * times, v.z * times};
@@ -136,7 +131,7 @@ sFixedVector cEnemyHeli::AttackPointOffset(bool finalPhase, bool side) {
 }
 
 bool cEnemyHeli::PickAttackPoint(bool side, bool visible, sFixedVector& point) const {
-    const Vehicle* boat = PlayerBoat();
+    const Vehicle* boat = Floating(mPlayerBoat);
     if (boat == nullptr) return false;
     const sFixedVector offset = AttackPointOffset(finalFlag != 0, side);
     point = BoatFramePoint(boat->GetPosition(), BoatForward(boat->GetForwardVector()), offset);
@@ -146,7 +141,7 @@ bool cEnemyHeli::PickAttackPoint(bool side, bool visible, sFixedVector& point) c
 void cEnemyHeli::PlaceHeli(const sFixedVector& point) {
     if (!heli.IsValid()) return;
     heli.SetPosition(point, 0, 1);
-    if (const Vehicle* boat = PlayerBoat()) {
+    if (const Vehicle* boat = Floating(mPlayerBoat)) {
         heli.SetHeading(boat->GetHeading());
         sShortVector forward = boat->GetForwardVector();
         forward.z = 0;
@@ -239,7 +234,7 @@ void cEnemyHeli::ATTACK() {
     const int32_t ahead = RandomIntSorted(nearest, farthest);
     attackOffset = {across, ahead, kHeight};
     if (IsAlive(gunner)) gunner.SetIdle(0, false);
-    const Vehicle* boat = PlayerBoat();
+    const Vehicle* boat = Floating(mPlayerBoat);
     if (IsAlive(heli) && boat != nullptr) {
         heli.DriveToEntityOffset(*boat, attackOffset, true, false, kAttackFlags, kDriveSpeed, kDriveValue);
         heli.SetDriveSpeed(MphToSpeed(kHeliMph));
@@ -255,7 +250,7 @@ void cEnemyHeli::ATTACK_Damaged() {
 }
 
 void cEnemyHeli::ATTACK_Shoot() {
-    const Vehicle* boat = PlayerBoat();
+    const Vehicle* boat = Floating(mPlayerBoat);
     if (IsAlive(gunner) && boat != nullptr) gunner.KillTarget(*boat, kKillFlags);
     const int32_t frames = finalFlag != 0 ? kFinalShootFrames : RandomInt(30, 90);
     WaitFrames(frames, MakeCallback(MVK_SCRIPT_FN(cEnemyHeli::ATTACK_HoldFire)));
@@ -372,7 +367,7 @@ void cEnemySki::DeleteSki() {
 }
 
 void cEnemySki::ADVANCE() {
-    const Vehicle* boat = PlayerBoat();
+    const Vehicle* boat = Floating(mPlayerBoat);
     if (boat == nullptr || !IsAlive(ski)) return;
     ski.DriveToEntityOffset(*boat, station, true, false, kSkiFlags, kDriveSpeed, kDriveValue);
     ski.SetDriveSpeed(MphToSpeed(kSkiChaseMph));
@@ -396,13 +391,13 @@ void cEnemySki::ADVANCE_Adrift() {
 }
 
 void cEnemySki::ADVANCE_WatchAdrift() {
-    const Vehicle* boat = PlayerBoat();
+    const Vehicle* boat = Floating(mPlayerBoat);
     if (boat == nullptr) return;
     ski.OnFarFromEntity(*boat, kAdvanceAdrift, MakeCallback(MVK_SCRIPT_FN(cEnemySki::ADVANCE_Adrift)));
 }
 
 void cEnemySki::HOLDPOS() {
-    const Vehicle* boat = PlayerBoat();
+    const Vehicle* boat = Floating(mPlayerBoat);
     if (boat == nullptr || !IsAlive(ski)) return;
     station = boat->WorldToLocal(ski.GetPosition());
     const sFixedVector offset{station.x, station.y + kHoldAhead, station.z};
@@ -413,7 +408,7 @@ void cEnemySki::HOLDPOS() {
 
 void cEnemySki::HOLDPOS_Update() {
     WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cEnemySki::HOLDPOS_Update)));
-    const Vehicle* boat = PlayerBoat();
+    const Vehicle* boat = Floating(mPlayerBoat);
     if (boat == nullptr || !IsAlive(ski)) return;
     const sFixedVector at =
         BoatFramePoint(boat->GetPosition(), BoatForward(boat->GetForwardVector()), station);
@@ -429,7 +424,7 @@ void cEnemySki::HOLDPOS_Adrift() {
 }
 
 void cEnemySki::HOLDPOS_WatchAdrift() {
-    const Vehicle* boat = PlayerBoat();
+    const Vehicle* boat = Floating(mPlayerBoat);
     if (boat == nullptr) return;
     ski.OnFarFromEntity(*boat, kHoldAdrift, MakeCallback(MVK_SCRIPT_FN(cEnemySki::HOLDPOS_Adrift)));
 }

@@ -53,6 +53,9 @@ public:
     // A point (side, ahead, height) in the boat frame: the side distance
     // negated with side or with a draw; the final phase's point is fixed.
     static sFixedVector AttackPointOffset(bool finalPhase, bool side);
+    // The player boat of the main process that holds the craft: the origin
+    // of its boat frame, followed while it floats.
+    void AimAt(const Vehicle& playerBoat) { mPlayerBoat = &playerBoat; }
 
     void OnEnterState() override;
     void GLOBAL_HeliDead();
@@ -75,6 +78,8 @@ private:
     bool PickAttackPoint(bool side, bool visible, sFixedVector& point) const;
     void PlaceHeli(const sFixedVector& point);
     void DeleteCraft();
+
+    const Vehicle* mPlayerBoat = nullptr;
 };
 
 class cEnemySki : public cScriptProcess<cEnemySki, 10u> {
@@ -99,6 +104,9 @@ public:
     // Out of the script's hands, the driver fleeing when asked and alive.
     void ReleaseSki(bool flight);
     void DeleteSki();
+    // The player boat of the main process that holds the craft: the origin
+    // of its boat frame, followed while it floats.
+    void AimAt(const Vehicle& playerBoat) { mPlayerBoat = &playerBoat; }
 
     void OnEnterState() override;
     void GLOBAL_BoatDead();
@@ -111,6 +119,9 @@ public:
     void HOLDPOS_Update();
     void HOLDPOS_Adrift();
     void HOLDPOS_WatchAdrift();
+
+private:
+    const Vehicle* mPlayerBoat = nullptr;
 };
 
 class cEnemySpeeder : public cScriptProcess<cEnemySpeeder, 10u> {
