@@ -192,6 +192,8 @@ void cAmbTaxi::NewFare() {
 }
 
 void cAmbTaxi::OnEnterState() {
+    // A state change killed the pending second check.
+    mSecondCheckArmed = 0;
     const ScriptPlayer& player = Player();
     if (taxi.IsValid()) {
         player.OnFarFromEntity(taxi, kAwayDistance, MakeCallback(MVK_SCRIPT_FN(cAmbTaxi::LeftVicinity)));
@@ -212,7 +214,9 @@ void cAmbTaxi::OnEnterState() {
 
 // The two checks stand 120 frames apart: a state change between them
 // (the fare search's, every 90 frames) arms the far trigger again, and
-// that early answer only waits out the rest of the 120 frames.
+// that early answer only waits out the rest of the 120 frames. The far
+// trigger answers on every frame the player stays away: one wait for the
+// second check is enough, or they would fill the frame timers.
 void cAmbTaxi::LeftVicinity() {
     const sFixedVector d = Sub(Player().GetPosition(), taxi.GetPosition());
     if (Length({d.x, d.y, 0}) <= kAwayDistance + kUnit) {
@@ -227,11 +231,14 @@ void cAmbTaxi::LeftVicinity() {
             Cleanup();
             return;
         }
+        if (mSecondCheckArmed != 0) return;
+        mSecondCheckArmed = 1;
         WaitFrames(left, MakeCallback(MVK_SCRIPT_FN(cAmbTaxi::LeftVicinity)));
         return;
     }
     awayOnce = 1;
     mAwaySince = now;
+    mSecondCheckArmed = 1;
     WaitFrames(kAwayCheckFrames, MakeCallback(MVK_SCRIPT_FN(cAmbTaxi::LeftVicinity)));
 }
 
@@ -243,6 +250,7 @@ void cAmbTaxi::Cleanup() {
     LetGo(fare);
     LetGo(previousFare);
     awayOnce = 0;
+    mSecondCheckArmed = 0;
     fareAboard = 0;
     marker.Clear();
 }

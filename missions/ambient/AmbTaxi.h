@@ -74,4 +74,6 @@ private:
 
     // The frame of the first check that found the player away.
     int32_t mAwaySince = 0;
+    // The wait for the second away check is pending.
+    uint8_t mSecondCheckArmed = 0;
 };

@@ -109,6 +109,13 @@ protected:
         }
         return false;
     }
+    static int32_t WaitsOn(const cScriptProcessBase& process, std::string_view callback) {
+        int32_t count = 0;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(process)) {
+            if (wait.callback != nullptr && wait.callback == callback && wait.dueFrame != 0) ++count;
+        }
+        return count;
+    }
     static bool HasNoWaits(const cScriptProcessBase& process) { return ScriptProbe().ListWaits(process).empty(); }
 
     static sFixedVector Beside(int32_t dx, int32_t dy) { return {sKerb.x + dx, sKerb.y + dy, sKerb.z}; }
@@ -340,10 +347,12 @@ TEST_F(EmergServiceGameTest, TheTaxiFareKeepsTheFirstPassengerAndTakesTheNextAft
     EXPECT_TRUE(event.HoldsTaxi()) << "a fare's death brings the next";
     EXPECT_FALSE(event.fare.IsValid() && event.fare.Equals(first));
     EXPECT_TRUE(event.previousFare.Equals(first));
-    // Away on two checks 120 frames apart.
+    // Away on two checks 120 frames apart; the far trigger answers every
+    // frame, and one wait stands for the second check.
     Player().SetPosition(Beside(0, 100 * kUnit));
     Run(60);
     EXPECT_TRUE(event.HoldsTaxi()) << "one check is not enough";
+    EXPECT_EQ(WaitsOn(event, "cAmbTaxi::LeftVicinity"), 1) << ScriptProbe().Report();
     EXPECT_TRUE(RunUntil([&] { return !event.HoldsTaxi(); }, 200)) << ScriptProbe().Report();
     EXPECT_FALSE(event.marker.IsValid());
     EXPECT_TRUE(HasNoWaits(event));
