@@ -78,10 +78,15 @@ void cPlayerBoat::GOTODEST_ReachedNode() {
     if (nodeIndex > cVevarEscape::kRiverNodes - 1) {
         boat.BringToStop(false);
         ClearCallbacks();
-    } else {
-        SetState(MVK_SCRIPT_FN(cPlayerBoat::GOTODEST));
+        checkpointHandle.Fire();
+        return;
     }
-    checkpointHandle.Fire();
+    // Each node is told before the drive to the next: a boat already inside
+    // the next circle reaches that one at once, and told afterwards the
+    // flow would read the later index twice and never this one. A flow that
+    // ends the chase in its report leaves the boat where it is.
+    if (!checkpointHandle.FireAndCheckHolder()) return;
+    SetState(MVK_SCRIPT_FN(cPlayerBoat::GOTODEST));
 }
 
 // --- the camera ---------------------------------------------------------------------

@@ -89,9 +89,11 @@ public:
     void SETPIECE_Timer2();
     void SETPIECE_Timer3();
     void SETPIECE_Timer4();
-    void LaunchCopCar(int32_t slot, int32_t route);
     // Callbacks, cars and drivers gone, the model let go.
     void EndBridgeCops();
+
+private:
+    void LaunchCopCar(int32_t slot, int32_t route);
 };
 
 class cSetPieceManager : public cScriptProcess<cSetPieceManager, 10u> {
@@ -186,10 +188,10 @@ public:
     void MONITOR();
     void MONITOR_Tick();
     void MONITOR_Check();
-    // The first step due; whether one acted.
-    bool CheckSetPieces();
 
 private:
+    // The first step due; whether one acted.
+    bool CheckSetPieces();
     void StageFirstGroup();
     void RemoveFirstGroup();
     void StageSecondGroup();
