@@ -468,7 +468,19 @@ TEST_F(HesC01BRiverTest, TheBoatsDamageFillsTheBarAndItsLossKillsVedezoAndThePla
     const ScriptPlayer& player = GetScriptPlayer(0);
     player.SetPosition(Units(kRestSpot, 30, 0));
     player.SetProofs(true, true, true, true, true, true, true, true, true);
+    // The same loss with no boat process watching: the blast alone kills
+    // neither.
+    cPlayerBoat unwatched;
+    ASSERT_TRUE(MakeBoat(unwatched, boatModel));
+    unwatched.boat.SetPosition(Units(kStartOnRiver, 0, -40), 0, 0);
     Run(2);
+    unwatched.boat.Explode();
+    Run(5);
+    EXPECT_FALSE(unwatched.boat.IsAlive());
+    EXPECT_TRUE(Alive(unwatched.vedezo));
+    EXPECT_TRUE(Alive(player));
+    Drop(unwatched.vedezo);
+    Drop(unwatched.boat);
     ASSERT_TRUE(Alive(player));
     ASSERT_TRUE(Alive(boat.vedezo));
     boat.boat.Explode();
