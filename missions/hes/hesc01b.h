@@ -95,7 +95,7 @@ public:
     cPlayerBoatCam boatCam;
     cPlayerBoat playerBoat;
     cVevarEscape vevarEscape;
-    cSetPieceManager setPieces;
+    cSetPieceManager setPieces{playerBoat.boat};
     // 18 to 23: the enemy craft; times are frame counts, 0 none due.
     std::array<cEnemySki, kSkis> skis;
     int32_t skiSpawnTime = 0;

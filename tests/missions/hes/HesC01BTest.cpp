@@ -6,9 +6,9 @@
 // the ski spawns and checkpoints, the car chase's rebuilds and arrivals,
 // the showdown camera, Vevar's two escapes).
 //
-// The scenes, the enemy craft, the player's boat, its camera, the set
-// pieces and the showdown pair are in their least form: the tests fire the
-// handles they would fire.
+// The scenes, the enemy craft and the showdown pair are in their least
+// form: the tests fire the handles they would fire. The player's boat
+// reports its nodes itself: the tests have it reach them.
 
 #include "missions/hes/hesc01b.h"
 
@@ -95,13 +95,15 @@ bool DecoyLeaves() {
 
 bool ShieldPlayer() { return GetScriptPlayer(0).SetProofs(true, true, true, true, true, false, true, false, false); }
 
-// The player boat at its route node: the index it keeps, and its report.
+// The player boat reaching the route node before the node given, where it
+// is: its own report tells the flow the index given. (Moving the boat
+// there would carry the player, who rides it, down the river with it.)
 bool BoatAtNode(int32_t node) {
     cHES_C01B* mission = Mission();
     if (mission == nullptr || !mission->playerBoat.checkpointHandle.IsLive()) return false;
-    mission->playerBoat.nodeIndex = node;
-    mission->playerBoat.checkpointHandle.Fire();
-    return true;
+    mission->playerBoat.nodeIndex = node - 1;
+    mission->playerBoat.GOTODEST_ReachedNode();
+    return mission->playerBoat.nodeIndex == node;
 }
 bool BoatAtNode2() { return BoatAtNode(2); }
 bool BoatAtNode3() { return BoatAtNode(3); }
