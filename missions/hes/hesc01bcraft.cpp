@@ -27,8 +27,6 @@ constexpr int32_t kDriveValue = 4096;
 constexpr int32_t kMarkerKind = 4;
 constexpr int32_t kEnemyMarkerColour = 5;
 constexpr uint32_t kKillFlags = 0x10c00000u;
-// Off-screen removals look again after this many frames while seen.
-constexpr int32_t kRemoveRetryFrames = 15;
 
 // Helicopter.
 constexpr int32_t kPilotPed = 19;
@@ -305,12 +303,9 @@ void cEnemyHeli::FINALATTACK() {
 }
 
 void cEnemyHeli::FINALATTACK_Remove() {
-    // The far trigger fires once: while the helicopter is still seen the
-    // look is repeated, or it would hang in the sky for good.
-    if (heli.IsValid() && heli.IsOnScreen()) {
-        WaitFrames(kRemoveRetryFrames, MakeCallback(MVK_SCRIPT_FN(cEnemyHeli::FINALATTACK_Remove)));
-        return;
-    }
+    // The far trigger posts at every test while the helicopter stays far:
+    // one still seen is looked at again on the next.
+    if (heli.IsValid() && heli.IsOnScreen()) return;
     ClearCallbacks();
     DeleteCraft();
 }
@@ -380,20 +375,10 @@ void cEnemySki::ADVANCE() {
 
 void cEnemySki::ADVANCE_NearPlayer() { SetState(MVK_SCRIPT_FN(cEnemySki::HOLDPOS)); }
 
+// The far trigger posts at every test while the ski stays adrift: one still
+// seen is looked at again on the next, and goes once out of sight.
 void cEnemySki::ADVANCE_Adrift() {
-    if (!ski.IsValid() || !ski.IsOnScreen()) {
-        DeleteSki();
-        return;
-    }
-    // Still seen: the far trigger, which fired once, is watched again, so
-    // that a ski left behind goes as soon as it is out of sight.
-    WaitFrames(kRemoveRetryFrames, MakeCallback(MVK_SCRIPT_FN(cEnemySki::ADVANCE_WatchAdrift)));
-}
-
-void cEnemySki::ADVANCE_WatchAdrift() {
-    const Vehicle* boat = Floating(mPlayerBoat);
-    if (boat == nullptr) return;
-    ski.OnFarFromEntity(*boat, kAdvanceAdrift, MakeCallback(MVK_SCRIPT_FN(cEnemySki::ADVANCE_Adrift)));
+    if (!ski.IsValid() || !ski.IsOnScreen()) DeleteSki();
 }
 
 void cEnemySki::HOLDPOS() {
@@ -416,17 +401,7 @@ void cEnemySki::HOLDPOS_Update() {
 }
 
 void cEnemySki::HOLDPOS_Adrift() {
-    if (!ski.IsValid() || !ski.IsOnScreen()) {
-        DeleteSki();
-        return;
-    }
-    WaitFrames(kRemoveRetryFrames, MakeCallback(MVK_SCRIPT_FN(cEnemySki::HOLDPOS_WatchAdrift)));
-}
-
-void cEnemySki::HOLDPOS_WatchAdrift() {
-    const Vehicle* boat = Floating(mPlayerBoat);
-    if (boat == nullptr) return;
-    ski.OnFarFromEntity(*boat, kHoldAdrift, MakeCallback(MVK_SCRIPT_FN(cEnemySki::HOLDPOS_Adrift)));
+    if (!ski.IsValid() || !ski.IsOnScreen()) DeleteSki();
 }
 
 // --- the gunboat --------------------------------------------------------------------

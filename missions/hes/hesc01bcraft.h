@@ -114,11 +114,9 @@ public:
     void ADVANCE();
     void ADVANCE_NearPlayer();
     void ADVANCE_Adrift();
-    void ADVANCE_WatchAdrift();
     void HOLDPOS();
     void HOLDPOS_Update();
     void HOLDPOS_Adrift();
-    void HOLDPOS_WatchAdrift();
 
 private:
     const Vehicle* mPlayerBoat = nullptr;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 #include <random>
+#include <set>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -80,6 +81,8 @@ constexpr uint32_t kRandomOdds = 6;
 constexpr uint32_t kRefreshDone = 3;
 // How the trace line of a refused callback begins.
 constexpr std::string_view kRefusedTrace = "MakeCallback: ";
+constexpr std::string_view kTimerDroppedTrace = "AddFrameTimer: ";
+constexpr std::string_view kEventDroppedTrace = "PostEvent: ";
 // Frames in a row that a world must not change to be taken as it stands.
 constexpr int32_t kQuietFrames = 20;
 // How long a refresh held by the player standing at a launch point is given
@@ -503,10 +506,21 @@ private:
         // refused".
         size_t at = mTraceSeen;
         mTraceSeen = lines.size();
-        while ((at = lines.find(kRefusedTrace, at)) != std::string::npos) {
-            const size_t end = lines.find('\n', at);
-            Fail("a callback was refused: " + lines.substr(at, end == std::string::npos ? end : end - at));
-            at = end;
+        const auto line = [&lines](size_t from) {
+            const size_t end = lines.find('\n', from);
+            return lines.substr(from, end == std::string::npos ? end : end - from);
+        };
+        for (size_t next = at; (next = lines.find(kRefusedTrace, next)) != std::string::npos; ++next) {
+            Fail("a callback was refused: " + line(next));
+        }
+        // A full table drops what comes next whoever asks: a loop of the
+        // world's whose timer is dropped stops for good. Told once a run,
+        // with the listing of who holds them.
+        for (const std::string_view full : {kTimerDroppedTrace, kEventDroppedTrace}) {
+            const size_t found = lines.find(full, at);
+            if (found == std::string::npos || mTablesFullTold.contains(full)) continue;
+            mTablesFullTold.insert(full);
+            Fail("a table was full: " + line(found));
         }
     }
 
@@ -1043,6 +1057,7 @@ private:
     // Every trace line of the run; a refused callback is one of them.
     cTraceCapture mTraceLines;
     size_t mTraceSeen = 0;
+    std::set<std::string_view> mTablesFullTold;
     size_t mUnknown = 0;
     std::vector<std::string> mFailures;
     std::vector<std::string> mStates;
