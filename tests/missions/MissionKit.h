@@ -120,6 +120,13 @@ struct sKitMission {
     // report of its own, and the kit ends the next module in its place with
     // a failure's (0, 0, 0), whose restart offer it turns down.
     uint32_t handOverTo = 0;
+    // With handOverTo: the next module is the rest of the pass (one mission
+    // played over its chain). The kit follows it to its own report instead
+    // of ending it, and a run's death or arrest after the hand-over expects
+    // the next module's reports.
+    bool followHandOver = false;
+    std::optional<sKitReport> nextDeathReport;
+    std::optional<sKitReport> nextArrestReport;
     // Unset: any triple.
     std::optional<sKitReport> deathReport;
     std::optional<sKitReport> arrestReport;

@@ -173,7 +173,7 @@ const std::vector<sKitStep>& PassSteps() {
         {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::OUTRO", .limit = 120},
         // The pass starts the end game's credits once the module is out of
         // its slot; they are cut to their first screen.
-        {.kind = eKitStep::kFrames, .value = 200},
+        {.kind = eKitStep::kFrames, .value = 400},
         {.kind = eKitStep::kAct, .act = CutTheCreditsShort},
     };
     return steps;
