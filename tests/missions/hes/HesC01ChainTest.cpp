@@ -410,10 +410,12 @@ INSTANTIATE_TEST_SUITE_P(Chunks, HesC01ChainRunsTest, ::testing::Range(0, kRunCh
 TEST_F(HesC01ChainTest, AFailureOf991ArmsTheRestartOf990) {
     cHES_C01B* mission = LaunchTo("cHES_C01B::KENZOESCAPE");
     ASSERT_NE(mission, nullptr);
+    const size_t before = ScriptProbe().MissionEnds().size();
     mission->KENZOESCAPE_Respray();
-    const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 120);
-    ASSERT_TRUE(report.has_value());
-    EXPECT_EQ(*report, (sKitReport{false, 3, 1358}));
+    for (int32_t i = 0; i < 120 && ScriptProbe().MissionEnds().size() == before; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(ScriptProbe().MissionEnds().size(), before + 1);
+    const sProbeMissionEnd& end = ScriptProbe().MissionEnds()[before];
+    EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{false, 3, 1358}));
     sRunner->RunFrames(5);
     ASSERT_TRUE(MissionRestarter().IsOffered());
     EXPECT_EQ(MissionRestarter().MissionId(), hesc01::kMissionId);
@@ -454,7 +456,7 @@ TEST_F(HesC01ChainTest, TheGateSceneFadesInAfterItsDelayAndPutsAFarPlayerBack) {
 // The walk-ins at Vuze's turn the player and Vedezo once each, 10 frames
 // after they first come within 3 units of their marks.
 TEST_F(HesC01ChainTest, TheWalkInsTurnOnceTenFramesAfterTheMark) {
-    cHES_C01B* mission = LaunchTo("cHES_C01B::HENGSCENE_StartScene");
+    cHES_C01B* mission = LaunchTo("cHES_C01B::HENGSCENE");
     ASSERT_NE(mission, nullptr);
     hesc01::cMidtro6& scene = mission->hengScene;
     for (int32_t i = 0; i < 200 && !scene.vedezo.IsValid(); ++i) sRunner->RunFrames(1);
@@ -525,32 +527,37 @@ TEST_F(HesC01ChainTest, TheSecondOfficerDrawsFiveFramesBeforeTheFirst) {
     EndRun();
 }
 
-// A tap on the outro ends it through its skip end: a 15-frame fade, then
-// Finished.
+// The outro's skip end: a 15-frame fade, then Finished (the kit's runs tap
+// and hold it through the sequence player).
 TEST_F(HesC01ChainTest, ASkippedOutroEndsThroughFinishedAfterAFade) {
     cHES_C01B* mission = LaunchTo("cHES_C01B::OUTRO");
     ASSERT_NE(mission, nullptr);
     hesc01::cOutro& outro = mission->outro;
+    // Tapped once the screen is lit again, before the slow fade's cue.
     sSequence* scene = nullptr;
-    for (int32_t i = 0; i < 200 && scene == nullptr; ++i) {
+    for (int32_t i = 0; i < 300 && scene == nullptr; ++i) {
         sRunner->RunFrames(1);
         sSequence* s = outro.Slot(outro.slot);
-        if (s != nullptr && s->playing != 0 && s->currentFrame >= 2 && s->currentFrame < 8) scene = s;
+        if (s != nullptr && s->playing != 0 && !IsFadedOut(GetPlayer(0), true, false) &&
+            !IsFading(GetPlayer(0), true, false)) {
+            scene = s;
+        }
     }
     ASSERT_NE(scene, nullptr);
-    ASSERT_FALSE(IsFadedOut(GetPlayer(0), true, false));
+    ASSERT_LT(scene->currentFrame, 50) << "before cue 6";
     ASSERT_TRUE(outro.cast[hesc01::cOutro::kVedezo].IsValid());
-    int32_t tapped = -1;
+    // The skip end (29, where a tap or a hold sends this scene) with the
+    // screen lit: a 15-frame fade, then Finished.
+    outro.SequenceSkipEnd();
     int32_t finished = -1;
-    for (int32_t i = 0; i < 120 && finished < 0; ++i) {
-        if (tapped < 0 && i % 4 == 0) PadInput().InjectButtons(0, 1);
+    for (int32_t i = 0; i < 60 && finished < 0; ++i) {
         sRunner->RunFrames(1);
-        if (tapped < 0 && IsFading(GetPlayer(0), true, false)) tapped = i;
-        if (!outro.cast[hesc01::cOutro::kVedezo].IsValid()) finished = i;
+        if (!outro.cast[hesc01::cOutro::kVedezo].IsValid()) finished = i + 1;
     }
-    ASSERT_GE(tapped, 0) << "the skip end fades";
-    ASSERT_GE(finished, 0);
-    EXPECT_GE(finished - tapped, hesc01::cOutro::kSkipFadeFrames - 1);
+    ASSERT_GE(finished, 0) << "ended through Finished";
+    EXPECT_GE(finished, hesc01::cOutro::kSkipFadeFrames) << "after the fade";
+    EXPECT_TRUE(IsFadedOut(GetPlayer(0), true, false));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_C01B::OUTRO", 1));
     EXPECT_TRUE(mission->outro.doneHandle.IsLive());
     EXPECT_GT(StateEntries(*mission, "cHES_C01B::OUTRO"), 0u);
     EndRun();
