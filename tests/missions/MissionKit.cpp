@@ -591,7 +591,6 @@ private:
                 if (mCountdown < 0 || --mCountdown > 0) return;
                 mTurned = true;
                 mTurnedBeforeReport = NewReports() == 0;
-                mTurnedInNext = mNextStarted;
                 mStepsDone = true;
                 cPlayer* player = ThePlayer();
                 if (player == nullptr) return;
@@ -905,6 +904,7 @@ private:
         int32_t refreshWait = 0;
         for (int32_t i = 0; i < mMission.endLimit; ++i) {
             if (IsSettled()) break;
+            if (mMission.whileSettling != nullptr) mMission.whileSettling();
             if (!Frame()) return;
             // A player the end left standing in a launch point's circle
             // keeps the launchers, and with them the world's refresh, off
@@ -1031,11 +1031,13 @@ private:
             if (mHandedOver) expected = sKitReport{false, 0, 0};
             // A death or arrest after the report leaves the report as it was.
             if (mTurnedBeforeReport) {
+                // The module that reported: a turn just before the hand-over
+                // is the next module's to report.
                 if (mRun.kind == eRun::kDeath) {
-                    expected = mTurnedInNext ? mMission.nextDeathReport : mMission.deathReport;
+                    expected = mNextStarted ? mMission.nextDeathReport : mMission.deathReport;
                 }
                 if (mRun.kind == eRun::kArrest) {
-                    expected = mTurnedInNext ? mMission.nextArrestReport : mMission.arrestReport;
+                    expected = mNextStarted ? mMission.nextArrestReport : mMission.arrestReport;
                 }
             }
             if (expected.has_value() && got != *expected) {
@@ -1081,7 +1083,6 @@ private:
     // The hand-over to a followed next module came, and that module runs.
     bool mFollowing = false;
     bool mNextStarted = false;
-    bool mTurnedInNext = false;
     std::mt19937 mRandom;
     // Every trace line of the run; a refused callback is one of them.
     cTraceCapture mTraceLines;

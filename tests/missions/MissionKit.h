@@ -133,6 +133,10 @@ struct sKitMission {
     // What the mission itself pays the player during the pass (a job's
     // earnings), on top of the director's reward.
     int32_t earnings = 0;
+    // The test's own act on the world the mission's end started, each frame
+    // until it settles (the end game's credits cut short); its answer is
+    // not judged.
+    bool (*whileSettling)() = nullptr;
     // Frames from the last step (or the run's own turn) to the settled world.
     int32_t endLimit = 1200;
     uint32_t seed = 1;

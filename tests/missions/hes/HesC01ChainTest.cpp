@@ -31,6 +31,7 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "script/runtime/CameraCommands.h"
+#include "script/runtime/Location.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
@@ -173,6 +174,15 @@ bool KillVevar() {
     return mission->sdVevar.vevar.Kill(true);
 }
 
+// What a dead Vuze may have dropped, where the outro puts the player.
+bool ClearDroppedCash() {
+    Area body;
+    body.SetCentreRadius(hesc01::cMidtro6::kVuzeAt, 8 * kFixedOne);
+    body.Clear(false, false, true, false, false);
+    body.Clear();
+    return true;
+}
+
 // The credits the pass starts, cut to their first screen: what they do is
 // the end game's, and its tests'.
 bool gCreditsStarted = false;
@@ -234,7 +244,9 @@ std::vector<sKitStep> ChainSteps() {
         {.kind = eKitStep::kAct, .act = BoatPastNode7},
         {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::JETTYSCENE", .limit = 90},
         {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::CARCHASE", .limit = 200},
-        {.kind = eKitStep::kFrames, .value = 5},
+        // The drive to Vuze's place: the screen is back from the jetty
+        // scene before the flow takes the control again.
+        {.kind = eKitStep::kFrames, .value = 60},
         {.kind = eKitStep::kAct, .act = VevarArrives},
         {.kind = eKitStep::kAct, .act = BothToHengs},
         {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::HENGSCENE", .limit = 60},
@@ -242,9 +254,13 @@ std::vector<sKitStep> ChainSteps() {
         {.kind = eKitStep::kFrames, .value = 10},
         {.kind = eKitStep::kAct, .act = KillVevar},
         {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::OUTRO", .limit = 120},
+        // Vuze's body is where the outro puts the player: cash it may have
+        // dropped is not the pass's pay.
+        {.kind = eKitStep::kFrames, .value = 20},
+        {.kind = eKitStep::kAct, .act = ClearDroppedCash},
         // The pass starts the end game's credits once the module is out of
         // its slot; they are cut to their first screen.
-        {.kind = eKitStep::kFrames, .value = 400},
+        {.kind = eKitStep::kFrames, .value = 380},
         {.kind = eKitStep::kAct, .act = CutTheCreditsShort},
     };
     steps.insert(steps.end(), std::begin(second), std::end(second));
@@ -260,6 +276,7 @@ sKitMission ChainMission(const std::vector<sKitStep>& steps) {
     mission.nextDeathReport = sKitReport{false, 4, 0};
     mission.nextArrestReport = sKitReport{false, 4, 0};
     mission.endLimit = 1500;
+    mission.whileSettling = CutTheCreditsShort;
     return mission;
 }
 
