@@ -174,7 +174,7 @@ bool KillVevar() {
     return mission->sdVevar.vevar.Kill(true);
 }
 
-// What a dead Vuze may have dropped, where the outro puts the player.
+// What a dead Vuze dropped, where the outro puts the player.
 bool ClearDroppedCash() {
     Area body;
     body.SetCentreRadius(hesc01::cMidtro6::kVuzeAt, 8 * kFixedOne);
@@ -254,13 +254,12 @@ std::vector<sKitStep> ChainSteps() {
         {.kind = eKitStep::kFrames, .value = 10},
         {.kind = eKitStep::kAct, .act = KillVevar},
         {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::OUTRO", .limit = 120},
-        // Vuze's body is where the outro puts the player: cash it may have
-        // dropped is not the pass's pay.
-        {.kind = eKitStep::kFrames, .value = 20},
+        // Vuze's body is where the outro puts the player: cash it dropped
+        // in an earlier run is not the pass's pay.
         {.kind = eKitStep::kAct, .act = ClearDroppedCash},
         // The pass starts the end game's credits once the module is out of
         // its slot; they are cut to their first screen.
-        {.kind = eKitStep::kFrames, .value = 380},
+        {.kind = eKitStep::kFrames, .value = 400},
         {.kind = eKitStep::kAct, .act = CutTheCreditsShort},
     };
     steps.insert(steps.end(), std::begin(second), std::end(second));
