@@ -84,17 +84,20 @@ void cMidtro4::Start(const sCallbackHandle& endSetup, const sCallbackHandle& don
     if (!nearGate.ContainsEntity(Player().GetEntity(), kTolerance)) Player().SetPosition(kViewPoint);
     nearGate.Clear();
     TakePlayerControl(1, 0);
-    slot = LoadSequence(kScene, kMidtroLoad);
-    Cue(*this, 0, MVK_SCRIPT_FN(cMidtro4::SeqOpenGate));
-    Cue(*this, 1, MVK_SCRIPT_FN(cMidtro4::SeqInterpBack));
-    Cue(*this, 2, MVK_SCRIPT_FN(cMidtro4::RespotPlayer));
-    Ends(*this, MVK_SCRIPT_FN(cMidtro4::SeqEnd));
     FadeOutNow(FirstPlayer(), 1, true, true);
     WaitFrames(kStartDelay, MakeCallback(MVK_SCRIPT_FN(cMidtro4::Start_Delay)));
 }
 
 // The screen has been dark since the first module handed over.
+// The file is loaded here, as it plays, rather than at the start: a module
+// ended in the dark before then (its chain's test kit ends it at once)
+// leaves no scene loaded that was never played.
 void cMidtro4::Start_Delay() {
+    slot = LoadSequence(kScene, kMidtroLoad);
+    Cue(*this, 0, MVK_SCRIPT_FN(cMidtro4::SeqOpenGate));
+    Cue(*this, 1, MVK_SCRIPT_FN(cMidtro4::SeqInterpBack));
+    Cue(*this, 2, MVK_SCRIPT_FN(cMidtro4::RespotPlayer));
+    Ends(*this, MVK_SCRIPT_FN(cMidtro4::SeqEnd));
     Play(*this, kHeading);
     FadeInNow(FirstPlayer(), kFadeFrames, false, true);
 }
