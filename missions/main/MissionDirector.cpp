@@ -34,6 +34,8 @@ constexpr uint32_t kLuckLionsNeeded = 2;
 constexpr uint32_t kDone = 3;
 constexpr uint32_t kStarted = 2;
 constexpr uint16_t kPassMessage = 93;
+// The end kind of a mission that shows its own message: the director shows none.
+constexpr uint32_t kSilentEnd = 4;
 constexpr uint16_t kFailMessage = 92;
 constexpr uint16_t kRewardCashLine = 94;
 constexpr uint16_t kRewardGoodsLine = 95;
@@ -628,6 +630,9 @@ void cMissionDirector::OnMissionEnd(bool passed, uint32_t kind, uint32_t textId)
         if (kind == 0) {
             const bool rewarded = !replay && RewardForMission(id);
             if (!rewarded) ShowBigMessage(kPassMessage, second, 5, 90, true, true, false);
+        } else if (kind == kSilentEnd && !replay) {
+            // A pass that shows its own message still pays, without one.
+            RewardForMission(id, false);
         }
         GameStats().AddMissionPassed();
         cProgressRecord::SetSingleValue(kLastPassedValue, static_cast<uint16_t>(id));
@@ -708,13 +713,14 @@ void cMissionDirector::ToggleEnvironmentOverlay(bool load) {
     ClearOverlayHandle(mEnvironment);
 }
 
-bool cMissionDirector::RewardForMission(uint32_t id) {
+bool cMissionDirector::RewardForMission(uint32_t id, bool announce) {
     if (IsReplayMode()) return false;
     sMissionReward reward;
     if (!FindMissionReward(id, reward) || reward.amount == 0) return false;
     const auto amount = static_cast<int32_t>(reward.amount);
     if (reward.IsCash()) {
         Player().AddMoney(amount);
+        if (!announce) return true;
         const std::array<int32_t, 1> values = {amount};
         ShowBigMessageFormatted(kPassMessage, kRewardCashLine, values, 5, 50, true, true, true);
         return true;
@@ -722,6 +728,7 @@ bool cMissionDirector::RewardForMission(uint32_t id) {
     // A gift: the goods go into the trade economy's ledger at no price, so
     // they lower its average price as free goods would.
     AddGoodsToLedger(static_cast<int32_t>(reward.item), amount, 0);
+    if (!announce) return true;
     // The goods' id is its name's text id.
     ShowBigMessageNamedCount(kPassMessage, kRewardGoodsLine, static_cast<uint16_t>(reward.item), amount, 5, 50, true,
                              true, true);

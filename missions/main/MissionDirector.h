@@ -207,9 +207,9 @@ public:
     void SetAmbientMissionsStopped(bool stopped);
     void SetFootMissionParam(int32_t param) { AmbientFoot().SetParam(param); }
     void ToggleEnvironmentOverlay(bool load);
-    // Pays and announces the reward of a passed mission; false when there is
-    // none (or in replay mode).
-    bool RewardForMission(uint32_t id);
+    // Pays the reward of a passed mission and, with announce, shows it;
+    // false when there is none (or in replay mode).
+    bool RewardForMission(uint32_t id, bool announce = true);
     void AutosaveAfterPass();
     // False when a launch point had to be skipped.
     bool RefreshLaunchers(bool arm);

@@ -456,6 +456,13 @@ private:
             }
             return true;
         }
+        if (mWasInSlot && !inSlot && !mHandedOver && !mFollowing && mMission.handOverTo != 0 &&
+            MissionFrame().ReplacedCount() != mReplacedAtLaunch && mMission.followHandOver) {
+            // The next module of the chain goes on with the pass.
+            mFollowing = true;
+            return true;
+        }
+        if (mFollowing && !mNextStarted) return AwaitNextModule();
         if (mWasInSlot && !inSlot && !mHandedOver && mMission.handOverTo != 0 &&
             MissionFrame().ReplacedCount() != mReplacedAtLaunch) {
             // The next module of the chain took the mission's place: the
@@ -472,7 +479,7 @@ private:
             if (mHandOverReported) EndMission(false, 0, 0);
         }
         if (mWasInSlot && !inSlot && !mHandedOver) {
-            Fail("the mission stopped without a report" +
+            Fail(std::string(mNextStarted ? "the next module" : "the mission") + " stopped without a report" +
                  (mStates.empty() ? std::string() : "; its last state was " + mStates.back()));
             Recover();
             return false;
@@ -486,6 +493,22 @@ private:
             }
         }
         return true;
+    }
+
+    // A frame of the hand-over to a followed next module: true while it is
+    // awaited, and once it runs the run watches it as the mission.
+    bool AwaitNextModule() {
+        const MissionRecord* record = MissionDirector().FindRecordOf(mMission.handOverTo);
+        const cOverlay* next = record != nullptr && record->overlay != nullptr ? record->overlay->module : nullptr;
+        if (next != nullptr && GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) == next) {
+            mModule = next;
+            mNextStarted = true;
+            return true;
+        }
+        if (++mHandOverWait <= kHandOverStartFrames) return true;
+        Fail("the next module " + std::to_string(mMission.handOverTo) + " did not start after the hand-over");
+        Recover();
+        return false;
     }
 
     // What is told in the frame it happens: a handle held where no wait
@@ -528,9 +551,14 @@ private:
     void Observe() {
         // Deleted processes too: the end state's process goes at the reap
         // of the frame it was entered in.
-        if (mSerial == 0 && ModuleInSlot()) mSerial = ScriptProbe().MissionSerial();
+        if (ModuleInSlot()) {
+            const uint32_t serial = ScriptProbe().MissionSerial();
+            if (serial != 0 && std::find(mSerials.begin(), mSerials.end(), serial) == mSerials.end()) {
+                mSerials.push_back(serial);
+            }
+        }
         for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
-            if (mSerial == 0 || record.missionSerial != mSerial) continue;
+            if (!IsRunSerial(record.missionSerial)) continue;
             for (const sScriptStateVisit& visit : record.visits) {
                 if (std::find(mStates.begin(), mStates.end(), visit.state) == mStates.end()) {
                     mStates.emplace_back(visit.state);
@@ -547,15 +575,20 @@ private:
     // A process of this run's mission entered the state (the probe keeps
     // an earlier run's records until the next mission is loaded).
     bool Entered(std::string_view state, uint32_t times = 1) const {
-        if (mSerial == 0) return false;
+        if (mSerials.empty()) return false;
         uint32_t entries = 0;
         for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
-            if (record.missionSerial != mSerial) continue;
+            if (!IsRunSerial(record.missionSerial)) continue;
             for (const sScriptStateVisit& visit : record.visits) {
                 if (visit.state != nullptr && visit.state == state) entries += visit.count;
             }
         }
         return entries >= times;
+    }
+
+    // A start serial of the run's mission (or of a followed next module).
+    bool IsRunSerial(uint32_t serial) const {
+        return std::find(mSerials.begin(), mSerials.end(), serial) != mSerials.end();
     }
 
     // The derived run's own turn: the death or arrest one frame after its
@@ -885,6 +918,7 @@ private:
         int32_t refreshWait = 0;
         for (int32_t i = 0; i < mMission.endLimit; ++i) {
             if (IsSettled()) break;
+            if (mMission.whileSettling != nullptr) mMission.whileSettling();
             if (!Frame()) return;
             // A player the end left standing in a launch point's circle
             // keeps the launchers, and with them the world's refresh, off
@@ -1011,15 +1045,22 @@ private:
             if (mHandedOver) expected = sKitReport{false, 0, 0};
             // A death or arrest after the report leaves the report as it was.
             if (mTurnedBeforeReport) {
-                if (mRun.kind == eRun::kDeath) expected = mMission.deathReport;
-                if (mRun.kind == eRun::kArrest) expected = mMission.arrestReport;
+                // The module that reported: a turn just before the hand-over
+                // is the next module's to report.
+                if (mRun.kind == eRun::kDeath) {
+                    expected = mNextStarted ? mMission.nextDeathReport : mMission.deathReport;
+                }
+                if (mRun.kind == eRun::kArrest) {
+                    expected = mNextStarted ? mMission.nextArrestReport : mMission.arrestReport;
+                }
             }
             if (expected.has_value() && got != *expected) {
                 Fail("the report was (" + std::to_string(got.passed) + ", " + std::to_string(got.kind) + ", " +
                      std::to_string(got.textId) + "), not (" + std::to_string(expected->passed) + ", " +
                      std::to_string(expected->kind) + ", " + std::to_string(expected->textId) + ")");
             }
-            if (got.passed && got.kind == 0) CheckPaid();
+            // A chain's pass pays the mission's reward whatever its kind.
+            if (got.passed && (got.kind == 0 || mNextStarted)) CheckPaid();
         }
         CheckFrame();
         // A replay gives the world back by starting it again from the game
@@ -1053,6 +1094,9 @@ private:
     static constexpr int32_t kHandOverStartFrames = 5;
     int32_t mHandOverWait = 0;
     uint32_t mReplacedAtLaunch = 0;
+    // The hand-over to a followed next module came, and that module runs.
+    bool mFollowing = false;
+    bool mNextStarted = false;
     std::mt19937 mRandom;
     // Every trace line of the run; a refused callback is one of them.
     cTraceCapture mTraceLines;
@@ -1062,8 +1106,9 @@ private:
     std::vector<std::string> mFailures;
     std::vector<std::string> mStates;
     const cOverlay* mModule = nullptr;
-    // The mission's start serial in the probe; 0 until it is in its slot.
-    uint32_t mSerial = 0;
+    // The start serials in the probe of the mission and of a followed next
+    // module, as each came into its slot.
+    std::vector<uint32_t> mSerials;
     sFixedVector mLaunchAt{};
     // The vehicle the player sat in at the launch; none on foot.
     cWeakRef mLaunchVehicle;

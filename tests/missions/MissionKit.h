@@ -120,12 +120,23 @@ struct sKitMission {
     // report of its own, and the kit ends the next module in its place with
     // a failure's (0, 0, 0), whose restart offer it turns down.
     uint32_t handOverTo = 0;
+    // With handOverTo: the next module is the rest of the pass (one mission
+    // played over its chain). The kit follows it to its own report instead
+    // of ending it, and a run's death or arrest after the hand-over expects
+    // the next module's reports.
+    bool followHandOver = false;
+    std::optional<sKitReport> nextDeathReport;
+    std::optional<sKitReport> nextArrestReport;
     // Unset: any triple.
     std::optional<sKitReport> deathReport;
     std::optional<sKitReport> arrestReport;
     // What the mission itself pays the player during the pass (a job's
     // earnings), on top of the director's reward.
     int32_t earnings = 0;
+    // The test's own act on the world the mission's end started, each frame
+    // until it settles (the end game's credits cut short); its answer is
+    // not judged.
+    bool (*whileSettling)() = nullptr;
     // Frames from the last step (or the run's own turn) to the settled world.
     int32_t endLimit = 1200;
     uint32_t seed = 1;

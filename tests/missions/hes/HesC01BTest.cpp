@@ -38,6 +38,7 @@
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/Location.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
@@ -135,6 +136,15 @@ bool KillVevar() {
     return mission->sdVevar.vevar.Kill(true);
 }
 
+// What a dead Vuze dropped, where the outro puts the player.
+bool ClearDroppedCash() {
+    Area body;
+    body.SetCentreRadius(hesc01::cMidtro6::kVuzeAt, 8 * kFixedOne);
+    body.Clear(false, false, true, false, false);
+    body.Clear();
+    return true;
+}
+
 // The credits end after the screen they show: what they do is the end
 // game's, and its tests'.
 bool CutTheCreditsShort() {
@@ -165,7 +175,9 @@ const std::vector<sKitStep>& PassSteps() {
         {.kind = eKitStep::kAct, .act = BoatPastNode7},
         {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::JETTYSCENE", .limit = 90},
         {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::CARCHASE", .limit = 100},
-        {.kind = eKitStep::kFrames, .value = 5},
+        // The drive to Vuze's place: the screen is back from the jetty
+        // scene before the flow takes the control again.
+        {.kind = eKitStep::kFrames, .value = 60},
         {.kind = eKitStep::kAct, .act = VevarArrives},
         {.kind = eKitStep::kAct, .act = BothToHengs},
         {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::HENGSCENE", .limit = 60},
@@ -173,9 +185,12 @@ const std::vector<sKitStep>& PassSteps() {
         {.kind = eKitStep::kFrames, .value = 10},
         {.kind = eKitStep::kAct, .act = KillVevar},
         {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::OUTRO", .limit = 120},
+        // Vuze's body is where the outro puts the player: cash it dropped
+        // in an earlier run is not the pass's pay.
+        {.kind = eKitStep::kAct, .act = ClearDroppedCash},
         // The pass starts the end game's credits once the module is out of
         // its slot; they are cut to their first screen.
-        {.kind = eKitStep::kFrames, .value = 200},
+        {.kind = eKitStep::kFrames, .value = 400},
         {.kind = eKitStep::kAct, .act = CutTheCreditsShort},
     };
     return steps;
@@ -185,6 +200,8 @@ sKitMission Steps() {
     sKitMission mission = StoryKitMission(cHES_C01B::kMissionId, PassSteps(), sKitReport{true, 4, 0});
     mission.deathReport = sKitReport{false, 4, 0};
     mission.arrestReport = sKitReport{false, 4, 0};
+    // A run that leaves the steps at its report still has the credits cut.
+    mission.whileSettling = CutTheCreditsShort;
     return mission;
 }
 
