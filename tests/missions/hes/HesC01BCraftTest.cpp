@@ -306,8 +306,8 @@ bool BothTo(cHES_C01B& m, const sFixedVector& point) {
 
 class HesC01BCraftGame : public ::testing::Test {
 protected:
-    // Launched and on to the state, with the least scenes' and the player
-    // boat's reports given by hand as the flow's own tests give them.
+    // Launched and on to the state, with the player boat's reports given
+    // by hand as the flow's own tests give them.
     static cHES_C01B* LaunchTo(std::string_view state) {
         sRunner->RequestMission(cHES_C01B::kMissionId);
         bool nodesDone = false;

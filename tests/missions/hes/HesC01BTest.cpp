@@ -6,9 +6,9 @@
 // the ski spawns and checkpoints, the car chase's rebuilds and arrivals,
 // the showdown camera, Vevar's two escapes).
 //
-// The scenes, the enemy craft and the showdown pair are in their least
-// form: the tests fire the handles they would fire. The player's boat
-// reports its nodes itself: the tests have it reach them.
+// The steps stand in for the player where the kit cannot steer: the
+// decoy's leave, the boat's route nodes reported one after another, and
+// the walk to Vuze's place.
 
 #include "missions/hes/hesc01b.h"
 
@@ -85,7 +85,7 @@ cHES_C01* FirstModule() {
 
 bool Entered(const cScriptProcessBase& process, std::string_view state) { return StateEntries(process, state) > 0; }
 
-// --- the handles the least pieces would fire, and the player's part -----------------
+// --- the player's part -------------------------------------------------------------
 
 bool DecoyLeaves() {
     cHES_C01B* mission = Mission();

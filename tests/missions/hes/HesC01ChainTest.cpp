@@ -7,8 +7,9 @@
 // hand: the gate's fade and the player's place, the walk-ins at Vuze's,
 // the officers' draws and the skipped end.
 //
-// The enemy craft, the player's boat and the set pieces are in their least
-// form: the steps fire the handles they would fire.
+// The steps stand in for the player where the kit cannot steer: the
+// decoy's leave, the boat's route nodes reported one after another, and
+// the walk to Vuze's place.
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ bool BreachWave() {
     return true;
 }
 
-// --- the second module's: the handles its least pieces would fire -------------------
+// --- the second module's: the player's part ----------------------------------------
 
 constexpr sFixedVector kNearHengs{-5702901 - 10 * kFixedOne, -3781058, 0};
 
@@ -139,12 +140,14 @@ bool DecoyLeaves() {
     return true;
 }
 
+// The player boat reaching the route node before the node given, where it
+// is: its own report tells the flow the index given.
 bool BoatAtNode(int32_t node) {
     cHES_C01B* mission = Second();
     if (mission == nullptr || !mission->playerBoat.checkpointHandle.IsLive()) return false;
-    mission->playerBoat.nodeIndex = node;
-    mission->playerBoat.checkpointHandle.Fire();
-    return true;
+    mission->playerBoat.nodeIndex = node - 1;
+    mission->playerBoat.GOTODEST_ReachedNode();
+    return mission->playerBoat.nodeIndex == node;
 }
 bool BoatAtNode2() { return BoatAtNode(2); }
 bool BoatAtNode3() { return BoatAtNode(3); }
@@ -194,37 +197,10 @@ bool CutTheCreditsShort() {
     return true;
 }
 
-std::vector<sKitStep> ChainSteps() {
-    std::vector<sKitStep> steps{
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::GOTOPLANT", .limit = 900},
-        {.kind = eKitStep::kAct, .act = ShieldPlayer},
-        {.kind = eKitStep::kAct, .act = VedezoToPlant},
-        {.kind = eKitStep::kTeleport, .point = hesc01::kPlant},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::SHOOTOUT", .limit = 900},
-        {.kind = eKitStep::kTeleport, .point = kOutOfHolding},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::PIPES", .limit = 900},
-        {.kind = eKitStep::kTeleport, .point = kPipesNextStage},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::ROCKET", .limit = 300},
-        {.kind = eKitStep::kFrames, .value = 5},
-        {.kind = eKitStep::kAct, .act = KillRocketMan},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::LURKERS", .limit = 60},
-        {.kind = eKitStep::kTeleport, .point = kPastLurkers},
-        {.kind = eKitStep::kFrames, .value = 5},
-        {.kind = eKitStep::kAct, .act = KillLurkers},
-        {.kind = eKitStep::kFrames, .value = 5},
-        {.kind = eKitStep::kAct, .act = VedezoAtFront},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::COMBATD", .limit = 60},
-        {.kind = eKitStep::kTeleport, .pointOf = BesideVedezo},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::BREACH", .limit = 900},
-        {.kind = eKitStep::kAwaitState, .state = "cBreach::BREACH", .limit = 200},
-    };
-    for (int32_t wave = 0; wave < hesc01::cBreach::kTotal; ++wave) {
-        steps.push_back({.kind = eKitStep::kAct, .act = BreachWave});
-        steps.push_back({.kind = eKitStep::kFrames, .value = 10});
-    }
-    steps.push_back({.kind = eKitStep::kAct, .act = BreachWave});
-    // The hand-over: the second module goes on from its gate.
-    const sKitStep second[] = {
+// The second module from its gate to its pass: the rest of the chain's
+// pass, and by itself the world's warm-up for the chain's runs.
+std::vector<sKitStep> SecondModuleSteps() {
+    return {
         {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::GATESCENE", .limit = 900},
         {.kind = eKitStep::kAct, .act = ShieldPlayer},
         {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::KENZOESCAPE", .limit = 300},
@@ -262,9 +238,43 @@ std::vector<sKitStep> ChainSteps() {
         {.kind = eKitStep::kFrames, .value = 400},
         {.kind = eKitStep::kAct, .act = CutTheCreditsShort},
     };
-    steps.insert(steps.end(), std::begin(second), std::end(second));
+}
+
+std::vector<sKitStep> ChainSteps() {
+    std::vector<sKitStep> steps{
+        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::GOTOPLANT", .limit = 900},
+        {.kind = eKitStep::kAct, .act = ShieldPlayer},
+        {.kind = eKitStep::kAct, .act = VedezoToPlant},
+        {.kind = eKitStep::kTeleport, .point = hesc01::kPlant},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::SHOOTOUT", .limit = 900},
+        {.kind = eKitStep::kTeleport, .point = kOutOfHolding},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::PIPES", .limit = 900},
+        {.kind = eKitStep::kTeleport, .point = kPipesNextStage},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::ROCKET", .limit = 300},
+        {.kind = eKitStep::kFrames, .value = 5},
+        {.kind = eKitStep::kAct, .act = KillRocketMan},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::LURKERS", .limit = 60},
+        {.kind = eKitStep::kTeleport, .point = kPastLurkers},
+        {.kind = eKitStep::kFrames, .value = 5},
+        {.kind = eKitStep::kAct, .act = KillLurkers},
+        {.kind = eKitStep::kFrames, .value = 5},
+        {.kind = eKitStep::kAct, .act = VedezoAtFront},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::COMBATD", .limit = 60},
+        {.kind = eKitStep::kTeleport, .pointOf = BesideVedezo},
+        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::BREACH", .limit = 900},
+        {.kind = eKitStep::kAwaitState, .state = "cBreach::BREACH", .limit = 200},
+    };
+    for (int32_t wave = 0; wave < hesc01::cBreach::kTotal; ++wave) {
+        steps.push_back({.kind = eKitStep::kAct, .act = BreachWave});
+        steps.push_back({.kind = eKitStep::kFrames, .value = 10});
+    }
+    steps.push_back({.kind = eKitStep::kAct, .act = BreachWave});
+    // The hand-over: the second module goes on from its gate.
+    const std::vector<sKitStep> second = SecondModuleSteps();
+    steps.insert(steps.end(), second.begin(), second.end());
     return steps;
 }
+
 
 // One mission over its chain: 990's death and arrest report (0, 0, 0),
 // 991's (0, 4, 0) after its own big message.
@@ -393,28 +403,41 @@ TEST_F(HesC01ChainTest, ThePassRunsThroughBothModulesAndReportsOnceFrom991) {
     EXPECT_EQ(GateMode(hesc01::kGate2), 0);
 }
 
-class HesC01ChainRunsTest : public HesC01ChainTest, public ::testing::WithParamInterface<int32_t> {};
-
-constexpr int32_t kRunChunks = 60;
-
-// As the first module's own runs: the fighters' states after their first
-// come as their dice fall, so a death waits only at states every pass
-// enters.
-bool DeterministicSubject(const cMissionKit::sRun& run) {
-    if (run.kind != cMissionKit::eRun::kDeath && run.kind != cMissionKit::eRun::kArrest) return true;
-    static constexpr std::string_view kFighters[] = {"cGrunt::", "cRocketMan::", "cLurker::", "cBreacher::",
-                                                     "cMoveStep::", "cShootOutPed::", "cCutsceneBookend::"};
-    static constexpr std::string_view kFirstStates[] = {"cGrunt::WAIT", "cRocketMan::WAIT", "cLurker::COVER",
-                                                        "cBreacher::CHARGE"};
-    const std::string_view state = run.subject;
-    if (std::ranges::find(kFirstStates, state) != std::end(kFirstStates)) return true;
-    return std::ranges::none_of(kFighters, [&](std::string_view prefix) { return state.starts_with(prefix); });
+// What only the whole chain shows: each scene of both modules tapped, held
+// and missing still leads on to 991's pass, and a death and an arrest at
+// the seam of the hand-over report as the module the player is in. The
+// deaths, arrests and random waits at every other state are the two
+// modules' own kits' (HesC01Test, HesC01BTest), each launched where its
+// module starts: over the chain each would replay the first module first.
+std::vector<cMissionKit::sRun> ChainRuns() {
+    static constexpr std::string_view kScenes[] = {
+        "CSS_HES_C01_Intro.seq",   "CSS_HES_C01_Midtro1.seq",  "CSS_HES_C01_Midtro2.seq",
+        "CSS_HES_C01_Midtro3.seq", "CSS_HES_C01_Midtro4.seq",  "CSS_HES_C01_Midtro5.seq",
+        "CSS_HES_C01_Midtro5b.seq", "CSS_HES_C01_Midtro6.seq", "CSS_HES_C01_Outro.seq"};
+    static constexpr std::string_view kSeam[] = {"cHES_C01::CLEANUP_FadedOut", "cHES_C01B::GATESCENE"};
+    using eRun = cMissionKit::eRun;
+    std::vector<cMissionKit::sRun> runs;
+    for (const std::string_view scene : kScenes) {
+        for (const eRun way : {eRun::kSceneTapped, eRun::kSceneHeld, eRun::kSceneMissing}) {
+            runs.push_back({way, std::string(scene), 0});
+        }
+    }
+    for (const std::string_view state : kSeam) {
+        runs.push_back({eRun::kDeath, std::string(state), 0});
+        runs.push_back({eRun::kArrest, std::string(state), 0});
+    }
+    return runs;
 }
 
-TEST_P(HesC01ChainRunsTest, TheDerivedRunsEndCleanly) {
-    std::vector<cMissionKit::sRun> all = cMissionKit::Derive(ChainMission(sSteps), sTrace);
-    std::erase_if(all, [](const cMissionKit::sRun& run) { return !DeterministicSubject(run); });
-    ASSERT_GE(all.size(), 100u);
+constexpr int32_t kRunChunks = 31;
+
+// A run a shard: each replays the chain from the launch, after the
+// suite's own first pass.
+class HesC01ChainRunsTest : public HesC01ChainTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(HesC01ChainRunsTest, TheChainsOwnRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = ChainRuns();
+    ASSERT_EQ(static_cast<int32_t>(all.size()), kRunChunks);
     const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(ChainMission(sSteps), runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);

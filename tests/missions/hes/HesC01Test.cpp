@@ -4,9 +4,6 @@
 // the pass without a report; the runs derived from it; and the module's own
 // turns (its fail rows, the trip skip of a retry, Vedezo's route, the
 // lurkers' respawn, the breach's hold, the shoot-out).
-//
-// The scenes, grunts, rocket man, lurkers and breach are in their least
-// form: the tests fire the handles they would fire.
 
 #include "missions/hes/hesc01.h"
 
