@@ -17,14 +17,11 @@
 #include "engine/vehicles/Vehicle.h"
 #include "missions/hes/hesc01bcraft.h"
 #include "missions/hes/hesc01bshowdown.h"
-#include "missions/main/MissionRestarter.h"
 #include "script/runtime/EntityCreation.h"
-#include "script/runtime/MissionEnd.h"
-#include "script/runtime/Overlay.h"
-#include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptMaths.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/missions/MissionKit.h"
+#include "tests/missions/hes/HesC01Steps.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
 namespace {
@@ -217,22 +214,15 @@ constexpr int32_t kLaunchFrames = 1200;
 constexpr int32_t kSettleFrames = 600;
 constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kCrewPed = 19;
-// By the module's start, near the gate; beside Vuze's place, off his marker.
+// By the module's start, near the gate.
 constexpr sFixedVector kLaunchSpot{-1799249 + 20 * kUnit, 2590187, 0};
-constexpr sFixedVector kNearHengs{-5702901 - 10 * kUnit, -3781058, 0};
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
-cHES_C01B* Mission() {
-    const OverlayDescriptor* row = GetOverlayDescriptor(hesc01::kPartTwoDescriptor);
-    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
-    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
-    return static_cast<cHES_C01B*>(script->MainProcess());
-}
-
-bool Entered(const cScriptProcessBase& process, std::string_view state) { return StateEntries(process, state) > 0; }
-
-bool ShieldPlayer() { return Player().SetProofs(true, true, true, true, true, false, true, false, false); }
+using hesc01steps::EndSecondModuleByHand;
+using hesc01steps::LaunchSecondModuleTo;
+using hesc01steps::SecondModule;
+using hesc01steps::ShieldPlayer;
 
 sDamageInfo HitBy(const Entity& attacker) {
     sDamageInfo damage;
@@ -292,61 +282,12 @@ bool MakeSki(cHES_C01B& m, cEnemySki& ski, const sFixedVector& at) {
     return true;
 }
 
-bool VevarArrives(cHES_C01B& m) {
-    m.vevarEscape.index = hesc01::cVevarEscape::kCarPoints;
-    m.vevarEscape.SetState(MVK_SCRIPT_FN(hesc01::cVevarEscape::IDLECAR));
-    return true;
-}
-
-bool BothTo(cHES_C01B& m, const sFixedVector& point) {
-    if (!m.buddy.actor.ped.IsValid()) return false;
-    m.buddy.actor.ped.SetPosition({point.x + 3 * kUnit, point.y, point.z});
-    return Player().SetPosition(point);
-}
-
 class HesC01BCraftGame : public ::testing::Test {
 protected:
-    // Launched and on to the state, with the player boat's reports given
-    // by hand as the flow's own tests give them.
-    static cHES_C01B* LaunchTo(std::string_view state) {
-        sRunner->RequestMission(cHES_C01B::kMissionId);
-        bool nodesDone = false;
-        for (int32_t i = 0; i < kLaunchFrames; ++i) {
-            sRunner->RunFrames(1);
-            cHES_C01B* m = Mission();
-            if (m == nullptr) continue;
-            if (Entered(*m, state)) return m;
-            const auto entered = [&](std::string_view s) { return Entered(*m, s); };
-            if (entered("cHES_C01B::HENGSCENE")) {
-                continue;
-            } else if (entered("cHES_C01B::GOTOHENG")) {
-                BothTo(*m, cHES_C01B::kHengsPlace);
-                if (!entered("cHES_C01B::HENGSCENE")) m->GOTOHENG_PlayerAtHengs();
-            } else if (entered("cHES_C01B::CARCHASE")) {
-                BothTo(*m, kNearHengs);
-                VevarArrives(*m);
-            } else if (entered("cHES_C01B::BOATCHASE") && !entered("cHES_C01B::JETTYSCENE")) {
-                if (!nodesDone && m->playerBoat.checkpointHandle.IsLive()) {
-                    m->playerBoat.nodeIndex = 8;
-                    m->playerBoat.checkpointHandle.Fire();
-                    nodesDone = true;
-                }
-            } else if (entered("cHES_C01B::FINDBOAT") && !entered("cHES_C01B::BOATSCENE")) {
-                if (m->foundBoat.IsValid()) Player().WarpIntoVehicle(m->foundBoat, 0, 0);
-                m->FINDBOAT_PlayerEntersVehicle();
-            } else if (entered("cHES_C01B::KENZOESCAPE") && !entered("cHES_C01B::FINDBOAT")) {
-                if (m->fakeEscape.boatLeavesHandle.IsLive()) m->fakeEscape.boatLeavesHandle.Fire();
-            } else if (entered("cHES_C01B::GATESCENE")) {
-                ShieldPlayer();
-            }
-        }
-        return nullptr;
-    }
+    // Launched and on to the state, the player taken along the pass's way.
+    static cHES_C01B* LaunchTo(std::string_view state) { return LaunchSecondModuleTo(*sRunner, state, kLaunchFrames); }
     static void EndRun() {
-        if (Mission() != nullptr) EndMission(false, 0, 0);
-        for (int32_t i = 0; i < kSettleFrames && Mission() != nullptr; ++i) sRunner->RunFrames(1);
-        sRunner->RunFrames(kNeutralFrames);
-        MissionRestarter().Cancel();
+        EndSecondModuleByHand(*sRunner, kSettleFrames, kNeutralFrames);
         Neutral();
     }
     static void Neutral() { RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames, true); }

@@ -33,21 +33,18 @@
 #include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
-#include "missions/main/MissionRestarter.h"
 #include "missions/main/TripSkip.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/Location.h"
-#include "script/runtime/MissionEnd.h"
 #include "script/runtime/MissionFrame.h"
-#include "script/runtime/Overlay.h"
-#include "script/runtime/OverlayManager.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/WorldProbes.h"
 #include "tests/missions/MissionKit.h"
+#include "tests/missions/hes/HesC01Steps.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
 namespace {
@@ -64,135 +61,18 @@ constexpr int32_t kSettleFrames = 600;
 
 // By the second module's start, near the gate: where every run starts.
 constexpr sFixedVector kLaunchSpot{-1799249 + 20 * kFixedOne, 2590187, 0};
-// Beside Vuze's place, inside its 30-unit area, outside the 5-unit marker.
-constexpr sFixedVector kNearHengs{-5702901 - 10 * kFixedOne, -3781058, 0};
 // On the bank by the boat marker: above z -20480.
 constexpr sFixedVector kBankByMarker{-1392353 - 2 * kFixedOne, 2117713, 0};
-
-cHES_C01B* Mission() {
-    const OverlayDescriptor* row = GetOverlayDescriptor(hesc01::kPartTwoDescriptor);
-    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
-    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
-    return static_cast<cHES_C01B*>(script->MainProcess());
-}
-
-cHES_C01* FirstModule() {
-    const OverlayDescriptor* row = GetOverlayDescriptor(hesc01::kDescriptor);
-    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
-    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
-    return static_cast<cHES_C01*>(script->MainProcess());
-}
 
 bool Entered(const cScriptProcessBase& process, std::string_view state) { return StateEntries(process, state) > 0; }
 
 // --- the player's part -------------------------------------------------------------
 
-bool DecoyLeaves() {
-    cHES_C01B* mission = Mission();
-    if (mission == nullptr || !mission->fakeEscape.boatLeavesHandle.IsLive()) return false;
-    mission->fakeEscape.boatLeavesHandle.Fire();
-    return true;
-}
-
-bool ShieldPlayer() { return GetScriptPlayer(0).SetProofs(true, true, true, true, true, false, true, false, false); }
-
-// The player boat reaching the route node before the node given, where it
-// is: its own report tells the flow the index given. (Moving the boat
-// there would carry the player, who rides it, down the river with it.)
-bool BoatAtNode(int32_t node) {
-    cHES_C01B* mission = Mission();
-    if (mission == nullptr || !mission->playerBoat.checkpointHandle.IsLive()) return false;
-    mission->playerBoat.nodeIndex = node - 1;
-    mission->playerBoat.GOTODEST_ReachedNode();
-    return mission->playerBoat.nodeIndex == node;
-}
-bool BoatAtNode2() { return BoatAtNode(2); }
-bool BoatAtNode3() { return BoatAtNode(3); }
-bool BoatAtNode4() { return BoatAtNode(4); }
-bool BoatPastNode7() { return BoatAtNode(8); }
-
-// Vevar's car at the end of its road: his escape stops it and reports.
-bool VevarArrives() {
-    cHES_C01B* mission = Mission();
-    if (mission == nullptr) return false;
-    mission->vevarEscape.index = cVevarEscape::kCarPoints;
-    mission->vevarEscape.SetState(MVK_SCRIPT_FN(cVevarEscape::IDLECAR));
-    return true;
-}
-
-// The player and Vedezo at the point, as they drive there together.
-bool BothTo(const sFixedVector& point) {
-    cHES_C01B* mission = Mission();
-    if (mission == nullptr || !mission->buddy.actor.ped.IsValid()) return false;
-    mission->buddy.actor.ped.SetPosition({point.x + 3 * kFixedOne, point.y, point.z});
-    return GetScriptPlayer(0).SetPosition(point);
-}
-bool BothToHengs() { return BothTo(cHES_C01B::kHengsPlace); }
-bool BothNearHengs() { return BothTo(kNearHengs); }
-
-bool KillVevar() {
-    cHES_C01B* mission = Mission();
-    if (mission == nullptr || !mission->sdVevar.vevar.IsValid()) return false;
-    return mission->sdVevar.vevar.Kill(true);
-}
-
-// What a dead Vuze dropped, where the outro puts the player.
-bool ClearDroppedCash() {
-    Area body;
-    body.SetCentreRadius(hesc01::cMidtro6::kVuzeAt, 8 * kFixedOne);
-    body.Clear(false, false, true, false, false);
-    body.Clear();
-    return true;
-}
-
-// The credits end after the screen they show: what they do is the end
-// game's, and its tests'.
-bool CutTheCreditsShort() {
-    cEndGame* endGame = gEndGame.Process();
-    if (endGame == nullptr || endGame->credits.started == 0) return false;
-    endGame->credits.lastId = endGame->credits.firstId + endGame->credits.index;
-    return true;
-}
+// The steps the chain's test takes too.
+using namespace hesc01steps;
 
 const std::vector<sKitStep>& PassSteps() {
-    static const std::vector<sKitStep> steps{
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::GATESCENE", .limit = 900},
-        {.kind = eKitStep::kAct, .act = ShieldPlayer},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::KENZOESCAPE", .limit = 200},
-        {.kind = eKitStep::kFrames, .value = 5},
-        {.kind = eKitStep::kAct, .act = DecoyLeaves},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::FINDBOAT", .limit = 30},
-        {.kind = eKitStep::kEnterVehicleAt, .point = cHES_C01B::kFoundBoat},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::BOATSCENE", .limit = 30},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::BOATCHASE", .limit = 100},
-        {.kind = eKitStep::kFrames, .value = 20},
-        {.kind = eKitStep::kAct, .act = BoatAtNode2},
-        {.kind = eKitStep::kFrames, .value = 100},
-        {.kind = eKitStep::kAct, .act = BoatAtNode3},
-        {.kind = eKitStep::kFrames, .value = 10},
-        {.kind = eKitStep::kAct, .act = BoatAtNode4},
-        {.kind = eKitStep::kFrames, .value = 10},
-        {.kind = eKitStep::kAct, .act = BoatPastNode7},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::JETTYSCENE", .limit = 90},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::CARCHASE", .limit = 100},
-        // The drive to Vuze's place: the screen is back from the jetty
-        // scene before the flow takes the control again.
-        {.kind = eKitStep::kFrames, .value = 60},
-        {.kind = eKitStep::kAct, .act = VevarArrives},
-        {.kind = eKitStep::kAct, .act = BothToHengs},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::HENGSCENE", .limit = 60},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::SHOWDOWN", .limit = 200},
-        {.kind = eKitStep::kFrames, .value = 10},
-        {.kind = eKitStep::kAct, .act = KillVevar},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::OUTRO", .limit = 120},
-        // Vuze's body is where the outro puts the player: cash it dropped
-        // in an earlier run is not the pass's pay.
-        {.kind = eKitStep::kAct, .act = ClearDroppedCash},
-        // The pass starts the end game's credits once the module is out of
-        // its slot; they are cut to their first screen.
-        {.kind = eKitStep::kFrames, .value = 400},
-        {.kind = eKitStep::kAct, .act = CutTheCreditsShort},
-    };
+    static const std::vector<sKitStep> steps = SecondModuleSteps();
     return steps;
 }
 
@@ -205,54 +85,14 @@ sKitMission Steps() {
     return mission;
 }
 
-int32_t GateMode(const sFixedVector& point) {
-    cGateManager& gates = gScriptMain.GateManager();
-    const int32_t gate = gates.FindGate(point);
-    return gate == cGateManager::kNoGate ? -1 : gates.Gate(gate)->mode;
-}
-
 class HesC01BTest : public ::testing::Test {
 public:
     static cHeadlessScriptRunner& Runner() { return *sRunner; }
 
     // Launched and on to the state, the player taken along the pass's way.
-    static cHES_C01B* LaunchTo(std::string_view state) {
-        sRunner->RequestMission(cHES_C01B::kMissionId);
-        bool nodesDone = false;
-        for (int32_t i = 0; i < kLaunchFrames; ++i) {
-            sRunner->RunFrames(1);
-            cHES_C01B* mission = Mission();
-            if (mission == nullptr) continue;
-            if (Entered(*mission, state)) return mission;
-            const auto entered = [&](std::string_view s) { return Entered(*mission, s); };
-            if (entered("cHES_C01B::HENGSCENE")) {
-                if (entered("cHES_C01B::SHOWDOWN") && !entered("cHES_C01B::OUTRO")) KillVevar();
-            } else if (entered("cHES_C01B::GOTOHENG")) {
-                BothToHengs();
-                if (!entered("cHES_C01B::HENGSCENE")) mission->GOTOHENG_PlayerAtHengs();
-            } else if (entered("cHES_C01B::CARCHASE") && !entered("cHES_C01B::GOTOHENG")) {
-                // Near Vuze's place but off his marker, so that GOTOHENG
-                // waits; Vedezo with him.
-                BothNearHengs();
-                VevarArrives();
-            } else if (entered("cHES_C01B::BOATCHASE") && !entered("cHES_C01B::JETTYSCENE")) {
-                if (!nodesDone) nodesDone = BoatPastNode7();
-            } else if (entered("cHES_C01B::FINDBOAT") && !entered("cHES_C01B::BOATSCENE")) {
-                if (mission->foundBoat.IsValid()) GetScriptPlayer(0).WarpIntoVehicle(mission->foundBoat, 0, 0);
-                mission->FINDBOAT_PlayerEntersVehicle();
-            } else if (entered("cHES_C01B::KENZOESCAPE") && !entered("cHES_C01B::FINDBOAT")) {
-                DecoyLeaves();
-            } else if (entered("cHES_C01B::GATESCENE")) {
-                ShieldPlayer();
-            }
-        }
-        return nullptr;
-    }
+    static cHES_C01B* LaunchTo(std::string_view state) { return LaunchSecondModuleTo(*sRunner, state, kLaunchFrames); }
     static void EndRun() {
-        if (Mission() != nullptr) EndMission(false, 0, 0);
-        for (int32_t i = 0; i < kSettleFrames && Mission() != nullptr; ++i) sRunner->RunFrames(1);
-        sRunner->RunFrames(kNeutralFrames);
-        MissionRestarter().Cancel();
+        EndSecondModuleByHand(*sRunner, kSettleFrames, kNeutralFrames);
         Neutral();
     }
     static void Neutral() { RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames, true); }
@@ -327,7 +167,7 @@ TEST_F(HesC01BTest, TheFirstModulesHandOverStartsThisModuleTheNextFrame) {
     for (int32_t i = 0; i < 300 && started < 0; ++i) {
         sRunner->RunFrames(1);
         if (gone < 0 && FirstModule() == nullptr) gone = i;
-        if (Mission() != nullptr) started = i;
+        if (SecondModule() != nullptr) started = i;
     }
     ASSERT_GE(gone, 0);
     ASSERT_GE(started, 0);

@@ -27,20 +27,17 @@
 #include "missions/ambient/GateManager.h"
 #include "missions/hes/hesc01.h"
 #include "missions/hes/hesc01b.h"
-#include "missions/main/EndGame.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/Location.h"
-#include "script/runtime/MissionEnd.h"
-#include "script/runtime/Overlay.h"
-#include "script/runtime/OverlayManager.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSequences.h"
 #include "tests/missions/MissionKit.h"
+#include "tests/missions/hes/HesC01Steps.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
 namespace {
@@ -59,222 +56,16 @@ constexpr uint32_t kDone = 3;
 // Far from the plant and the start: where every run starts.
 constexpr sFixedVector kLaunchSpot{-1000 * kFixedOne, 1700 * kFixedOne, 0};
 
-// --- the first module's places and the player's part there ---------------------------
+// The player's part: the steps both modules' own tests take.
+using namespace hesc01steps;
 
-constexpr sFixedVector kPipesNextStage{-1739571, 1827962, 0};
-constexpr sFixedVector kOutOfHolding{-1749893, 1499627, 0};
-constexpr sFixedVector kPastLurkers{-1796956, 2540000, 0};
-
-template <class T>
-T* ModuleProcess(int32_t descriptor) {
-    const OverlayDescriptor* row = GetOverlayDescriptor(descriptor);
-    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
-    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
-    return static_cast<T*>(script->MainProcess());
-}
-cHES_C01* First() { return ModuleProcess<cHES_C01>(hesc01::kDescriptor); }
-cHES_C01B* Second() { return ModuleProcess<cHES_C01B>(hesc01::kPartTwoDescriptor); }
-
-bool ShieldPlayer() { return GetScriptPlayer(0).SetProofs(true, true, true, true, true, false, true, false, false); }
-
-bool VedezoToPlant() {
-    cHES_C01* mission = First();
-    if (mission == nullptr || !mission->buddy.actor.ped.IsValid()) return false;
-    mission->buddy.actor.ped.SetPosition({hesc01::kPlant.x + 3 * kFixedOne, hesc01::kPlant.y, 0});
-    return true;
-}
-
-bool KillRocketMan() {
-    cHES_C01* mission = First();
-    if (mission == nullptr || !mission->rocketMan.ped.IsValid()) return false;
-    return mission->rocketMan.ped.Kill(true);
-}
-
-bool KillLurkers() {
-    cHES_C01* mission = First();
-    if (mission == nullptr) return false;
-    bool any = false;
-    for (hesc01::cLurker& lurker : mission->lurkers) {
-        if (!lurker.ped.IsValid()) continue;
-        lurker.ped.Kill(true);
-        lurker.GLOBAL_Dead();
-        any = true;
-    }
-    return any;
-}
-
-bool VedezoAtFront() {
-    cHES_C01* mission = First();
-    if (mission == nullptr || !mission->vedezo.vedezo.IsValid()) return false;
-    mission->vedezo.vedezo.SetPosition(
-        {cVedezo::kLurkerColumnX, hesc01::cLurker::RowY(hesc01::kLurkerRespawnRow), cVedezo::kLurkerZ});
-    mission->vedezo.SetState(MVK_SCRIPT_FN(cVedezo::LURKERGO));
-    return true;
-}
-
-sFixedVector BesideVedezo() {
-    const cHES_C01* mission = First();
-    if (mission == nullptr || !mission->vedezo.vedezo.IsValid()) return {};
-    const sFixedVector at = mission->vedezo.vedezo.GetPosition();
-    return {at.x + 2 * kFixedOne, at.y, at.z};
-}
-
-bool BreachWave() {
-    cHES_C01* mission = First();
-    if (mission == nullptr) return false;
-    for (hesc01::cBreacher& breacher : mission->breach.breachers) {
-        if (breacher.ped.IsValid() && breacher.ped.IsAlive()) breacher.ped.Kill(true);
-    }
-    mission->breach.nextWave = 0;
-    return true;
-}
-
-// --- the second module's: the player's part ----------------------------------------
-
-constexpr sFixedVector kNearHengs{-5702901 - 10 * kFixedOne, -3781058, 0};
-
-bool DecoyLeaves() {
-    cHES_C01B* mission = Second();
-    if (mission == nullptr || !mission->fakeEscape.boatLeavesHandle.IsLive()) return false;
-    mission->fakeEscape.boatLeavesHandle.Fire();
-    return true;
-}
-
-// The player boat reaching the route node before the node given, where it
-// is: its own report tells the flow the index given.
-bool BoatAtNode(int32_t node) {
-    cHES_C01B* mission = Second();
-    if (mission == nullptr || !mission->playerBoat.checkpointHandle.IsLive()) return false;
-    mission->playerBoat.nodeIndex = node - 1;
-    mission->playerBoat.GOTODEST_ReachedNode();
-    return mission->playerBoat.nodeIndex == node;
-}
-bool BoatAtNode2() { return BoatAtNode(2); }
-bool BoatAtNode3() { return BoatAtNode(3); }
-bool BoatAtNode4() { return BoatAtNode(4); }
-bool BoatPastNode7() { return BoatAtNode(8); }
-
-bool VevarArrives() {
-    cHES_C01B* mission = Second();
-    if (mission == nullptr) return false;
-    mission->vevarEscape.index = cVevarEscape::kCarPoints;
-    mission->vevarEscape.SetState(MVK_SCRIPT_FN(cVevarEscape::IDLECAR));
-    return true;
-}
-
-bool BothTo(const sFixedVector& point) {
-    cHES_C01B* mission = Second();
-    if (mission == nullptr || !mission->buddy.actor.ped.IsValid()) return false;
-    mission->buddy.actor.ped.SetPosition({point.x + 3 * kFixedOne, point.y, point.z});
-    return GetScriptPlayer(0).SetPosition(point);
-}
-bool BothToHengs() { return BothTo(cHES_C01B::kHengsPlace); }
-bool BothNearHengs() { return BothTo(kNearHengs); }
-
-bool KillVevar() {
-    cHES_C01B* mission = Second();
-    if (mission == nullptr || !mission->sdVevar.vevar.IsValid()) return false;
-    return mission->sdVevar.vevar.Kill(true);
-}
-
-// What a dead Vuze dropped, where the outro puts the player.
-bool ClearDroppedCash() {
-    Area body;
-    body.SetCentreRadius(hesc01::cMidtro6::kVuzeAt, 8 * kFixedOne);
-    body.Clear(false, false, true, false, false);
-    body.Clear();
-    return true;
-}
-
-// The credits the pass starts, cut to their first screen: what they do is
-// the end game's, and its tests'.
-bool gCreditsStarted = false;
-bool CutTheCreditsShort() {
-    cEndGame* endGame = gEndGame.Process();
-    if (endGame == nullptr || endGame->credits.started == 0) return false;
-    gCreditsStarted = true;
-    endGame->credits.lastId = endGame->credits.firstId + endGame->credits.index;
-    return true;
-}
-
-// The second module from its gate to its pass: the rest of the chain's
-// pass, and by itself the world's warm-up for the chain's runs.
-std::vector<sKitStep> SecondModuleSteps() {
-    return {
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::GATESCENE", .limit = 900},
-        {.kind = eKitStep::kAct, .act = ShieldPlayer},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::KENZOESCAPE", .limit = 300},
-        {.kind = eKitStep::kFrames, .value = 5},
-        {.kind = eKitStep::kAct, .act = DecoyLeaves},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::FINDBOAT", .limit = 30},
-        {.kind = eKitStep::kEnterVehicleAt, .point = cHES_C01B::kFoundBoat},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::BOATSCENE", .limit = 30},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::BOATCHASE", .limit = 200},
-        {.kind = eKitStep::kFrames, .value = 20},
-        {.kind = eKitStep::kAct, .act = BoatAtNode2},
-        {.kind = eKitStep::kFrames, .value = 100},
-        {.kind = eKitStep::kAct, .act = BoatAtNode3},
-        {.kind = eKitStep::kFrames, .value = 10},
-        {.kind = eKitStep::kAct, .act = BoatAtNode4},
-        {.kind = eKitStep::kFrames, .value = 10},
-        {.kind = eKitStep::kAct, .act = BoatPastNode7},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::JETTYSCENE", .limit = 90},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::CARCHASE", .limit = 200},
-        // The drive to Vuze's place: the screen is back from the jetty
-        // scene before the flow takes the control again.
-        {.kind = eKitStep::kFrames, .value = 60},
-        {.kind = eKitStep::kAct, .act = VevarArrives},
-        {.kind = eKitStep::kAct, .act = BothToHengs},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::HENGSCENE", .limit = 60},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::SHOWDOWN", .limit = 400},
-        {.kind = eKitStep::kFrames, .value = 10},
-        {.kind = eKitStep::kAct, .act = KillVevar},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01B::OUTRO", .limit = 120},
-        // Vuze's body is where the outro puts the player: cash it dropped
-        // in an earlier run is not the pass's pay.
-        {.kind = eKitStep::kAct, .act = ClearDroppedCash},
-        // The pass starts the end game's credits once the module is out of
-        // its slot; they are cut to their first screen.
-        {.kind = eKitStep::kFrames, .value = 400},
-        {.kind = eKitStep::kAct, .act = CutTheCreditsShort},
-    };
-}
-
+// The first module to its hand-over, and the second on from its gate.
 std::vector<sKitStep> ChainSteps() {
-    std::vector<sKitStep> steps{
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::GOTOPLANT", .limit = 900},
-        {.kind = eKitStep::kAct, .act = ShieldPlayer},
-        {.kind = eKitStep::kAct, .act = VedezoToPlant},
-        {.kind = eKitStep::kTeleport, .point = hesc01::kPlant},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::SHOOTOUT", .limit = 900},
-        {.kind = eKitStep::kTeleport, .point = kOutOfHolding},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::PIPES", .limit = 900},
-        {.kind = eKitStep::kTeleport, .point = kPipesNextStage},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::ROCKET", .limit = 300},
-        {.kind = eKitStep::kFrames, .value = 5},
-        {.kind = eKitStep::kAct, .act = KillRocketMan},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::LURKERS", .limit = 60},
-        {.kind = eKitStep::kTeleport, .point = kPastLurkers},
-        {.kind = eKitStep::kFrames, .value = 5},
-        {.kind = eKitStep::kAct, .act = KillLurkers},
-        {.kind = eKitStep::kFrames, .value = 5},
-        {.kind = eKitStep::kAct, .act = VedezoAtFront},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::COMBATD", .limit = 60},
-        {.kind = eKitStep::kTeleport, .pointOf = BesideVedezo},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::BREACH", .limit = 900},
-        {.kind = eKitStep::kAwaitState, .state = "cBreach::BREACH", .limit = 200},
-    };
-    for (int32_t wave = 0; wave < hesc01::cBreach::kTotal; ++wave) {
-        steps.push_back({.kind = eKitStep::kAct, .act = BreachWave});
-        steps.push_back({.kind = eKitStep::kFrames, .value = 10});
-    }
-    steps.push_back({.kind = eKitStep::kAct, .act = BreachWave});
-    // The hand-over: the second module goes on from its gate.
+    std::vector<sKitStep> steps = FirstModuleSteps();
     const std::vector<sKitStep> second = SecondModuleSteps();
     steps.insert(steps.end(), second.begin(), second.end());
     return steps;
 }
-
 
 // One mission over its chain: 990's death and arrest report (0, 0, 0),
 // 991's (0, 4, 0) after its own big message.
@@ -287,12 +78,6 @@ sKitMission ChainMission(const std::vector<sKitStep>& steps) {
     mission.endLimit = 1500;
     mission.whileSettling = CutTheCreditsShort;
     return mission;
-}
-
-int32_t GateMode(const sFixedVector& point) {
-    cGateManager& gates = gScriptMain.GateManager();
-    const int32_t gate = gates.FindGate(point);
-    return gate == cGateManager::kNoGate ? -1 : gates.Gate(gate)->mode;
 }
 
 bool Near(const sFixedVector& a, const sFixedVector& b, int32_t within) {
@@ -321,41 +106,9 @@ protected:
     static void Neutral() { RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames, true); }
 
     // The second module launched by itself and on to the state.
-    static cHES_C01B* LaunchTo(std::string_view state) {
-        sRunner->RequestMission(cHES_C01B::kMissionId);
-        bool nodesDone = false;
-        for (int32_t i = 0; i < kLaunchFrames; ++i) {
-            sRunner->RunFrames(1);
-            cHES_C01B* mission = Second();
-            if (mission == nullptr) continue;
-            if (StateEntries(*mission, state) > 0) return mission;
-            const auto entered = [&](std::string_view s) { return StateEntries(*mission, s) > 0; };
-            if (entered("cHES_C01B::HENGSCENE")) {
-                if (entered("cHES_C01B::SHOWDOWN") && !entered("cHES_C01B::OUTRO")) KillVevar();
-            } else if (entered("cHES_C01B::GOTOHENG")) {
-                BothToHengs();
-                mission->GOTOHENG_PlayerAtHengs();
-            } else if (entered("cHES_C01B::CARCHASE")) {
-                BothNearHengs();
-                VevarArrives();
-            } else if (entered("cHES_C01B::BOATCHASE") && !entered("cHES_C01B::JETTYSCENE")) {
-                if (!nodesDone) nodesDone = BoatPastNode7();
-            } else if (entered("cHES_C01B::FINDBOAT") && !entered("cHES_C01B::BOATSCENE")) {
-                if (mission->foundBoat.IsValid()) GetScriptPlayer(0).WarpIntoVehicle(mission->foundBoat, 0, 0);
-                mission->FINDBOAT_PlayerEntersVehicle();
-            } else if (entered("cHES_C01B::KENZOESCAPE") && !entered("cHES_C01B::FINDBOAT")) {
-                DecoyLeaves();
-            } else if (entered("cHES_C01B::GATESCENE")) {
-                ShieldPlayer();
-            }
-        }
-        return nullptr;
-    }
+    static cHES_C01B* LaunchTo(std::string_view state) { return LaunchSecondModuleTo(*sRunner, state, kLaunchFrames); }
     static void EndRun() {
-        if (Second() != nullptr) EndMission(false, 0, 0);
-        for (int32_t i = 0; i < kSettleFrames && Second() != nullptr; ++i) sRunner->RunFrames(1);
-        sRunner->RunFrames(kNeutralFrames);
-        MissionRestarter().Cancel();
+        EndSecondModuleByHand(*sRunner, kSettleFrames, kNeutralFrames);
         FadeIn(GetPlayer(0), 1, sCallbackHandle{}, true, true);
         Neutral();
     }
@@ -378,7 +131,7 @@ cMissionKit::sPassTrace HesC01ChainTest::sTrace;
 TEST_F(HesC01ChainTest, ThePassRunsThroughBothModulesAndReportsOnceFrom991) {
     EXPECT_EQ(Status(971), kDone);
     EXPECT_EQ(Status(980), kDone);
-    gCreditsStarted = false;
+    CreditsStarted() = false;
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = kit.RunPass(ChainMission(sSteps), &trace);
@@ -398,7 +151,7 @@ TEST_F(HesC01ChainTest, ThePassRunsThroughBothModulesAndReportsOnceFrom991) {
     }
     EXPECT_EQ(Status(hesc01::kNextPartId), kDone);
     EXPECT_EQ(Status(hesc01::kMissionId), kDone);
-    EXPECT_TRUE(gCreditsStarted) << "the end game follows 991's pass";
+    EXPECT_TRUE(CreditsStarted()) << "the end game follows 991's pass";
     EXPECT_EQ(GateMode(hesc01::kGate1), 0);
     EXPECT_EQ(GateMode(hesc01::kGate2), 0);
 }
@@ -473,7 +226,7 @@ TEST_F(HesC01ChainTest, TheGateSceneFadesInAfterItsDelayAndPutsAFarPlayerBack) {
     cHES_C01B* mission = nullptr;
     for (int32_t i = 0; i < kLaunchFrames && mission == nullptr; ++i) {
         sRunner->RunFrames(1);
-        cHES_C01B* m = Second();
+        cHES_C01B* m = SecondModule();
         if (m != nullptr && StateEntries(*m, "cHES_C01B::GATESCENE") > 0) mission = m;
     }
     ASSERT_NE(mission, nullptr);

@@ -33,13 +33,12 @@
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/MissionFrame.h"
-#include "script/runtime/Overlay.h"
-#include "script/runtime/OverlayManager.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/WorldProbes.h"
 #include "tests/missions/MissionKit.h"
+#include "tests/missions/hes/HesC01Steps.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
 namespace {
@@ -54,116 +53,11 @@ constexpr int32_t kSettleFrames = 600;
 
 // Far from the plant and the start: where every run starts.
 constexpr sFixedVector kLaunchSpot{-1000 * kFixedOne, 1700 * kFixedOne, 0};
-// Outside the pipes' boxes, north of the yard.
-constexpr sFixedVector kPipesNextStage{-1739571, 1827962, 0};
 constexpr sFixedVector kInHolding{-1771622, 1351659, 0};
-// North of the holding area, at the split scene's mark.
-constexpr sFixedVector kOutOfHolding{-1749893, 1499627, 0};
-// Past the lurkers' respawn row, so that none comes back.
-constexpr sFixedVector kPastLurkers{-1796956, 2540000, 0};
 constexpr sFixedVector kBesideStart{-727777 + 3 * kFixedOne, 1998602, 0};
 
-cHES_C01* Mission() {
-    const OverlayDescriptor* row = GetOverlayDescriptor(hesc01::kDescriptor);
-    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
-    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
-    return static_cast<cHES_C01*>(script->MainProcess());
-}
-
-// Vedezo taken along to the plant, as he rides there with the player.
-bool VedezoToPlant() {
-    cHES_C01* mission = Mission();
-    if (mission == nullptr || !mission->buddy.actor.ped.IsValid()) return false;
-    mission->buddy.actor.ped.SetPosition({hesc01::kPlant.x + 3 * kFixedOne, hesc01::kPlant.y, 0});
-    return true;
-}
-
-bool ShieldPlayer() { return GetScriptPlayer(0).SetProofs(true, true, true, true, true, false, true, false, false); }
-
-// The rocket man shot down by the player.
-bool KillRocketMan() {
-    cHES_C01* mission = Mission();
-    if (mission == nullptr || !mission->rocketMan.ped.IsValid()) return false;
-    return mission->rocketMan.ped.Kill(true);
-}
-
-// Both lurkers shot down by the player, who stands past their respawn row.
-bool KillLurkers() {
-    cHES_C01* mission = Mission();
-    if (mission == nullptr) return false;
-    bool any = false;
-    for (hesc01::cLurker& lurker : mission->lurkers) {
-        if (!lurker.ped.IsValid()) continue;
-        lurker.ped.Kill(true);
-        // Its death handled at once, as the death event would a frame on.
-        lurker.GLOBAL_Dead();
-        any = true;
-    }
-    return any;
-}
-
-// Vedezo at the front row's cover with no lurker left: his LURKERGO finds
-// him there and his LURKERKILL tells the flow.
-bool VedezoAtFront() {
-    cHES_C01* mission = Mission();
-    if (mission == nullptr || !mission->vedezo.vedezo.IsValid()) return false;
-    mission->vedezo.vedezo.SetPosition(
-        {cVedezo::kLurkerColumnX, hesc01::cLurker::RowY(hesc01::kLurkerRespawnRow), cVedezo::kLurkerZ});
-    mission->vedezo.SetState(MVK_SCRIPT_FN(cVedezo::LURKERGO));
-    return true;
-}
-
-sFixedVector BesideVedezo() {
-    const cHES_C01* mission = Mission();
-    if (mission == nullptr || !mission->vedezo.vedezo.IsValid()) return {};
-    const sFixedVector at = mission->vedezo.vedezo.GetPosition();
-    return {at.x + 2 * kFixedOne, at.y, at.z};
-}
-
-// The breachers that are up shot down, and the next wave due at once.
-bool BreachWave() {
-    cHES_C01* mission = Mission();
-    if (mission == nullptr) return false;
-    for (hesc01::cBreacher& breacher : mission->breach.breachers) {
-        if (breacher.ped.IsValid() && breacher.ped.IsAlive()) breacher.ped.Kill(true);
-    }
-    mission->breach.nextWave = 0;
-    return true;
-}
-
-std::vector<sKitStep> PassSteps() {
-    std::vector<sKitStep> steps{
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::GOTOPLANT", .limit = 900},
-        {.kind = eKitStep::kAct, .act = ShieldPlayer},
-        {.kind = eKitStep::kAct, .act = VedezoToPlant},
-        {.kind = eKitStep::kTeleport, .point = hesc01::kPlant},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::SHOOTOUT", .limit = 900},
-        {.kind = eKitStep::kTeleport, .point = kOutOfHolding},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::PIPES", .limit = 900},
-        {.kind = eKitStep::kTeleport, .point = kPipesNextStage},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::ROCKET", .limit = 300},
-        {.kind = eKitStep::kFrames, .value = 5},
-        {.kind = eKitStep::kAct, .act = KillRocketMan},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::LURKERS", .limit = 60},
-        {.kind = eKitStep::kTeleport, .point = kPastLurkers},
-        {.kind = eKitStep::kFrames, .value = 5},
-        {.kind = eKitStep::kAct, .act = KillLurkers},
-        {.kind = eKitStep::kFrames, .value = 5},
-        {.kind = eKitStep::kAct, .act = VedezoAtFront},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::COMBATD", .limit = 60},
-        {.kind = eKitStep::kTeleport, .pointOf = BesideVedezo},
-        {.kind = eKitStep::kAwaitState, .state = "cHES_C01::BREACH", .limit = 900},
-        {.kind = eKitStep::kAwaitState, .state = "cBreach::BREACH", .limit = 200},
-    };
-    // Twelve breachers in all: each wave shot down as it comes.
-    for (int32_t wave = 0; wave < hesc01::cBreach::kTotal; ++wave) {
-        steps.push_back({.kind = eKitStep::kAct, .act = BreachWave});
-        steps.push_back({.kind = eKitStep::kFrames, .value = 10});
-    }
-    steps.push_back({.kind = eKitStep::kAct, .act = BreachWave});
-    steps.push_back({.kind = eKitStep::kAwaitState, .state = "cHES_C01::CLEANUP_FadedOut", .limit = 300});
-    return steps;
-}
+// The player's part: the steps the chain's test takes too.
+using namespace hesc01steps;
 
 class HesC01Test : public ::testing::Test {
 public:
@@ -189,7 +83,7 @@ protected:
     }
 
     static sKitMission Steps() {
-        sSteps = PassSteps();
+        sSteps = FirstModuleSteps();
         sKitMission mission;
         mission.missionId = hesc01::kMissionId;
         mission.handOverTo = hesc01::kNextPartId;
@@ -204,7 +98,7 @@ protected:
         sRunner->RequestMission(hesc01::kMissionId);
         for (int32_t i = 0; i < kLaunchFrames; ++i) {
             sRunner->RunFrames(1);
-            cHES_C01* mission = Mission();
+            cHES_C01* mission = FirstModule();
             if (mission == nullptr) continue;
             if (StateEntries(*mission, state) > 0) return mission;
             const auto entered = [&](std::string_view s) { return StateEntries(*mission, s) > 0; };
@@ -238,8 +132,8 @@ protected:
         return nullptr;
     }
     static void EndByHand() {
-        if (Mission() != nullptr) EndMission(false, 0, 0);
-        for (int32_t i = 0; i < kSettleFrames && Mission() != nullptr; ++i) sRunner->RunFrames(1);
+        if (FirstModule() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < kSettleFrames && FirstModule() != nullptr; ++i) sRunner->RunFrames(1);
         sRunner->RunFrames(kNeutralFrames);
         MissionRestarter().Cancel();
         Neutral();
@@ -261,12 +155,6 @@ protected:
 std::unique_ptr<cHeadlessScriptRunner> HesC01Test::sRunner;
 std::vector<sKitStep> HesC01Test::sSteps;
 cMissionKit::sPassTrace HesC01Test::sTrace;
-
-int32_t GateMode(const sFixedVector& point) {
-    cGateManager& gates = gScriptMain.GateManager();
-    const int32_t gate = gates.FindGate(point);
-    return gate == cGateManager::kNoGate ? -1 : gates.Gate(gate)->mode;
-}
 
 bool RestrictionsOn() {
     const cPlayer* player = PlayerTable().Get(0);
@@ -415,8 +303,8 @@ TEST_F(HesC01Test, TheRetrysTripSkipHandsOverAfterTheFadeAndTheWait) {
     ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_C01::SKIPTOPART2_FadedOut", 60));
     EXPECT_GE(ScriptFrameCounter() - start, 15u);
     const uint32_t faded = ScriptFrameCounter();
-    for (int32_t i = 0; i < 60 && Mission() != nullptr; ++i) sRunner->RunFrames(1);
-    EXPECT_EQ(Mission(), nullptr) << "the module left its slot";
+    for (int32_t i = 0; i < 60 && FirstModule() != nullptr; ++i) sRunner->RunFrames(1);
+    EXPECT_EQ(FirstModule(), nullptr) << "the module left its slot";
     EXPECT_GE(ScriptFrameCounter() - faded, 30u);
     EXPECT_EQ(ScriptProbe().MissionEnds().size(), before) << "no report";
     EXPECT_EQ(MissionFrame().ReplacedCount(), replaced + 1) << "991 queued in its place";
