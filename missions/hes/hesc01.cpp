@@ -93,8 +93,6 @@ cHES_C01* gMain = nullptr;
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 PlayerIndexHandle FirstPlayer() { return GetPlayer(kFirstPlayer); }
 
-bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
-
 bool PlayerInside(const Area& area) { return area.ContainsEntity(Player().GetEntity(), kTolerance); }
 
 void Objective(uint16_t textId, int32_t frames) { PrintObjective(textId, frames, true, true); }

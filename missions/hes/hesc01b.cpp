@@ -135,8 +135,6 @@ constexpr int32_t kPassFrames = 30;
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 PlayerIndexHandle FirstPlayer() { return GetPlayer(kFirstPlayer); }
 
-bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
-
 bool PlayerInside(const Location& area) { return area.ContainsEntity(Player().GetEntity(), kTolerance); }
 
 void Objective(uint16_t textId) { PrintObjective(textId, kObjectiveFrames, true, true); }

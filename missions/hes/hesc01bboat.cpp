@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameCounters.h"
 #include "missions/hes/hesc01escape.h"
+#include "missions/hes/hesc01handles.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -22,8 +23,6 @@ constexpr int32_t kUprightCamY = 32768;
 constexpr int32_t kUprightLookY = -8192;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
-
-bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
 int32_t Now() { return static_cast<int32_t>(ScriptFrameCounter()); }
 

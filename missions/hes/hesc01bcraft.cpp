@@ -78,8 +78,6 @@ constexpr int32_t kSecondGunnerFrames = 15;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
-bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
-
 // The boat the craft aim at, or null between chases.
 const Vehicle* Floating(const Vehicle* boat) { return boat != nullptr && boat->IsValid() ? boat : nullptr; }
 
@@ -91,11 +89,6 @@ void DetachAndDelete(Ped& ped) {
     if (!ped.IsValid()) return;
     if (ped.IsAttached()) ped.Detach();
     ped.Delete(0);
-}
-
-void LeaveGroup(const Ped& ped) {
-    Collective group = ped.GetCollective();
-    if (group.IsValid()) group.RemoveMember(ped);
 }
 
 }  // namespace

@@ -58,8 +58,6 @@ constexpr int32_t kCopLaunchMph = 100;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
-bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
-
 bool Inside(const Location& area, const Entity& entity) {
     return entity.IsValid() && area.ContainsEntity(entity.GetEntity(), kTolerance);
 }

@@ -24,8 +24,6 @@ constexpr int32_t kRingArrive = 12288;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
-bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
-
 sFixedVector FromCentre(const sFixedVector& point) {
     return {point.x - kShowdownCentre.x, point.y - kShowdownCentre.y, point.z - kShowdownCentre.z};
 }

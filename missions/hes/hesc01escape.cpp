@@ -23,8 +23,6 @@ constexpr int32_t kCarMph = 100;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
-bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
-
 bool Inside(const Area& area, const Entity& entity) {
     return entity.IsValid() && area.ContainsEntity(entity.GetEntity(), kTolerance);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/RandomInt.h"
 #include "missions/hes/hesc01.h"
+#include "missions/hes/hesc01handles.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MarkerCommands.h"
@@ -29,8 +30,6 @@ constexpr int32_t kDegree = 182;
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
 bool InputLocked() { return IsPlayerInputLocked(GetPlayer(kFirstPlayer)); }
-
-bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
 bool Inside(const Area& area, const Entity& entity) { return area.ContainsEntity(entity.GetEntity(), kTolerance); }
 

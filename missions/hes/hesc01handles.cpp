@@ -7,6 +7,8 @@
 
 namespace hesc01 {
 
+bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
+
 void ClearIfValid(Marker& marker) {
     if (marker.IsValid()) marker.Clear();
 }
@@ -15,10 +17,14 @@ void DeleteIfValid(Entity& entity) {
     if (entity.IsValid()) entity.Delete(0);
 }
 
-void LeaveGroupAndDelete(Ped& ped) {
-    if (!ped.IsValid()) return;
+void LeaveGroup(const Ped& ped) {
     Collective group = ped.GetCollective();
     if (group.IsValid()) group.RemoveMember(ped);
+}
+
+void LeaveGroupAndDelete(Ped& ped) {
+    if (!ped.IsValid()) return;
+    LeaveGroup(ped);
     ped.Delete(0);
 }
 

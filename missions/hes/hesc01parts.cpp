@@ -29,14 +29,7 @@ constexpr int32_t kMarkerColour = 9;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
-bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
-
 bool Inside(const Area& area, const Entity& entity) { return area.ContainsEntity(entity.GetEntity(), kTolerance); }
-
-void LeaveGroup(const Ped& ped) {
-    Collective group = ped.GetCollective();
-    if (group.IsValid()) group.RemoveMember(ped);
-}
 
 }  // namespace
 

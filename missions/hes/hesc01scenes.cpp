@@ -3,6 +3,7 @@
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ambient/GateManager.h"
 #include "missions/hes/hesc01.h"
+#include "missions/hes/hesc01handles.h"
 #include "missions/main/MainScript.h"
 #include "script/library/CutsceneBookend.h"
 #include "script/library/FadeOutAndFadeIn.h"
@@ -29,8 +30,6 @@ constexpr int32_t kRaiseGun = 234;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 PlayerIndexHandle FirstPlayer() { return GetPlayer(kFirstPlayer); }
-
-bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
 void SetGate1(int32_t mode) {
     if (gScriptMain.HasGateManager()) gScriptMain.GateManager().SetGateModeAt(kGate1, mode);

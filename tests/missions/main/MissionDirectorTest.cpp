@@ -667,6 +667,16 @@ TEST_F(MissionDirectorTest, ItemRewardsGoIntoTheGoodsLedgerAndAnnounceTheItem) {
     ResetGoodsLedger();
 }
 
+// A pass that shows its own message (end kind 4) is paid without the
+// reward's message.
+TEST_F(MissionDirectorTest, ASilentRewardPaysWithoutItsMessage) {
+    const int32_t cash = mPlayer->Cash();
+    const uint32_t messages = BigMessageCount();
+    EXPECT_TRUE(Director().RewardForMission(945, false));
+    EXPECT_GT(mPlayer->Cash(), cash);
+    EXPECT_EQ(BigMessageCount(), messages);
+}
+
 TEST_F(MissionDirectorTest, AResetLeavesNoLaunchPointOrOfferHoldingTheTitler) {
     cMissionDirector& director = Director();
     director.SetTableBuilder(BuildElevenTable);
