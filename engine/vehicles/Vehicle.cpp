@@ -415,6 +415,18 @@ void cVehicle::SetFlagB(int32_t bit, bool on) {
     }
 }
 
+void cVehicle::SetDownOnGround() {
+    // Half a unit: a kerb (a quarter) and a little, never a floor or a deck.
+    constexpr int32_t kGroundReach = 2048;
+    if (IsBoatTypeId(GetTypeId())) return;
+    const sFixedVector at = GetPosition();
+    const sContact ground = CollisionWorld().GetGroundAt({at.x, at.y, at.z + kGroundReach}, 0);
+    if (ground.surface == sContact::kSurfaceWater || ground.point.z <= at.z || ground.point.z - at.z > kGroundReach) {
+        return;
+    }
+    SetPosition({at.x, at.y, ground.point.z});
+}
+
 void cVehicle::Mark() {
     if (IsAlarmArmed()) return;
     mFlagsA |= kFlagAAlarmArmed;

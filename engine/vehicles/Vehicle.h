@@ -431,6 +431,12 @@ public:
     bool IsMarked() const { return GetAlarmKind() != 0 && IsAlarmArmed(); }
     // Stores the force-on-ground bit; true when it changed.
     bool ForceOnGround(bool on);
+    // Puts a vehicle that lies in the ground under it by no more than a
+    // kerb's height up onto that ground. Scripts give their vehicles' places
+    // at road height, while pavements, lots and open land stand a kerb
+    // higher: a car left sunk there would have no room at its doors and no
+    // way in. Boats, and places above or well below the ground, are kept.
+    void SetDownOnGround();
     bool IsTakenDown() const { return (mFlagsB & kFlagBTakenDown) != 0; }
     bool IsKnockable() const { return (mFlagsB & kFlagBKnockable) != 0; }
     void SetKnockable(bool on) { SetFlagB(16, on); }
@@ -695,13 +701,16 @@ public:
     virtual void PlayerDrivingStep(const sProcessContext& /*context*/) {}
 
     // --- what the player's process, vehicle entry and thefts read ---
-    // The hot-wire word, apart from the flag words: bit 1 the vehicle must
-    // be hot-wired before it drives, bit 5 taking it is no crime.
-    static constexpr uint32_t kFlagNeedsHotwire = 1u << 1;
+    // The theft word, apart from the flag words: bit 5 taking the vehicle
+    // is no crime.
     static constexpr uint32_t kFlagNoWanted = 1u << 5;
     uint32_t GetFlagWord() const { return mFlagWord; }
     void SetFlagWord(uint32_t flags) { mFlagWord = flags; }
-    bool NeedsHotwire() const { return (mFlagWord & kFlagNeedsHotwire) != 0; }
+    // A marked vehicle (alarm armed, with a hot-wiring level) must be
+    // hot-wired before it drives: the mark is what a script's hot-wiring
+    // level or a parked generator's car sets and what a hot-wire clears, so
+    // needing it has no field of its own that could disagree.
+    bool NeedsHotwire() const { return IsMarked(); }
     bool IsNoWanted() const { return (mFlagWord & kFlagNoWanted) != 0; }
     // The paint: the model instance's colour variant (0-24 the paints, 25
     // burnt, 26 none). A colour the model has no mesh for falls back as the

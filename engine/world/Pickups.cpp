@@ -533,7 +533,7 @@ void ReleasePickupSprites() {
 }
 
 void cPickupManager::Reset() {
-    mContainersLocked = 1;
+    mContainersLocked = 0;
     mMeleeAllowed = 1;
     mMemory = {};
     ResetLionState(mLions);

@@ -319,6 +319,9 @@ public:
     bool ForceFreePickup();
     static int16_t GetRespawnDelay(uint8_t kind) { return kind == 5 ? kSwordRespawnDelay : kRespawnDelay; }
 
+    // A script may lock the containers for a while; nothing in the game
+    // unlocks them of itself, so the world starts, and every reset leaves
+    // them, unlocked: a crate locked from the start would stay shut for good.
     bool AreContainersLocked() const { return mContainersLocked != 0; }
     void SetContainersLocked(bool on) { mContainersLocked = on ? 1 : 0; }
     bool AreMeleePickupsAllowed() const { return mMeleeAllowed != 0; }
@@ -342,7 +345,7 @@ public:
 
 private:
     std::array<sPickupMemoryEntry, kMemoryEntries> mMemory{};
-    uint8_t mContainersLocked = 1;
+    uint8_t mContainersLocked = 0;
     uint8_t mMeleeAllowed = 1;
     sLionState mLions;
     const cSpriteFrames* mSprites = nullptr;

@@ -110,6 +110,7 @@ Vehicle CreateVehicle(const ModelRequest& request, int32_t player, int32_t drive
     if (vehicle == nullptr) return Vehicle();
     Vehicle handle(vehicle);
     vehicle->SetPosition(PlayerPosition(player));
+    vehicle->SetDownOnGround();
     return handle;
 }
 

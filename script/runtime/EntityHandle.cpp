@@ -230,6 +230,7 @@ bool Entity::OnLeaveLocationFar(const Location& area, const sCallbackHandle& han
 bool Entity::SetPosition(const sFixedVector& point, int32_t /*spare*/, int32_t upright) const {
     if (!mEntity) return false;
     mEntity->SetPosition(point);
+    if (IsVehicleTypeId(mEntity->GetTypeId())) static_cast<cVehicle*>(mEntity)->SetDownOnGround();
     if (upright != 0) {
         // A forward axis straight down has no heading of its own: the side
         // axis, a quarter turn off it, still has.

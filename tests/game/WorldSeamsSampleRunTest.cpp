@@ -202,14 +202,16 @@ TEST_F(WorldSeamsTest, ACrateThePlayerTapsOpensAndWhatItHeldIsHis) {
     const sFixedVector at = crate->GetPosition();
     ASSERT_EQ(mPlayer->GetArmour(), 0);
     Place(Offset(at, 1.5, 0), crate->GetTurnAngle());
-    // Locked, as every game starts: no prompt, and a tap opens nothing.
+    EXPECT_FALSE(PickupManager().AreContainersLocked()) << "a game starts with its crates unlocked";
+    // While a script keeps them locked: no prompt, and a tap opens nothing.
+    SetContainersLocked(true);
     RunFrames(2);
     EXPECT_NE(HelpBox().CurrentHelpText(), cBasePickup::kContainerPromptText);
     TapActionButton();
     EXPECT_TRUE(ContainerController::IsIdle()) << "a locked crate stays shut";
     // The tap was a blow; it ends.
     RunFrames(60);
-    // A script unlocks the crates.
+    // The script lets them go again.
     SetContainersLocked(false);
     TapAndOpen();
     EXPECT_EQ(mPlayer->GetArmour(), 127);

@@ -1092,7 +1092,9 @@ TEST_F(PlayerControlsTest, AVehicleThatNeedsHotWiringStartsTheMiniGameOrDrivesOf
         mPlayer->GetTaskList()->AbortAll();
         // A vehicle taken without a crime: the default task is the plain
         // one, not the hot-wire task, which would do the hot-wiring itself.
-        vehicle->SetFlagWord(cVehicle::kFlagNeedsHotwire | cVehicle::kFlagNoWanted);
+        vehicle->SetFlagWord(cVehicle::kFlagNoWanted);
+        vehicle->SetAlarmKind(1);
+        vehicle->Mark();
         mSettings.autoMiniGame = c.autoMiniGame;
         mScreen.appId = c.app;
         mScreen.switching = c.switching;
@@ -1121,19 +1123,25 @@ TEST_F(PlayerControlsTest, TheDefaultTaskInAVehicleThatNeedsHotWiringIsTheHotWir
     struct sCase {
         const char* name;
         uint32_t flags;
+        uint32_t hotwireLevel;  // the alarm kind
+        bool armed;             // the alarm armed: the vehicle marked
         bool hotwire;
         bool owned;
     };
     const sCase cases[] = {
-        {"needs hot-wiring", cVehicle::kFlagNeedsHotwire, true, true},
-        {"needs it but is no theft", cVehicle::kFlagNeedsHotwire | cVehicle::kFlagNoWanted, false, false},
-        {"ready to drive", 0, false, true},
+        {"needs hot-wiring", 0, 1, true, true, true},
+        {"needs it but is no theft", cVehicle::kFlagNoWanted, 2, true, false, false},
+        {"an armed alarm of no level", 0, 0, true, false, true},
+        {"a level with its alarm not armed", 0, 3, false, false, true},
+        {"ready to drive", 0, 0, false, false, true},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
         cTestVehicle* vehicle = EnterVehicle(0);
         vehicle->SetModel(33);
         vehicle->SetFlagWord(c.flags);
+        vehicle->SetAlarmKind(c.hotwireLevel);
+        if (c.armed) vehicle->Mark();
         mPlayer->GetTaskList()->AbortAll();
         mPlayer->GiveDefaultTask(true, false);
         const iAITask* task = mPlayer->GetActiveTaskList()->GetActiveTask();
@@ -1178,7 +1186,8 @@ TEST_F(PlayerControlsTest, TheTaskResetGivesThePlayersOwnTaskUnlessThePlayerIsAt
         if (c.seated) {
             vehicle = EnterVehicle(0);
             vehicle->SetModel(33);
-            vehicle->SetFlagWord(cVehicle::kFlagNeedsHotwire);
+            vehicle->SetAlarmKind(1);
+            vehicle->Mark();
         }
         mPlayer->GetTaskList()->AbortAll();
         auto make = [&](eGiven given) -> iAITask* {

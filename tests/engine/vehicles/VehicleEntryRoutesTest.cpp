@@ -45,6 +45,7 @@ public:
         sContact ground;
         ground.point = {position.x, position.y, groundZ};
         ground.normal = normal;
+        ground.surface = surface;
         return ground;
     }
     bool SweepAgainstWorld(sCollisionQuery& query, const sFixedVector&, const sFixedVector& end, int32_t, uint32_t,
@@ -67,6 +68,7 @@ public:
 
     int32_t groundZ = 0;
     sShortVector normal{0, 0, kFixedOne};
+    uint16_t surface = 0;
     bool sweepHits = false;
     int32_t sweepHitZ = 0;
     bool wall = false;
@@ -74,6 +76,7 @@ public:
     void Clear() {
         groundZ = 0;
         normal = {0, 0, kFixedOne};
+        surface = 0;
         sweepHits = false;
         sweepHitZ = 0;
         wall = false;
@@ -272,6 +275,60 @@ TEST_F(VehicleEntryRoutesTest, TheDoorClearanceRefusesWallsDropsSlopesAndVehicle
     other.SetCollidable(true);
     EXPECT_FALSE(car.CanEnterSeatWithClearance(&ped, 0, false));
     EXPECT_TRUE(car.CanEnterSeatWithClearance(&ped, 1, false));
+}
+
+// A car put down in the ground by up to a kerb's height stands on it, and
+// has room at its doors there; a floor or a deck above it, ground below it
+// and water leave it where it was put, as they do a boat.
+TEST_F(VehicleEntryRoutesTest, ACarPutDownInAKerbStandsOnItWithRoomAtItsDoors) {
+    LoadModel(4);
+    struct sCase {
+        const char* what;
+        int32_t typeId;
+        int32_t groundZ;
+        uint16_t surface;
+        int32_t standsAt;
+    };
+    const std::array<sCase, 6> cases{{
+        {"a kerb a quarter up", kCarTypeId, Units(0.25), 0, Units(0.25)},
+        {"ground half a unit up", kCarTypeId, Units(0.5), 0, Units(0.5)},
+        {"a floor a unit up", kCarTypeId, Units(1.0), 0, 0},
+        {"ground under it", kCarTypeId, -Units(0.25), 0, 0},
+        {"water a quarter up", kCarTypeId, Units(0.25), sContact::kSurfaceWater, 0},
+        {"a boat under a kerb", cVehicle::kFirstBoatTypeId, Units(0.25), 0, 0},
+    }};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cRouteVehicle car(c.typeId);
+        Place(car);
+        mWorld.groundZ = c.groundZ;
+        mWorld.surface = c.surface;
+        car.SetDownOnGround();
+        EXPECT_EQ(car.GetPosition().z, c.standsAt);
+        EXPECT_EQ(car.GetPosition().x, Units(4));
+    }
+    mWorld.Clear();
+
+    // Sunk, the sphere at its door point meets the kerb; stood on the kerb it
+    // clears it.
+    cRouteVehicle car(kCarTypeId);
+    Place(car);
+    cRoutePed ped;
+    StandAtSide(ped, true);
+    const auto kerbAt = [&](int32_t kerb) {
+        mWorld.groundZ = kerb;
+        mWorld.sweepHits = true;
+        mWorld.sweepHitZ = kerb;
+        // The door sphere (radius 1.25) meets the kerb when its centre
+        // stands less than that above it.
+        mWorld.wall = cVehicle::kDoorPointHeight + car.GetPosition().z - kerb < cVehicle::kDoorClearanceRadius;
+    };
+    kerbAt(Units(0.25));
+    EXPECT_FALSE(car.CanEnterSeatWithClearance(&ped, 0, false)) << "sunk a kerb deep";
+    car.SetDownOnGround();
+    kerbAt(Units(0.25));
+    EXPECT_TRUE(car.CanEnterSeatWithClearance(&ped, 0, false)) << "standing on the kerb";
+    mWorld.Clear();
 }
 
 TEST_F(VehicleEntryRoutesTest, TheFilterLeavesOutOnlyItsVehicle) {

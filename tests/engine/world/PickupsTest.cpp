@@ -398,6 +398,18 @@ TEST_F(PickupsTest, AFullPoolIsRelievedAndPedDropsKeepTheirReserve) {
     EXPECT_EQ(CreateWeaponPickup(24, {}, 0), nullptr);
 }
 
+// Nothing in the game unlocks the containers of itself: they start
+// unlocked, a script's lock holds until it lifts it, and a reset unlocks.
+TEST_F(PickupsTest, ContainersStartUnlockedAndAResetUnlocksThemAgain) {
+    cPickupManager& manager = PickupManager();
+    manager.Reset();
+    EXPECT_FALSE(manager.AreContainersLocked());
+    manager.SetContainersLocked(true);
+    EXPECT_TRUE(manager.AreContainersLocked());
+    manager.Reset();
+    EXPECT_FALSE(manager.AreContainersLocked());
+}
+
 TEST_F(PickupsTest, WithMeleePickupsNotAllowedAPedsBatLeavesNothing) {
     PickupManager().SetMeleePickupsAllowed(false);
     for (const int32_t type : {1, 2, 3, 4}) EXPECT_EQ(CreateWeaponPickup(type, {}, 0), nullptr) << type;
@@ -567,8 +579,9 @@ TEST_F(PickupContainerTest, NoPromptWhileLockedBusyBlockedOrInTheRespawnSequence
     ASSERT_TRUE(pickup->CreateContainer(0));
     cPlayer& player = Player(0, {Units(1), 0, 0});
     player.SetHeading(0);
+    PickupManager().SetContainersLocked(true);
     Step(*pickup);
-    EXPECT_EQ(mHelpBox.current, kNoHelpText) << "containers start locked";
+    EXPECT_EQ(mHelpBox.current, kNoHelpText) << "a script keeps the containers locked";
     PickupManager().SetContainersLocked(false);
     ContainerController::SetOpeningBlocked(1, true);
     Step(*pickup);

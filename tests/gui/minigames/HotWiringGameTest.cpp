@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/PlayerInVehicleHotwire.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/audio/SoundEffects.h"
@@ -29,6 +30,7 @@
 #include "script/runtime/HelpText.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/VehicleHandle.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
 
 namespace {
@@ -80,7 +82,6 @@ protected:
         car.SetEngineRunning(false);
         car.SetAlarmKind(static_cast<uint32_t>(level));
         car.Mark();
-        car.SetFlagWord(car.GetFlagWord() | cVehicle::kFlagNeedsHotwire);
         car.SetDamageFlash(0);
         sHotWireRecord& record = Player().GetHotWireRecord();
         ClearHotwireRecord(record);
@@ -191,6 +192,35 @@ protected:
         mApp = nullptr;
     }
 
+    // The easy level played to its end: the pad slides the screwdriver
+    // home, then the three twists of the key.
+    void PlayEasyLevel(const cHotWiringApp& app) {
+        PressPad(kControllerA);
+        Frames(31);
+        const Gui::sPointF ignition{840.0f, 590.0f};
+        Circle(ignition, 60.0f, -1.1f, [&app] { return app.GameState() != cHotWiringApp::kEasyFirstTwist; });
+        Circle(ignition, 60.0f, 1.1f, [&app] { return app.GameState() != cHotWiringApp::kEasyTwistBack; });
+        Circle(ignition, 60.0f, -1.1f, [&app] { return app.GameState() != cHotWiringApp::kEasyLastTwist; });
+        RunUntilClosed();
+    }
+
+    // The player on foot beside the car walks to it and gets in, as his
+    // enter control starts it; true once he sits in it.
+    bool EnterCarOnFoot() {
+        cPlayer& player = Player();
+        const ScriptPlayer& script = GetScriptPlayer(0);
+        const sFixedVector at = Car().GetPosition();
+        if (player.GetVehicle() != nullptr) script.WarpOutOfVehicleTo({at.x + 4 * kFixedOne, at.y, at.z}, 1, 0);
+        Frames(10);
+        auto* entry = new cGetInVehiclePlayer(&player, 1);
+        if (!player.GiveTask(entry, cTaskManager::kPrimarySlot, true)) {
+            delete entry;
+            return false;
+        }
+        for (int32_t i = 0; i < 300 && player.GetVehicle() != &Car(); ++i) Frame();
+        return player.GetVehicle() == &Car();
+    }
+
     cMiniGameHarness mGame;
     cHotWiringApp* mApp = nullptr;
     std::vector<int32_t> mSounds;
@@ -266,12 +296,39 @@ TEST_F(HotWiringGameTest, TheEasyLevelSlidesTwistsAndStartsTheCar) {
     EXPECT_NE(Pda().GetCurrentAppId(), kAppId) << "the game does not come back";
 }
 
+// A car a script gives a hot-wiring level must be hot-wired: the player who
+// walks up and gets in is given the screen by his own hot-wire task, and
+// once he has hot-wired it the car needs it no more.
+TEST_F(HotWiringGameTest, AScriptsHotWiringLevelOpensTheScreenOnARealEntryUntilItIsHotWired) {
+    cVehicle& car = Car();
+    car.SetEngineRunning(false);
+    ASSERT_FALSE(car.NeedsHotwire());
+    ASSERT_TRUE(Vehicle(&car).SetHotwireLevel(cHotWiringApp::kEasy));
+    EXPECT_TRUE(car.NeedsHotwire());
+    EXPECT_EQ(GetHotwireDifficulty(car), cHotWiringApp::kEasy);
+
+    ASSERT_TRUE(EnterCarOnFoot());
+    ASSERT_TRUE(mGame.RunUntilApp(kAppId, 90)) << "getting in opens the screen";
+    auto* app = dynamic_cast<cHotWiringApp*>(Pda().GetCurrentApp());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->Level(), cHotWiringApp::kEasy);
+    PlayEasyLevel(*app);
+    EXPECT_FALSE(car.NeedsHotwire()) << "hot-wired once is enough";
+    EXPECT_TRUE(car.IsEngineRunning());
+
+    // Out and in again: the car drives off at once.
+    ASSERT_TRUE(EnterCarOnFoot());
+    Frames(60);
+    EXPECT_NE(Pda().GetCurrentAppId(), kAppId);
+}
+
 // A flick that stops short of the end: the screwdriver slides on by itself
 // (damping 0.8 a frame) and counts once its tip reaches the slot.
 TEST_F(HotWiringGameTest, WithAutomaticMiniGamesALockedCarItsDriverSitsInOpensTheHotWiringScreen) {
     cVehicle& car = Car();
     car.SetEngineRunning(false);
-    car.SetFlagWord(car.GetFlagWord() | cVehicle::kFlagNeedsHotwire);
+    car.SetAlarmKind(1);
+    car.Mark();
     Pda().SetAutoMiniGame(true);
     const bool opened = mGame.RunUntilApp(kAppId, 90);
     Pda().SetAutoMiniGame(false);
