@@ -22,7 +22,8 @@ const sGlDispatch& UndrawnGl() {
 
 }  // namespace
 
-cScriptedRun::cScriptedRun(const cInputScript& script, eDrawing drawing) : mPlayer(script) {
+cScriptedRun::cScriptedRun(const cInputScript& script, eDrawing drawing, eFirstMission firstMission)
+    : mFirstMission(firstMission), mPlayer(script) {
     if (drawing == eDrawing::kUndrawn) mUndrawn.emplace(UndrawnGl());
 }
 
@@ -30,8 +31,9 @@ cScriptedRun::~cScriptedRun() {
     if (SharedApplicationDelegate() == &mDelegate) SetSharedApplicationDelegate(nullptr);
 }
 
-bool cScriptedRun::Start(std::string& error) {
-    if (!mShell.Start(kWidth, kHeight, error)) return false;
+bool cScriptedRun::Start(std::string& error, const std::function<void()>& beforeWorld) {
+    if (!mShell.Start(kWidth, kHeight, error, mFirstMission)) return false;
+    if (beforeWorld) beforeWorld();
     // As the game starts for a player who never changed the setting.
     SetKeyboardPadSetting(true);
     SetControllerSourceForTest(&mPlayer.Controllers());

@@ -15,6 +15,7 @@
 // pixels back, so the world is the same drawn or not.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,15 +37,21 @@ public:
 
     enum class eDrawing : uint8_t { kDrawn, kUndrawn };
 
-    // The script must outlive the run.
-    explicit cScriptedRun(const cInputScript& script, eDrawing drawing = eDrawing::kUndrawn);
+    using eFirstMission = cShellHarness::eFirstMission;
+
+    // The script must outlive the run. A new game meets the story's first
+    // mission only when asked: the free world is what most runs look at.
+    explicit cScriptedRun(const cInputScript& script, eDrawing drawing = eDrawing::kUndrawn,
+                          eFirstMission firstMission = eFirstMission::kStandIn);
     ~cScriptedRun();
     cScriptedRun(const cScriptedRun&) = delete;
     cScriptedRun& operator=(const cScriptedRun&) = delete;
 
     // The game started (or restarted) and run until its world has started;
-    // false with the reason.
-    bool Start(std::string& error);
+    // false with the reason. beforeWorld runs once the game's start-up is
+    // done and before its world starts (the documents folder is empty
+    // then; the world's start loads what is in it).
+    bool Start(std::string& error, const std::function<void()>& beforeWorld = {});
     // One game frame of the script: its input, the shell's tick, the
     // headless player.
     void RunFrame();
@@ -64,6 +71,7 @@ private:
     void Tick();
 
     std::optional<cGlDispatchScope> mUndrawn;
+    eFirstMission mFirstMission;
     cInputScriptPlayer mPlayer;
     cSkippedSignIn mDelegate;
     cHeadlessPlayer mHeadlessPlayer;

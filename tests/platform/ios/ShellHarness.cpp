@@ -58,7 +58,7 @@ cShellHarness::~cShellHarness() {
     ResetShellState();
 }
 
-bool cShellHarness::Start(int32_t width, int32_t height, std::string& error) {
+bool cShellHarness::Start(int32_t width, int32_t height, std::string& error, eFirstMission firstMission) {
     ResetShellState();
     mWidth = width;
     mHeight = height;
@@ -74,7 +74,7 @@ bool cShellHarness::Start(int32_t width, int32_t height, std::string& error) {
         return false;
     }
     // The start-up has wired the layers; the world starts in later frames.
-    KeepFirstMissionStandIn();
+    if (firstMission == eFirstMission::kStandIn) KeepFirstMissionStandIn();
     SetKeyboardPadSetting(false);
     return true;
 }

@@ -35,11 +35,15 @@ public:
     cShellHarness(const cShellHarness&) = delete;
     cShellHarness& operator=(const cShellHarness&) = delete;
 
+    // Which first mission a new game meets: the story's own, as a player's
+    // new game does, or its stand-in, so that the world roams free.
+    enum class eFirstMission : uint8_t { kStandIn, kStory };
+
     // The shell on a drawable of width x height pixels, its game started:
     // woken and its first frame run, or the shared shell's game started
-    // again; false with the reason. The world it starts roams free: the
-    // first story mission's row holds its stand-in.
-    bool Start(int32_t width, int32_t height, std::string& error);
+    // again; false with the reason.
+    bool Start(int32_t width, int32_t height, std::string& error,
+               eFirstMission firstMission = eFirstMission::kStandIn);
 
     // A pointer (0 to 3) at a device pixel: the move, then for a press or a
     // release the button event, as the shell's touch entry posts them.

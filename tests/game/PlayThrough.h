@@ -1,0 +1,141 @@
+#pragma once
+// A person at the screen of the shipped game, as the headless input-script
+// run has it (tests/game/ScriptedRun.h: the shell's own game on the sample
+// data, the keys standing in for the touch controls, the sign-in skipped and
+// the auto-save picker declined), but with the story's own first mission
+// and played live: keys held and fingers put on the view frame by frame,
+// steered by what the game shows. The test adds nothing to the world; what
+// it does is the player's input and, where a long drive is tested
+// elsewhere, the place that drive would take him to. Game thread only; one
+// at a time.
+
+#include <bitset>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/FixedMath.h"
+#include "platform/ios/InputScript.h"
+#include "tests/game/ScriptedRun.h"
+
+class cPlayer;
+class cVehicle;
+
+class cPlayThrough {
+public:
+    // The game's key table (platform/host/HostEvents.cpp): the keys a player
+    // at a keyboard uses.
+    enum eKey : int32_t {
+        kKeyBack = 0,
+        kKeyAction = 26,   // E
+        kKeyEnter = 27,    // R: into and out of vehicles
+        kKeyUp = 29,       // W
+        kKeyLeft = 42,     // A
+        kKeyDown = 43,     // S
+        kKeyRight = 44,    // D
+        kKeyDrive = 54,    // Space: drives a vehicle
+        kKeyBrake = 68,    // F: brakes, then reverses
+        kKeySteerLeft = 81,
+        kKeySteerRight = 82,
+    };
+
+    cPlayThrough();
+    cPlayThrough(const cPlayThrough&) = delete;
+    cPlayThrough& operator=(const cPlayThrough&) = delete;
+
+    // A first launch on an empty documents folder, run until the world of
+    // its new game has started; false with the reason.
+    bool Start(std::string& error);
+    // A launch whose documents folder holds the save (the bytes of a save
+    // slot's file) in slot 0: the world starts from it.
+    bool StartFromSave(std::span<const uint8_t> save, std::string& error);
+    // The game as it would stand had the player passed the missions, in
+    // their order: each recorded done as a pass records it, then saved
+    // through the game's own save path into slot 0; that file's bytes,
+    // empty when it could not be written.
+    std::vector<uint8_t> SaveWithMissionsDone(std::span<const uint32_t> missions);
+
+    // --- frames ---
+    void Frame();
+    void Frames(int32_t count);
+    // Frames until done() holds, at most limit; whether it came.
+    template <class tDone>
+    bool Until(int32_t limit, tDone done) {
+        for (int32_t i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+
+    // --- the player's hands ---
+    void Hold(eKey key, bool down);
+    // Down for a frame, then up for one.
+    void Press(eKey key);
+    // Every key let go.
+    void LetGo();
+    // A finger at a point of the view: down, then up two frames later.
+    void Tap(float x, float y);
+    void TouchDown(float x, float y);
+    void TouchMove(float x, float y);
+    void TouchUp(float x, float y);
+    // A finger drawn from one point to another a frame a step of at most
+    // six points, lifted at the end.
+    void Drag(float fromX, float fromY, float toX, float toY);
+    // A finger drawn round a centre for turns full turns (anticlockwise on
+    // the screen when negative) in steps of a quarter radian, lifted at the
+    // end or as soon as done() holds.
+    template <class tDone>
+    void Circle(float centreX, float centreY, float radius, float turns, tDone done) {
+        const int32_t steps = CircleSteps(turns);
+        const auto at = [&](int32_t step, float& x, float& y) {
+            const float angle = turns * kFullTurnRadians * static_cast<float>(step) / static_cast<float>(steps);
+            x = centreX + radius * std::cos(angle);
+            y = centreY + radius * std::sin(angle);
+        };
+        float x = 0.0f;
+        float y = 0.0f;
+        at(0, x, y);
+        TouchDown(x, y);
+        Frame();
+        for (int32_t step = 1; step <= steps && !done(); ++step) {
+            at(step, x, y);
+            TouchMove(x, y);
+            Frame();
+        }
+        Frames(2);
+        TouchUp(x, y);
+        Frame();
+    }
+
+    // --- the player's moves ---
+    // Walks (or swims) straight at the point on the direction keys, steering
+    // by the camera he sees, until he is within reach of it; whether he got
+    // there within the frames.
+    bool WalkTo(const sFixedVector& point, int32_t reach, int32_t frameLimit);
+    // The enter key until he sits in a vehicle.
+    bool GetIn(int32_t frameLimit);
+    // The enter key until he stands on his feet again.
+    bool GetOut(int32_t frameLimit);
+    // Drives the vehicle he sits in at the point and stops within reach.
+    bool DriveTo(const sFixedVector& point, int32_t reach, int32_t frameLimit);
+    // Where a drive tested elsewhere would leave the vehicle: standing on
+    // the ground at the point, facing heading (degrees), at rest.
+    void PutVehicleAt(cVehicle& vehicle, const sFixedVector& point, int32_t heading);
+
+    cPlayer& Player() const;
+    cShellHarness& Shell() { return mRun.Shell(); }
+
+private:
+    static constexpr float kFullTurnRadians = 6.2831853f;
+    static int32_t CircleSteps(float turns);
+    void Touch(int32_t phase, float x, float y);
+    // The direction keys held for the heading, in the camera's frame.
+    void KeysTowards(int32_t heading);
+
+    cInputScript mNoScript;
+    cScriptedRun mRun;
+    std::bitset<128> mHeld;
+};

@@ -1,0 +1,146 @@
+// The game played as a person plays it, from a new game on the sample
+// world: keys and fingers only (and, where a long drive is tested
+// elsewhere, the place it takes the player to). Nothing is made or set in
+// the world by the test: every car, prop and ped the player meets is the
+// game's own.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/CurrentScreen.h"
+#include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/SinkingCarApp.h"
+#include "gui/pda/Pda.h"
+#include "missions/ken_a/kena01.h"
+#include "missions/main/MissionDirector.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/game/PlayThrough.h"
+
+namespace {
+
+constexpr int32_t kUnit = kFixedOne;
+
+sFixedVector Units(double x, double y, double z) {
+    const auto fixed = [](double units) { return static_cast<int32_t>(std::lround(units * kFixedOne)); };
+    return {fixed(x), fixed(y), fixed(z)};
+}
+
+// The state a process of KEN_A01 entered last; empty while none runs.
+std::string_view KenA01State() {
+    const kena01::cKEN_A01* mission = gKEN_A01.Process();
+    const sScriptProcessRecord* record = mission != nullptr ? ScriptProbe().Record(*mission) : nullptr;
+    return record != nullptr && record->state != nullptr ? std::string_view(record->state) : std::string_view();
+}
+
+// Where the sinking car's side window is on the view, and the hot-wiring
+// screen's screwdriver and ignition; the finger slides the screwdriver on
+// past the slot, which takes it once its tip is there.
+constexpr float kSideWindowX = 270.0f;
+constexpr float kSideWindowY = 575.0f;
+constexpr float kScrewdriverX = 624.0f;
+constexpr float kScrewdriverY = 720.0f;
+constexpr float kPastTheSlotX = 774.0f;
+constexpr float kPastTheSlotY = 634.5f;
+constexpr float kIgnitionX = 840.0f;
+constexpr float kIgnitionY = 590.0f;
+constexpr float kIgnitionRadius = 60.0f;
+constexpr int32_t kScreenSlideFrames = 60;
+
+class PlayThroughTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(mPlay.Start(error)) << error;
+        ScriptProbe().ClearMissionEnds();
+    }
+
+    bool AwaitKenA01(std::string_view state, int32_t frames) {
+        return mPlay.Until(frames, [state] { return KenA01State() == state; });
+    }
+
+    // The easy hot-wiring screen, played as the player plays it: the
+    // screwdriver into the slot, a turn anticlockwise, one back, and one
+    // anticlockwise again.
+    void HotWireEasy() {
+        auto* app = dynamic_cast<Gui::cHotWiringApp*>(Pda().GetCurrentApp());
+        ASSERT_NE(app, nullptr);
+        ASSERT_EQ(app->Level(), Gui::cHotWiringApp::kEasy);
+        // The screen slides in before it takes a finger.
+        mPlay.Frames(kScreenSlideFrames);
+        mPlay.Drag(kScrewdriverX, kScrewdriverY, kPastTheSlotX, kPastTheSlotY);
+        ASSERT_TRUE(mPlay.Until(60, [app] { return app->GameState() == Gui::cHotWiringApp::kEasyFirstTwist; }));
+        mPlay.Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -1.1f,
+                     [app] { return app->GameState() != Gui::cHotWiringApp::kEasyFirstTwist; });
+        mPlay.Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, 1.1f,
+                     [app] { return app->GameState() != Gui::cHotWiringApp::kEasyTwistBack; });
+        mPlay.Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -1.1f,
+                     [app] { return app->GameState() != Gui::cHotWiringApp::kEasyLastTwist; });
+        EXPECT_TRUE(mPlay.Until(120, [] { return CurrentScreen().GetCurrentAppId() != Gui::cHotWiringApp::kAppId; }));
+    }
+
+    cPlayThrough mPlay;
+};
+
+// A new game plays the story's first mission, and the player gets through
+// it with his own hands: the opening plays, he breaks the sinking car's
+// window, swims to the shore and climbs out, walks to the parked car the
+// mission meant him to steal, gets in and hot-wires it, drives to Vevar's
+// place and walks in, then drives to the safehouse. The mission passes.
+TEST_F(PlayThroughTest, TheFirstMissionIsPlayedFromTheNewGameToItsPass) {
+    using namespace kena01;
+    // The opening, then the car under water: taps on its side window.
+    ASSERT_TRUE(mPlay.Until(3000, [this] {
+        if (CurrentScreen().GetCurrentAppId() == Gui::cSinkingCarApp::kAppId) mPlay.Tap(kSideWindowX, kSideWindowY);
+        return KenA01State() == "cKEN_A01::GetToShore";
+    })) << KenA01State();
+    EXPECT_TRUE(mPlay.Player().IsInWater());
+
+    // The swim to the shore point, and out of the water.
+    ASSERT_TRUE(mPlay.WalkTo(kShorePoint, 2 * kUnit, 1500)) << "swam to the shore";
+    ASSERT_TRUE(AwaitKenA01("cKEN_A01::FindACar", 1500)) << "climbed out: " << KenA01State();
+    EXPECT_FALSE(mPlay.Player().IsInWater());
+
+    // The car to steal, parked by the mission: in, and hot-wired.
+    const cKEN_A01* mission = gKEN_A01.Process();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mission->carToSteal[0].IsValid());
+    auto* car = dynamic_cast<cVehicle*>(mission->carToSteal[0].GetEntity());
+    ASSERT_NE(car, nullptr);
+    EXPECT_TRUE(car->NeedsHotwire());
+    ASSERT_TRUE(mPlay.WalkTo(car->GetPosition(), 5 * kUnit, 1500));
+    ASSERT_TRUE(mPlay.GetIn(600)) << "got into the car to steal";
+    EXPECT_EQ(mPlay.Player().GetVehicle(), car);
+    ASSERT_TRUE(mPlay.Until(120, [] { return CurrentScreen().GetCurrentAppId() == Gui::cHotWiringApp::kAppId; }))
+        << "getting in opens the hot-wiring screen";
+    HotWireEasy();
+    EXPECT_FALSE(car->NeedsHotwire());
+    ASSERT_TRUE(AwaitKenA01("cKEN_A01::GetToKenzos", 120)) << KenA01State();
+
+    // To Vevar's: the long drive there stands in for itself, the last of it
+    // on foot into his marker.
+    mPlay.PutVehicleAt(*car, Units(318.0, -50.0, 0.0), 90);
+    mPlay.Frames(5);
+    ASSERT_TRUE(mPlay.GetOut(300));
+    ASSERT_TRUE(mPlay.WalkTo(kKenzosMarker, kUnit / 2, 900));
+    ASSERT_TRUE(AwaitKenA01("cKEN_A01::GoToSafehouse", 3000)) << KenA01State();
+
+    // Back into the car, and on to the safehouse's circle.
+    ASSERT_TRUE(mPlay.WalkTo(car->GetPosition(), 5 * kUnit, 900));
+    ASSERT_TRUE(mPlay.GetIn(600));
+    mPlay.PutVehicleAt(*car, Units(345.0, 28.5, 0.0), 90);
+    mPlay.Frames(5);
+    ASSERT_TRUE(mPlay.DriveTo(kSafehouseCircle, 3 * kUnit, 900)) << "parked at the safehouse";
+    ASSERT_TRUE(mPlay.Until(3000, [] { return !ScriptProbe().MissionEnds().empty(); })) << KenA01State();
+    const sProbeMissionEnd& end = ScriptProbe().MissionEnds().front();
+    EXPECT_TRUE(end.passed);
+    EXPECT_EQ(end.kind, 0u);
+    EXPECT_TRUE(MissionDirector().IsComplete(kMissionId));
+}
+
+}  // namespace
