@@ -418,6 +418,9 @@ void cGame::Shutdown() {
     mDebugLinePending = 0;
     mMarkedAttractor.Assign(nullptr);
     mFocusEntity.Assign(nullptr);
+    // The real timer's receiver is a weak proxy of this run's pools.
+    CancelRealTimer();
+    mRealTimerHandle.receiver.Assign(nullptr);
     mFreezeState = kFreezeRunning;
     mFreezeFrames = 0;
     ClearScriptedPlayerActions();
@@ -527,6 +530,9 @@ void cGame::Shutdown() {
     ResourceManager().Flush();
     VehicleInfoManager().ReleaseAll();
     ResourceManager().Flush();
+    // Scripts wait on its models-loaded event; their subscriptions are nodes
+    // of the callback pool, which the next start-up lays anew.
+    VehicleInfoManager().Reset();
     ResetPopulationPointers();
     ReloadPedInfo();
     ScriptHost().ResetMissionControl();

@@ -48,7 +48,10 @@ bool OverlayManager::RequestStop(const OverlayDescriptor& descriptor) {
 void OverlayManager::ReapStopped() { Reap(true); }
 
 void OverlayManager::Reap(bool giveBack) {
-    for (std::size_t slot = 0; slot < mSlots.size(); ++slot) {
+    // From the last slot down: a mission still leans on the world objects
+    // the main script in slot 0 owns, and must not stop after them (its
+    // clean-up would make them again for a world that is gone).
+    for (std::size_t slot = mSlots.size(); slot-- > 0;) {
         cOverlay* module = mSlots[slot];
         if (module == nullptr || module->Descriptor() == nullptr || module->Descriptor()->stopPending == 0) continue;
         module->Stop();

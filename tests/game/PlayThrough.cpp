@@ -7,6 +7,7 @@
 #include <iterator>
 #include <numbers>
 
+#include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/peds/Player.h"
@@ -14,8 +15,12 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "platform/host/HostEvents.h"
+#include "gui/pda/Pda.h"
+#include "gui/worldapps/EmailApp.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRecords.h"
 #include "platform/host/MediaClock.h"
+#include "script/runtime/PdaMailCommands.h"
 #include "tests/game/SharedGame.h"
 
 namespace {
@@ -27,17 +32,13 @@ constexpr int32_t kEighthTurn = kTurn / 8;
 constexpr int32_t kSteerDeadBand = 1500;
 constexpr int32_t kSlowDownReach = 12 * kFixedOne;
 constexpr int64_t kStoppedSpeedSquared = int64_t{kFixedOne / 8} * (kFixedOne / 8);
+// A screen switch of the PDA; the longest wait for a queued mail.
+constexpr int32_t kScreenFrames = 120;
+constexpr int32_t kMailQueueFrames = 2400;
 // The file of save slot 0 in the documents folder.
 constexpr const char* kSlotFile = "savegame0";
 // A fresh press of the enter key when an attempt has come to nothing.
 constexpr int32_t kEnterRetryFrames = 150;
-
-// The heading from one point to another: 0 north, a quarter turn east.
-int32_t HeadingBetween(const sFixedVector& from, const sFixedVector& to) {
-    const double dx = static_cast<double>(to.x) - from.x;
-    const double dy = static_cast<double>(to.y) - from.y;
-    return static_cast<int32_t>(std::lround(std::atan2(dx, dy) * kTurn / (2.0 * std::numbers::pi)));
-}
 
 int32_t Wrapped(int32_t angle) { return static_cast<int16_t>(static_cast<uint16_t>(angle)); }
 
@@ -47,32 +48,56 @@ bool Within(const sFixedVector& at, const sFixedVector& point, int32_t reach) {
 
 }  // namespace
 
-cPlayThrough::cPlayThrough()
-    : mRun(mNoScript, cScriptedRun::eDrawing::kUndrawn, cScriptedRun::eFirstMission::kStory) {}
+cPlayThrough::cPlayThrough() = default;
 
-bool cPlayThrough::Start(std::string& error) { return mRun.Start(error); }
+int32_t cPlayThrough::HeadingFrom(const sFixedVector& from, const sFixedVector& to) {
+    const double dx = static_cast<double>(to.x) - from.x;
+    const double dy = static_cast<double>(to.y) - from.y;
+    return static_cast<int32_t>(std::lround(std::atan2(dx, dy) * kTurn / (2.0 * std::numbers::pi)));
+}
+
+bool cPlayThrough::Start(std::string& error, eFirstMission firstMission) {
+    LetGo();
+    mRun.reset();
+    mRun.emplace(mNoScript, cScriptedRun::eDrawing::kUndrawn, firstMission);
+    return mRun->Start(error);
+}
 
 bool cPlayThrough::StartFromSave(std::span<const uint8_t> save, std::string& error) {
-    return mRun.Start(error, [save] {
+    LetGo();
+    mRun.reset();
+    mRun.emplace(mNoScript, cScriptedRun::eDrawing::kUndrawn, eFirstMission::kStory);
+    return mRun->Start(error, [save] {
         std::ofstream file(cSharedGame::Get().Documents() / kSlotFile, std::ios::binary);
         file.write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
     });
 }
 
 std::vector<uint8_t> cPlayThrough::SaveWithMissionsDone(std::span<const uint32_t> missions) {
-    for (const uint32_t mission : missions) MissionDirector().SetMissionDone(mission);
+    // Passed, each is done and has paid what it pays.
+    for (const uint32_t mission : missions) {
+        MissionDirector().SetMissionDone(mission);
+        MissionDirector().RewardForMission(mission, false);
+    }
+    // The mails that came with them meanwhile, each read by the player, and
+    // the records the world's refresh after a pass writes for the save.
+    Until(kMailQueueFrames, [] { return cProgressRecord::GetQueuedEmailCount() == 0; });
+    if (!ReadAllMail()) return {};
+    SaveMissionRecords(MissionDirector());
     if (!SaveGameMgr().SaveGame(0, false)) return {};
     std::ifstream file(cSharedGame::Get().Documents() / kSlotFile, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-void cPlayThrough::Frame() { mRun.RunFrame(); }
+void cPlayThrough::Frame() { mRun->RunFrame(); }
 
 void cPlayThrough::Frames(int32_t count) {
     for (int32_t i = 0; i < count; ++i) Frame();
 }
 
 cPlayer& cPlayThrough::Player() const { return *PlayerTable().Get(0); }
+
+sFixedVector cPlayThrough::PlayerPosition() const { return Player().GetPosition(); }
 
 // --- the hands -----------------------------------------------------------------
 
@@ -160,12 +185,24 @@ bool cPlayThrough::WalkTo(const sFixedVector& point, int32_t reach, int32_t fram
         const sFixedVector at = Player().GetPosition();
         arrived = Within(at, point, reach);
         if (!arrived) {
-            KeysTowards(HeadingBetween(at, point));
+            KeysTowards(HeadingFrom(at, point));
             Frame();
         }
     }
     LetGo();
     return arrived;
+}
+
+bool cPlayThrough::TurnTowards(int32_t heading, int32_t frameLimit) {
+    // Within a sixteenth of a turn.
+    constexpr int32_t kFacing = kTurn / 16;
+    const auto facing = [this, heading] { return std::abs(Wrapped(Player().GetHeading() - heading)) <= kFacing; };
+    for (int32_t i = 0; i < frameLimit && !facing(); ++i) {
+        KeysTowards(heading);
+        Frame();
+    }
+    LetGo();
+    return facing();
 }
 
 bool cPlayThrough::GetIn(int32_t frameLimit) {
@@ -192,6 +229,38 @@ bool cPlayThrough::GetOut(int32_t frameLimit) {
     return Player().GetVehicle() == nullptr;
 }
 
+bool cPlayThrough::OpenMailScreen() {
+    Pda().LoadApp(Gui::cEmailApp::kAppId);
+    return Until(kScreenFrames, [] { return Pda().GetCurrentAppId() == Gui::cEmailApp::kAppId; });
+}
+
+bool cPlayThrough::BackToTheGame() {
+    Pda().LoadApp(Gui::cPda::kHudAppId);
+    return Until(kScreenFrames, [] { return Pda().GetCurrentAppId() == Gui::cPda::kHudAppId; });
+}
+
+bool cPlayThrough::ReadMail(int32_t subject, int32_t frameLimit) {
+    if (!Until(frameLimit, [subject] { return IsEmailPresent(subject); })) return false;
+    if (IsEmailRead(subject)) return true;
+    if (!OpenMailScreen()) return false;
+    auto* screen = dynamic_cast<Gui::cEmailApp*>(Pda().GetCurrentApp());
+    const int32_t mail = cProgressRecord::FindEmail(static_cast<uint16_t>(subject));
+    if (screen == nullptr || !screen->OpenMail(mail)) return false;
+    Frames(2);
+    return BackToTheGame() && IsEmailRead(subject);
+}
+
+bool cPlayThrough::ReadAllMail() {
+    if (!OpenMailScreen()) return false;
+    auto* screen = dynamic_cast<Gui::cEmailApp*>(Pda().GetCurrentApp());
+    if (screen == nullptr) return false;
+    for (uint32_t n = 0; n < cProgressRecord::GetEmailCount(); ++n) {
+        if ((cProgressRecord::GetEmail(n).flags & kEmailUnread) != 0) screen->OpenMail(static_cast<int32_t>(n));
+    }
+    Frames(2);
+    return BackToTheGame();
+}
+
 void cPlayThrough::PutVehicleAt(cVehicle& vehicle, const sFixedVector& point, int32_t heading) {
     constexpr int32_t kProbeLift = 2 * kFixedOne;
     constexpr int32_t kStreamingFrames = 300;
@@ -216,7 +285,7 @@ bool cPlayThrough::DriveTo(const sFixedVector& point, int32_t reach, int32_t fra
         const bool still = vehicle->GetSpeedSquared() <= kStoppedSpeedSquared;
         stopped = there && still;
         if (stopped) break;
-        const int32_t error = Wrapped(HeadingBetween(at, point) - vehicle->GetHeading());
+        const int32_t error = Wrapped(HeadingFrom(at, point) - vehicle->GetHeading());
         Hold(kKeySteerLeft, !there && error < -kSteerDeadBand);
         Hold(kKeySteerRight, !there && error > kSteerDeadBand);
         const bool near = Within(at, point, kSlowDownReach);

@@ -12,6 +12,7 @@
 #include <bitset>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,16 +46,20 @@ public:
     cPlayThrough(const cPlayThrough&) = delete;
     cPlayThrough& operator=(const cPlayThrough&) = delete;
 
+    using eFirstMission = cScriptedRun::eFirstMission;
+
     // A first launch on an empty documents folder, run until the world of
-    // its new game has started; false with the reason.
-    bool Start(std::string& error);
+    // its new game has started; false with the reason. Its first mission
+    // is the story's own unless asked otherwise (a game that only builds a
+    // save has no use for it).
+    bool Start(std::string& error, eFirstMission firstMission = eFirstMission::kStory);
     // A launch whose documents folder holds the save (the bytes of a save
     // slot's file) in slot 0: the world starts from it.
     bool StartFromSave(std::span<const uint8_t> save, std::string& error);
     // The game as it would stand had the player passed the missions, in
-    // their order: each recorded done as a pass records it, then saved
-    // through the game's own save path into slot 0; that file's bytes,
-    // empty when it could not be written.
+    // their order: each recorded done and paid as a pass does it, the mails
+    // that came meanwhile read, then saved through the game's own save path
+    // into slot 0; that file's bytes, empty when it could not be written.
     std::vector<uint8_t> SaveWithMissionsDone(std::span<const uint32_t> missions);
 
     // --- frames ---
@@ -115,20 +120,47 @@ public:
     // by the camera he sees, until he is within reach of it; whether he got
     // there within the frames.
     bool WalkTo(const sFixedVector& point, int32_t reach, int32_t frameLimit);
+    // Walks straight at the point until done() holds, as a player walks up
+    // to a door until it opens; whether it came within the frames.
+    template <class tDone>
+    bool WalkUntil(const sFixedVector& point, int32_t frameLimit, tDone done) {
+        bool came = false;
+        for (int32_t i = 0; i < frameLimit && !(came = done()); ++i) {
+            KeysTowards(HeadingFrom(PlayerPosition(), point));
+            Frame();
+        }
+        LetGo();
+        return came;
+    }
+    // The heading from one point to another: 0 north, a quarter turn east.
+    static int32_t HeadingFrom(const sFixedVector& from, const sFixedVector& to);
+    // Steps towards heading (a quarter turn east of north) until he faces
+    // it: how a player turns to face a door; whether he did.
+    bool TurnTowards(int32_t heading, int32_t frameLimit);
     // The enter key until he sits in a vehicle.
     bool GetIn(int32_t frameLimit);
     // The enter key until he stands on his feet again.
     bool GetOut(int32_t frameLimit);
     // Drives the vehicle he sits in at the point and stops within reach.
     bool DriveTo(const sFixedVector& point, int32_t reach, int32_t frameLimit);
+    // The player reads the mail of the subject on the PDA's mail screen,
+    // once it has come, and goes back to the game; whether he could. The
+    // screen is opened and the mail picked as the screen's own buttons do.
+    bool ReadMail(int32_t subject, int32_t frameLimit);
+    // Every unread mail of the mailbox read on the mail screen.
+    bool ReadAllMail();
     // Where a drive tested elsewhere would leave the vehicle: standing on
     // the ground at the point, facing heading (degrees), at rest.
     void PutVehicleAt(cVehicle& vehicle, const sFixedVector& point, int32_t heading);
 
     cPlayer& Player() const;
-    cShellHarness& Shell() { return mRun.Shell(); }
+    sFixedVector PlayerPosition() const;
+    cShellHarness& Shell() { return mRun->Shell(); }
 
 private:
+    bool OpenMailScreen();
+    bool BackToTheGame();
+
     static constexpr float kFullTurnRadians = 6.2831853f;
     static int32_t CircleSteps(float turns);
     void Touch(int32_t phase, float x, float y);
@@ -136,6 +168,6 @@ private:
     void KeysTowards(int32_t heading);
 
     cInputScript mNoScript;
-    cScriptedRun mRun;
+    std::optional<cScriptedRun> mRun;
     std::bitset<128> mHeld;
 };

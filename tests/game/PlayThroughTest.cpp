@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/peds/Player.h"
@@ -19,6 +22,7 @@
 #include "gui/pda/Pda.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionLauncher.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/PlayThrough.h"
 
@@ -54,11 +58,6 @@ constexpr int32_t kScreenSlideFrames = 60;
 
 class PlayThroughTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(mPlay.Start(error)) << error;
-        ScriptProbe().ClearMissionEnds();
-    }
 
     bool AwaitKenA01(std::string_view state, int32_t frames) {
         return mPlay.Until(frames, [state] { return KenA01State() == state; });
@@ -94,6 +93,9 @@ protected:
 // place and walks in, then drives to the safehouse. The mission passes.
 TEST_F(PlayThroughTest, TheFirstMissionIsPlayedFromTheNewGameToItsPass) {
     using namespace kena01;
+    std::string error;
+    ASSERT_TRUE(mPlay.Start(error)) << error;
+    ScriptProbe().ClearMissionEnds();
     // The opening, then the car under water: taps on its side window.
     ASSERT_TRUE(mPlay.Until(3000, [this] {
         if (CurrentScreen().GetCurrentAppId() == Gui::cSinkingCarApp::kAppId) mPlay.Tap(kSideWindowX, kSideWindowY);
@@ -142,5 +144,102 @@ TEST_F(PlayThroughTest, TheFirstMissionIsPlayedFromTheNewGameToItsPass) {
     EXPECT_EQ(end.kind, 0u);
     EXPECT_TRUE(MissionDirector().IsComplete(kMissionId));
 }
+
+// Every story mission built, by its place in the director's table; the
+// shards share them out.
+constexpr int32_t kStoryMissionSlots = 48;
+constexpr int32_t kDoorStepFrames = 4;
+constexpr int32_t kDoorSteps = 6;
+constexpr int32_t kStandFrames = 45;
+constexpr double kStartBack = 8.0;
+constexpr double kLastSteps = 3.0;
+
+std::vector<uint32_t> BuiltStoryMissions() {
+    std::vector<uint32_t> missions;
+    const cMissionDirector& director = MissionDirector();
+    for (uint32_t i = 0; i < director.RecordCount(); ++i) {
+        const MissionRecord* record = director.Record(static_cast<int32_t>(i));
+        if (record == nullptr || record->act == kNoMissionId || record->missionId == kena01::kMissionId) continue;
+        if (!director.IsMissionStandIn(record->missionId)) missions.push_back(record->missionId);
+    }
+    return missions;
+}
+
+// The missions that must be done before the mission is offered, each after
+// its own, in an order a player could have passed them.
+void AddMissionsBefore(uint32_t mission, std::vector<uint32_t>& before) {
+    const MissionRecord* record = MissionDirector().FindRecordOf(mission);
+    if (record == nullptr) return;
+    for (uint32_t i = 0; i < record->prerequisiteCount; ++i) {
+        const uint32_t prerequisite = record->prerequisites[i];
+        if (prerequisite == kNoMissionId || std::ranges::find(before, prerequisite) != before.end()) continue;
+        AddMissionsBefore(prerequisite, before);
+        before.push_back(prerequisite);
+    }
+}
+
+// The point units behind one facing heading (degrees).
+sFixedVector Behind(const sFixedVector& at, int32_t heading, double units) {
+    const double radians = heading * std::numbers::pi / 180.0;
+    return {at.x - static_cast<int32_t>(std::lround(units * kUnit * std::sin(radians))),
+            at.y - static_cast<int32_t>(std::lround(units * kUnit * std::cos(radians))), at.z};
+}
+
+class PlayThroughStoryTest : public PlayThroughTest, public ::testing::WithParamInterface<int32_t> {};
+
+// With the missions before it done (a save of the game's own stands for
+// them), the director offers the mission at its contact's marker, and the
+// player walking into it starts the mission.
+TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInStartsIt) {
+    const std::vector<uint32_t> built = BuiltStoryMissions();
+    const auto slot = static_cast<size_t>(GetParam());
+    if (slot >= built.size()) GTEST_SKIP() << "no built story mission in this slot";
+    const uint32_t mission = built[slot];
+    SCOPED_TRACE("mission " + std::to_string(mission));
+    std::vector<uint32_t> before{kena01::kMissionId};
+    AddMissionsBefore(mission, before);
+    // The save is built in a game that roams free, as a player's does
+    // between missions.
+    std::string error;
+    ASSERT_TRUE(mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) << error;
+    const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(before);
+    ASSERT_FALSE(save.empty());
+    ASSERT_TRUE(mPlay.StartFromSave(save, error)) << error;
+    EXPECT_TRUE(MissionDirector().IsComplete(before.back()));
+
+    // The launch point the world's refresh arms for it.
+    const cMissionLauncher* point = nullptr;
+    const MissionRecord* record = MissionDirector().FindRecordOf(mission);
+    ASSERT_NE(record, nullptr);
+    if (record->unlockEmail != 0) {
+        ASSERT_TRUE(mPlay.ReadMail(static_cast<int32_t>(record->unlockEmail), 3000)) << "the mail that opens it";
+    }
+    ASSERT_TRUE(mPlay.Until(300, [&] {
+        for (uint32_t i = 0; i < MissionDirector().LauncherCount(); ++i) {
+            const cMissionLauncher* launcher = MissionDirector().Launcher(static_cast<int32_t>(i));
+            if (launcher != nullptr && launcher->IsOn() && launcher->MissionId() == mission) point = launcher;
+        }
+        return point != nullptr;
+    })) << "no launch point offers it";
+    // The player a few steps back from it, walking in along the way it
+    // faces; he stops in its marker, and at a door that does not open he
+    // steps up to the door a little at a time.
+    const sFixedVector at = point->TriggerPoint();
+    mPlay.Player().SetPosition(Behind(at, point->TriggerHeading(), kStartBack));
+    mPlay.Frames(30);
+    mPlay.WalkTo(Behind(at, point->TriggerHeading(), kLastSteps), kUnit, 300);
+    EXPECT_TRUE(mPlay.WalkTo(at, kUnit, 300)) << "walked into the point's marker";
+    const auto taken = [] { return MissionDirector().IsMissionRunning(); };
+    for (int32_t step = 0; step < kDoorSteps && !mPlay.Until(kStandFrames, taken) && point->IsWalkIn(); ++step) {
+        mPlay.WalkUntil(point->DoorPoint(), kDoorStepFrames, taken);
+    }
+    const auto started = [mission] {
+        return MissionDirector().IsMissionRunning() && MissionDirector().ActiveRecord().missionId == mission;
+    };
+    mPlay.Until(900, started);
+    EXPECT_TRUE(started()) << "the mission did not start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, PlayThroughStoryTest, ::testing::Range(0, kStoryMissionSlots));
 
 }  // namespace
