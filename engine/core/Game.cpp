@@ -532,7 +532,7 @@ void cGame::Shutdown() {
     ResourceManager().Flush();
     // Scripts wait on its models-loaded event; their subscriptions are nodes
     // of the callback pool, which the next start-up lays anew.
-    VehicleInfoManager().Reset();
+    VehicleInfoManager().DropModelsLoadedWaiters();
     ResetPopulationPointers();
     ReloadPedInfo();
     ScriptHost().ResetMissionControl();

@@ -172,6 +172,8 @@ void cVehicleInfoManager::Reset() {
     mRequestCount = 0;
 }
 
+void cVehicleInfoManager::DropModelsLoadedWaiters() { ClearEvent(mModelsLoaded); }
+
 void cVehicleInfoManager::ReleaseAll() {
     cResourceManagerThread& manager = ResourceManager();
     // Every read on its way completes, and then every model whose textures

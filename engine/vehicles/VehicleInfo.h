@@ -182,6 +182,9 @@ public:
     bool SubscribeModelsLoaded(const sCallbackHandle& handle);
     // Its subscribers, for readers that only look.
     const sEvent& ModelsLoadedEvent() const { return mModelsLoaded; }
+    // Lets every waiter go: their subscriptions are nodes of the callback
+    // pool, which a game's shutdown takes down with it.
+    void DropModelsLoadedWaiters();
     // Something is still on its way: the event waits for it.
     bool IsLoading() const;
     // Once per frame.

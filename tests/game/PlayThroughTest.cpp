@@ -191,6 +191,10 @@ class PlayThroughStoryTest : public PlayThroughTest, public ::testing::WithParam
 // them), the director offers the mission at its contact's marker, and the
 // player walking into it starts the mission.
 TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInStartsIt) {
+    // The save is built in a game that roams free, as a player's does
+    // between missions.
+    std::string error;
+    ASSERT_TRUE(mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) << error;
     const std::vector<uint32_t> built = BuiltStoryMissions();
     const auto slot = static_cast<size_t>(GetParam());
     if (slot >= built.size()) GTEST_SKIP() << "no built story mission in this slot";
@@ -198,10 +202,6 @@ TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInS
     SCOPED_TRACE("mission " + std::to_string(mission));
     std::vector<uint32_t> before{kena01::kMissionId};
     AddMissionsBefore(mission, before);
-    // The save is built in a game that roams free, as a player's does
-    // between missions.
-    std::string error;
-    ASSERT_TRUE(mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) << error;
     const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(before);
     ASSERT_FALSE(save.empty());
     ASSERT_TRUE(mPlay.StartFromSave(save, error)) << error;
