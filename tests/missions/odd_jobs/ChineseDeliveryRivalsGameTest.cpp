@@ -27,7 +27,7 @@ constexpr const char* kCustomer = "chinese::cChineseDelivery::CUSTOMER";
 
 class ChineseDeliveryRivalsGameTest : public cChineseDeliveryTestWorld {
 protected:
-    const cPlayer::sScriptSettings& Tuning() const { return PlayerTable().Get(0)->ScriptSettings(); }
+    const sPopulationSpawner& Spawner() const { return PlayerTable().Get(0)->Spawner(); }
     // The first round with rivals: two of kind 0 on island 0.
     cRivalManager& RoundOne() {
         cChineseDelivery& job = Job();
@@ -101,7 +101,7 @@ TEST_F(ChineseDeliveryRivalsGameTest, RoundZeroBringsNoneAndLaterDoorstepsWait) 
     EXPECT_EQ(rivals.CallbackCount(), 0);
     rivals.SetState(MVK_SCRIPT_FN(chinese::cRivalManager::RAMMING));
     EXPECT_EQ(rivals.CallbackCount(), 0);
-    EXPECT_EQ(Tuning().bytes[1], 60) << "ramming without rivals leaves the byte";
+    EXPECT_EQ(Spawner().vehicleDensityPercent, 60) << "ramming without rivals leaves the byte";
     RoundOne();
     rivals.firstDoorstep = 0;
     rivals.SetState(MVK_SCRIPT_FN(chinese::cRivalManager::DOORSTEP));
@@ -184,7 +184,7 @@ TEST_F(ChineseDeliveryRivalsGameTest, RammingPutsTheCarBehindThePlayerAndLowersT
     mVan.SetHeading(heading);
     for (int32_t i = 0; i < 20 && !Entered(rivals, "chinese::cRivalManager::RAMMING"); ++i) mRunner.RunFrames(1);
     ASSERT_TRUE(Entered(rivals, "chinese::cRivalManager::RAMMING")) << Listing();
-    EXPECT_EQ(Tuning().bytes[1], 50);
+    EXPECT_EQ(Spawner().vehicleDensityPercent, 50);
     EXPECT_FALSE(rivals.rivals[0].ped.Equals(leftBehind)) << "the one left behind removed";
     leftBehind.Reset();
     for (int32_t i = 0; i < 20 && !rivals.gangCar.IsValid(); ++i) mRunner.RunFrames(1);
@@ -201,7 +201,7 @@ TEST_F(ChineseDeliveryRivalsGameTest, RammingPutsTheCarBehindThePlayerAndLowersT
     mRunner.RunFrames(30);
     EXPECT_FALSE(Entered(rivals.rivals[0], "chinese::cRival::DRIVEEXIT"));
     rivals.ClearCallbacks();
-    EXPECT_EQ(Tuning().bytes[1], 100);
+    EXPECT_EQ(Spawner().vehicleDensityPercent, 100);
 }
 
 // A rival of kind 1 at the doorstep of a customer at the door goes for
