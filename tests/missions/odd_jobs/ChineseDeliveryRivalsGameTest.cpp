@@ -280,7 +280,7 @@ TEST_F(ChineseDeliveryRivalsGameTest, TheShiftsEndDismissesTheRivalsIntoTheWorld
     second.Reset();
 }
 
-// Damage from another ped changes nothing; the player's hit below the
+// Damage from another ped does not even hurt; the player's hit below the
 // threshold sends the rival back and lowers the next threshold by the
 // kind's drop.
 TEST_F(ChineseDeliveryRivalsGameTest, OnlyThePlayersHitsMakeARivalBackOff) {
@@ -303,10 +303,12 @@ TEST_F(ChineseDeliveryRivalsGameTest, OnlyThePlayersHitsMakeARivalBackOff) {
         rival.ped.GetEntity()->OnDamaged(damage);
         mRunner.RunFrames(1);
     };
+    const int32_t health = rival.ped.GetHealth();
     hit(stranger, 40);
+    EXPECT_EQ(rival.ped.GetHealth(), health) << "only the player may hurt a rival";
     EXPECT_FALSE(Entered(rival, "chinese::cRival::BACK"));
     EXPECT_EQ(rival.retreatHealth, threshold);
-    hit(Player(), 10);
+    hit(Player(), 40);
     ASSERT_LT(rival.ped.GetHealth(), threshold);
     EXPECT_TRUE(Entered(rival, "chinese::cRival::BACK")) << Listing();
     EXPECT_EQ(rival.retreatHealth, rival.ped.GetHealth() - 25);
