@@ -197,6 +197,8 @@ public:
     virtual cTaskManager* GetTaskList() { return nullptr; }
     virtual const cTaskManager* GetActiveTaskList() const { return nullptr; }
     virtual iAITask* GetCurrentTask() { return nullptr; }
+    // The target priority byte (2 at construction): what the target choices
+    // rank a script-held entity by, 0 ahead of every other candidate.
     virtual uint8_t GetCategory() const { return mCategory; }
     // collective: the ped group.
     virtual void JoinCollective(cWeakPtrTarget* collective);
@@ -243,8 +245,6 @@ public:
     // Damaged enough that nobody relies on the entity (a cover entity is
     // not used then).
     virtual bool IsBadlyDamaged() const { return false; }
-    // The level byte a script sets on the entity.
-    virtual uint8_t GetLevelByte() const { return mLevelByte; }
 
     // --- placement ---
     // Rows right, forward, up; t is the position.
@@ -346,8 +346,6 @@ public:
     uint32_t RenderWord() const { return mRenderWord; }
     // Dynamic props: a record whose first word is 0 gives the render word.
     void SetRenderWordFrom(const uint32_t* record);
-
-    void SetLevelByte(uint8_t level) { mLevelByte = level; }
 
     // The number the script probe names the entity by; 0 until it names it.
     uint32_t ProbeNumber() const { return mProbeNumber; }
@@ -453,7 +451,6 @@ private:
     uint8_t mPlayerNear = 0;
     uint8_t mNearPlayerCandidate = 0;
     int16_t mCollisionExtents[2] = {0, 0};
-    uint8_t mLevelByte = 0;
     uint32_t mProbeNumber = 0;
     cEntityListener* mListener = nullptr;
     cWeakRef mLastDamager;

@@ -236,6 +236,7 @@ public:
     uint8_t GetViewScore() const { return mViewScore; }
     // The enemy flag byte that scripts set on their gunners.
     void SetEnemyFlag(uint8_t flag) { mEnemyFlag = flag; }
+    uint8_t GetEnemyFlag() const { return mEnemyFlag; }
     bool ReactsToAttacks() const { return mReactsToAttacks != 0; }
     uint8_t GetTopFigureColour() const { return mTopFigure.colour; }
     bool IsTopFigureShown() const { return mTopFigure.shown != 0; }
@@ -784,9 +785,11 @@ public:
     uint8_t GetUpdateLevel() const { return mUpdateLevel; }
     void SetUpdateLevel(uint8_t level) { mUpdateLevel = level; }
     void SetWaterTimer(int32_t frames) { mWaterTimer = frames; }
-    // The ambient monitor takes the sensor cone's target as its threat.
-    bool TracksConeTarget() const { return mTrackConeTarget != 0; }
-    void SetTrackConeTarget(bool on) { mTrackConeTarget = on ? 1 : 0; }
+    // Ped flags 2 bit 8, a script switch: the ped follows what its sensor
+    // cone tracks, so its kill task gives way once the cone tracks anyone
+    // but the target.
+    bool TracksConeTarget() const { return (mPedFlags2 & kFlag2Script8) != 0; }
+    void SetTrackConeTarget(bool on) { SetPedFlag2(kFlag2Script8, on); }
     // The arrest claim on the ped: the player also keeps who holds it.
     virtual void SetBeingArrested(bool on, cPed* by);
     bool IsBeingArrested() const { return mBeingArrested != 0; }
@@ -1064,7 +1067,6 @@ private:
     uint8_t mInjured = 0;
     uint8_t mInjurable = 0;
     uint8_t mUpdateLevel = kFreeUpdateLevel;
-    uint8_t mTrackConeTarget = 0;
     uint8_t mBeingArrested = 0;
     uint8_t mStaysSeated = 0;
     uint8_t mBonusFlag = 0;

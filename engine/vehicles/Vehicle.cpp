@@ -501,11 +501,11 @@ bool cVehicle::IsTaskTargeting(const cEntity& entity) const {
     return tasks != nullptr && tasks->IsCurrentTaskTargeting(entity);
 }
 
-uint8_t cVehicle::GetLevelByte() const {
-    const uint8_t own = cPhysical::GetLevelByte();
+uint8_t cVehicle::GetCategory() const {
+    const uint8_t own = cPhysical::GetCategory();
     const cEntity* driver = GetDriver();
     if (driver == nullptr || driver == this) return own;
-    return std::min(own, driver->GetLevelByte());
+    return std::min(own, driver->GetCategory());
 }
 
 void cVehicle::KeepInsideWorld() {

@@ -191,8 +191,9 @@ public:
     cTaskManager* GetTaskManager();
     const cTaskManager* GetControllingTaskManager() const;
     bool IsTaskTargeting(const cEntity& entity) const;
-    // The entity's level byte, or a seated driver's when it is lower.
-    uint8_t GetLevelByte() const override;
+    // The vehicle's own target priority, or a seated driver's when it is
+    // lower: a car counts as urgent as the most urgent of the two.
+    uint8_t GetCategory() const override;
     bool IsOnFire() const override;
     // The vehicle's answer for a body outside the world: the velocity
     // component along the violated axis turns inwards.

@@ -1,7 +1,7 @@
 #pragma once
 // The test screen: the smallest complete mini-game, three buttons that
-// decide it with a pass, a quit or a fail. No script command starts it; a
-// mini-game task for its id opens it like any game. Once decided it writes
+// decide it with a pass, a quit or a fail. Only the generic mini-game task
+// for its id opens it, like any game. Once decided it writes
 // the result into the player's task and tells the task's script every
 // frame (a one-shot task hears it once), and its task ends whatever the
 // result.

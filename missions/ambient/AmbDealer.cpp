@@ -29,6 +29,12 @@ constexpr int32_t kIdleAnimationPolls = 10;
 constexpr int32_t kSearchCount = 5;
 constexpr int32_t kNoTask = 8;
 constexpr int32_t kDealerWeapon = 5;
+constexpr int32_t kArmedAccuracy = 80;
+constexpr int32_t kArmedFireDelay = 30;
+// Gang 9 is no gang; its dealer's palettes are his own.
+constexpr int32_t kNoGang = 9;
+constexpr int32_t kNoGangPaletteA = 5;
+constexpr int32_t kNoGangPaletteB = 2;
 constexpr int32_t kDealerAiFlag = 10;
 constexpr uint32_t kFleeFlags = 0x60000000;
 constexpr uint32_t kWanderFlags = 0x63000000;
@@ -100,8 +106,8 @@ void cAmbDealer::Spawn(const sFixedVector& position, int32_t heading, int32_t si
     mCarPlaced = 0;
     mSite = site;
     mIdleCountdown = 0;
-    // The gangless dealer's ped parameters (610: 5, 2) are the ped table's;
-    // the command layer has no setter for them, so the table's own stand.
+    // The gangless dealer wears a look of his own.
+    if (mGang == kNoGang) mPed.SetPalettes(kNoGangPaletteA, kNoGangPaletteB);
     mAttacked = 0;
     ShowMarker(true);
 
@@ -343,6 +349,9 @@ void cAmbDealer::Leave() {
                 mPed.FleeFrom(Player(), kFleeFlags);
             } else {
                 mPed.GiveWeapon(kDealerWeapon, -1, false);
+                mPed.SetDropsWeapon(false);
+                mPed.SetAccuracy(kArmedAccuracy);
+                mPed.SetBurstLength(kArmedFireDelay);
                 mPed.SetAIFlag(kDealerAiFlag);
                 mPed.Wander(kWanderFlags);
             }

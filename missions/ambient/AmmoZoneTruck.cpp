@@ -29,8 +29,8 @@ constexpr int32_t kSpline = 0;
 constexpr int32_t kNoDriver = -1;
 constexpr int32_t kDriverSeat = 0;
 constexpr int32_t kUnlimited = -1;
-constexpr int32_t kDriverLaterBurst = 1820;
-constexpr int32_t kDriverSkill = 10;
+constexpr int32_t kDriverLaterSkill = 1820;
+constexpr int32_t kDriverLaterBurst = 10;
 constexpr int32_t kDriverDamage = 40;
 constexpr int32_t kTruckMode = 2;
 constexpr uint32_t kWanderFlags = 33;
@@ -169,7 +169,7 @@ void cAmmoZoneTruck::CreateTruck() {
         SetState(MVK_SCRIPT_FN(cAmmoZoneTruck::Cleanup));
         return;
     }
-    mDriver.Arm(kDriverWeapon, kUnlimited, kDriverLaterBurst, kDriverSkill, kDriverDamage);
+    mDriver.Arm(kDriverWeapon, kUnlimited, kDriverLaterSkill, kDriverLaterBurst, kDriverDamage);
     mTruck.SetDoorsLocked(true);
     mTruck.DriveWander(true, kWanderFlags, kUnit);
     mTruck.SetDriveSpeed(kWanderSpeed);

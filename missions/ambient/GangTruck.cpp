@@ -63,8 +63,8 @@ constexpr uint32_t kWanderFlags = 33;
 constexpr uint32_t kFleeFlags = 520;
 constexpr int32_t kWanderSpeed = 6;
 constexpr int32_t kFleeSpeed = 120;
-constexpr int32_t kCrewLaterBurst = 5;
-constexpr int32_t kCrewSkill = 30;
+constexpr int32_t kCrewLaterSkill = 5;
+constexpr int32_t kCrewLaterBurst = 30;
 constexpr int32_t kCrewDamage = 25;
 // The van's category byte: 0 while it runs, 2 once its crew is out and the
 // world's rules have it again.
@@ -167,7 +167,7 @@ void cGangTruck::CreateTruck() {
             SetState(MVK_SCRIPT_FN(cGangTruck::Cleanup));
             return;
         }
-        member.Arm(kCrewWeapon, kCrewAmmo, kCrewLaterBurst, kCrewSkill, kCrewDamage);
+        member.Arm(kCrewWeapon, kCrewAmmo, kCrewLaterSkill, kCrewLaterBurst, kCrewDamage);
     }
     mTruck.DriveWander(true, kWanderFlags, kUnit);
     mTruck.SetDriveSpeed(kWanderSpeed);

@@ -20,7 +20,7 @@ constexpr int32_t kSeekMinFrames = 30;
 constexpr int32_t kSeekEndFrames = 45;
 constexpr int32_t kFirstAccuracy = 70;
 constexpr int32_t kLaterAccuracy = 50;
-constexpr int32_t kFirstSkill = 30;
+constexpr int32_t kFirstBurst = 30;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kPlayer); }
 
@@ -41,20 +41,20 @@ bool cLightWeightCombatant::Create(int32_t pedType, const Vehicle& vehicle, int3
     return true;
 }
 
-void cLightWeightCombatant::Arm(int32_t weapon, int32_t ammo, int32_t laterBurst, int32_t laterSkill,
+void cLightWeightCombatant::Arm(int32_t weapon, int32_t ammo, int32_t laterSkill, int32_t laterBurst,
                                 int32_t damagePercent) {
-    // The burst, accuracy and skill setters stand for the ped's numbered
-    // combat words; each gets its two values in order, the draw kept so
-    // that the random stream runs as the crew's set-up always did. The
-    // weapon-flag clear (one chance in two) has no setter: its draw stays.
+    // The aim spread, accuracy and fire delay each get their two values in
+    // order; one crew member in two keeps his weapon when he dies, and none
+    // drops money.
     mPed.GiveWeapon(weapon, ammo, false);
-    mPed.SetBurstLength(RandomInt(3, 8));
-    mPed.SetBurstLength(laterBurst);
+    mPed.SetWeaponSkill(RandomInt(3, 8));
+    mPed.SetWeaponSkill(laterSkill);
     mPed.SetAccuracy(kFirstAccuracy);
     mPed.SetAccuracy(kLaterAccuracy);
-    mPed.SetWeaponSkill(kFirstSkill);
-    mPed.SetWeaponSkill(laterSkill);
-    (void)RandomInt(0, 2);
+    mPed.SetBurstLength(kFirstBurst);
+    mPed.SetBurstLength(laterBurst);
+    if (RandomInt(0, 2) == 0) mPed.SetDropsWeapon(false);
+    mPed.SetCashDrop(0);
     mPed.SetDamageMultiplier(damagePercent);
 }
 

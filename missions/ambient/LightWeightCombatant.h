@@ -25,9 +25,10 @@ public:
     // driver's seat first); false when the ped could not be made.
     bool Create(int32_t pedType, const Vehicle& vehicle, int32_t seat);
     // The crew's combat settings, given once after Create: the weapon, then
-    // a burst of 3-7 followed by laterBurst, accuracy 70 then 50, skill 30
-    // then laterSkill, and the share of damage taken.
-    void Arm(int32_t weapon, int32_t ammo, int32_t laterBurst, int32_t laterSkill, int32_t damagePercent);
+    // an aim spread of 3-7 followed by laterSkill, accuracy 70 then 50, a
+    // fire delay of 30 then laterBurst, the weapon kept at death one time in
+    // two, no money to drop, and the share of damage taken.
+    void Arm(int32_t weapon, int32_t ammo, int32_t laterSkill, int32_t laterBurst, int32_t damagePercent);
     // The owner's clean-up: no more callbacks, both handles let go (the ped
     // stays in the world, idling).
     void Release();

@@ -260,8 +260,7 @@ void cBIK_B01::SetupBike() {
     bike.SetColour(kBikeColour);
     bike.SetHealth(kBikeHealth);
     bike.SetDamagePercent(kBikeDamagePercent);
-    // The entity flag word's bit 8 has no script command yet: the bike
-    // keeps the engine's default there.
+    bike.SetTargetable(false);
     bikeSpot.SetCarGensOff(true);
 }
 

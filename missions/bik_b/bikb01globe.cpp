@@ -257,8 +257,9 @@ void cCutscene_Globe::PlaceCast() {
         if (!ped.IsValid()) continue;
         ped.SetPosition(member.point, 1);
         ped.SetHeading(member.heading);
-        // The ped-info flag and the mode bits have no script command yet.
+        ped.SetAltAnimations(true);
         ped.SetPalettes(kCastPalette, kCastPalette);
+        ped.SetCashDrop(0);
         if (member.walkTo == nullptr) continue;
         ped.SetForceWalk(true);
         ped.SetForceRun(false);
@@ -271,7 +272,10 @@ void cCutscene_Globe::PlaceCast() {
         arrivingBike.SetHeading(kArrivingHeading);
         arrivingBike.SetDriveSpeed(MphToSpeed(kArrivalMph));
         rider = creation::CreatePedInVehicle(kCastType, arrivingBike, 0, kFirstPlayer, 0);
-        if (rider.IsValid()) rider.SetPalettes(kCastPalette, kCastPalette);
+        if (rider.IsValid()) {
+            rider.SetAltAnimations(true);
+            rider.SetPalettes(kCastPalette, kCastPalette);
+        }
         arrivingBike.DriveToPosition(kArrivingTo, false, true, kArrivalFlags, kDriveRange, kFixedOne);
     }
     for (size_t i = 0; i < parkedBikes.size(); ++i) {

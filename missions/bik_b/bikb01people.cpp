@@ -32,6 +32,7 @@ constexpr int32_t kBikerAccuracy = 40;
 constexpr int32_t kBikerAIFlag = 13;
 constexpr int32_t kTargetFirst = 0;
 constexpr int32_t kTargetBehind = 1;
+constexpr int32_t kDamagedByPlayerOnly = 1;
 constexpr uint32_t kLoopFlags = 0x20000021;
 constexpr int32_t kDriveRange = 40 * kFixedOne;
 constexpr int32_t kWanderSpeed = 120;
@@ -117,7 +118,7 @@ void cAICrowd::SetPresent(bool on) {
         ped.SetHeading(heading);
         ped.SetCollisionMode(0);
         ped.SetDamageMultiplier(kOnlookerDamagePercent);
-        // The ped's mode bits have no script command yet.
+        ped.SetCashDrop(0);
     }
     present = 1;
     OnEnterState();
@@ -229,17 +230,18 @@ void cAIBiker::Setup(const ModelRequest& model, int32_t loop) {
     if (rider.IsValid()) {
         rider.SetCollisionMode(0);
         rider.SetPalettes(kBikerPalette, kBikerPalette);
+        rider.SetCashDrop(0);
         rider.SetPropEffect(false, kBikerPropEffect);
         rider.SetDamageMultiplier(kBikerDamagePercent);
+        rider.SetDamagedBy(kDamagedByPlayerOnly);
         rider.SetScriptByte(kTargetFirst);
         rider.GiveWeapon(kBikerWeapon, -1, false);
         rider.SetWeaponSkill(kBikerWeaponBonus);
         rider.SetBurstLength(kBikerBurst);
         rider.SetAccuracy(kBikerAccuracy);
+        rider.SetDropsWeapon(true);
         rider.SetDriveBy(true, false);
         rider.SetAIFlag(kBikerAIFlag);
-        // The mode bits, the entity flag bits 4 and 5 and the ped flag bit
-        // 7 have no script command yet.
     }
     bike.SetDriveSpeed(MphToSpeed(kBikerCruiseMph));
     bike.SetBikeRiderFallsOff(false);

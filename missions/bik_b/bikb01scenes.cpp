@@ -192,7 +192,7 @@ void cCutscene_Hangout::SequenceEnd() {
     hangoutBox.Location::Clear();
     yardBox.Location::Clear();
     Player().SetControlLock(0, 1);
-    // The player state word's bit 16 has no script command yet.
+    Player().SetPlayerFlagB(true);
     endHandle.Fire();
 }
 
@@ -431,7 +431,7 @@ void cCutscene_Outro::OutroCleanup() {
     bike.SetHeading(kBikeReturnedHeading);
     bike.SetDamagePercent(kReturnedDamagePercent);
     bike.SetProofs(false, false, false, false, false, true, false, false, false);
-    // The entity flag word's bit 8 has no script command yet.
+    bike.SetTargetable(true);
     bike.Reset();
 }
 

@@ -247,10 +247,10 @@ void cAIGoon::Setup(const sFixedVector& point, int32_t heading, int32_t kind) {
     goon.SetHeading(heading);
     goon.SetPalettes(kGoonPalette, kGoonPalette);
     goon.SetScriptByte(kTargetFirst);
+    goon.SetCashDrop(0);
     goon.SetCollisionMode(0);
+    goon.SetTargetable(true);
     goon.SetPropEffect(false, kGoonPropEffect);
-    // The mode bits, the entity flag bit 8 and the ped flag bit 7 have no
-    // script command yet.
     struct sArms {
         int32_t weapon;
         int32_t bonus;
@@ -263,6 +263,7 @@ void cAIGoon::Setup(const sFixedVector& point, int32_t heading, int32_t kind) {
     goon.SetWeaponSkill(arms.bonus);
     goon.SetBurstLength(arms.burst);
     goon.SetAccuracy(arms.accuracy);
+    goon.SetDropsWeapon(true);
 }
 
 void cAIGoon::State_Monitor() {
@@ -317,7 +318,7 @@ void cMissionArea2::PlaceCoverProps() {
         Put(prop, kCoverPropPlaces[i]);
         prop.SetPropClass(kCoverPropClass);
         prop.SetHealth(kCoverPropHealth);
-        // The entity flag bit 8 has no script command yet.
+        prop.SetTargetable(false);
     }
 }
 

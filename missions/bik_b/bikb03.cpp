@@ -114,7 +114,7 @@ void cBIK_B03::LoadedCars() {
         car.SetPosition(kFriendCarPoint);
         car.SetHeading(kCarHeading);
         car.SetColour(kCarColour);
-        // Entity::SetFlagBits4And5 (1) has no script command yet.
+        car.SetDamagedBy(1);
         car.SetProofs(false, false, true, false, false, true, false, false, false);
     }
     friendProcess.Setup();

@@ -68,6 +68,7 @@ constexpr int32_t kGirlfriendPalette = 34;
 
 // The escort riders.
 constexpr int32_t kEscortDriveOffset = 6;
+constexpr int32_t kDamagedByPlayerOnly = 1;
 constexpr int32_t kEscortSlowCruise = 20;
 constexpr int32_t kEscortFastCruise = 60;
 constexpr int32_t kEscortCrashCruise = 40;
@@ -261,12 +262,15 @@ void cFriend::Setup() {
         if (girlfriend.IsValid()) girlfriend.SetPosition(kGirlfriendPlace);
     }
     if (!girlfriend.IsValid()) return;
-    // Ped::SetModeBits (0), Ped::ApplyPedInfoFlags (0) and
-    // Entity::SetFlagBit8Inverse (0) have no script command yet.
+    friendPed.SetCashDrop(0);
     friendPed.SetFlag840Bit3(false);
+    friendPed.SetTargetable(false);
     friendPed.SetProofs(false, false, false, false, false, true, false, false, false);
+    girlfriend.SetCashDrop(0);
     girlfriend.SetFlag840Bit3(false);
+    girlfriend.SetAltAnimations(false);
     girlfriend.SetPalettes(kGirlfriendPalette, kGirlfriendPalette);
+    girlfriend.SetTargetable(false);
     girlfriend.SetProofs(false, false, false, false, false, true, false, false, false);
 }
 
@@ -437,15 +441,15 @@ void cEnemy::State_CreateEnemy() {
     bike.SetHandling(kHandling);
     bike.TurnToFaceEntity(target);
     bike.SetDriveSpeed(kEscortSlowCruise);
-    // Entity::SetFlagBits4And5 (1) has no script command yet, on the bike
-    // nor on the rider.
+    bike.SetDamagedBy(kDamagedByPlayerOnly);
     rider = creation::CreatePedInVehicle(kRiderType, bike, 0, kFirstPlayer, 0);
     if (rider.IsValid()) {
         rider.SetPalettes(kEscortPalette, kEscortPalette);
         rider.GiveWeapon(kRiderWeapon, -1, false);
-        // Ped::SetFlagBit7 (1) and Ped::SetModeBits (0) have no script
-        // command yet.
+        rider.SetDropsWeapon(true);
+        rider.SetCashDrop(0);
         rider.SetWeaponSkill(kEscortWeaponBonus);
+        rider.SetDamagedBy(kDamagedByPlayerOnly);
         rider.SetScriptByte(kTargetFirst);
         riderMarker = CreateMarkerOnEntity(rider, kBlipKind, kBlipPulse);
     }
@@ -534,11 +538,7 @@ void cEnemy::Callback_Attack_Damaged() {
 
 void cEnemy::State_Crashing() {
     riderMarker.Clear();
-    if (IsUp(rider)) {
-        // Ped::ClearAIFlags (the whole set) has no script command yet: the
-        // one flag the mission gives its riders goes.
-        rider.ClearAIFlag(kRiderAIFlag);
-    }
+    if (IsUp(rider)) rider.ClearEnemies();
     WaitFrames(kCrashFrames, MakeCallback(MVK_SCRIPT_FN(cEnemy::Callback_Crashed)));
 }
 
@@ -737,7 +737,7 @@ bool cEnemyPed::Setup(const Vehicle& bike, int32_t weapon) {
     ai.actor.restockWeapon = weapon;
     ped.GiveWeapon(weapon, -1, false);
     ai.flags |= cSuperAIPed::kRestocks;
-    // Ped::SetFlagBit7 (1) has no script command yet.
+    ped.SetDropsWeapon(true);
     ai.flags |= cSuperAIPed::kDriveBy;
     ped.SetScriptByte(kTargetFirst);
     ped.SetAIFlag(kRiderAIFlag);

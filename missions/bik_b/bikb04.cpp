@@ -57,7 +57,7 @@ void SetTruckProofs(const Vehicle& truck, bool sceneProof) {
     } else {
         truck.SetProofs(false, false, true, true, false, false, false, false, false);
     }
-    // Entity::SetFlagBit8Inverse (0) has no script command yet.
+    truck.SetTargetable(false);
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ void cBIK_B04::CreateBikes() {
     bike.SetPosition(kBikePoint, 0, 1);
     bike.SetHeading(kBikeHeading);
     bike.SetColour(kBikeColour);
-    // Entity::SetFlagBit8Inverse (0) has no script command yet.
+    bike.SetTargetable(false);
     bike.SetProofs(false, false, true, true, false, false, false, false, false);
     bike.SetDamagePercent(kBikeDamagePercent);
     bike.SetMoverBit0Inverse(1);

@@ -42,14 +42,15 @@ void cMissionEnemyCar::AddBlip() {
 
 void cMissionEnemyCar::ArmGunman(const Ped& ped) const {
     ped.GiveWeapon(kWeapon, kInfiniteAmmo, false);
-    // Ped::SetFlagBit7 (0), Ped::SetModeBits (0) and the clearing of every
-    // AI flag have no script command yet; a new ped has none of them.
+    ped.SetDropsWeapon(false);
+    ped.SetCashDrop(0);
+    ped.ClearEnemies();
     ped.SetAIFlag(kHuntFlagA);
     ped.SetAIFlag(kHuntFlagB);
     ped.SetWeaponSkill(kSkill);
     ped.SetAccuracy(kAccuracy);
     ped.SetBurstLength(kBurst);
-    // Entity::SetTargetPriority (0) has no script command yet.
+    ped.SetTargetPriority(0);
     ped.SetMoverBit0Inverse(1);
 }
 

@@ -77,7 +77,7 @@ void cMissionEnemyPed::CreateEnemyPed() {
     } else {
         actor.flags &= ~cSuperAIPed::kHoldsPosition;
     }
-    // Ped::SetFlagBit7 (1 at a spawn point, else 0) has no script command yet.
+    ped.SetDropsWeapon(mode == kAtSpawnPoint);
     ped.SetWeaponSkill(gunnery.skill);
     ped.SetAccuracy(gunnery.accuracy);
     ped.SetBurstLength(gunnery.burst);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int32_t kRouteSpeed = 40 * kFixedOne;
 constexpr uint32_t kRouteFlags = 33;
+constexpr int32_t kDamagedByAllButPlayer = 2;
 
 }  // namespace
 
@@ -24,11 +25,15 @@ void cMissionLionelOnBike::CreateBike(const sFixedVector& at, int32_t heading, i
 void cMissionLionelOnBike::Create(const ModelRequest& request) {
     model.Request(request.GetIndex());
     CreateBike(kLionelStart, kLionelStartHeading, 1);
-    // Entity::SetFlagBits4And5 (2) and Entity::SetFlagBit8Inverse (0), on
-    // the bike and on Lionel, and Ped::SetModeBits (0) have no script
-    // command yet.
+    // Only others than the player hurt the bike and Lionel, and the
+    // player's target choice never takes them.
+    bike.SetDamagedBy(kDamagedByAllButPlayer);
+    bike.SetTargetable(false);
     lionel = creation::CreatePedInVehicle(kType, bike, 0, kFirstPlayer, kVariant);
+    lionel.SetCashDrop(0);
     lionel.SetFlag840Bit3(false);
+    lionel.SetDamagedBy(kDamagedByAllButPlayer);
+    lionel.SetTargetable(false);
     bike.SetDriveSpeed(kSlowSpeed);
     bike.SetBikeRiderFallsOff(false);
     routeIndex = 0;

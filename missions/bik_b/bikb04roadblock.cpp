@@ -31,8 +31,8 @@ void cMissionRoadBlockVehicle::Create(int32_t slot, const ModelRequest& request)
     vehicle.SetHeading(kRoadBlockStartHeading);
     vehicle.SetHealth(kHealth);
     vehicle.SetDamagePercent(kDamageMultiplier);
-    // Entity::SetFlagBit8Inverse (1) and Entity::SetTargetPriority (1) have
-    // no script command yet.
+    vehicle.SetTargetable(true);
+    vehicle.SetTargetPriority(1);
     vehicle.SetDriveSpeed(kCruiseSpeed);
     vehicle.SetMoverBit0Inverse(1);
     ped0 = creation::CreatePedInVehicle(kCrewType, vehicle, 0, kFirstPlayer, 0);
@@ -135,8 +135,8 @@ void cMissionEnemiesManager::SetupRoadBlock() {
         barrel.SetPosition(kRoadBlockProps[kBarrel].at);
         barrel.SetHeading(kRoadBlockProps[kBarrel].heading);
         barrel.SetHealth(kBarrelHealth);
-        // Entity::SetFlagBits4And5 (1) and Entity::SetTargetPriority (0)
-        // have no script command yet.
+        barrel.SetDamagedBy(1);
+        barrel.SetTargetPriority(0);
         barrel.SetMoverBit0Inverse(1);
     }
     for (size_t i = 0; i < kBarrel; ++i) {

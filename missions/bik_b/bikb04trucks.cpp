@@ -99,9 +99,10 @@ void cMissionTruck::Create(int32_t index, const ModelRequest& request, const Veh
     truck.SetHealth(kFullHealth);
     if (IsUp(truck)) {
         SetTruckProofs(truck);
-        // Entity::SetFlagBit8Inverse (0) has no script command yet.
+        truck.SetTargetable(false);
     }
-    // Entity::SetFlagBits4And5 (2) has no script command yet.
+    // Only others than the player hurt the trucks.
+    truck.SetDamagedBy(2);
     truck.SetByteSetting(kTruckByteSetting);
     driver = creation::CreatePedInVehicle(kDriverType, truck, 0, kFirstPlayer, 0);
     driver.SetPalettes(kCrewPalette, kCrewPalette);
@@ -119,7 +120,7 @@ void cMissionTruck::Create(int32_t index, const ModelRequest& request, const Veh
 void cMissionTruck::ArmCrewMember(const Ped& ped) const {
     if (!ped.IsValid()) return;
     ped.GiveWeapon(kWeapon, kInfiniteAmmo, false);
-    // Ped::SetFlagBit7 (0) has no script command yet.
+    ped.SetDropsWeapon(false);
     ped.SetCashDrop(0);
     ped.SetDriveBy(true, false);
     ped.ClearEnemies();

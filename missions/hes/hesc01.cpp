@@ -37,6 +37,8 @@ constexpr int32_t kFirstPlayer = 0;
 constexpr int32_t kObjectiveFrames = 210;
 constexpr int32_t kCentredFrames = 210;
 constexpr int32_t kFadeFrames = 15;
+// Vedezo's maximum speed index in the shoot-out: a sprint.
+constexpr int32_t kSprintGait = 3;
 constexpr int32_t kTolerance = 4096;
 constexpr int32_t kRevealCarModel = 3;
 constexpr int32_t kStartCarHeading = 5;
@@ -405,6 +407,9 @@ void cHES_C01::SHOOTOUT() {
     Player().SetDamageMultiplier(kShootOutDamage);
     WaitFrames(kShootOutDamageFrames, MakeCallback(MVK_SCRIPT_FN(cHES_C01::SHOOTOUT_RestoreDamageMultiplier)));
     SetCleanupHandle(MakeCallback(MVK_SCRIPT_FN(cHES_C01::SHOOTOUT_RestoreDamageMultiplier)));
+    // Vedezo sprints with the player, and only the player's hits hurt him.
+    buddy.actor.ped.SetMaxGait(kSprintGait);
+    buddy.actor.ped.SetDamagedBy(1);
     buddy.Reset(0);
     buddy.flags |= cSuperAIBuddy::kKeepBlip;
     buddy.SetBlip(1, 0, 1);
@@ -420,6 +425,7 @@ void cHES_C01::SHOOTOUT() {
         prop.SetPosition(kCoverPropRows[i].point, 0, 1);
         prop.SetHeading(kCoverPropRows[i].heading);
         prop.SetProofs(true, true, true, true, false, true, false, false, false);
+        prop.SetTargetable(false);
     }
     Player().OnLeaveArea(holdingArea, MakeCallback(MVK_SCRIPT_FN(cHES_C01::SHOOTOUT_LeftHoldingArea)));
     if (!PlayerInside(holdingArea)) SetState(MVK_SCRIPT_FN(cHES_C01::SPLITSCENE));

@@ -67,6 +67,15 @@ constexpr uint16_t kTextRespray = 1358;
 constexpr sFixedVector kChaseStart{-1792000, 2650644, 0};
 constexpr sFixedVector kChaseFacing{-1736253, 2604564, 0};
 constexpr int32_t kChaseWeapon = 7;
+constexpr int32_t kChaseAimSpread = 1820;
+constexpr uint32_t kPlayerBoatBlockedForces = 8;
+// Vedezo's maximum speed index in the car chase: a sprint.
+constexpr int32_t kSprintGait = 3;
+// The ski riders' and the gunboat gunners' aim spread (3 degrees) and enemy
+// flag bytes.
+constexpr int32_t kCraftAimSpread = 546;
+constexpr int32_t kSkiEnemyFlag = 35;
+constexpr int32_t kGunnerEnemyFlag = 45;
 
 constexpr sFixedVector kDecoyMooring{-1452769, 2604482, 0};
 constexpr int32_t kDecoyClearRadius = 28672;
@@ -237,7 +246,7 @@ void cHES_C01B::RestorePlayer() {
     const ScriptPlayer& player = Player();
     if (!player.IsValid() || !player.IsAttached()) return;
     player.Detach();
-    player.SetPlayerFlagB(false);
+    player.SetPlayerFlagA(false);
     player.SetPlayerByteA(0);
     player.SetWeaponSelectionLocked(false);
     player.RemoveWeapon(kBoatSlot);
@@ -262,11 +271,17 @@ void cHES_C01B::GATESCENE_EndSetup() {
     vedezo.SetPosition(kChaseStart);
     vedezo.TurnToFacePoint(kChaseFacing);
     vedezo.SetAltAnimations(true);
+    vedezo.SetCashDrop(0);
     vedezo.GiveWeapon(kChaseWeapon, -1, false);
+    vedezo.SetWeaponSkill(kChaseAimSpread);
     vedezo.SetAccuracy(25);
     vedezo.SetBurstLength(1);
+    vedezo.SetDamagedBy(1);
+    vedezo.ClearEnemies();
     vedezo.SetFlagBit17(false);
+    vedezo.SetAnimOffset(0);
     SetProofsUpTo(vedezo, 8);
+    vedezo.SetTargetable(false);
     vedezoChase.blip = CreateMarkerOnEntity(vedezo, kMarkerKind, 1);
     ConfigureMarker(vedezoChase.blip, kVedezoMarkerColour, 0, 4096, 0);
     vedezoChase.pathIndex = 0;
@@ -291,11 +306,14 @@ void cHES_C01B::KENZOESCAPE() {
         fakeEscape.boat.SetHeading(kDecoyHeading);
         fakeEscape.boat.SetColour(kVevarColour);
         SetProofsUpTo(fakeEscape.boat, 6);
+        fakeEscape.boat.SetTargetable(false);
+        fakeEscape.boat.SetRiderFallsOff(false);
         fakeEscape.vevar.Assign(
             creation::CreatePedInVehicle(kVedezoPed, fakeEscape.boat, 0, kFirstPlayer, kVevarVariant));
     }
     if (fakeEscape.vevar.IsValid()) {
         SetProofsUpTo(fakeEscape.vevar, 8);
+        fakeEscape.vevar.SetTargetable(false);
         fakeEscape.marker = CreateMarkerOnEntity(fakeEscape.vevar, kMarkerKind, 1);
     }
     fakeEscape.boatLeavesHandle = MakeCallback(MVK_SCRIPT_FN(cHES_C01B::KENZOESCAPE_VevarBoatLeaves));
@@ -305,6 +323,7 @@ void cHES_C01B::KENZOESCAPE() {
     if (foundBoat.IsValid()) {
         foundBoat.SetPosition(kFoundBoat, 1, 0);
         foundBoat.SetHeading(kFoundBoatHeading);
+        foundBoat.SetTargetable(false);
         foundBoat.SetColour(kPlayerBoatColour);
         foundBoat.SetDoorsLocked(true);
         foundBoat.OnDeath(MakeCallback(MVK_SCRIPT_FN(cHES_C01B::KENZOESCAPE_BoatDead)));
@@ -397,6 +416,7 @@ void cHES_C01B::BOATSCENE_PannedAhead() {
     boat.SetColour(kPlayerBoatColour);
     boat.SetDamagePercent(3);
     boat.SetHealth(255);
+    boat.SetTargetable(false);
     boat.SetDriveSpeed(MphToSpeed(70));
     playerBoat.vedezo.Assign(creation::CreatePedInVehicle(kVedezoPed, boat, 0, kFirstPlayer, kVedezoVariant));
     if (playerBoat.vedezo.IsValid()) SetProofsUpTo(playerBoat.vedezo, 8);
@@ -407,7 +427,10 @@ void cHES_C01B::BOATSCENE_PannedAhead() {
     player.GiveWeapon(kBoatWeapon, -1, false);
     player.SelectWeaponSlot(kBoatSlot);
     player.SetWeaponSelectionLocked(true);
-    player.SetPlayerFlagB(true);
+    player.SetPlayerFlagA(true);
+    boat.SetSelfRighting(true);
+    boat.SetRiderFallsOff(false);
+    boat.BlockForces(kPlayerBoatBlockedForces);
     playerBoat.nodeIndex = 0;
     boat.TurnToFacePoint(firstNode);
     SetProofsUpTo(player, 6);
@@ -487,16 +510,22 @@ bool cHES_C01B::SpawnSki(cEnemySki& ski, bool near) {
     }
     ski.ski.SetPosition(point, 1, 0);
     ski.ski.SetHeading(boat.GetHeading());
+    ski.ski.SetTargetable(true);
     ski.ski.SetDamagePercent(200);
     ski.ski.SetHealth(RandomInt(100, 200));
     Ped& driver = ski.driver;
+    driver.ClearEnemies();
     driver.SetDamageMultiplier(200);
     driver.SetHealth(RandomInt(100, 200));
+    driver.SetTargetable(true);
     driver.GiveWeapon(8, -1, false);
+    driver.SetWeaponSkill(kCraftAimSpread);
     driver.SetAccuracy(50);
+    driver.SetDropsWeapon(false);
     driver.SetAccuracy(40);
     driver.SetBurstLength(1);
     driver.SetDriveBy(true, false);
+    driver.SetEnemyFlag(kSkiEnemyFlag);
     driver.ForceTarget(boat);
     enemyGroup.AddMember(ski.ski);
     enemyGroup.AddMember(driver);
@@ -548,14 +577,22 @@ bool cHES_C01B::SpawnGunboat() {
     }
     g.boat.SetPosition(kGunboatStart, 1, 0);
     g.boat.TurnToFacePoint(kGunboatFacing);
+    g.boat.SetTargetable(true);
     g.boat.SetDamagePercent(5);
+    g.driver.ClearEnemies();
+    g.driver.SetTargetable(true);
     for (auto [gunner, offset] : {std::pair{&g.gunner1, kGunnerOffset1}, std::pair{&g.gunner2, kGunnerOffset2}}) {
         gunner->AttachTo(g.boat, offset, 0);
         enemyGroup.AddMember(*gunner);
         gunner->GiveWeapon(8, -1, false);
+        gunner->SetWeaponSkill(kCraftAimSpread);
         gunner->SetBurstLength(1);
         gunner->SetAccuracy(50);
+        gunner->SetEnemyFlag(kGunnerEnemyFlag);
+        gunner->SetDropsWeapon(false);
+        gunner->SetCashDrop(0);
         gunner->SetProofs(true, false, false, false, false, true, false, false, false);
+        gunner->ClearEnemies();
         gunner->SetIdle(0, false);
     }
     enemyGroup.AddMember(g.boat);
@@ -658,6 +695,7 @@ void cHES_C01B::SETUPCARCHASE() {
     buddy.flags |= cSuperAIBuddy::kKeepBlip;
     buddy.SetBlip(1, 0, 1);
     buddy.flags |= cSuperAIBuddy::kNoBlipInCar;
+    buddy.actor.ped.SetMaxGait(kSprintGait);
     SetState(MVK_SCRIPT_FN(cHES_C01B::CARCHASE));
 }
 
@@ -841,6 +879,7 @@ void cHES_C01B::SHOWDOWN() {
         vuzeBody.SetAltAnimations(true);
         vuzeBody.SetPosition(kVuzeBody);
         vuzeBody.SetHeading(kVuzeHeading);
+        vuzeBody.SetCashDrop(0);
         vuzeBody.Kill(true);
     }
     Player().SetControlState(false, true);
@@ -855,7 +894,12 @@ void cHES_C01B::SHOWDOWN() {
         vevar.SetPosition(kSdVevarStart);
         vevar.SetHeading(0);
         vevar.SetAltAnimations(true);
+        vevar.SetCashDrop(0);
+        vevar.SetDropsWeapon(false);
+        vevar.SetDamagedBy(1);
         vevar.SetDamageMultiplier(50);
+        vevar.SetTargetPriority(0);
+        vevar.SetTargetable(true);
         vevar.GiveWeapon(3, -1, false);
         vevar.SetAccuracy(100);
         vevar.SetBurstLength(1);
@@ -873,6 +917,8 @@ void cHES_C01B::SHOWDOWN() {
         vedezo.SetPosition(kSdVedezoStart);
         vedezo.TurnToFacePoint(kArenaCentre);
         vedezo.SetAltAnimations(true);
+        vedezo.SetCashDrop(0);
+        vedezo.SetTargetable(false);
         SetProofsUpTo(vedezo, 8);
         sdVedezo.marker = CreateMarkerOnEntity(vedezo, kMarkerKind, 1);
         ConfigureMarker(sdVedezo.marker, kVedezoMarkerColour, 0, kBuddyBlipScale, 0);

@@ -42,7 +42,7 @@ sFixedVector Toward(const sFixedVector& current, const sFixedVector& target, int
 
 cPlayerBoat::~cPlayerBoat() {
     if (Player().IsValid()) {
-        Player().SetPlayerFlagB(false);
+        Player().SetPlayerFlagA(false);
         Player().SetPlayerByteA(0);
     }
 }

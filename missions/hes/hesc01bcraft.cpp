@@ -11,11 +11,6 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/WorldProbes.h"
 
-// The helicopter's and the crews' status bits 4 and 5, their extra byte
-// and ped flag bit 7 have no command of their own in this runtime and stay
-// at the entity's defaults, as elsewhere in this mission. Status bit 8 is
-// the untargetable bit: set through SetTargetable.
-
 namespace hesc01 {
 
 namespace {
@@ -27,6 +22,12 @@ constexpr int32_t kDriveValue = 4096;
 constexpr int32_t kMarkerKind = 4;
 constexpr int32_t kEnemyMarkerColour = 5;
 constexpr uint32_t kKillFlags = 0x10c00000u;
+constexpr int32_t kDamagedByPlayerOnly = 1;
+constexpr int32_t kDamagedByAllButPlayer = 2;
+// The player's target choice takes the helicopter before ordinary vehicles.
+constexpr int32_t kEnemyTargetPriority = 1;
+// At this health a helicopter burns.
+constexpr int32_t kBurningHealth = 30;
 
 // Helicopter.
 constexpr int32_t kPilotPed = 19;
@@ -156,12 +157,16 @@ bool cEnemyHeli::SpawnHeli(const ModelRequest& model, bool side, bool visible) {
     pilot.ClearEnemies();
     pilot.SetProofs(true, true, true, true, true, true, false, false, false);
     pilot.SetTargetable(false);
+    pilot.SetDropsWeapon(false);
+    pilot.SetDamagedBy(kDamagedByPlayerOnly);
     ClearIfValid(marker);
     marker = CreateMarkerOnEntity(heli, kMarkerKind, 1);
     ConfigureMarker(marker, kEnemyMarkerColour, 2, 4096, 0);
+    heli.SetDamagedBy(kDamagedByPlayerOnly);
     heli.SetDamagePercent(5);
     heli.SetDriveSpeed(MphToSpeed(kHeliMph));
     heli.SetTargetable(true);
+    heli.SetTargetPriority(kEnemyTargetPriority);
     stopFlag = 0;
     finalFlag = 0;
     SetState(MVK_SCRIPT_FN(cEnemyHeli::ATTACK));
@@ -179,6 +184,8 @@ void cEnemyHeli::ReplaceGunner() {
     gunner.GiveWeapon(kGunnerWeapon, -1, false);
     gunner.SetWeaponSkill(kGunnerAim);
     gunner.SetAccuracy(finalFlag != 0 ? kFinalGunnerAccuracy : kGunnerAccuracy);
+    gunner.SetDropsWeapon(false);
+    gunner.SetDamagedBy(kDamagedByPlayerOnly);
     gunner.SetUpdateFlag(false);
     gunner.SetTargetable(false);
     gunner.ClearEnemies();
@@ -193,9 +200,10 @@ void cEnemyHeli::DeleteCraft() {
 }
 
 void cEnemyHeli::OnEnterState() {
-    // Its damage would only switch the status bits of a badly hit
-    // helicopter (see the top of the file): not watched.
-    if (IsAlive(heli)) heli.OnDeath(MakeCallback(MVK_SCRIPT_FN(cEnemyHeli::GLOBAL_HeliDead)));
+    if (IsAlive(heli)) {
+        heli.OnDeath(MakeCallback(MVK_SCRIPT_FN(cEnemyHeli::GLOBAL_HeliDead)));
+        heli.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cEnemyHeli::GLOBAL_HeliDamaged)));
+    }
     if (IsAlive(gunner)) gunner.OnDeath(MakeCallback(MVK_SCRIPT_FN(cEnemyHeli::GLOBAL_GunnerDead)));
 }
 
@@ -205,6 +213,12 @@ void cEnemyHeli::GLOBAL_HeliDead() {
     DetachAndDelete(gunner);
     DeleteIfValid(pilot);
     if (heli.IsValid()) heli.Reset();
+}
+
+// A badly hit helicopter is going down: from then on only others than the
+// player hurt it.
+void cEnemyHeli::GLOBAL_HeliDamaged() {
+    if (heli.IsValid() && heli.GetHealth() <= kBurningHealth) heli.SetDamagedBy(kDamagedByAllButPlayer);
 }
 
 void cEnemyHeli::GLOBAL_GunnerDead() {

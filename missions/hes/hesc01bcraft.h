@@ -59,6 +59,7 @@ public:
 
     void OnEnterState() override;
     void GLOBAL_HeliDead();
+    void GLOBAL_HeliDamaged();
     void GLOBAL_GunnerDead();
     void ATTACK();
     void ATTACK_Damaged();

@@ -313,6 +313,7 @@ void cMidtro6::VevarStrikes() {
 
 void cMidtro6::VuzeDies() {
     if (!vuze.IsValid()) return;
+    vuze.SetCashDrop(0);
     vuze.GiveWeapon(5, -1, false);
     vuze.SetHealth(0);
 }
@@ -373,6 +374,7 @@ void cOutro::IntroSetup() {
     Ped& vuze = cast[kVuze];
     if (vuze.CreateAndPlace(kScenePed, kVuzeLook, {-5806325, -3806453, 0}, 135, kFirstPlayer, 0)) {
         player.TurnToFaceEntity(vuze);
+        vuze.SetCashDrop(0);
         vuze.Kill(true);
     }
     player.PlayAnimation(157, 156, 1);

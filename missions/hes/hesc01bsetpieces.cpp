@@ -11,11 +11,6 @@
 #include "script/runtime/ScriptMaths.h"
 #include "script/runtime/ScriptPlayer.h"
 
-// Of the ped and entity settings the set pieces make, the ped flag bit 7,
-// the behaviour's high bits and the entity status bits 8, 4 and 5 have no
-// command in this runtime: they keep the defaults of a fresh ped, vehicle
-// or prop.
-
 namespace hesc01 {
 
 namespace {
@@ -70,6 +65,7 @@ void Arm(const Ped& ped, const sArms& arms) {
     ped.SetWeaponSkill(arms.aimSpread);
     ped.SetBurstLength(1);
     ped.SetAccuracy(arms.accuracy);
+    ped.SetDropsWeapon(false);
     ped.SetDamageMultiplier(arms.damageMultiplier);
 }
 
@@ -84,6 +80,7 @@ void cSetPiecePed::SpawnSetPiecePed(int32_t pedIndex, int32_t pedMode, const sFi
     if (!ped.IsValid()) return;
     ped.SetPosition(position, 1);
     ped.TurnToFacePoint(runTarget);
+    ped.SetCashDrop(0);
     index = pedIndex;
     mode = pedMode;
     triggerDistance = trigger;
@@ -264,6 +261,7 @@ void cSetPieceManager::StageFirstGroup() {
         if (!boat.IsValid()) continue;
         boat.SetPosition(kMoorings[i].point, 0, 1);
         boat.SetHeading(kMoorings[i].heading);
+        boat.SetTargetable(false);
         boat.SetProofs(true, false, false, false, false, true, false, false, false);
     }
     removalFrame = Now() + kFirstGroupFrames;
@@ -291,6 +289,8 @@ void cSetPieceManager::StageSecondGroup() {
         if (!prop.IsValid()) continue;
         prop.SetPosition(kLargePropPoints[i], 0, 1);
         prop.SetProofs(false, true, true, true, true, true, false, false, false);
+        prop.SetTargetable(true);
+        prop.SetDamagedBy(1);
     }
     for (size_t i = 0; i < kSmallPropPoints.size(); ++i) {
         DynamicProp& prop = props[kLargePropPoints.size() + i];
@@ -300,6 +300,7 @@ void cSetPieceManager::StageSecondGroup() {
         prop.SetHeading(RandomInt(-kSmallPropTurn, kSmallPropTurn));
         prop.SetHealth(kSmallPropHealth);
         prop.SetPropClass(kSmallPropClass);
+        prop.SetTargetable(false);
     }
 }
 

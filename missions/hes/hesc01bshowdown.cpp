@@ -5,9 +5,6 @@
 #include "missions/hes/hesc01handles.h"
 #include "script/runtime/ScriptPlayer.h"
 
-// Vevar's behaviour byte (2 charging, 1 stalking) has no command of its own
-// in this runtime; his tasks carry the difference.
-
 namespace hesc01 {
 
 namespace {
@@ -16,6 +13,9 @@ constexpr int32_t kFirstPlayer = 0;
 constexpr int32_t kWaitRadius = 12288;
 constexpr int32_t kWaitFrames = 30;
 constexpr int32_t kChargeFrames = 60;
+// Vevar runs while he charges and walks while he stalks.
+constexpr int32_t kChargeGait = 2;
+constexpr int32_t kStalkGait = 1;
 constexpr int32_t kStalkRunFrames = 5;
 constexpr int32_t kStalkStep = 3641;
 constexpr int32_t kDegree = 182;
@@ -91,6 +91,7 @@ void cSdVevar::WAIT_Damaged() { SetState(MVK_SCRIPT_FN(cSdVevar::CHARGE)); }
 void cSdVevar::WAIT_Done() { SetState(MVK_SCRIPT_FN(cSdVevar::STALK)); }
 
 void cSdVevar::CHARGE() {
+    vevar.SetMaxGait(kChargeGait);
     if (IsAlive(vevar)) vevar.KillTarget(Player(), 0);
     WaitFrames(kChargeFrames, MakeCallback(MVK_SCRIPT_FN(cSdVevar::CHARGE_CheckAngle)));
 }
@@ -104,6 +105,7 @@ void cSdVevar::CHARGE_CheckAngle() {
 }
 
 void cSdVevar::STALK() {
+    vevar.SetMaxGait(kStalkGait);
     vevar.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cSdVevar::STALK_Damaged)));
     STALK_Run();
     STALK_CheckAngle();

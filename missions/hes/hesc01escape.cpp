@@ -15,6 +15,8 @@ constexpr int32_t kDriveSpeed = 163840;
 constexpr int32_t kDriveValue = 4096;
 constexpr int32_t kArriveRadius = 73728;
 constexpr uint32_t kDecoyFlags = 33;
+// The kinds of force Vevar's getaway car does not take while it waits.
+constexpr uint32_t kParkedCarForces = 24;
 constexpr uint32_t kRiverFlags = 0x20000200u;
 constexpr uint32_t kRoadFlags = 0x20000221u;
 constexpr uint32_t kWalkFlags = 0x20000000u;
@@ -112,6 +114,7 @@ void cVevarEscape::JETTYIDLE() {
         car.SetPosition(kCarPark, 0, 1);
         car.SetHeading(kCarHeading);
         car.SetProofs(true, true, true, true, true, true, false, false, false);
+        car.BlockForces(kParkedCarForces);
         car.SetImpactFlag(false);
         car.SetDriveSpeed(MphToSpeed(kCarMph));
     }
@@ -199,6 +202,8 @@ void cVevarEscape::IDLECAR_PlayerNear() {
     if (car.IsValid()) {
         car.SetDoorsLocked(false);
         car.SetProofs(false, false, false, false, false, true, false, false, false);
+        car.SetTargetable(true);
+        car.AllowForces(kParkedCarForces);
         car.SetImpactFlag(true);
     }
     vevar.SetCollisionMode(1);

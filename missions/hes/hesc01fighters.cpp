@@ -26,6 +26,9 @@ constexpr int32_t kMarkerKind = 4;
 constexpr int32_t kPickupType = 2;
 constexpr uint32_t kRushFlags = 0xc00000u;
 constexpr int32_t kDegree = 182;
+// The maximum speed index of a breacher walking in and of one charging.
+constexpr int32_t kWalkGait = 1;
+constexpr int32_t kRunGait = 2;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
@@ -52,15 +55,16 @@ struct sFighterKit {
     bool markerLook;
 };
 
-// What every enemy of the plant gets when made. The behaviour bits and
-// the two status bits the game sets here have no command of their own in
-// this runtime and are left at the ped's defaults.
+// What every enemy of the plant gets when made: no money to drop, and only
+// the player's hits hurt it.
 void MakeFighter(Ped& ped, Marker& marker, const sFixedVector& at, const sFighterKit& kit) {
     ped.Assign(creation::CreatePed(kFighterPedType, 0, kFirstPlayer));
     ped.SetPosition(at, 1);
     ped.SetAltAnimations(true);
+    ped.SetCashDrop(0);
     ped.GiveWeapon(kit.weapon, kit.rounds, false);
     ped.SetWeaponSkill(kit.aimSpread);
+    ped.SetDamagedBy(1);
     ped.SetFlagBit17(false);
     ped.ClearEnemies();
     ped.SetBurstLength(1);
@@ -687,8 +691,8 @@ bool cBreacher::Create(int32_t atLane, bool firstWave) {
     lane = atLane;
     hit = 0;
     attackingVedezo = 0;
-    // The first wave's behaviour byte has no command in this runtime.
-    static_cast<void>(firstWave);
+    // The first wave walks in; BREACH lets it run.
+    if (firstWave) ped.SetMaxGait(kWalkGait);
     SetState(MVK_SCRIPT_FN(cBreacher::CHARGE));
     return true;
 }
@@ -877,7 +881,7 @@ void cBreach::START_Update() {
 }
 
 void cBreach::BREACH() {
-    // The breachers' behaviour byte has no command in this runtime.
+    for (size_t slot = 0; slot < 2; ++slot) breachers[slot].ped.SetMaxGait(kRunGait);
     nextWave = Now() + kFirstWaveFrames;
     sent = 2;
     done = 0;

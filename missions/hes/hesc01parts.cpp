@@ -26,6 +26,10 @@ constexpr int32_t kBarStyle = 12;
 constexpr int32_t kBarMaximum = 127;
 constexpr int32_t kMarkerKind = 4;
 constexpr int32_t kMarkerColour = 9;
+// Vedezo's aim spread (10 degrees) and the shoot-out Vevar's maximum speed
+// index (a sprint).
+constexpr int32_t kVedezoAimSpread = 1820;
+constexpr int32_t kVevarGait = 3;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
@@ -60,12 +64,17 @@ void cVedezo::Create(const Collective& group) {
     vedezo.SetPosition(kRoute[0].point);
     vedezo.TurnToFacePoint(kRoute[1].point);
     vedezo.SetAltAnimations(true);
+    vedezo.SetCashDrop(0);
     vedezo.GiveWeapon(kVedezoWeapon, 6, false);
+    vedezo.SetWeaponSkill(kVedezoAimSpread);
     vedezo.SetAccuracy(25);
     vedezo.SetBurstLength(1);
+    vedezo.SetDamagedBy(1);
+    vedezo.ClearEnemies();
     vedezo.SetFlagBit17(false);
     vedezo.SetAnimOffset(0);
     vedezo.SetProofs(true, true, true, true, true, true, true, true, false);
+    vedezo.SetTargetable(false);
     if (group.IsValid() && vedezo.IsValid()) Collective(group).AddMember(vedezo);
     ClearIfValid(marker);
     if (vedezo.IsValid()) {
@@ -289,6 +298,7 @@ void cVedezo::CONTROLROOM() {
     vedezo.SetHeading(180);
     vedezo.LookAround(255, 0x40000000u, 0);
     vedezo.SetProofs(true, true, true, true, true, true, true, true, false);
+    vedezo.SetTargetable(false);
 }
 
 // --- the shoot-out ------------------------------------------------------------------
@@ -296,6 +306,7 @@ void cVedezo::CONTROLROOM() {
 bool cShootOut::AddPed(const Ped& ped) {
     if (count >= kFighters) return false;
     ped.SetProofs(false, false, false, false, false, true, false, false, false);
+    ped.SetTargetable(true);
     fighters[static_cast<size_t>(count)].Start(ped, fightArea, searchArea);
     ++count;
     return true;
@@ -312,6 +323,7 @@ void cShootOutPed::Start(const Ped& ped, const Area& fightArea, const Area& sear
     searchArea = &search;
     fighter.Assign(ped);
     taskArea.Assign(fightArea);
+    fighter.SetCashDrop(0);
     fighter.SetScriptByte(1);
     fighter.SetTaskLocation(taskArea);
     fighter.SetFlagBit17(false);
@@ -403,8 +415,11 @@ void cShootOutVevar::Create() {
     vevar.Assign(creation::CreatePed(6, 6, kFirstPlayer));
     if (!vevar.IsValid()) return;
     vevar.SetAltAnimations(true);
+    vevar.SetCashDrop(0);
     vevar.SetDamageMultiplier(0);
+    vevar.SetTargetable(false);
     vevar.SetAnimOffset(0);
+    vevar.SetMaxGait(kVevarGait);
     vevar.SetProofs(true, true, true, true, true, true, true, true, false);
     vevar.SetCollisionMode(1);
     vevar.SetPosition({-1759068, 1475174, 0}, 1);

@@ -64,6 +64,8 @@ constexpr int32_t kGarageGpsColour = 7;
 constexpr int32_t kTriadPed = 19;
 constexpr int32_t kIrishPed = 7;
 constexpr int32_t kSiteWeapon = 5;
+// The forces held back from the site's cars until the triads' car is hit.
+constexpr uint32_t kHeldCarForces = 8;
 constexpr int32_t kMolotov = 21;
 constexpr int32_t kSiteDamageMultiplier = 200;
 constexpr int32_t kSecondCarDamage = 200;
@@ -251,6 +253,7 @@ void cJAO_A03::SetUpBaosSite() {
         car.SetPosition(spot.at, 0, 1);
         car.SetHeading(spot.heading);
         SetAllProofs(car);
+        car.BlockForces(kHeldCarForces);
         car.SetDoorsLocked(true);
         if (spot.colour >= 0) car.SetColour(spot.colour);
     };
@@ -270,8 +273,9 @@ void cJAO_A03::SetUpBaosSite() {
         ped.SetAltAnimations(true);
         SetAllProofs(ped);
         ped.GiveWeapon(kSiteWeapon, -1, false);
-        // The behaviour words (bit 7, the high bits, the AI flags) keep the
-        // values a fresh ped has: the runtime gives no command over them.
+        ped.SetDropsWeapon(false);
+        ped.SetCashDrop(0);
+        ped.ClearEnemies();
     };
     for (size_t n = 0; n < triads.size(); ++n) placePed(triads[n], kTriadPed, kTriadSpots[n], true);
     for (size_t n = 0; n < irish.size(); ++n) placePed(irish[n], kIrishPed, kIrishSpots[n], false);
@@ -343,7 +347,10 @@ void cJAO_A03::IrishPed1ThrowMolotov() {
 }
 
 void cJAO_A03::TriadCarHit() {
-    if (Up(secondCar) && secondCar.GetHealth() > 0) secondCar.SetHealth(0);
+    if (Up(secondCar) && secondCar.GetHealth() > 0) {
+        secondCar.SetHealth(0);
+        secondCar.AllowForces(kHeldCarForces);
+    }
     for (const Ped& triad : triads) {
         if (!Up(triad)) continue;
         if (triad.GetHealth() > kTriadBurntHealth) triad.SetHealth(kTriadBurntHealth);
@@ -368,7 +375,10 @@ void cJAO_A03::IrishPed1Flee() {
 
 void cJAO_A03::SkippedMidtro() {
     SetCarsOnFire();
-    if (Up(secondCar) && secondCar.GetHealth() > 0) secondCar.SetHealth(0);
+    if (Up(secondCar) && secondCar.GetHealth() > 0) {
+        secondCar.SetHealth(0);
+        secondCar.AllowForces(kHeldCarForces);
+    }
 }
 
 void cJAO_A03::SetCarsOnFire() {

@@ -29,6 +29,7 @@ constexpr int32_t kDriveByWeapon = 8;
 constexpr int32_t kDriveByAIFlag = 13;
 constexpr int32_t kEnemyAccuracy = 50;
 constexpr int32_t kEnemyFireDelay = 8;
+constexpr int32_t kEnemyAimSpread = 3641;
 constexpr uint32_t kFleeFlags = 33;
 constexpr int32_t kEnemyMarkerColour = 5;
 constexpr int32_t kEnemyMarkerVariant = 2;
@@ -108,13 +109,16 @@ void cEnemyCarManager::Arm(const Ped& ped) const {
     if (!ped.IsValid()) return;
     if (!ped.HasAltAnimations()) ped.SetAltAnimations(true);
     ped.GiveWeapon(kDriveByWeapon, -1, false);
+    ped.SetDropsWeapon(false);
+    ped.SetCashDrop(0);
+    ped.ClearEnemies();
     ped.SetAIFlag(kDriveByAIFlag);
+    ped.SetWeaponSkill(kEnemyAimSpread);
     ped.SetAccuracy(kEnemyAccuracy);
     ped.SetBurstLength(kEnemyFireDelay);
     ped.SetDriveBy(true, false);
+    ped.SetTargetPriority(0);
     ped.SetMoverBit0Inverse(1);
-    // The aim spread, the extra byte and the behaviour words keep a fresh
-    // ped's values: the runtime gives no command over them.
 }
 
 void cEnemyCarManager::SubscribeRelease() {

@@ -110,10 +110,12 @@ void Proof(const Entity& entity) {
     if (entity.IsValid()) entity.SetProofs(true, true, true, true, false, true, false, false, false);
 }
 
-// The status bit 8 that goes with the proofs' loss has no command in the
-// runtime.
+// A hit car loses its proofs; the player's target choice still never takes
+// it.
 void Unproof(const Entity& entity) {
-    if (entity.IsValid()) entity.SetProofs(false, false, false, false, false, true, false, false, false);
+    if (!entity.IsValid()) return;
+    entity.SetProofs(false, false, false, false, false, true, false, false, false);
+    entity.SetTargetable(false);
 }
 
 bool InVehicle(const Ped& ped) { return ped.IsValid() && ped.GetVehicle().IsValid(); }
@@ -179,9 +181,8 @@ void cCutscene_Ambush::CreateActors() {
     Proof(bao);
     if (convoy[kFrontCar].IsValid()) {
         frontDriver.Assign(creation::CreatePedInVehicle(kConvoyPed, convoy[kFrontCar], 0, 0, 0));
+        frontDriver.SetCashDrop(0);
     }
-    // The behaviour high bits of the front driver have no command in the
-    // runtime.
     if (convoy[kPlayerCar].IsValid()) {
         firstGuard.Assign(creation::CreatePedInVehicle(kConvoyPed, convoy[kPlayerCar], 1, 0, 0));
     }
@@ -410,9 +411,8 @@ void cCutscene_Ambush::PostSetup() {
         if (!ped.IsValid()) continue;
         ped.AbortTasks();
         ped.SetHeading(kStops[i].heading);
-        // The status bit 8 that goes with the proofs has no command in the
-        // runtime.
         ped.SetProofs(false, false, false, false, false, true, false, false, false);
+        if (!ped.IsPlayer()) ped.SetTargetable(false);
     }
     gunman.Delete(0);
     for (Ped& driver : tankerDrivers) driver.Delete(0);

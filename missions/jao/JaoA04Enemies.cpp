@@ -30,11 +30,12 @@ constexpr std::array<int32_t, 3> kFightFlags{6, 13, 19};
 constexpr std::array<int32_t, 2> kSpawnedWaitInCover{15, 60};
 constexpr std::array<int32_t, 2> kGoonWaitInCover{15, 30};
 constexpr std::array<int32_t, 2> kOutInOpen{45, 60};
-// A random number 0..99 below these sets the ped flag bit 7, for which the
-// runtime has no command: the draw is still taken, so the random stream
-// moves on as the game's does.
+// A random number 0..99 below these makes the ped leave its weapon when it
+// dies.
 constexpr int32_t kSpawnedFlagChance = 11;
 constexpr int32_t kGoonFlagChance = 76;
+// The player's target choice takes the fight's gunmen before ordinary peds.
+constexpr int32_t kGunmanTargetPriority = 1;
 constexpr int32_t kGoonKind = 2;
 // Every vehicle of the fight is made with the set-up's options.
 constexpr int32_t kDriverType = 1;
@@ -136,11 +137,12 @@ void HandToCover(cCoverManager& cover, const Ped& ped, const std::array<int32_t,
     cover.SetPedRhythm(ped, waitInCover, kOutInOpen);
 }
 
-// What every gunman of the fight gets before his weapon. The behaviour high
-// bits and the extra byte have no command in the runtime.
+// What every gunman of the fight gets before his weapon.
 void PrepareGunman(const Ped& ped) {
+    ped.SetCashDrop(0);
     ped.SetCollisionMode(0);
     ped.SetDamageMultiplier(kDamageMultiplier);
+    ped.SetTargetPriority(kGunmanTargetPriority);
     ped.SetPropEffect(false, kPropEffectKind);
 }
 
@@ -205,7 +207,7 @@ bool cAISpawner::Spawn() {
     if (Player().IsValid()) ped.TurnToFaceEntity(Player());
     PrepareGunman(ped);
     ArmGunman(ped, weaponKind, eArmedAs::kSpawned);
-    static_cast<void>(RandomInt(0, 100) < kSpawnedFlagChance);
+    if (RandomInt(0, 100) < kSpawnedFlagChance) ped.SetDropsWeapon(true);
     ShowMarkerOn(marker, ped);
     ++spawnManager->liveCount;
     if (runTo.x == 0 && runTo.y == 0 && runTo.z == 0) {
@@ -354,7 +356,7 @@ void cRoadBlock::Setup(int32_t variant) {
         PrepareGunman(goon->gunman);
         goon->weaponKind = kGoonKind;
         ArmGunman(goon->gunman, goon->weaponKind, eArmedAs::kGoon);
-        static_cast<void>(RandomInt(0, 100) < kGoonFlagChance);
+        if (RandomInt(0, 100) < kGoonFlagChance) goon->gunman.SetDropsWeapon(true);
         goon->coverManager = nullptr;
         ShowMarkerOn(goon->marker, goon->gunman);
         goon->SetState(MVK_SCRIPT_FN(cAIGoon::State_Active));
@@ -385,8 +387,8 @@ void cAIRocket::Callback_Fire() {
     if (!Up(rocketMan)) return;
     rocketMan.SetHeading(kRocketHeading);
     rocketMan.FireWeapon(kRocketFireStrength);
-    // The status bit 8 that goes with it has no command in the runtime.
     rocketMan.SetProofs(false, false, false, false, false, true, false, false, false);
+    rocketMan.SetTargetable(true);
     WaitFrames(kRocketFrames, MakeCallback(MVK_SCRIPT_FN(cAIRocket::Callback_Attack)));
 }
 
@@ -437,8 +439,8 @@ void cAIKamikaze::Callback_Swerve() {
         return;
     }
     ClearCallbacks();
-    // The status bit 8 that goes with it has no command in the runtime.
     car.SetProofs(false, false, false, false, false, true, false, false, false);
+    car.SetTargetable(false);
     car.Reverse(kReverseManoeuvre, kReverseFrames);
     WaitFrames(kReverseFrames, MakeCallback(MVK_SCRIPT_FN(cAIKamikaze::Callback_Boom)));
 }
@@ -475,15 +477,16 @@ void cAIKamikaze::Stop(bool dead) {
 
 namespace {
 
-// The task flag bit 3 and the ped flag bit 7 of the crew have no command in
-// the runtime; the behaviour high bits neither.
 void ArmCrew(const Ped& ped) {
     if (!ped.IsValid()) return;
+    ped.SetCashDrop(0);
     ped.SetDamageMultiplier(kDamageMultiplier);
+    ped.SetFlag840Bit3(false);
     ped.SetPropEffect(false, kPropEffectKind);
     ped.GiveWeapon(kCrewWeapon, kCrewAmmo, false);
     SetAim(ped, kCrewAim);
     ped.SetDriveBy(true, false);
+    ped.SetDropsWeapon(false);
 }
 
 }  // namespace

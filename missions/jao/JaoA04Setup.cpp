@@ -18,6 +18,10 @@ namespace {
 
 constexpr int32_t kDriverType = 1;
 constexpr int32_t kDamageMultiplier = 50;
+constexpr int32_t kDamagedByAllButPlayer = 2;
+// The player's target choice takes the battle's enemies before ordinary
+// peds and vehicles.
+constexpr int32_t kEnemyTargetPriority = 1;
 constexpr int32_t kPropEffectKind = 11;
 
 constexpr int32_t kBaoWeapon = 5;
@@ -39,7 +43,6 @@ constexpr int32_t kConvoyCarDamage = 200;
 constexpr int32_t kConvoyCarHealth = 80;
 constexpr sFixedVector kSpareCar{-7106723, 4751523, 0};
 constexpr int32_t kSpareCarHeading = 90;
-constexpr int32_t kTankerDamage = 10;
 
 constexpr int32_t kCoverNear = 10240;
 constexpr int32_t kCoverFar = 163840;
@@ -250,18 +253,22 @@ void ShowEnemyMarker(Marker& marker, const Entity& entity) {
     ConfigureMarker(marker, kMarkerType, 0, kMarkerSize, kMarkerVariant);
 }
 
-// The status bits 4 and 5 and 8, the behaviour high bits and the ped flag
-// bit 7 of the escorts have no command in the runtime.
+// The escorts drop nothing, only others than the player hurt them, and the
+// player's target choice never takes them.
 void ArmEscort(const Ped& ped, int32_t weapon, int32_t aim, int32_t fireDelay, int32_t accuracy) {
+    ped.SetCashDrop(0);
     ped.SetCollisionMode(0);
     ped.SetDamageMultiplier(kDamageMultiplier);
+    ped.SetDamagedBy(kDamagedByAllButPlayer);
     ped.SetProofs(false, false, false, true, false, true, false, false, false);
+    ped.SetTargetable(false);
     ped.SetPropEffect(false, kPropEffectKind);
     ped.GiveWeapon(weapon, -1, false);
     ped.SetDriveBy(true, false);
     ped.SetWeaponSkill(aim);
     ped.SetBurstLength(fireDelay);
     ped.SetAccuracy(accuracy);
+    ped.SetDropsWeapon(false);
 }
 
 void ArmEnemy(const Ped& ped) {
@@ -270,6 +277,7 @@ void ArmEnemy(const Ped& ped) {
     ped.SetWeaponSkill(kEnemyAim);
     ped.SetBurstLength(kEnemyFireDelay);
     ped.SetAccuracy(kEnemyAccuracy);
+    ped.SetDropsWeapon(false);
 }
 
 int32_t DrawDelay(const sSpawnRow& row) {
@@ -304,7 +312,10 @@ void LoadRocketMan(cAIRocket& rocket) {
     man.SetHeading(kRocketManHeading);
     man.SetHealth(kRocketManHealth);
     man.SetProofs(true, true, true, true, true, true, true, false, false);
+    man.SetTargetable(false);
+    man.SetCashDrop(0);
     man.SetCollisionMode(0);
+    man.SetTargetPriority(kEnemyTargetPriority);
     ArmEnemy(man);
     ShowEnemyMarker(rocket.marker, man);
     man.GiveWeapon(kRocketWeapon, 1, true);
@@ -320,10 +331,18 @@ void LoadKamikaze(cAIKamikaze& kamikaze, const ModelRequest& model) {
     car.SetHeading(driving ? kKamikazeDrivingHeading : kKamikazeOnFootHeading);
     car.SetHealth(kKamikazeHealth);
     car.SetProofs(true, true, true, true, true, true, false, false, false);
+    car.SetTargetable(false);
     kamikaze.driver.Assign(creation::CreatePedInVehicle(kEnemyPed, car, 0, 0, 0));
+    if (const Ped& driver = kamikaze.driver; driver.IsValid()) {
+        driver.SetCashDrop(0);
+        driver.SetFlag840Bit3(false);
+    }
     kamikaze.passenger.Assign(creation::CreatePedInVehicle(kEnemyPed, car, 1, 0, 0));
     if (const Ped& passenger = kamikaze.passenger; passenger.IsValid()) {
+        passenger.SetCashDrop(0);
         passenger.SetCollisionMode(0);
+        passenger.SetFlag840Bit3(false);
+        passenger.SetTargetPriority(kEnemyTargetPriority);
         ArmEnemy(passenger);
         passenger.SetDriveBy(true, false);
     }
@@ -343,6 +362,7 @@ void cJAO_A04::WaitForEntityDeletion() {
     convoyCar = ambush.convoy[cCutscene_Ambush::kPlayerCar];
     if (convoyCar.IsValid()) {
         convoyCar.SetProofs(true, true, true, true, false, true, false, false, false);
+        convoyCar.SetTargetable(false);
         convoyCar.SetMoverBit0Inverse(1);
         convoyCar.SetDamagePercent(kConvoyCarDamage);
         convoyCar.SetHealth(kConvoyCarHealth);
@@ -353,15 +373,11 @@ void cJAO_A04::WaitForEntityDeletion() {
         spareCar.SetHeading(kSpareCarHeading);
         spareCar.SetMoverBit0Inverse(1);
     }
-    // The special flag bits 31 have no command in the runtime.
     cJaoA04Tanker& tankers = missionManager.tankers;
     for (size_t i = 0; i < tankers.firstPair.size(); ++i) {
         Vehicle& tanker = tankers.firstPair[i];
         tanker = ambush.tankers[i];
-        if (!tanker.IsValid()) continue;
-        tanker.SetDamagePercent(kTankerDamage);
-        tanker.SetDoorsLocked(true);
-        tanker.SetMoverBit0Inverse(1);
+        ApplyTankerParking(tanker);
     }
     LoadBattle();
     missionManager.SetState(MVK_SCRIPT_FN(cMissionManager::State_Running));

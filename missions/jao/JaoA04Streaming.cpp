@@ -17,6 +17,10 @@ constexpr int32_t kDriverType = 1;
 constexpr int32_t kParkedDamagePercent = 200;
 constexpr int32_t kParkedControlBits = 1;
 constexpr int32_t kTankerDamagePercent = 10;
+// The kinds of force a parked tanker does not take.
+constexpr uint32_t kParkedTankerForces = 31;
+// Props the player's target choice ranks as it ranks any entity.
+constexpr int32_t kOrdinaryTarget = 2;
 
 constexpr int32_t kStreamReach = 409599;
 constexpr int32_t kContainerReach = 204799;
@@ -83,15 +87,20 @@ void LightLine(std::array<Fire, N>& fires, const std::array<sFixedVector, N>& li
 
 }  // namespace
 
-// The status bit 8 and the special flag bits 31 of the parking have no
-// command in the runtime.
 void ParkTanker(const Vehicle& tanker, const sFixedVector& at, int32_t heading) {
     if (!tanker.IsValid()) return;
     tanker.SetPosition(at, 1, 0);
     tanker.SetHeading(heading);
+    ApplyTankerParking(tanker);
+}
+
+void ApplyTankerParking(const Vehicle& tanker) {
+    if (!tanker.IsValid()) return;
     tanker.SetDamagePercent(kTankerDamagePercent);
     tanker.SetDoorsLocked(true);
+    tanker.SetTargetable(false);
     tanker.SetMoverBit0Inverse(1);
+    tanker.BlockForces(kParkedTankerForces);
 }
 
 // --- the parked cars ---------------------------------------------------------------
@@ -200,6 +209,7 @@ void cCarMonitor::KeepNearestCars() {
         car.SetHealth(record.health);
         car.SetDamagePercent(kParkedDamagePercent);
         car.SetControlBits(kParkedControlBits);
+        car.SetTargetable(false);
         car.SetNoDamageEvent(true);
         if (record.colour != kOwnColour) car.SetColour(record.colour);
         record.liveSlot = slot;
@@ -234,7 +244,10 @@ void cObjectMonitor::StreamPickups() {
                 slot = creation::CreatePickup(record.type, record.position, record.quantity, -1, 0);
                 if (!slot.IsValid()) continue;
                 slot.SetMoverBit0Inverse(1);
-                if (inContainer) slot.CreateContainer(record.heading);
+                if (inContainer) {
+                    slot.CreateContainer(record.heading);
+                    slot.SetTargetable(false);
+                }
             }
             continue;
         }
@@ -276,13 +289,14 @@ void cObjectMonitor::StreamProps() {
         slot.SetHeading(record.heading);
         slot.SetDamagedBy(1);
         slot.SetMoverBit0Inverse(1);
-        // The status bit 8 and the extra byte of the props have no command
-        // in the runtime.
         if (record.propClass == kBarrelClass) {
             slot.SetPropClass(kBarrelPropClass);
+            slot.SetTargetable(false);
         } else {
             slot.SetPropClass(kOtherPropClass);
             slot.SetHealth(kOtherPropHealth);
+            slot.SetTargetable(true);
+            slot.SetTargetPriority(kOrdinaryTarget);
         }
     }
 }

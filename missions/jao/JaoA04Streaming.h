@@ -19,8 +19,10 @@
 namespace jaoa04 {
 
 // The tankers' parking: place, heading and the locks and damage that keep
-// them where the set-up wants them.
+// them where the set-up wants them. The set-up applies the settings alone to
+// the pair it takes over where the ambush left it.
 void ParkTanker(const Vehicle& tanker, const sFixedVector& at, int32_t heading);
+void ApplyTankerParking(const Vehicle& tanker);
 
 class cCarMonitor : public cScriptProcess<cCarMonitor, 10u> {
 public:

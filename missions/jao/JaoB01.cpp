@@ -33,6 +33,8 @@ constexpr int32_t kStartHeading = 270;
 constexpr int32_t kStartDamage = 10;
 constexpr int32_t kJetSkiColour = 23;
 constexpr int32_t kBoatColour = 24;
+constexpr int32_t kDamagedByAllButPlayer = 2;
+constexpr uint32_t kBoatBlockedForces = 8;
 
 constexpr sFixedVector kTraffic1Centre{-8089600, -6922240, 0};
 constexpr sFixedVector kTraffic1Half{2232320, 1474560, 0};
@@ -262,15 +264,19 @@ void cJAO_B01::LoadedResources() {
 void cJAO_B01::Intro() {
     CreateVehicleFromRecord(jetSki, jetSkiRecord);
     if (jetSki.IsValid()) jetSki.SetProofs(false, true, true, false, false, true, false, false, false);
-    // The boat's two status bits and its special flag have no script
-    // command here.
     CreateVehicleFromRecord(boat, boatRecord);
-    // Bao's ped flag bit 7 and behaviour high bits have no script command
-    // here; they keep the ped's defaults.
+    // Bao's boat: only others than the player hurt it, and one kind of
+    // force is held back from it.
+    if (boat.IsValid()) {
+        boat.SetDamagedBy(kDamagedByAllButPlayer);
+        boat.BlockForces(kBoatBlockedForces);
+    }
     if (!bao.IsValid()) {
         bao.Assign(creation::CreatePed(kBaoPed, 1, 0));
         if (bao.IsValid()) {
             bao.GiveWeapon(kBaoWeapon, -1, false);
+            bao.SetDropsWeapon(false);
+            bao.SetCashDrop(0);
             bao.SetPropEffect(false, 11);
             bao.SetAccuracy(75);
             bao.SetBurstLength(10);

@@ -19,6 +19,8 @@ constexpr int32_t kGoonPed = 8;
 constexpr int32_t kGunmanWeapon = 8;
 constexpr int32_t kGunmanAccuracy = 50;
 constexpr int32_t kGunmanFireDelay = 10;
+constexpr int32_t kGunmanAimSpread = 30;
+constexpr int32_t kDamagedByPlayerOnly = 1;
 constexpr int32_t kPropKind = 11;
 constexpr int32_t kShootFlag = 13;
 constexpr int32_t kStayFlag = 6;
@@ -69,9 +71,6 @@ void BuildBox(Area& area, const sFixedVector& centre, const sFixedVector& half) 
 
 // --- the goons -------------------------------------------------------------------
 
-// The ped flag bit 7, the behaviour high bits, the boat's status bits 4 and
-// 5 and the gunmen's aim spread have no script command here; they keep the
-// models' defaults.
 void cGoon::Create(const Vehicle& attacked) {
     target = attacked;
     boat.Assign(creation::CreateVehicle(record.model, 0, 1, 0));
@@ -79,13 +78,16 @@ void cGoon::Create(const Vehicle& attacked) {
     boat.SetPosition(record.position, 0, 0);
     if (target.IsValid()) boat.TurnToFaceEntity(target);
     boat.SetHealth(record.health);
+    boat.SetDamagedBy(kDamagedByPlayerOnly);
     boat.SetDamagePercent(record.damagePercent);
 
     driver.Assign(creation::CreatePedInVehicle(kGoonPed, boat, 0, 0, 0));
     if (driver.IsValid()) {
         AllProofs(driver, true);
         driver.SetCollisionMode(1);
+        driver.SetDropsWeapon(false);
         driver.SetPropEffect(false, kPropKind);
+        driver.SetCashDrop(0);
         driver.SetUpdateFlag(false);
         driverMarker = CreateMarkerOnEntity(driver, 4, 1);
     }
@@ -103,7 +105,10 @@ void cGoon::MakeGunman(Ped& gunman, const sFixedVector& offset) {
     AllProofs(gunman, true);
     gunman.SetCollisionMode(0);
     gunman.GiveWeapon(kGunmanWeapon, -1, false);
+    gunman.SetDropsWeapon(false);
+    gunman.SetWeaponSkill(kGunmanAimSpread);
     gunman.SetPropEffect(false, kPropKind);
+    gunman.SetCashDrop(0);
     gunman.SetBurstLength(kGunmanFireDelay);
     gunman.SetAccuracy(kGunmanAccuracy);
     gunman.SetAIFlag(kShootFlag);

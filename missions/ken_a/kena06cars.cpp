@@ -55,9 +55,8 @@ void cAttackingCars::End() {
     area.Release();
     for (cPretendCopCar& car : cars) {
         car.ClearCallbacks();
-        // The car's driving byte that the chase sets back to 0 has no
-        // script command of its own; the dismissal below drives it off or
-        // deletes it either way.
+        // It no longer counts as a police car while it leaves.
+        if (car.vehicle.IsValid() && car.vehicle.IsAlive()) car.vehicle.SetPoliceLevel(0);
         car.Dismiss();
     }
 }

@@ -18,6 +18,7 @@ constexpr int32_t kFirstPlayer = 0;
 constexpr int32_t kWholeSize = kFixedOne;
 constexpr int32_t kBlipKind = 4;
 constexpr int32_t kBlipPulse = 1;
+constexpr int32_t kGuyPalette = 60;
 constexpr uint32_t kRunFlags = 0x60000000;
 constexpr uint32_t kSprintFlags = 0x63000000;
 constexpr uint32_t kStrafeFlags = 0x60c40000;
@@ -38,8 +39,7 @@ void cGoodGuy::Create() {
     guy = creation::CreatePedDefault(kPedModel, kFirstPlayer);
     guy.SetAltAnimations(true);
     guy.SetParam874(0);
-    // His pair of combat settings (60, 60) has no script command: the ped
-    // table's own values stand.
+    guy.SetPalettes(kGuyPalette, kGuyPalette);
     guy.SetPosition(spawnPos, 1);
     guy.SetHeading(spawnHeading);
     guy.SetMoverBit0Inverse(1);

@@ -819,7 +819,7 @@ void cKEN_A07::SetUpSlashing() {
         truck.SetHeading(kSlashTruckHeading);
         truck.SetTargetable(true);
     }
-    Player().SetPlayerFlagA(false);
+    Player().SetCannotExitVehicle(false);
     Player().WarpOutOfVehicleTo(kSlashPlayerPoint, 1, 1);
     Player().SetHeading(kSlashPlayerHeading);
     for (cChaseCar& car : chaseCars) car.Cleanup();

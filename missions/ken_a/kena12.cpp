@@ -449,7 +449,7 @@ void cKEN_A12::WalkPlayerOut() {
 void cKEN_A12::PlayerLeftGarage() {
     LockGarage();
     SetCameraTrackingEnabled(1);
-    Player().SetPlayerFlagA(false);
+    Player().SetCannotExitVehicle(false);
     Player().SetCollisionMode(0);
     if (garageBox.IsValid()) {
         for (size_t i = 0; i < cars.size(); ++i) {

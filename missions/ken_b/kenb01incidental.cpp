@@ -212,9 +212,8 @@ void cMissionIncidentalEvent::SetupParty() {
         guests[i].SetHeading(kGuestHeadings[i]);
         guests[i].SetForceRun(true);
         guests[i].SetMoverBit0Inverse(1);
-        // The ped-info flag drawn here (even odds) has no command in this
-        // engine yet; the draw is kept so the random stream stays the same.
-        (void)RandomInt(0, 2);
+        // Half the guests wear their kind's second look.
+        guests[i].SetAltAnimations(RandomInt(0, 2) == 0);
     }
     Player().OnLeaveArea(partyArea, MakeCallback(MVK_SCRIPT_FN(cMissionIncidentalEvent::CleanupParty)));
     Player().OnFiredWeapon(MakeCallback(MVK_SCRIPT_FN(cMissionIncidentalEvent::SplitUpParty)));
@@ -256,6 +255,7 @@ void cMissionIncidentalEvent::SetupMafiaShooting() {
         ped.SetHeading(heading);
         ped.SetCashDrop(0);
         ped.ClearEnemies();
+        ped.SetTargetable(false);
         ped.SetMoverBit0Inverse(1);
     };
     place(victim, kVictimPlace, 180);
@@ -266,7 +266,9 @@ void cMissionIncidentalEvent::SetupMafiaShooting() {
     }
     if (gunman.IsValid()) {
         gunman.GiveWeapon(kGunmanWeapon, -1, false);
+        gunman.SetDropsWeapon(false);
         gunman.SetCashDrop(0);
+        gunman.SetWeaponSkill(0);
         gunman.SetAccuracy(100);
         gunman.SetBurstLength(30);
         gunman.SetProofs(true, false, false, false, false, true, false, false, false);

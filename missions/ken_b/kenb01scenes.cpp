@@ -124,8 +124,6 @@ void cMissionCrate::CreateCrate(const Vehicle& mafiaBoat) {
 
 void cMissionCrate::CreateCrewPed(int32_t index, const Vehicle& vehicle) {
     Ped& handler = handlers[index];
-    // The Part's ped-info flag for handler 1 has no command in this engine
-    // yet; its palette and place are what the scene shows.
     handler = creation::CreatePedDefault(index == 0 ? kMafiaType : kHandlerType, kFirstPlayer);
     animationPlayed[index] = false;
     if (!handler.IsValid()) return;
@@ -133,7 +131,10 @@ void cMissionCrate::CreateCrewPed(int32_t index, const Vehicle& vehicle) {
         handler.SetPalettes(57, 57);
         handler.SetHeading(90);
     } else {
-        if (handler.IsAlive()) handler.SetPalettes(4, 5);
+        if (handler.IsAlive()) {
+            handler.SetAltAnimations(true);
+            handler.SetPalettes(4, 5);
+        }
         handler.SetHeading(270);
     }
     handler.AttachTo(vehicle, kHandlerOffsets[index], kAttachMode);

@@ -77,6 +77,11 @@ constexpr int32_t kBlastKind = 4;
 constexpr int32_t kVevarHealth = 255;
 constexpr int32_t kCarHealth = 255;
 constexpr int32_t kCarByteSetting = 1;
+// The share of a hit the escort car takes: while Vevar drives, while the
+// player drives with Vevar on the back, and once the escort is over.
+constexpr int32_t kCarDamagePercent = 60;
+constexpr int32_t kStageTwoDamagePercent = 1;
+constexpr int32_t kFullDamagePercent = 100;
 constexpr uint32_t kForceMask = 31;
 constexpr uint32_t kStageOneBlockedForces = 24;
 constexpr uint32_t kStageTwoBlockedForces = 16;
@@ -167,8 +172,8 @@ bool cPlayerCar::IsVevarUp() const { return IsUp(vevar); }
 
 void cPlayerCar::ApplyCarSettings(int32_t colour) {
     vehicle.SetColour(colour);
-    // Entity::SetFlagBit8Inverse (0) and Vehicle::SetDamageMultiplier (60)
-    // have no script command yet: the car keeps the engine's defaults.
+    vehicle.SetTargetable(false);
+    vehicle.SetDamagePercent(kCarDamagePercent);
     vehicle.SetByteSetting(kCarByteSetting);
     lostReported = 0;
     critical = 0;
@@ -196,7 +201,7 @@ bool cPlayerCar::TakeVehicle(const Vehicle& car, int32_t colour) {
 
 void cPlayerCar::PlaceVevarBehind() {
     vevar.SetPosition(vehicle.GetOffsetPosition(kBackOfCar), 1);
-    // Ped::ApplyPedInfoFlags (1) has no script command yet.
+    vevar.SetAltAnimations(true);
     vevar.AddFriendType(kVevarFriendType);
     Player().AddFriendType(kPlayerFriendType);
 }
@@ -247,8 +252,9 @@ bool cPlayerCar::BoardStageOne() {
     vehicle.AllowForces(kForceMask);
     vehicle.BlockForces(kStageOneBlockedForces);
     vehicle.SetProofs(false, false, true, false, false, true, false, false, false);
+    vehicle.SetDamagePercent(kCarDamagePercent);
 
-    player.SetPlayerFlagB(true);
+    player.SetPlayerFlagA(true);
     player.SetPlayerByteA(0);
     return true;
 }
@@ -287,8 +293,9 @@ bool cPlayerCar::BoardStageTwo() {
     vehicle.BlockForces(kStageTwoBlockedForces);
     vehicle.SetByteSetting(kCarByteSetting);
     vehicle.SetProofs(false, false, false, false, false, true, false, false, false);
+    vehicle.SetDamagePercent(kStageTwoDamagePercent);
 
-    player.SetPlayerFlagB(false);
+    player.SetPlayerFlagA(false);
     player.SetPlayerByteA(0);
     return true;
 }
@@ -435,8 +442,9 @@ void cPlayerCar::Release(bool park) {
     if (vevar.IsValid()) {
         if (vevar.IsAttached()) vevar.Detach();
         if (vevar.IsAlive()) {
-            // Entity::SetStateBit3 (0), for a release in the arrival, has no
-            // script command yet.
+            // The arrival's scene shows him in his own place.
+            const cKEN_B02* mission = gKEN_B02.Process();
+            if (mission != nullptr && mission->stage == kStageArrived) vevar.SetVisible(false);
             vevar.AbortTasks();
             vevar.ClearEnemies();
             if (park) {
@@ -454,11 +462,11 @@ void cPlayerCar::Release(bool park) {
         player.Detach();
     }
     if (IsUp(player)) {
-        player.SetPlayerFlagB(false);
+        player.SetPlayerFlagA(false);
         player.SetPlayerByteA(0);
     }
     if (IsCarUp()) {
-        // Vehicle::SetDamageMultiplier (100) has no script command yet.
+        vehicle.SetDamagePercent(kFullDamagePercent);
         vehicle.AllowForces(kForceMask);
         ProofsOff(vehicle);
         if (park) {
@@ -979,8 +987,8 @@ void cKEN_B02::MissionCleanup() {
     pretendPolice.Disband();
     if (IsUp(playerCar.vehicle)) {
         ProofsOff(playerCar.vehicle);
-        // Vehicle::SetDamageMultiplier (100) and Entity::SetFlagBits4And5
-        // (0) have no script command yet.
+        playerCar.vehicle.SetDamagePercent(kFullDamagePercent);
+        playerCar.vehicle.SetDamagedBy(0);
     }
     playerCar.ClearCallbacks();
     playerCar.Release(false);
@@ -996,7 +1004,7 @@ void cKEN_B02::MissionCleanup() {
     if (IsUp(player)) {
         player.SetCameraSwitchEnabled(true);
         player.SetWantedLevel(0, false, true, true);
-        player.SetPlayerFlagB(false);
+        player.SetPlayerFlagA(false);
         player.SetPlayerByteA(0);
         ProofsOff(player);
         player.SetCollisionMode(0);

@@ -16,6 +16,9 @@ constexpr int32_t kFirstPlayer = 0;
 constexpr int32_t kCrewType = 18;
 constexpr int32_t kUnlimited = -1;
 constexpr int32_t kCarHealth = 255;
+constexpr int32_t kCarDamagePercent = 90;
+// The player's target choice takes the attackers first.
+constexpr int32_t kFirstTarget = 0;
 constexpr int32_t kCruise = 120;
 constexpr int32_t kHoldAIFlag = 13;
 constexpr int32_t kDriverSeat = 0;
@@ -122,11 +125,11 @@ bool cAttackCar::CreateCarAndCrew() {
     car = creation::CreateVehicle(model, kFirstPlayer, kCrewType, 0);
     if (!car.IsValid()) return false;
     car.SetHealth(kCarHealth);
-    // Vehicle::SetDamageMultiplier (90) and Entity::SetTargetPriority (0)
-    // have no script command yet.
+    car.SetDamagePercent(kCarDamagePercent);
     car.SetPosition(spawnPoint, 0, 1);
     car.SetHeading(heading);
     car.SetDriveSpeed(kCruise);
+    car.SetTargetPriority(kFirstTarget);
     car.SetForcedSmoke(false);
     car.SetMoverBit0Inverse(1);
 
@@ -136,6 +139,7 @@ bool cAttackCar::CreateCarAndCrew() {
         ped.GiveWeapon(kGunWeapon, kUnlimited, false);
         ped.SetDriveBy(true, false);
         ped.SetMoverBit0Inverse(1);
+        ped.SetTargetPriority(kFirstTarget);
         MakeSharpshooter(ped);
         ShowBlip(driver.blip, 0);
         driver.Start();
@@ -146,6 +150,7 @@ bool cAttackCar::CreateCarAndCrew() {
         ped.GiveWeapon(kGunWeapon, kUnlimited, false);
         ped.SetDriveBy(true, false);
         ped.SetMoverBit0Inverse(1);
+        ped.SetTargetPriority(kFirstTarget);
         ShowBlip(gunner.blip, kRiderDisplay);
         if (mountedGunner != 0) {
             gunner.MountOnVehicle(car, kRiderOffset);
@@ -170,21 +175,21 @@ void cAttackCar::RearmGunner(int32_t weapon, const Entity& target) const {
     ped.GiveWeapon(weapon, kUnlimited, false);
     ped.TurnToFaceEntity(target);
     ped.SetDamageMultiplier(kFullDamage);
+    ped.SetTargetPriority(kFirstTarget);
 }
 
 void cAttackCar::SetupCrewForKind(const SimpleMover& target) {
     const Ped& shooter = gunner.ped;
     car.SetColour(kKindColours[static_cast<size_t>(kind)]);
-    // Entity::SetFlagBit8Inverse (0) has no script command yet.
     switch (kind) {
         case kRocketCar: {
-            // Ped::ClearAIFlags: the one flag the crew was given.
-            if (DriverAlive()) driver.ped.ClearAIFlag(kHoldAIFlag);
+            if (DriverAlive()) driver.ped.ClearEnemies();
             RearmGunner(kRocketWeapon, target);
             shooter.SetProofs(false, false, true, false, false, false, false, false, false);
             shooter.SelectWeaponSlot(kRocketSlot);
             shooter.SetWeaponSkill(kRocketCarBonus);
             AttackTarget(shooter, target, 1, 1);
+            shooter.SetTargetable(false);
             shooter.SetViewRange(kViewRange);
             const sShortVector forward = car.GetForwardVector();
             car.SetVelocity({forward.x * kLaunchSpeed, forward.y * kLaunchSpeed, forward.z * kLaunchSpeed});
@@ -205,12 +210,14 @@ void cAttackCar::SetupCrewForKind(const SimpleMover& target) {
             if (!blip.IsValid()) blip = CreateMarkerOnEntity(car, kBlipKind, kBlipPulse);
             ShowBlip(blip, 0);
             RearmGunner(kGunWeapon, target);
+            shooter.SetTargetable(false);
             shooter.SetViewRange(kViewRange);
             if (RandomInt(0, 3) != 0) MakeSharpshooter(shooter);
             AttackTarget(shooter, target, 1, 1);
             break;
         default:
             RearmGunner(kGunWeapon, target);
+            shooter.SetTargetable(false);
             shooter.SetViewRange(kViewRange);
             if (kind == kChaser && GunnerAlive()) ShowBlip(gunner.blip, kRiderDisplay);
             if (RandomInt(0, 3) != 0) MakeSharpshooter(shooter);
@@ -401,7 +408,7 @@ void cAttackPed::State_AutoCreate() {
     }
     const SimpleMover target = GetPlayerTarget();
     ped.RemoveAllWeapons();
-    // Ped::ClearAIFlags has no script command yet: a new ped has none.
+    ped.ClearEnemies();
     ped.TurnToFaceEntity(target);
     ped.SetMoverBit0Inverse(1);
     ped.SetAccuracy(RandomInt(80, 100));

@@ -33,6 +33,12 @@ constexpr int32_t kPowerFactor = 70 * kFixedOne;
 constexpr int32_t kAttachFollow = 1;
 constexpr int32_t kCollisionsOff = 1;
 constexpr int32_t kMarkerHealth = 100;
+// Only others than the player harm the lock-on marker.
+constexpr int32_t kDamagedByAllButPlayer = 2;
+constexpr int32_t kDamagedByPlayerOnly = 1;
+constexpr int32_t kCopterDamagePercent = 1;
+// The copter and its crew are ranked as any vehicle and ped are.
+constexpr int32_t kOrdinaryTarget = 2;
 constexpr int32_t kBlipKind = 4;
 constexpr int32_t kBlipPulse = 1;
 constexpr int32_t kBlipColour = 5;
@@ -137,8 +143,8 @@ void cLockOnTarget::Start_ChaseTargetting() {
     marker.SetPosition(lead);
     marker.SetCollisionMode(kCollisionsOff);
     marker.SetHealth(kMarkerHealth);
-    // Entity::SetFlagBit8Inverse (0) and Entity::SetFlagBits4And5 (2) have
-    // no script command yet: the marker keeps the engine's defaults.
+    marker.SetTargetable(false);
+    marker.SetDamagedBy(kDamagedByAllButPlayer);
     PlaySoundAtPosition(kLockSound, kLockVolume, kLockRange, Player().GetPosition(), false);
     lockDeadline = Now() + kLockFrames;
     Update_ChaseTargetting();
@@ -283,13 +289,15 @@ void cLockOnCopter::CreateCopter(const sFixedVector& point, int32_t heading) {
     }
     copter.SetPosition(point);
     copter.SetHeading(heading);
-    // Vehicle::SetDamageMultiplier (1), Entity::SetFlagBits4And5 (1) and
-    // Entity::SetTargetPriority (2) have no script command yet.
+    copter.SetDamagePercent(kCopterDamagePercent);
     FullProofs(copter);
+    copter.SetDamagedBy(kDamagedByPlayerOnly);
+    copter.SetTargetPriority(kOrdinaryTarget);
     copter.SetDrivePowerFactor(kPowerFactor);
 
     pilot = creation::CreatePedInVehicle(kCrewType, copter, 0, kFirstPlayer, 0);
     pilot.AddFriendType(kCrewType);
+    pilot.SetTargetPriority(kOrdinaryTarget);
 
     gunner = creation::CreatePedDefault(kCrewType, kFirstPlayer);
     if (gunner.IsValid()) {
@@ -297,7 +305,8 @@ void cLockOnCopter::CreateCopter(const sFixedVector& point, int32_t heading) {
         gunner.AttachTo(copter, kGunnerOffset, kAttachFollow);
         FullProofs(gunner);
         gunner.SetCollisionMode(kCollisionsOff);
-        // Entity::SetStateBit3 (0) has no script command yet.
+        gunner.SetVisible(false);
+        gunner.SetTargetPriority(kOrdinaryTarget);
         gunner.AddFriendType(kCrewType);
     }
 

@@ -180,7 +180,7 @@ void cSimplePedBase::Release() {
     if (ped.IsAlive()) {
         ped.SetDamageMultiplier(kReleasedDamage);
         ped.SetViewRange(0);
-        ped.SetMoverBit0Inverse(1);
+        ped.SetTargetable(true);
         if (!ped.IsAttached() && !ped.GetVehicle().IsValid()) ped.Wander(0);
     }
     // Given back to the world, not deleted.
@@ -227,7 +227,7 @@ void cSimplePed::Bail() {
     if (!IsUp(ped)) return;
     ped.SetDamageMultiplier(kBailDamage);
     ped.SetProofs(false, false, false, false, false, false, false, false, false);
-    ped.SetMoverBit0Inverse(1);
+    ped.SetTargetable(true);
     ped.SetViewRange(0);
     if (ped.IsAttached()) {
         JumpOff();

@@ -27,6 +27,11 @@ constexpr int32_t kRiderDisplay = 3;
 constexpr int32_t kBlockMarkerKind = 4;
 constexpr int32_t kBlockMarkerDisplay = 1;
 constexpr sFixedVector kRiderOffset{0, -2 * kFixedOne, 7 * kFixedOne / 4};
+// The player's target choice takes the squad first, and only the player's
+// hits hurt it; its cars take three quarters of each hit.
+constexpr int32_t kFirstTarget = 0;
+constexpr int32_t kDamagedByPlayerOnly = 1;
+constexpr int32_t kCarDamagePercent = 75;
 constexpr int32_t kSideX = 6 * kFixedOne;
 
 const std::array<sRoadBlockEntry, 4> kRoadBlocks{{
@@ -150,7 +155,7 @@ void cBlockSquad::CreateCarsAndGunmen() {
         cSimplePed& slot = gunmen[i];
         if (!MakeGunman(slot, reference, GunmanOffset(kX[i]))) continue;
         if (RandomInt(0, 3) != 0) MakeSharpshooter(slot.ped);
-        // Ped::ClearAIFlags has no script command yet: a new ped has none.
+        slot.ped.ClearEnemies();
         AttackTarget(slot.ped, target, 1, 1);
         slot.ped.SetMoverBit0Inverse(1);
         slot.ped.TurnToFaceEntity(target);
@@ -214,11 +219,12 @@ void cBlockSquad::ArmSquad() {
     carCount = 0;
     for (cSimplePed& slot : gunmen) {
         if (!IsUp(slot.ped)) continue;
-        // Ped::SetFlagBit7 (0), Entity::SetTargetPriority (0) and
-        // Entity::SetFlagBits4And5 (1) have no script command yet.
+        slot.ped.SetDropsWeapon(false);
         ConfigureMarker(slot.blip, kBlipColour, kShownDisplay, kFixedOne, 0);
         slot.owner = MakeCallback(MVK_SCRIPT_FN(cBlockSquad::Event_PedDead));
+        slot.ped.SetTargetPriority(kFirstTarget);
         slot.ped.SetMoverBit0Inverse(1);
+        slot.ped.SetDamagedBy(kDamagedByPlayerOnly);
         if (slot.ped.IsAttached()) {
             slot.ped.SetHealth(kMountedHealth);
             slot.ped.SetProofs(true, false, false, false, false, true, false, false, false);
@@ -232,10 +238,12 @@ void cBlockSquad::ArmSquad() {
         if (!IsUp(car)) continue;
         carBlips[i] = CreateMarkerOnEntity(car, kBlipKind, kBlipPulse);
         ConfigureMarker(carBlips[i], kBlipColour, kShownDisplay, kFixedOne, 0);
+        car.SetTargetPriority(kFirstTarget);
         car.OnDeath(MakeCallback(MVK_SCRIPT_FN(cBlockSquad::Event_CarDead)));
         car.SetDoorsLocked(true);
         car.SetMoverBit0Inverse(1);
-        // Vehicle::SetDamageMultiplier (75) has no script command yet.
+        car.SetDamagedBy(kDamagedByPlayerOnly);
+        car.SetDamagePercent(kCarDamagePercent);
         ++aliveCount;
         ++carCount;
     }

@@ -107,7 +107,7 @@ void cKEN_B02::Setup_Stage2() {
     SetPlayerByteE(kFirstPlayer, 100);
     TripSkip().SetSkipState(0);
     const ScriptPlayer& player = Player();
-    player.SetPlayerFlagB(false);
+    player.SetPlayerFlagA(false);
     player.SetPlayerByteA(0);
     player.SetWeaponSelectionLocked(false);
     // The player fights stage two with his own weapons.
@@ -243,7 +243,7 @@ void cKEN_B02::Event_MissionComplete() {
     BeginScriptCameraShot(GetPlayer(kFirstPlayer), true, 0);
     player.SetCutsceneMode(true);
     player.SetControlLock(0, 1);
-    // ScriptPlayer::SetIgnoreFlags (1, 1) has no script command yet.
+    player.SetControlState(true, true);
     SetPdaInputAllowed(false);
     FadeOutNow(GetPlayer(kFirstPlayer), kFadeFrames, true, false);
     SetState(MVK_SCRIPT_FN(cKEN_B02::MakePedsLeaveCar));
@@ -257,7 +257,7 @@ void cKEN_B02::MakePedsLeaveCar() {
         getOff = car.GetOffsetPosition(kGetOffOffset);
         vevar.Detach();
         vevar.SetHealth(kVevarHealth);
-        // Clearing Vevar's AI flags has no script command yet.
+        vevar.ClearEnemies();
         vevar.SetProofs(true, true, true, true, true, true, true, true, false);
         vevar.SetHeading(car.GetHeading() + 180);
     }

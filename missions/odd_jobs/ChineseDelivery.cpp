@@ -23,6 +23,7 @@
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/StatisticsCommands.h"
 #include "script/runtime/TimeOfDay.h"
 #include "script/runtime/WaitKindWalks.h"
@@ -88,10 +89,10 @@ const ScriptPlayer& Player() { return GetScriptPlayer(kPlayer); }
 
 bool IsPlayerInPlay() { return Player().IsValid() && Player().IsAlive(); }
 
-// The two tuning bytes the job sets (100 is their normal value): the
-// player's script bytes B and C.
-void SetTuningA(int32_t value) { Player().SetPlayerByteB(value); }
-void SetTuningB(int32_t value) { Player().SetPlayerByteC(value); }
+// The two population percents the job sets (100 is their normal value):
+// the player's vehicle density and police share.
+void SetTuningA(int32_t value) { SetPlayerByteF(kPlayer, static_cast<uint8_t>(value)); }
+void SetTuningB(int32_t value) { SetPlayerByteG(kPlayer, static_cast<uint8_t>(value)); }
 
 void Show(uint16_t id, int32_t frames = kObjectiveFrames) { PrintObjective(id, frames, true, true); }
 

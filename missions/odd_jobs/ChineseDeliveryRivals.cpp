@@ -10,6 +10,7 @@
 #include "script/runtime/PickupCreation.h"
 #include "script/runtime/ScriptMaths.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/SpawnPoints.h"
 #include "script/runtime/WorldProbes.h"
 
@@ -72,9 +73,9 @@ bool Within(const Entity& who, const Entity& centre, int32_t radius) {
     return around.ContainsEntity(who.GetEntity(), kUnit);
 }
 
-// The job's tuning byte that ramming mode lowers; the job sets the same
-// byte at the start of a shift.
-void SetRammingTuning(int32_t value) { Player().SetPlayerByteB(value); }
+// The population percent that ramming mode lowers, the player's vehicle
+// density; the job sets the same percent at the start of a shift.
+void SetRammingTuning(int32_t value) { SetPlayerByteF(kPlayer, static_cast<uint8_t>(value)); }
 
 }  // namespace
 
@@ -105,14 +106,15 @@ void cRival::Create(Collective& gang, int32_t rivalKind) {
     // tries again.
     if (!ped.IsValid()) return;
     gang.AddMember(ped);
-    // The ped's numbered settings are taken as the commands of the same
-    // kind: the two-bit field as the cash class, the entity's script flag
-    // as the update pinning and its byte as the script byte. The one-bit
-    // flag, the AI flags and the further byte have no script command here;
-    // they stay as the ped was made.
+    // A rival drops its weapon but no money, only the player hurts it, the
+    // player's target choice takes it first, it fights nobody on its own and
+    // fires in one-frame bursts.
+    ped.SetDropsWeapon(true);
     ped.SetCashDrop(0);
-    ped.SetMoverBit0Inverse(1);
-    ped.SetScriptByte(0);
+    ped.SetDamagedBy(1);
+    ped.SetTargetPriority(0);
+    ped.ClearEnemies();
+    ped.SetBurstLength(1);
     sRivalKind values;
     if (RivalKind(kind, values)) {
         ped.SetDamageMultiplier(kDamageMultiplier);

@@ -19,7 +19,8 @@ constexpr int32_t kObjectiveFrames = 210;
 
 constexpr int32_t kCivilianType = 1;
 constexpr int32_t kUpright = 1;
-constexpr int32_t kScriptCategory = 1;
+// Only the player may hurt a protester.
+constexpr int32_t kPlayerOnly = 1;
 constexpr int32_t kOwnUpdateRate = 1;
 constexpr int32_t kLeashRadius = kUnit;
 constexpr int32_t kHomeRadius = 2 * kUnit;
@@ -86,12 +87,12 @@ void cProtester::SetUp(const sFixedVector& at, const sCallbackHandle& out, const
     pedMade = ped.IsValid() ? 1 : 0;
     if (pedMade != 0) {
         ped.SetPosition(home, kUpright);
-        // The protest look where the ped's kind has one. The two combat
-        // fields the protest would clear have no command here: the ped
-        // keeps its kind's.
+        // The protest look where the ped's kind has one, no money to drop,
+        // and only the player's hits hurt it.
         ped.SetAltAnimations(true);
+        ped.SetCashDrop(0);
         ped.SetMoverBit0Inverse(kOwnUpdateRate);
-        ped.SetScriptByte(kScriptCategory);
+        ped.SetDamagedBy(kPlayerOnly);
     }
     if (placardKind != kPlacardNone && pedMade != 0) {
         placard = creation::CreateDynamicProp(kPlacardPropClass, kPlayer);
@@ -100,9 +101,8 @@ void cProtester::SetUp(const sFixedVector& at, const sCallbackHandle& out, const
             placard.SetPropClass(kPlacardKind);
             placard.SetHealth(kPlacardHealth);
             placard.SetMass(kPlacardMass);
-            // Untargetable only. The prop's own flag bit that the protest
-            // would clear has no command here: it keeps its class's.
             placard.SetProofs(false, false, false, false, false, true, false, false, false);
+            placard.SetTargetable(true);
             const int32_t heading = ped.GetHeading();
             if (placardKind == kPlacardRight) {
                 placard.SetRotation(0, kPlacardTilt, heading);
@@ -273,8 +273,7 @@ bool cProtester::TurnHostile(int32_t hitCount) {
     hitsLeft = kHostileHitsLeft;
     ped.GiveWeapon(kThrowable, 1, false);
     ped.SelectWeaponSlot(kThrowableSlot);
-    // The combat flag a turning protester would clear has no command here;
-    // the ped keeps its kind's.
+    ped.SetDropsWeapon(false);
     if (blip.IsValid()) ConfigureMarker(blip, kBlipColour, kBothDisplays, kHostileBlipScale, 0);
     hostile = 1;
     return true;

@@ -15,6 +15,7 @@
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/WorldProbes.h"
 
 namespace paramedic {
@@ -112,9 +113,9 @@ const ScriptPlayer& Player() { return GetScriptPlayer(kPlayer); }
 
 bool IsPlayerInPlay() { return Player().IsValid() && Player().IsAlive(); }
 
-// The player's byte that the job holds at 70 while it runs (100 is its
-// normal value): his script byte C, which no other script sets.
-void SetPlayerParam(int32_t value) { Player().SetPlayerByteC(value); }
+// The population percent the job holds at 70 while it runs (100 is its
+// normal value): the player's ped density.
+void SetPlayerParam(int32_t value) { SetPlayerByteE(kPlayer, static_cast<uint8_t>(value)); }
 
 uint8_t Byte(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 

@@ -21,6 +21,7 @@
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/StatisticsCommands.h"
 
 namespace taxi {
@@ -141,11 +142,10 @@ void ShowWithTexts(uint16_t id, std::initializer_list<const uint16_t*> texts, in
     PrintObjectiveWithTexts(id, std::span<const sTextArgument>(args.data(), count), frames, clear, true);
 }
 
-// The two tuning bytes the job sets while a fare is sought (100 is their
-// normal value): the player's script bytes A and B, which nothing else
-// sets.
-void SetSeekParamA(int32_t value) { Player().SetPlayerByteA(value); }
-void SetSeekParamB(int32_t value) { Player().SetPlayerByteB(value); }
+// The two population percents the job sets while a fare is sought (100 is
+// their normal value): the player's ped density and vehicle density.
+void SetSeekParamA(int32_t value) { SetPlayerByteE(kPlayer, static_cast<uint8_t>(value)); }
+void SetSeekParamB(int32_t value) { SetPlayerByteF(kPlayer, static_cast<uint8_t>(value)); }
 
 // The player's control-state flags: on lets the world treat him as usual.
 void SetStateFlags(bool off) { Player().SetControlState(off, off); }

@@ -44,7 +44,7 @@ void cChaseCar::Create(const ModelRequest& request, const sFixedVector& spawn, i
     if (!vehicle.IsValid()) return;
     vehicle.SetPosition(spawn);
     vehicle.SetHeading(heading);
-    vehicle.SetScriptByte(1);
+    vehicle.SetDamagedBy(1);
     vehicle.SetDamagePercent(kDamagePercent);
     const std::array<Ped*, 2> crew{&driver, &gunman};
     for (size_t seat = 0; seat < crew.size(); ++seat) {

@@ -10,6 +10,7 @@ void cCoverCar::Create(const ModelRequest& request, const sFixedVector& position
     if (!vehicle.IsValid()) return;
     vehicle.SetPosition(position);
     vehicle.SetHeading(heading);
+    vehicle.SetTargetable(false);
     vehicle.SetDoorsLocked(true);
     vehicle.SetDamagePercent(kDamagePercent);
     vehicle.SetMoverBit0Inverse(1);

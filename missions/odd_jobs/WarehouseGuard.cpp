@@ -63,10 +63,11 @@ void cGuardPed::Setup(int32_t first, bool upper, uint64_t raids) {
     ped.Reset();
     ped = creation::CreatePedDefault(kPedModel, kPlayer);
     if (ped.IsValid()) {
-        // A script ped at every frame's update. The two-bit behaviour field
-        // the guards clear has no script command here; it stays as made.
-        ped.SetScriptByte(1);
+        // Only the player hurts a guard; he drops no money and runs at
+        // every frame's update.
+        ped.SetDamagedBy(1);
         ped.SetForceRun(false);
+        ped.SetCashDrop(0);
         ped.SetMoverBit0Inverse(1);
         const sPatrolPoint& point = PatrolRoute(upper)[static_cast<size_t>(first % kPatrolPoints)];
         ped.SetPosition(point.position, kUpright);

@@ -23,6 +23,7 @@
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptSwitches.h"
 
 namespace warehouseoj {
 
@@ -120,8 +121,11 @@ constexpr int32_t kRouteColour = 7;
 // The gang of the compound in the player's pair table.
 constexpr int32_t kGangPair = 8;
 constexpr int32_t kNormal = 100;
-constexpr int32_t kVanParamA = 50;
-constexpr int32_t kVanParamB = 25;
+// The player's vehicle and ped density while he drives the van away.
+constexpr uint8_t kVanVehicleDensity = 50;
+constexpr uint8_t kVanPedDensity = 25;
+// The van's accepted forces held back until the gate opens.
+constexpr uint32_t kVanHeldForces = 16;
 constexpr int32_t kBigFont = 3;
 constexpr int32_t kPassedFrames = 150;
 constexpr int32_t kFailedFrames = 50;
@@ -260,6 +264,7 @@ void cWHouseOJ::PlaceProps() {
         props[i].Assign(creation::CreateDynamicProp(kPropClass, kPlayer));
         if (!props[i].IsValid()) continue;
         props[i].SetPosition(kPropPlaces[i].position);
+        props[i].SetTargetable(false);
         props[i].SetHeading(kPropPlaces[i].heading);
     }
 }
@@ -268,14 +273,13 @@ void cWHouseOJ::PlaceVan() {
     van.Reset();
     van = creation::CreateVehicle(models[kModel79], kPlayer, 1, 0);
     if (!van.IsValid()) return;
+    van.SetTargetable(false);
     van.SetPosition(kVanPoint);
     van.SetHeading(kVanHeading);
     van.SetMoverBit0Inverse(1);
-    // Nothing harms the van until the gate is open. The further entity
-    // flags raids keep on it (a damage-flag bit and a flag group cleared
-    // here, set when the gate opens) have no script command in this layer;
-    // the proofs alone hold it meanwhile.
+    // Nothing harms or moves the van until the gate is open.
     van.SetProofs(true, true, true, true, true, true, true, true, true);
+    van.BlockForces(kVanHeldForces);
     const sRaidSetUp setUp = RaidSetUp(raidsDone);
     van.SetDamagePercent(setUp.vanDamagePercent);
     van.SetHotwireLevel(setUp.vanHotwireLevel);
@@ -341,7 +345,10 @@ void cWHouseOJ::LockSmashingComplete() {
     creation::CreateSparks(kSparkPoint, kSparkSpread, kSparkCount, kSparkKind);
     EndPdaMiniGame();
     Show(kTextGetVan);
-    if (van.IsValid()) van.SetProofs(false, false, false, false, false, false, false, false, false);
+    if (van.IsValid()) {
+        van.SetProofs(false, false, false, false, false, false, false, false, false);
+        van.AllowForces(kVanHeldForces);
+    }
     SetAmbientTaxisEnabled(true, false, true, true);
     // The compound's manual gate opens when asked, from here on.
     cGateManager& gates = gScriptMain.GateManager();
@@ -426,8 +433,8 @@ void cWHouseOJ::PlayerLeftHotwiring() {
 void cWHouseOJ::HotwiringComplete() {
     ClearAllObjectives();
     Show(kTextToSafehouse);
-    Player().SetPlayerByteA(kVanParamA);
-    Player().SetPlayerByteB(kVanParamB);
+    SetPlayerByteF(kPlayer, kVanVehicleDensity);
+    SetPlayerByteE(kPlayer, kVanPedDensity);
     SetHotwireSkipCheck(false);
     vanTaken = 1;
     SetSafehouseDestination();
@@ -496,10 +503,11 @@ void cWHouseOJ::DoneSlashing() {
     // Called by the mini-game: the watchers of the van and the player go
     // now, so that nothing fails the raid after its load was taken.
     ClearCallbacks();
+    if (van.IsValid()) van.SetTargetable(true);
     van.Reset();
     Player().SetControlLock(1, 1);
-    Player().SetPlayerByteA(kNormal);
-    Player().SetPlayerByteB(kNormal);
+    SetPlayerByteF(kPlayer, kNormal);
+    SetPlayerByteE(kPlayer, kNormal);
     GameStats().AddTruckRobbed();
     Player().SetPercentParam(kNormal);
     SetPlayerPercentPair(kGangPair, kNormal, kNormal, kPlayer);
@@ -613,8 +621,8 @@ void cWHouseOJ::PlayerDead() {
 
 void cWHouseOJ::RestoreTuning() const {
     SetPlayerPercentPair(kGangPair, kNormal, kNormal, kPlayer);
-    Player().SetPlayerByteA(kNormal);
-    Player().SetPlayerByteB(kNormal);
+    SetPlayerByteF(kPlayer, kNormal);
+    SetPlayerByteE(kPlayer, kNormal);
 }
 
 void cWHouseOJ::Failed() {

@@ -353,9 +353,9 @@ bool Entity::SetDeathSound(bool flag) const {
     return true;
 }
 
-bool Entity::SetScriptByte(int32_t value) const {
+bool Entity::SetTargetPriority(int32_t level) const {
     if (!mEntity) return false;
-    mEntity->SetCategory(static_cast<uint8_t>(value));
+    mEntity->SetCategory(static_cast<uint8_t>(level));
     return true;
 }
 

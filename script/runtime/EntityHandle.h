@@ -137,13 +137,16 @@ public:
     bool SetProofs(bool bullets, bool vehicles, bool heavy, bool fire, bool throughVehicles, bool untargetable,
                    bool melee, bool tazer, bool aimExempt) const;
     // 0 everyone may damage the entity, 1 only the player, 2 everyone but
-    // the player; other values change nothing.
+    // the player (proof bits 4 and 5: 0 clears both, 1 sets 4, 2 sets 5);
+    // other values change nothing.
     bool SetDamagedBy(int32_t mode) const;
     // 0 collisions forced on, 1 forced off, 2 the entity's own rule; other
     // values change nothing.
     bool SetCollisionMode(int32_t mode) const;
     bool SetCollisionRadius(int32_t radius) const;
+    // The world flag bit 8.
     bool SetCollidesWhenAttached(bool flag) const;
+    // Proof bit 8: while it is set no target choice takes the entity.
     bool SetTargetable(bool flag) const;
     bool SetShotsPassThrough(bool flag) const;
     bool SetSiren(bool flag) const;
@@ -152,9 +155,14 @@ public:
     bool SetActive(bool flag) const;
     // The ped's death cry and voice lines.
     bool SetDeathSound(bool flag) const;
-    // The entity's category byte (2 at construction); 2 gives an entity
-    // back to the world's rules.
-    bool SetScriptByte(int32_t value) const;
+    // The target priority byte (its low byte; 2 at construction): the
+    // player's and the peds' target choices take a script-held entity at 0
+    // before any other candidate, at 1 (or any value but 2) before ordinary
+    // peds and vehicles, and at 2 by their ordinary rules. A vehicle counts
+    // the lower of its own and its seated driver's.
+    bool SetTargetPriority(int32_t level) const;
+    // The same byte, as the world scripts set it.
+    bool SetScriptByte(int32_t value) const { return SetTargetPriority(value); }
     // Shown or hidden, and left out of the world's tests while hidden.
     bool SetVisible(bool flag) const;
     // Solid entities take explosions and the world's collision tests.

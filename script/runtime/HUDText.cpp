@@ -161,10 +161,11 @@ int32_t CentredX(const cScriptText& text) { return (HUDText::kVirtualWidth - tex
 bool IsBigMessageShowing() { return !Layer().lists[HUDText::kBigFirstLine].IsEmpty(); }
 
 // The player's controls are taken while a scripted scene holds either of the
-// two control-state switches.
+// two control-state switches: the world then ignores him.
 bool ControlsTaken() {
     const cPlayer* player = PlayerTable().Current();
-    return player != nullptr && player->ScriptSettings().controlState != 0;
+    constexpr uint16_t kSwitches = cPed::kFlag2MayFightBack | cPed::kFlag2PoliceMayFightBack;
+    return player != nullptr && (player->PedFlags2() & kSwitches) != kSwitches;
 }
 
 std::array<uint16_t, cTextTable::kMaxFormatArguments> gFormatNumbers{};

@@ -494,6 +494,15 @@ bool Ped::SetFlagBit20(bool on) const {
     return true;
 }
 
+bool Ped::SetBehaviourBit3(bool on) const {
+    cPed* ped = AsPed(*this);
+    if (!ped) return false;
+    const uint16_t flags = ped->PedFlags2();
+    constexpr uint16_t kBit = cPed::kFlag2Script3;
+    ped->SetPedFlags2(static_cast<uint16_t>(on ? flags | kBit : flags & ~kBit));
+    return true;
+}
+
 bool Ped::SetParam874(int32_t value) const {
     cPed* ped = AsPed(*this);
     if (!ped || !IsByte(value)) return false;

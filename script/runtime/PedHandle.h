@@ -80,15 +80,19 @@ public:
     // Off clears the override only when it is this command's own.
     bool SetForceRun(bool on) const;
     bool SetForceWalk(bool on) const;
-    // 2 run, 3 sprint: how far the gait may rise.
+    // The maximum speed index, 1 walk, 2 run, 3 sprint: how far the gait may
+    // rise.
     bool SetMaxGait(int32_t gait) const;
     bool SetGroundSnap(bool on) const;
     bool SetKeepVerticalSpeed(bool on) const;
     // Steps of 20 hundredths of a unit: (value / 20) & 7.
     bool SetAnimOffset(int32_t value) const;
-    // 0..3: no cash, 10, 30 or 60 when the ped dies.
+    // The money class in the top two bits of the ped's byte flags, 0..3: no
+    // cash, 10, 30 or 60 when the ped dies.
     bool SetCashDrop(int32_t cashClass) const;
-    // False when the ped's kind keeps its look.
+    // The second body set, where the ped's kind allows it: false when the
+    // kind keeps its look (police, models 3 and 4, a kind whose look fixes
+    // the set).
     bool SetAltAnimations(bool on) const;
     bool HasAltAnimations() const;
     bool SetSpriteSet(int32_t bodySet, int32_t secondSet) const;
@@ -99,15 +103,23 @@ public:
     // Whole units, 0..255; 0 is the default of 40.
     bool SetViewRange(int32_t units) const;
     bool ResetViewRange() const;
+    // Bit 8 of the ped's behaviour flag word (ped flags 2): while it is set
+    // the ped turns on what its sensor cone tracks, its kill task ending as
+    // soon as the cone tracks anyone but the target.
     bool SetTrackConeTarget(bool on) const;
+    // Whether a ped that enters the vehicle may take this one's seat.
     bool SetJackable(bool on) const;
+    // Ped flags bit 7: the ped leaves its weapon as a pickup when it dies.
     bool SetDropsWeapon(bool on) const;
     // The fatigue-held flag: the ped's fatigue stays at rest while it is set.
     bool SetFlagBit4(bool on) const;
-    // Percentages and counts are kept as bytes (0..255).
+    // Percentages and counts are kept as bytes (0..255). The accuracy is the
+    // ped's hit chance.
     bool SetAccuracy(int32_t percent) const;
     // The fire delay: a running one is lowered to it.
     bool SetBurstLength(int32_t shots) const;
+    // The aim spread: a signed 16-bit angle the inventory adds to the
+    // current weapon's aiming values.
     bool SetWeaponSkill(int32_t value) const;
     // The enemy flag byte (0..255).
     bool SetEnemyFlag(int32_t value) const;
@@ -117,11 +129,15 @@ public:
     // a: the upper body's two palettes and the legs' main one; b: the legs'
     // second. The defaults that RestorePalettes puts back stay.
     bool SetPalettes(int32_t a, int32_t b) const;
+    // Ped flags bit 10.
     bool SetBleeding(bool on) const;
     // Whether a fatal hit may tear the ped in two (ped flags bit 20).
     bool SetFlagBit20(bool on) const;
     // Ped flags bit 17, the script's own flag of the ped.
     bool SetFlagBit17(bool on) const;
+    // Bit 3 of the ped's behaviour flag word (ped flags 2), a script switch
+    // kept for the ped's own code.
+    bool SetBehaviourBit3(bool on) const;
     // A byte and a state bit kept for the ped's own code, stored as given.
     bool SetParam874(int32_t value) const;
     // A second byte of the ped's own, set around a warp into a vehicle.
@@ -186,6 +202,7 @@ public:
     // flag: the model's bit number, 0..55.
     bool SetAIFlag(int32_t flag) const;
     bool ClearAIFlag(int32_t flag) const;
+    // Clears the whole AI flag set.
     bool ClearEnemies() const;
     bool AddFriendType(int32_t type) const;
     bool RemoveFriendType(int32_t type) const;
@@ -290,6 +307,7 @@ public:
     bool AbortTasks() const;
     // The ped's default task, replacing what layer 0 holds; true.
     bool RestoreDefaultTask() const;
+
 };
 
 // The inventory slot of a weapon type (no ped involved); -1 outside the

@@ -264,7 +264,7 @@ bool ScriptPlayer::HasControl() const {
 bool ScriptPlayer::SetControlState(bool a, bool b) const {
     cPlayer* player = GetPlayer();
     if (player == nullptr) return false;
-    player->ScriptSettings().controlState = static_cast<uint8_t>((a ? 0 : 1) | (b ? 0 : 2));
+    player->SetFightBackFlags(a, b);
     return true;
 }
 

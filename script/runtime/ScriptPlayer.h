@@ -53,13 +53,18 @@ public:
     // back); 0 takes it away. option is the control's second byte.
     bool SetControlLock(int32_t enabled, int32_t option) const;
     bool HasControl() const;
-    // The two control-state bits: bit 0 = not a, bit 1 = not b.
+    // The two low bits of the player's behaviour flag word, which the
+    // world's hostility rules read: bit 0 = not a (peds may attack him and
+    // react to him), bit 1 = not b (the police may, and may pursue and
+    // arrest him). (1, 1) makes the world ignore the player, (0, 0) gives
+    // the normal state back.
     bool SetControlState(bool a, bool b) const;
     // A death or arrest of the player is being handled.
     bool IsWastedOrBusted() const;
     bool IsWastedOrBustedAndAlive() const;
     bool SetHealthRegen(bool on) const;
     bool SetHeavyArmour(bool on) const;
+    // Bit 15 of the flag word: his leave-vehicle task ends at once.
     bool SetCannotExitVehicle(bool on) const;
     bool SetNoHotwireNeeded(bool on) const;
     bool SetCameraSwitchEnabled(bool on) const;
@@ -75,7 +80,11 @@ public:
     static bool SetBonusFlag(const Ped& ped, bool on);
     // Stored values; the player's code gives them their meaning.
     bool SetPercentParam(int32_t value) const;
+    // Bit 8 of the player's flag word (a player reset clears it): while set
+    // the player on foot takes no target.
     bool SetPlayerFlagA(bool on) const;
+    // Bit 16 (giving the player control clears it): while set his vehicle
+    // controls rest at neutral.
     bool SetPlayerFlagB(bool on) const;
     // Bit 7 of the player's flag word.
     bool SetFlag4484Bit7(bool on) const;

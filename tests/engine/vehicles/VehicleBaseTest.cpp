@@ -635,15 +635,15 @@ TEST_F(VehicleBaseTest, ASeatedRealDriversTaskHolderControlsTheVehicle) {
     vehicle.Seats().SetVirtualSeats(0b0001);
     EXPECT_EQ(vehicle.GetTaskManager(), &vehicle.Tasks());
 
-    // The lower level byte of the vehicle and its driver.
+    // The lower target priority of the vehicle and its driver.
     vehicle.Seats().ClearSeat(0);
     vehicle.Seats().Occupy(&driver, 0);
     vehicle.Seats().SetSeated(0, true);
-    vehicle.SetLevelByte(5);
-    driver.SetLevelByte(3);
-    EXPECT_EQ(vehicle.GetLevelByte(), 3);
-    driver.SetLevelByte(7);
-    EXPECT_EQ(vehicle.GetLevelByte(), 5);
+    vehicle.SetCategory(5);
+    driver.SetCategory(3);
+    EXPECT_EQ(vehicle.GetCategory(), 3);
+    driver.SetCategory(7);
+    EXPECT_EQ(vehicle.GetCategory(), 5);
     vehicle.Seats().ClearSeat(0);
 }
 

@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override {
         HUDText::ResetAll();
-        mPlayer->ScriptSettings().controlState = 0;
+        mPlayer->SetFightBackFlags(false, false);
         SetSubtitlesSuppressed(false);
         SetMissionTitlesSuppressed(false);
         SetViewSize(kScreenWidth, kScreenHeight);
@@ -202,7 +202,7 @@ TEST_F(HudTextLayerTest, TopCentredTextsStayCentredAndClearCentredTextEmptiesThe
 }
 
 TEST_F(HudTextLayerTest, ASubtitleStaysHiddenWhileTheControlsAreTakenAndReplacesTheShownOne) {
-    mPlayer->ScriptSettings().controlState = 1;
+    mPlayer->SetFightBackFlags(true, false);
     ShowSubtitle(304);
     cScriptText* subtitle = First(HUDText::kSubtitles);
     ASSERT_NE(subtitle, nullptr);
@@ -212,7 +212,7 @@ TEST_F(HudTextLayerTest, ASubtitleStaysHiddenWhileTheControlsAreTakenAndReplaces
     Frames(150);
     EXPECT_EQ(subtitle->Sprite()->visible, 0);
     EXPECT_EQ(subtitle->FramesLeft(), 100) << "its time waits with it";
-    mPlayer->ScriptSettings().controlState = 0;
+    mPlayer->SetFightBackFlags(false, false);
     Frames(1);
     EXPECT_EQ(subtitle->Sprite()->visible, 1);
     EXPECT_EQ(subtitle->FramesLeft(), 99);

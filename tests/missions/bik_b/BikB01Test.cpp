@@ -1107,7 +1107,8 @@ TEST_F(BikB01Test, SkippedScenesStillMakeTheBombAndTheOutroReturnsTheBike) {
     EXPECT_EQ(back.x, bikb01::kBikeReturned.x);
     EXPECT_EQ(back.y, bikb01::kBikeReturned.y);
     EXPECT_EQ(Heading360(bike.GetHeading()), 240);
-    EXPECT_FALSE(bike.IsTargetable());
+    // The proofs make it untargetable, the clean-up's last word targetable again.
+    EXPECT_TRUE(bike.IsTargetable());
     bike.Reset();
     EndByHand();
 }

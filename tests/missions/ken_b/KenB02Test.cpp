@@ -29,6 +29,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerInput.h"
+#include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "engine/renderer/TextTable.h"
 #include "missions/main/MissionDirector.h"
@@ -410,6 +411,13 @@ TEST_F(KenB02Test, TheStartRegistersTheSkipPointOnceAndSetsUpTheRide) {
     EXPECT_TRUE(Near(truck.GetPosition(), sPlaces_.vehicleStart, 3 * kFixedOne));
     EXPECT_TRUE(truck.GetDriver(false).Equals(mission->playerCar.vevar));
     EXPECT_TRUE(player.IsAttached());
+    // The truck takes 60 percent of every hit and is out of the player's aim.
+    auto* body = static_cast<cVehicle*>(truck.GetEntity());
+    EXPECT_EQ(body->GetDamagePercent(), 60);
+    EXPECT_FALSE(truck.IsTargetable());
+    const int32_t before = truck.GetHealth();
+    body->TakeDamage({.amount = 40, .damageKind = kDamageHeavy});
+    EXPECT_EQ(before - truck.GetHealth(), 24);
     EXPECT_EQ(Entries(mission->vevarRoute, "cVevarRoute::State_Route1"), 1u);
     // One pretend-police car, its crew of one accuracy from 40 to 69, told
     // to stand down 80 from the stop point.
@@ -886,6 +894,12 @@ TEST_F(KenB02StageTwoTest, TheCarRunsTheStagesAndTheWaitOutOfItEndsOnlyInIt) {
     EXPECT_TRUE(player.GetVehicle().Equals(car));
     EXPECT_TRUE(mission->playerCar.vevar.IsAttached());
     EXPECT_TRUE(mission->playerCar.vevar.HasWeapon(14));
+    // Stage two's truck: a hit costs it 1 percent, the least a hit costs.
+    auto* body = static_cast<cVehicle*>(car.GetEntity());
+    EXPECT_EQ(body->GetDamagePercent(), 1);
+    const int32_t before = car.GetHealth();
+    body->TakeDamage({.amount = 40, .damageKind = kDamageHeavy});
+    EXPECT_EQ(before - car.GetHealth(), 1);
     EXPECT_EQ(TripSkip().SkipState(), 0);
     EXPECT_EQ(mission->stage, 2);
     EXPECT_TRUE(IsObjectiveShown(1336));

@@ -49,9 +49,10 @@ uint32_t EarningsWord() { return ReadLittleEndian32(GetSaveStatsData() + 64); }
 class ChineseDeliveryGameTest : public cChineseDeliveryTestWorld {
 protected:
     const cPlayer::sScriptSettings& Tuning() const { return PlayerTable().Get(0)->ScriptSettings(); }
+    const sPopulationSpawner& Spawner() const { return PlayerTable().Get(0)->Spawner(); }
     void ExpectTuningRestored() const {
-        EXPECT_EQ(Tuning().bytes[1], 100);
-        EXPECT_EQ(Tuning().bytes[2], 100);
+        EXPECT_EQ(Spawner().vehicleDensityPercent, 100);
+        EXPECT_EQ(Spawner().policePercent, 100);
         EXPECT_EQ(Tuning().percent, 100);
     }
     // The player rings the customer's bell from foot and the job takes him
@@ -125,8 +126,8 @@ TEST_F(ChineseDeliveryGameTest, RoundZeroPlacesTwoSlowCustomersAndSetsTheDeadlin
     ASSERT_TRUE(Entered(job, kReady));
     EXPECT_FALSE(IsPlayerControlTaken());
     EXPECT_TRUE(job.van.Equals(mVan)) << "the vehicle he sat on";
-    EXPECT_EQ(Tuning().bytes[1], 60);
-    EXPECT_EQ(Tuning().bytes[2], 50);
+    EXPECT_EQ(Spawner().vehicleDensityPercent, 60);
+    EXPECT_EQ(Spawner().policePercent, 50);
     EXPECT_EQ(Tuning().percent, 25);
 
     EXPECT_EQ(job.round, 0);

@@ -27,7 +27,7 @@ constexpr const char* kCustomer = "chinese::cChineseDelivery::CUSTOMER";
 
 class ChineseDeliveryRivalsGameTest : public cChineseDeliveryTestWorld {
 protected:
-    const cPlayer::sScriptSettings& Tuning() const { return PlayerTable().Get(0)->ScriptSettings(); }
+    const sPopulationSpawner& Spawner() const { return PlayerTable().Get(0)->Spawner(); }
     // The first round with rivals: two of kind 0 on island 0.
     cRivalManager& RoundOne() {
         cChineseDelivery& job = Job();
@@ -101,7 +101,7 @@ TEST_F(ChineseDeliveryRivalsGameTest, RoundZeroBringsNoneAndLaterDoorstepsWait) 
     EXPECT_EQ(rivals.CallbackCount(), 0);
     rivals.SetState(MVK_SCRIPT_FN(chinese::cRivalManager::RAMMING));
     EXPECT_EQ(rivals.CallbackCount(), 0);
-    EXPECT_EQ(Tuning().bytes[1], 60) << "ramming without rivals leaves the byte";
+    EXPECT_EQ(Spawner().vehicleDensityPercent, 60) << "ramming without rivals leaves the byte";
     RoundOne();
     rivals.firstDoorstep = 0;
     rivals.SetState(MVK_SCRIPT_FN(chinese::cRivalManager::DOORSTEP));
@@ -184,7 +184,7 @@ TEST_F(ChineseDeliveryRivalsGameTest, RammingPutsTheCarBehindThePlayerAndLowersT
     mVan.SetHeading(heading);
     for (int32_t i = 0; i < 20 && !Entered(rivals, "chinese::cRivalManager::RAMMING"); ++i) mRunner.RunFrames(1);
     ASSERT_TRUE(Entered(rivals, "chinese::cRivalManager::RAMMING")) << Listing();
-    EXPECT_EQ(Tuning().bytes[1], 50);
+    EXPECT_EQ(Spawner().vehicleDensityPercent, 50);
     EXPECT_FALSE(rivals.rivals[0].ped.Equals(leftBehind)) << "the one left behind removed";
     leftBehind.Reset();
     for (int32_t i = 0; i < 20 && !rivals.gangCar.IsValid(); ++i) mRunner.RunFrames(1);
@@ -201,7 +201,7 @@ TEST_F(ChineseDeliveryRivalsGameTest, RammingPutsTheCarBehindThePlayerAndLowersT
     mRunner.RunFrames(30);
     EXPECT_FALSE(Entered(rivals.rivals[0], "chinese::cRival::DRIVEEXIT"));
     rivals.ClearCallbacks();
-    EXPECT_EQ(Tuning().bytes[1], 100);
+    EXPECT_EQ(Spawner().vehicleDensityPercent, 100);
 }
 
 // A rival of kind 1 at the doorstep of a customer at the door goes for
@@ -280,7 +280,7 @@ TEST_F(ChineseDeliveryRivalsGameTest, TheShiftsEndDismissesTheRivalsIntoTheWorld
     second.Reset();
 }
 
-// Damage from another ped changes nothing; the player's hit below the
+// Damage from another ped does not even hurt; the player's hit below the
 // threshold sends the rival back and lowers the next threshold by the
 // kind's drop.
 TEST_F(ChineseDeliveryRivalsGameTest, OnlyThePlayersHitsMakeARivalBackOff) {
@@ -303,10 +303,12 @@ TEST_F(ChineseDeliveryRivalsGameTest, OnlyThePlayersHitsMakeARivalBackOff) {
         rival.ped.GetEntity()->OnDamaged(damage);
         mRunner.RunFrames(1);
     };
+    const int32_t health = rival.ped.GetHealth();
     hit(stranger, 40);
+    EXPECT_EQ(rival.ped.GetHealth(), health) << "only the player may hurt a rival";
     EXPECT_FALSE(Entered(rival, "chinese::cRival::BACK"));
     EXPECT_EQ(rival.retreatHealth, threshold);
-    hit(Player(), 10);
+    hit(Player(), 40);
     ASSERT_LT(rival.ped.GetHealth(), threshold);
     EXPECT_TRUE(Entered(rival, "chinese::cRival::BACK")) << Listing();
     EXPECT_EQ(rival.retreatHealth, rival.ped.GetHealth() - 25);

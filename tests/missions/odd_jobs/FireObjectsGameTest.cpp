@@ -210,9 +210,13 @@ protected:
 
     // A fire put out as the truck's water puts it out: its death.
     static bool PutOut(cFireObject& fire) { return FireWait(fire, "firefigher::cFireObject::FireOut"); }
+    // The player's hurt on the ped: a protester takes none from anyone else.
+    static void Strike(const cProtester& protester, int32_t damageKind) {
+        protester.ped.GetEntity()->OnDamaged({.attacker = Player().GetPlayer(), .amount = 1, .damageKind = damageKind});
+    }
     // Water on the ped: damage of type 13.
     static void Hose(const cProtester& protester) {
-        protester.ped.GetEntity()->OnDamaged({.amount = 1, .damageKind = kWaterHit});
+        Strike(protester, kWaterHit);
         sRunner->RunFrames(2);
     }
     // A flinching protester watches for damage again once it is back.
@@ -543,8 +547,13 @@ TEST_F(FireObjectsGameTest, AProtesterTakesThreeToFiveWaterHitsThenRunsOffLeavin
     EXPECT_TRUE(LoggedLast(kTextProtesterBlip));
     const Ped ped = protester.ped;
     const DynamicProp placard = protester.placard;
+    // Water from no one (not the player) passes it by.
+    ped.GetEntity()->OnDamaged({.amount = 1, .damageKind = kWaterHit});
+    sRunner->RunFrames(2);
+    EXPECT_EQ(protester.wasDamaged, 0);
+    EXPECT_EQ(protester.hitsLeft, hits);
     // A fist only makes it flinch.
-    ASSERT_TRUE(FireWait(protester, "firefigher::cProtester::BeenDamaged"));
+    Strike(protester, kDamageFists);
     sRunner->RunFrames(2);
     EXPECT_EQ(protester.hitsLeft, hits);
     EXPECT_EQ(root.hitCount, 0);
@@ -577,7 +586,7 @@ TEST_F(FireObjectsGameTest, AKnockedDownProtesterDropsItsPlacardAndABlowIsNoHit)
     ASSERT_TRUE(protester.ped.Dive({U(1.0), 0, 0}, 0, Entity()));
     sRunner->RunFrames(1);
     ASSERT_FALSE(protester.ped.IsFreeOnFoot());
-    protester.ped.GetEntity()->OnDamaged({.amount = 1, .damageKind = kDamageFists});
+    Strike(protester, kDamageFists);
     sRunner->RunFrames(12);
     EXPECT_EQ(protester.placardKind, kPlacardDropped);
     EXPECT_FALSE(protester.placard.IsAttached());
@@ -632,7 +641,7 @@ TEST_F(FireObjectsGameTest, TheEleventhHitTurnsTheDamagedOnesThatMayAndTheyThrow
     Hose(mayNot);
     EXPECT_EQ(root.hitCount, 10);
     EXPECT_EQ(root.turned, 0);
-    ASSERT_TRUE(FireWait(mayDamaged, "firefigher::cProtester::BeenDamaged"));
+    Strike(mayDamaged, kDamageFists);
     sRunner->RunFrames(2);
     EXPECT_EQ(root.turned, 0) << "a fist is no hit";
     AwaitDamageWatch(mayNot);

@@ -216,8 +216,8 @@ protected:
     static void ExpectEndLeftTheWorldAsItWas(const char* where) {
         cPlayer* player = ThePlayer();
         ASSERT_NE(player, nullptr) << where;
-        EXPECT_EQ(player->ScriptSettings().bytes[0], 100) << where;
-        EXPECT_EQ(player->ScriptSettings().bytes[1], 100) << where;
+        EXPECT_EQ(player->Spawner().vehicleDensityPercent, 100) << where;
+        EXPECT_EQ(player->Spawner().pedDensityPercent, 100) << where;
         EXPECT_EQ(player->Spawner().categoryPercents[8].ped, 100) << where;
         EXPECT_EQ(player->Spawner().categoryPercents[8].vehicle, 100) << where;
         EXPECT_NE(gScriptMain.EmergService().Options() & cEmergService::kParamedicEvent, 0u) << where;

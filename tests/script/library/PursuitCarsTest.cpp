@@ -288,7 +288,9 @@ TEST_F(PursuitCarsTest, ThePlayerTakingACarDropsItsLevelAndGetsANewCarMade) {
     ASSERT_TRUE(unit.vehicle.IsValid());
     EXPECT_NE(unit.vehicle.GetEntity(), first.Get<cEntity>()) << "a new car";
     ASSERT_NE(first.Get<cVehicle>(), nullptr) << "the old one left to the player";
-    EXPECT_EQ(first.Get<cVehicle>()->GetCategory(), 2) << "given back to the world's rules";
+    // The car's own byte: the killed officer still slumped in a seat keeps
+    // his, and a vehicle reports the lower of its own and its driver's.
+    EXPECT_EQ(first.Get<cVehicle>()->cEntity::GetCategory(), 2) << "given back to the world's rules";
 }
 
 TEST_F(PursuitCarsTest, TakingThePoliceCarTellsTheOwnerAndTakesTheUnitDown) {

@@ -472,6 +472,8 @@ TEST_F(EntityHandleTest, FlagCommandsReachTheEntity) {
     EXPECT_FALSE(ped->StateBits() & cEntity::kStateCollidable);
     handle.SetScriptByte(0x105);
     EXPECT_EQ(ped->GetCategory(), 5) << "the low byte";
+    handle.SetTargetPriority(0);
+    EXPECT_EQ(ped->GetCategory(), 0) << "the same byte";
     handle.SetMoverBit12(false);
     EXPECT_FALSE(ped->StateBits() & cEntity::kStateBit12);
     handle.SetCollisionRadius(Units(1.5));

@@ -234,14 +234,19 @@ TEST_F(PedHandleTest, FlagCommandsSetAndClearTheirFlags) {
     };
     const sFlag flags[] = {
         {"jackable", [&](bool on) { return ped.SetJackable(on); }, [&] { return engine.IsJackable(); }},
-        {"drops weapon", [&](bool on) { return ped.SetDropsWeapon(on); }, [&] { return engine.DropsWeapons(); }},
+        {"drops weapon (ped flags bit 7)", [&](bool on) { return ped.SetDropsWeapon(on); },
+         [&] { return (engine.PedFlags() & cPed::kFlagDropsWeapons) != 0; }},
         {"ground snap", [&](bool on) { return ped.SetGroundSnap(on); }, [&] { return engine.FollowsGround(); }},
         {"keep vertical speed", [&](bool on) { return ped.SetKeepVerticalSpeed(on); },
          [&] { return engine.KeepsVerticalSpeed(); }},
         {"injured", [&](bool on) { return ped.SetInjured(on); }, [&] { return engine.IsInjured(); }},
         {"injurable", [&](bool on) { return ped.SetInjurable(on); }, [&] { return engine.IsInjurable(); }},
-        {"track cone target", [&](bool on) { return ped.SetTrackConeTarget(on); },
-         [&] { return engine.TracksConeTarget(); }},
+        {"track cone target (behaviour bit 8)", [&](bool on) { return ped.SetTrackConeTarget(on); },
+         [&] { return (engine.PedFlags2() & cPed::kFlag2Script8) != 0; }},
+        {"behaviour bit 3", [&](bool on) { return ped.SetBehaviourBit3(on); },
+         [&] { return (engine.PedFlags2() & cPed::kFlag2Script3) != 0; }},
+        {"bleeding (ped flags bit 10)", [&](bool on) { return ped.SetBleeding(on); },
+         [&] { return (engine.PedFlags() & cPed::kFlagBleeding) != 0; }},
         {"hit reactions", [&](bool on) { return ped.SetHitReactions(on); }, [&] { return engine.HasHitReactions(); }},
         {"keep velocity on hit", [&](bool on) { return ped.SetKeepVelocityOnHit(on); },
          [&] { return engine.KeepsVelocityOnHit(); }},
@@ -263,6 +268,37 @@ TEST_F(PedHandleTest, FlagCommandsSetAndClearTheirFlags) {
     EXPECT_FALSE(ped.TestFlagBit11());
     engine.SetPedFlags(engine.PedFlags() | (uint64_t{1} << 11));
     EXPECT_TRUE(ped.TestFlagBit11());
+}
+
+// The bytes the missions' set-ups give their fighters, read back from the
+// ped, with the values the missions pass.
+TEST_F(PedHandleTest, TheFightersBytesAreStoredAsGiven) {
+    const Ped ped(new cHandlePed);
+    cPed& engine = Engine(ped);
+    struct sByte {
+        const char* name;
+        std::function<bool(int32_t)> set;
+        std::function<int32_t()> read;
+        int32_t value;
+        int32_t stored;
+    };
+    const sByte bytes[] = {
+        {"enemy flag", [&](int32_t v) { return ped.SetEnemyFlag(v); }, [&] { return engine.GetEnemyFlag(); }, 45, 45},
+        {"target priority first", [&](int32_t v) { return ped.SetTargetPriority(v); },
+         [&] { return engine.GetCategory(); }, 0, 0},
+        {"target priority before the ordinary", [&](int32_t v) { return ped.SetTargetPriority(v); },
+         [&] { return engine.GetCategory(); }, 1, 1},
+        {"target priority's low byte", [&](int32_t v) { return ped.SetTargetPriority(v); },
+         [&] { return engine.GetCategory(); }, 0x102, 2},
+        {"aim spread", [&](int32_t v) { return ped.SetWeaponSkill(v); },
+         [&] { return engine.GetWeaponInventory().GetAccuracyModifier(); }, 3641, 3641},
+        {"palettes", [&](int32_t v) { return ped.SetPalettes(v, v); },
+         [&] { return engine.UpperSprite().palette; }, 60, 60},
+    };
+    for (const sByte& byte : bytes) {
+        EXPECT_TRUE(byte.set(byte.value)) << byte.name;
+        EXPECT_EQ(byte.read(), byte.stored) << byte.name;
+    }
 }
 
 TEST_F(PedHandleTest, WithoutHitReactionsAHitGivesNoReactionTask) {

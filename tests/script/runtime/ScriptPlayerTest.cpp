@@ -27,6 +27,7 @@
 #include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
+#include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/engine/vehicles/VehicleRecordBytes.h"
@@ -150,7 +151,7 @@ TEST_F(ScriptPlayerTest, NonZeroGivesControlAndZeroTakesItAway) {
     EXPECT_TRUE(Player().HasControl());
     EXPECT_NE(mPlayer->GetTaskList()->PendingRoot(0), nullptr) << "the default task comes back with control";
     ASSERT_TRUE(Player().SetControlState(false, true));
-    EXPECT_EQ(mPlayer->ScriptSettings().controlState, 1);
+    EXPECT_EQ((mPlayer->PedFlags2() & 3), 1);
 }
 
 TEST_F(ScriptPlayerTest, TheStateWordTurnsNonNegativeWithAnArrestThroughTheEngine) {
@@ -523,6 +524,47 @@ TEST_F(ScriptPlayerTest, AStandInScreenPassesAtItsFirstUpdate) {
     EXPECT_TRUE(screen.IsFinished());
     EXPECT_EQ(screen.GetResult(), Gui::cPdaApp::kResultPass);
     EXPECT_EQ(screen.Param(0), 0) << "no task";
+}
+
+// The player's flag-word bits and his two hostility bits, by the bit each
+// setting command writes, and the population percents of his spawner.
+TEST_F(ScriptPlayerTest, TheSettingCommandsWriteThePlayersBits) {
+    const ScriptPlayer& p = Player();
+    struct sBit {
+        const char* name;
+        std::function<bool(bool)> set;
+        std::function<bool()> read;
+    };
+    const sBit bits[] = {
+        {"flag word bit 8", [&](bool on) { return p.SetPlayerFlagA(on); },
+         [&] { return mPlayer->HasFlag(1u << 8); }},
+        {"flag word bit 15", [&](bool on) { return p.SetCannotExitVehicle(on); },
+         [&] { return mPlayer->HasFlag(1u << 15); }},
+        {"flag word bit 16", [&](bool on) { return p.SetPlayerFlagB(on); },
+         [&] { return mPlayer->HasFlag(1u << 16); }},
+        {"ignored by peds: behaviour bit 0 clear", [&](bool on) { return p.SetControlState(on, false); },
+         [&] { return (mPlayer->PedFlags2() & 1) == 0; }},
+        {"ignored by the police: behaviour bit 1 clear", [&](bool on) { return p.SetControlState(false, on); },
+         [&] { return (mPlayer->PedFlags2() & 2) == 0; }},
+    };
+    for (const sBit& bit : bits) {
+        for (const bool on : {true, false}) {
+            EXPECT_TRUE(bit.set(on)) << bit.name;
+            EXPECT_EQ(bit.read(), on) << bit.name;
+        }
+    }
+
+    sPopulationSpawner& spawner = mPlayer->Spawner();
+    EXPECT_TRUE(SetPlayerByteE(0, 25));
+    EXPECT_EQ(spawner.pedDensityPercent, 25) << "the percent ahead of the category pairs";
+    EXPECT_TRUE(SetPlayerByteF(0, 50));
+    EXPECT_EQ(spawner.vehicleDensityPercent, 50);
+    EXPECT_TRUE(SetPlayerByteG(0, 0));
+    EXPECT_EQ(spawner.policePercent, 0);
+    EXPECT_TRUE(SetPlayerBytePair(0, 70));
+    EXPECT_EQ(spawner.categoryPercents[10].ped, 70) << "pair 10";
+    EXPECT_EQ(spawner.categoryPercents[10].vehicle, 70);
+    for (const auto set : {SetPlayerByteE, SetPlayerByteF, SetPlayerByteG, SetPlayerBytePair}) set(0, 100);
 }
 
 TEST_F(ScriptPlayerTest, StoredSettingsAndEmptyHandles) {

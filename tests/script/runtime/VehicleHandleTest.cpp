@@ -313,6 +313,45 @@ TEST_F(VehicleHandleTest, TheModeIsTheDamageClassField) {
     EXPECT_EQ(car.GetDamageMultiplierIndex(), 1u) << "a 3-bit field";
 }
 
+// The settings the missions give their cars, with the values they pass,
+// read back from the vehicle's own fields.
+TEST_F(VehicleHandleTest, TheMissionsCarSettingsLandInTheVehiclesFields) {
+    cStandInVehicle car;
+    const Vehicle handle(&car);
+    struct sSetting {
+        const char* name;
+        std::function<bool()> set;
+        std::function<int32_t()> read;
+        int32_t stored;
+    };
+    const sSetting settings[] = {
+        {"damage percent of an escort truck", [&] { return handle.SetDamagePercent(100); },
+         [&] { return car.GetDamagePercent(); }, 100},
+        {"damage percent of a road-block car", [&] { return handle.SetDamagePercent(75); },
+         [&] { return car.GetDamagePercent(); }, 75},
+        {"cruise speed", [&] { return handle.SetDriveSpeed(40); }, [&] { return car.GetCruiseSpeed(); }, 40},
+        {"acts as police", [&] { return handle.SetPoliceLevel(1); }, [&] { return car.IsPretendCop(); }, 1},
+        {"mode (bits 17-19 of flag word B)", [&] { return handle.SetMode(3); },
+         [&] { return static_cast<int32_t>(car.GetDamageMultiplierIndex()); }, 3},
+        {"flag word A bit 9 (no skid marks)", [&] { return handle.SetFlagB(true); },
+         [&] { return car.HasNoSkidMarks() ? 1 : 0; }, 1},
+        {"damage event muted", [&] { return handle.SetNoDamageEvent(true); },
+         [&] { return car.GetFlagB(cVehicle::kFlagBNoDamageEvent) ? 1 : 0; }, 1},
+        {"forced smoke (flag word A bit 8)", [&] { return handle.SetForcedSmoke(true); },
+         [&] { return (car.FlagsA() & cVehicle::kFlagAScript) != 0 ? 1 : 0; }, 1},
+        {"hazard lights", [&] { return handle.SetHazardLights(true); },
+         [&] { return car.HasHazardLights() ? 1 : 0; }, 1},
+        {"rider stays on", [&] { return handle.SetRiderFallsOff(false); },
+         [&] { return car.CanThrowRider() ? 1 : 0; }, 0},
+        {"rider may fall off", [&] { return handle.SetRiderFallsOff(true); },
+         [&] { return car.CanThrowRider() ? 1 : 0; }, 1},
+    };
+    for (const sSetting& setting : settings) {
+        EXPECT_TRUE(setting.set()) << setting.name;
+        EXPECT_EQ(setting.read(), setting.stored) << setting.name;
+    }
+}
+
 TEST_F(VehicleHandleTest, AnAlarmedCarIsMarkedOnceAndAHitSoundsItAndPostsOnAlarm) {
     cParkedVehicle car;
     const Vehicle handle(&car);
