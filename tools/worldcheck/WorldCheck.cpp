@@ -279,11 +279,12 @@ sPointVerdict Judge(const sFixedEntry& e, eFixedExpect expect, const sFixedPoint
             break;
         }
         case eFixedExpect::kProp: {
-            double nearest = kPropReach;
+            // The station's reach takes in a prop right on its edge.
+            double nearest = kPropReach + 1;
             for (const sPlacedProp& prop : probe.PropsNear(p.x, p.y, kPropReach)) {
                 nearest = std::min(nearest, std::hypot(prop.x - p.x, prop.y - p.y));
             }
-            if (nearest < kPropReach) {
+            if (nearest <= kPropReach) {
                 verdict.found += ", a prop " + Distance(nearest);
             } else {
                 verdict.found += ", no prop within " + Number(kPropReach);
