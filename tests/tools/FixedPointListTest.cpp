@@ -195,7 +195,7 @@ public:
     std::vector<sCarGenReading> generators{{60, 15, 0, 6, 0, false, true, false},
                                            {80, 10, 0, 13, 2, false, true, false},
                                            {35, 22, 0, 6, 0, false, true, false},
-                                           {200, 40, 0, 8, 0, false, true, false}};
+                                           {200, 300, 0, 8, 0, false, true, false}};
 };
 
 sWorldCheckResult Check(const std::string& entries) {
@@ -245,8 +245,8 @@ TEST(FixedPointCheckTest, EachKindHoldsOnlyWhereItsWorldIs) {
         {"cargen 35 22 0 6 a fire truck",
          "needs a parked model-6 car generator within 6.00 across that drives away to a road, found a generator "
          "0.00 away on ground at 0.00, the way to the road 19.00 away blocked by the inside of a solid"},
-        {"cargen 200 40 0 8 an ambulance",
-         "needs a parked model-8 car generator within 6.00 across with a road within 20.00"},
+        {"cargen 200 300 0 8 an ambulance",
+         "needs a parked model-8 car generator within 6.00 across with a road within 200.00"},
         {"swimexit 50 50 -6.5 a", "needs a swimmer's exit, found no water at the swimming height within 5.00"},
         {"swimexit -50 50 -6.5 a", "nothing within a swimmer's reach to climb out on within 5.00"},
         {"nothing 2000 0 60 a", ""},

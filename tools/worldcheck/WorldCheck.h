@@ -126,8 +126,9 @@ inline constexpr double kQuayHeight = 0;
 inline constexpr double kPropReach = 5;
 // The activity starter matches a vehicle within this many units of its
 // entry in x and in y; a car drives away from its generator to a road this
-// near, over ground that rises or falls a kerb at most between samples.
+// near (a station's or a hospital's yard may lie out in the fields), over
+// ground that rises or falls a kerb at most between samples.
 inline constexpr double kStarterReach = 6;
-inline constexpr double kDriveAwayReach = 20;
+inline constexpr double kDriveAwayReach = 200;
 
 sWorldCheckResult RunWorldCheck(const std::vector<sFixedEntry>& entries, iWorldProbe& probe);
