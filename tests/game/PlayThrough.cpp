@@ -7,6 +7,9 @@
 #include <iterator>
 #include <numbers>
 
+#include "engine/ai/AITask.h"
+#include "engine/ai/PlayerInVehicle.h"
+#include "engine/ai/PlayerOnFoot.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/SectorGrid.h"
@@ -37,8 +40,16 @@ constexpr int32_t kScreenFrames = 120;
 constexpr int32_t kMailQueueFrames = 2400;
 // The file of save slot 0 in the documents folder.
 constexpr const char* kSlotFile = "savegame0";
+// The longest a loaded game takes to hand the player his controls.
+constexpr int32_t kWalkOutFrames = 900;
 // A fresh press of the enter key when an attempt has come to nothing.
 constexpr int32_t kEnterRetryFrames = 150;
+// A walker who has made less way than this over the frames of a look is
+// stopped, and steps aside for a while.
+constexpr int32_t kWalkLookFrames = 12;
+constexpr int32_t kLeastWay = kFixedOne / 4;
+constexpr int32_t kAsideFrames = 15;
+constexpr int32_t kStopFrames = 4;
 
 int32_t Wrapped(int32_t angle) { return static_cast<int16_t>(static_cast<uint16_t>(angle)); }
 
@@ -67,10 +78,25 @@ bool cPlayThrough::StartFromSave(std::span<const uint8_t> save, std::string& err
     LetGo();
     mRun.reset();
     mRun.emplace(mNoScript, cScriptedRun::eDrawing::kUndrawn, eFirstMission::kStory);
-    return mRun->Start(error, [save] {
+    const bool started = mRun->Start(error, [save] {
         std::ofstream file(cSharedGame::Get().Documents() / kSlotFile, std::ios::binary);
         file.write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
     });
+    if (!started) return false;
+    // A loaded game walks the player out of his safehouse's door first; a
+    // player moved before that walk ends would be walked on by it.
+    if (!Until(kWalkOutFrames, [this] { return HasControl(); })) {
+        error = "the player never had his controls after the load";
+        return false;
+    }
+    return true;
+}
+
+bool cPlayThrough::HasControl() const {
+    const cPlayer& player = Player();
+    const iAITask* task = player.GetActiveTask();
+    return player.IsControlsEnabled() && task != nullptr &&
+           (task->IsType(&cPlayerOnFoot::kTypeTag) || task->IsType(&cPlayerInVehicle::kTypeTag));
 }
 
 std::vector<uint8_t> cPlayThrough::SaveWithMissionsDone(std::span<const uint32_t> missions) {
@@ -98,6 +124,8 @@ void cPlayThrough::Frames(int32_t count) {
 cPlayer& cPlayThrough::Player() const { return *PlayerTable().Get(0); }
 
 sFixedVector cPlayThrough::PlayerPosition() const { return Player().GetPosition(); }
+
+bool cPlayThrough::IsNear(const sFixedVector& point, int32_t reach) const { return Within(PlayerPosition(), point, reach); }
 
 // --- the hands -----------------------------------------------------------------
 
@@ -179,18 +207,38 @@ void cPlayThrough::KeysTowards(int32_t heading) {
     Hold(kKeyLeft, left);
 }
 
-bool cPlayThrough::WalkTo(const sFixedVector& point, int32_t reach, int32_t frameLimit) {
-    bool arrived = false;
-    for (int32_t i = 0; i < frameLimit && !arrived; ++i) {
-        const sFixedVector at = Player().GetPosition();
-        arrived = Within(at, point, reach);
-        if (!arrived) {
-            KeysTowards(HeadingFrom(at, point));
-            Frame();
+void cPlayThrough::StepTowards(const sFixedVector& point) {
+    const sFixedVector at = Player().GetPosition();
+    const int32_t heading = HeadingFrom(at, point);
+    if (mWalk.stopFrames > 0) {
+        --mWalk.stopFrames;
+        LetGo();
+        return;
+    }
+    if (mWalk.asideFrames > 0) {
+        --mWalk.asideFrames;
+        KeysTowards(heading + ((mWalk.asides & 1) != 0 ? kTurn / 4 : -kTurn / 4));
+        if (mWalk.asideFrames == 0) mWalk.lastLook = at;
+        return;
+    }
+    if (mWalk.framesSinceLook == 0) mWalk.lastLook = at;
+    if (++mWalk.framesSinceLook >= kWalkLookFrames) {
+        mWalk.framesSinceLook = 0;
+        if (Within(at, mWalk.lastLook, kLeastWay)) {
+            // Stopped: the way ahead is blocked. He stands a moment (a
+            // walker pressed against a wall hops at it for as long as he
+            // pushes), then steps aside, each time the other way and a
+            // little further, so he finds the end of a wall.
+            ++mWalk.asides;
+            mWalk.stopFrames = kStopFrames;
+            mWalk.asideFrames = kAsideFrames * (1 + mWalk.asides / 2);
         }
     }
-    LetGo();
-    return arrived;
+    KeysTowards(heading);
+}
+
+bool cPlayThrough::WalkTo(const sFixedVector& point, int32_t reach, int32_t frameLimit) {
+    return WalkUntil(point, frameLimit, [this, &point, reach] { return IsNear(point, reach); });
 }
 
 bool cPlayThrough::TurnTowards(int32_t heading, int32_t frameLimit) {

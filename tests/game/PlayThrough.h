@@ -54,7 +54,8 @@ public:
     // save has no use for it).
     bool Start(std::string& error, eFirstMission firstMission = eFirstMission::kStory);
     // A launch whose documents folder holds the save (the bytes of a save
-    // slot's file) in slot 0: the world starts from it.
+    // slot's file) in slot 0: the world starts from it, and runs until the
+    // player, out of his safehouse, has his controls.
     bool StartFromSave(std::span<const uint8_t> save, std::string& error);
     // The game as it would stand had the player passed the missions, in
     // their order: each recorded done and paid as a pass does it, the mails
@@ -116,17 +117,20 @@ public:
     }
 
     // --- the player's moves ---
-    // Walks (or swims) straight at the point on the direction keys, steering
-    // by the camera he sees, until he is within reach of it; whether he got
-    // there within the frames.
+    // Walks (or swims) at the point on the direction keys, steering by the
+    // camera he sees, until he is within reach of it; whether he got there
+    // within the frames. He goes straight, and where something stops him
+    // (a post, a bin, a parked car) he steps aside and tries again, as a
+    // person walks round it.
     bool WalkTo(const sFixedVector& point, int32_t reach, int32_t frameLimit);
-    // Walks straight at the point until done() holds, as a player walks up
-    // to a door until it opens; whether it came within the frames.
+    // Walks at the point until done() holds, as a player walks up to a door
+    // until it opens; whether it came within the frames.
     template <class tDone>
     bool WalkUntil(const sFixedVector& point, int32_t frameLimit, tDone done) {
         bool came = false;
+        mWalk = {};
         for (int32_t i = 0; i < frameLimit && !(came = done()); ++i) {
-            KeysTowards(HeadingFrom(PlayerPosition(), point));
+            StepTowards(point);
             Frame();
         }
         LetGo();
@@ -155,6 +159,11 @@ public:
 
     cPlayer& Player() const;
     sFixedVector PlayerPosition() const;
+    // The player is his own: his controls on and his own task running (no
+    // walk or scene of the game's).
+    bool HasControl() const;
+    // The player within reach of the point, across the ground.
+    bool IsNear(const sFixedVector& point, int32_t reach) const;
     cShellHarness& Shell() { return mRun->Shell(); }
 
 private:
@@ -166,8 +175,23 @@ private:
     void Touch(int32_t phase, float x, float y);
     // The direction keys held for the heading, in the camera's frame.
     void KeysTowards(int32_t heading);
+    // The keys of one frame of a walk at the point, stepping aside while he
+    // has made no way for a while.
+    void StepTowards(const sFixedVector& point);
+
+    // Where the walk stood when its progress was last looked at, the
+    // frames since, and the frames of a stop and of a step aside still to
+    // go (the side changing with each).
+    struct sWalk {
+        sFixedVector lastLook{};
+        int32_t framesSinceLook = 0;
+        int32_t stopFrames = 0;
+        int32_t asideFrames = 0;
+        int32_t asides = 0;
+    };
 
     cInputScript mNoScript;
     std::optional<cScriptedRun> mRun;
     std::bitset<128> mHeld;
+    sWalk mWalk;
 };

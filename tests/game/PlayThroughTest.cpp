@@ -191,6 +191,10 @@ class PlayThroughStoryTest : public PlayThroughTest, public ::testing::WithParam
 // them), the director offers the mission at its contact's marker, and the
 // player walking into it starts the mission.
 TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInStartsIt) {
+    // The save is built in a game that roams free, as a player's does
+    // between missions; its director knows the missions built.
+    std::string error;
+    ASSERT_TRUE(mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) << error;
     const std::vector<uint32_t> built = BuiltStoryMissions();
     const auto slot = static_cast<size_t>(GetParam());
     if (slot >= built.size()) GTEST_SKIP() << "no built story mission in this slot";
@@ -198,10 +202,6 @@ TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInS
     SCOPED_TRACE("mission " + std::to_string(mission));
     std::vector<uint32_t> before{kena01::kMissionId};
     AddMissionsBefore(mission, before);
-    // The save is built in a game that roams free, as a player's does
-    // between missions.
-    std::string error;
-    ASSERT_TRUE(mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) << error;
     const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(before);
     ASSERT_FALSE(save.empty());
     ASSERT_TRUE(mPlay.StartFromSave(save, error)) << error;
@@ -227,9 +227,15 @@ TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInS
     const sFixedVector at = point->TriggerPoint();
     mPlay.Player().SetPosition(Behind(at, point->TriggerHeading(), kStartBack));
     mPlay.Frames(30);
-    mPlay.WalkTo(Behind(at, point->TriggerHeading(), kLastSteps), kUnit, 300);
-    EXPECT_TRUE(mPlay.WalkTo(at, kUnit, 300)) << "walked into the point's marker";
+    // The walk ends in the marker, or where the mission's start takes him
+    // over on the way.
     const auto taken = [] { return MissionDirector().IsMissionRunning(); };
+    const auto inOrTaken = [&](const sFixedVector& there) {
+        return [&, there] { return mPlay.IsNear(there, kUnit) || taken(); };
+    };
+    const sFixedVector lastSteps = Behind(at, point->TriggerHeading(), kLastSteps);
+    mPlay.WalkUntil(lastSteps, 300, inOrTaken(lastSteps));
+    EXPECT_TRUE(mPlay.WalkUntil(at, 300, inOrTaken(at))) << "walked into the point's marker";
     for (int32_t step = 0; step < kDoorSteps && !mPlay.Until(kStandFrames, taken) && point->IsWalkIn(); ++step) {
         mPlay.WalkUntil(point->DoorPoint(), kDoorStepFrames, taken);
     }
