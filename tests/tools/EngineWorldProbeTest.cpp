@@ -185,6 +185,40 @@ TEST_F(WorldCheckTest, ASwimmerClimbsOutOnTheLandingAndWalksUpItsSlipway) {
     }
 }
 
+// A landing 5 up on the open land south of the yard, its slipway rising
+// to it from the east.
+TEST_F(WorldCheckTest, ALandingAWalkerMustReachHasAWayUpFromTheGround) {
+    const std::string landing = "floor -60 60 -50 66 5\n";
+    const std::string slipway = "floor -50 60 -34 66 0.5 up=w to=5\n";
+    const struct {
+        const char* name;
+        std::string plan;
+        const char* fault;  // empty: it holds
+    } cases[] = {
+        {"the landing and its slipway", std::string(kShorePlan) + landing + slipway, ""},
+        {"a landing without a way up", std::string(kShorePlan) + landing,
+         "needs a way up to a floor at 5.00, found no walk up to it from ground at 0.00 within 40.00"},
+        {"a slipway that ends a unit below the landing", std::string(kShorePlan) + landing +
+                                                             Replaced(slipway, "to=5", "to=4"),
+         "no walk up to it"},
+        {"no landing at all", kShorePlan, "needs ground at 5.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sBuiltWorld built;
+        std::string error;
+        ASSERT_TRUE(BuildWorldFromPlan(c.plan, built, error)) << error;
+        const sWorldCheckResult result = Check(built, "== landing\nlanding -55 63 5 the contact on the landing\n");
+        ASSERT_EQ(result.report.size(), 1u);
+        if (*c.fault == '\0') {
+            EXPECT_TRUE(result.mismatches.empty()) << Lines(result.report);
+        } else {
+            ASSERT_EQ(result.mismatches.size(), 1u) << Lines(result.report);
+            EXPECT_NE(result.mismatches[0].find(c.fault), std::string::npos) << result.mismatches[0];
+        }
+    }
+}
+
 TEST_F(WorldCheckTest, PropsAndParkedCarsAreReadFromTheSectorsPlacements) {
     sBuiltWorld built;
     std::string error;

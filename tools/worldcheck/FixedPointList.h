@@ -17,6 +17,7 @@ enum class eFixedExpect : uint8_t {
     kWater,    // the ground probe finds water
     kEdge,     // the water's edge: both water and ground within a few units
     kFloor,    // ground raised to the point's height
+    kLanding,  // a floor at the point's height that a walker walks up to
     kSwimExit, // where a swimmer climbs out: water, a landing within his reach, a way up
     kProp,     // a placed dynamic prop near (a molotov station's bench)
     kCarGen,   // a parked car generator of the entry's model near, on ground a car drives away from

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -107,14 +108,16 @@ sPointVerdict JudgeCarGenerator(int32_t model, const sFixedPoint& p, iWorldProbe
     return verdict;
 }
 
-// The landing a swimmer climbs out on, within the exit's radius, and the
-// walk up from it: a grid search over the ground at a quarter unit a cell,
-// each step a walker's at most, until ground at road height is reached.
-class cSwimExitSearch {
+// The walks a fixed point needs: from the landing a swimmer climbs out on,
+// within the exit's radius, up to ground at road height; and from a floor a
+// walker must reach, down to ground at road height (the way up, walked
+// back). A grid search over the ground at a quarter unit a cell, each step
+// a walker's at most.
+class cWalkSearch {
 public:
-    cSwimExitSearch(const sFixedPoint& exit, iWorldProbe& probe) : mExit(exit), mProbe(probe) {}
+    cWalkSearch(const sFixedPoint& origin, iWorldProbe& probe) : mOrigin(origin), mProbe(probe) {}
 
-    sPointVerdict Run() {
+    sPointVerdict SwimExit() {
         sPointVerdict verdict;
         // Cells of the walk: the landing's ground, found from the water.
         std::vector<sCell> open;
@@ -150,13 +153,58 @@ public:
             return verdict;
         }
         const double landing = open.front().height;
+        const std::optional<sCell> quay =
+            Walk(open, [](double height) { return height >= kQuayHeight - kHeightSlack; });
+        if (quay) {
+            verdict.found = "a landing at " + Number(landing) + " and a walk up to ground at " +
+                            Number(quay->height) + " " + Distance(Reach(quay->i, quay->j));
+            return verdict;
+        }
+        verdict.found = "a landing at " + Number(landing) + ", no walk up from it to ground at " + Number(kQuayHeight) +
+                        " within " + Number(kWalkReach);
+        verdict.fault = "needs a swimmer's exit, found " + verdict.found;
+        return verdict;
+    }
+
+    // The floor's own ground under the point is the walk's first cell.
+    sPointVerdict WayUp() {
+        sPointVerdict verdict;
+        const sGroundReading r = At(0, 0, mOrigin.z + kWalkerStep - kGroundProbeLift);
+        if (!Dry(r) || r.inSolid) {
+            verdict.found = Describe(r);
+            verdict.fault = "needs a way up to a floor at " + Number(mOrigin.z) + ", found " + verdict.found;
+            return verdict;
+        }
+        std::vector<sCell> open{{0, 0, r.faceHeight}};
+        Mark(0, 0);
+        const std::optional<sCell> foot =
+            Walk(open, [](double height) { return height <= kQuayHeight + kWalkerStep; });
+        if (foot) {
+            verdict.found = "a walk up to it from ground at " + Number(foot->height) + " " +
+                            Distance(Reach(foot->i, foot->j));
+            return verdict;
+        }
+        verdict.found = "no walk up to it from ground at " + Number(kQuayHeight) + " within " + Number(kWalkReach);
+        verdict.fault = "needs a way up to a floor at " + Number(mOrigin.z) + ", found " + verdict.found;
+        return verdict;
+    }
+
+private:
+    static constexpr double kCell = 0.25;
+    static constexpr double kHeightSlack = 0.05;
+
+    struct sCell {
+        int32_t i = 0, j = 0;
+        double height = 0;
+    };
+
+    // Breadth first from the open cells to the first cell whose ground the
+    // goal takes.
+    template <class tGoal>
+    std::optional<sCell> Walk(std::vector<sCell>& open, tGoal goal) {
         for (size_t next = 0; next < open.size(); ++next) {
             const sCell cell = open[next];
-            if (cell.height >= kQuayHeight - kHeightSlack) {
-                verdict.found = "a landing at " + Number(landing) + " and a walk up to ground at " +
-                                Number(cell.height) + " " + Distance(Reach(cell.i, cell.j));
-                return verdict;
-            }
+            if (goal(cell.height)) return cell;
             static constexpr std::array<std::pair<int32_t, int32_t>, 4> kWays{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
             for (const auto& [di, dj] : kWays) {
                 const int32_t i = cell.i + di, j = cell.j + dj;
@@ -175,27 +223,15 @@ public:
                 open.push_back({i, j, r.faceHeight});
             }
         }
-        verdict.found = "a landing at " + Number(landing) + ", no walk up from it to ground at " + Number(kQuayHeight) +
-                        " within " + Number(kWalkReach);
-        verdict.fault = "needs a swimmer's exit, found " + verdict.found;
-        return verdict;
+        return std::nullopt;
     }
-
-private:
-    static constexpr double kCell = 0.25;
-    static constexpr double kHeightSlack = 0.05;
-
-    struct sCell {
-        int32_t i = 0, j = 0;
-        double height = 0;
-    };
 
     static int32_t Cells(double units) { return static_cast<int32_t>(std::ceil(units / kCell)); }
     static double Reach(int32_t i, int32_t j) { return std::hypot(i * kCell, j * kCell); }
     // The cells' middles: a grid on the plan's quarter units would probe
     // the very edges of sectors and faces.
     sGroundReading At(int32_t i, int32_t j, double z) {
-        return mProbe.GroundAt(mExit.x + (i + 0.5) * kCell, mExit.y + (j + 0.5) * kCell, z);
+        return mProbe.GroundAt(mOrigin.x + (i + 0.5) * kCell, mOrigin.y + (j + 0.5) * kCell, z);
     }
     bool SwimmingAt(int32_t i, int32_t j) { return At(i, j, kSwimmingHeight).inWater; }
     static bool Landing(const sGroundReading& r) {
@@ -205,7 +241,7 @@ private:
     void Mark(int32_t i, int32_t j) { mSeen.insert(Key(i, j)); }
     static int64_t Key(int32_t i, int32_t j) { return (int64_t{i} << 32) ^ static_cast<uint32_t>(j); }
 
-    const sFixedPoint& mExit;
+    const sFixedPoint& mOrigin;
     iWorldProbe& mProbe;
     std::unordered_set<int64_t> mSeen;
 };
@@ -273,9 +309,16 @@ sPointVerdict Judge(const sFixedEntry& e, eFixedExpect expect, const sFixedPoint
             break;
         }
         case eFixedExpect::kSwimExit: {
-            const sPointVerdict exit = cSwimExitSearch(p, probe).Run();
+            const sPointVerdict exit = cWalkSearch(p, probe).SwimExit();
             verdict.found += "; " + exit.found;
             verdict.fault = exit.fault;
+            break;
+        }
+        case eFixedExpect::kLanding: {
+            if (!groundAtHeight()) break;
+            const sPointVerdict way = cWalkSearch(p, probe).WayUp();
+            verdict.found += "; " + way.found;
+            verdict.fault = way.fault;
             break;
         }
         case eFixedExpect::kProp: {
