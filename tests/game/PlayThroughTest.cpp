@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <cstdint>
@@ -151,6 +152,7 @@ constexpr int32_t kStoryMissionSlots = 48;
 constexpr int32_t kDoorStepFrames = 4;
 constexpr int32_t kDoorSteps = 6;
 constexpr int32_t kStandFrames = 45;
+constexpr int32_t kStopFrames = 15;
 constexpr double kStartBack = 8.0;
 constexpr double kLastSteps = 3.0;
 
@@ -183,6 +185,24 @@ sFixedVector Behind(const sFixedVector& at, int32_t heading, double units) {
     const double radians = heading * std::numbers::pi / 180.0;
     return {at.x - static_cast<int32_t>(std::lround(units * kUnit * std::sin(radians))),
             at.y - static_cast<int32_t>(std::lround(units * kUnit * std::cos(radians))), at.z};
+}
+
+// Where the walk from behind a launch point meets a wall, the way a player
+// takes instead: where he starts and the points he walks through to the
+// point's back, from which he steps in as at any other.
+struct sWayIn {
+    uint32_t mission;
+    std::array<sFixedVector, 3> points;
+};
+// KEN_B02's contact waits on the landing 5 up: up its slipway from the
+// east, and along the landing to its west end.
+const std::array<sWayIn, 1> kWaysIn{{
+    {958, {Units(-1482.0, 514.0, 0.25), Units(-1503.0, 514.0, 5.0), Units(-1515.5, 512.0, 5.0)}},
+}};
+
+const sWayIn* WayInOf(uint32_t mission) {
+    const auto way = std::ranges::find(kWaysIn, mission, &sWayIn::mission);
+    return way != kWaysIn.end() ? &*way : nullptr;
 }
 
 class PlayThroughStoryTest : public PlayThroughTest, public ::testing::WithParamInterface<int32_t> {};
@@ -225,8 +245,18 @@ TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInS
     // faces; he stops in its marker, and at a door that does not open he
     // steps up to the door a little at a time.
     const sFixedVector at = point->TriggerPoint();
-    mPlay.Player().SetPosition(Behind(at, point->TriggerHeading(), kStartBack));
-    mPlay.Frames(30);
+    if (const sWayIn* way = WayInOf(mission)) {
+        mPlay.Player().SetPosition(way->points.front());
+        mPlay.Frames(30);
+        for (size_t i = 1; i < way->points.size(); ++i) {
+            ASSERT_TRUE(mPlay.WalkTo(way->points[i], kUnit, 600)) << "the way in, point " << i;
+            // He stops there before he turns for the next.
+            mPlay.Frames(kStopFrames);
+        }
+    } else {
+        mPlay.Player().SetPosition(Behind(at, point->TriggerHeading(), kStartBack));
+        mPlay.Frames(30);
+    }
     // The walk ends in the marker, or where the mission's start takes him
     // over on the way.
     const auto taken = [] { return MissionDirector().IsMissionRunning(); };
@@ -235,6 +265,7 @@ TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInS
     };
     const sFixedVector lastSteps = Behind(at, point->TriggerHeading(), kLastSteps);
     mPlay.WalkUntil(lastSteps, 300, inOrTaken(lastSteps));
+    mPlay.Frames(kStopFrames);
     EXPECT_TRUE(mPlay.WalkUntil(at, 300, inOrTaken(at))) << "walked into the point's marker";
     for (int32_t step = 0; step < kDoorSteps && !mPlay.Until(kStandFrames, taken) && point->IsWalkIn(); ++step) {
         mPlay.WalkUntil(point->DoorPoint(), kDoorStepFrames, taken);
