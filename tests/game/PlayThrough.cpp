@@ -20,7 +20,9 @@
 #include "platform/host/HostEvents.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailApp.h"
+#include "missions/ken_a/kena01.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionRecords.h"
 #include "platform/host/MediaClock.h"
 #include "script/runtime/PdaMailCommands.h"
@@ -51,10 +53,29 @@ constexpr int32_t kLeastWay = kFixedOne / 4;
 constexpr int32_t kAsideFrames = 15;
 constexpr int32_t kStopFrames = 4;
 
+// The walk into a launch point: where he starts behind it, the last steps
+// in along the way it faces, and at a walk-in's door the steps up to it.
+constexpr double kStartBack = 8.0;
+constexpr double kLastSteps = 3.0;
+constexpr int32_t kSettleFrames = 30;
+constexpr int32_t kWayInFrames = 600;
+constexpr int32_t kLastStepsFrames = 300;
+constexpr int32_t kStopBeforeTurnFrames = 15;
+constexpr int32_t kStandFrames = 45;
+constexpr int32_t kDoorStepFrames = 4;
+constexpr int32_t kDoorSteps = 6;
+
 int32_t Wrapped(int32_t angle) { return static_cast<int16_t>(static_cast<uint16_t>(angle)); }
 
 bool Within(const sFixedVector& at, const sFixedVector& point, int32_t reach) {
     return std::abs(int64_t{at.x} - point.x) <= reach && std::abs(int64_t{at.y} - point.y) <= reach;
+}
+
+// The point units behind one facing heading (degrees).
+sFixedVector Behind(const sFixedVector& at, int32_t heading, double units) {
+    const double radians = heading * std::numbers::pi / 180.0;
+    return {at.x - static_cast<int32_t>(std::lround(units * kFixedOne * std::sin(radians))),
+            at.y - static_cast<int32_t>(std::lround(units * kFixedOne * std::cos(radians))), at.z};
 }
 
 }  // namespace
@@ -113,6 +134,32 @@ std::vector<uint8_t> cPlayThrough::SaveWithMissionsDone(std::span<const uint32_t
     if (!SaveGameMgr().SaveGame(0, false)) return {};
     std::ifstream file(cSharedGame::Get().Documents() / kSlotFile, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool cPlayThrough::StartAfterMissions(std::span<const uint32_t> missions, std::string& error) {
+    if (!Start(error, eFirstMission::kStandIn)) return false;
+    const std::vector<uint8_t> save = SaveWithMissionsDone(missions);
+    if (save.empty()) {
+        error = "the game with the missions done could not be saved";
+        return false;
+    }
+    return StartFromSave(save, error);
+}
+
+std::vector<uint32_t> cPlayThrough::MissionsBefore(uint32_t mission) {
+    std::vector<uint32_t> before{kena01::kMissionId};
+    const auto add = [&before](const auto& self, uint32_t id) -> void {
+        const MissionRecord* record = MissionDirector().FindRecordOf(id);
+        if (record == nullptr) return;
+        for (uint32_t i = 0; i < record->prerequisiteCount; ++i) {
+            const uint32_t prerequisite = record->prerequisites[i];
+            if (prerequisite == kNoMissionId || std::ranges::find(before, prerequisite) != before.end()) continue;
+            self(self, prerequisite);
+            before.push_back(prerequisite);
+        }
+    };
+    add(add, mission);
+    return before;
 }
 
 void cPlayThrough::Frame() { mRun->RunFrame(); }
@@ -307,6 +354,49 @@ bool cPlayThrough::ReadAllMail() {
     }
     Frames(2);
     return BackToTheGame();
+}
+
+const cMissionLauncher* cPlayThrough::AwaitLaunchPoint(uint32_t mission, int32_t frameLimit) {
+    const cMissionLauncher* point = nullptr;
+    Until(frameLimit, [&point, mission] {
+        for (uint32_t i = 0; i < MissionDirector().LauncherCount(); ++i) {
+            const cMissionLauncher* launcher = MissionDirector().Launcher(static_cast<int32_t>(i));
+            if (launcher != nullptr && launcher->IsOn() && launcher->MissionId() == mission) point = launcher;
+        }
+        return point != nullptr;
+    });
+    return point;
+}
+
+bool cPlayThrough::WalkIntoLaunchPoint(const cMissionLauncher& point, std::span<const sFixedVector> wayIn) {
+    const sFixedVector at = point.TriggerPoint();
+    const int32_t heading = point.TriggerHeading();
+    const auto taken = [] { return MissionDirector().IsMissionRunning(); };
+    const auto inOrTaken = [this, &taken](const sFixedVector& there) {
+        return [this, &taken, there] { return IsNear(there, kFixedOne) || taken(); };
+    };
+    if (!wayIn.empty()) {
+        Player().SetPosition(wayIn.front());
+        Frames(kSettleFrames);
+        for (const sFixedVector& next : wayIn.subspan(1)) {
+            if (!WalkUntil(next, kWayInFrames, inOrTaken(next))) return false;
+            // He stops there before he turns for the next.
+            Frames(kStopBeforeTurnFrames);
+        }
+    } else {
+        Player().SetPosition(Behind(at, heading, kStartBack));
+        Frames(kSettleFrames);
+    }
+    // The walk ends in the marker, or where the mission's start takes him
+    // over on the way.
+    const sFixedVector lastSteps = Behind(at, heading, kLastSteps);
+    WalkUntil(lastSteps, kLastStepsFrames, inOrTaken(lastSteps));
+    Frames(kStopBeforeTurnFrames);
+    const bool walkedIn = WalkUntil(at, kLastStepsFrames, inOrTaken(at));
+    for (int32_t step = 0; step < kDoorSteps && !Until(kStandFrames, taken) && point.IsWalkIn(); ++step) {
+        WalkUntil(point.DoorPoint(), kDoorStepFrames, taken);
+    }
+    return walkedIn;
 }
 
 void cPlayThrough::PutVehicleAt(cVehicle& vehicle, const sFixedVector& point, int32_t heading) {

@@ -21,6 +21,7 @@
 #include "platform/ios/InputScript.h"
 #include "tests/game/ScriptedRun.h"
 
+class cMissionLauncher;
 class cPlayer;
 class cVehicle;
 
@@ -62,6 +63,13 @@ public:
     // that came meanwhile read, then saved through the game's own save path
     // into slot 0; that file's bytes, empty when it could not be written.
     std::vector<uint8_t> SaveWithMissionsDone(std::span<const uint32_t> missions);
+    // A game that roams free, saved with the missions done, and started
+    // from that save; false with the reason.
+    bool StartAfterMissions(std::span<const uint32_t> missions, std::string& error);
+    // The missions a player has passed before the mission is offered: the
+    // first mission, then each mission it waits for after its own, in an
+    // order a player could have passed them. Of the running game's director.
+    static std::vector<uint32_t> MissionsBefore(uint32_t mission);
 
     // --- frames ---
     void Frame();
@@ -153,6 +161,15 @@ public:
     bool ReadMail(int32_t subject, int32_t frameLimit);
     // Every unread mail of the mailbox read on the mail screen.
     bool ReadAllMail();
+    // The launch point the world's refresh arms for the mission; null when
+    // none offers it within the frames.
+    const cMissionLauncher* AwaitLaunchPoint(uint32_t mission, int32_t frameLimit);
+    // The player, put a few steps back from the launch point (or at the
+    // first point of the way in, which he walks through to the point's
+    // back), walks into its marker along the way it faces; at a door that
+    // does not open he steps up to the door a little at a time. Whether he
+    // came into the marker or the mission's start took him over on the way.
+    bool WalkIntoLaunchPoint(const cMissionLauncher& point, std::span<const sFixedVector> wayIn = {});
     // Where a drive tested elsewhere would leave the vehicle: standing on
     // the ground at the point, facing heading (degrees), at rest.
     void PutVehicleAt(cVehicle& vehicle, const sFixedVector& point, int32_t heading);

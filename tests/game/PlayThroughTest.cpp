@@ -3,6 +3,10 @@
 // elsewhere, the place it takes the player to). Nothing is made or set in
 // the world by the test: every car, prop and ped the player meets is the
 // game's own.
+//
+// The rule for every test of this program: a test that creates in the
+// world something the game should have provided says why in one line, and
+// none does it for a vehicle, prop or ped the world is meant to hold.
 
 #include <gtest/gtest.h>
 
@@ -149,12 +153,6 @@ TEST_F(PlayThroughTest, TheFirstMissionIsPlayedFromTheNewGameToItsPass) {
 // Every story mission built, by its place in the director's table; the
 // shards share them out.
 constexpr int32_t kStoryMissionSlots = 48;
-constexpr int32_t kDoorStepFrames = 4;
-constexpr int32_t kDoorSteps = 6;
-constexpr int32_t kStandFrames = 45;
-constexpr int32_t kStopFrames = 15;
-constexpr double kStartBack = 8.0;
-constexpr double kLastSteps = 3.0;
 
 std::vector<uint32_t> BuiltStoryMissions() {
     std::vector<uint32_t> missions;
@@ -165,26 +163,6 @@ std::vector<uint32_t> BuiltStoryMissions() {
         if (!director.IsMissionStandIn(record->missionId)) missions.push_back(record->missionId);
     }
     return missions;
-}
-
-// The missions that must be done before the mission is offered, each after
-// its own, in an order a player could have passed them.
-void AddMissionsBefore(uint32_t mission, std::vector<uint32_t>& before) {
-    const MissionRecord* record = MissionDirector().FindRecordOf(mission);
-    if (record == nullptr) return;
-    for (uint32_t i = 0; i < record->prerequisiteCount; ++i) {
-        const uint32_t prerequisite = record->prerequisites[i];
-        if (prerequisite == kNoMissionId || std::ranges::find(before, prerequisite) != before.end()) continue;
-        AddMissionsBefore(prerequisite, before);
-        before.push_back(prerequisite);
-    }
-}
-
-// The point units behind one facing heading (degrees).
-sFixedVector Behind(const sFixedVector& at, int32_t heading, double units) {
-    const double radians = heading * std::numbers::pi / 180.0;
-    return {at.x - static_cast<int32_t>(std::lround(units * kUnit * std::sin(radians))),
-            at.y - static_cast<int32_t>(std::lround(units * kUnit * std::cos(radians))), at.z};
 }
 
 // Where the walk from behind a launch point meets a wall, the way a player
@@ -220,56 +198,24 @@ TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInS
     if (slot >= built.size()) GTEST_SKIP() << "no built story mission in this slot";
     const uint32_t mission = built[slot];
     SCOPED_TRACE("mission " + std::to_string(mission));
-    std::vector<uint32_t> before{kena01::kMissionId};
-    AddMissionsBefore(mission, before);
+    const std::vector<uint32_t> before = cPlayThrough::MissionsBefore(mission);
     const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(before);
     ASSERT_FALSE(save.empty());
     ASSERT_TRUE(mPlay.StartFromSave(save, error)) << error;
     EXPECT_TRUE(MissionDirector().IsComplete(before.back()));
 
-    // The launch point the world's refresh arms for it.
-    const cMissionLauncher* point = nullptr;
+    // The launch point the world's refresh arms for it, and the player
+    // walking in.
     const MissionRecord* record = MissionDirector().FindRecordOf(mission);
     ASSERT_NE(record, nullptr);
     if (record->unlockEmail != 0) {
         ASSERT_TRUE(mPlay.ReadMail(static_cast<int32_t>(record->unlockEmail), 3000)) << "the mail that opens it";
     }
-    ASSERT_TRUE(mPlay.Until(300, [&] {
-        for (uint32_t i = 0; i < MissionDirector().LauncherCount(); ++i) {
-            const cMissionLauncher* launcher = MissionDirector().Launcher(static_cast<int32_t>(i));
-            if (launcher != nullptr && launcher->IsOn() && launcher->MissionId() == mission) point = launcher;
-        }
-        return point != nullptr;
-    })) << "no launch point offers it";
-    // The player a few steps back from it, walking in along the way it
-    // faces; he stops in its marker, and at a door that does not open he
-    // steps up to the door a little at a time.
-    const sFixedVector at = point->TriggerPoint();
-    if (const sWayIn* way = WayInOf(mission)) {
-        mPlay.Player().SetPosition(way->points.front());
-        mPlay.Frames(30);
-        for (size_t i = 1; i < way->points.size(); ++i) {
-            ASSERT_TRUE(mPlay.WalkTo(way->points[i], kUnit, 600)) << "the way in, point " << i;
-            // He stops there before he turns for the next.
-            mPlay.Frames(kStopFrames);
-        }
-    } else {
-        mPlay.Player().SetPosition(Behind(at, point->TriggerHeading(), kStartBack));
-        mPlay.Frames(30);
-    }
-    // The walk ends in the marker, or where the mission's start takes him
-    // over on the way.
-    const auto taken = [] { return MissionDirector().IsMissionRunning(); };
-    const auto inOrTaken = [&](const sFixedVector& there) {
-        return [&, there] { return mPlay.IsNear(there, kUnit) || taken(); };
-    };
-    const sFixedVector lastSteps = Behind(at, point->TriggerHeading(), kLastSteps);
-    mPlay.WalkUntil(lastSteps, 300, inOrTaken(lastSteps));
-    mPlay.Frames(kStopFrames);
-    EXPECT_TRUE(mPlay.WalkUntil(at, 300, inOrTaken(at))) << "walked into the point's marker";
-    for (int32_t step = 0; step < kDoorSteps && !mPlay.Until(kStandFrames, taken) && point->IsWalkIn(); ++step) {
-        mPlay.WalkUntil(point->DoorPoint(), kDoorStepFrames, taken);
-    }
+    const cMissionLauncher* point = mPlay.AwaitLaunchPoint(mission, 300);
+    ASSERT_NE(point, nullptr) << "no launch point offers it";
+    const sWayIn* way = WayInOf(mission);
+    const std::span<const sFixedVector> wayIn = way != nullptr ? std::span(way->points) : std::span<const sFixedVector>();
+    EXPECT_TRUE(mPlay.WalkIntoLaunchPoint(*point, wayIn)) << "walked into the point's marker";
     const auto started = [mission] {
         return MissionDirector().IsMissionRunning() && MissionDirector().ActiveRecord().missionId == mission;
     };
