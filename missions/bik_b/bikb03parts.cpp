@@ -114,15 +114,6 @@ bool PlayerSitsIn(const Vehicle& vehicle) {
     return vehicle.IsValid() && Player().GetVehicle().Equals(vehicle);
 }
 
-// The story's own people are type 6 in the look of the option; a ped table
-// that has no such look gives the type's first, so that they are there at
-// all (the mission fails at once without the friend).
-Ped CreateStoryPedInVehicle(int32_t pedType, const Vehicle& car, int32_t variant) {
-    Ped ped = creation::CreatePedInVehicle(pedType, car, 0, kFirstPlayer, variant);
-    if (!ped.IsValid()) ped = creation::CreatePedInVehicle(pedType, car, 0, kFirstPlayer, 0);
-    return ped;
-}
-
 int32_t BarLeft() {
     const int32_t height = std::max<int32_t>(static_cast<int32_t>(GetScreenHeight()), 1);
     const int32_t width = static_cast<int32_t>(GetScreenWidth()) * 768 / height;
@@ -186,7 +177,7 @@ void cNewIntro::LebrunDriveOn() {
     car.TurnToFacePoint(kCarStop);
     car.SetColour(kCarColour);
     car.SetLightPart(false);
-    lebrun = CreateStoryPedInVehicle(kLebrunType, car, kLebrunVariant);
+    lebrun = creation::CreatePedInVehicle(kLebrunType, car, 0, kFirstPlayer, kLebrunVariant);
     car.DriveToPosition(kCarStop, false, true, kLebrunDriveFlags, kLebrunDriveSpeed, kFixedOne);
     car.SetDriveSpeed(kLebrunCruise);
     car.OnNearPoint(kCarStop, kLebrunStopRange, MakeCallback(MVK_SCRIPT_FN(cNewIntro::Callback_LebrunArrived)));
@@ -264,7 +255,7 @@ void cNewIntro::Abandon() {
 // --- cFriend ------------------------------------------------------------------
 
 void cFriend::Setup() {
-    if (car.IsValid()) friendPed = CreateStoryPedInVehicle(kFriendType, car, kFriendVariant);
+    if (car.IsValid()) friendPed = creation::CreatePedInVehicle(kFriendType, car, 0, kFirstPlayer, kFriendVariant);
     if (friendPed.IsValid()) {
         girlfriend = creation::CreatePedDefault(kGirlfriendType, kFirstPlayer);
         if (girlfriend.IsValid()) girlfriend.SetPosition(kGirlfriendPlace);

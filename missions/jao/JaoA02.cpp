@@ -291,9 +291,7 @@ void cJAO_A02::GRIDSCENE_CreateRace() {
         rivals[k].avoidanceMarginEnabled = 0;
         rivalMonitors[k].Attach(rivals[k], true);
     }
-    // Bao wears his own look; a game whose ped table lacks it makes him in
-    // his kind's first, so that the race still has its reference racer.
-    if (!bao.Create(race, kBaoKind, kBaoLook, kBaoCarModel, true)) bao.Create(race, kBaoKind, 0, kBaoCarModel, true);
+    bao.Create(race, kBaoKind, kBaoLook, kBaoCarModel, true);
     bao.interpolateRecovery = 1;
     bao.avoidanceMarginEnabled = 0;
     baoMonitor.Attach(bao, false);

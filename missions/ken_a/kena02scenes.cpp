@@ -55,6 +55,21 @@ void FacePoint(const Ped& ped, const sFixedVector& point) {
     if (IsUp(ped)) ped.TurnToFacePoint(point);
 }
 
+// The training takes Ling away from her spot for an attack on her, so the
+// weapon intro ends with her on it, facing the player, as its last cues
+// leave her: a scene tapped away, or over before her walk there is,
+// would otherwise fail the training as it starts.
+void LeaveLingOnHerSpot(const Ped& ling) {
+    if (!IsUp(ling)) return;
+    const sFixedVector at = ling.GetPosition();
+    const int64_t dx = int64_t{at.x} - kLingTrainingSpot.x;
+    const int64_t dy = int64_t{at.y} - kLingTrainingSpot.y;
+    if (dx * dx + dy * dy <= int64_t{kNear} * kNear) return;
+    ling.AbortTasks();
+    ling.SetPosition(kLingTrainingSpot);
+    if (IsUp(Player())) ling.TurnToFaceEntity(Player());
+}
+
 // Before the bookend takes new records: nothing of an earlier run stays
 // held.
 cCutsceneBookend& FreshBookend(cScriptSequenceBase* owner, const int32_t* slot, const sFixedVector& point,
@@ -172,6 +187,7 @@ void cWeaponIntro::IntroEndFinished() {
     RestorePlayerControl(0, 0);
     if (ling.IsValid()) {
         ling.SetForceWalk(false);
+        LeaveLingOnHerSpot(ling);
         ling.Reset();
     }
     SetState(MVK_SCRIPT_FN(cWeaponIntro::Finish));

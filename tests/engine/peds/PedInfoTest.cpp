@@ -422,12 +422,13 @@ TEST(PedInfoSampleTest, TheSampleTablesLoadWithEveryFeatureTheGameReads) {
     std::vector<uint8_t> colours;
     ASSERT_TRUE(ReadTextFile(source / "pak" / "peds" / "ped-colours.txt", text, &error)) << error;
     ASSERT_TRUE(ConvertPedColourText(text, colours, &error)) << error;
-    EXPECT_GE(colours.size(), 35u * 32) << "palettes 4 to 34 are used";
+    EXPECT_GE(colours.size(), 50u * 32) << "palettes 4 to 49 are used";
 
     const cPedInfoData data(file, colours);
     ASSERT_EQ(LoadPedInfo(), "");
-    EXPECT_GE(PedInfo().Colours().Count(), 35);
-    EXPECT_EQ(PedInfo().ModelCount(1), 5);
+    EXPECT_GE(PedInfo().Colours().Count(), 50);
+    EXPECT_EQ(PedInfo().ModelCount(1), 6);
+    EXPECT_EQ(PedInfo().ModelCount(6), 14) << "the story's people";
     EXPECT_EQ(PedInfo().ModelCount(10), 4);
     EXPECT_EQ(PedInfo().ModelCount(13), 1);
     EXPECT_EQ(PedInfo().ModelCount(16), 1);

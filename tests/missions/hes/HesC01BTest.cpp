@@ -701,10 +701,7 @@ TEST_F(HesC01BTest, TheEscapeWaitsForThePlayerAtTheJettyTheCarAndThePlace) {
     mission->ClearCallbacks();
     cVevarEscape& escape = mission->vevarEscape;
     escape.ClearCallbacks();
-    if (!escape.vevar.IsValid()) {
-        escape.vevar.Assign(creation::CreatePed(6, 6, 0));
-    }
-    ASSERT_TRUE(escape.vevar.IsValid());
+    ASSERT_TRUE(escape.vevar.IsValid()) << "Vevar is there";
     escape.carModel.Request(17);
     sRunner->RunFrames(2);
     GetScriptPlayer(0).SetPosition({cVevarEscape::kJetty[0].x, cVevarEscape::kJetty[0].y - 60 * kFixedOne, 0});

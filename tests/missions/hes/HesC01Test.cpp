@@ -840,9 +840,8 @@ TEST_F(HesC01Test, TheRevealHandsOverItsCastAndSkippedPlacesEveryone) {
         if (skip) {
             EXPECT_TRUE(Near(player.GetPosition(), hesc01::cMidtro1::kPlayerSkip, kFixedOne));
             const Ped& vedezo = mission->buddy.actor.ped;
-            if (vedezo.IsValid()) {
-                EXPECT_TRUE(Near(vedezo.GetPosition(), hesc01::cMidtro1::kVedezoSkip, kFixedOne));
-            }
+            ASSERT_TRUE(vedezo.IsValid()) << "Vedezo is there";
+            EXPECT_TRUE(Near(vedezo.GetPosition(), hesc01::cMidtro1::kVedezoSkip, kFixedOne));
             for (int32_t cast = 1; cast < hesc01::cMidtro1::kCastCount; ++cast) {
                 const Ped& ped = mission->shootOut.fighters[static_cast<size_t>(cast)].fighter;
                 if (!ped.IsValid()) continue;

@@ -39,7 +39,10 @@ namespace {
 
 constexpr uint32_t kSeed = 5;
 constexpr uint32_t kPrerequisite = 961;
-constexpr int32_t kPed = 6;
+// Bao as the ambush makes him, and the battle's gunmen.
+constexpr int32_t kBaoPed = 6;
+constexpr int32_t kBaoVariant = 1;
+constexpr int32_t kGunmanPed = 8;
 constexpr int32_t kCarModel = 2;
 constexpr sFixedVector kLaunchPlace{-1929 * kFixedOne, -1190 * kFixedOne, 0};
 
@@ -70,7 +73,7 @@ bool PlaceBao() {
     if (mission == nullptr) return false;
     // The set-up took him over from the ambush: he is only moved.
     if (!mission->bao.bao.IsValid()) {
-        gBao.Assign(creation::CreatePedDefault(kPed, 0));
+        gBao.Assign(creation::CreatePed(kBaoPed, kBaoVariant, 0));
         if (!gBao.IsValid()) return false;
         mission->bao.bao = gBao;
         gBao.Reset();
@@ -487,7 +490,7 @@ sAimSeen gGoonOutAgain{};
 void ArmAll(std::array<sAimSeen, 6>& seen) {
     for (size_t n = 0; n < kArmCases.size(); ++n) {
         Ped ped;
-        ped.Assign(creation::CreatePedDefault(kPed, 0));
+        ped.Assign(creation::CreatePedDefault(kGunmanPed, 0));
         ped.SetPosition(Offset(PlayerAt(), 0, -20 * kFixedOne), 1);
         jaoa04::ArmGunman(ped, kArmCases[n].kind, kArmCases[n].as);
         seen[n] = AimOf(ped);
@@ -497,7 +500,7 @@ void ArmAll(std::array<sAimSeen, 6>& seen) {
 bool ArmOnFoot() {
     ArmAll(gOnFoot);
     Ped ped;
-    ped.Assign(creation::CreatePedDefault(kPed, 0));
+    ped.Assign(creation::CreatePedDefault(kGunmanPed, 0));
     const sAimSeen before = AimOf(ped);
     jaoa04::ArmGunman(ped, 3, jaoa04::eArmedAs::kSpawned);
     gUnarmed = AimOf(ped) == before ? sAimSeen{0, 0, 0, 0} : AimOf(ped);
@@ -596,7 +599,7 @@ bool RocketPickupAt(const sFixedVector& at) {
 bool StopTheRocketMan() {
     if (Mission() == nullptr) return false;
     jaoa04::cAIRocket& rocket = Mission()->missionManager.areaMonitor.area0.rocket;
-    rocket.rocketMan.Assign(creation::CreatePedDefault(kPed, 0));
+    rocket.rocketMan.Assign(creation::CreatePedDefault(kGunmanPed, 0));
     const sFixedVector at = Offset(PlayerAt(), 0, 6 * kFixedOne);
     rocket.rocketMan.SetPosition(at, 1);
     Ped kept = rocket.rocketMan;
@@ -605,7 +608,7 @@ bool StopTheRocketMan() {
     gFighter.aliveOnScreenKept = kept.IsValid() && kept.IsAlive() && !rocket.rocketMan.IsValid();
     kept.Delete(0);
     // Killed where he stands.
-    rocket.rocketMan.Assign(creation::CreatePedDefault(kPed, 0));
+    rocket.rocketMan.Assign(creation::CreatePedDefault(kGunmanPed, 0));
     const sFixedVector there = Offset(PlayerAt(), 8 * kFixedOne, 8 * kFixedOne);
     rocket.rocketMan.SetPosition(there, 1);
     rocket.SetState(MVK_SCRIPT_FN(jaoa04::cAIRocket::State_Active));
@@ -627,7 +630,7 @@ jaoa04::cAIRocket& Rocket() { return Mission()->missionManager.areaMonitor.area0
 bool RocketManAtHisSpot() {
     if (Mission() == nullptr) return false;
     jaoa04::cAIRocket& rocket = Rocket();
-    rocket.rocketMan.Assign(creation::CreatePedDefault(kPed, 0));
+    rocket.rocketMan.Assign(creation::CreatePedDefault(kGunmanPed, 0));
     if (!rocket.rocketMan.IsValid()) return false;
     rocket.rocketMan.SetPosition(kRocketSpot, 1);
     rocket.SetState(MVK_SCRIPT_FN(jaoa04::cAIRocket::State_Active));

@@ -44,9 +44,11 @@ namespace {
 
 constexpr uint32_t kSeed = 5;
 constexpr uint32_t kPrerequisite = 961;
+// Bao, and his guards' ped model, as the ambush makes them; the enemies'.
 constexpr int32_t kBaoPed = 6;
-// The guards' ped model, as the ambush makes them.
+constexpr int32_t kBaoVariant = 1;
 constexpr int32_t kGuardPed = 19;
+constexpr int32_t kEnemyPed = 8;
 
 // Where the launch and the runs start: the mission's start marker.
 constexpr sFixedVector kLaunchPlace{-1929 * kFixedOne, -1190 * kFixedOne, 0};
@@ -79,7 +81,7 @@ bool PlaceBao() {
         mission->bao.bao.SetProofs(true, true, true, true, true, false, true, true, false);
         return true;
     }
-    gBao.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    gBao.Assign(creation::CreatePed(kBaoPed, kBaoVariant, 0));
     if (!gBao.IsValid()) return false;
     const sFixedVector at = PlayerAt();
     gBao.SetPosition({at.x + gBaoOffset, at.y, at.z}, 1);
@@ -781,7 +783,8 @@ TEST_F(JaoA04GameTest, ASkipOnADarkScreenEndsAsPlayed) {
 
 constexpr int32_t kCarModel = 2;
 
-// The guards the set-up would hand over, beside Bao, walking with him.
+// The guards the set-up would hand over, beside Bao, walking with him, in
+// the player's group as the set-up puts them.
 bool MakeGuards() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
@@ -789,9 +792,10 @@ bool MakeGuards() {
     int32_t number = 0;
     for (jaoa04::cAIGuard* guard : {&mission->firstGuard, &mission->secondGuard}) {
         Ped ped;
-        ped.Assign(creation::CreatePedDefault(kBaoPed, 0));
+        ped.Assign(creation::CreatePedDefault(kGuardPed, 0));
         if (!ped.IsValid()) return false;
         ped.SetPosition({at.x, at.y + (number == 0 ? 2 : -2) * kFixedOne, at.z}, 1);
+        if (mission->playerGroup.IsValid()) mission->playerGroup.AddMember(ped);
         guard->guard = ped;
         ped.Reset();
         guard->number = number++;
@@ -896,7 +900,7 @@ bool HitBao() {
     gAttack.ownCarAttacks = StateOf(&bao) .ends_with("cAIBao::State_Attack");
 
     Ped gunman;
-    gunman.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    gunman.Assign(creation::CreatePedDefault(kEnemyPed, 0));
     if (!gunman.IsValid()) return false;
     const sFixedVector at = bao.bao.GetPosition();
     gunman.SetPosition({at.x + 6 * kFixedOne, at.y, at.z}, 1);
@@ -957,8 +961,8 @@ bool GuardOnTarget() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
     Ped ped;
-    ped.Assign(creation::CreatePedDefault(kBaoPed, 0));
-    gTarget.Assign(creation::CreatePedDefault(kBaoPed, 0));
+    ped.Assign(creation::CreatePedDefault(kGuardPed, 0));
+    gTarget.Assign(creation::CreatePedDefault(kEnemyPed, 0));
     if (!ped.IsValid() || !gTarget.IsValid()) return false;
     const sFixedVector at = PlayerAt();
     ped.SetPosition({at.x - 2 * kFixedOne, at.y, at.z}, 1);

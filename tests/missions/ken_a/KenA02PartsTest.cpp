@@ -407,12 +407,9 @@ TEST_F(KenA02PartsTest, TheMonitorKeepsTheDummyWholeUntilItIsStopped) {
 
 // --- Ling ----------------------------------------------------------------------
 
-// Ling is ped type 6 variant 8, which the sample ped table (its 53 kinds
-// all taken) does not hold: where the game makes no Ling, a ped of type 6's
-// one model stands in for her, handed over as Create would have made her.
-Ped StandInLing(const sFixedVector& at) {
+// Ling as the mission makes her, handed to a scene there.
+Ped LingAt(const sFixedVector& at) {
     Ped ling = creation::CreatePed(kena02::kLingType, kena02::kLingVariant, 0);
-    if (!ling.IsValid()) ling = creation::CreatePed(kena02::kLingType, 0, 0);
     ling.SetPosition(at);
     return ling;
 }
@@ -426,12 +423,7 @@ protected:
         t.deathHandle = host->Handle(MVK_SCRIPT_FN(cHost::Death));
         kena02::cTeacher::Create(t, 1);
         EXPECT_TRUE(InState(t, "cTeacher::NoState"));
-        if (!t.ling.IsValid()) {
-            t.ling = StandInLing(kena02::kLingStart);
-            t.ling.SetDamagedBy(1);
-            t.SetState(MVK_SCRIPT_FN(kena02::cTeacher::NoState));
-        }
-        ASSERT_TRUE(t.ling.IsValid());
+        ASSERT_TRUE(t.ling.IsValid() && t.ling.IsAlive());
     }
 };
 
@@ -742,7 +734,9 @@ TEST_F(KenA02PartsTest, TheOpeningEndsOnceHoweverItEnds) {
     }
 }
 
-TEST_F(KenA02PartsTest, TheWeaponIntroSetsTheCameraBeforeItFinishesHoweverItEnds) {
+// However it ends, the scene leaves Ling on her training spot: the
+// training takes her off it for an attack on her.
+TEST_F(KenA02PartsTest, TheWeaponIntroSetsTheCameraBeforeItFinishesAndLeavesLingOnHerSpotHoweverItEnds) {
     for (const eWay way : kWays) {
         SCOPED_TRACE(static_cast<int>(way));
         host = std::make_unique<cHost>();
@@ -752,7 +746,7 @@ TEST_F(KenA02PartsTest, TheWeaponIntroSetsTheCameraBeforeItFinishesHoweverItEnds
         scene.finishHandle = host->Handle(MVK_SCRIPT_FN(cHost::Finish));
         scene.cameraHandle = host->Handle(MVK_SCRIPT_FN(cHost::Camera));
         scene.trainingArea.SetCentreSize({1433661, -394301, 0}, {41677, 45978, 0});
-        Ped ling = StandInLing(kena02::kLingStart);
+        Ped ling = LingAt(kena02::kLingStart);
         ASSERT_TRUE(ling.IsValid());
         scene.ling = ling;
         scene.SetState(MVK_SCRIPT_FN(kena02::cWeaponIntro::Begin));
@@ -760,6 +754,7 @@ TEST_F(KenA02PartsTest, TheWeaponIntroSetsTheCameraBeforeItFinishesHoweverItEnds
         EXPECT_EQ(host->order, "CF");
         EXPECT_FALSE(scene.ling.IsValid()) << "its own handle to Ling is let go";
         EXPECT_TRUE(ling.IsValid() && ling.IsAlive());
+        EXPECT_LT(Distance2D(ling.GetPosition(), kena02::kLingTrainingSpot), kena02::kNearRange);
         ling.Delete(0);
         ClearSequenceFilesMissing();
     }
@@ -796,7 +791,7 @@ TEST_F(KenA02PartsTest, TheWeaponOutroDeletesVevarAndKeepsLingHoweverItEnds) {
         kena02::cWeaponOutro& scene = host->weaponOutro;
         scene.finishHandle = host->Handle(MVK_SCRIPT_FN(cHost::Finish));
         scene.setUpHandle = host->Handle(MVK_SCRIPT_FN(cHost::SetUp));
-        Ped ling = StandInLing(kena02::kLingTrainingSpot);
+        Ped ling = LingAt(kena02::kLingTrainingSpot);
         scene.ling = ling;
         scene.SetState(MVK_SCRIPT_FN(kena02::cWeaponOutro::Begin));
         // The scene makes Vevar for itself: none may stay once it ends.
@@ -841,7 +836,7 @@ TEST_F(KenA02PartsTest, TheLingShotEndsOnceAndEverySkipLeavesLingDeadAndThePlaye
         kena02::cLingShot& scene = host->lingShot;
         scene.finishHandle = host->Handle(MVK_SCRIPT_FN(cHost::Finish));
         scene.removeHandle = host->Handle(MVK_SCRIPT_FN(cHost::Remove));
-        Ped ling = StandInLing(kena02::kLingWaypoint[6]);
+        Ped ling = LingAt(kena02::kLingWaypoint[6]);
         ASSERT_TRUE(ling.IsValid());
         scene.ling = ling;
         scene.SetState(MVK_SCRIPT_FN(kena02::cLingShot::Begin));

@@ -29,7 +29,6 @@
 #include "missions/main/TripSkip.h"
 #include "script/library/CutsceneBookend.h"
 #include "script/library/DoorHandler.h"
-#include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -305,21 +304,9 @@ protected:
         HoldFists();
         Player().SetPosition(kDojoPoint);
         if (!AwaitEntry(*mission, "cKEN_A02::CountPunches", kSceneFrames)) return nullptr;
-        StandInLing(*mission);
-        return mission;
-    }
-    // Ling is ped type 6 variant 8, which the sample ped table (its 53
-    // kinds all taken) does not hold: where the game made no Ling, a ped of
-    // type 6's one model stands in for her on her spot, watched as she is.
-    static void StandInLing(cKEN_A02& mission) {
-        cTeacher& teacher = mission.teacher;
-        if (teacher.ling.IsValid()) return;
-        teacher.ling = creation::CreatePed(kLingType, 0, 0);
-        teacher.ling.SetPosition(kLingTrainingSpot);
-        teacher.ling.SetDamagedBy(1);
-        teacher.SetState(MVK_SCRIPT_FN(cTeacher::NoState));
-        teacher.WatchTraining();
-        sRunner->RunFrames(1);
+        // Ling, made by the teacher's set-up, watches the training.
+        const Ped& ling = mission->teacher.ling;
+        return ling.IsValid() && ling.IsAlive() ? mission : nullptr;
     }
     // Launched, the trip skip taken, Ling's scene played: the look-out runs.
     static cKEN_A02* LaunchToLookOut() {
