@@ -282,8 +282,8 @@ TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay)
 // The vehicles the activity starter takes for the odd jobs, which the world
 // parks for them, are of their kinds: the fire truck a truck, the
 // ambulance with room for the patient in seat 2, the taxi and the police
-// cars with the siren bit the jobs switch, the package van a van with its
-// partner's seat, the delivery scooter a bike.
+// cars with the siren bit the jobs switch, the package van a car with its
+// partner's seat 1, the delivery scooter a bike.
 TEST(VehicleInfoWriterTest, TheOddJobsVehiclesAreOfTheirKinds) {
     const sSharedSamplePak& pak = SharedSamplePak();
     ASSERT_TRUE(pak.built) << pak.error;
@@ -312,11 +312,9 @@ TEST(VehicleInfoWriterTest, TheOddJobsVehiclesAreOfTheirKinds) {
             EXPECT_TRUE(siren(job.model));
         }
     }
-    // A truck's and a van's bodies stand taller than a saloon's (model 0),
-    // the truck's longer too.
+    // A truck's body stands taller and longer than a saloon's (model 0).
     EXPECT_GT(halfSize(6, 1), 1.5 * halfSize(0, 1));
     EXPECT_GT(halfSize(6, 2), halfSize(0, 2));
-    EXPECT_GT(halfSize(90, 2), halfSize(0, 2));
 }
 
 }  // namespace
