@@ -22,6 +22,9 @@
 
 namespace {
 
+// The car the world parks by the new game's start.
+constexpr int32_t kStartCarModel = 10;
+constexpr sFixedVector kStartCar{365 * kFixedOne, 3 * kFixedOne, 0};
 // The opening drive's credits start a couple of seconds into its movie.
 constexpr int32_t kCreditsFrames = 75;
 
@@ -95,6 +98,9 @@ TEST(PlayThroughRestartTest, AGameRestartedAsAMissionGetsUnderWayStartsAsAFreshO
             EXPECT_EQ(fresh[i].Hash(), again[i].Hash()) << "record " << i;
         }
         EXPECT_FALSE(MissionDirector().IsMissionRunning());
+        // The world streams in its vehicles again: the car parked by the
+        // new game's start.
+        EXPECT_NE(play.AwaitVehicle(kStartCarModel, kStartCar, 6 * kFixedOne, 300), nullptr);
     }
 }
 
