@@ -10,6 +10,8 @@
 #include "engine/ai/AITask.h"
 #include "engine/ai/PlayerInVehicle.h"
 #include "engine/ai/PlayerOnFoot.h"
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/SectorGrid.h"
@@ -18,6 +20,11 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "platform/host/HostEvents.h"
+#include "gui/frontend/Settings.h"
+#include "gui/hud/DynamicHudLayout.h"
+#include "gui/hud/HelpTextBox.h"
+#include "gui/hud/HudTexts.h"
+#include "gui/minigames/HotWiringApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailApp.h"
 #include "missions/ken_a/kena01.h"
@@ -25,7 +32,9 @@
 #include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionRecords.h"
 #include "platform/host/MediaClock.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/PdaMailCommands.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/game/SharedGame.h"
 
 namespace {
@@ -52,6 +61,24 @@ constexpr int32_t kWalkLookFrames = 12;
 constexpr int32_t kLeastWay = kFixedOne / 4;
 constexpr int32_t kAsideFrames = 15;
 constexpr int32_t kStopFrames = 4;
+
+// Where the hot-wiring screen's screwdriver and ignition are on the view;
+// the finger slides the screwdriver on past the slot, which takes it once
+// its tip is there.
+constexpr float kScrewdriverX = 624.0f;
+constexpr float kScrewdriverY = 720.0f;
+constexpr float kPastTheSlotX = 774.0f;
+constexpr float kPastTheSlotY = 634.5f;
+constexpr float kIgnitionX = 840.0f;
+constexpr float kIgnitionY = 590.0f;
+constexpr float kIgnitionRadius = 60.0f;
+constexpr float kTwistTurns = 1.1f;
+constexpr int32_t kScreenSlideFrames = 60;
+constexpr int32_t kScreenStepFrames = 60;
+// The context help's box: its element of the HUD's layout, and the frames
+// it takes to open.
+constexpr size_t kHelpBoxElement = 1;
+constexpr int32_t kBoxOpenFrames = 15;
 
 // The walk into a launch point: where he starts behind it, the last steps
 // in along the way it faces, and at a walk-in's door the steps up to it.
@@ -397,6 +424,67 @@ bool cPlayThrough::WalkIntoLaunchPoint(const cMissionLauncher& point, std::span<
         WalkUntil(point.DoorPoint(), kDoorStepFrames, taken);
     }
     return walkedIn;
+}
+
+cVehicle* cPlayThrough::AwaitVehicle(int32_t model, const sFixedVector& point, int32_t reach, int32_t frameLimit) {
+    cVehicle* found = nullptr;
+    Until(frameLimit, [&] {
+        cProcessListIterator walk;
+        for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr && found == nullptr;
+             entity = walk.Next()) {
+            auto* vehicle = dynamic_cast<cVehicle*>(entity);
+            if (vehicle != nullptr && vehicle->GetModelIndex(false) == model && Within(vehicle->GetPosition(), point, reach)) {
+                found = vehicle;
+            }
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool cPlayThrough::HotWireEasy() {
+    auto* app = dynamic_cast<Gui::cHotWiringApp*>(Pda().GetCurrentApp());
+    if (app == nullptr || app->Level() != Gui::cHotWiringApp::kEasy) return false;
+    // The screen slides in before it takes a finger.
+    Frames(kScreenSlideFrames);
+    Drag(kScrewdriverX, kScrewdriverY, kPastTheSlotX, kPastTheSlotY);
+    if (!Until(kScreenStepFrames, [app] { return app->GameState() == Gui::cHotWiringApp::kEasyFirstTwist; })) return false;
+    Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -kTwistTurns,
+           [app] { return app->GameState() != Gui::cHotWiringApp::kEasyFirstTwist; });
+    Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, kTwistTurns,
+           [app] { return app->GameState() != Gui::cHotWiringApp::kEasyTwistBack; });
+    Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -kTwistTurns,
+           [app] { return app->GameState() != Gui::cHotWiringApp::kEasyLastTwist; });
+    return Until(kScreenFrames, [] { return CurrentScreen().GetCurrentAppId() != Gui::cHotWiringApp::kAppId; });
+}
+
+bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
+    if (!Until(frameLimit, [] { return TheHelpText().IsShowing(); })) return false;
+    // At the touch screen: the keys' stand-in pad, which takes a finger on
+    // the game as its button, is off there. The touch controls it hands
+    // back to take a frame or two to come up (and let go of any finger
+    // down as they do), as the box takes to open and settle.
+    const bool keyboardPad = IsKeyboardPadSettingOn();
+    SetKeyboardPadSetting(false);
+    Frames(kBoxOpenFrames);
+    // On its right half: its middle lies within the reach of the pause
+    // button above it, which takes the finger first.
+    const Gui::cDynamicHudLayout::sPlace& box = DynamicHudLayout().PlaceOf(kHelpBoxElement);
+    Tap(static_cast<float>(box.x + box.width * 3 / 4), static_cast<float>(box.y + box.height / 2));
+    Frames(2);
+    SetKeyboardPadSetting(keyboardPad);
+    return true;
+}
+
+bool cPlayThrough::WasObjectiveShown(uint16_t textId) {
+    const uint16_t* text = ScriptTextById(textId);
+    return text != nullptr && HUDText::Log().FindByText(text) != nullptr;
+}
+
+std::u16string cPlayThrough::NewestObjective() {
+    const MessageLog::sNode* head = HUDText::Log().Head();
+    if (head == nullptr || head->Text() == nullptr || head->Text()->GetString() == nullptr) return {};
+    return reinterpret_cast<const char16_t*>(head->Text()->GetString());
 }
 
 void cPlayThrough::PutVehicleAt(cVehicle& vehicle, const sFixedVector& point, int32_t heading) {

@@ -170,6 +170,22 @@ public:
     // does not open he steps up to the door a little at a time. Whether he
     // came into the marker or the mission's start took him over on the way.
     bool WalkIntoLaunchPoint(const cMissionLauncher& point, std::span<const sFixedVector> wayIn = {});
+    // The vehicle of the model the world has made within reach of the point
+    // (in x and in y), once it has; null when none came within the frames.
+    cVehicle* AwaitVehicle(int32_t model, const sFixedVector& point, int32_t reach, int32_t frameLimit);
+    // The easy level of the hot-wiring screen, played by a finger as the
+    // screen asks: the screwdriver into the slot, a turn anticlockwise, one
+    // back and one anticlockwise again; whether the screen was there at the
+    // easy level and went, done.
+    bool HotWireEasy();
+    // A finger on the context help's box once it shows (the HUD's layout
+    // takes a tap on a shown box as its answer); whether it showed.
+    bool TapHelpBox(int32_t frameLimit);
+    // Whether the text has been an objective on the HUD since the log was
+    // cleared (its log keeps every objective shown, newest first).
+    static bool WasObjectiveShown(uint16_t textId);
+    // The words of the newest objective shown; empty before the first.
+    static std::u16string NewestObjective();
     // Where a drive tested elsewhere would leave the vehicle: standing on
     // the ground at the point, facing heading (degrees), at rest.
     void PutVehicleAt(cVehicle& vehicle, const sFixedVector& point, int32_t heading);

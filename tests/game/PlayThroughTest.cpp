@@ -47,45 +47,15 @@ std::string_view KenA01State() {
     return record != nullptr && record->state != nullptr ? std::string_view(record->state) : std::string_view();
 }
 
-// Where the sinking car's side window is on the view, and the hot-wiring
-// screen's screwdriver and ignition; the finger slides the screwdriver on
-// past the slot, which takes it once its tip is there.
+// Where the sinking car's side window is on the view.
 constexpr float kSideWindowX = 270.0f;
 constexpr float kSideWindowY = 575.0f;
-constexpr float kScrewdriverX = 624.0f;
-constexpr float kScrewdriverY = 720.0f;
-constexpr float kPastTheSlotX = 774.0f;
-constexpr float kPastTheSlotY = 634.5f;
-constexpr float kIgnitionX = 840.0f;
-constexpr float kIgnitionY = 590.0f;
-constexpr float kIgnitionRadius = 60.0f;
-constexpr int32_t kScreenSlideFrames = 60;
 
 class PlayThroughTest : public ::testing::Test {
 protected:
 
     bool AwaitKenA01(std::string_view state, int32_t frames) {
         return mPlay.Until(frames, [state] { return KenA01State() == state; });
-    }
-
-    // The easy hot-wiring screen, played as the player plays it: the
-    // screwdriver into the slot, a turn anticlockwise, one back, and one
-    // anticlockwise again.
-    void HotWireEasy() {
-        auto* app = dynamic_cast<Gui::cHotWiringApp*>(Pda().GetCurrentApp());
-        ASSERT_NE(app, nullptr);
-        ASSERT_EQ(app->Level(), Gui::cHotWiringApp::kEasy);
-        // The screen slides in before it takes a finger.
-        mPlay.Frames(kScreenSlideFrames);
-        mPlay.Drag(kScrewdriverX, kScrewdriverY, kPastTheSlotX, kPastTheSlotY);
-        ASSERT_TRUE(mPlay.Until(60, [app] { return app->GameState() == Gui::cHotWiringApp::kEasyFirstTwist; }));
-        mPlay.Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -1.1f,
-                     [app] { return app->GameState() != Gui::cHotWiringApp::kEasyFirstTwist; });
-        mPlay.Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, 1.1f,
-                     [app] { return app->GameState() != Gui::cHotWiringApp::kEasyTwistBack; });
-        mPlay.Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -1.1f,
-                     [app] { return app->GameState() != Gui::cHotWiringApp::kEasyLastTwist; });
-        EXPECT_TRUE(mPlay.Until(120, [] { return CurrentScreen().GetCurrentAppId() != Gui::cHotWiringApp::kAppId; }));
     }
 
     cPlayThrough mPlay;
@@ -125,7 +95,7 @@ TEST_F(PlayThroughTest, TheFirstMissionIsPlayedFromTheNewGameToItsPass) {
     EXPECT_EQ(mPlay.Player().GetVehicle(), car);
     ASSERT_TRUE(mPlay.Until(120, [] { return CurrentScreen().GetCurrentAppId() == Gui::cHotWiringApp::kAppId; }))
         << "getting in opens the hot-wiring screen";
-    HotWireEasy();
+    EXPECT_TRUE(mPlay.HotWireEasy());
     EXPECT_FALSE(car->NeedsHotwire());
     ASSERT_TRUE(AwaitKenA01("cKEN_A01::GetToKenzos", 120)) << KenA01State();
 
