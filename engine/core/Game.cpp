@@ -531,7 +531,8 @@ void cGame::Shutdown() {
     VehicleInfoManager().ReleaseAll();
     ResourceManager().Flush();
     // Scripts wait on its models-loaded event; their subscriptions are nodes
-    // of the callback pool, which the next start-up lays anew.
+    // of the callback pool, which the next start-up lays anew. Its tables
+    // stay: the start-up reads them once.
     VehicleInfoManager().DropModelsLoadedWaiters();
     ResetPopulationPointers();
     ReloadPedInfo();

@@ -583,14 +583,19 @@ void cPed::VehicleImpact(cEntity& vehicle, const sContact& contact) {
 uint8_t cPed::TestObstacleHeadroom(bool& clear) const {
     const uint8_t side = mContactSummary.sideHit;
     if (side == 0) return side;
+    // The room over the obstacle is the ped's body swept over it, its
+    // underside at the headroom height: a line from the ped's middle passes
+    // beside the end of a tall wall that his side is pressed against, and
+    // the vault would then throw him at the wall for as long as he pushes.
+    const int32_t r = static_cast<int32_t>(int64_t{GetRadius()} * kSphereScale >> kFixedShift);
     const sFixedVector& at = GetMatrix().t;
     const sShortVector forward = GetForward();
-    const sFixedVector start{at.x, at.y, at.z + kHeadroomLift};
+    const sFixedVector start{at.x, at.y, at.z + kHeadroomLift + r};
     const sFixedVector end{start.x + static_cast<int32_t>(int64_t{forward.x} * kHeadroomReach >> kFixedShift),
                            start.y + static_cast<int32_t>(int64_t{forward.y} * kHeadroomReach >> kFixedShift),
                            start.z + static_cast<int32_t>(int64_t{forward.z} * kHeadroomReach >> kFixedShift)};
     sCollisionQuery query;
-    clear = !CollisionWorld().TestSegmentAgainstWorld(query, start, end, kHeadroomFlags);
+    clear = !CollisionWorld().SweepAgainstWorld(query, start, end, r, kHeadroomFlags);
     return side;
 }
 

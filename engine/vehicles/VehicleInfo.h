@@ -180,6 +180,10 @@ public:
     // The models-loaded event: posted every frame in which subscribers wait
     // and nothing is loading.
     bool SubscribeModelsLoaded(const sCallbackHandle& handle);
+    // Its subscribers let go unfired, the tables kept: a game's shutdown
+    // lays the callback pool their nodes come from anew, and its next
+    // start-up reads the tables no more.
+    void DropModelsLoadedWaiters();
     // Its subscribers, for readers that only look.
     const sEvent& ModelsLoadedEvent() const { return mModelsLoaded; }
     // Lets every waiter go: their subscriptions are nodes of the callback

@@ -7,6 +7,11 @@
 #include <iterator>
 #include <numbers>
 
+#include "engine/ai/AITask.h"
+#include "engine/ai/PlayerInVehicle.h"
+#include "engine/ai/PlayerOnFoot.h"
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/core/SectorGrid.h"
@@ -15,12 +20,21 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/CollisionWorld.h"
 #include "platform/host/HostEvents.h"
+#include "gui/frontend/Settings.h"
+#include "gui/hud/DynamicHudLayout.h"
+#include "gui/hud/HelpTextBox.h"
+#include "gui/hud/HudTexts.h"
+#include "gui/minigames/HotWiringApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailApp.h"
+#include "missions/ken_a/kena01.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionRecords.h"
 #include "platform/host/MediaClock.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/PdaMailCommands.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/game/SharedGame.h"
 
 namespace {
@@ -37,13 +51,58 @@ constexpr int32_t kScreenFrames = 120;
 constexpr int32_t kMailQueueFrames = 2400;
 // The file of save slot 0 in the documents folder.
 constexpr const char* kSlotFile = "savegame0";
+// The longest a loaded game takes to hand the player his controls.
+constexpr int32_t kWalkOutFrames = 900;
 // A fresh press of the enter key when an attempt has come to nothing.
 constexpr int32_t kEnterRetryFrames = 150;
+// A walker who has made less way than this over the frames of a look is
+// stopped, and steps aside for a while.
+constexpr int32_t kWalkLookFrames = 12;
+constexpr int32_t kLeastWay = kFixedOne / 4;
+constexpr int32_t kAsideFrames = 15;
+constexpr int32_t kStopFrames = 4;
+
+// Where the hot-wiring screen's screwdriver and ignition are on the view;
+// the finger slides the screwdriver on past the slot, which takes it once
+// its tip is there.
+constexpr float kScrewdriverX = 624.0f;
+constexpr float kScrewdriverY = 720.0f;
+constexpr float kPastTheSlotX = 774.0f;
+constexpr float kPastTheSlotY = 634.5f;
+constexpr float kIgnitionX = 840.0f;
+constexpr float kIgnitionY = 590.0f;
+constexpr float kIgnitionRadius = 60.0f;
+constexpr float kTwistTurns = 1.1f;
+constexpr int32_t kScreenSlideFrames = 60;
+constexpr int32_t kScreenStepFrames = 60;
+// The context help's box: its element of the HUD's layout, and the frames
+// it takes to open.
+constexpr size_t kHelpBoxElement = 1;
+constexpr int32_t kBoxOpenFrames = 15;
+
+// The walk into a launch point: where he starts behind it, the last steps
+// in along the way it faces, and at a walk-in's door the steps up to it.
+constexpr double kStartBack = 8.0;
+constexpr double kLastSteps = 3.0;
+constexpr int32_t kSettleFrames = 30;
+constexpr int32_t kWayInFrames = 600;
+constexpr int32_t kLastStepsFrames = 300;
+constexpr int32_t kStopBeforeTurnFrames = 15;
+constexpr int32_t kStandFrames = 45;
+constexpr int32_t kDoorStepFrames = 4;
+constexpr int32_t kDoorSteps = 6;
 
 int32_t Wrapped(int32_t angle) { return static_cast<int16_t>(static_cast<uint16_t>(angle)); }
 
 bool Within(const sFixedVector& at, const sFixedVector& point, int32_t reach) {
     return std::abs(int64_t{at.x} - point.x) <= reach && std::abs(int64_t{at.y} - point.y) <= reach;
+}
+
+// The point units behind one facing heading (degrees).
+sFixedVector Behind(const sFixedVector& at, int32_t heading, double units) {
+    const double radians = heading * std::numbers::pi / 180.0;
+    return {at.x - static_cast<int32_t>(std::lround(units * kFixedOne * std::sin(radians))),
+            at.y - static_cast<int32_t>(std::lround(units * kFixedOne * std::cos(radians))), at.z};
 }
 
 }  // namespace
@@ -67,10 +126,25 @@ bool cPlayThrough::StartFromSave(std::span<const uint8_t> save, std::string& err
     LetGo();
     mRun.reset();
     mRun.emplace(mNoScript, cScriptedRun::eDrawing::kUndrawn, eFirstMission::kStory);
-    return mRun->Start(error, [save] {
+    const bool started = mRun->Start(error, [save] {
         std::ofstream file(cSharedGame::Get().Documents() / kSlotFile, std::ios::binary);
         file.write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
     });
+    if (!started) return false;
+    // A loaded game walks the player out of his safehouse's door first; a
+    // player moved before that walk ends would be walked on by it.
+    if (!Until(kWalkOutFrames, [this] { return HasControl(); })) {
+        error = "the player never had his controls after the load";
+        return false;
+    }
+    return true;
+}
+
+bool cPlayThrough::HasControl() const {
+    const cPlayer& player = Player();
+    const iAITask* task = player.GetActiveTask();
+    return player.IsControlsEnabled() && task != nullptr &&
+           (task->IsType(&cPlayerOnFoot::kTypeTag) || task->IsType(&cPlayerInVehicle::kTypeTag));
 }
 
 std::vector<uint8_t> cPlayThrough::SaveWithMissionsDone(std::span<const uint32_t> missions) {
@@ -89,6 +163,32 @@ std::vector<uint8_t> cPlayThrough::SaveWithMissionsDone(std::span<const uint32_t
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+bool cPlayThrough::StartAfterMissions(std::span<const uint32_t> missions, std::string& error) {
+    if (!Start(error, eFirstMission::kStandIn)) return false;
+    const std::vector<uint8_t> save = SaveWithMissionsDone(missions);
+    if (save.empty()) {
+        error = "the game with the missions done could not be saved";
+        return false;
+    }
+    return StartFromSave(save, error);
+}
+
+std::vector<uint32_t> cPlayThrough::MissionsBefore(uint32_t mission) {
+    std::vector<uint32_t> before{kena01::kMissionId};
+    const auto add = [&before](const auto& self, uint32_t id) -> void {
+        const MissionRecord* record = MissionDirector().FindRecordOf(id);
+        if (record == nullptr) return;
+        for (uint32_t i = 0; i < record->prerequisiteCount; ++i) {
+            const uint32_t prerequisite = record->prerequisites[i];
+            if (prerequisite == kNoMissionId || std::ranges::find(before, prerequisite) != before.end()) continue;
+            self(self, prerequisite);
+            before.push_back(prerequisite);
+        }
+    };
+    add(add, mission);
+    return before;
+}
+
 void cPlayThrough::Frame() { mRun->RunFrame(); }
 
 void cPlayThrough::Frames(int32_t count) {
@@ -98,6 +198,8 @@ void cPlayThrough::Frames(int32_t count) {
 cPlayer& cPlayThrough::Player() const { return *PlayerTable().Get(0); }
 
 sFixedVector cPlayThrough::PlayerPosition() const { return Player().GetPosition(); }
+
+bool cPlayThrough::IsNear(const sFixedVector& point, int32_t reach) const { return Within(PlayerPosition(), point, reach); }
 
 // --- the hands -----------------------------------------------------------------
 
@@ -179,18 +281,38 @@ void cPlayThrough::KeysTowards(int32_t heading) {
     Hold(kKeyLeft, left);
 }
 
-bool cPlayThrough::WalkTo(const sFixedVector& point, int32_t reach, int32_t frameLimit) {
-    bool arrived = false;
-    for (int32_t i = 0; i < frameLimit && !arrived; ++i) {
-        const sFixedVector at = Player().GetPosition();
-        arrived = Within(at, point, reach);
-        if (!arrived) {
-            KeysTowards(HeadingFrom(at, point));
-            Frame();
+void cPlayThrough::StepTowards(const sFixedVector& point) {
+    const sFixedVector at = Player().GetPosition();
+    const int32_t heading = HeadingFrom(at, point);
+    if (mWalk.stopFrames > 0) {
+        --mWalk.stopFrames;
+        LetGo();
+        return;
+    }
+    if (mWalk.asideFrames > 0) {
+        --mWalk.asideFrames;
+        KeysTowards(heading + ((mWalk.asides & 1) != 0 ? kTurn / 4 : -kTurn / 4));
+        if (mWalk.asideFrames == 0) mWalk.lastLook = at;
+        return;
+    }
+    if (mWalk.framesSinceLook == 0) mWalk.lastLook = at;
+    if (++mWalk.framesSinceLook >= kWalkLookFrames) {
+        mWalk.framesSinceLook = 0;
+        if (Within(at, mWalk.lastLook, kLeastWay)) {
+            // Stopped: the way ahead is blocked. He stands a moment (a
+            // walker pressed against a wall hops at it for as long as he
+            // pushes), then steps aside, each time the other way and a
+            // little further, so he finds the end of a wall.
+            ++mWalk.asides;
+            mWalk.stopFrames = kStopFrames;
+            mWalk.asideFrames = kAsideFrames * (1 + mWalk.asides / 2);
         }
     }
-    LetGo();
-    return arrived;
+    KeysTowards(heading);
+}
+
+bool cPlayThrough::WalkTo(const sFixedVector& point, int32_t reach, int32_t frameLimit) {
+    return WalkUntil(point, frameLimit, [this, &point, reach] { return IsNear(point, reach); });
 }
 
 bool cPlayThrough::TurnTowards(int32_t heading, int32_t frameLimit) {
@@ -259,6 +381,110 @@ bool cPlayThrough::ReadAllMail() {
     }
     Frames(2);
     return BackToTheGame();
+}
+
+const cMissionLauncher* cPlayThrough::AwaitLaunchPoint(uint32_t mission, int32_t frameLimit) {
+    const cMissionLauncher* point = nullptr;
+    Until(frameLimit, [&point, mission] {
+        for (uint32_t i = 0; i < MissionDirector().LauncherCount(); ++i) {
+            const cMissionLauncher* launcher = MissionDirector().Launcher(static_cast<int32_t>(i));
+            if (launcher != nullptr && launcher->IsOn() && launcher->MissionId() == mission) point = launcher;
+        }
+        return point != nullptr;
+    });
+    return point;
+}
+
+bool cPlayThrough::WalkIntoLaunchPoint(const cMissionLauncher& point, std::span<const sFixedVector> wayIn) {
+    const sFixedVector at = point.TriggerPoint();
+    const int32_t heading = point.TriggerHeading();
+    const auto taken = [] { return MissionDirector().IsMissionRunning(); };
+    const auto inOrTaken = [this, &taken](const sFixedVector& there) {
+        return [this, &taken, there] { return IsNear(there, kFixedOne) || taken(); };
+    };
+    if (!wayIn.empty()) {
+        Player().SetPosition(wayIn.front());
+        Frames(kSettleFrames);
+        for (const sFixedVector& next : wayIn.subspan(1)) {
+            if (!WalkUntil(next, kWayInFrames, inOrTaken(next))) return false;
+            // He stops there before he turns for the next.
+            Frames(kStopBeforeTurnFrames);
+        }
+    } else {
+        Player().SetPosition(Behind(at, heading, kStartBack));
+        Frames(kSettleFrames);
+    }
+    // The walk ends in the marker, or where the mission's start takes him
+    // over on the way.
+    const sFixedVector lastSteps = Behind(at, heading, kLastSteps);
+    WalkUntil(lastSteps, kLastStepsFrames, inOrTaken(lastSteps));
+    Frames(kStopBeforeTurnFrames);
+    const bool walkedIn = WalkUntil(at, kLastStepsFrames, inOrTaken(at));
+    for (int32_t step = 0; step < kDoorSteps && !Until(kStandFrames, taken) && point.IsWalkIn(); ++step) {
+        WalkUntil(point.DoorPoint(), kDoorStepFrames, taken);
+    }
+    return walkedIn;
+}
+
+cVehicle* cPlayThrough::AwaitVehicle(int32_t model, const sFixedVector& point, int32_t reach, int32_t frameLimit) {
+    cVehicle* found = nullptr;
+    Until(frameLimit, [&] {
+        cProcessListIterator walk;
+        for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr && found == nullptr;
+             entity = walk.Next()) {
+            auto* vehicle = dynamic_cast<cVehicle*>(entity);
+            if (vehicle != nullptr && vehicle->GetModelIndex(false) == model && Within(vehicle->GetPosition(), point, reach)) {
+                found = vehicle;
+            }
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool cPlayThrough::HotWireEasy() {
+    auto* app = dynamic_cast<Gui::cHotWiringApp*>(Pda().GetCurrentApp());
+    if (app == nullptr || app->Level() != Gui::cHotWiringApp::kEasy) return false;
+    // The screen slides in before it takes a finger.
+    Frames(kScreenSlideFrames);
+    Drag(kScrewdriverX, kScrewdriverY, kPastTheSlotX, kPastTheSlotY);
+    if (!Until(kScreenStepFrames, [app] { return app->GameState() == Gui::cHotWiringApp::kEasyFirstTwist; })) return false;
+    Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -kTwistTurns,
+           [app] { return app->GameState() != Gui::cHotWiringApp::kEasyFirstTwist; });
+    Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, kTwistTurns,
+           [app] { return app->GameState() != Gui::cHotWiringApp::kEasyTwistBack; });
+    Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -kTwistTurns,
+           [app] { return app->GameState() != Gui::cHotWiringApp::kEasyLastTwist; });
+    return Until(kScreenFrames, [] { return CurrentScreen().GetCurrentAppId() != Gui::cHotWiringApp::kAppId; });
+}
+
+bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
+    if (!Until(frameLimit, [] { return TheHelpText().IsShowing(); })) return false;
+    // At the touch screen: the keys' stand-in pad, which takes a finger on
+    // the game as its button, is off there. The touch controls it hands
+    // back to take a frame or two to come up (and let go of any finger
+    // down as they do), as the box takes to open and settle.
+    const bool keyboardPad = IsKeyboardPadSettingOn();
+    SetKeyboardPadSetting(false);
+    Frames(kBoxOpenFrames);
+    // On its right half: its middle lies within the reach of the pause
+    // button above it, which takes the finger first.
+    const Gui::cDynamicHudLayout::sPlace& box = DynamicHudLayout().PlaceOf(kHelpBoxElement);
+    Tap(static_cast<float>(box.x + box.width * 3 / 4), static_cast<float>(box.y + box.height / 2));
+    Frames(2);
+    SetKeyboardPadSetting(keyboardPad);
+    return true;
+}
+
+bool cPlayThrough::WasObjectiveShown(uint16_t textId) {
+    const uint16_t* text = ScriptTextById(textId);
+    return text != nullptr && HUDText::Log().FindByText(text) != nullptr;
+}
+
+std::u16string cPlayThrough::NewestObjective() {
+    const MessageLog::sNode* head = HUDText::Log().Head();
+    if (head == nullptr || head->Text() == nullptr || head->Text()->GetString() == nullptr) return {};
+    return reinterpret_cast<const char16_t*>(head->Text()->GetString());
 }
 
 void cPlayThrough::PutVehicleAt(cVehicle& vehicle, const sFixedVector& point, int32_t heading) {

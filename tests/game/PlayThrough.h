@@ -21,6 +21,7 @@
 #include "platform/ios/InputScript.h"
 #include "tests/game/ScriptedRun.h"
 
+class cMissionLauncher;
 class cPlayer;
 class cVehicle;
 
@@ -54,13 +55,21 @@ public:
     // save has no use for it).
     bool Start(std::string& error, eFirstMission firstMission = eFirstMission::kStory);
     // A launch whose documents folder holds the save (the bytes of a save
-    // slot's file) in slot 0: the world starts from it.
+    // slot's file) in slot 0: the world starts from it, and runs until the
+    // player, out of his safehouse, has his controls.
     bool StartFromSave(std::span<const uint8_t> save, std::string& error);
     // The game as it would stand had the player passed the missions, in
     // their order: each recorded done and paid as a pass does it, the mails
     // that came meanwhile read, then saved through the game's own save path
     // into slot 0; that file's bytes, empty when it could not be written.
     std::vector<uint8_t> SaveWithMissionsDone(std::span<const uint32_t> missions);
+    // A game that roams free, saved with the missions done, and started
+    // from that save; false with the reason.
+    bool StartAfterMissions(std::span<const uint32_t> missions, std::string& error);
+    // The missions a player has passed before the mission is offered: the
+    // first mission, then each mission it waits for after its own, in an
+    // order a player could have passed them. Of the running game's director.
+    static std::vector<uint32_t> MissionsBefore(uint32_t mission);
 
     // --- frames ---
     void Frame();
@@ -116,17 +125,20 @@ public:
     }
 
     // --- the player's moves ---
-    // Walks (or swims) straight at the point on the direction keys, steering
-    // by the camera he sees, until he is within reach of it; whether he got
-    // there within the frames.
+    // Walks (or swims) at the point on the direction keys, steering by the
+    // camera he sees, until he is within reach of it; whether he got there
+    // within the frames. He goes straight, and where something stops him
+    // (a post, a bin, a parked car) he steps aside and tries again, as a
+    // person walks round it.
     bool WalkTo(const sFixedVector& point, int32_t reach, int32_t frameLimit);
-    // Walks straight at the point until done() holds, as a player walks up
-    // to a door until it opens; whether it came within the frames.
+    // Walks at the point until done() holds, as a player walks up to a door
+    // until it opens; whether it came within the frames.
     template <class tDone>
     bool WalkUntil(const sFixedVector& point, int32_t frameLimit, tDone done) {
         bool came = false;
+        mWalk = {};
         for (int32_t i = 0; i < frameLimit && !(came = done()); ++i) {
-            KeysTowards(HeadingFrom(PlayerPosition(), point));
+            StepTowards(point);
             Frame();
         }
         LetGo();
@@ -149,12 +161,42 @@ public:
     bool ReadMail(int32_t subject, int32_t frameLimit);
     // Every unread mail of the mailbox read on the mail screen.
     bool ReadAllMail();
+    // The launch point the world's refresh arms for the mission; null when
+    // none offers it within the frames.
+    const cMissionLauncher* AwaitLaunchPoint(uint32_t mission, int32_t frameLimit);
+    // The player, put a few steps back from the launch point (or at the
+    // first point of the way in, which he walks through to the point's
+    // back), walks into its marker along the way it faces; at a door that
+    // does not open he steps up to the door a little at a time. Whether he
+    // came into the marker or the mission's start took him over on the way.
+    bool WalkIntoLaunchPoint(const cMissionLauncher& point, std::span<const sFixedVector> wayIn = {});
+    // The vehicle of the model the world has made within reach of the point
+    // (in x and in y), once it has; null when none came within the frames.
+    cVehicle* AwaitVehicle(int32_t model, const sFixedVector& point, int32_t reach, int32_t frameLimit);
+    // The easy level of the hot-wiring screen, played by a finger as the
+    // screen asks: the screwdriver into the slot, a turn anticlockwise, one
+    // back and one anticlockwise again; whether the screen was there at the
+    // easy level and went, done.
+    bool HotWireEasy();
+    // A finger on the context help's box once it shows (the HUD's layout
+    // takes a tap on a shown box as its answer); whether it showed.
+    bool TapHelpBox(int32_t frameLimit);
+    // Whether the text has been an objective on the HUD since the log was
+    // cleared (its log keeps every objective shown, newest first).
+    static bool WasObjectiveShown(uint16_t textId);
+    // The words of the newest objective shown; empty before the first.
+    static std::u16string NewestObjective();
     // Where a drive tested elsewhere would leave the vehicle: standing on
     // the ground at the point, facing heading (degrees), at rest.
     void PutVehicleAt(cVehicle& vehicle, const sFixedVector& point, int32_t heading);
 
     cPlayer& Player() const;
     sFixedVector PlayerPosition() const;
+    // The player is his own: his controls on and his own task running (no
+    // walk or scene of the game's).
+    bool HasControl() const;
+    // The player within reach of the point, across the ground.
+    bool IsNear(const sFixedVector& point, int32_t reach) const;
     cShellHarness& Shell() { return mRun->Shell(); }
 
 private:
@@ -166,8 +208,23 @@ private:
     void Touch(int32_t phase, float x, float y);
     // The direction keys held for the heading, in the camera's frame.
     void KeysTowards(int32_t heading);
+    // The keys of one frame of a walk at the point, stepping aside while he
+    // has made no way for a while.
+    void StepTowards(const sFixedVector& point);
+
+    // Where the walk stood when its progress was last looked at, the
+    // frames since, and the frames of a stop and of a step aside still to
+    // go (the side changing with each).
+    struct sWalk {
+        sFixedVector lastLook{};
+        int32_t framesSinceLook = 0;
+        int32_t stopFrames = 0;
+        int32_t asideFrames = 0;
+        int32_t asides = 0;
+    };
 
     cInputScript mNoScript;
     std::optional<cScriptedRun> mRun;
     std::bitset<128> mHeld;
+    sWalk mWalk;
 };

@@ -3,10 +3,15 @@
 // elsewhere, the place it takes the player to). Nothing is made or set in
 // the world by the test: every car, prop and ped the player meets is the
 // game's own.
+//
+// The rule for every test of this program: a test that creates in the
+// world something the game should have provided says why in one line, and
+// none does it for a vehicle, prop or ped the world is meant to hold.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <cstdint>
@@ -42,45 +47,15 @@ std::string_view KenA01State() {
     return record != nullptr && record->state != nullptr ? std::string_view(record->state) : std::string_view();
 }
 
-// Where the sinking car's side window is on the view, and the hot-wiring
-// screen's screwdriver and ignition; the finger slides the screwdriver on
-// past the slot, which takes it once its tip is there.
+// Where the sinking car's side window is on the view.
 constexpr float kSideWindowX = 270.0f;
 constexpr float kSideWindowY = 575.0f;
-constexpr float kScrewdriverX = 624.0f;
-constexpr float kScrewdriverY = 720.0f;
-constexpr float kPastTheSlotX = 774.0f;
-constexpr float kPastTheSlotY = 634.5f;
-constexpr float kIgnitionX = 840.0f;
-constexpr float kIgnitionY = 590.0f;
-constexpr float kIgnitionRadius = 60.0f;
-constexpr int32_t kScreenSlideFrames = 60;
 
 class PlayThroughTest : public ::testing::Test {
 protected:
 
     bool AwaitKenA01(std::string_view state, int32_t frames) {
         return mPlay.Until(frames, [state] { return KenA01State() == state; });
-    }
-
-    // The easy hot-wiring screen, played as the player plays it: the
-    // screwdriver into the slot, a turn anticlockwise, one back, and one
-    // anticlockwise again.
-    void HotWireEasy() {
-        auto* app = dynamic_cast<Gui::cHotWiringApp*>(Pda().GetCurrentApp());
-        ASSERT_NE(app, nullptr);
-        ASSERT_EQ(app->Level(), Gui::cHotWiringApp::kEasy);
-        // The screen slides in before it takes a finger.
-        mPlay.Frames(kScreenSlideFrames);
-        mPlay.Drag(kScrewdriverX, kScrewdriverY, kPastTheSlotX, kPastTheSlotY);
-        ASSERT_TRUE(mPlay.Until(60, [app] { return app->GameState() == Gui::cHotWiringApp::kEasyFirstTwist; }));
-        mPlay.Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -1.1f,
-                     [app] { return app->GameState() != Gui::cHotWiringApp::kEasyFirstTwist; });
-        mPlay.Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, 1.1f,
-                     [app] { return app->GameState() != Gui::cHotWiringApp::kEasyTwistBack; });
-        mPlay.Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -1.1f,
-                     [app] { return app->GameState() != Gui::cHotWiringApp::kEasyLastTwist; });
-        EXPECT_TRUE(mPlay.Until(120, [] { return CurrentScreen().GetCurrentAppId() != Gui::cHotWiringApp::kAppId; }));
     }
 
     cPlayThrough mPlay;
@@ -120,7 +95,7 @@ TEST_F(PlayThroughTest, TheFirstMissionIsPlayedFromTheNewGameToItsPass) {
     EXPECT_EQ(mPlay.Player().GetVehicle(), car);
     ASSERT_TRUE(mPlay.Until(120, [] { return CurrentScreen().GetCurrentAppId() == Gui::cHotWiringApp::kAppId; }))
         << "getting in opens the hot-wiring screen";
-    HotWireEasy();
+    EXPECT_TRUE(mPlay.HotWireEasy());
     EXPECT_FALSE(car->NeedsHotwire());
     ASSERT_TRUE(AwaitKenA01("cKEN_A01::GetToKenzos", 120)) << KenA01State();
 
@@ -148,11 +123,6 @@ TEST_F(PlayThroughTest, TheFirstMissionIsPlayedFromTheNewGameToItsPass) {
 // Every story mission built, by its place in the director's table; the
 // shards share them out.
 constexpr int32_t kStoryMissionSlots = 48;
-constexpr int32_t kDoorStepFrames = 4;
-constexpr int32_t kDoorSteps = 6;
-constexpr int32_t kStandFrames = 45;
-constexpr double kStartBack = 8.0;
-constexpr double kLastSteps = 3.0;
 
 std::vector<uint32_t> BuiltStoryMissions() {
     std::vector<uint32_t> missions;
@@ -165,24 +135,22 @@ std::vector<uint32_t> BuiltStoryMissions() {
     return missions;
 }
 
-// The missions that must be done before the mission is offered, each after
-// its own, in an order a player could have passed them.
-void AddMissionsBefore(uint32_t mission, std::vector<uint32_t>& before) {
-    const MissionRecord* record = MissionDirector().FindRecordOf(mission);
-    if (record == nullptr) return;
-    for (uint32_t i = 0; i < record->prerequisiteCount; ++i) {
-        const uint32_t prerequisite = record->prerequisites[i];
-        if (prerequisite == kNoMissionId || std::ranges::find(before, prerequisite) != before.end()) continue;
-        AddMissionsBefore(prerequisite, before);
-        before.push_back(prerequisite);
-    }
-}
+// Where the walk from behind a launch point meets a wall, the way a player
+// takes instead: where he starts and the points he walks through to the
+// point's back, from which he steps in as at any other.
+struct sWayIn {
+    uint32_t mission;
+    std::array<sFixedVector, 3> points;
+};
+// KEN_B02's contact waits on the landing 5 up: up its slipway from the
+// east, and along the landing to its west end.
+const std::array<sWayIn, 1> kWaysIn{{
+    {958, {Units(-1482.0, 514.0, 0.25), Units(-1503.0, 514.0, 5.0), Units(-1515.5, 512.0, 5.0)}},
+}};
 
-// The point units behind one facing heading (degrees).
-sFixedVector Behind(const sFixedVector& at, int32_t heading, double units) {
-    const double radians = heading * std::numbers::pi / 180.0;
-    return {at.x - static_cast<int32_t>(std::lround(units * kUnit * std::sin(radians))),
-            at.y - static_cast<int32_t>(std::lround(units * kUnit * std::cos(radians))), at.z};
+const sWayIn* WayInOf(uint32_t mission) {
+    const auto way = std::ranges::find(kWaysIn, mission, &sWayIn::mission);
+    return way != kWaysIn.end() ? &*way : nullptr;
 }
 
 class PlayThroughStoryTest : public PlayThroughTest, public ::testing::WithParamInterface<int32_t> {};
@@ -192,7 +160,7 @@ class PlayThroughStoryTest : public PlayThroughTest, public ::testing::WithParam
 // player walking into it starts the mission.
 TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInStartsIt) {
     // The save is built in a game that roams free, as a player's does
-    // between missions.
+    // between missions; its director knows the missions built.
     std::string error;
     ASSERT_TRUE(mPlay.Start(error, cPlayThrough::eFirstMission::kStandIn)) << error;
     const std::vector<uint32_t> built = BuiltStoryMissions();
@@ -200,39 +168,24 @@ TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInS
     if (slot >= built.size()) GTEST_SKIP() << "no built story mission in this slot";
     const uint32_t mission = built[slot];
     SCOPED_TRACE("mission " + std::to_string(mission));
-    std::vector<uint32_t> before{kena01::kMissionId};
-    AddMissionsBefore(mission, before);
+    const std::vector<uint32_t> before = cPlayThrough::MissionsBefore(mission);
     const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(before);
     ASSERT_FALSE(save.empty());
     ASSERT_TRUE(mPlay.StartFromSave(save, error)) << error;
     EXPECT_TRUE(MissionDirector().IsComplete(before.back()));
 
-    // The launch point the world's refresh arms for it.
-    const cMissionLauncher* point = nullptr;
+    // The launch point the world's refresh arms for it, and the player
+    // walking in.
     const MissionRecord* record = MissionDirector().FindRecordOf(mission);
     ASSERT_NE(record, nullptr);
     if (record->unlockEmail != 0) {
         ASSERT_TRUE(mPlay.ReadMail(static_cast<int32_t>(record->unlockEmail), 3000)) << "the mail that opens it";
     }
-    ASSERT_TRUE(mPlay.Until(300, [&] {
-        for (uint32_t i = 0; i < MissionDirector().LauncherCount(); ++i) {
-            const cMissionLauncher* launcher = MissionDirector().Launcher(static_cast<int32_t>(i));
-            if (launcher != nullptr && launcher->IsOn() && launcher->MissionId() == mission) point = launcher;
-        }
-        return point != nullptr;
-    })) << "no launch point offers it";
-    // The player a few steps back from it, walking in along the way it
-    // faces; he stops in its marker, and at a door that does not open he
-    // steps up to the door a little at a time.
-    const sFixedVector at = point->TriggerPoint();
-    mPlay.Player().SetPosition(Behind(at, point->TriggerHeading(), kStartBack));
-    mPlay.Frames(30);
-    mPlay.WalkTo(Behind(at, point->TriggerHeading(), kLastSteps), kUnit, 300);
-    EXPECT_TRUE(mPlay.WalkTo(at, kUnit, 300)) << "walked into the point's marker";
-    const auto taken = [] { return MissionDirector().IsMissionRunning(); };
-    for (int32_t step = 0; step < kDoorSteps && !mPlay.Until(kStandFrames, taken) && point->IsWalkIn(); ++step) {
-        mPlay.WalkUntil(point->DoorPoint(), kDoorStepFrames, taken);
-    }
+    const cMissionLauncher* point = mPlay.AwaitLaunchPoint(mission, 300);
+    ASSERT_NE(point, nullptr) << "no launch point offers it";
+    const sWayIn* way = WayInOf(mission);
+    const std::span<const sFixedVector> wayIn = way != nullptr ? std::span(way->points) : std::span<const sFixedVector>();
+    EXPECT_TRUE(mPlay.WalkIntoLaunchPoint(*point, wayIn)) << "walked into the point's marker";
     const auto started = [mission] {
         return MissionDirector().IsMissionRunning() && MissionDirector().ActiveRecord().missionId == mission;
     };

@@ -358,6 +358,22 @@ TEST(CityPlanTest, PlacesThatContradictEachOtherAreRefusedNamingBothLines) {
         {"a zone past x 3500", plan + "zone nav FAR world 3400 0 3520 100\n",
          "line 19: a world coordinate must lie within"},
         {"a start in the sea", plan + "start world -3410 -2390\n", "line 19: a start must lie on a road or a pavement"},
+        {"a low floor on land", plan + "floor -3350 -2300 -3340 -2290 -1\n",
+         "line 19: a floor at or below the kerb (0.25) lies inside one water line's rect"},
+        {"a floor under the water", plan + "floor -3150 -2300 -3140 -2290 -7.5\n",
+         "line 19: a floor stands above the water (-7.5)"},
+        {"a slipway without its top", plan + "floor -3150 -2300 -3140 -2290 -6.5 up=n\n",
+         "line 19: a slipway needs both up= and to="},
+        {"a slipway too steep to walk", plan + "floor -3150 -2300 -3140 -2294 -6.5 up=n to=0.25\n",
+         "line 19: a slipway rises from its height to a higher to= on quarter units, no steeper than 1 in 2"},
+        {"a slipway going down", plan + "floor -3150 -2300 -3140 -2280 -1 up=n to=-2\n", "line 19: a slipway rises"},
+        {"a workbench on the road", plan + "bench world -3100 -2300 s work\n",
+         "line 19: a workbench must stand on open ground, not in a building, the water or a carriageway"},
+        {"a bench on the grass", plan + "bench world -3300 -2300 s\n",
+         "line 19: a bench must stand on a pavement or a park path"},
+        {"a bench of an unknown word", plan + "bench world -3300 -2300 s works\n", "line 19: expected bench"},
+        {"a car generator on the grass", plan + "cargen world -3300 -2300 0 10\n",
+         "line 19: a car generator stands at a kerb, in a car park or on a paved yard"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,6 +382,48 @@ TEST(CityPlanTest, PlacesThatContradictEachOtherAreRefusedNamingBothLines) {
         EXPECT_FALSE(ParseCityPlan(c.text, parsed, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// Over the river of the world plan (plan x 260..300): a landing stage a
+// unit above the water, a slipway from its north side up to the land, a
+// workbench and a car generator on a paved yard beside the road, each at a
+// world point.
+TEST(CityPlanTest, ALandingStageAndItsSlipwayLieLowOverTheWater) {
+    const cCityPlan plan = Parse(std::string(kWorldPlan) +
+                                 "floor -3150 -2300 -3140 -2290 -6.5\n"
+                                 "floor -3150 -2290 -3140 -2276 -6.5 up=n to=0.25\n"
+                                 "land -3118 -2300 -3108 -2290 paved\n"
+                                 "cargen world -3112 -2296 0 10 chance=0 parked\n"
+                                 "bench world -3300 -2300 s work\n");
+    const struct {
+        const char* what;
+        double y;  // plan y at plan x 275, mid-river
+        double height;
+        bool slipway;
+        bool wet;
+    } points[] = {
+        {"the stage", 105, -6.5, false, false},
+        {"the slipway's foot", 110.5, -6.5 + 6.75 * 0.5 / 14, true, false},
+        {"its middle, well below the road", 117, -6.5 + 6.75 * 7 / 14, true, false},
+        {"just below the road's height, awash", 121, -6.5 + 6.75 * 11 / 14, true, true},
+        {"its top, at the road's height", 123.5, -6.5 + 6.75 * 13.5 / 14, true, false},
+        {"the river beyond", 125, -10, false, true},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.what);
+        const sSurfaceAt at = plan.SurfaceAt(275, p.y);
+        EXPECT_DOUBLE_EQ(at.height, p.height);
+        EXPECT_EQ(at.slipway >= 0, p.slipway);
+        EXPECT_EQ(at.Wet(), p.wet);
+        EXPECT_FALSE(at.overWater) << "no bridge";
+    }
+    ASSERT_EQ(plan.CarGenerators().size(), 1u);
+    EXPECT_EQ(plan.CarGenerators()[0].x, plan.PlanX(-3112));
+    EXPECT_EQ(plan.CarGenerators()[0].z, 0.25) << "on the yard";
+    EXPECT_TRUE(plan.Benches().empty()) << "nobody sits at a workbench";
+    ASSERT_EQ(plan.Workbenches().size(), 1u);
+    EXPECT_EQ(plan.Workbenches()[0].y, plan.PlanY(-2300));
+    EXPECT_EQ(plan.Workbenches()[0].degrees, 180);
 }
 
 TEST(CityPlanTest, AHospitalOrPoliceStationGivesThePointBeforeItsDoor) {

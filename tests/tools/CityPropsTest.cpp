@@ -73,11 +73,35 @@ TEST_F(CityPropsTest, EveryGarageHasItsDoorWhereItStandsSoThatTheDoorBindsToIt) 
               static_cast<std::ptrdiff_t>(doors));
 }
 
+// The plan's workbenches (the molotov stations'), each a bench of the
+// furniture the sectors always place, on the ground its line names, turned
+// that way, and clear of what is collided with.
+TEST_F(CityPropsTest, EachWorkbenchOfThePlanIsABenchWhereItsLineSays) {
+    ASSERT_EQ(Plan().Workbenches().size(), 9u) << "the nine molotov stations'";
+    for (const sCityBench& bench : Plan().Workbenches()) {
+        SCOPED_TRACE(std::to_string(Plan().WorldX(bench.x)) + ", " + std::to_string(Plan().WorldY(bench.y)));
+        const auto placed = std::count_if(Placements().begin(), Placements().end(), [&](const sCityPropPlacement& p) {
+            return p.x == bench.x && p.y == bench.y && p.definition == kCityBenchDefinition &&
+                   p.kind == kCityFurnitureKind && p.degrees == bench.degrees &&
+                   p.z == Plan().SurfaceAt(bench.x, bench.y).height;
+        });
+        EXPECT_EQ(placed, 1);
+        for (const sCityBox& b : sScene->boxes) {
+            EXPECT_FALSE(bench.x > b.minX && bench.x < b.maxX && bench.y > b.minY && bench.y < b.maxY)
+                << "a box at " << b.minX << ", " << b.minY;
+        }
+    }
+}
+
 TEST_F(CityPropsTest, FurnitureAndTrafficLightsStandOnPavementsClearOfWhatIsCollidedWith) {
     size_t benches = 0, bins = 0, lights = 0;
     const std::vector<sCityPoint> lamps = Plan().Lamps();
+    const auto workbench = [&](const sCityPropPlacement& p) {
+        return std::any_of(Plan().Workbenches().begin(), Plan().Workbenches().end(),
+                           [&](const sCityBench& b) { return b.x == p.x && b.y == p.y; });
+    };
     for (const sCityPropPlacement& p : Placements()) {
-        if (p.kind == kCityGarageDoorKind || p.definition == kCityLampPostDefinition) continue;
+        if (p.kind == kCityGarageDoorKind || p.definition == kCityLampPostDefinition || workbench(p)) continue;
         SCOPED_TRACE(std::to_string(p.definition) + " at " + std::to_string(p.x) + ", " + std::to_string(p.y));
         const bool light = p.definition >= kCityTrafficLightDefinition && p.definition < kCityTrafficLightDefinition + 4;
         if (light) {

@@ -124,3 +124,120 @@ TEST_F(WorldCheckTest, APointInsideABuildingOrOffTheStreetsFails) {
 }
 
 }  // namespace
+
+// A world of open land round a district east of it: a harbour basin in
+// the west with an inlet running east from it (x -15..-6.25, y
+// -13.75..-6.25), whose end a landing stage a unit above the water fills
+// (x -11.25..-6.25), and from its north side a slipway up to the land
+// (crossing a sector's edge); a paved yard north of the basin beside a
+// road; a workbench on the grass.
+constexpr const char* kShorePlan =
+    "world -300 -240 300 240\n"
+    "land -280 -220 280 220\n"
+    "water -280 -50 -15 50\n"
+    "water -15 -13.75 -6.25 -6.25\n"
+    "water -11.25 -6.25 -6.25 8.75\n"
+    "floor -11.25 -13.75 -6.25 -6.25 -6.5\n"
+    "floor -11.25 -6.25 -6.25 8.75 -6.5 up=n to=0.25\n"
+    "land -100 100 -80 120 paved\n"
+    "road yard-road ew 125 -200 -20 lanes=1 lane=3.5 pavement=3\n"
+    "district 60 -120 120 120\n"
+    "street a ns 60 lanes=1 lane=3.5 pavement=3\n"
+    "block 0 0 park trees=0\n"
+    "block 1 0 park trees=0\n"
+    "start 60 30\n"
+    "cargen 56.25 60 0 6 chance=0 parked\n"
+    "cargen world -90 110 90 6 chance=0 parked\n"
+    "cargen world -90 106 90 8 chance=0 parked\n"
+    "bench world -60 150 s work\n";
+
+TEST_F(WorldCheckTest, ASwimmerClimbsOutOnTheLandingAndWalksUpItsSlipway) {
+    const std::string slipway = "floor -11.25 -6.25 -6.25 8.75 -6.5 up=n to=0.25\n";
+    const struct {
+        const char* name;
+        std::string plan;
+        const char* fault;  // empty: it holds
+    } cases[] = {
+        {"the landing and its slipway", kShorePlan, ""},
+        {"a landing without a way up", Replaced(kShorePlan, slipway, ""),
+         "needs a swimmer's exit, found a landing at -6.50, no walk up from it to ground at 0.00 within 40.00"},
+        {"a slipway that ends a unit below the quay", Replaced(kShorePlan, "to=0.25", "to=-0.75"),
+         "no walk up from it"},
+        {"the quay wall alone", Replaced(Replaced(kShorePlan, "floor -11.25 -13.75 -6.25 -6.25 -6.5\n", ""), slipway, ""),
+         "needs a swimmer's exit, found water, but nothing within a swimmer's reach to climb out on within 5.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sBuiltWorld built;
+        std::string error;
+        ASSERT_TRUE(BuildWorldFromPlan(c.plan, built, error)) << error;
+        const sWorldCheckResult result = Check(built,
+                                               "== shore\n"
+                                               "swimexit -8.75 -10 -6.5 the shore marker\n"
+                                               "edge -8.75 -10 -6.5 the water's edge\n");
+        ASSERT_EQ(result.report.size(), 2u);
+        if (*c.fault == '\0') {
+            EXPECT_TRUE(result.mismatches.empty()) << Lines(result.report);
+        } else {
+            ASSERT_EQ(result.mismatches.size(), 1u) << Lines(result.report);
+            EXPECT_NE(result.mismatches[0].find(c.fault), std::string::npos) << result.mismatches[0];
+        }
+    }
+}
+
+// A landing 5 up on the open land south of the yard, its slipway rising
+// to it from the east.
+TEST_F(WorldCheckTest, ALandingAWalkerMustReachHasAWayUpFromTheGround) {
+    const std::string landing = "floor -60 60 -50 66 5\n";
+    const std::string slipway = "floor -50 60 -34 66 0.5 up=w to=5\n";
+    const struct {
+        const char* name;
+        std::string plan;
+        const char* fault;  // empty: it holds
+    } cases[] = {
+        {"the landing and its slipway", std::string(kShorePlan) + landing + slipway, ""},
+        {"a landing without a way up", std::string(kShorePlan) + landing,
+         "needs a way up to a floor at 5.00, found no walk up to it from ground at 0.00 within 40.00"},
+        {"a slipway that ends a unit below the landing", std::string(kShorePlan) + landing +
+                                                             Replaced(slipway, "to=5", "to=4"),
+         "no walk up to it"},
+        {"no landing at all", kShorePlan, "needs ground at 5.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sBuiltWorld built;
+        std::string error;
+        ASSERT_TRUE(BuildWorldFromPlan(c.plan, built, error)) << error;
+        const sWorldCheckResult result = Check(built, "== landing\nlanding -55 63 5 the contact on the landing\n");
+        ASSERT_EQ(result.report.size(), 1u);
+        if (*c.fault == '\0') {
+            EXPECT_TRUE(result.mismatches.empty()) << Lines(result.report);
+        } else {
+            ASSERT_EQ(result.mismatches.size(), 1u) << Lines(result.report);
+            EXPECT_NE(result.mismatches[0].find(c.fault), std::string::npos) << result.mismatches[0];
+        }
+    }
+}
+
+TEST_F(WorldCheckTest, PropsAndParkedCarsAreReadFromTheSectorsPlacements) {
+    sBuiltWorld built;
+    std::string error;
+    ASSERT_TRUE(BuildWorldFromPlan(kShorePlan, built, error)) << error;
+    const sWorldCheckResult result = Check(built,
+                                           "== placed\n"
+                                           "prop -58 150 0 by the workbench\n"
+                                           "prop -50 150 0 away from it\n"
+                                           "cargen 118 -58 0 6 the truck at the kerb\n"
+                                           "cargen -90 110 0 6 the truck on the yard\n"
+                                           "cargen -90 106 0 8 the ambulance on the yard\n"
+                                           "cargen 118 -58 0 8 no ambulance at the kerb\n");
+    ASSERT_EQ(result.report.size(), 6u);
+    EXPECT_EQ(result.mismatches,
+              (std::vector<std::string>{
+                  "line 3: placed / away from it (-50, 150, 0): needs a placed prop within 5.00, found ground at "
+                  "0.25, no prop within 5.00",
+                  "line 7: placed / no ambulance at the kerb (118, -58, 0): needs a parked model-8 car generator "
+                  "within 6.00 across, found none",
+              }))
+        << Lines(result.report);
+}

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,12 @@ TEST(FixedPointListTest, ReadsGroupsPointsAndRoutes) {
         "route road the convoy's way\n"
         "  - 10 20 0 start\n"
         "  - 30.5 -40 0\n"
-        "nothing 1 2 60 a camera\n";
+        "nothing 1 2 60 a camera\n"
+        "cargen 60 100 0 6 the fire truck\n";
     std::vector<sFixedEntry> entries;
     std::string error;
     ASSERT_TRUE(ParseFixedPointList(text, entries, &error)) << error;
-    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_EQ(entries.size(), 5u);
 
     EXPECT_EQ(entries[0].group, "KEN_B01: the harbour");
     EXPECT_EQ(entries[0].name, "the plunge");
@@ -52,6 +55,9 @@ TEST(FixedPointListTest, ReadsGroupsPointsAndRoutes) {
     EXPECT_DOUBLE_EQ(route.points[1].x, 30.5);
     EXPECT_EQ(entries[3].expect, eFixedExpect::kNothing);
     EXPECT_EQ(entries[3].group, "KEN_B02: the convoy");
+    EXPECT_EQ(entries[4].expect, eFixedExpect::kCarGen);
+    EXPECT_EQ(entries[4].model, 6);
+    EXPECT_EQ(entries[4].name, "the fire truck");
 }
 
 TEST(FixedPointListTest, RefusesWhatItCannotCheck) {
@@ -74,6 +80,9 @@ TEST(FixedPointListTest, RefusesWhatItCannotCheck) {
          "line 2: route \"the course\" needs two points or more"},
         {"== g\nroute road the way\n- 1 2 0\n", "line 2: route \"the way\" needs two points or more"},
         {"==\n", "line 1: a group needs a title"},
+        {"== g\ncargen 1 2 0 a fire truck\n", "line 2: a car generator's entry gives its vehicle model (0-126) after the point"},
+        {"== g\ncargen 1 2 0 127 a\n", "line 2: a car generator's entry gives its vehicle model (0-126) after the point"},
+        {"== g\ncargen 1 2 0 6\n", "line 2: an entry needs a name"},
     };
     for (const sCase& c : cases) {
         std::vector<sFixedEntry> entries;
@@ -97,7 +106,11 @@ TEST(FixedPointListTest, FindsEntriesNoWorldCanBothHold) {
         "  - 90 90 0\n"
         "  - 120 90 0\n"
         "road 90 90.4 0 the slipway\n"
-        "floor 50 50 2.6 the forecourt's door\n";  // within a kerb
+        "floor 50 50 2.6 the forecourt's door\n"  // within a kerb
+        // What stands near a point asks nothing of the point itself.
+        "swimexit 10 10 -6.5 the landing\n"
+        "prop 10 10 0 the bench\n"
+        "cargen 10 10 0 6 the fire truck\n";
     std::vector<sFixedEntry> entries;
     std::string error;
     ASSERT_TRUE(ParseFixedPointList(text, entries, &error)) << error;
@@ -117,11 +130,19 @@ TEST(FixedPointListTest, FindsEntriesNoWorldCanBothHold) {
 // building over x 30..40, y 10..20, no collision beyond x = 500 (only the
 // water map's bare ground) and nothing loaded beyond x = 1000. Road
 // nodes lie along the road east of x = 0, water nodes along y = 0 west of
-// it; none lie more than 50 units off y = 0.
+// it; none lie more than 50 units off y = 0. A prop stands at (60, 60),
+// the car generators below, and the road's edge is the nearest road point
+// of any point on the land off it.
 class cFakeWorld final : public iWorldProbe {
 public:
     sGroundReading GroundAt(double x, double y, double z) override {
         ++probes;
+        sGroundReading r = Ground(x, y, z);
+        r.faceHeight = r.height;
+        r.mapHeight = r.height;
+        return r;
+    }
+    static sGroundReading Ground(double x, double y, double z) {
         sGroundReading r;
         if (x > 1000) return r;
         r.onWorld = true;
@@ -146,7 +167,35 @@ public:
         join.joined = join.fromNode && join.toNode;
         return join;
     }
+    std::vector<sPlacedProp> PropsNear(double x, double y, double reach) override {
+        std::vector<sPlacedProp> near;
+        for (const sPlacedProp& prop : props) {
+            if (std::hypot(prop.x - x, prop.y - y) <= reach) near.push_back(prop);
+        }
+        return near;
+    }
+    std::vector<sCarGenReading> CarGeneratorsNear(double x, double y, double reach) override {
+        std::vector<sCarGenReading> near;
+        for (const sCarGenReading& g : generators) {
+            if (std::abs(g.x - x) <= reach && std::abs(g.y - y) <= reach) near.push_back(g);
+        }
+        return near;
+    }
+    std::optional<sMapPoint> NearestRoadPoint(double x, double y, double reach) override {
+        if (x < 0) return std::nullopt;
+        const double edge = std::clamp(y, -3.0, 3.0);
+        if (std::abs(y - edge) > reach) return std::nullopt;
+        return sMapPoint{x, edge};
+    }
     int32_t probes = 0;
+    std::vector<sPlacedProp> props{{60, 60, 0, 5}};
+    // A parked fire truck on the land; a taxi that is not always made; a
+    // truck beyond the building from the road; an ambulance too far from
+    // every road.
+    std::vector<sCarGenReading> generators{{60, 15, 0, 6, 0, false, true, false},
+                                           {80, 10, 0, 13, 2, false, true, false},
+                                           {35, 22, 0, 6, 0, false, true, false},
+                                           {200, 300, 0, 8, 0, false, true, false}};
 };
 
 sWorldCheckResult Check(const std::string& entries) {
@@ -187,6 +236,19 @@ TEST(FixedPointCheckTest, EachKindHoldsOnlyWhereItsWorldIs) {
         {"edge 3 40 -6 a", ""},
         {"edge 30 40 -6 a", "needs the water's edge within 8.00, found ground at 0.00, only ground near"},
         {"edge -30 40 -6 a", "needs the water's edge within 8.00, found water, only water near"},
+        {"prop 62 61 0 a bench", ""},
+        {"prop 66 60 0 a bench", "needs a placed prop within 5.00, found ground at 0.00, no prop within 5.00"},
+        {"cargen 64 19 0 6 a fire truck", ""},
+        {"cargen 67 15 0 6 a fire truck", "needs a parked model-6 car generator within 6.00 across, found none"},
+        {"cargen 60 15 0 8 an ambulance", "needs a parked model-8 car generator within 6.00 across, found none"},
+        {"cargen 80 10 0 13 a taxi", "needs a parked model-13 car generator within 6.00 across, found none"},
+        {"cargen 35 22 0 6 a fire truck",
+         "needs a parked model-6 car generator within 6.00 across that drives away to a road, found a generator "
+         "0.00 away on ground at 0.00, the way to the road 19.00 away blocked by the inside of a solid"},
+        {"cargen 200 300 0 8 an ambulance",
+         "needs a parked model-8 car generator within 6.00 across with a road within 200.00"},
+        {"swimexit 50 50 -6.5 a", "needs a swimmer's exit, found no water at the swimming height within 5.00"},
+        {"swimexit -50 50 -6.5 a", "nothing within a swimmer's reach to climb out on within 5.00"},
         {"nothing 2000 0 60 a", ""},
     };
     for (const sCase& c : cases) {

@@ -384,10 +384,12 @@ TEST_F(SampleCityCollisionTest, WaterCellsLieUnderDrawnWater) {
                 return t[0] <= x && x <= t[2] && t[1] <= y && y <= t[3];
             });
             EXPECT_TRUE(underTile) << "no sea over " << x << ", " << y;
-            // Under a bridge the deck is drawn above the water.
+            // Under a bridge the deck is drawn above the water; a floor
+            // awash (a slipway's top) just below the road's height.
             const std::optional<double> top = drawn.Top(x, y);
-            const bool bridge = sPlan.SurfaceAt(sPlan.PlanX(x), sPlan.PlanY(y)).overWater;
-            EXPECT_TRUE(top && (*top < -7.5 || (bridge && *top >= 0)))
+            const sSurfaceAt at = sPlan.SurfaceAt(sPlan.PlanX(x), sPlan.PlanY(y));
+            const bool awash = at.awash && top && *top >= cCityPlan::kAwashFrom - 1.0 / 32 && *top < 0;
+            EXPECT_TRUE(top && (*top < -7.5 || (at.overWater && *top >= 0) || awash))
                 << "the drawn ground at " << x << ", " << y << " is not under the sea";
         }
     });

@@ -279,4 +279,42 @@ TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay)
     }
 }
 
+// The vehicles the activity starter takes for the odd jobs, which the world
+// parks for them, are of their kinds: the fire truck a truck, the
+// ambulance with room for the patient in seat 2, the taxi and the police
+// cars with the siren bit the jobs switch, the package van a car with its
+// partner's seat 1, the delivery scooter a bike.
+TEST(VehicleInfoWriterTest, TheOddJobsVehiclesAreOfTheirKinds) {
+    const sSharedSamplePak& pak = SharedSamplePak();
+    ASSERT_TRUE(pak.built) << pak.error;
+    const tBytes& info = pak.resources[U16(pak.resources[0].data() + 8)];
+    const auto record = [&](uint32_t n) { return info.data() + 4 + 312 * n; };
+    const auto category = [&](uint32_t n) { return U16(record(n)); };
+    const auto halfSize = [&](uint32_t n, int axis) { return I16(record(n) + 40 + 2 * axis) / 4096.0; };
+    const auto seats = [&](uint32_t n) { return I32(record(n) + 268); };
+    const auto siren = [&](uint32_t n) { return (U16(record(n) + 142) & 1) != 0; };
+    const struct {
+        uint32_t model;
+        const char* kind;
+        uint16_t category;
+        int32_t seats;
+        bool siren;
+    } jobs[] = {
+        {6, "fire truck", 0, 2, false}, {8, "ambulance", 0, 4, true},   {13, "taxi", 0, 4, true},
+        {18, "police car", 0, 4, true}, {4, "police cruiser", 0, 4, true}, {34, "police van", 0, 4, true},
+        {90, "package van", 0, 2, false}, {100, "delivery scooter", 1, 1, false},
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(testing::Message() << job.model << ", the " << job.kind);
+        EXPECT_EQ(category(job.model), job.category);
+        EXPECT_GE(seats(job.model), job.seats);
+        if (job.siren) {
+            EXPECT_TRUE(siren(job.model));
+        }
+    }
+    // A truck's body stands taller and longer than a saloon's (model 0).
+    EXPECT_GT(halfSize(6, 1), 1.5 * halfSize(0, 1));
+    EXPECT_GT(halfSize(6, 2), halfSize(0, 2));
+}
+
 }  // namespace

@@ -79,6 +79,9 @@ protected:
         return text;
     }
 
+    // The built world as the game's own, until the test ends.
+    static void InstallWorld(const sBuiltWorld& built) { Install(built); }
+
 private:
     static void Install(const sBuiltWorld& built) {
         Clear();

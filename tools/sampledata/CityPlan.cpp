@@ -20,6 +20,8 @@ constexpr double kWorldLimitX = 3500;
 constexpr double kWorldLimitY = 2500;
 constexpr double kMinBuildingHeight = 6;
 constexpr double kMaxFloorHeight = 40;
+// A slipway rises at most a unit in two, which a walker climbs.
+constexpr double kMaxSlope = 0.5;
 constexpr double kMaxBuildingHeight = 120;
 constexpr int32_t kMaxLanes = 4;
 constexpr int32_t kMaxLotsPerSide = 8;
@@ -250,17 +252,38 @@ private:
                inner.maxY <= outer.maxY;
     }
 
-    // land|water <x0> <y0> <x1> <y1> [paved]; floor <x0> <y0> <x1> <y1> <height> [grass]
+    // land|water <x0> <y0> <x1> <y1> [paved];
+    // floor <x0> <y0> <x1> <y1> <height> [grass] [up=<n|e|s|w> to=<height>]
     bool ParseGround(const std::vector<std::string_view>& words) {
         const bool floor = words[0] == "floor";
         const size_t numbers = floor ? 5 : 4;
         const std::optional<std::vector<double>> v = Numbers(words, 1, numbers);
-        const std::string_view option = words.size() == numbers + 2 ? words[numbers + 1] : "";
-        const std::string_view style = floor ? "grass" : "paved";
-        if (!v || words.size() > numbers + 2 || (!option.empty() && (option != style || words[0] == "water"))) {
-            return Fail(floor ? "expected floor <x0> <y0> <x1> <y1> <height> [grass]"
+        constexpr const char* kFloorForm =
+            "expected floor <x0> <y0> <x1> <y1> <height> [grass] [up=n|e|s|w to=<height>]";
+        if (!v) {
+            return Fail(floor ? kFloorForm
                               : "expected " + std::string(words[0]) + " <x0> <y0> <x1> <y1>" +
                                     (words[0] == "land" ? " [paved]" : ""));
+        }
+        bool styled = false;
+        std::optional<eFacing> up;
+        std::optional<double> top;
+        for (size_t i = numbers + 1; i < words.size(); ++i) {
+            const std::string_view word = words[i];
+            const auto [key, value] = SplitOption(word);
+            if (floor && word == "grass" && !styled) {
+                styled = true;
+            } else if (!floor && words[0] == "land" && word == "paved" && !styled) {
+                styled = true;
+            } else if (floor && key == "up" && !up && ParseFacing(value)) {
+                up = ParseFacing(value);
+            } else if (floor && key == "to" && !top && ParseDecimal(value)) {
+                top = ParseDecimal(value);
+            } else {
+                return Fail(floor ? kFloorForm
+                                  : "expected " + std::string(words[0]) + " <x0> <y0> <x1> <y1>" +
+                                        (words[0] == "land" ? " [paved]" : ""));
+            }
         }
         const double x0 = (*v)[0], y0 = (*v)[1], x1 = (*v)[2], y1 = (*v)[3];
         if (!CheckWorldRect(x0, y0, x1, y1)) return false;
@@ -272,13 +295,26 @@ private:
         ground.kind = floor ? eCityGround::kFloor : words[0] == "water" ? eCityGround::kWater : eCityGround::kLand;
         ground.area = {mPlan.PlanX(x0), mPlan.PlanY(y0), mPlan.PlanX(x1), mPlan.PlanY(y1)};
         if (!Inside(ground.area, mPlan.Extent())) return Fail("the rect leaves the plan's world");
-        if (floor) {
-            ground.height = (*v)[4];
-            if (ground.height <= cCityPlan::kKerbHeight || ground.height > kMaxFloorHeight) {
-                return Fail("a floor stands above the kerb (0.25), at most 40 units up");
+        ground.paved = floor ? !styled : styled;
+        if (!floor) {
+            mGroundLines.push_back({mLines.Where(), mPlan.mGround.size()});
+            mPlan.mGround.push_back(ground);
+            return true;
+        }
+        ground.height = (*v)[4];
+        if (up.has_value() != top.has_value()) return Fail("a slipway needs both up= and to=");
+        ground.top = top.value_or(ground.height);
+        ground.up = up;
+        if (ground.up) {
+            const bool alongX = *up == eFacing::kEast || *up == eFacing::kWest;
+            const double run = alongX ? x1 - x0 : y1 - y0;
+            if (ground.top <= ground.height || !IsQuarter(ground.top) || (ground.top - ground.height) > run * kMaxSlope) {
+                return Fail("a slipway rises from its height to a higher to= on quarter units, no steeper than 1 in 2");
             }
         }
-        ground.paved = floor ? option.empty() : !option.empty();
+        if (ground.height <= cCityPlan::kWaterHeight || ground.top > kMaxFloorHeight) {
+            return Fail("a floor stands above the water (-7.5), at most 40 units up");
+        }
         mGroundLines.push_back({mLines.Where(), mPlan.mGround.size()});
         mPlan.mGround.push_back(ground);
         return true;
@@ -609,6 +645,14 @@ private:
                 }
                 continue;
             }
+            // Down at the water a floor is a landing stage or its steps:
+            // on land it would be a pit the plan has no walls for.
+            if (ground.height <= cCityPlan::kKerbHeight &&
+                std::none_of(mPlan.mGround.begin(), mPlan.mGround.end(), [&](const sCityGroundRect& water) {
+                    return water.kind == eCityGround::kWater && Inside(ground.area, water.area);
+                })) {
+                return FailAt(line.where, "a floor at or below the kerb (0.25) lies inside one water line's rect");
+            }
             // A floor over water is a pier or a jetty; over another floor it
             // would leave two heights at one point.
             for (size_t j = 0; j < i; ++j) {
@@ -665,6 +709,27 @@ private:
         const sPlanRect& area = mPlan.mDistricts[line.district].area;
         const sCityPoint p{area.minX + *x, area.minY + *y};
         if (!area.Contains(p.x, p.y)) return std::nullopt;
+        return p;
+    }
+
+    // The point of a line whose words from `at` are <x> <y> in its
+    // district's units or world <x> <y> anywhere on the plan; `at` moves past
+    // them. None when they are missing or the point lies outside.
+    std::optional<sCityPoint> LinePoint(const sDeferred& line, size_t& at) {
+        const std::vector<std::string>& w = line.words;
+        if (at < w.size() && w[at] == "world") {
+            if (w.size() < at + 3) return std::nullopt;
+            const std::optional<double> x = ParseDecimal(w[at + 1]);
+            const std::optional<double> y = ParseDecimal(w[at + 2]);
+            at += 3;
+            if (!x || !y || !InWorldLimits(*x, *y) || !mPlan.Extent().Contains(mPlan.PlanX(*x), mPlan.PlanY(*y))) {
+                return std::nullopt;
+            }
+            return sCityPoint{mPlan.PlanX(*x), mPlan.PlanY(*y)};
+        }
+        if (w.size() < at + 2) return std::nullopt;
+        const std::optional<sCityPoint> p = LocalPoint(line, ParseDecimal(w[at]), ParseDecimal(w[at + 1]));
+        at += 2;
         return p;
     }
 
@@ -803,18 +868,11 @@ private:
     }
 
     bool ResolveStart(const sDeferred& line) {
-        const std::vector<std::string>& w = line.words;
-        std::optional<sCityPoint> p = w.size() == 3 ? LocalPoint(line, ParseDecimal(w[1]), ParseDecimal(w[2]))
-                                                    : std::nullopt;
-        if (w.size() == 4 && w[1] == "world") {
-            // start world <x> <y>: a world point anywhere on the plan.
-            const std::optional<double> wx = ParseDecimal(w[2]);
-            const std::optional<double> wy = ParseDecimal(w[3]);
-            if (wx && wy && InWorldLimits(*wx, *wy) && mPlan.Extent().Contains(mPlan.PlanX(*wx), mPlan.PlanY(*wy))) {
-                p = sCityPoint{mPlan.PlanX(*wx), mPlan.PlanY(*wy)};
-            }
+        size_t at = 1;
+        const std::optional<sCityPoint> p = LinePoint(line, at);
+        if (!p || at != line.words.size()) {
+            return FailAt(line.where, "expected start <x> <y> inside the district, or start world <x> <y>");
         }
-        if (!p) return FailAt(line.where, "expected start <x> <y> inside the district, or start world <x> <y>");
         const double* x = &p->x;
         const double* y = &p->y;
         const eSurface kind = mPlan.SurfaceAt(*x, *y).kind;
@@ -843,22 +901,27 @@ private:
         return true;
     }
 
+    // bench [world] <x> <y> n|e|s|w [work]
     bool ResolveBench(const sDeferred& line) {
         const std::vector<std::string>& w = line.words;
-        const std::optional<sCityPoint> p = w.size() == 4 ? LocalPoint(line, ParseDecimal(w[1]), ParseDecimal(w[2]))
-                                                          : std::nullopt;
-        const std::optional<double> x = p ? std::optional<double>(p->x) : std::nullopt;
-        const std::optional<double> y = p ? std::optional<double>(p->y) : std::nullopt;
-        const std::optional<eFacing> facing = w.size() == 4 ? ParseFacing(w[3]) : std::nullopt;
-        if (!x || !y || !facing) {
-            return FailAt(line.where, "expected bench <x> <y> n|e|s|w inside the district");
+        size_t at = 1;
+        const std::optional<sCityPoint> p = LinePoint(line, at);
+        const std::optional<eFacing> facing = at < w.size() ? ParseFacing(w[at]) : std::nullopt;
+        const bool work = at + 2 == w.size() && w[at + 1] == "work";
+        if (!p || !facing || (at + 1 != w.size() && !work)) {
+            return FailAt(line.where,
+                          "expected bench <x> <y> n|e|s|w [work] inside the district, or bench world <x> <y> n|e|s|w [work]");
         }
-        const eSurface kind = mPlan.SurfaceAt(*x, *y).kind;
-        if (kind != eSurface::kPavement && kind != eSurface::kPath) {
+        const eSurface kind = mPlan.SurfaceAt(p->x, p->y).kind;
+        if (work && (kind == eSurface::kBuilding || kind == eSurface::kWater || kind == eSurface::kRoad ||
+                     kind == eSurface::kJunction || kind == eSurface::kCrossing)) {
+            return FailAt(line.where, "a workbench must stand on open ground, not in a building, the water or a carriageway");
+        }
+        if (!work && kind != eSurface::kPavement && kind != eSurface::kPath) {
             return FailAt(line.where, "a bench must stand on a pavement or a park path");
         }
         static constexpr int32_t kDegrees[] = {0, 90, 180, 270};
-        mPlan.mBenches.push_back({*x, *y, kDegrees[static_cast<size_t>(*facing)]});
+        (work ? mPlan.mWorkbenches : mPlan.mBenches).push_back({p->x, p->y, kDegrees[static_cast<size_t>(*facing)]});
         return true;
     }
 
@@ -930,21 +993,20 @@ private:
         constexpr double kBoatBelow = -5;
         const std::vector<std::string>& w = line.words;
         sCityCarGenerator generator;
-        const std::optional<sCityPoint> p = w.size() >= 5 ? LocalPoint(line, ParseDecimal(w[1]), ParseDecimal(w[2]))
-                                                          : std::nullopt;
-        const std::optional<double> x = p ? std::optional<double>(p->x) : std::nullopt;
-        const std::optional<double> y = p ? std::optional<double>(p->y) : std::nullopt;
-        const std::optional<double> degrees = w.size() >= 5 ? ParseDecimal(w[3]) : std::nullopt;
-        if (!x || !y || !degrees || !ParseNumber(w[4], 0, kMaxModel, generator.model)) {
-            return FailAt(line.where, "expected cargen <x> <y> <heading> <model 0-126> [options] inside the district");
+        size_t at = 1;
+        const std::optional<sCityPoint> p = LinePoint(line, at);
+        const std::optional<double> degrees = at + 1 < w.size() ? ParseDecimal(w[at]) : std::nullopt;
+        if (!p || !degrees || !ParseNumber(w[at + 1], 0, kMaxModel, generator.model)) {
+            return FailAt(line.where, "expected cargen <x> <y> <heading> <model 0-126> [options] inside the district, "
+                                      "or cargen world <x> <y> ...");
         }
-        generator.x = *x;
-        generator.y = *y;
+        generator.x = p->x;
+        generator.y = p->y;
         generator.degrees = *degrees;
-        const sSurfaceAt surface = mPlan.SurfaceAt(*x, *y);
+        const sSurfaceAt surface = mPlan.SurfaceAt(p->x, p->y);
         generator.z = surface.height;
         bool zGiven = false;
-        for (size_t i = 5; i < w.size(); ++i) {
+        for (size_t i = at + 2; i < w.size(); ++i) {
             const auto [key, value] = SplitOption(w[i]);
             if (key == "chance" && ParseNumber(value, 0, kMaxChance, generator.chance)) continue;
             if (key == "colour" && ParseNumber(value, 0, kMaxColour, generator.colour)) continue;
@@ -966,13 +1028,14 @@ private:
         // place for one.
         const bool onWater = surface.kind == eSurface::kWater;
         if (onWater != (generator.z < kBoatBelow) || (onWater && !zGiven)) {
-            return FailAt(line.where, "a car generator stands at a kerb or in a car park; in the harbour it is a "
-                                      "boat's, below z -5");
+            return FailAt(line.where, "a car generator stands at a kerb, in a car park or on a paved yard; in the "
+                                      "harbour it is a boat's, below z -5");
         }
+        // A paved yard (a fire station's, a depot's) is a car park too.
         if (!onWater && surface.kind != eSurface::kRoad && surface.kind != eSurface::kKerb &&
-            surface.kind != eSurface::kParking) {
-            return FailAt(line.where, "a car generator stands at a kerb or in a car park; in the harbour it is a "
-                                      "boat's, below z -5");
+            surface.kind != eSurface::kParking && surface.kind != eSurface::kSquare) {
+            return FailAt(line.where, "a car generator stands at a kerb, in a car park or on a paved yard; in the "
+                                      "harbour it is a boat's, below z -5");
         }
         mPlan.mCarGenerators.push_back(generator);
         return true;
@@ -1297,13 +1360,14 @@ sSurfaceAt cCityPlan::OpenGroundAt(double x, double y) const {
 
 sSurfaceAt cCityPlan::SurfaceAt(double x, double y) const {
     sSurfaceAt at = StreetOrBlockAt(x, y);
-    if (at.kind != eSurface::kWater && at.block < 0 && at.height <= kKerbHeight &&
+    if (at.kind != eSurface::kWater && !at.floor && at.block < 0 && at.height <= kKerbHeight &&
         std::none_of(mDistricts.begin(), mDistricts.end(), [&](const sCityDistrict& d) { return d.area.Contains(x, y); }) &&
         (mSea || mDistricts.size() > 1)) {
         at.overWater = OpenGroundAt(x, y).kind == eSurface::kWater;
     } else if (at.street >= 0 && at.kind != eSurface::kWater) {
         at.overWater = BetweenWaterBlocks(x, y);
     }
+    if (at.floor && at.height < 0 && at.height >= kAwashFrom) at.awash = OpenGroundAt(x, y).kind == eSurface::kWater;
     return at;
 }
 
@@ -1352,7 +1416,9 @@ sSurfaceAt cCityPlan::StreetOrBlockAt(double x, double y) const {
         const sCityGroundRect& ground = mGround[i];
         if (ground.kind != eCityGround::kFloor || !ground.area.Contains(x, y)) continue;
         at.kind = ground.paved ? eSurface::kSquare : eSurface::kGrass;
-        at.height = ground.height;
+        at.height = ground.HeightAt(x, y);
+        at.floor = true;
+        if (ground.up) at.slipway = static_cast<int32_t>(i);
         return at;
     }
     const std::span<const uint16_t> near = StreetsNear(x, y);

@@ -176,8 +176,20 @@ struct sSurfaceAt {
     int32_t lot = -1;     // the lot of a building or parking
     // A road or pavement over water: a bridge, with the water under it.
     bool overWater = false;
+    // The ground of a floor line: raised, or lowered over the water (a
+    // landing stage, a slipway down to it), never a bridge.
+    bool floor = false;
+    // A slipway's ground rect (in GroundRects), whose height varies over it;
+    // -1 for level ground.
+    int32_t slipway = -1;
+    // A floor's ground over the water just below the road's height: the
+    // water map keeps it wet, since the game's ground probe takes dry map
+    // ground there for the road's own (at 0) and would stand a walker on
+    // that; over wet map ground it looks below the road and finds the
+    // floor.
+    bool awash = false;
 
-    bool Wet() const { return kind == eSurface::kWater || overWater; }
+    bool Wet() const { return kind == eSurface::kWater || overWater || awash; }
 };
 
 struct sCityPoint {
@@ -202,8 +214,25 @@ enum class eCityGround : uint8_t { kLand, kWater, kFloor };
 struct sCityGroundRect {
     eCityGround kind = eCityGround::kLand;
     sPlanRect area;
-    double height = 0;  // of a floor
+    double height = 0;  // of a floor; a slipway's at its foot
     bool paved = false;  // land or a floor paved rather than grass
+    // A slipway: the floor rises evenly from its foot to top at the side up
+    // names.
+    std::optional<eFacing> up;
+    double top = 0;
+
+    // The floor's height at a point of it.
+    double HeightAt(double x, double y) const {
+        if (!up) return height;
+        double along = 0;
+        switch (*up) {
+            case eFacing::kEast: along = (x - area.minX) / area.Width(); break;
+            case eFacing::kWest: along = (area.maxX - x) / area.Width(); break;
+            case eFacing::kNorth: along = (y - area.minY) / area.Depth(); break;
+            case eFacing::kSouth: along = (area.maxY - y) / area.Depth(); break;
+        }
+        return height + (top - height) * along;
+    }
 };
 
 // Where a player comes back at a lot whose door faces that way: on the
@@ -224,7 +253,8 @@ struct sCityEffect {
 };
 
 // A bench on a pavement or a park path, its users facing that way
-// (degrees clockwise from north).
+// (degrees clockwise from north); a workbench (a molotov station's) stands
+// on any open ground, turned that way, and nobody sits at it.
 struct sCityBench {
     double x = 0, y = 0;
     int32_t degrees = 0;
@@ -265,6 +295,13 @@ public:
     static constexpr double kCrossingLength = 4;   // zebra crossings beside junctions
     static constexpr double kPathWidth = 3;        // park paths
     static constexpr double kSeabedHeight = -10;
+    // The drawn water's surface, where a swimmer swims; a floor over the
+    // water stands above it.
+    static constexpr double kWaterHeight = -7.5;
+    // Floor ground from here up to the road's height (0) over water is
+    // awash: no lower, where the ground probe's water surface (-2.5) would
+    // lie over it.
+    static constexpr double kAwashFrom = -2;
     static constexpr double kLampSpacing = 30;     // street lamps along each pavement
     static constexpr double kLampHeight = 6;
 
@@ -302,6 +339,7 @@ public:
     const std::vector<sCityZone>& Zones() const { return mZones; }
     const std::vector<sCityEffect>& Effects() const { return mEffects; }
     const std::vector<sCityBench>& Benches() const { return mBenches; }
+    const std::vector<sCityBench>& Workbenches() const { return mWorkbenches; }
     const std::vector<sCityPickup>& Pickups() const { return mPickups; }
     const std::vector<sCityCarGenerator>& CarGenerators() const { return mCarGenerators; }
     // Places given at a world point.
@@ -359,6 +397,7 @@ private:
     std::vector<sCityZone> mZones;
     std::vector<sCityEffect> mEffects;
     std::vector<sCityBench> mBenches;
+    std::vector<sCityBench> mWorkbenches;
     std::vector<sCityPickup> mPickups;
     std::vector<sCityCarGenerator> mCarGenerators;
     cCityPlaces mPlaces;

@@ -130,5 +130,11 @@ std::vector<sCityPropPlacement> CityPropPlacements(const cCityPlan& plan) {
     AddLampPosts(plan, placements);
     AddFurniture(plan, placements);
     AddTrafficLights(plan, placements);
+    // The plan's workbenches are benches of the furniture's kind, which the
+    // sectors always place.
+    for (const sCityBench& bench : plan.Workbenches()) {
+        placements.push_back({kCityBenchDefinition, kCityFurnitureKind, bench.degrees, bench.x, bench.y,
+                              plan.SurfaceAt(bench.x, bench.y).height});
+    }
     return placements;
 }

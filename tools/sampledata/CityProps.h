@@ -1,8 +1,8 @@
 #pragma once
 // The dynamic props of the sample city, from its plan: the garage doors of
 // its garages, a post under each street lamp, benches and litter bins along
-// the pavements between the lamps, and traffic lights at the corners of its
-// junctions. Each is
+// the pavements between the lamps, traffic lights at the corners of its
+// junctions, and the workbenches its bench lines place. Each is
 // a placement of a prop definition (tools/sample/pak/props/definitions.txt)
 // that the world sector under it holds (block 6), on the ground the plan
 // gives, clear of what stands there.

@@ -92,6 +92,16 @@ sCityFace Vertical(eCityFacing facing, double at, double low, double high, doubl
     return face;
 }
 
+// The unit normal of a face whose corners run counter-clockwise seen
+// from above.
+sCityVec UpwardNormal(const std::array<sCityVec, 4>& c) {
+    const sCityVec e1{c[1].x - c[0].x, c[1].y - c[0].y, c[1].z - c[0].z};
+    const sCityVec e2{c[3].x - c[0].x, c[3].y - c[0].y, c[3].z - c[0].z};
+    const sCityVec n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return {n.x / length, n.y / length, n.z / length};
+}
+
 sCityUvRule Tiled(double size) { return {{1 / size, 0, 0}, {0, -1 / size, 0}, 0, 0}; }
 
 // A wall's texture runs to the right as seen from its front and down from
@@ -144,12 +154,14 @@ struct sGroundCell {
     int32_t street = -1;  // whose texture rule a road, crossing or kerb follows
     double height = 0;
     bool bridge = false;  // a deck over water, whose sides stop short of the water
+    int32_t slipway = -1;  // the ground rect of a slipway, whose height varies over the cell
 };
 
 sGroundCell GroundOf(const cCityPlan& plan, const sSurfaceAt& at) {
     sGroundCell cell;
     cell.height = at.height;
     cell.bridge = at.overWater;
+    cell.slipway = at.slipway;
     // The ground under buildings is drawn too: a crack between a building's
     // faces shows it, not the sky.
     cell.drawn = true;
@@ -271,29 +283,32 @@ private:
                 cells[r * columns + c] = GroundOf(mPlan, at);
             }
         }
-        // Drawn: by material and texture rule; collided with: by height.
-        using tDrawnKey = std::tuple<int32_t, int32_t, double>;
+        // Drawn: by material and texture rule; collided with: by height (a
+        // slipway's cells by the slipway, whose faces slope).
+        using tDrawnKey = std::tuple<int32_t, int32_t, double, int32_t>;
+        using tHeightKey = std::pair<double, int32_t>;
         std::vector<std::optional<tDrawnKey>> drawn(cells.size());
-        std::vector<std::optional<double>> heights(cells.size());
+        std::vector<std::optional<tHeightKey>> heights(cells.size());
         for (size_t i = 0; i < cells.size(); ++i) {
-            if (cells[i].drawn) {
-                drawn[i] = tDrawnKey{static_cast<int32_t>(cells[i].material), cells[i].street, cells[i].height};
-            }
-            heights[i] = cells[i].height;
+            const sGroundCell& cell = cells[i];
+            const double level = cell.slipway < 0 ? cell.height : 0;
+            if (cell.drawn) drawn[i] = tDrawnKey{static_cast<int32_t>(cell.material), cell.street, level, cell.slipway};
+            heights[i] = tHeightKey{level, cell.slipway};
         }
         for (const auto& [rect, key] : MergeCells(xs, ys, drawn)) {
             sGroundCell cell;
             cell.material = static_cast<eCityMaterial>(std::get<0>(key));
             cell.street = std::get<1>(key);
             cell.height = std::get<2>(key);
-            Add(Horizontal(rect, cell.height, cell.material, eCityPass::kDrawn, GroundUv(mPlan, cell), 0));
+            Add(GroundFace(rect, cell.height, std::get<3>(key), 0, cell.material, eCityPass::kDrawn,
+                           GroundUv(mPlan, cell)));
         }
-        for (const auto& [rect, height] : MergeCells(xs, ys, heights)) {
-            Add(Horizontal(rect, height, eCityMaterial::kAsphalt, eCityPass::kCollision, {}, 0));
+        for (const auto& [rect, key] : MergeCells(xs, ys, heights)) {
+            Add(GroundFace(rect, key.first, key.second, 0, eCityMaterial::kAsphalt, eCityPass::kCollision, {}));
             // Where faces of different sizes meet, rounding may leave a
             // crack a pixel wide; below the ground lies dark ground.
-            Add(Horizontal(rect, height - kUnderlayDepth, eCityMaterial::kAsphalt, eCityPass::kDrawn,
-                           Tiled(kGroundTile), 0));
+            Add(GroundFace(rect, key.first, key.second, -kUnderlayDepth, eCityMaterial::kAsphalt, eCityPass::kDrawn,
+                           Tiled(kGroundTile)));
         }
         // Under a bridge the seabed goes on, drawn and collided, below the
         // water the boats pass through.
@@ -307,6 +322,25 @@ private:
             Add(Horizontal(rect, seabed, eCityMaterial::kAsphalt, eCityPass::kCollision, {}, 0));
         }
         Steps(cells);
+    }
+
+    // The ground over a rect: level at its height, or a slipway's slope
+    // (the face's corners at the slipway's heights there), lifted by lift.
+    sCityFace GroundFace(const sPlanRect& rect, double height, int32_t slipway, double lift, eCityMaterial material,
+                         eCityPass pass, const sCityUvRule& uv) const {
+        sCityFace face = Horizontal(rect, height + lift, material, pass, uv, 0);
+        if (slipway < 0) return face;
+        const sCityGroundRect& ground = mPlan.GroundRects()[static_cast<size_t>(slipway)];
+        for (sCityVec& p : face.corners) p.z = ground.HeightAt(p.x, p.y) + lift;
+        face.normal = UpwardNormal(face.corners);
+        return face;
+    }
+
+    // The height of a cell's ground at a point on its edge.
+    double EdgeHeight(const sGroundCell* cell, double edge, double x, double y) const {
+        if (cell == nullptr) return edge;
+        if (cell->slipway < 0) return cell->height;
+        return mPlan.GroundRects()[static_cast<size_t>(cell->slipway)].HeightAt(x, y);
     }
 
     // Kerbs and quay walls where neighbouring cells differ in height, and
@@ -335,8 +369,23 @@ private:
             const double low = std::min(a, b);
             return high != nullptr && high->bridge ? std::max(low, high->height - kBridgeDeckDepth) : low;
         };
+        // Where a slipway meets other ground the wall's edges slope.
+        std::vector<sSlopedStep> sloped;
+        const auto cellAt = [&](size_t c, size_t r, bool valid) { return valid ? &cells[r * columns + c] : nullptr; };
+        const auto slopes = [&](const sGroundCell* a, const sGroundCell* b) {
+            const int32_t sa = a != nullptr ? a->slipway : -1;
+            const int32_t sb = b != nullptr ? b->slipway : -1;
+            return (sa >= 0 || sb >= 0) && sa != sb;
+        };
         for (size_t r = 0; r < rows; ++r) {
             for (size_t c = 0; c <= columns; ++c) {
+                const sGroundCell* westCell = cellAt(c - 1, r, c > 0);
+                const sGroundCell* eastCell = cellAt(c, r, c < columns);
+                if (slopes(westCell, eastCell)) {
+                    sloped.push_back({true, xs[c], ys[r], ys[r + 1], westCell, eastCell});
+                    continue;
+                }
+                if (westCell != nullptr && westCell->slipway >= 0) continue;  // within one slipway
                 const double west = c == 0 ? edge : height(c - 1, r);
                 const double east = c == columns ? edge : height(c, r);
                 if (west == east) continue;
@@ -347,6 +396,13 @@ private:
         }
         for (size_t c = 0; c < columns; ++c) {
             for (size_t r = 0; r <= rows; ++r) {
+                const sGroundCell* southCell = cellAt(c, r - 1, r > 0);
+                const sGroundCell* northCell = cellAt(c, r, r < rows);
+                if (slopes(southCell, northCell)) {
+                    sloped.push_back({false, ys[r], xs[c], xs[c + 1], southCell, northCell});
+                    continue;
+                }
+                if (southCell != nullptr && southCell->slipway >= 0) continue;  // within one slipway
                 const double south = r == 0 ? edge : height(c, r - 1);
                 const double north = r == rows ? edge : height(c, r);
                 if (south == north) continue;
@@ -373,6 +429,83 @@ private:
             Add(Vertical(merged.facing, merged.at, merged.low, merged.high, merged.z0, merged.z1, material,
                          eCityPass::kSolid, WallUv(merged.facing, size, merged.z1, size), 0));
         }
+        SlopedSteps(sloped, edge);
+    }
+
+    // A wall piece on a line where a slipway meets other ground: the line
+    // (x = at when acrossX, else y = at), its span, and the cells on its
+    // low and its high side (null beyond the plan).
+    struct sSlopedStep {
+        bool acrossX;
+        double at, low, high;
+        const sGroundCell* first;
+        const sGroundCell* second;
+    };
+
+    void SlopedSteps(std::vector<sSlopedStep>& steps, double edge) {
+        const auto sameSide = [](const sGroundCell* a, const sGroundCell* b) {
+            if (a == nullptr || b == nullptr) return a == b;
+            return a->slipway == b->slipway && (a->slipway >= 0 || a->height == b->height);
+        };
+        std::sort(steps.begin(), steps.end(), [](const sSlopedStep& a, const sSlopedStep& b) {
+            return std::tie(a.acrossX, a.at, a.low) < std::tie(b.acrossX, b.at, b.low);
+        });
+        for (size_t i = 0; i < steps.size();) {
+            sSlopedStep merged = steps[i];
+            size_t j = i + 1;
+            while (j < steps.size() && steps[j].acrossX == merged.acrossX && steps[j].at == merged.at &&
+                   steps[j].low == merged.high && sameSide(steps[j].first, merged.first) &&
+                   sameSide(steps[j].second, merged.second)) {
+                merged.high = steps[j].high;
+                ++j;
+            }
+            i = j;
+            const auto point = [&](double along) {
+                return merged.acrossX ? std::pair{merged.at, along} : std::pair{along, merged.at};
+            };
+            const auto [x0, y0] = point(merged.low);
+            const auto [x1, y1] = point(merged.high);
+            const double a0 = EdgeHeight(merged.first, edge, x0, y0), a1 = EdgeHeight(merged.first, edge, x1, y1);
+            const double b0 = EdgeHeight(merged.second, edge, x0, y0), b1 = EdgeHeight(merged.second, edge, x1, y1);
+            const double d0 = b0 - a0, d1 = b1 - a1;
+            if ((d0 > 0 && d1 < 0) || (d0 < 0 && d1 > 0)) {
+                // The sides cross: a wall each way of the crossing.
+                const double cross = merged.low + (merged.high - merged.low) * d0 / (d0 - d1);
+                const double ac = a0 + (a1 - a0) * (cross - merged.low) / (merged.high - merged.low);
+                SlopedWall(merged.acrossX, merged.at, merged.low, cross, a0, ac, b0, ac);
+                SlopedWall(merged.acrossX, merged.at, cross, merged.high, ac, a1, ac, b1);
+            } else {
+                SlopedWall(merged.acrossX, merged.at, merged.low, merged.high, a0, a1, b0, b1);
+            }
+        }
+    }
+
+    // A wall on the line between two sides whose heights run from a0 to
+    // a1 (the low-coordinate side) and b0 to b1 along it, facing the lower
+    // side; nothing where they are level.
+    void SlopedWall(bool acrossX, double at, double low, double high, double a0, double a1, double b0, double b1) {
+        const bool secondHigher = b0 + b1 > a0 + a1;
+        const double bottom0 = std::min(a0, b0), bottom1 = std::min(a1, b1);
+        const double top0 = std::max(a0, b0), top1 = std::max(a1, b1);
+        if (top0 == bottom0 && top1 == bottom1) return;
+        const eCityFacing facing = acrossX ? (secondHigher ? eCityFacing::kWest : eCityFacing::kEast)
+                                           : (secondHigher ? eCityFacing::kSouth : eCityFacing::kNorth);
+        const bool kerb = std::max(top0 - bottom0, top1 - bottom1) <= cCityPlan::kKerbHeight;
+        const eCityMaterial material = kerb ? eCityMaterial::kKerb : eCityMaterial::kQuayWall;
+        const double size = kerb ? kKerbTile : kQuayTile;
+        sCityFace face = Vertical(facing, at, low, high, 0, 0, material, eCityPass::kSolid,
+                                  WallUv(facing, size, std::max(top0, top1), size), 0);
+        // Corners 0 and 1 are its foot, 2 and 3 its top, each at either end.
+        for (size_t k = 0; k < face.corners.size(); ++k) {
+            sCityVec& p = face.corners[k];
+            const double along = acrossX ? p.y : p.x;
+            const double t = (along - low) / (high - low);
+            p.z = k < 2 ? bottom0 + (bottom1 - bottom0) * t : top0 + (top1 - top0) * t;
+        }
+        // A wall that closes to nothing at one end keeps its four corners,
+        // two of them at one point: the collision leaves out the triangle
+        // without area.
+        Add(face);
     }
 
     // ---- buildings
@@ -652,6 +785,24 @@ void CutFace(const sCityFace& face, const std::vector<double>& xCuts, const std:
     const bool cutY = face.facing != eCityFacing::kNorth && face.facing != eCityFacing::kSouth;
     const std::vector<double> xs = cutX ? spans(minX, maxX, xCuts) : std::vector<double>{minX, maxX};
     const std::vector<double> ys = cutY ? spans(minY, maxY, yCuts) : std::vector<double>{minY, maxY};
+    // A ground face's height at a point (a slipway's slopes: its corners'
+    // heights interpolated over the rect), and a wall's foot and top along
+    // it, so that a cut keeps a sloping edge where it was.
+    const auto groundAt = [&](double x, double y) {
+        const double u = maxX > minX ? (x - minX) / (maxX - minX) : 0;
+        const double v = maxY > minY ? (y - minY) / (maxY - minY) : 0;
+        const std::array<sCityVec, 4>& c = face.corners;  // (minX, minY), (maxX, minY), (maxX, maxY), (minX, maxY)
+        return (c[0].z * (1 - u) + c[1].z * u) * (1 - v) + (c[3].z * (1 - u) + c[2].z * u) * v;
+    };
+    const bool alongX = face.facing == eCityFacing::kNorth || face.facing == eCityFacing::kSouth;
+    const auto wallAt = [&](double along, bool top) {
+        // Corners 0 and 1 are the foot, 3 and 2 the top above them.
+        const sCityVec& a = face.corners[top ? 3 : 0];
+        const sCityVec& b = face.corners[top ? 2 : 1];
+        const double from = alongX ? a.x : a.y;
+        const double to = alongX ? b.x : b.y;
+        return to != from ? a.z + (b.z - a.z) * (along - from) / (to - from) : a.z;
+    };
     for (size_t j = 0; j + 1 < ys.size(); ++j) {
         for (size_t i = 0; i + 1 < xs.size(); ++i) {
             sCityFace piece;
@@ -659,6 +810,8 @@ void CutFace(const sCityFace& face, const std::vector<double>& xCuts, const std:
                 case eCityFacing::kUp:
                     piece = Horizontal({xs[i], ys[j], xs[i + 1], ys[j + 1]}, z0, face.material, face.pass, face.uv,
                                        face.group);
+                    for (sCityVec& p : piece.corners) p.z = groundAt(p.x, p.y);
+                    piece.normal = face.normal;
                     break;
                 case eCityFacing::kNorth:
                 case eCityFacing::kSouth:
@@ -669,6 +822,12 @@ void CutFace(const sCityFace& face, const std::vector<double>& xCuts, const std:
                     piece = Vertical(face.facing, minX, ys[j], ys[j + 1], z0, z1, face.material, face.pass, face.uv,
                                      face.group);
                     break;
+            }
+            if (face.facing != eCityFacing::kUp) {
+                for (size_t k = 0; k < piece.corners.size(); ++k) {
+                    sCityVec& p = piece.corners[k];
+                    p.z = wallAt(alongX ? p.x : p.y, k >= 2);
+                }
             }
             pieces.push_back(piece);
         }

@@ -135,7 +135,7 @@ struct sCityScene {
 };
 
 inline constexpr double kCitySeaTileSide = 20;
-inline constexpr double kCitySeaHeight = -7.5;
+inline constexpr double kCitySeaHeight = cCityPlan::kWaterHeight;
 inline constexpr uint16_t kCityStallOpenModel = 720;
 inline constexpr uint16_t kCityStallClosedModel = 721;
 

@@ -24,7 +24,8 @@ int32_t SectorRow(double worldY) { return static_cast<int32_t>(std::floor((world
 
 // The sector's water map: a cell is water where the plan's surface at its
 // centre is. The surface keeps to the cells of the plan's break grid, so
-// each of those the sector reaches is asked once.
+// each of those the sector reaches is asked once; but a slipway's ground is
+// awash only up its slope, so its cells are asked each.
 std::vector<uint8_t> SectorWaterMap(const cCityPlan& plan, int32_t sectorColumn, int32_t sectorRow) {
     std::vector<uint8_t> water = DryWaterMap();
     const double cornerX = kSectorMinX + sectorColumn * kSectorSide - plan.WorldX(0);
@@ -45,9 +46,15 @@ std::vector<uint8_t> SectorWaterMap(const cCityPlan& plan, int32_t sectorColumn,
         for (int32_t column = 0; column < kWaterMapSide; ++column) {
             const double x = cornerX + (column + 0.5) * kWaterCell;
             if (!plan.Extent().Contains(x, y)) continue;
+            constexpr int8_t kEachCell = 2;
             int8_t& known = wet[static_cast<size_t>(spanY * spansX + (spanOf(xs, x) - firstX))];
-            if (known < 0) known = plan.SurfaceAt(x, y).Wet() ? 1 : 0;
-            if (known == 1) SetWaterCell(water, column, row);
+            bool cellWet = known == 1;
+            if (known < 0 || known == kEachCell) {
+                const sSurfaceAt at = plan.SurfaceAt(x, y);
+                cellWet = at.Wet();
+                known = at.slipway >= 0 ? kEachCell : static_cast<int8_t>(cellWet ? 1 : 0);
+            }
+            if (cellWet) SetWaterCell(water, column, row);
         }
     }
     return water;
@@ -199,8 +206,18 @@ bool MakeCitySectors(const cCityPlan& plan, const sCityScene& scene, std::vector
                 for (size_t k = 0; k < 4; ++k) {
                     corner[k] = {fixed(plan.WorldX(q[k].x)), fixed(plan.WorldY(q[k].y)), fixed(q[k].z)};
                 }
-                for (const size_t k : {0u, 1u, 2u, 0u, 2u, 3u}) meshes.back().push_back(corner[k]);
+                // A face with two corners at one point (a triangle, a wall
+                // closing to nothing) has a half without area, which nothing
+                // can collide with.
+                for (const std::array<size_t, 3>& t : {std::array<size_t, 3>{0, 1, 2}, std::array<size_t, 3>{0, 2, 3}}) {
+                    if (corner[t[0]] == corner[t[1]] || corner[t[1]] == corner[t[2]] || corner[t[0]] == corner[t[2]]) {
+                        continue;
+                    }
+                    for (const size_t k : t) meshes.back().push_back(corner[k]);
+                }
             }
+            // A mesh whose faces all lacked area holds nothing.
+            std::erase_if(meshes, [](const std::vector<tCollisionCorner>& mesh) { return mesh.empty(); });
             if (!meshes.empty() &&
                 !EncodeCollisionBlock(meshes, sector.blocks[kWorldCollisionBlock], error)) {
                 return false;

@@ -8,6 +8,7 @@
 
 #include "engine/ai/GotoTargetInVehicleOnNetwork.h"
 #include "engine/core/SectorGrid.h"
+#include "engine/foundation/ByteOrder.h"
 #include "engine/peds/AINodes.h"
 #include "engine/peds/NodePathControls.h"
 #include "engine/world/CarGenerators.h"
@@ -23,6 +24,10 @@ static_assert(kWaypointReach == cGotoTargetInVehicleOnNetwork::kWaypointRadius,
               "a driven point is reached within the vehicle goto's waypoint radius at its default scale");
 // A ped's height above its feet, where the point must not lie in a solid.
 constexpr double kBodyHeight = 1;
+// The flattest a surface must be for a swimmer to climb out on it (the
+// ped's own test: a normal of 0.99 up).
+constexpr int16_t kSwimmerFlatNormalZ = 4057;
+constexpr double kSectorSide = 50;
 // The road links' bins: the sector grid's squares.
 constexpr double kBinSide = 50;
 constexpr double kBinMinX = -3500;
@@ -132,16 +137,20 @@ bool cEngineWorldProbe::LoadSectorAt(int32_t x, int32_t y) {
 
 sGroundReading cEngineWorldProbe::GroundAt(double x, double y, double z) {
     sGroundReading reading;
-    const sFixedVector from{Fixed(x), Fixed(y), Fixed(z + kProbeHeadroom)};
+    const sFixedVector from{Fixed(x), Fixed(y), Fixed(z + kGroundProbeLift)};
     if (!LoadSectorAt(from.x, from.y)) return reading;
     reading.onWorld = true;
     const sContact ground = CollisionWorld().GetGroundAt(from, 0);
     reading.height = Units(ground.point.z);
     reading.inWater = ground.inWater != 0;
+    reading.flat = ground.normal.z >= kSwimmerFlatNormalZ;
+    reading.mapHeight = Units(CollisionWorld().GetGroundAt(from, ground::kSkipMeshes | ground::kZeroWhenUnloaded).point.z);
     // Something collided with under the point, down to a little below the
     // surface found.
-    const sFixedVector below{from.x, from.y, ground.point.z - Fixed(kProbeHeadroom)};
-    reading.collided = CollisionWorld().TestSegment(from, below, collision::kMeshes | collision::kBoxes);
+    const sFixedVector below{from.x, from.y, ground.point.z - Fixed(kGroundProbeLift)};
+    reading.collided =
+        CollisionWorld().TestSegment(from, below, collision::kMeshes | collision::kBoxes | collision::kNearestOnly);
+    reading.faceHeight = reading.collided ? Units(CollisionWorld().Hit().point.z) : reading.height;
     // The body standing on the ground found must not stand inside a solid.
     const double body = reading.height + kBodyHeight;
     const sFixedVector chest{from.x, from.y, Fixed(body)};
@@ -167,6 +176,81 @@ bool cEngineWorldProbe::OnRoad(double x, double y, double margin) {
         if (along >= -reach && along <= road.length + reach && std::abs(across) <= reach) return true;
     }
     return false;
+}
+
+template <typename Visit>
+void cEngineWorldProbe::ForEachSectorNear(double x, double y, double reach, Visit visit) {
+    for (double sy = y - reach; sy < y + reach + kSectorSide; sy += kSectorSide) {
+        for (double sx = x - reach; sx < x + reach + kSectorSide; sx += kSectorSide) {
+            const int32_t fx = Fixed(std::min(sx, x + reach));
+            const int32_t fy = Fixed(std::min(sy, y + reach));
+            if (!LoadSectorAt(fx, fy)) continue;
+            if (sSector* sector = SectorGrid().Sector(WorldToSector(fx, fy))) visit(*sector);
+        }
+    }
+}
+
+std::vector<sPlacedProp> cEngineWorldProbe::PropsNear(double x, double y, double reach) {
+    std::vector<sPlacedProp> props;
+    ForEachSectorNear(x, y, reach, [&](sSector& sector) {
+        const std::span<uint8_t> table = cPropManager::PlacementTable(sector);
+        const uint32_t count = table.empty() ? 0 : ReadLittleEndian32(table.data());
+        for (uint32_t i = 0; i < count; ++i) {
+            const sPropPlacement placement = cPropManager::ReadPlacement(table, i);
+            const sPlacedProp prop{Units(placement.position.x), Units(placement.position.y),
+                                   Units(placement.position.z), placement.definition};
+            if (std::hypot(prop.x - x, prop.y - y) <= reach) props.push_back(prop);
+        }
+    });
+    return props;
+}
+
+std::vector<sCarGenReading> cEngineWorldProbe::CarGeneratorsNear(double x, double y, double reach) {
+    std::vector<sCarGenReading> generators;
+    ForEachSectorNear(x, y, reach, [&](sSector& sector) {
+        const cCarGenBlock block(sector.Block(kSectorBlockCarGenerators));
+        for (uint32_t i = 0; i < block.Count(); ++i) {
+            const sCarGenRecord record = block[i];
+            sCarGenReading g;
+            g.x = Units(record.position.x);
+            g.y = Units(record.position.y);
+            g.z = Units(record.position.z);
+            g.model = record.model;
+            g.chance = record.ChanceThreshold();
+            g.randomModel = (record.flags & sCarGenRecord::kFlagRandomModel) != 0;
+            g.keepsParked = (record.flags & sCarGenRecord::kFlagKeepParkedMark) != 0;
+            g.needsProgress = (record.flags & sCarGenRecord::kFlagNeedsProgress) != 0;
+            if (std::abs(g.x - x) <= reach && std::abs(g.y - y) <= reach) generators.push_back(g);
+        }
+    });
+    return generators;
+}
+
+std::optional<sMapPoint> cEngineWorldProbe::NearestRoadPoint(double x, double y, double reach) {
+    std::optional<sMapPoint> nearest;
+    double best = reach;
+    std::vector<uint32_t> seen;
+    for (double by = y - reach; by < y + reach + kBinSide; by += kBinSide) {
+        for (double bx = x - reach; bx < x + reach + kBinSide; bx += kBinSide) {
+            for (const uint32_t index : mRoadLinkBins[BinAt(std::min(bx, x + reach), std::min(by, y + reach))]) {
+                if (std::find(seen.begin(), seen.end(), index) != seen.end()) continue;
+                seen.push_back(index);
+                const sRoadLink& road = mRoadLinks[index];
+                const double along = std::clamp(((x - road.ax) * road.dx + (y - road.ay) * road.dy) / road.length, 0.0,
+                                                road.length);
+                const double cx = road.ax + road.dx * along / road.length;
+                const double cy = road.ay + road.dy * along / road.length;
+                const double off = std::hypot(x - cx, y - cy);
+                // Within the link's width the point is on the road itself.
+                const double distance = std::max(0.0, off - road.half);
+                if (distance > best) continue;
+                best = distance;
+                const double t = off > 0 ? distance / off : 0;
+                nearest = sMapPoint{x + (cx - x) * t, y + (cy - y) * t};
+            }
+        }
+    }
+    return nearest;
 }
 
 AINodeRef cEngineWorldProbe::NearestNode(const sFixedPoint& p, eFixedNetwork network) const {

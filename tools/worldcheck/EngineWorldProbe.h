@@ -8,7 +8,9 @@
 //
 // Sectors are made resident as the points need them and are let go in
 // batches (with the props, pickups and car generators they placed), so the
-// whole world is probed within the resource heap.
+// whole world is probed within the resource heap. The props and car
+// generators are read from the sectors' own placement records, which the
+// game makes its props and parked vehicles from.
 
 #include <cstdint>
 #include <vector>
@@ -20,9 +22,6 @@ class cEngineWorldProbe final : public iWorldProbe {
 public:
     // How far from a route point its nearest node of the network may lie.
     static constexpr double kNodeReach = 40;
-    // The probe starts this far above the point, so the ground it stands on
-    // is found and a roof above it is not.
-    static constexpr double kProbeHeadroom = 1;
 
     cEngineWorldProbe();
     ~cEngineWorldProbe() override;
@@ -32,11 +31,18 @@ public:
     sGroundReading GroundAt(double x, double y, double z) override;
     bool OnRoad(double x, double y, double margin) override;
     sNodeJoin Join(const sFixedPoint& from, const sFixedPoint& to, eFixedNetwork network) override;
+    std::vector<sPlacedProp> PropsNear(double x, double y, double reach) override;
+    std::vector<sCarGenReading> CarGeneratorsNear(double x, double y, double reach) override;
+    std::optional<sMapPoint> NearestRoadPoint(double x, double y, double reach) override;
 
 private:
     // Makes the sector under the point resident and loaded; false off the
     // grid or when it would not load.
     bool LoadSectorAt(int32_t x, int32_t y);
+    // Each loaded sector whose square the one of reach round the point
+    // overlaps, made resident first.
+    template <typename Visit>
+    void ForEachSectorNear(double x, double y, double reach, Visit visit);
     void ReleaseSectors();
     // The nearest node of the network within reach; kNoNodeRef when none.
     AINodeRef NearestNode(const sFixedPoint& p, eFixedNetwork network) const;

@@ -15,15 +15,21 @@ namespace {
 constexpr double kWorldHalfWidth = 3500;
 constexpr double kWorldHalfDepth = 2500;
 
-constexpr std::array<std::pair<std::string_view, eFixedExpect>, 7> kExpectNames{{
+constexpr std::array<std::pair<std::string_view, eFixedExpect>, 11> kExpectNames{{
     {"ground", eFixedExpect::kGround},
     {"road", eFixedExpect::kRoad},
     {"way", eFixedExpect::kWay},
     {"water", eFixedExpect::kWater},
     {"edge", eFixedExpect::kEdge},
     {"floor", eFixedExpect::kFloor},
+    {"landing", eFixedExpect::kLanding},
+    {"swimexit", eFixedExpect::kSwimExit},
+    {"prop", eFixedExpect::kProp},
+    {"cargen", eFixedExpect::kCarGen},
     {"nothing", eFixedExpect::kNothing},
 }};
+// Vehicle models of the vehicle table.
+constexpr int32_t kMaxVehicleModel = 126;
 
 constexpr std::array<std::pair<std::string_view, eFixedNetwork>, 2> kNetworkNames{{
     {"road", eFixedNetwork::kRoad},
@@ -139,7 +145,16 @@ bool ParseFixedPointList(std::string_view text, std::vector<sFixedEntry>& entrie
         if (!known) return fail(Quoted(head) + " is not a kind of entry");
         sFixedPoint point;
         if (const std::optional<std::string> fault = ReadPoint(words, 1, point)) return fail(*fault);
-        entry.name = Join(words, 4);
+        size_t name = 4;
+        if (entry.expect == eFixedExpect::kCarGen) {
+            const std::optional<double> model = words.size() > name ? ParseDecimal(words[name]) : std::nullopt;
+            if (!model || *model != std::floor(*model) || *model < 0 || *model > kMaxVehicleModel) {
+                return fail("a car generator's entry gives its vehicle model (0-126) after the point");
+            }
+            entry.model = static_cast<int32_t>(*model);
+            ++name;
+        }
+        entry.name = Join(words, name);
         if (entry.name.empty()) return fail("an entry needs a name");
         entry.points.push_back(std::move(point));
         entries.push_back(std::move(entry));
@@ -148,8 +163,9 @@ bool ParseFixedPointList(std::string_view text, std::vector<sFixedEntry>& entrie
 }
 
 std::vector<std::string> FindContradictions(const std::vector<sFixedEntry>& entries) {
-    // What each point needs: water, or ground at a height; edges and points
-    // that need nothing ask nothing of the others.
+    // What each point needs: water, or ground at a height; the kinds that
+    // ask what lies near a point (an edge, a swimmer's exit, a prop, a car
+    // generator) and points that need nothing ask nothing of the others.
     struct sNeed {
         const sFixedEntry* entry;
         const sFixedPoint* point;
@@ -166,7 +182,10 @@ std::vector<std::string> FindContradictions(const std::vector<sFixedEntry>& entr
                 water = e.network == eFixedNetwork::kWater;
             } else if (e.expect == eFixedExpect::kWater) {
                 water = true;
-            } else if (e.expect == eFixedExpect::kEdge || e.expect == eFixedExpect::kNothing) {
+            } else if (e.expect != eFixedExpect::kGround && e.expect != eFixedExpect::kRoad &&
+                       e.expect != eFixedExpect::kWay && e.expect != eFixedExpect::kFloor &&
+                       e.expect != eFixedExpect::kLanding) {
+                // What stands near the point, not at it.
                 continue;
             }
             cells[{cellOf(p.x), cellOf(p.y)}].push_back({&e, &p, water});

@@ -17,6 +17,10 @@ enum class eFixedExpect : uint8_t {
     kWater,    // the ground probe finds water
     kEdge,     // the water's edge: both water and ground within a few units
     kFloor,    // ground raised to the point's height
+    kLanding,  // a floor at the point's height that a walker walks up to
+    kSwimExit, // where a swimmer climbs out: water, a landing within his reach, a way up
+    kProp,     // a placed dynamic prop near (a molotov station's bench)
+    kCarGen,   // a parked car generator of the entry's model near, on ground a car drives away from
     kNothing,  // listed for completeness; the world owes it nothing
 };
 
@@ -35,6 +39,7 @@ struct sFixedEntry {
     bool route = false;
     eFixedExpect expect = eFixedExpect::kGround;  // points only
     eFixedNetwork network = eFixedNetwork::kRoad;  // routes only
+    int32_t model = -1;  // a car generator's vehicle model
     std::vector<sFixedPoint> points;  // one for a point, two or more for a route
 };
 

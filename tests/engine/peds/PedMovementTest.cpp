@@ -108,6 +108,13 @@ public:
         segmentFlags = flags;
         return blocked;
     }
+    bool SweepAgainstWorld(sCollisionQuery&, const sFixedVector& start, const sFixedVector& end, int32_t radius,
+                           uint32_t flags, cCollisionTestPredicate*, bool) override {
+        segments.push_back({start, end});
+        segmentFlags = flags;
+        sweepRadius = radius;
+        return blocked;
+    }
     int32_t height = 0;
     uint16_t surface = sContact::kSurfaceSolid;
     bool hasShore = false;
@@ -116,6 +123,7 @@ public:
     bool blocked = false;
     std::vector<std::pair<sFixedVector, sFixedVector>> segments;
     uint32_t segmentFlags = 0;
+    int32_t sweepRadius = 0;
 };
 
 class PedMovementTest : public cEntityWorldTest {
@@ -251,6 +259,9 @@ TEST_F(PedMovementTest, PedsBeyondTheEdgeArePushedBack) {
     }
 }
 
+// The headroom is the ped's body swept 5.0 ahead with its underside 4.1 up:
+// a line from its middle would pass beside the end of a tall wall its side
+// touches.
 TEST_F(PedMovementTest, ObstacleHeadroomLooksOverTheObstacleOnlyAfterASideHit) {
     cTestPed ped;
     ped.SetPosition({Units(5), Units(6), Units(1)});
@@ -259,14 +270,17 @@ TEST_F(PedMovementTest, ObstacleHeadroomLooksOverTheObstacleOnlyAfterASideHit) {
     EXPECT_TRUE(mWorld.segments.empty());
 
     ped.ContactSummary().sideHit = 1;
+    const int32_t body = static_cast<int32_t>(int64_t{ped.GetRadius()} * 2867 >> 12);
+    ASSERT_GT(body, 0);
     for (const bool blocked : {false, true}) {
         mWorld.blocked = blocked;
         mWorld.segments.clear();
         EXPECT_EQ(ped.TestObstacleHeadroom(clear), 1);
         EXPECT_EQ(clear, !blocked);
         ASSERT_EQ(mWorld.segments.size(), 1u);
-        EXPECT_EQ(mWorld.segments[0].first.z, Units(1) + 16793);
-        EXPECT_EQ(mWorld.segments[0].second.z, Units(1) + 16793);
+        EXPECT_EQ(mWorld.sweepRadius, body);
+        EXPECT_EQ(mWorld.segments[0].first.z, Units(1) + 16793 + body);
+        EXPECT_EQ(mWorld.segments[0].second.z, Units(1) + 16793 + body);
         EXPECT_EQ(mWorld.segments[0].second.y - mWorld.segments[0].first.y, Units(5)) << "forward is +y";
         EXPECT_EQ(mWorld.segmentFlags, 0x80000F00u);
     }

@@ -466,4 +466,22 @@ TEST_F(VehicleStreamingWorldTest, TheModelsLoadedEventIsPostedEachFrameOnceNothi
     EXPECT_EQ(PostedEventCount(), 0u);
 }
 
+// A game's shutdown lets the waiting scripts go, unfired; the tables its
+// next start-up does not read again stay, and a model still loads.
+TEST_F(VehicleStreamingWorldTest, DroppingTheWaitersKeepsTheTables) {
+    auto handler = std::make_unique<cCountingHandler>();
+    ASSERT_TRUE(Manager().SubscribeModelsLoaded(handler->Handle()));
+    const int32_t records = Manager().RecordCount();
+    ASSERT_GT(records, 0);
+    Manager().DropModelsLoadedWaiters();
+    EXPECT_EQ(Manager().ModelsLoadedEvent().Head(), 0u) << "no subscriber left";
+    Manager().Update();
+    EXPECT_EQ(PostedEventCount(), 0u);
+    EXPECT_EQ(handler->calls, 0);
+    EXPECT_EQ(Manager().RecordCount(), records);
+    EXPECT_TRUE(Manager().RequestModel(3, false));
+    rig->Flush();
+    EXPECT_TRUE(Manager().IsModelResident(3));
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // The molotov stations through the mini-games' harness on the sample
-// world, the opening mission passed: the station markers, arming station
-// 0 with its buy marker and display pickup, a station without its prop
-// closed until the player leaves, a blast at the bench, walking in and the
-// bench's game started and finished.
+// world, the opening mission passed: the station markers, each station
+// opening at the world's own bench, arming station 0 with its buy marker
+// and display pickup, a station whose bench is gone closed until the
+// player leaves, a blast at the bench, walking in and the bench's game
+// started and finished.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@
 #include "gui/minigames/MolotovManager.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "gui/pda/Pda.h"
-#include "script/runtime/PropCreation.h"
+#include "script/runtime/Location.h"
+#include "script/runtime/LocationSearches.h"
 #include "script/runtime/ScriptProcessBase.h"
 #include "tests/engine/core/MissionStateDouble.h"
 #include "tests/gui/minigames/MiniGameHarness.h"
@@ -47,9 +49,6 @@ protected:
         mManager->onFinished = mGame.Callback(3);
         mManager->SetActive(true);
     }
-    void TearDown() override {
-        if (mProp.IsValid()) mProp.Delete(0);
-    }
 
     static const cMolotovManager::sStation& Station(int32_t i) { return cMolotovManager::kStations[static_cast<size_t>(i)]; }
 
@@ -59,13 +58,27 @@ protected:
         ASSERT_TRUE(GetScriptPlayer(0).SetPosition({at.x + dx, at.y + dy, at.z}));
     }
 
-    // A dynamic prop at station 0's bench, as the world's would stand.
-    void PlaceProp() {
-        mProp = creation::CreateDynamicProp(2, 0);
-        ASSERT_TRUE(mProp.IsValid());
-        const sFixedVector& at = Station(0).marker;
-        ASSERT_TRUE(mProp.SetPosition({at.x + kUnit, at.y, at.z}));
+    // Station i's bench, which the world places by its buy marker once the
+    // sector it stands in has streamed in round the player.
+    static DynamicProp Bench(int32_t i = 0) {
+        Area reach;
+        reach.MakeRound(Station(i).marker, 5 * kUnit, 0, false);
+        DynamicProp bench = search::FindDynamicPropInLocation(reach, true, true);
+        reach.Clear();
+        return bench;
     }
+
+    // The player dx east of station i's marker with the world round him
+    // streamed in and its bench placed before the stations are checked
+    // again, as a player who walks there finds it.
+    void ArriveAtStation(int32_t i, int32_t dx) {
+        mManager->SetActive(false);
+        ASSERT_NO_FATAL_FAILURE(PlaceNear(i, dx, 0));
+        for (int32_t frame = 0; frame < 120 && !Bench(i).IsValid(); ++frame) mGame.RunFrames(1);
+        ASSERT_TRUE(Bench(i).IsValid()) << "the world's bench by station " << i;
+        mManager->SetActive(true);
+    }
+    void ArriveAtStationZero(int32_t dx) { ArriveAtStation(0, dx); }
 
     static void Blast(const sFixedVector& at, int32_t kind) {
         sExplosionReport report;
@@ -84,7 +97,6 @@ protected:
     cMissionStateDouble mMissions;
     std::optional<cSeamRegistration<iMissionState>> mMissionsWired;
     cMolotovManager* mManager = nullptr;
-    DynamicProp mProp;
 };
 
 TEST_F(MolotovStationsGameTest, TheStationsOpenOnlyOnceTheirMissionIsDoneWithTheNineOnTheRadar) {
@@ -125,17 +137,27 @@ TEST_F(MolotovStationsGameTest, WhileTheOpeningMissionRunsOnlyStationZeroIsOffer
     mGame.RunFrames(kCheck);
     EXPECT_EQ(mManager->StandPoint().x, 0);
     EXPECT_FALSE(mManager->BuyMarker().IsValid());
-    ASSERT_NO_FATAL_FAILURE(PlaceProp());
-    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 50 * kUnit, 0));
+    ASSERT_NO_FATAL_FAILURE(ArriveAtStationZero(50 * kUnit));
     mGame.RunFrames(kCheck);
     EXPECT_TRUE(mManager->BuyMarker().IsValid());
     EXPECT_EQ(mManager->StationIndex(), 0);
 }
 
+TEST_F(MolotovStationsGameTest, EveryStationOpensAtTheWorldsOwnBench) {
+    for (int32_t i = 0; i < cMolotovManager::kStationCount; ++i) {
+        SCOPED_TRACE(testing::Message() << "station " << i);
+        // Near it, outside its buy marker.
+        ASSERT_NO_FATAL_FAILURE(ArriveAtStation(i, 10 * kUnit));
+        mGame.RunFrames(kCheck);
+        EXPECT_EQ(mManager->StationIndex(), i);
+        EXPECT_FALSE(mManager->IsStationClosed());
+        EXPECT_TRUE(mManager->BuyMarker().IsValid());
+    }
+}
+
 TEST_F(MolotovStationsGameTest, NearStationZeroWithItsPropTheBuyMarkerAndPickupComeAndABlastAtTheBenchClosesIt) {
-    ASSERT_NO_FATAL_FAILURE(PlaceProp());
     // Inside the arming square but outside the buy marker.
-    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 50 * kUnit, 0));
+    ASSERT_NO_FATAL_FAILURE(ArriveAtStationZero(50 * kUnit));
     mGame.RunFrames(kCheck);
     EXPECT_EQ(mManager->StationIndex(), 0);
     EXPECT_EQ(mManager->StandPoint().x, Station(0).stand.x);
@@ -165,7 +187,12 @@ TEST_F(MolotovStationsGameTest, NearStationZeroWithItsPropTheBuyMarkerAndPickupC
 }
 
 TEST_F(MolotovStationsGameTest, AStationWithoutItsPropStaysClosedUntilThePlayerHasLeftIt) {
-    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 50 * kUnit, 0));
+    ASSERT_NO_FATAL_FAILURE(ArriveAtStationZero(50 * kUnit));
+    // The bench gone (smashed, burnt), the station has no prop.
+    mManager->SetActive(false);
+    Bench().Delete(0);
+    ASSERT_FALSE(Bench().IsValid());
+    mManager->SetActive(true);
     mGame.RunFrames(kCheck);
     EXPECT_TRUE(mManager->IsStationClosed());
     EXPECT_FALSE(mManager->BuyMarker().IsValid());
@@ -180,8 +207,7 @@ TEST_F(MolotovStationsGameTest, AStationWithoutItsPropStaysClosedUntilThePlayerH
 }
 
 TEST_F(MolotovStationsGameTest, WalkingIntoTheMarkerStartsTheBenchAndItsEndGivesControlBack) {
-    ASSERT_NO_FATAL_FAILURE(PlaceProp());
-    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 50 * kUnit, 0));
+    ASSERT_NO_FATAL_FAILURE(ArriveAtStationZero(50 * kUnit));
     mGame.RunFrames(kCheck);
     ASSERT_TRUE(mManager->BuyMarker().IsValid());
     ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 0, 0));
@@ -210,8 +236,7 @@ TEST_F(MolotovStationsGameTest, WalkingIntoTheMarkerStartsTheBenchAndItsEndGives
 }
 
 TEST_F(MolotovStationsGameTest, ArrivingInAVehicleDeclinesAndTheStationIsOfferedAgain) {
-    ASSERT_NO_FATAL_FAILURE(PlaceProp());
-    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 50 * kUnit, 0));
+    ASSERT_NO_FATAL_FAILURE(ArriveAtStationZero(50 * kUnit));
     mGame.RunFrames(kCheck);
     ASSERT_TRUE(mManager->BuyMarker().IsValid());
     ASSERT_TRUE(mGame.PlacePlayer(cMiniGameHarness::ePlace::kInVehicle));

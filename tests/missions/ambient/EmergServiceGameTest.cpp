@@ -58,9 +58,9 @@ protected:
         ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
         cCityPlan plan;
         ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
-        const sCityPlace* rank = plan.Places().Find(eCityPlaceRole::kSpot, "taxi-rank-0");
-        ASSERT_NE(rank, nullptr);
-        sKerb = {Fixed(rank->x), Fixed(rank->y), Fixed(rank->z)};
+        // The new game's start, on start avenue's north kerb.
+        ASSERT_FALSE(plan.Starts().empty());
+        sKerb = {Fixed(plan.WorldX(plan.Starts()[0].x)), Fixed(plan.WorldY(plan.Starts()[0].y)), 0};
     }
     static void TearDownTestSuite() { sRunner.reset(); }
 

@@ -32,7 +32,6 @@
 #include "engine/core/Entity.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
-#include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"
@@ -161,12 +160,6 @@ protected:
         sPlaces_.neutral = {static_cast<int32_t>(std::lround(door->x * kFixedOne)),
                             static_cast<int32_t>(std::lround(door->y * kFixedOne)) - 3 * kFixedOne, 0};
 
-        // The sample world has no prop at station 0's bench, without which
-        // the station stays closed: one stands there for the whole program.
-        sBenchProp = creation::CreateDynamicProp(2, 0);
-        ASSERT_TRUE(sBenchProp.IsValid());
-        sBenchProp.SetPosition({sPlaces_.station.x + kFixedOne, sPlaces_.station.y, sPlaces_.station.z});
-
         MissionDirector().Titler();
         CutsceneBookend().Reset();
         CutsceneBookend().SetState(MVK_SCRIPT_FN(cCutsceneBookend::FailCheck));
@@ -179,7 +172,6 @@ protected:
         warmUp.RunPass(Steps(), &sTrace);
     }
     static void TearDownTestSuite() {
-        if (sBenchProp.IsValid()) sBenchProp.Delete(0);
         sRunner.reset();
     }
     // A test that stopped half-way leaves its mission running.
@@ -314,9 +306,7 @@ protected:
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
     static cMissionKit::sPassTrace sTrace;
-    static DynamicProp sBenchProp;
 };
-DynamicProp KenA04Test::sBenchProp;
 std::unique_ptr<cHeadlessScriptRunner> KenA04Test::sRunner;
 cMissionKit::sPassTrace KenA04Test::sTrace;
 
