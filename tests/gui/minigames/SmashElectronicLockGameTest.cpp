@@ -159,6 +159,7 @@ protected:
 };
 
 TEST_F(SmashElectronicLockGameTest, ThreeTouchesSmashTheCoversThenTheWiresAreDraggedAndTwistedClockwise) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     EXPECT_EQ(GetCurrentHelpText(), App::kHelp);
     const tPixel first = mGame.PixelAt(kCoverX, kCoverY);
     EXPECT_NE(first, mGame.PixelAt(100, 600)) << "the first cover over the world";
