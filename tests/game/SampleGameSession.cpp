@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/Game.h"
+#include "engine/foundation/ResourceManager.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "platform/host/HostFolders.h"
 #include "platform/ios/GameWiring.h"
@@ -150,6 +151,7 @@ void cSampleGameSession::RunFrames(int32_t frames) {
     if (frames > 0) mLastFrameDrawn = drawing.Draws();
     cTestMediaClock& clock = Clock();
     for (int32_t i = 0; i < frames; ++i) {
+        if (mStreamingSettled) ResourceManager().Flush();
         RunProcessStep();
         RunRenderStep();
         clock.Advance(kFrameSeconds);

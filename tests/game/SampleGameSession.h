@@ -50,6 +50,12 @@ public:
     // For the frames run from now on.
     void SetDrawing(eDrawing drawing) { mDrawing = drawing; }
     eDrawing Drawing() const { return mDrawing; }
+    // Settled, every read the resource manager has queued is read and
+    // completed before each frame, so what a frame finds resident does not
+    // hang on how fast the streaming thread ran meanwhile: two runs of the
+    // same frames give the same world however long each frame took. Off,
+    // as in the game, a frame completes what has arrived within its budget.
+    void SetStreamingSettled(bool settled) { mStreamingSettled = settled; }
     // What the last frame drew, RGBA rows from the top; the last frame must
     // have been drawn (ThrowUndrawnPixels).
     std::vector<uint8_t> ReadPixels();
@@ -80,4 +86,5 @@ private:
     int32_t mHeight = 0;
     eDrawing mDrawing = eDrawing::kUndrawn;
     bool mLastFrameDrawn = false;
+    bool mStreamingSettled = false;
 };

@@ -95,7 +95,10 @@ TEST_F(MissionKitTest, TheTestMissionsPassIsClean) {
 // The kit's runs are undrawn for speed; they stand for drawn play only if
 // the frames that rasterise change nothing in the world. The pass played
 // undrawn and then, from the game started again, drawn leaves the same
-// world after the same frames.
+// world after the same frames. A drawn frame takes longer, and the world
+// takes in what the streaming thread has read by then: both runs settle
+// the streaming before every frame, from their game's start, so that only
+// the drawing differs.
 TEST_F(MissionKitTest, ThePassLeavesTheSameWorldUndrawnAndDrawn) {
     struct sEnd {
         cWorldState world;
@@ -110,10 +113,13 @@ TEST_F(MissionKitTest, ThePassLeavesTheSameWorldUndrawnAndDrawn) {
         return sEnd{cWorldState::Capture(), ScriptFrameCounter() - start};
     };
     ASSERT_EQ(mRunner.Session().Drawing(), eDrawing::kUndrawn) << "the runner's own choice";
+    mRunner.Session().SetStreamingSettled(true);
+    StartWorld();
     const sEnd undrawn = pass();
     mRunner.Session().SetDrawing(eDrawing::kDrawn);
     StartWorld();
     const sEnd drawn = pass();
+    EXPECT_FALSE(mRunner.Session().ReadPixels().empty()) << "the second run drew";
     EXPECT_EQ(drawn.frames, undrawn.frames);
     EXPECT_GT(undrawn.world.Fields().size(), 100u) << "a world with its entities and scripts";
     EXPECT_EQ(cWorldState::FirstDifference(undrawn.world, drawn.world), "");

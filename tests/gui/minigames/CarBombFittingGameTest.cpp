@@ -309,8 +309,14 @@ TEST_F(CarBombFittingGameTest, TheStickAdvancesTheFittingStepsAndConfirmPlacesAn
     EXPECT_EQ(mApp->Step(), App::kArmed);
 }
 
-TEST_F(CarBombFittingGameTest, TheBlackBackdropCoversTheWholeWidthOfAWideView) {
-    mGame.SetDrawing(eDrawing::kDrawn);
+// Its pixels are read from the first frame after the set-up: drawn from
+// the game's start.
+class CarBombFittingDrawnGameTest : public CarBombFittingGameTest {
+protected:
+    CarBombFittingDrawnGameTest() { mGame.SetDrawing(eDrawing::kDrawn); }
+};
+
+TEST_F(CarBombFittingDrawnGameTest, TheBlackBackdropCoversTheWholeWidthOfAWideView) {
     // The pictures stream in first.
     for (int32_t frame = 0; frame < 120 && LayoutPixel(120, 200) != kPictureColour; ++frame) mGame.RunFrames(1);
     ASSERT_EQ(LayoutPixel(120, 200), kPictureColour) << "background picture 14 at the top left";
