@@ -35,13 +35,16 @@ fail() { printf 'build.sh: %s\n' "$*" >&2; exit 1; }
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=true
 
-# Each stage's time, printed as it ends and again at the end.
+# Each stage's time, printed as it ends and again at the end, with what the
+# stage adds beside it (STAGE_NOTE): a build's compile time summed over its
+# objects, the tests' time summed over their entries.
 STAGES=()
-stage_start() { STAGE_NAME="$1"; STAGE_BEGAN=$SECONDS; }
+STAGE_NOTE=""
+stage_start() { STAGE_NAME="$1"; STAGE_BEGAN=$SECONDS; STAGE_NOTE=""; }
 stage_end() {
     local took=$((SECONDS - STAGE_BEGAN))
-    STAGES+=("$(printf '%-22s %5d s' "$STAGE_NAME" "$took")")
-    say "$STAGE_NAME took $took s"
+    STAGES+=("$(printf '%-22s %5d s%s' "$STAGE_NAME" "$took" "${STAGE_NOTE:+   $STAGE_NOTE}")")
+    say "$STAGE_NAME took $took s${STAGE_NOTE:+ ($STAGE_NOTE)}"
 }
 print_stages() {
     say "stage times:"
@@ -82,9 +85,32 @@ configure_and_build() {
     say "building $dir"
     local before
     before="$(cache_counts)"
+    compile_mark "$dir"
     cmake --build "$dir" -j "$JOBS" || fail "build failed ($dir)"
     cache_report "$before"
+    STAGE_NOTE="$(compile_summary "$dir")"
     stage_end
+}
+
+# The build's compile time summed over its objects, from the lines the build
+# added to ninja's log (start and end of each command, in milliseconds): on
+# two cores the stage's wall time is about half of it. An object the compiler
+# cache served counts its look-up. Sums, not wall time, are what a change to
+# the build is judged by on a machine that does other work meanwhile.
+compile_mark() {
+    cp -f "$1/.ninja_log" "$1/.ninja_log.before" 2> /dev/null || : > "$1/.ninja_log.before"
+}
+compile_summary() {
+    [ -f "$1/.ninja_log" ] || return 0
+    awk -v before="$1/.ninja_log.before" '
+        FILENAME == before { seen[$0] = 1; next }
+        /^#/ || ($0 in seen) || $4 !~ /\.o$/ { next }
+        { took = ($2 - $1) / 1000; all += took; objects++ }
+        $4 ~ /^tests\// { tests += took; testObjects++ }
+        END {
+            printf "compile %.0f s summed over %d objects (tests/: %.0f s over %d)",
+                all, objects, tests, testObjects
+        }' "$1/.ninja_log.before" "$1/.ninja_log"
 }
 
 # The compiler cache's hits and misses so far: "hits misses".
@@ -100,6 +126,15 @@ cache_report() {
     read -r -a before <<< "$1"
     read -r -a after <<< "$(cache_counts)"
     say "compiler cache: $((after[0] - before[0])) hits, $((after[1] - before[1])) compiled"
+}
+
+# The test time summed over the entries CTest ran (each entry's own time):
+# the stage's wall time is about this over the cores, when the entries
+# spread well.
+test_time_summary() {
+    [ -f "$1" ] || return 0
+    sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: .* \([0-9.]*\) sec$/\1/p' "$1" |
+        awk '{ sum += $1; entries++ } END { printf "test time %.0f s summed over %d entries", sum, entries }'
 }
 
 # The ten slowest CTest entries of the last run, and on a failure the
@@ -148,6 +183,7 @@ cmd_test() {
     local status=0
     (cd "$dir" && ctest --output-on-failure -j "$JOBS" | tee "$dir/ctest.out"; exit "${PIPESTATUS[0]}") ||
         status=$?
+    STAGE_NOTE="$(test_time_summary "$dir/ctest.out")"
     stage_end
     report_tests "$dir"
     [ "$status" -eq 0 ] || fail "tests failed"
@@ -178,8 +214,10 @@ build_fuzzer() {
     say "building the fuzz program"
     local before
     before="$(cache_counts)"
+    compile_mark "$FUZZ_DIR"
     cmake --build "$FUZZ_DIR" -j "$JOBS" --target mvk-fuzz mvk-sample-data || fail "build failed ($FUZZ_DIR)"
     cache_report "$before"
+    STAGE_NOTE="$(compile_summary "$FUZZ_DIR")"
     say "writing the fuzz seeds from the sample data"
     rm -rf "$FUZZ_DIR/sample-data" "$FUZZ_DIR/seeds"
     "$FUZZ_DIR/tools/mvk-sample-data" "$ROOT/tools/sample" "$FUZZ_DIR/sample-data" > /dev/null \

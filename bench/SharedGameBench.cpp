@@ -19,7 +19,7 @@ constexpr int32_t kHeight = 320;
 
 // Prepare, start and one frame, as a game test's set-up runs them.
 bool StartAndDrawAFrame(benchmark::State& state) {
-    cSampleGameSession session;
+    cSampleGameSession session(eDrawing::kDrawn);
     std::string error;
     if (!session.Prepare(kWidth, kHeight, error) || !session.Start(error)) {
         state.SkipWithError(error.c_str());

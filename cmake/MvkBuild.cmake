@@ -1,9 +1,17 @@
 # Shared build settings and helpers for every target of the project.
 
+# The compiler cache keys every object on paths relative to the checkout,
+# so that a clone of the same tree in another folder (CI's) finds what a
+# build here made: set on the launcher's command line, this holds for every
+# build of the tree, however it is started. The precompiled headers are
+# cached only with the two sloppinesses: the macros a header sees are the
+# compiler's own check (-Winvalid-pch), and no header reads the clock.
 find_program(MVK_CCACHE ccache)
 if(MVK_CCACHE)
-    set(CMAKE_C_COMPILER_LAUNCHER ${MVK_CCACHE})
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${MVK_CCACHE})
+    set(MVK_CCACHE_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
+        CCACHE_SLOPPINESS=pch_defines,time_macros ${MVK_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${MVK_CCACHE_LAUNCHER})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${MVK_CCACHE_LAUNCHER})
 endif()
 
 # lld links a sanitized program several times faster than the system's
@@ -88,13 +96,38 @@ function(mvk_add_layer_sources layer)
     endif()
 endfunction()
 
+# mvk_precompile_library_headers()
+# Each library of many sources compiles the standard headers its sources
+# include most once, for all of them: parsing them is half of a typical
+# source's compile. Only the standard headers, so a source sees nothing of
+# the game it does not include itself, and the layers stay as their
+# includes say. A library of a few sources would spend more on its header
+# than it saves. Called after every library is defined. The fuzz build
+# (clang) precompiles nothing: its headers would name the checkout's folder,
+# which the compiler cache must not key on.
+set(MVK_PRECOMPILED_STANDARD_HEADERS
+    <algorithm> <array> <atomic> <cmath> <cstdint> <cstdlib> <cstring> <functional> <memory> <mutex> <optional>
+    <span> <string> <string_view> <utility> <vector>)
+function(mvk_precompile_library_headers)
+    get_property(libraries GLOBAL PROPERTY MVK_LIBRARIES)
+    foreach(library IN LISTS libraries)
+        get_target_property(sources ${library} SOURCES)
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        list(LENGTH sources count)
+        if(count GREATER_EQUAL 8)
+            target_precompile_headers(${library} PRIVATE ${MVK_PRECOMPILED_STANDARD_HEADERS})
+        endif()
+    endforeach()
+endfunction()
+
 # A test program that runs longer than this has hung.
 set(MVK_TEST_TIMEOUT 300)
 
 # The libraries above the engine, with the test game that starts them all
 # (tests/TestGame.cmake): a program that links none of them is a program of
 # the engine's layers and gets the engine's runtime (mvk_add_test_runtime).
-set(MVK_GAME_TOP_LIBRARIES mvk_script mvk_gui mvk_missions mvk_platform_ios mvk_test_game)
+set(MVK_GAME_TOP_LIBRARIES mvk_script mvk_gui mvk_missions mvk_platform_ios mvk_test_game mvk_test_mission_kit
+    mvk_test_mission_answers mvk_test_hes_c01_steps)
 
 # mvk_add_test_runtime()
 # A sanitized program that links the engine's static libraries carries a
@@ -181,7 +214,10 @@ function(mvk_add_test name)
     cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     mvk_link_test_runtime(${name} ${ARG_DEPS})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main mvk_warnings)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} mvk_test_framework GTest::gtest GTest::gmock GTest::gtest_main
+        mvk_warnings)
+    # The test framework's headers, compiled once for the tree (tests/CMakeLists.txt).
+    target_precompile_headers(${name} REUSE_FROM mvk_test_framework)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     # Any test may reach the game's audio start-up, which must never open the
     # machine's sound device: every test gets the silent driver.

@@ -10,6 +10,7 @@ add_library(mvk_test_game STATIC
     tests/game/WorldState.cpp
     tests/game/WorldStateSections.cpp
     tests/game/ScriptedRun.cpp
+    tests/game/FrameDrawing.cpp
     tests/platform/ios/ShellHarness.cpp
     tests/script/runtime/HeadlessScriptRunner.cpp
     tests/script/runtime/ScriptInjectors.cpp

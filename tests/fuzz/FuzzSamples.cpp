@@ -1,6 +1,8 @@
 #include "tests/fuzz/FuzzSamples.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "tools/sampledata/FontWriter.h"
 #include "tools/sampledata/PakSources.h"
@@ -8,7 +10,14 @@
 
 namespace {
 
-const std::filesystem::path kSampleSource = MVK_SAMPLE_SOURCE;
+// The sample sources, from the folder of the running program.
+std::filesystem::path SampleSource() {
+    std::error_code failed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    return (program.parent_path() / MVK_SAMPLE_SOURCE_FROM_PROGRAM).lexically_normal();
+}
+
+const std::filesystem::path kSampleSource = SampleSource();
 // Resources 17 to 19 of the sample package: the large font textures.
 constexpr size_t kFirstFontTexture = 17;
 constexpr size_t kLastFontTexture = 19;

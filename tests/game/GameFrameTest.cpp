@@ -311,9 +311,10 @@ TEST_F(GameTest, RunsThreeHundredFramesOfTheSampleCity) {
 // night: a street with its road, the walls of the buildings along it and
 // their roofs, lit as the lit path lights them; no one colour rules.
 TEST_F(GameTest, TheLastFrameShowsTheStreetsAndBuildingsOfTheStart) {
+    mSession.SetDrawing(eDrawing::kDrawn);
     Start();
     RunFrames(300);
-    const std::vector<uint8_t> pixels = mSession.Surface().ReadPixels();
+    const std::vector<uint8_t> pixels = mSession.ReadPixels();
     ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
     const size_t count = pixels.size() / 4;
 
@@ -359,6 +360,7 @@ TEST_F(GameTest, TheLastFrameShowsTheStreetsAndBuildingsOfTheStart) {
 // from its two sprite parts at their standing animations: the pixels there
 // change when only the player is hidden for a frame.
 TEST_F(GameTest, TheLastFrameShowsThePlayerStandingAtTheStart) {
+    mSession.SetDrawing(eDrawing::kDrawn);
     Start();
     RunFrames(300);
     cPlayer* player = PlayerTable().Get(0);
@@ -376,10 +378,10 @@ TEST_F(GameTest, TheLastFrameShowsThePlayerStandingAtTheStart) {
     Pda().SetAlpha(0.0f);
     player->SetCollidable(false);
     RunFrames(1);
-    const std::vector<uint8_t> hidden = mSession.Surface().ReadPixels();
+    const std::vector<uint8_t> hidden = mSession.ReadPixels();
     player->SetCollidable(true);
     RunFrames(1);
-    const std::vector<uint8_t> shown = mSession.Surface().ReadPixels();
+    const std::vector<uint8_t> shown = mSession.ReadPixels();
     Pda().SetAlpha(1.0f);
     ASSERT_EQ(hidden.size(), shown.size());
     // A unit-sized figure below the centre of a 256 x 192 view, drawn at
@@ -403,6 +405,7 @@ TEST_F(GameTest, TheLastFrameShowsThePlayerStandingAtTheStart) {
 // up and rising. Each part's shown frame is one of the entry's own, and
 // the lying figure is drawn.
 TEST_F(GameTest, AKnockedDownPlayerIsDrawnFromTheActionPoses) {
+    mSession.SetDrawing(eDrawing::kDrawn);
     Start();
     RunFrames(300);
     cPlayer* player = PlayerTable().Get(0);
@@ -436,10 +439,10 @@ TEST_F(GameTest, AKnockedDownPlayerIsDrawnFromTheActionPoses) {
         if (upper.animation == base + 18) rose = true;
         if (among(lying, upper.animation) && !lay) {
             lay = true;
-            const std::vector<uint8_t> shown = mSession.Surface().ReadPixels();
+            const std::vector<uint8_t> shown = mSession.ReadPixels();
             player->SetCollidable(false);
             RunFrames(1);
-            const std::vector<uint8_t> hidden = mSession.Surface().ReadPixels();
+            const std::vector<uint8_t> hidden = mSession.ReadPixels();
             player->SetCollidable(true);
             ASSERT_EQ(hidden.size(), shown.size());
             for (size_t i = 0; i + 3 < shown.size(); i += 4) {
@@ -845,13 +848,14 @@ void WithoutRandomPopulation() {
 }
 
 TEST_F(GameTest, TwoRunsOfThreeHundredFramesDrawTheSameCity) {
+    mSession.SetDrawing(eDrawing::kDrawn);
     Start();
     // The world's ambient events draw from the random streams; both runs
     // start them from the same seed.
     SeedRandomStreams(0);
     WithoutRandomPopulation();
     RunFrames(300);
-    const std::vector<uint8_t> first = mSession.Surface().ReadPixels();
+    const std::vector<uint8_t> first = mSession.ReadPixels();
     ASSERT_EQ(first.size(), static_cast<size_t>(kWidth * kHeight * 4));
     bool varied = false;
     for (size_t i = 4; i < first.size() && !varied; i += 4) {
@@ -865,7 +869,7 @@ TEST_F(GameTest, TwoRunsOfThreeHundredFramesDrawTheSameCity) {
     SeedRandomStreams(0);
     WithoutRandomPopulation();
     RunFrames(300);
-    EXPECT_TRUE(mSession.Surface().ReadPixels() == first);
+    EXPECT_TRUE(mSession.ReadPixels() == first);
 }
 
 TEST_F(GameTest, TheRunningGameTakesEntityAreaAndDistanceTriggers) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/Game.h"
+#include "engine/foundation/ResourceManager.h"
 #include "engine/renderer/ShaderProgram.h"
 #include "platform/host/HostFolders.h"
 #include "platform/ios/GameWiring.h"
@@ -71,7 +72,7 @@ private:
     }
 };
 
-cSampleGameSession::cSampleGameSession() = default;
+cSampleGameSession::cSampleGameSession(eDrawing drawing) : mDrawing(drawing) {}
 
 cSampleGameSession::~cSampleGameSession() {
     // The shared game ends while what this test made still lives; its
@@ -125,6 +126,8 @@ bool cSampleGameSession::PrepareHolder(int32_t width, int32_t height, std::strin
 }
 
 bool cSampleGameSession::Start(std::string& error) {
+    const cFrameDrawingScope drawing(mDrawing);
+    mLastFrameDrawn = drawing.Draws();
     cSharedGame& shared = cSharedGame::Get();
     if (mShared != nullptr) return shared.Restart(error);
     if (mOwn == nullptr) {
@@ -144,10 +147,18 @@ cHeadlessGlSurface& cSampleGameSession::Surface() { return *(mShared != nullptr 
 cTestMediaClock& cSampleGameSession::Clock() { return (mShared != nullptr ? mShared : mOwn.get())->clock; }
 
 void cSampleGameSession::RunFrames(int32_t frames) {
+    const cFrameDrawingScope drawing(mDrawing);
+    if (frames > 0) mLastFrameDrawn = drawing.Draws();
     cTestMediaClock& clock = Clock();
     for (int32_t i = 0; i < frames; ++i) {
+        if (mStreamingSettled) ResourceManager().Flush();
         RunProcessStep();
         RunRenderStep();
         clock.Advance(kFrameSeconds);
     }
+}
+
+std::vector<uint8_t> cSampleGameSession::ReadPixels() {
+    if (!mLastFrameDrawn) ThrowUndrawnPixels("cSampleGameSession::ReadPixels");
+    return Surface().ReadPixels();
 }

@@ -10,14 +10,19 @@
 // restarted. A session with its own data stops the shared game and starts a
 // game of its own on a copy of the set, which it may change first; that
 // game ends with the session.
+//
+// Its frames run undrawn unless the test asks for drawing (FrameDrawing.h).
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/MediaClock.h"
+#include "tests/game/FrameDrawing.h"
 
 // A fresh folder named after tag with a copy of the sample data set in its
 // "data" folder and an empty "documents" folder; false with the reason.
@@ -27,7 +32,7 @@ class cSampleGameSession {
 public:
     static constexpr double kFrameSeconds = 1.0 / 30.0;
 
-    cSampleGameSession();
+    explicit cSampleGameSession(eDrawing drawing = eDrawing::kUndrawn);
     // A session with its own data shuts its game down and removes its
     // folder; the shared game stays up for the next session.
     ~cSampleGameSession();
@@ -42,6 +47,18 @@ public:
     // The platform's first frame, in English; the shared game restarted.
     bool Start(std::string& error);
     void RunFrames(int32_t frames);
+    // For the frames run from now on.
+    void SetDrawing(eDrawing drawing) { mDrawing = drawing; }
+    eDrawing Drawing() const { return mDrawing; }
+    // Settled, every read the resource manager has queued is read and
+    // completed before each frame, so what a frame finds resident does not
+    // hang on how fast the streaming thread ran meanwhile: two runs of the
+    // same frames give the same world however long each frame took. Off,
+    // as in the game, a frame completes what has arrived within its budget.
+    void SetStreamingSettled(bool settled) { mStreamingSettled = settled; }
+    // What the last frame drew, RGBA rows from the top; the last frame must
+    // have been drawn (ThrowUndrawnPixels).
+    std::vector<uint8_t> ReadPixels();
 
     // The own-data session's folder; empty for the shared game.
     const std::filesystem::path& Folder() const { return mFolder; }
@@ -67,4 +84,7 @@ private:
     cHolder* mShared = nullptr;
     int32_t mWidth = 0;
     int32_t mHeight = 0;
+    eDrawing mDrawing = eDrawing::kUndrawn;
+    bool mLastFrameDrawn = false;
+    bool mStreamingSettled = false;
 };

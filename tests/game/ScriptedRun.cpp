@@ -7,25 +7,8 @@
 
 void cScriptedRun::cSkippedSignIn::ImplZentrikShowInitial() { IOS_OnZentrikInitialComplete(); }
 
-namespace {
-
-// The real GL but for the calls that rasterise.
-const sGlDispatch& UndrawnGl() {
-    static const sGlDispatch table = [] {
-        sGlDispatch gl = RealGlDispatch();
-        gl.glClear = [](GLbitfield) {};
-        gl.glDrawArrays = [](GLenum, GLint, GLsizei) {};
-        return gl;
-    }();
-    return table;
-}
-
-}  // namespace
-
 cScriptedRun::cScriptedRun(const cInputScript& script, eDrawing drawing, eFirstMission firstMission)
-    : mFirstMission(firstMission), mPlayer(script) {
-    if (drawing == eDrawing::kUndrawn) mUndrawn.emplace(UndrawnGl());
-}
+    : mFirstMission(firstMission), mPlayer(script), mShell(drawing) {}
 
 cScriptedRun::~cScriptedRun() {
     if (SharedApplicationDelegate() == &mDelegate) SetSharedApplicationDelegate(nullptr);

@@ -8,18 +8,14 @@
 // player, and from the world's start the script's input before every frame
 // (platform/ios/InputScriptPlayer.h). Game thread only; one at a time.
 //
-// Undrawn, the render step still runs whole (the cameras, the world's render
-// lists, the collision pass and the physics step inside it); only the GL
-// calls that rasterise (glClear, glDrawArrays) do nothing, which is where
-// the software renderer spends most of a frame. Nothing in the world reads
-// pixels back, so the world is the same drawn or not.
+// Undrawn, as tests/game/FrameDrawing.h tells, the world is the same as
+// drawn.
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
-#include "engine/renderer/GlDispatch.h"
+#include "tests/game/FrameDrawing.h"
 #include "platform/ios/AppDelegate.h"
 #include "platform/ios/HeadlessPlayer.h"
 #include "platform/ios/InputScript.h"
@@ -35,7 +31,7 @@ public:
     // The start-up screens take a few frames; far more is a hang.
     static constexpr int32_t kWorldStartFrames = 120;
 
-    enum class eDrawing : uint8_t { kDrawn, kUndrawn };
+    using eDrawing = ::eDrawing;
 
     using eFirstMission = cShellHarness::eFirstMission;
 
@@ -70,7 +66,6 @@ private:
 
     void Tick();
 
-    std::optional<cGlDispatchScope> mUndrawn;
     eFirstMission mFirstMission;
     cInputScriptPlayer mPlayer;
     cSkippedSignIn mDelegate;

@@ -108,14 +108,15 @@ constexpr int32_t kShellWidth = 480;
 constexpr int32_t kShellHeight = 320;
 
 // The two ways a test gets the game: the headless script runner on a sample
-// session, which starts the world as the runner's tests do, and the shell.
+// session, which starts the world as the runner's tests do, and the shell;
+// drawn, since the last frames' pixels are compared too.
 struct sRunnerWay {
     bool Start(std::string& error) { return runner.StartGame(kSeed, error); }
     void Settle() { EXPECT_GT(runner.RunUntilWorldStart(60), 0); }
     void RunFrames(int32_t frames) { runner.RunFrames(frames); }
-    std::vector<uint8_t> Pixels() { return runner.Session().Surface().ReadPixels(); }
+    std::vector<uint8_t> Pixels() { return runner.Session().ReadPixels(); }
 
-    cHeadlessScriptRunner runner;
+    cHeadlessScriptRunner runner{eDrawing::kDrawn};
 };
 
 struct sShellWay {
@@ -124,7 +125,7 @@ struct sShellWay {
     void RunFrames(int32_t frames) { shell.RunFrames(frames); }
     std::vector<uint8_t> Pixels() { return shell.ReadPixels(); }
 
-    cShellHarness shell;
+    cShellHarness shell{eDrawing::kDrawn};
 };
 
 template <class tWay>

@@ -175,11 +175,13 @@ struct sMeanColour {
 
 class VehicleFrameTest : public VehicleSeamsTest {
 protected:
+    VehicleFrameTest() { mSession.SetDrawing(eDrawing::kDrawn); }
+
     // The world alone: the PDA's layer is drawn over it.
     sFrame Frame() {
         Pda().SetAlpha(0.0f);
         RunFrames(1);
-        return {mSession.Surface().ReadPixels()};
+        return {mSession.ReadPixels()};
     }
     static std::vector<size_t> Changed(const sFrame& a, const sFrame& b) {
         std::vector<size_t> changed;

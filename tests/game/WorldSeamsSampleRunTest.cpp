@@ -126,7 +126,7 @@ protected:
     }
 
     void RunFrames(int32_t frames) { mSession.RunFrames(frames); }
-    std::vector<uint8_t> Pixels() { return mSession.Surface().ReadPixels(); }
+    std::vector<uint8_t> Pixels() { return mSession.ReadPixels(); }
 
     // The player stands there facing the heading, still.
     void Place(const sFixedVector& at, int32_t heading) {
@@ -188,6 +188,12 @@ protected:
 
     cSampleGameSession mSession;
     cPlayer* mPlayer = nullptr;
+};
+
+// The frames drawn from the game's start, for the tests that read them.
+class WorldSeamsFrameTest : public WorldSeamsTest {
+protected:
+    WorldSeamsFrameTest() { mSession.SetDrawing(eDrawing::kDrawn); }
 };
 
 // The sample city's armour crate, and a crate with grenades: the player
@@ -252,7 +258,7 @@ TEST_F(WorldSeamsTest, ARespawnDropsTheOpeningInProgress) {
 // Every kind the factory makes (the lion draws its sparkles instead) shows
 // its icon from the pickup sprite set: the pixels round it differ from the
 // frame without it.
-TEST_F(WorldSeamsTest, EveryPickupKindShowsItsIconInTheFrame) {
+TEST_F(WorldSeamsFrameTest, EveryPickupKindShowsItsIconInTheFrame) {
     ASSERT_NE(PickupManager().Sprites(), nullptr) << "the set is loaded at the start";
     struct sKind {
         int32_t kind;
@@ -284,7 +290,7 @@ TEST_F(WorldSeamsTest, EveryPickupKindShowsItsIconInTheFrame) {
 
 // A grenade at the player's hand draws its own small model; the bottle and
 // the rocket have theirs.
-TEST_F(WorldSeamsTest, AHeldGrenadeCoversUnderOnePercentOfTheFrame) {
+TEST_F(WorldSeamsFrameTest, AHeldGrenadeCoversUnderOnePercentOfTheFrame) {
     const int32_t models[] = {cBaseProjectile::kGrenadeModelId, cBaseProjectile::kMolotovModelId,
                               cBaseProjectile::kRocketModelId};
     for (const int32_t id : models) {

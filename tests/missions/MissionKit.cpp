@@ -1229,8 +1229,8 @@ std::optional<sKitReport> AwaitEndReport(cHeadlessScriptRunner& runner, int32_t 
     return sKitReport{end.passed, end.kind, end.textId};
 }
 
-bool StartKitGame(std::unique_ptr<cHeadlessScriptRunner>& runner, uint32_t seed) {
-    runner = std::make_unique<cHeadlessScriptRunner>();
+bool StartKitGame(std::unique_ptr<cHeadlessScriptRunner>& runner, uint32_t seed, eDrawing drawing) {
+    runner = std::make_unique<cHeadlessScriptRunner>(drawing);
     std::string error;
     if (!runner->StartGame(seed, error)) {
         ADD_FAILURE() << error;

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "engine/foundation/FixedMath.h"
+#include "tests/game/FrameDrawing.h"
 #include "tests/game/WorldState.h"
 
 class cHeadlessScriptRunner;
@@ -210,9 +211,10 @@ std::optional<sKitReport> AwaitEndReport(cHeadlessScriptRunner& runner, int32_t 
 // A test program's one game: a new runner started with the seed and run to
 // the world's start, the garages' map marks looked at again (so the first
 // launch finds them as every later one does), no mission end on record and
-// the director's titles done. Whether it started; what failed is the
-// test's.
-bool StartKitGame(std::unique_ptr<cHeadlessScriptRunner>& runner, uint32_t seed);
+// the director's titles done; its frames undrawn unless asked for. Whether
+// it started; what failed is the test's.
+bool StartKitGame(std::unique_ptr<cHeadlessScriptRunner>& runner, uint32_t seed,
+                  eDrawing drawing = eDrawing::kUndrawn);
 // A story mission's run of the pass steps: its death and its arrest report
 // (0, 0, 0).
 sKitMission StoryKitMission(uint32_t missionId, std::span<const sKitStep> pass, const sKitReport& passReport);

@@ -1,6 +1,7 @@
 // The mission kit on its own test mission: clean, every derived run clean,
 // and each of three common mission faults found and told in words that name
-// the run, the frame and what went wrong.
+// the run, the frame and what went wrong; the world it leaves is the same
+// whether its frames were drawn or not.
 
 #include "tests/missions/MissionKit.h"
 
@@ -11,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ScriptProbe.h"
+#include "tests/game/FrameDrawing.h"
+#include "tests/game/WorldState.h"
 #include "tests/missions/KitTestMission.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -35,7 +39,10 @@ constexpr int32_t kNoSuchApp = 250;
 
 class MissionKitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { StartWorld(); }
+    // The game (re)started and its world with it, the test mission in the
+    // director's table.
+    void StartWorld() {
         std::string error;
         ASSERT_TRUE(mRunner.StartGame(kSeed, error)) << error;
         ASSERT_GT(mRunner.RunUntilWorldStart(60), 0);
@@ -83,6 +90,39 @@ TEST_F(MissionKitTest, TheTestMissionsPassIsClean) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(trace.states, (std::vector<std::string>{kKitMissionIntro, kKitMissionDrive, kKitMissionPassed}));
     EXPECT_EQ(trace.scenes, (std::vector<std::string>{kKitMissionScene}));
+}
+
+// The kit's runs are undrawn for speed; they stand for drawn play only if
+// the frames that rasterise change nothing in the world. The pass played
+// undrawn and then, from the game started again, drawn leaves the same
+// world after the same frames. A drawn frame takes longer, and the world
+// takes in what the streaming thread has read by then: both runs settle
+// the streaming before every frame, from their game's start, so that only
+// the drawing differs.
+TEST_F(MissionKitTest, ThePassLeavesTheSameWorldUndrawnAndDrawn) {
+    struct sEnd {
+        cWorldState world;
+        uint32_t frames = 0;
+    };
+    const auto pass = [this] {
+        const uint32_t start = ScriptFrameCounter();
+        const sKitMission mission = Mission(eKitMissionFault::kNone);
+        cMissionKit kit(mRunner);
+        const std::vector<std::string> failures = kit.RunPass(mission);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        return sEnd{cWorldState::Capture(), ScriptFrameCounter() - start};
+    };
+    ASSERT_EQ(mRunner.Session().Drawing(), eDrawing::kUndrawn) << "the runner's own choice";
+    mRunner.Session().SetStreamingSettled(true);
+    StartWorld();
+    const sEnd undrawn = pass();
+    mRunner.Session().SetDrawing(eDrawing::kDrawn);
+    StartWorld();
+    const sEnd drawn = pass();
+    EXPECT_FALSE(mRunner.Session().ReadPixels().empty()) << "the second run drew";
+    EXPECT_EQ(drawn.frames, undrawn.frames);
+    EXPECT_GT(undrawn.world.Fields().size(), 100u) << "a world with its entities and scripts";
+    EXPECT_EQ(cWorldState::FirstDifference(undrawn.world, drawn.world), "");
 }
 
 // The pass again with the awaits and actions a mission's table uses most

@@ -62,6 +62,7 @@ std::vector<int32_t> PixelAt(const cShellHarness& shell, int32_t x, int32_t y) {
 }
 
 TEST_F(TouchLayerShellTest, AnIdleControlSettlesAtHalfOverTheWorldAndVanishesUnderAController) {
+    mShell.SetDrawing(eDrawing::kDrawn);
     Start();
     // Opacity setting 3: idle alpha 0.5. The on-foot action button 1 sits
     // at entry 5.
@@ -106,6 +107,7 @@ TEST_F(TouchLayerShellTest, AnIdleControlSettlesAtHalfOverTheWorldAndVanishesUnd
 }
 
 TEST_F(TouchLayerShellTest, AControllerHintFadesInShowsItsBandAndFadesOutAfterItsTime) {
+    mShell.SetDrawing(eDrawing::kDrawn);
     Start();
     L::ShowControllerHint(1, 1.0);
     EXPECT_FALSE(L::IsHintShown()) << "only while a controller is in use";

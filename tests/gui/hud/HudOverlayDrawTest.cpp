@@ -59,7 +59,7 @@ protected:
     static int32_t StarX(int32_t i) { return 764 + 22 * i; }
 
     std::vector<uint8_t> mPixels;
-    cShellHarness mShell;
+    cShellHarness mShell{eDrawing::kDrawn};
     cPlayer* mPlayer = nullptr;
 };
 

@@ -224,6 +224,7 @@ TEST_F(BombDisposalGameTest, AShortOrSteepStrokeCutsNothingAndACutUnderAFadeIsNo
 }
 
 TEST_F(BombDisposalGameTest, SpritesOutsideTheDepthStripAreNotDrawn) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     Circle(720 + 2 * kDegreesPerFrame);
     ASSERT_TRUE(mApp->IsReleased(0));
     mGame.RunFrames(70);

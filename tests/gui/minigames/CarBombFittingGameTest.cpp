@@ -113,7 +113,7 @@ protected:
     // The last frame's colour at the view's pixel, counted from its top
     // left.
     std::array<uint8_t, 3> ViewPixel(int32_t px, int32_t py) {
-        const std::vector<uint8_t> pixels = mGame.Runner().Session().Surface().ReadPixels();
+        const std::vector<uint8_t> pixels = mGame.Runner().Session().ReadPixels();
         const size_t at = (static_cast<size_t>(py) * kViewWidth + static_cast<size_t>(px)) * 4;
         if (pixels.size() < at + 4) return {};
         return {pixels[at], pixels[at + 1], pixels[at + 2]};
@@ -309,7 +309,14 @@ TEST_F(CarBombFittingGameTest, TheStickAdvancesTheFittingStepsAndConfirmPlacesAn
     EXPECT_EQ(mApp->Step(), App::kArmed);
 }
 
-TEST_F(CarBombFittingGameTest, TheBlackBackdropCoversTheWholeWidthOfAWideView) {
+// Its pixels are read from the first frame after the set-up: drawn from
+// the game's start.
+class CarBombFittingDrawnGameTest : public CarBombFittingGameTest {
+protected:
+    CarBombFittingDrawnGameTest() { mGame.SetDrawing(eDrawing::kDrawn); }
+};
+
+TEST_F(CarBombFittingDrawnGameTest, TheBlackBackdropCoversTheWholeWidthOfAWideView) {
     // The pictures stream in first.
     for (int32_t frame = 0; frame < 120 && LayoutPixel(120, 200) != kPictureColour; ++frame) mGame.RunFrames(1);
     ASSERT_EQ(LayoutPixel(120, 200), kPictureColour) << "background picture 14 at the top left";

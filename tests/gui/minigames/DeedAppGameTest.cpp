@@ -202,6 +202,7 @@ TEST_F(DeedAppGameTest, AZoneWhoseNameIsPastTheMainTableGivesAnEmptyName) {
 }
 
 TEST_F(DeedAppGameTest, ASignatureOnThePatchTurnsItBlackAndPassesThirtyFramesAfterTheLastStroke) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     const int32_t cash = Player().Cash();
     cDeedApp& deed = Open();
     ASSERT_NE(BitmapPixel(20, 40), kBlack) << "the patch starts unsigned";

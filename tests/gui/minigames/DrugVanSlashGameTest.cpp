@@ -127,6 +127,7 @@ protected:
 };
 
 TEST_F(DrugVanSlashGameTest, FourCutsDropThePanelAndATapStoresTheGoodsAcrossBothLists) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     const uint16_t carriedBefore = TradeMgr().GetCarried(kDowners);
     const auto storedSlot = static_cast<uint32_t>(TradeMgr().FindGoodsSlot(kDowners));
     const uint16_t storedBefore = TradeMgr().GetTradeListB().entries[storedSlot].units;
@@ -313,6 +314,7 @@ TEST_F(DrugVanSlashGameTest, TheGoodsIdDecidesWhatIsShownAndStored) {
 // (768, 768), (768, 343) of the y-up space, whose right edge is x = 768:
 // cut 1's arrow runs from x 701 to 984 and shows only left of it.
 TEST_F(DrugVanSlashGameTest, TheArrowsShowOnlyInsideTheMaskQuad) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cDrugVanSlashApp* app = Open(kDowners, 50);
     ASSERT_NE(app, nullptr);
     mGame.Tap(100, 700);

@@ -481,6 +481,7 @@ TEST_F(DumpsterWeaponStashGameTest, TheItemStashsFindsGiveHealthGoodsOrCashOnAFu
 }
 
 TEST_F(DumpsterWeaponStashGameTest, ABagStraddlingTheOpeningShowsOnlyInsideIt) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cDumpsterWeaponStashApp* app = Open(kPistolKind);
     ASSERT_NE(app, nullptr);
     OpenLid();
@@ -545,6 +546,7 @@ TEST_F(DumpsterWeaponStashGameTest, TheStashGlidesTheCameraAndPutsItBackBehindTh
 }
 
 TEST_F(DumpsterWeaponStashGameTest, EachDumpsterIsDrawnFromItsTextureInTheListWithItsBackgroundPalette) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     struct sCase {
         const char* name;
         int32_t kind;

@@ -187,6 +187,7 @@ protected:
 };
 
 TEST_F(ExplodingPoliceVansGameTest, TheFoamIsSprayedRoundTheOutlineSideBySideInOrder) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     App* app = Open();
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->Phase(), App::kFoam);
@@ -261,6 +262,7 @@ TEST_F(ExplodingPoliceVansGameTest, TheFoamIsSprayedRoundTheOutlineSideBySideInO
 }
 
 TEST_F(ExplodingPoliceVansGameTest, TheDetonatorsSlideInAndDraggedHomeEndTheGameWithOnePass) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     App* app = Open();
     ASSERT_NE(app, nullptr);
     SprayAllSides();

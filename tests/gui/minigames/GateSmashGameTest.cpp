@@ -164,6 +164,7 @@ TEST_F(GateSmashGameTest, LotechGateSlidesInBreaksToPadButtonsByTurnsAndLeavesTh
 }
 
 TEST_F(GateSmashGameTest, LotechGateHintRunsUntilATouchAndAgainAfter31IdleFramesAndTheChainsShowOnlyInTheOpening) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cLotechGateSmashApp* app = Open<cLotechGateSmashApp>(false);
     ASSERT_NE(app, nullptr);
     RunUntilRunning(cLotechGateSmashApp::kAppId);
@@ -216,6 +217,7 @@ TEST_F(GateSmashGameTest, LotechGateHintRunsUntilATouchAndAgainAfter31IdleFrames
 }
 
 TEST_F(GateSmashGameTest, LiftGateOpensOnlyOnceTheLockIsGoneAndItsButtonIsPressedByFingerOrPadButton0) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     for (const bool byPad : {false, true}) {
         SCOPED_TRACE(byPad ? "pad button 0" : "finger");
         GetGameControllerState().inUse = 0;

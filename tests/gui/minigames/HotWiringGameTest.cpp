@@ -533,6 +533,7 @@ TEST_F(HotWiringGameTest, OnFootTheScreenIsFinishedAtOnce) {
 // its first 100 pixels, the back picture the rest; the hard level's
 // upright bar likewise from its bottom.
 TEST_F(HotWiringGameTest, TheTimerBarsShowTheTimeLeftFromTheirStart) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     struct sProbe {
         int32_t x;
         int32_t y;
@@ -572,6 +573,7 @@ TEST_F(HotWiringGameTest, TheTimerBarsShowTheTimeLeftFromTheirStart) {
 // (615, 0), (1024, 370), (1024, -256) of the y-up space, moved by the slide:
 // whose left edge crosses y 600 (down) at about x 642 + slide.
 TEST_F(HotWiringGameTest, TheEasyBackdropShowsOnlyInsideItsShape) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cHotWiringApp* app = Open(cHotWiringApp::kEasy, 0, false);
     ASSERT_NE(app, nullptr);
     // While it slides in from the right, then at rest.

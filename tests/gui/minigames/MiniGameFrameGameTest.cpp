@@ -220,6 +220,7 @@ public:
 };
 
 TEST_F(MiniGameFrameGameTest, ADepthShapeOfTheLayersPostPassClipsThatLayersSpritesOnly) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cDepthShapeApp app;
     Pda().SetCurrentApp(&app);
     Pda().SetDrawPostMask(1u << cDepthShapeApp::kClippedLayer);

@@ -65,7 +65,7 @@ public:
     std::function<void()> hook;
 };
 
-cMiniGameHarness::cMiniGameHarness() = default;
+cMiniGameHarness::cMiniGameHarness(eDrawing drawing) : mRunner(drawing) {}
 
 // The player's task lets go of the handle before the recorder goes.
 cMiniGameHarness::~cMiniGameHarness() {
@@ -218,7 +218,7 @@ void cMiniGameHarness::ClearCalls() {
 }
 
 std::array<uint8_t, 4> cMiniGameHarness::PixelAt(int32_t x, int32_t y) {
-    const std::vector<uint8_t> pixels = mRunner.Session().Surface().ReadPixels();
+    const std::vector<uint8_t> pixels = mRunner.Session().ReadPixels();
     const auto width = static_cast<int32_t>(GetScreenWidth());
     const auto height = static_cast<int32_t>(GetScreenHeight());
     float sx = 0.0f;

@@ -34,6 +34,9 @@
 // Pda().SetCurrentApp and the HUD put back with LoadApp(16) and
 // CreateAppNow (see MiniGameFrameGameTest).
 //
+// Its frames run undrawn unless the test asks for drawing, as a test that
+// reads pixels does (tests/game/FrameDrawing.h).
+//
 // Game thread only; one harness at a time (it holds the process's game).
 
 #include <array>
@@ -47,6 +50,7 @@
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/VehicleHandle.h"
+#include "tests/game/FrameDrawing.h"
 #include "tests/platform/ios/FakeControllers.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -68,7 +72,7 @@ public:
     };
     using tStarter = std::function<bool(const ScriptPlayer&, const sCallbackHandle&)>;
 
-    cMiniGameHarness();
+    explicit cMiniGameHarness(eDrawing drawing = eDrawing::kUndrawn);
     ~cMiniGameHarness();
     cMiniGameHarness(const cMiniGameHarness&) = delete;
     cMiniGameHarness& operator=(const cMiniGameHarness&) = delete;
@@ -123,7 +127,10 @@ public:
     void OnCall(std::function<void()> hook);
     void ClearCalls();
 
-    // The RGBA of the layout point in the last frame drawn.
+    // For the frames run from now on.
+    void SetDrawing(eDrawing drawing) { mRunner.Session().SetDrawing(drawing); }
+    // The RGBA of the layout point in the last frame, which must have been
+    // drawn.
     std::array<uint8_t, 4> PixelAt(int32_t x, int32_t y);
     cHeadlessScriptRunner& Runner() { return mRunner; }
 

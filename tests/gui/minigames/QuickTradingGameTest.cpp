@@ -261,6 +261,7 @@ TEST_F(QuickTradingGameTest, AGameItsScriptEndsEarlyReadsFail) {
 }
 
 TEST_F(QuickTradingGameTest, TheViewsBackPieceCoversTheTopOfTheLeftHalfUnderItsFrontPiece) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cQuickTradingApp* app = Open(1);
     ASSERT_NE(app, nullptr);
     ASSERT_NE(app->ViewTexture(), cQuickTradingApp::kNoTexture);

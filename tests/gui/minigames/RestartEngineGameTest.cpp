@@ -467,6 +467,7 @@ TEST_F(RestartEngineGameTest, SevenPositiveStickTurnsWindTheHandleAndTheCountOut
 }
 
 TEST_F(RestartEngineGameTest, TheCordShowsOnlyInsideItsMaskAndThePiecesOnlyBelowTheTopMask) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     sControllerReading& pad = mGame.Controllers().Connect(eControllerProfile::Extended);
     WindByStick(pad);
     ASSERT_EQ(mApp->Stage(), App::kPulling);

@@ -373,6 +373,7 @@ TEST_F(RifleConstructionGameTest, TheStickPassesEachStraightStepInItsDirectionAn
 // outside the mask's quad: inside it the step picture shows as it does
 // beside the arrows.
 TEST_F(RifleConstructionGameTest, WhileTheScrewIsWoundSpriteLayerOneShowsOnlyOutsideTheMask) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     ASSERT_NO_FATAL_FAILURE(Open());
     PlayLineStep(kLineSteps[0]);
     PlayLineStep(kLineSteps[1]);
@@ -532,6 +533,7 @@ TEST_F(RifleConstructionGameTest, AGameEndedWhileTheScrewTurnsStopsItsSound) {
 // played; until its texture is in, the game waits in that state with the
 // previous picture shown, and nothing times out.
 TEST_F(RifleConstructionGameTest, AStepPictureNotYetLoadedHoldsItsStateWithThePreviousPictureShown) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     ASSERT_NO_FATAL_FAILURE(Open());
     const uint32_t third = GetBackgroundTextureId(App::kStepPictures[2]);
     const uint32_t fourth = GetBackgroundTextureId(App::kStepPictures[3]);

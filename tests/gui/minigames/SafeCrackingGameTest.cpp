@@ -184,6 +184,7 @@ protected:
 };
 
 TEST_F(SafeCrackingGameTest, TheSensorDraggedOntoTheDoorThenThreeNumbersDialledEachItsWayOpenTheSafe) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     App* app = Open();
     ASSERT_NE(app, nullptr);
     EXPECT_NE(app->BackdropTextureId(), kNoResourceId);

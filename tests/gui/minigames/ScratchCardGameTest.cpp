@@ -312,6 +312,7 @@ protected:
 };
 
 TEST_F(ScratchCardGameTest, ACardDraggedOntoTheCounterIsBoughtAndOneDroppedBesideItGoesBackWithAFlash) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cScratchCardApp* app = Open({0, 1, 2, 3});
     ASSERT_NE(app, nullptr);
     for (int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(app->SlotType(slot), slot);
@@ -369,6 +370,7 @@ TEST_F(ScratchCardGameTest, ACardDraggedOntoTheCounterIsBoughtAndOneDroppedBesid
 }
 
 TEST_F(ScratchCardGameTest, ThePriceDisplayReadsFifteenDollarsForARichCardAndNothingWithoutASelection) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cScratchCardApp* app = Open({4, 1, 2, 3});
     ASSERT_NE(app, nullptr);
     const auto glyphsRead = [&](const char* text) {
@@ -398,6 +400,7 @@ TEST_F(ScratchCardGameTest, ThePriceDisplayReadsFifteenDollarsForARichCardAndNot
 }
 
 TEST_F(ScratchCardGameTest, AForcedWinRevealsPlaceByPlaceAndPaysAfterTheThirdWinningSymbol) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cScratchCardApp* app = Open({0, 1, 2, 3});
     ASSERT_NE(app, nullptr);
     SetCash(100);
@@ -624,6 +627,7 @@ TEST_F(ScratchCardGameTest, TheQuitButtonKeyZeroOrPadButtonOneLeaveTheShopWithOn
 }
 
 TEST_F(ScratchCardGameTest, SlotTypesOutOfRangeShowTheEmptyTagAndAnEmptySlotIsNeverBought) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cScratchCardApp* app = Open({9, -1, 1, 5});
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->SlotType(0), cScratchCardApp::kEmptyType);

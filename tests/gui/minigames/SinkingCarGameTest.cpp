@@ -326,6 +326,7 @@ TEST_F(SinkingCarGameTest, BubblesDriftTowardsTheMiddleAndDieBelowAFifthOfTheirS
 }
 
 TEST_F(SinkingCarGameTest, BreathsComeFasterAsTheWaterRisesOnA64BitMillisecondClock) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     struct sCase {
         int32_t water;
         int64_t now;
@@ -524,6 +525,7 @@ TEST_F(SinkingTankTest, BackwardsDoesNothingAndThreeForwardTurnsOpenTheHatch) {
 }
 
 TEST_F(SinkingCarGameTest, TheWindowAndTheWaterShowOnlyInsideTheWaterWindowAndWhitenOnTheWayOut) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cSinkingCarApp* app = OpenByScript();
     ASSERT_NE(app, nullptr);
     // The slide and the water's texture settle first.

@@ -158,7 +158,14 @@ protected:
     App* mApp = nullptr;
 };
 
-TEST_F(SmashElectronicLockGameTest, ThreeTouchesSmashTheCoversThenTheWiresAreDraggedAndTwistedClockwise) {
+// Its pixels are read from the first frame after the set-up: drawn from
+// the game's start.
+class SmashElectronicLockDrawnGameTest : public SmashElectronicLockGameTest {
+protected:
+    SmashElectronicLockDrawnGameTest() { mGame.SetDrawing(eDrawing::kDrawn); }
+};
+
+TEST_F(SmashElectronicLockDrawnGameTest, ThreeTouchesSmashTheCoversThenTheWiresAreDraggedAndTwistedClockwise) {
     EXPECT_EQ(GetCurrentHelpText(), App::kHelp);
     const tPixel first = mGame.PixelAt(kCoverX, kCoverY);
     EXPECT_NE(first, mGame.PixelAt(100, 600)) << "the first cover over the world";

@@ -265,6 +265,7 @@ TEST_F(TattooingAppGameTest, EveryKindTheTattoosAskForHasItsTemplateInTheSampleF
 }
 
 TEST_F(TattooingAppGameTest, TheFingersTrailLiesOverTheGameWhileAStrokeIsDrawn) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cTattooingApp& app = Open(0);
     RunToGesture(app);
     const std::array<int32_t, 2> at{kTraceX + kS[3][0], kTraceY + kS[3][1]};
@@ -345,6 +346,7 @@ TEST_F(TattooingAppGameTest, KeyZeroEndsTheGameWithAFailAndNeverAQuit) {
 }
 
 TEST_F(TattooingAppGameTest, ASeriesClockWaitsForTheFirstTouchAndTimesOut) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cTattooingApp& app = Open(1);
     ASSERT_TRUE(app.IsSeries());
     cTattooDesign& design = *app.CurrentDesign();

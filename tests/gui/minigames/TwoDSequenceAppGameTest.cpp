@@ -111,6 +111,7 @@ protected:
 };
 
 TEST_F(TwoDSequenceAppGameTest, AFadeTrackAloneDarkensTheWorldByItsLevelAndLeavesItRendered) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     mGame.RunFrames(2);
     // A bright point of the night street to measure against.
     const std::array<std::array<int32_t, 2>, 6> candidates{{{512, 300}, {300, 500}, {700, 500}, {512, 600},
@@ -135,6 +136,7 @@ TEST_F(TwoDSequenceAppGameTest, AFadeTrackAloneDarkensTheWorldByItsLevelAndLeave
 }
 
 TEST_F(TwoDSequenceAppGameTest, SpritesSuspendTheWorldAndSpriteZeroIsOnTopWhileTheLevelIsAboveZero) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cTwoDSequenceApp* screen = Play("Picture");
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(RunToFrame(2));
@@ -163,6 +165,7 @@ TEST_F(TwoDSequenceAppGameTest, SpritesSuspendTheWorldAndSpriteZeroIsOnTopWhileT
 }
 
 TEST_F(TwoDSequenceAppGameTest, LayerTwoNeedsAMarkedSpriteAndKeepsToItsClipBand) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cTwoDSequenceApp* screen = Play("Layer2Alone");
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(RunToFrame(2));
@@ -300,6 +303,7 @@ TEST_F(TwoDSequenceAppGameTest, WithAMovieOnTheSubtitleGoesToTheMovieView) {
 }
 
 TEST_F(TwoDSequenceAppGameTest, TheSkipRingFillsBetweenTheTenthAndTheThirtyFifthFrameOfAHold) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cTwoDSequenceApp* screen = Play("Hold");
     ASSERT_NE(screen, nullptr);
     constexpr int32_t kX = 512, kY = 500;

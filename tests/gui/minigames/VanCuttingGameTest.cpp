@@ -402,6 +402,7 @@ TEST_F(VanCuttingGameTest, TracedRoundTheOutlineTheCutIsDoneAtSevenThousandOneHu
 }
 
 TEST_F(VanCuttingGameTest, IdleTheTimerRunsOutAndBeatsTheLastBurnOfItsLastFrame) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cVanCuttingApp* app = Open();
     ASSERT_NE(app, nullptr);
     int32_t mostSparks = 0;
@@ -467,6 +468,7 @@ TEST_F(VanCuttingGameTest, TheHintComesBackNineteenFramesAfterTheFingerLifts) {
 }
 
 TEST_F(VanCuttingGameTest, TheTimerFillShowsOnlyInsideItsDepthRectangle) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     cVanCuttingApp* app = Open();
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(cVanCuttingApp::TimerTop(480), 631);

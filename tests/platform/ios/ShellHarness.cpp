@@ -59,6 +59,8 @@ cShellHarness::~cShellHarness() {
 }
 
 bool cShellHarness::Start(int32_t width, int32_t height, std::string& error, eFirstMission firstMission) {
+    const cFrameDrawingScope drawing(mDrawing);
+    mLastFrameDrawn = drawing.Draws();
     ResetShellState();
     mWidth = width;
     mHeight = height;
@@ -129,10 +131,13 @@ void cShellHarness::KeyUp(int32_t key) {
 }
 
 void cShellHarness::RunFrames(int32_t frames) {
+    const cFrameDrawingScope drawing(mDrawing);
+    if (frames > 0) mLastFrameDrawn = drawing.Draws();
     for (int32_t i = 0; i < frames; ++i) mHolder->controller->DrawFrame();
 }
 
 std::vector<uint8_t> cShellHarness::ReadPixels() const {
+    if (!mLastFrameDrawn) ThrowUndrawnPixels("cShellHarness::ReadPixels");
     std::vector<uint8_t> rgba;
     if (mHolder != nullptr) mHolder->drawable->CaptureRgba(rgba);
     return rgba;

@@ -12,7 +12,8 @@
 //
 // Touches are in device pixels, as the shell's handlers post them; the
 // keyboard-pad setting is off, so touches reach the touch state (the shell
-// starts it on). Game thread only; one harness at a time.
+// starts it on). Its frames run undrawn unless the test asks for drawing
+// (tests/game/FrameDrawing.h). Game thread only; one harness at a time.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,12 +25,13 @@
 #include "platform/host/FramePacer.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/host/HostEvents.h"
+#include "tests/game/FrameDrawing.h"
 #include "tests/platform/ios/FakeControllers.h"
 #include "tests/platform/ios/ShellFixture.h"
 
 class cShellHarness {
 public:
-    cShellHarness() = default;
+    explicit cShellHarness(eDrawing drawing = eDrawing::kUndrawn) : mDrawing(drawing) {}
     // Shuts the game down and puts the shell's process-wide state back.
     ~cShellHarness();
     cShellHarness(const cShellHarness&) = delete;
@@ -65,7 +67,10 @@ public:
     // One frame of the shell per count; on the shell's fixed clock each
     // lasts its floor of a thirtieth of a second.
     void RunFrames(int32_t frames = 1);
-    // What the last present showed, RGBA rows from the top.
+    // For the frames run from now on.
+    void SetDrawing(eDrawing drawing) { mDrawing = drawing; }
+    // What the last present showed, RGBA rows from the top; the last frame
+    // must have been drawn (ThrowUndrawnPixels).
     std::vector<uint8_t> ReadPixels() const;
     int32_t Width() const { return mWidth; }
     int32_t Height() const { return mHeight; }
@@ -96,6 +101,8 @@ private:
 
     int32_t mWidth = 0;
     int32_t mHeight = 0;
+    eDrawing mDrawing = eDrawing::kUndrawn;
+    bool mLastFrameDrawn = false;
     cFakeControllers mControllers;
     cWindowEvents mWindowEvents{*this};
     cHolder* mHolder = nullptr;

@@ -249,6 +249,7 @@ TEST_F(ShellHarnessTest, TheKeysGetThePlayerIntoTheParkedCarAndDriveAndSteerIt) 
 }
 
 TEST_F(ShellHarnessTest, ThePresentedFrameIsReadBack) {
+    mShell.SetDrawing(eDrawing::kDrawn);
     Start(320, 240);
     // The city under the HUD: the picture is not one flat colour. Its blocks
     // stream in on the resource thread, which a loaded machine can hold back

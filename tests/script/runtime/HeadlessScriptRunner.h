@@ -5,7 +5,8 @@
 // a test's own descriptor), and whole game frames run until a named state
 // is entered, the module leaves its slot, the probe finds the mission hung,
 // or a frame limit passes. After every frame the probe is asked for handles
-// held where no wait kind looks.
+// held where no wait kind looks. The frames run undrawn unless the test asks
+// for drawing (tests/game/FrameDrawing.h).
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptProbe.h"
+#include "tests/game/FrameDrawing.h"
 #include "tests/game/SampleGameSession.h"
 
 class cOverlay;
@@ -28,7 +30,7 @@ public:
         std::string report;
     };
 
-    cHeadlessScriptRunner() = default;
+    explicit cHeadlessScriptRunner(eDrawing drawing = eDrawing::kUndrawn) : mSession(drawing) {}
     // Shuts the game down: the modules stop and their processes go while the
     // test's descriptors live. The sign-in goes back to unanswered: every
     // runner stands for one run of the program.

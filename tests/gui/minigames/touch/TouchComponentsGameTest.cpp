@@ -325,6 +325,7 @@ TEST_F(TouchComponentsGameTest, AnIncreaseOnlySliderIgnoresDraggingBackAndASecon
 }
 
 TEST_F(TouchComponentsGameTest, TheResultOverlayDarkensTheLayersBehindItsOwn) {
+    mGame.SetDrawing(eDrawing::kDrawn);
     mApp.Gui::cContainerWnd::Init();
     // A solid frame, 200 x 100.
     const sSpriteFrame solid{0, 0, 0, 0, 0, 0, 200, 100};
