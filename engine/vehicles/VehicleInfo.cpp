@@ -291,8 +291,6 @@ bool cVehicleInfoManager::SubscribeModelsLoaded(const sCallbackHandle& handle) {
     return SubscribeEvent(mModelsLoaded, handle);
 }
 
-void cVehicleInfoManager::DropModelsLoadedWaiters() { ClearEvent(mModelsLoaded); }
-
 bool cVehicleInfoManager::IsLoading() const { return ResourceManager().IsBusy() || AreModelTexturesPending(); }
 
 void cVehicleInfoManager::Update() {

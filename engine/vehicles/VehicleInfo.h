@@ -186,9 +186,6 @@ public:
     void DropModelsLoadedWaiters();
     // Its subscribers, for readers that only look.
     const sEvent& ModelsLoadedEvent() const { return mModelsLoaded; }
-    // Lets every waiter go: their subscriptions are nodes of the callback
-    // pool, which a game's shutdown takes down with it.
-    void DropModelsLoadedWaiters();
     // Something is still on its way: the event waits for it.
     bool IsLoading() const;
     // Once per frame.
