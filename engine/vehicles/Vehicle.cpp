@@ -416,12 +416,14 @@ void cVehicle::SetFlagB(int32_t bit, bool on) {
 }
 
 void cVehicle::SetDownOnGround() {
-    // Half a unit: a kerb (a quarter) and a little, never a floor or a deck.
+    // Under half a unit: a kerb (a quarter) and a little, never a floor or a
+    // deck. Where nothing is loaded the probe answers its own start, which
+    // is no ground.
     constexpr int32_t kGroundReach = 2048;
     if (IsBoatTypeId(GetTypeId())) return;
     const sFixedVector at = GetPosition();
     const sContact ground = CollisionWorld().GetGroundAt({at.x, at.y, at.z + kGroundReach}, 0);
-    if (ground.surface == sContact::kSurfaceWater || ground.point.z <= at.z || ground.point.z - at.z > kGroundReach) {
+    if (ground.surface == sContact::kSurfaceWater || ground.point.z <= at.z || ground.point.z - at.z >= kGroundReach) {
         return;
     }
     SetPosition({at.x, at.y, ground.point.z});

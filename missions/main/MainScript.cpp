@@ -154,8 +154,12 @@ void CScriptMain::ConnectEffectPartners() {
 
 bool CScriptMain::Stop() {
     ++mCounts.stops;
-    // Any running mission ends with the main script.
-    if (mDirector != nullptr) mDirector->OnMissionEnd(false, 0, 0);
+    // Any running mission ends with the main script. At the game's end the
+    // mission's module went down first and is gone from its slot: that is
+    // no mission's end, and no failure is counted.
+    if (mDirector != nullptr && GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot)) {
+        mDirector->OnMissionEnd(false, 0, 0);
+    }
     DestroyWorldObjects();
     mLoaded = 0;
     return Script::Stop();

@@ -48,10 +48,13 @@ bool OverlayManager::RequestStop(const OverlayDescriptor& descriptor) {
 void OverlayManager::ReapStopped() { Reap(true); }
 
 void OverlayManager::Reap(bool giveBack) {
-    // From the last slot down: a mission still leans on the world objects
-    // the main script in slot 0 owns, and must not stop after them (its
-    // clean-up would make them again for a world that is gone).
-    for (std::size_t slot = mSlots.size(); slot-- > 0;) {
+    // Slot order in a running game; at the game's end from the last slot
+    // down: a mission still leans on the world objects the main script in
+    // slot 0 owns, and must not stop after them (its clean-up would make
+    // them again for a world that is gone).
+    const std::size_t count = mSlots.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t slot = giveBack ? i : count - 1 - i;
         cOverlay* module = mSlots[slot];
         if (module == nullptr || module->Descriptor() == nullptr || module->Descriptor()->stopPending == 0) continue;
         module->Stop();

@@ -90,6 +90,10 @@ TEST_F(PlayThroughTest, TheFirstMissionIsPlayedFromTheNewGameToItsPass) {
     auto* car = dynamic_cast<cVehicle*>(mission->carToSteal[0].GetEntity());
     ASSERT_NE(car, nullptr);
     EXPECT_TRUE(car->NeedsHotwire());
+    // Up the slipway from the landing's north side to the quay, then on to
+    // the car: the landing's other sides are the quay wall and the inlet.
+    ASSERT_TRUE(mPlay.WalkTo(Units(-307.5, -34.0, -6.5), kUnit, 600)) << "on the landing";
+    ASSERT_TRUE(mPlay.WalkTo(Units(-307.5, -19.0, 0.25), kUnit, 900)) << "up the slipway";
     ASSERT_TRUE(mPlay.WalkTo(car->GetPosition(), 5 * kUnit, 1500));
     ASSERT_TRUE(mPlay.GetIn(600)) << "got into the car to steal";
     EXPECT_EQ(mPlay.Player().GetVehicle(), car);

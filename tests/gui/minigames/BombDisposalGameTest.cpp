@@ -175,12 +175,19 @@ TEST_F(BombDisposalGameTest, TheNeedleSettlesByTheHeldWiresReadingAndACutIsRepor
         }
         EXPECT_EQ(mApp->MeterState(), cBombDisposalApp::kMeterTesting);
         const int32_t swing = mApp->NeedleX() - mApp->X() - rest;
+        // Near its wire's reading by now: the jitter is redrawn every 15
+        // frames, still up to a pixel and a half at the last draw, and the
+        // spring rings past each new value by as much again, so a few
+        // pixels either way. The draws keep the reading itself in the live
+        // or the dead wires' band.
+        const int32_t reading = mApp->Reading(wire) >> 12;
+        EXPECT_NEAR(swing, reading, 6);
         if (wire == mApp->LiveWire()) {
-            EXPECT_GE(swing, 107);
-            EXPECT_LE(swing, 122);
+            EXPECT_GE(reading, 107);
+            EXPECT_LE(reading, 122);
         } else {
-            EXPECT_GE(swing, 21);
-            EXPECT_LE(swing, 50);
+            EXPECT_GE(reading, 21);
+            EXPECT_LE(reading, 50);
         }
         mGame.TouchUp(r.x + r.w / 2, r.y + r.h / 2);
         mGame.RunFrames(60);

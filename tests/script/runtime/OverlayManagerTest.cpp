@@ -238,10 +238,24 @@ TEST_F(OverlayManagerTest, RequestStopAllStopsEveryModuleAndResetsTheScriptTexts
     ASSERT_TRUE(manager.Start(miniGame));
     ASSERT_TRUE(manager.Start(mission));
     manager.RequestStopAll();
-    EXPECT_EQ(gLog, (std::vector<std::string>{"start main", "start mini-game", "start mission", "stop main",
-                                              "stop mini-game", "stop mission"}));
+    // The game goes down from the last slot: the mission's clean-up still
+    // finds the main script's world.
+    EXPECT_EQ(gLog, (std::vector<std::string>{"start main", "start mini-game", "start mission", "stop mission",
+                                              "stop mini-game", "stop main"}));
     for (int32_t slot = 0; slot < OverlayManager::kSlotCount; ++slot) EXPECT_FALSE(manager.IsSlotUsed(slot));
     EXPECT_EQ(HUDText::ResetCount(), resets + 2);
+}
+
+TEST_F(OverlayManagerTest, ARunningGameReapsItsStoppedModulesInSlotOrder) {
+    ASSERT_TRUE(manager.Start(main));
+    ASSERT_TRUE(manager.Start(miniGame));
+    ASSERT_TRUE(manager.Start(mission));
+    gLog.clear();
+    ASSERT_TRUE(manager.RequestStop(mission));
+    ASSERT_TRUE(manager.RequestStop(main));
+    ASSERT_TRUE(manager.RequestStop(miniGame));
+    manager.ReapStopped();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"stop main", "stop mini-game", "stop mission"}));
 }
 
 TEST_F(OverlayManagerTest, AProcessModuleOwnsItsMainProcessFromStartToStop) {
