@@ -416,14 +416,15 @@ void cVehicle::SetFlagB(int32_t bit, bool on) {
 }
 
 void cVehicle::SetDownOnGround() {
-    // Under half a unit: a kerb (a quarter) and a little, never a floor or a
-    // deck. Where nothing is loaded the probe answers its own start, which
-    // is no ground.
+    // Half a unit: a kerb (a quarter) and a little, never a floor or a deck.
+    // Where nothing is loaded the probe answers its own start: the car
+    // stands that high and comes down on whatever loads under it, where
+    // woken sunk in a kerb the contacts would throw it.
     constexpr int32_t kGroundReach = 2048;
     if (IsBoatTypeId(GetTypeId())) return;
     const sFixedVector at = GetPosition();
     const sContact ground = CollisionWorld().GetGroundAt({at.x, at.y, at.z + kGroundReach}, 0);
-    if (ground.surface == sContact::kSurfaceWater || ground.point.z <= at.z || ground.point.z - at.z >= kGroundReach) {
+    if (ground.surface == sContact::kSurfaceWater || ground.point.z <= at.z || ground.point.z - at.z > kGroundReach) {
         return;
     }
     SetPosition({at.x, at.y, ground.point.z});

@@ -725,12 +725,21 @@ bool GetOutShown() {
     return mission != nullptr && mission->van.getOutShown == 1;
 }
 
-// The player in the van's free seat, his entry heard.
+// The player takes the van as a jacking does: its driver pulled out beside
+// it (both men ride in it), the player in his seat, his entry heard.
 bool TakeTheVan() {
     cHES_B02* mission = Mission();
     if (mission == nullptr || !mission->van.van.IsValid()) return false;
     auto* van = dynamic_cast<cVehicle*>(mission->van.van.GetEntity());
-    if (van == nullptr || !GetScriptPlayer(0).WarpIntoVehicle(mission->van.van, -1, 0)) return false;
+    if (van == nullptr) return false;
+    int32_t seat = van->Seats().FindFreeSeat();
+    if (seat < 0 || seat >= van->Seats().Count()) {
+        if (!mission->van.driver.IsValid() || !van->IsDriver(*mission->van.driver.GetEntity())) return false;
+        const sFixedVector at = van->GetPosition();
+        if (!mission->van.driver.WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, at.z}, 1, 0)) return false;
+        seat = 0;
+    }
+    if (!GetScriptPlayer(0).WarpIntoVehicle(mission->van.van, seat, 0)) return false;
     PlayerTable().Get(0)->OnEnterVehicle(*van);
     return true;
 }
@@ -739,6 +748,8 @@ bool TakeTheVan() {
 TEST_F(HesB02Test, TakingTheVanSendsTheMenOut) {
     std::vector<sKitStep> steps = ToVanChase();
     steps.insert(steps.end(), {
+                                  // Both men climb in as the van stops.
+                                  {.kind = eKitStep::kFrames, .value = 60},
                                   {.kind = eKitStep::kAct, .act = TakeTheVan},
                                   {.kind = eKitStep::kAwaitState, .state = "cTargetVan::MakeBlokesLeaveVan", .limit = 5},
                                   {.kind = eKitStep::kAct, .act = GetOutShown},

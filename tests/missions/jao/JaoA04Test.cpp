@@ -301,6 +301,9 @@ bool GuardClearance() {
     mission->secondGuard.ClearCallbacks();
     mission->secondGuard.marker.Clear();
     mission->secondGuard.guard.Delete(0);
+    // Gone with whatever he was fighting: the fight may have given him a
+    // target by now.
+    mission->secondGuard.target.Reset();
     mission->missionManager.areaMonitor.currentArea = 0;
     mission->missionManager.areaMonitor.newAreaReport.Fire();
     gBleed.deadGuardSkipped = !mission->secondGuard.guard.IsValid() && !mission->secondGuard.target.IsValid();

@@ -22,6 +22,10 @@
 
 namespace {
 
+// The test's world loads no ground: a car the script puts down stands half
+// a unit up, to come down on whatever would load under it.
+constexpr int32_t kUnloadedSetDown = kFixedOne / 2;
+
 class PlayerCarPreserverTest : public cFlowWorldTest {
 protected:
     void SetUp() override {
@@ -131,7 +135,7 @@ TEST_F(PlayerCarPreserverTest, ParkingWhileSeatedDoesNothingAndAParkedMoveOnlyMo
     Frame();
     const sFixedVector hidden = car.GetPosition();
     EXPECT_NE(hidden.x, Units(10));
-    EXPECT_EQ(hidden.z, Units(40)) << "40 up in its own axes";
+    EXPECT_EQ(hidden.z, Units(40) + kUnloadedSetDown) << "40 up in its own axes";
     Frames(30);
     EXPECT_EQ(car.GetPosition().x, hidden.x) << "moved once";
 
@@ -171,7 +175,7 @@ TEST_F(PlayerCarPreserverTest, AnUnparkBeforeTheStepLeavesTheCarInPlace) {
     mPreserver->SetParked(false);
     Frames(20);
     EXPECT_EQ(car.GetPosition().x, Units(10));
-    EXPECT_EQ(car.GetPosition().z, 0);
+    EXPECT_EQ(car.GetPosition().z, kUnloadedSetDown);
 }
 
 TEST_F(PlayerCarPreserverTest, TheCommandsOnTheKeptCar) {
