@@ -128,10 +128,44 @@ TEST(MissionFixtureWriterTest, AMissionGetsAPlaceholderPerTextIdAndAFilePerScene
     EXPECT_EQ(files[1].name, "F_ONE.wqt");
 }
 
+TEST(MissionFixtureWriterTest, AGivenLineTakesItsIdsPlaceInBothTablesAndTheRestKeepTheirPlaceholders) {
+    std::vector<sArchiveFile> files;
+    std::string error;
+    ASSERT_TRUE(ConvertMissionFixture("TST_02",
+                                      "texts 1330\n"
+                                      "text 1328 Swim  to the {{shore}}.   # blanks inside kept, the comment cut\n"
+                                      "text 1330 You earned ${number}.\n",
+                                      files, &error))
+        << error;
+    ASSERT_EQ(files.size(), 2u);
+    const std::string earned = std::string("You earned $") + static_cast<char>(0xFE) + ".";
+    for (const sArchiveFile& table : files) {
+        SCOPED_TRACE(table.name);
+        const std::vector<std::string> entries = TableEntries(table.bytes);
+        ASSERT_EQ(entries.size(), 4u);
+        EXPECT_EQ(entries[0], "TST_02 1327");
+        EXPECT_EQ(entries[1], "Swim  to the {shore}.");
+        EXPECT_EQ(entries[2], "TST_02 1329");
+        // The number mark 0xFEFE reads back as one unit, truncated to a char.
+        EXPECT_EQ(entries[3], earned);
+    }
+}
+
+TEST(MissionFixtureWriterTest, APlaceholderIsKnownForOneAndALineIsNot) {
+    EXPECT_TRUE(IsMissionTextPlaceholder(MissionTextPlaceholder("KEN_A01", 1346)));
+    EXPECT_TRUE(IsMissionTextPlaceholder("KEN A01 1346")) << "as the game's font shows it";
+    for (const char* line : {"Swim to the shore.", "Day 2", "KEN_A01", "1346", "", " 1346", "KEN_A01 ", "Go 3"}) {
+        EXPECT_FALSE(IsMissionTextPlaceholder(line)) << line;
+    }
+}
+
 TEST(MissionFixtureWriterTest, RefusesASourceItCannotMakeDataOf) {
     for (const char* text : {"", "scene Intro 3\n", "texts 1326\n", "texts 70000\n", "texts 1330\ntexts 1331\n",
                              "texts 1330\nscene\n", "texts 1330\nscene Intro 32\n", "texts 1330\nscene Intro x\n",
-                             "texts 1330\nscene A\nscene A 1\n", "texts 1330\nmovie A\n"}) {
+                             "texts 1330\nscene A\nscene A 1\n", "texts 1330\nmovie A\n",
+                             "text 1327 Before the count.\ntexts 1330\n", "texts 1330\ntext 1331 Past the last.\n",
+                             "texts 1330\ntext 1326 Below the first.\n", "texts 1330\ntext 1327\n",
+                             "texts 1330\ntext 1327 One.\ntext 1327 Two.\n", "texts 1330\ntext 1327 {bad}\n"}) {
         std::vector<sArchiveFile> files;
         std::string error;
         EXPECT_FALSE(ConvertMissionFixture("M", text, files, &error)) << text;
