@@ -25,7 +25,7 @@ public:
     // The slot's labels (the main texts "Slot 1" and "Slot 2") and the
     // label of a slot without a valid save ("Empty slot").
     static constexpr uint32_t kSlotLabels[kSlotCount] = {75, 76};
-    static constexpr uint32_t kEmptySlotLabel = 79;
+    static constexpr uint32_t kEmptySlotLabel = 617;
 
     bool Init() override;
 
@@ -68,7 +68,7 @@ public:
     static constexpr int32_t kDelete = 2;
     // The main texts of the title in each mode.
     static constexpr uint32_t kLoadTitle = 65;
-    static constexpr uint32_t kSaveTitle = 69;
+    static constexpr uint32_t kSaveTitle = 610;
     static constexpr uint32_t kDeleteTitle = 71;
 
     cPauseLoadSaveDelApp();
