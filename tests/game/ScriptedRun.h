@@ -52,6 +52,9 @@ public:
     int32_t Frame() const { return mPlayer.Frame(); }
 
     cShellHarness& Shell() { return mShell; }
+    // An undrawn run draws its frames from now on (its last ones, to look
+    // at).
+    void DrawFromNow() { mUndrawn.reset(); }
     const cInputScriptPlayer& Player() const { return mPlayer; }
 
 private:

@@ -8,6 +8,14 @@
 #include "tests/game/FirstMissionStandIn.h"
 #include "tests/game/SharedGame.h"
 
+namespace {
+
+bool gStoryStart = false;
+
+}  // namespace
+
+void cShellHarness::SetStoryStart(bool on) { gStoryStart = on; }
+
 // The shell's view, its view controller on the fixed clock and the headless
 // context under them, from the shell's wake-up until its game is shut down.
 class cShellHarness::cHolder final : public cSharedGame::cHolder {
@@ -74,7 +82,7 @@ bool cShellHarness::Start(int32_t width, int32_t height, std::string& error) {
         return false;
     }
     // The start-up has wired the layers; the world starts in later frames.
-    KeepFirstMissionStandIn();
+    if (!gStoryStart) KeepFirstMissionStandIn();
     SetKeyboardPadSetting(false);
     return true;
 }

@@ -40,6 +40,10 @@ public:
     // again; false with the reason. The world it starts roams free: the
     // first story mission's row holds its stand-in.
     bool Start(int32_t width, int32_t height, std::string& error);
+    // The games started after this play a new game's story from its first
+    // mission, as mvk does, instead of roaming the free world (off by
+    // default).
+    static void SetStoryStart(bool on);
 
     // A pointer (0 to 3) at a device pixel: the move, then for a press or a
     // release the button event, as the shell's touch entry posts them.
