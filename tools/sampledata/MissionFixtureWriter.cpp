@@ -17,7 +17,48 @@ struct sScene {
     std::string name;
     std::vector<int32_t> cues;
     bool skippedCuesFire = true;
+    int32_t holdFrames = 0;
+    int32_t picture = sSceneEvents::kNone;
+    std::string captionTable;
+    int32_t caption = sSceneEvents::kNone;
 };
+
+// The longest a scene holds, a minute; the highest cut-scene image and
+// cut-scene text entry a scene names.
+constexpr int32_t kLongestHold = 1800;
+constexpr int32_t kHighestPicture = 0xFFFF;
+constexpr int32_t kHighestCaption = 0xFFFF;
+constexpr size_t kLongestTableName = 15;
+
+// "hold=N", "picture=N" or "caption=TABLE:ID"; false when the word is none
+// of them, with error set when it is one of them malformed.
+bool ReadSceneOption(std::string_view word, const std::string& where, sScene& scene, bool& malformed,
+                     std::string* error) {
+    const auto [key, value] = SplitOption(word);
+    malformed = false;
+    if (value.empty() && word.find('=') == std::string_view::npos) return false;
+    const auto refuse = [&](const std::string& why) {
+        malformed = true;
+        SetError(error, where + why);
+        return true;
+    };
+    if (key == "hold") {
+        if (!ParseNumber(value, 0, kLongestHold, scene.holdFrames)) return refuse("hold takes 0 to 1800 frames");
+    } else if (key == "picture") {
+        if (!ParseNumber(value, 0, kHighestPicture, scene.picture)) return refuse("picture takes a picture number");
+    } else if (key == "caption") {
+        const size_t colon = value.find(':');
+        const std::string_view table = value.substr(0, colon);
+        if (colon == std::string_view::npos || table.empty() || table.size() > kLongestTableName ||
+            !ParseNumber(value.substr(colon + 1), 0, kHighestCaption, scene.caption)) {
+            return refuse("caption takes TABLE:ID, a table name of at most 15 characters");
+        }
+        scene.captionTable = table;
+    } else {
+        return refuse("unknown scene option " + Quoted(word));
+    }
+    return true;
+}
 
 bool ReadScene(const std::vector<std::string_view>& words, const std::string& where, sScene& scene,
                std::string* error) {
@@ -29,6 +70,11 @@ bool ReadScene(const std::vector<std::string_view>& words, const std::string& wh
     for (size_t i = 2; i < words.size(); ++i) {
         if (words[i] == "quiet") {
             scene.skippedCuesFire = false;
+            continue;
+        }
+        bool malformed = false;
+        if (ReadSceneOption(words[i], where, scene, malformed, error)) {
+            if (malformed) return false;
             continue;
         }
         int32_t cue = 0;
@@ -149,7 +195,9 @@ bool ConvertMissionFixture(std::string_view mission, std::string_view text, std:
     for (const sScene& scene : scenes) {
         sArchiveFile file;
         file.name = "CSS_" + std::string(mission) + "_" + scene.name + ".seq";
-        if (!WriteSceneSequence({scene.cues, scene.skippedCuesFire}, file.bytes, error)) return false;
+        const sSceneEvents events{scene.cues,   scene.skippedCuesFire, scene.holdFrames, scene.picture,
+                                  scene.captionTable, scene.caption};
+        if (!WriteSceneSequence(events, file.bytes, error)) return false;
         files.push_back(std::move(file));
     }
     return true;

@@ -12,6 +12,11 @@
 //   scene Intro 3 26       a scene and the cues it arms, in the order the
 //                          mission expects them
 //   scene Outro quiet 4    "quiet": a skipped cue does not fire
+//   scene Flight hold=90 picture=3 caption=OPENING:0
+//                          a scene that lasts 90 frames more after its last
+//                          cue, shows cut-scene image 3 over the
+//                          screen and entry 0 of the cut-scene text table
+//                          "E_OPENING.wqt" as its caption
 //
 // "texts" comes once, before any "text"; it gives the tables
 // "E_<MISSION>.wqt" and "F_<MISSION>.wqt" an entry per id from 1327 (the
