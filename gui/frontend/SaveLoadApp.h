@@ -49,10 +49,16 @@ public:
 
     static void OnSlot(GuiEvent* event);
 
+    // The line above the slots that says what a slot is for; 0 when the
+    // screen has none.
+    virtual uint32_t HintText() const { return 0; }
+    uint8_t HintWindowId() const { return mHint; }
+
 protected:
     using cFrontendScreen::cFrontendScreen;
 
 private:
+    uint8_t mHint = 0;
     uint8_t mSlotButtons[kSlotCount] = {};
     uint8_t mSlotPlates[kSlotCount] = {};
     uint32_t mSlotLabels[kSlotCount] = {};
@@ -102,8 +108,12 @@ class cAutoSaveSelectApp final : public cSaveSlotScreen {
 public:
     static constexpr int32_t kAppId = 31;
     static constexpr uint32_t kTitleText = 74;
+    // What choosing a slot does, and what going back does.
+    static constexpr uint32_t kHint = 619;
 
     cAutoSaveSelectApp() : cSaveSlotScreen(kAppId, kTitleText) {}
+
+    uint32_t HintText() const override { return kHint; }
 
     // Auto-save goes on into the slot and the HUD comes back. Nothing is
     // loaded, also from a slot that holds a save: the choice is where the
