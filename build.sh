@@ -318,9 +318,15 @@ cmd_run() {
         "$dir/platform/ios/mvk" --data "$data" --documents "$docs" "$@" \
             || fail "mvk exited with an error"
     else
-        say "no display: running mvk headless for 300 frames (data: $data, documents: $docs)"
-        "$dir/platform/ios/mvk" --data "$data" --documents "$docs" --headless \
-            --frames 300 --screenshot "$ROOT/build/last-frame.png" "$@" \
+        # Nobody at the screen: a new game played from the input script the
+        # sample data ships, through the opening and the sinking car into
+        # the harbour, as a player would tap and swim. The frames cover the
+        # script and the start-up screens before the world starts.
+        local script="$ROOT/tools/sample/scripts/new-game.script"
+        say "no display: running mvk headless through the opening to the swim in the city" \
+            "(data: $data, documents: $docs, input: $script)"
+        "$dir/platform/ios/mvk" --data "$data" --documents "$docs" --headless --fixed-clock \
+            --input-script "$script" --frames 2400 --screenshot "$ROOT/build/last-frame.png" "$@" \
             || fail "mvk exited with an error"
     fi
 }

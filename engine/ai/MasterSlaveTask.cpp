@@ -43,14 +43,14 @@ cPed* iMasterTask::FindPartner(const sTaskContext& context) const {
 void iMasterTask::Process(sTaskContext& context, sTaskResult& result) {
     if (mPairState == kLinked) {
         if (mSlave == nullptr || IsOwnerDead(context)) {
-            Trace("MasterTask Finished %p (1)", static_cast<void*>(this));
+            DebugTrace("MasterTask Finished %p (1)", static_cast<void*>(this));
             result.EndKeepingOutcome();
             return;
         }
     } else {
         cPed* partner = FindPartner(context);
         if (partner == nullptr) {
-            Trace("MasterTask Finished %p (0)", static_cast<void*>(this));
+            DebugTrace("MasterTask Finished %p (0)", static_cast<void*>(this));
             result.EndKeepingOutcome();
             return;
         }
@@ -99,11 +99,11 @@ void iSlaveTask::Process(sTaskContext& context, sTaskResult& result) {
         return;
     }
     if (mMaster == nullptr && mContinueAlone == 0) {
-        Trace("SlaveTask Disconnected ");
+        DebugTrace("SlaveTask Disconnected ");
     } else {
-        Trace("SlaveTask Should come off returned true...");
+        DebugTrace("SlaveTask Should come off returned true...");
     }
-    Trace("SlaveTask Finished %p (0)", static_cast<void*>(this));
+    DebugTrace("SlaveTask Finished %p (0)", static_cast<void*>(this));
     result.EndKeepingOutcome();
 }
 

@@ -245,8 +245,10 @@ bool cSaveGameMgr::ReadSlotFile(int32_t slot, uint8_t* out, uint32_t length) {
     }
     const std::string name = SlotFileName(slot);
     cDocumentsAccess access;
-    // A missing slot is created empty.
-    const FileStreamPtr file(GameFileOpen(name, kGameFileForUpdate));
+    // Only read: a slot that was never saved stays without a file (a probe
+    // that opened it for update would leave an empty file behind for every
+    // slot at every start). A missing file is an empty slot.
+    const FileStreamPtr file(GameFileOpen(name, 0));
     if (!file) return false;
     const int64_t size = GameFileSize(file.get());
     if (size < static_cast<int64_t>(kFileSize)) {

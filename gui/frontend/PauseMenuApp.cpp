@@ -3,6 +3,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/ScreenFade.h"
 #include "engine/renderer/TextTable.h"
+#include "gui/frontend/SaveLoadApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/pda/ShortcutBar.h"
 #include "gui/pda/TaskBar.h"
@@ -31,7 +32,7 @@ struct sPauseButton {
 constexpr sPauseButton kButtons[cPauseGameApp::kButtonCount] = {
     {72, 16, &cPauseGameApp::OnSettings},
     {65, 12, &cPauseGameApp::OnLoad},
-    {69, 13, &cPauseGameApp::OnSave},
+    {cPauseLoadSaveDelApp::kSaveTitle, 13, &cPauseGameApp::OnSave},
     {71, 14, &cPauseGameApp::OnDelete},
     {0, 9, &cPauseGameApp::OnNewGame},
 };

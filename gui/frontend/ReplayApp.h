@@ -15,7 +15,7 @@ namespace Gui {
 class cReplayLevelApp final : public cFrontendScreen {
 public:
     static constexpr int32_t kAppId = 35;
-    static constexpr uint32_t kTitleText = 80;
+    static constexpr uint32_t kTitleText = 618;
     static constexpr uint8_t kChildCapacity = 48;
 
     cReplayLevelApp();

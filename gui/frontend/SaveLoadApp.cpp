@@ -39,6 +39,12 @@ bool cSaveSlotScreen::Init() {
     const int32_t firstTop = (area.height - stack) / 2;
     const sSpriteFrame* plate = TaskBar().GetPdaSpriteFrame(kSlotFrame);
     const int32_t lineHeight = GetFontLineHeight(kSlotLabelFont);
+    // The hint takes two lines above the first plate, as wide as the plates.
+    if (const uint16_t* hint = HintText() != 0 ? MainText(HintText()) : nullptr) {
+        const int32_t height = 2 * lineHeight;
+        mHint = AddTextWindow(hint, kSlotLabelFont, left, firstTop - kSlotSpacing - height, kDrawnAlways, kSlotWidth,
+                              height, kCentred, 0);
+    }
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
         const uint32_t label = IsSlotUsed(slot) ? kSlotLabels[slot] : kEmptySlotLabel;
         const int32_t top = firstTop + slot * (kSlotHeight + kSlotSpacing);

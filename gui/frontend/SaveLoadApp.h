@@ -25,7 +25,7 @@ public:
     // The slot's labels (the main texts "Slot 1" and "Slot 2") and the
     // label of a slot without a valid save ("Empty slot").
     static constexpr uint32_t kSlotLabels[kSlotCount] = {75, 76};
-    static constexpr uint32_t kEmptySlotLabel = 79;
+    static constexpr uint32_t kEmptySlotLabel = 617;
 
     bool Init() override;
 
@@ -49,10 +49,16 @@ public:
 
     static void OnSlot(GuiEvent* event);
 
+    // The line above the slots that says what a slot is for; 0 when the
+    // screen has none.
+    virtual uint32_t HintText() const { return 0; }
+    uint8_t HintWindowId() const { return mHint; }
+
 protected:
     using cFrontendScreen::cFrontendScreen;
 
 private:
+    uint8_t mHint = 0;
     uint8_t mSlotButtons[kSlotCount] = {};
     uint8_t mSlotPlates[kSlotCount] = {};
     uint32_t mSlotLabels[kSlotCount] = {};
@@ -68,7 +74,7 @@ public:
     static constexpr int32_t kDelete = 2;
     // The main texts of the title in each mode.
     static constexpr uint32_t kLoadTitle = 65;
-    static constexpr uint32_t kSaveTitle = 69;
+    static constexpr uint32_t kSaveTitle = 610;
     static constexpr uint32_t kDeleteTitle = 71;
 
     cPauseLoadSaveDelApp();
@@ -102,8 +108,12 @@ class cAutoSaveSelectApp final : public cSaveSlotScreen {
 public:
     static constexpr int32_t kAppId = 31;
     static constexpr uint32_t kTitleText = 74;
+    // What choosing a slot does, and what going back does.
+    static constexpr uint32_t kHint = 619;
 
     cAutoSaveSelectApp() : cSaveSlotScreen(kAppId, kTitleText) {}
+
+    uint32_t HintText() const override { return kHint; }
 
     // Auto-save goes on into the slot and the HUD comes back. Nothing is
     // loaded, also from a slot that holds a save: the choice is where the

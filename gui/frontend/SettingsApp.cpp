@@ -34,7 +34,7 @@ enum eOption : int32_t {
 };
 static_assert(kOptionEnd < cSettingsApp::kOptionCount);
 
-constexpr uint32_t kOptionLabels[kOptionEnd] = {88, 89, 90, 91, 92, 93, 94, 95, 96, 81, 97};
+static_assert(cSettingsApp::kOptionLabels.size() == kOptionEnd);
 
 uint8_t* SettingsWordAt() { return GetSaveCodeData() + (savegame::kSettings - kSaveCodeOffset); }
 uint8_t* OpacityAt() { return GetSaveCodeData() + (savegame::kTouchStep - kSaveCodeOffset); }

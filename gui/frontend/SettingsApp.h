@@ -28,6 +28,11 @@ public:
     static constexpr int32_t kLayoutCount = 4;
     static constexpr int32_t kMaxOpacity = 5;
     static constexpr int32_t kOptionCount = 12;
+    // The options' labels of the main text table, in the screen's order.
+    // They lie apart from the ids the world's messages and the message
+    // box's buttons own.
+    static constexpr std::array<uint32_t, 11> kOptionLabels = {600, 601, 602, 603, 604, 605,
+                                                               606, 607, 608, 81,  609};
 
     cSettingsApp() : cFrontendScreen(kAppId, kTitleText) {}
 

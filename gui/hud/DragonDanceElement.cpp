@@ -95,7 +95,7 @@ cDragonDanceApp::cDragonDanceApp(uint8_t id, cPdaApp* owner)
 cDragonDanceApp::~cDragonDanceApp() { TearDown(); }
 
 void cDragonDanceApp::Init() {
-    Trace("cDragonDanceApp::Init\n");
+    DebugTrace("cDragonDanceApp::Init");
     Radar().SetTapsEnabled(false);
     cTaskBar& taskBar = TaskBar();
     taskBar.SetBackButtonVisible(false);
@@ -140,7 +140,7 @@ void cDragonDanceApp::DeInit() {
 void cDragonDanceApp::TearDown() {
     if (mTornDown != 0) return;
     mTornDown = 1;
-    Trace("cDragonDanceApp::DeInit\n");
+    DebugTrace("cDragonDanceApp::DeInit");
     Radar().SetTapsEnabled(true);
     if (cShortcutBar* shortcut = TaskBar().ShortcutBar()) shortcut->Hide();
     DestroyIndicator();

@@ -86,8 +86,12 @@ void cHudTextBoxAnswers::ClearAllObjectives() { TheObjectiveText().ClearAll(); }
 
 const uint16_t* cHudTextBoxAnswers::CurrentObjective() const {
     Gui::cObjectiveText& objective = TheObjectiveText();
-    if (const auto* current = objective.Current()) return current->text.get();
-    return objective.GetNextText();
+    // A shown objective flagged to finish is gone: what comes next is the
+    // objective, whether it takes the box in place or once the box has
+    // closed and opened again for a text of another height.
+    const auto* current = objective.Current();
+    if (current != nullptr && current->timer != Gui::cObjectiveText::tEntry::kFinishNow) return current->text.get();
+    return objective.PeekQueuedText();
 }
 
 int32_t cHudTextBoxAnswers::ObjectiveVerticalMode() const { return TheObjectiveText().GetVerticalMode(); }

@@ -44,6 +44,8 @@ public:
     void Remove(const uint16_t* text) override;
     void RemoveNext() override;
     const uint16_t* GetNextText() const override;
+    // The first queued text, the one shown left out.
+    const uint16_t* PeekQueuedText() const { return cEasyClearAndRemoveTextQueue<T>::GetNextText(); }
     void FlagCurrentForRemoval() override;
 
     // The layout's side.

@@ -369,13 +369,13 @@ void cTwoDSequenceApp::UpdateLayers(sSequence& sequence) {
         const uint32_t bit = 1u << track.layer;
         if ((track.changes & sSeqLayerTrack::kImageChanged) != 0) {
             if (track.visible != 0) {
-                Trace("Set bg visible %d", track.layer);
+                DebugTrace("Set bg visible %d", track.layer);
                 mLayerMask |= bit;
             } else {
-                Trace("Set bg INvisible %d", track.layer);
+                DebugTrace("Set bg INvisible %d", track.layer);
                 mLayerMask &= ~bit;
             }
-            Trace("bBgVisibilty %X", mLayerMask);
+            DebugTrace("bBgVisibilty %X", mLayerMask);
             SetLayerImage(track.layer, track.image, track.visible != 0, track.x, track.y);
             (track.layer == 2 ? mLayer2 : mBackLayer) = &slot;
             track.changes &= ~(sSeqLayerTrack::kImageChanged | sSeqLayerTrack::kPositionChanged);

@@ -204,7 +204,7 @@ bool cDesktopEx::Init() {
 }
 
 void cDesktopEx::DeInit() {
-    Trace("cDesktopEx::DeInit");
+    DebugTrace("cDesktopEx::DeInit");
     cPdaApp::DeInit();
     cTaskBar& taskBar = TaskBar();
     if (cShortcutBar* shortcutBar = taskBar.ShortcutBar()) {

@@ -278,6 +278,11 @@ public:
     // screen, with a border image of the variant (0 or 1) on tablets. A
     // second switch on keeps the first border until the mode goes off.
     bool IsSmallScreenMode() const override { return mSmallScreen != 0; }
+    // The current app is laid out in the small screen, which the projection
+    // pre-scale zooms onto the whole screen: small-screen mode is on and the
+    // app has no screen fit of its own. Touches are read back through the
+    // same zoom.
+    bool IsSmallScreenZoomed() const;
     void SetSmallScreenMode(bool on, int32_t variant = 0);
     // In small-screen mode, the screen's side bands are filled black.
     void SetBorderBands(bool on) { mBorderBands = on ? 1 : 0; }

@@ -35,6 +35,10 @@ public:
     static constexpr uint32_t kZoom1_75 = 0x0100;      // zoom 1.75
     static constexpr uint32_t kRawPixels = 0x0200;     // takes screen pixels as they are
     static constexpr uint32_t kZoom1_625 = 0x0400;     // zoom 1.625
+    // The layouts that place the app on the screen themselves, drawn and
+    // touched without the small screen's zoom.
+    static constexpr uint32_t kOwnScreenFit =
+        kLeftAligned | kRightAligned | kStretched | kMarginZoom | kZoom1_2Raised | kZoom1_5 | kZoom1_75 | kZoom1_625;
 
     // Life-cycle states. Only a running app is settled: the PDA counts any
     // other state of its current app as a switch under way.

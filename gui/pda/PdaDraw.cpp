@@ -248,6 +248,11 @@ uint32_t cPda::ZoomPoint(uint32_t packedPoint) const {
     return cPdaApp::PackPoint(rx, ry);
 }
 
+bool cPda::IsSmallScreenZoomed() const {
+    return mSmallScreen != 0 && mCurrentApp != nullptr &&
+           (static_cast<uint32_t>(mCurrentApp->ProjectionFlags()) & cPdaApp::kOwnScreenFit) == 0;
+}
+
 void cPda::DrawBlackQuad(uint32_t colour, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     cGlInterface& gl = GetGlInterface();
     gl.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -284,9 +289,15 @@ void cPda::DrawSmallScreenFrame() {
 
 void cPda::Draw() {
     cGlInterface& gl = GetGlInterface();
-    // The PDA's layer is laid out for the design space as it is; only the
-    // world's passes take the pre-scale.
-    gl.ResetProjectionScale();
+    // A small-screen app is drawn through the pre-scale, which zooms its
+    // 480 x 320 box onto the screen where the touches are read; the HUD and
+    // the apps that fit themselves to the screen are drawn in the design
+    // space as it is.
+    if (IsSmallScreenZoomed()) {
+        gl.UpdateProjectionScale();
+    } else {
+        gl.ResetProjectionScale();
+    }
     if (mSmallScreen == 0 && mMemoryModel == kMenuModel) gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
     gl.SetCullFace(0);

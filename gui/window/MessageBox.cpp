@@ -73,14 +73,6 @@ constexpr float kProgressScale = 7080.0f;
 constexpr int32_t kPopupColourSet = 2;
 constexpr int32_t kOrdinaryColourSet = 1;
 
-// Default labels of the main text table.
-constexpr uint32_t kTextOk = 78;
-constexpr uint32_t kTextYes = 79;
-constexpr uint32_t kTextNo = 80;
-constexpr uint32_t kTextCancel = 238;
-constexpr uint32_t kTextClose = 541;
-constexpr uint32_t kTextAccept = 542;
-
 // The 2D layer's vertex formats: positions with a colour, and with texture
 // coordinates and a colour.
 constexpr int32_t kFormatColour = 5;
@@ -658,17 +650,22 @@ void cMessageBox::DrawOverlay() const {
 }
 
 void cMessageBox::DrawOverlaySmall() const {
+    // The small screen's box is y 448 to 768 of the 2D layer, upwards; the
+    // quad helpers take y downwards from 768, where the box is 0 to 320.
+    const auto down = [](float up) { return static_cast<float>(kDesignHeight) - up; };
     const float a = mOverlayAlpha;
     const auto alpha = static_cast<uint8_t>(std::min(static_cast<int32_t>(128.0f * a), 255));
-    DrawColourQuad(0.0f, 448.0f, 480.0f, 768.0f, alpha);
+    DrawColourQuad(0.0f, down(768.0f), 480.0f, down(448.0f), alpha);
     const cTexture* panel = mBackgroundTexture.id != kNoTexture ? LoadedTexture(mBackgroundTexture.id) : nullptr;
     if (panel == nullptr) return;
     const auto w = static_cast<float>(panel->GetWidth());
     const auto h = static_cast<float>(panel->Height());
-    const float bottom = 768.0f + (h - 320.0f) / 2.0f;
+    // The panel stands centred in the box: its edge nearer the box's top at
+    // 768 + (h - 320) / 2, the other h from it.
+    const float top = down(768.0f + (h - 320.0f) / 2.0f);
     const float left = (480.0f - w) / 2.0f;
-    const auto pivotY = static_cast<float>(static_cast<int32_t>(h + 384.0f + (h - 320.0f) / 2.0f));
-    DrawPanel(static_cast<uint16_t>(mBackgroundTexture.id), left, bottom - h, left + w, bottom, a, 240.0f, pivotY);
+    const auto pivotY = down(static_cast<float>(static_cast<int32_t>(h + 384.0f + (h - 320.0f) / 2.0f)));
+    DrawPanel(static_cast<uint16_t>(mBackgroundTexture.id), left, top, left + w, top + h, a, 240.0f, pivotY);
 }
 
 }  // namespace Gui

@@ -46,6 +46,14 @@ public:
     static constexpr uint32_t kNoTexture = 0xFFFF;
     // The background texture table's entry of the panel.
     static constexpr uint32_t kPanelEntry = 97;
+    // The buttons' labels of the main text table, unless the caller gives
+    // its own.
+    static constexpr uint32_t kTextOk = 78;
+    static constexpr uint32_t kTextYes = 79;
+    static constexpr uint32_t kTextNo = 80;
+    static constexpr uint32_t kTextCancel = 238;
+    static constexpr uint32_t kTextClose = 541;
+    static constexpr uint32_t kTextAccept = 542;
     static constexpr uint32_t kFadeStageFrames = 5;
     static constexpr int32_t kResultDelay = 10;
 

@@ -11,7 +11,7 @@ namespace Gui {
 class cSafehouseApp final : public cFrontendScreen {
 public:
     static constexpr int32_t kAppId = 52;
-    static constexpr uint32_t kTitleText = 99;
+    static constexpr uint32_t kTitleText = 612;
     cSafehouseApp() : cFrontendScreen(kAppId, kTitleText) {}
 
     // Back from the laptop: the laptop mode ends here.

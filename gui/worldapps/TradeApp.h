@@ -13,7 +13,7 @@ namespace Gui {
 class cTradeApp final : public cFrontendScreen {
 public:
     static constexpr int32_t kAppId = 55;
-    static constexpr uint32_t kTitleText = 101;
+    static constexpr uint32_t kTitleText = 613;
 
     // Why a trade was refused.
     enum class eTrade : uint8_t {

@@ -10,7 +10,6 @@ namespace Gui {
 namespace {
 
 constexpr int32_t kFont = 0;
-constexpr uint32_t kTabTexts[cTradeStatsApp::kTabCount] = {102, 103, 104};
 constexpr int32_t kTabY = 40;
 constexpr int32_t kTabWidth = 120;
 constexpr int32_t kTabHeight = 24;

@@ -20,6 +20,8 @@ public:
     static constexpr int32_t kAppId = 32;
     static constexpr uint32_t kTitleText = 68;
     static constexpr int32_t kTabCount = 3;
+    // The tabs' labels of the main text table.
+    static constexpr uint32_t kTabTexts[kTabCount] = {614, 615, 616};
     static constexpr int32_t kTurfTab = 2;
     // Updates a tab switch takes.
     static constexpr int32_t kSwitchFrames = 8;

@@ -11,7 +11,7 @@ namespace Gui {
 class cAmmozoneApp final : public cFrontendScreen {
 public:
     static constexpr int32_t kAppId = 36;
-    static constexpr uint32_t kTitleText = 98;
+    static constexpr uint32_t kTitleText = 611;
     cAmmozoneApp() : cFrontendScreen(kAppId, kTitleText) {}
 
     bool Init() override;

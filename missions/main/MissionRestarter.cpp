@@ -1,7 +1,6 @@
 #include "missions/main/MissionRestarter.h"
 
-#include <cstdio>
-
+#include "engine/foundation/Trace.h"
 #include "gui/hud/HelpTextBox.h"
 #include "gui/hud/HudTexts.h"
 #include "gui/minigames/touch/PlayerControl.h"
@@ -46,7 +45,7 @@ cMissionRestarter::cMissionRestarter()
     : mTap(std::make_shared<cPersistentCallBack<cMissionRestarter>>(
           MakePersistentCallback(this, MVK_SCRIPT_FN(cMissionRestarter::ReLaunchMission)))) {}
 
-cMissionRestarter::~cMissionRestarter() { std::puts("cMissionRestarter::~cMissionRestarter()..."); }
+cMissionRestarter::~cMissionRestarter() { DebugTrace("cMissionRestarter::~cMissionRestarter()..."); }
 
 void cMissionRestarter::Offer(uint32_t missionId, const sFixedVector& point, cMissionTitler* titler) {
     // An offer made over a standing one takes the old line away first: it

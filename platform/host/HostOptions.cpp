@@ -87,6 +87,10 @@ bool ParseHostOptions(std::span<const char* const> arguments, sHostOptions& opti
             options.fixedClock = true;
             continue;
         }
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            continue;
+        }
         if (HasUrlScheme(name)) {
             if (!options.openUrl.empty()) {
                 error = "only one URL can be opened";
@@ -172,6 +176,7 @@ std::string HostUsage(std::string_view programName) {
         "  --input-script FILE\n"
         "                     play the keys, touches and controller of FILE, frame\n"
         "                     by frame from the world's start (tests)\n"
+        "  --help             print this and exit\n"
         "  URL                open the URL in the running game, or start one that opens it\n";
     return usage;
 }

@@ -46,6 +46,8 @@ struct sHostOptions {
     // window's keys and touches and the host's controllers (tests); none
     // when empty.
     std::string inputScript;
+    // --help (or -h): the caller asked for the usage; nothing else runs.
+    bool help = false;
 };
 
 // Parses the arguments that follow the program name. On failure returns

@@ -214,7 +214,8 @@ void ScreenToGameCoords(int32_t& x, int32_t& y) {
         Centred(x, y, width, height, 768.0f / hf / 1.75f, 0.0f);
     } else if ((flags & Gui::cPdaApp::kZoom1_625) != 0) {
         Centred(x, y, width, height, 768.0f / hf / 1.625f, 0.0f);
-    } else if (app != nullptr && Pda().IsSmallScreenMode()) {
+    } else if (Pda().IsSmallScreenZoomed()) {
+        // The zoom the PDA draws the small screen with.
         const float zoom = GetSmallScreenZoom();
         const auto halfWidth = static_cast<int32_t>(width / 2);
         const auto halfHeight = static_cast<int32_t>(height / 2);

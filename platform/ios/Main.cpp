@@ -33,6 +33,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mvk: %s\n%s", error.c_str(), HostUsage("mvk").c_str());
         return kExitUsage;
     }
+    // Asked for, the usage is the answer and no error.
+    if (options.help) {
+        std::fputs(HostUsage("mvk").c_str(), stdout);
+        return 0;
+    }
     // The URL now lives in the options alone.
     ForgetOpenedUrl(std::span<char* const>(argv + (argc > 0 ? 1 : 0), static_cast<size_t>(argc > 0 ? argc - 1 : 0)),
                     options.openUrl);

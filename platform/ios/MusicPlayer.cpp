@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -36,8 +38,10 @@ public:
         if (mFd < 0) return;
         constexpr uint32_t kChanges =
             IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
-        if (inotify_add_watch(mFd, folder.c_str(), kChanges) < 0) {
-            ShellLog("music: cannot watch %s for changes", folder.c_str());
+        // A player without a music folder has no music of his own: nothing
+        // to say about it. Any other refusal is worth a line.
+        if (inotify_add_watch(mFd, folder.c_str(), kChanges) < 0 && errno != ENOENT) {
+            ShellLog("music: cannot watch %s for changes (%s)", folder.c_str(), std::strerror(errno));
         }
     }
     ~cLibraryWatch() {

@@ -55,6 +55,9 @@ public:
     int32_t Frame() const { return mPlayer.Frame(); }
 
     cShellHarness& Shell() { return mShell; }
+    // An undrawn run draws its frames from now on (its last ones, to look
+    // at).
+    void DrawFromNow() { mShell.SetDrawing(eDrawing::kDrawn); }
     const cInputScriptPlayer& Player() const { return mPlayer; }
 
 private:

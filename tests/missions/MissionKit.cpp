@@ -46,6 +46,7 @@
 #include "missions/main/PlayerCarPreserver.h"
 #include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
@@ -61,6 +62,7 @@
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tools/sampledata/MissionFixtureWriter.h"
 
 namespace {
 
@@ -512,8 +514,10 @@ private:
     }
 
     // What is told in the frame it happens: a handle held where no wait
-    // kind looks, a callback refused.
+    // kind looks, a callback refused, a text on screen that is still its
+    // table's placeholder.
     void CheckFrame() {
+        CheckShownTexts();
         for (; mUnknown < mRunner.UnknownHolders().size(); ++mUnknown) {
             // The runner's line begins with the script frame, the run's
             // frame is in the failure's own head.
@@ -544,6 +548,31 @@ private:
             if (found == std::string::npos || mTablesFullTold.contains(full)) continue;
             mTablesFullTold.insert(full);
             Fail("a table was full: " + line(found));
+        }
+    }
+
+    // Every text the HUD shows the player this frame: the objective, the
+    // help, and the first of each script text list (big and centred
+    // messages, subtitles, the title, free texts). A sample text table
+    // without a line for an id shows "<MISSION> <id>"; each is told once a
+    // run.
+    void CheckShownTexts() {
+        const auto look = [this](const uint16_t* text, const char* where) {
+            if (text == nullptr) return;
+            const std::string shown = NarrowFromWide(text);
+            if (!IsMissionTextPlaceholder(shown) || mPlaceholdersTold.contains(shown)) return;
+            mPlaceholdersTold.insert(shown);
+            Fail(std::string("the ") + where + " shows the placeholder \"" + shown +
+                 "\": its sample text table has no line for it");
+        };
+        look(GetCurrentObjectiveText(), "objective");
+        if (const int32_t help = GetCurrentHelpText(); help != kNoHelpText) {
+            look(ScriptTextById(static_cast<uint32_t>(help)), "help");
+        }
+        for (int32_t list = 0; list < HUDText::kListCount; ++list) {
+            if (const cScriptText* text = HUDText::List(static_cast<HUDText::eList>(list)).First()) {
+                look(text->GetString(), "script text list");
+            }
         }
     }
 
@@ -1102,6 +1131,7 @@ private:
     cTraceCapture mTraceLines;
     size_t mTraceSeen = 0;
     std::set<std::string_view> mTablesFullTold;
+    std::set<std::string> mPlaceholdersTold;
     size_t mUnknown = 0;
     std::vector<std::string> mFailures;
     std::vector<std::string> mStates;

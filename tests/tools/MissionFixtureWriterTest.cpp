@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,6 +42,13 @@ struct sReadScene {
     std::vector<sSeqCameraKey> cameras;
     std::vector<sSeqSkipKey> skips;
     int32_t skipTracks = 0;
+    std::string textTable;
+    // The first layer track's layer and keys, the first text track's keys.
+    int32_t layer = -1;
+    std::vector<sSeqLayerKey> layerKeys;
+    std::vector<sSeqTextKey> textKeys;
+    // The fade level at the first frame; -1 without a fade track.
+    int32_t fadeAtStart = -1;
 };
 
 sReadScene ReadScene(const std::vector<uint8_t>& bytes) {
@@ -51,6 +59,13 @@ sReadScene ReadScene(const std::vector<uint8_t>& bytes) {
     scene.events.assign(data.events, data.events + data.eventCount);
     scene.cameras.assign(data.cameraKeys, data.cameraKeys + data.cameraKeyCount);
     scene.skipTracks = data.skipCount;
+    scene.textTable = std::string(data.header.textTable, strnlen(data.header.textTable, sizeof(data.header.textTable)));
+    if (data.layerCount > 0) {
+        scene.layer = data.layers[0].layer;
+        scene.layerKeys.assign(data.layers[0].keys, data.layers[0].keys + data.layers[0].keyCount);
+    }
+    if (data.fadeCount > 0) scene.fadeAtStart = SequenceFadeValue(data.fades[0], 0);
+    if (data.textCount > 0) scene.textKeys.assign(data.texts[0].keys, data.texts[0].keys + data.texts[0].keyCount);
     if (data.skipCount > 0) {
         const auto* keys = static_cast<const sSeqSkipKey*>(data.skips[0].keys);
         scene.skips.assign(keys, keys + data.skips[0].keyCount);
@@ -101,6 +116,40 @@ TEST(MissionFixtureWriterTest, ASceneHasItsCuesTenFramesApartThenItsEndAndOneSki
     EXPECT_FALSE(error.empty());
 }
 
+TEST(MissionFixtureWriterTest, AHeldSceneEndsLaterAndShowsItsPictureAndCaptionFromItsFirstFrame) {
+    std::vector<sArchiveFile> files;
+    std::string error;
+    ASSERT_TRUE(ConvertMissionFixture("TST_03",
+                                      "texts 1327\nscene Flight 5 hold=90 picture=200 caption=OPENING:2\n"
+                                      "scene Plain 5\n",
+                                      files, &error))
+        << error;
+    ASSERT_EQ(files.size(), 4u);
+    const sReadScene held = ReadScene(files[2].bytes);
+    ASSERT_EQ(held.cameras.size(), 2u);
+    EXPECT_EQ(held.cameras[1].frame, 20 + 90) << "the cue's ten frames, its end's ten and the hold";
+    ASSERT_EQ(held.skips.size(), 2u);
+    EXPECT_EQ(held.skips[1].frame, 110);
+    EXPECT_EQ(held.layer, 3) << "the cut-scene screen's back layer";
+    ASSERT_EQ(held.layerKeys.size(), 1u);
+    EXPECT_EQ(held.layerKeys[0].image, 200);
+    EXPECT_EQ(held.layerKeys[0].visible, 1);
+    EXPECT_EQ(held.layerKeys[0].frame, 0);
+    EXPECT_EQ(held.fadeAtStart, 4096) << "the screen draws its layers only as far as they are faded in";
+    EXPECT_EQ(held.textTable, "OPENING");
+    ASSERT_EQ(held.textKeys.size(), 1u);
+    EXPECT_EQ(held.textKeys[0].textId, 2);
+    EXPECT_EQ(held.textKeys[0].shown, 1);
+    EXPECT_EQ(held.textKeys[0].wholeText, 1);
+    EXPECT_EQ(held.textKeys[0].frame, 0);
+
+    const sReadScene plain = ReadScene(files[3].bytes);
+    EXPECT_EQ(plain.cameras.back().frame, 20);
+    EXPECT_EQ(plain.layer, -1) << "no picture";
+    EXPECT_EQ(plain.fadeAtStart, -1);
+    EXPECT_TRUE(plain.textKeys.empty()) << "no caption";
+}
+
 TEST(MissionFixtureWriterTest, AMissionGetsAPlaceholderPerTextIdAndAFilePerScene) {
     std::vector<sArchiveFile> files;
     std::string error;
@@ -128,10 +177,48 @@ TEST(MissionFixtureWriterTest, AMissionGetsAPlaceholderPerTextIdAndAFilePerScene
     EXPECT_EQ(files[1].name, "F_ONE.wqt");
 }
 
+TEST(MissionFixtureWriterTest, AGivenLineTakesItsIdsPlaceInBothTablesAndTheRestKeepTheirPlaceholders) {
+    std::vector<sArchiveFile> files;
+    std::string error;
+    ASSERT_TRUE(ConvertMissionFixture("TST_02",
+                                      "texts 1330\n"
+                                      "text 1328 Swim  to the {{shore}}.   # blanks inside kept, the comment cut\n"
+                                      "text 1330 You earned ${number}.\n",
+                                      files, &error))
+        << error;
+    ASSERT_EQ(files.size(), 2u);
+    const std::string earned = std::string("You earned $") + static_cast<char>(0xFE) + ".";
+    for (const sArchiveFile& table : files) {
+        SCOPED_TRACE(table.name);
+        const std::vector<std::string> entries = TableEntries(table.bytes);
+        ASSERT_EQ(entries.size(), 4u);
+        EXPECT_EQ(entries[0], "TST_02 1327");
+        EXPECT_EQ(entries[1], "Swim  to the {shore}.");
+        EXPECT_EQ(entries[2], "TST_02 1329");
+        // The number mark 0xFEFE reads back as one unit, truncated to a char.
+        EXPECT_EQ(entries[3], earned);
+    }
+}
+
+TEST(MissionFixtureWriterTest, APlaceholderIsKnownForOneAndALineIsNot) {
+    EXPECT_TRUE(IsMissionTextPlaceholder(MissionTextPlaceholder("KEN_A01", 1346)));
+    EXPECT_TRUE(IsMissionTextPlaceholder("KEN A01 1346")) << "as the game's font shows it";
+    for (const char* line : {"Swim to the shore.", "Day 2", "KEN_A01", "1346", "", " 1346", "KEN_A01 ", "Go 3"}) {
+        EXPECT_FALSE(IsMissionTextPlaceholder(line)) << line;
+    }
+}
+
 TEST(MissionFixtureWriterTest, RefusesASourceItCannotMakeDataOf) {
     for (const char* text : {"", "scene Intro 3\n", "texts 1326\n", "texts 70000\n", "texts 1330\ntexts 1331\n",
                              "texts 1330\nscene\n", "texts 1330\nscene Intro 32\n", "texts 1330\nscene Intro x\n",
-                             "texts 1330\nscene A\nscene A 1\n", "texts 1330\nmovie A\n"}) {
+                             "texts 1330\nscene A\nscene A 1\n", "texts 1330\nmovie A\n",
+                             "text 1327 Before the count.\ntexts 1330\n", "texts 1330\ntext 1331 Past the last.\n",
+                             "texts 1330\ntext 1326 Below the first.\n", "texts 1330\ntext 1327\n",
+                             "texts 1330\ntext 1327 One.\ntext 1327 Two.\n", "texts 1330\ntext 1327 {bad}\n",
+                             "texts 1330\nscene A hold=1801\n", "texts 1330\nscene A hold=x\n",
+                             "texts 1330\nscene A picture=\n", "texts 1330\nscene A caption=OPENING\n",
+                             "texts 1330\nscene A caption=:1\n", "texts 1330\nscene A caption=SIXTEEN_LETTERS_:1\n",
+                             "texts 1330\nscene A colour=red\n"}) {
         std::vector<sArchiveFile> files;
         std::string error;
         EXPECT_FALSE(ConvertMissionFixture("M", text, files, &error)) << text;

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Runs mvk headless on the built sample data set the way ./build.sh run does
-# without a display, on the fixed clock, then checks the last frame's
-# picture: it is written where mvk says and it is a PNG. Two runs, each its
-# own CTest entry, must draw the same picture; "compare" checks that.
+# Runs mvk headless on the built sample data set, on the fixed clock, for
+# 300 frames, then checks what it printed (its own lines on standard output,
+# no debugging lines without MVK_TRACE), that it left no empty save slots,
+# and the last frame's picture: it is written where mvk says and it is a
+# PNG. Two runs, each its own CTest entry, must draw the same picture;
+# "compare" checks that.
 # usage: RunSampleGame.sh <sample-data-set> <mvk> <work-folder> 1|2
 #        RunSampleGame.sh compare <work-folder>
 set -eu
@@ -26,9 +28,27 @@ mkdir -p "$run"
 unset XDG_RUNTIME_DIR
 export XDG_CONFIG_HOME="$run/config" XDG_DATA_HOME="$run/share" XDG_CACHE_HOME="$run/cache"
 picture="$run/last-frame.png"
+# A player's run: debugging output stays silent unless asked for.
+unset MVK_TRACE
 "$game" --data "$data" --documents "$run/documents" --headless --fixed-clock \
-    --frames 300 --screenshot "$picture" > "$run/stdout"
+    --frames 300 --screenshot "$picture" > "$run/stdout" 2> "$run/stderr"
 cat "$run/stdout"
+cat "$run/stderr" >&2
+# Nothing but what the README lists reaches standard output: the folders,
+# the view, the start, an input script played, where the last frame went
+# and the frames run.
+unexpected="$(grep -vE '^mvk: (data folder |headless |window |game started$|playing the input script |wrote the last frame to |ran [0-9]+ frames$)' \
+    "$run/stdout" || true)"
+[ -z "$unexpected" ] || { printf 'mvk printed lines of its own on standard output:\n%s\n' "$unexpected" >&2; exit 1; }
+# Nor does a debugging line reach the terminal through standard error: a
+# function's name alone, as the traces of what ran are.
+debugging="$(grep -E '^[A-Za-z_]+::~?[A-Za-z_]+(\(\))?(\.\.\.)?$' "$run/stderr" || true)"
+[ -z "$debugging" ] || { printf 'mvk traced debugging lines without MVK_TRACE:\n%s\n' "$debugging" >&2; exit 1; }
+# A run that only looks writes no save: the slots of a new game stay
+# without files.
+for slot in 0 1; do
+    [ ! -e "$run/documents/savegame$slot" ] || { echo "the run left savegame$slot behind" >&2; exit 1; }
+done
 grep -qF "$picture" "$run/stdout" || { echo "mvk did not say where the picture is" >&2; exit 1; }
 [ -s "$picture" ] || { echo "no picture at $picture" >&2; exit 1; }
 # A PNG begins with its eight signature bytes.

@@ -206,11 +206,14 @@ bool ConvertSequenceText(std::string_view text, std::vector<uint8_t>& out, std::
 }
 
 std::string SceneSequenceText(const sSceneEvents& scene) {
-    const auto endFrame = static_cast<int32_t>(sSceneEvents::kCueSpacing * (scene.cues.size() + 1));
+    const auto endFrame =
+        static_cast<int32_t>(sSceneEvents::kCueSpacing * (scene.cues.size() + 1)) + std::max(scene.holdFrames, 0);
     const char* events = scene.skippedCuesFire ? "1" : "0";
+    std::string text;
+    if (scene.caption != sSceneEvents::kNone) text += "texts " + std::string(scene.captionTable) + "\n";
     // Type 2 takes the game camera's place at the first key; type 1 at the
     // last hands back to the player's follow camera.
-    std::string text = "camera 0 0 0 0 1 0 2 0 0\n";
+    text += "camera 0 0 0 0 1 0 2 0 0\n";
     int32_t frame = 0;
     for (const int32_t cue : scene.cues) {
         frame += sSceneEvents::kCueSpacing;
@@ -220,6 +223,19 @@ std::string SceneSequenceText(const sSceneEvents& scene) {
     text += "skip\n";
     text += std::string("key 0 1 1 1 ") + events + "\n";
     text += "key " + std::to_string(endFrame) + " 0 2 1 " + events + "\n";
+    if (scene.picture != sSceneEvents::kNone) {
+        // image option x y visible interpolation frame window
+        text += "layer 3\n";
+        text += "key " + std::to_string(scene.picture) + " 0 0 0 1 0 0 0 0 0 0\n";
+        // The cut-scene screen draws its layers as far faded in as its fade
+        // track says: in, at once.
+        text += "fade\nkey 0 in 0\n";
+    }
+    if (scene.caption != sSceneEvents::kNone) {
+        // id whole shown position frame: the whole text, at the bottom.
+        text += "text\n";
+        text += "key " + std::to_string(scene.caption) + " 1 1 0 0\n";
+    }
     return text;
 }
 

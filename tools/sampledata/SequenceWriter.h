@@ -30,13 +30,22 @@ bool ConvertSequenceText(std::string_view text, std::vector<uint8_t>& out, std::
 // A scene made from the events its script arms, for missions whose real
 // scenes are not drawn: the camera taken over from the game at frame 0,
 // the cues at frames 10, 20, ... in the order given, and the camera handed
-// back (the end) 10 frames after the last. One skip track: tap- and
-// hold-skippable from frame 0 to the end point, catching up the camera,
-// and the events too unless a skipped cue must not fire.
+// back (the end) 10 frames after the last, hold frames later when the scene
+// holds. One skip track: tap- and hold-skippable from frame 0 to the end
+// point, catching up the camera, and the events too unless a skipped cue
+// must not fire. A scene may show, from its first frame to its end, a
+// picture (the cut-scene screen's back layer, layer 3, showing the screen's
+// background image of that number, faded in at once) and a caption (a text
+// track showing the entry of the named cut-scene text table).
 struct sSceneEvents {
     static constexpr int32_t kCueSpacing = 10;
+    static constexpr int32_t kNone = -1;
     std::span<const int32_t> cues;
     bool skippedCuesFire = true;
+    int32_t holdFrames = 0;
+    int32_t picture = kNone;
+    std::string_view captionTable{};
+    int32_t caption = kNone;
 };
 // The description in the form above; ConvertSequenceText reads it.
 std::string SceneSequenceText(const sSceneEvents& scene);

@@ -6,6 +6,7 @@
 
 #include "tools/sampledata/ByteAppend.h"
 #include "tools/sampledata/PakSources.h"
+#include "tools/sampledata/ShapePicture.h"
 #include "tools/sampledata/SourceText.h"
 #include "tools/sampledata/TextureWriter.h"
 
@@ -101,6 +102,13 @@ bool ConvertEffectSheetText(std::string_view text, std::vector<uint8_t>& out, st
 }
 
 bool ConvertPictureText(std::string_view text, std::vector<uint8_t>& out, std::string* error) {
+    cSourceLines lines(text);
+    std::vector<std::string_view> words;
+    if (lines.Next(words) && words.size() == 1 && words[0] == "shapes") {
+        // The shapes follow the line that names them.
+        const auto rest = static_cast<size_t>(words[0].data() + words[0].size() - text.data());
+        return ConvertShapePictureText(text.substr(rest), out, error);
+    }
     std::vector<uint8_t> texture;
     if (!ConvertTextureText(text, texture, error)) return false;
     const uint16_t format = static_cast<uint16_t>(texture[4] | (texture[5] << 8));

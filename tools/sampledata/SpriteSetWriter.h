@@ -17,7 +17,9 @@
 //     frame 0 0 16 16          # left, top, width, height in texels
 //
 // A loose picture is a texture source (see TextureWriter.h) of format "png";
-// the picture is the texture file's data.
+// the picture is the texture file's data. A picture whose first line is the
+// word "shapes" is drawn instead from the shapes of the lines after it
+// (ShapePicture.h), written as a PNG.
 //
 // Blank lines and everything after '#' are skipped.
 

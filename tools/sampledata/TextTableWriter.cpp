@@ -51,7 +51,9 @@ bool ParseEscape(std::string_view name, uint16_t& unit) {
     return false;
 }
 
-bool ParseText(std::string_view text, tTextEntry& entry, std::string& why) {
+}  // namespace
+
+bool ParseTextEntry(std::string_view text, tTextEntry& entry, std::string& why) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (static_cast<unsigned char>(c) >= 0x80 || c < 0x20) {
@@ -88,11 +90,10 @@ bool ParseText(std::string_view text, tTextEntry& entry, std::string& why) {
     return true;
 }
 
-}  // namespace
-
 bool ParseTextTableSource(std::string_view text, std::vector<tTextEntry>& entries,
                           std::string* error) {
     entries.clear();
+    std::vector<bool> given;
     bool sized = false;
     size_t lineNumber = 0;
     while (!text.empty()) {
@@ -113,6 +114,7 @@ bool ParseTextTableSource(std::string_view text, std::vector<tTextEntry>& entrie
                 return false;
             }
             entries.assign(static_cast<size_t>(count), tTextEntry{});
+            given.assign(static_cast<size_t>(count), false);
             sized = true;
             continue;
         }
@@ -124,11 +126,18 @@ bool ParseTextTableSource(std::string_view text, std::vector<tTextEntry>& entrie
             SetError(error, where + "entry index out of range");
             return false;
         }
+        // Two lines for one index would leave one of its users showing the
+        // other's text.
+        if (given[static_cast<size_t>(index)]) {
+            SetError(error, where + "entry " + std::to_string(index) + " is given twice");
+            return false;
+        }
+        given[static_cast<size_t>(index)] = true;
         std::string why;
         tTextEntry entry;
         const std::string_view body =
             indexEnd < line.size() ? line.substr(indexEnd + 1) : std::string_view();
-        if (!ParseText(body, entry, why)) {
+        if (!ParseTextEntry(body, entry, why)) {
             SetError(error, where + why);
             return false;
         }

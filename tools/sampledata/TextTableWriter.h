@@ -24,9 +24,13 @@
 using tTextEntry = std::vector<uint16_t>;
 
 // False, with the line at fault in error when one is given, on a malformed
-// source.
+// source (an entry index given twice too: one id, one text).
 bool ParseTextTableSource(std::string_view text, std::vector<tTextEntry>& entries,
                           std::string* error);
+
+// One entry's text in the source's form (escapes in braces); false with the
+// reason on a character or an escape the form does not have.
+bool ParseTextEntry(std::string_view text, tTextEntry& entry, std::string& why);
 
 void EncodeTextTable(const std::vector<tTextEntry>& entries, std::vector<uint8_t>& out);
 

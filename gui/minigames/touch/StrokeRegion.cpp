@@ -283,7 +283,7 @@ void cStrokeGesture::Reset() {
 bool cStrokeGesture::HasStrokeBeenMade() const {
     const float value = GetValue();
     if (mState != kInStroke || !(value > mRequired)) return false;
-    Trace("cStrokeGesture::HasStrokeBeenMade()...Yes! %f, %f\n", static_cast<double>(value),
+    DebugTrace("cStrokeGesture::HasStrokeBeenMade()...Yes! %f, %f", static_cast<double>(value),
           static_cast<double>(mRequired));
     return true;
 }

@@ -311,12 +311,11 @@ TEST_F(SaveGameMgrTest, ShortOrForeignFilesAreEmptySlotsAndStayOnDisk) {
     EXPECT_TRUE(mTrace.Contains("savegame0: version 28, size 3504: not a save of this game"));
 }
 
-TEST_F(SaveGameMgrTest, ProbingAMissingSlotLeavesAnEmptyFile) {
+TEST_F(SaveGameMgrTest, ProbingAMissingSlotLeavesNoFileBehind) {
     std::array<uint8_t, kSaveHeaderSize> header{};
     EXPECT_FALSE(SaveGameMgr().ProbeSlot(1, header));
     EXPECT_EQ(SaveGameMgr().CurrentSlot(), 1);
-    ASSERT_TRUE(fs::exists(SlotPath(1)));
-    EXPECT_EQ(fs::file_size(SlotPath(1)), 0u);
+    EXPECT_FALSE(fs::exists(SlotPath(1))) << "a look at a slot writes nothing";
 }
 
 TEST_F(SaveGameMgrTest, LongerFileLoadsAndItsTailIsIgnored) {

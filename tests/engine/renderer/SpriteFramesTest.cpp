@@ -376,13 +376,14 @@ TEST_F(SpriteFramesTest, SampleSpriteSetsLoadWithTheirPictures) {
     cSpriteFrames weapons;
     ASSERT_TRUE(Load(weapons, "SS_Weapons.bin"));
     EXPECT_EQ(weapons.Count(), 32);
-    // SS_Icons shows SS_Icons.png, a 32 x 16 picture of logical size 16 x 8.
+    // SS_Icons shows SS_Icons.png, a 1152 x 960 picture of logical size
+    // 576 x 480: 96-unit cells, an icon of 64 units centred in each.
     cSpriteFrames icons;
     ASSERT_TRUE(Load(icons, "SS_Icons.bin"));
-    ASSERT_EQ(icons.Count(), 30);  // frames 0 to 29, the two icons by turns
+    ASSERT_EQ(icons.Count(), 30);  // frames 0 to 29
     EXPECT_EQ(icons.Frames()[1].textureId, kFirstSpecialResourceId);
-    EXPECT_EQ(icons.Frames()[1].u, 8);
-    EXPECT_EQ(PngRegistry().Record(kFirstSpecialResourceId)->width, 16);
+    EXPECT_EQ(icons.Frames()[1].u, 96 + 16);
+    EXPECT_EQ(PngRegistry().Record(kFirstSpecialResourceId)->width, 576);
     EXPECT_TRUE(IsResourceReady(kFirstSpecialResourceId));
     cSpriteFrames additional;
     ASSERT_TRUE(Load(additional, "Additional.png", kSpriteFramesFromPicture));
@@ -412,6 +413,11 @@ TEST(SpriteSetWriterTest, WritesFramesAndSheetsAndNamesTheLineAtFault) {
     EXPECT_EQ(tBytes(out.begin(), out.begin() + 4), (tBytes{0x89, 'P', 'N', 'G'}));
     EXPECT_FALSE(ConvertPictureText("size 4 2\nformat rgb\n", out, &error));
     EXPECT_EQ(error, "a picture needs \"format png\"");
+    // A picture drawn from shapes is a PNG of its size.
+    ASSERT_TRUE(ConvertPictureText("# an icon\nshapes\nsize 6 3\nrect 0 0 6 3 0xFF102030\n", out, &error)) << error;
+    EXPECT_EQ(tBytes(out.begin(), out.begin() + 4), (tBytes{0x89, 'P', 'N', 'G'}));
+    EXPECT_EQ(tBytes(out.begin() + 16, out.begin() + 24), (tBytes{0, 0, 0, 6, 0, 0, 0, 3})) << "IHDR: 6 x 3";
+    EXPECT_FALSE(ConvertPictureText("shapes\nsize 0 3\n", out, &error));
 }
 
 }  // namespace

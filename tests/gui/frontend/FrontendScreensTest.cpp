@@ -223,9 +223,20 @@ TEST_F(FrontendScreensTest, TheAutoSavePickerStandsInTheDesignScreenWithItsTitle
     }
     EXPECT_TRUE(barAfterTitle) << "the bar would cover the title";
 
+    // The hint of what a slot is for stands between the header and the
+    // plates, as wide as they are, and reads its own text.
+    const Gui::cWnd* hint = picker->GetChildById(picker->HintWindowId());
+    ASSERT_NE(hint, nullptr);
+    const Gui::cWnd* firstPlate = picker->GetChildById(picker->SlotPlateId(0));
+    ASSERT_NE(firstPlate, nullptr);
+    EXPECT_GT(hint->Y(), bar->y + static_cast<int32_t>(bar->frame->height));
+    EXPECT_LE(hint->Y() + hint->Height(), firstPlate->Y());
+    EXPECT_EQ(hint->X(), firstPlate->X());
+    EXPECT_NE(cTextTable::GetEntry(GetMainTextTable(), Gui::cAutoSaveSelectApp::kHint), nullptr);
+
     // Each label lies on its plate, both in the middle of the design
     // screen, the plates clear of the header and of each other.
-    int32_t previousBottom = bar->y + static_cast<int32_t>(bar->frame->height);
+    int32_t previousBottom = hint->Y() + hint->Height();
     for (int32_t slot = 0; slot < Gui::cSaveSlotScreen::kSlotCount; ++slot) {
         SCOPED_TRACE(testing::Message() << "slot " << slot);
         const Gui::cWnd* plate = picker->GetChildById(picker->SlotPlateId(slot));

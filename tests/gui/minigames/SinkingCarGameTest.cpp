@@ -535,15 +535,16 @@ TEST_F(SinkingCarGameTest, TheWindowAndTheWaterShowOnlyInsideTheWaterWindowAndWh
     ASSERT_TRUE(app->IsCameraSet()) << "the water's texture streams in";
     ASSERT_EQ(app->SlideCurrent().x, 0);
     mGame.RunFrames(1);
-    // Picture 172 (type 0's window) is one colour in its left 300 texels
-    // from x -40; the water one colour of its own.
-    const std::array<uint8_t, 4> window = mGame.PixelAt(100, 600);
+    // Picture 172 (type 0's window, drawn from (-40, 388)) is the door's
+    // panel in one colour round a clear glass; the water one colour of its
+    // own, seen through the glass where the taps land.
+    const std::array<uint8_t, 4> window = mGame.PixelAt(100, 470);
     const std::array<uint8_t, 4> aboveWindow = mGame.PixelAt(100, 410);
-    const std::array<uint8_t, 4> water = mGame.PixelAt(400, 620);
+    const std::array<uint8_t, 4> water = mGame.PixelAt(285, 640);
     const std::array<uint8_t, 4> besideWater = mGame.PixelAt(700, 620);
-    EXPECT_EQ(window[0], 0x3C);
-    EXPECT_EQ(window[1], 0xC8);
-    EXPECT_EQ(window[2], 0x50);
+    EXPECT_EQ(window[0], 0x4A);
+    EXPECT_EQ(window[1], 0x53);
+    EXPECT_EQ(window[2], 0x60);
     EXPECT_NE(aboveWindow, window) << "the picture is cut at the window's top edge";
     EXPECT_NEAR(water[0], 20, 12);
     EXPECT_NEAR(water[1], 90, 12);

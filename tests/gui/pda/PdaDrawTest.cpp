@@ -247,6 +247,19 @@ TEST_F(PdaDrawTest, TheZoomViewsTheCentreScaledOrTheRectangle) {
 class PdaSmallScreenTest : public PdaDrawTest {
 protected:
     PdaSmallScreenTest() : PdaDrawTest(1366, 768) {}
+
+    // The 480 x 320 hole as the small screen's zoom shows it, about the
+    // centre of the 1366 x 768 screen, in pixels from the lower left.
+    struct sHole {
+        float left, bottom, right, top;
+    };
+    static sHole ZoomedHole(float zoom) {
+        return {683.0f - 240.0f * zoom, 384.0f - 160.0f * zoom, 683.0f + 240.0f * zoom, 384.0f + 160.0f * zoom};
+    }
+    // 1366 / 768 x 1.585 passes the zoom's limit, 2.36, on phones; tablets
+    // take 0.6 of it.
+    static constexpr float kPhoneZoom = 2.36f;
+    static constexpr float kTabletZoom = 2.36f * 0.6f;
 };
 
 TEST_F(PdaSmallScreenTest, TheBandsAndTheHoleAreBlackAndTheAppDrawsOnlyInTheScissor) {
@@ -255,12 +268,15 @@ TEST_F(PdaSmallScreenTest, TheBandsAndTheHoleAreBlackAndTheAppDrawsOnlyInTheScis
         eHostIdiom idiom;
         bool bands;
         sRgba side;
+        float zoom;
     };
     // The frame is opaque on phones and half black on tablets; the bands
-    // cover the sides fully either way.
-    for (const sCase& c : {sCase{"phone", eHostIdiom::Phone, false, {0, 0, 0, 255}},
-                           sCase{"tablet", eHostIdiom::Pad, false, {127, 127, 127, 255}},
-                           sCase{"tablet with bands", eHostIdiom::Pad, true, {0, 0, 0, 255}}}) {
+    // cover the sides fully either way. The hole, the frame and the app are
+    // all zoomed: the app's 480 x 320 fill the screen as far as the zoom
+    // takes them, where its touches are read.
+    for (const sCase& c : {sCase{"phone", eHostIdiom::Phone, false, {0, 0, 0, 255}, kPhoneZoom},
+                           sCase{"tablet", eHostIdiom::Pad, false, {127, 127, 127, 255}, kTabletZoom},
+                           sCase{"tablet with bands", eHostIdiom::Pad, true, {0, 0, 0, 255}, kTabletZoom}}) {
         SCOPED_TRACE(c.name);
         SetDeviceIdiom(c.idiom);
         ClearTo(1.0f, 1.0f, 1.0f, 1.0f);
@@ -272,20 +288,24 @@ TEST_F(PdaSmallScreenTest, TheBandsAndTheHoleAreBlackAndTheAppDrawsOnlyInTheScis
         Pda().Draw();
         Iface().Flush();
 
-        // e = (1366 - 480) / 2 = 443; the hole is 480 x 320 from row 224.
+        const sHole hole = ZoomedHole(c.zoom);
         const std::vector<sGlCall> scissors = recorder.CallsNamed("glScissor");
         ASSERT_EQ(scissors.size(), 1u);
-        EXPECT_EQ(scissors[0].Int(0), 443);
-        EXPECT_EQ(scissors[0].Int(1), 224);
-        EXPECT_EQ(scissors[0].Int(2), 480);
-        EXPECT_EQ(scissors[0].Int(3), 320);
+        EXPECT_NEAR(scissors[0].Int(0), hole.left, 1.0);
+        EXPECT_NEAR(scissors[0].Int(1), hole.bottom, 1.0);
+        EXPECT_NEAR(scissors[0].Int(2), hole.right - hole.left, 1.0);
+        EXPECT_NEAR(scissors[0].Int(3), hole.top - hole.bottom, 1.0);
 
+        const auto at = [](float v) { return static_cast<int32_t>(v); };
         EXPECT_TRUE(RgbNear(Pixel(683, 384), {255, 255, 255, 255})) << "the app inside the scissor";
-        EXPECT_TRUE(RgbNear(Pixel(445, 226), {255, 255, 255, 255}));
-        for (const auto& [x, y] : {std::pair{100, 384}, std::pair{1300, 384}, std::pair{683, 100}, std::pair{683, 700},
-                                   std::pair{440, 384}, std::pair{926, 384}}) {
-            EXPECT_TRUE(RgbNear(Pixel(x, y), c.side)) << x << "," << y;
+        EXPECT_TRUE(RgbNear(Pixel(at(hole.left) + 3, at(hole.bottom) + 3), {255, 255, 255, 255}));
+        EXPECT_TRUE(RgbNear(Pixel(at(hole.right) - 3, at(hole.top) - 3), {255, 255, 255, 255}));
+        std::vector<std::pair<int32_t, int32_t>> sides{
+            {100, 384}, {1300, 384}, {at(hole.left) - 4, 384}, {at(hole.right) + 4, 384}};
+        if (hole.bottom >= 8.0f) {
+            sides.insert(sides.end(), {{683, at(hole.bottom) - 4}, {683, at(hole.top) + 4}});
         }
+        for (const auto& [x, y] : sides) EXPECT_TRUE(RgbNear(Pixel(x, y), c.side)) << x << "," << y;
         ResetPda();
     }
 }
@@ -298,10 +318,14 @@ TEST_F(PdaSmallScreenTest, TheHoleIsBlackUnderAnAppThatDrawsNothing) {
     Pda().SetSmallScreenMode(true);
     Pda().Draw();
     Iface().Flush();
-    for (const auto& [x, y] : {std::pair{683, 384}, std::pair{444, 225}, std::pair{921, 542}}) {
+    const sHole hole = ZoomedHole(kTabletZoom);
+    const auto at = [](float v) { return static_cast<int32_t>(v); };
+    for (const auto& [x, y] : {std::pair{683, 384}, std::pair{at(hole.left) + 2, at(hole.bottom) + 2},
+                               std::pair{at(hole.right) - 3, at(hole.top) - 3}}) {
         EXPECT_TRUE(RgbNear(Pixel(x, y), {0, 0, 0, 255})) << x << "," << y;
     }
-    EXPECT_TRUE(RgbNear(Pixel(441, 384), {127, 127, 127, 255})) << "the frame beside the hole is only half black";
+    EXPECT_TRUE(RgbNear(Pixel(at(hole.left) - 3, 384), {127, 127, 127, 255}))
+        << "the frame beside the hole is only half black";
 }
 
 class PdaPreScaleTest : public PdaDrawTest {

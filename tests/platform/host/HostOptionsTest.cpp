@@ -224,12 +224,27 @@ TEST(HostOptionsTest, AnInputScriptIsTakenAsGiven) {
     EXPECT_EQ(error, "option --input-script needs a value");
 }
 
+TEST(HostOptionsTest, HelpAsksForTheUsageWithoutAnError) {
+    for (const char* help : {"--help", "-h"}) {
+        const std::vector<const char*> arguments = {"--headless", help};
+        sHostOptions options;
+        std::string error;
+        EXPECT_TRUE(ParseHostOptions(arguments, options, error)) << help << ": " << error;
+        EXPECT_TRUE(options.help);
+        EXPECT_TRUE(error.empty());
+    }
+    sHostOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseHostOptions(std::vector<const char*>{"--headless"}, options, error));
+    EXPECT_FALSE(options.help);
+}
+
 TEST(HostOptionsTest, UsageNamesEveryOption) {
     const std::string usage = HostUsage("mvk");
     EXPECT_EQ(usage.rfind("usage: mvk", 0), 0u);
     for (const char* option : {"--data DIR", "--documents DIR", "--idiom phone|pad", "--frames N",
                                "--screenshot FILE", "--size WxH", "--headless", "--fixed-clock",
-                               "--music DIR", "--cloud DIR", "--input-script FILE"}) {
+                               "--music DIR", "--cloud DIR", "--input-script FILE", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');
