@@ -531,8 +531,9 @@ void cGame::Shutdown() {
     VehicleInfoManager().ReleaseAll();
     ResourceManager().Flush();
     // Scripts wait on its models-loaded event; their subscriptions are nodes
-    // of the callback pool, which the next start-up lays anew.
-    VehicleInfoManager().Reset();
+    // of the callback pool, which the next start-up lays anew. The tables
+    // stay: the level reset runs this shutdown and reads them again.
+    VehicleInfoManager().ForgetModelsLoadedSubscribers();
     ResetPopulationPointers();
     ReloadPedInfo();
     ScriptHost().ResetMissionControl();

@@ -289,6 +289,8 @@ bool cVehicleInfoManager::SubscribeModelsLoaded(const sCallbackHandle& handle) {
     return SubscribeEvent(mModelsLoaded, handle);
 }
 
+void cVehicleInfoManager::ForgetModelsLoadedSubscribers() { ClearEvent(mModelsLoaded); }
+
 bool cVehicleInfoManager::IsLoading() const { return ResourceManager().IsBusy() || AreModelTexturesPending(); }
 
 void cVehicleInfoManager::Update() {

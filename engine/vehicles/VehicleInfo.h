@@ -180,6 +180,9 @@ public:
     // The models-loaded event: posted every frame in which subscribers wait
     // and nothing is loading.
     bool SubscribeModelsLoaded(const sCallbackHandle& handle);
+    // The event's subscribers are nodes of the callback pool, which a game's
+    // next start lays anew: its shutdown lets them go, keeping the tables.
+    void ForgetModelsLoadedSubscribers();
     // Its subscribers, for readers that only look.
     const sEvent& ModelsLoadedEvent() const { return mModelsLoaded; }
     // Something is still on its way: the event waits for it.
