@@ -439,14 +439,16 @@ void cVehicle::LateProcess() {
     } else if (mOnScreenTimer > 0) {
         --mOnScreenTimer;
     }
-    // A police vehicle in view sees its player, in pursuit while its tasks
-    // are after him. Bit 3 of the entity's flag byte is its detail bit.
-    if (GetDriverPedType() == kPoliceOfficerType && IsAlive() && IsOnScreen() && IsEnabled()) {
-        if (cPlayer* owner = PlayerTable().Get(GetPlayerIndex())) owner->NoteCrimePosition(GetFlagB(27));
-    }
+    ReportPoliceSighting();
     if (IsAlive()) UpdateBurning();
     else UpdateBurnOut();
     KeepInsideWorld();
+}
+
+// Bit 3 of the entity's flag byte is its detail bit.
+void cVehicle::ReportPoliceSighting() const {
+    if (GetDriverPedType() != kPoliceOfficerType || !IsAlive() || !IsOnScreen() || !IsEnabled()) return;
+    if (cPlayer* owner = PlayerTable().Get(GetPlayerIndex())) owner->NoteCrimePosition(GetFlagB(27));
 }
 
 void cVehicle::UpdateModelFade() {
