@@ -3,6 +3,8 @@
 // arrest-in-car task, aimed at the player) and close in on his car, and
 // the officers pull him out of it and arrest him. While they keep
 // him in view the sightings are sightings in pursuit and the level holds.
+// After the arrest, at level 1 out of the police's sight, the level falls
+// once the points have decayed below the level's threshold.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,16 @@ constexpr uint16_t kFacingEast = 0x4000;
 // a police car is out and, at level 2, sees the player at once.
 constexpr int32_t kPursuitWithin = 5 * 64;
 constexpr int32_t kWatchFrames = 900;
+// Level 1 starts at 80 points and ends below its threshold of 50: 31 steps
+// of the base decay, one point on one unseen frame in eight; a sighting
+// holds the decay for five frames.
+constexpr int32_t kDecaySteps = 80 - 50 + 1;
+constexpr int32_t kDecayEvery = 8;
+constexpr uint32_t kSeenFrames = 5;
+// A level that fell is suspended for 300 frames before it clears.
+constexpr int32_t kSettleFrames = 30;
+constexpr int32_t kBackInPlayWithin = 600;
+constexpr int32_t kSuspensionFrames = 300;
 
 const cArrestInCar* PursuitOf(const cVehicle& vehicle) {
     const cTaskManager* tasks = vehicle.GetActiveTaskList();
@@ -59,7 +71,18 @@ struct sChase {
     int32_t seenInPursuit = -1;
 };
 
-TEST(PolicePursuitGameTest, AWantedPlayerInACarIsPursuedClosedInOnAndArrestedFromIt) {
+// The frames unseen until level 1 fell; -1 when it did not within frames.
+int32_t UnseenFramesUntilLevelOneFalls(cScriptedRun& run, cPlayer& player, int32_t frames) {
+    int32_t unseen = 0;
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        run.RunFrame();
+        if (player.Wanted().FramesSinceSeen() >= kSeenFrames) ++unseen;
+        if (player.GetWantedLevel() == 0) return unseen;
+    }
+    return -1;
+}
+
+TEST(PolicePursuitGameTest, ALevelTwoPlayerInACarIsPursuedAndArrestedFromItThenLevelOneFallsOutOfSight) {
     cInputScript script;
     std::string error;
     ASSERT_TRUE(script.Parse("", error)) << error;
@@ -68,6 +91,7 @@ TEST(PolicePursuitGameTest, AWantedPlayerInACarIsPursuedClosedInOnAndArrestedFro
     cPlayer* player = PlayerTable().Get(0);
     ASSERT_NE(player, nullptr);
 
+    const sFixedVector start = player->GetPosition();
     cVehicleInfoManager& models = VehicleInfoManager();
     models.RequestModel(kCarModel, true);
     for (int32_t frame = 0; frame < 120 && !models.IsModelResident(kCarModel); ++frame) run.RunFrame();
@@ -117,6 +141,22 @@ TEST(PolicePursuitGameTest, AWantedPlayerInACarIsPursuedClosedInOnAndArrestedFro
     EXPECT_GT(chase.busted, chase.pulledOut) << "he was not arrested";
     // Level 2 does not decay: it stands until the arrest takes it.
     EXPECT_TRUE(chase.levelChanged < 0 || chase.levelChanged >= chase.busted) << "frame " << chase.levelChanged;
+
+    // Taken back to where he started, out of every patrol's way, he stands
+    // there at level 1.
+    for (int32_t frame = 0; frame < kBackInPlayWithin && player->IsOutOfPlay(); ++frame) run.RunFrame();
+    ASSERT_FALSE(player->IsOutOfPlay());
+    player->SetPosition(start);
+    for (int32_t frame = 0; frame < kSettleFrames; ++frame) run.RunFrame();
+    ASSERT_EQ(player->GetWantedLevel(), 0);
+    player->Wanted().SetLevel(1, false, false);
+    ASSERT_EQ(player->GetWantedLevel(), 1);
+    const int32_t unseen = UnseenFramesUntilLevelOneFalls(run, *player, 2 * kDecaySteps * kDecayEvery);
+    EXPECT_GE(unseen, (kDecaySteps - 1) * kDecayEvery) << "fell before its points had decayed";
+    EXPECT_LE(unseen, (kDecaySteps + 1) * kDecayEvery) << "did not fall (-1) or fell late";
+    EXPECT_EQ(player->Wanted().GetRawLevel(), 1) << "a fallen level is suspended first";
+    for (int32_t frame = 0; frame <= kSuspensionFrames; ++frame) run.RunFrame();
+    EXPECT_EQ(player->Wanted().GetRawLevel(), 0) << "the suspension cleared it";
 }
 
 }  // namespace
