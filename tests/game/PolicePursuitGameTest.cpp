@@ -1,7 +1,7 @@
 // The police after a wanted player in a car on the sample city's streets:
 // at wanted level 2 the patrols take up the pursuit of him (their patrol's
-// arrest-in-car task, aimed at the player) and close in on his car, and
-// the officers pull him out of it and arrest him. While they keep
+// arrest-in-car task, aimed at the player), close in and pull up at his
+// car, and the officers pull him out of it and arrest him. While they keep
 // him in view the sightings are sightings in pursuit and the level holds.
 // After the arrest, at level 1 out of the police's sight, the level falls
 // once the points have decayed below the level's threshold.
@@ -39,6 +39,9 @@ constexpr uint16_t kFacingEast = 0x4000;
 // a police car is out and, at level 2, sees the player at once.
 constexpr int32_t kPursuitWithin = 5 * 64;
 constexpr int32_t kWatchFrames = 900;
+// A pursuer within this of the stopped car has caught him and orders its
+// officers out.
+constexpr int64_t kReach = 10 * int64_t{kFixedOne};
 // Level 1 starts at 80 points and ends below its threshold of 50: 31 steps
 // of the base decay, one point on one unseen frame in eight; a sighting
 // holds the decay for five frames.
@@ -65,6 +68,7 @@ const cArrestInCar* PursuitOf(const cVehicle& vehicle) {
 struct sChase {
     int32_t pursued = -1;
     int32_t closedIn = -1;
+    int32_t reached = -1;
     int32_t pulledOut = -1;
     int32_t busted = -1;
     int32_t levelChanged = -1;
@@ -125,6 +129,7 @@ TEST(PolicePursuitGameTest, ALevelTwoPlayerInACarIsPursuedAndArrestedFromItThenL
             note(chase.pursued, true);
             // Half the distance is a quarter of its square.
             note(chase.closedIn, in && apart <= firstApart / 4);
+            note(chase.reached, in && apart <= kReach * kReach);
         }
         note(chase.seenInPursuit, player->Wanted().FramesSinceSeenInPursuit() == 0);
         note(chase.pulledOut, wasIn && !in && player->IsBeingArrested());
@@ -137,7 +142,8 @@ TEST(PolicePursuitGameTest, ALevelTwoPlayerInACarIsPursuedAndArrestedFromItThenL
     EXPECT_LE(chase.pursued, kPursuitWithin);
     EXPECT_GT(chase.closedIn, chase.pursued) << "no pursuer halved the distance to his car";
     EXPECT_GE(chase.seenInPursuit, chase.pursued) << "the pursuers never saw him";
-    EXPECT_GE(chase.pulledOut, chase.closedIn) << "nobody pulled him out of the car";
+    EXPECT_GE(chase.reached, chase.closedIn) << "no pursuer pulled up at his car";
+    EXPECT_GE(chase.pulledOut, chase.reached) << "nobody pulled him out of the car";
     EXPECT_GT(chase.busted, chase.pulledOut) << "he was not arrested";
     // Level 2 does not decay: it stands until the arrest takes it.
     EXPECT_TRUE(chase.levelChanged < 0 || chase.levelChanged >= chase.busted) << "frame " << chase.levelChanged;
