@@ -55,7 +55,7 @@ bool IsSceneShowing() {
     return false;
 }
 
-TEST(NewGameRun, TheShippedScriptTapsThroughTheOpeningAndTheSinkingCarToASwimInTheCityWithTheHudUp) {
+TEST(NewGameRun, TheShippedScriptTapsThroughTheOpeningAndTheSinkingCarAndSwimsAshoreInTheCityWithTheHudUp) {
     cInputScript script;
     std::string error;
     ASSERT_TRUE(script.Load((std::filesystem::path(MVK_SAMPLE_SOURCE) / "scripts" / "new-game.script").string(), error))
@@ -74,10 +74,12 @@ TEST(NewGameRun, TheShippedScriptTapsThroughTheOpeningAndTheSinkingCarToASwimInT
 
     const cPlayer* player = PlayerTable().Get(0);
     ASSERT_NE(player, nullptr);
-    EXPECT_TRUE(player->IsInWater()) << "the player swims";
+    // The swim ends on the landing stage at the inlet's end, out of the water.
+    EXPECT_FALSE(player->IsInWater()) << "the player climbed out";
+    EXPECT_TRUE(MissionEntered("cKEN_A01::FindACar")) << "the mission sends him to find a car";
     const float dx = static_cast<float>(player->GetPosition().x) / 4096.0f - kShoreX;
     const float dy = static_cast<float>(player->GetPosition().y) / 4096.0f - kShoreY;
-    EXPECT_LT(std::sqrt(dx * dx + dy * dy), 30.0f) << "he swam to the shore point";
+    EXPECT_LT(std::sqrt(dx * dx + dy * dy), 30.0f) << "he came ashore at the shore point";
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudAppId) << "the HUD is up";
     EXPECT_TRUE(Radar().IsOn());
     EXPECT_FALSE(IsSceneShowing());

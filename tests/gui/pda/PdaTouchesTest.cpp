@@ -126,7 +126,8 @@ protected:
         return {px, mShell.Height() - fromBottom};
     }
 
-    cShellHarness mShell;
+    // Its tests read what is drawn.
+    cShellHarness mShell{eDrawing::kDrawn};
 };
 
 TEST_P(PdaTouchesTest, TheNewGameQuestionIsDrawnAndItsYesTappedWhereItIsDrawnStartsANewGame) {
