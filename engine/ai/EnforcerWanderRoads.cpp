@@ -121,6 +121,9 @@ void cEnforcerWanderRoads::PlaceOnRoad(cVehicle& vehicle, const sWanderRoute& ro
         }
     }
     mTarget.SetEntity(target);
+    // At the pursuit's speed, as a patrol that spots him drives: the car
+    // would otherwise keep the crawl it was made with.
+    vehicle.SetCruiseSpeed(cVehicle::GetCruiseSpeedLevel(kPursuitCruiseLevel));
     if (auto* pursuit = new cArrestInCar(mTarget, mOrderOut)) Adopt(pursuit);
     if (cVehicle::IsEmergencyModelIndex(vehicle.GetModelIndex(false)) && vehicle.GetModelIndex(false) != kSilentModel) {
         vehicle.SetSirenOn(true);

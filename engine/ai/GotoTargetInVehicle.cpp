@@ -17,13 +17,15 @@ namespace {
 // they count as driving along one line (45 degrees), 4.12.
 constexpr int64_t kSameLineCosine = 2896;
 
-// The target's entity when it is a vehicle; entities are their own outer
-// entity until something carries another, so that is the mover asked about.
+// The vehicle the target entity moves with: itself, or the vehicle a
+// seated ped is carried in (its outer entity).
 const cVehicle* TargetVehicle(const sAITarget& target) {
     if ((target.flags & sAITarget::kFlagEntity) == 0) return nullptr;
-    const cEntity* entity = target.entity.Get<cEntity>();
-    if (entity == nullptr || !IsVehicleTypeId(entity->GetTypeId())) return nullptr;
-    return dynamic_cast<const cVehicle*>(entity);
+    cEntity* entity = target.entity.Get<cEntity>();
+    if (entity == nullptr) return nullptr;
+    const cEntity* mover = entity->GetControllingEntity();
+    if (mover == nullptr || !IsVehicleTypeId(mover->GetTypeId())) return nullptr;
+    return dynamic_cast<const cVehicle*>(mover);
 }
 
 int64_t ForwardDot(const cEntity& a, const cEntity& b) {

@@ -746,7 +746,7 @@ void cPed::ReportSighting(const sProcessContext& context) {
     const sAITarget* aim = context.aimTarget;
     const bool aimedAt =
         aim != nullptr && (aim->flags & sAITarget::kFlagEntity) != 0 && aim->entity.Get<cEntity>() == player;
-    if (IsOnScreen() || coneSees || aimedAt) player->NoteCrimePosition(context.reported != 0);
+    if (IsOnScreen() || coneSees || aimedAt) player->NoteCrimePosition(context.pursuit != 0);
 }
 
 void cPed::UpdateTopFigure(const sProcessContext& context) {

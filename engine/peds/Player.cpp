@@ -686,9 +686,9 @@ void cPlayer::SetLockOnTarget(cEntity* target) {
     if (auto* locked = dynamic_cast<cPed*>(target)) locked->PostPedEvent(kPedEventLockedOn);
 }
 
-void cPlayer::NoteCrimePosition(bool alsoSecond, int32_t) {
+void cPlayer::NoteCrimePosition(bool inPursuit, int32_t) {
     mCrimePosition = {GetPosition().x, GetPosition().y};
-    mWanted.MarkSeen(alsoSecond);
+    mWanted.MarkSeen(inPursuit);
 }
 
 void cPlayer::AddChaseScore(uint32_t amount) {

@@ -245,7 +245,10 @@ public:
     void SetChaseVehicle(cEntity* vehicle) { mChaseVehicle.Assign(vehicle); }
     cEntity* GetLockOnTarget() const { return mLockOnTarget.Get<cEntity>(); }
     void SetLockOnTarget(cEntity* target);
-    void NoteCrimePosition(bool alsoSecond, int32_t unused = 0);
+    // The police see the player now (a police ped or vehicle in view, or
+    // its sensor): his position is where he was last seen, and inPursuit
+    // marks a pursuing unit's sighting.
+    void NoteCrimePosition(bool inPursuit, int32_t unused = 0);
     const std::array<int32_t, 2>& CrimePosition() const { return mCrimePosition; }
     // While wanted, amount joins the score while wanted, at level 6 also the
     // score at level 6.

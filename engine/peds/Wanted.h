@@ -108,13 +108,6 @@ public:
     bool Update();
     // Counted before the wanted cheat changes the level directly.
     void NoteDirectChange(bool raise);
-    // A police vehicle on screen this frame, with its control flag; kept
-    // (the count and the last flag) until the pursuit reads them.
-    void NotePoliceVehicle(bool flag) {
-        ++mPoliceVehicleNotes;
-        mLastPoliceVehicleFlag = flag ? 1 : 0;
-    }
-    uint32_t PoliceVehicleNotes() const { return mPoliceVehicleNotes; }
 
     // ===== Fields =====
     // The highest level the record allows (and the wanted cheat raises to).
@@ -129,6 +122,10 @@ public:
     uint8_t Multiplier() const { return mMultiplier; }
     void SetMultiplier(uint8_t percent) { mMultiplier = percent; }
     uint16_t SuspensionTimer() const { return mSuspensionTimer; }
+    // Frames since the police last saw the player, and since a pursuer did,
+    // by the owner's frame counter.
+    uint32_t FramesSinceSeen() const { return FramesSince(mLastSeen); }
+    uint32_t FramesSinceSeenInPursuit() const { return FramesSince(mLastSeenInPursuit); }
     uint8_t& FlashCountdown() { return mFlashCountdown; }
     uint32_t DirectChanges() const { return mDirectChanges; }
     int32_t PlayerIndex() const { return mPlayerIndex; }
@@ -175,8 +172,6 @@ private:
     uint8_t mTakedownTimer = 0;
 
     uint32_t mDirectChanges = 0;
-    uint32_t mPoliceVehicleNotes = 0;
-    uint8_t mLastPoliceVehicleFlag = 0;
 };
 
 // Small vehicle-hit amounts (below 20) raised along a rising curve; larger

@@ -977,8 +977,11 @@ public:
     // The up axis points down and the ground lies within 0.5 units below.
     bool IsUpsideDownOnGround() const;
     // The flags of a control record that the tasks ran with: indicators,
-    // control and target bits, the update rate, the drift and the siren.
+    // pursuit and target bits, the update rate, the drift and the siren.
     void ApplyContextFlags(const sProcessContext& context);
+    // A police vehicle in view sees its player (the late update's step): a
+    // sighting in pursuit while its tasks pursue him (flag B bit 27).
+    void ReportPoliceSighting() const;
     // A seated driver's control record for the frame, which the driver's
     // own tasks filled: drive controls in it are read with the body asleep
     // at the driver's update rate; without them the vehicle runs its own

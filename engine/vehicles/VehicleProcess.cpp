@@ -370,7 +370,7 @@ void cVehicle::ApplyContextFlags(const sProcessContext& context) {
         }
         if ((mFlagsB & kFlagBHazards) != 0) mFlagsB |= kFlagBIndicatorLeft | kFlagBIndicatorRight;
     }
-    SetFlagB(27, context.controlFlag != 0);
+    SetFlagB(27, context.pursuit != 0);
     SetFlagB(28, context.hasTarget != 0);
     if (context.proofRequest != 0) SetProofFlags(kProofContextBit);
     else ClearProofFlags(kProofContextBit);
@@ -439,13 +439,16 @@ void cVehicle::LateProcess() {
     } else if (mOnScreenTimer > 0) {
         --mOnScreenTimer;
     }
-    // Bit 3 of the entity's flag byte is its detail bit.
-    if (GetDriverPedType() == kPoliceOfficerType && IsAlive() && IsOnScreen() && IsEnabled()) {
-        if (cPlayer* owner = PlayerTable().Get(GetPlayerIndex())) owner->Wanted().NotePoliceVehicle(GetFlagB(27));
-    }
+    ReportPoliceSighting();
     if (IsAlive()) UpdateBurning();
     else UpdateBurnOut();
     KeepInsideWorld();
+}
+
+// Bit 3 of the entity's flag byte is its detail bit.
+void cVehicle::ReportPoliceSighting() const {
+    if (GetDriverPedType() != kPoliceOfficerType || !IsAlive() || !IsOnScreen() || !IsEnabled()) return;
+    if (cPlayer* owner = PlayerTable().Get(GetPlayerIndex())) owner->NoteCrimePosition(GetFlagB(27));
 }
 
 void cVehicle::UpdateModelFade() {

@@ -141,8 +141,6 @@ struct sProcessContext {
     uint8_t driveControlsPresent = 0;
     // Seated: the aim heading above gives the aim direction.
     uint8_t seatAimHeadingValid = 0;
-    // Handed with a police sighting to the player.
-    uint8_t reported = 0;
 
     // ----- Movement and facing -----
     // The heading the ped moves along while move is set (16-bit angle).
@@ -326,6 +324,8 @@ struct sProcessContext {
     uint8_t fullSpeed = 0;
     uint8_t straightDrive = 0;
     uint8_t movingTarget = 0;
+    // A police unit is after its wanted player: what it sees of him is a
+    // sighting in pursuit. A vehicle keeps it in flag B bit 27.
     uint8_t pursuit = 0;
     uint8_t heliPursuit = 0;
     uint8_t noReverse = 0;
@@ -364,7 +364,6 @@ struct sProcessContext {
     uint8_t indicatorLeft = 0;
     uint8_t indicatorRight = 0;
     uint8_t sirenToggle = 0;
-    uint8_t controlFlag = 0;
     uint8_t hasTarget = 0;
     uint8_t proofRequest = 0;
     uint8_t controlByte = 0;

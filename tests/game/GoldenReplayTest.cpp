@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/ai/AITask.h"
+#include "engine/ai/ArrestInCar.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/ProcessLists.h"
@@ -53,11 +56,38 @@ struct sBeats {
     int32_t rammed = -1;         // another car hurt against the player's
     int32_t rammedPolice = -1;   // ... a police car
     int32_t wanted = -1;         // a wanted level
-    int32_t pursued = -1;        // a police car takes up the pursuit
+    int32_t pursued = -1;        // a police car's pursuit of the player starts
+    int32_t lastPursued = -1;    // ... and is last seen
+    int32_t seenInPursuit = -1;  // a pursuer sees him
+    int32_t lost = -1;           // the level falls to 0 after the pursuit
+    int32_t rammedPatrolIdle = -1;  // the rammed patrol, driven, long without a task
+    int32_t rammedPatrolPursued = -1;  // ... pursues the player
     int32_t arrested = -1;       // busted
 };
 
 constexpr int32_t kUnit = kFixedOne;
+
+// Whether the vehicle's tasks (its own, or its driver's) pursue the ped.
+bool IsPursuing(const cVehicle& vehicle, const cEntity& ped) {
+    const cTaskManager* tasks = vehicle.GetActiveTaskList();
+    if (tasks == nullptr) return false;
+    for (int32_t slot = 0; slot < cTaskManager::kSlotCount; ++slot) {
+        for (const iAITask* task = tasks->RunningRoot(slot); task != nullptr; task = task->SubTask()) {
+            if (task->GetTypeTag() != &cArrestInCar::kTypeTag) continue;
+            if (static_cast<const cArrestInCar*>(task)->Target().entity.Get<cEntity>() == &ped) return true;
+        }
+    }
+    return false;
+}
+
+bool HasAnyTask(const cVehicle& vehicle) {
+    const cTaskManager* tasks = vehicle.GetActiveTaskList();
+    if (tasks == nullptr) return false;
+    for (int32_t slot = 0; slot < cTaskManager::kSlotCount; ++slot) {
+        if (tasks->RunningRoot(slot) != nullptr || tasks->PendingRoot(slot) != nullptr) return true;
+    }
+    return false;
+}
 
 int64_t Distance(const sFixedVector& a, const sFixedVector& b) {
     return static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(DistanceSquared(a, b))));
@@ -86,10 +116,22 @@ public:
         note(mBeats.tookParkedCar, car != nullptr && std::find(mParked.begin(), mParked.end(), car) != mParked.end());
         note(mBeats.wanted, player.GetWantedLevel() >= 1);
         note(mBeats.arrested, GameStats().TimesBusted() > mBusted);
+        note(mBeats.seenInPursuit, mBeats.pursued > 0 && player.Wanted().FramesSinceSeenInPursuit() == 0);
+        note(mBeats.lost, mBeats.pursued > 0 && player.GetWantedLevel() == 0);
         std::map<const cVehicle*, int32_t> health;
         ForEachVehicle([&](const cVehicle& vehicle) {
             health[&vehicle] = vehicle.GetHealth();
-            note(mBeats.pursued, vehicle.IsPoliceModel() && vehicle.IsPoliceInPursuit());
+            if (vehicle.IsPoliceModel() && IsPursuing(vehicle, player)) {
+                note(mBeats.pursued, true);
+                mBeats.lastPursued = frame;
+            }
+            if (&vehicle == mRammedPatrol && vehicle.IsAlive() && vehicle.GetDriver() != nullptr) {
+                // A driver left without a task takes his standing one in
+                // his next update; a distant ped updates every fourth frame.
+                mRammedPatrolIdleFrames = HasAnyTask(vehicle) ? 0 : mRammedPatrolIdleFrames + 1;
+                note(mBeats.rammedPatrolIdle, mRammedPatrolIdleFrames > 4);
+                note(mBeats.rammedPatrolPursued, IsPursuing(vehicle, player));
+            }
             if (car == nullptr || &vehicle == car) return;
             const int64_t apart = Distance(vehicle.GetPosition(), car->GetPosition());
             note(mBeats.inTraffic, car->GetSpeed() > 4 * kUnit && vehicle.GetSpeed() > 2 * kUnit && apart < 20 * kUnit);
@@ -97,6 +139,7 @@ public:
             const bool hurt = before != mHealth.end() && vehicle.GetHealth() < before->second && apart < 12 * kUnit;
             note(mBeats.rammed, hurt);
             note(mBeats.rammedPolice, hurt && vehicle.IsPoliceModel());
+            if (hurt && vehicle.IsPoliceModel() && mRammedPatrol == nullptr) mRammedPatrol = &vehicle;
         });
         mHealth = std::move(health);
     }
@@ -116,6 +159,8 @@ private:
     uint32_t mBusted = 0;
     std::vector<const cVehicle*> mParked;
     std::map<const cVehicle*, int32_t> mHealth;
+    const cVehicle* mRammedPatrol = nullptr;
+    int32_t mRammedPatrolIdleFrames = 0;
     sBeats mBeats;
 };
 
@@ -168,8 +213,11 @@ TEST_F(GoldenReplayTest, TheScriptedRunIsTheGoldenOneTwiceInARow) {
         // What the script means to happen does, in its order: he walks to the
         // yard and takes the car parked there, drives out into start avenue's
         // traffic and into the back of a car, then into the police patrol
-        // coming down ferry avenue, is wanted and pursued, stops, and the
-        // officer who comes on foot arrests him in the car.
+        // coming down ferry avenue, is wanted, and drives away north with a
+        // police car after him for several hundred frames, seen by it, until
+        // the police lose him and the level falls to 0; the pursuit ends with
+        // it. The rammed patrol keeps a task while it has a driver and takes
+        // up the pursuit too. He is never arrested.
         const sBeats& beats = watch.Beats();
         EXPECT_GT(beats.walked, 0);
         EXPECT_LT(beats.walked, 60);
@@ -182,8 +230,15 @@ TEST_F(GoldenReplayTest, TheScriptedRunIsTheGoldenOneTwiceInARow) {
         EXPECT_GE(beats.wanted, beats.rammedPolice);
         EXPECT_LT(beats.wanted, 1200);
         EXPECT_GE(beats.pursued, beats.wanted);
-        EXPECT_GT(beats.arrested, beats.pursued);
-        EXPECT_LT(beats.arrested, kFrames);
+        EXPECT_GE(beats.lastPursued - beats.pursued, 200) << "from " << beats.pursued;
+        EXPECT_GE(beats.seenInPursuit, beats.pursued);
+        EXPECT_LE(beats.seenInPursuit, beats.lastPursued);
+        EXPECT_GT(beats.lost, beats.seenInPursuit);
+        EXPECT_LT(beats.lost, kFrames);
+        EXPECT_LE(beats.lastPursued, beats.lost + 1) << "pursued once the level had fallen";
+        EXPECT_EQ(beats.rammedPatrolIdle, -1);
+        EXPECT_GT(beats.rammedPatrolPursued, beats.rammedPolice);
+        EXPECT_EQ(beats.arrested, -1);
     }
     // The second run is the shared game's restart: nothing the first left
     // behind may change the world.

@@ -208,7 +208,8 @@ void cPlayerSection::Write(cWorldState& state) const {
         state.Add(object, "wanted.suspension", wanted.SuspensionTimer());
         state.Add(object, "wanted.takedown timer", wanted.TakedownTimer());
         state.Add(object, "wanted.direct changes", wanted.DirectChanges());
-        state.Add(object, "wanted.police vehicle notes", wanted.PoliceVehicleNotes());
+        state.Add(object, "wanted.since seen", wanted.FramesSinceSeen());
+        state.Add(object, "wanted.since seen in pursuit", wanted.FramesSinceSeenInPursuit());
         if (const cBaseCam* camera = player->CamManager().GetCamera()) {
             AddVector(state, object, "camera", camera->GetPosition());
         }

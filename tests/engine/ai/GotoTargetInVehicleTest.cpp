@@ -272,6 +272,29 @@ TEST_F(GotoTargetInVehicleTest, VehiclesOnOneLineDriveStraightAtTwiceTheDistance
     }
 }
 
+// A ped seated in a vehicle moves with it: the chase is the vehicle's,
+// for a driver and a passenger alike, and a ped on foot is driven to.
+TEST_F(GotoTargetInVehicleTest, APedSeatedInAVehicleIsChasedThroughHisVehicle) {
+    cRecordingCar& car = MakeCar({0, 0, 0});
+    cRecordingCar& ride = MakeCar({0, Fixed(20), 0});
+    cTaskPed& ped = MakeOwnedPed();
+    ped.SetPosition({0, Fixed(20), 0});
+    ped.SetVehicle(&ride, false);
+    mTarget.SetEntity(&ped);
+    auto& task = Own(new cGotoTargetInVehicle(&mTarget, kOptions));
+    Step(task, car);
+    auto* chase = dynamic_cast<cAggressiveDriving*>(task.SubTask());
+    ASSERT_NE(chase, nullptr);
+    EXPECT_EQ(chase->TargetEntity(), &ped) << "the target stays the ped";
+    EXPECT_EQ(chase->Options(), kOptions | kTaskOptionPersistent);
+
+    ped.SetVehicle(nullptr, false);
+    auto& onFoot = Own(new cGotoTargetInVehicle(&mTarget, kOptions));
+    delete &task;
+    Step(onFoot, car);
+    EXPECT_NE(dynamic_cast<cGotoTargetInVehicleStraightLine*>(onFoot.SubTask()), nullptr) << "a ped on foot";
+}
+
 TEST_F(GotoTargetInVehicleTest, HelicopterChasesWithoutHoldingOn) {
     cRecordingCar& heli = MakeCar({0, 0, 0}, 0, cVehicle::kHeliTypeId);
     cRecordingCar& other = MakeCar({0, Fixed(20), 0});

@@ -271,6 +271,7 @@ TEST_F(PolicePatrolTest, ASpawnedPursuitCarStartsOnTheRoadAndMatchesTheWantedDri
         ASSERT_NE(arrest, nullptr);
         EXPECT_TRUE(arrest->OrdersOut());
         EXPECT_TRUE(police.IsSirenOn());
+        EXPECT_EQ(police.GetCruiseSpeed(), cVehicle::GetCruiseSpeedLevel(4)) << "at the pursuit's speed";
 
         mPlayer->SetVehicle(nullptr, false);
         getaway.Seats().Vacate(0);

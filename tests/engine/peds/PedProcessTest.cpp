@@ -1017,7 +1017,7 @@ TEST_F(PedSightingTest, APoliceOfficerReportsThePlayerItSees) {
     context.aimTarget = nullptr;
 
     mPed->SetOnScreen(true);
-    context.reported = 1;
+    context.pursuit = 1;
     EXPECT_TRUE(Reports(context)) << "in view";
     EXPECT_TRUE(mPlayer->Wanted().IsPoliceActive()) << "a reported sighting is one in pursuit";
 }

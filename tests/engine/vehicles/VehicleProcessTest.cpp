@@ -280,7 +280,7 @@ TEST_F(VehicleProcessTest, TheIndicatorsFollowTheRecordUnlessAScriptedVehicleCru
 TEST_F(VehicleProcessTest, TheRecordsFlagsReachTheVehicle) {
     cProcessVehicle* vehicle = Make();
     sProcessContext context(3);
-    context.controlFlag = 1;
+    context.pursuit = 1;
     context.hasTarget = 1;
     context.proofRequest = 1;
     context.kinematic = 1;
@@ -451,7 +451,7 @@ TEST_F(VehicleProcessTest, ASeatedDriverSteersAndTheVehicleLeavesItsControlsAlon
     drive.driveControlsPresent = 1;
     drive.moverMode = 2;
     drive.vehicleFade = 1;
-    drive.controlFlag = 1;
+    drive.pursuit = 1;
     vehicle->ApplyDriverContext(drive);
     EXPECT_EQ(vehicle->controlRuns, 1u);
     EXPECT_FALSE(vehicle->IsAwake());
@@ -463,7 +463,7 @@ TEST_F(VehicleProcessTest, ASeatedDriverSteersAndTheVehicleLeavesItsControlsAlon
     vehicle->SetAwake(true);
     sProcessContext own(3);
     own.vehicleFade = 1;
-    own.controlFlag = 1;
+    own.pursuit = 1;
     vehicle->ApplyDriverContext(own);
     EXPECT_EQ(vehicle->controlRuns, 2u);
     EXPECT_TRUE(vehicle->IsAwake());
@@ -475,6 +475,45 @@ TEST_F(VehicleProcessTest, ASeatedDriverSteersAndTheVehicleLeavesItsControlsAlon
     EXPECT_EQ(vehicle->controlRuns, 2u);
     EXPECT_FALSE(vehicle->IsAwake());
     vehicle->Seats().ReleaseAll();
+}
+
+// A police vehicle in view sees its player, where he is: in pursuit while
+// its record carried the pursuit flag. Another vehicle sees nothing.
+TEST_F(VehicleProcessTest, APoliceVehicleInViewSeesItsPlayerInPursuitWhileItsTasksPursue) {
+    const struct {
+        const char* name;
+        int32_t driverType;
+        bool onScreen;
+        bool pursuit;
+        bool seen;
+        bool seenInPursuit;
+    } cases[] = {
+        {"police, in view, pursuing", cVehicle::kPoliceOfficerType, true, true, true, true},
+        {"police, in view, patrolling", cVehicle::kPoliceOfficerType, true, false, true, false},
+        {"police, out of view", cVehicle::kPoliceOfficerType, false, true, false, false},
+        {"a civilian's car in view", 1, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DestroyPlayers();
+        mPlayer = CreatePlayer(0);
+        ASSERT_NE(mPlayer, nullptr);
+        mPlayer->SetPosition({mAt.x + 3 * kFixedOne, mAt.y, 0});
+        for (int frame = 0; frame < 8; ++frame) AdvanceFrameCounter();
+        cProcessVehicle* vehicle = Make();
+        vehicle->SetOnScreen(c.onScreen);
+        vehicle->SetDefaultPeds(c.driverType, 0);
+        vehicle->Seats().SetSeatMask(1);
+        vehicle->Seats().SetVirtualSeats(1);
+        vehicle->SetEnabled(true);
+        sProcessContext record(3);
+        record.pursuit = c.pursuit ? 1 : 0;
+        vehicle->ApplyContextFlags(record);
+        vehicle->ReportPoliceSighting();
+        EXPECT_EQ(mPlayer->Wanted().FramesSinceSeen() == 0, c.seen);
+        EXPECT_EQ(mPlayer->Wanted().FramesSinceSeenInPursuit() == 0, c.seenInPursuit);
+        EXPECT_EQ(mPlayer->CrimePosition()[0] == mPlayer->GetPosition().x, c.seen) << "where he was seen";
+    }
 }
 
 TEST_F(VehicleProcessTest, TheModelFadesOutByTwoToOneAndInToFull) {
