@@ -244,6 +244,13 @@ void cPhysical::ApplyForce(const sFixedVector& point, const sFixedVector& force,
     mForce.z = Saturate32(int64_t{mForce.z} + force.z);
 }
 
+// Far past anything that moves in the world (16,384 units and 256 radians
+// a frame), and far enough inside 32 bits that a point's speed, a relative
+// speed or a lever's product stays in range: two bodies driven into each
+// other by their contacts can run away, and their sums must not wrap.
+constexpr int32_t kSpeedLimit = 1 << 26;
+constexpr int32_t kSpinLimit = 1 << 20;
+
 void cPhysical::ApplyAccumulatedForces() {
     if (mMass == 0 || IsImmovable()) return;
     if (!IsZero(mTorque)) {
@@ -253,7 +260,7 @@ void cPhysical::ApplyAccumulatedForces() {
             const int32_t dw = Saturate32(Product12(mTorque.x, i.m[column]) + Product12(mTorque.y, i.m[3 + column]) +
                                           Product12(mTorque.z, i.m[6 + column]));
             int32_t& w = Component(mAngularVelocity, column);
-            w = Saturate32(int64_t{w} + PerFrame(dw));
+            w = std::clamp(Saturate32(int64_t{w} + PerFrame(dw)), -kSpinLimit, kSpinLimit);
         }
         mTorque = {};
     }
@@ -261,9 +268,11 @@ void cPhysical::ApplyAccumulatedForces() {
         mLastAcceleration = {Saturate32(Product12(mForce.x, mInverseMass)), Saturate32(Product12(mForce.y, mInverseMass)),
                              Saturate32(Product12(mForce.z, mInverseMass))};
         mForce = {};
-        mVelocity.x = Saturate32(int64_t{mVelocity.x} + PerFrame(mLastAcceleration.x));
-        mVelocity.y = Saturate32(int64_t{mVelocity.y} + PerFrame(mLastAcceleration.y));
-        mVelocity.z = Saturate32(int64_t{mVelocity.z} + PerFrame(mLastAcceleration.z));
+        const auto speed = [](int32_t v, int32_t a) {
+            return std::clamp(Saturate32(int64_t{v} + PerFrame(a)), -kSpeedLimit, kSpeedLimit);
+        };
+        mVelocity = {speed(mVelocity.x, mLastAcceleration.x), speed(mVelocity.y, mLastAcceleration.y),
+                     speed(mVelocity.z, mLastAcceleration.z)};
     }
 }
 

@@ -72,6 +72,29 @@ TEST_F(PhysicalBody, TorqueBeforeMassPropertiesDoesNotSpin) {
     EXPECT_EQ(body.GetTorqueAccumulator().z, 0);
 }
 
+// Two bodies driven into each other by their contacts push ever harder;
+// the speed and the spin they reach stay where a point's speed, the sum of
+// a speed and a spin's share, still fits in 32 bits.
+TEST_F(PhysicalBody, ARunawayPushHoldsTheSpeedAndTheSpinInsideTheirLimits) {
+    cTestBody body;
+    body.SetCollisionBox({Units(2.0), Units(4.0), Units(1.0)});
+    body.ComputeMassProperties();
+    body.SetPosition({Units(10.0), 0, 0});
+    for (int32_t frame = 0; frame < 64; ++frame) {
+        body.ApplyForce({Units(11.0), Units(2.0), 0}, {INT32_MAX, INT32_MIN, INT32_MAX}, cPhysical::kForceOwn, nullptr);
+        body.ApplyAccumulatedForces();
+    }
+    const sFixedVector v = body.GetLinearVelocity();
+    const sFixedVector w = body.GetAngularVelocity();
+    EXPECT_EQ(v.x, 1 << 26);
+    EXPECT_EQ(v.y, -(1 << 26));
+    for (const int32_t spin : {w.x, w.y, w.z}) EXPECT_LE(std::abs(spin), 1 << 20);
+    // A corner's speed is the body's and its spin's share, in range.
+    const sFixedVector corner = body.GetVelocityAtPoint({Units(11.0), Units(2.0), Units(0.5)});
+    EXPECT_GT(corner.x, 0);
+    EXPECT_LT(corner.y, 0);
+}
+
 TEST_F(PhysicalBody, ForcesOutsideTheCategoryMaskOrOnMasslessBodiesDoNothing) {
     cTestBody body;
     body.ComputeMassProperties();
@@ -111,13 +134,13 @@ TEST_F(PhysicalBody, ForceAndTorqueSumsHoldAtTheEndsOfTheRangeInsteadOfWrapping)
     EXPECT_EQ(body.GetTorqueAccumulator().x, 0);
 
     // The velocity change keeps the push's direction, whatever its size,
-    // and a body already at the speed limit stays there.
+    // and the speed is held at its limit.
     body.SetVelocity({0, INT32_MAX - 5, INT32_MIN + 5});
     body.ApplyAccumulatedForces();
     EXPECT_EQ(body.GetLastAcceleration().y, INT32_MAX);
     EXPECT_EQ(body.GetLastAcceleration().z, INT32_MIN);
-    EXPECT_EQ(body.GetLinearVelocity().y, INT32_MAX);
-    EXPECT_EQ(body.GetLinearVelocity().z, INT32_MIN);
+    EXPECT_EQ(body.GetLinearVelocity().y, 1 << 26);
+    EXPECT_EQ(body.GetLinearVelocity().z, -(1 << 26));
     EXPECT_LT(body.GetAngularVelocity().z, 0);
     EXPECT_LT(body.GetAngularVelocity().y, 0);
 }
