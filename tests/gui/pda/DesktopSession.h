@@ -14,6 +14,25 @@
 #include "gui/window/MessageBox.h"
 #include "tests/platform/ios/ShellHarness.h"
 
+// The shell's game started on a screen of the size, its first frame run on
+// the HUD.
+inline void StartOnTheHud(cShellHarness& shell, int32_t width, int32_t height) {
+    std::string error;
+    ASSERT_TRUE(shell.Start(width, height, error)) << error;
+    shell.RunFrames(1);
+    ASSERT_EQ(Pda().GetCurrentAppId(), 16) << "the game starts on the HUD";
+}
+
+// Frames until the PDA's app of the id is current and settled; false when
+// it never is within the frames.
+inline bool RunUntilPdaApp(cShellHarness& shell, int32_t id, int32_t frameLimit) {
+    for (int32_t frame = 0; frame < frameLimit; ++frame) {
+        if (Pda().GetCurrentAppId() == id && !Pda().IsAppSwitching()) return true;
+        shell.RunFrames(1);
+    }
+    return false;
+}
+
 class cDesktopSession : public ::testing::Test {
 protected:
     // A 16:9 screen 768 pixels high.
@@ -21,22 +40,9 @@ protected:
     static constexpr int32_t kHeight = 768;
     static constexpr int32_t kFrameLimit = 600;
 
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(mShell.Start(kWidth, kHeight, error)) << error;
-        mShell.RunFrames(1);
-        ASSERT_EQ(Pda().GetCurrentAppId(), 16) << "the game starts on the HUD";
-    }
+    void SetUp() override { StartOnTheHud(mShell, kWidth, kHeight); }
 
-    // Frames until the app of the id is current and settled; false when it
-    // never is.
-    bool RunUntilApp(int32_t id) {
-        for (int32_t frame = 0; frame < kFrameLimit; ++frame) {
-            if (Pda().GetCurrentAppId() == id && !Pda().IsAppSwitching()) return true;
-            mShell.RunFrames(1);
-        }
-        return false;
-    }
+    bool RunUntilApp(int32_t id) { return RunUntilPdaApp(mShell, id, kFrameLimit); }
 
     // From the HUD to the desktop, the way the PDA button goes.
     Gui::cDesktopEx* OpenDesktop() {

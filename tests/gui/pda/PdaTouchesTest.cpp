@@ -20,6 +20,7 @@
 #include "gui/window/Button.h"
 #include "gui/window/DraggableButton.h"
 #include "gui/window/MessageBox.h"
+#include "tests/gui/pda/DesktopSession.h"
 #include "tests/platform/ios/ShellHarness.h"
 
 namespace {
@@ -46,20 +47,9 @@ struct sPixelBox {
 
 class PdaTouchesTest : public testing::TestWithParam<sScreen> {
 protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(mShell.Start(GetParam().width, GetParam().height, error)) << error;
-        mShell.RunFrames(1);
-        ASSERT_EQ(Pda().GetCurrentAppId(), 16) << "the game starts on the HUD";
-    }
+    void SetUp() override { StartOnTheHud(mShell, GetParam().width, GetParam().height); }
 
-    bool RunUntilApp(int32_t id) {
-        for (int32_t frame = 0; frame < kFrameLimit; ++frame) {
-            if (Pda().GetCurrentAppId() == id && !Pda().IsAppSwitching()) return true;
-            mShell.RunFrames(1);
-        }
-        return false;
-    }
+    bool RunUntilApp(int32_t id) { return RunUntilPdaApp(mShell, id, kFrameLimit); }
 
     Gui::cPauseGameApp* OpenPauseMenu() {
         Pda().LoadApp(Gui::cDesktopEx::kAppId);
