@@ -384,8 +384,6 @@ public:
         std::array<uint8_t, 4> bytes{};
         int32_t word = 0;
         uint8_t pedByte = 0;
-        // Bit 0 and bit 1 of the two control-state switches.
-        uint8_t controlState = 0;
     };
     sScriptSettings& ScriptSettings() { return mScriptSettings; }
     const sScriptSettings& ScriptSettings() const { return mScriptSettings; }

@@ -160,11 +160,11 @@ int32_t CentredX(const cScriptText& text) { return (HUDText::kVirtualWidth - tex
 
 bool IsBigMessageShowing() { return !Layer().lists[HUDText::kBigFirstLine].IsEmpty(); }
 
-// The player's controls are taken while a scripted scene holds either of the
-// two control-state switches.
+// The player's controls are taken by a scripted scene: his controls-enabled
+// byte is 0.
 bool ControlsTaken() {
     const cPlayer* player = PlayerTable().Current();
-    return player != nullptr && player->ScriptSettings().controlState != 0;
+    return player != nullptr && !player->IsControlsEnabled();
 }
 
 std::array<uint16_t, cTextTable::kMaxFormatArguments> gFormatNumbers{};

@@ -264,7 +264,10 @@ bool ScriptPlayer::HasControl() const {
 bool ScriptPlayer::SetControlState(bool a, bool b) const {
     cPlayer* player = GetPlayer();
     if (player == nullptr) return false;
-    player->ScriptSettings().controlState = static_cast<uint8_t>((a ? 0 : 1) | (b ? 0 : 2));
+    // The two low bits of the player's second ped flag word, which the
+    // peds' reactions read: (1, 1) keeps every ped from reacting to him,
+    // police included; the word's other bits stay as they are.
+    player->SetFightBackFlags(a, b);
     return true;
 }
 

@@ -53,7 +53,8 @@ public:
     // back); 0 takes it away. option is the control's second byte.
     bool SetControlLock(int32_t enabled, int32_t option) const;
     bool HasControl() const;
-    // The two control-state bits: bit 0 = not a, bit 1 = not b.
+    // The two control-state bits that peds read before they react to the
+    // player: bit 0 = not a (any ped), bit 1 = not b (police as well).
     bool SetControlState(bool a, bool b) const;
     // A death or arrest of the player is being handled.
     bool IsWastedOrBusted() const;

@@ -738,7 +738,7 @@ TEST_F(HesC01BTest, TheEscapeWaitsForThePlayerAtTheJettyTheCarAndThePlace) {
     // The state flags (0, 0) and (0, 1) as the player record keeps them.
     const auto flags = [] {
         const cPlayer* player = PlayerTable().Get(0);
-        return player != nullptr ? player->ScriptSettings().controlState : -1;
+        return player != nullptr ? player->PedFlags2() & 3 : -1;
     };
     EXPECT_EQ(flags(), 3);
     const uint32_t on = StateEntries(escape, "cVevarEscape::COPSOFF");

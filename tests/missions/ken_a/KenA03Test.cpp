@@ -364,7 +364,7 @@ TEST_F(KenA03Test, AfterTheEndTheMailOffersGoodsAndFlagsAreGone) {
     EXPECT_EQ(amount, stashed + 5) << "the bought goods stashed";
     const cPlayer* player = PlayerTable().Get(0);
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->ScriptSettings().controlState, 3) << "both police flags off";
+    EXPECT_EQ((player->PedFlags2() & 3), 3) << "both police flags off";
 }
 
 // The scene tapped, held and missing.
@@ -812,14 +812,14 @@ TEST_F(KenA03Test, TheIgnoreManagerSwitchesThePoliceFlagsAtTheApartment) {
     const cPlayer* player = PlayerTable().Get(0);
     ASSERT_NE(player, nullptr);
     ignore->StartIgnoreManager();
-    EXPECT_EQ(player->ScriptSettings().controlState, 3);
+    EXPECT_EQ((player->PedFlags2() & 3), 3);
     for (int32_t round = 0; round < 2; ++round) {
         GetScriptPlayer(0).SetPosition(ApartmentPoint());
         sRunner->RunFrames(3);
-        EXPECT_EQ(player->ScriptSettings().controlState, 0) << round;
+        EXPECT_EQ((player->PedFlags2() & 3), 0) << round;
         GetScriptPlayer(0).SetPosition(sPlaces_.introDoor);
         sRunner->RunFrames(3);
-        EXPECT_EQ(player->ScriptSettings().controlState, 3) << round;
+        EXPECT_EQ((player->PedFlags2() & 3), 3) << round;
     }
     ignore->ClearCallbacks();
 }

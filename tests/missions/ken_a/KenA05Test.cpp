@@ -290,7 +290,7 @@ protected:
     }
     static uint8_t PoliceMode() {
         const cPlayer* player = PlayerTable().Get(0);
-        return player != nullptr ? player->ScriptSettings().controlState : 0xff;
+        return player != nullptr ? static_cast<uint8_t>(player->PedFlags2() & 3) : uint8_t{0xff};
     }
     static sFixedVector FromLockup(int32_t units) {
         return {gPlaces.lockup.x + units * kFixedOne, gPlaces.lockup.y, gPlaces.lockup.z};

@@ -99,7 +99,7 @@ TEST_F(TaxiJobFaultsGameTest, ATaxiLostWhileStoppingGivesTheControlsBackAndEndsT
     EXPECT_TRUE(Entered("taxi::cTaxi::FareTerminated"));
     const cPlayer* player = PlayerTable().Get(0);
     EXPECT_TRUE(player->IsControlsEnabled());
-    EXPECT_EQ(player->ScriptSettings().controlState, 3) << "both control-state flags on";
+    EXPECT_EQ(player->PedFlags2() & 3, 3) << "both control-state flags on";
     // The next fare in the player's own taxi.
     EXPECT_TRUE(RunUntilEntered("taxi::cTaxi::DisplayFindFareText", 10, false));
     EXPECT_TRUE(job.taxi.Equals(mTaxi));

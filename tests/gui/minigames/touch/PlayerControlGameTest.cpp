@@ -101,7 +101,7 @@ TEST_F(PlayerControlGameTest, ATakeHoldsThePlayerAndTheScreenAsItsArgumentsAsk) 
         EXPECT_EQ(DynamicHudLayout().RequestedVerticalMode(), c.layoutVertical);
         EXPECT_FALSE(mPlayer->IsControlsEnabled());
         EXPECT_TRUE(mPlayer->IsEnabled()) << "the scene's own set-up is all the hiding there is";
-        EXPECT_EQ(mPlayer->ScriptSettings().controlState, 0) << "ignored by every ped and by type 10";
+        EXPECT_EQ((mPlayer->PedFlags2() & 3), 0) << "ignored by every ped and by type 10";
         EXPECT_FALSE(Pda().IsInputEnabled());
         EXPECT_FALSE(SoundManager().AreEntitySoundsEnabled());
         EXPECT_FALSE(HudOverlay::IsVisible());
@@ -126,7 +126,7 @@ TEST_F(PlayerControlGameTest, ARestoreGivesEverythingBackAndKeepsTaxiTripsOffDur
         EXPECT_FALSE(IsPlayerControlTaken());
         EXPECT_EQ(MissionControl().taxiTripState, missionRunning ? kTaxiTripsStopped : kTaxiTripsOn);
         EXPECT_TRUE(mPlayer->IsControlsEnabled());
-        EXPECT_EQ(mPlayer->ScriptSettings().controlState, 3) << "peds react to him again";
+        EXPECT_EQ((mPlayer->PedFlags2() & 3), 3) << "peds react to him again";
         EXPECT_TRUE(Pda().IsInputEnabled());
         EXPECT_TRUE(SoundManager().AreEntitySoundsEnabled());
         EXPECT_TRUE(IsCameraLineOfSightEnabled());
