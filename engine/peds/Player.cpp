@@ -593,7 +593,7 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     mSpawner.Reset();
     mRoadContext.Reset();
     // A new life starts with a clean record, not a suspended one.
-    mWanted.SetLevel(0, false, true);
+    mWanted.ClearLevel();
     constexpr uint16_t kRespawnGroups = 4095;
     constexpr uint16_t kRespawnFlags = 3853;
     AddCollisionGroups(kRespawnGroups);
