@@ -279,4 +279,27 @@ TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay)
     }
 }
 
+// The second resident model list (fixed-id entry 21) names the cars' two
+// lamps, the single lamp and the helicopters' rotor after its count word.
+TEST(VehicleInfoWriterTest, TheResidentListNamesTheLampAndRotorModels) {
+    const sSharedSamplePak& pak = SharedSamplePak();
+    ASSERT_TRUE(pak.built) << pak.error;
+    constexpr uint32_t kResidentModelsB = 21;
+    const uint16_t listId = U16(pak.resources[0].data() + 2 * kResidentModelsB);
+    ASSERT_LT(listId, pak.resources.size());
+    const tBytes& list = pak.resources[listId];
+    ASSERT_GE(list.size(), 8u);
+    EXPECT_EQ(U16(list.data()), 3u);
+    std::vector<uint16_t> models;
+    for (uint32_t i = 1; i <= 3; ++i) {
+        const uint16_t id = U16(list.data() + 2 * i);
+        ASSERT_LT(id, pak.resources.size()) << i;
+        EXPECT_EQ(pak.kinds[id], ePakResourceKind::kModel) << i;
+        models.push_back(id);
+    }
+    EXPECT_NE(models[0], models[1]);
+    EXPECT_NE(models[1], models[2]);
+    EXPECT_NE(models[0], models[2]);
+}
+
 }  // namespace
