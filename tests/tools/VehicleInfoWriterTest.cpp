@@ -259,6 +259,18 @@ TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay)
     EXPECT_EQ(category(60), 0u);
     // BIK_B04's player rides a bike.
     EXPECT_EQ(category(98), 1u);
+    // The vigilante job's kind-9 criminals drive off in models 57 to 62: land
+    // vehicles, none of them afloat.
+    for (uint32_t n = 57; n <= 62; ++n) {
+        EXPECT_NE(category(n), 2u) << n;
+        EXPECT_NE(category(n), 3u) << n;
+    }
+    // The siren bit (model flag bit 0, at offset 142) of the vehicles whose
+    // light a job switches: the police cars, the ambulance, the taxi and the
+    // fire truck.
+    for (const uint32_t n : {4u, 18u, 34u, 8u, 13u, 6u}) {
+        EXPECT_EQ(U16(info.data() + 4 + 312 * n + 142) & 1u, 1u) << n;
+    }
     // Every water craft carries a boat's handling: afloat (four corners of
     // 30 x buoyancy per unit of depth hold up 29 x mass within 0.6 of
     // depth), with thrust, a rise time of seconds and its top revs.
