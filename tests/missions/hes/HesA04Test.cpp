@@ -627,6 +627,21 @@ TEST_F(HesA04Test, TheWorldsSwitchesComeBackAfterThePassAndAFail) {
     EXPECT_TRUE(MissionWorldCalls().ambientTrucks);
 }
 
+// The mission gives the ambient services back as its launch found them,
+// not all on: here the fourth switch was off before the launch.
+TEST_F(HesA04Test, TheAmbientServicesComeBackAsTheLaunchFoundThem) {
+    const sAmbientServices found{true, true, true, false};
+    SetAmbientTaxisEnabled(found);
+    cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_NE(GetAmbientTaxisEnabled(), found);
+    GetScriptPlayer(0).SetPosition(Point(330.0, 1100.0));
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1344}));
+    EXPECT_EQ(GetAmbientTaxisEnabled(), found);
+    EndByHand();
+    SetAmbientTaxisEnabled(sAmbientServices{});
+}
+
 // In replay the pass pays nothing. Last of the program's tests: a replay's
 // end starts the world again from the game it kept.
 TEST_F(HesA04Test, ZzInReplayThePassPaysNothing) {
