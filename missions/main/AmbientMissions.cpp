@@ -71,6 +71,8 @@ void cAmbientQuit::Stop() {
     ClearCallbacks();
     ClearHudQuitCallback();
     mWatching = 0;
+    // The HUD's quit button goes with the watch: a tap would reach nothing.
+    MissionDirector().SetQuitButton(false);
 }
 
 void cAmbientQuit::Watch() {
