@@ -72,7 +72,9 @@ void cAmbientQuit::Stop() {
     ClearHudQuitCallback();
     mWatching = 0;
     // The HUD's quit button goes with the watch: a tap would reach nothing.
-    MissionDirector().SetQuitButton(false);
+    // A watch stopped while the world objects are taken down makes no
+    // director again.
+    if (gScriptMain.HasDirector()) MissionDirector().SetQuitButton(false);
 }
 
 void cAmbientQuit::Watch() {

@@ -114,6 +114,7 @@ public:
     cMissionDirector& Director();
     cGateManager& GateManager();
     bool HasGateManager() const { return mGateManager != nullptr; }
+    bool HasDirector() const { return mDirector != nullptr; }
     cAmbientTruckHandler& AmbientTrucks();
     cRampageManager& Rampages();
     cPackageManager& Packages();
