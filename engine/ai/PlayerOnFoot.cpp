@@ -546,7 +546,11 @@ void cPlayerOnFoot::RunVendor(sTaskContext& context, const sFrame& frame) {
     if (mVendorKind != kNoVendor && (kindOnEntry == kNoVendor || mVendorText != textOnEntry)) {
         HelpBox().ShowHelp(static_cast<uint16_t>(mVendorText), 0, true, true);
     }
-    if (mVendorKind == kNoVendor && kindOnEntry != kNoVendor) HelpBox().ClearAllHelp();
+    if (mVendorKind == kNoVendor && kindOnEntry != kNoVendor) {
+        // A tap after the player walked away is no purchase.
+        HelpBox().SetAcceptArmed(false);
+        HelpBox().ClearAllHelp();
+    }
 }
 
 void cPlayerOnFoot::UpdateOffAxisSprint(const sFrame& frame) {

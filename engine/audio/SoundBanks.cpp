@@ -7,6 +7,7 @@
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
 #include "platform/ios/base/Clock.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "platform/ios/base/Threads.h"
 
 using namespace SoundBankLayout;
@@ -138,14 +139,16 @@ void cSoundBanks::ResetSampleSlots() {
 void cSoundBanks::StartLoaderThreads(iSampleVoices& voices) {
     mVoices = &voices;
     if (LoaderThreadsRunning()) return;
-    mBankThread = StartWorkerThread(&cSoundBanks::BankThreadEntry, this, "LoadBankThread", kThreadClassNormal);
+    // Through the shell's game threads, at the classes the audio engine asks
+    // for: the bank loader at the normal one, the effect loader the lowest.
+    mBankThread = CreateGameThread(&cSoundBanks::BankThreadEntry, this, 0, kGameThreadNormal, "LoadBankThread");
     mResidentThread =
-        StartWorkerThread(&cSoundBanks::ResidentThreadEntry, this, "LoadResidentThread", kThreadClassLowest);
+        CreateGameThread(&cSoundBanks::ResidentThreadEntry, this, 0, kGameThreadLowest, "LoadResidentThread");
 }
 
 void cSoundBanks::StopLoaderThreads() {
-    if (mBankThread != nullptr) StopWorkerThread(mBankThread, mBankSemaphore);
-    if (mResidentThread != nullptr) StopWorkerThread(mResidentThread, mResidentSemaphore);
+    if (mBankThread != nullptr) DestroyGameThread(mBankThread, mBankSemaphore);
+    if (mResidentThread != nullptr) DestroyGameThread(mResidentThread, mResidentSemaphore);
     mBankThread = nullptr;
     mResidentThread = nullptr;
     CloseOpenRows();

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioBaseOAL.h"
 #include "engine/foundation/Trace.h"
 #include "platform/ios/base/Clock.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "platform/ios/base/Threads.h"
 #include "platform/ios/base/UserMusic.h"
 
@@ -76,7 +77,7 @@ void cSoundStreamOAL::StartStreamThread() {
     }
     mShutDown.store(false, std::memory_order_release);
     if (mSemaphore == nullptr) mSemaphore = IOSSemaphoreCreate();
-    mThread = StartWorkerThread(ThreadEntry, this, "SoundStreamThread", kThreadClassNormal);
+    mThread = CreateGameThread(ThreadEntry, this, 0, kGameThreadNormal, "SoundStreamThread");
 }
 
 void cSoundStreamOAL::Shutdown() {
@@ -88,7 +89,7 @@ void cSoundStreamOAL::Shutdown() {
     // Joined without the lock: a refill in progress finishes and sees the
     // stop request at its next wake.
     if (mThread != nullptr) {
-        StopWorkerThread(mThread, mSemaphore);
+        DestroyGameThread(mThread, mSemaphore);
         mThread = nullptr;
     }
     {

@@ -97,6 +97,8 @@
 #include "engine/renderer/ViewportManager.h"
 #include "engine/renderer/WaterCannons.h"
 #include "engine/renderer/WorldModelInstance.h"
+#include "engine/vehicles/Car.h"
+#include "engine/vehicles/Heli.h"
 #include "engine/vehicles/LooseParts.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
@@ -126,6 +128,15 @@ std::unique_ptr<std::byte[]> gTextHeapMemory;
 std::unique_ptr<cMemoryManager> gTextHeap;
 
 GameStepObserver gStepObserver = nullptr;
+
+// The cars' lamps and the helicopters' rotor: the three models of the
+// second resident model list, held for the whole run like the others (the
+// vehicle code keeps only their ids; 0 names none).
+void GiveVehicleLightParts(const sResidentResources& resident) {
+    const auto model = [](uint16_t id) { return id != 0 ? uint32_t{id} : cModelInstance::kNoModel; };
+    cCar::SetLampModels(model(resident.moreModels[0]), model(resident.moreModels[1]));
+    cHeli::SetRotorModel(model(resident.moreModels[2]));
+}
 
 void NoteStep(std::string_view step) {
     if (gStepObserver != nullptr) gStepObserver(step);
@@ -277,6 +288,7 @@ bool cGame::Init(std::string& error) {
     if (!Require(RenderWorld().Init(), "the render-block index of game.pak", error)) return false;
     ResetPickupManager();
     LoadResidentResources(ResidentResources());
+    GiveVehicleLightParts(ResidentResources());
     if (const std::string_view bad = InitPropManager(); !bad.empty()) return Require(false, bad, error);
     if (!Require(LightMgr().LoadLightDefs(), "the light definitions of game.pak", error)) return false;
     if (std::string why; !VehicleInfoManager().Init(&why)) return Require(false, why, error);

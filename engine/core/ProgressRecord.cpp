@@ -166,6 +166,12 @@ void RemoveListEntry(uint32_t listOffset, uint32_t entrySize, uint32_t countOffs
     script[countOffset] = static_cast<uint8_t>(count - 1);
 }
 
+// A mail or queued mail entry with these three ids.
+bool HasMailIds(const uint8_t* entry, uint16_t first, uint16_t second, uint16_t third) {
+    return ReadLittleEndian16(entry + kIdFirst) == first && ReadLittleEndian16(entry + kIdSecond) == second &&
+           ReadLittleEndian16(entry + kIdThird) == third;
+}
+
 void RemoveEmail(uint32_t n) {
     const bool unread = (EmailAt(n)[kMailFlags] & kEmailUnread) != 0;
     RemoveListEntry(kEmails, kEmailSize, kEmailCount, kMaxEmails, n);
@@ -317,12 +323,19 @@ bool cProgressRecord::AddEmail(uint16_t first, uint16_t second, uint16_t third, 
     return true;
 }
 
+bool cProgressRecord::DeliverEmail(uint16_t first, uint16_t second, uint16_t third, uint8_t value, bool flagA,
+                                   bool flagB, bool flagC) {
+    for (uint32_t n = GetEmailCount(); n-- > 0;) {
+        const uint8_t* entry = EmailAt(n);
+        if (HasMailIds(entry, first, second, third) && entry[kMailValue] == value) RemoveEmail(n);
+    }
+    return AddEmail(first, second, third, value, flagA, flagB, flagC);
+}
+
 bool cProgressRecord::RemoveEmailByIds(uint16_t first, uint16_t second, uint16_t third) {
     const uint32_t count = GetEmailCount();
     for (uint32_t n = 0; n < count; ++n) {
-        const uint8_t* entry = EmailAt(n);
-        if (ReadLittleEndian16(entry + kIdFirst) == first && ReadLittleEndian16(entry + kIdSecond) == second &&
-            ReadLittleEndian16(entry + kIdThird) == third) {
+        if (HasMailIds(EmailAt(n), first, second, third)) {
             RemoveEmail(n);
             return true;
         }
@@ -353,6 +366,14 @@ int32_t cProgressRecord::FindEmail(uint16_t second) {
     return -1;
 }
 
+int32_t cProgressRecord::FindQueuedEmail(uint16_t first, uint16_t second, uint16_t third) {
+    const uint32_t count = GetQueuedEmailCount();
+    for (uint32_t n = 0; n < count; ++n) {
+        if (HasMailIds(QueuedAt(n), first, second, third)) return static_cast<int32_t>(n);
+    }
+    return -1;
+}
+
 void cProgressRecord::QueueEmail(uint8_t delay, uint16_t first, uint16_t second, uint16_t third, uint8_t value,
                                  bool flagA, bool flagB, bool flagC) {
     uint32_t count = GetQueuedEmailCount();
@@ -363,7 +384,7 @@ void cProgressRecord::QueueEmail(uint8_t delay, uint16_t first, uint16_t second,
             if (QueuedAt(n)[kQueuedDelay] < QueuedAt(soonest)[kQueuedDelay]) soonest = n;
         }
         const sQueuedEmail mail = GetQueuedEmail(soonest);
-        AddEmail(mail.first, mail.second, mail.third, mail.value, (mail.flags & kEmailFlagA) != 0,
+        DeliverEmail(mail.first, mail.second, mail.third, mail.value, (mail.flags & kEmailFlagA) != 0,
                  (mail.flags & kEmailFlagB) != 0, (mail.flags & kEmailFlagC) != 0);
         RemoveQueuedEmailAt(soonest);
         NewMailNotices().RaiseNewMailNotice();

@@ -185,6 +185,12 @@ public:
     // the count reads as all 0 and its flags are not written.
     static bool AddEmail(uint16_t first, uint16_t second, uint16_t third, uint8_t value, bool flagA,
                          bool flagB, bool flagC);
+    // The mail as a script sends it: copies of it (the same three ids and
+    // value) already in the mailbox go first, so that a mission launched
+    // again waits on its new, unread mail and not on the copy read the
+    // last time. False when the mailbox is full.
+    static bool DeliverEmail(uint16_t first, uint16_t second, uint16_t third, uint8_t value, bool flagA,
+                             bool flagB, bool flagC);
     static bool RemoveEmailByIds(uint16_t first, uint16_t second, uint16_t third);
     static void RemoveEmailAt(uint32_t n);
     static sEmail GetEmail(uint32_t n);
@@ -198,6 +204,8 @@ public:
                            uint8_t value, bool flagA, bool flagB, bool flagC);
     static void RemoveQueuedEmailAt(uint32_t n);
     static sQueuedEmail GetQueuedEmail(uint32_t n);
+    // The first queued mail with these three ids, or -1.
+    static int32_t FindQueuedEmail(uint16_t first, uint16_t second, uint16_t third);
     static void SetQueuedEmailDelay(uint32_t n, uint8_t delay);
     static uint32_t GetQueuedEmailCount();
 

@@ -10,6 +10,9 @@ public:
     virtual ~iServicesRequests() = default;
     virtual void ShowInitial() {}
     virtual void SignIn() {}
+    virtual void SignOut() {}
+    // An account is signed in on this device; none without the services.
+    virtual bool IsSignedIn() const { return false; }
     virtual void SetLocalePriority(const char* /*languageCode*/) {}
     virtual void RequestReview() {}
 };

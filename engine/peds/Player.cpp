@@ -583,6 +583,9 @@ void cPlayer::ProcessTasks(sProcessContext& context) {
 // --- lifecycle ---
 
 void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
+    // Out through the vehicle's seat, so that the car he died in is left
+    // without a driver; Respawn places him.
+    if (auto* car = dynamic_cast<cVehicle*>(GetVehicle())) car->LeaveVehicle(*this, false, true);
     if (GetVehicle() != nullptr) SetVehicle(nullptr, true);
     Respawn(position, keepWeapons);
     // A crate he was opening stays shut.
@@ -590,7 +593,7 @@ void cPlayer::RespawnAt(const sFixedVector& position, bool keepWeapons) {
     mSpawner.Reset();
     mRoadContext.Reset();
     // A new life starts with a clean record, not a suspended one.
-    mWanted.SetLevel(0, false, true);
+    mWanted.ClearLevel();
     constexpr uint16_t kRespawnGroups = 4095;
     constexpr uint16_t kRespawnFlags = 3853;
     AddCollisionGroups(kRespawnGroups);

@@ -91,6 +91,9 @@ public:
     // record at its old level. A level set posts the crime-reported word
     // too; the record's own changes (the maximum, a level paid off) do not.
     void SetLevel(int32_t level, bool onlyUpwards, bool reset);
+    // Level 0 with the reset, for a new life: no crime was reported, so the
+    // crime-reported word is not posted.
+    void ClearLevel() { ApplyLevel(0, false, true); }
     // level is clamped to 0..6; a higher current level is lowered to it.
     void SetMaxLevel(int32_t level);
     // One level less; nothing at level 0.

@@ -204,6 +204,7 @@ bool cBasePickup::OnCollectedSubscribe(const sCallbackHandle& handle) {
 cEntityListener* cBasePickup::CreateListener() { return new cPickupListener(); }
 
 void cBasePickup::Delete(bool now) {
+    if (HoldsPrompt()) WithdrawPrompt();
     if (mInContainer && (mScriptOwned || mState != kVanishing)) {
         if (cDynamicProp* container = GetContainer()) {
             container->SetMadeByScript(false);
@@ -263,6 +264,8 @@ void cBasePickup::ProcessWaiting() {
         RunCollect(static_cast<uint8_t>(collector));
         return;
     }
+    // The player walked off a weapon he was offered.
+    if (HoldsPrompt()) WithdrawPrompt();
     if (mTimer > 0) {
         mTimer = static_cast<int16_t>(mTimer - kTimerStep);
         if (mTimer <= 0) {
@@ -282,7 +285,8 @@ void cBasePickup::UpdateContainerPrompt() {
                            user->GetVehicle() == nullptr && container != nullptr &&
                            !ContainerController::IsOpeningBlocked() && !RunsBlockingTask(*user);
     if (!qualifies) {
-        if (HelpBox().CurrentHelpText() == kContainerPromptText) HelpBox().ClearHelp();
+        // Another crate's prompt stays: only the one this crate raised goes.
+        if (HoldsPrompt()) WithdrawPrompt();
         return;
     }
     if (user->IsControlsEnabled() && HelpBox().ActionPressedByte() != 0) {
@@ -291,11 +295,26 @@ void cBasePickup::UpdateContainerPrompt() {
         ContainerController::StartOpening(*user, *this, GetPosition());
         return;
     }
-    // Put up once: the prompt stays while the player stands there.
-    if (HelpBox().CurrentHelpText() == kContainerPromptText) return;
+    // Put up once: the prompt stays while the player stands there. One put
+    // up by a neighbouring crate serves this one too.
+    if (HelpBox().CurrentHelpText() == kContainerPromptText) {
+        mHoldsPrompt = 1;
+        return;
+    }
     HelpBox().ShowHelp(kContainerPromptText, kPromptFrames, true, true);
     TouchControls().StartControlTimer(kTouchControlAction, kActionButtonSeconds);
+    RaisePrompt();
+}
+
+void cBasePickup::RaisePrompt() {
     HelpBox().SetPromptByte(1);
+    mHoldsPrompt = 1;
+}
+
+void cBasePickup::WithdrawPrompt() {
+    mHoldsPrompt = 0;
+    HelpBox().SetPromptByte(0);
+    if (mInContainer && HelpBox().CurrentHelpText() == kContainerPromptText) HelpBox().ClearHelp();
 }
 
 void cBasePickup::ProcessContainer() {

@@ -183,6 +183,12 @@ public:
     bool IsCollectPending() const { return mCollectPending != 0; }
     int8_t GetFade() const { return mFade; }
     cDynamicProp* GetContainer() const;
+    // The help system's prompt byte, set for this pickup's crate prompt or
+    // weapon-swap offer. Only the pickup that raised the prompt takes it
+    // down again, so one crate cannot withdraw another's prompt.
+    void RaisePrompt();
+    void WithdrawPrompt();
+    bool HoldsPrompt() const { return mHoldsPrompt != 0; }
     const cPickupEffectRenderable& Renderable() const { return mRenderable; }
 
     static constexpr int32_t kNoPlayer = -1;
@@ -226,6 +232,7 @@ private:
     uint8_t mCollector = 0;
     uint8_t mFromVehicles = 0;
     uint8_t mCollectPending = 0;
+    uint8_t mHoldsPrompt = 0;
     int8_t mFade = 0;
 };
 

@@ -97,10 +97,13 @@ bool CollectWeapon(cBaseWeaponPickup& pickup, uint8_t playerIndex, int32_t weapo
             if (!swap) {
                 player->SetOfferedWeapon(weaponType);
                 player->PostPlayerEvent(kPlayerEventWeaponOffered);
+                // The offer is a prompt: a tap on it is the swap's answer.
+                pickup.RaisePrompt();
                 return false;
             }
             // A swap the inventory cannot make leaves the pickup where it is.
             if (player->GiveWeapon(weaponType, ammo, true) == 0) return false;
+            if (pickup.HoldsPrompt()) pickup.WithdrawPrompt();
         }
     }
     PlaySoundEffectScaled(cBasePickup::kPickupSound, kSoundVolume, kSoundPriority, 0, 0, 0);

@@ -38,6 +38,7 @@
 #include "platform/ios/base/Clock.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/HelpText.h"
+#include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PedHandle.h"
 
@@ -1082,6 +1083,8 @@ void TouchControlLayer::Update() {
     SelectMode();
     // 7. While the input is locked the output stays as it was.
     if (Game().IsInputLocked()) return;
+    // 8. With the sonar ring up, the fire control is the ring's tap.
+    if (HudMode() == 2 && ControlAt(kFireControl).IsFirstPressFrame()) FireHudSonarTapCallback();
     // 9. The word.
     const uint32_t previous = layer.outputBits;
     uint32_t word = layer.rawPadBits;

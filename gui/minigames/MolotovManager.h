@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "engine/world/Explosions.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/PickupHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
@@ -55,7 +56,9 @@ public:
     // A molotov blast at most this far (squared, 4.12 units) closes the
     // bench.
     static constexpr int64_t kBlastReachSquared = 587202559;
-    static constexpr int32_t kBlastKind = 7;
+    // The engine's own molotov explosion, the kind a shattering bottle
+    // makes and every explosion report carries.
+    static constexpr int32_t kBlastKind = kExplosionMolotov;
     static constexpr int32_t kRadarMarkerType = 9;
     static constexpr int32_t kStationIcon = 102;
     static constexpr int32_t kDisplayPickupKind = 38;

@@ -881,7 +881,14 @@ void cTaskBar::About_OnClosed(uint64_t /*value*/) {
     if (auto* monitor = dynamic_cast<cParamedicApp*>(CurrentHudElement())) monitor->ReloadPalette();
 }
 
-void cTaskBar::Account_OnClick(GuiEvent* /*event*/) { ServicesRequests().SignIn(); }
+void cTaskBar::Account_OnClick(GuiEvent* /*event*/) {
+    iServicesRequests& services = ServicesRequests();
+    if (services.IsSignedIn()) {
+        services.SignOut();
+    } else {
+        services.SignIn();
+    }
+}
 
 // --- radar, weapon-select lock ---------------------------------------------------
 

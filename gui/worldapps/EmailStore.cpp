@@ -119,8 +119,9 @@ bool EmailStore::Send(uint16_t sender, uint16_t subject, uint16_t body, uint8_t 
 }
 
 bool EmailStore::Deliver(const sEmail& mail) {
-    if (!cProgressRecord::AddEmail(mail.first, mail.second, mail.third, mail.value, (mail.flags & kEmailFlagA) != 0,
-                                   (mail.flags & kEmailFlagB) != 0, (mail.flags & kEmailFlagC) != 0)) {
+    if (!cProgressRecord::DeliverEmail(mail.first, mail.second, mail.third, mail.value,
+                                       (mail.flags & kEmailFlagA) != 0, (mail.flags & kEmailFlagB) != 0,
+                                       (mail.flags & kEmailFlagC) != 0)) {
         return false;
     }
     mNewest = cProgressRecord::GetEmail(cProgressRecord::GetEmailCount() - 1);

@@ -126,6 +126,16 @@ bool cScriptSwapManager::SetObjectGroupState(uint32_t group, uint32_t state) {
     return false;
 }
 
+bool cScriptSwapManager::ApplyGroup(uint32_t group) {
+    for (uint32_t n = 0; n < mEntryCount; ++n) {
+        const sSwapEntry& entry = mEntries[n];
+        if (entry.group != group) continue;
+        if (entry.targetState != 1) return false;
+        return SetObjectGroupState(group, 1);
+    }
+    return false;
+}
+
 bool cScriptSwapManager::AddEntry(uint32_t group, uint32_t kind, uint32_t state, uint32_t targetState,
                                   uint32_t missionId) {
     if (mEntryCount >= kMaxEntries) {

@@ -87,8 +87,12 @@ public:
     // as its own. An interior's entry, whose group its handler switches, or
     // a group without an entry is left alone (false).
     bool SetObjectGroupState(uint32_t group, uint32_t state);
-    // The group switched on.
-    bool ApplyGroup(uint32_t group) { return SetObjectGroupState(group, 1); }
+    // The group switched on, by a mission that shows the change its entry
+    // stands for: only a group swap whose entry gives the group state 1
+    // (its target) is switched, and the entry then holds state 1. The
+    // target is what is tested, not the state now: the mission that calls
+    // it runs while its own swap is still undone.
+    bool ApplyGroup(uint32_t group);
 
     uint32_t EntryCount() const { return mEntryCount; }
     // n below EntryCount.

@@ -176,7 +176,7 @@ void cHES_A04::RestoreWorldSettings() {
     Player().SetPercentParam(kFullPercent);
     Player().SetMaxWantedLevel(kMaxWanted);
     if (roadArea.IsValid()) roadArea.SetNodesOff(false);
-    SetAmbientTaxisEnabled(true, true, true, true);
+    SetAmbientTaxisEnabled(servicesBefore);
     SetAmbientCriminalsEnabled(true);
     SetAmbientTrucksEnabled(true);
     SetTollBoothsEnabled(true);
@@ -193,6 +193,7 @@ void cHES_A04::SetUpMission() {
     defenceArea.SetCentreSize(kDefenceCentre, kDefenceHalf);
     roadArea.SetCentreSize(kRoadCentre, kRoadHalf);
     roadArea.SetNodesOff(true);
+    servicesBefore = GetAmbientTaxisEnabled();
     SetAmbientTaxisEnabled(false, false, false, false);
     SetAmbientCriminalsEnabled(false);
     SetAmbientTrucksEnabled(false);

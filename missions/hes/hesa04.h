@@ -16,6 +16,7 @@
 #include "missions/hes/hesa04scenes.h"
 #include "script/runtime/CollectiveHandle.h"
 #include "script/runtime/Location.h"
+#include "script/runtime/MainScriptWorld.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/PickupHandle.h"
@@ -104,6 +105,8 @@ public:
     uint8_t abandonWatch = 0;
     uint8_t reachedHole = 0;
     uint8_t titleShown = 0;
+    // The ambient services as the launch found them, given back at the end.
+    sAmbientServices servicesBefore;
     Collective defendersGroup;
     Collective attackersGroup;
     cLeader leader;

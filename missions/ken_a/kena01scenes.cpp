@@ -5,6 +5,7 @@
 #include "gui/controls/TouchLayer.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/ContextHelp.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/library/FadeOutAndFadeIn.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/CameraCommands.h"
@@ -42,8 +43,6 @@ constexpr int32_t kLandingBank = 19;
 constexpr int32_t kPlaneSoundId = 0;
 constexpr int32_t kShadowZ = 8192;
 constexpr int32_t kLandingHeading = 225;
-constexpr int32_t kScreenWidth = 480;
-constexpr int32_t kScreenHeight = 320;
 constexpr int32_t kDriveEndStyle = 3;
 
 constexpr sFixedVector kFlightPlayer{7218995, -272506, 8192};
@@ -601,7 +600,11 @@ void cKenA01Intro::End() {
 // --- cIntroDrive -------------------------------------------------------------
 
 void cIntroDrive::StartMovie() {
-    ShellMovie().PlayMovie(kIntroMovie, 0, 0, kScreenWidth, kScreenHeight - kMovieHeightLess, false, false, 1.0f);
+    // The screen as the window shows it now, in pixels: the movie fills its
+    // width above the credit band.
+    const auto width = static_cast<int32_t>(GetScreenWidth());
+    const auto height = static_cast<int32_t>(GetScreenHeight());
+    ShellMovie().PlayMovie(kIntroMovie, 0, 0, width, height - kMovieHeightLess, false, false, 1.0f);
     WaitFrames(60, MakeCallback(MVK_SCRIPT_FN(cIntroDrive::StartSequence)));
 }
 

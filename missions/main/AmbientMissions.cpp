@@ -71,6 +71,10 @@ void cAmbientQuit::Stop() {
     ClearCallbacks();
     ClearHudQuitCallback();
     mWatching = 0;
+    // The HUD's quit button goes with the watch: a tap would reach nothing.
+    // A watch stopped while the world objects are taken down makes no
+    // director again.
+    if (gScriptMain.HasDirector()) MissionDirector().SetQuitButton(false);
 }
 
 void cAmbientQuit::Watch() {

@@ -400,6 +400,13 @@ void CScriptMain::SetAmbientServices(bool taxi, bool paramedic, bool option4, bo
     service.SetOptions(options);
 }
 
+sAmbientServices CScriptMain::AmbientServices() const {
+    if (mEmergService == nullptr) return {};
+    const uint32_t options = mEmergService->Options();
+    return {(options & cEmergService::kTaxiEvent) != 0, (options & cEmergService::kParamedicEvent) != 0,
+            (options & cEmergService::kOption4) != 0, (options & cEmergService::kOption8) != 0};
+}
+
 void CScriptMain::SetAmbientCriminals(bool on) {
     if (mEmergService == nullptr) return;
     const uint32_t options = mEmergService->Options();

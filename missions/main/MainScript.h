@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "script/runtime/Overlay.h"
+#include "script/runtime/MainScriptWorld.h"
 #include "script/runtime/OverlayManager.h"
 
 class Vehicle;
@@ -113,6 +114,7 @@ public:
     cMissionDirector& Director();
     cGateManager& GateManager();
     bool HasGateManager() const { return mGateManager != nullptr; }
+    bool HasDirector() const { return mDirector != nullptr; }
     cAmbientTruckHandler& AmbientTrucks();
     cRampageManager& Rampages();
     cPackageManager& Packages();
@@ -137,6 +139,8 @@ public:
     bool IsRestarterBusy();
     bool IsTaxiTripActive();
     void SetAmbientServices(bool taxi, bool paramedic, bool option4, bool option8);
+    // All on while there is no emergency service to switch.
+    sAmbientServices AmbientServices() const;
     void SetAmbientCriminals(bool on);
     void SetAmbientAccidents(bool on);
     Vehicle GetAmbientTaxi();

@@ -93,6 +93,8 @@ void cMainScriptWorldAnswers::SetAmbientServices(bool taxis, bool paramedics, bo
     gScriptMain.SetAmbientServices(taxis, paramedics, option4, option8);
 }
 
+sAmbientServices cMainScriptWorldAnswers::AmbientServices() const { return gScriptMain.AmbientServices(); }
+
 void cMainScriptWorldAnswers::SetAmbientCriminals(bool on) { gScriptMain.SetAmbientCriminals(on); }
 
 void cMainScriptWorldAnswers::SetAmbientAccidents(bool on) { gScriptMain.SetAmbientAccidents(on); }

@@ -52,6 +52,7 @@ public:
     int32_t LaunchParam() const override;
     void SetAmbientTrucks(bool on) override;
     void SetAmbientServices(bool taxis, bool paramedics, bool option4, bool option8) override;
+    sAmbientServices AmbientServices() const override;
     void SetAmbientCriminals(bool on) override;
     void SetAmbientAccidents(bool on) override;
     void SetTaxiTripsEnabled(bool on, int32_t value) override;

@@ -13,6 +13,7 @@ constexpr int32_t kHudApp = 16;
 constexpr int32_t kDesktopApp = 0;
 
 bool gHasGameTicket = false;  // main thread only, like every hook
+bool gUserStored = false;
 // The platform's pause opened the PDA desktop: the player resumes from it.
 bool gPauseOpenedDesktop = false;
 
@@ -49,14 +50,19 @@ void PauseGameForPlatform(bool pause) {
 
 bool DidPlatformPauseOpenDesktop() { return gPauseOpenedDesktop; }
 
-void OnZentrikSetupGame(std::string_view) {}
+void OnZentrikSetupGame(std::string_view userId) { gUserStored = !userId.empty(); }
 
 void OnZentrikSignInCompleteGame() {}
 
-void OnZentrikSignOutCompleteGame() {}
+void OnZentrikSignOutCompleteGame() {
+    gUserStored = false;
+    gHasGameTicket = false;
+}
 
 void OnZentrikStateChangedGame(bool pause) { PauseGameForPlatform(pause); }
 
 void SetHasGameTicket(std::string_view ticket) { gHasGameTicket = !ticket.empty(); }
 
 bool HasGameTicket() { return gHasGameTicket; }
+
+bool IsZentrikSignedIn() { return gUserStored || gHasGameTicket; }

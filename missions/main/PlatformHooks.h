@@ -23,3 +23,7 @@ void OnZentrikStateChangedGame(bool pause);
 // Whether the services library holds a game ticket: a non-empty one.
 void SetHasGameTicket(std::string_view ticket);
 bool HasGameTicket();
+// An account is signed in: the set-up named a stored user or a game ticket
+// came since, and no sign-out followed. The account button reads it to
+// sign out rather than in.
+bool IsZentrikSignedIn();

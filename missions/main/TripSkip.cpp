@@ -1,5 +1,6 @@
 #include "missions/main/TripSkip.h"
 
+#include "missions/main/ContextHelp.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -31,10 +32,7 @@ void cTripSkip::Activate(bool flag) {
                                  MakePersistentCallback(this, MVK_SCRIPT_FN(cTripSkip::DoSkip)));
         WaitFrames(kPromptFrames, MakeCallback(MVK_SCRIPT_FN(cTripSkip::Deactivate)));
     } else {
-        ClearCallbacks();
-        mSkipAvailable = 0;
-        if (mPromptShown != 0) HUDText::ClearHelp();
-        mPromptShown = 0;
+        Deactivate();
     }
     mPromptShown = flag ? 1 : 0;
 }
@@ -42,8 +40,20 @@ void cTripSkip::Activate(bool flag) {
 void cTripSkip::Deactivate() {
     ClearCallbacks();
     mSkipAvailable = 0;
-    if (mPromptShown != 0) HUDText::ClearHelp();
+    const bool wasShown = mPromptShown != 0;
     mPromptShown = 0;
+    if (wasShown) ClearPromptLine();
+}
+
+void cTripSkip::ClearPromptLine() {
+    // The context help put the prompt up as its own line: it takes it down
+    // too, or it would count the line as up and refuse the next help.
+    if (HasContextHelp() && ContextHelp().IsHelpUp() &&
+        ContextHelp().LastShownText() == cContextHelp::kTripSkipText) {
+        ContextHelp().DismissHelp();
+        return;
+    }
+    HUDText::ClearHelp();
 }
 
 void cTripSkip::DoSkip() {

@@ -52,6 +52,8 @@ public:
     bool IsSkipAvailable() const { return mSkipAvailable != 0; }
 
 private:
+    void ClearPromptLine();
+
     uint32_t mMissionId = 0;
     std::array<sFixedVector, kMaxSkipPoints> mSkipPoints{};
     std::array<int32_t, kMaxSkipPoints> mSkipHeadings{};

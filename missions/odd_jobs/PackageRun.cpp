@@ -76,16 +76,10 @@ sFailReport FailReport(int32_t failKind, int32_t playerHealth) {
     }
 }
 
-sStatsAward StatsAward(int32_t delivered, int32_t level, int32_t seconds, int32_t best) {
-    const bool faster = seconds < best || best <= 0;
-    if (delivered == 3) {
-        if (level == 0) return {1, true};
-        if (level == 1) return {0, faster};
-    } else if (delivered == 4) {
-        if (level < 2) return {2, true};
-        if (level == 2) return {0, faster};
-    }
-    return {};
+int32_t MidJobMedal(int32_t delivered, int32_t level) {
+    if (delivered == 3 && level == 0) return 1;
+    if (delivered == 4 && level < 2) return 2;
+    return 0;
 }
 
 // --- start ---
@@ -258,16 +252,14 @@ void cPackageRun::Cleanup() {
 }
 
 void cPackageRun::UpdateStats() {
-    const int32_t slot = BestTimeSlot(activity);
-    const int32_t t = timer.GetSeconds();
+    // The time so far is not stored as the best: a run lost after this
+    // delivery would leave a best the job was never finished in.
     const int32_t level = GetActivityMedalLevel(static_cast<uint32_t>(activity));
-    const sStatsAward award = StatsAward(manager.delivered, level, t, GetActivityBestTime(slot));
-    if (award.medal != 0) AwardActivityMedal(static_cast<uint32_t>(activity), award.medal);
-    if (award.storeTime) {
-        SetActivityBestTime(slot, t);
-        if (award.medal != 0) CheckAwards();
-        RequestAutosave();
-    }
+    const int32_t medal = MidJobMedal(manager.delivered, level);
+    if (medal == 0) return;
+    AwardActivityMedal(static_cast<uint32_t>(activity), medal);
+    CheckAwards();
+    RequestAutosave();
 }
 
 void cPackageRun::PassMission() { SetState(MVK_SCRIPT_FN(packagerun::cPackageRun::State_Passed)); }

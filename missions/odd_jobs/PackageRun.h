@@ -53,13 +53,10 @@ struct sFailReport {
 };
 sFailReport FailReport(int32_t failKind, int32_t playerHealth);
 
-// What a delivery that leaves runs to play earns at once.
-struct sStatsAward {
-    // The medal level awarded, 0 for none.
-    int32_t medal = 0;
-    bool storeTime = false;
-};
-sStatsAward StatsAward(int32_t delivered, int32_t level, int32_t seconds, int32_t best);
+// The medal level a delivery that leaves runs to play earns at once, 0 for
+// none. Its time is no best yet: a best time is that of a finished job,
+// which the result sequence stores.
+int32_t MidJobMedal(int32_t delivered, int32_t level);
 
 class cPackageRun : public cScriptProcess<cPackageRun, 10> {
 public:

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/ServicesRequests.h"
+#include "missions/main/PlatformHooks.h"
 
 void IOS_ZentrikShowInitial();
 void IOS_ZentrikSignIn();
@@ -29,6 +30,8 @@ class cServicesBridge final : public iServicesRequests {
 public:
     void ShowInitial() override { IOS_ZentrikShowInitial(); }
     void SignIn() override { IOS_ZentrikSignIn(); }
+    void SignOut() override { IOS_ZentrikSignOut(); }
+    bool IsSignedIn() const override { return IsZentrikSignedIn(); }
     void SetLocalePriority(const char* languageCode) override { IOS_ZentrikSetLocalePriority(languageCode); }
     void RequestReview() override { IOS_ZentrikRequestReview(); }
 };

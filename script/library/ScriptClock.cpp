@@ -27,6 +27,7 @@ cScriptClock::~cScriptClock() {
 void cScriptClock::Setup(int32_t allowed) {
     duration = allowed;
     setupTime = GetTimeOfDay();
+    mLastReading = setupTime;
     start = (setupTime / kQuarterHour + 1) * kQuarterHour;
     // A set-up in the last quarter hour counts from midnight: the clock
     // never reads 24:00, so a start there would never be passed.
@@ -71,8 +72,14 @@ void cScriptClock::Stop() {
 void cScriptClock::State_KickOff() {
     EnterState(MVK_SCRIPT_FN(cScriptClock::State_KickOff).name);
     const int32_t now = GetTimeOfDay();
+    // A jump of the clock past midnight (a respawn, a trip skip) carries it
+    // past the start, however the hour it lands on compares with it.
+    const bool dayTurned = now < mLastReading;
+    mLastReading = now;
     bool waiting = false;
-    if (start >= setupTime) {
+    if (dayTurned) {
+        waiting = false;
+    } else if (start >= setupTime) {
         waiting = now <= start;
     } else {
         // The start lies past midnight: wait out the rest of the day.

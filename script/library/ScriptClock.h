@@ -64,4 +64,7 @@ public:
 private:
     // Start showed the window and no Stop has cleared it since.
     bool mWindowShown = false;
+    // The clock as the wait for the start last read it: a reading below it
+    // means the day turned over meanwhile.
+    int32_t mLastReading = 0;
 };

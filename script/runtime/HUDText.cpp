@@ -160,12 +160,11 @@ int32_t CentredX(const cScriptText& text) { return (HUDText::kVirtualWidth - tex
 
 bool IsBigMessageShowing() { return !Layer().lists[HUDText::kBigFirstLine].IsEmpty(); }
 
-// The player's controls are taken while a scripted scene holds either of the
-// two control-state switches: the world then ignores him.
+// The player's controls are taken by a scripted scene: his controls-enabled
+// byte is 0.
 bool ControlsTaken() {
     const cPlayer* player = PlayerTable().Current();
-    constexpr uint16_t kSwitches = cPed::kFlag2MayFightBack | cPed::kFlag2PoliceMayFightBack;
-    return player != nullptr && (player->PedFlags2() & kSwitches) != kSwitches;
+    return player != nullptr && !player->IsControlsEnabled();
 }
 
 std::array<uint16_t, cTextTable::kMaxFormatArguments> gFormatNumbers{};

@@ -11,6 +11,16 @@
 #include "engine/foundation/Seam.h"
 #include "script/runtime/VehicleHandle.h"
 
+// The four switches of the ambient services (taxis, paramedics and the two
+// further events), as SetAmbientTaxisEnabled sets them.
+struct sAmbientServices {
+    bool taxis = true;
+    bool paramedics = true;
+    bool option4 = true;
+    bool option8 = true;
+    bool operator==(const sAmbientServices&) const = default;
+};
+
 class iMainScriptWorld {
 public:
     virtual ~iMainScriptWorld() = default;
@@ -22,6 +32,8 @@ public:
     virtual int32_t LaunchParam() const { return 0; }
     virtual void SetAmbientTrucks(bool /*on*/) {}
     virtual void SetAmbientServices(bool /*taxis*/, bool /*paramedics*/, bool /*option4*/, bool /*option8*/) {}
+    // With no main script the world's own: all on.
+    virtual sAmbientServices AmbientServices() const { return {}; }
     virtual void SetAmbientCriminals(bool /*on*/) {}
     virtual void SetAmbientAccidents(bool /*on*/) {}
     virtual void SetTaxiTripsEnabled(bool /*on*/, int32_t /*value*/) {}

@@ -192,6 +192,12 @@ void SetAmbientTaxisEnabled(bool taxis, bool paramedics, bool option4, bool opti
     MainScriptWorld().SetAmbientServices(taxis, paramedics, option4, option8);
 }
 
+sAmbientServices GetAmbientTaxisEnabled() { return MainScriptWorld().AmbientServices(); }
+
+void SetAmbientTaxisEnabled(const sAmbientServices& services) {
+    SetAmbientTaxisEnabled(services.taxis, services.paramedics, services.option4, services.option8);
+}
+
 void SetAmbientCriminalsEnabled(bool on) { MainScriptWorld().SetAmbientCriminals(on); }
 
 void SetAmbientAccidentsEnabled(bool on) { MainScriptWorld().SetAmbientAccidents(on); }

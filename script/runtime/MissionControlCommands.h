@@ -20,6 +20,7 @@
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/PersistentCallBack.h"
 #include "script/runtime/Location.h"
+#include "script/runtime/MainScriptWorld.h"
 
 class Vehicle;
 
@@ -111,6 +112,9 @@ bool IsRestarterBusy();
 bool IsLaunchParamClear();
 void SetAmbientTrucksEnabled(bool on);
 void SetAmbientTaxisEnabled(bool taxis, bool paramedics, bool option4, bool option8);
+// The switches as they stand, for a mission to give back what it found.
+sAmbientServices GetAmbientTaxisEnabled();
+void SetAmbientTaxisEnabled(const sAmbientServices& services);
 void SetAmbientCriminalsEnabled(bool on);
 void SetAmbientAccidentsEnabled(bool on);
 // On: the record's taxi-trip state byte goes to 0 and the emergency

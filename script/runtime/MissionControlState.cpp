@@ -5,8 +5,7 @@
 #include "engine/peds/PopulationSpawner.h"
 #include "script/runtime/DumpsterStash.h"
 #include "script/runtime/FrontendBridges.h"
-#include "script/runtime/PdaScreenCommands.h"
-#include "script/runtime/PdaScriptCommands.h"
+#include "script/runtime/PdaScriptState.h"
 #include "script/runtime/PickupHandle.h"
 #include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/TradeCommands.h"
@@ -65,8 +64,9 @@ void ResetMissionControlState() {
     state.playerScene = 0;
     state.missionScene = 0;
     StopClearingArea();
-    ResetPdaScriptCommands();
-    ResetPdaScreenCommands();
+    // The PDA's clock requests and suppressed state go with the commands'
+    // handles: a new game's HUD shows its clock as at start.
+    ResetPdaScriptState();
     ResetFrontendBridges();
     ResetGoodsLedger();
     ResetStashCallback();

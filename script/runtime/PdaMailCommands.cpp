@@ -37,8 +37,8 @@ uint32_t ShopOrder(int32_t weapon) { return static_cast<uint32_t>(GetWeaponInfo(
 
 bool SendEmail(int32_t sender, int32_t subject, int32_t body, int32_t value, bool flag, bool important,
                bool secondFlag) {
-    if (!cProgressRecord::AddEmail(TextId(sender), TextId(subject), TextId(body), ByteOf(value), flag, important,
-                                   secondFlag)) {
+    if (!cProgressRecord::DeliverEmail(TextId(sender), TextId(subject), TextId(body), ByteOf(value), flag, important,
+                                       secondFlag)) {
         return false;
     }
     RaiseMailNotice(important);
@@ -71,6 +71,13 @@ void QueueEmail(int32_t delay, int32_t sender, int32_t subject, int32_t body, in
 }
 
 bool RemoveEmail(int32_t sender, int32_t subject, int32_t body) {
+    // A mail still queued is this launch's, not yet delivered: it goes
+    // before an older delivered copy.
+    if (const int32_t queued = cProgressRecord::FindQueuedEmail(TextId(sender), TextId(subject), TextId(body));
+        queued >= 0) {
+        cProgressRecord::RemoveQueuedEmailAt(static_cast<uint32_t>(queued));
+        return true;
+    }
     const uint32_t count = cProgressRecord::GetEmailCount();
     for (uint32_t n = 0; n < count; ++n) {
         const sEmail mail = cProgressRecord::GetEmail(n);

@@ -10,8 +10,9 @@
 struct sCallbackHandle;
 
 // --- e-mail ---
-// Into the mailbox unread; the task bar's mail notice goes up, and flashes
-// for an important mail. False when the mailbox is full.
+// Into the mailbox unread, in place of a copy of it already there; the task
+// bar's mail notice goes up, and flashes for an important mail. False when
+// the mailbox is full.
 bool SendEmail(int32_t sender, int32_t subject, int32_t body, int32_t value, bool flag, bool important,
                bool secondFlag);
 // Through the mail store, which remembers it as the newest mail; false when
@@ -22,8 +23,9 @@ bool SendEmailToStore(int32_t sender, int32_t subject, int32_t body, int32_t val
 // does, to make room.
 void QueueEmail(int32_t delay, int32_t sender, int32_t subject, int32_t body, int32_t value, bool flag,
                 bool important, bool secondFlag);
-// The first mail with all three ids goes; an unread one takes the notice
-// down with it. False when there is no such mail.
+// The first queued mail with all three ids goes, else the first delivered
+// one; an unread one takes the notice down with it. False when there is no
+// such mail.
 bool RemoveEmail(int32_t sender, int32_t subject, int32_t body);
 // The first mail of the subject has been read; false when there is none.
 bool IsEmailRead(int32_t subject);

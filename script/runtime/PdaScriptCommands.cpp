@@ -43,7 +43,6 @@ struct sPdaScriptCommands {
     tSlot craneMagnetOff;
     tSlot hudAction;
     tSlot hudQuit;
-    tSlot sonarTap;
 };
 
 // Made once and kept to the end: the handles in it must not outlive the
@@ -114,12 +113,15 @@ void SetHudSonarMode() {
 
 void ClearHudSonarMode() {
     if (HudPanels().ShownElementKind() == iHudPanels::kSonarPing) ScreenLayer().SetHudElementMode(kNormalMode);
-    State().sonarTap.reset();
+    PdaScriptFields().HudElementCallback().reset();
 }
 
-void SetHudSonarTapCallback(const sCallbackHandle& handle) { State().sonarTap = handle; }
-bool HasHudSonarTapCallback() { return State().sonarTap.has_value(); }
-void FireHudSonarTapCallback() { Fire(State().sonarTap); }
+// The tap handle is the PDA's one callback of the HUD's element, which
+// OnSonarPingEvent sets as well: whichever set it last is the one a tap
+// calls.
+void SetHudSonarTapCallback(const sCallbackHandle& handle) { PdaScriptFields().HudElementCallback() = handle; }
+bool HasHudSonarTapCallback() { return PdaScriptFields().HudElementCallback().has_value(); }
+void FireHudSonarTapCallback() { Fire(PdaScriptFields().HudElementCallback()); }
 
 // --- the dance ---
 
@@ -222,7 +224,7 @@ const sCallbackHandle* PdaCallbackSlot(ePdaCallbackSlot slot) {
         case ePdaCallbackSlot::kCraneMagnetOff: held = &state.craneMagnetOff; break;
         case ePdaCallbackSlot::kHudAction: held = &state.hudAction; break;
         case ePdaCallbackSlot::kHudQuit: held = &state.hudQuit; break;
-        case ePdaCallbackSlot::kSonarTap: held = &state.sonarTap; break;
+        case ePdaCallbackSlot::kSonarTap: held = &PdaScriptFields().HudElementCallback(); break;
         case ePdaCallbackSlot::kCount: break;
     }
     return held != nullptr && *held ? &**held : nullptr;

@@ -129,22 +129,29 @@ std::optional<GCError> BVState::SetUpSharedKeychain() {
     }
     AccessGroup = applicationGroup.substr(0, applicationGroup.find('.')) + ".zentrik";
 
+    // Under a key of this run's own, taken out again: two games started at
+    // the same moment each read back their own value, not the other's.
     const std::string written = MakeRandomUuid();
-    const std::string testKey(kTestValueKey);
+    const std::string testKey = std::string(kTestValueKey) + written;
     StoreKeychainText(testKey, written);
-    if (KeychainRead(testKey, "") == written) return std::nullopt;
+    const bool readBack = KeychainRead(testKey, "") == written;
+    keychain.Delete(AccessGroup, testKey);
+    keychainCache.erase(testKey);
+    if (readBack) return std::nullopt;
+    const std::string location = keychain.Location();
     PrintBanner({rule, "== ZentrikMobile Error =======================",
-                 "== Could not read/write from shared keychain ==",
-                 "== group '" + AccessGroup + "'               ==",
-                 "== fix: Please enabled 'Keychain Sharing' on ==",
-                 "== the capabilities page for the target AND  ==",
-                 "== add a keychain group 'zentrik' (all      ==",
-                 "== lowercase).                               ==", rule});
+                 "== Could not read/write from shared keychain ==", "== group '" + AccessGroup + "'",
+                 "The account data cannot be stored: the keychain could not be written and read back.",
+                 location.empty() ? std::string("Check that your data folder can be written to and the disk is not full.")
+                                  : "Check that the folder " + location +
+                                        " belongs to you, can be written to, and that the disk is not full.",
+                 rule});
     return GCError::keychainSharingNotEanbled();
 }
 
 std::string BVState::KeychainRead(std::string_view key, std::string_view defaultValue) {
-    if (key != kTestValueKey) {
+    const bool selfTest = key.starts_with(kTestValueKey);
+    if (!selfTest) {
         if (const auto cached = keychainCache.find(key); cached != keychainCache.end()) return cached->second;
     }
     std::string value;

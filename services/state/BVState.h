@@ -143,16 +143,20 @@ public:
     static std::string PrefixedKey(std::string_view key);
 
     // Derives AccessGroup from this application's own group and checks that
-    // the shared group can be written and read back. When this application's
-    // group cannot be used it prints a four-line banner and returns nothing,
-    // AccessGroup staying empty. When the read-back differs it prints a
-    // nine-line banner and returns keychainSharingNotEanbled: here, the
-    // user's data folder cannot be written.
+    // the shared group can be written and read back, under a test key of
+    // this run's own (kTestValueKey and the value written) that it takes out
+    // again. When this application's group cannot be used it prints a
+    // four-line banner and returns nothing, AccessGroup staying empty. When
+    // the read-back differs it prints a banner that says what the player can
+    // check (the keychain's folder, when it has one) and returns
+    // keychainSharingNotEanbled: here, the user's data folder cannot be
+    // written.
     [[nodiscard]] static std::optional<GCError> SetUpSharedKeychain();
 
     // The shared group's item of that account as text, or the default when it
     // is missing, unreadable or not UTF-8. Found values are cached; the
-    // default never is, nor is the self-test's value.
+    // default never is. A self-test's key (one that begins with
+    // kTestValueKey) is always read from the keychain, never from the cache.
     static std::string KeychainRead(std::string_view key, std::string_view defaultValue);
     // Replaces the shared group's item of that account by the bytes. The
     // result is not reported: a failed write leaves the stored item as it was.

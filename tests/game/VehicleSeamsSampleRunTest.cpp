@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -26,6 +27,9 @@
 #include "engine/peds/PopulationSpawner.h"
 #include "engine/peds/TrafficVehicles.h"
 #include "engine/peds/WeaponInventory.h"
+#include "engine/renderer/ResidentResources.h"
+#include "engine/vehicles/Car.h"
+#include "engine/vehicles/Heli.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
 #include "gui/pda/Pda.h"
@@ -111,6 +115,28 @@ protected:
     cSampleGameSession mSession;
     cPlayer* mPlayer = nullptr;
 };
+
+// --- the light parts ---
+
+// The cars' lamps and the helicopters' rotor come from the second resident
+// model list: a car shows its two lamps, one lamp once a headlight breaks,
+// and a helicopter carries its rotor.
+TEST_F(VehicleSeamsTest, CarsWearTheResidentLampModelsAndHelicoptersTheRotor) {
+    const std::array<uint16_t, 3>& models = ResidentResources().moreModels;
+    for (const uint16_t id : models) ASSERT_NE(id, 0) << "the sample list names three models";
+    cVehicle* car = MakeVehicle(kSaloon, kBesideStart, kEast);
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->LightPart().GetModelId(), models[0]);
+    auto* saloon = dynamic_cast<cCar*>(car);
+    ASSERT_NE(saloon, nullptr);
+    saloon->BreakHeadlights(cCar::kSideFirst);
+    EXPECT_EQ(car->LightPart().GetModelId(), models[1]);
+    constexpr int32_t kPoliceHelicopter = 3;
+    cVehicle* heli = MakeVehicle(kPoliceHelicopter, Units(371, 60, 20), kEast);
+    ASSERT_NE(heli, nullptr);
+    ASSERT_EQ(heli->GetTypeId(), cHeli::kTypeId);
+    EXPECT_EQ(heli->LightPart().GetModelId(), models[2]);
+}
 
 // --- the first-entry bonus ---
 

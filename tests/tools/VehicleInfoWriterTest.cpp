@@ -259,6 +259,18 @@ TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay)
     EXPECT_EQ(category(60), 0u);
     // BIK_B04's player rides a bike.
     EXPECT_EQ(category(98), 1u);
+    // The vigilante job's kind-9 criminals drive off in models 57 to 62: land
+    // vehicles, none of them afloat.
+    for (uint32_t n = 57; n <= 62; ++n) {
+        EXPECT_NE(category(n), 2u) << n;
+        EXPECT_NE(category(n), 3u) << n;
+    }
+    // The siren bit (model flag bit 0, at offset 142) of the vehicles whose
+    // light a job switches: the police cars, the ambulance, the taxi and the
+    // fire truck.
+    for (const uint32_t n : {4u, 18u, 34u, 8u, 13u, 6u}) {
+        EXPECT_EQ(U16(info.data() + 4 + 312 * n + 142) & 1u, 1u) << n;
+    }
     // Every water craft carries a boat's handling: afloat (four corners of
     // 30 x buoyancy per unit of depth hold up 29 x mass within 0.6 of
     // depth), with thrust, a rise time of seconds and its top revs.
@@ -315,6 +327,29 @@ TEST(VehicleInfoWriterTest, TheOddJobsVehiclesAreOfTheirKinds) {
     // A truck's body stands taller and longer than a saloon's (model 0).
     EXPECT_GT(halfSize(6, 1), 1.5 * halfSize(0, 1));
     EXPECT_GT(halfSize(6, 2), halfSize(0, 2));
+}
+
+// The second resident model list (fixed-id entry 21) names the cars' two
+// lamps, the single lamp and the helicopters' rotor after its count word.
+TEST(VehicleInfoWriterTest, TheResidentListNamesTheLampAndRotorModels) {
+    const sSharedSamplePak& pak = SharedSamplePak();
+    ASSERT_TRUE(pak.built) << pak.error;
+    constexpr uint32_t kResidentModelsB = 21;
+    const uint16_t listId = U16(pak.resources[0].data() + 2 * kResidentModelsB);
+    ASSERT_LT(listId, pak.resources.size());
+    const tBytes& list = pak.resources[listId];
+    ASSERT_GE(list.size(), 8u);
+    EXPECT_EQ(U16(list.data()), 3u);
+    std::vector<uint16_t> models;
+    for (uint32_t i = 1; i <= 3; ++i) {
+        const uint16_t id = U16(list.data() + 2 * i);
+        ASSERT_LT(id, pak.resources.size()) << i;
+        EXPECT_EQ(pak.kinds[id], ePakResourceKind::kModel) << i;
+        models.push_back(id);
+    }
+    EXPECT_NE(models[0], models[1]);
+    EXPECT_NE(models[1], models[2]);
+    EXPECT_NE(models[0], models[2]);
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ public:
     // the previous value, or no item, is still there.
     virtual eKeychainStatus Write(std::string_view group, std::string_view account, std::string_view value) = 0;
     virtual eKeychainStatus Delete(std::string_view group, std::string_view account) = 0;
+    // Where the items are kept, for a message to the user; empty when there
+    // is no place a user could look at.
+    virtual std::string Location() const { return {}; }
 };
 
 class cMemoryKeychain final : public iKeychain {
@@ -92,6 +95,7 @@ public:
     eKeychainStatus Read(std::string_view group, std::string_view account, std::string& value) override;
     eKeychainStatus Write(std::string_view group, std::string_view account, std::string_view value) override;
     eKeychainStatus Delete(std::string_view group, std::string_view account) override;
+    std::string Location() const override { return mFolder.string(); }
 
     const std::filesystem::path& Folder() const { return mFolder; }
     // Where the item lies: a name made from the group, and one from the

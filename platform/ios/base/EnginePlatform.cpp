@@ -2,6 +2,7 @@
 
 #include <AL/alc.h>
 
+#include <atomic>
 #include <ctime>
 #include <memory>
 
@@ -9,8 +10,6 @@ namespace {
 
 constexpr uint32_t kNoViewWidth = 1024;
 constexpr uint32_t kNoViewHeight = 768;
-constexpr int kAudioStreamThreadKind = 30;
-constexpr int kAudioLoaderThreadKind = 2;
 
 // Shell state the view controller and application delegate own; main
 // thread only.
@@ -33,6 +32,10 @@ sShellState& Shell() {
     return state;
 }
 
+// Game threads are started and destroyed on the main thread; the count is
+// atomic only so that a worker may read it.
+std::atomic<int32_t> gRunningGameThreads{0};
+
 struct GameThread {
     void (*entry)(void*);
     void* userData;
@@ -45,9 +48,9 @@ void RunGameThread(void* record) {
 
 int ThreadClassForKind(int kind) {
     switch (kind) {
-        case kAudioStreamThreadKind:
+        case kGameThreadHigh:
             return kThreadClassHigh;
-        case kAudioLoaderThreadKind:
+        case kGameThreadLowest:
             return kThreadClassLowest;
         default:
             return kThreadClassNormal;
@@ -103,14 +106,20 @@ void GetLocalDateTime(int& year, int& month, int& day, int& hour, int& minute, i
 
 IOSWorkerThread* CreateGameThread(void (*entry)(void*), void* userData, uint32_t /*stackSize*/,
                                   int kind, const char* name) {
-    return StartWorkerThread(&RunGameThread, new GameThread{entry, userData}, name,
-                             ThreadClassForKind(kind));
+    IOSWorkerThread* thread =
+        StartWorkerThread(&RunGameThread, new GameThread{entry, userData}, name, ThreadClassForKind(kind));
+    if (thread != nullptr) gRunningGameThreads.fetch_add(1, std::memory_order_relaxed);
+    return thread;
 }
 
 int DestroyGameThread(IOSWorkerThread* thread, IOSSemaphore* wake) {
+    if (thread == nullptr) return 0;
     StopWorkerThread(thread, wake);
+    gRunningGameThreads.fetch_sub(1, std::memory_order_relaxed);
     return 0;
 }
+
+int32_t RunningGameThreadCount() { return gRunningGameThreads.load(std::memory_order_relaxed); }
 
 int GameThreadStarted() { return 0; }
 

@@ -42,12 +42,17 @@ void GetLocalDateTime(int& year, int& month, int& day, int& hour, int& minute, i
 // Starts entry(userData) on a worker thread: kind 30 runs at the high class,
 // kind 2 at the lowest, every other kind at the normal class. The stack size
 // is ignored.
+inline constexpr int kGameThreadHigh = 30;
+inline constexpr int kGameThreadLowest = 2;
+inline constexpr int kGameThreadNormal = 1;
 IOSWorkerThread* CreateGameThread(void (*entry)(void*), void* userData, uint32_t stackSize,
                                   int kind, const char* name);
 // Stops and joins the thread (StopWorkerThread). An entry that loops must
 // poll IsWorkerStopRequested() and pass the semaphore it blocks on as wake;
 // an entry that returns on its own needs no wake. Returns 0.
 int DestroyGameThread(IOSWorkerThread* thread, IOSSemaphore* wake = nullptr);
+// The game threads started and not yet destroyed.
+int32_t RunningGameThreadCount();
 int GameThreadStarted();
 int GameThreadCheck(int value);
 

@@ -604,6 +604,19 @@ TEST_F(PlayerOnFootVendorTest, AStallThatLivesByItsVendorSellsOnlyWhileTheVendor
     }
 }
 
+TEST_F(PlayerOnFootVendorTest, WalkingAwayFromAVendorDisarmsTheOffer) {
+    cQueueAttractor* vendor = Vendor(cPlayerOnFoot::kVendorKindFood);
+    mPlayer->AddMoney(100);
+    Frame();
+    ASSERT_TRUE(mHelpBox.armed) << "the player can pay: the offer is armed";
+    mPlayer->SetPosition({Units(20), Units(20), 0});
+    Frame();
+    EXPECT_EQ(mTask->VendorKind(), cPlayerOnFoot::kNoVendor);
+    EXPECT_FALSE(mHelpBox.armed) << "a tap away from the stall buys nothing";
+    EXPECT_EQ(mHelpBox.current, kNoHelpText);
+    delete vendor;
+}
+
 TEST_F(PlayerOnFootVendorTest, OtherAttractorKindsChangeNothing) {
     cQueueAttractor* other = Vendor(9);
     mPlayer->AddMoney(100);

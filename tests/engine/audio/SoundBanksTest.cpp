@@ -12,6 +12,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/RomArchive.h"
 #include "engine/foundation/Trace.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "platform/ios/base/Clock.h"
 #include "tests/engine/audio/SoundBankFixture.h"
 #include "tests/engine/foundation/TimeLimit.h"
@@ -369,6 +370,25 @@ TEST_F(SoundBanksTest, WaitForBankLoadsAVehicleBankWhoseSamplesPlayFromTheBuffer
     EXPECT_EQ(mBanks->GetSampleRate(2, true), 22050u);
 }
 
+// Where a bank loads to is debugging output: a player's terminal shows
+// nothing of it unless debug tracing is asked for.
+TEST_F(SoundBanksTest, ABankLoadWritesNothingToTheTerminalWithoutDebugTracing) {
+    Build({{"resbnk.bin", BankBytes({{Pcm(20, 9)}})}, {"carbnk1.bin", BankBytes({{Pcm(40, 2), 11025}})}});
+    SetDebugTraceOn(false);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    StartThreads();
+    {
+        const cTimeLimit limit("WaitForBank", 10s);
+        EXPECT_TRUE(mBanks->WaitForBank(4));
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ResetDebugTraceToEnvironment();
+    EXPECT_EQ(out.find("loading to"), std::string::npos) << out;
+    EXPECT_EQ(err.find("loading to"), std::string::npos) << err;
+}
+
 TEST_F(SoundBanksTest, ABankRequestWhileAnotherIsPendingChangesNothing) {
     Build({{"resbnk.bin", BankBytes({{Pcm(20, 9)}})},
            {"carbnk1.bin", BankBytes({{Pcm(40, 2), 9000}})},
@@ -436,11 +456,14 @@ TEST_F(SoundBanksTest, WaitForBankReturnsAtOnceForBadRowsWhileDisabledAndWithout
 
 TEST_F(SoundBanksTest, StoppingJoinsTheLoadersAndClosesTheirFiles) {
     BuildEffects({{Pcm(20, 9)}});
+    const int32_t before = RunningGameThreadCount();
     StartThreads();
+    EXPECT_EQ(RunningGameThreadCount(), before + 2) << "both loaders are the shell's game threads";
     ASSERT_EQ(mBanks->RequestSampleLoad(Request(0), 0, nullptr), 3);
     Drain();
     mBanks->StopLoaderThreads();
     EXPECT_FALSE(mBanks->LoaderThreadsRunning());
+    EXPECT_EQ(RunningGameThreadCount(), before);
     for (int32_t slot = 0; slot < cRomArchive::kSlotCount; ++slot) EXPECT_FALSE(mArchive.Slot(slot).open) << slot;
     // A second pair starts and serves as the first did.
     StartThreads();

@@ -4,6 +4,7 @@
 
 #include "engine/audio/Mp3Decoder.h"
 #include "engine/foundation/Trace.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "tests/engine/audio/StreamFixture.h"
 
 namespace {
@@ -284,8 +285,10 @@ TEST_F(SoundStreamTest, AfterShutdownNothingRunsAndTheThreadIsJoined) {
     BuildStream();
     StartAndOpen(kLongIndex, true);
     ASSERT_TRUE(mStream->IsThreadRunning());
+    const int32_t running = RunningGameThreadCount();
     mStream->Shutdown();
     EXPECT_FALSE(mStream->IsThreadRunning());
+    EXPECT_EQ(RunningGameThreadCount(), running - 1) << "the stream's thread is one of the shell's game threads";
     EXPECT_TRUE(mStream->IsShutDown());
     EXPECT_EQ(mStream->State(), cSoundStream::kStopped);
     mStream->Update();

@@ -1323,6 +1323,20 @@ TEST_F(PlayerControlsTest, AVehicleBombIsBoundToThePlayersVehicleAndSelected) {
     mPlayer->SetVehicle(nullptr, false);
 }
 
+// A new life starts with a clean record: the wanted level goes to 0 and is
+// heard as changed, but no crime was reported.
+TEST_F(PlayerControlsTest, ARespawnClearsTheWantedLevelWithoutReportingACrime) {
+    mPlayer->Wanted().SetLevel(3, false, false);
+    ASSERT_EQ(mPlayer->GetWantedLevel(), 3);
+    DispatchEvents();
+    Subscribe(kPlayerEventCrimeReported);
+    mHandler->calls.clear();
+    mPlayer->RespawnAt(mStart, true);
+    DispatchEvents();
+    EXPECT_EQ(mPlayer->GetWantedLevel(), 0);
+    EXPECT_TRUE(mHandler->calls.empty()) << "no crime-reported word";
+}
+
 // --- what the player tells the HUD ---
 
 TEST_F(PlayerControlsTest, TheHudHearsOfTheCurrentPlayersRespawnAndVehicleTheft) {

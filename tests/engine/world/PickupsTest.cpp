@@ -595,6 +595,32 @@ TEST_F(PickupContainerTest, NoPromptWhileLockedBusyBlockedOrInTheRespawnSequence
     EXPECT_EQ(mHelpBox.current, kNoHelpText);
 }
 
+TEST_F(PickupContainerTest, ACrateWithNoPlayerNearLeavesAnotherCratesPrompt) {
+    PickupManager().SetContainersLocked(false);
+    cBasePickup* near = CreatePickupByKind(kPickupArmour, {}, 0, -1, 0);
+    cBasePickup* far = CreatePickupByKind(kPickupHealth, kFar, 0, -1, 0);
+    ASSERT_TRUE(near->CreateContainer(0));
+    ASSERT_TRUE(far->CreateContainer(0));
+    cPlayer& player = Player(0, {Units(1), 0, 0});
+    player.SetHeading(0);
+    // Either order of the two in the frame's processing.
+    for (const bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst ? "the near crate first" : "the far crate first");
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            if (nearFirst) Step(*near);
+            Step(*far);
+            if (!nearFirst) Step(*near);
+            EXPECT_EQ(mHelpBox.current, cBasePickup::kContainerPromptText);
+            EXPECT_EQ(mHelpBox.promptByte, 1);
+        }
+    }
+    player.SetPosition({Units(60), 0, 0});
+    Step(*near);
+    Step(*far);
+    EXPECT_EQ(mHelpBox.current, kNoHelpText) << "the crate that raised it takes it down";
+    EXPECT_EQ(mHelpBox.promptByte, 0);
+}
+
 TEST_F(PickupContainerTest, AContainerThatCouldNotBeMadeIsAbsent) {
     PickupManager().SetContainersLocked(false);
     mProps.reset();  // no definitions: no crate can be made
@@ -698,11 +724,26 @@ TEST_F(WeaponPickupTest, AnotherWeaponIsOfferedAndTappingThePromptSwapsIt) {
     EXPECT_EQ(offers.calls.size(), 1u);
     EXPECT_TRUE(player.GetWeaponInventory().HasWeapon(3));
 
+    EXPECT_EQ(mHelpBox.promptByte, 1) << "the offer is a prompt a tap answers";
+
     mHelpBox.actionPressed = 1;
     Step(bat);
     EXPECT_EQ(bat.GetState(), cBasePickup::kCollected);
     EXPECT_TRUE(player.GetWeaponInventory().HasWeapon(2));
     EXPECT_FALSE(player.GetWeaponInventory().HasWeapon(3));
+    EXPECT_EQ(mHelpBox.promptByte, 0) << "answered";
+}
+
+TEST_F(WeaponPickupTest, WalkingOffAnOfferedWeaponTakesItsPromptDown) {
+    cPlayer& player = Player();
+    ASSERT_EQ(player.GiveWeapon(3, 0, false), 1);  // the sword
+    cBasePickup& bat = Placed(2, 0);
+    Step(bat);
+    ASSERT_EQ(mHelpBox.promptByte, 1);
+    player.SetPosition(kFar);
+    Step(bat);
+    EXPECT_EQ(mHelpBox.promptByte, 0);
+    EXPECT_EQ(bat.GetState(), cBasePickup::kWaiting);
 }
 
 TEST_F(WeaponPickupTest, ASwapTheInventoryCannotMakeLeavesThePickup) {

@@ -37,6 +37,9 @@
 #include "gui/pda/TaskBar.h"
 #include "platform/host/HeadlessGlSurface.h"
 #include "platform/ios/base/EnginePlatform.h"
+#include "script/runtime/PdaScriptCommands.h"
+#include "script/runtime/PdaScriptFields.h"
+#include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/core/LivePlayerFixture.h"
 #include "tests/engine/renderer/GlDrawCapture.h"
 #include "tests/engine/world/ModelEntityFixture.h"
@@ -455,6 +458,39 @@ TEST_F(TouchLayerPlayerTest, TheFireControlShowsTheWeaponsHudIcon) {
     mPlayer->TouchFlags().handsBusy = 1;
     cLayerHarness::Step();
     EXPECT_EQ(fire.sprite->frame->u, 47) << "the busy icon";
+}
+
+// In the sonar's HUD mode the fire control is the ring's tap: its first
+// press frame calls the handle the PDA keeps (set either way), held frames
+// and the other modes call nothing.
+TEST_F(TouchLayerPlayerTest, TheFireControlsFirstPressInTheSonarModeCallsThePdasSonarHandle) {
+    ASSERT_EQ(mPlayer->GiveWeapon(5, 30, false), 1);
+    mPlayer->GetWeaponInventory().SelectWeapon(5);
+    cLayerHarness::Step();
+    const sTouchControl& fire = L::Control(L::kFireControl);
+    ASSERT_NE(fire.sprite, nullptr);
+    const int32_t x = fire.sprite->x;
+    const int32_t y = fire.sprite->y;
+    cRecordingHandler tapped;
+    SetHudSonarTapCallback(tapped.Handle(7));
+    mHarness->Down(x, y);
+    mHarness->Up(x, y);
+    EXPECT_TRUE(tapped.calls.empty()) << "not in the sonar mode";
+
+    Pda().SetHudElementMode(2);
+    cLayerHarness::Step();
+    mHarness->Down(x, y);
+    for (int i = 0; i < 3; ++i) cLayerHarness::Step();
+    mHarness->Up(x, y);
+    EXPECT_EQ(tapped.calls, std::vector<uint32_t>{7});
+    // The handle OnSonarPingEvent stores is the same one.
+    PdaScriptFields().HudElementCallback() = tapped.Handle(8);
+    mHarness->Down(x, y);
+    mHarness->Up(x, y);
+    EXPECT_EQ(tapped.calls, (std::vector<uint32_t>{7, 8}));
+    ClearHudSonarMode();
+    EXPECT_FALSE(PdaScriptFields().HudElementCallback().has_value());
+    Pda().SetHudElementMode(0);
 }
 
 TEST_F(TouchLayerPlayerTest, InTheScopeAFlickKeepsTurningAndSlowsByAQuarterEveryThirdFrame) {

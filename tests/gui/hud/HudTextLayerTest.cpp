@@ -19,6 +19,8 @@
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptPlayerHandles.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptWorld.h"
@@ -62,7 +64,7 @@ protected:
     }
     void TearDown() override {
         HUDText::ResetAll();
-        mPlayer->SetFightBackFlags(false, false);
+        mPlayer->SetControlsEnabled(true, 0, true);
         SetSubtitlesSuppressed(false);
         SetMissionTitlesSuppressed(false);
         SetViewSize(kScreenWidth, kScreenHeight);
@@ -201,8 +203,25 @@ TEST_F(HudTextLayerTest, TopCentredTextsStayCentredAndClearCentredTextEmptiesThe
     EXPECT_EQ(Brief().size(), 1u) << "the brief keeps it";
 }
 
+// The peds' switches are no scripted scene: after a mission's restoring
+// call, as while peds ignore the player, a subtitle shows.
+TEST_F(HudTextLayerTest, TheSwitchesPedsReadLeaveTheSubtitleShown) {
+    BindScriptPlayerHandles();
+    for (const bool ignored : {true, false}) {
+        SCOPED_TRACE(ignored ? "ignored by peds" : "peds react again");
+        ASSERT_TRUE(GetScriptPlayer(0).SetControlState(ignored, ignored));
+        ShowSubtitle(304);
+        cScriptText* subtitle = First(HUDText::kSubtitles);
+        ASSERT_NE(subtitle, nullptr);
+        Frames(2);
+        EXPECT_EQ(subtitle->Sprite()->visible, 1);
+        HUDText::ResetAll();
+    }
+    ResetScriptPlayerHandles();
+}
+
 TEST_F(HudTextLayerTest, ASubtitleStaysHiddenWhileTheControlsAreTakenAndReplacesTheShownOne) {
-    mPlayer->SetFightBackFlags(true, false);
+    mPlayer->SetControlsEnabled(false, 1, true);
     ShowSubtitle(304);
     cScriptText* subtitle = First(HUDText::kSubtitles);
     ASSERT_NE(subtitle, nullptr);
@@ -212,7 +231,7 @@ TEST_F(HudTextLayerTest, ASubtitleStaysHiddenWhileTheControlsAreTakenAndReplaces
     Frames(150);
     EXPECT_EQ(subtitle->Sprite()->visible, 0);
     EXPECT_EQ(subtitle->FramesLeft(), 100) << "its time waits with it";
-    mPlayer->SetFightBackFlags(false, false);
+    mPlayer->SetControlsEnabled(true, 0, true);
     Frames(1);
     EXPECT_EQ(subtitle->Sprite()->visible, 1);
     EXPECT_EQ(subtitle->FramesLeft(), 99);

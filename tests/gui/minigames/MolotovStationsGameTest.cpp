@@ -17,6 +17,7 @@
 #include "engine/foundation/Seam.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/Explosions.h"
 #include "gui/minigames/MolotovApp.h"
 #include "gui/minigames/MolotovManager.h"
 #include "gui/minigames/touch/PlayerControl.h"
@@ -174,8 +175,8 @@ TEST_F(MolotovStationsGameTest, NearStationZeroWithItsPropTheBuyMarkerAndPickupC
     // Of the molotov kind, 24232 raw away (its square just within the
     // reach) closes it; one raw further, or another kind, changes nothing,
     // nor does one 16 away, whose square is 2^32.
-    const std::vector<sBlast> blasts{{6 * kUnit, 7, false},  {5 * kUnit, 6, false}, {16 * kUnit, 7, false},
-                                     {24233, 7, false}, {24232, 7, true}};
+    const std::vector<sBlast> blasts{{6 * kUnit, 2, false}, {5 * kUnit, 7, false}, {16 * kUnit, 2, false},
+                                     {24233, 2, false},     {24232, 2, true}};
     for (const sBlast& b : blasts) {
         SCOPED_TRACE(testing::Message() << b.dx / kUnit << " away, kind " << b.kind);
         const sFixedVector& stand = Station(0).stand;
@@ -184,6 +185,20 @@ TEST_F(MolotovStationsGameTest, NearStationZeroWithItsPropTheBuyMarkerAndPickupC
         EXPECT_EQ(CallsOf(2), b.closes ? 1u : 0u);
         EXPECT_EQ(mManager->BuyMarker().IsValid(), !b.closes);
     }
+}
+
+TEST_F(MolotovStationsGameTest, AMolotovBurstingAtTheBenchClosesTheStation) {
+    ASSERT_NO_FATAL_FAILURE(PlaceProp());
+    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 50 * kUnit, 0));
+    mGame.RunFrames(kCheck);
+    ASSERT_EQ(mManager->StationIndex(), 0);
+    // The engine's molotov blast, as a thrown bottle makes it at the bench.
+    sExplosionRequest burst;
+    burst.kind = kExplosionMolotov;
+    burst.position = Station(0).stand;
+    ASSERT_NE(AddExplosion(burst), nullptr);
+    EXPECT_TRUE(mManager->IsStationClosed());
+    EXPECT_EQ(CallsOf(2), 1u);
 }
 
 TEST_F(MolotovStationsGameTest, AStationWithoutItsPropStaysClosedUntilThePlayerHasLeftIt) {

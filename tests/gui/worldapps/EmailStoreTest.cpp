@@ -11,6 +11,7 @@
 #include "engine/core/PosPrimitive.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/MailDelivery.h"
+#include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "engine/foundation/EventHandler.h"
 #include "engine/foundation/RandomStreams.h"
@@ -254,6 +255,17 @@ TEST_F(EmailStoreTest, SendPutsTheMailUnreadIntoTheMailboxWithItsDisplayFlags) {
     }
     EXPECT_TRUE(Pda().IsNewMailNoticeRaised());
     EXPECT_TRUE(TaskBar().IsMailAlert());
+}
+
+TEST_F(EmailStoreTest, AMailSentAgainTakesThePlaceOfItsReadCopy) {
+    ASSERT_TRUE(store.Send(12, 1400, 1500, 0, true, true));
+    ASSERT_TRUE(store.Send(12, 1401, 1500, 0, true, true));
+    cProgressRecord::SetEmailFlags(0, 0);  // the first one read
+    ASSERT_TRUE(store.Send(12, 1400, 1500, 0, true, true));
+    ASSERT_EQ(MailboxCount(), 2u);
+    EXPECT_EQ(MailboxEntry(0).subject, 1401);
+    EXPECT_EQ(MailboxEntry(1), (sMailBytes{12, 1400, 1500, 0, 0x07})) << "unread, the newest";
+    EXPECT_EQ(TaskBar().UnreadMail(), 2);
 }
 
 TEST_F(EmailStoreTest, AMailThatCannotGoInChangesNothing) {

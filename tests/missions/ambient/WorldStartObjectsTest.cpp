@@ -138,6 +138,13 @@ TEST_F(WorldStartObjectsTest, AMissionsGroupStateGoesToTheFirstEntryOfTheGroupOn
     EXPECT_TRUE(manager.ApplyGroup(4));
     EXPECT_EQ(ObjectGroups().RowState(4), 1);
     EXPECT_EQ(entriesOf(4)[0]->state, 1u);
+    // Groups whose first entry stands for another state are not switched on.
+    for (const uint32_t group : {6u, 9u, 14u}) {
+        const int32_t before = ObjectGroups().RowState(static_cast<int32_t>(group));
+        EXPECT_FALSE(manager.ApplyGroup(group)) << group;
+        EXPECT_EQ(ObjectGroups().RowState(static_cast<int32_t>(group)), before) << group;
+        EXPECT_EQ(entriesOf(group)[0]->state, 0u) << group;
+    }
 
     // An interior's entry (mode word 0) and a group without an entry.
     for (const uint32_t group : {0u, 8u, 11u}) {

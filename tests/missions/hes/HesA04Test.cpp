@@ -627,6 +627,32 @@ TEST_F(HesA04Test, TheWorldsSwitchesComeBackAfterThePassAndAFail) {
     EXPECT_TRUE(MissionWorldCalls().ambientTrucks);
 }
 
+// The mission gives the ambient services back as its launch found them,
+// not all on: here the fourth switch was off before the launch.
+TEST_F(HesA04Test, TheAmbientServicesComeBackAsTheLaunchFoundThem) {
+    // The switches as the report finds them: the world refresh after it
+    // puts every one on again in its own right.
+    struct cReportWatch final : iMissionEndReports {
+        iMissionEndReports* next = cSeam<iMissionEndReports>::Find();
+        std::optional<sAmbientServices> seen;
+        void OnMissionEnd(bool passed, uint32_t kind, uint32_t textId) override {
+            seen = GetAmbientTaxisEnabled();
+            if (next != nullptr) next->OnMissionEnd(passed, kind, textId);
+        }
+    } watch;
+    const cSeamRegistration<iMissionEndReports> registration(watch);
+    const sAmbientServices found{true, true, true, false};
+    SetAmbientTaxisEnabled(found);
+    cHES_A04* mission = LaunchTo("cHES_A04::KillAttackers");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_NE(GetAmbientTaxisEnabled(), found);
+    GetScriptPlayer(0).SetPosition(Point(330.0, 1100.0));
+    EXPECT_EQ(AwaitReport(60), (sKitReport{false, 3, 1344}));
+    EXPECT_EQ(watch.seen, std::optional<sAmbientServices>(found));
+    EndByHand();
+    SetAmbientTaxisEnabled(sAmbientServices{});
+}
+
 // In replay the pass pays nothing. Last of the program's tests: a replay's
 // end starts the world again from the game it kept.
 TEST_F(HesA04Test, ZzInReplayThePassPaysNothing) {

@@ -21,6 +21,7 @@
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/ContextHelp.h"
 #include "platform/host/MediaClock.h"
+#include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
@@ -31,6 +32,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSequences.h"
+#include "script/runtime/ShellMovie.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
 namespace {
@@ -391,6 +393,35 @@ TEST_F(KenA01OpeningTest, AShortMovieEndsTheSceneOnceBeforeAnyLine) {
     EXPECT_FALSE(drive.lineStarted);
     EXPECT_EQ(drive.lineIndex, 0);
     EXPECT_EQ(host->done, 1);
+}
+
+// The movie is framed by the screen as the window shows it: in a 1024 x 768
+// view it fills the width above the 80-pixel credit band, not a phone's
+// 480 x 320 corner.
+TEST_F(KenA01OpeningTest, TheIntroMovieIsFramedByTheViewItPlaysIn) {
+    struct cRecordingMovie final : iShellMovie {
+        void PlayMovie(const char* name, int32_t x, int32_t y, int32_t width, int32_t height, bool, bool,
+                       float) override {
+            played.push_back({name, x, y, width, height});
+        }
+        struct sPlay {
+            std::string name;
+            int32_t x, y, width, height;
+            bool operator==(const sPlay&) const = default;
+        };
+        std::vector<sPlay> played;
+    } movie;
+    const cSeamRegistration<iShellMovie> registration(movie);
+    const uint32_t width = GetScreenWidth();
+    const uint32_t height = GetScreenHeight();
+    SetViewSize(1024, 768);
+    kena01::cIntroDrive& drive = host->drive;
+    drive.doneHandle = host->DoneHandle();
+    drive.SetState(MVK_SCRIPT_FN(kena01::cIntroDrive::StartMovie));
+    sRunner->RunFrames(2);
+    SetViewSize(width, height);
+    using sPlay = decltype(movie)::sPlay;
+    EXPECT_EQ(movie.played, (std::vector<sPlay>{{kena01::kIntroMovie, 0, 0, 1024, 688}}));
 }
 
 // The plunge on the harbour, its cue 7 raised by hand once the car is gone.

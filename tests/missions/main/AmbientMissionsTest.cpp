@@ -263,6 +263,21 @@ TEST_F(AmbientMissionsTest, QuittingTheTaxiJobIsNoFailureAndAVigilanteQuitIsKind
     EXPECT_FALSE(cMissionDirector::EndKind(1).failureCounted);
 }
 
+TEST_F(AmbientMissionsTest, AStoppedQuitWatcherTakesTheQuitButtonAway) {
+    cAmbientQuit& quit = Car().QuitWatcher();
+    Launch(822);
+    quit.Setup(sCallbackHandle());
+    ASSERT_TRUE(MissionDirector().QuitButton());
+    quit.Stop();
+    EXPECT_FALSE(MissionDirector().QuitButton());
+    EXPECT_FALSE(HasHudQuitCallback());
+    EXPECT_TRUE(ScriptProbe().MissionEnds().empty()) << "a stop ends nothing";
+    MissionDirector().OnMissionEnd(false, 5, 0);
+    StopOverlay(&gJobSlot);
+    GetOverlayManager().ReapStopped();
+    ScriptProbe().ClearMissionEnds();
+}
+
 // Through the director's end report: neither job's quit adds to the failed
 // missions, while a plain failure of the same job does.
 TEST_F(AmbientMissionsTest, AQuitFromEitherJobLeavesTheFailedMissionsAsTheyWere) {

@@ -14,6 +14,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/PersistentCallBack.h"
 #include "missions/main/MissionRestarter.h"
+#include "missions/main/TripSkip.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "tests/missions/main/FlowTestWorld.h"
@@ -230,6 +231,27 @@ TEST_F(ContextHelpTest, AMissionStartClearsTheHintOnScreen) {
     ASSERT_TRUE(Help().IsHelpUp());
     Help().Pause();
     EXPECT_FALSE(Help().IsHelpUp());
+}
+
+TEST_F(ContextHelpTest, TheTripSkipPromptsEndLeavesTheGateOpenForTheNextHelp) {
+    Help().SetHold(true);
+    for (const bool tapped : {false, true}) {
+        SCOPED_TRACE(tapped ? "the skip taken" : "the prompt timed out");
+        ASSERT_TRUE(Help().ShowTripSkipPrompt());
+        ASSERT_TRUE(TripSkip().IsPromptShown());
+        EXPECT_FALSE(Help().ShowHelp(1344, false, 100, false)) << "the prompt holds the line";
+        if (tapped) {
+            TripSkip().DoSkip();
+        } else {
+            Frames(cTripSkip::kPromptFrames + 1);
+        }
+        EXPECT_FALSE(TripSkip().IsPromptShown());
+        EXPECT_FALSE(Help().IsHelpUp());
+        EXPECT_EQ(GetCurrentHelpText(), kNoHelpText);
+        EXPECT_TRUE(Help().ShowHelp(1344, false, 100, false)) << "a mission's help is taken at once";
+        EXPECT_EQ(LastHelpText().textId, 1344);
+        Help().DismissHelp();
+    }
 }
 
 TEST_F(ContextHelpTest, AOnceOnlyHelpThatCannotShowIsKeptForLater) {

@@ -50,8 +50,9 @@ protected:
     }
     // Into the car; the entered-vehicle event is delivered with the frame.
     void Enter(cLibraryCar& car) {
+        // The warp raises the entered-vehicle event; the entry's own notice
+        // (the player no longer collides with the car) is the entry task's.
         ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle(&car), 0, 0));
-        // A warp seats him without the entry's notice; the entry task gives it.
         mPlayer->OnEnterVehicle(car);
         Frame();
     }
@@ -119,6 +120,27 @@ TEST_F(PlayerCarPreserverTest, TheCarsDeathAndThePlayersArrestLetItGo) {
     }
     Frame();
     EXPECT_FALSE(mPreserver->KeptCar().IsValid()) << "the arrest";
+}
+
+// Killed at the wheel: the respawn takes him out through the seat, so the
+// car he leaves is empty, and a car let go and removed later takes nobody
+// with it.
+TEST_F(PlayerCarPreserverTest, APlayerKilledAtTheWheelLeavesTheCarEmpty) {
+    cLibraryCar& car = AddCar(At(10, 0));
+    Enter(car);
+    ASSERT_TRUE(Keeps(car));
+    ASSERT_TRUE(mPlayer->Kill());
+    Frame();
+    const sFixedVector hospital = At(300, 0);
+    mPlayer->RespawnAt(hospital, true);
+    Frame();
+    EXPECT_EQ(mPlayer->GetVehicle(), nullptr);
+    EXPECT_EQ(car.Seats().GetSeatOf(mPlayer), cSeats::kNoSeat);
+    EXPECT_EQ(car.Seats().CountOccupants(), 0) << "no driver left in it";
+    mPreserver->Release();
+    car.Delete(true);
+    EXPECT_TRUE(mPlayer->IsAlive());
+    EXPECT_EQ(mPlayer->GetPosition().x, hospital.x) << "the car's removal takes nobody with it";
 }
 
 TEST_F(PlayerCarPreserverTest, ParkingWhileSeatedDoesNothingAndAParkedMoveOnlyMovesTheReturnPoint) {

@@ -54,19 +54,13 @@ TEST(PackageRunJobArithmetic, RecordIsAFasterTimeAtTheSameLevelOrAnyAtAHigherOne
 
 TEST(PackageRunJobArithmetic, WhatADeliveryWithRunsLeftEarns) {
     struct sCase {
-        int32_t delivered, level, seconds, best;
-        sStatsAward award;
+        int32_t delivered, level, medal;
     };
     const sCase cases[] = {
-        {3, 0, 500, 300, {1, true}},  {3, 1, 200, 300, {0, true}},  {3, 1, 400, 300, {0, false}},
-        {3, 1, 400, 0, {0, true}},    {3, 2, 100, 300, {0, false}}, {4, 0, 900, 300, {2, true}},
-        {4, 1, 900, 300, {2, true}},  {4, 2, 200, 300, {0, true}},  {4, 2, 400, 300, {0, false}},
-        {4, 3, 100, 300, {0, false}}, {2, 0, 100, 0, {0, false}},   {5, 0, 100, 0, {0, false}},
+        {3, 0, 1}, {3, 1, 0}, {3, 2, 0}, {4, 0, 2}, {4, 1, 2}, {4, 2, 0}, {4, 3, 0}, {2, 0, 0}, {5, 0, 0},
     };
     for (const sCase& c : cases) {
-        const sStatsAward award = StatsAward(c.delivered, c.level, c.seconds, c.best);
-        EXPECT_EQ(award.medal, c.award.medal) << c.delivered << " " << c.level;
-        EXPECT_EQ(award.storeTime, c.award.storeTime) << c.delivered << " " << c.level << " " << c.seconds;
+        EXPECT_EQ(MidJobMedal(c.delivered, c.level), c.medal) << c.delivered << " " << c.level;
     }
 }
 

@@ -338,6 +338,29 @@ TEST_P(PackageRunResultsTest, DeliveriesGiveTheMedalAndTheBestTimeThenThePass) {
 
 INSTANTIATE_TEST_SUITE_P(OneToFive, PackageRunResultsTest, ::testing::Values(1, 3, 5));
 
+// Three packages delivered with runs left earn the medal at once, but the
+// time then is no best: the job's best is the time it was finished in.
+TEST_F(PackageRunJobGameTest, TheBestTimeIsTheFinishedJobsNotTheThirdDeliverysTime) {
+    ASSERT_TRUE(LaunchIntoRuns(kOtherActivity));
+    SetActivityBestTime(1, 0);
+    Runner().RunFrames(90);
+    Manager().delivered = 3;
+    Job().UpdateStats();
+    EXPECT_GE(GetActivityMedalLevel(32), 1) << "the medal comes with the delivery";
+    EXPECT_EQ(GetActivityBestTime(1), 0) << "a time the job was not finished in";
+    // Two runs lost later, the job ends.
+    Runner().RunFrames(90);
+    Manager().run = kRunCount;
+    Manager().Reset();
+    Runner().RunFrames(1);
+    ASSERT_TRUE(EnteredSinceMark(Job(), "packagerun::cPackageRun::State_Passed")) << Listing();
+    const int32_t finished = Job().outro.totalSeconds;
+    TapThroughOutro();
+    Runner().RunUntilMissionEnd(100);
+    EXPECT_EQ(GetActivityBestTime(1), finished);
+    EXPECT_GE(finished, 5);
+}
+
 // The fails by their reports; every end gives back what the job set.
 struct sFailCase {
     const char* name;

@@ -14,6 +14,7 @@
 #include "engine/audio/SoundManager.h"
 #include "engine/foundation/Trace.h"
 #include "missions/main/MainScript.h"
+#include "gui/pda/TaskBar.h"
 #include "missions/main/PlatformHooks.h"
 #include "platform/ios/AppDelegate.h"
 
@@ -44,6 +45,7 @@ protected:
         SetSharedApplicationDelegate(nullptr);
         CScriptMain::ResetStartupSignIn();
         SetHasGameTicket("");
+        OnZentrikSignOutCompleteGame();
         PauseGameForPlatform(false);
     }
 
@@ -92,6 +94,7 @@ TEST_F(ServicesBridgeTest, EachRequestOfTheLowerLayersSendsItsMessage) {
     } cases[] = {
         {[](iServicesRequests& r) { r.ShowInitial(); }, "showInitial"},
         {[](iServicesRequests& r) { r.SignIn(); }, "signIn"},
+        {[](iServicesRequests& r) { r.SignOut(); }, "signOut"},
         {[](iServicesRequests& r) { r.RequestReview(); }, "requestReview"},
         {[](iServicesRequests& r) { r.SetLocalePriority("it"); }, "setLocalePriority:it"},
     };
@@ -144,6 +147,26 @@ TEST_F(ServicesBridgeTest, EachLibraryAnswerWritesItsLineAndReachesItsHook) {
         EXPECT_EQ(logged, std::string("mvk: ") + c.line);
         EXPECT_TRUE(c.reached());
     }
+}
+
+// The PDA's account button signs in while no account is, and out once the
+// set-up named a stored user or a game ticket came, until the sign-out.
+TEST_F(ServicesBridgeTest, TheAccountButtonSignsOutWhileAnAccountIsSignedIn) {
+    const auto tap = [&] {
+        delegate.messages.clear();
+        Gui::cTaskBar::Account_OnClick(nullptr);
+        return delegate.messages;
+    };
+    const std::vector<std::string> signIn{"signIn"};
+    const std::vector<std::string> signOut{"signOut"};
+    IOS_OnZentrikSetup("prod", "");
+    EXPECT_EQ(tap(), signIn) << "no user stored";
+    IOS_OnZentrikTicketChanged("game-1");
+    EXPECT_EQ(tap(), signOut) << "signed in since";
+    IOS_OnZentrikSignOutComplete();
+    EXPECT_EQ(tap(), signIn) << "signed out";
+    IOS_OnZentrikSetup("prod", "Z-1");
+    EXPECT_EQ(tap(), signOut) << "a user stored from an earlier run";
 }
 
 TEST_F(ServicesBridgeTest, TheMainScriptAsksForTheStartUpSignInOnceUntilItCompletes) {

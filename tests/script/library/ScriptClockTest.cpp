@@ -188,6 +188,31 @@ TEST_F(ScriptClockTest, ALateSetupStartsAfterMidnight) {
     }
 }
 
+// A jump of many hours past midnight while the clock waits for its start
+// (from 22:05 to 05:00, the start 22:15) is counted from the start: the
+// clock runs, and time already gone counts.
+TEST_F(ScriptClockTest, AJumpPastMidnightWhileWaitingCountsFromTheStart) {
+    for (const int32_t landing : {Clock(5, 0), Clock(0, 5)}) {
+        SCOPED_TRACE(landing);
+        mOwner->log.clear();
+        StartAt(Clock(22, 0), 8 * kHour);
+        SetClock(Clock(22, 5));
+        Frames(30);
+        ASSERT_EQ(State(), "cScriptClock::State_KickOff");
+        SetClock(landing);
+        Frames(30);
+        EXPECT_EQ(State(), "cScriptClock::State_Monitor") << "not \"not started yet\"";
+        EXPECT_EQ(mOwner->log, "");
+        mClock->Stop();
+    }
+    StartAt(Clock(22, 0), 2 * kHour);
+    SetClock(Clock(22, 5));
+    Frames(30);
+    SetClock(Clock(4, 5));
+    Frames(60);
+    EXPECT_EQ(mOwner->log, "expired;") << "the two hours from 22:15 are gone by 04:05";
+}
+
 TEST_F(ScriptClockTest, ElapsedTimeRunsOnAcrossMidnight) {
     StartAt(Clock(22, 0), 4 * kHour);  // counts from 22:15 to 02:15
     SetClock(Clock(22, 30));

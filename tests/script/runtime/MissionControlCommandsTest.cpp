@@ -47,6 +47,7 @@
 #include "engine/world/PropManager.h"
 #include "script/runtime/DealerSites.h"
 #include "script/runtime/FrontendBridges.h"
+#include "script/runtime/PdaScriptState.h"
 #include "script/runtime/GangHate.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/MainScriptWorld.h"
@@ -716,7 +717,13 @@ TEST_F(MissionControlCommandsTest, TheStateRecordStartsEmptyAndTheShutdownResetK
     mPlayer->Spawner().pedDensityPercent = 20;
     mPlayer->Spawner().vehicleDensityPercent = 30;
 
+    SetScriptClockShown(true);
+    SetSaveScreenClockShown(true);
+    SetScriptSuppressedState(true);
+
     ResetMissionControlState();
+    EXPECT_FALSE(IsPdaClockRequested()) << "the last game's clock requests";
+    EXPECT_FALSE(IsScriptSuppressedState());
     EXPECT_FALSE(IsWorldSceneFlagSet());
     EXPECT_FALSE(IsClearingArea());
     EXPECT_EQ(mPlayer->Spawner().pedDensityPercent, 100);

@@ -207,6 +207,38 @@ TEST_F(PdaMailCommandsTest, RemovingAnUnreadMailTakesTheNoticeDownAndAMissingOne
     EXPECT_TRUE(mMail.raised) << "a read mail leaves the notice";
 }
 
+TEST_F(PdaMailCommandsTest, AMailSentAgainReplacesItsReadCopySoTheReadTestWaitsForTheNewOne) {
+    ASSERT_TRUE(SendEmail(1, 800, 2, 0, false, false, false));
+    ASSERT_TRUE(SendEmail(1, 801, 2, 0, false, false, false));
+    cProgressRecord::SetEmailFlags(0, 0);
+    ASSERT_TRUE(IsEmailRead(800)) << "read on the first launch";
+    // The same mission launched again sends the same mail.
+    ASSERT_TRUE(SendEmail(1, 800, 2, 0, false, false, false));
+    EXPECT_EQ(Script()[kMailCount], 2) << "one copy";
+    EXPECT_EQ(Read16(Mail(0) + 2), 801);
+    EXPECT_EQ(Read16(Mail(1) + 2), 800);
+    EXPECT_FALSE(IsEmailRead(800)) << "the new copy is unread";
+    // Another value of the same ids is another mail (the shop names its
+    // weapon in the value).
+    ASSERT_TRUE(SendEmail(1, 800, 2, 7, false, false, false));
+    EXPECT_EQ(Script()[kMailCount], 3);
+}
+
+TEST_F(PdaMailCommandsTest, RemovingAMailTakesTheQueuedOneBeforeADeliveredCopy) {
+    ASSERT_TRUE(SendEmail(1, 700, 3, 0, false, false, false));
+    PutQueued(0, 700, 20);
+    PutQueued(1, 701, 20);
+    EXPECT_TRUE(RemoveEmail(1, 700, 3));
+    ASSERT_EQ(Script()[kQueueCount], 1) << "the queued mail went";
+    EXPECT_EQ(Read16(Queued(0) + 2), 701);
+    EXPECT_EQ(Script()[kMailCount], 1) << "the delivered copy stays";
+    EXPECT_TRUE(RemoveEmail(1, 700, 3));
+    EXPECT_EQ(Script()[kMailCount], 0);
+    EXPECT_FALSE(RemoveEmail(1, 700, 3));
+    EXPECT_TRUE(RemoveEmail(1, 701, 3)) << "a mail only queued";
+    EXPECT_EQ(Script()[kQueueCount], 0);
+}
+
 TEST_F(PdaMailCommandsTest, TheProgressBytesTakeTheValue) {
     SetEmailProgressBytes(42);
     EXPECT_EQ(cProgressRecord::GetEmailValue(), 42);

@@ -150,8 +150,40 @@ TEST_F(ScriptPlayerTest, NonZeroGivesControlAndZeroTakesItAway) {
     ASSERT_TRUE(Player().SetControlLock(1, 1));
     EXPECT_TRUE(Player().HasControl());
     EXPECT_NE(mPlayer->GetTaskList()->PendingRoot(0), nullptr) << "the default task comes back with control";
-    ASSERT_TRUE(Player().SetControlState(false, true));
-    EXPECT_EQ((mPlayer->PedFlags2() & 3), 1);
+}
+
+// A bystander and an officer, to ask whether they would react to the player.
+class cOnlooker final : public cPed {
+public:
+    explicit cOnlooker(int32_t type) : cPed(0, 0) { SetPedType(type, 0); }
+    void Render(const cBaseCam&) override {}
+};
+
+// The missions' "ignored by peds": the two low bits of the player's second
+// ped flag word, which the peds read before they react; its other bits
+// stay as they were.
+TEST_F(ScriptPlayerTest, TheControlStateSwitchesDecideWhetherPedsReactToThePlayer) {
+    cOnlooker bystander(1);
+    cOnlooker officer(cPed::kPoliceType);
+    const struct {
+        bool a, b;
+        uint16_t bits;
+        bool bystanderReacts, officerReacts;
+    } cases[] = {
+        {true, true, 0, false, false},
+        {false, true, 1, true, false},
+        {true, false, 2, false, false},
+        {false, false, 3, true, true},
+    };
+    const uint16_t others = mPlayer->PedFlags2() & ~uint16_t{3};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
+        ASSERT_TRUE(Player().SetControlState(c.a, c.b));
+        EXPECT_EQ(mPlayer->PedFlags2() & 3, c.bits);
+        EXPECT_EQ(mPlayer->PedFlags2() & ~uint16_t{3}, others) << "only the two low bits change";
+        EXPECT_EQ(bystander.CanFightBack(mPlayer), c.bystanderReacts);
+        EXPECT_EQ(officer.CanFightBack(mPlayer), c.officerReacts);
+    }
 }
 
 TEST_F(ScriptPlayerTest, TheStateWordTurnsNonNegativeWithAnArrestThroughTheEngine) {

@@ -49,12 +49,50 @@ TEST_F(BVStateStoreTest, SetUpDerivesTheSharedGroupFromTheApplicationsOwn) {
     SetUpOrFail();
     EXPECT_EQ(BVState::AccessGroup, kSharedGroup);
     EXPECT_EQ(Stored(kApplicationGroup, "bundleSeedID"), "") << "the probe item";
-    // The self-test's value stays behind, and a second set-up passes too.
-    const std::optional<std::string> testValue = Stored(kSharedGroup, "_testvalue_");
-    ASSERT_TRUE(testValue);
-    EXPECT_EQ(testValue->size(), 36u);
+    // The self-test takes its item out again, and a second set-up passes too.
+    const auto selfTestItems = [&] {
+        int32_t count = 0;
+        for (const auto& [name, value] : mHost.keychain.Items()) {
+            if (name.second.starts_with("_testvalue_")) ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(selfTestItems(), 0);
     SetUpOrFail();
-    EXPECT_NE(Stored(kSharedGroup, "_testvalue_"), testValue);
+    EXPECT_EQ(selfTestItems(), 0);
+    EXPECT_TRUE(BVState::keychainCache.empty()) << "a self-test's value is not cached";
+}
+
+// Another game started at the same moment runs its self-test in the same
+// shared group: its write of the old fixed test key comes between this
+// one's write and its read-back.
+class cRacingKeychain final : public iKeychain {
+public:
+    explicit cRacingKeychain(cMemoryKeychain& keychain) : mKeychain(keychain) {}
+    const std::string& ApplicationGroup() const override { return mKeychain.ApplicationGroup(); }
+    eKeychainStatus Read(std::string_view group, std::string_view account, std::string& value) override {
+        return mKeychain.Read(group, account, value);
+    }
+    eKeychainStatus Write(std::string_view group, std::string_view account, std::string_view value) override {
+        const eKeychainStatus status = mKeychain.Write(group, account, value);
+        if (account.starts_with("_testvalue_")) mKeychain.Write(group, "_testvalue_", "the other game's value");
+        return status;
+    }
+    eKeychainStatus Delete(std::string_view group, std::string_view account) override {
+        return mKeychain.Delete(group, account);
+    }
+
+private:
+    cMemoryKeychain& mKeychain;
+};
+
+TEST_F(BVStateStoreTest, AnotherGamesSelfTestAtTheSameMomentDoesNotFailThisOne) {
+    cRacingKeychain racing(mHost.keychain);
+    sZentrikHostLayers layers;
+    layers.keychain = &racing;
+    const cZentrikHostOverride over(layers);
+    SetUpOrFail();
+    EXPECT_EQ(BVState::AccessGroup, kSharedGroup);
 }
 
 TEST_F(BVStateStoreTest, AProbeThatFailsLeavesTheGroupEmptyAndReportsNothing) {
@@ -80,14 +118,13 @@ TEST_F(BVStateStoreTest, AFailedReadBackPrintsTheBannerAndReportsTheError) {
     mHost.keychain.SetFailing(cMemoryKeychain::eOperation::Write, true);
     std::string printed;
     EXPECT_EQ(SetUp(printed), GCError::keychainSharingNotEanbled());
+    // In words a player at a desktop can act on, with no capabilities page.
     EXPECT_EQ(printed, kRule + "\n"
                        "== ZentrikMobile Error =======================\n"
                        "== Could not read/write from shared keychain ==\n"
-                       "== group 'ZENTRIK001.zentrik'               ==\n"
-                       "== fix: Please enabled 'Keychain Sharing' on ==\n"
-                       "== the capabilities page for the target AND  ==\n"
-                       "== add a keychain group 'zentrik' (all      ==\n"
-                       "== lowercase).                               ==\n" +
+                       "== group 'ZENTRIK001.zentrik'\n"
+                       "The account data cannot be stored: the keychain could not be written and read back.\n"
+                       "Check that your data folder can be written to and the disk is not full.\n" +
                        kRule + "\n");
 }
 
@@ -239,9 +276,9 @@ TEST_F(BVStateStoreTest, SecretsReachNoFileInClearNoOtherUserAndNoLog) {
             EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " in " << entry.path();
         }
     }
-    // The key, the probe, the self-test, the user, the ticket, the device id
-    // and the user defaults.
-    EXPECT_EQ(files, 7u);
+    // The key, the probe, the user, the ticket, the device id and the user
+    // defaults; the self-test took its item out again.
+    EXPECT_EQ(files, 6u);
     EXPECT_EQ(Mode(keychainFolder), 0700u);
     for (const std::string& secret : secrets) {
         EXPECT_EQ(printed.find(secret), std::string::npos) << secret;
