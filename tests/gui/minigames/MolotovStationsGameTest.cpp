@@ -188,8 +188,7 @@ TEST_F(MolotovStationsGameTest, NearStationZeroWithItsPropTheBuyMarkerAndPickupC
 }
 
 TEST_F(MolotovStationsGameTest, AMolotovBurstingAtTheBenchClosesTheStation) {
-    ASSERT_NO_FATAL_FAILURE(PlaceProp());
-    ASSERT_NO_FATAL_FAILURE(PlaceNear(0, 50 * kUnit, 0));
+    ASSERT_NO_FATAL_FAILURE(ArriveAtStationZero(50 * kUnit));
     mGame.RunFrames(kCheck);
     ASSERT_EQ(mManager->StationIndex(), 0);
     // The engine's molotov blast, as a thrown bottle makes it at the bench.
