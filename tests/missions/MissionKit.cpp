@@ -110,13 +110,14 @@ std::vector<const sSequence*> MissionScenes() {
 
 // Every field that differs, one a line: "markers, sMarker3D at (-12, 40):
 // 0 at the launch, 1 after".
-std::string Differences(const cWorldState& before, const cWorldState& after) {
+std::string Differences(const cWorldState& before, const cWorldState& after, bool vehicleMarked = false) {
     std::map<std::pair<std::string, std::string>, std::pair<int64_t, int64_t>> fields;
     for (const cWorldState::sField& field : before.Fields()) fields[{field.object, field.field}].first = field.value;
     for (const cWorldState::sField& field : after.Fields()) fields[{field.object, field.field}].second = field.value;
     std::string text;
     for (const auto& [key, values] : fields) {
         if (values.first == values.second) continue;
+        if (vehicleMarked && key.first == "vehicle" && key.second == "siren flag") continue;
         text += "\n  " + key.first + ", " + key.second + ": " + std::to_string(values.first) + " at the launch, " +
                 std::to_string(values.second) + " after";
     }
@@ -1096,7 +1097,7 @@ private:
         // it kept, not through the refresh: its world is the replay's own
         // tests' matter.
         if (mMission.replay) return;
-        const std::string differences = Differences(before, Snapshot());
+        const std::string differences = Differences(before, Snapshot(), mMission.marksVehicle);
         if (!differences.empty()) Fail("after the world refresh what the launch found is not back:" + differences);
     }
 

@@ -142,6 +142,10 @@ struct sKitMission {
     int32_t endLimit = 1200;
     uint32_t seed = 1;
     int32_t randomRuns = 2;
+    // A job that marks the vehicle it is played from for good (the fire
+    // truck's job-vehicle flag, which no end of the job clears): the flag
+    // is not the world the refresh gives back.
+    bool marksVehicle = false;
 };
 
 class cScriptProcessBase;

@@ -49,6 +49,7 @@ protected:
         mission.passReport = {false, 3, firefigher::kTextOutOfTimeAtFire};
         mission.seed = 11;
         mission.randomRuns = 3;
+        mission.marksVehicle = true;
         return mission;
     }
     // skipped: the subjects whose runs are left out (see the tests).
