@@ -50,10 +50,8 @@ protected:
     }
     // Into the car; the entered-vehicle event is delivered with the frame.
     void Enter(cLibraryCar& car) {
-        // The warp raises the entered-vehicle event; the entry's own notice
-        // (the player no longer collides with the car) is the entry task's.
+        // The warp raises the entered-vehicle event as the entry task does.
         ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle(&car), 0, 0));
-        mPlayer->OnEnterVehicle(car);
         Frame();
     }
     void LeaveTo(const sFixedVector& at) {
