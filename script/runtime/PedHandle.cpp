@@ -12,7 +12,6 @@
 #include "engine/peds/Collective.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
-#include "engine/peds/PedListener.h"
 #include "engine/peds/SensorCone.h"
 #include "engine/peds/WeaponControl.h"
 #include "engine/peds/WeaponInfo.h"
@@ -272,12 +271,7 @@ bool Ped::WarpIntoVehicle(const Vehicle& vehicle, int32_t seat, int32_t option) 
     cSeats& seats = car->Seats();
     if (seat == kAnySeat) seat = seats.FindFreeSeat();
     if (seat < 0 || seat >= cSeats::kSeatCount || seat >= seats.Count() || seats.IsSeatTaken(seat)) return false;
-    if (!car->PutPedInSeat(*ped, seat, option)) return false;
-    // A warp is a seat taken as much as an entry is: the scripts that wait
-    // for the ped to get in hear of it. (Only the event: the entry's own
-    // effects, such as a first-entry bonus, belong to getting in.)
-    ped->PostPedEvent(kPedEventEnteredVehicle);
-    return true;
+    return car->PutPedInSeat(*ped, seat, option);
 }
 
 bool Ped::WarpOutOfVehicleTo(const sFixedVector& point, int32_t upright, int32_t option) const {

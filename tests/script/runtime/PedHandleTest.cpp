@@ -500,21 +500,6 @@ TEST_F(PedHandleTest, PedEventsAreListedAsWaitsOnThePedThatCanFireWhileItLives) 
                       }));
 }
 
-TEST_F(PedHandleTest, AWarpIntoASeatRaisesTheEnteredVehicleEvent) {
-    auto* car = new cHandleCar;
-    car->Seats().SetCount(1);
-    const Vehicle vehicle(car);
-    const Ped driver(new cHandlePed);
-    const Ped latecomer(new cHandlePed);
-    cRecordingHandler entered;
-    ASSERT_TRUE(driver.OnEnterVehicle(entered.Handle(1)));
-    ASSERT_TRUE(latecomer.OnEnterVehicle(entered.Handle(2)));
-    ASSERT_TRUE(driver.WarpIntoVehicle(vehicle, 0, 0));
-    EXPECT_FALSE(latecomer.WarpIntoVehicle(vehicle, 0, 0)) << "the seat is taken";
-    DispatchEvents();
-    EXPECT_EQ(entered.calls, std::vector<uint32_t>{1}) << "only the warp that seated its ped";
-}
-
 // Every command of the handle, with what an empty handle answers: false,
 // 0 or an empty handle.
 TEST_F(PedHandleTest, EveryCommandOnAnEmptyOrNonPedHandleAnswersItsDefaultAndTouchesNothing) {
