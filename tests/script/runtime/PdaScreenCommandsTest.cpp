@@ -411,6 +411,9 @@ TEST_F(PdaScreenCommandsTest, TheProbeListsThePdaAndMailWaitsAndTheTapHandleOnly
                                     "PDA | the mail: closed | can fire",
                                     "PDA | the mail: read | can fire",
                                     "PDA | the mini-game: a tap hits | cannot fire",
+                                    // The HUD element's handle is the sonar's tap too, which
+                                    // only the sonar's mode lets fire.
+                                    "PDA | the sonar: tapped | cannot fire",
                                     "player event | " + name + ": pad action 5 pressed | can fire",
                                 }));
     cTestScreen game(77);
