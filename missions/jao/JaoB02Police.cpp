@@ -1,5 +1,7 @@
 #include "missions/jao/JaoB02Police.h"
 
+#include <initializer_list>
+
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 
