@@ -88,6 +88,10 @@ void StepTakeOff(sTakeOff& t) {
 
 // --- the intro -------------------------------------------------------------------
 
+// A mission that ends while the player walks out of the door must not
+// leave him walking without his collisions.
+cIntro::~cIntro() { doorHandler.Stop(); }
+
 void cIntro::Begin() {
     TakePlayerControl(1, 0);
     slot = LoadSequence(kIntroScene, kLoadMode);

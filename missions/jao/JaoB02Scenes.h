@@ -39,6 +39,7 @@ void StepTakeOff(sTakeOff& takeOff);
 class cIntro : public cScriptSequence<cIntro, 1u, 10u> {
 public:
     cIntro() = default;
+    ~cIntro() override;
     cIntro(const cIntro&) = delete;
     cIntro& operator=(const cIntro&) = delete;
 

@@ -484,6 +484,22 @@ TEST_F(JaoB02PartsTest, TheIntroAndTheAlleySceneEndOnceAndGiveControlBackHowever
     }
 }
 
+// Ended while the player walks out of the door (the mission is over), the
+// intro gives him his collisions back.
+TEST_F(JaoB02PartsTest, TheIntroEndedMidWalkLeavesThePlayerColliding) {
+    constexpr uint16_t kNoCollision = 1u << 2;
+    const auto walking = [] { return (EnginePed(Player())->ProofFlags() & kNoCollision) != 0; };
+    host->intro.done = host->Handle(MVK_SCRIPT_FN(cHost::Done));
+    host->intro.SetState(MVK_SCRIPT_FN(jaob02::cIntro::Begin));
+    int32_t frame = 0;
+    for (; frame < kSceneLimit && !walking() && host->done == 0; ++frame) sRunner->RunFrames(1);
+    ASSERT_TRUE(walking()) << "the walk out of the door starts at the scene's cue";
+    host.reset();
+    EXPECT_FALSE(walking());
+    sRunner->RunFrames(5);
+    EXPECT_FALSE(walking());
+}
+
 // However the outro ends, the player is not wanted after it, the gang is
 // out of the helicopter's way and the helicopter is gone.
 TEST_F(JaoB02PartsTest, TheOutroEndsOnceAndLeavesThePlayerUnwantedHoweverItEnds) {
