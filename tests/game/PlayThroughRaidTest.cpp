@@ -59,10 +59,16 @@ bool IsScreenUp(int32_t app) { return CurrentScreen().GetCurrentAppId() == app; 
 TEST(PlayThroughRaidTest, TheRaidIsOpenedAtTheGatesLockAndPlayedThroughItsScreensToItsPass) {
     using namespace warehouseoj;
     cPlayThrough play;
+    // The save is built in a game that roams free, whose director knows
+    // the missions before the one that opens the raid.
+    std::string error;
+    ASSERT_TRUE(play.Start(error, cPlayThrough::eFirstMission::kStandIn)) << error;
     std::vector<uint32_t> done = cPlayThrough::MissionsBefore(kRaidOpener);
     done.push_back(kRaidOpener);
-    std::string error;
-    ASSERT_TRUE(play.StartAfterMissions(done, error)) << error;
+    const std::vector<uint8_t> save = play.SaveWithMissionsDone(done);
+    ASSERT_FALSE(save.empty());
+    ASSERT_TRUE(play.StartFromSave(save, error)) << error;
+    EXPECT_TRUE(MissionDirector().IsComplete(kRaidOpener));
 
     // Come to the district, the warehouse manager loads the raid, which
     // waits for him at the gate.
