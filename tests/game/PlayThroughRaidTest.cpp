@@ -1,12 +1,12 @@
-// The warehouse raid played from a game with the mission before it passed
-// (a save of the game's own stands for the missions): the drive to the
-// compound stands in for itself, the rest is the player's hands. He walks
-// up to the gate's lock and smashes it on its screen, which opens the
-// raid; walks up to the drug van the raid parks in the compound, gets in
-// and hot-wires it on its screen; the drive to the safehouse stands in for
-// itself, and there he cuts the van open on its screen. The raid passes.
-// Nothing here is made in the world: the van, the guards and the gate are
-// the raid's own.
+// The warehouse raid played from a game with the missions up to the one
+// that opens it passed (a save of the game's own stands for them): the
+// drive to the compound stands in for itself, the rest is the player's
+// hands. He walks up to the gate's lock and smashes it on its screen,
+// which opens the raid; walks up to the drug van the raid parks in the
+// compound, gets in and hot-wires it on its screen; the drive to the
+// safehouse stands in for itself, and there he cuts the van open on its
+// screen. The raid passes. Nothing here is made in the world: the van, the
+// guards and the gate are the raid's own.
 
 #include <gtest/gtest.h>
 
