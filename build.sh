@@ -320,10 +320,11 @@ cmd_run() {
     else
         # Nobody at the screen: a new game played from the input script the
         # sample data ships, through the opening and the sinking car into
-        # the harbour, as a player would tap and swim. The frames cover the
-        # script and the start-up screens before the world starts.
+        # the harbour and up onto the quay, as a player would tap, swim and
+        # walk. The frames cover the script and the start-up screens before
+        # the world starts.
         local script="$ROOT/tools/sample/scripts/new-game.script"
-        say "no display: running mvk headless through the opening to the swim in the city" \
+        say "no display: running mvk headless through the opening and the swim onto the quay" \
             "(data: $data, documents: $docs, input: $script)"
         "$dir/platform/ios/mvk" --data "$data" --documents "$docs" --headless --fixed-clock \
             --input-script "$script" --frames 2400 --screenshot "$ROOT/build/last-frame.png" "$@" \

@@ -1,7 +1,8 @@
 # The game of the test and benchmark programs: the process's shared game,
 # the sample game session and the shell harness on the sample data, the
 # record of the world's state, the shell's game played from an input script,
-# the headless script runner with its injectors, the mini-games' harness.
+# the headless script runner with its injectors, the mini-games' harness
+# and the hands that play mini-games by a finger.
 # One static library, compiled once for every program that runs the game.
 add_library(mvk_test_game STATIC
     tests/game/SharedGame.cpp
@@ -15,6 +16,7 @@ add_library(mvk_test_game STATIC
     tests/script/runtime/HeadlessScriptRunner.cpp
     tests/script/runtime/ScriptInjectors.cpp
     tests/gui/minigames/MiniGameHarness.cpp
+    tests/gui/minigames/MiniGameHands.cpp
 )
 target_include_directories(mvk_test_game PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(mvk_test_game

@@ -2,9 +2,11 @@
 // sample data ships (tools/sample/scripts/new-game.script), as
 // "./build.sh run" without a display plays it. Its taps skip the opening's
 // scenes and break the sinking car's window, and its keys swim the player
-// along the quay towards the shore point; at its end the player is in the
-// city's water with the HUD and its radar up and no scene playing, and the
-// frame drawn there is neither black nor a scene's letterboxed picture. The
+// along the quay to the shore point, onto the landing stage and up the
+// slipway; at its end the player stands on the quay in the city with the
+// HUD and its radar up and no scene playing, and the frame drawn there is
+// neither black nor a scene's letterboxed picture. Along the way the game
+// leaves no debugging lines on the terminal. The
 // frames before the last are run undrawn; the last one is written to
 // tests/new-game-run/last-frame.png of the build tree for a person to look
 // at.
@@ -14,11 +16,17 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/ai/AITask.h"
+#include "engine/ai/PlayerOnFoot.h"
+#include "engine/foundation/Trace.h"
 #include "engine/peds/Player.h"
 #include "gui/hud/HudBarPalette.h"
 #include "gui/map/Radar.h"
@@ -32,9 +40,11 @@
 namespace {
 
 constexpr int32_t kHudAppId = 16;
-// The shore point the swim heads for, in world units.
-constexpr float kShoreX = -307.74f;
-constexpr float kShoreY = -40.05f;
+// The top of the slipway from the landing stage to the quay, and the
+// quay's height, in world units.
+constexpr float kSlipwayTopX = -307.5f;
+constexpr float kSlipwayTopY = -19.0f;
+constexpr float kQuayZ = 0.25f;
 // Frames after the script's last input for the world to show where it
 // left the player.
 constexpr int32_t kSettleFrames = 60;
@@ -55,17 +65,36 @@ bool IsSceneShowing() {
     return false;
 }
 
-TEST(NewGameRun, TheShippedScriptTapsThroughTheOpeningAndTheSinkingCarAndSwimsAshoreInTheCityWithTheHudUp) {
+TEST(NewGameRun, TheShippedScriptTapsThroughTheOpeningAndTheSinkingCarAndWalksUpOntoTheQuayWithTheHudUp) {
     cInputScript script;
     std::string error;
     ASSERT_TRUE(script.Load((std::filesystem::path(MVK_SAMPLE_SOURCE) / "scripts" / "new-game.script").string(), error))
         << error;
     cScriptedRun run(script, cScriptedRun::eDrawing::kUndrawn, cScriptedRun::eFirstMission::kStory);
-    ASSERT_TRUE(run.Start(error)) << error;
+    // What the game prints along the run, as mvk's terminal would show it.
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const bool started = run.Start(error);
     bool sankWithTheCar = false;
-    while (run.Frame() < script.LastFrame() + kSettleFrames) {
+    while (started && run.Frame() < script.LastFrame() + kSettleFrames) {
         run.RunFrame();
         if (Pda().GetCurrentAppId() == 85) sankWithTheCar = true;
+    }
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const std::string traced = ::testing::internal::GetCapturedStderr();
+    std::cerr << traced;
+    ASSERT_TRUE(started) << error;
+    if (!IsDebugTraceOn()) {
+        // mvk's own lines (tests/tools/RunSampleGame.sh checks them) come
+        // from its main; the game itself puts nothing on standard output,
+        // and no debugging line (a function's name alone, as the traces of
+        // what ran are) on standard error.
+        EXPECT_EQ(printed, "") << "the game printed lines of its own on standard output";
+        const std::regex debugging(R"(^[A-Za-z_]+::~?[A-Za-z_]+(\(\))?(\.\.\.)?$)");
+        std::istringstream lines(traced);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_FALSE(std::regex_match(line, debugging)) << "a debugging line without MVK_TRACE: " << line;
+        }
     }
     EXPECT_TRUE(sankWithTheCar) << "the sinking-car game was played";
     EXPECT_TRUE(MissionEntered("cKEN_A01::PlayLeavingCarSequence")) << "its window broke and the player got out";
@@ -74,12 +103,18 @@ TEST(NewGameRun, TheShippedScriptTapsThroughTheOpeningAndTheSinkingCarAndSwimsAs
 
     const cPlayer* player = PlayerTable().Get(0);
     ASSERT_NE(player, nullptr);
-    // The swim ends on the landing stage at the inlet's end, out of the water.
+    // Out of the water onto the landing stage at the inlet's end, and up
+    // the slipway: he stands on the quay, on his feet and his own.
     EXPECT_FALSE(player->IsInWater()) << "the player climbed out";
     EXPECT_TRUE(MissionEntered("cKEN_A01::FindACar")) << "the mission sends him to find a car";
-    const float dx = static_cast<float>(player->GetPosition().x) / 4096.0f - kShoreX;
-    const float dy = static_cast<float>(player->GetPosition().y) / 4096.0f - kShoreY;
-    EXPECT_LT(std::sqrt(dx * dx + dy * dy), 30.0f) << "he came ashore at the shore point";
+    EXPECT_TRUE(player->IsOnGround()) << "he stands";
+    const iAITask* task = player->GetActiveTask();
+    EXPECT_TRUE(task != nullptr && task->IsType(&cPlayerOnFoot::kTypeTag)) << "on foot, his controls his";
+    const float z = static_cast<float>(player->GetPosition().z) / 4096.0f;
+    EXPECT_NEAR(z, kQuayZ, 0.5f) << "on the quay, not on the landing down by the water";
+    const float dx = static_cast<float>(player->GetPosition().x) / 4096.0f - kSlipwayTopX;
+    const float dy = static_cast<float>(player->GetPosition().y) / 4096.0f - kSlipwayTopY;
+    EXPECT_LT(std::sqrt(dx * dx + dy * dy), 20.0f) << "he came up the slipway";
     EXPECT_EQ(Pda().GetCurrentAppId(), kHudAppId) << "the HUD is up";
     EXPECT_TRUE(Radar().IsOn());
     EXPECT_FALSE(IsSceneShowing());

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <string_view>
 
 #include "engine/ai/AITask.h"
 #include "engine/ai/PlayerInVehicle.h"
@@ -24,7 +25,6 @@
 #include "gui/hud/DynamicHudLayout.h"
 #include "gui/hud/HelpTextBox.h"
 #include "gui/hud/HudTexts.h"
-#include "gui/minigames/HotWiringApp.h"
 #include "gui/pda/Pda.h"
 #include "gui/worldapps/EmailApp.h"
 #include "missions/ken_a/kena01.h"
@@ -62,19 +62,6 @@ constexpr int32_t kLeastWay = kFixedOne / 4;
 constexpr int32_t kAsideFrames = 15;
 constexpr int32_t kStopFrames = 4;
 
-// Where the hot-wiring screen's screwdriver and ignition are on the view;
-// the finger slides the screwdriver on past the slot, which takes it once
-// its tip is there.
-constexpr float kScrewdriverX = 624.0f;
-constexpr float kScrewdriverY = 720.0f;
-constexpr float kPastTheSlotX = 774.0f;
-constexpr float kPastTheSlotY = 634.5f;
-constexpr float kIgnitionX = 840.0f;
-constexpr float kIgnitionY = 590.0f;
-constexpr float kIgnitionRadius = 60.0f;
-constexpr float kTwistTurns = 1.1f;
-constexpr int32_t kScreenSlideFrames = 60;
-constexpr int32_t kScreenStepFrames = 60;
 // The context help's box: its element of the HUD's layout, and the frames
 // it takes to open.
 constexpr size_t kHelpBoxElement = 1;
@@ -442,21 +429,27 @@ cVehicle* cPlayThrough::AwaitVehicle(int32_t model, const sFixedVector& point, i
     return found;
 }
 
-bool cPlayThrough::HotWireEasy() {
-    auto* app = dynamic_cast<Gui::cHotWiringApp*>(Pda().GetCurrentApp());
-    if (app == nullptr || app->Level() != Gui::cHotWiringApp::kEasy) return false;
-    // The screen slides in before it takes a finger.
-    Frames(kScreenSlideFrames);
-    Drag(kScrewdriverX, kScrewdriverY, kPastTheSlotX, kPastTheSlotY);
-    if (!Until(kScreenStepFrames, [app] { return app->GameState() == Gui::cHotWiringApp::kEasyFirstTwist; })) return false;
-    Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -kTwistTurns,
-           [app] { return app->GameState() != Gui::cHotWiringApp::kEasyFirstTwist; });
-    Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, kTwistTurns,
-           [app] { return app->GameState() != Gui::cHotWiringApp::kEasyTwistBack; });
-    Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -kTwistTurns,
-           [app] { return app->GameState() != Gui::cHotWiringApp::kEasyLastTwist; });
-    return Until(kScreenFrames, [] { return CurrentScreen().GetCurrentAppId() != Gui::cHotWiringApp::kAppId; });
+cMiniGameHands cPlayThrough::Hands() {
+    // The view's drawable has one pixel a point: the layout's point is put
+    // on the view as the shell maps it back for the screen up.
+    return cMiniGameHands(
+        [this](cMiniGameHands::ePhase phase, float x, float y) {
+            float sx = 0.0f;
+            float sy = 0.0f;
+            LayoutPointOnScreen(x, y, sx, sy);
+            Touch(phase == cMiniGameHands::ePhase::kDown   ? cInputScript::kTouchDown
+                  : phase == cMiniGameHands::ePhase::kMove ? cInputScript::kTouchMove
+                                                           : cInputScript::kTouchUp,
+                  sx, sy);
+        },
+        [this](int32_t frames) { Frames(frames); });
 }
+
+bool cPlayThrough::HotWireEasy() { return Hands().HotWireEasy(); }
+
+bool cPlayThrough::SmashLock() { return Hands().SmashLock(); }
+
+bool cPlayThrough::SlashVan() { return Hands().SlashVan(); }
 
 bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
     if (!Until(frameLimit, [] { return TheHelpText().IsShowing(); })) return false;
@@ -479,6 +472,14 @@ bool cPlayThrough::TapHelpBox(int32_t frameLimit) {
 bool cPlayThrough::WasObjectiveShown(uint16_t textId) {
     const uint16_t* text = ScriptTextById(textId);
     return text != nullptr && HUDText::Log().FindByText(text) != nullptr;
+}
+
+bool cPlayThrough::IsObjectiveUp(uint16_t textId) {
+    const uint16_t* wanted = ScriptTextById(textId);
+    const uint16_t* shown = GetCurrentObjectiveText();
+    if (wanted == nullptr || shown == nullptr) return false;
+    return std::u16string_view(reinterpret_cast<const char16_t*>(wanted)) ==
+           std::u16string_view(reinterpret_cast<const char16_t*>(shown));
 }
 
 std::u16string cPlayThrough::NewestObjective() {

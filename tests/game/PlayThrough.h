@@ -20,6 +20,7 @@
 #include "engine/foundation/FixedMath.h"
 #include "platform/ios/InputScript.h"
 #include "tests/game/ScriptedRun.h"
+#include "tests/gui/minigames/MiniGameHands.h"
 
 class cMissionLauncher;
 class cPlayer;
@@ -178,12 +179,22 @@ public:
     // back and one anticlockwise again; whether the screen was there at the
     // easy level and went, done.
     bool HotWireEasy();
+    // The electronic lock's screen played by a finger as it asks (covers
+    // smashed, the wires joined and twisted); whether the lock was smashed
+    // and the screen went.
+    bool SmashLock();
+    // The van-cutting screen played by a finger: the four cuts, and the
+    // goods found taken; whether the screen went.
+    bool SlashVan();
     // A finger on the context help's box once it shows (the HUD's layout
     // takes a tap on a shown box as its answer); whether it showed.
     bool TapHelpBox(int32_t frameLimit);
     // Whether the text has been an objective on the HUD since the log was
     // cleared (its log keeps every objective shown, newest first).
     static bool WasObjectiveShown(uint16_t textId);
+    // Whether the text is the objective on the HUD now (a brief started
+    // after it clears the log, not the HUD).
+    static bool IsObjectiveUp(uint16_t textId);
     // The words of the newest objective shown; empty before the first.
     static std::u16string NewestObjective();
     // Where a drive tested elsewhere would leave the vehicle: standing on
@@ -200,6 +211,8 @@ public:
     cShellHarness& Shell() { return mRun->Shell(); }
 
 private:
+    // Fingers on the screen up, in its layout's points.
+    cMiniGameHands Hands();
     bool OpenMailScreen();
     bool BackToTheGame();
 

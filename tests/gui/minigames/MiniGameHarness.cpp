@@ -1,4 +1,5 @@
 #include "tests/gui/minigames/MiniGameHarness.h"
+#include "tests/gui/minigames/MiniGameHands.h"
 
 #include <algorithm>
 
@@ -27,28 +28,6 @@ constexpr int32_t kWorldStartFrames = 60;
 constexpr int32_t kCarModel = 12;
 constexpr int32_t kDriverSeat = 0;
 constexpr float kFrameSeconds = 1.0f / 30.0f;
-constexpr int32_t kLayoutHeight = 768;
-
-// Where the middle of a layout point's pixel lies on the screen, as the
-// shell maps it back for the current app: an app fitting the width less
-// its margin is centred on the screen; any other is fitted by its height,
-// the design area centred across the width.
-void ScreenPointOf(int32_t x, int32_t y, float& sx, float& sy) {
-    const auto width = static_cast<float>(GetScreenWidth());
-    const auto height = static_cast<float>(GetScreenHeight());
-    const Gui::cPdaApp* app = Pda().GetCurrentApp();
-    const auto flags = app != nullptr ? static_cast<uint32_t>(app->ProjectionFlags()) : 0u;
-    if ((flags & Gui::cPdaApp::kMarginZoom) != 0) {
-        const float scale = std::max(width - app->ProjectionValue(), 1.0f) / 1024.0f;
-        sx = width / 2.0f + (static_cast<float>(x - 512) + 0.5f) * scale;
-        sy = height / 2.0f + (static_cast<float>(y - kLayoutHeight / 2) + 0.5f) * scale;
-        return;
-    }
-    const float scale = height / static_cast<float>(kLayoutHeight);
-    const float margin = (width - 1024.0f * scale) / 2.0f;
-    sx = margin + (static_cast<float>(x) + 0.5f) * scale;
-    sy = (static_cast<float>(y) + 0.5f) * scale;
-}
 
 }  // namespace
 
@@ -172,7 +151,7 @@ void cMiniGameHarness::PostTouch(int32_t phase, int32_t x, int32_t y) {
     // Half a pixel in, so the pixel's position maps back onto the point.
     float sx = 0.0f;
     float sy = 0.0f;
-    ScreenPointOf(x, y, sx, sy);
+    LayoutPointOnScreen(static_cast<float>(x), static_cast<float>(y), sx, sy);
     HandleTouch(phase, sx, sy, GetSystemUptime(), 0.0f);
 }
 
@@ -223,7 +202,7 @@ std::array<uint8_t, 4> cMiniGameHarness::PixelAt(int32_t x, int32_t y) {
     const auto height = static_cast<int32_t>(GetScreenHeight());
     float sx = 0.0f;
     float sy = 0.0f;
-    ScreenPointOf(x, y, sx, sy);
+    LayoutPointOnScreen(static_cast<float>(x), static_cast<float>(y), sx, sy);
     const int32_t px = std::clamp(static_cast<int32_t>(sx), 0, width - 1);
     const int32_t py = std::clamp(static_cast<int32_t>(sy), 0, height - 1);
     const size_t at = (static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4;

@@ -409,7 +409,7 @@ TEST_F(WarehouseRaidGameTest, GuardsWatchOnlyInsideAndAheadAndChaseCarsLetGoNear
     ASSERT_TRUE(SmashLock());
     ASSERT_TRUE(EnterVan());
     ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::TriggerHotwiring", 20));
-    ASSERT_TRUE(HotwireSucceeds());
+    ASSERT_TRUE(HotWireByHand());
     ASSERT_TRUE(RunUntilEntered("warehouseoj::cWHouseOJ::TakeVanToSafehouse", 5, false));
     DriveVanTo({Spot("raid-chase-0").x, Spot("raid-chase-0").y + Fixed(40), 0});
     ASSERT_TRUE(RunUntil([&] { return raid.chaseCarsMade != 0; }, 20));

@@ -15,6 +15,7 @@
 #include "engine/core/GameStats.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "missions/ambient/EmergService.h"
@@ -23,11 +24,16 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/odd_jobs/WarehouseRaid.h"
+#include "gui/controls/InputState.h"
+#include "platform/ios/GlView.h"
+#include "platform/ios/TouchEntry.h"
+#include "platform/ios/base/Clock.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "tests/gui/minigames/MiniGameHands.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
@@ -143,14 +149,36 @@ protected:
         if (!Raid().van.IsValid()) return false;
         return Player().WarpIntoVehicle(Raid().van, 0, 0);
     }
-    // The hot-wiring's success, as the player's hot-wiring reports it.
-    bool HotwireSucceeds() { return FireRaidWait("warehouseoj::cWHouseOJ::HotwiringComplete"); }
-    bool FireRaidWait(const char* callback) {
-        for (const sScriptWait& wait : ScriptProbe().ListWaits(Raid())) {
-            if (std::string(wait.callback) == callback) return mRunner.Fire(wait);
+    // The hot-wiring screen his seat in the locked van opens, played by a
+    // finger on the view as the screen asks; whether it came, was done and
+    // went.
+    bool HotWireByHand() {
+        if (!RunUntil([] { return CurrentScreen().GetCurrentAppId() == Gui::cHotWiringApp::kAppId; }, 120)) {
+            ADD_FAILURE() << "the hot-wiring screen did not open";
+            return false;
         }
-        ADD_FAILURE() << "no wait on " << callback << "\n" << RaidListing();
-        return false;
+        const cMiniGameHands hands(
+            [](cMiniGameHands::ePhase phase, float x, float y) {
+                float sx = 0.0f;
+                float sy = 0.0f;
+                LayoutPointOnScreen(x, y, sx, sy);
+                const int32_t touch = phase == cMiniGameHands::ePhase::kDown   ? kTouchPhaseBegan
+                                      : phase == cMiniGameHands::ePhase::kMove ? kTouchPhaseMoved
+                                                                               : kTouchPhaseEnded;
+                HandleTouch(touch, sx, sy, GetSystemUptime(), 0.0f);
+            },
+            [this](int32_t frames) {
+                // The shell's frame as a finger meets it: its touches
+                // forwarded first, moved on after.
+                constexpr float kFrameSeconds = 1.0f / 30.0f;
+                for (int32_t i = 0; i < frames; ++i) {
+                    ForwardTouches();
+                    mRunner.RunFrames(1);
+                    InputState::Advance();
+                    AgeTouches(kFrameSeconds);
+                }
+            });
+        return hands.HotWire();
     }
     // The van (with him in it) at the point.
     void DriveVanTo(const sFixedVector& at) {

@@ -1,0 +1,250 @@
+#include "tests/gui/minigames/MiniGameHands.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/CurrentScreen.h"
+#include "gui/minigames/DrugVanSlashApp.h"
+#include "gui/minigames/HotWiringApp.h"
+#include "gui/minigames/SmashElectronicLockApp.h"
+#include "gui/pda/Pda.h"
+#include "gui/pda/PdaApp.h"
+#include "platform/ios/base/EnginePlatform.h"
+
+namespace {
+
+constexpr float kFullTurn = 6.2831853f;
+// A screen slides in before it takes a finger, and goes once done.
+constexpr int32_t kSlideFrames = 60;
+constexpr int32_t kStepFrames = 60;
+constexpr int32_t kCloseFrames = 120;
+
+// Where the hot-wiring screen's screwdriver and ignition are; the finger
+// slides the screwdriver on past the slot, which takes it once its tip is
+// there.
+constexpr float kScrewdriverX = 624.0f;
+constexpr float kScrewdriverY = 720.0f;
+constexpr float kPastTheSlotX = 774.0f;
+constexpr float kPastTheSlotY = 634.5f;
+constexpr float kIgnitionX = 840.0f;
+constexpr float kIgnitionY = 590.0f;
+constexpr float kIgnitionRadius = 60.0f;
+constexpr float kTwistTurns = 1.1f;
+
+// The hard level's cable, taken in the middle of its end and pulled out to
+// where it comes free; its code wheels' middles, left to right.
+constexpr float kCableX = 890.0f;
+constexpr float kCableY = 720.0f;
+constexpr float kCableOutX = 925.0f;
+constexpr float kCableOutY = 670.0f;
+constexpr float kFirstWheelX = 656.0f;
+constexpr float kWheelSpacing = 105.0f;
+constexpr float kWheelY = 599.0f;
+constexpr int32_t kWheelRollFrames = 300;
+
+// On the lock's covers, and how a wire's end is taken and drawn; the
+// twists of a pair, clockwise.
+constexpr float kLockX = 900.0f;
+constexpr float kLockY = 100.0f;
+constexpr float kWireGrip = 5.0f;
+constexpr float kTwistRadius = 40.0f;
+constexpr float kLockTwistTurns = 2.0f;
+
+constexpr float kLayoutHeight = 768.0f;
+
+bool IsScreenUp(int32_t app) { return CurrentScreen().GetCurrentAppId() == app; }
+
+}  // namespace
+
+void LayoutPointOnScreen(float x, float y, float& sx, float& sy) {
+    const auto width = static_cast<float>(GetScreenWidth());
+    const auto height = static_cast<float>(GetScreenHeight());
+    const Gui::cPdaApp* app = Pda().GetCurrentApp();
+    const auto flags = app != nullptr ? static_cast<uint32_t>(app->ProjectionFlags()) : 0u;
+    if ((flags & Gui::cPdaApp::kMarginZoom) != 0) {
+        const float scale = std::max(width - app->ProjectionValue(), 1.0f) / 1024.0f;
+        sx = width / 2.0f + (x - 512.0f + 0.5f) * scale;
+        sy = height / 2.0f + (y - kLayoutHeight / 2.0f + 0.5f) * scale;
+        return;
+    }
+    const float scale = height / kLayoutHeight;
+    const float margin = (width - 1024.0f * scale) / 2.0f;
+    sx = margin + (x + 0.5f) * scale;
+    sy = (y + 0.5f) * scale;
+}
+
+void cMiniGameHands::Tap(float x, float y) const {
+    mTouch(ePhase::kDown, x, y);
+    mFrames(1);
+    mTouch(ePhase::kUp, x, y);
+    mFrames(1);
+}
+
+bool cMiniGameHands::Until(int32_t limit, const std::function<bool()>& done) const {
+    for (int32_t i = 0; i < limit; ++i) {
+        if (done()) return true;
+        mFrames(1);
+    }
+    return done();
+}
+
+void cMiniGameHands::Drag(float fromX, float fromY, float toX, float toY, float step) const {
+    const float length = std::hypot(toX - fromX, toY - fromY);
+    const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil(length / step)));
+    mTouch(ePhase::kDown, fromX, fromY);
+    mFrames(1);
+    for (int32_t i = 1; i <= steps; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(steps);
+        mTouch(ePhase::kMove, fromX + f * (toX - fromX), fromY + f * (toY - fromY));
+        mFrames(1);
+    }
+    mTouch(ePhase::kUp, toX, toY);
+    mFrames(1);
+}
+
+void cMiniGameHands::Circle(float centreX, float centreY, float radius, float turns, float stepRadians,
+                            const std::function<bool()>& done) const {
+    const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil(std::fabs(turns) * kFullTurn / stepRadians)));
+    const auto at = [&](int32_t step, float& x, float& y) {
+        const float angle = turns * kFullTurn * static_cast<float>(step) / static_cast<float>(steps);
+        x = centreX + radius * std::cos(angle);
+        y = centreY + radius * std::sin(angle);
+    };
+    float x = 0.0f;
+    float y = 0.0f;
+    at(0, x, y);
+    mTouch(ePhase::kDown, x, y);
+    mFrames(1);
+    for (int32_t step = 1; step <= steps && !done(); ++step) {
+        at(step, x, y);
+        mTouch(ePhase::kMove, x, y);
+        mFrames(1);
+    }
+    mFrames(2);
+    mTouch(ePhase::kUp, x, y);
+    mFrames(1);
+}
+
+bool cMiniGameHands::HotWireEasy() const {
+    using Gui::cHotWiringApp;
+    auto* app = dynamic_cast<cHotWiringApp*>(Pda().GetCurrentApp());
+    if (app == nullptr || app->Level() != cHotWiringApp::kEasy) return false;
+    mFrames(kSlideFrames);
+    constexpr float kSlideStep = 6.0f;
+    Drag(kScrewdriverX, kScrewdriverY, kPastTheSlotX, kPastTheSlotY, kSlideStep);
+    if (!Until(kStepFrames, [app] { return app->GameState() == cHotWiringApp::kEasyFirstTwist; })) return false;
+    constexpr float kQuarterRadian = 0.25f;
+    Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -kTwistTurns, kQuarterRadian,
+           [app] { return app->GameState() != cHotWiringApp::kEasyFirstTwist; });
+    Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, kTwistTurns, kQuarterRadian,
+           [app] { return app->GameState() != cHotWiringApp::kEasyTwistBack; });
+    Circle(kIgnitionX, kIgnitionY, kIgnitionRadius, -kTwistTurns, kQuarterRadian,
+           [app] { return app->GameState() != cHotWiringApp::kEasyLastTwist; });
+    return Until(kCloseFrames, [] { return !IsScreenUp(cHotWiringApp::kAppId); });
+}
+
+bool cMiniGameHands::HotWireHard() const {
+    using Gui::cHotWiringApp;
+    auto* app = dynamic_cast<cHotWiringApp*>(Pda().GetCurrentApp());
+    if (app == nullptr || app->Level() != cHotWiringApp::kHard) return false;
+    mFrames(kSlideFrames);
+    constexpr float kPullStep = 5.0f;
+    Drag(kCableX, kCableY, kCableOutX, kCableOutY, kPullStep);
+    if (!Until(kStepFrames, [app] { return app->GameState() == cHotWiringApp::kHardEnter; })) return false;
+    for (int32_t wheel = 0; wheel < cHotWiringApp::kWheels; ++wheel) {
+        // A player watches the wheel and taps as it comes onto the digit.
+        bool onCode = false;
+        for (int32_t i = 0; i < kWheelRollFrames && !onCode; ++i) {
+            const uint8_t was = app->WheelDigit(wheel);
+            mFrames(1);
+            onCode = app->WheelDigit(wheel) != was && app->WheelDigit(wheel) == app->CodeDigit(wheel);
+        }
+        if (!onCode) return false;
+        Tap(kFirstWheelX + kWheelSpacing * static_cast<float>(wheel), kWheelY);
+        mFrames(2);
+        if (app->EntryIndex() != wheel + 1 && app->GameState() == cHotWiringApp::kHardEnter) return false;
+    }
+    return Until(kCloseFrames, [] { return !IsScreenUp(cHotWiringApp::kAppId); });
+}
+
+bool cMiniGameHands::HotWire() const {
+    using Gui::cHotWiringApp;
+    const auto* app = dynamic_cast<const cHotWiringApp*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    return app->Level() == cHotWiringApp::kHard ? HotWireHard() : HotWireEasy();
+}
+
+bool cMiniGameHands::SmashLock() const {
+    using App = Gui::cSmashElectronicLockApp;
+    auto* app = dynamic_cast<App*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    if (!Until(kSlideFrames, [app] { return app->SlideCurrent().x == 0; })) return false;
+    const auto state = [app](uint32_t wanted) { return [app, wanted] { return app->GameState() == wanted; }; };
+    // A tap on each cover as it shows; a tap while one fades counts
+    // nothing.
+    for (const uint32_t next : {App::kSmash2, App::kSmash3, App::kJoinA}) {
+        Tap(kLockX, kLockY);
+        if (!Until(kStepFrames, state(next))) return false;
+    }
+    const auto wire = [this](App::eWire which) {
+        const App::sWireRow& row = App::kWires[which];
+        // The last finger's slot is freed first.
+        mFrames(2);
+        constexpr float kWireStep = 10.0f;
+        Drag(row.rest.x + kWireGrip, row.rest.y + kWireGrip, row.contact.x + kWireGrip, row.contact.y + kWireGrip,
+             kWireStep);
+    };
+    // Twenty degrees a frame, clockwise on the screen.
+    constexpr float kTwistStep = kFullTurn / 18.0f;
+    const auto twist = [&](size_t pair, uint32_t after) {
+        mFrames(2);
+        Circle(App::kTwistCentres[pair].x, App::kTwistCentres[pair].y, kTwistRadius, kLockTwistTurns, kTwistStep,
+               state(after));
+        return Until(kStepFrames, state(after));
+    };
+    wire(App::kWireA1);
+    wire(App::kWireA2);
+    if (!Until(kStepFrames, state(App::kTwistA)) || !twist(0, App::kJoinB)) return false;
+    wire(App::kWireB1);
+    wire(App::kWireB2);
+    if (!Until(kStepFrames, state(App::kTwistB)) || !twist(1, App::kFinish)) return false;
+    // The lock's finish is the smash; the screen goes with it.
+    return Until(kCloseFrames, [] { return !IsScreenUp(App::kAppId); });
+}
+
+bool cMiniGameHands::SlashVan() const {
+    using Gui::cDrugVanSlashApp;
+    auto* app = dynamic_cast<cDrugVanSlashApp*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    mFrames(kSlideFrames);
+    // A tap away from the cuts' bands takes the opening help away.
+    constexpr float kAwayX = 100.0f;
+    constexpr float kAwayY = 700.0f;
+    Tap(kAwayX, kAwayY);
+    mFrames(3);
+    // Each cut from a little before its start to a little beyond its end,
+    // eight points a frame.
+    constexpr float kOverrun = 10.0f;
+    constexpr float kCutStep = 8.0f;
+    for (const cDrugVanSlashApp::sCutRow& cut : cDrugVanSlashApp::kCuts) {
+        const float dx = cut.to.x - cut.from.x;
+        const float dy = cut.to.y - cut.from.y;
+        const float length = std::hypot(dx, dy);
+        Drag(cut.from.x - kOverrun * dx / length, cut.from.y - kOverrun * dy / length,
+             cut.to.x + kOverrun * dx / length, cut.to.y + kOverrun * dy / length, kCutStep);
+    }
+    constexpr int32_t kPanelFallFrames = 90;
+    if (!Until(kPanelFallFrames, [app] { return app->State() == cDrugVanSlashApp::kWaitingForTap; })) return false;
+    // The goods show in one of their kind's two pictures.
+    constexpr float kIntoPicture = 20.0f;
+    const auto kind = static_cast<size_t>(app->GoodsKind());
+    if (kind < cDrugVanSlashApp::kGoodsPictures.size()) {
+        for (const cDrugVanSlashApp::sGoodsPicture& picture : cDrugVanSlashApp::kGoodsPictures[kind]) {
+            if (app->State() != cDrugVanSlashApp::kWaitingForTap) break;
+            Tap(static_cast<float>(picture.x) + kIntoPicture, static_cast<float>(picture.y) + kIntoPicture);
+            mFrames(2);
+        }
+    }
+    constexpr int32_t kResultFrames = 300;
+    return Until(kResultFrames, [] { return !IsScreenUp(cDrugVanSlashApp::kAppId); });
+}

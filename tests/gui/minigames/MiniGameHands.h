@@ -1,0 +1,60 @@
+#pragma once
+// Mini-games played by a finger as a player at the screen plays them, for
+// tests that reach a mini-game through the job or mission that opens it:
+// the hands only touch and wait frames, whichever harness runs the game.
+// Touches are in the 1024 x 768 layout (y down); the harness puts them on
+// its screen (LayoutPointOnScreen).
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+// Where the middle of a layout point's pixel lies on the screen, as the
+// shell maps it back for the current app: an app fitting the width less
+// its margin is centred on the screen; any other is fitted by its height,
+// the design area centred across the width.
+void LayoutPointOnScreen(float x, float y, float& sx, float& sy);
+
+class cMiniGameHands {
+public:
+    enum class ePhase : uint8_t { kDown, kMove, kUp };
+    // A finger at a layout point; the frames of the game run.
+    using tTouch = std::function<void(ePhase phase, float x, float y)>;
+    using tFrames = std::function<void(int32_t frames)>;
+
+    cMiniGameHands(tTouch touch, tFrames frames) : mTouch(std::move(touch)), mFrames(std::move(frames)) {}
+
+    // The easy level of the hot-wiring screen, as the screen asks: the
+    // screwdriver slid into the slot, a turn anticlockwise, one back and
+    // one anticlockwise again. Whether the screen was up at the easy level
+    // and went, done.
+    bool HotWireEasy() const;
+    // The hard level: the cable pulled out, then each wheel tapped as it
+    // rolls onto the code's digit the screen revealed, left to right.
+    bool HotWireHard() const;
+    // The level the screen up asks for (easy or hard).
+    bool HotWire() const;
+    // The electronic lock smashed as its screen asks: three taps on the
+    // lock's covers, pair A's wires drawn onto their contacts and twisted
+    // clockwise, then pair B's. Whether the screen was up, came to its
+    // finish and went.
+    bool SmashLock() const;
+    // The van's side cut open as its screen asks: its opening help tapped
+    // away, the four cuts drawn in their order, and the goods found tapped
+    // to take them. Whether the screen was up and went.
+    bool SlashVan() const;
+
+private:
+    void Drag(float fromX, float fromY, float toX, float toY, float step) const;
+    // A finger round a centre for turns full turns (anticlockwise on the
+    // screen when negative), a step of the angle a frame, lifted at the end
+    // or as soon as done() holds.
+    void Circle(float centreX, float centreY, float radius, float turns, float stepRadians,
+                const std::function<bool()>& done) const;
+    void Tap(float x, float y) const;
+    // Frames until done() holds, at most limit; whether it came.
+    bool Until(int32_t limit, const std::function<bool()>& done) const;
+
+    tTouch mTouch;
+    tFrames mFrames;
+};
