@@ -58,6 +58,7 @@ cIntro::~cIntro() { mBookend.Give(CutsceneBookend()); }
 
 void cIntro::Start(const sCallbackHandle& doneHandle) {
     done = doneHandle;
+    mPlaying = 1;
     slot = LoadSequence(kIntroScene, kLoadMode);
     SetSequenceCallback(slot, 0, SeqMakeCallback(MVK_SCRIPT_FN(cIntro::TurnPlayer)));
     const sCallbackHandle over = SeqMakeCallback(MVK_SCRIPT_FN(cIntro::Set_Over));
@@ -93,9 +94,17 @@ void cIntro::IntroSetupFinished() {
 
 void cIntro::Over() {
     ClearCallbacks();
+    mPlaying = 0;
     mBookend.Give(CutsceneBookend());
     RestorePlayerControl(0, 0);
     done.Fire();
+}
+
+void cIntro::Abandon() {
+    if (mPlaying == 0) return;
+    StopSequence(slot);
+    // The stop may have brought the scene's end already.
+    if (mPlaying != 0) Over();
 }
 
 // --- the outro -------------------------------------------------------------------
@@ -167,6 +176,7 @@ void cXIN_02::CreateCar() {
 
 void cXIN_02::CleanUp() {
     ClearCallbacks();
+    intro.Abandon();
     if (destinationMarker.IsValid()) destinationMarker.Clear();
     ClearGpsRouteNow();
     if (car.IsValid()) {
@@ -175,8 +185,15 @@ void cXIN_02::CleanUp() {
     }
 }
 
+// The hook's watchers arm from the intro's end on (a car wrecked in the
+// intro is made anew then), but the player's death or arrest in it ends
+// the mission: by the intro's end he would be back in play, respawned.
 void cXIN_02::StartIntro() {
     ClearCallbacks();
+    if (Up(Player())) {
+        Player().OnDeath(MakeCallback(MVK_SCRIPT_FN(cXIN_02::Fail_DeadOrBusted)));
+        Player().OnBusted(MakeCallback(MVK_SCRIPT_FN(cXIN_02::Fail_DeadOrBusted)));
+    }
     CreateCar();
     intro.Start(MakeCallback(MVK_SCRIPT_FN(cXIN_02::Set_IntroOver)));
 }

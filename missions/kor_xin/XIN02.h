@@ -60,9 +60,14 @@ public:
     void CarryOnStart();
     void IntroSetupFinished();
     void Over();
+    // The mission ends while the scene is staged or plays: the scene is
+    // stopped and ended as a played one ends, so that nothing of it holds
+    // the player (its scene mode, its control) past the mission.
+    void Abandon();
 
 private:
     cCutsceneBookendHold mBookend;
+    uint8_t mPlaying = 0;
 };
 
 class cOutro : public cScriptSequence<cOutro, 1u, 10u> {
