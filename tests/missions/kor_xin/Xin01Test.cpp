@@ -19,6 +19,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/Wanted.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
@@ -300,6 +301,36 @@ TEST_F(Xin01Test, TheLevelIsReportedOnceAndTheTimerRunsOutOfTheTank) {
     EXPECT_EQ(mission->tankMonitor.timer.counting, 1);
     EXPECT_TRUE(mission->tankMonitor.tankMarker.IsValid()) << "marked while he is out";
     EXPECT_TRUE(IsObjectiveShown(1334));
+    EndByHand();
+}
+
+// Dimmed stars are set back to the level once: the refresh is itself a
+// change of the level, whose report ends the checking for good.
+TEST_F(Xin01Test, DimmedStarsAreRefreshedOnce) {
+    cXIN_01* mission = LaunchTo("cXIN_01::IntroOver");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(EnterTheTank(*mission));
+    Player().SetWantedLevel(3, false, true, true);
+    sRunner->RunFrames(3);
+    ASSERT_EQ(StateEntries(*mission, "cXIN_01::KeepWantedLevel"), 1u);
+    const xin01::cMonitorWantedLevel& monitor = mission->wantedMonitor;
+    constexpr std::string_view kCheck = "cMonitorWantedLevel::StartCheckingForDimmedStars";
+    ASSERT_EQ(StateEntries(monitor, kCheck), 1u);
+    const auto dim = [] {
+        cWanted& wanted = PlayerTable().Get(0)->Wanted();
+        for (int32_t i = 0; i < 64 && !Player().IsWantedEvading(); ++i) wanted.AddEvasionPoint();
+        return Player().IsWantedEvading();
+    };
+    ASSERT_TRUE(dim());
+    for (int32_t i = 0; i < 215 && StateEntries(monitor, kCheck) < 2; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(StateEntries(monitor, kCheck), 2u) << "the next check";
+    EXPECT_FALSE(Player().IsWantedEvading()) << "refreshed";
+    EXPECT_EQ(Player().GetWantedLevel(), 3);
+    sRunner->RunFrames(5);
+    ASSERT_TRUE(dim());
+    sRunner->RunFrames(220);
+    EXPECT_EQ(StateEntries(monitor, kCheck), 2u) << "no check after the refresh";
+    EXPECT_EQ(StateEntries(*mission, "cXIN_01::KeepWantedLevel"), 1u);
     EndByHand();
 }
 

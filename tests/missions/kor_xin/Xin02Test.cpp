@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -234,6 +236,32 @@ TEST_F(Xin02Test, TheWantedMessageComesOncePerEntry) {
     Player().SetWantedLevel(0, false, false, true);
     sRunner->RunFrames(5);
     EXPECT_EQ(StateEntries(*mission, "cXIN_02::DriveToKenzos"), drives + 1) << "the level dropped in the car";
+    EndByHand();
+}
+
+// The outro's end finds the player on foot: the pass goes out at once;
+// seated, it goes out as he leaves his vehicle.
+TEST_F(Xin02Test, TheOutroEndedOnFootPassesAtOnce) {
+    cXIN_02* mission = LaunchTo("cXIN_02::GetInCar");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_FALSE(Player().GetVehicle().IsValid());
+    const size_t before = ScriptProbe().MissionEnds().size();
+    mission->OutroOver();
+    ASSERT_EQ(ScriptProbe().MissionEnds().size(), before + 1) << "in the same call";
+    const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+    EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{true, 0, 0}));
+    EndByHand();
+}
+
+TEST_F(Xin02Test, TheOutroEndedSeatedPassesAsHeLeaves) {
+    cXIN_02* mission = LaunchTo("cXIN_02::GetInCar");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(EnterTheCar(*mission));
+    mission->OutroOver();
+    EXPECT_FALSE(AwaitEndReport(*sRunner, 1).has_value()) << "not while he sits in the car";
+    const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 12);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{true, 0, 0}));
     EndByHand();
 }
 
