@@ -37,6 +37,8 @@
 #include "missions/jao/JaoA04.h"
 #include "missions/jao/JaoA05.h"
 #include "missions/jao/JaoB01.h"
+#include "missions/kor_xin/XIN01.h"
+#include "missions/kor_xin/XIN02.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -132,6 +134,8 @@ bool IsBuiltStoryRow(int32_t row) {
         jaoa04::kDescriptor,
         jaoa05::kDescriptor,
         jaob01::kDescriptor,
+        xin01::kDescriptor,
+        xin02::kDescriptor,
         hesa01::kDescriptor,
         hesa02::kDescriptor,
         hesa03::kDescriptor,
