@@ -537,7 +537,7 @@ TEST_F(ZhoA01PartsTest, TheTruckStopSceneAlwaysLeavesThePlayerAboardAndTheTruckS
         EXPECT_FALSE(host->midtro.truck.IsValid());
         ASSERT_TRUE(Player().IsAttached());
         const sFixedVector onBed = truck.GetOffsetPosition(kLoadBedOffset);
-        EXPECT_LE(TruncatedDistance(Player().GetPosition(), onBed), 4096) << "on the load bed";
+        EXPECT_LE(TruncatedDistance(Player().GetPosition(), onBed), 64) << "on the load bed";
         Player().Detach();
         truck.Reset();
         host->truck.Cleanup(true);
@@ -584,9 +584,10 @@ TEST_F(ZhoA01PartsTest, ASkipAfterTheTruckWentDoesNotSetItOffAgain) {
         truck.Assign(host->truck.truck);
         host->midtro.Start(truck, host->Handle(0), host->Handle(1), host->Handle(2));
         const uint32_t cues = early ? 1u : 2u;
-        for (int32_t f = 0; f < 200 && Visits(host->midtro, "State_ExitTruck") + Visits(host->midtro, "State_DriveOff") < cues; ++f) {
-            sRunner->RunFrames(1);
-        }
+        const auto cuesSeen = [&] {
+            return Visits(host->midtro, "State_ExitTruck") + Visits(host->midtro, "State_DriveOff");
+        };
+        for (int32_t f = 0; f < 200 && cuesSeen() < cues; ++f) sRunner->RunFrames(1);
         EXPECT_EQ(host->fired[0], early ? 0 : 1);
         // The hold ends the sequence through 29.
         host->midtro.UnloadSequence(host->midtro.slot);
