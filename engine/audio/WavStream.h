@@ -69,6 +69,7 @@ public:
     // keeps the stream stored before.
     bool SetMissionMusic(bool on, int32_t stream, int32_t seconds, int32_t volume);
     void SetRadioEnabled(bool on) { mRadioEnabled = on ? 1 : 0; }
+    bool IsRadioEnabled() const { return mRadioEnabled != 0; }
     void SetAmbienceOff(bool on) { mAmbienceOff = on ? 1 : 0; }
     // The index (0 or 1), or -1 when both are active or the stream is
     // outside 0-32.

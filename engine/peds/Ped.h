@@ -754,6 +754,9 @@ public:
     // A second such byte, which missions set around a warp into a vehicle.
     uint8_t GetWarpScriptParam() const { return mWarpScriptParam; }
     void SetWarpScriptParam(uint8_t value) { mWarpScriptParam = value; }
+    // A status byte that missions raise on a ped for a fight of their own.
+    uint8_t GetScriptStatusFlag() const { return mScriptStatusFlag; }
+    void SetScriptStatusFlag(uint8_t value) { mScriptStatusFlag = value; }
     static constexpr uint8_t kStateBit3 = 1u << 3;
     bool HasStateBit3() const { return (mStateBits & kStateBit3) != 0; }
     void SetStateBit3(bool on) {
@@ -1076,6 +1079,7 @@ private:
     int32_t mWaterTimer = 0;
     uint8_t mScriptParam = 0;
     uint8_t mWarpScriptParam = 0;
+    uint8_t mScriptStatusFlag = 0;
     uint8_t mStateBits = 0;
 
     // The walking state.

@@ -99,6 +99,8 @@ int32_t AddAmbientSoundPoint(const sFixedVector& position, int32_t kind, int32_t
 
 void RemoveAmbientSoundPoint(int32_t point) { SoundManager().Radio().ClearEmitter(point); }
 
+void SetRadioEnabled(bool on) { SoundManager().Radio().SetRadioEnabled(on); }
+
 // A cut-scene's stream request is the radio's override, so there is one
 // request to withdraw whoever made it.
 void CancelAudioStream() { SoundManager().Radio().ClearStreamOverride(); }

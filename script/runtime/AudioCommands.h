@@ -73,6 +73,9 @@ int32_t AddAmbientSoundPoint(const sFixedVector& position, int32_t kind, int32_t
 // -1 and other indexes that name no point are ignored.
 void RemoveAmbientSoundPoint(int32_t point);
 
+// While off the radio ignores station changes and stays silent.
+void SetRadioEnabled(bool on);
+
 // Withdraws the stream a script or cut-scene forced: the same override
 // PlayMusic sets.
 void CancelAudioStream();

@@ -487,6 +487,20 @@ bool Ped::SetFlagBit17(bool on) const {
     return true;
 }
 
+bool Ped::SetFlagBit29(bool on) const {
+    cPed* ped = AsPed(*this);
+    if (!ped) return false;
+    ped->SetScriptFlag29(on);
+    return true;
+}
+
+bool Ped::SetStatusFlag(bool on) const {
+    cPed* ped = AsPed(*this);
+    if (!ped) return false;
+    ped->SetScriptStatusFlag(on ? 1 : 0);
+    return true;
+}
+
 bool Ped::SetFlagBit20(bool on) const {
     cPed* ped = AsPed(*this);
     if (!ped) return false;

@@ -135,6 +135,10 @@ public:
     bool SetFlagBit20(bool on) const;
     // Ped flags bit 17, the script's own flag of the ped.
     bool SetFlagBit17(bool on) const;
+    // Ped flags bit 29: the ped follows the ground.
+    bool SetFlagBit29(bool on) const;
+    // A status byte of the ped, kept for the ped's own code (0 or 1).
+    bool SetStatusFlag(bool on) const;
     // Bit 3 of the ped's behaviour flag word (ped flags 2), a script switch
     // kept for the ped's own code.
     bool SetBehaviourBit3(bool on) const;

@@ -39,6 +39,7 @@ protected:
         PlayMusicCue(false, 0, 0, -1);
         RemoveAmbientSoundPoint(0);
         RemoveAmbientSoundPoint(1);
+        SetRadioEnabled(true);
         SoundManager().SetVoices(nullptr);
         SoundManager().Reset();
         WeaponWorldTest::TearDown();
@@ -253,6 +254,21 @@ TEST_F(AudioCommandsTest, MusicIsTheRadiosOverrideAndCancellingTheStreamWithdraw
     EXPECT_EQ(radio.OverrideStream(), -1);
     CancelAudioStream();
     EXPECT_EQ(radio.OverrideStream(), -1);
+}
+
+// The switch outlives a station change: while it is off the dial keeps
+// where it stands.
+TEST_F(AudioCommandsTest, TheRadioSwitchIsTheRadiosOwnEnableFlag) {
+    cWavStream& radio = SoundManager().Radio();
+    ASSERT_TRUE(radio.IsRadioEnabled());
+    SetRadioEnabled(false);
+    EXPECT_FALSE(radio.IsRadioEnabled());
+    const int32_t before = radio.SelectedPosition();
+    EXPECT_EQ(radio.StationUp(), before);
+    SetRadioEnabled(false);
+    EXPECT_FALSE(radio.IsRadioEnabled());
+    SetRadioEnabled(true);
+    EXPECT_TRUE(radio.IsRadioEnabled());
 }
 
 TEST_F(AudioCommandsTest, TheMusicCueIsTheMissionMusicAndGivesBackThePlaceItInterrupted) {

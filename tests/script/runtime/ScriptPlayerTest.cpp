@@ -680,6 +680,10 @@ TEST_F(ScriptPlayerTest, TheJobsCommandsChangeTheirEngineFieldAndNothingOnAnEmpt
          [&] { return !pedObject->IsDismemberable(); }},
         {"Ped::SetFlagBit17", [&](bool live) { return (live ? ped : Ped()).SetFlagBit17(false); },
          [&] { return !pedObject->GetScriptFlag17(); }},
+        {"Ped::SetFlagBit29", [&](bool live) { return (live ? ped : Ped()).SetFlagBit29(false); },
+         [&] { return !pedObject->FollowsGround(); }},
+        {"Ped::SetStatusFlag", [&](bool live) { return (live ? ped : Ped()).SetStatusFlag(true); },
+         [&] { return pedObject->GetScriptStatusFlag() == 1; }},
         {"Ped::SetParam874", [&](bool live) { return (live ? ped : Ped()).SetParam874(42); },
          [&] { return pedObject->GetScriptParam() == 42; }},
         {"Ped::SetFlag840Bit3", [&](bool live) { return (live ? ped : Ped()).SetFlag840Bit3(true); },
@@ -719,6 +723,10 @@ TEST_F(ScriptPlayerTest, TheJobsCommandsChangeTheirEngineFieldAndNothingOnAnEmpt
     EXPECT_TRUE(pedObject->IsDismemberable());
     EXPECT_TRUE(ped.SetFlagBit17(true));
     EXPECT_TRUE(pedObject->GetScriptFlag17());
+    EXPECT_TRUE(ped.SetFlagBit29(true));
+    EXPECT_TRUE(pedObject->FollowsGround());
+    EXPECT_TRUE(ped.SetStatusFlag(false));
+    EXPECT_EQ(pedObject->GetScriptStatusFlag(), 0);
     EXPECT_TRUE(car.SetHazardLights(false));
     EXPECT_FALSE(carObject->HasHazardLights());
 }
