@@ -339,6 +339,14 @@ public:
     // candidates.
     void SetNearPlayerCandidate(bool on) { mNearPlayerCandidate = on ? 1 : 0; }
     bool IsNearPlayerCandidate() const { return mNearPlayerCandidate != 0; }
+    // Two switches the side activities throw on an entity; kept as given,
+    // each on its own, for the entity's own code (nothing reads them yet).
+    static constexpr uint8_t kScriptMarkB = 1u << 0;
+    static constexpr uint8_t kScriptMarkSecondA = 1u << 1;
+    uint8_t ScriptMarks() const { return mScriptMarks; }
+    void SetScriptMark(uint8_t mark, bool on) {
+        mScriptMarks = static_cast<uint8_t>(on ? mScriptMarks | mark : mScriptMarks & ~mark);
+    }
     cPlayer* GetPlayer() const;
     uint16_t SoundSlot() const { return mSoundSlot; }
     // The sound-entity record the entity owns; released with the entity.
@@ -450,6 +458,7 @@ private:
     uint8_t mMoved = 1;
     uint8_t mPlayerNear = 0;
     uint8_t mNearPlayerCandidate = 0;
+    uint8_t mScriptMarks = 0;
     int16_t mCollisionExtents[2] = {0, 0};
     uint32_t mProbeNumber = 0;
     cEntityListener* mListener = nullptr;

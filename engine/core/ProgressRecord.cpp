@@ -80,6 +80,7 @@ constexpr uint32_t kTattooValue = 27;
 constexpr uint32_t kContactMaskValue = 22;
 constexpr uint32_t kShootingRangeUnit = 100;
 constexpr uint32_t kTimeTrialValuesPerCourse = 4;
+constexpr uint32_t kTimeTrialModules = 5;
 constexpr uint32_t kMapKindShift = 26;
 constexpr uint32_t kMapKindMask = 0xF;
 constexpr uint8_t kFiveBitMask = 0x1F;
@@ -724,6 +725,19 @@ uint8_t cProgressRecord::GetTimeTrialCourseValue(uint32_t course, uint32_t k) {
 }
 void cProgressRecord::SetTimeTrialCourseValue(uint32_t course, uint32_t k, uint8_t value) {
     SetByte(kTimeTrialCourseValues + course * kTimeTrialValuesPerCourse + k, value);
+}
+
+sTimeTrialCourse cProgressRecord::GetTimeTrialCourse(uint32_t module, uint32_t course) {
+    if (module >= kTimeTrialModules || course >= kTimeTrialValuesPerCourse) return {};
+    return {GetTimeTrialCourseValue(module, course), GetTimeTrialResultA(module, course),
+            GetTimeTrialResultB(module, course)};
+}
+void cProgressRecord::SetTimeTrialCourse(uint32_t module, uint32_t course, uint8_t unlocked, uint16_t bestLap,
+                                         uint16_t bestTotal) {
+    if (module >= kTimeTrialModules || course >= kTimeTrialValuesPerCourse) return;
+    SetTimeTrialCourseValue(module, course, unlocked);
+    if (bestLap >= 1) SetTimeTrialResultA(module, course, bestLap);
+    if (bestTotal >= 1) SetTimeTrialResultB(module, course, bestTotal);
 }
 
 int16_t cProgressRecord::GetPendingEmailEvent() { return static_cast<int16_t>(Get16(kPendingEmailEvent)); }

@@ -93,6 +93,14 @@ struct sQueuedEmail {
     uint8_t delay;
 };
 
+// One time-trial course as the record keeps it: whether it is open and its
+// best lap and best total in frames (0: none yet).
+struct sTimeTrialCourse {
+    uint8_t unlocked;
+    uint16_t bestLap;
+    uint16_t bestTotal;
+};
+
 // A weapon-shop entry; the weapon type and the state share the stored byte.
 struct sShopEntry {
     uint16_t price;
@@ -339,6 +347,13 @@ public:
     static void SetTimeTrialValue(uint32_t n, uint8_t value);
     static uint8_t GetTimeTrialCourseValue(uint32_t course, uint32_t k);
     static void SetTimeTrialCourseValue(uint32_t course, uint32_t k, uint8_t value);
+    // Course 0-3 of time-trial module 0-4: its open byte and its two best
+    // times. The setter always stores the open byte but a time only when it
+    // is 1 or more, so a run that set no time keeps the best one. Another
+    // module or course reads as all 0 and is not written.
+    static sTimeTrialCourse GetTimeTrialCourse(uint32_t module, uint32_t course);
+    static void SetTimeTrialCourse(uint32_t module, uint32_t course, uint8_t unlocked, uint16_t bestLap,
+                                   uint16_t bestTotal);
 
     // Storing anything but -1 restarts the countdown at 7.
     static int16_t GetPendingEmailEvent();

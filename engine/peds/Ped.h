@@ -757,6 +757,17 @@ public:
     // A status byte that missions raise on a ped for a fight of their own.
     uint8_t GetScriptStatusFlag() const { return mScriptStatusFlag; }
     void SetScriptStatusFlag(uint8_t value) { mScriptStatusFlag = value; }
+    // Settings the side activities give their peds (two bytes, a switch and
+    // a word); kept as given, each on its own, for the ped's own code
+    // (nothing reads them yet).
+    uint8_t GetScriptByteC() const { return mScriptByteC; }
+    void SetScriptByteC(uint8_t value) { mScriptByteC = value; }
+    uint8_t GetScriptByteE() const { return mScriptByteE; }
+    void SetScriptByteE(uint8_t value) { mScriptByteE = value; }
+    bool HasScriptFlagA() const { return mScriptFlagA != 0; }
+    void SetScriptFlagA(bool on) { mScriptFlagA = on ? 1 : 0; }
+    int32_t GetScriptWord() const { return mScriptWord; }
+    void SetScriptWord(int32_t value) { mScriptWord = value; }
     static constexpr uint8_t kStateBit3 = 1u << 3;
     bool HasStateBit3() const { return (mStateBits & kStateBit3) != 0; }
     void SetStateBit3(bool on) {
@@ -1081,6 +1092,10 @@ private:
     uint8_t mWarpScriptParam = 0;
     uint8_t mScriptStatusFlag = 0;
     uint8_t mStateBits = 0;
+    uint8_t mScriptByteC = 0;
+    uint8_t mScriptByteE = 0;
+    uint8_t mScriptFlagA = 0;
+    int32_t mScriptWord = 0;
 
     // The walking state.
     uint8_t mStaminaState = 0;

@@ -484,6 +484,10 @@ public:
     uint8_t GetRamHealth() const { return mRamHealth; }
     uint8_t GetDamagePercent() const { return mDamagePercent; }
     void SetDamagePercent(uint8_t percent) { mDamagePercent = percent; }
+    // A byte the side activities set on their vehicles; kept as given for
+    // the vehicle's own code (nothing reads it yet).
+    uint8_t GetScriptByteB() const { return mScriptByteB; }
+    void SetScriptByteB(uint8_t value) { mScriptByteB = value; }
     void SetSelfRighting(bool on) { mSelfRighting = on ? 1 : 0; }
     void SetScriptWander(bool on) { mScriptWander = on ? 1 : 0; }
     bool IsScriptCreated() const { return mScriptCreated != 0; }
@@ -1346,6 +1350,7 @@ private:
     uint8_t mRamTimer = 0;
     uint8_t mRamHealth = 0;
     uint8_t mDamagePercent = kFullDamagePercent;
+    uint8_t mScriptByteB = 0;
     uint8_t mSelfRighting = 0;
     uint8_t mPretendCop = 0;
     uint8_t mScriptWander = 0;

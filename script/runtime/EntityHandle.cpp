@@ -365,6 +365,18 @@ bool Entity::SetVisible(bool flag) const {
     return true;
 }
 
+bool Entity::SetFlagB(bool flag) const {
+    if (!mEntity) return false;
+    mEntity->SetScriptMark(cEntity::kScriptMarkB, flag);
+    return true;
+}
+
+bool Entity::SetSecondFlagA(bool flag) const {
+    if (!mEntity) return false;
+    mEntity->SetScriptMark(cEntity::kScriptMarkSecondA, flag);
+    return true;
+}
+
 bool Entity::SetSolid(bool flag) const {
     if (!mEntity) return false;
     mEntity->SetCollidable(flag);

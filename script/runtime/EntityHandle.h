@@ -165,6 +165,10 @@ public:
     bool SetScriptByte(int32_t value) const { return SetTargetPriority(value); }
     // Shown or hidden, and left out of the world's tests while hidden.
     bool SetVisible(bool flag) const;
+    // Two switches the side activities throw, each kept on its own for the
+    // entity's own code.
+    bool SetFlagB(bool flag) const;
+    bool SetSecondFlagA(bool flag) const;
     // Solid entities take explosions and the world's collision tests.
     bool SetSolid(bool flag) const;
     // False stops the entity's own update.

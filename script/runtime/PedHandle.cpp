@@ -538,6 +538,34 @@ bool Ped::SetFlag840Bit3(bool on) const {
     return true;
 }
 
+bool Ped::SetByteSettingC(int32_t value) const {
+    cPed* ped = AsPed(*this);
+    if (!ped || !IsByte(value)) return false;
+    ped->SetScriptByteC(Byte(value));
+    return true;
+}
+
+bool Ped::SetByteSettingE(int32_t value) const {
+    cPed* ped = AsPed(*this);
+    if (!ped || !IsByte(value)) return false;
+    ped->SetScriptByteE(Byte(value));
+    return true;
+}
+
+bool Ped::SetFlagA(bool on) const {
+    cPed* ped = AsPed(*this);
+    if (!ped) return false;
+    ped->SetScriptFlagA(on);
+    return true;
+}
+
+bool Ped::SetIntSetting(int32_t value) const {
+    cPed* ped = AsPed(*this);
+    if (!ped) return false;
+    ped->SetScriptWord(value);
+    return true;
+}
+
 // --- weapons ---
 
 bool Ped::GiveWeapon(int32_t type, int32_t ammo, bool option) const {

@@ -147,6 +147,12 @@ public:
     // A second byte of the ped's own, set around a warp into a vehicle.
     bool SetParam488(int32_t value) const;
     bool SetFlag840Bit3(bool on) const;
+    // Two bytes (0..255), a switch and a word that the side activities set
+    // on their peds, each kept on its own for the ped's own code.
+    bool SetByteSettingC(int32_t value) const;
+    bool SetByteSettingE(int32_t value) const;
+    bool SetFlagA(bool on) const;
+    bool SetIntSetting(int32_t value) const;
     // The ped stands: its speed index is 0.
     bool IsParam855Clear() const { return IsStandingStill(); }
 

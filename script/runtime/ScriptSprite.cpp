@@ -46,6 +46,10 @@ void Sprite::SetLayer(int32_t layer) const {
     if (cSprite* sprite = Get()) sprite->SetLayer(layer, true);
 }
 
+void Sprite::SetFlags(uint32_t flags) const {
+    if (cSprite* sprite = Get()) sprite->anchorFlags = flags;
+}
+
 Sprite CreateScriptSprite(const sSpriteFrame* frame, int32_t x, int32_t y, uint32_t flags) {
     if (frame == nullptr) return {};
     cSprite* sprite = SpriteManager().CreateSprite(frame, nullptr, nullptr, nullptr, x, y, kScriptSpriteDrawType,

@@ -48,6 +48,9 @@ public:
     }
     // Moves the sprite into that layer's list; an empty handle is left alone.
     void SetLayer(int32_t layer) const;
+    // The sprite's flag word, the anchor flags it was made with; an empty
+    // handle is left alone.
+    void SetFlags(uint32_t flags) const;
 
 private:
     friend void DeleteSprite(Sprite& sprite);

@@ -90,6 +90,7 @@ bool SetPlayerBytePair(int32_t player, uint8_t value) {
 
 void SetExcitementFlag(uint8_t value) { ScriptSwitches().SetExcitementFlag(value); }
 void SetPickupFlagB(uint8_t value) { ScriptSwitches().SetPickupFlagB(value); }
+void SetGlobalSetting(int32_t value) { ScriptSwitches().SetGlobalSetting(value); }
 
 bool IsPlayerVehicleShared(int32_t player) {
     const cPlayer* who = PlayerTable().Get(player);

@@ -25,12 +25,16 @@ public:
     void SetExcitementFlag(uint8_t value) { mExcitement = value; }
     uint8_t PickupFlagB() const { return mPickupFlagB; }
     void SetPickupFlagB(uint8_t value) { mPickupFlagB = value; }
-
+    // A word the shooting range clears while it runs and sets back to 1;
+    // kept as given (nothing reads it yet).
+    int32_t GlobalSetting() const { return mGlobalSetting; }
+    void SetGlobalSetting(int32_t value) { mGlobalSetting = value; }
 
 private:
     uint8_t mPickupHelpDisabled = 1;
     uint8_t mExcitement = 0;
     uint8_t mPickupFlagB = 1;
+    int32_t mGlobalSetting = 1;
 };
 
 // The one set of switches of the game.
@@ -56,6 +60,7 @@ bool SetPlayerByteG(int32_t player, uint8_t value);
 bool SetPlayerBytePair(int32_t player, uint8_t value);
 void SetExcitementFlag(uint8_t value);
 void SetPickupFlagB(uint8_t value);
+void SetGlobalSetting(int32_t value);
 // The player's vehicle has another script's reference besides one; false
 // on foot or for a player that does not exist.
 bool IsPlayerVehicleShared(int32_t player);

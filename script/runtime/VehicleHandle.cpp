@@ -197,6 +197,12 @@ bool Vehicle::SetDamagePercent(int32_t percent) const {
                        [percent](cVehicle& vehicle) { vehicle.SetDamagePercent(static_cast<uint8_t>(percent)); });
 }
 
+bool Vehicle::SetByteSettingB(int32_t value) const {
+    if (value < 0 || value > 255) return false;
+    return WithVehicle(GetEntity(),
+                       [value](cVehicle& vehicle) { vehicle.SetScriptByteB(static_cast<uint8_t>(value)); });
+}
+
 bool Vehicle::IsDrivable() const {
     const cVehicle* vehicle = AsVehicle(GetEntity());
     return vehicle && vehicle->IsDrivable();

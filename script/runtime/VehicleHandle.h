@@ -56,6 +56,9 @@ public:
     bool SetHealth(int32_t value) const;
     // Of the incoming damage, 0 to 255.
     bool SetDamagePercent(int32_t percent) const;
+    // A byte (0..255) the side activities set, kept for the vehicle's own
+    // code; another value changes nothing.
+    bool SetByteSettingB(int32_t value) const;
     bool IsDrivable() const;
     // Lying on its roof on the ground.
     bool IsFlipped() const;

@@ -59,6 +59,8 @@ int32_t GetPopulationZoneShare(int32_t zone, int32_t slot) {
 
 void SetPopulationOverride(int32_t slot) { PopulationZones().SetOverride(slot); }
 
+void SetPopulationOverrideGang(int32_t gang) { SetPopulationOverride(gang); }
+
 void ClearPopulationOverride() { PopulationZones().ClearOverride(); }
 
 namespace {

@@ -102,6 +102,9 @@ int32_t GetPopulationZoneShare(int32_t zone, int32_t slot);
 // Every population query answers the override record weighted to that
 // ped-kind slot (a slot outside 0..19 is ignored) until it is cleared.
 void SetPopulationOverride(int32_t slot);
+// The same for a gang: its ped type is its slot, so that the gang's peds
+// make up the population.
+void SetPopulationOverrideGang(int32_t gang);
 void ClearPopulationOverride();
 
 // The ped style that the population system compares for the peds it makes

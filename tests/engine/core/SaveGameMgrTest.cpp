@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/MissionReplay.h"
+#include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
 #include "engine/core/TradeMgr.h"
 #include "engine/foundation/Trace.h"
@@ -673,6 +674,103 @@ TEST_F(SaveGameMgrTest, DeleteSlotRemovesTheFileAndAFailureChangesNothing) {
     SaveGameMgr().DeleteSlot(0);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("savegame0"), std::string::npos);
     EXPECT_EQ(LiveRecord(), NewGameRecord());
+}
+
+// The side activities' records through their accessors, on a new game and
+// on a save whose bytes are set from the layout: the script section's
+// random characters at 1957, single values at 1752 + 2N, the shooting
+// range's bytes at 2324, the time trials' bytes at 2329 and 2334 with their
+// times at 1602 and 1642, the turret spots' bytes at 2183 and the 2-bit
+// levels at 76.
+TEST_F(SaveGameMgrTest, TheSideActivitiesRecordsReadOnANewGameAndOnALoadedSave) {
+    using P = cProgressRecord;
+    const auto script = [](uint32_t offset) { return Live()[kScript + offset]; };
+
+    // A new game: nobody met, no best stored.
+    for (uint32_t n = 0; n < 8; ++n) EXPECT_EQ(P::GetRandomCharResult(n), 0) << "character " << n;
+    for (const uint32_t entry : {4u, 10u, 14u, 21u, 23u, 26u, 27u}) {
+        EXPECT_EQ(P::GetSingleValue(entry), 0) << "single value " << entry;
+    }
+    for (uint32_t n = 0; n < 5; ++n) {
+        EXPECT_EQ(P::GetShootingRangeScore(n), 0u) << n;
+        EXPECT_EQ(P::GetTurretRampageResult(n), 0) << n;
+        EXPECT_EQ(P::GetTimeTrialValue(n), 0) << n;
+        for (uint32_t course = 0; course < 4; ++course) {
+            const sTimeTrialCourse record = P::GetTimeTrialCourse(n, course);
+            EXPECT_EQ(record.unlocked + record.bestLap + record.bestTotal, 0) << n << "/" << course;
+        }
+    }
+    for (uint32_t n = 0; n < 30; ++n) EXPECT_EQ(P::GetRampageResult(n), 0) << n;
+    for (const uint32_t activity : {4u, 23u, 26u, 33u, 34u, 63u, 69u, 83u, 84u}) {
+        EXPECT_EQ(GetActivityMedalLevel(activity), 0) << "activity " << activity;
+    }
+    EXPECT_FALSE(P::HasUnlockLevel(2));
+
+    // What the activities store reads back as they need it.
+    P::SetShootingRangeScore(2, 5050);
+    EXPECT_EQ(P::GetShootingRangeScore(2), 5000u) << "kept in hundreds";
+    EXPECT_EQ(script(2326), 50);
+    P::SetTimeTrialCourse(1, 2, 1, 300, 1200);
+    EXPECT_EQ(script(2334 + 6), 1);
+    EXPECT_EQ(Get16(Live(), kScript + 1602 + 12), 300);
+    EXPECT_EQ(Get16(Live(), kScript + 1642 + 12), 1200);
+    P::SetTimeTrialCourse(1, 2, 2, 0, 0);
+    const sTimeTrialCourse kept = P::GetTimeTrialCourse(1, 2);
+    EXPECT_EQ(kept.unlocked, 2);
+    EXPECT_EQ(kept.bestLap, 300) << "a best of 0 leaves the stored one";
+    EXPECT_EQ(kept.bestTotal, 1200);
+    P::SetTimeTrialCourse(1, 2, 2, 280, 0);
+    EXPECT_EQ(P::GetTimeTrialCourse(1, 2).bestLap, 280);
+    EXPECT_EQ(P::GetTimeTrialCourse(1, 2).bestTotal, 1200);
+    P::SetTurretSiteState(3, 1);
+    EXPECT_EQ(script(2186), 1) << "spot 3's byte";
+    P::SetRandomCharResult(2, 1);
+    EXPECT_EQ(P::GetRandomCharResult(2), 1);
+
+    // A module or course past the table is neither read nor written.
+    const std::vector<uint8_t> before = LiveRecord();
+    P::SetTimeTrialCourse(5, 0, 1, 10, 10);
+    P::SetTimeTrialCourse(0, 4, 1, 10, 10);
+    EXPECT_EQ(LiveRecord(), before);
+    Put16(SaveGameRecord().bytes, kScript + 1642 + 2 * 20, 77);
+    EXPECT_EQ(P::GetTimeTrialCourse(5, 0).bestTotal, 0);
+
+    // A loaded save.
+    sSlotFile file = ValidSlot(2015, 1, 1);
+    file.Set8(kScript + 1957, 0x80);
+    file.Set8(kScript + 1958, 2);
+    file.Set16(kScript + 1752 + 2 * 5, 1234);   // checkpoint course slot 1
+    file.Set16(kScript + 1752 + 2 * 23, 95);    // tank field
+    file.Set16(kScript + 1752 + 2 * 27, 7);     // tattoo parlour
+    file.Set8(kScript + 2324 + 4, 130);
+    file.Set8(kScript + 2334 + 15, 1);          // module 3, course 3
+    file.Set16(kScript + 1602 + 2 * 15, 111);
+    file.Set16(kScript + 1642 + 2 * 15, 222);
+    file.Set8(kScript + 2329 + 3, 1);
+    file.Set16(kScript + 1682 + 2 * 29, 400);
+    file.Set16(kScript + 1742 + 2 * 4, 500);
+    file.Set8(kScript + 2186, 1);
+    file.Set8(kScript + 76 + 24, 1u << 4);      // level 1 of entry 98
+    WriteSlot(0, file);
+    ASSERT_TRUE(SaveGameMgr().AutoLoad(0));
+    EXPECT_EQ(P::GetRandomCharResult(0), 0) << "not met";
+    EXPECT_EQ(P::GetRandomCharResult(1), 2);
+    EXPECT_EQ(P::GetRandomCharResult(2), 0) << "a zero byte is no progress";
+    EXPECT_EQ(P::GetSingleValue(5), 1234);
+    EXPECT_EQ(P::GetSingleValue(4), 0);
+    EXPECT_EQ(P::GetSingleValue(23), 95);
+    EXPECT_EQ(P::GetSingleValue(27), 7);
+    EXPECT_EQ(P::GetShootingRangeScore(4), 13000u);
+    const sTimeTrialCourse loaded = P::GetTimeTrialCourse(3, 3);
+    EXPECT_EQ(loaded.unlocked, 1);
+    EXPECT_EQ(loaded.bestLap, 111);
+    EXPECT_EQ(loaded.bestTotal, 222);
+    EXPECT_EQ(P::GetTimeTrialValue(3), 1);
+    EXPECT_EQ(P::GetRampageResult(29), 400);
+    EXPECT_EQ(P::GetTurretRampageResult(4), 500);
+    EXPECT_EQ(P::GetTurretSiteState(3), 1);
+    EXPECT_TRUE(P::HasUnlockLevel(2));
+    EXPECT_FALSE(P::HasUnlockLevel(1));
 }
 
 }  // namespace

@@ -402,17 +402,25 @@ TEST_F(CreationAndSearchTest, TheSwitchesStoreTheirValuesAndSteerTheirEngineSwit
     EXPECT_FALSE(ScriptSwitches().AlwaysArrest());
     EXPECT_TRUE(ScriptSwitches().PickupHelpDisabled()) << "set from program start";
     EXPECT_EQ(ScriptSwitches().PickupFlagB(), 1);
+    EXPECT_EQ(ScriptSwitches().GlobalSetting(), 1) << "what the shooting range sets back";
 
     SetAlwaysArrest(true);
     SetPickupHelpDisabled(false);
     SetExcitementFlag(3);
     SetPickupFlagB(0);
+    SetGlobalSetting(0);
     EXPECT_TRUE(ScriptSwitches().AlwaysArrest());
     EXPECT_FALSE(ScriptSwitches().PickupHelpDisabled());
     EXPECT_EQ(ScriptSwitches().ExcitementFlag(), 3);
     EXPECT_EQ(ScriptSwitches().PickupFlagB(), 0);
+    EXPECT_EQ(ScriptSwitches().GlobalSetting(), 0);
+    SetGlobalSetting(1);
+    EXPECT_EQ(ScriptSwitches().GlobalSetting(), 1);
+    EXPECT_EQ(ScriptSwitches().PickupFlagB(), 0) << "each its own value";
 
+    SetGlobalSetting(0);
     ScriptSwitches().Reset();
+    EXPECT_EQ(ScriptSwitches().GlobalSetting(), 1);
 
     SetMeleePickupsEnabled(false);
     EXPECT_FALSE(PickupManager().AreMeleePickupsAllowed());

@@ -289,6 +289,8 @@ TEST_F(EntityHandleTest, EveryCommandOnAnEmptyHandleDoesNothing) {
         {"SetDeathSound", [&] { return empty.SetDeathSound(true); }},
         {"SetScriptByte", [&] { return empty.SetScriptByte(2); }},
         {"SetVisible", [&] { return empty.SetVisible(false); }},
+        {"SetFlagB", [&] { return empty.SetFlagB(true); }},
+        {"SetSecondFlagA", [&] { return empty.SetSecondFlagA(true); }},
         {"SetSolid", [&] { return empty.SetSolid(false); }},
         {"SetUpdateFlag", [&] { return empty.SetUpdateFlag(false); }},
         {"SetUpdateThinning", [&] { return empty.SetUpdateThinning(true); }},
@@ -482,6 +484,37 @@ TEST_F(EntityHandleTest, FlagCommandsReachTheEntity) {
     EXPECT_TRUE(ped->WorldFlags() & cEntity::kWorldCollidableAttached);
     handle.SetRotation(0, 0, 90);
     EXPECT_NEAR(static_cast<uint16_t>(ped->GetHeading()), 16380, 40);
+}
+
+// The two switches the side activities throw are kept, each in its own
+// bit, and touch no other state of the entity.
+TEST_F(EntityHandleTest, TheKeptSwitchesAreEachTheirOwnBit) {
+    cTestEntity* ped = MakePed();
+    const Entity handle(ped);
+    const uint16_t state = ped->StateBits();
+    const uint16_t proofs = ped->ProofFlags();
+    const uint16_t world = ped->WorldFlags();
+    struct sSwitch {
+        const char* name;
+        std::function<bool(bool)> set;
+        uint8_t mark;
+    };
+    const sSwitch switches[] = {
+        {"SetFlagB", [&](bool on) { return handle.SetFlagB(on); }, cEntity::kScriptMarkB},
+        {"SetSecondFlagA", [&](bool on) { return handle.SetSecondFlagA(on); }, cEntity::kScriptMarkSecondA},
+    };
+    for (const sSwitch& s : switches) {
+        const uint8_t others = ped->ScriptMarks() & static_cast<uint8_t>(~s.mark);
+        for (const bool on : {true, false, true}) {
+            EXPECT_TRUE(s.set(on)) << s.name;
+            EXPECT_EQ((ped->ScriptMarks() & s.mark) != 0, on) << s.name;
+            EXPECT_EQ(ped->ScriptMarks() & static_cast<uint8_t>(~s.mark), others) << s.name << " keeps the other";
+        }
+    }
+    EXPECT_EQ(ped->ScriptMarks(), cEntity::kScriptMarkB | cEntity::kScriptMarkSecondA);
+    EXPECT_EQ(ped->StateBits(), state);
+    EXPECT_EQ(ped->ProofFlags(), proofs);
+    EXPECT_EQ(ped->WorldFlags(), world);
 }
 
 TEST_F(EntityHandleTest, AHeldEntityFollowsItsOwnUpdateRateOnlyOnceActivated) {

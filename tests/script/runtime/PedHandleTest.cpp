@@ -301,6 +301,50 @@ TEST_F(PedHandleTest, TheFightersBytesAreStoredAsGiven) {
     }
 }
 
+// The settings the side activities give their peds land each in its own
+// field; a byte outside 0..255 is refused and changes nothing.
+TEST_F(PedHandleTest, TheSideActivitiesSettingsAreKeptEachInItsOwnField) {
+    const Ped ped(new cHandlePed);
+    cPed& engine = Engine(ped);
+    struct sSetting {
+        const char* name;
+        std::function<bool(int32_t)> set;
+        std::function<int32_t()> read;
+        int32_t value;
+        bool taken;
+    };
+    const sSetting settings[] = {
+        {"byte C", [&](int32_t v) { return ped.SetByteSettingC(v); }, [&] { return engine.GetScriptByteC(); }, 4,
+         true},
+        {"byte C past a byte", [&](int32_t v) { return ped.SetByteSettingC(v); },
+         [&] { return engine.GetScriptByteC(); }, 256, false},
+        {"byte E", [&](int32_t v) { return ped.SetByteSettingE(v); }, [&] { return engine.GetScriptByteE(); }, 255,
+         true},
+        {"byte E below a byte", [&](int32_t v) { return ped.SetByteSettingE(v); },
+         [&] { return engine.GetScriptByteE(); }, -1, false},
+        {"word", [&](int32_t v) { return ped.SetIntSetting(v); }, [&] { return engine.GetScriptWord(); }, -70000,
+         true},
+        {"switch A", [&](int32_t v) { return ped.SetFlagA(v != 0); },
+         [&] { return engine.HasScriptFlagA() ? 1 : 0; }, 1, true},
+    };
+    for (const sSetting& setting : settings) {
+        const int32_t before = setting.read();
+        EXPECT_EQ(setting.set(setting.value), setting.taken) << setting.name;
+        EXPECT_EQ(setting.read(), setting.taken ? setting.value : before) << setting.name;
+    }
+    // None wrote another's field.
+    EXPECT_EQ(engine.GetScriptByteC(), 4);
+    EXPECT_EQ(engine.GetScriptByteE(), 255);
+    EXPECT_EQ(engine.GetScriptWord(), -70000);
+    EXPECT_TRUE(engine.HasScriptFlagA());
+    EXPECT_EQ(engine.GetScriptParam(), 0);
+    EXPECT_EQ(engine.GetWarpScriptParam(), 0);
+    EXPECT_TRUE(ped.SetFlagA(false));
+    EXPECT_FALSE(engine.HasScriptFlagA());
+    EXPECT_TRUE(ped.SetIntSetting(0));
+    EXPECT_EQ(engine.GetScriptWord(), 0) << "the course selection's reset";
+}
+
 TEST_F(PedHandleTest, WithoutHitReactionsAHitGivesNoReactionTask) {
     for (const bool reactions : {true, false}) {
         const Ped ped(new cHandlePed);
@@ -552,6 +596,10 @@ TEST_F(PedHandleTest, EveryCommandOnAnEmptyOrNonPedHandleAnswersItsDefaultAndTou
         {"SetKeepVerticalSpeed", [](const Ped& p) { return p.SetKeepVerticalSpeed(true); }},
         {"SetAnimOffset", [](const Ped& p) { return p.SetAnimOffset(40); }},
         {"SetCashDrop", [](const Ped& p) { return p.SetCashDrop(2); }},
+        {"SetByteSettingC", [](const Ped& p) { return p.SetByteSettingC(4); }},
+        {"SetByteSettingE", [](const Ped& p) { return p.SetByteSettingE(4); }},
+        {"SetFlagA", [](const Ped& p) { return p.SetFlagA(true); }},
+        {"SetIntSetting", [](const Ped& p) { return p.SetIntSetting(7); }},
         {"SetAltAnimations", [](const Ped& p) { return p.SetAltAnimations(true); }},
         {"HasAltAnimations", [](const Ped& p) { return p.HasAltAnimations(); }},
         {"SetSpriteSet", [](const Ped& p) { return p.SetSpriteSet(1, 2); }},

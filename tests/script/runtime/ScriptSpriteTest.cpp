@@ -47,6 +47,12 @@ TEST_F(ScriptSpriteTest, ASpriteIsMadeAtItsPlaceWithItsFlagsAndMovesToTheLayerAs
     sprite.SetLayer(4);
     EXPECT_EQ(shown->layer, 4);
     EXPECT_EQ(SpriteManager().CountLayer(4), before + 1) << "relinked into the layer's list";
+    // The flag word is replaced whole, as a medal icon clears it.
+    sprite.SetFlags(0);
+    EXPECT_EQ(shown->anchorFlags, 0u);
+    sprite.SetFlags(kSpriteAnchorGreyed);
+    EXPECT_EQ(shown->anchorFlags, kSpriteAnchorGreyed);
+    EXPECT_EQ(shown->layer, 4) << "the layer stays";
     DeleteSprite(sprite);
     EXPECT_FALSE(sprite.IsValid());
     EXPECT_EQ(SpriteManager().CountLayer(4), before);
@@ -59,6 +65,7 @@ TEST_F(ScriptSpriteTest, AnIndexWithoutAnImageGivesAnEmptyHandle) {
         EXPECT_FALSE(sprite.IsValid()) << index;
         EXPECT_EQ(sprite.Get(), nullptr);
         sprite.SetLayer(3);  // an empty handle is left alone
+        sprite.SetFlags(kSpriteAnchorGreyed);
         DeleteSprite(sprite);
     }
     EXPECT_FALSE(CreateScriptSprite(nullptr, 0, 0, 0).IsValid());
@@ -72,6 +79,7 @@ TEST_F(ScriptSpriteTest, ASpriteDeletedThroughOneHandleIsOnlyForgottenByItsCopie
     EXPECT_FALSE(first.IsValid());
     EXPECT_FALSE(copy.IsValid()) << "the copy sees the sprite die";
     copy.SetLayer(2);
+    copy.SetFlags(1);
     DeleteSprite(copy);  // nothing left to destroy: no second destruction
     EXPECT_EQ(cScriptSprite::LiveCount(), mLive);
 }

@@ -107,7 +107,7 @@ TEST_F(VehicleHandleTest, EveryCommandOnAnEmptyHandleOrANonVehicleAnswersItsDefa
         [](const Vehicle& v) { return !v.SetDoorsLocked(true) && !v.SetDoorsLocked(false); },
         [](const Vehicle& v) { return !v.IsDriven(); },
         [](const Vehicle& v) { return v.GetHealth() == 0 && !v.SetHealth(100); },
-        [](const Vehicle& v) { return !v.SetDamagePercent(50); },
+        [](const Vehicle& v) { return !v.SetDamagePercent(50) && !v.SetByteSettingB(1); },
         [](const Vehicle& v) { return !v.IsDrivable() && !v.IsOnFire(); },
         [](const Vehicle& v) { return !v.Explode(); },
         [](const Vehicle& v) { return !v.ApplyForce({4096, 0, 0}, {}); },
@@ -345,11 +345,19 @@ TEST_F(VehicleHandleTest, TheMissionsCarSettingsLandInTheVehiclesFields) {
          [&] { return car.CanThrowRider() ? 1 : 0; }, 0},
         {"rider may fall off", [&] { return handle.SetRiderFallsOff(true); },
          [&] { return car.CanThrowRider() ? 1 : 0; }, 1},
+        {"the time trial's race car byte", [&] { return handle.SetByteSettingB(1); },
+         [&] { return car.GetScriptByteB(); }, 1},
     };
     for (const sSetting& setting : settings) {
         EXPECT_TRUE(setting.set()) << setting.name;
         EXPECT_EQ(setting.read(), setting.stored) << setting.name;
     }
+    // The kept byte is its own field: nothing above moved it, and a value
+    // past a byte is refused.
+    EXPECT_FALSE(handle.SetByteSettingB(256));
+    EXPECT_FALSE(handle.SetByteSettingB(-1));
+    EXPECT_EQ(car.GetScriptByteB(), 1);
+    EXPECT_EQ(car.GetDamagePercent(), 75);
 }
 
 TEST_F(VehicleHandleTest, AnAlarmedCarIsMarkedOnceAndAHitSoundsItAndPostsOnAlarm) {

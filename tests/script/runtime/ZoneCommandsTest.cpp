@@ -196,6 +196,29 @@ TEST_F(ZoneCommandsTest, TheOverrideAnswersEveryQueryUntilCleared) {
     EXPECT_FALSE(PopulationZones().IsOverrideOn());
 }
 
+// A gang's override: its ped type is its slot, weighted 28 beside the
+// record's police share; a number that is no slot switches nothing on.
+TEST_F(ZoneCommandsTest, AGangsOverrideWeightsItsOwnPedType) {
+    ASSERT_TRUE(PopulationZones().LoadFromBytes(ZoneBytes({{"A", 0, 0, 2, 2}})));
+    for (const int32_t gang : {0, 3, 11, 19}) {
+        SCOPED_TRACE(gang);
+        SetPopulationOverrideGang(gang);
+        ASSERT_TRUE(PopulationZones().IsOverrideOn());
+        const sPopulationRecord& record = PopulationZones().GetRecord(0, ZONE_PERIOD_NIGHT);
+        for (int32_t slot = 0; slot < sPopulationRecord::kWeightSlots; ++slot) {
+            const int32_t expected = slot == gang ? 28 : slot == 10 ? 2 : 0;
+            EXPECT_EQ(record.Weight(slot), expected) << "slot " << slot;
+        }
+        EXPECT_EQ(record.pedDensity, 100);
+        ClearPopulationOverride();
+    }
+    for (const int32_t gang : {-1, 20}) {
+        SetPopulationOverrideGang(gang);
+        EXPECT_FALSE(PopulationZones().IsOverrideOn()) << gang;
+        EXPECT_EQ(PopulationZones().GetRecord(0, ZONE_PERIOD_DAY).pedDensity, 25) << gang;
+    }
+}
+
 TEST_F(ZoneCommandsTest, TheZoneTestsReadThePedStyleOfTheHalfForTheTimeOfDay) {
     ASSERT_TRUE(PopulationZones().LoadFromBytes(
         ZoneBytes({{"PLAIN", 0, 0, 2, 2}, {"STYLE1", 2, 0, 4, 2}, {"STYLE2", 4, 0, 6, 2}})));
