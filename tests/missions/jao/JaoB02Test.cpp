@@ -1,0 +1,315 @@
+// JAO_B02 through the mission director on the sample city: the pass from
+// the intro through the alley, the van game, the blast, the accountant and
+// the docks to the outro; each fail row with its report after the fade; the
+// flow's turns on the way; the runs the mission kit derives from the pass
+// in their own shards. One game serves the program (or its shard).
+
+#include "missions/jao/JaoB02.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/peds/Player.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/MissionTables.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionFrame.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+using jaob02::cJAO_B02;
+using jaob02::cTriad;
+
+constexpr uint32_t kSeed = 274;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kUnit = kFixedOne;
+constexpr int32_t kCarModel = 18;
+
+constexpr sFixedVector kLaunchSpot{60 * kFixedOne, 130 * kFixedOne, 0};
+// In the alley, south of the van and clear of the alarm area.
+constexpr sFixedVector kInAlley{-4436337, -4225000, 0};
+// Out of the alley, on the road east of it (-1000, -1000).
+constexpr sFixedVector kOutOfAlley{-4096000, -4096000, 0};
+constexpr sFixedVector kByAccountant{-5940000, -3000000, 0};
+
+cJAO_B02* Mission() {
+    const OverlayDescriptor* row = GetOverlayDescriptor(jaob02::kDescriptor);
+    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
+    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
+    return static_cast<cJAO_B02*>(script->MainProcess());
+}
+
+const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+sKitStep Await(std::string_view state, int32_t limit = 60) {
+    return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .limit = limit};
+}
+sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .value = frames}; }
+sKitStep TeleportTo(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kTeleport, .point = point}; }
+sKitStep DriveTo(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kDriveTo, .point = point}; }
+// The armed wait or trigger that calls the member fires.
+sKitStep Fire(std::string_view member) { return sKitStep{.kind = eKitStep::kFireWait, .state = member}; }
+
+// --- what the runs do to the mission's world ------------------------------------------
+
+sFixedVector BehindVan() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr || !mission->van.IsValid()) return jaob02::kVanSpot;
+    return mission->van.GetOffsetPosition({0, -4 * kUnit, 0});
+}
+
+// On foot behind the van, facing its way, standing.
+template <int32_t kTurn>
+bool StandBehindVan() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr || !mission->van.IsValid()) return false;
+    if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(BehindVan(), 1, 0);
+    Player().SetPosition(BehindVan());
+    Player().SetHeading(mission->van.GetHeading() + kTurn);
+    return true;
+}
+
+bool SeatGang(cTriad& member, int32_t seat) {
+    const Vehicle car = Player().GetVehicle();
+    if (!car.IsValid() || !member.IsPedAlive()) return false;
+    return member.GetPed().WarpIntoVehicle(car, seat, 0);
+}
+bool SeatGoons() {
+    cJAO_B02* mission = Mission();
+    return mission != nullptr && SeatGang(mission->goon1, 1) && SeatGang(mission->goon2, 2);
+}
+bool SeatAccountant() {
+    cJAO_B02* mission = Mission();
+    return mission != nullptr && SeatGang(mission->accountant, 3);
+}
+
+bool KillPed(const Ped& ped) {
+    if (!ped.IsValid()) return false;
+    ped.SetHealth(0);
+    return true;
+}
+bool KillGoon1() {
+    cJAO_B02* mission = Mission();
+    return mission != nullptr && KillPed(mission->goon1.GetPed());
+}
+bool KillAccountant() {
+    cJAO_B02* mission = Mission();
+    return mission != nullptr && KillPed(mission->accountant.GetPed());
+}
+bool ExplodeVan() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr || !mission->van.IsValid()) return false;
+    mission->van.SetProofs(false, false, false, false, false, false, false, false, false);
+    mission->van.SetDamagedBy(0);
+    return mission->van.Explode();
+}
+bool EndCountdown() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr || !mission->timer.Exists()) return false;
+    mission->timer.SetValue(0);
+    return true;
+}
+// What a run saw, read where it asks.
+struct sSeen {
+    int32_t partsOff = -1;
+    int32_t wanted = -1;
+    bool reportedEarly = true;
+};
+sSeen gSeen;
+
+bool NoteBlast() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr || !mission->van.IsValid()) return false;
+    const cVehicle* van = static_cast<const cVehicle*>(mission->van.GetEntity());
+    gSeen.partsOff = 0;
+    for (int32_t part = 0; part < cVehicle::kPartCount; ++part) {
+        if (van->IsPartFlownOff(part)) gSeen.partsOff |= 1 << part;
+    }
+    gSeen.wanted = Player().GetWantedLevel();
+    return true;
+}
+bool NoteNotReported() {
+    gSeen.reportedEarly = MissionFrame().HasReported();
+    return true;
+}
+
+enum class eStage : uint8_t { kGoToAlley, kBustOut, kGame, kGetClear, kEscape, kAccountant, kDocks, kWhole };
+
+std::vector<sKitStep> Steps(eStage stage) {
+    std::vector<sKitStep> steps = {Await("cJAO_B02::GOTOALLEY", 1800)};
+    const auto add = [&](std::initializer_list<sKitStep> more) { steps.insert(steps.end(), more); };
+    if (stage == eStage::kGoToAlley) return steps;
+    add({TeleportTo(kInAlley), Await("cJAO_B02::ALLEYSCENE", 30), Await("cJAO_B02::BUSTOUT", 900)});
+    if (stage == eStage::kBustOut) return steps;
+    add({Act(StandBehindVan<0>), Frames(5), Await("cJAO_B02::BUSTOUTGAME", 60)});
+    if (stage == eStage::kGame) return steps;
+    add({Frames(10), {.kind = eKitStep::kMiniGameResult, .value = 1}, Await("cJAO_B02::GETCLEAR", 300)});
+    if (stage == eStage::kGetClear) return steps;
+    add({
+        Frames(5),
+        TeleportTo(kInAlley),
+        Await("cJAO_B02::BLAST", 30),
+        Frames(2),
+        Act(NoteBlast),
+        {.kind = eKitStep::kWantedLevel, .value = 0},
+        Await("cJAO_B02::ESCAPE", 90),
+    });
+    if (stage == eStage::kEscape) return steps;
+    add({
+        {.kind = eKitStep::kVehicleIn, .value = kCarModel},
+        Act(SeatGoons),
+        Frames(5),
+        DriveTo(kOutOfAlley),
+        Await("cJAO_B02::ACCOUNTANT", 30),
+    });
+    if (stage == eStage::kAccountant) return steps;
+    add({DriveTo(kByAccountant), Frames(5), Act(SeatAccountant), Await("cJAO_B02::DOCKS", 60)});
+    if (stage == eStage::kDocks) return steps;
+    add({DriveTo(jaob02::kDocksMarker), Await("cJAO_B02::PASS", 30), Await("cOutro::FINISH", 1800)});
+    return steps;
+}
+
+std::vector<sKitStep> Then(eStage stage, std::initializer_list<sKitStep> more) {
+    std::vector<sKitStep> steps = Steps(stage);
+    steps.insert(steps.end(), more);
+    return steps;
+}
+
+class JaoB02Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StartKitGame(sRunner, kSeed));
+        Neutral();
+        cMissionKit warmUp(*sRunner);
+        sMission = Mission965(Steps(eStage::kWhole));
+        warmUp.RunPass(sMission, &sTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override {
+        gSeen = {};
+        Neutral();
+    }
+
+    static void Neutral() {
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames, true);
+    }
+
+    static sKitMission Mission965(std::vector<sKitStep> steps, sKitReport report = {true, 0, 0}) {
+        sSteps = std::move(steps);
+        sKitMission mission = StoryKitMission(jaob02::kMissionId, sSteps, report);
+        mission.endLimit = 1800;
+        return mission;
+    }
+    static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, sKitReport report = {true, 0, 0}) {
+        cMissionKit kit(*sRunner);
+        return kit.Run(Mission965(std::move(steps), report), {});
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static std::vector<sKitStep> sSteps;
+    static sKitMission sMission;
+    static cMissionKit::sPassTrace sTrace;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> JaoB02Test::sRunner;
+std::vector<sKitStep> JaoB02Test::sSteps;
+sKitMission JaoB02Test::sMission;
+cMissionKit::sPassTrace JaoB02Test::sTrace;
+
+TEST_F(JaoB02Test, ThePassBreaksTheGangOutAndFliesItOffOnce) {
+    MissionDirector().SetMissionStatus(jaob02::kMissionId, 0);
+    Neutral();
+    ASSERT_EQ(MissionRewardCash(jaob02::kMissionId), 700u);
+    std::vector<sKitStep> steps = Steps(eStage::kWhole);
+    steps.push_back(Frames(25));
+    steps.push_back(Act(NoteNotReported));
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(Mission965(std::move(steps)), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_FALSE(gSeen.reportedEarly) << "the report comes 30 frames after the outro";
+    EXPECT_EQ(gSeen.partsOff, 0b11100) << "the rear doors and the boot";
+    EXPECT_EQ(gSeen.wanted, 3);
+    EXPECT_TRUE(MissionDirector().IsComplete(jaob02::kMissionId));
+    const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
+    for (const char* state : {"cJAO_B02::GOTOALLEY", "cJAO_B02::ALLEYSCENE", "cJAO_B02::BUSTOUT",
+                              "cJAO_B02::BUSTOUTGAME", "cJAO_B02::GETCLEAR", "cJAO_B02::BLAST", "cJAO_B02::ESCAPE",
+                              "cJAO_B02::ACCOUNTANT", "cJAO_B02::DOCKS", "cJAO_B02::PASS"}) {
+        EXPECT_EQ(count(state), 1) << state;
+    }
+    EXPECT_EQ(count("cJAO_B02::GETGANG"), 0);
+    for (const char* scene : {jaob02::kIntroScene, jaob02::kMidtroScene, jaob02::kOutroScene}) {
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
+    }
+}
+
+TEST_F(JaoB02Test, EachFailRowReportsItsTextAfterTheFade) {
+    struct sRow {
+        const char* what;
+        std::vector<sKitStep> steps;
+        sKitReport report;
+    };
+    const std::vector<sRow> rows = {
+        {"van destroyed before the goons exist", Then(eStage::kGoToAlley, {Act(ExplodeVan), Frames(40)}),
+         {false, 3, jaob02::kNoGoonLeftText}},
+        {"a goon killed while the other lives", Then(eStage::kEscape, {Act(KillGoon1), Frames(40)}),
+         {false, 3, jaob02::kGoonDeadText}},
+        {"a respray while the gang is gathered",
+         Then(eStage::kEscape, {Fire("cJAO_B02::ESCAPE_LeftBehind"), Await("cJAO_B02::GETGANG", 30),
+                                Fire("cJAO_B02::GETGANG_Respray"), Frames(40)}),
+         {false, 3, jaob02::kGoonDeadText}},
+        {"the countdown runs out", Then(eStage::kGoToAlley, {Act(EndCountdown), Frames(40)}),
+         {false, 3, jaob02::kOutOfTimeText}},
+        {"a respray on the way to the alley", Then(eStage::kGoToAlley, {Fire("cJAO_B02::GOTOALLEY_OutOfTime"), Frames(40)}),
+         {false, 3, jaob02::kOutOfTimeText}},
+        {"a respray at the van", Then(eStage::kBustOut, {Fire("cJAO_B02::BUSTOUT_Respray"), Frames(40)}),
+         {false, 3, jaob02::kOutOfTimeText}},
+        {"a gang member too far while the gang is gathered",
+         Then(eStage::kEscape, {Fire("cJAO_B02::ESCAPE_LeftBehind"), Await("cJAO_B02::GETGANG", 30),
+                                Fire("cJAO_B02::GETGANG_LostGang"), Frames(40)}),
+         {false, 3, jaob02::kGangLostText}},
+        {"a respray with the accountant as the goal",
+         Then(eStage::kAccountant, {Fire("cJAO_B02::ACCOUNTANT_Respray"), Frames(40)}),
+         {false, 3, jaob02::kMoneySeizedText}},
+        {"a respray with the briefcase as the goal",
+         Then(eStage::kAccountant, {Act(KillAccountant), Await("cJAO_B02::BRIEFCASE", 30),
+                                    Fire("cJAO_B02::BRIEFCASE_Respray"), Frames(40)}),
+         {false, 3, jaob02::kMoneySeizedText}},
+    };
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        Neutral();
+        const std::vector<std::string> failures = RunSteps(row.steps, row.report);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
+
+class JaoB02RunsTest : public JaoB02Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 24;
+
+TEST_P(JaoB02RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(sMission, sTrace);
+    ASSERT_GE(all.size(), 30u);
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Mission965(Steps(eStage::kWhole)), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, JaoB02RunsTest, ::testing::Range(0, kRunChunks));
+
+}  // namespace
