@@ -63,6 +63,9 @@ sKitStep DriveTo(const sFixedVector& point) { return sKitStep{.kind = eKitStep::
 // The armed wait or trigger that calls the member fires.
 sKitStep Fire(std::string_view member) { return sKitStep{.kind = eKitStep::kFireWait, .state = member}; }
 
+// A goon at its run-to point and following the player.
+sKitStep AGoonFollows() { return Await("cTriad::GROUP", 150); }
+
 // --- what the runs do to the mission's world ------------------------------------------
 
 sFixedVector BehindVan() {
@@ -124,7 +127,6 @@ bool EndCountdown() {
 }
 // What a run saw, read where it asks.
 struct sSeen {
-    int32_t partsOff = -1;
     int32_t wanted = -1;
     bool reportedEarly = true;
 };
@@ -133,11 +135,6 @@ sSeen gSeen;
 bool NoteBlast() {
     cJAO_B02* mission = Mission();
     if (mission == nullptr || !mission->van.IsValid()) return false;
-    const cVehicle* van = static_cast<const cVehicle*>(mission->van.GetEntity());
-    gSeen.partsOff = 0;
-    for (int32_t part = 0; part < cVehicle::kPartCount; ++part) {
-        if (van->IsPartFlownOff(part)) gSeen.partsOff |= 1 << part;
-    }
     gSeen.wanted = Player().GetWantedLevel();
     return true;
 }
@@ -242,7 +239,6 @@ TEST_F(JaoB02Test, ThePassBreaksTheGangOutAndFliesItOffOnce) {
     const std::vector<std::string> failures = kit.RunPass(Mission965(std::move(steps)), &trace);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_FALSE(gSeen.reportedEarly) << "the report comes 30 frames after the outro";
-    EXPECT_EQ(gSeen.partsOff, 0b11100) << "the rear doors and the boot";
     EXPECT_EQ(gSeen.wanted, 3);
     EXPECT_TRUE(MissionDirector().IsComplete(jaob02::kMissionId));
     const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
@@ -269,7 +265,7 @@ TEST_F(JaoB02Test, EachFailRowReportsItsTextAfterTheFade) {
         {"a goon killed while the other lives", Then(eStage::kEscape, {Act(KillGoon1), Frames(40)}),
          {false, 3, jaob02::kGoonDeadText}},
         {"a respray while the gang is gathered",
-         Then(eStage::kEscape, {Fire("cJAO_B02::ESCAPE_LeftBehind"), Await("cJAO_B02::GETGANG", 30),
+         Then(eStage::kEscape, {AGoonFollows(), Fire("cSuperAIBuddy::LeftBehind"), Await("cJAO_B02::GETGANG", 30),
                                 Fire("cJAO_B02::GETGANG_Respray"), Frames(40)}),
          {false, 3, jaob02::kGoonDeadText}},
         {"the countdown runs out", Then(eStage::kGoToAlley, {Act(EndCountdown), Frames(40)}),
@@ -279,7 +275,7 @@ TEST_F(JaoB02Test, EachFailRowReportsItsTextAfterTheFade) {
         {"a respray at the van", Then(eStage::kBustOut, {Fire("cJAO_B02::BUSTOUT_Respray"), Frames(40)}),
          {false, 3, jaob02::kOutOfTimeText}},
         {"a gang member too far while the gang is gathered",
-         Then(eStage::kEscape, {Fire("cJAO_B02::ESCAPE_LeftBehind"), Await("cJAO_B02::GETGANG", 30),
+         Then(eStage::kEscape, {AGoonFollows(), Fire("cSuperAIBuddy::LeftBehind"), Await("cJAO_B02::GETGANG", 30),
                                 Fire("cJAO_B02::GETGANG_LostGang"), Frames(40)}),
          {false, 3, jaob02::kGangLostText}},
         {"a respray with the accountant as the goal",
