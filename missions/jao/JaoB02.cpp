@@ -538,7 +538,16 @@ void cJAO_B02::PASS_TimerWait() {
     Report(true, 0, 0);
 }
 
+// A scene still playing when the mission ends is ended as if played, so
+// that it gives the player back his control and the camera.
+void cJAO_B02::AbandonScenes() {
+    intro.StopSequence(intro.slot);
+    alleyScene.StopSequence(alleyScene.slot);
+    outro.StopSequence(outro.slot);
+}
+
 void cJAO_B02::DeathCleanUp() {
+    AbandonScenes();
     policeUnit.Release();
     Player().SetControlState(false, false);
     accountant.Release();
@@ -547,6 +556,7 @@ void cJAO_B02::DeathCleanUp() {
 }
 
 void cJAO_B02::EndCleanUp() {
+    AbandonScenes();
     policeUnit.Release();
     Player().SetControlState(false, false);
     accountant.Remove();

@@ -184,6 +184,7 @@ private:
     bool BothGoonsInGroup() const;
     // The goons' reports for a state: left behind and dead to the members.
     void ArmGoons(const sScriptFn<cJAO_B02>& leftBehind, const sScriptFn<cJAO_B02>& dead);
+    void AbandonScenes();
     void DeathCleanUp();
     void EndCleanUp();
     void FadeThen(const sScriptFn<cJAO_B02>& fadedOut);

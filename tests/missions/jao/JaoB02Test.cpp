@@ -127,6 +127,15 @@ bool EndCountdown() {
 }
 // What a run saw, read where it asks.
 struct sSeen {
+    int32_t gameEntries = -1;
+    int32_t bustOutEntries = -1;
+    int32_t blastEntries = -1;
+    bool countdownKept = false;
+    bool routeLoops = false;
+    int32_t routePoint = -1;
+    bool goonBlipGone = false;
+    bool accountantBlip = false;
+    int32_t accountantScale = -1;
     int32_t wanted = -1;
     bool reportedEarly = true;
 };
@@ -292,6 +301,168 @@ TEST_F(JaoB02Test, EachFailRowReportsItsTextAfterTheFade) {
         const std::vector<std::string> failures = RunSteps(row.steps, row.report);
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     }
+}
+
+// A kit run's steps as the test reads them: what the act saw is kept in
+// gSeen, and the run ends as its report says.
+bool NoteNoGame() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.gameEntries = static_cast<int32_t>(StateEntries(*mission, "cJAO_B02::BUSTOUTGAME"));
+    return true;
+}
+bool NoteBustOuts() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.bustOutEntries = static_cast<int32_t>(StateEntries(*mission, "cJAO_B02::BUSTOUT"));
+    gSeen.blastEntries = static_cast<int32_t>(StateEntries(*mission, "cJAO_B02::BLAST"));
+    return true;
+}
+bool NoteCountdown() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.countdownKept = mission->timer.Exists() && StateEntries(*mission, "cJAO_B02::ALLEYSCENE") == 0;
+    return true;
+}
+bool EnterAlarmArea() {
+    Player().SetPosition(jaob02::kAlarmCentre);
+    return true;
+}
+bool NoteAccountantRoute() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    const cRoute& route = mission->accountant.route;
+    gSeen.routeLoops = route.points == jaob02::kAccountantRoute.data() && route.pointCount == 15 &&
+                       route.direction == -1 && route.loop == 1 && route.turnBack == 0 &&
+                       mission->accountant.inGroup == 0 && mission->accountant.mode == cTriad::kAccountant;
+    gSeen.routePoint = route.currentPoint;
+    return true;
+}
+bool NoteBlips() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    // In the player's car: no blip; the accountant still on foot, apart.
+    gSeen.goonBlipGone = !mission->goon1.buddy.actor.blip.IsValid() && mission->goon1.inGroup == 1;
+    gSeen.accountantScale = mission->accountant.buddy.blipScale;
+    gSeen.accountantBlip = mission->accountant.buddy.actor.blip.IsValid();
+    return true;
+}
+bool StepOut() {
+    if (!Player().GetVehicle().IsValid()) return false;
+    Player().WarpOutOfVehicleTo(kByAccountant, 1, 0);
+    return true;
+}
+
+// Whole degrees the player turns from the van's heading, and whether the
+// van game starts.
+TEST_F(JaoB02Test, TheVanGameStartsOnlyWhenThePlayerFacesTheVansWay) {
+    struct sRow {
+        const char* what;
+        bool (*stand)();
+        bool starts;
+    };
+    const sRow rows[] = {
+        {"square on", StandBehindVan<0>, true},         {"59 to the left", StandBehindVan<59>, true},
+        {"59 to the right", StandBehindVan<-59>, true}, {"60 to the left", StandBehindVan<60>, false},
+        {"60 to the right", StandBehindVan<-60>, false}, {"sideways", StandBehindVan<90>, false},
+        {"back to it", StandBehindVan<180>, false},
+    };
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        Neutral();
+        gSeen = {};
+        std::vector<sKitStep> steps = Then(eStage::kBustOut, {Act(row.stand), Frames(20), Act(NoteNoGame)});
+        if (row.starts) {
+            // The game given up, the player still by the van: back after
+            // 150 frames.
+            steps.push_back({.kind = eKitStep::kMiniGameResult, .value = 0});
+            steps.push_back({.kind = eKitStep::kAwaitState, .state = "cJAO_B02::BUSTOUT", .value = 2, .limit = 200});
+        }
+        steps.push_back(Fire("cJAO_B02::BUSTOUT_Respray"));
+        steps.push_back(Frames(40));
+        const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, jaob02::kOutOfTimeText});
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(gSeen.gameEntries, row.starts ? 1 : 0);
+    }
+}
+
+TEST_F(JaoB02Test, AFailedVanGameGoesBackToTheVanAwayOrAfter150Frames) {
+    struct sRow {
+        const char* what;
+        std::vector<sKitStep> more;
+    };
+    const std::vector<sRow> rows = {
+        {"stays by the van", {Frames(140), Act(NoteBustOuts), Await("cJAO_B02::BUSTOUT", 20)}},
+        {"walks 4 away", {Frames(5), TeleportTo(kInAlley), Frames(3), Act(NoteBustOuts)}},
+    };
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        Neutral();
+        gSeen = {};
+        std::vector<sKitStep> steps = Then(eStage::kGame, {Frames(10), {.kind = eKitStep::kMiniGameResult, .value = 0}});
+        steps.insert(steps.end(), row.more.begin(), row.more.end());
+        steps.push_back({.kind = eKitStep::kAwaitState, .state = "cJAO_B02::BUSTOUT", .value = 2, .limit = 20});
+        steps.push_back(Fire("cJAO_B02::BUSTOUT_Respray"));
+        steps.push_back(Frames(40));
+        const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, jaob02::kOutOfTimeText});
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        if (std::string_view(row.what) == "stays by the van") {
+            EXPECT_EQ(gSeen.bustOutEntries, 1) << "not before 150 frames";
+        } else {
+            EXPECT_EQ(gSeen.bustOutEntries, 2) << "at once";
+        }
+    }
+}
+
+TEST_F(JaoB02Test, GetClearGoesOnToTheBlastAfter240FramesBesideTheVan) {
+    const std::vector<std::string> failures =
+        RunSteps(Then(eStage::kGetClear, {Frames(230), Act(NoteBustOuts), Await("cJAO_B02::BLAST", 20),
+                                          Await("cJAO_B02::ESCAPE", 90), Act(KillGoon1), Frames(40)}),
+                 {false, 3, jaob02::kGoonDeadText});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gSeen.blastEntries, 0) << "not before 240 frames";
+}
+
+TEST_F(JaoB02Test, TheAlarmPathKeepsTheCountdownAndItsWarning) {
+    const std::vector<std::string> failures =
+        RunSteps(Then(eStage::kGoToAlley, {Act(EnterAlarmArea), Await("cJAO_B02::BUSTOUT", 30), Act(NoteCountdown),
+                                           {.kind = eKitStep::kAwaitObjective, .value = jaob02::kTimeWarningText,
+                                            .limit = 1400},
+                                           Fire("cJAO_B02::BUSTOUT_Respray"), Frames(40)}),
+                 {false, 3, jaob02::kOutOfTimeText});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.countdownKept);
+}
+
+TEST_F(JaoB02Test, TheAccountantRunsHisLoopAndTheGoonsLoseTheirBlipsInTheCar) {
+    const std::vector<std::string> failures = RunSteps(
+        Then(eStage::kAccountant, {Frames(2), Act(NoteAccountantRoute), Act(NoteBlips), Act(KillGoon1), Frames(40)}),
+        {false, 3, jaob02::kGoonDeadText});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.routeLoops);
+    EXPECT_TRUE(gSeen.routePoint == 0 || gSeen.routePoint == 14) << gSeen.routePoint;
+    EXPECT_TRUE(gSeen.goonBlipGone);
+    EXPECT_TRUE(gSeen.accountantBlip);
+    EXPECT_EQ(gSeen.accountantScale, 4096) << "left behind from the start of his run";
+}
+
+TEST_F(JaoB02Test, ADeadAccountantsBriefcaseLeadsToTheDocks) {
+    const std::vector<std::string> failures = RunSteps(
+        Then(eStage::kAccountant,
+             {Act(StepOut), Act(KillAccountant), Await("cJAO_B02::BRIEFCASE", 30),
+              {.kind = eKitStep::kAwaitObjective, .value = jaob02::kBriefcaseFirstText, .limit = 10},
+              {.kind = eKitStep::kCollect}, Frames(5), Await("cTriad::DEAD", 5), Act(KillGoon1), Frames(40)}),
+        {false, 3, jaob02::kGoonDeadText});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+TEST_F(JaoB02Test, ASmallCarGetsTheSeatsHelp) {
+    const std::vector<std::string> failures = RunSteps(
+        Then(eStage::kEscape, {{.kind = eKitStep::kVehicleIn, .value = 1},
+                               {.kind = eKitStep::kAwaitObjective, .value = jaob02::kSmallCarHelp, .limit = 10},
+                               Act(KillGoon1), Frames(40)}),
+        {false, 3, jaob02::kGoonDeadText});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 class JaoB02RunsTest : public JaoB02Test, public ::testing::WithParamInterface<int32_t> {};
