@@ -80,6 +80,8 @@ void cTriad::Activate(int32_t newMode) {
         buddy.Create(kGangPed, kAccountantStart, 0);
         GetPed().SetSpriteSet(kAccountantLook, kAccountantLook);
     }
+    mBody.Reset();
+    mBody.Assign(GetPed());
     ForgetAIFlags();
     GetPed().SetDamageMultiplier(kDamageMultiplier);
     GetPed().SetCashDrop(0);
@@ -98,6 +100,7 @@ void cTriad::Activate(int32_t newMode) {
 
 void cTriad::LetGo(bool removeFromWorld) {
     ClearCallbacks();
+    mBody.Reset();
     if (GetPed().IsValid()) {
         ForgetAIFlags();
         buddy.ClearCallbacks();
@@ -288,12 +291,14 @@ void cTriad::DEAD() {
     if (mode == kAccountant) {
         // No ped to drop it where he fell, or no pickup made: a briefcase
         // that is not there counts as collected at once.
-        if (GetPed().IsValid()) {
-            briefcase.Assign(creation::CreateGenericPickup(GetPed().GetPosition(), kBriefcaseKind, kBriefcaseAmount, 0));
+        const Ped& body = GetPed().IsValid() ? GetPed() : mBody;
+        if (body.IsValid()) {
+            briefcase.Assign(creation::CreateGenericPickup(body.GetPosition(), kBriefcaseKind, kBriefcaseAmount, 0));
         }
         if (briefcase.IsValid()) briefcaseMarker = CreateMarkerOnEntity(briefcase, kBriefcaseMarkerKind, 1);
         OnCollectedOrDone(briefcase, MakeCallback(MVK_SCRIPT_FN(cTriad::DEAD_BriefcaseCollected)));
     }
+    mBody.Reset();
     deadReport.Fire();
 }
 

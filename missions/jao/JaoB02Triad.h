@@ -105,6 +105,10 @@ private:
     void ForgetAIFlags();
     void ShowBlip(int32_t scale);
     void LetGo(bool removeFromWorld);
+
+    // A second handle on the ped: the buddy lets go of its own when the ped
+    // dies, and the briefcase falls where he lies.
+    Ped mBody;
 };
 
 }  // namespace jaob02

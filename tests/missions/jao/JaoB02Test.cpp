@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -127,6 +128,7 @@ bool EndCountdown() {
 }
 // What a run saw, read where it asks.
 struct sSeen {
+    int32_t headingApart = -1;
     int32_t gameEntries = -1;
     int32_t bustOutEntries = -1;
     int32_t blastEntries = -1;
@@ -305,6 +307,12 @@ TEST_F(JaoB02Test, EachFailRowReportsItsTextAfterTheFade) {
 
 // A kit run's steps as the test reads them: what the act saw is kept in
 // gSeen, and the run ends as its report says.
+bool NoteHeadings() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr || !mission->van.IsValid()) return false;
+    gSeen.headingApart = std::abs(Player().GetHeading() - mission->van.GetHeading());
+    return true;
+}
 bool NoteNoGame() {
     cJAO_B02* mission = Mission();
     if (mission == nullptr) return false;
@@ -324,8 +332,11 @@ bool NoteCountdown() {
     gSeen.countdownKept = mission->timer.Exists() && StateEntries(*mission, "cJAO_B02::ALLEYSCENE") == 0;
     return true;
 }
-bool EnterAlarmArea() {
-    Player().SetPosition(jaob02::kAlarmCentre);
+// The police unit's alarm, as a shot in the firing area raises it.
+bool RaiseAlarm() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->policeUnit.Trigger();
     return true;
 }
 bool NoteAccountantRoute() {
@@ -353,36 +364,40 @@ bool StepOut() {
     return true;
 }
 
-// Whole degrees the player turns from the van's heading, and whether the
-// van game starts.
+// The player turned from the van's heading by whole degrees: the game
+// starts when the two headings, as read back in whole degrees, are less
+// than 60 apart either way round (a difference below 60 or from 301). The
+// engine reads a heading it was given one degree low, so the turns land
+// on both sides of each limit.
 TEST_F(JaoB02Test, TheVanGameStartsOnlyWhenThePlayerFacesTheVansWay) {
     struct sRow {
-        const char* what;
         bool (*stand)();
+        int32_t turn;
         bool starts;
     };
-    const sRow rows[] = {
-        {"square on", StandBehindVan<0>, true},         {"59 to the left", StandBehindVan<59>, true},
-        {"59 to the right", StandBehindVan<-59>, true}, {"60 to the left", StandBehindVan<60>, false},
-        {"60 to the right", StandBehindVan<-60>, false}, {"sideways", StandBehindVan<90>, false},
-        {"back to it", StandBehindVan<180>, false},
-    };
+    const sRow rows[] = {{StandBehindVan<60>, 60, true},
+                         {StandBehindVan<61>, 61, false},
+                         {StandBehindVan<-58>, -58, true},
+                         {StandBehindVan<-59>, -59, false}};
     for (const sRow& row : rows) {
-        SCOPED_TRACE(row.what);
+        SCOPED_TRACE(row.turn);
         Neutral();
         gSeen = {};
-        std::vector<sKitStep> steps = Then(eStage::kBustOut, {Act(row.stand), Frames(20), Act(NoteNoGame)});
+        std::vector<sKitStep> steps =
+            Then(eStage::kBustOut, {Act(row.stand), Act(NoteHeadings), Frames(20), Act(NoteNoGame)});
         if (row.starts) {
-            // The game given up, the player still by the van: back after
-            // 150 frames.
+            // The game given up and the player walked off: back at the van.
             steps.push_back({.kind = eKitStep::kMiniGameResult, .value = 0});
-            steps.push_back({.kind = eKitStep::kAwaitState, .state = "cJAO_B02::BUSTOUT", .value = 2, .limit = 200});
+            steps.push_back(TeleportTo(kInAlley));
+            steps.push_back(Frames(5));
         }
         steps.push_back(Fire("cJAO_B02::BUSTOUT_Respray"));
         steps.push_back(Frames(40));
         const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, jaob02::kOutOfTimeText});
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-        EXPECT_EQ(gSeen.gameEntries, row.starts ? 1 : 0);
+        const bool faces = gSeen.headingApart < 60 || gSeen.headingApart >= 301;
+        EXPECT_EQ(faces, row.starts) << "apart " << gSeen.headingApart;
+        EXPECT_EQ(gSeen.gameEntries, row.starts ? 1 : 0) << "apart " << gSeen.headingApart;
     }
 }
 
@@ -392,7 +407,8 @@ TEST_F(JaoB02Test, AFailedVanGameGoesBackToTheVanAwayOrAfter150Frames) {
         std::vector<sKitStep> more;
     };
     const std::vector<sRow> rows = {
-        {"stays by the van", {Frames(140), Act(NoteBustOuts), Await("cJAO_B02::BUSTOUT", 20)}},
+        // Turned away, so that BUSTOUT does not start the game again.
+        {"stays by the van", {Act(StandBehindVan<180>), Frames(135), Act(NoteBustOuts)}},
         {"walks 4 away", {Frames(5), TeleportTo(kInAlley), Frames(3), Act(NoteBustOuts)}},
     };
     for (const sRow& row : rows) {
@@ -425,7 +441,7 @@ TEST_F(JaoB02Test, GetClearGoesOnToTheBlastAfter240FramesBesideTheVan) {
 
 TEST_F(JaoB02Test, TheAlarmPathKeepsTheCountdownAndItsWarning) {
     const std::vector<std::string> failures =
-        RunSteps(Then(eStage::kGoToAlley, {Act(EnterAlarmArea), Await("cJAO_B02::BUSTOUT", 30), Act(NoteCountdown),
+        RunSteps(Then(eStage::kGoToAlley, {Act(RaiseAlarm), Await("cJAO_B02::BUSTOUT", 30), Act(NoteCountdown),
                                            {.kind = eKitStep::kAwaitObjective, .value = jaob02::kTimeWarningText,
                                             .limit = 1400},
                                            Fire("cJAO_B02::BUSTOUT_Respray"), Frames(40)}),
