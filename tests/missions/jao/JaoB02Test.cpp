@@ -452,7 +452,8 @@ TEST_F(JaoB02Test, TheAlarmPathKeepsTheCountdownAndItsWarning) {
 
 TEST_F(JaoB02Test, TheAccountantRunsHisLoopAndTheGoonsLoseTheirBlipsInTheCar) {
     const std::vector<std::string> failures = RunSteps(
-        Then(eStage::kAccountant, {Frames(2), Act(NoteAccountantRoute), Act(NoteBlips), Act(KillGoon1), Frames(40)}),
+        Then(eStage::kAccountant, {Frames(2), Act(NoteAccountantRoute), Frames(100), Act(NoteBlips),
+                                   Act(KillGoon1), Frames(40)}),
         {false, 3, jaob02::kGoonDeadText});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_TRUE(gSeen.routeLoops);
