@@ -25,6 +25,7 @@
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -128,6 +129,7 @@ bool EndCountdown() {
 }
 // What a run saw, read where it asks.
 struct sSeen {
+    bool seatsHelpGone = false;
     int32_t headingApart = -1;
     int32_t gameEntries = -1;
     int32_t bustOutEntries = -1;
@@ -473,13 +475,29 @@ TEST_F(JaoB02Test, ADeadAccountantsBriefcaseLeadsToTheDocks) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-TEST_F(JaoB02Test, ASmallCarGetsTheSeatsHelp) {
+bool NoteSeatsHelpGone() {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* help = ScriptTextById(jaob02::kSmallCarHelp);
+    gSeen.seatsHelpGone = shown == nullptr || help == nullptr || shown != help;
+    if (shown != nullptr && help != nullptr) {
+        size_t n = 0;
+        while (shown[n] != 0 && shown[n] == help[n]) ++n;
+        gSeen.seatsHelpGone = shown[n] != help[n];
+    }
+    return true;
+}
+
+// Two seats or fewer get the help; a larger car takes it away again.
+TEST_F(JaoB02Test, ASmallCarGetsTheSeatsHelpAndALargerOneTakesItAway) {
     const std::vector<std::string> failures = RunSteps(
         Then(eStage::kEscape, {{.kind = eKitStep::kVehicleIn, .value = 1},
                                {.kind = eKitStep::kAwaitObjective, .value = jaob02::kSmallCarHelp, .limit = 10},
-                               Act(KillGoon1), Frames(40)}),
+                               {.kind = eKitStep::kVehicleOut},
+                               {.kind = eKitStep::kVehicleIn, .value = kCarModel},
+                               Frames(2), Act(NoteSeatsHelpGone), Act(KillGoon1), Frames(40)}),
         {false, 3, jaob02::kGoonDeadText});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.seatsHelpGone);
 }
 
 class JaoB02RunsTest : public JaoB02Test, public ::testing::WithParamInterface<int32_t> {};
