@@ -32,6 +32,8 @@ constexpr uint32_t kDamageClassMask = kDamageClasses - 1;
 // Any rotor count outside 1-3 treats every body part.
 constexpr int32_t kAllRotorParts = cVehicle::kPartCount;
 constexpr int32_t kRotorDamageForce = 0x4000;
+// Blown-off doors fly as the rotors do.
+constexpr int32_t kBlownPartForce = kRotorDamageForce;
 // The hot-wiring level is two bits wide.
 constexpr int32_t kHotwireLevelMask = 3;
 
@@ -477,6 +479,10 @@ bool Vehicle::DamageRotors(int32_t count) const {
         const int32_t parts = count >= 1 && count <= 3 ? count : kAllRotorParts;
         vehicle.ThrowParts(0, kRotorDamageForce, parts);
     });
+}
+
+bool Vehicle::BlowOffDoors(int32_t selector) const {
+    return WithVehicle(GetEntity(), [selector](cVehicle& vehicle) { vehicle.ThrowParts(0, kBlownPartForce, selector); });
 }
 
 bool Vehicle::SetAlarm(int32_t kind) const {

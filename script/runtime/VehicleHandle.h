@@ -151,6 +151,11 @@ public:
     // Helicopters: count 1 to 3 body parts from the first, any other count
     // all five; each is knocked off unless its draw of 0-254 is 0.
     bool DamageRotors(int32_t count) const;
+    // Any vehicle: selector 1 to 3 takes parts 0 to selector - 1, -1 to -3
+    // parts -selector to 4, any other selector all five; each flies off as
+    // debris unless its draw of 0-254 is 0. A part already off, or one the
+    // model lacks, is passed over.
+    bool BlowOffDoors(int32_t selector) const;
 
     // Kind 1-3 arms the alarm and marks the vehicle (counted once); 0
     // disarms it. Other kinds change nothing (false).

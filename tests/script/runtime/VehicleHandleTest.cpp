@@ -122,7 +122,7 @@ TEST_F(VehicleHandleTest, EveryCommandOnAnEmptyHandleOrANonVehicleAnswersItsDefa
         [](const Vehicle& v) { return !v.SetControlOption(true) && !v.SetHeliDust(true); },
         [](const Vehicle& v) { return !v.SetHeliValueA(true) && !v.SetHeliValueB(4096); },
         [](const Vehicle& v) { return !v.SetForcedSmoke(true) && !v.SetFlagB(true) && !v.DisableDriveBy(); },
-        [](const Vehicle& v) { return !v.DamageRotors(2); },
+        [](const Vehicle& v) { return !v.DamageRotors(2) && !v.BlowOffDoors(-2); },
         [](const Vehicle& v) { return !v.SetAlarm(3) && !v.IsAlarmSounding() && !v.SetLightPart(true); },
         [](const Vehicle& v) { return !v.SetDamageClass(2) && !v.IsNearRoadNode(); },
         [](const Vehicle& v) { return !v.SetControlBits(1) && !v.SetParkedFlag(true) && !v.SetRotorRunning(true); },
@@ -831,6 +831,58 @@ TEST_F(VehicleHandleModelTest, CountsOutside1To3DamageAllFiveParts) {
         delete heli;
         ClearLooseParts();
     }
+}
+
+// Parts 0-3 are the doors, 4 the boot; a model without a node for a part
+// (missing) keeps it.
+TEST_F(VehicleHandleModelTest, BlowOffDoorsBreaksThePartsItsSelectorTakes) {
+    constexpr int32_t kWhole = -1;
+    const struct {
+        int32_t selector;
+        int32_t missing;
+        std::array<bool, 5> off;
+    } cases[] = {
+        {-2, kWhole, {false, false, true, true, true}}, {2, kWhole, {true, true, false, false, false}},
+        {0, kWhole, {true, true, true, true, true}},    {-3, kWhole, {false, false, false, true, true}},
+        {1, kWhole, {true, false, false, false, false}}, {9, kWhole, {true, true, true, true, true}},
+        {-4, kWhole, {true, true, true, true, true}},   {-2, 3, {false, false, true, false, true}},
+        {2, 1, {true, false, false, false, false}},     {0, 4, {true, true, true, true, false}},
+    };
+    for (const auto& c : cases) {
+        uint8_t* bytes = VehicleInfoManager().Record(kModel)->bytes.data();
+        const std::array<uint8_t, 5> nodes{1, 2, 3, 4, 5};
+        for (int32_t part = 0; part < 4; ++part) bytes[148 + part] = nodes[static_cast<size_t>(part)];
+        bytes[272] = nodes[4];
+        if (c.missing >= 0) bytes[c.missing == 4 ? 272 : 148 + c.missing] = 0xFF;
+        cCar* car = cCar::Create(kModel);
+        ASSERT_NE(car, nullptr);
+        car->SetAlive();
+        {
+            const Vehicle handle(car);
+            EXPECT_TRUE(handle.BlowOffDoors(c.selector));
+        }
+        for (int32_t part = 0; part < cVehicle::kPartCount; ++part) {
+            EXPECT_EQ(car->IsPartFlownOff(part), c.off[static_cast<size_t>(part)])
+                << "selector " << c.selector << " missing " << c.missing << " part " << part;
+        }
+        delete car;
+        ClearLooseParts();
+    }
+}
+
+TEST_F(VehicleHandleModelTest, BlowOffDoorsPassesOverAPartAlreadyOff) {
+    cCar* car = cCar::Create(kModel);
+    ASSERT_NE(car, nullptr);
+    car->SetAlive();
+    ASSERT_TRUE(car->DetachPart(3, 0x4000));
+    {
+        const Vehicle handle(car);
+        EXPECT_TRUE(handle.BlowOffDoors(-2));
+    }
+    EXPECT_EQ(FlownOff(*car), 3);
+    for (int32_t part = 2; part <= 4; ++part) EXPECT_TRUE(car->IsPartFlownOff(part)) << part;
+    delete car;
+    ClearLooseParts();
 }
 
 TEST_F(VehicleHandleModelTest, OnlyAFireTruckAimsItsCannon) {
