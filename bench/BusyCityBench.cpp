@@ -4,7 +4,7 @@
 // generators put their cars down. The world holds at most 20 peds and 16
 // vehicles (their entity pools); the spawner aims for at most 16 peds and
 // 14 vehicles around the player. Once the population has settled, whole
-// frames run on the fixed clock and two spans of each are timed apart:
+// frames run on the fixed clock and are timed three ways:
 //
 // - the simulation step: the process step and the physics that the render
 //   step runs (the mover collision pass and the integrator step), against
@@ -14,7 +14,12 @@
 // - the draw submission: the rest of the render step, the game's drawing
 //   and its GL calls up to the last one. A glFinish after it, outside the
 //   timing, lets the rasteriser finish the frame, so that each frame starts
-//   with the rasteriser idle and its rasterising is not counted.
+//   with the rasteriser idle and its rasterising is not counted;
+// - the whole frame: simulation, submission and the glFinish that waits for
+//   the rasteriser, at the phone's 480 x 320 and at 1024 x 768, by day, by
+//   night and with the HUD, against half the frame (16.7 ms). The time left
+//   over once simulation and submission are taken out is the rasterising
+//   the submission did not overlap.
 //
 // The counters show what is in play: peds (the police among them, the
 // player not counted), vehicles, projectiles and fires.
@@ -27,27 +32,41 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
 #include "engine/core/FrameSpans.h"
 #include "engine/core/Game.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/Zones.h"
+#include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
 #include "missions/main/ZoneSetup.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/TimeOfDay.h"
 #include "script/runtime/ZoneCommands.h"
 #include "tests/game/SampleGameSession.h"
 
 namespace {
 
-// The view of the phone the game was made for.
-constexpr int32_t kWidth = 480;
-constexpr int32_t kHeight = 320;
+// The view of the phone the game was made for, and the larger screen.
+constexpr int32_t kPhoneWidth = 480;
+constexpr int32_t kPhoneHeight = 320;
+constexpr int32_t kLargeWidth = 1024;
+constexpr int32_t kLargeHeight = 768;
 constexpr double kFrameBudgetMs = 1000.0 / 30.0;
 constexpr double kStepBudgetMs = kFrameBudgetMs / 20.0;
+constexpr double kHalfFrameMs = kFrameBudgetMs / 2.0;
+
+// The clock's noon and an hour after midnight, 4096 an hour.
+constexpr int32_t kNoon = 12 * 4096;
+constexpr int32_t kNight = 1 * 4096;
+// Frames run after the clock is set, so that the lights and the HUD have
+// caught up before the timing starts.
+constexpr int32_t kSceneFrames = 30;
 
 // The most police that still leaves the ped target whole: from level 4 the
 // spawner aims for fewer peds. On foot the player meets no roadblocks.
@@ -220,12 +239,17 @@ void RaiseThePopulation() {
     GetScriptPlayer(0).SetWantedLevel(kWantedLevel, false, false, false);
 }
 
-// The one busy city of the process, shared by the benchmarks.
+// The one busy city of the process, shared by the benchmarks of one view
+// size; a benchmark on another size lets it go and settles a new one.
 class cBusyCity {
 public:
-    static cBusyCity& Get() {
-        static cBusyCity city;
-        return city;
+    static cBusyCity& Get(int32_t width, int32_t height) {
+        static std::unique_ptr<cBusyCity> city;
+        if (city == nullptr || city->mWidth != width || city->mHeight != height) {
+            city.reset();
+            city.reset(new cBusyCity(width, height));
+        }
+        return *city;
     }
 
     bool Ready(benchmark::State& state) {
@@ -235,6 +259,7 @@ public:
 
     // One whole frame on the fixed clock; the clock's buckets gain its time.
     void RunFrame() {
+        if (mSettling) ResourceManager().Flush();
         gFrameClock.BeginProcessStep();
         RunProcessStep();
         gFrameClock.End();
@@ -253,22 +278,39 @@ public:
     cBusyCity(const cBusyCity&) = delete;
     cBusyCity& operator=(const cBusyCity&) = delete;
 
+    // The clock at time, and the frames that let the view catch up.
+    void SetClock(int32_t time) {
+        SetTimeOfDay(time);
+        for (int32_t frame = 0; frame < kSceneFrames; ++frame) RunFrame();
+    }
+    cSampleGameSession& Session() { return mSession; }
+
 private:
-    cBusyCity() {
+    cBusyCity(int32_t width, int32_t height) : mWidth(width), mHeight(height) {
         std::string error;
-        if (!mSession.Prepare(kWidth, kHeight, error) || !mSession.Start(error)) {
+        if (!mSession.Prepare(width, height, error) || !mSession.Start(error)) {
             mError = error.empty() ? "the sample city did not start" : error;
             return;
         }
         SetGameStepObserver(ObserveStep);
         SetFrameSpanObserver(ObserveSpan);
-        // The start's scripts set the zones up in their first frames.
-        for (int32_t frame = 0; frame < 30; ++frame) RunFrame();
-        RaiseThePopulation();
-        for (int32_t frame = 0; frame < kSettleFrames; ++frame) RunFrame();
+        // Settling is not timed: it runs undrawn and waits for what it
+        // streams, so that every size settles on the same world.
+        {
+            const cFrameDrawingScope undrawn(eDrawing::kUndrawn);
+            mSettling = true;
+            // The start's scripts set the zones up in their first frames.
+            for (int32_t frame = 0; frame < 30; ++frame) RunFrame();
+            RaiseThePopulation();
+            for (int32_t frame = 0; frame < kSettleFrames; ++frame) RunFrame();
+            mSettling = false;
+        }
         gFrameClock.Clear();
     }
 
+    int32_t mWidth;
+    int32_t mHeight;
+    bool mSettling = false;
     cSampleGameSession mSession;
     std::string mError;
 };
@@ -284,7 +326,7 @@ void ReportInPlay(benchmark::State& state) {
 
 // The simulation step of a frame, in manual time.
 void BM_SimulationStepOfTheBusyCity(benchmark::State& state) {
-    cBusyCity& city = cBusyCity::Get();
+    cBusyCity& city = cBusyCity::Get(kPhoneWidth, kPhoneHeight);
     if (!city.Ready(state)) return;
     gFrameClock.Clear();
     int64_t frames = 0;
@@ -308,7 +350,7 @@ BENCHMARK(BM_SimulationStepOfTheBusyCity)->UseManualTime()->Unit(benchmark::kMic
 
 // The render step less its physics, in manual time.
 void BM_DrawSubmissionOfTheBusyCity(benchmark::State& state) {
-    cBusyCity& city = cBusyCity::Get();
+    cBusyCity& city = cBusyCity::Get(kPhoneWidth, kPhoneHeight);
     if (!city.Ready(state)) return;
     gFrameClock.Clear();
     int64_t frames = 0;
@@ -324,6 +366,53 @@ void BM_DrawSubmissionOfTheBusyCity(benchmark::State& state) {
     ReportInPlay(state);
 }
 BENCHMARK(BM_DrawSubmissionOfTheBusyCity)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+enum eScene : uint8_t { kDay, kNightScene, kHud };
+
+// The whole frame, from the process step to the end of the glFinish, in
+// manual time; args: width, height, scene.
+void BM_WholeFrameOfTheBusyCity(benchmark::State& state) {
+    const auto width = static_cast<int32_t>(state.range(0));
+    const auto height = static_cast<int32_t>(state.range(1));
+    const auto scene = static_cast<eScene>(state.range(2));
+    cBusyCity& city = cBusyCity::Get(width, height);
+    if (!city.Ready(state)) return;
+    city.SetClock(scene == kDay ? kNoon : kNight);
+    state.SetLabel(scene == kDay ? "day" : scene == kNightScene ? "night" : "hud");
+    gFrameClock.Clear();
+    int64_t frames = 0;
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto start = cFrameClock::tClock::now();
+        city.RunFrame();
+        const double seconds = std::chrono::duration<double>(cFrameClock::tClock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++frames;
+    }
+    if (frames == 0) return;
+    const double simulation = gFrameClock.SimulationSeconds();
+    const double submission = gFrameClock.Seconds()[kDraw];
+    const double rasterising = std::max(0.0, total - simulation - submission);
+    const double perFrameMs = total * 1000.0 / static_cast<double>(frames);
+    state.counters["frame_ms"] = perFrameMs;
+    state.counters["of_half_frame_pct"] = perFrameMs * 100.0 / kHalfFrameMs;
+    state.counters["raster_pct"] = rasterising * 100.0 / total;
+    state.counters["submit_pct"] = submission * 100.0 / total;
+    state.counters["sim_pct"] = simulation * 100.0 / total;
+    state.counters["app"] = CurrentScreen().GetCurrentAppId();
+    ReportInPlay(state);
+}
+BENCHMARK(BM_WholeFrameOfTheBusyCity)
+    ->ArgNames({"w", "h", "scene"})
+    ->Args({kPhoneWidth, kPhoneHeight, kDay})
+    ->Args({kPhoneWidth, kPhoneHeight, kNightScene})
+    ->Args({kPhoneWidth, kPhoneHeight, kHud})
+    ->Args({kLargeWidth, kLargeHeight, kDay})
+    ->Args({kLargeWidth, kLargeHeight, kNightScene})
+    ->Args({kLargeWidth, kLargeHeight, kHud})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
