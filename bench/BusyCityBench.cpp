@@ -16,10 +16,11 @@
 //   timing, lets the rasteriser finish the frame, so that each frame starts
 //   with the rasteriser idle and its rasterising is not counted;
 // - the whole frame: simulation, submission and the glFinish that waits for
-//   the rasteriser, at the phone's 480 x 320 and at 1024 x 768, by day, by
-//   night and with the HUD, against half the frame (16.7 ms). The time left
-//   over once simulation and submission are taken out is the rasterising
-//   the submission did not overlap.
+//   the rasteriser, at the phone's 480 x 320 and at 1024 x 768, by day and
+//   by night without the HUD (the screen layer runs but does not draw) and
+//   by night with it, against half the frame (16.7 ms). The time left over
+//   once simulation and submission are taken out is the rasterising the
+//   submission did not overlap.
 //
 // The counters show what is in play: peds (the police among them, the
 // player not counted), vehicles, projectiles and fires.
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,7 @@
 #include "engine/core/FrameSpans.h"
 #include "engine/core/Game.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/core/ScreenLayer.h"
 #include "engine/core/Zones.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/peds/Player.h"
@@ -239,18 +242,57 @@ void RaiseThePopulation() {
     GetScriptPlayer(0).SetWantedLevel(kWantedLevel, false, false, false);
 }
 
+// The game's screen layer with its drawing left out: the world without the
+// HUD. Everything else reaches the layer the game wired.
+class cUndrawnScreenLayer final : public iScreenLayer {
+public:
+    explicit cUndrawnScreenLayer(iScreenLayer& layer) : mLayer(layer) {}
+
+    void Init() override { mLayer.Init(); }
+    void Update() override { mLayer.Update(); }
+    void Draw() override {}
+    void ReleaseForReload() override { mLayer.ReleaseForReload(); }
+    void ClearResetCounter() override { mLayer.ClearResetCounter(); }
+    void ForgetWatchedObject() override { mLayer.ForgetWatchedObject(); }
+    void ClearPendingMessage() override { mLayer.ClearPendingMessage(); }
+    void BuildRequestedApp() override { mLayer.BuildRequestedApp(); }
+    void ClearResetFlags() override { mLayer.ClearResetFlags(); }
+    void SetReloadOnExit(bool on) override { mLayer.SetReloadOnExit(on); }
+    void ClearAlarm() override { mLayer.ClearAlarm(); }
+    int32_t HudElementMode() const override { return mLayer.HudElementMode(); }
+    bool SetHudElementMode(int32_t mode) override { return mLayer.SetHudElementMode(mode); }
+    int32_t DeferredActionKind() const override { return mLayer.DeferredActionKind(); }
+    int32_t DeferredActionArgument() const override { return mLayer.DeferredActionArgument(); }
+    void RunDeferredPlayerAction(int32_t player, int32_t kind, int32_t argument) override {
+        mLayer.RunDeferredPlayerAction(player, kind, argument);
+    }
+    bool IsPauseAllowed() const override { return mLayer.IsPauseAllowed(); }
+    uint8_t BlockingByte() const override { return mLayer.BlockingByte(); }
+    void HideShortcutBar() override { mLayer.HideShortcutBar(); }
+    void ResetShortcutBar() override { mLayer.ResetShortcutBar(); }
+    void SetWeaponSelectLock(bool on) override { mLayer.SetWeaponSelectLock(on); }
+    void OnDayChanged() override { mLayer.OnDayChanged(); }
+    cSprite* HighlightSprite() const override { return mLayer.HighlightSprite(); }
+    bool IsSmallScreenMode() const override { return mLayer.IsSmallScreenMode(); }
+    void SwitchSmallScreen(bool on) override { mLayer.SwitchSmallScreen(on); }
+
+private:
+    iScreenLayer& mLayer;
+};
+
 // The one busy city of the process, shared by the benchmarks of one view
 // size; a benchmark on another size lets it go and settles a new one.
 class cBusyCity {
 public:
     static cBusyCity& Get(int32_t width, int32_t height) {
-        static std::unique_ptr<cBusyCity> city;
-        if (city == nullptr || city->mWidth != width || city->mHeight != height) {
-            city.reset();
-            city.reset(new cBusyCity(width, height));
+        if (sCity == nullptr || sCity->mWidth != width || sCity->mHeight != height) {
+            sCity.reset();
+            sCity.reset(new cBusyCity(width, height));
         }
-        return *city;
+        return *sCity;
     }
+    // Before the exit handlers let the shared game go.
+    static void Release() { sCity.reset(); }
 
     bool Ready(benchmark::State& state) {
         if (!mError.empty()) state.SkipWithError(mError.c_str());
@@ -307,6 +349,8 @@ private:
         }
         gFrameClock.Clear();
     }
+
+    static inline std::unique_ptr<cBusyCity> sCity;
 
     int32_t mWidth;
     int32_t mHeight;
@@ -377,8 +421,11 @@ void BM_WholeFrameOfTheBusyCity(benchmark::State& state) {
     const auto scene = static_cast<eScene>(state.range(2));
     cBusyCity& city = cBusyCity::Get(width, height);
     if (!city.Ready(state)) return;
+    cUndrawnScreenLayer undrawn(ScreenLayer());
+    std::optional<cSeamRegistration<iScreenLayer>> withoutHud;
+    if (scene != kHud) withoutHud.emplace(undrawn);
     city.SetClock(scene == kDay ? kNoon : kNight);
-    state.SetLabel(scene == kDay ? "day" : scene == kNightScene ? "night" : "hud");
+    state.SetLabel(scene == kDay ? "day" : scene == kNightScene ? "night" : "night, HUD");
     gFrameClock.Clear();
     int64_t frames = 0;
     double total = 0.0;
@@ -416,4 +463,11 @@ BENCHMARK(BM_WholeFrameOfTheBusyCity)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    cBusyCity::Release();
+    return 0;
+}
