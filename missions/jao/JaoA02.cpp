@@ -694,12 +694,7 @@ cScriptModule<cJAO_A02, &cJAO_A02::Launch> gModule("CJAO_A02");
 
 }  // namespace
 
-cJAO_A02* RunningMission() {
-    const OverlayDescriptor* row = GetOverlayDescriptor(kDescriptor);
-    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
-    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
-    return static_cast<cJAO_A02*>(script->MainProcess());
-}
+cJAO_A02* RunningMission() { return static_cast<cJAO_A02*>(RunningMissionProcess(kDescriptor)); }
 
 void RegisterJaoA02Module() { RegisterOverlayModule(kDescriptor, gModule); }
 

@@ -628,12 +628,7 @@ cScriptModule<cXIN_01, &cXIN_01::Init> gModule("CXIN_01");
 
 }  // namespace
 
-cXIN_01* RunningMission() {
-    const OverlayDescriptor* row = GetOverlayDescriptor(kDescriptor);
-    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
-    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
-    return static_cast<cXIN_01*>(script->MainProcess());
-}
+cXIN_01* RunningMission() { return static_cast<cXIN_01*>(RunningMissionProcess(kDescriptor)); }
 
 void RegisterXin01Module() { RegisterOverlayModule(kDescriptor, gModule); }
 

@@ -316,12 +316,7 @@ cScriptModule<cXIN_02, &cXIN_02::Init> gModule("CXIN_02");
 
 }  // namespace
 
-cXIN_02* RunningMission() {
-    const OverlayDescriptor* row = GetOverlayDescriptor(kDescriptor);
-    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
-    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
-    return static_cast<cXIN_02*>(script->MainProcess());
-}
+cXIN_02* RunningMission() { return static_cast<cXIN_02*>(RunningMissionProcess(kDescriptor)); }
 
 void RegisterXin02Module() { RegisterOverlayModule(kDescriptor, gModule); }
 

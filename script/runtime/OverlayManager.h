@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class cOverlay;
+class cScriptProcessBase;
 
 // One row of the module table.
 struct OverlayDescriptor {
@@ -88,4 +89,7 @@ tOverlayHandle GetOverlayDescriptor(int32_t row);
 // wires the game, before anything is started from the table. False, with a
 // trace line and nothing changed, for a row outside 0..105.
 bool RegisterOverlayModule(int32_t row, cOverlay& module);
+// The main process of the row's script module while that module holds the
+// mission slot; null otherwise (another mission runs, or none).
+cScriptProcessBase* RunningMissionProcess(int32_t row);
 

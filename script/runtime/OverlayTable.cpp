@@ -96,6 +96,15 @@ tOverlayHandle GetOverlayDescriptor(int32_t row) {
     return IsRow(row) ? &gDescriptors[static_cast<std::size_t>(row)] : nullptr;
 }
 
+cScriptProcessBase* RunningMissionProcess(int32_t row) {
+    const OverlayDescriptor* descriptor = GetOverlayDescriptor(row);
+    const auto* script = descriptor != nullptr ? dynamic_cast<const Script*>(descriptor->module) : nullptr;
+    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != descriptor->module) {
+        return nullptr;
+    }
+    return script->MainProcess();
+}
+
 bool RegisterOverlayModule(int32_t row, cOverlay& module) {
     if (!IsRow(row)) {
         Trace("RegisterOverlayModule: %s names row %d, beyond the table", module.Name(), row);
