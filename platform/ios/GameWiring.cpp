@@ -62,6 +62,7 @@
 #include "missions/jao/JaoA04.h"
 #include "missions/jao/JaoA05.h"
 #include "missions/jao/JaoB01.h"
+#include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/ken_a/kena01.h"
@@ -267,6 +268,7 @@ void WireGameLayers() {
     jaoa04::RegisterJaoA04Module();
     jaoa05::RegisterJaoA05Module();
     jaob01::RegisterJaoB01Module();
+    korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
     xin02::RegisterXin02Module();
     // The shell keeps the movie's callback: the probe learns of it here.
