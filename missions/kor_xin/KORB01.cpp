@@ -796,6 +796,7 @@ void cCutscene_KOR_B01_Intro::Abandon() {
 
 void cCutscene_KOR_B01_Midtro1::Begin() {
     TakePlayerControl(1, 0);
+    mPlaying = 1;
     slot = LoadSequence(kMidtro1Scene, kLoadMode);
     SetSequenceCallback(slot, 0, SeqMakeCallback(MVK_SCRIPT_FN(cCutscene_KOR_B01_Midtro1::KoreansWalk)));
     const sCallbackHandle end = SeqMakeCallback(MVK_SCRIPT_FN(cCutscene_KOR_B01_Midtro1::SequenceEnd));
@@ -814,18 +815,32 @@ void cCutscene_KOR_B01_Midtro1::SequenceEnd() { SetState(MVK_SCRIPT_FN(cCutscene
 
 void cCutscene_KOR_B01_Midtro1::Finish() {
     ClearCallbacks();
+    mPlaying = 0;
     korean0.Reset();
     korean1.Reset();
     RestorePlayerControl(0, 0);
     done.Fire();
 }
 
+void cCutscene_KOR_B01_Midtro1::Abandon() {
+    if (mPlaying == 0) return;
+    StopSequence(slot);
+    if (mPlaying == 0) return;
+    // Its handles lead to the mission's states, which are over.
+    done = sCallbackHandle{};
+    Finish();
+}
+
 // --- midtro 2 -------------------------------------------------------------------------------
 
-cCutscene_KOR_B01_Midtro2::~cCutscene_KOR_B01_Midtro2() { mBookend.Give(CutsceneBookend()); }
+cCutscene_KOR_B01_Midtro2::~cCutscene_KOR_B01_Midtro2() {
+    mBookend.Give(CutsceneBookend());
+    delete fade;
+}
 
 void cCutscene_KOR_B01_Midtro2::Begin() {
     TakePlayerControl(1, 0);
+    mPlaying = 1;
     slot = LoadSequence(kMidtro2Scene, kLoadMode);
     SetSequenceCallback(slot, 0, SeqMakeCallback(MVK_SCRIPT_FN(cCutscene_KOR_B01_Midtro2::Korean0EnterCar)));
     const sCallbackHandle end = SeqMakeCallback(MVK_SCRIPT_FN(cCutscene_KOR_B01_Midtro2::SequenceEnd));
@@ -882,10 +897,21 @@ void cCutscene_KOR_B01_Midtro2::SequenceEnd() { SetState(MVK_SCRIPT_FN(cCutscene
 
 void cCutscene_KOR_B01_Midtro2::Finish() {
     ClearCallbacks();
+    mPlaying = 0;
     ReleaseActors();
     deleteKoreans.Fire();
     RestorePlayerControl(0, 0);
     done.Fire();
+}
+
+void cCutscene_KOR_B01_Midtro2::Abandon() {
+    if (mPlaying == 0) return;
+    StopSequence(slot);
+    if (mPlaying == 0) return;
+    // Its handles lead to the mission's states, which are over.
+    done = sCallbackHandle{};
+    deleteKoreans = sCallbackHandle{};
+    Finish();
 }
 
 void cCutscene_KOR_B01_Midtro2::SkippedEnd() {
@@ -905,6 +931,7 @@ void cCutscene_KOR_B01_Midtro2::SkippedSetup() {
 }
 
 void cCutscene_KOR_B01_Midtro2::SkippedFinish() {
+    mPlaying = 0;
     RestorePlayerControl(0, 1);
     QueuePlayerCameraMode(GetPlayer(0), 0);
     done.Fire();
@@ -912,8 +939,11 @@ void cCutscene_KOR_B01_Midtro2::SkippedFinish() {
 
 // --- the outro ------------------------------------------------------------------------------
 
+cCutscene_KOR_B01_Outro::~cCutscene_KOR_B01_Outro() { delete fade; }
+
 void cCutscene_KOR_B01_Outro::Begin() {
     TakePlayerControl(1, 0);
+    mPlaying = 1;
     slot = LoadSequence(kOutroScene, kLoadMode);
     SetSequenceCallback(slot, 0,
                         SeqMakeCallback(MVK_SCRIPT_FN(cCutscene_KOR_B01_Outro::WalkKoreansIntoSafehouse)));
@@ -961,11 +991,21 @@ void cCutscene_KOR_B01_Outro::SequenceEnd() { SetState(MVK_SCRIPT_FN(cCutscene_K
 
 void cCutscene_KOR_B01_Outro::Finish() {
     ClearCallbacks();
+    mPlaying = 0;
     DeleteIfValid(korean0);
     DeleteIfValid(korean1);
     car.Reset();
     RestorePlayerControl(0, 0);
     done.Fire();
+}
+
+void cCutscene_KOR_B01_Outro::Abandon() {
+    if (mPlaying == 0) return;
+    StopSequence(slot);
+    if (mPlaying == 0) return;
+    // Its handles lead to the mission's states, which are over.
+    done = sCallbackHandle{};
+    Finish();
 }
 
 void cCutscene_KOR_B01_Outro::SkippedEnd() {
@@ -982,6 +1022,7 @@ void cCutscene_KOR_B01_Outro::SkippedSetup() {
 }
 
 void cCutscene_KOR_B01_Outro::SkippedFinish() {
+    mPlaying = 0;
     RestorePlayerControl(0, 1);
     QueuePlayerCameraMode(GetPlayer(0), 0);
     done.Fire();
@@ -1070,6 +1111,9 @@ void cKOR_B01::DeleteKoreans() {
 void cKOR_B01::CleanUp() {
     ClearCallbacks();
     intro.Abandon();
+    midtro1.Abandon();
+    midtro2.Abandon();
+    outro.Abandon();
     if (IsPdaAppOpen(kBugApp)) EndPdaMiniGame();
     ClearHudAndTrackers();
     for (cMissionIncidentalEvent& event : events) {

@@ -353,6 +353,11 @@ public:
     void Finish();
     void KoreansWalk();
     void SequenceEnd();
+    // The mission ends while the scene plays.
+    void Abandon();
+
+private:
+    uint8_t mPlaying = 0;
 };
 
 class cCutscene_KOR_B01_Midtro2 : public cScriptSequence<cCutscene_KOR_B01_Midtro2, 1u, 10u> {
@@ -382,7 +387,11 @@ public:
     void SkippedFinish();
     void ReleaseActors();
 
+    // The mission ends while the scene plays.
+    void Abandon();
+
 private:
+    uint8_t mPlaying = 0;
     void SetupBookend();
     cCutsceneBookendHold mBookend;
 };
@@ -390,6 +399,7 @@ private:
 class cCutscene_KOR_B01_Outro : public cScriptSequence<cCutscene_KOR_B01_Outro, 1u, 10u> {
 public:
     cCutscene_KOR_B01_Outro() = default;
+    ~cCutscene_KOR_B01_Outro() override;
     cCutscene_KOR_B01_Outro(const cCutscene_KOR_B01_Outro&) = delete;
     cCutscene_KOR_B01_Outro& operator=(const cCutscene_KOR_B01_Outro&) = delete;
 
@@ -410,6 +420,11 @@ public:
     void SkippedEnd();
     void SkippedSetup();
     void SkippedFinish();
+    // The mission ends while the scene plays.
+    void Abandon();
+
+private:
+    uint8_t mPlaying = 0;
 };
 
 // --- the main process -----------------------------------------------------------------

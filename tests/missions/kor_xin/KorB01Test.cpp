@@ -117,7 +117,8 @@ int32_t gHiddenAt = -1;
 bool gAside = false;
 constexpr sFixedVector kAside = korb01::At(-471.14, 1456.96);
 // Shadowing turns (of 5 frames) the walk takes, found by the suite's dry run.
-int32_t gShadowTurns = 2400;
+constexpr int32_t kMostTurns = 800;
+int32_t gShadowTurns = kMostTurns;
 int32_t gTurnsTaken = 0;
 int32_t gShadowCalls = 0;
 std::vector<sFixedVector> gSpots;
@@ -253,7 +254,7 @@ protected:
     // which the player spends aside.
     static void MeasureTheWalk() {
         std::vector<sKitStep> steps = ToWalk();
-        for (int32_t i = 0; i < 4000; ++i) {
+        for (int32_t i = 0; i < kMostTurns; ++i) {
             steps.push_back(Act(ShadowWalker));
             steps.push_back(Frames(5));
         }
@@ -379,5 +380,20 @@ INSTANTIATE_TEST_SUITE_P(
                       sFailRow{"NoBugPlanted", NoBugPlanted, {false, 3, 1349}},
                       sFailRow{"FarFromTheBlip", FarFromTheBlip, {false, 3, 1348}}),
     [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
+
+// Every run the pass gives, in chunks that the shards share.
+class KorB01RunsTest : public KorB01Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 32;
+
+TEST_P(KorB01RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), static_cast<size_t>(kRunChunks));
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, KorB01RunsTest, ::testing::Range(0, kRunChunks));
 
 }  // namespace
