@@ -117,7 +117,7 @@ int32_t gHiddenAt = -1;
 bool gAside = false;
 constexpr sFixedVector kAside = korb01::At(-471.14, 1456.96);
 // Shadowing turns (of 5 frames) the walk takes, found by the suite's dry run.
-constexpr int32_t kMostTurns = 800;
+constexpr int32_t kMostTurns = 500;
 int32_t gShadowTurns = kMostTurns;
 int32_t gTurnsTaken = 0;
 int32_t gShadowCalls = 0;
