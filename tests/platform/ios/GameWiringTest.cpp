@@ -37,6 +37,7 @@
 #include "missions/jao/JaoA04.h"
 #include "missions/jao/JaoA05.h"
 #include "missions/jao/JaoB01.h"
+#include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/ken_a/kena01.h"
@@ -134,6 +135,7 @@ bool IsBuiltStoryRow(int32_t row) {
         jaoa04::kDescriptor,
         jaoa05::kDescriptor,
         jaob01::kDescriptor,
+        korb01::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
         hesa01::kDescriptor,
