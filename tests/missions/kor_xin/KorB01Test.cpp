@@ -325,6 +325,43 @@ TEST_F(KorB01Test, ThePassFollowsTheKoreansHome) {
     }
 }
 
+// The bug's test at the point behind the car: facing 0 to 59 or 301 to 360
+// starts the mini-game, 60 to 300 does not; 1.4998 units off still counts,
+// 1.5 does not.
+struct sBugCase {
+    double offset;
+    int32_t heading;
+    bool starts;
+};
+
+class KorB01BugTest : public KorB01Test, public ::testing::WithParamInterface<sBugCase> {};
+
+TEST_P(KorB01BugTest, TheBugTestTakesPlaceAndHeading) {
+    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
+    ASSERT_NE(mission, nullptr);
+    const sBugCase& c = GetParam();
+    // The heading turns the player in place: it is set first, at the point.
+    Player().SetPosition(korb01::kBugPoint);
+    Player().SetHeading(c.heading);
+    sFixedVector at = Player().GetPosition();
+    at.x = korb01::kBugPoint.x + static_cast<int32_t>(c.offset * kFixedOne);
+    at.y = korb01::kBugPoint.y;
+    Player().SetPosition(at);
+    sFixedVector placed = Player().GetPosition();
+    placed.z = korb01::kBugPoint.z;
+    Player().SetPosition(placed);
+    mission->CheckDirForBugMiniGame();
+    EXPECT_EQ(StateEntries(*mission, "cKOR_B01::BugMiniGame"), c.starts ? 1u : 0u)
+        << "offset " << c.offset << " heading " << c.heading << " read back " << Player().GetHeading();
+    EndByHand();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KorB01BugTest,
+                         ::testing::Values(sBugCase{0.0, 0, true}, sBugCase{0.0, 59, true},
+                                           sBugCase{0.0, 301, true}, sBugCase{0.0, 360, true},
+                                           sBugCase{0.0, 60, false}, sBugCase{0.0, 300, false},
+                                           sBugCase{1.4998, 0, true}, sBugCase{1.5, 0, false}));
+
 // The fail rows, each its own run to its one report.
 struct sFailRow {
     const char* name;
