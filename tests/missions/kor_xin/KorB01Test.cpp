@@ -1,0 +1,436 @@
+// KOR_B01 through the mission kit on the sample world: the walk behind the
+// Korean, the bug planted behind the Koreans' car, the blip route and the
+// scenes; the fail rows; the walker's meter, the bug's test and the route's
+// times. One game serves the program (or its shard).
+
+#include "missions/kor_xin/KORB01.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/WorldProbes.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+using korb01::cKOR_B01;
+
+constexpr uint32_t kSeed = 43;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 1500;
+constexpr std::array<uint32_t, 1> kPrerequisites{967};
+constexpr sFixedVector kLaunchSpot = korb01::At(-290.0, 1455.0);
+
+cKOR_B01* Mission() { return korb01::RunningMission(); }
+const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+sKitStep Await(std::string_view state, int32_t limit = 60, int32_t times = 0) {
+    return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .value = times, .limit = limit};
+}
+sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .value = frames}; }
+
+bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
+
+// The zones that hide the player at each stop, by the walker's index there.
+struct sStop {
+    int32_t index;
+    std::vector<int32_t> zones;
+};
+const std::array<sStop, 6> kStops{{{7, {6, 11, 0, 15}},
+                                  {8, {2, 10, 1, 13}},
+                                  {9, {2, 10, 1, 3, 7, 13}},
+                                  {10, {5, 4}},
+                                  {12, {11, 7, 8, 14}},
+                                  {15, {12, 9}}}};
+
+// The player's camera looks ahead of him to the west: a point counts as
+// seen within about 12 units all round and up to about 36 to the west.
+bool LikelySeenFrom(const sFixedVector& from, const sFixedVector& point) {
+    const double dx = (point.x - from.x) / double(kFixedOne);
+    const double dy = (point.y - from.y) / double(kFixedOne);
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (d < 9.0) return false;
+    if (d < 11.0) return true;
+    double angle = std::atan2(dy, dx) * 180.0 / 3.14159265;
+    if (angle < 0) angle += 360.0;
+    return d < 34.0 && angle >= 100.0 && angle <= 215.0;
+}
+
+bool InBox(const sFixedVector& p, const sFixedVector& centre, const sFixedVector& half) {
+    return std::abs(p.x - centre.x) <= half.x && std::abs(p.y - centre.y) <= half.y;
+}
+
+// Spots inside the stop's zones from which the walker may be seen, the
+// likeliest first: zones without a camera of their own (whose camera may
+// lose him), in the region the player's camera shows, about 14 units off.
+std::vector<sFixedVector> HidingSpots(int32_t index, const sFixedVector& walker) {
+    struct sSpot {
+        double key;
+        sFixedVector at;
+    };
+    std::vector<sSpot> spots;
+    for (const sStop& stop : kStops) {
+        if (stop.index != index) continue;
+        for (int32_t zone : stop.zones) {
+            const bool hasCamera = std::ranges::any_of(
+                korb01::kHidingCameras, [&](const korb01::sHidingCamera& camera) { return camera.zone == zone; });
+            const sFixedVector lo = korb01::kZoneMin[static_cast<size_t>(zone)];
+            const sFixedVector hi = korb01::kZoneMax[static_cast<size_t>(zone)];
+            for (int32_t x = lo.x + kFixedOne; x < hi.x; x += kFixedOne) {
+                for (int32_t y = lo.y + kFixedOne; y < hi.y; y += kFixedOne) {
+                    const sFixedVector p{x, y, walker.z};
+                    if (InBox(p, korb01::kCameraAreaCentre, korb01::kCameraAreaHalf)) continue;
+                    const double d = std::sqrt(static_cast<double>(DistanceSquared(p, walker))) / kFixedOne;
+                    if (d < 9.0 || d > 40.0) continue;
+                    const double key = (hasCamera ? 1000.0 : 0.0) + (LikelySeenFrom(p, walker) ? 0.0 : 100.0) +
+                                       std::abs(d - 14.0);
+                    spots.push_back({key, p});
+                }
+            }
+        }
+    }
+    std::ranges::sort(spots, {}, &sSpot::key);
+    std::vector<sFixedVector> out;
+    for (size_t i = 0; i < spots.size() && out.size() < 60; ++i) out.push_back(spots[i].at);
+    return out;
+}
+
+// The player shadows the walker: 26 units east of him while he walks (out
+// of his notice, within sight); while he stops, in a hiding zone, trying
+// the next spot while he is not hidden there.
+int32_t gHiddenAt = -1;
+bool gAside = false;
+constexpr sFixedVector kAside = korb01::At(-471.14, 1456.96);
+// Shadowing turns (of 5 frames) the walk takes, found by the suite's dry run.
+constexpr int32_t kMostTurns = 500;
+int32_t gShadowTurns = kMostTurns;
+int32_t gTurnsTaken = 0;
+int32_t gShadowCalls = 0;
+std::vector<sFixedVector> gSpots;
+size_t gSpot = 0;
+bool ShadowWalker() {
+    ++gShadowCalls;
+    cKOR_B01* mission = Mission();
+    if (mission == nullptr) return true;
+    const korb01::cMissionOnFootKorean& walker = mission->onFootKorean;
+    if (StateEntries(*mission, "cKOR_B01::StartMidtro1Cutscene") > 0) {
+        // Out of the way of the Koreans' car and the spotted area.
+        if (!gAside) {
+            Player().SetPosition(kAside);
+            if (gTurnsTaken == 0) gTurnsTaken = gShadowCalls;
+        }
+        gAside = true;
+        return true;
+    }
+    if (!Up(walker.korean) || walker.waypointIndex >= korb01::kWaypointCount || Player().GetVehicle().IsValid()) {
+        return true;
+    }
+    const sFixedVector at = walker.korean.GetPosition();
+    if (walker.waitingFlag != 0) {
+        if (gHiddenAt != walker.waypointIndex) {
+            gHiddenAt = walker.waypointIndex;
+            gSpots = HidingSpots(walker.waypointIndex, at);
+            gSpot = 0;
+        } else if (walker.hiddenFlag != 0) {
+            return true;
+        } else {
+            ++gSpot;
+        }
+        if (gSpot < gSpots.size()) Player().SetPosition(gSpots[gSpot]);
+        return true;
+    }
+    gHiddenAt = -1;
+    // Where the camera does not show him, the next side of him is tried.
+    static int32_t side = 0;
+    if (!IsPointVisible(at, 3 * kFixedOne, 0)) side = (side + 1) % 8;
+    const double angle = side * 3.14159265 / 4.0;
+    Player().SetPosition({at.x + static_cast<int32_t>(26.0 * kFixedOne * std::cos(angle)),
+                          at.y + static_cast<int32_t>(26.0 * kFixedOne * std::sin(angle)), at.z});
+    return true;
+}
+
+bool FaceTheBugPoint() {
+    if (!Up(Player())) return false;
+    Player().SetPosition(korb01::kBugPoint);
+    Player().SetHeading(0);
+    return true;
+}
+
+bool KillSecondKorean() {
+    cKOR_B01* mission = Mission();
+    return mission != nullptr && Up(mission->secondKorean) && mission->secondKorean.Kill(false);
+}
+bool KillWalker() {
+    cKOR_B01* mission = Mission();
+    return mission != nullptr && Up(mission->onFootKorean.korean) && mission->onFootKorean.korean.Kill(false);
+}
+bool WalkUpToTheWalker() {
+    cKOR_B01* mission = Mission();
+    if (mission == nullptr || !Up(mission->onFootKorean.korean)) return false;
+    const sFixedVector at = mission->onFootKorean.korean.GetPosition();
+    return Player().SetPosition({at.x + 5 * kFixedOne, at.y, at.z});
+}
+bool FallFarBehind() {
+    cKOR_B01* mission = Mission();
+    if (mission == nullptr || !Up(mission->onFootKorean.korean)) return false;
+    const sFixedVector at = mission->onFootKorean.korean.GetPosition();
+    return Player().SetPosition({at.x + 110 * kFixedOne, at.y, at.z});
+}
+
+bool ResetShadow() {
+    gShadowCalls = 0;
+    gHiddenAt = -1;
+    gAside = false;
+    gSpots.clear();
+    return true;
+}
+
+std::vector<sKitStep> ToWalk() {
+    return {Await("cKOR_B01::FollowOnFootKorean", kLaunchFrames), Act(ResetShadow)};
+}
+
+std::vector<sKitStep> ToPlantBug() {
+    std::vector<sKitStep> steps = ToWalk();
+    for (int32_t i = 0; i < gShadowTurns; ++i) {
+        steps.push_back(Act(ShadowWalker));
+        steps.push_back(Frames(5));
+    }
+    steps.push_back(Await("cKOR_B01::StartMidtro1Cutscene", 60));
+    steps.push_back(Await("cKOR_B01::PlantBug", kLaunchFrames));
+    return steps;
+}
+
+std::vector<sKitStep> ToBlips() {
+    std::vector<sKitStep> steps = ToPlantBug();
+    steps.insert(steps.end(), {Act(FaceTheBugPoint), Await("cKOR_B01::BugMiniGame", 10),
+                               {.kind = eKitStep::kAwaitApp, .value = 84, .limit = 60},
+                               {.kind = eKitStep::kMiniGameResult, .value = 1},
+                               Await("cKOR_B01::FollowBlips", kLaunchFrames),
+                               {.kind = eKitStep::kVehicleIn, .value = 61}});
+    return steps;
+}
+
+std::vector<sKitStep> PassSteps() {
+    std::vector<sKitStep> steps = ToBlips();
+    for (int32_t i = 0; i < korb01::kBlipCount; ++i) {
+        steps.push_back({.kind = eKitStep::kDriveTo, .point = korb01::kBlips[static_cast<size_t>(i)]});
+        if (i + 1 < korb01::kBlipCount) steps.push_back(Await("cMissionFollowBlips::DoFollowBlips", 30, i + 2));
+    }
+    steps.push_back(Await("cKOR_B01::DoOutroCutscene", 30));
+    steps.push_back(Await("cKOR_B01::OutroCutsceneDone", kLaunchFrames));
+    return steps;
+}
+
+class KorB01Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StartKitGame(sRunner, kSeed));
+        for (uint32_t id : kPrerequisites) MissionDirector().SetMissionDone(id);
+        Neutral();
+        MeasureTheWalk();
+        // The warm-up pass marks the mission done, as the runs after it
+        // find it (its launcher no longer shown after a failure).
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Steps(), &sTrace);
+        Neutral();
+    }
+    // A dry run of the walk through the kit tells how many shadowing turns
+    // it takes (the run itself ends as it may); the steps take a few more,
+    // which the player spends aside.
+    static void MeasureTheWalk() {
+        std::vector<sKitStep> steps = ToWalk();
+        for (int32_t i = 0; i < kMostTurns; ++i) {
+            steps.push_back(Act(ShadowWalker));
+            steps.push_back(Frames(5));
+        }
+        gTurnsTaken = 0;
+        cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), {false, 3, 1349}));
+        ASSERT_GT(gTurnsTaken, 0);
+        gShadowTurns = gTurnsTaken + 30;
+        Neutral();
+    }
+    static cKOR_B01* LaunchTo(std::string_view state) {
+        sRunner->RequestMission(korb01::kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            cKOR_B01* mission = Mission();
+            if (mission != nullptr && StateEntries(*mission, state) > 0) return mission;
+        }
+        return nullptr;
+    }
+    static void EndByHand() {
+        if (Mission() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < 600 && Mission() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kNeutralFrames);
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        Neutral();
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    static void Neutral() {
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        const ScriptPlayer& player = Player();
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
+        player.SetWantedLevel(0, false, false, false);
+        MissionDirector().RefreshWorld();
+        MissionDirector().RefreshLaunchers(true);
+        RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames);
+    }
+    static sKitMission Steps() { return MissionOf(PassSteps(), {true, 0, 0}); }
+    static sKitMission MissionOf(std::vector<sKitStep> steps, const sKitReport& report) {
+        sSteps = std::move(steps);
+        return StoryKitMission(korb01::kMissionId, sSteps, report);
+    }
+    static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, const sKitReport& report) {
+        return cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report));
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> KorB01Test::sRunner;
+std::vector<sKitStep> KorB01Test::sSteps;
+cMissionKit::sPassTrace KorB01Test::sTrace;
+
+// The pass: one report (1, 0, 0), the four scenes played, the walk, the
+// bug and the sixteen blips each once.
+TEST_F(KorB01Test, ThePassFollowsTheKoreansHome) {
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(Steps(), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
+    EXPECT_EQ(count("cKOR_B01::Passed"), 1) << ::testing::PrintToString(trace.states);
+    EXPECT_EQ(count("cKOR_B01::BugMiniGame"), 1);
+    EXPECT_EQ(count("cMissionFollowBlips::DoFollowBlips"), 1);
+    for (const char* scene : {korb01::kIntroScene, korb01::kMidtro1Scene, korb01::kMidtro2Scene, korb01::kOutroScene}) {
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
+    }
+}
+
+// The bug's test at the point behind the car: facing 0 to 59 or 301 to 360
+// starts the mini-game, 60 to 300 does not; 1.4998 units off still counts,
+// 1.5 does not.
+struct sBugCase {
+    double offset;
+    int32_t heading;
+    bool starts;
+};
+
+class KorB01BugTest : public KorB01Test, public ::testing::WithParamInterface<sBugCase> {};
+
+TEST_P(KorB01BugTest, TheBugTestTakesPlaceAndHeading) {
+    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
+    ASSERT_NE(mission, nullptr);
+    const sBugCase& c = GetParam();
+    // The heading turns the player in place: it is set first, at the point.
+    Player().SetPosition(korb01::kBugPoint);
+    Player().SetHeading(c.heading);
+    sFixedVector at = Player().GetPosition();
+    at.x = korb01::kBugPoint.x + static_cast<int32_t>(c.offset * kFixedOne);
+    at.y = korb01::kBugPoint.y;
+    Player().SetPosition(at);
+    sFixedVector placed = Player().GetPosition();
+    placed.z = korb01::kBugPoint.z;
+    Player().SetPosition(placed);
+    mission->CheckDirForBugMiniGame();
+    EXPECT_EQ(StateEntries(*mission, "cKOR_B01::BugMiniGame"), c.starts ? 1u : 0u)
+        << "offset " << c.offset << " heading " << c.heading << " read back " << Player().GetHeading();
+    EndByHand();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KorB01BugTest,
+                         ::testing::Values(sBugCase{0.0, 0, true}, sBugCase{0.0, 59, true},
+                                           sBugCase{0.0, 301, true}, sBugCase{0.0, 360, true},
+                                           sBugCase{0.0, 60, false}, sBugCase{0.0, 300, false},
+                                           sBugCase{1.4998, 0, true}, sBugCase{1.5, 0, false}));
+
+// The fail rows, each its own run to its one report.
+struct sFailRow {
+    const char* name;
+    std::vector<sKitStep> (*steps)();
+    sKitReport report;
+};
+
+std::vector<sKitStep> KoreanKilled() {
+    std::vector<sKitStep> steps = ToWalk();
+    steps.insert(steps.end(), {Frames(5), Act(ShadowWalker), Frames(5), Act(KillSecondKorean), Frames(40)});
+    return steps;
+}
+std::vector<sKitStep> WalkerDeadBeforeTheWalk() {
+    return {Await("cMissionOnFootKorean::Idle", kLaunchFrames), Act(KillWalker), Frames(5)};
+}
+std::vector<sKitStep> SeenUpClose() {
+    std::vector<sKitStep> steps = ToWalk();
+    steps.insert(steps.end(), {Frames(5), Act(WalkUpToTheWalker), Frames(70)});
+    return steps;
+}
+std::vector<sKitStep> LostTheWalker() {
+    std::vector<sKitStep> steps = ToWalk();
+    steps.insert(steps.end(), {Frames(5), Act(FallFarBehind), Frames(40)});
+    return steps;
+}
+std::vector<sKitStep> NoBugPlanted() {
+    std::vector<sKitStep> steps = ToPlantBug();
+    steps.push_back(Frames(460));
+    return steps;
+}
+std::vector<sKitStep> FarFromTheBlip() {
+    std::vector<sKitStep> steps = ToBlips();
+    steps.insert(steps.end(), {{.kind = eKitStep::kDriveTo, .point = korb01::kBlips[0]},
+                               Await("cMissionFollowBlips::DoFollowBlips", 30, 2),
+                               {.kind = eKitStep::kDriveTo, .point = korb01::At(-300.0, 1300.0)},
+                               Frames(230)});
+    return steps;
+}
+
+class KorB01FailTest : public KorB01Test, public ::testing::WithParamInterface<sFailRow> {};
+
+TEST_P(KorB01FailTest, EndsWithItsOneReport) {
+    const std::vector<std::string> failures = RunSteps(GetParam().steps(), GetParam().report);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KorB01FailTest,
+    ::testing::Values(sFailRow{"KoreanKilled", KoreanKilled, {false, 3, 1346}},
+                      sFailRow{"WalkerDeadBeforeTheWalk", WalkerDeadBeforeTheWalk, {false, 3, 1346}},
+                      sFailRow{"SeenUpClose", SeenUpClose, {false, 3, 1347}},
+                      sFailRow{"LostTheWalker", LostTheWalker, {false, 3, 1348}},
+                      sFailRow{"NoBugPlanted", NoBugPlanted, {false, 3, 1349}},
+                      sFailRow{"FarFromTheBlip", FarFromTheBlip, {false, 3, 1348}}),
+    [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
+
+// Every run the pass gives, in chunks that the shards share.
+class KorB01RunsTest : public KorB01Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 32;
+
+TEST_P(KorB01RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), static_cast<size_t>(kRunChunks));
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, KorB01RunsTest, ::testing::Range(0, kRunChunks));
+
+}  // namespace
