@@ -75,7 +75,9 @@ TEST(PlayThroughRaidTest, TheRaidIsOpenedAtTheGatesLockAndPlayedThroughItsScreen
     play.Player().SetPosition({kGateMarkerPoint.x, kGateMarkerPoint.y + kArrivalNorth, kGateMarkerPoint.z});
     ASSERT_TRUE(play.Until(kLoadFrames, [] { return RaidState() == "warehouseoj::cWHouseOJ::GetToGate"; }))
         << "the raid waits at the gate: " << RaidState();
-    ASSERT_TRUE(play.WalkTo(kGatePoint, kUnit, 600)) << "walked up to the lock";
+    ASSERT_TRUE(play.WalkTo(kGatePoint, kUnit, 600))
+        << "walked up to the lock; he stopped at " << play.PlayerPosition().x / 4096.0 << ", "
+        << play.PlayerPosition().y / 4096.0 << ", " << play.PlayerPosition().z / 4096.0;
     ASSERT_TRUE(play.Until(kScreenOpenFrames, [] { return IsScreenUp(Gui::cSmashElectronicLockApp::kAppId); }))
         << "standing at the lock opens its screen: " << RaidState();
     ASSERT_TRUE(play.SmashLock()) << "the lock smashed by his fingers";

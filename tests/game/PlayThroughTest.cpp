@@ -20,12 +20,15 @@
 #include <vector>
 
 #include "engine/core/CurrentScreen.h"
+#include "engine/core/GameStats.h"
+#include "engine/core/SaveGame.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/SinkingCarApp.h"
 #include "gui/pda/Pda.h"
 #include "missions/ken_a/kena01.h"
+#include "missions/kor_xin/XIN01.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
 #include "script/runtime/ScriptProbe.h"
@@ -159,6 +162,17 @@ const sWayIn* WayInOf(uint32_t mission) {
 
 class PlayThroughStoryTest : public PlayThroughTest, public ::testing::WithParamInterface<int32_t> {};
 
+// XIN_01 is held back after the story's end until the player has picked up
+// the two lucky lions the finale put in play; the save stands for them as it
+// does for the missions (collected lions are kept negated).
+void StandInForTheTwoLions() {
+    uint8_t* code = GetSaveCodeData();
+    code[savegame::kLuckyLionA - kSaveCodeOffset] = static_cast<uint8_t>(-1);
+    code[savegame::kLuckyLionB - kSaveCodeOffset] = static_cast<uint8_t>(-2);
+    GameStats().AddLuckyLion();
+    GameStats().AddLuckyLion();
+}
+
 // With the missions before it done (a save of the game's own stands for
 // them), the director offers the mission at its contact's marker, and the
 // player walking into it starts the mission.
@@ -173,6 +187,7 @@ TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInS
     const uint32_t mission = built[slot];
     SCOPED_TRACE("mission " + std::to_string(mission));
     const std::vector<uint32_t> before = cPlayThrough::MissionsBefore(mission);
+    if (mission == xin01::kMissionId) StandInForTheTwoLions();
     const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(before);
     ASSERT_FALSE(save.empty());
     ASSERT_TRUE(mPlay.StartFromSave(save, error)) << error;
