@@ -487,13 +487,22 @@ bool NoteSeatsHelpGone() {
     return true;
 }
 
+// The kit's seat in a car is a warp: the player is told of it as the end of
+// a walk-in tells him, so the mission hears the entry as the game's own.
+bool HearTheEntry() {
+    cPlayer* player = PlayerTable().Get(0);
+    if (player == nullptr || player->GetVehicle() == nullptr) return false;
+    player->OnEnterVehicle(*player->GetVehicle());
+    return true;
+}
+
 // Two seats or fewer get the help; a larger car takes it away again.
 TEST_F(JaoB02Test, ASmallCarGetsTheSeatsHelpAndALargerOneTakesItAway) {
     const std::vector<std::string> failures = RunSteps(
-        Then(eStage::kEscape, {{.kind = eKitStep::kVehicleIn, .value = 1},
+        Then(eStage::kEscape, {{.kind = eKitStep::kVehicleIn, .value = 1}, Act(HearTheEntry),
                                {.kind = eKitStep::kAwaitObjective, .value = jaob02::kSmallCarHelp, .limit = 10},
                                {.kind = eKitStep::kVehicleOut},
-                               {.kind = eKitStep::kVehicleIn, .value = kCarModel},
+                               {.kind = eKitStep::kVehicleIn, .value = kCarModel}, Act(HearTheEntry),
                                Frames(2), Act(NoteSeatsHelpGone), Act(KillGoon1), Frames(40)}),
         {false, 3, jaob02::kGoonDeadText});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
