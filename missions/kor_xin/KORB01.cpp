@@ -1,5 +1,6 @@
 #include "missions/kor_xin/KORB01.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/RandomInt.h"
