@@ -231,11 +231,11 @@ void cBIK_B01::LeftBike() {
 void cBIK_B01::BikeDamaged() {
     const int32_t health = bike.GetHealth();
     if (health <= kWreckedHealth && bikeDamagedTwice == 0) {
-        PrintObjective(kTextBikeWrecked, kObjectiveFrames, false, false);
+        PrintObjective(kTextBikeWrecked, kObjectiveFrames, false, true);
         bikeDamagedTwice = 1;
         bikeDamagedOnce = 1;
     } else if (health <= kDamagedHealth && bikeDamagedOnce == 0) {
-        PrintObjective(kTextBikeDamaged, kObjectiveFrames, false, false);
+        PrintObjective(kTextBikeDamaged, kObjectiveFrames, false, true);
         bikeDamagedOnce = 1;
     }
 }
