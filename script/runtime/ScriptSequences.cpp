@@ -758,9 +758,9 @@ bool cSequencePlayer::HandleSkip(bool& alive) {
     if (!(alive = CatchUp(hold || camNext, hold ? eventsNow : eventsNext))) return false;
     if (!(alive = DeliverCueIfPassed(target))) return false;
     UpdateTracks(target);
-    // A jump onto the end frame itself, or past it, has reached the end as
-    // much as one onto the frame before it.
-    return mSeq.endFrame <= target + 1;
+    // A jump onto the end frame itself plays that frame before the end,
+    // which still ends as the skip it is.
+    return mSeq.endFrame == target + 1;
 }
 
 bool cSequencePlayer::End() {

@@ -1010,8 +1010,9 @@ TEST_F(ScriptSequenceTest, FarFramesPlayLogAndSkipWithoutOverflowOrAWalkOverEver
     EXPECT_EQ(s->endFrame, 1 << 29) << "frames are held at about 200 days";
     Frame(scene);
     Frame(scene, kTap);
-    // The far point is held onto the end frame: the jump is the end.
-    EXPECT_EQ(scene.Slot(slot), nullptr) << "the tap jumped to the far point and ended the scene";
+    EXPECT_EQ(s->currentFrame, (1 << 29) + 1) << "the tap jumped to the far point";
+    Frames(scene, 3);
+    EXPECT_EQ(scene.Slot(slot), nullptr) << "and the scene ended";
     EXPECT_EQ(scene.Count(28), 1);
 }
 
