@@ -84,7 +84,12 @@ void cMissionFrame::HearPlayerOutOfPlay() {
         mOutOfPlayFrames = 0;
         return;
     }
-    if (++mOutOfPlayFrames <= kHearFrames || mPaths.heard || mPaths.death == nullptr) return;
+    // An end path runs its own course to its report, a loss on the way
+    // included.
+    if (++mOutOfPlayFrames <= kHearFrames || mPaths.heard || mPaths.death == nullptr ||
+        mPaths.IsEndPath(mPaths.current)) {
+        return;
+    }
     if (!cScriptProcessBase::IsLiveProcess(mPaths.process, mPaths.stamp)) return;
     auto* process = const_cast<cScriptProcessBase*>(mPaths.process);
     if (process->mEntry != nullptr) return;
@@ -202,6 +207,11 @@ void cMissionFrame::OnStateEntered(const cScriptProcessBase& process, tStateMemb
     if (state == mPaths.death || (mPaths.IsEndPath(state) && !IsPlayerInPlay())) mPaths.heard = true;
 }
 
+void cMissionFrame::OnCallback(const cScriptProcessBase& process, tStateMember member) {
+    if (mPaths.process != &process || !mPaths.IsEndPath(member) || !HasNamedPaths(process)) return;
+    OnStateEntered(process, member);
+}
+
 bool cMissionFrame::DeathPath(const cScriptProcessBase& process, tStateMember& state, const char*& name) const {
     if (!HasNamedPaths(process)) return false;
     state = mPaths.death;
@@ -224,6 +234,10 @@ void OnInWaterOrDone(const Entity& object, const sCallbackHandle& handle) {
 void OnCollectedOrDone(const Pickup& pickup, const sCallbackHandle& handle) {
     if (pickup.IsValid() && !pickup.IsCollected() && pickup.OnCollected(handle)) return;
     PostForNextDispatch(handle);
+}
+
+void NoteCallbackOf(const cScriptProcessBase& process, cScriptProcessBase::tStateMember member) {
+    MissionFrame().OnCallback(process, member);
 }
 
 void NameEndPathsOf(const cScriptProcessBase& process, cScriptProcessBase::tStateMember deathPath,

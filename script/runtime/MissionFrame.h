@@ -8,9 +8,9 @@
 //   paths is sent down the death path when it enters any other state while
 //   the player is out of play (gone, dead, wasted or busted), and stays on
 //   an end path it took for such a player; a process that waits on its
-//   callbacks (a scene, a timer, an area) rather than changing state is
-//   sent down it too once the player has been out of play for a few frames
-//   and neither the death path nor an end path was entered for him;
+//   callbacks (a scene, a timer, an area) outside its end paths is sent
+//   down it too once the player has been out of play for a few frames and
+//   neither the death path nor an end path was entered for him;
 // - the give-back: at the reap of a run that reported, what a respawn
 //   would wait for comes back at once, whatever the player's state (the
 //   control hand-over, the input lock, a screen left dark or fading is
@@ -91,6 +91,9 @@ public:
     // ignored, else state and name may have become the death path.
     bool AdmitState(const cScriptProcessBase& process, tStateMember& state, const char*& name) const;
     void OnStateEntered(const cScriptProcessBase& process, tStateMember state);
+    // A member of the process runs from a callback: an end path among them
+    // counts as entered.
+    void OnCallback(const cScriptProcessBase& process, tStateMember member);
     // The named death path, for an end state that would otherwise send
     // nothing; false when the process named none.
     bool DeathPath(const cScriptProcessBase& process, tStateMember& state, const char*& name) const;

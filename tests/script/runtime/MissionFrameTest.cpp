@@ -130,9 +130,9 @@ public:
 };
 cScriptModule<cUnwatchedMission, &cUnwatchedMission::Begin> gUnwatched("CTimeTrial05");
 
-// Goes on through its callbacks alone: a long wait, or an end path whose
-// closing plays for a while before it reports. The player's loss comes
-// while it changes no state.
+// Goes on through its callbacks alone: a long wait, or a fail path that
+// waits a while before it reports. The player's loss comes while it changes
+// no state.
 struct sCallbackLog {
     bool inClosing = false;
     int32_t deathPaths = 0;
@@ -143,16 +143,24 @@ sCallbackLog gCallback;
 class cCallbackMission : public cScriptProcess<cCallbackMission, 4> {
 public:
     static constexpr int32_t kWaitFrames = 900;
+    static constexpr int32_t kFailWaitFrames = 60;
     void Begin() {
-        NameEndPaths(MVK_SCRIPT_FN(cCallbackMission::DeadOrBusted), MVK_SCRIPT_FN(cCallbackMission::Passed));
-        WaitFrames(gCallback.inClosing ? 1 : kWaitFrames, MakeCallback(MVK_SCRIPT_FN(cCallbackMission::ToPassed)));
+        NameEndPaths(MVK_SCRIPT_FN(cCallbackMission::DeadOrBusted), MVK_SCRIPT_FN(cCallbackMission::Passed),
+                     MVK_SCRIPT_FN(cCallbackMission::Failing));
+        if (gCallback.inClosing) {
+            WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cCallbackMission::ToFailing)));
+        } else {
+            WaitFrames(kWaitFrames, MakeCallback(MVK_SCRIPT_FN(cCallbackMission::ToPassed)));
+        }
     }
     void ToPassed() { SetState(MVK_SCRIPT_FN(cCallbackMission::Passed)); }
-    void Passed() { WaitFrames(kWaitFrames, MakeCallback(MVK_SCRIPT_FN(cCallbackMission::ReportPass))); }
-    void ReportPass() {
+    void Passed() {
         gCallback.passReported = true;
         EndMission(true, 0, 0);
     }
+    void ToFailing() { SetState(MVK_SCRIPT_FN(cCallbackMission::Failing)); }
+    void Failing() { WaitFrames(kFailWaitFrames, MakeCallback(MVK_SCRIPT_FN(cCallbackMission::ReportFail))); }
+    void ReportFail() { EndMission(false, 3, 1330); }
     void DeadOrBusted() {
         ++gCallback.deathPaths;
         EndMission(false, 0, 0);
@@ -378,7 +386,7 @@ TEST_F(MissionFrameTest, AStateEnteredForAPlayerOutOfPlayIsTheDeathPathWhichRepo
     }
 }
 
-TEST_F(MissionFrameTest, ALossWhileTheMissionWaitsOnItsCallbacksTakesTheDeathPathOnce) {
+TEST_F(MissionFrameTest, ALossWhileTheMissionWaitsOnItsCallbacksReportsOnce) {
     mRows.push_back(std::make_unique<cRowModule>(kMissionRow, gCallbackModule));
     const struct {
         const char* name;
@@ -387,8 +395,8 @@ TEST_F(MissionFrameTest, ALossWhileTheMissionWaitsOnItsCallbacksTakesTheDeathPat
     } cases[] = {
         {"killed while it waits", false, false},
         {"busted while it waits", true, false},
-        {"killed in the end path's closing", false, true},
-        {"busted in the end path's closing", true, true},
+        {"killed in a fail path's wait", false, true},
+        {"busted in a fail path's wait", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,13 +412,16 @@ TEST_F(MissionFrameTest, ALossWhileTheMissionWaitsOnItsCallbacksTakesTheDeathPat
         } else {
             PlayerPed()->Kill();
         }
-        const cHeadlessScriptRunner::sRun run =
-            mRunner.RunUntilMissionEnd(static_cast<int32_t>(cMissionFrame::kHearFrames) + 4);
+        // A fail path already under way reports as it would have.
+        const int32_t limit = c.inClosing ? cCallbackMission::kFailWaitFrames + 4
+                                          : static_cast<int32_t>(cMissionFrame::kHearFrames) + 4;
+        const cHeadlessScriptRunner::sRun run = mRunner.RunUntilMissionEnd(limit);
         ASSERT_EQ(run.stop, cHeadlessScriptRunner::eStop::kMissionEnded) << run.report;
         mRunner.RunFrames(2);
         ASSERT_EQ(ScriptProbe().MissionEnds().size(), 1u);
         EXPECT_FALSE(ScriptProbe().MissionEnds()[0].passed);
-        EXPECT_EQ(gCallback.deathPaths, 1);
+        EXPECT_EQ(ScriptProbe().MissionEnds()[0].kind, c.inClosing ? 3u : 0u);
+        EXPECT_EQ(gCallback.deathPaths, c.inClosing ? 0 : 1);
         EXPECT_FALSE(gCallback.passReported);
         EXPECT_TRUE(ScriptProbe().DroppedMissionEnds().empty());
     }
