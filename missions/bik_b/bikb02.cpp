@@ -558,9 +558,6 @@ void cBIK_B02::Failed() {
     ClearCallbacks();
     ClearUp();
     outro.Abandon();
-    // A fail inside a scene leaves its hand-over in force: the death or
-    // arrest screen would wait for it for ever.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     if (reported) return;
     reported = true;
     if (rivalWon) {
