@@ -88,19 +88,10 @@ bool IsLive(const Entity& entity) { return entity.IsValid() && entity.IsAlive();
 
 void ShowObjective(uint16_t textId) { PrintObjective(textId, kObjectiveFrames, true, true); }
 
-// The monument's object groups: the first entry of the world's table with
-// the id is put back to state 0 when it is active; an id without an entry
-// changes nothing.
-void ResetObjectGroup(uint32_t group) {
-    for (sSwapEntry& entry : gScriptMain.SwapManager().Entries()) {
-        if (entry.group != group) continue;
-        if (entry.state == 1) {
-            SetObjectGroupState(static_cast<int32_t>(group), 0);
-            entry.state = 0;
-        }
-        return;
-    }
-}
+// The monument's object groups back to state 0, whatever state the globe's
+// fall left them in: the first entry of the world's table with the id, when
+// its mode word makes it a group swap; an id without one changes nothing.
+void ResetObjectGroup(uint32_t group) { gScriptMain.SwapManager().SetObjectGroupState(group, 0); }
 
 }  // namespace
 
@@ -231,11 +222,11 @@ void cBIK_B01::LeftBike() {
 void cBIK_B01::BikeDamaged() {
     const int32_t health = bike.GetHealth();
     if (health <= kWreckedHealth && bikeDamagedTwice == 0) {
-        PrintObjective(kTextBikeWrecked, kObjectiveFrames, false, false);
+        PrintObjective(kTextBikeWrecked, kObjectiveFrames, false, true);
         bikeDamagedTwice = 1;
         bikeDamagedOnce = 1;
     } else if (health <= kDamagedHealth && bikeDamagedOnce == 0) {
-        PrintObjective(kTextBikeDamaged, kObjectiveFrames, false, false);
+        PrintObjective(kTextBikeDamaged, kObjectiveFrames, false, true);
         bikeDamagedOnce = 1;
     }
 }

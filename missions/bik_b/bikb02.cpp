@@ -12,6 +12,7 @@
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
@@ -242,28 +243,16 @@ void cUnitHandler::Setup() {
     firstRivalTime = static_cast<int32_t>(Now()) + kFirstRivalFrames;
 }
 
-namespace {
-
-int32_t BarLeft() {
-    const int32_t height = std::max<int32_t>(static_cast<int32_t>(GetScreenHeight()), 1);
-    const int32_t width = static_cast<int32_t>(GetScreenWidth()) * 768 / height;
-    int32_t x = 20 - (width - 1024) / 2;
-    if (IsAspectOver190()) x += 70;
-    return x;
-}
-
-}  // namespace
-
 void cUnitHandler::ShowPlayerBar() {
     if (playerBar.IsValid()) playerBar.Destroy();
-    if (!playerBar.Create(BarLeft(), 200, 13, 12, kBarFull, kTextPlayerBar)) return;
+    if (!playerBar.Create(MissionHudLeftX(), 200, 13, 12, kBarFull, kTextPlayerBar)) return;
     playerBar.SetValue(0, false);
     playerBar.SetVisible(true);
 }
 
 void cUnitHandler::ShowRivalBar() {
     if (rivalBar.IsValid()) rivalBar.Destroy();
-    if (!rivalBar.Create(BarLeft(), 256, 1, 2, kBarFull, kTextRivalBar)) return;
+    if (!rivalBar.Create(MissionHudLeftX(), 256, 1, 2, kBarFull, kTextRivalBar)) return;
     rivalBar.SetValue(0, false);
     rivalBar.SetVisible(true);
 }
@@ -569,9 +558,6 @@ void cBIK_B02::Failed() {
     ClearCallbacks();
     ClearUp();
     outro.Abandon();
-    // A fail inside a scene leaves its hand-over in force: the death or
-    // arrest screen would wait for it for ever.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     if (reported) return;
     reported = true;
     if (rivalWon) {

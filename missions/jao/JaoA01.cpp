@@ -305,7 +305,7 @@ void cJAO_A01::Nothing() {}
 void cJAO_A01::ShowGarageBlip() {
     if (garageBlip.IsValid()) return;
     garageBlip = CreateMarkerAtPosition(kGarageApproach, 1, 1);
-    ConfigureMarker(garageBlip, kGarageBlipType, 0, kFixedOne, 1);
+    ConfigureMarker(garageBlip, kGarageBlipType, 1, kFixedOne, 0);
     SetGpsRouteToLocation(kGarageApproach, false, kGarageGpsText, kGpsColour, garageBlip);
 }
 

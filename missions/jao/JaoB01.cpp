@@ -6,6 +6,7 @@
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
@@ -99,13 +100,6 @@ void ReleaseGunman(Ped& gunman) {
     gunman.Reset();
 }
 
-// The health bar's x for a screen of the size: 20 less half of what the
-// screen is wider than 4:3 at 768 high, 70 more on the widest screens.
-int32_t BoatBarX(uint32_t width, uint32_t height, bool aspectOver190) {
-    const uint32_t virtualWidth = width * 768u / (height == 0 ? 1u : height);
-    const int32_t x = 20 - (static_cast<int32_t>(virtualWidth) - 1024) / 2;
-    return aspectOver190 ? x + 70 : x;
-}
 
 }  // namespace
 
@@ -568,7 +562,7 @@ void cJAO_B01::MidtroFinished() {
     PrintCentredText(1332, 0, kShortFrames, 0);
     QueuedObjective(1335, kLongFrames);
     shownBoatHealth = (boat.IsValid() ? boat.GetHealth() : 0) - kBoatHealthShown;
-    boatBar.Create(BoatBarX(GetScreenWidth(), GetScreenHeight(), IsAspectOver190()), kBarY, kBarColour, kBarStyle,
+    boatBar.Create(MissionHudLeftX(), kBarY, kBarColour, kBarStyle,
                    shownBoatHealth, kBarLabel);
     watchJetSkiDamage = 1;
     watchBoarding = 1;

@@ -338,9 +338,6 @@ void cKEN_A11::BOSSFAR_EnemyNear() { SetState(MVK_SCRIPT_FN(cKEN_A11::BOSSCHASE)
 void cKEN_A11::PASS() { WaitFrames(kPassFrames, MakeCallback(MVK_SCRIPT_FN(cKEN_A11::PASS_Delay))); }
 
 void cKEN_A11::CleanupBosses() {
-    // A fail inside a scene leaves its hand-over in force: the death or
-    // arrest screen would wait for it for ever.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     if (boss.ped.IsValid()) boss.Cleanup();
     if (passenger.ped.IsValid()) passenger.Cleanup();
 }

@@ -15,6 +15,7 @@
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
@@ -65,9 +66,7 @@ constexpr int32_t kCarDriverType = 6;
 constexpr int32_t kTaskEnterVehicle = 8;
 constexpr int32_t kTaskExitVehicle = 7;
 // The meter: its place, colours and label.
-constexpr int32_t kMeterLeft = 20;
 constexpr int32_t kMeterTop = 200;
-constexpr int32_t kMeterWideShift = 70;
 constexpr int32_t kMeterColour = 13;
 constexpr int32_t kMeterStyle = 12;
 constexpr int32_t kMeterLabel = 118;
@@ -307,12 +306,8 @@ bool cPlayerCar::CreateHealthMeter() {
         healthMeter.SetVisible(false);
         healthMeter.Destroy();
     }
-    const int32_t height = std::max<int32_t>(static_cast<int32_t>(GetScreenHeight()), 1);
-    const int32_t width = static_cast<int32_t>(GetScreenWidth()) * 768 / height;
-    int32_t x = kMeterLeft - (width - 1024) / 2;
-    if (IsAspectOver190()) x += kMeterWideShift;
     // 118 is the bar's label; the bar's full value is the meter maximum.
-    if (!healthMeter.Create(x, kMeterTop, kMeterColour, kMeterStyle, meterMaximum, kMeterLabel)) return false;
+    if (!healthMeter.Create(MissionHudLeftX(), kMeterTop, kMeterColour, kMeterStyle, meterMaximum, kMeterLabel)) return false;
     healthMeter.SetVisible(false);
     UpdateHealthMeter();
     return true;

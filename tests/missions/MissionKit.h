@@ -5,7 +5,9 @@
 // of the test (a run costs its frames, not a game start):
 // - the pass;
 // - the player's death, and his arrest, one frame after each state the pass
-//   entered;
+//   entered, and (where the mission asks for them) at frames inside the
+//   pass's longest stretches without a state entry, where the mission goes
+//   on through its callbacks;
 // - each scene the pass played, tapped, held and with its file missing;
 // - the mission's armed waits fired at random (fixed seeds).
 // Each run must give the director exactly one end report (the expected
@@ -146,6 +148,9 @@ struct sKitMission {
     // truck's job-vehicle flag, which no end of the job clears): the flag
     // is not the world the refresh gives back.
     bool marksVehicle = false;
+    // Stretches of the pass without a state entry, the longest first, at
+    // whose third a death and at whose two thirds an arrest are run.
+    int32_t stretchRuns = 0;
 };
 
 class cScriptProcessBase;
@@ -158,12 +163,20 @@ public:
         // The state after whose entry the death or arrest comes; the scene.
         std::string subject;
         uint32_t seed = 0;
+        // A death or arrest at this frame of the run (counted from the
+        // launch) instead: subject is the state the stretch began with, the
+        // name leaves it out.
+        int32_t frame = -1;
         std::string Name() const;
     };
     // What the pass went through, from which the other runs are derived.
     struct sPassTrace {
         std::vector<std::string> states;
         std::vector<std::string> scenes;
+        // The frames in which a state was entered, and the first state
+        // entered in each.
+        std::vector<int32_t> entryFrames;
+        std::vector<std::string> entryStates;
     };
 
     // On a started world, with the mission's module in the director's

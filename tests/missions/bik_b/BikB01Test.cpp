@@ -826,6 +826,13 @@ TEST_F(BikB01Test, TheImpactStopsTheGlobeAndTheRootLeavesItFallen) {
     EXPECT_EQ(fallen.y, bikb01::kGlobeRest.y);
     EXPECT_EQ(fallen.z, bikb01::kGlobeRest.z);
     EndByHand();
+    // A retry starts with the monument standing again: the fallen globe's
+    // state 2 goes back to 0 too.
+    mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(state(bikb01::kGlobeGroup), 0);
+    EXPECT_EQ(state(bikb01::kPlinthGroup), 0);
+    EndByHand();
 }
 
 // The onlookers: none beyond 80.0; close on foot warns, stepping back to

@@ -444,6 +444,7 @@ TEST_F(HesA01Test, TheWantedLevelRemindersRepeatAndTwoStarsDeliverAtOnce) {
     sRunner->RunFrames(351);
     EXPECT_EQ(StateEntries(*mission, "cHES_A01::GetOneStar"), 2u) << "the reminder waits again";
     EXPECT_TRUE(IsObjectiveShown(1338));
+    EXPECT_NE(FindBriefEntry(ScriptTextById(1338)), nullptr) << "logged for the pause screen";
     GetScriptPlayer(0).SetWantedLevel(1, false, false, false);
     sRunner->RunFrames(2);
     EXPECT_EQ(StateEntries(*mission, "cHES_A01::GetTwoStars"), 1u);
@@ -455,6 +456,7 @@ TEST_F(HesA01Test, TheWantedLevelRemindersRepeatAndTwoStarsDeliverAtOnce) {
     sRunner->RunFrames(2);
     EXPECT_EQ(StateEntries(*mission, "cHES_A01::GetTwoStars"), 2u) << "the reminder waits again";
     EXPECT_TRUE(IsObjectiveShown(1339));
+    EXPECT_NE(FindBriefEntry(ScriptTextById(1339)), nullptr) << "logged for the pause screen";
     EndByHand();
 
     mission = LaunchTo("cHES_A01::StopTruck");

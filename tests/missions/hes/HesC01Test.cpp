@@ -891,13 +891,6 @@ TEST_F(HesC01Test, TheSplitSceneEndsOnlyAtItsEndAndDeletesVedezo) {
     EndByHand();
 }
 
-// The health bar's left edge for the screen's shape.
-TEST(HesC01Parts, TheHealthBarSitsByTheScreensShape) {
-    EXPECT_EQ(cVedezo::HealthBarX(1024, 768, false), 20);
-    EXPECT_EQ(cVedezo::HealthBarX(2048, 768, true), 20 - (2048 - 1024) / 2 + 70);
-    EXPECT_EQ(cVedezo::HealthBarX(1024, 0, false), 20) << "a height of 0 counts as 1";
-}
-
 // Vevar's path has twelve nodes; the walk-on mask names nodes 0, 2, 3, 6,
 // 10, 12, 13, 14 and 15.
 TEST(HesC01Parts, TheRoutesTablesHoldTheirNodes) {
