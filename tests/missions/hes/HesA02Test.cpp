@@ -595,6 +595,9 @@ TEST_F(HesA02Test, TheChaseCarsFollowTheFlowAndComeBackAfterNinetyFrames) {
     for (int32_t i = 0; i < 600 && !first.copCar.IsCarAlive(); ++i) sRunner->RunFrames(1);
     ASSERT_TRUE(first.copCar.IsCarAlive()) << "the pursuit car is made";
     const uint32_t deaths = StateEntries(first.copCar, "cPretendCopCar::State_Dead");
+    // Clear of the blast: the car is made close by him.
+    const sFixedVector wreck = first.copCar.vehicle.GetPosition();
+    PlayerTable().Get(0)->SetPosition({wreck.x + 40 * kFixedOne, wreck.y, wreck.z});
     first.copCar.vehicle.Explode();
     for (int32_t i = 0; i < 30 && StateEntries(first.copCar, "cPretendCopCar::State_Dead") == deaths; ++i) {
         sRunner->RunFrames(1);
