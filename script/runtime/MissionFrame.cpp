@@ -170,6 +170,7 @@ void cMissionFrame::NameEndPaths(const cScriptProcessBase& process, tStateMember
     const bool same = HasNamedPaths(process);
     const tStateMember current = same ? mPaths.current : nullptr;
     const bool heard = same && mPaths.heard;
+    const bool rerouted = same && mPaths.rerouted;
     mPaths = sPaths{};
     mPaths.process = &process;
     mPaths.stamp = cScriptProcessBase::LifeStamp(&process);
@@ -183,6 +184,7 @@ void cMissionFrame::NameEndPaths(const cScriptProcessBase& process, tStateMember
     std::copy_n(endPaths.begin(), mPaths.endCount, mPaths.ends.begin());
     mPaths.current = current;
     mPaths.heard = heard;
+    mPaths.rerouted = rerouted;
 }
 
 bool cMissionFrame::HasNamedPaths(const cScriptProcessBase& process) const {
@@ -190,11 +192,22 @@ bool cMissionFrame::HasNamedPaths(const cScriptProcessBase& process) const {
            mPaths.death != nullptr;
 }
 
-bool cMissionFrame::AdmitState(const cScriptProcessBase& process, tStateMember& state, const char*& name) const {
+bool cMissionFrame::AdmitState(const cScriptProcessBase& process, tStateMember& state, const char*& name) {
     if (!HasNamedPaths(process) || mPaths.IsEndPath(state) || IsPlayerInPlay()) return true;
     if (mPaths.IsEndPath(mPaths.current)) {
-        Trace("SetState %s: an end path runs for a player out of play; ignored", name != nullptr ? name : "?");
-        return false;
+        // Before the report, the turn comes from a callback that has
+        // cleared the process's waits as a state change does, the end
+        // path's own wait with them: left there, the run would wait on
+        // nothing. Once a run it goes down the death path again; a further
+        // turn is only ignored, so an end path that turns away itself
+        // cannot loop.
+        if (mPaths.rerouted || mReported) {
+            Trace("SetState %s: an end path runs for a player out of play; ignored", name != nullptr ? name : "?");
+            return false;
+        }
+        Trace("SetState %s: an end path runs for a player out of play; it goes down %s again",
+              name != nullptr ? name : "?", mPaths.deathName != nullptr ? mPaths.deathName : "its death path");
+        mPaths.rerouted = true;
     }
     state = mPaths.death;
     name = mPaths.deathName;
