@@ -16,8 +16,11 @@
 #include "engine/peds/Player.h"
 #include "gui/minigames/MolotovApp.h"
 #include "gui/minigames/MolotovManager.h"
+#include "gui/minigames/SmashElectronicLockApp.h"
 #include "missions/bik_b/bikb02.h"
 #include "missions/ken_a/kena04.h"
+#include "missions/ken_a/kena07.h"
+#include "missions/ken_a/kena07cars.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionLauncher.h"
 #include "missions/main/MissionRecords.h"
@@ -121,6 +124,43 @@ TEST_F(PlayThroughMissionGamesTest, BikB02sCustomerWalkedUpToOpensTheQuickTradin
     mPlay.Frames(15);
     EXPECT_TRUE(mPlay.WalkUntil(customer->ped.GetPosition(), 600, [] { return IsScreenUp(cDealMiniGame::kApp); }))
         << "walking up to the customer opens the quick-trading screen: " << StateOf(gBIK_B02.Process());
+}
+
+// KEN_A07 sends him to the warehouse; come to its compound, he walks in
+// to the yard's scene and then up to the gate's lock, whose screen opens
+// as he stands facing it: he smashes the lock there with his fingers and
+// is sent for the truck.
+TEST_F(PlayThroughMissionGamesTest, KenA07SendsThePlayerToTheGatesLockWhoseScreenHeSmashesItOn) {
+    using namespace kena07;
+    ASSERT_TRUE(StartMission(kMissionId));
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return StateOf(KenA07Process()) == "cKEN_A07::GetToWarehouse"; }))
+        << StateOf(KenA07Process());
+    // The drive there leaves him in the compound's approach, south of the
+    // warehouse's front; he walks on to its front.
+    constexpr sFixedVector kArrival{-436 * kUnit, 1135 * kUnit, 0};
+    constexpr sFixedVector kFront{-436 * kUnit, 1170 * kUnit, 0};
+    mPlay.Player().SetPosition(kArrival);
+    mPlay.Frames(30);
+    EXPECT_TRUE(mPlay.WalkUntil(kFront, 900, [] { return StateOf(KenA07Process()) != "cKEN_A07::GetToWarehouse"; }))
+        << "walked up to the warehouse; he stopped at " << mPlay.PlayerPosition().x / 4096.0 << ", "
+        << mPlay.PlayerPosition().y / 4096.0;
+    ASSERT_TRUE(mPlay.Until(kIntroFrames, [] { return StateOf(KenA07Process()) == "cKEN_A07::GetToGate"; }))
+        << "the yard's scene plays and sends him to the lock: " << StateOf(KenA07Process());
+    EXPECT_TRUE(mPlay.Until(300, [this] { return mPlay.HasControl(); })) << "his controls back after the scene";
+
+    // Up the street north of the gate, then south to the lock, facing it.
+    const sFixedVector north{kLockPoint.x, kLockPoint.y + 12 * kUnit, 0};
+    ASSERT_TRUE(mPlay.WalkTo(north, kUnit, 900))
+        << "walked to the gate's street; he stopped at " << mPlay.PlayerPosition().x / 4096.0 << ", "
+        << mPlay.PlayerPosition().y / 4096.0;
+    ASSERT_TRUE(mPlay.WalkTo(kLockPoint, kUnit, 600))
+        << "walked up to the lock; he stopped at " << mPlay.PlayerPosition().x / 4096.0 << ", "
+        << mPlay.PlayerPosition().y / 4096.0;
+    EXPECT_TRUE(mPlay.Until(120, [] { return IsScreenUp(Gui::cSmashElectronicLockApp::kAppId); }))
+        << "standing at the lock, facing it, opens its screen: " << StateOf(KenA07Process());
+    ASSERT_TRUE(mPlay.SmashLock()) << "the lock smashed by his fingers";
+    EXPECT_TRUE(mPlay.Until(120, [] { return cPlayThrough::IsObjectiveUp(kTextGetTruck); }))
+        << StateOf(KenA07Process());
 }
 
 }  // namespace
