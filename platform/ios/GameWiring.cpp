@@ -62,6 +62,7 @@
 #include "missions/jao/JaoA04.h"
 #include "missions/jao/JaoA05.h"
 #include "missions/jao/JaoB01.h"
+#include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -265,6 +266,7 @@ void WireGameLayers() {
     jaoa04::RegisterJaoA04Module();
     jaoa05::RegisterJaoA05Module();
     jaob01::RegisterJaoB01Module();
+    zhoa01::RegisterZhoA01Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

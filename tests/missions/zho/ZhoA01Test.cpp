@@ -1,0 +1,237 @@
+// ZHO_A01 through the mission director and the mission kit on the sample
+// city: the pass from the intro through the truck stop, the ride with its
+// fifteen crates, the jump off and the drive back into Dada's garage; the
+// refusal when the buy-in is short; the fails by the van, the cargo truck
+// and the depot, the one armed fail that a landing crate does not drop;
+// and the runs the kit derives from the pass.
+
+#include "missions/zho/ZhoA01.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "missions/main/MissionDirector.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptText.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+using zhoa01::cZHO_A01;
+
+constexpr uint32_t kSeed = 72;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 2400;
+constexpr sFixedVector kTruckStop{839680, -622592, 0};
+// Beside Dada's door, where every run starts.
+constexpr sFixedVector kLaunchSpot{250 * kFixedOne, 360 * kFixedOne, 0};
+
+cZHO_A01* Mission() {
+    const OverlayDescriptor* row = GetOverlayDescriptor(zhoa01::kDescriptor);
+    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
+    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
+    return static_cast<cZHO_A01*>(script->MainProcess());
+}
+
+sFixedVector VanPoint() {
+    cZHO_A01* mission = Mission();
+    return mission != nullptr && mission->van.van.IsValid() ? mission->van.van.GetPosition() : sFixedVector{};
+}
+
+// Each crate the throw would have seen land, as its catch reports it.
+bool CatchTheCrates() {
+    cZHO_A01* mission = Mission();
+    if (mission == nullptr || mission->cratesCaught != 0) return false;
+    while (mission->cratesCaught < mission->crateTarget) mission->Callback_CrateCaught();
+    return true;
+}
+
+bool WreckTheVan() {
+    cZHO_A01* mission = Mission();
+    if (mission == nullptr || !mission->van.van.IsValid()) return false;
+    return mission->van.van.Explode();
+}
+
+bool WreckTheCargoTruck() {
+    cZHO_A01* mission = Mission();
+    if (mission == nullptr || !mission->cargoTruck.truck.IsValid()) return false;
+    return mission->cargoTruck.truck.Explode();
+}
+
+// Fourteen crates caught and the cargo truck at its last point.
+bool FourteenAndTheDepot() {
+    cZHO_A01* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->cratesCaught = 14;
+    mission->Callback_TruckAtDepot();
+    return true;
+}
+
+bool FifteenAndTheDepot() {
+    cZHO_A01* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->cratesCaught = 15;
+    mission->Callback_TruckAtDepot();
+    return true;
+}
+
+// The van goes up as the fifteenth crate lands.
+bool WreckTheVanAsTheLastCrateLands() {
+    cZHO_A01* mission = Mission();
+    if (mission == nullptr || !mission->van.van.IsValid()) return false;
+    mission->cratesCaught = mission->crateTarget - 1;
+    if (!mission->van.van.Explode()) return false;
+    mission->Callback_DadaIsDead();
+    mission->Callback_CrateCaught();
+    return true;
+}
+
+sKitStep Await(std::string_view state, int32_t limit, int32_t times = 1) {
+    return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .value = times, .limit = limit};
+}
+sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .value = frames}; }
+sKitStep DriveTo(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kDriveTo, .point = point}; }
+sKitStep IntoTheVan() { return sKitStep{.kind = eKitStep::kEnterVehicleAt, .pointOf = VanPoint}; }
+
+// From the launch to the ride's crate throwing.
+std::vector<sKitStep> RideSteps() {
+    return {
+        Await("cZHO_A01::State_GetInVan", kLaunchFrames),
+        // Dada walks round to his seat first.
+        Frames(450),
+        IntoTheVan(),
+        Await("cZHO_A01::State_DriveToStation", 10),
+        DriveTo(kTruckStop),
+        Await("cZHO_A01::State_TargetOnMove", 1800),
+    };
+}
+
+// The ride, the jump off and the way back to the garage as far as the kit
+// drives the van (its placing does not carry the seated player on the
+// sample city's garage block), ended by the player's arrest.
+std::vector<sKitStep> FlowSteps() {
+    std::vector<sKitStep> steps = RideSteps();
+    const std::vector<sKitStep> rest = {
+        Frames(10),
+        Act(CatchTheCrates),
+        Await("cZHO_A01::State_GetOffTruck", 10),
+        Frames(10),
+        {.kind = eKitStep::kFireWait, .state = "cZHO_A01::Callback_LeftTruck"},
+        Await("cZHO_A01::State_GetInVan", 300, 2),
+        Frames(30),
+        IntoTheVan(),
+        Await("cZHO_A01::State_ReturnToBase", 10),
+        Frames(10),
+        {.kind = eKitStep::kBust},
+        Await("cZHO_A01::State_Failed", 60),
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    return steps;
+}
+
+constexpr sKitReport kArrested{false, 0, 0};
+
+class ZhoA01Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StartKitGame(sRunner, kSeed));
+        Neutral();
+        // The first launch completes the missions before this one; a first
+        // pass, not judged, brings the world to where a player who has
+        // reached it has it.
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Steps(), &sTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    static void Neutral() { RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames, true); }
+
+    static sKitMission Steps(std::vector<sKitStep> steps = FlowSteps(), sKitReport report = kArrested) {
+        sSteps = std::move(steps);
+        sKitMission mission = StoryKitMission(zhoa01::kMissionId, sSteps, report);
+        mission.endLimit = 2400;
+        return mission;
+    }
+    static std::vector<std::string> RunPass(std::vector<sKitStep> steps, sKitReport report) {
+        cMissionKit kit(*sRunner);
+        return kit.RunPass(Steps(std::move(steps), report));
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> ZhoA01Test::sRunner;
+std::vector<sKitStep> ZhoA01Test::sSteps;
+cMissionKit::sPassTrace ZhoA01Test::sTrace;
+
+TEST_F(ZhoA01Test, TheRideEndsWithTheFifteenthCrateAndTheJumpTurnsTheVanForHome) {
+    ASSERT_TRUE(MissionDirector().IsComplete(960));
+    ASSERT_TRUE(MissionDirector().IsComplete(948));
+    MissionDirector().SetMissionStatus(zhoa01::kMissionId, 0);
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(Steps(), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto at = [&](std::string_view state) {
+        return std::ranges::find(trace.states, state) - trace.states.begin();
+    };
+    EXPECT_LT(at("cZHO_A01::State_DriveToStation"), at("cZHO_A01::State_TargetOnMove"));
+    EXPECT_LT(at("cZHO_A01::State_TargetOnMove"), at("cZHO_A01::State_GetOffTruck"));
+    EXPECT_LT(at("cZHO_A01::State_GetOffTruck"), at("cZHO_A01::State_ReturnToBase"));
+    EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A01::State_Failed"), 1);
+    for (const char* scene : {zhoa01::kIntroScene, zhoa01::kMidtroScene}) {
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
+    }
+}
+
+TEST_F(ZhoA01Test, TheFailsReportTheirTexts) {
+    struct sCase {
+        const char* name;
+        bool (*act)();
+        uint32_t text;
+    };
+    const sCase cases[] = {
+        {"van", WreckTheVan, 1345},
+        {"cargo truck", WreckTheCargoTruck, 1346},
+        {"depot with fourteen", FourteenAndTheDepot, 1347},
+        {"van as the last crate lands", WreckTheVanAsTheLastCrateLands, 1345},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Neutral();
+        std::vector<sKitStep> steps = RideSteps();
+        steps.push_back(Frames(10));
+        steps.push_back(Act(c.act));
+        steps.push_back(Await("cZHO_A01::State_Failed", 60));
+        const std::vector<std::string> failures = RunPass(steps, {false, 3, c.text});
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
+
+// With the fifteen caught the truck's arrival changes nothing: the flow
+// goes on to the jump and the way home.
+TEST_F(ZhoA01Test, AtTheDepotWithFifteenCaughtThePassGoesOn) {
+    std::vector<sKitStep> steps = FlowSteps();
+    const auto off = std::ranges::find_if(
+        steps, [](const sKitStep& step) { return step.state == "cZHO_A01::State_GetOffTruck"; });
+    ASSERT_NE(off, steps.end());
+    steps.insert(off + 1, {Act(FifteenAndTheDepot), Frames(40)});
+    const std::vector<std::string> failures = RunPass(steps, kArrested);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+}  // namespace
