@@ -2,8 +2,8 @@
 // city: the pass from the intro through the truck stop, the ride with its
 // fifteen crates, the jump off and the drive back into Dada's garage; the
 // refusal when the buy-in is short; the fails by the van, the cargo truck
-// and the depot, the one armed fail that a landing crate does not drop;
-// and the runs the kit derives from the pass.
+// and the depot, and the one armed fail that a landing crate does not
+// drop.
 
 #include "missions/zho/ZhoA01.h"
 
@@ -219,6 +219,33 @@ TEST_F(ZhoA01Test, TheFailsReportTheirTexts) {
         steps.push_back(Await("cZHO_A01::State_Failed", 60));
         const std::vector<std::string> failures = RunPass(steps, {false, 3, c.text});
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
+
+// Short of the buy-in: the refusal scene, its shortfall objective, then the
+// report (0, 5, 0); no state of the mission's own flow was entered and none
+// of its actors made anything.
+TEST_F(ZhoA01Test, ShortOfTheBuyInTheRefusalPlaysAndEnds) {
+    static const std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitObjective, .value = 1014, .limit = kLaunchFrames},
+        Frames(10),
+    };
+    sKitMission mission;
+    mission.missionId = zhoa01::kMissionId;
+    mission.launchParam = 1;
+    mission.pass = steps;
+    mission.passReport = {false, 5, 0};
+    mission.deathReport = sKitReport{false, 5, 0};
+    mission.arrestReport = sKitReport{false, 5, 0};
+    mission.endLimit = 2400;
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(mission, &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(trace.scenes, std::vector<std::string>{zhoa01::kRefusalScene});
+    for (const std::string& state : trace.states) {
+        EXPECT_FALSE(state.starts_with("cZHO_A01::State_")) << state;
+        EXPECT_FALSE(state.starts_with("cDadaTruck::") || state.starts_with("cAITruck::")) << state;
     }
 }
 
