@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/WorldReports.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/Overlay.h"
@@ -93,6 +94,46 @@ bool WreckTheVanAsTheLastCrateLands() {
     if (!mission->van.van.Explode()) return false;
     mission->Callback_DadaIsDead();
     mission->Callback_CrateCaught();
+    return true;
+}
+
+// The van, not yet boarded, set down at the truck stop.
+bool VanToTheTruckStop() {
+    cZHO_A01* mission = Mission();
+    if (mission == nullptr || !mission->van.van.IsValid()) return false;
+    return mission->van.van.SetPosition(kTruckStop, 0, 0);
+}
+
+// What the crates did, read as they land.
+struct sCrates {
+    std::vector<int32_t> vanCratesAfter;  // van crates held after each catch
+    bool fourthOnSecond = false;
+    bool throwAfterTargetIgnored = false;
+    int32_t counterX = 0;
+    int32_t counterY = 0;
+    bool counterShown = false;
+};
+sCrates gCrates;
+
+int32_t VanCratesHeld(const cZHO_A01& mission) {
+    int32_t held = 0;
+    for (const DynamicProp& crate : mission.vanCrates) held += crate.IsValid() ? 1 : 0;
+    return held;
+}
+
+bool CatchTheCratesOneByOne() {
+    cZHO_A01* mission = Mission();
+    if (mission == nullptr || mission->cratesCaught != 0) return false;
+    gCrates = {};
+    gCrates.counterShown = mission->crateCounter.Exists();
+    while (mission->cratesCaught < mission->crateTarget) {
+        mission->Callback_CrateCaught();
+        gCrates.vanCratesAfter.push_back(VanCratesHeld(*mission));
+    }
+    gCrates.fourthOnSecond = mission->vanCrates[1].IsValid() && mission->vanCrates[3].IsValid();
+    // One more throw: no crate flies.
+    mission->OnObjectThrown(sObjectThrownReport{0, 4096, 64});
+    gCrates.throwAfterTargetIgnored = !mission->crateThrow.crate.IsValid();
     return true;
 }
 
@@ -247,6 +288,36 @@ TEST_F(ZhoA01Test, ShortOfTheBuyInTheRefusalPlaysAndEnds) {
         EXPECT_FALSE(state.starts_with("cZHO_A01::State_")) << state;
         EXPECT_FALSE(state.starts_with("cDadaTruck::") || state.starts_with("cAITruck::")) << state;
     }
+}
+
+// In the van within 5 units of the truck stop the scene starts at once, with
+// no drive there; the crates land one by one, a van crate after the 3rd,
+// 6th, 9th and the last, and a throw after the last flies nothing.
+TEST_F(ZhoA01Test, AtTheTruckStopTheSceneStartsAtOnceAndTheCratesFillTheVan) {
+    std::vector<sKitStep> steps = {
+        Await("cZHO_A01::State_GetInVan", kLaunchFrames),
+        Act(VanToTheTruckStop),
+        Frames(2),
+        IntoTheVan(),
+        Await("cZHO_A01::State_TargetOnMove", 1800),
+        Frames(10),
+        Act(CatchTheCratesOneByOne),
+        Await("cZHO_A01::State_GetOffTruck", 10),
+        Frames(10),
+        {.kind = eKitStep::kBust},
+        Await("cZHO_A01::State_Failed", 60),
+    };
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(Steps(std::move(steps), kArrested), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A01::State_DriveToStation"), 0);
+    EXPECT_NE(std::ranges::find(trace.scenes, zhoa01::kMidtroScene), trace.scenes.end());
+    EXPECT_TRUE(gCrates.counterShown);
+    const std::vector<int32_t> expected{0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 4};
+    EXPECT_EQ(gCrates.vanCratesAfter, expected);
+    EXPECT_TRUE(gCrates.fourthOnSecond);
+    EXPECT_TRUE(gCrates.throwAfterTargetIgnored);
 }
 
 // With the fifteen caught the truck's arrival changes nothing: the flow
