@@ -104,6 +104,14 @@ bool VanToTheTruckStop() {
     return mission->van.van.SetPosition(kTruckStop, 0, 0);
 }
 
+// The van, Dada in it, set down beside the garage for the way back.
+bool VanBesideTheGarage() {
+    cZHO_A01* mission = Mission();
+    if (mission == nullptr || !mission->van.van.IsValid()) return false;
+    return mission->van.van.SetPosition({zhoa01::kGarage.x + 10 * kFixedOne, zhoa01::kGarage.y - 20 * kFixedOne, 0}, 0,
+                                        0);
+}
+
 // What the crates did, read as they land.
 struct sCrates {
     std::vector<int32_t> vanCratesAfter;  // van crates held after each catch
@@ -318,6 +326,40 @@ TEST_F(ZhoA01Test, AtTheTruckStopTheSceneStartsAtOnceAndTheCratesFillTheVan) {
     EXPECT_EQ(gCrates.vanCratesAfter, expected);
     EXPECT_TRUE(gCrates.fourthOnSecond);
     EXPECT_TRUE(gCrates.throwAfterTargetIgnored);
+}
+
+// Back in the van within 40 units of the garage the parking starts at once;
+// driven out of those 40 units it is the way back again.
+TEST_F(ZhoA01Test, NearTheGarageTheParkingStartsAtOnceAndLeavingItTurnsBack) {
+    std::vector<sKitStep> steps = RideSteps();
+    const std::vector<sKitStep> rest = {
+        Frames(10),
+        Act(CatchTheCrates),
+        Await("cZHO_A01::State_GetOffTruck", 10),
+        Frames(10),
+        {.kind = eKitStep::kFireWait, .state = "cZHO_A01::Callback_LeftTruck"},
+        Await("cZHO_A01::State_GetInVan", 300, 2),
+        Frames(30),
+        Act(VanBesideTheGarage),
+        Frames(2),
+        IntoTheVan(),
+        Await("cZHO_A01::State_ParkVan", 10),
+        Frames(10),
+        DriveTo(kTruckStop),
+        Await("cZHO_A01::State_ReturnToBase", 10),
+        Frames(10),
+        {.kind = eKitStep::kBust},
+        Await("cZHO_A01::State_Failed", 60),
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(Steps(std::move(steps), kArrested), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto at = [&](std::string_view state) {
+        return std::ranges::find(trace.states, state) - trace.states.begin();
+    };
+    EXPECT_LT(at("cZHO_A01::State_ParkVan"), at("cZHO_A01::State_ReturnToBase")) << "parking came first";
 }
 
 // With the fifteen caught the truck's arrival changes nothing: the flow
