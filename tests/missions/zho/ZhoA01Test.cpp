@@ -112,6 +112,29 @@ bool VanBesideTheGarage() {
                                         0);
 }
 
+// The van's health down to 30, heard as its damage is.
+bool HurtTheVan() {
+    cZHO_A01* mission = Mission();
+    if (mission == nullptr || !mission->van.van.IsValid()) return false;
+    mission->van.van.SetHealth(30);
+    mission->van.Callback_WhenDamaged();
+    return true;
+}
+
+// No marker, no route objective: all guidance withdrawn.
+bool NoGuidanceLeft() {
+    cZHO_A01* mission = Mission();
+    if (mission == nullptr || mission->destination.IsValid()) return false;
+    const uint16_t* shown = GetCurrentObjectiveText();
+    return shown == nullptr || *shown == 0;
+}
+
+// Out of the hurt van, the get-in state was not entered again.
+bool NoWayBackIntoTheVan() {
+    cZHO_A01* mission = Mission();
+    return mission != nullptr && StateEntries(*mission, "cZHO_A01::State_GetInVan") == 1 && NoGuidanceLeft();
+}
+
 // What the crates did, read as they land.
 struct sCrates {
     std::vector<int32_t> vanCratesAfter;  // van crates held after each catch
@@ -360,6 +383,30 @@ TEST_F(ZhoA01Test, NearTheGarageTheParkingStartsAtOnceAndLeavingItTurnsBack) {
         return std::ranges::find(trace.states, state) - trace.states.begin();
     };
     EXPECT_LT(at("cZHO_A01::State_ParkVan"), at("cZHO_A01::State_ReturnToBase")) << "parking came first";
+}
+
+// The van at health 30: the guidance goes, leaving the van brings no
+// objective back, and its end still fails the mission.
+TEST_F(ZhoA01Test, AHurtVanWithdrawsTheGuidanceAndOnlyItsEndFails) {
+    const std::vector<sKitStep> steps = {
+        Await("cZHO_A01::State_GetInVan", kLaunchFrames),
+        IntoTheVan(),
+        Await("cZHO_A01::State_DriveToStation", 10),
+        Frames(5),
+        Act(HurtTheVan),
+        Frames(2),
+        Act(NoGuidanceLeft),
+        {.kind = eKitStep::kVehicleOut},
+        Frames(10),
+        Act(NoWayBackIntoTheVan),
+        // Clear of the blast.
+        {.kind = eKitStep::kTeleport, .point = kTruckStop},
+        Frames(5),
+        Act(WreckTheVan),
+        Await("cZHO_A01::State_Failed", 60),
+    };
+    const std::vector<std::string> failures = RunPass(steps, {false, 3, 1345});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // With the fifteen caught the truck's arrival changes nothing: the flow
