@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Entity.h"
@@ -253,20 +255,90 @@ void IntoCrane(tSteps& steps) {
                 Await("cJAO_B03::PlayerEnteredCrane", 30), Await("cJAO_B03::CraneStart", 10)});
 }
 
-// Each car: the arm from its right end stop (130) into the car's window,
-// the magnet down and up, the arm back to its right stop over the water,
-// the car let go.
-void WorkCrane(tSteps& steps) {
-    Add(steps, {Act(LeverRight), Frames(45), Act(LeverCentre), Frames(2)});
-    const int32_t turns[jaob03::kCraneCars] = {63, 84, 106, 140};
-    for (const int32_t turn : turns) {
-        Add(steps, {Act(LeverLeft), Frames(turn), Act(LeverCentre), Frames(2), Act(MagnetOn), Frames(90),
-                    Act(LeverRight), Frames(140), Act(LeverCentre), Frames(2), Act(MagnetOff), Frames(2),
-                    Act(DroppedCarsFall), Frames(5)});
+// One frame of the player at the crane's screen: the first car not yet
+// dropped is the goal. Out of its window the lever turns the arm towards
+// it; in it the lever comes back and the magnet goes on. A carried car is
+// swung to the arm's right stop over the water and let go, and falls. The
+// panel is read afresh each frame, so the player goes on from wherever the
+// arm stands.
+bool WorkTheCrane() {
+    cJAO_B03* mission = Mission();
+    if (mission == nullptr || mission->inCrane == 0) return true;
+    const int32_t angle = mission->craneAngle;
+    const bool turning = mission->motorSoundOn != 0;
+    if (DroppedCarsFall()) return true;
+    if (mission->magnetCycle != 0) {
+        const bool carrying = std::ranges::any_of(mission->carried, [](uint8_t c) { return c != 0; });
+        if (!carrying && angle != jaob03::kCraneMaxAngle && mission->magnetPosition.z < jaob03::kMagnetHigh) {
+            return true;  // the magnet is on its way
+        }
+        if (angle < jaob03::kCraneMaxAngle) {
+            if (!turning) LeverRight();
+        } else if (PdaCallbackSlot(ePdaCallbackSlot::kCraneMagnetOff) != nullptr) {
+            MagnetOff();
+        } else {
+            LeverCentre();
+        }
+        return true;
     }
-    // A lever move after the fourth drop ends the crane even when a car
-    // did not reach the water.
-    Add(steps, {Act(LeverLeft), Frames(2), Act(LeverCentre), Await("cJAO_B03::CraneComplete", 120)});
+    const auto goal = std::ranges::find(mission->dropped, uint8_t{0});
+    if (goal == mission->dropped.end()) {
+        // Every car let go: a last lever move ends the crane.
+        if (!turning) LeverLeft();
+        LeverCentre();
+        return true;
+    }
+    const jaob03::sArmWindow& window = jaob03::kArmWindows[static_cast<size_t>(goal - mission->dropped.begin())];
+    if (angle > window.high) {
+        if (!turning) LeverLeft();
+    } else if (angle < window.low) {
+        if (!turning) LeverRight();
+    } else if (turning) {
+        LeverCentre();
+    } else if (PdaCallbackSlot(ePdaCallbackSlot::kCraneMagnetOn) != nullptr) {
+        MagnetOn();
+    } else {
+        LeverCentre();
+    }
+    return true;
+}
+
+// One frame of a player who plays the whole mission from wherever it
+// stands: the crates burnt, the dump cars pushed in, the crane worked, and
+// otherwise the next open site entered (sites 1, 3 and 2 in turn, stepping
+// out of its area first when he stands in it). A run whose waits fire at
+// random leaves the steps' road; this player finds his way on from it.
+bool PlayTheMission() {
+    cJAO_B03* mission = Mission();
+    if (mission == nullptr || mission->missionOver != 0 || mission->clockRunning == 0) return true;
+    if (mission->inCrane != 0) return WorkTheCrane();
+    for (auto* crates : {&mission->firstCrates, &mission->secondCrates}) {
+        for (jaob03::cGoods& goods : *crates) {
+            if (!goods.crate.IsValid() || !goods.crate.IsAlive()) continue;
+            gSeen.crateHealth = goods.crate.GetHealth();
+            goods.crate.GetEntity()->Kill();
+        }
+    }
+    int32_t i = 0;
+    for (jaob03::cMissionCar& car : mission->dumpCars) {
+        if (car.car.IsValid() && !car.car.IsInWater()) IntoWater(car.car, At(-288.75, -685.0 + 7.0 * i));
+        ++i;
+    }
+    if (mission->carsPhase != 0) return StandAtCab<0>();
+    constexpr std::array<std::pair<int32_t, sFixedVector>, 3> kOrder{
+        {{1, kInSecondYard}, {3, kInDumpingSite}, {2, kInDockYard}}};
+    for (const auto& [site, point] : kOrder) {
+        if (mission->siteDone[static_cast<size_t>(site)] != 0) continue;
+        if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(point, 1, 0);
+        const bool inside = mission->siteAreas[static_cast<size_t>(site)].ContainsEntity(Player().GetEntity(), 0);
+        Player().SetPosition(inside ? kNowhere : point, 1);
+        break;
+    }
+    return true;
+}
+
+void WorkCrane(tSteps& steps) {
+    for (int32_t frame = 0; frame < 1500; ++frame) Add(steps, {Act(WorkTheCrane), Frames(1)});
 }
 
 void DockYard(tSteps& steps) {
@@ -274,14 +346,20 @@ void DockYard(tSteps& steps) {
     WorkCrane(steps);
 }
 
-// Sites 1, 3 and 2.
+// Sites 1, 3 and 2, played frame by frame from the launch.
 tSteps PassSteps() {
+    tSteps steps;
+    for (int32_t frame = 0; frame < 3000; ++frame) Add(steps, {Act(PlayTheMission), Frames(1)});
+    return steps;
+}
+
+// Sites 1, 3 and 2, step by step.
+tSteps StepSteps() {
     tSteps steps = FirstYard();
     SecondYard(steps, 2);
     DumpingSite(steps, 3);
     Add(steps, {AwaitObjective(jaob03::kLastSiteText, 10)});
     DockYard(steps);
-    Add(steps, {Await("cJAO_B03::StartPassedTimer", 60)});
     return steps;
 }
 
@@ -382,7 +460,9 @@ TEST_F(JaoB03Test, ThePassWipesOutTheFourSitesOnce) {
     Neutral();
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
-    std::vector<std::string> failures = kit.RunPass(Mission966(PassSteps()), &trace);
+    tSteps steps = {Await("cIntro::ReadyToPlaySequence", 300), Act(NoteCratesDuringIntro)};
+    for (const sKitStep& step : PassSteps()) steps.push_back(step);
+    std::vector<std::string> failures = kit.RunPass(Mission966(std::move(steps)), &trace);
     for (std::string& end : EndChecks()) failures.push_back(std::move(end));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(gSeen.cratesDuringIntro, jaob03::kCrates) << "the set-up report places them while the intro plays";
@@ -397,8 +477,13 @@ TEST_F(JaoB03Test, ThePassWipesOutTheFourSitesOnce) {
 }
 
 TEST_F(JaoB03Test, TheSitesAfterTheFirstYardGoInAnyOrder) {
-    const std::vector<std::string> failures = RunSteps(OtherOrderSteps(), {true, 0, 0});
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    for (const bool craneFirst : {false, true}) {
+        SCOPED_TRACE(craneFirst ? "sites 2, 1, 3" : "sites 1, 3, 2");
+        Neutral();
+        const std::vector<std::string> failures =
+            RunSteps(craneFirst ? OtherOrderSteps() : StepSteps(), {true, 0, 0});
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
 }
 
 TEST_F(JaoB03Test, TheClockGivesSixHoursFromTheQuarterHourAndWarnsAtFive) {
