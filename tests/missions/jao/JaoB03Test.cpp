@@ -25,6 +25,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "missions/main/MissionTables.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
@@ -206,6 +207,30 @@ bool NoteCrane() {
     gSeen.releaseOffered = PdaCallbackSlot(ePdaCallbackSlot::kCraneMagnetOff) != nullptr;
     return true;
 }
+
+// The first crane car gone before the magnet comes down on it.
+bool RemoveFirstCraneCar() {
+    cJAO_B03* mission = Mission();
+    if (mission == nullptr || !mission->craneCars[0].car.IsValid()) return false;
+    return mission->craneCars[0].car.Delete(0);
+}
+bool NoteEmptyMagnet() {
+    cJAO_B03* mission = Mission();
+    if (mission == nullptr) return false;
+    return mission->magnetCycle != 0 && std::ranges::none_of(mission->carried, [](uint8_t c) { return c != 0; }) &&
+           mission->magnetPosition.z >= jaob03::kMagnetHigh;
+}
+
+// A fade longer than the pass timer's wait.
+bool StartLongFade() {
+    FadeOut(GetPlayer(0), 200, sCallbackHandle{}, true, true);
+    return true;
+}
+bool FadeBackIn() {
+    FadeInNow(GetPlayer(0), 1, true, true);
+    return true;
+}
+bool NotReportedYet() { return !MissionFrame().HasReported(); }
 
 // The kit's warp into a car beside the player, driven to the cab.
 bool DriveToCab() {
@@ -468,6 +493,7 @@ TEST_F(JaoB03Test, ThePassWipesOutTheFourSitesOnce) {
     EXPECT_EQ(gSeen.cratesDuringIntro, jaob03::kCrates) << "the set-up report places them while the intro plays";
     EXPECT_EQ(gSeen.crateHealth, jaob03::kCrateHealth);
     EXPECT_TRUE(MissionDirector().IsComplete(jaob03::kMissionId));
+    EXPECT_EQ(MissionRewardCash(jaob03::kMissionId), 0u) << "the mission pays no reward";
     const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
     for (const char* state : {"cJAO_B03::DestroyGoods", "cJAO_B03::EnteringGoods2", "cJAO_B03::EnteringCars2",
                               "cJAO_B03::EnteringCars", "cJAO_B03::PlayerEnteredCrane", "cJAO_B03::CraneComplete"}) {
@@ -586,8 +612,37 @@ TEST_F(JaoB03Test, TheMagnetIsOfferedInACarsWindowAndTheReleaseOverTheWater) {
                 Act([] { return !gSeen.releaseOffered && !gSeen.magnetOffered; }), Act(LeverRight), Frames(140),
                 Act(LeverCentre), Frames(2), Act(NoteCrane),
                 Act([] { return gSeen.angle == jaob03::kCraneMaxAngle && gSeen.releaseOffered; }),
-                AwaitObjective(jaob03::kReleaseText, 5), {.kind = eKitStep::kKill}, Frames(30)});
+                AwaitObjective(jaob03::kReleaseText, 5), Act(MagnetOff), AwaitObjective(jaob03::kDroppedText, 5),
+                {.kind = eKitStep::kKill}, Frames(30)});
     const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The car in the window is gone: the magnet comes down and up empty, and
+// the release is offered over the water all the same.
+TEST_F(JaoB03Test, AnEmptyWindowLowersAndRaisesAnEmptyMagnet) {
+    tSteps steps = FirstYard();
+    IntoCrane(steps);
+    Add(steps, {Act(RemoveFirstCraneCar), Act(LeverLeft), Frames(22), Act(LeverCentre), Frames(2), Act(NoteCrane),
+                Act([] { return jaob03::InWindow(jaob03::kArmWindows[0], gSeen.angle) && gSeen.magnetOffered; }),
+                Act(MagnetOn), Frames(90), Act(NoteEmptyMagnet), Act(LeverRight), Frames(80), Act(NoteCrane),
+                Act([] { return gSeen.angle == jaob03::kCraneMaxAngle && gSeen.releaseOffered; }),
+                {.kind = eKitStep::kKill}, Frames(30)});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// After the fourth site the report waits while the screen fades, looking
+// again every 5 frames, and comes 45 frames after the fade is over.
+TEST_F(JaoB03Test, ThePassWaitsForAQuietScreen) {
+    tSteps steps = FirstYard();
+    DockYard(steps);
+    Add(steps, {Await("cJAO_B03::CheckRemainingAreas", 90, 2)});
+    SecondYard(steps, 3);
+    Add(steps, {TeleportTo(kInDumpingSite), Await("cJAO_B03::EnteringCars2", 30), Frames(5), Act(StartLongFade),
+                Act(DumpCars), Await("cJAO_B03::StartPassedTimer", 30), Frames(100), Act(NotReportedYet),
+                Await("cJAO_B03::StartPassedTimer", 100, 10), Act(FadeBackIn), Frames(30), Act(NotReportedYet)});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {true, 0, 0});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
