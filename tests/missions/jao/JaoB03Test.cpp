@@ -35,6 +35,7 @@
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -362,6 +363,28 @@ bool PlayTheMission() {
     return true;
 }
 
+// The objective on screen is the mission's text of the id.
+bool ShowsObjective(uint16_t id) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(id);
+    if (shown == nullptr || text == nullptr) return false;
+    size_t n = 0;
+    while (shown[n] != 0 && shown[n] == text[n]) ++n;
+    return shown[n] == text[n];
+}
+
+struct sDropTexts {
+    bool fewer = false;
+    bool three = false;
+};
+sDropTexts gDropTexts;
+
+bool WorkTheCraneAndReadIt() {
+    gDropTexts.fewer = gDropTexts.fewer || ShowsObjective(jaob03::kDroppedText);
+    gDropTexts.three = gDropTexts.three || ShowsObjective(jaob03::kLastCarText);
+    return WorkTheCrane();
+}
+
 void WorkCrane(tSteps& steps) {
     for (int32_t frame = 0; frame < 1500; ++frame) Add(steps, {Act(WorkTheCrane), Frames(1)});
 }
@@ -644,6 +667,20 @@ TEST_F(JaoB03Test, ThePassWaitsForAQuietScreen) {
                 Await("cJAO_B03::StartPassedTimer", 100, 10), Act(FadeBackIn), Frames(30), Act(NotReportedYet)});
     const std::vector<std::string> failures = RunSteps(std::move(steps), {true, 0, 0});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// A drop tells how many are left: text 1342 while fewer than three are
+// dropped, 1343 at three; the fourth in the water ends the crane.
+TEST_F(JaoB03Test, TheDropsCountDownToTheLastCar) {
+    gDropTexts = {};
+    tSteps steps = FirstYard();
+    IntoCrane(steps);
+    for (int32_t frame = 0; frame < 1500; ++frame) Add(steps, {Act(WorkTheCraneAndReadIt), Frames(1)});
+    Add(steps, {Await("cJAO_B03::CheckRemainingAreas", 60, 2), {.kind = eKitStep::kKill}, Frames(30)});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gDropTexts.fewer);
+    EXPECT_TRUE(gDropTexts.three);
 }
 
 class JaoB03RunsTest : public JaoB03Test, public ::testing::WithParamInterface<int32_t> {};
