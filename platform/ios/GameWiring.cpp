@@ -63,6 +63,7 @@
 #include "missions/jao/JaoA05.h"
 #include "missions/jao/JaoB01.h"
 #include "missions/jao/JaoB02.h"
+#include "missions/jao/JaoB03.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -271,6 +272,7 @@ void WireGameLayers() {
     jaoa05::RegisterJaoA05Module();
     jaob01::RegisterJaoB01Module();
     jaob02::RegisterJaoB02Module();
+    jaob03::RegisterJaoB03Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
     xin02::RegisterXin02Module();
