@@ -16,6 +16,7 @@
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -512,6 +513,9 @@ void cBIK_B02::State_DropOff() {
 }
 
 void cBIK_B02::Event_DropOffComplete() {
+    // A player lost on the way may lie within the drop-off's reach: the
+    // fail under way keeps its wait.
+    if (!cMissionFrame::IsPlayerInPlay()) return;
     ClearCallbacks();
     const Vehicle inside = Player().GetVehicle();
     if (inside.IsValid()) inside.BringToStop(true);

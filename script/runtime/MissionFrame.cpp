@@ -170,7 +170,6 @@ void cMissionFrame::NameEndPaths(const cScriptProcessBase& process, tStateMember
     const bool same = HasNamedPaths(process);
     const tStateMember current = same ? mPaths.current : nullptr;
     const bool heard = same && mPaths.heard;
-    const bool rerouted = same && mPaths.rerouted;
     mPaths = sPaths{};
     mPaths.process = &process;
     mPaths.stamp = cScriptProcessBase::LifeStamp(&process);
@@ -184,7 +183,6 @@ void cMissionFrame::NameEndPaths(const cScriptProcessBase& process, tStateMember
     std::copy_n(endPaths.begin(), mPaths.endCount, mPaths.ends.begin());
     mPaths.current = current;
     mPaths.heard = heard;
-    mPaths.rerouted = rerouted;
 }
 
 bool cMissionFrame::HasNamedPaths(const cScriptProcessBase& process) const {
@@ -192,22 +190,11 @@ bool cMissionFrame::HasNamedPaths(const cScriptProcessBase& process) const {
            mPaths.death != nullptr;
 }
 
-bool cMissionFrame::AdmitState(const cScriptProcessBase& process, tStateMember& state, const char*& name) {
+bool cMissionFrame::AdmitState(const cScriptProcessBase& process, tStateMember& state, const char*& name) const {
     if (!HasNamedPaths(process) || mPaths.IsEndPath(state) || IsPlayerInPlay()) return true;
     if (mPaths.IsEndPath(mPaths.current)) {
-        // Before the report, the turn comes from a callback that has
-        // cleared the process's waits as a state change does, the end
-        // path's own wait with them: left there, the run would wait on
-        // nothing. Once a run it goes down the death path again; a further
-        // turn is only ignored, so an end path that turns away itself
-        // cannot loop.
-        if (mPaths.rerouted || mReported) {
-            Trace("SetState %s: an end path runs for a player out of play; ignored", name != nullptr ? name : "?");
-            return false;
-        }
-        Trace("SetState %s: an end path runs for a player out of play; it goes down %s again",
-              name != nullptr ? name : "?", mPaths.deathName != nullptr ? mPaths.deathName : "its death path");
-        mPaths.rerouted = true;
+        Trace("SetState %s: an end path runs for a player out of play; ignored", name != nullptr ? name : "?");
+        return false;
     }
     state = mPaths.death;
     name = mPaths.deathName;

@@ -89,7 +89,7 @@ public:
     bool HasNamedPaths(const cScriptProcessBase& process) const;
     // The state change the process is about to make: false when it is
     // ignored, else state and name may have become the death path.
-    bool AdmitState(const cScriptProcessBase& process, tStateMember& state, const char*& name);
+    bool AdmitState(const cScriptProcessBase& process, tStateMember& state, const char*& name) const;
     void OnStateEntered(const cScriptProcessBase& process, tStateMember state);
     // A member of the process runs from a callback: an end path among them
     // counts as entered.
@@ -116,9 +116,6 @@ private:
         // The death path, or an end path for a player out of play, was
         // entered: the player's loss is heard for the run.
         bool heard = false;
-        // A turn away from an end path under way was sent down the death
-        // path once already this run.
-        bool rerouted = false;
         bool IsEndPath(tStateMember state) const;
     };
 

@@ -168,38 +168,6 @@ public:
 };
 cScriptModule<cCallbackMission, &cCallbackMission::Begin> gCallbackModule("CTimeTrial05");
 
-// Hears the loss itself and waits before it reports; meanwhile another of
-// its callbacks clears its waits and turns the flow on, as a marker reached
-// by the body does.
-struct sStrayTurnLog {
-    int32_t deathPaths = 0;
-    bool stageRan = false;
-};
-sStrayTurnLog gStrayTurn;
-
-class cStrayTurnMission : public cScriptProcess<cStrayTurnMission, 4> {
-public:
-    static constexpr int32_t kFailWaitFrames = 30;
-    static constexpr int32_t kStrayAt = 8;
-    void Begin() {
-        NameEndPaths(MVK_SCRIPT_FN(cStrayTurnMission::DeadOrBusted), MVK_SCRIPT_FN(cStrayTurnMission::Failed));
-        GetScriptPlayer(0).OnDeath(MakeCallback(MVK_SCRIPT_FN(cStrayTurnMission::DeadOrBusted)));
-        WaitFrames(kStrayAt, MakeCallback(MVK_SCRIPT_FN(cStrayTurnMission::Stray)));
-    }
-    void DeadOrBusted() {
-        ++gStrayTurn.deathPaths;
-        WaitFrames(kFailWaitFrames, MakeCallback(MVK_SCRIPT_FN(cStrayTurnMission::ToFailed)));
-    }
-    void Stray() {
-        ClearCallbacks();
-        SetState(MVK_SCRIPT_FN(cStrayTurnMission::Stage));
-    }
-    void Stage() { gStrayTurn.stageRan = true; }
-    void ToFailed() { SetState(MVK_SCRIPT_FN(cStrayTurnMission::Failed)); }
-    void Failed() { EndMission(false, 0, 0); }
-};
-cScriptModule<cStrayTurnMission, &cStrayTurnMission::Begin> gStrayTurnModule("CTimeTrial05");
-
 // ---- the give-back ----
 
 enum class eEnding { kFail, kRestoreOwn, kWasted, kReplaced, kDark };
@@ -457,28 +425,6 @@ TEST_F(MissionFrameTest, ALossWhileTheMissionWaitsOnItsCallbacksReportsOnce) {
         EXPECT_FALSE(gCallback.passReported);
         EXPECT_TRUE(ScriptProbe().DroppedMissionEnds().empty());
     }
-}
-
-// The turn is not taken, and the death path runs again to its report: left
-// alone, the run would wait on nothing.
-TEST_F(MissionFrameTest, ATurnAwayFromADeathPathUnderWayStillEndsInOneReport) {
-    mRows.push_back(std::make_unique<cRowModule>(kMissionRow, gStrayTurnModule));
-    std::string error;
-    ASSERT_TRUE(mRunner.StartGame(7, error)) << error;
-    ScriptProbe().ClearMissionEnds();
-    gStrayTurn = {};
-    ASSERT_TRUE(mRunner.StartModule(*GetOverlayDescriptor(kMissionRow)));
-    mRunner.RunFrames(2);
-    PlayerPed()->Kill();
-    const cHeadlessScriptRunner::sRun run =
-        mRunner.RunUntilMissionEnd(cStrayTurnMission::kStrayAt + 2 * cStrayTurnMission::kFailWaitFrames);
-    ASSERT_EQ(run.stop, cHeadlessScriptRunner::eStop::kMissionEnded) << run.report;
-    mRunner.RunFrames(2);
-    ASSERT_EQ(ScriptProbe().MissionEnds().size(), 1u);
-    EXPECT_FALSE(ScriptProbe().MissionEnds()[0].passed);
-    EXPECT_FALSE(gStrayTurn.stageRan);
-    EXPECT_EQ(gStrayTurn.deathPaths, 2) << "heard, then sent down again after the turn";
-    EXPECT_TRUE(ScriptProbe().DroppedMissionEnds().empty());
 }
 
 TEST_F(MissionFrameTest, TheReapOfAReportedRunGivesBackWhatASceneTook) {
