@@ -67,7 +67,6 @@
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
-#include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -276,7 +275,6 @@ void WireGameLayers() {
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
     xin02::RegisterXin02Module();
-    zhoa01::RegisterZhoA01Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }
