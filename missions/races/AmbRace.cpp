@@ -123,6 +123,13 @@ const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool IsPlayerUp() { return Player().IsValid() && Player().IsAlive(); }
 bool IsLiveVehicle(const Vehicle& vehicle) { return vehicle.IsValid() && vehicle.IsAlive(); }
 
+// The grid's stop hands the driver an idle task, on which he would climb
+// out before the start (and the opponent retire at the start for want of a
+// car); a braking stop holds the car with him at the wheel.
+void HoldOnTheGrid(const cNpcRacer& opponent) {
+    if (opponent.vehicle.IsValid() && opponent.vehicle.IsAlive()) opponent.vehicle.BringToStop(false);
+}
+
 void ShowCentred(uint16_t text, int32_t y, int32_t font, ScriptTextRef& into) {
     RemoveScriptText(into);
     into = ShowCountdownText(text, kCentreX - GetTextWidth(font, text) / 2, y, font, kScreenWidth);
@@ -285,6 +292,7 @@ void cAmbRace::LOAD_ResourcesLoaded() {
     for (int32_t k = 0; k < kOpponents; ++k) {
         cNpcRacer& opponent = opponents[k];
         if (!opponent.Create(race, kOpponentPedType, 0, opponentModel.GetIndex(), true)) continue;
+        HoldOnTheGrid(opponent);
         monitors[k].Watch(opponent, fixedFinish != 0);
     }
     player.Join(race, true, 0);
@@ -358,7 +366,9 @@ void cAmbRace::GRIDSCENE_Setup() {
     Player().SetPlayerFlagA(true);
     if (Player().GetWantedLevel() == 1) Player().SetWantedLevel(0, false, false, false);
     for (cNpcRacer& opponent : opponents) {
-        if (opponent.racer.InRace()) opponent.racer.PlaceOnGrid(true);
+        if (!opponent.racer.InRace()) continue;
+        opponent.racer.PlaceOnGrid(true);
+        HoldOnTheGrid(opponent);
     }
     if (player.racer.InRace()) player.racer.PlaceOnGrid(false);
     ShowMissionTitle(static_cast<int32_t>(missionId), nameText);

@@ -777,21 +777,21 @@ constexpr std::array<sFixedVector, 61> kPreview83{{
     {1106002, 7659807, 0},
 }};
 
-constexpr std::array<sFixedVector, kGridSlots> kGrid79{{{-5637038, -2467062, 0}, {-5626539, -2482695, 0}, {-5616039, -2498328, 0}, {-5605540, -2513961, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid79{{{-5637038, -2467062, 0}, {-5605540, -2467062, 0}, {-5637038, -2513961, 0}, {-5605540, -2513961, 0}}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings79{0, 0, 0, 0};
-constexpr std::array<sFixedVector, kGridSlots> kGrid80{{{-7454802, 639918, 0}, {-7468496, 629487, 0}, {-7482191, 619056, 0}, {-7495885, 608625, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid80{{{-7454802, 639918, 0}, {-7454802, 608625, 0}, {-7495885, 639918, 0}, {-7495885, 608625, 0}}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings80{90, 90, 90, 90};
-constexpr std::array<sFixedVector, kGridSlots> kGrid81{{{-7946240, 1095639, 0}, {-7959866, 1102507, 0}, {-7973492, 1109374, 0}, {-7987118, 1116242, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid81{{{-7946240, 1095639, 0}, {-7946240, 1116242, 0}, {-7987118, 1095639, 0}, {-7987118, 1116242, 0}}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings81{90, 90, 90, 90};
-constexpr std::array<sFixedVector, kGridSlots> kGrid76{{{753582, -911606, 0}, {763563, -894498, 0}, {773543, -877391, 0}, {783524, -860283, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid76{{{753582, -911606, 0}, {783524, -911606, 0}, {753582, -860283, 0}, {783524, -860283, 0}}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings76{180, 180, 180, 180};
-constexpr std::array<sFixedVector, kGridSlots> kGrid77{{{691159, -1566679, 0}, {701481, -1583773, 0}, {711803, -1600867, 0}, {722125, -1617961, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid77{{{691159, -1566679, 0}, {722125, -1566679, 0}, {691159, -1617961, 0}, {722125, -1617961, 0}}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings77{0, 0, 0, 0};
-constexpr std::array<sFixedVector, kGridSlots> kGrid78{{{2078392, 153395, 0}, {2085451, 136465, 0}, {2092510, 119535, 0}, {2099569, 102605, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid78{{{2078392, 153395, 0}, {2099569, 153395, 0}, {2078392, 102605, 0}, {2099569, 102605, 0}}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings78{0, 0, 0, 0};
-constexpr std::array<sFixedVector, kGridSlots> kGrid82{{{-2815017, 5376737, 0}, {-2829121, 5369569, 0}, {-2843225, 5362401, 0}, {-2857329, 5355233, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid82{{{-2815017, 5376737, 0}, {-2815017, 5355233, 0}, {-2857329, 5376737, 0}, {-2857329, 5355233, 0}}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings82{90, 90, 90, 90};
-constexpr std::array<sFixedVector, kGridSlots> kGrid83{{{501187, 7997604, 0}, {518704, 7990668, 0}, {536221, 7983732, 0}, {553738, 7976796, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid83{{{501187, 7997604, 0}, {501187, 7976796, 0}, {553738, 7997604, 0}, {553738, 7976796, 0}}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings83{-90, -90, -90, -90};
 
 const std::array<sCourse, 8> kCourses{{

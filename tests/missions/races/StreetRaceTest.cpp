@@ -1,0 +1,679 @@
+// The street races through the mission director on the sample world: a
+// whole run of each district module on one of its courses, the outcome
+// rows, the grid, the recoveries and the kit's death and arrest runs; and
+// the race's tables, the courses and the HUD's places without the game.
+// One game serves the program.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/core/ProgressRecord.h"
+#include "engine/peds/Player.h"
+#include "engine/world/PropManager.h"
+#include "gui/frontend/RaceSelectApp.h"
+#include "gui/pda/Pda.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/races/RaceDistricts.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/HelpText.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/LocationSearches.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/ModelRequest.h"
+#include "script/runtime/PdaScriptCommands.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 7;
+constexpr int32_t kPlayerCarModel = 2;
+
+bool Same(const sFixedVector& a, const sFixedVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+sFixedVector V(double x, double y) {
+    return {static_cast<int32_t>(x * 4096.0 + (x < 0 ? -0.5 : 0.5)), static_cast<int32_t>(y * 4096.0 + (y < 0 ? -0.5 : 0.5)),
+            0};
+}
+
+// --- the race's tables, without the game -----------------------------------------------------
+
+TEST(StreetRaceTables, OutcomesReportTheirEnds) {
+    const struct {
+        int32_t outcome;
+        uint32_t kind;
+        uint32_t text;
+    } rows[] = {
+        {races::kOutcomeWastedOrBusted, 0, 0}, {races::kOutcomeRacerAttacked, 3, 1340},
+        {races::kOutcomeDroppedOut, 3, 1341},  {races::kOutcomeNoVehicle, 3, 1342},
+        {races::kOutcomeRuleBroken, 3, 1339},  {races::kOutcomeQuit, 1, 0},
+    };
+    for (const auto& row : rows) {
+        const races::sEndReport report = races::OutcomeReport(row.outcome);
+        EXPECT_FALSE(report.passed) << row.outcome;
+        EXPECT_EQ(report.kind, row.kind) << row.outcome;
+        EXPECT_EQ(report.textId, row.text) << row.outcome;
+    }
+    EXPECT_EQ(races::kFinishedReport.kind, 2u);
+    EXPECT_EQ(races::kCancelledReport.kind, 1u);
+}
+
+TEST(StreetRaceTables, PlacesPayAndAwardByTheTable) {
+    const int32_t prizes[] = {300, 200, 100, 0, 0};
+    const int32_t medals[] = {3, 2, 1, 0, 0};
+    for (int32_t place = 0; place < 5; ++place) {
+        EXPECT_EQ(races::PrizeForPlace(place), prizes[place]) << place;
+        EXPECT_EQ(races::MedalForPlace(place), medals[place]) << place;
+    }
+}
+
+TEST(StreetRaceTables, TimesShowFiveDigitsAndManoeuvresByTheDraw) {
+    // 1:23 and 15 frames: 50 hundredths.
+    EXPECT_EQ(races::RaceTimeDigits(1800 + 23 * 30 + 15), (std::array<int32_t, 5>{1, 2, 3, 5, 0}));
+    // Minutes past nine wrap.
+    EXPECT_EQ(races::RaceTimeDigits(11 * 1800)[0], 1);
+    EXPECT_EQ(races::RaceTimeDigits(0), (std::array<int32_t, 5>{0, 0, 0, 0, 0}));
+    const struct {
+        int32_t draw;
+        uint32_t kind;
+    } rows[] = {{0, 0}, {32, 0}, {33, 1}, {65, 1}, {66, 2}, {100, 2}};
+    for (const auto& row : rows) EXPECT_EQ(races::cRacerMonitor::FinishManoeuvre(row.draw), row.kind) << row.draw;
+}
+
+TEST(StreetRaceTables, TheHudStandsAtTheLeftColumn) {
+    EXPECT_EQ(cRacer::HudX(1024, 768), 20);
+    EXPECT_EQ(races::cPlayerRacer::ClockY(true), 236);
+    EXPECT_EQ(races::cPlayerRacer::ClockY(false), 196);
+    EXPECT_EQ(cRacer::LapCounterY(true), 260);
+    EXPECT_EQ(cRacer::LapCounterY(false), 220);
+    EXPECT_EQ(cRacer::PlaceY(true), 200);
+    EXPECT_EQ(cRacer::PlaceY(false), 160);
+}
+
+TEST(StreetRaceTables, EveryCourseHasItsCountsGridAndEnds) {
+    const struct {
+        int32_t activity;
+        uint16_t name;
+        int32_t laps;
+        size_t checkpoints;
+        size_t route;
+        size_t preview;
+        int32_t heading;
+        int32_t finishHeading;
+        sFixedVector slot1;
+        sFixedVector slot4;
+        sFixedVector first;
+        sFixedVector last;
+    } rows[] = {
+        {79, 861, 1, 34, 42, 28, 0, 0, V(-1376.23, -602.31), V(-1368.54, -613.76), V(-1372.53, -510.04),
+         V(-1490.04, -760.01)},
+        {80, 862, 1, 22, 29, 29, 90, 90, V(-1820.02, 156.23), V(-1830.05, 148.59), V(-1779.97, 152.50),
+         V(-1819.87, 152.39)},
+        {81, 863, 2, 24, 33, 35, 90, 90, V(-1940.00, 267.49), V(-1949.98, 272.52), V(-1869.86, 270.08),
+         V(-1939.89, 269.94)},
+        {76, 858, 1, 26, 34, 34, 180, 0, V(183.98, -222.56), V(191.29, -210.03), V(187.48, -259.99),
+         V(509.90, -200.02)},
+        {77, 860, 1, 22, 29, 41, 0, 90, V(168.74, -382.49), V(176.30, -395.01), V(160.07, -289.99),
+         V(164.79, -430.07)},
+        {78, 859, 2, 13, 19, 21, 0, 90, V(507.42, 37.45), V(512.59, 25.05), V(500.05, 129.99), V(510.13, -49.81)},
+        {82, 864, 1, 19, 23, 23, 90, 0, V(-687.26, 1312.68), V(-697.59, 1307.43), V(-569.98, 1299.69),
+         V(-689.99, 1519.88)},
+        {83, 865, 1, 33, 47, 61, -90, -90, V(122.36, 1952.54), V(135.19, 1947.46), V(-30.05, 1950.06),
+         V(270.02, 1870.07)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.activity);
+        const races::sCourse* course = races::FindCourse(row.activity);
+        ASSERT_NE(course, nullptr);
+        EXPECT_EQ(course->nameText, row.name);
+        EXPECT_EQ(course->laps, row.laps);
+        EXPECT_EQ(course->checkpoints.size(), row.checkpoints);
+        EXPECT_EQ(course->route.size(), row.route);
+        EXPECT_EQ(course->preview.size(), row.preview);
+        EXPECT_EQ(course->finishHeading, row.finishHeading);
+        EXPECT_TRUE(Same((*course->grid)[0], row.slot1));
+        EXPECT_TRUE(Same((*course->grid)[3], row.slot4));
+        for (int32_t heading : *course->gridHeadings) EXPECT_EQ(heading, row.heading);
+        EXPECT_TRUE(Same(course->checkpoints.front(), row.first));
+        EXPECT_TRUE(Same(course->checkpoints.back(), row.last));
+        for (const sFixedVector& point : course->checkpoints) EXPECT_EQ(point.z, 0);
+    }
+    EXPECT_EQ(races::FindCourse(75), nullptr);
+    EXPECT_EQ(races::FindCourse(84), nullptr);
+}
+
+TEST(StreetRaceTables, DistrictsListTheirCoursesAndOnlyOneCourseKeepsTheProps) {
+    const struct {
+        const races::sDistrict& district;
+        uint32_t scriptId;
+        int32_t index;
+        std::vector<int32_t> courses;
+    } rows[] = {
+        {races::CentreDistrict(), 855, 0, {79, 80, 81}},
+        {races::NorthDistrict(), 856, 2, {82, 83}},
+        {races::EastDistrict(), 857, 1, {76, 77, 78}},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.district.scriptId, row.scriptId);
+        EXPECT_EQ(row.district.districtIndex, row.index);
+        EXPECT_EQ(std::vector<int32_t>(row.district.courses.begin(), row.district.courses.end()), row.courses);
+    }
+    for (int32_t activity = races::kFirstRaceActivity; activity <= races::kLastRaceActivity; ++activity) {
+        EXPECT_EQ(races::CoursePropOption(activity), activity == 77 ? 1 : 0) << activity;
+    }
+}
+
+// --- the game ---------------------------------------------------------------------------------
+
+races::cAmbRace* Race() {
+    if (auto* centre = racescentre::RunningRace()) return &centre->race;
+    if (auto* north = racesnorth::RunningRace()) return &north->race;
+    if (auto* east = raceseast::RunningRace()) return &east->race;
+    return nullptr;
+}
+
+const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+sFixedVector PlayerAt() {
+    const cPlayer* player = PlayerTable().Get(0);
+    return player != nullptr ? player->GetPosition() : sFixedVector{};
+}
+
+Gui::cSinglePlayerRaceSelectApp* Screen() {
+    return dynamic_cast<Gui::cSinglePlayerRaceSelectApp*>(Pda().GetCurrentApp());
+}
+
+// What the runs saw, read by their acts.
+struct sSeen {
+    int32_t menuSelection = -1;
+    bool inCarAtMenu = true;
+    uint32_t gridFrame = 0;
+    uint32_t raceFrame = 0;
+    int32_t wantedAfterGrid = -1;
+    int32_t place = -1;
+    int32_t finishTime = 0;
+    bool clockPaused = false;
+    bool propsAtRace = false;
+    int32_t resultsFrame = 0;
+    int32_t choiceFrame = 0;
+    bool quitArmedInRecovery = true;
+    bool quitArmedAfter = false;
+    sFixedVector carAt{};
+    sFixedVector carAfterWater{};
+    sFixedVector lastCheckpoint{};
+    bool finishedOnFoot = false;
+    int32_t opponentsFinishedFirst = 0;
+};
+sSeen gSeen;
+int32_t gCourse = 0;
+int32_t gWanted = 0;
+
+bool PickCourse() {
+    Gui::cSinglePlayerRaceSelectApp* screen = Screen();
+    if (screen == nullptr) return false;
+    gSeen.menuSelection = screen->Selection();
+    gSeen.inCarAtMenu = Player().GetVehicle().IsValid();
+    if (screen->Selection() != gCourse) screen->TapLine(gCourse);
+    return screen->Confirm();
+}
+bool CancelMenu() {
+    Gui::cSinglePlayerRaceSelectApp* screen = Screen();
+    if (screen == nullptr) return false;
+    screen->GoBack();
+    return true;
+}
+// Forty units behind the grid, out of its marker.
+sFixedVector BehindTheGrid() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr || race->course == nullptr) return PlayerAt();
+    const sFixedVector slot = (*race->course->grid)[3];
+    const sFixedVector first = race->course->checkpoints.front();
+    const int32_t dx = slot.x - first.x;
+    const int32_t dy = slot.y - first.y;
+    const int32_t length = std::max(std::abs(dx) + std::abs(dy), 1);
+    return {slot.x + static_cast<int32_t>(int64_t{dx} * 40 * kFixedOne / length),
+            slot.y + static_cast<int32_t>(int64_t{dy} * 40 * kFixedOne / length), 0};
+}
+sFixedVector GridSlot() {
+    races::cAmbRace* race = Race();
+    return race != nullptr && race->course != nullptr ? (*race->course->grid)[3] : PlayerAt();
+}
+bool AtGridScene() {
+    gSeen.gridFrame = ScriptFrameCounter();
+    return Race() != nullptr;
+}
+bool AtRace() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return false;
+    gSeen.raceFrame = ScriptFrameCounter();
+    gSeen.wantedAfterGrid = Player().GetWantedLevel();
+    gSeen.propsAtRace = PropManager().IsFullPlacement();
+    return true;
+}
+bool SetWanted() { return Player().SetWantedLevel(gWanted, false, false, true); }
+// The player's car onto the checkpoint he heads for.
+bool DriveToNextCheckpoint() {
+    races::cAmbRace* race = Race();
+    const Vehicle car = Player().GetVehicle();
+    if (race == nullptr || !car.IsValid()) return false;
+    // Checkpoints that lie within one circle (a U-turn's) pass together.
+    if (race->player.racer.finished != 0) return true;
+    return car.SetPosition(race->player.racer.NextCheckpointPoint(), 0, 1);
+}
+bool FinishAnOpponent() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return false;
+    race->opponents[0].racer.Finish();
+    ++gSeen.opponentsFinishedFirst;
+    return true;
+}
+bool AtResults() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return false;
+    gSeen.place = race->player.racer.place;
+    gSeen.finishTime = race->player.racer.finishTime;
+    gSeen.clockPaused = !race->player.clock.Exists();
+    // The finish's frame: the results follow it at once, however many
+    // of the drive's steps were left.
+    gSeen.resultsFrame = static_cast<int32_t>(race->race.startFrame) + race->player.racer.finishTime;
+    return true;
+}
+bool AtChoice() {
+    gSeen.choiceFrame = static_cast<int32_t>(ScriptFrameCounter());
+    return Race() != nullptr;
+}
+bool DamageOnTheGrid() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return false;
+    fprintf(stderr, "DBG grid damage state\n");
+    PostEvent(race->race.onGridDamage);
+    return true;
+}
+bool DropAnOpponent() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr || !race->opponents[1].racer.InRace()) return false;
+    fprintf(stderr, "DBG drop: finished %d retired %d count %d\n", race->opponents[1].racer.finished, race->opponents[1].racer.retired, race->race.retiredCount);
+    race->opponents[1].racer.Retire(false);
+    fprintf(stderr, "DBG drop after: retired %d count %d\n", race->opponents[1].racer.retired, race->race.retiredCount);
+    return true;
+}
+bool OverTheTimeLimit() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return false;
+    race->race.startFrame = ScriptFrameCounter() - races::kRaceFrameLimit;
+    return true;
+}
+bool QuitFromThePda() {
+    if (Race() == nullptr || !Race()->quitPrompt.IsArmed()) return false;
+    FireHudQuitCallback();
+    return true;
+}
+bool IntoWater() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return false;
+    race->SetState(MVK_SCRIPT_FN(races::cAmbRace::INWATER));
+    gSeen.quitArmedInRecovery = race->quitPrompt.IsArmed();
+    return true;
+}
+bool FlipOver() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return false;
+    gSeen.carAt = Player().GetVehicle().GetPosition();
+    race->SetState(MVK_SCRIPT_FN(races::cAmbRace::FLIPCAR));
+    gSeen.quitArmedInRecovery = race->quitPrompt.IsArmed();
+    return true;
+}
+bool LookAfterWater() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr || !race->race.HasCheckpoints()) return false;
+    gSeen.carAfterWater = Player().GetVehicle().IsValid() ? Player().GetVehicle().GetPosition() : sFixedVector{};
+    gSeen.lastCheckpoint = race->race.checkpoints[race->race.checkpointCount - 1];
+    return true;
+}
+bool LookAfterRecovery() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return false;
+    gSeen.carAt = Player().GetVehicle().IsValid() ? Player().GetVehicle().GetPosition() : sFixedVector{};
+    gSeen.quitArmedAfter = race->quitPrompt.IsArmed();
+    return true;
+}
+bool LookAtTheFinishOnFoot() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return false;
+    gSeen.finishedOnFoot = race->player.racer.finished != 0;
+    return true;
+}
+// The player on foot across the finish, with every checkpoint before it
+// passed.
+sFixedVector FinishLine() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return PlayerAt();
+    race->player.racer.lapsDone = race->race.laps - 1;
+    race->player.racer.checkpoint = race->race.checkpointCount - 1;
+    return race->race.checkpoints[race->race.checkpointCount - 1];
+}
+
+struct sDistrictCase {
+    uint32_t id;
+    int32_t course;
+    int32_t activity;
+};
+
+class StreetRaceGameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = new cHeadlessScriptRunner();
+        std::string error;
+        if (!sRunner->StartGame(kSeed, error)) {
+            sStartError = error.empty() ? "the game did not start" : error;
+            return;
+        }
+        if (sRunner->RunUntilWorldStart(60) <= 0) sStartError = "the world did not start";
+        MissionDirector().RefreshWorld();
+        MissionDirector().Titler();
+        MissionRestarter();
+        sRunner->RunFrames(60);
+        ResetGarageMarkers(0, 0, 0);
+        ScriptProbe().ClearMissionEnds();
+    }
+    static void TearDownTestSuite() {
+        delete sRunner;
+        sRunner = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(sStartError.empty()) << sStartError;
+        gSeen = {};
+        gCourse = 0;
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        LeaveCar();
+        sRunner->RunFrames(30);
+    }
+    static void LeaveCar() {
+        const sFixedVector at = PlayerAt();
+        if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo({at.x, at.y + 3 * kFixedOne, at.z}, 1, 0);
+        sRunner->RunFrames(5);
+    }
+
+    // Up to the race: the course picked, a car, the grid scene and the
+    // start.
+    static std::vector<sKitStep> ToTheRace() {
+        return {
+            {.kind = eKitStep::kAwaitApp, .value = 43, .limit = 300},
+            {.kind = eKitStep::kAct, .act = PickCourse},
+            {.kind = eKitStep::kAwaitState, .state = "cAmbRace::GOTOSTART", .limit = 300},
+            {.kind = eKitStep::kVehicleIn, .value = kPlayerCarModel},
+            {.kind = eKitStep::kFrames, .value = 5},
+            {.kind = eKitStep::kWantedLevel, .value = 0},
+            {.kind = eKitStep::kAct, .act = SetWanted},
+            {.kind = eKitStep::kDriveTo, .pointOf = GridSlot},
+            {.kind = eKitStep::kAwaitState, .state = "cAmbRace::GRIDSCENE", .limit = 60},
+            {.kind = eKitStep::kAct, .act = AtGridScene},
+            {.kind = eKitStep::kAwaitState, .state = "cAmbRace::DORACE", .limit = 400},
+            {.kind = eKitStep::kAct, .act = AtRace},
+        };
+    }
+    // Every checkpoint of every lap, then the results and the continue.
+    static void Finish(std::vector<sKitStep>& steps, const races::sCourse& course) {
+        const size_t passes = course.checkpoints.size() * static_cast<size_t>(course.laps);
+        for (size_t i = 0; i < passes; ++i) {
+            steps.push_back({.kind = eKitStep::kAct, .act = DriveToNextCheckpoint});
+            steps.push_back({.kind = eKitStep::kFrames, .value = 2});
+        }
+        steps.push_back({.kind = eKitStep::kAwaitState, .state = "cAmbRace::RESULTS", .limit = 30});
+        steps.push_back({.kind = eKitStep::kAct, .act = AtResults});
+        steps.push_back({.kind = eKitStep::kAwaitObjective, .value = 377, .limit = 300});
+        steps.push_back({.kind = eKitStep::kAct, .act = AtChoice});
+        steps.push_back({.kind = eKitStep::kFireWait, .state = "cAmbRace::RESULTS_QuitButton"});
+    }
+    sKitMission Mission(uint32_t id, std::vector<sKitStep> steps, sKitReport report, int32_t earnings = 0) {
+        mSteps = std::move(steps);
+        sKitMission mission;
+        mission.missionId = id;
+        mission.pass = mSteps;
+        mission.passReport = report;
+        mission.deathReport = sKitReport{false, 0, 0};
+        mission.arrestReport = sKitReport{false, 0, 0};
+        mission.earnings = earnings;
+        mission.seed = kSeed;
+        return mission;
+    }
+    sKitMission WholeRun(const sDistrictCase& row, int32_t earnings) {
+        gCourse = row.course;
+        std::vector<sKitStep> steps = ToTheRace();
+        Finish(steps, *races::FindCourse(row.activity));
+        return Mission(row.id, std::move(steps), {false, 2, 0}, earnings);
+    }
+    std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {}) {
+        cMissionKit kit(*sRunner);
+        return kit.Run(mission, run);
+    }
+    static void ClearCourseRecord(int32_t activity) {
+        cProgressRecord::SetSingleValue(14 + static_cast<uint32_t>(activity - races::kFirstRaceActivity), 0);
+    }
+
+    static inline cHeadlessScriptRunner* sRunner = nullptr;
+    static inline std::string sStartError;
+    std::vector<sKitStep> mSteps;
+};
+
+// Each district on one of its courses: the selection opens on the stored
+// index, the grid scene lasts its 243 frames, the race is won against three
+// opponents, and the results pay 300, award gold and keep the first time.
+TEST_F(StreetRaceGameTest, EachDistrictRunsACourseToItsResults) {
+    const sDistrictCase rows[] = {{855, 0, 79}, {856, 1, 83}, {857, 1, 77}};
+    for (const sDistrictCase& row : rows) {
+        SCOPED_TRACE(row.id);
+        gSeen = {};
+        ClearCourseRecord(row.activity);
+        const int32_t money = Player().GetMoney();
+        const std::vector<std::string> failures = RunKit(WholeRun(row, 300));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(gSeen.menuSelection, 0);
+        EXPECT_FALSE(gSeen.inCarAtMenu);
+        const uint32_t grid = gSeen.raceFrame - gSeen.gridFrame;
+        EXPECT_GE(grid, 15u + 3u + 15u + 120u + 90u);
+        EXPECT_LE(grid, 15u + 3u + 15u + 120u + 90u + 3u);
+        EXPECT_EQ(gSeen.place, 0);
+        EXPECT_TRUE(gSeen.clockPaused);
+        EXPECT_EQ(Player().GetMoney() - money, 300);
+        EXPECT_EQ(GetActivityMedalLevel(static_cast<uint32_t>(row.activity)), 3);
+        EXPECT_EQ(cProgressRecord::GetSingleValue(14 + static_cast<uint32_t>(row.activity - 76)),
+                  static_cast<uint16_t>(gSeen.finishTime));
+        EXPECT_GT(gSeen.finishTime, 0);
+        // A new medal waits 210 frames for the prompt.
+        EXPECT_GE(gSeen.choiceFrame - gSeen.resultsFrame, 209);
+        EXPECT_EQ(gSeen.propsAtRace, row.activity == 77);
+        EXPECT_TRUE(PropManager().IsFullPlacement());
+        LeaveCar();
+    }
+}
+
+// Second after a first place: 200, the gold kept, the prompt after 60
+// frames, and the slower time leaves the record.
+TEST_F(StreetRaceGameTest, SecondPlaceAfterAWinKeepsTheMedalAndTheRecord) {
+    const sDistrictCase row{857, 2, 78};
+    ClearCourseRecord(row.activity);
+    ASSERT_TRUE(RunKit(WholeRun(row, 300)).empty());
+    const uint16_t best = cProgressRecord::GetSingleValue(14 + 2);
+    LeaveCar();
+    gSeen = {};
+    gCourse = row.course;
+    std::vector<sKitStep> steps = ToTheRace();
+    steps.push_back({.kind = eKitStep::kFrames, .value = 60});
+    steps.push_back({.kind = eKitStep::kAct, .act = FinishAnOpponent});
+    Finish(steps, *races::FindCourse(row.activity));
+    const int32_t money = Player().GetMoney();
+    const std::vector<std::string> failures = RunKit(Mission(row.id, std::move(steps), {false, 2, 0}, 200));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gSeen.place, 1);
+    EXPECT_EQ(Player().GetMoney() - money, 200);
+    EXPECT_EQ(GetActivityMedalLevel(78), 3);
+    EXPECT_EQ(cProgressRecord::GetSingleValue(14 + 2), best);
+    EXPECT_GE(gSeen.choiceFrame - gSeen.resultsFrame, 59);
+    EXPECT_LT(gSeen.choiceFrame - gSeen.resultsFrame, 100);
+}
+
+// Each end before the finish by its cause, with its report.
+TEST_F(StreetRaceGameTest, EachOutcomeRowEndsWithItsReport) {
+    const struct {
+        const char* what;
+        bool raced;
+        std::vector<sKitStep> then;
+        sKitReport report;
+    } rows[] = {
+        {"an opponent damaged on the way to the grid", false,
+         {{.kind = eKitStep::kAct, .act = DamageOnTheGrid}},
+         {false, 3, 1340}},
+        {"a racer dropping out in the race", true, {{.kind = eKitStep::kAct, .act = DropAnOpponent}}, {false, 3, 1341}},
+        {"a racer dropping out while the player is on foot", true,
+         {{.kind = eKitStep::kVehicleOut},
+          {.kind = eKitStep::kAwaitState, .state = "cAmbRace::NOCAR", .limit = 30},
+          {.kind = eKitStep::kAct, .act = DropAnOpponent}},
+         {false, 3, 1341}},
+        {"a racer dropping out while the car is recovered", true,
+         {{.kind = eKitStep::kAct, .act = FlipOver}, {.kind = eKitStep::kAct, .act = DropAnOpponent}},
+         {false, 3, 1341}},
+        {"the car resprayed", true, {{.kind = eKitStep::kFireWait, .state = "cAmbRace::DORACE_Respray"}},
+         {false, 3, 1339}},
+        {"the race run for 54,000 frames", true, {{.kind = eKitStep::kAct, .act = OverTheTimeLimit}},
+         {false, 3, 1339}},
+        {"quit from the prompt", true, {{.kind = eKitStep::kAct, .act = QuitFromThePda}}, {false, 1, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        gCourse = 0;
+        std::vector<sKitStep> steps = ToTheRace();
+        if (!row.raced) steps.resize(4);
+        steps.insert(steps.end(), row.then.begin(), row.then.end());
+        steps.push_back({.kind = eKitStep::kFrames, .value = 30});
+        const std::vector<std::string> failures = RunKit(Mission(855, std::move(steps), row.report));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        LeaveCar();
+    }
+}
+
+// Cancelling the selection ends (0, 1, 0) once the HUD is back.
+TEST_F(StreetRaceGameTest, CancellingTheSelectionEndsAsAQuit) {
+    std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitApp, .value = 43, .limit = 300},
+        {.kind = eKitStep::kAct, .act = CancelMenu},
+        {.kind = eKitStep::kAwaitApp, .value = 16, .limit = 60},
+    };
+    const std::vector<std::string> failures = RunKit(Mission(856, std::move(steps), {false, 1, 0}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Thirty seconds on foot end the race with 1342; the quit help comes at 15.
+TEST_F(StreetRaceGameTest, ThirtySecondsOnFootEndTheRace) {
+    std::vector<sKitStep> steps = ToTheRace();
+    steps.push_back({.kind = eKitStep::kVehicleOut});
+    steps.push_back({.kind = eKitStep::kAwaitState, .state = "cAmbRace::NOCAR", .limit = 30});
+    steps.push_back({.kind = eKitStep::kFrames, .value = 15 * 30 + 10});
+    steps.push_back({.kind = eKitStep::kAct, .act = [] { return GetCurrentHelpText() == 870; }});
+    steps.push_back({.kind = eKitStep::kFrames, .value = 16 * 30});
+    const std::vector<std::string> failures = RunKit(Mission(857, std::move(steps), {false, 3, 1342}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// A car in the player's grid marker starts the grid; on foot he is told to
+// get one. Wanted level 1 is cleared at the grid, 2 kept.
+TEST_F(StreetRaceGameTest, TheGridWantsACarAndClearsTheFirstWantedLevel) {
+    for (const int32_t wanted : {1, 2}) {
+        SCOPED_TRACE(wanted);
+        gWanted = wanted;
+        gSeen = {};
+        std::vector<sKitStep> steps = {
+            {.kind = eKitStep::kAwaitApp, .value = 43, .limit = 300},
+            {.kind = eKitStep::kAct, .act = PickCourse},
+            {.kind = eKitStep::kAwaitState, .state = "cAmbRace::GOTOSTART", .limit = 300},
+            {.kind = eKitStep::kTeleport, .pointOf = GridSlot},
+            {.kind = eKitStep::kAwaitObjective, .value = 1328, .limit = 30},
+            {.kind = eKitStep::kVehicleIn, .value = kPlayerCarModel},
+            {.kind = eKitStep::kDriveTo, .pointOf = BehindTheGrid},
+            {.kind = eKitStep::kFrames, .value = 5},
+            {.kind = eKitStep::kAct, .act = SetWanted},
+            {.kind = eKitStep::kDriveTo, .pointOf = GridSlot},
+            {.kind = eKitStep::kAwaitState, .state = "cAmbRace::GRIDSCENE", .limit = 60},
+            {.kind = eKitStep::kAwaitState, .state = "cAmbRace::DORACE", .limit = 400},
+            {.kind = eKitStep::kAct, .act = AtRace},
+            {.kind = eKitStep::kAct, .act = QuitFromThePda},
+            {.kind = eKitStep::kFrames, .value = 30},
+        };
+        const std::vector<std::string> failures = RunKit(Mission(855, std::move(steps), {false, 1, 0}));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(gSeen.wantedAfterGrid, wanted == 1 ? 0 : 2);
+        LeaveCar();
+    }
+}
+
+// A car in the water before the first checkpoint is put on the last one;
+// a flipped car is set upright where it stands; the prompt is down while
+// it is, and back after. Crossing the finish on foot finishes nothing.
+TEST_F(StreetRaceGameTest, RecoveryAndTheFinishOnFoot) {
+    std::vector<sKitStep> steps = ToTheRace();
+    const std::vector<sKitStep> rest = {
+        {.kind = eKitStep::kAct, .act = IntoWater},
+        {.kind = eKitStep::kAwaitState, .state = "cAmbRace::DORACE", .limit = 90},
+        {.kind = eKitStep::kAct, .act = LookAfterWater},
+        {.kind = eKitStep::kAct, .act = FlipOver},
+        {.kind = eKitStep::kAwaitState, .state = "cAmbRace::DORACE", .limit = 90},
+        {.kind = eKitStep::kFrames, .value = 2},
+        {.kind = eKitStep::kAct, .act = LookAfterRecovery},
+        {.kind = eKitStep::kVehicleOut},
+        {.kind = eKitStep::kAwaitState, .state = "cAmbRace::NOCAR", .limit = 30},
+        {.kind = eKitStep::kTeleport, .pointOf = FinishLine},
+        {.kind = eKitStep::kFrames, .value = 10},
+        {.kind = eKitStep::kAct, .act = LookAtTheFinishOnFoot},
+        {.kind = eKitStep::kAct, .act = QuitFromThePda},
+        {.kind = eKitStep::kFrames, .value = 30},
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    gSeen = {};
+    const std::vector<std::string> failures = RunKit(Mission(857, std::move(steps), {false, 1, 0}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_FALSE(gSeen.quitArmedInRecovery);
+    EXPECT_TRUE(gSeen.quitArmedAfter);
+    const int32_t dx = gSeen.carAfterWater.x - gSeen.lastCheckpoint.x;
+    const int32_t dy = gSeen.carAfterWater.y - gSeen.lastCheckpoint.y;
+    EXPECT_LT(std::abs(dx) + std::abs(dy), 3 * kFixedOne);
+    EXPECT_FALSE(gSeen.finishedOnFoot);
+}
+
+// The kit's death and arrest runs over each race state of a whole run.
+class StreetRaceKitTest : public StreetRaceGameTest, public ::testing::WithParamInterface<sDistrictCase> {};
+
+TEST_P(StreetRaceKitTest, DeathAndArrestInEveryStateReportOutOfPlay) {
+    const sDistrictCase row = GetParam();
+    const sKitMission mission = WholeRun(row, 300);
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    ClearCourseRecord(row.activity);
+    std::vector<std::string> failures = kit.RunPass(mission, &trace);
+    ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+    LeaveCar();
+    std::vector<cMissionKit::sRun> runs;
+    for (const cMissionKit::sRun& run : cMissionKit::Derive(mission, trace)) {
+        if ((run.kind == cMissionKit::eRun::kDeath || run.kind == cMissionKit::eRun::kArrest) &&
+            run.subject.find("cAmbRace::") != std::string::npos) {
+            runs.push_back(run);
+        }
+    }
+    failures = kit.RunEach(mission, runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Districts, StreetRaceKitTest,
+                         ::testing::Values(sDistrictCase{855, 1, 80}, sDistrictCase{856, 0, 82},
+                                           sDistrictCase{857, 0, 76}));
+
+}  // namespace
