@@ -714,9 +714,20 @@ void cAmbRace::WASTED() {
     player.Stop();
     ClearHelp();
     SwitchAmbient(true);
-    SetCameraHoldFlag(GetPlayer(0), 1);
+    GiveBackTheView();
     cleanUp.Fire();
     End(OutcomeReport(kOutcomeWastedOrBusted));
+}
+
+void cAmbRace::GiveBackTheView() {
+    // An end from the grid's black, a recovery's, the results' or the
+    // quit's (or from a fade on its way there) leaves no one to fade the
+    // screen back in: the respawn and the world after the race would stay
+    // black.
+    FadeIn(GetPlayer(0), kFadeFrames, sCallbackHandle{}, true, true);
+    SetCameraHoldFlag(GetPlayer(0), 1);
+    // The grid's script flag keeps the player on foot from taking aim.
+    Player().SetPlayerFlagA(false);
 }
 
 void cAmbRace::GLOBAL_AmbientQuit() { Abandon(kOutcomeQuit); }
@@ -733,7 +744,7 @@ void cAmbRace::ABANDONED_Quit() {
     SetRaceQuitFlag(false);
     player.Stop();
     SwitchAmbient(true);
-    SetCameraHoldFlag(GetPlayer(0), 1);
+    GiveBackTheView();
     cleanUp.Fire();
     ClearTexts();
     RaceReset(false);

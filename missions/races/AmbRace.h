@@ -157,6 +157,7 @@ public:
 
 private:
     void SwitchAmbient(bool on);
+    void GiveBackTheView();
     void ClearTexts();
     void RemoveResultTexts();
     void RaceReset(bool deleteRacers);

@@ -102,6 +102,9 @@ void cRaceGridCutscene::FINISHED() {
     FadeInNow(GetPlayer(0), kFadeFrames, true, true);
     TakePlayerControl(0, 0);
     RestorePlayerControl(controlRestore, 1);
+    // Giving control back leaves the script flag alone; the count's end
+    // clears it.
+    Player().SetPlayerFlagA(false);
     done.Fire();
 }
 

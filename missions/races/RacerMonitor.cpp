@@ -40,9 +40,11 @@ void cRacerMonitor::MONITOR() {
 void cRacerMonitor::MONITOR_ResetStuck() { SetState(MVK_SCRIPT_FN(cRacerMonitor::MONITOR)); }
 
 void cRacerMonitor::MONITOR_IsStuck() {
-    // The opponent refuses to move within the player's view; the next
-    // round looks again.
-    if (opponent != nullptr) opponent->Recover(kRecoverView);
+    // A car held on the grid before the start is waiting, not stuck: set
+    // off from there, it would leave the grid before the count. The
+    // opponent refuses to move within the player's view; the next round
+    // looks again.
+    if (opponent != nullptr && opponent->driving != 0) opponent->Recover(kRecoverView);
     SetState(MVK_SCRIPT_FN(cRacerMonitor::MONITOR));
 }
 

@@ -295,16 +295,13 @@ bool AtChoice() {
 bool DamageOnTheGrid() {
     races::cAmbRace* race = Race();
     if (race == nullptr) return false;
-    fprintf(stderr, "DBG grid damage state\n");
     PostEvent(race->race.onGridDamage);
     return true;
 }
 bool DropAnOpponent() {
     races::cAmbRace* race = Race();
     if (race == nullptr || !race->opponents[1].racer.InRace()) return false;
-    fprintf(stderr, "DBG drop: finished %d retired %d count %d\n", race->opponents[1].racer.finished, race->opponents[1].racer.retired, race->race.retiredCount);
     race->opponents[1].racer.Retire(false);
-    fprintf(stderr, "DBG drop after: retired %d count %d\n", race->opponents[1].racer.retired, race->race.retiredCount);
     return true;
 }
 bool OverTheTimeLimit() {
@@ -623,10 +620,10 @@ TEST_F(StreetRaceGameTest, RecoveryAndTheFinishOnFoot) {
     std::vector<sKitStep> steps = ToTheRace();
     const std::vector<sKitStep> rest = {
         {.kind = eKitStep::kAct, .act = IntoWater},
-        {.kind = eKitStep::kAwaitState, .state = "cAmbRace::DORACE", .limit = 90},
+        {.kind = eKitStep::kAwaitState, .state = "cAmbRace::DORACE", .value = 2, .limit = 90},
         {.kind = eKitStep::kAct, .act = LookAfterWater},
         {.kind = eKitStep::kAct, .act = FlipOver},
-        {.kind = eKitStep::kAwaitState, .state = "cAmbRace::DORACE", .limit = 90},
+        {.kind = eKitStep::kAwaitState, .state = "cAmbRace::DORACE", .value = 3, .limit = 90},
         {.kind = eKitStep::kFrames, .value = 2},
         {.kind = eKitStep::kAct, .act = LookAfterRecovery},
         {.kind = eKitStep::kVehicleOut},
@@ -649,28 +646,37 @@ TEST_F(StreetRaceGameTest, RecoveryAndTheFinishOnFoot) {
     EXPECT_FALSE(gSeen.finishedOnFoot);
 }
 
-// The kit's death and arrest runs over each race state of a whole run.
-class StreetRaceKitTest : public StreetRaceGameTest, public ::testing::WithParamInterface<sDistrictCase> {};
-
-TEST_P(StreetRaceKitTest, DeathAndArrestInEveryStateReportOutOfPlay) {
-    const sDistrictCase row = GetParam();
-    const sKitMission mission = WholeRun(row, 300);
-    cMissionKit kit(*sRunner);
-    cMissionKit::sPassTrace trace;
-    ClearCourseRecord(row.activity);
-    std::vector<std::string> failures = kit.RunPass(mission, &trace);
-    ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
-    LeaveCar();
-    std::vector<cMissionKit::sRun> runs;
-    for (const cMissionKit::sRun& run : cMissionKit::Derive(mission, trace)) {
-        if ((run.kind == cMissionKit::eRun::kDeath || run.kind == cMissionKit::eRun::kArrest) &&
-            run.subject.find("cAmbRace::") != std::string::npos) {
-            runs.push_back(run);
+// The kit's death and arrest runs after each state a whole run entered
+// (the grid scene's countdown among them), and its waits fired at random.
+class StreetRaceKitTest : public StreetRaceGameTest, public ::testing::WithParamInterface<sDistrictCase> {
+protected:
+    // half -1: all of them; else every other one from it.
+    void RunDerived(bool outOfPlay, int32_t half = -1) {
+        const sDistrictCase row = GetParam();
+        const sKitMission mission = WholeRun(row, 300);
+        cMissionKit kit(*sRunner);
+        cMissionKit::sPassTrace trace;
+        ClearCourseRecord(row.activity);
+        std::vector<std::string> failures = kit.RunPass(mission, &trace);
+        ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+        LeaveCar();
+        std::vector<cMissionKit::sRun> runs;
+        for (const cMissionKit::sRun& run : cMissionKit::Derive(mission, trace)) {
+            const bool death = run.kind == cMissionKit::eRun::kDeath || run.kind == cMissionKit::eRun::kArrest;
+            if (death == outOfPlay && (death || run.kind == cMissionKit::eRun::kRandom)) runs.push_back(run);
         }
+        if (half >= 0) runs = cMissionKit::ShardOf(runs, 2, half);
+        EXPECT_FALSE(runs.empty());
+        failures = kit.RunEach(mission, runs);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     }
-    failures = kit.RunEach(mission, runs);
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-}
+};
+
+TEST_P(StreetRaceKitTest, DeathAndArrestAfterEachStateReportOutOfPlayFirstHalf) { RunDerived(true, 0); }
+
+TEST_P(StreetRaceKitTest, DeathAndArrestAfterEachStateReportOutOfPlaySecondHalf) { RunDerived(true, 1); }
+
+TEST_P(StreetRaceKitTest, WaitsFiredAtRandomEndCleanly) { RunDerived(false); }
 
 INSTANTIATE_TEST_SUITE_P(Districts, StreetRaceKitTest,
                          ::testing::Values(sDistrictCase{855, 1, 80}, sDistrictCase{856, 0, 82},
