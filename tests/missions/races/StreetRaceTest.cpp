@@ -15,7 +15,10 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/foundation/Pool.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
+#include "engine/world/EntityPools.h"
 #include "engine/world/PropManager.h"
 #include "gui/frontend/RaceSelectApp.h"
 #include "gui/pda/Pda.h"
@@ -213,6 +216,11 @@ struct sSeen {
     sFixedVector lastCheckpoint{};
     bool finishedOnFoot = false;
     int32_t opponentsFinishedFirst = 0;
+    std::array<int32_t, 2> parkedCars{-1, -1};
+    bool monitorLetGo = false;
+    bool stillRacing = false;
+    bool racesTheNewCar = false;
+    int32_t laps = 0;
 };
 sSeen gSeen;
 int32_t gCourse = 0;
@@ -282,6 +290,7 @@ bool AtResults() {
     if (race == nullptr) return false;
     gSeen.place = race->player.racer.place;
     gSeen.finishTime = race->player.racer.finishTime;
+    gSeen.laps = race->player.racer.lapsDone;
     gSeen.clockPaused = !race->player.clock.Exists();
     // The finish's frame: the results follow it at once, however many
     // of the drive's steps were left.
@@ -358,6 +367,62 @@ sFixedVector FinishLine() {
     race->player.racer.lapsDone = race->race.laps - 1;
     race->player.racer.checkpoint = race->race.checkpointCount - 1;
     return race->race.checkpoints[race->race.checkpointCount - 1];
+}
+
+
+// Vehicles standing within radius units of the point.
+int32_t CarsNear(const sFixedVector& point, int32_t radius) {
+    cPool& pool = EntityPool(kVehiclePool);
+    int32_t count = 0;
+    for (uint32_t i = 0; i < pool.Capacity(); ++i) {
+        void* element = pool.ElementAt(i);
+        if (pool.IsFree(element)) continue;
+        const sFixedVector at = static_cast<cVehicle*>(element)->GetPosition();
+        const int64_t dx = at.x - point.x;
+        const int64_t dy = at.y - point.y;
+        if (dx * dx + dy * dy <= int64_t{radius} * radius * kFixedOne * kFixedOne) ++count;
+    }
+    return count;
+}
+bool LookAtTheMenu() {
+    if (Screen() == nullptr) return false;
+    gSeen.inCarAtMenu = Player().GetVehicle().IsValid();
+    const races::sDistrict& district = races::CentreDistrict();
+    gSeen.parkedCars[0] = CarsNear(district.parked[0].position, 3);
+    gSeen.parkedCars[1] = CarsNear(district.parked[1].position, 3);
+    return true;
+}
+// The first opponent over the line, then its car wrecked: the race goes on.
+bool FinishAndWreckAnOpponent() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr || !race->opponents[0].vehicle.IsValid()) return false;
+    const Vehicle car = race->opponents[0].vehicle;
+    race->opponents[0].racer.Finish();
+    gSeen.monitorLetGo = false;
+    return car.Explode();
+}
+bool LookAtTheMonitor() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return false;
+    gSeen.monitorLetGo = race->monitors[0].opponent == nullptr && !race->monitors[0].vehicle.IsValid();
+    gSeen.stillRacing = race->race.retiredCount == 0 && race->quitPrompt.IsArmed();
+    return true;
+}
+sFixedVector gNewCarAt{};
+bool NoteTheNewCar() {
+    const Vehicle car = Player().GetVehicle();
+    if (!car.IsValid()) return false;
+    gNewCarAt = car.GetPosition();
+    return true;
+}
+sFixedVector NewCarAt() { return gNewCarAt; }
+bool LookAtTheRacedCar() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return false;
+    const Vehicle now = Player().GetVehicle();
+    gSeen.racesTheNewCar = now.IsValid() && race->player.vehicle.GetEntity() == now.GetEntity() &&
+                           race->player.inVehicle != 0;
+    return true;
 }
 
 struct sDistrictCase {
@@ -513,6 +578,8 @@ TEST_F(StreetRaceGameTest, SecondPlaceAfterAWinKeepsTheMedalAndTheRecord) {
     const std::vector<std::string> failures = RunKit(Mission(row.id, std::move(steps), {false, 2, 0}, 200));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(gSeen.place, 1);
+    // The loop is driven twice.
+    EXPECT_EQ(gSeen.laps, 2);
     EXPECT_EQ(Player().GetMoney() - money, 200);
     EXPECT_EQ(GetActivityMedalLevel(78), 3);
     EXPECT_EQ(cProgressRecord::GetSingleValue(14 + 2), best);
@@ -644,6 +711,71 @@ TEST_F(StreetRaceGameTest, RecoveryAndTheFinishOnFoot) {
     const int32_t dy = gSeen.carAfterWater.y - gSeen.lastCheckpoint.y;
     EXPECT_LT(std::abs(dx) + std::abs(dy), 3 * kFixedOne);
     EXPECT_FALSE(gSeen.finishedOnFoot);
+}
+
+
+// A player in a car at the launch is out of it before the screen opens; a
+// parked car's place already taken gets no second car, the other place its
+// car.
+TEST_F(StreetRaceGameTest, TheStartPlacesTheDistrictsCarsOnce) {
+    ModelRequest model;
+    ASSERT_TRUE(model.Request(kPlayerCarModel));
+    sRunner->RunFrames(10);
+    const races::sDistrict& district = races::CentreDistrict();
+    Vehicle parked = creation::CreateVehicle(model, 0, -1, 0);
+    ASSERT_TRUE(parked.IsValid());
+    parked.SetPosition(district.parked[0].position, 0, 1);
+    Vehicle mine = creation::CreateVehicle(model, 0, -1, 0);
+    ASSERT_TRUE(mine.IsValid());
+    const sFixedVector at = PlayerAt();
+    mine.SetPosition({at.x + 4 * kFixedOne, at.y, at.z}, 0, 1);
+    ASSERT_TRUE(Player().WarpIntoVehicle(mine, 0, 0));
+    sRunner->RunFrames(5);
+    std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitApp, .value = 43, .limit = 300},
+        {.kind = eKitStep::kAct, .act = LookAtTheMenu},
+        {.kind = eKitStep::kAct, .act = CancelMenu},
+        {.kind = eKitStep::kAwaitApp, .value = 16, .limit = 60},
+    };
+    const std::vector<std::string> failures = RunKit(Mission(855, std::move(steps), {false, 1, 0}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_FALSE(gSeen.inCarAtMenu);
+    EXPECT_EQ(gSeen.parkedCars[0], 1);
+    EXPECT_EQ(gSeen.parkedCars[1], 1);
+    parked.Reset();
+    mine.Reset();
+}
+
+// A finished opponent's wreck is the monitor's no more and ends nothing;
+// a car the player changes to is the one raced.
+TEST_F(StreetRaceGameTest, AFinishedWreckIsIgnoredAndANewCarIsRaced) {
+    std::vector<sKitStep> steps = ToTheRace();
+    const std::vector<sKitStep> rest = {
+        {.kind = eKitStep::kFrames, .value = 30},
+        {.kind = eKitStep::kAct, .act = FinishAndWreckAnOpponent},
+        {.kind = eKitStep::kFrames, .value = 20},
+        {.kind = eKitStep::kAct, .act = LookAtTheMonitor},
+        {.kind = eKitStep::kVehicleOut},
+        {.kind = eKitStep::kAwaitState, .state = "cAmbRace::NOCAR", .limit = 30},
+        // A car of his own for the rest: made and left, then entered as
+        // the game hears it.
+        {.kind = eKitStep::kVehicleIn, .value = kPlayerCarModel},
+        {.kind = eKitStep::kAct, .act = NoteTheNewCar},
+        {.kind = eKitStep::kVehicleOut},
+        {.kind = eKitStep::kFrames, .value = 2},
+        {.kind = eKitStep::kEnterVehicleAt, .pointOf = NewCarAt},
+        {.kind = eKitStep::kAwaitState, .state = "cAmbRace::DORACE", .value = 2, .limit = 30},
+        {.kind = eKitStep::kFrames, .value = 5},
+        {.kind = eKitStep::kAct, .act = LookAtTheRacedCar},
+        {.kind = eKitStep::kAct, .act = QuitFromThePda},
+        {.kind = eKitStep::kFrames, .value = 30},
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    const std::vector<std::string> failures = RunKit(Mission(857, std::move(steps), {false, 1, 0}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.monitorLetGo);
+    EXPECT_TRUE(gSeen.stillRacing);
+    EXPECT_TRUE(gSeen.racesTheNewCar);
 }
 
 // The kit's death and arrest runs after each state a whole run entered
