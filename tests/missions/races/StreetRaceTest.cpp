@@ -220,6 +220,8 @@ struct sSeen {
     bool monitorLetGo = false;
     bool stillRacing = false;
     bool racesTheNewCar = false;
+    bool stayedInView = false;
+    bool watchingAgain = false;
     int32_t laps = 0;
 };
 sSeen gSeen;
@@ -406,6 +408,22 @@ bool LookAtTheMonitor() {
     if (race == nullptr) return false;
     gSeen.monitorLetGo = race->monitors[0].opponent == nullptr && !race->monitors[0].vehicle.IsValid();
     gSeen.stillRacing = race->race.retiredCount == 0 && race->quitPrompt.IsArmed();
+    return true;
+}
+// The first opponent's stuck check with the player's car beside it: the
+// opponent will not be moved where he can see it.
+bool StuckInView() {
+    races::cAmbRace* race = Race();
+    const Vehicle mine = Player().GetVehicle();
+    if (race == nullptr || !mine.IsValid() || !race->monitors[0].vehicle.IsValid()) return false;
+    const Vehicle car = race->monitors[0].vehicle;
+    const sFixedVector before = car.GetPosition();
+    mine.SetPosition({before.x + 5 * kFixedOne, before.y, before.z}, 0, 1);
+    race->monitors[0].MONITOR_IsStuck();
+    const sFixedVector after = car.GetPosition();
+    gSeen.stayedInView = std::abs(after.x - before.x) + std::abs(after.y - before.y) < kFixedOne;
+    // Watching again: a new circle and a new 120 frames.
+    gSeen.watchingAgain = race->monitors[0].area.IsValid();
     return true;
 }
 sFixedVector gNewCarAt{};
@@ -714,6 +732,24 @@ TEST_F(StreetRaceGameTest, RecoveryAndTheFinishOnFoot) {
 }
 
 
+// The quit help comes 60 frames after the prompt is armed with the racers;
+// quitting on the way to the grid ends as a quit.
+TEST_F(StreetRaceGameTest, TheQuitHelpFollowsTheArming) {
+    std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitApp, .value = 43, .limit = 300},
+        {.kind = eKitStep::kAct, .act = PickCourse},
+        {.kind = eKitStep::kAwaitState, .state = "cAmbRace::GOTOSTART", .limit = 300},
+        {.kind = eKitStep::kFrames, .value = 55},
+        {.kind = eKitStep::kAct, .act = [] { return GetCurrentHelpText() != 870; }},
+        {.kind = eKitStep::kFrames, .value = 8},
+        {.kind = eKitStep::kAct, .act = [] { return GetCurrentHelpText() == 870; }},
+        {.kind = eKitStep::kAct, .act = QuitFromThePda},
+        {.kind = eKitStep::kFrames, .value = 30},
+    };
+    const std::vector<std::string> failures = RunKit(Mission(856, std::move(steps), {false, 1, 0}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // A player in a car at the launch is out of it before the screen opens; a
 // parked car's place already taken gets no second car, the other place its
 // car.
@@ -746,12 +782,15 @@ TEST_F(StreetRaceGameTest, TheStartPlacesTheDistrictsCarsOnce) {
     mine.Reset();
 }
 
-// A finished opponent's wreck is the monitor's no more and ends nothing;
-// a car the player changes to is the one raced.
-TEST_F(StreetRaceGameTest, AFinishedWreckIsIgnoredAndANewCarIsRaced) {
+// An opponent's stuck check leaves a car in the player's view where it is;
+// a finished opponent's wreck is the monitor's no more and ends nothing; a
+// car the player changes to is the one raced.
+TEST_F(StreetRaceGameTest, TheMonitorsAndANewCar) {
     std::vector<sKitStep> steps = ToTheRace();
     const std::vector<sKitStep> rest = {
         {.kind = eKitStep::kFrames, .value = 30},
+        {.kind = eKitStep::kFireWait, .state = "cRacerMonitor::MONITOR_IsStuck"},
+        {.kind = eKitStep::kAct, .act = StuckInView},
         {.kind = eKitStep::kAct, .act = FinishAndWreckAnOpponent},
         {.kind = eKitStep::kFrames, .value = 20},
         {.kind = eKitStep::kAct, .act = LookAtTheMonitor},
@@ -773,6 +812,8 @@ TEST_F(StreetRaceGameTest, AFinishedWreckIsIgnoredAndANewCarIsRaced) {
     steps.insert(steps.end(), rest.begin(), rest.end());
     const std::vector<std::string> failures = RunKit(Mission(857, std::move(steps), {false, 1, 0}));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.stayedInView);
+    EXPECT_TRUE(gSeen.watchingAgain);
     EXPECT_TRUE(gSeen.monitorLetGo);
     EXPECT_TRUE(gSeen.stillRacing);
     EXPECT_TRUE(gSeen.racesTheNewCar);
