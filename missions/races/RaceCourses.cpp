@@ -777,41 +777,79 @@ constexpr std::array<sFixedVector, 61> kPreview83{{
     {1106002, 7659807, 0},
 }};
 
-constexpr std::array<sFixedVector, kGridSlots> kGrid79{{{-5637038, -2467062, 0}, {-5605540, -2467062, 0}, {-5637038, -2513961, 0}, {-5605540, -2513961, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid79{{
+    {-5637038, -2467062, 0}, {-5605540, -2467062, 0},
+    {-5637038, -2513961, 0}, {-5605540, -2513961, 0},
+}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings79{0, 0, 0, 0};
-constexpr std::array<sFixedVector, kGridSlots> kGrid80{{{-7454802, 639918, 0}, {-7454802, 608625, 0}, {-7495885, 639918, 0}, {-7495885, 608625, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid80{{
+    {-7454802, 639918, 0}, {-7454802, 608625, 0},
+    {-7495885, 639918, 0}, {-7495885, 608625, 0},
+}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings80{90, 90, 90, 90};
-constexpr std::array<sFixedVector, kGridSlots> kGrid81{{{-7946240, 1095639, 0}, {-7946240, 1116242, 0}, {-7987118, 1095639, 0}, {-7987118, 1116242, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid81{{
+    {-7946240, 1095639, 0}, {-7946240, 1116242, 0},
+    {-7987118, 1095639, 0}, {-7987118, 1116242, 0},
+}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings81{90, 90, 90, 90};
-constexpr std::array<sFixedVector, kGridSlots> kGrid76{{{753582, -911606, 0}, {783524, -911606, 0}, {753582, -860283, 0}, {783524, -860283, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid76{{
+    {753582, -911606, 0}, {783524, -911606, 0},
+    {753582, -860283, 0}, {783524, -860283, 0},
+}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings76{180, 180, 180, 180};
-constexpr std::array<sFixedVector, kGridSlots> kGrid77{{{691159, -1566679, 0}, {722125, -1566679, 0}, {691159, -1617961, 0}, {722125, -1617961, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid77{{
+    {691159, -1566679, 0}, {722125, -1566679, 0},
+    {691159, -1617961, 0}, {722125, -1617961, 0},
+}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings77{0, 0, 0, 0};
-constexpr std::array<sFixedVector, kGridSlots> kGrid78{{{2078392, 153395, 0}, {2099569, 153395, 0}, {2078392, 102605, 0}, {2099569, 102605, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid78{{
+    {2078392, 153395, 0}, {2099569, 153395, 0},
+    {2078392, 102605, 0}, {2099569, 102605, 0},
+}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings78{0, 0, 0, 0};
-constexpr std::array<sFixedVector, kGridSlots> kGrid82{{{-2815017, 5376737, 0}, {-2815017, 5355233, 0}, {-2857329, 5376737, 0}, {-2857329, 5355233, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid82{{
+    {-2815017, 5376737, 0}, {-2815017, 5355233, 0},
+    {-2857329, 5376737, 0}, {-2857329, 5355233, 0},
+}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings82{90, 90, 90, 90};
-constexpr std::array<sFixedVector, kGridSlots> kGrid83{{{501187, 7997604, 0}, {501187, 7976796, 0}, {553738, 7997604, 0}, {553738, 7976796, 0}}};
+constexpr std::array<sFixedVector, kGridSlots> kGrid83{{
+    {501187, 7997604, 0}, {501187, 7976796, 0},
+    {553738, 7997604, 0}, {553738, 7976796, 0},
+}};
 constexpr std::array<int32_t, kGridSlots> kGridHeadings83{-90, -90, -90, -90};
 
 const std::array<sCourse, 8> kCourses{{
-    {76, 858, 1, kCheckpoints76, kRoute76, kPreview76, &kGrid76, &kGridHeadings76, {622674, -880312, 0}, 95, 0, {834314, -972595, 0}, {983736, 291717, 0}, 30},
-    {77, 860, 1, kCheckpoints77, kRoute77, kPreview77, &kGrid77, &kGridHeadings77, {886292, -1460224, 0}, -45, 90, {644424, -1606369, 0}, {585114, 545628, 0}, 30},
-    {78, 859, 2, kCheckpoints78, kRoute78, kPreview78, &kGrid78, &kGridHeadings78, {2013266, 263946, 0}, 95, 90, {2082161, -224338, 0}, {197181, 237691, 0}, 30},
-    {79, 861, 1, kCheckpoints79, kRoute79, kPreview79, &kGrid79, &kGridHeadings79, {-5523866, -2476810, 0}, -85, 0, {-5665300, -2585272, 0}, {197550, 283812, 0}, 30},
-    {80, 862, 1, kCheckpoints80, kRoute80, kPreview80, &kGrid80, &kGridHeadings80, {-7432233, 771891, 0}, -175, 90, {-7186391, 508027, 0}, {460882, 308552, 0}, 55},
-    {81, 863, 2, kCheckpoints81, kRoute81, kPreview81, &kGrid81, &kGridHeadings81, {-7929733, 1164657, 0}, 185, 90, {-7906714, 1113580, 0}, {126403, 113746, 0}, 20},
-    {82, 864, 1, kCheckpoints82, kRoute82, kPreview82, &kGrid82, &kGridHeadings82, {-1266688, 5919416, 0}, 85, 0, {-1191281, 5926707, 0}, {133038, 175063, 0}, 30},
-    {83, 865, 1, kCheckpoints83, kRoute83, kPreview83, &kGrid83, &kGridHeadings83, {721797, 8007885, 0}, -85, -90, {1039524, 7989576, 0}, {1001513, 69018, 0}, 20},
+    {76, 858, 1, kCheckpoints76, kRoute76, kPreview76, &kGrid76, &kGridHeadings76,
+     {622674, -880312, 0}, 95, 0, {834314, -972595, 0}, {983736, 291717, 0}, 30},
+    {77, 860, 1, kCheckpoints77, kRoute77, kPreview77, &kGrid77, &kGridHeadings77,
+     {886292, -1460224, 0}, -45, 90, {644424, -1606369, 0}, {585114, 545628, 0}, 30},
+    {78, 859, 2, kCheckpoints78, kRoute78, kPreview78, &kGrid78, &kGridHeadings78,
+     {2013266, 263946, 0}, 95, 90, {2082161, -224338, 0}, {197181, 237691, 0}, 30},
+    {79, 861, 1, kCheckpoints79, kRoute79, kPreview79, &kGrid79, &kGridHeadings79,
+     {-5523866, -2476810, 0}, -85, 0, {-5665300, -2585272, 0}, {197550, 283812, 0}, 30},
+    {80, 862, 1, kCheckpoints80, kRoute80, kPreview80, &kGrid80, &kGridHeadings80,
+     {-7432233, 771891, 0}, -175, 90, {-7186391, 508027, 0}, {460882, 308552, 0}, 55},
+    {81, 863, 2, kCheckpoints81, kRoute81, kPreview81, &kGrid81, &kGridHeadings81,
+     {-7929733, 1164657, 0}, 185, 90, {-7906714, 1113580, 0}, {126403, 113746, 0}, 20},
+    {82, 864, 1, kCheckpoints82, kRoute82, kPreview82, &kGrid82, &kGridHeadings82,
+     {-1266688, 5919416, 0}, 85, 0, {-1191281, 5926707, 0}, {133038, 175063, 0}, 30},
+    {83, 865, 1, kCheckpoints83, kRoute83, kPreview83, &kGrid83, &kGridHeadings83,
+     {721797, 8007885, 0}, -85, -90, {1039524, 7989576, 0}, {1001513, 69018, 0}, 20},
 }};
 
 constexpr std::array<int32_t, 3> kCentreCourses{79, 80, 81};
 constexpr std::array<int32_t, 3> kEastCourses{76, 77, 78};
 constexpr std::array<int32_t, 2> kNorthCourses{82, 83};
 
-const sDistrict kCentreDistrict{855, 0, {17, 89}, {-8038646, -424223, 0}, -90, {{{{-7977206, -422543, 0}, -10}, {{-7986913, -362455, 0}, 200}}}, {-8079524, -382853, 0}, 85, kCentreCourses};
-const sDistrict kNorthDistrict{856, 2, {16, 98}, {-1131438, 5284209, 0}, 0, {{{{-1090847, 5279293, 0}, 166}, {{-1064878, 5267988, 0}, 148}}}, {-1030267, 5266145, 0}, -10, kNorthCourses};
-const sDistrict kEastDistrict{857, 1, {16, 89}, {4050371, -1003438, 0}, 0, {{{{4057866, -1056154, 0}, 60}, {{4232929, -1028465, 0}, 180}}}, {4137697, -1009664, 0}, -5, kEastCourses};
+const sDistrict kCentreDistrict{855, 0, {17, 89}, {-8038646, -424223, 0}, -90,
+    {{{{-7977206, -422543, 0}, -10}, {{-7986913, -362455, 0}, 200}}},
+    {-8079524, -382853, 0}, 85, kCentreCourses};
+const sDistrict kNorthDistrict{856, 2, {16, 98}, {-1131438, 5284209, 0}, 0,
+    {{{{-1090847, 5279293, 0}, 166}, {{-1064878, 5267988, 0}, 148}}},
+    {-1030267, 5266145, 0}, -10, kNorthCourses};
+const sDistrict kEastDistrict{857, 1, {16, 89}, {4050371, -1003438, 0}, 0,
+    {{{{4057866, -1056154, 0}, 60}, {{4232929, -1028465, 0}, 180}}},
+    {4137697, -1009664, 0}, -5, kEastCourses};
 
 }  // namespace
 

@@ -206,30 +206,30 @@ bool SetupDistrictTrack(cAmbRace& race, eDistrict kind) {
 
 // --- the modules ------------------------------------------------------------------------------
 
-#define MVK_RACE_DISTRICT(NS, CLASS, NAME, KIND, DISTRICT, CLEARS_PROPS, REGISTER)                                 \
-    namespace NS {                                                                                                  \
-    void CLASS::Launch() {                                                                                          \
-        const races::sDistrict& district = races::DISTRICT();                                                      \
-        parkedCar1.Request(district.parkedModels[0]);                                                              \
-        parkedCar2.Request(district.parkedModels[1]);                                                              \
-        OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(CLASS::Init_ResourcesLoaded)));                                 \
-    }                                                                                                               \
-    void CLASS::Init_ResourcesLoaded() {                                                                            \
-        ClearCallbacks();                                                                                           \
-        race.Start(kMissionId, MakeCallback(MVK_SCRIPT_FN(CLASS::SetupStartPos)),                                 \
-                   MakeCallback(MVK_SCRIPT_FN(CLASS::LaunchMenu)), MakeCallback(MVK_SCRIPT_FN(CLASS::SetupTrack)), \
-                   MakeCallback(MVK_SCRIPT_FN(CLASS::CleanUp)));                                                   \
-        if (CLEARS_PROPS) SetPropOption(0);                                                                         \
-    }                                                                                                               \
-    void CLASS::SetupStartPos() { races::SetupDistrictStart(races::DISTRICT(), parkedCar1, parkedCar2); }                                  \
-    void CLASS::LaunchMenu() { races::LaunchDistrictMenu(races::DISTRICT()); }                                     \
-    void CLASS::SetupTrack() { races::SetupDistrictTrack(race, races::eDistrict::KIND); }                          \
-    void CLASS::CleanUp() { SetPropOption(1); }                                                                     \
-    namespace {                                                                                                     \
-    cScriptModule<CLASS, &CLASS::Launch> gModule(NAME);                                                             \
-    }                                                                                                               \
-    CLASS* RunningRace() { return static_cast<CLASS*>(RunningMissionProcess(kDescriptor)); }                       \
-    void REGISTER() { RegisterOverlayModule(kDescriptor, gModule); }                                               \
+#define MVK_RACE_DISTRICT(NS, CLASS, NAME, KIND, DISTRICT, CLEARS_PROPS, REGISTER)                                   \
+    namespace NS {                                                                                                   \
+    void CLASS::Launch() {                                                                                           \
+        const races::sDistrict& district = races::DISTRICT();                                                        \
+        parkedCar1.Request(district.parkedModels[0]);                                                                \
+        parkedCar2.Request(district.parkedModels[1]);                                                                \
+        OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(CLASS::Init_ResourcesLoaded)));                                    \
+    }                                                                                                                \
+    void CLASS::Init_ResourcesLoaded() {                                                                             \
+        ClearCallbacks();                                                                                            \
+        race.Start(kMissionId, MakeCallback(MVK_SCRIPT_FN(CLASS::SetupStartPos)),                                    \
+                   MakeCallback(MVK_SCRIPT_FN(CLASS::LaunchMenu)), MakeCallback(MVK_SCRIPT_FN(CLASS::SetupTrack)),   \
+                   MakeCallback(MVK_SCRIPT_FN(CLASS::CleanUp)));                                                     \
+        if (CLEARS_PROPS) SetPropOption(0);                                                                          \
+    }                                                                                                                \
+    void CLASS::SetupStartPos() { races::SetupDistrictStart(races::DISTRICT(), parkedCar1, parkedCar2); }            \
+    void CLASS::LaunchMenu() { races::LaunchDistrictMenu(races::DISTRICT()); }                                       \
+    void CLASS::SetupTrack() { races::SetupDistrictTrack(race, races::eDistrict::KIND); }                            \
+    void CLASS::CleanUp() { SetPropOption(1); }                                                                      \
+    namespace {                                                                                                      \
+    cScriptModule<CLASS, &CLASS::Launch> gModule(NAME);                                                              \
+    }                                                                                                                \
+    CLASS* RunningRace() { return static_cast<CLASS*>(RunningMissionProcess(kDescriptor)); }                         \
+    void REGISTER() { RegisterOverlayModule(kDescriptor, gModule); }                                                 \
     }
 
 MVK_RACE_DISTRICT(racescentre, cRaces_Centre, "CRaces_Centre", kCentre, CentreDistrict, true,

@@ -24,7 +24,9 @@ void cRacerMonitor::Release() {
 }
 
 void cRacerMonitor::OnEnterState() {
-    if (vehicle.IsValid() && vehicle.IsAlive()) vehicle.OnDeath(MakeCallback(MVK_SCRIPT_FN(cRacerMonitor::GLOBAL_Dead)));
+    if (vehicle.IsValid() && vehicle.IsAlive()) {
+        vehicle.OnDeath(MakeCallback(MVK_SCRIPT_FN(cRacerMonitor::GLOBAL_Dead)));
+    }
     if (opponent != nullptr && opponent->racer.ped.IsValid() && opponent->racer.ped.IsAlive()) {
         SubscribeEvent(opponent->racer.onFinished, MakeCallback(MVK_SCRIPT_FN(cRacerMonitor::GLOBAL_Finishes)));
     }
