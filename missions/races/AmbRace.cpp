@@ -1,6 +1,7 @@
 #include "missions/races/AmbRace.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"

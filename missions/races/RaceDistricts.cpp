@@ -1,5 +1,7 @@
 #include "missions/races/RaceDistricts.h"
 
+#include <cstddef>
+
 #include "missions/main/PlayerCarPreserver.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/FrontendBridges.h"

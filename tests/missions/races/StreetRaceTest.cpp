@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstdint>
 #include <string>
@@ -221,6 +222,7 @@ struct sSeen {
     bool stillRacing = false;
     bool racesTheNewCar = false;
     bool stayedInView = false;
+    int32_t holdFlagAtResults = -1;
     bool watchingAgain = false;
     int32_t laps = 0;
 };
@@ -293,6 +295,7 @@ bool AtResults() {
     gSeen.place = race->player.racer.place;
     gSeen.finishTime = race->player.racer.finishTime;
     gSeen.laps = race->player.racer.lapsDone;
+    if (cPlayer* player = PlayerTable().Get(0)) gSeen.holdFlagAtResults = player->CamManager().GetHoldFlag() ? 1 : 0;
     gSeen.clockPaused = !race->player.clock.Exists();
     // The finish's frame: the results follow it at once, however many
     // of the drive's steps were left.
@@ -565,6 +568,11 @@ TEST_F(StreetRaceGameTest, EachDistrictRunsACourseToItsResults) {
         EXPECT_LE(grid, 15u + 3u + 15u + 120u + 90u + 3u);
         EXPECT_EQ(gSeen.place, 0);
         EXPECT_TRUE(gSeen.clockPaused);
+        // The camera manager's hold flag is down for the results and up
+        // again after them.
+        EXPECT_EQ(gSeen.holdFlagAtResults, 0);
+        ASSERT_NE(PlayerTable().Get(0), nullptr);
+        EXPECT_TRUE(PlayerTable().Get(0)->CamManager().GetHoldFlag());
         EXPECT_EQ(Player().GetMoney() - money, 300);
         EXPECT_EQ(GetActivityMedalLevel(static_cast<uint32_t>(row.activity)), 3);
         EXPECT_EQ(cProgressRecord::GetSingleValue(14 + static_cast<uint32_t>(row.activity - 76)),
