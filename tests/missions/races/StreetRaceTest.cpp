@@ -214,6 +214,7 @@ struct sSeen {
     bool quitArmedAfter = false;
     sFixedVector carAt{};
     sFixedVector carAfterWater{};
+    sFixedVector carBeforeFlip{};
     sFixedVector lastCheckpoint{};
     bool finishedOnFoot = false;
     int32_t opponentsFinishedFirst = 0;
@@ -339,7 +340,7 @@ bool IntoWater() {
 bool FlipOver() {
     races::cAmbRace* race = Race();
     if (race == nullptr) return false;
-    gSeen.carAt = Player().GetVehicle().GetPosition();
+    gSeen.carBeforeFlip = Player().GetVehicle().GetPosition();
     race->SetState(MVK_SCRIPT_FN(races::cAmbRace::FLIPCAR));
     gSeen.quitArmedInRecovery = race->quitPrompt.IsArmed();
     return true;
@@ -736,6 +737,9 @@ TEST_F(StreetRaceGameTest, RecoveryAndTheFinishOnFoot) {
     const int32_t dx = gSeen.carAfterWater.x - gSeen.lastCheckpoint.x;
     const int32_t dy = gSeen.carAfterWater.y - gSeen.lastCheckpoint.y;
     EXPECT_LT(std::abs(dx) + std::abs(dy), 3 * kFixedOne);
+    // Set upright where it stood.
+    EXPECT_LT(std::abs(gSeen.carAt.x - gSeen.carBeforeFlip.x) + std::abs(gSeen.carAt.y - gSeen.carBeforeFlip.y),
+              3 * kFixedOne);
     EXPECT_FALSE(gSeen.finishedOnFoot);
 }
 
@@ -860,7 +864,7 @@ TEST_P(StreetRaceKitTest, DeathAndArrestAfterEachStateReportOutOfPlaySecondHalf)
 TEST_P(StreetRaceKitTest, WaitsFiredAtRandomEndCleanly) { RunDerived(false); }
 
 INSTANTIATE_TEST_SUITE_P(Districts, StreetRaceKitTest,
-                         ::testing::Values(sDistrictCase{855, 1, 80}, sDistrictCase{856, 0, 82},
+                         ::testing::Values(sDistrictCase{855, 2, 81}, sDistrictCase{856, 0, 82},
                                            sDistrictCase{857, 0, 76}));
 
 }  // namespace
