@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/Pool.h"
+#include "engine/foundation/Seam.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/EntityPools.h"
@@ -31,10 +33,12 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/LocationSearches.h"
 #include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/MissionRequests.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -226,6 +230,11 @@ struct sSeen {
     int32_t holdFlagAtResults = -1;
     bool watchingAgain = false;
     int32_t laps = 0;
+    // Whether the new-record text was listed, frame by frame from the
+    // results.
+    std::vector<bool> recordShown;
+    sFixedVector carBeforeDeath{};
+    bool recoveredDead = false;
 };
 sSeen gSeen;
 int32_t gCourse = 0;
@@ -283,11 +292,15 @@ bool DriveToNextCheckpoint() {
     if (race->player.racer.finished != 0) return true;
     return car.SetPosition(race->player.racer.NextCheckpointPoint(), 0, 1);
 }
-bool FinishAnOpponent() {
+// The opponents that cross the line before the player.
+int32_t gAhead = 1;
+bool FinishOpponentsAhead() {
     races::cAmbRace* race = Race();
     if (race == nullptr) return false;
-    race->opponents[0].racer.Finish();
-    ++gSeen.opponentsFinishedFirst;
+    for (int32_t k = 0; k < gAhead; ++k) {
+        race->opponents[static_cast<size_t>(k)].racer.Finish();
+        ++gSeen.opponentsFinishedFirst;
+    }
     return true;
 }
 bool AtResults() {
@@ -301,6 +314,12 @@ bool AtResults() {
     // The finish's frame: the results follow it at once, however many
     // of the drive's steps were left.
     gSeen.resultsFrame = static_cast<int32_t>(race->race.startFrame) + race->player.racer.finishTime;
+    return true;
+}
+constexpr uint16_t kNewRecordText = 1332;
+bool SampleTheRecordText() {
+    if (Race() == nullptr) return false;
+    gSeen.recordShown.push_back(HUDText::List(HUDText::kFreeTexts).ContainsId(kNewRecordText));
     return true;
 }
 bool AtChoice() {
@@ -363,6 +382,25 @@ bool LookAtTheFinishOnFoot() {
     races::cAmbRace* race = Race();
     if (race == nullptr) return false;
     gSeen.finishedOnFoot = race->player.racer.finished != 0;
+    return true;
+}
+// The player's car dies under him in the recovery's fade.
+bool KillTheCar() {
+    const Vehicle car = Player().GetVehicle();
+    if (Race() == nullptr || !car.IsValid() || car.GetEntity() == nullptr) return false;
+    gSeen.carBeforeDeath = car.GetPosition();
+    return car.GetEntity()->Kill();
+}
+bool LookAfterTheDeadCar() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return false;
+    const Vehicle car = Player().GetVehicle();
+    gSeen.carAt = car.IsValid() ? car.GetPosition() : sFixedVector{};
+    gSeen.recoveredDead = car.IsValid() && !car.IsAlive();
+    gSeen.quitArmedAfter = race->quitPrompt.IsArmed();
+    const sScriptProcessRecord* record = ScriptProbe().Record(*race);
+    gSeen.stillRacing = record != nullptr && record->state != nullptr &&
+                        std::string_view(record->state).ends_with("cAmbRace::DORACE");
     return true;
 }
 // The player on foot across the finish, with every checkpoint before it
@@ -507,7 +545,7 @@ protected:
         };
     }
     // Every checkpoint of every lap, then the results and the continue.
-    static void Finish(std::vector<sKitStep>& steps, const races::sCourse& course) {
+    static void Finish(std::vector<sKitStep>& steps, const races::sCourse& course, int32_t sampledFrames = 0) {
         const size_t passes = course.checkpoints.size() * static_cast<size_t>(course.laps);
         for (size_t i = 0; i < passes; ++i) {
             steps.push_back({.kind = eKitStep::kAct, .act = DriveToNextCheckpoint});
@@ -515,6 +553,10 @@ protected:
         }
         steps.push_back({.kind = eKitStep::kAwaitState, .state = "cAmbRace::RESULTS", .limit = 30});
         steps.push_back({.kind = eKitStep::kAct, .act = AtResults});
+        for (int32_t i = 0; i < sampledFrames; ++i) {
+            steps.push_back({.kind = eKitStep::kAct, .act = SampleTheRecordText});
+            steps.push_back({.kind = eKitStep::kFrames, .value = 1});
+        }
         steps.push_back({.kind = eKitStep::kAwaitObjective, .value = 377, .limit = 300});
         steps.push_back({.kind = eKitStep::kAct, .act = AtChoice});
         steps.push_back({.kind = eKitStep::kFireWait, .state = "cAmbRace::RESULTS_QuitButton"});
@@ -587,31 +629,127 @@ TEST_F(StreetRaceGameTest, EachDistrictRunsACourseToItsResults) {
     }
 }
 
-// Second after a first place: 200, the gold kept, the prompt after 60
-// frames, and the slower time leaves the record.
-TEST_F(StreetRaceGameTest, SecondPlaceAfterAWinKeepsTheMedalAndTheRecord) {
-    const sDistrictCase row{857, 2, 78};
-    ClearCourseRecord(row.activity);
-    ASSERT_TRUE(RunKit(WholeRun(row, 300)).empty());
-    const uint16_t best = cProgressRecord::GetSingleValue(14 + 2);
-    LeaveCar();
-    gSeen = {};
-    gCourse = row.course;
-    std::vector<sKitStep> steps = ToTheRace();
-    steps.push_back({.kind = eKitStep::kFrames, .value = 60});
-    steps.push_back({.kind = eKitStep::kAct, .act = FinishAnOpponent});
-    Finish(steps, *races::FindCourse(row.activity));
-    const int32_t money = Player().GetMoney();
-    const std::vector<std::string> failures = RunKit(Mission(row.id, std::move(steps), {false, 2, 0}, 200));
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    EXPECT_EQ(gSeen.place, 1);
-    // The loop is driven twice.
-    EXPECT_EQ(gSeen.laps, 2);
-    EXPECT_EQ(Player().GetMoney() - money, 200);
-    EXPECT_EQ(GetActivityMedalLevel(78), 3);
-    EXPECT_EQ(cProgressRecord::GetSingleValue(14 + 2), best);
-    EXPECT_GE(gSeen.choiceFrame - gSeen.resultsFrame, 59);
-    EXPECT_LT(gSeen.choiceFrame - gSeen.resultsFrame, 100);
+// What the race asks of the mission flow, handed on to the director's
+// answers; the autosave requests are counted on the way.
+class cAutosaveCount final : public iMissionRequests {
+public:
+    explicit cAutosaveCount(iMissionRequests& answers) : mAnswers(answers) {}
+    void ToggleEnvironmentOverlay(bool load) override { mAnswers.ToggleEnvironmentOverlay(load); }
+    void RequestMission(uint32_t missionId) override { mAnswers.RequestMission(missionId); }
+    bool IsMissionStandIn(uint32_t missionId) const override { return mAnswers.IsMissionStandIn(missionId); }
+    void ReplaceRunningMission(uint32_t missionId) override { mAnswers.ReplaceRunningMission(missionId); }
+    void SetMissionActive(bool active) override { mAnswers.SetMissionActive(active); }
+    bool IsFirstMissionForced() const override { return mAnswers.IsFirstMissionForced(); }
+    bool IsEndGameStarted() const override { return mAnswers.IsEndGameStarted(); }
+    bool GetEntryCost(int32_t recordIndex, uint32_t& item, uint32_t& amount) const override {
+        return mAnswers.GetEntryCost(recordIndex, item, amount);
+    }
+    bool HasNoPendingPrerequisites(uint32_t missionId) const override {
+        return mAnswers.HasNoPendingPrerequisites(missionId);
+    }
+    bool IsMission947Reached() const override { return mAnswers.IsMission947Reached(); }
+    void SetMissionStatus(uint32_t missionId, uint32_t status) override {
+        mAnswers.SetMissionStatus(missionId, status);
+    }
+    void SetAmbientMissionsStopped(bool stopped) override { mAnswers.SetAmbientMissionsStopped(stopped); }
+    void CheckCompletionAwards() override { mAnswers.CheckCompletionAwards(); }
+    void AutosaveAfterPass() override {
+        ++requests;
+        mAnswers.AutosaveAfterPass();
+    }
+
+    int32_t requests = 0;
+
+private:
+    iMissionRequests& mAnswers;
+};
+
+// The lengths of the runs of equal values, from the first.
+std::vector<int32_t> RunLengths(const std::vector<bool>& values) {
+    std::vector<int32_t> runs;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i == 0 || values[i] != values[i - 1]) runs.push_back(0);
+        ++runs.back();
+    }
+    return runs;
+}
+
+// The places in turn on two courses: each pays by its place and keeps the
+// better medal; the new-record text blinks (15 frames on, 10 off) only for
+// a new best time, and the save is asked for only when the medal or the
+// time improved.
+TEST_F(StreetRaceGameTest, EachPlacePaysAndOnlyAnImprovementAsksForASave) {
+    constexpr int32_t kSampled = 55;
+    constexpr int32_t kKeep = -1;
+    const struct {
+        const char* what;
+        sDistrictCase course;
+        int32_t ahead;
+        // The best time stored before the race (kKeep: what the row before
+        // left).
+        int32_t storedBest;
+        int32_t prize;
+        int32_t medal;
+        bool newRecord;
+        bool improved;
+    } rows[] = {
+        {"a first finish, won", {857, 2, 78}, 0, 0, 300, 3, true, true},
+        {"second after it, slower", {857, 2, 78}, 1, kKeep, 200, 3, false, false},
+        {"fourth after it", {857, 2, 78}, 3, kKeep, 0, 3, false, false},
+        {"third on a course without a medal whose best is out of reach", {855, 1, 80}, 2, 1, 100, 1, false, true},
+    };
+    ASSERT_EQ(GetActivityMedalLevel(80), 0);
+    iMissionRequests* answers = cSeam<iMissionRequests>::Find();
+    ASSERT_NE(answers, nullptr);
+    cAutosaveCount count(*answers);
+    const cSeamRegistration<iMissionRequests> counting(count);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int32_t activity = row.course.activity;
+        const uint32_t entry = 14 + static_cast<uint32_t>(activity - races::kFirstRaceActivity);
+        if (row.storedBest != kKeep) cProgressRecord::SetSingleValue(entry, static_cast<uint16_t>(row.storedBest));
+        const uint16_t bestBefore = cProgressRecord::GetSingleValue(entry);
+        const int32_t medalBefore = GetActivityMedalLevel(static_cast<uint32_t>(activity));
+        gSeen = {};
+        gCourse = row.course.course;
+        gAhead = row.ahead;
+        std::vector<sKitStep> steps = ToTheRace();
+        if (row.ahead > 0) {
+            steps.push_back({.kind = eKitStep::kFrames, .value = 60});
+            steps.push_back({.kind = eKitStep::kAct, .act = FinishOpponentsAhead});
+        }
+        Finish(steps, *races::FindCourse(activity), kSampled);
+        const int32_t money = Player().GetMoney();
+        count.requests = 0;
+        const std::vector<std::string> failures =
+            RunKit(Mission(row.course.id, std::move(steps), {false, 2, 0}, row.prize));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(gSeen.place, row.ahead);
+        EXPECT_EQ(Player().GetMoney() - money, row.prize);
+        EXPECT_EQ(GetActivityMedalLevel(static_cast<uint32_t>(activity)), std::max(medalBefore, row.medal));
+        if (activity == 78) {
+            EXPECT_EQ(gSeen.laps, 2) << "the loop is driven twice";
+        }
+        EXPECT_EQ(cProgressRecord::GetSingleValue(entry),
+                  row.newRecord ? static_cast<uint16_t>(gSeen.finishTime) : bestBefore);
+        // A new medal holds the prompt for 210 frames, else 60.
+        const int32_t wait = gSeen.choiceFrame - gSeen.resultsFrame;
+        if (row.medal > medalBefore) {
+            EXPECT_GE(wait, 209);
+        } else {
+            EXPECT_GE(wait, 59);
+            EXPECT_LT(wait, 100);
+        }
+        EXPECT_EQ(count.requests, row.improved ? 1 : 0);
+        ASSERT_EQ(gSeen.recordShown.size(), static_cast<size_t>(kSampled));
+        if (row.newRecord) {
+            EXPECT_EQ(RunLengths(gSeen.recordShown), (std::vector<int32_t>{15, 10, 15, 10, 5}));
+            EXPECT_TRUE(gSeen.recordShown.front()) << "the results open in the flash's on phase";
+        } else {
+            EXPECT_EQ(std::count(gSeen.recordShown.begin(), gSeen.recordShown.end(), true), 0);
+        }
+        LeaveCar();
+    }
 }
 
 // Each end before the finish by its cause, with its report.
@@ -743,6 +881,28 @@ TEST_F(StreetRaceGameTest, RecoveryAndTheFinishOnFoot) {
     EXPECT_FALSE(gSeen.finishedOnFoot);
 }
 
+// A car dead by the time the water's fade is out is left where it is, and
+// the race goes on.
+TEST_F(StreetRaceGameTest, ACarDeadInTheRecoveryStaysAndTheRaceGoesOn) {
+    std::vector<sKitStep> steps = ToTheRace();
+    const std::vector<sKitStep> rest = {
+        {.kind = eKitStep::kAct, .act = IntoWater},
+        {.kind = eKitStep::kAct, .act = KillTheCar},
+        {.kind = eKitStep::kAwaitState, .state = "cAmbRace::DORACE", .value = 2, .limit = 90},
+        {.kind = eKitStep::kFrames, .value = 30},
+        {.kind = eKitStep::kAct, .act = LookAfterTheDeadCar},
+        {.kind = eKitStep::kAct, .act = QuitFromThePda},
+        {.kind = eKitStep::kFrames, .value = 30},
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    const std::vector<std::string> failures = RunKit(Mission(857, std::move(steps), {false, 1, 0}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.recoveredDead) << "he still sits in the dead car";
+    EXPECT_LT(std::abs(gSeen.carAt.x - gSeen.carBeforeDeath.x) + std::abs(gSeen.carAt.y - gSeen.carBeforeDeath.y),
+              kFixedOne);
+    EXPECT_TRUE(gSeen.stillRacing);
+    EXPECT_TRUE(gSeen.quitArmedAfter);
+}
 
 // The quit help comes 60 frames after the prompt is armed with the racers;
 // quitting on the way to the grid ends as a quit.
