@@ -234,6 +234,8 @@ struct sSeen {
     // results.
     std::vector<bool> recordShown;
     sFixedVector carBeforeDeath{};
+    int32_t headingBeforeDeath = 0;
+    int32_t headingAfter = 0;
     bool recoveredDead = false;
 };
 sSeen gSeen;
@@ -384,11 +386,14 @@ bool LookAtTheFinishOnFoot() {
     gSeen.finishedOnFoot = race->player.racer.finished != 0;
     return true;
 }
-// The player's car dies under him in the recovery's fade.
+// The player's car dies under him in the recovery's fade, turned across
+// the course first so that a recovery's turn would show.
 bool KillTheCar() {
     const Vehicle car = Player().GetVehicle();
     if (Race() == nullptr || !car.IsValid() || car.GetEntity() == nullptr) return false;
+    if (!car.SetHeading((car.GetHeading() + 90) % 360)) return false;
     gSeen.carBeforeDeath = car.GetPosition();
+    gSeen.headingBeforeDeath = car.GetHeading();
     return car.GetEntity()->Kill();
 }
 bool LookAfterTheDeadCar() {
@@ -396,6 +401,7 @@ bool LookAfterTheDeadCar() {
     if (race == nullptr) return false;
     const Vehicle car = Player().GetVehicle();
     gSeen.carAt = car.IsValid() ? car.GetPosition() : sFixedVector{};
+    gSeen.headingAfter = car.IsValid() ? car.GetHeading() : -1;
     gSeen.recoveredDead = car.IsValid() && !car.IsAlive();
     gSeen.quitArmedAfter = race->quitPrompt.IsArmed();
     const sScriptProcessRecord* record = ScriptProbe().Record(*race);
@@ -881,27 +887,38 @@ TEST_F(StreetRaceGameTest, RecoveryAndTheFinishOnFoot) {
     EXPECT_FALSE(gSeen.finishedOnFoot);
 }
 
-// A car dead by the time the water's fade is out is left where it is, and
-// the race goes on.
+// A car dead by the time a recovery's fade is out is left where and as it
+// is, and the race goes on.
 TEST_F(StreetRaceGameTest, ACarDeadInTheRecoveryStaysAndTheRaceGoesOn) {
-    std::vector<sKitStep> steps = ToTheRace();
-    const std::vector<sKitStep> rest = {
-        {.kind = eKitStep::kAct, .act = IntoWater},
-        {.kind = eKitStep::kAct, .act = KillTheCar},
-        {.kind = eKitStep::kAwaitState, .state = "cAmbRace::DORACE", .value = 2, .limit = 90},
-        {.kind = eKitStep::kFrames, .value = 30},
-        {.kind = eKitStep::kAct, .act = LookAfterTheDeadCar},
-        {.kind = eKitStep::kAct, .act = QuitFromThePda},
-        {.kind = eKitStep::kFrames, .value = 30},
-    };
-    steps.insert(steps.end(), rest.begin(), rest.end());
-    const std::vector<std::string> failures = RunKit(Mission(857, std::move(steps), {false, 1, 0}));
-    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    EXPECT_TRUE(gSeen.recoveredDead) << "he still sits in the dead car";
-    EXPECT_LT(std::abs(gSeen.carAt.x - gSeen.carBeforeDeath.x) + std::abs(gSeen.carAt.y - gSeen.carBeforeDeath.y),
-              kFixedOne);
-    EXPECT_TRUE(gSeen.stillRacing);
-    EXPECT_TRUE(gSeen.quitArmedAfter);
+    const struct {
+        const char* what;
+        bool (*recovery)();
+    } rows[] = {{"in the water", IntoWater}, {"flipped", FlipOver}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        gSeen = {};
+        std::vector<sKitStep> steps = ToTheRace();
+        const std::vector<sKitStep> rest = {
+            {.kind = eKitStep::kAct, .act = row.recovery},
+            {.kind = eKitStep::kAct, .act = KillTheCar},
+            {.kind = eKitStep::kAwaitState, .state = "cAmbRace::DORACE", .value = 2, .limit = 90},
+            {.kind = eKitStep::kFrames, .value = 30},
+            {.kind = eKitStep::kAct, .act = LookAfterTheDeadCar},
+            {.kind = eKitStep::kAct, .act = QuitFromThePda},
+            {.kind = eKitStep::kFrames, .value = 30},
+        };
+        steps.insert(steps.end(), rest.begin(), rest.end());
+        const std::vector<std::string> failures = RunKit(Mission(857, std::move(steps), {false, 1, 0}));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_TRUE(gSeen.recoveredDead) << "he still sits in the dead car";
+        EXPECT_LT(std::abs(gSeen.carAt.x - gSeen.carBeforeDeath.x) + std::abs(gSeen.carAt.y - gSeen.carBeforeDeath.y),
+                  kFixedOne);
+        const int32_t turned = std::abs(gSeen.headingAfter - gSeen.headingBeforeDeath) % 360;
+        EXPECT_LE(std::min(turned, 360 - turned), 2);
+        EXPECT_TRUE(gSeen.stillRacing);
+        EXPECT_TRUE(gSeen.quitArmedAfter);
+        LeaveCar();
+    }
 }
 
 // The quit help comes 60 frames after the prompt is armed with the racers;
