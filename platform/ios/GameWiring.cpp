@@ -58,6 +58,7 @@
 #include "missions/hes/hesc01b.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
+#include "missions/races/RaceDistricts.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/jao/JaoA04.h"
 #include "missions/jao/JaoA05.h"
@@ -274,6 +275,9 @@ void WireGameLayers() {
     jaob03::RegisterJaoB03Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
+    racescentre::RegisterRacesCentreModule();
+    racesnorth::RegisterRacesNorthModule();
+    raceseast::RegisterRacesEastModule();
     xin02::RegisterXin02Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());

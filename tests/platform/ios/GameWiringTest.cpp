@@ -33,6 +33,7 @@
 #include "missions/hes/hesc01b.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
+#include "missions/races/RaceDistricts.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/jao/JaoA04.h"
 #include "missions/jao/JaoA05.h"
@@ -128,7 +129,8 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
     }
 }
 
-// The story missions whose modules register themselves in their rows.
+// The story missions and the street races, whose modules register
+// themselves in their rows.
 bool IsBuiltStoryRow(int32_t row) {
     constexpr std::array kRows{
         jaoa01::kDescriptor,
@@ -153,6 +155,9 @@ bool IsBuiltStoryRow(int32_t row) {
         hesb05::kDescriptor,
         hesc01::kDescriptor,
         hesc01::kPartTwoDescriptor,
+        racescentre::kDescriptor,
+        racesnorth::kDescriptor,
+        raceseast::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }
