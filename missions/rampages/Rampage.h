@@ -1,0 +1,160 @@
+#pragma once
+// The rampage: a 90-second killing spree against one street gang, started
+// at one of the thirty rampage points with the rampage's index in the main
+// script's launch parameter. The player gets the rampage weapon, the gang
+// turns hostile, and every gang member and gang vehicle that he, his
+// buddies or the vehicles they sit in destroy scores; kills in quick
+// succession form chains that multiply their points, and three gang members
+// within one short window add a bonus. Medals and the best score are kept
+// as they are reached. The run ends when the clock runs out, or early by
+// death, arrest or the player's quit.
+
+#include <array>
+#include <cstdint>
+
+#include "missions/main/AmbientMissions.h"
+#include "missions/main/MissionRecords.h"
+#include "missions/rampages/RampageHUD.h"
+#include "missions/rampages/RampageTypes.h"
+#include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/PedHandle.h"
+#include "script/runtime/ScriptProcess.h"
+#include "script/runtime/VehicleHandle.h"
+
+class Script;
+
+namespace rampage {
+
+// The scene before the run; for now it hands over on the next frame.
+class cRampageIntro : public cScriptProcess<cRampageIntro, 10u> {
+public:
+    void Start(const sRampageDef* definition, int32_t weaponNameText, const sCallbackHandle& end);
+    void Event_End();
+    void State_End();
+
+    cHeldCallbackHandle endHandle{*this};
+    const sRampageDef* definition = nullptr;
+    int32_t weaponNameText = 0;
+};
+
+// The result scene after a completed run; for now it hands over on the
+// next frame.
+class cRampageOutro : public cScriptProcess<cRampageOutro, 10u> {
+public:
+    void Start(const sRampageDef* definition, const sRampageScore* score, const sCallbackHandle& end);
+    void Event_End();
+
+    cHeldCallbackHandle endHandle{*this};
+    const sRampageDef* definition = nullptr;
+    const sRampageScore* score = nullptr;
+};
+
+// The health pickups of the run; for now it waits in its first state.
+class cRampageHPGen : public cScriptProcess<cRampageHPGen, 10u> {
+public:
+    void State_WaitForGeneration();
+    // Its callbacks, pickup and marker go.
+    void Stop();
+};
+
+class cRampageBuddy : public cScriptProcess<cRampageBuddy, 10u> {
+public:
+    void Cleanup();
+    // The buddy counts while he exists and lives.
+    bool IsActive() const { return ped.IsValid() && ped.IsAlive(); }
+
+    Ped ped;
+};
+
+// The buddies of the run; for now none are made.
+class cRampageBuddyHandler : public cScriptProcess<cRampageBuddyHandler, 10u> {
+public:
+    void State_CreateOnFoot();
+    void Stop();
+
+    const sRampageDef* definition = nullptr;
+    int32_t created = 0;
+    std::array<cRampageBuddy, kBuddies> buddies;
+};
+
+class cRampage : public cScriptProcess<cRampage, 10u> {
+public:
+    cRampage() = default;
+    cRampage(const cRampage&) = delete;
+    cRampage& operator=(const cRampage&) = delete;
+    ~cRampage() override = default;
+
+    void Begin();
+    // Fills the definition from the rampage index; an index outside the
+    // table leaves it empty.
+    void SetupRampage();
+    void OnEnterState() override;
+
+    // --- scoring ---
+    void OnEntityKilled(const Entity& victim, const Entity& killer, int32_t weaponType) override;
+    void OnVehicleCreated(const Vehicle& vehicle) override;
+    int32_t ScorePedKill(const Ped& ped, int32_t weapon, bool chained);
+    int32_t ScoreVehicleKill(const Vehicle& vehicle, int32_t weapon, bool chained);
+    bool IsCountedKiller(const Entity& killer) const;
+
+    // --- states and callbacks ---
+    void State_Intro();
+    void Event_RampageOn();
+    void State_RampageOn();
+    void Update_RampageOn();
+    void Event_RampageTimeOver();
+    void State_RampageTimeOver();
+    void Event_RampageOff();
+    void Event_PlayerDeadBusted();
+    void Event_RampageQuit();
+    void State_RampageOff();
+    void State_RampageFinished();
+    void State_RampageResult();
+    void Event_TerminatingResult();
+    void Event_SaveComplete();
+    // The index is no rampage's: control goes back and a quit is reported.
+    void State_NoRampage();
+
+    void GiveRampageWeapons(bool gangVehicleRampage);
+    void EquipWeaponSlot(int32_t slot);
+    void SetGangRampageMode(bool on);
+
+    int32_t rampageIndex = 0;
+    sRampageDef definition{};
+    sRampageScore score{};
+    sPlayerLoadout weaponStore{};
+    bool quit = false;
+    bool active = false;
+    bool deadOrBusted = false;
+    cAmbientQuit quitWatcher;
+    bool quitArmed = false;
+    int32_t quitArmTime = 0;
+    cRampageIntro intro;
+    cRampageOutro outro;
+    std::array<int32_t, kWeaponTypes> weaponNameTexts{};
+    std::array<int32_t, kWeaponTypes> chainWindows{};
+    bool timeOver = false;
+    cRampageHUD hud;
+    cRampageHPGen healthGenerator;
+    cRampageDebugHUD debugHud;
+    cRampageBuddyHandler buddyHandler;
+    int32_t multiKillUpdates = 0;
+
+private:
+    bool IsValidIndex() const { return rampageIndex >= 0 && rampageIndex < kRampageCount; }
+    bool HasWeaponBonus(const Entity& victim, int32_t weapon) const;
+    bool IsClose(const Entity& victim) const;
+    void ScoreKill(const Entity& victim, int32_t weapon, int32_t points, bool chained);
+    void CloseOpenChain();
+    void GiveBackPlayer();
+    bool WonSomething() const { return score.medalWon != 0 || score.beating != 0 || score.newBest != 0; }
+    void Report(bool passed, uint32_t kind);
+};
+
+// The module of row 31.
+Script& RampageModule();
+
+}  // namespace rampage
+
+// Puts the rampage's module into its row of the module table.
+void RegisterRampageModule();
