@@ -384,7 +384,9 @@ void cRampage::Event_SaveComplete() {
 
 void cRampage::Report(bool passed, uint32_t kind) {
     ClearCallbacks();
-    ContextHelp().SetHold(false);
+    // The hold on the context help is the run's own; a launch that named no
+    // rampage set none.
+    if (IsValidIndex()) ContextHelp().SetHold(false);
     EndMission(passed, kind, 0);
 }
 
