@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -75,6 +77,9 @@ protected:
         const std::vector<std::string> failures = cMissionKit(*sRunner).RunAll(Mission(), kinds, &runs);
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         EXPECT_GE(runs.size(), 2u);
+        if (std::getenv("MVK_RAMPAGE_KIT_RUNS") != nullptr) {
+            for (const std::string& name : runs) std::printf("%s\n", name.c_str());
+        }
     }
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FrameCounters.h"
 #include "engine/core/KillReports.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/Zones.h"
@@ -292,6 +293,23 @@ TEST_F(RampageTest, WeaponZeroOnlyTakesTheFistsAndTheEndGivesTheWeaponsBack) {
     EXPECT_EQ(Player().GetCurrentWeaponSlot(), 2);
 }
 
+TEST_F(RampageTest, TheQuitIsOfferedFromTheRunsNinetiethFrame) {
+    cRampage* run = Launch(0);
+    ASSERT_NE(run, nullptr);
+    const int32_t armAt = run->quitArmTime;
+    int32_t frames = 0;
+    while (!run->quitWatcher.IsWatching() && frames < 120) {
+        EXPECT_FALSE(MissionDirector().QuitButton());
+        sRunner->RunFrames(1);
+        ++frames;
+    }
+    EXPECT_GE(frames, 88);
+    EXPECT_LE(frames, 93);
+    EXPECT_TRUE(run->quitWatcher.IsWatching());
+    EXPECT_GT(static_cast<int32_t>(ScriptFrameCounter()), armAt);
+    EXPECT_EQ(QuitAndReport(), (sKitReport{false, 1, 0}));
+}
+
 // A stray launch word names no rampage: control goes back, nothing is
 // taken, a quit is reported at once.
 TEST_F(RampageTest, AnIndexOutsideTheTableReportsAQuitAtOnce) {
@@ -336,6 +354,13 @@ TEST_F(RampageTest, GangModeSetsTheGangAndTheWorldAndEveryEndPutsThemBack) {
              return AwaitEndReport(*sRunner, kEndFrames);
          },
          {true, 4, 0}},
+        {"completed",
+         0,
+         [](RampageTest&) {
+             TheRun()->hud.timer.SetValue(30);
+             return AwaitEndReport(*sRunner, kEndFrames);
+         },
+         {false, 4, 0}},
         {"arrest below bronze", 10,
          [](RampageTest&) {
              PlayerTable().Get(0)->Bust();
@@ -447,6 +472,21 @@ TEST_F(RampageTest, KillsScoreByVictimWeaponAndDistance) {
     EXPECT_EQ(run->score.score, score);
     EXPECT_EQ(run->score.pedKills, 3);
     EXPECT_EQ(run->score.vehicleKills, 3);
+
+    // The vehicle the player sits in counts as he does; one he left does
+    // not.
+    const Vehicle car = GangVehicle(18, 4, 0);
+    ASSERT_TRUE(car.IsValid());
+    ASSERT_TRUE(Player().WarpIntoVehicle(car, 0, 0));
+    sRunner->RunFrames(2);
+    const int32_t seated = run->score.score;
+    Kill(GangPed(7, 0, 30), car, 29);
+    EXPECT_EQ(run->score.score, seated + 3);
+    EXPECT_EQ(run->score.pedKills, 4);
+    Player().WarpOutOfVehicleTo(car.GetOffsetPosition({Units(-4), 0, 0}), 1, 1);
+    sRunner->RunFrames(2);
+    Kill(GangPed(7, 0, 30), car, 29);
+    EXPECT_EQ(run->score.pedKills, 4);
 }
 
 TEST_F(RampageTest, ChainsCloseWithTheirBonus) {
@@ -562,16 +602,28 @@ TEST_F(RampageTest, NewGangVehiclesGetArmedDriversOutsideTheGangVehicleRampages)
         QuitAndReport();
         Neutral();
     }
-    cRampage* run = Launch(9);
-    ASSERT_NE(run, nullptr);
-    const Vehicle car = GangVehicle(85, 6, 12, 8);
-    ASSERT_TRUE(car.IsValid());
-    const Ped driver = car.GetDriver(true);
-    ASSERT_TRUE(driver.IsValid());
-    driver.RemoveAllWeapons();
-    for (int32_t i = 0; i < 40; ++i) cScriptProcessBase::BroadcastVehicleCreated(car);
-    EXPECT_FALSE(driver.HasWeapon(8)) << "no driver armed in the gang-vehicle rampages";
-    EXPECT_EQ(car.GetHealth(), 255);
+    struct sCase {
+        int32_t index;
+        int32_t gang;
+        int32_t model;
+    } const cases[] = {{9, 8, 85}, {23, 11, 77}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rampage " << c.index);
+        cRampage* run = Launch(c.index);
+        ASSERT_NE(run, nullptr);
+        ASSERT_EQ(run->definition.gang, c.gang);
+        const Vehicle car = GangVehicle(c.model, 6, 12, c.gang);
+        ASSERT_TRUE(car.IsValid());
+        const Ped driver = car.GetDriver(true);
+        ASSERT_TRUE(driver.IsValid());
+        driver.RemoveAllWeapons();
+        car.SetHealth(900);
+        for (int32_t i = 0; i < 40; ++i) cScriptProcessBase::BroadcastVehicleCreated(car);
+        EXPECT_FALSE(driver.HasWeapon(8)) << "no driver armed in the gang-vehicle rampages";
+        EXPECT_EQ(car.GetHealth(), 255);
+        QuitAndReport();
+        Neutral();
+    }
 }
 
 // ---- the HUD and medals ----
@@ -592,8 +644,17 @@ TEST_F(RampageTest, GoldWithNoMedalAwardsEachLevelOnItsOwnFrameAndTheBestAtOnce)
     EXPECT_EQ(cProgressRecord::GetRampageResult(kIndex), run->definition.gold) << "written as it was beaten";
     EXPECT_EQ(run->score.newBest, 1);
     EXPECT_EQ(run->score.beating, 1);
-    // A quit afterwards keeps the best.
+    // A quit afterwards keeps the best. The rampage's own report is the one
+    // the director takes; a quit prompt's (0, 1, 0) after it would be
+    // dropped.
+    const size_t reports = ScriptProbe().MissionEnds().size();
+    const size_t dropped = ScriptProbe().DroppedMissionEnds().size();
     EXPECT_EQ(QuitAndReport(), (sKitReport{true, 1, 0}));
+    EXPECT_EQ(ScriptProbe().MissionEnds().size(), reports + 1);
+    for (size_t i = dropped; i < ScriptProbe().DroppedMissionEnds().size(); ++i) {
+        const sProbeMissionEnd& later = ScriptProbe().DroppedMissionEnds()[i];
+        EXPECT_EQ((sKitReport{later.passed, later.kind, later.textId}), (sKitReport{false, 1, 0}));
+    }
     EXPECT_EQ(cProgressRecord::GetRampageResult(kIndex), 3000);
     EXPECT_EQ(GetActivityMedalLevel(34 + kIndex), 3);
 }
