@@ -96,6 +96,8 @@ public:
     int32_t ScorePedKill(const Ped& ped, int32_t weapon, bool chained);
     int32_t ScoreVehicleKill(const Vehicle& vehicle, int32_t weapon, bool chained);
     bool IsCountedKiller(const Entity& killer) const;
+    static bool IsExcludedVehicle(const Vehicle& vehicle);
+    static bool IsGangVehicle(int32_t gang, const Vehicle& vehicle);
 
     // --- states and callbacks ---
     void State_Intro();

@@ -51,13 +51,17 @@ int32_t ByDevice(int32_t phone, int32_t tablet) { return IsPhoneDevice() ? phone
 
 void PlayHudSound() { PlaySound(kHudSound, 127, 3, false, 0, 63); }
 
+constexpr int32_t kHudMargin = 20;
+
 }  // namespace
 
-int32_t HudLeftEdge() { return MissionHudLeftX(); }
+int32_t RampageHudLeftEdge() { return MissionHudLeftX() - kHudMargin; }
+
+int32_t HudLeftEdge() { return kHudMargin + RampageHudLeftEdge(); }
 
 int32_t ChainRowY() { return ByDevice(284, 244); }
 
-void ShowValueText(sRampageText& slot, int32_t textId, int32_t x, int32_t y, int32_t value, int32_t font) {
+void cRampageHUD::ShowValueText(sRampageText& slot, int32_t textId, int32_t x, int32_t y, int32_t value, int32_t font) {
     SetTextScaleByDevice(kHudTextScale, kHudTextScale);
     RemoveScriptText(slot.text);
     const std::array<int32_t, 1> values{value};
@@ -71,7 +75,7 @@ void ShowValueText(sRampageText& slot, int32_t textId, int32_t x, int32_t y, int
     slot.textId = textId;
 }
 
-void ShowSlidingText(sRampageText& slot, int32_t textId, int32_t x, int32_t y, int32_t font) {
+void cRampageHUD::ShowSlidingText(sRampageText& slot, int32_t textId, int32_t x, int32_t y, int32_t font) {
     SetTextScaleByDevice(kHudTextScale, kHudTextScale);
     RemoveScriptText(slot.text);
     slot.text = ShowCountdownText(static_cast<uint16_t>(textId), x, y, font, kLineWidth);
@@ -93,7 +97,7 @@ void cRampageHUDScoreText::Show(int32_t shown) {
     if (shown == 0 || busy != 0) return;
     ClearCallbacks();
     value = shown;
-    ShowValueText(text, kTextPoints, HudLeftEdge(), ChainRowY(), shown, 3);
+    cRampageHUD::ShowValueText(text, kTextPoints, HudLeftEdge(), ChainRowY(), shown, 3);
     busy = 1;
     Update();
 }
@@ -126,11 +130,11 @@ void cRampageHUDChainText::ShowChain(int32_t length) {
     ClearCallbacks();
     chainLength = length;
     if (state == kRunning) {
-        ShowValueText(text, kTextChainCounter, text.x, text.y, length, 3);
+        cRampageHUD::ShowValueText(text, kTextChainCounter, text.x, text.y, length, 3);
     } else if (state == kIdle) {
         const std::array<int32_t, 1> values{length};
         startX = -GetFormattedTextWidth(3, static_cast<uint16_t>(kTextChainCounter), values);
-        ShowValueText(text, kTextChainCounter, startX, ChainRowY(), length, 3);
+        cRampageHUD::ShowValueText(text, kTextChainCounter, startX, ChainRowY(), length, 3);
         PlayHudSound();
         state = kRunning;
         reachedEdge = 0;
@@ -146,7 +150,7 @@ void cRampageHUDChainText::ShowChainEnd(int32_t length, int32_t chainBonus) {
     chainLength = length;
     const int32_t title = length > 13 ? kTextChainEndLongest : kTextChainEndFirst + length / 2;
     startX = -GetTextWidth(3, static_cast<uint16_t>(title));
-    ShowSlidingText(text, title, startX, ChainRowY(), 3);
+    cRampageHUD::ShowSlidingText(text, title, startX, ChainRowY(), 3);
     state = kSlidingIn;
     PlayHudSound();
     if (chainBonus >= 1) {
@@ -220,8 +224,8 @@ void cRampageHUDMultiText::Show(int32_t shownKills) {
     ClearCallbacks();
     kills = shownKills;
     state = kSlidingIn;
-    ShowSlidingText(title, kTextMultiTitle, kMultiX, kMultiTitleY, 3);
-    ShowValueText(count, kTextMultiCount, kMultiX, kMultiCountY, shownKills, 0);
+    cRampageHUD::ShowSlidingText(title, kTextMultiTitle, kMultiX, kMultiTitleY, 3);
+    cRampageHUD::ShowValueText(count, kTextMultiCount, kMultiX, kMultiCountY, shownKills, 0);
     PlayHudSound();
     titleWidth = GetTextWidth(3, static_cast<uint16_t>(kTextMultiTitle));
     Update();
@@ -287,14 +291,14 @@ void cRampageHUD::Start(sRampageDef* def, sRampageScore* run, const sCallbackHan
     const int32_t edge = HudLeftEdge();
     timer.Create(edge, ByDevice(236, 196), kTimerKind, kTextTimer, &timeLeft, nullptr, 0);
     if (timer.Exists()) timer.OnExpired(MakeCallback(MVK_SCRIPT_FN(rampage::cRampageHUD::Event_TimeOver)));
-    ShowValueText(scoreLine, kTextScore, edge, ByDevice(200, 160), 0, 3);
-    ShowValueText(bestLine, kTextToBeat, edge, ByDevice(260, 220), definition->scoreToBeat, 0);
+    cRampageHUD::ShowValueText(scoreLine, kTextScore, edge, ByDevice(200, 160), 0, 3);
+    cRampageHUD::ShowValueText(bestLine, kTextToBeat, edge, ByDevice(260, 220), definition->scoreToBeat, 0);
     lineToggle = 0;
     Update();
 }
 
 void cRampageHUD::ShowBestLine(int32_t textId, int32_t value) {
-    ShowValueText(bestLine, textId, HudLeftEdge(), ByDevice(260, 220), value, 0);
+    cRampageHUD::ShowValueText(bestLine, textId, HudLeftEdge(), ByDevice(260, 220), value, 0);
 }
 
 void cRampageHUD::AwardMedals() {
@@ -340,7 +344,7 @@ void cRampageHUD::SwitchLine() {
 void cRampageHUD::Update() {
     if (definition == nullptr || score == nullptr) return;
     if (scoreLine.value != score->score) {
-        ShowValueText(scoreLine, kTextScore, HudLeftEdge(), ByDevice(200, 160), score->score, 3);
+        cRampageHUD::ShowValueText(scoreLine, kTextScore, HudLeftEdge(), ByDevice(200, 160), score->score, 3);
     }
     score->beating = score->score > definition->scoreToBeat ? 1 : 0;
     const auto index = static_cast<uint32_t>(definition->index);
@@ -382,7 +386,7 @@ void cRampageHUD::ShowKillPopup(int32_t slot, const sFixedVector& position, int3
     // Compared unsigned: a point left of or above the screen is off it too.
     if (!projected || static_cast<uint32_t>(x) > kScreenWidth || static_cast<uint32_t>(y) > kScreenHeight) return;
     popup.free = 0;
-    ShowValueText(popup.text, kTextPoints, x, y, points, 0);
+    cRampageHUD::ShowValueText(popup.text, kTextPoints, x, y, points, 0);
     popup.expiry = Now() + kPopupFrames;
 }
 

@@ -30,14 +30,12 @@ struct sRampageText {
     int32_t textId = 0;
 };
 
-// Shows the text id with one value as an animated text, 1.5 times the
-// device's size; x, y and the id are kept when the text exists.
-void ShowValueText(sRampageText& slot, int32_t textId, int32_t x, int32_t y, int32_t value, int32_t font);
-// The same without a value, sliding in.
-void ShowSlidingText(sRampageText& slot, int32_t textId, int32_t x, int32_t y, int32_t font);
 void RemoveText(sRampageText& slot);
 // The row of the chain texts (phone, tablet).
 int32_t ChainRowY();
+// How far the left-hand column's edge moves from the 4:3 screen's: the
+// HUD's left edge is 20 in from it.
+int32_t RampageHudLeftEdge();
 int32_t HudLeftEdge();
 
 class cRampageHUDScoreText : public cScriptProcess<cRampageHUDScoreText, 10u> {
@@ -103,6 +101,12 @@ public:
 
     // The time-over handle is fired once, when the clock runs out.
     void Start(sRampageDef* definition, sRampageScore* score, const sCallbackHandle& timeOver);
+    // Shows the text id with one value as an animated text, 1.5 times the
+    // device's size, and keeps its place and id.
+    static void ShowValueText(sRampageText& slot, int32_t textId, int32_t x, int32_t y, int32_t value,
+                              int32_t font);
+    // The same without a value, sliding in.
+    static void ShowSlidingText(sRampageText& slot, int32_t textId, int32_t x, int32_t y, int32_t font);
     void Update();
     void Event_TimeOver();
     void Reset();

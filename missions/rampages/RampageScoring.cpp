@@ -67,6 +67,14 @@ void cRampage::OnEntityKilled(const Entity& victim, const Entity& killer, int32_
     }
 }
 
+bool cRampage::IsExcludedVehicle(const Vehicle& vehicle) {
+    return vehicle.IsValid() && IsExcludedVehicleModel(vehicle.GetModelIndex());
+}
+
+bool cRampage::IsGangVehicle(int32_t gang, const Vehicle& vehicle) {
+    return vehicle.IsValid() && IsGangVehicleModel(gang, vehicle.GetModelIndex());
+}
+
 bool cRampage::HasWeaponBonus(const Entity& victim, int32_t weapon) const {
     if (weapon == definition.weapon) return true;
     return (definition.weapon == 16 || definition.weapon == 21) && victim.IsAttached();
@@ -93,9 +101,7 @@ int32_t cRampage::ScorePedKill(const Ped& ped, int32_t weapon, bool chained) {
 }
 
 int32_t cRampage::ScoreVehicleKill(const Vehicle& vehicle, int32_t weapon, bool chained) {
-    if (!vehicle.IsValid()) return 0;
-    const int32_t model = vehicle.GetModelIndex();
-    if (IsExcludedVehicleModel(model) || !IsGangVehicleModel(definition.gang, model)) return 0;
+    if (!vehicle.IsValid() || IsExcludedVehicle(vehicle) || !IsGangVehicle(definition.gang, vehicle)) return 0;
     int32_t points = kVehiclePoints;
     if (HasWeaponBonus(vehicle, weapon)) points = IsClose(vehicle) ? kVehicleClosePoints : kVehicleBonusPoints;
     ++score.vehicleKills;
@@ -124,8 +130,7 @@ void cRampage::ScoreKill(const Entity& victim, int32_t weapon, int32_t points, b
 
 void cRampage::OnVehicleCreated(const Vehicle& vehicle) {
     if (timeOver || !active || !vehicle.IsValid()) return;
-    const int32_t model = vehicle.GetModelIndex();
-    if (IsExcludedVehicleModel(model) || !IsGangVehicleModel(definition.gang, model)) return;
+    if (IsExcludedVehicle(vehicle) || !IsGangVehicle(definition.gang, vehicle)) return;
     if (IsGangVehicleRampage(rampageIndex)) {
         vehicle.SetHealth(255);
         vehicle.SetDamagePercent(125);

@@ -209,6 +209,36 @@ std::unique_ptr<cHeadlessScriptRunner> RampageTest::sRunner;
 sFixedVector RampageTest::sSpot{};
 bool RampageTest::sFound = false;
 
+// ---- the tables ----
+
+TEST(RampageTables, TheThirtyRowsTheChainWindowsAndTheBonusArithmetic) {
+    ASSERT_EQ(rampage::RampageRows().size(), 30u);
+    for (size_t i = 0; i < rampage::RampageRows().size(); ++i) {
+        const rampage::sRampageDef& def = rampage::RampageRows()[i].def;
+        EXPECT_EQ(def.index, static_cast<int32_t>(i));
+        EXPECT_EQ(def.activity, 34 + def.index);
+        EXPECT_EQ(def.hostileDriverChance, 100);
+        EXPECT_LT(def.bronze, def.silver);
+        EXPECT_LT(def.silver, def.gold);
+        EXPECT_EQ(rampage::RampageRows()[i].slot6, def.weapon == 16 || def.weapon == 17) << i;
+    }
+    // A weapon without an entry chains as a kill without a weapon does.
+    for (const int32_t weapon : {29, 28, 40, -1}) EXPECT_EQ(rampage::ChainWindow(weapon), 90) << weapon;
+    EXPECT_EQ(rampage::ChainWindow(0), 210);
+    EXPECT_EQ(rampage::ChainWindow(15), 38);
+    EXPECT_EQ(rampage::ChainWindow(27), 150);
+    EXPECT_EQ(rampage::ChainEndBonus(1, 18), 0);
+    EXPECT_EQ(rampage::ChainEndBonus(3, 51), 153);
+    EXPECT_EQ(rampage::ChainEndBonus(40, 120), 120 * 32);
+    EXPECT_EQ(rampage::ChainEndBonus(40, 40000), 65530);
+    EXPECT_EQ(rampage::AddScore(65520, 18), 65530);
+    EXPECT_TRUE(rampage::IsGangVehicleModel(11, 77));
+    EXPECT_FALSE(rampage::IsGangVehicleModel(1, 77));
+    EXPECT_TRUE(rampage::IsExcludedVehicleModel(18));
+    EXPECT_EQ(rampage::RampageWeaponSlot(19), -1);
+    EXPECT_EQ(rampage::RampageWeaponSlot(22), -1);
+}
+
 // ---- the set-up ----
 
 TEST_F(RampageTest, TheSetUpFollowsTheTableAndTheStoredBest) {
@@ -519,6 +549,10 @@ TEST_F(RampageTest, ChainsCloseWithTheirBonus) {
     sRunner->RunFrames(90);
     EXPECT_EQ(run->score.score, before + 120 + 50 + 120 * 32);
     EXPECT_EQ(run->score.chains, 2);
+
+    // A stray weapon type gets the no-weapon window.
+    KillByPlayer(near, 40);
+    EXPECT_EQ(run->score.chainExpiry - run->score.lastChainKillTime, 90);
 }
 
 TEST_F(RampageTest, AChainOpenAtTimeOverClosesUncappedAndLaterKillsScoreNothing) {
