@@ -314,6 +314,8 @@ void cRampage::State_RampageOff() {
     ClearCallbacks();
     active = false;
     quitWatcher.Stop();
+    intro.Stop();
+    outro.Stop();
     healthGenerator.Stop();
     buddyHandler.Stop();
     debugHud.Clear();
@@ -350,6 +352,9 @@ void cRampage::State_RampageFinished() {
     RestorePlayerWeapons(weaponStore, true);
     if (IsPlayerUp()) ReleasePlayerFlags();
     ResetPlayerLevels();
+    // A run whose clock ran out has earned its medals' cash, even when the
+    // player went down before the result scene paid it.
+    if (timeOver) outro.PayReward();
     const bool passed = score.score >= definition.bronze;
     if (deadOrBusted) {
         Report(passed, kFailKindEnded);

@@ -16,6 +16,8 @@
 #include "missions/main/MissionRecords.h"
 #include "missions/rampages/RampageHUD.h"
 #include "missions/rampages/RampageTypes.h"
+#include "script/library/AnimatedText.h"
+#include "script/library/MissionTitler.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/ScriptProcess.h"
@@ -25,28 +27,69 @@ class Script;
 
 namespace rampage {
 
-// The scene before the run; for now it hands over on the next frame.
+// The scene before the run: what the rampage asks, between a fade-out and a
+// fade-in, and the mission's title. Its longer step can be skipped once it
+// has run 90 frames and the screen no longer fades.
 class cRampageIntro : public cScriptProcess<cRampageIntro, 10u> {
 public:
+    static constexpr int32_t kSkipFrom = 90;
+    static constexpr int32_t kSceneWithBuddies = 645;
+    static constexpr int32_t kSceneAlone = 435;
+
+    // Starts afresh: what an earlier start left waiting goes.
     void Start(const sRampageDef* definition, int32_t weaponNameText, const sCallbackHandle& end);
+    void Event_SceneSetup();
+    void Event_Scene1();
+    void State_Scene1();
+    void SetupButtonPresses();
+    void Event_Scene1Done();
+    void State_SceneFade();
     void Event_End();
+    void Event_Faded();
     void State_End();
+    // The run ended during the scene: its waits go.
+    void Stop();
 
     cHeldCallbackHandle endHandle{*this};
+    cMissionTitler titler;
     const sRampageDef* definition = nullptr;
     int32_t weaponNameText = 0;
 };
 
-// The result scene after a completed run; for now it hands over on the
-// next frame.
+// The result scene after a completed run: passed or not, the statistics,
+// the score to beat, the cash and the next medal; it pays the run's reward
+// cash, once.
 class cRampageOutro : public cScriptProcess<cRampageOutro, 10u> {
 public:
+    static constexpr int32_t kLines = 7;
+
+    // Starts afresh: what an earlier start left waiting goes.
     void Start(const sRampageDef* definition, const sRampageScore* score, const sCallbackHandle& end);
+    void Event_SceneSetup();
+    void Event_Scene1();
+    void State_Scene1();
+    void Event_Scene1Done();
+    void Start_Scene2();
+    void Event_Scene2Done();
+    void Start_Scene3();
+    void Event_FinalScene();
+    void State_FinalScene();
     void Event_End();
+    // The reward cash goes to the player unless it went already.
+    void PayReward();
+    // The run ended during the scene: its waits and lines go.
+    void Stop();
 
     cHeldCallbackHandle endHandle{*this};
     const sRampageDef* definition = nullptr;
     const sRampageScore* score = nullptr;
+    // Title, score line, the four statistics and a spare.
+    std::array<cAnimatedText, kLines> lines;
+    bool paid = false;
+
+private:
+    void ArmSkip();
+    void ClearLines();
 };
 
 // The health pickups of the run; for now it waits in its first state.

@@ -57,7 +57,7 @@ protected:
 
     static sKitMission Mission() {
         sSteps = {
-            {.kind = eKitStep::kAwaitState, .state = "rampage::cRampage::State_RampageOn", .limit = 120},
+            {.kind = eKitStep::kAwaitState, .state = "rampage::cRampage::State_RampageOn", .limit = 900},
             {.kind = eKitStep::kAct, .act = CutTheClockShort},
             {.kind = eKitStep::kAwaitState, .state = "rampage::cRampage::State_RampageResult", .limit = 300},
         };

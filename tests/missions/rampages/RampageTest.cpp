@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/core/Zones.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/vehicles/DamageCredit.h"
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/main/GarageManager.h"
@@ -28,6 +30,7 @@
 #include "missions/main/MissionRestarter.h"
 #include "script/runtime/MissionRequests.h"
 #include "script/runtime/EntityCreation.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/Overlay.h"
@@ -45,8 +48,8 @@ using rampage::cRampage;
 
 constexpr uint32_t kSeed = 41;
 constexpr int32_t kNeutralFrames = 30;
-constexpr int32_t kLaunchFrames = 120;
-constexpr int32_t kEndFrames = 200;
+constexpr int32_t kLaunchFrames = 900;
+constexpr int32_t kEndFrames = 900;
 constexpr const char* kRunState = "rampage::cRampage::State_RampageOn";
 constexpr const char* kTimeOverState = "rampage::cRampage::State_RampageTimeOver";
 
@@ -83,6 +86,21 @@ public:
 private:
     iMissionRequests& mReal;
 };
+
+// The objective shown is the text of the id formatted with the values.
+bool IsObjectiveShownWith(uint16_t textId, std::initializer_list<int32_t> values) {
+    const std::vector<int32_t> numbers(values);
+    const uint16_t* formatted = FormatText(textId, numbers);
+    const uint16_t* shown = GetCurrentObjectiveText();
+    if (formatted == nullptr || shown == nullptr) return false;
+    std::u16string expected;
+    for (; *formatted != 0; ++formatted) expected.push_back(static_cast<char16_t>(*formatted));
+    std::u16string actual;
+    for (; *shown != 0; ++shown) actual.push_back(static_cast<char16_t>(*shown));
+    return !expected.empty() && actual == expected;
+}
+
+void TapSkip() { PadInput().InjectButtons(0, 1); }
 
 cRampage* TheRun() {
     cScriptProcessBase* root = rampage::RampageModule().MainProcess();
@@ -752,6 +770,127 @@ TEST_F(RampageTest, TheClockRunsOutAfter2700FramesOnceAndTheRunReportsAfterTheRe
         EXPECT_EQ(AwaitEndReport(*sRunner, kEndFrames), (sKitReport{false, 4, 0}));
         EXPECT_EQ(requests.autosaves, won ? 1 : 0);
         cProgressRecord::SetRampageResult(3, 0);
+        Neutral();
+    }
+}
+
+// ---- the intro and the outro ----
+
+TEST_F(RampageTest, TheIntroHoldsItsSceneByTheBuddiesAndSkipsFromFrameNinetyWhenNotFading) {
+    struct sCase {
+        int32_t index;
+        int32_t frames;
+    } const cases[] = {{7, 645}, {2, 435}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rampage " << c.index);
+        cProgressRecord::SetRampageResult(static_cast<uint32_t>(c.index), 0);
+        SetLaunchParam(c.index);
+        sRunner->RequestMission(rampage::kMissionId);
+        int32_t frames = 0;
+        while ((TheRun() == nullptr || StateEntries(TheRun()->intro, "rampage::cRampageIntro::State_Scene1") == 0) &&
+               frames < 200) {
+            sRunner->RunFrames(1);
+            ++frames;
+        }
+        SetLaunchParam(0);
+        ASSERT_NE(TheRun(), nullptr);
+        const cScriptProcessBase& intro = TheRun()->intro;
+        ASSERT_EQ(StateEntries(intro, "rampage::cRampageIntro::State_Scene1"), 1u);
+        frames = 0;
+        while (StateEntries(intro, "rampage::cRampageIntro::State_SceneFade") == 0 && frames < 1000) {
+            sRunner->RunFrames(1);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        ASSERT_NE(TheRun(), nullptr);
+        EXPECT_TRUE(AwaitStateEntries(*sRunner, *TheRun(), kRunState, 60));
+        QuitAndReport();
+        Neutral();
+    }
+
+    // A tap before frame 90 is not heard; one after it skips the scene.
+    SetLaunchParam(2);
+    sRunner->RequestMission(rampage::kMissionId);
+    for (int32_t i = 0; i < 200 && (TheRun() == nullptr || StateEntries(TheRun()->intro,
+                                                                          "rampage::cRampageIntro::State_Scene1") == 0);
+         ++i) {
+        sRunner->RunFrames(1);
+    }
+    SetLaunchParam(0);
+    ASSERT_NE(TheRun(), nullptr);
+    const cScriptProcessBase& intro = TheRun()->intro;
+    sRunner->RunFrames(5);
+    TapSkip();
+    sRunner->RunFrames(60);
+    TapSkip();
+    sRunner->RunFrames(5);
+    EXPECT_EQ(StateEntries(intro, "rampage::cRampageIntro::State_SceneFade"), 0u);
+    sRunner->RunFrames(40);
+    TapSkip();
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(intro, "rampage::cRampageIntro::State_SceneFade"), 1u) << "skipped at frame 110";
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, *TheRun(), kRunState, 60));
+}
+
+TEST_F(RampageTest, TheOutroShowsTheResultAndTheNextMedalAndPaysOnce) {
+    struct sCase {
+        const char* name;
+        int32_t index;
+        bool gold;
+        bool skip;
+        bool die;
+    } const cases[] = {
+        {"below bronze, no medal yet", 6, false, false, false},
+        {"gold from no medal", 8, true, false, false},
+        {"gold, the outro skipped", 10, true, true, false},
+        {"gold, the player killed in the outro", 12, true, false, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(GetActivityMedalLevel(static_cast<uint32_t>(34 + c.index)), 0);
+        cProgressRecord::SetRampageResult(static_cast<uint32_t>(c.index), 0);
+        cRampage* run = Launch(c.index);
+        ASSERT_NE(run, nullptr);
+        const int32_t money = Player().GetMoney();
+        if (c.gold) {
+            run->score.score = run->definition.gold;
+            sRunner->RunFrames(3);
+            ASSERT_EQ(run->score.rewardCash, 500);
+        }
+        run->hud.timer.SetValue(30);
+        const cScriptProcessBase& outro = run->outro;
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, outro, "rampage::cRampageOutro::State_Scene1", 300));
+        sRunner->RunFrames(1);
+        EXPECT_EQ(run->outro.lines[0].TextId(), c.gold ? 1353 : 1352);
+        if (c.die) {
+            cPlayer* player = PlayerTable().Get(0);
+            player->SetHealth(0);
+            player->Kill();
+            EXPECT_EQ(AwaitEndReport(*sRunner, kEndFrames), (sKitReport{true, 4, 0}));
+            EXPECT_EQ(Player().GetMoney() - money, 500) << "paid once";
+            Neutral();
+            continue;
+        }
+        if (c.skip) {
+            sRunner->RunFrames(5);
+            TapSkip();
+            sRunner->RunFrames(3);
+            EXPECT_EQ(StateEntries(outro, "rampage::cRampageOutro::State_FinalScene"), 1u);
+            EXPECT_EQ(StateEntries(outro, "rampage::cRampageOutro::Start_Scene3"), 0u);
+        } else {
+            ASSERT_TRUE(AwaitStateEntries(*sRunner, outro, "rampage::cRampageOutro::Start_Scene3", 400));
+            sRunner->RunFrames(1);
+            if (c.gold) {
+                EXPECT_TRUE(IsObjectiveShownWith(1369, {500}));
+            } else {
+                EXPECT_TRUE(IsObjectiveShownWith(1372, {run->definition.bronze}));
+            }
+        }
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, outro, "rampage::cRampageOutro::State_FinalScene", 400));
+        EXPECT_EQ(AwaitEndReport(*sRunner, kEndFrames), (sKitReport{false, 4, 0}));
+        EXPECT_EQ(Player().GetMoney() - money, c.gold ? 500 : 0);
+        sRunner->RunFrames(kNeutralFrames);
+        EXPECT_EQ(Player().GetMoney() - money, c.gold ? 500 : 0) << "once";
         Neutral();
     }
 }
