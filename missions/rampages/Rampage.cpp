@@ -219,7 +219,7 @@ void cRampage::State_RampageOn() {
     ::ClearAllHelp();
     ContextHelp().SetHold(true);
 
-    healthGenerator.State_WaitForGeneration();
+    healthGenerator.SetState(MVK_SCRIPT_FN(rampage::cRampageHPGen::State_WaitForGeneration));
 
     player.SetControlLock(1, 1);
     quitArmed = false;
@@ -316,7 +316,7 @@ void cRampage::State_RampageOff() {
     quitWatcher.Stop();
     intro.Stop();
     outro.Stop();
-    healthGenerator.Stop();
+    healthGenerator.Cleanup();
     buddyHandler.Stop();
     debugHud.Clear();
     ClearAllObjectives();

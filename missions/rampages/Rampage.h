@@ -19,6 +19,8 @@
 #include "script/library/AnimatedText.h"
 #include "script/library/MissionTitler.h"
 #include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/Location.h"
+#include "script/runtime/PickupHandle.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/VehicleHandle.h"
@@ -92,12 +94,35 @@ private:
     void ClearLines();
 };
 
-// The health pickups of the run; for now it waits in its first state.
+// The help of a hurt player: once his armour is gone and his health is 90
+// or less, a health or armour pickup 15 units ahead of him, marked, one at
+// a time; it goes when collected (with a pause of 60 frames before the next)
+// or when he is 100 units from it.
 class cRampageHPGen : public cScriptProcess<cRampageHPGen, 10u> {
 public:
+    static constexpr int32_t kHealthType = 1;
+    static constexpr int32_t kArmourType = 2;
+    static constexpr int32_t kHurtHealth = 90;
+    static constexpr int32_t kPauseFrames = 60;
+
+    void OnEnterState() override;
     void State_WaitForGeneration();
+    void Event_PlayerDamaged();
+    void State_GeneratePickup();
+    void Event_PickupCollected();
+    void Event_ForgetCollected();
+    void Event_WaitForGeneration();
+    void Event_AutoDelete();
     // Its callbacks, pickup and marker go.
-    void Stop();
+    void Cleanup();
+
+    Pickup pickup;
+    Marker marker;
+    int32_t working = 0;
+    sFixedVector spawn{};
+
+private:
+    void RemovePickup();
 };
 
 class cRampageBuddy : public cScriptProcess<cRampageBuddy, 10u> {

@@ -8,13 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Entity.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/KillReports.h"
 #include "engine/core/ProgressRecord.h"
@@ -23,6 +26,7 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerInput.h"
 #include "engine/vehicles/DamageCredit.h"
+#include "engine/world/Pickups.h"
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/main/GarageManager.h"
 #include "missions/main/MainScript.h"
@@ -772,6 +776,72 @@ TEST_F(RampageTest, TheClockRunsOutAfter2700FramesOnceAndTheRunReportsAfterTheRe
         cProgressRecord::SetRampageResult(3, 0);
         Neutral();
     }
+}
+
+// ---- the health pickups ----
+
+TEST_F(RampageTest, AHurtPlayerWithoutArmourGetsOnePickupAhead) {
+    cRampage* run = Launch(0);
+    ASSERT_NE(run, nullptr);
+    rampage::cRampageHPGen& generator = run->healthGenerator;
+    cPlayer* player = PlayerTable().Get(0);
+    // A blow that takes one point of health: the health it leaves.
+    const auto hurt = [&](int32_t health, int32_t armour) {
+        Player().SetHealth(health + 1);
+        Player().SetArmour(armour);
+        player->OnDamaged({.amount = 4, .damageKind = kDamageFists});
+        sRunner->RunFrames(2);
+        return Player().GetHealth();
+    };
+    hurt(60, 40);
+    EXPECT_FALSE(generator.pickup.IsValid()) << "armour left";
+    ASSERT_EQ(hurt(91, 0), 91);
+    EXPECT_FALSE(generator.pickup.IsValid()) << "health 91";
+    ASSERT_EQ(hurt(90, 0), 90);
+    ASSERT_TRUE(generator.pickup.IsValid());
+    EXPECT_TRUE(generator.marker.IsValid());
+    EXPECT_EQ(StateEntries(generator, "rampage::cRampageHPGen::State_GeneratePickup"), 1u);
+
+    // Left 100 units behind, it goes; the next hurt brings one at once.
+    const sFixedVector at = generator.pickup.GetPosition();
+    Player().SetPosition({at.x + 101 * kFixedOne, at.y, at.z});
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(generator.pickup.IsValid());
+    Player().SetPosition(sSpot);
+    sRunner->RunFrames(2);
+    hurt(80, 0);
+    ASSERT_TRUE(generator.pickup.IsValid());
+
+    // Collected: nothing for 60 frames.
+    Player().SetPosition(generator.pickup.GetPosition());
+    for (int32_t i = 0; i < 30 && generator.pickup.IsValid(); ++i) sRunner->RunFrames(1);
+    ASSERT_FALSE(generator.pickup.IsValid()) << "collected";
+    hurt(80, 0);
+    EXPECT_FALSE(generator.pickup.IsValid()) << "in the pause";
+    sRunner->RunFrames(60);
+    hurt(80, 0);
+    EXPECT_TRUE(generator.pickup.IsValid()) << "after the pause";
+}
+
+TEST_F(RampageTest, SevenInTenPickupsAreHealth) {
+    cRampage* run = Launch(0);
+    ASSERT_NE(run, nullptr);
+    rampage::cRampageHPGen& generator = run->healthGenerator;
+    generator.spawn = Player().GetOffsetPosition({0, 15 * kFixedOne, 0});
+    std::map<int32_t, int32_t> kinds;
+    constexpr int32_t kTries = 200;
+    for (int32_t i = 0; i < kTries; ++i) {
+        generator.SetState(MVK_SCRIPT_FN(rampage::cRampageHPGen::State_GeneratePickup));
+        ASSERT_TRUE(generator.pickup.IsValid());
+        ++kinds[generator.pickup.GetPickup()->GetKind()];
+        generator.Cleanup();
+        sRunner->RunFrames(1);
+    }
+    ASSERT_EQ(kinds.size(), 2u);
+    int32_t most = 0;
+    for (const auto& [kind, count] : kinds) most = std::max(most, count);
+    EXPECT_GT(most, kTries * 60 / 100);
+    EXPECT_LT(most, kTries * 80 / 100);
 }
 
 // ---- the intro and the outro ----
