@@ -229,7 +229,7 @@ void cRampage::State_RampageOn() {
 
     buddyHandler.definition = &definition;
     buddyHandler.created = 0;
-    buddyHandler.State_CreateOnFoot();
+    buddyHandler.SetState(MVK_SCRIPT_FN(rampage::cRampageBuddyHandler::State_CreateOnFoot));
 
     const bool gangVehicles = IsGangVehicleRampage(rampageIndex);
     if (gangVehicles) {

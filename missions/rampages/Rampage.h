@@ -125,24 +125,67 @@ private:
     void RemovePickup();
 };
 
+// A hidden point near the player for a buddy: ahead of him, on a road,
+// not on water, clear of other peds and out of his camera's view.
+bool FindRampageSpawnPoint(sFixedVector& out);
+
+// One armed companion: follows the player on foot at a small offset behind
+// him, climbs into his vehicle and shoots from it, and is moved back near
+// him when he falls 80 units behind.
 class cRampageBuddy : public cScriptProcess<cRampageBuddy, 10u> {
 public:
+    static constexpr int32_t kPedType = 14;
+    static constexpr int32_t kPedModel = 0;
+    static constexpr int32_t kRespotDistance = 80 * 4096;
+    static constexpr int32_t kApproachDistance = 10 * 4096;
+    static constexpr int32_t kGiveUpDistance = 15 * 4096;
+    static constexpr uint32_t kMoveFlags = 0xC3040000u;
+
+    void OnEnterState() override;
+    // A ped of the buddies' type at the position, set up; whether it exists.
+    bool Create(const sFixedVector& position, int32_t gang, int32_t weapon);
+    void Setup(int32_t gang, int32_t weapon);
+    void State_Follow();
+    void Event_PlayerEnterVehicle();
+    void State_PlayerEnterVehicle();
+    void Event_EnterPlayerVehicle();
+    void State_EnterPlayerVehicle();
+    void Event_InCar();
+    void State_InCar();
+    void SetStateToFollow();
+    void SetStateToRespot();
+    void State_Respot();
+    // The buddy stays in the world, let go: no marker, out of any vehicle
+    // or wandering.
     void Cleanup();
     // The buddy counts while he exists and lives.
     bool IsActive() const { return ped.IsValid() && ped.IsAlive(); }
 
     Ped ped;
+    Marker marker;
+    int32_t gang = 0;
+    uint8_t released = 1;
+    sFixedVector followOffset{};
+
+private:
+    void FollowPlayer();
 };
 
-// The buddies of the run; for now none are made.
 class cRampageBuddyHandler : public cScriptProcess<cRampageBuddyHandler, 10u> {
 public:
+    static constexpr int32_t kRetryFrames = 5;
+    static constexpr int32_t kBuddyWeapon = 8;
+
     void State_CreateOnFoot();
+    void Event_CreateOnFoot();
+    void State_CombatMode();
+    void SetBuddyProofs(int32_t n);
+    // Its callbacks go and the count starts again; the buddies are let go.
     void Stop();
 
+    std::array<cRampageBuddy, kBuddies> buddies;
     const sRampageDef* definition = nullptr;
     int32_t created = 0;
-    std::array<cRampageBuddy, kBuddies> buddies;
 };
 
 class cRampage : public cScriptProcess<cRampage, 10u> {

@@ -1,14 +1,16 @@
 // The rampage's companion processes that the run starts and stops: the
-// health pickups and the buddies (which make nothing until their own part
-// is built).
+// health pickups and the buddies.
 
 #include "missions/rampages/Rampage.h"
 
 #include "engine/core/RandomInt.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/LocationSearches.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/PickupCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/SpawnPoints.h"
+#include "script/runtime/WorldProbes.h"
 
 namespace rampage {
 
@@ -19,6 +21,18 @@ constexpr int32_t kLeftBehind = 100 * 4096;
 constexpr int32_t kPickupQuantity = 100;
 constexpr int32_t kMarkerKind = 4;
 constexpr int32_t kMarkerColour = 11;
+constexpr int32_t kBuddyMarkerColour = 9;
+constexpr int32_t kBuddyClearance = 2 * 4096;
+constexpr int32_t kBuddyHiddenRadius = 3 * 4096;
+constexpr int32_t kRespotRetryFrames = 10;
+constexpr int32_t kLandRoads = 2;
+
+bool IsWithin(const sFixedVector& a, const sFixedVector& b, int32_t reach) {
+    const int64_t dx = int64_t{a.x} - b.x;
+    const int64_t dy = int64_t{a.y} - b.y;
+    const int64_t dz = int64_t{a.z} - b.z;
+    return dx * dx + dy * dy + dz * dz <= int64_t{reach} * reach;
+}
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
@@ -90,12 +104,200 @@ void cRampageHPGen::Cleanup() {
     RemovePickup();
 }
 
-void cRampageBuddy::Cleanup() {
-    ClearCallbacks();
-    ped.Reset();
+// ---- the buddies ----
+
+bool FindRampageSpawnPoint(sFixedVector& out) {
+    if (!IsPlayerUp()) return false;
+    const int32_t side = RandomInt(-30, 30);
+    const int32_t ahead = RandomInt(20, 80);
+    const sFixedVector point = Player().GetOffsetPosition({side * kFixedOne, ahead * kFixedOne, 0});
+    // On the land roads only: the road network also holds the boats' links,
+    // whose points lie on the water, which the water probe does not always
+    // tell at once.
+    int32_t heading = 0;
+    if (!FindRoadPositionNear(point, Player().GetHeading(), out, heading, 0, 0, kLandRoads)) return false;
+    if (IsPointInWater(out)) return false;
+    Area clearance;
+    clearance.SetCentreRadius(out, kBuddyClearance);
+    if (search::FindPedInLocation(clearance, false, true, true, false).IsValid()) return false;
+    return !IsPointVisible(out, kBuddyHiddenRadius, 0);
 }
 
-void cRampageBuddyHandler::State_CreateOnFoot() { ClearCallbacks(); }
+void cRampageBuddy::OnEnterState() {
+    if (!IsActive()) return;
+    ped.OnDeath(MakeCallback(MVK_SCRIPT_FN(rampage::cRampageBuddy::Cleanup)));
+    ped.OnFarFromEntity(Player(), kRespotDistance, MakeCallback(MVK_SCRIPT_FN(rampage::cRampageBuddy::SetStateToRespot)));
+}
+
+bool cRampageBuddy::Create(const sFixedVector& position, int32_t buddyGang, int32_t weapon) {
+    ped.Reset();
+    ped = creation::CreatePed(kPedType, kPedModel, 0);
+    if (!ped.IsValid()) return false;
+    ped.SetPosition(position, 1);
+    Setup(buddyGang, weapon);
+    SetState(MVK_SCRIPT_FN(rampage::cRampageBuddy::State_Follow));
+    return true;
+}
+
+void cRampageBuddy::Setup(int32_t buddyGang, int32_t weapon) {
+    gang = buddyGang;
+    ScriptPlayer::SetBonusFlag(ped, true);
+    ped.GiveWeapon(cRampageBuddyHandler::kBuddyWeapon, -1, false);
+    ped.GiveWeapon(weapon, -1, false);
+    ped.SetDamageMultiplier(1);
+    ped.SetCashDrop(0);
+    ped.SetDropsWeapon(false);
+    ped.SetByteSettingC(4);
+    marker = CreateMarkerOnEntity(ped, kMarkerKind, 1);
+    ConfigureMarker(marker, kBuddyMarkerColour, 0, kFixedOne, 2);
+    ConfigureMarker(marker, kBuddyMarkerColour, 0, kFixedOne, 0);
+    ped.SetPalettes(3, 3);
+    ped.AddFriendType(kPlayerGroup);
+    ped.AddFriendType(kOtherHatedGroup);
+    ped.SetAIFlag(gang);
+    ped.SetAccuracy(100);
+    int32_t sideLow = -12288;
+    int32_t sideHigh = 12288;
+    int32_t backLow = -12288;
+    int32_t backHigh = -4096;
+    followOffset = {RandomIntSorted(sideLow, sideHigh), RandomIntSorted(backLow, backHigh), 0};
+    if (ped.GetVehicle().IsValid()) {
+        ped.SetDriveBy(true, false);
+    } else {
+        ped.TurnToFaceEntity(Player());
+        FollowPlayer();
+    }
+    released = 0;
+}
+
+void cRampageBuddy::FollowPlayer() { ped.GoToEntityOffset(Player(), followOffset, kMoveFlags); }
+
+void cRampageBuddy::State_Follow() {
+    if (Player().GetVehicle().IsValid()) {
+        SetState(MVK_SCRIPT_FN(rampage::cRampageBuddy::State_PlayerEnterVehicle));
+        return;
+    }
+    ped.ClearEnemies();
+    ped.SetAIFlag(gang);
+    FollowPlayer();
+    Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(rampage::cRampageBuddy::Event_PlayerEnterVehicle)));
+}
+
+void cRampageBuddy::Event_PlayerEnterVehicle() {
+    SetState(MVK_SCRIPT_FN(rampage::cRampageBuddy::State_PlayerEnterVehicle));
+}
+
+void cRampageBuddy::State_PlayerEnterVehicle() {
+    ped.AbortTasks();
+    const Vehicle vehicle = Player().GetVehicle();
+    if (vehicle.IsValid()) ped.GoToEntity(vehicle, kMoveFlags);
+    ped.OnNearEntity(Player(), kApproachDistance,
+                     MakeCallback(MVK_SCRIPT_FN(rampage::cRampageBuddy::Event_EnterPlayerVehicle)));
+    Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(rampage::cRampageBuddy::SetStateToFollow)));
+}
+
+void cRampageBuddy::Event_EnterPlayerVehicle() {
+    const Vehicle vehicle = Player().GetVehicle();
+    if (vehicle.IsValid() && vehicle.CountFreeSeats() != 0) {
+        SetState(MVK_SCRIPT_FN(rampage::cRampageBuddy::State_EnterPlayerVehicle));
+    } else {
+        SetState(MVK_SCRIPT_FN(rampage::cRampageBuddy::State_Follow));
+    }
+}
+
+void cRampageBuddy::State_EnterPlayerVehicle() {
+    ped.AbortTasks();
+    ped.EnterVehicle(Player().GetVehicle(), -1, true, true, 0, 1);
+    ped.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(rampage::cRampageBuddy::Event_InCar)));
+    const sCallbackHandle follow = MakeCallback(MVK_SCRIPT_FN(rampage::cRampageBuddy::SetStateToFollow));
+    ped.OnFarFromEntity(Player(), kGiveUpDistance, follow);
+    Player().OnExitVehicle(follow);
+}
+
+void cRampageBuddy::Event_InCar() {
+    if (Player().GetVehicle().IsValid()) {
+        SetState(MVK_SCRIPT_FN(rampage::cRampageBuddy::State_InCar));
+    } else {
+        SetState(MVK_SCRIPT_FN(rampage::cRampageBuddy::State_Follow));
+    }
+}
+
+void cRampageBuddy::State_InCar() {
+    ped.ClearEnemies();
+    ped.SetAIFlag(gang);
+    ped.SetDriveBy(true, false);
+    Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(rampage::cRampageBuddy::SetStateToFollow)));
+}
+
+void cRampageBuddy::SetStateToFollow() { SetState(MVK_SCRIPT_FN(rampage::cRampageBuddy::State_Follow)); }
+
+void cRampageBuddy::SetStateToRespot() { SetState(MVK_SCRIPT_FN(rampage::cRampageBuddy::State_Respot)); }
+
+void cRampageBuddy::State_Respot() {
+    ClearCallbacks();
+    sFixedVector point{};
+    if (FindRampageSpawnPoint(point) && IsActive() && IsWithin(point, Player().GetPosition(), kRespotDistance)) {
+        ped.SetPosition(point, 1);
+        ped.AbortTasks();
+        SetState(MVK_SCRIPT_FN(rampage::cRampageBuddy::State_Follow));
+        return;
+    }
+    WaitFrames(kRespotRetryFrames, MakeCallback(MVK_SCRIPT_FN(rampage::cRampageBuddy::SetStateToRespot)));
+}
+
+void cRampageBuddy::Cleanup() {
+    ClearCallbacks();
+    released = 1;
+    marker.Clear();
+    if (IsActive()) {
+        ped.AbortTasks();
+        ped.SetProofs(false, false, false, false, false, true, false, false, false);
+        ped.SetByteSettingC(0);
+        ped.SetDamageMultiplier(100);
+        ped.SetFlagA(false);
+        ped.RemoveFriendType(kOtherHatedGroup);
+        if (ped.GetVehicle().IsValid()) {
+            ped.ExitVehicle(true, false, 1);
+        } else {
+            ped.Wander(0);
+        }
+    }
+    if (ped.IsValid()) ped.Reset();
+}
+
+void cRampageBuddyHandler::State_CreateOnFoot() {
+    if (definition == nullptr || created >= definition->buddies) {
+        SetState(MVK_SCRIPT_FN(rampage::cRampageBuddyHandler::State_CombatMode));
+        return;
+    }
+    sFixedVector point{};
+    if (FindRampageSpawnPoint(point) &&
+        buddies[static_cast<size_t>(created)].Create(point, definition->gang, kBuddyWeapon)) {
+        SetBuddyProofs(created);
+        ++created;
+        if (created >= definition->buddies) {
+            SetState(MVK_SCRIPT_FN(rampage::cRampageBuddyHandler::State_CombatMode));
+            return;
+        }
+    }
+    WaitFrames(kRetryFrames, MakeCallback(MVK_SCRIPT_FN(rampage::cRampageBuddyHandler::Event_CreateOnFoot)));
+}
+
+void cRampageBuddyHandler::Event_CreateOnFoot() {
+    SetState(MVK_SCRIPT_FN(rampage::cRampageBuddyHandler::State_CreateOnFoot));
+}
+
+void cRampageBuddyHandler::State_CombatMode() {}
+
+void cRampageBuddyHandler::SetBuddyProofs(int32_t n) {
+    const cRampageBuddy& buddy = buddies[static_cast<size_t>(n)];
+    if (!buddy.IsActive()) return;
+    if (definition->weapon == 17 || definition->weapon == 20) {
+        buddy.ped.SetProofs(false, false, true, true, false, true, false, false, false);
+    } else {
+        buddy.ped.SetProofs(false, false, false, true, false, true, false, false, false);
+    }
+}
 
 void cRampageBuddyHandler::Stop() {
     ClearCallbacks();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -41,6 +42,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSwitches.h"
+#include "script/runtime/WorldProbes.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/PakSources.h"
@@ -842,6 +844,80 @@ TEST_F(RampageTest, SevenInTenPickupsAreHealth) {
     for (const auto& [kind, count] : kinds) most = std::max(most, count);
     EXPECT_GT(most, kTries * 60 / 100);
     EXPECT_LT(most, kTries * 80 / 100);
+}
+
+// ---- the buddies ----
+
+TEST_F(RampageTest, BuddiesComeOutOfViewFollowAreBroughtBackAndStayAfterTheEnd) {
+    cProgressRecord::SetRampageResult(0, 0);
+    // Facing the district's streets, away from the river behind the spot.
+    for (const int32_t heading : {90, 270}) {
+        Player().SetHeading(heading);
+        if (Player().GetOffsetPosition({0, 10 * kFixedOne, 0}).x > sSpot.x) break;
+    }
+    sRunner->RunFrames(5);
+    cRampage* run = Launch(0);
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(run->definition.buddies, 2);
+    rampage::cRampageBuddyHandler& handler = run->buddyHandler;
+    std::array<bool, 2> seen{};
+    for (int32_t i = 0; i < 600 && handler.created < 2; ++i) {
+        sRunner->RunFrames(1);
+        for (size_t n = 0; n < 2; ++n) {
+            const Ped& ped = handler.buddies[n].ped;
+            if (seen[n] || !ped.IsValid()) continue;
+            seen[n] = true;
+            SCOPED_TRACE(n);
+            const sFixedVector at = ped.GetPosition();
+            EXPECT_FALSE(IsPointVisible(at, 3 * kFixedOne, 0)) << "made in view";
+            EXPECT_FALSE(IsPointInWater(at)) << at.x / 4096.0 << " " << at.y / 4096.0 << " " << at.z / 4096.0;
+        }
+    }
+    ASSERT_EQ(handler.created, 2) << "buddies made";
+    EXPECT_GT(StateEntries(handler, "rampage::cRampageBuddyHandler::State_CreateOnFoot"), 0u);
+    EXPECT_EQ(StateEntries(handler, "rampage::cRampageBuddyHandler::State_CombatMode"), 1u);
+    for (const rampage::cRampageBuddy& buddy : handler.buddies) {
+        ASSERT_TRUE(buddy.IsActive());
+        EXPECT_EQ(buddy.ped.GetPedType(), 14);
+        EXPECT_TRUE(buddy.marker.IsValid());
+        EXPECT_EQ(buddy.released, 0);
+        EXPECT_GT(StateEntries(buddy, "rampage::cRampageBuddy::State_Follow"), 0u);
+    }
+
+    // A buddy's kill counts for the run.
+    const int32_t score = run->score.score;
+    Kill(GangPed(7, 0, 30), handler.buddies[0].ped, 8);
+    EXPECT_EQ(run->score.score, score + 3);
+
+    // Left 80 units behind: brought back within 80 of the player.
+    const sFixedVector far = Player().GetOffsetPosition({0, 120 * kFixedOne, 0});
+    Player().SetPosition(far);
+    bool back = false;
+    for (int32_t i = 0; i < 300 && !back; ++i) {
+        sRunner->RunFrames(1);
+        const rampage::cRampageBuddy& buddy = handler.buddies[0];
+        back = StateEntries(buddy, "rampage::cRampageBuddy::State_Respot") > 0 &&
+               buddy.IsActive() && StateEntries(buddy, "rampage::cRampageBuddy::State_Follow") > 1;
+    }
+    ASSERT_TRUE(back) << "respotted: respot " << StateEntries(handler.buddies[0], "rampage::cRampageBuddy::State_Respot")
+                      << " follow " << StateEntries(handler.buddies[0], "rampage::cRampageBuddy::State_Follow")
+                      << " active " << handler.buddies[0].IsActive() << "\n"
+                      << ScriptProbe().Report();
+    const sFixedVector at = handler.buddies[0].ped.GetPosition();
+    const sFixedVector player = Player().GetPosition();
+    const double dx = (at.x - player.x) / 4096.0;
+    const double dy = (at.y - player.y) / 4096.0;
+    EXPECT_LT(dx * dx + dy * dy, 80.0 * 80.0);
+
+    // After the end the buddies stay in the world, let go.
+    std::array<Ped, 2> kept;
+    for (size_t n = 0; n < 2; ++n) kept[n] = handler.buddies[n].ped;
+    QuitAndReport();
+    for (const Ped& ped : kept) {
+        EXPECT_TRUE(ped.IsValid());
+        EXPECT_TRUE(ped.IsAlive());
+    }
+    for (Ped& ped : kept) mPeds.push_back(ped);
 }
 
 // ---- the intro and the outro ----
