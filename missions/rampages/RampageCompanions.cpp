@@ -117,6 +117,9 @@ bool FindRampageSpawnPoint(sFixedVector& out) {
     int32_t heading = 0;
     if (!FindRoadPositionNear(point, Player().GetHeading(), out, heading, 0, 0, kLandRoads)) return false;
     if (IsPointInWater(out)) return false;
+    // Far from any road the nearest one can lie beyond the distance at
+    // which a buddy is brought back: he would only be moved again.
+    if (!IsWithin(out, Player().GetPosition(), cRampageBuddy::kRespotDistance)) return false;
     Area clearance;
     clearance.SetCentreRadius(out, kBuddyClearance);
     if (search::FindPedInLocation(clearance, false, true, true, false).IsValid()) return false;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -45,6 +46,7 @@
 #include "script/runtime/WorldProbes.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
 #include "tools/worldcheck/FixedPointList.h"
 
@@ -58,6 +60,12 @@ constexpr int32_t kLaunchFrames = 900;
 constexpr int32_t kEndFrames = 900;
 constexpr const char* kRunState = "rampage::cRampage::State_RampageOn";
 constexpr const char* kTimeOverState = "rampage::cRampage::State_RampageTimeOver";
+
+double Distance(const sFixedVector& a, const sFixedVector& b) {
+    const double dx = (a.x - b.x) / 4096.0;
+    const double dy = (a.y - b.y) / 4096.0;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 int32_t Units(double v) { return static_cast<int32_t>(v * kFixedOne + (v < 0 ? -0.5 : 0.5)); }
 
@@ -131,6 +139,12 @@ protected:
             }
         }
         ASSERT_TRUE(sFound) << "no spot of rampage 0";
+        ASSERT_TRUE(ReadTextFile(MVK_SAMPLE_PLAN, text, &error)) << error;
+        cCityPlan plan;
+        ASSERT_TRUE(ParseCityPlan(text, plan, &error)) << error;
+        const sCityPlace* street = plan.Places().Find(eCityPlaceRole::kSpot, "vigilante-start");
+        ASSERT_NE(street, nullptr);
+        sStreet = {Units(street->x), Units(street->y), Units(street->z)};
     }
     static void TearDownTestSuite() { sRunner.reset(); }
 
@@ -224,6 +238,8 @@ protected:
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
     static sFixedVector sSpot;
+    // A spot on a street, for what the roads about the player bring.
+    static sFixedVector sStreet;
     static bool sFound;
     std::vector<Ped> mPeds;
     std::vector<Vehicle> mVehicles;
@@ -231,6 +247,7 @@ protected:
 
 std::unique_ptr<cHeadlessScriptRunner> RampageTest::sRunner;
 sFixedVector RampageTest::sSpot{};
+sFixedVector RampageTest::sStreet{};
 bool RampageTest::sFound = false;
 
 // ---- the tables ----
@@ -850,12 +867,8 @@ TEST_F(RampageTest, SevenInTenPickupsAreHealth) {
 
 TEST_F(RampageTest, BuddiesComeOutOfViewFollowAreBroughtBackAndStayAfterTheEnd) {
     cProgressRecord::SetRampageResult(0, 0);
-    // Facing the district's streets, away from the river behind the spot.
-    for (const int32_t heading : {90, 270}) {
-        Player().SetHeading(heading);
-        if (Player().GetOffsetPosition({0, 10 * kFixedOne, 0}).x > sSpot.x) break;
-    }
-    sRunner->RunFrames(5);
+    // On a street of the district: the buddies come from its roads.
+    RestPlayerAt(*sRunner, sStreet, kNeutralFrames, true);
     cRampage* run = Launch(0);
     ASSERT_NE(run, nullptr);
     ASSERT_EQ(run->definition.buddies, 2);
@@ -870,6 +883,7 @@ TEST_F(RampageTest, BuddiesComeOutOfViewFollowAreBroughtBackAndStayAfterTheEnd) 
             SCOPED_TRACE(n);
             const sFixedVector at = ped.GetPosition();
             EXPECT_FALSE(IsPointVisible(at, 3 * kFixedOne, 0)) << "made in view";
+            EXPECT_LT(Distance(at, Player().GetPosition()), 80.0);
             EXPECT_FALSE(IsPointInWater(at)) << at.x / 4096.0 << " " << at.y / 4096.0 << " " << at.z / 4096.0;
         }
     }
@@ -889,6 +903,29 @@ TEST_F(RampageTest, BuddiesComeOutOfViewFollowAreBroughtBackAndStayAfterTheEnd) 
     Kill(GangPed(7, 0, 30), handler.buddies[0].ped, 8);
     EXPECT_EQ(run->score.score, score + 3);
 
+    // A full car: the buddies walk up to it and go back to following.
+    {
+        const Vehicle car = GangVehicle(18, 4, 0);
+        ASSERT_TRUE(car.IsValid());
+        for (int32_t seat = 1; seat < 4; ++seat) {
+            const Ped rider = creation::CreatePedInVehicle(1, car, seat, 0, 0);
+            if (rider.IsValid()) mPeds.push_back(rider);
+        }
+        ASSERT_TRUE(Player().WarpIntoVehicle(car, 0, 0));
+        // Told of it as the end of a walk-in tells him.
+        PlayerTable().Get(0)->OnEnterVehicle(*static_cast<cVehicle*>(car.GetEntity()));
+        ASSERT_EQ(car.CountFreeSeats(), 0);
+        const rampage::cRampageBuddy& buddy = handler.buddies[0];
+        buddy.ped.SetPosition(car.GetOffsetPosition({Units(-3), Units(-3), 0}));
+        const uint32_t follows = StateEntries(buddy, "rampage::cRampageBuddy::State_Follow");
+        sRunner->RunFrames(60);
+        EXPECT_GT(StateEntries(buddy, "rampage::cRampageBuddy::State_PlayerEnterVehicle"), 0u);
+        EXPECT_EQ(StateEntries(buddy, "rampage::cRampageBuddy::State_EnterPlayerVehicle"), 0u);
+        EXPECT_GT(StateEntries(buddy, "rampage::cRampageBuddy::State_Follow"), follows) << "back to following";
+        Player().WarpOutOfVehicleTo(car.GetOffsetPosition({Units(-4), 0, 0}), 1, 1);
+        sRunner->RunFrames(5);
+    }
+
     // Left 80 units behind: brought back within 80 of the player.
     const sFixedVector far = Player().GetOffsetPosition({0, 120 * kFixedOne, 0});
     Player().SetPosition(far);
@@ -899,15 +936,8 @@ TEST_F(RampageTest, BuddiesComeOutOfViewFollowAreBroughtBackAndStayAfterTheEnd) 
         back = StateEntries(buddy, "rampage::cRampageBuddy::State_Respot") > 0 &&
                buddy.IsActive() && StateEntries(buddy, "rampage::cRampageBuddy::State_Follow") > 1;
     }
-    ASSERT_TRUE(back) << "respotted: respot " << StateEntries(handler.buddies[0], "rampage::cRampageBuddy::State_Respot")
-                      << " follow " << StateEntries(handler.buddies[0], "rampage::cRampageBuddy::State_Follow")
-                      << " active " << handler.buddies[0].IsActive() << "\n"
-                      << ScriptProbe().Report();
-    const sFixedVector at = handler.buddies[0].ped.GetPosition();
-    const sFixedVector player = Player().GetPosition();
-    const double dx = (at.x - player.x) / 4096.0;
-    const double dy = (at.y - player.y) / 4096.0;
-    EXPECT_LT(dx * dx + dy * dy, 80.0 * 80.0);
+    ASSERT_TRUE(back) << "respotted\n" << ScriptProbe().Report();
+    EXPECT_LT(Distance(handler.buddies[0].ped.GetPosition(), Player().GetPosition()), 80.0);
 
     // After the end the buddies stay in the world, let go.
     std::array<Ped, 2> kept;
