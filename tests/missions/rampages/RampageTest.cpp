@@ -32,6 +32,8 @@
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/main/GarageManager.h"
 #include "missions/main/MainScript.h"
+#include "missions/rampages/RampageGames.h"
+#include "missions/rampages/RampageManager.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "script/runtime/MissionRequests.h"
@@ -948,6 +950,59 @@ TEST_F(RampageTest, BuddiesComeOutOfViewFollowAreBroughtBackAndStayAfterTheEnd) 
         EXPECT_TRUE(ped.IsAlive());
     }
     for (Ped& ped : kept) mPeds.push_back(ped);
+}
+
+// ---- the rampage spots ----
+
+TEST_F(RampageTest, AWholeRunFromASpot) {
+    constexpr int32_t kSpot = 14;
+    cRampageManager& manager = gScriptMain.Rampages();
+    ASSERT_EQ(cRampageManager::PickupKindForLevel(0), 13);
+    ASSERT_EQ(cRampageManager::PickupKindForLevel(3), 37);
+    const sFixedVector spot = cRampageManager::SpotPosition(kSpot);
+    const auto approach = [&](int32_t units) {
+        RestPlayerAt(*sRunner, {spot.x + 120 * kFixedOne, spot.y, spot.z}, kNeutralFrames, true);
+        Player().SetPosition({spot.x + units * kFixedOne, spot.y, spot.z});
+        for (int32_t i = 0; i < 60 && !manager.pickup.IsValid(); ++i) sRunner->RunFrames(1);
+    };
+    // Standing on the spot places nothing; leaving and coming back does.
+    approach(0);
+    EXPECT_FALSE(manager.pickup.IsValid());
+    approach(30);
+    ASSERT_TRUE(manager.pickup.IsValid());
+    EXPECT_EQ(manager.currentSpot, kSpot);
+    EXPECT_EQ(manager.pickup.GetPickup()->GetIconIndex(), 13);
+
+    // Collected: the player turned to the spot's heading, the spot's byte,
+    // the launch word, and the rampage of the spot.
+    Player().SetPosition(manager.pickupPosition);
+    for (int32_t i = 0; i < 60 && !manager.IsRampageStarting(); ++i) sRunner->RunFrames(1);
+    ASSERT_TRUE(manager.IsRampageStarting());
+    EXPECT_TRUE(IsWeaponSelectBlocked());
+    EXPECT_EQ(cProgressRecord::GetTurretSiteState(kSpot), 1);
+    EXPECT_EQ(GetLaunchParam(), kSpot);
+    for (int32_t i = 0; i < 60 && TheRun() == nullptr; ++i) sRunner->RunFrames(1);
+    ASSERT_NE(TheRun(), nullptr);
+    EXPECT_EQ(TheRun()->rampageIndex, kSpot);
+    SetLaunchParam(0);
+    const int32_t money = Player().GetMoney();
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *TheRun(), kRunState, kLaunchFrames));
+    TheRun()->score.score = TheRun()->definition.gold;
+    EXPECT_EQ(AwaitEndReport(*sRunner, rampage::kRunFrames + 2000), (sKitReport{false, 4, 0}));
+    EXPECT_EQ(Player().GetMoney() - money, 500);
+    EXPECT_TRUE(manager.IsRampageStarting()) << "until the manager sees the end";
+    for (int32_t i = 0; i < 40 && manager.IsRampageStarting(); ++i) sRunner->RunFrames(1);
+    EXPECT_FALSE(manager.IsRampageStarting());
+    EXPECT_FALSE(IsWeaponSelectBlocked());
+    const uint32_t searches = StateEntries(manager, "cRampageManager::Search");
+    sRunner->RunFrames(95);
+    EXPECT_GT(StateEntries(manager, "cRampageManager::Search"), searches) << "the search resumes";
+
+    // With gold won the spot's pickup shows it.
+    approach(30);
+    ASSERT_TRUE(manager.pickup.IsValid());
+    EXPECT_EQ(manager.pickup.GetPickup()->GetIconIndex(), 37);
+    RestPlayerAt(*sRunner, sSpot, kNeutralFrames, true);
 }
 
 // ---- the intro and the outro ----
