@@ -1005,6 +1005,25 @@ TEST_F(RampageTest, AWholeRunFromASpot) {
     RestPlayerAt(*sRunner, sSpot, kNeutralFrames, true);
 }
 
+TEST_F(RampageTest, NoSpotPickupWhileAMissionRuns) {
+    constexpr int32_t kSpot = 17;
+    cRampageManager& manager = gScriptMain.Rampages();
+    const sFixedVector spot = cRampageManager::SpotPosition(kSpot);
+    cRampage* run = Launch(2);
+    ASSERT_NE(run, nullptr);
+    Player().SetPosition({spot.x + 30 * kFixedOne, spot.y, spot.z});
+    sRunner->RunFrames(30);
+    EXPECT_FALSE(manager.pickup.IsValid());
+    EXPECT_GT(StateEntries(manager, "cRampageManager::WaitMissionEnd"), 0u);
+    QuitAndReport();
+    RestPlayerAt(*sRunner, {spot.x + 120 * kFixedOne, spot.y, spot.z}, kNeutralFrames, true);
+    Player().SetPosition({spot.x + 30 * kFixedOne, spot.y, spot.z});
+    for (int32_t i = 0; i < 60 && !manager.pickup.IsValid(); ++i) sRunner->RunFrames(1);
+    EXPECT_TRUE(manager.pickup.IsValid()) << "the search goes on after the mission";
+    EXPECT_EQ(manager.currentSpot, kSpot);
+    RestPlayerAt(*sRunner, sSpot, kNeutralFrames, true);
+}
+
 // ---- the intro and the outro ----
 
 TEST_F(RampageTest, TheIntroHoldsItsSceneByTheBuddiesAndSkipsFromFrameNinetyWhenNotFading) {
