@@ -97,6 +97,7 @@
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "missions/odd_jobs/WarehouseRaid.h"
+#include "missions/rampages/Rampage.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -244,6 +245,7 @@ void WireGameLayers() {
     RegisterKenA11Module();
     RegisterKenA10Module();
     RegisterVigilanteModule();
+    RegisterRampageModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();

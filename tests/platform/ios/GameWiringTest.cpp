@@ -68,6 +68,7 @@
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "missions/odd_jobs/WarehouseRaid.h"
+#include "missions/rampages/Rampage.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -103,6 +104,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 6: return &firefigher::FireFighterModule();
         case 13: return &chinese::ChineseDeliveryModule();
         case 15: return &packagerun::PackageRunModule();
+        case rampage::kDescriptor: return &rampage::RampageModule();
         case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
