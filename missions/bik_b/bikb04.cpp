@@ -600,8 +600,6 @@ void cBIK_B04::StopMissionProcesses() {
 void cBIK_B04::MissionCleanup() {
     ClearCallbacks();
     StopMissionProcesses();
-    // A fail in the trip skip's fade leaves its hand-over in force.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     lionel.ClearCallbacks();
     lionel.RemoveBlip();
     if (lionel.lionel.IsValid()) lionel.lionel.Delete(0);

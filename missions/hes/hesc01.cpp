@@ -473,19 +473,6 @@ void cHES_C01::MISSION_FAILED() {
     SetGates(kGateOpen);
     RestoreRestrictions();
     vedezo.healthBar.Destroy();
-    // A death in the rocket-man scene, which takes the player's control and
-    // holds a static camera without a sequence to give them back, would
-    // leave him locked out of play: the respawn never comes.
-    if (IsPlayerControlTaken()) {
-        EndScriptCameraShot(FirstPlayer(), 0, 1);
-        RestorePlayerControl(0, 1);
-    }
-    // A death in the hand-over's fade, or in the rocket-man scene (which
-    // darkens the second fader alone), would leave the screen dark: nothing
-    // of this module fades it in any more.
-    if (IsFadedOut(FirstPlayer(), true, true) || IsFading(FirstPlayer(), true, true)) {
-        FadeIn(FirstPlayer(), kFadeFrames, sCallbackHandle{}, true, true);
-    }
     EndMission(false, 0, 0);
 }
 

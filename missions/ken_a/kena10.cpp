@@ -309,15 +309,6 @@ void cKEN_A10::MissionCleanup() {
     intro.ReleaseBookend();
     midtro.Abandon();
     outro.Abandon();
-    // A fail inside a scene leaves its hand-over in force: the death or
-    // arrest screen would wait for it for ever.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
-    // A scene's fade cut short leaves the screen black, where the death or
-    // arrest screen waits for it for ever; one still on its way out would
-    // end black once the module and its fade are gone.
-    if (IsFadedOut(GetPlayer(kFirstPlayer), true, false) || IsFading(GetPlayer(kFirstPlayer), true, false)) {
-        FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
-    }
     if (car.IsValid()) car.Reset();
     if (gpsTutorialActive) {
         Player().SetCutsceneMode(false);

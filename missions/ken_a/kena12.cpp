@@ -572,10 +572,6 @@ void cKEN_A12::ProceedToFail() {
 }
 
 void cKEN_A12::MissionCleanup() {
-    // A fail inside the intro leaves its hand-over in force: the death or
-    // arrest screen would wait for it for ever, and the restart offer's line
-    // for a player free to read it.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     Player().SetControlState(false, false);
     Player().SetPercentParam(100);
     ClearGpsRoute(true);
