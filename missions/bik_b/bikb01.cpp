@@ -28,7 +28,7 @@
 #include "script/runtime/SequenceScreen.h"
 #include "script/runtime/TradeCommands.h"
 
-CBIK_B01 gBIK_B01;
+CBIK_B01 gBIK_B01("CBIK_B01");
 
 void RegisterBikB01Module() { RegisterOverlayModule(kBikB01Descriptor, gBIK_B01); }
 
@@ -1011,14 +1011,3 @@ void cBIK_B01::BuyInNotSuccessfulEndMission() {
 
 // --- CBIK_B01 -----------------------------------------------------------------
 
-bool CBIK_B01::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(bikb01::cBIK_B01))) bikb01::cBIK_B01;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CBIK_B01::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

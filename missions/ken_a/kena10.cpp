@@ -20,7 +20,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptSwitches.h"
 
-CKEN_A10 gKEN_A10;
+CKEN_A10 gKEN_A10("CKEN_A10");
 
 void RegisterKenA10Module() { RegisterOverlayModule(kKenA10Descriptor, gKEN_A10); }
 
@@ -746,14 +746,3 @@ void cKEN_A10::DoTripSkip() {
 
 // --- CKEN_A10 ---------------------------------------------------------------
 
-bool CKEN_A10::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(kena10::cKEN_A10))) kena10::cKEN_A10;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CKEN_A10::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

@@ -18,7 +18,7 @@
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 
-CKEN_A12 gKEN_A12;
+CKEN_A12 gKEN_A12("CKEN_A12");
 
 void RegisterKenA12Module() { RegisterOverlayModule(kKenA12Descriptor, gKEN_A12); }
 
@@ -588,14 +588,3 @@ void cKEN_A12::MissionCleanup() {
 
 // --- CKEN_A12 ---------------------------------------------------------------
 
-bool CKEN_A12::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(kena12::cKEN_A12))) kena12::cKEN_A12;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CKEN_A12::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

@@ -25,7 +25,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptSwitches.h"
 
-CKEN_B02 gKEN_B02;
+CKEN_B02 gKEN_B02("CKEN_B02");
 
 void RegisterKenB02Module() { RegisterOverlayModule(kKenB02Descriptor, gKEN_B02); }
 
@@ -1003,14 +1003,3 @@ void cKEN_B02::MissionCleanup() {
 
 // --- CKEN_B02 ---------------------------------------------------------------
 
-bool CKEN_B02::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(kenb02::cKEN_B02))) kenb02::cKEN_B02;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CKEN_B02::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}
