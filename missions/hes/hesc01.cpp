@@ -468,8 +468,7 @@ void cHES_C01::GLOBAL_PlayerBusted() { SetState(MVK_SCRIPT_FN(cHES_C01::MISSION_
 
 void cHES_C01::MISSION_FAILED() {
     ClearCallbacks();
-    if (mFailed != 0) return;
-    mFailed = 1;
+    if (MissionFrame().HasReported()) return;
     SetGates(kGateOpen);
     RestoreRestrictions();
     vedezo.healthBar.Destroy();
@@ -478,8 +477,7 @@ void cHES_C01::MISSION_FAILED() {
 
 void cHES_C01::FAILED_VEDEZOLOST() {
     ClearCallbacks();
-    if (mFailed != 0) return;
-    mFailed = 1;
+    if (MissionFrame().HasReported()) return;
     SetGates(kGateOpen);
     RestoreRestrictions();
     EndMission(false, 3, kTextVedezoLost);
@@ -491,8 +489,7 @@ void cHES_C01::FAILED_VEDEZODEAD() {
 
 void cHES_C01::FAILED_VEDEZODEAD_FadedOut() {
     ClearCallbacks();
-    if (mFailed != 0) return;
-    mFailed = 1;
+    if (MissionFrame().HasReported()) return;
     CleanUpActors();
     EndScriptCameraShot(FirstPlayer(), 0, 1);
     QueuePlayerCameraMode(FirstPlayer(), 0);
