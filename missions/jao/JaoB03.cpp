@@ -363,8 +363,6 @@ void cJAO_B03::Cleanup() {
 }
 
 void cJAO_B03::Report(bool passed, uint32_t kind, uint32_t text) {
-    if (mEnded != 0) return;
-    mEnded = 1;
     EndMission(passed, kind, text);
 }
 

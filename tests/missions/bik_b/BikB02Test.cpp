@@ -203,6 +203,8 @@ protected:
         // find no sale to make and nothing ends the mission, so the kit's
         // random runs have no end to reach.
         mission.randomRuns = 0;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 

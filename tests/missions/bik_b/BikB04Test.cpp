@@ -200,6 +200,8 @@ protected:
         mission.passReport = {true, 0, 0};
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
+        // The trucks' chase goes on through their own processes' callbacks.
+        mission.stretchRuns = 4;
         return mission;
     }
 

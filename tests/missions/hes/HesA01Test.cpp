@@ -221,7 +221,10 @@ protected:
 
     static sKitMission Steps() {
         sSteps = PassSteps();
-        return StoryKitMission(hesa01::kMissionId, sSteps, {true, 0, 0});
+        sKitMission mission = StoryKitMission(hesa01::kMissionId, sSteps, {true, 0, 0});
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
     static std::vector<cMissionKit::sRun> Runs(std::string_view part) {
         return cMissionKit::DeriveMatching(Steps(), sTrace, {part});

@@ -229,7 +229,10 @@ protected:
         return MissionOf(sSteps, {true, 0, 0});
     }
     static sKitMission MissionOf(const std::vector<sKitStep>& steps, const sKitReport& report) {
-        return StoryKitMission(hesb02::kMissionId, steps, report);
+        sKitMission mission = StoryKitMission(hesb02::kMissionId, steps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
 
     // --- the mission's own turns, run by hand ---

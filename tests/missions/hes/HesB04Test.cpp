@@ -260,6 +260,8 @@ protected:
         // bomb car wrecked early, the player heard leaving the car he sits
         // in) sends him for a car again and waits for him for ever.
         mission.randomRuns = 0;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 

@@ -222,6 +222,8 @@ protected:
         sSteps = std::move(steps);
         sKitMission mission = StoryKitMission(jaob02::kMissionId, sSteps, report);
         mission.endLimit = 1800;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
     static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, sKitReport report = {true, 0, 0}) {

@@ -593,6 +593,8 @@ protected:
         sSteps = std::move(steps);
         sKitMission mission = StoryKitMission(jaob03::kMissionId, sSteps, report);
         mission.endLimit = 1800;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
     static std::vector<std::string> RunSteps(tSteps steps, sKitReport report) {

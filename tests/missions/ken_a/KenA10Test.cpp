@@ -171,6 +171,8 @@ protected:
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
         mission.endLimit = 2400;
+        // The drives and the convoy go on through areas and timers.
+        mission.stretchRuns = 4;
         return mission;
     }
 

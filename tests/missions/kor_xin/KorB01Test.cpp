@@ -295,7 +295,10 @@ protected:
     static sKitMission Steps() { return MissionOf(PassSteps(), {true, 0, 0}); }
     static sKitMission MissionOf(std::vector<sKitStep> steps, const sKitReport& report) {
         sSteps = std::move(steps);
-        return StoryKitMission(korb01::kMissionId, sSteps, report);
+        sKitMission mission = StoryKitMission(korb01::kMissionId, sSteps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
     static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, const sKitReport& report) {
         return cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report));
