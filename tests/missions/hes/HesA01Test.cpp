@@ -107,8 +107,7 @@ bool JackTruck() {
         !driver.WarpOutOfVehicleTo(truck.GetOffsetPosition({-4 * kFixedOne, 0, 0}), 1, 0)) {
         return false;
     }
-    if (!GetScriptPlayer(0).WarpIntoVehicle(truck, 0, 0)) return false;
-    PlayerTable().Get(0)->OnEnterVehicle(*truck.GetEntity());
+    if (!EnterAsAPlayerGetsIn(truck.GetEntity())) return false;
     return true;
 }
 
@@ -274,8 +273,7 @@ protected:
         mission.distanceCheck.ClearCallbacks();
     }
     static void EnterTruck(cHES_A01& mission) {
-        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(mission.truck.vehicle, 0, 0));
-        PlayerTable().Get(0)->OnEnterVehicle(*mission.truck.vehicle.GetEntity());
+        ASSERT_TRUE(EnterAsAPlayerGetsIn(mission.truck.vehicle.GetEntity()));
         sRunner->RunFrames(2);
     }
 

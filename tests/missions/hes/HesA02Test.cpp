@@ -759,8 +759,7 @@ TEST_F(HesA02Test, OnlyTheBoatLeadsOnAndThePassComesFortyFiveFramesLater) {
     mission->CheckPlayerInBoat();
     EXPECT_EQ(StateEntries(*mission, "cHES_A02::GetToBoat"), 2u) << "the wait armed again";
     EXPECT_EQ(StateEntries(*mission, "cHES_A02::PlayerInBoat"), 0u);
-    ASSERT_TRUE(Player().WarpIntoVehicle(mission->boat, 0, 0));
-    PlayerTable().Get(0)->OnEnterVehicle(*mission->boat.GetEntity());
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(mission->boat.GetEntity()));
     sRunner->RunFrames(2);
     ASSERT_EQ(StateEntries(*mission, "cHES_A02::GetAway"), 1u);
     EXPECT_FALSE(mission->boatBlip.IsValid());

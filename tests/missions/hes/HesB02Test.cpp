@@ -742,9 +742,7 @@ bool TakeTheVan() {
         if (!mission->van.driver.WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, at.z}, 1, 0)) return false;
         seat = 0;
     }
-    if (!GetScriptPlayer(0).WarpIntoVehicle(mission->van.van, seat, 0)) return false;
-    PlayerTable().Get(0)->OnEnterVehicle(*van);
-    return true;
+    return EnterAsAPlayerGetsIn(van, seat);
 }
 
 // The player taking the van sends both men out to attack too.

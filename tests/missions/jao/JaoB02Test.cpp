@@ -489,8 +489,8 @@ bool NoteSeatsHelpGone() {
     return true;
 }
 
-// The kit's seat in a car is a warp: the player is told of it as the end of
-// a walk-in tells him, so the mission hears the entry as the game's own.
+// The kit's seat in a car is no entry: the player is told of it as the end
+// of a walk-in tells him, so the mission hears the entry as the game's own.
 bool HearTheEntry() {
     cPlayer* player = PlayerTable().Get(0);
     if (player == nullptr || player->GetVehicle() == nullptr) return false;

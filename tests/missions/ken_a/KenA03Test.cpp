@@ -667,9 +667,7 @@ TEST_F(KenA03Test, TheDealCircleTheCarAndAnUnfinishedTradeReturnToTheDeal) {
     const sFixedVector at = GetScriptPlayer(0).GetPosition();
     car->SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
     Vehicle vehicle = Vehicle::Delivered(car);
-    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
-    // Told of it as the end of a walk-in tells him: the entry heard.
-    PlayerTable().Get(0)->OnEnterVehicle(*car);
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(vehicle.GetEntity()));
     EXPECT_TRUE(AwaitEntry(*mission, "cKEN_A03::LeaveCar", 10));
     GetScriptPlayer(0).WarpOutOfVehicleTo(at, 1, 0);
     PlayerTable().Get(0)->OnExitVehicle(*car, true);

@@ -370,8 +370,7 @@ protected:
         if (!vehicle.IsValid()) return vehicle;
         const sFixedVector at = Player().GetPosition();
         vehicle.SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
-        Player().WarpIntoVehicle(vehicle, 0, 0);
-        if (cPlayer* player = Player().GetPlayer()) player->OnEnterVehicle(*vehicle.GetEntity());
+        EnterAsAPlayerGetsIn(vehicle.GetEntity());
         return vehicle;
     }
     static void OutOfCar() {

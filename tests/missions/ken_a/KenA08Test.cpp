@@ -128,8 +128,7 @@ bool FillBarricades() {
         cars[k] = Vehicle::Delivered(car);
     }
     const Vehicle last = cars.back();
-    player.WarpIntoVehicle(last, 0, 0);
-    if (cPlayer* p = player.GetPlayer()) p->OnEnterVehicle(*last.GetEntity());
+    EnterAsAPlayerGetsIn(last.GetEntity());
     for (Vehicle& car : cars) car.Reset();
     return true;
 }

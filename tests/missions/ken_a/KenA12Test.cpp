@@ -224,8 +224,7 @@ protected:
     // Into the target car as a player gets in.
     static void EnterCar(kena12::cKEN_A12& mission, int32_t car) {
         const Vehicle& vehicle = mission.cars[static_cast<size_t>(car)];
-        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
-        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        ASSERT_TRUE(EnterAsAPlayerGetsIn(vehicle.GetEntity()));
         sRunner->RunFrames(2);
     }
     static void LeaveCar() {

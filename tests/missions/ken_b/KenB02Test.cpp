@@ -886,8 +886,7 @@ protected:
     }
     // Warped in, and the entry heard as the game's own.
     static void StepInto(const Vehicle& vehicle) {
-        GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0);
-        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        EnterAsAPlayerGetsIn(vehicle.GetEntity());
         sRunner->RunFrames(3);
     }
     static sFixedVector Beside(const Vehicle& car) { return car.GetOffsetPosition({4 * kFixedOne, 0, 0}); }

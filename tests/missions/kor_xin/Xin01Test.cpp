@@ -220,8 +220,7 @@ protected:
     }
     static bool EnterTheTank(cXIN_01& mission) {
         auto* tank = dynamic_cast<cVehicle*>(mission.tank.GetEntity());
-        if (tank == nullptr || !Player().WarpIntoVehicle(Vehicle::Delivered(tank), 0, 0)) return false;
-        PlayerTable().Get(0)->OnEnterVehicle(*tank);
+        if (tank == nullptr || !EnterAsAPlayerGetsIn(tank)) return false;
         sRunner->RunFrames(3);
         return true;
     }

@@ -184,8 +184,7 @@ protected:
     }
     static bool EnterTheCar(cXIN_02& mission) {
         auto* car = dynamic_cast<cVehicle*>(mission.car.GetEntity());
-        if (car == nullptr || !Player().WarpIntoVehicle(Vehicle::Delivered(car), 0, 0)) return false;
-        PlayerTable().Get(0)->OnEnterVehicle(*car);
+        if (car == nullptr || !EnterAsAPlayerGetsIn(car)) return false;
         sRunner->RunFrames(3);
         return true;
     }
