@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
@@ -26,6 +28,7 @@
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptText.h"
+#include "script/runtime/VehicleCast.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -87,10 +90,24 @@ bool StandBehindVan() {
     return true;
 }
 
+// The kit's seat in a car is a warp: the player is told of it as the end of
+// a walk-in tells him, so the mission hears the entry as the game's own.
+bool HearTheEntry() {
+    cPlayer* player = PlayerTable().Get(0);
+    if (player == nullptr || player->GetVehicle() == nullptr) return false;
+    player->OnEnterVehicle(*player->GetVehicle());
+    return true;
+}
+
+// A gang member warped into the player's car is told of it as the end of
+// his own climb in tells him, so his buddy takes him as seated.
 bool SeatGang(cTriad& member, int32_t seat) {
     const Vehicle car = Player().GetVehicle();
-    if (!car.IsValid() || !member.IsPedAlive()) return false;
-    return member.GetPed().WarpIntoVehicle(car, seat, 0);
+    if (!car.IsValid() || !member.IsPedAlive() || !member.GetPed().WarpIntoVehicle(car, seat, 0)) return false;
+    auto* ped = dynamic_cast<cPed*>(member.GetPed().GetEntity());
+    if (ped == nullptr || ped->GetVehicle() == nullptr) return false;
+    ped->OnEnterVehicle(*ped->GetVehicle());
+    return true;
 }
 bool SeatGoons() {
     cJAO_B02* mission = Mission();
@@ -141,6 +158,8 @@ struct sSeen {
     bool accountantBlip = false;
     int32_t accountantScale = -1;
     int32_t wanted = -1;
+    // The van's doors 0-3 and boot, off after the blast.
+    std::array<bool, cVehicle::kPartCount> partsOff{};
     bool reportedEarly = true;
 };
 sSeen gSeen;
@@ -149,6 +168,11 @@ bool NoteBlast() {
     cJAO_B02* mission = Mission();
     if (mission == nullptr || !mission->van.IsValid()) return false;
     gSeen.wanted = Player().GetWantedLevel();
+    const cVehicle* van = AsVehicle(mission->van.GetEntity());
+    if (van == nullptr) return false;
+    for (int32_t part = 0; part < cVehicle::kPartCount; ++part) {
+        gSeen.partsOff[static_cast<size_t>(part)] = van->IsPartFlownOff(part);
+    }
     return true;
 }
 bool NoteNotReported() {
@@ -179,8 +203,12 @@ std::vector<sKitStep> Steps(eStage stage) {
     });
     if (stage == eStage::kEscape) return steps;
     add({
+        // The goons sit in the car before the player's entry is heard: their
+        // buddies, on foot behind him until then, stop walking them at once
+        // and do not take them out again on the way.
         {.kind = eKitStep::kVehicleIn, .value = kCarModel},
         Act(SeatGoons),
+        Act(HearTheEntry),
         Frames(5),
         DriveTo(kOutOfAlley),
         Await("cJAO_B02::ACCOUNTANT", 30),
@@ -253,6 +281,9 @@ TEST_F(JaoB02Test, ThePassBreaksTheGangOutAndFliesItOffOnce) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_FALSE(gSeen.reportedEarly) << "the report comes 30 frames after the outro";
     EXPECT_EQ(gSeen.wanted, 3);
+    // The blast throws the van's rear doors and its boot off, its front
+    // doors stay on.
+    EXPECT_EQ(gSeen.partsOff, (std::array<bool, cVehicle::kPartCount>{false, false, true, true, true}));
     EXPECT_TRUE(MissionDirector().IsComplete(jaob02::kMissionId));
     const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
     for (const char* state : {"cJAO_B02::GOTOALLEY", "cJAO_B02::ALLEYSCENE", "cJAO_B02::BUSTOUT",
@@ -484,15 +515,6 @@ bool NoteSeatsHelpGone() {
         while (shown[n] != 0 && shown[n] == help[n]) ++n;
         gSeen.seatsHelpGone = shown[n] != help[n];
     }
-    return true;
-}
-
-// The kit's seat in a car is a warp: the player is told of it as the end of
-// a walk-in tells him, so the mission hears the entry as the game's own.
-bool HearTheEntry() {
-    cPlayer* player = PlayerTable().Get(0);
-    if (player == nullptr || player->GetVehicle() == nullptr) return false;
-    player->OnEnterVehicle(*player->GetVehicle());
     return true;
 }
 
