@@ -18,9 +18,11 @@
 #include "engine/core/Entity.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
 #include "script/runtime/WorldProbes.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -417,6 +419,104 @@ INSTANTIATE_TEST_SUITE_P(
                       sFailRow{"NoBugPlanted", NoBugPlanted, {false, 3, 1349}},
                       sFailRow{"FarFromTheBlip", FarFromTheBlip, {false, 3, 1348}}),
     [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
+
+// The blip route's times and texts: the first two blips 360 frames, the
+// rest 180, one after a blip missed 240; the first blip's text, the
+// second's, and the late text whenever a blip was missed. A player 120 or
+// more from the last blip when the next starts places none.
+bool ShowsObjective(uint16_t id) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(id);
+    if (shown == nullptr || text == nullptr) return false;
+    size_t n = 0;
+    while (shown[n] != 0 && shown[n] == text[n]) ++n;
+    return shown[n] == text[n];
+}
+
+TEST_F(KorB01Test, TheBlipRouteTimesEachBlipAndTellsItsText) {
+    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
+    ASSERT_NE(mission, nullptr);
+    constexpr int32_t kNone = 0;
+    const struct {
+        int32_t blip;
+        uint8_t late;
+        int32_t time;
+        uint16_t text;
+    } rows[] = {{0, 0, 360, 1338}, {1, 0, 360, 1345}, {2, 0, 180, kNone}, {7, 0, 180, kNone},
+                {1, 1, 360, 1339}, {2, 1, 240, 1339}, {15, 1, 240, 1339}};
+    korb01::cMissionFollowBlips& route = mission->followBlips;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "blip " << row.blip << " late " << int{row.late});
+        route.ClearCallbacks();
+        route.blipMarker.Clear();
+        ClearAllObjectives();
+        route.blipCount = row.blip;
+        route.lateFlag = row.late;
+        route.blipTime = 0;
+        if (row.blip > 0) Player().SetPosition(korb01::kBlips[static_cast<size_t>(row.blip - 1)]);
+        route.DoFollowBlips();
+        EXPECT_EQ(route.blipTime, row.time);
+        EXPECT_EQ(route.lateFlag, 0) << "a late blip is told once";
+        EXPECT_TRUE(route.blipMarker.IsValid());
+        for (const uint16_t text : {uint16_t{1338}, uint16_t{1339}, uint16_t{1345}}) {
+            EXPECT_EQ(ShowsObjective(text), text == row.text) << text;
+        }
+    }
+    route.ClearCallbacks();
+    route.blipMarker.Clear();
+    route.blipCount = 4;
+    route.blipTime = 0;
+    sFixedVector far = korb01::kBlips[3];
+    far.x += 121 * kFixedOne;
+    Player().SetPosition(far);
+    route.DoFollowBlips();
+    EXPECT_FALSE(route.blipMarker.IsValid()) << "too far from the last blip: no next one";
+    EXPECT_EQ(route.blipTime, 0);
+    route.ClearCallbacks();
+    EndByHand();
+}
+
+// In a vehicle the meter climbs 2 an update, every 3 frames, from 0 to
+// 128 in 192 frames while he keeps beyond 8 units of the walker; full, it
+// gives the spotted report.
+std::vector<int32_t> gMeters;
+bool KeepCarBesideWalker() {
+    cKOR_B01* mission = Mission();
+    if (mission == nullptr || !Up(mission->onFootKorean.korean)) return true;
+    const Vehicle car = Player().GetVehicle();
+    if (!car.IsValid()) return false;
+    const sFixedVector at = mission->onFootKorean.korean.GetPosition();
+    car.SetPosition({at.x + 20 * kFixedOne, at.y, at.z}, 0, 1);
+    if (gMeters.empty()) mission->onFootKorean.meter = 0;
+    gMeters.push_back(mission->onFootKorean.meter);
+    return true;
+}
+
+TEST_F(KorB01Test, InAVehicleTheMeterFillsIn192Frames) {
+    gMeters.clear();
+    std::vector<sKitStep> steps = ToWalk();
+    steps.push_back({.kind = eKitStep::kVehicleIn, .value = 61});
+    for (int32_t i = 0; i < 80; ++i) {
+        steps.push_back(Act(KeepCarBesideWalker));
+        steps.push_back(Frames(3));
+    }
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, 1347});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    // The meter's updates begin a few frames into the walk.
+    const auto rise = std::ranges::find_if(gMeters, [](int32_t meter) { return meter > 0; });
+    ASSERT_NE(rise, gMeters.end()) << ::testing::PrintToString(gMeters);
+    const auto start = static_cast<size_t>(rise - gMeters.begin()) - 1;
+    size_t full = 0;
+    for (size_t i = start + 1; i < gMeters.size(); ++i) {
+        if (gMeters[i] >= 128) {
+            full = i;
+            break;
+        }
+        EXPECT_EQ(gMeters[i] - gMeters[i - 1], 2) << "sample " << i << ": " << ::testing::PrintToString(gMeters);
+    }
+    ASSERT_GT(full, 0u) << ::testing::PrintToString(gMeters);
+    EXPECT_NEAR(static_cast<double>(full - start), 64.0, 1.0) << "samples of 3 frames until full";
+}
 
 // Every run the pass gives, in chunks that the shards share.
 class KorB01RunsTest : public KorB01Test, public ::testing::WithParamInterface<int32_t> {};
