@@ -476,6 +476,73 @@ TEST_F(KorB01Test, TheBlipRouteTimesEachBlipAndTellsItsText) {
     EndByHand();
 }
 
+// The intro's train runs west from its start and brakes to a stop: 171
+// frames of movement, about 42.9 units on.
+TEST_F(KorB01Test, TheTrainStopsAfter171Frames) {
+    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
+    ASSERT_NE(mission, nullptr);
+    // The walk is left alone while the train runs.
+    mission->onFootKorean.lost = sCallbackHandle{};
+    mission->onFootKorean.spotted = sCallbackHandle{};
+    korb01::cMissionTrain& train = mission->intro.train;
+    train.Start();
+    ASSERT_TRUE(train.train.IsValid());
+    // Its first step is taken as it starts.
+    const int32_t start = korb01::kTrainStart.x;
+    int32_t x = train.train.GetPosition().x;
+    int32_t moving = x != start ? 1 : 0;
+    for (int32_t frame = 0; frame < 240; ++frame) {
+        sRunner->RunFrames(1);
+        ASSERT_EQ(Mission(), mission) << "the mission ended at frame " << frame;
+        ASSERT_TRUE(train.train.IsValid()) << frame;
+        const int32_t now = train.train.GetPosition().x;
+        if (now != x) ++moving;
+        EXPECT_LE(now, x) << "the train only runs west, frame " << frame;
+        x = now;
+    }
+    EXPECT_EQ(moving, 171);
+    EXPECT_NEAR((start - x) / static_cast<double>(kFixedOne), 42.9, 0.05);
+    EXPECT_EQ(train.speed, 0);
+    train.ClearCallbacks();
+    train.train.Delete(0);
+    EndByHand();
+}
+
+// A set piece is built when the player comes within 100 units of it, once,
+// and let go when he is beyond 150 again; between the two it stands.
+TEST_F(KorB01Test, ASetPieceIsBuiltOnceAndLetGoBeyond150) {
+    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
+    ASSERT_NE(mission, nullptr);
+    // The walk is left alone while the player is away from it.
+    mission->onFootKorean.lost = sCallbackHandle{};
+    mission->onFootKorean.spotted = sCallbackHandle{};
+    korb01::cMissionIncidentalEvent& piece = mission->events[0];
+    piece.Setup(0, mission->models[3], mission->models[4], mission->models[5], mission->models[6]);
+    const auto standOff = [&](double units) {
+        Player().SetPosition({piece.centre.x + static_cast<int32_t>(units * kFixedOne), piece.centre.y, piece.centre.z});
+        sRunner->RunFrames(5);
+        return Mission() == mission;
+    };
+    const auto standing = [&] {
+        return std::ranges::count_if(piece.props, [](const DynamicProp& prop) { return prop.IsValid(); });
+    };
+    ASSERT_TRUE(standOff(120.0));
+    EXPECT_EQ(piece.builtCount, 0);
+    EXPECT_EQ(standing(), 0);
+    ASSERT_TRUE(standOff(50.0));
+    EXPECT_EQ(piece.builtCount, 1);
+    EXPECT_EQ(standing(), 3) << "three barriers";
+    ASSERT_TRUE(standOff(140.0));
+    ASSERT_TRUE(standOff(20.0));
+    EXPECT_EQ(piece.builtCount, 1) << "built once";
+    EXPECT_EQ(standing(), 3);
+    ASSERT_TRUE(standOff(160.0));
+    EXPECT_EQ(standing(), 0) << "let go beyond 150";
+    EXPECT_TRUE(std::ranges::none_of(piece.vehicles, [](const Vehicle& car) { return car.IsValid(); }));
+    piece.ClearCallbacks();
+    EndByHand();
+}
+
 // In a vehicle the meter climbs 2 an update, every 3 frames, from 0 to
 // 128 in 192 frames while he keeps beyond 8 units of the walker; full, it
 // gives the spotted report.
