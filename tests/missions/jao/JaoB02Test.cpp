@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/peds/Player.h"
@@ -494,6 +495,51 @@ TEST_F(JaoB02Test, TheAccountantRunsHisLoopAndTheGoonsLoseTheirBlipsInTheCar) {
     EXPECT_TRUE(gSeen.goonBlipGone);
     EXPECT_TRUE(gSeen.accountantBlip);
     EXPECT_EQ(gSeen.accountantScale, 4096) << "left behind from the start of his run";
+}
+
+// The accountant's and the briefcase's first texts show at the first entry
+// of their states only; an entry again shows the "again" texts.
+bool ShowsObjective(uint16_t id) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(id);
+    if (shown == nullptr || text == nullptr) return false;
+    size_t n = 0;
+    while (shown[n] != 0 && shown[n] == text[n]) ++n;
+    return shown[n] == text[n];
+}
+// The texts seen, in the order the run asks: each entry's first text and
+// its again text.
+std::vector<std::pair<bool, bool>> gEntryTexts;
+template <uint16_t kFirst, uint16_t kAgain>
+bool NoteEntryText() {
+    gEntryTexts.emplace_back(ShowsObjective(kFirst), ShowsObjective(kAgain));
+    return true;
+}
+bool EnterAccountant() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->SetState(MVK_SCRIPT_FN(cJAO_B02::ACCOUNTANT));
+    return true;
+}
+bool EnterBriefcase() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->SetState(MVK_SCRIPT_FN(cJAO_B02::BRIEFCASE));
+    return true;
+}
+
+TEST_F(JaoB02Test, TheFirstTextsShowAtTheFirstEntryOnly) {
+    gEntryTexts.clear();
+    constexpr auto kAccountantTexts = NoteEntryText<jaob02::kAccountantFirstText, jaob02::kAccountantAgainText>;
+    constexpr auto kBriefcaseTexts = NoteEntryText<jaob02::kBriefcaseFirstText, jaob02::kBriefcaseAgainText>;
+    const std::vector<std::string> failures = RunSteps(
+        Then(eStage::kAccountant, {Frames(1), Act(kAccountantTexts), Act(EnterAccountant), Frames(1),
+                                   Act(kAccountantTexts), Act(EnterBriefcase), Frames(1), Act(kBriefcaseTexts),
+                                   Act(EnterBriefcase), Frames(1), Act(kBriefcaseTexts), Act(KillGoon1), Frames(40)}),
+        {false, 3, jaob02::kGoonDeadText});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const std::vector<std::pair<bool, bool>> expected{{true, false}, {false, true}, {true, false}, {false, true}};
+    EXPECT_EQ(gEntryTexts, expected);
 }
 
 TEST_F(JaoB02Test, ADeadAccountantsBriefcaseLeadsToTheDocks) {
