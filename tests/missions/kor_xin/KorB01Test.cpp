@@ -394,6 +394,20 @@ std::vector<sKitStep> NoBugPlanted() {
     steps.push_back(Frames(460));
     return steps;
 }
+// The spotted area by the Koreans' car, walked into on the way to the bug.
+bool StepIntoSpottedArea() { return Player().SetPosition(korb01::kSpottedCentre); }
+std::vector<sKitStep> SpottedByTheCar() {
+    std::vector<sKitStep> steps = ToPlantBug();
+    steps.insert(steps.end(), {Frames(5), Act(StepIntoSpottedArea), Frames(60)});
+    return steps;
+}
+// The bug game left alone until its timer of 450 runs out.
+std::vector<sKitStep> BugTimerRunsOut() {
+    std::vector<sKitStep> steps = ToPlantBug();
+    steps.insert(steps.end(), {Act(FaceTheBugPoint), Await("cKOR_B01::BugMiniGame", 10),
+                               {.kind = eKitStep::kAwaitApp, .value = 84, .limit = 60}, Frames(520)});
+    return steps;
+}
 std::vector<sKitStep> FarFromTheBlip() {
     std::vector<sKitStep> steps = ToBlips();
     steps.insert(steps.end(), {{.kind = eKitStep::kDriveTo, .point = korb01::kBlips[0]},
@@ -417,6 +431,8 @@ INSTANTIATE_TEST_SUITE_P(
                       sFailRow{"SeenUpClose", SeenUpClose, {false, 3, 1347}},
                       sFailRow{"LostTheWalker", LostTheWalker, {false, 3, 1348}},
                       sFailRow{"NoBugPlanted", NoBugPlanted, {false, 3, 1349}},
+                      sFailRow{"SpottedByTheCar", SpottedByTheCar, {false, 3, 1347}},
+                      sFailRow{"BugTimerRunsOut", BugTimerRunsOut, {false, 3, 1347}},
                       sFailRow{"FarFromTheBlip", FarFromTheBlip, {false, 3, 1348}}),
     [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
 
