@@ -20,6 +20,7 @@
 #include "missions/main/MissionRestarter.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"
@@ -599,6 +600,26 @@ TEST_F(KorB01Test, InAVehicleTheMeterFillsIn192Frames) {
     }
     ASSERT_GT(full, 0u) << ::testing::PrintToString(gMeters);
     EXPECT_NEAR(static_cast<double>(full - start), 64.0, 1.0) << "samples of 3 frames until full";
+}
+
+// An arrest while the fail path fades out (the walker on screen) keeps the
+// fail's reason: one report, (0, 3, 1347).
+bool gBustInFade = false;
+bool NoteFadeUnderWay() {
+    cKOR_B01* mission = Mission();
+    gBustInFade = mission != nullptr && StateEntries(*mission, "cKOR_B01::Failed") == 1 &&
+                  StateEntries(*mission, "cKOR_B01::FailedFadedOut") == 0 && !MissionFrame().HasReported();
+    return true;
+}
+
+TEST_F(KorB01Test, AnArrestDuringTheFailFadeKeepsTheReason) {
+    gBustInFade = false;
+    std::vector<sKitStep> steps = ToWalk();
+    steps.insert(steps.end(), {Frames(5), Act(WalkUpToTheWalker), Await("cKOR_B01::Failed", 150), Frames(3),
+                               Act(NoteFadeUnderWay), {.kind = eKitStep::kBust}, Frames(120)});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, 1347});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gBustInFade) << "the arrest came while the fade was under way";
 }
 
 // Every run the pass gives, in chunks that the shards share.
