@@ -21,6 +21,7 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/MissionFrame.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"
@@ -620,6 +621,16 @@ TEST_F(KorB01Test, AnArrestDuringTheFailFadeKeepsTheReason) {
     const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, 1347});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_TRUE(gBustInFade) << "the arrest came while the fade was under way";
+}
+
+// A fail out of the bug game leaves neither the game's app open nor the
+// player's controls locked once the mission is gone.
+TEST_F(KorB01Test, AFailOutOfTheBugGameClosesItAndGivesControlBack) {
+    const std::vector<std::string> failures = RunSteps(BugTimerRunsOut(), {false, 3, 1347});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(Mission(), nullptr);
+    EXPECT_FALSE(IsPdaAppOpen(84));
+    EXPECT_TRUE(Player().HasControl());
 }
 
 // Every run the pass gives, in chunks that the shards share.
