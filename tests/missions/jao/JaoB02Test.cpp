@@ -435,6 +435,50 @@ TEST_F(JaoB02Test, TheVanGameStartsOnlyWhenThePlayerFacesTheVansWay) {
     }
 }
 
+// A player already where a state waits for him when it begins goes on at
+// once, in the entry itself: in the alley at GOTOALLEY's, in the van's
+// marker (facing its way, standing) at BUSTOUT's.
+uint32_t gOnAtOnce = 0;
+bool ReenterGoToAlleyInTheAlley() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    Player().SetPosition(kInAlley);
+    mission->SetState(MVK_SCRIPT_FN(cJAO_B02::GOTOALLEY));
+    gOnAtOnce = StateEntries(*mission, "cJAO_B02::ALLEYSCENE");
+    return true;
+}
+bool ReenterBustOutInTheMarker() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr || !StandBehindVan<0>()) return false;
+    mission->SetState(MVK_SCRIPT_FN(cJAO_B02::BUSTOUT));
+    gOnAtOnce = StateEntries(*mission, "cJAO_B02::BUSTOUTGAME");
+    return true;
+}
+
+TEST_F(JaoB02Test, APlayerAlreadyThereAtAStatesEntryGoesOnAtOnce) {
+    const struct {
+        const char* name;
+        std::vector<sKitStep> steps;
+    } rows[] = {
+        {"in the alley at GOTOALLEY",
+         Then(eStage::kGoToAlley, {Frames(5), Act(ReenterGoToAlleyInTheAlley), Await("cJAO_B02::BUSTOUT", 900),
+                                   Fire("cJAO_B02::BUSTOUT_Respray"), Frames(40)})},
+        {"in the van's marker at BUSTOUT",
+         Then(eStage::kBustOut, {Frames(5), Act(ReenterBustOutInTheMarker),
+                                 {.kind = eKitStep::kAwaitApp, .value = 75, .limit = 60},
+                                 {.kind = eKitStep::kMiniGameResult, .value = 0}, TeleportTo(kInAlley), Frames(5),
+                                 Fire("cJAO_B02::BUSTOUT_Respray"), Frames(40)})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Neutral();
+        gOnAtOnce = 0;
+        const std::vector<std::string> failures = RunSteps(row.steps, {false, 3, jaob02::kOutOfTimeText});
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(gOnAtOnce, 1u);
+    }
+}
+
 TEST_F(JaoB02Test, AFailedVanGameGoesBackToTheVanAwayOrAfter150Frames) {
     struct sRow {
         const char* what;
