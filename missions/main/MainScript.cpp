@@ -254,7 +254,7 @@ void CScriptMain::StartWorld() {
     GetGarageManager().Begin();
     SafehouseManager().Begin();
     RandomEncounters().Setup();
-    TollBooths().Setup();
+    TollBooths().Init();
 
     cMolotovManager& molotov = Molotov();
     molotov.SetStationMarkers(true);

@@ -274,6 +274,11 @@ bool ScriptPlayer::IsWastedOrBusted() const {
     return player && player->RespawnSequence().timer >= 0;
 }
 
+bool ScriptPlayer::IsStateWordClear() const {
+    const cPlayer* player = GetPlayer();
+    return player && player->StateWord() >= 0;
+}
+
 bool ScriptPlayer::IsWastedOrBustedAndAlive() const {
     const cPlayer* player = GetPlayer();
     return IsWastedOrBusted() && player->IsAlive();

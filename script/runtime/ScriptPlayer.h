@@ -61,6 +61,8 @@ public:
     bool SetControlState(bool a, bool b) const;
     // A death or arrest of the player is being handled.
     bool IsWastedOrBusted() const;
+    // The player's signed state word is not negative.
+    bool IsStateWordClear() const;
     bool IsWastedOrBustedAndAlive() const;
     bool SetHealthRegen(bool on) const;
     bool SetHeavyArmour(bool on) const;
