@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/CurrentScreen.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/ScreenLayer.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/core/Game.h"
@@ -1319,6 +1320,15 @@ uint32_t StateEntries(const cScriptProcessBase& process, std::string_view state)
         if (visit.state != nullptr && visit.state == state) entries += visit.count;
     }
     return entries;
+}
+
+uint32_t FrameTimersOf(const cEventHandler& process) {
+    uint32_t held = 0;
+    for (uint32_t i = 0; i < FrameTimerCount(); ++i) {
+        const sCallbackHandle& handle = FrameTimerAt(i).handle;
+        if (handle.IsLive() && handle.receiver.Get<cEventHandler>() == &process) ++held;
+    }
+    return held;
 }
 
 bool AwaitStateEntries(cHeadlessScriptRunner& runner, const cScriptProcessBase& process, std::string_view state,

@@ -50,6 +50,7 @@
 #include "tests/game/WorldState.h"
 
 class cEntity;
+class cEventHandler;
 class cHeadlessScriptRunner;
 
 enum class eKitStep : uint8_t {
@@ -219,6 +220,8 @@ std::string JoinedFailures(std::span<const std::string> failures);
 
 // The times the process entered the state, by the probe's record.
 uint32_t StateEntries(const cScriptProcessBase& process, std::string_view state);
+// The live frame timers that call the process back.
+uint32_t FrameTimersOf(const cEventHandler& process);
 // Frames (at most frames) until the process entered the state count times;
 // whether it did.
 bool AwaitStateEntries(cHeadlessScriptRunner& runner, const cScriptProcessBase& process, std::string_view state,

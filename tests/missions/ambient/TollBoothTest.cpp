@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/peds/Player.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MainScript.h"
+#include "missions/rampages/RampageManager.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ModelRequest.h"
@@ -291,6 +293,46 @@ TEST_F(TollBoothTest, TheTollHelpComesOnceAVisitToADriverWhoseStateWordIsSet) {
     EXPECT_EQ(visit(), 311) << "the first time";
     EXPECT_EQ(visit(), 312) << "then the short line while not wanted";
     player.SetStateWord(0);
+}
+
+// A walk through the lanes and past the rampage spots, on foot and at the
+// wheel, with deaths and arrests on the way: neither world manager is ever
+// left without a wait to run it again.
+TEST_F(TollBoothTest, TheWorldManagersAlwaysWaitOnThroughAWalkWithDeathsAndArrests) {
+    cRampageManager& rampages = gScriptMain.Rampages();
+    std::vector<sFixedVector> places;
+    for (const sTollLane& lane : cTollBoothManager::Lanes()) {
+        places.push_back({Units(lane.entryX), Units(lane.entryY), 0});
+        places.push_back({Units(lane.exitX), Units(lane.exitY), 0});
+    }
+    // Near a spot, never on it: the pickup comes and is left lying.
+    for (const int32_t spot : {0, 14, 17, 21}) {
+        const sFixedVector at = cRampageManager::SpotPosition(spot);
+        places.push_back({at.x + Units(30), at.y, at.z});
+    }
+    places.push_back(Far());
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 draw(seed);
+        for (int32_t step = 0; step < 24; ++step) {
+            cPlayer& player = *PlayerTable().Get(0);
+            const int32_t choice = static_cast<int32_t>(draw() % 10);
+            if (choice == 0) {
+                player.SetHealth(0);
+                player.Kill();
+            } else if (choice == 1) {
+                player.Bust();
+            } else {
+                const sFixedVector& at = places[draw() % places.size()];
+                if (!Player().IsWastedOrBusted()) Player().SetPosition(at);
+            }
+            sRunner->RunFrames(static_cast<int32_t>(5 + draw() % 40));
+            ASSERT_GE(FrameTimersOf(Manager()), 1u) << "toll booths, step " << step;
+            ASSERT_GE(FrameTimersOf(rampages), 1u) << "rampage spots, step " << step;
+        }
+        for (int32_t i = 0; i < 600 && Player().IsWastedOrBusted(); ++i) sRunner->RunFrames(1);
+        RestPlayerAt(*sRunner, Far(), kNeutralFrames, true);
+    }
 }
 
 TEST_F(TollBoothTest, SwitchingOffPutsEveryLaneToSleepAndStopsTheCharge) {

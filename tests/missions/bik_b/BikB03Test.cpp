@@ -398,16 +398,6 @@ TEST_F(BikB03Test, ABikerInsideTheHotelFailsAtOnce) {
     EndByHand();
 }
 
-// Frame timers whose callback goes to the process.
-uint32_t TimersOf(const cEventHandler& process) {
-    uint32_t held = 0;
-    for (uint32_t i = 0; i < FrameTimerCount(); ++i) {
-        const sCallbackHandle& handle = FrameTimerAt(i).handle;
-        if (handle.IsLive() && handle.receiver.Get<cEventHandler>() == &process) ++held;
-    }
-    return held;
-}
-
 // The escorts' distance watches post every frame their side of the range
 // holds: however often they post, the world's small pool of watch records
 // stays as it was.
@@ -440,7 +430,7 @@ TEST_F(BikB03Test, ABikerAtHisStopWaitsOnce) {
     biker.bike.SetPosition(biker.stop);
     sRunner->RunFrames(1);
     for (int32_t frame = 0; frame < 6 && StateEntries(biker, "cBikerEnemy::State_BikeStops") == 0; ++frame) {
-        EXPECT_LE(TimersOf(biker), 1u) << frame;
+        EXPECT_LE(FrameTimersOf(biker), 1u) << frame;
         sRunner->RunFrames(1);
     }
     EndByHand();

@@ -639,11 +639,7 @@ bool RocketManAtHisSpot() {
 // Before his first shot: one shot pending however often the watch posted.
 bool NoteRocketTimers() {
     jaoa04::cAIRocket& rocket = Rocket();
-    gFighter.rocketTimers = 0;
-    for (uint32_t i = 0; i < FrameTimerCount(); ++i) {
-        const sCallbackHandle& handle = FrameTimerAt(i).handle;
-        if (handle.IsLive() && handle.receiver.Get<cEventHandler>() == &rocket) ++gFighter.rocketTimers;
-    }
+    gFighter.rocketTimers = static_cast<int32_t>(FrameTimersOf(rocket));
     Ped man = rocket.rocketMan;
     rocket.Stop(false);
     man.Delete(0);

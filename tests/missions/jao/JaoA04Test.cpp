@@ -235,15 +235,6 @@ bool LeaveBaoBehind() {
     mission->bao.bao.SetPosition({at.x, at.y - 190000, at.z}, 1);
     return true;
 }
-// The live frame timers that call the process back.
-int32_t TimersOf(const cEventHandler& process) {
-    int32_t count = 0;
-    for (uint32_t i = 0; i < FrameTimerCount(); ++i) {
-        const sCallbackHandle& handle = FrameTimerAt(i).handle;
-        if (handle.IsLive() && handle.receiver.Get<cEventHandler>() == &process) ++count;
-    }
-    return count;
-}
 // Bao sent to his cover from 30 units off, then put there: he crouches
 // with the watch still posting.
 bool BaoToCover() {
@@ -260,13 +251,13 @@ bool BaoToCover() {
 bool NoteBaoTimers() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr) return false;
-    gBleed.baoTimers = TimersOf(mission->bao);
+    gBleed.baoTimers = static_cast<int32_t>(FrameTimersOf(mission->bao));
     return true;
 }
 bool NoteBaoHealth() {
     jaoa04::cJAO_A04* mission = Mission();
     if (mission == nullptr || !mission->bao.bao.IsValid()) return false;
-    gBleed.guardTimers = std::max(gBleed.guardTimers, TimersOf(mission->firstGuard));
+    gBleed.guardTimers = std::max(gBleed.guardTimers, static_cast<int32_t>(FrameTimersOf(mission->firstGuard)));
     (gBleed.before < 0 ? gBleed.before : gBleed.after) = mission->bao.bao.GetHealth();
     return true;
 }
