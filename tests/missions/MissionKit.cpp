@@ -957,8 +957,30 @@ private:
         return false;
     }
 
+    // Waits fired at random can leave the mission waiting on a player whom
+    // the steps have taken elsewhere: an arrival, a distance or an area that
+    // only his movement ends. Such a mission is not hung (each frame's hang
+    // check says so); it gets its end limit, and then the player dies, as
+    // one who gives up would, and the death's report is the run's one
+    // report. False once the run cannot go on.
+    bool AwaitReportOrGiveUp() {
+        for (int32_t i = 0; i < mMission.endLimit; ++i) {
+            if (NewReports() > 0 || mHandedOver || !ModuleInSlot()) return true;
+            if (!Frame()) return false;
+        }
+        cPlayer* player = ThePlayer();
+        if (NewReports() > 0 || !ModuleInSlot() || player == nullptr || GetScriptPlayer(0).IsWastedOrBusted()) {
+            return true;
+        }
+        mGaveUp = true;
+        player->SetHealth(0);
+        player->Kill();
+        return true;
+    }
+
     void Settle() {
         if (mAborted) return;
+        if (mRun.kind == eRun::kRandom && !AwaitReportOrGiveUp()) return;
         int32_t refreshWait = 0;
         for (int32_t i = 0; i < mMission.endLimit; ++i) {
             if (IsSettled()) break;
@@ -1087,6 +1109,7 @@ private:
             const sKitReport got{first.passed, first.kind, first.textId};
             std::optional<sKitReport> expected;
             if (mRun.kind == eRun::kPass) expected = mMission.passReport;
+            if (mGaveUp) expected = mMission.deathReport;
             // The kit's own report ends the next module after a hand-over.
             if (mHandedOver) expected = sKitReport{false, 0, 0};
             // A death or arrest after the report leaves the report as it was.
@@ -1196,6 +1219,8 @@ private:
     int32_t mCountdown = -1;
     bool mTurned = false;
     bool mTurnedBeforeReport = false;
+    // The player died to end a random run that waited on him.
+    bool mGaveUp = false;
     bool mStepsDone = false;
     bool mAborted = false;
     bool mWasInSlot = false;

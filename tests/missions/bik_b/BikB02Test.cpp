@@ -198,11 +198,6 @@ protected:
         mission.passReport = {true, 0, 0};
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
-        // The race waits on the player for ever: with its waits fired at
-        // random (customers killed, trades broken off) the pass's steps
-        // find no sale to make and nothing ends the mission, so the kit's
-        // random runs have no end to reach.
-        mission.randomRuns = 0;
         // A death and an arrest inside the longest stretches between states too.
         mission.stretchRuns = 4;
         return mission;

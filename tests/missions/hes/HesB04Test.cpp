@@ -254,11 +254,6 @@ protected:
     }
     static sKitMission MissionOf(const std::vector<sKitStep>& steps, const sKitReport& report) {
         sKitMission mission = StoryKitMission(hesb04::kMissionId, steps, report);
-        // Before the chase the mission ends only on the player's death or
-        // arrest: a run that the random waits take off the pass's road (the
-        // bomb car wrecked early, the player heard leaving the car he sits
-        // in) sends him for a car again and waits for him for ever.
-        mission.randomRuns = 0;
         // A death and an arrest inside the longest stretches between states too.
         mission.stretchRuns = 4;
         return mission;

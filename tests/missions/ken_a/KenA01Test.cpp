@@ -169,10 +169,6 @@ protected:
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
         mission.endLimit = 2400;
-        // The mission ends only on the player's arrival or his loss: a run
-        // that the random waits take off the pass's road (the swim skipped,
-        // the car to steal left behind) waits for him at Vevar's for ever.
-        mission.randomRuns = 0;
         // The plunge, the swim and the drives go on through callbacks.
         mission.stretchRuns = 8;
         return mission;

@@ -240,10 +240,6 @@ protected:
         mission.pass = steps;
         mission.passReport = {true, 0, 0};
         mission.earnings = kTradeEarnings;
-        // The mission has no time limit: a wait fired out of turn (the
-        // apartment's circle left) leaves it waiting for a player the steps
-        // have taken elsewhere, which the kit would take for a hang.
-        mission.randomRuns = 0;
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
         // A death and an arrest inside the longest stretches between states too.
