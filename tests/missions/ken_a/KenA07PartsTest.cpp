@@ -571,7 +571,10 @@ TEST_F(KenA07CarsTest, TheBlockCarsPassengerIsProofUntilHeAttacksAndOpensTheGate
     EXPECT_FALSE(block.passenger.GetVehicle().IsValid());
     EXPECT_TRUE(block.passenger.GetFirstProof()) << "on his way to the lock";
     EXPECT_EQ(block.gateOpened, 0);
-    // The driver back at the wheel, so that the lock sends him out.
+    // The driver back at the wheel, so that the lock sends him out. His own
+    // way out waits a random while before he moves, so he may still sit
+    // there with it pending: it is called off, not waited for.
+    block.driver.ClearTasks();
     if (block.driver.GetVehicle().IsValid() == false) block.driver.WarpIntoVehicle(block.car, 0, 0);
     ASSERT_TRUE(block.driver.GetVehicle().IsValid());
     // He walks to the lock.
