@@ -58,11 +58,13 @@
 #include "missions/hes/hesc01b.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
+#include "missions/races/RaceDistricts.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/jao/JaoA04.h"
 #include "missions/jao/JaoA05.h"
 #include "missions/jao/JaoB01.h"
 #include "missions/jao/JaoB02.h"
+#include "missions/jao/JaoB03.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -95,6 +97,7 @@
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "missions/odd_jobs/WarehouseRaid.h"
+#include "missions/rampages/Rampage.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -242,6 +245,7 @@ void WireGameLayers() {
     RegisterKenA11Module();
     RegisterKenA10Module();
     RegisterVigilanteModule();
+    RegisterRampageModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();
@@ -270,8 +274,12 @@ void WireGameLayers() {
     jaoa05::RegisterJaoA05Module();
     jaob01::RegisterJaoB01Module();
     jaob02::RegisterJaoB02Module();
+    jaob03::RegisterJaoB03Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
+    racescentre::RegisterRacesCentreModule();
+    racesnorth::RegisterRacesNorthModule();
+    raceseast::RegisterRacesEastModule();
     xin02::RegisterXin02Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
