@@ -110,7 +110,17 @@ bool cVehicle::PutPedInSeat(cPed& ped, int32_t seat, int32_t cameraArg) {
         return true;
     }
     if (seat < 0 || seat >= mSeats.Count() || mSeats.IsVirtual(seat)) return false;
-    if (mSeats.IsOccupied(seat) && mSeats.GetAssigned(seat) != nullptr) return false;
+    if (mSeats.IsOccupied(seat) && mSeats.GetAssigned(seat) != nullptr && mSeats.GetAssigned(seat) != &ped) {
+        return false;
+    }
+    // A ped moved to another seat of this vehicle gives up the one he holds
+    // (sitting or on his way to it), or he would keep both, and with them
+    // the wheel from whoever gets in next.
+    for (int32_t held = 0; held < mSeats.Count(); ++held) {
+        if (held == seat || mSeats.GetAssigned(held) != &ped) continue;
+        mSeats.ClearSeat(held);
+        if (held == 0) ApplyDriverHandling(false);
+    }
     mSeats.Occupy(&ped, seat);
     WarpIntoSeat(ped, seat, cameraArg);
     ped.SetMode(UpdateShift());

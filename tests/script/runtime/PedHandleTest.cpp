@@ -479,6 +479,26 @@ TEST_F(PedHandleTest, WarpingChecksTheSeatAndReportsItBack) {
     ProcessLists().FlushDeferredDeletes();
 }
 
+// Moved to the other seat of the vehicle he sits in, a ped gives up the
+// one he held: the wheel is free for whoever gets in next.
+TEST_F(PedHandleTest, AWarpToAnotherSeatOfTheSameVehicleFreesTheOldSeat) {
+    auto* car = new cHandleCar;
+    car->Seats().SetCount(2);
+    const Vehicle vehicle(car);
+    const Ped driver(new cHandlePed);
+    const Ped next(new cHandlePed);
+    ASSERT_TRUE(driver.WarpIntoVehicle(vehicle, 0, 0));
+    ASSERT_TRUE(driver.WarpIntoVehicle(vehicle, 1, 0));
+    EXPECT_EQ(car->Seats().GetSeatOf(driver.GetEntity()), 1);
+    EXPECT_EQ(car->Seats().GetAssigned(0), nullptr);
+    EXPECT_EQ(car->Seats().CountOccupants(), 1);
+    EXPECT_EQ(driver.GetVehicle().GetEntity(), car);
+    EXPECT_TRUE(next.WarpIntoVehicle(vehicle, 0, 0));
+    EXPECT_EQ(car->Seats().CountOccupants(), 2);
+    EXPECT_FALSE(next.WarpIntoVehicle(vehicle, 1, 0)) << "his own seat only is his to take";
+    ProcessLists().FlushDeferredDeletes();
+}
+
 TEST_F(PedHandleTest, ForcedTargetAndTaskLocationStayWithThePed) {
     const Ped ped(new cHandlePed);
     cPed& engine = Engine(ped);
