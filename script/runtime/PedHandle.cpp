@@ -270,9 +270,7 @@ bool Ped::WarpIntoVehicle(const Vehicle& vehicle, int32_t seat, int32_t option) 
     if (!ped || !car) return false;
     cSeats& seats = car->Seats();
     if (seat == kAnySeat) seat = seats.FindFreeSeat();
-    if (seat < 0 || seat >= cSeats::kSeatCount || seat >= seats.Count()) return false;
-    // A seat the ped holds himself (on his way into it) is his to take.
-    if (seats.IsSeatTaken(seat) && seats.GetAssigned(seat) != ped) return false;
+    if (seat < 0 || seat >= cSeats::kSeatCount || seat >= seats.Count() || seats.IsSeatTaken(seat)) return false;
     return car->PutPedInSeat(*ped, seat, option);
 }
 

@@ -499,6 +499,29 @@ TEST_F(PedHandleTest, AWarpToAnotherSeatOfTheSameVehicleFreesTheOldSeat) {
     ProcessLists().FlushDeferredDeletes();
 }
 
+// A seat a ped holds already is refused to him too: on his way into it he
+// stays on foot with the seat his entry's, and sitting in it he is left
+// as he sits; a warp into another seat still moves him.
+TEST_F(PedHandleTest, AWarpIntoTheSeatThePedHoldsIsRefused) {
+    auto* car = new cHandleCar;
+    car->Seats().SetCount(2);
+    const Vehicle vehicle(car);
+    const Ped entering(new cHandlePed);
+    car->Seats().Occupy(entering.GetEntity(), 0);
+    EXPECT_FALSE(entering.WarpIntoVehicle(vehicle, 0, 0)) << "on his way in";
+    EXPECT_FALSE(entering.GetVehicle().IsValid());
+    EXPECT_EQ(car->Seats().GetAssigned(0), entering.GetEntity());
+    EXPECT_EQ(car->Seats().CountOccupants(), 1);
+
+    const Ped sitting(new cHandlePed);
+    ASSERT_TRUE(sitting.WarpIntoVehicle(vehicle, 1, 0));
+    EXPECT_FALSE(sitting.WarpIntoVehicle(vehicle, 1, 0)) << "sitting in it";
+    EXPECT_EQ(car->Seats().GetSeatOf(sitting.GetEntity()), 1);
+    EXPECT_EQ(sitting.GetVehicle().GetEntity(), car);
+    EXPECT_EQ(car->Seats().CountOccupants(), 2);
+    ProcessLists().FlushDeferredDeletes();
+}
+
 TEST_F(PedHandleTest, ForcedTargetAndTaskLocationStayWithThePed) {
     const Ped ped(new cHandlePed);
     cPed& engine = Engine(ped);
