@@ -270,7 +270,11 @@ bool Ped::WarpIntoVehicle(const Vehicle& vehicle, int32_t seat, int32_t option) 
     if (!ped || !car) return false;
     cSeats& seats = car->Seats();
     if (seat == kAnySeat) seat = seats.FindFreeSeat();
-    if (seat < 0 || seat >= cSeats::kSeatCount || seat >= seats.Count() || seats.IsSeatTaken(seat)) return false;
+    if (seat < 0 || seat >= cSeats::kSeatCount || seat >= seats.Count()) return false;
+    // A seat he holds himself, from inside, is the vehicle's to judge: he
+    // may be moving over to it.
+    const bool ownFromInside = seats.GetAssigned(seat) == ped && ped->GetVehicle() == car;
+    if (seats.IsSeatTaken(seat) && !ownFromInside) return false;
     return car->PutPedInSeat(*ped, seat, option);
 }
 

@@ -501,7 +501,7 @@ TEST_F(PedHandleTest, AWarpToAnotherSeatOfTheSameVehicleFreesTheOldSeat) {
 
 // A seat a ped holds already is refused to him too: on his way into it he
 // stays on foot with the seat his entry's, and sitting in it he is left
-// as he sits; a warp into another seat still moves him.
+// as he sits.
 TEST_F(PedHandleTest, AWarpIntoTheSeatThePedHoldsIsRefused) {
     auto* car = new cHandleCar;
     car->Seats().SetCount(2);
@@ -519,6 +519,23 @@ TEST_F(PedHandleTest, AWarpIntoTheSeatThePedHoldsIsRefused) {
     EXPECT_EQ(car->Seats().GetSeatOf(sitting.GetEntity()), 1);
     EXPECT_EQ(sitting.GetVehicle().GetEntity(), car);
     EXPECT_EQ(car->Seats().CountOccupants(), 2);
+    ProcessLists().FlushDeferredDeletes();
+}
+
+// At the wheel and on his way to the other seat too, a ped warped into
+// that seat moves over: the wheel is free.
+TEST_F(PedHandleTest, AWarpIntoTheSeatThePedIsMovingToFreesTheWheel) {
+    auto* car = new cHandleCar;
+    car->Seats().SetCount(2);
+    const Vehicle vehicle(car);
+    const Ped driver(new cHandlePed);
+    ASSERT_TRUE(driver.WarpIntoVehicle(vehicle, 0, 0));
+    car->Seats().Occupy(driver.GetEntity(), 1);
+    ASSERT_TRUE(driver.WarpIntoVehicle(vehicle, 1, 0));
+    EXPECT_EQ(car->Seats().GetAssigned(0), nullptr);
+    EXPECT_EQ(car->Seats().GetAssigned(1), driver.GetEntity());
+    EXPECT_EQ(car->Seats().CountOccupants(), 1);
+    EXPECT_EQ(driver.GetVehicle().GetEntity(), car);
     ProcessLists().FlushDeferredDeletes();
 }
 
