@@ -36,6 +36,11 @@ constexpr int32_t kLaunchFrames = 2400;
 constexpr sFixedVector kTruckStop{839680, -622592, 0};
 // Beside Dada's door, where every run starts.
 constexpr sFixedVector kLaunchSpot{250 * kFixedOne, 360 * kFixedOne, 0};
+// On the van's route, beyond the molotov bench by the truck stop on both
+// axes: a player arrested beside the bench is offered it as the mission
+// gives the benches back, and its purchase takes his controls, his HUD and
+// the touch layout after the run has ended, away from the next launch.
+constexpr sFixedVector kClearOfTheBench{688291, -1068195, 0};
 
 cZHO_A01* Mission() {
     const OverlayDescriptor* row = GetOverlayDescriptor(zhoa01::kDescriptor);
@@ -204,6 +209,7 @@ std::vector<sKitStep> FlowSteps() {
         Frames(30),
         IntoTheVan(),
         Await("cZHO_A01::State_ReturnToBase", 10),
+        DriveTo(kClearOfTheBench),
         Frames(10),
         {.kind = eKitStep::kBust},
         Await("cZHO_A01::State_Failed", 60),
@@ -370,6 +376,7 @@ TEST_F(ZhoA01Test, NearTheGarageTheParkingStartsAtOnceAndLeavingItTurnsBack) {
         Frames(10),
         DriveTo(kTruckStop),
         Await("cZHO_A01::State_ReturnToBase", 10),
+        DriveTo(kClearOfTheBench),
         Frames(10),
         {.kind = eKitStep::kBust},
         Await("cZHO_A01::State_Failed", 60),
