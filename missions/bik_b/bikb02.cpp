@@ -23,7 +23,7 @@
 #include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/WorldProbes.h"
 
-CBIK_B02 gBIK_B02;
+CBIK_B02 gBIK_B02("CBIK_B02");
 
 void RegisterBikB02Module() { RegisterOverlayModule(kBikB02Descriptor, gBIK_B02); }
 
@@ -576,14 +576,3 @@ void cBIK_B02::Failed() {
 
 // --- CBIK_B02 ---------------------------------------------------------------
 
-bool CBIK_B02::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(bikb02::cBIK_B02))) bikb02::cBIK_B02;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CBIK_B02::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

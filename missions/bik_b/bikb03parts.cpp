@@ -243,7 +243,6 @@ void cNewIntro::Abandon() {
     if (lebrun.IsValid()) lebrun.Delete(0);
     if (car.IsValid()) car.Delete(0);
     if (Player().IsValid()) Player().SetForceWalk(false);
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
 }
 
 // --- cFriend ------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PropCreation.h"
@@ -135,7 +136,7 @@ void cJAO_B01::Launch() {
 }
 
 void cJAO_B01::OnEnterState() {
-    if (mEnded != 0) return;
+    if (MissionFrame().HasReported()) return;
     const ScriptPlayer& player = Player();
     if (player.IsValid()) {
         player.OnDeath(MakeCallback(MVK_SCRIPT_FN(cJAO_B01::SetupDeadOrBusted)));
@@ -809,8 +810,7 @@ void cJAO_B01::GoToPassed() {
 }
 
 void cJAO_B01::Passed() {
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     ReleaseTrafficZones();
     Player().SetMaxWantedLevel(kWantedAfter);
     EndMission(true, 0, 0);
@@ -885,8 +885,7 @@ void cJAO_B01::AbandonScenes() {
 }
 
 void cJAO_B01::DeadOrBusted() {
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     AbandonScenes();
     ReleaseGoons(true);
     SendHeliAway();
@@ -945,8 +944,7 @@ void cJAO_B01::FailedCleanUp() {
 }
 
 void cJAO_B01::Failed() {
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     ReleaseTrafficZones();
     Player().SetMaxWantedLevel(kWantedAfter);
     const uint32_t text = baoLost != 0 ? kBaoLostText : jetSkiLost != 0 ? kJetSkiLostText : kRaceLostText;

@@ -33,7 +33,6 @@ constexpr int32_t kNextSiteFrames = 30;
 constexpr int32_t kCamHelpFrames = 300;
 constexpr int32_t kPassRecheckFrames = 5;
 constexpr int32_t kPassFrames = 45;
-constexpr int32_t kFirstGameApp = 51;
 constexpr int32_t kSiteBlipKind = 1;
 constexpr int32_t kSiteBlipColour = 7;
 constexpr int32_t kRouteColour = 7;
@@ -363,8 +362,6 @@ void cJAO_B03::Cleanup() {
 }
 
 void cJAO_B03::Report(bool passed, uint32_t kind, uint32_t text) {
-    if (mEnded != 0) return;
-    mEnded = 1;
     EndMission(passed, kind, text);
 }
 

@@ -330,7 +330,6 @@ private:
     void StopWinch();
     void Report(bool passed, uint32_t kind, uint32_t text);
 
-    uint8_t mEnded = 0;
 };
 
 // The module's row of the module table takes this module.

@@ -4,6 +4,8 @@
 // script turns the arm a degree a frame, lowers and raises the magnet and
 // drops the cars it carries into the water.
 
+#include <algorithm>
+
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ambient/GateManager.h"
 #include "missions/jao/JaoB03.h"

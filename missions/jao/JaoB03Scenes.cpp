@@ -115,7 +115,6 @@ void cIntro::Abandon() {
     if (mPlaying == 0) return;
     ClearCallbacks();
     LetGo();
-    RestorePlayerControl(0, 0);
 }
 
 }  // namespace jaob03

@@ -24,21 +24,9 @@
 #include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/TimeOfDay.h"
 
-CKEN_A01 gKEN_A01;
+CKEN_A01 gKEN_A01("CKEN_A01");
 
 void RegisterKenA01Module() { kena::RegisterModule(kena01::kMissionId, gKEN_A01); }
-
-bool CKEN_A01::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(kena01::cKEN_A01))) kena01::cKEN_A01;
-    AdoptMainProcess(mProcess);
-    mProcess->Launch();
-    return true;
-}
-
-bool CKEN_A01::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}
 
 namespace kena01 {
 

@@ -19,7 +19,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptText.h"
 
-CKEN_A11 gKEN_A11;
+CKEN_A11 gKEN_A11("CKEN_A11");
 
 void RegisterKenA11Module() { RegisterOverlayModule(kKenA11Descriptor, gKEN_A11); }
 
@@ -393,14 +393,3 @@ void cKEN_A11::TRIPSKIP_Delay() {
 
 // --- CKEN_A11 ---------------------------------------------------------------
 
-bool CKEN_A11::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(kena11::cKEN_A11))) kena11::cKEN_A11;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CKEN_A11::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

@@ -23,7 +23,7 @@
 #include "script/runtime/TimeOfDay.h"
 #include "script/runtime/WorldProbes.h"
 
-CKEN_B01 gKEN_B01;
+CKEN_B01 gKEN_B01("CKEN_B01");
 
 void RegisterKenB01Module() { RegisterOverlayModule(kKenB01Descriptor, gKEN_B01); }
 
@@ -1141,14 +1141,3 @@ void cKEN_B01::Failed() {
 
 // --- CKEN_B01 -----------------------------------------------------------------
 
-bool CKEN_B01::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(kenb01::cKEN_B01))) kenb01::cKEN_B01;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CKEN_B01::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

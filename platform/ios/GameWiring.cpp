@@ -58,6 +58,7 @@
 #include "missions/hes/hesc01b.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
+#include "missions/races/RaceDistricts.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/jao/JaoA04.h"
 #include "missions/jao/JaoA05.h"
@@ -97,6 +98,7 @@
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "missions/odd_jobs/WarehouseRaid.h"
+#include "missions/rampages/Rampage.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -244,6 +246,7 @@ void WireGameLayers() {
     RegisterKenA11Module();
     RegisterKenA10Module();
     RegisterVigilanteModule();
+    RegisterRampageModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();
@@ -275,6 +278,9 @@ void WireGameLayers() {
     jaob03::RegisterJaoB03Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
+    racescentre::RegisterRacesCentreModule();
+    racesnorth::RegisterRacesNorthModule();
+    raceseast::RegisterRacesEastModule();
     xin02::RegisterXin02Module();
     zhoa01::RegisterZhoA01Module();
     // The shell keeps the movie's callback: the probe learns of it here.

@@ -1,3 +1,4 @@
+#include "tests/game/PlayerSeat.h"
 #include "tests/missions/MissionKit.h"
 
 #include <algorithm>
@@ -795,15 +796,8 @@ private:
                 vehicle->SetPosition(step.pointOf != nullptr ? step.pointOf() : step.point);
                 return true;
             }
-            case eKitStep::kEnterVehicleAt: {
-                cVehicle* car = NearestCar(step.pointOf != nullptr ? step.pointOf() : step.point);
-                if (car == nullptr) return false;
-                // Warped in, then told of it as the end of a walk-in tells
-                // him: the entry is heard as the game's own.
-                if (!script.WarpIntoVehicle(Vehicle::Delivered(car), 0, 0)) return false;
-                player->OnEnterVehicle(*car);
-                return true;
-            }
+            case eKitStep::kEnterVehicleAt:
+                return EnterAsAPlayerGetsIn(NearestCar(step.pointOf != nullptr ? step.pointOf() : step.point));
             case eKitStep::kFireWait: {
                 for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
                     const sScriptProcessRecord* record = ScriptProbe().RecordById(wait.receiverId);
@@ -820,7 +814,9 @@ private:
                 if (car == nullptr) return false;
                 const sFixedVector at = player->GetPosition();
                 car->SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
-                return script.WarpIntoVehicle(Vehicle::Delivered(car), 0, 0);
+                // At the wheel, not getting in: the test launches a job
+                // vehicle's job itself.
+                return SeatPlayerIn(car);
             }
             case eKitStep::kVehicleSpeed: {
                 auto* vehicle = dynamic_cast<cVehicle*>(player->GetVehicle());
@@ -1027,7 +1023,9 @@ private:
         }
         if (player.GetVehicle() == vehicle) return;
         if (player.GetVehicle() != nullptr) script.WarpOutOfVehicleTo(mLaunchAt, 1, 0);
-        script.WarpIntoVehicle(car, 0, 0);
+        // Given back his seat, not getting in: a job vehicle would launch
+        // its job again.
+        SeatPlayerIn(vehicle);
     }
 
     // What keeps the world from being taken as it stands.
@@ -1362,6 +1360,12 @@ sKitMission StoryKitMission(uint32_t missionId, std::span<const sKitStep> pass, 
     mission.deathReport = sKitReport{false, 0, 0};
     mission.arrestReport = sKitReport{false, 0, 0};
     return mission;
+}
+
+bool EnterAsAPlayerGetsIn(cEntity* vehicle, int32_t seat) {
+    if (!SeatPlayerIn(vehicle, seat)) return false;
+    ThePlayer()->OnEnterVehicle(*vehicle);
+    return true;
 }
 
 void RestPlayerAt(cHeadlessScriptRunner& runner, const sFixedVector& spot, int32_t frames, bool clearProofs) {

@@ -49,6 +49,7 @@
 #include "tests/game/FrameDrawing.h"
 #include "tests/game/WorldState.h"
 
+class cEntity;
 class cHeadlessScriptRunner;
 
 enum class eKitStep : uint8_t {
@@ -238,3 +239,8 @@ sKitMission StoryKitMission(uint32_t missionId, std::span<const sKitStep> pass, 
 // Where a hand test starts: the player on foot at the spot, not wanted (and,
 // with clearProofs, with no proofs), after the world has run the frames.
 void RestPlayerAt(cHeadlessScriptRunner& runner, const sFixedVector& spot, int32_t frames, bool clearProofs = false);
+// The player in the seat of the vehicle as the end of a walk-in leaves him:
+// seated by the vehicle and told of the entry, which is heard once. (A
+// script's warp seats him with the entered-vehicle event but without the
+// entry's own effects.) Whether he sits there.
+bool EnterAsAPlayerGetsIn(cEntity* vehicle, int32_t seat = 0);

@@ -200,6 +200,8 @@ protected:
         mission.passReport = {true, 0, 0};
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
+        // The trucks' chase goes on through their own processes' callbacks.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -218,8 +220,7 @@ protected:
         return nullptr;
     }
     static void Board(const Vehicle& vehicle) {
-        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
-        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        ASSERT_TRUE(EnterAsAPlayerGetsIn(vehicle.GetEntity()));
         sRunner->RunFrames(2);
     }
     // Lionel, made by the intro's set-up, riding his bike.
@@ -231,8 +232,7 @@ protected:
     static cBIK_B04* LaunchToFollowLionel() {
         cBIK_B04* mission = LaunchTo("cBIK_B04::GetOnBike");
         if (mission == nullptr || !SeatLionel(*mission)) return nullptr;
-        if (!GetScriptPlayer(0).WarpIntoVehicle(mission->bike, 0, 0)) return nullptr;
-        PlayerTable().Get(0)->OnEnterVehicle(*mission->bike.GetEntity());
+        if (!EnterAsAPlayerGetsIn(mission->bike.GetEntity())) return nullptr;
         for (int32_t i = 0; i < 10 && StateEntries(*mission, "cBIK_B04::FollowLionel") == 0; ++i) sRunner->RunFrames(1);
         mission->lionel.ClearCallbacks();
         return StateEntries(*mission, "cBIK_B04::FollowLionel") > 0 ? mission : nullptr;

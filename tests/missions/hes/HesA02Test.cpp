@@ -206,7 +206,10 @@ protected:
 
     static sKitMission Steps() {
         sSteps = PassSteps();
-        return StoryKitMission(hesa02::kMissionId, sSteps, {true, 0, 0});
+        sKitMission mission = StoryKitMission(hesa02::kMissionId, sSteps, {true, 0, 0});
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
     static std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
         return cMissionKit(*sRunner).RunEach(Steps(), runs);
@@ -756,8 +759,7 @@ TEST_F(HesA02Test, OnlyTheBoatLeadsOnAndThePassComesFortyFiveFramesLater) {
     mission->CheckPlayerInBoat();
     EXPECT_EQ(StateEntries(*mission, "cHES_A02::GetToBoat"), 2u) << "the wait armed again";
     EXPECT_EQ(StateEntries(*mission, "cHES_A02::PlayerInBoat"), 0u);
-    ASSERT_TRUE(Player().WarpIntoVehicle(mission->boat, 0, 0));
-    PlayerTable().Get(0)->OnEnterVehicle(*mission->boat.GetEntity());
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(mission->boat.GetEntity()));
     sRunner->RunFrames(2);
     ASSERT_EQ(StateEntries(*mission, "cHES_A02::GetAway"), 1u);
     EXPECT_FALSE(mission->boatBlip.IsValid());

@@ -152,7 +152,10 @@ protected:
 
     static sKitMission Steps() {
         sSteps = PassSteps();
-        return StoryKitMission(hesb01::kMissionId, sSteps, {true, 0, 0});
+        sKitMission mission = StoryKitMission(hesb01::kMissionId, sSteps, {true, 0, 0});
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
 
     // --- the mission's own turns, run by hand ---

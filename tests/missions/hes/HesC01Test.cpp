@@ -90,6 +90,9 @@ protected:
         mission.pass = sSteps;
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
+        // The escort through the plant goes on through Vedezo's walk and
+        // the areas.
+        mission.stretchRuns = 4;
         return mission;
     }
 

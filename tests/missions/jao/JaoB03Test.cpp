@@ -1,9 +1,9 @@
 // JAO_B03 through the mission director on the sample city: the pass from
 // the intro through the first yard and the other three sites in two
 // orders, the dock crane worked through the PDA's crane slots; the
-// deadline's rows, in the crane too; the crane's lever, magnet and cab;
-// the runs the mission kit derives from the pass in their own shards. One
-// game serves the program (or its shard).
+// deadline's rows and its police car, in the crane too; the crane's lever
+// and its end stops, magnet and cab; the runs the mission kit derives from
+// the pass in their own shards. One game serves the program (or its shard).
 
 #include "missions/jao/JaoB03.h"
 
@@ -19,8 +19,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
+#include "engine/renderer/BaseCam.h"
+#include "engine/vehicles/Vehicle.h"
 #include "missions/ambient/GateManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
@@ -36,6 +41,7 @@
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptText.h"
+#include "script/runtime/SpawnPoints.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -199,6 +205,43 @@ bool NoteWanted() {
     return true;
 }
 
+// The police car as the deadline sends it: where it should stand is the
+// spawn point by the player raised by 7.0, found before the clock runs out.
+struct sPoliceSeen {
+    sFixedVector expected{};
+    int32_t cars = 0;
+    int32_t model = -1;
+    int32_t driverType = -1;
+    int32_t height = 0;
+};
+sPoliceSeen gPolice;
+
+bool NotePoliceSpawn() {
+    int32_t heading = 0;
+    FindVehicleSpawnPoint(Player().GetPosition(), Player().GetHeading(), gPolice.expected, heading, 0, 0);
+    gPolice.expected.z += 7 * kFixedOne;
+    return true;
+}
+
+// Every vehicle standing over the spawn point (the mission lets go of the
+// car and its driver at once, so the world is searched for them).
+bool NotePoliceCar() {
+    cProcessListIterator entities;
+    for (cEntity* entity = entities.Begin(kAllEntityLists); entity != nullptr; entity = entities.Next()) {
+        const auto* car = dynamic_cast<const cVehicle*>(entity);
+        if (car == nullptr) continue;
+        const sFixedVector at = car->GetPosition();
+        const int32_t off = std::max(std::abs(at.x - gPolice.expected.x), std::abs(at.y - gPolice.expected.y));
+        if (off > kFixedOne / 2) continue;
+        ++gPolice.cars;
+        gPolice.model = car->GetModelIndex(false);
+        const auto* driver = dynamic_cast<const cPed*>(car->GetDriver());
+        gPolice.driverType = driver != nullptr ? driver->GetPedType() : -1;
+        gPolice.height = at.z - gPolice.expected.z;
+    }
+    return true;
+}
+
 bool NoteCrane() {
     cJAO_B03* mission = Mission();
     if (mission == nullptr) return false;
@@ -220,6 +263,73 @@ bool NoteEmptyMagnet() {
     if (mission == nullptr) return false;
     return mission->magnetCycle != 0 && std::ranges::none_of(mission->carried, [](uint8_t c) { return c != 0; }) &&
            mission->magnetPosition.z >= jaob03::kMagnetHigh;
+}
+
+// The lever held towards the angle and let go on it.
+template <int32_t kAngle>
+bool SteerArmTo() {
+    cJAO_B03* mission = Mission();
+    if (mission == nullptr) return false;
+    const bool turning = mission->motorSoundOn != 0;
+    if (mission->craneAngle == kAngle) {
+        if (turning) LeverCentre();
+    } else if (!turning) {
+        if (mission->craneAngle < kAngle) {
+            LeverRight();
+        } else {
+            LeverLeft();
+        }
+    }
+    return true;
+}
+template <int32_t kAngle>
+bool ArmStandsAt() {
+    cJAO_B03* mission = Mission();
+    return mission != nullptr && mission->craneAngle == kAngle && mission->motorSoundOn == 0;
+}
+
+// What an end stop does to the cab: the strongest shake of the camera and
+// a clunk on one of the script sound records.
+struct sEndStop {
+    int32_t shake = 0;
+    bool clunk = false;
+    int32_t angle = -1;
+};
+std::vector<sEndStop> gEndStops;
+
+int32_t CameraShake() {
+    const cPlayer* player = PlayerTable().Get(0);
+    const cBaseCam* camera = player != nullptr ? player->CamManager().GetCamera() : nullptr;
+    return camera != nullptr ? camera->GetShakeAmplitude() : -1;
+}
+
+bool ClunkSounding() {
+    const cSoundManager& sounds = SoundManager();
+    for (const int32_t record : sounds.ScriptRecords()) {
+        const sSoundEntity* entity = sounds.Record(static_cast<uint16_t>(record));
+        if (entity == nullptr) continue;
+        for (const sSoundSlot& slot : entity->slots) {
+            if (slot.definition == cSoundManager::kPositionalDefinition && slot.variant == jaob03::kClunkSound) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool BeginEndStop() {
+    if (CameraShake() != 0 || ClunkSounding()) return false;
+    gEndStops.emplace_back();
+    return true;
+}
+bool WatchEndStop() {
+    cJAO_B03* mission = Mission();
+    if (mission == nullptr || gEndStops.empty()) return false;
+    sEndStop& stop = gEndStops.back();
+    stop.shake = std::max(stop.shake, CameraShake());
+    stop.clunk = stop.clunk || ClunkSounding();
+    stop.angle = mission->craneAngle;
+    return true;
 }
 
 // A fade longer than the pass timer's wait.
@@ -483,6 +593,8 @@ protected:
         sSteps = std::move(steps);
         sKitMission mission = StoryKitMission(jaob03::kMissionId, sSteps, report);
         mission.endLimit = 1800;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
     static std::vector<std::string> RunSteps(tSteps steps, sKitReport report) {
@@ -567,11 +679,21 @@ TEST_F(JaoB03Test, TheDeadlineSendsThePoliceOnlyIntoAnOpenSitesBox) {
         SCOPED_TRACE(row.what);
         Neutral();
         gSeen = {};
+        gPolice = {};
         tSteps steps = FirstYard();
-        Add(steps, {TeleportTo(row.at), Frames(3), Act(ClockRunsOut), Frames(2), Act(NoteWanted), Frames(10)});
+        Add(steps, {TeleportTo(row.at), Frames(3), Act(NotePoliceSpawn), Act(ClockRunsOut), Act(NotePoliceCar),
+                    Frames(2), Act(NoteWanted), Frames(10)});
         const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, jaob03::kOutOfTimeText});
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         EXPECT_EQ(gSeen.wanted, row.wanted);
+        if (row.wanted == 0) {
+            EXPECT_EQ(gPolice.cars, 0) << "no police car";
+            continue;
+        }
+        ASSERT_EQ(gPolice.cars, 1) << "one police car at the spawn point";
+        EXPECT_EQ(gPolice.model, jaob03::kPoliceCarModel);
+        EXPECT_EQ(gPolice.driverType, jaob03::kPoliceDriverType) << "a police driver at the wheel";
+        EXPECT_EQ(gPolice.height, 0) << "raised 7.0 over the spawn point";
     }
 }
 
@@ -639,6 +761,45 @@ TEST_F(JaoB03Test, TheMagnetIsOfferedInACarsWindowAndTheReleaseOverTheWater) {
                 {.kind = eKitStep::kKill}, Frames(30)});
     const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The arm hits an end stop hard only after turning for 11 frames: then the
+// camera shakes and the clunk sounds; a shorter turn into the stop does
+// neither. Both stops, one frame either side of the limit.
+TEST_F(JaoB03Test, OnlyALongTurnIntoAnEndStopShakesAndClunks) {
+    gEndStops.clear();
+    struct sCase {
+        const char* what;
+        bool (*steer)();
+        bool (*standing)();
+        bool (*lever)();
+        int32_t stop;
+        bool hard;
+    };
+    const sCase cases[] = {
+        {"10 frames right", SteerArmTo<120>, ArmStandsAt<120>, LeverRight, jaob03::kCraneMaxAngle, false},
+        {"11 frames right", SteerArmTo<119>, ArmStandsAt<119>, LeverRight, jaob03::kCraneMaxAngle, true},
+        {"10 frames left", SteerArmTo<10>, ArmStandsAt<10>, LeverLeft, jaob03::kCraneMinAngle, false},
+        {"11 frames left", SteerArmTo<11>, ArmStandsAt<11>, LeverLeft, jaob03::kCraneMinAngle, true},
+    };
+    tSteps steps = FirstYard();
+    IntoCrane(steps);
+    for (const sCase& c : cases) {
+        for (int32_t frame = 0; frame < 140; ++frame) Add(steps, {Act(c.steer), Frames(1)});
+        Add(steps, {Frames(10), Act(c.standing), Act(BeginEndStop), Act(c.lever)});
+        for (int32_t frame = 0; frame < 16; ++frame) Add(steps, {Frames(1), Act(WatchEndStop)});
+    }
+    Add(steps, {{.kind = eKitStep::kKill}, Frames(30)});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    ASSERT_EQ(gEndStops.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const sEndStop& stop = gEndStops[i];
+        EXPECT_EQ(stop.angle, cases[i].stop);
+        EXPECT_EQ(stop.shake > 0, cases[i].hard) << "shake " << stop.shake;
+        EXPECT_EQ(stop.clunk, cases[i].hard);
+    }
 }
 
 // The car in the window is gone: the magnet comes down and up empty, and

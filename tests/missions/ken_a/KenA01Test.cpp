@@ -244,8 +244,7 @@ protected:
                 case eKitStep::kEnterVehicleAt: {
                     const cKEN_A01* mission = gKEN_A01.Process();
                     done = mission != nullptr && mission->carToSteal[0].IsValid() &&
-                           script.WarpIntoVehicle(mission->carToSteal[0], 0, 0);
-                    if (done) player->OnEnterVehicle(*mission->carToSteal[0].GetEntity());
+                           EnterAsAPlayerGetsIn(mission->carToSteal[0].GetEntity());
                     break;
                 }
                 case eKitStep::kFireWait: {

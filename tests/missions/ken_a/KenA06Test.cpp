@@ -279,6 +279,8 @@ protected:
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
         mission.endLimit = 2400;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -368,8 +370,7 @@ protected:
         if (!vehicle.IsValid()) return vehicle;
         const sFixedVector at = Player().GetPosition();
         vehicle.SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
-        Player().WarpIntoVehicle(vehicle, 0, 0);
-        if (cPlayer* player = Player().GetPlayer()) player->OnEnterVehicle(*vehicle.GetEntity());
+        EnterAsAPlayerGetsIn(vehicle.GetEntity());
         return vehicle;
     }
     static void OutOfCar() {

@@ -327,8 +327,7 @@ protected:
         Neutral();
     }
     static void Board(const Vehicle& vehicle) {
-        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
-        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        ASSERT_TRUE(EnterAsAPlayerGetsIn(vehicle.GetEntity()));
         sRunner->RunFrames(2);
     }
     static void LeaveVehicle() {
