@@ -219,6 +219,44 @@ std::vector<sKitStep> FlowSteps() {
 }
 
 constexpr sKitReport kArrested{false, 0, 0};
+constexpr sKitReport kRefused{false, 5, 0};
+
+// The launch with the buy-in short: the refusal's shortfall objective ends
+// the steps.
+sKitMission RefusalMission() {
+    static const std::vector<sKitStep> steps = {
+        {.kind = eKitStep::kAwaitObjective, .value = 1014, .limit = kLaunchFrames},
+        Frames(10),
+    };
+    sKitMission mission;
+    mission.missionId = zhoa01::kMissionId;
+    mission.launchParam = 1;
+    mission.pass = steps;
+    mission.passReport = kRefused;
+    mission.deathReport = kRefused;
+    mission.arrestReport = kRefused;
+    mission.endLimit = 2400;
+    return mission;
+}
+
+// The shared scene bookend keeps the fade it made for the first scene it
+// had to stage under one, for the rest of the game: a run's world may
+// differ by that alone. A failure left with no other difference goes.
+std::vector<std::string> WithoutBookendFade(std::vector<std::string> failures) {
+    constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:\n";
+    constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
+    for (std::string& failure : failures) {
+        const size_t head = failure.find(kHeader);
+        if (head == std::string::npos) continue;
+        const size_t lines = head + kHeader.size();
+        if (const size_t at = failure.find(kBookendFade, lines); at != std::string::npos) {
+            failure.erase(at, kBookendFade.size());
+        }
+        if (failure.compare(lines, 14, "probe listing:") == 0) failure.clear();
+    }
+    std::erase_if(failures, [](const std::string& f) { return f.empty(); });
+    return failures;
+}
 
 class ZhoA01Test : public ::testing::Test {
 protected:
@@ -304,18 +342,7 @@ TEST_F(ZhoA01Test, TheFailsReportTheirTexts) {
 // report (0, 5, 0); no state of the mission's own flow was entered and none
 // of its actors made anything.
 TEST_F(ZhoA01Test, ShortOfTheBuyInTheRefusalPlaysAndEnds) {
-    static const std::vector<sKitStep> steps = {
-        {.kind = eKitStep::kAwaitObjective, .value = 1014, .limit = kLaunchFrames},
-        Frames(10),
-    };
-    sKitMission mission;
-    mission.missionId = zhoa01::kMissionId;
-    mission.launchParam = 1;
-    mission.pass = steps;
-    mission.passReport = {false, 5, 0};
-    mission.deathReport = sKitReport{false, 5, 0};
-    mission.arrestReport = sKitReport{false, 5, 0};
-    mission.endLimit = 2400;
+    const sKitMission mission = RefusalMission();
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = kit.RunPass(mission, &trace);
@@ -427,5 +454,37 @@ TEST_F(ZhoA01Test, AtTheDepotWithFifteenCaughtThePassGoesOn) {
     const std::vector<std::string> failures = RunPass(steps, kArrested);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
+
+// The runs derived from the ride's trace (death and arrest after each
+// state, the intro and the truck-stop scene tapped, held and missing, the
+// waits fired at random) and from the refusal's, whose scene is the only
+// one it plays: the ride's in the first chunks, the refusal's in the last.
+class ZhoA01RunsTest : public ZhoA01Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRideChunks = 24;
+constexpr int32_t kRefusalChunks = 4;
+
+TEST_P(ZhoA01RunsTest, TheDerivedRunsEndCleanly) {
+    cMissionKit kit(*sRunner);
+    std::vector<std::string> failures;
+    if (GetParam() < kRideChunks) {
+        const sKitMission mission = Steps();
+        const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(mission, sTrace);
+        ASSERT_GE(all.size(), static_cast<size_t>(kRideChunks));
+        failures = kit.RunEach(mission, cMissionKit::ShardOf(all, kRideChunks, GetParam()));
+    } else {
+        const sKitMission mission = RefusalMission();
+        cMissionKit::sPassTrace trace;
+        failures = kit.RunPass(mission, &trace);
+        ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+        ASSERT_EQ(trace.scenes, std::vector<std::string>{zhoa01::kRefusalScene});
+        const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(mission, trace);
+        failures = kit.RunEach(mission, cMissionKit::ShardOf(all, kRefusalChunks, GetParam() - kRideChunks));
+    }
+    failures = WithoutBookendFade(std::move(failures));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, ZhoA01RunsTest, ::testing::Range(0, kRideChunks + kRefusalChunks));
 
 }  // namespace
