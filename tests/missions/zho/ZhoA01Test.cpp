@@ -18,6 +18,7 @@
 
 #include "engine/core/WorldReports.h"
 #include "missions/main/MissionDirector.h"
+#include "missions/main/MissionTables.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
@@ -41,6 +42,9 @@ constexpr sFixedVector kLaunchSpot{250 * kFixedOne, 360 * kFixedOne, 0};
 // gives the benches back, and its purchase takes his controls, his HUD and
 // the touch layout after the run has ended, away from the next launch.
 constexpr sFixedVector kClearOfTheBench{688291, -1068195, 0};
+// In the doorway of Dada's garage, which opens to the south: a van driven
+// in passes it first.
+constexpr sFixedVector kGarageDoorway{247 * kFixedOne, 1579008, 0};
 
 cZHO_A01* Mission() {
     const OverlayDescriptor* row = GetOverlayDescriptor(zhoa01::kDescriptor);
@@ -116,6 +120,21 @@ bool VanBesideTheGarage() {
     return mission->van.van.SetPosition({zhoa01::kGarage.x + 10 * kFixedOne, zhoa01::kGarage.y - 20 * kFixedOne, 0}, 0,
                                         0);
 }
+
+// The van, at rest, set down at the point: still rolling it would carry on
+// from where it was.
+bool VanHaltedAt(const sFixedVector& point) {
+    cZHO_A01* mission = Mission();
+    if (mission == nullptr || !mission->van.van.IsValid()) return false;
+    const Vehicle& van = mission->van.van;
+    if (!van.SetVelocity({0, 0, 0}) || !van.SetPosition(point, 0, 0)) return false;
+    van.BringToStop(false);
+    return true;
+}
+
+// The van driven in: through the garage's doorway, then inside.
+bool VanIntoTheDoorway() { return VanHaltedAt(kGarageDoorway); }
+bool VanIntoTheGarage() { return VanHaltedAt(zhoa01::kGarage); }
 
 // The van's health down to 30, heard as its damage is.
 bool HurtTheVan() {
@@ -239,23 +258,59 @@ sKitMission RefusalMission() {
     return mission;
 }
 
-// The shared scene bookend keeps the fade it made for the first scene it
-// had to stage under one, for the rest of the game: a run's world may
-// differ by that alone. A failure left with no other difference goes.
-std::vector<std::string> WithoutBookendFade(std::vector<std::string> failures) {
+// The world differences a run brings about by design, each a line of the
+// kit's "not back" failure; a failure left with no other line goes.
+// - The shared scene bookend keeps the fade it made for the first scene it
+//   had to stage under one, for the rest of the game.
+// - The contact has no other mission to offer once this one is done: the
+//   walk-in chevron at his place goes with the pass, and its reference.
+std::vector<std::string> WithoutDesignedDifferences(std::vector<std::string> failures) {
     constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:\n";
     constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
+    constexpr std::string_view kChevron = "  markers, sMarkerChevron at (257, 376): 1 at the launch, 0 after\n";
+    constexpr std::string_view kChevronRef = "  script references, on markers and areas: ";
+    const auto erase = [](std::string& text, size_t from, std::string_view line) {
+        const size_t at = text.find(line, from);
+        if (at == std::string::npos) return false;
+        text.erase(at, text.find('\n', at) + 1 - at);
+        return true;
+    };
     for (std::string& failure : failures) {
         const size_t head = failure.find(kHeader);
         if (head == std::string::npos) continue;
         const size_t lines = head + kHeader.size();
-        if (const size_t at = failure.find(kBookendFade, lines); at != std::string::npos) {
-            failure.erase(at, kBookendFade.size());
-        }
+        erase(failure, lines, kBookendFade);
+        if (erase(failure, lines, kChevron)) erase(failure, lines, kChevronRef);
         if (failure.compare(lines, 14, "probe listing:") == 0) failure.clear();
     }
     std::erase_if(failures, [](const std::string& f) { return f.empty(); });
     return failures;
+}
+
+// The ride, the jump off and the way back, the van driven into Dada's
+// garage once its watch is set, and the outro to the pass.
+std::vector<sKitStep> PassSteps() {
+    std::vector<sKitStep> steps = RideSteps();
+    const std::vector<sKitStep> rest = {
+        Frames(10),
+        Act(CatchTheCrates),
+        Await("cZHO_A01::State_GetOffTruck", 10),
+        Frames(10),
+        {.kind = eKitStep::kFireWait, .state = "cZHO_A01::Callback_LeftTruck"},
+        Await("cZHO_A01::State_GetInVan", 300, 2),
+        Frames(30),
+        Act(VanBesideTheGarage),
+        Frames(2),
+        IntoTheVan(),
+        Await("cZHO_A01::State_ParkVan", 10),
+        Frames(40),
+        Act(VanIntoTheDoorway),
+        Frames(10),
+        Act(VanIntoTheGarage),
+        Await("cZHO_A01::State_Passed", 2400),
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    return steps;
 }
 
 class ZhoA01Test : public ::testing::Test {
@@ -455,6 +510,28 @@ TEST_F(ZhoA01Test, AtTheDepotWithFifteenCaughtThePassGoesOn) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
+// The pass, the first after the warm-up in a program of its own: the van
+// parked in the garage, the outro, (1, 0, 0) once, 972 done and its
+// reward paid.
+class ZhoA01PassTest : public ZhoA01Test {};
+
+TEST_F(ZhoA01PassTest, ThePassParksTheVanInTheGarageAndPays) {
+    ASSERT_EQ(MissionRewardCash(zhoa01::kMissionId), 150u);
+    const int32_t cashBefore = GetScriptPlayer(0).GetMoney();
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const sKitMission mission = Steps(PassSteps(), {true, 0, 0});
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(mission, &trace));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(MissionDirector().IsComplete(zhoa01::kMissionId));
+    EXPECT_EQ(GetScriptPlayer(0).GetMoney() - cashBefore, 150);
+    EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A01::State_Passed"), 1);
+    EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A01::State_Failed"), 0);
+    for (const char* scene : {zhoa01::kIntroScene, zhoa01::kMidtroScene, zhoa01::kOutroScene}) {
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
+    }
+}
+
 // The runs derived from the ride's trace (death and arrest after each
 // state, the intro and the truck-stop scene tapped, held and missing, the
 // waits fired at random) and from the refusal's, whose scene is the only
@@ -481,7 +558,7 @@ TEST_P(ZhoA01RunsTest, TheDerivedRunsEndCleanly) {
         const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(mission, trace);
         failures = kit.RunEach(mission, cMissionKit::ShardOf(all, kRefusalChunks, GetParam() - kRideChunks));
     }
-    failures = WithoutBookendFade(std::move(failures));
+    failures = WithoutDesignedDifferences(std::move(failures));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
