@@ -110,7 +110,26 @@ bool cVehicle::PutPedInSeat(cPed& ped, int32_t seat, int32_t cameraArg) {
         return true;
     }
     if (seat < 0 || seat >= mSeats.Count() || mSeats.IsVirtual(seat)) return false;
-    if (mSeats.IsOccupied(seat) && mSeats.GetAssigned(seat) != nullptr) return false;
+    // A seat held already is refused, his own too, but for a ped inside
+    // who holds another seat besides: he is moving over. One on foot on his
+    // way into it gets there by his entry, and one sitting in his only seat
+    // stays as he is.
+    const auto holdsAnother = [&] {
+        for (int32_t held = 0; held < mSeats.Count(); ++held) {
+            if (held != seat && mSeats.GetAssigned(held) == &ped) return true;
+        }
+        return false;
+    };
+    const bool movingOver = mSeats.GetAssigned(seat) == &ped && ped.GetVehicle() == this && holdsAnother();
+    if (mSeats.IsOccupied(seat) && mSeats.GetAssigned(seat) != nullptr && !movingOver) return false;
+    // A ped moved to another seat of this vehicle gives up the one he holds
+    // (sitting or on his way to it), or he would keep both, and with them
+    // the wheel from whoever gets in next.
+    for (int32_t held = 0; held < mSeats.Count(); ++held) {
+        if (held == seat || mSeats.GetAssigned(held) != &ped) continue;
+        mSeats.ClearSeat(held);
+        if (held == 0) ApplyDriverHandling(false);
+    }
     mSeats.Occupy(&ped, seat);
     WarpIntoSeat(ped, seat, cameraArg);
     ped.SetMode(UpdateShift());

@@ -68,6 +68,7 @@
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
+#include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -281,6 +282,7 @@ void WireGameLayers() {
     racesnorth::RegisterRacesNorthModule();
     raceseast::RegisterRacesEastModule();
     xin02::RegisterXin02Module();
+    zhoa01::RegisterZhoA01Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -271,7 +271,11 @@ bool Ped::WarpIntoVehicle(const Vehicle& vehicle, int32_t seat, int32_t option) 
     if (!ped || !car) return false;
     cSeats& seats = car->Seats();
     if (seat == kAnySeat) seat = seats.FindFreeSeat();
-    if (seat < 0 || seat >= cSeats::kSeatCount || seat >= seats.Count() || seats.IsSeatTaken(seat)) return false;
+    if (seat < 0 || seat >= cSeats::kSeatCount || seat >= seats.Count()) return false;
+    // A seat he holds himself, from inside, is the vehicle's to judge: he
+    // may be moving over to it.
+    const bool ownFromInside = seats.GetAssigned(seat) == ped && ped->GetVehicle() == car;
+    if (seats.IsSeatTaken(seat) && !ownFromInside) return false;
     if (!car->PutPedInSeat(*ped, seat, option)) return false;
     // Scripts waiting for the ped to get in hear of a warp as of an entry.
     // Only the event: the entry's own effects, such as a first-entry bonus,

@@ -43,6 +43,7 @@
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
+#include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -146,6 +147,7 @@ bool IsBuiltStoryRow(int32_t row) {
         korb01::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
+        zhoa01::kDescriptor,
         hesa01::kDescriptor,
         hesa02::kDescriptor,
         hesa03::kDescriptor,

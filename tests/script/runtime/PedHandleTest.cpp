@@ -479,6 +479,66 @@ TEST_F(PedHandleTest, WarpingChecksTheSeatAndReportsItBack) {
     ProcessLists().FlushDeferredDeletes();
 }
 
+// Moved to the other seat of the vehicle he sits in, a ped gives up the
+// one he held: the wheel is free for whoever gets in next.
+TEST_F(PedHandleTest, AWarpToAnotherSeatOfTheSameVehicleFreesTheOldSeat) {
+    auto* car = new cHandleCar;
+    car->Seats().SetCount(2);
+    const Vehicle vehicle(car);
+    const Ped driver(new cHandlePed);
+    const Ped next(new cHandlePed);
+    ASSERT_TRUE(driver.WarpIntoVehicle(vehicle, 0, 0));
+    ASSERT_TRUE(driver.WarpIntoVehicle(vehicle, 1, 0));
+    EXPECT_EQ(car->Seats().GetSeatOf(driver.GetEntity()), 1);
+    EXPECT_EQ(car->Seats().GetAssigned(0), nullptr);
+    EXPECT_EQ(car->Seats().CountOccupants(), 1);
+    EXPECT_EQ(driver.GetVehicle().GetEntity(), car);
+    EXPECT_TRUE(next.WarpIntoVehicle(vehicle, 0, 0));
+    EXPECT_EQ(car->Seats().CountOccupants(), 2);
+    EXPECT_FALSE(next.WarpIntoVehicle(vehicle, 1, 0)) << "his own seat only is his to take";
+    ProcessLists().FlushDeferredDeletes();
+}
+
+// A seat a ped holds already is refused to him too: on his way into it he
+// stays on foot with the seat his entry's, and sitting in it he is left
+// as he sits.
+TEST_F(PedHandleTest, AWarpIntoTheSeatThePedHoldsIsRefused) {
+    auto* car = new cHandleCar;
+    car->Seats().SetCount(2);
+    const Vehicle vehicle(car);
+    const Ped entering(new cHandlePed);
+    car->Seats().Occupy(entering.GetEntity(), 0);
+    EXPECT_FALSE(entering.WarpIntoVehicle(vehicle, 0, 0)) << "on his way in";
+    EXPECT_FALSE(entering.GetVehicle().IsValid());
+    EXPECT_EQ(car->Seats().GetAssigned(0), entering.GetEntity());
+    EXPECT_EQ(car->Seats().CountOccupants(), 1);
+
+    const Ped sitting(new cHandlePed);
+    ASSERT_TRUE(sitting.WarpIntoVehicle(vehicle, 1, 0));
+    EXPECT_FALSE(sitting.WarpIntoVehicle(vehicle, 1, 0)) << "sitting in it";
+    EXPECT_EQ(car->Seats().GetSeatOf(sitting.GetEntity()), 1);
+    EXPECT_EQ(sitting.GetVehicle().GetEntity(), car);
+    EXPECT_EQ(car->Seats().CountOccupants(), 2);
+    ProcessLists().FlushDeferredDeletes();
+}
+
+// At the wheel and on his way to the other seat too, a ped warped into
+// that seat moves over: the wheel is free.
+TEST_F(PedHandleTest, AWarpIntoTheSeatThePedIsMovingToFreesTheWheel) {
+    auto* car = new cHandleCar;
+    car->Seats().SetCount(2);
+    const Vehicle vehicle(car);
+    const Ped driver(new cHandlePed);
+    ASSERT_TRUE(driver.WarpIntoVehicle(vehicle, 0, 0));
+    car->Seats().Occupy(driver.GetEntity(), 1);
+    ASSERT_TRUE(driver.WarpIntoVehicle(vehicle, 1, 0));
+    EXPECT_EQ(car->Seats().GetAssigned(0), nullptr);
+    EXPECT_EQ(car->Seats().GetAssigned(1), driver.GetEntity());
+    EXPECT_EQ(car->Seats().CountOccupants(), 1);
+    EXPECT_EQ(driver.GetVehicle().GetEntity(), car);
+    ProcessLists().FlushDeferredDeletes();
+}
+
 TEST_F(PedHandleTest, ForcedTargetAndTaskLocationStayWithThePed) {
     const Ped ped(new cHandlePed);
     cPed& engine = Engine(ped);
