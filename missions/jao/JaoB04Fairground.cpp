@@ -96,7 +96,9 @@ void LetGo(Ped& ped, bool remove) {
 bool Detects(const Ped& watcher, int32_t& counter) {
     if (PlayerDistance(watcher) >= kWatchRange) return false;
     if (Player().GetVehicle().IsValid()) return true;
-    if (Player().GetCurrentWeaponSlot() == 0) {
+    // Bare fists answer the current slot itself: unarmed as well.
+    const int32_t slot = Player().GetCurrentWeaponSlot();
+    if (slot == 0 || slot == Ped::kCurrentSlot) {
         counter = 0;
         return false;
     }

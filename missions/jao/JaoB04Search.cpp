@@ -132,11 +132,9 @@ void cPickup::OutOfRange() {
 
 void cPickup::Cleanup() {
     ClearCallbacks();
-    // Collected: the handle went with the pickup, and the spot stays empty.
-    if (!pickup.IsValid() || pickup.IsCollected()) {
-        pickup.Reset();
-        return;
-    }
+    // Collected: the spot stays empty. The handle is left alone here, as
+    // this runs inside the pickup's own collected event.
+    if (!pickup.IsValid() || pickup.IsCollected()) return;
     if (sForceCleanup == 0 && DistanceBetween(Player().GetPosition(), position) <= kRange) {
         Player().OnFarFromEntity(pickup, kRange, MakeCallback(MVK_SCRIPT_FN(cPickup::RemovePickup)));
         return;
