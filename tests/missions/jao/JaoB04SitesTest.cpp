@@ -79,7 +79,10 @@ std::vector<cBasePickup*> PickupsNear(const sFixedVector& at, int32_t range) {
     std::vector<cBasePickup*> found;
     cProcessListIterator pickups;
     for (cEntity* e = pickups.Begin(1u << cBasePickup::kPickupList); e != nullptr; e = pickups.Next()) {
-        if (Distance2D(e->GetPosition(), at) <= range) found.push_back(static_cast<cBasePickup*>(e));
+        auto* pickup = static_cast<cBasePickup*>(e);
+        // A collected or vanishing pickup is on its way out of the world.
+        if (pickup->GetState() == cBasePickup::kCollected || pickup->GetState() == cBasePickup::kVanishing) continue;
+        if (Distance2D(e->GetPosition(), at) <= range) found.push_back(pickup);
     }
     return found;
 }
@@ -489,7 +492,7 @@ TEST_F(JaoB04SitesTest, AHitTo69OrAJackBailsOutAndAStuckCarIsDrivenOnAndReversed
     guard.step = 5;
     guard.car.SetHealth(1000);
     if (guard.driver.IsValid()) guard.driver.Delete(0);
-    Player().WarpIntoVehicle(guard.car, 0, 0);
+    ASSERT_TRUE(Player().WarpIntoVehicle(guard.car, -1, 0));
     PlayerTable().Current()->OnEnterVehicle(*guard.car.GetEntity());
     EXPECT_TRUE(Player().GetVehicle().Equals(guard.car)) << "in the getaway car";
     EXPECT_TRUE(InState(guard, "State_DriveOne")) << StateOf(guard);
@@ -919,7 +922,8 @@ TEST_F(JaoB04SitesTest, ThePickupCleanupWaitsForThePlayerToLeaveAndReleasesOneOn
 }
 
 TEST_F(JaoB04SitesTest, TheGeneratorClearsItsAreaOnceThePlayerIsWithin50OfItsCentre) {
-    PutPlayer(At(630.0, -1250.0));
+    // Near enough for the pickup's sector to stay in the world.
+    PutPlayer(At(630.0, -1190.0), 5);
     Pickup litter = creation::CreatePickup(1, At(630.0, -1130.0), 10, 0, -1);
     ASSERT_TRUE(litter.IsValid());
     EXPECT_FALSE(PickupsNear(kGeneratorCentre, 2 * kUnit).empty()) << "made";
