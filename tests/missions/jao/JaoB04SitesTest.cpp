@@ -23,6 +23,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/world/Pickups.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "gui/pda/PdaApp.h"
@@ -921,19 +922,21 @@ TEST_F(JaoB04SitesTest, ThePickupCleanupWaitsForThePlayerToLeaveAndReleasesOneOn
     }
 }
 
+// The weapon a dead gang member dropped in the generator's area is the
+// world's pickup: it goes once the player comes within 50.0 of the area's
+// centre, not before.
 TEST_F(JaoB04SitesTest, TheGeneratorClearsItsAreaOnceThePlayerIsWithin50OfItsCentre) {
-    // Near enough for the pickup's sector to stay in the world.
     PutPlayer(At(630.0, -1190.0), 5);
-    Pickup litter = creation::CreatePickup(1, At(630.0, -1130.0), 10, 0, -1);
-    ASSERT_TRUE(litter.IsValid());
-    EXPECT_FALSE(PickupsNear(kGeneratorCentre, 2 * kUnit).empty()) << "made";
-    litter.Reset();
-    EXPECT_FALSE(PickupsNear(kGeneratorCentre, 2 * kUnit).empty()) << "let go";
+    const Ped dropper = MakePed(kGeneratorCentre);
+    dropper.GiveWeapon(kPistol, 30, false);
+    dropper.SetDropsWeapon(true);
+    dropper.SetHealth(0);
+    ASSERT_TRUE(RunUntil([] { return !PickupsNear(kGeneratorCentre, 5 * kUnit).empty(); }, 30)) << "dropped";
     host->yard.pickupGen.Arm();
     sRunner->RunFrames(3);
-    EXPECT_FALSE(PickupsNear(kGeneratorCentre, 2 * kUnit).empty()) << "too far yet";
+    EXPECT_FALSE(PickupsNear(kGeneratorCentre, 5 * kUnit).empty()) << "too far yet";
     PutPlayer(At(630.0, -1170.0), 3);
-    EXPECT_TRUE(PickupsNear(kGeneratorCentre, 2 * kUnit).empty()) << "cleared";
+    EXPECT_TRUE(PickupsNear(kGeneratorCentre, 5 * kUnit).empty()) << "cleared";
 }
 
 }  // namespace
