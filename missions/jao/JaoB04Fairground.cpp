@@ -6,6 +6,7 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MarkerCommands.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/ScriptPlayer.h"
 
 namespace jaob04 {
@@ -492,9 +493,10 @@ void cFairBoss::Activate(int32_t newVariant, const sCallbackHandle& killed, cons
         if (leaderMarker.IsValid()) ConfigureMarker(leaderMarker, 5, 0, kFixedOne, 0);
         healthBar.Create(MissionHudLeftX(), 200, 1, 2, leader.GetHealth(), kHealthLabel);
     }
-    // A leader that was never made is dead from the start.
+    // A leader that was never made counts as dead: his death is posted
+    // for the next dispatch.
     if (!leader.IsValid()) {
-        Callback_WhenDead();
+        OnDeathOrDone(leader, MakeCallback(MVK_SCRIPT_FN(cFairBoss::Callback_WhenDead)));
         return;
     }
     SetState(MVK_SCRIPT_FN(cFairBoss::State_IdleRoute));
@@ -503,7 +505,7 @@ void cFairBoss::Activate(int32_t newVariant, const sCallbackHandle& killed, cons
 void cFairBoss::OnEnterState() {
     if (!LeaderAlive()) return;
     leader.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cFairBoss::Callback_WhenDamaged)));
-    leader.OnDeath(MakeCallback(MVK_SCRIPT_FN(cFairBoss::Callback_WhenDead)));
+    OnDeathOrDone(leader, MakeCallback(MVK_SCRIPT_FN(cFairBoss::Callback_WhenDead)));
     if (reminder != 0) {
         Player().OnNearEntity(leader, kReminderRange, MakeCallback(MVK_SCRIPT_FN(cFairBoss::Callback_Reminder)));
     }

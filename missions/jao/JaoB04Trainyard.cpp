@@ -9,6 +9,7 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MarkerCommands.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/ScriptMaths.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptSwitches.h"
@@ -684,9 +685,10 @@ void cTrainBoss::Activate(int32_t newVariant, const sCallbackHandle& killed, con
 
     westEntry.SetCentreSize(kWestEntryCentre, kEntryHalfSizes);
     eastEntry.SetCentreSize(kEastEntryCentre, kEntryHalfSizes);
-    // A leader that was never made is dead from the start.
+    // A leader that was never made counts as dead: his death is posted
+    // for the next dispatch.
     if (!leader.IsValid()) {
-        Callback_WhenDead();
+        OnDeathOrDone(leader, MakeCallback(MVK_SCRIPT_FN(cTrainBoss::Callback_WhenDead)));
         return;
     }
     SetState(MVK_SCRIPT_FN(cTrainBoss::State_Active));
@@ -698,7 +700,7 @@ void cTrainBoss::OnEnterState() {
         Player().OnNearEntity(leader, kReminderRange, MakeCallback(MVK_SCRIPT_FN(cTrainBoss::Callback_Reminder)));
     }
     leader.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cTrainBoss::Callback_WhenDamaged)));
-    leader.OnDeath(MakeCallback(MVK_SCRIPT_FN(cTrainBoss::Callback_WhenDead)));
+    OnDeathOrDone(leader, MakeCallback(MVK_SCRIPT_FN(cTrainBoss::Callback_WhenDead)));
 }
 
 void cTrainBoss::State_Active() {
