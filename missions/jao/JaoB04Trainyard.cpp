@@ -389,7 +389,8 @@ void cTrainGuard::NextOne() {
     OnEnterState();
     if (!CarAlive()) return;
     ++step;
-    const int32_t last = variant == 1 ? static_cast<int32_t>(kFirstRoad1.size()) : static_cast<int32_t>(kFirstRoad0.size());
+    const int32_t last =
+        variant == 1 ? static_cast<int32_t>(kFirstRoad1.size()) : static_cast<int32_t>(kFirstRoad0.size());
     if (step < last) {
         State_DriveOne();
         return;

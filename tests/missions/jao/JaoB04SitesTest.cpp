@@ -732,7 +732,9 @@ TEST_F(JaoB04SitesTest, DamageOrADeadMemberNearbyAlertsTheFairgroundLeaderAndPic
         int32_t point;
         bool damage;
         int32_t route;
-    } cases[] = {{"damage at point 0", 0, true, 1}, {"damage at point 3", 3, true, 0}, {"a body at point 7", 7, false, 0},
+    } cases[] = {{"damage at point 0", 0, true, 1},
+                 {"damage at point 3", 3, true, 0},
+                 {"a body at point 7", 7, false, 0},
                  {"a body at point 9", 9, false, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -854,6 +856,31 @@ TEST_F(JaoB04SitesTest, AFairgroundSwordKillSearchesInModeZeroAndABodyguardLeave
     PutPlayer(boss.leader.GetOffsetPosition(At(1.5, 0.0)), 3);
     ASSERT_TRUE(FinishSearch(Gui::cPdaApp::kResultPass));
     ASSERT_TRUE(RunUntil([&] { return host->successes == 1; }, 120));
+}
+
+// Shot dead, the fairground leader fires the wrong-kill report; killed by
+// the sword with his gang about, the first failed check shows 1341, marks
+// the near members and deletes those 50.0 or more away.
+TEST_F(JaoB04SitesTest, TheFairgroundJudgesTheKillAndThinsTheGangAtTheFirstFailedCheck) {
+    ActivateFair(0);
+    PutPlayer(At(-70.0, -1380.0));
+    KillAsPlayer(host->fair.leader.leader, false);
+    EXPECT_EQ(host->wrongKills, 1);
+    EXPECT_EQ(host->fair.targetAlive, 0);
+    TearDown();
+    SetUp();
+
+    ActivateFair(0);
+    cFairBoss& boss = host->fair.leader;
+    // Member 3 stands within 20.0 of the player, member 0 over 50.0 away.
+    PutPlayer(At(-62.0, -1395.0));
+    KillAsPlayer(boss.leader, true);
+    ASSERT_EQ(boss.killedBySword, 1);
+    EXPECT_EQ(host->wrongKills, 0);
+    EXPECT_TRUE(ObjectiveShows(cFairground::kGangNear));
+    EXPECT_TRUE(boss.gang.members[3].ped.IsValid());
+    EXPECT_FALSE(boss.gang.members[0].ped.IsValid());
+    EXPECT_FALSE(InState(host->fair.bodySearch, "State_FindBody"));
 }
 
 // --- the pickups -----------------------------------------------------------------
