@@ -63,6 +63,7 @@
 #include "missions/jao/JaoA05.h"
 #include "missions/jao/JaoB01.h"
 #include "missions/jao/JaoB02.h"
+#include "missions/jao/JaoB04.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -270,6 +271,7 @@ void WireGameLayers() {
     jaoa05::RegisterJaoA05Module();
     jaob01::RegisterJaoB01Module();
     jaob02::RegisterJaoB02Module();
+    jaob04::RegisterJaoB04Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
     xin02::RegisterXin02Module();
