@@ -108,8 +108,9 @@ bool UnlockContainers() {
 // The sword out of the dumpster through its prompt: the lid opens under
 // the player's action and the sword is his.
 void AddStashSteps(std::vector<sKitStep>& steps) {
-    steps.insert(steps.end(), {Act(UnlockContainers), TeleportTo(kByDumpster), Act(FaceDumpster), Frames(20),
-                               Act(TapThePrompt)});
+    // A skipped intro leaves the player walking out of the door a while.
+    steps.insert(steps.end(), {Frames(150), Act(UnlockContainers), TeleportTo(kByDumpster),
+                               Act(FaceDumpster), Frames(20), Act(TapThePrompt)});
 }
 
 // The stash screen on the sword's dumpster, as the bridge opens it.
