@@ -29,6 +29,7 @@
 #include "gui/pda/PdaApp.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "missions/main/MissionTables.h"
 #include "missions/main/TripSkip.h"
 #include "script/runtime/DumpsterStash.h"
 #include "script/runtime/HUDText.h"
@@ -52,6 +53,7 @@ constexpr uint32_t kSeed = 277;
 constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kBat = 4;
 constexpr int32_t kTazer = 19;
+constexpr int32_t kPistol = 5;
 constexpr int32_t kTazerCharges = 60;
 constexpr int32_t kSearchApp = 67;
 constexpr int32_t kStashApp = jaob04::kStashApp;
@@ -197,6 +199,7 @@ bool EscapeYard() {
     return true;
 }
 bool GiveBat() { return Player().GiveWeapon(kBat, 1, false); }
+bool GivePistol() { return Player().GiveWeapon(kPistol, 20, false); }
 bool GiveTazer() { return Player().GiveWeapon(kTazer, kTazerCharges, false); }
 bool DropSword() {
     Player().RemoveWeapon(jaob04::kSwordSlot);
@@ -306,6 +309,7 @@ cMissionKit::sPassTrace JaoB04Test::sTrace;
 
 TEST_F(JaoB04Test, ThePassTakesTheSwordKillsBothLeadersAndMeetsVuze) {
     MissionDirector().SetMissionStatus(jaob04::kMissionId, 0);
+    EXPECT_EQ(MissionRewardCash(jaob04::kMissionId), 0u) << "the pass pays nothing";
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = kit.RunPass(Mission967(Steps(eStage::kWhole)), &trace);
@@ -398,7 +402,12 @@ TEST_F(JaoB04Test, EachFailRowReportsItsTextAfterTheCleanUp) {
          {false, 3, jaob04::kWrongKillText}},
         {"another melee weapon in slot 1", Then(eStage::kFindTarget, {Act(DropSword), Act(GiveBat), Frames(10)}),
          {false, 3, jaob04::kSwordLostText}},
+        {"a gun while slot 1 is empty, at a site", Then(eStage::kTrainyard, {Act(DropSword), Act(GivePistol), Frames(10)}),
+         {false, 3, jaob04::kSwordLostText}},
         {"death", Then(eStage::kFindTarget, {{.kind = eKitStep::kKill}, Frames(60)}), {false, 0, 0}},
+        // The intro watches no death: the first state change takes the
+        // frame's death path.
+        {"death during the intro", {Frames(10), {.kind = eKitStep::kKill}, Frames(60)}, {false, 0, 0}},
         {"arrest", Then(eStage::kFindTarget, {{.kind = eKitStep::kBust}, Frames(60)}), {false, 0, 0}},
     };
     for (const sRow& row : rows) {
