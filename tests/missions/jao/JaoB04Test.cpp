@@ -226,11 +226,35 @@ bool ReadTheMail() {
     return false;
 }
 
+// What the pass saw on its way, read where it asks.
+struct sPassSeen {
+    bool meleeOff = false;
+    int32_t secondSiteDone = -1;
+    bool mailSent = false;
+};
+sPassSeen gPass;
+
+bool NoteMeleeOff() {
+    gPass.meleeOff = !PickupManager().AreMeleePickupsAllowed();
+    return true;
+}
+bool NoteSecondSite() {
+    cJAO_B04* mission = Mission();
+    if (mission == nullptr) return false;
+    gPass.secondSiteDone = mission->fairground.targetsDone;
+    return true;
+}
+bool NoteMailSent() {
+    gPass.mailSent = IsEmailPresent(jaob04::kMailSubject);
+    return true;
+}
+
 enum class eStage : uint8_t { kFindSword, kFindTarget, kTrainyard, kFirstDone, kFairground, kEmail, kWhole };
 
 std::vector<sKitStep> Steps(eStage stage) {
     std::vector<sKitStep> steps = {Await("cJAO_B04::State_FindSword", 1800)};
     if (stage == eStage::kFindSword) return steps;
+    steps.push_back(Act(NoteMeleeOff));
     AddStashSteps(steps);
     steps.push_back(Await("cJAO_B04::State_FindTarget", 200));
     if (stage == eStage::kFindTarget) return steps;
@@ -242,7 +266,8 @@ std::vector<sKitStep> Steps(eStage stage) {
                                {.kind = eKitStep::kAwaitState, .state = "cJAO_B04::State_FindTarget", .value = 2,
                                 .limit = 300}});
     if (stage == eStage::kFirstDone) return steps;
-    steps.insert(steps.end(), {TeleportTo(kFairWatch), Await("cJAO_B04::State_Fairground", 30), Frames(3)});
+    steps.insert(steps.end(),
+                 {TeleportTo(kFairWatch), Await("cJAO_B04::State_Fairground", 30), Act(NoteSecondSite), Frames(3)});
     if (stage == eStage::kFairground) return steps;
     steps.insert(steps.end(), {Act(HoldSword), Act(KillFairGang), Frames(3), Act(KillFairLeader), Frames(40),
                                Search(FairBody), AwaitApp(kSearchApp, 120), Frames(5),
@@ -250,7 +275,7 @@ std::vector<sKitStep> Steps(eStage stage) {
                                {.kind = eKitStep::kAwaitObjective, .value = jaob04::kReadMailObjective,
                                 .limit = 300}});
     if (stage == eStage::kEmail) return steps;
-    steps.insert(steps.end(), {Frames(230), Act(ReadTheMail),
+    steps.insert(steps.end(), {Act(NoteMailSent), Frames(230), Act(ReadTheMail),
                                {.kind = eKitStep::kAwaitObjective, .value = jaob04::kMeetVuzeObjective, .limit = 120},
                                TeleportTo(jaob04::kVuzeMarker)});
     return steps;
@@ -310,10 +335,15 @@ cMissionKit::sPassTrace JaoB04Test::sTrace;
 TEST_F(JaoB04Test, ThePassTakesTheSwordKillsBothLeadersAndMeetsVuze) {
     MissionDirector().SetMissionStatus(jaob04::kMissionId, 0);
     EXPECT_EQ(MissionRewardCash(jaob04::kMissionId), 0u) << "the pass pays nothing";
+    gPass = {};
     cMissionKit kit(*sRunner);
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = kit.RunPass(Mission967(Steps(eStage::kWhole)), &trace);
     SetContainersLocked(true);
+    EXPECT_TRUE(gPass.meleeOff) << "melee pickups are off once the intro is over";
+    EXPECT_EQ(gPass.secondSiteDone, 1) << "the second site starts with one target done";
+    EXPECT_TRUE(gPass.mailSent);
+    EXPECT_FALSE(IsEmailPresent(jaob04::kMailSubject)) << "the clean-up removes the e-mail";
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_TRUE(MissionDirector().IsComplete(jaob04::kMissionId));
     const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
@@ -458,13 +488,13 @@ TEST_F(JaoB04Test, ARelaunchAfterASiteWasReachedSkipsTheTripWithTheSwordAndTheCa
     Neutral();
     const uint32_t points = TripSkip().SkipPointCount();
     failures = RunSteps({Await("cJAO_B04::State_FindSword", 1800), Act(TakeTripSkip),
-                         Await("cJAO_B04::State_FindTarget", 120), Frames(60), Act(NoteTripSkip),
+                         Await("cJAO_B04::State_FindTarget", 120), Frames(300), Act(NoteTripSkip),
                          {.kind = eKitStep::kKill}, Frames(60)},
                         {false, 0, 0});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(TripSkip().SkipPointCount(), points) << "the point is added once";
     EXPECT_TRUE(gTripPlayerPlaced);
-    EXPECT_TRUE(gTripCarStays) << "the model-17 car stays in the world after its handle went";
+    EXPECT_TRUE(gTripCarStays) << "the model-17 car stays in the world, ten seconds after its handle went";
     EXPECT_TRUE(gTripWeapons);
 }
 
