@@ -109,7 +109,9 @@ void cJAO_B04::Setup() {
 }
 
 void cJAO_B04::OnEnterState() {
-    if (TripSkip().IsSkipAvailable()) TripSkip().SetSkipCallback(MakeCallback(MVK_SCRIPT_FN(cJAO_B04::Callback_TripSkip)));
+    if (TripSkip().IsSkipAvailable()) {
+        TripSkip().SetSkipCallback(MakeCallback(MVK_SCRIPT_FN(cJAO_B04::Callback_TripSkip)));
+    }
     const ScriptPlayer& player = Player();
     if (!player.IsValid()) return;
     player.OnDeath(MakeCallback(MVK_SCRIPT_FN(cJAO_B04::Callback_DeadOrBusted)));

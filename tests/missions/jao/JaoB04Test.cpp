@@ -407,7 +407,8 @@ TEST_F(JaoB04Test, TheStashTakesTheSlotOneWeaponAwayWhileOpenAndGivesItBackWhenL
         Neutral();
         gSeen = {};
         std::vector<sKitStep> steps = Steps(eStage::kFindSword);
-        steps.insert(steps.end(), {Act(row.give), Frames(2), Act(NoteAmmoBefore), TeleportTo(kByDumpster), Act(FaceDumpster), Frames(5),
+        steps.insert(steps.end(), {Act(row.give), Frames(2), Act(NoteAmmoBefore), TeleportTo(kByDumpster),
+                                   Act(FaceDumpster), Frames(5),
                                    Act(OpenStashScreen), AwaitApp(kStashApp), Frames(5), Act(NoteStashOpen),
                                    Act(WalkOffStash), Frames(90), Act(StashClosed), Frames(5), Act(NoteSlotAfter),
                                    {.kind = eKitStep::kKill}, Frames(60)});
@@ -432,7 +433,8 @@ TEST_F(JaoB04Test, EachFailRowReportsItsTextAfterTheCleanUp) {
          {false, 3, jaob04::kWrongKillText}},
         {"another melee weapon in slot 1", Then(eStage::kFindTarget, {Act(DropSword), Act(GiveBat), Frames(10)}),
          {false, 3, jaob04::kSwordLostText}},
-        {"a gun while slot 1 is empty, at a site", Then(eStage::kTrainyard, {Act(DropSword), Act(GivePistol), Frames(10)}),
+        {"a gun while slot 1 is empty, at a site",
+         Then(eStage::kTrainyard, {Act(DropSword), Act(GivePistol), Frames(10)}),
          {false, 3, jaob04::kSwordLostText}},
         {"death", Then(eStage::kFindTarget, {{.kind = eKitStep::kKill}, Frames(60)}), {false, 0, 0}},
         // The intro watches no death: the first state change takes the
@@ -473,6 +475,11 @@ bool NoteTripSkip() {
                    Player().GetWeaponInSlot(jaob04::kTripWeaponSlot) == jaob04::kTripWeapon;
     return true;
 }
+int32_t gForceFlagAtStart = -1;
+bool NoteForceFlag() {
+    gForceFlagAtStart = jaob04::cPickup::sForceCleanup;
+    return true;
+}
 bool TakeTripSkip() {
     if (!TripSkip().IsSkipAvailable()) return false;
     TripSkip().DoSkip();
@@ -496,6 +503,15 @@ TEST_F(JaoB04Test, ARelaunchAfterASiteWasReachedSkipsTheTripWithTheSwordAndTheCa
     EXPECT_TRUE(gTripPlayerPlaced);
     EXPECT_TRUE(gTripCarStays) << "the model-17 car stays in the world, ten seconds after its handle went";
     EXPECT_TRUE(gTripWeapons);
+    EXPECT_EQ(jaob04::cPickup::sForceCleanup, 1) << "the skip leaves the pickups' force flag set";
+
+    // The next start clears it: its pickups stream as a first run's do.
+    Neutral();
+    failures = RunSteps({Await("cJAO_B04::State_FindSword", 1800), Act(NoteForceFlag), {.kind = eKitStep::kKill},
+                         Frames(60)},
+                        {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gForceFlagAtStart, 0);
 }
 
 class JaoB04RunsTest : public JaoB04Test, public ::testing::WithParamInterface<int32_t> {};
