@@ -10,6 +10,7 @@
 #include "engine/core/EntityTriggers.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/KillReports.h"
 #include "engine/core/ProcessLists.h"
 #include "engine/core/WorldReports.h"
 #include "engine/foundation/Trace.h"
@@ -78,6 +79,8 @@ bool IsPlayerOrPlayerDriven(const cEntity& damager) {
 void ResetEntityPhaseCounters() { gPhaseCounters = {}; }
 
 void SetKillReports(bool playerKills, bool otherKills) { gKillReports = {playerKills, otherKills}; }
+
+bool AreKillReportsOn(bool byPlayer) { return byPlayer ? gKillReports.playerKills : gKillReports.otherKills; }
 
 // --- construction ---
 

@@ -93,6 +93,10 @@ public:
     float GetLetterboxAmount() const { return mLetterboxAmount; }
     bool IsShakeEnabled() const { return mShakeEnabled != 0; }
     uint8_t GetCinematicShotFlag() const { return mCinematicShot; }
+    // The manager's hold flag, which scripts lower while they hold the
+    // view on a static camera of their own; stored for them alone.
+    void SetHoldFlag(bool on) { mHoldFlag = on ? 1 : 0; }
+    bool GetHoldFlag() const { return mHoldFlag != 0; }
 
 private:
     // Camera choice for a target in a vehicle or on foot; null (and a trace
@@ -110,4 +114,5 @@ private:
     uint8_t mShakeEnabled = 1;
     // Nothing sets it; the music levels read it.
     uint8_t mCinematicShot = 0;
+    uint8_t mHoldFlag = 1;
 };

@@ -13,6 +13,7 @@
 #include "engine/foundation/RandomStreams.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
+#include "engine/vehicles/DamageCredit.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/peds/SensorCone.h"
 #include "engine/peds/Wanted.h"
@@ -118,6 +119,7 @@ int32_t ChipSpreadDraw() { return static_cast<int32_t>(Random64B(2 * kChipSpread
 }  // namespace
 
 void SetCreditDamageSource(bool on) { gCreditDamageSource = on; }
+bool IsCreditDamageSource() { return gCreditDamageSource; }
 void SetFirstEntryBonusEnabled(bool on) { gFirstEntryBonus = on; }
 int32_t VehicleUpdateSwitch() { return gVehicleUpdateSwitch; }
 void SetVehicleUpdateValue(int32_t value) { gVehicleUpdateSwitch = value; }

@@ -581,9 +581,13 @@ void cHudApp::OnStart() {
     // the HUD would keep the two waiting on each other for ever.
     const bool coverStays = first != nullptr && !first->ScreenFade(0).IsActive() &&
                             !first->ScreenFade(1).IsActive() && first->ScreenFade(0).Level() >= cScreenFade::kFullLevel;
-    const bool deathScreenWaits = coverStays && player != nullptr && player->RespawnSequence().IsRunning() &&
-                                  player->RespawnSequence().step == 0;
-    if ((player != nullptr && player->IsInputLocked()) || (faded && !replayWaiting && !deathScreenWaits)) {
+    const bool respawnWaits =
+        player != nullptr && player->RespawnSequence().IsRunning() && player->RespawnSequence().step == 0;
+    const bool deathScreenWaits = coverStays && respawnWaits;
+    // So would an input lock that nothing lifts before the respawn (one a
+    // mission's end left): the death or arrest screen comes first.
+    const bool lockHolds = player != nullptr && player->IsInputLocked() && !respawnWaits;
+    if (lockHolds || (faded && !replayWaiting && !deathScreenWaits)) {
         SetHudSetAlpha(0.0f);
         mHiddenAtStart = 1;
         return;

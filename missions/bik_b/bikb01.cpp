@@ -28,7 +28,7 @@
 #include "script/runtime/SequenceScreen.h"
 #include "script/runtime/TradeCommands.h"
 
-CBIK_B01 gBIK_B01;
+CBIK_B01 gBIK_B01("CBIK_B01");
 
 void RegisterBikB01Module() { RegisterOverlayModule(kBikB01Descriptor, gBIK_B01); }
 
@@ -78,7 +78,6 @@ constexpr uint16_t kTextMeetAgain = 1345;
 constexpr int32_t kBombPropClass = 1;
 constexpr int32_t kBombHeading = 320;
 constexpr int32_t kGlobeProp = cGlobe::kGlobeProp;
-constexpr int32_t kSceneFadeFrames = 15;
 constexpr int32_t kStylePaletteA = 4;
 constexpr int32_t kStylePaletteB = 5;
 
@@ -88,19 +87,10 @@ bool IsLive(const Entity& entity) { return entity.IsValid() && entity.IsAlive();
 
 void ShowObjective(uint16_t textId) { PrintObjective(textId, kObjectiveFrames, true, true); }
 
-// The monument's object groups: the first entry of the world's table with
-// the id is put back to state 0 when it is active; an id without an entry
-// changes nothing.
-void ResetObjectGroup(uint32_t group) {
-    for (sSwapEntry& entry : gScriptMain.SwapManager().Entries()) {
-        if (entry.group != group) continue;
-        if (entry.state == 1) {
-            SetObjectGroupState(static_cast<int32_t>(group), 0);
-            entry.state = 0;
-        }
-        return;
-    }
-}
+// The monument's object groups back to state 0, whatever state the globe's
+// fall left them in: the first entry of the world's table with the id, when
+// its mode word makes it a group swap; an id without one changes nothing.
+void ResetObjectGroup(uint32_t group) { gScriptMain.SwapManager().SetObjectGroupState(group, 0); }
 
 }  // namespace
 
@@ -231,11 +221,11 @@ void cBIK_B01::LeftBike() {
 void cBIK_B01::BikeDamaged() {
     const int32_t health = bike.GetHealth();
     if (health <= kWreckedHealth && bikeDamagedTwice == 0) {
-        PrintObjective(kTextBikeWrecked, kObjectiveFrames, false, false);
+        PrintObjective(kTextBikeWrecked, kObjectiveFrames, false, true);
         bikeDamagedTwice = 1;
         bikeDamagedOnce = 1;
     } else if (health <= kDamagedHealth && bikeDamagedOnce == 0) {
-        PrintObjective(kTextBikeDamaged, kObjectiveFrames, false, false);
+        PrintObjective(kTextBikeDamaged, kObjectiveFrames, false, true);
         bikeDamagedOnce = 1;
     }
 }
@@ -932,10 +922,6 @@ void cBIK_B01::GiveSceneBack() {
     StopScene(globeScene, globeScene.firstSlot);
     StopScene(globeScene, globeScene.secondSlot);
     globeScene.globe.ClearCallbacks();
-    // A fail inside a scene leaves its hand-over in force, and a fade cut
-    // short leaves the screen black: the death or arrest screen would wait
-    // for either for ever.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     // The cut-scene screen a stopped scene asked for (still on its way in)
     // would come up with nothing to show and hide the HUD for good.
     iCurrentScreen& pda = CurrentScreen();
@@ -943,8 +929,6 @@ void cBIK_B01::GiveSceneBack() {
                              pda.RequestedAppId() == iSequenceScreen::kAppId ||
                              pda.GetNextAppId() == iSequenceScreen::kAppId;
     if (sceneScreen && CutsceneScreenSequence() == nullptr) pda.OpenApp(sSequence::kDefaultReturnApp);
-    const PlayerIndexHandle screen = GetPlayer(kFirstPlayer);
-    if (IsFadedOut(screen, true, false) || IsFading(screen, true, false)) FadeInNow(screen, kSceneFadeFrames, false, true);
 }
 
 void cBIK_B01::MissionCleanup(bool passed) {
@@ -1027,14 +1011,3 @@ void cBIK_B01::BuyInNotSuccessfulEndMission() {
 
 // --- CBIK_B01 -----------------------------------------------------------------
 
-bool CBIK_B01::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(bikb01::cBIK_B01))) bikb01::cBIK_B01;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CBIK_B01::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

@@ -240,16 +240,7 @@ private:
 }  // namespace bikb01
 
 // The module of row 91.
-class CBIK_B01 final : public Script {
-public:
-    constexpr CBIK_B01() : Script("CBIK_B01") {}
-    bool Start() override;
-    bool Stop() override;
-    bikb01::cBIK_B01* Process() const { return mProcess; }
-
-private:
-    bikb01::cBIK_B01* mProcess = nullptr;
-};
+using CBIK_B01 = cScriptModule<bikb01::cBIK_B01, &bikb01::cBIK_B01::Init>;
 
 extern CBIK_B01 gBIK_B01;
 // Puts the module in its row of the module table; the shell's wiring calls

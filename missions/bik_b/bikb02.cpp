@@ -12,16 +12,18 @@
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/WorldProbes.h"
 
-CBIK_B02 gBIK_B02;
+CBIK_B02 gBIK_B02("CBIK_B02");
 
 void RegisterBikB02Module() { RegisterOverlayModule(kBikB02Descriptor, gBIK_B02); }
 
@@ -242,28 +244,16 @@ void cUnitHandler::Setup() {
     firstRivalTime = static_cast<int32_t>(Now()) + kFirstRivalFrames;
 }
 
-namespace {
-
-int32_t BarLeft() {
-    const int32_t height = std::max<int32_t>(static_cast<int32_t>(GetScreenHeight()), 1);
-    const int32_t width = static_cast<int32_t>(GetScreenWidth()) * 768 / height;
-    int32_t x = 20 - (width - 1024) / 2;
-    if (IsAspectOver190()) x += 70;
-    return x;
-}
-
-}  // namespace
-
 void cUnitHandler::ShowPlayerBar() {
     if (playerBar.IsValid()) playerBar.Destroy();
-    if (!playerBar.Create(BarLeft(), 200, 13, 12, kBarFull, kTextPlayerBar)) return;
+    if (!playerBar.Create(MissionHudLeftX(), 200, 13, 12, kBarFull, kTextPlayerBar)) return;
     playerBar.SetValue(0, false);
     playerBar.SetVisible(true);
 }
 
 void cUnitHandler::ShowRivalBar() {
     if (rivalBar.IsValid()) rivalBar.Destroy();
-    if (!rivalBar.Create(BarLeft(), 256, 1, 2, kBarFull, kTextRivalBar)) return;
+    if (!rivalBar.Create(MissionHudLeftX(), 256, 1, 2, kBarFull, kTextRivalBar)) return;
     rivalBar.SetValue(0, false);
     rivalBar.SetVisible(true);
 }
@@ -523,6 +513,9 @@ void cBIK_B02::State_DropOff() {
 }
 
 void cBIK_B02::Event_DropOffComplete() {
+    // A player lost on the way may lie within the drop-off's reach: the
+    // fail under way keeps its wait.
+    if (!cMissionFrame::IsPlayerInPlay()) return;
     ClearCallbacks();
     const Vehicle inside = Player().GetVehicle();
     if (inside.IsValid()) inside.BringToStop(true);
@@ -569,9 +562,6 @@ void cBIK_B02::Failed() {
     ClearCallbacks();
     ClearUp();
     outro.Abandon();
-    // A fail inside a scene leaves its hand-over in force: the death or
-    // arrest screen would wait for it for ever.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     if (reported) return;
     reported = true;
     if (rivalWon) {
@@ -586,14 +576,3 @@ void cBIK_B02::Failed() {
 
 // --- CBIK_B02 ---------------------------------------------------------------
 
-bool CBIK_B02::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(bikb02::cBIK_B02))) bikb02::cBIK_B02;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CBIK_B02::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

@@ -238,16 +238,7 @@ cBIK_B02* MainProcess();
 
 // The module of row 92. The running main process is how the mission's other
 // processes reach it.
-class CBIK_B02 final : public Script {
-public:
-    constexpr CBIK_B02() : Script("CBIK_B02") {}
-    bool Start() override;
-    bool Stop() override;
-    bikb02::cBIK_B02* Process() const { return mProcess; }
-
-private:
-    bikb02::cBIK_B02* mProcess = nullptr;
-};
+using CBIK_B02 = cScriptModule<bikb02::cBIK_B02, &bikb02::cBIK_B02::Init>;
 
 extern CBIK_B02 gBIK_B02;
 // Puts the module in its row of the module table; the shell's wiring calls

@@ -19,7 +19,7 @@
 #include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/WorldProbes.h"
 
-CBIK_B03 gBIK_B03;
+CBIK_B03 gBIK_B03("CBIK_B03");
 
 void RegisterBikB03Module() { RegisterOverlayModule(kBikB03Descriptor, gBIK_B03); }
 
@@ -385,14 +385,3 @@ void cBIK_B03::Callback_DisplayFailReason() {
 
 // --- CBIK_B03 -----------------------------------------------------------------
 
-bool CBIK_B03::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(bikb03::cBIK_B03))) bikb03::cBIK_B03;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CBIK_B03::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

@@ -132,16 +132,7 @@ private:
 }  // namespace bikb03
 
 // The module of row 93.
-class CBIK_B03 final : public Script {
-public:
-    constexpr CBIK_B03() : Script("CBIK_B03") {}
-    bool Start() override;
-    bool Stop() override;
-    bikb03::cBIK_B03* Process() const { return mProcess; }
-
-private:
-    bikb03::cBIK_B03* mProcess = nullptr;
-};
+using CBIK_B03 = cScriptModule<bikb03::cBIK_B03, &bikb03::cBIK_B03::Init>;
 
 extern CBIK_B03 gBIK_B03;
 // Puts the module in its row of the module table; the shell's wiring calls

@@ -13,6 +13,7 @@
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/LocationSearches.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionFrame.h"
@@ -113,14 +114,6 @@ bool PlayerUp() { return IsUp(Player()); }
 
 bool PlayerSitsIn(const Vehicle& vehicle) {
     return vehicle.IsValid() && Player().GetVehicle().Equals(vehicle);
-}
-
-int32_t BarLeft() {
-    const int32_t height = std::max<int32_t>(static_cast<int32_t>(GetScreenHeight()), 1);
-    const int32_t width = static_cast<int32_t>(GetScreenWidth()) * 768 / height;
-    int32_t x = 20 - (width - 1024) / 2;
-    if (IsAspectOver190()) x += 70;
-    return x;
 }
 
 }  // namespace
@@ -250,7 +243,6 @@ void cNewIntro::Abandon() {
     if (lebrun.IsValid()) lebrun.Delete(0);
     if (car.IsValid()) car.Delete(0);
     if (Player().IsValid()) Player().SetForceWalk(false);
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
 }
 
 // --- cFriend ------------------------------------------------------------------
@@ -602,7 +594,7 @@ void cEnemyMonitor::AddSuspicion(int32_t change) {
 
 void cEnemyMonitor::CreateBar() {
     if (bar.IsValid()) return;
-    if (!bar.Create(BarLeft(), kBarY, kBarColour, kBarStyle, kFull, kTextBarLabel)) return;
+    if (!bar.Create(MissionHudLeftX(), kBarY, kBarColour, kBarStyle, kFull, kTextBarLabel)) return;
     bar.SetValue(0, false);
 }
 

@@ -16,7 +16,7 @@
 #include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/WorldProbes.h"
 
-CBIK_B04 gBIK_B04;
+CBIK_B04 gBIK_B04("CBIK_B04");
 
 void RegisterBikB04Module() { RegisterOverlayModule(kBikB04Descriptor, gBIK_B04); }
 
@@ -600,8 +600,6 @@ void cBIK_B04::StopMissionProcesses() {
 void cBIK_B04::MissionCleanup() {
     ClearCallbacks();
     StopMissionProcesses();
-    // A fail in the trip skip's fade leaves its hand-over in force.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     lionel.ClearCallbacks();
     lionel.RemoveBlip();
     if (lionel.lionel.IsValid()) lionel.lionel.Delete(0);
@@ -623,14 +621,3 @@ void cBIK_B04::MissionCleanup() {
 
 // --- CBIK_B04 -------------------------------------------------------------------
 
-bool CBIK_B04::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(bikb04::cBIK_B04))) bikb04::cBIK_B04;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CBIK_B04::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

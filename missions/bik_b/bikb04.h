@@ -185,16 +185,7 @@ private:
 }  // namespace bikb04
 
 // The module of row 94.
-class CBIK_B04 final : public Script {
-public:
-    constexpr CBIK_B04() : Script("CBIK_B04") {}
-    bool Start() override;
-    bool Stop() override;
-    bikb04::cBIK_B04* Process() const { return mProcess; }
-
-private:
-    bikb04::cBIK_B04* mProcess = nullptr;
-};
+using CBIK_B04 = cScriptModule<bikb04::cBIK_B04, &bikb04::cBIK_B04::Init>;
 
 extern CBIK_B04 gBIK_B04;
 // Puts the module in its row of the module table; the shell's wiring calls

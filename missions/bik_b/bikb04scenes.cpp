@@ -43,12 +43,10 @@ void StopAnchor(cAnchorBoat& anchor) {
 }
 
 // A scene's fade cut short by the mission's end runs no more callbacks
-// into the scene, and the screen it was taking to black (or left black)
-// comes back: the death or arrest screen would wait for it for ever.
+// into the scene.
 void StopFade(FadeOutAndFadeIn* fade) {
     if (fade == nullptr) return;
     fade->ClearCallbacks();
-    FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
 }
 
 bool IsOnFoot(const Ped& ped) { return IsUp(ped) && !ped.GetVehicle().IsValid(); }

@@ -6,6 +6,7 @@
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/PlayerIndexHandle.h"
 
@@ -26,7 +27,6 @@ constexpr int32_t kCrewPalette = 20;
 constexpr int32_t kCrewAIFlag = 5;
 constexpr int32_t kFullHealth = 255;
 constexpr int32_t kTruckByteSetting = 1;
-constexpr int32_t kWideShift = 70;
 
 // The route's point of the index; past the destination, the destination.
 const sRoutePoint& RoutePoint(int32_t index) {
@@ -43,19 +43,11 @@ bool IsMainDisplayFadedOut() { return IsFadedOut(GetPlayer(kFirstPlayer), true, 
 
 // --- cMissionHealthMeter ----------------------------------------------------
 
-int32_t cMissionHealthMeter::BarLeft(uint32_t width, uint32_t height, bool wide) {
-    const uint32_t h = height == 0 ? 1u : height;
-    const auto scaled = static_cast<int32_t>(width * 768u / h);
-    int32_t x = 20 - (scaled - 1024) / 2;
-    if (wide) x += kWideShift;
-    return x;
-}
-
 void cMissionHealthMeter::Setup(int32_t index, const Vehicle& vehicle) {
     truckIndex = index;
     truck.Assign(vehicle);
     const auto slot = static_cast<size_t>(index == 0 ? 0 : 1);
-    bar.Create(BarLeft(GetScreenWidth(), GetScreenHeight(), IsAspectOver190()), kBarY[slot], kColour, kStyle, kFull,
+    bar.Create(MissionHudLeftX(), kBarY[slot], kColour, kStyle, kFull,
                kLabels[slot]);
     SetState(MVK_SCRIPT_FN(cMissionHealthMeter::UpdateHealthMeter));
 }

@@ -59,7 +59,6 @@ public:
     // The bar's value for the truck's health (0..255): 0 at 255, 127 at 32,
     // 128 from 31 to 29, more below.
     static int32_t BarValue(int32_t health) { return kFull - (health * kFull - 3840) / 225; }
-    static int32_t BarLeft(uint32_t width, uint32_t height, bool wide);
 
     // --- states ---
     void UpdateHealthMeter();

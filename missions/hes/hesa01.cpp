@@ -87,8 +87,10 @@ const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
 bool IsPlayerUp() { return Player().IsValid() && Player().IsAlive(); }
 
-void Objective(uint16_t textId, int32_t duration = kObjectiveFrames, bool clearQueue = false) {
-    PrintObjective(textId, duration, clearQueue);
+// Every objective goes to the pause screen's message log; most empty the
+// queue first.
+void Objective(uint16_t textId, int32_t duration = kObjectiveFrames, bool clearQueue = true) {
+    PrintObjective(textId, duration, clearQueue, true);
 }
 
 void Message(uint16_t textId) { PrintCentredText(textId, 0, kMessageFrames, 0); }
@@ -466,11 +468,11 @@ void cHES_A01::HotWiringPassed() {
         SetState(MVK_SCRIPT_FN(cHES_A01::GetOneStar));
     } else if (level == 1) {
         wantedMonitor.SetState(MVK_SCRIPT_FN(cWantedMonitor::PlayerOneStar));
-        Objective(kTwoStarsText, kLongObjectiveFrames);
+        Objective(kTwoStarsText, kLongObjectiveFrames, false);
         SetState(MVK_SCRIPT_FN(cHES_A01::GetTwoStars));
     } else {
         wantedMonitor.SetState(MVK_SCRIPT_FN(cWantedMonitor::PlayerTwoStars));
-        ReachedTwoStars(kObjectiveFrames, false);
+        ReachedTwoStars(kObjectiveFrames, true);
     }
 }
 
@@ -508,7 +510,7 @@ void cHES_A01::CheckTwoStarWantedLevel() {
 
 void cHES_A01::RemindPlayerTwoStar() {
     ClearCallbacks();
-    if (Player().GetWantedLevel() == 1) Objective(kTwoStarsText, kLongObjectiveFrames);
+    if (Player().GetWantedLevel() == 1) Objective(kTwoStarsText, kLongObjectiveFrames, false);
     SetState(MVK_SCRIPT_FN(cHES_A01::GetTwoStars));
 }
 

@@ -165,7 +165,7 @@ void cTruck::DriverExitVehicle() {
         return;
     }
     ClearCallbacks();
-    PrintObjective(kDriverAttacksText, kObjectiveFrames, false);
+    PrintObjective(kDriverAttacksText, kObjectiveFrames, true, true);
     driver.KillTarget(Player(), 0);
     SetState(MVK_SCRIPT_FN(cTruck::LoseDriver));
 }

@@ -147,7 +147,7 @@ void cDistanceCheck::CheckDistance() {
     }
     if (distance > kWarnDistance) {
         if (warned == 0) {
-            PrintObjective(kTruckGettingAwayText, kObjectiveFrames, false);
+            PrintObjective(kTruckGettingAwayText, kObjectiveFrames, true, true);
             warned = 1;
         }
     } else if (distance < kCalmDistance) {

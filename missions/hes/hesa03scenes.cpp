@@ -45,7 +45,6 @@ void StopScenes(cIntro& intro, cMidtro& midtro, cBuyInFailCutscene& refusal) {
     midtro.ClearCallbacks();
     refusal.ClearCallbacks();
     refusal.door.Stop();
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
 }
 
 // --- cIntro --------------------------------------------------------------------------

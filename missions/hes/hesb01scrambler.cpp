@@ -64,7 +64,6 @@ int32_t InterferenceLevel(int32_t meter) {
     return meter / kInterferencePerStep;
 }
 
-int32_t MeterBarX(uint32_t width, uint32_t height, bool over190) { return MissionHudLeftX(width, height, over190); }
 
 // --- cGPSChecker ------------------------------------------------------------
 

@@ -44,9 +44,6 @@ std::array<int32_t, kRingCount> RingRadii(int32_t range, int32_t margin);
 int32_t MeterValue(int32_t distance, int32_t maximum);
 // The radar's interference for a meter value: 1 for 1 to 9, else a tenth.
 int32_t InterferenceLevel(int32_t meter);
-// The bar's x for the screen: 20 in from its left edge (signed: right of
-// the central column on screens narrower than 4:3), 70 more past 1.9 : 1.
-int32_t MeterBarX(uint32_t width, uint32_t height, bool over190);
 
 // Cancels a GPS route the player sets within reach of a scrambler, 60
 // frames after the meter saw it.

@@ -453,11 +453,6 @@ void cHES_B02::FadeInFailed() {
 void cHES_B02::Failed() {
     ClearCallbacks();
     CleanUpMission();
-    // A fail inside the black between the blast and the e-mail (the shot's
-    // fade-out, before its fade-in) would leave the screen black under the
-    // death or arrest screen, which waits for it for ever.
-    const PlayerIndexHandle player = GetPlayer(kFirstPlayer);
-    if (IsFadedOut(player, true, false) || IsFadedOut(player, false, true)) FadeInNow(player, kFadeFrames, true, true);
     if (Player().IsWastedOrBusted()) {
         EndMission(false, 0, 0);
     } else if (torpedoBoatDestroyed != 0) {

@@ -130,7 +130,6 @@ void cIntro::Stop() {
     running = 0;
     ClearCallbacks();
     door.Stop();
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
 }
 
 // --- cNewMidtro -------------------------------------------------------------------------------

@@ -468,31 +468,16 @@ void cHES_C01::GLOBAL_PlayerBusted() { SetState(MVK_SCRIPT_FN(cHES_C01::MISSION_
 
 void cHES_C01::MISSION_FAILED() {
     ClearCallbacks();
-    if (mFailed != 0) return;
-    mFailed = 1;
+    if (MissionFrame().HasReported()) return;
     SetGates(kGateOpen);
     RestoreRestrictions();
     vedezo.healthBar.Destroy();
-    // A death in the rocket-man scene, which takes the player's control and
-    // holds a static camera without a sequence to give them back, would
-    // leave him locked out of play: the respawn never comes.
-    if (IsPlayerControlTaken()) {
-        EndScriptCameraShot(FirstPlayer(), 0, 1);
-        RestorePlayerControl(0, 1);
-    }
-    // A death in the hand-over's fade, or in the rocket-man scene (which
-    // darkens the second fader alone), would leave the screen dark: nothing
-    // of this module fades it in any more.
-    if (IsFadedOut(FirstPlayer(), true, true) || IsFading(FirstPlayer(), true, true)) {
-        FadeIn(FirstPlayer(), kFadeFrames, sCallbackHandle{}, true, true);
-    }
     EndMission(false, 0, 0);
 }
 
 void cHES_C01::FAILED_VEDEZOLOST() {
     ClearCallbacks();
-    if (mFailed != 0) return;
-    mFailed = 1;
+    if (MissionFrame().HasReported()) return;
     SetGates(kGateOpen);
     RestoreRestrictions();
     EndMission(false, 3, kTextVedezoLost);
@@ -504,8 +489,7 @@ void cHES_C01::FAILED_VEDEZODEAD() {
 
 void cHES_C01::FAILED_VEDEZODEAD_FadedOut() {
     ClearCallbacks();
-    if (mFailed != 0) return;
-    mFailed = 1;
+    if (MissionFrame().HasReported()) return;
     CleanUpActors();
     EndScriptCameraShot(FirstPlayer(), 0, 1);
     QueuePlayerCameraMode(FirstPlayer(), 0);

@@ -249,8 +249,6 @@ private:
     Ped BuddyPed() const { return buddy.actor.ped; }
     void ReleaseBuddy(bool deletePed);
 
-    // A fail state reported already: a second entry sends nothing.
-    uint8_t mFailed = 0;
 };
 
 // The grunt alarm's subscribers, as the probe lists what waits.

@@ -18,6 +18,7 @@
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/LocationSearches.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
@@ -605,10 +606,7 @@ bool cHES_C01B::SpawnGunboat() {
 }
 
 void cHES_C01B::BOATCHASE_CreateDamageBar() {
-    const uint32_t height = std::max(GetScreenHeight(), 1u);
-    const auto w = static_cast<int32_t>(GetScreenWidth() * 768u / height);
-    const int32_t x = 20 - (w - 1024) / 2 + (IsAspectOver190() ? 70 : 0);
-    playerBoat.damageBar.Create(x, 200, 13, 12, 255, 118);
+    playerBoat.damageBar.Create(MissionHudLeftX(), 200, 13, 12, 255, 118);
     playerBoat.damageBar.SetValue(0, false);
 }
 

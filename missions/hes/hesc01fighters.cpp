@@ -72,7 +72,7 @@ void MakeFighter(Ped& ped, Marker& marker, const sFixedVector& at, const sFighte
     if (marker.IsValid()) marker.Clear();
     if (!ped.IsValid()) return;
     marker = CreateMarkerOnEntity(ped, kMarkerKind, 1);
-    if (kit.markerLook) ConfigureMarker(marker, 5, 0, 4096, 2);
+    if (kit.markerLook) ConfigureMarker(marker, 5, 2, 4096, 0);
     cHES_C01* main = MainProcess();
     if (main != nullptr && main->enemyGroup.IsValid()) main->enemyGroup.AddMember(ped);
 }

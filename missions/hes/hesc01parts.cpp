@@ -8,6 +8,7 @@
 #include "missions/hes/hesc01handles.h"
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/EntityCreation.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/LocationSearches.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionFrame.h"
@@ -89,15 +90,8 @@ void cVedezo::Create(const Collective& group) {
     SetState(MVK_SCRIPT_FN(cVedezo::ADVANCE));
 }
 
-int32_t cVedezo::HealthBarX(int32_t width, int32_t height, bool aspectOver190) {
-    const int32_t d = width * 768 / std::max(height, 1);
-    return aspectOver190 ? 20 - (d - 1024) / 2 + 70 : 20;
-}
-
 void cVedezo::CreateHealthBar() {
-    const int32_t x = HealthBarX(static_cast<int32_t>(GetScreenWidth()), static_cast<int32_t>(GetScreenHeight()),
-                                 IsAspectOver190());
-    healthBar.Create(x, kBarY, kBarColour, kBarStyle, kBarMaximum, kTextVedezoBar);
+    healthBar.Create(MissionHudLeftX(), kBarY, kBarColour, kBarStyle, kBarMaximum, kTextVedezoBar);
     healthBar.SetValue(kBarMaximum, false);
 }
 

@@ -92,9 +92,6 @@ public:
     void LURKERKILL_LurkerUpdated();
     void CONTROLROOM();
 
-    // The bar's left edge for the screen's shape.
-    static int32_t HealthBarX(int32_t width, int32_t height, bool aspectOver190);
-
 private:
     void ArriveAt(int32_t node);
 };

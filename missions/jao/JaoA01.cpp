@@ -7,6 +7,7 @@
 #include "script/library/KeptPlayerCar.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/MissionGarages.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
@@ -141,7 +142,7 @@ void cJAO_A01::OnEnterState() {
         return;
     }
     // Failed runs once: its own entry is not sent there again.
-    if (mEnded == 0 && !Player().IsWastedOrBusted() && !IsEntering(MVK_SCRIPT_FN(cJAO_A01::Failed))) {
+    if (!MissionFrame().HasReported() && !Player().IsWastedOrBusted() && !IsEntering(MVK_SCRIPT_FN(cJAO_A01::Failed))) {
         SetState(MVK_SCRIPT_FN(cJAO_A01::Failed));
     }
 }
@@ -305,7 +306,7 @@ void cJAO_A01::Nothing() {}
 void cJAO_A01::ShowGarageBlip() {
     if (garageBlip.IsValid()) return;
     garageBlip = CreateMarkerAtPosition(kGarageApproach, 1, 1);
-    ConfigureMarker(garageBlip, kGarageBlipType, 0, kFixedOne, 1);
+    ConfigureMarker(garageBlip, kGarageBlipType, 1, kFixedOne, 0);
     SetGpsRouteToLocation(kGarageApproach, false, kGarageGpsText, kGpsColour, garageBlip);
 }
 
@@ -513,7 +514,6 @@ void cJAO_A01::Passed() {
         EnterDeathPath();
         return;
     }
-    mEnded = 1;
     EndMission(true, 0, 0);
 }
 
@@ -591,8 +591,7 @@ void cJAO_A01::OutOfTimeFadeInAfterRespot() {
 void cJAO_A01::SetStateToFailedEnd() { SetState(MVK_SCRIPT_FN(cJAO_A01::Failed)); }
 
 void cJAO_A01::Failed() {
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     RemoveEmail(kEmailSender, kEmailSubject, kEmailBody);
     CleanUpMission();
     const auto kind = static_cast<eFail>(failKind);

@@ -162,8 +162,6 @@ private:
     // The player went out of play while the respray's wait had death and
     // arrest unwatched.
     uint8_t mOutOfPlayInWait = 0;
-    // Failed has reported; the hook does not send it there again.
-    uint8_t mEnded = 0;
 };
 
 // The module's row of the module table takes this module.

@@ -16,6 +16,7 @@
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -196,8 +197,6 @@ void cJAO_A02::OnEnterState() {
 }
 
 void cJAO_A02::End(bool passed, uint32_t kind, uint32_t textId) {
-    if (mEnded != 0) return;
-    mEnded = 1;
     EndMission(passed, kind, textId);
 }
 
@@ -327,7 +326,7 @@ void cJAO_A02::GLOBAL_PlayerDead() { SetState(MVK_SCRIPT_FN(cJAO_A02::MISSION_FA
 void cJAO_A02::GLOBAL_PlayerBusted() { SetState(MVK_SCRIPT_FN(cJAO_A02::MISSION_FAILED)); }
 
 void cJAO_A02::MISSION_FAILED() {
-    if (mEnded != 0) return;
+    if (MissionFrame().HasReported()) return;
     SwitchAmbientBackOn();
     ShowRaceHud(false);
     End(false, 0, 0);

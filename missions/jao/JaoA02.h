@@ -182,8 +182,6 @@ private:
     void End(bool passed, uint32_t kind, uint32_t textId);
 
     FadeOutAndFadeIn* mFade = nullptr;
-    // The run reported; a later end path sends nothing.
-    uint8_t mEnded = 0;
 };
 
 // The running mission's main process, or null.

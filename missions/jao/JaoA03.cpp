@@ -10,6 +10,7 @@
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PlayerIndexHandle.h"
@@ -205,7 +206,7 @@ void cJAO_A03::OnEnterState() {
         return;
     }
     // Failed runs once: its own entry is not sent there again.
-    if (mEnded == 0 && !Player().IsWastedOrBusted() && !IsEntering(MVK_SCRIPT_FN(cJAO_A03::Failed))) {
+    if (!MissionFrame().HasReported() && !Player().IsWastedOrBusted() && !IsEntering(MVK_SCRIPT_FN(cJAO_A03::Failed))) {
         SetState(MVK_SCRIPT_FN(cJAO_A03::Failed));
     }
 }
@@ -626,7 +627,6 @@ void cJAO_A03::Passed() {
         EnterDeathPath();
         return;
     }
-    mEnded = 1;
     EndMission(true, 0, 0);
 }
 
@@ -686,8 +686,7 @@ void cJAO_A03::FiretruckDestroyed() {
 }
 
 void cJAO_A03::Failed() {
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     CleanupMission();
     const auto kind = static_cast<eFail>(failKind);
     if (kind == eFail::kNone) {

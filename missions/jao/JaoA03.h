@@ -156,8 +156,6 @@ private:
     void ClearObjectives();
     void CleanupMission();
 
-    // Failed has reported; the hook does not send it there again.
-    uint8_t mEnded = 0;
     // The Bao-lost wait has begun; the car blown up by it comes back here.
     uint8_t mBaoLost = 0;
 };

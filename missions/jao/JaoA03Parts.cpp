@@ -32,7 +32,7 @@ constexpr int32_t kEnemyFireDelay = 8;
 constexpr int32_t kEnemyAimSpread = 3641;
 constexpr uint32_t kFleeFlags = 33;
 constexpr int32_t kEnemyMarkerColour = 5;
-constexpr int32_t kEnemyMarkerVariant = 2;
+constexpr int32_t kEnemyMarkerDisplay = 2;
 
 constexpr uint16_t kBarLabel = 1339;
 constexpr uint16_t kBarWarnText = 1334;
@@ -99,7 +99,7 @@ void cEnemyCarManager::CreateEnemyCar() {
     Arm(gunman);
     if (!marker.IsValid() && IsCarUp()) {
         marker = CreateMarkerOnEntity(car, 4, 1);
-        ConfigureMarker(marker, kEnemyMarkerColour, 0, kFixedOne, kEnemyMarkerVariant);
+        ConfigureMarker(marker, kEnemyMarkerColour, kEnemyMarkerDisplay, kFixedOne, 0);
     }
     car.SetDoorsLocked(true);
     SetState(MVK_SCRIPT_FN(cEnemyCarManager::AttackPlayer));

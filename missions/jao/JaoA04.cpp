@@ -202,9 +202,6 @@ void cJAO_A04::FinishMission(bool passed) {
         ambush.Abandon();
         outro.Abandon();
     }
-    // A fail in the intro or the ambush finds the player still held by the
-    // scenes: the world gets him back as it does after the ambush.
-    GiveBackControl();
     for (Area* area : {&introArea, &ambushArea}) {
         area->SetSpawningOff(false);
         area->SetNodesOff(false);

@@ -42,7 +42,7 @@ constexpr int32_t kDriverType = 1;
 
 constexpr int32_t kMarkerKind = 4;
 constexpr int32_t kMarkerType = 5;
-constexpr int32_t kMarkerVariant = 2;
+constexpr int32_t kMarkerDisplay = 2;
 constexpr int32_t kMarkerSize = 2048;
 
 // The aiming values: aim spread (16-bit angle), fire delay, accuracy.
@@ -124,7 +124,7 @@ void SetAim(const Ped& ped, const sAim& aim) {
 void ShowMarkerOn(Marker& marker, const Entity& entity) {
     marker.Clear();
     marker = CreateMarkerOnEntity(entity, kMarkerKind, 1);
-    ConfigureMarker(marker, kMarkerType, 0, kMarkerSize, kMarkerVariant);
+    ConfigureMarker(marker, kMarkerType, kMarkerDisplay, kMarkerSize, 0);
 }
 
 void SetFightFlags(const Ped& ped) {

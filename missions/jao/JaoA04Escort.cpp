@@ -155,9 +155,9 @@ void ChooseSpot(std::span<const sSpot> spots, int32_t& best, sFixedVector& at, i
     }
 }
 
-void ShowMarker(Marker& marker, const Ped& ped, int32_t colour, int32_t variant, int32_t size) {
+void ShowMarker(Marker& marker, const Ped& ped, int32_t colour, int32_t display, int32_t size) {
     if (!marker.IsValid()) marker = CreateMarkerOnEntity(ped, 4, 1);
-    ConfigureMarker(marker, colour, 0, size, variant);
+    ConfigureMarker(marker, colour, display, size, 0);
 }
 
 }  // namespace

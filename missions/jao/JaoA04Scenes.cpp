@@ -224,12 +224,4 @@ void cCutscene_Intro::Abandon() {
     for (Ped& driver : drivers) driver.Delete(0);
 }
 
-// --- the player given back -------------------------------------------------------
-
-void GiveBackControl() {
-    if (!IsPlayerControlTaken()) return;
-    RestorePlayerControl(0, 1);
-    if (Up(Player())) Player().SetControlLock(1, 1);
-}
-
 }  // namespace jaoa04

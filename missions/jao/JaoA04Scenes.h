@@ -22,9 +22,6 @@ inline constexpr const char* kIntroScene = "CSS_JAO_A04_Intro.seq";
 inline constexpr const char* kAmbushScene = "CSS_JAO_A04_Ambush.seq";
 inline constexpr const char* kOutroScene = "CSS_JAO_A04_Outro.seq";
 
-// The player's control, taken by the intro, back with him.
-void GiveBackControl();
-
 class cCutscene_Intro : public cScriptSequence<cCutscene_Intro, 1u, 10u> {
 public:
     int32_t slot = -1;

@@ -56,7 +56,7 @@ constexpr int32_t kEnemyFireDelay = 25;
 constexpr int32_t kEnemyAccuracy = 50;
 constexpr int32_t kMarkerKind = 4;
 constexpr int32_t kMarkerType = 5;
-constexpr int32_t kMarkerVariant = 2;
+constexpr int32_t kMarkerDisplay = 2;
 constexpr int32_t kMarkerSize = 2048;
 
 constexpr sFixedVector kRocketManAt{-6747955, 4713881, 0};
@@ -250,7 +250,7 @@ void ShowEnemyMarker(Marker& marker, const Entity& entity) {
     marker.Clear();
     if (!Up(entity)) return;
     marker = CreateMarkerOnEntity(entity, kMarkerKind, 1);
-    ConfigureMarker(marker, kMarkerType, 0, kMarkerSize, kMarkerVariant);
+    ConfigureMarker(marker, kMarkerType, kMarkerDisplay, kMarkerSize, 0);
 }
 
 // The escorts drop nothing, only others than the player hurt them, and the

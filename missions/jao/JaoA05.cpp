@@ -92,7 +92,7 @@ void cJAO_A05::Launch() {
 }
 
 void cJAO_A05::OnEnterState() {
-    if (mEnded != 0) return;
+    if (MissionFrame().HasReported()) return;
     if (Player().IsValid()) {
         Player().OnDeath(MakeCallback(MVK_SCRIPT_FN(cJAO_A05::PlayerDead)));
         Player().OnBusted(MakeCallback(MVK_SCRIPT_FN(cJAO_A05::PlayerBusted)));
@@ -368,8 +368,7 @@ void cJAO_A05::NowWeAreDone() {
         SetState(MVK_SCRIPT_FN(cJAO_A05::Failed));
         return;
     }
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     Cleanup();
     EndMission(true, 0, 0);
 }
@@ -380,8 +379,7 @@ void cJAO_A05::PlayerBusted() { SetState(MVK_SCRIPT_FN(cJAO_A05::Failed)); }
 
 void cJAO_A05::Failed() {
     ClearCallbacks();
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     Cleanup();
     EndMission(false, 0, 0);
 }
@@ -396,8 +394,7 @@ void cJAO_A05::FailedTankerDestroyed() {
 
 void cJAO_A05::NowWeFailed() {
     ClearCallbacks();
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     if (cMissionFrame::IsPlayerInPlay()) {
         EndMission(false, 3, kTankerDestroyedText);
         return;

@@ -119,8 +119,6 @@ private:
     bool IsPlayerInTanker() const;
     void RaiseWanted() const;
 
-    // An end has reported; nothing reports again.
-    uint8_t mEnded = 0;
 };
 
 // The module's row of the module table takes this module.

@@ -6,9 +6,11 @@
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PropCreation.h"
@@ -99,13 +101,6 @@ void ReleaseGunman(Ped& gunman) {
     gunman.Reset();
 }
 
-// The health bar's x for a screen of the size: 20 less half of what the
-// screen is wider than 4:3 at 768 high, 70 more on the widest screens.
-int32_t BoatBarX(uint32_t width, uint32_t height, bool aspectOver190) {
-    const uint32_t virtualWidth = width * 768u / (height == 0 ? 1u : height);
-    const int32_t x = 20 - (static_cast<int32_t>(virtualWidth) - 1024) / 2;
-    return aspectOver190 ? x + 70 : x;
-}
 
 }  // namespace
 
@@ -141,7 +136,7 @@ void cJAO_B01::Launch() {
 }
 
 void cJAO_B01::OnEnterState() {
-    if (mEnded != 0) return;
+    if (MissionFrame().HasReported()) return;
     const ScriptPlayer& player = Player();
     if (player.IsValid()) {
         player.OnDeath(MakeCallback(MVK_SCRIPT_FN(cJAO_B01::SetupDeadOrBusted)));
@@ -568,7 +563,7 @@ void cJAO_B01::MidtroFinished() {
     PrintCentredText(1332, 0, kShortFrames, 0);
     QueuedObjective(1335, kLongFrames);
     shownBoatHealth = (boat.IsValid() ? boat.GetHealth() : 0) - kBoatHealthShown;
-    boatBar.Create(BoatBarX(GetScreenWidth(), GetScreenHeight(), IsAspectOver190()), kBarY, kBarColour, kBarStyle,
+    boatBar.Create(MissionHudLeftX(), kBarY, kBarColour, kBarStyle,
                    shownBoatHealth, kBarLabel);
     watchJetSkiDamage = 1;
     watchBoarding = 1;
@@ -815,8 +810,7 @@ void cJAO_B01::GoToPassed() {
 }
 
 void cJAO_B01::Passed() {
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     ReleaseTrafficZones();
     Player().SetMaxWantedLevel(kWantedAfter);
     EndMission(true, 0, 0);
@@ -891,8 +885,7 @@ void cJAO_B01::AbandonScenes() {
 }
 
 void cJAO_B01::DeadOrBusted() {
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     AbandonScenes();
     ReleaseGoons(true);
     SendHeliAway();
@@ -951,8 +944,7 @@ void cJAO_B01::FailedCleanUp() {
 }
 
 void cJAO_B01::Failed() {
-    if (mEnded != 0) return;
-    mEnded = 1;
+    if (MissionFrame().HasReported()) return;
     ReleaseTrafficZones();
     Player().SetMaxWantedLevel(kWantedAfter);
     const uint32_t text = baoLost != 0 ? kBaoLostText : jetSkiLost != 0 ? kJetSkiLostText : kRaceLostText;

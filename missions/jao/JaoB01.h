@@ -278,8 +278,6 @@ private:
 
     FadeOutAndFadeIn* mFade = nullptr;
     uint8_t mWeaponSaved = 0;
-    // A fail or the pass has reported; nothing reports again.
-    uint8_t mEnded = 0;
 };
 
 // The module's row of the module table takes this module.

@@ -565,8 +565,6 @@ void cJAO_B02::EndCleanUp() {
 }
 
 void cJAO_B02::Report(bool passed, uint32_t kind, uint32_t text) {
-    if (mEnded != 0) return;
-    mEnded = 1;
     EndMission(passed, kind, text);
 }
 

@@ -191,8 +191,6 @@ private:
     void Failed(uint32_t text);
     void Report(bool passed, uint32_t kind, uint32_t text);
 
-    // The run has reported; nothing reports again.
-    uint8_t mEnded = 0;
 };
 
 // The module's row of the module table takes this module.

@@ -24,21 +24,9 @@
 #include "script/runtime/ScriptSwitches.h"
 #include "script/runtime/TimeOfDay.h"
 
-CKEN_A01 gKEN_A01;
+CKEN_A01 gKEN_A01("CKEN_A01");
 
 void RegisterKenA01Module() { kena::RegisterModule(kena01::kMissionId, gKEN_A01); }
-
-bool CKEN_A01::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(kena01::cKEN_A01))) kena01::cKEN_A01;
-    AdoptMainProcess(mProcess);
-    mProcess->Launch();
-    return true;
-}
-
-bool CKEN_A01::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}
 
 namespace kena01 {
 
@@ -674,12 +662,7 @@ void cKEN_A01::PlayerDead() { SetState(MVK_SCRIPT_FN(cKEN_A01::Failed)); }
 void cKEN_A01::PlayerBusted() { SetState(MVK_SCRIPT_FN(cKEN_A01::Failed)); }
 
 void cKEN_A01::GiveBackThePlayer() {
-    // A fail inside a scene leaves its hand-over in force, and a fade cut
-    // short leaves the screen black: the death or arrest screen would wait
-    // for either for ever. The opening's ride leaves him hidden on the
-    // intro car.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
-    if (FadedOutOrFading()) FadeInNow(FirstPlayer(), kFadeFrames, true, true);
+    // The opening's ride leaves him hidden on the intro car.
     const ScriptPlayer& player = Player();
     if (player.IsValid()) {
         if (player.IsAttached()) player.Detach();

@@ -192,16 +192,7 @@ private:
 }  // namespace kena01
 
 // The module of row 43.
-class CKEN_A01 final : public Script {
-public:
-    constexpr CKEN_A01() : Script("CKEN_A01") {}
-    bool Start() override;
-    bool Stop() override;
-    kena01::cKEN_A01* Process() const { return mProcess; }
-
-private:
-    kena01::cKEN_A01* mProcess = nullptr;
-};
+using CKEN_A01 = cScriptModule<kena01::cKEN_A01, &kena01::cKEN_A01::Launch>;
 
 extern CKEN_A01 gKEN_A01;
 // Puts the module in its row of the module table; the shell's wiring calls

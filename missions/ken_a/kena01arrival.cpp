@@ -34,29 +34,13 @@ void ClearWanted() { Player().SetWantedLevel(0, false, true, true); }
 
 void PlayTextSound() { PlaySound(cCutscene_AtSafehouse_Sequence::kTextSound, 127, 2, false, 0, 63); }
 
-// The swap entry of the safehouse's object group; null without one.
-sSwapEntry* SafehouseGroupEntry() {
-    for (sSwapEntry& entry : gScriptMain.SwapManager().Entries()) {
-        if (entry.group == kSafehouseObjectGroup) return &entry;
-    }
-    return nullptr;
-}
-
-void ShowSafehouseObjects() {
-    sSwapEntry* entry = SafehouseGroupEntry();
-    if (entry == nullptr || entry->state != 1) return;
-    SetObjectGroupState(static_cast<int32_t>(kSafehouseObjectGroup), 1);
-    entry->targetState = 1;
-}
+// The safehouse's object group goes through its swap entry, which keeps the
+// state it is given (a group without a swap entry of its own is left alone).
+void ShowSafehouseObjects() { gScriptMain.SwapManager().SetObjectGroupState(kSafehouseObjectGroup, 1); }
 
 }  // namespace
 
-void HideSafehouseObjects() {
-    sSwapEntry* entry = SafehouseGroupEntry();
-    if (entry == nullptr || entry->state != 1) return;
-    SetObjectGroupState(static_cast<int32_t>(kSafehouseObjectGroup), 0);
-    entry->targetState = 0;
-}
+void HideSafehouseObjects() { gScriptMain.SwapManager().SetObjectGroupState(kSafehouseObjectGroup, 0); }
 
 // --- cCutscene_AtKenzos -------------------------------------------------------
 

@@ -251,8 +251,6 @@ void cKEN_A02::StopScenes() {
     outro.ClearCallbacks();
     teacher.door.ClearCallbacks();
     ReleaseBookend();
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
-    if (kena::IsScreenFadedOut({})) FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, true, true);
 }
 
 void cKEN_A02::Failed() {

@@ -24,7 +24,7 @@ constexpr int32_t kFirstPlayer = 0;
 constexpr int32_t kBlipKind = 4;
 constexpr int32_t kBlipPulse = 1;
 constexpr int32_t kBlipColour = 9;
-constexpr int32_t kFollowVariant = 2;
+constexpr int32_t kFollowDisplay = 2;
 constexpr int32_t kDummyClassAfterCreate = 9;
 constexpr int32_t kDummyBlipRange = 10240;
 constexpr int32_t kHitFrames = 2;
@@ -252,7 +252,7 @@ void cTeacher::ShowBlip() {
 void cTeacher::ShowFollowBlip() {
     ShowBlip();
     if (!blip.IsValid()) return;
-    ConfigureMarker(blip, kBlipColour, 0, kFixedOne, kFollowVariant);
+    ConfigureMarker(blip, kBlipColour, kFollowDisplay, kFixedOne, 0);
     blip.SetScale(kSmallBlipScale);
 }
 

@@ -529,9 +529,7 @@ void cKEN_A03::MissionCleanup() {
 }
 
 void cKEN_A03::StopScenes() {
-    // An end inside a scene leaves its hand-over, its dark screen and its
-    // own people behind: the death or arrest screen would wait for the
-    // control for ever, and the respawn would come back to a black screen.
+    // An end inside a scene leaves its own people behind.
     intro.ClearCallbacks();
     midtro1.ClearCallbacks();
     midtro1.camera.ClearCallbacks();
@@ -539,11 +537,6 @@ void cKEN_A03::StopScenes() {
     if (midtro1.walker.IsValid()) midtro1.walker.Delete(0);
     midtro2.ClearCallbacks();
     if (midtro2.dealer.IsValid()) midtro2.dealer.Reset();
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
-    // Also for a wasted player: a screen switch that waits for the fades to
-    // clear (the trade screen's way back to the HUD) would otherwise keep
-    // the death screen from ever opening.
-    if (kena::IsScreenFadedOut({})) FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, true, true);
 }
 
 void cKEN_A03::Passed() {

@@ -64,13 +64,11 @@ constexpr int32_t kPollFrames = 10;
 constexpr int32_t kCarPollFrames = 30;
 constexpr int32_t kPickupWait = 30;
 constexpr int32_t kPassWait = 45;
-constexpr int32_t kFadeFrames = 15;
 constexpr int32_t kNightSet = 6;
 constexpr int32_t kGateMarkerKind = 1;
 constexpr int32_t kMarkerColour = 7;
-constexpr int32_t kMarkerVariant = 1;
+constexpr int32_t kMarkerDisplay = 1;
 constexpr int32_t kMarkerScale = 4096;
-constexpr int32_t kMarkerShown = 0;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 
@@ -634,11 +632,6 @@ void cKEN_A04::Passed() {
 void cKEN_A04::Failed() {
     ClearCallbacks();
     intro.ReleaseBookend();
-    // A fail inside a scene leaves its hand-over in force, and a fade cut
-    // short leaves the screen black: the death or arrest screen would wait
-    // for either for ever.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
-    if (IsFadedOut(GetPlayer(kFirstPlayer), true, false)) FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
     RestoreWorld();
     // The shop's fires would burn for ever once the mission is gone.
     shopFire.ClearFireFlag();
@@ -654,12 +647,12 @@ void cKEN_A04::MarkTrainingArea() {
 
 void cKEN_A04::MarkTrainingGate() {
     Remark(gateMarker, CreateMarkerAtPosition(kGateMarkerPoint, kGateMarkerKind, 1));
-    ConfigureMarker(gateMarker, kMarkerColour, kMarkerShown, kMarkerScale, kMarkerVariant);
+    ConfigureMarker(gateMarker, kMarkerColour, kMarkerDisplay, kMarkerScale, 0);
 }
 
 void cKEN_A04::MarkShop() {
     Remark(shopMarker, CreateMarkerAtPosition(kShopPoint, kGateMarkerKind, 1));
-    ConfigureMarker(shopMarker, kMarkerColour, kMarkerShown, kMarkerScale, kMarkerVariant);
+    ConfigureMarker(shopMarker, kMarkerColour, kMarkerDisplay, kMarkerScale, 0);
 }
 
 void cKEN_A04::CreateMolotovPickup(const sFixedVector& at) {

@@ -173,12 +173,6 @@ void cKEN_A05::CleanUpForEnd() {
     ClearGpsRoute(true);
     SetPdaOptionByte(0);
     Player().SetCutsceneMode(false);
-    // A fail inside a scene leaves its hand-over in force: the death or
-    // arrest screen would wait for it for ever.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
-    if (IsFadedOut(GetPlayer(kFirstPlayer), true, false)) {
-        FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
-    }
 }
 
 // --- the opening ---
@@ -563,7 +557,6 @@ void cKEN_A05::BuyInNotSuccessfulEndMission() {
     ClearAllObjectives();
     ClearObjective();
     intro.Abandon();
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     EndMission(false, kKindRefused, 0);
 }
 

@@ -50,7 +50,6 @@ constexpr uint32_t kGunmanMoveFlags = 0x3040000u;
 constexpr uint32_t kGunmanMoveFlagsBit21 = 0x7040000u;
 constexpr uint32_t kBehaviourBit21 = 1u << 21;
 constexpr int32_t kNoPickup = 0;
-constexpr int32_t kFadeFrames = 15;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(kFirstPlayer); }
 bool IsUp(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
@@ -652,12 +651,9 @@ void cKEN_A06::StopScenes() {
     intro.ClearCallbacks();
     outro.ClearCallbacks();
     outro.door.ClearCallbacks();
-    // An end inside a scene or at the parlour leaves the hold on the player
-    // in force: the death or arrest screen would wait for it for ever.
+    // An end at the parlour leaves its own hold on the player in force.
     Player().SetCutsceneMode(false);
     Player().SetControlState(false, false);
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
-    if (IsFadedOut(GetPlayer(kFirstPlayer), true, false)) FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
 }
 
 void cKEN_A06::Passed() {

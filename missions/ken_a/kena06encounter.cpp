@@ -7,6 +7,7 @@
 #include "platform/ios/base/EnginePlatform.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/PickupCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 
@@ -61,14 +62,6 @@ int32_t cEncounter::DamagePerHit(int32_t h) {
     return std::max(h / kDamageDivisor, 1);
 }
 
-int32_t cEncounter::BarX(uint32_t w, uint32_t h, bool wide) {
-    const uint32_t height = h == 0 ? 1u : h;
-    const auto scaled = static_cast<int32_t>(w * 768u / height);
-    int32_t x = 20 - (scaled - 1024) / 2;
-    if (wide) x = static_cast<int32_t>(static_cast<float>(x) + 70.0f);
-    return x;
-}
-
 int32_t cEncounter::Gunmen() const { return std::clamp(badGuyCount, 0, kMaxGunmen); }
 
 bool cEncounter::IsAvailable() const {
@@ -120,7 +113,7 @@ void cEncounter::Activate() {
     // handles now.
     OnEnterState();
     health = kFullHealth;
-    healthBar.Create(BarX(GetScreenWidth(), GetScreenHeight(), IsAspectOver190()), kBarY, kBarColour, kBarStyle,
+    healthBar.Create(MissionHudLeftX(), kBarY, kBarColour, kBarStyle,
                      kFullHealth, kTextBar);
     cars.CreateCars(MakeCallback(MVK_SCRIPT_FN(cEncounter::CarOnFire)), {});
     props.CreateProps(MakeCallback(MVK_SCRIPT_FN(cEncounter::PropDamaged)),

@@ -63,8 +63,6 @@ public:
 
     // Hits on the good guy cost this much once the fight starts with h left.
     static int32_t DamagePerHit(int32_t h);
-    // The bar's left edge for a screen of w by h pixels.
-    static int32_t BarX(uint32_t w, uint32_t h, bool wide);
 
     // Never opened and the player outside its box.
     bool IsAvailable() const;

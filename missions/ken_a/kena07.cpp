@@ -889,20 +889,12 @@ void cKEN_A07::CleanUpForEnd() {
         miniGameOn = 0;
         EndPdaMiniGame();
     }
-    // A fail inside a scene leaves its hand-over in force, and one cut
-    // short its fade: the death or arrest screen would wait for them for
-    // ever.
-    if (IsPlayerControlTaken()) {
-        RestorePlayerControl(0, 0);
-    } else if (controlsLocked != 0 && kena::IsPlayerUp() && !Player().IsWastedOrBusted()) {
-        // The lock-in's own lock of the controls, when the mission ends
-        // before its scene has taken and given them back.
+    // The lock-in's own lock of the controls, when the mission ends before
+    // its scene has taken and given them back.
+    if (!IsPlayerControlTaken() && controlsLocked != 0 && kena::IsPlayerUp() && !Player().IsWastedOrBusted()) {
         Player().SetControlLock(1, 1);
     }
     controlsLocked = 0;
-    if (IsFadedOut(GetPlayer(kFirstPlayer), true, false) || IsFading(GetPlayer(kFirstPlayer), true, false)) {
-        FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
-    }
 }
 
 void cKEN_A07::Passed() {

@@ -448,16 +448,12 @@ void cKEN_A08::StopDefenceProcesses(bool removeFires) {
 }
 
 void cKEN_A08::GiveBackScenes() {
-    // An end inside a scene leaves its hand-over, its dark screen and its
-    // people behind: the death or arrest screen would wait for the control
-    // for ever, and the respawn would come back to a black screen.
+    // An end inside a scene leaves its people behind.
     intro.ClearCallbacks();
     intro.ReleaseBookend();
     midtro.ClearCallbacks();
     failOutro.ClearCallbacks();
     failOutro.RemoveMan();
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
-    if (kena::IsScreenFadedOut({})) FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, true, true);
 }
 
 void cKEN_A08::CleanupMission() {

@@ -28,7 +28,6 @@ namespace {
 constexpr int32_t kFirstPlayer = 0;
 constexpr int32_t kObjectiveFrames = 210;
 constexpr int32_t kCentredColour = 1;
-constexpr int32_t kFadeFrames = 15;
 constexpr int32_t kPassWait = 60;
 constexpr int32_t kWarehouseTolerance = 4096;
 
@@ -394,8 +393,6 @@ void cKEN_A09::Failed() { kena::EndFailed(heli.lost != 0 ? kTextHeliLost : kText
 void cKEN_A09::StopScenes() {
     intro.ClearCallbacks();
     outro.ClearCallbacks();
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
-    if (kena::IsScreenFadedOut({})) FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, true, true);
 }
 
 void cKEN_A09::CleanUpMission() {

@@ -20,7 +20,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptSwitches.h"
 
-CKEN_A10 gKEN_A10;
+CKEN_A10 gKEN_A10("CKEN_A10");
 
 void RegisterKenA10Module() { RegisterOverlayModule(kKenA10Descriptor, gKEN_A10); }
 
@@ -309,15 +309,6 @@ void cKEN_A10::MissionCleanup() {
     intro.ReleaseBookend();
     midtro.Abandon();
     outro.Abandon();
-    // A fail inside a scene leaves its hand-over in force: the death or
-    // arrest screen would wait for it for ever.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
-    // A scene's fade cut short leaves the screen black, where the death or
-    // arrest screen waits for it for ever; one still on its way out would
-    // end black once the module and its fade are gone.
-    if (IsFadedOut(GetPlayer(kFirstPlayer), true, false) || IsFading(GetPlayer(kFirstPlayer), true, false)) {
-        FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
-    }
     if (car.IsValid()) car.Reset();
     if (gpsTutorialActive) {
         Player().SetCutsceneMode(false);
@@ -755,14 +746,3 @@ void cKEN_A10::DoTripSkip() {
 
 // --- CKEN_A10 ---------------------------------------------------------------
 
-bool CKEN_A10::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(kena10::cKEN_A10))) kena10::cKEN_A10;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CKEN_A10::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

@@ -240,16 +240,7 @@ private:
 }  // namespace kena10
 
 // The module of row 52.
-class CKEN_A10 final : public Script {
-public:
-    constexpr CKEN_A10() : Script("CKEN_A10") {}
-    bool Start() override;
-    bool Stop() override;
-    kena10::cKEN_A10* Process() const { return mProcess; }
-
-private:
-    kena10::cKEN_A10* mProcess = nullptr;
-};
+using CKEN_A10 = cScriptModule<kena10::cKEN_A10, &kena10::cKEN_A10::Init>;
 
 extern CKEN_A10 gKEN_A10;
 // Puts the module in its row of the module table; the shell's wiring calls

@@ -19,7 +19,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptText.h"
 
-CKEN_A11 gKEN_A11;
+CKEN_A11 gKEN_A11("CKEN_A11");
 
 void RegisterKenA11Module() { RegisterOverlayModule(kKenA11Descriptor, gKEN_A11); }
 
@@ -338,9 +338,6 @@ void cKEN_A11::BOSSFAR_EnemyNear() { SetState(MVK_SCRIPT_FN(cKEN_A11::BOSSCHASE)
 void cKEN_A11::PASS() { WaitFrames(kPassFrames, MakeCallback(MVK_SCRIPT_FN(cKEN_A11::PASS_Delay))); }
 
 void cKEN_A11::CleanupBosses() {
-    // A fail inside a scene leaves its hand-over in force: the death or
-    // arrest screen would wait for it for ever.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     if (boss.ped.IsValid()) boss.Cleanup();
     if (passenger.ped.IsValid()) passenger.Cleanup();
 }
@@ -396,14 +393,3 @@ void cKEN_A11::TRIPSKIP_Delay() {
 
 // --- CKEN_A11 ---------------------------------------------------------------
 
-bool CKEN_A11::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(kena11::cKEN_A11))) kena11::cKEN_A11;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CKEN_A11::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

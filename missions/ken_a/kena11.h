@@ -186,16 +186,7 @@ private:
 }  // namespace kena11
 
 // The module of row 53.
-class CKEN_A11 final : public Script {
-public:
-    constexpr CKEN_A11() : Script("CKEN_A11") {}
-    bool Start() override;
-    bool Stop() override;
-    kena11::cKEN_A11* Process() const { return mProcess; }
-
-private:
-    kena11::cKEN_A11* mProcess = nullptr;
-};
+using CKEN_A11 = cScriptModule<kena11::cKEN_A11, &kena11::cKEN_A11::Init>;
 
 extern CKEN_A11 gKEN_A11;
 // Puts the module in its row of the module table; the shell's wiring calls

@@ -18,7 +18,7 @@
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 
-CKEN_A12 gKEN_A12;
+CKEN_A12 gKEN_A12("CKEN_A12");
 
 void RegisterKenA12Module() { RegisterOverlayModule(kKenA12Descriptor, gKEN_A12); }
 
@@ -572,10 +572,6 @@ void cKEN_A12::ProceedToFail() {
 }
 
 void cKEN_A12::MissionCleanup() {
-    // A fail inside the intro leaves its hand-over in force: the death or
-    // arrest screen would wait for it for ever, and the restart offer's line
-    // for a player free to read it.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     Player().SetControlState(false, false);
     Player().SetPercentParam(100);
     ClearGpsRoute(true);
@@ -592,14 +588,3 @@ void cKEN_A12::MissionCleanup() {
 
 // --- CKEN_A12 ---------------------------------------------------------------
 
-bool CKEN_A12::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(kena12::cKEN_A12))) kena12::cKEN_A12;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CKEN_A12::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

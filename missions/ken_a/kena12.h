@@ -263,16 +263,7 @@ private:
 }  // namespace kena12
 
 // The module of row 54.
-class CKEN_A12 final : public Script {
-public:
-    constexpr CKEN_A12() : Script("CKEN_A12") {}
-    bool Start() override;
-    bool Stop() override;
-    kena12::cKEN_A12* Process() const { return mProcess; }
-
-private:
-    kena12::cKEN_A12* mProcess = nullptr;
-};
+using CKEN_A12 = cScriptModule<kena12::cKEN_A12, &kena12::cKEN_A12::Init>;
 
 extern CKEN_A12 gKEN_A12;
 // Puts the module in its row of the module table; the shell's wiring calls

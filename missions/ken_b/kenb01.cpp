@@ -23,7 +23,7 @@
 #include "script/runtime/TimeOfDay.h"
 #include "script/runtime/WorldProbes.h"
 
-CKEN_B01 gKEN_B01;
+CKEN_B01 gKEN_B01("CKEN_B01");
 
 void RegisterKenB01Module() { RegisterOverlayModule(kKenB01Descriptor, gKEN_B01); }
 
@@ -32,8 +32,6 @@ namespace kenb01 {
 namespace {
 
 constexpr int32_t kFirstPlayer = 0;
-// GetFadeLevel: 16 and up is a clear screen.
-constexpr int32_t kClearFadeLevel = 16;
 // The area tests' tolerance, 1.0 in 4.12.
 constexpr int32_t kWholeSize = kFixedOne;
 constexpr int32_t kCentredFont = 0;
@@ -806,13 +804,6 @@ void cKEN_B01::MissionCleanup() {
     midtro.crate.Delete();
     outroPass.Abandon();
     outroFail.Abandon();
-    // A fail inside a scene leaves its hand-over in force and, inside its
-    // fade, the screen black: the death or arrest screen would wait for
-    // either for ever.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
-    if (GetFadeLevel(GetPlayer(kFirstPlayer)) < kClearFadeLevel) {
-        FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, false, true);
-    }
     StopSideProcesses();
     StopAnchor(boatAnchor, boatAnchored);
     StopAnchor(mafiaAnchor, mafiaAnchored);
@@ -1076,7 +1067,12 @@ void cKEN_B01::OutOfTime() {
     SetState(MVK_SCRIPT_FN(cKEN_B01::FailedStartOutro));
 }
 
-void cKEN_B01::PlayerDeadOrBusted() { SetState(MVK_SCRIPT_FN(cKEN_B01::FailedStartOutro)); }
+// A loss in the out-of-time scene ends as a loss: the scene is not played
+// again for a player out of play, whose report is the loss's own.
+void cKEN_B01::PlayerDeadOrBusted() {
+    failReason = kPlayerLost;
+    SetState(MVK_SCRIPT_FN(cKEN_B01::FailedStartOutro));
+}
 
 void cKEN_B01::SetStateToWaitBeforeBoatDead() { SetState(MVK_SCRIPT_FN(cKEN_B01::WaitBeforeBoatDead)); }
 
@@ -1145,14 +1141,3 @@ void cKEN_B01::Failed() {
 
 // --- CKEN_B01 -----------------------------------------------------------------
 
-bool CKEN_B01::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(kenb01::cKEN_B01))) kenb01::cKEN_B01;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CKEN_B01::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

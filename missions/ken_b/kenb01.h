@@ -394,16 +394,7 @@ private:
 }  // namespace kenb01
 
 // The module of row 55.
-class CKEN_B01 final : public Script {
-public:
-    constexpr CKEN_B01() : Script("CKEN_B01") {}
-    bool Start() override;
-    bool Stop() override;
-    kenb01::cKEN_B01* Process() const { return mProcess; }
-
-private:
-    kenb01::cKEN_B01* mProcess = nullptr;
-};
+using CKEN_B01 = cScriptModule<kenb01::cKEN_B01, &kenb01::cKEN_B01::Init>;
 
 extern CKEN_B01 gKEN_B01;
 // Puts the module in its row of the module table; the shell's wiring calls

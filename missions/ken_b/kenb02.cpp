@@ -15,6 +15,7 @@
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
@@ -24,7 +25,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptSwitches.h"
 
-CKEN_B02 gKEN_B02;
+CKEN_B02 gKEN_B02("CKEN_B02");
 
 void RegisterKenB02Module() { RegisterOverlayModule(kKenB02Descriptor, gKEN_B02); }
 
@@ -35,8 +36,6 @@ namespace {
 constexpr int32_t kFirstPlayer = 0;
 constexpr int32_t kObjectiveFrames = 210;
 constexpr int32_t kStageArrived = 5;
-// GetFadeLevel: 16 and up is a clear screen.
-constexpr int32_t kClearFadeLevel = 16;
 constexpr int32_t kCentredStyle = 0;
 constexpr int32_t kCentredClearFirst = 1;
 constexpr int32_t kMarkerKind = 1;
@@ -65,9 +64,7 @@ constexpr int32_t kCarDriverType = 6;
 constexpr int32_t kTaskEnterVehicle = 8;
 constexpr int32_t kTaskExitVehicle = 7;
 // The meter: its place, colours and label.
-constexpr int32_t kMeterLeft = 20;
 constexpr int32_t kMeterTop = 200;
-constexpr int32_t kMeterWideShift = 70;
 constexpr int32_t kMeterColour = 13;
 constexpr int32_t kMeterStyle = 12;
 constexpr int32_t kMeterLabel = 118;
@@ -307,12 +304,8 @@ bool cPlayerCar::CreateHealthMeter() {
         healthMeter.SetVisible(false);
         healthMeter.Destroy();
     }
-    const int32_t height = std::max<int32_t>(static_cast<int32_t>(GetScreenHeight()), 1);
-    const int32_t width = static_cast<int32_t>(GetScreenWidth()) * 768 / height;
-    int32_t x = kMeterLeft - (width - 1024) / 2;
-    if (IsAspectOver190()) x += kMeterWideShift;
     // 118 is the bar's label; the bar's full value is the meter maximum.
-    if (!healthMeter.Create(x, kMeterTop, kMeterColour, kMeterStyle, meterMaximum, kMeterLabel)) return false;
+    if (!healthMeter.Create(MissionHudLeftX(), kMeterTop, kMeterColour, kMeterStyle, meterMaximum, kMeterLabel)) return false;
     healthMeter.SetVisible(false);
     UpdateHealthMeter();
     return true;
@@ -933,21 +926,10 @@ void cKEN_B02::Fail(eFail kind) {
     if (failKind != kNoFail || reported) return;
     failKind = kind;
     ClearCallbacks();
-    // A fail inside a scene (or in the intro's walk to the truck after it)
-    // leaves its hand-over in force and, inside a fade, the screen black:
-    // the death or arrest screen would wait for either for ever. The
-    // scenes' own later steps are stopped first.
+    // The scenes' own later steps stop with the fail.
     intro.ClearCallbacks();
     midtro.ClearCallbacks();
     outro.ClearCallbacks();
-    // The arrival takes the controls, the camera and the PDA's input and
-    // fades the second fader out itself, which the outro would have given
-    // back.
-    const bool arrived = stage == kStageArrived;
-    if (arrived || IsPlayerControlTaken()) RestorePlayerControl(0, 0);
-    if (arrived || GetFadeLevel(GetPlayer(kFirstPlayer)) < kClearFadeLevel) {
-        FadeInNow(GetPlayer(kFirstPlayer), kFadeFrames, true, true);
-    }
     MissionCleanup();
     Player().SetWeaponSelectionLocked(false);
     // Weapons are given back only once they were taken: a record never
@@ -1021,14 +1003,3 @@ void cKEN_B02::MissionCleanup() {
 
 // --- CKEN_B02 ---------------------------------------------------------------
 
-bool CKEN_B02::Start() {
-    mProcess = ::new (AllocateZeroedProcess(sizeof(kenb02::cKEN_B02))) kenb02::cKEN_B02;
-    AdoptMainProcess(mProcess);
-    mProcess->Init();
-    return true;
-}
-
-bool CKEN_B02::Stop() {
-    mProcess = nullptr;
-    return Script::Stop();
-}

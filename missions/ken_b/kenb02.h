@@ -361,16 +361,7 @@ private:
 
 // The module of row 56. The running main process is how the mission's other
 // processes reach it.
-class CKEN_B02 final : public Script {
-public:
-    constexpr CKEN_B02() : Script("CKEN_B02") {}
-    bool Start() override;
-    bool Stop() override;
-    kenb02::cKEN_B02* Process() const { return mProcess; }
-
-private:
-    kenb02::cKEN_B02* mProcess = nullptr;
-};
+using CKEN_B02 = cScriptModule<kenb02::cKEN_B02, &kenb02::cKEN_B02::Init>;
 
 extern CKEN_B02 gKEN_B02;
 // Puts the module in its row of the module table; the shell's wiring calls

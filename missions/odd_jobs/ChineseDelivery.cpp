@@ -602,9 +602,6 @@ void cChineseDelivery::GETINVAN_TimeOut() {
 // --- the ends ---
 
 void cChineseDelivery::RestoreTuning() {
-    // An end during the start's wait (the vehicle lost behind the fade)
-    // would leave the player's control with the job.
-    if (IsPlayerControlTaken()) RestorePlayerControl(1, 1);
     SetTuningA(kNormalTuning);
     SetTuningB(kNormalTuning);
     Player().SetPercentParam(kNormalTuning);

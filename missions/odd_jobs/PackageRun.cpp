@@ -241,10 +241,6 @@ void cPackageRun::Cleanup() {
     cleanedUp = true;
     manager.SetState(MVK_SCRIPT_FN(packagerun::cOddjobManager::State_Finished));
     intro.Cleanup();
-    // An end while the intro, the countdown or the delivery scene holds the
-    // player's control (a death or an arrest there) would leave him without
-    // it, and his respawn waiting for it.
-    if (IsPlayerControlTaken()) RestorePlayerControl(0, 0);
     van.Reset();
     SetJobTuning(kTuningNormal, kGangPairNormal);
     SetGarageServicesDisabled(false, false);

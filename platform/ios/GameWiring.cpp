@@ -58,11 +58,13 @@
 #include "missions/hes/hesc01b.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
+#include "missions/races/RaceDistricts.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/jao/JaoA04.h"
 #include "missions/jao/JaoA05.h"
 #include "missions/jao/JaoB01.h"
 #include "missions/jao/JaoB02.h"
+#include "missions/jao/JaoB03.h"
 #include "missions/jao/JaoB04.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
@@ -96,6 +98,7 @@
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "missions/odd_jobs/WarehouseRaid.h"
+#include "missions/rampages/Rampage.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -243,6 +246,7 @@ void WireGameLayers() {
     RegisterKenA11Module();
     RegisterKenA10Module();
     RegisterVigilanteModule();
+    RegisterRampageModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();
@@ -271,9 +275,13 @@ void WireGameLayers() {
     jaoa05::RegisterJaoA05Module();
     jaob01::RegisterJaoB01Module();
     jaob02::RegisterJaoB02Module();
+    jaob03::RegisterJaoB03Module();
     jaob04::RegisterJaoB04Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
+    racescentre::RegisterRacesCentreModule();
+    racesnorth::RegisterRacesNorthModule();
+    raceseast::RegisterRacesEastModule();
     xin02::RegisterXin02Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());

@@ -337,6 +337,13 @@ int32_t ClearCameraHold(PlayerIndexHandle handle) {
     return 0;
 }
 
+int32_t SetCameraHoldFlag(PlayerIndexHandle handle, int32_t on) {
+    cPlayer* player = handle.Player();
+    if (player == nullptr) return 1;
+    player->CamManager().SetHoldFlag(on != 0);
+    return 0;
+}
+
 int32_t AlignCameraBehindPlayer(PlayerIndexHandle handle, int32_t count) {
     cPlayer* player = handle.Player();
     if (player == nullptr || count <= 0) return 1;

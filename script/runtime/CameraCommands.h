@@ -74,6 +74,9 @@ int32_t ShakeCamera(PlayerIndexHandle handle, int32_t amplitude, int32_t decay);
 // Clears the current camera's hold byte, so a skipped scene's camera moves
 // on.
 int32_t ClearCameraHold(PlayerIndexHandle handle);
+// The camera manager's hold flag (on at the start); 1 without a player,
+// else 0.
+int32_t SetCameraHoldFlag(PlayerIndexHandle handle, int32_t on);
 // Runs the player's camera heading catch-up step count times, each with
 // the frame context of a camera-only step; 1 (nothing run) without a player
 // or for a count below 1, else 0.

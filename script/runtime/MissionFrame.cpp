@@ -21,6 +21,8 @@ constinit cMissionFrame gMissionFrame;
 // The environment module runs in the mission slot between missions; its
 // start is no mission that a waiting give-back would undo.
 constexpr int32_t kEnvironmentRow = 2;
+// A cover left by a mission is lifted as the missions' own fades do.
+constexpr int32_t kCoverFadeFrames = 15;
 
 // Posted for the next dispatch, as a handle fired by the object's event
 // would be.
@@ -42,6 +44,7 @@ void cMissionFrame::OnMissionModuleStarted(const OverlayDescriptor& descriptor) 
     mInRun = true;
     mReported = false;
     mReplaced = false;
+    mOutOfPlayFrames = 0;
     mPaths = sPaths{};
 }
 
@@ -50,12 +53,14 @@ void cMissionFrame::OnMissionModuleReaped(bool giveBack) {
     mInRun = false;
     mReported = false;
     mReplaced = false;
+    mOutOfPlayFrames = 0;
     mPaths = sPaths{};
     if (!giveBack) {
         mGiveBackWaiting = false;
         return;
     }
     if (!owed) return;
+    Release();
     if (MustWait()) {
         mGiveBackWaiting = true;
         return;
@@ -64,13 +69,51 @@ void cMissionFrame::OnMissionModuleReaped(bool giveBack) {
 }
 
 void cMissionFrame::Update() {
+    HearPlayerOutOfPlay();
     if (!mGiveBackWaiting || MustWait()) return;
     mGiveBackWaiting = false;
     GiveBack();
 }
 
+// A flow that goes on through callbacks (a scene's end, a timer, an area)
+// changes no state while the player is lost, and a state it reaches later
+// may be an end path that passes; a loss the mission did not hear is sent
+// down the death path here, once a run.
+void cMissionFrame::HearPlayerOutOfPlay() {
+    if (!mInRun || mReported || mReplaced || IsPlayerInPlay()) {
+        mOutOfPlayFrames = 0;
+        return;
+    }
+    // An end path runs its own course to its report, a loss on the way
+    // included.
+    if (++mOutOfPlayFrames <= kHearFrames || mPaths.heard || mPaths.death == nullptr ||
+        mPaths.IsEndPath(mPaths.current)) {
+        return;
+    }
+    if (!cScriptProcessBase::IsLiveProcess(mPaths.process, mPaths.stamp)) return;
+    auto* process = const_cast<cScriptProcessBase*>(mPaths.process);
+    if (process->mEntry != nullptr) return;
+    Trace("mission frame: the player is out of play and %s has not heard it; it goes down %s",
+          process->ClassName().c_str(), mPaths.deathName != nullptr ? mPaths.deathName : "its death path");
+    mPaths.heard = true;
+    process->EnterDeathPath();
+}
+
 bool cMissionFrame::MustWait() const {
     return GetScriptPlayer(0).IsWastedOrBusted() || cSeam<iMissionGiveBack>::Get().IsWastedOrBustedScenePlaying();
+}
+
+// The death or arrest screen opens only once the screen switch under way
+// is over, which a taken control, an input lock or a dark screen holds: a
+// respawn must not wait for these. A fail cut a fade short, or a fade-out
+// was left for a scene that never came: nothing of the mission is left to
+// lift the cover.
+void cMissionFrame::Release() {
+    iMissionGiveBack& above = cSeam<iMissionGiveBack>::Get();
+    if (above.IsPlayerControlTaken()) above.RestorePlayerControl();
+    const PlayerIndexHandle first = GetPlayer(0);
+    if (IsPlayerInputLocked(first)) EndScriptCameraShot(first, 0, 1);
+    if (IsFadedOut(first, true, true) || IsFading(first, true, true)) FadeInNow(first, kCoverFadeFrames, true, true);
 }
 
 // Neither the unload of a scene nor the world refresh gives these back.
@@ -126,6 +169,7 @@ void cMissionFrame::NameEndPaths(const cScriptProcessBase& process, tStateMember
                                  std::span<const tStateMember> endPaths) {
     const bool same = HasNamedPaths(process);
     const tStateMember current = same ? mPaths.current : nullptr;
+    const bool heard = same && mPaths.heard;
     mPaths = sPaths{};
     mPaths.process = &process;
     mPaths.stamp = cScriptProcessBase::LifeStamp(&process);
@@ -138,6 +182,7 @@ void cMissionFrame::NameEndPaths(const cScriptProcessBase& process, tStateMember
     mPaths.endCount = static_cast<uint32_t>(std::min<size_t>(endPaths.size(), kMaxEndPaths));
     std::copy_n(endPaths.begin(), mPaths.endCount, mPaths.ends.begin());
     mPaths.current = current;
+    mPaths.heard = heard;
 }
 
 bool cMissionFrame::HasNamedPaths(const cScriptProcessBase& process) const {
@@ -157,7 +202,14 @@ bool cMissionFrame::AdmitState(const cScriptProcessBase& process, tStateMember& 
 }
 
 void cMissionFrame::OnStateEntered(const cScriptProcessBase& process, tStateMember state) {
-    if (HasNamedPaths(process)) mPaths.current = state;
+    if (!HasNamedPaths(process)) return;
+    mPaths.current = state;
+    if (state == mPaths.death || (mPaths.IsEndPath(state) && !IsPlayerInPlay())) mPaths.heard = true;
+}
+
+void cMissionFrame::OnCallback(const cScriptProcessBase& process, tStateMember member) {
+    if (mPaths.process != &process || !mPaths.IsEndPath(member) || !HasNamedPaths(process)) return;
+    OnStateEntered(process, member);
 }
 
 bool cMissionFrame::DeathPath(const cScriptProcessBase& process, tStateMember& state, const char*& name) const {
@@ -182,6 +234,10 @@ void OnInWaterOrDone(const Entity& object, const sCallbackHandle& handle) {
 void OnCollectedOrDone(const Pickup& pickup, const sCallbackHandle& handle) {
     if (pickup.IsValid() && !pickup.IsCollected() && pickup.OnCollected(handle)) return;
     PostForNextDispatch(handle);
+}
+
+void NoteCallbackOf(const cScriptProcessBase& process, cScriptProcessBase::tStateMember member) {
+    MissionFrame().OnCallback(process, member);
 }
 
 void NameEndPathsOf(const cScriptProcessBase& process, cScriptProcessBase::tStateMember deathPath,

@@ -7,11 +7,17 @@
 // - the death path: a main process that names its death path and its end
 //   paths is sent down the death path when it enters any other state while
 //   the player is out of play (gone, dead, wasted or busted), and stays on
-//   an end path it took for such a player;
-// - the give-back: at the reap of a run that reported, what a scene or a
-//   mini-game may have taken from the player comes back (after the respawn
-//   when the player is wasted or busted), unless another mission started
-//   meanwhile.
+//   an end path it took for such a player; a process that waits on its
+//   callbacks (a scene, a timer, an area) outside its end paths is sent
+//   down it too once the player has been out of play for a few frames and
+//   neither the death path nor an end path was entered for him;
+// - the give-back: at the reap of a run that reported, what a respawn
+//   would wait for comes back at once, whatever the player's state (the
+//   control hand-over, the input lock, a screen left dark or fading is
+//   faded in): nothing a mission left holds the respawn. The rest of what a
+//   scene or a mini-game may have taken from the player follows (after the
+//   respawn when the player is wasted or busted, unless another mission
+//   started meanwhile). Missions leave all of it to the frame.
 // The module manager and EndMission tell it what happens; the process
 // base asks it which state a state change enters.
 
@@ -54,8 +60,10 @@ public:
     void OnMissionModuleStarted(const OverlayDescriptor& descriptor);
     // giveBack is false at the game's shutdown, where the world goes anyway.
     void OnMissionModuleReaped(bool giveBack);
-    // Once per running frame, before the modules: a give-back that waits
-    // for the respawn runs once the player is back in play.
+    // Once per running frame, before the modules: a player out of play that
+    // the running mission has not heard of sends it down its death path,
+    // and a give-back that waits for the respawn runs once the player is
+    // back in play.
     void Update();
 
     // --- the end report ---
@@ -83,12 +91,18 @@ public:
     // ignored, else state and name may have become the death path.
     bool AdmitState(const cScriptProcessBase& process, tStateMember& state, const char*& name) const;
     void OnStateEntered(const cScriptProcessBase& process, tStateMember state);
+    // A member of the process runs from a callback: an end path among them
+    // counts as entered.
+    void OnCallback(const cScriptProcessBase& process, tStateMember member);
     // The named death path, for an end state that would otherwise send
     // nothing; false when the process named none.
     bool DeathPath(const cScriptProcessBase& process, tStateMember& state, const char*& name) const;
 
     // The player is valid, alive, and neither wasted nor busted.
     static bool IsPlayerInPlay();
+    // Frames a player out of play is left to the mission's own handlers
+    // before the frame sends it down its death path.
+    static constexpr uint32_t kHearFrames = 3;
 
 private:
     struct sPaths {
@@ -99,10 +113,15 @@ private:
         std::array<tStateMember, kMaxEndPaths> ends{};
         uint32_t endCount = 0;
         tStateMember current = nullptr;
+        // The death path, or an end path for a player out of play, was
+        // entered: the player's loss is heard for the run.
+        bool heard = false;
         bool IsEndPath(tStateMember state) const;
     };
 
+    void HearPlayerOutOfPlay();
     bool MustWait() const;
+    void Release();
     void GiveBack();
 
     bool mInRun = false;
@@ -111,6 +130,8 @@ private:
     bool mGiveBackWaiting = false;
     uint32_t mGiveBackCount = 0;
     uint32_t mReplacedCount = 0;
+    // Frames in a row the player has been out of play during the run.
+    uint32_t mOutOfPlayFrames = 0;
     sPaths mPaths{};
 };
 

@@ -93,6 +93,9 @@ public:
         (process->*Entry)();
         return true;
     }
+
+    // Null while the module is not loaded.
+    TProcess* Process() const { return static_cast<TProcess*>(MainProcess()); }
 };
 
 // A module whose Start loads nothing: the stand-in for a table row whose

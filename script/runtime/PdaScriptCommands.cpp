@@ -175,11 +175,25 @@ void CloseCraneApp() {
     if (CurrentScreen().GetCurrentAppId() == kCraneApp) CurrentScreen().OpenApp(kHudApp);
 }
 
-void SetCraneLeftCallback(const sCallbackHandle& handle) { State().craneLeft = handle; }
-void SetCraneCentreCallback(const sCallbackHandle& handle) { State().craneCentre = handle; }
-void SetCraneRightCallback(const sCallbackHandle& handle) { State().craneRight = handle; }
-void SetCraneMagnetOnCallback(const sCallbackHandle& handle) { State().craneMagnetOn = handle; }
-void SetCraneMagnetOffCallback(const sCallbackHandle& handle) { State().craneMagnetOff = handle; }
+namespace {
+
+// A handle without a receiver empties the slot: the crane's owner takes
+// back what the panel offers.
+void StoreCraneSlot(tSlot& slot, const sCallbackHandle& handle) {
+    if (handle.receiver.Proxy() == &gNullWeakProxy) {
+        slot.reset();
+    } else {
+        slot = handle;
+    }
+}
+
+}  // namespace
+
+void SetCraneLeftCallback(const sCallbackHandle& handle) { StoreCraneSlot(State().craneLeft, handle); }
+void SetCraneCentreCallback(const sCallbackHandle& handle) { StoreCraneSlot(State().craneCentre, handle); }
+void SetCraneRightCallback(const sCallbackHandle& handle) { StoreCraneSlot(State().craneRight, handle); }
+void SetCraneMagnetOnCallback(const sCallbackHandle& handle) { StoreCraneSlot(State().craneMagnetOn, handle); }
+void SetCraneMagnetOffCallback(const sCallbackHandle& handle) { StoreCraneSlot(State().craneMagnetOff, handle); }
 
 void FireCraneTiltCallback(float tilt) {
     const sPdaScriptCommands& state = State();

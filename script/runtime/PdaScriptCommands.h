@@ -79,6 +79,7 @@ bool IsDanceBeatActive();
 void OpenCraneApp();
 // Only while the crane app is current: back to the HUD.
 void CloseCraneApp();
+// A handle with no receiver empties the slot.
 void SetCraneLeftCallback(const sCallbackHandle& handle);
 void SetCraneCentreCallback(const sCallbackHandle& handle);
 void SetCraneRightCallback(const sCallbackHandle& handle);

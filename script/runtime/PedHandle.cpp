@@ -12,6 +12,7 @@
 #include "engine/peds/Collective.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/PedInfo.h"
+#include "engine/peds/PedListener.h"
 #include "engine/peds/SensorCone.h"
 #include "engine/peds/WeaponControl.h"
 #include "engine/peds/WeaponInfo.h"
@@ -271,7 +272,12 @@ bool Ped::WarpIntoVehicle(const Vehicle& vehicle, int32_t seat, int32_t option) 
     cSeats& seats = car->Seats();
     if (seat == kAnySeat) seat = seats.FindFreeSeat();
     if (seat < 0 || seat >= cSeats::kSeatCount || seat >= seats.Count() || seats.IsSeatTaken(seat)) return false;
-    return car->PutPedInSeat(*ped, seat, option);
+    if (!car->PutPedInSeat(*ped, seat, option)) return false;
+    // Scripts waiting for the ped to get in hear of a warp as of an entry.
+    // Only the event: the entry's own effects, such as a first-entry bonus,
+    // belong to getting in.
+    ped->PostPedEvent(kPedEventEnteredVehicle);
+    return true;
 }
 
 bool Ped::WarpOutOfVehicleTo(const sFixedVector& point, int32_t upright, int32_t option) const {

@@ -165,6 +165,11 @@ void cScriptProbe::OnMissionEndDropped(bool passed, uint32_t kind, uint32_t text
     mDroppedMissionEnds.push_back({passed, kind, textId, ScriptFrameCounter()});
 }
 
+void cScriptProbe::OnSceneEnded(std::string_view file, int32_t event, uint8_t skippedBy, uint8_t armedEnds) {
+    if (!mEnabled) return;
+    mSceneEnds.push_back({std::string(file), event, skippedBy, armedEnds, ScriptFrameCounter()});
+}
+
 sScriptProcessRecord& cScriptProbe::AddRecord(cScriptProcessBase& process) {
     process.mProbeSlot = static_cast<uint32_t>(mRecords.size());
     sScriptProcessRecord& record = mRecords.emplace_back();

@@ -71,6 +71,17 @@ struct sProbeMissionEnd {
     uint32_t frame = 0;
 };
 
+// One end of a scene's play: the end event it fired (-1: none armed), how
+// the play jumped over frames (sSequence::skippedBy), and which of the end
+// events 27, 28 and 29 were armed (bits 0, 1 and 2).
+struct sProbeSceneEnd {
+    std::string file;
+    int32_t event = -1;
+    uint8_t skippedBy = 0;
+    uint8_t armedEnds = 0;
+    uint32_t frame = 0;
+};
+
 enum class eWaitOutlook : uint8_t {
     kCanFire,        // something in the running game fires it
     kThroughHolder,  // fires when the process that holds it gets on
@@ -175,6 +186,8 @@ public:
     // A report of a run that had reported already was dropped before it
     // reached the director.
     void OnMissionEndDropped(bool passed, uint32_t kind, uint32_t textId);
+    // A scene's play ended.
+    void OnSceneEnded(std::string_view file, int32_t event, uint8_t skippedBy, uint8_t armedEnds);
     // The process belongs to the main script's world objects (a launch point
     // and its door walk), never to a mission, whatever module the mission
     // slot holds when it is made.
@@ -186,9 +199,12 @@ public:
     void ClearMissionEnds() {
         mMissionEnds.clear();
         mDroppedMissionEnds.clear();
+        mSceneEnds.clear();
     }
     // The dropped ones, in the order they came; cleared with the others.
     std::span<const sProbeMissionEnd> DroppedMissionEnds() const { return mDroppedMissionEnds; }
+    // The scenes' ends, in the order they came; cleared with the reports.
+    std::span<const sProbeSceneEnd> SceneEnds() const { return mSceneEnds; }
 
     // --- processes and states ---
     std::span<const sScriptProcessRecord> Records() const { return mRecords; }
@@ -290,6 +306,7 @@ private:
     mutable std::vector<std::pair<const std::type_info*, std::string>> mClassNames;
     std::vector<sProbeMissionEnd> mMissionEnds;
     std::vector<sProbeMissionEnd> mDroppedMissionEnds;
+    std::vector<sProbeSceneEnd> mSceneEnds;
 };
 
 cScriptProbe& ScriptProbe();

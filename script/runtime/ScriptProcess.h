@@ -35,6 +35,9 @@ constexpr sScriptFn<T> MakeScriptFn(void (T::*function)(), const char* name) {
 // The mission frame's record of a main process's end paths (MissionFrame.h).
 void NameEndPathsOf(const cScriptProcessBase& process, cScriptProcessBase::tStateMember deathPath,
                     const char* deathName, std::span<const cScriptProcessBase::tStateMember> endPaths);
+// An end path run straight from a callback is under way as much as one
+// entered as a state.
+void NoteCallbackOf(const cScriptProcessBase& process, cScriptProcessBase::tStateMember member);
 
 // Base is cScriptProcessBase or a layer over it that is built from the
 // callback capacity (the cut-scene sequence base).
@@ -49,6 +52,7 @@ public:
     // use (which no live handle carries) is ignored.
     void HandleEvent(uint32_t index) final {
         if (index >= this->CallbackCount()) return;
+        NoteCallbackOf(*this, ToState(mCallbacks[index]));
         Call(mCallbacks[index]);
     }
 

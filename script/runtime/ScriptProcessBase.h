@@ -145,6 +145,9 @@ protected:
 
 private:
     friend class cScriptProbe;
+    // Sends a main process down its death path when the player went out of
+    // play while the process waits on something else than a state change.
+    friend class cMissionFrame;
 
     // The place of a broadcast that is under way: the next process to be
     // called. Broadcasts may nest (a hook that kills an entity), so the

@@ -21,6 +21,7 @@
 #include "script/runtime/EntityHandle.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/SequenceScreen.h"
 
 namespace {
@@ -752,19 +753,30 @@ bool cSequencePlayer::HandleSkip(bool& alive) {
         ++mSeq.currentFrame;
         return true;
     }
+    if (target > mSeq.currentFrame) mSeq.skippedBy = hold ? sSequence::kHoldSkipped : sSequence::kTapSkipped;
     mSeq.currentFrame = target;
     if (!(alive = CatchUp(hold || camNext, hold ? eventsNow : eventsNext))) return false;
     if (!(alive = DeliverCueIfPassed(target))) return false;
     UpdateTracks(target);
+    // A jump onto the end frame itself plays that frame before the end,
+    // which still ends as the skip it is.
     return mSeq.endFrame == target + 1;
 }
 
 bool cSequencePlayer::End() {
     if (mSeq.ending != 0) return false;
+    // A jump's catch-up brings the event frame up to it: the jump itself is
+    // what tells a skipped play from one played through.
     const bool skipped = mSeq.currentFrame > mSeq.eventFrame || mSeq.tapSkipRequest != 0 ||
-                         mSeq.holdSkipRequest != 0;
-    const int32_t endEvent = ChooseEndEvent(mSeq.events, mSeq.holdSkipRequest != 0, skipped, mSeq.emptyFile != 0,
-                                            LacksArmedCue(mSeq.events, mSeq.data));
+                         mSeq.holdSkipRequest != 0 || mSeq.skippedBy != sSequence::kNotSkipped;
+    const bool held = mSeq.holdSkipRequest != 0 || mSeq.skippedBy == sSequence::kHoldSkipped;
+    const int32_t endEvent =
+        ChooseEndEvent(mSeq.events, held, skipped, mSeq.emptyFile != 0, LacksArmedCue(mSeq.events, mSeq.data));
+    uint8_t armedEnds = 0;
+    for (const int32_t id : {kNormalEnd, kSkipEnd, kHoldEnd}) {
+        if (IsArmedLive(mSeq.events, id)) armedEnds |= static_cast<uint8_t>(1u << (id - kNormalEnd));
+    }
+    ScriptProbe().OnSceneEnded(mSeq.fileName, endEvent, mSeq.skippedBy, armedEnds);
     if (endEvent >= 0) {
         mSeq.ending = 1;
         const bool live = Fire(endEvent);
@@ -1031,6 +1043,7 @@ void cScriptSequenceBase::PlaySequence(int32_t index, int32_t headingId, int32_t
     s->cameraFrame = s->eventFrame = s->currentFrame = 0;
     s->cue26Delivered = 0;
     s->tapSkipRequest = s->holdSkipRequest = s->caughtUp = 0;
+    s->skippedBy = sSequence::kNotSkipped;
     const sSeqFileData& d = s->data;
     s->cameraKey = d.cameraKeyCount > 0 ? 0 : -1;
     s->endFrame = d.cameraKeyCount > 0 ? d.cameraKeys[d.cameraKeyCount - 1].frame : -1;

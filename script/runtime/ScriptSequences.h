@@ -226,6 +226,10 @@ struct sSequence {
     int16_t touchX = 0, touchY = 0;
     uint8_t tapSkipRequest = 0;
     uint8_t holdSkipRequest = 0;
+    // How this play last jumped over frames: the end it makes is a skip's
+    // (a tap's or a hold's) whatever frames are played after the jump.
+    enum : uint8_t { kNotSkipped = 0, kTapSkipped = 1, kHoldSkipped = 2 };
+    uint8_t skippedBy = kNotSkipped;
     uint8_t caughtUp = 0;
     uint8_t loaded = 0;
     uint8_t playing = 0;

@@ -234,6 +234,15 @@ bool TextList::Contains(const cScriptText* text) const {
     return false;
 }
 
+bool TextList::ContainsId(uint32_t id) const {
+    const uint16_t* wanted = ScriptTextById(id);
+    if (wanted == nullptr) return false;
+    for (const cListLink<cScriptText>* link = mAnchor.mNext; link != &mAnchor; link = link->mNext) {
+        if (SameText(link->Object()->GetString(), wanted)) return true;
+    }
+    return false;
+}
+
 uint32_t TextList::Count() const {
     uint32_t count = 0;
     for (const cListLink<cScriptText>* link = mAnchor.mNext; link != &mAnchor; link = link->mNext) ++count;

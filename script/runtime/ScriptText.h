@@ -163,6 +163,8 @@ public:
     cScriptText* First() const { return IsEmpty() ? nullptr : mAnchor.mNext->Object(); }
     bool IsEmpty() const { return mAnchor.IsEmptyList(); }
     bool Contains(const cScriptText* text) const;
+    // Whether a text of the id (by the same rule as RemoveById) is listed.
+    bool ContainsId(uint32_t id) const;
     uint32_t Count() const;
     // Once a frame: shown texts count down unless paused, and a timed text
     // that ran out goes and lets the next show.

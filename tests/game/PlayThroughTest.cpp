@@ -13,17 +13,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <cstdint>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/GameStats.h"
-#include "engine/core/SaveGame.h"
+#include "engine/core/ProcessLists.h"
+#include "engine/core/SectorGrid.h"
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/Pickups.h"
+#include "engine/world/WeaponPickups.h"
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/SinkingCarApp.h"
 #include "gui/pda/Pda.h"
@@ -33,6 +38,8 @@
 #include "missions/main/MissionLauncher.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/game/PlayThrough.h"
+#include "tools/sampledata/CityPlan.h"
+#include "tools/sampledata/PakSources.h"
 
 namespace {
 
@@ -160,18 +167,107 @@ const sWayIn* WayInOf(uint32_t mission) {
     return way != kWaysIn.end() ? &*way : nullptr;
 }
 
-class PlayThroughStoryTest : public PlayThroughTest, public ::testing::WithParamInterface<int32_t> {};
+// The finale, whose pass puts two of the lucky lions in play.
+constexpr uint32_t kFinale = 991;
+constexpr int32_t kLions = 19;
 
-// XIN_01 is held back after the story's end until the player has picked up
-// the two lucky lions the finale put in play; the save stands for them as it
-// does for the missions (collected lions are kept negated).
-void StandInForTheTwoLions() {
-    uint8_t* code = GetSaveCodeData();
-    code[savegame::kLuckyLionA - kSaveCodeOffset] = static_cast<uint8_t>(-1);
-    code[savegame::kLuckyLionB - kSaveCodeOffset] = static_cast<uint8_t>(-2);
-    GameStats().AddLuckyLion();
-    GameStats().AddLuckyLion();
+// The missions a player has passed when the mission is offered. XIN_01
+// waits, besides its own, for the two lucky lions, which only the finale's
+// pass puts in play: a player offered it has passed the finale and its
+// missions too.
+std::vector<uint32_t> MissionsPassedBefore(uint32_t mission) {
+    std::vector<uint32_t> before = cPlayThrough::MissionsBefore(mission);
+    if (mission != xin01::kMissionId) return before;
+    std::vector<uint32_t> passed = cPlayThrough::MissionsBefore(kFinale);
+    passed.push_back(kFinale);
+    for (const uint32_t id : before) {
+        if (std::ranges::find(passed, id) == passed.end()) passed.push_back(id);
+    }
+    return passed;
 }
+
+// The sample world's plan, where the lions lie.
+const cCityPlan& SamplePlan() {
+    static const cCityPlan plan = [] {
+        cCityPlan parsed;
+        std::string text;
+        std::string error;
+        if (!ReadTextFile(MVK_SAMPLE_PLAN, text, &error) || !ParseCityPlan(text, parsed, &error)) {
+            ADD_FAILURE() << "the sample plan: " << error;
+        }
+        return parsed;
+    }();
+    return plan;
+}
+
+sFixedVector WorldPoint(const cCityPlan& plan, double x, double y) {
+    return Units(plan.WorldX(x), plan.WorldY(y), plan.SurfaceAt(x, y).height);
+}
+
+// The lion pickup the world has placed at the point, once its sector is in.
+const cPickupLuckLion* LionAt(const sFixedVector& at) {
+    cProcessListIterator pickups;
+    for (cEntity* entity = pickups.Begin(1u << cBasePickup::kPickupList); entity != nullptr;
+         entity = pickups.Next()) {
+        if (entity->GetTypeId() != cBasePickup::kTypeId) continue;
+        const auto* pickup = static_cast<const cBasePickup*>(entity);
+        const sFixedVector& p = pickup->GetPosition();
+        if (pickup->GetKind() == kPickupLuckLion && std::abs(p.x - at.x) <= kUnit && std::abs(p.y - at.y) <= kUnit) {
+            return static_cast<const cPickupLuckLion*>(pickup);
+        }
+    }
+    return nullptr;
+}
+
+class PlayThroughStoryTest : public PlayThroughTest, public ::testing::WithParamInterface<int32_t> {
+protected:
+    // The two lions the finale drew, picked up as a player picks them up:
+    // the drive to each stands in for itself, ending a few steps along the
+    // ground the lion lies on, and he walks into it.
+    void PickUpTheLionsInPlay() {
+        const int8_t drawn[2] = {cPickupLuckLion::LionInPlay(0), cPickupLuckLion::LionInPlay(1)};
+        for (const int8_t number : drawn) {
+            ASSERT_GE(number, 1) << "the finale's draw is in the save";
+            ASSERT_LE(number, kLions);
+        }
+        ASSERT_NE(drawn[0], drawn[1]);
+        const cCityPlan& plan = SamplePlan();
+        for (const int8_t number : drawn) {
+            SCOPED_TRACE("lion " + std::to_string(number));
+            const auto lion = std::ranges::find_if(plan.Pickups(), [number](const sCityPickup& p) {
+                return p.kind == kPickupLuckLion && p.amount == number;
+            });
+            ASSERT_NE(lion, plan.Pickups().end()) << "the world holds every lion";
+            const sFixedVector at = WorldPoint(plan, lion->x, lion->y);
+            // A few steps off along the same pavement, paving or grass.
+            constexpr double kStepsOff = 8.0;
+            const eSurface ground = plan.SurfaceAt(lion->x, lion->y).kind;
+            std::optional<sFixedVector> from;
+            const std::array<std::pair<double, double>, 4> offsets{
+                {{kStepsOff, 0.0}, {-kStepsOff, 0.0}, {0.0, kStepsOff}, {0.0, -kStepsOff}}};
+            for (const auto& [dx, dy] : offsets) {
+                if (!from && plan.SurfaceAt(lion->x + dx, lion->y + dy).kind == ground) {
+                    from = WorldPoint(plan, lion->x + dx, lion->y + dy);
+                }
+            }
+            ASSERT_TRUE(from.has_value()) << "ground to walk up from";
+            mPlay.Player().SetPosition(*from);
+            const cPickupLuckLion* placed = nullptr;
+            mPlay.Until(300, [&] {
+                placed = SectorGrid().IsSectorLoadedAt(at.x, at.y) ? LionAt(at) : nullptr;
+                return placed != nullptr;
+            });
+            ASSERT_NE(placed, nullptr) << "the lion's sector places it";
+            EXPECT_NE(placed->GetStatue(), nullptr) << "a lion in play stands as a statue";
+            const uint16_t collected = GameStats().LuckyLions();
+            EXPECT_TRUE(mPlay.WalkTo(at, kUnit, 600)) << "walked to the lion";
+            EXPECT_TRUE(mPlay.Until(300, [collected] { return GameStats().LuckyLions() == collected + 1; }))
+                << "picked up";
+            EXPECT_EQ(cPickupLuckLion::LionInPlay(number == drawn[0] ? 0 : 1), -number) << "kept as collected";
+        }
+        EXPECT_EQ(GameStats().LuckyLions(), 2);
+    }
+};
 
 // With the missions before it done (a save of the game's own stands for
 // them), the director offers the mission at its contact's marker, and the
@@ -186,12 +282,15 @@ TEST_P(PlayThroughStoryTest, TheDirectorOffersTheMissionAtItsMarkerAndWalkingInS
     if (slot >= built.size()) GTEST_SKIP() << "no built story mission in this slot";
     const uint32_t mission = built[slot];
     SCOPED_TRACE("mission " + std::to_string(mission));
-    const std::vector<uint32_t> before = cPlayThrough::MissionsBefore(mission);
-    if (mission == xin01::kMissionId) StandInForTheTwoLions();
+    const std::vector<uint32_t> before = MissionsPassedBefore(mission);
     const std::vector<uint8_t> save = mPlay.SaveWithMissionsDone(before);
     ASSERT_FALSE(save.empty());
     ASSERT_TRUE(mPlay.StartFromSave(save, error)) << error;
     EXPECT_TRUE(MissionDirector().IsComplete(before.back()));
+    if (mission == xin01::kMissionId) {
+        EXPECT_EQ(mPlay.AwaitLaunchPoint(mission, 300), nullptr) << "held back while the lions stand";
+        ASSERT_NO_FATAL_FAILURE(PickUpTheLionsInPlay());
+    }
 
     // The launch point the world's refresh arms for it, and the player
     // walking in.

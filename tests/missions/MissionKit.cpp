@@ -1,3 +1,4 @@
+#include "tests/game/PlayerSeat.h"
 #include "tests/missions/MissionKit.h"
 
 #include <algorithm>
@@ -251,8 +252,10 @@ int64_t PlaceHeldRefs() {
 std::string cMissionKit::sRun::Name() const {
     switch (kind) {
         case eRun::kPass: return "pass";
-        case eRun::kDeath: return "death after " + subject;
-        case eRun::kArrest: return "arrest after " + subject;
+        // A stretch's run is not named by its state: a test that picks the
+        // runs after a state by name keeps to those.
+        case eRun::kDeath: return frame >= 0 ? "death at frame " + std::to_string(frame) : "death after " + subject;
+        case eRun::kArrest: return frame >= 0 ? "arrest at frame " + std::to_string(frame) : "arrest after " + subject;
         case eRun::kSceneTapped: return "scene " + subject + " tapped";
         case eRun::kSceneHeld: return "scene " + subject + " held";
         case eRun::kSceneMissing: return "scene " + subject + " missing";
@@ -393,6 +396,7 @@ public:
         }
         const cScriptProbe& probe = ScriptProbe();
         mReports = probe.MissionEnds().size();
+        mSceneEndsAtLaunch = probe.SceneEnds().size();
         mReplacedAtLaunch = MissionFrame().ReplacedCount();
         mUnknown = mRunner.UnknownHolders().size();
 
@@ -587,15 +591,27 @@ private:
                 mSerials.push_back(serial);
             }
         }
+        uint64_t visits = 0;
+        const char* entered = nullptr;
         for (const sScriptProcessRecord& record : ScriptProbe().Records()) {
             if (!IsRunSerial(record.missionSerial)) continue;
             for (const sScriptStateVisit& visit : record.visits) {
+                visits += visit.count;
                 if (std::find(mStates.begin(), mStates.end(), visit.state) == mStates.end()) {
                     mStates.emplace_back(visit.state);
                 }
+                if (mTrace == nullptr || visit.state == nullptr) continue;
+                uint32_t& seen = mVisitCounts[visit.state];
+                if (visit.count > seen && entered == nullptr) entered = visit.state;
+                seen = visit.count;
             }
         }
         if (mTrace == nullptr) return;
+        if (visits != mVisits) {
+            mVisits = visits;
+            mTrace->entryFrames.push_back(mFrame);
+            mTrace->entryStates.emplace_back(entered != nullptr ? entered : "");
+        }
         for (const sSequence* s : MissionScenes()) {
             auto& scenes = mTrace->scenes;
             if (std::find(scenes.begin(), scenes.end(), s->fileName) == scenes.end()) scenes.push_back(s->fileName);
@@ -628,11 +644,13 @@ private:
             case eRun::kDeath:
             case eRun::kArrest: {
                 if (mTurned) return;
-                if (mCountdown < 0 && Entered(mRun.subject)) {
+                if (mRun.frame >= 0) {
+                    if (mFrame < mRun.frame) return;
+                } else if (mCountdown < 0 && Entered(mRun.subject)) {
                     mCountdown = 1;
                     return;
                 }
-                if (mCountdown < 0 || --mCountdown > 0) return;
+                if (mRun.frame < 0 && (mCountdown < 0 || --mCountdown > 0)) return;
                 mTurned = true;
                 mTurnedBeforeReport = NewReports() == 0;
                 mStepsDone = true;
@@ -778,15 +796,8 @@ private:
                 vehicle->SetPosition(step.pointOf != nullptr ? step.pointOf() : step.point);
                 return true;
             }
-            case eKitStep::kEnterVehicleAt: {
-                cVehicle* car = NearestCar(step.pointOf != nullptr ? step.pointOf() : step.point);
-                if (car == nullptr) return false;
-                // Warped in, then told of it as the end of a walk-in tells
-                // him: the entry is heard as the game's own.
-                if (!script.WarpIntoVehicle(Vehicle::Delivered(car), 0, 0)) return false;
-                player->OnEnterVehicle(*car);
-                return true;
-            }
+            case eKitStep::kEnterVehicleAt:
+                return EnterAsAPlayerGetsIn(NearestCar(step.pointOf != nullptr ? step.pointOf() : step.point));
             case eKitStep::kFireWait: {
                 for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
                     const sScriptProcessRecord* record = ScriptProbe().RecordById(wait.receiverId);
@@ -803,7 +814,9 @@ private:
                 if (car == nullptr) return false;
                 const sFixedVector at = player->GetPosition();
                 car->SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
-                return script.WarpIntoVehicle(Vehicle::Delivered(car), 0, 0);
+                // At the wheel, not getting in: the test launches a job
+                // vehicle's job itself.
+                return SeatPlayerIn(car);
             }
             case eKitStep::kVehicleSpeed: {
                 auto* vehicle = dynamic_cast<cVehicle*>(player->GetVehicle());
@@ -1010,7 +1023,9 @@ private:
         }
         if (player.GetVehicle() == vehicle) return;
         if (player.GetVehicle() != nullptr) script.WarpOutOfVehicleTo(mLaunchAt, 1, 0);
-        script.WarpIntoVehicle(car, 0, 0);
+        // Given back his seat, not getting in: a job vehicle would launch
+        // its job again.
+        SeatPlayerIn(vehicle);
     }
 
     // What keeps the world from being taken as it stands.
@@ -1092,6 +1107,7 @@ private:
             // A chain's pass pays the mission's reward whatever its kind.
             if (got.passed && (got.kind == 0 || mNextStarted)) CheckPaid();
         }
+        CheckSkippedEnds();
         CheckFrame();
         // A replay gives the world back by starting it again from the game
         // it kept, not through the refresh: its world is the replay's own
@@ -1099,6 +1115,30 @@ private:
         if (mMission.replay) return;
         const std::string differences = Differences(before, Snapshot(), mMission.marksVehicle);
         if (!differences.empty()) Fail("after the world refresh what the launch found is not back:" + differences);
+    }
+
+    // A tapped scene that jumped ends through its skip event 28, a held one
+    // through 29 (28 in its place when 29 is not armed): never through the
+    // end of a scene played through.
+    void CheckSkippedEnds() {
+        if (mRun.kind != eRun::kSceneTapped && mRun.kind != eRun::kSceneHeld) return;
+        constexpr uint8_t kArmed27 = 1, kArmed28 = 2, kArmed29 = 4;
+        const bool held = mRun.kind == eRun::kSceneHeld;
+        for (const sProbeSceneEnd& end : ScriptProbe().SceneEnds().subspan(mSceneEndsAtLaunch)) {
+            if (end.file != mRun.subject || end.skippedBy == sSequence::kNotSkipped) continue;
+            int32_t expected = -1;
+            if (held && (end.armedEnds & kArmed29) != 0) {
+                expected = 29;
+            } else if ((end.armedEnds & kArmed28) != 0) {
+                expected = 28;
+            }
+            // A scene that binds 27 and 28 to one member ends a skip through
+            // 29 wherever it is armed.
+            const bool shared = (end.armedEnds & (kArmed27 | kArmed28 | kArmed29)) == (kArmed27 | kArmed28 | kArmed29);
+            if (expected < 0 || end.event == expected || (shared && end.event == 29)) continue;
+            Fail("the " + std::string(held ? "held" : "tapped") + " scene " + end.file + " jumped and ended through " +
+                 std::to_string(end.event) + ", not " + std::to_string(expected));
+        }
     }
 
     // A pass pays its reward once, and nothing in replay.
@@ -1147,7 +1187,11 @@ private:
     int32_t mPaid = 0;
     bool mReported = false;
     size_t mReports = 0;
+    size_t mSceneEndsAtLaunch = 0;
     int32_t mFrame = 0;
+    // State entries of the run's processes so far, by the probe's record.
+    uint64_t mVisits = 0;
+    std::map<std::string, uint32_t> mVisitCounts;
     int32_t mCountdown = -1;
     bool mTurned = false;
     bool mTurnedBeforeReport = false;
@@ -1174,6 +1218,33 @@ std::vector<std::string> cMissionKit::Run(const sKitMission& mission, const sRun
     return cRunner(mRunner, mission, run, trace).Go();
 }
 
+namespace {
+
+// Frames between two state entries of the pass: the mission goes on there
+// through its callbacks alone.
+struct sStretch {
+    int32_t from = 0;
+    int32_t length = 0;
+    std::string state;
+};
+
+// A stretch shorter than this is a state's own few frames.
+constexpr int32_t kMinStretch = 12;
+
+std::vector<sStretch> LongestStretches(const cMissionKit::sPassTrace& trace, int32_t count) {
+    std::vector<sStretch> stretches;
+    for (size_t i = 0; i + 1 < trace.entryFrames.size(); ++i) {
+        const int32_t length = trace.entryFrames[i + 1] - trace.entryFrames[i];
+        if (length >= kMinStretch) stretches.push_back({trace.entryFrames[i], length, trace.entryStates[i]});
+    }
+    std::ranges::stable_sort(stretches, [](const sStretch& a, const sStretch& b) { return a.length > b.length; });
+    if (count < static_cast<int32_t>(stretches.size())) stretches.resize(static_cast<size_t>(std::max(count, 0)));
+    std::ranges::sort(stretches, {}, &sStretch::from);
+    return stretches;
+}
+
+}  // namespace
+
 std::vector<cMissionKit::sRun> cMissionKit::Derive(const sKitMission& mission, const sPassTrace& trace) {
     std::vector<sRun> runs;
     for (const std::string& state : trace.states) {
@@ -1187,6 +1258,10 @@ std::vector<cMissionKit::sRun> cMissionKit::Derive(const sKitMission& mission, c
     }
     for (int32_t n = 0; n < mission.randomRuns; ++n) {
         runs.push_back({eRun::kRandom, {}, mission.seed + static_cast<uint32_t>(n)});
+    }
+    for (const sStretch& stretch : LongestStretches(trace, mission.stretchRuns)) {
+        runs.push_back({eRun::kDeath, stretch.state, 0, stretch.from + stretch.length / 3});
+        runs.push_back({eRun::kArrest, stretch.state, 0, stretch.from + 2 * stretch.length / 3});
     }
     return runs;
 }
@@ -1285,6 +1360,12 @@ sKitMission StoryKitMission(uint32_t missionId, std::span<const sKitStep> pass, 
     mission.deathReport = sKitReport{false, 0, 0};
     mission.arrestReport = sKitReport{false, 0, 0};
     return mission;
+}
+
+bool EnterAsAPlayerGetsIn(cEntity* vehicle, int32_t seat) {
+    if (!SeatPlayerIn(vehicle, seat)) return false;
+    ThePlayer()->OnEnterVehicle(*vehicle);
+    return true;
 }
 
 void RestPlayerAt(cHeadlessScriptRunner& runner, const sFixedVector& spot, int32_t frames, bool clearProofs) {

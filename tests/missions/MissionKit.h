@@ -5,7 +5,9 @@
 // of the test (a run costs its frames, not a game start):
 // - the pass;
 // - the player's death, and his arrest, one frame after each state the pass
-//   entered;
+//   entered, and (where the mission asks for them) at frames inside the
+//   pass's longest stretches without a state entry, where the mission goes
+//   on through its callbacks;
 // - each scene the pass played, tapped, held and with its file missing;
 // - the mission's armed waits fired at random (fixed seeds).
 // Each run must give the director exactly one end report (the expected
@@ -47,6 +49,7 @@
 #include "tests/game/FrameDrawing.h"
 #include "tests/game/WorldState.h"
 
+class cEntity;
 class cHeadlessScriptRunner;
 
 enum class eKitStep : uint8_t {
@@ -146,6 +149,9 @@ struct sKitMission {
     // truck's job-vehicle flag, which no end of the job clears): the flag
     // is not the world the refresh gives back.
     bool marksVehicle = false;
+    // Stretches of the pass without a state entry, the longest first, at
+    // whose third a death and at whose two thirds an arrest are run.
+    int32_t stretchRuns = 0;
 };
 
 class cScriptProcessBase;
@@ -158,12 +164,20 @@ public:
         // The state after whose entry the death or arrest comes; the scene.
         std::string subject;
         uint32_t seed = 0;
+        // A death or arrest at this frame of the run (counted from the
+        // launch) instead: subject is the state the stretch began with, the
+        // name leaves it out.
+        int32_t frame = -1;
         std::string Name() const;
     };
     // What the pass went through, from which the other runs are derived.
     struct sPassTrace {
         std::vector<std::string> states;
         std::vector<std::string> scenes;
+        // The frames in which a state was entered, and the first state
+        // entered in each.
+        std::vector<int32_t> entryFrames;
+        std::vector<std::string> entryStates;
     };
 
     // On a started world, with the mission's module in the director's
@@ -225,3 +239,8 @@ sKitMission StoryKitMission(uint32_t missionId, std::span<const sKitStep> pass, 
 // Where a hand test starts: the player on foot at the spot, not wanted (and,
 // with clearProofs, with no proofs), after the world has run the frames.
 void RestPlayerAt(cHeadlessScriptRunner& runner, const sFixedVector& spot, int32_t frames, bool clearProofs = false);
+// The player in the seat of the vehicle as the end of a walk-in leaves him:
+// seated by the vehicle and told of the entry, which is heard once. (A
+// script's warp seats him with the entered-vehicle event but without the
+// entry's own effects.) Whether he sits there.
+bool EnterAsAPlayerGetsIn(cEntity* vehicle, int32_t seat = 0);

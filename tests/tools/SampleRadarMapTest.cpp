@@ -92,7 +92,9 @@ TEST_F(SampleRadarMapTest, StreetsWaterAndTheParkShowWhereTheRadarPutsThem) {
     int32_t water = 0;
     int32_t parks = 0;
     for (const sCityBlock& block : mPlan.Blocks()) {
-        if (block.use == eBlockUse::kWater) {
+        // A quay may be laid across a water block's middle.
+        if (block.use == eBlockUse::kWater &&
+            mPlan.SurfaceAt(block.land.CentreX(), block.land.CentreY()).kind == eSurface::kWater) {
             ++water;
             const sTexel texel = At(block.land.CentreX(), block.land.CentreY());
             EXPECT_TRUE(IsWaterColour(texel)) << "block " << block.column << " " << block.row;

@@ -27,7 +27,7 @@ std::optional<uint16_t> NoTextures(std::string_view) { return std::nullopt; }
 constexpr const char* kTwoVehicles =
     "textures body=7 wheels=8\n"
     "vehicle 0 category=0 colours=0-2,24 size=1,2,0.5 wheelradius=0.25 axles=1.5,-1.5 mass=1200 gears=5 "
-    "topspeed=95 seats=2 seat1=0.5,-0.25 doors=0,1,-1,-1 exit0=-1.5,0,0 flags=0x102 steering=70,6,0.5\n"
+    "topspeed=95 seats=2 seat1=0.5,-0.25 doors=1,2,-1,-1 exit0=-1.5,0,0 flags=0x102 steering=70,6,0.5\n"
     "vehicle 1 category=2 size=1.5,3,1 wheels=0 sound=19 radio=32\n";
 
 TEST(VehicleInfoWriterTest, RecordsColoursAndModelsFollowTheirLayouts) {
@@ -60,8 +60,8 @@ TEST(VehicleInfoWriterTest, RecordsColoursAndModelsFollowTheirLayouts) {
     EXPECT_EQ(I32(car + 96), 70 * 4096);
     EXPECT_EQ(I32(car + 104), 2048);
     EXPECT_EQ(U16(car + 142), 0x102);
-    EXPECT_EQ(static_cast<int8_t>(car[148]), 0);
-    EXPECT_EQ(static_cast<int8_t>(car[149]), 1);
+    EXPECT_EQ(static_cast<int8_t>(car[148]), 1);
+    EXPECT_EQ(static_cast<int8_t>(car[149]), 2);
     EXPECT_EQ(static_cast<int8_t>(car[150]), -1);
     EXPECT_EQ(I32(car + 160), 2048);
     EXPECT_EQ(I32(car + 164), -1024);
@@ -81,11 +81,12 @@ TEST(VehicleInfoWriterTest, RecordsColoursAndModelsFollowTheirLayouts) {
     for (int c = 0; c < 26; ++c) EXPECT_EQ(U16(colours.data() + 32 * c + 12), 100 + c) << c;
 
     // The model's box: the body from the wheels' top line up, the wheels
-    // reaching out 0.125 past the body's sides and down to the ground.
+    // reaching out 0.125 past the body's sides and down to the ground; the
+    // doors' panels within it.
     const tBytes& carModel = resources[7];
     ASSERT_GE(carModel.size(), 40u);
-    EXPECT_EQ(carModel[4], 1) << "one node";
-    EXPECT_EQ(carModel[5], 2 + 4 * 2) << "the body's sides and top, each wheel's sides and top";
+    EXPECT_EQ(carModel[4], 3) << "the body and a node for each of its two doors";
+    EXPECT_EQ(carModel[5], 2 + 2 + 4 * 2) << "the body's sides and top, each door's sides, each wheel's sides and top";
     EXPECT_EQ(I32(carModel.data() + 16), -(4096 + 512));
     EXPECT_EQ(I32(carModel.data() + 24), 0);
     EXPECT_EQ(I32(carModel.data() + 28), 4096 + 512);
@@ -97,6 +98,7 @@ TEST(VehicleInfoWriterTest, RecordsColoursAndModelsFollowTheirLayouts) {
     EXPECT_EQ(U16(carModel.data() + 8), 128);
     EXPECT_EQ(U16(carModel.data() + 10), 512);
     const tBytes& boatModel = resources[8];
+    EXPECT_EQ(boatModel[4], 1) << "no parts";
     EXPECT_EQ(boatModel[5], 2) << "no wheels";
     EXPECT_EQ(I32(boatModel.data() + 24), 0);
     EXPECT_EQ(I32(boatModel.data() + 36), 8192);
@@ -131,6 +133,70 @@ TEST(VehicleInfoWriterTest, APaintTextureGivesEveryColourABodyOfItsOwn) {
     EXPECT_EQ(texel & 31, 0);
     EXPECT_FALSE(MakeVehiclePaintTexture("colour 0 5\n", paint, &error));
     EXPECT_NE(error.find("colour 1"), std::string::npos) << error;
+}
+
+// Each part the record names hangs on its node from the body, at its hinge
+// (4.12): the doors' front edges just outside the body's sides, doors 0 and
+// 2 on the left, the rear doors one door's length and a step behind; the
+// boot lid's front edge on the top at the back. The node between that no
+// part takes (what lies in the boot) stays empty at the origin. With paint
+// each panel is one per colour; the model's box still ends at the wheels.
+TEST(VehicleInfoWriterTest, EachPartHangsOnItsNodeAtItsHinge) {
+    std::vector<tBytes> resources;
+    sVehicleResourceIds ids;
+    std::string error;
+    const std::string source = Colours() + "textures body=7 wheels=8 paint=9\n"
+                               "vehicle 0 size=1,2,0.5 wheelradius=0.25 axles=1.5,-1.5 doors=1,2,3,4 boot=6 "
+                               "bootcontents=5\n";
+    ASSERT_TRUE(AppendVehicleResources(source, NoTextures, resources, ids, &error)) << error;
+    const tBytes& model = resources[ids.firstModel];
+    constexpr uint32_t kHeader = 48;
+    constexpr uint32_t kVertex = 16;
+    constexpr uint32_t kNode = 32;
+    constexpr uint32_t kMesh = 12;
+    ASSERT_GE(model.size(), kHeader);
+    const uint32_t nodes = model[4];
+    const uint32_t meshes = model[5];
+    const uint32_t units = U16(model.data() + 6);
+    ASSERT_EQ(nodes, 7u);
+    ASSERT_EQ(meshes, 26u * 2 + 4 * 26 + 26 * 2 + 4 * 2) << "body, doors' sides, boot's sides and lid, wheels";
+    const uint32_t nodesAt = kHeader + (units - 2) * kVertex;
+    const uint32_t meshesAt = nodesAt + nodes * kNode;
+    ASSERT_EQ(model.size(), meshesAt + meshes * kMesh);
+
+    // Translation at +20 of each node, after its 3 x 3 rotation and its
+    // parent (node + 1) and tag bytes.
+    struct sHinge {
+        uint32_t node;
+        int32_t x, y, z;
+    };
+    constexpr int32_t kSide = 4096 + 64 + 64;  // the body's half width, a step off, half the panel
+    constexpr int32_t kFront = 4096 * 6 / 10;  // 0.3 of the half length
+    constexpr int32_t kRear = kFront - 4096 * 8 / 10 - 64;
+    const sHinge hinges[] = {{1, -kSide, kFront, 1024}, {2, kSide, kFront, 1024}, {3, -kSide, kRear, 1024},
+                             {4, kSide, kRear, 1024},   {5, 0, 0, 0},          {6, 0, -8192 + 4096 * 7 / 10, 1024 + 4096}};
+    EXPECT_EQ(model[nodesAt + 18], 0) << "the body has no parent";
+    for (const sHinge& h : hinges) {
+        SCOPED_TRACE(h.node);
+        const uint8_t* node = model.data() + nodesAt + h.node * kNode;
+        EXPECT_EQ(node[18], 1) << "hung from the body";
+        EXPECT_NEAR(I32(node + 20), h.x, 1);
+        EXPECT_NEAR(I32(node + 24), h.y, 1);
+        EXPECT_NEAR(I32(node + 28), h.z, 1);
+    }
+    std::vector<int> onNode(nodes, 0);
+    for (uint32_t m = 0; m < meshes; ++m) {
+        const uint8_t node = model[meshesAt + m * kMesh + 5];
+        ASSERT_LT(node, nodes);
+        ++onNode[node];
+    }
+    EXPECT_EQ(onNode[0], 26 * 2 + 4 * 2);
+    for (uint32_t door = 1; door <= 4; ++door) EXPECT_EQ(onNode[door], 26) << door;
+    EXPECT_EQ(onNode[5], 0) << "what lies in the boot has nothing to show";
+    EXPECT_EQ(onNode[6], 26 * 2);
+    EXPECT_EQ(I32(model.data() + 16), -(4096 + 512));
+    EXPECT_EQ(I32(model.data() + 28), 4096 + 512);
+    EXPECT_EQ(I32(model.data() + 36), 1024 + 4096 + 64 + 128) << "the boot lid a step above the roof, two thick";
 }
 
 // A boat's handling lands where the boat reads it, the scattered handbrake
@@ -212,6 +278,14 @@ TEST(VehicleInfoWriterTest, AMalformedSourceIsRefusedNamingItsLine) {
          Colours() + "textures body=1 wheels=2\nvehicle 0 category=2 size=1,1,1 handbrake=9,1,1,1\n", "fit"},
         {"too few handbrake factors",
          Colours() + "textures body=1 wheels=2\nvehicle 0 category=2 size=1,1,1 handbrake=1,1,1\n", "4 values"},
+        {"a door on the body's node", Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1 wheels=0 doors=0,-1,-1,-1\n",
+         "node 0 is the body"},
+        {"a boot past the model's nodes", Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1 wheels=0 boot=10\n",
+         "1..9"},
+        {"a part below none", Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1 wheels=0 bootcontents=-2\n",
+         "1..9"},
+        {"two parts on one node",
+         Colours() + "textures body=1 wheels=2\nvehicle 0 size=1,1,1 wheels=0 doors=1,2,-1,-1 boot=2\n", "two parts name node 2"},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,6 +344,22 @@ TEST(VehicleInfoWriterTest, TheSamplePackageHoldsItsVehiclesWhereTheFixedIdsSay)
     // fire truck.
     for (const uint32_t n : {4u, 18u, 34u, 8u, 13u, 6u}) {
         EXPECT_EQ(U16(info.data() + 4 + 312 * n + 142) & 1u, 1u) << n;
+    }
+    // The police cruiser carries its four doors and its boot on nodes 1-5
+    // of its model, which has those nodes; no other record names a part.
+    for (uint32_t n = 0; n < 103; ++n) {
+        SCOPED_TRACE(n);
+        const uint8_t* r = info.data() + 4 + 312 * n;
+        const tBytes& model = resources[U16(r + 2)];
+        ASSERT_GE(model.size(), 6u);
+        if (n == 4) {
+            for (int32_t part = 0; part < 4; ++part) EXPECT_EQ(static_cast<int8_t>(r[148 + part]), part + 1);
+            EXPECT_EQ(static_cast<int8_t>(r[272]), 5);
+            EXPECT_EQ(model[4], 6);
+            continue;
+        }
+        for (const uint32_t at : {148u, 149u, 150u, 151u, 272u, 274u}) EXPECT_EQ(static_cast<int8_t>(r[at]), -1) << at;
+        EXPECT_EQ(model[4], 1);
     }
     // Every water craft carries a boat's handling: afloat (four corners of
     // 30 x buoyancy per unit of depth hold up 29 x mass within 0.6 of

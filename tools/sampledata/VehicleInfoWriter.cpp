@@ -152,12 +152,33 @@ std::optional<uint32_t> ParseColourSet(std::string_view value) {
     return bits;
 }
 
+// The record's moving parts: doors 0-3, the boot and what lies in the boot,
+// each naming the model node that carries it.
+constexpr std::array<uint32_t, 6> kPartNodeAt{148, 149, 150, 151, 272, 274};
+constexpr size_t kBootSlot = 4;
+constexpr size_t kBootContentsSlot = 5;
+constexpr int32_t kNoNode = -1;
+
 struct sVehicleShape {
     std::array<double, 3> half{1.0, 1.0, 1.0};
     double wheelRadius = 0.0;
     std::array<double, 2> axles{0.0, 0.0};
     int32_t wheels = 4;
+    std::array<int32_t, kPartNodeAt.size()> partNodes{kNoNode, kNoNode, kNoNode, kNoNode, kNoNode, kNoNode};
 };
+
+// The panels stand one vertex step off the body, so the two never share a
+// plane, and two steps thick.
+constexpr double kPanelGap = 1.0 / kPositionStep;
+constexpr double kPanelThickness = 2.0 / kPositionStep;
+// A door's share of the body's length and height, the front door's hinge
+// this share of the half length ahead of the middle; the boot lid's share
+// of the half length.
+constexpr double kDoorLength = 0.4;
+constexpr double kFrontHinge = 0.3;
+constexpr double kDoorBottom = 0.1;
+constexpr double kDoorTop = 0.7;
+constexpr double kBootLength = 0.35;
 
 // Reads back a field the shape needs from the record as written.
 double FixedAt(const uint8_t* record, uint32_t at) {
@@ -234,10 +255,68 @@ void WriteCollisionExtents(const sVehicleShape& shape, std::vector<uint8_t>& mod
     WriteLittleEndian16(model.data() + kSecondExtentAt, extent(std::max(shape.half[0], shape.half[1])));
 }
 
+// A box in the body's paint: one per colour variant with a paint texture,
+// else one of the body texture; hung from node.
+void AppendPaintedBox(sModelSource& model, uint32_t node, uint32_t bodyTexture,
+                      const std::optional<uint32_t>& paintTexture, std::array<double, 3> low,
+                      std::array<double, 3> high, bool top) {
+    const size_t first = model.meshes.size();
+    if (paintTexture) {
+        for (uint32_t colour = 0; colour < kVehicleColourCount; ++colour) {
+            AppendBox(model, *paintTexture, low, high, top, 1u << colour, PaintTexel(colour));
+        }
+    } else {
+        AppendBox(model, bodyTexture, low, high, top);
+    }
+    for (size_t i = first; i < model.meshes.size(); ++i) model.meshes[i].node = node;
+}
+
+sModelSourceNode PartNode(double x, double y, double z) {
+    sModelSourceNode node;
+    node.translation = {static_cast<int32_t>(std::lround(x * kFixed)), static_cast<int32_t>(std::lround(y * kFixed)),
+                        static_cast<int32_t>(std::lround(z * kFixed))};
+    node.parent = 1;  // the body
+    return node;
+}
+
+// The nodes the record's parts name, each at its hinge: a door's at its
+// front edge on its side (doors 0 and 2 on the left, 1 and 3 on the right;
+// 0 and 1 in front), the panel reaching back from it; the boot's at the
+// front edge of a lid on the body's top at the back. Nodes no part takes
+// (what lies in the boot among them) stay empty at the body's origin.
+void AppendPartNodes(sModelSource& model, const sVehicleShape& shape, double lift, uint32_t bodyTexture,
+                     const std::optional<uint32_t>& paintTexture) {
+    const int32_t last = *std::ranges::max_element(shape.partNodes);
+    if (last <= 0) return;
+    model.nodes.resize(static_cast<size_t>(last) + 1, PartNode(0, 0, 0));
+    const auto& h = shape.half;
+    const double height = 2 * h[2];
+    const double doorLength = kDoorLength * h[1];
+    for (size_t slot = 0; slot < kBootContentsSlot; ++slot) {
+        const int32_t node = shape.partNodes[slot];
+        if (node <= 0) continue;
+        const auto index = static_cast<uint32_t>(node);
+        if (slot == kBootSlot) {
+            const double length = kBootLength * h[1];
+            model.nodes[index] = PartNode(0, -h[1] + length, lift + height);
+            const double across = h[0] - kPanelGap;
+            AppendPaintedBox(model, index, bodyTexture, paintTexture, {-across, -length, kPanelGap},
+                             {across, 0, kPanelGap + kPanelThickness}, true);
+            continue;
+        }
+        const double side = (slot % 2) != 0 ? 1.0 : -1.0;
+        const double hinge = slot < 2 ? kFrontHinge * h[1] : kFrontHinge * h[1] - doorLength - kPanelGap;
+        model.nodes[index] = PartNode(side * (h[0] + kPanelGap + kPanelThickness / 2), hinge, lift);
+        AppendPaintedBox(model, index, bodyTexture, paintTexture, {-kPanelThickness / 2, -doorLength, kDoorBottom * height},
+                         {kPanelThickness / 2, 0, kDoorTop * height}, false);
+    }
+}
+
 // A body box of the vehicle's half-sizes resting on its wheels (on the
-// water line for a vehicle without wheels), the wheels boxes on the axles.
-// With a paint texture the body is one box per colour variant, each shown
-// by its variant's bit alone and painted with its colour's texel.
+// water line for a vehicle without wheels), the wheels boxes on the axles,
+// and a panel on its own node for each part the record names. With a paint
+// texture the body and its panels are one box per colour variant, each
+// shown by its variant's bit alone and painted with its colour's texel.
 sModelSource ShapeModel(const sVehicleShape& shape, uint32_t bodyTexture, uint32_t wheelTexture,
                         const std::optional<uint32_t>& paintTexture) {
     sModelSource model;
@@ -246,13 +325,8 @@ sModelSource ShapeModel(const sVehicleShape& shape, uint32_t bodyTexture, uint32
     const auto& h = shape.half;
     const std::array<double, 3> low{-h[0], -h[1], lift};
     const std::array<double, 3> high{h[0], h[1], lift + 2 * h[2]};
-    if (paintTexture) {
-        for (uint32_t colour = 0; colour < kVehicleColourCount; ++colour) {
-            AppendBox(model, *paintTexture, low, high, true, 1u << colour, PaintTexel(colour));
-        }
-    } else {
-        AppendBox(model, bodyTexture, low, high, true);
-    }
+    AppendPaintedBox(model, 0, bodyTexture, paintTexture, low, high, true);
+    AppendPartNodes(model, shape, lift, bodyTexture, paintTexture);
     if (shape.wheels == 0) return model;
     const double r = shape.wheelRadius;
     std::vector<std::pair<double, double>> hubs;  // x, y
@@ -396,6 +470,18 @@ bool AppendVehicleResources(std::string_view text, const tResourceLookup& textur
             shape.axles = {FixedAt(record.data(), 58), FixedAt(record.data(), 60)};
         }
         if (shape.wheels > 0 && shape.wheelRadius <= 0) return fail("a vehicle on wheels needs a wheelradius");
+        for (size_t slot = 0; slot < kPartNodeAt.size(); ++slot) {
+            const int32_t node = static_cast<int8_t>(record[kPartNodeAt[slot]]);
+            if (node == kNoNode) continue;
+            if (node <= 0 || node >= static_cast<int32_t>(kModelSourceMaxNodes)) {
+                return fail("doors, boot and bootcontents name model nodes 1.." +
+                            std::to_string(kModelSourceMaxNodes - 1) + " (node 0 is the body) or -1 for none");
+            }
+            for (size_t other = 0; other < slot; ++other) {
+                if (shape.partNodes[other] == node) return fail("two parts name node " + std::to_string(node));
+            }
+            shape.partNodes[slot] = node;
+        }
         records.push_back(std::move(record));
         shapes.push_back(shape);
     }

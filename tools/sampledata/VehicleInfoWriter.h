@@ -3,7 +3,8 @@
 // information resource (a u32 record count, then 312-byte records), the
 // vehicle colour table (26 entries of 32 bytes, the 15-bit display value at
 // +12) and one drawable model per record, a body box of the record's size
-// on its wheels.
+// on its wheels, with a panel on a node of its own for each part the
+// record names.
 //
 //     textures body=<file|id> wheels=<file|id> [paint=<file|id>]
 //     colour <n> <display value>             # n 0..25, every one given
@@ -19,11 +20,17 @@
 //     size (3 x i16 at 40: the half-sizes x across, y along, z up),
 //     centre (3 x i16 at 46), drag (i16 at 62), mass (i32 at 80),
 //     sound (u8 at 140), radio (u8 at 141), flags (u16 at 142, a number),
-//     doors (4 x i8 at 148, part numbers, default -1), seat0 .. seat3
+//     doors (4 x i8 at 148, model nodes 1..9, default -1), seat0 .. seat3
 //     (2 x i32 at 152 + 8s), rooflight, rearlight, frontlight (3 x i32 at
 //     184, 196, 208), exit0 .. exit3 (3 x i32 at 220 + 12i), seats (i32 at
 //     268, a count), boot (i8 at 272, default -1), bootcontents (i8 at 274,
 //     default -1).
+//
+// A part's node hangs from the body at the part's hinge (a door's front
+// edge on its side, doors 0 and 2 on the left, 0 and 1 in front; the boot
+// lid's front edge on the body's top at the back) and carries its panel;
+// nodes between that no part takes stay empty, as what lies in the boot
+// does.
 //
 // The offsets between 52 and 139 mean one thing to a boat (category 2 or
 // 3) and another to a vehicle on wheels, so each takes only its own. On

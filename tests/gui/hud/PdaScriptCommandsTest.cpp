@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -251,6 +252,29 @@ TEST_F(PdaScriptCommandsTest, TheCraneCallsOneHandleByTiltAndSkipsAnEndedProcess
     FireHudActionCallback();
     FireCraneTiltCallback(0.0f);
     mHandler = std::make_unique<cRecordingHandler>();
+}
+
+// An empty handle takes the offer back: the slot holds nothing, and the
+// tilt that would have called it calls nobody.
+TEST_F(PdaScriptCommandsTest, AnEmptyHandleEmptiesACraneSlot) {
+    const std::array<void (*)(const sCallbackHandle&), 5> setters{
+        SetCraneLeftCallback, SetCraneCentreCallback, SetCraneRightCallback, SetCraneMagnetOnCallback,
+        SetCraneMagnetOffCallback};
+    const std::array<ePdaCallbackSlot, 5> slots{ePdaCallbackSlot::kCraneLeft, ePdaCallbackSlot::kCraneCentre,
+                                                ePdaCallbackSlot::kCraneRight, ePdaCallbackSlot::kCraneMagnetOn,
+                                                ePdaCallbackSlot::kCraneMagnetOff};
+    for (size_t i = 0; i < setters.size(); ++i) {
+        setters[i](mHandler->Handle(static_cast<uint32_t>(i + 1)));
+        EXPECT_NE(PdaCallbackSlot(slots[i]), nullptr) << i;
+        setters[i](sCallbackHandle{});
+        EXPECT_EQ(PdaCallbackSlot(slots[i]), nullptr) << i;
+    }
+    FireCraneTiltCallback(-1.0f);
+    FireCraneTiltCallback(0.0f);
+    FireCraneTiltCallback(1.0f);
+    FireCraneMagnetCallback(true);
+    FireCraneMagnetCallback(false);
+    EXPECT_TRUE(mHandler->calls.empty());
 }
 
 TEST_F(PdaScriptCommandsTest, TheCraneAppOpensAndClosesOnlyItself) {

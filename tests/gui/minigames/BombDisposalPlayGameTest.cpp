@@ -232,6 +232,13 @@ TEST_F(BombDisposalPlayGameTest, TheHumRisesInPitchAsTheNeedleSwingsOutAndStopsW
     ASSERT_EQ(mApp->SelectedWire(), mApp->LiveWire());
     ASSERT_EQ(mApp->MeterState(), cBombDisposalApp::kMeterTesting);
 
+    // The audio thread starts the hum's voice: on a loaded machine its
+    // first frames can pass before it plays.
+    for (int32_t frame = 0; frame < 900; ++frame) {
+        const int32_t voice = mApp->HumVoice();
+        if (voice != 255 && AudioEngine().IsVoicePlaying(cBombDisposalApp::kHumSound, voice)) break;
+        mGame.RunFrames(1);
+    }
     float lowest = 100.0f;
     float highest = -100.0f;
     int32_t checked = 0;

@@ -110,9 +110,20 @@ protected:
         CurrentScreen().OpenApp(iCurrentScreen::kHudAppId);
         ASSERT_TRUE(RunUntil([] { return !AppOpen(cAmmoZoneTruck::kCutApp); }, 60));
     }
-    // A warp posts no entered-vehicle event: the watch's wait is fired.
+    // The watch waits for the entry; the warp's entered-vehicle event
+    // reaches it with the next frame.
     static bool GetIn(const cScriptProcessBase& process, const Vehicle& vehicle, std::string_view callback) {
-        return Player().WarpIntoVehicle(vehicle, 0, 0) && FireWait(process, callback);
+        bool waits = false;
+        for (const sScriptWait& wait : ScriptProbe().ListWaits(process)) {
+            waits = waits || (wait.callback != nullptr && wait.callback == callback);
+        }
+        if (!waits) {
+            ADD_FAILURE() << "no wait on " << callback;
+            return false;
+        }
+        if (!Player().WarpIntoVehicle(vehicle, 0, 0)) return false;
+        Run(1);
+        return true;
     }
     static void ExpectWaitThatCanFire(const cScriptProcessBase& process, const char* when) {
         bool canFire = false;

@@ -34,6 +34,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ZoneCommands.h"
+#include "tests/game/PlayerSeat.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
@@ -310,9 +311,10 @@ TEST_F(EmergServiceGameTest, ThePlayerTakingTheAmbulanceMakesTheEventLetGoOfIt) 
     driver.WarpOutOfVehicleTo(ambulance.GetOffsetPosition({-3 * kUnit, 0, 0}), 1, 1);
     driver.Reset();
     Player().ClearTasks();
-    ASSERT_TRUE(Player().WarpIntoVehicle(ambulance, 0, 0));
-    // A warp raises no entered-vehicle event of its own: the watch the
-    // event keeps on it is answered as the get-in answers it.
+    // Seated by the ambulance, not getting in (the job starter would offer
+    // the paramedic job for the rest of the program): the watch the event
+    // keeps on it is answered as the get-in answers it.
+    ASSERT_TRUE(SeatPlayerIn(ambulance.GetEntity()));
     ASSERT_TRUE(Waits(event, "cAmbParamedic::CheckPlayerCleanup"));
     ASSERT_TRUE(Player().GetVehicle().Equals(ambulance));
     event.CheckPlayerCleanup();

@@ -389,13 +389,21 @@ TEST_F(EmergServicePlayerTest, ARidingTaxiTripClearsPlayerZerosTasksAndAnIdleOne
 
 // --- the rampage manager ------------------------------------------------------
 
-TEST_F(WorldStartObjectsTest, TheRampageManagerSetUpStartsItsWorldState) {
+// The set-up arms the thirty spots' triggers and looks round a second
+// later; a second set-up starts afresh.
+TEST_F(WorldStartObjectsTest, TheRampageManagerSetUpArmsTheSpots) {
     cRampageManager manager;
     EXPECT_FALSE(manager.pickup.IsValid());
-    manager.Setup();
-    EXPECT_EQ(State(manager), "cRampageManager::Update");
-    manager.Setup();
-    EXPECT_EQ(State(manager), "cRampageManager::Update");
+    for (int32_t round = 0; round < 2; ++round) {
+        manager.Setup();
+        EXPECT_EQ(manager.triggers.PointCount(), cRampageManager::kSpotCount);
+        EXPECT_EQ(manager.triggers.HalfSize(), cRampageManager::kTriggerHalfSize);
+        EXPECT_EQ(manager.currentSpot, -1);
+        EXPECT_FALSE(manager.IsRampageStarting());
+        EXPECT_EQ(manager.CallbackCount(), 1) << "the first look waits";
+    }
+    const sFixedVector ninth = cRampageManager::SpotPosition(9);
+    EXPECT_EQ(ninth.z, 8 * 4096) << "spot 9 stands on its roof";
 }
 
 }  // namespace

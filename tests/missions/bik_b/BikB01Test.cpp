@@ -335,8 +335,7 @@ protected:
         Neutral();
     }
     static void Board(const Vehicle& vehicle) {
-        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
-        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        ASSERT_TRUE(EnterAsAPlayerGetsIn(vehicle.GetEntity()));
         sRunner->RunFrames(2);
     }
     static void LeaveVehicle() {
@@ -825,6 +824,13 @@ TEST_F(BikB01Test, TheImpactStopsTheGlobeAndTheRootLeavesItFallen) {
     EXPECT_EQ(fallen.x, bikb01::kGlobeRest.x);
     EXPECT_EQ(fallen.y, bikb01::kGlobeRest.y);
     EXPECT_EQ(fallen.z, bikb01::kGlobeRest.z);
+    EndByHand();
+    // A retry starts with the monument standing again: the fallen globe's
+    // state 2 goes back to 0 too.
+    mission = LaunchTo("cBIK_B01::State_GetMissionBike");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(state(bikb01::kGlobeGroup), 0);
+    EXPECT_EQ(state(bikb01::kPlinthGroup), 0);
     EndByHand();
 }
 

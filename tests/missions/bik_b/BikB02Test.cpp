@@ -203,6 +203,8 @@ protected:
         // find no sale to make and nothing ends the mission, so the kit's
         // random runs have no end to reach.
         mission.randomRuns = 0;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -523,8 +525,7 @@ TEST_F(BikB02Test, ARivalsBurningOrTakenCarTurnsItsCrewOnThePlayer) {
     units.rivalsPresent = 1;
     GetScriptPlayer(0).SetPosition({other.point.x + 6 * kFixedOne, other.point.y, other.point.z});
     sRunner->RunFrames(2);
-    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(taken.car, 2, 0));
-    PlayerTable().Get(0)->OnEnterVehicle(*taken.car.GetEntity());
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(taken.car.GetEntity(), 2));
     const uint32_t taking = ScriptFrameCounter();
     sRunner->RunFrames(3);
     EXPECT_GE(StateEntries(taken, "cRival::State_NoCar"), 1u);

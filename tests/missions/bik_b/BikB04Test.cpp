@@ -21,12 +21,14 @@
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "engine/vehicles/Vehicle.h"
+#include "gui/hud/HudBar.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/TripSkip.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -198,6 +200,8 @@ protected:
         mission.passReport = {true, 0, 0};
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
+        // The trucks' chase goes on through their own processes' callbacks.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -216,8 +220,7 @@ protected:
         return nullptr;
     }
     static void Board(const Vehicle& vehicle) {
-        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
-        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        ASSERT_TRUE(EnterAsAPlayerGetsIn(vehicle.GetEntity()));
         sRunner->RunFrames(2);
     }
     // Lionel, made by the intro's set-up, riding his bike.
@@ -229,8 +232,7 @@ protected:
     static cBIK_B04* LaunchToFollowLionel() {
         cBIK_B04* mission = LaunchTo("cBIK_B04::GetOnBike");
         if (mission == nullptr || !SeatLionel(*mission)) return nullptr;
-        if (!GetScriptPlayer(0).WarpIntoVehicle(mission->bike, 0, 0)) return nullptr;
-        PlayerTable().Get(0)->OnEnterVehicle(*mission->bike.GetEntity());
+        if (!EnterAsAPlayerGetsIn(mission->bike.GetEntity())) return nullptr;
         for (int32_t i = 0; i < 10 && StateEntries(*mission, "cBIK_B04::FollowLionel") == 0; ++i) sRunner->RunFrames(1);
         mission->lionel.ClearCallbacks();
         return StateEntries(*mission, "cBIK_B04::FollowLionel") > 0 ? mission : nullptr;
@@ -558,14 +560,14 @@ TEST_F(BikB04Test, TheMetersFillAndDestroyTheirTrucks) {
                             sValue{29, 128}, sValue{28, 129}, sValue{0, 145}}) {
         EXPECT_EQ(cMissionHealthMeter::BarValue(v.health), v.value) << v.health;
     }
-    EXPECT_EQ(cMissionHealthMeter::BarLeft(1024, 768, false), 20);
-    EXPECT_EQ(cMissionHealthMeter::BarLeft(1366, 768, true), 20 - 171 + 70);
-    EXPECT_EQ(cMissionHealthMeter::BarLeft(1024, 0, false), 20 - (1024 * 768 - 1024) / 2);
     for (const int32_t health : {32, 31, 29}) {
         cBIK_B04* mission = LaunchToEscort();
         ASSERT_NE(mission, nullptr) << health;
         cMissionTruck& truck = mission->followingTruck;
         ASSERT_TRUE(truck.healthMeter.bar.IsValid());
+        const auto* bar = dynamic_cast<const Gui::cHudBar*>(truck.healthMeter.bar.Get());
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->X(), MissionHudLeftX()) << "its HUD left edge";
         ASSERT_TRUE(truck.truck.SetHealth(health));
         truck.healthMeter.SetStateToUpdateHealthMeter();
         sRunner->RunFrames(2);

@@ -107,8 +107,7 @@ bool JackTruck() {
         !driver.WarpOutOfVehicleTo(truck.GetOffsetPosition({-4 * kFixedOne, 0, 0}), 1, 0)) {
         return false;
     }
-    if (!GetScriptPlayer(0).WarpIntoVehicle(truck, 0, 0)) return false;
-    PlayerTable().Get(0)->OnEnterVehicle(*truck.GetEntity());
+    if (!EnterAsAPlayerGetsIn(truck.GetEntity())) return false;
     return true;
 }
 
@@ -221,7 +220,10 @@ protected:
 
     static sKitMission Steps() {
         sSteps = PassSteps();
-        return StoryKitMission(hesa01::kMissionId, sSteps, {true, 0, 0});
+        sKitMission mission = StoryKitMission(hesa01::kMissionId, sSteps, {true, 0, 0});
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
     static std::vector<cMissionKit::sRun> Runs(std::string_view part) {
         return cMissionKit::DeriveMatching(Steps(), sTrace, {part});
@@ -271,8 +273,7 @@ protected:
         mission.distanceCheck.ClearCallbacks();
     }
     static void EnterTruck(cHES_A01& mission) {
-        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(mission.truck.vehicle, 0, 0));
-        PlayerTable().Get(0)->OnEnterVehicle(*mission.truck.vehicle.GetEntity());
+        ASSERT_TRUE(EnterAsAPlayerGetsIn(mission.truck.vehicle.GetEntity()));
         sRunner->RunFrames(2);
     }
 
@@ -444,6 +445,7 @@ TEST_F(HesA01Test, TheWantedLevelRemindersRepeatAndTwoStarsDeliverAtOnce) {
     sRunner->RunFrames(351);
     EXPECT_EQ(StateEntries(*mission, "cHES_A01::GetOneStar"), 2u) << "the reminder waits again";
     EXPECT_TRUE(IsObjectiveShown(1338));
+    EXPECT_NE(FindBriefEntry(ScriptTextById(1338)), nullptr) << "logged for the pause screen";
     GetScriptPlayer(0).SetWantedLevel(1, false, false, false);
     sRunner->RunFrames(2);
     EXPECT_EQ(StateEntries(*mission, "cHES_A01::GetTwoStars"), 1u);
@@ -455,6 +457,7 @@ TEST_F(HesA01Test, TheWantedLevelRemindersRepeatAndTwoStarsDeliverAtOnce) {
     sRunner->RunFrames(2);
     EXPECT_EQ(StateEntries(*mission, "cHES_A01::GetTwoStars"), 2u) << "the reminder waits again";
     EXPECT_TRUE(IsObjectiveShown(1339));
+    EXPECT_NE(FindBriefEntry(ScriptTextById(1339)), nullptr) << "logged for the pause screen";
     EndByHand();
 
     mission = LaunchTo("cHES_A01::StopTruck");

@@ -206,7 +206,10 @@ protected:
 
     static sKitMission Steps() {
         sSteps = PassSteps();
-        return StoryKitMission(hesa02::kMissionId, sSteps, {true, 0, 0});
+        sKitMission mission = StoryKitMission(hesa02::kMissionId, sSteps, {true, 0, 0});
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
     static std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
         return cMissionKit(*sRunner).RunEach(Steps(), runs);
@@ -595,6 +598,9 @@ TEST_F(HesA02Test, TheChaseCarsFollowTheFlowAndComeBackAfterNinetyFrames) {
     for (int32_t i = 0; i < 600 && !first.copCar.IsCarAlive(); ++i) sRunner->RunFrames(1);
     ASSERT_TRUE(first.copCar.IsCarAlive()) << "the pursuit car is made";
     const uint32_t deaths = StateEntries(first.copCar, "cPretendCopCar::State_Dead");
+    // Clear of the blast: the car is made close by him.
+    const sFixedVector wreck = first.copCar.vehicle.GetPosition();
+    PlayerTable().Get(0)->SetPosition({wreck.x + 40 * kFixedOne, wreck.y, wreck.z});
     first.copCar.vehicle.Explode();
     for (int32_t i = 0; i < 30 && StateEntries(first.copCar, "cPretendCopCar::State_Dead") == deaths; ++i) {
         sRunner->RunFrames(1);
@@ -753,8 +759,7 @@ TEST_F(HesA02Test, OnlyTheBoatLeadsOnAndThePassComesFortyFiveFramesLater) {
     mission->CheckPlayerInBoat();
     EXPECT_EQ(StateEntries(*mission, "cHES_A02::GetToBoat"), 2u) << "the wait armed again";
     EXPECT_EQ(StateEntries(*mission, "cHES_A02::PlayerInBoat"), 0u);
-    ASSERT_TRUE(Player().WarpIntoVehicle(mission->boat, 0, 0));
-    PlayerTable().Get(0)->OnEnterVehicle(*mission->boat.GetEntity());
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(mission->boat.GetEntity()));
     sRunner->RunFrames(2);
     ASSERT_EQ(StateEntries(*mission, "cHES_A02::GetAway"), 1u);
     EXPECT_FALSE(mission->boatBlip.IsValid());

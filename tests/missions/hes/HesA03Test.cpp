@@ -592,8 +592,7 @@ TEST_F(HesA03Test, TheFleeingMenLeaveTheirCarAndTheSecondDeathPasses) {
             const Vehicle& car = mission->leaderCar.car;
             ASSERT_TRUE(last.ped.WarpOutOfVehicleTo(Beside(car, 4), 1, 0));
             last.ExitedCar();
-            ASSERT_TRUE(Player().WarpIntoVehicle(car, 1, 0));
-            PlayerTable().Get(0)->OnEnterVehicle(*car.GetEntity());
+            ASSERT_TRUE(EnterAsAPlayerGetsIn(car.GetEntity(), 1));
         }
         for (int32_t i = 0; i < 300 && (StateEntries(leader, "cMissionGangMember::Fight") == 0 ||
                                         StateEntries(last, "cMissionGangMember::Fight") == 0);

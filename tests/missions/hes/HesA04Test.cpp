@@ -177,7 +177,10 @@ protected:
 
     static sKitMission Steps() {
         sSteps = PassSteps();
-        return StoryKitMission(hesa04::kMissionId, sSteps, {true, 0, 0});
+        sKitMission mission = StoryKitMission(hesa04::kMissionId, sSteps, {true, 0, 0});
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
     static std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
         return cMissionKit(*sRunner).RunEach(Steps(), runs);

@@ -152,7 +152,10 @@ protected:
 
     static sKitMission Steps() {
         sSteps = PassSteps();
-        return StoryKitMission(hesb01::kMissionId, sSteps, {true, 0, 0});
+        sKitMission mission = StoryKitMission(hesb01::kMissionId, sSteps, {true, 0, 0});
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
 
     // --- the mission's own turns, run by hand ---
@@ -262,10 +265,6 @@ TEST(HesB01ScramblerTest, RingsMeterAndInterferenceFollowTheirRules) {
         EXPECT_EQ(hesb01::InterferenceLevel(c.meter), c.level);
     }
     EXPECT_EQ(hesb01::InterferenceLevel(9), 1);
-    EXPECT_EQ(hesb01::MeterBarX(1024, 768, false), 20);
-    EXPECT_EQ(hesb01::MeterBarX(1366, 768, false), 20 - 171);
-    EXPECT_EQ(hesb01::MeterBarX(768, 1024, false), 20 + 224) << "narrower than 4:3: right of the column";
-    EXPECT_EQ(hesb01::MeterBarX(2436, 1125, true), 20 - (2436 * 768 / 1125 - 1024) / 2 + 70);
     EXPECT_EQ(hesb01::WholeDistance(hesb01::kCentrePoint, hesb01::kScramblerCarPoint), 87);
     EXPECT_EQ(hesb01::WholeDistance(hesb01::kCentrePoint, hesb01::kScramblerPropPoint), 172);
 }

@@ -229,7 +229,10 @@ protected:
         return MissionOf(sSteps, {true, 0, 0});
     }
     static sKitMission MissionOf(const std::vector<sKitStep>& steps, const sKitReport& report) {
-        return StoryKitMission(hesb02::kMissionId, steps, report);
+        sKitMission mission = StoryKitMission(hesb02::kMissionId, steps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
 
     // --- the mission's own turns, run by hand ---
@@ -739,9 +742,7 @@ bool TakeTheVan() {
         if (!mission->van.driver.WarpOutOfVehicleTo({at.x + 3 * kFixedOne, at.y, at.z}, 1, 0)) return false;
         seat = 0;
     }
-    if (!GetScriptPlayer(0).WarpIntoVehicle(mission->van.van, seat, 0)) return false;
-    PlayerTable().Get(0)->OnEnterVehicle(*van);
-    return true;
+    return EnterAsAPlayerGetsIn(van, seat);
 }
 
 // The player taking the van sends both men out to attack too.

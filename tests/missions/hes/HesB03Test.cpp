@@ -245,6 +245,8 @@ protected:
         // The car is never lost on the pass's road: both without a text.
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -276,8 +278,7 @@ protected:
     }
     // Into Vedezo's car, the entry heard as the game's own.
     static void EnterCar(cHES_B03& mission) {
-        ASSERT_TRUE(Player().WarpIntoVehicle(mission.Car(), 0, 0));
-        AsPed(Player().GetEntity())->OnEnterVehicle(*AsVehicle(mission.Car().GetEntity()));
+        ASSERT_TRUE(EnterAsAPlayerGetsIn(mission.Car().GetEntity()));
         sRunner->RunFrames(2);
     }
     static cPed* AsPed(cEntity* entity) { return dynamic_cast<cPed*>(entity); }
@@ -792,8 +793,7 @@ TEST_F(HesB03Test, TheAttackCarsCrewFleeThenAttackUntilLeftBehind) {
         }
     }
     sRunner->RunFrames(2);
-    ASSERT_TRUE(Player().WarpIntoVehicle(attack.vehicle, 0, 0));
-    AsPed(Player().GetEntity())->OnEnterVehicle(*AsVehicle(attack.vehicle.GetEntity()));
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(attack.vehicle.GetEntity()));
     ASSERT_TRUE(AwaitStateEntries(*sRunner, attack, "cAtkCar::State_TeamBail", 3));
     EXPECT_FALSE(AwaitStateEntries(*sRunner, attack, "cAtkCar::State_PedsAttackPlayer", 85));
     ASSERT_TRUE(AwaitStateEntries(*sRunner, attack, "cAtkCar::State_PedsAttackPlayer", 10));
@@ -842,8 +842,7 @@ cHES_B03* LaunchToSearch(cHeadlessScriptRunner& runner) {
     }
     if (mission == nullptr || !JackCar()) return nullptr;
     runner.RunFrames(2);
-    if (!Player().WarpIntoVehicle(mission->Car(), 0, 0)) return nullptr;
-    dynamic_cast<cPed*>(Player().GetEntity())->OnEnterVehicle(*dynamic_cast<cVehicle*>(mission->Car().GetEntity()));
+    if (!EnterAsAPlayerGetsIn(mission->Car().GetEntity())) return nullptr;
     if (!AwaitStateEntries(runner, *mission, "cHES_B03::State_ResprayCar", 5)) return nullptr;
     if (!mission->Car().Respray()) return nullptr;
     if (!AwaitStateEntries(runner, *mission, "cHES_B03::State_FindSecureArea", 200)) return nullptr;

@@ -82,8 +82,7 @@ bool EnterACar() {
         other->SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
         car = other;
     }
-    if (car == nullptr || !GetScriptPlayer(0).WarpIntoVehicle(Vehicle::Delivered(car), 0, 0)) return false;
-    PlayerTable().Get(0)->OnEnterVehicle(*car);
+    if (car == nullptr || !EnterAsAPlayerGetsIn(car)) return false;
     return true;
 }
 
@@ -260,6 +259,8 @@ protected:
         // bomb car wrecked early, the player heard leaving the car he sits
         // in) sends him for a car again and waits for him for ever.
         mission.randomRuns = 0;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -344,8 +345,7 @@ TEST_F(HesB04Test, AWrongCarIsTurnedAway) {
     ASSERT_NE(car, nullptr);
     const sFixedVector at = GetScriptPlayer(0).GetPosition();
     car->SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
-    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle::Delivered(car), 0, 0));
-    PlayerTable().Get(0)->OnEnterVehicle(*car);
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(car));
     // Queued behind the objective standing.
     bool shown = false;
     for (int32_t i = 0; i < 240 && !shown; ++i) {
@@ -483,8 +483,7 @@ TEST_F(HesB04Test, ABombedCarNearbySkipsTheShop) {
     ASSERT_TRUE(GetScriptPlayer(0).GetDetonatorVehicle().Equals(bombed.car)) << "kept within 100 units";
     auto* car = dynamic_cast<cVehicle*>(bombed.car.GetEntity());
     ASSERT_NE(car, nullptr);
-    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle::Delivered(car), 0, 0));
-    PlayerTable().Get(0)->OnEnterVehicle(*car);
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(car));
     sRunner->RunFrames(3);
     EXPECT_EQ(StateEntries(*mission, "cHES_B04::State_GotoBombShop"), 0u);
     EXPECT_EQ(StateEntries(*mission, "cHES_B04::State_GotoEnemy"), 1u);

@@ -20,11 +20,14 @@
 
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/peds/Player.h"
 #include "engine/renderer/SpriteManager.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/TripSkip.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
@@ -157,7 +160,10 @@ protected:
 
     static sKitMission Steps() {
         sSteps = PassSteps();
-        return StoryKitMission(hesb05::kMissionId, sSteps, {true, 0, 0});
+        sKitMission mission = StoryKitMission(hesb05::kMissionId, sSteps, {true, 0, 0});
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
 
     // --- the mission's own turns, run by hand ---
@@ -434,6 +440,49 @@ TEST_F(HesB05Test, TheTripSkipOfARelaunchLeadsToTheBuilding) {
     EXPECT_TRUE(
         AwaitStateEntries(*sRunner, mission->hotspots, "cMissionHotSpotManager::WaitForPlayerToEnterWifiArea", 30));
     EndByHand();
+}
+
+// A death or an arrest in the trip skip's wait, with the player's control
+// taken and the screen dark: one report, and the respawn comes.
+TEST_F(HesB05Test, ALossInTheTripSkipsWaitReportsAndTheRespawnComes) {
+    for (const bool arrest : {false, true}) {
+        SCOPED_TRACE(arrest ? "arrest" : "death");
+        // A first death makes the next launch a relaunch, which offers the
+        // trip skip.
+        cHES_B05* mission = LaunchTo("cHES_B05::HeadTowardsFBIBuilding");
+        ASSERT_NE(mission, nullptr);
+        Player().Kill(false);
+        ASSERT_EQ(AwaitReport(240), (sKitReport{false, 0, 0}));
+        for (int32_t i = 0; i < kLaunchFrames && !cMissionFrame::IsPlayerInPlay(); ++i) sRunner->RunFrames(1);
+        EndByHand();
+
+        mission = LaunchTo("cHES_B05::HeadTowardsFBIBuilding");
+        ASSERT_NE(mission, nullptr);
+        ASSERT_TRUE(TripSkip().IsSkipAvailable());
+        TripSkip().DoSkip();
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cHES_B05::TripSkipWait", 60));
+        sRunner->RunFrames(2);
+        if (arrest) {
+            PlayerTable().Get(0)->Bust();
+        } else {
+            Player().Kill(false);
+        }
+        EXPECT_EQ(AwaitReport(240), (sKitReport{false, 0, 0}));
+        bool back = false;
+        for (int32_t i = 0; i < kLaunchFrames && !back; ++i) {
+            sRunner->RunFrames(1);
+            back = cMissionFrame::IsPlayerInPlay();
+        }
+        EXPECT_TRUE(back) << "the respawn came";
+        // Once the respawn's own walk-out is over, nothing holds him.
+        bool free = false;
+        for (int32_t i = 0; i < kLaunchFrames && !free; ++i) {
+            sRunner->RunFrames(1);
+            free = !MissionFrame().IsGiveBackWaiting() && !IsPlayerControlTaken() && !IsPlayerInputLocked(GetPlayer(0));
+        }
+        EXPECT_TRUE(free) << "the control and the input are his again";
+        EndByHand();
+    }
 }
 
 // The e-mail after the fourth download: its prompt 1345 once, the help

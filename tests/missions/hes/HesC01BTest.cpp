@@ -82,6 +82,8 @@ sKitMission Steps() {
     mission.arrestReport = sKitReport{false, 4, 0};
     // A run that leaves the steps at its report still has the credits cut.
     mission.whileSettling = CutTheCreditsShort;
+    // A death and an arrest inside the longest stretches between states too.
+    mission.stretchRuns = 4;
     return mission;
 }
 

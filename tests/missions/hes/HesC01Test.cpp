@@ -90,6 +90,9 @@ protected:
         mission.pass = sSteps;
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
+        // The escort through the plant goes on through Vedezo's walk and
+        // the areas.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -889,13 +892,6 @@ TEST_F(HesC01Test, TheSplitSceneEndsOnlyAtItsEndAndDeletesVedezo) {
     EXPECT_NE(mission->buddy.actor.ped.GetEntity(), vedezo);
     EXPECT_GT(StateEntries(*mission, "cHES_C01::PIPES"), 0u);
     EndByHand();
-}
-
-// The health bar's left edge for the screen's shape.
-TEST(HesC01Parts, TheHealthBarSitsByTheScreensShape) {
-    EXPECT_EQ(cVedezo::HealthBarX(1024, 768, false), 20);
-    EXPECT_EQ(cVedezo::HealthBarX(2048, 768, true), 20 - (2048 - 1024) / 2 + 70);
-    EXPECT_EQ(cVedezo::HealthBarX(1024, 0, false), 20) << "a height of 0 counts as 1";
 }
 
 // Vevar's path has twelve nodes; the walk-on mask names nodes 0, 2, 3, 6,

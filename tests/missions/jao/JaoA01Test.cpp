@@ -139,8 +139,7 @@ sFixedVector IntoRivalCar() {
     jaoa01::cJAO_A01* mission = Mission();
     cPlayer* player = PlayerTable().Get(0);
     if (mission == nullptr || player == nullptr || !mission->target.car.IsValid()) return PlayerAt();
-    if (GetScriptPlayer(0).WarpIntoVehicle(mission->target.car, 0, 0)) {
-        player->OnEnterVehicle(*mission->target.car.GetEntity());
+    if (EnterAsAPlayerGetsIn(mission->target.car.GetEntity())) {
     }
     return mission->target.car.GetPosition();
 }

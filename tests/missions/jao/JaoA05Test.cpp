@@ -300,6 +300,8 @@ protected:
         sKitMission mission = StoryKitMission(jaoa05::kMissionId, sSteps, report);
         // The blast's lasting fires burn up to 50 seconds.
         mission.endLimit = 1800;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
     static std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {}) {

@@ -102,8 +102,7 @@ bool BoardTheJetSki() {
     cJAO_B01* mission = Mission();
     cPlayer* player = PlayerTable().Get(0);
     if (mission == nullptr || player == nullptr || !mission->jetSki.IsValid()) return false;
-    if (!GetScriptPlayer(0).WarpIntoVehicle(mission->jetSki, 0, 0)) return false;
-    player->OnEnterVehicle(*mission->jetSki.GetEntity());
+    if (!EnterAsAPlayerGetsIn(mission->jetSki.GetEntity())) return false;
     return true;
 }
 sKitStep Await(std::string_view state, int32_t limit) {

@@ -9,14 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
@@ -26,6 +29,7 @@
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptText.h"
+#include "script/runtime/VehicleCast.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -87,10 +91,24 @@ bool StandBehindVan() {
     return true;
 }
 
+// The kit's seat in a car is no entry: the player is told of it as the end
+// of a walk-in tells him, so the mission hears the entry as the game's own.
+bool HearTheEntry() {
+    cPlayer* player = PlayerTable().Get(0);
+    if (player == nullptr || player->GetVehicle() == nullptr) return false;
+    player->OnEnterVehicle(*player->GetVehicle());
+    return true;
+}
+
+// A gang member warped into the player's car is told of it as the end of
+// his own climb in tells him, so his buddy takes him as seated.
 bool SeatGang(cTriad& member, int32_t seat) {
     const Vehicle car = Player().GetVehicle();
-    if (!car.IsValid() || !member.IsPedAlive()) return false;
-    return member.GetPed().WarpIntoVehicle(car, seat, 0);
+    if (!car.IsValid() || !member.IsPedAlive() || !member.GetPed().WarpIntoVehicle(car, seat, 0)) return false;
+    auto* ped = dynamic_cast<cPed*>(member.GetPed().GetEntity());
+    if (ped == nullptr || ped->GetVehicle() == nullptr) return false;
+    ped->OnEnterVehicle(*ped->GetVehicle());
+    return true;
 }
 bool SeatGoons() {
     cJAO_B02* mission = Mission();
@@ -141,6 +159,8 @@ struct sSeen {
     bool accountantBlip = false;
     int32_t accountantScale = -1;
     int32_t wanted = -1;
+    // The van's doors 0-3 and boot, off after the blast.
+    std::array<bool, cVehicle::kPartCount> partsOff{};
     bool reportedEarly = true;
 };
 sSeen gSeen;
@@ -149,6 +169,11 @@ bool NoteBlast() {
     cJAO_B02* mission = Mission();
     if (mission == nullptr || !mission->van.IsValid()) return false;
     gSeen.wanted = Player().GetWantedLevel();
+    const cVehicle* van = AsVehicle(mission->van.GetEntity());
+    if (van == nullptr) return false;
+    for (int32_t part = 0; part < cVehicle::kPartCount; ++part) {
+        gSeen.partsOff[static_cast<size_t>(part)] = van->IsPartFlownOff(part);
+    }
     return true;
 }
 bool NoteNotReported() {
@@ -179,8 +204,12 @@ std::vector<sKitStep> Steps(eStage stage) {
     });
     if (stage == eStage::kEscape) return steps;
     add({
+        // The goons sit in the car before the player's entry is heard: their
+        // buddies, on foot behind him until then, stop walking them at once
+        // and do not take them out again on the way.
         {.kind = eKitStep::kVehicleIn, .value = kCarModel},
         Act(SeatGoons),
+        Act(HearTheEntry),
         Frames(5),
         DriveTo(kOutOfAlley),
         Await("cJAO_B02::ACCOUNTANT", 30),
@@ -222,6 +251,8 @@ protected:
         sSteps = std::move(steps);
         sKitMission mission = StoryKitMission(jaob02::kMissionId, sSteps, report);
         mission.endLimit = 1800;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
     static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, sKitReport report = {true, 0, 0}) {
@@ -253,6 +284,9 @@ TEST_F(JaoB02Test, ThePassBreaksTheGangOutAndFliesItOffOnce) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_FALSE(gSeen.reportedEarly) << "the report comes 30 frames after the outro";
     EXPECT_EQ(gSeen.wanted, 3);
+    // The blast throws the van's rear doors and its boot off, its front
+    // doors stay on.
+    EXPECT_EQ(gSeen.partsOff, (std::array<bool, cVehicle::kPartCount>{false, false, true, true, true}));
     EXPECT_TRUE(MissionDirector().IsComplete(jaob02::kMissionId));
     const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
     for (const char* state : {"cJAO_B02::GOTOALLEY", "cJAO_B02::ALLEYSCENE", "cJAO_B02::BUSTOUT",
@@ -403,6 +437,50 @@ TEST_F(JaoB02Test, TheVanGameStartsOnlyWhenThePlayerFacesTheVansWay) {
     }
 }
 
+// A player already where a state waits for him when it begins goes on at
+// once, in the entry itself: in the alley at GOTOALLEY's, in the van's
+// marker (facing its way, standing) at BUSTOUT's.
+uint32_t gOnAtOnce = 0;
+bool ReenterGoToAlleyInTheAlley() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    Player().SetPosition(kInAlley);
+    mission->SetState(MVK_SCRIPT_FN(cJAO_B02::GOTOALLEY));
+    gOnAtOnce = StateEntries(*mission, "cJAO_B02::ALLEYSCENE");
+    return true;
+}
+bool ReenterBustOutInTheMarker() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr || !StandBehindVan<0>()) return false;
+    mission->SetState(MVK_SCRIPT_FN(cJAO_B02::BUSTOUT));
+    gOnAtOnce = StateEntries(*mission, "cJAO_B02::BUSTOUTGAME");
+    return true;
+}
+
+TEST_F(JaoB02Test, APlayerAlreadyThereAtAStatesEntryGoesOnAtOnce) {
+    const struct {
+        const char* name;
+        std::vector<sKitStep> steps;
+    } rows[] = {
+        {"in the alley at GOTOALLEY",
+         Then(eStage::kGoToAlley, {Frames(5), Act(ReenterGoToAlleyInTheAlley), Await("cJAO_B02::BUSTOUT", 900),
+                                   Fire("cJAO_B02::BUSTOUT_Respray"), Frames(40)})},
+        {"in the van's marker at BUSTOUT",
+         Then(eStage::kBustOut, {Frames(5), Act(ReenterBustOutInTheMarker),
+                                 {.kind = eKitStep::kAwaitApp, .value = 75, .limit = 60},
+                                 {.kind = eKitStep::kMiniGameResult, .value = 0}, TeleportTo(kInAlley), Frames(5),
+                                 Fire("cJAO_B02::BUSTOUT_Respray"), Frames(40)})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Neutral();
+        gOnAtOnce = 0;
+        const std::vector<std::string> failures = RunSteps(row.steps, {false, 3, jaob02::kOutOfTimeText});
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(gOnAtOnce, 1u);
+    }
+}
+
 TEST_F(JaoB02Test, AFailedVanGameGoesBackToTheVanAwayOrAfter150Frames) {
     struct sRow {
         const char* what;
@@ -465,6 +543,51 @@ TEST_F(JaoB02Test, TheAccountantRunsHisLoopAndTheGoonsLoseTheirBlipsInTheCar) {
     EXPECT_EQ(gSeen.accountantScale, 4096) << "left behind from the start of his run";
 }
 
+// The accountant's and the briefcase's first texts show at the first entry
+// of their states only; an entry again shows the "again" texts.
+bool ShowsObjective(uint16_t id) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(id);
+    if (shown == nullptr || text == nullptr) return false;
+    size_t n = 0;
+    while (shown[n] != 0 && shown[n] == text[n]) ++n;
+    return shown[n] == text[n];
+}
+// The texts seen, in the order the run asks: each entry's first text and
+// its again text.
+std::vector<std::pair<bool, bool>> gEntryTexts;
+template <uint16_t kFirst, uint16_t kAgain>
+bool NoteEntryText() {
+    gEntryTexts.emplace_back(ShowsObjective(kFirst), ShowsObjective(kAgain));
+    return true;
+}
+bool EnterAccountant() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->SetState(MVK_SCRIPT_FN(cJAO_B02::ACCOUNTANT));
+    return true;
+}
+bool EnterBriefcase() {
+    cJAO_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->SetState(MVK_SCRIPT_FN(cJAO_B02::BRIEFCASE));
+    return true;
+}
+
+TEST_F(JaoB02Test, TheFirstTextsShowAtTheFirstEntryOnly) {
+    gEntryTexts.clear();
+    constexpr auto kAccountantTexts = NoteEntryText<jaob02::kAccountantFirstText, jaob02::kAccountantAgainText>;
+    constexpr auto kBriefcaseTexts = NoteEntryText<jaob02::kBriefcaseFirstText, jaob02::kBriefcaseAgainText>;
+    const std::vector<std::string> failures = RunSteps(
+        Then(eStage::kAccountant, {Frames(1), Act(kAccountantTexts), Act(EnterAccountant), Frames(1),
+                                   Act(kAccountantTexts), Act(EnterBriefcase), Frames(1), Act(kBriefcaseTexts),
+                                   Act(EnterBriefcase), Frames(1), Act(kBriefcaseTexts), Act(KillGoon1), Frames(40)}),
+        {false, 3, jaob02::kGoonDeadText});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const std::vector<std::pair<bool, bool>> expected{{true, false}, {false, true}, {true, false}, {false, true}};
+    EXPECT_EQ(gEntryTexts, expected);
+}
+
 TEST_F(JaoB02Test, ADeadAccountantsBriefcaseLeadsToTheDocks) {
     const std::vector<std::string> failures = RunSteps(
         Then(eStage::kAccountant,
@@ -484,15 +607,6 @@ bool NoteSeatsHelpGone() {
         while (shown[n] != 0 && shown[n] == help[n]) ++n;
         gSeen.seatsHelpGone = shown[n] != help[n];
     }
-    return true;
-}
-
-// The kit's seat in a car is a warp: the player is told of it as the end of
-// a walk-in tells him, so the mission hears the entry as the game's own.
-bool HearTheEntry() {
-    cPlayer* player = PlayerTable().Get(0);
-    if (player == nullptr || player->GetVehicle() == nullptr) return false;
-    player->OnEnterVehicle(*player->GetVehicle());
     return true;
 }
 

@@ -173,6 +173,8 @@ protected:
         // that the random waits take off the pass's road (the swim skipped,
         // the car to steal left behind) waits for him at Vevar's for ever.
         mission.randomRuns = 0;
+        // The plunge, the swim and the drives go on through callbacks.
+        mission.stretchRuns = 8;
         return mission;
     }
 
@@ -242,8 +244,7 @@ protected:
                 case eKitStep::kEnterVehicleAt: {
                     const cKEN_A01* mission = gKEN_A01.Process();
                     done = mission != nullptr && mission->carToSteal[0].IsValid() &&
-                           script.WarpIntoVehicle(mission->carToSteal[0], 0, 0);
-                    if (done) player->OnEnterVehicle(*mission->carToSteal[0].GetEntity());
+                           EnterAsAPlayerGetsIn(mission->carToSteal[0].GetEntity());
                     break;
                 }
                 case eKitStep::kFireWait: {
@@ -333,20 +334,8 @@ TEST_P(KenA01RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
     ASSERT_GE(all.size(), 60u);
     std::vector<cMissionKit::sRun> runs;
-    // Still open: an arrest in the frame after the plunge's end, or once
-    // Vevar's scene has ended, is not heard (the first waits at the sinking
-    // car, the second passes the mission).
-    const auto open = [](const cMissionKit::sRun& run) {
-        if (run.kind != cMissionKit::eRun::kArrest) return false;
-        for (const char* part : {"cCarInWater::Finish", "cCutscene_AtKenzos::Finish",
-                                 "cKEN_A01::CutsceneAtKenzos", "cKEN_A01::GoToSafehouse"}) {
-            if (run.subject.find(part) != std::string::npos) return true;
-        }
-        return false;
-    };
     for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].kind != cMissionKit::eRun::kPass && !open(all[i]) &&
-            static_cast<int32_t>(i % kRunChunks) == GetParam()) {
+        if (all[i].kind != cMissionKit::eRun::kPass && static_cast<int32_t>(i % kRunChunks) == GetParam()) {
             runs.push_back(all[i]);
         }
     }

@@ -252,6 +252,8 @@ protected:
         // Waits fired out of turn leave the flow waiting on a player the
         // steps have taken elsewhere (the training's returns).
         mission.randomRuns = 0;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 

@@ -246,6 +246,8 @@ protected:
         mission.randomRuns = 0;
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -665,9 +667,7 @@ TEST_F(KenA03Test, TheDealCircleTheCarAndAnUnfinishedTradeReturnToTheDeal) {
     const sFixedVector at = GetScriptPlayer(0).GetPosition();
     car->SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
     Vehicle vehicle = Vehicle::Delivered(car);
-    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
-    // Told of it as the end of a walk-in tells him: the entry heard.
-    PlayerTable().Get(0)->OnEnterVehicle(*car);
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(vehicle.GetEntity()));
     EXPECT_TRUE(AwaitEntry(*mission, "cKEN_A03::LeaveCar", 10));
     GetScriptPlayer(0).WarpOutOfVehicleTo(at, 1, 0);
     PlayerTable().Get(0)->OnExitVehicle(*car, true);
@@ -834,6 +834,18 @@ TEST(KenA03SecCameraTest, TheHeadingFollowsTheAngle) {
                            sCase{-32594, 359}, sCase{-1, 180}}) {
         EXPECT_EQ(kena03::cSecCamera::HeadingOfAngle(c.a), c.heading) << c.a;
     }
+}
+
+// The player's death and arrest inside the pass's longest stretches
+// without a state entry: each heard, with one report.
+TEST_F(KenA03Test, DeathAndArrestBetweenStatesFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
+        if (run.frame >= 0) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 2u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 }  // namespace

@@ -227,6 +227,8 @@ protected:
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
         mission.endLimit = 2400;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -295,8 +297,7 @@ protected:
         if (!vehicle.IsValid()) return vehicle;
         const sFixedVector at = Player().GetPosition();
         vehicle.SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
-        Player().WarpIntoVehicle(vehicle, 0, 0);
-        if (cPlayer* player = Player().GetPlayer()) player->OnEnterVehicle(*vehicle.GetEntity());
+        EnterAsAPlayerGetsIn(vehicle.GetEntity());
         return vehicle;
     }
     static void OutOfCar() {
@@ -558,8 +559,7 @@ TEST_F(KenA04Test, TheEngineHandshakePutsTheHighestFireOutAndATakenEngineIsRepla
     EXPECT_EQ(engine.firesLeft, 8);
 
     const Vehicle taken = engine.engine;
-    ASSERT_TRUE(Player().WarpIntoVehicle(taken, 1, 0));
-    if (cPlayer* player = Player().GetPlayer()) player->OnEnterVehicle(*taken.GetEntity());
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(taken.GetEntity(), 1));
     sRunner->RunFrames(2);
     EXPECT_TRUE(engine.jacked);
     EXPECT_FALSE(engine.engineMarker.IsValid());

@@ -250,8 +250,7 @@ protected:
     }
     static bool IntoVan(cKEN_A05& mission, int32_t seat = 0) {
         cPlayer* player = PlayerTable().Get(0);
-        if (player == nullptr || !Player().WarpIntoVehicle(mission.enemy.van, seat, 0)) return false;
-        player->OnEnterVehicle(*mission.enemy.van.GetEntity());
+        if (player == nullptr || !EnterAsAPlayerGetsIn(mission.enemy.van.GetEntity(), seat)) return false;
         sRunner->RunFrames(2);
         return true;
     }

@@ -23,6 +23,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/peds/Player.h"
+#include "gui/hud/HudBar.h"
 #include "gui/minigames/TattooingApp.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
@@ -31,6 +32,7 @@
 #include "script/library/CutsceneBookend.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
@@ -277,6 +279,8 @@ protected:
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
         mission.endLimit = 2400;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -366,8 +370,7 @@ protected:
         if (!vehicle.IsValid()) return vehicle;
         const sFixedVector at = Player().GetPosition();
         vehicle.SetPosition({at.x + 3 * kFixedOne, at.y, at.z});
-        Player().WarpIntoVehicle(vehicle, 0, 0);
-        if (cPlayer* player = Player().GetPlayer()) player->OnEnterVehicle(*vehicle.GetEntity());
+        EnterAsAPlayerGetsIn(vehicle.GetEntity());
         return vehicle;
     }
     static void OutOfCar() {
@@ -463,13 +466,6 @@ TEST(KenA06RulesTest, TheTriggerBoxLiesBetweenItsCornersInEitherOrder) {
     EXPECT_EQ(shape.halfSizes.x, (361922 + 166993) / 2);
     EXPECT_EQ(shape.halfSizes.y, (1884938 - 1388789) / 2);
     EXPECT_EQ(shape.halfSizes.z, 0);
-}
-
-TEST(KenA06RulesTest, TheBarSitsTwentyPixelsInOnA4To3ScreenAndMovesForWideOnes) {
-    EXPECT_EQ(cEncounter::BarX(1024, 768, false), 20);
-    EXPECT_EQ(cEncounter::BarX(480, 320, false), 20 - (1152 - 1024) / 2);
-    EXPECT_EQ(cEncounter::BarX(480, 320, true), 20 - (1152 - 1024) / 2 + 70);
-    EXPECT_EQ(cEncounter::BarX(480, 0, false), 20 - (480 * 768 - 1024) / 2);
 }
 
 // --- the mission's own turns ---
@@ -621,6 +617,9 @@ TEST_F(KenA06Test, TheBarCountsDownUntilTheFightAndAHitCostsWhatWasLeft) {
         cEncounter& encounter = *Waiting();
         EXPECT_EQ(encounter.health, cEncounter::kFullHealth);
         EXPECT_TRUE(encounter.healthBar.IsValid());
+        const auto* bar = dynamic_cast<const Gui::cHudBar*>(encounter.healthBar.Get());
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->X(), MissionHudLeftX()) << "its HUD left edge";
         sRunner->RunFrames(cEncounter::kTickFrames + 1);
         EXPECT_EQ(encounter.health, cEncounter::kFullHealth - 10);
         encounter.health = left;

@@ -724,8 +724,7 @@ TEST_F(KenA07CarsTest, TheLockInStepsDriveTheGateCarInEmptyItAndParkItWithoutIts
 
 // Warped in and told of it, as the game tells a player who got in.
 bool EnterVehicle(const Vehicle& vehicle) {
-    if (!Player().WarpIntoVehicle(vehicle, 0, 0)) return false;
-    Player().GetPlayer()->OnEnterVehicle(*static_cast<cVehicle*>(vehicle.GetEntity()));
+    if (!EnterAsAPlayerGetsIn(vehicle.GetEntity())) return false;
     return true;
 }
 

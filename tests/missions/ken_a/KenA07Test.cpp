@@ -236,6 +236,8 @@ protected:
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
         mission.endLimit = 2400;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -270,8 +272,7 @@ protected:
         EXPECT_EQ(Mission(), nullptr) << "the mission ended";
     }
     static void IntoVehicle(const Vehicle& vehicle) {
-        ASSERT_TRUE(Player().WarpIntoVehicle(vehicle, 0, 0));
-        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        ASSERT_TRUE(EnterAsAPlayerGetsIn(vehicle.GetEntity()));
         sRunner->RunFrames(2);
     }
     static void OutOfVehicle() {
@@ -302,8 +303,7 @@ protected:
     static cKEN_A07* ToFight() {
         cKEN_A07* mission = ToTruck();
         if (mission == nullptr) return nullptr;
-        Player().WarpIntoVehicle(mission->truck, 0, 0);
-        PlayerTable().Get(0)->OnEnterVehicle(*mission->truck.GetEntity());
+        EnterAsAPlayerGetsIn(mission->truck.GetEntity());
         if (RunUntilEntered("cKEN_A07::TriggerHotwiring", 1, 30) == nullptr) return nullptr;
         mission->HotwiringComplete();
         return RunUntilEntered("cKEN_A07::KillAllGuards", 1, kSceneFrames);

@@ -513,8 +513,7 @@ TEST_F(KenA08DefenceTest, TheMonitorKeepsTheParkedCarsAndEachCarLeftNearTheStore
     ASSERT_TRUE(mine.IsValid());
     // In, told as the end of a walk-in tells it, and out by the door.
     const auto leaveCar = [&](const Vehicle& car) {
-        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(car, 0, 0));
-        PlayerTable().Get(0)->OnEnterVehicle(*car.GetEntity());
+        ASSERT_TRUE(EnterAsAPlayerGetsIn(car.GetEntity()));
         sRunner->RunFrames(3);
         GetScriptPlayer(0).ExitVehicle(false, true, 0);
         // Out once the monitor waits for him to get in again.

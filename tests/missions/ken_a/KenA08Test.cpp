@@ -128,8 +128,7 @@ bool FillBarricades() {
         cars[k] = Vehicle::Delivered(car);
     }
     const Vehicle last = cars.back();
-    player.WarpIntoVehicle(last, 0, 0);
-    if (cPlayer* p = player.GetPlayer()) p->OnEnterVehicle(*last.GetEntity());
+    EnterAsAPlayerGetsIn(last.GetEntity());
     for (Vehicle& car : cars) car.Reset();
     return true;
 }
@@ -242,6 +241,8 @@ protected:
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
         mission.endLimit = 2400;
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 

@@ -171,6 +171,8 @@ protected:
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
         mission.endLimit = 2400;
+        // The drives and the convoy go on through areas and timers.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -202,8 +204,7 @@ protected:
         Neutral();
     }
     static void IntoCar(const Vehicle& vehicle) {
-        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
-        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        ASSERT_TRUE(EnterAsAPlayerGetsIn(vehicle.GetEntity()));
         sRunner->RunFrames(2);
     }
     static void OutOfCar() {

@@ -188,6 +188,8 @@ protected:
         mission.passReport = {true, 0, 0};
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -815,6 +817,18 @@ TEST_F(KenA11Test, AMidtroEndedBeforeEventTwoStillMakesTheRunner) {
     EXPECT_EQ(Entries(*mission, "cKEN_A11::CHASE"), 1u);
     EXPECT_EQ(Entries(*mission, "cKEN_A11::FAIL_GUYSDEAD"), 0u);
     EndByHand();
+}
+
+// The player's death and arrest inside the pass's longest stretches
+// without a state entry: each heard, with one report.
+TEST_F(KenA11Test, DeathAndArrestBetweenStatesFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
+        if (run.frame >= 0) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 2u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 }  // namespace

@@ -182,6 +182,8 @@ protected:
         mission.passReport = {true, 0, 0};
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -222,8 +224,7 @@ protected:
     // Into the target car as a player gets in.
     static void EnterCar(kena12::cKEN_A12& mission, int32_t car) {
         const Vehicle& vehicle = mission.cars[static_cast<size_t>(car)];
-        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
-        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        ASSERT_TRUE(EnterAsAPlayerGetsIn(vehicle.GetEntity()));
         sRunner->RunFrames(2);
     }
     static void LeaveCar() {
@@ -567,6 +568,18 @@ TEST_F(KenA12Test, TheAddedSettersChangeOnlyTheirOwnBitOrByte) {
     ped.Delete(0);
     car.Delete(0);
     model.Release();
+}
+
+// The player's death and arrest inside the pass's longest stretches
+// without a state entry: each heard, with one report.
+TEST_F(KenA12Test, DeathAndArrestBetweenStatesFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
+        if (run.frame >= 0) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 2u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 }  // namespace

@@ -273,6 +273,8 @@ protected:
         mission.passReport = {true, 0, 0};
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
+        // The sails and the scenes go on through callbacks.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -325,8 +327,7 @@ protected:
         Neutral();
     }
     static void Board(const Vehicle& vehicle) {
-        ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0));
-        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        ASSERT_TRUE(EnterAsAPlayerGetsIn(vehicle.GetEntity()));
         sRunner->RunFrames(2);
     }
     static void LeaveVehicle() {
@@ -441,6 +442,18 @@ TEST_F(KenB01Test, RandomWaitsEndCleanly) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
+// The player's death and arrest inside the pass's longest stretches
+// without a state entry: each heard, with one report.
+TEST_F(KenB01Test, DeathAndArrestBetweenStatesFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
+        if (run.frame >= 0) runs.push_back(run);
+    }
+    ASSERT_GE(runs.size(), 2u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // The player's death and arrest after each state of the way out.
 TEST_F(KenB01Test, DeathAndArrestOnTheWayOutFail) {
     std::vector<cMissionKit::sRun> runs;
@@ -547,6 +560,48 @@ TEST_F(KenB01Test, TheClockRunsOutBeforeTheMeeting) {
     sRunner->RunFrames(20);
     EXPECT_GE(GetFadeLevel(GetPlayer(0)), 16) << "the screen clear again";
     EndByHand();
+}
+
+// A death or an arrest while the out-of-time scene plays is a loss: one
+// report, the loss's (0, 0, 0), and the mission slot free again.
+TEST_F(KenB01Test, ALossWhileTheOutOfTimeScenePlaysReportsOnce) {
+    for (const bool arrest : {false, true}) {
+        SCOPED_TRACE(arrest ? "arrest" : "death");
+        kenb01::cKEN_B01* mission = Launch();
+        ASSERT_NE(mission, nullptr);
+        const size_t reports = ReportCount();
+        int32_t time = (mission->clock.start + 8) % cScriptClock::kDay;
+        SetTimeOfDay(time);
+        sRunner->RunFrames(2 * cScriptClock::kCheckFrames);
+        time = (mission->clock.start + 7168 + 8) % cScriptClock::kDay;
+        SetTimeOfDay(time);
+        const auto scenePlays = [mission] {
+            for (const sSequence* s : ActiveSequenceTable()) {
+                if (s != nullptr && s->owner == &mission->outroFail && s->playing != 0) return true;
+            }
+            return false;
+        };
+        bool playing = false;
+        for (int32_t i = 0; i < kSettleFrames && !playing && gKEN_B01.Process() == mission; ++i) {
+            sRunner->RunFrames(1);
+            playing = scenePlays();
+        }
+        ASSERT_TRUE(playing);
+        sRunner->RunFrames(10);
+        ASSERT_EQ(ReportCount(), reports) << "the scene still plays";
+        cPlayer* player = PlayerTable().Get(0);
+        if (arrest) {
+            player->Bust();
+        } else {
+            player->SetHealth(0);
+            player->Kill();
+        }
+        EXPECT_EQ(AwaitReport(kSettleFrames), (sKitReport{false, 0, 0}));
+        for (int32_t i = 0; i < kSettleFrames && gKEN_B01.Process() != nullptr; ++i) sRunner->RunFrames(1);
+        EXPECT_EQ(gKEN_B01.Process(), nullptr) << "the mission slot is free again";
+        EXPECT_EQ(ReportCount(), reports + 1);
+        EndByHand();
+    }
 }
 
 // A vehicle already within 5.0 of the start vehicle's point: none is made.

@@ -193,6 +193,8 @@ protected:
         mission.passReport = {true, 0, 0};
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
+        // The truck's drive and the arrival go on through areas and timers.
+        mission.stretchRuns = 4;
         return mission;
     }
 
@@ -354,6 +356,18 @@ TEST_F(KenB02Test, DeathAndArrestAfterTheWalkInFail) {
 
 TEST_F(KenB02Test, DeathAndArrestInTheOutroFail) {
     const std::vector<cMissionKit::sRun> runs = Runs("cOutro::");
+    ASSERT_GE(runs.size(), 2u);
+    const std::vector<std::string> failures = RunEach(runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The player's death and arrest inside the pass's longest stretches
+// without a state entry: each heard, with one report.
+TEST_F(KenB02Test, DeathAndArrestBetweenStatesFail) {
+    std::vector<cMissionKit::sRun> runs;
+    for (const cMissionKit::sRun& run : cMissionKit::Derive(Steps(), sTrace)) {
+        if (run.frame >= 0) runs.push_back(run);
+    }
     ASSERT_GE(runs.size(), 2u);
     const std::vector<std::string> failures = RunEach(runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
@@ -872,8 +886,7 @@ protected:
     }
     // Warped in, and the entry heard as the game's own.
     static void StepInto(const Vehicle& vehicle) {
-        GetScriptPlayer(0).WarpIntoVehicle(vehicle, 0, 0);
-        PlayerTable().Get(0)->OnEnterVehicle(*vehicle.GetEntity());
+        EnterAsAPlayerGetsIn(vehicle.GetEntity());
         sRunner->RunFrames(3);
     }
     static sFixedVector Beside(const Vehicle& car) { return car.GetOffsetPosition({4 * kFixedOne, 0, 0}); }

@@ -18,9 +18,13 @@
 #include "engine/core/Entity.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
 #include "script/runtime/WorldProbes.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -295,7 +299,10 @@ protected:
     static sKitMission Steps() { return MissionOf(PassSteps(), {true, 0, 0}); }
     static sKitMission MissionOf(std::vector<sKitStep> steps, const sKitReport& report) {
         sSteps = std::move(steps);
-        return StoryKitMission(korb01::kMissionId, sSteps, report);
+        sKitMission mission = StoryKitMission(korb01::kMissionId, sSteps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
     static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, const sKitReport& report) {
         return cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report));
@@ -392,6 +399,20 @@ std::vector<sKitStep> NoBugPlanted() {
     steps.push_back(Frames(460));
     return steps;
 }
+// The spotted area by the Koreans' car, walked into on the way to the bug.
+bool StepIntoSpottedArea() { return Player().SetPosition(korb01::kSpottedCentre); }
+std::vector<sKitStep> SpottedByTheCar() {
+    std::vector<sKitStep> steps = ToPlantBug();
+    steps.insert(steps.end(), {Frames(5), Act(StepIntoSpottedArea), Frames(60)});
+    return steps;
+}
+// The bug game left alone until its timer of 450 runs out.
+std::vector<sKitStep> BugTimerRunsOut() {
+    std::vector<sKitStep> steps = ToPlantBug();
+    steps.insert(steps.end(), {Act(FaceTheBugPoint), Await("cKOR_B01::BugMiniGame", 10),
+                               {.kind = eKitStep::kAwaitApp, .value = 84, .limit = 60}, Frames(520)});
+    return steps;
+}
 std::vector<sKitStep> FarFromTheBlip() {
     std::vector<sKitStep> steps = ToBlips();
     steps.insert(steps.end(), {{.kind = eKitStep::kDriveTo, .point = korb01::kBlips[0]},
@@ -415,8 +436,205 @@ INSTANTIATE_TEST_SUITE_P(
                       sFailRow{"SeenUpClose", SeenUpClose, {false, 3, 1347}},
                       sFailRow{"LostTheWalker", LostTheWalker, {false, 3, 1348}},
                       sFailRow{"NoBugPlanted", NoBugPlanted, {false, 3, 1349}},
+                      sFailRow{"SpottedByTheCar", SpottedByTheCar, {false, 3, 1347}},
+                      sFailRow{"BugTimerRunsOut", BugTimerRunsOut, {false, 3, 1347}},
                       sFailRow{"FarFromTheBlip", FarFromTheBlip, {false, 3, 1348}}),
     [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
+
+// The blip route's times and texts: the first two blips 360 frames, the
+// rest 180, one after a blip missed 240; the first blip's text, the
+// second's, and the late text whenever a blip was missed. A player 120 or
+// more from the last blip when the next starts places none.
+bool ShowsObjective(uint16_t id) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(id);
+    if (shown == nullptr || text == nullptr) return false;
+    size_t n = 0;
+    while (shown[n] != 0 && shown[n] == text[n]) ++n;
+    return shown[n] == text[n];
+}
+
+TEST_F(KorB01Test, TheBlipRouteTimesEachBlipAndTellsItsText) {
+    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
+    ASSERT_NE(mission, nullptr);
+    constexpr int32_t kNone = 0;
+    const struct {
+        int32_t blip;
+        uint8_t late;
+        int32_t time;
+        uint16_t text;
+    } rows[] = {{0, 0, 360, 1338}, {1, 0, 360, 1345}, {2, 0, 180, kNone}, {7, 0, 180, kNone},
+                {1, 1, 360, 1339}, {2, 1, 240, 1339}, {15, 1, 240, 1339}};
+    korb01::cMissionFollowBlips& route = mission->followBlips;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "blip " << row.blip << " late " << int{row.late});
+        route.ClearCallbacks();
+        route.blipMarker.Clear();
+        ClearAllObjectives();
+        route.blipCount = row.blip;
+        route.lateFlag = row.late;
+        route.blipTime = 0;
+        if (row.blip > 0) Player().SetPosition(korb01::kBlips[static_cast<size_t>(row.blip - 1)]);
+        route.DoFollowBlips();
+        EXPECT_EQ(route.blipTime, row.time);
+        EXPECT_EQ(route.lateFlag, 0) << "a late blip is told once";
+        EXPECT_TRUE(route.blipMarker.IsValid());
+        for (const uint16_t text : {uint16_t{1338}, uint16_t{1339}, uint16_t{1345}}) {
+            EXPECT_EQ(ShowsObjective(text), text == row.text) << text;
+        }
+    }
+    route.ClearCallbacks();
+    route.blipMarker.Clear();
+    route.blipCount = 4;
+    route.blipTime = 0;
+    sFixedVector far = korb01::kBlips[3];
+    far.x += 121 * kFixedOne;
+    Player().SetPosition(far);
+    route.DoFollowBlips();
+    EXPECT_FALSE(route.blipMarker.IsValid()) << "too far from the last blip: no next one";
+    EXPECT_EQ(route.blipTime, 0);
+    route.ClearCallbacks();
+    EndByHand();
+}
+
+// The intro's train runs west from its start and brakes to a stop: 171
+// frames of movement, about 42.9 units on.
+TEST_F(KorB01Test, TheTrainStopsAfter171Frames) {
+    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
+    ASSERT_NE(mission, nullptr);
+    // The walk is left alone while the train runs.
+    mission->onFootKorean.lost = sCallbackHandle{};
+    mission->onFootKorean.spotted = sCallbackHandle{};
+    korb01::cMissionTrain& train = mission->intro.train;
+    train.Start();
+    ASSERT_TRUE(train.train.IsValid());
+    // Its first step is taken as it starts.
+    const int32_t start = korb01::kTrainStart.x;
+    int32_t x = train.train.GetPosition().x;
+    int32_t moving = x != start ? 1 : 0;
+    for (int32_t frame = 0; frame < 240; ++frame) {
+        sRunner->RunFrames(1);
+        ASSERT_EQ(Mission(), mission) << "the mission ended at frame " << frame;
+        ASSERT_TRUE(train.train.IsValid()) << frame;
+        const int32_t now = train.train.GetPosition().x;
+        if (now != x) ++moving;
+        EXPECT_LE(now, x) << "the train only runs west, frame " << frame;
+        x = now;
+    }
+    EXPECT_EQ(moving, 171);
+    EXPECT_NEAR((start - x) / static_cast<double>(kFixedOne), 42.9, 0.05);
+    EXPECT_EQ(train.speed, 0);
+    train.ClearCallbacks();
+    train.train.Delete(0);
+    EndByHand();
+}
+
+// A set piece is built when the player comes within 100 units of it, once,
+// and let go when he is beyond 150 again; between the two it stands.
+TEST_F(KorB01Test, ASetPieceIsBuiltOnceAndLetGoBeyond150) {
+    cKOR_B01* mission = LaunchTo("cKOR_B01::FollowOnFootKorean");
+    ASSERT_NE(mission, nullptr);
+    // The walk is left alone while the player is away from it.
+    mission->onFootKorean.lost = sCallbackHandle{};
+    mission->onFootKorean.spotted = sCallbackHandle{};
+    korb01::cMissionIncidentalEvent& piece = mission->events[0];
+    piece.Setup(0, mission->models[3], mission->models[4], mission->models[5], mission->models[6]);
+    const auto standOff = [&](double units) {
+        Player().SetPosition({piece.centre.x + static_cast<int32_t>(units * kFixedOne), piece.centre.y, piece.centre.z});
+        sRunner->RunFrames(5);
+        return Mission() == mission;
+    };
+    const auto standing = [&] {
+        return std::ranges::count_if(piece.props, [](const DynamicProp& prop) { return prop.IsValid(); });
+    };
+    ASSERT_TRUE(standOff(120.0));
+    EXPECT_EQ(piece.builtCount, 0);
+    EXPECT_EQ(standing(), 0);
+    ASSERT_TRUE(standOff(50.0));
+    EXPECT_EQ(piece.builtCount, 1);
+    EXPECT_EQ(standing(), 3) << "three barriers";
+    ASSERT_TRUE(standOff(140.0));
+    ASSERT_TRUE(standOff(20.0));
+    EXPECT_EQ(piece.builtCount, 1) << "built once";
+    EXPECT_EQ(standing(), 3);
+    ASSERT_TRUE(standOff(160.0));
+    EXPECT_EQ(standing(), 0) << "let go beyond 150";
+    EXPECT_TRUE(std::ranges::none_of(piece.vehicles, [](const Vehicle& car) { return car.IsValid(); }));
+    piece.ClearCallbacks();
+    EndByHand();
+}
+
+// In a vehicle the meter climbs 2 an update, every 3 frames, from 0 to
+// 128 in 192 frames while he keeps beyond 8 units of the walker; full, it
+// gives the spotted report.
+std::vector<int32_t> gMeters;
+bool KeepCarBesideWalker() {
+    cKOR_B01* mission = Mission();
+    if (mission == nullptr || !Up(mission->onFootKorean.korean)) return true;
+    const Vehicle car = Player().GetVehicle();
+    if (!car.IsValid()) return false;
+    const sFixedVector at = mission->onFootKorean.korean.GetPosition();
+    car.SetPosition({at.x + 20 * kFixedOne, at.y, at.z}, 0, 1);
+    if (gMeters.empty()) mission->onFootKorean.meter = 0;
+    gMeters.push_back(mission->onFootKorean.meter);
+    return true;
+}
+
+TEST_F(KorB01Test, InAVehicleTheMeterFillsIn192Frames) {
+    gMeters.clear();
+    std::vector<sKitStep> steps = ToWalk();
+    steps.push_back({.kind = eKitStep::kVehicleIn, .value = 61});
+    for (int32_t i = 0; i < 80; ++i) {
+        steps.push_back(Act(KeepCarBesideWalker));
+        steps.push_back(Frames(3));
+    }
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, 1347});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    // The meter's updates begin a few frames into the walk.
+    const auto rise = std::ranges::find_if(gMeters, [](int32_t meter) { return meter > 0; });
+    ASSERT_NE(rise, gMeters.end()) << ::testing::PrintToString(gMeters);
+    const auto start = static_cast<size_t>(rise - gMeters.begin()) - 1;
+    size_t full = 0;
+    for (size_t i = start + 1; i < gMeters.size(); ++i) {
+        if (gMeters[i] >= 128) {
+            full = i;
+            break;
+        }
+        EXPECT_EQ(gMeters[i] - gMeters[i - 1], 2) << "sample " << i << ": " << ::testing::PrintToString(gMeters);
+    }
+    ASSERT_GT(full, 0u) << ::testing::PrintToString(gMeters);
+    EXPECT_NEAR(static_cast<double>(full - start), 64.0, 1.0) << "samples of 3 frames until full";
+}
+
+// An arrest while the fail path fades out (the walker on screen) keeps the
+// fail's reason: one report, (0, 3, 1347).
+bool gBustInFade = false;
+bool NoteFadeUnderWay() {
+    cKOR_B01* mission = Mission();
+    gBustInFade = mission != nullptr && StateEntries(*mission, "cKOR_B01::Failed") == 1 &&
+                  StateEntries(*mission, "cKOR_B01::FailedFadedOut") == 0 && !MissionFrame().HasReported();
+    return true;
+}
+
+TEST_F(KorB01Test, AnArrestDuringTheFailFadeKeepsTheReason) {
+    gBustInFade = false;
+    std::vector<sKitStep> steps = ToWalk();
+    steps.insert(steps.end(), {Frames(5), Act(WalkUpToTheWalker), Await("cKOR_B01::Failed", 150), Frames(3),
+                               Act(NoteFadeUnderWay), {.kind = eKitStep::kBust}, Frames(120)});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, 1347});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gBustInFade) << "the arrest came while the fade was under way";
+}
+
+// A fail out of the bug game leaves neither the game's app open nor the
+// player's controls locked once the mission is gone.
+TEST_F(KorB01Test, AFailOutOfTheBugGameClosesItAndGivesControlBack) {
+    const std::vector<std::string> failures = RunSteps(BugTimerRunsOut(), {false, 3, 1347});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(Mission(), nullptr);
+    EXPECT_FALSE(IsPdaAppOpen(84));
+    EXPECT_TRUE(Player().HasControl());
+}
 
 // Every run the pass gives, in chunks that the shards share.
 class KorB01RunsTest : public KorB01Test, public ::testing::WithParamInterface<int32_t> {};

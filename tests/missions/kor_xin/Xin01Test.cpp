@@ -192,7 +192,10 @@ protected:
     static sKitMission Steps() { return MissionOf(PassSteps(), {true, 0, 0}); }
     static sKitMission MissionOf(std::vector<sKitStep> steps, const sKitReport& report) {
         sSteps = std::move(steps);
-        return StoryKitMission(xin01::kMissionId, sSteps, report);
+        sKitMission mission = StoryKitMission(xin01::kMissionId, sSteps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
     static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, const sKitReport& report) {
         return WithoutBookendFade(cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report)));
@@ -217,8 +220,7 @@ protected:
     }
     static bool EnterTheTank(cXIN_01& mission) {
         auto* tank = dynamic_cast<cVehicle*>(mission.tank.GetEntity());
-        if (tank == nullptr || !Player().WarpIntoVehicle(Vehicle::Delivered(tank), 0, 0)) return false;
-        PlayerTable().Get(0)->OnEnterVehicle(*tank);
+        if (tank == nullptr || !EnterAsAPlayerGetsIn(tank)) return false;
         sRunner->RunFrames(3);
         return true;
     }

@@ -156,7 +156,10 @@ protected:
     static sKitMission Steps() { return MissionOf(PassSteps(), {true, 0, 0}); }
     static sKitMission MissionOf(std::vector<sKitStep> steps, const sKitReport& report) {
         sSteps = std::move(steps);
-        return StoryKitMission(xin02::kMissionId, sSteps, report);
+        sKitMission mission = StoryKitMission(xin02::kMissionId, sSteps, report);
+        // A death and an arrest inside the longest stretches between states too.
+        mission.stretchRuns = 4;
+        return mission;
     }
     static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, const sKitReport& report) {
         return cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report));
@@ -181,8 +184,7 @@ protected:
     }
     static bool EnterTheCar(cXIN_02& mission) {
         auto* car = dynamic_cast<cVehicle*>(mission.car.GetEntity());
-        if (car == nullptr || !Player().WarpIntoVehicle(Vehicle::Delivered(car), 0, 0)) return false;
-        PlayerTable().Get(0)->OnEnterVehicle(*car);
+        if (car == nullptr || !EnterAsAPlayerGetsIn(car)) return false;
         sRunner->RunFrames(3);
         return true;
     }

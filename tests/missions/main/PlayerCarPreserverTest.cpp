@@ -50,9 +50,8 @@ protected:
     }
     // Into the car; the entered-vehicle event is delivered with the frame.
     void Enter(cLibraryCar& car) {
+        // The warp raises the entered-vehicle event as the entry task does.
         ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle(&car), 0, 0));
-        // A warp seats him without the entry's notice; the entry task gives it.
-        mPlayer->OnEnterVehicle(car);
         Frame();
     }
     void LeaveTo(const sFixedVector& at) {

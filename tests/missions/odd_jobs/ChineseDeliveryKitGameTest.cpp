@@ -62,7 +62,8 @@ protected:
         mVan = creation::CreateVehicle(mModel, 0, -1, 0);
         ASSERT_TRUE(mVan.IsValid());
         mVan.SetPosition(PlanPoint("deliver-start-0"), 0, 1);
-        ASSERT_TRUE(Player().WarpIntoVehicle(mVan, 0, 0));
+        // On the van, not getting on: the kit launches the job itself.
+        ASSERT_TRUE(SeatPlayerIn(mVan.GetEntity()));
         // A fail report offers the job's restart point, and the offer makes
         // the director's titler the first time: made now, it is part of
         // the world each run starts from.

@@ -8,6 +8,7 @@
 
 #include "missions/odd_jobs/ChineseDelivery.h"
 #include "script/runtime/EntityCreation.h"
+#include "tests/game/PlayerSeat.h"
 #include "tests/missions/odd_jobs/OddJobTestWorld.h"
 
 class cChineseDeliveryTestWorld : public cOddJobTestWorld {
@@ -56,7 +57,7 @@ protected:
                 return false;
             }
             mVan.SetPosition(at, 0, 1);
-            if (!Player().GetVehicle().Equals(mVan) && !Player().WarpIntoVehicle(mVan, 0, 0)) {
+            if (!Player().GetVehicle().Equals(mVan) && !SeatPlayerIn(mVan.GetEntity())) {
                 ADD_FAILURE() << "the player not put on the vehicle";
                 return false;
             }

@@ -25,6 +25,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/VehicleHandle.h"
+#include "tests/game/PlayerSeat.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
@@ -124,7 +125,7 @@ protected:
             sTruck.SetHealth(1000);
             sTruck.SetPosition(at, 0, 1);
             sTruck.SetHeading(degrees);
-            if (Player().GetVehicle().Equals(sTruck) || Player().WarpIntoVehicle(sTruck, 0, 0)) return true;
+            if (Player().GetVehicle().Equals(sTruck) || SeatPlayerIn(sTruck.GetEntity())) return true;
         }
         ADD_FAILURE() << "the player not put in a truck";
         return false;
@@ -149,14 +150,12 @@ protected:
         const sFixedVector at = sTruck.GetOffsetPosition({Fixed(-5.0), 0, 0});
         Player().WarpOutOfVehicleTo(at, 1, 1);
     }
-    // A warp raises no entered-vehicle event of its own: the countdown's
-    // wait for it is fired as the game's would be.
-    // The job's states entered from here on count for RunUntilEntered
-    // without a mark.
+    // The warp's entered-vehicle event reaches the countdown's wait with
+    // the next frame. The job's states entered from here on count for
+    // RunUntilEntered without a mark.
     void EnterTruck() {
         Mark(Job());
         EXPECT_TRUE(Player().WarpIntoVehicle(Job().fireTruck, 0, 0));
-        EXPECT_TRUE(FireWait(Job().outOfTruck, "firefigher::cOutOfVehicleTimer::BackInCar"));
     }
 
     // Puts out every fire the current emergency has burning, as the

@@ -45,6 +45,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptText.h"
+#include "tests/game/PlayerSeat.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
@@ -761,8 +762,9 @@ TEST_F(FireObjectsGameTest, OutOfTheTruckTenShownSecondsThenTooLongAndAnotherVeh
     root.outOfTruck.Start(ROOT_HANDLE(TooLong), ROOT_HANDLE(BackIn), truck);
     EXPECT_TRUE(root.outOfTruck.blip.IsValid());
     EXPECT_EQ(root.outOfTruck.secondsLeft, 9) << "10 shown";
-    // Into another vehicle: the countdown goes on.
-    ASSERT_TRUE(Player().WarpIntoVehicle(other, 0, 0));
+    // Into another vehicle: the countdown goes on. Seated by the vehicle,
+    // so the entry is heard only through the wait fired here.
+    ASSERT_TRUE(SeatPlayerIn(other.GetEntity()));
     ASSERT_TRUE(FireWait(root.outOfTruck, "firefigher::cOutOfVehicleTimer::BackInCar"));
     EXPECT_EQ(root.backIn, 0);
     EXPECT_EQ(root.outOfTruck.active, 1);
@@ -810,7 +812,9 @@ TEST_F(FireObjectsGameTest, BackInTheTruckCallsTheBackHandle) {
     truck.SetPosition(At(0, 0), 0, 1);
     root.outOfTruck.Start(ROOT_HANDLE(TooLong), ROOT_HANDLE(BackIn), truck);
     sRunner->RunFrames(40);
-    ASSERT_TRUE(Player().WarpIntoVehicle(truck, 0, 0));
+    // Seated by the truck (a fire truck's entry would offer its job): the
+    // entry is heard only through the wait fired here.
+    ASSERT_TRUE(SeatPlayerIn(truck.GetEntity()));
     ASSERT_TRUE(FireWait(root.outOfTruck, "firefigher::cOutOfVehicleTimer::BackInCar"));
     EXPECT_EQ(root.backIn, 1);
     EXPECT_FALSE(root.outOfTruck.blip.IsValid());

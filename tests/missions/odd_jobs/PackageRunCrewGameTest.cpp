@@ -665,8 +665,6 @@ TEST_F(PackageRunCrewGameTest, ThePartnerRidesWhileThePlayerStaysNearThenFollows
     // one follow step at a time.
     Vehicle other = MakeCar(kCrewCarModel, Place("packagerun-delivery"), 90);
     ASSERT_TRUE(Player().WarpIntoVehicle(other, 0, 0));
-    // A warp raises no entered-vehicle event of its own.
-    partner.CheckCar();
     sRunner->RunFrames(60);
     EXPECT_FALSE(partner.ped.GetVehicle().IsValid());
     EXPECT_EQ(TimersTo(partner, Buddy("FollowPlayer")).size(), 1u);
@@ -675,8 +673,8 @@ TEST_F(PackageRunCrewGameTest, ThePartnerRidesWhileThePlayerStaysNearThenFollows
     Player().WarpOutOfVehicleTo(other.GetOffsetPosition({U(-3.0), 0, 0}), 1, 1);
     sRunner->RunFrames(2);
     ASSERT_TRUE(Player().WarpIntoVehicle(van, 0, 0));
-    partner.CheckCar();
-    EXPECT_TRUE(Waits(partner, Buddy("BuddyEntersCar")));
+    sRunner->RunFrames(1);
+    EXPECT_TRUE(Waits(partner, Buddy("BuddyEntersCar"))) << "the entry heard";
     ASSERT_TRUE(RunUntil([&] { return SeatOf(partner.ped, van) == packagerun::kPartnerSeat; }, 300));
     ASSERT_TRUE(RunUntil([&] { return Visits(partner, Buddy("State_InCar")) >= 2; }, 60));
     EXPECT_FALSE(partner.blip.IsValid());

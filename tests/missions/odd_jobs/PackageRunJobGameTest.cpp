@@ -55,7 +55,7 @@ protected:
     // Back into the van, his entry heard.
     void EnterVan() {
         ASSERT_TRUE(mVan.IsValid());
-        ASSERT_TRUE(Player().WarpIntoVehicle(mVan, 0, 0));
+        ASSERT_TRUE(SeatPlayerIn(mVan.GetEntity()));
         PlayerTable().Get(0)->OnEnterVehicle(*mVan.GetEntity());
         Runner().RunFrames(1);
     }

@@ -24,6 +24,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/VehicleHandle.h"
+#include "tests/game/PlayerSeat.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/CityPlan.h"
 #include "tools/sampledata/PakSources.h"
@@ -101,7 +102,7 @@ protected:
             mVan.SetHealth(1000);
             mVan.SetPosition(start, 0, 1);
             mVan.SetHeading(0);
-            if (!Player().WarpIntoVehicle(mVan, 0, 0)) {
+            if (!SeatPlayerIn(mVan.GetEntity())) {
                 ADD_FAILURE() << "the player not put in the van";
                 return false;
             }

@@ -12,6 +12,7 @@
 #include "missions/odd_jobs/ParamedicJob.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MissionControlCommands.h"
+#include "tests/game/PlayerSeat.h"
 #include "tests/missions/odd_jobs/OddJobTestWorld.h"
 
 class cParamedicJobTestWorld : public cOddJobTestWorld {
@@ -53,7 +54,7 @@ protected:
         }
         mAmbulance.SetHealth(250);
         mAmbulance.SetPosition(StartPoint(), 0, 1);
-        if (!Player().GetVehicle().Equals(mAmbulance) && !Player().WarpIntoVehicle(mAmbulance, 0, 0)) {
+        if (!Player().GetVehicle().Equals(mAmbulance) && !SeatPlayerIn(mAmbulance.GetEntity())) {
             ADD_FAILURE() << "the player not put in the ambulance";
             return false;
         }

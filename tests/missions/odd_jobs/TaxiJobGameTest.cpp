@@ -286,7 +286,7 @@ TEST_F(TaxiJobGameTest, OutOfATaxiTheSecondsCountDownAndATaxiInTimeGoesOn) {
     EXPECT_EQ(Job().getInSeconds, 8);
     Mark();
     EnterTaxiAgain();
-    EXPECT_TRUE(FireWait(Job(), "taxi::cTaxi::PlayerEnteredVehicle"));
+    EXPECT_TRUE(RunUntilEntered("taxi::cTaxi::SetMissionState", 2, false)) << "the entry heard";
     EXPECT_TRUE(RunUntilEntered("taxi::cTaxi::DisplayFindFareText", 10, false));
     EndJob();
 }

@@ -10,6 +10,7 @@
 #include "missions/odd_jobs/TaxiJob.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MissionControlCommands.h"
+#include "tests/game/PlayerSeat.h"
 #include "tests/missions/odd_jobs/OddJobTestWorld.h"
 
 class cTaxiJobTestWorld : public cOddJobTestWorld {
@@ -46,7 +47,7 @@ protected:
         }
         mTaxi.SetHealth(250);
         PlaceTaxi(PlanPoint("taxi-rank-0", &mRankDegrees));
-        if (!Player().GetVehicle().Equals(mTaxi) && !Player().WarpIntoVehicle(mTaxi, 0, 0)) {
+        if (!Player().GetVehicle().Equals(mTaxi) && !SeatPlayerIn(mTaxi.GetEntity())) {
             ADD_FAILURE() << "the player not put in the taxi";
             return false;
         }
@@ -74,8 +75,8 @@ protected:
         const sFixedVector at = mTaxi.GetOffsetPosition({Fixed(-4.0), 0, 0});
         Player().WarpOutOfVehicleTo(at, 1, 1);
     }
-    // A warp raises no entered-vehicle event of its own.
-    void EnterTaxiAgain() { Player().WarpIntoVehicle(mTaxi, 0, 0); }
+    // The warp raises the entered-vehicle event as getting in does.
+    void EnterTaxiAgain() { ASSERT_TRUE(Player().WarpIntoVehicle(mTaxi, 0, 0)); }
     void SinkTaxi() { Sink(mTaxi); }
     // A trip begun from 600 units north of destination row 7, the one row
     // of the island that far away: the fare stands there as the trip is

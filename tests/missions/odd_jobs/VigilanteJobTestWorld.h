@@ -14,6 +14,7 @@
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/FrontendBridges.h"
+#include "tests/game/PlayerSeat.h"
 #include "tests/missions/odd_jobs/OddJobTestWorld.h"
 
 class cVigilanteJobTestWorld : public cOddJobTestWorld {
@@ -59,7 +60,7 @@ protected:
         mCar.SetHealth(1000);
         mCar.SetPosition(PlanPoint(spot), 0, 1);
         mCar.SetHeading(0);
-        if (!Player().GetVehicle().Equals(mCar) && !Player().WarpIntoVehicle(mCar, 0, 0)) return false;
+        if (!Player().GetVehicle().Equals(mCar) && !SeatPlayerIn(mCar.GetEntity())) return false;
         Player().SetWantedLevel(0, false, false, true);
         return true;
     }

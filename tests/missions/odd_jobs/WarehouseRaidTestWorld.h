@@ -143,8 +143,8 @@ protected:
         app->Finish(Gui::cMiniGameApp::kResultPass);
         return RunUntilEntered("warehouseoj::cWHouseOJ::GetToTruck", 60, false);
     }
-    // Into the van's driving seat; a warp raises no entered-vehicle event
-    // of its own, so the raid's next look finds him there.
+    // Into the van's driving seat; the raid hears the warp's entered-vehicle
+    // event, or its next look finds him there.
     bool EnterVan() {
         if (!Raid().van.IsValid()) return false;
         return Player().WarpIntoVehicle(Raid().van, 0, 0);

@@ -445,14 +445,14 @@ void ExpectEndsBound(S& scene) {
 
 // slack: how far the van may have rolled on from its place (a van stopped
 // mid-drive rolls on a little within the frame it is put down in).
-void ExpectPlacedAfterIntro(const Vehicle& van, int32_t slack = 0) {
+void ExpectPlacedAfterIntro(const Vehicle& van, int32_t slack = 0, int32_t playerSlack = 0) {
     ASSERT_TRUE(van.IsValid());
     EXPECT_LE(std::abs(van.GetPosition().x - kVanAfterIntro.x), slack);
     EXPECT_LE(std::abs(van.GetPosition().y - kVanAfterIntro.y), slack);
     EXPECT_NEAR(van.GetHeading(), kVanAfterIntroHeading, 1) << "whole degrees through the 16-bit angle";
     const sFixedVector at = GetScriptPlayer(0).GetPosition();
-    EXPECT_EQ(at.x, kPlayerAfterIntro.x);
-    EXPECT_EQ(at.y, kPlayerAfterIntro.y);
+    EXPECT_LE(std::abs(at.x - kPlayerAfterIntro.x), playerSlack);
+    EXPECT_LE(std::abs(at.y - kPlayerAfterIntro.y), playerSlack);
     EXPECT_TRUE(GetScriptPlayer(0).GetEntity()->IsEnabled());
 }
 
@@ -482,7 +482,9 @@ TEST_F(ZhoA01PartsTest, TheIntroEndsOnceEveryWayAndASkipLeavesEveryoneInPlace) {
         if (way == eWay::kMissing) {
             EXPECT_EQ(host->intro.skipped, 1);
         }
-        if (host->intro.skipped != 0) ExpectPlacedAfterIntro(van);
+        // A scene skipped while it plays still moves him through the fade's
+        // frames, by about half a unit; an unplayed one leaves him exactly.
+        if (host->intro.skipped != 0) ExpectPlacedAfterIntro(van, 0, way == eWay::kMissing ? 0 : kFixedOne);
         EXPECT_TRUE(Player().GetEntity()->IsEnabled()) << "the player is seen again";
         van.Reset();
         host->van.Cleanup(true);

@@ -33,11 +33,13 @@
 #include "missions/hes/hesc01b.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
+#include "missions/races/RaceDistricts.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/jao/JaoA04.h"
 #include "missions/jao/JaoA05.h"
 #include "missions/jao/JaoB01.h"
 #include "missions/jao/JaoB02.h"
+#include "missions/jao/JaoB03.h"
 #include "missions/jao/JaoB04.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
@@ -67,6 +69,7 @@
 #include "missions/odd_jobs/TaxiJob.h"
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "missions/odd_jobs/WarehouseRaid.h"
+#include "missions/rampages/Rampage.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -102,6 +105,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 6: return &firefigher::FireFighterModule();
         case 13: return &chinese::ChineseDeliveryModule();
         case 15: return &packagerun::PackageRunModule();
+        case rampage::kDescriptor: return &rampage::RampageModule();
         case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
@@ -128,7 +132,8 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
     }
 }
 
-// The story missions whose modules register themselves in their rows.
+// The story missions and the street races, whose modules register
+// themselves in their rows.
 bool IsBuiltStoryRow(int32_t row) {
     constexpr std::array kRows{
         jaoa01::kDescriptor,
@@ -138,6 +143,7 @@ bool IsBuiltStoryRow(int32_t row) {
         jaoa05::kDescriptor,
         jaob01::kDescriptor,
         jaob02::kDescriptor,
+        jaob03::kDescriptor,
         jaob04::kDescriptor,
         korb01::kDescriptor,
         xin01::kDescriptor,
@@ -153,6 +159,9 @@ bool IsBuiltStoryRow(int32_t row) {
         hesb05::kDescriptor,
         hesc01::kDescriptor,
         hesc01::kPartTwoDescriptor,
+        racescentre::kDescriptor,
+        racesnorth::kDescriptor,
+        raceseast::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }

@@ -130,9 +130,47 @@ public:
 };
 cScriptModule<cUnwatchedMission, &cUnwatchedMission::Begin> gUnwatched("CTimeTrial05");
 
+// Goes on through its callbacks alone: a long wait, or a fail path that
+// waits a while before it reports. The player's loss comes while it changes
+// no state.
+struct sCallbackLog {
+    bool inClosing = false;
+    int32_t deathPaths = 0;
+    bool passReported = false;
+};
+sCallbackLog gCallback;
+
+class cCallbackMission : public cScriptProcess<cCallbackMission, 4> {
+public:
+    static constexpr int32_t kWaitFrames = 900;
+    static constexpr int32_t kFailWaitFrames = 60;
+    void Begin() {
+        NameEndPaths(MVK_SCRIPT_FN(cCallbackMission::DeadOrBusted), MVK_SCRIPT_FN(cCallbackMission::Passed),
+                     MVK_SCRIPT_FN(cCallbackMission::Failing));
+        if (gCallback.inClosing) {
+            WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cCallbackMission::ToFailing)));
+        } else {
+            WaitFrames(kWaitFrames, MakeCallback(MVK_SCRIPT_FN(cCallbackMission::ToPassed)));
+        }
+    }
+    void ToPassed() { SetState(MVK_SCRIPT_FN(cCallbackMission::Passed)); }
+    void Passed() {
+        gCallback.passReported = true;
+        EndMission(true, 0, 0);
+    }
+    void ToFailing() { SetState(MVK_SCRIPT_FN(cCallbackMission::Failing)); }
+    void Failing() { WaitFrames(kFailWaitFrames, MakeCallback(MVK_SCRIPT_FN(cCallbackMission::ReportFail))); }
+    void ReportFail() { EndMission(false, 3, 1330); }
+    void DeadOrBusted() {
+        ++gCallback.deathPaths;
+        EndMission(false, 0, 0);
+    }
+};
+cScriptModule<cCallbackMission, &cCallbackMission::Begin> gCallbackModule("CTimeTrial05");
+
 // ---- the give-back ----
 
-enum class eEnding { kFail, kRestoreOwn, kWasted, kReplaced };
+enum class eEnding { kFail, kRestoreOwn, kWasted, kReplaced, kDark };
 eEnding gEnding = eEnding::kFail;
 
 // Takes the player for a scene, locks the input, switches the PDA's input
@@ -163,6 +201,11 @@ public:
                 EndMission(false, 0, 0);
                 break;
             case eEnding::kReplaced: ReplaceMission(kChainMission); break;
+            case eEnding::kDark:
+                // A fade-out whose scene never comes.
+                FadeOutNow(GetPlayer(0), 1, true, true);
+                EndMission(false, 3, 1330);
+                break;
         }
     }
 };
@@ -343,6 +386,47 @@ TEST_F(MissionFrameTest, AStateEnteredForAPlayerOutOfPlayIsTheDeathPathWhichRepo
     }
 }
 
+TEST_F(MissionFrameTest, ALossWhileTheMissionWaitsOnItsCallbacksReportsOnce) {
+    mRows.push_back(std::make_unique<cRowModule>(kMissionRow, gCallbackModule));
+    const struct {
+        const char* name;
+        bool busted;
+        bool inClosing;
+    } cases[] = {
+        {"killed while it waits", false, false},
+        {"busted while it waits", true, false},
+        {"killed in a fail path's wait", false, true},
+        {"busted in a fail path's wait", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        ASSERT_TRUE(mRunner.StartGame(7, error)) << error;
+        ScriptProbe().ClearMissionEnds();
+        gCallback = {};
+        gCallback.inClosing = c.inClosing;
+        ASSERT_TRUE(mRunner.StartModule(*GetOverlayDescriptor(kMissionRow)));
+        mRunner.RunFrames(4);
+        if (c.busted) {
+            PlayerPed()->Bust();
+        } else {
+            PlayerPed()->Kill();
+        }
+        // A fail path already under way reports as it would have.
+        const int32_t limit = c.inClosing ? cCallbackMission::kFailWaitFrames + 4
+                                          : static_cast<int32_t>(cMissionFrame::kHearFrames) + 4;
+        const cHeadlessScriptRunner::sRun run = mRunner.RunUntilMissionEnd(limit);
+        ASSERT_EQ(run.stop, cHeadlessScriptRunner::eStop::kMissionEnded) << run.report;
+        mRunner.RunFrames(2);
+        ASSERT_EQ(ScriptProbe().MissionEnds().size(), 1u);
+        EXPECT_FALSE(ScriptProbe().MissionEnds()[0].passed);
+        EXPECT_EQ(ScriptProbe().MissionEnds()[0].kind, c.inClosing ? 3u : 0u);
+        EXPECT_EQ(gCallback.deathPaths, c.inClosing ? 0 : 1);
+        EXPECT_FALSE(gCallback.passReported);
+        EXPECT_TRUE(ScriptProbe().DroppedMissionEnds().empty());
+    }
+}
+
 TEST_F(MissionFrameTest, TheReapOfAReportedRunGivesBackWhatASceneTook) {
     mRows.push_back(std::make_unique<cRowModule>(kMissionRow, gScene));
     cCountingGiveBack counting;
@@ -395,11 +479,26 @@ TEST_F(MissionFrameTest, AWastedPlayerGetsTheGiveBackOnceAfterTheRespawn) {
     ASSERT_TRUE(Reaped(gScene));
     EXPECT_TRUE(MissionFrame().IsGiveBackWaiting());
     EXPECT_EQ(MissionFrame().GiveBackCount(), giveBacks) << "not while wasted";
+    // What the death screen's switch would wait for is back at once.
+    EXPECT_FALSE(IsPlayerControlTaken());
+    EXPECT_FALSE(IsPlayerInputLocked(GetPlayer(0)));
     ASSERT_TRUE(RunUntilRespawned(900));
     EXPECT_EQ(MissionFrame().GiveBackCount(), giveBacks + 1);
     EXPECT_FALSE(IsPlayerControlTaken());
     mRunner.RunFrames(10);
     EXPECT_EQ(MissionFrame().GiveBackCount(), giveBacks + 1) << "once";
+}
+
+TEST_F(MissionFrameTest, AScreenLeftDarkFadesInAtTheReap) {
+    mRows.push_back(std::make_unique<cRowModule>(kMissionRow, gScene));
+    gEnding = eEnding::kDark;
+    ASSERT_TRUE(mRunner.StartModule(*GetOverlayDescriptor(kMissionRow)));
+    const cHeadlessScriptRunner::sRun run = mRunner.RunUntilMissionEnd(cSceneMission::kSceneAt + 10);
+    ASSERT_EQ(run.stop, cHeadlessScriptRunner::eStop::kMissionEnded) << run.report;
+    ASSERT_TRUE(Reaped(gScene));
+    for (int32_t f = 0; f < 40 && GetFadeLevel(GetPlayer(0)) < 16; ++f) mRunner.RunFrames(1);
+    EXPECT_EQ(GetFadeLevel(GetPlayer(0)), 16) << "the screen is clear again";
+    EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, true));
 }
 
 TEST_F(MissionFrameTest, AModuleReplacedByTheNextOfItsChainGetsNothingBack) {

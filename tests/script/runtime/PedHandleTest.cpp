@@ -544,6 +544,34 @@ TEST_F(PedHandleTest, PedEventsAreListedAsWaitsOnThePedThatCanFireWhileItLives) 
                       }));
 }
 
+// Waits for a ped to get in.
+class cEntryWaiter : public cScriptProcess<cEntryWaiter, 4> {
+public:
+    void Entered() { ++entered; }
+    int32_t entered = 0;
+};
+
+// A warp is heard as an entry by whoever waits for the ped to get in; a
+// warp that seats nobody is not, and the seat the ped already holds is
+// not taken twice.
+TEST_F(PedHandleTest, AWarpThatSeatsThePedRaisesTheEnteredVehicleEventOnce) {
+    auto* car = new cHandleCar;
+    car->Seats().SetCount(1);
+    const Vehicle vehicle(car);
+    const Ped driver(new cHandlePed);
+    const Ped latecomer(new cHandlePed);
+    cEntryWaiter driverWait;
+    cEntryWaiter latecomerWait;
+    ASSERT_TRUE(driver.OnEnterVehicle(driverWait.MakeCallback(MVK_SCRIPT_FN(cEntryWaiter::Entered))));
+    ASSERT_TRUE(latecomer.OnEnterVehicle(latecomerWait.MakeCallback(MVK_SCRIPT_FN(cEntryWaiter::Entered))));
+    ASSERT_TRUE(driver.WarpIntoVehicle(vehicle, 0, 0));
+    EXPECT_FALSE(latecomer.WarpIntoVehicle(vehicle, 0, 0)) << "the seat is taken";
+    DispatchEvents();
+    EXPECT_EQ(driverWait.entered, 1);
+    EXPECT_EQ(latecomerWait.entered, 0) << "a warp that seated nobody";
+    ProcessLists().FlushDeferredDeletes();
+}
+
 // Every command of the handle, with what an empty handle answers: false,
 // 0 or an empty handle.
 TEST_F(PedHandleTest, EveryCommandOnAnEmptyOrNonPedHandleAnswersItsDefaultAndTouchesNothing) {

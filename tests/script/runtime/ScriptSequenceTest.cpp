@@ -552,6 +552,40 @@ TEST_F(ScriptSequenceTest, ASceneThatBinds28With27EndsThroughItsSkipPathWhenever
     }
 }
 
+// A play that jumped over frames ends as a skip, whichever frame the jump
+// landed on and however many frames played after it.
+TEST_F(ScriptSequenceTest, APlayThatJumpedEndsThroughItsSkipEvent) {
+    const struct {
+        const char* name;
+        std::vector<cSeqBytes::sSkip> skips;
+        uint16_t pad;
+        int32_t endEvent;
+    } cases[] = {
+        {"played through", {{0, 1, 1, 1, 1}, {40, 1, 1, 1, 1}}, 0, 27},
+        {"tapped onto the frame before the end", {{0, 1, 1, 1, 1}, {99, 1, 1, 1, 1}}, kTap, 28},
+        {"tapped onto the end frame", {{0, 1, 1, 1, 1}, {100, 1, 1, 1, 1}}, kTap, 28},
+        {"tapped to a point, then played", {{0, 1, 1, 1, 1}, {40, 1, 1, 1, 1}}, kTap, 28},
+        {"held to the end point, then played", {{0, 1, 1, 1, 1}, {90, 0, 2, 1, 1}}, kHold, 29},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cSeqBytes b;
+        b.cameras = {{0, 0, 0, 0, 1, 0, 0, 0, 0}, {100, 0, 0, 0, 0, 0, 0, 0, 0}};
+        b.skips = {c.skips};
+        WriteFiles({{"CSS_T_Jump.seq", b.Build()}});
+        cScene scene;
+        const int32_t slot = scene.LoadSequence("CSS_T_Jump.seq", 0);
+        ASSERT_EQ(slot, 0);
+        for (const int32_t id : {27, 28, 29}) scene.Arm(slot, id);
+        scene.PlaySequence(slot, -1, 0, true, false, true, false);
+        for (int32_t f = 0; f < 130 && scene.Slot(slot) != nullptr; ++f) Frame(scene, f == 5 ? c.pad : 0);
+        EXPECT_EQ(scene.Slot(slot), nullptr);
+        EXPECT_EQ(scene.Ends(), 1) << "one end";
+        ASSERT_FALSE(scene.fired.empty());
+        EXPECT_EQ(scene.fired.back().first, c.endEvent);
+    }
+}
+
 TEST_F(ScriptSequenceTest, ACueShortensTheSceneUntilTheEndCameraComesBack) {
     WriteFiles({{"CSS_T_Short.seq", CueScene().Build()}});
     cScene scene;

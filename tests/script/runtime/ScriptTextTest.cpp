@@ -209,7 +209,7 @@ TEST_F(ScriptTextTest, ADurationOfOneIsShownForExactlyOneUpdateAndPausesHoldTheC
     EXPECT_TRUE(mList.IsEmpty());
 }
 
-TEST_F(ScriptTextTest, RemoveByIdTakesTheMainOrTheMissionTableByTheIdRule) {
+TEST_F(ScriptTextTest, FindingAndRemovingByIdTakeTheMainOrTheMissionTableByTheIdRule) {
     WriteWholeFile(mArchive->Folders().Bundle() / "E_TT_01.wqt",
                    hud_text_test::WqtFile({{0, u"lose the cops"}, {1, u"mission only"}}));
     ASSERT_TRUE(LoadMissionText("TT_01"));
@@ -217,8 +217,12 @@ TEST_F(ScriptTextTest, RemoveByIdTakesTheMainOrTheMissionTableByTheIdRule) {
     cScriptText* mission = NewText(u"mission only");
     mList.Add(main, false);
     mList.Add(mission, false);
+    EXPECT_TRUE(mList.ContainsId(1328));
+    EXPECT_FALSE(mList.ContainsId(1326 + 1000)) << "an id without text is never listed";
     mList.RemoveById(1328);
     EXPECT_FALSE(mList.Contains(mission)) << "1328 is the mission table's entry 1";
+    EXPECT_FALSE(mList.ContainsId(1328));
+    EXPECT_TRUE(mList.ContainsId(301)) << "the main table's words of 1327";
     mList.RemoveById(1326 + 1000);
     EXPECT_EQ(mList.Count(), 1u) << "an id without text removes nothing";
     mList.RemoveById(1327);

@@ -1,0 +1,5 @@
+#pragma once
+// Whether a vehicle destroyed by damage is credited to the damage's source
+// (SetCreditDamageSource, Vehicle.h).
+
+bool IsCreditDamageSource();
