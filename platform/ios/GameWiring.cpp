@@ -104,6 +104,7 @@
 #include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/ServicesBridge.h"
+#include "script/runtime/DumpsterStash.h"
 #include "script/runtime/HudPanels.h"
 #include "script/runtime/MiniGameResults.h"
 #include "script/runtime/MolotovStations.h"
@@ -221,6 +222,7 @@ void WireGameLayers() {
     Answer<iHudTextBoxes, cHudTextBoxAnswers>();
     Answer<iHudBars, Gui::cHudBarAnswers>();
     Answer<iMapDestinationRequest, cMapDestinationRequestAnswers>();
+    Answer<iDumpsterStashOpening, cDumpsterStashOpeningAnswer>();
     // The built modules take their rows of the module table over before the
     // game starts anything from it.
     RegisterMainScriptModule();
