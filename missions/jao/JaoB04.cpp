@@ -144,6 +144,10 @@ void cJAO_B04::SetupPickups() {
     swordPickup = creation::CreatePickup(kSwordPickupKind, kSwordSpot, 1, 0, kNoRespawn);
     if (swordPickup.IsValid()) {
         swordPickup.CreateContainer(kContainerHeading);
+        // The sword is dug out of the dumpster on its stash screen, which
+        // the container's prompt opens, not lifted out by the crate's own
+        // opening.
+        swordPickup.SetDumpsterValue(0);
         swordMarker = CreateMarkerOnEntity(swordPickup, kSwordMarkerKind, 1);
         if (swordMarker.IsValid()) ConfigureMarker(swordMarker, kSwordMarkerStyle, 0, kFixedOne, 0);
     }
