@@ -65,6 +65,7 @@
 #include "missions/jao/JaoB01.h"
 #include "missions/jao/JaoB02.h"
 #include "missions/jao/JaoB03.h"
+#include "missions/jao/JaoB04.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -104,6 +105,7 @@
 #include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/ServicesBridge.h"
+#include "script/runtime/DumpsterStash.h"
 #include "script/runtime/HudPanels.h"
 #include "script/runtime/MiniGameResults.h"
 #include "script/runtime/MolotovStations.h"
@@ -221,6 +223,7 @@ void WireGameLayers() {
     Answer<iHudTextBoxes, cHudTextBoxAnswers>();
     Answer<iHudBars, Gui::cHudBarAnswers>();
     Answer<iMapDestinationRequest, cMapDestinationRequestAnswers>();
+    Answer<iDumpsterStashOpening, cDumpsterStashOpeningAnswer>();
     // The built modules take their rows of the module table over before the
     // game starts anything from it.
     RegisterMainScriptModule();
@@ -276,6 +279,7 @@ void WireGameLayers() {
     jaob01::RegisterJaoB01Module();
     jaob02::RegisterJaoB02Module();
     jaob03::RegisterJaoB03Module();
+    jaob04::RegisterJaoB04Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
     racescentre::RegisterRacesCentreModule();
