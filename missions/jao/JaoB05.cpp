@@ -255,9 +255,10 @@ void cJAO_B05::Update_GetSniperRifle() {
     WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cJAO_B05::Update_GetSniperRifle)));
 }
 
+// The case is removed once its own collect event is over (the rifle's wait
+// below): a pickup removed from inside that event would be freed under it.
 void cJAO_B05::Event_GetSniperRifleComplete() {
     ClearMarker();
-    if (rifleCase.IsValid()) rifleCase.Remove();
     savedWantedLevel = Player().GetWantedLevel();
     SetState(MVK_SCRIPT_FN(cJAO_B05::State_AssembleSniperRifle));
 }
@@ -280,7 +281,10 @@ void cJAO_B05::State_AssembleSniperRifleWait() {
     WaitFrames(kRifleWait, MakeCallback(MVK_SCRIPT_FN(cJAO_B05::Event_AssembleSniperRifleWaited)));
 }
 
-void cJAO_B05::Event_AssembleSniperRifleWaited() { SetState(MVK_SCRIPT_FN(cJAO_B05::State_AssassinationIntro)); }
+void cJAO_B05::Event_AssembleSniperRifleWaited() {
+    if (rifleCase.IsValid()) rifleCase.Remove();
+    SetState(MVK_SCRIPT_FN(cJAO_B05::State_AssassinationIntro));
+}
 
 void cJAO_B05::State_AssassinationIntro() {
     sniperBriefing.Start(MakeCallback(MVK_SCRIPT_FN(cJAO_B05::Event_AssasinationIntroComplete)));

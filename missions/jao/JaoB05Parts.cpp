@@ -602,8 +602,15 @@ void cMoneyPickup::Create(const sFixedVector& position) {
     if (pickup.IsValid()) pickup.Remove();
     pickup = creation::CreatePickup(kCashType, position, kCash, -1, 0);
     if (!pickup.IsValid()) return;
-    pickup.OnCollected(MakeCallback(MVK_SCRIPT_FN(cMoneyPickup::Cleanup)));
+    pickup.OnCollected(MakeCallback(MVK_SCRIPT_FN(cMoneyPickup::Event_Collected)));
     Player().OnFarFromEntity(pickup, kGoneBeyond, MakeCallback(MVK_SCRIPT_FN(cMoneyPickup::Cleanup)));
+}
+
+// Removed a frame later, outside the pickup's own collect event, which a
+// removal from inside would free under it.
+void cMoneyPickup::Event_Collected() {
+    ClearCallbacks();
+    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cMoneyPickup::Cleanup)));
 }
 
 void cMoneyPickup::Cleanup() {

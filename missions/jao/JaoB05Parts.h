@@ -276,6 +276,7 @@ public:
     Pickup pickup;
 
     void Create(const sFixedVector& position);
+    void Event_Collected();
     void Cleanup();
 };
 

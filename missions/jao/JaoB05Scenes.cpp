@@ -162,6 +162,8 @@ void cMidtroA::EndOfCutscene() {
 
 // --- the sniper briefing --------------------------------------------------------------
 
+cSniperIntro::~cSniperIntro() { delete fade; }
+
 void cSniperIntro::Start(const sCallbackHandle& doneHandle) {
     done = doneHandle;
     SetState(MVK_SCRIPT_FN(cSniperIntro::Begin));

@@ -74,6 +74,7 @@ public:
 class cSniperIntro : public cScriptSequence<cSniperIntro, 1u, 10u> {
 public:
     cSniperIntro() = default;
+    ~cSniperIntro() override;
     cSniperIntro(const cSniperIntro&) = delete;
     cSniperIntro& operator=(const cSniperIntro&) = delete;
 
