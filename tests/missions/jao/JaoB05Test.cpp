@@ -240,8 +240,10 @@ std::vector<sKitStep> Steps(eStage stage) {
     if (stage == eStage::kAssassination) return steps;
     add({Frames(5), Act(KillMark), Await("cJAO_B05::State_LeaveHotel", 240)});
     if (stage == eStage::kLeaveHotel) return steps;
-    add({Act(StandAtExit), Await("cJAO_B05::State_LevelHotelComplete", 30),
-         Await("cJAO_B05::State_LoseWantedLevelFinal", 900), {.kind = eKitStep::kWantedLevel, .value = 0},
+    // The exit scene, or a fall from the balcony that skips it, leads to
+    // the police.
+    add({Act(StandAtExit), Await("cJAO_B05::State_LoseWantedLevelFinal", 900),
+         {.kind = eKitStep::kWantedLevel, .value = 0},
          Await("cJAO_B05::State_StayOutOfTrouble", 30)});
     return steps;
 }
@@ -278,6 +280,11 @@ protected:
         sSteps = std::move(steps);
         sKitMission mission = StoryKitMission(jaob05::kMissionId, sSteps, report);
         mission.endLimit = 1800;
+        // Waits fired out of turn leave the steps behind with the police
+        // after the player, whom nothing in the sample world catches or
+        // loses: such a run waits for ever on the wanted level.
+        mission.randomRuns = 0;
+        // A death and an arrest inside the longest stretches between states too.
         mission.stretchRuns = 4;
         return mission;
     }
