@@ -129,6 +129,7 @@ struct sSeen {
     int32_t skipHeading = -1;
     int32_t skipWanted = -1;
     int32_t balconyEntries = -1;
+    bool boarded = false;
     int32_t exitScenes = -1;
 };
 sSeen gSeen;
@@ -452,6 +453,43 @@ TEST_F(JaoB05Test, AShotFleesTheMarkUnlessThePlayerHasHurtHim) {
         EXPECT_EQ(gSeen.escaping, !row.hurt);
         EXPECT_TRUE(gSeen.alarmed);
     }
+}
+
+// At the end of his flight, off screen, the mark is put into the boat at
+// once; 30 from where the boat set off he has escaped, and the mission
+// fails once he has.
+bool SendMarkToTheBoat() {
+    cJAO_B05* mission = Mission();
+    if (mission == nullptr || !mission->mark.IsLive() || !mission->mark.boat.IsValid()) return false;
+    mission->mark.escaping = 1;
+    mission->mark.routeIndex = 2;
+    mission->mark.SetState(MVK_SCRIPT_FN(jaob05::cMarkPed::State_ContinueFleeA));
+    return true;
+}
+bool NoteBoarded() {
+    cJAO_B05* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.boarded = mission->mark.ped.GetVehicle().Equals(mission->mark.boat);
+    return true;
+}
+template <int32_t kUnits>
+bool MoveTheBoatOut() {
+    cJAO_B05* mission = Mission();
+    if (mission == nullptr || !mission->mark.boat.IsValid()) return false;
+    const sFixedVector from = mission->mark.escapeOrigin;
+    mission->mark.boat.SetPosition({from.x, from.y - kUnits * kFixedOne, from.z}, 0, 0);
+    return true;
+}
+
+TEST_F(JaoB05Test, TheMarkBoardsHisBoatOffScreenAndEscapesBeyond30) {
+    const std::vector<std::string> failures = RunSteps(
+        Then(eStage::kAssassination,
+             {Frames(5), Act(SendMarkToTheBoat), Await("cMarkPed::State_BoatFlee", 10), Act(NoteBoarded),
+              Act(MoveTheBoatOut<25>), Frames(5), Act(NoteMark), Act(MoveTheBoatOut<35>), Frames(200)}),
+        {false, 3, jaob05::kMissedText});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.boarded);
+    EXPECT_TRUE(gSeen.escaping) << "not escaped at 25";
 }
 
 // The sniping help at once and again 1,350 frames on; the control help 45
