@@ -130,6 +130,7 @@ struct sSeen {
     int32_t skipWanted = -1;
     int32_t balconyEntries = -1;
     bool boarded = false;
+    int32_t alertLead = -1;
     int32_t exitScenes = -1;
 };
 sSeen gSeen;
@@ -417,6 +418,23 @@ TEST_F(JaoB05Test, TheDeadlineWhileSnipingSendsTheMarkFleeingWithoutAWarning) {
         {false, 0, 0});
     EXPECT_TRUE(fled.empty()) << JoinedFailures(fled);
     EXPECT_TRUE(gSeen.escaping);
+}
+
+// With the mark dead the deadline only starts the clock alert blinking; the
+// pass goes on.
+bool NoteAlert() {
+    gSeen.alertLead = Pda().AlarmStart() - GetTimeOfDay();
+    return true;
+}
+TEST_F(JaoB05Test, TheDeadlineAfterTheKillOnlyBlinksTheClock) {
+    const std::vector<std::string> failures = RunSteps(Then(
+        eStage::kAssassination,
+        {Frames(5), Act(KillMark), Frames(1), Act(SetClock<kDeadline>), Frames(6), Act(NoteAlert),
+         Await("cJAO_B05::State_LeaveHotel", 240), Act(StandAtExit), Await("cJAO_B05::State_LoseWantedLevelFinal", 900),
+         {.kind = eKitStep::kWantedLevel, .value = 0}, Await("cJAO_B05::State_StayOutOfTrouble", 30)}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_GT(gSeen.alertLead, 0);
+    EXPECT_LE(gSeen.alertLead, 40) << "blinking within a fraction of a game minute";
 }
 
 TEST_F(JaoB05Test, NoKillTimerWarningWhileTheMarkEscapes) {
