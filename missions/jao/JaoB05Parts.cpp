@@ -30,7 +30,7 @@ constexpr uint32_t kAlarmedRunFlags = 0x23000000;
 constexpr int32_t kHelpFrames = 240;
 constexpr int32_t kObjectiveFrames = 210;
 constexpr int32_t kMarkerKind = 4;
-constexpr int32_t kMarkType5 = 5;
+constexpr int32_t kMarkMarkerType = 5;
 constexpr int32_t kMarkDisplay = 3;
 constexpr int32_t kMarkSprites = 52;
 constexpr int32_t kMarkSpeedClass = 4;
@@ -245,7 +245,7 @@ void cMarkPed::Setup(const ModelRequest& boatModel) {
     ped.SetForceWalk(true);
     ped.SetSpeedClass(kMarkSpeedClass);
     ped.SetSpriteSet(kMarkSprites, kMarkSprites);
-    if (marker.IsValid() && ped.IsValid()) ConfigureMarker(marker, kMarkType5, kMarkDisplay, kFixedOne, 0);
+    if (marker.IsValid() && ped.IsValid()) ConfigureMarker(marker, kMarkMarkerType, kMarkDisplay, kFixedOne, 0);
     for (const auto& [centre, radius] : {std::pair{kBoatBerth, kBerthClear}, std::pair{kFlightPoints[0], kFlightClear}}) {
         Area around;
         around.SetCentreRadius(centre, radius);
