@@ -66,6 +66,7 @@
 #include "missions/jao/JaoB02.h"
 #include "missions/jao/JaoB03.h"
 #include "missions/jao/JaoB04.h"
+#include "missions/jao/JaoB05.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -280,6 +281,7 @@ void WireGameLayers() {
     jaob02::RegisterJaoB02Module();
     jaob03::RegisterJaoB03Module();
     jaob04::RegisterJaoB04Module();
+    jaob05::RegisterJaoB05Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
     racescentre::RegisterRacesCentreModule();
