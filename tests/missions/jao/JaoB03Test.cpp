@@ -114,17 +114,14 @@ bool NoteCratesDuringIntro() {
 constexpr int32_t kThrowDistance = 12 * kFixedOne;
 constexpr int32_t kFramesBetweenThrows = 60;
 
-struct sThrows {
-    int32_t wait = 0;
-};
-sThrows gThrows;
+int32_t gThrowWait = 0;
 
 bool BurnTheCrates(std::array<jaob03::cGoods, jaob03::kCrates>& crates) {
     for (const jaob03::cGoods& goods : crates) {
         if (goods.crate.IsValid() && goods.crate.GetEntity()->IsOnFire()) gSeen.crateBurnt = true;
     }
-    if (gThrows.wait > 0) {
-        --gThrows.wait;
+    if (gThrowWait > 0) {
+        --gThrowWait;
         return true;
     }
     const auto standing = std::ranges::find_if(crates, [](const jaob03::cGoods& g) { return g.crate.IsValid(); });
@@ -138,7 +135,7 @@ bool BurnTheCrates(std::array<jaob03::cGoods, jaob03::kCrates>& crates) {
     burst.position = at;
     burst.owner = Player().GetEntity();
     AddExplosion(burst);
-    gThrows.wait = kFramesBetweenThrows;
+    gThrowWait = kFramesBetweenThrows;
     return true;
 }
 
@@ -393,7 +390,7 @@ constexpr int32_t kBurnFrames = 360;
 template <bool kFirst>
 void BurnAll(tSteps& steps) {
     steps.push_back(Act([] {
-        gThrows = {};
+        gThrowWait = 0;
         return true;
     }));
     for (int32_t frame = 0; frame < kBurnFrames; ++frame) {
@@ -404,7 +401,7 @@ void BurnAll(tSteps& steps) {
 
 tSteps FirstYard() {
     tSteps steps = {Await("cIntro::ReadyToPlaySequence", 300), Act(NoteCratesDuringIntro),
-            Await("cJAO_B03::DestroyGoods", 1800), Frames(5)};
+                    Await("cJAO_B03::DestroyGoods", 1800), Frames(5)};
     BurnAll<true>(steps);
     Add(steps, {Await("cJAO_B03::CheckRemainingAreas", 90)});
     return steps;
