@@ -1320,6 +1320,12 @@ std::vector<std::string> cMissionKit::RunAll(const sKitMission& mission, std::in
     return failures;
 }
 
+std::vector<cMissionKit::sRun> cMissionKit::DeriveStretches(const sKitMission& mission, const sPassTrace& trace) {
+    std::vector<sRun> runs = Derive(mission, trace);
+    std::erase_if(runs, [](const sRun& run) { return run.frame < 0; });
+    return runs;
+}
+
 std::vector<cMissionKit::sRun> cMissionKit::DeriveMatching(const sKitMission& mission, const sPassTrace& trace,
                                                            std::initializer_list<std::string_view> parts) {
     std::vector<sRun> runs;

@@ -207,6 +207,10 @@ public:
     static std::vector<sRun> ShardOf(std::span<const sRun> all, int32_t shards, int32_t shard);
     // The runs one after the other; one text per failure.
     std::vector<std::string> RunEach(const sKitMission& mission, std::span<const sRun> runs);
+    // Of the runs the pass's trace gives, the death and arrest runs inside
+    // its stretchRuns longest stretches between state entries alone (for a
+    // mission whose other derived runs its tests make by hand).
+    static std::vector<sRun> DeriveStretches(const sKitMission& mission, const sPassTrace& trace);
 
     // What a launch must find again once the world is refreshed.
     static cWorldState Snapshot();

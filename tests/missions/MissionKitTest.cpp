@@ -181,6 +181,38 @@ TEST_F(MissionKitTest, EveryRunDerivedFromThePassIsClean) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
+// The stretch runs alone: a death a third and an arrest two thirds into
+// each of the longest stretches between state entries, those shorter than
+// a state's own few frames left out, in the pass's order.
+TEST(MissionKitStretchesTest, TheLongestStretchesGiveADeathAndAnArrestEach) {
+    cMissionKit::sPassTrace trace;
+    trace.states = {"A", "B", "C", "D", "E"};
+    trace.entryFrames = {0, 5, 40, 100, 130, 140};
+    trace.entryStates = {"A", "B", "C", "D", "E", "F"};
+    sKitMission mission;
+    mission.stretchRuns = 2;
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::DeriveStretches(mission, trace);
+    const struct {
+        cMissionKit::eRun kind;
+        const char* state;
+        int32_t frame;
+    } expected[] = {
+        {cMissionKit::eRun::kDeath, "B", 5 + 35 / 3},
+        {cMissionKit::eRun::kArrest, "B", 5 + 70 / 3},
+        {cMissionKit::eRun::kDeath, "C", 40 + 20},
+        {cMissionKit::eRun::kArrest, "C", 40 + 40},
+    };
+    ASSERT_EQ(runs.size(), std::size(expected));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runs[i].kind, expected[i].kind);
+        EXPECT_EQ(runs[i].subject, expected[i].state);
+        EXPECT_EQ(runs[i].frame, expected[i].frame);
+    }
+    mission.stretchRuns = 0;
+    EXPECT_TRUE(cMissionKit::DeriveStretches(mission, trace).empty());
+}
+
 // A mission that fails through the player's death or arrest while its
 // scene holds him (cut-scene mode, letterbox) has the scene's hold given
 // back once it is reaped, though the scene went with its process.

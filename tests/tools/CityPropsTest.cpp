@@ -332,6 +332,39 @@ TEST_F(SamplePropDataTest, TheClassTableHasItsSixtyFourRowsAndClassZeroGivesNewP
     EXPECT_EQ(static_cast<int16_t>(U16(bench + 8)), 4 * 4096);
 }
 
+// The missions' goods crates (class 8 on a definition without a broken
+// model) burn and are wrecked at no health, which kills them; the buoys
+// keep a class of their own that neither burns nor breaks.
+TEST_F(SamplePropDataTest, GoodsCratesBurnOutAndBuoysKeepAClassOfTheirOwn) {
+    const tBytes& table = Named(17);
+    ASSERT_GE(table.size(), 1024u);
+    bool ended = false;
+    const std::vector<sReadDefinition> definitions = ReadDefinitions(Named(16), ended);
+    ASSERT_GT(definitions.size(), 117u);
+    const int8_t buoyClass = definitions[117].classIndex;
+    ASSERT_GE(buoyClass, 0);
+    EXPECT_NE(buoyClass, 8);
+    const struct {
+        const char* what;
+        int32_t row;
+        uint8_t material;
+        uint8_t smash;
+        uint8_t flammable;
+    } rows[] = {
+        {"goods crates: wood, wrecked by the crate smash, burning", 8, 2, 11, 1},
+        {"buoys: plastic, never smashed, not burning", buoyClass, 4, 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const uint8_t* c = table.data() + 16 * r.row;
+        EXPECT_EQ(c[0], r.material);
+        EXPECT_EQ(c[1], r.smash);
+        EXPECT_EQ(c[5], r.flammable);
+    }
+    // The crate prop the missions make of definition 6 breaks into nothing.
+    EXPECT_EQ(definitions[6].broken, 0);
+}
+
 // A loose prop weighs itself every frame: a force of its mass times the
 // rigid bodies' gravity of 29 units, of kind 1, which counts against the
 // smash threshold like any other force (its length x 273 / 4096). Below

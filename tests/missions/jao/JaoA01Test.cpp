@@ -424,9 +424,10 @@ protected:
         mSteps = std::move(steps);
         return StoryKitMission(jaoa01::kMissionId, mSteps, report);
     }
-    std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {}) {
+    std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {},
+                                    cMissionKit::sPassTrace* trace = nullptr) {
         cMissionKit kit(*sRunner);
-        return kit.Run(mission, run);
+        return kit.Run(mission, run, trace);
     }
 
     void OutOfPlayAtEachStage(cMissionKit::eRun way) {
@@ -554,6 +555,24 @@ TEST_F(JaoA01GameTest, WaitsFiredAtRandomEndCleanly) {
 TEST_F(JaoA01GameTest, DeathAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage(cMissionKit::eRun::kDeath); }
 
 TEST_F(JaoA01GameTest, ArrestAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage(cMissionKit::eRun::kArrest); }
+
+// A death a third and an arrest two thirds into each of the pass's four
+// longest stretches between state entries, where the mission waits on its
+// callbacks: each gives one (0, 0, 0) and the world back.
+TEST_F(JaoA01GameTest, OutOfPlayInsideTheLongestStretchesReportsOnce) {
+    sKitMission mission = Mission959(Steps(eStage::kWhole));
+    mission.stretchRuns = 4;
+    cMissionKit::sPassTrace trace;
+    std::vector<std::string> failures = RunKit(mission, {}, &trace);
+    ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::DeriveStretches(mission, trace);
+    EXPECT_EQ(runs.size(), 8u);
+    for (const cMissionKit::sRun& run : runs) {
+        SCOPED_TRACE(run.Name());
+        failures = RunKit(mission, run);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
 
 // Group 4 of the world start's swap entries is switched on by the group
 // accessor the missions use.

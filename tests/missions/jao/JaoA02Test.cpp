@@ -332,9 +332,10 @@ protected:
         mSteps = std::move(steps);
         return StoryKitMission(jaoa02::kMissionId, mSteps, report);
     }
-    std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {}) {
+    std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {},
+                                    cMissionKit::sPassTrace* trace = nullptr) {
         cMissionKit kit(*sRunner);
-        return kit.Run(mission, run);
+        return kit.Run(mission, run, trace);
     }
 
     void OutOfPlayAtEachStage(cMissionKit::eRun way) {
@@ -492,6 +493,24 @@ TEST_F(JaoA02GameTest, WaitsFiredAtRandomEndCleanly) {
 TEST_F(JaoA02GameTest, DeathAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage(cMissionKit::eRun::kDeath); }
 
 TEST_F(JaoA02GameTest, ArrestAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage(cMissionKit::eRun::kArrest); }
+
+// A death a third and an arrest two thirds into each of the pass's four
+// longest stretches between state entries, where the mission waits on its
+// callbacks: each gives one (0, 0, 0) and the world back.
+TEST_F(JaoA02GameTest, OutOfPlayInsideTheLongestStretchesReportsOnce) {
+    sKitMission mission = Mission960(Steps(eStage::kWhole));
+    mission.stretchRuns = 4;
+    cMissionKit::sPassTrace trace;
+    std::vector<std::string> failures = RunKit(mission, {}, &trace);
+    ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::DeriveStretches(mission, trace);
+    EXPECT_EQ(runs.size(), 8u);
+    for (const cMissionKit::sRun& run : runs) {
+        SCOPED_TRACE(run.Name());
+        failures = RunKit(mission, run);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
 
 // In replay the pass pays nothing. Last of the game's tests: a replay's
 // end starts the world again from the game it kept.

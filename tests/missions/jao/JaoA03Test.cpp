@@ -341,10 +341,10 @@ protected:
         return StoryKitMission(jaoa03::kMissionId, mSteps, report);
     }
     std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {},
-                                    bool firstPass = false) {
+                                    bool firstPass = false, cMissionKit::sPassTrace* trace = nullptr) {
         cMissionKit kit(*sRunner);
         EmptyTheGarage();
-        std::vector<std::string> failures = kit.Run(mission, run);
+        std::vector<std::string> failures = kit.Run(mission, run, trace);
         LeaveCar();
         EmptyTheGarage();
         const std::vector<std::string_view> expected =
@@ -424,6 +424,24 @@ TEST_F(JaoA03GameTest, WaitsFiredAtRandomEndCleanly) {
 TEST_F(JaoA03GameTest, DeathAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage(cMissionKit::eRun::kDeath); }
 
 TEST_F(JaoA03GameTest, ArrestAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage(cMissionKit::eRun::kArrest); }
+
+// A death a third and an arrest two thirds into each of the pass's four
+// longest stretches between state entries, where the mission waits on its
+// callbacks: each gives one (0, 0, 0) and the world back.
+TEST_F(JaoA03GameTest, OutOfPlayInsideTheLongestStretchesReportsOnce) {
+    sKitMission mission = Mission961(Steps(eStage::kWhole));
+    mission.stretchRuns = 4;
+    cMissionKit::sPassTrace trace;
+    std::vector<std::string> failures = RunKit(mission, {}, false, &trace);
+    ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::DeriveStretches(mission, trace);
+    EXPECT_EQ(runs.size(), 8u);
+    for (const cMissionKit::sRun& run : runs) {
+        SCOPED_TRACE(run.Name());
+        failures = RunKit(mission, run);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
+}
 
 TEST_F(JaoA03GameTest, EachFailRowEndsWithItsReport) {
     const sKitReport baoLost{false, 3, 1342};

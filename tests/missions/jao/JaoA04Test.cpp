@@ -403,9 +403,10 @@ protected:
         mSteps = std::move(steps);
         return StoryKitMission(jaoa04::kMissionId, mSteps, report);
     }
-    std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {}) {
+    std::vector<std::string> RunKit(const sKitMission& mission, const cMissionKit::sRun& run = {},
+                                    cMissionKit::sPassTrace* trace = nullptr) {
         cMissionKit kit(*sRunner);
-        std::vector<std::string> failures = kit.Run(mission, run);
+        std::vector<std::string> failures = kit.Run(mission, run, trace);
         DeleteBao();
         for (std::string& failure : failures) DropBookendFade(failure);
         std::erase_if(failures, [](const std::string& f) { return f.empty(); });
@@ -467,6 +468,24 @@ TEST_F(JaoA04GameTest, ArrestInTheIntroAndTheAmbushReportsOutOfPlay) {
 }
 TEST_F(JaoA04GameTest, ArrestInTheFightReportsOutOfPlay) {
     OutOfPlay(cMissionKit::eRun::kArrest, {"cJAO_A04::State_EscapeAlley", "cJAO_A04::State_GoToClub"});
+}
+
+// A death a third and an arrest two thirds into each of the pass's four
+// longest stretches between state entries, where the mission waits on its
+// callbacks: each gives one (0, 0, 0) and the world back.
+TEST_F(JaoA04GameTest, OutOfPlayInsideTheLongestStretchesReportsOnce) {
+    sKitMission mission = Mission962(Steps(eStage::kWhole));
+    mission.stretchRuns = 4;
+    cMissionKit::sPassTrace trace;
+    std::vector<std::string> failures = RunKit(mission, {}, &trace);
+    ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::DeriveStretches(mission, trace);
+    EXPECT_EQ(runs.size(), 8u);
+    for (const cMissionKit::sRun& run : runs) {
+        SCOPED_TRACE(run.Name());
+        failures = RunKit(mission, run);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
 }
 
 

@@ -169,7 +169,11 @@ protected:
 
     static sKitMission Steps(std::vector<sKitStep> steps = PassSteps(), sKitReport report = {true, 0, 0}) {
         sSteps = std::move(steps);
-        return StoryKitMission(jaob01::kMissionId, sSteps, report);
+        sKitMission mission = StoryKitMission(jaob01::kMissionId, sSteps, report);
+        // A death and an arrest inside the longest stretches between states
+        // too (the race and the waves run on callbacks).
+        mission.stretchRuns = 4;
+        return mission;
     }
     static std::vector<std::string> RunEach(const std::vector<cMissionKit::sRun>& runs) {
         return cMissionKit(*sRunner).RunEach(Steps(), runs);
@@ -219,8 +223,9 @@ TEST_F(JaoB01Test, ThePassRacesDefendsTheBoatAndMeetsTheHelicopter) {
 
 // Every run the pass gives, in chunks that the shards share: the player's
 // death and arrest one frame after each state any process of the mission
-// entered, each of the three scenes tapped, held and with its file missing,
-// and the mission's waits fired at random. Each ends with one report and
+// entered and inside the longest stretches between entries, each of the
+// three scenes tapped, held and with its file missing, and the mission's
+// waits fired at random. Each ends with one report and
 // the world given back.
 class JaoB01RunsTest : public JaoB01Test, public ::testing::WithParamInterface<int32_t> {};
 

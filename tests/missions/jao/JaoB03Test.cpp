@@ -26,6 +26,7 @@
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/world/Explosions.h"
 #include "missions/ambient/GateManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
@@ -84,10 +85,12 @@ sKitStep AwaitObjective(uint16_t text, int32_t limit = 10) {
 struct sSeen {
     int32_t cratesDuringIntro = -1;
     int32_t crateHealth = -1;
+    bool crateBurnt = false;
     int32_t routeTargets = -1;
     bool craneStood = false;
     bool fading = false;
     int32_t wanted = -1;
+    int32_t wantedBefore = -1;
     bool entered = true;
     int32_t angle = -1;
     bool magnetOffered = false;
@@ -104,24 +107,50 @@ bool NoteCratesDuringIntro() {
     return StateEntries(*mission, "cJAO_B03::DestroyGoods") == 0;
 }
 
-template <bool kFirst>
-bool BurnCrates() {
-    cJAO_B03* mission = Mission();
-    if (mission == nullptr) return false;
-    auto& crates = kFirst ? mission->firstCrates : mission->secondCrates;
-    for (jaob03::cGoods& goods : crates) {
-        if (!goods.crate.IsValid()) return false;
-        gSeen.crateHealth = goods.crate.GetHealth();
-        // The sample's crate (a prop of the bin's definition, which has no
-        // dying state) stays standing at no health: the test burns it out
-        // as the molotov's fire would.
-        if (!goods.crate.GetEntity()->Kill()) return false;
+// A molotov bursting on a crate, the player a safe throw away south of
+// it with the bottle's owner's credit. (The headless run's thrown bottles
+// do not reach their mark, so the burst is made where the throw would
+// break it.) The player waits for the flames before the next crate.
+constexpr int32_t kThrowDistance = 12 * kFixedOne;
+constexpr int32_t kFramesBetweenThrows = 60;
+
+int32_t gThrowWait = 0;
+
+bool BurnTheCrates(std::array<jaob03::cGoods, jaob03::kCrates>& crates) {
+    for (const jaob03::cGoods& goods : crates) {
+        if (goods.crate.IsValid() && goods.crate.GetEntity()->IsOnFire()) gSeen.crateBurnt = true;
     }
+    if (gThrowWait > 0) {
+        --gThrowWait;
+        return true;
+    }
+    const auto standing = std::ranges::find_if(crates, [](const jaob03::cGoods& g) { return g.crate.IsValid(); });
+    if (standing == crates.end()) return true;
+    if (gSeen.crateHealth < 0) gSeen.crateHealth = standing->crate.GetHealth();
+    const sFixedVector at = standing->crate.GetPosition();
+    Player().SetPosition({at.x, at.y - kThrowDistance, 0}, 1);
+    Player().SetHeading(0);
+    sExplosionRequest burst;
+    burst.kind = kExplosionMolotov;
+    burst.position = at;
+    burst.owner = Player().GetEntity();
+    AddExplosion(burst);
+    gThrowWait = kFramesBetweenThrows;
     return true;
 }
 
-// The headless run draws no frames, so no physics step finds the water
-// under a car: the car is told of it as that step would.
+template <bool kFirst>
+bool BurnCrates() {
+    cJAO_B03* mission = Mission();
+    if (mission == nullptr) return true;
+    return BurnTheCrates(kFirst ? mission->firstCrates : mission->secondCrates);
+}
+
+// The dump cars over the pit's water, told that they are in it. The
+// world does not say it of them: the water holds a car as the ground
+// plane does, and a car counts as in deep water only once its box is 0.3
+// below the surface; the pit's drop of 2.5 is too gentle for a pushed car
+// to break it (a crane car let go from the magnet's height does).
 bool IntoWater(const Vehicle& car, const sFixedVector& at) {
     if (!car.IsValid() || !car.SetPosition(at, 0, 1)) return false;
     car.GetEntity()->SetInWater(true);
@@ -138,21 +167,6 @@ bool DumpCars() {
         ++i;
     }
     return true;
-}
-
-// The car let go over the inlet falls into it.
-bool DroppedCarsFall() {
-    cJAO_B03* mission = Mission();
-    if (mission == nullptr) return false;
-    bool fell = false;
-    for (size_t i = 0; i < mission->craneCars.size(); ++i) {
-        const Vehicle& car = mission->craneCars[i].car;
-        if (mission->dropped[i] == 0 || !car.IsValid() || car.IsInWater()) continue;
-        sFixedVector at = car.GetPosition();
-        at.z = 0;
-        fell = IntoWater(car, at) || fell;
-    }
-    return fell;
 }
 
 // On foot at the cab, facing the way given, standing.
@@ -217,6 +231,7 @@ struct sPoliceSeen {
 sPoliceSeen gPolice;
 
 bool NotePoliceSpawn() {
+    gSeen.wantedBefore = Player().GetWantedLevel();
     int32_t heading = 0;
     FindVehicleSpawnPoint(Player().GetPosition(), Player().GetHeading(), gPolice.expected, heading, 0, 0);
     gPolice.expected.z += 7 * kFixedOne;
@@ -369,15 +384,33 @@ using tSteps = std::vector<sKitStep>;
 
 void Add(tSteps& steps, std::initializer_list<sKitStep> more) { steps.insert(steps.end(), more); }
 
+// Long enough for a molotov at each crate and its fire.
+constexpr int32_t kBurnFrames = 360;
+
+template <bool kFirst>
+void BurnAll(tSteps& steps) {
+    steps.push_back(Act([] {
+        gThrowWait = 0;
+        return true;
+    }));
+    for (int32_t frame = 0; frame < kBurnFrames; ++frame) {
+        steps.push_back(Act(BurnCrates<kFirst>));
+        steps.push_back(Frames(1));
+    }
+}
+
 tSteps FirstYard() {
-    return {Await("cIntro::ReadyToPlaySequence", 300), Act(NoteCratesDuringIntro),
-            Await("cJAO_B03::DestroyGoods", 1800), Frames(5), Act(BurnCrates<true>),
-            Await("cJAO_B03::CheckRemainingAreas", 90)};
+    tSteps steps = {Await("cIntro::ReadyToPlaySequence", 300), Act(NoteCratesDuringIntro),
+                    Await("cJAO_B03::DestroyGoods", 1800), Frames(5)};
+    BurnAll<true>(steps);
+    Add(steps, {Await("cJAO_B03::CheckRemainingAreas", 90)});
+    return steps;
 }
 
 void SecondYard(tSteps& steps, int32_t checks) {
-    Add(steps, {TeleportTo(kInSecondYard), Await("cJAO_B03::EnteringGoods2", 30), Frames(5), Act(BurnCrates<false>),
-                Await("cJAO_B03::CheckRemainingAreas", 90, checks)});
+    Add(steps, {TeleportTo(kInSecondYard), Await("cJAO_B03::EnteringGoods2", 30), Frames(5)});
+    BurnAll<false>(steps);
+    Add(steps, {Await("cJAO_B03::CheckRemainingAreas", 90, checks)});
 }
 
 void DumpingSite(tSteps& steps, int32_t checks) {
@@ -394,15 +427,14 @@ void IntoCrane(tSteps& steps) {
 // One frame of the player at the crane's screen: the first car not yet
 // dropped is the goal. Out of its window the lever turns the arm towards
 // it; in it the lever comes back and the magnet goes on. A carried car is
-// swung to the arm's right stop over the water and let go, and falls. The
-// panel is read afresh each frame, so the player goes on from wherever the
-// arm stands.
+// swung to the arm's right stop over the water and let go: it falls into
+// the inlet, and the world tells the mission so. The panel is read afresh
+// each frame, so the player goes on from wherever the arm stands.
 bool WorkTheCrane() {
     cJAO_B03* mission = Mission();
     if (mission == nullptr || mission->inCrane == 0) return true;
     const int32_t angle = mission->craneAngle;
     const bool turning = mission->motorSoundOn != 0;
-    if (DroppedCarsFall()) return true;
     if (mission->magnetCycle != 0) {
         const bool carrying = std::ranges::any_of(mission->carried, [](uint8_t c) { return c != 0; });
         if (!carrying && angle != jaob03::kCraneMaxAngle && mission->magnetPosition.z < jaob03::kMagnetHigh) {
@@ -449,11 +481,8 @@ bool PlayTheMission() {
     if (mission == nullptr || mission->missionOver != 0 || mission->clockRunning == 0) return true;
     if (mission->inCrane != 0) return WorkTheCrane();
     for (auto* crates : {&mission->firstCrates, &mission->secondCrates}) {
-        for (jaob03::cGoods& goods : *crates) {
-            if (!goods.crate.IsValid() || !goods.crate.IsAlive()) continue;
-            gSeen.crateHealth = goods.crate.GetHealth();
-            goods.crate.GetEntity()->Kill();
-        }
+        const bool standing = std::ranges::any_of(*crates, [](const jaob03::cGoods& g) { return g.crate.IsValid(); });
+        if (standing) return BurnTheCrates(*crates);
     }
     int32_t i = 0;
     for (jaob03::cMissionCar& car : mission->dumpCars) {
@@ -627,6 +656,7 @@ TEST_F(JaoB03Test, ThePassWipesOutTheFourSitesOnce) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(gSeen.cratesDuringIntro, jaob03::kCrates) << "the set-up report places them while the intro plays";
     EXPECT_EQ(gSeen.crateHealth, jaob03::kCrateHealth);
+    EXPECT_TRUE(gSeen.crateBurnt) << "the molotovs set the crates alight";
     EXPECT_TRUE(MissionDirector().IsComplete(jaob03::kMissionId));
     EXPECT_EQ(MissionRewardCash(jaob03::kMissionId), 0u) << "the mission pays no reward";
     const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
@@ -663,7 +693,9 @@ TEST_F(JaoB03Test, TheClockGivesSixHoursFromTheQuarterHourAndWarnsAtFive) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
-// The police come only for a player in a box round a site still open.
+// The police come only for a player in a box round a site still open;
+// elsewhere the deadline leaves the wanted level as the yard's fires left
+// it (wanted 0 in a row).
 TEST_F(JaoB03Test, TheDeadlineSendsThePoliceOnlyIntoAnOpenSitesBox) {
     struct sRow {
         const char* what;
@@ -685,7 +717,7 @@ TEST_F(JaoB03Test, TheDeadlineSendsThePoliceOnlyIntoAnOpenSitesBox) {
                     Frames(2), Act(NoteWanted), Frames(10)});
         const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 3, jaob03::kOutOfTimeText});
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-        EXPECT_EQ(gSeen.wanted, row.wanted);
+        EXPECT_EQ(gSeen.wanted, row.wanted != 0 ? row.wanted : gSeen.wantedBefore);
         if (row.wanted == 0) {
             EXPECT_EQ(gPolice.cars, 0) << "no police car";
             continue;

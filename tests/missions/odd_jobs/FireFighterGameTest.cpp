@@ -20,6 +20,7 @@
 #include "gui/map/Radar.h"
 #include "missions/main/PlayerCarPreserver.h"
 #include "missions/odd_jobs/FireResponseClock.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptText.h"
 #include "tests/missions/odd_jobs/FireFighterTestWorld.h"
@@ -98,6 +99,15 @@ protected:
         EXPECT_EQ(report.kind, kind);
         EXPECT_EQ(report.text, text);
         SettleAfterEnd();
+    }
+    // The intro's fade given back: once the end has settled and the fade-in
+    // has run, the screen is clear.
+    void ExpectScreenClear() {
+        const PlayerIndexHandle player = GetPlayer(0);
+        for (int32_t i = 0; i < 60 && IsFading(player, true, true); ++i) Runner().RunFrames(1);
+        EXPECT_FALSE(IsFadedOut(player, true, true));
+        EXPECT_FALSE(IsFading(player, true, true));
+        EXPECT_EQ(GetFadeLevel(player), 16);
     }
 };
 
@@ -391,11 +401,12 @@ TEST_F(FireFighterGameTest, DeathDuringTheIntroGivesBackWhatTheIntroTook) {
     EXPECT_EQ(PdaOptionByte(), 1);
     EXPECT_TRUE(SoundManager().IsEngineSoundOn());
     ExpectEnd(0, 0);
+    ExpectScreenClear();
 }
 
 // The truck lost early in the intro: the report at once, and the intro's
 // bars gone with it (a slide would stop with them up where the end puts
-// the player under the still covering fade).
+// the player under the still covering fade), and its fade.
 TEST_F(FireFighterGameTest, TheTrucksLossDuringTheIntroTakesTheBarsDown) {
     ASSERT_TRUE(Launch(kOtherStation, true));
     ASSERT_TRUE(RunUntilEntered(Job(), "firefigher::cFireFighter::DoPreSetupWait", 100));
@@ -405,6 +416,7 @@ TEST_F(FireFighterGameTest, TheTrucksLossDuringTheIntroTakesTheBarsDown) {
     ASSERT_TRUE(FireWait(Job(), "firefigher::cFireFighter::FiretruckDead"));
     ExpectEnd(0, 0);
     EXPECT_EQ(cameras.GetLetterboxAmount(), 0.0f);
+    ExpectScreenClear();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/peds/PopulationSpawner.h"
 #include "gui/controls/TouchLayer.h"
 #include "missions/odd_jobs/PackageRunTeam.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/PadCommands.h"
 #include "tests/missions/odd_jobs/PackageRunTestWorld.h"
 
@@ -340,6 +341,43 @@ INSTANTIATE_TEST_SUITE_P(OneToFive, PackageRunResultsTest, ::testing::Values(1, 
 
 // Three packages delivered with runs left earn the medal at once, but the
 // time then is no best: the job's best is the time it was finished in.
+// The job quit while a delivery's scene holds the screen dark: in the
+// wait after the last run's delivery (whose scene has let go of its
+// courier and door already), and in the courier's walk. The end gives the
+// screen and the control back.
+TEST_F(PackageRunJobGameTest, AnEndUnderTheDeliverySceneGivesTheScreenBack) {
+    for (const bool lastRun : {true, false}) {
+        SCOPED_TRACE(lastRun ? "after the last run's delivery" : "in the courier's walk");
+        ASSERT_TRUE(LaunchIntoRuns(kOtherActivity));
+        if (lastRun) {
+            // The runs before it lost: the last one set up afresh.
+            Mark();
+            Manager().run = kRunCount - 1;
+            Manager().Reset();
+            ASSERT_TRUE(RunUntilEntered(Manager(), "packagerun::cOddjobManager::State_CollectPackage", 200));
+        }
+        DeliverRun();
+        if (lastRun) {
+            for (int32_t i = 0; i < 900 && Manager().delivered == 0 && IsJobRunning(); ++i) Runner().RunFrames(1);
+            ASSERT_EQ(Manager().run, kRunCount);
+            ASSERT_FALSE(Manager().courier.IsValid());
+        } else {
+            Runner().RunFrames(20);
+            ASSERT_TRUE(Manager().courier.IsValid());
+        }
+        ASSERT_TRUE(IsFadedOut(GetPlayer(0), false, true)) << "the scene's fade covers the screen";
+        Quit();
+        Runner().RunUntilMissionEnd(200);
+        EXPECT_TRUE(ReportIs(false, 1, 0)) << Ends();
+        Settle();
+        EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, true));
+        EXPECT_FALSE(IsFading(GetPlayer(0), true, true));
+        EXPECT_TRUE(Player().HasControl());
+        if (mVan.IsValid()) mVan.Delete(0);
+        mVan.Reset();
+    }
+}
+
 TEST_F(PackageRunJobGameTest, TheBestTimeIsTheFinishedJobsNotTheThirdDeliverysTime) {
     ASSERT_TRUE(LaunchIntoRuns(kOtherActivity));
     SetActivityBestTime(1, 0);
