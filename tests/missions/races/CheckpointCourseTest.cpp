@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -679,6 +680,42 @@ TEST_F(CheckpointCourseGameTest, OutOfTheVehicleAndBackIn) {
     EXPECT_TRUE(gSeen.collectedStayGone) << gSeen.collectedThen;
 }
 
+// An undrivable course vehicle leaves the count on foot waiting: no line,
+// no second gone, the markers where they were.
+bool BreakTheCar() {
+    races::cCheckpointTT* engine = Engine();
+    return engine != nullptr && engine->vehicle.SetHealth(10);
+}
+bool LookAtTheWait() {
+    races::cCheckpointTT* engine = Engine();
+    if (engine == nullptr) return false;
+    gSeen.countdownLater = engine->outOfCarCountdown;
+    bool shown = true;
+    for (int32_t k = 0; k < engine->checkpointCount; ++k) {
+        const races::cCheckpointBlips& blip = engine->blips[static_cast<size_t>(k)];
+        if (!blip.IsCollected()) shown = shown && blip.HasMarker();
+    }
+    gSeen.markersBack = shown && !engine->vehicleMarker.IsValid();
+    return true;
+}
+TEST_F(CheckpointCourseGameTest, AnUndrivableVehicleLeavesTheCountWaiting) {
+    std::vector<sKitStep> steps = ToTheStart();
+    const std::vector<sKitStep> rest = {
+        {.kind = eKitStep::kAct, .act = BreakTheCar},
+        {.kind = eKitStep::kVehicleOut},
+        {.kind = eKitStep::kAwaitState, .state = "cCheckpointTT::OutOfCar", .limit = 30},
+        {.kind = eKitStep::kFrames, .value = 90},
+        {.kind = eKitStep::kAct, .act = LookAtTheWait},
+        {.kind = eKitStep::kAct, .act = QuitFromThePda},
+        {.kind = eKitStep::kFrames, .value = 30},
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    const std::vector<std::string> failures = RunKit(Mission(848, std::move(steps), {false, 1, 0}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gSeen.countdownLater, races::cCheckpointTT::kOutOfCarSeconds);
+    EXPECT_TRUE(gSeen.markersBack) << "the markers stay and the vehicle is not marked";
+}
+
 // One checkpoint approached step by step: far it shows its marker only; in
 // the 70-unit square its prop; in the 25-unit square it arms; out again the
 // prop goes; reaching it between two updates collects it.
@@ -750,41 +787,31 @@ TEST_F(CheckpointCourseGameTest, TheTargetLineByTheStoredMedalAndTheGate) {
     }
 }
 
-// The kit's death and arrest runs after each state a whole run entered,
-// and its waits fired at random, for each module. The course is stored at
-// gold with a best no run beats, so no run pays.
+// The kit over each module: the pass, then the player's death and his
+// arrest after each state it entered, and its waits fired at random. The
+// course is stored at gold with a best no run beats, so no run pays.
 class CheckpointCourseKitTest : public CheckpointCourseGameTest, public ::testing::WithParamInterface<uint32_t> {
 protected:
-    // half -1: all of them; else every other one from it.
-    void RunDerived(bool outOfPlay, int32_t half = -1) {
+    void RunDerived(std::initializer_list<cMissionKit::eRun> kinds) {
         const uint32_t id = GetParam();
         const races::sCheckpointCourse& course = *races::FindCheckpointCourse(id);
         SetStoredCourse(course.activity, 3, 1);
         sKitMission mission = Mission(id, WholeRun(id, false), {false, 4, 0});
-        // Death and arrest in the results end them as a pass.
+        // Death and arrest in the results end them as a pass: any report.
         mission.deathReport.reset();
         mission.arrestReport.reset();
-        cMissionKit kit(*sRunner);
-        cMissionKit::sPassTrace trace;
-        std::vector<std::string> failures = kit.RunPass(mission, &trace);
-        ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
-        std::vector<cMissionKit::sRun> runs;
-        for (const cMissionKit::sRun& run : cMissionKit::Derive(mission, trace)) {
-            const bool death = run.kind == cMissionKit::eRun::kDeath || run.kind == cMissionKit::eRun::kArrest;
-            if (death == outOfPlay && (death || run.kind == cMissionKit::eRun::kRandom)) runs.push_back(run);
-        }
-        if (half >= 0) runs = cMissionKit::ShardOf(runs, 2, half);
-        EXPECT_FALSE(runs.empty());
-        failures = kit.RunEach(mission, runs);
+        std::vector<std::string> runs;
+        const std::vector<std::string> failures = cMissionKit(*sRunner).RunAll(mission, kinds, &runs);
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_GE(runs.size(), 2u);
     }
 };
 
-TEST_P(CheckpointCourseKitTest, DeathAndArrestAfterEachStateFirstHalf) { RunDerived(true, 0); }
+TEST_P(CheckpointCourseKitTest, DeathAfterEveryStateEntered) { RunDerived({cMissionKit::eRun::kDeath}); }
 
-TEST_P(CheckpointCourseKitTest, DeathAndArrestAfterEachStateSecondHalf) { RunDerived(true, 1); }
+TEST_P(CheckpointCourseKitTest, ArrestAfterEveryStateEntered) { RunDerived({cMissionKit::eRun::kArrest}); }
 
-TEST_P(CheckpointCourseKitTest, WaitsFiredAtRandomEndCleanly) { RunDerived(false); }
+TEST_P(CheckpointCourseKitTest, ThePassAndTheRunsWithWaitsFiredAtRandom) { RunDerived({cMissionKit::eRun::kRandom}); }
 
 INSTANTIATE_TEST_SUITE_P(Courses, CheckpointCourseKitTest, ::testing::Values(845u, 846u, 847u, 848u, 850u, 851u, 854u));
 
