@@ -29,6 +29,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/PlayerCarPreserver.h"
 #include "missions/races/CheckpointCourses.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
@@ -283,7 +284,9 @@ bool InTheOtherCar() {
     if (engine == nullptr) return false;
     gSeen.countdownInOther = engine->outOfCarCountdown;
     bool none = true;
-    for (int32_t k = 0; k < engine->checkpointCount; ++k) none = none && !engine->blips[static_cast<size_t>(k)].HasMarker();
+    for (int32_t k = 0; k < engine->checkpointCount; ++k) {
+        none = none && !engine->blips[static_cast<size_t>(k)].HasMarker();
+    }
     gSeen.allMarkersGone = gSeen.allMarkersGone && none;
     return true;
 }
@@ -563,7 +566,9 @@ TEST_F(CheckpointCourseGameTest, MedalsMoneyAndBestTimesByCases) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         const races::sCheckpointCourse& course = *races::FindCheckpointCourse(row.id);
-        if (row.storedLevel != kKeep) SetStoredCourse(course.activity, static_cast<uint32_t>(row.storedLevel), row.storedBest);
+        if (row.storedLevel != kKeep) {
+            SetStoredCourse(course.activity, static_cast<uint32_t>(row.storedLevel), row.storedBest);
+        }
         const int32_t bestBefore = StoredBest(course.activity);
         const int32_t levelBefore = GetActivityMedalLevel(static_cast<uint32_t>(course.activity));
         gSeen = {};
@@ -785,6 +790,23 @@ TEST_F(CheckpointCourseGameTest, TheTargetLineByTheStoredMedalAndTheGate) {
             EXPECT_EQ(gSeen.gateMode, cGate::kHeldOpen);
         }
     }
+}
+
+// A list longer than the engine's blips is cut to them: no blip is asked
+// for past the last.
+TEST_F(CheckpointCourseGameTest, ACourseListLongerThanTheBlipsIsCutToThem) {
+    std::array<sFixedVector, races::kMaxCheckpoints + 6> points{};
+    for (size_t k = 0; k < points.size(); ++k) {
+        points[k] = V(-196.58 + 30.0 * static_cast<double>(k % 8), 700.0 + 30.0 * static_cast<double>(k / 8));
+    }
+    const sFixedVector start = V(-196.58, 649.97);
+    auto engine = std::make_unique<races::cCheckpointTT>();
+    engine->Start(72, 65, points, &start, 0, sCallbackHandle{}, 70, 75, 80);
+    EXPECT_EQ(engine->checkpointCount, races::kMaxCheckpoints);
+    engine->Cleanup();
+    RestorePlayerControl(0, 1);
+    engine.reset();
+    sRunner->RunFrames(5);
 }
 
 // The kit over each module: the pass, then the player's death and his
