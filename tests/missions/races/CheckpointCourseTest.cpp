@@ -167,7 +167,7 @@ struct sSeen {
     int32_t clockLater = -1;
     int32_t countdownInOther = -1;
     int32_t countdownLater = -1;
-    std::array<bool, 6> blipSteps{};
+    std::array<bool, 5> blipSteps{};
     bool helpUpAtEnd = true;
     sFixedVector courseCarAt{};
     int32_t keptAtEnd = -1;
