@@ -58,6 +58,7 @@
 #include "missions/hes/hesc01b.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
+#include "missions/races/CheckpointCourses.h"
 #include "missions/races/RaceDistricts.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/jao/JaoA04.h"
@@ -287,6 +288,13 @@ void WireGameLayers() {
     racescentre::RegisterRacesCentreModule();
     racesnorth::RegisterRacesNorthModule();
     raceseast::RegisterRacesEastModule();
+    mxb02::RegisterMxb02Module();
+    mxb03::RegisterMxb03Module();
+    mxb04::RegisterMxb04Module();
+    mxb05::RegisterMxb05Module();
+    mxb07::RegisterMxb07Module();
+    mxb08::RegisterMxb08Module();
+    mxb11::RegisterMxb11Module();
     xin02::RegisterXin02Module();
     zhoa01::RegisterZhoA01Module();
     // The shell keeps the movie's callback: the probe learns of it here.

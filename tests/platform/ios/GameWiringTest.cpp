@@ -33,6 +33,7 @@
 #include "missions/hes/hesc01b.h"
 #include "missions/jao/JaoA01.h"
 #include "missions/jao/JaoA02.h"
+#include "missions/races/CheckpointCourses.h"
 #include "missions/races/RaceDistricts.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/jao/JaoA04.h"
@@ -133,8 +134,8 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
     }
 }
 
-// The story missions and the street races, whose modules register
-// themselves in their rows.
+// The story missions, the street races and the checkpoint courses, whose
+// modules register themselves in their rows.
 bool IsBuiltStoryRow(int32_t row) {
     constexpr std::array kRows{
         jaoa01::kDescriptor,
@@ -164,6 +165,13 @@ bool IsBuiltStoryRow(int32_t row) {
         racescentre::kDescriptor,
         racesnorth::kDescriptor,
         raceseast::kDescriptor,
+        mxb02::kDescriptor,
+        mxb03::kDescriptor,
+        mxb04::kDescriptor,
+        mxb05::kDescriptor,
+        mxb07::kDescriptor,
+        mxb08::kDescriptor,
+        mxb11::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }
