@@ -109,9 +109,8 @@ void cFireFighter::GiveBackIntro() {
     // view again, which would stop a slide with the bars still up.
     SetWidescreen(GetPlayer(kPlayer), false, 0);
     // The reap would give back the scene mode, the lock and the shot, but
-    // only once the module goes; the fade nothing else gives back: the
-    // intro's fade-in never comes once it is cut short.
-    FadeInNow(GetPlayer(kPlayer), kFadeFrames, false, true);
+    // only once the module goes. The fade the cut-short intro leaves is the
+    // mission frame's to lift.
 }
 
 void cFireFighter::UnWidescreenDoSetup() {
