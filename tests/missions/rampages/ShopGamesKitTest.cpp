@@ -1,0 +1,83 @@
+// The mission kit over the shop games, each launched through the director
+// where the sample city puts it: the scratch-card kiosk 5, its walk in and
+// out and its shop closed; from that pass the player's death and arrest
+// after every state entered, and the armed waits (the doors' calls among
+// them) fired at random, early and late.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/pda/PdaApp.h"
+#include "missions/rampages/ScratchCards.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 47;
+constexpr int32_t kShopApp = 60;
+
+sFixedVector NearKiosk(int32_t kiosk) {
+    sFixedVector at = scratchcards::Kiosks()[static_cast<size_t>(kiosk)].position;
+    at.x += 2 * 4096;
+    return at;
+}
+
+class ShopGamesKitTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartKitGame(sRunner, kSeed)); }
+    static void TearDownTestSuite() { sRunner.reset(); }
+
+    static void RunDerived(const sKitMission& mission, const sFixedVector& spot,
+                           std::initializer_list<cMissionKit::eRun> kinds) {
+        RestPlayerAt(*sRunner, spot, 30, true);
+        std::vector<std::string> runs;
+        const std::vector<std::string> failures = cMissionKit(*sRunner).RunAll(mission, kinds, &runs);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_GE(runs.size(), 2u);
+        if (std::getenv("MVK_SHOP_KIT_RUNS") != nullptr) {
+            for (const std::string& name : runs) std::printf("%s\n", name.c_str());
+        }
+    }
+
+    static sKitMission ScratchCards() {
+        static const std::vector<sKitStep> steps = {
+            {.kind = eKitStep::kAwaitApp, .value = kShopApp, .limit = 300},
+            {.kind = eKitStep::kMiniGameResult, .value = Gui::cPdaApp::kResultQuit},
+            {.kind = eKitStep::kAwaitState, .state = "scratchcards::cScratchCards::Finished", .limit = 600},
+        };
+        sKitMission mission;
+        mission.missionId = scratchcards::kMissionId;
+        mission.pass = steps;
+        mission.passReport = {false, 5, 0};
+        mission.deathReport = sKitReport{false, 5, 0};
+        mission.arrestReport = sKitReport{false, 5, 0};
+        mission.seed = 3;
+        mission.randomRuns = 4;
+        return mission;
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> ShopGamesKitTest::sRunner;
+
+TEST_F(ShopGamesKitTest, ScratchCardsPassAndWaitsFiredAtRandom) {
+    RunDerived(ScratchCards(), NearKiosk(5), {cMissionKit::eRun::kPass, cMissionKit::eRun::kRandom});
+}
+
+TEST_F(ShopGamesKitTest, ScratchCardsDeathAfterEveryStateEntered) {
+    RunDerived(ScratchCards(), NearKiosk(5), {cMissionKit::eRun::kDeath});
+}
+
+TEST_F(ShopGamesKitTest, ScratchCardsArrestAfterEveryStateEntered) {
+    RunDerived(ScratchCards(), NearKiosk(5), {cMissionKit::eRun::kArrest});
+}
+
+}  // namespace
