@@ -99,6 +99,7 @@
 #include "missions/odd_jobs/WarehouseRaid.h"
 #include "missions/rampages/Rampage.h"
 #include "missions/rampages/ScratchCards.h"
+#include "missions/rampages/TattooParlour.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -248,6 +249,7 @@ void WireGameLayers() {
     RegisterVigilanteModule();
     RegisterRampageModule();
     RegisterScratchCardsModule();
+    RegisterTattooParlourModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();

@@ -15,6 +15,7 @@
 
 #include "gui/pda/PdaApp.h"
 #include "missions/rampages/ScratchCards.h"
+#include "missions/rampages/TattooParlour.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -22,6 +23,9 @@ namespace {
 
 constexpr uint32_t kSeed = 47;
 constexpr int32_t kShopApp = 60;
+constexpr int32_t kTattooApp = 72;
+// Parlour A's circle, where the director starts the parlour.
+constexpr sFixedVector kAtParlourA{1651097, 10035, 0};
 
 sFixedVector NearKiosk(int32_t kiosk) {
     sFixedVector at = scratchcards::Kiosks()[static_cast<size_t>(kiosk)].position;
@@ -63,6 +67,24 @@ protected:
         return mission;
     }
 
+    // A visit whose game ends with no tattoo done: no medal, a plain end.
+    static sKitMission TattooParlour() {
+        static const std::vector<sKitStep> steps = {
+            {.kind = eKitStep::kAwaitApp, .value = kTattooApp, .limit = 300},
+            {.kind = eKitStep::kMiniGameResult, .value = Gui::cPdaApp::kResultPass},
+            {.kind = eKitStep::kAwaitState, .state = "tattooparlour::cTattooParlour::Finished", .limit = 600},
+        };
+        sKitMission mission;
+        mission.missionId = tattooparlour::kMissionId;
+        mission.pass = steps;
+        mission.passReport = {false, 5, 0};
+        mission.deathReport = sKitReport{false, 5, 0};
+        mission.arrestReport = sKitReport{false, 5, 0};
+        mission.seed = 5;
+        mission.randomRuns = 4;
+        return mission;
+    }
+
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
 };
 
@@ -78,6 +100,18 @@ TEST_F(ShopGamesKitTest, ScratchCardsDeathAfterEveryStateEntered) {
 
 TEST_F(ShopGamesKitTest, ScratchCardsArrestAfterEveryStateEntered) {
     RunDerived(ScratchCards(), NearKiosk(5), {cMissionKit::eRun::kArrest});
+}
+
+TEST_F(ShopGamesKitTest, TattooParlourPassAndWaitsFiredAtRandom) {
+    RunDerived(TattooParlour(), kAtParlourA, {cMissionKit::eRun::kPass, cMissionKit::eRun::kRandom});
+}
+
+TEST_F(ShopGamesKitTest, TattooParlourDeathAfterEveryStateEntered) {
+    RunDerived(TattooParlour(), kAtParlourA, {cMissionKit::eRun::kDeath});
+}
+
+TEST_F(ShopGamesKitTest, TattooParlourArrestAfterEveryStateEntered) {
+    RunDerived(TattooParlour(), kAtParlourA, {cMissionKit::eRun::kArrest});
 }
 
 }  // namespace
