@@ -100,6 +100,7 @@
 #include "missions/rampages/Rampage.h"
 #include "missions/rampages/ScratchCards.h"
 #include "missions/rampages/TattooParlour.h"
+#include "missions/rampages/CarYard.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -250,6 +251,7 @@ void WireGameLayers() {
     RegisterRampageModule();
     RegisterScratchCardsModule();
     RegisterTattooParlourModule();
+    RegisterCarYardModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "gui/pda/PdaApp.h"
+#include "script/runtime/Overlay.h"
+#include "missions/rampages/CarYard.h"
 #include "missions/rampages/ScratchCards.h"
 #include "missions/rampages/TattooParlour.h"
 #include "tests/missions/MissionKit.h"
@@ -24,6 +26,8 @@ namespace {
 constexpr uint32_t kSeed = 47;
 constexpr int32_t kShopApp = 60;
 constexpr int32_t kTattooApp = 72;
+// The car yard's starter point.
+constexpr sFixedVector kAtYard{-1101046, -979558, 0};
 // Parlour A's circle, where the director starts the parlour.
 constexpr sFixedVector kAtParlourA{1651097, 10035, 0};
 
@@ -85,6 +89,31 @@ protected:
         return mission;
     }
 
+    // The player looks at the first car and walks out again.
+    static bool CancelInTheYard() {
+        auto* yard = static_cast<caryard::cCarYard*>(caryard::CarYardModule().MainProcess());
+        if (yard == nullptr) return false;
+        yard->Input_Cancel();
+        return true;
+    }
+    static sKitMission CarYard() {
+        static const std::vector<sKitStep> steps = {
+            {.kind = eKitStep::kAwaitState, .state = "caryard::cCarYard::Input", .limit = 600},
+            {.kind = eKitStep::kFrames, .value = 15},
+            {.kind = eKitStep::kAct, .act = CancelInTheYard},
+            {.kind = eKitStep::kAwaitState, .state = "caryard::cCarYard::WalkedOut", .limit = 600},
+        };
+        sKitMission mission;
+        mission.missionId = caryard::kMissionId;
+        mission.pass = steps;
+        mission.passReport = {false, 5, 0};
+        mission.deathReport = sKitReport{false, 5, 0};
+        mission.arrestReport = sKitReport{false, 5, 0};
+        mission.seed = 7;
+        mission.randomRuns = 4;
+        return mission;
+    }
+
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
 };
 
@@ -112,6 +141,18 @@ TEST_F(ShopGamesKitTest, TattooParlourDeathAfterEveryStateEntered) {
 
 TEST_F(ShopGamesKitTest, TattooParlourArrestAfterEveryStateEntered) {
     RunDerived(TattooParlour(), kAtParlourA, {cMissionKit::eRun::kArrest});
+}
+
+TEST_F(ShopGamesKitTest, CarYardPassAndWaitsFiredAtRandom) {
+    RunDerived(CarYard(), kAtYard, {cMissionKit::eRun::kPass, cMissionKit::eRun::kRandom});
+}
+
+TEST_F(ShopGamesKitTest, CarYardDeathAfterEveryStateEntered) {
+    RunDerived(CarYard(), kAtYard, {cMissionKit::eRun::kDeath});
+}
+
+TEST_F(ShopGamesKitTest, CarYardArrestAfterEveryStateEntered) {
+    RunDerived(CarYard(), kAtYard, {cMissionKit::eRun::kArrest});
 }
 
 }  // namespace

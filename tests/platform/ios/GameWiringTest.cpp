@@ -71,6 +71,7 @@
 #include "missions/rampages/Rampage.h"
 #include "missions/rampages/ScratchCards.h"
 #include "missions/rampages/TattooParlour.h"
+#include "missions/rampages/CarYard.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -109,6 +110,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case rampage::kDescriptor: return &rampage::RampageModule();
         case scratchcards::kDescriptor: return &scratchcards::ScratchCardsModule();
         case tattooparlour::kDescriptor: return &tattooparlour::TattooParlourModule();
+        case caryard::kDescriptor: return &caryard::CarYardModule();
         case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
