@@ -134,6 +134,8 @@ TEST_F(CarYardTest, APlayerShortOfThePriceSeesItAndCannotBuy) {
     EXPECT_EQ(menu.CurrentPage()[1].value, 300);
     EXPECT_EQ(menu.CurrentPage()[2].textId, 1332u);
     EXPECT_EQ(menu.CurrentPage()[2].value, 300);
+    // The shot of the car is the sample data's.
+    EXPECT_NE(yard->camera.slot, cScriptSequenceBase::kRefusedSlot);
     ASSERT_TRUE(AwaitCarOut(*yard));
     yard->Input_Select();
     sRunner->RunFrames(5);
