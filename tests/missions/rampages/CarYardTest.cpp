@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/audio/SoundEffects.h"
 #include "script/runtime/GarageCommands.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -138,6 +139,7 @@ TEST_F(CarYardTest, APlayerShortOfThePriceSeesItAndCannotBuy) {
     EXPECT_NE(yard->camera.slot, cScriptSequenceBase::kRefusedSlot);
     ASSERT_TRUE(AwaitCarOut(*yard));
     yard->Input_Select();
+    EXPECT_EQ(LastSoundEffect().soundId, 461);
     sRunner->RunFrames(5);
     EXPECT_EQ(GetScriptPlayer(0).GetMoney(), 299);
     EXPECT_FALSE(yard->bought);
@@ -172,6 +174,7 @@ TEST_F(CarYardTest, BuyingTakesThePriceAndLeavesThePlayerDrivingTheCar) {
         EXPECT_EQ(yard->camera.car.IsValid(), early);
         const Vehicle car = yard->previewCar;
         yard->Input_Select();
+        EXPECT_EQ(LastSoundEffect().soundId, 852);
         EXPECT_TRUE(yard->bought);
         EXPECT_EQ(GetScriptPlayer(0).GetMoney(), 700);
         EXPECT_EQ(AwaitEndReport(*sRunner, kEndFrames), kEndReport);

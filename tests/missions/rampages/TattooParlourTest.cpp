@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/audio/SoundEffects.h"
 #include "engine/core/ProgressRecord.h"
 #include "gui/minigames/TattooingApp.h"
 #include "gui/pda/Pda.h"
@@ -26,6 +27,18 @@ namespace {
 constexpr int32_t kLaunchFrames = 300;
 constexpr int32_t kGameFrames = 600;
 constexpr int32_t kEndFrames = 900;
+// The sound of the medal's message.
+constexpr int32_t kMedalHelpSound = 486;
+
+// Requests of the sound since request number from.
+int32_t SoundsSince(uint32_t from, int32_t soundId) {
+    int32_t count = 0;
+    for (uint32_t n = from + 1; n <= SoundEffectCount(); ++n) {
+        const sSoundEffectRequest* request = SoundEffectRequestAt(n);
+        count += request != nullptr && request->soundId == soundId ? 1 : 0;
+    }
+    return count;
+}
 // Parlour A's circle and parlour B's starter point, where the director
 // starts the parlours.
 constexpr sFixedVector kAtParlourA{1651097, 10035, 0};
@@ -57,6 +70,7 @@ protected:
         std::optional<sKitReport> report;
         int32_t paid = 0;
         int32_t multiplier = 0;
+        int32_t medalMessages = 0;
     };
     // A whole visit at parlour A whose game ends with that many tattoos.
     static sVisit Tattoo(int32_t score) {
@@ -70,7 +84,9 @@ protected:
         const int32_t money = GetScriptPlayer(0).GetMoney();
         game->SetTattoosDone(static_cast<uint32_t>(score));
         game->Gui::cMiniGameApp::Finish(Gui::cPdaApp::kResultPass);
+        const uint32_t sounds = SoundEffectCount();
         visit.report = AwaitEndReport(*sRunner, kEndFrames);
+        visit.medalMessages = SoundsSince(sounds, kMedalHelpSound);
         visit.paid = GetScriptPlayer(0).GetMoney() - money;
         visit.multiplier = process == Visit() ? process->multiplier : 0;
         sRunner->RunFrames(5);
@@ -151,6 +167,7 @@ TEST_F(TattooParlourTest, MedalsReportOnceAndTheBestScoreOnlyGrows) {
         const sVisit visit = Tattoo(step.score);
         EXPECT_EQ(visit.report, step.report);
         EXPECT_EQ(visit.paid, step.paid);
+        EXPECT_EQ(visit.medalMessages, step.report.passed ? 1 : 0);
         EXPECT_EQ(GetActivityMedalLevel(tattooparlour::kActivity), step.medalAfter);
         EXPECT_EQ(cProgressRecord::GetTattooResult(), step.bestAfter);
     }
