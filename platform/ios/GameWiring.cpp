@@ -102,6 +102,9 @@
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "missions/odd_jobs/WarehouseRaid.h"
 #include "missions/rampages/Rampage.h"
+#include "missions/rampages/ScratchCards.h"
+#include "missions/rampages/TattooParlour.h"
+#include "missions/rampages/CarYard.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -252,6 +255,9 @@ void WireGameLayers() {
     RegisterKenA10Module();
     RegisterVigilanteModule();
     RegisterRampageModule();
+    RegisterScratchCardsModule();
+    RegisterTattooParlourModule();
+    RegisterCarYardModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();

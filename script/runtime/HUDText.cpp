@@ -728,6 +728,14 @@ int32_t GetTextLength(uint16_t textId) {
 
 const uint16_t* FormatText(uint16_t textId, std::span<const int32_t> values) { return FormatById(textId, values); }
 
+const uint16_t* FormatTextWithArguments(uint16_t textId, std::span<const sTextArgument> args) {
+    return FormatWithArguments(textId, args);
+}
+
+int32_t GetStringWidth(int32_t font, const uint16_t* text) {
+    return static_cast<int32_t>(Measure(font, text) & kTextWidthMask);
+}
+
 int32_t GetTextWidth(int32_t font, uint16_t textId) {
     return static_cast<int32_t>(Measure(font, ScriptTextById(textId)) & kTextWidthMask);
 }

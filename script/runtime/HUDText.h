@@ -181,8 +181,13 @@ void RemoveScriptTextById(uint16_t textId);
 const uint16_t* GetText(uint16_t textId);
 int32_t GetTextLength(uint16_t textId);
 const uint16_t* FormatText(uint16_t textId, std::span<const int32_t> values);
+// The same with typed arguments (a name among the numbers); the shared
+// buffer the next format overwrites.
+const uint16_t* FormatTextWithArguments(uint16_t textId, std::span<const sTextArgument> args);
 int32_t GetTextWidth(int32_t font, uint16_t textId);
 int32_t GetFormattedTextWidth(int32_t font, uint16_t textId, std::span<const int32_t> values);
+// The width of a string already made (a formatted text), in the font.
+int32_t GetStringWidth(int32_t font, const uint16_t* text);
 int32_t GetTextHeight(int32_t font, uint16_t textId);
 int32_t GetFormattedTextHeight(int32_t font, uint16_t textId, std::span<const int32_t> values);
 

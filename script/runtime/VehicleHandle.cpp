@@ -205,6 +205,11 @@ bool Vehicle::SetByteSettingB(int32_t value) const {
                        [value](cVehicle& vehicle) { vehicle.SetScriptByteB(static_cast<uint8_t>(value)); });
 }
 
+bool Vehicle::SetCruiseSpeed(int32_t speed) const {
+    if (speed < 0 || speed > 255) return false;
+    return WithVehicle(GetEntity(), [speed](cVehicle& vehicle) { vehicle.SetCruiseSpeed(static_cast<uint8_t>(speed)); });
+}
+
 bool Vehicle::IsDrivable() const {
     const cVehicle* vehicle = AsVehicle(GetEntity());
     return vehicle && vehicle->IsDrivable();

@@ -59,6 +59,9 @@ public:
     // A byte (0..255) the side activities set, kept for the vehicle's own
     // code; another value changes nothing.
     bool SetByteSettingB(int32_t value) const;
+    // The speed (whole units, 0..255) a driven vehicle cruises at; 100 or
+    // more is full throttle. Another value changes nothing.
+    bool SetCruiseSpeed(int32_t speed) const;
     bool IsDrivable() const;
     // Lying on its roof on the ground.
     bool IsFlipped() const;

@@ -72,6 +72,9 @@
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "missions/odd_jobs/WarehouseRaid.h"
 #include "missions/rampages/Rampage.h"
+#include "missions/rampages/ScratchCards.h"
+#include "missions/rampages/TattooParlour.h"
+#include "missions/rampages/CarYard.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -108,6 +111,9 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 13: return &chinese::ChineseDeliveryModule();
         case 15: return &packagerun::PackageRunModule();
         case rampage::kDescriptor: return &rampage::RampageModule();
+        case scratchcards::kDescriptor: return &scratchcards::ScratchCardsModule();
+        case tattooparlour::kDescriptor: return &tattooparlour::TattooParlourModule();
+        case caryard::kDescriptor: return &caryard::CarYardModule();
         case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;

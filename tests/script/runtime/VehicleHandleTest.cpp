@@ -107,7 +107,7 @@ TEST_F(VehicleHandleTest, EveryCommandOnAnEmptyHandleOrANonVehicleAnswersItsDefa
         [](const Vehicle& v) { return !v.SetDoorsLocked(true) && !v.SetDoorsLocked(false); },
         [](const Vehicle& v) { return !v.IsDriven(); },
         [](const Vehicle& v) { return v.GetHealth() == 0 && !v.SetHealth(100); },
-        [](const Vehicle& v) { return !v.SetDamagePercent(50) && !v.SetByteSettingB(1); },
+        [](const Vehicle& v) { return !v.SetDamagePercent(50) && !v.SetByteSettingB(1) && !v.SetCruiseSpeed(6); },
         [](const Vehicle& v) { return !v.IsDrivable() && !v.IsOnFire(); },
         [](const Vehicle& v) { return !v.Explode(); },
         [](const Vehicle& v) { return !v.ApplyForce({4096, 0, 0}, {}); },
@@ -347,6 +347,7 @@ TEST_F(VehicleHandleTest, TheMissionsCarSettingsLandInTheVehiclesFields) {
          [&] { return car.CanThrowRider() ? 1 : 0; }, 1},
         {"the time trial's race car byte", [&] { return handle.SetByteSettingB(1); },
          [&] { return car.GetScriptByteB(); }, 1},
+        {"the cruise speed", [&] { return handle.SetCruiseSpeed(120); }, [&] { return car.GetCruiseSpeed(); }, 120},
     };
     for (const sSetting& setting : settings) {
         EXPECT_TRUE(setting.set()) << setting.name;
@@ -357,6 +358,9 @@ TEST_F(VehicleHandleTest, TheMissionsCarSettingsLandInTheVehiclesFields) {
     EXPECT_FALSE(handle.SetByteSettingB(256));
     EXPECT_FALSE(handle.SetByteSettingB(-1));
     EXPECT_EQ(car.GetScriptByteB(), 1);
+    EXPECT_FALSE(handle.SetCruiseSpeed(256));
+    EXPECT_FALSE(handle.SetCruiseSpeed(-1));
+    EXPECT_EQ(car.GetCruiseSpeed(), 120);
     EXPECT_EQ(car.GetDamagePercent(), 75);
 }
 
