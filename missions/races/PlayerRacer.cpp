@@ -68,10 +68,10 @@ void cPlayerRacer::GRID() {
 
 void cPlayerRacer::GRID_RaceStarts() {
     clockLimit = kClockLimit;
-    clockValue = 0;
     const bool phone = IsPhoneDevice();
     const int32_t x = cRacer::HudX(GetScreenWidth(), GetScreenHeight());
-    clock.Create(x, ClockY(phone), kClockKind, kClockText, &clockValue, &clockLimit, 0);
+    // A clock counting up runs from 0 to its value word: the limit.
+    clock.Create(x, ClockY(phone), kClockKind, kClockText, &clockLimit, nullptr, 0);
     // The lap counter is the tracker's own, at the same left column.
     racer.CreateLapCounter();
     ShowPosition();

@@ -55,8 +55,6 @@ public:
     uint8_t inVehicle = 0;
     HudCounter clock;
     int32_t clockLimit = 0;
-    // The clock's value word, counted up by the counter.
-    int32_t clockValue = 0;
 
 private:
     void ShowPosition();

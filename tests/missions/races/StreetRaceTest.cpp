@@ -211,6 +211,9 @@ struct sSeen {
     int32_t place = -1;
     int32_t finishTime = 0;
     bool clockPaused = false;
+    // The race clock's count and the frames since the start, mid-race.
+    int32_t clockMidRace = -1;
+    int32_t framesMidRace = -1;
     bool propsAtRace = false;
     int32_t resultsFrame = 0;
     int32_t choiceFrame = 0;
@@ -299,6 +302,10 @@ int32_t gAhead = 1;
 bool FinishOpponentsAhead() {
     races::cAmbRace* race = Race();
     if (race == nullptr) return false;
+    if (race->player.clock.Exists()) {
+        gSeen.clockMidRace = race->player.clock.GetValue();
+        gSeen.framesMidRace = static_cast<int32_t>(ScriptFrameCounter() - gSeen.raceFrame);
+    }
     for (int32_t k = 0; k < gAhead; ++k) {
         race->opponents[static_cast<size_t>(k)].racer.Finish();
         ++gSeen.opponentsFinishedFirst;
@@ -622,6 +629,10 @@ TEST_F(StreetRaceGameTest, EachDistrictRunsACourseToItsResults) {
         EXPECT_LE(grid, 15u + 3u + 15u + 120u + 90u + 3u);
         EXPECT_EQ(gSeen.place, 0);
         EXPECT_TRUE(gSeen.clockPaused);
+        // The clock counts the race's frames from 0 (it expired at once
+        // when its value word was the 0 it starts from).
+        EXPECT_GT(gSeen.clockMidRace, 0);
+        EXPECT_LE(gSeen.clockMidRace, gSeen.framesMidRace);
         // The camera manager's hold flag is down for the results and up
         // again after them.
         EXPECT_EQ(gSeen.holdFlagAtResults, 0);

@@ -42,6 +42,7 @@
 #include "missions/jao/JaoB02.h"
 #include "missions/jao/JaoB03.h"
 #include "missions/jao/JaoB04.h"
+#include "missions/jao/JaoB05.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -153,6 +154,7 @@ bool IsBuiltStoryRow(int32_t row) {
         jaob02::kDescriptor,
         jaob03::kDescriptor,
         jaob04::kDescriptor,
+        jaob05::kDescriptor,
         korb01::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
