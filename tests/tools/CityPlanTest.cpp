@@ -507,11 +507,9 @@ TEST(CityPlanTest, TheSamplePlanHoldsADistrictRoundItsStart) {
     EXPECT_GE(uses[static_cast<int32_t>(eBlockUse::kPark)], 1);
     EXPECT_GE(uses[static_cast<int32_t>(eBlockUse::kSquare)], 1);
     EXPECT_GE(uses[static_cast<int32_t>(eBlockUse::kWater)], 1);
-    // The scripts' garage table binds 27 garages at their world points.
-    const auto garages = plan.Places().OfRole(eCityPlaceRole::kGarage);
-    EXPECT_EQ(std::count_if(garages.begin(), garages.end(),
-                            [](const sCityPlace* g) { return g->garageKind != eCityGarageKind::kShowroom; }),
-              27);
+    // The scripts' garage table binds 27 garages at their world points; the
+    // car yard drives its cars out of one of them, so there are no others.
+    EXPECT_EQ(plan.Places().OfRole(eCityPlaceRole::kGarage).size(), 27u);
     EXPECT_TRUE(plan.Track().has_value());
     // Car generators that always queue and that never do, one waiting for
     // progress level 102 and a boat's below z -5.

@@ -82,7 +82,6 @@ constexpr sGarageKindName kGarageKinds[] = {
     {"bomb", eCityGarageKind::kBombShop},
     {"respray", eCityGarageKind::kRespray},
     {"mission", eCityGarageKind::kMission},
-    {"showroom", eCityGarageKind::kShowroom},
 };
 
 std::string Number(double v) {
@@ -265,7 +264,7 @@ bool cCityPlaces::ParseLine(const std::vector<std::string_view>& words, std::str
                 }
             }
             if (!hasKind) {
-                error = Quoted(words[i]) + " is not a garage kind (lockup, bomb, respray, mission or showroom)";
+                error = Quoted(words[i]) + " is not a garage kind (lockup, bomb, respray or mission)";
                 return false;
             }
             continue;
@@ -295,7 +294,7 @@ bool cCityPlaces::ParseLine(const std::vector<std::string_view>& words, std::str
         return false;
     }
     if (garage && (!hasKind || !hasFacing || !hasDoor)) {
-        error = "a garage needs kind=lockup|bomb|respray|mission|showroom, facing=n|e|s|w and door=<prop type>";
+        error = "a garage needs kind=lockup|bomb|respray|mission, facing=n|e|s|w and door=<prop type>";
         return false;
     }
     mPlaces.push_back(std::move(place));

@@ -6,7 +6,7 @@
 // garage on a carriageway) is refused with both lines.
 //
 //   place <role> <name> <x> <y> [<z>] [heading=<degrees>]
-//   place garage <name> <x> <y> [<z>] kind=lockup|bomb|respray|mission|showroom facing=n|e|s|w
+//   place garage <name> <x> <y> [<z>] kind=lockup|bomb|respray|mission facing=n|e|s|w
 //                door=<prop type>
 //   area <role> <name> <centre x> <centre y> <half width> <half depth>
 //
@@ -55,9 +55,8 @@ enum class eCityPlaceFooting : uint8_t {
     kNone,    // high on a wall: anything
 };
 
-// The kinds of the scripts' garage table, and a showroom's garage that a
-// side activity opens itself.
-enum class eCityGarageKind : uint8_t { kLockup, kBombShop, kRespray, kMission, kShowroom };
+// The kinds of the scripts' garage table.
+enum class eCityGarageKind : uint8_t { kLockup, kBombShop, kRespray, kMission };
 
 struct sCityPlace {
     eCityPlaceRole role = eCityPlaceRole::kStart;

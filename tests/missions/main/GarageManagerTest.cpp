@@ -130,8 +130,9 @@ TEST_F(GarageManagerTest, TheSampleCityBindsEveryGarageOfTheTableAtItsPoint) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(EncodeCityGarages(plan, bytes, &error)) << error;
     ASSERT_TRUE(LoadGaragesFromBytes(bytes));
-    // The 27 of the table and the car yard's showroom garage.
-    ASSERT_EQ(GarageMgr()->Count(), 28u);
+    // Only the 27 of the table: the car yard opens garage 18, whose doorway
+    // is nearest its garage point, and has none of its own.
+    ASSERT_EQ(GarageMgr()->Count(), 27u);
     PlacePlayer({U(3000), U(3000), 0});
     Manager().Begin();
     Frames(10);

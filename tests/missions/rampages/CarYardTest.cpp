@@ -15,6 +15,8 @@
 #include <optional>
 
 #include "engine/audio/SoundEffects.h"
+#include "engine/core/AreaPrimitive.h"
+#include "engine/core/Garages.h"
 #include "script/runtime/GarageCommands.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -29,8 +31,9 @@ constexpr int32_t kEndFrames = 900;
 const sKitReport kEndReport{false, 5, 0};
 // The yard's starter point, where the director starts the yard.
 constexpr sFixedVector kAtYard{-1101046, -979558, 0};
-// The inside of the mission garage north of the showroom.
-constexpr sFixedVector kBehindShowroom{-1147617, -943595, 0};
+// Where the preview car is made: inside the mission garage north of the
+// showroom (KEN_A12's), whose door the yard opens.
+constexpr sFixedVector kCarMade{-1147822, -940442, 0};
 
 caryard::cCarYard* Yard() { return static_cast<caryard::cCarYard*>(caryard::CarYardModule().MainProcess()); }
 
@@ -103,13 +106,7 @@ protected:
         }
         return false;
     }
-    // The preview car is made inside the mission garage that stands behind
-    // the showroom (KEN_A12's); the sample city keeps that garage shut and
-    // puts the showroom's own garage in its doorway, so the test opens the
-    // way out that the yard's garage gives in the game.
-    static void OpenTheWayOut() { GetGarageNear(kBehindShowroom).Open(); }
     static bool AwaitCarOut(caryard::cCarYard& yard) {
-        OpenTheWayOut();
         for (int32_t frame = 0; frame < kInputFrames && yard.camera.busy; ++frame) sRunner->RunFrames(1);
         return !yard.camera.busy;
     }
@@ -137,6 +134,11 @@ TEST_F(CarYardTest, APlayerShortOfThePriceSeesItAndCannotBuy) {
     EXPECT_EQ(menu.CurrentPage()[2].value, 300);
     // The shot of the car is the sample data's.
     EXPECT_NE(yard->camera.slot, cScriptSequenceBase::kRefusedSlot);
+    // The garage the yard found and opened is the one the car is made in.
+    const sGarage& garage = yard->garage.Get();
+    ASSERT_NE(garage.inside, nullptr);
+    EXPECT_TRUE(garage.inside->ContainsPoint(kCarMade, kFixedOne));
+    EXPECT_NE(garage.doorState, sGarage::kDoorClosed);
     ASSERT_TRUE(AwaitCarOut(*yard));
     yard->Input_Select();
     EXPECT_EQ(LastSoundEffect().soundId, 461);
