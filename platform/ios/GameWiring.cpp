@@ -98,6 +98,7 @@
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "missions/odd_jobs/WarehouseRaid.h"
 #include "missions/rampages/Rampage.h"
+#include "missions/random_chars/RndCh01.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -281,6 +282,7 @@ void WireGameLayers() {
     racesnorth::RegisterRacesNorthModule();
     raceseast::RegisterRacesEastModule();
     xin02::RegisterXin02Module();
+    rndch01::RegisterRndCh01Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }
