@@ -99,6 +99,7 @@
 #include "missions/odd_jobs/WarehouseRaid.h"
 #include "missions/rampages/Rampage.h"
 #include "missions/random_chars/RndCh01.h"
+#include "missions/random_chars/RndCh02.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -283,6 +284,7 @@ void WireGameLayers() {
     raceseast::RegisterRacesEastModule();
     xin02::RegisterXin02Module();
     rndch01::RegisterRndCh01Module();
+    rndch02::RegisterRndCh02Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }
