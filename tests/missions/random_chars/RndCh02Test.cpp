@@ -306,6 +306,34 @@ TEST_F(RndCh02Test, TheSpotWantsHimOnFootFacingTheCar) {
     EndByHand();
 }
 
+// The outros end a played scene through 27 or 28 into EndSequence, and a
+// tapped, held or missing one through 29 into SkippedEnd, which passes
+// without EndSequence.
+TEST_F(RndCh02Test, TheOutrosSkipPathTakesTapsAndMissingFiles) {
+    const struct {
+        int32_t encounter;
+        const char* outro;
+    } rows[] = {{0, "CSS_RND_CH02_1_OUTRO.seq"}, {1, "CSS_RND_CH02_2_OUTRO.seq"}};
+    for (const auto& row : rows) {
+        for (const cMissionKit::eRun kind :
+             {cMissionKit::eRun::kPass, cMissionKit::eRun::kSceneTapped, cMissionKit::eRun::kSceneMissing}) {
+            SCOPED_TRACE(std::string(row.outro) + " run " + std::to_string(static_cast<int32_t>(kind)));
+            Neutral(row.encounter, static_cast<uint8_t>(row.encounter));
+            const sKitMission mission =
+                MissionOf(row.encounter == 0 ? BugSteps() : RideSteps(), row.encounter, {true, 0, 0});
+            cMissionKit::sRun run;
+            run.kind = kind;
+            run.subject = row.outro;
+            cMissionKit::sPassTrace trace;
+            const std::vector<std::string> failures = cMissionKit(*sRunner).Run(mission, run, &trace);
+            EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+            const bool ended = std::ranges::find(trace.states, "cOutro::EndSequence") != trace.states.end();
+            EXPECT_EQ(ended, kind == cMissionKit::eRun::kPass);
+            EXPECT_NE(std::ranges::find(trace.states, "cRND_CH02::Passed"), trace.states.end());
+        }
+    }
+}
+
 // Every run each pass gives, in chunks that the shards share.
 class RndCh02RunsTest : public RndCh02Test, public ::testing::WithParamInterface<int32_t> {};
 
