@@ -220,7 +220,10 @@ void cRandEncManager::Update() {
             sCharacter& record = characters[static_cast<size_t>(index)];
             const sFixedVector point = CurrentStart(record);
             const int32_t progress = ProgressOf(record);
+            // A character whose module is not built yet is never offered:
+            // its launch would be refused with the player held for it.
             if (current == -1 && progress != record.encounters && !Same(point, kNullPoint) &&
+                !MissionDirector().IsMissionStandIn(record.missionId) &&
                 IsStageAvailable(record) && player.GetWantedLevel() == 0 &&
                 WithinBoth(playerAt, point, kSpawnDistance) && !WithinBoth(playerAt, point, kBlipDistance) &&
                 !IsPointVisible(point, kViewRadius, 0) && !player.IsWastedOrBusted()) {
