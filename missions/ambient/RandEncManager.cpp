@@ -112,6 +112,7 @@ void cRandEncManager::Setup() { Init(); }
 int32_t cRandEncManager::Init() {
     ClearCallbacks();
     spawned = 0;
+    keepsClear = 0;
     lastLaunched = -1;
     progressAtLaunch = 0;
     current = -1;
@@ -184,6 +185,7 @@ void cRandEncManager::Update() {
         WaitFrames(kMissionRunningFrames, MakeCallback(MVK_SCRIPT_FN(cRandEncManager::Update)));
         return;
     }
+    if (current == -1) StopKeepingClear();
     const int32_t hour = GetTimeOfDay() >> 12;
     if (lastLaunched != -1) {
         sCharacter& record = characters[static_cast<size_t>(lastLaunched)];
@@ -255,6 +257,7 @@ void cRandEncManager::CreatePed(const sCharacter& record) {
     const sFixedVector point =
         met && progress >= 0 && progress < kMaxEncounters ? record.start[static_cast<size_t>(progress)] : kNullPoint;
     ClearAreaAroundPoint(point, kClearUnits);
+    keepsClear = 1;
     Area around;
     around.SetCentreRadius(point, kClearRadius);
     around.Clear(true, true, false, false, false);
@@ -337,5 +340,15 @@ void cRandEncManager::ClearEncounter() {
     }
     spawned = 0;
     current = -1;
+    StopKeepingClear();
     WaitFrames(kAfterEncounterFrames, MakeCallback(MVK_SCRIPT_FN(cRandEncManager::Update)));
+}
+
+// A running mission may have moved the one clear circle to a place of its
+// own: it stops that itself. The character's module keeps the circle a
+// launch left it until its run is over.
+void cRandEncManager::StopKeepingClear() {
+    if (keepsClear == 0 || IsMissionRunning()) return;
+    StopClearingArea();
+    keepsClear = 0;
 }

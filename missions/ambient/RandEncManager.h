@@ -75,6 +75,8 @@ public:
     sCharacter& MutableRecord(int32_t index) { return characters[static_cast<size_t>(index)]; }
     int32_t CharacterCount() const { return characterCount; }
     const Marker& Blip() const { return blip; }
+    // Where the standing character was put; meaningful while Current() is set.
+    const sFixedVector& SpawnPoint() const { return spawnPoint; }
 
     // The cool-down hour stored for a pass at the clock's hour: two hours
     // on, past midnight into the next day.
@@ -89,8 +91,12 @@ private:
     bool IsStageAvailable(const sCharacter& record) const;
     void CreatePed(const sCharacter& record);
     void WatchPlayer();
+    void StopKeepingClear();
 
     uint8_t spawned = 0;
+    // The circle round the spot is kept clear for the character: the
+    // manager's to stop once no character stands there.
+    uint8_t keepsClear = 0;
     int32_t lastLaunched = -1;
     int32_t progressAtLaunch = 0;
     int32_t current = -1;
