@@ -130,6 +130,7 @@ public:
     bool HasGangMonitor() const { return mGangMonitor != nullptr; }
     cTollBoothManager& TollBooths();
     cRandEncManager& RandomEncounters();
+    bool HasRandomEncounters() const { return mRandomEncounters != nullptr; }
     // The one cut-scene bookend of the game, which the missions configure
     // afresh for each run.
     cCutsceneBookend& CutsceneBookend();

@@ -5,6 +5,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGameMgr.h"
 #include "engine/foundation/Trace.h"
+#include "missions/ambient/RandEncManager.h"
 #include "missions/main/ContextHelp.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionRecords.h"
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr uint32_t kFirstMission = 945;
+constexpr uint32_t kFirstRandomCharacter = 892;
+constexpr uint32_t kLastRandomCharacter = 899;
 constexpr uint32_t kStoryUnlockMission = 954;
 constexpr uint32_t kEndGameMission = 991;
 constexpr uint32_t kEndGameFirstPart = 990;
@@ -797,6 +800,12 @@ uint32_t GetContactStoryStage(const cMissionDirector& director, uint32_t contact
 }
 
 sFixedVector GetMissionStartPosition(const cMissionDirector& director, uint32_t missionId, int32_t variant) {
+    // The random characters stand where the encounter manager puts them,
+    // and (id, -1) asks for a character's next encounter.
+    if (missionId >= kFirstRandomCharacter && missionId <= kLastRandomCharacter) {
+        if (!gScriptMain.HasRandomEncounters()) return cRandEncManager::kNullPoint;
+        return gScriptMain.RandomEncounters().GetEncounterPosition(missionId, variant);
+    }
     if (variant < 0 || variant > 2) return {0, 0, 0};
     const MissionRecord* record = director.FindRecordOf(missionId);
     if (record == nullptr) return kNoContactPoint;

@@ -105,6 +105,8 @@
 #include "missions/rampages/ScratchCards.h"
 #include "missions/rampages/TattooParlour.h"
 #include "missions/rampages/CarYard.h"
+#include "missions/random_chars/RndCh01.h"
+#include "missions/random_chars/RndCh02.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -303,6 +305,8 @@ void WireGameLayers() {
     mxb11::RegisterMxb11Module();
     xin02::RegisterXin02Module();
     zhoa01::RegisterZhoA01Module();
+    rndch01::RegisterRndCh01Module();
+    rndch02::RegisterRndCh02Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -42,6 +42,7 @@
 #include "missions/ambient/AmbientTruckHandler.h"
 #include "missions/ambient/EmergService.h"
 #include "missions/ambient/EnvSetupHandler.h"
+#include "missions/ambient/RandEncManager.h"
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/ambient/USJManager.h"
 #include "missions/main/MainScript.h"
@@ -49,6 +50,7 @@
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "missions/main/PlayerCarPreserver.h"
+#include "script/runtime/WorldStateCommands.h"
 #include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
@@ -141,6 +143,34 @@ bool IsSame(const uint16_t* a, const uint16_t* b) {
     return *a == *b;
 }
 
+// The random-character encounter manager stands a character in the world
+// as it goes on around a mission (after a run too, once the player is put
+// back near a character's spot): the character, its blip and the circle
+// kept clear round its spot are the world's, not the mission's.
+const cRandEncManager* StandingEncounter() {
+    if (!gScriptMain.HasRandomEncounters()) return nullptr;
+    const cRandEncManager& manager = gScriptMain.RandomEncounters();
+    return manager.Current() != -1 ? &manager : nullptr;
+}
+
+bool IsEncounterMarker(const iPosition* primitive, const sFixedVector& at) {
+    const cRandEncManager* manager = StandingEncounter();
+    if (manager == nullptr) return false;
+    if (primitive == manager->Blip().GetPrimitive()) return true;
+    const sFixedVector& spot = manager->SpawnPoint();
+    return IsClearingArea() && at.x == spot.x && at.y == spot.y;
+}
+
+bool EncounterKeepsClear() {
+    if (StandingEncounter() == nullptr || !IsClearingArea()) return false;
+    for (const iPosition* p = PositionList().head; p != nullptr; p = p->Next()) {
+        sFixedVector at{};
+        p->GetPosition(at);
+        if (p != StandingEncounter()->Blip().GetPrimitive() && IsEncounterMarker(p, at)) return true;
+    }
+    return false;
+}
+
 // The emergency service's ambient events take world entities and markers
 // as the world goes on around a mission: what they hold is the world's,
 // not the mission's.
@@ -183,6 +213,7 @@ std::vector<const cEntity*> AmbientEventEntities(int64_t& playerHolds) {
     add(accident.Victim());
     add(service.TaxiTrip().Taxi());
     add(service.TaxiTrip().Driver());
+    if (const cRandEncManager* manager = StandingEncounter()) add(manager->Character());
     return held;
 }
 
@@ -281,6 +312,8 @@ cWorldState cMissionKit::Snapshot() {
     for (const sScriptProcessRecord& record : probe.Records()) {
         if (record.process != nullptr) ++processes[probe.ClassName(record)];
     }
+    // The clearer of the standing character's spot is the manager's too.
+    if (EncounterKeepsClear() && --processes["cAreaClearer"] <= 0) processes.erase("cAreaClearer");
     for (const auto& [name, count] : processes) state.Add("script processes", name, count);
 
     int64_t entityRefs = 0;
@@ -315,6 +348,7 @@ cWorldState cMissionKit::Snapshot() {
         const auto same = [&](const sFixedVector& place) { return place.x == at.x && place.y == at.y; };
         if (std::any_of(activities.begin(), activities.end(), same)) continue;
         if (IsAmbientEventMarker(p) || IsStuntJumpMarker(p) || IsMolotovBuyMarker(p)) continue;
+        if (IsEncounterMarker(p, at)) continue;
         ++primitives[ScriptClassName(typeid(*p)) + " at (" + std::to_string(at.x / kFixedOne) + ", " +
                      std::to_string(at.y / kFixedOne) + ")"];
         primitiveRefs += p->RefCount();
