@@ -136,10 +136,7 @@ void cTimeTrialModule::MissionFailed() {
         SetState(MVK_SCRIPT_FN(timetrial::cTimeTrialModule::State_CourseSelect));
         return;
     }
-    ClearProps();
-    race.Cleanup();
-    courseSelect.ClearCallbacks();
-    EndMission(false, kFailKindDead, 0);
+    End(kFailKindDead);
 }
 
 void cTimeTrialModule::Event_CourseSelectQuit() {
@@ -148,10 +145,18 @@ void cTimeTrialModule::Event_CourseSelectQuit() {
 
 void cTimeTrialModule::MissionCancelled() {
     ClearCallbacks();
+    End(kFailKindLeft);
+}
+
+void cTimeTrialModule::End(uint32_t failKind) {
     ClearProps();
     race.Cleanup();
     courseSelect.ClearCallbacks();
-    EndMission(false, kFailKindLeft, 0);
+    // The race's own report of a death and the frame's death path can both
+    // lead here: the module reports once.
+    if (ended) return;
+    ended = true;
+    EndMission(false, failKind, 0);
 }
 
 }  // namespace timetrial

@@ -90,6 +90,8 @@ public:
 private:
     void ClearProps();
     void RememberColour();
+    void End(uint32_t failKind);
+    bool ended = false;
 };
 
 }  // namespace timetrial
