@@ -272,7 +272,9 @@ void cTTBeachedBoat::Start(const Vehicle& vehicle, const sCallbackHandle& respot
 
 void cTTBeachedBoat::Update() {
     if (!boat.IsValid()) return;
-    if (boat.GetPosition().z < kAfloatBelowZ) {
+    // The world's physics floats hulls at its water surface, well above the
+    // drawn water: a boat the water holds is afloat wherever it rides.
+    if (boat.IsInWater() || boat.GetPosition().z < kAfloatBelowZ) {
         beached = kBeachedFrames;
     } else if (beached-- <= 1) {
         beached = 0;

@@ -46,16 +46,22 @@ constexpr std::array<sFixedVector, 3> kStreet{{
     {U(-369.32), U(-1355.5), 0},
     {U(-370.0), U(-1300.0), 0},
 }};
+// The harbour's landed checkpoints lie on the old town's ground in the
+// sample world: the boat course runs round the harbour basin.
 constexpr std::array<sFixedVector, 3> kHarbour{{
-    {U(-549.59), U(-141.09), U(-6.0)},
-    {U(-577.5), U(-86.8), U(-6.0)},
-    {U(-585.94), U(-138.3), U(-6.0)},
+    {U(-480.0), 0, U(-6.0)},
+    {U(-420.0), U(60.0), U(-6.0)},
+    {U(-380.0), 0, U(-6.0)},
 }};
 constexpr sFixedVector kLaunchSpot{U(-362.0), U(-1393.0), U(0.25)};
 // Off the course's boxes: 200 units east along the bank.
 constexpr sFixedVector kFarAway{U(-370.0), U(-1100.0), 0};
-// Land by the harbour, where a boat sits beached.
-constexpr sFixedVector kBeach{U(-225.0), U(-1463.0), 0};
+// The river beside the bank, inside the street course's boxes.
+constexpr sFixedVector kRiver{U(-400.0), U(-1393.0), U(-7.5)};
+// The basin clear of the checkpoints.
+constexpr sFixedVector kOpenWater{U(-440.0), U(150.0), U(-7.5)};
+// The old town's ground south of the basin, where a boat sits beached.
+constexpr sFixedVector kBeach{U(-435.0), U(-135.0), 0};
 
 constexpr std::array<sTTCourse, 1> kStreetCourses{{{kStreet, {990, 870, 750}}}};
 constexpr std::array<sTTCourse, 1> kHarbourCourses{{{kHarbour, {5250, 4950, 4800}}}};
@@ -110,14 +116,16 @@ sKitStep Act(bool (*act)()) { return {.kind = eKitStep::kAct, .act = act}; }
 // From the launch to the race's first checkpoint, the countdown over.
 void AppendStart(std::vector<sKitStep>& steps) { steps.push_back(Await(kCheckPointRace, 1, 900)); }
 
-// The laps of the street course: a checkpoint entry per drive, the last
-// crossing into the results.
-void AppendLaps(std::vector<sKitStep>& steps, int32_t laps) {
-    int32_t entries = 1;
-    for (int32_t lap = 0; lap < laps; ++lap) {
-        for (int32_t k = 1; k <= static_cast<int32_t>(kStreet.size()); ++k) {
-            steps.push_back(DriveTo(kStreet[static_cast<size_t>(k % kStreet.size())]));
-            const bool last = lap == laps - 1 && k == static_cast<int32_t>(kStreet.size());
+// Laps first to first + count - 1 of the street course's three: a
+// checkpoint entry per drive, the third lap's last crossing into the
+// results.
+void AppendLaps(std::vector<sKitStep>& steps, int32_t first, int32_t count) {
+    const auto n = static_cast<int32_t>(kStreet.size());
+    int32_t entries = 1 + first * n;
+    for (int32_t lap = first; lap < first + count; ++lap) {
+        for (int32_t k = 1; k <= n; ++k) {
+            steps.push_back(DriveTo(kStreet[static_cast<size_t>(k % n)]));
+            const bool last = lap == kStreetDef.laps - 1 && k == n;
             steps.push_back(last ? Await("timetrial::cTTRace::State_Results", 1, 60)
                                  : Await(kCheckPointRace, ++entries, 60));
         }
@@ -219,7 +227,7 @@ TEST_F(TimeTrialTest, LapsAreCountedAtCheckpointZeroAndTheRunReturnsToTheSelecti
     steps.push_back(DriveTo(kStreet[2]));
     steps.push_back({.kind = eKitStep::kFrames, .value = 5});
     steps.push_back(Act([] { return Race()->targetIndex == 1 && Race()->timing.lapsCompleted == 0; }));
-    AppendLaps(steps, 1);
+    AppendLaps(steps, 0, 1);
     steps.push_back(Act([] {
         const cTTRace* race = Race();
         // A lap ended at checkpoint 0 after checkpoint 2; two to go.
@@ -228,13 +236,7 @@ TEST_F(TimeTrialTest, LapsAreCountedAtCheckpointZeroAndTheRunReturnsToTheSelecti
                race->lapTimePopup.Get()->X() == MissionHudLeftX() &&
                (race->lapTimePopup.Get()->Y() == 296 || race->lapTimePopup.Get()->Y() == 256);
     }));
-    std::vector<sKitStep> rest;
-    AppendLaps(rest, 2);
-    // The first two of these laps are the second and third.
-    for (sKitStep& step : rest) {
-        if (step.state == kCheckPointRace) step.value += 3;
-    }
-    steps.insert(steps.end(), rest.begin(), rest.end());
+    AppendLaps(steps, 1, 2);
     steps.push_back(Act([] {
         const cTTRace* race = Race();
         const sTTRaceTiming& t = race->timing;
@@ -259,7 +261,7 @@ TEST_F(TimeTrialTest, AStoredBestLapIsReplacedOnlyByAFasterOne) {
         std::vector<sKitStep> steps;
         AppendStart(steps);
         steps.push_back(Act([] { return Race()->timing.bestLap == sStored; }));
-        AppendLaps(steps, 1);
+        AppendLaps(steps, 0, 1);
         steps.push_back(Act(c.replaced ? +[] { return Race()->timing.bestLap == Race()->timing.lapTimes[0]; }
                                        : +[] { return Race()->timing.bestLap == sStored; }));
         steps.push_back(Act([] { return LeaveTheVehicle(); }));
@@ -282,7 +284,7 @@ TEST_F(TimeTrialTest, FailuresReturnToTheSelectionWithTheirReason) {
     const sCase cases[] = {
         {"left the outer box", +[] { return Player().GetVehicle().SetPosition(kFarAway, 0, 1); }, kFailLeftArea},
         {"out of the vehicle", LeaveTheVehicle, kFailVehicleAbandoned},
-        {"the van in the water", +[] { return Player().GetVehicle().SetPosition(kHarbour[0], 0, 1); },
+        {"the van in the water", +[] { return Player().GetVehicle().SetPosition(kRiver, 0, 1); },
          kFailVehicleDestroyed},
         {"out of time", +[] {
              Race()->hud.timer.SetValue(kTimeLimit - 2);
@@ -297,7 +299,8 @@ TEST_F(TimeTrialTest, FailuresReturnToTheSelectionWithTheirReason) {
         AppendStart(steps);
         steps.push_back(Act(c.act));
         steps.push_back(Await("timetrial::cTTRace::State_Failed", 1, 400));
-        steps.push_back(Await("timetrial::cTTRace::Handle_Failure", 1, 60));
+        // The big message comes 30 frames into the failure.
+        steps.push_back({.kind = eKitStep::kFrames, .value = 32});
         steps.push_back(Act([] { return Race()->failReason == sReason && IsBigMessageOnScreen(); }));
         AppendLeave(steps, 2);
         Pass(kStreetMission, steps);
@@ -377,10 +380,13 @@ TEST_F(TimeTrialTest, ABoatFloatsAndIsRespottedOnlyAfterFourSecondsAground) {
     steps.push_back(Act([] { return Race()->raceVehicle.SetPosition(kBeach, 0, 1); }));
     steps.push_back({.kind = eKitStep::kFrames, .value = 118});
     steps.push_back(Act([] {
-        return Race()->boatWatcher.beached >= 1 && Race()->raceVehicle.SetPosition(kHarbour[1], 0, 1);
+        return Race()->boatWatcher.beached >= 1 && Race()->raceVehicle.SetPosition(kOpenWater, 0, 1);
     }));
-    steps.push_back({.kind = eKitStep::kFrames, .value = 10});
-    steps.push_back(Act([] { return Race()->boatWatcher.beached == cTTBeachedBoat::kBeachedFrames; }));
+    steps.push_back({.kind = eKitStep::kFrames, .value = 60});
+    steps.push_back(Act([] {
+        return Race()->boatWatcher.beached == cTTBeachedBoat::kBeachedFrames &&
+               StateEntries(*Race(), "timetrial::cTTRace::State_Respot") == 0;
+    }));
     // Aground for good: respotted once onto the checkpoint before the target.
     steps.push_back(Act([] { return Race()->raceVehicle.SetPosition(kBeach, 0, 1); }));
     steps.push_back(Await("timetrial::cTTRace::State_Respot", 1, 140));
@@ -405,7 +411,7 @@ TEST_F(TimeTrialTest, ABoatFloatsAndIsRespottedOnlyAfterFourSecondsAground) {
 std::vector<sKitStep> KitSteps() {
     std::vector<sKitStep> steps;
     AppendStart(steps);
-    AppendLaps(steps, 3);
+    AppendLaps(steps, 0, 3);
     AppendLeave(steps, 2);
     return steps;
 }
