@@ -76,6 +76,13 @@ void cTimeTrialModule::Begin(const sTTModuleDef& definition) {
     OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(timetrial::cTimeTrialModule::DoneLoadResources)));
 }
 
+void cTimeTrialModule::OnEnterState() {
+    if (!IsPlayerUp()) return;
+    const sCallbackHandle out = MakeCallback(MVK_SCRIPT_FN(timetrial::cTimeTrialModule::Event_RaceFailed));
+    Player().OnDeath(out);
+    Player().OnBusted(out);
+}
+
 void cTimeTrialModule::DoneLoadResources() {
     ClearCallbacks();
     WaitFrames(kTitleWait, MakeCallback(MVK_SCRIPT_FN(timetrial::cTimeTrialModule::WaitForTitle)));

@@ -70,6 +70,9 @@ public:
 
     // The start function of a module of the definition.
     void Begin(const sTTModuleDef& definition);
+    // The player's death and arrest are heard in every state of the module,
+    // the course selection's and the countdown's included.
+    void OnEnterState() override;
     void DoneLoadResources();
     void WaitForTitle();
     void State_CourseSelect();
