@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameCounters.h"
 #include "engine/core/ProgressRecord.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/time_trials/TimeTrialModule.h"
@@ -404,6 +405,33 @@ TEST_F(TimeTrialTest, ABoatFloatsAndIsRespottedOnlyAfterFourSecondsAground) {
     }));
     AppendLeave(steps, 2);
     Pass(kHarbourMission, steps);
+}
+
+TEST_F(TimeTrialTest, TheRaceStartsWithTheFourthSignalNinetyFramesAfterTheFirst) {
+    static uint32_t sFirst;
+    std::vector<sKitStep> steps;
+    steps.push_back(Await("timetrial::cTTCountdown::State_Scene1", 1, 600));
+    steps.push_back(Act([] {
+        sFirst = ScriptFrameCounter();
+        // The start is built behind the dark screen before the first number.
+        return Race()->raceVehicle.IsValid() && Race()->countdown.signal.IsAlive() && Race()->countdown.count == 3 &&
+               StateEntries(*Race(), kCheckPointRace) == 0;
+    }));
+    steps.push_back(Await("timetrial::cTTCountdown::State_End", 1, 120));
+    steps.push_back(Act([] {
+        return ScriptFrameCounter() - sFirst == 90 && Race()->countdown.count == 0 &&
+               Race()->countdown.signal.IsAlive() && StateEntries(*Race(), kCheckPointRace) == 1 &&
+               Race()->hud.timer.Exists() && Race()->hud.lapLine.IsAlive() && Race()->hud.recordLine.IsAlive();
+    }));
+    // The signal goes 30 frames later.
+    steps.push_back({.kind = eKitStep::kFrames, .value = 31});
+    steps.push_back(Act([] { return !Race()->countdown.signal.IsAlive(); }));
+    steps.push_back(Act([] {
+        Race()->hud.timer.SetValue(kTimeLimit - 2);
+        return true;
+    }));
+    AppendLeave(steps, 2);
+    Pass(kStreetMission, steps);
 }
 
 // ---- the mission kit ----
