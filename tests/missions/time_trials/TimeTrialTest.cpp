@@ -434,6 +434,28 @@ TEST_F(TimeTrialTest, TheRaceStartsWithTheFourthSignalNinetyFramesAfterTheFirst)
     Pass(kStreetMission, steps);
 }
 
+TEST_F(TimeTrialTest, TheWarningShowsOncePerExitFromTheWarningBox) {
+    // 100 units east of the course: out of the warning box, inside the outer.
+    static constexpr sFixedVector kOutside{U(-270.0), U(-1330.0), U(0.25)};
+    static constexpr sFixedVector kInside{U(-369.9), U(-1330.0), 0};
+    std::vector<sKitStep> steps;
+    AppendStart(steps);
+    for (int32_t exit = 0; exit < 2; ++exit) {
+        steps.push_back(Act([] { return Race()->warningShown == false; }));
+        steps.push_back(DriveTo(kOutside));
+        steps.push_back({.kind = eKitStep::kFrames, .value = 3});
+        steps.push_back(Act([] { return Race()->warningShown && Race()->failReason == kFailNone; }));
+        steps.push_back(DriveTo(kInside));
+        steps.push_back({.kind = eKitStep::kFrames, .value = 3});
+    }
+    steps.push_back(Act([] {
+        Race()->hud.timer.SetValue(kTimeLimit - 2);
+        return true;
+    }));
+    AppendLeave(steps, 2);
+    Pass(kStreetMission, steps);
+}
+
 // ---- the mission kit ----
 
 std::vector<sKitStep> KitSteps() {
