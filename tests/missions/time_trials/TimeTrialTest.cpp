@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,16 @@ const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
 constexpr const char* kCheckPointRace = "timetrial::cTTRace::State_CheckPointRace";
 constexpr const char* kCourseSelect = "timetrial::cTimeTrialModule::State_CourseSelect";
+
+std::u16string Copy(const uint16_t* text) {
+    std::u16string out;
+    for (; text != nullptr && *text != 0; ++text) out.push_back(static_cast<char16_t>(*text));
+    return out;
+}
+std::u16string Shown(const ScriptTextRef& text) { return text.IsAlive() ? Copy(text.Get()->GetString()) : u""; }
+std::u16string Formatted(uint16_t id, std::initializer_list<int32_t> values) {
+    return Copy(FormatText(id, std::span<const int32_t>(values.begin(), values.size())));
+}
 
 bool LeaveTheSelection() {
     cTimeTrialModule* m = Running();
@@ -235,13 +247,21 @@ TEST_F(TimeTrialTest, LapsAreCountedAtCheckpointZeroAndTheRunReturnsToTheSelecti
         return race->timing.lapsCompleted == 1 && race->targetIndex == 1 && race->timing.lapTimes[0] > 0 &&
                race->timing.bestLap == race->timing.lapTimes[0] && race->lapTimePopup.IsAlive() &&
                race->lapTimePopup.Get()->X() == MissionHudLeftX() &&
-               (race->lapTimePopup.Get()->Y() == 296 || race->lapTimePopup.Get()->Y() == 256);
+               (race->lapTimePopup.Get()->Y() == 296 || race->lapTimePopup.Get()->Y() == 256) &&
+               !Formatted(1364, {2}).empty() && Shown(race->lapAnnouncement) == Formatted(1364, {2}) && Shown(race->hud.lapLine) == Formatted(1341, {2, 3});
     }));
-    AppendLaps(steps, 1, 2);
+    AppendLaps(steps, 1, 1);
+    steps.push_back(Act([] {
+        const cTTRace* race = Race();
+        return Shown(race->lapAnnouncement) == Copy(GetText(1342)) && Shown(race->hud.lapLine) == Formatted(1341, {3, 3});
+    }));
+    AppendLaps(steps, 2, 1);
     steps.push_back(Act([] {
         const cTTRace* race = Race();
         const sTTRaceTiming& t = race->timing;
-        return t.lapsCompleted == 3 && t.totalTime >= t.lapTimes[0] + t.lapTimes[1] + t.lapTimes[2] - 3 &&
+        // No announcement after the last lap, and the lap line stays at 3/3.
+        return Shown(race->lapAnnouncement) == Copy(GetText(1342)) && Shown(race->hud.lapLine) == Formatted(1341, {3, 3}) &&
+               t.lapsCompleted == 3 && t.totalTime >= t.lapTimes[0] + t.lapTimes[1] + t.lapTimes[2] - 3 &&
                t.bestLap == std::min({t.lapTimes[0], t.lapTimes[1], t.lapTimes[2]});
     }));
     AppendLeave(steps, 2);
@@ -421,7 +441,13 @@ TEST_F(TimeTrialTest, TheRaceStartsWithTheFourthSignalNinetyFramesAfterTheFirst)
     steps.push_back(Act([] {
         return ScriptFrameCounter() - sFirst == 90 && Race()->countdown.count == 0 &&
                Race()->countdown.signal.IsAlive() && StateEntries(*Race(), kCheckPointRace) == 1 &&
-               Race()->hud.timer.Exists() && Race()->hud.lapLine.IsAlive() && Race()->hud.recordLine.IsAlive();
+               Race()->hud.timer.Exists() && 
+               // Set to 1 at the start, one more a frame: the act comes a
+               // frame after the step that awaited the start.
+               Race()->hud.timer.GetValue() >= 1 && Race()->hud.timer.GetValue() <= 2 &&
+               Shown(Race()->hud.lapLine) == Formatted(1341, {1, 3}) &&
+               // No best total stored: the bronze time, 0:33.00.
+               Shown(Race()->hud.recordLine) == Formatted(1344, {0, 3, 3, 0, 0});
     }));
     // The signal goes 30 frames later.
     steps.push_back({.kind = eKitStep::kFrames, .value = 31});
