@@ -106,6 +106,14 @@ std::u16string Formatted(uint16_t id, std::initializer_list<int32_t> values) {
     return Copy(FormatText(id, std::span<const int32_t>(values.begin(), values.size())));
 }
 
+// Course 0 of module 0 as a fresh save has it (the record's own setter
+// never stores a time of 0).
+void ClearStreetRecord() {
+    cProgressRecord::SetTimeTrialCourseValue(0, 0, 0);
+    cProgressRecord::SetTimeTrialResultA(0, 0, 0);
+    cProgressRecord::SetTimeTrialResultB(0, 0, 0);
+}
+
 bool LeaveTheSelection() {
     cTimeTrialModule* m = Running();
     if (m == nullptr) return false;
@@ -159,7 +167,10 @@ protected:
         ASSERT_TRUE(StartKitGame(sRunner, kSeed));
     }
     static void TearDownTestSuite() { sRunner.reset(); }
-    void SetUp() override { RestPlayerAt(*sRunner, kLaunchSpot, 30, true); }
+    void SetUp() override {
+        ClearStreetRecord();
+        RestPlayerAt(*sRunner, kLaunchSpot, 30, true);
+    }
 
     static sKitMission Mission(uint32_t id, const std::vector<sKitStep>& steps, sKitReport report) {
         sKitMission mission;
@@ -292,7 +303,7 @@ TEST_F(TimeTrialTest, AStoredBestLapIsReplacedOnlyByAFasterOne) {
         AppendLeave(steps, 2);
         Pass(kStreetMission, steps);
     }
-    cProgressRecord::SetTimeTrialCourse(0, 0, 1, 0, 0);
+    ClearStreetRecord();
 }
 
 TEST_F(TimeTrialTest, FailuresReturnToTheSelectionWithTheirReason) {
@@ -480,6 +491,28 @@ TEST_F(TimeTrialTest, TheWarningShowsOncePerExitFromTheWarningBox) {
     }));
     AppendLeave(steps, 2);
     Pass(kStreetMission, steps);
+}
+
+TEST_F(TimeTrialTest, AReopenedSelectionRereadsTheRecord) {
+    std::vector<sKitStep> steps;
+    AppendStart(steps);
+    steps.push_back(Act([] {
+        // What a run's results store, written while the race runs.
+        cProgressRecord::SetTimeTrialCourse(0, 0, 1, 300, 700);
+        return CourseTable().records[0].bestTotal == 0;
+    }));
+    steps.push_back(Act([] {
+        Race()->hud.timer.SetValue(kTimeLimit - 2);
+        return true;
+    }));
+    steps.push_back(Await(kCourseSelect, 2, 900));
+    steps.push_back(Act([] {
+        const sTTCourseRecord& record = CourseTable().records[0];
+        return record.bestLap == 300 && record.bestTotal == 700 && record.bronze == 990;
+    }));
+    steps.push_back(Act(LeaveTheSelection));
+    Pass(kStreetMission, steps);
+    ClearStreetRecord();
 }
 
 // ---- the mission kit ----
