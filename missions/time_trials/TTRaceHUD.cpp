@@ -155,8 +155,7 @@ void cTTRaceHUD::Event_TimeOut() {
     timer.SetValue(0);
     // The race's handler changes its own state; this process's callbacks go
     // after, so the expiry cannot come again.
-    const cHeldCallbackHandle& handle = timeOutHandle;
-    handle.Fire();
+    timeOutHandle.Fire();
     Stop();
 }
 
