@@ -130,7 +130,9 @@ void cTimeTrialModule::Event_SetupRace() {
                MakeCallback(MVK_SCRIPT_FN(timetrial::cTimeTrialModule::Event_PropSetup)));
 }
 
-void cTimeTrialModule::Event_CourseSelect() { SetState(MVK_SCRIPT_FN(timetrial::cTimeTrialModule::State_CourseSelect)); }
+void cTimeTrialModule::Event_CourseSelect() {
+    SetState(MVK_SCRIPT_FN(timetrial::cTimeTrialModule::State_CourseSelect));
+}
 
 void cTimeTrialModule::Event_RaceFailed() { SetState(MVK_SCRIPT_FN(timetrial::cTimeTrialModule::MissionFailed)); }
 

@@ -259,19 +259,22 @@ TEST_F(TimeTrialTest, LapsAreCountedAtCheckpointZeroAndTheRunReturnsToTheSelecti
                race->timing.bestLap == race->timing.lapTimes[0] && race->lapTimePopup.IsAlive() &&
                race->lapTimePopup.Get()->X() == MissionHudLeftX() &&
                (race->lapTimePopup.Get()->Y() == 296 || race->lapTimePopup.Get()->Y() == 256) &&
-               !Formatted(1364, {2}).empty() && Shown(race->lapAnnouncement) == Formatted(1364, {2}) && Shown(race->hud.lapLine) == Formatted(1341, {2, 3});
+               !Formatted(1364, {2}).empty() && Shown(race->lapAnnouncement) == Formatted(1364, {2}) &&
+               Shown(race->hud.lapLine) == Formatted(1341, {2, 3});
     }));
     AppendLaps(steps, 1, 1);
     steps.push_back(Act([] {
         const cTTRace* race = Race();
-        return Shown(race->lapAnnouncement) == Copy(GetText(1342)) && Shown(race->hud.lapLine) == Formatted(1341, {3, 3});
+        return Shown(race->lapAnnouncement) == Copy(GetText(1342)) &&
+               Shown(race->hud.lapLine) == Formatted(1341, {3, 3});
     }));
     AppendLaps(steps, 2, 1);
     steps.push_back(Act([] {
         const cTTRace* race = Race();
         const sTTRaceTiming& t = race->timing;
         // No announcement after the last lap, and the lap line stays at 3/3.
-        return Shown(race->lapAnnouncement) == Copy(GetText(1342)) && Shown(race->hud.lapLine) == Formatted(1341, {3, 3}) &&
+        return Shown(race->lapAnnouncement) == Copy(GetText(1342)) &&
+               Shown(race->hud.lapLine) == Formatted(1341, {3, 3}) &&
                t.lapsCompleted == 3 && t.totalTime >= t.lapTimes[0] + t.lapTimes[1] + t.lapTimes[2] - 3 &&
                t.bestLap == std::min({t.lapTimes[0], t.lapTimes[1], t.lapTimes[2]});
     }));
@@ -390,7 +393,8 @@ TEST_F(TimeTrialTest, TheCourseBoxesHoldTheCheckpointsWithTheirMargins) {
         const sFixedVector outsideWarning{midX, kStreet[2].y + U(71.0), 0};
         const sFixedVector insideOuter{midX + U(139.0), midY, 0};
         const sFixedVector outsideOuter{midX + U(141.5), midY, 0};
-        return race->warningArea.IsPointInside(insideWarning, 0) && !race->warningArea.IsPointInside(outsideWarning, 0) &&
+        return race->warningArea.IsPointInside(insideWarning, 0) &&
+               !race->warningArea.IsPointInside(outsideWarning, 0) &&
                race->outerArea.IsPointInside(insideOuter, 0) && !race->outerArea.IsPointInside(outsideOuter, 0);
     }));
     steps.push_back(Act([] {
