@@ -149,7 +149,8 @@ TEST_F(HudOverlayDrawTest, LockModeTwoLowersTheStarsWhileTheInputIsLocked) {
 }
 
 TEST_F(HudOverlayDrawTest, ABarLabelStandsAboveItsBarAndWaitsOutItsHold) {
-    // Main text 2, and the first mission text: id 1327 on.
+    // Main text 2, and the first mission text: id 1327 on; TT_01 ends at
+    // 1374.
     ASSERT_TRUE(LoadMissionText("TT_01"));
     const float oldScale = SetTextScale(1.5f);
     const int32_t lineHeight = GetFontLineHeight(0);
@@ -159,7 +160,7 @@ TEST_F(HudOverlayDrawTest, ABarLabelStandsAboveItsBarAndWaitsOutItsHold) {
         int32_t textId;
         bool labelled;
     };
-    for (const sCase c : {sCase{2, true}, sCase{1327, true}, sCase{1331, false}, sCase{-1, false}}) {
+    for (const sCase c : {sCase{2, true}, sCase{1327, true}, sCase{1375, false}, sCase{-1, false}}) {
         SCOPED_TRACE(c.textId);
         HudBar bar;
         ASSERT_TRUE(bar.Create(100, 200, 11, 0, 50, c.textId));
