@@ -275,11 +275,15 @@ bool cTankField::StepCheckpoint(int32_t limit) {
 void cTankField::UpdateTargets() {
     for (targetCursor = 0; targetCursor < kTargets; ++targetCursor) {
         cTargetVehicle& target = targets[static_cast<size_t>(targetCursor)];
-        const sCallbackHandle death = target.penalty
-                                          ? MakeCallback(MVK_SCRIPT_FN(tankfield::cTankField::DoTimePenalty))
-                                          : MakeCallback(MVK_SCRIPT_FN(tankfield::cTankField::DoTimeBonus));
+        // Made only for a slot that takes it: the process has ten callback
+        // entries, and the penalty's is not needed before a penalty vehicle
+        // is out.
+        const auto death = [&] {
+            return target.penalty ? MakeCallback(MVK_SCRIPT_FN(tankfield::cTankField::DoTimePenalty))
+                                  : MakeCallback(MVK_SCRIPT_FN(tankfield::cTankField::DoTimeBonus));
+        };
         if (target.active) {
-            target.deathHandle = death;
+            target.deathHandle = death();
             if (target.escapeIndex == checkpointIndex) {
                 target.Escape();
             } else if (target.removalIndex == checkpointIndex) {
@@ -288,7 +292,7 @@ void cTankField::UpdateTargets() {
             continue;
         }
         if (target.spawnIndex != checkpointIndex) continue;
-        target.Spawn(targetCursor, target.penalty ? penaltyModel : bonusModel, death, false);
+        target.Spawn(targetCursor, target.penalty ? penaltyModel : bonusModel, death(), false);
         if (target.penalty && !penaltyHelpShown) {
             PrintObjective(1331, kObjectiveFrames, true, true);
             penaltyHelpShown = true;

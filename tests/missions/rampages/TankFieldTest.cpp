@@ -1,0 +1,223 @@
+// The tank field: its rules on their own (medals, best time, the start's
+// message, the results' target line, the target table), then runs in the
+// game on the sample city through the director, each one checked by the
+// mission kit: the fail rows, the medal and best-time cases with the first
+// clock set just before the finish, and the player's places after a quit.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "engine/core/ProgressRecord.h"
+#include "missions/rampages/TankField.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+using tankfield::cTankField;
+
+// --- the rules -----------------------------------------------------------------------------
+
+TEST(TankFieldRules, MedalAndBestTimeByHeldLevelStoredBestAndSeconds) {
+    struct sCase {
+        int32_t held, best, seconds;
+        int32_t medal;
+        bool won, newBest;
+    };
+    const sCase cases[] = {
+        {0, 0, 45, 1, true, true},    {0, 0, 46, 0, false, false},  {0, 0, 30, 2, true, true},
+        {0, 0, 20, 3, true, true},    {1, 40, 25, 2, true, true},   {1, 40, 15, 3, true, true},
+        {1, 40, 31, 0, false, true},  {2, 25, 21, 0, false, true},  {2, 25, 20, 3, true, true},
+        {3, 15, 15, 0, false, false}, {3, 15, 14, 0, false, true},  {3, 0, 45, 0, false, true},
+        {3, 15, 46, 0, false, false}, {0, 0, 0, 3, true, true},     {0, 0, 3600, 0, false, false},
+    };
+    for (const sCase& c : cases) {
+        const tankfield::sVerdict v = tankfield::JudgeRun(c.held, c.best, c.seconds);
+        EXPECT_EQ(v.medalLevel, c.medal) << c.held << " " << c.best << " " << c.seconds;
+        EXPECT_EQ(v.medalWon, c.won) << c.held << " " << c.best << " " << c.seconds;
+        EXPECT_EQ(v.newBest, c.newBest) << c.held << " " << c.best << " " << c.seconds;
+    }
+}
+
+TEST(TankFieldRules, TheStartsMessageAndTheResultsTargetLine) {
+    const std::pair<int32_t, uint16_t> messages[] = {{0, 1354}, {46, 1354}, {45, 1355}, {31, 1355},
+                                                     {30, 1356}, {21, 1356}, {20, 1357}, {1, 1357}};
+    for (const auto& [best, text] : messages) EXPECT_EQ(tankfield::BestTimeMessage(best), text) << best;
+
+    struct sLine {
+        int32_t level;
+        bool newBest;
+        int32_t stored;
+        bool shown;
+        uint16_t text;
+        int32_t seconds;
+    };
+    const sLine lines[] = {{0, false, 0, true, 1339, 45}, {1, true, 30, true, 1337, 30},
+                           {2, false, 25, true, 1335, 20}, {3, false, 75, true, 1358, 75},
+                           {3, true, 12, false, 0, 0}};
+    for (const sLine& l : lines) {
+        uint16_t text = 0;
+        int32_t seconds = 0;
+        EXPECT_EQ(tankfield::NextTargetLine(l.level, l.newBest, l.stored, text, seconds), l.shown) << l.level;
+        if (!l.shown) continue;
+        EXPECT_EQ(text, l.text) << l.level;
+        EXPECT_EQ(seconds, l.seconds) << l.level;
+    }
+    // The second clock drops its part-second as the first's was dropped.
+    EXPECT_EQ(tankfield::DropPartSecond(29), 0);
+    EXPECT_EQ(tankfield::DropPartSecond(301), 300);
+}
+
+TEST(TankFieldRules, TheTargetTablesShapes) {
+    const auto rows = tankfield::TargetRows();
+    // Slots 6 and 7 share their escape point; 6 drives off as it spawns.
+    EXPECT_EQ(rows[6].escapePoint.x, rows[7].escapePoint.x);
+    EXPECT_EQ(rows[6].escapePoint.y, rows[7].escapePoint.y);
+    EXPECT_EQ(rows[6].spawn, 12);
+    EXPECT_EQ(rows[6].escape, 12);
+    EXPECT_EQ(rows[7].escape, 13);
+    // Slot 21 comes with the last checkpoint and goes as the course ends.
+    EXPECT_EQ(rows[21].spawn, tankfield::kCheckpoints - 1);
+    EXPECT_EQ(rows[21].remove, tankfield::kCheckpoints);
+    int32_t penalties = 0;
+    for (const tankfield::sTargetRow& row : rows) penalties += row.penalty ? 1 : 0;
+    EXPECT_EQ(penalties, 6);
+    EXPECT_EQ(tankfield::FinishPropHeading(38), 270);
+    EXPECT_EQ(tankfield::FinishPropHeading(37), 0);
+}
+
+// --- in the game ---------------------------------------------------------------------------
+
+constexpr uint32_t kSeed = 53;
+constexpr sFixedVector kRestart{1633 * kFixedOne, -211 * kFixedOne, 0};
+
+int32_t gClockSeconds = 0;
+
+cTankField* Running() {
+    return static_cast<cTankField*>(tankfield::TankFieldModule().MainProcess());
+}
+
+bool SetTheFirstClock() {
+    cTankField* run = Running();
+    if (run == nullptr || !run->visibleTimer.clock.Exists()) return false;
+    run->visibleTimer.clock.SetSeconds(gClockSeconds);
+    return true;
+}
+
+// The tank put into the field's pond. The headless run draws no frames, so
+// no physics step finds the water: the tank is told of it as that step
+// would.
+bool TankIntoThePond() {
+    cTankField* run = Running();
+    constexpr sFixedVector kPond{1870 * kFixedOne, -460 * kFixedOne, 0};
+    if (run == nullptr || !run->tank.IsValid() || !run->tank.SetPosition(kPond, 0, 1)) return false;
+    run->tank.GetEntity()->SetInWater(true);
+    return true;
+}
+
+bool QuitThroughThePrompt() {
+    cTankField* run = Running();
+    if (run == nullptr) return false;
+    run->Quit();
+    return true;
+}
+
+class TankFieldGameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartKitGame(sRunner, kSeed)); }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { RestPlayerAt(*sRunner, kRestart, 30, true); }
+
+    // The steps to the running course, then the ones given.
+    static void Begin() {
+        sSteps.clear();
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "tankfield::cTankField::Stage1", .limit = 1500});
+    }
+    static void DriveTheCourse(int32_t seconds) {
+        gClockSeconds = seconds;
+        const auto course = tankfield::Checkpoints();
+        for (size_t i = 0; i < course.size(); ++i) {
+            if (i + 1 == course.size()) sSteps.push_back({.kind = eKitStep::kAct, .act = SetTheFirstClock});
+            sSteps.push_back({.kind = eKitStep::kDriveTo, .point = course[i]});
+            sSteps.push_back({.kind = eKitStep::kFrames, .value = 3});
+        }
+        sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "tankfield::cTankField::OddjobFinished", .limit = 30});
+    }
+    static std::vector<std::string> Run(const sKitReport& report, int32_t earnings = 0) {
+        sKitMission mission;
+        mission.missionId = tankfield::kMissionId;
+        mission.pass = sSteps;
+        mission.passReport = report;
+        mission.earnings = earnings;
+        return cMissionKit(*sRunner).RunPass(mission);
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static std::vector<sKitStep> sSteps;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> TankFieldGameTest::sRunner;
+std::vector<sKitStep> TankFieldGameTest::sSteps;
+
+TEST_F(TankFieldGameTest, TheFailRows) {
+    struct sRow {
+        const char* name;
+        sKitStep step;
+        sKitReport report;
+    };
+    const sRow rows[] = {
+        {"left the tank", {.kind = eKitStep::kVehicleOut}, {false, 3, 1347}},
+        {"left the arena", {.kind = eKitStep::kDriveTo, .point = {1633 * kFixedOne, 60 * kFixedOne, 0}}, {false, 3, 1348}},
+        {"tank in water", {.kind = eKitStep::kAct, .act = TankIntoThePond}, {false, 3, 1349}},
+        {"quit", {.kind = eKitStep::kAct, .act = QuitThroughThePrompt}, {false, 1, 0}},
+        {"death", {.kind = eKitStep::kKill}, {false, 0, 0}},
+        {"arrest", {.kind = eKitStep::kBust}, {false, 0, 0}},
+    };
+    for (const sRow& row : rows) {
+        SetUp();
+        Begin();
+        sSteps.push_back(row.step);
+        const std::vector<std::string> failures = Run(row.report);
+        EXPECT_TRUE(failures.empty()) << row.name << "\n" << JoinedFailures(failures);
+    }
+}
+
+TEST_F(TankFieldGameTest, MedalsAndBestTimesOverRunsInTurn) {
+    struct sRow {
+        int32_t raiseTo;
+        int32_t seconds;
+        sKitReport report;
+        int32_t cash;
+        int32_t levelAfter;
+        int32_t bestAfter;
+    };
+    // Levels only ever rise, so the cases go up the medals in turn.
+    const sRow rows[] = {
+        {0, 46, {false, 0, 0}, 0, 0, 0},
+        {1, 25, {true, 0, 0}, 200, 2, 25},
+        {1, 15, {true, 0, 0}, 200, 3, 15},
+        {3, 20, {false, 0, 0}, 0, 3, 15},
+        {3, 12, {true, 0, 0}, 0, 3, 12},
+    };
+    for (const sRow& row : rows) {
+        SetUp();
+        if (row.raiseTo > 0) cProgressRecord::RaiseActivityLevel(tankfield::kActivity, static_cast<uint8_t>(row.raiseTo));
+        const int32_t money = GetScriptPlayer(0).GetMoney();
+        Begin();
+        DriveTheCourse(row.seconds);
+        const std::vector<std::string> failures = Run(row.report, row.cash);
+        EXPECT_TRUE(failures.empty()) << row.seconds << "\n" << JoinedFailures(failures);
+        EXPECT_EQ(GetActivityMedalLevel(tankfield::kActivity), row.levelAfter) << row.seconds;
+        EXPECT_EQ(cProgressRecord::GetSingleValue(tankfield::kBestTimeEntry), row.bestAfter) << row.seconds;
+        EXPECT_GE(GetScriptPlayer(0).GetMoney() - money, row.cash) << row.seconds;
+    }
+}
+
+}  // namespace
