@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Entity.h"
 #include "engine/core/ProgressRecord.h"
 #include "missions/rampages/TankField.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/missions/MissionKit.h"
@@ -221,3 +224,195 @@ TEST_F(TankFieldGameTest, MedalsAndBestTimesOverRunsInTurn) {
 }
 
 }  // namespace
+
+// --- the course and its targets, in one run -------------------------------------------------
+
+bool HasCallback(const cScriptProcessBase& process, std::string_view name) {
+    for (uint32_t i = 0; i < process.CallbackCount(); ++i) {
+        const char* entry = process.CallbackName(i);
+        if (entry != nullptr && name == entry) return true;
+    }
+    return false;
+}
+
+bool ObjectiveIs(uint16_t id) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = GetText(id);
+    if (shown == nullptr || text == nullptr) return false;
+    for (; *shown != 0 && *shown == *text; ++shown, ++text) {
+    }
+    return *shown == *text;
+}
+
+// Each check is an act of the run: a failure is the test's own, the answer
+// only says whether the run was there to look at.
+bool CheckTheStart() {
+    cTankField* run = Running();
+    if (run == nullptr) return false;
+    EXPECT_EQ(run->checkpointIndex, 0);
+    EXPECT_FALSE(run->finishProp.IsValid()) << "the finish flag before the last checkpoint";
+    EXPECT_TRUE(run->nextMarker.IsValid());
+    EXPECT_TRUE(run->secondClock.Exists());
+    return true;
+}
+
+bool CheckTheFirstBonusTarget() {
+    cTankField* run = Running();
+    if (run == nullptr) return false;
+    EXPECT_EQ(run->checkpointIndex, 5);
+    EXPECT_TRUE(run->targets[0].active);
+    EXPECT_TRUE(ObjectiveIs(1330));
+    return true;
+}
+
+bool CheckTheCannonHelp() {
+    EXPECT_TRUE(GetProgressFlag(7));
+    EXPECT_EQ(GetCurrentHelpText(), 305);
+    return true;
+}
+
+bool DestroyTargetAtFiveSeconds(size_t slot) {
+    cTankField* run = Running();
+    if (run == nullptr || !run->targets[slot].vehicle.IsValid()) return false;
+    run->visibleTimer.clock.SetSeconds(5);
+    return run->targets[slot].vehicle.Explode();
+}
+bool DestroyTheFirstBonusTarget() { return DestroyTargetAtFiveSeconds(0); }
+bool DestroyTheFirstPenaltyVehicle() { return DestroyTargetAtFiveSeconds(25); }
+
+bool CheckTheBonusTaken() {
+    cTankField* run = Running();
+    if (run == nullptr) return false;
+    EXPECT_EQ(run->visibleTimer.clock.GetSeconds(), 0);
+    EXPECT_EQ(run->bonusCount, 1);
+    EXPECT_FALSE(run->targets[0].active);
+    EXPECT_TRUE(run->targets[0].popup.showing);
+    return true;
+}
+
+bool CheckThePopupsFrames() {
+    cTankField* run = Running();
+    if (run == nullptr) return false;
+    // 45 frames steady, then every other frame of the last 15.
+    EXPECT_EQ(run->targets[0].popup.drawnFrames, 45 + 8);
+    EXPECT_FALSE(run->targets[0].popup.showing);
+    return true;
+}
+
+bool CheckTheRunnersAtTwelve() {
+    cTankField* run = Running();
+    if (run == nullptr) return false;
+    EXPECT_EQ(run->checkpointIndex, 12);
+    EXPECT_TRUE(run->targets[6].driver.IsValid());
+    EXPECT_TRUE(run->targets[7].driver.IsValid());
+    EXPECT_TRUE(HasCallback(run->targets[6], "tankfield::cTargetVehicle::HaveEscaped")) << "slot 6 waits";
+    EXPECT_FALSE(HasCallback(run->targets[7], "tankfield::cTargetVehicle::HaveEscaped")) << "slot 7 drives early";
+    return true;
+}
+
+bool CheckTheRunnerAtThirteen() {
+    cTankField* run = Running();
+    if (run == nullptr) return false;
+    EXPECT_TRUE(HasCallback(run->targets[7], "tankfield::cTargetVehicle::HaveEscaped"));
+    return true;
+}
+
+bool CheckTheFirstPenaltyVehicle() {
+    cTankField* run = Running();
+    if (run == nullptr) return false;
+    EXPECT_EQ(run->checkpointIndex, 16);
+    EXPECT_TRUE(run->targets[25].active);
+    EXPECT_TRUE(ObjectiveIs(1331));
+    return true;
+}
+
+bool CheckThePenaltyAdded() {
+    cTankField* run = Running();
+    if (run == nullptr) return false;
+    EXPECT_EQ(run->visibleTimer.clock.GetSeconds(), 15);
+    EXPECT_EQ(run->penaltyCount, 1);
+    EXPECT_TRUE(ObjectiveIs(1331));
+    return true;
+}
+
+bool CheckBeforeTheLastCheckpoint() {
+    cTankField* run = Running();
+    if (run == nullptr) return false;
+    EXPECT_EQ(run->checkpointIndex, 37);
+    EXPECT_FALSE(run->finishProp.IsValid());
+    EXPECT_FALSE(run->targets[21].active);
+    return true;
+}
+
+bool CheckAtTheLastCheckpoint() {
+    cTankField* run = Running();
+    if (run == nullptr) return false;
+    EXPECT_EQ(run->checkpointIndex, 38);
+    EXPECT_TRUE(run->finishProp.IsValid());
+    EXPECT_TRUE(run->targets[21].active);
+    // Destroyed targets count; the ones that escaped or were removed do not.
+    EXPECT_EQ(run->bonusCount, 1);
+    EXPECT_EQ(run->penaltyCount, 1);
+    return true;
+}
+
+TEST_F(TankFieldGameTest, TheCourseAndItsTargets) {
+    // Gold and a best of 1 held: the run, slower, passes nothing.
+    cProgressRecord::RaiseActivityLevel(tankfield::kActivity, 3);
+    cProgressRecord::SetSingleValue(tankfield::kBestTimeEntry, 1);
+    Begin();
+    const auto course = tankfield::Checkpoints();
+    const auto act = [](bool (*check)()) { sSteps.push_back({.kind = eKitStep::kAct, .act = check}); };
+    const auto drive = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            sSteps.push_back({.kind = eKitStep::kDriveTo, .point = course[i]});
+            sSteps.push_back({.kind = eKitStep::kFrames, .value = 3});
+        }
+    };
+    act(CheckTheStart);
+    drive(0, 5);
+    act(CheckTheFirstBonusTarget);
+    sSteps.push_back({.kind = eKitStep::kFrames, .value = 41});
+    act(CheckTheCannonHelp);
+    act(DestroyTheFirstBonusTarget);
+    sSteps.push_back({.kind = eKitStep::kFrames, .value = 2});
+    act(CheckTheBonusTaken);
+    sSteps.push_back({.kind = eKitStep::kFrames, .value = 62});
+    act(CheckThePopupsFrames);
+    drive(5, 12);
+    act(CheckTheRunnersAtTwelve);
+    drive(12, 13);
+    act(CheckTheRunnerAtThirteen);
+    drive(13, 16);
+    act(CheckTheFirstPenaltyVehicle);
+    act(DestroyTheFirstPenaltyVehicle);
+    sSteps.push_back({.kind = eKitStep::kFrames, .value = 2});
+    act(CheckThePenaltyAdded);
+    drive(16, 37);
+    act(CheckBeforeTheLastCheckpoint);
+    drive(37, 38);
+    act(CheckAtTheLastCheckpoint);
+    drive(38, 39);
+    sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "tankfield::cTankField::OddjobFinished", .limit = 30});
+    const std::vector<std::string> failures = Run({false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The first clock at 60:00 ends the run as a finished one that wins
+// nothing, within the timer's 10-frame poll.
+bool RunTheClockToTheLimit() {
+    cTankField* run = Running();
+    if (run == nullptr || !run->visibleTimer.clock.Exists()) return false;
+    run->visibleTimer.clock.SetSeconds(3600);
+    return true;
+}
+
+TEST_F(TankFieldGameTest, TheHourLimitEndsTheRunAsFinished) {
+    const uint16_t best = cProgressRecord::GetSingleValue(tankfield::kBestTimeEntry);
+    Begin();
+    sSteps.push_back({.kind = eKitStep::kAct, .act = RunTheClockToTheLimit});
+    sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "tankfield::cTankField::OddjobFinished", .limit = 11});
+    const std::vector<std::string> failures = Run({false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(cProgressRecord::GetSingleValue(tankfield::kBestTimeEntry), best);
+}
