@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/vehicles/Vehicle.h"
 #include "missions/rampages/TankField.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
@@ -132,6 +134,21 @@ bool QuitThroughThePrompt() {
     return true;
 }
 
+// Vehicles of the model standing within a unit of the point.
+int32_t VehiclesAt(const sFixedVector& point, int32_t model) {
+    int32_t count = 0;
+    cProcessListIterator walk;
+    for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
+        const auto* vehicle = dynamic_cast<const cVehicle*>(entity);
+        if (vehicle == nullptr || vehicle->GetModelIndex(false) != model) continue;
+        const sFixedVector at = vehicle->GetPosition();
+        const int64_t dx = at.x - point.x;
+        const int64_t dy = at.y - point.y;
+        if (dx * dx + dy * dy <= int64_t{kFixedOne} * kFixedOne) ++count;
+    }
+    return count;
+}
+
 class TankFieldGameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(StartKitGame(sRunner, kSeed)); }
@@ -220,6 +237,11 @@ TEST_F(TankFieldGameTest, MedalsAndBestTimesOverRunsInTurn) {
         EXPECT_EQ(GetActivityMedalLevel(tankfield::kActivity), row.levelAfter) << row.seconds;
         EXPECT_EQ(cProgressRecord::GetSingleValue(tankfield::kBestTimeEntry), row.bestAfter) << row.seconds;
         EXPECT_GE(GetScriptPlayer(0).GetMoney() - money, row.cash) << row.seconds;
+        // Every finished run leaves a new tank parked and the car for the
+        // player in the world; the next run's set-up clears the arena of
+        // the earlier ones.
+        EXPECT_EQ(VehiclesAt(tankfield::kParkedTank, tankfield::kTankModel), 1) << row.seconds;
+        EXPECT_EQ(VehiclesAt(tankfield::kVazuvarSpot, tankfield::kVazuvarModel), 1) << row.seconds;
     }
 }
 
