@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -378,6 +379,30 @@ bool CheckAtTheLastCheckpoint() {
     return true;
 }
 
+// The results as they build up: the raw time first, the buttons heard only
+// once every line is up.
+bool CheckTheResultsFirstLine() {
+    cTankField* run = Running();
+    if (run == nullptr) return false;
+    EXPECT_FALSE(run->quitPrompt.IsWatching()) << "a quit after the finish";
+    EXPECT_TRUE(run->outro.lines[0].IsAlive());
+    EXPECT_FALSE(run->outro.lines[3].IsAlive());
+    EXPECT_FALSE(HasCallback(run->outro, "tankfield::cCutscene_Outro::Finished")) << "buttons before the last line";
+    return true;
+}
+
+bool CheckTheResultsAllLines() {
+    cTankField* run = Running();
+    if (run == nullptr) return false;
+    for (size_t line : {0u, 1u, 2u, 3u, 5u}) EXPECT_TRUE(run->outro.lines[line].IsAlive()) << line;
+    EXPECT_FALSE(run->outro.lines[4].IsAlive()) << "a new-best line without a new best";
+    // No medal won: the stored gold's line, the stored best as its target.
+    EXPECT_EQ(run->outro.medalLevel, 3);
+    EXPECT_EQ(run->outro.targetArgs, (std::array<int32_t, 3>{0, 0, 1}));
+    EXPECT_TRUE(HasCallback(run->outro, "tankfield::cCutscene_Outro::Finished"));
+    return true;
+}
+
 TEST_F(TankFieldGameTest, TheCourseAndItsTargets) {
     // Gold and a best of 1 held: the run, slower, passes nothing.
     cProgressRecord::RaiseActivityLevel(tankfield::kActivity, 3);
@@ -416,6 +441,9 @@ TEST_F(TankFieldGameTest, TheCourseAndItsTargets) {
     act(CheckAtTheLastCheckpoint);
     drive(38, 39);
     sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "tankfield::cTankField::OddjobFinished", .limit = 30});
+    act(CheckTheResultsFirstLine);
+    sSteps.push_back({.kind = eKitStep::kFrames, .value = 47});
+    act(CheckTheResultsAllLines);
     const std::vector<std::string> failures = Run({false, 0, 0});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
