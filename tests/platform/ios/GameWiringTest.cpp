@@ -69,6 +69,7 @@
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "missions/odd_jobs/WarehouseRaid.h"
 #include "missions/rampages/Rampage.h"
+#include "missions/rampages/TankField.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -105,6 +106,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case 13: return &chinese::ChineseDeliveryModule();
         case 15: return &packagerun::PackageRunModule();
         case rampage::kDescriptor: return &rampage::RampageModule();
+        case tankfield::kDescriptor: return &tankfield::TankFieldModule();
         case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
