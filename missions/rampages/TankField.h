@@ -176,6 +176,12 @@ public:
     void Clear();
 
     cHeldCallbackHandle goHandle{*this};
+    // The step on screen: each replaces the one before, Clear takes the
+    // last away.
+    ScriptTextRef shown{};
+
+private:
+    void ShowStep(uint16_t text, int32_t sound);
 };
 
 // Owns the first run clock and reports once when it reaches the limit,

@@ -306,15 +306,12 @@ void cCutscene_Intro::SceneOut_Finished() { doneHandle.Fire(); }
 
 // --- the countdown -------------------------------------------------------------------------
 
-namespace {
-
-void ShowCountdownStep(uint16_t text, int32_t sound) {
+void cCountdown::ShowStep(uint16_t text, int32_t sound) {
     ClearCentredText();
-    ShowCountdownText(text, 512 - GetTextWidth(5, text) / 2, 334, 5, kScreenWidth);
+    RemoveScriptText(shown);
+    shown = ShowCountdownText(text, 512 - GetTextWidth(5, text) / 2, 334, 5, kScreenWidth);
     PlaySound(sound, 127, 2, false, 0, 63);
 }
-
-}  // namespace
 
 void cCountdown::Start() {
     LockPlayerForScene();
@@ -325,18 +322,19 @@ void cCountdown::Start() {
     WaitFrames(120, MakeCallback(MVK_SCRIPT_FN(tankfield::cCountdown::Clear)));
 }
 
-void cCountdown::Three() { ShowCountdownStep(274, 700); }
-void cCountdown::Two() { ShowCountdownStep(275, 700); }
-void cCountdown::One() { ShowCountdownStep(276, 700); }
+void cCountdown::Three() { ShowStep(274, 700); }
+void cCountdown::Two() { ShowStep(275, 700); }
+void cCountdown::One() { ShowStep(276, 700); }
 
 void cCountdown::Go() {
-    ShowCountdownStep(134, 701);
+    ShowStep(134, 701);
     goHandle.Fire();
 }
 
 void cCountdown::Clear() {
     ClearCallbacks();
     ClearCentredText();
+    RemoveScriptText(shown);
 }
 
 // --- the run clock -------------------------------------------------------------------------

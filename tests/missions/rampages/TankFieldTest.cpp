@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Entity.h"
@@ -21,6 +22,8 @@
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HelpText.h"
 #include "script/runtime/Overlay.h"
+#include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -465,4 +468,45 @@ TEST_F(TankFieldGameTest, TheHourLimitEndsTheRunAsFinished) {
     const std::vector<std::string> failures = Run({false, 0, 0});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(cProgressRecord::GetSingleValue(tankfield::kBestTimeEntry), best);
+}
+
+// --- the countdown on its own ---------------------------------------------------------------
+
+// The main process's part: the GO handle.
+class cCountdownHost : public cScriptProcess<cCountdownHost, 2> {
+public:
+    void Go() { ++fired; }
+    sCallbackHandle GoHandle() { return MakeCallback(MVK_SCRIPT_FN(cCountdownHost::Go)); }
+    int32_t fired = 0;
+    tankfield::cCountdown countdown;
+};
+
+TEST_F(TankFieldGameTest, TheCountdownsStepsAtFrames1To120) {
+    auto host = std::make_unique<cCountdownHost>();
+    host->countdown.Start();
+    host->countdown.goHandle = host->GoHandle();
+    // Three at the next frame, Two at 30, One at 60, Go (and GO fired) at
+    // 90, Clear at 120: the frame timers left after each frame.
+    struct sAt {
+        int32_t frame;
+        uint32_t timersLeft;
+        int32_t fired;
+    };
+    const sAt steps[] = {{1, 4, 0}, {29, 4, 0}, {30, 3, 0}, {59, 3, 0}, {60, 2, 0},
+                         {89, 2, 0}, {90, 1, 1}, {119, 1, 1}, {120, 0, 1}};
+    EXPECT_EQ(FrameTimersOf(host->countdown), 5u);
+    int32_t frame = 0;
+    for (const sAt& at : steps) {
+        sRunner->RunFrames(at.frame - frame);
+        frame = at.frame;
+        EXPECT_EQ(FrameTimersOf(host->countdown), at.timersLeft) << at.frame;
+        EXPECT_EQ(host->fired, at.fired) << at.frame;
+        EXPECT_EQ(host->countdown.shown.IsAlive(), at.timersLeft > 0) << at.frame;
+    }
+    // The player's lock from the countdown goes with the frame's give-back
+    // in a run; here it is undone by hand.
+    GetScriptPlayer(0).SetCutsceneMode(false);
+    GetScriptPlayer(0).SetControlLock(1, 1);
+    GetScriptPlayer(0).SetControlState(false, false);
+    SetPdaInputAllowed(true);
 }
