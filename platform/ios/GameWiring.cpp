@@ -107,6 +107,7 @@
 #include "missions/rampages/CarYard.h"
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
+#include "missions/rampages/TankField.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -260,6 +261,7 @@ void WireGameLayers() {
     RegisterScratchCardsModule();
     RegisterTattooParlourModule();
     RegisterCarYardModule();
+    RegisterTankFieldModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();

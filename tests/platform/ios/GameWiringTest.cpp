@@ -76,6 +76,7 @@
 #include "missions/rampages/ScratchCards.h"
 #include "missions/rampages/TattooParlour.h"
 #include "missions/rampages/CarYard.h"
+#include "missions/rampages/TankField.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -115,6 +116,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case scratchcards::kDescriptor: return &scratchcards::ScratchCardsModule();
         case tattooparlour::kDescriptor: return &tattooparlour::TattooParlourModule();
         case caryard::kDescriptor: return &caryard::CarYardModule();
+        case tankfield::kDescriptor: return &tankfield::TankFieldModule();
         case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;

@@ -87,8 +87,8 @@ TEST_F(HeadlessScriptRunnerGameTest, AMissionsRowStartsThroughTheDirectorWhichTa
 
 TEST_F(HeadlessScriptRunnerGameTest, ARowWhoseModuleIsNotBuiltIsRefusedAsInTheGame) {
     ASSERT_GT(mRunner.RunUntilWorldStart(20), 0);
-    // Odd job 831's row still holds its placeholder.
-    EXPECT_FALSE(mRunner.StartModule(*GetOverlayDescriptor(12)));
+    // Odd job 833's row still holds its placeholder.
+    EXPECT_FALSE(mRunner.StartModule(*GetOverlayDescriptor(14)));
     EXPECT_FALSE(MissionDirector().IsMissionRunning());
     EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot)) << "slot 3 stays free";
 }
