@@ -337,7 +337,12 @@ void cCarYard::Preview_CreateCar() {
     previewCar.SetPosition(kCarStart, 0, 0);
     previewCar.SetHeading(kCarHeading);
     driver = creation::CreatePedDefault(kDriverPedType, kPlayer);
-    if (driver.IsValid() && driver.IsAlive()) driver.WarpIntoVehicle(previewCar, 0, 0);
+    if (driver.IsValid() && driver.IsAlive()) {
+        // The ped-info flag and the look pair, under the ped layer's names.
+        driver.SetAltAnimations(true);
+        driver.SetPalettes(4, 5);
+        driver.WarpIntoVehicle(previewCar, 0, 0);
+    }
     if (car.colour != kNoColour) previewCar.SetColour(car.colour);
     if (car.proof) previewCar.SetProofs(true, false, false, false, false, true, false, false, false);
     previewCar.DriveToPosition(kCarTarget, false, false, kDriveFlags, kDriveDistance, kDriveRadius);
