@@ -43,6 +43,8 @@
 #include "missions/jao/JaoB03.h"
 #include "missions/jao/JaoB04.h"
 #include "missions/jao/JaoB05.h"
+#include "missions/random_chars/RndCh01.h"
+#include "missions/random_chars/RndCh02.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -143,8 +145,8 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
     }
 }
 
-// The story missions, the street races and the checkpoint courses, whose
-// modules register themselves in their rows.
+// The story missions, the random characters, the street races and the
+// checkpoint courses, whose modules register themselves in their rows.
 bool IsBuiltStoryRow(int32_t row) {
     constexpr std::array kRows{
         jaoa01::kDescriptor,
@@ -157,6 +159,8 @@ bool IsBuiltStoryRow(int32_t row) {
         jaob03::kDescriptor,
         jaob04::kDescriptor,
         jaob05::kDescriptor,
+        rndch01::kModule.descriptor,
+        rndch02::kModule.descriptor,
         korb01::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
