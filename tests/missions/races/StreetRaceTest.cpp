@@ -295,6 +295,10 @@ bool DriveToNextCheckpoint() {
     if (race == nullptr || !car.IsValid()) return false;
     // Checkpoints that lie within one circle (a U-turn's) pass together.
     if (race->player.racer.finished != 0) return true;
+    if (race->player.clock.Exists()) {
+        gSeen.clockMidRace = race->player.clock.GetValue();
+        gSeen.framesMidRace = static_cast<int32_t>(ScriptFrameCounter() - gSeen.raceFrame);
+    }
     return car.SetPosition(race->player.racer.NextCheckpointPoint(), 0, 1);
 }
 // The opponents that cross the line before the player.
@@ -302,10 +306,6 @@ int32_t gAhead = 1;
 bool FinishOpponentsAhead() {
     races::cAmbRace* race = Race();
     if (race == nullptr) return false;
-    if (race->player.clock.Exists()) {
-        gSeen.clockMidRace = race->player.clock.GetValue();
-        gSeen.framesMidRace = static_cast<int32_t>(ScriptFrameCounter() - gSeen.raceFrame);
-    }
     for (int32_t k = 0; k < gAhead; ++k) {
         race->opponents[static_cast<size_t>(k)].racer.Finish();
         ++gSeen.opponentsFinishedFirst;
