@@ -65,6 +65,7 @@
 #include "missions/jao/JaoB01.h"
 #include "missions/jao/JaoB02.h"
 #include "missions/jao/JaoB03.h"
+#include "missions/jao/JaoB05.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -275,6 +276,7 @@ void WireGameLayers() {
     jaob01::RegisterJaoB01Module();
     jaob02::RegisterJaoB02Module();
     jaob03::RegisterJaoB03Module();
+    jaob05::RegisterJaoB05Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
     racescentre::RegisterRacesCentreModule();
