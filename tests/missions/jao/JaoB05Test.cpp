@@ -282,10 +282,6 @@ protected:
         sSteps = std::move(steps);
         sKitMission mission = StoryKitMission(jaob05::kMissionId, sSteps, report);
         mission.endLimit = 1800;
-        // Waits fired out of turn leave the steps behind with the police
-        // after the player, whom nothing in the sample world catches or
-        // loses: such a run waits for ever on the wanted level.
-        mission.randomRuns = 0;
         // A death and an arrest inside the longest stretches between states too.
         mission.stretchRuns = 4;
         return mission;
