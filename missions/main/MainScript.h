@@ -134,6 +134,7 @@ public:
     // The one cut-scene bookend of the game, which the missions configure
     // afresh for each run.
     cCutsceneBookend& CutsceneBookend();
+    bool HasCutsceneBookend() const { return mCutsceneBookend != nullptr; }
 
     // --- command targets ---
     bool IsTripSkipBusy();

@@ -12,6 +12,7 @@
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "missions/main/TripSkip.h"
+#include "script/library/CutsceneBookend.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlCommands.h"
@@ -658,6 +659,9 @@ void cMissionDirector::OnMissionEnd(bool passed, uint32_t kind, uint32_t textId)
 
 void cMissionDirector::EndActiveModule() {
     StopOverlay(mActive.overlay);
+    // The shared bookend's walk through a door is the ended mission's: its
+    // walker and door would stay held after the mission for the rest of it.
+    if (gScriptMain.HasCutsceneBookend()) gScriptMain.CutsceneBookend().EndDoorWalk();
     ClearOverlayHandle(mActive.overlay);
     mBusy = 0;
     SetAmbientTrucksEnabled(true);

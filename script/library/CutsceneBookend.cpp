@@ -114,6 +114,11 @@ void cCutsceneBookend::Reset() {
     mAreaCount = 0;
 }
 
+void cCutsceneBookend::EndDoorWalk() {
+    mDoorHandler.finished.Clear();
+    mDoorHandler.Stop();
+}
+
 void cCutsceneBookend::SetSequence(cScriptSequenceBase* owner, const int32_t* slotIndex) {
     if (owner != nullptr) {
         mSequenceOwner.Assign(&owner->SequenceHandler());

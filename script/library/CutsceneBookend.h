@@ -77,8 +77,12 @@ public:
     cCutsceneBookend& operator=(const cCutsceneBookend&) = delete;
 
     // --- configuration by the mission ---
-    // Lets go of every record's entity; no records and no areas remain.
+    // Lets go of every record's entity; no records and no areas remain. A
+    // walk through the door under way goes on to its end.
     void Reset();
+    // Ends a walk through the door under way at once, its walker and door
+    // let go: the instance outlives the mission whose run started the walk.
+    void EndDoorWalk();
     // The mission's cut-scene process and its variable that holds the
     // scene's slot (read at each use). The process is held weakly: one
     // that is gone mid-run leaves the slot operations undone.

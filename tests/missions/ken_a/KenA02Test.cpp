@@ -251,10 +251,6 @@ protected:
         mission.deathReport = sKitReport{false, 0, 0};
         mission.arrestReport = sKitReport{false, 0, 0};
         mission.endLimit = 2400;
-        // Seed 1 ends the mission at its 183rd frame with two script
-        // references on entities more than the launch found (the
-        // environment module's set-ups were live): a leak still to be found.
-        mission.randomRuns = 0;
         // A death and an arrest inside the longest stretches between states too.
         mission.stretchRuns = 4;
         return mission;

@@ -17,6 +17,7 @@
 
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/core/ProcessLists.h"
 #include "engine/foundation/Seam.h"
 #include "engine/foundation/Trace.h"
 #include "script/library/KeptPlayerCar.h"
@@ -460,6 +461,42 @@ TEST_F(CutsceneBookendTest, ARecordWithADoorIsPlacedWhenTheDoorHandlerIsThrough)
     EXPECT_LT(frames, 300) << "done before the time limit";
     EXPECT_EQ(mBookend->Record(0).state, sBookendEntity::kPlaced);
     EXPECT_FALSE(mBookend->IsFaded());
+}
+
+// A mission that ends while the bookend walks a ped through the door: its
+// Reset lets the walk go on (a scene cut short keeps it), and the end of
+// the mission (EndDoorWalk) ends it there and then, the walker and the door
+// let go for good.
+TEST_F(CutsceneBookendTest, TheEndOfTheMissionEndsAWalkThroughTheDoorAtOnce) {
+    proptest::cScopedPropData props{creation::kDoorPropClass + 1};
+    ASSERT_TRUE(props.loaded);
+    const auto heldRefs = [] {
+        uint32_t refs = 0;
+        cProcessListIterator walk;
+        for (cEntity* entity = walk.Begin(kAllEntityLists); entity != nullptr; entity = walk.Next()) {
+            refs += entity->ScriptRefs();
+        }
+        return refs;
+    };
+    const uint32_t refsBefore = heldRefs();
+    cLibraryPed& walker = AddPed(At(0.0, 42.0));
+    ASSERT_TRUE(mBookend->AddDoorRecord(SimpleMover(&walker), At(0.0, 37.0), 180, true, At(0.0, 40.0), 0,
+                                        cDoorHandler::kEnter));
+    Start(true);
+    Steps(3);
+    ASSERT_EQ(mBookend->Record(0).state, sBookendEntity::kThroughDoor);
+    ASSERT_GE(walker.ScriptRefs(), 2u) << "the record and the door walk both hold the walker";
+
+    mBookend->Reset();
+    EXPECT_EQ(walker.ScriptRefs(), 1u) << "the walk goes on past the Reset";
+    EXPECT_GT(heldRefs(), refsBefore + 1) << "and so does its door";
+    mBookend->EndDoorWalk();
+    EXPECT_EQ(walker.ScriptRefs(), 0u);
+    EXPECT_EQ(heldRefs(), refsBefore) << "nothing of the walk is held";
+    Steps(200);
+    EXPECT_EQ(heldRefs(), refsBefore);
+    mBookend->EndDoorWalk();
+    EXPECT_EQ(heldRefs(), refsBefore) << "without a walk it does nothing";
 }
 
 TEST_F(CutsceneBookendTest, AFifthRecordOrAreaIsRefusedWithATrace) {
