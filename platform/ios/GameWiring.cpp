@@ -98,6 +98,7 @@
 #include "missions/odd_jobs/VigilanteJob.h"
 #include "missions/odd_jobs/WarehouseRaid.h"
 #include "missions/rampages/Rampage.h"
+#include "missions/rampages/TurretRampage.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -246,6 +247,7 @@ void WireGameLayers() {
     RegisterKenA10Module();
     RegisterVigilanteModule();
     RegisterRampageModule();
+    RegisterTurretRampageModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();
