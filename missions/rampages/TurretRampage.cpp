@@ -94,7 +94,7 @@ void cTurretRampage::OnEnterState() {
         Player().OnBusted(out);
         return;
     }
-    if (!Player().IsStateWordClear()) PlayerDeadOrBusted();
+    PlayerDeadOrBusted();
 }
 
 void cTurretRampage::LoadResources() {
@@ -258,7 +258,7 @@ void cTurretRampage::RestoreWeapon() {
     const ScriptPlayer& player = Player();
     if (!player.IsValid()) return;
     player.RemoveWeapon(kSwapSlot);
-    if (weaponStored && !player.IsStateWordClear()) player.GiveWeapon(storedWeapon, storedAmmo, false);
+    if (weaponStored) player.GiveWeapon(storedWeapon, storedAmmo, false);
 }
 
 void cTurretRampage::ShortWait() {
@@ -302,7 +302,10 @@ void cTurretRampage::Cleanup() {
 // ---- the fails ----
 
 bool cTurretRampage::Fail(int32_t kind) {
-    if (Player().IsStateWordClear() || failKind != kFailNone) return false;
+    // The player's state word is not negative all through ordinary play
+    // here, so it cannot tell a finished run; the fail kind already set
+    // does.
+    if (failKind != kFailNone) return false;
     failKind = kind;
     SetState(MVK_SCRIPT_FN(turret::cTurretRampage::Failed));
     return true;

@@ -1,0 +1,215 @@
+// The turret rampage in the game on the sample city, launched through the
+// director with the player on foot at rampage 0's start point: the vehicle
+// and the gunner made ready, a whole run to its report with the weapon and
+// the vehicle's settings given back, the manager's scoring and medals, and
+// the fail rows with their texts.
+
+#include "missions/rampages/TurretRampage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/ProgressRecord.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MissionRestarter.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/StatisticsCommands.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+#include "tools/sampledata/PakSources.h"
+#include "tools/worldcheck/FixedPointList.h"
+
+namespace {
+
+using turret::cTurretRampage;
+
+constexpr uint32_t kSeed = 53;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 1200;
+constexpr int32_t kEndFrames = 1500;
+constexpr const char* kRunState = "turret::cTurretRampage::TurretRampage";
+
+int32_t Units(double v) { return static_cast<int32_t>(v * kFixedOne + (v < 0 ? -0.5 : 0.5)); }
+
+const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+cTurretRampage* TheRun() {
+    cScriptProcessBase* root = turret::TurretRampageModule().MainProcess();
+    return root != nullptr ? static_cast<cTurretRampage*>(root) : nullptr;
+}
+
+class TurretRampageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StartKitGame(sRunner, kSeed));
+        std::string text;
+        std::string error;
+        ASSERT_TRUE(ReadTextFile(MVK_FIXED_POINTS, text, &error)) << error;
+        std::vector<sFixedEntry> entries;
+        ASSERT_TRUE(ParseFixedPointList(text, entries, &error)) << error;
+        for (const sFixedEntry& entry : entries) {
+            if (entry.group == "Turret rampage" && sSpot.x == 0 && !entry.points.empty()) {
+                const sFixedPoint& p = entry.points.front();
+                sSpot = {Units(p.x), Units(p.y), Units(p.z)};
+            }
+        }
+        ASSERT_NE(sSpot.x, 0) << "no start point of turret rampage 0";
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+
+    void SetUp() override {
+        cProgressRecord::SetTurretRampageResult(0, 0);
+        Neutral();
+    }
+    void TearDown() override {
+        if (TheRun() != nullptr) {
+            TheRun()->MissionCancelledByPlayer();
+            AwaitEndReport(*sRunner, kEndFrames);
+        }
+        cProgressRecord::SetTurretRampageResult(0, 0);
+        sRunner->RunFrames(kNeutralFrames);
+    }
+
+    static void Neutral() {
+        MissionRestarter().Cancel();
+        const Vehicle vehicle = Player().GetVehicle();
+        if (vehicle.IsValid()) Player().WarpOutOfVehicleTo(sSpot, 1, 0);
+        RestPlayerAt(*sRunner, sSpot, kNeutralFrames, true);
+    }
+
+    // The run launched on foot and under way; null when it did not begin.
+    static cTurretRampage* Launch() {
+        SetLaunchParam(0);
+        sRunner->RequestMission(turret::kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            cTurretRampage* run = TheRun();
+            if (run != nullptr && StateEntries(*run, kRunState) > 0) return run;
+        }
+        ADD_FAILURE() << "the turret rampage did not begin\n" << ScriptProbe().Report();
+        return nullptr;
+    }
+
+    // What a fail handler called now reports: at once, within the call, or
+    // in the frames after it.
+    static std::optional<sKitReport> ReportOf(cTurretRampage& run, void (cTurretRampage::*handler)()) {
+        const size_t before = ScriptProbe().MissionEnds().size();
+        (run.*handler)();
+        if (ScriptProbe().MissionEnds().size() == before) return AwaitEndReport(*sRunner, kEndFrames);
+        const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+        sRunner->RunFrames(2);
+        return sKitReport{end.passed, end.kind, end.textId};
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static sFixedVector sSpot;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> TurretRampageTest::sRunner;
+sFixedVector TurretRampageTest::sSpot{};
+
+TEST_F(TurretRampageTest, AWholeRunEndsWithOneReportAndGivesTheWeaponAndTheVehicleBack) {
+    // score, expected end kind, whether the done message shows
+    struct sCase {
+        int32_t score;
+        uint32_t kind;
+        bool doneMessage;
+    } const cases[] = {{0, 2, false}, {490, 4, true}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "score " << c.score);
+        Player().GiveWeapon(9, 40, false);
+        const int32_t weaponBefore = Player().GetWeaponInSlot(4);
+        cTurretRampage* run = Launch();
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->rampageNumber, 0);
+        EXPECT_EQ(run->medalActivity, 64u);
+        const Vehicle vehicle = run->turretVehicle;
+        ASSERT_TRUE(vehicle.IsValid());
+        EXPECT_TRUE(Player().GetVehicle().Equals(vehicle));
+        EXPECT_TRUE(run->manager.buddy.IsValid());
+        EXPECT_TRUE(run->manager.buddy.IsAttached());
+        EXPECT_EQ(run->manager.targets.next, 400);
+        EXPECT_TRUE(run->runTimer.Exists());
+        EXPECT_TRUE(run->weaponStored);
+
+        run->manager.score = c.score;
+        const size_t endsBefore = ScriptProbe().MissionEnds().size();
+        run->runTimer.SetValue(30);
+        const std::optional<sKitReport> report = AwaitEndReport(*sRunner, kEndFrames);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(*report, (sKitReport{false, c.kind, 0}));
+        sRunner->RunFrames(kNeutralFrames);
+        EXPECT_EQ(ScriptProbe().MissionEnds().size(), endsBefore + 1);
+        EXPECT_EQ(LastBigMessage().textId == 93, c.doneMessage);
+        EXPECT_EQ(Player().GetWeaponInSlot(4), weaponBefore);
+        EXPECT_EQ(cProgressRecord::GetTurretRampageResult(0), c.score);
+        if (vehicle.IsValid()) {
+            EXPECT_EQ(vehicle.GetHealth(), 255);
+        }
+        Neutral();
+    }
+}
+
+TEST_F(TurretRampageTest, ACriticalKillPastBronzeAwardsTheMedalAndMovesTheTarget) {
+    cTurretRampage* run = Launch();
+    ASSERT_NE(run, nullptr);
+    const int32_t medalBefore = GetActivityMedalLevel(64);
+    // As for a player without the medal: the record's levels only rise.
+    run->medalAtStart = 0;
+    run->manager.score = 390;
+    run->manager.medalLevel = 0;
+    run->manager.AddKillScore(100, 25);
+    EXPECT_EQ(run->manager.score, 490);
+    EXPECT_EQ(run->manager.medalLevel, 1);
+    EXPECT_EQ(GetActivityMedalLevel(64), std::max(medalBefore, 1));
+    EXPECT_EQ(run->manager.targets.next, 750);
+    EXPECT_EQ(run->manager.targetValue, 750);
+    // The quit stores the score beyond the best once the medal changed.
+    EXPECT_EQ(ReportOf(*run, &cTurretRampage::MissionCancelledByPlayer), (sKitReport{false, 1, 0}));
+    EXPECT_EQ(cProgressRecord::GetTurretRampageResult(0), 490);
+}
+
+TEST_F(TurretRampageTest, OnlyTheFirstFailCountsAndShowsItsText) {
+    struct sCase {
+        void (cTurretRampage::*first)();
+        uint16_t text;
+    } const cases[] = {
+        {&cTurretRampage::VehicleResprayed, 1344},
+        {&cTurretRampage::VehicleSunk, 1345},
+        {&cTurretRampage::DidntReturnToVehicle, 1343},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text " << c.text);
+        cTurretRampage* run = Launch();
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(ReportOf(*run, c.first), (sKitReport{false, 4, 0}));
+        // A later fail changes nothing: the run is gone with its report.
+        EXPECT_EQ(TheRun(), nullptr);
+        EXPECT_EQ(LastBigMessage().textId, 92);
+        EXPECT_EQ(LastBigMessage().secondId, c.text);
+        Neutral();
+    }
+}
+
+TEST_F(TurretRampageTest, LeftOutsideTheVehicleForTenSecondsTheRunFails) {
+    cTurretRampage* run = Launch();
+    ASSERT_NE(run, nullptr);
+    const sFixedVector beside = run->turretVehicle.GetOffsetPosition({Units(4), 0, 0});
+    Player().WarpOutOfVehicleTo(beside, 1, 0);
+    sRunner->RunFrames(40);
+    EXPECT_GE(run->outOfVehicle.secondsLeft, 8);
+    EXPECT_LE(run->outOfVehicle.secondsLeft, 9);
+    const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 400);
+    EXPECT_EQ(report, (sKitReport{false, 4, 0}));
+    EXPECT_EQ(LastBigMessage().secondId, 1343);
+}
+
+}  // namespace
