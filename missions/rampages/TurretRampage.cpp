@@ -279,6 +279,9 @@ void cTurretRampage::Finished() {
 
 void cTurretRampage::Cleanup() {
     ClearCallbacks();
+    // A run that ends during a scene stops it and takes its camera back.
+    intro.Abandon();
+    outro.Abandon();
     ClearAllObjectives();
     ClearObjective();
     outOfVehicle.Stop();
@@ -413,6 +416,14 @@ void cMissionTurretIntro::EndOfCutscene() {
     second.Fire();
 }
 
+void cMissionTurretIntro::Abandon() {
+    first = sCallbackHandle{};
+    second = sCallbackHandle{};
+    if (fade != nullptr) fade->ClearCallbacks();
+    ClearCallbacks();
+    if (slot != kRefusedSlot) StopSequence(slot);
+}
+
 // ---- the outro ----
 
 void cMissionTurretOutro::Play(const sCallbackHandle& detachBuddy, const sCallbackHandle& done, int32_t runScore,
@@ -460,6 +471,13 @@ void cMissionTurretOutro::EndOfCutscene() {
     ClearCallbacks();
     RestorePlayerControl(0, 0);
     second.Fire();
+}
+
+void cMissionTurretOutro::Abandon() {
+    first = sCallbackHandle{};
+    second = sCallbackHandle{};
+    ClearCallbacks();
+    if (slot != kRefusedSlot) StopSequence(slot);
 }
 
 // ---- the way back to the vehicle ----

@@ -195,6 +195,8 @@ public:
     void ShowHighScore();
     void RemoveText();
     void EndOfCutscene();
+    // The run ended during the scene: it stops and calls back no more.
+    void Abandon();
 
     int32_t slot = kRefusedSlot;
     cHeldCallbackHandle first{*this};
@@ -212,6 +214,7 @@ public:
     void ShowText2();
     void RemoveText2();
     void EndOfCutscene();
+    void Abandon();
 
     int32_t slot = kRefusedSlot;
     cHeldCallbackHandle first{*this};

@@ -309,8 +309,10 @@ void cMissionAdditionalVehicle::Remove() {
     marker.Clear();
     for (Ped& member : crew) {
         if (member.IsValid()) member.Delete(0);
+        member.Reset();
     }
     if (vehicle.IsValid()) vehicle.Delete(0);
+    vehicle.Reset();
 }
 
 // ---- the manager ----

@@ -22,6 +22,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/StatisticsCommands.h"
+
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 #include "tools/sampledata/PakSources.h"
@@ -45,6 +46,12 @@ cTurretRampage* TheRun() {
     cScriptProcessBase* root = turret::TurretRampageModule().MainProcess();
     return root != nullptr ? static_cast<cTurretRampage*>(root) : nullptr;
 }
+
+// Whether an attacker's slot still holds the vehicle it was given.
+struct cMissionAdditionalVehicleView {
+    const turret::cMissionAdditionalVehicle& target;
+    bool Holds(const Vehicle& vehicle) const { return target.vehicle.IsValid() && target.vehicle.Equals(vehicle); }
+};
 
 class TurretRampageTest : public ::testing::Test {
 protected:
@@ -210,6 +217,50 @@ TEST_F(TurretRampageTest, LeftOutsideTheVehicleForTenSecondsTheRunFails) {
     const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 400);
     EXPECT_EQ(report, (sKitReport{false, 4, 0}));
     EXPECT_EQ(LastBigMessage().secondId, 1343);
+}
+
+// The attackers come on the street through the start point, ahead of or
+// behind the player; one destroyed scores 25 and repairs 5 at the next
+// pass, one driven 100 units off is taken away without points.
+TEST_F(TurretRampageTest, TheAttackersScoreWhenDestroyedAndGoWithoutPointsWhenFar) {
+    cTurretRampage* run = Launch();
+    ASSERT_NE(run, nullptr);
+    turret::cTurretRampageManager& manager = run->manager;
+    const auto awaitAttacker = [&]() -> int32_t {
+        for (int32_t i = 0; i < 600; ++i) {
+            sRunner->RunFrames(1);
+            for (int32_t slot = 0; slot < 2; ++slot) {
+                if (manager.active[static_cast<size_t>(slot)]) return slot;
+            }
+        }
+        return -1;
+    };
+    int32_t slot = awaitAttacker();
+    ASSERT_GE(slot, 0);
+    Vehicle attacker = manager.additional[static_cast<size_t>(slot)].vehicle;
+    ASSERT_TRUE(attacker.IsValid());
+    EXPECT_EQ(attacker.GetModelIndex(), 84);
+    const Vehicle turretVehicle = run->turretVehicle;
+    turretVehicle.SetHealth(252);
+    const int32_t scoreBefore = manager.score;
+    attacker.Explode();
+    for (int32_t i = 0; i < 70 && manager.active[static_cast<size_t>(slot)]; ++i) sRunner->RunFrames(1);
+    EXPECT_FALSE(manager.active[static_cast<size_t>(slot)]);
+    EXPECT_EQ(manager.score, scoreBefore + 25);
+    EXPECT_EQ(turretVehicle.GetHealth(), 255);
+
+    slot = awaitAttacker();
+    ASSERT_GE(slot, 0);
+    attacker = manager.additional[static_cast<size_t>(slot)].vehicle;
+    ASSERT_TRUE(attacker.IsValid());
+    attacker.SetPosition(turretVehicle.GetOffsetPosition({Units(150), 0, 0}));
+    const int32_t scoreFar = manager.score;
+    cMissionAdditionalVehicleView far{manager.additional[static_cast<size_t>(slot)]};
+    for (int32_t i = 0; i < 130 && far.Holds(attacker); ++i) sRunner->RunFrames(1);
+    EXPECT_FALSE(far.Holds(attacker)) << (attacker.GetPosition().x - Player().GetPosition().x) / 4096 << " "
+                                      << (attacker.GetPosition().y - Player().GetPosition().y) / 4096 << " "
+                                      << manager.active[static_cast<size_t>(slot)];
+    EXPECT_EQ(manager.score, scoreFar);
 }
 
 }  // namespace
