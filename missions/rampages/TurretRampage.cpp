@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/core/CurrentScreen.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/minigames/touch/PlayerControl.h"
@@ -21,6 +22,7 @@
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptSwitches.h"
+#include "script/runtime/SequenceScreen.h"
 #include "script/runtime/StatisticsCommands.h"
 
 namespace turret {
@@ -54,6 +56,26 @@ bool IsPlayerUp() { return Player().IsValid() && Player().IsAlive(); }
 
 bool IsLive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
+
+// A scene stopped before it played leaves the cut-scene screen its load
+// asked for; on its way in it would come up with nothing to show and keep
+// the HUD overlay hidden after the run.
+void GiveSceneScreenBack() {
+    iCurrentScreen& screen = CurrentScreen();
+    const bool sceneScreen = screen.GetCurrentAppId() == iSequenceScreen::kAppId ||
+                             screen.RequestedAppId() == iSequenceScreen::kAppId ||
+                             screen.GetNextAppId() == iSequenceScreen::kAppId;
+    if (sceneScreen && CutsceneScreenSequence() == nullptr) screen.OpenApp(sSequence::kDefaultReturnApp);
+}
+
+// A playing scene ends as a played one does, which gives its screen back;
+// a loaded one that never played is unloaded.
+void DropScene(cScriptSequenceBase& scene, int32_t& slot) {
+    if (slot == cScriptSequenceBase::kRefusedSlot) return;
+    scene.StopSequence(slot);
+    if (scene.Slot(slot) != nullptr) scene.UnloadSequence(slot);
+    slot = cScriptSequenceBase::kRefusedSlot;
+}
 
 void PrintFormatted(uint16_t textId, std::initializer_list<int32_t> values, int32_t duration) {
     const std::vector<int32_t> numbers(values);
@@ -282,6 +304,7 @@ void cTurretRampage::Cleanup() {
     // A run that ends during a scene stops it and takes its camera back.
     intro.Abandon();
     outro.Abandon();
+    GiveSceneScreenBack();
     ClearAllObjectives();
     ClearObjective();
     outOfVehicle.Stop();
@@ -421,7 +444,7 @@ void cMissionTurretIntro::Abandon() {
     second = sCallbackHandle{};
     if (fade != nullptr) fade->ClearCallbacks();
     ClearCallbacks();
-    if (slot != kRefusedSlot) StopSequence(slot);
+    DropScene(*this, slot);
 }
 
 // ---- the outro ----
@@ -477,7 +500,7 @@ void cMissionTurretOutro::Abandon() {
     first = sCallbackHandle{};
     second = sCallbackHandle{};
     ClearCallbacks();
-    if (slot != kRefusedSlot) StopSequence(slot);
+    DropScene(*this, slot);
 }
 
 // ---- the way back to the vehicle ----

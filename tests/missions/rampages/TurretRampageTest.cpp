@@ -14,13 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/HudRequests.h"
 #include "engine/core/ProgressRecord.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionRestarter.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/SequenceScreen.h"
 #include "script/runtime/StatisticsCommands.h"
 
 #include "tests/missions/MissionKit.h"
@@ -204,6 +208,29 @@ TEST_F(TurretRampageTest, OnlyTheFirstFailCountsAndShowsItsText) {
         EXPECT_EQ(LastBigMessage().secondId, c.text);
         Neutral();
     }
+}
+
+// A fail while the intro's scene screen is still on its way in, before the
+// scene plays: the scene goes with the run, and its screen does not come
+// up afterwards to hide the HUD overlay for good.
+TEST_F(TurretRampageTest, AFailBeforeTheIntroPlaysLeavesTheHudShown) {
+    const iCurrentScreen& screen = CurrentScreen();
+    SetLaunchParam(0);
+    sRunner->RequestMission(turret::kMissionId);
+    cTurretRampage* run = nullptr;
+    for (int32_t i = 0; i < kLaunchFrames && run == nullptr; ++i) {
+        sRunner->RunFrames(1);
+        cTurretRampage* candidate = TheRun();
+        if (candidate != nullptr && screen.RequestedAppId() == iSequenceScreen::kAppId) run = candidate;
+    }
+    ASSERT_NE(run, nullptr) << "the intro's scene screen was never asked for";
+    ASSERT_NE(screen.GetCurrentAppId(), iSequenceScreen::kAppId);
+    EXPECT_EQ(ReportOf(*run, &cTurretRampage::VehicleResprayed), (sKitReport{false, 4, 0}));
+    sRunner->RunFrames(kNeutralFrames);
+    EXPECT_FALSE(IsPlayerControlTaken());
+    EXPECT_TRUE(HudOverlayRequests().IsVisible());
+    EXPECT_NE(screen.GetCurrentAppId(), iSequenceScreen::kAppId);
+    EXPECT_NE(screen.GetNextAppId(), iSequenceScreen::kAppId);
 }
 
 TEST_F(TurretRampageTest, LeftOutsideTheVehicleForTenSecondsTheRunFails) {
