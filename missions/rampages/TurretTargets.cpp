@@ -19,6 +19,10 @@ constexpr int32_t kPlayer = 0;
 constexpr int32_t kCriticalReach = 250 * kFixedOne;
 constexpr int32_t kAdditionalReach = 100 * kFixedOne;
 constexpr int32_t kViewRadius = 5 * kFixedOne;
+// How far behind the player the critical target's road is looked for, as
+// far as the attackers come.
+constexpr int32_t kCriticalBehindNear = 50;
+constexpr int32_t kCriticalBehindFar = 100;
 constexpr int32_t kTargetHealth = 200;
 constexpr int32_t kCrewWeapon = 5;
 constexpr int32_t kFastSpeed = 8191;
@@ -121,7 +125,17 @@ void cMissionDisplayKillScore::Stop() {
 bool cMissionCriticalVehicle::FindSpawnPoint() {
     if (!IsLive(Player())) return false;
     const sFixedVector at = Player().GetPosition();
-    if (!FindVehicleSpawnPoint(at, Player().GetHeading(), spawn, heading, kPlayer, 0)) return false;
+    // The spawn search only looks a few units round the point it is given:
+    // from the player himself it would always find a point in his view.
+    // Behind him, along his heading, is where a target can come in unseen;
+    // that point is moved onto the nearest road first, as a player off the
+    // road's middle or not quite along it would leave it beside the road.
+    const int32_t behind = RandomInt(kCriticalBehindNear, kCriticalBehindFar);
+    const sFixedVector from = Player().GetOffsetPosition({0, -behind * kFixedOne, 0});
+    sFixedVector road{};
+    int32_t roadHeading = 0;
+    if (!FindRoadPositionNear(from, Player().GetHeading(), road, roadHeading, 0, kPlayer, 0)) return false;
+    if (!FindVehicleSpawnPoint(road, roadHeading, spawn, heading, kPlayer, 0)) return false;
     return Within(spawn, at, kCriticalReach) && !IsPointVisible(spawn, kViewRadius, kPlayer);
 }
 

@@ -24,7 +24,9 @@
 #include "script/runtime/Overlay.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
 #include "script/runtime/SequenceScreen.h"
+#include "script/runtime/WorldProbes.h"
 #include "script/runtime/StatisticsCommands.h"
 
 #include "tests/missions/MissionKit.h"
@@ -49,6 +51,19 @@ const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 cTurretRampage* TheRun() {
     cScriptProcessBase* root = turret::TurretRampageModule().MainProcess();
     return root != nullptr ? static_cast<cTurretRampage*>(root) : nullptr;
+}
+
+int64_t UnitsBetween(const sFixedVector& a, const sFixedVector& b) {
+    const sFixedVector d{a.x - b.x, a.y - b.y, a.z - b.z};
+    return static_cast<int64_t>(IntegerSqrt(UnsignedLengthSquared(d)) >> kFixedShift);
+}
+
+bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
 }
 
 // Whether an attacker's slot still holds the vehicle it was given.
@@ -118,6 +133,32 @@ protected:
         const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
         sRunner->RunFrames(2);
         return sKitReport{end.passed, end.kind, end.textId};
+    }
+
+    // The run launched with the vehicle along the street through the start
+    // point, as it starts there: the earlier runs may have turned the
+    // vehicle parked at the point.
+    static cTurretRampage* LaunchAlongTheStreet() {
+        cTurretRampage* run = Launch();
+        if (run != nullptr && run->turretVehicle.IsValid()) {
+            run->turretVehicle.SetHeading(turret::TurretRecords()[0].heading);
+        }
+        return run;
+    }
+
+    // The critical target once it is on the road, with whether its spawn
+    // point was out of the player's view as it came; an invalid vehicle
+    // when none came in time.
+    static Vehicle AwaitCritical(cTurretRampage& run, const Vehicle& other, bool* unseen = nullptr) {
+        turret::cMissionCriticalVehicle& critical = run.manager.critical;
+        for (int32_t i = 0; i < 600; ++i) {
+            sRunner->RunFrames(1);
+            if (critical.HasLiveVehicle() && !critical.vehicle.Equals(other)) {
+                if (unseen != nullptr) *unseen = !IsPointVisible(critical.spawn, 5 * kFixedOne, 0);
+                return critical.vehicle;
+            }
+        }
+        return Vehicle{};
     }
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
@@ -244,6 +285,92 @@ TEST_F(TurretRampageTest, LeftOutsideTheVehicleForTenSecondsTheRunFails) {
     const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 400);
     EXPECT_EQ(report, (sKitReport{false, 4, 0}));
     EXPECT_EQ(LastBigMessage().secondId, 1343);
+}
+
+TEST_F(TurretRampageTest, TheCriticalTargetComesUnseenAndOneThatEscapesIsReplacedWithoutPoints) {
+    cTurretRampage* run = LaunchAlongTheStreet();
+    ASSERT_NE(run, nullptr);
+    turret::cTurretRampageManager& manager = run->manager;
+    bool unseen = false;
+    const Vehicle target = AwaitCritical(*run, Vehicle{}, &unseen);
+    ASSERT_TRUE(target.IsValid()) << "the critical target never came";
+    EXPECT_TRUE(unseen);
+    EXPECT_LT(UnitsBetween(target.GetPosition(), Player().GetPosition()), 250);
+    EXPECT_FALSE(target.Equals(run->turretVehicle));
+
+    // Driven off past 250 units it goes unscored and another one comes.
+    const int32_t scoreBefore = manager.score;
+    target.SetPosition(run->turretVehicle.GetOffsetPosition({0, Units(-260), 0}));
+    const Vehicle next = AwaitCritical(*run, target);
+    ASSERT_TRUE(next.IsValid()) << "no critical target came after the escape";
+    EXPECT_EQ(manager.score, scoreBefore);
+    EXPECT_LT(UnitsBetween(next.GetPosition(), Player().GetPosition()), 250);
+}
+
+// A destroyed critical target scores 100 either way; its floating points
+// show them only to a player in the vehicle the kill is credited to.
+TEST_F(TurretRampageTest, ADestroyedCriticalTargetScoresAHundredAndShowsThemOnlyFromTheVehicle) {
+    struct sCase {
+        bool onFoot;
+        int32_t shown;
+    } const cases[] = {{false, 100}, {true, 0}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.onFoot ? "on foot" : "in the vehicle"));
+        cTurretRampage* run = LaunchAlongTheStreet();
+        ASSERT_NE(run, nullptr);
+        turret::cTurretRampageManager& manager = run->manager;
+        const Vehicle target = AwaitCritical(*run, Vehicle{});
+        ASSERT_TRUE(target.IsValid()) << "the critical target never came";
+        if (c.onFoot) {
+            Player().WarpOutOfVehicleTo(run->turretVehicle.GetOffsetPosition({Units(4), 0, 0}), 1, 0);
+            sRunner->RunFrames(2);
+            ASSERT_FALSE(Player().GetVehicle().IsValid());
+        }
+        // In front of the player, where its points can be seen.
+        target.SetPosition(Player().GetOffsetPosition({0, Units(30), 0}));
+        sRunner->RunFrames(1);
+        ASSERT_TRUE(IsPointVisible(target.GetPosition(), 5 * kFixedOne, 0));
+        const int32_t scoreBefore = manager.score;
+        target.Explode();
+        for (int32_t i = 0; i < 60 && manager.score == scoreBefore; ++i) sRunner->RunFrames(1);
+        EXPECT_EQ(manager.score, scoreBefore + 100);
+        EXPECT_TRUE(manager.critical.killScore.text.IsAlive());
+        EXPECT_EQ(manager.critical.killScore.pointsShown, c.shown);
+        EXPECT_EQ(ReportOf(*run, &cTurretRampage::MissionCancelledByPlayer), (sKitReport{false, 1, 0}));
+        Neutral();
+    }
+}
+
+// Out on the airport's runways no road is within reach: placements fail
+// every 15 frames, and past the eighth the warning shows, once.
+TEST_F(TurretRampageTest, AfterMoreThanEightFailedPlacementsTheWarningShowsOnce) {
+    cTurretRampage* run = LaunchAlongTheStreet();
+    ASSERT_NE(run, nullptr);
+    turret::cMissionCriticalVehicle& critical = run->manager.critical;
+    const Vehicle vehicle = run->turretVehicle;
+    const sFixedVector start = vehicle.GetPosition();
+    vehicle.SetPosition({Units(1950), Units(200), Units(0.5)});
+    sRunner->RunFrames(1);
+    ASSERT_TRUE(Player().GetVehicle().Equals(vehicle));
+    int32_t warnings = 0;
+    bool shownBefore = false;
+    int32_t retriesAtWarning = -1;
+    for (int32_t i = 0; i < 450; ++i) {
+        sRunner->RunFrames(1);
+        if (critical.warned && retriesAtWarning < 0) retriesAtWarning = critical.retries;
+        // It may wait behind an objective still on screen.
+        const bool shown = IsObjectiveShown(1346);
+        if (shown && !shownBefore) ++warnings;
+        shownBefore = shown;
+    }
+    EXPECT_FALSE(critical.HasLiveVehicle());
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(retriesAtWarning, 9);
+    EXPECT_GT(critical.retries, 20);
+    // The next run takes this vehicle from the start point.
+    EXPECT_EQ(ReportOf(*run, &cTurretRampage::MissionCancelledByPlayer), (sKitReport{false, 1, 0}));
+    vehicle.SetPosition(start);
+    vehicle.SetHeading(turret::TurretRecords()[0].heading);
 }
 
 // The attackers come on the street through the start point, ahead of or
