@@ -224,6 +224,23 @@ std::string JoinedFailures(std::span<const std::string> failures);
 
 // The times the process entered the state, by the probe's record.
 uint32_t StateEntries(const cScriptProcessBase& process, std::string_view state);
+// The pass, its trace kept, then the deaths and arrests inside its longest
+// stretches (stretchRuns), each run through the test's own run (its world's
+// filters): every failure in order, and in stretches the runs made.
+template <class tRun>
+std::vector<std::string> RunPassAndStretches(const sKitMission& mission, tRun&& run, size_t& stretches) {
+    cMissionKit::sPassTrace trace;
+    std::vector<std::string> failures = run(mission, cMissionKit::sRun{}, &trace);
+    stretches = 0;
+    if (!failures.empty()) return failures;
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::DeriveStretches(mission, trace);
+    stretches = runs.size();
+    for (const cMissionKit::sRun& stretch : runs) {
+        std::vector<std::string> more = run(mission, stretch, nullptr);
+        failures.insert(failures.end(), more.begin(), more.end());
+    }
+    return failures;
+}
 // The live frame timers that call the process back.
 uint32_t FrameTimersOf(const cEventHandler& process);
 // Frames (at most frames) until the process entered the state count times;

@@ -562,16 +562,15 @@ TEST_F(JaoA01GameTest, ArrestAtEachStageReportsOutOfPlay) { OutOfPlayAtEachStage
 TEST_F(JaoA01GameTest, OutOfPlayInsideTheLongestStretchesReportsOnce) {
     sKitMission mission = Mission959(Steps(eStage::kWhole));
     mission.stretchRuns = 4;
-    cMissionKit::sPassTrace trace;
-    std::vector<std::string> failures = RunKit(mission, {}, &trace);
-    ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
-    const std::vector<cMissionKit::sRun> runs = cMissionKit::DeriveStretches(mission, trace);
-    EXPECT_EQ(runs.size(), 8u);
-    for (const cMissionKit::sRun& run : runs) {
-        SCOPED_TRACE(run.Name());
-        failures = RunKit(mission, run);
-        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    }
+    size_t stretches = 0;
+    const std::vector<std::string> failures = RunPassAndStretches(
+        mission,
+        [this](const sKitMission& m, const cMissionKit::sRun& r, cMissionKit::sPassTrace* t) {
+            return RunKit(m, r, t);
+        },
+        stretches);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(stretches, 8u);
 }
 
 // Group 4 of the world start's swap entries is switched on by the group
