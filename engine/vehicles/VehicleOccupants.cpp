@@ -357,6 +357,10 @@ int32_t cVehicle::OccupantsReact(int32_t reactionKind, cEntity* attacker, int32_
         if (!mSeats.IsVirtual(seat)) {
             auto* ped = dynamic_cast<cPed*>(mSeats.GetOccupant(seat));
             if (ped == nullptr || ped == attacker || !ped->IsAlive()) continue;
+            // A ped a script holds answers to its script, as it does to a
+            // direct attack: a bump or a jostle must not get it out of a
+            // vehicle the script keeps it in, nor hand the vehicle a flee.
+            if (!ped->ReactsToAttacks()) continue;
             int32_t reaction = ped->PickResponse(reactionKind, attacker, ped->GetPedType(), ped->GetPedModel(), inWater);
             if (!ReactionCodeApplies(reaction, mayBreakOff)) continue;
             if (seat == 0 && reaction == kReactFlee) {
