@@ -643,6 +643,54 @@ TEST_F(VehicleOccupantsTest, ARealDriverOfAWheeledVehicleFleesOnFootWhereTheVehi
     car.LeaveVehicle(driver, false, true);
 }
 
+TEST_F(VehicleOccupantsTest, ADriverAScriptHoldsStaysAtTheWheelWhenHisVehicleIsBumpedOrHit) {
+    // Response 3 gets a real driver of a slow wheeled vehicle out on foot;
+    // response 2 has him fight the attacker. Either way a held driver is
+    // left to his script, and once let go he answers again.
+    struct sCase {
+        uint8_t response;
+        bool bumped;  // a contact crossing the annoyance mark, else a hit
+    };
+    const std::array<sCase, 4> cases{{{3, true}, {3, false}, {2, true}, {2, false}}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "response " << int{c.response} << (c.bumped ? ", bumped" : ", hit"));
+        LoadReaction(c.response);
+        cOccupantCar car;
+        cOccupantPed driver;
+        ASSERT_TRUE(driver.SetPedType(1, 0));
+        driver.ChooseVariant(true);
+        SitIn(car, driver, 0);
+        cOccupantCar other;
+        const auto ask = [&] {
+            car.Tasks().AbortAll();
+            driver.GetTaskList()->AbortAll();
+            if (c.bumped) {
+                car.AddAnnoyance(-car.GetAnnoyance(), {}, nullptr);
+                car.AddAnnoyance(20000, {}, &other);
+            } else {
+                car.OccupantsReact(0, &other, 0);
+            }
+        };
+        driver.PinForScript();
+        ask();
+        EXPECT_FALSE(driver.GetTaskList()->HasAnyTask());
+        EXPECT_FALSE(car.Tasks().HasAnyTask());
+        EXPECT_EQ(driver.GetVehicle(), &car);
+
+        driver.ReleaseFromScript();
+        ask();
+        const iAITask* answer = Root(*driver.GetTaskList(), cTaskManager::kSecondarySlot);
+        ASSERT_NE(answer, nullptr);
+        if (c.response == 3) {
+            EXPECT_NE(dynamic_cast<const cFleeOnFoot*>(answer), nullptr);
+        }
+        driver.GetTaskList()->AbortAll();
+        car.Tasks().AbortAll();
+        car.LeaveVehicle(driver, false, true);
+        PedInfo().Drop();
+    }
+}
+
 TEST_F(VehicleOccupantsTest, AnnoyanceReactsOnlyWhenItCrossesFromBelowToAboveTheMark) {
     LoadReaction(cVehicle::kReactFlee);
     // (before, amount, reacts): landing on 16384 is no crossing, nor is
