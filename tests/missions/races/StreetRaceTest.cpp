@@ -240,6 +240,8 @@ struct sSeen {
     int32_t headingBeforeDeath = 0;
     int32_t headingAfter = 0;
     bool recoveredDead = false;
+    int32_t opponentsRammed = 0;
+    int32_t opponentsStillDriving = 0;
 };
 sSeen gSeen;
 int32_t gCourse = 0;
@@ -414,6 +416,42 @@ bool LookAfterTheDeadCar() {
     const sScriptProcessRecord* record = ScriptProbe().Record(*race);
     gSeen.stillRacing = record != nullptr && record->state != nullptr &&
                         std::string_view(record->state).ends_with("cAmbRace::DORACE");
+    return true;
+}
+// Every opponent's car rammed again and again by the player's car, as
+// traffic or the player may do on the way: collision blows hard enough
+// that its occupants are asked to answer them.
+bool RamTheOpponents() {
+    races::cAmbRace* race = Race();
+    cEntity* mine = Player().GetVehicle().GetEntity();
+    if (race == nullptr || mine == nullptr) return false;
+    for (cNpcRacer& opponent : race->opponents) {
+        auto* car = dynamic_cast<cVehicle*>(opponent.racer.ped.GetVehicle().GetEntity());
+        if (car == nullptr) continue;
+        sDamageInfo blow;
+        blow.attacker = mine;
+        blow.amount = 12;
+        blow.damageKind = cVehicle::kDamageCollision;
+        blow.options = sDamageInfo::kNonLethal;
+        const int32_t health = car->GetHealth();
+        // Each blow is mended again: the driver is asked thirty times, the
+        // car never burns.
+        for (int32_t hit = 0; hit < 30; ++hit) {
+            car->TakeDamage(blow);
+            car->SetHealth(health);
+        }
+        ++gSeen.opponentsRammed;
+    }
+    return true;
+}
+bool LookAtTheOpponents() {
+    races::cAmbRace* race = Race();
+    if (race == nullptr) return false;
+    for (const cNpcRacer& opponent : race->opponents) {
+        if (opponent.racer.ped.IsValid() && opponent.racer.retired == 0 && opponent.racer.ped.GetVehicle().IsValid()) {
+            ++gSeen.opponentsStillDriving;
+        }
+    }
     return true;
 }
 // The player on foot across the finish, with every checkpoint before it
@@ -935,6 +973,27 @@ TEST_F(StreetRaceGameTest, ACarDeadInTheRecoveryStaysAndTheRaceGoesOn) {
         EXPECT_TRUE(gSeen.quitArmedAfter);
         LeaveCar();
     }
+}
+
+// An opponent's car rammed on the way keeps its driver: the race holds him
+// and locks him in, so he neither flees on foot nor retires.
+TEST_F(StreetRaceGameTest, AnOpponentRammedOnTheWayStaysAtTheWheel) {
+    std::vector<sKitStep> steps = ToTheRace();
+    const std::vector<sKitStep> rest = {
+        {.kind = eKitStep::kFrames, .value = 30},
+        {.kind = eKitStep::kAct, .act = RamTheOpponents},
+        {.kind = eKitStep::kFrames, .value = 90},
+        {.kind = eKitStep::kAct, .act = LookAtTheOpponents},
+        {.kind = eKitStep::kAct, .act = QuitFromThePda},
+        {.kind = eKitStep::kFrames, .value = 30},
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    gSeen = {};
+    const std::vector<std::string> failures = RunKit(Mission(857, std::move(steps), {false, 1, 0}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_GT(gSeen.opponentsRammed, 0);
+    EXPECT_EQ(gSeen.opponentsStillDriving, gSeen.opponentsRammed);
+    LeaveCar();
 }
 
 // The quit help comes 60 frames after the prompt is armed with the racers;
