@@ -212,12 +212,12 @@ TEST_F(GoldenReplayTest, TheScriptedRunIsTheGoldenOneTwiceInARow) {
 
         // What the script means to happen does, in its order: he walks to the
         // yard and takes the car parked there, drives out into start avenue's
-        // traffic and into the back of a car, then into the police patrol
-        // coming down ferry avenue, is wanted, and drives away north with a
-        // police car after him for several hundred frames, seen by it, until
-        // the police lose him and the level falls to 0; the pursuit ends with
-        // it. The rammed patrol keeps a task while it has a driver and takes
-        // up the pursuit too. He is never arrested.
+        // traffic, up ferry avenue and into the back of a car, then into the
+        // back of the police patrol driving along mason row, is wanted, and
+        // drives away east with a police car after him for a few hundred
+        // frames, seen by it, until the police lose him and the level falls
+        // to 0; the pursuit ends with it. The rammed patrol keeps a task while
+        // it has a driver and takes up the pursuit too. He is never arrested.
         const sBeats& beats = watch.Beats();
         EXPECT_GT(beats.walked, 0);
         EXPECT_LT(beats.walked, 60);

@@ -30,9 +30,14 @@ namespace {
 
 constexpr int32_t kWantedLevel = 2;
 // The ordinary car of the sample tables, on start avenue's carriageway
-// east of the player's start, facing east along it.
+// east of the player's start, facing east along it. The avenue has one
+// lane, so a pursuer pulling up beside him stands on a pavement; one that
+// draws the north side comes up that pavement past the lamp post at
+// x 365.5. With the car here it pulls up within reach on either side; with
+// the car a few units nearer the post or further east, a pursuer on the
+// north side ended against the post, 12 units or more behind him.
 constexpr int32_t kCarModel = 0;
-constexpr sFixedVector kOnTheStreet{372 * kFixedOne, 28 * kFixedOne, 0};
+constexpr sFixedVector kOnTheStreet{376 * kFixedOne, 28 * kFixedOne, 0};
 constexpr uint16_t kFacingEast = 0x4000;
 // The population's vehicle job comes due once in 64 frames at the most,
 // and a spawn that finds no place rests for four jobs: within five periods

@@ -14,6 +14,8 @@
 
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/GameStats.h"
+#include "engine/core/SaveGame.h"
 #include "engine/core/ScreenLayer.h"
 #include "engine/core/SectorGrid.h"
 #include "engine/core/Game.h"
@@ -21,6 +23,7 @@
 #include "engine/core/MissionReplay.h"
 #include "engine/core/PositionPrimitive.h"
 #include "engine/core/ProcessLists.h"
+#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/Trace.h"
 #include "engine/foundation/WeakRef.h"
@@ -85,6 +88,12 @@ constexpr int32_t kHudBarType = 2;
 constexpr uint32_t kRandomOdds = 6;
 // The refresh state of a world put back after a mission.
 constexpr uint32_t kRefreshDone = 3;
+
+// The money the player has picked up from pickups, read by its place in the
+// statistics record: a dropped wad found on the way is not the mission's pay.
+int32_t CashPickedUp() {
+    return static_cast<int32_t>(ReadLittleEndian32(GetSaveStatsData() + stats::kCashPickedUp));
+}
 // How the trace line of a refused callback begins.
 constexpr std::string_view kRefusedTrace = "MakeCallback: ";
 constexpr std::string_view kTimerDroppedTrace = "AddFrameTimer: ";
@@ -425,6 +434,7 @@ public:
         const cWorldState before = Snapshot();
         const cPlayer* player = ThePlayer();
         mCash = player != nullptr ? player->Cash() : 0;
+        mPickedUp = CashPickedUp();
         if (player != nullptr) {
             mLaunchAt = player->GetPosition();
             mLaunchVehicle.Assign(player->GetVehicle());
@@ -494,7 +504,9 @@ private:
             // frame, before a respawn's fee or a replay's end changes it.
             if (!mReported) {
                 mReported = true;
-                if (const cPlayer* player = ThePlayer(); player != nullptr) mPaid = player->Cash() - mCash;
+                if (const cPlayer* player = ThePlayer(); player != nullptr) {
+                    mPaid = player->Cash() - mCash - (CashPickedUp() - mPickedUp);
+                }
             }
             return true;
         }
@@ -1242,6 +1254,8 @@ private:
     // The vehicle the player sat in at the launch; none on foot.
     cWeakRef mLaunchVehicle;
     int32_t mCash = 0;
+    // The statistics' picked-up money at the launch.
+    int32_t mPickedUp = 0;
     int32_t mPaid = 0;
     bool mReported = false;
     size_t mReports = 0;

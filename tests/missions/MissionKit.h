@@ -11,8 +11,9 @@
 // - each scene the pass played, tapped, held and with its file missing;
 // - the mission's armed waits fired at random (fixed seeds).
 // Each run must give the director exactly one end report (the expected
-// triple where the test gives one; a pass paid once, never in replay), never
-// hang, leave no handle where no wait kind looks, have no callback refused
+// triple where the test gives one; a pass paid once, never in replay, the
+// money picked up on the way aside), never hang, leave no handle where no
+// wait kind looks, have no callback refused
 // and not stop without a report; once the world refresh after it is done,
 // what the launch found holds again (processes, script references, sequence
 // slots, HUD bars and counters, markers, GPS, control, scene mode, input

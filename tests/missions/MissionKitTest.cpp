@@ -14,6 +14,7 @@
 
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Player.h"
+#include "engine/world/Pickups.h"
 #include "missions/main/MissionDirector.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/ScriptProbe.h"
@@ -225,9 +226,38 @@ TEST_F(MissionKitTest, ADeathOrArrestDuringTheSceneGivesTheWorldBack) {
     }
 }
 
+// A wad the player picks up on the way (a shot ped's cash drop) is his own
+// find, not the pass's pay.
+constexpr int32_t kWad = 60;
+
+bool DropAWadAtThePlayersFeet() {
+    const cPlayer* player = PlayerTable().Get(0);
+    return player != nullptr && CreateMoneyPickup(kWad, player->GetPosition(), 0) != nullptr;
+}
+
 // A pass pays the mission's reward once; in replay it pays nothing (the
-// replay's end starts the world again, which the kit waits for).
+// replay's end starts the world again, which the kit waits for). Money the
+// player picked up during the pass is not counted as its pay.
 TEST_F(MissionKitTest, APassIsPaidOnceAndNeverInReplay) {
+    {
+        SCOPED_TRACE("a wad picked up");
+        sKitMission mission = Mission(eKitMissionFault::kNone);
+        const std::array<sKitStep, 5> steps = {{
+            {.kind = eKitStep::kAwaitState, .state = kKitMissionDrive, .limit = kSceneFrames},
+            {.kind = eKitStep::kAct, .act = DropAWadAtThePlayersFeet},
+            {.kind = eKitStep::kFrames, .value = 30},
+            {.kind = eKitStep::kTeleport, .pointOf = KitMissionDestination},
+            {.kind = eKitStep::kAwaitState, .state = kKitMissionPassed, .limit = 30},
+        }};
+        mission.pass = steps;
+        const cPlayer* player = PlayerTable().Get(0);
+        ASSERT_NE(player, nullptr);
+        const int32_t cash = player->Cash();
+        cMissionKit kit(mRunner);
+        const std::vector<std::string> failures = kit.RunPass(mission);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(player->Cash() - cash, kReward + kWad) << "the wad was not picked up";
+    }
     for (const bool replay : {false, true}) {
         SCOPED_TRACE(replay ? "replay" : "story");
         sKitMission mission = Mission(eKitMissionFault::kNone);

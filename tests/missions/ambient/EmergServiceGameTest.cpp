@@ -729,14 +729,15 @@ bool FindAccidentPlace(bool classOne, sFixedVector& out, const sFixedVector& aro
 
 TEST_F(EmergServiceGameTest, AnAccidentComesOnlyOutsideClassOneZonesAndItsBodyStays) {
     cAmbAccident& event = Service().Accident();
+    // Field way beside the airport lies in the world's class-1 zone.
+    constexpr sFixedVector kAirportApproach{1450 * kUnit, 90 * kUnit, 0};
     sFixedVector classOne{};
-    if (FindAccidentPlace(true, classOne, sKerb)) {
-        Player().SetPosition(classOne);
-        Run(30);
-        for (int32_t n = 0; n < 5; ++n) event.Launch();
-        EXPECT_FALSE(event.IsActive()) << "class 1: no accident";
-        EXPECT_FALSE(event.Car().IsValid());
-    }
+    ASSERT_TRUE(FindAccidentPlace(true, classOne, kAirportApproach)) << "the plan has a kerb in a class-1 zone";
+    Player().SetPosition(classOne);
+    Run(30);
+    for (int32_t n = 0; n < 5; ++n) event.Launch();
+    EXPECT_FALSE(event.IsActive()) << "class 1: no accident";
+    EXPECT_FALSE(event.Car().IsValid());
     sFixedVector other{};
     ASSERT_TRUE(FindAccidentPlace(false, other, sKerb)) << "the plan has a kerb in a zone of another class";
     Player().SetPosition(other);

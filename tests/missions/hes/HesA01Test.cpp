@@ -56,6 +56,8 @@ constexpr uint32_t kSeed = 24;
 constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 600;
 constexpr int32_t kSettleFrames = 600;
+// The truck's whole loop at its cruising speed, with room to spare.
+constexpr int32_t kLoopFrames = 12000;
 // The intro's walk out of the door until the door has shut again.
 constexpr int32_t kDoorFrames = 120;
 // The net winch turns that bring the car off the deck.
@@ -734,6 +736,41 @@ TEST_F(HesA01Test, ThePoliceCarsDriveInBrakeShortAndDriveOffQuietly) {
     }
     EXPECT_EQ(StateEntries(second, "cScriptCop::STATE_Brake"), brakes + 1) << "the other still drives in";
     for (hesa01::cScriptCop& cop : mission->cops) cop.Release();
+    EndByHand();
+}
+
+// Left alone, the truck drives its whole loop on the roads, from its yard
+// through every waypoint and round to waypoint 0 again, and never goes
+// into the water.
+// In a game of its own (a program shard): no earlier run's truck, car or
+// yard is left on the loop.
+class HesA01LoopTest : public HesA01Test {};
+
+TEST_F(HesA01LoopTest, TheTruckDrivesItsWholeLoopOnTheRoads) {
+    cHES_A01* mission = LaunchTo("cHES_A01::StopTruck");
+    ASSERT_NE(mission, nullptr);
+    mission->distanceCheck.ClearCallbacks();
+    hesa01::cTruck& truck = mission->truck;
+    ASSERT_TRUE(truck.vehicle.IsValid());
+    // Each waypoint reached moves the index on; the 19th move is waypoint
+    // 0 reached a second time.
+    constexpr int32_t kMoves = hesa01::kWaypointCount + 1;
+    int32_t moves = 0;
+    int32_t heading = truck.waypointIndex;
+    for (int32_t frame = 0; frame < kLoopFrames && moves < kMoves; ++frame) {
+        sRunner->RunFrames(1);
+        ASSERT_TRUE(truck.vehicle.IsValid()) << "gone at frame " << frame << " on the way to waypoint " << heading;
+        ASSERT_GT(truck.vehicle.GetPosition().z, -kFixedOne)
+            << "below the road at frame " << frame << " on the way to waypoint " << heading;
+        if (truck.waypointIndex != heading) {
+            ++moves;
+            heading = truck.waypointIndex;
+        }
+    }
+    EXPECT_EQ(moves, kMoves) << "stuck on the way to waypoint " << heading << " at ("
+                             << truck.vehicle.GetPosition().x / 4096.0 << ", "
+                             << truck.vehicle.GetPosition().y / 4096.0 << ")";
+    EXPECT_EQ(truck.disturbed, 0);
     EndByHand();
 }
 

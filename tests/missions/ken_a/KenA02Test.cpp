@@ -56,6 +56,8 @@ constexpr sFixedVector kNeutralSpot{kIntroPlayerStart.x, kIntroPlayerStart.y - 3
 constexpr sFixedVector kWantedInside{1843158, -367984, 0};
 constexpr sFixedVector kWantedOutside{1843158 - 130 * kUnit, -367984, 0};
 constexpr sFixedVector kBesideOwner{kOwnerSpot.x - 2 * kUnit, kOwnerSpot.y, kOwnerSpot.z};
+// On the ground by the restaurant's east wall, below the owner's spot.
+constexpr sFixedVector kBelowOwnerSpot{kOwnerSpot.x + 5 * kUnit, kOwnerSpot.y, 0};
 constexpr sFixedVector kPlayerOnFloor{1421639, -395960, 0};
 
 
@@ -656,8 +658,26 @@ TEST_F(KenA02Test, TheEighthBulletEndsTheShooting) {
     EndByHand();
 }
 
+// The roof thug stands on the restaurant's roof, 12 up, and is fought
+// there: he stays up while the fight goes on, and killed there he leaves
+// the way to the owner.
+TEST_F(KenA02Test, TheRoofThugStandsOnTheRoofAndIsFoughtThere) {
+    cKEN_A02* mission = LaunchToRoof();
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mission->roofThug.thug.IsValid());
+    HitRoofThug();
+    ASSERT_TRUE(AwaitEntry(*mission, "cKEN_A02::KillRoofThugs", 30));
+    sRunner->RunFrames(90);
+    ASSERT_TRUE(mission->roofThug.thug.IsValid()) << "he has not fallen";
+    EXPECT_GT(mission->roofThug.thug.GetPosition().z, 11 * kUnit) << "on the roof";
+    EXPECT_EQ(Entries(*mission, "cKEN_A02::FinishOffAllThugs"), 0u) << "not dealt with while he stands";
+    KillRoofThug();
+    EXPECT_TRUE(AwaitEntry(*mission, "cKEN_A02::GetToOwner", 120));
+    EndByHand();
+}
+
 // The roof: the roof thug hit from the ground starts the fight; one below
-// 8191 (the sample world has no roof under him) counts as dealt with;
+// 8191 (fallen off the roof) counts as dealt with;
 // ground enemies left give 1370 and the leash; the owner's spot from below
 // does not count.
 TEST_F(KenA02Test, TheRoofFightsRules) {
@@ -667,8 +687,9 @@ TEST_F(KenA02Test, TheRoofFightsRules) {
     HitRoofThug();
     ASSERT_TRUE(AwaitEntry(*mission, "cKEN_A02::KillRoofThugs", 30));
     EXPECT_TRUE(mission->owner.onRoof);
-    if (mission->roofThug.thug.IsValid()) mission->roofThug.thug.SetPosition({kOwnerSpot.x, kOwnerSpot.y, 0});
-    ASSERT_TRUE(AwaitEntry(*mission, "cKEN_A02::FinishOffAllThugs", 40));
+    if (mission->roofThug.thug.IsValid()) mission->roofThug.thug.SetPosition(kBelowOwnerSpot);
+    // Two of the roof's 30-frame polls: the fall seen, then the fight moved on.
+    ASSERT_TRUE(AwaitEntry(*mission, "cKEN_A02::FinishOffAllThugs", 70));
     EXPECT_FALSE(mission->roofThug.thug.IsValid()) << "fallen: released";
     EXPECT_FALSE(mission->roofThug.blip.IsValid());
     EXPECT_TRUE(IsObjectiveShown(kTextFinishThugs));
@@ -676,7 +697,7 @@ TEST_F(KenA02Test, TheRoofFightsRules) {
     KillPed(mission->lookOut.lookOut);
     ASSERT_TRUE(AwaitEntry(*mission, "cKEN_A02::GetToOwner", 40));
     const uint32_t waits = Entries(*mission, "cKEN_A02::GetToOwner");
-    Player().SetPosition({kOwnerSpot.x, kOwnerSpot.y, 0});
+    Player().SetPosition(kBelowOwnerSpot);
     sRunner->RunFrames(2);
     mission->GotToOwner();
     sRunner->RunFrames(2);

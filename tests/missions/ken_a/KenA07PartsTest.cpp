@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ai/ExitCar.h"
+#include "engine/ai/TaskManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/Garages.h"
@@ -58,10 +60,25 @@ constexpr int32_t kTestCarModel = 2;
 constexpr int32_t kTapButton = 1;
 constexpr int32_t kHoldButton = 8;
 constexpr int32_t kSceneLimit = 600;
+// How long a ped's way out of a car takes once its door opens.
+constexpr int32_t kExitUnderWayFrames = 120;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool IsAlive(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 cPed* EnginePed(const Ped& ped) { return static_cast<cPed*>(ped.GetEntity()); }
+
+// Whether the ped is climbing out of his car: past its start delay his way
+// out runs to its end, and no abort calls it off.
+bool IsExitUnderWay(cPed& ped) {
+    const cTaskManager* tasks = ped.GetTaskList();
+    for (int32_t slot = 0; slot < cTaskManager::kSlotCount; ++slot) {
+        for (const iAITask* task = tasks->RunningRoot(slot); task != nullptr; task = task->SubTask()) {
+            if (task->GetTypeTag() != &cExitCar::kTypeTag) continue;
+            if (static_cast<const cExitCar*>(task)->State() >= cExitCar::kStateOpenDoor) return true;
+        }
+    }
+    return false;
+}
 
 int64_t FlatDistance(const sFixedVector& a, const sFixedVector& b) {
     const double dx = a.x - b.x;
@@ -571,7 +588,11 @@ TEST_F(KenA07CarsTest, TheBlockCarsPassengerIsProofUntilHeAttacksAndOpensTheGate
     EXPECT_FALSE(block.passenger.GetVehicle().IsValid());
     EXPECT_TRUE(block.passenger.GetFirstProof()) << "on his way to the lock";
     EXPECT_EQ(block.gateOpened, 0);
-    // The driver back at the wheel, so that the lock sends him out.
+    // The driver back at the wheel, so that the lock sends him out. His own
+    // way out waits a random while before he moves: still pending it is
+    // called off; once he is climbing out it is let finish.
+    for (int32_t f = 0; f < kExitUnderWayFrames && IsExitUnderWay(*EnginePed(block.driver)); ++f) Frames(1);
+    block.driver.ClearTasks();
     if (block.driver.GetVehicle().IsValid() == false) block.driver.WarpIntoVehicle(block.car, 0, 0);
     ASSERT_TRUE(block.driver.GetVehicle().IsValid());
     // He walks to the lock.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AreaPrimitive.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/core/SaveGame.h"
@@ -29,6 +30,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"
+#include "script/runtime/SpawnPoints.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/missions/odd_jobs/TaxiJobTestWorld.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -118,6 +120,40 @@ TEST_F(TaxiJobGameTest, AFareOfSixHundredUnitsPaysThirtyAllowsItsFramesAndTipsBy
     job.SetState(MVK_SCRIPT_FN(cTaxi::Passed));
     EXPECT_EQ(cProgressRecord::GetTaxiValue(), 2);
     EXPECT_FALSE(job.progressChanged);
+    EndJob();
+}
+
+// The middle district's doors: each of its rows lies on a street, a lane
+// of the car network within 5 units of it; the taxi stopped at the door
+// stands on the road there, and the fare gets out and is paid.
+TEST_F(TaxiJobGameTest, AFareToEachOfTheMiddleDistrictsDoorsIsDeliveredOnItsStreet) {
+    ASSERT_TRUE(Launch());
+    cTaxi& job = Job();
+    for (const int32_t row : {17, 21, 35, 44, 62}) {
+        SCOPED_TRACE(row);
+        const sFixedVector door = taxi::DestinationPosition(row);
+        sFixedVector lane{};
+        int32_t heading = 0;
+        ASSERT_TRUE(FindVehicleSpawnPoint(door, 0, lane, heading, 0, 0)) << "no lane within 5 units of the door";
+        BeginTripNorthOfRow7();
+        // The trip's draw made to land on the row: its marker's area moved to
+        // the door, as the job would have made it there.
+        job.destinationIndex = row;
+        job.destinationPosition = door;
+        auto* area = static_cast<sAreaPrimitive*>(job.destinationArea.GetPrimitive());
+        ASSERT_NE(area, nullptr);
+        area->centre = door;
+        PlaceTaxi(door);
+        Taxi().SetHeading(heading);
+        Mark();
+        mRunner.RunFrames(2);
+        EXPECT_LT(Taxi().GetPosition().z, kFixedOne) << "on the road, not on a building";
+        ASSERT_TRUE(RunUntilEntered("taxi::cTaxi::Passed", 240, false));
+        // The fifth fare, the last, pays the run's bonus first.
+        if (row != 62) {
+            ASSERT_TRUE(RunUntilEntered("taxi::cTaxi::DisplayFindFareText", 120, false));
+        }
+    }
     EndJob();
 }
 
