@@ -26,6 +26,7 @@
 #include "engine/renderer/GlVertex.h"
 #include "engine/renderer/SpriteFrames.h"
 #include "engine/world/ContainerController.h"
+#include "engine/world/DumpsterStashOpening.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/PropManager.h"
 #include "engine/world/WeaponPickups.h"
@@ -292,6 +293,12 @@ void cBasePickup::UpdateContainerPrompt() {
     if (user->IsControlsEnabled() && HelpBox().ActionPressedByte() != 0) {
         user->SetHeading(mTurn);
         HelpBox().SetPromptByte(0);
+        if (mDumpster != 0) {
+            // The stash screen's task blocks the prompt while it is open.
+            WithdrawPrompt();
+            cSeam<iDumpsterStashOpening>::Get().Open(mDumpsterValue, *this, GetPosition());
+            return;
+        }
         ContainerController::StartOpening(*user, *this, GetPosition());
         return;
     }

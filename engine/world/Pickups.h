@@ -179,6 +179,14 @@ public:
     bool IsMadeByScript() const { return mScriptOwned != 0; }
     void SetMadeByScript(bool on) { mScriptOwned = on ? 1 : 0; }
     bool IsInContainer() const { return mInContainer != 0; }
+    // A pickup in a dumpster: its answered prompt opens the stash screen
+    // with the value instead of the container.
+    void SetDumpsterValue(int32_t value) {
+        mDumpster = 1;
+        mDumpsterValue = value;
+    }
+    bool IsDumpster() const { return mDumpster != 0; }
+    int32_t DumpsterValue() const { return mDumpsterValue; }
     uint8_t GetCollector() const { return mCollector; }
     bool IsCollectPending() const { return mCollectPending != 0; }
     int8_t GetFade() const { return mFade; }
@@ -233,7 +241,9 @@ private:
     uint8_t mFromVehicles = 0;
     uint8_t mCollectPending = 0;
     uint8_t mHoldsPrompt = 0;
+    uint8_t mDumpster = 0;
     int8_t mFade = 0;
+    int32_t mDumpsterValue = 0;
 };
 
 class cPickupMoney final : public cBasePickup {

@@ -66,6 +66,7 @@
 #include "missions/jao/JaoB01.h"
 #include "missions/jao/JaoB02.h"
 #include "missions/jao/JaoB03.h"
+#include "missions/jao/JaoB04.h"
 #include "missions/jao/JaoB05.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
@@ -113,6 +114,7 @@
 #include "platform/ios/PadInput.h"
 #include "platform/ios/PlatformEvents.h"
 #include "platform/ios/ServicesBridge.h"
+#include "script/runtime/DumpsterStash.h"
 #include "script/runtime/HudPanels.h"
 #include "script/runtime/MiniGameResults.h"
 #include "script/runtime/MolotovStations.h"
@@ -230,6 +232,7 @@ void WireGameLayers() {
     Answer<iHudTextBoxes, cHudTextBoxAnswers>();
     Answer<iHudBars, Gui::cHudBarAnswers>();
     Answer<iMapDestinationRequest, cMapDestinationRequestAnswers>();
+    Answer<iDumpsterStashOpening, cDumpsterStashOpeningAnswer>();
     // The built modules take their rows of the module table over before the
     // game starts anything from it.
     RegisterMainScriptModule();
@@ -290,6 +293,7 @@ void WireGameLayers() {
     jaob01::RegisterJaoB01Module();
     jaob02::RegisterJaoB02Module();
     jaob03::RegisterJaoB03Module();
+    jaob04::RegisterJaoB04Module();
     jaob05::RegisterJaoB05Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();

@@ -11,6 +11,7 @@
 #include "engine/foundation/EventWord.h"
 #include "engine/foundation/FixedMath.h"
 #include "engine/foundation/WeakRef.h"
+#include "engine/world/DumpsterStashOpening.h"
 
 class cBasePickup;
 
@@ -91,4 +92,12 @@ public:
 
     // The game's shutdown: idle, no handles, no pickup, nothing stored.
     static void Reset();
+};
+
+// The dumpster pickup's answered prompt, heard by the bridge.
+class cDumpsterStashOpeningAnswer final : public iDumpsterStashOpening {
+public:
+    bool Open(int32_t value, cBasePickup& pickup, const sFixedVector& position) override {
+        return DumpsterStash::Open(value, &pickup, position);
+    }
 };

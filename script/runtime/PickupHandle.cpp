@@ -56,6 +56,13 @@ bool Pickup::CreateContainer(int32_t degrees) const {
     return pickup && pickup->CreateContainer(static_cast<int16_t>(degrees * kUnitsPerDegree));
 }
 
+bool Pickup::SetDumpsterValue(int32_t value) const {
+    cBasePickup* pickup = GetPickup();
+    if (pickup == nullptr) return false;
+    pickup->SetDumpsterValue(value);
+    return true;
+}
+
 bool Pickup::Remove() {
     cBasePickup* pickup = GetPickup();
     if (pickup == nullptr) return false;

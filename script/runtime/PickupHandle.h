@@ -35,6 +35,9 @@ public:
     // The container prop at the pickup, turned to the heading (whole
     // degrees); false when no prop could be made.
     bool CreateContainer(int32_t degrees) const;
+    // Marks the pickup in its container as a dumpster's, with the value:
+    // the container's answered prompt opens the stash screen on it.
+    bool SetDumpsterValue(int32_t value) const;
     // A collected pickup first lets go of the hold it took on itself when
     // collected; then it is deleted without fading. The handle is empty
     // afterwards.

@@ -31,6 +31,7 @@
 #include "engine/renderer/Trails.h"
 #include "engine/renderer/WaterCannons.h"
 #include "engine/world/ContainerController.h"
+#include "engine/world/DumpsterStashOpening.h"
 #include "engine/world/DynamicProp.h"
 #include "engine/world/ParticleEmitterBase.h"
 #include "engine/world/WeaponPickups.h"
@@ -619,6 +620,43 @@ TEST_F(PickupContainerTest, ACrateWithNoPlayerNearLeavesAnotherCratesPrompt) {
     Step(*far);
     EXPECT_EQ(mHelpBox.current, kNoHelpText) << "the crate that raised it takes it down";
     EXPECT_EQ(mHelpBox.promptByte, 0);
+}
+
+// A dumpster's answered prompt turns the player to it and opens its stash
+// screen with the dumpster's value, not the crate: the crate stays shut.
+TEST_F(PickupContainerTest, ADumpsterPickupsAnsweredPromptOpensTheStashNotTheCrate) {
+    struct cStashDouble final : iDumpsterStashOpening {
+        bool Open(int32_t value, cBasePickup& pickup, const sFixedVector& position) override {
+            calls.push_back({value, &pickup, position.x});
+            return true;
+        }
+        struct sCall {
+            int32_t value;
+            cBasePickup* pickup;
+            int32_t x;
+        };
+        std::vector<sCall> calls;
+    } stash;
+    cSeamRegistration<iDumpsterStashOpening> seam(stash);
+    PickupManager().SetContainersLocked(false);
+    cBasePickup* pickup = CreatePickupByKind(kPickupHealth, {Units(4), 0, 0}, 0, -1, 0);
+    ASSERT_TRUE(pickup->CreateContainer(0));
+    pickup->SetDumpsterValue(7);
+    cPlayer& player = Player(0, {Units(5), 0, 0});
+    player.SetHeading(0);
+    Step(*pickup);
+    ASSERT_EQ(mHelpBox.current, cBasePickup::kContainerPromptText) << "the same prompt as a crate's";
+    mHelpBox.actionPressed = 1;
+    Step(*pickup);
+    ASSERT_EQ(stash.calls.size(), 1u);
+    EXPECT_EQ(stash.calls[0].value, 7);
+    EXPECT_EQ(stash.calls[0].pickup, pickup);
+    EXPECT_EQ(stash.calls[0].x, Units(4));
+    EXPECT_TRUE(ContainerController::IsIdle()) << "the crate's own opening never starts";
+    EXPECT_EQ(mHelpBox.promptByte, 0);
+    EXPECT_EQ(mHelpBox.current, kNoHelpText) << "the prompt goes while the screen is up";
+    EXPECT_EQ(player.GetHeading(), pickup->GetTurnAngle()) << "turned to the dumpster";
+    EXPECT_EQ(pickup->GetState(), cBasePickup::kWaiting) << "still in the dumpster until the screen gives it";
 }
 
 TEST_F(PickupContainerTest, AContainerThatCouldNotBeMadeIsAbsent) {

@@ -5,6 +5,9 @@
 
 #include "engine/core/CurrentScreen.h"
 #include "gui/minigames/DrugVanSlashApp.h"
+#include "gui/minigames/DumpsterWeaponStashApp.h"
+#include "gui/window/Button.h"
+#include "gui/window/ThrowableItem.h"
 #include "gui/minigames/HotWiringApp.h"
 #include "gui/minigames/SmashElectronicLockApp.h"
 #include "gui/pda/Pda.h"
@@ -247,4 +250,40 @@ bool cMiniGameHands::SlashVan() const {
     }
     constexpr int32_t kResultFrames = 300;
     return Until(kResultFrames, [] { return !IsScreenUp(cDrugVanSlashApp::kAppId); });
+}
+
+bool cMiniGameHands::DigOutStash() const {
+    using Gui::cDumpsterWeaponStashApp;
+    auto* app = dynamic_cast<cDumpsterWeaponStashApp*>(Pda().GetCurrentApp());
+    if (app == nullptr) return false;
+    // The lid pushed up from its lower edge.
+    constexpr float kLidX = 300.0f;
+    constexpr float kLidFromY = 500.0f;
+    constexpr float kLidToY = 440.0f;
+    constexpr float kLidStep = 30.0f;
+    mFrames(kSlideFrames);
+    Drag(kLidX, kLidFromY, kLidX, kLidToY, kLidStep);
+    mFrames(2);
+    if (app->GameState() != cDumpsterWeaponStashApp::kDigging) return false;
+    // Each bag caught inside its picture and flicked to the right.
+    constexpr float kIntoBag = 20.0f;
+    constexpr float kFlick = 14.0f;
+    for (int32_t left = app->BagsLeft(); left > 0; --left) {
+        const Gui::cThrowableItem* bag = app->Bag(0);
+        if (bag == nullptr) return false;
+        const float x = static_cast<float>(bag->X()) + kIntoBag;
+        const float y = static_cast<float>(bag->Y()) + kIntoBag;
+        Drag(x, y, x + kFlick, y, kFlick);
+        mFrames(2);
+        if (app->BagsLeft() != left - 1) return false;
+    }
+    // The find, anywhere in its window once no bag covers it.
+    const Gui::cButton* item = app->ItemWindow();
+    if (item == nullptr) return false;
+    constexpr float kIntoItemX = 90.0f;
+    constexpr float kIntoItemY = 5.0f;
+    Tap(static_cast<float>(item->X()) + kIntoItemX, static_cast<float>(item->Y()) + kIntoItemY);
+    if (app->GameState() != cDumpsterWeaponStashApp::kTaken) return false;
+    constexpr int32_t kCloseFrames = 300;
+    return Until(kCloseFrames, [] { return !IsScreenUp(cDumpsterWeaponStashApp::kAppId); });
 }

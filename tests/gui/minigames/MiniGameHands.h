@@ -43,6 +43,10 @@ public:
     // away, the four cuts drawn in their order, and the goods found tapped
     // to take them. Whether the screen was up and went.
     bool SlashVan() const;
+    // The dumpster stash dug out as its screen asks: the lid pushed up,
+    // every bag flicked out of the bin, and the find tapped to take it.
+    // Whether the screen was up, its find taken, and the screen went.
+    bool DigOutStash() const;
 
 private:
     void Drag(float fromX, float fromY, float toX, float toY, float step) const;

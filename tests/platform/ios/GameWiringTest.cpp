@@ -41,6 +41,7 @@
 #include "missions/jao/JaoB01.h"
 #include "missions/jao/JaoB02.h"
 #include "missions/jao/JaoB03.h"
+#include "missions/jao/JaoB04.h"
 #include "missions/jao/JaoB05.h"
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
@@ -156,6 +157,7 @@ bool IsBuiltStoryRow(int32_t row) {
         jaob01::kDescriptor,
         jaob02::kDescriptor,
         jaob03::kDescriptor,
+        jaob04::kDescriptor,
         jaob05::kDescriptor,
         rndch01::kModule.descriptor,
         rndch02::kModule.descriptor,

@@ -149,6 +149,18 @@ TEST_F(PickupHandleTest, OnlyAPickupInAContainerTakesTheOneStashCallback) {
     Flush();
 }
 
+TEST_F(PickupHandleTest, TheDumpsterMarkTakesItsValueAndAnEmptyHandleMarksNothing) {
+    cBasePickup* engine = MakeScripted();
+    Pickup handle(engine);
+    EXPECT_FALSE(engine->IsDumpster());
+    EXPECT_TRUE(handle.SetDumpsterValue(3));
+    EXPECT_TRUE(engine->IsDumpster());
+    EXPECT_EQ(engine->DumpsterValue(), 3);
+    EXPECT_FALSE(Pickup().SetDumpsterValue(3));
+    handle.Remove();
+    Flush();
+}
+
 TEST_F(PickupHandleTest, PickupFromEntityTakesOnlyPickups) {
     cBasePickup* engine = MakeScripted();
     const Entity entity(engine);
