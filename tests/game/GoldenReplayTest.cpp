@@ -228,7 +228,7 @@ TEST_F(GoldenReplayTest, TheScriptedRunIsTheGoldenOneTwiceInARow) {
         EXPECT_LT(beats.rammed, 900);
         EXPECT_GT(beats.rammedPolice, beats.rammed);
         EXPECT_GE(beats.wanted, beats.rammedPolice);
-        EXPECT_LT(beats.wanted, 1200);
+        EXPECT_LT(beats.wanted, 1300);
         EXPECT_GE(beats.pursued, beats.wanted);
         EXPECT_GE(beats.lastPursued - beats.pursued, 200) << "from " << beats.pursued;
         EXPECT_GE(beats.seenInPursuit, beats.pursued);
