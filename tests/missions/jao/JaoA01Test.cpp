@@ -128,6 +128,15 @@ sFixedVector CarryCarOn() {
     return route[static_cast<size_t>(index > 1 ? index - 2 : 0)];
 }
 
+// Well back along the route from its end, within the tail: the driver's
+// walk from the parked car, on whichever pavements lead to his first point,
+// never comes near it.
+sFixedVector WellBehindTheCar() {
+    const std::vector<sFixedVector>& route = Places().route;
+    if (route.size() != jaoa01::kRoutePoints) return PlayerAt();
+    return route[jaoa01::kRoutePoints - 5];
+}
+
 // Near the rival's car where it stands, within its approach circle.
 sFixedVector NearRivalCar() {
     const sFixedVector car = jaoa01::kRivalCarStart;
@@ -293,6 +302,7 @@ std::vector<sKitStep> Steps(eStage stage) {
     }
     steps.push_back({.kind = eKitStep::kAwaitState, .state = "cJAO_A01::StealCar", .limit = 300});
     if (stage == eStage::kTheft) return steps;
+    steps.push_back({.kind = eKitStep::kTeleport, .pointOf = WellBehindTheCar});
     // The driver walks off first: close to him the player is seen.
     steps.push_back({.kind = eKitStep::kAwaitState, .state = "cMissionTargetVehicle::DeletePed", .limit = 900});
     if (stage == eStage::kDriverGone) return steps;
