@@ -79,6 +79,7 @@
 #include "missions/rampages/TattooParlour.h"
 #include "missions/rampages/CarYard.h"
 #include "missions/rampages/TankField.h"
+#include "missions/rampages/TurretRampage.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -119,6 +120,7 @@ const cOverlay* BuiltModuleOfRow(int32_t row) {
         case tattooparlour::kDescriptor: return &tattooparlour::TattooParlourModule();
         case caryard::kDescriptor: return &caryard::CarYardModule();
         case tankfield::kDescriptor: return &tankfield::TankFieldModule();
+        case turret::kDescriptor: return &turret::TurretRampageModule();
         case 32: return &warehouseoj::WarehouseRaidModule();
         case 33: return &gEndGame;
         case 34: return &gSafehouseSale;
