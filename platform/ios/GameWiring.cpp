@@ -107,6 +107,7 @@
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
 #include "missions/rampages/TankField.h"
+#include "missions/rampages/HoboTron.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -259,6 +260,7 @@ void WireGameLayers() {
     RegisterTattooParlourModule();
     RegisterCarYardModule();
     RegisterTankFieldModule();
+    RegisterHoboTronModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();
