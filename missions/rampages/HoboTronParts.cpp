@@ -532,8 +532,8 @@ void cMoneyCounter::Stop() {
 void cMoneyCounter::ShowEarnings() {
     RemoveScriptText(earningsText);
     const int32_t values[] = {earnings};
-    earningsText =
-        ShowScriptText(FormatText(269, values), MissionHudLeftX(), IsPhoneDevice() ? 200 : 160, kTextFont, kScreenWidth);
+    const int32_t y = IsPhoneDevice() ? 200 : 160;
+    earningsText = ShowScriptText(FormatText(269, values), MissionHudLeftX(), y, kTextFont, kScreenWidth);
 }
 
 void cMoneyCounter::QueueBanner(int32_t fontOf, int32_t text, int32_t argument) {

@@ -30,6 +30,7 @@
 #include "script/runtime/MissionRequests.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/WorldProbes.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -155,6 +156,41 @@ bool ShootTheEnemies() {
     return true;
 }
 
+// The world's reports handed on, the explosions noted on the way.
+class cExplosionWatch final : public iWorldReports {
+public:
+    explicit cExplosionWatch(iWorldReports& real) : mReal(real) {}
+    void EntityKilled(cEntity* victim, cEntity* killer, int32_t weaponType) override {
+        mReal.EntityKilled(victim, killer, weaponType);
+    }
+    void Explosion(const sExplosionReport& explosion) override {
+        explosions.push_back(explosion.position);
+        mReal.Explosion(explosion);
+    }
+    void VehicleTaken(const sVehicleTakenReport& report) override { mReal.VehicleTaken(report); }
+    void ObjectThrown(const sObjectThrownReport& thrown) override { mReal.ObjectThrown(thrown); }
+    void VehicleCreated(cEntity* vehicle) override { mReal.VehicleCreated(vehicle); }
+
+    std::vector<sFixedVector> explosions;
+
+private:
+    iWorldReports& mReal;
+};
+cExplosionWatch* gExplosions = nullptr;
+sFixedVector gBlast{};
+// On the avenue south of the yard, out of it.
+constexpr sFixedVector kOutside{-740 * kFixedOne, -205 * kFixedOne, 0};
+
+bool ExplodedNear(const sFixedVector& point) {
+    if (gExplosions == nullptr) return false;
+    for (const sFixedVector& at : gExplosions->explosions) {
+        const int64_t dx = at.x - point.x;
+        const int64_t dy = at.y - point.y;
+        if (dx * dx + dy * dy <= int64_t{8192} * 8192) return true;
+    }
+    return false;
+}
+
 // What the acts of a run saw, for the test to judge after it.
 struct sSeen {
     std::vector<std::string> faults;
@@ -191,6 +227,18 @@ public:
                       std::to_string(money.currentArgument));
             }
             if (run->explosives.held != hobotron::kMaxBombs) Fault("bombs not topped up");
+        }
+        // An enemy just out stands at a spawn point the player's view
+        // does not take in.
+        if (cHoboTron* run = Running()) {
+            for (const cHobo& hobo : run->hobos) {
+                if (!IsUp(hobo.enemy)) continue;
+                const sFixedVector& point = hobotron::kSpawnPoints[static_cast<size_t>(hobo.spawnPoint)];
+                const sFixedVector at = hobo.enemy.GetPosition();
+                const int64_t d = DistanceSquared(at, {point.x, point.y, at.z});
+                const bool justOut = d <= int64_t{4096} * 4096 * 2;
+                if (justOut && IsPointVisible(point, 20480, 0)) Fault("an enemy came out in view");
+            }
         }
         ShootTheEnemies();
         WaitFrames(kEvery, MakeCallback(MVK_SCRIPT_FN(cMarksman::Shoot)));
@@ -588,6 +636,9 @@ TEST_F(HoboTronGameTest, EnemiesAndTheirCash) {
 // Kinds 2 and 3 explode where they die; the neighbours the blast kills
 // report in turn, and the wave ends once the last of them has.
 TEST_F(HoboTronGameTest, AnExplodingEnemyTakesItsNeighboursAndTheWaveCountsEach) {
+    cExplosionWatch watch(WorldReports());
+    const cSeamRegistration<iWorldReports> watching(watch);
+    gExplosions = &watch;
     ToTheFirstEnemy();
     ProofThePlayer();
     Act([] {
@@ -606,12 +657,15 @@ TEST_F(HoboTronGameTest, AnExplodingEnemyTakesItsNeighboursAndTheWaveCountsEach)
         const cHobo& bomb = run->hobos[8];
         if (bomb.kind != 3 || !bomb.explodes) Fault("slot 8 is no exploding kind");
         const sFixedVector at = bomb.enemy.GetPosition();
+        gBlast = at;
         for (size_t i = 0; i < run->hobos.size(); ++i) {
-            if (i == 8) continue;
+            if (i == 8 || i == 9) continue;
             run->hobos[i].enemy.SetPosition({at.x + static_cast<int32_t>(i % 3) * 2048, at.y + 2048, at.z}, 0);
         }
         gSeen.value = run->alive;
         Shoot(bomb.enemy);
+        // The other exploding one carried out of the yard, where it ends.
+        run->hobos[9].enemy.SetPosition(kOutside, 0);
         return true;
     });
     Frames(10);
@@ -623,12 +677,16 @@ TEST_F(HoboTronGameTest, AnExplodingEnemyTakesItsNeighboursAndTheWaveCountsEach)
         if (run->wave == 2 && run->alive != EnemiesUp()) {
             Fault("alive " + std::to_string(run->alive) + " with " + std::to_string(EnemiesUp()) + " up");
         }
-        if (EnemiesUp() >= 9) Fault("the blast killed nobody");
+        if (EnemiesUp() >= 8) Fault("the blast killed nobody");
+        if (!ExplodedNear(gBlast)) Fault("no explosion where slot 8 died");
+        if (!ExplodedNear(kOutside)) Fault("no explosion where slot 9 left the yard");
+        if (run->hobos[9].cashDrop.pickup.IsValid()) Fault("cash outside the yard");
         return ShootTheEnemies();
     });
     AwaitWave(3);
     QuitOnTheHud();
     const std::vector<std::string> failures = Run({false, 1, 0});
+    gExplosions = nullptr;
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     ExpectNoFaults();
 }
@@ -744,6 +802,55 @@ TEST_F(HoboTronGameTest, PickupsOnFreeSpotsOnlyWhileTheWeaponIsMissing) {
         if (Player().GetWeaponAmmo(2) == 0) Fault("the pickup gave nothing in slot 2");
         if (spawner.pickup.IsValid()) Fault("a pickup while the player holds the weapon");
         if (!run->spotFree[static_cast<size_t>(spawner.spot)]) Fault("the collected spot still taken");
+        return true;
+    });
+    QuitOnTheHud();
+    const std::vector<std::string> failures = Run({false, 1, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    ExpectNoFaults();
+}
+
+// The armour pickup comes once the player's armour is gone (at a 5 % chance
+// a check) and once a game: collected, its spawner stops.
+TEST_F(HoboTronGameTest, TheArmourPickupOncePerGame) {
+    ToTheFirstEnemy();
+    ProofThePlayer();
+    Act([] {
+        cHoboTron* run = Running();
+        if (run == nullptr) return false;
+        // Level 4 starts the armour's spawner.
+        run->level = 3;
+        run->wave = hobotron::kWaves;
+        return ShootTheEnemies();
+    });
+    sSteps.push_back({.kind = eKitStep::kAwaitState, .state = "hobotron::cHoboTron::State_DoLevel", .value = 2});
+    Act([] { return Player().SetArmour(0); });
+    for (int32_t i = 0; i < 60; ++i) {
+        Frames(30);
+        Act([] {
+            cHoboTron* run = Running();
+            // The level's first wave is left to its one enemy, whose shots
+            // the player stands.
+            if (run == nullptr || run->level != 4) return false;
+            const hobotron::cPlayerPickup& armour = run->spawners[5];
+            if (armour.pickup.IsValid()) {
+                Player().SetPosition(armour.pickup.GetPosition(), 0);
+            } else if (Player().GetArmour() > 0) {
+                // Collected: gone again, for a second pickup that must not come.
+                ++gSeen.value;
+                Player().SetArmour(0);
+            }
+            return true;
+        });
+    }
+    Act([] {
+        cHoboTron* run = Running();
+        if (run == nullptr) return false;
+        const hobotron::cPlayerPickup& armour = run->spawners[5];
+        const uint32_t made = StateEntries(armour, "hobotron::cPlayerPickup::State_MonitorPickup");
+        if (made != 1) Fault(std::to_string(made) + " armour pickups");
+        if (gSeen.value != 1) Fault("the armour collected " + std::to_string(gSeen.value) + " times");
+        if (FrameTimersOf(armour) != 0 || armour.pickup.IsValid()) Fault("the armour's spawner goes on");
         return true;
     });
     QuitOnTheHud();
