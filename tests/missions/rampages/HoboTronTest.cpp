@@ -21,6 +21,7 @@
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/Seam.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/world/DynamicProp.h"
 #include "missions/main/MissionDirector.h"
@@ -462,6 +463,11 @@ TEST_F(HoboTronGameTest, TheWholeGame) {
         for (const cHobo& hobo : run->hobos) spawned += StateEntries(hobo, "hobotron::cHobo::State_KillPlayer");
         gSeen.spawned = static_cast<int32_t>(spawned);
         gSeen.carsInGame = ParkedCarsStanding();
+        cPlayer* player = Player().GetPlayer();
+        if (player->CameraSwitch() != 0) Fault("the camera switch left on during the game");
+        if (player->Spawner().pedDensityPercent != 0 || player->Spawner().vehicleDensityPercent != 0) {
+            Fault("the streets not emptied during the game");
+        }
         return Player().SetProofs(false, false, false, false, false, false, false, false, false);
     });
     const std::vector<std::string> failures = Run({true, 0, 0});
@@ -481,6 +487,9 @@ TEST_F(HoboTronGameTest, TheWholeGame) {
     EXPECT_TRUE(Player().HasWeapon(kOwnWeapon)) << "the player's weapon given back";
     EXPECT_EQ(Player().GetArmour(), 50);
     EXPECT_EQ(Player().GetWeaponAmmo(hobotron::kBombSlot), 0) << "the bombs taken away";
+    EXPECT_EQ(Player().GetPlayer()->CameraSwitch(), 1) << "the camera given back";
+    EXPECT_EQ(Player().GetPlayer()->Spawner().pedDensityPercent, 100) << "the streets' people back";
+    EXPECT_EQ(Player().GetPlayer()->Spawner().vehicleDensityPercent, 100) << "the streets' traffic back";
     EXPECT_EQ(BarriersStanding(), 0);
     // The clean-up hands the parked cars to the world, whose traffic may
     // take them back as it fills up again.
