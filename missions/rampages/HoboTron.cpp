@@ -266,12 +266,12 @@ void cHoboTron::Callback_EndMission() {
 
 void cHoboTron::Callback_CleanupFade() {
     ClearCallbacks();
-    const sCallbackHandle cleanup = MakeCallback(MVK_SCRIPT_FN(hobotron::cHoboTron::Callback_DoCleanup));
     if (IsFadedOut(GetPlayer(kPlayer), true, false)) {
         Callback_DoCleanup();
         return;
     }
-    FadeOut(GetPlayer(kPlayer), kFadeFrames, cleanup, true, true);
+    FadeOut(GetPlayer(kPlayer), kFadeFrames, MakeCallback(MVK_SCRIPT_FN(hobotron::cHoboTron::Callback_DoCleanup)),
+            true, true);
 }
 
 void cHoboTron::GiveBackCamera() {

@@ -559,7 +559,8 @@ TEST_F(HoboTronGameTest, TheEndRows) {
 
 // The enemies of a wave by kind: health, gait, weapon and cash; cash is
 // dropped inside the yard and paid only when collected, and vanishes after
-// 120 frames; one that leaves the yard drops none but ends its slot.
+// 120 frames; one that leaves the yard drops none but ends its slot, as
+// does one that vanishes without dying.
 TEST_F(HoboTronGameTest, EnemiesAndTheirCash) {
     cProgressRecord::SetSingleValue(hobotron::kBestEarningsEntry, 0);
     ToTheFirstEnemy();
@@ -634,6 +635,18 @@ TEST_F(HoboTronGameTest, EnemiesAndTheirCash) {
         if (run == nullptr) return false;
         if (run->hobos[2].cashDrop.pickup.IsValid()) Fault("the drop outlived its 120 frames");
         if (Player().GetMoney() != gSeen.value) Fault("an expired drop paid");
+        // Slot 3's enemy gone from its handle without a death: the slot
+        // still ends and the wave counts it.
+        gSeen.other = run->alive;
+        run->hobos[3].enemy.Reset();
+        return true;
+    });
+    // A slot sent aside checks again once back on the player.
+    Frames(cHobo::kSideStepFrames + cHobo::kCheckFrames + 2);
+    Act([] {
+        cHoboTron* run = Running();
+        if (run == nullptr) return false;
+        if (run->hobos[3].pending || run->alive != gSeen.other - 1) Fault("the vanished enemy's slot never reported");
         return true;
     });
     QuitOnTheHud();
