@@ -187,6 +187,7 @@ public:
     Marker blip;
     int32_t spawnerType = 0;
     Pickup pickup;
+    // A spawner runs from its first start to the game's end.
     bool started = false;
 
 private:
@@ -218,6 +219,8 @@ public:
     HudCounter bombCounter;
     bool armed = false;
     DynamicProp bomb;
+    // Throws and level bombs count only once the game has handed out its
+    // bombs (after the intro).
     bool started = false;
 };
 
