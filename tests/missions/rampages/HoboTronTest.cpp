@@ -539,6 +539,8 @@ TEST_F(HoboTronGameTest, TheEndRows) {
         Act([] {
             cHoboTron* run = Running();
             if (run == nullptr || Player().HasWeapon(kOwnWeapon)) return false;
+            // The HUD offers the quit while the game runs.
+            if (!MissionDirector().QuitButton() || !HasHudQuitCallback()) Fault("no quit offered");
             gSeen.value = BarriersStanding();
             return true;
         });
@@ -553,6 +555,9 @@ TEST_F(HoboTronGameTest, TheEndRows) {
         EXPECT_EQ(gSeen.ammo, 1) << "the player's weapon given back";
         EXPECT_FALSE(gSeen.bonusFlag);
         EXPECT_EQ(gSeen.barriers, row.barriers);
+        EXPECT_FALSE(MissionDirector().QuitButton());
+        ExpectNoFaults();
+        gSeen.faults.clear();
     }
     SetAutosave(false);
 }
