@@ -109,6 +109,7 @@
 #include "missions/random_chars/RndCh02.h"
 #include "missions/rampages/TankField.h"
 #include "missions/rampages/TurretRampage.h"
+#include "missions/rampages/HoboTron.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -264,6 +265,7 @@ void WireGameLayers() {
     RegisterCarYardModule();
     RegisterTankFieldModule();
     RegisterTurretRampageModule();
+    RegisterHoboTronModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();

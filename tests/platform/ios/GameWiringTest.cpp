@@ -78,6 +78,7 @@
 #include "missions/rampages/ScratchCards.h"
 #include "missions/rampages/TattooParlour.h"
 #include "missions/rampages/CarYard.h"
+#include "missions/rampages/HoboTron.h"
 #include "missions/rampages/TankField.h"
 #include "missions/rampages/TurretRampage.h"
 #include "script/runtime/Overlay.h"
@@ -188,6 +189,7 @@ bool IsBuiltStoryRow(int32_t row) {
         mxb07::kDescriptor,
         mxb08::kDescriptor,
         mxb11::kDescriptor,
+        hobotron::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }
