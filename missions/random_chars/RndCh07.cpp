@@ -486,9 +486,12 @@ void cRND_CH07::DoOutro() {
     const Vehicle vehicle = Player().GetVehicle();
     if (vehicle.IsValid()) vehicle.BringToStop(false);
     if (encounter == 1) {
+        // She is the outro's from here: its run-over is no death of hers
+        // that fails the encounter.
         outro.model = &runOverModel;
         outro.marcy.Reset();
         outro.marcy.Assign(marcy);
+        marcy.Reset();
     } else {
         carMarker.Clear();
         hospitalMarker.Clear();

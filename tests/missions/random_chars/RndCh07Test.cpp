@@ -367,7 +367,15 @@ TEST_P(RndCh07WaitTest, ThePlayersLossInsideAWaitReportsAPlainFailure) {
     ASSERT_TRUE(Reached(row.encounter == 0 ? "cRND_CH07::GetInMarcysCar" : "cRND_CH07::StartMission1", kLaunchFrames));
     sRunner->RunFrames(10);
     ASSERT_TRUE(row.into());
-    ASSERT_TRUE(Reached(row.waiting, kLaunchFrames));
+    if (row.encounter == 0) {
+        ASSERT_TRUE(Reached(row.waiting, kLaunchFrames));
+    } else {
+        for (int32_t i = 0; i < kLaunchFrames && Mission() != nullptr && StateEntries(Mission()->outro, row.waiting) == 0; ++i) {
+            sRunner->RunFrames(1);
+        }
+        ASSERT_NE(Mission(), nullptr);
+        ASSERT_EQ(StateEntries(Mission()->outro, row.waiting), 1u);
+    }
     sRunner->RunFrames(5);
     cPlayer* player = PlayerTable().Get(0);
     ASSERT_NE(player, nullptr);

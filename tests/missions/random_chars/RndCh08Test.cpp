@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "script/runtime/MissionFrame.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/missions/MissionKit.h"
+#include "script/runtime/WorldProbes.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
 namespace {
@@ -70,13 +72,17 @@ bool KillAnAttacker() {
 // Out of the fight: the player stays where the respawns can reach him but
 // is proof against the attackers.
 bool ProofThePlayer() { return Player().SetProofs(true, true, true, true, true, false, true, true, false); }
+// 16 units south of where she met him: out of the alley's box, in reach
+// of the street's spawn points out of the camera's view.
+bool StepOutOfTheAlley() { return Player().SetPosition(Offset(rndch08::kContactPoint, 0, -16)); }
 // 110 units from the escape point.
 sFixedVector OutOfTheAlley() { return Offset(rndch08::kEscapePoint, 110, 0); }
 
 std::vector<sKitStep> TenDeaths() {
-    std::vector<sKitStep> steps{Await("cRND_CH08::MonitorDeaths", kLaunchFrames), Act(ProofThePlayer)};
+    std::vector<sKitStep> steps{Await("cRND_CH08::MonitorDeaths", kLaunchFrames), Act(ProofThePlayer),
+                                Act(StepOutOfTheAlley)};
     for (int32_t i = 0; i < rndch08::kPassCount; ++i) {
-        steps.insert(steps.end(), {Act(KillAnAttacker), Await("cRND_CH08::MonitorDeaths", 5)});
+        steps.insert(steps.end(), {Act(KillAnAttacker), Frames(2)});
         if (i >= rndch08::kAttackers - 1) steps.push_back(Frames(kRespawnFrames));
     }
     steps.back() = Await("cRND_CH08::Passed", 120);
@@ -86,6 +92,11 @@ std::vector<sKitStep> Escape() {
     return {Await("cRND_CH08::MonitorDeaths", kLaunchFrames), {.kind = eKitStep::kTeleport, .pointOf = OutOfTheAlley},
             Await("cRND_CH08::WaitBeforePassed", 10), Await("cRND_CH08::Passed", 60)};
 }
+
+// Counted: waiting for a spawn point, or back in the world.
+bool Handled(const rndch08::cHooker& attacker) { return attacker.respawning || Up(attacker.ped); }
+
+enum class SpawnKind { kNone, kAlley, kStreet, kElsewhere };
 
 class RndCh08Test : public ::testing::Test {
 protected:
@@ -129,6 +140,24 @@ protected:
         for (int32_t i = 0; i < 1200 && !cMissionFrame::IsPlayerInPlay(); ++i) sRunner->RunFrames(1);
         sRunner->RunFrames(kNeutralFrames);
         if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+    }
+
+    // Frames until the attacker stands in the world again; the kind of
+    // spawn point she stands at, checked within 60 units of the player.
+    static SpawnKind SpawnedAt(const rndch08::cHooker& attacker) {
+        for (int32_t i = 0; i < kRespawnFrames && attacker.respawning; ++i) sRunner->RunFrames(1);
+        if (attacker.respawning || !Up(attacker.ped) || !attacker.marker.IsValid()) return SpawnKind::kNone;
+        const sFixedVector at = attacker.ped.GetPosition();
+        const auto spawn = std::ranges::find_if(rndch08::kSpawnPoints, [&](const sFixedVector& point) {
+            return DistanceSquared(point, at) < int64_t{2 * kUnit} * (2 * kUnit);
+        });
+        if (spawn == rndch08::kSpawnPoints.end() ||
+            DistanceSquared(*spawn, Player().GetPosition()) > int64_t{rndch08::kSpawnReach} * rndch08::kSpawnReach) {
+            return SpawnKind::kElsewhere;
+        }
+        const auto index = static_cast<size_t>(spawn - rndch08::kSpawnPoints.begin());
+        if (index < rndch08::kFirstStreetPoint) return SpawnKind::kAlley;
+        return index < rndch08::kFirstIntroPoint ? SpawnKind::kStreet : SpawnKind::kElsewhere;
     }
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
@@ -187,10 +216,11 @@ TEST_F(RndCh08Test, TheIntroMakesTheSixAndWalksTwoIn) {
     AfterTheEnd();
 }
 
-// A fallen attacker comes back at a spawn point within 60 units of the
-// player, looked for every 10 frames; while she waits, another count
-// passes her over. Two deaths in one frame count one now and the other at
-// the next death.
+// A fallen attacker comes back at a spawn point out of view within 60
+// units of the player, of the alley while he stood in it at her fall, of
+// the street otherwise, looked for every 10 frames; while she waits,
+// another count passes her over. Two deaths in one frame count one now and
+// the other at the next death.
 TEST_F(RndCh08Test, RespawnsAndDeathsInOneFrame) {
     Neutral();
     cRND_CH08* mission = LaunchToTheFight();
@@ -203,34 +233,32 @@ TEST_F(RndCh08Test, RespawnsAndDeathsInOneFrame) {
     EXPECT_FALSE(first.ped.IsValid());
     mission->CountDeaths();
     EXPECT_EQ(mission->deathCount, 1) << "a waiting attacker is not counted again";
-    for (int32_t i = 0; i < kRespawnFrames && first.respawning; ++i) {
-        EXPECT_LE(FrameTimersOf(first), 1u);
-        sRunner->RunFrames(1);
+    // In the alley, where the camera sees every alley point, she waits,
+    // trying again every 10 frames.
+    const bool alleyInView = std::ranges::all_of(std::span(rndch08::kSpawnPoints).first(rndch08::kFirstStreetPoint),
+                                                 [](const sFixedVector& p) { return IsPointVisible(p, rndch08::kViewRadius, 0); });
+    if (alleyInView) {
+        sRunner->RunFrames(35);
+        EXPECT_TRUE(first.respawning);
+        EXPECT_EQ(FrameTimersOf(first), 1u);
     }
-    ASSERT_FALSE(first.respawning);
-    ASSERT_TRUE(Up(first.ped));
-    EXPECT_TRUE(first.marker.IsValid());
-    const sFixedVector at = first.ped.GetPosition();
-    const auto spawn = std::ranges::find_if(rndch08::kSpawnPoints, [&](const sFixedVector& point) {
-        return DistanceSquared(point, at) < int64_t{2 * kUnit} * (2 * kUnit);
-    });
-    ASSERT_NE(spawn, rndch08::kSpawnPoints.end());
-    EXPECT_LT(spawn - rndch08::kSpawnPoints.begin(), static_cast<std::ptrdiff_t>(rndch08::kFirstIntroPoint));
-    EXPECT_LE(DistanceSquared(*spawn, Player().GetPosition()), int64_t{rndch08::kSpawnReach} * rndch08::kSpawnReach);
+    ASSERT_TRUE(StepOutOfTheAlley());
+    EXPECT_EQ(SpawnedAt(first), SpawnKind::kAlley);
 
-    // Attackers 2 and 3 in the same frame.
+    // Out of the alley now: attackers 2 and 3 in the same frame.
     ASSERT_TRUE(Up(mission->attackers[2].ped) && Up(mission->attackers[3].ped));
     mission->attackers[2].ped.Kill(false);
     mission->attackers[3].ped.Kill(false);
     sRunner->RunFrames(2);
     EXPECT_EQ(mission->deathCount, 2);
-    EXPECT_TRUE(mission->attackers[2].respawning);
-    EXPECT_FALSE(mission->attackers[3].respawning);
+    EXPECT_TRUE(Handled(mission->attackers[2]));
+    EXPECT_FALSE(Handled(mission->attackers[3])) << "counted at the next death";
     ASSERT_TRUE(Up(mission->attackers[4].ped));
     mission->attackers[4].ped.Kill(false);
     sRunner->RunFrames(2);
     EXPECT_EQ(mission->deathCount, 3);
-    EXPECT_TRUE(mission->attackers[3].respawning);
+    EXPECT_TRUE(Handled(mission->attackers[3]));
+    EXPECT_EQ(SpawnedAt(mission->attackers[2]), SpawnKind::kStreet);
     AfterTheEnd();
 }
 
@@ -240,6 +268,7 @@ TEST_F(RndCh08Test, TheFirstWomansDeathCountsButDoesNotPass) {
     Neutral();
     cRND_CH08* mission = LaunchToTheFight();
     ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(StepOutOfTheAlley());
     for (int32_t i = 0; i < rndch08::kPassCount - 1; ++i) {
         SCOPED_TRACE(i);
         for (int32_t f = 0; f < kRespawnFrames && !KillAnAttacker(); ++f) sRunner->RunFrames(1);
