@@ -21,6 +21,7 @@
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/Seam.h"
 #include "engine/peds/Player.h"
+#include "engine/renderer/TextTable.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -436,6 +437,8 @@ TEST_F(RndCh07Test, TheMeterScoresItsEventsAndFillsItsBar) {
     cRecordingBars bars;
     const cSeamRegistration<iHudBars> registration(bars);
     Neutral(0, 0);
+    // The module's table, which its start loads, for the meter's texts.
+    ASSERT_TRUE(LoadMissionText(rndch07::kModule.textTable));
     ModelRequest model;
     model.Request(rndch07::kCarModel);
     for (int32_t i = 0; i < 60 && !model.IsLoaded(); ++i) sRunner->RunFrames(1);
