@@ -35,6 +35,8 @@ constexpr int32_t kLaunchFrames = 900;
 constexpr uint32_t kStoryMission = 947;
 constexpr int32_t kUnit = 4096;
 constexpr uint32_t kProgressIndex = 5;
+// The ped task kind of an attack.
+constexpr int32_t kKillTask = 0;
 
 cRND_CH06* Mission() { return rndch06::RunningMission(); }
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
@@ -49,6 +51,8 @@ sKitStep Await(std::string_view state, int32_t limit = 600) {
 }
 sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
 sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .value = frames}; }
+
+bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
 const Ped& Contact() {
     static const Ped kNone;
@@ -217,6 +221,33 @@ TEST_F(RndCh06Test, TheBusIsPlacedOnceAndTheDepotGetsItsCarsBack) {
     for (int32_t i = 0; i < 600 && Mission() != nullptr; ++i) sRunner->RunFrames(1);
     sRunner->RunFrames(kNeutralFrames);
     EXPECT_FALSE(CarGeneratorsOffAt(rndch06::kBusStand));
+}
+
+// The played outro walks the contact from his mark towards the bus and
+// sets him on it (the bus is his only target).
+TEST_F(RndCh06Test, TheOutroSetsTheContactOnTheBus) {
+    Neutral();
+    ASSERT_TRUE(Launch());
+    ASSERT_TRUE(Reached("cRND_CH06::State_Mission", kLaunchFrames));
+    sRunner->RunFrames(10);
+    ASSERT_TRUE(WalkToNearTheDepot());
+    sRunner->RunFrames(5);
+    ASSERT_TRUE(Mission()->bus.IsValid());
+    ASSERT_TRUE(BringContactToTheDepot());
+    int64_t nearest = DistanceSquared(rndch06::kContactMark, rndch06::kByTheBus);
+    const int64_t start = nearest;
+    bool attacked = false;
+    for (int32_t i = 0; i < kLaunchFrames && Mission() != nullptr; ++i) {
+        const rndch06::cOutro& outro = Mission()->outro;
+        if (Up(outro.contact)) {
+            nearest = std::min(nearest, DistanceSquared(outro.contact.GetPosition(), rndch06::kByTheBus));
+            attacked = attacked || (Up(outro.bus) && outro.contact.HasTask(kKillTask, true));
+        }
+        sRunner->RunFrames(1);
+    }
+    EXPECT_LT(nearest, start);
+    EXPECT_TRUE(attacked);
+    sRunner->RunFrames(kNeutralFrames);
 }
 
 // The outro ends a played scene through 27 or 28 into EndOfCutscene, and a

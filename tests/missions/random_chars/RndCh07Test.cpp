@@ -26,6 +26,7 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "script/runtime/EntityCreation.h"
+#include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HudBars.h"
 #include "script/runtime/HudLeftEdge.h"
@@ -291,17 +292,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, RndCh07FailTest,
                                            sFailRow{"NoSuchEncounter", NoSuchEncounter, 2, {false, 0, 0}}),
                          [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
 
-// Out of the car the meter stops and its bar hides, its total kept; back
-// in, the bar shows that total and scoring goes on from it.
-TEST_F(RndCh07Test, TheMetersTotalSurvivesLeavingTheCar) {
+// The first encounter by hand: the car marked; out of the car the meter
+// stops and its bar hides, its total kept; back in, the bar shows that
+// total and scoring goes on from it. Full, the bar goes and the hospital
+// is marked and routed to; out of the car the hospital's marker goes, and
+// back in it comes again; the hospital's circle plays the outro and the
+// encounter passes.
+TEST_F(RndCh07Test, TheMetersTotalSurvivesLeavingTheCarOnTheWayToTheHospital) {
     cRecordingBars bars;
     const cSeamRegistration<iHudBars> registration(bars);
     Neutral(0, 0);
     ASSERT_TRUE(Launch(0));
     ASSERT_TRUE(Reached("cRND_CH07::GetInMarcysCar", kLaunchFrames));
     ASSERT_TRUE(IsObjectiveShown(1334));
+    EXPECT_TRUE(Mission()->carMarker.IsValid());
+    EXPECT_LT(DistanceSquared(Mission()->car.GetPosition(), rndch07::kCarPoint), int64_t{kUnit} * kUnit);
     ASSERT_TRUE(EnterAsAPlayerGetsIn(Mission()->car.GetEntity()));
     ASSERT_TRUE(Reached("cRND_CH07::ProvideExcitement", 30));
+    EXPECT_FALSE(Mission()->carMarker.IsValid());
     for (int32_t i = 0; i < 3; ++i) {
         sRunner->RunFrames(12);
         ASSERT_TRUE(OtherStunt());
@@ -325,7 +333,26 @@ TEST_F(RndCh07Test, TheMetersTotalSurvivesLeavingTheCar) {
     ASSERT_TRUE(OtherStunt());
     sRunner->RunFrames(2);
     EXPECT_EQ(Mission()->excitement.total, 32);
-    if (Mission() != nullptr) EndMission(false, 0, 0);
+
+    for (int32_t i = 0; i < 12; ++i) {
+        sRunner->RunFrames(12);
+        ASSERT_TRUE(OtherStunt());
+    }
+    ASSERT_TRUE(Reached("cRND_CH07::GoToHospital", 30));
+    EXPECT_FALSE(Mission()->excitement.bar.IsValid());
+    EXPECT_TRUE(Mission()->hospitalMarker.IsValid());
+    EXPECT_LT(DistanceSquared(GetGpsTarget(), rndch07::kHospital), int64_t{kUnit} * kUnit);
+    EXPECT_TRUE(IsObjectiveShown(1336));
+    Player().WarpOutOfVehicleTo(Offset(Mission()->car.GetPosition(), 4, 0), 1, 0);
+    ASSERT_TRUE(Reached("cRND_CH07::GetInBackMarcysCar", 30));
+    EXPECT_FALSE(Mission()->hospitalMarker.IsValid());
+    EXPECT_TRUE(Mission()->carMarker.IsValid());
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(Mission()->car.GetEntity()));
+    ASSERT_TRUE(Reached("cRND_CH07::GoToHospital", 30, 2));
+    EXPECT_TRUE(Mission()->hospitalMarker.IsValid());
+    Mission()->car.SetPosition(rndch07::kHospital, 0, 1);
+    EXPECT_EQ(AwaitEndReport(*sRunner, kLaunchFrames), (sKitReport{true, 0, 0}));
+    EXPECT_EQ(cProgressRecord::GetRandomCharResult(kProgressIndex), 1);
     AfterTheEnd();
 }
 
