@@ -36,8 +36,8 @@ void FaceEachOther(const Ped& other) {
     other.TurnToFaceEntity(Player());
 }
 
-}  // namespace
-
+// The arms and manner every attacker (and, at the attack, the first
+// woman) takes.
 void ArmAttacker(const Ped& ped) {
     if (!ped.IsValid()) return;
     ped.GiveWeapon(kWeapon, -1, false);
@@ -46,6 +46,8 @@ void ArmAttacker(const Ped& ped) {
     ped.SetAccuracy(RandomInt(20, 40));
     ped.SetBurstLength(RandomInt(20, 30));
 }
+
+}  // namespace
 
 // --- an attacker ---------------------------------------------------------------------------
 

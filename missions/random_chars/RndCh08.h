@@ -53,10 +53,6 @@ inline constexpr uint16_t kIntroSubtitle = 1327;
 inline constexpr uint16_t kTitle = 1328;
 inline constexpr uint16_t kObjective = 1330;
 
-// The arms and manner every attacker (and, at the attack, the first
-// woman) takes.
-void ArmAttacker(const Ped& ped);
-
 class cHooker : public cScriptProcess<cHooker, 10u> {
 public:
     cHooker() = default;

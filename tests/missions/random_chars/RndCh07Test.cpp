@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/core/Game.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/foundation/Seam.h"
 #include "engine/peds/Player.h"
@@ -310,6 +311,7 @@ TEST_F(RndCh07Test, TheMetersTotalSurvivesLeavingTheCarOnTheWayToTheHospital) {
     ASSERT_TRUE(EnterAsAPlayerGetsIn(Mission()->car.GetEntity()));
     ASSERT_TRUE(Reached("cRND_CH07::ProvideExcitement", 30));
     EXPECT_FALSE(Mission()->carMarker.IsValid());
+    EXPECT_EQ(Game().WorldByteSwitch(), 1) << "the world flag while the meter runs";
     for (int32_t i = 0; i < 3; ++i) {
         sRunner->RunFrames(12);
         ASSERT_TRUE(OtherStunt());
@@ -318,6 +320,7 @@ TEST_F(RndCh07Test, TheMetersTotalSurvivesLeavingTheCarOnTheWayToTheHospital) {
     EXPECT_EQ(Mission()->excitement.total, 24);
     Player().WarpOutOfVehicleTo(Offset(rndch07::kCarPoint, 4, 0), 1, 0);
     ASSERT_TRUE(Reached("cRND_CH07::GetInMarcysCar", 30, 2));
+    EXPECT_EQ(Game().WorldByteSwitch(), 0);
     ASSERT_NE(bars.last, nullptr);
     EXPECT_FALSE(bars.last->visible);
     EXPECT_TRUE(Mission()->excitement.bar.IsValid()) << "hidden, not destroyed";
