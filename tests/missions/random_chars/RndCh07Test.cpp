@@ -359,9 +359,23 @@ TEST_F(RndCh07Test, TheMetersTotalSurvivesLeavingTheCarOnTheWayToTheHospital) {
     AfterTheEnd();
 }
 
-// The wreck fails 30 frames on with 1348; a second wreck event inside the
-// wait gives no second report.
-TEST_F(RndCh07Test, ASecondWreckEventDoesNothing) {
+// The wreck fails 30 frames on with 1348, its objectives and markers
+// cleared at once; a second wreck event inside the wait gives no second
+// report.
+TEST_F(RndCh07Test, TheWreckFails30FramesOnAndASecondWreckEventDoesNothing) {
+    Neutral(0, 0);
+    ASSERT_TRUE(Launch(0));
+    ASSERT_TRUE(Reached("cRND_CH07::GetInMarcysCar", kLaunchFrames));
+    ASSERT_TRUE(Mission()->carMarker.IsValid());
+    ASSERT_TRUE(ExplodeTheCar());
+    ASSERT_TRUE(Reached("cRND_CH07::WaitBeforeCarDestroyed", 10));
+    EXPECT_FALSE(Mission()->carMarker.IsValid());
+    EXPECT_FALSE(IsObjectiveShown(1334));
+    EXPECT_FALSE(AwaitEndReport(*sRunner, 25).has_value()) << "not before 30 frames";
+    const std::optional<sKitReport> first = AwaitEndReport(*sRunner, 10);
+    EXPECT_EQ(first, (sKitReport{false, 3, 1348}));
+    AfterTheEnd();
+
     Neutral(0, 0);
     ASSERT_TRUE(Launch(0));
     ASSERT_TRUE(Reached("cRND_CH07::GetInMarcysCar", kLaunchFrames));

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ai/AITask.h"
 #include "engine/core/ProgressRecord.h"
 #include "engine/peds/Player.h"
 #include "missions/main/MainScript.h"
@@ -40,6 +41,8 @@ constexpr int32_t kLaunchFrames = 900;
 constexpr uint32_t kStoryMission = 945;
 constexpr int32_t kUnit = 4096;
 constexpr uint32_t kProgressIndex = 7;
+// The ped task kind of an attack.
+constexpr int32_t kKillTask = 0;
 // Frames after a death for the fallen attacker to come back: the retries
 // of 10 frames find a point out of view.
 constexpr int32_t kRespawnFrames = 200;
@@ -286,6 +289,28 @@ TEST_F(RndCh08Test, TheFirstWomansDeathCountsButDoesNotPass) {
     for (int32_t f = 0; f < kRespawnFrames && !KillAnAttacker(); ++f) sRunner->RunFrames(1);
     const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 120);
     EXPECT_EQ(report, (sKitReport{true, 0, 0}));
+    AfterTheEnd();
+}
+
+// Out of the alley with nobody killed: everyone flees, markers gone, and
+// the pass comes 50 frames on.
+TEST_F(RndCh08Test, TheEscapeMakesEveryoneFleeAndPasses50FramesLater) {
+    Neutral();
+    cRND_CH08* mission = LaunchToTheFight();
+    ASSERT_NE(mission, nullptr);
+    Player().SetPosition(OutOfTheAlley());
+    ASSERT_TRUE(Reached("cRND_CH08::WaitBeforePassed", 10));
+    EXPECT_EQ(mission->deathCount, 0);
+    EXPECT_FALSE(mission->woman.IsValid());
+    EXPECT_FALSE(mission->womanMarker.IsValid());
+    for (const rndch08::cHooker& attacker : mission->attackers) {
+        EXPECT_FALSE(attacker.marker.IsValid());
+        if (!Up(attacker.ped)) continue;
+        EXPECT_FALSE(attacker.ped.HasTask(kKillTask, true));
+        EXPECT_TRUE(attacker.ped.HasTask(kTaskTypeOther, true)) << "running from him";
+    }
+    EXPECT_FALSE(AwaitEndReport(*sRunner, 45).has_value()) << "not before 50 frames";
+    EXPECT_EQ(AwaitEndReport(*sRunner, 10), (sKitReport{true, 0, 0}));
     AfterTheEnd();
 }
 
