@@ -516,9 +516,20 @@ TEST_F(RndCh07Test, TheMeterScoresItsEventsAndFillsItsBar) {
         car.ResetVelocity();
     };
 
+    // No stunt for 300 frames before any update: -1 (held at 0), the
+    // reminder shown.
+    ClearAllObjectives();
+    sRunner->RunFrames(290);
+    EXPECT_FALSE(meter->eventSeen);
+    sRunner->RunFrames(12);
+    EXPECT_EQ(meter->points, -1);
+    EXPECT_EQ(meter->total, 0);
+    EXPECT_TRUE(meter->reminderShown);
+    EXPECT_TRUE(IsObjectiveShown(1335));
+
     // A jump at speed 10 from 0 to 40: only the first milestone; the next
     // update (a burnout, 4) shows the second.
-    sRunner->RunFrames(1);
+    sRunner->RunFrames(11);
     ClearAllObjectives();
     post(2, 120);
     EXPECT_EQ(meter->points, 40);
@@ -545,18 +556,15 @@ TEST_F(RndCh07Test, TheMeterScoresItsEventsAndFillsItsBar) {
     EXPECT_EQ(meter->points, 4);
     meter->speedMonitor.car.Assign(car);
 
-    // No stunt for 180 frames (an update has been seen): -1, with the
-    // reminder shown once per meter.
+    // No stunt for 180 frames once an update has been seen: -1, the
+    // reminder not shown again.
     sRunner->RunFrames(11);
     ClearAllObjectives();
     const int32_t before = meter->total;
-    sRunner->RunFrames(181);
+    sRunner->RunFrames(170);
+    EXPECT_EQ(meter->total, before);
+    sRunner->RunFrames(12);
     EXPECT_EQ(meter->total, before - 1);
-    EXPECT_TRUE(meter->reminderShown);
-    EXPECT_TRUE(IsObjectiveShown(1335));
-    ClearAllObjectives();
-    sRunner->RunFrames(11 + 181);
-    EXPECT_EQ(meter->total, before - 2);
     EXPECT_FALSE(IsObjectiveShown(1335));
 
     // The speed monitor: 40 units a second held for its check is fast
