@@ -107,6 +107,9 @@
 #include "missions/rampages/CarYard.h"
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
+#include "missions/random_chars/RndCh06.h"
+#include "missions/random_chars/RndCh07.h"
+#include "missions/random_chars/RndCh08.h"
 #include "missions/rampages/TankField.h"
 #include "missions/rampages/TurretRampage.h"
 #include "missions/rampages/HoboTron.h"
@@ -313,6 +316,9 @@ void WireGameLayers() {
     zhoa01::RegisterZhoA01Module();
     rndch01::RegisterRndCh01Module();
     rndch02::RegisterRndCh02Module();
+    rndch06::RegisterRndCh06Module();
+    rndch07::RegisterRndCh07Module();
+    rndch08::RegisterRndCh08Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -45,6 +45,9 @@
 #include "missions/jao/JaoB05.h"
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
+#include "missions/random_chars/RndCh06.h"
+#include "missions/random_chars/RndCh07.h"
+#include "missions/random_chars/RndCh08.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -164,6 +167,9 @@ bool IsBuiltStoryRow(int32_t row) {
         jaob05::kDescriptor,
         rndch01::kModule.descriptor,
         rndch02::kModule.descriptor,
+        rndch06::kModule.descriptor,
+        rndch07::kModule.descriptor,
+        rndch08::kModule.descriptor,
         korb01::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
