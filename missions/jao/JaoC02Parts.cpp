@@ -643,7 +643,9 @@ void cSeaMonitor::ArmGoBack() {
 
 void cSeaMonitor::State_Monitor() {
     ClearCallbacks();
-    if (Player().GetPosition().z >= kSeaLevel) {
+    // Floating at the sea point he is back, not leaving again.
+    const sFixedVector player = Player().GetPosition();
+    if (player.z >= kSeaLevel || FixedDistance(player, kGoBackPoint) <= kBackWithin) {
         WaitFrames(kCheckFrames, MakeCallback(MVK_SCRIPT_FN(cSeaMonitor::Event_Monitor)));
         return;
     }

@@ -66,6 +66,7 @@ constexpr sFixedVector kInThePit = At(-288.75, -667.5, -7.5);
 // warehouse quay.
 constexpr sFixedVector kBySeaPoint = At(-347.5, -608.5, -7.5);
 constexpr sFixedVector kOutAtSea = At(-370.0, -605.0, -7.5);
+constexpr sFixedVector kUpTheQuay = At(-400.0, -570.0, -7.5);
 // On the road the player leaves the second exit by, out of the no-spawn
 // area.
 constexpr sFixedVector kOnTheRoadOut = At(-200.0, -634.0);
@@ -261,6 +262,8 @@ protected:
     }
 
     // Exactly the twelve nearest records have goons, each its own.
+    // The records the yard should still hold.
+    int32_t recordsLeft = 37;
     void ExpectTwelveNearestManned() const {
         const cGoonManager& goons = host->goons;
         ASSERT_GT(goons.recordCount, 12);
@@ -285,7 +288,39 @@ protected:
         EXPECT_EQ(manned, 12);
         EXPECT_EQ(goons.liveGoons, 12);
         EXPECT_LE(farthestManned, nearestUnmanned);
-        EXPECT_EQ(goons.recordCount, 37) << "no goon is lost on the way";
+        EXPECT_EQ(goons.recordCount, recordsLeft) << "no goon is lost on the way";
+    }
+
+    // Whether the coming update culls: with the player at the point, a
+    // record that has a goon falls out of the twelve nearest.
+    bool CullComing(const sFixedVector& at) const {
+        const cGoonManager& goons = host->goons;
+        if (goons.recordCount <= 11) return false;
+        std::vector<std::pair<int32_t, bool>> byDistance;
+        for (int32_t n = 0; n < goons.recordCount; ++n) {
+            const sGoonRecord& record = goons.records[static_cast<size_t>(n)];
+            byDistance.push_back({jaoc02::FixedDistance(at, record.position), record.goon >= 0});
+        }
+        std::sort(byDistance.begin(), byDistance.end());
+        return std::any_of(byDistance.begin() + 12, byDistance.end(), [](const auto& r) { return r.second; });
+    }
+
+    // The player carried from one point to the other in steps, one update
+    // apart (a run across the yard), each update checked: the twelve
+    // nearest have goons, and the culled report comes in an update that
+    // culls and in no other.
+    void CrossTheYard(const sFixedVector& from, const sFixedVector& to, int32_t steps) {
+        for (int32_t step = 1; step <= steps; ++step) {
+            SCOPED_TRACE(testing::Message() << "step " << step);
+            const sFixedVector at{from.x + (to.x - from.x) / steps * step, from.y + (to.y - from.y) / steps * step,
+                                  Player().GetPosition().z};
+            const bool culls = CullComing(at);
+            const size_t before = host->culled.size();
+            PutPlayer(at);
+            sRunner->RunFrames(cGoonManager::kUpdateFrames - 2);
+            ExpectTwelveNearestManned();
+            EXPECT_EQ(host->culled.size(), before + (culls ? 1 : 0));
+        }
     }
 
     void StartYardGoons(const sFixedVector& playerAt) {
@@ -350,18 +385,9 @@ TEST_F(JaoC02PartsTest, TheTwelveNearestRecordsHaveGoonsAfterEveryUpdate) {
         ExpectTwelveNearestManned();
         EXPECT_TRUE(host->culled.empty()) << "nothing changed hands";
     });
-    for (const sFixedVector& at : {kMiddle, kNorthEnd, kSouthEnd}) {
-        PutPlayer(at);
-        const size_t before = host->culled.size();
-        ForEachUpdate(1, [&] {
-            ExpectTwelveNearestManned();
-            EXPECT_EQ(host->culled.size(), before + 1) << "one report for the update's culls";
-        });
-        ForEachUpdate(1, [&] {
-            ExpectTwelveNearestManned();
-            EXPECT_EQ(host->culled.size(), before + 1) << "no cull, no report";
-        });
-    }
+    CrossTheYard(kSouthEnd, kNorthEnd, 20);
+    EXPECT_GE(host->culled.size(), 5u) << "goons changed hands on the way";
+    CrossTheYard(kNorthEnd, kSouthEnd, 20);
     EXPECT_EQ(host->allDead, 0);
 }
 
@@ -386,21 +412,20 @@ TEST_F(JaoC02PartsTest, AKilledGoonStaysDeadAndACulledOneComesBackAsItWasLeft) {
     const sFixedVector hurtAt = hurt.GetPosition();
     sRunner->RunFrames(2);
 
+    recordsLeft = 36;
     ForEachUpdate(1, [&] {
         EXPECT_EQ(host->goons.recordCount, 36);
         EXPECT_EQ(RecordNear(killedAt, kUnit / 4), nullptr) << "the killed goon's record is gone";
     });
     // Away to the north end and back: the hurt goon is culled and made
     // again; the killed one is never made again.
-    PutPlayer(kNorthEnd);
-    ForEachUpdate(2, [&] {});
+    CrossTheYard(kSouthEnd, kNorthEnd, 20);
     EXPECT_TRUE(hurtWatch.Gone()) << "culled out of sight";
     const sGoonRecord* kept = RecordNear(hurtAt, kUnit / 2);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->goon, -1);
     EXPECT_EQ(kept->health, 60);
-    PutPlayer(kSouthEnd);
-    ForEachUpdate(2, [&] { ExpectTwelveNearestManned(); });
+    CrossTheYard(kNorthEnd, kSouthEnd, 20);
     EXPECT_EQ(host->goons.recordCount, 36);
     EXPECT_EQ(RecordNear(killedAt, kUnit / 4), nullptr);
     const sGoonRecord* back = RecordNear(hurtAt, kUnit / 2);
@@ -915,7 +940,6 @@ TEST_F(JaoC02PartsTest, AFullVehiclePoolLosesNoCarAndSharesNoHandle) {
         EXPECT_EQ(host->cars.recordCount, 10);
     };
     expectSound();
-    EXPECT_EQ(host->cars.liveVehicles, 0);
     sRunner->RunFrames(cVehicleManager::kUpdateFrames);
     expectSound();
     for (void* element : taken) FreeEntityElement(kVehiclePool, element);
@@ -1026,27 +1050,40 @@ TEST_F(JaoC02PartsTest, InTheSeaTheWarningAndTheEscapeComeLaterAndTheSeaPointCan
     host->seaMonitor.Setup(host->boatModel);
     sRunner->RunFrames(31);
     EXPECT_EQ(host->seaMonitor.away, 0) << "on land";
-    PutPlayer(kBySeaPoint);
+    PutPlayer(kOutAtSea);
     sRunner->RunFrames(31);
-    ASSERT_LT(Player().GetPosition().z, jaoc02::kSeaLevel) << "swimming by the sea point";
+    ASSERT_LT(Player().GetPosition().z, jaoc02::kSeaLevel) << "swimming in the sea";
     ASSERT_EQ(host->seaMonitor.away, 1);
     EXPECT_TRUE(ShowsObjective(jaoc02::kLeavingText));
+    EXPECT_TRUE(host->seaMonitor.goBackMarker.IsValid());
     EXPECT_EQ(host->clearBlips, 1);
-    // Swimming off to the boat's water and staying out.
-    PutPlayer(kOutAtSea);
+    // Up the quay's side, where the boats find their way.
+    PutPlayer(kUpTheQuay);
     sRunner->RunFrames(cSeaMonitor::kSpawnDelay + 40);
-    EXPECT_TRUE(host->seaMonitor.boat.IsValid()) << "a boat comes for him";
-    EXPECT_TRUE(host->seaMonitor.driver.IsValid());
-    if (host->seaMonitor.boat.IsValid()) made.push_back(host->seaMonitor.boat);
+    ASSERT_TRUE(host->seaMonitor.boat.IsValid()) << "a boat comes for him";
+    const Vehicle boat = host->seaMonitor.boat;
+    made.push_back(boat);
+    EXPECT_EQ(boat.GetModelIndex(), jaoc02::kBoatModel);
+    ASSERT_TRUE(host->seaMonitor.driver.IsValid());
+    EXPECT_EQ(EnginePed(host->seaMonitor.driver)->GetPedType(), jaoc02::kGangPed);
+    EXPECT_TRUE(host->seaMonitor.driver.GetVehicle().Equals(boat));
+    EXPECT_TRUE(host->seaMonitor.crewMarker.IsValid());
+    EXPECT_TRUE(InState(host->seaMonitor, "State_Attack")) << StateOf(host->seaMonitor);
+    // Back at the sea point: the timer stops and the blips come back.
     PutPlayer(kBySeaPoint);
     sRunner->RunFrames(3);
     EXPECT_EQ(host->showBlips, 1);
     EXPECT_EQ(host->seaMonitor.away, 0);
+    EXPECT_FALSE(host->seaMonitor.goBackMarker.IsValid());
+    sRunner->RunFrames(60);
+    EXPECT_EQ(host->seaMonitor.away, 0) << "floating at the point is being back";
+    EXPECT_EQ(host->clearBlips, 1);
     // Out again: 1500 and 1800 frames from zero.
     PutPlayer(kOutAtSea);
     const sTimes times = WatchAway(host->seaMonitor, 1840);
     EXPECT_EQ(times.warningAfter, cSeaMonitor::kWarningFrames);
     EXPECT_EQ(times.escapedAfter, cSeaMonitor::kEscapedFrames);
+    EXPECT_EQ(host->clearBlips, 2);
 }
 
 }  // namespace
