@@ -7,6 +7,8 @@
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionFrame.h"
+#include "script/runtime/PickupCreation.h"
+#include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 
 namespace jaoc02 {
@@ -467,5 +469,214 @@ void cTriadTeam::State_DeActivated() {
     first.SetState(MVK_SCRIPT_FN(cAITriad::State_Cleanup));
     second.SetState(MVK_SCRIPT_FN(cAITriad::State_Cleanup));
 }
+
+// --- the pickups ------------------------------------------------------------------------
+
+namespace {
+
+constexpr sFixedVector kPickupAreaCentre = At(-314.0, -625.0);
+constexpr sFixedVector kPickupAreaHalf = At(6.0, 10.0);
+
+constexpr std::array<cJaoC02PickupManager::sRecord, cJaoC02PickupManager::kPickups> kYardPickups{{
+    {2, At(-324.0, -810.0), 0, 100, 0},
+    {2, At(-316.41, -682.02), 0, 100, 0},
+    {2, At(-300.42, -609.58), 0, 100, 0},
+    {1, At(-295.0, -757.5), 0, 100, 0},
+    {1, At(-360.19, -692.34), 0, 100, 0},
+    {1, At(-315.71, -569.76), 0, 100, 0},
+    {1, At(-247.63, -609.97), 0, 100, 0},
+    {22, At(-301.46, -701.69), 90, 6, 0},
+    {12, At(-302.01, -632.15), 120, 30, 0},
+}};
+
+int32_t FromPlayer(const sFixedVector& at) { return FixedDistance(Player().GetPosition(), at); }
+
+}  // namespace
+
+void SetYardPickups(cJaoC02PickupManager& manager) {
+    manager.records = kYardPickups;
+    manager.recordCount = cJaoC02PickupManager::kPickups;
+    manager.area.SetCentreSize(kPickupAreaCentre, kPickupAreaHalf);
+}
+
+void cJaoC02PickupManager::StreamPickups() {
+    for (int32_t n = 0; n < recordCount && n < kPickups; ++n) {
+        sRecord& record = records[static_cast<size_t>(n)];
+        Pickup& pickup = pickups[static_cast<size_t>(n)];
+        const int32_t distance = FromPlayer(record.position);
+        if (record.state == kNotCollected) {
+            if (distance > kReach) {
+                if (pickup.IsValid()) pickup.Remove();
+            } else if (!pickup.IsValid()) {
+                pickup = creation::CreatePickup(record.type, record.position, record.value, -1, 0);
+                if (IsBoxed(record.type) && pickup.IsValid()) {
+                    pickup.CreateContainer(record.heading);
+                    pickup.SetTargetable(false);
+                }
+            }
+            continue;
+        }
+        if (!IsBoxed(record.type)) continue;
+        if (distance > kBoxReach) {
+            record.state = kCollected;
+        } else if (record.state == kCollected) {
+            // The empty box is the world's: it is let go at once.
+            DynamicProp box = creation::CreateDynamicProp(kEmptyBoxClass, 0);
+            if (box.IsValid()) {
+                box.SetPosition(record.position, 0, 0);
+                box.SetHeading(record.heading);
+                box.Reset();
+            }
+            record.state = kBoxPutBack;
+        }
+    }
+}
+
+void cJaoC02PickupManager::CheckCollected() {
+    for (int32_t n = 0; n < recordCount && n < kPickups; ++n) {
+        Pickup& pickup = pickups[static_cast<size_t>(n)];
+        if (!pickup.IsValid() || !pickup.IsCollected()) continue;
+        records[static_cast<size_t>(n)].state = kCollected;
+        pickup.Reset();
+    }
+}
+
+void cJaoC02PickupManager::State_Running() {
+    StreamPickups();
+    area.Clear(false, false, true, false, false);
+    WaitFrames(kUpdateFrames, MakeCallback(MVK_SCRIPT_FN(cJaoC02PickupManager::Callback_Update)));
+}
+
+void cJaoC02PickupManager::Callback_Update() {
+    CheckCollected();
+    SetState(MVK_SCRIPT_FN(cJaoC02PickupManager::State_Running));
+}
+
+void cJaoC02PickupManager::State_Shutdown() {
+    for (Pickup& pickup : pickups) {
+        if (pickup.IsValid()) pickup.Remove();
+    }
+    area.Clear();
+}
+
+// --- the props ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kBreakableClass = 93;
+constexpr int32_t kGoodsClass = 8;
+constexpr int32_t kYardTargetPriority = 2;
+constexpr int32_t kCrateHealth = 64;
+
+constexpr sFixedVector kNoCover{cPropManager::kNone, cPropManager::kNone, cPropManager::kNone};
+
+constexpr std::array<cPropManager::sRecord, cPropManager::kProps> kYardProps{{
+    {93, At(-320.7, -801.45), kNoCover, 0, 1},
+    {93, At(-325.35, -768.54), kNoCover, 0, 1},
+    {93, At(-297.21, -723.72), kNoCover, 0, 1},
+    {93, At(-363.65, -688.83), kNoCover, 0, 1},
+    {93, At(-316.27, -689.22), kNoCover, 0, 1},
+    {6, At(-323.01, -800.75), At(-325.31, -800.98), 1, 1},
+    {6, At(-337.51, -657.48), At(-338.07, -655.37), 345, 1},
+    {6, At(-329.76, -653.18), At(-329.79, -651.4), 10, 1},
+    {6, At(-316.15, -685.16), kNoCover, 1, 1},
+    {6, At(-360.87, -698.65), kNoCover, 10, 1},
+    {132, At(-305.84, -693.48, 3.0), kNoCover, 0, 1},
+    {132, At(-326.98, -788.57, 3.0), kNoCover, 5, 1},
+    {132, At(-327.78, -710.9, 3.0), kNoCover, 90, 1},
+    {132, At(-353.45, -676.04, 3.0), kNoCover, 0, 1},
+    {132, At(-296.0, -629.0, 3.0), kNoCover, 90, 1},
+    {134, At(-332.43, -613.21, 1.0), kNoCover, 270, 1},
+    {134, At(-329.86, -613.47, 1.0), kNoCover, 10, 1},
+    {134, At(-329.34, -604.07, 1.0), kNoCover, 0, 1},
+    {135, At(-335.3, -613.36), kNoCover, 260, 1},
+    {135, At(-326.46, -604.02), kNoCover, 10, 1},
+    {5, At(-320.41, -803.42, 1.0), At(-322.97, -803.35), 87, 1},
+    {5, At(-316.45, -818.34, 1.0), At(-318.84, -816.04), 175, 1},
+    {5, At(-333.52, -659.12, 1.0), At(-333.91, -657.24), 0, 1},
+    {5, At(-333.64, -653.21, 1.0), At(-334.4, -651.13), 350, 1},
+    {5, At(-316.22, -687.39, 1.0), kNoCover, 180, 1},
+    {5, At(-358.88, -696.13, 1.0), kNoCover, 355, 1},
+}};
+
+bool IsProofClass(int32_t propClass) { return propClass >= 132 && propClass <= 136 && propClass != 133; }
+
+}  // namespace
+
+void cPropManager::Clear() {
+    ClearCallbacks();
+    for (DynamicProp& prop : props) {
+        if (prop.IsValid()) prop.Reset();
+    }
+    recordCount = 0;
+}
+
+void cPropManager::AddProps() {
+    yardProps = 1;
+    for (const sRecord& record : kYardProps) {
+        if (recordCount >= kProps) break;
+        records[static_cast<size_t>(recordCount++)] = record;
+    }
+}
+
+void cPropManager::Furnish(const DynamicProp& prop, const sRecord& record) const {
+    prop.SetCollisionMode(0);
+    prop.SetPosition(record.position, 0, 0);
+    prop.SetHeading(record.heading);
+    if (record.propClass == kBreakableClass) {
+        prop.SetHealth(1);
+        if (yardProps != 0) {
+            prop.SetTargetable(true);
+            prop.SetScriptByte(kYardTargetPriority);
+        } else {
+            prop.SetTargetable(false);
+        }
+    } else if (IsProofClass(record.propClass)) {
+        prop.SetProofs(true, true, true, true, true, true, true, true, true);
+        prop.SetTargetable(false);
+    } else {
+        prop.SetPropClass(kGoodsClass);
+        prop.SetTargetable(false);
+        prop.SetHealth(yardProps != 0 ? kCrateHealth : 1);
+    }
+}
+
+void cPropManager::StreamProps() {
+    for (int32_t n = 0; n < recordCount; ++n) {
+        const sRecord& record = records[static_cast<size_t>(n)];
+        DynamicProp& prop = props[static_cast<size_t>(n)];
+        if (FromPlayer(record.position) > kReach) {
+            if (prop.IsValid()) prop.Delete(0);
+            continue;
+        }
+        if (prop.IsValid() || record.active == 0) continue;
+        prop = creation::CreateDynamicProp(record.propClass, 0);
+        if (prop.IsValid()) Furnish(prop, record);
+    }
+}
+
+void cPropManager::RemoveDestroyedProps() {
+    for (int32_t n = 0; n < recordCount; ++n) {
+        sRecord& record = records[static_cast<size_t>(n)];
+        DynamicProp& prop = props[static_cast<size_t>(n)];
+        if (!prop.IsValid() || prop.IsAlive() || record.active == 0) continue;
+        // A ped hiding behind the wreck loses it too.
+        if (coverManager != nullptr && record.HasCover()) coverManager->RemoveCoverPoint(record.cover, true);
+        record.active = 0;
+        prop.Delete(0);
+    }
+}
+
+void cPropManager::State_Running() {
+    StreamProps();
+    WaitFrames(kUpdateFrames, MakeCallback(MVK_SCRIPT_FN(cPropManager::Callback_Update)));
+}
+
+void cPropManager::Callback_Update() {
+    RemoveDestroyedProps();
+    SetState(MVK_SCRIPT_FN(cPropManager::State_Running));
+}
+
+void cPropManager::State_Shutdown() { Clear(); }
 
 }  // namespace jaoc02

@@ -1,17 +1,20 @@
 #pragma once
 // What both JAO_C02 modules share: the yard's goons, who walk their
-// waypoints and then fight from cover or in the open, and the two allied
+// waypoints and then fight from cover or in the open, the two allied
 // triads, who move ahead of the player from point to point along their
-// routes and crouch and fight at each.
+// routes and crouch and fight at each, and the pickups and props streamed
+// near the player, which remember being taken or destroyed.
 
 #include <array>
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
 #include "script/runtime/CollectiveHandle.h"
+#include "script/runtime/DynamicPropHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/PedHandle.h"
+#include "script/runtime/PickupHandle.h"
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/VehicleHandle.h"
 
@@ -171,6 +174,91 @@ public:
 
     void State_Activated();
     void State_DeActivated();
+};
+
+class cJaoC02PickupManager : public cScriptProcess<cJaoC02PickupManager, 10u> {
+public:
+    static constexpr int32_t kPickups = 9;
+    static constexpr int32_t kUpdateFrames = 27;
+    static constexpr int32_t kReach = Fx(100.0);
+    // A taken box is put back, empty, when the player comes within this
+    // after having been farther.
+    static constexpr int32_t kBoxReach = Fx(50.0);
+    static constexpr int32_t kEmptyBoxClass = 80;
+    static constexpr int32_t kNotCollected = 0;
+    static constexpr int32_t kCollected = 1;
+    static constexpr int32_t kBoxPutBack = 2;
+
+    struct sRecord {
+        int32_t type = 0;
+        sFixedVector position{};
+        int32_t heading = 0;
+        int32_t value = 0;
+        int32_t state = kNotCollected;
+    };
+
+    cJaoC02PickupManager() = default;
+    cJaoC02PickupManager(const cJaoC02PickupManager&) = delete;
+    cJaoC02PickupManager& operator=(const cJaoC02PickupManager&) = delete;
+
+    std::array<Pickup, kPickups> pickups{};
+    std::array<sRecord, kPickups> records{};
+    int32_t recordCount = 0;
+    Area area;
+
+    // Types 1 and 2 lie in the open; every other type comes in a box.
+    static bool IsBoxed(int32_t type) { return type != 1 && type != 2; }
+    void StreamPickups();
+    void CheckCollected();
+
+    void State_Running();
+    void Callback_Update();
+    void State_Shutdown();
+};
+
+// The yard's nine pickups, written by the first module's set-up: records,
+// their count and the area by the warehouse cleared of others' pickups.
+void SetYardPickups(cJaoC02PickupManager& manager);
+
+class cPropManager : public cScriptProcess<cPropManager, 10u> {
+public:
+    static constexpr int32_t kProps = 26;
+    static constexpr int32_t kUpdateFrames = 28;
+    static constexpr int32_t kReach = Fx(100.0);
+    static constexpr int32_t kNone = -kFixedOne;
+
+    struct sRecord {
+        int32_t propClass = 0;
+        sFixedVector position{};
+        // All kNone for none.
+        sFixedVector cover{kNone, kNone, kNone};
+        int32_t heading = 0;
+        uint8_t active = 0;
+        bool HasCover() const { return !(cover.x == kNone && cover.y == kNone && cover.z == kNone); }
+    };
+
+    cPropManager() = default;
+    cPropManager(const cPropManager&) = delete;
+    cPropManager& operator=(const cPropManager&) = delete;
+
+    std::array<DynamicProp, kProps> props{};
+    std::array<sRecord, kProps> records{};
+    int32_t recordCount = 0;
+    uint8_t yardProps = 0;
+    cCoverManager* coverManager = nullptr;
+
+    void Clear();
+    // The yard's props, after the records already there.
+    void AddProps();
+    void StreamProps();
+    void RemoveDestroyedProps();
+
+    void State_Running();
+    void Callback_Update();
+    void State_Shutdown();
+
+private:
+    void Furnish(const DynamicProp& prop, const sRecord& record) const;
 };
 
 }  // namespace jaoc02

@@ -25,6 +25,7 @@
 #include "engine/ai/Kill.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/core/Entity.h"
+#include "engine/world/Pickups.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Ped.h"
@@ -184,6 +185,8 @@ public:
     cAITriad triad;
     cCarMonitor carMonitor;
     cSeaMonitor seaMonitor;
+    jaoc02::cJaoC02PickupManager pickups;
+    jaoc02::cPropManager props;
 };
 
 // Frames from the first away frame to each report, watched frame by frame.
@@ -946,6 +949,143 @@ TEST_F(JaoC02PartsTest, AFullVehiclePoolLosesNoCarAndSharesNoHandle) {
     sRunner->RunFrames(cVehicleManager::kUpdateFrames);
     expectSound();
     EXPECT_EQ(host->cars.liveVehicles, 8);
+}
+
+// --- the pickups and props --------------------------------------------------------------
+
+using jaoc02::cJaoC02PickupManager;
+using jaoc02::cPropManager;
+
+// Every pickup not yet taken stands exactly while the player is within
+// 100.0 of it; a taken one never comes back, and a taken box is put back
+// empty each time the player comes within 50.0 again.
+TEST_F(JaoC02PartsTest, PickupsStandWithinReachAndATakenOneNeverComesBack) {
+    PutPlayer(kMiddle);
+    cJaoC02PickupManager& manager = host->pickups;
+    jaoc02::SetYardPickups(manager);
+    ASSERT_EQ(manager.recordCount, 9);
+    manager.SetState(MVK_SCRIPT_FN(cJaoC02PickupManager::State_Running));
+    sRunner->RunFrames(2);
+    const auto expectWithinReach = [&] {
+        for (int32_t n = 0; n < manager.recordCount; ++n) {
+            SCOPED_TRACE(n);
+            const auto& record = manager.records[static_cast<size_t>(n)];
+            if (record.state != cJaoC02PickupManager::kNotCollected) continue;
+            const bool near = jaoc02::FixedDistance(Player().GetPosition(), record.position) <= cJaoC02PickupManager::kReach;
+            EXPECT_EQ(manager.pickups[static_cast<size_t>(n)].IsValid(), near);
+        }
+    };
+    expectWithinReach();
+    // The open pickup 3 and the boxed 7 (type 22) are taken.
+    constexpr int32_t kOpen = 3;
+    constexpr int32_t kBoxed = 7;
+    ASSERT_TRUE(manager.pickups[kOpen].IsValid());
+    ASSERT_TRUE(manager.pickups[kBoxed].IsValid());
+    ASSERT_TRUE(cJaoC02PickupManager::IsBoxed(manager.records[kBoxed].type));
+    const uint16_t freeProps = EntityPool(kDynPropPool).FreeCount();
+    // The open one is walked over, the boxed one's crate opened and taken.
+    const int32_t health = Player().GetHealth();
+    Player().SetHealth(40);
+    PutPlayer(manager.records[kOpen].position);
+    sRunner->RunFrames(5);
+    Player().SetHealth(health);
+    PutPlayer(kMiddle);
+    manager.pickups[kBoxed].GetPickup()->SetPendingCollector(0);
+    int32_t boxedAt = -1;
+    for (int32_t f = 0; f < 2 * cJaoC02PickupManager::kUpdateFrames && boxedAt < 0; ++f) {
+        sRunner->RunFrames(1);
+        if (manager.records[kBoxed].state == cJaoC02PickupManager::kBoxPutBack) boxedAt = f;
+    }
+    EXPECT_EQ(manager.records[kOpen].state, cJaoC02PickupManager::kCollected);
+    EXPECT_FALSE(manager.pickups[kOpen].IsValid());
+    ASSERT_GE(boxedAt, 0) << "the player is within 50.0: the empty box goes back";
+    EXPECT_EQ(EntityPool(kDynPropPool).FreeCount(), freeProps - 1) << "one empty box";
+
+    // Away beyond 100.0 and back, twice: the boxed record's box comes back
+    // each time, the taken pickups never.
+    for (int32_t round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        PutPlayer(At(-318.0, -900.0));
+        sRunner->RunFrames(cJaoC02PickupManager::kUpdateFrames + 1);
+        expectWithinReach();
+        EXPECT_EQ(manager.records[kBoxed].state, cJaoC02PickupManager::kCollected);
+        PutPlayer(kMiddle);
+        sRunner->RunFrames(cJaoC02PickupManager::kUpdateFrames + 1);
+        expectWithinReach();
+        EXPECT_EQ(manager.records[kBoxed].state, cJaoC02PickupManager::kBoxPutBack);
+        EXPECT_FALSE(manager.pickups[kOpen].IsValid());
+        EXPECT_FALSE(manager.pickups[kBoxed].IsValid());
+    }
+    std::vector<cWatch> standing;
+    for (const Pickup& pickup : manager.pickups) {
+        if (pickup.IsValid()) standing.emplace_back(pickup);
+    }
+    ASSERT_FALSE(standing.empty());
+    manager.SetState(MVK_SCRIPT_FN(cJaoC02PickupManager::State_Shutdown));
+    sRunner->RunFrames(2);
+    for (const cWatch& watch : standing) EXPECT_TRUE(watch.Gone()) << "removed at the end";
+}
+
+// Props stand within 100.0 and go beyond, coming back as they were; a
+// destroyed one never comes back and frees its cover point; the end lets
+// the rest go.
+TEST_F(JaoC02PartsTest, PropsStreamADestroyedOneStaysGoneAndTheEndLetsTheRestGo) {
+    PutPlayer(kSouthEnd);
+    ASSERT_TRUE(jaoc02::AddYardCoverPoints(host->cover));
+    cPropManager& manager = host->props;
+    manager.Clear();
+    manager.AddProps();
+    ASSERT_EQ(manager.recordCount, 26);
+    manager.coverManager = &host->cover;
+    manager.SetState(MVK_SCRIPT_FN(cPropManager::State_Running));
+    sRunner->RunFrames(2);
+    const auto expectWithinReach = [&] {
+        for (int32_t n = 0; n < manager.recordCount; ++n) {
+            SCOPED_TRACE(n);
+            const auto& record = manager.records[static_cast<size_t>(n)];
+            const bool near = jaoc02::FixedDistance(Player().GetPosition(), record.position) <= cPropManager::kReach;
+            EXPECT_EQ(manager.props[static_cast<size_t>(n)].IsValid(), near && record.active != 0);
+        }
+    };
+    expectWithinReach();
+    // Prop 5, a class 6 crate with the first cover point, is destroyed.
+    constexpr int32_t kCrate = 5;
+    const sFixedVector cover = manager.records[kCrate].cover;
+    const auto pointsAt = [&](const sFixedVector& at) {
+        int32_t n = 0;
+        for (const sCoverPoint& point : host->cover.points) {
+            n += point.status != sCoverPoint::kEmpty && Same(point.hidePos, at) ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_EQ(pointsAt(cover), 1);
+    ASSERT_TRUE(manager.props[kCrate].IsValid());
+    const cWatch crate(manager.props[kCrate]);
+    manager.props[kCrate].GetEntity()->Kill();
+    sRunner->RunFrames(cPropManager::kUpdateFrames + 1);
+    EXPECT_EQ(manager.records[kCrate].active, 0);
+    EXPECT_EQ(pointsAt(cover), 0) << "its cover point goes";
+    EXPECT_FALSE(manager.props[kCrate].IsValid());
+
+    // A far prop (10, by the warehouse) goes beyond 100.0 and comes back.
+    PutPlayer(At(-300.0, -1000.0));
+    sRunner->RunFrames(cPropManager::kUpdateFrames + 1);
+    expectWithinReach();
+    PutPlayer(kSouthEnd);
+    sRunner->RunFrames(cPropManager::kUpdateFrames + 1);
+    expectWithinReach();
+    EXPECT_FALSE(manager.props[kCrate].IsValid()) << "never made again";
+
+    std::vector<cWatch> standing;
+    for (const DynamicProp& prop : manager.props) {
+        if (prop.IsValid()) standing.emplace_back(prop);
+    }
+    ASSERT_FALSE(standing.empty());
+    manager.SetState(MVK_SCRIPT_FN(cPropManager::State_Shutdown));
+    sRunner->RunFrames(2);
+    EXPECT_EQ(manager.recordCount, 0);
+    for (const DynamicProp& prop : manager.props) EXPECT_FALSE(prop.IsValid());
+    for (const cWatch& watch : standing) EXPECT_FALSE(watch.Gone()) << "let go where they stand";
 }
 
 // --- the escape monitors -------------------------------------------------------------
