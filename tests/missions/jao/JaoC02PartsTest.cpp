@@ -7,6 +7,7 @@
 
 #include "missions/jao/JaoC02Common.h"
 #include "missions/jao/JaoC02Parts.h"
+#include "missions/jao/JaoC02Scenes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,11 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Ped.h"
+#include "engine/peds/PlayerInput.h"
+#include "gui/minigames/touch/PlayerControl.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/ScriptSequences.h"
 #include "engine/world/EntityPools.h"
 #include "script/library/CoverManager.h"
 #include "script/runtime/EntityCreation.h"
@@ -161,6 +167,7 @@ public:
     void Warning() { warnings.push_back(Frame()); }
     void Escaped() { escapes.push_back(Frame()); }
     void ClearBlips() { ++clearBlips; }
+    void Done() { ++done; }
     void ShowBlips() { ++showBlips; }
     sCallbackHandle Handle(const sScriptFn<cHost>& fn) { return MakeCallback(fn); }
 
@@ -174,6 +181,7 @@ public:
     std::vector<int32_t> escapes;
     int32_t clearBlips = 0;
     int32_t showBlips = 0;
+    int32_t done = 0;
     ModelRequest chaseModel;
     ModelRequest boatModel;
     ModelRequest triadCarModel;
@@ -187,6 +195,7 @@ public:
     cSeaMonitor seaMonitor;
     jaoc02::cJaoC02PickupManager pickups;
     jaoc02::cPropManager props;
+    jaoc02::cCutscene_Intro intro;
 };
 
 // Frames from the first away frame to each report, watched frame by frame.
@@ -216,6 +225,9 @@ protected:
             if (entity.IsValid()) entity.Delete(0);
         }
         for (void* element : takenPeds) FreeEntityElement(kPedPool, element);
+        ClearSequenceFilesMissing();
+        RestorePlayerControl(0, 0);
+        if (IsFadedOut(GetPlayer(0), true, false)) FadeIn(GetPlayer(0), 0, {}, true, true);
         Player().SetControlState(false, false);
         HUDText::ResetAll();
         sRunner->RunFrames(2);
@@ -1086,6 +1098,76 @@ TEST_F(JaoC02PartsTest, PropsStreamADestroyedOneStaysGoneAndTheEndLetsTheRestGo)
     EXPECT_EQ(manager.recordCount, 0);
     for (const DynamicProp& prop : manager.props) EXPECT_FALSE(prop.IsValid());
     for (const cWatch& watch : standing) EXPECT_FALSE(watch.Gone()) << "let go where they stand";
+}
+
+// --- the intro ------------------------------------------------------------------------
+
+enum class eWay : uint8_t { kPlayed, kTapped, kHeld, kMissing };
+
+// However the scene ends (played to event 27, skipped to 28, or its file
+// missing), the owner hears once, the player has control again, and the
+// car and the triad are left in the world; the road areas keep their
+// nodes off for the mission's clean-up.
+TEST_F(JaoC02PartsTest, TheIntroEndsOnceAndLeavesTheCarAndTheTriadHoweverItEnds) {
+    constexpr int32_t kSceneLimit = 1200;
+    for (const eWay way : {eWay::kPlayed, eWay::kTapped, eWay::kHeld, eWay::kMissing}) {
+        SCOPED_TRACE(static_cast<int32_t>(way));
+        host = std::make_unique<cHost>();
+        PutPlayer(At(-262.0, -824.0));
+        Vehicle car;
+        car.Assign(creation::CreateVehicle(host->triadCarModel, 0, 1, 0));
+        ASSERT_TRUE(car.IsValid());
+        car.SetPosition(kTriadCarSpot, 0, 0);
+        car.SetHeading(0);
+        Ped triad;
+        triad.Assign(creation::CreatePedInVehicle(jaoc02::kTriadPed, car, 1, 0, 0));
+        ASSERT_TRUE(triad.IsValid());
+        if (way == eWay::kMissing) {
+            const std::string_view names[] = {jaoc02::kIntroScene};
+            SetSequenceFilesMissing(names);
+        }
+        // The mission keeps its own handles, as its triad team does.
+        made.push_back(car);
+        made.push_back(triad);
+        host->intro.Start(car, triad, host->Handle(MVK_SCRIPT_FN(cHost::Done)));
+        EXPECT_TRUE(IsPlayerControlTaken());
+        EXPECT_TRUE(host->intro.firstArea.IsValid());
+        bool pressed = false;
+        for (int32_t f = 0; f < kSceneLimit && host->done == 0; ++f) {
+            sSequence* scene = host->intro.slot >= 0 ? host->intro.Slot(host->intro.slot) : nullptr;
+            if ((way == eWay::kTapped || way == eWay::kHeld) && scene != nullptr && scene->playing != 0 &&
+                f % 4 == 0 && !IsFading(GetPlayer(0), true, true)) {
+                if (way == eWay::kHeld) {
+                    scene->holdSkipRequest = 1;
+                } else {
+                    PadInput().InjectButtons(0, 1);
+                }
+                pressed = true;
+            }
+            sRunner->RunFrames(1);
+        }
+        if (way == eWay::kTapped || way == eWay::kHeld) {
+            EXPECT_TRUE(pressed);
+        }
+        sRunner->RunFrames(60);
+        EXPECT_EQ(host->done, 1);
+        EXPECT_FALSE(IsPlayerControlTaken());
+        EXPECT_TRUE(Player().HasControl());
+        EXPECT_FALSE(host->intro.car.IsValid());
+        EXPECT_FALSE(host->intro.ped.IsValid());
+        // Let go, not deleted: the world would keep them once the mission
+        // lets go too.
+        ASSERT_TRUE(car.IsValid() && triad.IsValid());
+        EXPECT_TRUE(car.GetEntity()->IsWorldOwned()) << "the car stays";
+        EXPECT_TRUE(triad.GetEntity()->IsWorldOwned()) << "the triad stays";
+        EXPECT_TRUE(triad.IsAlive());
+
+        EXPECT_TRUE(host->intro.firstArea.IsValid());
+        EXPECT_TRUE(host->intro.secondArea.IsValid());
+        ClearSequenceFilesMissing();
+        host.reset();
+        sRunner->RunFrames(5);
+    }
 }
 
 // --- the escape monitors -------------------------------------------------------------
