@@ -210,7 +210,12 @@ void cRocco::Release() {
 }
 
 void cRocco::OnEnterState() {
-    if (!ped().IsValid()) return;
+    if (!ped().IsValid()) {
+        // His super-AI ped lets go of him as he dies: a Rocco who died before
+        // the chase (his report not yet set) is reported at its start.
+        if (body.IsValid()) Dead();
+        return;
+    }
     if (!ped().IsAlive()) {
         Dead();
         return;
@@ -327,11 +332,14 @@ void cRocco::LostRocco() {
 
 void cRocco::Dead() {
     ClearCallbacks();
+    // The cash lies where he fell: a report that came without his death
+    // (his health untouched) drops none.
     const Ped& fallen = ped().IsValid() ? ped() : body;
-    if (fallen.IsValid()) {
+    if (fallen.IsValid() && !fallen.IsAlive() && fallen.GetHealth() <= 0) {
         Pickup cash = creation::CreatePickup(kCashPickupKind, fallen.GetPosition(), kRoccoCash, -1, 0);
         cash.Reset();
     }
+    body.Reset();
     chaseActive = 0;
     deadReport.Fire();
 }

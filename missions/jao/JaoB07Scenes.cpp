@@ -126,7 +126,10 @@ void cIntro::SequenceEnd() { SetState(MVK_SCRIPT_FN(cIntro::End)); }
 
 void cIntro::End() { SetState(MVK_SCRIPT_FN(cIntro::IntroEndFinished)); }
 
+// A scene skipped while the player still walks out of the door ends the
+// walk with it: the search starts with the player in his own hands.
 void cIntro::IntroEndFinished() {
+    doorHandler.Stop();
     Player().SetCollisionMode(0);
     RestorePlayerControl(0, 0);
     SetState(MVK_SCRIPT_FN(cIntro::Finish));

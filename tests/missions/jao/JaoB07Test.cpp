@@ -48,6 +48,8 @@ constexpr sFixedVector kLaunchSpot{60 * kFixedOne, 130 * kFixedOne, 0};
 constexpr sFixedVector kShop1View = jaob07::kShopEntrances[0];
 constexpr sFixedVector kShop2View = jaob07::kShop2.doorMarker;
 constexpr sFixedVector kShop3View = jaob07::kShop3.doorMarker;
+// Route B's start, 28 units from Rocco's spawn at shop 3.
+constexpr sFixedVector kAwayFromShop3 = At(-1785.0, 1195.0);
 // Far from every shop: no entrance in view.
 constexpr sFixedVector kNoShopInView = At(-1650.0, 900.0);
 
@@ -100,6 +102,7 @@ struct sSeen {
     std::array<bool, 2> proofsAtExit{};
     std::array<bool, 2> proofsAfterExit{true, true};
     bool doorGone = false;
+    sFixedVector roccoSpot{};
     bool cashAtRocco = false;
     int32_t goonsLeft = -1;
     bool attacking = false;
@@ -167,7 +170,9 @@ bool StandAtDoor() {
 }
 bool KillRocco() {
     cJAO_B07* mission = Mission();
-    return mission != nullptr && mission->rocco.IsLive() && mission->rocco.ped().SetHealth(0);
+    if (mission == nullptr || !mission->rocco.IsLive()) return false;
+    gSeen.roccoSpot = mission->rocco.ped().GetPosition();
+    return mission->rocco.ped().SetHealth(0);
 }
 // The car pushed out of its parking circle before the scene tests it.
 bool PushCarAway() {
@@ -265,9 +270,7 @@ int32_t MoneyNear(const sFixedVector& at, int32_t radius) {
 }
 
 bool NoteCash() {
-    cJAO_B07* mission = Mission();
-    if (mission == nullptr || !mission->rocco.body.IsValid()) return false;
-    gSeen.cashAtRocco = MoneyNear(mission->rocco.body.GetPosition(), 2 * kFixedOne) == jaob07::kRoccoCash;
+    gSeen.cashAtRocco = MoneyNear(gSeen.roccoSpot, 2 * kFixedOne) == jaob07::kRoccoCash;
     return true;
 }
 
@@ -298,7 +301,8 @@ std::vector<sKitStep> Steps(eStage stage, const sOrder& order = kShop2First) {
     if (stage == eStage::kDoor) return steps;
     add({Await("cJAO_B07::SetupRoccoFlee", 1500)});
     if (stage == eStage::kChase) return steps;
-    add({Frames(5), Act(KillRocco), Await("cJAO_B07::PausePassed", 30)});
+    // Away from Rocco, so his cash is not the player's.
+    add({TeleportTo(kAwayFromShop3), Frames(5), Act(KillRocco), Await("cJAO_B07::PausePassed", 30)});
     return steps;
 }
 
@@ -362,9 +366,16 @@ bool JaoB07Test::sWarmUpCompleted = false;
 std::vector<std::string> JaoB07Test::sWarmUpFailures;
 
 TEST_F(JaoB07Test, ThePassFindsRoccoAtShop3AfterShop2AndKillsHim) {
+    // The warm-up's pass was the first: it marked the mission done, and
+    // unlocked what the story unlocks after it, so its world is not the one
+    // it was launched from. This one is played again and must leave the
+    // world as it found it.
     EXPECT_TRUE(sWarmUpCompleted) << JoinedFailures(sWarmUpFailures);
     EXPECT_EQ(MissionRewardCash(jaob07::kMissionId), 0u) << "no reward";
-    const auto count = [&](std::string_view state) { return std::ranges::count(sTrace.states, state); };
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = cMissionKit(*gRunner).RunPass(Mission1004(Steps(eStage::kWhole)), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
     for (const char* state : {"cJAO_B07::StartIntro", "cJAO_B07::EnteringShopArea2", "cJAO_B07::EnteringShopArea3",
                               "cJAO_B07::SetupMidtro", "cJAO_B07::SetupRoccoFlee",
                               "cJAO_B07::PausePassed"}) {
@@ -372,10 +383,10 @@ TEST_F(JaoB07Test, ThePassFindsRoccoAtShop3AfterShop2AndKillsHim) {
     }
     EXPECT_EQ(count("cJAO_B07::EnteringShopArea1"), 0);
     for (const char* scene : {jaob07::kIntroScene, jaob07::kFoundRocco2Scene, jaob07::kMidtro2Scene}) {
-        EXPECT_NE(std::ranges::find(sTrace.scenes, scene), sTrace.scenes.end()) << scene;
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
     }
     for (const char* scene : {jaob07::kFoundRocco1Scene, jaob07::kMidtro1Scene, jaob07::kMidtro2BScene}) {
-        EXPECT_EQ(std::ranges::find(sTrace.scenes, scene), sTrace.scenes.end()) << scene;
+        EXPECT_EQ(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
     }
 }
 
@@ -576,7 +587,7 @@ class JaoB07RunsTest : public JaoB07Test, public ::testing::WithParamInterface<i
 constexpr int32_t kRunChunks = 24;
 
 TEST_P(JaoB07RunsTest, TheDerivedRunsEndCleanly) {
-    ASSERT_TRUE(sWarmUpFailures.empty()) << JoinedFailures(sWarmUpFailures);
+    ASSERT_TRUE(sWarmUpCompleted) << JoinedFailures(sWarmUpFailures);
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(sMission, sTrace);
     const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
     const std::vector<std::string> failures = cMissionKit(*gRunner).RunEach(Mission1004(Steps(eStage::kWhole)), runs);
