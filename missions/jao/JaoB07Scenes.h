@@ -116,7 +116,6 @@ public:
     // The run's foot-escape flag, set here when the car is unusable.
     uint8_t* footEscape = nullptr;
 
-    const sMidtroValues& Values() const { return mValues; }
     // The file the scene plays, chosen at its start.
     const char* SceneFile();
 

@@ -103,6 +103,7 @@ struct sSeen {
     std::array<bool, 2> proofsAfterExit{true, true};
     bool doorGone = false;
     sFixedVector roccoSpot{};
+    std::vector<int32_t> visitFrames;
     bool cashAtRocco = false;
     int32_t goonsLeft = -1;
     bool attacking = false;
@@ -155,6 +156,26 @@ bool SeatRocco() {
     // His walk to the door holds the seat for him until it is dropped.
     rocco.AbortTasks();
     return rocco.WarpIntoVehicle(mission->rocco.car, 0, 0);
+}
+// The car far out of Rocco's reach once his scene has sent him for it.
+bool MoveCarFar() {
+    cJAO_B07* mission = Mission();
+    if (mission == nullptr || !mission->rocco.car.IsValid()) return false;
+    const sFixedVector spot = mission->rocco.carPosition;
+    return mission->rocco.car.SetPosition({spot.x - 60 * kFixedOne, spot.y, spot.z}, 0, 1);
+}
+// The frames from the visit's first test to its second, read as the shop
+// becomes visited.
+template <int32_t kShop>
+bool TimeVisit() {
+    cJAO_B07* mission = Mission();
+    if (mission == nullptr) return false;
+    const std::string entering = "cJAO_B07::EnteringShopArea" + std::to_string(kShop);
+    const uint32_t before = StateEntries(*mission, entering);
+    const int32_t from = Frame();
+    for (int32_t frame = 0; frame < 90 && StateEntries(*mission, entering) == before; ++frame) gRunner->RunFrames(1);
+    gSeen.visitFrames.push_back(Frame() - from);
+    return true;
 }
 bool NoteCarStopped() {
     const Vehicle car = Player().GetVehicle();
@@ -442,6 +463,18 @@ TEST_F(JaoB07Test, AShopLeftFromViewBeforeItsSecondTestIsNoVisit) {
     EXPECT_EQ(gSeen.visits, 0);
 }
 
+// A visit takes 45 frames between its tests, 25 at the shop known to be
+// Rocco's.
+TEST_F(JaoB07Test, AVisitTakes45FramesAnd25AtRoccosShop) {
+    const std::vector<std::string> failures = RunSteps(
+        {Await("cJAO_B07::CheckShopAreas", 1800), TeleportTo(kShop2View), Await("cJAO_B07::SetupEnteringShopArea2", 60),
+         Act(TimeVisit<2>), Await("cJAO_B07::CheckShopAreas", 30), TeleportTo(kShop3View),
+         Await("cJAO_B07::SetupEnteringShopArea3", 60), Act(TimeVisit<3>), {.kind = eKitStep::kKill}, Frames(60)},
+        kDeathReport);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gSeen.visitFrames, (std::vector<int32_t>{jaob07::kVisitFrames, jaob07::kKnownShopFrames}));
+}
+
 // Arriving at Rocco's shop in a car: the car stops before the scene, and
 // shop 2's scene is its own.
 TEST_F(JaoB07Test, TheCarStopsAtRoccosShopBeforeTheScene) {
@@ -459,7 +492,8 @@ TEST_F(JaoB07Test, TheCarStopsAtRoccosShopBeforeTheScene) {
 }
 
 // At the door the player must face into the shop: 211 to 329 at shop 2,
-// 31 to 149 at shop 3; facing away the test comes round again.
+// 31 to 149 at shop 3; facing away the test comes round again. The car
+// test's heading windows are inclusive.
 TEST_F(JaoB07Test, TheDoorTakesOnlyAPlayerFacingIntoTheShop) {
     struct sCase {
         int32_t heading;
@@ -470,6 +504,12 @@ TEST_F(JaoB07Test, TheDoorTakesOnlyAPlayerFacingIntoTheShop) {
                           sCase{-90, 270, true}, sCase{30, 90, false}, sCase{31, 90, true}, sCase{149, 90, true},
                           sCase{150, 90, false}, sCase{450, 90, true}}) {
         EXPECT_EQ(jaob07::FacesWithin(c.heading, c.wanted), c.in) << c.heading << " for " << c.wanted;
+    }
+    // The scenes' car test: the parked heading within its window.
+    for (const sCase c : {sCase{84, 85, false}, sCase{85, 85, true}, sCase{105, 85, true}, sCase{106, 85, false},
+                          sCase{334, 335, false}, sCase{335, 335, true}, sCase{355, 335, true}, sCase{-5, 335, true},
+                          sCase{356, 335, false}}) {
+        EXPECT_EQ(jaob07::HeadingInWindow(c.heading, c.wanted, c.wanted + 20), c.in) << c.heading;
     }
     const std::vector<std::string> failures =
         RunSteps(Then(eStage::kFound,
@@ -520,6 +560,17 @@ TEST_F(JaoB07Test, RoccoInHisCarDrivesOff) {
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         EXPECT_EQ(static_cast<uint32_t>(std::ranges::count(trace.states, "cRocco::RoccoAvoidedPost")), row.avoidedPost);
     }
+}
+
+// Not in his car 150 frames into the chase: Rocco runs his route.
+TEST_F(JaoB07Test, RoccoNotInHisCarAfter150FramesRunsOnFoot) {
+    const std::vector<std::string> failures = RunSteps(
+        Then(eStage::kDoor, {Await("cMidtro::IntroSetup", 120), Frames(50), Act(MoveCarFar),
+                             Await("cJAO_B07::SetupRoccoFlee", 300), Await("cRocco::RoccoFleeByFootBackup", 160),
+                             Await("cRoccoEscapePath::Start", 5), Act(NoteFootEscape), TeleportTo(kAwayFromShop3),
+                             Act(KillRocco), Await("cJAO_B07::PausePassed", 30)}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(gSeen.footEscape, 0) << "the scene found his car usable";
 }
 
 TEST_F(JaoB07Test, EachFailRowOfTheChaseReportsRoccoGotAway) {
