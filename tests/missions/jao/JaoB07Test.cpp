@@ -104,6 +104,7 @@ struct sSeen {
     bool doorGone = false;
     sFixedVector roccoSpot{};
     std::vector<int32_t> visitFrames;
+    bool goonLetGo = false;
     bool cashAtRocco = false;
     int32_t goonsLeft = -1;
     bool attacking = false;
@@ -274,6 +275,21 @@ bool NoteGoonsLeft() {
     gSeen.goonsLeft = (mission->goon1.combat.ped.IsValid() ? 1 : 0) + (mission->goon2.combat.ped.IsValid() ? 1 : 0);
     return true;
 }
+// Goon 1 as the world holds him, to be found again once the mission let
+// him go.
+const cEntity* gGoon = nullptr;
+bool NoteGoon() {
+    cJAO_B07* mission = Mission();
+    if (mission == nullptr || !mission->goon1.IsLive()) return false;
+    gGoon = mission->goon1.combat.ped.GetEntity();
+    return true;
+}
+bool NoteGoonLetGo() {
+    const cPool& pool = EntityPool(kPedPool);
+    gSeen.goonLetGo = gGoon != nullptr && !pool.IsFree(gGoon) && !gGoon->IsScriptOwned();
+    return true;
+}
+
 // The amount of a money pickup within the radius (across the ground) of the
 // point; 0 for none.
 int32_t MoneyNear(const sFixedVector& at, int32_t radius) {
@@ -624,13 +640,15 @@ TEST_F(JaoB07Test, TheGoonsStepOutFightAndRunFromAFarPlayer) {
     EXPECT_LT(gSeen.goonsLeft, 2);
 }
 
-// Rocco's death drops his 500 where he fell; the pass follows 60 frames on.
+// Rocco's death drops his 500 where he fell; the pass follows 60 frames on
+// and lets a goon still alive go.
 TEST_F(JaoB07Test, RoccosDeathDropsHisCashAndPassesAfter60Frames) {
     const std::vector<std::string> failures = RunSteps(
-        Then(eStage::kChase, {Frames(5), Act(KillRocco), Await("cJAO_B07::PausePassed", 30), Act(NoteCash),
-                              Frames(50), Act(NoteVisits)}));
+        Then(eStage::kChase, {TeleportTo(kAwayFromShop3), Frames(5), Act(NoteGoon), Act(KillRocco),
+                              Await("cJAO_B07::PausePassed", 30), Act(NoteCash), Frames(62), Act(NoteGoonLetGo)}));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_TRUE(gSeen.cashAtRocco);
+    EXPECT_TRUE(gSeen.goonLetGo) << "a live goon stays in the world, no longer the mission's";
 }
 
 class JaoB07RunsTest : public JaoB07Test, public ::testing::WithParamInterface<int32_t> {};
