@@ -284,6 +284,11 @@ void cRocco::SetupRoccoFleeByCar() {
     if (IsLive()) {
         superAI.flags |= cSuperAIPed::kHunter;
         ped().SetAIFlag(kCarAIFlag);
+        // Recorded, so his driving state applies it again with the others.
+        sSuperAIActor& actor = superAI.actor;
+        if (actor.enemyTypeCount < sSuperAIActor::kEnemyTypeCapacity) {
+            actor.enemyTypes[static_cast<size_t>(actor.enemyTypeCount++)] = kCarAIFlag;
+        }
         superAI.Reset(false);
     }
     SetState(MVK_SCRIPT_FN(cRocco::RoccoFleeByCar));
