@@ -208,6 +208,9 @@ void cMidtro::IntroSetup() {
     Player().SetCollisionMode(1);
     Player().SetPosition(mValues.playerSpot, 1);
     Player().SetHeading(mValues.playerHeading);
+    // The walk in through the door faded the screen out: the scene, and the
+    // chase after it, are seen.
+    FadeInNow(GetPlayer(0), kFadeFrames, true, true);
 }
 
 void cMidtro::CreateDoor() {

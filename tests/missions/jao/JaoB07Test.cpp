@@ -26,6 +26,7 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/Overlay.h"
@@ -105,6 +106,7 @@ struct sSeen {
     sFixedVector roccoSpot{};
     std::vector<int32_t> visitFrames;
     bool goonLetGo = false;
+    bool dark = true;
     bool cashAtRocco = false;
     int32_t goonsLeft = -1;
     bool attacking = false;
@@ -260,6 +262,10 @@ bool WatchGoons() {
         }
         gRunner->RunFrames(1);
     }
+    return true;
+}
+bool NoteScreen() {
+    gSeen.dark = IsFadedOut(GetPlayer(0), true, false) || IsFadedOut(GetPlayer(0), false, true);
     return true;
 }
 bool FarFromGoons() {
@@ -621,7 +627,7 @@ TEST_F(JaoB07Test, EachFailRowOfTheChaseReportsRoccoGotAway) {
 // the player they run and go once off screen.
 TEST_F(JaoB07Test, TheGoonsStepOutFightAndRunFromAFarPlayer) {
     const std::vector<std::string> failures = RunSteps(
-        Then(eStage::kChase, {Act(WatchGoons), Act(FarFromGoons), Await("cShopGoon::FleePlayer", 30),
+        Then(eStage::kChase, {Act(NoteScreen), Act(WatchGoons), Act(FarFromGoons), Await("cShopGoon::FleePlayer", 30),
                               Await("cShopGoon::DeletePed", 240), Frames(5), Act(NoteGoonsLeft), Act(KillRocco),
                               Await("cJAO_B07::PausePassed", 30)}),
         {true, 0, 0});
@@ -638,6 +644,7 @@ TEST_F(JaoB07Test, TheGoonsStepOutFightAndRunFromAFarPlayer) {
     EXPECT_FALSE(gSeen.doorAtExit[1]);
     EXPECT_TRUE(gSeen.doorGone) << "released at his walk-out point";
     EXPECT_LT(gSeen.goonsLeft, 2);
+    EXPECT_FALSE(gSeen.dark) << "the chase is in view";
 }
 
 // Rocco's death drops his 500 where he fell; the pass follows 60 frames on
