@@ -107,6 +107,7 @@ struct sSeen {
     std::vector<int32_t> visitFrames;
     bool goonLetGo = false;
     bool dark = true;
+    int32_t midtrosGettingIn = -1;
     bool cashAtRocco = false;
     int32_t goonsLeft = -1;
     bool attacking = false;
@@ -184,6 +185,22 @@ bool NoteCarStopped() {
     const Vehicle car = Player().GetVehicle();
     gSeen.carStopped = car.IsValid() && car.GetSpeed() == 0;
     return car.IsValid();
+}
+// At shop 3's door facing in, on his way into Rocco's car.
+bool StandAtDoorGettingIn() {
+    cJAO_B07* mission = Mission();
+    if (mission == nullptr || !mission->rocco.car.IsValid()) return false;
+    Player().SetPosition(jaob07::kShop3.doorTrigger, 1);
+    Player().SetHeading(jaob07::kShop3.facing);
+    return Player().EnterVehicle(mission->rocco.car, 0, false, false, 0, 0) &&
+           Player().HasTask(jaob07::kGetInTaskKind, true);
+}
+bool StopGettingIn() { return Player().AbortTasks(); }
+bool NoteGettingIn() {
+    cJAO_B07* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.midtrosGettingIn = static_cast<int32_t>(StateEntries(*mission, "cJAO_B07::SetupMidtro"));
+    return true;
 }
 template <int32_t kShop, int32_t kHeading>
 bool StandAtDoor() {
@@ -514,7 +531,8 @@ TEST_F(JaoB07Test, TheCarStopsAtRoccosShopBeforeTheScene) {
 }
 
 // At the door the player must face into the shop: 211 to 329 at shop 2,
-// 31 to 149 at shop 3; facing away the test comes round again. The car
+// 31 to 149 at shop 3, and not be getting into a car; otherwise the test
+// comes round again. The car
 // test's heading windows are inclusive.
 TEST_F(JaoB07Test, TheDoorTakesOnlyAPlayerFacingIntoTheShop) {
     struct sCase {
@@ -536,11 +554,13 @@ TEST_F(JaoB07Test, TheDoorTakesOnlyAPlayerFacingIntoTheShop) {
     const std::vector<std::string> failures =
         RunSteps(Then(eStage::kFound,
                       {Act(StandAtDoor<3, 270>), Frames(20), Act(NoteVisits),
+                       Act(StandAtDoorGettingIn), Frames(2), Act(NoteGettingIn), Act(StopGettingIn),
                        Await("cJAO_B07::CheckHeading", 10), Act(StandAtDoor<3, 100>),
                        Await("cJAO_B07::SetupMidtro", 30), {.kind = eKitStep::kKill}, Frames(200)}),
                  kDeathReport);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(gSeen.midtros, 0) << "facing out of the shop";
+    EXPECT_EQ(gSeen.midtrosGettingIn, 0) << "on his way into a car";
 }
 
 // A car pushed out of its parking circle: the scene at shop 3 is the one on
