@@ -246,7 +246,8 @@ void cJAO_B07::EndFoundRocco() {
 }
 
 void cJAO_B07::SetupEnterStore() {
-    Player().OnNearPoint(RoccoShop().doorTrigger, kDoorRadius, MakeCallback(MVK_SCRIPT_FN(cJAO_B07::SetupCheckHeading)));
+    Player().OnNearPoint(RoccoShop().doorTrigger, kDoorRadius,
+                         MakeCallback(MVK_SCRIPT_FN(cJAO_B07::SetupCheckHeading)));
 }
 
 void cJAO_B07::SetupCheckHeading() { SetState(MVK_SCRIPT_FN(cJAO_B07::CheckHeading)); }
