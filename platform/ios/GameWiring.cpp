@@ -68,6 +68,7 @@
 #include "missions/jao/JaoB03.h"
 #include "missions/jao/JaoB04.h"
 #include "missions/jao/JaoB05.h"
+#include "missions/jao/JaoB07.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -300,6 +301,7 @@ void WireGameLayers() {
     jaob03::RegisterJaoB03Module();
     jaob04::RegisterJaoB04Module();
     jaob05::RegisterJaoB05Module();
+    jaob07::RegisterJaoB07Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
     racescentre::RegisterRacesCentreModule();
