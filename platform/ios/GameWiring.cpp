@@ -106,6 +106,9 @@
 #include "missions/rampages/CarYard.h"
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
+#include "missions/random_chars/RndCh03.h"
+#include "missions/random_chars/RndCh04.h"
+#include "missions/random_chars/RndCh05.h"
 #include "missions/rampages/TankField.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
@@ -305,6 +308,9 @@ void WireGameLayers() {
     zhoa01::RegisterZhoA01Module();
     rndch01::RegisterRndCh01Module();
     rndch02::RegisterRndCh02Module();
+    rndch03::RegisterRndCh03Module();
+    rndch04::RegisterRndCh04Module();
+    rndch05::RegisterRndCh05Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

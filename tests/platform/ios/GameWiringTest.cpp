@@ -44,6 +44,9 @@
 #include "missions/jao/JaoB05.h"
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
+#include "missions/random_chars/RndCh03.h"
+#include "missions/random_chars/RndCh04.h"
+#include "missions/random_chars/RndCh05.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -159,6 +162,9 @@ bool IsBuiltStoryRow(int32_t row) {
         jaob05::kDescriptor,
         rndch01::kModule.descriptor,
         rndch02::kModule.descriptor,
+        rndch03::kModule.descriptor,
+        rndch04::kModule.descriptor,
+        rndch05::kModule.descriptor,
         korb01::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
