@@ -33,6 +33,7 @@
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ModelRequest.h"
@@ -294,13 +295,16 @@ public:
 
 class HijackTest : public RandomCharPartsTest {
 protected:
-    static constexpr sFixedVector kStart = rndch03::kHijackStart;
+    // On the quay by Selma's place, away from the streets' traffic.
+    static constexpr sFixedVector kStart = rndch01::kOutroVehicleSpot;
     static constexpr int32_t kChase = 1334;
     static constexpr int32_t kBailOut = 1335;
     static constexpr int32_t kTooFar = 1340;
 
     void SetUp() override {
         Neutral(Offset(kStart, 0, 12));
+        // No ambient car thief takes the target from under its driver.
+        SetAmbientCriminalsEnabled(false);
         ASSERT_TRUE(LoadMissionText("RN_CH03"));
         owner = std::make_unique<cCompanionOwner>();
         hijack = std::make_unique<cHijack>();
@@ -320,6 +324,7 @@ protected:
     void TearDown() override {
         hijack.reset();
         owner.reset();
+        SetAmbientCriminalsEnabled(true);
         if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(kStart, 1, 0);
         if (driver.IsValid()) driver.Delete(0);
         if (car.IsValid()) car.Delete(0);
@@ -337,9 +342,11 @@ protected:
         return true;
     }
     // The player held at dx units east of the moving car for the frames, or
-    // until the owner hears something.
+    // until the owner hears something; a pinned car is held in its place
+    // too (no crash, no flip, no stuck car on a long count).
     void KeepBehind(int32_t dx, int32_t frames) {
         for (int32_t i = 0; i < frames && owner->log.size() == 1; ++i) {
+            if (pinned) car.SetPosition(kStart, 0, 1);
             Player().SetPosition(Offset(car.GetPosition(), dx, 0));
             sRunner->RunFrames(1);
         }
@@ -350,6 +357,7 @@ protected:
     std::unique_ptr<cHijack> hijack;
     Vehicle car;
     Ped driver;
+    bool pinned = false;
 };
 
 // Made and on its way: the driver armed at the wheel, the doors locked, the
@@ -391,9 +399,10 @@ TEST_F(HijackTest, NoDistanceCheckBeforeTheFirstHit) {
 // Hit, then 120 units behind: the warning 60 timer frames after the first
 // frame behind; back within reach the chase shows again and the timer
 // stops; behind again it starts over at 600 and fails once it has counted
-// down, the car not lost. The car is kept from getting stuck: a reversal
-// holds the count.
+// down, the car not lost. The car is held in its place: a reversal would
+// hold the count.
 TEST_F(HijackTest, FallingBehindWarnsThenFailsUnlessThePlayerClosesIn) {
+    pinned = true;
     car.GetEntity()->SetStuckCheck(false);
     ASSERT_TRUE(Hit(car));
     sRunner->RunFrames(1);
@@ -409,7 +418,7 @@ TEST_F(HijackTest, FallingBehindWarnsThenFailsUnlessThePlayerClosesIn) {
         EXPECT_EQ(hijack->tooFarTimer, cHijack::kWarnAtOrBelow) << "60 frames of the count";
         EXPECT_TRUE(IsObjectiveShown(kTooFar));
         if (again) break;
-        KeepBehind(20, 2);
+        KeepBehind(80, 2);
         EXPECT_EQ(hijack->tooFarTimer, cHijack::kTimerOff);
         EXPECT_EQ(hijack->warned, 0);
         EXPECT_TRUE(IsObjectiveShown(kChase));

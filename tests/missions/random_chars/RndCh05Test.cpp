@@ -48,8 +48,10 @@ sFixedVector Start(int32_t encounter) { return rndchar::EncounterStart(rndch05::
 sFixedVector Offset(const sFixedVector& at, int32_t dx, int32_t dy) {
     return {at.x + dx * kUnit, at.y + dy * kUnit, at.z};
 }
+// East of the contact: the second encounter's contact stands by a
+// safehouse door, whose handler would take a player standing there.
 sFixedVector LaunchSpot(int32_t encounter) {
-    const sFixedVector at = Offset(Start(encounter), 4, 0);
+    const sFixedVector at = Offset(Start(encounter), 12, 0);
     return {at.x, at.y, 0};
 }
 
@@ -231,13 +233,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, RndCh05FailTest,
 // Four hours from the next quarter hour with the warning after three; a
 // respray fails 90 frames later.
 TEST_F(RndCh05Test, TheClockAndTheRespray) {
-    Neutral(1, 1);
-    ASSERT_TRUE(Launch(1));
-    ASSERT_TRUE(Reached("cRND_CH05::Start_Mission_1", kLaunchFrames));
+    Neutral(0, 0);
+    ASSERT_TRUE(Launch(0));
+    ASSERT_TRUE(Reached("cRND_CH05::Start_Mission_0", kLaunchFrames));
     cRND_CH05& mission = *Mission();
     EXPECT_EQ(mission.clock.start % cScriptClock::kQuarterHour, 0);
     EXPECT_EQ((mission.clock.deadline - mission.clock.start + cScriptClock::kDay) % cScriptClock::kDay,
               rndch05::kTimeLimit);
+    // Past the deadline's objective, which clears the queue as it comes.
+    sRunner->RunFrames(40);
     int32_t time = (mission.clock.start + rndch05::kWarningAfter + 64) % cScriptClock::kDay;
     SetTimeOfDay(time);
     bool shown = false;
@@ -246,11 +250,11 @@ TEST_F(RndCh05Test, TheClockAndTheRespray) {
         shown = IsObjectiveShown(1335);
     }
     EXPECT_TRUE(shown);
+    ASSERT_EQ(Mission(), &mission) << "still running";
     Respray();
     sRunner->RunFrames(85);
     EXPECT_EQ(StateEntries(mission, "cRND_CH05::Failed"), 0u) << "the respray waits 90 frames";
-    ASSERT_TRUE(Reached("cRND_CH05::Failed", 10));
-    const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 60);
+    const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 10);
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(*report, (sKitReport{false, 3, 1339}));
     EndByHand();
