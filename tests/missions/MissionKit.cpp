@@ -158,7 +158,7 @@ bool IsEncounterMarker(const iPosition* primitive, const sFixedVector& at) {
 // markers by it show where the player stands, as the activity places' do.
 bool IsSafehouseMarker(const iPosition* primitive, const sFixedVector& at) {
     if (!HasSafehouseManager()) return false;
-    constexpr int64_t kByTheDoor = 16 * kFixedOne;
+    constexpr int64_t kByTheDoor = 5 * kFixedOne / 2;
     const cSafehouseManager& manager = SafehouseManager();
     for (int32_t i = 0; i < manager.SafehouseCount(); ++i) {
         const sSafehouse* record = manager.Safehouse(i);

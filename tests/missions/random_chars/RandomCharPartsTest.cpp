@@ -650,11 +650,11 @@ TEST_F(RandEncManagerTest, WhoAppearsWhere) {
     EXPECT_EQ(Manager().Current(), -1) << "her first encounter is by night";
     int32_t night = 0;
     SetTimeOfDay(night);
-    // A character whose module is not built yet (index 2, any time) never
+    // A character whose module is not built yet (index 6, any time) never
     // appears.
-    const sFixedVector third = cRandEncManager::CharacterTable()[2].start[0];
-    cProgressRecord::SetRandomCharResult(2, 0);
-    HoldAt(Offset(third, 100, 0), 60);
+    const sFixedVector seventh = cRandEncManager::CharacterTable()[6].start[0];
+    cProgressRecord::SetRandomCharResult(6, 0);
+    HoldAt(Offset(seventh, 100, 0), 60);
     EXPECT_EQ(Manager().Current(), -1) << "no module to launch";
     StageSelma(0);
     ASSERT_EQ(Manager().Current(), kSelma);
