@@ -12,6 +12,7 @@
 #include "script/runtime/MarkerCommands.h"
 #include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PlayerIndexHandle.h"
@@ -413,7 +414,7 @@ void cRND_CH03::Init() {
     tommy = rndchar::AdoptCharacter(kModule, encounter);
     if (!tommy.IsValid()) CreateCharacter();
     carModel.Request(kCarModel);
-    OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(cRND_CH03::DelayedStart)));
+    OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(cRND_CH03::SetStateToDelayedStart)));
 }
 
 void cRND_CH03::CreateCharacter() {
@@ -442,8 +443,9 @@ void cRND_CH03::OnEnterState() {
     }
 }
 
+// Entered as a state, so that the player's death or arrest during the
+// intro fails the encounter as it does later.
 void cRND_CH03::DelayedStart() {
-    ClearCallbacks();
     intro.Play(MakeCallback(MVK_SCRIPT_FN(cRND_CH03::DoMission)), tommy, encounter, carModel);
 }
 
@@ -566,13 +568,15 @@ void cRND_CH03::Passed() {
     rndchar::ReportPass(kModule);
 }
 
+// A car not made yet (a fail during the intro) was not destroyed; a
+// player wasted or busted ends it as a death or an arrest does.
 void cRND_CH03::Failed() {
     if (encounter == 0) {
         if (!Up(tommy)) {
             failureReason = kTommyDead;
         } else if (hijack.lost != 0) {
             failureReason = kCarLost;
-        } else if (Up(car)) {
+        } else if (!car.IsValid() || car.IsAlive()) {
             failureReason = kNoReason;
         } else {
             failureReason = kCarDestroyed;
@@ -581,7 +585,7 @@ void cRND_CH03::Failed() {
         failureReason = kNoReason;
     }
     Cleanup();
-    if (Up(Player())) {
+    if (cMissionFrame::IsPlayerInPlay()) {
         switch (failureReason) {
             case kTommyDead: EndMission(false, 3, kTommyDeadText); return;
             case kCarLost: EndMission(false, 3, kCarLostText); return;
@@ -602,6 +606,7 @@ void cRND_CH03::Cleanup() {
     tommy.Reset();
 }
 
+void cRND_CH03::SetStateToDelayedStart() { SetState(MVK_SCRIPT_FN(cRND_CH03::DelayedStart)); }
 void cRND_CH03::SetStateToStart_Mission_0A() { SetState(MVK_SCRIPT_FN(cRND_CH03::Start_Mission_0A)); }
 void cRND_CH03::SetStateToPlayOutro() { SetState(MVK_SCRIPT_FN(cRND_CH03::PlayOutro)); }
 void cRND_CH03::SetStateToPassed() { SetState(MVK_SCRIPT_FN(cRND_CH03::Passed)); }

@@ -184,6 +184,7 @@ public:
     void State_WaitSomeTime();
     void Passed();
     void Failed();
+    void SetStateToDelayedStart();
     void SetStateToStart_Mission_0A();
     void SetStateToPlayOutro();
     void SetStateToPassed();

@@ -326,7 +326,10 @@ constexpr int32_t kRunChunks = 8;
 TEST_P(RndCh03RunsTest, TheDerivedRunsEndCleanly) {
     for (const int32_t encounter : {0, 1}) {
         Neutral(encounter, static_cast<uint8_t>(encounter));
-        const sKitMission mission = MissionOf(encounter == 0 ? CarLinedUp() : WantedSteps(), encounter, {true, 0, 0});
+        sKitMission mission = MissionOf(encounter == 0 ? CarLinedUp() : WantedSteps(), encounter, {true, 0, 0});
+        // A death or an arrest inside the outros' long stretches, where a
+        // pass would otherwise come for a player out of play.
+        mission.stretchRuns = 2;
         cMissionKit::sPassTrace trace;
         const std::vector<std::string> pass = cMissionKit(*sRunner).RunPass(mission, &trace);
         ASSERT_TRUE(pass.empty()) << JoinedFailures(pass);

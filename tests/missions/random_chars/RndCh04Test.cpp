@@ -319,7 +319,10 @@ constexpr int32_t kRunChunks = 8;
 
 TEST_P(RndCh04RunsTest, TheDerivedRunsEndCleanly) {
     Neutral();
-    const sKitMission mission = MissionOf(RideSteps(), {true, 0, 0});
+    sKitMission mission = MissionOf(RideSteps(), {true, 0, 0});
+    // A death or an arrest inside the outro's long stretches, where a pass
+    // would otherwise come for a player out of play.
+    mission.stretchRuns = 2;
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> pass = cMissionKit(*sRunner).RunPass(mission, &trace);
     ASSERT_TRUE(pass.empty()) << JoinedFailures(pass);
