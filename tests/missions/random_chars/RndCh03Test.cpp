@@ -102,6 +102,13 @@ bool ExplodeTheCar() {
     cRND_CH03* mission = Mission();
     return mission != nullptr && mission->car.IsValid() && mission->car.Explode();
 }
+// Into the harbour by the fifth character's jump: the hijack fails with the
+// car still whole.
+bool SinkTheCar() {
+    cRND_CH03* mission = Mission();
+    return mission != nullptr && mission->car.IsValid() &&
+           mission->car.SetPosition({1422254, 4297441, -30720}, 0, 1);
+}
 bool HeadTheCar(int32_t heading) {
     const Vehicle car = Player().GetVehicle();
     return car.IsValid() && car.SetHeading(heading);
@@ -160,6 +167,11 @@ std::vector<sKitStep> CarLost() {
 std::vector<sKitStep> CarDestroyed() {
     std::vector<sKitStep> steps = ToTheCar();
     steps.insert(steps.end(), {Act(HitTheCar), Frames(2), Act(ExplodeTheCar), Frames(10)});
+    return steps;
+}
+std::vector<sKitStep> CarSunk() {
+    std::vector<sKitStep> steps = ToTheCar();
+    steps.insert(steps.end(), {Act(SinkTheCar), Frames(20)});
     return steps;
 }
 std::vector<sKitStep> CarDestroyedOnTheWay() {
@@ -288,6 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RndCh03FailTest,
                                            sFailRow{"CarLost", CarLost, 0, {false, 3, 1343}},
                                            sFailRow{"CarDestroyed", CarDestroyed, 0, {false, 3, 1342}},
                                            sFailRow{"CarDestroyedOnTheWay", CarDestroyedOnTheWay, 0, {false, 3, 1342}},
+                                           sFailRow{"CarSunk", CarSunk, 0, {false, 0, 0}},
                                            sFailRow{"NoSuchEncounter", NoSuchEncounter, 2, {false, 0, 0}}),
                          [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
 
