@@ -106,6 +106,7 @@
 #include "missions/rampages/CarYard.h"
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
+#include "missions/rampages/ShootingRange.h"
 #include "missions/rampages/TankField.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
@@ -259,6 +260,7 @@ void WireGameLayers() {
     RegisterTattooParlourModule();
     RegisterCarYardModule();
     RegisterTankFieldModule();
+    RegisterShootingRangeModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();

@@ -78,6 +78,7 @@
 #include "missions/rampages/TattooParlour.h"
 #include "missions/rampages/CarYard.h"
 #include "missions/rampages/TankField.h"
+#include "missions/rampages/ShootingRange.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -184,6 +185,7 @@ bool IsBuiltStoryRow(int32_t row) {
         mxb07::kDescriptor,
         mxb08::kDescriptor,
         mxb11::kDescriptor,
+        shootingrange::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }
