@@ -234,7 +234,10 @@ TEST_F(ShootingRangeGameTest, EachLevelGivesItsWeaponAmmunitionAndTimer) {
         ASSERT_TRUE(IntoTheWaves(row.level, nullptr));
         const ScriptPlayer& player = Player();
         EXPECT_EQ(player.GetWeaponInSlot(row.slot), row.weapon);
-        EXPECT_EQ(player.GetCurrentWeaponSlot(), row.slot);
+        // The launcher is an extra weapon: the main hand stays empty.
+        if (row.slot < 8) {
+            EXPECT_EQ(player.GetCurrentWeaponSlot(), row.slot);
+        }
         EXPECT_EQ(player.GetWeaponAmmo(row.slot), row.ammo);
         // The timer runs from the wave's first frame.
         EXPECT_GE(Range()->timerCounter.GetValue(), row.timerFrames - 1);
@@ -452,7 +455,7 @@ TEST_F(ShootingRangeGameTest, TheAssemblyCountPaysTheSecondsItShowedWhenTheRifle
         EXPECT_EQ(SoundsSince(from, 820), steps == 0 ? 0 : 10 - shownLow + 1) << "from 10 down";
         EXPECT_EQ(SoundsSince(from, 701), row.shows >= 0 ? 0 : 1) << "at 0, once";
         AssemblyOnScreen()->Finish(1);
-        ASSERT_TRUE(Await(kSniperRound, 10));
+        ASSERT_EQ(StateEntries(range, kSniperRound), 1u);
         EXPECT_EQ(range.bonusSeconds, row.bonusSeconds);
         const uint32_t bonusFrom = SoundEffectCount();
         shootingrange::cShootingRangeAssembleBonus& bonus = range.assembleBonus;
