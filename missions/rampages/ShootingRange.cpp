@@ -497,8 +497,12 @@ void cShootingRange::State_DoWave() {
 }
 
 void cShootingRange::Callback_KeepHealth() {
-    // The ped keeps what it can hold of it; the player cannot die here.
-    Player().SetHealth(kFullHealth);
+    // The ped keeps what it can hold of it; the player cannot die here of
+    // the targets' fire. A player already dying (no health left) stays so:
+    // health given to him would stand him up again before his death is
+    // heard.
+    const ScriptPlayer& player = Player();
+    if (player.GetHealth() > 0 && !player.IsWastedOrBusted()) player.SetHealth(kFullHealth);
     WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(shootingrange::cShootingRange::Callback_KeepHealth)));
 }
 

@@ -19,7 +19,9 @@
 namespace {
 
 constexpr uint32_t kSeed = 67;
-constexpr sFixedVector kByTheEntrance{4917575 + 5 * kFixedOne, -1433600, 0};
+// By the entrance, out of reach of the range's starter (which would launch
+// it again once the kit puts the player back).
+constexpr sFixedVector kByTheEntrance{shootingrange::kEntrance.x - 2 * kFixedOne, shootingrange::kEntrance.y, 0};
 
 shootingrange::cShootingRange* Range() {
     return static_cast<shootingrange::cShootingRange*>(shootingrange::ShootingRangeModule().MainProcess());

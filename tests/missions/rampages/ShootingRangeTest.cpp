@@ -41,8 +41,9 @@ constexpr const char* kLevelComplete = "shootingrange::cShootingRange::State_Lev
 constexpr const char* kAssemble = "shootingrange::cShootingRange::State_AssembleRifleMinigame";
 constexpr const char* kSniperRound = "shootingrange::cShootingRange::State_StartSniperRifleRound";
 
-// A few units from the entrance, and well away from it.
-constexpr sFixedVector kNearEntrance{4917575 + 5 * kFixedOne, -1433600, 0};
+// A few units from the entrance (out of reach of the range's starter), and
+// well away from it.
+constexpr sFixedVector kNearEntrance{4917575 - 2 * kFixedOne, -1433600, 0};
 constexpr sFixedVector kAway{4955545 + 30 * kFixedOne, -1433477, 0};
 
 // The tests' own wave tables on the range (the stand-in's routes and
