@@ -19,6 +19,7 @@
 #include "gui/minigames/MiniGameApp.h"
 #include "missions/rampages/ShootingRange.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/MissionControlState.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -191,6 +192,24 @@ TEST_F(ShootingRangeGameTest, AwayFromTheEntranceThePlayerWalksInThroughTheMarke
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(*report, (sKitReport{false, 5, 0}));
     ExpectGivenBack();
+}
+
+TEST_F(ShootingRangeGameTest, AfterTheStartersHandOverTheRoundIsPlayedOutOfSceneMode) {
+    RestPlayerAt(*sRunner, kNearEntrance, 30, true);
+    const ScriptPlayer& player = Player();
+    player.RemoveAllWeapons();
+    player.GiveWeapon(5, 40, true);
+    // The starter by the entrance hands over so.
+    player.SetControlLock(0, 0);
+    player.SetCutsceneMode(true);
+    sRunner->RequestMission(shootingrange::kMissionId);
+    for (int32_t frame = 0; frame < 60 && Range() == nullptr; ++frame) sRunner->RunFrames(1);
+    ASSERT_NE(Range(), nullptr);
+    ASSERT_TRUE(Await(kDoWave, 400));
+    EXPECT_FALSE(IsWorldSceneFlagSet());
+    EXPECT_EQ(player.GetCurrentWeaponSlot(), 2);
+    ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
+    EXPECT_TRUE(player.HasWeapon(5));
 }
 
 TEST_F(ShootingRangeGameTest, DeathAndArrestEndWithThePlainFailure) {
