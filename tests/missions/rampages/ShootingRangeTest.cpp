@@ -15,6 +15,7 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
+#include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "missions/rampages/ShootingRange.h"
@@ -353,6 +354,23 @@ TEST_F(ShootingRangeGameTest, OnlyAnEnemyThatSinksUndestroyedReportsAndOnce) {
     EXPECT_EQ(range.enemiesLeft, 1);
     EXPECT_EQ(range.wave, 1);
     EXPECT_EQ(range.score, 0);
+    // A robot armed again while its ped and board still stand lets go of
+    // them first: nothing is left in the world unheld.
+    cRobotTarget& standing = range.robots[3];
+    ASSERT_TRUE(standing.robot.IsValid() && standing.board.IsValid());
+    cWeakRef oldRobot;
+    oldRobot.Assign(standing.robot.GetEntity());
+    cWeakRef oldBoard;
+    oldBoard.Assign(standing.board.GetEntity());
+    standing.Setup(shootingrange::kEnemy, kRoutes[0].a, kRoutes[0].b, 90, 30, 30, {}, false, 30, 300, 1);
+    EXPECT_FALSE(standing.robot.IsValid());
+    EXPECT_FALSE(standing.board.IsValid());
+    sRunner->RunFrames(1);
+    EXPECT_EQ(oldRobot.Target(), nullptr);
+    EXPECT_EQ(oldBoard.Target(), nullptr);
+    // The new ones come after the delay.
+    sRunner->RunFrames(30);
+    EXPECT_TRUE(standing.robot.IsValid() && standing.board.IsValid());
     ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
 }
 
