@@ -28,6 +28,7 @@
 #include "script/runtime/PropCreation.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptSwitches.h"
+#include "script/runtime/StatisticsCommands.h"
 
 namespace shootingrange {
 
@@ -134,6 +135,18 @@ void cFrontEnd::Start(const sCallbackHandle& done, const sCallbackHandle& cancel
     doneHandle.Fire();
 }
 
+sMedalScores MedalScores(int32_t level) { return level == 4 ? sMedalScores{4000, 6000, 7500} : sMedalScores{5000, 8000, 10000}; }
+
+int32_t MedalReward(int32_t medal, int32_t held) {
+    if (medal <= held) return 0;
+    switch (medal) {
+        case 3: return held == 0 ? 500 : held == 1 ? 400 : 250;
+        case 2: return held == 0 ? 250 : 150;
+        case 1: return 100;
+        default: return 0;
+    }
+}
+
 void cRoundOver::Start(int32_t levelIndex, const sCallbackHandle& stopCamera, const sCallbackHandle& done,
                        int32_t roundScore, int32_t bronze, int32_t secondsLeft) {
     level = levelIndex;
@@ -141,9 +154,96 @@ void cRoundOver::Start(int32_t levelIndex, const sCallbackHandle& stopCamera, co
     doneHandle = done;
     score = roundScore;
     bronzeScore = bronze;
-    timeBonus = Player().GetArmour() == 0 ? 0 : secondsLeft;
+    step = 0;
+    const ScriptPlayer& player = Player();
+    // Without armour the round pays no time bonus.
+    timeBonus = player.GetArmour() == 0 ? 0 : secondsLeft;
+    bestScore = static_cast<int32_t>(cProgressRecord::GetShootingRangeScore(static_cast<uint32_t>(level)));
+    player.SetWeaponSelectionLocked(false);
+    player.RemoveAllWeapons();
+    player.SetArmour(0);
+    TakePlayerControl(0, 0);
+    rangeArea.SetCentreSize(kRangeCentre, kRangeHalfSizes);
+    rangeArea.Clear(true, true, true, true, false);
+
     ClearCallbacks();
-    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(shootingrange::cRoundOver::Callback_FadedOut2)));
+    lines[kBronzeLine].Show(1, Text(44), 59, bronzeScore, 0, 783, 0);
+    lines[kScoreLine].Show(10, Text(45), 82, score, 0, 783, 0);
+    if (timeBonus > 0) {
+        lines[kBonusLine].Show(30, Text(47), 105, timeBonus, 0, 783, 0);
+        WaitFrames(45, MakeCallback(MVK_SCRIPT_FN(shootingrange::cRoundOver::Callback_CountUpScore)));
+    } else {
+        lines[kBonusLine].Show(30, Text(23), 105, cAnimatedText::kPlainText, 0, 783, 0);
+        WaitFrames(45, MakeCallback(MVK_SCRIPT_FN(shootingrange::cRoundOver::Callback_ShowPassed)));
+    }
+}
+
+void cRoundOver::Callback_CountUpScore() {
+    ClearCallbacks();
+    if (timeBonus <= 0) {
+        lines[kBonusLine].CleanupText();
+        Callback_ShowPassed();
+        return;
+    }
+    score += 100;
+    --timeBonus;
+    UpdateAnimatedTextNumber(lines[kScoreLine], score, false);
+    UpdateAnimatedTextNumber(lines[kBonusLine], timeBonus, false);
+    if (step == 0) PlaySound(696, 16, 3, false, 0, 63);
+    step = step == 2 ? 0 : step + 1;
+    WaitFrames(2, MakeCallback(MVK_SCRIPT_FN(shootingrange::cRoundOver::Callback_CountUpScore)));
+}
+
+void cRoundOver::Callback_ShowPassed() {
+    ClearCallbacks();
+    const bool passed = score >= bronzeScore;
+    lines[kPassedLine].Show(5, passed ? Text(35) : Text(36), 130, cAnimatedText::kPlainText, 0, passed ? 568 : 567,
+                            3);
+    if (score > bestScore) {
+        lines[kBestLine].Show(45, Text(20), 160, cAnimatedText::kPlainText, 0, 582, 0);
+        changed = true;
+        cProgressRecord::SetShootingRangeScore(static_cast<uint32_t>(level), static_cast<uint32_t>(score));
+    }
+    WaitFrames(30, MakeCallback(MVK_SCRIPT_FN(shootingrange::cRoundOver::Callback_AwardMedals)));
+}
+
+void cRoundOver::AwardMedal() {
+    reward = -1;
+    const uint32_t activity = kFirstActivity + static_cast<uint32_t>(level);
+    const int32_t held = GetActivityMedalLevel(activity);
+    const sMedalScores medals = MedalScores(level);
+    const int32_t won = score >= medals.gold ? 3 : score >= medals.silver ? 2 : score >= medals.bronze ? 1 : 0;
+    if (won == 0 || won <= held) return;
+    AwardActivityMedal(activity, won);
+    changed = true;
+    reward = MedalReward(won, held);
+    Player().AddMoney(reward);
+    AddActivityEarnings(reward);
+}
+
+void cRoundOver::Callback_AwardMedals() {
+    AwardMedal();
+    if (reward > 0) lines[kRewardLine].Show(45, Text(58), 183, reward, 0, 568, 0);
+    TouchControlLayer::EnterScriptMode(2, 88);
+    const sCallbackHandle done = MakeCallback(MVK_SCRIPT_FN(shootingrange::cRoundOver::Callback_CutsceneDone));
+    OnPadButton(GetPad(0), kSkipButton, done);
+    WaitFrames(240, done);
+}
+
+void cRoundOver::StopLines() {
+    for (cAnimatedText& line : lines) line.CleanupText();
+}
+
+void cRoundOver::Callback_CutsceneDone() {
+    ClearCallbacks();
+    StopLines();
+    PlaySound(325, 127, 3, false, 0, 63);
+    const sCallbackHandle next = MakeCallback(MVK_SCRIPT_FN(shootingrange::cRoundOver::Callback_FadedOut2));
+    if (IsFadedOut(GetPlayer(0), true, false)) {
+        Callback_FadedOut2();
+        return;
+    }
+    FadeOut(GetPlayer(0), kFadeFrames, next, true, false);
 }
 
 void cRoundOver::Callback_FadedOut2() {
@@ -362,6 +462,8 @@ void cShootingRange::Cleanup() {
     for (int32_t slot = 0; slot < static_cast<int32_t>(texts.size()); ++slot) StopText(slot);
     assembleBonus.ClearTexts();
     assembleBonus.ClearCallbacks();
+    roundOver.ClearCallbacks();
+    roundOver.StopLines();
     quit.Stop();
     scoreCounter.Destroy();
     timerCounter.Destroy();

@@ -295,23 +295,49 @@ public:
     std::array<bool, kLevels> demonstrationsSeen{};
 };
 
-// The results after a round. Until it has its screen it hands the player
-// back at the exit on the next frame.
+// The results after a round: the time bonus counted into the score, the
+// bronze score reached or not, a new best score and a new medal with its
+// money, then the player back at the exit.
 class cRoundOver : public cScriptProcess<cRoundOver, 10u> {
 public:
+    enum eLine : int32_t { kBronzeLine = 0, kScoreLine = 1, kPassedLine = 2, kBestLine = 4, kBonusLine = 5, kRewardLine = 6 };
+
     void Start(int32_t level, const sCallbackHandle& stopCamera, const sCallbackHandle& done, int32_t score,
                int32_t bronze, int32_t secondsLeft);
+    void Callback_CountUpScore();
+    void Callback_ShowPassed();
+    void Callback_AwardMedals();
+    void Callback_CutsceneDone();
     void Callback_FadedOut2();
+    // The medal the score wins over the one held, with its money (reward
+    // -1 when none).
+    void AwardMedal();
+    void StopLines();
 
     // A new best score or medal in this visit.
     bool changed = false;
     int32_t score = 0;
     int32_t bronzeScore = 0;
     int32_t level = 0;
+    int32_t bestScore = 0;
     int32_t timeBonus = 0;
+    int32_t step = 0;
+    int32_t reward = -1;
     cHeldCallbackHandle doneHandle{*this};
     cHeldCallbackHandle stopCameraHandle{*this};
+    Area rangeArea;
+    std::array<cAnimatedText, 7> lines;
 };
+
+// A level's medal scores.
+struct sMedalScores {
+    int32_t bronze = 0;
+    int32_t silver = 0;
+    int32_t gold = 0;
+};
+sMedalScores MedalScores(int32_t level);
+// The money a new medal pays over the one held.
+int32_t MedalReward(int32_t medal, int32_t held);
 
 // The robot levels' camera walk; it does nothing yet.
 class cWalkthroughCamera : public cScriptProcess<cWalkthroughCamera, 10u> {

@@ -47,7 +47,7 @@ constexpr sKitStep kPass[] = {
     {.kind = eKitStep::kFrames, .value = 20},
     {.kind = eKitStep::kAct, .act = RunOutOfAmmunition},
     {.kind = eKitStep::kAwaitState, .state = "shootingrange::cShootingRange::State_RoundOver", .limit = 200},
-    {.kind = eKitStep::kAwaitState, .state = "shootingrange::cShootingRange::State_DoWave", .value = 2, .limit = 400},
+    {.kind = eKitStep::kAwaitState, .state = "shootingrange::cShootingRange::State_DoWave", .value = 2, .limit = 900},
     {.kind = eKitStep::kFrames, .value = 10},
     {.kind = eKitStep::kAct, .act = QuitThroughTheHud},
     {.kind = eKitStep::kAwaitState, .state = "shootingrange::cShootingRange::State_Cancelled", .limit = 60},

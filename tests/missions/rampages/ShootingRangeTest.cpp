@@ -15,6 +15,7 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
+#include "engine/core/ProgressRecord.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
 #include "gui/minigames/MiniGameApp.h"
@@ -319,7 +320,7 @@ TEST_F(ShootingRangeGameTest, ARobotWaveEndsAtOnceAndTheNextStartsInThatFrame) {
     sRunner->RunFrames(1);
     EXPECT_EQ(Entries(range, kLevelComplete), 1u);
     EXPECT_EQ(range.secondsLeft, 12);
-    ASSERT_TRUE(Await(kDoWave, 600));
+    ASSERT_TRUE(Await(kDoWave, 900));
     ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
 }
 
@@ -459,7 +460,7 @@ TEST_F(ShootingRangeGameTest, TheWaysARoundEndsEarly) {
         } else {
             EXPECT_EQ(range.secondsLeft, 0);
         }
-        ASSERT_TRUE(Await(kDoWave, 600));
+        ASSERT_TRUE(Await(kDoWave, 900));
         ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
     }
 }
@@ -526,12 +527,70 @@ TEST_F(ShootingRangeGameTest, TheAssemblyCountPaysTheSecondsItShowedWhenTheRifle
             range.timerCounter.SetValue(0);
             ASSERT_TRUE(Await(kLevelComplete, 5));
             range.level = 3;
-            ASSERT_TRUE(Await(kDoWave, 600));
+            ASSERT_TRUE(Await(kDoWave, 900));
             EXPECT_EQ(range.popups[0].upFrames, 180);
             EXPECT_TRUE(range.popups[0].sniperBoard);
         }
         ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
     }
+}
+
+// --- the results ---------------------------------------------------------------------------
+
+TEST_F(ShootingRangeGameTest, TheResultsCountTheTimeBonusAndPayANewMedalOnce) {
+    ASSERT_TRUE(IntoTheWaves(0, &kRobotLayout));
+    cShootingRange& range = *Range();
+    shootingrange::cRoundOver& results = range.roundOver;
+    struct sRow {
+        const char* name;
+        int32_t level, raiseTo, score, seconds, armour;
+        int32_t finalScore, medal, money;
+    };
+    const sRow rows[] = {
+        {"gold from none, 12 seconds counted in", 0, 0, 9000, 12, 1, 10200, 3, 500},
+        {"silver from none", 1, 0, 8000, 0, 1, 8000, 2, 250},
+        {"silver again while held", 1, 0, 8000, 0, 1, 8000, 2, 0},
+        {"gold from silver", 1, 0, 10000, 0, 1, 10000, 3, 250},
+        {"gold from bronze", 2, 1, 10000, 0, 1, 10000, 3, 400},
+        {"gold on the sniper level at exactly 7500", 4, 0, 7500, 0, 1, 7500, 3, 500},
+        {"no armour: no time bonus, no medal", 3, 0, 100, 20, 0, 100, 0, 0},
+    };
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const uint32_t activity = shootingrange::kFirstActivity + static_cast<uint32_t>(row.level);
+        if (row.raiseTo > 0) cProgressRecord::RaiseActivityLevel(activity, static_cast<uint8_t>(row.raiseTo));
+        Player().SetArmour(row.armour);
+        const int32_t money = Player().GetMoney();
+        const int32_t bronze = shootingrange::MedalScores(row.level).bronze;
+        results.Start(row.level, {}, {}, row.score, bronze, row.seconds);
+        EXPECT_EQ(Player().GetArmour(), 0);
+        if (row.seconds > 0 && row.armour > 0) {
+            // One step of 100 every 2 frames from frame 45.
+            sRunner->RunFrames(45);
+            EXPECT_EQ(results.score, row.score + 100);
+            sRunner->RunFrames(2 * (row.seconds - 1));
+            EXPECT_EQ(results.score, row.finalScore);
+            EXPECT_EQ(results.timeBonus, 0);
+            sRunner->RunFrames(2);
+        } else {
+            EXPECT_EQ(results.timeBonus, 0);
+            sRunner->RunFrames(46);
+            EXPECT_EQ(results.lines[shootingrange::cRoundOver::kBonusLine].TextId(), Text(23));
+        }
+        EXPECT_EQ(results.lines[shootingrange::cRoundOver::kPassedLine].TextId(),
+                  row.finalScore >= bronze ? Text(35) : Text(36));
+        sRunner->RunFrames(31);
+        EXPECT_EQ(GetActivityMedalLevel(activity), row.medal);
+        EXPECT_EQ(Player().GetMoney() - money, row.money);
+        EXPECT_EQ(results.lines[shootingrange::cRoundOver::kRewardLine].TextId() != 0, row.money > 0);
+        // Each row's score is the level's best so far.
+        EXPECT_EQ(static_cast<int32_t>(cProgressRecord::GetShootingRangeScore(static_cast<uint32_t>(row.level))),
+                  row.finalScore);
+        results.StopLines();
+        results.ClearCallbacks();
+    }
+    EXPECT_TRUE(results.changed);
+    ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
 }
 
 // --- the rising points ---------------------------------------------------------------------
