@@ -2,8 +2,9 @@
 // director by the range's entrance or away from it: the way in, the ends
 // (quit, death, arrest) and what the player gets back, the rounds by level
 // with their waves and the ways a round ends, the sniper level's assembly
-// count and bonus, the robots and boards on the tests' own wave tables, and
-// the rising points and the bonus count.
+// count and bonus, the robots and boards on the tests' own wave tables, the
+// results with their time bonus, best scores and medals, and the rising
+// points.
 
 #include <gtest/gtest.h>
 
