@@ -114,6 +114,7 @@
 #include "missions/random_chars/RndCh03.h"
 #include "missions/random_chars/RndCh04.h"
 #include "missions/random_chars/RndCh05.h"
+#include "missions/rampages/ShootingRange.h"
 #include "missions/rampages/TankField.h"
 #include "missions/rampages/TurretRampage.h"
 #include "missions/rampages/HoboTron.h"
@@ -273,6 +274,7 @@ void WireGameLayers() {
     RegisterTankFieldModule();
     RegisterTurretRampageModule();
     RegisterHoboTronModule();
+    RegisterShootingRangeModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();

@@ -63,6 +63,17 @@ void cAnimatedText::CleanupText() {
     ClearCallbacks();
 }
 
+void cAnimatedText::ShowInPlace(int32_t number, int32_t x) {
+    if (mTextId == 0) return;
+    RemoveScriptText(mText);
+    mNumber = number;
+    mX = x;
+    const auto id = static_cast<uint16_t>(mTextId);
+    const std::array<int32_t, 1> values{number};
+    mText = number == kPlainText ? ShowCountdownText(id, mX, mY, mFont, kLineWidth)
+                                 : ShowScriptText(FormatText(id, values), mX, mY, mFont, kLineWidth);
+}
+
 void cAnimatedText::Callback_UpdateText() {
     if (mTextId == 0) return;
     switch (mPhase) {

@@ -35,6 +35,9 @@ public:
     void Show(int32_t delay, int32_t textId, int32_t y, int32_t number, int32_t style, int32_t sound, int32_t font);
     // Removes the line and stops the animation.
     void CleanupText();
+    // Shows the line's text formatted with number (or plain for kPlainText)
+    // again at x, at its height in its font; its slide state is kept.
+    void ShowInPlace(int32_t number, int32_t x);
 
     // Every frame from the slide's start; stops for good once the text id
     // is 0.
@@ -46,6 +49,8 @@ public:
     int32_t Phase() const { return mPhase; }
     int32_t TargetX() const { return mTargetX; }
     int32_t Style() const { return mStyle; }
+    int32_t Font() const { return mFont; }
+    int32_t Number() const { return mNumber; }
     const ScriptTextRef& Text() const { return mText; }
 
     // Where a line of the width starts: off the left edge of the view,

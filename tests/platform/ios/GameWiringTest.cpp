@@ -88,6 +88,7 @@
 #include "missions/rampages/HoboTron.h"
 #include "missions/rampages/TankField.h"
 #include "missions/rampages/TurretRampage.h"
+#include "missions/rampages/ShootingRange.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -204,6 +205,7 @@ bool IsBuiltStoryRow(int32_t row) {
         mxb08::kDescriptor,
         mxb11::kDescriptor,
         hobotron::kDescriptor,
+        shootingrange::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }

@@ -1,0 +1,624 @@
+// The shooting range in the game on the sample city, launched through the
+// director by the range's entrance or away from it: the way in, the ends
+// (quit, death, arrest) and what the player gets back, the rounds by level
+// with their waves and the ways a round ends, the sniper level's assembly
+// count and bonus, the robots and boards on the tests' own wave tables, the
+// results with their time bonus, best scores and medals, and the rising
+// points.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/audio/SoundEffects.h"
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/Entity.h"
+#include "engine/core/ProgressRecord.h"
+#include "engine/foundation/WeakRef.h"
+#include "engine/peds/Player.h"
+#include "gui/minigames/MiniGameApp.h"
+#include "missions/rampages/ShootingRange.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionControlState.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+using shootingrange::cPopupTarget;
+using shootingrange::cRobotTarget;
+using shootingrange::cShootingRange;
+using shootingrange::Text;
+
+constexpr uint32_t kSeed = 61;
+constexpr const char* kWaitForTitle = "shootingrange::cShootingRange::State_WaitForTitle";
+constexpr const char* kSkipperStart = "shootingrange::cShootingRange::State_MissionSkipperStart";
+constexpr const char* kFrontEnd = "shootingrange::cShootingRange::State_FrontEnd";
+constexpr const char* kDoWave = "shootingrange::cShootingRange::State_DoWave";
+constexpr const char* kLevelComplete = "shootingrange::cShootingRange::State_LevelComplete";
+constexpr const char* kAssemble = "shootingrange::cShootingRange::State_AssembleRifleMinigame";
+constexpr const char* kSniperRound = "shootingrange::cShootingRange::State_StartSniperRifleRound";
+
+// A few units from the entrance (out of reach of the range's starter), and
+// well away from it.
+constexpr sFixedVector kNearEntrance{4917575 - 2 * kFixedOne, -1433600, 0};
+constexpr sFixedVector kAway{4955545 + 30 * kFixedOne, -1433477, 0};
+
+// The tests' own wave tables on the range (the stand-in's routes and
+// slots): a robot level of two waves, and a board level of two.
+constexpr std::array<shootingrange::sRobotRoute, 3> kRoutes{{
+    {{4884480, -1317888, 0}, {4826972, -1317601, 0}, 90},
+    {{4845199, -1255505, 0}, {4781465, -1256202, 0}, 270},
+    {{4796129, -1187266, 0}, {4833280, -1188331, 0}, 90},
+}};
+constexpr std::array<shootingrange::sRobotSpawn, 2> kRobotWave1{{
+    {0, shootingrange::kEnemy, 1, 1, false, 0, 60},
+    {1, shootingrange::kFriendly, 1, 1, true, 0, 60},
+}};
+constexpr std::array<shootingrange::sRobotSpawn, 1> kRobotWave2{{{2, shootingrange::kEnemy, 2, 1, true, 0, 60}}};
+constexpr std::array<shootingrange::sWave, 2> kRobotWaves{{{kRobotWave1, {}}, {kRobotWave2, {}}}};
+constexpr shootingrange::sLevelLayout kRobotLayout{kRoutes, {}, kRobotWaves};
+
+constexpr std::array<shootingrange::sPopupSlot, 3> kSlots{{
+    {{4896849, -1456578, shootingrange::cPopupTarget::kBaseZ}, 90},
+    {{4898652, -1404928, shootingrange::cPopupTarget::kBaseZ}, 90},
+    {{4884807, -1492787, shootingrange::cPopupTarget::kBaseZ}, 90},
+}};
+constexpr std::array<shootingrange::sPopupSpawn, 2> kPopupWave1{{
+    {0, shootingrange::kEnemy, 0, 180},
+    {1, shootingrange::kFriendly, 0, 600},
+}};
+constexpr std::array<shootingrange::sPopupSpawn, 2> kPopupWave2{{
+    {2, shootingrange::kEnemy, 0, 180},
+    {1, shootingrange::kBonus, 0, 180},
+}};
+constexpr std::array<shootingrange::sWave, 2> kPopupWaves{{{{}, kPopupWave1}, {{}, kPopupWave2}}};
+constexpr shootingrange::sLevelLayout kPopupLayout{{}, kSlots, kPopupWaves};
+
+cShootingRange* Range() { return static_cast<cShootingRange*>(shootingrange::ShootingRangeModule().MainProcess()); }
+const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+// The board destroyed by the player's shots.
+void ShootDown(const Entity& board) {
+    ASSERT_TRUE(board.IsValid());
+    cEntity* target = board.GetEntity();
+    target->OnDamaged({.attacker = Player().GetEntity(), .amount = 1000, .damageKind = kDamageBullet});
+}
+
+int32_t SoundsSince(uint32_t from, int32_t soundId) {
+    int32_t count = 0;
+    for (uint32_t n = from + 1; n <= SoundEffectCount(); ++n) {
+        const sSoundEffectRequest* request = SoundEffectRequestAt(n);
+        count += request != nullptr && request->soundId == soundId ? 1 : 0;
+    }
+    return count;
+}
+
+class ShootingRangeGameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartKitGame(sRunner, kSeed)); }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    // A visit an earlier test left running ends as a cancel.
+    void SetUp() override {
+        if (Range() == nullptr) return;
+        Range()->SetState(MVK_SCRIPT_FN(cShootingRange::State_Cancelled));
+        AwaitEndReport(*sRunner, 200);
+    }
+
+    // The player rested at the spot with his own pistol, armour and
+    // health, then the range launched; the state it starts in entered.
+    static bool Launch(const sFixedVector& spot, const char* firstState) {
+        RestPlayerAt(*sRunner, spot, 30, true);
+        const ScriptPlayer& player = Player();
+        player.RemoveAllWeapons();
+        player.GiveWeapon(5, 40, true);
+        player.SetArmour(30);
+        player.SetHealth(100);
+        sRunner->RequestMission(shootingrange::kMissionId);
+        for (int32_t frame = 0; frame < 60 && Range() == nullptr; ++frame) sRunner->RunFrames(1);
+        return Range() != nullptr && StateEntries(*Range(), firstState) == 1;
+    }
+    // Frames until the range enters the state once more; false past the
+    // limit.
+    static bool Await(const char* state, int32_t limit) {
+        if (Range() == nullptr) return false;
+        return AwaitStateEntries(*sRunner, *Range(), state, limit, StateEntries(*Range(), state) + 1);
+    }
+    // From the title: the level and its table chosen, then into its first
+    // wave.
+    static bool IntoTheWaves(int32_t level, const shootingrange::sLevelLayout* layout) {
+        if (!Launch(kNearEntrance, kWaitForTitle)) return false;
+        Range()->level = level;
+        if (layout != nullptr) Range()->layouts[static_cast<size_t>(level)] = layout;
+        return Await(kDoWave, 400);
+    }
+    static std::optional<sKitReport> QuitAndAwaitTheReport() {
+        Range()->quit.Callback_Quit();
+        return AwaitEndReport(*sRunner, 200);
+    }
+    // What the player had before the launch is his again, at the exit.
+    static void ExpectGivenBack() {
+        const ScriptPlayer& player = Player();
+        EXPECT_TRUE(player.HasWeapon(5));
+        EXPECT_FALSE(player.HasWeapon(20));
+        EXPECT_EQ(player.GetArmour(), 30);
+        EXPECT_EQ(player.GetHealth(), 100);
+        const sFixedVector at = player.GetPosition();
+        EXPECT_NEAR(at.x, shootingrange::kExit.x, kFixedOne / 4);
+        EXPECT_NEAR(at.y, shootingrange::kExit.y, kFixedOne / 4);
+        EXPECT_EQ(player.GetHeading(), 0);
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> ShootingRangeGameTest::sRunner;
+
+// --- the way in and the ends -------------------------------------------------------------
+
+TEST_F(ShootingRangeGameTest, ByTheEntranceTheTitleRunsThenTheLevelsAQuitEndsQuietly) {
+    ASSERT_TRUE(Launch(kNearEntrance, kWaitForTitle));
+    EXPECT_FALSE(Range()->skipStart);
+    EXPECT_FALSE(Await(kFrontEnd, 119));
+    EXPECT_TRUE(Await(kFrontEnd, 2));
+    ASSERT_TRUE(Await(kDoWave, 300));
+    const uint32_t messages = BigMessageCount();
+    const std::optional<sKitReport> report = QuitAndAwaitTheReport();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{false, 5, 0}));
+    ASSERT_GT(BigMessageCount(), messages);
+    EXPECT_EQ(LastBigMessage().textId, 97);
+    EXPECT_EQ(LastBigMessage().secondId, Text(37));
+    ExpectGivenBack();
+}
+
+TEST_F(ShootingRangeGameTest, AwayFromTheEntranceThePlayerWalksInThroughTheMarker) {
+    ASSERT_TRUE(Launch(kAway, kSkipperStart));
+    EXPECT_TRUE(Range()->skipStart);
+    const sFixedVector at = Player().GetPosition();
+    EXPECT_NEAR(at.x, shootingrange::kSkipStart.x, kFixedOne / 4);
+    EXPECT_NEAR(at.y, shootingrange::kSkipStart.y, kFixedOne / 4);
+    EXPECT_TRUE(Range()->skipMarker.IsValid());
+    EXPECT_FALSE(Await(kFrontEnd, 200));
+    Player().SetPosition(shootingrange::kSkipMarker);
+    EXPECT_TRUE(Await(kFrontEnd, 30));
+    // The marker goes as the walk-in ends.
+    EXPECT_FALSE(Range()->skipMarker.IsValid());
+    ASSERT_TRUE(Await(kDoWave, 300));
+    const std::optional<sKitReport> report = QuitAndAwaitTheReport();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{false, 5, 0}));
+    ExpectGivenBack();
+}
+
+TEST_F(ShootingRangeGameTest, AfterTheStartersHandOverTheRoundIsPlayedOutOfSceneMode) {
+    RestPlayerAt(*sRunner, kNearEntrance, 30, true);
+    const ScriptPlayer& player = Player();
+    player.RemoveAllWeapons();
+    player.GiveWeapon(5, 40, true);
+    // The starter by the entrance hands over so.
+    player.SetControlLock(0, 0);
+    player.SetCutsceneMode(true);
+    sRunner->RequestMission(shootingrange::kMissionId);
+    for (int32_t frame = 0; frame < 60 && Range() == nullptr; ++frame) sRunner->RunFrames(1);
+    ASSERT_NE(Range(), nullptr);
+    ASSERT_TRUE(Await(kDoWave, 400));
+    EXPECT_FALSE(IsWorldSceneFlagSet());
+    EXPECT_EQ(player.GetCurrentWeaponSlot(), 2);
+    ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
+    EXPECT_TRUE(player.HasWeapon(5));
+}
+
+TEST_F(ShootingRangeGameTest, DeathAndArrestEndWithThePlainFailure) {
+    struct sRow {
+        const char* name;
+        bool kill;
+        const char* state;
+    };
+    const sRow rows[] = {{"death in the title", true, kWaitForTitle}, {"arrest in a wave", false, kDoWave},
+                         {"death in a wave", true, kDoWave}, {"arrest in the title", false, kWaitForTitle}};
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Launch(kNearEntrance, kWaitForTitle));
+        if (std::string(row.state) == kDoWave) {
+            ASSERT_TRUE(Await(kDoWave, 400));
+        }
+        cPlayer* player = Player().GetPlayer();
+        ASSERT_NE(player, nullptr);
+        if (row.kill) {
+            player->SetHealth(0);
+            player->Kill();
+        } else {
+            player->Bust();
+        }
+        const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 200);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(*report, (sKitReport{false, 0, 0}));
+        EXPECT_TRUE(Player().HasWeapon(5));
+        RestPlayerAt(*sRunner, kNearEntrance, 400, true);
+    }
+}
+
+// --- the rounds --------------------------------------------------------------------------
+
+TEST_F(ShootingRangeGameTest, EachLevelGivesItsWeaponAmmunitionAndTimer) {
+    struct sRow {
+        int32_t level, weapon, slot, ammo, timerFrames;
+    };
+    const sRow rows[] = {{0, 5, 2, 150, 1200}, {1, 8, 4, 450, 1500}, {2, 10, 3, 50, 1050}, {3, 20, 8, 70, 4650}};
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.level);
+        ASSERT_TRUE(IntoTheWaves(row.level, nullptr));
+        const ScriptPlayer& player = Player();
+        EXPECT_EQ(player.GetWeaponInSlot(row.slot), row.weapon);
+        // The launcher is an extra weapon: the main hand stays empty.
+        if (row.slot < 8) {
+            EXPECT_EQ(player.GetCurrentWeaponSlot(), row.slot);
+        }
+        EXPECT_EQ(player.GetWeaponAmmo(row.slot), row.ammo);
+        // The timer runs from the wave's first frame.
+        EXPECT_GE(Range()->timerCounter.GetValue(), row.timerFrames - 1);
+        EXPECT_LE(Range()->timerCounter.GetValue(), row.timerFrames);
+        EXPECT_EQ(Range()->robotLevel, row.level <= 2);
+        ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
+    }
+}
+
+uint32_t Entries(const cScriptProcessBase& process, const char* state) { return StateEntries(process, state); }
+
+TEST_F(ShootingRangeGameTest, ARobotWaveEndsAtOnceAndTheNextStartsInThatFrame) {
+    ASSERT_TRUE(IntoTheWaves(0, &kRobotLayout));
+    cShootingRange& range = *Range();
+    EXPECT_EQ(range.waveCount, 2);
+    EXPECT_EQ(range.enemiesLeft, 1);
+    cRobotTarget& enemy = range.robots[0];
+    cRobotTarget& friendly = range.robots[1];
+    // Out of cover the robot rises at its firing position, in cover at its
+    // cover position.
+    EXPECT_NEAR(enemy.robot.GetPosition().x, kRoutes[0].b.x, kFixedOne / 4);
+    EXPECT_NEAR(friendly.robot.GetPosition().x, kRoutes[1].a.x, kFixedOne / 4);
+    // Eleven steps up; until then the board takes no shot.
+    sRunner->RunFrames(5);
+    ShootDown(enemy.board);
+    sRunner->RunFrames(1);
+    EXPECT_TRUE(enemy.active);
+    EXPECT_TRUE(enemy.board.IsAlive());
+    EXPECT_LT(enemy.boardOffset, 0);
+    sRunner->RunFrames(4);
+    EXPECT_LT(enemy.boardOffset, 0);
+    sRunner->RunFrames(1);
+    EXPECT_EQ(enemy.boardOffset, 0);
+    // Up: the enemy shoots at once, the friendly waits in cover.
+    EXPECT_EQ(Entries(enemy, "shootingrange::cRobotTarget::State_Attack"), 1u);
+    EXPECT_EQ(Entries(friendly, "shootingrange::cRobotTarget::State_InCover"), 1u);
+    EXPECT_EQ(Entries(friendly, "shootingrange::cRobotTarget::State_MoveOut"), 0u);
+    sRunner->RunFrames(31);
+    EXPECT_EQ(Entries(friendly, "shootingrange::cRobotTarget::State_MoveOut"), 1u);
+    // A friendly shot takes 2000 off 1500 and leaves 0.
+    range.score = 1500;
+    ShootDown(friendly.board);
+    sRunner->RunFrames(1);
+    EXPECT_EQ(range.score, 0);
+    EXPECT_EQ(range.wave, 1);
+    const uint32_t waves = Entries(range, kDoWave);
+    ShootDown(enemy.board);
+    sRunner->RunFrames(1);
+    // In that frame wave 2 is up and its robot armed.
+    EXPECT_EQ(range.wave, 2);
+    EXPECT_EQ(Entries(range, kDoWave), waves + 1);
+    EXPECT_TRUE(range.robots[2].active);
+    EXPECT_EQ(range.score, 500);
+    // The last wave cleared with 12 seconds on the timer keeps them.
+    sRunner->RunFrames(12);
+    range.timerCounter.SetValue(12 * 30 + 15);
+    ShootDown(range.robots[2].board);
+    sRunner->RunFrames(1);
+    EXPECT_EQ(Entries(range, kLevelComplete), 1u);
+    EXPECT_EQ(range.secondsLeft, 12);
+    ASSERT_TRUE(Await(kDoWave, 900));
+    ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
+}
+
+// An enemy, a friendly and a bonus that live two seconds, and an enemy
+// that outlives them; cover and attack 0 for the first.
+constexpr std::array<shootingrange::sRobotSpawn, 4> kShortLived{{
+    {0, shootingrange::kEnemy, 0, 0, false, 0, 2},
+    {1, shootingrange::kFriendly, 1, 1, false, 0, 2},
+    {2, shootingrange::kBonus, 1, 1, true, 0, 2},
+    {1, shootingrange::kEnemy, 1, 1, true, 1, 60},
+}};
+constexpr std::array<shootingrange::sWave, 1> kShortLivedWaves{{{kShortLived, {}}}};
+constexpr shootingrange::sLevelLayout kShortLivedLayout{kRoutes, {}, kShortLivedWaves};
+
+TEST_F(ShootingRangeGameTest, OnlyAnEnemyThatSinksUndestroyedReportsAndOnce) {
+    ASSERT_TRUE(IntoTheWaves(1, &kShortLivedLayout));
+    cShootingRange& range = *Range();
+    EXPECT_EQ(range.enemiesLeft, 2);
+    cRobotTarget& walker = range.robots[0];
+    // Up in eleven frames, the lifetime of 60 frames, then eleven frames
+    // down and a last one below.
+    sRunner->RunFrames(11 + 60 + 13);
+    EXPECT_FALSE(walker.active);
+    EXPECT_FALSE(walker.board.IsValid());
+    EXPECT_FALSE(walker.robot.IsValid());
+    // It walked between its two places without stopping on the way.
+    EXPECT_GE(Entries(walker, "shootingrange::cRobotTarget::State_MoveOut"), 1u);
+    EXPECT_EQ(Entries(walker, "shootingrange::cRobotTarget::State_MoveDown"), 1u);
+    EXPECT_FALSE(range.robots[1].active);
+    EXPECT_FALSE(range.robots[2].active);
+    sRunner->RunFrames(30);
+    EXPECT_EQ(range.enemiesLeft, 1);
+    EXPECT_EQ(range.wave, 1);
+    EXPECT_EQ(range.score, 0);
+    // A robot armed again while its ped and board still stand lets go of
+    // them first: nothing is left in the world unheld.
+    cRobotTarget& standing = range.robots[3];
+    ASSERT_TRUE(standing.robot.IsValid() && standing.board.IsValid());
+    cWeakRef oldRobot;
+    oldRobot.Assign(standing.robot.GetEntity());
+    cWeakRef oldBoard;
+    oldBoard.Assign(standing.board.GetEntity());
+    standing.Setup(shootingrange::kEnemy, kRoutes[0].a, kRoutes[0].b, 90, 30, 30, {}, false, 30, 300, 1);
+    EXPECT_FALSE(standing.robot.IsValid());
+    EXPECT_FALSE(standing.board.IsValid());
+    sRunner->RunFrames(1);
+    EXPECT_EQ(oldRobot.Target(), nullptr);
+    EXPECT_EQ(oldBoard.Target(), nullptr);
+    // The new ones come after the delay.
+    sRunner->RunFrames(30);
+    EXPECT_TRUE(standing.robot.IsValid() && standing.board.IsValid());
+    ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
+}
+
+TEST_F(ShootingRangeGameTest, ABoardWaveEndsAtOnceAndTheNextStartsSixtyFramesLater) {
+    ASSERT_TRUE(IntoTheWaves(3, &kPopupLayout));
+    cShootingRange& range = *Range();
+    cPopupTarget& first = range.popups[0];
+    // Four frames up after its frame of delay.
+    sRunner->RunFrames(3);
+    ASSERT_TRUE(first.board.IsValid());
+    EXPECT_LT(first.current.z, cPopupTarget::kUpZ);
+    ShootDown(first.board);
+    sRunner->RunFrames(1);
+    EXPECT_TRUE(first.active);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(first.current.z, cPopupTarget::kUpZ);
+    EXPECT_EQ(first.upFrames, 180);
+    EXPECT_FALSE(first.sniperBoard);
+    ShootDown(first.board);
+    sRunner->RunFrames(1);
+    EXPECT_EQ(range.wave, 2);
+    EXPECT_EQ(range.score, 100);
+    // The friendly still up goes down; the next wave comes 60 frames on.
+    EXPECT_FALSE(Await(kDoWave, 59));
+    EXPECT_TRUE(Await(kDoWave, 2));
+    EXPECT_FALSE(range.popups[1].board.IsValid() && range.popups[1].type == shootingrange::kFriendly);
+    EXPECT_EQ(range.enemiesLeft, 1);
+    sRunner->RunFrames(8);
+    // Armed again while up, a board takes only the new report handles.
+    cPopupTarget& last = range.popups[2];
+    ASSERT_TRUE(last.board.IsValid());
+    last.Setup(2, shootingrange::kFriendly, 0, 999, {}, 3);
+    EXPECT_EQ(last.type, shootingrange::kEnemy);
+    EXPECT_EQ(last.upFrames, 180);
+    ShootDown(last.board);
+    sRunner->RunFrames(1);
+    EXPECT_EQ(range.score, 100);
+    EXPECT_EQ(range.wave, 2);
+    ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
+}
+
+TEST_F(ShootingRangeGameTest, TheWaysARoundEndsEarly) {
+    struct sRow {
+        const char* name;
+        int32_t level;
+        int32_t how;  // 0 out of ammunition, 1 a punch, 2 the timer, 3 a hit without armour
+        int32_t framesAfter;
+        uint16_t reason;
+        int32_t secondsLeft;
+    };
+    const sRow rows[] = {
+        {"out of ammunition", 0, 0, 0, Text(52), 0},
+        {"out of grenades", 3, 0, 90, Text(52), 0},
+        {"a punch", 1, 1, 0, Text(53), 0},
+        {"the timer", 2, 2, 1, Text(54), 0},
+        {"hit without armour", 0, 3, 1, Text(51), 29},
+    };
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(IntoTheWaves(row.level, row.level <= 2 ? &kRobotLayout : &kPopupLayout));
+        cShootingRange& range = *Range();
+        range.timerCounter.SetSeconds(30);
+        // The player's out-of-ammunition and punch events, as the ped raises
+        // them.
+        if (row.how == 0) range.Callback_OutOfAmmo();
+        if (row.how == 1) range.Callback_PunchKick();
+        if (row.how == 2) range.timerCounter.SetSeconds(0);
+        if (row.how == 3) {
+            // With armour a hit is nothing.
+            Player().SetArmour(10);
+            Player().GetEntity()->OnDamaged({.amount = 5, .damageKind = kDamageFists});
+            EXPECT_FALSE(Await(kLevelComplete, 2));
+            Player().SetArmour(0);
+            Player().GetEntity()->OnDamaged({.amount = 5, .damageKind = kDamageFists});
+        }
+        // Ended in that frame, or (grenades) 90 frames on.
+        if (row.framesAfter > 0) {
+            sRunner->RunFrames(row.framesAfter - 1);
+            EXPECT_EQ(Entries(range, kLevelComplete), 0u);
+            sRunner->RunFrames(1);
+        }
+        EXPECT_EQ(Entries(range, kLevelComplete), 1u);
+        EXPECT_EQ(range.texts[cShootingRange::kReasonLine].TextId(), row.reason);
+        if (row.secondsLeft > 0) {
+            EXPECT_GE(range.secondsLeft, row.secondsLeft);
+        } else {
+            EXPECT_EQ(range.secondsLeft, 0);
+        }
+        ASSERT_TRUE(Await(kDoWave, 900));
+        ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
+    }
+}
+
+// --- the sniper level ----------------------------------------------------------------------
+
+Gui::cMiniGameApp* AssemblyOnScreen() { return dynamic_cast<Gui::cMiniGameApp*>(CurrentScreen().GetCurrentApp()); }
+
+TEST_F(ShootingRangeGameTest, TheAssemblyCountPaysTheSecondsItShowedWhenTheRifleWasDone) {
+    struct sRow {
+        int32_t shows;  // the count on screen when the rifle is done; -1 after 0
+        int32_t bonusSeconds;
+    };
+    const sRow rows[] = {{20, 20}, {7, 7}, {-1, 0}};
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.shows);
+        ASSERT_TRUE(Launch(kNearEntrance, kWaitForTitle));
+        Range()->level = 4;
+        ASSERT_TRUE(Await(kAssemble, 400));
+        cShootingRange& range = *Range();
+        // 20 is on screen (with its sound); the count steps every 30 frames.
+        EXPECT_EQ(range.texts[cShootingRange::kAssemblyLine].Number(), 20);
+        const uint32_t from = SoundEffectCount();
+        int32_t opening = 0;
+        for (; opening < 25 && AssemblyOnScreen() == nullptr; ++opening) sRunner->RunFrames(1);
+        ASSERT_NE(AssemblyOnScreen(), nullptr);
+        const int32_t steps = row.shows >= 0 ? 20 - row.shows : 22;
+        sRunner->RunFrames(steps * 30 + 1 - opening);
+        const int32_t shownLow = row.shows >= 0 ? row.shows : 1;
+        EXPECT_EQ(SoundsSince(from, 413), steps == 0 ? 0 : 9) << "above 10";
+        EXPECT_EQ(SoundsSince(from, 820), steps == 0 ? 0 : 10 - shownLow + 1) << "from 10 down";
+        EXPECT_EQ(SoundsSince(from, 701), row.shows >= 0 ? 0 : 1) << "at 0, once";
+        AssemblyOnScreen()->Finish(1);
+        ASSERT_EQ(StateEntries(range, kSniperRound), 1u);
+        EXPECT_EQ(range.bonusSeconds, row.bonusSeconds);
+        const uint32_t bonusFrom = SoundEffectCount();
+        shootingrange::cShootingRangeAssembleBonus& bonus = range.assembleBonus;
+        if (row.bonusSeconds > 0) {
+            // A step of 100 a frame from frame 30, then the bonus sound.
+            sRunner->RunFrames(29 + row.bonusSeconds);
+            EXPECT_EQ(bonus.bonus, row.bonusSeconds * 100);
+            EXPECT_EQ(bonus.seconds, 0);
+            EXPECT_EQ(SoundsSince(bonusFrom, 568), 0);
+            sRunner->RunFrames(1);
+            EXPECT_EQ(SoundsSince(bonusFrom, 568), 1);
+            EXPECT_EQ(range.score, row.bonusSeconds * 100);
+        } else {
+            sRunner->RunFrames(31);
+            EXPECT_EQ(bonus.secondsLine.TextId(), Text(23));
+            EXPECT_EQ(SoundsSince(bonusFrom, 568) + SoundsSince(bonusFrom, 567), 0);
+        }
+        // Then the second countdown, the rifle and the timer.
+        ASSERT_TRUE(Await(kDoWave, 400));
+        EXPECT_EQ(range.score, row.bonusSeconds * 100);
+        EXPECT_EQ(Player().GetWeaponInSlot(7), 18);
+        EXPECT_EQ(Player().GetWeaponAmmo(7), 80);
+        ASSERT_TRUE(range.timerCounter.Exists());
+        EXPECT_GT(range.timerCounter.GetValue(), 4990);
+        // Its boards stand up 1.5 times their scripted frames.
+        EXPECT_EQ(range.popups[0].upFrames, 270);
+        EXPECT_TRUE(range.popups[0].sniperBoard);
+        if (row.shows == 20) {
+            // The boards keep the flag for a round of level 3 after it.
+            range.timerCounter.SetValue(0);
+            ASSERT_TRUE(Await(kLevelComplete, 5));
+            range.level = 3;
+            ASSERT_TRUE(Await(kDoWave, 900));
+            EXPECT_EQ(range.popups[0].upFrames, 180);
+            EXPECT_TRUE(range.popups[0].sniperBoard);
+        }
+        ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
+    }
+}
+
+// --- the results ---------------------------------------------------------------------------
+
+TEST_F(ShootingRangeGameTest, TheResultsCountTheTimeBonusAndPayANewMedalOnce) {
+    ASSERT_TRUE(IntoTheWaves(0, &kRobotLayout));
+    cShootingRange& range = *Range();
+    shootingrange::cRoundOver& results = range.roundOver;
+    struct sRow {
+        const char* name;
+        int32_t level, raiseTo, score, seconds, armour;
+        int32_t finalScore, medal, money;
+    };
+    const sRow rows[] = {
+        {"gold from none, 12 seconds counted in", 0, 0, 9000, 12, 1, 10200, 3, 500},
+        {"silver from none", 1, 0, 8000, 0, 1, 8000, 2, 250},
+        {"silver again while held", 1, 0, 8000, 0, 1, 8000, 2, 0},
+        {"gold from silver", 1, 0, 10000, 0, 1, 10000, 3, 250},
+        {"gold from bronze", 2, 1, 10000, 0, 1, 10000, 3, 400},
+        {"gold on the sniper level at exactly 7500", 4, 0, 7500, 0, 1, 7500, 3, 500},
+        {"no armour: no time bonus, no medal", 3, 0, 100, 20, 0, 100, 0, 0},
+    };
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const uint32_t activity = shootingrange::kFirstActivity + static_cast<uint32_t>(row.level);
+        if (row.raiseTo > 0) cProgressRecord::RaiseActivityLevel(activity, static_cast<uint8_t>(row.raiseTo));
+        Player().SetArmour(row.armour);
+        const int32_t money = Player().GetMoney();
+        const int32_t bronze = shootingrange::MedalScores(row.level).bronze;
+        results.Start(row.level, {}, {}, row.score, bronze, row.seconds);
+        EXPECT_EQ(Player().GetArmour(), 0);
+        if (row.seconds > 0 && row.armour > 0) {
+            // One step of 100 every 2 frames from frame 45.
+            sRunner->RunFrames(45);
+            EXPECT_EQ(results.score, row.score + 100);
+            sRunner->RunFrames(2 * (row.seconds - 1));
+            EXPECT_EQ(results.score, row.finalScore);
+            EXPECT_EQ(results.timeBonus, 0);
+            sRunner->RunFrames(2);
+        } else {
+            EXPECT_EQ(results.timeBonus, 0);
+            sRunner->RunFrames(46);
+            EXPECT_EQ(results.lines[shootingrange::cRoundOver::kBonusLine].TextId(), Text(23));
+        }
+        EXPECT_EQ(results.lines[shootingrange::cRoundOver::kPassedLine].TextId(),
+                  row.finalScore >= bronze ? Text(35) : Text(36));
+        sRunner->RunFrames(31);
+        EXPECT_EQ(GetActivityMedalLevel(activity), row.medal);
+        EXPECT_EQ(Player().GetMoney() - money, row.money);
+        EXPECT_EQ(results.lines[shootingrange::cRoundOver::kRewardLine].TextId() != 0, row.money > 0);
+        // Each row's score is the level's best so far.
+        EXPECT_EQ(static_cast<int32_t>(cProgressRecord::GetShootingRangeScore(static_cast<uint32_t>(row.level))),
+                  row.finalScore);
+        results.StopLines();
+        results.ClearCallbacks();
+    }
+    EXPECT_TRUE(results.changed);
+    ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
+}
+
+// --- the rising points ---------------------------------------------------------------------
+
+TEST_F(ShootingRangeGameTest, ANumberStillRisingKeepsTheScreenAndOneOffTheBandGoes) {
+    ASSERT_TRUE(IntoTheWaves(3, &kPopupLayout));
+    cShootingRange& range = *Range();
+    shootingrange::cShootingRangeScoreText& points = range.popups[5].scoreText;
+    const sFixedVector inView{4896849, -1433600, 12288};
+    points.Start(inView, shootingrange::kBonus, false);
+    ASSERT_TRUE(points.text.IsAlive());
+    EXPECT_EQ(points.points, 1000);
+    sRunner->RunFrames(10);
+    EXPECT_TRUE(points.text.IsAlive());
+    EXPECT_EQ(points.framesLeft, 60 - 11);
+    // A second target of it while the first number rises shows nothing.
+    points.Start(inView, shootingrange::kEnemy, false);
+    EXPECT_EQ(points.points, 1000);
+    EXPECT_EQ(points.framesLeft, 60 - 11);
+    sRunner->RunFrames(60);
+    EXPECT_FALSE(points.text.IsAlive());
+    // Right under the camera a number is below the screen's band: gone at
+    // once.
+    shootingrange::cShootingRangeScoreText& low = range.popups[6].scoreText;
+    low.Start({shootingrange::kCameraAt.x - kFixedOne, shootingrange::kCameraAt.y, 0}, shootingrange::kEnemy, false);
+    EXPECT_FALSE(low.text.IsAlive());
+    ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
+}
+
+}  // namespace
