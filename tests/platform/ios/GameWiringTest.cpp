@@ -78,6 +78,7 @@
 #include "missions/rampages/TattooParlour.h"
 #include "missions/rampages/CarYard.h"
 #include "missions/rampages/TankField.h"
+#include "missions/time_trials/TimeTrials.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -184,6 +185,11 @@ bool IsBuiltStoryRow(int32_t row) {
         mxb07::kDescriptor,
         mxb08::kDescriptor,
         mxb11::kDescriptor,
+        timetrial01::kDescriptor,
+        timetrial02::kDescriptor,
+        timetrial03::kDescriptor,
+        timetrial04::kDescriptor,
+        timetrial05::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }
