@@ -351,7 +351,9 @@ void cTTCourseSelect::Event_Cleanup() {
     menu.Close();
     Area parked;
     parked.SetCentreRadius(parking, kParkingRadius);
-    const Vehicle found = search::FindVehicleInLocation(parked, false, false);
+    // The player's own car counts though a script may hold it (the one he
+    // drove up in is kept for him).
+    const Vehicle found = search::FindVehicleInLocation(parked, false, true);
     const ScriptPlayer& player = Player();
     if (cancelled && found.IsValid()) {
         const sFixedVector beside = found.GetOffsetPosition(sFixedVector{-16384, 0, 0});
