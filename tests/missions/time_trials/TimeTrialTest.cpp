@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/audio/SoundEffects.h"
@@ -790,8 +791,8 @@ TEST_F(TimeTrialTest, GoldFromBronzePaysAHundredAndFiftyAndGoldHeldPaysNothingAn
         sNow = c;
         gShown = {};
         ClearModuleRecord(0);
+        // Course 1 still locked: the selection opens on course 0.
         cProgressRecord::SetTimeTrialCourse(0, 0, 1, 0, 960);
-        cProgressRecord::SetTimeTrialCourse(0, 1, 1, 0, 0);
         SetStoredMedal(4, c.held);
         gTotal = 700;  // gold 750
         sRunBuilder run(0);
@@ -799,13 +800,12 @@ TEST_F(TimeTrialTest, GoldFromBronzePaysAHundredAndFiftyAndGoldHeldPaysNothingAn
         AppendSampledResults(run, SetTotal);
         run.steps.push_back(Act([] {
             const cTTRaceResults& r = Race()->results;
-            return r.money == sNow.money && r.medalLevel == (sNow.money != 0 ? 3 : 0) && !r.nextUnlocked;
+            return r.money == sNow.money && r.medalLevel == (sNow.money != 0 ? 3 : 0) && r.newBestTotal;
         }));
         run.Leave();
         Pass(IdOf(0), run.steps, c.money);
         EXPECT_EQ(GetActivityMedalLevel(4), 3);
         EXPECT_EQ(Saw(Formatted(1353, {150})), c.money != 0);
-        EXPECT_EQ(StateEntries(*Race(), "timetrial::cTTRaceResults::State_Scene4"), 0u);
     }
 }
 
@@ -1084,30 +1084,41 @@ TEST_P(TimeTrialModuleTest, ADeathInARunEndsTheModuleWithAFailure) {
 
 // The kit over each module: its player's death and arrest after each state
 // it entered and its waits fired at random, over a run that earns nothing
-// (gold held with a best no run beats) and the selection left after it.
-class TimeTrialKitTest : public TimeTrialTest, public ::testing::WithParamInterface<int32_t> {
-protected:
-    void RunDerived(cMissionKit::eRun kind) {
-        const int32_t module = GetParam();
-        const auto m = static_cast<uint32_t>(module);
-        cProgressRecord::SetTimeTrialCourse(m, 0, 1, 1, 1);
-        SetStoredMedal(static_cast<uint32_t>(Def(module).activityBase), 3);
-        sRunBuilder run(module);
-        run.Start();
-        run.Laps(0, Def(module).laps);
-        run.BackToTheSelection();
-        run.Leave();
-        const std::vector<std::string> failures =
-            cMissionKit(*sRunner).RunAll(Mission(IdOf(module), run.steps, {false, 1, 0}), {kind});
-        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-    }
-};
+// (gold held with a best no run beats) and the selection left after it; a
+// module's runs in chunks that the shards share.
+constexpr int32_t kRunChunks = 8;
 
-TEST_P(TimeTrialKitTest, DeathAfterEveryStateEntered) { RunDerived(cMissionKit::eRun::kDeath); }
-TEST_P(TimeTrialKitTest, ArrestAfterEveryStateEntered) { RunDerived(cMissionKit::eRun::kArrest); }
-TEST_P(TimeTrialKitTest, WaitsFiredAtRandom) { RunDerived(cMissionKit::eRun::kRandom); }
+class TimeTrialKitTest : public TimeTrialTest,
+                         public ::testing::WithParamInterface<std::tuple<int32_t, int32_t>> {};
+
+TEST_P(TimeTrialKitTest, TheDerivedRunsEndCleanly) {
+    const auto [module, chunk] = GetParam();
+    const auto m = static_cast<uint32_t>(module);
+    const auto base = static_cast<uint32_t>(Def(module).activityBase);
+    const auto hold = [&] {
+        ClearModuleRecord(module);
+        cProgressRecord::SetTimeTrialCourse(m, 0, 1, 1, 1);
+        SetStoredMedal(base, 3);
+    };
+    hold();
+    sRunBuilder run(module);
+    run.Start();
+    run.Laps(0, Def(module).laps);
+    run.BackToTheSelection();
+    run.Leave();
+    const sKitMission mission = Mission(IdOf(module), run.steps, {false, 1, 0});
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> pass = cMissionKit(*sRunner).RunPass(mission, &trace);
+    ASSERT_TRUE(pass.empty()) << JoinedFailures(pass);
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(mission, trace);
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, chunk);
+    hold();
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(mission, runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
 
 INSTANTIATE_TEST_SUITE_P(Modules, TimeTrialModuleTest, ::testing::Values(0, 1, 2, 3, 4));
-INSTANTIATE_TEST_SUITE_P(Modules, TimeTrialKitTest, ::testing::Values(0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Modules, TimeTrialKitTest,
+                         ::testing::Combine(::testing::Values(0, 1, 2, 3, 4), ::testing::Range(0, kRunChunks)));
 
 }  // namespace
