@@ -79,7 +79,8 @@ void cTTProp::Activate(int32_t model, int32_t zOffset) {
 }
 
 void cTTProp::State_Active() {
-    item.OnFarFromEntity(Player(), kDeactivationDistance, MakeCallback(MVK_SCRIPT_FN(timetrial::cTTProp::Event_Deactive)));
+    item.OnFarFromEntity(Player(), kDeactivationDistance,
+                         MakeCallback(MVK_SCRIPT_FN(timetrial::cTTProp::Event_Deactive)));
     if (seaMine) Update_SeaMine();
 }
 

@@ -152,7 +152,8 @@ bool cTTRaceResults::UpdateRecords() {
     if (record == nullptr || timing == nullptr) return false;
     const int32_t run = timing->totalTime;
     const int32_t lap = timing->bestLap;
-    if (!(record->bestLap >= 1 && lap > record->bestLap) && (record->bestLap < 1 || (lap >= 1 && lap < record->bestLap))) {
+    if (!(record->bestLap >= 1 && lap > record->bestLap) &&
+        (record->bestLap < 1 || (lap >= 1 && lap < record->bestLap))) {
         record->bestLap = lap;
         newLapRecord = true;
         changed = true;
@@ -195,7 +196,8 @@ void cTTRaceResults::State_Scene2() {
     if (!qualified) {
         if (GetActivityMedalLevel(Activity()) == 0) {
             const int32_t bronze = record != nullptr ? record->bronze : -1;
-            PrintObjectiveFormatted(kTextMissedBronze, ShortDigits(bronze), PackObjective(kMessageFrames, false, false));
+            PrintObjectiveFormatted(kTextMissedBronze, ShortDigits(bronze),
+                                    PackObjective(kMessageFrames, false, false));
             wait += kMessageFrames;
             WaitFrames(wait, MakeCallback(MVK_SCRIPT_FN(timetrial::cTTRaceResults::Event_FadeOutAndExit)));
             return;

@@ -55,8 +55,9 @@ bool IsPlayerUp() {
     return player.IsValid() && player.IsAlive();
 }
 
-// The course's box, as the race's warning box.
-sFixedVector CourseBoxCentre(std::span<const sFixedVector> points) {
+// The box round the course's checkpoints grown by the race's warning
+// margin on every side.
+void CourseBox(std::span<const sFixedVector> points, sFixedVector& centre, sFixedVector& halfSize) {
     int32_t minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
     for (const sFixedVector& p : points) {
         minX = std::min(minX, p.x);
@@ -64,18 +65,8 @@ sFixedVector CourseBoxCentre(std::span<const sFixedVector> points) {
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    return {minX + (maxX - minX) / 2, minY + (maxY - minY) / 2, points[0].z};
-}
-
-sFixedVector CourseBoxHalfSize(std::span<const sFixedVector> points) {
-    int32_t minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-    for (const sFixedVector& p : points) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return {(maxX - minX) / 2 + kCourseMargin, (maxY - minY) / 2 + kCourseMargin, 0};
+    centre = {minX + (maxX - minX) / 2, minY + (maxY - minY) / 2, points[0].z};
+    halfSize = {(maxX - minX) / 2 + kCourseMargin, (maxY - minY) / 2 + kCourseMargin, 0};
 }
 
 }  // namespace
@@ -90,8 +81,10 @@ void cTTCoursePreview::ComputeLeg(int32_t from, int32_t to) {
     const auto length =
         static_cast<uint64_t>(std::sqrt(static_cast<double>(square(delta.x) + square(delta.y) + square(delta.z))));
     legLength = static_cast<int32_t>(std::min<uint64_t>(length, INT32_MAX));
-    legSteps = speed > 0 ? static_cast<int32_t>(((static_cast<uint64_t>(legLength) << 32) / static_cast<uint64_t>(speed)) >> 32)
-                         : 0;
+    legSteps =
+        speed > 0
+            ? static_cast<int32_t>(((static_cast<uint64_t>(legLength) << 32) / static_cast<uint64_t>(speed)) >> 32)
+            : 0;
     // Two equal checkpoints make a leg of no length: it has no direction to
     // normalise and is left at once.
     if (legLength == 0) {
@@ -174,8 +167,8 @@ void cTTCourseSelect::StartFade(const sCallbackHandle& then) {
     FadeOut(GetPlayer(kPlayer), kSelectFadeFrames, then, true, true);
 }
 
-void cTTCourseSelect::Start(const ModelRequest& requested, const sCallbackHandle& opened,
-                            const sCallbackHandle& chosen, const sCallbackHandle& quit) {
+void cTTCourseSelect::Start(const ModelRequest& requested, const sCallbackHandle& opened, const sCallbackHandle& chosen,
+                            const sCallbackHandle& quit) {
     ClearCallbacks();
     if (model.GetIndex() != requested.GetIndex()) {
         model.Release();
@@ -247,9 +240,11 @@ void cTTCourseSelect::LoadPreview_OnFadedOut() {
     const sFixedVector* table = listed ? courses.tables[static_cast<size_t>(selected)] : nullptr;
     const int32_t points = listed ? courses.counts[static_cast<size_t>(selected)] : 0;
     if (table != nullptr && points > 0) {
+        sFixedVector centre{};
+        sFixedVector halfSize{};
+        CourseBox(std::span<const sFixedVector>(table, static_cast<size_t>(points)), centre, halfSize);
         Area course;
-        course.SetCentreSize(CourseBoxCentre(std::span<const sFixedVector>(table, static_cast<size_t>(points))),
-                             CourseBoxHalfSize(std::span<const sFixedVector>(table, static_cast<size_t>(points))));
+        course.SetCentreSize(centre, halfSize);
         course.Clear(true, true, true, false, false);
     }
     preview.Start(table, points, kPreviewSpeed);
@@ -296,7 +291,8 @@ void cTTCourseSelect::Menu() {
     OnPadButton(pad, kSelectButton, MakeCallback(MVK_SCRIPT_FN(timetrial::cTTCourseSelect::Menu_OnSelect)));
     if (selected != previewed) {
         if (IsLocked(selected)) {
-            WaitFrames(kLockedSoundDelay, MakeCallback(MVK_SCRIPT_FN(timetrial::cTTCourseSelect::Menu_CourseLockedSfx)));
+            WaitFrames(kLockedSoundDelay,
+                       MakeCallback(MVK_SCRIPT_FN(timetrial::cTTCourseSelect::Menu_CourseLockedSfx)));
         }
         WaitFrames(kPreviewDelay, MakeCallback(MVK_SCRIPT_FN(timetrial::cTTCourseSelect::Menu_OnLoadPreview)));
     }
@@ -389,8 +385,8 @@ void cTTCourseSelect::Event_Cleanup() {
     TouchControlLayer::LeaveScriptMode();
     if (cancelled) {
         if (IsFadedOut(GetPlayer(kPlayer), true, false)) {
-            FadeIn(GetPlayer(kPlayer), kSelectFadeFrames, MakeCallback(MVK_SCRIPT_FN(timetrial::cTTCourseSelect::Event_Quit)),
-                   true, true);
+            FadeIn(GetPlayer(kPlayer), kSelectFadeFrames,
+                   MakeCallback(MVK_SCRIPT_FN(timetrial::cTTCourseSelect::Event_Quit)), true, true);
             return;
         }
         Event_Quit();
@@ -535,8 +531,7 @@ void cTimeTrialModule::MissionFailed() {
     ClearCallbacks();
     race.Cleanup();
     const int32_t reason = race.failReason;
-    if (IsPlayerUp() && cMissionFrame::IsPlayerInPlay() && reason >= kFailLeftArea &&
-        reason <= kFailVehicleDestroyed) {
+    if (IsPlayerUp() && cMissionFrame::IsPlayerInPlay() && reason >= kFailLeftArea && reason <= kFailVehicleDestroyed) {
         SetState(MVK_SCRIPT_FN(timetrial::cTimeTrialModule::State_CourseSelect));
         return;
     }

@@ -474,7 +474,9 @@ constexpr std::array<sFixedVector, 22> kModule1Props1{{
     W(-363, -1340, 0),
 }};
 
-constexpr std::array<int32_t, 22> kModule1Headings1{0, 0, 90, 0, 90, 90, 0, 90, 90, 0, 0, 90, 90, 90, 0, 0, 0, 0, 90, 0, 0, 0};
+constexpr std::array<int32_t, 22> kModule1Headings1{
+    0, 0, 90, 0, 90, 90, 0, 90, 90, 0, 0, 90, 90, 90, 0, 0, 0, 0, 90, 0, 0, 0,
+};
 
 constexpr std::array<sFixedVector, 20> kModule1Props2{{
     W(-377, -1480, 0),
@@ -499,7 +501,9 @@ constexpr std::array<sFixedVector, 20> kModule1Props2{{
     W(-363, -1060, 0),
 }};
 
-constexpr std::array<int32_t, 20> kModule1Headings2{0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90};
+constexpr std::array<int32_t, 20> kModule1Headings2{
+    0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90,
+};
 
 constexpr std::array<sFixedVector, 31> kModule1Props3{{
     W(-377, -1480, 0),
@@ -535,7 +539,10 @@ constexpr std::array<sFixedVector, 31> kModule1Props3{{
     W(-377, -1130, 0),
 }};
 
-constexpr std::array<int32_t, 31> kModule1Headings3{0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0};
+constexpr std::array<int32_t, 31> kModule1Headings3{
+    0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0,
+    90, 270, 0,
+};
 
 constexpr std::array<sFixedVector, 39> kModule1Props4{{
     W(-377, -1490, 0),
@@ -579,7 +586,10 @@ constexpr std::array<sFixedVector, 39> kModule1Props4{{
     W(-377, -1010, 0),
 }};
 
-constexpr std::array<int32_t, 39> kModule1Headings4{0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270};
+constexpr std::array<int32_t, 39> kModule1Headings4{
+    0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270, 0,
+    90, 270, 0, 90, 270, 0, 90, 270, 0, 90, 270,
+};
 
 constexpr std::array<sFixedVector, 14> kModule3Buoys1{{
     W(-599.46, -84, -6),
@@ -770,10 +780,18 @@ constexpr std::array<sFixedVector, 2> kModule5Objects3{{
 
 // ---- module 1: the bank road, the van, three laps ----
 
-constexpr std::array<sTTItems, 1> kModule1Items1{{{eTTItemKind::kPropHeadings, kConeModel, kModule1Props1, kModule1Headings1.data(), nullptr, 22}}};
-constexpr std::array<sTTItems, 1> kModule1Items2{{{eTTItemKind::kPropHeadings, kConeModel, kModule1Props2, kModule1Headings2.data(), nullptr, 22}}};
-constexpr std::array<sTTItems, 1> kModule1Items3{{{eTTItemKind::kPropHeadings, kConeModel, kModule1Props3, kModule1Headings3.data(), nullptr, 22}}};
-constexpr std::array<sTTItems, 1> kModule1Items4{{{eTTItemKind::kPropHeadings, kConeModel, kModule1Props4, kModule1Headings4.data(), nullptr, 22}}};
+constexpr std::array<sTTItems, 1> kModule1Items1{{
+    {eTTItemKind::kPropHeadings, kConeModel, kModule1Props1, kModule1Headings1.data(), nullptr, 22},
+}};
+constexpr std::array<sTTItems, 1> kModule1Items2{{
+    {eTTItemKind::kPropHeadings, kConeModel, kModule1Props2, kModule1Headings2.data(), nullptr, 22},
+}};
+constexpr std::array<sTTItems, 1> kModule1Items3{{
+    {eTTItemKind::kPropHeadings, kConeModel, kModule1Props3, kModule1Headings3.data(), nullptr, 22},
+}};
+constexpr std::array<sTTItems, 1> kModule1Items4{{
+    {eTTItemKind::kPropHeadings, kConeModel, kModule1Props4, kModule1Headings4.data(), nullptr, 22},
+}};
 constexpr std::array<sTTCourse, 4> kModule1Courses{{
     {kModule1Course1, {990, 870, 750}, kModule1Items1},
     {kModule1Course2, {1500, 1350, 1200}, kModule1Items2},
@@ -824,9 +842,15 @@ constexpr std::array<sTTCourse, 4> kModule4Courses{{
 
 // ---- module 5: weir lane, three courses ----
 
-constexpr std::array<sTTItems, 1> kModule5Items1{{{eTTItemKind::kObject, kSignObject, kModule5Objects1, nullptr, nullptr, 6}}};
-constexpr std::array<sTTItems, 1> kModule5Items2{{{eTTItemKind::kObject, kSignObject, kModule5Objects2, nullptr, nullptr, 6}}};
-constexpr std::array<sTTItems, 1> kModule5Items3{{{eTTItemKind::kObject, kSignObject, kModule5Objects3, nullptr, nullptr, 6}}};
+constexpr std::array<sTTItems, 1> kModule5Items1{{
+    {eTTItemKind::kObject, kSignObject, kModule5Objects1, nullptr, nullptr, 6},
+}};
+constexpr std::array<sTTItems, 1> kModule5Items2{{
+    {eTTItemKind::kObject, kSignObject, kModule5Objects2, nullptr, nullptr, 6},
+}};
+constexpr std::array<sTTItems, 1> kModule5Items3{{
+    {eTTItemKind::kObject, kSignObject, kModule5Objects3, nullptr, nullptr, 6},
+}};
 constexpr std::array<sTTCourse, 3> kModule5Courses{{
     {kModule5Course1, {1290, 1140, 990}, kModule5Items1},
     {kModule5Course2, {1500, 1350, 1200}, kModule5Items2},

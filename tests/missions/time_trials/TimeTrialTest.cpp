@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -27,13 +27,13 @@
 #include "engine/renderer/SpriteManager.h"
 #include "gui/controls/InputState.h"
 #include "gui/minigames/touch/PlayerControl.h"
-#include "script/runtime/CameraCommands.h"
-#include "script/runtime/PlayerIndexHandle.h"
 #include "missions/time_trials/TimeTrials.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/HudLeftEdge.h"
 #include "script/runtime/ModelRequest.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/VehicleHandle.h"
 #include "tests/missions/MissionKit.h"
@@ -255,8 +255,8 @@ TEST(TimeTrialProps, TheActivationSquareIsStrictlyInsideSeventyUnitsInXAndY) {
         double dy;
         bool inside;
     };
-    for (const sCase& c : {sCase{0, 0, true}, sCase{69.99, -69.99, true}, sCase{70, 0, false},
-                           sCase{0, -70, false}, sCase{-69.99, 69.99, true}, sCase{50, 50, true}}) {
+    for (const sCase& c : {sCase{0, 0, true}, sCase{69.99, -69.99, true}, sCase{70, 0, false}, sCase{0, -70, false},
+                           sCase{-69.99, 69.99, true}, sCase{50, 50, true}}) {
         const sFixedVector player{item.x + U(c.dx), item.y + U(c.dy), U(-40.0)};
         EXPECT_EQ(IsWithinActivationSquare(player, item), c.inside) << c.dx << ", " << c.dy;
     }
@@ -370,7 +370,8 @@ TEST_F(TimeTrialTest, TheSelectionStepsThroughItsPagesWrapsAndRefusesALockedCour
     run.steps.push_back(Act([] {
         const uint32_t before = SoundEffectCount();
         ChooseTheCourse();
-        return SoundEffectCount() == before + 1 && LastSoundEffect().soundId == cTTCourseSelect::kLockedSound && Select()->previewed == 0 &&
+        return SoundEffectCount() == before + 1 && LastSoundEffect().soundId == cTTCourseSelect::kLockedSound &&
+               Select()->previewed == 0 &&
                StateEntries(*Select(), "timetrial::cTTCourseSelect::State_FadeOutAndExit") == 0;
     }));
     run.steps.push_back(Await("timetrial::cTTCourseSelect::LoadPreview", 2, 40));
@@ -432,8 +433,7 @@ TEST_F(TimeTrialTest, TheSelectionOpensOnTheHighestUnlockedCourseAndShowsItsMeda
                                     return s->selected == 1 && s->menu.CurrentCount() == 2 &&
                                            s->menu.CurrentPage()[1].value == 1500;
                                 }),
-                                Frames(1), Act([] { return Flip(false) && Select()->selected == 0; }),
-                                Act([] {
+                                Frames(1), Act([] { return Flip(false) && Select()->selected == 0; }), Act([] {
                                     const cScrollMenu::tPage& page = Select()->menu.CurrentPage();
                                     // The silver medal, then the best total that beats bronze.
                                     return Select()->menu.CurrentCount() == 3 &&
@@ -441,9 +441,8 @@ TEST_F(TimeTrialTest, TheSelectionOpensOnTheHighestUnlockedCourseAndShowsItsMeda
                                            page[1].value == 2 && page[2].textId == 1338 && page[2].value == 1000;
                                 }),
                                 // Module 5 wraps from its third course to its first.
-                                Frames(30), Act([] { return Flip(false) && Select()->selected == 2; }),
-                                Frames(30), Act([] { return Flip(true) && Select()->selected == 0; }),
-                                Act(LeaveTheSelection)};
+                                Frames(30), Act([] { return Flip(false) && Select()->selected == 2; }), Frames(30),
+                                Act([] { return Flip(true) && Select()->selected == 0; }), Act(LeaveTheSelection)};
     Pass(IdOf(4), steps);
 }
 
@@ -494,8 +493,7 @@ TEST_F(TimeTrialTest, HardwareKeyZeroLeavesTheSelection) {
                                     InputState::Advance();
                                     return true;
                                 }),
-                                Await("timetrial::cTTCourseSelect::State_FadeOutAndExit", 1, 5),
-                                Act([] {
+                                Await("timetrial::cTTCourseSelect::State_FadeOutAndExit", 1, 5), Act([] {
                                     const sKeyEvent key{cTTCourseSelect::kCancelKey, 0};
                                     InputState::OnEvent(kInputKeyUp, &key);
                                     InputState::Advance();
@@ -645,9 +643,8 @@ TEST_F(TimeTrialTest, ABoatFloatsAndIsRespottedOnlyAfterFourSecondsAground) {
     run.steps.push_back(Act([] { return Race()->failReason == kFailNone; }));
     run.steps.push_back(Act([] { return Race()->raceVehicle.SetPosition(kBeach, 0, 1); }));
     run.steps.push_back(Frames(118));
-    run.steps.push_back(Act([] {
-        return Race()->boatWatcher.beached >= 1 && Race()->raceVehicle.SetPosition(kOpenWater, 0, 1);
-    }));
+    run.steps.push_back(
+        Act([] { return Race()->boatWatcher.beached >= 1 && Race()->raceVehicle.SetPosition(kOpenWater, 0, 1); }));
     run.steps.push_back(Frames(60));
     run.steps.push_back(Act([] {
         return Race()->boatWatcher.beached == cTTBeachedBoat::kBeachedFrames &&
@@ -771,8 +768,7 @@ TEST_F(TimeTrialTest, TheRunLineIsQualifiedOnlyWhenNoStoredBestBeatsTheRun) {
         run.steps.push_back(Act([] {
             const cTTRaceResults& r = Race()->results;
             const int32_t total = r.timing->totalTime;
-            return Shown(r.runLine.Text()) ==
-                   Copy(FormatText(static_cast<uint16_t>(sRunLine), TimeDigits(total)));
+            return Shown(r.runLine.Text()) == Copy(FormatText(static_cast<uint16_t>(sRunLine), TimeDigits(total)));
         }));
         run.BackToTheSelection();
         run.Leave();
@@ -1088,8 +1084,7 @@ TEST_P(TimeTrialModuleTest, ADeathInARunEndsTheModuleWithAFailure) {
 // module's runs in chunks that the shards share.
 constexpr int32_t kRunChunks = 8;
 
-class TimeTrialKitTest : public TimeTrialTest,
-                         public ::testing::WithParamInterface<std::tuple<int32_t, int32_t>> {};
+class TimeTrialKitTest : public TimeTrialTest, public ::testing::WithParamInterface<std::tuple<int32_t, int32_t>> {};
 
 TEST_P(TimeTrialKitTest, TheDerivedRunsEndCleanly) {
     const auto [module, chunk] = GetParam();
