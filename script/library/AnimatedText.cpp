@@ -75,7 +75,8 @@ void cAnimatedText::StartFormatted(int32_t delay, int32_t textId, int32_t y, std
     std::copy_n(values.begin(), given, mValues.begin());
 
     const auto id = static_cast<uint16_t>(textId);
-    const std::span<const int32_t> used(mValues.data(), given);
+    // Always five arguments: the ones not given show as 0.
+    const std::span<const int32_t> used(mValues);
     const int32_t width = GetFormattedTextWidth(font, id, used);
     mTargetX = kCentreX - width / 2;
     mPhase = kPhaseWaiting;

@@ -35,8 +35,8 @@ public:
     // formatted with number unless it is kPlainText, placed off-screen to the
     // left; the slide starts delay frames later with the sound.
     void Show(int32_t delay, int32_t textId, int32_t y, int32_t number, int32_t style, int32_t sound, int32_t font);
-    // The same for a text of up to five numbers (a race time's digits);
-    // colour is what Show takes as its sound.
+    // The same for a text of five numbers (a race time's digits), those not
+    // given 0; colour is what Show takes as its sound.
     void StartFormatted(int32_t delay, int32_t textId, int32_t y, std::span<const int32_t> values, int32_t colour,
                         int32_t font);
     // Removes the line and stops the animation.
