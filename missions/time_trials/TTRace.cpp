@@ -554,7 +554,8 @@ void cTTRace::Event_StartResults() {
     StopHud();
     RemovePopups();
     RemoveCheckpointMarkers();
-    results.Start(&timing, sCallbackHandle{}, MakeCallback(MVK_SCRIPT_FN(timetrial::cTTRace::Event_ResultsDone)));
+    results.timing = &timing;
+    results.Start(sCallbackHandle{}, MakeCallback(MVK_SCRIPT_FN(timetrial::cTTRace::Event_ResultsDone)));
 }
 
 void cTTRace::Event_ResultsDone() {

@@ -1,5 +1,5 @@
-// The race's HUD and start countdown, the boat watcher, the results'
-// hand-back and the course table the five modules share.
+// The race's HUD and start countdown, the boat watcher and the course
+// table the five modules share.
 
 #include <algorithm>
 #include <array>
@@ -288,16 +288,6 @@ void cTTBeachedBoat::Update() {
 void cTTBeachedBoat::Cleanup() {
     ClearCallbacks();
     boat.Reset();
-}
-
-// ---- the results ----
-
-void cTTRaceResults::Start(const sTTRaceTiming* raceTiming, const sCallbackHandle& /*start*/,
-                           const sCallbackHandle& done) {
-    ClearCallbacks();
-    timing = raceTiming;
-    doneHandle = done;
-    doneHandle.Fire();
 }
 
 }  // namespace timetrial

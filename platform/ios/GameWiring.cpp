@@ -60,6 +60,7 @@
 #include "missions/jao/JaoA02.h"
 #include "missions/races/CheckpointCourses.h"
 #include "missions/races/RaceDistricts.h"
+#include "missions/time_trials/TimeTrials.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/jao/JaoA04.h"
 #include "missions/jao/JaoA05.h"
@@ -319,6 +320,11 @@ void WireGameLayers() {
     mxb07::RegisterMxb07Module();
     mxb08::RegisterMxb08Module();
     mxb11::RegisterMxb11Module();
+    timetrial01::RegisterTimeTrial01Module();
+    timetrial02::RegisterTimeTrial02Module();
+    timetrial03::RegisterTimeTrial03Module();
+    timetrial04::RegisterTimeTrial04Module();
+    timetrial05::RegisterTimeTrial05Module();
     xin02::RegisterXin02Module();
     zhoa01::RegisterZhoA01Module();
     rndch01::RegisterRndCh01Module();

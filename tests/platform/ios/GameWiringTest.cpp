@@ -89,6 +89,7 @@
 #include "missions/rampages/TankField.h"
 #include "missions/rampages/TurretRampage.h"
 #include "missions/rampages/ShootingRange.h"
+#include "missions/time_trials/TimeTrials.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -206,6 +207,11 @@ bool IsBuiltStoryRow(int32_t row) {
         mxb11::kDescriptor,
         hobotron::kDescriptor,
         shootingrange::kDescriptor,
+        timetrial01::kDescriptor,
+        timetrial02::kDescriptor,
+        timetrial03::kDescriptor,
+        timetrial04::kDescriptor,
+        timetrial05::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }
