@@ -225,6 +225,9 @@ void cAICopter::Setup(const ModelRequest& heliModel) {
 
     helicopter.SetDriveSpeed(MphToSpeed(kSetupMph));
     helicopter.DriveToPosition(kApproach, false, false, kDriveFlags, kDriveSpeed, kDriveValue);
+    // Its hits and its end count from take-off: the player dies with it
+    // even before the first route.
+    Restart();
 }
 
 void cAICopter::ShowDamageBar(bool on) {
