@@ -8,7 +8,9 @@
 
 #include "missions/jao/JaoB06Base.h"
 #include "missions/jao/JaoB06Copter.h"
+#include "missions/jao/JaoB06Enemy.h"
 #include "missions/jao/JaoB06Pier.h"
+#include "missions/jao/JaoB06Rocket.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,10 @@ using jaob06::cAISpawner;
 using jaob06::cHeliCam;
 using jaob06::cAIPier;
 using jaob06::cAttackWave;
+using jaob06::cAIRocket;
+using jaob06::cEnemyCopter;
+using jaob06::cFleePed;
+using jaob06::cRocketWave;
 using jaob06::cPierGoon;
 using jaob06::cSpawnGoon;
 using jaob06::Fx;
@@ -60,6 +66,7 @@ using jaob06::Fx;
 constexpr uint32_t kSeed = 279;
 constexpr int32_t kHelicopterModel = 3;
 constexpr int32_t kBoatModel = 11;
+constexpr int32_t kEnemyModel = 45;
 constexpr int32_t kPistol = 5;
 constexpr int32_t kPistolAmmo = 40;
 // On the base's ground east of its buildings, where the sectors round the
@@ -103,6 +110,18 @@ int32_t TimerTo(const cScriptProcessBase& process, std::string_view callback) {
         if (wait.callback != nullptr && std::string_view(wait.callback) == callback) return wait.dueFrame - Now();
     }
     return -1;
+}
+
+// The objective on screen is the mission text of the id.
+bool Shows(uint16_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* wanted = ScriptTextById(textId);
+    if (shown == nullptr || wanted == nullptr) return false;
+    while (*shown != 0 && *shown == *wanted) {
+        ++shown;
+        ++wanted;
+    }
+    return *shown == *wanted;
 }
 
 // The bars the HUD makes and the values each is given.
@@ -162,12 +181,15 @@ public:
     cHost() {
         helicopterModel.Request(kHelicopterModel);
         boatModel.Request(kBoatModel);
+        enemyModel.Request(kEnemyModel);
     }
     void Arrived() { ++arrivals; }
     void BaseDone() { ++baseReports; }
     void WaveDone() { ++waveReports; }
     void PierDone() { ++pierDone; }
     void PierEscaped() { ++pierEscaped; }
+    void EnemyThirdHit() { ++thirdHits; }
+    void EnemyDestroyed() { ++destroyed; }
     sCallbackHandle Handle(const sScriptFn<cHost>& fn) { return MakeCallback(fn); }
 
     int32_t arrivals = 0;
@@ -175,12 +197,17 @@ public:
     int32_t waveReports = 0;
     int32_t pierDone = 0;
     int32_t pierEscaped = 0;
+    int32_t thirdHits = 0;
+    int32_t destroyed = 0;
     ModelRequest helicopterModel;
     ModelRequest boatModel;
+    ModelRequest enemyModel;
     cAICopter copter;
     cAIBase base;
     cAttackWave wave;
     cAIPier pier;
+    cRocketWave rocketWave;
+    cEnemyCopter enemy;
 };
 
 class JaoB06PartsTest : public ::testing::Test {
@@ -195,11 +222,11 @@ protected:
         host = std::make_unique<cHost>();
         if (IsFadedOut(GetPlayer(0), true, false)) FadeIn(GetPlayer(0), 0, {}, false, true);
         RestPlayerAt(*sRunner, kNearBase, 5, true);
-        for (int32_t i = 0; i < 120 && !(host->helicopterModel.IsLoaded() && host->boatModel.IsLoaded()); ++i) {
-            sRunner->RunFrames(1);
-        }
-        ASSERT_TRUE(host->helicopterModel.IsLoaded());
-        ASSERT_TRUE(host->boatModel.IsLoaded());
+        const auto loaded = [&] {
+            return host->helicopterModel.IsLoaded() && host->boatModel.IsLoaded() && host->enemyModel.IsLoaded();
+        };
+        for (int32_t i = 0; i < 120 && !loaded(); ++i) sRunner->RunFrames(1);
+        ASSERT_TRUE(loaded());
     }
 
     void TearDown() override {
@@ -217,6 +244,8 @@ protected:
             if (goon.goon.IsValid()) goon.goon.Delete(0);
         }
         host->pier.Cleanup();
+        DeleteRocketWave();
+        DeleteEnemy();
         for (Vehicle& vehicle : made) {
             if (vehicle.IsValid()) vehicle.Delete(0);
         }
@@ -224,6 +253,31 @@ protected:
         gScriptMain.SwapManager().SetObjectGroupState(cAIBase::kObjectGroup, 0);
         HUDText::ResetAll();
         sRunner->RunFrames(2);
+    }
+
+    void DeleteRocketWave() {
+        cRocketWave& wave = host->rocketWave;
+        for (cAIRocket& man : wave.rocketMen) {
+            man.ClearCallbacks();
+            if (man.rocketMan.IsValid()) man.rocketMan.Delete(0);
+        }
+        for (cFleePed& ped : wave.bystanders) {
+            ped.ClearCallbacks();
+            if (ped.bystander.IsValid()) ped.bystander.Delete(0);
+        }
+        wave.Cleanup();
+        for (Ped& ped : madePeds) {
+            if (ped.IsValid()) ped.Delete(0);
+        }
+    }
+
+    void DeleteEnemy() {
+        cEnemyCopter& enemy = host->enemy;
+        Vehicle helicopter = enemy.helicopter;
+        Ped pilot = enemy.pilot;
+        enemy.Cleanup();
+        if (pilot.IsValid()) pilot.Delete(0);
+        if (helicopter.IsValid()) helicopter.Delete(0);
     }
 
     void DeleteBase() {
@@ -266,6 +320,7 @@ protected:
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
     std::unique_ptr<cHost> host;
     std::vector<Vehicle> made;
+    std::vector<Ped> madePeds;
 };
 
 std::unique_ptr<cHeadlessScriptRunner> JaoB06PartsTest::sRunner;
@@ -703,16 +758,6 @@ protected:
         sRunner->RunFrames(3);
     }
 
-    static bool Shows(uint16_t textId) {
-        const uint16_t* shown = GetCurrentObjectiveText();
-        const uint16_t* wanted = ScriptTextById(textId);
-        if (shown == nullptr || wanted == nullptr) return false;
-        while (*shown != 0 && *shown == *wanted) {
-            ++shown;
-            ++wanted;
-        }
-        return *shown == *wanted;
-    }
 };
 
 TEST_F(JaoB06PierTest, TheGoonsStandUntilThePlayerComesNearAndTheBoatsBerthAsHeReachesThePier) {
@@ -895,7 +940,8 @@ TEST_F(JaoB06PierTest, ADeadRunnerIsReplacedWhileHisBoatIsThere) {
     EXPECT_FALSE(boat.runner.IsValid() && boat.runner.IsAlive());
 }
 
-// Last in the program: the player dies with the helicopter.
+// The player dies with the helicopter; the world takes him back before
+// the next test.
 TEST_F(JaoB06PartsTest, TheHelicoptersDestructionKillsThePlayer) {
     SetUpCopter();
     ASSERT_TRUE(Player().IsAlive());
@@ -905,6 +951,226 @@ TEST_F(JaoB06PartsTest, TheHelicoptersDestructionKillsThePlayer) {
     // The world takes him back before the program ends.
     host->copter.Cleanup();
     RunUntil([] { return cMissionFrame::IsPlayerInPlay(); }, 900);
+}
+
+}  // namespace
+
+namespace {
+
+// --- the rocket men and the bystanders ------------------------------------------------------
+
+// The stand-in helicopter at a distance from a point along x, at its height.
+void HoldAt(const Vehicle& heli, const sFixedVector& point, double distance) {
+    heli.SetPosition({point.x + Fx(distance), point.y, point.z}, 0, 0);
+}
+
+TEST_F(JaoB06PartsTest, ARocketManSpawnsWithin75AndLocksOnWithinHisRadiusThenFiresAfterTenBeeps) {
+    const struct {
+        size_t man;
+        double radius;
+        uint16_t text;
+        bool hurt;
+    } cases[] = {{0, 40.0, 1343, false}, {1, 46.0, 1342, false}, {2, 56.0, 1341, false}, {1, 35.0, 1342, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("rocket man " + std::to_string(c.man) + (c.hurt ? ", helicopter hurt" : ""));
+        host = std::make_unique<cHost>();
+        const sFixedVector point = cRocketWave::kRocketPoints[c.man].point;
+        PutPlayer({point.x - Fx(8.0), point.y, 0});
+        const Vehicle heli = MakeVehicle(point);
+        if (c.hurt) heli.SetHealth(129);
+        HoldAt(heli, point, 80.0);
+        cAIRocket& man = host->rocketWave.rocketMen[c.man];
+        man.Setup(point, cRocketWave::kRocketPoints[c.man].radius, heli);
+        sRunner->RunFrames(3);
+        EXPECT_FALSE(man.rocketMan.IsValid()) << "beyond 75.0";
+        HoldAt(heli, point, 74.0);
+        ASSERT_TRUE(RunUntil([&] { return man.rocketMan.IsValid(); }, 5));
+        EXPECT_EQ(man.rocketMan.GetWeaponInSlot(cAIRocket::kLauncherSlot), cAIRocket::kLauncher);
+
+        HoldAt(heli, point, c.radius + 1.5);
+        sRunner->RunFrames(3);
+        EXPECT_EQ(man.lockOn, 0) << "outside his radius";
+        EXPECT_FALSE(man.marker.IsValid());
+        HoldAt(heli, point, c.radius - 1.5);
+        ASSERT_TRUE(RunUntil([&] { return man.lockOn > 0; }, 5));
+        const int32_t firstBeep = Now();
+        EXPECT_TRUE(man.marker.IsValid());
+        EXPECT_TRUE(Shows(c.text));
+        ASSERT_TRUE(RunUntil([&] { return TimerTo(man, "cAIRocket::Cleanup") >= 0; }, 130)) << "the shot";
+        EXPECT_EQ(man.lockOn, cAIRocket::kBeeps);
+        EXPECT_NEAR(Now() - firstBeep, 115, 2);
+        EXPECT_NEAR(TimerTo(man, "cAIRocket::Cleanup"), cAIRocket::kReleaseFrames, 2);
+        // Any damage to the helicopter lets him go.
+        Hit(heli, 1);
+        sRunner->RunFrames(3);
+        EXPECT_FALSE(man.rocketMan.IsValid());
+        EXPECT_EQ(FrameTimersOf(man), 0u);
+    }
+}
+
+TEST_F(JaoB06PartsTest, ARocketManHitBeforeHisShotFleesAndFiresNothing) {
+    const sFixedVector point = cRocketWave::kRocketPoints[1].point;
+    PutPlayer({point.x - Fx(8.0), point.y, 0});
+    const Vehicle heli = MakeVehicle(point);
+    HoldAt(heli, point, 20.0);
+    cAIRocket& man = host->rocketWave.rocketMen[1];
+    man.Setup(point, cRocketWave::kRocketPoints[1].radius, heli);
+    ASSERT_TRUE(RunUntil([&] { return man.lockOn > 0; }, 5)) << "near at once: spawned and locking on";
+    sRunner->RunFrames(40);
+    const Ped kept = man.rocketMan;
+    madePeds.push_back(kept);
+    Hit(man.rocketMan, 1);
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(man.rocketMan.IsValid()) << "let go";
+    const int32_t beeps = man.lockOn;
+    EXPECT_LT(beeps, cAIRocket::kBeeps);
+    sRunner->RunFrames(130);
+    EXPECT_EQ(man.lockOn, beeps) << "no more beeps";
+    EXPECT_EQ(FrameTimersOf(man), 0u) << "no rocket to come";
+    EXPECT_TRUE(kept.IsAlive());
+}
+
+TEST_F(JaoB06PartsTest, ABystanderFleesTheHelicopterWithin50AndGoesOnceFarAndOutOfSight) {
+    const sFixedVector point = cRocketWave::kBystanderPoints[4];
+    PutPlayer({point.x - Fx(90.0), point.y, 0});
+    const Vehicle heli = MakeVehicle(point);
+    HoldAt(heli, point, 90.0);
+    cFleePed& ped = host->rocketWave.bystanders[4];
+    ped.Setup(point, heli);
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(ped.bystander.IsValid());
+    HoldAt(heli, point, 60.0);
+    ASSERT_TRUE(RunUntil([&] { return ped.bystander.IsValid(); }, 5)) << "made within 75.0";
+    sRunner->RunFrames(5);
+    EXPECT_FALSE(ped.marker.IsValid()) << "not fleeing beyond 50.0";
+    HoldAt(heli, point, 30.0);
+    ASSERT_TRUE(RunUntil([&] { return ped.marker.IsValid(); }, 5));
+    const Ped kept = ped.bystander;
+    HoldAt(heli, point, -70.0);
+    ASSERT_TRUE(RunUntil([&] { return !ped.helicopter.IsValid(); }, 10)) << "let go beyond 50.0";
+    ASSERT_FALSE(kept.IsOnScreen());
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(ped.bystander.IsValid()) << "deleted off screen";
+}
+
+// --- the enemy helicopter -------------------------------------------------------------------
+
+class JaoB06EnemyTest : public JaoB06PartsTest {
+protected:
+    void SetUpEnemy() {
+        PutPlayer(At(-2200.0, -1440.0));
+        target = MakeVehicle(At(-2190.0, -1440.0, 30.0));
+        cEnemyCopter& enemy = host->enemy;
+        enemy.Setup(host->enemyModel, target);
+        enemy.thirdHitReport = host->Handle(MVK_SCRIPT_FN(cHost::EnemyThirdHit));
+        enemy.destroyedReport = host->Handle(MVK_SCRIPT_FN(cHost::EnemyDestroyed));
+        sRunner->RunFrames(2);
+    }
+    Vehicle target;
+};
+
+TEST_F(JaoB06EnemyTest, ItStartsWestWithItsPilotAndGunnersAndCloses) {
+    SetUpEnemy();
+    const cEnemyCopter& enemy = host->enemy;
+    ASSERT_TRUE(enemy.helicopter.IsValid());
+    EXPECT_LT(Distance(enemy.helicopter.GetPosition(), cEnemyCopter::kStart), 3 * kFixedOne);
+    EXPECT_NEAR(enemy.helicopter.GetHeading(), cEnemyCopter::kStartHeading, 2);
+    EXPECT_TRUE(enemy.helicopter.GetDriver(false).Equals(enemy.pilot));
+    EXPECT_EQ(enemy.pilot.GetPedType(), cEnemyCopter::kPilotPed);
+    for (const Ped* gunner : {&enemy.gunner1, &enemy.gunner2}) {
+        ASSERT_TRUE(gunner->IsValid());
+        EXPECT_EQ(gunner->GetPedType(), cEnemyCopter::kGunnerPed);
+        EXPECT_TRUE(gunner->IsAttached());
+        EXPECT_EQ(gunner->GetWeaponInSlot(cEnemyCopter::kGunnerSlot), cEnemyCopter::kGunnerWeapon);
+    }
+    EXPECT_TRUE(enemy.marker.IsValid());
+    EXPECT_TRUE(InState(enemy, "State_GoToWaypoint"));
+    enemy.helicopter.SetPosition(cEnemyCopter::kApproach, 0, 0);
+    ASSERT_TRUE(RunUntil([&] { return TimerTo(enemy, "cEnemyCopter::TrackUpdate") >= 0; }, 5))
+        << "at the approach it goes for the player";
+}
+
+TEST_F(JaoB06EnemyTest, ThreeRocketHitsTakeItDownTo30AndStopItsPilot) {
+    SetUpEnemy();
+    cEnemyCopter& enemy = host->enemy;
+    const Vehicle& heli = enemy.helicopter;
+    Hit(heli, 1);
+    Hit(heli, 10);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(enemy.hits, 0) << "only rockets count";
+    EXPECT_EQ(heli.GetHealth(), 255);
+    const struct {
+        int32_t health;
+        int32_t countdown;
+    } hits[] = {{130, 4}, {80, 3}, {30, -1}};
+    for (size_t h = 0; h < 3; ++h) {
+        SCOPED_TRACE("hit " + std::to_string(h + 1));
+        enemy.burst = 12;
+        Hit(heli, cEnemyCopter::kRocketDamage);
+        sRunner->RunFrames(2);
+        EXPECT_EQ(enemy.hits, static_cast<int32_t>(h) + 1);
+        EXPECT_EQ(heli.GetHealth(), hits[h].health);
+        EXPECT_EQ(enemy.burst, 0) << "a hit stops the burst";
+        if (hits[h].countdown > 0) {
+            EXPECT_EQ(enemy.fireCountdown, hits[h].countdown);
+            EXPECT_TRUE(InState(enemy, "State_Evade"));
+            EXPECT_EQ(host->thirdHits, 0);
+        }
+    }
+    EXPECT_EQ(host->thirdHits, 1);
+    EXPECT_FALSE(enemy.marker.IsValid());
+    EXPECT_TRUE(heli.IsAlive()) << "the third hit does not destroy it";
+    EXPECT_EQ(FrameTimersOf(enemy), 0u) << "its state loop is over";
+    Hit(heli, cEnemyCopter::kRocketDamage);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(enemy.hits, 3) << "later hits are ignored";
+    EXPECT_EQ(heli.GetHealth(), 30);
+    EXPECT_EQ(host->destroyed, 0);
+
+    const Ped pilot = enemy.pilot;
+    heli.SetHealth(0);
+    ASSERT_TRUE(RunUntil([&] { return host->destroyed > 0; }, 5));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(host->destroyed, 1);
+    EXPECT_EQ(host->thirdHits, 1);
+    EXPECT_FALSE(pilot.IsAlive()) << "its pilot dies with it";
+}
+
+// Bursts by the visits of the idle: the first at the fifth, then every 5 - hits.
+TEST_F(JaoB06EnemyTest, ItFiresThirtyFrameBurstsFromTheFifthIdleVisitOn) {
+    SetUpEnemy();
+    cEnemyCopter& enemy = host->enemy;
+    for (int32_t visit = 1; visit <= 4; ++visit) {
+        enemy.SetState(MVK_SCRIPT_FN(cEnemyCopter::State_Idle));
+        EXPECT_EQ(enemy.burst, 0) << "visit " << visit;
+    }
+    enemy.SetState(MVK_SCRIPT_FN(cEnemyCopter::State_Idle));
+    EXPECT_EQ(enemy.burst, cEnemyCopter::kBurstFrames - 1) << "the fifth visit fires";
+    EXPECT_EQ(enemy.fireCountdown, 5);
+    sRunner->RunFrames(cEnemyCopter::kBurstFrames + 2);
+    EXPECT_EQ(enemy.burst, 0) << "thirty frames";
+
+    Hit(enemy.helicopter, cEnemyCopter::kRocketDamage);
+    sRunner->RunFrames(2);
+    ASSERT_EQ(enemy.fireCountdown, 4);
+    for (int32_t visit = 1; visit <= 3; ++visit) enemy.SetState(MVK_SCRIPT_FN(cEnemyCopter::State_Idle));
+    EXPECT_EQ(enemy.burst, 0);
+    enemy.SetState(MVK_SCRIPT_FN(cEnemyCopter::State_Idle));
+    EXPECT_GT(enemy.burst, 0) << "the fourth visit after the first hit";
+    EXPECT_EQ(enemy.fireCountdown, 4) << "5 - 1 hit";
+}
+
+TEST_F(JaoB06EnemyTest, OneThatIsGoneCountsAsDestroyed) {
+    SetUpEnemy();
+    cEnemyCopter& enemy = host->enemy;
+    Ped pilot = enemy.pilot;
+    madePeds.push_back(pilot);
+    enemy.helicopter.Delete(0);
+    enemy.SetState(MVK_SCRIPT_FN(cEnemyCopter::State_TrackPlayer));
+    ASSERT_TRUE(RunUntil([&] { return host->destroyed > 0; }, 3));
+    enemy.SetState(MVK_SCRIPT_FN(cEnemyCopter::State_Idle));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(host->destroyed, 1) << "once";
 }
 
 }  // namespace
