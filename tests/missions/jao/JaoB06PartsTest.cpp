@@ -11,6 +11,7 @@
 #include "missions/jao/JaoB06Enemy.h"
 #include "missions/jao/JaoB06Pier.h"
 #include "missions/jao/JaoB06Rocket.h"
+#include "missions/jao/JaoB06Scenes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,9 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/vehicles/Heli.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/main/MainScript.h"
 #include "platform/ios/base/EnginePlatform.h"
@@ -41,6 +44,7 @@
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptSequences.h"
 #include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -190,6 +194,13 @@ public:
     void PierEscaped() { ++pierEscaped; }
     void EnemyThirdHit() { ++thirdHits; }
     void EnemyDestroyed() { ++destroyed; }
+    void BaseSetup() { baseSetupFrame = static_cast<int32_t>(ScriptFrameCounter()); }
+    void HeliSetup() { heliSetupFrame = static_cast<int32_t>(ScriptFrameCounter()); }
+    void SceneDone() {
+        ++sceneDone;
+        doneFrame = static_cast<int32_t>(ScriptFrameCounter());
+    }
+    void OutroSetup() { outroSetupFrame = static_cast<int32_t>(ScriptFrameCounter()); }
     sCallbackHandle Handle(const sScriptFn<cHost>& fn) { return MakeCallback(fn); }
 
     int32_t arrivals = 0;
@@ -199,6 +210,11 @@ public:
     int32_t pierEscaped = 0;
     int32_t thirdHits = 0;
     int32_t destroyed = 0;
+    int32_t baseSetupFrame = -1;
+    int32_t heliSetupFrame = -1;
+    int32_t outroSetupFrame = -1;
+    int32_t doneFrame = -1;
+    int32_t sceneDone = 0;
     ModelRequest helicopterModel;
     ModelRequest boatModel;
     ModelRequest enemyModel;
@@ -208,6 +224,8 @@ public:
     cAIPier pier;
     cRocketWave rocketWave;
     cEnemyCopter enemy;
+    jaob06::cCutscene_Intro intro;
+    jaob06::cCutscene_Outro outro;
 };
 
 class JaoB06PartsTest : public ::testing::Test {
@@ -1171,6 +1189,190 @@ TEST_F(JaoB06EnemyTest, OneThatIsGoneCountsAsDestroyed) {
     enemy.SetState(MVK_SCRIPT_FN(cEnemyCopter::State_Idle));
     sRunner->RunFrames(3);
     EXPECT_EQ(host->destroyed, 1) << "once";
+}
+
+}  // namespace
+
+namespace {
+
+// --- the scenes -----------------------------------------------------------------------------
+
+using jaob06::cCutscene_Intro;
+using jaob06::cCutscene_Outro;
+
+enum class eWay : uint8_t { kPlayed, kTapped, kHeld, kMissing };
+constexpr eWay kWays[] = {eWay::kPlayed, eWay::kTapped, eWay::kHeld, eWay::kMissing};
+const char* WayName(eWay way) {
+    switch (way) {
+        case eWay::kPlayed: return "played";
+        case eWay::kTapped: return "tapped";
+        case eWay::kHeld: return "held";
+        case eWay::kMissing: return "missing";
+    }
+    return "";
+}
+
+constexpr int32_t kSceneLimit = 2400;
+constexpr int32_t kPressEvery = 4;
+constexpr uint16_t kTapButton = 1;
+
+TEST(JaoB06Landing, TheDescentBobsDownToThePadAndTheClimbSpeedsUp) {
+    int32_t lift = cCutscene_Intro::kStartLift;
+    int32_t steps = 0;
+    while (lift > 0 && steps < 200) {
+        const int32_t before = lift;
+        lift = jaob06::StepLanding(lift);
+        const int32_t drop = before - lift;
+        EXPECT_TRUE(drop == 490 || drop == 409 || drop == 328) << "step " << steps << ": " << drop;
+        ++steps;
+    }
+    EXPECT_LE(lift, 0);
+    EXPECT_GT(steps, 80) << "a descent of 10.0 at most 0.12 a frame";
+
+    jaob06::sTakeOff t{};
+    const struct {
+        int32_t from;
+        int32_t grows;
+    } stages[] = {{0, 409}, {Fx(2.0), 614}, {Fx(6.0), 1105}};
+    for (const auto& stage : stages) {
+        t = {stage.from, 0, 0};
+        jaob06::StepTakeOff(t);
+        EXPECT_LE(std::abs(t.lift - stage.from - stage.grows), 81) << stage.from;
+        EXPECT_EQ(t.pitch, -Fx(0.25));
+    }
+}
+
+class JaoB06SceneTest : public JaoB06PartsTest {
+protected:
+    void TearDown() override {
+        ClearSequenceFilesMissing();
+        RestorePlayerControl(0, 0);
+        if (Player().IsAttached()) Player().Detach();
+        Player().SetActive(true);
+        if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(kNearBase, 1, 0);
+        JaoB06PartsTest::TearDown();
+    }
+
+    // Runs until the scene's done report, pressing skip or hold while it
+    // plays for a tapped or held way.
+    bool RunScene(eWay way, const cScriptSequenceBase& scene, const int32_t* slots, size_t slotCount) {
+        bool pressed = false;
+        for (int32_t f = 0; f < kSceneLimit && host->sceneDone == 0; ++f) {
+            if ((way == eWay::kTapped || way == eWay::kHeld) && f % kPressEvery == 0 &&
+                !IsFading(GetPlayer(0), true, true)) {
+                for (size_t i = 0; i < slotCount; ++i) {
+                    sSequence* s = slots[i] >= 0 ? scene.Slot(slots[i]) : nullptr;
+                    if (s == nullptr || s->playing == 0) continue;
+                    if (way == eWay::kHeld) {
+                        s->holdSkipRequest = 1;
+                    } else {
+                        PadInput().InjectButtons(0, kTapButton);
+                    }
+                    pressed = true;
+                }
+            }
+            sRunner->RunFrames(1);
+        }
+        if (way == eWay::kTapped || way == eWay::kHeld) {
+            EXPECT_TRUE(pressed);
+        }
+        sRunner->RunFrames(30);
+        return host->sceneDone == 1;
+    }
+
+    static void MissingFiles(std::initializer_list<std::string_view> names) {
+        const std::vector<std::string_view> list(names);
+        SetSequenceFilesMissing(list);
+    }
+};
+
+TEST_F(JaoB06SceneTest, TheIntroLandsFliesSouthAndReportsBaseHelicopterAndEndInTurn) {
+    for (const eWay way : kWays) {
+        SCOPED_TRACE(WayName(way));
+        host = std::make_unique<cHost>();
+        ClearSequenceFilesMissing();
+        if (way == eWay::kMissing) MissingFiles({jaob06::kHelipadScene, jaob06::kHappinessScene});
+        cCutscene_Intro& intro = host->intro;
+        intro.Start(host->helicopterModel, host->Handle(MVK_SCRIPT_FN(cHost::BaseSetup)),
+                    host->Handle(MVK_SCRIPT_FN(cHost::HeliSetup)), host->Handle(MVK_SCRIPT_FN(cHost::SceneDone)));
+        ASSERT_TRUE(intro.helicopter.IsValid());
+        EXPECT_TRUE(intro.bao.IsValid() && intro.vivir.IsValid());
+        const int32_t slots[] = {intro.padSlot, intro.flightSlot};
+        ASSERT_TRUE(RunScene(way, intro, slots, 2)) << "the intro ends once";
+        EXPECT_GE(host->baseSetupFrame, 0);
+        EXPECT_GT(host->heliSetupFrame, host->baseSetupFrame) << "the base first, the helicopter at the close";
+        EXPECT_GE(host->doneFrame, host->heliSetupFrame + 30);
+        EXPECT_FALSE(intro.helicopter.IsValid()) << "the flight's helicopter is gone";
+        EXPECT_FALSE(Player().IsAttached());
+        EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false));
+        sRunner->RunFrames(10);
+        EXPECT_EQ(host->sceneDone, 1);
+    }
+}
+
+// The stand-in scene's cues come too close for the whole descent: the
+// landing is run from its cue alone.
+TEST_F(JaoB06SceneTest, TheLandingBobsDownOntoThePadAndTurnsTheHelicopter) {
+    cCutscene_Intro& intro = host->intro;
+    intro.model.Request(host->helicopterModel.GetIndex());
+    intro.motion = {cCutscene_Intro::kStartLift, 0, cCutscene_Intro::kStartHeading};
+    intro.Setup();
+    ASSERT_TRUE(intro.helicopter.IsValid());
+    EXPECT_EQ(intro.helicopter.GetPosition().z, cCutscene_Intro::kPadHeight + cCutscene_Intro::kStartLift);
+    EXPECT_TRUE(intro.helicopter.GetDriver(false).Equals(intro.bao)) << "Bao flies it in";
+    intro.LandCopter();
+    int32_t lowest = intro.helicopter.GetPosition().z;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            lowest = std::min(lowest, intro.helicopter.GetPosition().z);
+            return intro.landed != 0;
+        },
+        150));
+    EXPECT_LE(intro.motion.lift, 0);
+    EXPECT_NEAR(intro.helicopter.GetHeading(), cCutscene_Intro::kLandedHeading, 1);
+    EXPECT_LT(lowest, cCutscene_Intro::kPadHeight + Fx(0.5));
+    EXPECT_EQ(FrameTimersOf(intro), 0u) << "the descent is over";
+    for (Ped* ped : {&intro.bao, &intro.vivir}) {
+        if (ped->IsValid()) ped->Delete(0);
+    }
+    intro.helicopter.Delete(0);
+}
+
+TEST_F(JaoB06SceneTest, TheFlightStepsSouthToItsLastStep) {
+    cCutscene_Intro& intro = host->intro;
+    intro.helicopter = MakeVehicle(cCutscene_Intro::kFlightStart);
+    intro.flightSteps = cCutscene_Intro::kFlightSteps;
+    intro.MoveHeli();
+    EXPECT_EQ(intro.helicopter.GetPosition().y, cCutscene_Intro::kFlightY0 - 2353 * cCutscene_Intro::kFlightSteps);
+    EXPECT_NEAR(intro.helicopter.GetPosition().y / 4096.0, -1686.22, 0.01);
+    EXPECT_EQ(FrameTimersOf(intro), 0u) << "the last step";
+}
+
+TEST_F(JaoB06SceneTest, TheOutroLandsAndASkipTakesThePlayerOutAtTheSide) {
+    for (const eWay way : kWays) {
+        SCOPED_TRACE(WayName(way));
+        host = std::make_unique<cHost>();
+        ClearSequenceFilesMissing();
+        if (way == eWay::kMissing) MissingFiles({jaob06::kOutroScene});
+        cCutscene_Outro& outro = host->outro;
+        outro.Start(host->helicopterModel, host->Handle(MVK_SCRIPT_FN(cHost::OutroSetup)),
+                    host->Handle(MVK_SCRIPT_FN(cHost::SceneDone)));
+        ASSERT_TRUE(RunUntil([&] { return host->outroSetupFrame >= 0; }, 60)) << "the set-up at the dark point";
+        sRunner->RunFrames(1);
+        EXPECT_TRUE(Player().GetVehicle().IsValid()) << "he sits in the outro's helicopter";
+        const int32_t slots[] = {outro.slot};
+        ASSERT_TRUE(RunScene(way, outro, slots, 1));
+        EXPECT_FALSE(outro.helicopter.IsValid());
+        EXPECT_FALSE(outro.bao.IsValid());
+        if (way == eWay::kPlayed) {
+            EXPECT_EQ(outro.skipped, 0);
+            continue;
+        }
+        EXPECT_EQ(outro.skipped, 1) << "a tap, a hold and a missing file all end through the skip";
+        EXPECT_FALSE(Player().GetVehicle().IsValid());
+        EXPECT_LT(Distance2D(Player().GetPosition(), cCutscene_Outro::kSkipSpot), kFixedOne);
+        EXPECT_NEAR(Player().GetHeading(), cCutscene_Outro::kSkipHeading, 2);
+    }
 }
 
 }  // namespace
