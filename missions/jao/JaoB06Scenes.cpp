@@ -144,6 +144,16 @@ void cCutscene_Intro::Setup() {
     bao.WarpIntoVehicle(helicopter, 0, 0);
 }
 
+void cCutscene_Intro::Stop() {
+    ClearCallbacks();
+    if (Player().IsAttached()) Player().Detach();
+    Player().SetActive(true);
+    if (area.IsValid()) area.Location::Clear();
+    Remove(bao);
+    Remove(vivir);
+    Remove(helicopter);
+}
+
 void cCutscene_Intro::PlaceOverPad() const {
     helicopter.SetPosition({kPad.x, kPad.y, kPadHeight + motion.lift}, 0, 0);
 }
@@ -304,6 +314,15 @@ void cCutscene_Outro::Start(const ModelRequest& heliModel, const sCallbackHandle
     SetSequenceCallback(slot, kPlayedEnd, done);
     StartFadeOutAndFadeIn(fade, MakeCallback(MVK_SCRIPT_FN(cCutscene_Outro::OutroSetup)),
                           MakeCallback(MVK_SCRIPT_FN(cCutscene_Outro::OutroPlay)), 0, 1, kFadeFrames);
+}
+
+void cCutscene_Outro::Stop() {
+    ClearCallbacks();
+    if (helicopter.IsValid() && Player().GetVehicle().Equals(helicopter)) Player().WarpOutOfVehicleTo(kSkipSpot, 1, 1);
+    Player().SetActive(true);
+    if (area.IsValid()) area.Location::Clear();
+    Remove(bao);
+    Remove(helicopter);
 }
 
 void cCutscene_Outro::OutroSetup() {

@@ -75,6 +75,9 @@ public:
     void Start(const ModelRequest& heliModel, const sCallbackHandle& baseHandle, const sCallbackHandle& heliHandle,
                const sCallbackHandle& doneHandle);
     void Setup();
+    // An ending during the intro: the player let go of its helicopter and
+    // active again, its people and helicopter gone.
+    void Stop();
 
     void LandCopter();
     void BaoExitVehicle();
@@ -124,6 +127,9 @@ public:
     FadeOutAndFadeIn* fade = nullptr;
 
     void Start(const ModelRequest& heliModel, const sCallbackHandle& setupHandle, const sCallbackHandle& doneHandle);
+    // An ending during the outro: the player out of its helicopter, which
+    // goes with Bao.
+    void Stop();
 
     void OutroSetup();
     void OutroPlay();
