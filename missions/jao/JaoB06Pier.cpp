@@ -22,6 +22,14 @@ constexpr int32_t kLastGoon = 3;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
+// Where the player is, for the pier's triggers: an attached entity's
+// triggers are never tested (its carrier moves it), so the player riding
+// the helicopter is watched through the helicopter.
+const Entity& PlayerCarrier(const Vehicle& helicopter) {
+    if (Player().IsAttached() && helicopter.IsValid()) return helicopter;
+    return Player();
+}
+
 void Mark(Marker& marker, const Entity& entity, bool full) {
     marker = CreateMarkerOnEntity(entity, kMarkerKind, 1);
     if (!marker.IsValid()) return;
@@ -317,14 +325,15 @@ void cAIPier::State_StageOne() {
         goon.report = MakeCallback(MVK_SCRIPT_FN(cAIPier::TargetKilled));
         goon.Spawn(true);
     }
-    Player().OnNearPoint(kGoonTrigger, kGoonTriggerReach, MakeCallback(MVK_SCRIPT_FN(cAIPier::ActivateGoons)));
+    PlayerCarrier(helicopter).OnNearPoint(kGoonTrigger, kGoonTriggerReach,
+                                          MakeCallback(MVK_SCRIPT_FN(cAIPier::ActivateGoons)));
 }
 
 void cAIPier::ActivateGoons() {
     ClearCallbacks();
     for (cPierGoon& goon : goons) goon.Activate();
     ArmGoonReports();
-    Player().OnNearPoint(kCentre, kCentreReach, MakeCallback(MVK_SCRIPT_FN(cAIPier::ActivateArea)));
+    PlayerCarrier(helicopter).OnNearPoint(kCentre, kCentreReach, MakeCallback(MVK_SCRIPT_FN(cAIPier::ActivateArea)));
 }
 
 void cAIPier::ActivateArea() {

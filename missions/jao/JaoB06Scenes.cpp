@@ -243,7 +243,9 @@ void cCutscene_Intro::PlayNextSequence() {
     bao.Assign(creation::CreatePedInVehicle(kPilotPed, helicopter, 0, 0, 0));
     Player().AttachTo(helicopter, {0, 0, 0}, kAttachFollow);
     Player().SetActive(false);
-    Player().OnNearPoint(kArmourSpot, kArmourReach, MakeCallback(MVK_SCRIPT_FN(cCutscene_Intro::ClearArmour)));
+    // The player rides it: an attached entity's own triggers are never
+    // tested.
+    helicopter.OnNearPoint(kArmourSpot, kArmourReach, MakeCallback(MVK_SCRIPT_FN(cCutscene_Intro::ClearArmour)));
     MoveHeli();
     PlaySequence(flightSlot, kFlightCaption, kHeadingStyle, true, false, true, true);
 }

@@ -9,13 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/SoundManager.h"
 #include "engine/core/Entity.h"
+#include "engine/peds/Player.h"
+#include "engine/peds/PopulationSpawner.h"
+#include "missions/main/ContextHelp.h"
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
@@ -23,6 +28,8 @@
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptSwitches.h"
 #include "tests/missions/MissionKit.h"
@@ -130,6 +137,57 @@ bool DestroyEnemy() {
     return true;
 }
 
+// The three boats get away one after the other.
+bool BoatsEscape() {
+    cJAO_B06* mission = Mission();
+    if (mission == nullptr) return false;
+    for (jaob06::cAIBoat& boat : mission->pier.boats) {
+        if (boat.BoatLive()) boat.HasEscaped();
+    }
+    return true;
+}
+bool DestroyHelicopter() {
+    cJAO_B06* mission = Mission();
+    if (mission == nullptr || !mission->copter.helicopter.IsValid()) return false;
+    mission->copter.helicopter.SetHealth(0);
+    return true;
+}
+
+// What the fail fade and the clean-up left, read while the screen is dark.
+struct sSeen {
+    sFixedVector spot{};
+    int32_t heading = -1;
+    int32_t group = -1;
+    bool attached = true;
+    bool doorGunner = true;
+    int32_t pedPercent = -1;
+    int32_t carPercent = -1;
+    int32_t policePercent = -1;
+    int32_t pitchOffset = -1;
+    bool helpHeld = true;
+    bool dark = false;
+};
+sSeen gSeen;
+bool NoteFailFade() {
+    cJAO_B06* mission = Mission();
+    cPlayer* player = Player().GetPlayer();
+    if (mission == nullptr || player == nullptr) return false;
+    gSeen.spot = Player().GetPosition();
+    gSeen.heading = Player().GetHeading();
+    for (const sSwapEntry& entry : gScriptMain.SwapManager().Entries()) {
+        if (entry.group == jaob06::kObjectGroup) gSeen.group = static_cast<int32_t>(entry.state);
+    }
+    gSeen.attached = Player().IsAttached();
+    gSeen.doorGunner = player->ScriptSettings().doorGunner != 0;
+    gSeen.pedPercent = player->Spawner().pedDensityPercent;
+    gSeen.carPercent = player->Spawner().vehicleDensityPercent;
+    gSeen.policePercent = player->Spawner().policePercent;
+    gSeen.pitchOffset = SoundManager().ScriptSwitches().entityPitchOffset;
+    gSeen.helpHeld = ContextHelp().IsHold();
+    gSeen.dark = IsFadedOut(GetPlayer(0), true, false);
+    return true;
+}
+
 std::vector<sKitStep> UpToPier() {
     std::vector<sKitStep> steps{
         Await("cJAO_B06::State_AttackBase", 3600), Act(FlyToApproach), Frames(5), Act(ShootTarget),
@@ -232,7 +290,8 @@ TEST_F(JaoB06Test, ThePassRidesEveryStageToTheOutroAndLeavesTheBaseBurnt) {
     for (const char* stage : {"cJAO_B06::State_AttackBase", "cJAO_B06::State_WaveOne", "cJAO_B06::State_GoToCourtyard",
                               "cJAO_B06::State_WaveTwo", "cJAO_B06::State_AttackPier", "cJAO_B06::State_AttackBoats",
                               "cJAO_B06::State_GoToStatue", "cJAO_B06::State_FinalAssault",
-                              "cJAO_B06::State_ReturnHome", "cJAO_B06::State_Passed"}) {
+                              "cJAO_B06::State_ReturnHome", "cJAO_B06::State_Passed",
+                              "cAIPier::State_StageTwo"}) {
         EXPECT_NE(std::find(trace.states.begin(), trace.states.end(), stage), trace.states.end()) << stage;
     }
     for (const char* scene : {jaob06::kHelipadScene, jaob06::kHappinessScene, jaob06::kOutroScene}) {
@@ -246,6 +305,42 @@ TEST_F(JaoB06Test, ThePassRidesEveryStageToTheOutroAndLeavesTheBaseBurnt) {
     }
     EXPECT_TRUE(burnt) << "group 12 keeps its state after the pass";
     EXPECT_FALSE(Player().IsAttached());
+}
+
+// The third boat's escape: the clean-up, the fade, the player put by the
+// contact's, and (0, 3, 1344); the base goes back as it was.
+TEST_F(JaoB06Test, TheThirdEscapeFailsAfterTheFadeWithThePlayerAtTheFailSpot) {
+    ASSERT_TRUE(sWarmUpCompleted) << JoinedFailures(sWarmUpFailures);
+    gSeen = {};
+    std::vector<sKitStep> steps = UpToPier();
+    const std::vector<sKitStep> rest{Act(FlyOver<-2142, -1584>), Frames(3), Act(FlyOver<-2065, -1610>), Frames(5),
+                                     Act(ShootPierGoons), Frames(70), Act(ShootPierGoons), Frames(70),
+                                     Act(ShootPierGoons), Frames(5), Await("cJAO_B06::State_AttackBoats", 60),
+                                     Frames(3), Act(BoatsEscape), Await("cJAO_B06::State_FailEscaped", 10),
+                                     Frames(40), Act(NoteFailFade)};
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    const std::vector<std::string> failures =
+        cMissionKit(*sRunner).Run(Mission969(steps, {false, 3, jaob06::kEscapedText}), {});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.dark) << "behind the fade";
+    EXPECT_LT(std::abs(gSeen.spot.x - jaob06::kFailSpot.x) + std::abs(gSeen.spot.y - jaob06::kFailSpot.y), kFixedOne);
+    EXPECT_NEAR(gSeen.heading, jaob06::kFailHeading, 2);
+    EXPECT_EQ(gSeen.group, 0) << "the base's group back to 0";
+    EXPECT_FALSE(gSeen.attached);
+    EXPECT_FALSE(gSeen.doorGunner);
+    EXPECT_EQ(gSeen.pedPercent, 100);
+    EXPECT_EQ(gSeen.carPercent, 100);
+    EXPECT_EQ(gSeen.policePercent, 100);
+    EXPECT_EQ(gSeen.pitchOffset, 0);
+    EXPECT_FALSE(gSeen.helpHeld);
+}
+
+TEST_F(JaoB06Test, TheHelicoptersDestructionKillsThePlayerAndFailsTheMission) {
+    ASSERT_TRUE(sWarmUpCompleted) << JoinedFailures(sWarmUpFailures);
+    const std::vector<sKitStep> steps{Await("cJAO_B06::State_AttackBase", 3600), Act(FlyToApproach), Frames(5),
+                                      Act(DestroyHelicopter), Frames(10)};
+    const std::vector<std::string> failures = cMissionKit(*sRunner).Run(Mission969(steps, {false, 0, 0}), {});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 class JaoB06RunsTest : public JaoB06Test, public ::testing::WithParamInterface<int32_t> {};
