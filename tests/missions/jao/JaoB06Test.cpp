@@ -25,6 +25,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "missions/main/MissionTables.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
@@ -304,6 +305,7 @@ TEST_F(JaoB06Test, ThePassRidesEveryStageToTheOutroAndLeavesTheBaseBurnt) {
         if (entry.group == jaob06::kObjectGroup) burnt = entry.state == 1;
     }
     EXPECT_TRUE(burnt) << "group 12 keeps its state after the pass";
+    EXPECT_EQ(MissionRewardCash(jaob06::kMissionId), 250u) << "the pass's reward, which the kit sees paid once";
     EXPECT_FALSE(Player().IsAttached());
 }
 
