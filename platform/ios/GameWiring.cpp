@@ -70,6 +70,7 @@
 #include "missions/jao/JaoB04.h"
 #include "missions/jao/JaoB05.h"
 #include "missions/jao/JaoB07.h"
+#include "missions/jao/JaoB06.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -308,6 +309,7 @@ void WireGameLayers() {
     jaob04::RegisterJaoB04Module();
     jaob05::RegisterJaoB05Module();
     jaob07::RegisterJaoB07Module();
+    jaob06::RegisterJaoB06Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
     racescentre::RegisterRacesCentreModule();
