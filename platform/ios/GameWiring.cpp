@@ -67,6 +67,7 @@
 #include "missions/jao/JaoB02.h"
 #include "missions/jao/JaoB03.h"
 #include "missions/jao/JaoB05.h"
+#include "missions/jao/JaoC02.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -289,6 +290,7 @@ void WireGameLayers() {
     jaob02::RegisterJaoB02Module();
     jaob03::RegisterJaoB03Module();
     jaob05::RegisterJaoB05Module();
+    jaoc02::RegisterJaoC02Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
     racescentre::RegisterRacesCentreModule();

@@ -42,6 +42,7 @@
 #include "missions/jao/JaoB02.h"
 #include "missions/jao/JaoB03.h"
 #include "missions/jao/JaoB05.h"
+#include "missions/jao/JaoC02.h"
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
 #include "missions/kor_xin/KORB01.h"
@@ -157,6 +158,7 @@ bool IsBuiltStoryRow(int32_t row) {
         jaob02::kDescriptor,
         jaob03::kDescriptor,
         jaob05::kDescriptor,
+        jaoc02::kDescriptor,
         rndch01::kModule.descriptor,
         rndch02::kModule.descriptor,
         korb01::kDescriptor,
