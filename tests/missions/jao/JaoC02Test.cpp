@@ -275,6 +275,8 @@ constexpr int32_t kRunChunks = 16;
 
 TEST_P(JaoC02RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(sMission, sTrace);
+    // Every shard has runs of its own.
+    ASSERT_GE(all.size(), static_cast<size_t>(kRunChunks));
     const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(sMission, runs);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
