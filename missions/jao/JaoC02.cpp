@@ -259,7 +259,13 @@ void cJAO_C02::Callback_AtWarehouse() {
     BeginScriptCameraShot(GetPlayer(0), true, 0);
     FadeOutNow(GetPlayer(0), kFadeFrames, true, false);
     SetStaticCamera(GetPlayer(0), kDoorCameraFrom, kDoorCameraTo, kFadeFrames, 0);
-    gScriptMain.SwapManager().Interior().OpenDoors();
+    // The swap manager looks for an entrance near the player only every
+    // few frames: a player who came to the door quickly would find its
+    // handler without the warehouse's doors, and their set-up would then
+    // close them again.
+    cScriptSwapManager& swaps = gScriptMain.SwapManager();
+    if (!swaps.Interior().IsActive()) swaps.Scan();
+    swaps.Interior().OpenDoors();
     SetObjectGroupState(kWarehouseGroup, 1);
     WaitFrames(kHandOverFrames, MakeCallback(MVK_SCRIPT_FN(cJAO_C02::EndOfPartOne)));
 }

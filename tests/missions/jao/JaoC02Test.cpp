@@ -23,7 +23,13 @@
 #include <vector>
 
 #include "engine/peds/Player.h"
+#include "engine/core/AreaPrimitive.h"
 #include "engine/core/FrameCounters.h"
+#include "engine/renderer/ObjectGroups.h"
+#include "missions/ambient/ScriptSwapManager.h"
+#include "script/library/InteriorHandler.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -108,6 +114,14 @@ cScriptModule<cNextPartStandIn, &cNextPartStandIn::Setup> gNextPart("CJAO_C02B")
 struct sSeen {
     tWeapons weapons{};
     uint32_t doorFrame = 0;
+    int32_t yardCallbacks = -1;
+    bool gensOffBefore = true;
+    bool gensOffAfter = false;
+    bool controlTaken = false;
+    bool fading = false;
+    int32_t doorState = -1;
+    int32_t interiorState = -1;
+    bool carsStopped = false;
     int32_t livingTriads = -1;
     bool gensOffAtDoor = false;
     bool doorMarker = false;
@@ -125,6 +139,55 @@ bool NoteAtWarehouse() {
     gSeen.livingTriads = mission->LivingTriads();
     gSeen.doorMarker = mission->doorMarker.IsValid();
     gSeen.weapons = PlayerWeapons();
+    return true;
+}
+bool CarGensOff(const cJAO_C02& mission) {
+    const auto* area = dynamic_cast<const sAreaPrimitive*>(mission.generatorArea.GetPrimitive());
+    return area != nullptr && (area->shape & sAreaPrimitive::kCarGensOff) != 0;
+}
+bool InState(const cScriptProcessBase& process, std::string_view state) {
+    const sScriptProcessRecord* record = ScriptProbe().Record(process);
+    return record != nullptr && record->state != nullptr && std::string_view(record->state) == state;
+}
+bool NoteYard() {
+    cJAO_C02* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.yardCallbacks = mission->CallbackCount();
+    gSeen.gensOffBefore = CarGensOff(*mission);
+    return true;
+}
+bool NoteGenerators() {
+    cJAO_C02* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.gensOffAfter = CarGensOff(*mission);
+    return true;
+}
+// Every goon dead before the player came near the warehouse or the
+// generators.
+bool KillTheGoons() {
+    cJAO_C02* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->goonManager.allDeadReport.Fire();
+    return true;
+}
+bool NoteGoonsDead() {
+    cJAO_C02* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.carsStopped = InState(mission->vehicleManager, "cVehicleManager::State_DeActivated");
+    gSeen.gensOffAfter = CarGensOff(*mission);
+    gSeen.livingTriads = mission->LivingTriads();
+    gSeen.weapons = PlayerWeapons();
+    return true;
+}
+// Inside the door's 30 frames.
+bool NoteAtTheDoor() {
+    cJAO_C02* mission = Mission();
+    if (mission == nullptr) return false;
+    gSeen.controlTaken = !GetScriptPlayer(0).HasControl();
+    // The second fader's fade.
+    gSeen.fading = IsFading(GetPlayer(0), false, true) || IsFadedOut(GetPlayer(0), false, true);
+    gSeen.doorState = gScriptMain.SwapManager().Interior().DoorState();
+    gSeen.interiorState = ObjectGroups().RowState(jaoc02::kWarehouseGroup);
     return true;
 }
 bool NoteDoorFrame() {
@@ -147,15 +210,16 @@ bool Escape() {
 }
 
 std::vector<sKitStep> ToTheYard() {
-    return {Act(ForgetCarry), Await("cJAO_C02::State_AttackGoons", 2400)};
+    return {Act(ForgetCarry), Await("cJAO_C02::State_AttackGoons", 2400), Act(NoteYard)};
 }
 
 std::vector<sKitStep> ToTheDoor() {
     std::vector<sKitStep> steps = ToTheYard();
     steps.insert(steps.end(), {Frames(5), TeleportTo(kByTheGenerators), Await("cJAO_C02::DisableGen", 30),
-                               TeleportTo(kByTheWarehouse),
+                               Act(NoteGenerators), TeleportTo(kByTheWarehouse),
                                Await("cJAO_C02::State_NearWarehouse", 30), Act(NoteAtWarehouse),
-                               TeleportTo(kAtTheDoor), Act(NoteDoorFrame), Frames(jaoc02::kHandOverFrames + 10)});
+                               TeleportTo(kAtTheDoor), Act(NoteDoorFrame), Frames(5), Act(NoteAtTheDoor),
+                               Frames(jaoc02::kHandOverFrames + 5)});
     return steps;
 }
 
@@ -240,7 +304,29 @@ TEST_F(JaoC02Test, TheDoorHandsOverTo971WithTheLivingTriadsCarried) {
     EXPECT_LE(gNext.frame - gSeen.doorFrame, static_cast<uint32_t>(jaoc02::kHandOverFrames + 3));
     EXPECT_EQ(gNext.carry, gSeen.livingTriads) << "the second module reads the living triads";
     EXPECT_EQ(gNext.weapons, gSeen.weapons) << "the player keeps his weapons";
+    EXPECT_EQ(gSeen.yardCallbacks, 11) << "the yard's callbacks, all in the table";
+    EXPECT_FALSE(gSeen.gensOffBefore);
+    EXPECT_TRUE(gSeen.gensOffAfter) << "near the generators their cars stop";
+    EXPECT_TRUE(gSeen.controlTaken);
+    EXPECT_TRUE(gSeen.fading) << "the door's fade";
+    EXPECT_GE(gSeen.doorState, cInteriorHandler::kOpening) << "the warehouse's doors opening";
+    EXPECT_EQ(gSeen.interiorState, 1) << "the warehouse's interior on";
     EXPECT_NE(std::find(trace.scenes.begin(), trace.scenes.end(), jaoc02::kIntroScene), trace.scenes.end());
+}
+
+// With every goon dead before the player came near, the parked cars stop
+// and the warehouse is next; the generators were never near, their cars
+// stay on; the door still hands over.
+TEST_F(JaoC02Test, TheLastGoonsDeathLeadsToTheWarehouseAndLeavesTheGeneratorsOn) {
+    std::vector<sKitStep> steps = ToTheYard();
+    steps.insert(steps.end(), {Frames(5), Act(KillTheGoons), Await("cJAO_C02::State_NearWarehouse", 5),
+                               Act(NoteGoonsDead), TeleportTo(kAtTheDoor), Frames(jaoc02::kHandOverFrames + 10)});
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(Mission970(steps));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(gSeen.carsStopped);
+    EXPECT_FALSE(gSeen.gensOffAfter);
+    EXPECT_EQ(gNext.starts, 1);
+    EXPECT_EQ(gNext.carry, gSeen.livingTriads);
 }
 
 // The monitors' warning shows 1339; their escape fails the mission with
