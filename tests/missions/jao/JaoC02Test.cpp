@@ -115,6 +115,7 @@ struct sSeen {
     tWeapons weapons{};
     uint32_t doorFrame = 0;
     int32_t yardCallbacks = -1;
+    bool controlInYard = false;
     bool gensOffBefore = true;
     bool gensOffAfter = false;
     bool controlTaken = false;
@@ -153,6 +154,7 @@ bool NoteYard() {
     cJAO_C02* mission = Mission();
     if (mission == nullptr) return false;
     gSeen.yardCallbacks = mission->CallbackCount();
+    gSeen.controlInYard = GetScriptPlayer(0).HasControl();
     gSeen.gensOffBefore = CarGensOff(*mission);
     return true;
 }
@@ -305,6 +307,7 @@ TEST_F(JaoC02Test, TheDoorHandsOverTo971WithTheLivingTriadsCarried) {
     EXPECT_EQ(gNext.carry, gSeen.livingTriads) << "the second module reads the living triads";
     EXPECT_EQ(gNext.weapons, gSeen.weapons) << "the player keeps his weapons";
     EXPECT_EQ(gSeen.yardCallbacks, 11) << "the yard's callbacks, all in the table";
+    EXPECT_TRUE(gSeen.controlInYard) << "the intro gives the player his control back";
     EXPECT_FALSE(gSeen.gensOffBefore);
     EXPECT_TRUE(gSeen.gensOffAfter) << "near the generators their cars stop";
     EXPECT_TRUE(gSeen.controlTaken);
