@@ -71,6 +71,7 @@
 #include "missions/jao/JaoB05.h"
 #include "missions/jao/JaoB07.h"
 #include "missions/jao/JaoB06.h"
+#include "missions/jao/JaoC02.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -310,6 +311,7 @@ void WireGameLayers() {
     jaob05::RegisterJaoB05Module();
     jaob07::RegisterJaoB07Module();
     jaob06::RegisterJaoB06Module();
+    jaoc02::RegisterJaoC02Module();
     korb01::RegisterKorB01Module();
     xin01::RegisterXin01Module();
     racescentre::RegisterRacesCentreModule();

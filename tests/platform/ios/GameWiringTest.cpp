@@ -45,6 +45,7 @@
 #include "missions/jao/JaoB05.h"
 #include "missions/jao/JaoB07.h"
 #include "missions/jao/JaoB06.h"
+#include "missions/jao/JaoC02.h"
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
 #include "missions/random_chars/RndCh06.h"
@@ -174,6 +175,7 @@ bool IsBuiltStoryRow(int32_t row) {
         jaob05::kDescriptor,
         jaob07::kDescriptor,
         jaob06::kDescriptor,
+        jaoc02::kDescriptor,
         rndch01::kModule.descriptor,
         rndch02::kModule.descriptor,
         rndch06::kModule.descriptor,
