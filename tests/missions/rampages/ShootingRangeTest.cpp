@@ -17,6 +17,9 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/SaveGame.h"
+#include "engine/core/SaveGameMgr.h"
+#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
 #include "engine/renderer/BaseCam.h"
@@ -29,6 +32,7 @@
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -926,6 +930,67 @@ TEST_F(ShootingRangeGameTest, TheFrontEndShowsADemonstrationOnceAVisitAndKeepsTh
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(*report, (sKitReport{false, 5, 0}));
     ExpectGivenBack();
+}
+
+// --- the whole visit ----------------------------------------------------------------------
+
+TEST_F(ShootingRangeGameTest, TheFifthMedalPassesOnceAfterItsResultsAndWithAllFiveOnlyAQuitLeaves) {
+    // No test here wins the grenade level's medal: it is the one missing.
+    constexpr int32_t kMissing = 3;
+    const uint32_t missing = shootingrange::kFirstActivity + kMissing;
+    ASSERT_EQ(GetActivityMedalLevel(missing), 0);
+    for (int32_t level = 0; level < shootingrange::kLevels; ++level) {
+        if (level != kMissing) cProgressRecord::RaiseActivityLevel(shootingrange::kFirstActivity + level, 1);
+    }
+    // A round that reaches the bronze score, ended early.
+    const auto playTheRound = [](int32_t score) {
+        ASSERT_TRUE(Await(kDoWave, 400));
+        Range()->score = score;
+        Range()->Callback_PunchKick();
+    };
+    ASSERT_TRUE(Launch(kNearEntrance, kWaitForTitle));
+    EXPECT_FALSE(Range()->allMedalsAtStart);
+    Range()->level = kMissing;
+    const int32_t money = Player().GetMoney();
+    const size_t ends = ScriptProbe().MissionEnds().size();
+    playTheRound(5000);
+    ASSERT_TRUE(Await("shootingrange::cShootingRange::State_RoundOver", 200));
+    std::optional<sKitReport> report = AwaitEndReport(*sRunner, 600);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{true, 0, 0}));
+    EXPECT_EQ(ScriptProbe().MissionEnds().size(), ends + 1) << "one end";
+    EXPECT_EQ(GetActivityMedalLevel(missing), 1);
+    EXPECT_EQ(Player().GetMoney() - money, 100);
+    EXPECT_EQ(cProgressRecord::GetShootingRangeScore(kMissing), 5000u);
+
+    // With all five held every round's results lead back to the front end;
+    // a new best then asks for the auto-save, 30 frames before the end.
+    uint8_t* settings = SaveGameRecord().bytes + savegame::kSettings;
+    const uint32_t word = ReadLittleEndian32(settings);
+    WriteLittleEndian32(settings, word | savegame::kSettingAutoSaveOn);
+    RestPlayerAt(*sRunner, kNearEntrance, 30, true);
+    ASSERT_TRUE(Launch(kNearEntrance, kWaitForTitle));
+    EXPECT_TRUE(Range()->allMedalsAtStart);
+    Range()->level = kMissing;
+    for (const int32_t score : {1000, 6000}) {
+        SCOPED_TRACE(score);
+        playTheRound(score);
+        ASSERT_TRUE(Await(kFrontEnd, 900));
+    }
+    EXPECT_EQ(cProgressRecord::GetShootingRangeScore(kMissing), 6000u);
+    EXPECT_TRUE(Range()->roundOver.changed);
+    sAutoChoose = false;
+    ASSERT_TRUE(AwaitTheLevelSelect(200));
+    Range()->frontEnd.levelSelect.Callback_OnCancel();
+    ASSERT_TRUE(Await("shootingrange::cShootingRange::State_Cancelled", 40));
+    int32_t frames = 0;
+    const size_t before = ScriptProbe().MissionEnds().size();
+    for (; frames < 200 && ScriptProbe().MissionEnds().size() == before; ++frames) sRunner->RunFrames(1);
+    WriteLittleEndian32(settings, word);
+    ASSERT_GT(ScriptProbe().MissionEnds().size(), before);
+    const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+    EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{false, 5, 0}));
+    EXPECT_GE(frames, 30) << "the save's wait";
 }
 
 }  // namespace
