@@ -58,6 +58,9 @@ constexpr sKitStep kPass[] = {
     {.kind = eKitStep::kAwaitState, .state = "shootingrange::cLevelSelect::State_CheckInput", .limit = 100},
     {.kind = eKitStep::kFrames, .value = 1},
     {.kind = eKitStep::kAct, .act = ChooseTheFirstLevel},
+    // The demonstration, skipped.
+    {.kind = eKitStep::kFrames, .value = 30},
+    {.kind = eKitStep::kTap},
     {.kind = eKitStep::kAwaitState, .state = "shootingrange::cShootingRange::State_DoWave", .limit = 900},
     {.kind = eKitStep::kFrames, .value = 20},
     {.kind = eKitStep::kAct, .act = RunOutOfAmmunition},

@@ -22,6 +22,7 @@
 #include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
 #include "engine/renderer/BaseCam.h"
 #include "gui/controls/InputState.h"
 #include "missions/main/MissionDirector.h"
@@ -914,8 +915,13 @@ TEST_F(ShootingRangeGameTest, TheFrontEndShowsADemonstrationOnceAVisitAndKeepsTh
     ASSERT_TRUE(AwaitTheLevelSelect(200));
     choose(3);
     sRunner->RunFrames(5);
-    EXPECT_EQ(Range()->frontEnd.demoBoards[0].active, true);
-    front.Callback_CutsceneDone();
+    EXPECT_TRUE(front.demoBoards[0].active);
+    EXPECT_NE(front.demonstrationSprite.Get(), nullptr);
+    PadInput().InjectButtons(0, 1);
+    int32_t frames = 0;
+    for (; frames < 10 && front.demonstrationSprite.Get() != nullptr; ++frames) sRunner->RunFrames(1);
+    // The pad's word reaches the scripts a frame or two after the press.
+    EXPECT_LE(frames, 3) << "the skip ends it at once, not after 420 frames";
     EXPECT_TRUE(Await(kLevelStart, 40));
     ASSERT_TRUE(front.coverProps[0].IsValid());
     EXPECT_EQ(front.coverProps[0].GetPosition().x, 4878663);
