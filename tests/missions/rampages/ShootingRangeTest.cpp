@@ -838,9 +838,22 @@ TEST_F(ShootingRangeGameTest, TheLevelSelectShowsLockedAndOpenLevelsAndPagesTheC
     EXPECT_TRUE(Listening()) << "the select stays open";
     select.Callback_OnMenuRight();
     ASSERT_TRUE(AwaitTheLevelSelect(120));
+    // 4 -> 0: the camera travels back to the arena over 60 frames.
+    const cPlayer* player = Player().GetPlayer();
+    ASSERT_NE(player, nullptr);
+    const auto cameraY = [player] {
+        const cBaseCam* camera = player->CamManager().GetCamera();
+        return camera == nullptr ? 0 : camera->GetPosition().y;
+    };
+    EXPECT_EQ(cameraY(), -1433600);
     select.Callback_OnMenuRight();
     EXPECT_EQ(select.level, 0);
     EXPECT_EQ(select.cameraSide, 1);
+    sRunner->RunFrames(30);
+    EXPECT_GT(cameraY(), -1433600);
+    EXPECT_LT(cameraY(), -1228800);
+    sRunner->RunFrames(35);
+    EXPECT_EQ(cameraY(), -1228800);
     ASSERT_TRUE(AwaitTheLevelSelect(120));
     // Key 0 of the keyboard cancels once; the second press finds nothing.
     // (The shell moves the keys on once a frame; the runner has no shell.)
