@@ -3,8 +3,10 @@
 // (quit, death, arrest) and what the player gets back, the rounds by level
 // with their waves and the ways a round ends, the sniper level's assembly
 // count and bonus, the robots and boards on the tests' own wave tables, the
-// results with their time bonus, best scores and medals, and the rising
-// points.
+// results with their time bonus, best scores and medals, the rising
+// points, the five levels' layouts, the walkthrough camera, the level
+// select, the front end with its demonstrations and cover, and the whole
+// visit's ends by the medals held.
 
 #include <gtest/gtest.h>
 
