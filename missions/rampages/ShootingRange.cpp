@@ -59,26 +59,6 @@ constexpr std::array<sLevel, kLevels> kLevelTable{{
     {false, 18, 7, 80, 5010, 4000, 0, 0, 0, 0},
 }};
 
-// The stand-in layouts: two waves a level at places on the sample range.
-constexpr std::array<sRobotRoute, 3> kStandInRoutes{{
-    {{4884480, -1317888, 0}, {4826972, -1317601, 0}, 90},
-    {{4845199, -1255505, 0}, {4781465, -1256202, 0}, 270},
-    {{4796129, -1187266, 0}, {4833280, -1188331, 0}, 90},
-}};
-constexpr std::array<sRobotSpawn, 2> kStandInRobotsA{{{0, kEnemy, 2, 3, false}, {1, kFriendly, 1, 1, true}}};
-constexpr std::array<sRobotSpawn, 2> kStandInRobotsB{{{2, kEnemy, 1, 2, true}, {0, kBonus, 1, 1, false, 0, 5}}};
-constexpr std::array<sWave, 2> kStandInRobotWaves{{{kStandInRobotsA, {}}, {kStandInRobotsB, {}}}};
-constexpr std::array<sPopupSlot, 3> kStandInSlots{{
-    {{4896849, -1456578, cPopupTarget::kBaseZ}, 90},
-    {{4898652, -1404928, cPopupTarget::kBaseZ}, 90},
-    {{4884807, -1492787, cPopupTarget::kBaseZ}, 90},
-}};
-constexpr std::array<sPopupSpawn, 2> kStandInPopupsA{{{0, kEnemy, 0, 180}, {1, kFriendly, 5, 180}}};
-constexpr std::array<sPopupSpawn, 2> kStandInPopupsB{{{2, kEnemy, 0, 180}, {0, kBonus, 10, 120}}};
-constexpr std::array<sWave, 2> kStandInPopupWaves{{{{}, kStandInPopupsA}, {{}, kStandInPopupsB}}};
-constexpr sLevelLayout kStandInRobotLayout{kStandInRoutes, {}, kStandInRobotWaves};
-constexpr sLevelLayout kStandInPopupLayout{{}, kStandInSlots, kStandInPopupWaves};
-
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
 int32_t HudY(int32_t phone, int32_t tablet) { return IsPhoneDevice() ? phone : tablet; }
@@ -94,10 +74,6 @@ int32_t TargetPoints(int32_t type, bool robotLevel) {
         case kBonus: return robotLevel ? 2000 : 1000;
         default: return 0;
     }
-}
-
-const sLevelLayout& StandInLayout(int32_t level) {
-    return level >= 0 && level <= 2 ? kStandInRobotLayout : kStandInPopupLayout;
 }
 
 // --- the quit offer ----------------------------------------------------------------------------
@@ -126,14 +102,7 @@ void cShootingRangeQuit::Stop() {
     if (gScriptMain.HasDirector()) MissionDirector().SetQuitButton(false);
 }
 
-// --- the stand-ins of the level choice and the results ---------------------------------------
-
-void cFrontEnd::Start(const sCallbackHandle& done, const sCallbackHandle& cancelled, int32_t level, bool) {
-    doneHandle = done;
-    cancelledHandle = cancelled;
-    selectedLevel = level;
-    doneHandle.Fire();
-}
+// --- the results -----------------------------------------------------------------------------
 
 sMedalScores MedalScores(int32_t level) { return level == 4 ? sMedalScores{4000, 6000, 7500} : sMedalScores{5000, 8000, 10000}; }
 
@@ -296,7 +265,7 @@ void cShootingRange::Begin() {
                  MVK_SCRIPT_FN(shootingrange::cShootingRange::AutoSaveAndFinish),
                  MVK_SCRIPT_FN(shootingrange::cShootingRange::Callback_AutoSaveDone));
     for (int32_t n = 0; n < kLevels; ++n) {
-        if (layouts[static_cast<size_t>(n)] == nullptr) layouts[static_cast<size_t>(n)] = &StandInLayout(n);
+        if (layouts[static_cast<size_t>(n)] == nullptr) layouts[static_cast<size_t>(n)] = &LevelLayout(n);
     }
     LoadMissionText(kTextTable);
     wave = 1;
@@ -456,7 +425,7 @@ void cShootingRange::Cleanup() {
     SetGlobalSetting(1);
 
     walkthroughCamera.Stop();
-    frontEnd.DeleteCoverProps();
+    frontEnd.Remove();
     player.SetCollisionMode(0);
 
     for (int32_t slot = 0; slot < static_cast<int32_t>(texts.size()); ++slot) StopText(slot);

@@ -15,6 +15,7 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "missions/main/MissionRecords.h"
+#include "missions/rampages/ScrollMenu.h"
 #include "script/library/AnimatedText.h"
 #include "script/runtime/DynamicPropHandle.h"
 #include "script/runtime/HUDText.h"
@@ -23,6 +24,7 @@
 #include "script/runtime/Location.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/ScriptProcess.h"
+#include "script/runtime/ScriptSprite.h"
 #include "script/runtime/ScriptText.h"
 
 class Script;
@@ -116,9 +118,18 @@ struct sLevelLayout {
     std::span<const sPopupSlot> slots;
     std::span<const sWave> waves;
 };
-// The layout a level is played with until its own is laid out: a few
-// targets on the sample range.
-const sLevelLayout& StandInLayout(int32_t level);
+// The routes, slots and waves of a level (0 to 4; another gives level 0's).
+const sLevelLayout& LevelLayout(int32_t level);
+
+// An area of the robot arena: the box between its corners, and the side the
+// walkthrough camera films from once the player walks into it.
+struct sCameraArea {
+    sFixedVector a{};
+    sFixedVector b{};
+    int32_t heading = 0;
+};
+// The walkthrough camera's areas of a robot level; none for another level.
+std::span<const sCameraArea> WalkthroughAreas(int32_t level);
 
 // Replaces the number of a line that has arrived, in place (x kept unless
 // re-centred); a line still sliding in is left alone.
@@ -281,18 +292,102 @@ public:
     cHeldCallbackHandle quitHandle{*this};
 };
 
-// The level choice. Until it has its screens it hands back the level it
-// opens on at once.
+// The level choice on the scroll menu: a page a level with its state, medal,
+// best and bronze scores; a level opens with its story mission, or at once
+// when the module began away from the range.
+class cLevelSelect : public cScriptProcess<cLevelSelect, 10u> {
+public:
+    enum eState : int32_t { kOpen = 0, kLocked = 1, kMedal = 2 };
+    static constexpr std::array<uint32_t, kLevels> kUnlockMissions{946, 960, 949, 948, 968};
+    static constexpr std::array<int32_t, kLevels> kBronzeScores{5000, 5000, 5000, 5000, 4000};
+
+    cLevelSelect() = default;
+    cLevelSelect(const cLevelSelect&) = delete;
+    cLevelSelect& operator=(const cLevelSelect&) = delete;
+    ~cLevelSelect() override = default;
+
+    void Start(const sCallbackHandle& select, const sCallbackHandle& cancel, int32_t startLevel, bool everyOpen);
+    void ComputeLevelStates();
+    void State_CheckInput();
+    void FillInfoPage(uint32_t name, int32_t state, int32_t shownLevel);
+    void Callback_OnMenuRight();
+    void Callback_OnMenuLeft();
+    void Callback_OnSelect();
+    void Callback_OnCancel();
+    void UpdatePoop();
+
+    int32_t level = 0;
+    // 1 over the robot arena, 0 over the boards, -1 before the first placing.
+    int32_t cameraSide = -1;
+    cScrollMenu menu;
+    std::array<uint32_t, kLevels> levelNames{};
+    std::array<int32_t, kLevels> levelStates{};
+    cHeldCallbackHandle selectHandle{*this};
+    cHeldCallbackHandle cancelHandle{*this};
+    bool allOpen = false;
+
+private:
+    void Flip(cScrollMenu::eDirection direction);
+    void PlaceCamera(int32_t side, int32_t frames);
+};
+
+// A prop's place and heading.
+struct sPlacedProp {
+    sFixedVector position{};
+    int32_t heading = 0;
+};
+
+// Between rounds: the titles, the level select, a level's demonstration the
+// first time it is chosen in a visit, then the scene set for its round.
 class cFrontEnd : public cScriptProcess<cFrontEnd, 10u> {
 public:
-    void Start(const sCallbackHandle& done, const sCallbackHandle& cancelled, int32_t level, bool skipStart);
-    void ClearDemonstrationsSeen() { demonstrationsSeen.fill(false); }
-    void DeleteCoverProps() {}
+    static constexpr int32_t kCoverSlots = 10;
+    static constexpr int32_t kDemoTargets = 3;
 
+    cFrontEnd() = default;
+    cFrontEnd(const cFrontEnd&) = delete;
+    cFrontEnd& operator=(const cFrontEnd&) = delete;
+    ~cFrontEnd() override = default;
+
+    void Start(const sCallbackHandle& done, const sCallbackHandle& cancelled, int32_t level, bool everyOpen);
+    // A new visit: no demonstration seen, the first front end's cover.
+    void ClearDemonstrationsSeen() {
+        demonstrationsSeen.fill(false);
+        coverLayout = {};
+    }
+    void Callback_FadedOut1();
+    void Callback_LevelSelected();
+    void Callback_WalkthroughLevelCutscene();
+    void Callback_CameraInterp();
+    void StartDemoWait();
+    void Callback_CutsceneDone();
+    void Callback_SelectionCancelled();
+    void Callback_FadedOut2();
+    void BuildCoverProps();
+    void DeleteProps();
+    // The buried boards, the demonstration and its targets go with the
+    // module.
+    void Remove();
+
+    int32_t selectedLevel = 0;
+    sFixedVector cameraPoint{};
     cHeldCallbackHandle doneHandle{*this};
     cHeldCallbackHandle cancelledHandle{*this};
-    int32_t selectedLevel = 0;
+    cLevelSelect levelSelect;
+    bool cancelled = false;
+    bool robotLevel = false;
+    bool allOpen = false;
     std::array<bool, kLevels> demonstrationsSeen{};
+    // The cover props of the layout to build.
+    std::span<const sPlacedProp> coverLayout;
+    Sprite demonstrationSprite;
+    std::array<cRobotTarget, kDemoTargets> demoRobots;
+    std::array<cPopupTarget, kDemoTargets> demoBoards;
+    std::array<DynamicProp, kDemoTargets> buriedProps;
+    std::array<DynamicProp, kCoverSlots> coverProps;
+
+private:
+    void FadeOutInto(const sCallbackHandle& next);
 };
 
 // The results after a round: the time bonus counted into the score, the
@@ -339,11 +434,44 @@ sMedalScores MedalScores(int32_t level);
 // The money a new medal pays over the one held.
 int32_t MedalReward(int32_t medal, int32_t held);
 
-// The robot levels' camera walk; it does nothing yet.
-class cWalkthroughCamera : public cScriptProcess<cWalkthroughCamera, 10u> {
+// Films the player from 25 units over him on the robot levels, 5 units to
+// the side the last area he walked into gives.
+class cWalkthroughCamera : public cScriptProcess<cWalkthroughCamera, 14u> {
 public:
-    void Start(int32_t /*level*/) {}
-    void Stop() { ClearCallbacks(); }
+    static constexpr int32_t kHeight = 102400;
+    static constexpr int32_t kSide = 20480;
+    static constexpr int32_t kMaxAreas = 12;
+
+    cWalkthroughCamera() = default;
+    cWalkthroughCamera(const cWalkthroughCamera&) = delete;
+    cWalkthroughCamera& operator=(const cWalkthroughCamera&) = delete;
+    ~cWalkthroughCamera() override = default;
+
+    void Start(int32_t level);
+    void Stop();
+    void State_DoCameras();
+    void Callback_DoCamera();
+    void Callback_Camera0() { FaceArea(0); }
+    void Callback_Camera1() { FaceArea(1); }
+    void Callback_Camera2() { FaceArea(2); }
+    void Callback_Camera3() { FaceArea(3); }
+    void Callback_Camera4() { FaceArea(4); }
+    void Callback_Camera5() { FaceArea(5); }
+    void Callback_Camera6() { FaceArea(6); }
+    void Callback_Camera7() { FaceArea(7); }
+    void Callback_Camera8() { FaceArea(8); }
+    void Callback_Camera9() { FaceArea(9); }
+    void Callback_Camera10() { FaceArea(10); }
+
+    sFixedVector cameraOffset{};
+    sFixedVector lookAtOffset{};
+    std::span<const sCameraArea> areaTable;
+    std::array<Area, kMaxAreas> areas;
+
+private:
+    // The offset of the side the heading gives; another heading keeps it.
+    void SetOffset(int32_t heading);
+    void FaceArea(int32_t index);
 };
 
 class cShootingRange : public cScriptProcess<cShootingRange, 15u> {

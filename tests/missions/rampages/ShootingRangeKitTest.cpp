@@ -1,7 +1,8 @@
 // The mission kit over the shooting range: launched through the director
-// by the range's entrance; the title, the first level's round to its end
-// by running out of ammunition, the results, a second round and the quit
-// in its first wave; from that pass the player's death and arrest after
+// by the range's entrance; the title, the first level chosen in the level
+// select with its demonstration, its round to its end by running out of
+// ammunition, the results, the level chosen again straight into a second
+// round and the quit in its first wave; from that pass the player's death and arrest after
 // every state entered, and the armed waits fired at random.
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRecords.h"
 #include "missions/rampages/ShootingRange.h"
 #include "script/runtime/Overlay.h"
 #include "tests/missions/MissionKit.h"
@@ -25,6 +28,15 @@ constexpr sFixedVector kByTheEntrance{shootingrange::kEntrance.x - 2 * kFixedOne
 
 shootingrange::cShootingRange* Range() {
     return static_cast<shootingrange::cShootingRange*>(shootingrange::ShootingRangeModule().MainProcess());
+}
+
+// The first level chosen on the level select's page.
+bool ChooseTheFirstLevel() {
+    if (Range() == nullptr) return false;
+    shootingrange::cLevelSelect& select = Range()->frontEnd.levelSelect;
+    select.level = 0;
+    select.Callback_OnSelect();
+    return true;
 }
 
 // The player's last shot: the weapon's out-of-ammunition event.
@@ -43,11 +55,20 @@ bool QuitThroughTheHud() {
 
 constexpr sKitStep kPass[] = {
     {.kind = eKitStep::kAwaitState, .state = "shootingrange::cShootingRange::State_FrontEnd", .limit = 200},
-    {.kind = eKitStep::kAwaitState, .state = "shootingrange::cShootingRange::State_DoWave", .limit = 300},
+    {.kind = eKitStep::kAwaitState, .state = "shootingrange::cLevelSelect::State_CheckInput", .limit = 100},
+    {.kind = eKitStep::kFrames, .value = 1},
+    {.kind = eKitStep::kAct, .act = ChooseTheFirstLevel},
+    // The demonstration, skipped.
+    {.kind = eKitStep::kFrames, .value = 30},
+    {.kind = eKitStep::kTap},
+    {.kind = eKitStep::kAwaitState, .state = "shootingrange::cShootingRange::State_DoWave", .limit = 900},
     {.kind = eKitStep::kFrames, .value = 20},
     {.kind = eKitStep::kAct, .act = RunOutOfAmmunition},
     {.kind = eKitStep::kAwaitState, .state = "shootingrange::cShootingRange::State_RoundOver", .limit = 200},
-    {.kind = eKitStep::kAwaitState, .state = "shootingrange::cShootingRange::State_DoWave", .value = 2, .limit = 900},
+    {.kind = eKitStep::kAwaitState, .state = "shootingrange::cLevelSelect::State_CheckInput", .value = 2, .limit = 900},
+    {.kind = eKitStep::kFrames, .value = 1},
+    {.kind = eKitStep::kAct, .act = ChooseTheFirstLevel},
+    {.kind = eKitStep::kAwaitState, .state = "shootingrange::cShootingRange::State_DoWave", .value = 2, .limit = 300},
     {.kind = eKitStep::kFrames, .value = 10},
     {.kind = eKitStep::kAct, .act = QuitThroughTheHud},
     {.kind = eKitStep::kAwaitState, .state = "shootingrange::cShootingRange::State_Cancelled", .limit = 60},
@@ -57,7 +78,14 @@ class ShootingRangeKitTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(StartKitGame(sRunner, kSeed)); }
     static void TearDownTestSuite() { sRunner.reset(); }
-    void SetUp() override { RestPlayerAt(*sRunner, kByTheEntrance, 30, true); }
+    // The story far enough on that the first level is open.
+    void SetUp() override {
+        cMissionDirector& director = MissionDirector();
+        MissionRecord* record = director.MutableRecord(director.FindRecord(shootingrange::cLevelSelect::kUnlockMissions[0]));
+        ASSERT_NE(record, nullptr);
+        record->status = 3;
+        RestPlayerAt(*sRunner, kByTheEntrance, 30, true);
+    }
 
     static sKitMission Mission() {
         sKitMission mission;

@@ -3,8 +3,10 @@
 // (quit, death, arrest) and what the player gets back, the rounds by level
 // with their waves and the ways a round ends, the sniper level's assembly
 // count and bonus, the robots and boards on the tests' own wave tables, the
-// results with their time bonus, best scores and medals, and the rising
-// points.
+// results with their time bonus, best scores and medals, the rising
+// points, the five levels' layouts, the walkthrough camera, the level
+// select, the front end with its demonstrations and cover, and the whole
+// visit's ends by the medals held.
 
 #include <gtest/gtest.h>
 
@@ -17,20 +19,31 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/core/SaveGame.h"
+#include "engine/core/SaveGameMgr.h"
+#include "engine/foundation/ByteOrder.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/PlayerInput.h"
+#include "engine/renderer/BaseCam.h"
+#include "gui/controls/InputState.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRecords.h"
 #include "gui/minigames/MiniGameApp.h"
 #include "missions/rampages/ShootingRange.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
 namespace {
 
+using shootingrange::cFrontEnd;
+using shootingrange::cLevelSelect;
 using shootingrange::cPopupTarget;
 using shootingrange::cRobotTarget;
 using shootingrange::cShootingRange;
@@ -44,6 +57,8 @@ constexpr const char* kDoWave = "shootingrange::cShootingRange::State_DoWave";
 constexpr const char* kLevelComplete = "shootingrange::cShootingRange::State_LevelComplete";
 constexpr const char* kAssemble = "shootingrange::cShootingRange::State_AssembleRifleMinigame";
 constexpr const char* kSniperRound = "shootingrange::cShootingRange::State_StartSniperRifleRound";
+constexpr const char* kLevelStart = "shootingrange::cShootingRange::State_LevelStart";
+constexpr const char* kCheckInput = "shootingrange::cLevelSelect::State_CheckInput";
 
 // A few units from the entrance (out of reach of the range's starter), and
 // well away from it.
@@ -106,6 +121,8 @@ protected:
     static void TearDownTestSuite() { sRunner.reset(); }
     // A visit an earlier test left running ends as a cancel.
     void SetUp() override {
+        sAutoChoose = true;
+        for (const uint32_t mission : cLevelSelect::kUnlockMissions) SetStoryDone(mission, true);
         if (Range() == nullptr) return;
         Range()->SetState(MVK_SCRIPT_FN(cShootingRange::State_Cancelled));
         AwaitEndReport(*sRunner, 200);
@@ -125,10 +142,47 @@ protected:
         return Range() != nullptr && StateEntries(*Range(), firstState) == 1;
     }
     // Frames until the range enters the state once more; false past the
-    // limit.
+    // limit. Unless a test plays the front end itself, the level select
+    // picks the range's level as soon as it listens, with the
+    // demonstrations taken as seen.
     static bool Await(const char* state, int32_t limit) {
         if (Range() == nullptr) return false;
-        return AwaitStateEntries(*sRunner, *Range(), state, limit, StateEntries(*Range(), state) + 1);
+        const uint32_t wanted = StateEntries(*Range(), state) + 1;
+        for (int32_t frame = 0; frame < limit; ++frame) {
+            if (sAutoChoose) ChooseTheRangesLevel();
+            sRunner->RunFrames(1);
+            if (Range() == nullptr) return false;
+            if (StateEntries(*Range(), state) >= wanted) return true;
+        }
+        return false;
+    }
+    // The level select listening, its page at rest.
+    static bool Listening() {
+        const cLevelSelect& select = Range()->frontEnd.levelSelect;
+        return FrameTimersOf(select) > 0 && !select.menu.IsSliding();
+    }
+    static void ChooseTheRangesLevel() {
+        cShootingRange& range = *Range();
+        range.frontEnd.demonstrationsSeen.fill(true);
+        if (!Listening()) return;
+        range.frontEnd.levelSelect.level = range.level;
+        range.frontEnd.levelSelect.Callback_OnSelect();
+    }
+    // Frames until the level select listens.
+    static bool AwaitTheLevelSelect(int32_t limit) {
+        for (int32_t frame = 0; frame < limit; ++frame) {
+            sRunner->RunFrames(1);
+            if (Range() == nullptr) return false;
+            if (Listening()) return true;
+        }
+        return false;
+    }
+    // The story missions that open the levels, done or not.
+    static void SetStoryDone(uint32_t missionId, bool done) {
+        cMissionDirector& director = MissionDirector();
+        MissionRecord* record = director.MutableRecord(director.FindRecord(missionId));
+        ASSERT_NE(record, nullptr) << missionId;
+        record->status = done ? 3u : 1u;
     }
     // From the title: the level and its table chosen, then into its first
     // wave.
@@ -156,9 +210,11 @@ protected:
     }
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static bool sAutoChoose;
 };
 
 std::unique_ptr<cHeadlessScriptRunner> ShootingRangeGameTest::sRunner;
+bool ShootingRangeGameTest::sAutoChoose = true;
 
 // --- the way in and the ends -------------------------------------------------------------
 
@@ -520,9 +576,10 @@ TEST_F(ShootingRangeGameTest, TheAssemblyCountPaysTheSecondsItShowedWhenTheRifle
         EXPECT_EQ(Player().GetWeaponAmmo(7), 80);
         ASSERT_TRUE(range.timerCounter.Exists());
         EXPECT_GT(range.timerCounter.GetValue(), 4990);
-        // Its boards stand up 1.5 times their scripted frames.
-        EXPECT_EQ(range.popups[0].upFrames, 270);
-        EXPECT_TRUE(range.popups[0].sniperBoard);
+        // Its boards stand up 1.5 times their scripted frames (the first
+        // wave's one board on slot 1).
+        EXPECT_EQ(range.popups[1].upFrames, 270);
+        EXPECT_TRUE(range.popups[1].sniperBoard);
         if (row.shows == 20) {
             // The boards keep the flag for a round of level 3 after it.
             range.timerCounter.SetValue(0);
@@ -530,7 +587,7 @@ TEST_F(ShootingRangeGameTest, TheAssemblyCountPaysTheSecondsItShowedWhenTheRifle
             range.level = 3;
             ASSERT_TRUE(Await(kDoWave, 900));
             EXPECT_EQ(range.popups[0].upFrames, 180);
-            EXPECT_TRUE(range.popups[0].sniperBoard);
+            EXPECT_TRUE(range.popups[1].sniperBoard);
         }
         ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
     }
@@ -619,6 +676,342 @@ TEST_F(ShootingRangeGameTest, ANumberStillRisingKeepsTheScreenAndOneOffTheBandGo
     low.Start({shootingrange::kCameraAt.x - kFixedOne, shootingrange::kCameraAt.y, 0}, shootingrange::kEnemy, false);
     EXPECT_FALSE(low.text.IsAlive());
     ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
+}
+
+// --- the level layouts --------------------------------------------------------------------
+
+TEST(ShootingRangeLayoutTest, EveryRouteIsUsedOnceButLevelTwosNineteenAndTheBonusRobotsLiveTheirSeconds) {
+    struct sRow {
+        int32_t level;
+        size_t routes, waves;
+        int32_t unused, bonusRoute, bonusSeconds;
+    };
+    const sRow rows[] = {{0, 20, 4, -1, 15, 3}, {1, 21, 5, -1, 20, 10}, {2, 21, 4, 19, 8, 5}};
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.level);
+        const shootingrange::sLevelLayout& layout = shootingrange::LevelLayout(row.level);
+        ASSERT_EQ(layout.routes.size(), row.routes);
+        ASSERT_EQ(layout.waves.size(), row.waves);
+        std::array<int32_t, 21> uses{};
+        int32_t bonuses = 0;
+        for (const shootingrange::sWave& wave : layout.waves) {
+            EXPECT_TRUE(wave.popups.empty());
+            for (const shootingrange::sRobotSpawn& spawn : wave.robots) {
+                ASSERT_LT(static_cast<size_t>(spawn.route), layout.routes.size());
+                ++uses[static_cast<size_t>(spawn.route)];
+                if (spawn.type == shootingrange::kBonus) {
+                    ++bonuses;
+                    EXPECT_EQ(spawn.route, row.bonusRoute);
+                    EXPECT_EQ(spawn.lifetime, row.bonusSeconds);
+                } else {
+                    EXPECT_EQ(spawn.lifetime, 15);
+                }
+            }
+        }
+        EXPECT_EQ(bonuses, 1);
+        for (size_t route = 0; route < layout.routes.size(); ++route) {
+            EXPECT_EQ(uses[route], static_cast<int32_t>(route) == row.unused ? 0 : 1) << "route " << route;
+        }
+    }
+}
+
+TEST(ShootingRangeLayoutTest, NoWaveStartsABoardTwiceAndLevelFoursSeventhStartsAllTwelve) {
+    struct sRow {
+        int32_t level;
+        size_t slots, waves;
+    };
+    for (const sRow row : {sRow{3, 9, 15}, sRow{4, 12, 11}}) {
+        SCOPED_TRACE(row.level);
+        const shootingrange::sLevelLayout& layout = shootingrange::LevelLayout(row.level);
+        ASSERT_EQ(layout.slots.size(), row.slots);
+        ASSERT_EQ(layout.waves.size(), row.waves);
+        for (const shootingrange::sPopupSlot& slot : layout.slots) EXPECT_EQ(slot.base.z, cPopupTarget::kBaseZ);
+        for (size_t wave = 0; wave < layout.waves.size(); ++wave) {
+            std::array<int32_t, shootingrange::kPopupSlots> starts{};
+            EXPECT_TRUE(layout.waves[wave].robots.empty());
+            for (const shootingrange::sPopupSpawn& spawn : layout.waves[wave].popups) {
+                ASSERT_LT(static_cast<size_t>(spawn.slot), layout.slots.size());
+                EXPECT_EQ(++starts[static_cast<size_t>(spawn.slot)], 1) << "wave " << wave + 1 << " slot " << spawn.slot;
+            }
+        }
+    }
+    EXPECT_EQ(shootingrange::LevelLayout(4).waves[6].popups.size(), 12u);
+    EXPECT_EQ(shootingrange::LevelLayout(4).slots[11].heading, 0);
+}
+
+// --- the walkthrough camera ----------------------------------------------------------------
+
+TEST_F(ShootingRangeGameTest, TheWalkthroughCameraFollowsTheSideOfTheLastAreaEntered) {
+    struct sStep {
+        sFixedVector at;
+        sFixedVector offset;
+    };
+    struct sRow {
+        const char* name;
+        int32_t level;
+        std::array<sStep, 3> steps;
+    };
+    constexpr int32_t kUp = 102400;
+    constexpr int32_t kSide = 20480;
+    const sRow rows[] = {
+        // Area 3 alone, then where it overlaps area 2: the later entry
+        // decides; back into area 3 only, no entry, no change.
+        {"level 0",
+         0,
+         {{{{4860000, -1220000, 0}, {0, -kSide, kUp}},
+           {{4860000, -1250000, 0}, {-kSide, 0, kUp}},
+           {{4860000, -1220000, 0}, {-kSide, 0, kUp}}}}},
+        // The eleventh area.
+        {"level 2",
+         2,
+         {{{{4900000, -1260000, 0}, {-kSide, 0, kUp}},
+           {{4900000, -1260000, 0}, {-kSide, 0, kUp}},
+           {{4900000, -1260000, 0}, {-kSide, 0, kUp}}}}},
+    };
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(IntoTheWaves(row.level, nullptr));
+        cPlayer* player = Player().GetPlayer();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->CameraSwitch(), 0);
+        for (const sStep& step : row.steps) {
+            Player().SetPosition(step.at);
+            // The camera eases over to the side a frame at a time.
+            sRunner->RunFrames(60);
+            const sFixedVector at = Player().GetPosition();
+            const cBaseCam* camera = player->CamManager().GetCamera();
+            ASSERT_NE(camera, nullptr);
+            EXPECT_EQ(camera->GetType(), CAM_TYPE_STATIC);
+            const sFixedVector offset = Range()->walkthroughCamera.cameraOffset;
+            EXPECT_EQ(offset.x, step.offset.x);
+            EXPECT_EQ(offset.y, step.offset.y);
+            EXPECT_NEAR(camera->GetPosition().x, at.x + step.offset.x, kFixedOne / 4);
+            EXPECT_NEAR(camera->GetPosition().y, at.y + step.offset.y, kFixedOne / 4);
+            EXPECT_NEAR(camera->GetPosition().z, at.z + step.offset.z, kFixedOne / 4);
+        }
+        Range()->walkthroughCamera.Stop();
+        sRunner->RunFrames(3);
+        EXPECT_EQ(player->CameraSwitch(), 1);
+        ASSERT_NE(player->CamManager().GetCamera(), nullptr);
+        EXPECT_NE(player->CamManager().GetCamera()->GetType(), CAM_TYPE_STATIC);
+        ASSERT_TRUE(QuitAndAwaitTheReport().has_value());
+    }
+}
+
+// --- the level select and the front end --------------------------------------------------
+
+TEST_F(ShootingRangeGameTest, TheLevelSelectShowsLockedAndOpenLevelsAndPagesTheCamera) {
+    sAutoChoose = false;
+    SetStoryDone(948, false);
+    cProgressRecord::SetShootingRangeScore(0, 0);
+    // Started at the range, level 3 waits for its story mission.
+    ASSERT_TRUE(Launch(kNearEntrance, kWaitForTitle));
+    ASSERT_TRUE(AwaitTheLevelSelect(200));
+    cLevelSelect& select = Range()->frontEnd.levelSelect;
+    EXPECT_EQ(select.cameraSide, 1);
+    const auto page = [&select](int32_t line) { return select.menu.CurrentPage()[static_cast<size_t>(line)]; };
+    // Level 0, never scored: its best-score line still shows, with 0.
+    ASSERT_EQ(select.level, 0);
+    ASSERT_GE(select.menu.CurrentCount(), 4);
+    EXPECT_EQ(page(0).textId, Text(1));
+    bool bestShown = false;
+    for (int32_t line = 0; line < select.menu.CurrentCount(); ++line) {
+        if (page(line).textId == Text(40)) bestShown = page(line).value == 0;
+    }
+    EXPECT_TRUE(bestShown);
+    struct sFlip {
+        bool right;
+        int32_t level, side;
+    };
+    // 0 -> 1 -> 2 keep the arena; 3 turns to the boards; 4 -> 0 back.
+    const sFlip flips[] = {{true, 1, 1}, {true, 2, 1}, {true, 3, 0}};
+    for (const sFlip& flip : flips) {
+        if (flip.right) select.Callback_OnMenuRight();
+        EXPECT_EQ(select.level, flip.level);
+        EXPECT_EQ(select.cameraSide, flip.side);
+        ASSERT_TRUE(AwaitTheLevelSelect(120));
+    }
+    EXPECT_EQ(select.levelStates[3], cLevelSelect::kLocked);
+    EXPECT_EQ(page(1).textId, Text(25));
+    EXPECT_EQ(select.menu.CurrentCount(), 2) << "a locked level shows no scores";
+    const uint32_t sounds = SoundEffectCount();
+    select.Callback_OnSelect();
+    EXPECT_EQ(SoundsSince(sounds, 461), 1);
+    EXPECT_TRUE(Listening()) << "the select stays open";
+    select.Callback_OnMenuRight();
+    ASSERT_TRUE(AwaitTheLevelSelect(120));
+    // 4 -> 0: the camera travels back to the arena over 60 frames.
+    const cPlayer* player = Player().GetPlayer();
+    ASSERT_NE(player, nullptr);
+    const auto cameraY = [player] {
+        const cBaseCam* camera = player->CamManager().GetCamera();
+        return camera == nullptr ? 0 : camera->GetPosition().y;
+    };
+    EXPECT_EQ(cameraY(), -1433600);
+    select.Callback_OnMenuRight();
+    EXPECT_EQ(select.level, 0);
+    EXPECT_EQ(select.cameraSide, 1);
+    sRunner->RunFrames(30);
+    EXPECT_GT(cameraY(), -1433600);
+    EXPECT_LT(cameraY(), -1228800);
+    sRunner->RunFrames(35);
+    EXPECT_EQ(cameraY(), -1228800);
+    ASSERT_TRUE(AwaitTheLevelSelect(120));
+    // Key 0 of the keyboard cancels once; the second press finds nothing.
+    // (The shell moves the keys on once a frame; the runner has no shell.)
+    const auto press = [](int32_t type) {
+        const sKeyEvent key{0, 0};
+        InputState::OnEvent(type, &key);
+        InputState::Advance();
+    };
+    press(kInputKeyDown);
+    sRunner->RunFrames(1);
+    press(kInputKeyUp);
+    EXPECT_EQ(FrameTimersOf(select), 0u);
+    EXPECT_TRUE(Range()->frontEnd.cancelled);
+    const uint32_t cancelSounds = SoundEffectCount();
+    press(kInputKeyDown);
+    sRunner->RunFrames(1);
+    press(kInputKeyUp);
+    InputState::Advance();
+    EXPECT_EQ(SoundsSince(cancelSounds, 326), 0);
+    const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 200);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{false, 5, 0}));
+    ExpectGivenBack();
+
+    // Started away from the range, every level is open.
+    ASSERT_TRUE(Launch(kAway, kSkipperStart));
+    Player().SetPosition(shootingrange::kSkipMarker);
+    ASSERT_TRUE(AwaitTheLevelSelect(200));
+    cLevelSelect& open = Range()->frontEnd.levelSelect;
+    for (int32_t level = 0; level < shootingrange::kLevels; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_NE(open.levelStates[static_cast<size_t>(level)], cLevelSelect::kLocked);
+        const uint32_t state = open.menu.CurrentPage()[1].textId;
+        EXPECT_TRUE(state == Text(24) || state == Text(26));
+        open.Callback_OnMenuRight();
+        ASSERT_TRUE(AwaitTheLevelSelect(120));
+    }
+    open.level = 3;
+    open.Callback_OnSelect();
+    EXPECT_EQ(FrameTimersOf(open), 0u) << "chosen";
+}
+
+TEST_F(ShootingRangeGameTest, TheFrontEndShowsADemonstrationOnceAVisitAndKeepsTheCoverForTheBoards) {
+    sAutoChoose = false;
+    ASSERT_TRUE(Launch(kNearEntrance, kWaitForTitle));
+    cFrontEnd& front = Range()->frontEnd;
+    const auto choose = [&front](int32_t level) {
+        front.levelSelect.level = level;
+        front.levelSelect.Callback_OnSelect();
+    };
+    // Level 1 the first time: its demonstration runs 420 frames.
+    ASSERT_TRUE(AwaitTheLevelSelect(200));
+    choose(1);
+    EXPECT_FALSE(Await(kLevelStart, 15 + 400));
+    EXPECT_TRUE(Await(kLevelStart, 60));
+    ASSERT_TRUE(front.coverProps[0].IsValid());
+    const sFixedVector cover = front.coverProps[0].GetPosition();
+    EXPECT_EQ(cover.x, 4878663);
+    EXPECT_EQ(cover.y, -1318707);
+    ASSERT_TRUE(Await(kDoWave, 300));
+    Range()->Callback_OutOfAmmo();
+    ASSERT_TRUE(Await(kFrontEnd, 700));
+    // Level 1 again: straight to the round.
+    ASSERT_TRUE(AwaitTheLevelSelect(200));
+    choose(1);
+    EXPECT_TRUE(Await(kLevelStart, 40));
+    ASSERT_TRUE(Await(kDoWave, 300));
+    Range()->Callback_OutOfAmmo();
+    ASSERT_TRUE(Await(kFrontEnd, 700));
+    // Level 3 after level 1: its demonstration ends on the select button,
+    // and level 1's cover stands through the board round.
+    ASSERT_TRUE(AwaitTheLevelSelect(200));
+    choose(3);
+    sRunner->RunFrames(5);
+    EXPECT_TRUE(front.demoBoards[0].active);
+    EXPECT_NE(front.demonstrationSprite.Get(), nullptr);
+    PadInput().InjectButtons(0, 1);
+    int32_t frames = 0;
+    for (; frames < 10 && front.demonstrationSprite.Get() != nullptr; ++frames) sRunner->RunFrames(1);
+    // The pad's word reaches the scripts a frame or two after the press.
+    EXPECT_LE(frames, 3) << "the skip ends it at once, not after 420 frames";
+    EXPECT_TRUE(Await(kLevelStart, 40));
+    ASSERT_TRUE(front.coverProps[0].IsValid());
+    EXPECT_EQ(front.coverProps[0].GetPosition().x, 4878663);
+    EXPECT_FALSE(front.coverProps[6].IsValid());
+    ASSERT_TRUE(Await(kDoWave, 300));
+    Range()->Callback_OutOfAmmo();
+    ASSERT_TRUE(Await(kFrontEnd, 900));
+    // Cancelled: the player at the exit facing 0, and the module leaves.
+    ASSERT_TRUE(AwaitTheLevelSelect(200));
+    front.levelSelect.Callback_OnCancel();
+    const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 200);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{false, 5, 0}));
+    ExpectGivenBack();
+}
+
+// --- the whole visit ----------------------------------------------------------------------
+
+TEST_F(ShootingRangeGameTest, TheFifthMedalPassesOnceAfterItsResultsAndWithAllFiveOnlyAQuitLeaves) {
+    // No test here wins the grenade level's medal: it is the one missing.
+    constexpr int32_t kMissing = 3;
+    const uint32_t missing = shootingrange::kFirstActivity + kMissing;
+    ASSERT_EQ(GetActivityMedalLevel(missing), 0);
+    for (int32_t level = 0; level < shootingrange::kLevels; ++level) {
+        if (level != kMissing) cProgressRecord::RaiseActivityLevel(shootingrange::kFirstActivity + level, 1);
+    }
+    // A round that reaches the bronze score, ended early.
+    const auto playTheRound = [](int32_t score) {
+        ASSERT_TRUE(Await(kDoWave, 400));
+        Range()->score = score;
+        Range()->Callback_PunchKick();
+    };
+    ASSERT_TRUE(Launch(kNearEntrance, kWaitForTitle));
+    EXPECT_FALSE(Range()->allMedalsAtStart);
+    Range()->level = kMissing;
+    const int32_t money = Player().GetMoney();
+    const size_t ends = ScriptProbe().MissionEnds().size();
+    playTheRound(5000);
+    ASSERT_TRUE(Await("shootingrange::cShootingRange::State_RoundOver", 200));
+    std::optional<sKitReport> report = AwaitEndReport(*sRunner, 600);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{true, 0, 0}));
+    EXPECT_EQ(ScriptProbe().MissionEnds().size(), ends + 1) << "one end";
+    EXPECT_EQ(GetActivityMedalLevel(missing), 1);
+    EXPECT_EQ(Player().GetMoney() - money, 100);
+    EXPECT_EQ(cProgressRecord::GetShootingRangeScore(kMissing), 5000u);
+
+    // With all five held every round's results lead back to the front end;
+    // a new best then asks for the auto-save, 30 frames before the end.
+    uint8_t* settings = SaveGameRecord().bytes + savegame::kSettings;
+    const uint32_t word = ReadLittleEndian32(settings);
+    WriteLittleEndian32(settings, word | savegame::kSettingAutoSaveOn);
+    RestPlayerAt(*sRunner, kNearEntrance, 30, true);
+    ASSERT_TRUE(Launch(kNearEntrance, kWaitForTitle));
+    EXPECT_TRUE(Range()->allMedalsAtStart);
+    Range()->level = kMissing;
+    for (const int32_t score : {1000, 6000}) {
+        SCOPED_TRACE(score);
+        playTheRound(score);
+        ASSERT_TRUE(Await(kFrontEnd, 900));
+    }
+    EXPECT_EQ(cProgressRecord::GetShootingRangeScore(kMissing), 6000u);
+    EXPECT_TRUE(Range()->roundOver.changed);
+    sAutoChoose = false;
+    ASSERT_TRUE(AwaitTheLevelSelect(200));
+    Range()->frontEnd.levelSelect.Callback_OnCancel();
+    ASSERT_TRUE(Await("shootingrange::cShootingRange::State_Cancelled", 40));
+    int32_t frames = 0;
+    const size_t before = ScriptProbe().MissionEnds().size();
+    for (; frames < 200 && ScriptProbe().MissionEnds().size() == before; ++frames) sRunner->RunFrames(1);
+    WriteLittleEndian32(settings, word);
+    ASSERT_GT(ScriptProbe().MissionEnds().size(), before);
+    const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+    EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{false, 5, 0}));
+    EXPECT_GE(frames, 30) << "the save's wait";
 }
 
 }  // namespace
