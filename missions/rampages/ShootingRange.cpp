@@ -589,20 +589,6 @@ void cShootingRange::SetUpWave(int32_t waveNumber) {
     for (const sPopupSpawn& spawn : spawns.popups) SpawnPopup(spawn.slot, spawn.type, spawn.delay, spawn.up, factor);
 }
 
-namespace {
-
-template <class tProcess>
-sTargetHandles ReportHandles(tProcess& root) {
-    sTargetHandles handles;
-    handles.friendly = root.MakeCallback(MVK_SCRIPT_FN(shootingrange::cShootingRange::Callback_FriendlyDestroyed));
-    handles.enemy = root.MakeCallback(MVK_SCRIPT_FN(shootingrange::cShootingRange::Callback_EnemyDestroyed));
-    handles.bonus = root.MakeCallback(MVK_SCRIPT_FN(shootingrange::cShootingRange::Callback_BonusDestroyed));
-    handles.poppedDown = root.MakeCallback(MVK_SCRIPT_FN(shootingrange::cShootingRange::Callback_EnemyPopDown));
-    return handles;
-}
-
-}  // namespace
-
 void cShootingRange::SpawnRobot(int32_t route, int32_t targetType, int32_t coverSeconds, int32_t attackSeconds,
                                 bool inCover, int32_t delaySeconds, int32_t lifetimeSeconds) {
     if (route < 0 || static_cast<size_t>(route) >= routes.size()) return;
@@ -610,7 +596,7 @@ void cShootingRange::SpawnRobot(int32_t route, int32_t targetType, int32_t cover
     cRobotTarget& robot = robots[static_cast<size_t>(robotSlot)];
     robotSlot = robotSlot == kRobots - 1 ? 0 : robotSlot + 1;
     if (targetType == kEnemy) ++enemiesLeft;
-    robot.Setup(targetType, path.a, path.b, path.heading, coverSeconds * 30, attackSeconds * 30, ReportHandles(*this),
+    robot.Setup(targetType, path.a, path.b, path.heading, coverSeconds * 30, attackSeconds * 30, sTargetReports{this},
                 inCover, delaySeconds * 30, lifetimeSeconds * 30, level);
 }
 
@@ -619,7 +605,7 @@ void cShootingRange::SpawnPopup(int32_t slotIndex, int32_t targetType, int32_t d
     if (slotIndex < 0 || slotIndex >= kPopupSlots) return;
     if (targetType == kEnemy) ++enemiesLeft;
     popups[static_cast<size_t>(slotIndex)].Setup(slotIndex, targetType, delayFrames, upFrames * factor / 4096,
-                                                 ReportHandles(*this), level);
+                                                 sTargetReports{this}, level);
 }
 
 void cShootingRange::Callback_FriendlyDestroyed() {

@@ -171,12 +171,13 @@ public:
     cAnimatedText bonusLine;
 };
 
-// The four reports a target makes to its owner.
-struct sTargetHandles {
-    sCallbackHandle friendly;
-    sCallbackHandle enemy;
-    sCallbackHandle bonus;
-    sCallbackHandle poppedDown;
+class cShootingRange;
+
+// Whom a target makes its four reports to: the range's main process, or
+// nobody (the front end's demonstration targets). The target makes the
+// handles itself and holds them.
+struct sTargetReports {
+    cShootingRange* range = nullptr;
 };
 
 // A ped carrying a target board that rises out of the ground on him; he
@@ -189,7 +190,7 @@ public:
     static constexpr int32_t kPedType = 14;
 
     void Setup(int32_t type, const sFixedVector& a, const sFixedVector& b, int32_t heading, int32_t coverFrames,
-               int32_t attackFrames, const sTargetHandles& handles, bool startInCover, int32_t delayFrames,
+               int32_t attackFrames, const sTargetReports& handles, bool startInCover, int32_t delayFrames,
                int32_t lifetimeFrames, int32_t level);
     void OnEnterState() override;
 
@@ -249,7 +250,7 @@ public:
     static constexpr int32_t kStep = 6144;
     static constexpr int32_t kHitRadius = 5324;
 
-    void Setup(int32_t slotIndex, int32_t type, int32_t delayFrames, int32_t upFrames, const sTargetHandles& handles,
+    void Setup(int32_t slotIndex, int32_t type, int32_t delayFrames, int32_t upFrames, const sTargetReports& handles,
                int32_t level);
 
     void Callback_Start();

@@ -393,7 +393,7 @@ void cFrontEnd::Callback_LevelSelected() {
     }
     demonstrationsSeen[index] = true;
     const tDemo& demo = kDemonstrations[index];
-    const sTargetHandles none{};
+    const sTargetReports none{};
     if (robotLevel) {
         for (size_t n = 0; n < demoRobots.size(); ++n) {
             const sDemoTarget& target = demo[n];

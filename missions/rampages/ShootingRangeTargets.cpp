@@ -65,6 +65,23 @@ void ShowSound(int32_t sound, int32_t volume) { PlaySound(sound, volume, 3, fals
 
 void SetAllProofs(const Entity& entity, bool on) { entity.SetProofs(on, on, on, on, on, on, false, false, false); }
 
+// The range's four report handles into the target's own, or none for a
+// target nobody hears.
+void TakeReports(cShootingRange* range, cHeldCallbackHandle& friendly, cHeldCallbackHandle& enemy,
+                 cHeldCallbackHandle& bonus, cHeldCallbackHandle& poppedDown) {
+    if (range == nullptr) {
+        friendly = sCallbackHandle{};
+        enemy = sCallbackHandle{};
+        bonus = sCallbackHandle{};
+        poppedDown = sCallbackHandle{};
+        return;
+    }
+    friendly = range->MakeCallback(MVK_SCRIPT_FN(cShootingRange::Callback_FriendlyDestroyed));
+    enemy = range->MakeCallback(MVK_SCRIPT_FN(cShootingRange::Callback_EnemyDestroyed));
+    bonus = range->MakeCallback(MVK_SCRIPT_FN(cShootingRange::Callback_BonusDestroyed));
+    poppedDown = range->MakeCallback(MVK_SCRIPT_FN(cShootingRange::Callback_EnemyPopDown));
+}
+
 }  // namespace
 
 // --- the shared text steps --------------------------------------------------------------------
@@ -185,7 +202,7 @@ void cRobotTarget::Remove() {
 }
 
 void cRobotTarget::Setup(int32_t targetType, const sFixedVector& a, const sFixedVector& b, int32_t facing,
-                         int32_t cover, int32_t attack, const sTargetHandles& handles, bool inCover,
+                         int32_t cover, int32_t attack, const sTargetReports& handles, bool inCover,
                          int32_t delayFrames, int32_t lifetimeFrames, int32_t levelIndex) {
     // A robot armed again while its earlier ped or board still stands lets
     // go of them first: nothing would hold them any more.
@@ -196,10 +213,7 @@ void cRobotTarget::Setup(int32_t targetType, const sFixedVector& a, const sFixed
     heading = facing;
     coverFrames = cover;
     attackFrames = attack;
-    friendlyHandle = handles.friendly;
-    enemyHandle = handles.enemy;
-    bonusHandle = handles.bonus;
-    poppedDownHandle = handles.poppedDown;
+    TakeReports(handles.range, friendlyHandle, enemyHandle, bonusHandle, poppedDownHandle);
     startInCover = inCover;
     lifetime = lifetimeFrames;
     level = levelIndex;
@@ -422,11 +436,8 @@ void cPopupTarget::Remove() {
 }
 
 void cPopupTarget::Setup(int32_t slotIndex, int32_t targetType, int32_t delayFrames, int32_t up,
-                         const sTargetHandles& handles, int32_t levelIndex) {
-    poppedDownHandle = handles.poppedDown;
-    friendlyHandle = handles.friendly;
-    enemyHandle = handles.enemy;
-    bonusHandle = handles.bonus;
+                         const sTargetReports& handles, int32_t levelIndex) {
+    TakeReports(handles.range, friendlyHandle, enemyHandle, bonusHandle, poppedDownHandle);
     if (levelIndex == 4) sniperBoard = true;
     // A board still up from the wave before keeps its type and time.
     if (active) return;
