@@ -58,8 +58,8 @@ constexpr sFixedVector kLaunchSpot{U(-362.0), U(-1393.0), U(0.25)};
 constexpr sFixedVector kFarAway{U(-370.0), U(-1000.0), 0};
 // The river beside the bank, inside the course's boxes.
 constexpr sFixedVector kRiver{U(-400.0), U(-1393.0), U(-7.5)};
-// The channel clear of module 3's first course's checkpoints.
-constexpr sFixedVector kOpenWater{U(-690.0), U(-100.0), U(-7.5)};
+// The channel's east end, clear of module 3's first course's checkpoints.
+constexpr sFixedVector kOpenWater{U(-610.0), U(-100.0), U(-7.5)};
 // The old town's ground south of the basin, inside module 3's outer box,
 // where a boat sits beached.
 constexpr sFixedVector kBeach{U(-435.0), U(-135.0), 0};
@@ -956,8 +956,8 @@ TEST_F(TimeTrialTest, AMineExplodesOnceWhenPassedAndComesBackAfterARespot) {
     static size_t sIndex;
     sRunBuilder run(2);
     run.Start();
-    // Up the channel to its first mines, clear of them.
-    run.steps.push_back(DriveTo({U(-640.0), U(-112.0), U(-7.5)}));
+    // Up the basin to its first mines, clear of them.
+    run.steps.push_back(DriveTo({U(-524.0), U(-62.5), U(-7.5)}));
     run.steps.push_back(Frames(6));
     run.steps.push_back(Act([] {
         const cTTPropHandler& mines = Running()->propHandlers[1];
@@ -986,7 +986,7 @@ TEST_F(TimeTrialTest, AMineExplodesOnceWhenPassedAndComesBackAfterARespot) {
     run.steps.push_back(Await("timetrial::cTTRace::State_Respot", 1, 140));
     run.steps.push_back(Await(kCheckPointRace, 2, 90));
     run.steps.push_back(Act([] { return !Running()->propHandlers[1].entries[sIndex].exploded; }));
-    run.steps.push_back(DriveTo({U(-640.0), U(-112.0), U(-7.5)}));
+    run.steps.push_back(DriveTo({U(-524.0), U(-62.5), U(-7.5)}));
     run.steps.push_back(Frames(6));
     run.steps.push_back(Act([] {
         const cTTProp& mine = Running()->propHandlers[1].entries[sIndex];
