@@ -209,6 +209,8 @@ struct sSeen {
     int32_t carsInGame = 0;
 };
 sSeen gSeen;
+// Which slots were still waiting on their enemy before one is made to vanish.
+std::vector<bool> gPendingBefore;
 
 void Fault(const std::string& what) { gSeen.faults.push_back(what); }
 
@@ -643,6 +645,8 @@ TEST_F(HoboTronGameTest, EnemiesAndTheirCash) {
         // Slot 3's enemy gone from its handle without a death: the slot
         // still ends and the wave counts it.
         gSeen.other = run->alive;
+        gPendingBefore.clear();
+        for (const cHobo& hobo : run->hobos) gPendingBefore.push_back(hobo.pending);
         run->hobos[3].enemy.Reset();
         return true;
     });
@@ -651,7 +655,13 @@ TEST_F(HoboTronGameTest, EnemiesAndTheirCash) {
     Act([] {
         cHoboTron* run = Running();
         if (run == nullptr) return false;
-        if (run->hobos[3].pending || run->alive != gSeen.other - 1) Fault("the vanished enemy's slot never reported");
+        // Others may end meanwhile (shot, or out of the yard): each ended
+        // slot takes one off the count, slot 3's among them.
+        int32_t ended = 0;
+        for (size_t i = 0; i < run->hobos.size() && i < gPendingBefore.size(); ++i) {
+            if (gPendingBefore[i] && !run->hobos[i].pending) ++ended;
+        }
+        if (run->hobos[3].pending || run->alive != gSeen.other - ended) Fault("the vanished enemy's slot never reported");
         return true;
     });
     QuitOnTheHud();
