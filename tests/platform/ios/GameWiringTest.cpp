@@ -51,9 +51,6 @@
 #include "missions/random_chars/RndCh06.h"
 #include "missions/random_chars/RndCh07.h"
 #include "missions/random_chars/RndCh08.h"
-#include "missions/random_chars/RndCh03.h"
-#include "missions/random_chars/RndCh04.h"
-#include "missions/random_chars/RndCh05.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
@@ -181,9 +178,6 @@ bool IsBuiltStoryRow(int32_t row) {
         rndch06::kModule.descriptor,
         rndch07::kModule.descriptor,
         rndch08::kModule.descriptor,
-        rndch03::kModule.descriptor,
-        rndch04::kModule.descriptor,
-        rndch05::kModule.descriptor,
         korb01::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
