@@ -69,6 +69,7 @@
 #include "missions/jao/JaoB04.h"
 #include "missions/jao/JaoB05.h"
 #include "missions/kor_xin/KORB01.h"
+#include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/zho/ZhoA01.h"
@@ -296,6 +297,7 @@ void WireGameLayers() {
     jaob04::RegisterJaoB04Module();
     jaob05::RegisterJaoB05Module();
     korb01::RegisterKorB01Module();
+    korb02::RegisterKorB02Module();
     xin01::RegisterXin01Module();
     racescentre::RegisterRacesCentreModule();
     racesnorth::RegisterRacesNorthModule();

@@ -46,6 +46,7 @@
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
 #include "missions/kor_xin/KORB01.h"
+#include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/zho/ZhoA01.h"
@@ -164,6 +165,7 @@ bool IsBuiltStoryRow(int32_t row) {
         rndch01::kModule.descriptor,
         rndch02::kModule.descriptor,
         korb01::kDescriptor,
+        korb02::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
         zhoa01::kDescriptor,

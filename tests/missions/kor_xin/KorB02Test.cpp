@@ -1,0 +1,299 @@
+// KOR_B02 through the mission kit on the sample world, over the phase up to
+// the blast: the van taken at the garage, the crate collected, the drive to
+// the warehouse district, the bomb planted and the blast, the van entered
+// again for the parking; the outro then ends the run. The runs derived from
+// it; the fail rows; the blast group's swap; the parking camera's place.
+// One game serves the program (or its shard).
+
+#include "missions/kor_xin/KORB02.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "gui/minigames/BombPlantingApp.h"
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/WorldReports.h"
+#include "missions/ambient/ScriptSwapManager.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "script/runtime/GpsRouteCommands.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+using korb02::cKOR_B02;
+
+constexpr uint32_t kSeed = 43;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 1500;
+constexpr std::array<uint32_t, 1> kPrerequisites{1000};
+
+// On foot north of the garage, clear of the intro's boxes.
+constexpr sFixedVector kLaunchSpot = korb02::At(-232.0, 1560.0);
+
+cKOR_B02* Mission() { return korb02::RunningMission(); }
+const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+sKitStep Await(std::string_view state, int32_t limit = 120, int32_t times = 0) {
+    return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .value = times, .limit = limit};
+}
+sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .value = frames}; }
+
+// The group's swap entry's state, or -1 when the table has none for it.
+int32_t BlastEntryState() {
+    for (const sSwapEntry& entry : gScriptMain.SwapManager().Entries()) {
+        if (entry.group == korb02::kBlastGroup) return static_cast<int32_t>(entry.state);
+    }
+    return -1;
+}
+bool BlastGroupUndone() { return BlastEntryState() == 0; }
+bool BlastGroupBlown() { return BlastEntryState() == 1; }
+
+sFixedVector VanPoint() {
+    cKOR_B02* mission = Mission();
+    return mission != nullptr && mission->van.IsValid() ? mission->van.GetPosition() : korb02::kVanSpawn;
+}
+// A couple of units west of the crate, inside its circle.
+constexpr sFixedVector kByTheCrate = korb02::At(19.15, 1513.78);
+
+bool Throw() {
+    cScriptProcessBase::BroadcastObjectThrown(sObjectThrownReport{});
+    return true;
+}
+// The bomb armed on the pad, as the keys tapped in order leave it, and the
+// game's report.
+bool ArmBomb() {
+    auto* app = dynamic_cast<Gui::cBombPlantingApp*>(CurrentScreen().GetCurrentApp());
+    if (app == nullptr || app->Task() == nullptr) return false;
+    app->SetGameState(Gui::cBombPlantingApp::kArmed);
+    app->Finish(1);
+    return true;
+}
+bool StartOutro() {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->Set_OutroCutscene();
+    return true;
+}
+bool ExplodeVan() {
+    cKOR_B02* mission = Mission();
+    return mission != nullptr && mission->van.IsValid() && mission->van.Explode();
+}
+bool KillFirstMan() {
+    cKOR_B02* mission = Mission();
+    return mission != nullptr && mission->vuzeMan1.IsValid() && mission->vuzeMan1.Kill(false);
+}
+
+std::vector<sKitStep> ToGetInVan() { return {Await("cKOR_B02::GetInVan", kLaunchFrames)}; }
+
+std::vector<sKitStep> ToCrate() {
+    std::vector<sKitStep> steps = ToGetInVan();
+    steps.insert(steps.end(), {
+                                  Act(BlastGroupUndone),
+                                  {.kind = eKitStep::kEnterVehicleAt, .pointOf = VanPoint},
+                                  Await("cKOR_B02::GetBomb"),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> ToWarehouse() {
+    std::vector<sKitStep> steps = ToCrate();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kDriveTo, .point = kByTheCrate},
+                                  Frames(2),
+                                  {.kind = eKitStep::kVehicleOut},
+                                  Await("cKOR_B02::SetGetVan"),
+                                  {.kind = eKitStep::kEnterVehicleAt, .pointOf = VanPoint},
+                                  Await("cKOR_B02::GoToWarehouse"),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> ToPlanting() {
+    std::vector<sKitStep> steps = ToWarehouse();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kDriveTo, .point = korb02::kWarehouseMarker},
+                                  Await("cKOR_B02::EveryOneOut"),
+                                  Await("cKOR_B02::PlantBombs", 600),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> ToParking() {
+    std::vector<sKitStep> steps = ToPlanting();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kTeleport, .point = korb02::kBombSite},
+                                  Await("cBombSite::CanPlantBomb"),
+                                  Act(Throw),
+                                  {.kind = eKitStep::kAwaitApp, .value = Gui::cBombPlantingApp::kAppId, .limit = 120},
+                                  Act(ArmBomb),
+                                  Await("cKOR_B02::ClearTheArea"),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1340, .limit = kLaunchFrames},
+                                  Act(BlastGroupBlown),
+                                  {.kind = eKitStep::kEnterVehicleAt, .pointOf = VanPoint},
+                                  Await("cKOR_B02::ParkVan"),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> PassSteps() {
+    std::vector<sKitStep> steps = ToParking();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kVehicleOut},
+                                  {.kind = eKitStep::kTeleport, .point = korb02::kOutroPlayerStart},
+                                  Act(StartOutro),
+                                  Await("cKOR_B02::OutroCutscene"),
+                              });
+    return steps;
+}
+
+class KorB02Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StartKitGame(sRunner, kSeed));
+        for (uint32_t id : kPrerequisites) MissionDirector().SetMissionDone(id);
+        Neutral();
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Steps(), &sTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    static void Neutral() {
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        const ScriptPlayer& player = Player();
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
+        player.SetWantedLevel(0, false, false, false);
+        MissionDirector().RefreshWorld();
+        MissionDirector().RefreshLaunchers(true);
+        RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames);
+    }
+
+    static sKitMission Steps() { return MissionOf(PassSteps(), {true, 0, 0}); }
+    static sKitMission MissionOf(std::vector<sKitStep> steps, const sKitReport& report) {
+        sSteps = std::move(steps);
+        sKitMission mission = StoryKitMission(korb02::kMissionId, sSteps, report);
+        mission.stretchRuns = 4;
+        return mission;
+    }
+    static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, const sKitReport& report) {
+        return cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report));
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> KorB02Test::sRunner;
+std::vector<sKitStep> KorB02Test::sSteps;
+cMissionKit::sPassTrace KorB02Test::sTrace;
+
+// The phase runs through once: the crate collected, the warehouse reached,
+// the bomb planted, all three scenes played and the van entered for the
+// parking.
+TEST_F(KorB02Test, ThePhaseRunsFromTheGarageToTheParking) {
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(Steps(), &trace);
+    ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
+    EXPECT_EQ(count("cKOR_B02::GoToWarehouse"), 1) << ::testing::PrintToString(trace.states);
+    EXPECT_EQ(count("cKOR_B02::ClearTheArea"), 1);
+    EXPECT_EQ(count("cKOR_B02::ParkVan"), 1);
+    for (const char* scene : {korb02::kIntroScene, korb02::kMidtroScene, korb02::kOutroScene}) {
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
+    }
+}
+
+// The fail rows, each its own run to its one report.
+struct sFailRow {
+    const char* name;
+    std::vector<sKitStep> (*steps)();
+    sKitReport report;
+};
+
+std::vector<sKitStep> VanDestroyed() {
+    std::vector<sKitStep> steps = ToCrate();
+    steps.insert(steps.end(), {{.kind = eKitStep::kVehicleOut}, Frames(2),
+                               {.kind = eKitStep::kTeleport, .point = kLaunchSpot}, Act(ExplodeVan), Frames(10)});
+    return steps;
+}
+std::vector<sKitStep> ManKilledWhilePlanting() {
+    std::vector<sKitStep> steps = ToPlanting();
+    steps.insert(steps.end(), {Act(KillFirstMan), Frames(10)});
+    return steps;
+}
+std::vector<sKitStep> ManKilledInTheBombGame() {
+    std::vector<sKitStep> steps = ToPlanting();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kTeleport, .point = korb02::kBombSite},
+                                  Await("cBombSite::CanPlantBomb"),
+                                  Act(Throw),
+                                  {.kind = eKitStep::kAwaitApp, .value = Gui::cBombPlantingApp::kAppId, .limit = 120},
+                                  Act(KillFirstMan),
+                                  Frames(10),
+                              });
+    return steps;
+}
+
+class KorB02FailTest : public KorB02Test, public ::testing::WithParamInterface<sFailRow> {};
+
+TEST_P(KorB02FailTest, EndsWithItsOneReport) {
+    const std::vector<std::string> failures = RunSteps(GetParam().steps(), GetParam().report);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KorB02FailTest,
+    ::testing::Values(sFailRow{"VanDestroyed", VanDestroyed, {false, 3, 1347}},
+                      sFailRow{"ManKilledWhilePlanting", ManKilledWhilePlanting, {false, 3, 1351}},
+                      sFailRow{"ManKilledInTheBombGame", ManKilledInTheBombGame, {false, 3, 1351}}),
+    [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
+
+// The parking camera stands 3.0 west of the player on the strip's line at
+// height 24, never west of 453.44.
+TEST(KorB02CameraTest, TheCameraFollowsThePlayerEastOfItsLimit) {
+    struct sRow {
+        double playerX;
+        double cameraX;
+    };
+    for (const sRow row : {sRow{480.0, 477.0}, sRow{456.44, 453.44}, sRow{455.0, 453.44}, sRow{420.0, 453.44}}) {
+        SCOPED_TRACE(row.playerX);
+        const sFixedVector camera = korb02::cCamManager::CameraPointFor(korb02::At(row.playerX, 1790.0, 1.0));
+        EXPECT_EQ(camera.x, korb02::Units(row.cameraX));
+        EXPECT_EQ(camera.y, korb02::Units(1794.79));
+        EXPECT_EQ(camera.z, korb02::Units(24.0));
+    }
+}
+
+// Every run the pass gives, in chunks that the shards share.
+class KorB02RunsTest : public KorB02Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 16;
+
+TEST_P(KorB02RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), static_cast<size_t>(kRunChunks));
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, KorB02RunsTest, ::testing::Range(0, kRunChunks));
+
+}  // namespace
