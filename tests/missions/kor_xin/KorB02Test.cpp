@@ -21,12 +21,16 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/WorldReports.h"
 #include "missions/ambient/ScriptSwapManager.h"
+#include "missions/main/ContextHelp.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "script/runtime/GpsRouteCommands.h"
+#include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/peds/Player.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"
@@ -195,6 +199,30 @@ protected:
         return cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report));
     }
 
+    static cKOR_B02* LaunchTo(std::string_view state) {
+        sRunner->RequestMission(korb02::kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            cKOR_B02* mission = Mission();
+            if (mission != nullptr && StateEntries(*mission, state) > 0) return mission;
+        }
+        return nullptr;
+    }
+    static void EndByHand() {
+        if (Mission() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < 600 && Mission() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kNeutralFrames);
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        ClearGpsRouteNow();
+        Neutral();
+    }
+    static bool EnterTheVan(cKOR_B02& mission) {
+        auto* van = dynamic_cast<cVehicle*>(mission.van.GetEntity());
+        if (van == nullptr || !EnterAsAPlayerGetsIn(van)) return false;
+        sRunner->RunFrames(3);
+        return true;
+    }
+
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
     static std::vector<sKitStep> sSteps;
     static cMissionKit::sPassTrace sTrace;
@@ -245,10 +273,30 @@ std::vector<sKitStep> ManKilledInTheBombGame() {
                                   Await("cBombSite::CanPlantBomb"),
                                   Act(Throw),
                                   {.kind = eKitStep::kAwaitApp, .value = Gui::cBombPlantingApp::kAppId, .limit = 120},
+                                  Frames(30),
                                   Act(KillFirstMan),
                                   Frames(10),
                               });
     return steps;
+}
+
+// The intro tapped before the van drives out: the van is left at its
+// spawn facing 270, out of the garage.
+bool VanAtItsSpawn() {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr || !mission->van.IsValid()) return false;
+    const sFixedVector at = mission->van.GetPosition();
+    return DistanceSquared(at, korb02::kVanSpawn) < int64_t{kFixedOne} * kFixedOne &&
+           mission->van.GetHeading() == korb02::kVanHeading;
+}
+std::vector<sKitStep> IntroTappedEarly() {
+    return {
+        {.kind = eKitStep::kAwaitSceneEvent, .value = 4, .limit = kLaunchFrames},
+        {.kind = eKitStep::kTap},
+        Await("cKOR_B02::GetInVan", kLaunchFrames),
+        Act(VanAtItsSpawn),
+        {.kind = eKitStep::kKill},
+    };
 }
 
 class KorB02FailTest : public KorB02Test, public ::testing::WithParamInterface<sFailRow> {};
@@ -262,8 +310,103 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, KorB02FailTest,
     ::testing::Values(sFailRow{"VanDestroyed", VanDestroyed, {false, 3, 1347}},
                       sFailRow{"ManKilledWhilePlanting", ManKilledWhilePlanting, {false, 3, 1351}},
-                      sFailRow{"ManKilledInTheBombGame", ManKilledInTheBombGame, {false, 3, 1351}}),
+                      sFailRow{"IntroTappedEarly", IntroTappedEarly, {false, 0, 0}}),
     [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
+
+// A man killed while the bomb game is up fails the mission, and once it
+// is gone neither the game's app nor its hold on the controls is left.
+TEST_F(KorB02Test, AFailOutOfTheBombGameClosesItAndGivesControlBack) {
+    const std::vector<std::string> failures = RunSteps(ManKilledInTheBombGame(), {false, 3, 1351});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(Mission(), nullptr);
+    EXPECT_FALSE(IsPdaAppOpen(Gui::cBombPlantingApp::kAppId));
+    EXPECT_TRUE(Player().HasControl());
+}
+
+bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
+
+// Out of the van far from the crate, where it is not in view, sends the
+// player back to the van with objective 1340.
+TEST_F(KorB02Test, LeavingTheVanOutOfSightOfTheCrateSendsBackToIt) {
+    cKOR_B02* mission = LaunchTo("cKOR_B02::GetInVan");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_TRUE(mission->vanMarker.IsValid()) << "the van is marked";
+    ASSERT_TRUE(EnterTheVan(*mission));
+    ASSERT_EQ(StateEntries(*mission, "cKOR_B02::GetBomb"), 1u);
+    EXPECT_TRUE(IsObjectiveShown(1338));
+    const uint32_t before = StateEntries(*mission, "cKOR_B02::GetInVan");
+    Player().WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(*mission, "cKOR_B02::GetInVan"), before + 1);
+    EXPECT_TRUE(IsObjectiveShown(1340));
+    EXPECT_EQ(mission->bombsCollected, 0);
+    EndByHand();
+}
+
+// On foot in the site the player gets help 354 and the bomb in slot 9; a
+// throw starts app 80 with (1, 3, 30, 30); a failed game arms the site
+// again; walking out empties slot 9, and a throw then starts nothing.
+TEST_F(KorB02Test, TheBombSiteArmsOnFootAndDisarmsOnLeaving) {
+    cKOR_B02* mission = LaunchTo("cKOR_B02::GetInVan");
+    ASSERT_NE(mission, nullptr);
+    korb02::cBombSite& site = mission->bombSite;
+    site.Start(korb02::kBombSite, sCallbackHandle{});
+    EXPECT_EQ(site.armed, 0) << "not before the player is there";
+    ASSERT_TRUE(Player().SetPosition(korb02::kBombSite));
+    sRunner->RunFrames(3);
+    ASSERT_EQ(StateEntries(site, "cBombSite::CanPlantBomb"), 1u);
+    EXPECT_EQ(site.armed, 1);
+    EXPECT_EQ(ContextHelp().LastShownText(), korb02::cBombSite::kHelpText);
+    EXPECT_EQ(Player().GetWeaponInSlot(korb02::kBombSlot), korb02::kBombWeapon);
+    Throw();
+    for (int32_t i = 0; i < 120 && !IsPdaAppOpen(Gui::cBombPlantingApp::kAppId); ++i) sRunner->RunFrames(1);
+    ASSERT_TRUE(IsPdaAppOpen(Gui::cBombPlantingApp::kAppId));
+    const cPlayer* player = PlayerTable().Current();
+    ASSERT_NE(player, nullptr);
+    const auto* task = dynamic_cast<const cGenericPlayerMiniGameTask*>(player->GetPrimaryAppTask());
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ((std::array{task->Param(0), task->Param(1), task->Param(2), task->Param(3)}),
+              (std::array{1, 3, 30, 30}));
+    sRunner->RunFrames(30);
+    auto* app = dynamic_cast<Gui::cBombPlantingApp*>(CurrentScreen().GetCurrentApp());
+    ASSERT_NE(app, nullptr);
+    app->Finish(0);
+    sRunner->RunFrames(5);
+    EXPECT_EQ(StateEntries(site, "cBombSite::CanPlantBomb"), 2u) << "a failed game arms the site again";
+    EXPECT_EQ(Player().GetWeaponInSlot(korb02::kBombSlot), korb02::kBombWeapon);
+    const sFixedVector away{korb02::kBombSite.x - 8 * kFixedOne, korb02::kBombSite.y - 8 * kFixedOne, 0};
+    ASSERT_TRUE(Player().SetPosition(away));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(site.armed, 0);
+    EXPECT_EQ(Player().GetWeaponInSlot(korb02::kBombSlot), korb02::kEmptyWeapon);
+    const uint32_t games = StateEntries(site, "cBombSite::StartPlantBombMiniGame");
+    Throw();
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(site, "cBombSite::StartPlantBombMiniGame"), games) << "a throw from outside";
+    EndByHand();
+}
+
+// The fail latch: a second Failed after the report sends nothing.
+TEST_F(KorB02Test, ASecondFailSendsNothing) {
+    cKOR_B02* mission = LaunchTo("cKOR_B02::GetInVan");
+    ASSERT_NE(mission, nullptr);
+    const size_t before = ScriptProbe().MissionEnds().size();
+    mission->failKind = 1;
+    mission->Failed();
+    ASSERT_EQ(ScriptProbe().MissionEnds().size(), before + 1);
+    const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+    EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{false, 3, 1347}));
+    EXPECT_EQ(mission->failReportLatch, 1);
+    mission->Failed();
+    EXPECT_EQ(ScriptProbe().MissionEnds().size(), before + 1);
+    EndByHand();
+}
 
 // The parking camera stands 3.0 west of the player on the strip's line at
 // height 24, never west of 453.44.
