@@ -731,9 +731,6 @@ void cKOR_B02::CleanUp(bool passed) {
         missionArea.SetNodesOff(false);
         missionArea.SetSpawningOff(false);
     }
-    // A failed run leaves the building standing, as the next try's start
-    // puts it anyway; the pass leaves it to the mission director.
-    if (!passed) SetBlastGroupState(0);
     ClearGpsRoute(true);
     Player().SetMaxWantedLevel(6);
     SetPlayerByteE(0, 100);
