@@ -392,6 +392,31 @@ TEST_F(KorB02Test, TheBombSiteArmsOnFootAndDisarmsOnLeaving) {
     EndByHand();
 }
 
+// Walking into the parking strip on foot starts the camera shot, which
+// refreshes and follows him; walking out ends it.
+TEST_F(KorB02Test, TheParkingCameraRunsWhileThePlayerIsInTheStrip) {
+    cKOR_B02* mission = LaunchTo("cKOR_B02::GetInVan");
+    ASSERT_NE(mission, nullptr);
+    korb02::cCamManager& camera = mission->camManager;
+    ASSERT_TRUE(Player().SetPosition(korb02::At(477.68, 1770.0)));
+    sRunner->RunFrames(2);
+    camera.MonitorGoingIn();
+    sRunner->RunFrames(2);
+    EXPECT_EQ(camera.shotActive, 0) << "outside the strip";
+    ASSERT_TRUE(Player().SetPosition(korb02::kParkingBoxCentre));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(camera.shotActive, 1) << "walked in on foot";
+    EXPECT_EQ(StateEntries(camera, "cCamManager::MonitorGoingOut"), 1u);
+    sRunner->RunFrames(20);
+    EXPECT_EQ(camera.refreshDelay, korb02::kLaterRefresh) << "refreshed after 15, then every 5";
+    ASSERT_TRUE(Player().SetPosition(korb02::At(477.68, 1770.0)));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(camera.shotActive, 0) << "walked out";
+    EXPECT_EQ(StateEntries(camera, "cCamManager::MonitorGoingIn"), 2u) << "and it watches the strip again";
+    camera.Stop();
+    EndByHand();
+}
+
 // The fail latch: a second Failed after the report sends nothing.
 TEST_F(KorB02Test, ASecondFailSendsNothing) {
     cKOR_B02* mission = LaunchTo("cKOR_B02::GetInVan");
