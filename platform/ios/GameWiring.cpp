@@ -73,6 +73,7 @@
 #include "missions/jao/JaoB06.h"
 #include "missions/jao/JaoC02.h"
 #include "missions/kor_xin/KORB01.h"
+#include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/zho/ZhoA01.h"
@@ -310,6 +311,7 @@ void WireGameLayers() {
     jaob06::RegisterJaoB06Module();
     jaoc02::RegisterJaoC02Module();
     korb01::RegisterKorB01Module();
+    korb02::RegisterKorB02Module();
     xin01::RegisterXin01Module();
     racescentre::RegisterRacesCentreModule();
     racesnorth::RegisterRacesNorthModule();

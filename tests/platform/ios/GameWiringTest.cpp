@@ -52,6 +52,7 @@
 #include "missions/random_chars/RndCh07.h"
 #include "missions/random_chars/RndCh08.h"
 #include "missions/kor_xin/KORB01.h"
+#include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/zho/ZhoA01.h"
@@ -179,6 +180,7 @@ bool IsBuiltStoryRow(int32_t row) {
         rndch07::kModule.descriptor,
         rndch08::kModule.descriptor,
         korb01::kDescriptor,
+        korb02::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
         zhoa01::kDescriptor,
