@@ -71,6 +71,7 @@
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
+#include "missions/mob/MOBB01.h"
 #include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
@@ -308,6 +309,7 @@ void WireGameLayers() {
     mxb08::RegisterMxb08Module();
     mxb11::RegisterMxb11Module();
     xin02::RegisterXin02Module();
+    mobb01::RegisterMobB01Module();
     zhoa01::RegisterZhoA01Module();
     rndch01::RegisterRndCh01Module();
     rndch02::RegisterRndCh02Module();
