@@ -252,7 +252,6 @@ void cBuddy::INCOVER() {
 }
 
 void cBuddy::INCOVER_DefendSelf() {
-    GLOBAL_Damaged();
     if (!Up(rocco)) return;
     const Entity damager = rocco.GetLastDamager();
     const cEntity* entity = damager.GetEntity();
@@ -911,9 +910,9 @@ void cMOB_B01::WAITEND() {
     if (buddy.walking == 0) buddy.SetState(MVK_SCRIPT_FN(cBuddy::GOTOCOVER));
     endArea.SetCentreRadius(kRoute[kRouteEnd], kStepRadius);
     // A Rocco who is not there has no death to wait for: it is posted.
-    OnDeathOrDone(buddy.rocco, MakeCallback(MVK_SCRIPT_FN(cMOB_B01::WAITEND_BuddyDead)));
+    OnDeathOrDone(buddy.rocco, MakeCallback(MVK_SCRIPT_FN(cMOB_B01::Set_WAITEND_BuddyDead)));
     if (!Up(buddy.rocco)) return;
-    buddy.rocco.OnEnterArea(endArea, MakeCallback(MVK_SCRIPT_FN(cMOB_B01::WAITEND_BuddyReady)));
+    buddy.rocco.OnEnterArea(endArea, MakeCallback(MVK_SCRIPT_FN(cMOB_B01::Set_WAITEND_BuddyReady)));
     if (endArea.ContainsEntity(buddy.rocco.GetEntity(), kAreaTolerance)) {
         SetState(MVK_SCRIPT_FN(cMOB_B01::WAITEND_BuddyReady));
     }
@@ -924,14 +923,22 @@ void cMOB_B01::WAITEND_BuddyDead() {
     SetState(MVK_SCRIPT_FN(cMOB_B01::FAILED_ROCCODIED));
 }
 
+void cMOB_B01::Set_WAITEND_BuddyDead() { SetState(MVK_SCRIPT_FN(cMOB_B01::WAITEND_BuddyDead)); }
+
+void cMOB_B01::Set_WAITEND_BuddyReady() { SetState(MVK_SCRIPT_FN(cMOB_B01::WAITEND_BuddyReady)); }
+
+// Rocco's death is watched on here too: the state change dropped WAITEND's
+// watch.
 void cMOB_B01::WAITEND_BuddyReady() {
-    OnDeathOrDone(buddy.rocco, MakeCallback(MVK_SCRIPT_FN(cMOB_B01::WAITEND_BuddyDead)));
+    OnDeathOrDone(buddy.rocco, MakeCallback(MVK_SCRIPT_FN(cMOB_B01::Set_WAITEND_BuddyDead)));
     PrintObjective(kJoinText, kTextFrames, true, true);
     if (!roccoMarker.IsValid()) return;
     roccoMarker.SetRadius(kPlayerNear);
-    Player().OnEnterArea(roccoMarker, MakeCallback(MVK_SCRIPT_FN(cMOB_B01::WAITEND_BothInPlace)));
+    Player().OnEnterArea(roccoMarker, MakeCallback(MVK_SCRIPT_FN(cMOB_B01::Set_WAITEND_BothInPlace)));
     if (roccoMarker.ContainsEntity(Player().GetEntity(), kAreaTolerance)) GoToOutro();
 }
+
+void cMOB_B01::Set_WAITEND_BothInPlace() { SetState(MVK_SCRIPT_FN(cMOB_B01::WAITEND_BothInPlace)); }
 
 void cMOB_B01::WAITEND_BothInPlace() { GoToOutro(); }
 
@@ -1067,7 +1074,7 @@ void cMOB_B01::WAVE() {
     WAVE_Update();
     gunmanDeath = MakeCallback(MVK_SCRIPT_FN(cMOB_B01::WAVE_EnemyDead));
     // A Rocco who could not be made has no death to watch: it is posted.
-    OnDeathOrDone(buddy.rocco, MakeCallback(MVK_SCRIPT_FN(cMOB_B01::WAVE_BuddyDead)));
+    OnDeathOrDone(buddy.rocco, MakeCallback(MVK_SCRIPT_FN(cMOB_B01::Set_WAVE_BuddyDead)));
     if (Up(buddy.rocco)) buddy.rocco.OnDamaged(MakeCallback(MVK_SCRIPT_FN(cMOB_B01::WAVE_BuddyDamaged)));
     if (IsWaveCleared(currentWave)) NextWave();
 }
@@ -1100,6 +1107,8 @@ void cMOB_B01::WAVE_Update() {
 void cMOB_B01::WAVE_EnemyDead() {
     if (IsWaveCleared(currentWave)) NextWave();
 }
+
+void cMOB_B01::Set_WAVE_BuddyDead() { SetState(MVK_SCRIPT_FN(cMOB_B01::WAVE_BuddyDead)); }
 
 void cMOB_B01::WAVE_BuddyDead() {
     if (roccoMarker.IsValid()) roccoMarker.Clear();

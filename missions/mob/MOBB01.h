@@ -384,6 +384,10 @@ public:
     void WAVE_Update();
     void WAVE_EnemyDead();
     void WAVE_BuddyDamaged();
+    void Set_WAVE_BuddyDead();
+    void Set_WAITEND_BuddyDead();
+    void Set_WAITEND_BuddyReady();
+    void Set_WAITEND_BothInPlace();
     void GLOBAL_PlayerDead();
     void GLOBAL_PlayerBusted();
     void OUTRO_Done();
