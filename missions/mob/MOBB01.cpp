@@ -537,7 +537,11 @@ void cEnemy::SURGE_AtDest() {
 
 // --- the intro --------------------------------------------------------------------
 
-cNewIntro::~cNewIntro() { mBookend.Give(CutsceneBookend()); }
+// The skip's fade is the scene's own: it goes with it.
+cNewIntro::~cNewIntro() {
+    mBookend.Give(CutsceneBookend());
+    delete fade;
+}
 
 void cNewIntro::Start(const sCallbackHandle& setup, const sCallbackHandle& done) {
     setupHandle = setup;
@@ -1002,11 +1006,11 @@ void cMOB_B01::FAILED_ROCCODIED_FadedOut() {
         Player().SetHeading(kRoccoFailPlayerHeading);
     }
     QueuePlayerCameraMode(GetPlayer(0), 0);
-    WaitFrames(kFailWaitFrames, MakeCallback(MVK_SCRIPT_FN(cMOB_B01::FAILED_ROCCODIED_BlackScreen)));
+    WaitFrames(kFailWaitFrames, MakeCallback(MVK_SCRIPT_FN(cMOB_B01::Set_FAILED_ROCCODIED_BlackScreen)));
 }
 
-// Reached through a timer, so entered as a state: the frame sends a player
-// who went out of play meanwhile down the death path instead.
+void cMOB_B01::Set_FAILED_ROCCODIED_BlackScreen() { SetState(MVK_SCRIPT_FN(cMOB_B01::FAILED_ROCCODIED_BlackScreen)); }
+
 void cMOB_B01::FAILED_ROCCODIED_BlackScreen() {
     CleanUp(true);
     if (IsFadedOut(GetPlayer(0), true, false)) FadeIn(GetPlayer(0), kFadeFrames, sCallbackHandle(), true, true);

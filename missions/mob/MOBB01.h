@@ -392,6 +392,7 @@ public:
     void GLOBAL_PlayerBusted();
     void OUTRO_Done();
     void FAILED_ROCCODIED_FadedOut();
+    void Set_FAILED_ROCCODIED_BlackScreen();
 
     // --- states ---
     void Init_ResourcesLoaded();

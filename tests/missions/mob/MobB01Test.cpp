@@ -363,7 +363,8 @@ bool RemadeAfterTheSkip() {
 TEST_F(MobB01Test, ASkippedIntroRemakesRoccoAndTheGunman) {
     const std::vector<std::string> failures = RunSteps(
         {
-            Await("cMOB_B01::INTRO_Setup", kLaunchFrames),
+            Await("cMOB_B01::INTRO", kLaunchFrames),
+            {.kind = eKitStep::kAwaitSceneEvent, .value = 29, .limit = 900},
             {.kind = eKitStep::kTap},
             Await("cNewIntro::SKIPFADE", 60),
             Await("cMOB_B01::WAVE", 600),
