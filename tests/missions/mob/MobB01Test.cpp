@@ -140,8 +140,14 @@ protected:
         }
         return nullptr;
     }
+    // The full clean-up first: a plain failure leaves the gunmen's car and
+    // the prop in the intro's staging box, which the next launch's staging
+    // would then have to clear under a fade.
     static void EndByHand() {
-        if (Mission() != nullptr) EndMission(false, 0, 0);
+        if (cMOB_B01* mission = Mission(); mission != nullptr) {
+            mission->CleanUp(true);
+            EndMission(false, 0, 0);
+        }
         for (int32_t i = 0; i < 600 && Mission() != nullptr; ++i) sRunner->RunFrames(1);
         sRunner->RunFrames(kNeutralFrames);
         if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
