@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,13 +20,16 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/core/FrameCounters.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/WorldProbes.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -240,7 +244,9 @@ TEST_F(MobB01Test, WavesSpawnOneAheadAndTheBodyRingHoldsThree) {
     EndByHand();
 }
 
-// Rocco settles at the cover point of each wave.
+// Rocco settles at the cover point of each wave; a wave cleared while he
+// walks raises his limit without a restart, so he walks on past the next
+// cover point to the one after.
 TEST_F(MobB01Test, RoccoSettlesAtTheWavesCoverPoint) {
     cMOB_B01* mission = LaunchTo("cMOB_B01::WAVE");
     ASSERT_NE(mission, nullptr);
@@ -252,6 +258,43 @@ TEST_F(MobB01Test, RoccoSettlesAtTheWavesCoverPoint) {
     ASSERT_TRUE(AwaitStateEntries(*sRunner, mission->buddy, "cBuddy::INCOVER", 2400, 2));
     EXPECT_EQ(mission->buddy.routeIndex, 2) << "wave 1 at cover point 2";
     EXPECT_EQ(mission->buddy.walking, 0);
+    ASSERT_TRUE(KillCurrentWave());
+    sRunner->RunFrames(2);
+    ASSERT_EQ(mission->currentWave, 2);
+    ASSERT_EQ(mission->buddy.walking, 1);
+    const uint32_t restarts = StateEntries(mission->buddy, "cBuddy::GOTOCOVER");
+    ASSERT_TRUE(KillCurrentWave()) << "wave 2 falls while he walks";
+    sRunner->RunFrames(2);
+    ASSERT_EQ(mission->currentWave, 3);
+    EXPECT_EQ(StateEntries(mission->buddy, "cBuddy::GOTOCOVER"), restarts) << "not restarted";
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, mission->buddy, "cBuddy::INCOVER", 2400, 3));
+    EXPECT_EQ(mission->buddy.routeIndex, 9) << "on past cover point 5 to 9";
+    EndByHand();
+}
+
+// Stuck on his way, Rocco is put on his point once the stretch to it is out
+// of view; while the player looks on he keeps walking.
+TEST_F(MobB01Test, AStuckRoccoIsMovedOnlyUnseen) {
+    cMOB_B01* mission = LaunchTo("cMOB_B01::WAVE");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(KillCurrentWave());
+    sRunner->RunFrames(2);
+    ASSERT_EQ(mission->buddy.walking, 1);
+    const int32_t heading = mission->buddy.routeIndex;
+    const sFixedVector point = mobb01::kRoute[static_cast<size_t>(heading)];
+    const sFixedVector rocco = mission->buddy.rocco.GetPosition();
+    RestPlayerAt(*sRunner, {rocco.x + 3 * kFixedOne, rocco.y, 0}, 5);
+    mission->buddy.GOTOCOVER_TimeOut();
+    EXPECT_EQ(mission->buddy.routeIndex, heading) << "in view: he walks on";
+    EXPECT_GT(FrameTimersOf(mission->buddy), 0u) << "the check comes again";
+    RestPlayerAt(*sRunner, FarFromTheFight(), 5);
+    const sFixedVector before = mission->buddy.rocco.GetPosition();
+    ASSERT_FALSE(IsPointVisible(before, 3 * kFixedOne, 0));
+    mission->buddy.GOTOCOVER_TimeOut();
+    const sFixedVector at = mission->buddy.rocco.GetPosition();
+    EXPECT_LE(std::abs(at.x - point.x), kFixedOne / 4);
+    EXPECT_LE(std::abs(at.y - point.y), kFixedOne / 4);
+    EXPECT_GT(mission->buddy.routeIndex, heading) << "and takes his next step";
     EndByHand();
 }
 
@@ -277,6 +320,147 @@ TEST_F(MobB01Test, OnlyANewAttackerIsReported) {
     ClearAllObjectives();
     damageBy(mission->gunmen[1].gunman);
     EXPECT_EQ(GetCurrentObjectiveText(), nullptr) << "the same attacker again";
+    EndByHand();
+}
+
+// The player's death ends the run (0, 0, 0) without the full clean-up:
+// Rocco, the live gunmen, the cars and the prop stay in the world.
+TEST_F(MobB01Test, ThePlayersDeathLeavesTheFightStanding) {
+    cMOB_B01* mission = LaunchTo("cMOB_B01::WAVE");
+    ASSERT_NE(mission, nullptr);
+    std::array<Entity, 5> kept{mission->buddy.rocco, mission->gunmen[1].gunman, mission->gunmenCar,
+                                     mission->getawayCar, mission->prop};
+    for (const Entity& entity : kept) ASSERT_TRUE(entity.IsValid());
+    ASSERT_TRUE(Player().Kill(false));
+    const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 120);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{false, 0, 0}));
+    for (int32_t i = 0; i < 600 && Mission() != nullptr; ++i) sRunner->RunFrames(1);
+    for (Entity& entity : kept) {
+        EXPECT_TRUE(entity.IsValid() && entity.IsAlive());
+        entity.Delete(0);
+    }
+    for (int32_t i = 0; i < 900 && !cMissionFrame::IsPlayerInPlay(); ++i) sRunner->RunFrames(1);
+    EndByHand();
+}
+
+// The player beyond the wave's line sends that wave at Rocco, once; the
+// timed surge sends one gunman and draws the next deadline 150 to 299
+// frames on; in wave 4 it sends nobody.
+TEST_F(MobB01Test, TheWaveGoesForRoccoWhenThePlayerRunsAheadOrItDragsOn) {
+    cMOB_B01* mission = LaunchTo("cMOB_B01::WAVE");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(mission->currentWave, 0);
+    RestPlayerAt(*sRunner, mobb01::kRoute[3], 2);
+    EXPECT_EQ(mission->playerZone, 1);
+    EXPECT_EQ(mission->surgeSent, 1);
+    EXPECT_EQ(mission->gunmen[0].goingForRocco, 1);
+    EXPECT_TRUE(mission->gunmen[0].target.Equals(mission->buddy.rocco));
+    EXPECT_EQ(mission->gunmen[1].goingForRocco, 0) << "only the wave being fought";
+    RestPlayerAt(*sRunner, kLaunchSpot, 2);
+    EXPECT_EQ(mission->playerZone, 0);
+
+    ASSERT_TRUE(KillCurrentWave());
+    sRunner->RunFrames(2);
+    ASSERT_EQ(mission->currentWave, 1);
+    ASSERT_EQ(mission->gunmen[1].goingForRocco, 0);
+    mission->surgeDeadline = static_cast<int32_t>(ScriptFrameCounter()) - 1;
+    sRunner->RunFrames(2);
+    EXPECT_EQ(mission->gunmen[1].goingForRocco, 1);
+    const int32_t ahead = mission->surgeDeadline - static_cast<int32_t>(ScriptFrameCounter());
+    EXPECT_GE(ahead, 150 - 2);
+    EXPECT_LT(ahead, 300);
+
+    while (mission->currentWave < 4) {
+        ASSERT_TRUE(KillCurrentWave());
+        sRunner->RunFrames(2);
+    }
+    const int32_t deadline = static_cast<int32_t>(ScriptFrameCounter()) - 1;
+    mission->surgeDeadline = deadline;
+    sRunner->RunFrames(3);
+    for (const mobb01::cEnemy& slot : mission->gunmen) {
+        if (slot.gunman.IsValid() && slot.wave == 4) {
+            EXPECT_EQ(slot.goingForRocco, 0) << slot.spawnPoint;
+        }
+    }
+    EXPECT_EQ(mission->surgeDeadline, deadline);
+    EndByHand();
+}
+
+mobb01::cEnemy* SlotOfSpawnPoint(cMOB_B01& mission, int32_t point) {
+    for (mobb01::cEnemy& slot : mission.gunmen) {
+        if (slot.gunman.IsValid() && slot.spawnPoint == point) return &slot;
+    }
+    return nullptr;
+}
+
+// Bursts: spawn point 11 falls back after every one, a point of the
+// retreat set after two, the others never; a target close brings close
+// combat except with flag 2; a gunman in water dies, and one with flag 1
+// leaves a pickup a unit away.
+TEST_F(MobB01Test, TheGunmenFightByTheirSpawnPoints) {
+    cMOB_B01* mission = LaunchTo("cMOB_B01::WAVE");
+    ASSERT_NE(mission, nullptr);
+    for (int32_t i = 0; i < 2; ++i) {
+        ASSERT_TRUE(KillCurrentWave());
+        sRunner->RunFrames(2);
+    }
+    ASSERT_EQ(mission->currentWave, 2);
+    struct sBurstRow {
+        int32_t point;
+        bool afterOne;
+        bool afterTwo;
+    };
+    for (const sBurstRow& row : {sBurstRow{2, false, false}, sBurstRow{3, false, true}}) {
+        mobb01::cEnemy* slot = SlotOfSpawnPoint(*mission, row.point);
+        ASSERT_NE(slot, nullptr) << row.point;
+        // A gunman made at his hide point is there already: his retreat
+        // counts as an entry of MOVETOHIDE.
+        const uint32_t retreats = StateEntries(*slot, "cEnemy::MOVETOHIDE");
+        slot->ATTACK_FireOff();
+        EXPECT_EQ(StateEntries(*slot, "cEnemy::MOVETOHIDE") > retreats, row.afterOne) << row.point;
+        if (StateEntries(*slot, "cEnemy::MOVETOHIDE") == retreats) slot->ATTACK_FireOff();
+        EXPECT_EQ(StateEntries(*slot, "cEnemy::MOVETOHIDE") > retreats, row.afterTwo) << row.point;
+    }
+    mobb01::cEnemy* close = SlotOfSpawnPoint(*mission, 4);
+    ASSERT_NE(close, nullptr);
+    close->MOVETOHIDE_TargetClose();
+    EXPECT_EQ(close->stateCode, mobb01::cEnemy::kHail) << "no flag 2: close combat";
+
+    mobb01::cEnemy* dropper = SlotOfSpawnPoint(*mission, 3);
+    ASSERT_NE(dropper, nullptr);
+    const Ped body = dropper->gunman;
+    dropper->GLOBAL_InWater();
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(dropper->gunman.IsValid()) << "dead and let go";
+    ASSERT_TRUE(dropper->droppedPickup.IsValid());
+    const sFixedVector at = body.GetPosition();
+    const sFixedVector drop = dropper->droppedPickup.GetPosition();
+    const double dx = static_cast<double>(drop.x - at.x) / kFixedOne;
+    const double dy = static_cast<double>(drop.y - at.y) / kFixedOne;
+    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 1.0, 0.3);
+
+    while (mission->currentWave < 4) {
+        ASSERT_TRUE(KillCurrentWave());
+        sRunner->RunFrames(2);
+    }
+    mobb01::cEnemy* every = SlotOfSpawnPoint(*mission, 11);
+    ASSERT_NE(every, nullptr);
+    const uint32_t retreats = StateEntries(*every, "cEnemy::MOVETOHIDE");
+    every->ATTACK_FireOff();
+    EXPECT_GT(StateEntries(*every, "cEnemy::MOVETOHIDE"), retreats) << "spawn point 11 after one burst";
+    EndByHand();
+
+    cMOB_B01* again = LaunchTo("cMOB_B01::WAVE");
+    ASSERT_NE(again, nullptr);
+    for (int32_t point : {0, 1}) {
+        mobb01::cEnemy* flagTwo = SlotOfSpawnPoint(*again, point);
+        ASSERT_NE(flagTwo, nullptr);
+        const int32_t code = flagTwo->stateCode;
+        flagTwo->MOVETOATTACK_TargetClose();
+        flagTwo->HIDE_TargetClose();
+        EXPECT_EQ(flagTwo->stateCode, code) << "flag 2 never closes in: " << point;
+    }
     EndByHand();
 }
 
