@@ -471,10 +471,21 @@ struct sFailRow {
     sKitReport report;
 };
 
-// Rocco killed with the player by the fight: the fade path.
+// Rocco killed with the player by the fight: the fade path, which puts the
+// player by the gunmen's car facing -30 under the black screen.
+bool PlacedAwayFromTheFight() {
+    const sFixedVector at = Player().GetPosition();
+    const int32_t heading = Player().GetHeading();
+    return std::abs(at.x - mobb01::kRoccoFailPlayerSpot.x) <= kFixedOne &&
+           std::abs(at.y - mobb01::kRoccoFailPlayerSpot.y) <= kFixedOne && (heading == -30 || heading == 330);
+}
 std::vector<sKitStep> RoccoDiesInView() {
     std::vector<sKitStep> steps = ToWave();
-    steps.insert(steps.end(), {Act(KillRocco), Await("cMOB_B01::FAILED_ROCCODIED_BlackScreen", 200)});
+    steps.insert(steps.end(), {Act(KillRocco),
+                               Await("cMOB_B01::FAILED_ROCCODIED", 10),
+                               Frames(30),
+                               Act(PlacedAwayFromTheFight),
+                               Await("cMOB_B01::FAILED_ROCCODIED_BlackScreen", 200)});
     return steps;
 }
 // Rocco killed with the player far off and nothing in view: at once.
