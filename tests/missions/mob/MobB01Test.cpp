@@ -43,6 +43,8 @@ constexpr int32_t kLaunchFrames = 2400;
 constexpr int32_t kWalkFrames = 9000;
 constexpr std::array<uint32_t, 2> kPrerequisites{967, 1000};
 constexpr int32_t kWaves = 6;
+// The task kind of an attack on a target.
+constexpr int32_t kKillTask = 0;
 
 // On foot by the gunmen's car's parking spot, clear of the staging boxes.
 constexpr sFixedVector kLaunchSpot = mobb01::kRoccoFailPlayerSpot;
@@ -206,6 +208,47 @@ TEST_F(MobB01Test, TheFightStartsWithItsWorld) {
     EXPECT_FALSE(mission->gunmen[2].gunman.IsValid());
     EXPECT_EQ(mission->wavesSpawned, 2);
     EXPECT_EQ(mission->nextSpawnPoint, 2);
+    EndByHand();
+}
+
+// The gunmen's car is made only once the player and Rocco stand at their
+// marks: not at the intro's start, and staged when it comes.
+TEST_F(MobB01Test, TheGunmensCarComesOnceStagingIsDone) {
+    cMOB_B01* mission = LaunchTo("cMOB_B01::INTRO");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_FALSE(mission->gunmenCar.IsValid());
+    for (int32_t i = 0; i < 900 && !mission->gunmenCar.IsValid(); ++i) sRunner->RunFrames(1);
+    ASSERT_TRUE(mission->gunmenCar.IsValid());
+    const sFixedVector at = Player().GetPosition();
+    EXPECT_LE(std::abs(at.x - mobb01::kPlayerStaged.x), 2 * kFixedOne);
+    EXPECT_LE(std::abs(at.y - mobb01::kPlayerStaged.y), 2 * kFixedOne);
+    EXPECT_TRUE(mission->intro.car.Equals(mission->gunmenCar)) << "handed to the intro";
+    EXPECT_TRUE(mission->intro.driver.IsValid());
+    EndByHand();
+}
+
+// In cover Rocco fights back at a ped that hurt him, never at the player;
+// run dry he gets 10 rounds.
+TEST_F(MobB01Test, RoccoFightsBackAndIsReloaded) {
+    cMOB_B01* mission = LaunchTo("cMOB_B01::WAVE");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, mission->buddy, "cBuddy::INCOVER", 600));
+    const Ped& rocco = mission->buddy.rocco;
+    cEntity* body = rocco.GetEntity();
+    ASSERT_NE(body, nullptr);
+    body->OnDamaged({.attacker = Player().GetEntity(), .amount = 1, .damageKind = kDamageBullet});
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(rocco.HasTask(kKillTask, true)) << "the player's shot";
+    const Ped& gunman = mission->gunmen[1].gunman;
+    ASSERT_TRUE(gunman.IsValid());
+    body->OnDamaged({.attacker = gunman.GetEntity(), .amount = 1, .damageKind = kDamageBullet});
+    sRunner->RunFrames(2);
+    EXPECT_TRUE(rocco.HasTask(kKillTask, true));
+
+    rocco.RemoveAllWeapons();
+    mission->buddy.GLOBAL_OutOfAmmo();
+    EXPECT_TRUE(rocco.HasWeapon(5));
+    EXPECT_EQ(rocco.GetWeaponAmmo(GetWeaponSlot(5)), 10);
     EndByHand();
 }
 
