@@ -507,6 +507,22 @@ TEST_F(MobB01Test, TheGunmenFightByTheirSpawnPoints) {
     EndByHand();
 }
 
+// The outro's end is followed by the pass 30 frames later, and by nothing
+// else.
+TEST_F(MobB01Test, ThePassComes30FramesAfterTheOutro) {
+    cMOB_B01* mission = LaunchTo("cMOB_B01::WAVE");
+    ASSERT_NE(mission, nullptr);
+    const size_t before = ScriptProbe().MissionEnds().size();
+    mission->OUTRO_Done();
+    EXPECT_FALSE(AwaitEndReport(*sRunner, 29).has_value());
+    const std::optional<sKitReport> report = AwaitEndReport(*sRunner, 3);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (sKitReport{true, 0, 0}));
+    sRunner->RunFrames(10);
+    EXPECT_EQ(ScriptProbe().MissionEnds().size(), before + 1);
+    EndByHand();
+}
+
 // The fail rows, each its own run to its one report.
 struct sFailRow {
     const char* name;
