@@ -47,6 +47,9 @@ constexpr int32_t kHeadingStyle = 7;
 constexpr int32_t kAreaTolerance = kFixedOne;
 constexpr int32_t kVisibleRadius = Units(5.0);
 constexpr int32_t kStepRadius = Units(3.0);
+// Around the stretch Rocco has left to walk, so that he is never moved in
+// sight of the camera.
+constexpr int32_t kSightMargin = Units(3.0);
 
 constexpr int32_t kPlayedEnd = 27;
 constexpr int32_t kSkippedEnd = 28;
@@ -238,7 +241,7 @@ void cBuddy::GOTOCOVER_TimeOut() {
     const double dx = static_cast<double>(at.x) - mid.x;
     const double dy = static_cast<double>(at.y) - mid.y;
     const double dz = static_cast<double>(at.z) - mid.z;
-    const int32_t radius = static_cast<int32_t>(std::sqrt(dx * dx + dy * dy + dz * dz)) + kStepRadius;
+    const int32_t radius = static_cast<int32_t>(std::sqrt(dx * dx + dy * dy + dz * dz)) + kSightMargin;
     if (IsPointVisible(mid, radius, 0)) return;
     rocco.SetPosition(centre, 1);
     NextStep();
