@@ -134,6 +134,16 @@ void cDailyRoutine::Process(sTaskContext& context, sTaskResult& result) {
         result.End(1);
         return;
     }
+    // Moved out of the driver's seat while he drives around (someone else
+    // took the wheel): his drive would go on steering the vehicle under its
+    // new driver. A ped the population owns sits on as a passenger; one a
+    // script holds is the script's to move, so the routine gives him up.
+    const bool driving = mActivity == kDriveAround || mActivity == kDriveAroundKinematic;
+    if (driving && ped != nullptr && !ped->IsAmbient() && SeatVehicle(*entity, ped) != nullptr &&
+        !IsAtWheel(*entity, ped)) {
+        result.End(0);
+        return;
+    }
     const bool expired = CountDown(*entity);
     if (expired) {
         if (EffectiveWantedLevel(*entity) >= kStopWantedLevel) {
@@ -178,9 +188,7 @@ uint32_t cDailyRoutine::ChooseNext(sTaskContext& context, cEntity& entity, bool 
             return kDecide;
         case kDriveAround:
         case kDriveAroundKinematic:
-            // Moved out of the driver's seat (someone else took the wheel):
-            // his drive would go on steering the vehicle under its driver.
-            if (!IsAtWheel(entity, context.ped)) return SeatVehicle(entity, context.ped) != nullptr ? kStaySeated : kDecide;
+            if (SeatVehicle(entity, context.ped) != nullptr && !IsAtWheel(entity, context.ped)) return kStaySeated;
             [[fallthrough]];
         case kWanderOnFoot:
         case kIdleOnFoot:
