@@ -33,6 +33,11 @@ inline constexpr int32_t kDefaultBronze = 18600;
 inline constexpr int32_t kDefaultSilver = 14400;
 inline constexpr int32_t kDefaultGold = 7200;
 
+// The player held still for a scene of the race (cut-scene mode, controls
+// and the PDA's input off), and let go again.
+void FreezePlayer();
+void ReleasePlayer();
+
 enum eFailReason : int32_t {
     kFailNone = 0,
     kFailDeadOrBusted = 1,

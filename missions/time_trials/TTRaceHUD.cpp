@@ -48,12 +48,10 @@ const ScriptPlayer& Player() { return GetScriptPlayer(kPlayer); }
 
 void PlaySignalSound(int32_t sound) { PlaySound(sound, 127, 2, false, 0, 63); }
 
-void ReleasePlayer() {
+// The race's release, and the start's own hold of the controls and flag.
+void ReleasePlayerFromTheStart() {
+    ReleasePlayer();
     const ScriptPlayer& player = Player();
-    player.SetCutsceneMode(false);
-    player.SetControlLock(1, 1);
-    player.SetControlState(false, false);
-    SetPdaInputAllowed(true);
     player.SetControlLock(1, 0);
     player.SetPlayerFlagA(false);
 }
@@ -235,7 +233,7 @@ void cTTCountdown::State_Scene1() {
 
 void cTTCountdown::State_End() {
     ClearCallbacks();
-    ReleasePlayer();
+    ReleasePlayerFromTheStart();
     SetWidescreen(GetPlayer(kPlayer), false, 0);
     SetHudOverlayPartVisible(0, 1);
     SetHudOverlayPartVisible(1, 1);

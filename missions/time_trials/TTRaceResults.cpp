@@ -73,22 +73,6 @@ void ClearObjectives() {
     ::ClearObjective();
 }
 
-void FreezePlayer() {
-    const ScriptPlayer& player = Player();
-    player.SetCutsceneMode(true);
-    player.SetControlLock(0, 1);
-    player.SetControlState(true, true);
-    SetPdaInputAllowed(false);
-}
-
-void ReleasePlayer() {
-    const ScriptPlayer& player = Player();
-    player.SetCutsceneMode(false);
-    player.SetControlLock(1, 1);
-    player.SetControlState(false, false);
-    SetPdaInputAllowed(true);
-}
-
 }  // namespace
 
 int32_t MedalMoney(int32_t oldLevel, int32_t newLevel) {
