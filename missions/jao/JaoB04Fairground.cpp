@@ -14,7 +14,6 @@ namespace jaob04 {
 namespace {
 
 constexpr int32_t kGangPed = 19;
-constexpr int32_t kLeaderPed = 14;
 constexpr int32_t kPistol = 5;
 constexpr int32_t kSmg = 8;
 constexpr int32_t kUnlimitedAmmo = -1;
@@ -35,10 +34,7 @@ constexpr int32_t kGuardAttackRange = 20 * kFixedOne;
 constexpr int32_t kReminderRange = Units(7.5);
 constexpr int32_t kArrival = 3 * kFixedOne;
 constexpr int32_t kWaitForPlayer = Units(17.5);
-constexpr int32_t kAttackNear = 4 * kFixedOne;
-constexpr int32_t kEscapeRange = 75 * kFixedOne;
 constexpr int32_t kFirstEscapeWait = 150;
-constexpr int32_t kEscapeEvery = 30;
 constexpr int32_t kLateMembersNear = 20 * kFixedOne;
 constexpr int32_t kTurnBackChance = 10;
 // The spawner is armed as the leader leaves this point of his route.
@@ -461,38 +457,16 @@ void cFairSpawner::Thin() {
 
 void cFairBoss::Activate(int32_t newVariant, const sCallbackHandle& killed, const sCallbackHandle& escaped) {
     variant = newVariant != 0 ? 1 : 0;
-    leader.Assign(creation::CreatePedDefault(kLeaderPed, 0));
-    if (leader.IsValid()) {
-        leader.SetCollisionMode(0);
-        leader.SetSpriteSet(1, 3);
-        leader.SetPosition(kLeaderStart[static_cast<size_t>(variant)]);
-        leader.SetHeading(180);
-        leader.SetAltAnimations(true);
-        leader.SetCashDrop(0);
-        leader.SetAccuracy(40);
-        leader.SetPropEffect(false, 11);
-        leader.SetDamagedBy(1);
-        leader.SetScriptByte(1);
-        leader.SetForceRun(false);
-        leader.SetForceWalk(true);
-    }
+    MakeLeader(1, kLeaderStart[static_cast<size_t>(variant)], 180);
     point = variant == 0 ? 0 : 5;
     route = -1;
     alertCounter = 0;
-    alerted = 0;
-    reminder = 1;
-    killedBySword = 0;
-    killedReport = killed;
-    escapedReport = escaped;
+    Arm(killed, escaped);
 
     gang.Setup(variant, leader);
     bodyguards.Setup(variant, leader);
 
-    if (leader.IsValid()) {
-        leaderMarker = CreateMarkerOnEntity(leader, kMarkerKind, 1);
-        if (leaderMarker.IsValid()) ConfigureMarker(leaderMarker, 5, 0, kFixedOne, 0);
-        healthBar.Create(MissionHudLeftX(), 200, 1, 2, leader.GetHealth(), kHealthLabel);
-    }
+    ShowHud();
     // A leader that was never made counts as dead: his death is posted
     // for the next dispatch.
     if (!leader.IsValid()) {
@@ -576,8 +550,7 @@ void cFairBoss::Callback_Reminder() {
 
 void cFairBoss::Callback_WhenDamaged() {
     if (!leader.IsValid()) return;
-    healthBar.SetValue(leader.GetHealth(), false);
-    if (leader.GetHealth() <= 0 || !leader.IsAlive()) {
+    if (!TakeHealth()) {
         Callback_WhenDead();
         return;
     }
@@ -646,45 +619,20 @@ void cFairBoss::FleeResume() {
 
 void cFairBoss::State_LastStand() {
     if (!LeaderAlive()) return;
-    leader.AbortTasks();
-    FacePlayer();
-    WaitFrames(kFirstEscapeWait, MakeCallback(MVK_SCRIPT_FN(cFairBoss::FleeEscape)));
-    Player().OnNearEntity(leader, kAttackNear, MakeCallback(MVK_SCRIPT_FN(cFairBoss::Attack)));
+    StandFacingPlayer(MakeCallback(MVK_SCRIPT_FN(cFairBoss::FleeEscape)));
 }
 
-void cFairBoss::Attack() {
-    ClearCallbacks();
-    OnEnterState();
-    if (LeaderAlive()) leader.KillTarget(Player(), 0);
-}
-
-void cFairBoss::FacePlayer() {
-    if (!LeaderAlive()) return;
-    leader.TurnToFaceEntity(Player());
-    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cFairBoss::FacePlayer)));
-}
-
-void cFairBoss::FleeEscape() {
-    if (!LeaderAlive()) return;
-    if (PlayerDistance(leader) <= kEscapeRange) {
-        WaitFrames(kEscapeEvery, MakeCallback(MVK_SCRIPT_FN(cFairBoss::FleeEscape)));
-        return;
-    }
-    ClearCallbacks();
-    escapedReport.Fire();
-}
+void cFairBoss::FleeEscape() { CheckEscapeAgain(MakeCallback(MVK_SCRIPT_FN(cFairBoss::FleeEscape))); }
 
 void cFairBoss::Callback_WhenDead() {
     ClearCallbacks();
-    if (leaderMarker.IsValid()) leaderMarker.Clear();
-    healthBar.SetHidden(true);
-    healthBar.Destroy();
+    HideHud();
     if (alerted == 0) {
         gang.AlertAll();
         bodyguards.Alert();
         alerted = 1;
     }
-    if (KilledBySword(leader)) killedBySword = 1;
+    NoteSwordKill();
     killedReport.Fire();
 }
 
@@ -696,9 +644,7 @@ void cFairBoss::Cleanup() {
     bodyguards.Remove(0, false);
     bodyguards.Remove(1, false);
     spawner.Cleanup(false);
-    if (leaderMarker.IsValid()) leaderMarker.Clear();
-    healthBar.SetHidden(true);
-    healthBar.Destroy();
+    HideHud();
     leader.Reset();
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "missions/jao/JaoB04Leader.h"
 #include "missions/jao/JaoB04Search.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/HudBarHandle.h"
@@ -145,31 +146,16 @@ public:
     void DeadTwo();
 };
 
-class cFairBoss : public cScriptProcess<cFairBoss, 10u> {
+class cFairBoss : public cScriptProcessDerived<cFairBoss, cSiteLeader> {
 public:
-    static constexpr int32_t kHealthLabel = 1329;
-    static constexpr int32_t kUnderAttack = 1340;
-    static constexpr int32_t kFleeing = 1342;
-
     cFairBoss() = default;
-    cFairBoss(const cFairBoss&) = delete;
-    cFairBoss& operator=(const cFairBoss&) = delete;
 
-    Ped leader;
-    Marker leaderMarker;
-    int32_t variant = 0;
     cFairGang gang;
     cFairGuard bodyguards;
     cFairSpawner spawner;
-    HudBar healthBar;
     int32_t point = 0;
     int32_t route = -1;
     int32_t alertCounter = 0;
-    uint8_t alerted = 0;
-    uint8_t reminder = 0;
-    uint8_t killedBySword = 0;
-    cHeldCallbackHandle escapedReport{*this};
-    cHeldCallbackHandle killedReport{*this};
 
     void Activate(int32_t newVariant, const sCallbackHandle& killed, const sCallbackHandle& escaped);
     void OnEnterState() override;
@@ -187,13 +173,9 @@ public:
     void FleeWait();
     void FleeResume();
     void State_LastStand();
-    void Attack();
-    void FacePlayer();
     void FleeEscape();
     void Callback_WhenDead();
     void Cleanup();
-
-    bool LeaderAlive() const { return leader.IsValid() && leader.IsAlive(); }
 
 private:
     void RaiseAlert();

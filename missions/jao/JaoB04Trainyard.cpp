@@ -38,11 +38,8 @@ constexpr int32_t kReminderRange = Units(7.5);
 constexpr int32_t kFleeArrival = 3 * kFixedOne;
 constexpr int32_t kRetreatArrival = Units(2.5);
 constexpr int32_t kRetreatNear = 15 * kFixedOne;
-constexpr int32_t kAttackNear = 4 * kFixedOne;
-constexpr int32_t kEscapeRange = 75 * kFixedOne;
 constexpr int32_t kLeftYard = 150 * kFixedOne;
 constexpr int32_t kFirstEscapeWait = 150;
-constexpr int32_t kEscapeEvery = 30;
 constexpr int32_t kBoardRange = 30 * kFixedOne;
 constexpr int32_t kHaltRange = 5 * kFixedOne;
 constexpr int32_t kRoadOneArrival = Units(7.5);
@@ -648,36 +645,13 @@ sFixedVector cTrainBoss::EscapePoint(int32_t route, int32_t step) {
 }
 
 void cTrainBoss::Activate(int32_t newVariant, const sCallbackHandle& killed, const sCallbackHandle& escaped) {
-    leader.Assign(creation::CreatePedDefault(kLeaderPed, 0));
-    if (leader.IsValid()) {
-        leader.SetCollisionMode(0);
-        leader.SetSpriteSet(0, 3);
-        leader.SetPosition(kTrainLeaderStart);
-        leader.SetHeading(200);
-        leader.SetAltAnimations(true);
-        leader.SetCashDrop(0);
-        leader.SetAccuracy(40);
-        leader.SetPropEffect(false, 11);
-        leader.SetDamagedBy(1);
-        leader.SetScriptByte(1);
-        leader.SetForceRun(false);
-        leader.SetForceWalk(true);
-        leader.SetMaxGait(3);
-    }
+    MakeLeader(0, kTrainLeaderStart, 200);
+    if (leader.IsValid()) leader.SetMaxGait(3);
     step = 0;
     route = 0;
     variant = newVariant;
-    alerted = 0;
-    reminder = 1;
-    killedBySword = 0;
-    killedReport = killed;
-    escapedReport = escaped;
-
-    if (leader.IsValid()) {
-        healthBar.Create(MissionHudLeftX(), 200, 1, 2, leader.GetHealth(), kHealthLabel);
-        leaderMarker = CreateMarkerOnEntity(leader, kMarkerKind, 1);
-        if (leaderMarker.IsValid()) ConfigureMarker(leaderMarker, 5, 0, kFixedOne, 0);
-    }
+    Arm(killed, escaped);
+    ShowHud();
 
     CopyModel(gang.carModel, gangCarModel);
     gang.variant = variant;
@@ -730,8 +704,7 @@ void cTrainBoss::Callback_Reminder() {
 
 void cTrainBoss::Callback_WhenDamaged() {
     if (!leader.IsValid()) return;
-    healthBar.SetValue(leader.GetHealth(), false);
-    if (leader.GetHealth() <= 0 || !leader.IsAlive()) {
+    if (!TakeHealth()) {
         Callback_WhenDead();
         return;
     }
@@ -840,45 +813,20 @@ void cTrainBoss::BackupRetreat() {
 
 void cTrainBoss::State_Attack() {
     if (!LeaderAlive()) return;
-    leader.AbortTasks();
-    FacePlayer();
-    WaitFrames(kFirstEscapeWait, MakeCallback(MVK_SCRIPT_FN(cTrainBoss::CheckEscape)));
-    Player().OnNearEntity(leader, kAttackNear, MakeCallback(MVK_SCRIPT_FN(cTrainBoss::Attack)));
+    StandFacingPlayer(MakeCallback(MVK_SCRIPT_FN(cTrainBoss::CheckEscape)));
 }
 
-void cTrainBoss::Attack() {
-    ClearCallbacks();
-    OnEnterState();
-    if (LeaderAlive()) leader.KillTarget(Player(), 0);
-}
-
-void cTrainBoss::FacePlayer() {
-    if (!LeaderAlive()) return;
-    leader.TurnToFaceEntity(Player());
-    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cTrainBoss::FacePlayer)));
-}
-
-void cTrainBoss::CheckEscape() {
-    if (LeaderAlive() && PlayerDistance(leader) <= kEscapeRange) {
-        WaitFrames(kEscapeEvery, MakeCallback(MVK_SCRIPT_FN(cTrainBoss::CheckEscape)));
-        return;
-    }
-    if (!LeaderAlive()) return;
-    ClearCallbacks();
-    escapedReport.Fire();
-}
+void cTrainBoss::CheckEscape() { CheckEscapeAgain(MakeCallback(MVK_SCRIPT_FN(cTrainBoss::CheckEscape))); }
 
 void cTrainBoss::Callback_WhenDead() {
     ClearCallbacks();
-    if (leaderMarker.IsValid()) leaderMarker.Clear();
-    healthBar.SetHidden(true);
-    healthBar.Destroy();
+    HideHud();
     if (variant == 1) {
         for (cTrainGoon& member : backup.members) {
             if (Alive(member.ped)) member.SetState(MVK_SCRIPT_FN(cTrainGoon::State_Attack));
         }
     }
-    if (leader.IsValid() && KilledBySword(leader)) killedBySword = 1;
+    NoteSwordKill();
     killedReport.Fire();
 }
 
@@ -886,9 +834,7 @@ void cTrainBoss::Cleanup() {
     gang.Cleanup(false);
     guard.Cleanup(false);
     backup.Cleanup(false);
-    if (leaderMarker.IsValid()) leaderMarker.Clear();
-    healthBar.SetHidden(true);
-    healthBar.Destroy();
+    HideHud();
     westEntry.Release();
     eastEntry.Release();
     leader.Reset();

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "missions/jao/JaoB04Leader.h"
 #include "missions/jao/JaoB04Search.h"
 #include "script/library/CoverManager.h"
 #include "script/runtime/HeldCallbackHandle.h"
@@ -21,7 +22,6 @@
 
 namespace jaob04 {
 
-inline constexpr int32_t kLeaderPed = 14;
 inline constexpr int32_t kGangPed = 19;
 inline constexpr int32_t kGetawayCarModel = 16;
 inline constexpr int32_t kGangCarModel = 0;
@@ -179,19 +179,10 @@ public:
     bool AllClear() const;
 };
 
-class cTrainBoss : public cScriptProcess<cTrainBoss, 10u> {
+class cTrainBoss : public cScriptProcessDerived<cTrainBoss, cSiteLeader> {
 public:
-    static constexpr int32_t kHealthLabel = 1329;
-    static constexpr int32_t kUnderAttack = 1340;
-    static constexpr int32_t kFleeing = 1342;
-
     cTrainBoss();
-    cTrainBoss(const cTrainBoss&) = delete;
-    cTrainBoss& operator=(const cTrainBoss&) = delete;
 
-    Ped leader;
-    Marker leaderMarker;
-    int32_t variant = 0;
     Area westEntry;
     Area eastEntry;
     cTrainGuard guard;
@@ -199,14 +190,8 @@ public:
     cTrainBackup backup;
     ModelRequest getawayCarModel;
     ModelRequest gangCarModel;
-    HudBar healthBar;
     int32_t step = 0;
     int32_t route = 0;
-    uint8_t alerted = 0;
-    uint8_t reminder = 0;
-    uint8_t killedBySword = 0;
-    cHeldCallbackHandle escapedReport{*this};
-    cHeldCallbackHandle killedReport{*this};
 
     void Activate(int32_t newVariant, const sCallbackHandle& killed, const sCallbackHandle& escaped);
     void OnEnterState() override;
@@ -225,13 +210,9 @@ public:
     void BackupWait();
     void BackupRetreat();
     void State_Attack();
-    void Attack();
-    void FacePlayer();
     void CheckEscape();
     void Callback_WhenDead();
     void Cleanup();
-
-    bool LeaderAlive() const { return leader.IsValid() && leader.IsAlive(); }
     static sFixedVector EscapePoint(int32_t route, int32_t step);
 };
 
