@@ -880,6 +880,9 @@ public:
     bool IsBurningWreck() const { return mWrecked != 0 && !IsAlive() && mBurnTimer > 0; }
     // True when the vehicle was alive.
     bool Wreck();
+    // The water map's cell under the vehicle holds water, whatever deck it
+    // stands on.
+    bool IsOverWaterCell() const;
     // Out of play for the ram player; force skips the camera test.
     bool Takedown(bool force);
     void SetTakenDown(bool on);

@@ -20,6 +20,7 @@
 #include "engine/renderer/BaseCam.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleListener.h"
+#include "engine/world/CollisionWorld.h"
 #include "engine/world/Explosions.h"
 #include "engine/world/Fire.h"
 #include "engine/world/ParticleManager.h"
@@ -562,6 +563,11 @@ void cVehicle::UpdateBurning() {
     }
 }
 
+bool cVehicle::IsOverWaterCell() const {
+    const sContact ground = CollisionWorld().GetGroundAt(GetPosition(), ground::kSkipMeshes);
+    return ground.inWater != 0;
+}
+
 bool cVehicle::Wreck() {
     if (!IsAlive()) return false;
     mFlagsB &= ~(kFlagBIndicatorLeft | kFlagBHazards);
@@ -576,6 +582,9 @@ bool cVehicle::Wreck() {
     ReleaseSmoke();
     if (!IsInWater() && IsOnScreen()) {
         SetOnFire(GetLastDamagedBy());
+        // A wreck over a water cell (a bridge deck, a pier) lights no fires
+        // or smoke column that would stand on the water below it.
+        if (IsOverWaterCell()) return true;
         CreateFire(true, kWreckBurnFrames);
         const sFixedVector above{0, 0, kWreckSmokeRise};
         const sFixedVector& at = GetPosition();

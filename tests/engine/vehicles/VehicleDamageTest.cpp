@@ -19,6 +19,8 @@
 #include "engine/vehicles/LooseParts.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/vehicles/VehicleInfo.h"
+#include "engine/world/CollisionWorld.h"
+#include "engine/world/Contact.h"
 #include "engine/world/Fire.h"
 #include "tests/engine/core/EntityTestSupport.h"
 #include "tests/engine/vehicles/OverheadCam.h"
@@ -347,6 +349,44 @@ TEST_F(VehicleDamageTest, AResprayTakesTheNextPaintAndAWreckInViewBurnsUnderASmo
     ASSERT_NE(smoke, nullptr);
     EXPECT_EQ(smoke->GetTypeId(), 58);
     EXPECT_TRUE(smoke->IsAttachedTo(*wreck));
+}
+
+// The water map's cell under every point holds water or ground; the
+// deck a vehicle stands on (the point's height) makes no difference.
+class cCellWorld : public cCollisionWorld {
+public:
+    explicit cCellWorld(bool water) : mWater(water) {}
+    sContact GetGroundAt(const sFixedVector& position, uint32_t) override {
+        sContact contact;
+        contact.point = {position.x, position.y, 0};
+        contact.normal = {0, 0, kFixedOne};
+        contact.inWater = mWater ? 1 : 0;
+        contact.surface = mWater ? sContact::kSurfaceWater : sContact::kSurfaceSolid;
+        return contact;
+    }
+
+private:
+    bool mWater;
+};
+
+TEST_F(VehicleDamageTest, AWreckInViewOverAWaterCellBurnsWithoutFiresOrSmokeBelowIt) {
+    struct sWorldGuard {
+        ~sWorldGuard() { SetCollisionWorld(nullptr); }
+    } guard;
+    for (const bool water : {false, true}) {
+        cCellWorld world(water);
+        SetCollisionWorld(&world);
+        cDamageVehicle* wreck = Make();
+        wreck->SetOnScreen(true);
+        EXPECT_TRUE(wreck->Wreck());
+        EXPECT_TRUE(wreck->IsOnFire()) << "water cell " << water;
+        EXPECT_EQ(wreck->GetSmokeEffect() != nullptr, !water) << "water cell " << water;
+        // Set on fire it burns its short fire either way; the wreck's own
+        // long fire comes only over ground.
+        ASSERT_NE(wreck->GetFire(), nullptr);
+        EXPECT_EQ(wreck->GetFire()->GetLifetime(), water ? 300 : cVehicle::kWreckBurnFrames) << "water cell " << water;
+        EXPECT_EQ(wreck->GetSecondFire() != nullptr, !water) << "water cell " << water;
+    }
 }
 
 TEST_F(VehicleDamageTest, AFuelHitExplodesAnOnScreenVehicle15FramesAfterItsFuse) {
