@@ -1,0 +1,444 @@
+#pragma once
+// MOB_B04, the hunt: three targets at three sites (a park, a stretch of
+// water, a shopping street), taken in any order. Entering a site's trigger
+// area sets up its encounter (target, guards, vehicles, pickups), stronger
+// the later the site is taken; the target's death ends it, the third death
+// passes the mission. A target that gets away fails it.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "engine/foundation/FixedMath.h"
+#include "script/library/CombatPed.h"
+#include "script/library/CutsceneBookend.h"
+#include "script/library/DoorHandler.h"
+#include "script/library/PursuitMonitor.h"
+#include "script/library/Route.h"
+#include "script/library/SuperAIPed.h"
+#include "script/runtime/CollectiveHandle.h"
+#include "script/runtime/HeldCallbackHandle.h"
+#include "script/runtime/Location.h"
+#include "script/runtime/ModelRequest.h"
+#include "script/runtime/PedHandle.h"
+#include "script/runtime/PickupHandle.h"
+#include "script/runtime/ScriptProcess.h"
+#include "script/runtime/ScriptSequences.h"
+#include "script/runtime/VehicleHandle.h"
+
+namespace mobb04 {
+
+inline constexpr uint32_t kMissionId = 995;
+inline constexpr int32_t kDescriptor = 102;
+
+// Targets already killed in this run (0, 1 or 2): the set-up of every
+// later site reads it. Reset by the start function.
+extern int32_t gTargetsKilled;
+
+// World units to 4.12, each rounded to the nearest step.
+constexpr sFixedVector At(double x, double y, double z = 0.0) {
+    return {static_cast<int32_t>(x * kFixedOne + (x < 0 ? -0.5 : 0.5)),
+            static_cast<int32_t>(y * kFixedOne + (y < 0 ? -0.5 : 0.5)),
+            static_cast<int32_t>(z * kFixedOne + (z < 0 ? -0.5 : 0.5))};
+}
+constexpr int32_t Units(double u) { return static_cast<int32_t>(u * kFixedOne + (u < 0 ? -0.5 : 0.5)); }
+
+inline constexpr int32_t kSites = 3;
+inline constexpr int32_t kPark = 0;
+inline constexpr int32_t kWater = 1;
+inline constexpr int32_t kShop = 2;
+
+struct sSite {
+    sFixedVector marker;
+    sFixedVector areaCentre;
+    sFixedVector areaHalf;
+};
+// By current-encounter number: park, water, shop.
+inline constexpr std::array<sSite, kSites> kSiteTable{{
+    {At(-1720.00, 420.00), At(-1740.00, 410.00), At(80.00, 110.00)},
+    {At(-2200.00, 580.00), At(-2235.00, 545.00), At(105.00, 85.00)},
+    {At(-1580.00, -180.00), At(-1595.00, -180.00), At(85.00, 80.00)},
+}};
+
+inline constexpr int32_t kMaxGuards = 10;
+// Guards by site and by targets already killed.
+inline constexpr std::array<std::array<int32_t, 3>, kSites> kGuardCounts{{{3, 5, 10}, {4, 6, 8}, {3, 5, 8}}};
+
+struct sSpot {
+    sFixedVector position;
+    int32_t heading;
+};
+
+inline constexpr sSpot kParkTargetSpawn{At(-1726.25, 425.75), 100};
+inline constexpr sSpot kWaterTargetSpawn{At(-2280.00, 540.00, -7.50), 200};
+inline constexpr sSpot kShopTargetSpawn{At(-1617.50, -165.00), 270};
+inline constexpr sSpot kParkCarSpot{At(-1786.25, 475.00), 0};
+inline constexpr sSpot kShopCarSpot{At(-1617.50, -206.25), 270};
+inline constexpr sSpot kJetSkiSpot{At(-2242.50, 567.50, -7.50), 270};
+inline constexpr sFixedVector kParkPickup = At(-1728.75, 348.75);
+inline constexpr sFixedVector kWaterPickup = At(-2190.00, 513.75);
+inline constexpr sFixedVector kWaterExtraPickup = At(-2242.50, 572.50, -6.75);
+inline constexpr sFixedVector kShopPickup = At(-1630.00, -137.50);
+
+inline constexpr std::array<sSpot, 10> kParkGuardSpots{{
+    {At(-1716.50, 432.96), 225},
+    {At(-1710.00, 422.50), 270},
+    {At(-1717.35, 410.00), 0},
+    {At(-1738.50, 405.00), 270},
+    {At(-1732.50, 389.00), 180},
+    {At(-1720.00, 476.50), 270},
+    {At(-1755.00, 420.00), 0},
+    {At(-1755.00, 355.00), 0},
+    {At(-1715.00, 380.00), 180},
+    {At(-1710.00, 385.00), 90},
+}};
+inline constexpr std::array<sSpot, 8> kShopGuardSpots{{
+    {At(-1600.00, -180.00), 270},
+    {At(-1617.50, -197.50), 90},
+    {At(-1645.00, -202.50), 90},
+    {At(-1580.00, -220.00), 0},
+    {At(-1543.75, -198.75), 225},
+    {At(-1602.50, -170.00), 90},
+    {At(-1557.50, -170.00), 0},
+    {At(-1620.00, -237.50), 90},
+}};
+struct sWaterGuardSpot {
+    sFixedVector position;
+    int32_t heading;
+    bool onJetSki;
+};
+inline constexpr std::array<sWaterGuardSpot, 8> kWaterGuardSpots{{
+    {At(-2211.25, 572.50), 90, false},
+    {At(-2205.00, 590.00), 90, false},
+    {At(-2260.00, 535.00, -7.50), 315, true},
+    {At(-2300.00, 545.00, -7.50), 100, true},
+    {At(-2182.50, 513.75), 90, false},
+    {At(-2180.00, 566.25), 90, false},
+    {At(-2270.00, 575.00, -7.50), 210, true},
+    {At(-2183.75, 523.75), 90, false},
+}};
+
+inline constexpr int32_t kPatrolPoints = 4;
+using tPatrol = std::array<sFixedVector, kPatrolPoints>;
+using tPauses = std::array<int32_t, kPatrolPoints>;
+// Guards 5 to 9 of the park, 5 to 7 of the shop.
+inline constexpr int32_t kFirstPatroller = 5;
+inline constexpr std::array<tPatrol, 5> kParkPatrols{{
+    {At(-1730.00, 477.00), At(-1743.50, 475.80), At(-1755.00, 475.00), At(-1770.00, 475.00)},
+    {At(-1755.00, 435.00), At(-1753.50, 450.00), At(-1755.00, 460.00), At(-1755.00, 468.75)},
+    {At(-1755.00, 370.00), At(-1755.00, 385.00), At(-1755.00, 400.00), At(-1755.00, 412.50)},
+    {At(-1715.00, 370.00), At(-1715.00, 355.00), At(-1715.00, 340.00), At(-1715.00, 320.00)},
+    {At(-1700.00, 385.00), At(-1690.00, 385.00), At(-1679.57, 385.12), At(-1665.00, 385.00, 5.00)},
+}};
+inline constexpr tPauses kParkPauses{90, 0, 0, 90};
+inline constexpr std::array<tPatrol, 3> kShopPatrols{{
+    {At(-1602.50, -162.50), At(-1602.50, -155.00), At(-1602.50, -147.50), At(-1602.50, -140.00)},
+    {At(-1557.50, -162.50), At(-1557.50, -155.00), At(-1557.50, -147.50), At(-1557.50, -140.00)},
+    {At(-1610.00, -237.50), At(-1597.50, -237.50), At(-1597.50, -250.00), At(-1597.50, -260.00)},
+}};
+inline constexpr std::array<tPauses, 3> kShopPauses{{{0, 0, 0, 90}, {90, 0, 0, 90}, {90, 0, 0, 90}}};
+
+// The intro's places.
+inline constexpr sSpot kScenePedSpawn{At(-1355.00, 332.85), 270};
+inline constexpr sSpot kSceneDoor{At(-1359.25, 332.85), 270};
+inline constexpr sSpot kIntroCarSpot{At(-1364.25, 322.50), 355};
+inline constexpr sSpot kPlayerStaged{At(-1365.25, 330.50), 35};
+inline constexpr sFixedVector kStagingCentre = At(-1365.00, 332.50);
+inline constexpr sFixedVector kStagingHalf = At(5.00, 7.50);
+inline constexpr sSpot kScenePedStaged{At(-1361.80, 332.85), 270};
+
+inline constexpr const char* kIntroScene = "CSS_MOB_B04_Intro.seq";
+
+// Car settings of a target or a water guard.
+struct sCarSettings {
+    ModelRequest model;
+    sFixedVector position{};
+    int32_t heading = 0;
+    int32_t health = 255;
+};
+
+// Spawn settings of a target or a water guard.
+struct sSpawnSettings {
+    sFixedVector position{};
+    int32_t heading = 0;
+    uint8_t blip = 1;
+    int32_t weapon = 5;
+    int32_t aimAngle = 40;
+    Collective group;
+    bool freeze = true;
+};
+
+// --- the targets ---------------------------------------------------------------
+
+// What the three targets share: their ped actor, the owner's handles and
+// the alarm that warns them.
+template <class T>
+class cTargetBase : public cScriptProcess<T, 10u> {
+public:
+    cSuperAIPed pedActor;
+    sSpawnSettings spawn;
+    sCarSettings car;
+    Vehicle vehicle;
+    cHeldCallbackHandle onDead{*this};
+    cHeldCallbackHandle onAware{*this};
+    cHeldCallbackHandle onLost{*this};
+    uint8_t aware = 0;
+    int32_t alarmRadius = Units(21.00);
+
+    // An alarm at the position: a target not yet aware within its alarm
+    // radius becomes aware.
+    void Alert(const sFixedVector& position);
+    void Stop();
+
+protected:
+    cTargetBase() = default;
+    void MakePed(bool damageMultiplier);
+    void MakeVehicle();
+    // The target's death, its one report.
+    void WatchDeath();
+    void Died();
+};
+
+class cKillParkTarget : public cTargetBase<cKillParkTarget> {
+public:
+    cKillParkTarget() = default;
+    void CreatePed();
+    void CreateCar();
+    void InPark();
+    void Dead();
+};
+
+class cShopTargetPath : public cScriptProcess<cShopTargetPath, 10u> {
+public:
+    cShopTargetPath() = default;
+    Ped ped;
+    void StartShopping();
+};
+
+class cKillShopTarget : public cTargetBase<cKillShopTarget> {
+public:
+    cKillShopTarget() = default;
+    cShopTargetPath path;
+    void CreatePed();
+    void CreateCar();
+    void BeginShopping();
+    void AtShops();
+    void Dead();
+};
+
+class cWaterTargetEscapePath : public cScriptProcess<cWaterTargetEscapePath, 10u> {
+public:
+    cWaterTargetEscapePath() = default;
+    Vehicle boat;
+};
+
+class cKillWaterTarget : public cTargetBase<cKillWaterTarget> {
+public:
+    cKillWaterTarget() { alarmRadius = Units(31.00); }
+    cPursuitMonitor pursuit;
+    cWaterTargetEscapePath escapePath;
+    void CreatePed();
+    void CreateBoat();
+    void BoardBoat();
+    void OnWater();
+    void Dead();
+};
+
+// Polls the current target's ped for its death.
+class cBackUpTargetDead : public cScriptProcess<cBackUpTargetDead, 10u> {
+public:
+    cBackUpTargetDead() = default;
+    Ped ped;
+    cHeldCallbackHandle onDead{*this};
+    void DeadChecker();
+    void Check();
+};
+
+// --- the guards ----------------------------------------------------------------
+
+// What the three kinds of guard share: the owner's handles and the alarm.
+template <class T>
+class cGuardBase : public cScriptProcess<T, 10u> {
+public:
+    cHeldCallbackHandle onDead{*this};
+    cHeldCallbackHandle onAware{*this};
+    uint8_t alarm = 0;
+    uint8_t aware = 0;
+    sFixedVector alarmPosition{};
+    int32_t alarmRadius = Units(26.00);
+    // 0 stands, 1 patrols (on a jet-ski for a water guard).
+    int32_t mode = 0;
+
+    // An alarm at the position: a guard not yet aware within its alarm
+    // radius becomes aware and passes the alarm on.
+    void Alert(const sFixedVector& position);
+
+protected:
+    cGuardBase() = default;
+    void WatchDeath(const Ped& ped);
+    void Died();
+};
+
+// A park or shop guard.
+template <class T>
+class cCombatGuard : public cGuardBase<T> {
+public:
+    cCombatPed combat;
+    cRoute route;
+    void CreatePed(const Collective& group);
+    void CleanUpPed();
+    const Ped& GuardPed() const { return combat.ped; }
+    void Standard();
+    void Patrol();
+    void AttackPlayer();
+    void StartCleanUp();
+    void Dead();
+};
+
+class cParkGuard : public cCombatGuard<cParkGuard> {};
+class cShopGuard : public cCombatGuard<cShopGuard> {};
+
+class cWaterGuard : public cGuardBase<cWaterGuard> {
+public:
+    cWaterGuard() { alarmRadius = Units(26.00); }
+    cSuperAIPed pedActor;
+    sSpawnSettings spawn;
+    sCarSettings jetSkiSettings;
+    Vehicle jetSki;
+    void CreatePed();
+    void CreateJetSki();
+    void BoardJetSki();
+    const Ped& GuardPed() const { return pedActor.actor.ped; }
+    void Standard();
+    void JetSki();
+    void AttackPlayer();
+    void StartCleanUp();
+    void Dead();
+};
+
+// --- the intro -------------------------------------------------------------------
+
+class cIntro : public cScriptSequence<cIntro, 1u, 10u> {
+public:
+    cIntro() = default;
+    ~cIntro() override;
+    cIntro(const cIntro&) = delete;
+    cIntro& operator=(const cIntro&) = delete;
+
+    cDoorHandler doorHandler;
+    int32_t slot = kRefusedSlot;
+    cHeldCallbackHandle finish{*this};
+    Ped scenePed;
+
+    // The mission ends while the scene is staged or plays: the scene is
+    // stopped and its ped deleted, so that nothing of it outlives the run.
+    void Abandon();
+
+    // --- handle targets ---
+    void WalkOff();
+    void SequenceEnd();
+
+    // --- states ---
+    void Begin();
+    void ReadyToPlaySequence();
+    void IntroFinished();
+    void End();
+    void IntroEndFinished();
+    void Finish();
+
+private:
+    cCutsceneBookendHold mBookend;
+    uint8_t mPlaying = 0;
+};
+
+// --- the main process -------------------------------------------------------------
+
+class cMOB_B04 : public cScriptProcess<cMOB_B04, 10u> {
+public:
+    cMOB_B04() = default;
+    cMOB_B04(const cMOB_B04&) = delete;
+    cMOB_B04& operator=(const cMOB_B04&) = delete;
+
+    cKillParkTarget parkTarget;
+    cKillWaterTarget waterTarget;
+    cKillShopTarget shopTarget;
+    cBackUpTargetDead backUp;
+    std::array<cParkGuard, kMaxGuards> parkGuards;
+    std::array<cWaterGuard, kMaxGuards> waterGuards;
+    std::array<cShopGuard, kMaxGuards> shopGuards;
+    int32_t guardCount = 0;
+    Collective group;
+    Pickup parkPickup;
+    Pickup waterPickup;
+    Pickup shopPickup;
+    Pickup waterExtraPickup;
+    Vehicle jetSki;
+    ModelRequest boatModel;
+    ModelRequest jetSkiModel;
+    ModelRequest carModel;
+    std::array<Marker, kSites> markers;
+    std::array<Area, kSites> areas;
+    std::array<uint8_t, kSites> pending{};
+    int32_t currentEncounter = 0;
+    cIntro intro;
+
+    void Init();
+    void OnEnterState() override;
+    void EndEncounter();
+    void MissionCleanUp();
+    // The first alarmed guard of the site hands its alarm to every guard
+    // and then the target.
+    void HandOverAlarm();
+
+    // --- handle targets ---
+    void TargetAware();
+    void TargetDead();
+    void TargetLost();
+    void GuardDead();
+    void GuardAware();
+    void Set_SetupEnteringParkArea();
+    void Set_SetupEnteringWaterArea();
+    void Set_SetupEnteringShopArea();
+    void Set_EndCutScene();
+    void Set_FindNewEncounter();
+    void Set_PassedPauseFinished();
+
+    // --- states ---
+    void ResourcesLoaded();
+    void StartCutScene();
+    void EndCutScene();
+    void LookForEnterArea();
+    void SetupEnteringParkArea();
+    void SetupEnteringWaterArea();
+    void SetupEnteringShopArea();
+    void EnteringParkArea();
+    void EnteringWaterArea();
+    void EnteringShopArea();
+    void CreateEnemies();
+    void CreatePark();
+    void CreateWater();
+    void CreateShopping();
+    void DelayNewEncounter();
+    void FindNewEncounter();
+    void PassedPause();
+    void PassedPauseFinished();
+    void Passed();
+    void FailedTargetLost();
+    void FailedPlayerDeadBusted();
+    void Failed();
+
+private:
+    void LeaveSites(int32_t encounter);
+    void WireTarget(const Ped& ped);
+    template <class tGuard>
+    void CreateCombatGuards(std::array<tGuard, kMaxGuards>& guards, std::span<const sSpot> spots,
+                            std::span<const tPatrol> patrols, std::span<const tPauses> pauses);
+};
+
+// The running mission's main process, or null.
+cMOB_B04* RunningMission();
+
+// The module's row of the module table takes this module.
+void RegisterMobB04Module();
+
+}  // namespace mobb04
