@@ -458,6 +458,7 @@ void cIntro::Abandon() {
 
 void cMOB_B04::Init() {
     LoadMissionText(kTextTable);
+    taxisAtStart = GetAmbientTaxisEnabled();
     SetAmbientTaxisEnabled(false, false, false, false);
     SetAmbientTrucksEnabled(false);
     SetAmbientCriminalsEnabled(false);
@@ -560,8 +561,6 @@ void cMOB_B04::CreateEnemies() {
     PrintObjective(kEncounterText, kTextFrames, true, true);
 }
 
-// The target's handles, the backup watcher and the creation state's own
-// watch, which also ends an encounter whose target could not be made.
 void cMOB_B04::WireTarget(const Ped& ped) {
     backUp.ClearCallbacks();
     backUp.ped.Assign(ped);
@@ -949,6 +948,11 @@ void cMOB_B04::MissionCleanUp() {
         offered = true;
     }
     if (offered) ClearGpsRoute(true);
+    // The ambient services the start switched off come back with the world.
+    SetAmbientTaxisEnabled(taxisAtStart);
+    SetAmbientTrucksEnabled(true);
+    SetAmbientCriminalsEnabled(true);
+    SetAmbientAccidentsEnabled(true);
     if (gTargetsKilled == 2) SetPlayerByteE(0, kFullDensity);
 }
 

@@ -19,6 +19,7 @@
 #include "script/runtime/CollectiveHandle.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/Location.h"
+#include "script/runtime/MainScriptWorld.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/PedHandle.h"
 #include "script/runtime/PickupHandle.h"
@@ -380,6 +381,8 @@ public:
     std::array<Area, kSites> areas;
     std::array<uint8_t, kSites> pending{};
     int32_t currentEncounter = 0;
+    // The ambient taxis as the start found them, given back at the end.
+    sAmbientServices taxisAtStart{};
     cIntro intro;
 
     void Init();
@@ -389,6 +392,10 @@ public:
     // The first alarmed guard of the site hands its alarm to every guard
     // and then the target.
     void HandOverAlarm();
+    // The creation states' last step: the target's handles, the backup
+    // watcher and the state's own watch of the ped, which also ends an
+    // encounter whose target could not be made.
+    void WireTarget(const Ped& ped);
 
     // --- handle targets ---
     void TargetAware();
@@ -429,7 +436,6 @@ public:
 
 private:
     void LeaveSites(int32_t encounter);
-    void WireTarget(const Ped& ped);
     template <class tGuard>
     void CreateCombatGuards(std::array<tGuard, kMaxGuards>& guards, std::span<const sSpot> spots,
                             std::span<const tPatrol> patrols, std::span<const tPauses> pauses);

@@ -1,0 +1,436 @@
+// MOB_B04 through the mission kit on the sample world: the intro, the three
+// sites taken in either order with the least their targets and guards do
+// (each target killed by the test), the runs derived from it; the sites'
+// offers, the set-up by kill count, the kills' one count, the fail rows,
+// the alarm hand-over, a target never made and the reward. One game serves
+// the program (or its shard).
+
+#include "missions/mob/MOBB04.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/MissionTables.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptText.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+using mobb04::cMOB_B04;
+
+constexpr uint32_t kSeed = 47;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 2400;
+constexpr std::array<uint32_t, 1> kPrerequisites{993};
+
+// On foot west of the intro's parking spot, within the bookend's reach
+// and outside the square of the dealer site east of it (whose dealer,
+// once sent away by the mission, would not come back for the same stand).
+constexpr sFixedVector kLaunchSpot = mobb04::At(-1372.00, 322.50);
+
+bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
+
+cMOB_B04* Mission() { return mobb04::RunningMission(); }
+const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+sKitStep Await(std::string_view state, int32_t limit = 120, int32_t times = 1) {
+    return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .value = times, .limit = limit};
+}
+sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .value = frames}; }
+sKitStep TeleportTo(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kTeleport, .point = point}; }
+
+Ped& TargetPed(cMOB_B04& mission) {
+    switch (mission.currentEncounter) {
+        case mobb04::kPark: return mission.parkTarget.pedActor.actor.ped;
+        case mobb04::kWater: return mission.waterTarget.pedActor.actor.ped;
+        default: return mission.shopTarget.pedActor.actor.ped;
+    }
+}
+bool KillTarget() {
+    cMOB_B04* mission = Mission();
+    return mission != nullptr && TargetPed(*mission).IsValid() && TargetPed(*mission).Kill(false);
+}
+
+constexpr std::array<const char*, mobb04::kSites> kCreation{"cMOB_B04::CreatePark", "cMOB_B04::CreateWater",
+                                                           "cMOB_B04::CreateShopping"};
+
+using tOrder = std::array<int32_t, mobb04::kSites>;
+constexpr tOrder kParkWaterShop{mobb04::kPark, mobb04::kWater, mobb04::kShop};
+constexpr tOrder kShopWaterPark{mobb04::kShop, mobb04::kWater, mobb04::kPark};
+
+// The sites in the order, each entered and its target killed; with fewer
+// kills, the steps end once the next site's encounter is made.
+std::vector<sKitStep> HuntSteps(const tOrder& order, int32_t kills = mobb04::kSites) {
+    std::vector<sKitStep> steps{Await("cMOB_B04::LookForEnterArea", kLaunchFrames)};
+    for (int32_t i = 0; i < mobb04::kSites; ++i) {
+        const int32_t site = order[static_cast<size_t>(i)];
+        steps.push_back(TeleportTo(mobb04::kSiteTable[static_cast<size_t>(site)].areaCentre));
+        steps.push_back(Await(kCreation[static_cast<size_t>(site)], 60));
+        if (i == kills) break;
+        steps.push_back(Frames(5));
+        steps.push_back(Act(KillTarget));
+        if (i + 1 < mobb04::kSites) {
+            steps.push_back(Await("cMOB_B04::DelayNewEncounter", 10, i + 1));
+            steps.push_back(Await("cMOB_B04::LookForEnterArea", 60, i + 2));
+        } else {
+            steps.push_back(Await("cMOB_B04::PassedPause", 10));
+            steps.push_back(Await("cMOB_B04::Passed", 60));
+        }
+    }
+    return steps;
+}
+
+class MobB04Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StartKitGame(sRunner, kSeed));
+        for (uint32_t id : kPrerequisites) MissionDirector().SetMissionDone(id);
+        Neutral();
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Steps(), &sTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    static void Neutral() {
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        const ScriptPlayer& player = Player();
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
+        player.SetWantedLevel(0, false, false, false);
+        MissionDirector().RefreshWorld();
+        MissionDirector().RefreshLaunchers(true);
+        RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames);
+    }
+
+    static sKitMission Steps() { return MissionOf(HuntSteps(kParkWaterShop), {true, 0, 0}); }
+    static sKitMission MissionOf(std::vector<sKitStep> steps, const sKitReport& report) {
+        sSteps = std::move(steps);
+        sKitMission mission = StoryKitMission(mobb04::kMissionId, sSteps, report);
+        mission.stretchRuns = 2;
+        return mission;
+    }
+    static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, const sKitReport& report,
+                                             cMissionKit::sPassTrace* trace = nullptr) {
+        return cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report), trace);
+    }
+
+    static cMOB_B04* LaunchTo(std::string_view state, int32_t frames = kLaunchFrames) {
+        sRunner->RequestMission(mobb04::kMissionId);
+        for (int32_t i = 0; i < frames; ++i) {
+            sRunner->RunFrames(1);
+            cMOB_B04* mission = Mission();
+            if (mission != nullptr && StateEntries(*mission, state) > 0) return mission;
+        }
+        return nullptr;
+    }
+    // The site entered; the mission once it made the site's encounter.
+    static cMOB_B04* EnterSite(int32_t site) {
+        RestPlayerAt(*sRunner, mobb04::kSiteTable[static_cast<size_t>(site)].areaCentre, 0);
+        cMOB_B04* mission = Mission();
+        if (mission == nullptr) return nullptr;
+        const uint32_t before = StateEntries(*mission, kCreation[static_cast<size_t>(site)]);
+        return AwaitStateEntries(*sRunner, *mission, kCreation[static_cast<size_t>(site)], 60, before + 1) ? mission
+                                                                                                         : nullptr;
+    }
+    static bool KillAndAwaitOffers(cMOB_B04& mission) {
+        const uint32_t before = StateEntries(mission, "cMOB_B04::LookForEnterArea");
+        return KillTarget() &&
+               AwaitStateEntries(*sRunner, mission, "cMOB_B04::LookForEnterArea", 90, before + 1);
+    }
+    static void EndByHand() {
+        if (cMOB_B04* mission = Mission(); mission != nullptr) {
+            mission->MissionCleanUp();
+            EndMission(false, 0, 0);
+        }
+        for (int32_t i = 0; i < 600 && Mission() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kNeutralFrames);
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        Neutral();
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> MobB04Test::sRunner;
+std::vector<sKitStep> MobB04Test::sSteps;
+cMissionKit::sPassTrace MobB04Test::sTrace;
+
+// The pass in either order: one report (1, 0, 0), the intro played, each
+// site made, the encounters ended (the steps await the second end) and the
+// third passed 30 frames on, never the lost target's fail.
+TEST_F(MobB04Test, TheHuntPassesInEitherOrder) {
+    for (const tOrder& order : {kParkWaterShop, kShopWaterPark}) {
+        cMissionKit::sPassTrace trace;
+        const std::vector<std::string> failures = RunSteps(HuntSteps(order), {true, 0, 0}, &trace);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
+        for (const char* state : kCreation) EXPECT_EQ(count(state), 1) << state;
+        EXPECT_EQ(count("cMOB_B04::DelayNewEncounter"), 1);
+        EXPECT_EQ(count("cMOB_B04::PassedPause"), 1);
+        EXPECT_EQ(count("cMOB_B04::Passed"), 1);
+        EXPECT_EQ(count("cMOB_B04::FailedTargetLost"), 0);
+        EXPECT_NE(std::ranges::find(trace.scenes, mobb04::kIntroScene), trace.scenes.end());
+    }
+}
+
+// The pending sites are offered together, with the objective of the kill
+// count; entering one takes every offer away; a site already done is no
+// longer offered and its area starts nothing.
+TEST_F(MobB04Test, TheSitesAreOfferedUntilTheirTargetsDie) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(mobb04::gTargetsKilled, 0);
+    for (const Marker& marker : mission->markers) EXPECT_TRUE(marker.IsValid());
+    EXPECT_TRUE(IsObjectiveShown(1329));
+
+    ASSERT_EQ(EnterSite(mobb04::kPark), mission);
+    for (const Marker& marker : mission->markers) EXPECT_FALSE(marker.IsValid());
+    EXPECT_TRUE(IsObjectiveShown(1330));
+    EXPECT_EQ(mission->currentEncounter, mobb04::kPark);
+
+    ASSERT_TRUE(KillAndAwaitOffers(*mission));
+    EXPECT_EQ(mobb04::gTargetsKilled, 1);
+    EXPECT_EQ(mission->pending, (std::array<uint8_t, 3>{0, 1, 1}));
+    EXPECT_FALSE(mission->markers[mobb04::kPark].IsValid());
+    EXPECT_TRUE(mission->markers[mobb04::kWater].IsValid());
+    EXPECT_TRUE(mission->markers[mobb04::kShop].IsValid());
+    EXPECT_TRUE(IsObjectiveShown(1333));
+
+    // The park again: nothing starts.
+    const uint32_t parks = StateEntries(*mission, "cMOB_B04::CreatePark");
+    RestPlayerAt(*sRunner, mobb04::kSiteTable[mobb04::kPark].areaCentre, 30);
+    EXPECT_EQ(StateEntries(*mission, "cMOB_B04::CreatePark"), parks);
+    EXPECT_EQ(StateEntries(*mission, "cMOB_B04::CreateEnemies"), 1u);
+
+    ASSERT_EQ(EnterSite(mobb04::kShop), mission);
+    ASSERT_TRUE(KillAndAwaitOffers(*mission));
+    EXPECT_EQ(mobb04::gTargetsKilled, 2);
+    EXPECT_TRUE(mission->markers[mobb04::kWater].IsValid());
+    EXPECT_TRUE(IsObjectiveShown(1334));
+    EndByHand();
+}
+
+// The set-up by kill count, site by site: guards, their modes and jet-skis,
+// the getaway cars only at the third site, the water site's boat and the
+// player's jet-ski always.
+struct sSetUpRow {
+    tOrder order;
+    // Guards at the first, second and third site taken.
+    std::array<int32_t, 3> guards;
+};
+
+class MobB04SetUpTest : public MobB04Test, public ::testing::WithParamInterface<sSetUpRow> {};
+
+TEST_P(MobB04SetUpTest, EachSiteIsStrongerTheLaterItIsTaken) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    for (int32_t i = 0; i < mobb04::kSites; ++i) {
+        const int32_t site = GetParam().order[static_cast<size_t>(i)];
+        SCOPED_TRACE(::testing::Message() << "site " << site << " taken as number " << i + 1);
+        ASSERT_EQ(EnterSite(site), mission);
+        EXPECT_EQ(mission->guardCount, GetParam().guards[static_cast<size_t>(i)]);
+        ASSERT_TRUE(TargetPed(*mission).IsValid());
+        const bool third = i == 2;
+        switch (site) {
+            case mobb04::kPark:
+                EXPECT_EQ(mission->parkTarget.vehicle.IsValid(), third);
+                EXPECT_TRUE(mission->parkPickup.IsValid());
+                for (int32_t g = 0; g < mission->guardCount; ++g) {
+                    EXPECT_TRUE(mission->parkGuards[static_cast<size_t>(g)].combat.ped.IsValid()) << g;
+                    EXPECT_EQ(mission->parkGuards[static_cast<size_t>(g)].mode, g >= 5 ? 1 : 0) << g;
+                }
+                break;
+            case mobb04::kShop:
+                EXPECT_EQ(mission->shopTarget.vehicle.IsValid(), third);
+                EXPECT_TRUE(mission->shopPickup.IsValid());
+                for (int32_t g = 0; g < mission->guardCount; ++g) {
+                    EXPECT_TRUE(mission->shopGuards[static_cast<size_t>(g)].combat.ped.IsValid()) << g;
+                    EXPECT_EQ(mission->shopGuards[static_cast<size_t>(g)].mode, g >= 5 ? 1 : 0) << g;
+                }
+                break;
+            default:
+                EXPECT_TRUE(mission->waterTarget.vehicle.IsValid());
+                EXPECT_TRUE(mission->jetSki.IsValid());
+                EXPECT_TRUE(mission->waterPickup.IsValid());
+                EXPECT_TRUE(mission->waterExtraPickup.IsValid());
+                for (int32_t g = 0; g < mission->guardCount; ++g) {
+                    const mobb04::cWaterGuard& guard = mission->waterGuards[static_cast<size_t>(g)];
+                    const bool onJetSki = g == 2 || g == 3 || g == 6;
+                    EXPECT_EQ(guard.mode, onJetSki ? 1 : 0) << g;
+                    EXPECT_EQ(guard.jetSki.IsValid(), onJetSki) << g;
+                }
+                break;
+        }
+        if (i < 2) {
+            ASSERT_TRUE(KillAndAwaitOffers(*mission));
+        }
+    }
+    EndByHand();
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, MobB04SetUpTest,
+                         ::testing::Values(sSetUpRow{kParkWaterShop, {3, 6, 8}},
+                                           sSetUpRow{kShopWaterPark, {3, 6, 10}},
+                                           sSetUpRow{{mobb04::kWater, mobb04::kPark, mobb04::kShop}, {4, 5, 8}}));
+
+// A target's death counts once whichever of its paths reports first: the
+// target's own, the backup watcher's and the creation state's watch all
+// fire for the one death.
+TEST_F(MobB04Test, AKillCountsOnce) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(EnterSite(mobb04::kWater), mission);
+    ASSERT_TRUE(KillTarget());
+    sRunner->RunFrames(10);
+    EXPECT_EQ(mobb04::gTargetsKilled, 1);
+    EXPECT_EQ(StateEntries(*mission, "cMOB_B04::DelayNewEncounter"), 1u);
+    // The encounter's objects are the world's again.
+    EXPECT_FALSE(mission->jetSki.IsValid());
+    EXPECT_FALSE(mission->waterPickup.IsValid());
+    EXPECT_FALSE(mission->waterTarget.vehicle.IsValid());
+    sRunner->RunFrames(60);
+    EXPECT_EQ(mobb04::gTargetsKilled, 1);
+    EndByHand();
+}
+
+// A target that could not be made still ends its encounter: the creation
+// state's watch reports it killed at the next dispatch.
+TEST_F(MobB04Test, ATargetNeverMadeStillEndsItsEncounter) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(EnterSite(mobb04::kPark), mission);
+    mission->parkTarget.ClearCallbacks();
+    mission->parkTarget.pedActor.actor.ped.Delete(0);
+    mission->SetState(MVK_SCRIPT_FN(cMOB_B04::CreateEnemies));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B04::CreatePark", 5, 2));
+    mission->parkTarget.ClearCallbacks();
+    mission->parkTarget.pedActor.actor.ped.Delete(0);
+    mission->backUp.ClearCallbacks();
+    mission->WireTarget(Ped());
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B04::DelayNewEncounter", 3));
+    EXPECT_EQ(mobb04::gTargetsKilled, 1);
+    EndByHand();
+}
+
+// The alarm hand-over: the first alarmed guard's position reaches every
+// guard in range and then the target; a target's warning sets each guard
+// on the player, or only clears a flag already set.
+TEST_F(MobB04Test, TheAlarmIsHandedOverInIndexOrder) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(EnterSite(mobb04::kShop), mission);
+    ASSERT_EQ(mission->guardCount, 3);
+    mobb04::cShopGuard& first = mission->shopGuards[0];
+    ASSERT_TRUE(first.combat.ped.IsValid());
+    first.alarm = 1;
+    first.alarmPosition = mission->shopTarget.pedActor.actor.ped.GetPosition();
+    mission->GuardAware();
+    EXPECT_EQ(first.alarm, 1) << "guard 0 in range became aware and raised its own alarm";
+    EXPECT_EQ(mission->shopTarget.aware, 1);
+
+    // Guard 1 carries an alarm already; guard 2 has none.
+    for (mobb04::cShopGuard& guard : mission->shopGuards) guard.alarm = 0;
+    mission->shopGuards[1].alarm = 1;
+    const auto attacks = [&](size_t guard) {
+        return StateEntries(mission->shopGuards[guard].combat, "cCombatPed::AttackPlayer");
+    };
+    const std::array<uint32_t, 3> before{attacks(0), attacks(1), attacks(2)};
+    mission->TargetAware();
+    EXPECT_EQ(mission->shopGuards[0].alarm, 1);
+    EXPECT_EQ(mission->shopGuards[0].aware, 1);
+    EXPECT_EQ(mission->shopGuards[1].alarm, 0);
+    EXPECT_EQ(mission->shopGuards[2].alarm, 1);
+    EXPECT_EQ(attacks(0), before[0] + 1);
+    EXPECT_EQ(attacks(1), before[1]);
+    EXPECT_EQ(attacks(2), before[2] + 1);
+    EndByHand();
+}
+
+// A target that gets away fails with (0, 3, 1335); the mission clean-up
+// runs first.
+std::vector<sKitStep> ATargetGetsAway() {
+    std::vector<sKitStep> steps = HuntSteps(kParkWaterShop, 0);
+    steps.push_back(Act([] {
+        cMOB_B04* mission = Mission();
+        return mission != nullptr && (mission->parkTarget.onLost.Fire(), true);
+    }));
+    steps.push_back(Await("cMOB_B04::FailedTargetLost", 5));
+    return steps;
+}
+std::vector<sKitStep> DeathInTheIntro() {
+    return {Await("cIntro::ReadyToPlaySequence", kLaunchFrames), Frames(20), {.kind = eKitStep::kKill}};
+}
+std::vector<sKitStep> ArrestAtTheThirdSite() {
+    std::vector<sKitStep> steps = HuntSteps(kShopWaterPark, 2);
+    steps.push_back({.kind = eKitStep::kBust});
+    return steps;
+}
+
+struct sFailRow {
+    std::string_view name;
+    std::vector<sKitStep> (*steps)();
+    sKitReport report;
+};
+
+class MobB04FailTest : public MobB04Test, public ::testing::WithParamInterface<sFailRow> {};
+
+TEST_P(MobB04FailTest, EndsWithItsOneReport) {
+    const std::vector<std::string> failures = RunSteps(GetParam().steps(), GetParam().report);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MobB04FailTest,
+                         ::testing::Values(sFailRow{"ATargetGetsAway", ATargetGetsAway, {false, 3, 1335}},
+                                           sFailRow{"DeathInTheIntro", DeathInTheIntro, {false, 0, 0}},
+                                           sFailRow{"ArrestAtTheThirdSite", ArrestAtTheThirdSite, {false, 0, 0}}),
+                         [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
+
+// Every run the pass gives, in chunks that the shards share.
+class MobB04RunsTest : public MobB04Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 24;
+
+TEST_P(MobB04RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), static_cast<size_t>(kRunChunks));
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, MobB04RunsTest, ::testing::Range(0, kRunChunks));
+
+// The pass pays its reward of 1500 once; in replay it pays nothing.
+class MobB04ReplayTest : public MobB04Test {};
+
+TEST_F(MobB04ReplayTest, ThePassPays1500AndNothingInReplay) {
+    EXPECT_EQ(MissionRewardCash(mobb04::kMissionId), 1500u);
+    sKitMission mission = Steps();
+    mission.replay = true;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+}  // namespace
