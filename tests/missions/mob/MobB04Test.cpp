@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/peds/Player.h"
+#include "engine/peds/PopulationSpawner.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
@@ -47,6 +49,12 @@ bool IsObjectiveShown(uint32_t textId) {
     if (shown == nullptr || text == nullptr) return false;
     while (*shown != 0 && *shown == *text) ++shown, ++text;
     return *shown == *text;
+}
+
+// The spawner's ped density that the mission sets for the player.
+int32_t PedDensity() {
+    cPlayer* player = PlayerTable().Get(0);
+    return player != nullptr ? player->Spawner().pedDensityPercent : -1;
 }
 
 cMOB_B04* Mission() { return mobb04::RunningMission(); }
@@ -197,10 +205,12 @@ TEST_F(MobB04Test, TheHuntPassesInEitherOrder) {
 
 // The pending sites are offered together, with the objective of the kill
 // count; entering one takes every offer away; a site already done is no
-// longer offered and its area starts nothing.
+// longer offered and its area starts nothing; on the way to the last site
+// the ped density is 50 until its creation sets it back to 100.
 TEST_F(MobB04Test, TheSitesAreOfferedUntilTheirTargetsDie) {
     cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
     ASSERT_NE(mission, nullptr);
+    EXPECT_FALSE(mission->intro.scenePed.IsValid()) << "the scene's ped outlived it";
     EXPECT_EQ(mobb04::gTargetsKilled, 0);
     for (const Marker& marker : mission->markers) EXPECT_TRUE(marker.IsValid());
     EXPECT_TRUE(IsObjectiveShown(1329));
@@ -229,6 +239,9 @@ TEST_F(MobB04Test, TheSitesAreOfferedUntilTheirTargetsDie) {
     EXPECT_EQ(mobb04::gTargetsKilled, 2);
     EXPECT_TRUE(mission->markers[mobb04::kWater].IsValid());
     EXPECT_TRUE(IsObjectiveShown(1334));
+    EXPECT_EQ(PedDensity(), 50);
+    ASSERT_EQ(EnterSite(mobb04::kWater), mission);
+    EXPECT_EQ(PedDensity(), 100);
     EndByHand();
 }
 
