@@ -19,6 +19,7 @@
 #include "script/runtime/PickupCreation.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptMaths.h"
 #include "script/runtime/ScriptSwitches.h"
 
 namespace mobb04 {
@@ -64,6 +65,42 @@ constexpr uint8_t kFullDensity = 100;
 constexpr int32_t kNextEncounterFrames = 30;
 constexpr int32_t kPassFrames = 30;
 
+// The targets and guards.
+constexpr uint16_t kNoticedText = 1331;
+constexpr uint16_t kRangeText = 1332;
+constexpr int32_t kArmedWeapon = 5;
+constexpr int32_t kFirstNotice = Units(10.00);
+constexpr int32_t kLaterNotice = Units(20.00);
+constexpr int32_t kGuardLaterNotice = Units(15.00);
+constexpr int32_t kWithdrawDistance = Units(40.00);
+constexpr int32_t kOffScreenFrames = 60;
+constexpr int32_t kPursuitFrames = 300;
+constexpr int32_t kPursuitRange = 150;
+constexpr int32_t kBackUpFrames = 30;
+constexpr int32_t kBoardFrames = 300;
+constexpr int32_t kWaypointRadius = Units(2.00);
+constexpr int32_t kLoopRadius = Units(40.00);
+constexpr uint32_t kEscapeWalkFlags = 0x63C00000;
+constexpr uint32_t kShopWalkFlags = 0x60C00000;
+constexpr uint32_t kFleeFlags = 0x60000000;
+constexpr uint32_t kLoopDriveFlags = 0x20000000;
+constexpr uint32_t kGetawayDriveFlags = 0x2001E021;
+constexpr uint32_t kSlowDriveFlags = 0x20000021;
+constexpr int32_t kGetawayHandling = 13;
+constexpr int32_t kGetawayAIFlag = 13;
+constexpr int32_t kGetawaySpeed = 70;
+constexpr int32_t kSlowSpeed = 6;
+constexpr int32_t kBoatSpeed = 22;
+constexpr int32_t kChaseSpeed = 120;
+constexpr int32_t kChaseDistance = Units(40.00);
+constexpr int32_t kOnWaterHeight = Units(-5.00);
+constexpr int32_t kWaterCheckFrames = 5;
+constexpr int32_t kEscapeSpeedClass = 4;
+constexpr int32_t kLookFrames = 10;
+constexpr int32_t kShopLookMin = 60;
+constexpr int32_t kShopLookMax = 120;
+constexpr uint32_t kActorDrives = 0x8;
+
 // Combat guards' record.
 constexpr int32_t kCrouchBit = 0x100;
 constexpr int32_t kNoCrouchBit = 0x200;
@@ -92,12 +129,6 @@ constexpr uint32_t kWalkOffFlags = 0xC00000;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
-
-bool Within(const Entity& entity, const sFixedVector& point, int32_t radius) {
-    if (!entity.IsValid()) return false;
-    const int64_t r = radius;
-    return DistanceSquared(entity.GetPosition(), point) < r * r;
-}
 
 // The vehicle of the settings, placed and made the mission's.
 Vehicle MakeSettingsVehicle(const sCarSettings& settings, bool jetSki) {
@@ -149,9 +180,151 @@ void ReleaseActor(cSuperAIPed& actor) {
 
 // --- the targets -------------------------------------------------------------------
 
+void cPayAndSprayFail::Start(const sCallbackHandle& handle) {
+    ClearCallbacks();
+    onSprayed = handle;
+    Player().OnResprayed(MakeCallback(MVK_SCRIPT_FN(cPayAndSprayFail::SetupMissionFailed)));
+}
+
+void cPayAndSprayFail::SetupMissionFailed() { SetState(MVK_SCRIPT_FN(cPayAndSprayFail::DisplaySniperHelp)); }
+
+void cPayAndSprayFail::DisplaySniperHelp() { onSprayed.Fire(); }
+
+namespace {
+
+std::span<const sFixedVector> ParkEscape(int32_t killed) {
+    switch (killed) {
+        case 0: return kParkEscape0;
+        case 1: return kParkEscape1;
+        default: return kParkEscape2;
+    }
+}
+
+size_t KillIndex() { return static_cast<size_t>(std::clamp(gTargetsKilled, 0, 2)); }
+
+bool PlayerHoldsWeakWeapon() {
+    const ScriptPlayer& player = Player();
+    return player.GetWeaponInSlot(player.GetCurrentWeaponSlot()) < kArmedWeapon;
+}
+
+// The ped's straight distance to the point, whole fixed-point units, below
+// the radius.
+bool WithinAlarm(const Entity& entity, const sFixedVector& point, int32_t radius) {
+    if (!entity.IsValid()) return false;
+    const int64_t distance = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(
+        DistanceSquared(entity.GetPosition(), point))));
+    return distance < radius;
+}
+
+bool IsSeatedIn(const Ped& ped, const Vehicle& vehicle) {
+    if (!vehicle.IsValid() || !ped.IsValid()) return false;
+    return ped.GetVehicle().Equals(vehicle);
+}
+
+}  // namespace
+
+void cParkTargetEscapePath::Start() {
+    const std::span<const sFixedVector> path = ParkEscape(gTargetsKilled);
+    const sFixedVector& point = path[static_cast<size_t>(std::clamp(index, 0, static_cast<int32_t>(path.size()) - 1))];
+    area.SetCentreRadius(point, kWaypointRadius);
+    if (!Up(ped)) return;
+    ped.GoToOnFoot(point, kEscapeWalkFlags);
+    ped.OnEnterArea(area, MakeCallback(MVK_SCRIPT_FN(cParkTargetEscapePath::SetupAtWayPoint)));
+}
+
+void cParkTargetEscapePath::SetupAtWayPoint() { SetState(MVK_SCRIPT_FN(cParkTargetEscapePath::AtWayPoint)); }
+
+void cParkTargetEscapePath::AtWayPoint() {
+    if (index < lastIndex) {
+        ++index;
+        SetState(MVK_SCRIPT_FN(cParkTargetEscapePath::Start));
+        return;
+    }
+    if (ped.IsValid()) ped.SetSpeedClass(0);
+    onEnd.Fire();
+    SetState(MVK_SCRIPT_FN(cParkTargetEscapePath::StopPath));
+}
+
+void cParkTargetEscapePath::StopPath() {
+    ClearCallbacks();
+    ped.Reset();
+}
+
+void cShopTargetPath::StartShopping() {
+    const sSpot& front = kShopFrontSpots[static_cast<size_t>(std::clamp(index, 0, kShopFronts - 1))];
+    area.SetCentreRadius(front.position, kWaypointRadius);
+    if (!Up(ped)) return;
+    ped.GoToOnFoot(front.position, kShopWalkFlags);
+    ped.OnEnterArea(area, MakeCallback(MVK_SCRIPT_FN(cShopTargetPath::SetupLookAtShop)));
+}
+
+void cShopTargetPath::SetupLookAtShop() { SetState(MVK_SCRIPT_FN(cShopTargetPath::LookAtShop)); }
+
+// The fronts at either end are always looked at, the two across the street
+// never, the others on a draw.
+void cShopTargetPath::LookAtShop() {
+    if (index == 3 || index == 4) {
+        SetState(MVK_SCRIPT_FN(cShopTargetPath::AtShop));
+        return;
+    }
+    if ((index == 1 || index == 2 || index == 5) && RandomInt(0, 101) < 51) {
+        SetState(MVK_SCRIPT_FN(cShopTargetPath::AtShop));
+        return;
+    }
+    if (ped.IsValid()) ped.AbortTasks();
+    WaitFrames(kLookFrames, MakeCallback(MVK_SCRIPT_FN(cShopTargetPath::SetupTurn)));
+}
+
+void cShopTargetPath::SetupTurn() { SetState(MVK_SCRIPT_FN(cShopTargetPath::Turn)); }
+
+void cShopTargetPath::Turn() {
+    if (Up(ped)) {
+        ped.SetHeading(kShopFrontSpots[static_cast<size_t>(std::clamp(index, 0, kShopFronts - 1))].heading);
+        ped.IdleFor(kIdleKind, 0);
+    }
+    WaitFrames(RandomInt(kShopLookMin, kShopLookMax + 1), MakeCallback(MVK_SCRIPT_FN(cShopTargetPath::SetupAtShop)));
+}
+
+void cShopTargetPath::SetupAtShop() { SetState(MVK_SCRIPT_FN(cShopTargetPath::AtShop)); }
+
+void cShopTargetPath::AtShop() {
+    if (backward == 0) {
+        if (index < kShopFronts - 1) {
+            ++index;
+        } else {
+            backward = 1;
+            index = kShopFronts - 2;
+        }
+    } else {
+        if (index > 0) {
+            --index;
+        } else {
+            backward = 0;
+            index = 1;
+        }
+    }
+    SetState(MVK_SCRIPT_FN(cShopTargetPath::StartShopping));
+}
+
+void cWaterTargetEscapePath::Start() {
+    const sFixedVector& point = kWaterLoop[static_cast<size_t>(std::clamp(index, 0, kWaterLoopPoints - 1))];
+    area.SetCentreRadius(point, kLoopRadius);
+    if (!Up(boat)) return;
+    boat.DriveToPosition(point, false, false, kLoopDriveFlags, kLoopRadius, kFixedOne);
+    boat.OnEnterArea(area, MakeCallback(MVK_SCRIPT_FN(cWaterTargetEscapePath::SetupAtWayPoint)));
+}
+
+void cWaterTargetEscapePath::SetupAtWayPoint() { SetState(MVK_SCRIPT_FN(cWaterTargetEscapePath::AtWayPoint)); }
+
+void cWaterTargetEscapePath::AtWayPoint() {
+    index = index < kWaterLoopPoints - 1 ? index + 1 : 1;
+    SetState(MVK_SCRIPT_FN(cWaterTargetEscapePath::Start));
+}
+
 template <class T>
 void cTargetBase<T>::MakePed(bool damageMultiplier) {
     aware = 0;
+    fleeWatch = 0;
     if (!MakeActor(pedActor, spawn, kTargetPed, 1)) return;
     EquipActor(pedActor, spawn);
     pedActor.flags = (pedActor.flags & ~kActorClear) | kActorSet;
@@ -171,82 +344,329 @@ void cTargetBase<T>::MakeVehicle() {
 
 template <class T>
 void cTargetBase<T>::Alert(const sFixedVector& position) {
-    if (aware != 0 || !Within(pedActor.actor.ped, position, alarmRadius)) return;
+    if (aware != 0 || !TargetPed().IsValid()) return;
+    if (!WithinAlarm(TargetPed(), position, T::kAlarmRadius)) return;
     aware = 1;
-    onAware.Fire();
+    this->SetState(MVK_SCRIPT_FN(T::SetupAwareOfPlayer));
 }
 
 template <class T>
-void cTargetBase<T>::Stop() {
+void cTargetBase<T>::SetupSeenPlayer() {
+    this->SetState(MVK_SCRIPT_FN(T::SeenPlayer));
+}
+
+// A player with nothing stronger than a pistol in hand is only looked at.
+template <class T>
+void cTargetBase<T>::SeenPlayer() {
+    if (!Up(TargetPed())) return;
+    if (PlayerHoldsWeakWeapon()) {
+        this->SetState(MVK_SCRIPT_FN(T::Watching));
+    } else {
+        this->SetState(MVK_SCRIPT_FN(T::SetupAwareOfPlayer));
+    }
+}
+
+template <class T>
+void cTargetBase<T>::SetupAwareOfPlayer() {
+    if (!Up(TargetPed())) return;
+    aware = 1;
+    fleeWatch = 1;
+    PrintObjective(kNoticedText, kTextFrames, true, true);
+    this->SetState(MVK_SCRIPT_FN(T::AwareOfPlayer));
+}
+
+template <class T>
+void cTargetBase<T>::StartPursuit() {
+    pursuit.target.Assign(TargetPed());
+    pursuit.lostDelay = kPursuitFrames;
+    pursuit.range = kPursuitRange;
+    pursuit.SetState(MVK_SCRIPT_FN(cPursuitMonitor::State_InRange));
+}
+
+template <class T>
+void cTargetBase<T>::LostTarget() {
     this->ClearCallbacks();
-    pedActor.ClearCallbacks();
-    pedActor.actor.ped.Reset();
-    if (pedActor.actor.blip.IsValid()) pedActor.actor.blip.Clear();
-}
-
-// A ped that could not be made reports its death at the next dispatch.
-template <class T>
-void cTargetBase<T>::WatchDeath() {
-    OnDeathOrDone(pedActor.actor.ped, this->MakeCallback(MVK_SCRIPT_FN(cTargetBase<T>::Died)));
+    fleeWatch = 0;
+    const Ped& ped = TargetPed();
+    if (ped.IsValid() && ped.GetVehicle().IsValid()) ped.WarpOutOfVehicleTo(ped.GetPosition(), 1, 1);
+    pursuit.SetState(MVK_SCRIPT_FN(cPursuitMonitor::State_Finished));
+    sprayWatch.ClearCallbacks();
+    static_cast<T*>(this)->StopPath();
+    onLost.Fire();
 }
 
 template <class T>
-void cTargetBase<T>::Died() {
+void cTargetBase<T>::Dead() {
     this->ClearCallbacks();
+    fleeWatch = 0;
+    sprayWatch.ClearCallbacks();
     onDead.Fire();
+}
+
+template <class T>
+bool cTargetBase<T>::KeepWatches() {
+    const Ped& ped = TargetPed();
+    if (!ped.IsValid()) return false;
+    if (!ped.IsAlive()) {
+        Dead();
+        return false;
+    }
+    if (fleeWatch != 0) {
+        pursuit.onTargetLost = this->MakeCallback(MVK_SCRIPT_FN(T::LostTarget));
+        pursuit.onOutOfRange = this->MakeCallback(MVK_SCRIPT_FN(T::DistanceWarning));
+        sprayWatch.Start(this->MakeCallback(MVK_SCRIPT_FN(T::LostTarget)));
+    }
+    return true;
+}
+
+template <class T>
+void cLandTarget<T>::OnEnterState() {
+    if (!this->KeepWatches()) return;
+    const sCallbackHandle dead = this->MakeCallback(MVK_SCRIPT_FN(T::Dead));
+    this->pedActor.actor.onDeath = dead;
+    this->TargetPed().OnDeath(dead);
+}
+
+template <class T>
+void cLandTarget<T>::WatchForPlayer() {
+    const Ped& ped = this->TargetPed();
+    if (!Up(ped)) return;
+    const sCallbackHandle alarmed = this->MakeCallback(MVK_SCRIPT_FN(T::SetupAwareOfPlayer));
+    if (gTargetsKilled >= 1) {
+        ped.OnNearEntity(Player(), kLaterNotice, alarmed);
+        ped.OnCollisionThreat(alarmed);
+        ped.OnThreatened(alarmed);
+    } else {
+        ped.OnNearEntity(Player(), kFirstNotice, this->MakeCallback(MVK_SCRIPT_FN(T::SetupSeenPlayer)));
+        ped.OnCollisionThreat(alarmed);
+    }
+    ped.OnDamaged(alarmed);
+}
+
+// The last target makes for its car unless the player sits in it.
+template <class T>
+void cLandTarget<T>::FleePlayer() {
+    const Ped& ped = this->TargetPed();
+    if (!Up(ped)) return;
+    const Vehicle& car = this->vehicle;
+    if (gTargetsKilled == 2 && Up(car) && !IsSeatedIn(Player(), car)) {
+        car.SetHandling(kGetawayHandling);
+        ped.EnterVehicle(car, 0, true, false, 1, 1);
+        ped.OnEnterVehicle(this->MakeCallback(MVK_SCRIPT_FN(T::SetupFleeByCar)));
+        WaitFrames(kBoardFrames, this->MakeCallback(MVK_SCRIPT_FN(T::SetupFleeOnFoot)));
+        return;
+    }
+    ped.FleeFrom(Player(), kFleeFlags);
+}
+
+template <class T>
+void cLandTarget<T>::SetupFleeByCar() {
+    this->SetState(MVK_SCRIPT_FN(T::FleeByCar));
+}
+
+template <class T>
+void cLandTarget<T>::FleeByCar() {
+    const Ped& ped = this->TargetPed();
+    if (!Up(ped)) return;
+    this->pedActor.flags |= kActorDrives;
+    ped.SetAIFlag(kGetawayAIFlag);
+    sSuperAIActor& actor = this->pedActor.actor;
+    if (actor.enemyTypeCount >= 0 && actor.enemyTypeCount <= 4 &&
+        actor.enemyTypeCount < sSuperAIActor::kEnemyTypeCapacity) {
+        actor.enemyTypes[static_cast<size_t>(actor.enemyTypeCount)] = kGetawayAIFlag;
+        ++actor.enemyTypeCount;
+    }
+    this->pedActor.Reset(false);
+    if (!this->vehicle.IsValid()) return;
+    this->vehicle.SetDriveSpeed(SpeedToMph(kGetawaySpeed));
+    this->vehicle.DriveWander(true, kGetawayDriveFlags, kFixedOne);
+}
+
+template <class T>
+void cLandTarget<T>::SetupFleeOnFoot() {
+    this->SetState(MVK_SCRIPT_FN(T::FleeOnFoot));
+}
+
+template <class T>
+void cLandTarget<T>::FleeOnFoot() {
+    if (Up(this->TargetPed())) this->TargetPed().FleeFrom(Player(), kFleeFlags);
+}
+
+// Out of range: the last target in its car slows down until it is seen
+// again. A target on foot is left running.
+template <class T>
+void cLandTarget<T>::DistanceWarning() {
+    const Ped& ped = this->TargetPed();
+    if (gTargetsKilled == 2 && Up(ped) && IsSeatedIn(ped, this->vehicle)) {
+        this->vehicle.SetDriveSpeed(kSlowSpeed);
+        this->vehicle.DriveWander(true, kSlowDriveFlags, kFixedOne);
+        if (ped.IsOnScreen()) {
+            this->SetState(MVK_SCRIPT_FN(T::FleeByCar));
+        } else {
+            ped.OnVisible(this->MakeCallback(MVK_SCRIPT_FN(T::SetupFleeByCar)));
+        }
+    }
+    PrintObjective(kRangeText, kTextFrames, true, true);
+}
+
+template <class T>
+void cLandTarget<T>::Stop() {
+    this->ClearCallbacks();
+    this->pursuit.SetState(MVK_SCRIPT_FN(cPursuitMonitor::State_Finished));
+    this->sprayWatch.ClearCallbacks();
+    static_cast<T*>(this)->StopPath();
+    ReleaseActor(this->pedActor);
 }
 
 void cKillParkTarget::CreatePed() { MakePed(true); }
 
 void cKillParkTarget::CreateCar() { MakeVehicle(); }
 
-void cKillParkTarget::InPark() { WatchDeath(); }
+void cKillParkTarget::StopPath() {
+    escapePath.ClearCallbacks();
+    escapePath.ped.Reset();
+}
 
-void cKillParkTarget::Dead() { Died(); }
+void cKillParkTarget::InPark() { WatchForPlayer(); }
 
-void cShopTargetPath::StartShopping() {}
+void cKillParkTarget::AwareOfPlayer() {
+    StartPursuit();
+    onAware.Fire();
+    const Ped& ped = TargetPed();
+    if (!Up(ped)) return;
+    escapePath.ped.Assign(ped);
+    escapePath.onEnd = MakeCallback(MVK_SCRIPT_FN(cKillParkTarget::FleePlayer));
+    escapePath.lastIndex = kParkEscapeLast[KillIndex()];
+    ped.SetSpeedClass(kEscapeSpeedClass);
+    escapePath.index = 0;
+    escapePath.SetState(MVK_SCRIPT_FN(cParkTargetEscapePath::Start));
+}
 
 void cKillShopTarget::CreatePed() { MakePed(true); }
 
 void cKillShopTarget::CreateCar() { MakeVehicle(); }
 
+void cKillShopTarget::StopPath() {
+    path.ClearCallbacks();
+    path.ped.Reset();
+}
+
 void cKillShopTarget::BeginShopping() {
-    path.ped.Assign(pedActor.actor.ped);
+    path.ped.Assign(TargetPed());
+    path.index = 0;
+    path.backward = 0;
     if (path.ped.IsValid()) path.ped.SetForceWalk(true);
     path.SetState(MVK_SCRIPT_FN(cShopTargetPath::StartShopping));
     SetState(MVK_SCRIPT_FN(cKillShopTarget::AtShops));
 }
 
-void cKillShopTarget::AtShops() { WatchDeath(); }
+void cKillShopTarget::AtShops() { WatchForPlayer(); }
 
-void cKillShopTarget::Dead() { Died(); }
+void cKillShopTarget::AwareOfPlayer() {
+    StopPath();
+    StartPursuit();
+    onAware.Fire();
+    SetState(MVK_SCRIPT_FN(cKillShopTarget::FleePlayer));
+}
 
 void cKillWaterTarget::CreatePed() { MakePed(false); }
 
-void cKillWaterTarget::CreateBoat() {
-    MakeVehicle();
-    escapePath.boat.Assign(vehicle);
-}
+void cKillWaterTarget::CreateBoat() { MakeVehicle(); }
 
 void cKillWaterTarget::BoardBoat() {
-    if (Up(pedActor.actor.ped) && vehicle.IsValid()) pedActor.actor.ped.WarpIntoVehicle(vehicle, 0, 0);
+    if (Up(TargetPed()) && vehicle.IsValid()) TargetPed().WarpIntoVehicle(vehicle, 0, 0);
 }
 
-void cKillWaterTarget::OnWater() { WatchDeath(); }
-
-void cKillWaterTarget::Dead() { Died(); }
-
-void cBackUpTargetDead::DeadChecker() {
-    if (!ped.IsValid()) return;
-    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cBackUpTargetDead::Check)));
+void cKillWaterTarget::StopPath() {
+    escapePath.ClearCallbacks();
+    escapePath.boat.Reset();
 }
 
-void cBackUpTargetDead::Check() {
-    if (ped.IsValid() && ped.IsAlive()) {
-        WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cBackUpTargetDead::Check)));
+void cKillWaterTarget::OnEnterState() {
+    if (!KeepWatches()) return;
+    const Ped& ped = TargetPed();
+    if (aware != 0) {
+        const sCallbackHandle flee = MakeCallback(MVK_SCRIPT_FN(cKillWaterTarget::SetupFlee));
+        if (!ped.IsInWater()) ped.OnExitVehicle(flee);
+        if (vehicle.IsValid()) vehicle.OnCatchFire(flee);
+    }
+    const sCallbackHandle dead = MakeCallback(MVK_SCRIPT_FN(cKillWaterTarget::Dead));
+    pedActor.actor.onDeath = dead;
+    ped.OnDeath(dead);
+}
+
+void cKillWaterTarget::OnWater() {
+    const Ped& ped = TargetPed();
+    if (!Up(ped)) return;
+    const sCallbackHandle alarmed = MakeCallback(MVK_SCRIPT_FN(cKillWaterTarget::SetupAwareOfPlayer));
+    if (gTargetsKilled >= 1) {
+        ped.OnNearEntity(Player(), kLaterNotice, alarmed);
+        ped.OnCollisionThreat(alarmed);
+        ped.OnThreatened(alarmed);
+        ped.OnDamaged(alarmed);
+    } else {
+        ped.OnNearEntity(Player(), kFirstNotice, MakeCallback(MVK_SCRIPT_FN(cKillWaterTarget::SetupSeenPlayer)));
+        ped.OnCollisionThreat(alarmed);
+        ped.OnDamaged(alarmed);
+        ped.OnExitVehicle(alarmed);
+    }
+    if (vehicle.IsValid()) vehicle.OnDamaged(alarmed);
+}
+
+void cKillWaterTarget::AwareOfPlayer() {
+    StartPursuit();
+    onAware.Fire();
+    const Ped& ped = TargetPed();
+    if (!Up(ped)) return;
+    if (ped.IsInWater()) {
+        SetState(MVK_SCRIPT_FN(cKillWaterTarget::FleePlayer));
         return;
     }
+    escapePath.boat.Assign(vehicle);
+    if (vehicle.IsValid()) vehicle.SetDriveSpeed(kBoatSpeed);
+    escapePath.index = 0;
+    escapePath.SetState(MVK_SCRIPT_FN(cWaterTargetEscapePath::Start));
+    ped.SetAIFlag(kGetawayAIFlag);
+    ped.SetDriveBy(true, false);
+}
+
+void cKillWaterTarget::SetupFlee() { SetState(MVK_SCRIPT_FN(cKillWaterTarget::FleePlayer)); }
+
+void cKillWaterTarget::FleePlayer() {
+    const Ped& ped = TargetPed();
+    if (!Up(ped)) return;
+    if (ped.GetVehicle().IsValid()) ped.ExitVehicle(true, false, 1);
+    ped.ClearEnemies();
+    ped.SetDriveBy(false, false);
+    ped.FleeFrom(Player(), kFleeFlags);
+}
+
+// Out of range the boat slows down until it is seen again.
+void cKillWaterTarget::DistanceWarning() {
+    const Ped& ped = TargetPed();
+    if (Up(ped) && IsSeatedIn(ped, vehicle)) vehicle.SetDriveSpeed(kSlowSpeed);
+    if (Up(ped) && ped.IsOnScreen()) {
+        SetState(MVK_SCRIPT_FN(cKillWaterTarget::SpeedUp));
+    } else if (Up(ped)) {
+        ped.OnVisible(MakeCallback(MVK_SCRIPT_FN(cKillWaterTarget::SetupSpeedUp)));
+    }
+    PrintObjective(kRangeText, kTextFrames, true, true);
+}
+
+void cKillWaterTarget::SetupSpeedUp() { SetState(MVK_SCRIPT_FN(cKillWaterTarget::SpeedUp)); }
+
+void cKillWaterTarget::SpeedUp() {
+    if (IsSeatedIn(TargetPed(), vehicle)) vehicle.SetDriveSpeed(kBoatSpeed);
+}
+
+void cBackUpTargetDead::DeadChecker() {
     ClearCallbacks();
+    if (!ped.IsValid()) return;
+    if (ped.IsAlive()) {
+        WaitFrames(kBackUpFrames, MakeCallback(MVK_SCRIPT_FN(cBackUpTargetDead::DeadChecker)));
+        return;
+    }
+    ped.Reset();
     onDead.Fire();
 }
 
@@ -255,22 +675,81 @@ void cBackUpTargetDead::Check() {
 template <class T>
 void cGuardBase<T>::Alert(const sFixedVector& position) {
     const Ped& ped = static_cast<T*>(this)->GuardPed();
-    if (aware != 0 || !Within(ped, position, alarmRadius)) return;
+    if (aware != 0 || !ped.IsValid()) return;
+    if (!WithinAlarm(ped, position, T::kAlarmRadius)) return;
     aware = 1;
+    this->SetState(MVK_SCRIPT_FN(T::SetupAwareOfPlayer));
+}
+
+template <class T>
+void cGuardBase<T>::SetupSeenPlayer() {
+    this->SetState(MVK_SCRIPT_FN(T::SeenPlayer));
+}
+
+template <class T>
+void cGuardBase<T>::SetupAwareOfPlayer() {
+    const Ped& ped = static_cast<T*>(this)->GuardPed();
+    if (ped.IsValid()) alarmPosition = ped.GetPosition();
     alarm = 1;
-    alarmPosition = ped.GetPosition();
-    onAware.Fire();
+    aware = 1;
+    this->SetState(MVK_SCRIPT_FN(T::AwareOfPlayer));
 }
 
+// The site's target is dead: the guard fights on until the player is well
+// away, then runs and is removed out of sight.
 template <class T>
-void cGuardBase<T>::WatchDeath(const Ped& ped) {
-    if (Up(ped)) ped.OnDeath(this->MakeCallback(MVK_SCRIPT_FN(cGuardBase<T>::Died)));
-}
-
-template <class T>
-void cGuardBase<T>::Died() {
+void cGuardBase<T>::StartCleanUp() {
+    const Ped& ped = static_cast<T*>(this)->GuardPed();
+    if (Up(ped)) {
+        ped.OnFarFromEntity(Player(), kWithdrawDistance, this->MakeCallback(MVK_SCRIPT_FN(T::SetupFleePlayer)));
+        return;
+    }
     this->ClearCallbacks();
-    onDead.Fire();
+    static_cast<T*>(this)->Released();
+}
+
+template <class T>
+void cGuardBase<T>::SetupFleePlayer() {
+    this->SetState(MVK_SCRIPT_FN(T::FleePlayer));
+}
+
+template <class T>
+void cGuardBase<T>::FleePlayer() {
+    const Ped& ped = static_cast<T*>(this)->GuardPed();
+    if (!Up(ped)) return;
+    ped.FleeFrom(Player(), kFleeFlags);
+    if (ped.IsOnScreen()) {
+        ped.OnOffScreen(this->MakeCallback(MVK_SCRIPT_FN(T::SetupOffscreenTimer)));
+    } else {
+        this->SetState(MVK_SCRIPT_FN(T::OffScreenTimer));
+    }
+}
+
+template <class T>
+void cGuardBase<T>::SetupOffscreenTimer() {
+    this->SetState(MVK_SCRIPT_FN(T::OffScreenTimer));
+}
+
+template <class T>
+void cGuardBase<T>::OffScreenTimer() {
+    WaitFrames(kOffScreenFrames, this->MakeCallback(MVK_SCRIPT_FN(T::SetupDelete)));
+}
+
+template <class T>
+void cGuardBase<T>::SetupDelete() {
+    this->SetState(MVK_SCRIPT_FN(T::Delete));
+}
+
+template <class T>
+void cGuardBase<T>::Delete() {
+    const Ped& ped = static_cast<T*>(this)->GuardPed();
+    if (!Up(ped)) return;
+    if (ped.IsOnScreen()) {
+        this->SetState(MVK_SCRIPT_FN(T::FleePlayer));
+        return;
+    }
+    this->ClearCallbacks();
+    static_cast<T*>(this)->Removed();
 }
 
 template <class T>
@@ -288,37 +767,92 @@ void cCombatGuard<T>::CreatePed(const Collective& group) {
 
 template <class T>
 void cCombatGuard<T>::CleanUpPed() {
-    combat.ClearCallbacks();
     route.ClearCallbacks();
     route.ped.Reset();
-    if (combat.blip.IsValid()) combat.blip.Clear();
+    if (!combat.ped.IsValid()) return;
+    combat.ClearCallbacks();
+    combat.ClearOrders();
     combat.ped.Reset();
 }
 
 template <class T>
+void cCombatGuard<T>::DeletePed() {
+    route.ClearCallbacks();
+    route.ped.Reset();
+    if (!combat.ped.IsValid()) return;
+    combat.ClearCallbacks();
+    combat.ClearOrders();
+    combat.ped.Delete(0);
+}
+
+template <class T>
+void cCombatGuard<T>::OnEnterState() {
+    if (Up(combat.ped)) combat.onDeath = this->MakeCallback(MVK_SCRIPT_FN(T::Dead));
+}
+
+template <class T>
+void cCombatGuard<T>::WatchForPlayer() {
+    const Ped& ped = combat.ped;
+    if (!Up(ped)) return;
+    const sCallbackHandle alarmed = this->MakeCallback(MVK_SCRIPT_FN(T::SetupAwareOfPlayer));
+    if (gTargetsKilled >= 1) {
+        ped.OnNearEntity(Player(), kGuardLaterNotice, alarmed);
+        ped.OnCollisionThreat(alarmed);
+        ped.OnThreatened(alarmed);
+    } else {
+        ped.OnNearEntity(Player(), kFirstNotice, this->MakeCallback(MVK_SCRIPT_FN(T::SetupSeenPlayer)));
+    }
+    ped.OnDamaged(alarmed);
+}
+
+template <class T>
 void cCombatGuard<T>::Standard() {
-    this->WatchDeath(combat.ped);
+    WatchForPlayer();
 }
 
 template <class T>
 void cCombatGuard<T>::Patrol() {
-    this->WatchDeath(combat.ped);
+    combat.routeRun = 0;
+    combat.flags = (combat.flags | cCombatPed::kRoute) & ~cCombatPed::kRouteOffScreenDeletes;
+    combat.route = &route;
+    if (!combat.Has(cCombatPed::kReacted)) combat.SetState(MVK_SCRIPT_FN(cCombatPed::ReactToDamage));
+    WatchForPlayer();
+}
+
+// An armed player seen close by is attacked at once, without an alarm of
+// the guard's own.
+template <class T>
+void cCombatGuard<T>::SeenPlayer() {
+    if (PlayerHoldsWeakWeapon()) {
+        this->SetState(MVK_SCRIPT_FN(T::Standard));
+    } else {
+        this->SetState(MVK_SCRIPT_FN(T::AwareOfPlayer));
+    }
+}
+
+template <class T>
+void cCombatGuard<T>::AwareOfPlayer() {
+    this->onAware.Fire();
+    Attack();
 }
 
 template <class T>
 void cCombatGuard<T>::AttackPlayer() {
-    this->WatchDeath(combat.ped);
-    if (Up(combat.ped)) combat.SetState(MVK_SCRIPT_FN(cCombatPed::AttackPlayer));
+    Attack();
 }
 
 template <class T>
-void cCombatGuard<T>::StartCleanUp() {
-    CleanUpPed();
+void cCombatGuard<T>::Attack() {
+    if (!Up(combat.ped)) return;
+    combat.flags |= cCombatPed::kReacted;
+    combat.SetState(MVK_SCRIPT_FN(cCombatPed::Set_AttackPlayer));
 }
 
 template <class T>
 void cCombatGuard<T>::Dead() {
-    this->Died();
+    this->ClearCallbacks();
+    CleanUpPed();
+    this->onDead.Fire();
 }
 
 template class cCombatGuard<cParkGuard>;
@@ -328,6 +862,7 @@ void cWaterGuard::CreatePed() {
     alarm = 0;
     aware = 0;
     mode = 0;
+    waiting = 0;
     if (!MakeActor(pedActor, spawn, kGuardPed, 0)) return;
     if (pedActor.actor.blip.IsValid()) {
         ConfigureMarker(pedActor.actor.blip, 6, 2, Units(0.50), 0);
@@ -348,27 +883,168 @@ void cWaterGuard::CreatePed() {
 void cWaterGuard::CreateJetSki() { jetSki = MakeSettingsVehicle(jetSkiSettings, true); }
 
 void cWaterGuard::BoardJetSki() {
-    if (Up(pedActor.actor.ped) && jetSki.IsValid()) pedActor.actor.ped.WarpIntoVehicle(jetSki, 0, 0);
+    if (Up(GuardPed()) && jetSki.IsValid()) GuardPed().WarpIntoVehicle(jetSki, 0, 0);
     mode = 1;
 }
 
-void cWaterGuard::Standard() { WatchDeath(pedActor.actor.ped); }
-
-void cWaterGuard::JetSki() { WatchDeath(pedActor.actor.ped); }
-
-void cWaterGuard::AttackPlayer() {
-    WatchDeath(pedActor.actor.ped);
-    if (!Up(pedActor.actor.ped)) return;
-    pedActor.actor.target.Assign(Player());
-    pedActor.SetState(MVK_SCRIPT_FN(cSuperAIPed::Attack));
-}
-
-void cWaterGuard::StartCleanUp() {
+void cWaterGuard::Released() {
     jetSki.Reset();
     ReleaseActor(pedActor);
 }
 
-void cWaterGuard::Dead() { Died(); }
+// A jet-ski the player rides is his to keep.
+void cWaterGuard::Removed() {
+    ReleaseActor(pedActor);
+    if (!jetSki.IsValid()) return;
+    if (Player().GetVehicle().Equals(jetSki)) {
+        jetSki.Reset();
+    } else {
+        jetSki.Delete(0);
+    }
+}
+
+void cWaterGuard::ReportDeath() {
+    ReleaseActor(pedActor);
+    onDead.Fire();
+    ClearCallbacks();
+}
+
+void cWaterGuard::OnEnterState() {
+    const Ped& ped = GuardPed();
+    if (!ped.IsValid()) return;
+    if (!ped.IsAlive()) {
+        ReportDeath();
+        return;
+    }
+    if (mode == 1 && aware != 0) {
+        const sCallbackHandle flee = MakeCallback(MVK_SCRIPT_FN(cWaterGuard::SetupFleeOutOfJetSki));
+        if (!ped.IsInWater()) ped.OnExitVehicle(flee);
+        if (jetSki.IsValid()) jetSki.OnCatchFire(flee);
+    }
+    const sCallbackHandle dead = MakeCallback(MVK_SCRIPT_FN(cWaterGuard::Dead));
+    pedActor.actor.onDeath = dead;
+    ped.OnDeath(dead);
+}
+
+void cWaterGuard::Standard() { StandardCallbacks(); }
+
+void cWaterGuard::JetSki() { StandardCallbacks(); }
+
+void cWaterGuard::StandardCallbacks() {
+    const Ped& ped = GuardPed();
+    if (!Up(ped)) return;
+    const sCallbackHandle alarmed = MakeCallback(MVK_SCRIPT_FN(cWaterGuard::SetupAwareOfPlayer));
+    if (gTargetsKilled >= 1) {
+        ped.OnNearEntity(Player(), kGuardLaterNotice, alarmed);
+        ped.OnCollisionThreat(alarmed);
+        ped.OnThreatened(alarmed);
+        ped.OnDamaged(alarmed);
+        return;
+    }
+    ped.OnNearEntity(Player(), kFirstNotice, MakeCallback(MVK_SCRIPT_FN(cWaterGuard::SetupSeenPlayer)));
+    ped.OnDamaged(alarmed);
+    if (mode != 1) return;
+    ped.OnExitVehicle(alarmed);
+    if (jetSki.IsValid()) jetSki.OnDamaged(alarmed);
+}
+
+void cWaterGuard::SeenPlayer() {
+    if (!Up(GuardPed())) {
+        ReportDeath();
+        return;
+    }
+    if (PlayerHoldsWeakWeapon()) {
+        SetState(MVK_SCRIPT_FN(cWaterGuard::StandardCallbacks));
+    } else {
+        SetState(MVK_SCRIPT_FN(cWaterGuard::SetupAwareOfPlayer));
+    }
+}
+
+void cWaterGuard::AwareOfPlayer() {
+    onAware.Fire();
+    Attack(true);
+}
+
+void cWaterGuard::AttackPlayer() { Attack(false); }
+
+// On a jet-ski the guard chases the player while he is on the water; on
+// foot its actor fights, and it runs once it falls in.
+void cWaterGuard::Attack(bool straight) {
+    const Ped& ped = GuardPed();
+    if (!Up(ped)) return;
+    if (mode != 1) {
+        pedActor.ClearCallbacks();
+        pedActor.actor.target.Assign(Player());
+        pedActor.SetState(MVK_SCRIPT_FN(cSuperAIPed::Attack));
+        ped.OnInWater(MakeCallback(MVK_SCRIPT_FN(cWaterGuard::SetupFleeFellInWater)));
+        return;
+    }
+    if (ped.IsInWater()) {
+        SetState(MVK_SCRIPT_FN(cWaterGuard::FleeOutOfJetSki));
+        return;
+    }
+    ped.SetAIFlag(kGetawayAIFlag);
+    ped.SetDriveBy(true, false);
+    if (jetSki.IsValid()) {
+        jetSki.SetDriveSpeed(kChaseSpeed);
+        if (straight) {
+            jetSki.DriveToEntity(Player(), false, false, kLoopDriveFlags, kChaseDistance, kFixedOne);
+        } else {
+            int32_t xLow = Units(-3.00);
+            int32_t xHigh = Units(3.00);
+            int32_t yLow = Units(-2.00);
+            int32_t yHigh = Units(-4.00);
+            const int32_t x = RandomIntSorted(xLow, xHigh);
+            const int32_t y = RandomIntSorted(yLow, yHigh);
+            jetSki.DriveToEntityOffset(Player(), {x, y, 0}, false, false, kLoopDriveFlags, kChaseDistance, kFixedOne);
+        }
+    }
+    SetState(MVK_SCRIPT_FN(cWaterGuard::SetupPlayerInWaterCheck));
+}
+
+// A jet-ski guard waits while the player is out of the water and takes up
+// the chase when he is back on it.
+void cWaterGuard::SetupPlayerInWaterCheck() {
+    const ScriptPlayer& player = Player();
+    if (player.IsValid()) lastPlayerPosition = player.GetPosition();
+    if (lastPlayerPosition.z >= kOnWaterHeight) {
+        if (Up(GuardPed())) {
+            GuardPed().AbortTasks();
+            waiting = 1;
+        }
+    } else if (waiting != 0) {
+        waiting = 0;
+        SetState(MVK_SCRIPT_FN(cWaterGuard::AttackPlayer));
+        return;
+    }
+    WaitFrames(kWaterCheckFrames, MakeCallback(MVK_SCRIPT_FN(cWaterGuard::ResetPlayerInWaterCheck)));
+}
+
+void cWaterGuard::ResetPlayerInWaterCheck() { SetupPlayerInWaterCheck(); }
+
+void cWaterGuard::SetupFleeFellInWater() { SetState(MVK_SCRIPT_FN(cWaterGuard::FleeFellInWater)); }
+
+void cWaterGuard::FleeFellInWater() {
+    pedActor.Reset(true);
+    if (Up(GuardPed())) GuardPed().FleeFrom(Player(), kFleeFlags);
+}
+
+void cWaterGuard::SetupFleeOutOfJetSki() { SetState(MVK_SCRIPT_FN(cWaterGuard::FleeOutOfJetSki)); }
+
+void cWaterGuard::FleeOutOfJetSki() {
+    const Ped& ped = GuardPed();
+    if (!Up(ped)) return;
+    if (ped.GetVehicle().IsValid()) ped.ExitVehicle(true, false, 1);
+    ped.ClearEnemies();
+    ped.SetDriveBy(false, false);
+    ped.FleeFrom(Player(), kFleeFlags);
+}
+
+void cWaterGuard::Dead() {
+    if (GuardPed().IsValid()) ReleaseActor(pedActor);
+    onDead.Fire();
+    ClearCallbacks();
+}
 
 // --- the intro ---------------------------------------------------------------------
 
@@ -844,6 +1520,7 @@ void cMOB_B04::EndEncounter() {
             }
             waterTarget.ClearCallbacks();
             waterTarget.pursuit.SetState(MVK_SCRIPT_FN(cPursuitMonitor::State_Finished));
+            waterTarget.sprayWatch.ClearCallbacks();
             ReleaseActor(waterTarget.pedActor);
             waterTarget.escapePath.ClearCallbacks();
             waterTarget.escapePath.boat.Reset();
@@ -853,8 +1530,6 @@ void cMOB_B04::EndEncounter() {
             shopPickup.Reset();
             for (int32_t i = 0; i < count; ++i) shopGuards[static_cast<size_t>(i)].SetState(MVK_SCRIPT_FN(cShopGuard::StartCleanUp));
             shopTarget.Stop();
-            shopTarget.path.ClearCallbacks();
-            shopTarget.path.ped.Reset();
             shopTarget.vehicle.Reset();
             break;
         default: break;
@@ -926,13 +1601,12 @@ void cMOB_B04::MissionCleanUp() {
     parkTarget.vehicle.Reset();
     waterTarget.ClearCallbacks();
     waterTarget.pursuit.SetState(MVK_SCRIPT_FN(cPursuitMonitor::State_Finished));
+    waterTarget.sprayWatch.ClearCallbacks();
     ReleaseActor(waterTarget.pedActor);
     waterTarget.escapePath.ClearCallbacks();
     waterTarget.escapePath.boat.Reset();
     waterTarget.vehicle.Reset();
     shopTarget.Stop();
-    shopTarget.path.ClearCallbacks();
-    shopTarget.path.ped.Reset();
     shopTarget.vehicle.Reset();
     parkPickup.Reset();
     waterPickup.Reset();

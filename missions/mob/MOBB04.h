@@ -171,78 +171,197 @@ struct sSpawnSettings {
 
 // --- the targets ---------------------------------------------------------------
 
-// What the three targets share: their ped actor, the owner's handles and
-// the alarm that warns them.
+// The park target's escape paths, by kill count when the path starts.
+inline constexpr std::array<sFixedVector, 8> kParkEscape0{
+    At(-1727.50, 455.00), At(-1755.00, 460.00), At(-1755.00, 475.00), At(-1757.50, 520.00),
+    At(-1755.00, 540.00), At(-1757.50, 600.00), At(-1756.00, 630.00), At(-1760.00, 663.75)};
+inline constexpr std::array<sFixedVector, 10> kParkEscape1{
+    At(-1727.50, 455.00), At(-1727.50, 462.50), At(-1727.50, 472.50), At(-1716.00, 473.75),
+    At(-1705.00, 475.00), At(-1660.00, 525.00), At(-1640.00, 525.00), At(-1572.50, 535.00, -7.50),
+    At(-1572.50, 565.00), At(-1540.00, 565.00)};
+inline constexpr std::array<sFixedVector, 4> kParkEscape2{At(-1727.50, 455.03), At(-1730.00, 477.00),
+                                                          At(-1755.00, 475.00), At(-1778.75, 475.00)};
+inline constexpr std::array<int32_t, 3> kParkEscapeLast{7, 9, 3};
+
+inline constexpr int32_t kShopFronts = 7;
+inline constexpr std::array<sSpot, kShopFronts> kShopFrontSpots{{
+    {At(-1617.50, -172.50), 270},
+    {At(-1617.50, -178.75), 270},
+    {At(-1616.00, -190.00), 270},
+    {At(-1612.50, -201.75), 135},
+    {At(-1630.00, -202.50), 270},
+    {At(-1640.00, -198.50), 0},
+    {At(-1652.25, -198.50), 0},
+}};
+
+inline constexpr int32_t kWaterLoopPoints = 7;
+inline constexpr std::array<sFixedVector, kWaterLoopPoints> kWaterLoop{
+    At(-2460.00, 50.00, -7.50),    At(-2462.72, -1380.00, -7.50), At(-2360.00, -1830.00, -7.50),
+    At(-2150.00, -1860.00, -7.50), At(-1955.00, -1725.00, -7.50), At(-1990.00, -1480.00),
+    At(-2200.00, -1320.00)};
+
+// Runs its handle when the player has his vehicle resprayed.
+class cPayAndSprayFail : public cScriptProcess<cPayAndSprayFail, 10u> {
+public:
+    cPayAndSprayFail() = default;
+    cHeldCallbackHandle onSprayed{*this};
+    void Start(const sCallbackHandle& handle);
+    void SetupMissionFailed();
+    void DisplaySniperHelp();
+};
+
+// The park target's walk along its escape path.
+class cParkTargetEscapePath : public cScriptProcess<cParkTargetEscapePath, 10u> {
+public:
+    cParkTargetEscapePath() = default;
+    Ped ped;
+    int32_t lastIndex = 0;
+    int32_t index = 0;
+    Area area;
+    cHeldCallbackHandle onEnd{*this};
+    void Start();
+    void SetupAtWayPoint();
+    void AtWayPoint();
+    void StopPath();
+};
+
+// The shop target's stroll along the shop fronts, 0 to 6 and back.
+class cShopTargetPath : public cScriptProcess<cShopTargetPath, 10u> {
+public:
+    cShopTargetPath() = default;
+    Ped ped;
+    int32_t index = 0;
+    Area area;
+    // 0 forward, 1 backward.
+    uint8_t backward = 0;
+    void StartShopping();
+    void SetupLookAtShop();
+    void LookAtShop();
+    void SetupTurn();
+    void Turn();
+    void SetupAtShop();
+    void AtShop();
+};
+
+// The water target's boat along the loop on the water.
+class cWaterTargetEscapePath : public cScriptProcess<cWaterTargetEscapePath, 10u> {
+public:
+    cWaterTargetEscapePath() = default;
+    Vehicle boat;
+    int32_t index = 0;
+    Area area;
+    void Start();
+    void SetupAtWayPoint();
+    void AtWayPoint();
+};
+
+// What the three targets share: their ped actor, the owner's handles, the
+// escape watches and the alarm that warns them.
 template <class T>
 class cTargetBase : public cScriptProcess<T, 10u> {
 public:
     cSuperAIPed pedActor;
     sSpawnSettings spawn;
-    sCarSettings car;
     Vehicle vehicle;
+    sCarSettings car;
+    uint8_t aware = 0;
+    uint8_t fleeWatch = 0;
     cHeldCallbackHandle onDead{*this};
     cHeldCallbackHandle onAware{*this};
     cHeldCallbackHandle onLost{*this};
-    uint8_t aware = 0;
-    int32_t alarmRadius = Units(21.00);
+    cPursuitMonitor pursuit;
+    cPayAndSprayFail sprayWatch;
 
+    const Ped& TargetPed() const { return pedActor.actor.ped; }
     // An alarm at the position: a target not yet aware within its alarm
     // radius becomes aware.
     void Alert(const sFixedVector& position);
-    void Stop();
+
+    // --- states ---
+    void SetupSeenPlayer();
+    void SeenPlayer();
+    void SetupAwareOfPlayer();
+    void LostTarget();
+    void Dead();
 
 protected:
     cTargetBase() = default;
     void MakePed(bool damageMultiplier);
     void MakeVehicle();
-    // The target's death, its one report.
-    void WatchDeath();
-    void Died();
+    void StartPursuit();
+    // The hook's common part: false when the ped is gone or dead.
+    bool KeepWatches();
 };
 
-class cKillParkTarget : public cTargetBase<cKillParkTarget> {
+// The park and shop targets: after noticing the player they run, the last
+// of them for its car.
+template <class T>
+class cLandTarget : public cTargetBase<T> {
 public:
+    void Stop();
+    void OnEnterState() override;
+    void WatchForPlayer();
+
+    // --- states ---
+    void FleePlayer();
+    void SetupFleeByCar();
+    void FleeByCar();
+    void SetupFleeOnFoot();
+    void FleeOnFoot();
+    void DistanceWarning();
+
+protected:
+    cLandTarget() = default;
+};
+
+class cKillParkTarget : public cLandTarget<cKillParkTarget> {
+public:
+    static constexpr int32_t kAlarmRadius = 21 * kFixedOne;
     cKillParkTarget() = default;
+    cParkTargetEscapePath escapePath;
     void CreatePed();
     void CreateCar();
+    void StopPath();
+    // --- states ---
     void InPark();
-    void Dead();
+    void Watching() { InPark(); }
+    void AwareOfPlayer();
 };
 
-class cShopTargetPath : public cScriptProcess<cShopTargetPath, 10u> {
+class cKillShopTarget : public cLandTarget<cKillShopTarget> {
 public:
-    cShopTargetPath() = default;
-    Ped ped;
-    void StartShopping();
-};
-
-class cKillShopTarget : public cTargetBase<cKillShopTarget> {
-public:
+    static constexpr int32_t kAlarmRadius = 21 * kFixedOne;
     cKillShopTarget() = default;
     cShopTargetPath path;
     void CreatePed();
     void CreateCar();
     void BeginShopping();
+    void StopPath();
+    // --- states ---
     void AtShops();
-    void Dead();
-};
-
-class cWaterTargetEscapePath : public cScriptProcess<cWaterTargetEscapePath, 10u> {
-public:
-    cWaterTargetEscapePath() = default;
-    Vehicle boat;
+    void Watching() { AtShops(); }
+    void AwareOfPlayer();
 };
 
 class cKillWaterTarget : public cTargetBase<cKillWaterTarget> {
 public:
-    cKillWaterTarget() { alarmRadius = Units(31.00); }
-    cPursuitMonitor pursuit;
+    static constexpr int32_t kAlarmRadius = 31 * kFixedOne;
+    cKillWaterTarget() = default;
     cWaterTargetEscapePath escapePath;
     void CreatePed();
     void CreateBoat();
     void BoardBoat();
+    void StopPath();
+    void OnEnterState() override;
+    // --- states ---
     void OnWater();
-    void Dead();
+    void Watching() { OnWater(); }
+    void AwareOfPlayer();
+    void SetupFlee();
+    void FleePlayer();
+    void DistanceWarning();
+    void SetupSpeedUp();
+    void SpeedUp();
 };
 
 // Polls the current target's ped for its death.
@@ -252,48 +371,69 @@ public:
     Ped ped;
     cHeldCallbackHandle onDead{*this};
     void DeadChecker();
-    void Check();
 };
 
 // --- the guards ----------------------------------------------------------------
 
-// What the three kinds of guard share: the owner's handles and the alarm.
+// What the three kinds of guard share: the alarm and the owner's handles.
 template <class T>
 class cGuardBase : public cScriptProcess<T, 10u> {
 public:
-    cHeldCallbackHandle onDead{*this};
-    cHeldCallbackHandle onAware{*this};
+    sFixedVector alarmPosition{};
     uint8_t alarm = 0;
     uint8_t aware = 0;
-    sFixedVector alarmPosition{};
-    int32_t alarmRadius = Units(26.00);
-    // 0 stands, 1 patrols (on a jet-ski for a water guard).
+    cHeldCallbackHandle onDead{*this};
+    cHeldCallbackHandle onAware{*this};
+    // 0 stands (on foot), 1 patrols (on a jet-ski for a water guard).
     int32_t mode = 0;
 
     // An alarm at the position: a guard not yet aware within its alarm
     // radius becomes aware and passes the alarm on.
     void Alert(const sFixedVector& position);
 
+    // --- states ---
+    void SetupSeenPlayer();
+    void SetupAwareOfPlayer();
+    void StartCleanUp();
+    void SetupFleePlayer();
+    void FleePlayer();
+    void SetupOffscreenTimer();
+    void OffScreenTimer();
+    void SetupDelete();
+    void Delete();
+
 protected:
     cGuardBase() = default;
-    void WatchDeath(const Ped& ped);
-    void Died();
 };
 
 // A park or shop guard.
 template <class T>
 class cCombatGuard : public cGuardBase<T> {
 public:
+    static constexpr int32_t kAlarmRadius = 26 * kFixedOne;
     cCombatPed combat;
     cRoute route;
     void CreatePed(const Collective& group);
+    // The ped released to the world, the combat ped out of the fight.
     void CleanUpPed();
+    // The ped deleted, the combat ped out of the fight.
+    void DeletePed();
     const Ped& GuardPed() const { return combat.ped; }
+    void OnEnterState() override;
+    void WatchForPlayer();
+    void Released() { CleanUpPed(); }
+    void Removed() { DeletePed(); }
+
+    // --- states ---
     void Standard();
     void Patrol();
+    void SeenPlayer();
+    void AwareOfPlayer();
     void AttackPlayer();
-    void StartCleanUp();
     void Dead();
+
+private:
+    void Attack();
 };
 
 class cParkGuard : public cCombatGuard<cParkGuard> {};
@@ -301,20 +441,41 @@ class cShopGuard : public cCombatGuard<cShopGuard> {};
 
 class cWaterGuard : public cGuardBase<cWaterGuard> {
 public:
-    cWaterGuard() { alarmRadius = Units(26.00); }
+    static constexpr int32_t kAlarmRadius = 36 * kFixedOne;
+    cWaterGuard() = default;
     cSuperAIPed pedActor;
     sSpawnSettings spawn;
-    sCarSettings jetSkiSettings;
     Vehicle jetSki;
+    sCarSettings jetSkiSettings;
+    sFixedVector lastPlayerPosition{};
+    uint8_t waiting = 0;
     void CreatePed();
     void CreateJetSki();
     void BoardJetSki();
     const Ped& GuardPed() const { return pedActor.actor.ped; }
+    void OnEnterState() override;
+    // Everything the actor holds let go.
+    void Released();
+    void Removed();
+
+    // --- states ---
     void Standard();
     void JetSki();
+    void StandardCallbacks();
+    void SeenPlayer();
+    void AwareOfPlayer();
     void AttackPlayer();
-    void StartCleanUp();
+    void SetupPlayerInWaterCheck();
+    void ResetPlayerInWaterCheck();
+    void SetupFleeFellInWater();
+    void FleeFellInWater();
+    void SetupFleeOutOfJetSki();
+    void FleeOutOfJetSki();
     void Dead();
+
+private:
+    void Attack(bool straight);
+    void ReportDeath();
 };
 
 // --- the intro -------------------------------------------------------------------
