@@ -659,6 +659,12 @@ void cKillWaterTarget::SpeedUp() {
     if (IsSeatedIn(TargetPed(), vehicle)) vehicle.SetDriveSpeed(kBoatSpeed);
 }
 
+template class cTargetBase<cKillParkTarget>;
+template class cTargetBase<cKillShopTarget>;
+template class cTargetBase<cKillWaterTarget>;
+template class cLandTarget<cKillParkTarget>;
+template class cLandTarget<cKillShopTarget>;
+
 void cBackUpTargetDead::DeadChecker() {
     ClearCallbacks();
     if (!ped.IsValid()) return;
@@ -855,6 +861,8 @@ void cCombatGuard<T>::Dead() {
     this->onDead.Fire();
 }
 
+template class cGuardBase<cParkGuard>;
+template class cGuardBase<cShopGuard>;
 template class cCombatGuard<cParkGuard>;
 template class cCombatGuard<cShopGuard>;
 
@@ -1045,6 +1053,8 @@ void cWaterGuard::Dead() {
     onDead.Fire();
     ClearCallbacks();
 }
+
+template class cGuardBase<cWaterGuard>;
 
 // --- the intro ---------------------------------------------------------------------
 

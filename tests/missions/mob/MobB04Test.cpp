@@ -57,6 +57,10 @@ int32_t PedDensity() {
     return player != nullptr ? player->Spawner().pedDensityPercent : -1;
 }
 
+// The contact's door far north of every site, well beyond the pursuit's
+// 150 units.
+constexpr sFixedVector kFarAway = mobb04::At(-1780.09, 1224.79);
+
 cMOB_B04* Mission() { return mobb04::RunningMission(); }
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
@@ -381,15 +385,107 @@ TEST_F(MobB04Test, TheAlarmIsHandedOverInIndexOrder) {
     EndByHand();
 }
 
-// A target that gets away fails with (0, 3, 1335); the mission clean-up
-// runs first.
-std::vector<sKitStep> ATargetGetsAway() {
+// At the first site a player with nothing stronger than a pistol may come
+// close: the target only looks and goes back to watching. Armed, he is
+// noticed: 1331, the site warned, the pursuit and the respray watch on,
+// and the park target walks its escape path of the kill count.
+TEST_F(MobB04Test, TheFirstTargetLetsAnUnarmedPlayerNear) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(EnterSite(mobb04::kPark), mission);
+    mobb04::cKillParkTarget& target = mission->parkTarget;
+    ASSERT_TRUE(target.TargetPed().IsValid());
+    Player().RemoveAllWeapons();
+    const sFixedVector at = target.TargetPed().GetPosition();
+    RestPlayerAt(*sRunner, {at.x + 6 * kFixedOne, at.y, at.z}, 30);
+    EXPECT_EQ(target.aware, 0);
+    EXPECT_GE(StateEntries(target, "T::SeenPlayer"), 1u);
+    EXPECT_FALSE(target.sprayWatch.onSprayed.IsLive());
+
+    ASSERT_TRUE(Player().GiveWeapon(8, 60, false));
+    RestPlayerAt(*sRunner, {at.x + 6 * kFixedOne, at.y, at.z}, 30);
+    EXPECT_EQ(target.aware, 1);
+    EXPECT_EQ(target.fleeWatch, 1);
+    EXPECT_TRUE(IsObjectiveShown(1331) || IsObjectiveShown(1332));
+    EXPECT_TRUE(target.pursuit.target.IsValid());
+    EXPECT_EQ(target.pursuit.range, 150);
+    EXPECT_EQ(target.pursuit.lostDelay, 300);
+    EXPECT_EQ(target.escapePath.lastIndex, 7);
+    for (int32_t g = 0; g < mission->guardCount; ++g) {
+        EXPECT_EQ(mission->parkGuards[static_cast<size_t>(g)].aware, 1) << g;
+    }
+    Player().RemoveAllWeapons();
+    EndByHand();
+}
+
+// After the target's death its guards fight on until the player is 40
+// units away; then they run and are removed once out of sight.
+TEST_F(MobB04Test, GuardsWithdrawOnceTheirTargetIsDead) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(EnterSite(mobb04::kShop), mission);
+    ASSERT_EQ(mission->guardCount, 3);
+    ASSERT_TRUE(KillAndAwaitOffers(*mission));
+    for (const mobb04::cShopGuard& guard : mission->shopGuards) {
+        if (&guard - mission->shopGuards.data() >= 3) break;
+        EXPECT_TRUE(guard.combat.ped.IsValid()) << "the player stands among them";
+    }
+    RestPlayerAt(*sRunner, kFarAway, 120);
+    for (int32_t g = 0; g < 3; ++g) {
+        EXPECT_FALSE(mission->shopGuards[static_cast<size_t>(g)].combat.ped.IsValid()) << g;
+    }
+    EndByHand();
+}
+
+// A guard's jet-ski that the player took is left to him when the guard is
+// removed; one he does not ride goes with the guard.
+TEST_F(MobB04Test, AJetSkiThePlayerTookIsReleased) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(EnterSite(mobb04::kWater), mission);
+    mobb04::cWaterGuard& ridden = mission->waterGuards[2];
+    mobb04::cWaterGuard& other = mission->waterGuards[3];
+    ASSERT_TRUE(ridden.jetSki.IsValid());
+    ASSERT_TRUE(other.jetSki.IsValid());
+    if (ridden.GuardPed().IsValid()) ridden.GuardPed().WarpOutOfVehicleTo(mobb04::kJetSkiSpot.position, 1, 0);
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(ridden.jetSki.GetEntity()));
+    const Vehicle taken = ridden.jetSki;
+    ridden.Removed();
+    other.Removed();
+    EXPECT_FALSE(ridden.jetSki.IsValid());
+    EXPECT_TRUE(taken.IsValid()) << "the player's jet-ski stays in the world";
+    EXPECT_TRUE(Player().GetVehicle().Equals(taken));
+    EXPECT_FALSE(other.jetSki.IsValid());
+    Player().WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
+    EndByHand();
+}
+
+// The current target alarmed where it stands.
+bool AlarmTarget() {
+    cMOB_B04* mission = Mission();
+    if (mission == nullptr || !TargetPed(*mission).IsValid()) return false;
+    const sFixedVector at = TargetPed(*mission).GetPosition();
+    switch (mission->currentEncounter) {
+        case mobb04::kPark: mission->parkTarget.Alert(at); return mission->parkTarget.aware != 0;
+        case mobb04::kWater: mission->waterTarget.Alert(at); return mission->waterTarget.aware != 0;
+        default: mission->shopTarget.Alert(at); return mission->shopTarget.aware != 0;
+    }
+}
+
+// A target that flees more than 150 units from the player for 300 frames
+// gets away: (0, 3, 1335), the mission clean-up first.
+std::vector<sKitStep> ATargetOutOfRangeGetsAway() {
     std::vector<sKitStep> steps = HuntSteps(kParkWaterShop, 0);
-    steps.push_back(Act([] {
-        cMOB_B04* mission = Mission();
-        return mission != nullptr && (mission->parkTarget.onLost.Fire(), true);
-    }));
-    steps.push_back(Await("cMOB_B04::FailedTargetLost", 5));
+    steps.insert(steps.end(), {Act(AlarmTarget), TeleportTo(kFarAway), Await("cMOB_B04::FailedTargetLost", 400)});
+    return steps;
+}
+// A respray while the target flees loses it too.
+std::vector<sKitStep> ARespraysWhileItFlees() {
+    std::vector<sKitStep> steps = HuntSteps(kShopWaterPark, 0);
+    steps.insert(steps.end(), {Act(AlarmTarget),
+                               Frames(2),
+                               {.kind = eKitStep::kFireWait, .state = "cPayAndSprayFail::SetupMissionFailed"},
+                               Await("cMOB_B04::FailedTargetLost", 10)});
     return steps;
 }
 std::vector<sKitStep> DeathInTheIntro() {
@@ -415,7 +511,9 @@ TEST_P(MobB04FailTest, EndsWithItsOneReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MobB04FailTest,
-                         ::testing::Values(sFailRow{"ATargetGetsAway", ATargetGetsAway, {false, 3, 1335}},
+                         ::testing::Values(sFailRow{"ATargetOutOfRangeGetsAway", ATargetOutOfRangeGetsAway,
+                                                    {false, 3, 1335}},
+                                           sFailRow{"ARespraysWhileItFlees", ARespraysWhileItFlees, {false, 3, 1335}},
                                            sFailRow{"DeathInTheIntro", DeathInTheIntro, {false, 0, 0}},
                                            sFailRow{"ArrestAtTheThirdSite", ArrestAtTheThirdSite, {false, 0, 0}}),
                          [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
