@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/peds/Player.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/peds/PopulationSpawner.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
@@ -110,6 +111,18 @@ std::vector<sKitStep> HuntSteps(const tOrder& order, int32_t kills = mobb04::kSi
         }
     }
     return steps;
+}
+
+// The current target alarmed where it stands.
+bool AlarmTarget() {
+    cMOB_B04* mission = Mission();
+    if (mission == nullptr || !TargetPed(*mission).IsValid()) return false;
+    const sFixedVector at = TargetPed(*mission).GetPosition();
+    switch (mission->currentEncounter) {
+        case mobb04::kPark: mission->parkTarget.Alert(at); return mission->parkTarget.aware != 0;
+        case mobb04::kWater: mission->waterTarget.Alert(at); return mission->waterTarget.aware != 0;
+        default: mission->shopTarget.Alert(at); return mission->shopTarget.aware != 0;
+    }
 }
 
 class MobB04Test : public ::testing::Test {
@@ -460,16 +473,124 @@ TEST_F(MobB04Test, AJetSkiThePlayerTookIsReleased) {
     EndByHand();
 }
 
-// The current target alarmed where it stands.
-bool AlarmTarget() {
-    cMOB_B04* mission = Mission();
-    if (mission == nullptr || !TargetPed(*mission).IsValid()) return false;
-    const sFixedVector at = TargetPed(*mission).GetPosition();
-    switch (mission->currentEncounter) {
-        case mobb04::kPark: mission->parkTarget.Alert(at); return mission->parkTarget.aware != 0;
-        case mobb04::kWater: mission->waterTarget.Alert(at); return mission->waterTarget.aware != 0;
-        default: mission->shopTarget.Alert(at); return mission->shopTarget.aware != 0;
+// The alarm reaches a target or guard not yet aware within its radius: 21
+// for the park and shop targets, 31 for the water target, 26 for the park
+// and shop guards, 36 for the water guards.
+TEST_F(MobB04Test, AnAlarmReachesAsFarAsEachRadius) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    const auto check = [](auto& actor, const Ped& ped, int32_t radius, const char* what) {
+        ASSERT_TRUE(ped.IsValid()) << what;
+        actor.aware = 0;
+        const sFixedVector at = ped.GetPosition();
+        actor.Alert({at.x + radius * kFixedOne + kFixedOne / 2, at.y, at.z});
+        EXPECT_EQ(actor.aware, 0) << what << " alarmed from beyond " << radius;
+        actor.Alert({at.x + radius * kFixedOne - kFixedOne / 2, at.y, at.z});
+        EXPECT_EQ(actor.aware, 1) << what << " not alarmed within " << radius;
+    };
+    ASSERT_EQ(EnterSite(mobb04::kShop), mission);
+    check(mission->shopGuards[0], mission->shopGuards[0].GuardPed(), 26, "shop guard");
+    check(mission->shopTarget, mission->shopTarget.TargetPed(), 21, "shop target");
+    ASSERT_TRUE(KillAndAwaitOffers(*mission));
+    ASSERT_EQ(EnterSite(mobb04::kWater), mission);
+    check(mission->waterGuards[0], mission->waterGuards[0].GuardPed(), 36, "water guard");
+    check(mission->waterTarget, mission->waterTarget.TargetPed(), 31, "water target");
+    ASSERT_TRUE(KillAndAwaitOffers(*mission));
+    ASSERT_EQ(EnterSite(mobb04::kPark), mission);
+    check(mission->parkGuards[0], mission->parkGuards[0].GuardPed(), 26, "park guard");
+    check(mission->parkTarget, mission->parkTarget.TargetPed(), 21, "park target");
+    EndByHand();
+}
+
+// A guard that sees an armed player close by attacks him at once, but
+// raises no alarm of its own: the rest of the site stays unaware.
+TEST_F(MobB04Test, AGuardAttacksAnArmedPlayerWithoutAnAlarm) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(EnterSite(mobb04::kShop), mission);
+    mobb04::cShopGuard& guard = mission->shopGuards[0];
+    ASSERT_TRUE(guard.GuardPed().IsValid());
+    const uint32_t attacks = StateEntries(guard.combat, "cCombatPed::AttackPlayer");
+    ASSERT_TRUE(Player().GiveWeapon(8, 60, false));
+    const sFixedVector at = guard.GuardPed().GetPosition();
+    RestPlayerAt(*sRunner, {at.x + 6 * kFixedOne, at.y, at.z}, 20);
+    EXPECT_GT(StateEntries(guard.combat, "cCombatPed::AttackPlayer"), attacks);
+    EXPECT_EQ(guard.alarm, 0);
+    EXPECT_EQ(guard.aware, 0);
+    EXPECT_EQ(mission->shopTarget.aware, 0);
+    Player().RemoveAllWeapons();
+    EndByHand();
+}
+
+// At a later site the target notices the player at 20 units, whatever he
+// holds.
+TEST_F(MobB04Test, ALaterTargetNoticesAnyPlayerAt20) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(EnterSite(mobb04::kWater), mission);
+    ASSERT_TRUE(KillAndAwaitOffers(*mission));
+    ASSERT_EQ(EnterSite(mobb04::kPark), mission);
+    Player().RemoveAllWeapons();
+    mobb04::cKillParkTarget& target = mission->parkTarget;
+    ASSERT_TRUE(target.TargetPed().IsValid());
+    const sFixedVector at = target.TargetPed().GetPosition();
+    RestPlayerAt(*sRunner, {at.x, at.y - 17 * kFixedOne, at.z}, 20);
+    EXPECT_EQ(target.aware, 1);
+    EXPECT_EQ(target.escapePath.lastIndex, 9);
+    EndByHand();
+}
+
+// The water target's boat runs the loop at 22, slows to 6 while out of
+// range and out of view, and speeds up again once seen.
+TEST_F(MobB04Test, TheBoatSlowsOutOfRangeUntilSeen) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(EnterSite(mobb04::kWater), mission);
+    mobb04::cKillWaterTarget& target = mission->waterTarget;
+    ASSERT_TRUE(target.vehicle.IsValid());
+    auto* boat = dynamic_cast<cVehicle*>(target.vehicle.GetEntity());
+    ASSERT_NE(boat, nullptr);
+    ASSERT_TRUE(AlarmTarget());
+    EXPECT_TRUE(target.escapePath.boat.IsValid());
+    EXPECT_EQ(boat->GetCruiseSpeed(), 22);
+    RestPlayerAt(*sRunner, kFarAway, 2);
+    ASSERT_FALSE(target.TargetPed().IsOnScreen());
+    target.SetState(MVK_SCRIPT_FN(mobb04::cKillWaterTarget::DistanceWarning));
+    EXPECT_EQ(boat->GetCruiseSpeed(), 6);
+    EXPECT_TRUE(IsObjectiveShown(1332));
+    target.SetState(MVK_SCRIPT_FN(mobb04::cKillWaterTarget::SpeedUp));
+    EXPECT_EQ(boat->GetCruiseSpeed(), 22);
+    EndByHand();
+}
+
+// The shop target walks the fronts: it always stops to look at the two
+// at the ends, never at the two across the street.
+TEST_F(MobB04Test, TheShopTargetLooksOnlyAtSomeFronts) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(EnterSite(mobb04::kShop), mission);
+    mobb04::cShopTargetPath& path = mission->shopTarget.path;
+    ASSERT_TRUE(path.ped.IsValid());
+    struct sFront {
+        int32_t index;
+        uint8_t backward;
+        int32_t nextAtOnce;
+    };
+    // -1: it stops to look and stays at the front for now.
+    constexpr std::array<sFront, 4> kFronts{{{3, 0, 4}, {4, 1, 3}, {0, 1, -1}, {6, 0, -1}}};
+    for (const sFront& front : kFronts) {
+        path.index = front.index;
+        path.backward = front.backward;
+        path.SetState(MVK_SCRIPT_FN(mobb04::cShopTargetPath::LookAtShop));
+        EXPECT_EQ(path.index, front.nextAtOnce < 0 ? front.index : front.nextAtOnce) << front.index;
     }
+    // From the far end it turns back.
+    path.index = 6;
+    path.backward = 0;
+    path.SetState(MVK_SCRIPT_FN(mobb04::cShopTargetPath::AtShop));
+    EXPECT_EQ(path.index, 5);
+    EXPECT_EQ(path.backward, 1);
+    EndByHand();
 }
 
 // A target that flees more than 150 units from the player for 300 frames
