@@ -1095,7 +1095,7 @@ void cIntro::IntroFinished() {
     PlaySequence(slot, kSceneHeading, kHeadingStyle, true, false, true, true);
     if (failChecked) return;
     if (Player().IsValid()) Player().SetHeading(kPlayerStaged.heading);
-    FadeInNow(GetPlayer(0), kFadeFrames, false, false);
+    FadeInNow(GetPlayer(0), kFadeFrames, false, true);
 }
 
 void cIntro::WalkOff() {
