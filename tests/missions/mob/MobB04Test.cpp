@@ -1,15 +1,18 @@
 // MOB_B04 through the mission kit on the sample world: the intro, the three
-// sites taken in either order with the least their targets and guards do
-// (each target killed by the test), the runs derived from it; the sites'
-// offers, the set-up by kill count, the kills' one count, the fail rows,
-// the alarm hand-over, a target never made and the reward. One game serves
-// the program (or its shard).
+// sites taken in either order (each target killed by the test), the runs
+// derived from it; the sites' offers, the set-up by kill count, the kills'
+// one count, the fail rows (a target out of range, a respray, death and
+// arrest), the alarm hand-over and its radii, a target never made, the
+// targets' and guards' noticing, the guards' withdrawal, the boat's speeds,
+// the shop fronts, the player's jet-ski and the reward. One game serves the
+// program (or its shard).
 
 #include "missions/mob/MOBB04.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <memory>
 #include <optional>
@@ -20,6 +23,7 @@
 #include "engine/peds/Player.h"
 #include "engine/vehicles/Vehicle.h"
 #include "engine/peds/PopulationSpawner.h"
+#include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
@@ -218,6 +222,36 @@ TEST_F(MobB04Test, TheHuntPassesInEitherOrder) {
         EXPECT_EQ(count("cMOB_B04::FailedTargetLost"), 0);
         EXPECT_NE(std::ranges::find(trace.scenes, mobb04::kIntroScene), trace.scenes.end());
     }
+}
+
+// The intro: staged from close by (no fade of the bookend's own), the
+// player faces 35 as the scene starts; at its cue 0 the scene's ped walks
+// off through the door; at the end it is deleted and the hunt begins.
+TEST_F(MobB04Test, TheIntroSendsItsPedThroughTheDoor) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::StartCutScene");
+    ASSERT_NE(mission, nullptr);
+    mobb04::cIntro& intro = mission->intro;
+    ASSERT_TRUE(intro.scenePed.IsValid());
+    bool walked = false;
+    bool faced = false;
+    for (int32_t i = 0; i < kLaunchFrames && StateEntries(*mission, "cMOB_B04::EndCutScene") == 0; ++i) {
+        sRunner->RunFrames(1);
+        // Whole degrees read back from the stored angle: 35 may come back as 34.
+        if (!CutsceneBookend().IsFaded() && Player().IsValid() && std::abs(Player().GetHeading() - 35) <= 1) {
+            faced = true;
+        }
+        if (intro.doorHandler.ped.IsValid()) {
+            walked = true;
+            EXPECT_TRUE(intro.doorHandler.ped.Equals(intro.scenePed));
+            EXPECT_TRUE(intro.doorHandler.door.IsValid());
+        }
+    }
+    EXPECT_TRUE(walked) << "the ped never went for the door";
+    EXPECT_TRUE(faced);
+    ASSERT_GT(StateEntries(*mission, "cMOB_B04::EndCutScene"), 0u);
+    EXPECT_FALSE(intro.scenePed.IsValid());
+    EXPECT_FALSE(intro.doorHandler.ped.IsValid());
+    EndByHand();
 }
 
 // The pending sites are offered together, with the objective of the kill
