@@ -29,6 +29,7 @@
 #include "missions/main/MissionTables.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
+#include "script/runtime/ScriptMaths.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptText.h"
 #include "tests/missions/MissionKit.h"
@@ -305,6 +306,9 @@ struct sSetUpRow {
     std::array<int32_t, 3> guards;
 };
 
+// The park target's escape path's last waypoint by kill count.
+constexpr std::array<int32_t, 3> kEscapeLast{7, 9, 3};
+
 class MobB04SetUpTest : public MobB04Test, public ::testing::WithParamInterface<sSetUpRow> {};
 
 TEST_P(MobB04SetUpTest, EachSiteIsStrongerTheLaterItIsTaken) {
@@ -320,6 +324,8 @@ TEST_P(MobB04SetUpTest, EachSiteIsStrongerTheLaterItIsTaken) {
         switch (site) {
             case mobb04::kPark:
                 EXPECT_EQ(mission->parkTarget.vehicle.IsValid(), third);
+                ASSERT_TRUE(AlarmTarget());
+                EXPECT_EQ(mission->parkTarget.escapePath.lastIndex, kEscapeLast[static_cast<size_t>(i)]);
                 EXPECT_TRUE(mission->parkPickup.IsValid());
                 for (int32_t g = 0; g < mission->guardCount; ++g) {
                     EXPECT_TRUE(mission->parkGuards[static_cast<size_t>(g)].combat.ped.IsValid()) << g;
@@ -594,6 +600,75 @@ TEST_F(MobB04Test, TheBoatSlowsOutOfRangeUntilSeen) {
     EXPECT_TRUE(IsObjectiveShown(1332));
     target.SetState(MVK_SCRIPT_FN(mobb04::cKillWaterTarget::SpeedUp));
     EXPECT_EQ(boat->GetCruiseSpeed(), 22);
+    EndByHand();
+}
+
+// The last target makes for its car and drives off in it at full speed.
+TEST_F(MobB04Test, TheLastTargetDrivesOffInItsCar) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(EnterSite(mobb04::kPark), mission);
+    ASSERT_TRUE(KillAndAwaitOffers(*mission));
+    ASSERT_EQ(EnterSite(mobb04::kWater), mission);
+    ASSERT_TRUE(KillAndAwaitOffers(*mission));
+    ASSERT_EQ(EnterSite(mobb04::kShop), mission);
+    mobb04::cKillShopTarget& target = mission->shopTarget;
+    ASSERT_TRUE(target.vehicle.IsValid());
+    auto* car = dynamic_cast<cVehicle*>(target.vehicle.GetEntity());
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(AlarmTarget());
+    EXPECT_FALSE(target.path.ped.IsValid()) << "the stroll stops once it has noticed the player";
+    // On its way to the car: seated, it drives off.
+    EXPECT_EQ(StateEntries(target, "cKillShopTarget::FleePlayer"), 1u);
+    target.SetState(MVK_SCRIPT_FN(mobb04::cKillShopTarget::FleeByCar));
+    EXPECT_EQ(car->GetCruiseSpeed(), SpeedToMph(70));
+    EndByHand();
+}
+
+// The water target: the boat runs the loop once it is aware; a target
+// already in the water flees on foot at once and never starts it.
+TEST_F(MobB04Test, AWaterTargetInTheWaterFleesOnFoot) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(EnterSite(mobb04::kWater), mission);
+    mobb04::cKillWaterTarget& target = mission->waterTarget;
+    ASSERT_TRUE(target.TargetPed().IsValid());
+    // Put in the water unheard: leaving the boat would alarm it at once.
+    target.ClearCallbacks();
+    target.TargetPed().WarpOutOfVehicleTo(mobb04::At(-2280.00, 560.00, -7.50), 1, 0);
+    sRunner->RunFrames(5);
+    ASSERT_TRUE(target.TargetPed().IsInWater());
+    const uint32_t flights = StateEntries(target, "cKillWaterTarget::FleePlayer");
+    ASSERT_TRUE(AlarmTarget());
+    EXPECT_EQ(StateEntries(target, "cKillWaterTarget::FleePlayer"), flights + 1);
+    EXPECT_FALSE(target.escapePath.boat.IsValid());
+    EndByHand();
+}
+
+// A guard on a jet-ski chases the player on the water at 120 and waits
+// while he is ashore, taking up the chase when he is back on the water.
+TEST_F(MobB04Test, AJetSkiGuardWaitsWhileThePlayerIsAshore) {
+    cMOB_B04* mission = LaunchTo("cMOB_B04::LookForEnterArea");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_EQ(EnterSite(mobb04::kWater), mission);
+    mobb04::cWaterGuard& guard = mission->waterGuards[2];
+    ASSERT_EQ(guard.mode, 1);
+    ASSERT_TRUE(guard.jetSki.IsValid());
+    auto* jetSki = dynamic_cast<cVehicle*>(guard.jetSki.GetEntity());
+    ASSERT_NE(jetSki, nullptr);
+    const sFixedVector onWater = mobb04::At(-2235.00, 545.00, -7.50);
+    RestPlayerAt(*sRunner, onWater, 30);
+    ASSERT_LT(Player().GetPosition().z, mobb04::Units(-5.00)) << "the player swims";
+    guard.Alert(guard.GuardPed().GetPosition());
+    ASSERT_EQ(guard.aware, 1);
+    EXPECT_EQ(jetSki->GetCruiseSpeed(), 120);
+    EXPECT_EQ(guard.waiting, 0);
+    RestPlayerAt(*sRunner, mobb04::kParkPickup, 10);
+    EXPECT_EQ(guard.waiting, 1);
+    const uint32_t attacks = StateEntries(guard, "cWaterGuard::AttackPlayer");
+    RestPlayerAt(*sRunner, onWater, 10);
+    EXPECT_EQ(guard.waiting, 0);
+    EXPECT_EQ(StateEntries(guard, "cWaterGuard::AttackPlayer"), attacks + 1);
     EndByHand();
 }
 
