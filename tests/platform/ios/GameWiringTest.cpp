@@ -48,6 +48,7 @@
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
+#include "missions/mob/MOBB02.h"
 #include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
@@ -188,6 +189,7 @@ bool IsBuiltStoryRow(int32_t row) {
         mxb07::kDescriptor,
         mxb08::kDescriptor,
         mxb11::kDescriptor,
+        mobb02::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }
