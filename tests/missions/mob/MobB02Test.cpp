@@ -1,0 +1,477 @@
+// MOB_B02 through the mission kit on the sample world: the intro at the
+// contact's door, the drive to the compound, the steal car hot-wired and
+// driven back under the pretend police chase, and the outro at the
+// drop-off; the runs derived from it; the fail rows; the hot-wiring's
+// failure, the trip skip, the gate car and the outro's fade decision. One
+// game serves the program (or its shard).
+
+#include "missions/mob/MOBB02.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "engine/vehicles/Vehicle.h"
+#include "missions/ambient/GateManager.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/TripSkip.h"
+#include "script/library/Gate.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/GpsRouteCommands.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+using mobb02::cMOB_B02;
+using mobb02::At;
+
+constexpr uint32_t kSeed = 43;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 1500;
+constexpr int32_t kDriveFrames = 600;
+constexpr std::array<uint32_t, 1> kPrerequisites{985};
+constexpr int32_t kHotWiringApp = 62;
+
+// On foot by the mission's walk-in point at the contact's.
+constexpr sFixedVector kLaunchSpot = At(-1370.0, 325.0);
+// South of the compound on the trial road: within 100 of the compound's
+// trigger, beyond 30 of its gate.
+constexpr sFixedVector kNearCompound = At(-810.77, 1529.71);
+// Inside the compound, a few units beside the steal car.
+constexpr sFixedVector kBesideStealCar = At(-848.0, 1560.95);
+// On the trial road east of the compound, beyond 150 of its trigger.
+constexpr sFixedVector kChaseStart = At(-608.90, 1526.31);
+// North way, due north of the drop-off.
+constexpr sFixedVector kAboveDropOff = At(-1531.86, 1300.0);
+
+cMOB_B02* Mission() { return mobb02::RunningMission(); }
+const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+sKitStep Await(std::string_view state, int32_t limit = 60) {
+    return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .limit = limit};
+}
+sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .value = frames}; }
+sKitStep Teleport(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kTeleport, .point = point}; }
+sKitStep DriveTo(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kDriveTo, .point = point}; }
+
+bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
+
+const cGate* CompoundGate() {
+    if (!gScriptMain.HasGateManager()) return nullptr;
+    cGateManager& gates = gScriptMain.GateManager();
+    return gates.Gate(gates.FindGate(mobb02::kGatePoint));
+}
+int32_t GateMode() {
+    const cGate* gate = CompoundGate();
+    return gate != nullptr ? gate->mode : -1;
+}
+
+bool ExplodeStealCar() {
+    cMOB_B02* mission = Mission();
+    return mission != nullptr && mission->stealCar.car.IsValid() && mission->stealCar.car.Explode();
+}
+
+std::vector<sKitStep> ToGotoCompound() { return {Await("cMOB_B02::State_GotoCompound", kLaunchFrames)}; }
+
+std::vector<sKitStep> ToCompound() {
+    std::vector<sKitStep> steps = ToGotoCompound();
+    steps.insert(steps.end(), {Teleport(kNearCompound), Await("cMOB_B02::State_SetupCompound")});
+    return steps;
+}
+
+std::vector<sKitStep> ToGetCar() {
+    std::vector<sKitStep> steps = ToCompound();
+    steps.insert(steps.end(), {Teleport(mobb02::kEntryPoint), Await("cMOB_B02::State_EnterCompound"),
+                               Teleport(kBesideStealCar), Await("cMOB_B02::State_GetCar")});
+    return steps;
+}
+
+std::vector<sKitStep> ToHotWiring() {
+    std::vector<sKitStep> steps = ToGetCar();
+    steps.insert(steps.end(), {{.kind = eKitStep::kEnterVehicleAt, .point = mobb02::kStealCarStart},
+                               Await("cMOB_B02::State_HotWiring"),
+                               {.kind = eKitStep::kAwaitApp, .value = kHotWiringApp, .limit = 60}});
+    return steps;
+}
+
+std::vector<sKitStep> ToReturnCar() {
+    std::vector<sKitStep> steps = ToHotWiring();
+    steps.insert(steps.end(), {{.kind = eKitStep::kFireWait, .state = "cMOB_B02::Event_HotWiringComplete"},
+                               Await("cMOB_B02::State_ReturnCar")});
+    return steps;
+}
+
+std::vector<sKitStep> PassSteps() {
+    std::vector<sKitStep> steps = ToReturnCar();
+    steps.insert(steps.end(), {DriveTo(kChaseStart), Frames(5), DriveTo(kAboveDropOff), Frames(5),
+                               DriveTo(mobb02::kDropOffPoint), Await("cMOB_B02::SetupOutro"),
+                               Await("cOutro::Sequence_End", kLaunchFrames)});
+    return steps;
+}
+
+class MobB02Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StartKitGame(sRunner, kSeed));
+        for (uint32_t id : kPrerequisites) MissionDirector().SetMissionDone(id);
+        Neutral();
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Steps(), &sTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    // On foot, not wanted, at the launch spot, no restart offered.
+    static void Neutral() {
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        const ScriptPlayer& player = Player();
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
+        player.SetWantedLevel(0, false, false, false);
+        MissionDirector().RefreshWorld();
+        MissionDirector().RefreshLaunchers(true);
+        RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames);
+    }
+
+    static sKitMission Steps() { return MissionOf(PassSteps(), {true, 0, 0}); }
+    static sKitMission MissionOf(std::vector<sKitStep> steps, const sKitReport& report) {
+        sSteps = std::move(steps);
+        sKitMission mission = StoryKitMission(mobb02::kMissionId, sSteps, report);
+        mission.stretchRuns = 4;
+        return mission;
+    }
+    static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, const sKitReport& report) {
+        return cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report));
+    }
+
+    static cMOB_B02* LaunchTo(std::string_view state) {
+        sRunner->RequestMission(mobb02::kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            cMOB_B02* mission = Mission();
+            if (mission != nullptr && StateEntries(*mission, state) > 0) return mission;
+        }
+        return nullptr;
+    }
+    static void EndByHand() {
+        if (Mission() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < 600 && Mission() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kNeutralFrames);
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        ClearGpsRouteNow();
+        Neutral();
+    }
+    // The player in the vehicle as a player gets in, the entry heard.
+    static bool GetIn(const Vehicle& vehicle) {
+        auto* car = dynamic_cast<cVehicle*>(vehicle.GetEntity());
+        if (car == nullptr || !EnterAsAPlayerGetsIn(car)) return false;
+        sRunner->RunFrames(3);
+        return true;
+    }
+    static void GetOut(const sFixedVector& at) {
+        Player().WarpOutOfVehicleTo(at, 1, 0);
+        sRunner->RunFrames(3);
+    }
+    // Launched and walked to the steal car's state of the main line.
+    static cMOB_B02* LaunchToGetCar() {
+        cMOB_B02* mission = LaunchTo("cMOB_B02::State_GotoCompound");
+        if (mission == nullptr) return nullptr;
+        RestPlayerAt(*sRunner, kNearCompound, 3);
+        if (!AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_SetupCompound", 30)) return nullptr;
+        RestPlayerAt(*sRunner, mobb02::kEntryPoint, 3);
+        if (!AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_EnterCompound", 30)) return nullptr;
+        RestPlayerAt(*sRunner, kBesideStealCar, 3);
+        if (!AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_GetCar", 30)) return nullptr;
+        return mission;
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> MobB02Test::sRunner;
+std::vector<sKitStep> MobB02Test::sSteps;
+cMissionKit::sPassTrace MobB02Test::sTrace;
+
+// The pass: one report (1, 0, 0) and no reward, both scenes played, the
+// chase started once, the first return objective once, the car left where
+// the outro's end puts it.
+TEST_F(MobB02Test, ThePassDeliversTheCar) {
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(Steps(), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
+    EXPECT_EQ(count("cMOB_B02::State_ReturnCar"), 1) << ::testing::PrintToString(trace.states);
+    EXPECT_EQ(count("cMOB_B02::State_SetupCompound"), 1);
+    EXPECT_EQ(count("cOutro::Sequence_End"), 1);
+    for (const char* scene : {mobb02::kIntroScene, mobb02::kOutroScene}) {
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
+    }
+}
+
+// The way there: the intro walks the player out of the door, then the
+// centred text and objective with the route to the compound; near it the
+// compound is set up with its gate closed, and the gate car sets off as he
+// comes within 30 of the gate, opening it.
+TEST_F(MobB02Test, TheCompoundIsSetUpAndTheGateCarSetsOff) {
+    cMOB_B02* mission = LaunchTo("cMOB_B02::State_GotoCompound");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_TRUE(IsObjectiveShown(1333));
+    EXPECT_TRUE(mission->objectiveMarker.IsValid());
+    EXPECT_EQ(mission->phase, cMOB_B02::kToCompound);
+    RestPlayerAt(*sRunner, kNearCompound, 3);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_SetupCompound", 30));
+    EXPECT_TRUE(mission->stealCar.car.IsValid());
+    EXPECT_TRUE(mission->gateCar.car.IsValid());
+    EXPECT_EQ(GateMode(), cGate::kHeldClosed);
+    EXPECT_EQ(StateEntries(mission->gateCar, "cGateCar::State_StartMoving"), 0u) << "beyond 30 of the gate";
+    RestPlayerAt(*sRunner, mobb02::kEntryPoint, 3);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, mission->gateCar, "cGateCar::State_StartMoving", 30));
+    EXPECT_EQ(GateMode(), cGate::kHeldOpen);
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_EnterCompound", 30));
+    EXPECT_TRUE(IsObjectiveShown(1334));
+    EndByHand();
+}
+
+// A failed hot-wiring, or leaving the car during it, raises a wanted level
+// of 0 or 1 to 2 and sends him back to the car; getting back in goes
+// straight to the drive back. There, any other vehicle enters the return
+// to the car anew, and the first return objective is 1338, later ones 1337.
+TEST_F(MobB02Test, AFailedHotWiringRaisesTheWantedLevelAndSkipsTheSecondGame) {
+    struct sCase {
+        const char* name;
+        int32_t wantedBefore;
+        bool leave;
+        int32_t wantedAfter;
+    };
+    for (const sCase& c : {sCase{"failed at 0", 0, false, 2}, sCase{"left at 1", 1, true, 2},
+                           sCase{"failed at 3", 3, false, 3}}) {
+        SCOPED_TRACE(c.name);
+        cMOB_B02* mission = LaunchToGetCar();
+        ASSERT_NE(mission, nullptr);
+        Player().SetWantedLevel(c.wantedBefore, false, false, true);
+        ASSERT_TRUE(GetIn(mission->stealCar.car));
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_HotWiring", 10));
+        if (c.leave) {
+            GetOut(kBesideStealCar);
+        } else {
+            mission->Event_HotWiringFailed();
+            sRunner->RunFrames(2);
+        }
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_ReturnToCar", 10));
+        EXPECT_EQ(mission->phase, cMOB_B02::kHotWiringFailed);
+        EXPECT_EQ(Player().GetWantedLevel(), c.wantedAfter);
+        EXPECT_TRUE(IsObjectiveShown(1339));
+        if (Player().GetVehicle().IsValid()) GetOut(kBesideStealCar);
+        ASSERT_TRUE(GetIn(mission->stealCar.car));
+        EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_ReturnCar", 10));
+        EXPECT_EQ(StateEntries(*mission, "cMOB_B02::State_HotWiring"), 1u) << "no second game";
+        EXPECT_TRUE(IsObjectiveShown(1338));
+        GetOut(kBesideStealCar);
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_ReturnToCar", 10, 2));
+        ASSERT_TRUE(GetIn(mission->gateCar.car));
+        EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_ReturnToCar", 10, 3))
+            << "another vehicle: the return to the car anew";
+        GetOut(kBesideStealCar);
+        ASSERT_TRUE(GetIn(mission->stealCar.car));
+        EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_ReturnCar", 10, 2));
+        EXPECT_TRUE(IsObjectiveShown(1337));
+        EndByHand();
+    }
+}
+
+// The steal car reported raises a wanted level of 0 or 1 to 2 and leaves a
+// higher one; a respray restores its colour and full health and, in the
+// chase, restarts the force without the garage stop.
+TEST_F(MobB02Test, TheStealCarsReportAndRespray) {
+    cMOB_B02* mission = LaunchToGetCar();
+    ASSERT_NE(mission, nullptr);
+    for (const auto& [before, after] : {std::pair{0, 2}, std::pair{1, 2}, std::pair{4, 4}}) {
+        Player().SetWantedLevel(before, false, false, true);
+        mission->stealCar.Event_Wanted();
+        EXPECT_EQ(Player().GetWantedLevel(), after) << before;
+    }
+    ASSERT_TRUE(GetIn(mission->stealCar.car));
+    mission->Event_HotWiringComplete();
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_ReturnCar", 10));
+    mission->Event_StartChase();
+    EXPECT_EQ(mission->chaseStarted, 1);
+    EXPECT_EQ(mission->copForce.standDownAtGarage, 1);
+    EXPECT_EQ(mission->copForce.standDownAtPoint, 1);
+    EXPECT_EQ(mission->copForce.standDownRadius, mobb02::Units(90.0));
+    EXPECT_FALSE(mission->gateCar.car.IsValid()) << "the chase removes the compound";
+    mission->stealCar.car.SetHealth(100);
+    mission->stealCar.Event_Resprayed();
+    EXPECT_EQ(mission->stealCar.car.GetHealth(), mobb02::kFullHealth);
+    EXPECT_EQ(mission->copForce.standDownAtGarage, 0) << "the restarted chase stops only near the drop-off";
+    EXPECT_EQ(mission->copForce.standDownAtPoint, 1);
+    EXPECT_EQ(mission->copForce.standDownPoint.x, mobb02::kDropOffPoint.x);
+    EXPECT_EQ(mission->copForce.standDownPoint.y, mobb02::kDropOffPoint.y);
+    EndByHand();
+}
+
+// The gate car: with the player at its wheel the gate opens within 10 of it
+// and closes beyond 20, and the compound raises no alarm; damage that
+// leaves it above 191 changes nothing, at 191 its occupants get out and the
+// route ends without wandering.
+TEST_F(MobB02Test, TheGateFollowsThePlayerInTheGateCar) {
+    cMOB_B02* mission = LaunchToGetCar();
+    ASSERT_NE(mission, nullptr);
+    mission->alarmRaised = 0;
+    ASSERT_TRUE(GetIn(mission->gateCar.car));
+    EXPECT_EQ(StateEntries(mission->gateCar, "cGateCar::State_PlayerInCar"), 1u);
+    mission->Event_AlarmTriggered();
+    EXPECT_EQ(mission->alarmRaised, 0) << "no alarm from the gate car's driver";
+    const Vehicle car = Player().GetVehicle();
+    car.SetPosition(At(-780.0, 1595.0), 0, 0);
+    sRunner->RunFrames(10);
+    EXPECT_EQ(GateMode(), cGate::kHeldClosed);
+    car.SetPosition(At(-815.0, 1595.0), 0, 0);
+    sRunner->RunFrames(10);
+    EXPECT_EQ(GateMode(), cGate::kHeldOpen);
+    GetOut(kBesideStealCar);
+    mission->Event_AlarmTriggered();
+    EXPECT_EQ(mission->alarmRaised, 1) << "on foot the alarm goes off";
+    EndByHand();
+}
+
+TEST_F(MobB02Test, TheGateCarGivesUpAt191) {
+    cMOB_B02* mission = LaunchToGetCar();
+    ASSERT_NE(mission, nullptr);
+    RestPlayerAt(*sRunner, mobb02::kEntryPoint, 3);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, mission->gateCar, "cGateCar::State_StartMoving", 30));
+    mission->gateCar.car.SetHealth(192);
+    mission->gateCar.Event_Damaged();
+    EXPECT_EQ(StateEntries(mission->gateCar, "cGateCar::State_Null"), 0u);
+    mission->gateCar.car.SetHealth(191);
+    mission->gateCar.Event_Damaged();
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(mission->gateCar, "cGateCar::State_Null"), 1u);
+    EXPECT_EQ(StateEntries(mission->gateCar, "cGateCar::State_Wandering"), 0u);
+    EndByHand();
+}
+
+// A retry after reaching the compound offers the trip skip; taking it puts
+// the player at the skip point facing 270, clears the wanted level and sets
+// the compound up; the point is listed once.
+TEST_F(MobB02Test, ARetryOffersTheTripSkip) {
+    cMOB_B02* mission = LaunchToGetCar();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(TripSkip().SkipState(), 0);
+    EndByHand();
+    mission = LaunchTo("cMOB_B02::State_GotoCompound");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_TRUE(TripSkip().IsSkipAvailable());
+    EXPECT_EQ(TripSkip().SkipPointCount(), 1u);
+    Player().SetWantedLevel(2, false, false, true);
+    mission->Event_TripSkipStart();
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_TripSkipActive", 30));
+    const sFixedVector at = Player().GetPosition();
+    EXPECT_NEAR(at.x, mobb02::kTripSkipPoint.x, kFixedOne);
+    EXPECT_NEAR(at.y, mobb02::kTripSkipPoint.y, kFixedOne);
+    EXPECT_EQ(Player().GetWantedLevel(), 0);
+    EXPECT_EQ(StateEntries(*mission, "cMOB_B02::State_SetupCompound"), 0u) << "not before the wait";
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_SetupCompound", 60 + 40));
+    EndByHand();
+}
+
+// The outro's fade: none only with the player in the car along the street.
+TEST_F(MobB02Test, TheOutroFadesUnlessTheCarLiesAlongTheStreet) {
+    cMOB_B02* mission = LaunchToGetCar();
+    ASSERT_NE(mission, nullptr);
+    const Vehicle& car = mission->stealCar.car;
+    EXPECT_TRUE(mobb02::cOutro::NeedsFade(car)) << "on foot";
+    ASSERT_TRUE(GetIn(car));
+    struct sCase {
+        int32_t heading;
+        bool fade;
+    };
+    for (const sCase& c : {sCase{0, false}, sCase{45, false}, sCase{46, true}, sCase{134, true}, sCase{135, false},
+                           sCase{225, false}, sCase{226, true}, sCase{314, true}, sCase{315, false},
+                           sCase{359, false}}) {
+        car.SetHeading(c.heading);
+        EXPECT_EQ(mobb02::cOutro::NeedsFade(car), c.fade) << c.heading;
+    }
+    EXPECT_TRUE(mobb02::cOutro::NeedsFade(Vehicle{})) << "no car";
+    EndByHand();
+}
+
+// The fail rows, each its own run to its one report.
+struct sFailRow {
+    const char* name;
+    std::vector<sKitStep> (*steps)();
+    sKitReport report;
+};
+
+std::vector<sKitStep> StealCarDestroyed() {
+    std::vector<sKitStep> steps = ToGetCar();
+    steps.insert(steps.end(), {Teleport(mobb02::kEntryPoint), Frames(2), Act(ExplodeStealCar), Frames(5)});
+    return steps;
+}
+std::vector<sKitStep> StealCarDestroyedOnTheWayBack() {
+    std::vector<sKitStep> steps = ToReturnCar();
+    steps.insert(steps.end(), {DriveTo(kChaseStart), {.kind = eKitStep::kVehicleOut}, Teleport(kChaseStart),
+                               Frames(2), Act(ExplodeStealCar), Frames(5)});
+    return steps;
+}
+// After a fail the gate stands open and the three areas are back.
+bool GateOpenAfterTheFail() { return GateMode() == cGate::kHeldOpen; }
+std::vector<sKitStep> DeathInTheCompound() {
+    std::vector<sKitStep> steps = ToGetCar();
+    steps.insert(steps.end(), {{.kind = eKitStep::kKill}, Frames(10), Act(GateOpenAfterTheFail)});
+    return steps;
+}
+
+class MobB02FailTest : public MobB02Test, public ::testing::WithParamInterface<sFailRow> {};
+
+TEST_P(MobB02FailTest, EndsWithItsOneReport) {
+    const std::vector<std::string> failures = RunSteps(GetParam().steps(), GetParam().report);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MobB02FailTest,
+    ::testing::Values(sFailRow{"StealCarDestroyed", StealCarDestroyed, {false, 3, mobb02::kFailText}},
+                      sFailRow{"StealCarDestroyedOnTheWayBack", StealCarDestroyedOnTheWayBack,
+                               {false, 3, mobb02::kFailText}},
+                      sFailRow{"DeathInTheCompound", DeathInTheCompound, {false, 0, 0}}),
+    [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
+
+// Every run the pass gives, in chunks that the shards share.
+class MobB02RunsTest : public MobB02Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 12;
+
+TEST_P(MobB02RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), static_cast<size_t>(kRunChunks));
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, MobB02RunsTest, ::testing::Range(0, kRunChunks));
+
+}  // namespace
