@@ -37,6 +37,7 @@
 
 namespace {
 
+using mobb02::cGateCar;
 using mobb02::cMOB_B02;
 using mobb02::At;
 
@@ -189,6 +190,16 @@ protected:
         sRunner->RunFrames(3);
         return true;
     }
+    // The gate car's driver put beside it first, as a player who pulls him
+    // out leaves him.
+    static bool TakeGateCar(cMOB_B02& mission) {
+        const Ped& driver = mission.gateCar.driver;
+        if (driver.IsValid() && driver.GetVehicle().IsValid()) {
+            const sFixedVector at = mission.gateCar.car.GetPosition();
+            driver.WarpOutOfVehicleTo({at.x, at.y - 4 * kFixedOne, 0}, 1, 0);
+        }
+        return GetIn(mission.gateCar.car);
+    }
     static void GetOut(const sFixedVector& at) {
         Player().WarpOutOfVehicleTo(at, 1, 0);
         sRunner->RunFrames(3);
@@ -291,7 +302,7 @@ TEST_F(MobB02Test, AFailedHotWiringRaisesTheWantedLevelAndSkipsTheSecondGame) {
         EXPECT_TRUE(IsObjectiveShown(1338));
         GetOut(kBesideStealCar);
         ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_ReturnToCar", 10, 2));
-        ASSERT_TRUE(GetIn(mission->gateCar.car));
+        ASSERT_TRUE(TakeGateCar(*mission));
         EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_ReturnToCar", 10, 3))
             << "another vehicle: the return to the car anew";
         GetOut(kBesideStealCar);
@@ -340,7 +351,7 @@ TEST_F(MobB02Test, TheGateFollowsThePlayerInTheGateCar) {
     cMOB_B02* mission = LaunchToGetCar();
     ASSERT_NE(mission, nullptr);
     mission->alarmRaised = 0;
-    ASSERT_TRUE(GetIn(mission->gateCar.car));
+    ASSERT_TRUE(TakeGateCar(*mission));
     EXPECT_EQ(StateEntries(mission->gateCar, "cGateCar::State_PlayerInCar"), 1u);
     mission->Event_AlarmTriggered();
     EXPECT_EQ(mission->alarmRaised, 0) << "no alarm from the gate car's driver";
@@ -362,14 +373,16 @@ TEST_F(MobB02Test, TheGateCarGivesUpAt191) {
     ASSERT_NE(mission, nullptr);
     RestPlayerAt(*sRunner, mobb02::kEntryPoint, 3);
     ASSERT_TRUE(AwaitStateEntries(*sRunner, mission->gateCar, "cGateCar::State_StartMoving", 30));
-    mission->gateCar.car.SetHealth(192);
-    mission->gateCar.Event_Damaged();
-    EXPECT_EQ(StateEntries(mission->gateCar, "cGateCar::State_Null"), 0u);
-    mission->gateCar.car.SetHealth(191);
-    mission->gateCar.Event_Damaged();
-    sRunner->RunFrames(3);
-    EXPECT_EQ(StateEntries(mission->gateCar, "cGateCar::State_Null"), 1u);
-    EXPECT_EQ(StateEntries(mission->gateCar, "cGateCar::State_Wandering"), 0u);
+    cGateCar& gateCar = mission->gateCar;
+    gateCar.car.SetHealth(192);
+    gateCar.Event_Damaged();
+    EXPECT_EQ(gateCar.route.ended, 0) << "above 191 nothing changes";
+    gateCar.car.SetHealth(191);
+    gateCar.Event_Damaged();
+    EXPECT_EQ(gateCar.route.ended, 1);
+    sRunner->RunFrames(120);
+    EXPECT_EQ(StateEntries(gateCar, "cGateCar::State_Wandering"), 0u) << "no wandering off";
+    EXPECT_FALSE(gateCar.driver.GetVehicle().IsValid()) << "the driver got out";
     EndByHand();
 }
 
@@ -381,9 +394,11 @@ TEST_F(MobB02Test, ARetryOffersTheTripSkip) {
     ASSERT_NE(mission, nullptr);
     EXPECT_EQ(TripSkip().SkipState(), 0);
     EndByHand();
-    mission = LaunchTo("cMOB_B02::State_GotoCompound");
+    mission = LaunchTo("cMOB_B02::PlayIntro");
     ASSERT_NE(mission, nullptr);
-    EXPECT_TRUE(TripSkip().IsSkipAvailable());
+    EXPECT_TRUE(TripSkip().IsSkipAvailable()) << "at the launch";
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_GotoCompound", kLaunchFrames));
+    EXPECT_TRUE(TripSkip().IsSkipAvailable()) << "after the intro";
     EXPECT_EQ(TripSkip().SkipPointCount(), 1u);
     Player().SetWantedLevel(2, false, false, true);
     mission->Event_TripSkipStart();
