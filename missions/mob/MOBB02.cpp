@@ -264,8 +264,9 @@ void cOutro::OutroSetupFinished() {
     door.StartWalkThrough(cDoorHandler::kLeave, true);
 }
 
+// The walk's steps leave the scene's other handles alone: the walk may end
+// after the car has gone to the bookend, whose done handle must outlive it.
 void cOutro::GotoWaypoint1() {
-    ClearCallbacks();
     const ScriptPlayer& player = Player();
     if (!Up(player) || !car.IsValid()) return;
     walkTarget = car.GetOffsetPosition(kWalkOffsetRight);
@@ -274,7 +275,6 @@ void cOutro::GotoWaypoint1() {
 }
 
 void cOutro::FaceRocco() {
-    ClearCallbacks();
     const ScriptPlayer& player = Player();
     if (!Up(player) || !Up(rocco)) return;
     player.AbortTasks();
