@@ -172,8 +172,12 @@ void cIntro::WalkOut() {
 
 void cIntro::SequenceEnd() { SetState(MVK_SCRIPT_FN(cIntro::End)); }
 
+// A scene tapped or held away ends while the player's walk out of the door
+// is under way: the walk ends with it, or it would carry him on through
+// the door after he is back in play.
 void cIntro::End() {
     ClearCallbacks();
+    door.Stop();
     mPlaying = 0;
     RestorePlayerControl(0, 0);
     done.Fire();
