@@ -17,12 +17,16 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "gui/controls/InputState.h"
 #include "engine/vehicles/Vehicle.h"
 #include "missions/ambient/GateManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/TripSkip.h"
+#include "platform/ios/GlView.h"
+#include "platform/ios/TouchEntry.h"
+#include "platform/ios/base/Clock.h"
 #include "script/library/Gate.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/GpsRouteCommands.h"
@@ -32,6 +36,7 @@
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptText.h"
+#include "tests/gui/minigames/MiniGameHands.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -61,6 +66,38 @@ constexpr sFixedVector kChaseStart = At(-608.90, 1526.31);
 constexpr sFixedVector kAboveDropOff = At(-1531.86, 1300.0);
 
 cMOB_B02* Mission() { return mobb02::RunningMission(); }
+
+// The program's one game, for the act that plays the hot-wiring by hand.
+cHeadlessScriptRunner* gRunner = nullptr;
+
+// The shell's frame as a finger meets it: its touches forwarded first,
+// moved on after.
+void RunTouchFrames(int32_t frames) {
+    constexpr float kFrameSeconds = 1.0f / 30.0f;
+    for (int32_t i = 0; i < frames; ++i) {
+        ForwardTouches();
+        gRunner->RunFrames(1);
+        InputState::Advance();
+        AgeTouches(kFrameSeconds);
+    }
+}
+
+cMiniGameHands Hands() {
+    return cMiniGameHands(
+        [](cMiniGameHands::ePhase phase, float x, float y) {
+            float sx = 0.0f;
+            float sy = 0.0f;
+            LayoutPointOnScreen(x, y, sx, sy);
+            const int32_t touch = phase == cMiniGameHands::ePhase::kDown   ? kTouchPhaseBegan
+                                  : phase == cMiniGameHands::ePhase::kMove ? kTouchPhaseMoved
+                                                                           : kTouchPhaseEnded;
+            HandleTouch(touch, sx, sy, GetSystemUptime(), 0.0f);
+        },
+        RunTouchFrames);
+}
+
+// The steal car's hot-wiring screen played through by a finger.
+bool HotWireByHand() { return gRunner != nullptr && Hands().HotWire(); }
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
 sKitStep Await(std::string_view state, int32_t limit = 60) {
@@ -137,7 +174,7 @@ std::vector<sKitStep> ToHotWiring() {
 
 std::vector<sKitStep> ToReturnCar() {
     std::vector<sKitStep> steps = ToHotWiring();
-    steps.insert(steps.end(), {{.kind = eKitStep::kFireWait, .state = "cMOB_B02::Event_HotWiringComplete"},
+    steps.insert(steps.end(), {Act(HotWireByHand),
                                Await("cMOB_B02::State_ReturnCar")});
     return steps;
 }
@@ -154,12 +191,16 @@ class MobB02Test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(StartKitGame(sRunner, kSeed));
+        gRunner = sRunner.get();
         for (uint32_t id : kPrerequisites) MissionDirector().SetMissionDone(id);
         Neutral();
         cMissionKit warmUp(*sRunner);
         warmUp.RunPass(Steps(), &sTrace);
     }
-    static void TearDownTestSuite() { sRunner.reset(); }
+    static void TearDownTestSuite() {
+        gRunner = nullptr;
+        sRunner.reset();
+    }
     void SetUp() override { Neutral(); }
 
     // On foot, not wanted, at the launch spot, no restart offered.
