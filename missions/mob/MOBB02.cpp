@@ -84,6 +84,7 @@ constexpr int32_t kExplosionKind = 7;
 constexpr int32_t kMarkerKind = 4;
 constexpr int32_t kMarkerStyle = 9;
 constexpr int32_t kGpsColour = 7;
+constexpr int32_t kHotWiringApp = 62;
 
 constexpr int32_t kGateCarColour = 14;
 constexpr int32_t kGateCarSpeed = 120;
@@ -298,7 +299,9 @@ void cOutro::EmptyBookend() {
 }
 
 void cOutro::DoFadeCheck() {
-    if (!Up(car)) {
+    // A scene stopped because the mission is over hands nothing to the
+    // bookend.
+    if (!Up(car) || mAbandoning != 0) {
         EmptyBookend();
         SetState(MVK_SCRIPT_FN(cOutro::Sequence_End));
         return;
@@ -333,14 +336,26 @@ void cOutro::Sequence_End() {
     done.Fire();
 }
 
+// The mission fails while the scene is under way: the scene is stopped and
+// ended without telling the mission, and what the fade's set-up took from
+// the player (the scene mode, his control and the world's notice of him,
+// the PDA's input) is given back, as no end of the scene will.
 void cOutro::Abandon() {
     if (mPlaying == 0) return;
     done = sCallbackHandle{};
+    mAbandoning = 1;
     StopSequence(slot);
     door.Stop();
     if (mPlaying != 0) {
         EmptyBookend();
         Sequence_End();
+    }
+    if (needsFade != 0) {
+        const ScriptPlayer& player = Player();
+        player.SetCutsceneMode(false);
+        player.SetControlLock(1, 1);
+        player.SetControlState(false, false);
+        SetPdaOptionByte(1);
     }
 }
 
@@ -595,9 +610,16 @@ void cMOB_B02::RemoveCompound() {
     if (gateCar.car.IsValid()) gateCar.car.Reset();
 }
 
+void cMOB_B02::CloseHotWiringScreen() {
+    if (IsPdaAppOpen(kHotWiringApp)) EndPdaMiniGame();
+}
+
+// The hot-wiring screen the steal car asked for goes with the mission: a
+// failure or the outro reached while it is up leaves no screen over play.
 void cMOB_B02::CleanUp() {
     intro.Abandon();
     outro.Abandon();
+    CloseHotWiringScreen();
     RemoveCompound();
     grenadePickupMonitor.ClearCallbacks();
     if (grenadePickupMonitor.target.IsValid()) grenadePickupMonitor.target.Reset();
@@ -615,6 +637,7 @@ void cMOB_B02::CleanUp() {
 }
 
 void cMOB_B02::CleanUpForOutro() {
+    CloseHotWiringScreen();
     RemoveCompound();
     grenadePickupMonitor.ClearCallbacks();
     if (grenadePickupMonitor.target.IsValid()) grenadePickupMonitor.target.Reset();

@@ -178,6 +178,7 @@ private:
     FadeOutAndFadeIn* mFade = nullptr;
     uint8_t mPlaying = 0;
     cCutsceneBookendHold mBookend;
+    uint8_t mAbandoning = 0;
 };
 
 // --- the steal car and the gate car -----------------------------------------------
@@ -365,6 +366,7 @@ public:
 
 private:
     void ArmPlayerWatch();
+    void CloseHotWiringScreen();
     void RearmMembers();
     void MarkStealCar();
     void MarkPoint(const sFixedVector& point, int32_t gpsText);
