@@ -620,6 +620,11 @@ void cMOB_B02::CleanUp() {
     intro.Abandon();
     outro.Abandon();
     CloseHotWiringScreen();
+    // A failure after the car's delivery took his control gives it back.
+    if (controlLocked != 0) {
+        Player().SetControlLock(1, 1);
+        controlLocked = 0;
+    }
     RemoveCompound();
     grenadePickupMonitor.ClearCallbacks();
     if (grenadePickupMonitor.target.IsValid()) grenadePickupMonitor.target.Reset();
@@ -914,6 +919,7 @@ void cMOB_B02::Event_ReturnCarComplete() {
     ClearMarker();
     if (stealCar.car.IsValid()) stealCar.car.BringToStop(true);
     Player().SetControlLock(0, 1);
+    controlLocked = 1;
     SetState(MVK_SCRIPT_FN(cMOB_B02::PlayOutro));
 }
 

@@ -316,6 +316,8 @@ public:
     cBombTanker bombTanker;
     cCompoundPedHandler compoundGuards;
     std::array<cBlockadeCar, 2> blockadeCars;
+    // Set once the delivery has taken the player's control for the outro.
+    uint8_t controlLocked = 0;
 
     void Init();
     void OnEnterState() override;
