@@ -55,6 +55,15 @@ cVehicle* SeatVehicle(cEntity& entity, cPed* ped) {
     return ped != nullptr ? AsVehicle(ped->GetVehicle()) : AsVehicle(&entity);
 }
 
+// At the wheel: seated in seat 0, not only holding it on the way in (the
+// busy bit stays set while seated, so it tells nothing here). A vehicle
+// running the routine itself is its own driver.
+bool IsAtWheel(cEntity& entity, cPed* ped) {
+    const cVehicle* vehicle = SeatVehicle(entity, ped);
+    return vehicle != nullptr &&
+           (ped == nullptr || (vehicle->Seats().GetOccupant(0) == ped && !vehicle->Seats().IsVirtual(0)));
+}
+
 int32_t EffectiveWantedLevel(const cEntity& entity) {
     const cPlayer* player = PlayerTable().Get(entity.GetPlayerIndex());
     return player != nullptr ? player->Wanted().GetEffectiveLevel() : 0;
@@ -125,6 +134,16 @@ void cDailyRoutine::Process(sTaskContext& context, sTaskResult& result) {
         result.End(1);
         return;
     }
+    // Moved out of the driver's seat while he drives around (someone else
+    // took the wheel): his drive would go on steering the vehicle under its
+    // new driver. A ped the population owns sits on as a passenger; one a
+    // script holds is the script's to move, so the routine gives him up.
+    const bool driving = mActivity == kDriveAround || mActivity == kDriveAroundKinematic;
+    if (driving && ped != nullptr && !ped->IsAmbient() && SeatVehicle(*entity, ped) != nullptr &&
+        !IsAtWheel(*entity, ped)) {
+        result.End(0);
+        return;
+    }
     const bool expired = CountDown(*entity);
     if (expired) {
         if (EffectiveWantedLevel(*entity) >= kStopWantedLevel) {
@@ -169,6 +188,8 @@ uint32_t cDailyRoutine::ChooseNext(sTaskContext& context, cEntity& entity, bool 
             return kDecide;
         case kDriveAround:
         case kDriveAroundKinematic:
+            if (SeatVehicle(entity, context.ped) != nullptr && !IsAtWheel(entity, context.ped)) return kStaySeated;
+            [[fallthrough]];
         case kWanderOnFoot:
         case kIdleOnFoot:
             if (!expired) return mActivity;
@@ -390,11 +411,7 @@ bool cDailyRoutine::StartUseAttractor(sTaskContext& context, cPed* ped, cEntity*
 
 void cDailyRoutine::StartDriveAround(sTaskContext& context, cEntity& entity, cPed* ped) {
     cVehicle* vehicle = SeatVehicle(entity, ped);
-    // At the wheel: seated in seat 0, not only holding it on the way in
-    // (the busy bit stays set while seated, so it tells nothing here).
-    const bool atWheel = ped == nullptr || (vehicle != nullptr && vehicle->Seats().GetOccupant(0) == ped &&
-                                            !vehicle->Seats().IsVirtual(0));
-    if (vehicle == nullptr || !atWheel) {
+    if (vehicle == nullptr || !IsAtWheel(entity, ped)) {
         mActivity = vehicle != nullptr ? kStaySeated : kWanderOnFoot;
         return;
     }

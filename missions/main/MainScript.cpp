@@ -508,6 +508,10 @@ int32_t GetLaunchParam() { return gScriptMain.LaunchParam(); }
 
 void SetLaunchParam(int32_t param) { gScriptMain.SetLaunchParam(param); }
 
+int32_t GetMissionCarryValue() { return gScriptMain.MissionCarryValue(); }
+
+void SetMissionCarryValue(int32_t value) { gScriptMain.SetMissionCarryValue(value); }
+
 bool IsMainScriptHold() { return gScriptMain.IsHold(); }
 
 void SetMainScriptHold(bool hold) {

@@ -94,6 +94,11 @@ public:
     // or 1 when the player could not pay a mission's price.
     int32_t LaunchParam() const { return mLaunchParam; }
     void SetLaunchParam(int32_t param) { mLaunchParam = param; }
+    // A mission that runs as two modules hands the second what it needs
+    // in this word of its own: launching the second rewrites the launch
+    // word with the payment result.
+    int32_t MissionCarryValue() const { return mCarryValue; }
+    void SetMissionCarryValue(int32_t value) { mCarryValue = value; }
     // Held, the director leaves the world suspended after a mission.
     bool IsHold() const { return mHold != 0; }
     void SetHold(bool hold) { mHold = hold ? 1 : 0; }
@@ -173,6 +178,7 @@ private:
     uint8_t mLoaded = 0;
     int32_t mFrameCounter = 0;
     int32_t mLaunchParam = 0;
+    int32_t mCarryValue = 0;
     tOverlayHandle mSideOverlay = nullptr;
     uint8_t mHold = 0;
     uint32_t mStartupStep = kStepShowInitial;
@@ -219,6 +225,9 @@ cCutsceneBookend& CutsceneBookend();
 // The mission-control commands on the main script's words.
 int32_t GetLaunchParam();
 void SetLaunchParam(int32_t param);
+// The word the first module of a two-module mission leaves the second.
+int32_t GetMissionCarryValue();
+void SetMissionCarryValue(int32_t value);
 bool IsMainScriptHold();
 void SetMainScriptHold(bool hold);
 

@@ -70,21 +70,6 @@ uint16_t FailLine(int32_t reason) {
     }
 }
 
-void FreezePlayer() {
-    const ScriptPlayer& player = Player();
-    player.SetCutsceneMode(true);
-    player.SetControlLock(0, 1);
-    player.SetControlState(true, true);
-    SetPdaInputAllowed(false);
-}
-
-void ReleasePlayer() {
-    const ScriptPlayer& player = Player();
-    player.SetCutsceneMode(false);
-    player.SetControlLock(1, 1);
-    player.SetControlState(false, false);
-    SetPdaInputAllowed(true);
-}
 
 void HoldBackTheWorld() {
     const ScriptPlayer& player = Player();
@@ -101,6 +86,22 @@ void ShowCentred(ScriptTextRef& text, uint16_t textId, std::span<const int32_t> 
 }
 
 }  // namespace
+
+void FreezePlayer() {
+    const ScriptPlayer& player = Player();
+    player.SetCutsceneMode(true);
+    player.SetControlLock(0, 1);
+    player.SetControlState(true, true);
+    SetPdaInputAllowed(false);
+}
+
+void ReleasePlayer() {
+    const ScriptPlayer& player = Player();
+    player.SetCutsceneMode(false);
+    player.SetControlLock(1, 1);
+    player.SetControlState(false, false);
+    SetPdaInputAllowed(true);
+}
 
 // ---- set-up and start ----
 
@@ -554,7 +555,8 @@ void cTTRace::Event_StartResults() {
     StopHud();
     RemovePopups();
     RemoveCheckpointMarkers();
-    results.Start(&timing, sCallbackHandle{}, MakeCallback(MVK_SCRIPT_FN(timetrial::cTTRace::Event_ResultsDone)));
+    results.timing = &timing;
+    results.Start(sCallbackHandle{}, MakeCallback(MVK_SCRIPT_FN(timetrial::cTTRace::Event_ResultsDone)));
 }
 
 void cTTRace::Event_ResultsDone() {

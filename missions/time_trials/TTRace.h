@@ -12,12 +12,14 @@
 
 #include "engine/foundation/FixedMath.h"
 #include "missions/main/AmbientMissions.h"
+#include "script/library/AnimatedText.h"
 #include "script/runtime/HeldCallbackHandle.h"
 #include "script/runtime/HudCounterHandle.h"
 #include "script/runtime/Location.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/DynamicPropHandle.h"
 #include "script/runtime/ScriptProcess.h"
+#include "script/runtime/ScriptSprite.h"
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/VehicleHandle.h"
 
@@ -30,6 +32,11 @@ inline constexpr int32_t kMaxCourses = 4;
 inline constexpr int32_t kDefaultBronze = 18600;
 inline constexpr int32_t kDefaultSilver = 14400;
 inline constexpr int32_t kDefaultGold = 7200;
+
+// The player held still for a scene of the race (cut-scene mode, controls
+// and the PDA's input off), and let go again.
+void FreezePlayer();
+void ReleasePlayer();
 
 enum eFailReason : int32_t {
     kFailNone = 0,
@@ -159,15 +166,67 @@ public:
     Vehicle boat;
 };
 
-// The results of a finished run; until they are built they hand back at
-// once.
+// The sequence after a finished run: on a dark screen the run's lines
+// slide in, the course's bests and the next course's lock are updated, a
+// medal is paid, the module's completion is announced, and what changed is
+// written to the progress record before control goes back to the race.
 class cTTRaceResults : public cScriptProcess<cTTRaceResults, 10u> {
 public:
-    void Start(const sTTRaceTiming* timing, const sCallbackHandle& start, const sCallbackHandle& done);
+    static constexpr int32_t kSkipButton = 42;
+    static constexpr int32_t kIcons = 5;
+
+    // The race set the timing pointer before.
+    void Start(const sCallbackHandle& start, const sCallbackHandle& done);
+    void Event_Scene1Start();
+    void State_Scene1();
+    void Event_Scene2();
+    void State_Scene2();
+    void Event_Scene3();
+    void State_Scene3();
+    void Event_Scene4();
+    void State_Scene4();
+    void Event_Scene5();
+    void State_Scene5();
+    void Event_FadeOutAndExit();
+    void State_FadeOutAndExit();
+    void Event_FadeOutCleanup();
+    void Event_Cleanup();
+
+    // The course's bests and the next course's lock from this run; true
+    // when the run reached the bronze time.
+    bool UpdateRecords();
+    // The medal this run earns over the course's level, paid and stored;
+    // false when it earns none.
+    bool AwardMedal();
+    void ShowMedalIcon(int32_t course, int32_t x, int32_t y);
 
     const sTTRaceTiming* timing = nullptr;
+    sTTCourseRecord* record = nullptr;
+    cHeldCallbackHandle startHandle{*this};
     cHeldCallbackHandle doneHandle{*this};
+    bool changed = false;
+    cAnimatedText secondTitle;
+    cAnimatedText title;
+    cAnimatedText recordLine;
+    cAnimatedText runLine;
+    bool newLapRecord = false;
+    bool newBestTotal = false;
+    bool qualified = false;
+    bool nextUnlocked = false;
+    bool moduleCompleted = false;
+    int32_t money = 0;
+    int32_t medalLevel = 0;
+    std::array<Sprite, kIcons> icons;
+
+private:
+    uint32_t Activity() const;
+    void StopTexts();
+    void DeleteIcons();
 };
+
+// What a medal pays: the cumulative value of the new level less that of
+// the old (100 bronze, 150 silver, 250 gold).
+int32_t MedalMoney(int32_t oldLevel, int32_t newLevel);
 
 class cTTRace : public cScriptProcess<cTTRace, 12u> {
 public:

@@ -1,5 +1,5 @@
-// The race's HUD and start countdown, the boat watcher, the results'
-// hand-back and the course table the five modules share.
+// The race's HUD and start countdown, the boat watcher and the course
+// table the five modules share.
 
 #include <algorithm>
 #include <array>
@@ -48,12 +48,10 @@ const ScriptPlayer& Player() { return GetScriptPlayer(kPlayer); }
 
 void PlaySignalSound(int32_t sound) { PlaySound(sound, 127, 2, false, 0, 63); }
 
-void ReleasePlayer() {
+// The race's release, and the start's own hold of the controls and flag.
+void ReleasePlayerFromTheStart() {
+    ReleasePlayer();
     const ScriptPlayer& player = Player();
-    player.SetCutsceneMode(false);
-    player.SetControlLock(1, 1);
-    player.SetControlState(false, false);
-    SetPdaInputAllowed(true);
     player.SetControlLock(1, 0);
     player.SetPlayerFlagA(false);
 }
@@ -235,7 +233,7 @@ void cTTCountdown::State_Scene1() {
 
 void cTTCountdown::State_End() {
     ClearCallbacks();
-    ReleasePlayer();
+    ReleasePlayerFromTheStart();
     SetWidescreen(GetPlayer(kPlayer), false, 0);
     SetHudOverlayPartVisible(0, 1);
     SetHudOverlayPartVisible(1, 1);
@@ -288,16 +286,6 @@ void cTTBeachedBoat::Update() {
 void cTTBeachedBoat::Cleanup() {
     ClearCallbacks();
     boat.Reset();
-}
-
-// ---- the results ----
-
-void cTTRaceResults::Start(const sTTRaceTiming* raceTiming, const sCallbackHandle& /*start*/,
-                           const sCallbackHandle& done) {
-    ClearCallbacks();
-    timing = raceTiming;
-    doneHandle = done;
-    doneHandle.Fire();
 }
 
 }  // namespace timetrial

@@ -60,6 +60,7 @@
 #include "missions/jao/JaoA02.h"
 #include "missions/races/CheckpointCourses.h"
 #include "missions/races/RaceDistricts.h"
+#include "missions/time_trials/TimeTrials.h"
 #include "missions/jao/JaoA03.h"
 #include "missions/jao/JaoA04.h"
 #include "missions/jao/JaoA05.h"
@@ -68,10 +69,15 @@
 #include "missions/jao/JaoB03.h"
 #include "missions/jao/JaoB04.h"
 #include "missions/jao/JaoB05.h"
+#include "missions/jao/JaoB07.h"
+#include "missions/jao/JaoB06.h"
+#include "missions/jao/JaoC02.h"
 #include "missions/kor_xin/KORB01.h"
+#include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/mob/MOBB02.h"
+#include "missions/mob/MOBB01.h"
 #include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
@@ -108,8 +114,13 @@
 #include "missions/rampages/CarYard.h"
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
+#include "missions/random_chars/RndCh06.h"
+#include "missions/random_chars/RndCh07.h"
+#include "missions/random_chars/RndCh08.h"
+#include "missions/rampages/ShootingRange.h"
 #include "missions/rampages/TankField.h"
 #include "missions/rampages/TurretRampage.h"
+#include "missions/rampages/HoboTron.h"
 #include "platform/ios/MoviePlayer.h"
 #include "platform/ios/MovieWaitKind.h"
 #include "platform/ios/PadInput.h"
@@ -265,6 +276,8 @@ void WireGameLayers() {
     RegisterCarYardModule();
     RegisterTankFieldModule();
     RegisterTurretRampageModule();
+    RegisterHoboTronModule();
+    RegisterShootingRangeModule();
     RegisterWarehouseRaidModule();
     RegisterEnvSetupModule();
     RegisterMiniGameDummyModule();
@@ -296,7 +309,11 @@ void WireGameLayers() {
     jaob03::RegisterJaoB03Module();
     jaob04::RegisterJaoB04Module();
     jaob05::RegisterJaoB05Module();
+    jaob07::RegisterJaoB07Module();
+    jaob06::RegisterJaoB06Module();
+    jaoc02::RegisterJaoC02Module();
     korb01::RegisterKorB01Module();
+    korb02::RegisterKorB02Module();
     xin01::RegisterXin01Module();
     racescentre::RegisterRacesCentreModule();
     racesnorth::RegisterRacesNorthModule();
@@ -308,11 +325,20 @@ void WireGameLayers() {
     mxb07::RegisterMxb07Module();
     mxb08::RegisterMxb08Module();
     mxb11::RegisterMxb11Module();
+    timetrial01::RegisterTimeTrial01Module();
+    timetrial02::RegisterTimeTrial02Module();
+    timetrial03::RegisterTimeTrial03Module();
+    timetrial04::RegisterTimeTrial04Module();
+    timetrial05::RegisterTimeTrial05Module();
     xin02::RegisterXin02Module();
+    mobb01::RegisterMobB01Module();
     zhoa01::RegisterZhoA01Module();
     rndch01::RegisterRndCh01Module();
     rndch02::RegisterRndCh02Module();
     mobb02::RegisterMobB02Module();
+    rndch06::RegisterRndCh06Module();
+    rndch07::RegisterRndCh07Module();
+    rndch08::RegisterRndCh08Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

@@ -1,5 +1,6 @@
 #include "script/library/AnimatedText.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/audio/SoundEffects.h"
@@ -57,10 +58,49 @@ void cAnimatedText::Show(int32_t delay, int32_t textId, int32_t y, int32_t numbe
     WaitFrames(delay, MakeCallback(MVK_SCRIPT_FN(cAnimatedText::Callback_UpdateText)));
 }
 
+void cAnimatedText::StartFormatted(int32_t delay, int32_t textId, int32_t y, std::span<const int32_t> values,
+                                   int32_t colour, int32_t font) {
+    SetTextScaleByDevice(kCreationScale, kCreationScale);
+    ClearCallbacks();
+    if (mText.IsAlive()) RemoveScriptText(mText);
+    mTextId = textId;
+    mY = y;
+    mNumber = kPlainText;
+    mStyle = 0;
+    mSound = colour;
+    mFont = font;
+    mScale = kShownScale;
+    mValues = {};
+    const size_t given = std::min(values.size(), mValues.size());
+    std::copy_n(values.begin(), given, mValues.begin());
+
+    const auto id = static_cast<uint16_t>(textId);
+    // Always five arguments: the ones not given show as 0.
+    const std::span<const int32_t> used(mValues);
+    const int32_t width = GetFormattedTextWidth(font, id, used);
+    mTargetX = kCentreX - width / 2;
+    mPhase = kPhaseWaiting;
+    mX = StartX(width, GetScreenWidth(), GetScreenHeight());
+    mText = ShowScriptText(FormatText(id, used), mX, mY, font, kLineWidth);
+    SetTextScaleByDevice(kNormalScale, kNormalScale);
+    WaitFrames(delay, MakeCallback(MVK_SCRIPT_FN(cAnimatedText::Callback_UpdateText)));
+}
+
 void cAnimatedText::CleanupText() {
     RemoveScriptText(mText);
     mTextId = 0;
     ClearCallbacks();
+}
+
+void cAnimatedText::ShowInPlace(int32_t number, int32_t x) {
+    if (mTextId == 0) return;
+    RemoveScriptText(mText);
+    mNumber = number;
+    mX = x;
+    const auto id = static_cast<uint16_t>(mTextId);
+    const std::array<int32_t, 1> values{number};
+    mText = number == kPlainText ? ShowCountdownText(id, mX, mY, mFont, kLineWidth)
+                                 : ShowScriptText(FormatText(id, values), mX, mY, mFont, kLineWidth);
 }
 
 void cAnimatedText::Callback_UpdateText() {

@@ -5,7 +5,9 @@
 // several of these, each started with a larger delay so that the lines
 // arrive one after another.
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "script/runtime/ScriptProcess.h"
 #include "script/runtime/ScriptText.h"
@@ -33,8 +35,15 @@ public:
     // formatted with number unless it is kPlainText, placed off-screen to the
     // left; the slide starts delay frames later with the sound.
     void Show(int32_t delay, int32_t textId, int32_t y, int32_t number, int32_t style, int32_t sound, int32_t font);
+    // The same for a text of five numbers (a race time's digits), those not
+    // given 0; colour is what Show takes as its sound.
+    void StartFormatted(int32_t delay, int32_t textId, int32_t y, std::span<const int32_t> values, int32_t colour,
+                        int32_t font);
     // Removes the line and stops the animation.
     void CleanupText();
+    // Shows the line's text formatted with number (or plain for kPlainText)
+    // again at x, at its height in its font; its slide state is kept.
+    void ShowInPlace(int32_t number, int32_t x);
 
     // Every frame from the slide's start; stops for good once the text id
     // is 0.
@@ -46,6 +55,8 @@ public:
     int32_t Phase() const { return mPhase; }
     int32_t TargetX() const { return mTargetX; }
     int32_t Style() const { return mStyle; }
+    int32_t Font() const { return mFont; }
+    int32_t Number() const { return mNumber; }
     const ScriptTextRef& Text() const { return mText; }
 
     // Where a line of the width starts: off the left edge of the view,
@@ -63,6 +74,7 @@ private:
     int32_t mSound = 0;
     int32_t mFont = 0;
     int32_t mNumber = kPlainText;
+    std::array<int32_t, 5> mValues{};
     ScriptTextRef mText;
     // The text layer has no per-text style: kept as it was given.
     int32_t mStyle = 0;

@@ -114,6 +114,10 @@ void cCutsceneBookend::Reset() {
     mAreaCount = 0;
 }
 
+void cCutsceneBookend::ReleasePlayerVehicle() {
+    if (mPlayerVehicle.IsValid()) mPlayerVehicle.Reset();
+}
+
 void cCutsceneBookend::EndDoorWalk() {
     mDoorHandler.finished.Clear();
     mDoorHandler.Stop();
@@ -512,5 +516,8 @@ bool cCutsceneBookendHold::Give(cCutsceneBookend& bookend) {
     mHeld = false;
     bookend.Reset();
     bookend.SetSequence(nullptr, nullptr);
+    // A run the scene leaves under way (its mission ended) lets go of the
+    // player's car too: nothing of the mission may keep it referenced.
+    bookend.ReleasePlayerVehicle();
     return true;
 }

@@ -83,6 +83,8 @@ public:
     // Ends a walk through the door under way at once, its walker and door
     // let go: the instance outlives the mission whose run started the walk.
     void EndDoorWalk();
+    // Lets go of the player's car that the run holds; the run itself goes on.
+    void ReleasePlayerVehicle();
     // The mission's cut-scene process and its variable that holds the
     // scene's slot (read at each use). The process is held weakly: one
     // that is gone mid-run leaves the slot operations undone.

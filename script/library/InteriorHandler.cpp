@@ -49,7 +49,7 @@ void cInteriorHandler::Setup(int32_t objectGroup, const sInteriorRecord& record)
     Activate();
     // The doors start closed, and closed doors show their markers; the
     // first close would be the first time otherwise.
-    ShowDoorMarkers();
+    ShowDoorMarkers(true);
     // Arm watches for the walk away itself; without triggers nothing is
     // armed, so the set-up does.
     if (noTriggers != 0) WatchForCleanup();
@@ -177,7 +177,17 @@ void cInteriorHandler::SetGroups(bool inside) {
     if (mObjectGroup == 0) SetObjectGroupState(kCompanionGroup, inside ? 1 : 0);
 }
 
+void cInteriorHandler::OpenDoors() {
+    if (mDoorState != kOpen) mDoorState = kOpening;
+    AnimateDoors();
+}
+
 void cInteriorHandler::AnimateDoors() {
+    // Shut doors show their markers; open ones have nothing to do.
+    if (mDoorState == kClosed) {
+        ShowDoorMarkers(true);
+        return;
+    }
     if (mDoorState != kOpening && mDoorState != kClosing) return;
     EnterState("cInteriorHandler::AnimateDoors");
     bool arrived = true;
@@ -214,15 +224,17 @@ void cInteriorHandler::AnimateDoors() {
         if (arrived) mDoorState = kOpen;
     } else if (arrived) {
         mDoorState = kClosed;
-        ShowDoorMarkers();
+        ShowDoorMarkers(true);
     }
     if (mDoorState == kOpening || mDoorState == kClosing) {
         WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cInteriorHandler::AnimateDoors)));
     }
 }
 
-void cInteriorHandler::ShowDoorMarkers() {
-    if (noTriggers != 0) return;
+void cInteriorHandler::ShowDoorMarkers(bool show) {
+    // Put up afresh: a marker already up is not left behind unheld.
+    ClearDoorMarkers();
+    if (!show || noTriggers != 0) return;
     for (int32_t i = 0; i < mDoorCount; ++i) {
         const DynamicProp& door = mDoors[static_cast<size_t>(i)];
         if (!door.IsValid()) continue;

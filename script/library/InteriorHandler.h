@@ -58,7 +58,11 @@ public:
     void CreateDoors(bool create);
     void Activate();
     void Arm();
-    void ShowDoorMarkers();
+    // show: the markers in front of the doors with props (behind them when
+    // inside), none while noTriggers is set; otherwise they are taken down.
+    void ShowDoorMarkers(bool show);
+    // The doors slide open from where they are, unless they are open.
+    void OpenDoors();
 
     // --- states ---
     void DoorToggle();

@@ -13,6 +13,8 @@
 #include "platform/ios/base/EnginePlatform.h"
 #include "platform/ios/base/FileStream.h"
 #include "platform/ios/base/Threads.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
 #include "tests/game/FirstMissionStandIn.h"
 #include "tests/game/SharedGame.h"
 #include "tests/tools/SampleDataSet.h"
@@ -20,6 +22,22 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+struct sHeldRow {
+    int32_t row;
+    cOverlay* module;
+};
+
+std::vector<sHeldRow>& HeldRows() {
+    static std::vector<sHeldRow> rows;
+    return rows;
+}
+
+// The wiring puts the shipped modules in their rows; the rows a test holds
+// keep the test's.
+void RestoreHeldRows() {
+    for (const sHeldRow& held : HeldRows()) RegisterOverlayModule(held.row, *held.module);
+}
 
 bool gStoryStart = false;
 
@@ -67,10 +85,20 @@ private:
         ResetClock();
         WireGameLayers();
         if (!gStoryStart) KeepFirstMissionStandIn();
+        RestoreHeldRows();
         Game().SetLanguage("en");
         return ::StartGame(error);
     }
 };
+
+void HoldTestRow(int32_t row, cOverlay& module) {
+    ReleaseTestRow(row);
+    HeldRows().push_back({row, &module});
+}
+
+void ReleaseTestRow(int32_t row) {
+    std::erase_if(HeldRows(), [row](const sHeldRow& held) { return held.row == row; });
+}
 
 cSampleGameSession::cSampleGameSession(eDrawing drawing) : mDrawing(drawing) {}
 

@@ -28,6 +28,13 @@
 // "data" folder and an empty "documents" folder; false with the reason.
 bool BuildSampleDataFolder(const std::string& tag, std::filesystem::path& folder, std::string& error);
 
+class cOverlay;
+
+// A row of the module table a test put a module of its own in (cRowModule):
+// a game started or wired again keeps it there until the test lets go.
+void HoldTestRow(int32_t row, cOverlay& module);
+void ReleaseTestRow(int32_t row);
+
 class cSampleGameSession {
 public:
     static constexpr double kFrameSeconds = 1.0 / 30.0;

@@ -384,6 +384,20 @@ TEST(CityPlanTest, PlacesThatContradictEachOtherAreRefusedNamingBothLines) {
     }
 }
 
+// A landing stage low in a district's harbour water, where no water line
+// may lie: the floor holds at its height over the block's water.
+TEST(CityPlanTest, ALowFloorStandsInADistrictsWaterBlock) {
+    std::string text = kWorldPlan;
+    const std::string park = "block 0 0 park trees=0\nzone";
+    text.replace(text.find(park), park.size(), "block 0 0 water\nzone");
+    text += "floor -3040 -2260 -3030 -2250 -3.5\n";
+    const cCityPlan plan = Parse(text);
+    const sSurfaceAt on = plan.SurfaceAt(plan.PlanX(-3035), plan.PlanY(-2255));
+    EXPECT_TRUE(on.floor);
+    EXPECT_EQ(on.height, -3.5);
+    EXPECT_EQ(plan.SurfaceAt(plan.PlanX(-3000), plan.PlanY(-2200)).kind, eSurface::kWater);
+}
+
 // Over the river of the world plan (plan x 260..300): a landing stage a
 // unit above the water, a slipway from its north side up to the land, a
 // workbench and a car generator on a paved yard beside the road, each at a

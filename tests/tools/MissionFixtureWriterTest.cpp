@@ -170,6 +170,15 @@ TEST(MissionFixtureWriterTest, AMissionGetsAPlaceholderPerTextIdAndAFilePerScene
     EXPECT_EQ(outro.skips[0].catchUpEvents, 0) << "quiet";
     EXPECT_EQ(ReadScene(files[2].bytes).skips[0].catchUpEvents, 1);
 
+    // A scene whose file the mission spells otherwise gets that name.
+    files.clear();
+    ASSERT_TRUE(ConvertMissionFixture("TST_01", "texts 1327\nscene Intro file=CSS_Tst_01_Intro.seq 3\n", files, &error))
+        << error;
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[2].name, "CSS_Tst_01_Intro.seq");
+    ASSERT_EQ(ReadScene(files[2].bytes).events.size(), 1u);
+    EXPECT_EQ(ReadScene(files[2].bytes).events[0].id, 3);
+
     files.clear();
     ASSERT_TRUE(ConvertMissionFixture("ONE", "texts 1327\n", files, &error)) << error;
     ASSERT_EQ(files.size(), 2u);
@@ -218,7 +227,9 @@ TEST(MissionFixtureWriterTest, RefusesASourceItCannotMakeDataOf) {
                              "texts 1330\nscene A hold=1801\n", "texts 1330\nscene A hold=x\n",
                              "texts 1330\nscene A picture=\n", "texts 1330\nscene A caption=OPENING\n",
                              "texts 1330\nscene A caption=:1\n", "texts 1330\nscene A caption=SIXTEEN_LETTERS_:1\n",
-                             "texts 1330\nscene A colour=red\n"}) {
+                             "texts 1330\nscene A colour=red\n", "texts 1330\nscene A file=A.txt\n",
+                             "texts 1330\nscene A file=dir/A.seq\n", "texts 1330\nscene A file=.seq\n",
+                             "texts 1330\nscene A file=X.seq\nscene B file=X.seq\n"}) {
         std::vector<sArchiveFile> files;
         std::string error;
         EXPECT_FALSE(ConvertMissionFixture("M", text, files, &error)) << text;

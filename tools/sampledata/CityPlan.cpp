@@ -628,6 +628,21 @@ private:
         return where;
     }
 
+    // The rect lies wholly in one of the districts' water blocks.
+    bool InsideWaterBlock(const sPlanRect& area) {
+        for (const sDeferred& blockLine : mDeferred["block"]) {
+            const sCityDistrict& district = mPlan.mDistricts[blockLine.district];
+            int32_t column = 0, row = 0;
+            if (!ParseNumber(blockLine.words[1], 0, district.Columns() - 1, column) ||
+                !ParseNumber(blockLine.words[2], 0, district.Rows() - 1, row)) {
+                continue;
+            }
+            const sCityBlock& block = mPlan.BlockAt(blockLine.district, column, row);
+            if (block.use == eBlockUse::kWater && Inside(area, block.land)) return true;
+        }
+        return false;
+    }
+
     // Ground rects against the districts and each other: water in a
     // district, a floor through a building, over a carriageway or over
     // another floor are refused, naming both lines.
@@ -646,12 +661,15 @@ private:
                 continue;
             }
             // Down at the water a floor is a landing stage or its steps:
-            // on land it would be a pit the plan has no walls for.
+            // on land it would be a pit the plan has no walls for. A
+            // district's harbour water holds one as the open water does.
             if (ground.height <= cCityPlan::kKerbHeight &&
                 std::none_of(mPlan.mGround.begin(), mPlan.mGround.end(), [&](const sCityGroundRect& water) {
                     return water.kind == eCityGround::kWater && Inside(ground.area, water.area);
-                })) {
-                return FailAt(line.where, "a floor at or below the kerb (0.25) lies inside one water line's rect");
+                }) && !InsideWaterBlock(ground.area)) {
+                return FailAt(line.where,
+                              "a floor at or below the kerb (0.25) lies inside one water line's rect or one water "
+                              "block of a district");
             }
             // A floor over water is a pier or a jetty; over another floor it
             // would leave two heights at one point.

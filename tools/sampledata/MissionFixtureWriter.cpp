@@ -15,6 +15,8 @@ constexpr int32_t kHighestCue = 31;
 
 struct sScene {
     std::string name;
+    // The file's own name where the mission spells it otherwise.
+    std::string file;
     std::vector<int32_t> cues;
     bool skippedCuesFire = true;
     int32_t holdFrames = 0;
@@ -30,7 +32,7 @@ constexpr int32_t kHighestPicture = 0xFFFF;
 constexpr int32_t kHighestCaption = 0xFFFF;
 constexpr size_t kLongestTableName = 15;
 
-// "hold=N", "picture=N" or "caption=TABLE:ID"; false when the word is none
+// "hold=N", "picture=N", "caption=TABLE:ID" or "file=NAME"; false when the word is none
 // of them, with error set when it is one of them malformed.
 bool ReadSceneOption(std::string_view word, const std::string& where, sScene& scene, bool& malformed,
                      std::string* error) {
@@ -54,6 +56,12 @@ bool ReadSceneOption(std::string_view word, const std::string& where, sScene& sc
             return refuse("caption takes TABLE:ID, a table name of at most 15 characters");
         }
         scene.captionTable = table;
+    } else if (key == "file") {
+        const bool sequence = value.size() > 4 && value.substr(value.size() - 4) == ".seq";
+        if (!sequence || value.find_first_of("/\\") != std::string_view::npos) {
+            return refuse("file takes a file name ending in .seq");
+        }
+        scene.file = value;
     } else {
         return refuse("unknown scene option " + Quoted(word));
     }
@@ -157,8 +165,9 @@ bool ConvertMissionFixture(std::string_view mission, std::string_view text, std:
         } else if (words[0] == "scene") {
             sScene scene;
             if (!ReadScene(words, where, scene, error)) return false;
-            const bool known = std::any_of(scenes.begin(), scenes.end(),
-                                           [&](const sScene& other) { return other.name == scene.name; });
+            const bool known = std::any_of(scenes.begin(), scenes.end(), [&](const sScene& other) {
+                return other.name == scene.name || (!scene.file.empty() && other.file == scene.file);
+            });
             if (known) {
                 SetError(error, where + "scene " + Quoted(scene.name) + " comes twice");
                 return false;
@@ -194,7 +203,7 @@ bool ConvertMissionFixture(std::string_view mission, std::string_view text, std:
 
     for (const sScene& scene : scenes) {
         sArchiveFile file;
-        file.name = "CSS_" + std::string(mission) + "_" + scene.name + ".seq";
+        file.name = scene.file.empty() ? "CSS_" + std::string(mission) + "_" + scene.name + ".seq" : scene.file;
         const sSceneEvents events{scene.cues,   scene.skippedCuesFire, scene.holdFrames, scene.picture,
                                   scene.captionTable, scene.caption};
         if (!WriteSceneSequence(events, file.bytes, error)) return false;

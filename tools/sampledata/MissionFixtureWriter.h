@@ -17,6 +17,8 @@
 //                          cue, shows cut-scene image 3 over the
 //                          screen and entry 0 of the cut-scene text table
 //                          "E_OPENING.wqt" as its caption
+//   scene Intro file=CSS_Jao_C02_Intro.seq 0 1
+//                          a scene whose file the mission names otherwise
 //
 // "texts" comes once, before any "text"; it gives the tables
 // "E_<MISSION>.wqt" and "F_<MISSION>.wqt" an entry per id from 1327 (the
@@ -24,7 +26,8 @@
 // that names the id where the source gives none, so that a shown text
 // without a line is seen for what it is. The sample game has no French
 // mission lines: both tables get the English one. Each scene becomes
-// "CSS_<MISSION>_<scene>.seq" (SequenceWriter.h's sSceneEvents).
+// "CSS_<MISSION>_<scene>.seq" (SequenceWriter.h's sSceneEvents), or the
+// file it names.
 
 #include <array>
 #include <cstdint>

@@ -456,6 +456,29 @@ TEST_F(DailyRoutineTest, ADecisionInAVehicleDrivesAroundAtTheWheelAndStaysSeated
     }
 }
 
+// Moved out of the driver's seat while he drives around (another takes the
+// wheel, as a script seats the player), the ped stops steering the car and
+// stays seated; the car keeps the place its new driver has it at.
+TEST_F(DailyRoutineTest, ADriverMovedOutOfTheWheelStopsDrivingTheCarAndStaysSeated) {
+    cFlammableCar& car = ParkedCar();
+    cExitPed& ped = SeatedPed(car, 0);
+    cDailyRoutine& routine = Routine(cDailyRoutine::kDecide, nullptr);
+    Step(routine, ped);
+    ASSERT_EQ(routine.Activity(), cDailyRoutine::kDriveAround);
+    ASSERT_NE(routine.SubTask(), nullptr);
+    car.Seats().Vacate(0);
+    SitIn(car, ped, 1);
+    cExitPed& driver = SeatedPed(car, 0);
+    const sFixedVector at = car.GetPosition();
+    Step(routine, ped);
+    EXPECT_EQ(routine.Activity(), cDailyRoutine::kStaySeated);
+    EXPECT_EQ(routine.SubTask(), nullptr) << "the cruise goes";
+    for (int32_t i = 0; i < 30; ++i) Step(routine, ped);
+    EXPECT_EQ(car.GetPosition().x, at.x);
+    EXPECT_EQ(car.GetPosition().y, at.y);
+    EXPECT_EQ(car.Seats().GetOccupant(0), &driver);
+}
+
 TEST_F(DailyRoutineTest, TheRoutineEndsSucceededWithItsPedAndResetDecidesAfresh) {
     cExitPed& ped = StandingPed({0, Units(-30), 0});
     cDailyRoutine& routine = Routine(cDailyRoutine::kIdleOnFoot);

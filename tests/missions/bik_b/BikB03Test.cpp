@@ -887,7 +887,7 @@ TEST_F(BikB03Test, RidersKilledEarlyAndBikersNotMadeCountTowardsTheWave) {
 
     // A trailer has no seat for a rider.
     ModelRequest trailer;
-    ASSERT_TRUE(trailer.Request(58));
+    ASSERT_TRUE(trailer.Request(48));
     sRunner->RunFrames(10);
     bikb03::cBikerEnemy& second = mission->bikers[1];
     second.ClearCallbacks();

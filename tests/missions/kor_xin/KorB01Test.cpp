@@ -594,14 +594,20 @@ TEST_F(KorB01Test, InAVehicleTheMeterFillsIn192Frames) {
     const auto rise = std::ranges::find_if(gMeters, [](int32_t meter) { return meter > 0; });
     ASSERT_NE(rise, gMeters.end()) << ::testing::PrintToString(gMeters);
     const auto start = static_cast<size_t>(rise - gMeters.begin()) - 1;
+    // Reaching a waypoint enters a state that updates the meter at once, so
+    // the sample it falls in holds two updates.
     size_t full = 0;
+    int32_t doubled = 0;
     for (size_t i = start + 1; i < gMeters.size(); ++i) {
         if (gMeters[i] >= 128) {
             full = i;
             break;
         }
-        EXPECT_EQ(gMeters[i] - gMeters[i - 1], 2) << "sample " << i << ": " << ::testing::PrintToString(gMeters);
+        const int32_t rise = gMeters[i] - gMeters[i - 1];
+        if (rise == 4) ++doubled;
+        EXPECT_TRUE(rise == 2 || rise == 4) << "sample " << i << ": " << ::testing::PrintToString(gMeters);
     }
+    EXPECT_LE(doubled, 2) << ::testing::PrintToString(gMeters);
     ASSERT_GT(full, 0u) << ::testing::PrintToString(gMeters);
     EXPECT_NEAR(static_cast<double>(full - start), 64.0, 1.0) << "samples of 3 frames until full";
 }

@@ -244,6 +244,22 @@ TEST_F(MissionCommandsTest, TheDirectorQueriesAndSwitchesForward) {
     EXPECT_EQ(MissionWorldCalls().endGameToggles, 2u);
 }
 
+// The carry word is the main script's own: the launch word that the next
+// module's launch rewrites leaves it, and a module's stop does too.
+TEST_F(MissionCommandsTest, TheMissionCarryValueKeepsApartFromTheLaunchWordAndOutlivesTheModule) {
+    SetMissionCarryValue(2);
+    SetLaunchParam(1);
+    EXPECT_EQ(GetMissionCarryValue(), 2);
+    SetLaunchParam(0);
+    EXPECT_EQ(GetMissionCarryValue(), 2);
+    StopOverlay(&gMission);
+    GetOverlayManager().ReapStopped();
+    EXPECT_EQ(GetMissionCarryValue(), 2);
+    SetMissionCarryValue(0);
+    EXPECT_EQ(GetMissionCarryValue(), 0);
+    EXPECT_EQ(GetLaunchParam(), 0);
+}
+
 TEST_F(MissionCommandsTest, ReducingGangHateLowersTheMainScriptsMonitor) {
     std::string reason;
     ASSERT_TRUE(PedInfo().Build(GangPedInfo(), &reason)) << reason;

@@ -297,7 +297,7 @@ TEST_F(VigilanteJobGameTest, AnEscapingCarGoesOnlyOnce120UnitsOffAndItsCrewRunsF
 TEST_F(VigilanteJobGameTest, AModelWithoutSeatsStillGivesItsCriminalsWhoCountAsKilled) {
     ASSERT_TRUE(Launch());
     // The flatbed trailer has a record but no seats.
-    constexpr uint32_t kTrailer = 58;
+    constexpr uint32_t kTrailer = 48;
     ModelRequest probe;
     ASSERT_TRUE(probe.Request(kTrailer));
     ASSERT_EQ(probe.GetSeatCount(), 0);

@@ -43,12 +43,20 @@
 #include "missions/jao/JaoB03.h"
 #include "missions/jao/JaoB04.h"
 #include "missions/jao/JaoB05.h"
+#include "missions/jao/JaoB07.h"
+#include "missions/jao/JaoB06.h"
+#include "missions/jao/JaoC02.h"
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
+#include "missions/random_chars/RndCh06.h"
+#include "missions/random_chars/RndCh07.h"
+#include "missions/random_chars/RndCh08.h"
 #include "missions/kor_xin/KORB01.h"
+#include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/mob/MOBB02.h"
+#include "missions/mob/MOBB01.h"
 #include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
@@ -79,8 +87,11 @@
 #include "missions/rampages/ScratchCards.h"
 #include "missions/rampages/TattooParlour.h"
 #include "missions/rampages/CarYard.h"
+#include "missions/rampages/HoboTron.h"
 #include "missions/rampages/TankField.h"
 #include "missions/rampages/TurretRampage.h"
+#include "missions/rampages/ShootingRange.h"
+#include "missions/time_trials/TimeTrials.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/PdaScriptFields.h"
@@ -162,11 +173,19 @@ bool IsBuiltStoryRow(int32_t row) {
         jaob03::kDescriptor,
         jaob04::kDescriptor,
         jaob05::kDescriptor,
+        jaob07::kDescriptor,
+        jaob06::kDescriptor,
+        jaoc02::kDescriptor,
         rndch01::kModule.descriptor,
         rndch02::kModule.descriptor,
+        rndch06::kModule.descriptor,
+        rndch07::kModule.descriptor,
+        rndch08::kModule.descriptor,
         korb01::kDescriptor,
+        korb02::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
+        mobb01::kDescriptor,
         zhoa01::kDescriptor,
         hesa01::kDescriptor,
         hesa02::kDescriptor,
@@ -190,6 +209,13 @@ bool IsBuiltStoryRow(int32_t row) {
         mxb08::kDescriptor,
         mxb11::kDescriptor,
         mobb02::kDescriptor,
+        hobotron::kDescriptor,
+        shootingrange::kDescriptor,
+        timetrial01::kDescriptor,
+        timetrial02::kDescriptor,
+        timetrial03::kDescriptor,
+        timetrial04::kDescriptor,
+        timetrial05::kDescriptor,
     };
     return std::find(kRows.begin(), kRows.end(), row) != kRows.end();
 }

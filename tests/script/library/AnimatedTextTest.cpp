@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -38,6 +39,7 @@ using hud_text_test::Text;
 
 constexpr uint16_t kPlainLine = 500;
 constexpr uint16_t kNumberLine = 501;
+constexpr uint16_t kTimeLine = 502;
 constexpr uint16_t kStoryTitle = 945;
 constexpr uint16_t kCarYardTitle = 839;
 constexpr int32_t kFont = 1;
@@ -52,6 +54,9 @@ protected:
         SetScriptTextHeap(&mHeap);
         LoadTexts({{kPlainLine, u"BONUS"},
                    {kNumberLine, std::u16string(u"KILLS ") + char16_t(kTextNumberArgument)},
+                   {kTimeLine, std::u16string(u"TIME ") + char16_t(kTextNumberArgument) + u":" +
+                                   char16_t(kTextNumberArgument) + char16_t(kTextNumberArgument) + u"." +
+                                   char16_t(kTextNumberArgument) + char16_t(kTextNumberArgument)},
                    {kCarYardTitle, u"CAR YARD"},
                    {kStoryTitle, u"FIRST STORY"}});
         HUDText::Init();
@@ -123,6 +128,41 @@ TEST_F(AnimatedTextTest, ALineIsPlainForMinusOneAndFormattedWithAnyOtherNumber) 
         EXPECT_EQ(FreeTexts(), 1U);
     }
     EXPECT_EQ(FreeTexts(), 0U) << "a line leaves with its process";
+}
+
+// A line of five numbers (a race time) measured and shown formatted, off
+// the left edge, sliding in after its delay with the sound its colour
+// names; the numbers not given show as 0.
+TEST_F(AnimatedTextTest, AFormattedLineOfFiveNumbersSlidesInAfterItsDelay) {
+    struct sCase {
+        std::vector<int32_t> values;
+        std::u16string shown;
+    };
+    const sCase cases[] = {{{1, 2, 3, 4, 5}, u"TIME 1:23.45"}, {{0, 3, 3}, u"TIME 0:33.00"}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.values.size());
+        cAnimatedText line;
+        line.StartFormatted(4, kTimeLine, 150, c.values, 783, kFont);
+        ASSERT_TRUE(line.Text().IsAlive());
+        EXPECT_EQ(Text(line.Text().Get()->GetString()), c.shown);
+        EXPECT_EQ(line.Y(), 150);
+        const float old = SetTextScale(1.5f);
+        std::array<int32_t, 5> padded{};
+        std::copy(c.values.begin(), c.values.end(), padded.begin());
+        const int32_t width = GetFormattedTextWidth(kFont, kTimeLine, padded);
+        SetTextScale(old);
+        EXPECT_EQ(line.TargetX(), 512 - width / 2);
+        EXPECT_EQ(line.X(), -90 - width);
+        EXPECT_FLOAT_EQ(TextState().scale, 1.0f);
+        Frames(3);
+        EXPECT_EQ(line.Phase(), cAnimatedText::kPhaseWaiting);
+        Frames(2);
+        EXPECT_EQ(line.Phase(), cAnimatedText::kPhaseSliding);
+        EXPECT_EQ(LastSoundEffect().soundId, 783);
+        Frames(60);
+        EXPECT_EQ(line.Phase(), cAnimatedText::kPhaseInPlace);
+        EXPECT_EQ(line.X(), line.TargetX());
+    }
 }
 
 TEST_F(AnimatedTextTest, TheStartLiesFurtherLeftOnWiderScreens) {

@@ -552,6 +552,22 @@ TEST_F(CutsceneBookendTest, ASceneProcessDestroyedInMidRunLeavesTheRunToEndClean
     }
 }
 
+// A scene that gives the bookend back while its run is under way (its
+// mission ended) leaves the kept car it took unreferenced by the run.
+TEST_F(CutsceneBookendTest, GivingTheBookendBackMidRunLetsGoOfThePlayersCar) {
+    cLibraryCar& car = AddCar(At(30.0, 30.0));
+    cKeptCarDouble keeper;
+    keeper.kept = Vehicle(&car);
+    mScene->Load(true);
+    cCutsceneBookendHold hold;
+    hold.Take(*mBookend, *mScene, mScene->slot);
+    mBookend->Start(mScene->DoneHandle(), 300, true, -1, false, false, true);
+    ASSERT_TRUE(mBookend->PlayerVehicle().IsValid());
+    EXPECT_TRUE(hold.Give(*mBookend));
+    EXPECT_FALSE(mBookend->PlayerVehicle().IsValid());
+    Steps(100);
+}
+
 TEST_F(CutsceneBookendTest, ARunStartedDuringAnotherTakesTheInstanceOver) {
     cLibraryPed& ped = AddPed(At(120.0, 0.0));
     ASSERT_TRUE(mBookend->AddRecord(SimpleMover(&ped), At(-120.0, 0.0), 0, true));

@@ -285,4 +285,57 @@ TEST_F(InteriorHandlerTest, TheProbeListsTheEntrancesOwnWaits) {
     EXPECT_TRUE(ScriptProbe().FindUnknownHolders().empty());
 }
 
+// A caller's opening, as a mission's scene takes it without the triggers:
+// a travel of 1.2 opens in three steps to 1.5, and an open door stays.
+TEST_F(InteriorHandlerTest, OpenDoorsSlidesAShortTravelOpenInThreeStepsAndLeavesOpenDoorsBe) {
+    mInterior->noTriggers = 1;
+    SetupDoor(1.2);
+    mInterior->OpenDoors();
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kOpening);
+    EXPECT_EQ(mInterior->DoorPosition(0).x, cInteriorHandler::kDoorStep) << "the first step at once";
+    Frames(3);
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kOpen);
+    EXPECT_EQ(mInterior->DoorPosition(0).x, 3 * cInteriorHandler::kDoorStep);
+    EXPECT_EQ(mInterior->Door(0).GetPosition().x, 3 * cInteriorHandler::kDoorStep);
+    mInterior->OpenDoors();
+    Frames(2);
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kOpen);
+    EXPECT_EQ(mInterior->DoorPosition(0).x, 3 * cInteriorHandler::kDoorStep);
+}
+
+// The markers go up and down on the flag, never with the no-triggers flag,
+// and closed doors put them up when the animation is asked for.
+TEST_F(InteriorHandlerTest, DoorMarkersGoUpAndDownOnTheFlagAndClosedDoorsPutThemUp) {
+    SetupDoor(2.0);
+    ASSERT_TRUE(mInterior->DoorMarker(0).IsValid());
+    mInterior->ShowDoorMarkers(false);
+    EXPECT_FALSE(mInterior->DoorMarker(0).IsValid());
+    mInterior->AnimateDoors();
+    EXPECT_TRUE(mInterior->DoorMarker(0).IsValid()) << "closed: the markers go up";
+    EXPECT_EQ(mInterior->DoorMarker(0).GetCentre().y, Units(23.0));
+    mInterior->ShowDoorMarkers(true);
+    EXPECT_TRUE(mInterior->DoorMarker(0).IsValid());
+
+    mInterior->ShowDoorMarkers(false);
+    mInterior->noTriggers = 1;
+    mInterior->ShowDoorMarkers(true);
+    mInterior->AnimateDoors();
+    EXPECT_FALSE(mInterior->DoorMarker(0).IsValid()) << "none with the no-triggers flag";
+}
+
+// Doors without props are skipped: opening them ends at once, and no
+// marker is put up for them.
+TEST_F(InteriorHandlerTest, DoorsWithoutPropsOpenAtOnceAndShowNoMarker) {
+    mInterior->noTriggers = 1;
+    SetupDoor(2.0);
+    mInterior->CreateDoors(false);
+    ASSERT_FALSE(mInterior->Door(0).IsValid());
+    mInterior->noTriggers = 0;
+    mInterior->ShowDoorMarkers(true);
+    EXPECT_FALSE(mInterior->DoorMarker(0).IsValid());
+    mInterior->OpenDoors();
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kOpen);
+    EXPECT_EQ(mInterior->DoorPosition(0).x, 0);
+}
+
 }  // namespace

@@ -109,14 +109,18 @@ private:
     std::vector<int32_t> mWrittenSlots;
 };
 
-// Puts a built module in a row for the test and the row's placeholder back
-// after it.
+// Puts a built module in a row for the test, kept there through the games
+// the test starts, and what the row held back after it.
 class cRowModule {
 public:
     cRowModule(int32_t row, cOverlay& module) : mRow(row), mPlaceholder(GetOverlayDescriptor(row)->module) {
         RegisterOverlayModule(row, module);
+        HoldTestRow(row, module);
     }
-    ~cRowModule() { RegisterOverlayModule(mRow, *mPlaceholder); }
+    ~cRowModule() {
+        ReleaseTestRow(mRow);
+        RegisterOverlayModule(mRow, *mPlaceholder);
+    }
     cRowModule(const cRowModule&) = delete;
     cRowModule& operator=(const cRowModule&) = delete;
 

@@ -87,8 +87,12 @@ TEST_F(HeadlessScriptRunnerGameTest, AMissionsRowStartsThroughTheDirectorWhichTa
 
 TEST_F(HeadlessScriptRunnerGameTest, ARowWhoseModuleIsNotBuiltIsRefusedAsInTheGame) {
     ASSERT_GT(mRunner.RunUntilWorldStart(20), 0);
-    // Odd job 833's row still holds its placeholder.
-    EXPECT_FALSE(mRunner.StartModule(*GetOverlayDescriptor(14)));
+    // The first row that still holds its placeholder, whichever that is as
+    // the modules land.
+    int32_t row = 1;
+    while (row < kOverlayDescriptorCount && !GetOverlayDescriptor(row)->module->IsStandIn()) ++row;
+    ASSERT_LT(row, kOverlayDescriptorCount) << "every row holds a built module";
+    EXPECT_FALSE(mRunner.StartModule(*GetOverlayDescriptor(row)));
     EXPECT_FALSE(MissionDirector().IsMissionRunning());
     EXPECT_FALSE(GetOverlayManager().IsSlotUsed(OverlayManager::kMissionSlot)) << "slot 3 stays free";
 }

@@ -1,0 +1,1057 @@
+#include "missions/kor_xin/KORB02.h"
+
+#include "engine/renderer/TextTable.h"
+#include "gui/minigames/touch/PlayerControl.h"
+#include "missions/ambient/ScriptSwapManager.h"
+#include "missions/main/ContextHelp.h"
+#include "missions/main/MainScript.h"
+#include "script/library/FadeOutAndFadeIn.h"
+#include "script/runtime/AudioCommands.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/CreationCommands.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/GpsRouteCommands.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
+#include "script/runtime/HudOverlayCommands.h"
+#include "script/runtime/MarkerCommands.h"
+#include "script/runtime/MissionControlCommands.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/PickupCreation.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/PropCreation.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptSwitches.h"
+#include "script/runtime/WorldProbes.h"
+
+namespace korb02 {
+
+namespace {
+
+constexpr const char* kTextTable = "KOR_B02";
+constexpr int32_t kTextFrames = 210;
+
+constexpr uint16_t kIntroHeading = 1327;
+constexpr uint16_t kOutroHeading = 1328;
+constexpr uint16_t kFirstVanText = 1329;
+constexpr uint16_t kGetInVanText = 1332;
+constexpr uint16_t kGoToWarehouseText = 1333;
+constexpr uint16_t kPlantText = 1334;
+constexpr uint16_t kGetBombsText = 1338;
+constexpr uint16_t kPickUpText = 1339;
+constexpr uint16_t kBackToVanText = 1340;
+constexpr uint16_t kVanLostText = 1347;
+constexpr uint16_t kCrateRouteText = 1348;
+constexpr uint16_t kWarehouseRouteText = 1349;
+constexpr uint16_t kManKilledText = 1351;
+
+constexpr int32_t kPlayedEnd = 27;
+constexpr int32_t kOtherEnd = 28;
+constexpr int32_t kSkipEvent = 29;
+constexpr uint8_t kLoadMode = 1;
+constexpr int32_t kSceneStyle = 7;
+constexpr int32_t kSceneAudio = 28;
+constexpr int32_t kBookendLimit = 300;
+constexpr uint8_t kSkipEndMode = 70;
+constexpr int32_t kFadeFrames = 15;
+
+constexpr int32_t kVanColour = 9;
+constexpr int32_t kVuzeManModel = 19;
+constexpr int32_t kSecondManModel = 6;
+constexpr int32_t kPropClass = 1;
+constexpr int32_t kMarkerOnEntity = 4;
+constexpr int32_t kVanMarkerStyle = 9;
+constexpr int32_t kCrateMarkerStyle = 11;
+constexpr int32_t kCrateRouteColour = 11;
+constexpr int32_t kWarehouseRouteColour = 7;
+constexpr int32_t kPickUpSound = 619;
+constexpr int32_t kPassWait = 30;
+constexpr int32_t kPoliceShootLevel = 2;
+constexpr int32_t kDriveByModel = 10;
+
+const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
+bool Seated(const Ped& ped) { return ped.IsValid() && ped.GetVehicle().IsValid(); }
+
+void DeleteIfValid(Entity& entity) {
+    if (entity.IsValid()) entity.Delete(0);
+}
+void ClearIfValid(Marker& marker) {
+    if (marker.IsValid()) marker.Clear();
+}
+
+void ShowObjective(uint16_t textId) { PrintObjective(textId, kTextFrames, true, true); }
+void ShowCentred(uint16_t textId) { PrintCentredText(textId, 0, kTextFrames, 1); }
+
+// A copy of another request: the model is requested again, the old one
+// let go when it differs.
+void CopyRequest(ModelRequest& copy, const ModelRequest& source) {
+    if (copy.GetIndex() == source.GetIndex()) return;
+    copy.Release();
+    copy.Request(source.GetIndex());
+}
+
+void Shake() { ShakeCamera(GetPlayer(0), 8192, 2867); }
+
+void DeleteOutOfAnyVehicle(Ped& ped) {
+    if (!ped.IsValid()) return;
+    ped.SetActive(false);
+    if (ped.GetVehicle().IsValid()) {
+        const sFixedVector at = ped.GetPosition();
+        ped.WarpOutOfVehicleTo({at.x, at.y, at.z + Units(50.0)}, 1, 1);
+    }
+    ped.Delete(0);
+}
+
+// The bookend's entries of an earlier run let go and counted out.
+void ReleaseStaging() { CutsceneBookend().Reset(); }
+
+}  // namespace
+
+void SetBlastGroupState(uint32_t state) { gScriptMain.SwapManager().SetObjectGroupState(kBlastGroup, state); }
+
+// --- the intro -------------------------------------------------------------------------
+
+cIntroCutscene::~cIntroCutscene() {
+    mBookend.Give(CutsceneBookend());
+    delete fade;
+}
+
+void cIntroCutscene::Start(const ModelRequest& request, const Vehicle& missionVan, const sCallbackHandle& doneHandle) {
+    done = doneHandle;
+    CopyRequest(vanModel, request);
+    van = missionVan;
+    if (van.IsValid()) {
+        van.SetPosition(kIntroVanStart);
+        van.SetHeading(kVanHeading);
+    }
+    TakePlayerControl(1, 0);
+    ClearObjective();
+    mPlaying = 1;
+    slot = LoadSequence(kIntroScene, kLoadMode);
+    SetSequenceCallback(slot, 0, SeqMakeCallback(MVK_SCRIPT_FN(cIntroCutscene::OpenGarage)));
+    SetSequenceCallback(slot, 1, SeqMakeCallback(MVK_SCRIPT_FN(cIntroCutscene::GuyOfGarage)));
+    SetSequenceCallback(slot, 4, SeqMakeCallback(MVK_SCRIPT_FN(cIntroCutscene::VanOfGarage)));
+    SetSequenceCallback(slot, 2, SeqMakeCallback(MVK_SCRIPT_FN(cIntroCutscene::CloseGarage)));
+    SetSequenceCallback(slot, 3, SeqMakeCallback(MVK_SCRIPT_FN(cIntroCutscene::GetInVan)));
+    const sCallbackHandle over = SeqMakeCallback(MVK_SCRIPT_FN(cIntroCutscene::NotSkipped));
+    SetSequenceCallback(slot, kPlayedEnd, over);
+    SetSequenceCallback(slot, kOtherEnd, over);
+    SetSequenceCallback(slot, kSkipEvent, SeqMakeCallback(MVK_SCRIPT_FN(cIntroCutscene::Skipped)));
+    SetSequenceFlags(slot, false, false);
+    SetSequenceAudio(slot, kSceneAudio);
+    cCutsceneBookend& bookend = CutsceneBookend();
+    mBookend.Take(bookend, *this, slot);
+    bookend.AddBoxArea(kGarageClearCentre, kGarageClearHalf);
+    bookend.AddRecord(Player(), kIntroPlayerStart, 90, false);
+    bookend.SetCarPoint(kGarageCarSpot, kGarageCarHeading);
+    bookend.Start(MakeCallback(MVK_SCRIPT_FN(cIntroCutscene::SceneIn_StagingDone)), kBookendLimit, true, -1, false,
+                  false, true);
+}
+
+void cIntroCutscene::SceneIn_StagingDone() {
+    ReleaseStaging();
+    player = Player();
+    if (!van.IsValid()) van = creation::CreateVehicle(vanModel, 0, 0, 0);
+    if (van.IsValid()) {
+        van.SetPosition(kIntroVanStart);
+        van.SetHeading(kVanHeading);
+        driver = creation::CreatePedInVehicle(kVuzeManModel, van, -2, 0, 0);
+    }
+    if (Up(player)) {
+        player.SetPosition(kIntroPlayerStart);
+        player.TurnToFacePoint(kIntroPlayerFacing);
+    }
+    garageHand = creation::CreatePed(kSecondManModel, 2, 0);
+    if (garageHand.IsValid()) {
+        garageHand.SetPosition(kGarageHandStart);
+        garageHand.TurnToFacePoint(kGarageHandTarget);
+    }
+    noSpawnBox.SetCentreSize(kIntroNoSpawnCentre, kIntroNoSpawnHalf);
+    noSpawnBox.SetSpawningOff(true);
+    PlaySequence(slot, kIntroHeading, kSceneStyle, true, false, true, true);
+}
+
+void cIntroCutscene::OpenGarage() { SetGarageDoorNear(kGaragePoint, true); }
+
+void cIntroCutscene::GuyOfGarage() {
+    if (!Up(garageHand)) return;
+    garageHand.GoToOnFoot(kGarageHandTarget, 0);
+    garageHand.SetForceWalk(true);
+}
+
+void cIntroCutscene::VanOfGarage() {
+    if (!Up(van)) return;
+    vanStopCircle.SetCentreRadius(kVanSpawn, kFixedOne);
+    van.DriveToPosition(kVanSpawn, false, false, 0, Units(40.0), kFixedOne);
+    van.OnEnterArea(vanStopCircle, MakeCallback(MVK_SCRIPT_FN(cIntroCutscene::StopVan)));
+}
+
+void cIntroCutscene::StopVan() {
+    if (Up(van)) van.BringToStop(true);
+}
+
+void cIntroCutscene::CloseGarage() {
+    SetGarageDoorNear(kGaragePoint, false);
+    doorClosed = 1;
+}
+
+void cIntroCutscene::SendGarageHandIn() {
+    if (Up(garageHand)) garageHand.EnterVehicle(van, 2, true, false, 1, 1);
+}
+
+void cIntroCutscene::GetInVan() {
+    if (!Up(van)) return;
+    doorClosed = 0;
+    SendGarageHandIn();
+}
+
+void cIntroCutscene::CleanUp() {
+    if (noSpawnBox.IsValid()) {
+        noSpawnBox.SetSpawningOff(false);
+        noSpawnBox.Clear();
+    }
+    player.Reset();
+    DeleteOutOfAnyVehicle(driver);
+    DeleteOutOfAnyVehicle(garageHand);
+    van.Reset();
+    vanStopCircle.Clear();
+    ClearObjective();
+    ClearAllObjectives();
+    SetGarageDoorNear(kGaragePoint, false);
+    if (Player().IsValid()) {
+        Player().AbortTasks();
+        Player().SetActive(true);
+    }
+}
+
+void cIntroCutscene::NotSkipped() {
+    ClearCallbacks();
+    mPlaying = 0;
+    mBookend.Give(CutsceneBookend());
+    CleanUp();
+    RestorePlayerControl(0, 0);
+    done.Fire();
+}
+
+void cIntroCutscene::Skipped() {
+    ClearCallbacks();
+    SetSequenceEndMode(slot, kSkipEndMode);
+    if (doorClosed != 0 && Up(van)) {
+        doorClosed = 0;
+        SendGarageHandIn();
+    }
+    StartFadeOutAndFadeIn(fade, MakeCallback(MVK_SCRIPT_FN(cIntroCutscene::SceneOut_Setup)), sCallbackHandle{}, 1, 0,
+                          kFadeFrames);
+    SetFadeOutAndFadeInDoneHandle(fade, MakeCallback(MVK_SCRIPT_FN(cIntroCutscene::SceneOut_FadedBackIn)));
+}
+
+void cIntroCutscene::SceneOut_Setup() {
+    if (Up(Player())) {
+        Player().SetPosition(kIntroPlayerStart);
+        Player().TurnToFacePoint(kIntroPlayerFacing);
+    }
+    if (Up(van)) {
+        van.SetDriverIdle();
+        van.SetPosition(kVanSpawn);
+        van.SetHeading(kVanHeading);
+    }
+    mBookend.Give(CutsceneBookend());
+    CleanUp();
+    QueuePlayerCameraMode(GetPlayer(0), 0);
+    RestorePlayerControl(0, 1);
+    QueuePlayerCameraMode(GetPlayer(0), 0);
+}
+
+void cIntroCutscene::SceneOut_FadedBackIn() {
+    mPlaying = 0;
+    done.Fire();
+}
+
+void cIntroCutscene::Abandon() {
+    if (mPlaying == 0) return;
+    StopSequence(slot);
+    if (mPlaying == 0) return;
+    // Its handle leads to the mission's states, which are over.
+    done = sCallbackHandle{};
+    NotSkipped();
+}
+
+// --- the midtro ------------------------------------------------------------------------
+
+cMidtroCutscene::~cMidtroCutscene() { mBookend.Give(CutsceneBookend()); }
+
+void cMidtroCutscene::Start(const sCallbackHandle& setupHandle, const sCallbackHandle& endHandle) {
+    ClearCallbacks();
+    TakePlayerControl(1, 0);
+    ClearObjective();
+    setup = setupHandle;
+    end = endHandle;
+    mPlaying = 1;
+    bombProp = creation::CreateDynamicProp(kPropClass, 0);
+    if (bombProp.IsValid()) {
+        bombProp.SetPosition(kBombProp);
+        bombProp.SetHeading(90);
+    }
+    if (Up(Player())) Player().TurnToFacePoint(kMidtroPlayerMark);
+    slot = LoadSequence(kMidtroScene, kLoadMode);
+    SetSequenceCallback(slot, 4, SeqMakeCallback(MVK_SCRIPT_FN(cMidtroCutscene::Explosion1)));
+    SetSequenceCallback(slot, 5, SeqMakeCallback(MVK_SCRIPT_FN(cMidtroCutscene::Explosion2)));
+    SetSequenceCallback(slot, 1, SeqMakeCallback(MVK_SCRIPT_FN(cMidtroCutscene::Explosion3)));
+    SetSequenceCallback(slot, 3, SeqMakeCallback(MVK_SCRIPT_FN(cMidtroCutscene::GuysRunIn)));
+    SetSequenceCallback(slot, kPlayedEnd, SeqMakeCallback(MVK_SCRIPT_FN(cMidtroCutscene::NotSkipped)));
+    SetSequenceFlags(slot, false, false);
+    cCutsceneBookend& bookend = CutsceneBookend();
+    mBookend.Take(bookend, *this, slot);
+    bookend.AddBoxArea(kMidtroClearCentre, kMidtroClearHalf);
+    bookend.AddRecord(Player(), kMidtroPlayerMark, 0, false);
+    bookend.SetCarPoint(kMidtroCarSpot, kMidtroCarHeading);
+    bookend.Start(MakeCallback(MVK_SCRIPT_FN(cMidtroCutscene::Start_PlayerIsClearOfBlast)), kBookendLimit, true, -1,
+                  false, true, true);
+}
+
+void cMidtroCutscene::Start_PlayerIsClearOfBlast() {
+    ReleaseStaging();
+    PlaySequence(slot, -1, 3, true, false, true, true);
+}
+
+void cMidtroCutscene::Explosion1() {
+    creation::TriggerExplosion(kFirstBlast, 6, kFixedOne, true, 300);
+    SetBlastGroupState(1);
+    Shake();
+    if (Up(Player())) {
+        Player().AbortTasks();
+        Player().SetPosition(kMidtroPlayerMark);
+        Player().SetHeading(215);
+    }
+    DeleteIfValid(bombProp);
+}
+
+void cMidtroCutscene::Explosion2() {
+    creation::TriggerExplosion(kSecondBlast, 7, kFixedOne, true, 240);
+    Shake();
+}
+
+void cMidtroCutscene::Explosion3() { Shake(); }
+
+void cMidtroCutscene::GuysRunIn() {
+    runner1 = creation::CreatePedDefault(kVuzeManModel, 0);
+    runner2 = creation::CreatePed(kSecondManModel, 2, 0);
+    const struct {
+        Ped* runner;
+        sFixedVector from;
+        sFixedVector to;
+    } runs[]{{&runner1, kRunner1From, kRunner1To}, {&runner2, kRunner2From, kRunner2To}};
+    for (const auto& run : runs) {
+        Ped& runner = *run.runner;
+        if (!runner.IsValid()) continue;
+        runner.SetPosition(run.from);
+        runner.TurnToFacePoint(run.to);
+        runner.SetCollisionMode(1);
+        runner.SetProofs(true, true, true, true, true, true, false, false, false);
+        runner.SetAltAnimations(true);
+        runner.GoToOnFoot(run.to, 0);
+    }
+}
+
+void cMidtroCutscene::NotSkipped() {
+    ClearCallbacks();
+    mPlaying = 0;
+    DeleteIfValid(bombProp);
+    DeleteIfValid(runner1);
+    DeleteIfValid(runner2);
+    setup.Fire();
+    mBookend.Give(CutsceneBookend());
+    RestorePlayerControl(0, 0);
+    end.Fire();
+}
+
+void cMidtroCutscene::Abandon() {
+    if (mPlaying == 0) return;
+    StopSequence(slot);
+    if (mPlaying == 0) return;
+    setup = sCallbackHandle{};
+    end = sCallbackHandle{};
+    NotSkipped();
+}
+
+// --- the outro -------------------------------------------------------------------------
+
+cOutroCutscene::~cOutroCutscene() {
+    mBookend.Give(CutsceneBookend());
+    delete fade;
+}
+
+void cOutroCutscene::Start(const sCallbackHandle& doneHandle) {
+    done = doneHandle;
+    mPlaying = 1;
+    slot = LoadSequence(kOutroScene, kLoadMode);
+    SetSequenceCallback(slot, 2, SeqMakeCallback(MVK_SCRIPT_FN(cOutroCutscene::CloseGarage)));
+    SetSequenceCallback(slot, 3, SeqMakeCallback(MVK_SCRIPT_FN(cOutroCutscene::WalkIntoBuilding)));
+    const sCallbackHandle over = SeqMakeCallback(MVK_SCRIPT_FN(cOutroCutscene::CutsceneOver));
+    SetSequenceCallback(slot, kPlayedEnd, over);
+    SetSequenceCallback(slot, kOtherEnd, over);
+    SetSequenceCallback(slot, kSkipEvent, SeqMakeCallback(MVK_SCRIPT_FN(cOutroCutscene::CutsceneSkip)));
+    SetSequenceFlags(slot, false, false);
+    SetSequenceAudio(slot, kSceneAudio);
+    if (Up(Player())) {
+        Player().SetPosition(kOutroPlayerStart);
+        Player().TurnToFacePoint(kOutroPlayerMark);
+    }
+    companion = creation::CreatePed(kSecondManModel, 2, 0);
+    if (companion.IsValid()) {
+        companion.SetPosition(kOutroCompanionStart);
+        companion.TurnToFacePoint(kOutroCompanionMark);
+    }
+    SetGarageDoorNear(kGaragePoint, true);
+    ReleaseStaging();
+    cCutsceneBookend& bookend = CutsceneBookend();
+    mBookend.Take(bookend, *this, slot);
+    bookend.AddBoxArea(kGarageClearCentre, kGarageClearHalf);
+    bookend.AddRecord(Player(), kOutroPlayerMark, GetHeadingBetweenPoints(kOutroPlayerMark, kOutroCompanionMark),
+                      false);
+    if (companion.IsValid()) {
+        bookend.AddRecord(companion, kOutroCompanionMark,
+                          GetHeadingBetweenPoints(kOutroCompanionMark, kOutroPlayerMark), false);
+    }
+    bookend.SetCarPoint(kGarageCarSpot, kGarageCarHeading);
+    bookend.Start(MakeCallback(MVK_SCRIPT_FN(cOutroCutscene::Start_StagingDone)), kBookendLimit, true, 10, false,
+                  false, true);
+}
+
+void cOutroCutscene::Start_StagingDone() {
+    ReleaseStaging();
+    PlaySequence(slot, kOutroHeading, kSceneStyle, true, false, true, true);
+}
+
+void cOutroCutscene::CloseGarage() { SetGarageDoorNear(kGaragePoint, false); }
+
+void cOutroCutscene::WalkIntoBuilding() {
+    if (!Up(companion)) return;
+    companion.GoToOnFoot(kOutroCompanionTarget, 0);
+    companion.SetCollisionMode(1);
+    companion.SetForceWalk(true);
+}
+
+void cOutroCutscene::CutsceneOver() {
+    SetGarageDoorNear(kGaragePoint, false);
+    RestorePlayerControl(0, 0);
+    Cleanup();
+}
+
+void cOutroCutscene::CutsceneSkip() {
+    ClearCallbacks();
+    SetSequenceEndMode(slot, kSkipEndMode);
+    StartFadeOutAndFadeIn(fade, MakeCallback(MVK_SCRIPT_FN(cOutroCutscene::CleanupWhenFadeded)),
+                          MakeCallback(MVK_SCRIPT_FN(cOutroCutscene::FadingIn)), 1, 1, kFadeFrames);
+}
+
+void cOutroCutscene::CleanupWhenFadeded() {
+    DeleteIfValid(companion);
+    if (Up(Player())) {
+        Player().SetPosition(kOutroPlayerMark);
+        Player().SetHeading(kVanHeading);
+    }
+    ReleaseStaging();
+    SetGarageDoorNear(kGaragePoint, false);
+    QueuePlayerCameraMode(GetPlayer(0), 0);
+    RestorePlayerControl(0, 1);
+    QueuePlayerCameraMode(GetPlayer(0), 0);
+}
+
+void cOutroCutscene::FadingIn() {
+    SetFadeOutAndFadeInDoneHandle(fade, MakeCallback(MVK_SCRIPT_FN(cOutroCutscene::Cleanup)));
+}
+
+void cOutroCutscene::Cleanup() {
+    mPlaying = 0;
+    mBookend.Give(CutsceneBookend());
+    DeleteIfValid(companion);
+    if (area.IsValid()) {
+        area.SetSpawningOff(false);
+        area.Clear();
+    }
+    if (Player().IsValid()) Player().AbortTasks();
+    done.Fire();
+}
+
+void cOutroCutscene::Abandon() {
+    if (mPlaying == 0) return;
+    StopSequence(slot);
+    if (mPlaying == 0) return;
+    done = sCallbackHandle{};
+    RestorePlayerControl(0, 0);
+    Cleanup();
+}
+
+// --- the bomb site ---------------------------------------------------------------------
+
+void cBombSite::Start(const sFixedVector& position, const sCallbackHandle& doneHandle) {
+    ClearIfValid(siteMarker);
+    done = doneHandle;
+    site = position;
+    siteMarker = CreateMarkerAtPosition(site, 1, 1);
+    siteMarker.SetRadius(Units(3.0));
+    siteMarker.SetDisplayFlag(1);
+    siteMarker.ShowOrHide(true);
+    SetState(MVK_SCRIPT_FN(cBombSite::GetInside));
+}
+
+void cBombSite::GetInside() {
+    if (enteredOnce == 0) {
+        enteredOnce = 1;
+    } else {
+        ClearObjective();
+    }
+    if (!siteMarker.IsValid()) return;
+    if (siteMarker.ContainsEntity(Player().GetEntity(), kFixedOne)) {
+        Set_CanPlantBomb();
+        return;
+    }
+    Player().OnEnterLocationDeep(siteMarker, MakeCallback(MVK_SCRIPT_FN(cBombSite::Set_CanPlantBomb)));
+}
+
+void cBombSite::Set_CanPlantBomb() {
+    if (Player().GetVehicle().IsValid()) {
+        Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cBombSite::Set_GetInside)));
+        return;
+    }
+    ContextHelp().ShowHelp(kHelpText, true, kHelpFrames, true);
+    SetState(MVK_SCRIPT_FN(cBombSite::CanPlantBomb));
+}
+
+void cBombSite::Set_GetInside() { SetState(MVK_SCRIPT_FN(cBombSite::GetInside)); }
+
+void cBombSite::CanPlantBomb() {
+    if (siteMarker.IsValid()) siteMarker.SetDisplayFlag(0);
+    Player().GiveWeapon(kBombWeapon, 1, true);
+    armed = 1;
+    const sCallbackHandle left = MakeCallback(MVK_SCRIPT_FN(cBombSite::LeftHalo));
+    Player().OnEnterVehicle(left);
+    Player().OnLeaveLocationFar(siteMarker, left);
+}
+
+void cBombSite::OnObjectThrown(const sObjectThrownReport& /*thrown*/) {
+    if (armed != 0) SetState(MVK_SCRIPT_FN(cBombSite::StartPlantBombMiniGame));
+}
+
+// The bomb is taken away with the site's offer: a throw from outside starts
+// nothing.
+void cBombSite::LeftHalo() {
+    armed = 0;
+    ClearAllHelp();
+    if (siteMarker.IsValid()) siteMarker.SetDisplayFlag(1);
+    Player().RemoveWeapon(kBombSlot);
+    SetState(MVK_SCRIPT_FN(cBombSite::GetInside));
+}
+
+void cBombSite::StartPlantBombMiniGame() {
+    armed = 0;
+    ClearObjective();
+    Player().SetControlLock(0, 1);
+    const sCallbackHandle ended = MakeCallback(MVK_SCRIPT_FN(cBombSite::EndPlantBombMiniGame));
+    if (!Player().StartBombPlantingGame(ended, 1, 3, 30, 30)) {
+        // A game the player's tasks refuse never reports: the controls
+        // come back and the site is offered again.
+        Player().SetControlLock(1, 1);
+        SetState(MVK_SCRIPT_FN(cBombSite::GetInside));
+    }
+}
+
+void cBombSite::EndPlantBombMiniGame() {
+    if (IsBombPlanted()) {
+        SetState(MVK_SCRIPT_FN(cBombSite::BombPlanted));
+        return;
+    }
+    EndPdaMiniGame();
+    Player().SetControlLock(1, 1);
+    SetState(MVK_SCRIPT_FN(cBombSite::GetInside));
+}
+
+void cBombSite::BombPlanted() {
+    ClearCallbacks();
+    ClearObjective();
+    Player().RemoveWeapon(kBombSlot);
+    ClearIfValid(siteMarker);
+    done.Fire();
+}
+
+// --- the parking camera ----------------------------------------------------------------
+
+sFixedVector cCamManager::CameraPointFor(const sFixedVector& player) {
+    const int32_t x = player.x - kCameraBack;
+    return {x < kCameraMinX ? kCameraMinX : x, kCameraY, kCameraZ};
+}
+
+void cCamManager::MonitorGoingIn() {
+    if (!parkingBox.IsValid()) {
+        parkingBox.SetCentreSize(kParkingBoxCentre, kParkingBoxHalf);
+        SetState(MVK_SCRIPT_FN(cCamManager::MonitorGoingIn));
+        return;
+    }
+    if (parkingBox.ContainsEntity(Player().GetEntity(), kFixedOne)) {
+        if (Player().GetVehicle().IsValid()) {
+            SetState(MVK_SCRIPT_FN(cCamManager::MonitorGoingOut));
+        } else {
+            Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cCamManager::MonitorGoingIn)));
+        }
+        return;
+    }
+    Player().OnEnterArea(parkingBox, MakeCallback(MVK_SCRIPT_FN(cCamManager::InsideArea)));
+}
+
+void cCamManager::InsideArea() { SetState(MVK_SCRIPT_FN(cCamManager::MonitorGoingOut)); }
+
+void cCamManager::MonitorGoingOut() {
+    if (!parkingBox.IsValid()) {
+        parkingBox.SetCentreSize(kParkingBoxCentre, kParkingBoxHalf);
+        SetState(MVK_SCRIPT_FN(cCamManager::MonitorGoingIn));
+        return;
+    }
+    const sCallbackHandle out = MakeCallback(MVK_SCRIPT_FN(cCamManager::OutsideArea));
+    Player().OnLeaveArea(parkingBox, out);
+    shotActive = 1;
+    refreshDelay = kFirstRefresh;
+    CheckForMovement();
+    Player().OnExitVehicle(out);
+}
+
+void cCamManager::CheckForMovement() {
+    if (shotActive == 0) return;
+    SetStaticCameraOnEntity(GetPlayer(0), CameraPointFor(Player().GetPosition()), Player(), refreshDelay, 0);
+    WaitFrames(refreshDelay, MakeCallback(MVK_SCRIPT_FN(cCamManager::CheckForMovement)));
+    refreshDelay = kLaterRefresh;
+}
+
+void cCamManager::OutsideArea() {
+    ClearCallbacks();
+    shotActive = 0;
+    EndScriptCameraShot(GetPlayer(0), 1, 1);
+    SetState(MVK_SCRIPT_FN(cCamManager::MonitorGoingIn));
+}
+
+void cCamManager::Stop() {
+    ClearCallbacks();
+    if (shotActive != 0) EndScriptCameraShot(GetPlayer(0), 1, 1);
+    shotActive = 0;
+    if (parkingBox.IsValid()) parkingBox.Clear();
+}
+
+// --- the main process ------------------------------------------------------------------
+
+void cKOR_B02::Init() {
+    LoadMissionText(kTextTable);
+    safeLoaded = 0;
+    bombGoneOff = 0;
+    missionArea.SetCentreSize(kMissionAreaCentre, kMissionAreaHalf);
+    Player().SetMaxWantedLevel(2);
+    SetBlastGroupState(0);
+    vanModel.Request(kVanModel);
+    carModel.Request(kCarModel);
+    NameEndPaths(MVK_SCRIPT_FN(cKOR_B02::PlayerDead), MVK_SCRIPT_FN(cKOR_B02::PlayerDead),
+                 MVK_SCRIPT_FN(cKOR_B02::PlayerBusted), MVK_SCRIPT_FN(cKOR_B02::VanDead),
+                 MVK_SCRIPT_FN(cKOR_B02::KilledVuzeMen), MVK_SCRIPT_FN(cKOR_B02::Failed),
+                 MVK_SCRIPT_FN(cKOR_B02::Passed), MVK_SCRIPT_FN(cKOR_B02::PassedWait));
+    OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Set_DoCutscene)));
+}
+
+void cKOR_B02::OnEnterState() {
+    const ScriptPlayer& player = Player();
+    if (player.IsValid()) {
+        player.OnDeath(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::PlayerDead)));
+        player.OnBusted(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::PlayerBusted)));
+        player.OnWantedLevelChanged(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::DriveByPoliceHelp)));
+    }
+    if (outroStarted != 0 || !van.IsValid()) return;
+    const sCallbackHandle lost = MakeCallback(MVK_SCRIPT_FN(cKOR_B02::VanDead));
+    if (!van.IsInWater()) van.OnInWater(lost);
+    if (van.IsAlive()) van.OnDeath(lost);
+}
+
+bool cKOR_B02::InVan() const {
+    const Vehicle seated = Player().GetVehicle();
+    return seated.IsValid() && van.IsValid() && seated.Equals(van);
+}
+
+void cKOR_B02::MakeSureOfVan() {
+    if (van.IsValid()) return;
+    van = creation::CreateVehicle(vanModel, 0, 0, 0);
+    if (!van.IsValid()) return;
+    van.SetPosition(kVanSpawn);
+    van.SetHeading(kVanHeading);
+    van.SetTargetable(false);
+    van.SetColour(kVanColour);
+}
+
+void cKOR_B02::DisarmGunman() {
+    gunman.ClearEnemies();
+    gunman.SetDriveBy(false, false);
+}
+
+void cKOR_B02::ClearDestinationMarkers() {
+    ClearIfValid(warehouseMarker);
+    ClearIfValid(parkingMarker);
+    ClearIfValid(garageMarker);
+    ClearIfValid(bombsMarker);
+}
+
+void cKOR_B02::CleanUp(bool passed) {
+    intro.Abandon();
+    midtro.Abandon();
+    outro.Abandon();
+    bombSite.ClearCallbacks();
+    ClearIfValid(bombSite.siteMarker);
+    camManager.Stop();
+    for (Ped* man : {&vuzeMan1, &vuzeMan2}) {
+        if (!man->IsValid()) continue;
+        if (man->IsAlive() && !man->GetVehicle().IsValid() && man->IsOnScreen()) {
+            man->Reset();
+        } else {
+            man->Delete(0);
+        }
+    }
+    DeleteIfValid(gunman);
+    if (van.IsValid()) {
+        if (passed) {
+            van.Delete(0);
+        } else {
+            van.Reset();
+        }
+    }
+    SetMissionGarageLockedNear(kGaragePoint, true);
+    DeleteIfValid(bombsCrate);
+    if (warehousePickup1.IsValid()) warehousePickup1.Reset();
+    if (warehousePickup2.IsValid()) warehousePickup2.Reset();
+    // The district's roads and spawning come back with the mission's end.
+    if (missionArea.IsValid()) {
+        missionArea.SetNodesOff(false);
+        missionArea.SetSpawningOff(false);
+    }
+    ClearGpsRoute(true);
+    Player().SetMaxWantedLevel(6);
+    SetPlayerByteE(0, 100);
+    SetPlayerByteF(0, 100);
+}
+
+void cKOR_B02::Set_DoCutscene() { SetState(MVK_SCRIPT_FN(cKOR_B02::DoCutscene)); }
+
+void cKOR_B02::DoCutscene() {
+    MakeSureOfVan();
+    intro.Start(vanModel, van, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Set_IntroSetup)));
+}
+
+void cKOR_B02::Set_IntroSetup() { SetState(MVK_SCRIPT_FN(cKOR_B02::IntroSetup)); }
+
+void cKOR_B02::IntroSetup() {
+    MakeSureOfVan();
+    bombsCrate = creation::CreateDynamicProp(kPropClass, 0);
+    if (bombsCrate.IsValid()) {
+        bombsCrate.SetPosition(kBombsCrate);
+        bombsCrate.SetHeading(90);
+        bombsCrate.SetCollisionMode(1);
+        bombsCrate.SetProofs(true, true, true, true, true, true, false, false, false);
+    }
+    Player().SetMaxWantedLevel(2);
+    Player().SetPercentParam(1);
+    roadsidePickup = creation::CreatePickup(10, kRoadsidePickup, 60, -1, 0);
+    if (roadsidePickup.IsValid()) roadsidePickup.CreateContainer(100);
+    if (van.IsValid()) {
+        vuzeMan1 = creation::CreatePedInVehicle(kVuzeManModel, van, 2, 0, 0);
+        vuzeMan2 = creation::CreatePedInVehicle(kSecondManModel, van, 3, 0, 2);
+        for (Ped* man : {&vuzeMan1, &vuzeMan2}) {
+            if (man->IsValid()) man->SetAltAnimations(true);
+        }
+    }
+    SetState(MVK_SCRIPT_FN(cKOR_B02::GetInVan));
+}
+
+void cKOR_B02::SetGetVan() { SetState(MVK_SCRIPT_FN(cKOR_B02::GetInVan)); }
+
+void cKOR_B02::GetInVan() {
+    if (van.IsValid()) {
+        ClearIfValid(vanMarker);
+        if (van.IsDrivable()) {
+            const sCallbackHandle again = MakeCallback(MVK_SCRIPT_FN(cKOR_B02::SetGetVan));
+            van.OnInWater(again);
+            van.OnCatchFire(again);
+            ClearGpsRouteNow();
+            vanMarker = CreateMarkerOnEntity(van, kMarkerOnEntity, 1);
+            ConfigureMarker(vanMarker, kVanMarkerStyle, 0, kFixedOne, 0);
+            if (vanEnteredOnce == 0) {
+                if (shownText1329 == 0) {
+                    ShowCentred(kFirstVanText);
+                    shownText1329 = 1;
+                }
+                ShowObjective(kGetInVanText);
+                vanEnteredOnce = 1;
+            } else if (skipNextObjective != 0) {
+                skipNextObjective = 0;
+            } else {
+                ShowObjective(kBackToVanText);
+            }
+        } else {
+            ClearObjective();
+        }
+        van.SetDamagePercent(100);
+    }
+    SetMissionGarageLockedNear(kGaragePoint, true);
+    Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::CheckVehicle)));
+}
+
+void cKOR_B02::CheckVehicle() {
+    ClearDestinationMarkers();
+    RemoveGpsRouteTarget(kBombsCrate);
+    if (Up(gunman)) DisarmGunman();
+    if (!InVan()) {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::GetInVan));
+        return;
+    }
+    ClearIfValid(vanMarker);
+    if (safeLoaded != 0 && closeToGarage == 0) {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::GoToSafeHouse));
+    } else if (safeLoaded != 0) {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::FarFromGarage));
+    } else if (bombsCollected == 0) {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::GetBomb));
+    } else if (bombGoneOff != 0) {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::ParkVan));
+    } else if (vanAtWarehouse == 0) {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::GoToWarehouse));
+    } else {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::ParkTheVan));
+    }
+}
+
+void cKOR_B02::GetBomb() {
+    ShowObjective(kGetBombsText);
+    ClearIfValid(bombsMarker);
+    bombsMarker = CreateMarkerOnEntity(bombsCrate, kMarkerOnEntity, 1);
+    ConfigureMarker(bombsMarker, kCrateMarkerStyle, 0, kFixedOne, 0);
+    SetGpsRouteToLocation(kBombsCrate, false, kCrateRouteText, kCrateRouteColour, bombsMarker);
+    Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::CloseToBombs)));
+}
+
+void cKOR_B02::CloseToBombs() {
+    if (!IsPointVisible(kBombsCrate, Units(5.0), 0)) {
+        CheckVehicle();
+        return;
+    }
+    ShowObjective(kPickUpText);
+    ClearIfValid(bombsMarker);
+    bombsMarker = CreateMarkerOnEntity(bombsCrate, kMarkerOnEntity, 1);
+    ConfigureMarker(bombsMarker, kCrateMarkerStyle, 0, kFixedOne, 0);
+    bombsCircle.SetCentreRadius(bombsCrate.IsValid() ? bombsCrate.GetPosition() : kBombsCrate, Units(5.0));
+    if (bombsCircle.ContainsEntity(Player().GetEntity(), kFixedOne)) {
+        BombsPickedUp();
+        return;
+    }
+    Player().OnEnterLocationDeep(bombsCircle, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::BombsPickedUp)));
+    Player().OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::CheckVehicle)));
+}
+
+void cKOR_B02::BombsPickedUp() {
+    ClearCallbacks();
+    PlaySound(kPickUpSound, 127, 2, false, 0, 63);
+    ClearIfValid(bombsMarker);
+    if (bombsCrate.IsValid()) bombsCrate.FadeOut();
+    bombsCircle.Clear();
+    bombsCollected = 1;
+    RemoveGpsRouteTarget(kBombsCrate);
+    SetState(MVK_SCRIPT_FN(cKOR_B02::SetGetVan));
+}
+
+void cKOR_B02::GoToWarehouse() {
+    ClearIfValid(warehouseMarker);
+    if (warehousePickupsMade == 0) {
+        warehousePickup1 = creation::CreatePickup(1, kWarehousePickup1, 200, -1, 0);
+        warehousePickup2 = creation::CreatePickup(2, kWarehousePickup2, 200, -1, 0);
+        warehousePickupsMade = 1;
+    }
+    warehouseMarker = CreateMarkerAtPosition(kWarehouseMarker, 1, 1);
+    warehouseMarker.SetRadius(Units(5.0));
+    warehouseMarker.SetDisplayFlag(1);
+    warehouseMarker.ShowOrHide(true);
+    const sFixedVector from = Player().GetOffsetPosition(At(10.0, 0.0));
+    SetGpsRoute(from, kWarehouseGpsTarget, false, kWarehouseRouteText, kWarehouseRouteColour, warehouseMarker);
+    Player().OnEnterLocationDeep(warehouseMarker, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Set_ParkTheVan)));
+    Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::CheckVehicle)));
+    ShowObjective(kGoToWarehouseText);
+}
+
+void cKOR_B02::Set_ParkTheVan() { SetState(MVK_SCRIPT_FN(cKOR_B02::ParkTheVan)); }
+
+void cKOR_B02::ParkTheVan() {
+    ClearGpsRouteNow();
+    ClearIfValid(warehouseMarker);
+    vanAtWarehouse = 1;
+    if (van.IsValid()) van.BringToStop(true);
+    SetState(MVK_SCRIPT_FN(cKOR_B02::EveryOneOut));
+}
+
+// The count is of this stop's leavings: a man who is not seated (gone, or
+// already out) counts at once, so that the stop never waits on a leaving
+// that cannot come.
+void cKOR_B02::EveryOneOut() {
+    ClearIfValid(warehouseMarker);
+    occupantsOut = 0;
+    Player().SetControlLock(0, 1);
+    const sCallbackHandle out = MakeCallback(MVK_SCRIPT_FN(cKOR_B02::OutOfTheVan));
+    const struct {
+        const Ped* ped;
+        bool randomDelay;
+    } leavers[]{{&Player(), false}, {&vuzeMan1, true}, {&vuzeMan2, false}};
+    int32_t already = 0;
+    for (const auto& leaver : leavers) {
+        if (!Up(*leaver.ped) || !Seated(*leaver.ped)) {
+            ++already;
+            continue;
+        }
+        leaver.ped->ExitVehicle(leaver.randomDelay, false, 1);
+        leaver.ped->OnExitVehicle(out);
+    }
+    for (int32_t i = 0; i < already; ++i) OutOfTheVan();
+}
+
+void cKOR_B02::OutOfTheVan() {
+    ++occupantsOut;
+    if (occupantsOut >= 3) SetState(MVK_SCRIPT_FN(cKOR_B02::Set_CanPlantBombs));
+}
+
+void cKOR_B02::Set_CanPlantBombs() {
+    if (van.IsValid()) van.SetDoorsLocked(true);
+    Player().SetControlLock(1, 1);
+    SetState(MVK_SCRIPT_FN(cKOR_B02::PlantBombs));
+}
+
+void cKOR_B02::PlantBombs() {
+    ClearIfValid(warehouseMarker);
+    bombSite.Start(kBombSite, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::BombHasBeenPlanted)));
+    const sCallbackHandle killed = MakeCallback(MVK_SCRIPT_FN(cKOR_B02::KilledVuzeMen));
+    if (Up(vuzeMan1)) {
+        vuzeMan1.OnDeath(killed);
+        vuzeMan1.GoToOnFoot(kWalkOff1, 0);
+    }
+    if (Up(vuzeMan2)) {
+        vuzeMan2.OnDeath(killed);
+        vuzeMan2.GoToOnFoot(kWalkOff2, 0);
+    }
+    ShowObjective(kPlantText);
+}
+
+void cKOR_B02::BombHasBeenPlanted() { SetState(MVK_SCRIPT_FN(cKOR_B02::ClearTheArea)); }
+
+void cKOR_B02::KilledVuzeMen() {
+    failKind = 2;
+    SetState(MVK_SCRIPT_FN(cKOR_B02::Failed));
+}
+
+void cKOR_B02::ClearTheArea() {
+    SetPlayerPercentPair(12, 0, 0, 0);
+    missionArea.SetNodesOff(true);
+    missionArea.SetDisplayFlag(0);
+    missionArea.SetSpawningOff(true);
+    missionArea.Clear(true, true, false, false, false);
+    DeleteIfValid(vuzeMan1);
+    DeleteIfValid(vuzeMan2);
+    Player().SetWantedLevel(0, false, true, true);
+    Player().SetMaxWantedLevel(0);
+    midtro.Start(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::ExplosionCut_Setup)),
+                 MakeCallback(MVK_SCRIPT_FN(cKOR_B02::ExplosionCut_End)));
+}
+
+void cKOR_B02::ExplosionCut_Setup() {
+    DeleteIfValid(vuzeMan1);
+    DeleteIfValid(vuzeMan2);
+    SetBlastGroupState(1);
+}
+
+void cKOR_B02::ExplosionCut_End() {
+    bombGoneOff = 1;
+    if (van.IsValid()) van.SetDoorsLocked(false);
+    CheckVehicle();
+}
+
+void cKOR_B02::DriveByPoliceHelp() {
+    if (safeLoaded == 0 || !Up(gunman)) return;
+    if (Player().GetWantedLevel() >= kPoliceShootLevel) {
+        gunman.AddEnemyModel(kDriveByModel, 0);
+    } else {
+        gunman.RemoveEnemyModel(kDriveByModel, 0);
+    }
+}
+
+// The defence that follows the blast starts here; until it is built the
+// mission waits in these states under the hook's watchers.
+void cKOR_B02::ParkVan() {}
+void cKOR_B02::GoToSafeHouse() {}
+void cKOR_B02::FarFromGarage() {}
+
+void cKOR_B02::Set_OutroCutscene() { SetState(MVK_SCRIPT_FN(cKOR_B02::OutroCutscene)); }
+
+void cKOR_B02::OutroCutscene() {
+    outroStarted = 1;
+    outro.Start(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Passed)));
+}
+
+void cKOR_B02::Passed() {
+    ClearCallbacks();
+    CleanUp(true);
+    WaitFrames(kPassWait, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::PassedWait)));
+}
+
+void cKOR_B02::PassedWait() { EndMission(true, 0, 0); }
+
+void cKOR_B02::PlayerDead() {
+    failKind = 0;
+    SetState(MVK_SCRIPT_FN(cKOR_B02::Failed));
+}
+
+void cKOR_B02::PlayerBusted() {
+    failKind = 0;
+    SetState(MVK_SCRIPT_FN(cKOR_B02::Failed));
+}
+
+void cKOR_B02::VanDead() {
+    failKind = 1;
+    SetState(MVK_SCRIPT_FN(cKOR_B02::Failed));
+}
+
+void cKOR_B02::Failed() {
+    ClearCallbacks();
+    CleanUp(false);
+    if (Player().IsValid() && Player().GetWeaponInSlot(kBombSlot) != kEmptyWeapon) Player().RemoveWeapon(kBombSlot);
+    if (failReportLatch != 0) return;
+    if (Player().IsWastedOrBusted()) {
+        EndMission(false, 0, 0);
+        return;
+    }
+    switch (failKind) {
+        case 2: EndMission(false, 3, kManKilledText); break;
+        case 1: EndMission(false, 3, kVanLostText); break;
+        default: EndMission(false, 0, 0); break;
+    }
+    failReportLatch = 1;
+}
+
+// --- the module ------------------------------------------------------------------------
+
+namespace {
+
+cScriptModule<cKOR_B02, &cKOR_B02::Init> gModule("CKOR_B02");
+
+}  // namespace
+
+cKOR_B02* RunningMission() {
+    const OverlayDescriptor* row = GetOverlayDescriptor(kDescriptor);
+    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
+    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
+    return static_cast<cKOR_B02*>(script->MainProcess());
+}
+
+void RegisterKorB02Module() { RegisterOverlayModule(kDescriptor, gModule); }
+
+}  // namespace korb02

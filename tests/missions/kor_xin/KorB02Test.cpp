@@ -1,0 +1,467 @@
+// KOR_B02 through the mission kit on the sample world, over the phase up to
+// the blast: the van taken at the garage, the crate collected, the drive to
+// the warehouse district, the bomb planted and the blast, the van entered
+// again for the parking; the outro then ends the run. The runs derived from
+// it; the fail rows; the blast group's swap; the parking camera's place.
+// One game serves the program (or its shard).
+
+#include "missions/kor_xin/KORB02.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "gui/minigames/BombPlantingApp.h"
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/WorldReports.h"
+#include "missions/ambient/ScriptSwapManager.h"
+#include "missions/main/ContextHelp.h"
+#include "missions/main/MainScript.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "script/runtime/GpsRouteCommands.h"
+#include "engine/ai/GenericPlayerMiniGameTask.h"
+#include "engine/peds/Player.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptText.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+using korb02::cKOR_B02;
+
+constexpr uint32_t kSeed = 43;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 1500;
+constexpr std::array<uint32_t, 1> kPrerequisites{1000};
+
+// On foot north of the garage, clear of the intro's boxes.
+constexpr sFixedVector kLaunchSpot = korb02::At(-232.0, 1560.0);
+
+cKOR_B02* Mission() { return korb02::RunningMission(); }
+const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+sKitStep Await(std::string_view state, int32_t limit = 120, int32_t times = 0) {
+    return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .value = times, .limit = limit};
+}
+sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .value = frames}; }
+
+// The group's swap entry's state, or -1 when the table has none for it.
+int32_t BlastEntryState() {
+    for (const sSwapEntry& entry : gScriptMain.SwapManager().Entries()) {
+        if (entry.group == korb02::kBlastGroup) return static_cast<int32_t>(entry.state);
+    }
+    return -1;
+}
+bool BlastGroupUndone() { return BlastEntryState() == 0; }
+bool BlastGroupBlown() { return BlastEntryState() == 1; }
+
+sFixedVector VanPoint() {
+    cKOR_B02* mission = Mission();
+    return mission != nullptr && mission->van.IsValid() ? mission->van.GetPosition() : korb02::kVanSpawn;
+}
+// A couple of units west of the crate, inside its circle.
+constexpr sFixedVector kByTheCrate = korb02::At(19.15, 1513.78);
+
+bool Throw() {
+    cScriptProcessBase::BroadcastObjectThrown(sObjectThrownReport{});
+    return true;
+}
+// The bomb armed on the pad, as the keys tapped in order leave it, and the
+// game's report.
+bool ArmBomb() {
+    auto* app = dynamic_cast<Gui::cBombPlantingApp*>(CurrentScreen().GetCurrentApp());
+    if (app == nullptr || app->Task() == nullptr) return false;
+    app->SetGameState(Gui::cBombPlantingApp::kArmed);
+    app->Finish(1);
+    return true;
+}
+bool StartOutro() {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->Set_OutroCutscene();
+    return true;
+}
+bool ExplodeVan() {
+    cKOR_B02* mission = Mission();
+    return mission != nullptr && mission->van.IsValid() && mission->van.Explode();
+}
+bool KillFirstMan() {
+    cKOR_B02* mission = Mission();
+    return mission != nullptr && mission->vuzeMan1.IsValid() && mission->vuzeMan1.Kill(false);
+}
+
+std::vector<sKitStep> ToGetInVan() { return {Await("cKOR_B02::GetInVan", kLaunchFrames)}; }
+
+std::vector<sKitStep> ToCrate() {
+    std::vector<sKitStep> steps = ToGetInVan();
+    steps.insert(steps.end(), {
+                                  Act(BlastGroupUndone),
+                                  {.kind = eKitStep::kEnterVehicleAt, .pointOf = VanPoint},
+                                  Await("cKOR_B02::GetBomb"),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> ToWarehouse() {
+    std::vector<sKitStep> steps = ToCrate();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kDriveTo, .point = kByTheCrate},
+                                  Frames(2),
+                                  {.kind = eKitStep::kVehicleOut},
+                                  Await("cKOR_B02::SetGetVan"),
+                                  {.kind = eKitStep::kEnterVehicleAt, .pointOf = VanPoint},
+                                  Await("cKOR_B02::GoToWarehouse"),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> ToPlanting() {
+    std::vector<sKitStep> steps = ToWarehouse();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kDriveTo, .point = korb02::kWarehouseMarker},
+                                  Await("cKOR_B02::EveryOneOut"),
+                                  Await("cKOR_B02::PlantBombs", 600),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> ToParking() {
+    std::vector<sKitStep> steps = ToPlanting();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kTeleport, .point = korb02::kBombSite},
+                                  Await("cBombSite::CanPlantBomb"),
+                                  Act(Throw),
+                                  {.kind = eKitStep::kAwaitApp, .value = Gui::cBombPlantingApp::kAppId, .limit = 120},
+                                  Act(ArmBomb),
+                                  Await("cKOR_B02::ClearTheArea"),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1340, .limit = kLaunchFrames},
+                                  Act(BlastGroupBlown),
+                                  {.kind = eKitStep::kEnterVehicleAt, .pointOf = VanPoint},
+                                  Await("cKOR_B02::ParkVan"),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> PassSteps() {
+    std::vector<sKitStep> steps = ToParking();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kVehicleOut},
+                                  {.kind = eKitStep::kTeleport, .point = korb02::kOutroPlayerStart},
+                                  Act(StartOutro),
+                                  Await("cKOR_B02::OutroCutscene"),
+                              });
+    return steps;
+}
+
+class KorB02Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StartKitGame(sRunner, kSeed));
+        for (uint32_t id : kPrerequisites) MissionDirector().SetMissionDone(id);
+        Neutral();
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Steps(), &sTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    static void Neutral() {
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        const ScriptPlayer& player = Player();
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
+        player.SetWantedLevel(0, false, false, false);
+        MissionDirector().RefreshWorld();
+        MissionDirector().RefreshLaunchers(true);
+        RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames);
+    }
+
+    static sKitMission Steps() { return MissionOf(PassSteps(), {true, 0, 0}); }
+    static sKitMission MissionOf(std::vector<sKitStep> steps, const sKitReport& report) {
+        sSteps = std::move(steps);
+        sKitMission mission = StoryKitMission(korb02::kMissionId, sSteps, report);
+        mission.stretchRuns = 4;
+        return mission;
+    }
+    static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, const sKitReport& report) {
+        return cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report));
+    }
+
+    static cKOR_B02* LaunchTo(std::string_view state) {
+        sRunner->RequestMission(korb02::kMissionId);
+        for (int32_t i = 0; i < kLaunchFrames; ++i) {
+            sRunner->RunFrames(1);
+            cKOR_B02* mission = Mission();
+            if (mission != nullptr && StateEntries(*mission, state) > 0) return mission;
+        }
+        return nullptr;
+    }
+    static void EndByHand() {
+        if (Mission() != nullptr) EndMission(false, 0, 0);
+        for (int32_t i = 0; i < 600 && Mission() != nullptr; ++i) sRunner->RunFrames(1);
+        sRunner->RunFrames(kNeutralFrames);
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        ClearGpsRouteNow();
+        Neutral();
+    }
+    static bool EnterTheVan(cKOR_B02& mission) {
+        auto* van = dynamic_cast<cVehicle*>(mission.van.GetEntity());
+        if (van == nullptr || !EnterAsAPlayerGetsIn(van)) return false;
+        sRunner->RunFrames(3);
+        return true;
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> KorB02Test::sRunner;
+std::vector<sKitStep> KorB02Test::sSteps;
+cMissionKit::sPassTrace KorB02Test::sTrace;
+
+// The phase runs through once: the crate collected, the warehouse reached,
+// the bomb planted, all three scenes played and the van entered for the
+// parking.
+TEST_F(KorB02Test, ThePhaseRunsFromTheGarageToTheParking) {
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(Steps(), &trace);
+    ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
+    EXPECT_EQ(count("cKOR_B02::GoToWarehouse"), 1) << ::testing::PrintToString(trace.states);
+    EXPECT_EQ(count("cKOR_B02::ClearTheArea"), 1);
+    EXPECT_EQ(count("cKOR_B02::ParkVan"), 1);
+    for (const char* scene : {korb02::kIntroScene, korb02::kMidtroScene, korb02::kOutroScene}) {
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
+    }
+}
+
+// The fail rows, each its own run to its one report.
+struct sFailRow {
+    const char* name;
+    std::vector<sKitStep> (*steps)();
+    sKitReport report;
+};
+
+std::vector<sKitStep> VanDestroyed() {
+    std::vector<sKitStep> steps = ToCrate();
+    steps.insert(steps.end(), {{.kind = eKitStep::kVehicleOut}, Frames(2),
+                               {.kind = eKitStep::kTeleport, .point = kLaunchSpot}, Act(ExplodeVan), Frames(10)});
+    return steps;
+}
+std::vector<sKitStep> ManKilledWhilePlanting() {
+    std::vector<sKitStep> steps = ToPlanting();
+    steps.insert(steps.end(), {Act(KillFirstMan), Frames(10)});
+    return steps;
+}
+std::vector<sKitStep> ManKilledInTheBombGame() {
+    std::vector<sKitStep> steps = ToPlanting();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kTeleport, .point = korb02::kBombSite},
+                                  Await("cBombSite::CanPlantBomb"),
+                                  Act(Throw),
+                                  {.kind = eKitStep::kAwaitApp, .value = Gui::cBombPlantingApp::kAppId, .limit = 120},
+                                  Frames(30),
+                                  Act(KillFirstMan),
+                                  Frames(10),
+                              });
+    return steps;
+}
+
+// The intro tapped before the van drives out: the van is left at its
+// spawn facing 270, out of the garage.
+bool VanAtItsSpawn() {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr || !mission->van.IsValid()) return false;
+    const sFixedVector at = mission->van.GetPosition();
+    return DistanceSquared(at, korb02::kVanSpawn) < int64_t{kFixedOne} * kFixedOne &&
+           mission->van.GetHeading() == korb02::kVanHeading;
+}
+std::vector<sKitStep> IntroTappedEarly() {
+    return {
+        {.kind = eKitStep::kAwaitSceneEvent, .value = 4, .limit = kLaunchFrames},
+        {.kind = eKitStep::kTap},
+        Await("cKOR_B02::GetInVan", kLaunchFrames),
+        Act(VanAtItsSpawn),
+        {.kind = eKitStep::kKill},
+    };
+}
+
+class KorB02FailTest : public KorB02Test, public ::testing::WithParamInterface<sFailRow> {};
+
+TEST_P(KorB02FailTest, EndsWithItsOneReport) {
+    const std::vector<std::string> failures = RunSteps(GetParam().steps(), GetParam().report);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KorB02FailTest,
+    ::testing::Values(sFailRow{"VanDestroyed", VanDestroyed, {false, 3, 1347}},
+                      sFailRow{"ManKilledWhilePlanting", ManKilledWhilePlanting, {false, 3, 1351}},
+                      sFailRow{"IntroTappedEarly", IntroTappedEarly, {false, 0, 0}}),
+    [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
+
+// A man killed while the bomb game is up fails the mission, and once it
+// is gone neither the game's app nor its hold on the controls is left.
+TEST_F(KorB02Test, AFailOutOfTheBombGameClosesItAndGivesControlBack) {
+    const std::vector<std::string> failures = RunSteps(ManKilledInTheBombGame(), {false, 3, 1351});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(Mission(), nullptr);
+    EXPECT_FALSE(IsPdaAppOpen(Gui::cBombPlantingApp::kAppId));
+    EXPECT_TRUE(Player().HasControl());
+}
+
+bool IsObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
+
+// Out of the van far from the crate, where it is not in view, sends the
+// player back to the van with objective 1340.
+TEST_F(KorB02Test, LeavingTheVanOutOfSightOfTheCrateSendsBackToIt) {
+    cKOR_B02* mission = LaunchTo("cKOR_B02::GetInVan");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_TRUE(mission->vanMarker.IsValid()) << "the van is marked";
+    ASSERT_TRUE(EnterTheVan(*mission));
+    ASSERT_EQ(StateEntries(*mission, "cKOR_B02::GetBomb"), 1u);
+    EXPECT_TRUE(IsObjectiveShown(1338));
+    const uint32_t before = StateEntries(*mission, "cKOR_B02::GetInVan");
+    Player().WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(*mission, "cKOR_B02::GetInVan"), before + 1);
+    EXPECT_TRUE(IsObjectiveShown(1340));
+    EXPECT_EQ(mission->bombsCollected, 0);
+    EndByHand();
+}
+
+// On foot in the site the player gets help 354 and the bomb in slot 9; a
+// throw starts app 80 with (1, 3, 30, 30); a failed game arms the site
+// again; walking out empties slot 9, and a throw then starts nothing.
+TEST_F(KorB02Test, TheBombSiteArmsOnFootAndDisarmsOnLeaving) {
+    cKOR_B02* mission = LaunchTo("cKOR_B02::GetInVan");
+    ASSERT_NE(mission, nullptr);
+    korb02::cBombSite& site = mission->bombSite;
+    site.Start(korb02::kBombSite, sCallbackHandle{});
+    EXPECT_EQ(site.armed, 0) << "not before the player is there";
+    ASSERT_TRUE(Player().SetPosition(korb02::kBombSite));
+    sRunner->RunFrames(3);
+    ASSERT_EQ(StateEntries(site, "cBombSite::CanPlantBomb"), 1u);
+    EXPECT_EQ(site.armed, 1);
+    EXPECT_EQ(ContextHelp().LastShownText(), korb02::cBombSite::kHelpText);
+    EXPECT_EQ(Player().GetWeaponInSlot(korb02::kBombSlot), korb02::kBombWeapon);
+    Throw();
+    for (int32_t i = 0; i < 120 && !IsPdaAppOpen(Gui::cBombPlantingApp::kAppId); ++i) sRunner->RunFrames(1);
+    ASSERT_TRUE(IsPdaAppOpen(Gui::cBombPlantingApp::kAppId));
+    const cPlayer* player = PlayerTable().Current();
+    ASSERT_NE(player, nullptr);
+    const auto* task = dynamic_cast<const cGenericPlayerMiniGameTask*>(player->GetPrimaryAppTask());
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ((std::array{task->Param(0), task->Param(1), task->Param(2), task->Param(3)}),
+              (std::array{1, 3, 30, 30}));
+    sRunner->RunFrames(30);
+    auto* app = dynamic_cast<Gui::cBombPlantingApp*>(CurrentScreen().GetCurrentApp());
+    ASSERT_NE(app, nullptr);
+    app->Finish(0);
+    sRunner->RunFrames(5);
+    EXPECT_EQ(StateEntries(site, "cBombSite::CanPlantBomb"), 2u) << "a failed game arms the site again";
+    EXPECT_EQ(Player().GetWeaponInSlot(korb02::kBombSlot), korb02::kBombWeapon);
+    const sFixedVector away{korb02::kBombSite.x - 8 * kFixedOne, korb02::kBombSite.y - 8 * kFixedOne, 0};
+    ASSERT_TRUE(Player().SetPosition(away));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(site.armed, 0);
+    EXPECT_EQ(Player().GetWeaponInSlot(korb02::kBombSlot), korb02::kEmptyWeapon);
+    const uint32_t games = StateEntries(site, "cBombSite::StartPlantBombMiniGame");
+    Throw();
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(site, "cBombSite::StartPlantBombMiniGame"), games) << "a throw from outside";
+    EndByHand();
+}
+
+// Walking into the parking strip on foot starts the camera shot, which
+// refreshes and follows him; walking out ends it.
+TEST_F(KorB02Test, TheParkingCameraRunsWhileThePlayerIsInTheStrip) {
+    cKOR_B02* mission = LaunchTo("cKOR_B02::GetInVan");
+    ASSERT_NE(mission, nullptr);
+    korb02::cCamManager& camera = mission->camManager;
+    ASSERT_TRUE(Player().SetPosition(korb02::At(477.68, 1770.0)));
+    sRunner->RunFrames(2);
+    camera.MonitorGoingIn();
+    sRunner->RunFrames(2);
+    EXPECT_EQ(camera.shotActive, 0) << "outside the strip";
+    ASSERT_TRUE(Player().SetPosition(korb02::kParkingBoxCentre));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(camera.shotActive, 1) << "walked in on foot";
+    EXPECT_EQ(StateEntries(camera, "cCamManager::MonitorGoingOut"), 1u);
+    sRunner->RunFrames(20);
+    EXPECT_EQ(camera.refreshDelay, korb02::kLaterRefresh) << "refreshed after 15, then every 5";
+    ASSERT_TRUE(Player().SetPosition(korb02::At(477.68, 1770.0)));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(camera.shotActive, 0) << "walked out";
+    EXPECT_EQ(StateEntries(camera, "cCamManager::MonitorGoingIn"), 2u) << "and it watches the strip again";
+    camera.Stop();
+    EndByHand();
+}
+
+// The fail latch: a second Failed after the report sends nothing.
+TEST_F(KorB02Test, ASecondFailSendsNothing) {
+    cKOR_B02* mission = LaunchTo("cKOR_B02::GetInVan");
+    ASSERT_NE(mission, nullptr);
+    const size_t before = ScriptProbe().MissionEnds().size();
+    mission->failKind = 1;
+    mission->Failed();
+    ASSERT_EQ(ScriptProbe().MissionEnds().size(), before + 1);
+    const sProbeMissionEnd& end = ScriptProbe().MissionEnds().back();
+    EXPECT_EQ((sKitReport{end.passed, end.kind, end.textId}), (sKitReport{false, 3, 1347}));
+    EXPECT_EQ(mission->failReportLatch, 1);
+    mission->Failed();
+    EXPECT_EQ(ScriptProbe().MissionEnds().size(), before + 1);
+    EndByHand();
+}
+
+// The parking camera stands 3.0 west of the player on the strip's line at
+// height 24, never west of 453.44.
+TEST(KorB02CameraTest, TheCameraFollowsThePlayerEastOfItsLimit) {
+    struct sRow {
+        double playerX;
+        double cameraX;
+    };
+    for (const sRow row : {sRow{480.0, 477.0}, sRow{456.44, 453.44}, sRow{455.0, 453.44}, sRow{420.0, 453.44}}) {
+        SCOPED_TRACE(row.playerX);
+        const sFixedVector camera = korb02::cCamManager::CameraPointFor(korb02::At(row.playerX, 1790.0, 1.0));
+        EXPECT_EQ(camera.x, korb02::Units(row.cameraX));
+        EXPECT_EQ(camera.y, korb02::Units(1794.79));
+        EXPECT_EQ(camera.z, korb02::Units(24.0));
+    }
+}
+
+// Every run the pass gives, in chunks that the shards share.
+class KorB02RunsTest : public KorB02Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 16;
+
+TEST_P(KorB02RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), static_cast<size_t>(kRunChunks));
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, KorB02RunsTest, ::testing::Range(0, kRunChunks));
+
+}  // namespace
