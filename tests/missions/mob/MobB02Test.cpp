@@ -510,6 +510,27 @@ std::vector<sKitStep> StealCarDestroyedOnTheWayBack() {
                                Frames(2), Act(ExplodeStealCar), Frames(5)});
     return steps;
 }
+// The steal car lost while the outro's fade covers the screen: the fade
+// goes with the scene, and nothing of its set-up takes the player's control
+// or the HUD after the mission is over.
+bool TurnStealCarAcross() {
+    cMOB_B02* mission = Mission();
+    if (mission == nullptr || !mission->stealCar.car.IsValid()) return false;
+    mission->stealCar.car.SetHeading(90);
+    return true;
+}
+bool OutroUnderItsFade() {
+    const cMOB_B02* mission = Mission();
+    return mission != nullptr && mission->outro.needsFade != 0 && IsFading(GetPlayer(0), true, false);
+}
+std::vector<sKitStep> StealCarDestroyedInTheOutroFade() {
+    std::vector<sKitStep> steps = ToReturnCar();
+    steps.insert(steps.end(), {DriveTo(kChaseStart), Frames(5), DriveTo(kAboveDropOff), Frames(5),
+                               Act(TurnStealCarAcross), DriveTo(mobb02::kDropOffPoint),
+                               Await("cMOB_B02::SetupOutro"), Frames(4), Act(OutroUnderItsFade),
+                               Act(ExplodeStealCar), Frames(5)});
+    return steps;
+}
 // After a fail the gate stands open and the three areas are back.
 bool GateOpenAfterTheFail() { return GateMode() == cGate::kHeldOpen; }
 std::vector<sKitStep> DeathInTheCompound() {
@@ -529,6 +550,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, MobB02FailTest,
     ::testing::Values(sFailRow{"StealCarDestroyed", StealCarDestroyed, {false, 3, mobb02::kFailText}},
                       sFailRow{"StealCarDestroyedOnTheWayBack", StealCarDestroyedOnTheWayBack,
+                               {false, 3, mobb02::kFailText}},
+                      sFailRow{"StealCarDestroyedInTheOutroFade", StealCarDestroyedInTheOutroFade,
                                {false, 3, mobb02::kFailText}},
                       sFailRow{"DeathInTheCompound", DeathInTheCompound, {false, 0, 0}}),
     [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
