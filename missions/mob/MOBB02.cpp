@@ -502,36 +502,6 @@ void cGateCar::Cleanup() {
     if (car.IsValid()) car.Reset();
 }
 
-// --- the compound's other actors ----------------------------------------------------
-
-void cGrenadeAreaMonitor::State_Null() {}
-
-void cGrenadePickupMonitor::State_GeneratePickup() {}
-
-void cBombTanker::Create(const ModelRequest& model, const sFixedVector& position, int32_t heading) {
-    car = creation::CreateVehicle(model, 0, 1, 0);
-    if (!car.IsValid()) return;
-    car.SetPosition(position, 0, 0);
-    car.SetHeading(heading);
-}
-
-void cCompoundPedHandler::Setup(const ModelRequest& /*parkedCarModel*/) {}
-void cCompoundPedHandler::SpawnInitialPeds() {}
-void cCompoundPedHandler::AlertAll() {}
-void cCompoundPedHandler::StartSpawner() {}
-void cCompoundPedHandler::ReleaseFromArea() {}
-void cCompoundPedHandler::Stop() { ClearCallbacks(); }
-
-void cBlockadeCar::State_AutoCreate() {}
-
-void cBlockadeCar::Release() {
-    ClearCallbacks();
-    for (Ped& gunman : gunmen) {
-        if (gunman.IsValid()) gunman.Reset();
-    }
-    if (car.IsValid()) car.Reset();
-}
-
 // --- the main process -----------------------------------------------------------
 
 void cMOB_B02::Init() {
@@ -603,7 +573,7 @@ void cMOB_B02::RemoveCompound() {
     }
     for (cBlockadeCar& blockade : blockadeCars) blockade.Release();
     bombTanker.ClearCallbacks();
-    if (bombTanker.car.IsValid()) bombTanker.car.Reset();
+    if (bombTanker.tanker.IsValid()) bombTanker.tanker.Reset();
     gateCar.ClearCallbacks();
     gateCar.route.End();
     if (gateCar.driver.IsValid()) gateCar.driver.Reset();
@@ -747,8 +717,8 @@ void cMOB_B02::State_SetupCompound() {
     bombTanker.Create(models[3], kTankerPoint, kTankerHeading);
     stealCar.died = MakeCallback(MVK_SCRIPT_FN(cMOB_B02::Event_StealCarDead));
     stealCar.Create(models[0], kStealCarStart, kStealCarHeading);
-    if (Up(bombTanker.car)) {
-        grenadePickupMonitor.target.Assign(bombTanker.car);
+    if (Up(bombTanker.tanker)) {
+        grenadePickupMonitor.target.Assign(bombTanker.tanker);
         grenadePickupMonitor.SetState(MVK_SCRIPT_FN(cGrenadePickupMonitor::State_GeneratePickup));
     }
     // D, B, C, A: the order the pickups go down in.

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FixedMath.h"
+#include "missions/mob/MOBB02Compound.h"
 #include "script/library/CutsceneBookend.h"
 #include "script/library/DoorHandler.h"
 #include "script/library/PursuitCars.h"
@@ -87,6 +88,50 @@ inline constexpr std::array<sPickupPlace, 4> kPickupPlaces{{
     {1, At(-856.74, 1628.64), 100},
     {20, At(-857.93, 1498.87), 3},
 }};
+
+// The compound's guards: the posts of the first placement, the points
+// reinforcements come from, the parked cars and the cover points.
+struct sPost {
+    sFixedVector position;
+    int32_t heading;
+};
+inline constexpr std::array<sPost, 6> kGuardPosts{{
+    {At(-837.86, 1600.25), 90},
+    {At(-837.80, 1589.47), 90},
+    {At(-822.79, 1598.14), 180},
+    {At(-845.80, 1566.64), 90},
+    {At(-841.58, 1565.73), 270},
+    {At(-825.12, 1547.57), 0},
+}};
+inline constexpr std::array<sFixedVector, 6> kReinforcementPoints{{
+    At(-837.41, 1595.75),
+    At(-837.16, 1548.00),
+    At(-855.11, 1554.70),
+    At(-852.82, 1568.23),
+    At(-853.56, 1582.99),
+    At(-825.42, 1598.16),
+}};
+inline constexpr int32_t kReinforcementHeading = 8;
+inline constexpr std::array<sPost, 4> kParkedCars{{
+    {At(-831.39, 1563.62), 80},
+    {At(-847.82, 1574.17), 0},
+    {At(-832.97, 1609.19), 67},
+    {At(-832.05, 1585.21), 147},
+}};
+struct sCoverPlace {
+    sFixedVector hide;
+    sFixedVector stepOut;
+    int32_t heading;
+    int32_t kind;
+};
+inline constexpr std::array<sCoverPlace, 5> kCoverPlaces{{
+    {At(-830.67, 1561.57), At(-835.15, 1560.69), 0, 2},
+    {At(-850.59, 1574.44), At(-850.55, 1577.90), 90, 2},
+    {At(-833.37, 1611.74), At(-829.66, 1613.05), 160, 2},
+    {At(-834.93, 1584.28), At(-832.20, 1580.58), 45, 2},
+    {At(-824.96, 1597.22), At(-828.83, 1597.14), 0, 1},
+}};
+inline constexpr sFixedVector kGrenadePickupPoint = At(-827.91, 1542.08);
 
 inline constexpr std::array<sFixedVector, 6> kGateCarRoute{{
     At(-811.30, 1595.54),
@@ -228,55 +273,6 @@ public:
 
 private:
     bool PlayerInCar() const;
-};
-
-// --- the compound's other actors: what the flow calls of them ----------------------
-
-class cGrenadeAreaMonitor : public cScriptProcess<cGrenadeAreaMonitor, 10u> {
-public:
-    Area area;
-    cHeldCallbackHandle alarm{*this};
-    uint8_t armed = 0;
-    void State_Null();
-};
-
-class cGrenadePickupMonitor : public cScriptProcess<cGrenadePickupMonitor, 10u> {
-public:
-    Vehicle target;
-    Pickup pickup;
-    void State_GeneratePickup();
-};
-
-class cBombTanker : public cScriptProcess<cBombTanker, 10u> {
-public:
-    Vehicle car;
-    cHeldCallbackHandle died{*this};
-    void Create(const ModelRequest& model, const sFixedVector& position, int32_t heading);
-};
-
-class cCompoundPedHandler : public cScriptProcess<cCompoundPedHandler, 10u> {
-public:
-    cHeldCallbackHandle alarm{*this};
-    void Setup(const ModelRequest& parkedCarModel);
-    void SpawnInitialPeds();
-    void AlertAll();
-    void StartSpawner();
-    void ReleaseFromArea();
-    void Stop();
-};
-
-class cBlockadeCar : public cScriptProcess<cBlockadeCar, 10u> {
-public:
-    Vehicle car;
-    std::array<Ped, 2> gunmen;
-    const ModelRequest* model = nullptr;
-    sFixedVector start{};
-    int32_t heading = 0;
-    sFixedVector destination{};
-    void State_AutoCreate();
-    // Its callbacks cleared, its gunmen let go to the world and the car
-    // dropped (it stays).
-    void Release();
 };
 
 // --- the main process ---------------------------------------------------------------
