@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <memory>
 #include <string>
@@ -29,6 +30,9 @@
 #include "platform/ios/base/Clock.h"
 #include "script/library/Gate.h"
 #include "script/runtime/CameraCommands.h"
+#include "script/runtime/CreationCommands.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/PickupCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
@@ -489,6 +493,258 @@ TEST_F(MobB02Test, TheOutroFadesUnlessTheCarLiesAlongTheStreet) {
         EXPECT_EQ(mobb02::cOutro::NeedsFade(car), c.fade) << c.heading;
     }
     EXPECT_TRUE(mobb02::cOutro::NeedsFade(Vehicle{})) << "no car";
+    EndByHand();
+}
+
+// --- the compound ---------------------------------------------------------------------
+
+using mobb02::cBlockadeCar;
+using mobb02::cCompoundPed;
+using mobb02::cCompoundPedHandler;
+
+bool Near(const sFixedVector& a, const sFixedVector& b, int32_t within) {
+    return std::abs(a.x - b.x) <= within && std::abs(a.y - b.y) <= within;
+}
+
+// Shots and blasts leave the player standing while the compound fights.
+void Shielded(bool on) { Player().SetProofs(on, on, on, on, on, false, on, on, false); }
+
+// Launched and walked near the compound, outside its box: set up, no alarm.
+cMOB_B02* LaunchToSetUpCompound(cHeadlessScriptRunner& runner) {
+    runner.RequestMission(mobb02::kMissionId);
+    cMOB_B02* mission = nullptr;
+    for (int32_t i = 0; i < kLaunchFrames && mission == nullptr; ++i) {
+        runner.RunFrames(1);
+        cMOB_B02* running = Mission();
+        if (running != nullptr && StateEntries(*running, "cMOB_B02::State_GotoCompound") > 0) mission = running;
+    }
+    if (mission == nullptr) return nullptr;
+    RestPlayerAt(runner, kNearCompound, 3);
+    return AwaitStateEntries(runner, *mission, "cMOB_B02::State_SetupCompound", 30) ? mission : nullptr;
+}
+
+// The compound as set up: five guards at posts 0 to 4 with slot 5 empty,
+// the four parked cars and the five cover points; entering it on foot
+// raises the alarm once, every guard alerted and the spawner started.
+TEST_F(MobB02Test, TheCompoundHoldsItsGuardsAndEnteringItRaisesTheAlarm) {
+    cMOB_B02* mission = LaunchToSetUpCompound(*sRunner);
+    ASSERT_NE(mission, nullptr);
+    const cCompoundPedHandler& handler = mission->compoundGuards;
+    for (size_t slot = 0; slot < 5; ++slot) {
+        const cCompoundPed& guard = handler.guards[slot];
+        ASSERT_TRUE(guard.ped.IsValid() && guard.ped.IsAlive()) << slot;
+        EXPECT_TRUE(Near(guard.ped.GetPosition(), mobb02::kGuardPosts[slot].position, 2 * kFixedOne)) << slot;
+        EXPECT_EQ(guard.free, 0) << slot;
+        EXPECT_EQ(guard.alerted, 0) << slot;
+    }
+    EXPECT_FALSE(handler.guards[5].ped.IsValid());
+    EXPECT_EQ(handler.guards[5].free, 1);
+    EXPECT_EQ(handler.liveCount, 5);
+    EXPECT_EQ(handler.spawnedCount, 5);
+    for (const Vehicle& car : handler.parkedCars) EXPECT_TRUE(car.IsValid());
+    EXPECT_EQ(handler.cover.pointCount, 5);
+    EXPECT_EQ(mission->alarmRaised, 0);
+    Shielded(true);
+    RestPlayerAt(*sRunner, mobb02::kEntryPoint, 3);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_EnterCompound", 30));
+    RestPlayerAt(*sRunner, kBesideStealCar, 3);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_GetCar", 30));
+    EXPECT_EQ(mission->alarmRaised, 1);
+    for (size_t slot = 0; slot < 5; ++slot) {
+        const cCompoundPed& guard = handler.guards[slot];
+        if (guard.ped.IsValid() && guard.ped.IsAlive()) {
+            EXPECT_EQ(guard.alerted, 1) << slot;
+        }
+    }
+    EXPECT_GT(handler.nextSpawnTime, 0) << "the spawner started";
+    Shielded(false);
+    EndByHand();
+}
+
+// In the gate car a guard the player hurts alerts the guards, yet the
+// mission's alarm does not go off; the handler raises it only once.
+TEST_F(MobB02Test, AGuardHurtFromTheGateCarAlertsTheGuardsWithoutTheAlarm) {
+    cMOB_B02* mission = LaunchToSetUpCompound(*sRunner);
+    ASSERT_NE(mission, nullptr);
+    Shielded(true);
+    ASSERT_TRUE(TakeGateCar(*mission));
+    cCompoundPedHandler& handler = mission->compoundGuards;
+    handler.guards[0].alert.Fire();
+    EXPECT_EQ(mission->alarmRaised, 0);
+    EXPECT_EQ(handler.alarmed, 1);
+    for (size_t slot = 0; slot < 5; ++slot) EXPECT_EQ(handler.guards[slot].alerted, 1) << slot;
+    GetOut(kNearCompound);
+    handler.guards[1].alert.Fire();
+    EXPECT_EQ(mission->alarmRaised, 0) << "the handler raised it once already";
+    Shielded(false);
+    EndByHand();
+}
+
+// Reinforcements after the alarm: six live at most, eleven in all, and a
+// dead guard's slot free for the next one 5 frames after the death.
+TEST_F(MobB02Test, ReinforcementsKeepSixLiveAndStopAtEleven) {
+    cMOB_B02* mission = LaunchToGetCar();
+    ASSERT_NE(mission, nullptr);
+    Shielded(true);
+    cCompoundPedHandler& handler = mission->compoundGuards;
+    ASSERT_EQ(mission->alarmRaised, 1);
+    for (int32_t i = 0; i < 900 && handler.liveCount < 6; ++i) {
+        sRunner->RunFrames(1);
+        ASSERT_LE(handler.LiveTotal(), 6);
+    }
+    ASSERT_EQ(handler.liveCount, 6);
+    EXPECT_EQ(handler.spawnedCount, 6);
+    EXPECT_EQ(handler.guards[5].free, 0);
+    while (handler.spawnedCount < 11) {
+        cCompoundPed* victim = nullptr;
+        for (cCompoundPed& guard : handler.guards) {
+            if (guard.ped.IsValid() && guard.ped.IsAlive()) victim = &guard;
+        }
+        ASSERT_NE(victim, nullptr);
+        const int32_t spawned = handler.spawnedCount;
+        victim->ped.Kill(false);
+        sRunner->RunFrames(2);
+        EXPECT_EQ(handler.liveCount, 5);
+        EXPECT_EQ(victim->free, 0) << "not yet";
+        sRunner->RunFrames(4);
+        EXPECT_EQ(victim->free, 1) << "5 frames after the death";
+        for (int32_t i = 0; i < 600 && handler.spawnedCount == spawned; ++i) sRunner->RunFrames(1);
+        ASSERT_EQ(handler.spawnedCount, spawned + 1);
+        EXPECT_LE(handler.LiveTotal(), 6);
+    }
+    for (cCompoundPed& guard : handler.guards) {
+        if (guard.ped.IsValid() && guard.ped.IsAlive()) guard.ped.Kill(false);
+    }
+    sRunner->RunFrames(200);
+    EXPECT_EQ(handler.spawnedCount, 11) << "no twelfth";
+    EXPECT_EQ(handler.liveCount, 0);
+    Shielded(false);
+    EndByHand();
+}
+
+bool IsSetOnFire(const Vehicle& vehicle) {
+    auto* car = dynamic_cast<cVehicle*>(vehicle.GetEntity());
+    if (car == nullptr) return false;
+    car->SetOnFire(nullptr);
+    return true;
+}
+
+// The tanker set on fire blows up 90 frames later: the white flash once,
+// the main process told once; the gate is taken out, the alarm goes off,
+// the guards leave their area and both blockade cars come, made out of
+// view and turned to their destinations, without a passenger while the
+// compound is crowded; at the destination they stop and the gunmen attack.
+TEST_F(MobB02Test, TheBurningTankerBlowsUpAfterNinetyFramesAndSendsTheBlockade) {
+    cMOB_B02* mission = LaunchToSetUpCompound(*sRunner);
+    ASSERT_NE(mission, nullptr);
+    Shielded(true);
+    mobb02::cBombTanker& tanker = mission->bombTanker;
+    ASSERT_TRUE(IsSetOnFire(tanker.tanker));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, tanker, "cBombTanker::State_OnFire", 5));
+    sRunner->RunFrames(88);
+    EXPECT_TRUE(tanker.tanker.IsValid()) << "not before 90 frames";
+    EXPECT_EQ(StateEntries(tanker.whiteOut, "cWhiteOut::FadeWhite"), 0u);
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(tanker.tanker.IsValid());
+    EXPECT_EQ(StateEntries(tanker.whiteOut, "cWhiteOut::FadeWhite"), 1u);
+    EXPECT_EQ(GateMode(), cGate::kRemoved) << "gate 11 taken out";
+    EXPECT_EQ(mission->alarmRaised, 1);
+    EXPECT_EQ(mission->compoundGuards.guardAreaFlag, 0);
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, tanker.whiteOut, "cWhiteOut::FadeBackIn", 10));
+    RestPlayerAt(*sRunner, kChaseStart, 3);
+    for (cBlockadeCar& blockade : mission->blockadeCars) {
+        ASSERT_TRUE(AwaitStateEntries(*sRunner, blockade, "cBlockadeCar::State_DriveToDest", 300));
+        ASSERT_TRUE(blockade.car.IsValid());
+        EXPECT_TRUE(blockade.IsDriverAlive());
+        EXPECT_FALSE(blockade.passenger.ped.IsValid()) << "the compound holds five";
+    }
+    EXPECT_EQ(StateEntries(tanker.whiteOut, "cWhiteOut::FadeWhite"), 1u) << "once";
+    cBlockadeCar& first = mission->blockadeCars[0];
+    first.car.SetPosition(first.destination, 0, 0);
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, first, "cBlockadeCar::State_ExitCar", 10));
+    sRunner->RunFrames(8);
+    EXPECT_EQ(StateEntries(first, "cBlockadeCar::State_PedsAttackPlayer"), 0u) << "not before 10 frames";
+    EXPECT_TRUE(AwaitStateEntries(*sRunner, first, "cBlockadeCar::State_PedsAttackPlayer", 5));
+    Shielded(false);
+    EndByHand();
+}
+
+// The grenades: a pickup of 3 lies at its place while the tanker stands;
+// the first blast inside the compound box raises the alarm once, one
+// outside it nothing; once the tanker is gone the lying pickup goes and no
+// more come.
+TEST_F(MobB02Test, GrenadesLieWhileTheTankerStandsAndABlastInsideRaisesTheAlarm) {
+    cMOB_B02* mission = LaunchToSetUpCompound(*sRunner);
+    ASSERT_NE(mission, nullptr);
+    Shielded(true);
+    sRunner->RunFrames(5);
+    const mobb02::cGrenadePickupMonitor& grenades = mission->grenadePickupMonitor;
+    ASSERT_TRUE(grenades.pickup.IsValid());
+    EXPECT_TRUE(Near(grenades.pickup.GetPosition(), mobb02::kGrenadePickupPoint, kFixedOne / 4));
+    creation::TriggerExplosion(At(-800.0, 1500.0), 0, kFixedOne, false, 0);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(mission->grenadeAreaMonitor.fired, 0) << "outside the box";
+    EXPECT_EQ(mission->alarmRaised, 0);
+    creation::TriggerExplosion(At(-852.0, 1625.0), 0, kFixedOne, false, 0);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(mission->grenadeAreaMonitor.fired, 1);
+    EXPECT_EQ(mission->grenadeAreaMonitor.armed, 0);
+    EXPECT_EQ(mission->alarmRaised, 1);
+    ASSERT_TRUE(mission->bombTanker.tanker.IsValid());
+    ASSERT_TRUE(mission->bombTanker.tanker.Explode());
+    sRunner->RunFrames(3);
+    EXPECT_FALSE(grenades.pickup.IsValid()) << "removed with the tanker gone";
+    sRunner->RunFrames(30);
+    EXPECT_FALSE(grenades.pickup.IsValid()) << "no more";
+    Shielded(false);
+    EndByHand();
+}
+
+// A grenade pickup that cannot be made (the pickup pool full) is tried again
+// 5 frames later, not within the frame; it lies there once a pickup is
+// free. A guard that cannot be made (the ped pool full) leaves the counts
+// as they were.
+TEST_F(MobB02Test, APickupOrAGuardNotMadeIsTriedAgainAndNotCounted) {
+    cMOB_B02* mission = LaunchToSetUpCompound(*sRunner);
+    ASSERT_NE(mission, nullptr);
+    mobb02::cGrenadePickupMonitor& grenades = mission->grenadePickupMonitor;
+    ASSERT_TRUE(grenades.pickup.IsValid());
+    grenades.pickup.Remove();
+    std::vector<Pickup> filling;
+    for (int32_t i = 0; i < 4096; ++i) {
+        Pickup pickup = creation::CreatePickup(1, At(-1400.0, 300.0), 1, -1, 0);
+        if (!pickup.IsValid()) break;
+        filling.push_back(pickup);
+    }
+    grenades.SetState(MVK_SCRIPT_FN(mobb02::cGrenadePickupMonitor::State_GeneratePickup));
+    const uint32_t tries = StateEntries(grenades, "cGrenadePickupMonitor::State_GeneratePickup");
+    EXPECT_FALSE(grenades.pickup.IsValid());
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(grenades, "cGrenadePickupMonitor::State_GeneratePickup"), tries);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(grenades, "cGrenadePickupMonitor::State_GeneratePickup"), tries + 1);
+    ASSERT_FALSE(filling.empty());
+    filling.back().Remove();
+    filling.pop_back();
+    sRunner->RunFrames(6);
+    EXPECT_TRUE(grenades.pickup.IsValid());
+    for (Pickup& pickup : filling) pickup.Remove();
+
+    cCompoundPedHandler& handler = mission->compoundGuards;
+    std::vector<Ped> crowd;
+    for (int32_t i = 0; i < 4096; ++i) {
+        Ped ped = creation::CreatePedDefault(1, 0);
+        if (!ped.IsValid()) break;
+        ped.SetPosition(At(-1400.0, 320.0), 1);
+        crowd.push_back(ped);
+    }
+    const int32_t spawned = handler.spawnedCount;
+    const int32_t live = handler.liveCount;
+    EXPECT_FALSE(handler.SpawnPed(mobb02::kReinforcementPoints[0], mobb02::kReinforcementHeading, 8));
+    EXPECT_EQ(handler.spawnedCount, spawned);
+    EXPECT_EQ(handler.liveCount, live);
+    EXPECT_EQ(handler.guards[5].free, 1);
+    for (Ped& ped : crowd) ped.Delete(0);
     EndByHand();
 }
 
