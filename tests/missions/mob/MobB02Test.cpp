@@ -348,6 +348,8 @@ TEST_F(MobB02Test, AFailedHotWiringRaisesTheWantedLevelAndSkipsTheSecondGame) {
         Player().SetWantedLevel(c.wantedBefore, false, false, true);
         ASSERT_TRUE(GetIn(mission->stealCar.car));
         ASSERT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_HotWiring", 10));
+        const int32_t spawnTimeBefore = mission->compoundGuards.nextSpawnTime;
+        sRunner->RunFrames(2);
         if (c.leave) {
             GetOut(kBesideStealCar);
         } else {
@@ -358,6 +360,14 @@ TEST_F(MobB02Test, AFailedHotWiringRaisesTheWantedLevelAndSkipsTheSecondGame) {
         EXPECT_EQ(mission->phase, cMOB_B02::kHotWiringFailed);
         EXPECT_EQ(Player().GetWantedLevel(), c.wantedAfter);
         EXPECT_TRUE(IsObjectiveShown(1339));
+        // The alarm went off as he entered: the guards are sent again and
+        // the spawner started anew all the same.
+        EXPECT_GT(mission->compoundGuards.nextSpawnTime, spawnTimeBefore);
+        for (const mobb02::cCompoundPed& guard : mission->compoundGuards.guards) {
+            if (guard.ped.IsValid() && guard.ped.IsAlive()) {
+                EXPECT_EQ(guard.alerted, 1);
+            }
+        }
         if (Player().GetVehicle().IsValid()) GetOut(kBesideStealCar);
         ASSERT_TRUE(GetIn(mission->stealCar.car));
         EXPECT_TRUE(AwaitStateEntries(*sRunner, *mission, "cMOB_B02::State_ReturnCar", 10));
@@ -665,6 +675,11 @@ TEST_F(MobB02Test, TheBurningTankerBlowsUpAfterNinetyFramesAndSendsTheBlockade) 
     sRunner->RunFrames(8);
     EXPECT_EQ(StateEntries(first, "cBlockadeCar::State_PedsAttackPlayer"), 0u) << "not before 10 frames";
     EXPECT_TRUE(AwaitStateEntries(*sRunner, first, "cBlockadeCar::State_PedsAttackPlayer", 5));
+    cBlockadeCar& second = mission->blockadeCars[1];
+    ASSERT_TRUE(second.IsDriverAlive());
+    second.driver.ped.Kill(false);
+    sRunner->RunFrames(2);
+    EXPECT_FALSE(second.driver.ped.IsValid()) << "a killed gunman is let go";
     Shielded(false);
     EndByHand();
 }
