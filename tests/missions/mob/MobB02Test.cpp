@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/peds/Ped.h"
 #include "gui/controls/InputState.h"
 #include "engine/vehicles/Vehicle.h"
 #include "missions/ambient/GateManager.h"
@@ -629,6 +630,32 @@ TEST_F(MobB02Test, ReinforcementsKeepSixLiveAndStopAtEleven) {
     EXPECT_EQ(handler.spawnedCount, 11) << "no twelfth";
     EXPECT_EQ(handler.liveCount, 0);
     Shielded(false);
+    EndByHand();
+}
+
+// With the cover manager holding its twelve peds, an alerted guard fights
+// in the open with AI flag 13 instead of taking cover.
+TEST_F(MobB02Test, AGuardFightsInTheOpenWhenTheCoverIsFull) {
+    cMOB_B02* mission = LaunchToSetUpCompound(*sRunner);
+    ASSERT_NE(mission, nullptr);
+    cCompoundPedHandler& handler = mission->compoundGuards;
+    std::vector<Ped> crowd;
+    while (handler.cover.pedCount < cCoverManager::kMaxPeds) {
+        Ped ped = creation::CreatePedDefault(1, 0);
+        ASSERT_TRUE(ped.IsValid());
+        ped.SetPosition(At(-1400.0, 320.0), 1);
+        ASSERT_TRUE(handler.cover.AddPed(ped, 2, true));
+        crowd.push_back(ped);
+    }
+    cCompoundPed& guard = handler.guards[0];
+    ASSERT_TRUE(guard.ped.IsValid());
+    guard.TakeCover(handler.cover, 65);
+    EXPECT_EQ(guard.inCover, 0);
+    const auto* ped = dynamic_cast<const cPed*>(guard.ped.GetEntity());
+    ASSERT_NE(ped, nullptr);
+    EXPECT_TRUE(ped->TestAIFlag(13));
+    for (Ped& member : crowd) handler.cover.RemovePed(member);
+    for (Ped& member : crowd) member.Delete(0);
     EndByHand();
 }
 
