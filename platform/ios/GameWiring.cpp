@@ -76,6 +76,7 @@
 #include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
+#include "missions/mob/MOBB02.h"
 #include "missions/mob/MOBB01.h"
 #include "missions/mob/MOBB04.h"
 #include "missions/zho/ZhoA01.h"
@@ -336,6 +337,7 @@ void WireGameLayers() {
     zhoa01::RegisterZhoA01Module();
     rndch01::RegisterRndCh01Module();
     rndch02::RegisterRndCh02Module();
+    mobb02::RegisterMobB02Module();
     rndch06::RegisterRndCh06Module();
     rndch07::RegisterRndCh07Module();
     rndch08::RegisterRndCh08Module();

@@ -337,6 +337,10 @@ cPlayer* Player0() { return GetPlayer(0).Player(); }
 bool ScreenCurrent() { return CurrentScreen().GetCurrentAppId() == kScreenApp; }
 // The screen is current, or nobody waits for it to come.
 bool ScreenNotBlocking() { return ScreenCurrent() || CurrentScreen().RequestedAppId() != kScreenApp; }
+// A sequence that asked for its screen and ends (or goes) before the switch
+// to it came: the screen it goes back to takes the place of the request,
+// or the screen would come up over play after the scene is over.
+bool ScreenStillComing() { return !ScreenCurrent() && CurrentScreen().RequestedAppId() == kScreenApp; }
 bool PlayerFading() { return IsFading(GetPlayer(0), true, true); }
 
 using tEventSlots = std::array<sSequence::sEventSlot, sSequence::kEventSlots>;
@@ -809,7 +813,8 @@ bool cSequencePlayer::End() {
             ResetPictureTracks(mSeq);
         }
         const int32_t app = mSeq.returnApp == -1 ? sSequence::kDefaultReturnApp : mSeq.returnApp;
-        if (app != kScreenApp && app != sSequence::kNoReturnApp && app != CurrentScreen().GetCurrentAppId()) {
+        if (app != kScreenApp && app != sSequence::kNoReturnApp &&
+            (app != CurrentScreen().GetCurrentAppId() || ScreenStillComing())) {
             CurrentScreen().OpenApp(app);
         }
         gScreenSequence = nullptr;
@@ -1130,7 +1135,7 @@ void cScriptSequenceBase::UnloadSequence(int32_t index) {
     if (index == kRefusedSlot) DropRefusedPlay();
     if (index < 0 || static_cast<uint32_t>(index) >= mSlotCount || mSlots[index] == nullptr) return;
     sSequence* s = mSlots[index];
-    if (s->playing != 0 && ScreenCurrent()) {
+    if ((s->playing != 0 && ScreenCurrent()) || (gScreenSequence == s && ScreenStillComing())) {
         const int32_t app = s->returnApp == -1 ? sSequence::kDefaultReturnApp : s->returnApp;
         if (app != sSequence::kNoReturnApp) CurrentScreen().OpenApp(app);
     }

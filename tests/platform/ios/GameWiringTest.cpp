@@ -55,6 +55,7 @@
 #include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
+#include "missions/mob/MOBB02.h"
 #include "missions/mob/MOBB01.h"
 #include "missions/mob/MOBB04.h"
 #include "missions/zho/ZhoA01.h"
@@ -209,6 +210,7 @@ bool IsBuiltStoryRow(int32_t row) {
         mxb07::kDescriptor,
         mxb08::kDescriptor,
         mxb11::kDescriptor,
+        mobb02::kDescriptor,
         hobotron::kDescriptor,
         shootingrange::kDescriptor,
         timetrial01::kDescriptor,

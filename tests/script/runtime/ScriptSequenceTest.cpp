@@ -30,6 +30,7 @@
 #include "script/runtime/ScriptProbe.h"
 #include "script/runtime/ScriptSprite.h"
 #include "script/runtime/ScriptText.h"
+#include "script/runtime/SequenceScreen.h"
 #include "script/runtime/SequenceWaitKinds.h"
 #include "tests/engine/peds/PlayerInputDoubles.h"
 #include "tests/gui/hud/HudOverlayFixture.h"
@@ -370,6 +371,37 @@ TEST_F(ScriptSequenceTest, StopFiresTheEndButNoCue) {
     ASSERT_NE(scene.Slot(slot), nullptr) << "kept: not freed when ended";
     scene.UnloadSequence(slot);
     EXPECT_EQ(scene.Count(26), 0);
+}
+
+// A scene that goes before the switch to its screen has come (stopped
+// while played, or unloaded unplayed) takes its request with it: the screen
+// it goes back to is asked for in its place, and no scene screen comes up
+// over play afterwards.
+TEST_F(ScriptSequenceTest, ASceneGoneBeforeItsScreenCameLeavesTheScreenItCameFrom) {
+    WriteFiles({{"CSS_T_Early.seq", CueScene().Build()}});
+    constexpr int32_t kHud = iCurrentScreen::kHudAppId;
+    Pda().OpenApp(kHud);
+    Pda().CreateAppNow(true, true);
+    ASSERT_EQ(Pda().GetCurrentAppId(), kHud);
+    struct sCase {
+        const char* name;
+        bool played;
+    };
+    for (const sCase& c : {sCase{"stopped while played", true}, sCase{"unloaded unplayed", false}}) {
+        cScene scene;
+        const int32_t slot = scene.LoadSequence("CSS_T_Early.seq", 0);
+        ASSERT_EQ(Pda().RequestedAppId(), iSequenceScreen::kAppId) << c.name;
+        if (c.played) {
+            scene.Arm(slot, 27);
+            scene.PlaySequence(slot, -1, 0, true, false, false, false);
+            scene.StopSequence(slot);
+            EXPECT_EQ(scene.Count(27), 1) << c.name;
+        }
+        scene.UnloadSequence(slot);
+        EXPECT_EQ(Pda().RequestedAppId(), kHud) << c.name;
+        if (Pda().IsSwitchPending()) Pda().CreateAppNow(true, true);
+        EXPECT_EQ(Pda().GetCurrentAppId(), kHud) << c.name;
+    }
 }
 
 TEST_F(ScriptSequenceTest, TwoEventsOnOneFrameBothFireAndACallbackMayUnloadItsSequence) {
