@@ -339,8 +339,14 @@ bool ScreenCurrent() { return CurrentScreen().GetCurrentAppId() == kScreenApp; }
 bool ScreenNotBlocking() { return ScreenCurrent() || CurrentScreen().RequestedAppId() != kScreenApp; }
 // A sequence that asked for its screen and ends (or goes) before the switch
 // to it came: the screen it goes back to takes the place of the request,
-// or the screen would come up over play after the scene is over.
-bool ScreenStillComing() { return !ScreenCurrent() && CurrentScreen().RequestedAppId() == kScreenApp; }
+// or the screen would come up over play after the scene is over. A death
+// or arrest under way asks for its own screen, which replaces the request,
+// and its respawn waits on that switch: it is left alone.
+bool ScreenStillComing() {
+    const cPlayer* player = Player0();
+    if (player != nullptr && player->RespawnSequence().IsRunning()) return false;
+    return !ScreenCurrent() && CurrentScreen().RequestedAppId() == kScreenApp;
+}
 bool PlayerFading() { return IsFading(GetPlayer(0), true, true); }
 
 using tEventSlots = std::array<sSequence::sEventSlot, sSequence::kEventSlots>;
