@@ -65,6 +65,14 @@ constexpr int32_t kGarageRouteColour = 7;
 constexpr uint32_t kVanForces = 31;
 constexpr int32_t kSafeHealth = 100;
 constexpr int32_t kAfterSafeFrames = 10;
+// The garage's drive-in of a mission car, from its entry report to the stop
+// inside, and a frame.
+constexpr int32_t kGarageDriveInFrames = 61;
+constexpr int32_t kGunmanSeat = 1;
+constexpr int32_t kGunmanWeapon = 8;
+constexpr int32_t kGunmanAmmo = 10000;
+constexpr int32_t kGunmanAccuracy = 70;
+constexpr int32_t kGunmanAIFlag = 12;
 
 constexpr int32_t kPlayedEnd = 27;
 constexpr int32_t kOtherEnd = 28;
@@ -1066,6 +1074,22 @@ void cKOR_B02::DisarmGunman() {
     gunman.SetDriveBy(false, false);
 }
 
+void cKOR_B02::ArmGunman() {
+    if (!Up(gunman) && van.IsValid()) {
+        gunman.Reset();
+        gunman = creation::CreatePedInVehicle(kVuzeManModel, van, kGunmanSeat, 0, 0);
+    }
+    if (!Up(gunman)) return;
+    gunman.SetFlag840Bit3(false);
+    gunman.GiveWeapon(kGunmanWeapon, kGunmanAmmo, true);
+    gunman.SetAccuracy(kGunmanAccuracy);
+    gunman.SetBurstLength(1);
+    gunman.SetAltAnimations(true);
+    gunman.SetMoverBit0Inverse(1);
+    gunman.SetAIFlag(kGunmanAIFlag);
+    gunman.SetDriveBy(true, false);
+}
+
 void cKOR_B02::ClearDestinationMarkers() {
     ClearIfValid(warehouseMarker);
     ClearIfValid(parkingMarker);
@@ -1608,6 +1632,14 @@ void cKOR_B02::CrackSafe() {
     ClearIfValid(garageMarker);
     ClearGpsRouteNow();
     Player().SetWantedLevel(0, false, true, true);
+    // The garage reports the van inside as it starts its own drive-in, and
+    // the stop that ends the drive-in takes the player's current task: a
+    // game started before it would end at once. It starts once the
+    // drive-in is over.
+    WaitFrames(kGarageDriveInFrames, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::StartSafeGame)));
+}
+
+void cKOR_B02::StartSafeGame() {
     // A game the player's tasks refuse never reports: the safe is taken as
     // cracked, as any result of the game would lead on.
     if (!Player().StartSafeCrackingGame(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::EndMiniGame)))) EndMiniGame();

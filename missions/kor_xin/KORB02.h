@@ -659,6 +659,7 @@ public:
     void BreakGate();
     void LeftGarage();
     void TurnOffGarageChevron();
+    void StartSafeGame();
     void EndMiniGame();
     void Passed();
     void PassedWait();

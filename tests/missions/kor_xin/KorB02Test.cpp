@@ -88,12 +88,6 @@ bool ArmBomb() {
     app->Finish(1);
     return true;
 }
-bool StartOutro() {
-    cKOR_B02* mission = Mission();
-    if (mission == nullptr) return false;
-    mission->Set_OutroCutscene();
-    return true;
-}
 bool ExplodeVan() {
     cKOR_B02* mission = Mission();
     return mission != nullptr && mission->van.IsValid() && mission->van.Explode();
@@ -155,12 +149,114 @@ std::vector<sKitStep> ToParking() {
     return steps;
 }
 
-std::vector<sKitStep> PassSteps() {
+// The van on its spot at the heading, at rest, the player in it.
+bool VanOnTheSpotAt(int32_t heading) {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr || !mission->van.IsValid()) return false;
+    const Vehicle& van = mission->van;
+    if (!van.SetVelocity({0, 0, 0}) || !van.SetPosition(korb02::kParkingMarker, 0, 0)) return false;
+    return van.SetHeading(heading);
+}
+bool ParkTheVan() { return VanOnTheSpotAt(korb02::kVanHeading); }
+
+// Every attacker alive is killed; false when none was.
+bool KillTheAttackers() {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    bool killed = false;
+    for (korb02::cMyFootPed& man : mission->attackers.men) {
+        if (man.IsUp()) killed = man.combat.ped.Kill(false) || killed;
+    }
+    return killed;
+}
+
+// The van halted at the point: still rolling it would carry on from where
+// it was.
+bool VanHaltedAt(const sFixedVector& point) {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr || !mission->van.IsValid()) return false;
+    const Vehicle& van = mission->van;
+    if (!van.SetVelocity({0, 0, 0}) || !van.SetPosition(point, 0, 0)) return false;
+    van.SetHeading(0);
+    van.BringToStop(false);
+    return true;
+}
+// The garage opens to the south: its doorway, then its inside.
+constexpr sFixedVector kSouthOfTheGarage = korb02::At(-269.5, 1450.0);
+constexpr sFixedVector kGarageDoorway = korb02::At(-269.5, 1464.0);
+bool VanIntoTheDoorway() { return VanHaltedAt(kGarageDoorway); }
+bool VanIntoTheGarage() { return VanHaltedAt(korb02::kGaragePoint); }
+// Out of the chase-start box on the road west of the district.
+constexpr sFixedVector kOutOfTheDistrict = korb02::At(347.5, 1740.0);
+// On the road past the garage, inside its circle of 100.
+constexpr sFixedVector kInsideTheGarageCircle = korb02::At(-232.0, 1471.0);
+
+std::vector<sKitStep> ToGuarding() {
     std::vector<sKitStep> steps = ToParking();
     steps.insert(steps.end(), {
+                                  Act(ParkTheVan),
+                                  Await("cKOR_B02::GuardGate"),
                                   {.kind = eKitStep::kVehicleOut},
-                                  {.kind = eKitStep::kTeleport, .point = korb02::kOutroPlayerStart},
-                                  Act(StartOutro),
+                                  Await("cKOR_B02::LockedVan"),
+                                  {.kind = eKitStep::kTeleport, .point = korb02::kGateMarker},
+                                  Await("cKOR_B02::WaveA"),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> ToSafeLoaded() {
+    std::vector<sKitStep> steps = ToGuarding();
+    steps.insert(steps.end(), {
+                                  Frames(30),
+                                  Act(KillTheAttackers),
+                                  Await("cFootManager::WaveB"),
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1341, .limit = 30},
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  Await("cKOR_B02::SafeLoaded"),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> ToTheGarage() {
+    std::vector<sKitStep> steps = ToSafeLoaded();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kEnterVehicleAt, .pointOf = VanPoint},
+                                  Await("cKOR_B02::StartCarChase"),
+                                  {.kind = eKitStep::kDriveTo, .point = kOutOfTheDistrict},
+                                  Await("cKOR_B02::StartCars"),
+                                  Await("cBadGuyCarManager::BeginCarnage"),
+                                  Frames(60),
+                                  {.kind = eKitStep::kDriveTo, .point = kInsideTheGarageCircle},
+                                  Await("cKOR_B02::FarFromGarage"),
+                                  {.kind = eKitStep::kDriveTo, .point = kSouthOfTheGarage},
+                                  Frames(10),
+                                  Act(VanIntoTheDoorway),
+                                  Await("cKOR_B02::CloseToGarage"),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> ToTheSafe() {
+    std::vector<sKitStep> steps = ToTheGarage();
+    steps.insert(steps.end(), {
+                                  Frames(10),
+                                  Act(VanIntoTheGarage),
+                                  Await("cKOR_B02::InGarage", 600),
+                                  {.kind = eKitStep::kAwaitApp, .value = korb02::kSafeCrackingApp, .limit = 120},
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> PassSteps() {
+    std::vector<sKitStep> steps = ToTheSafe();
+    steps.insert(steps.end(), {
+                                  Frames(30),
+                                  {.kind = eKitStep::kMiniGameResult, .value = 1},
                                   Await("cKOR_B02::OutroCutscene"),
                               });
     return steps;
