@@ -966,7 +966,7 @@ TEST(KorB02CameraTest, TheCameraFollowsThePlayerEastOfItsLimit) {
 // Every run the pass gives, in chunks that the shards share.
 class KorB02RunsTest : public KorB02Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 16;
+constexpr int32_t kRunChunks = 24;
 
 TEST_P(KorB02RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
