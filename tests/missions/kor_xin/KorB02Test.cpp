@@ -155,6 +155,8 @@ std::vector<sKitStep> ToParking() {
     return steps;
 }
 
+bool IsObjectiveShown(uint32_t textId);
+
 // The van on its spot at the heading, at rest, the player in it.
 bool VanOnTheSpotAt(int32_t heading) {
     cKOR_B02* mission = Mission();
@@ -555,6 +557,43 @@ TEST(KorB02ParkingTest, TheSpotTakesHeadings245To295) {
         SCOPED_TRACE(row.heading);
         EXPECT_EQ(korb02::IsParkedHeading(row.heading), row.parked);
     }
+}
+
+// On the spot, the van's heading decides: below 245 and above 295 are
+// refused with 1335 again, 245 takes the player to the gate (1336). (A van
+// turned to 296 reads back a hair under it, as 295: the table above holds
+// the exact edges.)
+bool CheckedAt(int32_t heading) {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr || !VanOnTheSpotAt(heading)) return false;
+    mission->CheckParked();
+    return true;
+}
+bool CheckedAt244() { return CheckedAt(244); }
+bool CheckedAt297() { return CheckedAt(297); }
+bool CheckedAt245() { return CheckedAt(245); }
+bool StillParking() {
+    cKOR_B02* mission = Mission();
+    return mission != nullptr && StateEntries(*mission, "cKOR_B02::GuardGate") == 0 && IsObjectiveShown(1335);
+}
+std::vector<sKitStep> ParkedAtTheEdges() {
+    std::vector<sKitStep> steps = ToParking();
+    steps.insert(steps.end(), {
+                                  Frames(2),
+                                  Act(CheckedAt244),
+                                  Act(StillParking),
+                                  Act(CheckedAt297),
+                                  Act(StillParking),
+                                  Act(CheckedAt245),
+                                  Await("cKOR_B02::GuardGate", 5),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1336, .limit = 5},
+                                  {.kind = eKitStep::kKill},
+                              });
+    return steps;
+}
+TEST_F(KorB02Test, TheVanParksOnlyAtHeadings245To295) {
+    const std::vector<std::string> failures = RunSteps(ParkedAtTheEdges(), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // The waves: B comes with the first death, once, whether or not the player
