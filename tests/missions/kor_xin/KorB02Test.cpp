@@ -707,6 +707,51 @@ TEST_F(KorB02Test, TheWavesComeAtTheirDeathsAndTheVanStaysOnItsSpot) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
+// The cars of waves A and B go back to their spawns, once, when the player
+// leaves the box round the gate after wave C has come and they are out of
+// his sight.
+bool WaveCWaitsForTheLeaving() {
+    const korb02::cFootManager* attackers = Attackers();
+    return attackers != nullptr && attackers->stage == 2 && attackers->carsReturned == 0;
+}
+bool NearPoint(const Vehicle& car, const sFixedVector& point, int32_t units) {
+    if (!car.IsValid()) return false;
+    const sFixedVector at = car.GetPosition();
+    const int64_t dx = at.x - point.x;
+    const int64_t dy = at.y - point.y;
+    return dx * dx + dy * dy < int64_t{units} * units * kFixedOne * kFixedOne;
+}
+bool CarsAAndBPutBack() {
+    const korb02::cFootManager* attackers = Attackers();
+    if (attackers == nullptr || attackers->carsReturned != 1) return false;
+    for (const korb02::eAttackerCar index : {korb02::kCarA, korb02::kCarB}) {
+        if (!NearPoint(attackers->cars[index].car, korb02::kEnemyCars[index].spawn, 1)) return false;
+    }
+    return StateEntries(*attackers, "cFootManager::MoveTheCars") == 1;
+}
+std::vector<sKitStep> CarsPutBack() {
+    std::vector<sKitStep> steps = ToGuarding();
+    steps.insert(steps.end(), {
+                                  Frames(30),
+                                  Act(KillTheAttackers),
+                                  Await("cFootManager::WaveB"),
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1341, .limit = 30},
+                                  Act(WaveCWaitsForTheLeaving),
+                                  {.kind = eKitStep::kTeleport, .point = kLaunchSpot},
+                                  Await("cFootManager::MoveTheCars", 30),
+                                  Frames(2),
+                                  Act(CarsAAndBPutBack),
+                                  {.kind = eKitStep::kKill},
+                              });
+    return steps;
+}
+TEST_F(KorB02Test, TheFirstCarsGoBackOutOfSight) {
+    const std::vector<std::string> failures = RunSteps(CarsPutBack(), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // A man who cannot be made counts as dead (a seat of car C taken before
 // its wave leaves its fourth man out: 17 made, the 18th death still comes),
 // and the men of a car that is wrecked before they board are made on foot
