@@ -752,6 +752,42 @@ TEST_F(KorB02Test, TheFirstCarsGoBackOutOfSight) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
+// Car C, driven to the end of its route with the player far from it,
+// backs off there and lets its men out, who take their own routes.
+bool CarCDroveIn() {
+    const korb02::cFootManager* attackers = Attackers();
+    if (attackers == nullptr) return false;
+    const korb02::cEnemyCar& car = attackers->cars[korb02::kCarC];
+    if (car.route.running != 0 || !car.car.IsValid()) return false;
+    int32_t out = 0;
+    for (int32_t i = korb02::kWaveFirstMan[2]; i < korb02::kWaveFirstMan[2] + 4; ++i) {
+        const korb02::cMyFootPed& man = attackers->men[static_cast<size_t>(i)];
+        if (!man.IsUp()) continue;
+        if (man.combat.ped.GetVehicle().IsValid() || man.combat.route != &man.route) return false;
+        ++out;
+    }
+    return out > 0;
+}
+std::vector<sKitStep> CarCToItsRouteEnd() {
+    std::vector<sKitStep> steps = ToGuarding();
+    steps.insert(steps.end(), {
+                                  Frames(30),
+                                  Act(KillTheAttackers),
+                                  Await("cFootManager::WaveB"),
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1341, .limit = 30},
+                                  Frames(300),
+                                  Act(CarCDroveIn),
+                                  {.kind = eKitStep::kKill},
+                              });
+    return steps;
+}
+TEST_F(KorB02Test, CarCLetsItsMenOutAtItsRouteEnd) {
+    const std::vector<std::string> failures = RunSteps(CarCToItsRouteEnd(), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // A man who cannot be made counts as dead (a seat of car C taken before
 // its wave leaves its fourth man out: 17 made, the 18th death still comes),
 // and the men of a car that is wrecked before they board are made on foot
