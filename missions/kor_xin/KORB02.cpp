@@ -1,5 +1,6 @@
 #include "missions/kor_xin/KORB02.h"
 
+#include "engine/core/RandomInt.h"
 #include "engine/renderer/TextTable.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/ambient/ScriptSwapManager.h"
@@ -48,6 +49,30 @@ constexpr uint16_t kVanLostText = 1347;
 constexpr uint16_t kCrateRouteText = 1348;
 constexpr uint16_t kWarehouseRouteText = 1349;
 constexpr uint16_t kManKilledText = 1351;
+constexpr uint16_t kGuardText = 1330;
+constexpr uint16_t kSafeInVanText = 1331;
+constexpr uint16_t kParkText = 1335;
+constexpr uint16_t kGetOutText = 1336;
+constexpr uint16_t kBackToGarageText = 1337;
+constexpr uint16_t kGateText = 1341;
+constexpr uint16_t kAttackText = 1343;
+constexpr uint16_t kChaseText = 1344;
+constexpr uint16_t kIntoGarageText = 1345;
+constexpr uint16_t kSafeToGarageText = 1346;
+constexpr uint16_t kGarageRouteText = 1350;
+constexpr int32_t kGarageRouteColour = 7;
+// The forces the van is kept from while it stands on its spot.
+constexpr uint32_t kVanForces = 31;
+constexpr int32_t kSafeHealth = 100;
+constexpr int32_t kAfterSafeFrames = 10;
+// The garage's drive-in of a mission car, from its entry report to the stop
+// inside, and a frame.
+constexpr int32_t kGarageDriveInFrames = 61;
+constexpr int32_t kGunmanSeat = 1;
+constexpr int32_t kGunmanWeapon = 8;
+constexpr int32_t kGunmanAmmo = 10000;
+constexpr int32_t kGunmanAccuracy = 70;
+constexpr int32_t kGunmanAIFlag = 12;
 
 constexpr int32_t kPlayedEnd = 27;
 constexpr int32_t kOtherEnd = 28;
@@ -641,6 +666,363 @@ void cCamManager::Stop() {
     if (parkingBox.IsValid()) parkingBox.Clear();
 }
 
+// --- the attackers' cars ---------------------------------------------------------------
+
+void cEnemyCar::Setup(const ModelRequest& model, const sEnemyCarSpec& spec) {
+    if (car.IsValid()) return;
+    spawnPoint = spec.spawn;
+    route.points = kRoutePoints.data() + spec.routeStart;
+    route.pointCount = spec.routeCount;
+    route.currentPoint = 0;
+    car = creation::CreateVehicle(model, 0, 0, 0);
+    if (!car.IsValid()) return;
+    car.SetPosition(spawnPoint);
+    car.SetHeading(Heading());
+}
+
+int32_t cEnemyCar::Heading() const {
+    return route.points != nullptr && route.pointCount > 0 ? GetHeadingBetweenPoints(spawnPoint, route.points[0]) : 0;
+}
+
+void cEnemyCar::Drive(bool nearStop, bool reverse) {
+    if (!Up(car)) return;
+    car.SetDoorsLocked(true);
+    route.End();
+    route.onFoot = 0;
+    route.vehicle = car;
+    route.arrivalRadius = kArrival;
+    route.currentPoint = 0;
+    route.direction = 1;
+    route.giveOrders = 1;
+    route.waitAtPoints = 0;
+    route.ended = 0;
+    route.running = 1;
+    route.onEnd = reverse ? MakeCallback(MVK_SCRIPT_FN(cEnemyCar::SlickStop))
+                          : MakeCallback(MVK_SCRIPT_FN(cEnemyCar::StopCar));
+    route.SetState(MVK_SCRIPT_FN(cRoute::Update));
+    if (nearStop) car.OnNearEntity(Player(), kNearStop, MakeCallback(MVK_SCRIPT_FN(cEnemyCar::StopCar)));
+}
+
+void cEnemyCar::StopCar() {
+    route.End();
+    if (!Up(car)) return;
+    car.BringToStop(false);
+    car.OrderOccupantsOut(true, false);
+}
+
+void cEnemyCar::SlickStop() {
+    route.End();
+    if (!Up(car)) return;
+    car.Reverse(2, kReverseFrames);
+    WaitFrames(kReverseFrames, MakeCallback(MVK_SCRIPT_FN(cEnemyCar::StopCar)));
+}
+
+void cEnemyCar::Cleanup() {
+    ClearCallbacks();
+    route.End();
+    route.vehicle.Reset();
+    if (car.IsValid()) car.Reset();
+}
+
+// --- the attackers ---------------------------------------------------------------------
+
+namespace {
+
+// The combat ped's option word the men start from, before its behaviour
+// bits are set.
+constexpr uint32_t kManOptionWord = 256;
+constexpr uint32_t kBehaviourBits = 0x1ffc00;  // bits 10 to 20
+constexpr uint32_t kSecondWordBit = 1u << 26;
+constexpr uint32_t kSecondWordTest = 1u << 21;
+constexpr uint32_t kRouteBits = cCombatPed::kRoute | cCombatPed::kRouteOffScreenDeletes;
+
+}  // namespace
+
+void cMyFootPed::Setup(cFootManager& owner, const SimpleMover& target, int32_t pointCount, int32_t routeStart) {
+    controller = &owner;
+    combat.pedType = kAttackerModel;
+    combat.weaponType = kPistolSet.type;
+    combat.weaponAmmo = kPistolSet.ammo;
+    combat.weaponSkill = kPistolSet.spread;
+    combat.burstLength = kPistolSet.burst;
+    combat.accuracy = kPistolSet.accuracy;
+    combat.minRange = 13;
+    combat.maxRange = 17;
+    combat.route = nullptr;
+    const uint32_t before = kManOptionWord;
+    combat.flags = (before & ~kBehaviourBits) | cCombatPed::kDefaultFlags;
+    combat.killWord = 0x3040000u | ((before & kSecondWordTest) != 0 ? kSecondWordBit : 0u);
+    combat.onDeath = MakeCallback(MVK_SCRIPT_FN(cMyFootPed::Dead));
+    combat.onRemoved = MakeCallback(MVK_SCRIPT_FN(cMyFootPed::Dead));
+    combat.target.Reset();
+    combat.target = target;
+    route.points = kRoutePoints.data() + routeStart;
+    route.pointCount = pointCount;
+    route.arrivalRadius = kArrival;
+    route.currentPoint = 0;
+}
+
+void cMyFootPed::Apply(const sAttackerSpec& spec) {
+    combat.weaponType = spec.weapons->type;
+    combat.weaponAmmo = spec.weapons->ammo;
+    combat.weaponSkill = spec.weapons->spread;
+    combat.burstLength = spec.weapons->burst;
+    combat.accuracy = spec.weapons->accuracy;
+    if (spec.cover) {
+        combat.routeAfterCover = spec.afterCoverRoute;
+        combat.coverManager = controller != nullptr ? &controller->cover : nullptr;
+        if (spec.hasCoverPoint) combat.coverPos = spec.coverPoint;
+    }
+    combat.flags = (combat.flags & ~spec.clearBits) | spec.setBits;
+}
+
+void cMyFootPed::TakeRoute() {
+    combat.flags = (combat.flags & ~kRouteBits) | cCombatPed::kRoute;
+    combat.route = &route;
+}
+
+// A man whose car is gone is made at the car's spawn, facing as it does,
+// and fights at once: he has no car to leave that would wake him.
+bool cMyFootPed::PlaceInCar(const cEnemyCar& car) {
+    combat.spawnPos = car.spawnPoint;
+    combat.spawnHeading = car.Heading();
+    combat.active = 1;
+    const bool seated = Up(car.car);
+    if (!combat.CreateInVehicle(combat.target, car.car, sCallbackHandle{}, true, true, false)) return false;
+    if (!seated || !combat.ped.GetVehicle().IsValid()) {
+        TakeRoute();
+        StartFighting();
+    } else {
+        combat.ped.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cMyFootPed::GottenOutOfCar)));
+    }
+    if (combat.ped.IsValid()) combat.ped.SetDamagedBy(1);
+    return true;
+}
+
+bool cMyFootPed::PlaceOnFoot(const sFixedVector& point, int32_t heading) {
+    TakeRoute();
+    combat.spawnPos = point;
+    combat.spawnHeading = heading;
+    combat.active = 1;
+    if (!combat.Create(combat.target, sCallbackHandle{}, true, true, true)) return false;
+    combat.ped.SetDamagedBy(1);
+    return true;
+}
+
+void cMyFootPed::StartFighting() {
+    if (!IsUp() || combat.Has(cCombatPed::kReacted)) return;
+    combat.SetState(MVK_SCRIPT_FN(cCombatPed::ReactToDamage));
+}
+
+// The route goes with him before he reacts, so that he walks it from the
+// car.
+void cMyFootPed::GottenOutOfCar() {
+    TakeRoute();
+    StartFighting();
+}
+
+void cMyFootPed::Dead() {
+    ClearCallbacks();
+    route.End();
+    cFootManager* owner = controller;
+    controller = nullptr;
+    if (owner != nullptr) owner->FootPedDied();
+}
+
+void cMyFootPed::Cleanup() {
+    ClearCallbacks();
+    route.End();
+    controller = nullptr;
+}
+
+void cFootManager::StartWaveA(const ModelRequest& model, const sCallbackHandle& doneHandle) {
+    SetAmbientTaxisEnabled(false, false, false, true);
+    done = doneHandle;
+    CopyRequest(carModel, model);
+    stageDeaths = kStageDeaths;
+    for (const sCoverPointSpec& point : kCoverPoints) {
+        cover.AddCoverPoint(point.hide, point.stepOut, point.heading, point.kind, kCoverNear, kCoverFar);
+    }
+    cover.SetState(MVK_SCRIPT_FN(cCoverManager::State_Update));
+    ++mSettingUp;
+    cars[kCarA].Setup(carModel, kEnemyCars[kCarA]);
+    SetUpMen(0);
+    triggerBox.SetCentreSize(kWaveBBoxCentre, kWaveBBoxHalf);
+    Player().OnEnterArea(triggerBox, MakeCallback(MVK_SCRIPT_FN(cFootManager::SendInWaveB)));
+    cars[kCarB].Setup(carModel, kEnemyCars[kCarB]);
+    cars[kCarA].Drive(false, false);
+    --mSettingUp;
+    Advance();
+}
+
+void cFootManager::SetUpMen(int32_t wave) {
+    for (int32_t i = kWaveFirstMan[static_cast<size_t>(wave)]; i < kWaveFirstMan[static_cast<size_t>(wave) + 1]; ++i) {
+        const sAttackerSpec& spec = kAttackerSpecs[static_cast<size_t>(i)];
+        cMyFootPed& man = men[static_cast<size_t>(i)];
+        const SimpleMover target = spec.attacksVan ? static_cast<const SimpleMover&>(van)
+                                                   : static_cast<const SimpleMover&>(Player());
+        man.Setup(*this, target, spec.routeCount, spec.routeStart);
+        man.Apply(spec);
+        const bool made = spec.car >= 0
+                              ? man.PlaceInCar(cars[static_cast<size_t>(spec.car)])
+                              : man.PlaceOnFoot(kRoutePoints[static_cast<size_t>(spec.footPoint)], spec.footHeading);
+        if (!made) man.Dead();
+    }
+}
+
+void cFootManager::SendInWaveB() { SetState(MVK_SCRIPT_FN(cFootManager::WaveB)); }
+
+void cFootManager::WaveB() {
+    if (waveBSent != 0) return;
+    triggerBox.Clear();
+    waveBSent = 1;
+    ++mSettingUp;
+    cars[kCarB].Setup(carModel, kEnemyCars[kCarB]);
+    SetUpMen(1);
+    cars[kCarB].Drive(false, false);
+    --mSettingUp;
+    Advance();
+}
+
+void cFootManager::SwitchOffCoverPoint(int32_t index) {
+    cover.RemoveCoverPoint(kCoverPoints[static_cast<size_t>(index)].hide, false);
+}
+
+void cFootManager::WakeFootMen(int32_t wave) {
+    for (int32_t i = kWaveFirstMan[static_cast<size_t>(wave)]; i < kWaveFirstMan[static_cast<size_t>(wave) + 1]; ++i) {
+        if (kAttackerSpecs[static_cast<size_t>(i)].car < 0) men[static_cast<size_t>(i)].StartFighting();
+    }
+}
+
+void cFootManager::WaveCSetup() {
+    SwitchOffCoverPoint(2);
+    SwitchOffCoverPoint(3);
+    cars[kCarC].Setup(carModel, kEnemyCars[kCarC]);
+    SetUpMen(2);
+    triggerBox.Clear();
+    triggerBox.SetCentreSize(kCarReturnBoxCentre, kCarReturnBoxHalf);
+    if (triggerBox.ContainsEntity(Player().GetEntity(), kFixedOne)) {
+        Player().OnLeaveArea(triggerBox, MakeCallback(MVK_SCRIPT_FN(cFootManager::Set_MoveCars)));
+    } else {
+        MoveTheCars();
+    }
+}
+
+void cFootManager::WaveDSetup() {
+    SwitchOffCoverPoint(0);
+    SwitchOffCoverPoint(1);
+    for (int32_t i = kWaveFirstMan[0]; i < kWaveFirstMan[2]; ++i) {
+        cMyFootPed& man = men[static_cast<size_t>(i)];
+        if (man.IsUp()) man.combat.SetState(MVK_SCRIPT_FN(cCombatPed::MakeMeLeaveCoverSystem));
+    }
+    cars[kCarD].Setup(carModel, kEnemyCars[kCarD]);
+    SetUpMen(3);
+}
+
+void cFootManager::FootPedDied() {
+    ++deathCount;
+    Advance();
+}
+
+// A loop, not one step a death: the deaths of men who could not be made
+// come in a burst while their wave is set up.
+void cFootManager::Advance() {
+    while (mSettingUp == 0 && finished == 0) {
+        if (stage >= 3) {
+            if (deathCount >= kDoneDeaths) SetState(MVK_SCRIPT_FN(cFootManager::Finished));
+            return;
+        }
+        if (deathCount < stageDeaths[static_cast<size_t>(stage)]) return;
+        const int32_t reached = stage++;
+        ++mSettingUp;
+        if (reached == 0) {
+            SetState(MVK_SCRIPT_FN(cFootManager::WaveB));
+        } else if (reached == 1) {
+            WaveCSetup();
+            gate.Fire();
+            cars[kCarC].Drive(true, true);
+            WakeFootMen(2);
+        } else {
+            WaveDSetup();
+            cars[kCarD].Drive(true, true);
+            WakeFootMen(3);
+        }
+        --mSettingUp;
+    }
+}
+
+void cFootManager::Set_MoveCars() { SetState(MVK_SCRIPT_FN(cFootManager::MoveTheCars)); }
+
+void cFootManager::MoveTheCars() {
+    if (carsReturned != 0) return;
+    carsReturned = 1;
+    triggerBox.Clear();
+    const Vehicle driven = Player().GetVehicle();
+    for (const eAttackerCar index : {kCarA, kCarB}) {
+        const cEnemyCar& car = cars[index];
+        if (!car.car.IsValid() || car.car.IsOnScreen()) continue;
+        if (driven.IsValid() && driven.Equals(car.car)) continue;
+        car.car.SetPosition(car.spawnPoint);
+    }
+}
+
+void cFootManager::Finished() {
+    ClearCallbacks();
+    finished = 1;
+    done.Fire();
+    Cleanup();
+}
+
+void cFootManager::Cleanup() {
+    ClearCallbacks();
+    if (triggerBox.IsValid()) triggerBox.Clear();
+    van.Reset();
+    for (cMyFootPed& man : men) man.Cleanup();
+    for (cEnemyCar& car : cars) car.Cleanup();
+}
+
+// --- the chase cars --------------------------------------------------------------------
+
+void cBadGuyCarManager::Start() {
+    if (started != 0 || finished != 0) return;
+    carModel.Request(kCarModel);
+    OnModelsLoaded(MakeCallback(MVK_SCRIPT_FN(cBadGuyCarManager::Set_BeginCarnage)));
+}
+
+void cBadGuyCarManager::Set_BeginCarnage() { SetState(MVK_SCRIPT_FN(cBadGuyCarManager::BeginCarnage)); }
+
+void cBadGuyCarManager::BeginCarnage() {
+    ShowObjective(kChaseText);
+    started = 1;
+    for (size_t i = 0; i < cars.size(); ++i) {
+        cPretendCopCar& car = cars[i];
+        const sChaseCarSpec& spec = kChaseCars[i];
+        car.StartAutoCreate(carModel.GetIndex(), kOfficerType, kPoliceLevel, 0, kRespawnDelay, 0);
+        car.SetAccuracy(RandomInt(spec.accuracyLow, spec.accuracyEnd));
+        car.SetWeapon(spec.weapon);
+        car.SetBurstLength(RandomInt(spec.burstLow, spec.burstEnd));
+    }
+}
+
+void cBadGuyCarManager::Cancel() {
+    if (started != 0 || finished != 0) return;
+    ClearCallbacks();
+    finished = 1;
+}
+
+void cBadGuyCarManager::Dismiss() {
+    if (started == 0 || finished != 0) return;
+    ClearCallbacks();
+    started = 0;
+    finished = 1;
+    for (cPretendCopCar& car : cars) {
+        car.ClearCallbacks();
+        // It no longer counts as a police car while it leaves.
+        if (Up(car.vehicle)) car.vehicle.SetPoliceLevel(0);
+        car.Dismiss();
+    }
+}
+
 // --- the main process ------------------------------------------------------------------
 
 void cKOR_B02::Init() {
@@ -692,6 +1074,22 @@ void cKOR_B02::DisarmGunman() {
     gunman.SetDriveBy(false, false);
 }
 
+void cKOR_B02::ArmGunman() {
+    if (!Up(gunman) && van.IsValid()) {
+        gunman.Reset();
+        gunman = creation::CreatePedInVehicle(kVuzeManModel, van, kGunmanSeat, 0, 0);
+    }
+    if (!Up(gunman)) return;
+    gunman.SetFlag840Bit3(false);
+    gunman.GiveWeapon(kGunmanWeapon, kGunmanAmmo, true);
+    gunman.SetAccuracy(kGunmanAccuracy);
+    gunman.SetBurstLength(1);
+    gunman.SetAltAnimations(true);
+    gunman.SetMoverBit0Inverse(1);
+    gunman.SetAIFlag(kGunmanAIFlag);
+    gunman.SetDriveBy(true, false);
+}
+
 void cKOR_B02::ClearDestinationMarkers() {
     ClearIfValid(warehouseMarker);
     ClearIfValid(parkingMarker);
@@ -700,6 +1098,7 @@ void cKOR_B02::ClearDestinationMarkers() {
 }
 
 void cKOR_B02::CleanUp(bool passed) {
+    attackers.Cleanup();
     intro.Abandon();
     midtro.Abandon();
     outro.Abandon();
@@ -722,6 +1121,8 @@ void cKOR_B02::CleanUp(bool passed) {
             van.Reset();
         }
     }
+    chaseCars.Dismiss();
+    chaseCars.Cancel();
     SetMissionGarageLockedNear(kGaragePoint, true);
     DeleteIfValid(bombsCrate);
     if (warehousePickup1.IsValid()) warehousePickup1.Reset();
@@ -984,16 +1385,284 @@ void cKOR_B02::DriveByPoliceHelp() {
     }
 }
 
-// The defence that follows the blast starts here; until it is built the
-// mission waits in these states under the hook's watchers.
-void cKOR_B02::ParkVan() {}
-void cKOR_B02::GoToSafeHouse() {}
-void cKOR_B02::FarFromGarage() {}
+// --- the defence and the way back --------------------------------------------------------
 
-void cKOR_B02::Set_OutroCutscene() { SetState(MVK_SCRIPT_FN(cKOR_B02::OutroCutscene)); }
+void cKOR_B02::ParkVan() {
+    camManager.parkingBox.SetCentreSize(kParkingBoxCentre, kParkingBoxHalf);
+    camManager.SetState(MVK_SCRIPT_FN(cCamManager::MonitorGoingIn));
+    ClearIfValid(gateMarker);
+    ClearIfValid(parkingMarker);
+    parkingMarker = CreateMarkerAtPosition(kParkingMarker, 1, 1);
+    parkingMarker.SetRadius(Units(3.0));
+    parkingMarker.SetDisplayFlag(1);
+    parkingMarker.ShowOrHide(true);
+    Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::CheckVehicle)));
+    if (!van.IsValid()) return;
+    if (parkingMarker.ContainsEntity(Player().GetEntity(), kFixedOne)) {
+        CheckParked();
+        return;
+    }
+    van.OnEnterLocationDeep(parkingMarker, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::CheckParked)));
+    ShowObjective(kParkText);
+}
+
+bool IsParkedHeading(int32_t degrees) {
+    const int32_t heading = ((degrees % 360) + 360) % 360;
+    return heading >= kParkedHeadingMin && heading <= kParkedHeadingMax;
+}
+
+void cKOR_B02::CheckParked() {
+    const Vehicle seated = Player().GetVehicle();
+    if (seated.IsValid() && IsParkedHeading(seated.GetHeading())) {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::GuardGate));
+        return;
+    }
+    ShowObjective(kParkText);
+}
+
+void cKOR_B02::GuardGate() {
+    if (parkingMarker.IsValid()) {
+        parkingMarker.SetDisplayFlag(0);
+        parkingMarker.ShowOrHide(false);
+    }
+    ClearIfValid(gateMarker);
+    gateMarker = CreateMarkerAtPosition(kGateMarker, 1, 1);
+    gateMarker.SetRadius(Units(3.0));
+    gateMarker.SetDisplayFlag(1);
+    gateMarker.ShowOrHide(true);
+    Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Set_VanLocked)));
+    if (van.IsValid()) van.OnLeaveLocationFar(parkingMarker, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Set_ParkVan)));
+    if (shownText1330 == 0) {
+        ShowCentred(kGuardText);
+        shownText1330 = 1;
+    }
+    ShowObjective(kGetOutText);
+}
+
+void cKOR_B02::Set_ParkVan() { SetState(MVK_SCRIPT_FN(cKOR_B02::ParkVan)); }
+
+void cKOR_B02::Set_VanLocked() { SetState(MVK_SCRIPT_FN(cKOR_B02::LockedVan)); }
+
+void cKOR_B02::LockedVan() {
+    camManager.Stop();
+    if (van.IsValid()) {
+        van.BlockForces(kVanForces);
+        van.SetDoorsLocked(true);
+        van.OnLeaveLocationFar(parkingMarker, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::RespotVan)));
+    }
+    Player().OnEnterLocationDeep(gateMarker, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Set_GuardA)));
+}
+
+// The watch is armed again each time: it fires once per leaving.
+void cKOR_B02::RespotVan() {
+    if (!van.IsValid()) return;
+    van.SetPosition(kParkingMarker);
+    van.SetHeading(kVanHeading);
+    van.BlockForces(kVanForces);
+    van.OnLeaveLocationFar(parkingMarker, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::RespotVan)));
+}
+
+void cKOR_B02::Set_GuardA() {
+    if (van.IsValid()) {
+        van.SetPosition(kParkingMarker);
+        van.SetHeading(kVanHeading);
+        van.BlockForces(kVanForces);
+    }
+    SetState(MVK_SCRIPT_FN(cKOR_B02::WaveA));
+}
+
+void cKOR_B02::WaveA() {
+    if (parkingMarker.IsValid()) {
+        parkingMarker.SetDisplayFlag(0);
+        parkingMarker.ShowOrHide(false);
+    }
+    if (van.IsValid()) van.OnLeaveLocationFar(parkingMarker, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::RespotVan)));
+    ClearIfValid(gateMarker);
+    attackers.van = van;
+    attackers.gate = MakeCallback(MVK_SCRIPT_FN(cKOR_B02::BreakGate));
+    attackers.StartWaveA(carModel, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Set_SafeLoaded)));
+    ShowObjective(kAttackText);
+}
+
+void cKOR_B02::BreakGate() { ShowObjective(kGateText); }
+
+void cKOR_B02::Set_SafeLoaded() { SetState(MVK_SCRIPT_FN(cKOR_B02::SafeLoaded)); }
+
+void cKOR_B02::SafeLoaded() {
+    Player().SetMaxWantedLevel(2);
+    safeLoaded = 1;
+    if (van.IsValid()) {
+        van.SetHealth(van.GetHealth() + kSafeHealth);
+        van.SetDoorsLocked(false);
+        van.AllowForces(kVanForces);
+    }
+    ShowCentred(kSafeInVanText);
+    ShowObjective(kSafeToGarageText);
+    skipNextObjective = 1;
+    SetState(MVK_SCRIPT_FN(cKOR_B02::GetInVan));
+}
+
+void cKOR_B02::GarageRoute() {
+    ClearIfValid(garageMarker);
+    garageMarker = GetGarageMarkerNear(kGarageCentre);
+    RemoveGpsRouteTarget(kGarageCentre);
+    // The centre goes first so that each new route leaves one target.
+    SetGpsRouteToLocation(kGarageCentre, false, kGarageRouteText, kGarageRouteColour, garageMarker);
+}
+
+void cKOR_B02::GoToSafeHouse() {
+    ShowObjective(kBackToGarageText);
+    GarageRoute();
+    missionArea.SetNodesOff(false);
+    missionArea.SetSpawningOff(false);
+    SetPlayerByteE(0, 75);
+    SetPlayerByteF(0, 75);
+    garageCircle.SetCentreRadius(kGarageCentre, kGarageCircleRadius);
+    garageCircle.SetDisplayFlag(0);
+    chaseStartBox.SetCentreSize(kChaseStartCentre, kChaseStartHalf);
+    if (van.IsValid()) van.SetDamagePercent(50);
+    if (chaseCars.IsOver()) {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::GiveUp));
+    } else if (chaseCars.IsRunning()) {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::StartCars));
+    } else {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::StartCarChase));
+    }
+}
+
+void cKOR_B02::StartCarChase() {
+    Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::CheckVehicle)));
+    // Already out of the box (the van pushed out before he got back in),
+    // there is no leaving left to wait for.
+    if (chaseCars.IsRunning() || !chaseStartBox.ContainsEntity(Player().GetEntity(), kFixedOne)) {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::StartCars));
+        return;
+    }
+    Player().OnLeaveArea(chaseStartBox, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Set_StartCars)));
+}
+
+void cKOR_B02::Set_StartCars() { SetState(MVK_SCRIPT_FN(cKOR_B02::StartCars)); }
+
+void cKOR_B02::StartCars() {
+    if (!chaseCars.IsRunning() && !chaseCars.IsOver()) {
+        chaseCars.Start();
+        ArmGunman();
+    }
+    Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::CheckVehicle)));
+    if (chaseCars.IsOver() || garageCircle.ContainsEntity(Player().GetEntity(), kFixedOne)) {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::GiveUp));
+        return;
+    }
+    Player().OnEnterArea(garageCircle, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Set_StopCarChase)));
+}
+
+void cKOR_B02::Set_StopCarChase() { SetState(MVK_SCRIPT_FN(cKOR_B02::GiveUp)); }
+
+void cKOR_B02::GiveUp() {
+    if (chaseCars.IsRunning()) {
+        chaseCars.Dismiss();
+    } else {
+        // Cars still being asked for would begin the chase after it is
+        // over.
+        chaseCars.Cancel();
+    }
+    if (Seated(gunman)) DisarmGunman();
+    Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::CheckVehicle)));
+    garageBox.SetCentreSize(kGarageBoxCentre, kGarageBoxHalf);
+    SetState(MVK_SCRIPT_FN(cKOR_B02::FarFromGarage));
+}
+
+void cKOR_B02::FarFromGarage() {
+    SetMissionGarageLockedNear(kGaragePoint, false);
+    closeToGarage = 0;
+    GarageRoute();
+    Player().SetControlState(false, false);
+    if (garageBox.IsValid() && garageBox.ContainsEntity(Player().GetEntity(), kFixedOne)) {
+        SetState(MVK_SCRIPT_FN(cKOR_B02::CloseToGarage));
+        return;
+    }
+    Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::CheckVehicle)));
+    Player().OnEnterArea(garageBox, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Set_CloseToGarage)));
+}
+
+void cKOR_B02::Set_CloseToGarage() { SetState(MVK_SCRIPT_FN(cKOR_B02::CloseToGarage)); }
+
+void cKOR_B02::CloseToGarage() {
+    closeToGarage = 1;
+    ShowObjective(kIntoGarageText);
+    WatchGarage(kGaragePoint, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Set_InGarage)), van,
+                MakeCallback(MVK_SCRIPT_FN(cKOR_B02::TurnOffGarageChevron)));
+    GarageRoute();
+    Player().SetControlState(true, true);
+    Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::CheckVehicle)));
+    Player().OnLeaveArea(garageBox, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::LeftGarage)));
+    SetPlayerInputLocked(0, true, 0);
+}
+
+void cKOR_B02::LeftGarage() {
+    SetPlayerInputLocked(0, false, 0);
+    ShowObjective(kBackToGarageText);
+    SetState(MVK_SCRIPT_FN(cKOR_B02::FarFromGarage));
+}
+
+void cKOR_B02::TurnOffGarageChevron() {
+    TakePlayerControl(1, 0);
+    outro.slot = outro.LoadSequence(kOutroScene, kLoadMode);
+    outro.SetFirstCamera(outro.slot, 0);
+    outro.UnloadSequence(outro.slot);
+    outro.slot = cOutroCutscene::kRefusedSlot;
+    if (garageMarker.IsValid()) {
+        garageMarker.SetDisplayFlag(0);
+        garageMarker.ShowOrHide(false);
+        ClearGpsRouteNow();
+    }
+    ClearObjective();
+}
+
+void cKOR_B02::Set_InGarage() { SetState(MVK_SCRIPT_FN(cKOR_B02::InGarage)); }
+
+void cKOR_B02::InGarage() {
+    TakePlayerControl(1, 0);
+    SetPdaOptionByte(1);
+    SetMissionGarageLockedNear(kGaragePoint, true);
+    SetState(MVK_SCRIPT_FN(cKOR_B02::CrackSafe));
+}
+
+void cKOR_B02::CrackSafe() {
+    ClearIfValid(garageMarker);
+    ClearGpsRouteNow();
+    Player().SetWantedLevel(0, false, true, true);
+    // The garage reports the van inside as it starts its own drive-in, and
+    // the stop that ends the drive-in takes the player's current task: a
+    // game started before it would end at once. It starts once the
+    // drive-in is over.
+    WaitFrames(kGarageDriveInFrames, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::StartSafeGame)));
+}
+
+void cKOR_B02::StartSafeGame() {
+    // A game the player's tasks refuse never reports: the safe is taken as
+    // cracked, as any result of the game would lead on.
+    if (!Player().StartSafeCrackingGame(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::EndMiniGame)))) EndMiniGame();
+}
+
+void cKOR_B02::EndMiniGame() {
+    EndPdaMiniGame();
+    WaitFrames(kAfterSafeFrames, MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Set_Outro)));
+}
+
+void cKOR_B02::Set_Outro() {
+    outroStarted = 1;
+    SetState(MVK_SCRIPT_FN(cKOR_B02::OutroCutscene));
+}
 
 void cKOR_B02::OutroCutscene() {
-    outroStarted = 1;
+    ClearIfValid(garageMarker);
+    ClearGpsRouteNow();
+    DeleteIfValid(vuzeMan1);
+    DeleteIfValid(vuzeMan2);
+    DeleteIfValid(gunman);
+    if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(Player().GetPosition(), 1, 1);
+    DeleteIfValid(van);
     outro.Start(MakeCallback(MVK_SCRIPT_FN(cKOR_B02::Passed)));
 }
 

@@ -1,9 +1,10 @@
-// KOR_B02 through the mission kit on the sample world, over the phase up to
-// the blast: the van taken at the garage, the crate collected, the drive to
-// the warehouse district, the bomb planted and the blast, the van entered
-// again for the parking; the outro then ends the run. The runs derived from
-// it; the fail rows; the blast group's swap; the parking camera's place.
-// One game serves the program (or its shard).
+// KOR_B02 through the mission kit on the sample world: the van taken at the
+// garage, the crate collected, the drive to the warehouse district, the bomb
+// planted and the blast, the van parked for the defence, the gate held
+// against the four waves, the drive back through the chase, the garage, the
+// safe game and the outro. The runs derived from it; the fail rows; the
+// waves, the chase cars and the garage; the blast group's swap; the parking
+// camera's place. One game serves the program (or its shard).
 
 #include "missions/kor_xin/KORB02.h"
 
@@ -28,6 +29,11 @@
 #include "script/runtime/GpsRouteCommands.h"
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/peds/Player.h"
+#include "script/library/CoverPed.h"
+#include "script/runtime/EntityCreation.h"
+#include "script/runtime/CameraCommands.h"
+#include "engine/peds/Ped.h"
+#include "engine/peds/PedInfo.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -86,12 +92,6 @@ bool ArmBomb() {
     if (app == nullptr || app->Task() == nullptr) return false;
     app->SetGameState(Gui::cBombPlantingApp::kArmed);
     app->Finish(1);
-    return true;
-}
-bool StartOutro() {
-    cKOR_B02* mission = Mission();
-    if (mission == nullptr) return false;
-    mission->Set_OutroCutscene();
     return true;
 }
 bool ExplodeVan() {
@@ -155,12 +155,116 @@ std::vector<sKitStep> ToParking() {
     return steps;
 }
 
-std::vector<sKitStep> PassSteps() {
+bool IsObjectiveShown(uint32_t textId);
+
+// The van on its spot at the heading, at rest, the player in it.
+bool VanOnTheSpotAt(int32_t heading) {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr || !mission->van.IsValid()) return false;
+    const Vehicle& van = mission->van;
+    if (!van.SetVelocity({0, 0, 0}) || !van.SetPosition(korb02::kParkingMarker, 0, 0)) return false;
+    return van.SetHeading(heading);
+}
+bool ParkTheVan() { return VanOnTheSpotAt(korb02::kVanHeading); }
+
+// Every attacker alive is killed; false when none was.
+bool KillTheAttackers() {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    bool killed = false;
+    for (korb02::cMyFootPed& man : mission->attackers.men) {
+        if (man.IsUp()) killed = man.combat.ped.Kill(false) || killed;
+    }
+    return killed;
+}
+
+// The van halted at the point: still rolling it would carry on from where
+// it was.
+bool VanHaltedAt(const sFixedVector& point) {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr || !mission->van.IsValid()) return false;
+    const Vehicle& van = mission->van;
+    if (!van.SetVelocity({0, 0, 0}) || !van.SetPosition(point, 0, 0)) return false;
+    van.SetHeading(0);
+    van.BringToStop(false);
+    return true;
+}
+// The garage opens to the south: its doorway, then its inside.
+constexpr sFixedVector kSouthOfTheGarage = korb02::At(-269.5, 1450.0);
+constexpr sFixedVector kGarageDoorway = korb02::At(-269.5, 1464.0);
+bool VanIntoTheDoorway() { return VanHaltedAt(kGarageDoorway); }
+bool VanIntoTheGarage() { return VanHaltedAt(korb02::kGaragePoint); }
+// Out of the chase-start box on the road west of the district.
+constexpr sFixedVector kOutOfTheDistrict = korb02::At(347.5, 1740.0);
+// On the road past the garage, inside its circle of 100.
+constexpr sFixedVector kInsideTheGarageCircle = korb02::At(-232.0, 1471.0);
+
+std::vector<sKitStep> ToGuarding() {
     std::vector<sKitStep> steps = ToParking();
     steps.insert(steps.end(), {
+                                  Act(ParkTheVan),
+                                  Await("cKOR_B02::GuardGate"),
                                   {.kind = eKitStep::kVehicleOut},
-                                  {.kind = eKitStep::kTeleport, .point = korb02::kOutroPlayerStart},
-                                  Act(StartOutro),
+                                  Await("cKOR_B02::LockedVan"),
+                                  {.kind = eKitStep::kTeleport, .point = korb02::kGateMarker},
+                                  Await("cKOR_B02::WaveA"),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> ToSafeLoaded() {
+    std::vector<sKitStep> steps = ToGuarding();
+    steps.insert(steps.end(), {
+                                  Frames(30),
+                                  Act(KillTheAttackers),
+                                  Await("cFootManager::WaveB"),
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1341, .limit = 30},
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  Await("cKOR_B02::SafeLoaded"),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> ToTheGarage() {
+    std::vector<sKitStep> steps = ToSafeLoaded();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kEnterVehicleAt, .pointOf = VanPoint},
+                                  Await("cKOR_B02::StartCarChase"),
+                                  {.kind = eKitStep::kDriveTo, .point = kOutOfTheDistrict},
+                                  Await("cKOR_B02::StartCars"),
+                                  Await("cBadGuyCarManager::BeginCarnage"),
+                                  Frames(60),
+                                  {.kind = eKitStep::kDriveTo, .point = kInsideTheGarageCircle},
+                                  Await("cKOR_B02::FarFromGarage"),
+                                  {.kind = eKitStep::kDriveTo, .point = kSouthOfTheGarage},
+                                  Frames(10),
+                                  Act(VanIntoTheDoorway),
+                                  Await("cKOR_B02::CloseToGarage"),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> ToTheSafe() {
+    std::vector<sKitStep> steps = ToTheGarage();
+    steps.insert(steps.end(), {
+                                  Frames(10),
+                                  Act(VanIntoTheGarage),
+                                  Await("cKOR_B02::InGarage", 600),
+                                  {.kind = eKitStep::kAwaitApp, .value = korb02::kSafeCrackingApp, .limit = 120},
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> PassSteps() {
+    std::vector<sKitStep> steps = ToTheSafe();
+    steps.insert(steps.end(), {
+                                  Frames(30),
+                                  {.kind = eKitStep::kMiniGameResult, .value = 1},
                                   Await("cKOR_B02::OutroCutscene"),
                               });
     return steps;
@@ -232,17 +336,21 @@ std::unique_ptr<cHeadlessScriptRunner> KorB02Test::sRunner;
 std::vector<sKitStep> KorB02Test::sSteps;
 cMissionKit::sPassTrace KorB02Test::sTrace;
 
-// The phase runs through once: the crate collected, the warehouse reached,
-// the bomb planted, all three scenes played and the van entered for the
-// parking.
-TEST_F(KorB02Test, ThePhaseRunsFromTheGarageToTheParking) {
+// The mission runs through once: the crate collected, the warehouse
+// reached, the bomb planted, the gate held, the chase begun and given up at
+// the garage, the safe cracked and all three scenes played.
+TEST_F(KorB02Test, ThePassRunsFromTheGarageToTheSafe) {
     cMissionKit::sPassTrace trace;
     const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(Steps(), &trace);
     ASSERT_TRUE(failures.empty()) << JoinedFailures(failures);
     const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
-    EXPECT_EQ(count("cKOR_B02::GoToWarehouse"), 1) << ::testing::PrintToString(trace.states);
-    EXPECT_EQ(count("cKOR_B02::ClearTheArea"), 1);
-    EXPECT_EQ(count("cKOR_B02::ParkVan"), 1);
+    for (const char* state : {"cKOR_B02::GoToWarehouse", "cKOR_B02::ClearTheArea", "cKOR_B02::GuardGate",
+                              "cKOR_B02::WaveA", "cKOR_B02::SafeLoaded", "cKOR_B02::StartCars",
+                              "cBadGuyCarManager::BeginCarnage", "cKOR_B02::GiveUp", "cKOR_B02::CloseToGarage",
+                              "cKOR_B02::InGarage", "cKOR_B02::CrackSafe", "cKOR_B02::OutroCutscene",
+                              "cFootManager::WaveB", "cFootManager::Finished"}) {
+        EXPECT_EQ(count(state), 1) << state << ::testing::PrintToString(trace.states);
+    }
     for (const char* scene : {korb02::kIntroScene, korb02::kMidtroScene, korb02::kOutroScene}) {
         EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
     }
@@ -280,6 +388,59 @@ std::vector<sKitStep> ManKilledInTheBombGame() {
     return steps;
 }
 
+std::vector<sKitStep> VanDestroyedInTheDefence() {
+    std::vector<sKitStep> steps = ToGuarding();
+    steps.insert(steps.end(), {Frames(30), Act(ExplodeVan), Frames(10)});
+    return steps;
+}
+std::vector<sKitStep> VanDestroyedInTheChase() {
+    std::vector<sKitStep> steps = ToSafeLoaded();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kEnterVehicleAt, .pointOf = VanPoint},
+                                  Await("cKOR_B02::StartCarChase"),
+                                  {.kind = eKitStep::kDriveTo, .point = kOutOfTheDistrict},
+                                  Await("cBadGuyCarManager::BeginCarnage"),
+                                  {.kind = eKitStep::kVehicleOut},
+                                  Frames(2),
+                                  {.kind = eKitStep::kTeleport, .point = kLaunchSpot},
+                                  Act(ExplodeVan),
+                                  Frames(10),
+                              });
+    return steps;
+}
+// The player set down away from the van, which then blows up: lost
+// without a blast that would take him too.
+bool LeaveTheVanAndBlowItUp() {
+    if (!Player().WarpOutOfVehicleTo(kLaunchSpot, 1, 0)) return false;
+    return ExplodeVan();
+}
+std::vector<sKitStep> VanLostAtTheGarage() {
+    std::vector<sKitStep> steps = ToTheGarage();
+    steps.insert(steps.end(), {Frames(5), Act(LeaveTheVanAndBlowItUp), Frames(10)});
+    return steps;
+}
+std::vector<sKitStep> VanLostInTheSafeGame() {
+    std::vector<sKitStep> steps = ToTheSafe();
+    steps.insert(steps.end(), {Frames(10), Act(LeaveTheVanAndBlowItUp), Frames(10)});
+    return steps;
+}
+std::vector<sKitStep> DeadInTheDefence() {
+    std::vector<sKitStep> steps = ToGuarding();
+    steps.insert(steps.end(), {Frames(30), {.kind = eKitStep::kKill}});
+    return steps;
+}
+std::vector<sKitStep> BustedInTheChase() {
+    std::vector<sKitStep> steps = ToSafeLoaded();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kEnterVehicleAt, .pointOf = VanPoint},
+                                  Await("cKOR_B02::StartCarChase"),
+                                  {.kind = eKitStep::kDriveTo, .point = kOutOfTheDistrict},
+                                  Await("cBadGuyCarManager::BeginCarnage"),
+                                  {.kind = eKitStep::kBust},
+                              });
+    return steps;
+}
+
 // The intro tapped before the van drives out: the van is left at its
 // spawn facing 270, out of the garage.
 bool VanAtItsSpawn() {
@@ -310,7 +471,11 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, KorB02FailTest,
     ::testing::Values(sFailRow{"VanDestroyed", VanDestroyed, {false, 3, 1347}},
                       sFailRow{"ManKilledWhilePlanting", ManKilledWhilePlanting, {false, 3, 1351}},
-                      sFailRow{"IntroTappedEarly", IntroTappedEarly, {false, 0, 0}}),
+                      sFailRow{"IntroTappedEarly", IntroTappedEarly, {false, 0, 0}},
+                      sFailRow{"VanDestroyedInTheDefence", VanDestroyedInTheDefence, {false, 3, 1347}},
+                      sFailRow{"VanDestroyedInTheChase", VanDestroyedInTheChase, {false, 3, 1347}},
+                      sFailRow{"DeadInTheDefence", DeadInTheDefence, {false, 0, 0}},
+                      sFailRow{"BustedInTheChase", BustedInTheChase, {false, 0, 0}}),
     [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
 
 // A man killed while the bomb game is up fails the mission, and once it
@@ -321,6 +486,475 @@ TEST_F(KorB02Test, AFailOutOfTheBombGameClosesItAndGivesControlBack) {
     EXPECT_EQ(Mission(), nullptr);
     EXPECT_FALSE(IsPdaAppOpen(Gui::cBombPlantingApp::kAppId));
     EXPECT_TRUE(Player().HasControl());
+}
+
+// The van lost once the garage has the player (his input locked, or his
+// control taken for the safe game): the report comes, and after it the
+// input, the control and the PDA are his again.
+TEST_F(KorB02Test, AVanLostAtTheGarageGivesEverythingBack) {
+    struct sRow {
+        const char* name;
+        std::vector<sKitStep> (*steps)();
+    };
+    for (const sRow& row : {sRow{"at the garage", VanLostAtTheGarage},
+                            sRow{"in the safe game", VanLostInTheSafeGame}}) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> failures = RunSteps(row.steps(), {false, 3, 1347});
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(Mission(), nullptr);
+        EXPECT_TRUE(Player().HasControl());
+        EXPECT_FALSE(IsPlayerInputLocked(GetPlayer(0)));
+        EXPECT_FALSE(IsPdaAppOpen(korb02::kSafeCrackingApp));
+        Neutral();
+    }
+}
+
+// The safe game leads to the outro and the pass whatever its result.
+std::vector<sKitStep> SafeGameLost() {
+    std::vector<sKitStep> steps = ToTheSafe();
+    steps.insert(steps.end(), {
+                                  Frames(30),
+                                  {.kind = eKitStep::kMiniGameResult, .value = 0},
+                                  Await("cKOR_B02::OutroCutscene"),
+                              });
+    return steps;
+}
+TEST_F(KorB02Test, ALostSafeGameStillLeadsToTheOutro) {
+    const std::vector<std::string> failures = RunSteps(SafeGameLost(), {true, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Out of the garage box before the van is in: objective 1337, the input
+// unlocked and the garage route again.
+bool InputLocked() { return IsPlayerInputLocked(GetPlayer(0)); }
+bool InputFree() { return !IsPlayerInputLocked(GetPlayer(0)); }
+std::vector<sKitStep> LeftTheGarageBox() {
+    std::vector<sKitStep> steps = ToTheGarage();
+    steps.insert(steps.end(), {
+                                  Act(InputLocked),
+                                  {.kind = eKitStep::kDriveTo, .point = kSouthOfTheGarage},
+                                  Await("cKOR_B02::FarFromGarage", 60, 2),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1337, .limit = 10},
+                                  Act(InputFree),
+                                  {.kind = eKitStep::kKill},
+                              });
+    return steps;
+}
+TEST_F(KorB02Test, LeavingTheGarageBoxTurnsBack) {
+    const std::vector<std::string> failures = RunSteps(LeftTheGarageBox(), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The van on its spot at 245 to 295 degrees (whatever the turns) is parked;
+// a degree outside is not.
+TEST(KorB02ParkingTest, TheSpotTakesHeadings245To295) {
+    struct sRow {
+        int32_t heading;
+        bool parked;
+    };
+    for (const sRow row : {sRow{244, false}, sRow{245, true}, sRow{270, true}, sRow{295, true}, sRow{296, false},
+                           sRow{-90, true}, sRow{-116, false}, sRow{-65, true}, sRow{630, true}, sRow{90, false}}) {
+        SCOPED_TRACE(row.heading);
+        EXPECT_EQ(korb02::IsParkedHeading(row.heading), row.parked);
+    }
+}
+
+// On the spot, the van's heading decides: below 245 and above 295 are
+// refused with 1335 again, 245 takes the player to the gate (1336). (A van
+// turned to 296 reads back a hair under it, as 295: the table above holds
+// the exact edges.)
+bool CheckedAt(int32_t heading) {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr || !VanOnTheSpotAt(heading)) return false;
+    mission->CheckParked();
+    return true;
+}
+bool CheckedAt244() { return CheckedAt(244); }
+bool CheckedAt297() { return CheckedAt(297); }
+bool CheckedAt245() { return CheckedAt(245); }
+bool StillParking() {
+    cKOR_B02* mission = Mission();
+    return mission != nullptr && StateEntries(*mission, "cKOR_B02::GuardGate") == 0 && IsObjectiveShown(1335);
+}
+std::vector<sKitStep> ParkedAtTheEdges() {
+    std::vector<sKitStep> steps = ToParking();
+    steps.insert(steps.end(), {
+                                  Frames(2),
+                                  Act(CheckedAt244),
+                                  Act(StillParking),
+                                  Act(CheckedAt297),
+                                  Act(StillParking),
+                                  Act(CheckedAt245),
+                                  Await("cKOR_B02::GuardGate", 5),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1336, .limit = 5},
+                                  {.kind = eKitStep::kKill},
+                              });
+    return steps;
+}
+TEST_F(KorB02Test, TheVanParksOnlyAtHeadings245To295) {
+    const std::vector<std::string> failures = RunSteps(ParkedAtTheEdges(), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The waves: B comes with the first death, once, whether or not the player
+// steps into its box; C at the third with the gate text; cover points 2
+// and 3, then 0 and 1, are retired unless held; the van is put back on its
+// spot, facing 270, whenever it is pushed off it.
+bool SamePoint(const sFixedVector& a, const sFixedVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+korb02::cFootManager* Attackers() { return Mission() != nullptr ? &Mission()->attackers : nullptr; }
+bool KillOne(int32_t index) {
+    korb02::cFootManager* attackers = Attackers();
+    return attackers != nullptr && attackers->men[static_cast<size_t>(index)].IsUp() &&
+           attackers->men[static_cast<size_t>(index)].combat.ped.Kill(false);
+}
+bool KillA1() { return KillOne(0); }
+bool NoWaveBYet() {
+    const korb02::cFootManager* attackers = Attackers();
+    return attackers != nullptr && attackers->waveBSent == 0 && !attackers->men[2].IsUp() && attackers->stage == 0;
+}
+bool WaveBOnce() {
+    const korb02::cFootManager* attackers = Attackers();
+    return attackers != nullptr && attackers->waveBSent == 1 && attackers->men[2].IsUp() &&
+           StateEntries(*attackers, "cFootManager::WaveB") == 1 && attackers->deathCount == 1;
+}
+bool CoverPointInUse(const korb02::cFootManager& attackers, int32_t index) {
+    for (const sCoverPoint& point : attackers.cover.points) {
+        if (point.status != sCoverPoint::kEmpty && SamePoint(point.hidePos, korb02::kCoverPoints[static_cast<size_t>(index)].hide)) {
+            return true;
+        }
+    }
+    return false;
+}
+// Point 3 held and point 0 held before their waves retire them.
+bool HoldPoints3And0() {
+    korb02::cFootManager* attackers = Attackers();
+    if (attackers == nullptr) return false;
+    int32_t held = 0;
+    for (sCoverPoint& point : attackers->cover.points) {
+        if (point.status == sCoverPoint::kEmpty) continue;
+        if (SamePoint(point.hidePos, korb02::kCoverPoints[3].hide) || SamePoint(point.hidePos, korb02::kCoverPoints[0].hide)) {
+            point.status = sCoverPoint::kTaken;
+            ++held;
+        }
+    }
+    return held == 2;
+}
+bool AllEightPoints() {
+    const korb02::cFootManager* attackers = Attackers();
+    if (attackers == nullptr) return false;
+    for (int32_t i = 0; i < 8; ++i) {
+        if (!CoverPointInUse(*attackers, i)) return false;
+    }
+    return true;
+}
+bool WaveCRetiredPoint2Only() {
+    const korb02::cFootManager* attackers = Attackers();
+    return attackers != nullptr && attackers->stage == 2 && !CoverPointInUse(*attackers, 2) &&
+           CoverPointInUse(*attackers, 3) && CoverPointInUse(*attackers, 1);
+}
+bool WaveDRetiredPoint1Only() {
+    const korb02::cFootManager* attackers = Attackers();
+    return attackers != nullptr && attackers->stage == 3 && !CoverPointInUse(*attackers, 1) &&
+           CoverPointInUse(*attackers, 0) && CoverPointInUse(*attackers, 4);
+}
+bool PushTheVanOff() {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr || !mission->van.IsValid()) return false;
+    return mission->van.SetPosition(korb02::At(491.0, 1794.79), 0, 0) && mission->van.SetHeading(180);
+}
+bool VanBackOnItsSpot() {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr || !mission->van.IsValid()) return false;
+    const sFixedVector at = mission->van.GetPosition();
+    const int64_t dx = at.x - korb02::kParkingMarker.x;
+    const int64_t dy = at.y - korb02::kParkingMarker.y;
+    return dx * dx + dy * dy < int64_t{kFixedOne} * kFixedOne && mission->van.GetHeading() == korb02::kVanHeading;
+}
+std::vector<sKitStep> TheWaves() {
+    std::vector<sKitStep> steps = ToGuarding();
+    steps.insert(steps.end(), {
+                                  Frames(10),
+                                  Act(NoWaveBYet),
+                                  Act(AllEightPoints),
+                                  Act(HoldPoints3And0),
+                                  Act(KillA1),
+                                  Frames(5),
+                                  Act(WaveBOnce),
+                                  {.kind = eKitStep::kTeleport, .point = korb02::kWaveBBoxCentre},
+                                  Frames(5),
+                                  Act(WaveBOnce),
+                                  {.kind = eKitStep::kTeleport, .point = korb02::kGateMarker},
+                                  Act(PushTheVanOff),
+                                  Frames(10),
+                                  Act(VanBackOnItsSpot),
+                                  Act(PushTheVanOff),
+                                  Frames(10),
+                                  Act(VanBackOnItsSpot),
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1341, .limit = 30},
+                                  Act(WaveCRetiredPoint2Only),
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  Frames(10),
+                                  Act(WaveDRetiredPoint1Only),
+                                  {.kind = eKitStep::kKill},
+                              });
+    return steps;
+}
+TEST_F(KorB02Test, TheWavesComeAtTheirDeathsAndTheVanStaysOnItsSpot) {
+    const std::vector<std::string> failures = RunSteps(TheWaves(), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The cars of waves A and B go back to their spawns, once, when the player
+// leaves the box round the gate after wave C has come and they are out of
+// his sight.
+bool WaveCWaitsForTheLeaving() {
+    const korb02::cFootManager* attackers = Attackers();
+    return attackers != nullptr && attackers->stage == 2 && attackers->carsReturned == 0;
+}
+bool NearPoint(const Vehicle& car, const sFixedVector& point, int32_t units) {
+    if (!car.IsValid()) return false;
+    const sFixedVector at = car.GetPosition();
+    const int64_t dx = at.x - point.x;
+    const int64_t dy = at.y - point.y;
+    return dx * dx + dy * dy < int64_t{units} * units * kFixedOne * kFixedOne;
+}
+bool CarsAAndBPutBack() {
+    const korb02::cFootManager* attackers = Attackers();
+    if (attackers == nullptr || attackers->carsReturned != 1) return false;
+    for (const korb02::eAttackerCar index : {korb02::kCarA, korb02::kCarB}) {
+        if (!NearPoint(attackers->cars[index].car, korb02::kEnemyCars[index].spawn, 1)) return false;
+    }
+    return StateEntries(*attackers, "cFootManager::MoveTheCars") == 1;
+}
+std::vector<sKitStep> CarsPutBack() {
+    std::vector<sKitStep> steps = ToGuarding();
+    steps.insert(steps.end(), {
+                                  Frames(30),
+                                  Act(KillTheAttackers),
+                                  Await("cFootManager::WaveB"),
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1341, .limit = 30},
+                                  Act(WaveCWaitsForTheLeaving),
+                                  {.kind = eKitStep::kTeleport, .point = kLaunchSpot},
+                                  Await("cFootManager::MoveTheCars", 30),
+                                  Frames(2),
+                                  Act(CarsAAndBPutBack),
+                                  {.kind = eKitStep::kKill},
+                              });
+    return steps;
+}
+TEST_F(KorB02Test, TheFirstCarsGoBackOutOfSight) {
+    const std::vector<std::string> failures = RunSteps(CarsPutBack(), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Car C, driven to the end of its route with the player far from it,
+// backs off there and lets its men out, who take their own routes.
+bool CarCDroveIn() {
+    const korb02::cFootManager* attackers = Attackers();
+    if (attackers == nullptr) return false;
+    const korb02::cEnemyCar& car = attackers->cars[korb02::kCarC];
+    if (car.route.running != 0 || !car.car.IsValid()) return false;
+    int32_t out = 0;
+    for (int32_t i = korb02::kWaveFirstMan[2]; i < korb02::kWaveFirstMan[2] + 4; ++i) {
+        const korb02::cMyFootPed& man = attackers->men[static_cast<size_t>(i)];
+        if (!man.IsUp()) continue;
+        if (man.combat.ped.GetVehicle().IsValid() || man.combat.route != &man.route) return false;
+        ++out;
+    }
+    return out > 0;
+}
+std::vector<sKitStep> CarCToItsRouteEnd() {
+    std::vector<sKitStep> steps = ToGuarding();
+    steps.insert(steps.end(), {
+                                  Frames(30),
+                                  Act(KillTheAttackers),
+                                  Await("cFootManager::WaveB"),
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1341, .limit = 30},
+                                  Frames(300),
+                                  Act(CarCDroveIn),
+                                  {.kind = eKitStep::kKill},
+                              });
+    return steps;
+}
+TEST_F(KorB02Test, CarCLetsItsMenOutAtItsRouteEnd) {
+    const std::vector<std::string> failures = RunSteps(CarCToItsRouteEnd(), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// A man who cannot be made counts as dead (a seat of car C taken before
+// its wave leaves its fourth man out: 17 made, the 18th death still comes),
+// and the men of a car that is wrecked before they board are made on foot
+// at its spawn, fighting at once.
+Ped gSeatTaker;
+bool TakeASeatOfCarC() {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    korb02::cEnemyCar& car = mission->attackers.cars[korb02::kCarC];
+    car.Setup(mission->carModel, korb02::kEnemyCars[korb02::kCarC]);
+    if (!car.car.IsValid()) return false;
+    gSeatTaker = creation::CreatePedInVehicle(korb02::kAttackerModel, car.car, 3, 0, 0);
+    return gSeatTaker.IsValid();
+}
+bool WreckCarD() {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr) return false;
+    korb02::cEnemyCar& car = mission->attackers.cars[korb02::kCarD];
+    car.Setup(mission->carModel, korb02::kEnemyCars[korb02::kCarD]);
+    return car.car.IsValid() && car.car.Explode();
+}
+bool CarCLeftOneOut() {
+    const korb02::cFootManager* attackers = Attackers();
+    if (attackers == nullptr || attackers->stage != 2) return false;
+    int32_t made = 0;
+    for (int32_t i = korb02::kWaveFirstMan[2]; i < korb02::kWaveFirstMan[3]; ++i) {
+        if (attackers->men[static_cast<size_t>(i)].combat.ped.IsValid()) ++made;
+    }
+    // The four of waves A and B, and the one left out.
+    return made == 5 && attackers->deathCount == 5;
+}
+bool CarDMenFightOnFootAtItsSpawn() {
+    const korb02::cFootManager* attackers = Attackers();
+    if (attackers == nullptr || attackers->stage != 3) return false;
+    for (int32_t i = korb02::kWaveFirstMan[3]; i < korb02::kWaveFirstMan[3] + 4; ++i) {
+        const cCombatPed& combat = attackers->men[static_cast<size_t>(i)].combat;
+        if (!combat.ped.IsValid() || combat.ped.GetVehicle().IsValid() || !combat.Has(cCombatPed::kReacted)) return false;
+        if (!SamePoint(combat.spawnPos, korb02::kEnemyCars[korb02::kCarD].spawn)) return false;
+    }
+    return true;
+}
+bool DoneAtEighteen() {
+    cKOR_B02* mission = Mission();
+    return mission != nullptr && mission->attackers.deathCount == korb02::kDoneDeaths && mission->safeLoaded == 1;
+}
+bool LetTheSeatTakerGo() {
+    if (gSeatTaker.IsValid()) gSeatTaker.Delete(0);
+    gSeatTaker.Reset();
+    return true;
+}
+std::vector<sKitStep> MenNotMade() {
+    std::vector<sKitStep> steps = ToGuarding();
+    steps.insert(steps.end(), {
+                                  Act(TakeASeatOfCarC),
+                                  Act(WreckCarD),
+                                  Frames(30),
+                                  Act(KillTheAttackers),
+                                  Await("cFootManager::WaveB"),
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1341, .limit = 30},
+                                  Act(CarCLeftOneOut),
+                                  Frames(10),
+                                  Act(KillTheAttackers),
+                                  Frames(5),
+                                  Act(CarDMenFightOnFootAtItsSpawn),
+                                  Frames(5),
+                                  Act(KillTheAttackers),
+                                  Await("cKOR_B02::SafeLoaded"),
+                                  Act(DoneAtEighteen),
+                                  Act(LetTheSeatTakerGo),
+                                  {.kind = eKitStep::kKill},
+                              });
+    return steps;
+}
+TEST_F(KorB02Test, MenNotMadeStillLetTheDefenceEnd) {
+    const std::vector<std::string> failures = RunSteps(MenNotMade(), {false, 0, 0});
+    LetTheSeatTakerGo();
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The chase: each car's officers get their own draws, weapon and burst;
+// the gunman, armed, gets the police as enemies at wanted level 2 and up
+// and loses them below.
+bool InRange(int32_t value, int32_t low, int32_t end) { return value >= low && value < end; }
+bool ChaseCarsSetUp() {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr || mission->chaseCars.started != 1) return false;
+    for (size_t i = 0; i < korb02::kChaseCars.size(); ++i) {
+        const korb02::sChaseCarSpec& spec = korb02::kChaseCars[i];
+        const cPretendCopCar& car = mission->chaseCars.cars[i];
+        for (const cPretendCop* cop : {&car.driverCop, &car.secondCop}) {
+            if (!InRange(cop->accuracy, spec.accuracyLow, spec.accuracyEnd) || cop->weapon != spec.weapon ||
+                !InRange(cop->burstLength, spec.burstLow, spec.burstEnd)) {
+                return false;
+            }
+        }
+        // One draw a car: both officers have the same.
+        if (car.driverCop.accuracy != car.secondCop.accuracy || car.driverCop.burstLength != car.secondCop.burstLength) {
+            return false;
+        }
+    }
+    return true;
+}
+bool GunmanHostileToPolice(bool hostile) {
+    cKOR_B02* mission = Mission();
+    if (mission == nullptr || !mission->gunman.IsValid() || !mission->gunman.IsAlive()) return false;
+    const auto* ped = dynamic_cast<const cPed*>(mission->gunman.GetEntity());
+    return ped != nullptr && TestKindBit(ped->HostileKinds(), 10, 0) == hostile;
+}
+bool GunmanAfterThePolice() { return GunmanHostileToPolice(true); }
+bool GunmanLeavesThePolice() { return GunmanHostileToPolice(false); }
+bool GunmanArmed() {
+    cKOR_B02* mission = Mission();
+    return mission != nullptr && mission->gunman.IsValid() && mission->gunman.GetVehicle().Equals(mission->van);
+}
+std::vector<sKitStep> TheChase() {
+    std::vector<sKitStep> steps = ToSafeLoaded();
+    steps.insert(steps.end(), {
+                                  {.kind = eKitStep::kEnterVehicleAt, .pointOf = VanPoint},
+                                  Await("cKOR_B02::StartCarChase"),
+                                  {.kind = eKitStep::kDriveTo, .point = kOutOfTheDistrict},
+                                  Await("cBadGuyCarManager::BeginCarnage"),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1344, .limit = 10},
+                                  Act(ChaseCarsSetUp),
+                                  Act(GunmanArmed),
+                                  {.kind = eKitStep::kWantedLevel, .value = 2},
+                                  Frames(2),
+                                  Act(GunmanAfterThePolice),
+                                  {.kind = eKitStep::kWantedLevel, .value = 1},
+                                  Frames(2),
+                                  Act(GunmanLeavesThePolice),
+                                  {.kind = eKitStep::kVehicleOut},
+                                  Await("cKOR_B02::GetInVan", 10, 3),
+                                  {.kind = eKitStep::kEnterVehicleAt, .pointOf = VanPoint},
+                                  Await("cKOR_B02::StartCars", 10, 2),
+                                  Act(ChaseCarsSetUp),
+                                  {.kind = eKitStep::kKill},
+                              });
+    return steps;
+}
+TEST_F(KorB02Test, TheChaseCarsAndTheGunman) {
+    const std::vector<std::string> failures = RunSteps(TheChase(), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The chase cars' manager: a dismissal before its cars begin, or a second
+// one, does nothing, and a dismissed chase never starts again.
+TEST_F(KorB02Test, TheChaseIsDismissedOnceAndNeverRestarts) {
+    cKOR_B02* mission = LaunchTo("cKOR_B02::GetInVan");
+    ASSERT_NE(mission, nullptr);
+    korb02::cBadGuyCarManager& chase = mission->chaseCars;
+    chase.Dismiss();
+    EXPECT_EQ(chase.started, 0);
+    EXPECT_EQ(chase.finished, 0) << "a dismissal before the cars begin";
+    chase.Start();
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, chase, "cBadGuyCarManager::BeginCarnage", 120));
+    EXPECT_EQ(chase.started, 1);
+    chase.Dismiss();
+    EXPECT_EQ(chase.started, 0);
+    EXPECT_EQ(chase.finished, 1);
+    chase.Dismiss();
+    EXPECT_EQ(chase.finished, 1);
+    chase.Start();
+    sRunner->RunFrames(5);
+    EXPECT_EQ(StateEntries(chase, "cBadGuyCarManager::BeginCarnage"), 1u) << "never again";
+    EndByHand();
 }
 
 bool IsObjectiveShown(uint32_t textId) {
@@ -452,7 +1086,7 @@ TEST(KorB02CameraTest, TheCameraFollowsThePlayerEastOfItsLimit) {
 // Every run the pass gives, in chunks that the shards share.
 class KorB02RunsTest : public KorB02Test, public ::testing::WithParamInterface<int32_t> {};
 
-constexpr int32_t kRunChunks = 16;
+constexpr int32_t kRunChunks = 24;
 
 TEST_P(KorB02RunsTest, TheDerivedRunsEndCleanly) {
     const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
