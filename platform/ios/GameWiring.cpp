@@ -77,6 +77,7 @@
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/mob/MOBB01.h"
+#include "missions/mob/MOBB03.h"
 #include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
@@ -331,6 +332,7 @@ void WireGameLayers() {
     timetrial05::RegisterTimeTrial05Module();
     xin02::RegisterXin02Module();
     mobb01::RegisterMobB01Module();
+    mobb03::RegisterMobB03Module();
     zhoa01::RegisterZhoA01Module();
     rndch01::RegisterRndCh01Module();
     rndch02::RegisterRndCh02Module();

@@ -56,6 +56,7 @@
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/mob/MOBB01.h"
+#include "missions/mob/MOBB03.h"
 #include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
@@ -185,6 +186,7 @@ bool IsBuiltStoryRow(int32_t row) {
         xin01::kDescriptor,
         xin02::kDescriptor,
         mobb01::kDescriptor,
+        mobb03::kDescriptor,
         zhoa01::kDescriptor,
         hesa01::kDescriptor,
         hesa02::kDescriptor,
