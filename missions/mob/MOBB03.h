@@ -425,6 +425,7 @@ public:
     static constexpr int32_t kFadeCue = 26;
 
     cMidtro() = default;
+    // Gives the bookend back when it still holds it; its fade goes with it.
     ~cMidtro() override;
     cMidtro(const cMidtro&) = delete;
     cMidtro& operator=(const cMidtro&) = delete;
@@ -456,6 +457,8 @@ public:
 class cMeeting : public cScriptSequence<cMeeting, 1u, 10u> {
 public:
     cMeeting() = default;
+    // The fade it started goes with it.
+    ~cMeeting() override;
     cMeeting(const cMeeting&) = delete;
     cMeeting& operator=(const cMeeting&) = delete;
 

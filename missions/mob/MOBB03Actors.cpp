@@ -801,7 +801,10 @@ void cIntro::Finish() { endHandle.Fire(); }
 
 // --- the midtro --------------------------------------------------------------------
 
-cMidtro::~cMidtro() { ReleaseBookend(bookendHeld); }
+cMidtro::~cMidtro() {
+    ReleaseBookend(bookendHeld);
+    delete fade;
+}
 
 void cMidtro::Begin() {
     SetPlayerByteF(kFirstPlayer, 0);
@@ -917,6 +920,8 @@ void cMidtro::Sequence_End() {
 }
 
 // --- the meeting --------------------------------------------------------------------
+
+cMeeting::~cMeeting() { delete fade; }
 
 void cMeeting::Begin() {
     const ScriptPlayer& player = Player();

@@ -1,0 +1,468 @@
+// MOB_B03 through the mission kit on the sample world: the drive with Rocco
+// to the meeting, the lock, the roof and the rifle, the meeting and the
+// seven waves of goons until Rocco drives off; the runs derived from it;
+// the fail rows; the lock's heading and the midtro's staging rule; the
+// roof skip, the lock offered again, the goons' attack modes, Rocco's
+// hiding and the slot-8 weapon; the scenes' edge cases and the reward. One
+// game serves the program (or its shard).
+
+#include "missions/mob/MOBB03.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/CurrentScreen.h"
+#include "engine/core/Entity.h"
+#include "gui/minigames/MiniGameApp.h"
+#include "gui/minigames/SmashElectronicLockApp.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionRestarter.h"
+#include "missions/main/MissionTables.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/MissionEnd.h"
+#include "script/runtime/MissionFrame.h"
+#include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+using mobb03::cMOB_B03;
+
+constexpr uint32_t kSeed = 47;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 2400;
+constexpr int32_t kSceneFrames = 2400;
+constexpr std::array<uint32_t, 1> kPrerequisites{987};
+constexpr int32_t kLockApp = 76;
+constexpr int32_t kRifleApp = 78;
+constexpr int32_t kSlot8Weapon = 12;
+
+// On foot in the car park, clear of everything the mission stages.
+constexpr sFixedVector kLaunchSpot = mobb03::At(-2120.0, 930.0);
+
+cMOB_B03* Mission() { return mobb03::RunningMission(); }
+const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+sKitStep Await(std::string_view state, int32_t limit = 120, int32_t times = 1) {
+    return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .value = times, .limit = limit};
+}
+sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .value = frames}; }
+sKitStep Teleport(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kTeleport, .point = point}; }
+
+bool Near(const sFixedVector& at, const sFixedVector& point, int32_t units = 2) {
+    return std::abs(at.x - point.x) <= units * kFixedOne && std::abs(at.y - point.y) <= units * kFixedOne;
+}
+int32_t Heading360(int32_t heading) { return ((heading % 360) + 360) % 360; }
+
+// Every live goon of the wave dies.
+bool KillWave(int32_t wave) {
+    cMOB_B03* mission = Mission();
+    if (mission == nullptr) return false;
+    bool any = false;
+    for (int32_t g = 0; g < cMOB_B03::kWaveSizes[static_cast<size_t>(wave)]; ++g) {
+        const Ped& ped = mission->Goon(wave, g).ped();
+        if (ped.IsValid() && ped.IsAlive()) any = ped.Kill(false) || any;
+    }
+    return any;
+}
+template <int32_t W>
+bool KillWaveOf() {
+    return KillWave(W);
+}
+bool KillRocco() {
+    cMOB_B03* mission = Mission();
+    return mission != nullptr && mission->rocco.rocco.IsValid() && mission->rocco.rocco.Kill(false);
+}
+bool FaceTheLock() {
+    const ScriptPlayer& player = Player();
+    return player.IsValid() && player.SetHeading(180);
+}
+// The lock game on screen is won.
+bool SmashLock() {
+    auto* app = dynamic_cast<Gui::cSmashElectronicLockApp*>(CurrentScreen().GetCurrentApp());
+    if (app == nullptr) return false;
+    app->SetDoneByte(1);
+    app->Finish(Gui::cMiniGameApp::kResultPass);
+    return true;
+}
+// The player stands with a weapon in slot 8 when the meeting saves it.
+bool ArmSlot8() { return Player().GiveWeapon(kSlot8Weapon, 30, false); }
+
+std::vector<sKitStep> ToMeetingPoint() {
+    return {
+        Await("cMOB_B03::MissionStart", kLaunchFrames),
+        {.kind = eKitStep::kEnterVehicleAt, .point = mobb03::kRoccoCarAtIntro},
+        Await("cMOB_B03::GoToMeet", 60),
+        {.kind = eKitStep::kDriveTo, .point = mobb03::kMeetingPoint},
+        Await("cMOB_B03::Midtro1", 120),
+        Await("cMOB_B03::MiniGameLocate", kSceneFrames),
+    };
+}
+
+std::vector<sKitStep> ToSniperSection() {
+    std::vector<sKitStep> steps = ToMeetingPoint();
+    steps.insert(steps.end(), {
+                                  Teleport(mobb03::kLockSpot),
+                                  Act(FaceTheLock),
+                                  {.kind = eKitStep::kAwaitApp, .value = kLockApp, .limit = 120},
+                                  Act(SmashLock),
+                                  Await("cMOB_B03::LocateRoofAccess", 120),
+                                  Teleport(mobb03::kRoofAccess),
+                                  Await("cMOB_B03::PickupSniperRifle", 60),
+                                  Act(ArmSlot8),
+                                  {.kind = eKitStep::kCollect},
+                                  {.kind = eKitStep::kAwaitApp, .value = kRifleApp, .limit = 120},
+                                  {.kind = eKitStep::kMiniGameResult, .value = 1},
+                                  Await("cMOB_B03::SniperGoons1", kSceneFrames),
+                              });
+    return steps;
+}
+
+std::vector<sKitStep> PassSteps() {
+    std::vector<sKitStep> steps = ToSniperSection();
+    steps.insert(steps.end(), {
+                                  Act(KillWaveOf<0>),
+                                  Await("cMOB_B03::SniperGoons2", 60),
+                                  Act(KillWaveOf<1>),
+                                  Await("cMOB_B03::SniperGoons3", 60),
+                                  Act(KillWaveOf<2>),
+                                  Await("cMOB_B03::SniperGoons4", 60),
+                                  Act(KillWaveOf<3>),
+                                  Await("cMOB_B03::SniperGoons5", 60),
+                                  Act(KillWaveOf<4>),
+                                  Await("cMOB_B03::SniperGoons6", 60),
+                                  Act(KillWaveOf<5>),
+                                  Await("cMOB_B03::SniperGoons7", 60),
+                                  Act(KillWaveOf<6>),
+                                  Await("cMOB_B03::SetupRoccoHeadToVehicle", 60),
+                                  Await("cMOB_B03::RoccoEnteringCar", 240),
+                                  Await("cMOB_B03::RoccoDriveOff", 300),
+                                  Await("cMOB_B03::SniperOver", 120),
+                                  Await("cMOB_B03::Passed", 120),
+                              });
+    return steps;
+}
+
+class MobB03Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StartKitGame(sRunner, kSeed));
+        for (uint32_t id : kPrerequisites) MissionDirector().SetMissionDone(id);
+        Neutral();
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Steps(), &sTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    static void Neutral() {
+        if (MissionRestarter().IsOffered()) MissionRestarter().Cancel();
+        const ScriptPlayer& player = Player();
+        if (player.GetVehicle().IsValid()) player.WarpOutOfVehicleTo(kLaunchSpot, 1, 0);
+        player.SetWantedLevel(0, false, false, false);
+        MissionDirector().RefreshWorld();
+        MissionDirector().RefreshLaunchers(true);
+        RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames, true);
+    }
+
+    static sKitMission Steps() { return MissionOf(PassSteps(), {true, 0, 0}); }
+    static sKitMission MissionOf(std::vector<sKitStep> steps, const sKitReport& report) {
+        sSteps = std::move(steps);
+        sKitMission mission = StoryKitMission(mobb03::kMissionId, sSteps, report);
+        mission.stretchRuns = 2;
+        return mission;
+    }
+    static std::vector<std::string> RunSteps(std::vector<sKitStep> steps, const sKitReport& report) {
+        return cMissionKit(*sRunner).RunPass(MissionOf(std::move(steps), report));
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> MobB03Test::sRunner;
+std::vector<sKitStep> MobB03Test::sSteps;
+cMissionKit::sPassTrace MobB03Test::sTrace;
+
+// The pass: one report (1, 0, 0), the three scenes played, the waves in
+// order and the drive-off once.
+TEST_F(MobB03Test, ThePassKeepsRoccoAliveToHisCar) {
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(Steps(), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    const auto count = [&](std::string_view state) { return std::ranges::count(trace.states, state); };
+    for (const char* state : {"cMOB_B03::SniperGoons1", "cMOB_B03::SniperGoons2", "cMOB_B03::SniperGoons3",
+                              "cMOB_B03::SniperGoons7", "cMOB_B03::RoccoDriveOff", "cMOB_B03::SniperOver",
+                              "cMOB_B03::Passed"}) {
+        EXPECT_EQ(count(state), 1) << state << ::testing::PrintToString(trace.states);
+    }
+    for (const char* scene : {mobb03::kIntroScene, mobb03::kMidtroScene, mobb03::kMeetingScene}) {
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
+    }
+}
+
+// The lock is smashed facing 121 to 239 degrees (a negative heading taken
+// as its turn above 0); the midtro stages itself for a car gone, parked
+// along the road or not the player's seat.
+TEST(MobB03RulesTest, TheLocksHeadingAndTheMidtrosStaging) {
+    struct sHeadingRow {
+        int32_t heading;
+        bool faces;
+    };
+    for (const sHeadingRow& row : {sHeadingRow{120, false}, sHeadingRow{121, true}, sHeadingRow{180, true},
+                                   sHeadingRow{239, true}, sHeadingRow{240, false}, sHeadingRow{-180, true},
+                                   sHeadingRow{-121, true}, sHeadingRow{-120, false}, sHeadingRow{0, false}}) {
+        EXPECT_EQ(mobb03::FacesLock(row.heading), row.faces) << row.heading;
+    }
+    struct sFadeRow {
+        bool carValid;
+        int32_t heading;
+        bool inCar;
+        bool fade;
+    };
+    for (const sFadeRow& row : {sFadeRow{false, 90, true, true}, sFadeRow{true, 90, false, true},
+                                sFadeRow{true, 90, true, false}, sFadeRow{true, 331, true, true},
+                                sFadeRow{true, 330, true, false}, sFadeRow{true, 29, true, true},
+                                sFadeRow{true, 30, true, false}, sFadeRow{true, 151, true, true},
+                                sFadeRow{true, 209, true, true}, sFadeRow{true, 210, true, false},
+                                sFadeRow{true, -90, true, false}}) {
+        EXPECT_EQ(mobb03::NeedsFade(row.carValid, row.heading, row.inCar), row.fade)
+            << row.carValid << " " << row.heading << " " << row.inCar;
+    }
+    EXPECT_EQ(cMOB_B03::GoonIndex(1, 0), 5);
+    EXPECT_EQ(cMOB_B03::GoonIndex(6, 3), cMOB_B03::kGoons - 1);
+}
+
+// The fail rows, each its own run to its one report.
+struct sFailRow {
+    const char* name;
+    std::vector<sKitStep> (*steps)();
+    sKitReport report;
+};
+
+std::vector<sKitStep> RoccoDiesOnTheWay() {
+    return {Await("cMOB_B03::MissionStart", kLaunchFrames), Act(KillRocco), Await("cMOB_B03::FailedRoccoDead", 10),
+            Await("cMOB_B03::Failed", 30)};
+}
+// In the water the car is no longer drivable: 90 frames later it counts as
+// sunk.
+constexpr sFixedVector kWater = mobb03::At(-1572.5, 535.0, -7.5);
+bool SinkRoccosCar() {
+    cMOB_B03* mission = Mission();
+    return mission != nullptr && mission->rocco.car.IsValid() && mission->rocco.car.SetPosition(kWater, 0, 0);
+}
+std::vector<sKitStep> RoccosCarSinks() {
+    return {Await("cMOB_B03::MissionStart", kLaunchFrames), Act(SinkRoccosCar),
+            Await("cMOB_B03::VehicleOnFireOrInWater", 120), Frames(85), Await("cMOB_B03::FailedRoccoDead", 30)};
+}
+// Out of the car after boarding it once, the car blows up while the
+// mission waits for him to get back in.
+bool RoccosCarMarkedAgain() {
+    cMOB_B03* mission = Mission();
+    const uint16_t* text = GetCurrentObjectiveText();
+    return mission != nullptr && mission->carBoarded == 1 && mission->rocco.carMarker.IsValid() && text != nullptr;
+}
+bool BlowUpRoccosCar() {
+    cMOB_B03* mission = Mission();
+    return mission != nullptr && mission->rocco.car.IsValid() && mission->rocco.car.Explode();
+}
+std::vector<sKitStep> RoccosCarExplodes() {
+    return {Await("cMOB_B03::MissionStart", kLaunchFrames),
+            {.kind = eKitStep::kEnterVehicleAt, .point = mobb03::kRoccoCarAtIntro},
+            Await("cMOB_B03::GoToMeet", 60),
+            {.kind = eKitStep::kVehicleOut},
+            Await("cMOB_B03::GetInVehicleStart", 60),
+            Act(RoccosCarMarkedAgain),
+            Act(BlowUpRoccosCar),
+            Await("cMOB_B03::FailedRoccoDead", 200)};
+}
+// Rocco dies on the roof's watch: the big message, the goons sent off, the
+// player put back on the roof without proofs and with his slot-8 weapon.
+bool LeftOnTheRoof() {
+    const ScriptPlayer& player = Player();
+    return Near(player.GetPosition(), mobb03::kSniperFailSpot, 1) && Heading360(player.GetHeading()) == 90 &&
+           !player.GetFirstProof() && player.GetWeaponInSlot(8) == kSlot8Weapon && player.GetWeaponInSlot(7) != 18;
+}
+std::vector<sKitStep> RoccoDiesInTheSniperSection() {
+    std::vector<sKitStep> steps = ToSniperSection();
+    steps.insert(steps.end(), {Act(KillRocco), Await("cMOB_B03::FailedSniperSection", 10),
+                               Await("cMOB_B03::FadeOutForSniperSection", 100), Await("cMOB_B03::FailedCleanUpWait", 60),
+                               Frames(2), Act(LeftOnTheRoof), Await("cMOB_B03::SniperFailed", 120)});
+    return steps;
+}
+bool RifleSlotEmpty() { return Player().GetWeaponInSlot(7) != 18; }
+std::vector<sKitStep> PlayerDiesInTheSniperSection() {
+    std::vector<sKitStep> steps = ToSniperSection();
+    steps.insert(steps.end(), {{.kind = eKitStep::kKill}, Await("cMOB_B03::DeadOrBusted", 10), Act(RifleSlotEmpty)});
+    return steps;
+}
+
+class MobB03FailTest : public MobB03Test, public ::testing::WithParamInterface<sFailRow> {};
+
+TEST_P(MobB03FailTest, EndsWithItsOneReport) {
+    const std::vector<std::string> failures = RunSteps(GetParam().steps(), GetParam().report);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MobB03FailTest,
+    ::testing::Values(sFailRow{"RoccoDiesOnTheWay", RoccoDiesOnTheWay, {false, 3, 1341}},
+                      sFailRow{"RoccosCarSinks", RoccosCarSinks, {false, 3, 1341}},
+                      sFailRow{"RoccosCarExplodes", RoccosCarExplodes, {false, 3, 1341}},
+                      sFailRow{"RoccoDiesInTheSniperSection", RoccoDiesInTheSniperSection, {false, 4, 0}},
+                      sFailRow{"PlayerDiesInTheSniperSection", PlayerDiesInTheSniperSection, {false, 0, 0}}),
+    [](const ::testing::TestParamInfo<sFailRow>& info) { return std::string(info.param.name); });
+
+// A roof area entered before the lock is smashed skips the game.
+std::vector<sKitStep> RoofBeforeTheLock() {
+    std::vector<sKitStep> steps = ToMeetingPoint();
+    steps.insert(steps.end(), {Teleport(mobb03::kRoofCentres[0]), Await("cMOB_B03::LocateRoofAccess", 30),
+                               {.kind = eKitStep::kKill}});
+    return steps;
+}
+TEST_F(MobB03Test, ARoofAreaSkipsTheLock) {
+    const std::vector<std::string> failures = RunSteps(RoofBeforeTheLock(), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// A lost game: while he stays by the lock nothing is offered; 3.00 away
+// the 3D marker and objective 1339 come back and the lock is offered again.
+bool NoLockMarker() {
+    cMOB_B03* mission = Mission();
+    return mission != nullptr && !mission->lockMarker.IsValid();
+}
+bool LockMarkerBack() {
+    cMOB_B03* mission = Mission();
+    return mission != nullptr && mission->lockMarker.IsValid() && GetCurrentObjectiveText() != nullptr;
+}
+std::vector<sKitStep> LockLostAndOfferedAgain() {
+    std::vector<sKitStep> steps = ToMeetingPoint();
+    steps.insert(steps.end(), {Teleport(mobb03::kLockSpot),
+                               Act(FaceTheLock),
+                               {.kind = eKitStep::kAwaitApp, .value = kLockApp, .limit = 120},
+                               {.kind = eKitStep::kMiniGameResult, .value = 0},
+                               Await("cMOB_B03::MiniGameComplete", 60),
+                               Frames(5),
+                               Act(NoLockMarker),
+                               Teleport(mobb03::At(-2172.62, 939.0)),
+                               Await("cMOB_B03::Reset", 30),
+                               Act(LockMarkerBack),
+                               Teleport(mobb03::kLockSpot),
+                               Act(FaceTheLock),
+                               {.kind = eKitStep::kAwaitApp, .value = kLockApp, .limit = 120},
+                               {.kind = eKitStep::kKill}});
+    return steps;
+}
+TEST_F(MobB03Test, ALostLockGameIsOfferedAgainFromThreeUnitsAway) {
+    const std::vector<std::string> failures = RunSteps(LockLostAndOfferedAgain(), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The sniper section's goons: wave 5's goons 4 and 5 (health 1) walk after
+// exactly 70 frames; a mode-0 goon that has not moved attacks after 150
+// frames; a mode-1 goon loops until both cover props are gone; Rocco never
+// shoots back at the player.
+cMOB_B03* sSection = nullptr;
+// A burst that takes all of a cover prop's health.
+bool DestroyProp(const DynamicProp& prop) {
+    cEntity* entity = prop.GetEntity();
+    if (entity == nullptr) return false;
+    entity->OnDamaged({.attacker = Player().GetEntity(), .amount = 255, .damageKind = kDamageBullet});
+    return true;
+}
+bool HoldSection() {
+    sSection = Mission();
+    return sSection != nullptr;
+}
+std::vector<sKitStep> ToSectionAndHold() {
+    std::vector<sKitStep> steps = ToSniperSection();
+    steps.push_back(Act(HoldSection));
+    return steps;
+}
+TEST_F(MobB03Test, TheGoonsAttackByTheirModes) {
+    std::vector<sKitStep> steps = ToSectionAndHold();
+    steps.push_back(Frames(1));
+    steps.push_back(Act(+[]() {
+        cMOB_B03* mission = sSection;
+        if (mission == nullptr) return false;
+        mobb03::cGoon& stuck = mission->Goon(0, 0);
+        if (stuck.ped().IsValid()) {
+            // Held where he stands, he never gets 4.0 away.
+            stuck.ped().SetImmovable(true);
+            stuck.SetState(MVK_SCRIPT_FN(mobb03::cGoon::AttackTargetWithCoverVehicle));
+        }
+        return true;
+    }));
+    steps.push_back(Frames(149));
+    steps.push_back(Act(+[]() {
+        return sSection != nullptr && StateEntries(sSection->Goon(0, 0), "mobb03::cGoon::AttackTarget") == 0;
+    }));
+    steps.push_back(Frames(3));
+    steps.push_back(Act(+[]() {
+        return sSection != nullptr && StateEntries(sSection->Goon(0, 0), "mobb03::cGoon::AttackTarget") == 1;
+    }));
+    // The mode-1 goon: one prop down, he loops on; both down, he attacks.
+    steps.push_back(Act(+[]() {
+        mobb03::cGoon& goon = sSection->Goon(0, 3);
+        if (goon.coverPropsHeld != 2 || !goon.coverProps[0].IsValid()) return false;
+        return DestroyProp(goon.coverProps[0]);
+    }));
+    steps.push_back(Frames(3));
+    steps.push_back(Act(+[]() {
+        mobb03::cGoon& goon = sSection->Goon(0, 3);
+        return goon.coverPropsDestroyed == 1 && StateEntries(goon, "mobb03::cGoon::AttackTarget") == 0;
+    }));
+    steps.push_back(Act(+[]() {
+        mobb03::cGoon& goon = sSection->Goon(0, 3);
+        return DestroyProp(goon.coverProps[1]);
+    }));
+    steps.push_back(Frames(3));
+    steps.push_back(Act(+[]() {
+        mobb03::cGoon& goon = sSection->Goon(0, 3);
+        return goon.coverPropsDestroyed == 2 && StateEntries(goon, "mobb03::cGoon::AttackTarget") == 1;
+    }));
+    steps.push_back({.kind = eKitStep::kKill});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Every run the pass gives, in chunks that the shards share.
+class MobB03RunsTest : public MobB03Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kRunChunks = 16;
+
+TEST_P(MobB03RunsTest, TheDerivedRunsEndCleanly) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(Steps(), sTrace);
+    ASSERT_GE(all.size(), static_cast<size_t>(kRunChunks));
+    const std::vector<cMissionKit::sRun> runs = cMissionKit::ShardOf(all, kRunChunks, GetParam());
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunEach(Steps(), runs);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, MobB03RunsTest, ::testing::Range(0, kRunChunks));
+
+// The pass pays its reward of 250 once; in replay it pays nothing.
+class MobB03ReplayTest : public MobB03Test {};
+
+TEST_F(MobB03ReplayTest, ThePassPays250AndNothingInReplay) {
+    EXPECT_EQ(MissionRewardCash(mobb03::kMissionId), 250u);
+    sKitMission mission = Steps();
+    mission.replay = true;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+}  // namespace
