@@ -46,7 +46,7 @@ constexpr int32_t kSceneFrames = 2400;
 constexpr std::array<uint32_t, 1> kPrerequisites{987};
 constexpr int32_t kLockApp = 76;
 constexpr int32_t kRifleApp = 78;
-constexpr int32_t kSlot8Weapon = 12;
+constexpr int32_t kEmptyWeapon = 29;
 
 // On foot in the car park, clear of everything the mission stages.
 constexpr sFixedVector kLaunchSpot = mobb03::At(-2120.0, 930.0);
@@ -97,8 +97,15 @@ bool SmashLock() {
     app->Finish(Gui::cMiniGameApp::kResultPass);
     return true;
 }
+// A weapon type that lives in inventory slot 8.
+int32_t Slot8Weapon() {
+    for (int32_t type = 0; type < 64; ++type) {
+        if (type != kEmptyWeapon && GetWeaponSlot(type) == 8) return type;
+    }
+    return -1;
+}
 // The player stands with a weapon in slot 8 when the meeting saves it.
-bool ArmSlot8() { return Player().GiveWeapon(kSlot8Weapon, 30, false); }
+bool ArmSlot8() { return Slot8Weapon() >= 0 && Player().GiveWeapon(Slot8Weapon(), 30, false); }
 
 std::vector<sKitStep> ToMeetingPoint() {
     return {
@@ -260,13 +267,14 @@ std::vector<sKitStep> RoccoDiesOnTheWay() {
 // In the water the car is no longer drivable: 90 frames later it counts as
 // sunk.
 constexpr sFixedVector kWater = mobb03::At(-1572.5, 535.0, -7.5);
-bool SinkRoccosCar() {
-    cMOB_B03* mission = Mission();
-    return mission != nullptr && mission->rocco.car.IsValid() && mission->rocco.car.SetPosition(kWater, 0, 0);
-}
 std::vector<sKitStep> RoccosCarSinks() {
-    return {Await("cMOB_B03::MissionStart", kLaunchFrames), Act(SinkRoccosCar),
-            Await("cMOB_B03::VehicleOnFireOrInWater", 120), Frames(85), Await("cMOB_B03::FailedRoccoDead", 30)};
+    return {Await("cMOB_B03::MissionStart", kLaunchFrames),
+            {.kind = eKitStep::kEnterVehicleAt, .point = mobb03::kRoccoCarAtIntro},
+            Await("cMOB_B03::GoToMeet", 60),
+            {.kind = eKitStep::kDriveTo, .point = kWater},
+            Await("cMOB_B03::VehicleOnFireOrInWater", 120),
+            Frames(85),
+            Await("cMOB_B03::FailedRoccoDead", 30)};
 }
 // Out of the car after boarding it once, the car blows up while the
 // mission waits for him to get back in.
@@ -284,8 +292,10 @@ std::vector<sKitStep> RoccosCarExplodes() {
             {.kind = eKitStep::kEnterVehicleAt, .point = mobb03::kRoccoCarAtIntro},
             Await("cMOB_B03::GoToMeet", 60),
             {.kind = eKitStep::kVehicleOut},
-            Await("cMOB_B03::GetInVehicleStart", 60),
+            Await("cMOB_B03::GetInVehicleStart", 60, 2),
             Act(RoccosCarMarkedAgain),
+            Teleport(mobb03::At(-1745.0, 1222.75)),
+            Frames(2),
             Act(BlowUpRoccosCar),
             Await("cMOB_B03::FailedRoccoDead", 200)};
 }
@@ -294,7 +304,7 @@ std::vector<sKitStep> RoccosCarExplodes() {
 bool LeftOnTheRoof() {
     const ScriptPlayer& player = Player();
     return Near(player.GetPosition(), mobb03::kSniperFailSpot, 1) && Heading360(player.GetHeading()) == 90 &&
-           !player.GetFirstProof() && player.GetWeaponInSlot(8) == kSlot8Weapon && player.GetWeaponInSlot(7) != 18;
+           !player.GetFirstProof() && player.GetWeaponInSlot(8) == Slot8Weapon() && player.GetWeaponInSlot(7) != 18;
 }
 std::vector<sKitStep> RoccoDiesInTheSniperSection() {
     std::vector<sKitStep> steps = ToSniperSection();
@@ -357,7 +367,7 @@ std::vector<sKitStep> LockLostAndOfferedAgain() {
                                Await("cMOB_B03::MiniGameComplete", 60),
                                Frames(5),
                                Act(NoLockMarker),
-                               Teleport(mobb03::At(-2172.62, 939.0)),
+                               Teleport(mobb03::At(-2172.62, 948.5)),
                                Await("cMOB_B03::Reset", 30),
                                Act(LockMarkerBack),
                                Teleport(mobb03::kLockSpot),
@@ -408,11 +418,11 @@ TEST_F(MobB03Test, TheGoonsAttackByTheirModes) {
     }));
     steps.push_back(Frames(149));
     steps.push_back(Act(+[]() {
-        return sSection != nullptr && StateEntries(sSection->Goon(0, 0), "mobb03::cGoon::AttackTarget") == 0;
+        return sSection != nullptr && StateEntries(sSection->Goon(0, 0), "cGoon::AttackTarget") == 0;
     }));
     steps.push_back(Frames(3));
     steps.push_back(Act(+[]() {
-        return sSection != nullptr && StateEntries(sSection->Goon(0, 0), "mobb03::cGoon::AttackTarget") == 1;
+        return sSection != nullptr && StateEntries(sSection->Goon(0, 0), "cGoon::AttackTarget") == 1;
     }));
     // The mode-1 goon: one prop down, he loops on; both down, he attacks.
     steps.push_back(Act(+[]() {
@@ -423,7 +433,7 @@ TEST_F(MobB03Test, TheGoonsAttackByTheirModes) {
     steps.push_back(Frames(3));
     steps.push_back(Act(+[]() {
         mobb03::cGoon& goon = sSection->Goon(0, 3);
-        return goon.coverPropsDestroyed == 1 && StateEntries(goon, "mobb03::cGoon::AttackTarget") == 0;
+        return goon.coverPropsDestroyed == 1 && StateEntries(goon, "cGoon::AttackTarget") == 0;
     }));
     steps.push_back(Act(+[]() {
         mobb03::cGoon& goon = sSection->Goon(0, 3);
@@ -432,7 +442,7 @@ TEST_F(MobB03Test, TheGoonsAttackByTheirModes) {
     steps.push_back(Frames(3));
     steps.push_back(Act(+[]() {
         mobb03::cGoon& goon = sSection->Goon(0, 3);
-        return goon.coverPropsDestroyed == 2 && StateEntries(goon, "mobb03::cGoon::AttackTarget") == 1;
+        return goon.coverPropsDestroyed == 2 && StateEntries(goon, "cGoon::AttackTarget") == 1;
     }));
     steps.push_back({.kind = eKitStep::kKill});
     const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
