@@ -26,10 +26,12 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/MissionFrame.h"
 #include "script/runtime/PdaScreenCommands.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
 #include "tests/missions/MissionKit.h"
@@ -154,10 +156,12 @@ std::vector<sKitStep> PassSteps() {
                                   Await("cMOB_B03::SniperGoons7", 60),
                                   Act(KillWaveOf<6>),
                                   Await("cMOB_B03::SetupRoccoHeadToVehicle", 60),
-                                  Await("cMOB_B03::RoccoEnteringCar", 240),
-                                  Await("cMOB_B03::RoccoDriveOff", 300),
-                                  Await("cMOB_B03::SniperOver", 120),
-                                  Await("cMOB_B03::Passed", 120),
+                                  // At most 30 + 150 frames of walking, then 240
+                                  // for the boarding, 60 and the fade.
+                                  Await("cMOB_B03::RoccoEnteringCar", 185),
+                                  Await("cMOB_B03::RoccoDriveOff", 245),
+                                  Await("cMOB_B03::SniperOver", 80),
+                                  Await("cMOB_B03::Passed", 80),
                               });
     return steps;
 }
@@ -283,6 +287,15 @@ bool RoccosCarMarkedAgain() {
     const uint16_t* text = GetCurrentObjectiveText();
     return mission != nullptr && mission->carBoarded == 1 && mission->rocco.carMarker.IsValid() && text != nullptr;
 }
+// Out of another car before ever boarding Rocco's: no objective comes.
+bool NothingShownBeforeBoarding() {
+    cMOB_B03* mission = Mission();
+    return mission != nullptr && mission->carBoarded == 0 && GetCurrentObjectiveText() == nullptr;
+}
+bool ClearObjectives() {
+    ClearAllObjectives();
+    return true;
+}
 bool BlowUpRoccosCar() {
     cMOB_B03* mission = Mission();
     return mission != nullptr && mission->rocco.car.IsValid() && mission->rocco.car.Explode();
@@ -293,6 +306,7 @@ std::vector<sKitStep> RoccosCarExplodes() {
             Await("cMOB_B03::GoToMeet", 60),
             {.kind = eKitStep::kVehicleOut},
             Await("cMOB_B03::GetInVehicleStart", 60, 2),
+            {.kind = eKitStep::kAwaitObjective, .value = 1334, .limit = 5},
             Act(RoccosCarMarkedAgain),
             Teleport(mobb03::At(-1745.0, 1222.75)),
             Frames(2),
@@ -445,6 +459,226 @@ TEST_F(MobB03Test, TheGoonsAttackByTheirModes) {
         return goon.coverPropsDestroyed == 2 && StateEntries(goon, "cGoon::AttackTarget") == 1;
     }));
     steps.push_back({.kind = eKitStep::kKill});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Another car entered and left before Rocco's was ever boarded brings
+// neither the marker back nor objective 1334.
+TEST_F(MobB03Test, TheObjectiveToGetBackInComesOnlyAfterBoarding) {
+    const std::vector<std::string> failures =
+        RunSteps({Await("cMOB_B03::MissionStart", kLaunchFrames),
+                  Teleport(mobb03::At(-1760.0, 1222.75)),
+                  {.kind = eKitStep::kVehicleIn, .value = 0},
+                  {.kind = eKitStep::kVehicleOut},
+                  {.kind = eKitStep::kEnterVehicleAt, .point = mobb03::At(-1760.0, 1222.75)},
+                  Await("cMOB_B03::GetInVehicleStart", 30),
+                  Act(ClearObjectives),
+                  {.kind = eKitStep::kVehicleOut},
+                  Frames(5),
+                  Act(NothingShownBeforeBoarding),
+                  {.kind = eKitStep::kKill}},
+                 {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Wave 3 comes once all eight goons of waves 1 and 2 are dead, whichever
+// wave loses its last goon; wave 2 after three wave-1 deaths.
+bool KillGoons(int32_t wave, int32_t count) {
+    cMOB_B03* mission = Mission();
+    if (mission == nullptr) return false;
+    int32_t killed = 0;
+    for (int32_t g = 0; g < cMOB_B03::kWaveSizes[static_cast<size_t>(wave)] && killed < count; ++g) {
+        const Ped& ped = mission->Goon(wave, g).ped();
+        if (ped.IsValid() && ped.IsAlive() && ped.Kill(false)) ++killed;
+    }
+    return killed == count;
+}
+bool NoWave3Yet() {
+    cMOB_B03* mission = Mission();
+    return mission != nullptr && StateEntries(*mission, "cMOB_B03::SniperGoons3") == 0;
+}
+struct sWaveOrderRow {
+    const char* name;
+    bool waveTwoFirst;
+};
+class MobB03WaveOrderTest : public MobB03Test, public ::testing::WithParamInterface<sWaveOrderRow> {};
+
+TEST_P(MobB03WaveOrderTest, WaveThreeWaitsForAllEight) {
+    std::vector<sKitStep> steps = ToSniperSection();
+    steps.push_back(Act(+[]() { return KillGoons(0, 2); }));
+    steps.push_back(Frames(3));
+    steps.push_back(Act(+[]() {
+        cMOB_B03* mission = Mission();
+        return mission != nullptr && StateEntries(*mission, "cMOB_B03::SniperGoons2") == 0;
+    }));
+    steps.push_back(Act(+[]() { return KillGoons(0, 1); }));
+    steps.push_back(Await("cMOB_B03::SniperGoons2", 10));
+    const auto restOfWave1 = +[]() { return KillGoons(0, 2); };
+    const auto wave2 = +[]() { return KillGoons(1, 3); };
+    steps.push_back(Act(GetParam().waveTwoFirst ? wave2 : restOfWave1));
+    steps.push_back(Frames(3));
+    steps.push_back(Act(NoWave3Yet));
+    steps.push_back(Act(GetParam().waveTwoFirst ? restOfWave1 : wave2));
+    steps.push_back(Await("cMOB_B03::SniperGoons3", 10));
+    steps.push_back({.kind = eKitStep::kKill});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, MobB03WaveOrderTest,
+                         ::testing::Values(sWaveOrderRow{"WaveTwoEndsFirst", true},
+                                           sWaveOrderRow{"WaveOneEndsFirst", false}),
+                         [](const ::testing::TestParamInfo<sWaveOrderRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Wave 5's goons 4 and 5 stand on health 1 and start their walk 70 frames
+// after the wave, not before.
+std::vector<sKitStep> ToWave5() {
+    std::vector<sKitStep> steps = ToSniperSection();
+    steps.insert(steps.end(), {Act(KillWaveOf<0>), Await("cMOB_B03::SniperGoons2", 60), Act(KillWaveOf<1>),
+                               Await("cMOB_B03::SniperGoons3", 60), Act(KillWaveOf<2>),
+                               Await("cMOB_B03::SniperGoons4", 60), Act(KillWaveOf<3>),
+                               Await("cMOB_B03::SniperGoons5", 60)});
+    return steps;
+}
+bool FixedDelayGoonsWalked(uint32_t walks) {
+    cMOB_B03* mission = Mission();
+    if (mission == nullptr) return false;
+    for (int32_t g = 3; g < 5; ++g) {
+        mobb03::cGoon& goon = mission->Goon(4, g);
+        if (!goon.ped().IsValid() || goon.ped().GetHealth() != 1 || goon.fixedDelay != 1) return false;
+        if (StateEntries(goon, "cGoon::AttackOnFoot") != walks) return false;
+    }
+    return true;
+}
+TEST_F(MobB03Test, WaveFivesLastTwoWalkAfterSeventyFrames) {
+    std::vector<sKitStep> steps = ToWave5();
+    steps.insert(steps.end(), {Frames(68), Act(+[]() { return FixedDelayGoonsWalked(0); }), Frames(3),
+                               Act(+[]() { return FixedDelayGoonsWalked(1); }), {.kind = eKitStep::kKill}});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Rocco fights back at a goon who hurt him, never at the player.
+constexpr int32_t kKillTask = 0;
+bool RoccoHurtBy(const Entity& by) {
+    cMOB_B03* mission = Mission();
+    if (mission == nullptr) return false;
+    cEntity* rocco = mission->rocco.rocco.GetEntity();
+    if (rocco == nullptr || by.GetEntity() == nullptr) return false;
+    rocco->OnDamaged({.attacker = by.GetEntity(), .amount = 1, .damageKind = kDamageBullet});
+    return true;
+}
+bool RoccoLeavesThePlayerAlone() {
+    cMOB_B03* mission = Mission();
+    if (mission == nullptr || !RoccoHurtBy(Player())) return false;
+    for (int32_t i = 0; i < 12; ++i) {
+        mission->hideAttack.ThreatChecker();
+        if (mission->rocco.rocco.HasTask(kKillTask, true)) return false;
+    }
+    return true;
+}
+bool RoccoShootsTheGoon() {
+    cMOB_B03* mission = Mission();
+    if (mission == nullptr) return false;
+    const Ped& goon = mission->Goon(0, 1).ped();
+    if (!goon.IsValid() || !RoccoHurtBy(goon)) return false;
+    for (int32_t i = 0; i < 12; ++i) {
+        mission->hideAttack.ThreatChecker();
+        if (mission->rocco.rocco.HasTask(kKillTask, true)) return mission->hideAttack.attacker.Equals(goon);
+    }
+    return false;
+}
+TEST_F(MobB03Test, RoccoNeverShootsBackAtThePlayer) {
+    std::vector<sKitStep> steps = ToSniperSection();
+    steps.insert(steps.end(), {Frames(2), Act(RoccoLeavesThePlayerAlone), Act(RoccoShootsTheGoon),
+                               {.kind = eKitStep::kKill}});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// An empty slot 8 (type 29) is saved as empty: nothing is taken and
+// nothing given back when Rocco dies on the roof's watch.
+bool SavedAsEmpty() {
+    cMOB_B03* mission = Mission();
+    return mission != nullptr && mission->savedWeapon == kEmptyWeapon &&
+           Player().GetWeaponInSlot(8) == kEmptyWeapon;
+}
+bool Slot8StillEmpty() { return Player().GetWeaponInSlot(8) == kEmptyWeapon; }
+bool EmptySlot8() { return Player().RemoveWeapon(8) || Player().GetWeaponInSlot(8) == kEmptyWeapon; }
+TEST_F(MobB03Test, AnEmptySlot8IsNeitherTakenNorGivenBack) {
+    std::vector<sKitStep> steps = ToSniperSection();
+    for (sKitStep& step : steps) {
+        if (step.kind == eKitStep::kAct && step.act == ArmSlot8) step.act = EmptySlot8;
+    }
+    steps.insert(steps.end(), {Act(SavedAsEmpty), Act(KillRocco), Await("cMOB_B03::FailedCleanUpWait", 200),
+                               Frames(2), Act(Slot8StillEmpty), Await("cMOB_B03::SniperFailed", 120)});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 4, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// A tapped intro leaves the player where the played one would: at
+// (-1780.00, 1222.75), and Rocco in seat 1 of his car.
+bool StagedAsPlayed() {
+    cMOB_B03* mission = Mission();
+    if (mission == nullptr || !mission->rocco.rocco.IsValid() || !mission->rocco.car.IsValid()) return false;
+    Vehicle seatIn;
+    int32_t seat = -1;
+    return Near(Player().GetPosition(), mobb03::kPlayerRunOut, 1) &&
+           mission->rocco.rocco.GetVehicleAndSeat(seatIn, seat) && seatIn.Equals(mission->rocco.car) && seat == 1;
+}
+TEST_F(MobB03Test, ASkippedIntroStagesThePlayerAndRocco) {
+    const std::vector<std::string> failures =
+        RunSteps({Await("cMOB_B03::SetupIntro", kLaunchFrames),
+                  {.kind = eKitStep::kAwaitSceneEvent, .value = 26, .limit = 900},
+                  {.kind = eKitStep::kTap},
+                  Await("cMOB_B03::MissionStart", kSceneFrames),
+                  Act(StagedAsPlayed),
+                  {.kind = eKitStep::kKill}},
+                 {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// A midtro whose car is gone by its fade check makes no driver and ends
+// without the bookend.
+bool LoseTheMidtrosCar() {
+    cMOB_B03* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->midtro.car.Reset();
+    return true;
+}
+bool EndedWithoutDriver() {
+    cMOB_B03* mission = Mission();
+    return mission != nullptr && !mission->midtro.driver.IsValid() &&
+           StateEntries(mission->midtro, "cMidtro::FadeCheckDone") == 0 &&
+           StateEntries(mission->midtro, "cMidtro::Sequence_End") == 1;
+}
+TEST_F(MobB03Test, AMidtroWithoutItsCarEndsAtOnce) {
+    std::vector<sKitStep> steps = ToMeetingPoint();
+    steps.resize(steps.size() - 1);
+    steps.insert(steps.end(), {Act(LoseTheMidtrosCar), Await("cMOB_B03::MiniGameLocate", kSceneFrames),
+                               Act(EndedWithoutDriver), {.kind = eKitStep::kKill}});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The meeting's set-up (the getaway car and the parked cars made) comes
+// once the screen has gone black, before the scene fades back in.
+bool BlackAndNotSetUp() {
+    cMOB_B03* mission = Mission();
+    return mission != nullptr && IsFadedOut(GetPlayer(0), true, false) && !mission->getawayCar.IsValid();
+}
+bool MeetingWorldMade() {
+    cMOB_B03* mission = Mission();
+    return mission != nullptr && mission->getawayCar.IsValid() && mission->parkedCars[0].IsValid();
+}
+TEST_F(MobB03Test, TheMeetingIsSetUpInTheDark) {
+    std::vector<sKitStep> steps = ToSniperSection();
+    steps.resize(steps.size() - 1);
+    steps.insert(steps.end(), {Await("cMOB_B03::Midtro2", kSceneFrames), Frames(27), Act(BlackAndNotSetUp),
+                               Frames(5), Act(MeetingWorldMade), {.kind = eKitStep::kKill}});
     const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
