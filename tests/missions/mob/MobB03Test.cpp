@@ -533,6 +533,38 @@ INSTANTIATE_TEST_SUITE_P(Orders, MobB03WaveOrderTest,
                              return std::string(info.param.name);
                          });
 
+// A goon whose ped could not be made reports his death at his start, so
+// that his wave still ends: two of wave 1 killed and a third never made
+// bring wave 2.
+bool StartAGoonNeverMade() {
+    cMOB_B03* mission = Mission();
+    if (mission == nullptr) return false;
+    mobb03::cGoon& goon = mission->Goon(0, 4);
+    if (!goon.ped().IsValid()) return false;
+    goon.ClearCallbacks();
+    goon.fighter.ClearCallbacks();
+    goon.fighter.actor.ped.Delete(0);
+    goon.fighter.DeleteEntities();
+    goon.Start();
+    return true;
+}
+TEST_F(MobB03Test, AGoonNeverMadeLetsHisWaveEnd) {
+    std::vector<sKitStep> steps = ToSniperSection();
+    steps.insert(steps.end(), {Act(+[]() { return KillGoons(0, 2); }), Frames(3),
+                               Act(+[]() {
+                                   cMOB_B03* mission = Mission();
+                                   return mission != nullptr && mission->waveDead[0] == 2;
+                               }),
+                               Act(StartAGoonNeverMade), Await("cMOB_B03::SniperGoons2", 5),
+                               Act(+[]() {
+                                   cMOB_B03* mission = Mission();
+                                   return mission != nullptr && mission->waveDead[0] == 3;
+                               }),
+                               {.kind = eKitStep::kKill}});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
 // Wave 5's goons 4 and 5 stand on health 1 and start their walk 70 frames
 // after the wave, not before.
 std::vector<sKitStep> ToWave5() {
