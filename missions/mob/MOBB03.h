@@ -112,6 +112,10 @@ inline constexpr sFixedVector kExitPoint2 = At(-2131.25, 766.25);
 inline constexpr sFixedVector kIntroDoor = At(-1774.95, 1222.75);
 inline constexpr sFixedVector kRoccoRunOut = At(-1777.50, 1222.75);
 inline constexpr sFixedVector kPlayerRunOut = At(-1780.00, 1222.75);
+// Where the bookend parks a car of the player's that stands in its way.
+inline constexpr sFixedVector kIntroCarPoint = At(-1790.75, 1235.00);
+inline constexpr int32_t kIntroCarHeading = 355;
+inline constexpr int32_t kMidtroCarHeading = 90;
 inline constexpr sFixedVector kIntroClearCentre = At(-1777.50, 1230.00);
 inline constexpr sFixedVector kIntroClearHalf = At(2.50, 10.00);
 inline constexpr sFixedVector kMidtroPlayer = At(-2164.50, 961.50);

@@ -762,6 +762,7 @@ void cIntro::DoFadeCheck() {
     bookend.Reset();
     bookendHeld = 1;
     bookend.SetSequence(this, &slot);
+    bookend.SetCarPoint(kIntroCarPoint, kIntroCarHeading);
     bookend.AddBoxArea(kIntroClearCentre, kIntroClearHalf);
     bookend.Start(MakeCallback(MVK_SCRIPT_FN(cIntro::FadeCheckDone)), kBookendLimit, false, -1, false, false, true);
 }
@@ -899,6 +900,7 @@ void cMidtro::DoFadeCheck() {
     bookend.Reset();
     bookendHeld = 1;
     bookend.SetSequence(this, &slot);
+    bookend.SetCarPoint(kMeetingPoint, kMidtroCarHeading);
     const int32_t h = Degrees360(car.GetHeading());
     bookend.AddRecord(car, h < 31 || h > 149 ? kMidtroCarWest : kMidtroCarEast, 0, false, 30);
     bookend.AddRecord(Player(), kLockMarker, kLockMarkerHeading, false, 30);
