@@ -28,6 +28,7 @@
 #include "missions/main/MissionTables.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/MissionFrame.h"
 #include "script/runtime/PdaScreenCommands.h"
@@ -112,11 +113,14 @@ bool ArmSlot8() { return Slot8Weapon() >= 0 && Player().GiveWeapon(Slot8Weapon()
 std::vector<sKitStep> ToMeetingPoint() {
     return {
         Await("cMOB_B03::MissionStart", kLaunchFrames),
+        {.kind = eKitStep::kAwaitObjective, .value = 1333, .limit = 5},
         {.kind = eKitStep::kEnterVehicleAt, .point = mobb03::kRoccoCarAtIntro},
         Await("cMOB_B03::GoToMeet", 60),
+        {.kind = eKitStep::kAwaitObjective, .value = 1335, .limit = 5},
         {.kind = eKitStep::kDriveTo, .point = mobb03::kMeetingPoint},
         Await("cMOB_B03::Midtro1", 120),
         Await("cMOB_B03::MiniGameLocate", kSceneFrames),
+        {.kind = eKitStep::kAwaitObjective, .value = 1339, .limit = 5},
     };
 }
 
@@ -128,13 +132,16 @@ std::vector<sKitStep> ToSniperSection() {
                                   {.kind = eKitStep::kAwaitApp, .value = kLockApp, .limit = 120},
                                   Act(SmashLock),
                                   Await("cMOB_B03::LocateRoofAccess", 120),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1338, .limit = 5},
                                   Teleport(mobb03::kRoofAccess),
                                   Await("cMOB_B03::PickupSniperRifle", 60),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1336, .limit = 5},
                                   Act(ArmSlot8),
                                   {.kind = eKitStep::kCollect},
                                   {.kind = eKitStep::kAwaitApp, .value = kRifleApp, .limit = 120},
                                   {.kind = eKitStep::kMiniGameResult, .value = 1},
                                   Await("cMOB_B03::SniperGoons1", kSceneFrames),
+                                  {.kind = eKitStep::kAwaitObjective, .value = 1337, .limit = 5},
                               });
     return steps;
 }
@@ -438,7 +445,10 @@ TEST_F(MobB03Test, TheGoonsAttackByTheirModes) {
     steps.push_back(Act(+[]() {
         return sSection != nullptr && StateEntries(sSection->Goon(0, 0), "cGoon::AttackTarget") == 1;
     }));
-    // The mode-1 goon: one prop down, he loops on; both down, he attacks.
+    // The mode-1 goon fires, goes back to cover and comes out to fire again.
+    steps.push_back(Await("cGoon::FireAtTarget", 900, 2));
+    steps.push_back(Act(+[]() { return StateEntries(sSection->Goon(0, 3), "cGoon::ResetCover") >= 1; }));
+    // One prop down, he loops on; both down, he attacks.
     steps.push_back(Act(+[]() {
         mobb03::cGoon& goon = sSection->Goon(0, 3);
         if (goon.coverPropsHeld != 2 || !goon.coverProps[0].IsValid()) return false;
@@ -560,6 +570,20 @@ TEST_F(MobB03Test, AGoonNeverMadeLetsHisWaveEnd) {
                                    cMOB_B03* mission = Mission();
                                    return mission != nullptr && mission->waveDead[0] == 3;
                                }),
+                               {.kind = eKitStep::kKill}});
+    const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The sniper help (348) comes 300 frames after the section starts.
+uint32_t HelpShown() {
+    cMOB_B03* mission = Mission();
+    return mission != nullptr ? StateEntries(mission->sniperHelp, "cSniperHelp::DisplaySniperHelp") : 99u;
+}
+TEST_F(MobB03Test, TheSniperHelpComesAfter300Frames) {
+    std::vector<sKitStep> steps = ToSniperSection();
+    steps.insert(steps.end(), {Frames(296), Act(+[]() { return HelpShown() == 0; }), Frames(6),
+                               Act(+[]() { return HelpShown() == 1 && GetCurrentHelpText() == 348; }),
                                {.kind = eKitStep::kKill}});
     const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
@@ -689,7 +713,7 @@ bool EndedWithoutDriver() {
 }
 TEST_F(MobB03Test, AMidtroWithoutItsCarEndsAtOnce) {
     std::vector<sKitStep> steps = ToMeetingPoint();
-    steps.resize(steps.size() - 1);
+    steps.resize(steps.size() - 2);
     steps.insert(steps.end(), {Act(LoseTheMidtrosCar), Await("cMOB_B03::MiniGameLocate", kSceneFrames),
                                Act(EndedWithoutDriver), {.kind = eKitStep::kKill}});
     const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
@@ -708,7 +732,7 @@ bool MeetingWorldMade() {
 }
 TEST_F(MobB03Test, TheMeetingIsSetUpInTheDark) {
     std::vector<sKitStep> steps = ToSniperSection();
-    steps.resize(steps.size() - 1);
+    steps.resize(steps.size() - 2);
     steps.insert(steps.end(), {Await("cMOB_B03::Midtro2", kSceneFrames), Frames(27), Act(BlackAndNotSetUp),
                                Frames(5), Act(MeetingWorldMade), {.kind = eKitStep::kKill}});
     const std::vector<std::string> failures = RunSteps(std::move(steps), {false, 0, 0});
