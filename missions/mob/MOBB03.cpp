@@ -592,14 +592,14 @@ void cMOB_B03::MiniGameComplete() {
 
 // --- the roof and the rifle -----------------------------------------------------------
 
-void cMOB_B03::Set_SetupLocateRoofAccess() {
+void cMOB_B03::Set_SetupLocateRoofAccess() { SetState(MVK_SCRIPT_FN(cMOB_B03::SetupLocateRoofAccess)); }
+
+void cMOB_B03::SetupLocateRoofAccess() {
     if (lockMarker.IsValid()) lockMarker.Clear();
-    roofMarker = CreateMarkerAtPosition(kRoofAccess, 1, 1);
+    if (!roofMarker.IsValid()) roofMarker = CreateMarkerAtPosition(kRoofAccess, 1, 1);
     PrintObjective(kRoofText, kTextFrames, true, true);
     SetState(MVK_SCRIPT_FN(cMOB_B03::LocateRoofAccess));
 }
-
-void cMOB_B03::SetupLocateRoofAccess() { Set_SetupLocateRoofAccess(); }
 
 void cMOB_B03::LocateRoofAccess() {
     lockArea.Clear();
