@@ -79,6 +79,7 @@
 #include "missions/mob/MOBB02.h"
 #include "missions/mob/MOBB01.h"
 #include "missions/mob/MOBB04.h"
+#include "missions/mob/MOBB03.h"
 #include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
@@ -334,6 +335,7 @@ void WireGameLayers() {
     xin02::RegisterXin02Module();
     mobb01::RegisterMobB01Module();
     mobb04::RegisterMobB04Module();
+    mobb03::RegisterMobB03Module();
     zhoa01::RegisterZhoA01Module();
     rndch01::RegisterRndCh01Module();
     rndch02::RegisterRndCh02Module();

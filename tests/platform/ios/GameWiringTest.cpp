@@ -58,6 +58,7 @@
 #include "missions/mob/MOBB02.h"
 #include "missions/mob/MOBB01.h"
 #include "missions/mob/MOBB04.h"
+#include "missions/mob/MOBB03.h"
 #include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
@@ -188,6 +189,7 @@ bool IsBuiltStoryRow(int32_t row) {
         xin02::kDescriptor,
         mobb01::kDescriptor,
         mobb04::kDescriptor,
+        mobb03::kDescriptor,
         zhoa01::kDescriptor,
         hesa01::kDescriptor,
         hesa02::kDescriptor,
