@@ -322,6 +322,22 @@ TEST_F(DailyRoutineTest, ASeatedPedGetsOutOnceItsVehicleIsSlowAndThenWandersFrom
     EXPECT_EQ(routine.HomeY(), 0);
 }
 
+// A ped a script holds stays in a standing car: his getting out is the
+// script's.
+TEST_F(DailyRoutineTest, ASeatedPedAScriptHoldsStaysInAStandingCar) {
+    cFlammableCar& car = ParkedCar();
+    cExitPed& ped = SeatedPed(car, 0);
+    ped.PinForScript();
+    cDailyRoutine& routine = Routine(cDailyRoutine::kStaySeated);
+    car.SetVelocity({0, 0, 0});
+    for (int32_t i = 0; i < 300; ++i) Step(routine, ped);
+    EXPECT_EQ(routine.Activity(), cDailyRoutine::kStaySeated);
+    EXPECT_EQ(ped.GetVehicle(), &car);
+    ped.ReleaseFromScript();
+    Step(routine, ped);
+    EXPECT_EQ(routine.Activity(), cDailyRoutine::kGetOut) << "let go, he is the population's again";
+}
+
 TEST_F(DailyRoutineTest, ASeatedPedUsesAnAttractorThroughADriveAsCloseAsPossible) {
     cFlammableCar& car = ParkedCar();
     cExitPed& ped = SeatedPed(car, 0);
