@@ -124,6 +124,10 @@ void cHijack::Event_CreateTarget() {
         driver.SetCashDrop(0);
         driver.SetDamageMultiplier(kDriverDamage);
         driver.SetWeaponSkill(kDriverAimSpread);
+        // The car does the driving; without this his routine would take
+        // him out whenever it stands (a light, a reversal, a player who
+        // blocks it) and the chase would be over before the player got in.
+        driver.SetStaysSeated(true);
     }
     if (target.IsValid()) {
         target.SetDoorsLocked(true);
@@ -243,6 +247,7 @@ void cHijack::State_DriverFlee() {
     if (Up(driver)) {
         driver.SetTargetPriority(kFirstChoice);
         driver.SetTargetable(true);
+        driver.SetStaysSeated(false);
         driver.ExitVehicle(false, false, 0);
     }
     ShowObjective(bailOutText);
@@ -287,6 +292,8 @@ void cHijack::Cleanup() {
     targetBlip.Clear();
     targetModel.Release();
     if (Up(driver)) driver.KillTarget(Player(), kLeftAttackFlags);
+    // Let go, he sits and gets out as any other ped.
+    if (driver.IsValid()) driver.SetStaysSeated(false);
     driver.Reset();
     if (TargetUp()) target.SetMode(kScriptModeReleased);
     target.Reset();

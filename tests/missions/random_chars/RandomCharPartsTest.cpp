@@ -19,6 +19,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/peds/Ped.h"
 #include "engine/renderer/TextTable.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
@@ -37,6 +38,8 @@
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ModelRequest.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/TimeOfDay.h"
@@ -352,6 +355,10 @@ protected:
         }
     }
     uint32_t Entries(std::string_view state) const { return StateEntries(*hijack, state); }
+    bool DriverHeldInHisSeat() const {
+        const auto* ped = dynamic_cast<const cPed*>(driver.GetEntity());
+        return ped != nullptr && ped->StaysSeated();
+    }
 
     std::unique_ptr<cCompanionOwner> owner;
     std::unique_ptr<cHijack> hijack;
@@ -366,6 +373,7 @@ TEST_F(HijackTest, TheTargetRoamsWithAnArmedDriver) {
     EXPECT_TRUE(IsObjectiveShown(kChase));
     EXPECT_TRUE(car.GetDriver(false).Equals(driver));
     EXPECT_TRUE(driver.HasWeapon(10));
+    EXPECT_TRUE(DriverHeldInHisSeat()) << "the car drives; he sits on when it stands";
     EXPECT_TRUE(hijack->targetBlip.IsValid());
     EXPECT_EQ(hijack->phase, cHijack::kUnalerted);
     EXPECT_EQ(hijack->alerted, 0);
@@ -429,6 +437,8 @@ TEST_F(HijackTest, FallingBehindWarnsThenFailsUnlessThePlayerClosesIn) {
     EXPECT_EQ(owner->log, (std::vector<std::string>{"created", "failed"}));
     EXPECT_EQ(hijack->tooFarTimer, 0) << "counted down";
     EXPECT_EQ(hijack->lost, 0);
+    EXPECT_TRUE(car.GetDriver(false).Equals(driver)) << "he sat on in the standing car";
+    EXPECT_FALSE(DriverHeldInHisSeat()) << "let go, his seat is his own again";
 }
 
 // 260 units off while the timer runs: lost, and failed at once.
@@ -467,6 +477,7 @@ TEST_F(HijackTest, TheDriverSpeedsUpThenBailsOut) {
     sRunner->RunFrames(2);
     EXPECT_EQ(hijack->phase, cHijack::kBailedOut);
     EXPECT_TRUE(IsObjectiveShown(kBailOut));
+    EXPECT_FALSE(DriverHeldInHisSeat()) << "his seat let go as he bails out";
     for (int32_t i = 0; i < 60 && Entries("cHijack::State_AttackPlayer") == 0; ++i) sRunner->RunFrames(1);
     EXPECT_EQ(Entries("cHijack::State_AttackPlayer"), 1u);
     EXPECT_EQ(owner->log, std::vector<std::string>{"created"});
@@ -606,6 +617,14 @@ protected:
             sRunner->RunFrames(1);
         }
     }
+    // The module table's row that holds the module class; -1 for none.
+    static int32_t ModuleRow(std::string_view module) {
+        for (int32_t row = 0; row < kOverlayDescriptorCount; ++row) {
+            const cOverlay* held = GetOverlayDescriptor(row)->module;
+            if (held != nullptr && module == held->Name()) return row;
+        }
+        return -1;
+    }
     // 100 units east of her start: near enough to stage her, beyond the blip.
     static void StageSelma(int32_t encounter) {
         HoldAt(Offset(SelmaStart(encounter), 100, 0), 60);
@@ -650,12 +669,18 @@ TEST_F(RandEncManagerTest, WhoAppearsWhere) {
     EXPECT_EQ(Manager().Current(), -1) << "her first encounter is by night";
     int32_t night = 0;
     SetTimeOfDay(night);
-    // A character whose module is not built yet (index 6, any time) never
-    // appears.
-    const sFixedVector seventh = cRandEncManager::CharacterTable()[6].start[0];
-    cProgressRecord::SetRandomCharResult(6, 0);
-    HoldAt(Offset(seventh, 100, 0), 60);
-    EXPECT_EQ(Manager().Current(), -1) << "no module to launch";
+    // A character whose module is not built yet (index 2, any time, his
+    // row given a stand-in) never appears.
+    {
+        static cPlaceholderScript unbuilt("CRND_CH03");
+        const int32_t row = ModuleRow(unbuilt.Name());
+        ASSERT_GE(row, 0);
+        const cRowModule standIn(row, unbuilt);
+        const sFixedVector third = cRandEncManager::CharacterTable()[2].start[0];
+        cProgressRecord::SetRandomCharResult(2, 0);
+        HoldAt(Offset(third, 100, 0), 60);
+        EXPECT_EQ(Manager().Current(), -1) << "no module to launch";
+    }
     StageSelma(0);
     ASSERT_EQ(Manager().Current(), kSelma);
     ASSERT_TRUE(Manager().Character().IsValid());
