@@ -22,6 +22,9 @@ namespace rndch04 {
 namespace {
 
 constexpr int32_t kUnit = 4096;
+// A tolerance of 1.0: the area's own radius (a scale of 0 would shrink it
+// to nothing).
+constexpr int32_t kAreaTolerance = 4096;
 constexpr uint8_t kLoadMode = 1;
 constexpr int32_t kStartDelay = 5;
 constexpr int32_t kTextFrames = 210;
@@ -395,7 +398,7 @@ void cRND_CH04::Cleanup() {
         } else {
             Area start;
             start.SetCentreRadius(kContactPoint, kDeadContactRadius);
-            if (start.ContainsEntity(contact.GetEntity(), 0)) contact.Delete(0);
+            if (start.ContainsEntity(contact.GetEntity(), kAreaTolerance)) contact.Delete(0);
         }
     }
     contact.Reset();

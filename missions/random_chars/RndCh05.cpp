@@ -23,6 +23,9 @@ namespace rndch05 {
 namespace {
 
 constexpr uint8_t kLoadMode = 1;
+// A tolerance of 1.0: the area's own radius (a scale of 0 would shrink it
+// to nothing).
+constexpr int32_t kAreaTolerance = 4096;
 constexpr uint8_t kSkipEndMode = 70;
 constexpr int32_t kStartDelay = 5;
 constexpr int32_t kTextFrames = 210;
@@ -417,7 +420,7 @@ void cRND_CH05::Cleanup() {
         } else {
             Area start;
             start.SetCentreRadius(rndchar::EncounterStart(kModule, encounter), kDeadContactRadius);
-            if (start.ContainsEntity(contact.GetEntity(), 0)) contact.Delete(1);
+            if (start.ContainsEntity(contact.GetEntity(), kAreaTolerance)) contact.Delete(1);
         }
     }
     contact.Reset();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/ProgressRecord.h"
+#include "engine/foundation/WeakRef.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/PlayerListener.h"
 #include "missions/main/MainScript.h"
@@ -290,6 +291,39 @@ TEST_F(RndCh04Test, TheManStaysInTheLimoAndANinthGirlDoesNothing) {
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(*report, (sKitReport{true, 0, 0}));
     EndByHand();
+}
+
+// The man killed: by his point his body goes with the mission, more than
+// 60 units off it stays where he fell, only let go.
+TEST_F(RndCh04Test, TheDeadManIsDeletedOnlyByHisPoint) {
+    const struct {
+        const char* name;
+        int32_t east;
+        bool stays;
+    } cases[] = {{"by his point", 4, false}, {"70 units off", 70, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Neutral();
+        ASSERT_TRUE(Launch());
+        ASSERT_TRUE(Reached("cRND_CH04::State_Mission", kLaunchFrames));
+        cRND_CH04& mission = *Mission();
+        // Watched without a hold of the test's own, which would keep him.
+        cWeakRef man;
+        man.Assign(mission.contact.GetEntity());
+        ASSERT_NE(man.Target(), nullptr);
+        const sFixedVector at = Offset(rndch04::kContactPoint, c.east, 0);
+        Player().SetPosition(Offset(at, 3, 0));
+        ASSERT_TRUE(mission.contact.SetPosition(at));
+        sRunner->RunFrames(1);
+        ASSERT_TRUE(mission.contact.Kill(false));
+        const std::optional<sKitReport> report = AwaitEndReport(*sRunner, kLaunchFrames);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_FALSE(report->passed);
+        for (int32_t i = 0; i < 60 && man.Target() != nullptr; ++i) sRunner->RunFrames(1);
+        EXPECT_EQ(man.Target() != nullptr, c.stays);
+        if (auto* body = man.Get<cEntity>()) Ped(body).Delete(0);
+        EndByHand();
+    }
 }
 
 // The outro's skip path takes a tap and a missing file: its played end
