@@ -197,6 +197,9 @@ uint32_t cDailyRoutine::ChooseNext(sTaskContext& context, cEntity& entity, bool 
             return TakeOption(context, entity, found);
         case kStaySeated:
             if (cVehicle* vehicle = SeatVehicle(entity, context.ped)) {
+                // Held in his seat (a script's driver whose car does its own
+                // driving): a standing car does not send him out.
+                if (context.ped != nullptr && context.ped->StaysSeated()) return kStaySeated;
                 return vehicle->GetSpeedSquared() < kGetOutSpeedSquared ? kGetOut : kStaySeated;
             }
             return Decision(&entity, context.ped);

@@ -35,6 +35,10 @@ public:
     void Start(const Ped& ped, const sFixedVector& destination, const sCallbackHandle& onPassedHandle,
                const sCallbackHandle& onFailedHandle, const Vehicle& escortVehicle, int32_t seat);
 
+    // Ends an escort its owner gives up: nothing is reported, everything let
+    // go as after a finish.
+    void End() { Cleanup(); }
+
     // --- handlers ---
     void ToggleDestination();
     void EnterCar();

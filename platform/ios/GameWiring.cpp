@@ -119,6 +119,9 @@
 #include "missions/random_chars/RndCh06.h"
 #include "missions/random_chars/RndCh07.h"
 #include "missions/random_chars/RndCh08.h"
+#include "missions/random_chars/RndCh03.h"
+#include "missions/random_chars/RndCh04.h"
+#include "missions/random_chars/RndCh05.h"
 #include "missions/rampages/ShootingRange.h"
 #include "missions/rampages/TankField.h"
 #include "missions/rampages/TurretRampage.h"
@@ -343,6 +346,9 @@ void WireGameLayers() {
     rndch06::RegisterRndCh06Module();
     rndch07::RegisterRndCh07Module();
     rndch08::RegisterRndCh08Module();
+    rndch03::RegisterRndCh03Module();
+    rndch04::RegisterRndCh04Module();
+    rndch05::RegisterRndCh05Module();
     // The shell keeps the movie's callback: the probe learns of it here.
     ScriptProbe().RegisterWaitKind(MovieWaitKind());
 }

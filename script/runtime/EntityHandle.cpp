@@ -377,6 +377,12 @@ bool Entity::SetSecondFlagA(bool flag) const {
     return true;
 }
 
+bool Entity::SetFlagC(bool flag) const {
+    if (!mEntity) return false;
+    mEntity->SetScriptMark(kFlagCMark, flag);
+    return true;
+}
+
 bool Entity::SetSolid(bool flag) const {
     if (!mEntity) return false;
     mEntity->SetCollidable(flag);

@@ -169,6 +169,10 @@ public:
     // entity's own code.
     bool SetFlagB(bool flag) const;
     bool SetSecondFlagA(bool flag) const;
+    // A third such switch, set on a scene's extras; kept in the entity's
+    // script marks beside the other two.
+    static constexpr uint8_t kFlagCMark = 1u << 2;
+    bool SetFlagC(bool flag) const;
     // Solid entities take explosions and the world's collision tests.
     bool SetSolid(bool flag) const;
     // False stops the entity's own update.

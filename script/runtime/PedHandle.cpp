@@ -414,6 +414,13 @@ bool Ped::SetJackable(bool on) const {
     return true;
 }
 
+bool Ped::SetStaysSeated(bool on) const {
+    cPed* ped = AsPed(*this);
+    if (!ped) return false;
+    ped->SetStaysSeated(on);
+    return true;
+}
+
 bool Ped::SetDropsWeapon(bool on) const {
     cPed* ped = AsPed(*this);
     if (!ped) return false;

@@ -109,6 +109,10 @@ public:
     bool SetTrackConeTarget(bool on) const;
     // Whether a ped that enters the vehicle may take this one's seat.
     bool SetJackable(bool on) const;
+    // Holds a seated ped in his seat: neither his routine (when his car
+    // stands) nor the police's order to their officers gets him out; a
+    // script's own order to get out still does.
+    bool SetStaysSeated(bool on) const;
     // Ped flags bit 7: the ped leaves its weapon as a pickup when it dies.
     bool SetDropsWeapon(bool on) const;
     // The fatigue-held flag: the ped's fatigue stays at rest while it is set.

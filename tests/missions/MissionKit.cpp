@@ -50,6 +50,7 @@
 #include "missions/main/MissionRestarter.h"
 #include "missions/main/MissionTables.h"
 #include "missions/main/PlayerCarPreserver.h"
+#include "missions/main/SafehouseManager.h"
 #include "script/runtime/WorldStateCommands.h"
 #include "script/runtime/FrontendBridges.h"
 #include "script/runtime/HUDText.h"
@@ -159,6 +160,24 @@ bool IsEncounterMarker(const iPosition* primitive, const sFixedVector& at) {
     if (primitive == manager->Blip().GetPrimitive()) return true;
     const sFixedVector& spot = manager->SpawnPoint();
     return IsClearingArea() && at.x == spot.x && at.y == spot.y;
+}
+
+// A safehouse's marker shows what the player owns: a pass that hands one
+// over changes the world for good, as a reward does. The door and buy
+// markers by it show where the player stands, as the activity places' do.
+bool IsSafehouseMarker(const iPosition* primitive, const sFixedVector& at) {
+    if (!HasSafehouseManager()) return false;
+    constexpr int64_t kByTheDoor = 5 * kFixedOne / 2;
+    const cSafehouseManager& manager = SafehouseManager();
+    for (int32_t i = 0; i < manager.SafehouseCount(); ++i) {
+        const sSafehouse* record = manager.Safehouse(i);
+        if (record == nullptr) continue;
+        if (primitive == record->marker.GetPrimitive()) return true;
+        const int64_t dx = at.x - record->doorPoint.x;
+        const int64_t dy = at.y - record->doorPoint.y;
+        if (dx * dx + dy * dy <= kByTheDoor * kByTheDoor) return true;
+    }
+    return false;
 }
 
 bool EncounterKeepsClear() {
@@ -348,7 +367,7 @@ cWorldState cMissionKit::Snapshot() {
         const auto same = [&](const sFixedVector& place) { return place.x == at.x && place.y == at.y; };
         if (std::any_of(activities.begin(), activities.end(), same)) continue;
         if (IsAmbientEventMarker(p) || IsStuntJumpMarker(p) || IsMolotovBuyMarker(p)) continue;
-        if (IsEncounterMarker(p, at)) continue;
+        if (IsEncounterMarker(p, at) || IsSafehouseMarker(p, at)) continue;
         ++primitives[ScriptClassName(typeid(*p)) + " at (" + std::to_string(at.x / kFixedOne) + ", " +
                      std::to_string(at.y / kFixedOne) + ")"];
         primitiveRefs += p->RefCount();

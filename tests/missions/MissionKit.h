@@ -30,8 +30,9 @@
 // kept for him by the world, and its keeper's hold is not counted; nor are
 // the entities and markers the emergency service's ambient events hold as
 // the world goes on around the mission. Markers count by kind and place;
-// the activity places' markers, which show where the player stands, are
-// left out. A
+// the activity places' markers and the safehouses' door and buy markers,
+// which show where the player stands, and the safehouses' own markers,
+// which show what he owns (a pass may hand one over), are left out. A
 // replay is over once its end has started the world again, from the game it
 // kept: its world is not compared. A run that goes wrong (a hang, a stop
 // without a report, a world that does not settle) gets a report sent in the

@@ -322,6 +322,40 @@ TEST_F(DailyRoutineTest, ASeatedPedGetsOutOnceItsVehicleIsSlowAndThenWandersFrom
     EXPECT_EQ(routine.HomeY(), 0);
 }
 
+// Only the stay-seated flag keeps a seated ped in a standing car: a ped a
+// script holds without it gets out as any other (the script's own orders
+// to get out come on top), and once the flag is cleared the flagged one
+// gets out too.
+TEST_F(DailyRoutineTest, OnlyTheStaySeatedFlagKeepsAPedInAStandingCar) {
+    struct sCase {
+        const char* name;
+        bool staysSeated;
+        uint32_t after;
+    };
+    const sCase cases[] = {
+        {"held by a script", false, cDailyRoutine::kGetOut},
+        {"held in his seat", true, cDailyRoutine::kStaySeated},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cFlammableCar& car = ParkedCar();
+        cExitPed& ped = SeatedPed(car, 0);
+        ped.PinForScript();
+        ped.SetStaysSeated(c.staysSeated);
+        cDailyRoutine& routine = Routine(cDailyRoutine::kStaySeated);
+        car.SetVelocity({0, 0, 0});
+        for (int32_t i = 0; i < 300 && routine.Activity() == cDailyRoutine::kStaySeated; ++i) Step(routine, ped);
+        EXPECT_EQ(routine.Activity(), c.after);
+        if (c.after == cDailyRoutine::kStaySeated) {
+            EXPECT_EQ(ped.GetVehicle(), &car);
+            ped.SetStaysSeated(false);
+            Step(routine, ped);
+            EXPECT_EQ(routine.Activity(), cDailyRoutine::kGetOut) << "let go of his seat";
+        }
+        ped.ReleaseFromScript();
+    }
+}
+
 TEST_F(DailyRoutineTest, ASeatedPedUsesAnAttractorThroughADriveAsCloseAsPossible) {
     cFlammableCar& car = ParkedCar();
     cExitPed& ped = SeatedPed(car, 0);

@@ -1,9 +1,11 @@
 // The random characters' shared parts on the sample world: the escort on a
 // ped of the world (the objective as the player gets out of and back into
 // the escort vehicle, leaves the buddy behind and comes back, the arrival
-// radius, the fail kinds), and the encounter manager over a scripted walk
-// (who appears where and when, walking up on foot and in a car, the launch,
-// the cool-down) with its answers to the mission director; the cool-down's
+// radius, the fail kinds), the hijack on its start point (the alert, the
+// too-far timer, the bail-out, the passes), the car drop-off by its
+// destination (the legs, the start with a wreck), and the encounter manager
+// over a scripted walk (who appears where and when, walking up on foot and
+// in a car, the launch, the cool-down) with its answers to the mission director; the cool-down's
 // hours without the game. One game serves the program (or its shard).
 
 #include "missions/ambient/RandEncManager.h"
@@ -11,24 +13,33 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
+#include "engine/core/Entity.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/peds/Ped.h"
 #include "engine/renderer/TextTable.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "missions/random_chars/CarDropOff.h"
 #include "missions/random_chars/Escort.h"
+#include "missions/random_chars/Hijack.h"
 #include "missions/random_chars/RndCh01.h"
+#include "missions/random_chars/RndCh03.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/GpsRouteCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/MissionControlCommands.h"
 #include "script/runtime/MissionControlState.h"
 #include "script/runtime/MissionEnd.h"
 #include "script/runtime/ModelRequest.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/TimeOfDay.h"
@@ -274,6 +285,307 @@ TEST_F(EscortTest, FailKinds) {
     EXPECT_EQ(owner->log, std::vector<std::string>{"failed 1"});
 }
 
+// --- the hijack -----------------------------------------------------------------------------------
+
+// The hijack's and the drop-off's owner, which logs what it hears.
+class cCompanionOwner : public cScriptProcess<cCompanionOwner, 10u> {
+public:
+    void Passed() { log.push_back("passed"); }
+    void Failed() { log.push_back("failed"); }
+    void Created() { log.push_back("created"); }
+    std::vector<std::string> log;
+};
+
+class HijackTest : public RandomCharPartsTest {
+protected:
+    // On the quay by Selma's place, away from the streets' traffic.
+    static constexpr sFixedVector kStart = rndch01::kOutroVehicleSpot;
+    static constexpr int32_t kChase = 1334;
+    static constexpr int32_t kBailOut = 1335;
+    static constexpr int32_t kTooFar = 1340;
+
+    void SetUp() override {
+        Neutral(Offset(kStart, 0, 12));
+        // No ambient car thief takes the target from under its driver.
+        SetAmbientCriminalsEnabled(false);
+        ASSERT_TRUE(LoadMissionText("RN_CH03"));
+        owner = std::make_unique<cCompanionOwner>();
+        hijack = std::make_unique<cHijack>();
+        hijack->chaseText = kChase;
+        hijack->bailOutText = kBailOut;
+        hijack->tooFarText = kTooFar;
+        hijack->Start(rndch03::kCarModel, kStart, owner->MakeCallback(MVK_SCRIPT_FN(cCompanionOwner::Passed)),
+                      owner->MakeCallback(MVK_SCRIPT_FN(cCompanionOwner::Failed)),
+                      owner->MakeCallback(MVK_SCRIPT_FN(cCompanionOwner::Created)));
+        for (int32_t i = 0; i < 120 && owner->log.empty(); ++i) sRunner->RunFrames(1);
+        ASSERT_EQ(owner->log, std::vector<std::string>{"created"});
+        car.Assign(hijack->target);
+        driver.Assign(hijack->driver);
+        ASSERT_TRUE(car.IsValid());
+        ASSERT_TRUE(driver.IsValid());
+    }
+    void TearDown() override {
+        hijack.reset();
+        owner.reset();
+        SetAmbientCriminalsEnabled(true);
+        if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(kStart, 1, 0);
+        if (driver.IsValid()) driver.Delete(0);
+        if (car.IsValid()) car.Delete(0);
+        ClearAllObjectives();
+        sRunner->RunFrames(5);
+    }
+
+    static bool Hit(const Entity& entity) {
+        cEntity* target = entity.GetEntity();
+        if (target == nullptr) return false;
+        sDamageInfo damage;
+        damage.amount = 1;
+        damage.attacker = Player().GetEntity();
+        target->OnDamaged(damage);
+        return true;
+    }
+    // The player held at dx units east of the moving car for the frames, or
+    // until the owner hears something; a pinned car is held in its place
+    // too (no crash, no flip, no stuck car on a long count).
+    void KeepBehind(int32_t dx, int32_t frames) {
+        for (int32_t i = 0; i < frames && owner->log.size() == 1; ++i) {
+            if (pinned) car.SetPosition(kStart, 0, 1);
+            Player().SetPosition(Offset(car.GetPosition(), dx, 0));
+            sRunner->RunFrames(1);
+        }
+    }
+    uint32_t Entries(std::string_view state) const { return StateEntries(*hijack, state); }
+    bool DriverHeldInHisSeat() const {
+        const auto* ped = dynamic_cast<const cPed*>(driver.GetEntity());
+        return ped != nullptr && ped->StaysSeated();
+    }
+
+    std::unique_ptr<cCompanionOwner> owner;
+    std::unique_ptr<cHijack> hijack;
+    Vehicle car;
+    Ped driver;
+    bool pinned = false;
+};
+
+// Made and on its way: the driver armed at the wheel, the doors locked, the
+// chase shown, nobody alerted.
+TEST_F(HijackTest, TheTargetRoamsWithAnArmedDriver) {
+    EXPECT_TRUE(IsObjectiveShown(kChase));
+    EXPECT_TRUE(car.GetDriver(false).Equals(driver));
+    EXPECT_TRUE(driver.HasWeapon(10));
+    EXPECT_TRUE(DriverHeldInHisSeat()) << "the car drives; he sits on when it stands";
+    EXPECT_TRUE(hijack->targetBlip.IsValid());
+    EXPECT_EQ(hijack->phase, cHijack::kUnalerted);
+    EXPECT_EQ(hijack->alerted, 0);
+    EXPECT_EQ(Entries("cHijack::State_TargetOnMove"), 1u);
+}
+
+// A hit and a stuck car in the frame the player gets in (beside the
+// driver): the damage finds him seated and changes nothing, the stuck car
+// is not reversed; he passes.
+TEST_F(HijackTest, HitsAndAStuckCarAsThePlayerSitsInChangeNothing) {
+    ASSERT_TRUE(Player().WarpIntoVehicle(car, 1, 0));
+    ASSERT_TRUE(Hit(car));
+    car.GetEntity()->SetStuck(true);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(owner->log, (std::vector<std::string>{"created", "passed"}));
+    EXPECT_EQ(hijack->phase, cHijack::kUnalerted);
+    EXPECT_EQ(hijack->alerted, 0);
+    EXPECT_EQ(Entries("cHijack::State_Reverse"), 0u);
+    EXPECT_FALSE(hijack->target.IsValid()) << "let go";
+    EXPECT_FALSE(hijack->targetBlip.IsValid());
+}
+
+// Before the first hit the player may drive anywhere: no timer, no fail.
+TEST_F(HijackTest, NoDistanceCheckBeforeTheFirstHit) {
+    KeepBehind(300, 700);
+    EXPECT_EQ(owner->log, std::vector<std::string>{"created"});
+    EXPECT_EQ(hijack->tooFarTimer, cHijack::kTimerOff);
+    EXPECT_EQ(hijack->warned, 0);
+}
+
+// Hit, then 120 units behind: the warning 60 timer frames after the first
+// frame behind; back within reach the chase shows again and the timer
+// stops; behind again it starts over at 600 and fails once it has counted
+// down, the car not lost. The car is held in its place: a reversal would
+// hold the count.
+TEST_F(HijackTest, FallingBehindWarnsThenFailsUnlessThePlayerClosesIn) {
+    pinned = true;
+    car.GetEntity()->SetStuckCheck(false);
+    ASSERT_TRUE(Hit(car));
+    sRunner->RunFrames(1);
+    ASSERT_EQ(hijack->phase, cHijack::kAlerted);
+    ASSERT_EQ(hijack->alerted, 1);
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "the second time" : "the first time");
+        for (int32_t i = 0; i < 5 && hijack->tooFarTimer != cHijack::kTooFarFrames; ++i) KeepBehind(120, 1);
+        ASSERT_EQ(hijack->tooFarTimer, cHijack::kTooFarFrames);
+        int32_t frames = 0;
+        for (; frames < 300 && hijack->warned == 0; ++frames) KeepBehind(120, 1);
+        EXPECT_GE(frames, 60);
+        EXPECT_EQ(hijack->tooFarTimer, cHijack::kWarnAtOrBelow) << "60 frames of the count";
+        EXPECT_TRUE(IsObjectiveShown(kTooFar));
+        if (again) break;
+        KeepBehind(80, 2);
+        EXPECT_EQ(hijack->tooFarTimer, cHijack::kTimerOff);
+        EXPECT_EQ(hijack->warned, 0);
+        EXPECT_TRUE(IsObjectiveShown(kChase));
+    }
+    int32_t frames = 0;
+    for (; frames < 700 && owner->log.size() == 1; ++frames) KeepBehind(120, 1);
+    EXPECT_EQ(frames, cHijack::kWarnAtOrBelow);
+    EXPECT_EQ(owner->log, (std::vector<std::string>{"created", "failed"}));
+    EXPECT_EQ(hijack->tooFarTimer, 0) << "counted down";
+    EXPECT_EQ(hijack->lost, 0);
+    EXPECT_TRUE(car.GetDriver(false).Equals(driver)) << "he sat on in the standing car";
+    EXPECT_FALSE(DriverHeldInHisSeat()) << "let go, his seat is his own again";
+}
+
+// 260 units off while the timer runs: lost, and failed at once.
+TEST_F(HijackTest, TwoHundredFiftyOneUnitsOffLosesTheCar) {
+    ASSERT_TRUE(Hit(car));
+    KeepBehind(260, 5);
+    EXPECT_EQ(owner->log, (std::vector<std::string>{"created", "failed"}));
+    EXPECT_EQ(hijack->lost, 1);
+}
+
+// The driver killed: no fail; the player still passes by getting in.
+TEST_F(HijackTest, KillingTheDriverDoesNotFail) {
+    ASSERT_TRUE(Hit(car));
+    driver.Kill(false);
+    sRunner->RunFrames(30);
+    EXPECT_EQ(owner->log, std::vector<std::string>{"created"});
+    EXPECT_EQ(Entries("cHijack::State_AttackPlayer"), 1u);
+    Player().SetPosition(Offset(car.GetPosition(), 3, 0));
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(car.GetEntity(), 1));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(owner->log, (std::vector<std::string>{"created", "passed"}));
+}
+
+// Hit after hit: faster at 199 or less, and below 150 the driver bails out
+// with the bail-out text and turns on the player.
+TEST_F(HijackTest, TheDriverSpeedsUpThenBailsOut) {
+    ASSERT_TRUE(Hit(car));
+    sRunner->RunFrames(1);
+    ASSERT_EQ(hijack->phase, cHijack::kAlerted);
+    car.SetHealth(199);
+    ASSERT_TRUE(Hit(car));
+    sRunner->RunFrames(1);
+    ASSERT_EQ(hijack->phase, cHijack::kDamaged);
+    car.SetHealth(149);
+    ASSERT_TRUE(Hit(car));
+    sRunner->RunFrames(2);
+    EXPECT_EQ(hijack->phase, cHijack::kBailedOut);
+    EXPECT_TRUE(IsObjectiveShown(kBailOut));
+    EXPECT_FALSE(DriverHeldInHisSeat()) << "his seat let go as he bails out";
+    for (int32_t i = 0; i < 60 && Entries("cHijack::State_AttackPlayer") == 0; ++i) sRunner->RunFrames(1);
+    EXPECT_EQ(Entries("cHijack::State_AttackPlayer"), 1u);
+    EXPECT_EQ(owner->log, std::vector<std::string>{"created"});
+}
+
+// --- the car drop-off -------------------------------------------------------------------------------
+
+class CarDropOffTest : public RandomCharPartsTest {
+protected:
+    static constexpr sFixedVector kSpot = rndch03::kDropOff;
+    static constexpr int32_t kDrive = 1336;
+    static constexpr int32_t kGetIn = 1335;
+    static constexpr int32_t kRoute = 1332;
+
+    void SetUp() override {
+        Neutral(Offset(kSpot, 60, 0));
+        ASSERT_TRUE(LoadMissionText("RN_CH03"));
+        owner = std::make_unique<cCompanionOwner>();
+        dropOff = std::make_unique<cCarDropOff>();
+        dropOff->driveText = kDrive;
+        dropOff->getInText = kGetIn;
+        dropOff->routeText = kRoute;
+        model.Request(kCarModel);
+        for (int32_t i = 0; i < 60 && !model.IsLoaded(); ++i) sRunner->RunFrames(1);
+        car = creation::CreateVehicle(model, 0, -1, 0);
+        ASSERT_TRUE(car.IsValid());
+        car.SetPosition(Offset(kSpot, 60, 6), 0, 1);
+    }
+    void TearDown() override {
+        dropOff.reset();
+        owner.reset();
+        if (Player().GetVehicle().IsValid()) Player().WarpOutOfVehicleTo(Offset(kSpot, 60, 0), 1, 0);
+        if (car.IsValid()) car.Delete(0);
+        ClearGpsRouteNow();
+        ClearAllObjectives();
+        sRunner->RunFrames(5);
+    }
+    void Start() {
+        dropOff->Start(car, kSpot, owner->MakeCallback(MVK_SCRIPT_FN(cCompanionOwner::Passed)),
+                       owner->MakeCallback(MVK_SCRIPT_FN(cCompanionOwner::Failed)));
+        sRunner->RunFrames(2);
+    }
+    bool DrivesToTheSpot() const {
+        return dropOff->destinationMarker.IsValid() && Same(dropOff->destinationMarker.GetCentre(), kSpot) &&
+               !dropOff->vehicleBlip.IsValid() && Same(GetGpsTarget(), kSpot) && IsObjectiveShown(kDrive);
+    }
+
+    std::unique_ptr<cCompanionOwner> owner;
+    std::unique_ptr<cCarDropOff> dropOff;
+    ModelRequest model;
+    Vehicle car;
+};
+
+// Seated at the start: straight to the destination with the route and the
+// drive text; the car at the spot passes, and 5 frames later the drop-off
+// has let go of everything.
+TEST_F(CarDropOffTest, StartingInTheCarGoesStraightToTheDestination) {
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(car.GetEntity()));
+    Start();
+    EXPECT_EQ(StateEntries(*dropOff, "cCarDropOff::State_GetInVehicle"), 0u);
+    EXPECT_TRUE(DrivesToTheSpot());
+    car.SetPosition(kSpot, 0, 1);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(owner->log, std::vector<std::string>{"passed"});
+    EXPECT_TRUE(dropOff->vehicle.IsValid()) << "the owner may still use it";
+    sRunner->RunFrames(6);
+    EXPECT_FALSE(dropOff->vehicle.IsValid());
+    EXPECT_FALSE(dropOff->destinationMarker.IsValid());
+}
+
+// A wreck at the start: failed at once, nothing left behind.
+TEST_F(CarDropOffTest, AWreckAtTheStartFailsAtOnceWithoutAMarker) {
+    ASSERT_TRUE(car.Explode());
+    sRunner->RunFrames(2);
+    dropOff->Start(car, kSpot, owner->MakeCallback(MVK_SCRIPT_FN(cCompanionOwner::Passed)),
+                   owner->MakeCallback(MVK_SCRIPT_FN(cCompanionOwner::Failed)));
+    EXPECT_EQ(owner->log, std::vector<std::string>{"failed"});
+    EXPECT_FALSE(dropOff->destinationMarker.IsValid());
+    EXPECT_FALSE(dropOff->vehicleBlip.IsValid());
+    EXPECT_FALSE(dropOff->vehicle.IsValid());
+    sRunner->RunFrames(3);
+    EXPECT_EQ(owner->log, std::vector<std::string>{"failed"});
+}
+
+// Out of the car: the get-in text, the blip on the car, no route; another
+// car only repeats it; back in: the drive text and a new route. The car
+// destroyed then fails.
+TEST_F(CarDropOffTest, LeavingAndReenteringSendsHimBackToTheCar) {
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(car.GetEntity()));
+    Start();
+    ASSERT_TRUE(DrivesToTheSpot());
+    Player().WarpOutOfVehicleTo(Offset(kSpot, 64, 0), 1, 0);
+    sRunner->RunFrames(2);
+    EXPECT_TRUE(IsObjectiveShown(kGetIn));
+    EXPECT_TRUE(dropOff->vehicleBlip.IsValid());
+    EXPECT_FALSE(dropOff->destinationMarker.IsValid());
+    EXPECT_FALSE(Same(GetGpsTarget(), kSpot));
+    ASSERT_TRUE(EnterAsAPlayerGetsIn(car.GetEntity()));
+    sRunner->RunFrames(2);
+    EXPECT_TRUE(DrivesToTheSpot());
+    EXPECT_EQ(StateEntries(*dropOff, "cCarDropOff::State_GotoDestination"), 2u);
+    Player().WarpOutOfVehicleTo(Offset(kSpot, 64, 0), 1, 0);
+    sRunner->RunFrames(2);
+    ASSERT_TRUE(car.Explode());
+    sRunner->RunFrames(3);
+    EXPECT_EQ(owner->log, std::vector<std::string>{"failed"});
+}
+
 // --- the encounter manager ------------------------------------------------------------------------
 
 class RandEncManagerTest : public RandomCharPartsTest {
@@ -304,6 +616,14 @@ protected:
             Player().SetPosition(spot);
             sRunner->RunFrames(1);
         }
+    }
+    // The module table's row that holds the module class; -1 for none.
+    static int32_t ModuleRow(std::string_view module) {
+        for (int32_t row = 0; row < kOverlayDescriptorCount; ++row) {
+            const cOverlay* held = GetOverlayDescriptor(row)->module;
+            if (held != nullptr && module == held->Name()) return row;
+        }
+        return -1;
     }
     // 100 units east of her start: near enough to stage her, beyond the blip.
     static void StageSelma(int32_t encounter) {
@@ -349,12 +669,18 @@ TEST_F(RandEncManagerTest, WhoAppearsWhere) {
     EXPECT_EQ(Manager().Current(), -1) << "her first encounter is by night";
     int32_t night = 0;
     SetTimeOfDay(night);
-    // A character whose module is not built yet (index 2, any time) never
-    // appears.
-    const sFixedVector third = cRandEncManager::CharacterTable()[2].start[0];
-    cProgressRecord::SetRandomCharResult(2, 0);
-    HoldAt(Offset(third, 100, 0), 60);
-    EXPECT_EQ(Manager().Current(), -1) << "no module to launch";
+    // A character whose module is not built yet (index 2, any time, his
+    // row given a stand-in) never appears.
+    {
+        static cPlaceholderScript unbuilt("CRND_CH03");
+        const int32_t row = ModuleRow(unbuilt.Name());
+        ASSERT_GE(row, 0);
+        const cRowModule standIn(row, unbuilt);
+        const sFixedVector third = cRandEncManager::CharacterTable()[2].start[0];
+        cProgressRecord::SetRandomCharResult(2, 0);
+        HoldAt(Offset(third, 100, 0), 60);
+        EXPECT_EQ(Manager().Current(), -1) << "no module to launch";
+    }
     StageSelma(0);
     ASSERT_EQ(Manager().Current(), kSelma);
     ASSERT_TRUE(Manager().Character().IsValid());

@@ -51,6 +51,9 @@
 #include "missions/random_chars/RndCh06.h"
 #include "missions/random_chars/RndCh07.h"
 #include "missions/random_chars/RndCh08.h"
+#include "missions/random_chars/RndCh03.h"
+#include "missions/random_chars/RndCh04.h"
+#include "missions/random_chars/RndCh05.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/XIN01.h"
@@ -183,6 +186,9 @@ bool IsBuiltStoryRow(int32_t row) {
         rndch06::kModule.descriptor,
         rndch07::kModule.descriptor,
         rndch08::kModule.descriptor,
+        rndch03::kModule.descriptor,
+        rndch04::kModule.descriptor,
+        rndch05::kModule.descriptor,
         korb01::kDescriptor,
         korb02::kDescriptor,
         xin01::kDescriptor,

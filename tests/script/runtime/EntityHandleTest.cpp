@@ -290,6 +290,7 @@ TEST_F(EntityHandleTest, EveryCommandOnAnEmptyHandleDoesNothing) {
         {"SetScriptByte", [&] { return empty.SetScriptByte(2); }},
         {"SetVisible", [&] { return empty.SetVisible(false); }},
         {"SetFlagB", [&] { return empty.SetFlagB(true); }},
+        {"SetFlagC", [&] { return empty.SetFlagC(true); }},
         {"SetSecondFlagA", [&] { return empty.SetSecondFlagA(true); }},
         {"SetSolid", [&] { return empty.SetSolid(false); }},
         {"SetUpdateFlag", [&] { return empty.SetUpdateFlag(false); }},
@@ -502,6 +503,7 @@ TEST_F(EntityHandleTest, TheKeptSwitchesAreEachTheirOwnBit) {
     const sSwitch switches[] = {
         {"SetFlagB", [&](bool on) { return handle.SetFlagB(on); }, cEntity::kScriptMarkB},
         {"SetSecondFlagA", [&](bool on) { return handle.SetSecondFlagA(on); }, cEntity::kScriptMarkSecondA},
+        {"SetFlagC", [&](bool on) { return handle.SetFlagC(on); }, Entity::kFlagCMark},
     };
     for (const sSwitch& s : switches) {
         const uint8_t others = ped->ScriptMarks() & static_cast<uint8_t>(~s.mark);
@@ -511,7 +513,7 @@ TEST_F(EntityHandleTest, TheKeptSwitchesAreEachTheirOwnBit) {
             EXPECT_EQ(ped->ScriptMarks() & static_cast<uint8_t>(~s.mark), others) << s.name << " keeps the other";
         }
     }
-    EXPECT_EQ(ped->ScriptMarks(), cEntity::kScriptMarkB | cEntity::kScriptMarkSecondA);
+    EXPECT_EQ(ped->ScriptMarks(), cEntity::kScriptMarkB | cEntity::kScriptMarkSecondA | Entity::kFlagCMark);
     EXPECT_EQ(ped->StateBits(), state);
     EXPECT_EQ(ped->ProofFlags(), proofs);
     EXPECT_EQ(ped->WorldFlags(), world);

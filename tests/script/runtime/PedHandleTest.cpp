@@ -234,6 +234,7 @@ TEST_F(PedHandleTest, FlagCommandsSetAndClearTheirFlags) {
     };
     const sFlag flags[] = {
         {"jackable", [&](bool on) { return ped.SetJackable(on); }, [&] { return engine.IsJackable(); }},
+        {"stays seated", [&](bool on) { return ped.SetStaysSeated(on); }, [&] { return engine.StaysSeated(); }},
         {"drops weapon (ped flags bit 7)", [&](bool on) { return ped.SetDropsWeapon(on); },
          [&] { return (engine.PedFlags() & cPed::kFlagDropsWeapons) != 0; }},
         {"ground snap", [&](bool on) { return ped.SetGroundSnap(on); }, [&] { return engine.FollowsGround(); }},
@@ -697,6 +698,7 @@ TEST_F(PedHandleTest, EveryCommandOnAnEmptyOrNonPedHandleAnswersItsDefaultAndTou
         {"ResetViewRange", [](const Ped& p) { return p.ResetViewRange(); }},
         {"SetTrackConeTarget", [](const Ped& p) { return p.SetTrackConeTarget(true); }},
         {"SetJackable", [](const Ped& p) { return p.SetJackable(false); }},
+        {"SetStaysSeated", [](const Ped& p) { return p.SetStaysSeated(true); }},
         {"SetDropsWeapon", [](const Ped& p) { return p.SetDropsWeapon(true); }},
         {"SetAccuracy", [](const Ped& p) { return p.SetAccuracy(50); }},
         {"SetBurstLength", [](const Ped& p) { return p.SetBurstLength(3); }},
