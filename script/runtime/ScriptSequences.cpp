@@ -41,6 +41,12 @@ std::array<sSequence*, kActiveSequenceCount> gActive{};
 std::array<uint32_t, kActiveSequenceCount> gActiveSerial{};
 uint32_t gNextSerial = 1;
 sSequence* gScreenSequence = nullptr;
+// A scene that went before the screen it asked for came: the screen it
+// would have gone back to, or -1. Unless another scene takes the screen
+// meanwhile, or another screen is asked for in its place (a death or
+// arrest asks for its own), the scene screen goes back to it once it is up;
+// else it would stand over play after the scene is over.
+int32_t gStrandedReturnApp = -1;
 uint8_t gNextSkipGuard = 0;
 uint32_t gUpdates = 0;
 uint32_t gRefusedLoads = 0;
@@ -337,16 +343,8 @@ cPlayer* Player0() { return GetPlayer(0).Player(); }
 bool ScreenCurrent() { return CurrentScreen().GetCurrentAppId() == kScreenApp; }
 // The screen is current, or nobody waits for it to come.
 bool ScreenNotBlocking() { return ScreenCurrent() || CurrentScreen().RequestedAppId() != kScreenApp; }
-// A sequence that asked for its screen and ends (or goes) before the switch
-// to it came: the screen it goes back to takes the place of the request,
-// or the screen would come up over play after the scene is over. A death
-// or arrest under way asks for its own screen, which replaces the request,
-// and its respawn waits on that switch: it is left alone.
-bool ScreenStillComing() {
-    const cPlayer* player = Player0();
-    if (player != nullptr && player->RespawnSequence().IsRunning()) return false;
-    return !ScreenCurrent() && CurrentScreen().RequestedAppId() == kScreenApp;
-}
+// The screen was asked for and has not come yet.
+bool ScreenStillComing() { return !ScreenCurrent() && CurrentScreen().RequestedAppId() == kScreenApp; }
 bool PlayerFading() { return IsFading(GetPlayer(0), true, true); }
 
 using tEventSlots = std::array<sSequence::sEventSlot, sSequence::kEventSlots>;
@@ -819,9 +817,12 @@ bool cSequencePlayer::End() {
             ResetPictureTracks(mSeq);
         }
         const int32_t app = mSeq.returnApp == -1 ? sSequence::kDefaultReturnApp : mSeq.returnApp;
-        if (app != kScreenApp && app != sSequence::kNoReturnApp &&
-            (app != CurrentScreen().GetCurrentAppId() || ScreenStillComing())) {
-            CurrentScreen().OpenApp(app);
+        if (app != kScreenApp && app != sSequence::kNoReturnApp) {
+            if (app != CurrentScreen().GetCurrentAppId()) {
+                CurrentScreen().OpenApp(app);
+            } else if (ScreenStillComing()) {
+                gStrandedReturnApp = app;
+            }
         }
         gScreenSequence = nullptr;
     }
@@ -1141,9 +1142,11 @@ void cScriptSequenceBase::UnloadSequence(int32_t index) {
     if (index == kRefusedSlot) DropRefusedPlay();
     if (index < 0 || static_cast<uint32_t>(index) >= mSlotCount || mSlots[index] == nullptr) return;
     sSequence* s = mSlots[index];
-    if ((s->playing != 0 && ScreenCurrent()) || (gScreenSequence == s && ScreenStillComing())) {
-        const int32_t app = s->returnApp == -1 ? sSequence::kDefaultReturnApp : s->returnApp;
+    const int32_t app = s->returnApp == -1 ? sSequence::kDefaultReturnApp : s->returnApp;
+    if (s->playing != 0 && ScreenCurrent()) {
         if (app != sSequence::kNoReturnApp) CurrentScreen().OpenApp(app);
+    } else if (gScreenSequence == s && app != sSequence::kNoReturnApp && app != kScreenApp && ScreenStillComing()) {
+        gStrandedReturnApp = app;
     }
     FreeSequenceFile(s->data);
     DeleteSprite(s->subtitleSprite);
@@ -1236,8 +1239,20 @@ sSequence* CutsceneScreenSequence() { return gScreenSequence; }
 void SetNextSequenceSkipGuard(uint8_t frames) { gNextSkipGuard = frames; }
 uint8_t NextSequenceSkipGuard() { return gNextSkipGuard; }
 
+namespace {
+
+void ReturnFromStrandedScreen() {
+    if (gStrandedReturnApp == -1) return;
+    if (gScreenSequence == nullptr && ScreenStillComing()) return;
+    if (gScreenSequence == nullptr && ScreenCurrent()) CurrentScreen().OpenApp(gStrandedReturnApp);
+    gStrandedReturnApp = -1;
+}
+
+}  // namespace
+
 void SequenceUpdateAll() {
     ++gUpdates;
+    ReturnFromStrandedScreen();
     const uint16_t pressed = PadInput().JustPressedButtons(0);
     gSkipEdge = (pressed & kSkipMask) != 0;
     gHoldEdge = (pressed & kHoldMask) != 0;
