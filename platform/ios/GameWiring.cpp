@@ -76,6 +76,7 @@
 #include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
+#include "missions/kor_xin/KORB03.h"
 #include "missions/mob/MOBB01.h"
 #include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
@@ -330,6 +331,7 @@ void WireGameLayers() {
     timetrial04::RegisterTimeTrial04Module();
     timetrial05::RegisterTimeTrial05Module();
     xin02::RegisterXin02Module();
+    korb03::RegisterKorB03Module();
     mobb01::RegisterMobB01Module();
     zhoa01::RegisterZhoA01Module();
     rndch01::RegisterRndCh01Module();

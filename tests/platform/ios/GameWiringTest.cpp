@@ -55,6 +55,7 @@
 #include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
+#include "missions/kor_xin/KORB03.h"
 #include "missions/mob/MOBB01.h"
 #include "missions/zho/ZhoA01.h"
 #include "missions/ken_a/kena01.h"
@@ -184,6 +185,7 @@ bool IsBuiltStoryRow(int32_t row) {
         korb02::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
+        korb03::kDescriptor,
         mobb01::kDescriptor,
         zhoa01::kDescriptor,
         hesa01::kDescriptor,
