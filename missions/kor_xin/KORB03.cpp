@@ -97,12 +97,12 @@ void cKOR_B03::OnEnterState() {
             if (boatPhase != 0) {
                 player.OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cKOR_B03::Set_GetBoat)));
                 player.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cKOR_B03::Set_InBoat)));
-            } else {
+            } else if (escapeBegun == 0) {
                 player.OnEnterArea(escapeTrigger, MakeCallback(MVK_SCRIPT_FN(cKOR_B03::Set_BoatEscapeCutscene)));
             }
         }
     }
-    if (missionOver == 0 && escapeTrigger.IsValid() && boatPhase == 0) {
+    if (missionOver == 0 && escapeTrigger.IsValid() && boatPhase == 0 && escapeBegun == 0) {
         waves[0].onReaction = MakeCallback(MVK_SCRIPT_FN(cKOR_B03::Set_WaveA_Reacted));
         waves[1].onReaction = MakeCallback(MVK_SCRIPT_FN(cKOR_B03::Set_WaveB_Reacted));
         waves[2].onReaction = MakeCallback(MVK_SCRIPT_FN(cKOR_B03::Set_WaveC_Reacted));
@@ -198,7 +198,10 @@ void cKOR_B03::KillDealers() {
 
 // --- the boat-escape scene -------------------------------------------------------------
 
-void cKOR_B03::Set_BoatEscapeCutscene() { SetState(MVK_SCRIPT_FN(cKOR_B03::BoatEscapeCutscene)); }
+void cKOR_B03::Set_BoatEscapeCutscene() {
+    escapeBegun = 1;
+    SetState(MVK_SCRIPT_FN(cKOR_B03::BoatEscapeCutscene));
+}
 
 void cKOR_B03::BoatEscapeCutscene() {
     ClearGpsRouteNow();

@@ -188,6 +188,22 @@ private:
     void Explode();
 };
 
+// The boat's one pending mine drop: arming it again replaces the time set
+// before, so coming back into range (which the range watch reports as it
+// starts, and the chase's start once more) never runs two drops at once.
+class cMineClock : public cScriptProcess<cMineClock, 10u> {
+public:
+    cMineClock() = default;
+    cMineClock(const cMineClock&) = delete;
+    cMineClock& operator=(const cMineClock&) = delete;
+
+    cHeldCallbackHandle onTick{*this};
+
+    void Arm(int32_t frames);
+    void Stop() { ClearCallbacks(); }
+    void Tick();
+};
+
 class cKoreanBoat : public cScriptProcess<cKoreanBoat, 10u> {
 public:
     static constexpr int32_t kMines = 3;
@@ -211,6 +227,7 @@ public:
     Ped deckGunman;
     uint8_t atEndOfRoute = 0;
     std::array<Area, 3> noMineBoxes;
+    cMineClock mineClock;
 
     void Create(const ModelRequest& model, const sFixedVector& position, int32_t heading);
     void SetEscapeRoute(int32_t count, const sFixedVector* points);
@@ -234,9 +251,6 @@ private:
     void SetRouteSpeed(int32_t mph);
     void ScheduleMine(int32_t frames);
     bool InNoMineBox() const;
-    // The frame the latest drop was set for: an earlier timer still
-    // pending finds another frame and does nothing. -1: none is due.
-    int32_t mNextMineFrame = -1;
 };
 
 // --- the water guard ------------------------------------------------------------------------
@@ -301,6 +315,11 @@ public:
     ::Object stinger;
     uint8_t missionOver = 0;
     cCheatingPlayer waterGuard;
+    // Set as the boat-escape scene begins: from then on the hook arms no
+    // dock watchers. The escape box's enter trigger fires at once for a
+    // player already inside it, so arming it again in the scene's own
+    // states would start the scene over and over.
+    uint8_t escapeBegun = 0;
 
     void Init();
     void OnEnterState() override;

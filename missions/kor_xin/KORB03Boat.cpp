@@ -4,7 +4,6 @@
 
 #include "missions/kor_xin/KORB03.h"
 
-#include "engine/core/FrameCounters.h"
 #include "engine/core/RandomInt.h"
 #include "script/runtime/CreationCommands.h"
 #include "script/runtime/EntityCreation.h"
@@ -58,7 +57,6 @@ constexpr int32_t kAfterBlastFrames = 10;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
-int32_t Frame() { return static_cast<int32_t>(ScriptFrameCounter()); }
 
 void Arm(const Ped& gunman, int32_t weapon, int32_t accuracy, int32_t burst) {
     gunman.GiveWeapon(weapon, -1, false);
@@ -115,6 +113,15 @@ void cMySeaMine::Cleanup() {
     triggerCircle.Clear();
     if (mine.IsValid()) mine.Delete(0);
 }
+
+// --- the mine clock ------------------------------------------------------------------------
+
+void cMineClock::Arm(int32_t frames) {
+    ClearCallbacks();
+    WaitFrames(frames, MakeCallback(MVK_SCRIPT_FN(cMineClock::Tick)));
+}
+
+void cMineClock::Tick() { onTick.Fire(); }
 
 // --- the boat -------------------------------------------------------------------------------
 
@@ -207,19 +214,15 @@ void cKoreanBoat::OutOfRange() {
     droppingMines = 0;
 }
 
-// The watch reports the boat in range as it starts, and the chase's start
-// says so too: only the latest drop time counts, so that one run of drops
-// follows each return into range.
 void cKoreanBoat::BackInRange() {
     SetRouteSpeed(kFastMph);
     droppingMines = 1;
-    mNextMineFrame = Frame() + kFirstMineFrames;
-    WaitFrames(kFirstMineFrames, MakeCallback(MVK_SCRIPT_FN(cKoreanBoat::CreateMine)));
+    ScheduleMine(kFirstMineFrames);
 }
 
 void cKoreanBoat::ScheduleMine(int32_t frames) {
-    mNextMineFrame = Frame() + frames;
-    WaitFrames(frames, MakeCallback(MVK_SCRIPT_FN(cKoreanBoat::CreateMine)));
+    mineClock.onTick = MakeCallback(MVK_SCRIPT_FN(cKoreanBoat::CreateMine));
+    mineClock.Arm(frames);
 }
 
 bool cKoreanBoat::InNoMineBox() const {
@@ -230,8 +233,6 @@ bool cKoreanBoat::InNoMineBox() const {
 }
 
 void cKoreanBoat::CreateMine() {
-    if (Frame() != mNextMineFrame) return;
-    mNextMineFrame = -1;
     if (droppingMines == 0 || !Up(boat)) return;
     if (InNoMineBox()) {
         ScheduleMine(kBoxRetryFrames);
@@ -294,7 +295,7 @@ void cKoreanBoat::Cleanup() {
     }
     for (cMySeaMine& mine : mines) mine.Cleanup();
     droppingMines = 0;
-    mNextMineFrame = -1;
+    mineClock.Stop();
     route.SetState(MVK_SCRIPT_FN(cRoute::End));
     rangeMonitor.SetState(MVK_SCRIPT_FN(cPursuitMonitor::State_Finished));
     if (Up(boat)) {
