@@ -18,6 +18,7 @@ namespace korb03 {
 namespace {
 
 constexpr int32_t kBoatDamagePercent = 75;
+constexpr int32_t kDriverSeat = 0;
 constexpr int32_t kCrewWeapon = 9;
 constexpr int32_t kDeckWeapon = 5;
 constexpr int32_t kGunnerAIFlag = 13;
@@ -133,7 +134,7 @@ void cKoreanBoat::Create(const ModelRequest& model, const sFixedVector& position
     boat.BringToStop(true);
     boat.SetDamagePercent(kBoatDamagePercent);
 
-    driver = creation::CreatePedInVehicle(kGunmanModel, boat, creation::kFirstFreeSeat, 0, 0);
+    driver = creation::CreatePedInVehicle(kGunmanModel, boat, kDriverSeat, 0, 0);
     if (driver.IsValid()) {
         driver.SetCollisionMode(1);
         driver.SetCashDrop(0);

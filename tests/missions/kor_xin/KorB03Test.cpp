@@ -216,6 +216,19 @@ bool ChaseBegun() {
     const cKoreanBoat& boat = mission->enemyBoat;
     return boat.route.running != 0 && boat.route.driveSpeed == MphToSpeed(50) && boat.droppingMines != 0;
 }
+// The chase on for a player left far behind on foot: the boat slows at
+// once, so its speed is not asked.
+bool ChaseStarted() {
+    cKOR_B03* mission = Mission();
+    if (mission == nullptr || mission->boatMoving == 0 || mission->enemyBoat.route.running == 0) return false;
+    for (const cCombatPedManager& wave : mission->waves) {
+        for (const cCombatPed& record : wave.peds) {
+            if (record.ped.IsValid()) return false;
+        }
+    }
+    return std::ranges::all_of(mission->boatGuards, [](const Ped& guard) { return Up(guard); }) &&
+           StateEntries(*mission, "cKOR_B03::StartBoatMoving") == 1;
+}
 bool ChaseBegunOnce() {
     cKOR_B03* mission = Mission();
     return ChaseBegun() && StateEntries(*mission, "cKOR_B03::StartBoatMoving") == 1;
@@ -253,8 +266,13 @@ bool MinesAtMostThree() {
         if (!mine.mine.IsValid() || !mine.mineMarker.IsValid() || !mine.triggerCircle.IsValid()) return false;
     }
     if (FrameTimersOf(boat.mineClock) != 1) return false;
+    // The fourth as its own timer brings it: that timer is spent.
+    boat.mineClock.Stop();
     boat.mineClock.Tick();
-    return FrameTimersOf(boat.mineClock) == 0;
+    if (FrameTimersOf(boat.mineClock) != 0) return false;
+    // The boat on along its way, clear of the blasts to come.
+    const sFixedVector at = boat.boat.GetPosition();
+    return boat.boat.SetPosition({korb03::kEscapeRoute[1].x, korb03::kEscapeRoute[1].y, at.z}, 0, 0);
 }
 bool MinesGoneAfterTheirTime() {
     cKOR_B03* mission = Mission();
@@ -264,11 +282,21 @@ bool MinesGoneAfterTheirTime() {
     }
     return true;
 }
+// The boat put back within range of the player, inside the first no-mine
+// box: back in range it drops again, but not there.
+bool BoatIntoTheBox() {
+    cKOR_B03* mission = Mission();
+    if (mission == nullptr || !Up(mission->enemyBoat.boat)) return false;
+    const sFixedVector at = mission->enemyBoat.boat.GetPosition();
+    const sFixedVector& box = korb03::kNoMineCentres[0];
+    return mission->enemyBoat.boat.SetPosition({box.x, box.y, at.z}, 0, 0);
+}
 bool NoMineInTheBox() {
     cKOR_B03* mission = Mission();
     if (mission == nullptr) return false;
     cKoreanBoat& boat = mission->enemyBoat;
-    boat.boat.SetPosition(korb03::kNoMineCentres[0], 0, 0);
+    if (boat.droppingMines == 0) return false;
+    boat.mineClock.Stop();
     boat.mineClock.Tick();
     return !boat.mines[0].mine.IsValid() && FrameTimersOf(boat.mineClock) == 1;
 }
@@ -369,6 +397,7 @@ std::vector<sKitStep> ToChase() {
                                   Await("cKOR_B03::InBoat", 60, 2),
                                   Act(AboardTheJetski),
                                   {.kind = eKitStep::kDriveTo, .point = kNearTheBoat},
+                                  Frames(1),
                                   Await("cKOR_B03::StartBoatMoving"),
                                   Frames(4),
                                   Act(ChaseBegunOnce),
@@ -468,7 +497,7 @@ std::vector<sKitStep> BoatWreckedAtTheDock() {
 std::vector<sKitStep> JetskiLostBeforeTheScene() {
     std::vector<sKitStep> steps = ToDock();
     steps.insert(steps.end(), {Act(ExplodeJetski), Frames(10), To(kEscapeSpot),
-                               Await("cKOR_B03::StartBoatMoving", kLaunchFrames), Frames(4), Act(ChaseBegunOnce),
+                               Await("cKOR_B03::StartBoatMoving", kLaunchFrames), Frames(4), Act(ChaseStarted),
                                Act(ExplodeBoat), Await("cKOR_B03::Pause_BeforePassed")});
     return steps;
 }
@@ -476,7 +505,7 @@ std::vector<sKitStep> JetskiLostBeforeTheScene() {
 std::vector<sKitStep> JetskiLostOnFoot() {
     std::vector<sKitStep> steps = ToBoatPhase();
     steps.insert(steps.end(), {Act(ExplodeJetski), Await("cKOR_B03::StartBoatMoving"), Frames(4),
-                               Act(ChaseBegunOnce), Act(ExplodeBoat), Await("cKOR_B03::Pause_BeforePassed")});
+                               Act(ChaseStarted), Act(ExplodeBoat), Await("cKOR_B03::Pause_BeforePassed")});
     return steps;
 }
 // Left behind: the boat slows, stops dropping, and after 900 frames is lost.
@@ -508,7 +537,7 @@ std::vector<sKitStep> BoatAtItsRouteEnd() {
 std::vector<sKitStep> MinesDropped() {
     std::vector<sKitStep> steps = ToChase();
     steps.insert(steps.end(), {Act(MinesAtMostThree), Frames(315), Act(MinesGoneAfterTheirTime),
-                               Act(NoMineInTheBox), {.kind = eKitStep::kKill}});
+                               Act(BoatIntoTheBox), Frames(5), Act(NoMineInTheBox), {.kind = eKitStep::kKill}});
     return steps;
 }
 // Off the jetski in the chase: it is marked again with the text for it.
@@ -523,7 +552,8 @@ std::vector<sKitStep> OffTheJetski() {
 std::vector<sKitStep> WaveBFromACar() {
     std::vector<sKitStep> steps = ToDock();
     steps.insert(steps.end(), {To(kWaveATrigger), Await("cKOR_B03::WaveA_Reacted"),
-                               {.kind = eKitStep::kVehicleIn, .value = kCarModel}, To(kAfterWaveA),
+                               {.kind = eKitStep::kVehicleIn, .value = kCarModel},
+                               {.kind = eKitStep::kDriveTo, .point = kAfterWaveA},
                                Await("cKOR_B03::WaveB_Reacted"), Act(WaveBHard), {.kind = eKitStep::kVehicleOut},
                                Frames(5), Act(WaveBHard), {.kind = eKitStep::kKill}});
     return steps;
