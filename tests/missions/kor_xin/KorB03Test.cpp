@@ -102,10 +102,23 @@ bool HurtWaveAPed() {
     return true;
 }
 
+// Sent to the dock: its marker up, the objective shown.
+bool SentToTheDock() {
+    cKOR_B03* mission = Mission();
+    return mission != nullptr && mission->dockMarker.IsValid() && mission->dockArrivalBox.IsValid() &&
+           IsObjectiveShown(1330);
+}
+// The pause before the pass: the player proof against bullets, vehicles,
+// blasts, fire and blows.
+bool ProofInThePause() {
+    const cEntity* player = Player().GetEntity();
+    return player != nullptr && (player->ProofFlags() & kProofMask) == kProofMask;
+}
 // Wave A made, still waiting: its three peds, the box that wakes it armed.
 bool WaveAWaits() {
     cKOR_B03* mission = Mission();
     if (mission == nullptr || mission->waves[0].spawned == 0 || mission->waves[0].reacted != 0) return false;
+    if (mission->dockMarker.IsValid() || !IsObjectiveShown(1331)) return false;
     for (int32_t i = 0; i < 3; ++i) {
         if (!Up(mission->waves[0].peds[static_cast<size_t>(i)].ped)) return false;
     }
@@ -342,6 +355,7 @@ std::vector<sKitStep> ToDock() {
     return {
         Await("cIntroCutscene::SceneOut_Finished", kLaunchFrames),
         Frames(2),
+        Act(SentToTheDock),
         To(korb03::kArrivalCentre),
         Await("cKOR_B03::CreateWaveA"),
         Act(WaveAWaits),
@@ -407,7 +421,8 @@ std::vector<sKitStep> ToChase() {
 
 std::vector<sKitStep> PassSteps() {
     std::vector<sKitStep> steps = ToChase();
-    steps.insert(steps.end(), {Act(ExplodeBoat), Await("cKOR_B03::Pause_BeforePassed")});
+    steps.insert(steps.end(), {Act(ExplodeBoat), Await("cKOR_B03::Pause_BeforePassed"), Frames(2),
+                               Act(ProofInThePause)});
     return steps;
 }
 
