@@ -59,6 +59,14 @@ constexpr int32_t kAfterBlastFrames = 10;
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
+bool IsWithinReach(const Vehicle& boat, const sFixedVector& point) {
+    const sFixedVector at = boat.GetPosition();
+    const int64_t dx = at.x - point.x;
+    const int64_t dy = at.y - point.y;
+    const int64_t reach = kRouteReach;
+    return dx * dx + dy * dy < reach * reach;
+}
+
 void Arm(const Ped& gunman, int32_t weapon, int32_t accuracy, int32_t burst) {
     gunman.GiveWeapon(weapon, -1, false);
     gunman.SetAccuracy(accuracy);
@@ -181,7 +189,12 @@ void cKoreanBoat::StartChase() {
     OnEnterState();
     route.points = routePoints;
     route.pointCount = routePointCount;
+    // The scene leaves the boat on the route's first point: an order to
+    // drive there would end at once and hand the driver back to his own
+    // routine, which takes him out of a boat that stands. The route begins
+    // with the point after one already reached.
     route.currentPoint = 0;
+    if (routePointCount > 1 && routePoints != nullptr && IsWithinReach(boat, routePoints[0])) route.currentPoint = 1;
     route.direction = 1;
     route.onFoot = 0;
     route.giveOrders = 1;

@@ -152,13 +152,11 @@ void cMidtroCutscene::Start(const Vehicle& enemyBoat, const sCallbackHandle& don
 }
 
 // A boat wrecked before the scene still stands where the chase begins.
-// Stopping it with release leaves it idle already; its driver keeps his
-// own tasks, since a driver stripped of them is taken out of a standing
-// boat by the population's routine and the chase would never move.
 void cMidtroCutscene::CutsceneOver() {
     ClearCallbacks();
     if (boat.IsValid()) {
         boat.BringToStop(true);
+        boat.SetDriverIdle();
         boat.SetPosition(kMidtroBoatDestination, 0, 0);
         boat.TurnToFacePoint(kMidtroBoatFacing);
         boat.Reset();

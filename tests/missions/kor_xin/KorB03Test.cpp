@@ -242,6 +242,14 @@ bool ChaseStarted() {
     return std::ranges::all_of(mission->boatGuards, [](const Ped& guard) { return Up(guard); }) &&
            StateEntries(*mission, "cKOR_B03::StartBoatMoving") == 1;
 }
+// A chase begun as the scene ends: the driver still at the wheel, his
+// boat under way to the point after the one the scene left it on.
+bool UnderWay() {
+    cKOR_B03* mission = Mission();
+    if (mission == nullptr) return false;
+    const cKoreanBoat& boat = mission->enemyBoat;
+    return boat.driver.GetVehicle().Equals(boat.boat) && boat.route.currentPoint >= 1;
+}
 bool ChaseBegunOnce() {
     cKOR_B03* mission = Mission();
     return ChaseBegun() && StateEntries(*mission, "cKOR_B03::StartBoatMoving") == 1;
@@ -512,7 +520,7 @@ std::vector<sKitStep> BoatWreckedAtTheDock() {
 std::vector<sKitStep> JetskiLostBeforeTheScene() {
     std::vector<sKitStep> steps = ToDock();
     steps.insert(steps.end(), {Act(ExplodeJetski), Frames(10), To(kEscapeSpot),
-                               Await("cKOR_B03::StartBoatMoving", kLaunchFrames), Frames(4), Act(ChaseStarted),
+                               Await("cKOR_B03::StartBoatMoving", kLaunchFrames), Frames(4), Act(ChaseStarted), Act(UnderWay),
                                Act(ExplodeBoat), Await("cKOR_B03::Pause_BeforePassed")});
     return steps;
 }
