@@ -77,6 +77,7 @@
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/mob/MOBB02.h"
+#include "missions/kor_xin/KORB03.h"
 #include "missions/mob/MOBB01.h"
 #include "missions/mob/MOBB04.h"
 #include "missions/mob/MOBB03.h"
@@ -336,6 +337,7 @@ void WireGameLayers() {
     timetrial04::RegisterTimeTrial04Module();
     timetrial05::RegisterTimeTrial05Module();
     xin02::RegisterXin02Module();
+    korb03::RegisterKorB03Module();
     mobb01::RegisterMobB01Module();
     mobb04::RegisterMobB04Module();
     mobb03::RegisterMobB03Module();

@@ -59,6 +59,7 @@
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/mob/MOBB02.h"
+#include "missions/kor_xin/KORB03.h"
 #include "missions/mob/MOBB01.h"
 #include "missions/mob/MOBB04.h"
 #include "missions/mob/MOBB03.h"
@@ -193,6 +194,7 @@ bool IsBuiltStoryRow(int32_t row) {
         korb02::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
+        korb03::kDescriptor,
         mobb01::kDescriptor,
         mobb04::kDescriptor,
         mobb03::kDescriptor,
