@@ -53,6 +53,7 @@
 #include "missions/random_chars/RndCh08.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/KORB02.h"
+#include "missions/kor_xin/KORB04.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/mob/MOBB01.h"
@@ -182,6 +183,7 @@ bool IsBuiltStoryRow(int32_t row) {
         rndch08::kModule.descriptor,
         korb01::kDescriptor,
         korb02::kDescriptor,
+        korb04::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
         mobb01::kDescriptor,
