@@ -187,8 +187,10 @@ void cKOR_B04::GetBriefcase() {
     ShowCentred(kBriefcaseCentred);
     ShowObjective(kBriefcaseText);
     if (briefcase.IsValid()) briefcaseMarker = CreateMarkerOnEntity(briefcase, kMarkerOnEntity, 1);
-    OnCollectedOrDone(briefcase, MakeCallback(MVK_SCRIPT_FN(cKOR_B04::Instructions)));
+    OnCollectedOrDone(briefcase, MakeCallback(MVK_SCRIPT_FN(cKOR_B04::Set_Instructions)));
 }
+
+void cKOR_B04::Set_Instructions() { SetState(MVK_SCRIPT_FN(cKOR_B04::Instructions)); }
 
 void cKOR_B04::Instructions() {
     ClearIfValid(briefcaseMarker);
@@ -224,8 +226,10 @@ void cKOR_B04::Pause_BeforePassed() {
     ClearIfValid(escapeMarker);
     Player().SetControlState(true, true);
     Player().SetProofs(true, true, true, true, true, false, true, false, false);
-    WaitFrames(kPassWait, MakeCallback(MVK_SCRIPT_FN(cKOR_B04::Passed)));
+    WaitFrames(kPassWait, MakeCallback(MVK_SCRIPT_FN(cKOR_B04::Set_Passed)));
 }
+
+void cKOR_B04::Set_Passed() { SetState(MVK_SCRIPT_FN(cKOR_B04::Passed)); }
 
 void cKOR_B04::Passed() {
     ClearCallbacks();

@@ -485,11 +485,13 @@ public:
     void DoIntro();
     void IntroSetup();
     void GetBriefcase();
+    void Set_Instructions();
     void Instructions();
     void Set_HQ_Escape();
     void HQ_Escape();
     void Set_Pause_BeforePassed();
     void Pause_BeforePassed();
+    void Set_Passed();
     void Passed();
     void PlayerDead();
     void PlayerBusted();

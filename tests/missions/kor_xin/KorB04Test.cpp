@@ -20,6 +20,7 @@
 #include "engine/ai/GenericPlayerMiniGameTask.h"
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
+#include "engine/core/WorldReports.h"
 #include "engine/peds/Player.h"
 #include "gui/minigames/BombPlantingApp.h"
 #include "missions/ambient/GateManager.h"
@@ -50,8 +51,9 @@ constexpr int32_t kLaunchFrames = 1500;
 constexpr int32_t kBlastFrames = 900;
 constexpr std::array<uint32_t, 3> kPrerequisites{1000, 1001, 1002};
 
-// On foot on the intro's street, west of the car's way in.
-constexpr sFixedVector kLaunchSpot = korb04::At(40.0, 1640.0);
+// On foot on the intro's street, a few steps from the player's mark, so that
+// the bookend walks him in within its time.
+constexpr sFixedVector kLaunchSpot = korb04::At(72.0, 1622.0);
 // Inside the at-gate box, in front of the gate's stinger.
 constexpr sFixedVector kAtGate = korb04::At(275.10, 1336.80);
 constexpr std::array<sFixedVector, 4> kBombPoints{korb04::At(157.28, 1317.07), korb04::At(250.27, 1219.49),
@@ -64,12 +66,20 @@ sKitStep Await(std::string_view state, int32_t limit = 120, int32_t times = 0) {
     return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .value = times, .limit = limit};
 }
 sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
-sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .value = frames}; }
 sKitStep Teleport(const sFixedVector& point) { return sKitStep{.kind = eKitStep::kTeleport, .point = point}; }
 
 // The guards shoot and the charges go off next to the player: the pass
 // walks him through proofed, as a player who survives it.
 bool ProofPlayer() { return Player().SetProofs(true, true, true, true, true, false, true, true, true); }
+
+// The kit's collect step takes the first pickup any script waits on: the
+// player is put onto the briefcase by name, and its collection comes
+// through the wait's injector.
+bool OntoBriefcase() {
+    cKOR_B04* mission = Mission();
+    return mission != nullptr && mission->briefcase.IsValid() &&
+           Player().SetPosition(mission->briefcase.GetPosition());
+}
 
 bool Throw() {
     cScriptProcessBase::BroadcastObjectThrown(sObjectThrownReport{});
@@ -98,7 +108,8 @@ int32_t GateThree() { return gScriptMain.GateManager().FindGate(korb04::kGatePoi
 std::vector<sKitStep> PlantAt(int32_t site, int32_t blasts) {
     return {
         Teleport(kBombPoints[static_cast<size_t>(site)]),
-        Await("cBombSite::CanPlantBomb", 120, 0),
+        // Each site's offer counts with the others'.
+        Await("cBombSite::CanPlantBomb", 120, blasts),
         Act(Throw),
         {.kind = eKitStep::kAwaitApp, .value = Gui::cBombPlantingApp::kAppId, .limit = 120},
         Act(ArmBomb),
@@ -110,7 +121,8 @@ std::vector<sKitStep> ToCompound() {
     return {
         Await("cKOR_B04::GetBriefcase", kLaunchFrames),
         Act(ProofPlayer),
-        {.kind = eKitStep::kCollect},
+        Act(OntoBriefcase),
+        {.kind = eKitStep::kFireWait, .state = "cKOR_B04::Set_Instructions"},
         Await("cKOR_B04::Instructions"),
         Await("cKoreanHQ::ReadyToGo", 300),
     };
@@ -466,8 +478,8 @@ TEST_F(KorB04Test, GuardGroupsFollowThePlayerAndKeepTheirDeadDead) {
     sRunner->RunFrames(3);
     EXPECT_TRUE(korb04::IsPlayerInsideCompound());
     EXPECT_EQ(StateEntries(group, "cEnemy_Guarding_Group::Create"), 1u);
-    for (const korb04::cEnemy_Guard& guard : group.guards) {
-        if (&guard - group.guards.data() < group.guardCount) EXPECT_TRUE(guard.combat.ped.IsValid());
+    for (int32_t i = 0; i < group.guardCount; ++i) {
+        EXPECT_TRUE(group.guards[static_cast<size_t>(i)].combat.ped.IsValid()) << i;
     }
     EXPECT_EQ(StateEntries(hq.groups[3], "cEnemy_Guarding_Group::Create"), 0u) << "group 3 waits for a blast";
 
