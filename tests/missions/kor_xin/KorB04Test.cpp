@@ -336,16 +336,20 @@ TEST_F(KorB04Test, DamageAfterTheFirstFortyFiveFramesEndsTheGame) {
     Throw();
     ASSERT_TRUE(AwaitStateEntries(*sRunner, site, "cBombSite::StartPlantBombMiniGame", 10));
     Player().SetProofs(false, false, false, false, false, false, false, false, false);
+    cPlayer* player = PlayerTable().Current();
+    ASSERT_NE(player, nullptr);
+    const uint32_t offers = StateEntries(site, "cBombSite::GetInside");
     sRunner->RunFrames(10);
-    Player().SetHealth(Player().GetHealth() - 5);
+    player->OnDamaged({.amount = 5, .damageKind = kDamageFists});
     sRunner->RunFrames(3);
-    EXPECT_EQ(StateEntries(site, "cBombSite::EndPlantBombMiniGame"), 0u) << "too early";
-    ASSERT_TRUE(AwaitStateEntries(*sRunner, site, "cBombSite::PlantBombMiniGameTransitionDone", 60));
-    Player().SetHealth(Player().GetHealth() - 5);
+    EXPECT_TRUE(IsPdaAppOpen(Gui::cBombPlantingApp::kAppId)) << "too early to end it";
+    EXPECT_EQ(StateEntries(site, "cBombSite::GetInside"), offers);
+    sRunner->RunFrames(korb04::cBombSite::kTransitionFrames);
+    player->OnDamaged({.amount = 5, .damageKind = kDamageFists});
     sRunner->RunFrames(3);
-    EXPECT_EQ(StateEntries(site, "cBombSite::EndPlantBombMiniGame"), 1u);
-    EXPECT_EQ(StateEntries(site, "cBombSite::GetInside"), 2u);
-    EXPECT_FALSE(IsPdaAppOpen(Gui::cBombPlantingApp::kAppId));
+    EXPECT_EQ(StateEntries(site, "cBombSite::GetInside"), offers + 1) << "the site is offered again";
+    for (int32_t i = 0; i < 60 && IsPdaAppOpen(Gui::cBombPlantingApp::kAppId); ++i) sRunner->RunFrames(1);
+    EXPECT_FALSE(IsPdaAppOpen(Gui::cBombPlantingApp::kAppId)) << "the game is over";
     EndByHand();
 }
 
