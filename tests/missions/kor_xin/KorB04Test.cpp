@@ -21,6 +21,8 @@
 #include "engine/core/CurrentScreen.h"
 #include "engine/core/Entity.h"
 #include "engine/core/WorldReports.h"
+#include "engine/peds/Ped.h"
+#include "engine/peds/PedListener.h"
 #include "engine/peds/Player.h"
 #include "gui/minigames/BombPlantingApp.h"
 #include "missions/ambient/GateManager.h"
@@ -511,6 +513,55 @@ TEST_F(KorB04Test, GuardGroupsFollowThePlayerAndKeepTheirDeadDead) {
     EXPECT_EQ(group.deactivated, 1) << "all dead";
     EXPECT_EQ(StateEntries(group, "cEnemy_Guarding_Group::Deactivate"), 1u);
     EXPECT_FALSE(group.activation.IsValid());
+    EndByHand();
+}
+
+// A guard that has not dived dives on a threat or on the out-of-range
+// word, once: the dive's end restarts his behaviour.
+TEST_F(KorB04Test, AGuardDivesOnAThreatOrOutOfRange) {
+    cKOR_B04* mission = LaunchToCompound();
+    ASSERT_NE(mission, nullptr);
+    korb04::cEnemy_Guarding_Group& group = mission->hq.groups[4];
+    ASSERT_TRUE(Player().SetPosition(korb04::At(300.0, 1300.0)));
+    sRunner->RunFrames(3);
+    ASSERT_EQ(StateEntries(group, "cEnemy_Guarding_Group::Create"), 1u);
+    const std::array<uint8_t, 2> words{kPedEventThreatened, kPedEventOutOfRange};
+    for (size_t i = 0; i < words.size(); ++i) {
+        SCOPED_TRACE(static_cast<int32_t>(words[i]));
+        korb04::cEnemy_Guard& guard = group.guards[i + 1];
+        auto* ped = dynamic_cast<cPed*>(guard.combat.ped.GetEntity());
+        ASSERT_NE(ped, nullptr);
+        EXPECT_EQ(guard.dived, 0);
+        ped->PostPedEvent(words[i]);
+        sRunner->RunFrames(2);
+        EXPECT_EQ(guard.dived, 1);
+    }
+    EXPECT_EQ(group.guards[3].dived, 0) << "the others stand";
+    EndByHand();
+}
+
+// A set piece's peds come with its bomb wherever the player is; its
+// trigger area starts their reaction once.
+TEST_F(KorB04Test, ASetPieceSpawnsAtItsBombAndReactsOnce) {
+    cKOR_B04* mission = LaunchToCompound();
+    ASSERT_NE(mission, nullptr);
+    korb04::cSetPiece& piece = mission->hq.setPieces[1];
+    ASSERT_EQ(piece.pedCount, 4);
+    piece.Spawn();
+    for (int32_t i = 0; i < piece.pedCount; ++i) {
+        EXPECT_TRUE(piece.peds[static_cast<size_t>(i)].ped.IsValid()) << i;
+    }
+    const sFixedVector trigger = korb04::At(243.43, 1248.35);
+    ASSERT_TRUE(Player().SetPosition(trigger));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(piece, "cSetPiece::Begin"), 1u);
+    EXPECT_FALSE(piece.trigger.IsValid());
+    EXPECT_NE(piece.peds[0].flags & korb04::Bit(3), 0u) << "the diver reacted";
+    ASSERT_TRUE(Player().SetPosition(korb04::At(243.43, 1300.0)));
+    sRunner->RunFrames(3);
+    ASSERT_TRUE(Player().SetPosition(trigger));
+    sRunner->RunFrames(3);
+    EXPECT_EQ(StateEntries(piece, "cSetPiece::Begin"), 1u) << "once";
     EndByHand();
 }
 
