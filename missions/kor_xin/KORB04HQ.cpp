@@ -571,7 +571,7 @@ void cKoreanHQ::SmallBlast(int32_t stage) {
         case 2: Blowup2_Damage(); break;
         default: Blowup3_Damage(); break;
     }
-    groups[static_cast<size_t>(stage - 1)].Deactivate();
+    groups[static_cast<size_t>(stage - 1)].SetState(MVK_SCRIPT_FN(cEnemy_Guarding_Group::Deactivate));
     setPieces[static_cast<size_t>(stage - 1)].Spawn();
     SetState(MVK_SCRIPT_FN(cKoreanHQ::BlownUp));
 }
@@ -606,7 +606,7 @@ void cKoreanHQ::Set_BigBang() {
 void cKoreanHQ::BigBang() {
     escape.Fire();
     for (cMyExplosion& explosion : explosions) explosion.SetState(MVK_SCRIPT_FN(cMyExplosion::Start));
-    for (cEnemy_Guarding_Group& group : groups) group.Deactivate();
+    for (cEnemy_Guarding_Group& group : groups) group.SetState(MVK_SCRIPT_FN(cEnemy_Guarding_Group::Deactivate));
 }
 
 void cKoreanHQ::Set_LockGate() {

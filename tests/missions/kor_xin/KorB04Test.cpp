@@ -590,6 +590,54 @@ TEST_F(KorB04Test, AnExplosionGoesOffAtMostEverySixtyFrames) {
     EndByHand();
 }
 
+// A planted bomb's scene: the charges go off 5 frames apart, the flash
+// applies the stage's damage and lights the fires before the scene's end
+// reports the blast.
+TEST_F(KorB04Test, TheBlowUpSceneSetsOffItsChargesAndDamagesAtTheFlash) {
+    cKOR_B04* mission = LaunchToCompound();
+    ASSERT_NE(mission, nullptr);
+    cKoreanHQ& hq = mission->hq;
+    ASSERT_TRUE(Player().SetPosition(kAtGate));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, hq, "cKoreanHQ::AtTheGate", 30));
+    korb04::cBombSite& site = hq.sites[2];
+    ASSERT_TRUE(Player().SetPosition(kBombPoints[2]));
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, site, "cBombSite::CanPlantBomb", 10));
+    Throw();
+    for (int32_t i = 0; i < 120 && !IsPdaAppOpen(Gui::cBombPlantingApp::kAppId); ++i) sRunner->RunFrames(1);
+    ASSERT_TRUE(ArmBomb());
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, site, "cBombSite::BombPlanted", 60));
+    korb04::cBlowupScene& scene = site.scene;
+    EXPECT_EQ(scene.explosionCount, 4);
+    EXPECT_TRUE(scene.bombProp.IsValid());
+    EXPECT_EQ(Player().GetWeaponInSlot(korb04::kBombSlot), korb04::kEmptyWeapon);
+
+    // The frame of each charge, by the index it leaves.
+    std::array<int32_t, 4> chargeFrames{-1, -1, -1, -1};
+    for (int32_t frame = 0; frame < kBlastFrames && hq.stageDone[2] == 0; ++frame) {
+        sRunner->RunFrames(1);
+        const int32_t done = scene.currentExplosion;
+        if (done >= 1 && done <= 4 && chargeFrames[static_cast<size_t>(done - 1)] < 0) {
+            chargeFrames[static_cast<size_t>(done - 1)] = frame;
+        }
+    }
+    ASSERT_EQ(hq.stageDone[2], 1) << "the flash applied stage 3";
+    // The first charge goes off in the frame its cue arrives, before the
+    // frame is counted: the wait to the second shows a frame shorter.
+    EXPECT_GE(chargeFrames[1] - chargeFrames[0], 4);
+    EXPECT_LE(chargeFrames[1] - chargeFrames[0], 5);
+    for (size_t i = 2; i < chargeFrames.size(); ++i) EXPECT_EQ(chargeFrames[i] - chargeFrames[i - 1], 5) << i;
+    EXPECT_EQ(StateEntries(hq, "cKoreanHQ::BlownUp"), 0u) << "the blast reports at the scene's end";
+    EXPECT_FALSE(scene.bombProp.IsValid());
+    for (int32_t i = 0; i < scene.fireCount; ++i) EXPECT_TRUE(scene.fireHandles[static_cast<size_t>(i)].IsValid()) << i;
+    ASSERT_TRUE(AwaitStateEntries(*sRunner, hq, "cKoreanHQ::BlownUp", kBlastFrames));
+    EXPECT_EQ(hq.smallBlasts, 1);
+    EXPECT_EQ(StateEntries(hq.groups[2], "cEnemy_Guarding_Group::Deactivate"), 1u) << "its bomb's group";
+    EXPECT_EQ(StateEntries(hq.setPieces[2], "cSetPiece::Begin"), 0u);
+    EXPECT_TRUE(hq.setPieces[2].peds[0].ped.IsValid()) << "its set piece is placed";
+    EXPECT_FALSE(IsFadedOut(GetPlayer(0), true, false));
+    EndByHand();
+}
+
 // A scene's end that comes during the white flash fades the first screen
 // back in; the stage damage still comes with the site's blast.
 TEST_F(KorB04Test, ASceneEndInTheFlashLeavesTheScreenVisible) {
