@@ -412,7 +412,8 @@ void cBombSite::BombPlanted() {
     Player().RemoveWeapon(kBombSlot);
     scene.bombPoint = bombPoint;
     scene.bombHeading = bombHeading;
-    scene.Start(MakeCallback(MVK_SCRIPT_FN(cBombSite::BombDoScene)), MakeCallback(MVK_SCRIPT_FN(cBombSite::BombExploded)));
+    scene.Start(MakeCallback(MVK_SCRIPT_FN(cBombSite::BombDoScene)),
+                MakeCallback(MVK_SCRIPT_FN(cBombSite::BombExploded)));
 }
 
 void cBombSite::BombDoScene() {
