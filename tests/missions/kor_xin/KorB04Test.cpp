@@ -74,15 +74,6 @@ sKitStep Teleport(const sFixedVector& point) { return sKitStep{.kind = eKitStep:
 // walks him through proofed, as a player who survives it.
 bool ProofPlayer() { return Player().SetProofs(true, true, true, true, true, false, true, true, true); }
 
-// The kit's collect step takes the first pickup any script waits on: the
-// player is put onto the briefcase by name, and its collection comes
-// through the wait's injector.
-bool OntoBriefcase() {
-    cKOR_B04* mission = Mission();
-    return mission != nullptr && mission->briefcase.IsValid() &&
-           Player().SetPosition(mission->briefcase.GetPosition());
-}
-
 bool Throw() {
     cScriptProcessBase::BroadcastObjectThrown(sObjectThrownReport{});
     return true;
@@ -123,8 +114,7 @@ std::vector<sKitStep> ToCompound() {
     return {
         Await("cKOR_B04::GetBriefcase", kLaunchFrames),
         Act(ProofPlayer),
-        Act(OntoBriefcase),
-        {.kind = eKitStep::kFireWait, .state = "cKOR_B04::Set_Instructions"},
+        {.kind = eKitStep::kCollect},
         Await("cKOR_B04::Instructions"),
         Await("cKoreanHQ::ReadyToGo", 300),
     };
