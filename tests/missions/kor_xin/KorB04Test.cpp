@@ -31,6 +31,7 @@
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionRestarter.h"
+#include "missions/main/MissionTables.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/GpsRouteCommands.h"
@@ -662,6 +663,17 @@ TEST_F(KorB04Test, ADeathInTheBombGameEmptiesSlotNine) {
     EXPECT_EQ(ScriptProbe().MissionEnds().size(), before + 1);
     EXPECT_EQ(Player().GetWeaponInSlot(korb04::kBombSlot), korb04::kEmptyWeapon);
     EndByHand();
+}
+
+// The pass pays 2500, and nothing when it is played again in replay.
+class KorB04ReplayTest : public KorB04Test {};
+
+TEST_F(KorB04ReplayTest, ThePassPays2500AndNothingInReplay) {
+    EXPECT_EQ(MissionRewardCash(korb04::kMissionId), 2500u);
+    sKitMission mission = Steps();
+    mission.replay = true;
+    const std::vector<std::string> failures = cMissionKit(*sRunner).RunPass(mission);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // Every run the pass gives, in chunks that the shards share.
