@@ -1013,6 +1013,10 @@ bool cPed::SubscribeThreatened(const sCallbackHandle& handle) {
     return SubscribePedEvent(kPedEventThreatened, handle);
 }
 
+bool cPed::SubscribeOutOfRange(const sCallbackHandle& handle) {
+    return SubscribePedEvent(kPedEventOutOfRange, handle);
+}
+
 void cPed::PostPedEvent(uint8_t word) {
     if (cPedListener* listener = GetPedListener(); listener != nullptr && word < kPedEventCount) {
         ::PostEvent(listener->PedEvent(word));

@@ -292,6 +292,7 @@ public:
     bool SubscribeLanded(const sCallbackHandle& handle);
     bool SubscribeCollisionThreat(const sCallbackHandle& handle);
     bool SubscribeThreatened(const sCallbackHandle& handle);
+    bool SubscribeOutOfRange(const sCallbackHandle& handle);
     // Posts one of the ped's words (ePedEvent); nothing, and nothing made,
     // while the ped has no listener.
     void PostPedEvent(uint8_t word);

@@ -147,6 +147,9 @@ void CScriptMain::ConnectEffectPartners() {
     partners.unlockSafehouseAt = [](const sFixedVector& point) {
         if (HasSafehouseManager()) SafehouseManager().BuyAt(point, true);
     };
+    partners.takeOutGateAt = [](const sFixedVector& point) {
+        return gScriptMain.HasGateManager() && gScriptMain.GateManager().TakeOutGateAt(point);
+    };
     partners.sendUnlockEmails = [](uint32_t missionId) {
         if (cScriptEmailManager* mail = FindScriptEmailManager()) mail->SendDueEmails(missionId);
     };

@@ -141,6 +141,10 @@ void cMissionEffects::ApplyObjectGroups(uint32_t id) {
 }
 
 void cMissionEffects::RemoveMissionGate() {
+    if (mPartners.takeOutGateAt != nullptr) {
+        mPartners.takeOutGateAt(kRemovedGate);
+        return;
+    }
     for (size_t i = 0; i < mPartners.gates.size(); ++i) {
         cGate& gate = mPartners.gates[i];
         if (!WithinOnEveryAxis(gate.closedPosition, kRemovedGate, kGateTolerance)) continue;

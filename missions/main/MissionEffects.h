@@ -33,6 +33,10 @@ struct sMissionEffectPartners {
     // point per gate in gate order.
     std::span<cGate> gates;
     ProximityTriggerList* gateTriggers = nullptr;
+    // The gate manager's own removal of the gate at a point (its trigger
+    // taken out of the streaming); when set it stands in for the two above,
+    // which would leave the manager building the gate again.
+    bool (*takeOutGateAt)(const sFixedVector& point) = nullptr;
     // The safehouse manager's unlock at a door point (free), the garage
     // manager's service switches and the e-mail manager's unlock mails.
     void (*unlockSafehouseAt)(const sFixedVector& point) = nullptr;

@@ -74,6 +74,7 @@
 #include "missions/jao/JaoC02.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/KORB02.h"
+#include "missions/kor_xin/KORB04.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/mob/MOBB02.h"
@@ -320,6 +321,7 @@ void WireGameLayers() {
     jaoc02::RegisterJaoC02Module();
     korb01::RegisterKorB01Module();
     korb02::RegisterKorB02Module();
+    korb04::RegisterKorB04Module();
     xin01::RegisterXin01Module();
     racescentre::RegisterRacesCentreModule();
     racesnorth::RegisterRacesNorthModule();

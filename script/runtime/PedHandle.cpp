@@ -934,3 +934,8 @@ bool Ped::OnThreatened(const sCallbackHandle& handle) const {
     cPed* ped = AsPed(*this);
     return ped && ped->SubscribeThreatened(handle);
 }
+
+bool Ped::OnOutOfRange(const sCallbackHandle& handle) const {
+    cPed* ped = AsPed(*this);
+    return ped && ped->SubscribeOutOfRange(handle);
+}

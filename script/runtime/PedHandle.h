@@ -238,6 +238,8 @@ public:
     bool OnTargetedByPlayer(const sCallbackHandle& handle) const;
     bool OnCollisionThreat(const sCallbackHandle& handle) const;
     bool OnThreatened(const sCallbackHandle& handle) const;
+    // The ped's target went out of its weapon's range.
+    bool OnOutOfRange(const sCallbackHandle& handle) const;
 
     // --- voice ---
     // A voice line (a speech category) at the volume, heard within the

@@ -56,6 +56,7 @@
 #include "missions/random_chars/RndCh05.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/KORB02.h"
+#include "missions/kor_xin/KORB04.h"
 #include "missions/kor_xin/XIN01.h"
 #include "missions/kor_xin/XIN02.h"
 #include "missions/mob/MOBB02.h"
@@ -192,6 +193,7 @@ bool IsBuiltStoryRow(int32_t row) {
         rndch05::kModule.descriptor,
         korb01::kDescriptor,
         korb02::kDescriptor,
+        korb04::kDescriptor,
         xin01::kDescriptor,
         xin02::kDescriptor,
         korb03::kDescriptor,

@@ -580,12 +580,14 @@ TEST_F(PedHandleTest, PedEventsAreListedAsWaitsOnThePedThatCanFireWhileItLives) 
     const Ped ped(new cHandlePed);
     ASSERT_TRUE(ped.OnThreatened(waiter.MakeCallback(MVK_SCRIPT_FN(cPedWaiter::Threatened))));
     ASSERT_TRUE(ped.OnCaughtFire(waiter.MakeCallback(MVK_SCRIPT_FN(cPedWaiter::Fire))));
+    ASSERT_TRUE(ped.OnOutOfRange(waiter.MakeCallback(MVK_SCRIPT_FN(cPedWaiter::Fire))));
     cScriptProbe& probe = ScriptProbe();
     const std::string name = probe.EntityName(*ped.GetEntity());
 
     auto rows = [&] { return WaitRows(waiter); };
     EXPECT_EQ(rows(), (std::vector<std::string>{
                           "ped event | " + name + ": caught fire | can fire",
+                          "ped event | " + name + ": out of range | can fire",
                           "ped event | " + name + ": threatened | can fire",
                       }));
 
@@ -601,6 +603,7 @@ TEST_F(PedHandleTest, PedEventsAreListedAsWaitsOnThePedThatCanFireWhileItLives) 
     DispatchEvents();
     EXPECT_EQ(rows(), (std::vector<std::string>{
                           "ped event | " + name + ": caught fire | cannot fire",
+                          "ped event | " + name + ": out of range | cannot fire",
                           "ped event | " + name + ": threatened | cannot fire",
                       }));
 }
@@ -756,6 +759,7 @@ TEST_F(PedHandleTest, EveryCommandOnAnEmptyOrNonPedHandleAnswersItsDefaultAndTou
         {"OnTargetedByPlayer", [&](const Ped& p) { return p.OnTargetedByPlayer(handle); }},
         {"OnCollisionThreat", [&](const Ped& p) { return p.OnCollisionThreat(handle); }},
         {"OnThreatened", [&](const Ped& p) { return p.OnThreatened(handle); }},
+        {"OnOutOfRange", [&](const Ped& p) { return p.OnOutOfRange(handle); }},
     };
 
     // A handle on an object is no ped: it is left as it stands.
