@@ -147,6 +147,9 @@ void cKoreanBoat::Create(const ModelRequest& model, const sFixedVector& position
         driver.SetCollisionMode(1);
         driver.SetCashDrop(0);
         driver.SetScriptByte(1);
+        // Idled at the wheel while the escape scene plays and the player
+        // comes, he would else leave the standing boat on his own.
+        driver.SetStaysSeated(true);
     }
     for (Ped& gunner : gunners) {
         gunner = creation::CreatePedInVehicle(kGunmanModel, boat, creation::kFirstFreeSeat, 0, 0);
@@ -299,7 +302,10 @@ void cKoreanBoat::Cleanup() {
     ClearCallbacks();
     for (Area& box : noMineBoxes) box.Clear();
     boatMarker.Clear();
-    if (driver.IsValid()) driver.Reset();
+    if (driver.IsValid()) {
+        driver.SetStaysSeated(false);
+        driver.Reset();
+    }
     for (Ped& gunner : gunners) {
         if (gunner.IsValid()) gunner.Reset();
     }

@@ -374,20 +374,31 @@ TEST_F(ScriptSequenceTest, StopFiresTheEndButNoCue) {
 }
 
 // A scene that goes before the switch to its screen has come (stopped
-// while played, or unloaded unplayed) takes its request with it: the screen
-// it goes back to is asked for in its place, and no scene screen comes up
-// over play afterwards.
+// while played, or unloaded unplayed) leaves its request alone, for a scene
+// started next takes the screen as it comes; a scene screen that comes up
+// with no scene to show goes back to the screen the scene came from, and a
+// screen asked for in its place (a death's or arrest's) stands.
 TEST_F(ScriptSequenceTest, ASceneGoneBeforeItsScreenCameLeavesTheScreenItCameFrom) {
     WriteFiles({{"CSS_T_Early.seq", CueScene().Build()}});
     constexpr int32_t kHud = iCurrentScreen::kHudAppId;
-    Pda().OpenApp(kHud);
-    Pda().CreateAppNow(true, true);
-    ASSERT_EQ(Pda().GetCurrentAppId(), kHud);
+    constexpr int32_t kOther = kHud + 1;
+    enum class eNext { kNothing, kAnotherScene, kAnotherScreen };
     struct sCase {
         const char* name;
         bool played;
+        eNext next;
+        int32_t shown;
     };
-    for (const sCase& c : {sCase{"stopped while played", true}, sCase{"unloaded unplayed", false}}) {
+    const sCase cases[] = {
+        {"stopped while played", true, eNext::kNothing, kHud},
+        {"unloaded unplayed", false, eNext::kNothing, kHud},
+        {"another scene loaded next", false, eNext::kAnotherScene, iSequenceScreen::kAppId},
+        {"another screen asked for", true, eNext::kAnotherScreen, kOther},
+    };
+    for (const sCase& c : cases) {
+        Pda().OpenApp(kHud);
+        Pda().CreateAppNow(true, true);
+        ASSERT_EQ(Pda().GetCurrentAppId(), kHud) << c.name;
         cScene scene;
         const int32_t slot = scene.LoadSequence("CSS_T_Early.seq", 0);
         ASSERT_EQ(Pda().RequestedAppId(), iSequenceScreen::kAppId) << c.name;
@@ -398,9 +409,17 @@ TEST_F(ScriptSequenceTest, ASceneGoneBeforeItsScreenCameLeavesTheScreenItCameFro
             EXPECT_EQ(scene.Count(27), 1) << c.name;
         }
         scene.UnloadSequence(slot);
-        EXPECT_EQ(Pda().RequestedAppId(), kHud) << c.name;
+        cScene next;
+        int32_t nextSlot = -1;
+        if (c.next == eNext::kAnotherScene) nextSlot = next.LoadSequence("CSS_T_Early.seq", 0);
+        if (c.next == eNext::kAnotherScreen) Pda().OpenApp(kOther);
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            if (Pda().IsSwitchPending()) Pda().CreateAppNow(true, true);
+            SequenceUpdateAll();
+        }
         if (Pda().IsSwitchPending()) Pda().CreateAppNow(true, true);
-        EXPECT_EQ(Pda().GetCurrentAppId(), kHud) << c.name;
+        EXPECT_EQ(Pda().GetCurrentAppId(), c.shown) << c.name;
+        if (nextSlot >= 0) next.UnloadSequence(nextSlot);
     }
 }
 
