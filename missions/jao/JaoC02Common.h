@@ -93,6 +93,12 @@ public:
 
     // False, nothing else done, when the ped could not be made.
     bool Create(const sGoonRecord& record, cCoverManager* cover);
+    // A goon of the warehouse placed by hand, not streamed: false, nothing
+    // else done, when the ped could not be made.
+    bool SpawnAt(const sFixedVector& position, int32_t heading, int32_t newKind, bool withCover,
+                 cCoverManager* cover);
+    // Appended only while fewer than three are set.
+    void AddWaypoint(const sFixedVector& point, int32_t mode);
     void Equip();
     void SetBlip(bool shown);
     void OnEnterState() override;
@@ -128,7 +134,13 @@ public:
     int32_t routeCount = 0;
 
     bool CreateInVehicle(const Vehicle& vehicle, int32_t seat);
+    // On foot, waiting where it stands until its team sends it on.
+    bool CreateAt(const sFixedVector& position, int32_t heading);
     void Equip();
+    // Warped to the spot and walking to the point; no state follows.
+    void WarpAndWalkTo(const sFixedVector& position, int32_t heading, const sFixedVector& walkTo);
+    // Kills the goon, then follows the player.
+    void AttackGoon(const Ped& goon);
     void SetBlip(bool shown);
     // False when the route is full.
     bool AddRoutePoint(const sFixedVector& point, int32_t heading);
@@ -150,6 +162,10 @@ public:
     void Callback_WhenDead();
     void State_Dead();
     void State_Cleanup();
+    void Callback_Follow();
+    void State_Follow();
+    void State_InCar();
+    void OutOfCar();
 
 private:
     // The player's surroundings the route is measured against.
@@ -169,6 +185,9 @@ public:
     // The triads in the car's front seats, with their routes through the
     // yard.
     void Create(const Vehicle& vehicle);
+    // The first count triads (0 to 2) at the warehouse entrance; both
+    // routes through its rooms are filled whatever the count.
+    void CreateForWarehouse(int32_t count);
     void FormGroup();
     void ResetThreats(bool keepFighting);
 
@@ -250,6 +269,8 @@ public:
     void Clear();
     // The yard's props, after the records already there.
     void AddProps();
+    // The warehouse's, likewise; they are furnished as the interior's.
+    void AddWarehouseProps();
     void StreamProps();
     void RemoveDestroyedProps();
 
