@@ -551,7 +551,6 @@ void cBaoTeam::BoardVehicle() {
     if (!CarUsable()) return;
     car.SetPosition(kChaseRoute[3]);
     car.SetHeading(0);
-    car.SetHandling(kBaoRouteHandling);
     if (bao.IsValid() && bao.IsAlive()) {
         bao.WarpIntoVehicle(car, kBaoSeat, 0);
         bao.SetDriveBy(true, false);
@@ -568,6 +567,9 @@ void cBaoTeam::BoardVehicle() {
         guard.SetTargetable(true);
         guard.SetTargetPriority(1);
     }
+    // After the seats are taken: a driver getting in puts the car's own
+    // handling back.
+    car.SetHandling(kBaoRouteHandling);
 }
 
 void cBaoTeam::OnEnterState() {
