@@ -322,7 +322,7 @@ void cAITriad::State_Follow() {
     const Vehicle playerCar = Player().GetVehicle();
     if (playerCar.IsValid() && playerCar.CountFreeSeats() >= 1) {
         ped.EnterVehicle(playerCar, kAnyFreeSeat, true, false, 0, 1);
-        ped.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cAITriad::State_InCar)));
+        ped.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cAITriad::Callback_Boarded)));
         return;
     }
     if (FixedDistance(ped.GetPosition(), Player().GetPosition()) > kFollowReach) {
@@ -333,6 +333,8 @@ void cAITriad::State_Follow() {
     }
     WaitFrames(kCheckFrames, MakeCallback(MVK_SCRIPT_FN(cAITriad::State_Follow)));
 }
+
+void cAITriad::Callback_Boarded() { SetState(MVK_SCRIPT_FN(cAITriad::State_InCar)); }
 
 void cAITriad::State_InCar() {
     if (!IsLive()) return;

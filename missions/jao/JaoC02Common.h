@@ -168,6 +168,9 @@ public:
     void OutOfCar();
 
 private:
+    // His entry into the player's vehicle ended: riding is a state of its
+    // own.
+    void Callback_Boarded();
     // The player's surroundings the route is measured against.
     Area mNearPlayer;
 };

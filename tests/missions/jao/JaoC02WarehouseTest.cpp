@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/ai/Kill.h"
+#include "engine/ai/NewGetInVehicle.h"
 #include "engine/ai/TaskManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/FrameCounters.h"
@@ -816,18 +817,32 @@ TEST_F(JaoC02WarehouseTest, AFollowingTriadBoardsOnlyAVehicleWithAFreeSeat) {
         riders.push_back(rider);
     }
     ASSERT_TRUE(EnterAsAPlayerGetsIn(car.GetEntity(), 0));
+    triad.SetBlip(true);
     triad.SetState(MVK_SCRIPT_FN(cAITriad::State_Follow));
     sRunner->RunFrames(30);
-    EXPECT_FALSE(triad.ped.GetVehicle().IsValid()) << "no free seat";
+    EXPECT_FALSE(HasTask(triad.ped, cNewGetInVehicle::kTypeTag)) << "no free seat";
+    EXPECT_FALSE(triad.ped.GetVehicle().IsValid());
     EXPECT_TRUE(InState(triad, "State_Follow"));
-    // A seat comes free.
-    riders.back().Delete(0);
-    sRunner->RunFrames(240);
-    EXPECT_TRUE(triad.ped.GetVehicle().Equals(car)) << "boarded";
+    // A seat comes free: he makes for it at his next check.
+    ASSERT_TRUE(riders.back().WarpOutOfVehicleTo(At(-236.0, -540.0), 0, 0));
+    sRunner->RunFrames(2);
+    ASSERT_EQ(car.CountFreeSeats(), 1);
+    sRunner->RunFrames(10);
+    EXPECT_TRUE(HasTask(triad.ped, cNewGetInVehicle::kTypeTag));
+    EXPECT_EQ(car.CountFreeSeats(), 0) << "the seat is his";
+    // Seated (as his entry ends), he rides without his blip.
+    triad.ped.AbortTasks();
+    sRunner->RunFrames(1);
+    ASSERT_TRUE(triad.ped.WarpIntoVehicle(car, seats - 1, 0));
+    sRunner->RunFrames(3);
+    EXPECT_TRUE(InState(triad, "State_InCar")) << StateOf(triad);
     EXPECT_FALSE(triad.marker.IsValid());
+    // Both out again: he follows on foot with his blip back.
+    ASSERT_TRUE(triad.ped.WarpOutOfVehicleTo(At(-244.0, -552.0), 0, 0));
     Player().ExitVehicle(false, false, 0);
     sRunner->RunFrames(90);
-    EXPECT_TRUE(InState(triad, "State_Follow") || InState(triad, "State_InCar")) << StateOf(triad);
+    EXPECT_FALSE(Player().GetVehicle().IsValid());
+    EXPECT_TRUE(InState(triad, "State_Follow")) << StateOf(triad);
     EXPECT_TRUE(triad.marker.IsValid()) << "the blip is back";
     team.SetState(MVK_SCRIPT_FN(jaoc02::cTriadTeam::State_DeActivated));
     for (Ped& rider : riders) {
