@@ -172,6 +172,18 @@ void cInteriorHandler::SwapToggle() {
     Arm();
 }
 
+void cInteriorHandler::SwitchInterior() {
+    if (mInside != 0) {
+        SetGroups(false);
+        RestoreClockSpeed();
+        mInside = 0;
+    } else {
+        SetGroups(true);
+        LockClockToHour(kInsideClockHour);
+        mInside = 1;
+    }
+}
+
 void cInteriorHandler::SetGroups(bool inside) {
     SetObjectGroupState(mObjectGroup, inside ? mGroupState : 0);
     if (mObjectGroup == 0) SetObjectGroupState(kCompanionGroup, inside ? 1 : 0);
