@@ -766,9 +766,17 @@ TEST_F(JaoC02WarehouseTest, ATriadWalksInThenAttacksAGoonAndFollowsThePlayer) {
     PutPlayer(At(-250.0, -555.0));
     team.CreateForWarehouse(1);
     cAITriad& triad = team.first;
-    triad.WarpAndWalkTo(At(-312.12, -593.13), 90, At(-253.05, -555.91));
+    // Walked out of the exit to his spot: there he stops, and nothing
+    // sends him on.
+    triad.WarpAndWalkTo(At(-259.0, -556.0), 90, At(-253.05, -555.91));
     sRunner->RunFrames(2);
-    EXPECT_LT(Distance2D(triad.ped.GetPosition(), At(-312.12, -593.13)), 2 * kUnit);
+    EXPECT_LT(Distance2D(triad.ped.GetPosition(), At(-259.0, -556.0)), 2 * kUnit);
+    sRunner->RunFrames(150);
+    EXPECT_LT(Distance2D(triad.ped.GetPosition(), At(-253.05, -555.91)), Fx(1.5));
+    EXPECT_STREQ(StateOf(triad), "") << "no state";
+    const sFixedVector stopped = triad.ped.GetPosition();
+    sRunner->RunFrames(60);
+    EXPECT_LT(Distance2D(triad.ped.GetPosition(), stopped), kUnit / 2);
     Ped goon = MakePed(19, At(-248.0, -552.0));
     PutPlayer(At(-246.0, -548.0));
     triad.ped.SetPosition(At(-252.0, -556.0), 1);
@@ -786,6 +794,12 @@ TEST_F(JaoC02WarehouseTest, ATriadWalksInThenAttacksAGoonAndFollowsThePlayer) {
     const sFixedVector from = triad.ped.GetPosition();
     sRunner->RunFrames(60);
     EXPECT_LT(Distance2D(triad.ped.GetPosition(), Player().GetPosition()), Distance2D(from, Player().GetPosition()));
+    EXPECT_TRUE(InState(triad, "State_Follow"));
+    // Within 7.5 he stands where he is.
+    PutPlayer({triad.ped.GetPosition().x + 4 * kUnit, triad.ped.GetPosition().y, Player().GetPosition().z}, 12);
+    const sFixedVector standing = triad.ped.GetPosition();
+    sRunner->RunFrames(45);
+    EXPECT_LT(Distance2D(triad.ped.GetPosition(), standing), kUnit) << "idle near the player";
     EXPECT_TRUE(InState(triad, "State_Follow"));
     team.SetState(MVK_SCRIPT_FN(jaoc02::cTriadTeam::State_DeActivated));
 }
