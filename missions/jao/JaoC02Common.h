@@ -32,6 +32,8 @@ constexpr sFixedVector At(double x, double y, double z = 0.0) { return {Fx(x), F
 inline constexpr int32_t kSeaLevel = Fx(-7.0);
 inline constexpr int32_t kGangPed = 19;
 inline constexpr int32_t kTriadPed = 15;
+// Both modules' fail reason for a player who left the fight.
+inline constexpr uint32_t kEscapedText = 1341;
 
 // The integer length of the difference, in 4.12.
 int32_t FixedDistance(const sFixedVector& a, const sFixedVector& b);

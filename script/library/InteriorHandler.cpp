@@ -194,6 +194,11 @@ void cInteriorHandler::OpenDoors() {
     AnimateDoors();
 }
 
+void cInteriorHandler::CloseDoors() {
+    if (mDoorState != kClosed) mDoorState = kClosing;
+    AnimateDoors();
+}
+
 void cInteriorHandler::AnimateDoors() {
     // Shut doors show their markers; open ones have nothing to do.
     if (mDoorState == kClosed) {
