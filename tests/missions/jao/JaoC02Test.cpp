@@ -123,6 +123,7 @@ struct sNextStart {
     sFixedVector endSpot{};
     int32_t endHeading = -1;
     bool gettingAwayShown = false;
+    bool outroLetGo = false;
 };
 sNextStart gNext;
 
@@ -309,6 +310,7 @@ bool NoteChase() {
     if (mission == nullptr) return false;
     gNext.chaseStarted = InState(mission->pursuitMonitor, "cPursuitMonitor::State_InRange");
     gNext.baoRouteIndex = mission->baoTeam.routeIndex;
+    gNext.outroLetGo = !mission->outro.bao.IsValid() && !mission->outro.guard.IsValid() && !mission->outro.car.IsValid();
     gNext.goonAAttacked = AttackedBy(mission->triadTeam.first, mission->goonA);
     gNext.goonBAttacked = AttackedBy(mission->triadTeam.second, mission->goonB);
     return true;
@@ -522,6 +524,7 @@ TEST_F(JaoC02Test, TheWholeMissionPassesFromTheYardToBaosDeath) {
     EXPECT_TRUE(gNext.meetBaoArmed);
     EXPECT_TRUE(gNext.chaseStarted) << "the pursuit monitor watches Bao";
     EXPECT_EQ(gNext.baoRouteIndex, jaoc02::kChaseStart) << "the chase from the route's fifth point";
+    EXPECT_TRUE(gNext.outroLetGo) << "the scene's hold on Bao's team ends with it";
     EXPECT_TRUE(gNext.goonAAttacked);
     EXPECT_TRUE(gNext.goonBAttacked);
     EXPECT_NE(std::find(trace.scenes.begin(), trace.scenes.end(), jaoc02::kBaoScene), trace.scenes.end());
@@ -659,6 +662,30 @@ TEST_F(JaoC02Test, LosingBaoOrDyingAfterHimFailsTheChase) {
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         ExpectWorldGivenBack("death after Bao's");
     }
+}
+
+// Bao's escape tapped, held or missing ends through its skip (the scene
+// binds 27 and 28 to its end and 29 to the skip): its hold on Bao's team
+// goes at the dark point, and the chase starts as after the played scene.
+TEST_F(JaoC02Test, TheChaseStartsTheSameWayWhateverBecameOfBaosEscape) {
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(sMission, sTrace);
+    int32_t scenes = 0;
+    for (const cMissionKit::sRun& run : all) {
+        const bool sceneRun = run.kind == cMissionKit::eRun::kSceneTapped ||
+                              run.kind == cMissionKit::eRun::kSceneHeld || run.kind == cMissionKit::eRun::kSceneMissing;
+        if (!sceneRun || run.subject != jaoc02::kBaoScene) continue;
+        SCOPED_TRACE(run.Name());
+        ++scenes;
+        gNext = {};
+        const std::vector<std::string> failures = cMissionKit(*sRunner).Run(sMission, run);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_TRUE(gNext.chaseStarted);
+        EXPECT_EQ(gNext.baoRouteIndex, jaoc02::kChaseStart);
+        EXPECT_TRUE(gNext.outroLetGo);
+        ExpectWorldGivenBack(run.Name());
+        Neutral();
+    }
+    EXPECT_EQ(scenes, 3) << "tapped, held and missing";
 }
 
 class JaoC02RunsTest : public JaoC02Test, public ::testing::WithParamInterface<int32_t> {};
