@@ -333,6 +333,26 @@ TEST_F(InteriorHandlerTest, OpenDoorsSlidesAShortTravelOpenInThreeStepsAndLeaves
     EXPECT_EQ(mInterior->DoorPosition(0).x, 3 * cInteriorHandler::kDoorStep);
 }
 
+// A caller's closing, likewise: the open doors slide back home, and closed
+// doors stay closed.
+TEST_F(InteriorHandlerTest, CloseDoorsSlidesOpenDoorsHomeAndLeavesClosedDoorsBe) {
+    mInterior->noTriggers = 1;
+    SetupDoor(1.2);
+    mInterior->CloseDoors();
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosed) << "closed doors stay closed";
+    EXPECT_EQ(mInterior->DoorPosition(0).x, 0);
+    mInterior->OpenDoors();
+    Frames(3);
+    ASSERT_EQ(mInterior->DoorState(), cInteriorHandler::kOpen);
+    mInterior->CloseDoors();
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosing);
+    EXPECT_EQ(mInterior->DoorPosition(0).x, 2 * cInteriorHandler::kDoorStep) << "the first step back at once";
+    Frames(3);
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosed);
+    EXPECT_EQ(mInterior->DoorPosition(0).x, 0);
+    EXPECT_EQ(mInterior->Door(0).GetPosition().x, 0);
+}
+
 // The markers go up and down on the flag, never with the no-triggers flag,
 // and closed doors put them up when the animation is asked for.
 TEST_F(InteriorHandlerTest, DoorMarkersGoUpAndDownOnTheFlagAndClosedDoorsPutThemUp) {
