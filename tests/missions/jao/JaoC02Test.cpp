@@ -124,6 +124,7 @@ struct sNextStart {
     int32_t endHeading = -1;
     bool gettingAwayShown = false;
     bool outroLetGo = false;
+    bool cleanedUp = false;
 };
 sNextStart gNext;
 
@@ -321,6 +322,17 @@ bool KillBao() {
     mission->baoTeam.bao.Kill(true);
     return true;
 }
+// Inside the pass's 60 frames: the clean-up has run.
+bool NoteCleanedUp() {
+    cJAO_C02B* mission = SecondModule();
+    if (mission == nullptr) return false;
+    gNext.cleanedUp = !mission->goonA.ped.IsValid() && !mission->goonB.ped.IsValid() &&
+                      !mission->triadTeam.first.ped.IsValid() && !mission->triadTeam.second.ped.IsValid() &&
+                      InState(mission->pursuitMonitor, "cPursuitMonitor::State_Finished") &&
+                      !mission->exitArea.IsValid() && !mission->getawayCar.IsValid() &&
+                      !mission->exitMarker.IsValid();
+    return true;
+}
 bool NoteWarning() {
     cJAO_C02B* mission = SecondModule();
     if (mission == nullptr) return false;
@@ -407,7 +419,7 @@ std::vector<sKitStep> ToTheChase() {
 
 std::vector<sKitStep> WholePass() {
     std::vector<sKitStep> steps = ToTheChase();
-    steps.insert(steps.end(), {Frames(5), Act(KillBao)});
+    steps.insert(steps.end(), {Frames(5), Act(KillBao), Frames(10), Act(NoteCleanedUp)});
     return steps;
 }
 
@@ -525,6 +537,7 @@ TEST_F(JaoC02Test, TheWholeMissionPassesFromTheYardToBaosDeath) {
     EXPECT_TRUE(gNext.chaseStarted) << "the pursuit monitor watches Bao";
     EXPECT_EQ(gNext.baoRouteIndex, jaoc02::kChaseStart) << "the chase from the route's fifth point";
     EXPECT_TRUE(gNext.outroLetGo) << "the scene's hold on Bao's team ends with it";
+    EXPECT_TRUE(gNext.cleanedUp) << "goons, triads, pursuit, exit area, car and marker let go";
     EXPECT_TRUE(gNext.goonAAttacked);
     EXPECT_TRUE(gNext.goonBAttacked);
     EXPECT_NE(std::find(trace.scenes.begin(), trace.scenes.end(), jaoc02::kBaoScene), trace.scenes.end());
