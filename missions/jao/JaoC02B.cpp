@@ -334,7 +334,7 @@ void cJAO_C02B::FadeIn_Escaped() {
 
 void cJAO_C02B::Cleanup() {
     ClearAllObjectives();
-    midtro.ClearCallbacks();
+    midtro.Abandon();
     outro.Abandon();
     getawayCar.Reset();
     for (const cAITriad* triad : {&triadTeam.first, &triadTeam.second}) {

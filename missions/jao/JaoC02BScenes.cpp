@@ -51,6 +51,7 @@ cInteriorHandler& Warehouse() { return gScriptMain.SwapManager().Interior(); }
 
 void cCutscene_Midtro::Start(const sCallbackHandle& triads, const sCallbackHandle& done) {
     TakePlayerControl(1, 0);
+    mWalking = 1;
     SetStaticCamera(GetPlayer(0), kWalkInCameraFrom, kWalkInCameraTo, 0, 0);
     triadsReport = triads;
     doneReport = done;
@@ -74,6 +75,7 @@ void cCutscene_Midtro::Start(const sCallbackHandle& triads, const sCallbackHandl
 
 void cCutscene_Midtro::SequenceEnd() {
     ClearCallbacks();
+    mWalking = 0;
     RestorePlayerControl(0, 0);
     FadeInNow(GetPlayer(0), kFadeInFrames, true, false);
     Player().SetCollisionMode(0);
@@ -81,6 +83,15 @@ void cCutscene_Midtro::SequenceEnd() {
     if (walkInArea.IsValid()) walkInArea.Clear();
     Warehouse().CloseDoors();
     doneReport.Fire();
+}
+
+void cCutscene_Midtro::Abandon() {
+    if (mWalking == 0) return;
+    mWalking = 0;
+    ClearCallbacks();
+    RestorePlayerControl(0, 0);
+    Player().SetCollisionMode(0);
+    if (walkInArea.IsValid()) walkInArea.Clear();
 }
 
 // --- Bao's escape ---------------------------------------------------------------------
@@ -184,6 +195,10 @@ void cCutscene_Outro::LetGoOfTeam() {
 void cCutscene_Outro::Abandon() {
     if (mPlaying == 0) return;
     mPlaying = 0;
+    // A stopped scene may still tell its end: the mission that is ending
+    // must not hear it as the chase's start.
+    doneReport.Clear();
+    triadsReport.Clear();
     StopSequence(slot);
     ClearCallbacks();
     Player().SetCollisionMode(0);

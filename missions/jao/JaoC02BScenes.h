@@ -40,6 +40,12 @@ public:
     // triads fires at once when any triad lived through the yard.
     void Start(const sCallbackHandle& triads, const sCallbackHandle& done);
     void SequenceEnd();
+    // The mission ends during the walk: what it holds of the player goes
+    // back, without its done report.
+    void Abandon();
+
+private:
+    uint8_t mWalking = 0;
 };
 
 class cCutscene_Outro : public cScriptSequence<cCutscene_Outro, 1u, 10u> {

@@ -619,6 +619,36 @@ TEST_F(JaoC02Test, TheWalkInTakesTheTriadsThatLived) {
     }
 }
 
+// Neither scene watches the player: a death in the walk-in or in Bao's
+// escape still ends the mission through its death path, with the world
+// given back.
+TEST_F(JaoC02Test, ADeathInEitherSceneFailsTheMission) {
+    std::vector<sKitStep> inTheWalkIn = ToTheYard();
+    inTheWalkIn.insert(inTheWalkIn.end(), {Frames(5), TeleportTo(kByTheWarehouse),
+                                           Await("cJAO_C02::State_NearWarehouse", 30), TeleportTo(kAtTheDoor),
+                                           Frames(jaoc02::kHandOverFrames + 15), {.kind = eKitStep::kKill}});
+    std::vector<sKitStep> inTheEscape = ToTheWayOut();
+    inTheEscape.insert(inTheEscape.end(), {TeleportTo(kAtTheExit),
+                                           {.kind = eKitStep::kAwaitSceneEvent, .limit = 120},
+                                           {.kind = eKitStep::kKill}});
+    struct sRow {
+        const char* name;
+        const std::vector<sKitStep>& steps;
+        const char* absent;
+    };
+    for (const sRow& row : {sRow{"walk-in", inTheWalkIn, "cJAO_C02B::State_Warehouse"},
+                            sRow{"Bao's escape", inTheEscape, "cJAO_C02B::State_ChaseBao"}}) {
+        SCOPED_TRACE(row.name);
+        cMissionKit::sPassTrace trace;
+        const std::vector<std::string> failures =
+            cMissionKit(*sRunner).Run(Mission970(row.steps, sKitReport{false, 0, 0}), {}, &trace);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_EQ(std::find(trace.states.begin(), trace.states.end(), row.absent), trace.states.end());
+        ExpectWorldGivenBack(row.name);
+        Neutral();
+    }
+}
+
 // Inside, once wave 4 is dead: the 600 frames or the entrance fail as
 // escaped after the fade, the player put outside the exit; the warning
 // shows once, from the 300 frames or from near the entrance.
