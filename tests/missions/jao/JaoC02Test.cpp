@@ -26,6 +26,7 @@
 #include "engine/ai/TaskManager.h"
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
+#include "engine/peds/Wanted.h"
 #include "engine/core/AreaPrimitive.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/renderer/ObjectGroups.h"
@@ -125,6 +126,8 @@ struct sNextStart {
     bool gettingAwayShown = false;
     bool outroLetGo = false;
     bool cleanedUp = false;
+    int32_t wantedInside = -1;
+    int32_t wantedInChase = -1;
 };
 sNextStart gNext;
 
@@ -270,6 +273,7 @@ bool NoteWarehouse() {
     gNext.clockLocked = TimeCycle().IsTimeLocked();
     gNext.warehouseFrame = static_cast<int32_t>(ScriptFrameCounter());
     gNext.exitMarker = mission->exitMarker.IsValid();
+    gNext.wantedInside = GetPlayer(0).Player()->Wanted().Limit();
     return true;
 }
 // Every goon the interior brought in is shot as soon as he comes.
@@ -311,6 +315,7 @@ bool NoteChase() {
     if (mission == nullptr) return false;
     gNext.chaseStarted = InState(mission->pursuitMonitor, "cPursuitMonitor::State_InRange");
     gNext.baoRouteIndex = mission->baoTeam.routeIndex;
+    gNext.wantedInChase = GetPlayer(0).Player()->Wanted().Limit();
     gNext.outroLetGo = !mission->outro.bao.IsValid() && !mission->outro.guard.IsValid() && !mission->outro.car.IsValid();
     gNext.goonAAttacked = AttackedBy(mission->triadTeam.first, mission->goonA);
     gNext.goonBAttacked = AttackedBy(mission->triadTeam.second, mission->goonB);
@@ -536,6 +541,8 @@ TEST_F(JaoC02Test, TheWholeMissionPassesFromTheYardToBaosDeath) {
     EXPECT_TRUE(gNext.meetBaoArmed);
     EXPECT_TRUE(gNext.chaseStarted) << "the pursuit monitor watches Bao";
     EXPECT_EQ(gNext.baoRouteIndex, jaoc02::kChaseStart) << "the chase from the route's fifth point";
+    EXPECT_EQ(gNext.wantedInside, 0);
+    EXPECT_EQ(gNext.wantedInChase, jaoc02::kChaseWanted);
     EXPECT_TRUE(gNext.outroLetGo) << "the scene's hold on Bao's team ends with it";
     EXPECT_TRUE(gNext.cleanedUp) << "goons, triads, pursuit, exit area, car and marker let go";
     EXPECT_TRUE(gNext.goonAAttacked);
