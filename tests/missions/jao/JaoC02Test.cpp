@@ -27,6 +27,8 @@
 #include "engine/peds/Ped.h"
 #include "engine/peds/Player.h"
 #include "engine/peds/Wanted.h"
+#include "engine/world/EntityPools.h"
+#include "engine/world/Pickups.h"
 #include "engine/core/AreaPrimitive.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/renderer/ObjectGroups.h"
@@ -126,6 +128,8 @@ struct sNextStart {
     bool gettingAwayShown = false;
     bool outroLetGo = false;
     bool cleanedUp = false;
+    sFixedVector baoDiedAt{};
+    int32_t baoCash = 0;
     int32_t wantedInside = -1;
     int32_t wantedInChase = -1;
 };
@@ -321,16 +325,38 @@ bool NoteChase() {
     gNext.goonBAttacked = AttackedBy(mission->triadTeam.second, mission->goonB);
     return true;
 }
+// Beside Bao's car, where the chase brings the player to kill him.
+sFixedVector BesideBao() {
+    cJAO_C02B* mission = SecondModule();
+    if (mission == nullptr || !mission->baoTeam.bao.IsValid()) return kAtTheExit;
+    const sFixedVector at = mission->baoTeam.bao.GetPosition();
+    return {at.x + 6 * kFixedOne, at.y, at.z};
+}
 bool KillBao() {
     cJAO_C02B* mission = SecondModule();
     if (mission == nullptr || !mission->baoTeam.bao.IsValid()) return false;
+    gNext.baoDiedAt = mission->baoTeam.bao.GetPosition();
     mission->baoTeam.bao.Kill(true);
     return true;
 }
-// Inside the pass's 60 frames: the clean-up has run.
+// The amount of a money pickup within the radius of the point; 0 for none.
+int32_t MoneyNear(const sFixedVector& at, int32_t radius) {
+    const cPool& pool = EntityPool(kPickupPool);
+    for (uint32_t i = 0; i < pool.Capacity(); ++i) {
+        void* element = pool.ElementAt(i);
+        if (pool.IsFree(element)) continue;
+        const auto* money = dynamic_cast<const cPickupMoney*>(static_cast<const cBasePickup*>(element));
+        if (money != nullptr && FixedDistance(money->GetPosition(), at) <= radius) return money->GetAmount();
+    }
+    return 0;
+}
+
+// Inside the pass's 60 frames: the clean-up has run, and Bao dropped his
+// cash where he died.
 bool NoteCleanedUp() {
     cJAO_C02B* mission = SecondModule();
     if (mission == nullptr) return false;
+    gNext.baoCash = MoneyNear(gNext.baoDiedAt, 5 * kFixedOne);
     gNext.cleanedUp = !mission->goonA.ped.IsValid() && !mission->goonB.ped.IsValid() &&
                       !mission->triadTeam.first.ped.IsValid() && !mission->triadTeam.second.ped.IsValid() &&
                       InState(mission->pursuitMonitor, "cPursuitMonitor::State_Finished") &&
@@ -424,7 +450,8 @@ std::vector<sKitStep> ToTheChase() {
 
 std::vector<sKitStep> WholePass() {
     std::vector<sKitStep> steps = ToTheChase();
-    steps.insert(steps.end(), {Frames(5), Act(KillBao), Frames(10), Act(NoteCleanedUp)});
+    steps.insert(steps.end(), {Frames(5), {.kind = eKitStep::kTeleport, .pointOf = BesideBao}, Frames(2), Act(KillBao),
+                               Frames(10), Act(NoteCleanedUp)});
     return steps;
 }
 
@@ -544,6 +571,7 @@ TEST_F(JaoC02Test, TheWholeMissionPassesFromTheYardToBaosDeath) {
     EXPECT_EQ(gNext.wantedInside, 0);
     EXPECT_EQ(gNext.wantedInChase, jaoc02::kChaseWanted);
     EXPECT_TRUE(gNext.outroLetGo) << "the scene's hold on Bao's team ends with it";
+    EXPECT_EQ(gNext.baoCash, jaoc02::kBaoCash) << "Bao's cash where he died";
     EXPECT_TRUE(gNext.cleanedUp) << "goons, triads, pursuit, exit area, car and marker let go";
     EXPECT_TRUE(gNext.goonAAttacked);
     EXPECT_TRUE(gNext.goonBAttacked);
