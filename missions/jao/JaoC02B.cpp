@@ -108,7 +108,8 @@ void cJAO_C02B::Callback_StartMidtro() {
     propManager.AddWarehouseProps();
     propManager.coverManager = &coverManager;
     propManager.SetState(MVK_SCRIPT_FN(cPropManager::State_Running));
-    midtro.Start(MakeCallback(MVK_SCRIPT_FN(cJAO_C02B::MoveTriads)), MakeCallback(MVK_SCRIPT_FN(cJAO_C02B::MidtroDone)));
+    midtro.Start(MakeCallback(MVK_SCRIPT_FN(cJAO_C02B::MoveTriads)),
+                 MakeCallback(MVK_SCRIPT_FN(cJAO_C02B::MidtroDone)));
 }
 
 void cJAO_C02B::MoveTriads() {

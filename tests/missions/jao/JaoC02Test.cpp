@@ -320,7 +320,8 @@ bool NoteChase() {
     gNext.chaseStarted = InState(mission->pursuitMonitor, "cPursuitMonitor::State_InRange");
     gNext.baoRouteIndex = mission->baoTeam.routeIndex;
     gNext.wantedInChase = GetPlayer(0).Player()->Wanted().Limit();
-    gNext.outroLetGo = !mission->outro.bao.IsValid() && !mission->outro.guard.IsValid() && !mission->outro.car.IsValid();
+    gNext.outroLetGo =
+        !mission->outro.bao.IsValid() && !mission->outro.guard.IsValid() && !mission->outro.car.IsValid();
     gNext.goonAAttacked = AttackedBy(mission->triadTeam.first, mission->goonA);
     gNext.goonBAttacked = AttackedBy(mission->triadTeam.second, mission->goonB);
     return true;
