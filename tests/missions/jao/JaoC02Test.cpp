@@ -113,6 +113,7 @@ struct sNextStart {
     bool firstTriadWalking = false;
     bool secondTriadWalking = false;
     bool interiorIn = false;
+    bool pickupsOffered = false;
     bool clockLocked = false;
     int32_t warehouseFrame = -1;
     bool exitMarker = false;
@@ -275,6 +276,11 @@ bool NoteWarehouse() {
     gNext.interiorIn = gScriptMain.SwapManager().Interior().IsInside() && ObjectGroups().RowState(0) != 0 &&
                        ObjectGroups().RowState(jaoc02::kWarehouseGroup) == 1;
     gNext.clockLocked = TimeCycle().IsTimeLocked();
+    const jaoc02::cJaoC02PickupManager& pickups = mission->pickupManager;
+    gNext.pickupsOffered = pickups.recordCount == jaoc02::cJaoC02PickupManager::kPickups &&
+                           std::all_of(pickups.records.begin(), pickups.records.end(), [](const auto& record) {
+                               return record.state == jaoc02::cJaoC02PickupManager::kNotCollected;
+                           });
     gNext.warehouseFrame = static_cast<int32_t>(ScriptFrameCounter());
     gNext.exitMarker = mission->exitMarker.IsValid();
     gNext.wantedInside = GetPlayer(0).Player()->Wanted().Limit();
@@ -564,6 +570,7 @@ TEST_F(JaoC02Test, TheWholeMissionPassesFromTheYardToBaosDeath) {
     EXPECT_EQ(gNext.secondTriadWalking, gSeen.livingTriads >= 2);
     EXPECT_TRUE(gNext.interiorIn) << "the walk-in switched the interior in";
     EXPECT_TRUE(gNext.clockLocked);
+    EXPECT_TRUE(gNext.pickupsOffered) << "the yard's nine pickups, all on offer again";
     EXPECT_TRUE(gNext.nearExitShown) << "1334 and the exit marker cleared as the last wave comes";
     EXPECT_TRUE(gNext.exitMarker) << "the exit's marker once wave 4 is dead";
     EXPECT_TRUE(gNext.meetBaoArmed);
@@ -720,7 +727,8 @@ TEST_F(JaoC02Test, LeavingTheWarehouseOrTakingTooLongFailsOutsideTheExit) {
 }
 
 // In the chase: Bao beyond 300 says 1337, and 300 frames of it fail at
-// once where the player is; a death in the 60 frames after Bao's fails.
+// once where the player is; a death or an arrest in the 60 frames after
+// Bao's death fails.
 TEST_F(JaoC02Test, LosingBaoOrDyingAfterHimFailsTheChase) {
     {
         SCOPED_TRACE("Bao lost");
@@ -733,13 +741,15 @@ TEST_F(JaoC02Test, LosingBaoOrDyingAfterHimFailsTheChase) {
         ExpectWorldGivenBack("Bao lost");
         Neutral();
     }
-    {
-        SCOPED_TRACE("death after Bao's");
+    for (const eKitStep loss : {eKitStep::kKill, eKitStep::kBust}) {
+        const char* name = loss == eKitStep::kKill ? "death after Bao's" : "arrest after Bao's death";
+        SCOPED_TRACE(name);
         std::vector<sKitStep> steps = WholePass();
-        steps.insert(steps.end(), {Frames(20), {.kind = eKitStep::kKill}});
+        steps.insert(steps.end(), {Frames(20), {.kind = loss}});
         const std::vector<std::string> failures = RunToFailure(steps, sKitReport{false, 0, 0});
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
-        ExpectWorldGivenBack("death after Bao's");
+        ExpectWorldGivenBack(name);
+        Neutral();
     }
 }
 
