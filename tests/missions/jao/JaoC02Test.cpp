@@ -127,6 +127,7 @@ struct sNextStart {
     sFixedVector endSpot{};
     int32_t endHeading = -1;
     bool gettingAwayShown = false;
+    bool fadedOut = false;
     bool outroLetGo = false;
     bool cleanedUp = false;
     sFixedVector baoDiedAt{};
@@ -398,6 +399,10 @@ bool ClearObjective() {
 }
 bool NoteNoSecondWarning() {
     gNext.warnedOnce = gNext.warnedOnce && GetCurrentObjectiveText() == nullptr;
+    return true;
+}
+bool NoteFadedOut() {
+    gNext.fadedOut = IsFadedOut(GetPlayer(0), true, false);
     return true;
 }
 bool NoteEndSpot() {
@@ -704,11 +709,11 @@ TEST_F(JaoC02Test, LeavingTheWarehouseOrTakingTooLongFailsOutsideTheExit) {
         {"the time runs out",
          {Act(WarningTimeUp), Frames(2), Act(NoteWarning),
           Act(ClearObjective), TeleportTo(kNearTheEntrance), Frames(5), Act(NoteNoSecondWarning),
-          Act(EscapeTimeUp), Frames(60), Act(NoteEndSpot)}},
+          Act(EscapeTimeUp), Frames(18), Act(NoteFadedOut), Frames(40), Act(NoteEndSpot)}},
         {"the entrance",
          {TeleportTo(kNearTheEntrance), Frames(5), Act(NoteWarning), Act(ClearObjective),
           Act(WarningTimeUp), Frames(2), Act(NoteNoSecondWarning),
-          TeleportTo(kAtTheEntrance), Frames(60), Act(NoteEndSpot)}},
+          TeleportTo(kAtTheEntrance), Frames(18), Act(NoteFadedOut), Frames(40), Act(NoteEndSpot)}},
     };
     for (const sRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -719,6 +724,7 @@ TEST_F(JaoC02Test, LeavingTheWarehouseOrTakingTooLongFailsOutsideTheExit) {
             RunToFailure(steps, sKitReport{false, 3, jaoc02::kEscapedText});
         EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
         EXPECT_TRUE(gNext.warnedOnce) << "1340 once";
+        EXPECT_TRUE(gNext.fadedOut) << "moved outside in the dark";
         EXPECT_LE(FixedDistance(gNext.endSpot, jaoc02::kRespotSpot), kFixedOne) << "outside the exit";
         EXPECT_EQ(gNext.endHeading, 0);
         ExpectWorldGivenBack(row.name);
