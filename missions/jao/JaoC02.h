@@ -52,7 +52,6 @@ inline constexpr uint16_t kIntroEndText = 1329;
 inline constexpr uint16_t kAttackText = 1331;
 inline constexpr uint16_t kWarehouseText = 1332;
 inline constexpr uint16_t kWarningText = 1339;
-inline constexpr uint32_t kEscapedText = 1341;
 
 class cJAO_C02 : public cScriptProcess<cJAO_C02, 11u> {
 public:

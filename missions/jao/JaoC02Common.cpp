@@ -29,6 +29,11 @@ constexpr uint32_t kSniperKillFlags = 0x10c00000;
 constexpr int32_t kFightFlag = 13;
 constexpr int32_t kCoverFightFlag = 15;
 constexpr int32_t kHideUntilNear = 3;
+constexpr int32_t kOutsideKind = 4;
+constexpr int32_t kSpawnDamage = 75;
+constexpr int32_t kSpawnHealth = 100;
+constexpr int32_t kFrailDamage = 200;
+constexpr int32_t kFrailHealth = 5;
 constexpr int32_t kCoverThenFight = 2;
 
 constexpr int32_t kTriadWeapon = 8;
@@ -47,6 +52,17 @@ constexpr uint32_t kLookAroundFlags = 0x40000000;
 constexpr int32_t kLookAroundFrames = 255;
 constexpr uint32_t kFacingFlags = 0x3040000;
 constexpr uint32_t kRunAheadFlags = 0x3000000;
+constexpr uint32_t kFollowFlags = 0x3000000;
+// Nearer than this (7.5 units, in 4.12) a following triad stands idle.
+constexpr int32_t kFollowReach = 30719;
+constexpr int32_t kAttackSkill = 182;
+constexpr int32_t kAttackAccuracy = 100;
+constexpr int32_t kAttackBurst = 50;
+constexpr uint32_t kAttackFlags = 0x10c00000;
+constexpr int32_t kFollowSkill = 9100;
+constexpr int32_t kFollowBurst = 40;
+constexpr int32_t kFollowAccuracy = 50;
+constexpr int32_t kAnyFreeSeat = -2;
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 
@@ -75,6 +91,36 @@ bool cAIGoon::Create(const sGoonRecord& record, cCoverManager* cover) {
     coverManager = cover;
     Equip();
     return true;
+}
+
+bool cAIGoon::SpawnAt(const sFixedVector& position, int32_t heading, int32_t newKind, bool withCover,
+                      cCoverManager* cover) {
+    ped.Assign(creation::CreatePedDefault(kGangPed, 0));
+    if (!ped.IsValid()) return false;
+    ped.SetPosition(position, 1);
+    ped.SetHeading(heading);
+    ped.SetCollisionMode(0);
+    ped.SetSpriteSet(kSpriteSetGoon, kSpriteSetGoon);
+    // A goon that stood outside before comes back frail; no path of the
+    // warehouse spawns one twice.
+    const bool wasOutside = kind == kOutsideKind;
+    ped.SetDamageMultiplier(wasOutside ? kFrailDamage : kSpawnDamage);
+    ped.SetHealth(wasOutside ? kFrailHealth : kSpawnHealth);
+    kind = newKind;
+    usesCover = withCover ? 1 : 0;
+    coverManager = cover;
+    Equip();
+    if (kind == kSniperKind) {
+        ped.OnNearEntity(Player(), kAutoAttackRange, MakeCallback(MVK_SCRIPT_FN(cAIGoon::Callback_AutoAttack)));
+    }
+    return true;
+}
+
+void cAIGoon::AddWaypoint(const sFixedVector& point, int32_t mode) {
+    if (waypointCount >= kWaypoints) return;
+    waypoints[static_cast<size_t>(waypointCount)] = point;
+    waypointModes[static_cast<size_t>(waypointCount)] = mode;
+    ++waypointCount;
 }
 
 void cAIGoon::Equip() {
@@ -214,6 +260,93 @@ bool cAITriad::CreateInVehicle(const Vehicle& vehicle, int32_t seat) {
     Equip();
     waitFirst = 0;
     return ped.IsValid();
+}
+
+bool cAITriad::CreateAt(const sFixedVector& position, int32_t heading) {
+    ped.Assign(creation::CreatePedDefault(kTriadPed, 0));
+    ped.SetPosition(position, 1);
+    ped.SetHeading(heading);
+    Equip();
+    waitFirst = 1;
+    return ped.IsValid();
+}
+
+void cAITriad::WarpAndWalkTo(const sFixedVector& position, int32_t heading, const sFixedVector& walkTo) {
+    if (!IsLive()) return;
+    ClearCallbacks();
+    OnEnterState();
+    ped.AbortTasks();
+    ped.ClearEnemies();
+    ped.SetCollisionMode(1);
+    ped.SetPosition(position, 1);
+    ped.SetHeading(heading);
+    ped.SetForceRun(false);
+    ped.SetForceWalk(true);
+    ped.GoToOnFoot(walkTo, 0);
+}
+
+void cAITriad::AttackGoon(const Ped& goon) {
+    if (!IsLive() || !goon.IsValid() || !goon.IsAlive()) return;
+    ClearCallbacks();
+    OnEnterState();
+    ped.AbortTasks();
+    ped.SetCollisionMode(0);
+    ped.SetWeaponSkill(kAttackSkill);
+    ped.SetAccuracy(kAttackAccuracy);
+    ped.SetBurstLength(kAttackBurst);
+    ped.KillTarget(goon, kAttackFlags);
+    OnDeathOrDone(goon, MakeCallback(MVK_SCRIPT_FN(cAITriad::Callback_Follow)));
+}
+
+void cAITriad::Callback_Follow() {
+    ClearCallbacks();
+    ped.SetWeaponSkill(kFollowSkill);
+    ped.SetBurstLength(kFollowBurst);
+    ped.SetAccuracy(kFollowAccuracy);
+    if (!IsLive()) return;
+    ped.ClearEnemies();
+    ped.SetAIFlag(kTriadFlagA);
+    ped.SetAIFlag(kTriadFlagB);
+    SetState(MVK_SCRIPT_FN(cAITriad::State_Follow));
+}
+
+void cAITriad::State_Follow() {
+    // Also the 9-frame check's callback: it starts afresh each time.
+    ClearCallbacks();
+    OnEnterState();
+    if (!IsLive()) return;
+    if (ped.GetVehicle().IsValid()) {
+        SetState(MVK_SCRIPT_FN(cAITriad::State_InCar));
+        return;
+    }
+    const Vehicle playerCar = Player().GetVehicle();
+    if (playerCar.IsValid() && playerCar.CountFreeSeats() >= 1) {
+        ped.EnterVehicle(playerCar, kAnyFreeSeat, true, false, 0, 1);
+        ped.OnEnterVehicle(MakeCallback(MVK_SCRIPT_FN(cAITriad::Callback_Boarded)));
+        return;
+    }
+    if (FixedDistance(ped.GetPosition(), Player().GetPosition()) > kFollowReach) {
+        ped.GoToEntity(Player(), kFollowFlags);
+    } else {
+        ped.SetIdle(0, false);
+        ped.LookAround(kLookAroundFrames, kLookAroundFlags, 0);
+    }
+    WaitFrames(kCheckFrames, MakeCallback(MVK_SCRIPT_FN(cAITriad::State_Follow)));
+}
+
+void cAITriad::Callback_Boarded() { SetState(MVK_SCRIPT_FN(cAITriad::State_InCar)); }
+
+void cAITriad::State_InCar() {
+    if (!IsLive()) return;
+    if (marker.IsValid()) marker.Clear();
+    ped.SetDriveBy(true, false);
+    Player().OnExitVehicle(MakeCallback(MVK_SCRIPT_FN(cAITriad::OutOfCar)));
+}
+
+void cAITriad::OutOfCar() {
+    SetBlip(true);
+    ped.SetDriveBy(false, false);
+    SetState(MVK_SCRIPT_FN(cAITriad::State_Follow));
 }
 
 void cAITriad::Equip() {
@@ -437,6 +570,38 @@ void cTriadTeam::Create(const Vehicle& vehicle) {
     }
 }
 
+namespace {
+
+struct sWarehouseRow {
+    sFixedVector first;
+    int32_t firstHeading;
+    sFixedVector second;
+    int32_t secondHeading;
+};
+
+constexpr sWarehouseRow kWarehouseSpawns{At(-323.13, -592.74), 90, At(-324.27, -587.74), 90};
+
+constexpr std::array<sWarehouseRow, 7> kWarehouseRoutes{{
+    {At(-295.65, -576.64), 0, At(-297.93, -571.91), 100},
+    {At(-272.34, -570.99), 200, At(-275.23, -569.43), 170},
+    {At(-271.8, -590.81), 280, At(-273.65, -588.06), 260},
+    {At(-285.19, -591.19), 260, At(-288.4, -589.82), 170},
+    {At(-287.91, -605.22), 100, At(-286.92, -609.61), 80},
+    {At(-273.9, -607.76), 90, At(-272.04, -609.26), 50},
+    {At(-260.66, -605.62), 20, At(-257.32, -609.01), 0},
+}};
+
+}  // namespace
+
+void cTriadTeam::CreateForWarehouse(int32_t count) {
+    if (count >= 1) first.CreateAt(kWarehouseSpawns.first, kWarehouseSpawns.firstHeading);
+    if (count >= 2) second.CreateAt(kWarehouseSpawns.second, kWarehouseSpawns.secondHeading);
+    for (const sWarehouseRow& row : kWarehouseRoutes) {
+        first.AddRoutePoint(row.first, row.firstHeading);
+        second.AddRoutePoint(row.second, row.secondHeading);
+    }
+}
+
 void cTriadTeam::FormGroup() {
     group.Create();
     for (const cAITriad* triad : {&first, &second}) {
@@ -599,6 +764,25 @@ constexpr std::array<cPropManager::sRecord, cPropManager::kProps> kYardProps{{
     {5, At(-358.88, -696.13, 1.0), kNoCover, 355, 1},
 }};
 
+constexpr std::array<cPropManager::sRecord, 16> kWarehouseProps{{
+    {93, At(-303.3, -611.06), kNoCover, 0, 1},
+    {93, At(-298.49, -571.02), kNoCover, 0, 1},
+    {93, At(-295.92, -571.33), kNoCover, 0, 1},
+    {93, At(-296.3, -575.44), kNoCover, 0, 1},
+    {93, At(-287.32, -588.8), kNoCover, 90, 1},
+    {93, At(-286.16, -611.14), kNoCover, 0, 1},
+    {6, At(-315.29, -572.73), kNoCover, 15, 1},
+    {6, At(-302.49, -609.08), kNoCover, 30, 1},
+    {6, At(-296.68, -569.22), kNoCover, 135, 1},
+    {5, At(-316.29, -574.93, 1.0), kNoCover, 0, 1},
+    {5, At(-306.53, -598.34, 1.0), At(-304.68, -598.36), 5, 1},
+    {5, At(-306.5, -596.17, 1.0), kNoCover, 0, 1},
+    {5, At(-300.18, -601.04, 1.0), kNoCover, 340, 1},
+    {5, At(-294.12, -575.24, 1.0), At(-276.17, -573.59), 0, 1},
+    {5, At(-293.86, -569.71, 1.0), kNoCover, 30, 1},
+    {5, At(-288.63, -611.43, 1.0), kNoCover, 7, 1},
+}};
+
 bool IsProofClass(int32_t propClass) { return propClass >= 132 && propClass <= 136 && propClass != 133; }
 
 }  // namespace
@@ -614,6 +798,14 @@ void cPropManager::Clear() {
 void cPropManager::AddProps() {
     yardProps = 1;
     for (const sRecord& record : kYardProps) {
+        if (recordCount >= kProps) break;
+        records[static_cast<size_t>(recordCount++)] = record;
+    }
+}
+
+void cPropManager::AddWarehouseProps() {
+    yardProps = 0;
+    for (const sRecord& record : kWarehouseProps) {
         if (recordCount >= kProps) break;
         records[static_cast<size_t>(recordCount++)] = record;
     }

@@ -32,6 +32,8 @@ constexpr sFixedVector At(double x, double y, double z = 0.0) { return {Fx(x), F
 inline constexpr int32_t kSeaLevel = Fx(-7.0);
 inline constexpr int32_t kGangPed = 19;
 inline constexpr int32_t kTriadPed = 15;
+// Both modules' fail reason for a player who left the fight.
+inline constexpr uint32_t kEscapedText = 1341;
 
 // The integer length of the difference, in 4.12.
 int32_t FixedDistance(const sFixedVector& a, const sFixedVector& b);
@@ -93,6 +95,12 @@ public:
 
     // False, nothing else done, when the ped could not be made.
     bool Create(const sGoonRecord& record, cCoverManager* cover);
+    // A goon of the warehouse placed by hand, not streamed: false, nothing
+    // else done, when the ped could not be made.
+    bool SpawnAt(const sFixedVector& position, int32_t heading, int32_t newKind, bool withCover,
+                 cCoverManager* cover);
+    // Appended only while fewer than three are set.
+    void AddWaypoint(const sFixedVector& point, int32_t mode);
     void Equip();
     void SetBlip(bool shown);
     void OnEnterState() override;
@@ -128,7 +136,13 @@ public:
     int32_t routeCount = 0;
 
     bool CreateInVehicle(const Vehicle& vehicle, int32_t seat);
+    // On foot, waiting where it stands until its team sends it on.
+    bool CreateAt(const sFixedVector& position, int32_t heading);
     void Equip();
+    // Warped to the spot and walking to the point; no state follows.
+    void WarpAndWalkTo(const sFixedVector& position, int32_t heading, const sFixedVector& walkTo);
+    // Kills the goon, then follows the player.
+    void AttackGoon(const Ped& goon);
     void SetBlip(bool shown);
     // False when the route is full.
     bool AddRoutePoint(const sFixedVector& point, int32_t heading);
@@ -150,8 +164,15 @@ public:
     void Callback_WhenDead();
     void State_Dead();
     void State_Cleanup();
+    void Callback_Follow();
+    void State_Follow();
+    void State_InCar();
+    void OutOfCar();
 
 private:
+    // His entry into the player's vehicle ended: riding is a state of its
+    // own.
+    void Callback_Boarded();
     // The player's surroundings the route is measured against.
     Area mNearPlayer;
 };
@@ -169,6 +190,9 @@ public:
     // The triads in the car's front seats, with their routes through the
     // yard.
     void Create(const Vehicle& vehicle);
+    // The first count triads (0 to 2) at the warehouse entrance; both
+    // routes through its rooms are filled whatever the count.
+    void CreateForWarehouse(int32_t count);
     void FormGroup();
     void ResetThreats(bool keepFighting);
 
@@ -250,6 +274,8 @@ public:
     void Clear();
     // The yard's props, after the records already there.
     void AddProps();
+    // The warehouse's, likewise; they are furnished as the interior's.
+    void AddWarehouseProps();
     void StreamProps();
     void RemoveDestroyedProps();
 

@@ -328,6 +328,9 @@ bool cAmbientFootMission::EntryMatch(uint32_t index, bool skipHeading) const {
     const sActivityEntry& entry = mEntries[index];
     if (MissionDirector().IsMissionStandIn(entry.missionId)) return false;
     if (!Within(Player().GetPosition(), entry.position, kFootReach)) return false;
+    // A player being arrested or dying on the spot is out of play: an
+    // activity started for him would end at once with a report of its own.
+    if (Player().IsWastedOrBusted()) return false;
     // Fighting or being thrown (tasks 7 and 8) is no time to start a game.
     if (Player().HasTask(7, false) || Player().HasTask(8, false)) return false;
     if (Player().GetVehicle().IsValid()) return false;

@@ -72,6 +72,7 @@
 #include "missions/jao/JaoB07.h"
 #include "missions/jao/JaoB06.h"
 #include "missions/jao/JaoC02.h"
+#include "missions/jao/JaoC02B.h"
 #include "missions/kor_xin/KORB01.h"
 #include "missions/kor_xin/KORB02.h"
 #include "missions/kor_xin/KORB04.h"
@@ -319,6 +320,7 @@ void WireGameLayers() {
     jaob07::RegisterJaoB07Module();
     jaob06::RegisterJaoB06Module();
     jaoc02::RegisterJaoC02Module();
+    jaoc02::RegisterJaoC02BModule();
     korb01::RegisterKorB01Module();
     korb02::RegisterKorB02Module();
     korb04::RegisterKorB04Module();

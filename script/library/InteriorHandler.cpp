@@ -172,6 +172,18 @@ void cInteriorHandler::SwapToggle() {
     Arm();
 }
 
+void cInteriorHandler::SwitchInterior() {
+    if (mInside != 0) {
+        SetGroups(false);
+        RestoreClockSpeed();
+        mInside = 0;
+    } else {
+        SetGroups(true);
+        LockClockToHour(kInsideClockHour);
+        mInside = 1;
+    }
+}
+
 void cInteriorHandler::SetGroups(bool inside) {
     SetObjectGroupState(mObjectGroup, inside ? mGroupState : 0);
     if (mObjectGroup == 0) SetObjectGroupState(kCompanionGroup, inside ? 1 : 0);
@@ -179,6 +191,11 @@ void cInteriorHandler::SetGroups(bool inside) {
 
 void cInteriorHandler::OpenDoors() {
     if (mDoorState != kOpen) mDoorState = kOpening;
+    AnimateDoors();
+}
+
+void cInteriorHandler::CloseDoors() {
+    if (mDoorState != kClosed) mDoorState = kClosing;
     AnimateDoors();
 }
 

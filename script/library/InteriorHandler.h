@@ -63,6 +63,12 @@ public:
     void ShowDoorMarkers(bool show);
     // The doors slide open from where they are, unless they are open.
     void OpenDoors();
+    // The doors slide shut from where they are, unless they are closed.
+    void CloseDoors();
+    // The interior swapped in when it is out and out when it is in, as the
+    // swap does, but wherever the player sits and with the handler's own
+    // watches left as they are: for a scene that walks him through a door.
+    void SwitchInterior();
 
     // --- states ---
     void DoorToggle();

@@ -204,6 +204,23 @@ TEST_F(AmbientMissionsTest, AScratchCardStandIsUsedOnlyWhenFacedFromThreeUnits) 
     Leave(car);
 }
 
+TEST_F(AmbientMissionsTest, APlayerBeingArrestedOrDyingOnAPlaceStartsNothing) {
+    // The hobo game at (1204.37, -350) facing -90, where a standing player
+    // starts it; arrested or wasted there he is out of play.
+    Stand(Place(1204.37 + 10, -350), 270);
+    Foot().Start();
+    Frames(4);
+    ASSERT_TRUE(Foot().IsMarkerShown(1));
+    mPlayer->RespawnSequence().timer = 0;
+    ASSERT_TRUE(Player().IsWastedOrBusted());
+    EXPECT_FALSE(Foot().EntryMatch(1, true));
+    Stand(Place(1204.37 + 1, -350), 270);
+    Frames(4);
+    EXPECT_EQ(MissionDirector().PendingId(), kNoMissionId);
+    mPlayer->RespawnSequence().timer = sRespawnSequence::kIdle;
+    EXPECT_TRUE(Foot().EntryMatch(1, false)) << "back in play on the place, he may start it";
+}
+
 TEST_F(AmbientMissionsTest, TheRacesAppearOnlyAfterTheirStoryMissionAndStartWithoutATitle) {
     // The first race's grid, approached from 10 units.
     const sFixedVector grid = Place(-1962.3, -103.53);

@@ -46,6 +46,7 @@
 #include "missions/jao/JaoB07.h"
 #include "missions/jao/JaoB06.h"
 #include "missions/jao/JaoC02.h"
+#include "missions/jao/JaoC02B.h"
 #include "missions/random_chars/RndCh01.h"
 #include "missions/random_chars/RndCh02.h"
 #include "missions/random_chars/RndCh06.h"
@@ -183,6 +184,7 @@ bool IsBuiltStoryRow(int32_t row) {
         jaob07::kDescriptor,
         jaob06::kDescriptor,
         jaoc02::kDescriptor,
+        jaoc02::kSecondDescriptor,
         rndch01::kModule.descriptor,
         rndch02::kModule.descriptor,
         rndch06::kModule.descriptor,

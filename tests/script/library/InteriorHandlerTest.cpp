@@ -222,6 +222,36 @@ TEST_F(InteriorHandlerTest, TheInteriorSwitchesInAndOutOnlyOnFoot) {
     EXPECT_FALSE(TimeCycle().IsTimeLocked());
 }
 
+// A scene's switch: in a vehicle too, and the handler's state and watches
+// are its own still.
+TEST_F(InteriorHandlerTest, TheScenesSwitchTogglesTheInteriorWhereverThePlayerIsAndLeavesTheWatches) {
+    SetupDoor(0.0, 0);
+    const sScriptProcessRecord* record = ScriptProbe().Record(*mInterior);
+    ASSERT_NE(record, nullptr);
+    const char* state = record->state;
+    auto* car = new cLibraryCar();
+    car->SetPosition(At(0.0, 0.0));
+    ASSERT_TRUE(GetScriptPlayer(0).WarpIntoVehicle(Vehicle(car), 0, 0));
+    mInterior->SwitchInterior();
+    EXPECT_TRUE(mInterior->IsInside());
+    EXPECT_EQ(ObjectGroups().RowState(0), 1);
+    EXPECT_EQ(ObjectGroups().RowState(cInteriorHandler::kCompanionGroup), 1);
+    EXPECT_TRUE(TimeCycle().IsTimeLocked());
+    EXPECT_EQ(ScriptProbe().Record(*mInterior)->state, state) << "no state entered";
+    GetScriptPlayer(0).WarpOutOfVehicleTo(At(0.0, 0.0), 1, 0);
+    mInterior->SwitchInterior();
+    EXPECT_FALSE(mInterior->IsInside());
+    EXPECT_EQ(ObjectGroups().RowState(0), 0);
+    EXPECT_EQ(ObjectGroups().RowState(cInteriorHandler::kCompanionGroup), 0);
+    EXPECT_FALSE(TimeCycle().IsTimeLocked());
+    // The handler's own watches still hold: stepping in swaps as before.
+    WalkToFront();
+    Frames(2);
+    WalkToBack();
+    Frames(2);
+    EXPECT_TRUE(mInterior->IsInside());
+}
+
 TEST_F(InteriorHandlerTest, SteppingIntoTheBackAreaSwitchesTheInteriorIn) {
     SetupDoor(0.0);
     WalkToFront();
@@ -301,6 +331,26 @@ TEST_F(InteriorHandlerTest, OpenDoorsSlidesAShortTravelOpenInThreeStepsAndLeaves
     Frames(2);
     EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kOpen);
     EXPECT_EQ(mInterior->DoorPosition(0).x, 3 * cInteriorHandler::kDoorStep);
+}
+
+// A caller's closing, likewise: the open doors slide back home, and closed
+// doors stay closed.
+TEST_F(InteriorHandlerTest, CloseDoorsSlidesOpenDoorsHomeAndLeavesClosedDoorsBe) {
+    mInterior->noTriggers = 1;
+    SetupDoor(1.2);
+    mInterior->CloseDoors();
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosed) << "closed doors stay closed";
+    EXPECT_EQ(mInterior->DoorPosition(0).x, 0);
+    mInterior->OpenDoors();
+    Frames(3);
+    ASSERT_EQ(mInterior->DoorState(), cInteriorHandler::kOpen);
+    mInterior->CloseDoors();
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosing);
+    EXPECT_EQ(mInterior->DoorPosition(0).x, 2 * cInteriorHandler::kDoorStep) << "the first step back at once";
+    Frames(3);
+    EXPECT_EQ(mInterior->DoorState(), cInteriorHandler::kClosed);
+    EXPECT_EQ(mInterior->DoorPosition(0).x, 0);
+    EXPECT_EQ(mInterior->Door(0).GetPosition().x, 0);
 }
 
 // The markers go up and down on the flag, never with the no-triggers flag,
