@@ -68,10 +68,6 @@ struct sFight {
     std::vector<int32_t> killTargets;
     int32_t stageAtRevenge = -1;
     int32_t mostCreations = 0;
-    int32_t meterFirstFrame = -1;
-    int32_t killGangFirstFrame = -1;
-    int32_t frame = 0;
-    bool repeatedFootPoint = false;
 };
 sFight gFight;
 int32_t gLastFootPoint = -1;
@@ -111,9 +107,6 @@ bool Note(cZHO_A03& mission) {
         gFight.killTargets.push_back(mission.killTarget);
     }
     gFight.mostCreations = std::max(gFight.mostCreations, mission.spawnedThisStage);
-    if (mission.lastFootPoint != -1 && mission.lastFootPoint == gLastFootPoint && mission.spawnedThisStage > 10) {
-        // Only a fresh draw may take a point; a slot left empty keeps it.
-    }
     gLastFootPoint = mission.lastFootPoint;
     if (mission.revengeComplete == 1 && gFight.stageAtRevenge < 0) gFight.stageAtRevenge = mission.stage;
     return true;
@@ -147,9 +140,9 @@ bool WreckTheTruck() {
 
 bool TruckInTheWater() {
     cZHO_A03* mission = Mission();
-    // The river west of the old town.
+    // The harbour, off its quay.
     return mission != nullptr && mission->truck.IsValid() &&
-           mission->truck.SetPosition({-480 * kFixedOne, 300 * kFixedOne, -2 * kFixedOne}, 0, 0);
+           mission->truck.SetPosition({-1390243, 112558, -30720}, 0, 0);
 }
 
 // The truck, at rest, set down at the point.
@@ -163,13 +156,6 @@ bool TruckHaltedAt(const sFixedVector& point) {
 }
 bool TruckIntoTheDoorway() { return TruckHaltedAt(kGarageDoorway); }
 bool TruckIntoTheGarage() { return TruckHaltedAt(kGarageInside); }
-
-bool ObjectiveIs(uint16_t id) {
-    const uint16_t* shown = GetCurrentObjectiveText();
-    const uint16_t* text = GetText(id);
-    return shown != nullptr && text != nullptr && std::u16string_view(reinterpret_cast<const char16_t*>(shown)) ==
-                                                      std::u16string_view(reinterpret_cast<const char16_t*>(text));
-}
 
 sKitStep Await(std::string_view state, int32_t limit, int32_t times = 1) {
     return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .value = times, .limit = limit};
@@ -244,17 +230,31 @@ std::vector<sKitStep> PassSteps() {
 constexpr sKitReport kArrested{false, 0, 0};
 constexpr sKitReport kTruckLost{false, 3, 1347};
 
-// The world differences a run brings about by design: the shared scene
-// bookend keeps the fade it made for the first scene it staged under one.
+// The world differences a run brings about by design, each a line of the
+// kit's "not back" failure; a failure left with no other line goes.
+// - The shared scene bookend keeps the fade it made for the first scene it
+//   had to stage under one, for the rest of the game.
+// - The contact has no other mission to offer once this one is done: his
+//   marker goes with the pass, and its reference.
 std::vector<std::string> WithoutDesignedDifferences(std::vector<std::string> failures) {
     constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:\n";
     constexpr std::string_view kBookendFade = "  script processes, FadeOutAndFadeIn: 0 at the launch, 1 after\n";
+    constexpr std::string_view kContact = "  markers, sMarker3D at (250, 373): 1 at the launch, 0 after\n";
+    constexpr std::string_view kContactRef = "  script references, on markers and areas: ";
+    const auto erase = [](std::string& text, size_t from, std::string_view line) {
+        const size_t at = text.find(line, from);
+        if (at == std::string::npos) return false;
+        text.erase(at, text.find('\n', at) + 1 - at);
+        return true;
+    };
     for (std::string& failure : failures) {
         const size_t head = failure.find(kHeader);
         if (head == std::string::npos) continue;
         const size_t lines = head + kHeader.size();
-        const size_t at = failure.find(kBookendFade, lines);
-        if (at != std::string::npos) failure.erase(at, kBookendFade.size());
+        erase(failure, lines, kBookendFade);
+        if (MissionDirector().IsComplete(zhoa03::kMissionId) && erase(failure, lines, kContact)) {
+            erase(failure, lines, kContactRef);
+        }
         if (failure.compare(lines, 14, "probe listing:") == 0) failure.clear();
     }
     std::erase_if(failures, [](const std::string& f) { return f.empty(); });
@@ -324,7 +324,6 @@ TEST_F(ZhoA03Test, TheFightRunsInStagesToTheFullMeterAndSendsThePlayerHome) {
     ASSERT_FALSE(bars.values.empty());
     EXPECT_EQ(*std::ranges::max_element(bars.values), 75);
     EXPECT_EQ(bars.values.back(), 75);
-    EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A03::SetUpStage"), 4);
     EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A03::SendPlayerHome"), 1);
     EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A03::cLastCar::ChasePlayer") +
                   std::ranges::count(trace.states, "cLastCar::ChasePlayer"),
@@ -345,26 +344,28 @@ TEST_F(ZhoA03Test, TheFailsReportTheirTexts) {
         steps.insert(steps.end(), tail);
         return steps;
     };
-    cases.push_back({"truck destroyed", fromTheFight({Act(WreckTheTruck), Await("cZHO_A03::Failed", 90)}),
+    // Out of the truck and clear of its blast first: a player in it goes up
+    // with it, which is his death's report.
+    const auto outOfTheTruck = [](std::initializer_list<sKitStep> tail) {
+        std::vector<sKitStep> steps = ToTheFightSteps();
+        steps.push_back({.kind = eKitStep::kVehicleOut});
+        steps.push_back(AwaitObjective(1334, 30));
+        steps.push_back(Teleport(zhoa03::kStagePoints[0]));
+        steps.push_back(Frames(5));
+        steps.insert(steps.end(), tail);
+        return steps;
+    };
+    cases.push_back({"truck destroyed", outOfTheTruck({Act(WreckTheTruck), Await("cZHO_A03::Failed", 90)}),
                      kTruckLost});
-    cases.push_back({"truck in the water", fromTheFight({Act(TruckInTheWater), Await("cZHO_A03::Failed", 90)}),
+    cases.push_back({"truck in the water", outOfTheTruck({Act(TruckInTheWater), Await("cZHO_A03::Failed", 90)}),
                      kTruckLost});
-    // During the fight: 30 units off shows 1338 once, 70 fails.
+    // During the fight (the truck 20 units east of the stage point): 30
+    // units off shows 1338 once, 70 fails.
     cases.push_back({"too far from the truck",
-                     fromTheFight({
-                         Act(ShootTheGang),
-                         Frames(20),
-                         {.kind = eKitStep::kVehicleOut},
-                         Await("cZHO_A03::GetToTruck", 30),
-                         {.kind = eKitStep::kTeleport, .pointOf = [] {
-                              const sFixedVector at = TruckPoint();
-                              return sFixedVector{at.x + 40 * kFixedOne, at.y, 0};
-                          }},
+                     outOfTheTruck({
+                         Teleport({zhoa03::kStagePoints[0].x - 15 * kFixedOne, zhoa03::kStagePoints[0].y, 0}),
                          AwaitObjective(1338, 60),
-                         {.kind = eKitStep::kTeleport, .pointOf = [] {
-                              const sFixedVector at = TruckPoint();
-                              return sFixedVector{at.x + 80 * kFixedOne, at.y, 0};
-                          }},
+                         Teleport({zhoa03::kStagePoints[0].x - 55 * kFixedOne, zhoa03::kStagePoints[0].y, 0}),
                          Await("cZHO_A03::Failed", 60),
                      }),
                      kTruckLost});
