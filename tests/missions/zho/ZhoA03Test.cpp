@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FrameCounters.h"
 #include "engine/foundation/Seam.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
@@ -68,6 +69,7 @@ struct sFight {
     std::vector<int32_t> killTargets;
     int32_t stageAtRevenge = -1;
     int32_t mostCreations = 0;
+    int32_t killGangAt = -1;
 };
 sFight gFight;
 int32_t gLastFootPoint = -1;
@@ -88,6 +90,7 @@ public:
                                      int32_t maximum, int32_t labelTextId, int32_t /*length*/, int32_t /*height*/,
                                      int32_t /*framePaletteRow*/, int32_t /*fillPaletteRow*/) override {
         ++made;
+        madeAt = static_cast<int32_t>(ScriptFrameCounter());
         lastX = x;
         lastY = y;
         lastMaximum = maximum;
@@ -95,6 +98,7 @@ public:
         return std::make_unique<cRecordingBar>(values);
     }
     int32_t made = 0;
+    int32_t madeAt = -1;
     int32_t lastX = 0;
     int32_t lastY = 0;
     int32_t lastMaximum = 0;
@@ -124,6 +128,12 @@ bool ShootTheGang() {
         if (crew->IsValid() && crew->IsAlive()) crew->SetHealth(0);
     }
     return true;
+}
+
+// The frame of the fight's first poll, which its state's entry runs.
+bool NoteTheFightsStart() {
+    gFight.killGangAt = static_cast<int32_t>(ScriptFrameCounter());
+    return Mission() != nullptr;
 }
 
 bool NoteTheFight() {
@@ -179,6 +189,7 @@ std::vector<sKitStep> ToTheFightSteps() {
         Await("cZHO_A03::GetToGang", 30),
         DriveTo(zhoa03::kGangPoint),
         Await("cZHO_A03::KillGang", 60),
+        Act(NoteTheFightsStart),
         DriveToStage(),
         Frames(30),
     };
@@ -317,6 +328,7 @@ TEST_F(ZhoA03Test, TheFightRunsInStagesToTheFullMeterAndSendsThePlayerHome) {
     EXPECT_EQ(gFight.stageAtRevenge, 3);
     EXPECT_LE(gFight.mostCreations, zhoa03::kStageCreations);
     EXPECT_EQ(bars.made, 1);
+    EXPECT_GE(bars.madeAt - gFight.killGangAt, 151) << "the meter comes with the second help text";
     EXPECT_EQ(bars.lastX, MissionHudLeftX());
     EXPECT_EQ(bars.lastY, 200);
     EXPECT_EQ(bars.lastMaximum, 75);
@@ -401,6 +413,91 @@ TEST_F(ZhoA03Test, LeavingTheTruckBeforeTheFightHasNoDistanceFail) {
     };
     const std::vector<std::string> failures = RunPass(steps, kArrested);
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+bool WreckedTruck() {
+    cZHO_A03* mission = Mission();
+    return mission != nullptr && mission->truck.IsValid() && mission->truck.SetHealth(20);
+}
+
+// Out of a truck that cannot be driven: no objective, no marker, no state.
+bool NothingShownForTheWreck() {
+    cZHO_A03* mission = Mission();
+    return mission != nullptr && !mission->truckMarker.IsValid() &&
+           StateEntries(*mission, "cZHO_A03::GetToTruck") == 1;
+}
+
+TEST_F(ZhoA03Test, LeavingAWreckedTruckShowsNothing) {
+    const std::vector<sKitStep> steps = {
+        Await("cZHO_A03::GetToTruck", kLaunchFrames),
+        Frames(30),
+        IntoTheTruck(),
+        Await("cZHO_A03::GetToGang", 30),
+        Act(WreckedTruck),
+        {.kind = eKitStep::kVehicleOut},
+        Frames(30),
+        Act(NothingShownForTheWreck),
+        {.kind = eKitStep::kBust},
+        Await("cZHO_A03::Failed", 60),
+    };
+    const std::vector<std::string> failures = RunPass(steps, kArrested);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Back into the truck on the way home: the drive home again, but the last
+// car's text and its request come with the first time only.
+bool OneLastCarRequest() {
+    cZHO_A03* mission = Mission();
+    return mission != nullptr && mission->lastCarMade == 1 &&
+           StateEntries(*mission, "cZHO_A03::PlayerEnterGarage") == 2 &&
+           StateEntries(mission->lastCar, "cLastCar::FindOffScreenSpawn") <= 1;
+}
+
+TEST_F(ZhoA03Test, TheLastCarComesWithTheFirstDriveHomeOnly) {
+    std::vector<sKitStep> steps = FightSteps();
+    const std::vector<sKitStep> rest = {
+        DriveTo(kHalfwayHome),
+        Frames(450),
+        {.kind = eKitStep::kVehicleOut},
+        AwaitObjective(1334, 30),
+        Frames(10),
+        IntoTheTruck(),
+        Await("cZHO_A03::PlayerEnterGarage", 30, 2),
+        Frames(450),
+        Act(OneLastCarRequest),
+        {.kind = eKitStep::kBust},
+        Await("cZHO_A03::Failed", 60),
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    const std::vector<std::string> failures = RunPass(std::move(steps), kArrested);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Arrested in the closing scene or in the wait after it: the pass is not
+// sent; the arrest's report is.
+TEST_F(ZhoA03Test, AnArrestAtTheEndReportsTheArrestNotThePass) {
+    const auto tail = PassSteps();
+    const auto scene = std::ranges::find_if(
+        tail, [](const sKitStep& step) { return step.state == "cZHO_A03::WaitBeforeMissionPassed"; });
+    ASSERT_NE(scene, tail.end());
+    struct sCase {
+        const char* name;
+        std::vector<sKitStep> at;
+    };
+    const sCase cases[] = {
+        {"in the closing scene", {Await("cOutro::Begin", 60), Frames(20)}},
+        {"in the wait for the pass", {Await("cZHO_A03::WaitBeforeMissionPassed", 2400), Frames(10)}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Neutral();
+        std::vector<sKitStep> steps(tail.begin(), scene);
+        steps.insert(steps.end(), c.at.begin(), c.at.end());
+        steps.push_back({.kind = eKitStep::kBust});
+        steps.push_back(Frames(60));
+        const std::vector<std::string> failures = RunPass(std::move(steps), kArrested);
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    }
 }
 
 // The pass, the first after the warm-up in a program of its own: the truck
