@@ -33,7 +33,9 @@ int32_t DistanceTo(const sFixedVector& a, const sFixedVector& b) { return Length
 
 }  // namespace
 
-sFixedVector DriveOffset(int32_t side) { return side == 1 ? sFixedVector{24576, 16384, 0} : sFixedVector{-24576, 16384, 0}; }
+sFixedVector DriveOffset(int32_t side) {
+    return side == 1 ? sFixedVector{24576, 16384, 0} : sFixedVector{-24576, 16384, 0};
+}
 
 Entity ChaseTarget() {
     const Vehicle vehicle = Player().GetVehicle();
@@ -203,12 +205,16 @@ void cLastCar::Create(int32_t model, const Ped& dadaPed, bool first) {
 
 void cLastCar::SetSearchOrigin() {
     const Vehicle vehicle = Player().GetVehicle();
-    searchOrigin = vehicle.IsValid() ? vehicle.GetOffsetPosition(kBehindPlayer) : Player().GetOffsetPosition(kBehindPlayer);
+    searchOrigin =
+        vehicle.IsValid() ? vehicle.GetOffsetPosition(kBehindPlayer) : Player().GetOffsetPosition(kBehindPlayer);
 }
 
-void cLastCar::PutOnRoad(const sFixedVector& point) {
+void cLastCar::ClearAround(const sFixedVector& point) {
     clearArea.SetCentreRadius(point, kClearRadius);
     clearArea.Clear(true, false, false, false, false);
+}
+
+void cLastCar::SetUnderWay(const sFixedVector& point) {
     if (!car.IsValid()) return;
     car.SetPosition(point, 0, 0);
     car.TurnToFaceEntity(Player());
@@ -226,8 +232,7 @@ void cLastCar::FindOffScreenSpawn() {
         return;
     }
     ClearCallbacks();
-    clearArea.SetCentreRadius(spawnPosition, kClearRadius);
-    clearArea.Clear(true, false, false, false, false);
+    ClearAround(spawnPosition);
     car.Reset();
     driver.Reset();
     passenger.Reset();
@@ -242,14 +247,8 @@ void cLastCar::FindOffScreenSpawn() {
     }
     SetUpCrewPed(driver);
     SetUpCrewPed(passenger);
-    if (car.IsValid()) {
-        car.SetPosition(spawnPosition, 0, 0);
-        car.TurnToFaceEntity(Player());
-        car.SetDamagePercent(kCarDamage);
-        car.SetDriveSpeed(kDriveSpeed);
-        const sShortVector forward = car.GetForwardVector();
-        car.SetVelocity({forward.x * kSpeedUp, forward.y * kSpeedUp, forward.z * kSpeedUp});
-    }
+    SetUnderWay(spawnPosition);
+    if (car.IsValid()) car.SetDamagePercent(kCarDamage);
     side = RandomInt(0, 2);
     SetState(MVK_SCRIPT_FN(cLastCar::ChasePlayer));
 }
@@ -319,7 +318,8 @@ void cLastCar::WarpBehindPlayer() {
     int32_t pointHeading = 0;
     if (!FindRoadPositionNear(searchOrigin, 0, point, pointHeading, 0, 0, 0)) return;
     if (IsPointVisible(point, kVisibleRadius, 0)) return;
-    PutOnRoad(point);
+    ClearAround(point);
+    SetUnderWay(point);
 }
 
 void cLastCar::OnEnterState() {
@@ -350,7 +350,9 @@ void cLastCar::CheckForPolice() {
     if (DistanceTo(Player().GetPosition(), kGarage) <= kGarageCalm || Player().GetWantedLevel() != 0) return;
     Area around;
     around.SetCentreRadius(Player().GetPosition(), kPoliceRange);
-    if (search::FindCopInLocation(around, false, false, true, true).IsValid()) Player().SetWantedLevel(1, false, true, true);
+    if (search::FindCopInLocation(around, false, false, true, true).IsValid()) {
+        Player().SetWantedLevel(1, false, true, true);
+    }
 }
 
 void cLastCar::LastCarDead() {

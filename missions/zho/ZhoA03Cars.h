@@ -129,9 +129,10 @@ private:
     void CatchUp();
     void WarpBehindPlayer();
     void SetSearchOrigin();
-    // Clears the road around the point and sets the car down on it, facing
-    // the player and under way.
-    void PutOnRoad(const sFixedVector& point);
+    // Clears the road around the point of vehicles.
+    void ClearAround(const sFixedVector& point);
+    // Sets the car down on the point, facing the player and under way.
+    void SetUnderWay(const sFixedVector& point);
 };
 
 // The offset beside the target a gang car drives to, in the target's axes.
