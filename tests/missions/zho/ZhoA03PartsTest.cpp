@@ -3,24 +3,30 @@
 // callbacks as the mission's flow does: the chase car that waits for the
 // player, gets its crew out when the truck stops beside it or a crew member
 // leaves it; the last car that is not made near the garage and is moved up
-// behind a player who left it far behind out of view; the intro played and
-// tapped.
+// behind a player who left it far behind out of view; the fight's meter,
+// replacement draws and help texts on a main process of its own; the intro
+// played and tapped.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/peds/PlayerInput.h"
 #include "gui/minigames/touch/PlayerControl.h"
+#include "engine/foundation/Seam.h"
+#include "missions/zho/ZhoA03.h"
 #include "missions/zho/ZhoA03Cars.h"
 #include "missions/zho/ZhoA03Scenes.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/HudBars.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -255,6 +261,106 @@ TEST_F(ZhoA03PartsTest, ALastCarLeftFarBehindOutOfViewIsMovedUpBehindThePlayer) 
     }
     EXPECT_GE(warpedAt, 120) << "moved up only after 120 frames off screen";
     EXPECT_LT(warpedAt, 200);
+}
+
+// --- the fight's sums on a main process of its own ------------------------------------
+
+class cRecordingBar : public iHudBar {
+public:
+    explicit cRecordingBar(std::vector<int32_t>& values) : mValues(values) {}
+    void SetValue(int32_t value, bool /*deferred*/) override { mValues.push_back(value); }
+
+private:
+    std::vector<int32_t>& mValues;
+};
+
+class cRecordingBars : public iHudBars {
+public:
+    std::unique_ptr<iHudBar> MakeBar(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                     int32_t) override {
+        return std::make_unique<cRecordingBar>(values);
+    }
+    std::vector<int32_t> values;
+};
+
+// The crew's kills count to 74 on the meter and no further; the next gang
+// slot found empty shows 75 and completes the revenge.
+TEST_F(ZhoA03PartsTest, CrewKillsStopTheMeterAt74AndAGangKillCompletesTheRevenge) {
+    cRecordingBars bars;
+    const cSeamRegistration<iHudBars> registration(bars);
+    auto fight = std::make_unique<cZHO_A03>();
+    fight->revengeMeter.CreateMeter();
+    fight->kills = 73;
+    // Reached: no next car is made.
+    fight->killTarget = 75;
+    fight->footFirst = 0;
+    fight->footEnd = 15;
+    // Crew and gang slots all empty: every one of them counts as a kill.
+    fight->killCounted.fill(1);
+    fight->spawnedThisStage = zhoa03::kStageCreations;
+    fight->UpdateChaseCar();
+    EXPECT_EQ(fight->kills, 75);
+    EXPECT_EQ(fight->revengeComplete, 0) << "crew kills complete nothing themselves";
+    EXPECT_EQ(bars.values.back(), 74);
+    fight->killCounted[3] = 0;
+    fight->UpdateGangPeds();
+    EXPECT_EQ(fight->kills, 76);
+    EXPECT_EQ(fight->revengeComplete, 1);
+    EXPECT_EQ(bars.values.back(), 75);
+    EXPECT_EQ(*std::ranges::max_element(bars.values), 75);
+}
+
+// A draw that hits the last foot point leaves the slot empty; after twenty
+// creations nobody more comes; the kill target reached clears the stage.
+TEST_F(ZhoA03PartsTest, TheReplacementDrawSkipsTheLastPointAndStopsAtTwenty) {
+    auto fight = std::make_unique<cZHO_A03>();
+    fight->killTarget = 20;
+    fight->killCounted.fill(1);
+    // A range of one point, the point the last draw took.
+    fight->footFirst = 14;
+    fight->footEnd = 15;
+    fight->lastFootPoint = 14;
+    fight->spawnedThisStage = 10;
+    fight->UpdateGangPeds();
+    for (const cGangPed& member : fight->gang) EXPECT_FALSE(member.ped.IsValid());
+    EXPECT_EQ(fight->spawnedThisStage, 10);
+    fight->lastFootPoint = -1;
+    fight->spawnedThisStage = zhoa03::kStageCreations;
+    fight->UpdateGangPeds();
+    for (const cGangPed& member : fight->gang) EXPECT_FALSE(member.ped.IsValid());
+    fight->kills = 19;
+    fight->killCounted[0] = 0;
+    fight->UpdateGangPeds();
+    EXPECT_EQ(fight->stageCleared, 1);
+    EXPECT_TRUE(fight->IsStageCleared());
+}
+
+// Without a weapon to shoot from a car the third help text is passed over
+// at once: the truck help follows on the second text's deadline.
+TEST_F(ZhoA03PartsTest, TheDriveByHelpIsSkippedWithoutADriveByWeapon) {
+    ASSERT_FALSE(Player().HasDriveByWeapon());
+    cRecordingBars bars;
+    const cSeamRegistration<iHudBars> registration(bars);
+    auto fight = std::make_unique<cZHO_A03>();
+    MakeTruck(kOnTheWayHome);
+    fight->truck.Assign(truck);
+    Player().WarpIntoVehicle(truck, 0, 0);
+    sRunner->RunFrames(2);
+    fight->ShowGangHelp();
+    EXPECT_EQ(fight->helpSteps, 1);
+    sRunner->RunFrames(151);
+    fight->ShowGangHelp();
+    EXPECT_EQ(fight->helpSteps, 3);
+    EXPECT_TRUE(fight->revengeMeter.Exists());
+    const int32_t deadline = fight->helpDeadline;
+    sRunner->RunFrames(151);
+    fight->ShowGangHelp();
+    EXPECT_EQ(fight->helpSteps, 7);
+    EXPECT_EQ(fight->helpDeadline, deadline) << "no wait for a text not shown";
+    fight->ShowGangHelp();
+    EXPECT_EQ(fight->helpDone, 1);
+    Player().WarpOutOfVehicleTo(kOnTheWayHome, 1, 1);
+    sRunner->RunFrames(2);
 }
 
 // --- the intro ----------------------------------------------------------------------
