@@ -84,6 +84,7 @@
 #include "missions/mob/MOBB04.h"
 #include "missions/mob/MOBB03.h"
 #include "missions/zho/ZhoA01.h"
+#include "missions/zho/ZhoA03.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -346,6 +347,7 @@ void WireGameLayers() {
     mobb04::RegisterMobB04Module();
     mobb03::RegisterMobB03Module();
     zhoa01::RegisterZhoA01Module();
+    zhoa03::RegisterZhoA03Module();
     rndch01::RegisterRndCh01Module();
     rndch02::RegisterRndCh02Module();
     mobb02::RegisterMobB02Module();
