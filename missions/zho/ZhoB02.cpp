@@ -392,7 +392,9 @@ void cZHO_B02::AtDestination() {
     photosThisLeg = 0;
     for (BikePap& pap : bikePaps) pap.chaseCount = 0;
     const Vehicle vehicle = Player().GetVehicle();
-    if (vehicle.IsValid()) vehicle.BringToStop(true);
+    // Braked, not released: a released car lets its driver out, and the
+    // leg after the scene goes on from the driver's seat.
+    if (vehicle.IsValid()) vehicle.BringToStop(false);
     if (meetingIndex == 0) {
         midtro1.finishedHandle = MakeCallback(MVK_SCRIPT_FN(cZHO_B02::MidtroOver));
         midtro1.createPassengerHandle = MakeCallback(MVK_SCRIPT_FN(cZHO_B02::CreatePassenger));
