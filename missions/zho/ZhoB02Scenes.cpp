@@ -21,9 +21,6 @@ constexpr int32_t kHeadingStyle = 7;
 constexpr int32_t kSceneAudio = 31;
 constexpr int32_t kFadeFrames = 15;
 constexpr uint8_t kSkippedEndMode = 70;
-// A fade level above this is a clear screen: the scene started without a
-// fade.
-constexpr int32_t kFadedLevel = 15;
 constexpr int32_t kClearRadius = 163840;
 constexpr int32_t kQuietWantedLevel = 2;
 
@@ -78,7 +75,6 @@ void ClearAround(Area& area) {
 // in the box.
 bool IsBusy(const Area& area) { return area.IsOccupied(sOccupiedKinds{false, true, false, false, true}); }
 
-bool IsScreenClear() { return GetFadeLevel(GetPlayer(0)) > kFadedLevel; }
 
 void FadedEndCamera() {
     QueuePlayerCameraMode(GetPlayer(0), 0);
@@ -195,9 +191,11 @@ void cMidtro1::Begin() {
     SetSequenceCallback(slot, kHeldSkip, SeqMakeCallback(MVK_SCRIPT_FN(cMidtro1::FadeEnd)));
     sceneArea.SetCentreSize(kMidtro1Centre, kMidtro1Half);
     if ((car.IsValid() && car.IsNearRoadNode()) || IsBusy(sceneArea)) {
+        mStartFaded = true;
         StartFadeOutAndFadeIn(mFade, MakeCallback(MVK_SCRIPT_FN(cMidtro1::IntroSetup)),
                               MakeCallback(MVK_SCRIPT_FN(cMidtro1::IntroFinished)), 1, 1, kFadeFrames);
     } else {
+        mStartFaded = false;
         IntroSetup();
     }
 }
@@ -205,7 +203,7 @@ void cMidtro1::Begin() {
 void cMidtro1::IntroSetup() {
     SetSequenceAudio(slot, kSceneAudio);
     TakePlayerControl(1, 0);
-    if (IsScreenClear()) {
+    if (!mStartFaded) {
         IntroFinished();
         return;
     }
@@ -283,9 +281,11 @@ void cMidtro2::Begin() {
     SetSequenceCallback(slot, kHeldSkip, SeqMakeCallback(MVK_SCRIPT_FN(cMidtro2::FadeEnd)));
     sceneArea.SetCentreSize(kMidtro2Centre, kMidtro2Half);
     if ((car.IsValid() && car.IsNearRoadNode()) || IsBusy(sceneArea)) {
+        mStartFaded = true;
         StartFadeOutAndFadeIn(mFade, MakeCallback(MVK_SCRIPT_FN(cMidtro2::IntroSetup)),
                               MakeCallback(MVK_SCRIPT_FN(cMidtro2::IntroFinished)), 1, 1, kFadeFrames);
     } else {
+        mStartFaded = false;
         IntroSetup();
     }
 }
@@ -293,7 +293,7 @@ void cMidtro2::Begin() {
 void cMidtro2::IntroSetup() {
     SetSequenceAudio(slot, kSceneAudio);
     TakePlayerControl(1, 0);
-    if (IsScreenClear()) {
+    if (!mStartFaded) {
         IntroFinished();
         return;
     }
@@ -381,9 +381,11 @@ void cOutro::Begin() {
     SetSequenceCallback(slot, kHeldSkip, SeqMakeCallback(MVK_SCRIPT_FN(cOutro::FadeEnd)));
     sceneArea.SetCentreSize(kOutroCentre, kOutroHalf);
     if (IsBusy(sceneArea)) {
+        mStartFaded = true;
         StartFadeOutAndFadeIn(mFade, MakeCallback(MVK_SCRIPT_FN(cOutro::IntroSetup)),
                               MakeCallback(MVK_SCRIPT_FN(cOutro::IntroFinished)), 1, 1, kFadeFrames);
     } else {
+        mStartFaded = false;
         IntroSetup();
     }
 }
@@ -400,7 +402,7 @@ void cOutro::IntroSetup() {
         dada.SetAltAnimations(true);
     }
     SetSequenceAudio(slot, kSceneAudio);
-    if (IsScreenClear()) {
+    if (!mStartFaded) {
         IntroFinished();
         return;
     }

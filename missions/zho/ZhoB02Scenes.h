@@ -99,6 +99,10 @@ public:
 
 private:
     FadeOutAndFadeIn* mFade = nullptr;
+    // The scene started behind a fade of its own. Its setup asks this, not
+    // the screen: a scene begun while an earlier fade comes back in would
+    // find the screen dark and wait for a fade it never started.
+    bool mStartFaded = false;
 };
 
 class cMidtro2 : public cScriptSequence<cMidtro2, 1u, 10u> {
@@ -131,6 +135,7 @@ public:
 
 private:
     FadeOutAndFadeIn* mFade = nullptr;
+    bool mStartFaded = false;
 };
 
 class cOutro : public cScriptSequence<cOutro, 1u, 10u> {
@@ -166,6 +171,7 @@ public:
 
 private:
     FadeOutAndFadeIn* mFade = nullptr;
+    bool mStartFaded = false;
 };
 
 }  // namespace zhob02
