@@ -156,7 +156,12 @@ void cIntro::FadeEnd() {
 
 void cIntro::IntroEndSetup() {
     Player().AbortTasks();
-    if (faded && dada.IsValid() && car.IsValid() && !IsSeated(dada)) dada.WarpIntoVehicle(car, kDadaSeat, 0);
+    // A walk to the car under way holds his seat against the warp: it ends
+    // first, as the pick-ups' do.
+    if (faded && dada.IsValid() && car.IsValid() && !IsSeated(dada)) {
+        dada.AbortTasks();
+        dada.WarpIntoVehicle(car, kDadaSeat, 0);
+    }
     sceneArea.Location::Clear();
     if (dada.IsValid()) dada.Reset();
     if (car.IsValid()) car.Reset();

@@ -1,6 +1,8 @@
-// ZHO_B02's photographers on the sample city, driven by a stand-in of the
-// main process that hands them Dada's car and its photo handles as the
-// mission's flow will: the photo within reach and the owner hearing of it
+// ZHO_B02's photographers and scenes on the sample city, driven by a
+// stand-in of the main process that hands them Dada's car, its people and
+// its handles as the mission's flow will: each scene played, tapped, held
+// and missing ending once with everyone in his seat, the pick-up at a quiet
+// spot without a fade and at a busy one behind it, and for the bikes the photo within reach and the owner hearing of it
 // in the same call, the warning and the escape far from the player, the
 // photo destroyed with its holder, the slow-down a damaged bike cancels,
 // the give-up after two photos of a leg, the respawn out of sight behind
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +20,11 @@
 #include "engine/core/Entity.h"
 #include "engine/peds/RoadQuery.h"
 #include "engine/vehicles/Vehicle.h"
+#include "engine/peds/PlayerInput.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/zho/ZhoB02Paps.h"
+#include "missions/zho/ZhoB02Scenes.h"
+#include "script/runtime/ScriptSequences.h"
 #include "script/runtime/CameraCommands.h"
 #include "script/runtime/EntityCreation.h"
 #include "script/runtime/HUDText.h"
@@ -56,11 +63,51 @@ public:
         pap.photoDestroyedHandle = MakeCallback(MVK_SCRIPT_FN(cHost::PhotoDestroyed));
         pap.photoEscapedHandle = MakeCallback(MVK_SCRIPT_FN(cHost::PhotoEscaped));
     }
+    // The scenes' part: finished, and the actors made when they ask.
+    void Finished() { ++finished; }
+    // As the mission's own: the car made once the intro's clearing is done.
+    void MoveCar() {
+        if (carModel == nullptr) return;
+        car.Assign(creation::CreateVehicle(*carModel, 0, 1, 0));
+        if (!car.IsValid()) return;
+        car.SetPosition(GetScriptPlayer(0).GetOffsetPosition({0, 8 * 4096, 0}), 0, 0);
+        dada.Assign(creation::CreatePed(6, 13, 0));
+        if (dada.IsValid()) dada.SetPosition(car.GetOffsetPosition({-3 * 4096, 0, 0}), 1);
+        intro.car.Assign(car);
+        intro.dada.Assign(dada);
+    }
+    void CreateFirstPassenger() {
+        passenger.Assign(creation::CreatePedDefault(19, 0));
+        if (!passenger.IsValid()) return;
+        passenger.SetPosition(car.GetOffsetPosition({-4 * 4096, -2 * 4096, 0}), 1);
+        midtro1.passenger.Assign(passenger);
+        midtro1.WalkPassengerToCar();
+    }
+    void CreateSecondPassenger() {
+        passenger.Assign(creation::CreatePedDefault(14, 0));
+        if (!passenger.IsValid()) return;
+        passenger.SetPosition(car.GetOffsetPosition({4 * 4096, 2 * 4096, 0}), 1);
+        midtro2.passenger.Assign(passenger);
+    }
+    sCallbackHandle FinishedHandle() { return MakeCallback(MVK_SCRIPT_FN(cHost::Finished)); }
+    sCallbackHandle MoveCarHandle() { return MakeCallback(MVK_SCRIPT_FN(cHost::MoveCar)); }
+    sCallbackHandle FirstPassengerHandle() { return MakeCallback(MVK_SCRIPT_FN(cHost::CreateFirstPassenger)); }
+    sCallbackHandle SecondPassengerHandle() { return MakeCallback(MVK_SCRIPT_FN(cHost::CreateSecondPassenger)); }
+
     std::array<int32_t, 3> fired{};
     bool heldAtReport = false;
+    int32_t finished = 0;
+    const ModelRequest* carModel = nullptr;
+    Vehicle car;
+    Ped dada;
+    Ped passenger;
 
     BikePap pap;
     SuperFootPap group;
+    cIntro intro;
+    cMidtro1 midtro1;
+    cMidtro2 midtro2;
+    cOutro outro;
 };
 
 bool ObjectiveShown(uint32_t textId) {
@@ -83,7 +130,7 @@ uint32_t Visits(const cScriptProcessBase& process, std::string_view member) {
 
 sFixedVector Offset(const sFixedVector& at, int32_t dx, int32_t dy) { return {at.x + dx, at.y + dy, at.z}; }
 
-class ZhoB02PapsTest : public ::testing::Test {
+class ZhoB02PartsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         sRunner = std::make_unique<cHeadlessScriptRunner>();
@@ -184,15 +231,15 @@ protected:
     Vehicle car;
 };
 
-std::unique_ptr<cHeadlessScriptRunner> ZhoB02PapsTest::sRunner;
-std::unique_ptr<ModelRequest> ZhoB02PapsTest::sBikeModel;
-std::unique_ptr<ModelRequest> ZhoB02PapsTest::sCarModel;
-sFixedVector ZhoB02PapsTest::sRoad{};
-int32_t ZhoB02PapsTest::sRoadHeading = 0;
+std::unique_ptr<cHeadlessScriptRunner> ZhoB02PartsTest::sRunner;
+std::unique_ptr<ModelRequest> ZhoB02PartsTest::sBikeModel;
+std::unique_ptr<ModelRequest> ZhoB02PartsTest::sCarModel;
+sFixedVector ZhoB02PartsTest::sRoad{};
+int32_t ZhoB02PartsTest::sRoadHeading = 0;
 
 // --- the bike photographers ------------------------------------------------------------
 
-TEST_F(ZhoB02PapsTest, ABikeWithinSixUnitsTakesAPhotoAndTheOwnerHearsInTheSameCall) {
+TEST_F(ZhoB02PartsTest, ABikeWithinSixUnitsTakesAPhotoAndTheOwnerHearsInTheSameCall) {
     RidingPhotographer();
     ASSERT_TRUE(PhotoTaken());
     EXPECT_TRUE(host->heldAtReport) << "the photo is held before the owner is told";
@@ -202,7 +249,7 @@ TEST_F(ZhoB02PapsTest, ABikeWithinSixUnitsTakesAPhotoAndTheOwnerHearsInTheSameCa
     EXPECT_TRUE(host->pap.chaseTimer.tooLongHandle.IsLive());
 }
 
-TEST_F(ZhoB02PapsTest, APhotoFlashesWhiteOnlyWhenThePhotographerIsInView) {
+TEST_F(ZhoB02PartsTest, APhotoFlashesWhiteOnlyWhenThePhotographerIsInView) {
     for (const bool inView : {false, true}) {
         host = std::make_unique<cHost>();
         RidingPhotographer();
@@ -214,7 +261,7 @@ TEST_F(ZhoB02PapsTest, APhotoFlashesWhiteOnlyWhenThePhotographerIsInView) {
     }
 }
 
-TEST_F(ZhoB02PapsTest, APhotoHeldFarFromThePlayerWarnsAtOneFiftyAndEscapesAtTwoFifty) {
+TEST_F(ZhoB02PartsTest, APhotoHeldFarFromThePlayerWarnsAtOneFiftyAndEscapesAtTwoFifty) {
     RidingPhotographer();
     ASSERT_TRUE(PhotoTaken());
     const sFixedVector player = Player().GetPosition();
@@ -229,7 +276,7 @@ TEST_F(ZhoB02PapsTest, APhotoHeldFarFromThePlayerWarnsAtOneFiftyAndEscapesAtTwoF
     EXPECT_FALSE(host->pap.blip.IsValid());
 }
 
-TEST_F(ZhoB02PapsTest, KillingTheHolderDestroysThePhotoAndOnlyTheHolderTellsOfIt) {
+TEST_F(ZhoB02PartsTest, KillingTheHolderDestroysThePhotoAndOnlyTheHolderTellsOfIt) {
     struct sCase {
         bool withPhoto;
         int32_t destroyedReports;
@@ -252,7 +299,7 @@ TEST_F(ZhoB02PapsTest, KillingTheHolderDestroysThePhotoAndOnlyTheHolderTellsOfIt
     }
 }
 
-TEST_F(ZhoB02PapsTest, DamageToTheBikeAfterThePhotoCancelsTheSlowDown) {
+TEST_F(ZhoB02PartsTest, DamageToTheBikeAfterThePhotoCancelsTheSlowDown) {
     RidingPhotographer();
     ASSERT_TRUE(PhotoTaken());
     const int32_t fleeing = CruiseSpeed(host->pap.bike);
@@ -264,7 +311,7 @@ TEST_F(ZhoB02PapsTest, DamageToTheBikeAfterThePhotoCancelsTheSlowDown) {
     EXPECT_EQ(Visits(host->pap, "BikePap::FleeMyVehicle"), 0u) << "a light knock keeps him riding";
 }
 
-TEST_F(ZhoB02PapsTest, TwoPhotosOfALegSendTheBikeAwayInsteadOfChasing) {
+TEST_F(ZhoB02PartsTest, TwoPhotosOfALegSendTheBikeAwayInsteadOfChasing) {
     RidingPhotographer();
     host->pap.chaseCount = 2;
     host->pap.SetState(MVK_SCRIPT_FN(BikePap::ChasePlayer));
@@ -276,7 +323,7 @@ TEST_F(ZhoB02PapsTest, TwoPhotosOfALegSendTheBikeAwayInsteadOfChasing) {
 
 // The street ends at the road point: the car stands three units past its
 // end, facing away from it, so the only spawn point near it lies behind it.
-TEST_F(ZhoB02PapsTest, ALostBikeComesBackUnseenBehindTheCarNeverWhereThePlayerSeesOrSits) {
+TEST_F(ZhoB02PartsTest, ALostBikeComesBackUnseenBehindTheCarNeverWhereThePlayerSeesOrSits) {
     car.SetPosition(Offset(sRoad, 3 * kUnit, 0), 0, 0);
     car.TurnToFacePoint(Offset(sRoad, 20 * kUnit, 0));
     RidingPhotographer();
@@ -308,7 +355,7 @@ TEST_F(ZhoB02PapsTest, ALostBikeComesBackUnseenBehindTheCarNeverWhereThePlayerSe
 
 // --- the photographers on foot ------------------------------------------------------------
 
-TEST_F(ZhoB02PapsTest, TheGroupOnFootComesWithinEightyGoesBeyondNinetyAndReturnsAfterAKill) {
+TEST_F(ZhoB02PartsTest, TheGroupOnFootComesWithinEightyGoesBeyondNinetyAndReturnsAfterAKill) {
     SuperFootPap& group = host->group;
     group.centre = sRoad;
     group.car.Assign(car);
@@ -346,6 +393,136 @@ TEST_F(ZhoB02PapsTest, TheGroupOnFootComesWithinEightyGoesBeyondNinetyAndReturns
     Player().SetPosition(Offset(sRoad, 75 * kUnit, 0), 1);
     sRunner->RunFrames(3);
     EXPECT_EQ(present(), 4) << "the killed one is made again";
+}
+
+// --- the scenes ----------------------------------------------------------------------------
+
+enum class eWay : uint8_t { kPlayed, kTapped, kHeld, kMissing };
+constexpr std::array<eWay, 4> kWays{eWay::kPlayed, eWay::kTapped, eWay::kHeld, eWay::kMissing};
+const char* WayName(eWay way) {
+    switch (way) {
+        case eWay::kPlayed: return "played";
+        case eWay::kTapped: return "tapped";
+        case eWay::kHeld: return "held";
+        default: return "missing";
+    }
+}
+
+// The pad's skip buttons: a tap and a hold.
+constexpr uint16_t kTapButton = 1;
+constexpr uint16_t kHoldButton = 8;
+constexpr int32_t kSceneLimit = 900;
+
+template <class S>
+bool Playing(S& scene) {
+    const sSequence* s = scene.slot >= 0 ? scene.Slot(scene.slot) : nullptr;
+    return s != nullptr && s->playing != 0;
+}
+
+// Runs until finished fired (or the limit), skipping as the way asks; then
+// a second's frames more, in which nothing may fire again.
+template <class S>
+void RunScene(cHeadlessScriptRunner& runner, S& scene, eWay way, const int32_t& done) {
+    for (int32_t f = 0; f < kSceneLimit && done == 0; ++f) {
+        if ((way == eWay::kTapped || way == eWay::kHeld) && f % 4 == 0 && Playing(scene)) {
+            PadInput().InjectButtons(0, way == eWay::kHeld ? kHoldButton : kTapButton);
+        }
+        runner.RunFrames(1);
+    }
+    runner.RunFrames(30);
+}
+
+void MissingFile(std::string_view name) {
+    const std::string_view names[] = {name};
+    SetSequenceFilesMissing(names);
+}
+
+int32_t SeatIn(const Ped& ped, const Vehicle& car) {
+    Vehicle in;
+    int32_t seat = -1;
+    if (!ped.IsValid() || !ped.GetVehicleAndSeat(in, seat) || !in.Equals(car)) return -1;
+    return seat;
+}
+
+TEST_F(ZhoB02PartsTest, TheIntroEndsOnceEveryWayWithDadaInSeatThree) {
+    for (const eWay way : kWays) {
+        SCOPED_TRACE(WayName(way));
+        host = std::make_unique<cHost>();
+        host->carModel = sCarModel.get();
+        if (way == eWay::kMissing) MissingFile(kIntroScene);
+        host->intro.finishedHandle = host->FinishedHandle();
+        host->intro.moveCarHandle = host->MoveCarHandle();
+        host->intro.SetState(MVK_SCRIPT_FN(cIntro::Begin));
+        RunScene(*sRunner, host->intro, way, host->finished);
+        EXPECT_EQ(host->finished, 1);
+        EXPECT_FALSE(IsPlayerControlTaken());
+        ASSERT_TRUE(host->car.IsValid());
+        ASSERT_TRUE(host->dada.IsValid());
+        EXPECT_EQ(SeatIn(host->dada, host->car), kDadaSeat);
+        EXPECT_FALSE(host->intro.dada.IsValid()) << "the scene lets go of its actors";
+        if (host->dada.IsValid()) host->dada.Delete(0);
+        if (host->car.IsValid()) host->car.Delete(0);
+        ClearSequenceFilesMissing();
+    }
+}
+
+TEST_F(ZhoB02PartsTest, ThePickUpsEndOnceEveryWayWithThePassengerInHisSeat) {
+    for (const eWay way : kWays) {
+        SCOPED_TRACE(WayName(way));
+        for (const int32_t pickUp : {0, 1}) {
+            SCOPED_TRACE(pickUp);
+            host = std::make_unique<cHost>();
+            host->car.Assign(car);
+            if (way == eWay::kMissing) MissingFile(pickUp == 0 ? kMidtro1Scene : kMidtro2Scene);
+            if (pickUp == 0) {
+                host->midtro1.finishedHandle = host->FinishedHandle();
+                host->midtro1.createPassengerHandle = host->FirstPassengerHandle();
+                host->midtro1.car.Assign(car);
+                host->midtro1.SetState(MVK_SCRIPT_FN(cMidtro1::Begin));
+                RunScene(*sRunner, host->midtro1, way, host->finished);
+            } else {
+                host->midtro2.finishedHandle = host->FinishedHandle();
+                host->midtro2.createPassengerHandle = host->SecondPassengerHandle();
+                host->midtro2.car.Assign(car);
+                host->midtro2.SetState(MVK_SCRIPT_FN(cMidtro2::Begin));
+                RunScene(*sRunner, host->midtro2, way, host->finished);
+            }
+            EXPECT_EQ(host->finished, 1);
+            EXPECT_FALSE(IsPlayerControlTaken());
+            // The first pick-up makes its passenger at its first cue: with
+            // the scene missing there is none, and nobody to seat.
+            if (way == eWay::kMissing && pickUp == 0) {
+                EXPECT_FALSE(host->passenger.IsValid());
+            } else {
+                EXPECT_EQ(SeatIn(host->passenger, car), pickUp == 0 ? kFirstPassengerSeat : kSecondPassengerSeat);
+            }
+            if (host->passenger.IsValid()) host->passenger.Delete(0);
+            ClearSequenceFilesMissing();
+        }
+    }
+}
+
+TEST_F(ZhoB02PartsTest, TheOutroEndsOnceEveryWayAndASkipLeavesThePlayerOnFootByTheGarage) {
+    for (const eWay way : kWays) {
+        SCOPED_TRACE(WayName(way));
+        host = std::make_unique<cHost>();
+        if (way == eWay::kMissing) MissingFile(kOutroScene);
+        host->outro.finishedHandle = host->FinishedHandle();
+        host->outro.SetState(MVK_SCRIPT_FN(cOutro::Begin));
+        RunScene(*sRunner, host->outro, way, host->finished);
+        EXPECT_EQ(host->finished, 1);
+        EXPECT_FALSE(IsPlayerControlTaken());
+        EXPECT_FALSE(host->outro.dada.IsValid()) << "Dada goes with the scene";
+        if (host->outro.faded) {
+            const sFixedVector at = Player().GetPosition();
+            EXPECT_FALSE(Player().GetVehicle().IsValid());
+            EXPECT_LE(std::abs(at.x - kOutroPlayerEnd.x), kUnit);
+            EXPECT_LE(std::abs(at.y - kOutroPlayerEnd.y), kUnit);
+            EXPECT_NEAR(Player().GetHeading(), kOutroPlayerHeading, 1);
+        }
+        EXPECT_TRUE(host->outro.faded || way == eWay::kPlayed || way == eWay::kMissing);
+        ClearSequenceFilesMissing();
+    }
 }
 
 }  // namespace
