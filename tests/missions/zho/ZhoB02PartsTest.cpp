@@ -22,6 +22,7 @@
 #include "engine/vehicles/Vehicle.h"
 #include "engine/peds/PlayerInput.h"
 #include "gui/minigames/touch/PlayerControl.h"
+#include "missions/zho/ZhoB02.h"
 #include "missions/zho/ZhoB02Paps.h"
 #include "missions/zho/ZhoB02Scenes.h"
 #include "script/runtime/ScriptSequences.h"
@@ -89,6 +90,14 @@ public:
         passenger.SetPosition(car.GetOffsetPosition({4 * 4096, 2 * 4096, 0}), 1);
         midtro2.passenger.Assign(passenger);
     }
+    void YardLeft() { ++yard[0]; }
+    void YardEntered() { ++yard[1]; }
+    void StartYard() {
+        yardChecker.Start(MakeCallback(MVK_SCRIPT_FN(cHost::YardLeft)), MakeCallback(MVK_SCRIPT_FN(cHost::YardEntered)));
+    }
+    std::array<int32_t, 2> yard{};
+    zhob02::cConstructionYardChecker yardChecker;
+
     sCallbackHandle FinishedHandle() { return MakeCallback(MVK_SCRIPT_FN(cHost::Finished)); }
     sCallbackHandle MoveCarHandle() { return MakeCallback(MVK_SCRIPT_FN(cHost::MoveCar)); }
     sCallbackHandle FirstPassengerHandle() { return MakeCallback(MVK_SCRIPT_FN(cHost::CreateFirstPassenger)); }
@@ -523,6 +532,67 @@ TEST_F(ZhoB02PartsTest, TheOutroEndsOnceEveryWayAndASkipLeavesThePlayerOnFootByT
         EXPECT_TRUE(host->outro.faded || way == eWay::kPlayed || way == eWay::kMissing);
         ClearSequenceFilesMissing();
     }
+}
+
+// --- the construction yard's watcher ----------------------------------------------------
+
+// The first look only arms the watcher, wherever the player is; every
+// later crossing of the yard's edge tells of itself.
+TEST_F(ZhoB02PartsTest, TheYardWatcherArmsFirstThenTellsOfEachCrossing) {
+    const sFixedVector inside = zhob02::kMeetingPoint[0];
+    const sFixedVector outside = Offset(zhob02::kYardCentre, 0, zhob02::kYardHalf.y + 20 * kUnit);
+    struct sStep {
+        sFixedVector at;
+        int32_t left;
+        int32_t entered;
+    };
+    struct sCase {
+        const char* name;
+        sFixedVector start;
+        std::array<sStep, 3> steps;
+    };
+    const sCase cases[] = {
+        {"starting outside", outside, {{{inside, 0, 1}, {outside, 1, 1}, {inside, 1, 2}}}},
+        {"starting inside", inside, {{{outside, 1, 0}, {inside, 1, 1}, {outside, 2, 1}}}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = std::make_unique<cHost>();
+        Player().SetPosition(c.start, 1);
+        sRunner->RunFrames(2);
+        host->StartYard();
+        sRunner->RunFrames(3);
+        EXPECT_EQ(host->yard[0] + host->yard[1], 0) << "the first look only arms";
+        for (const sStep& step : c.steps) {
+            Player().SetPosition(step.at, 1);
+            sRunner->RunFrames(3);
+            EXPECT_EQ(host->yard[0], step.left);
+            EXPECT_EQ(host->yard[1], step.entered);
+        }
+    }
+}
+
+// --- a pick-up's start -----------------------------------------------------------------------
+
+// At a quiet spot (the car off the road, nobody in the box) the first
+// pick-up plays at once, without a fade, and leaves the wanted level be.
+TEST_F(ZhoB02PartsTest, APickUpAtAQuietSpotPlaysAtOnceWithoutAFade) {
+    const sFixedVector box{-5455216, -6844293, 0};
+    host = std::make_unique<cHost>();
+    host->car.Assign(car);
+    car.SetPosition(Offset(box, 0, 4 * kUnit), 0, 0);
+    Player().SetPosition(Offset(box, 3 * kUnit, 4 * kUnit), 1);
+    sRunner->RunFrames(2);
+    Player().SetWantedLevel(1, false, true, true);
+    host->midtro1.finishedHandle = host->FinishedHandle();
+    host->midtro1.car.Assign(car);
+    host->midtro1.SetState(MVK_SCRIPT_FN(cMidtro1::Begin));
+    EXPECT_TRUE(Playing(host->midtro1)) << "the scene plays from its start";
+    EXPECT_EQ(GetFadeLevel(GetPlayer(0)), 16);
+    RunScene(*sRunner, host->midtro1, eWay::kPlayed, host->finished);
+    EXPECT_EQ(host->finished, 1);
+    EXPECT_EQ(Player().GetWantedLevel(), 1);
+    Player().SetWantedLevel(0, false, true, true);
 }
 
 }  // namespace
