@@ -20,6 +20,7 @@
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
+#include "script/runtime/ScriptProbe.h"
 #include "tests/missions/MissionKit.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
 
@@ -101,6 +102,24 @@ bool PhotoGetsAway() {
     pap.photoEscapedHandle.Fire();
     return true;
 }
+
+// The bikes' way back after a destroyed photo: their 150 frames' wait.
+int32_t BikeReturnsArmed() {
+    int32_t armed = 0;
+    for (const sScriptWait& wait : ScriptProbe().ListWaits()) {
+        if (wait.callback != nullptr && std::string_view(wait.callback) == "BikePap::CallBikeAway") ++armed;
+    }
+    return armed;
+}
+int32_t gReturnsBefore = 0;
+bool BikesComeBack() { return BikeReturnsArmed() > 0; }
+bool NoteBikeReturns() {
+    gReturnsBefore = BikeReturnsArmed();
+    return true;
+}
+// No way back armed since the note (a wait still running from before is
+// not this photo's).
+bool NoNewBikeReturns() { return BikeReturnsArmed() <= gReturnsBefore; }
 
 bool KillDada() {
     cZHO_B02* mission = Mission();
@@ -299,6 +318,27 @@ TEST_F(ZhoB02Test, ThePhotoChaseTellsFirstLaterAndStillHeldPhotosApart) {
         Act(SecondPhotoDestroyed),
         AwaitObjective(1338),
         Frames(5),
+        Step(eKitStep::kBust),
+        Frames(5),
+    });
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, {false, 0, 0})));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// One photo destroyed in a leg sends the bikes back after it; with the
+// second of the leg they stay away.
+TEST_F(ZhoB02Test, TheSecondPhotoOfALegKeepsTheBikesAway) {
+    MissionDirector().SetMissionStatus(zhob02::kMissionId, 0);
+    cMissionKit kit(*sRunner);
+    const std::vector<sKitStep> steps = With(FirstLegSteps(), {
+        Act(PhotoByFirst),
+        Act(FirstPhotoDestroyed),
+        Act(BikesComeBack),
+        Await("cZHO_B02::CheckForMeetingPoint", 5, 2),
+        Act(PhotoBySecond),
+        Act(NoteBikeReturns),
+        Act(SecondPhotoDestroyed),
+        Act(NoNewBikeReturns),
         Step(eKitStep::kBust),
         Frames(5),
     });
