@@ -17,6 +17,7 @@
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -92,15 +93,27 @@ bool FirstPhotoDestroyed() { return PhotoDestroyedBy(0); }
 bool SecondPhotoDestroyed() { return PhotoDestroyedBy(1); }
 
 // The first photographer got 250 units away with his photo, Dada's car out
-// of view.
-bool PhotoGetsAway() {
+// of view or in it.
+bool PhotoGetsAwayFrom(bool carInView) {
     cZHO_B02* mission = Mission();
     if (mission == nullptr || !mission->dadaCar.IsValid()) return false;
-    mission->dadaCar.GetEntity()->SetOnScreen(false);
+    mission->dadaCar.GetEntity()->SetOnScreen(carInView);
     zhob02::BikePap& pap = mission->bikePaps[0];
     pap.hasPhoto = true;
     pap.photoEscapedHandle.Fire();
     return true;
+}
+bool PhotoGetsAway() { return PhotoGetsAwayFrom(false); }
+// In view the end waits for its fade: the car is taken from the player and
+// goes, he stands where he was.
+bool PhotoGetsAwayInView() {
+    if (!PhotoGetsAwayFrom(true)) return false;
+    cZHO_B02* mission = Mission();
+    return mission != nullptr && mission->dadaCar.IsValid() && !MissionFrame().HasReported();
+}
+bool CarTakenAway() {
+    cZHO_B02* mission = Mission();
+    return mission == nullptr || (!mission->dadaCar.IsValid() && !GetScriptPlayer(0).GetVehicle().IsValid());
 }
 
 // The bikes' way back after a destroyed photo: their 150 frames' wait.
@@ -282,9 +295,12 @@ TEST_F(ZhoB02Test, TheFailsReportTheirTexts) {
         const char* name;
         bool (*act)();
         sKitReport report;
+        // Behind the fade, before the report.
+        bool (*behindFade)() = nullptr;
     };
     const sCase cases[] = {
         {"a photo got away, the car out of view", PhotoGetsAway, {false, 3, 1335}},
+        {"a photo got away, the car in view", PhotoGetsAwayInView, {false, 3, 1335}, CarTakenAway},
         {"Dada killed", KillDada, {false, 3, 1336}},
         {"the car on fire", SetTheCarAlight, {false, 3, 1347}},
     };
@@ -292,8 +308,9 @@ TEST_F(ZhoB02Test, TheFailsReportTheirTexts) {
         Neutral();
         MissionDirector().SetMissionStatus(zhob02::kMissionId, 0);
         cMissionKit kit(*sRunner);
-        const std::vector<std::string> failures = WithoutDesignedDifferences(
-            kit.RunPass(Steps(With(FirstLegSteps(), {Frames(10), Act(c.act)}), c.report)));
+        std::vector<sKitStep> steps = With(FirstLegSteps(), {Frames(10), Act(c.act)});
+        if (c.behindFade != nullptr) steps = With(std::move(steps), {Frames(20), Act(c.behindFade)});
+        const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, c.report)));
         EXPECT_TRUE(failures.empty()) << c.name << "\n" << JoinedFailures(failures);
         EXPECT_FALSE(MissionDirector().IsComplete(zhob02::kMissionId)) << c.name;
     }
