@@ -85,6 +85,7 @@
 #include "missions/mob/MOBB03.h"
 #include "missions/zho/ZhoA01.h"
 #include "missions/zho/ZhoA03.h"
+#include "missions/zho/ZhoB02.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -348,6 +349,7 @@ void WireGameLayers() {
     mobb03::RegisterMobB03Module();
     zhoa01::RegisterZhoA01Module();
     zhoa03::RegisterZhoA03Module();
+    zhob02::RegisterZhoB02Module();
     rndch01::RegisterRndCh01Module();
     rndch02::RegisterRndCh02Module();
     mobb02::RegisterMobB02Module();
