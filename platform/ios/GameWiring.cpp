@@ -78,6 +78,7 @@
 #include "missions/kor_xin/XIN02.h"
 #include "missions/mob/MOBB01.h"
 #include "missions/zho/ZhoA01.h"
+#include "missions/zho/ZhoA02.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -332,6 +333,7 @@ void WireGameLayers() {
     xin02::RegisterXin02Module();
     mobb01::RegisterMobB01Module();
     zhoa01::RegisterZhoA01Module();
+    zhoa02::RegisterZhoA02Module();
     rndch01::RegisterRndCh01Module();
     rndch02::RegisterRndCh02Module();
     rndch06::RegisterRndCh06Module();

@@ -57,6 +57,7 @@
 #include "missions/kor_xin/XIN02.h"
 #include "missions/mob/MOBB01.h"
 #include "missions/zho/ZhoA01.h"
+#include "missions/zho/ZhoA02.h"
 #include "missions/ken_a/kena01.h"
 #include "missions/ken_a/kena02.h"
 #include "missions/ken_a/kena03.h"
@@ -186,6 +187,7 @@ bool IsBuiltStoryRow(int32_t row) {
         xin02::kDescriptor,
         mobb01::kDescriptor,
         zhoa01::kDescriptor,
+        zhoa02::kDescriptor,
         hesa01::kDescriptor,
         hesa02::kDescriptor,
         hesa03::kDescriptor,
