@@ -1,0 +1,279 @@
+// ZHO_A02 through the mission director and the mission kit on the sample
+// city, 975 done: the drive to the stash cars, the three stage-1 bombs
+// defused through the bomb game's app, the assault at the farthest car, the
+// stage-3 truck defused, the outro and the pass; the fail when a stash car
+// is lost; and the runs the kit derives from the flow.
+
+#include "missions/zho/ZhoA02.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/minigames/BombDisposalApp.h"
+#include "gui/pda/Pda.h"
+#include "missions/main/MissionDirector.h"
+#include "missions/main/MissionTables.h"
+#include "script/runtime/Overlay.h"
+#include "script/runtime/OverlayManager.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "tests/missions/MissionKit.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+using zhoa02::cZHO_A02;
+
+constexpr uint32_t kSeed = 73;
+constexpr int32_t kNeutralFrames = 30;
+constexpr int32_t kLaunchFrames = 2400;
+constexpr int32_t kBombApp = 64;
+// Beside Dada's door, where every run starts.
+constexpr sFixedVector kLaunchSpot{250 * kFixedOne, 360 * kFixedOne, 0};
+// By stash car 0, where the guards of car 0 stand: south of the first
+// phase's line.
+constexpr sFixedVector kByTheStashCars{2276679, -2143068, 0};
+
+cZHO_A02* Mission() {
+    const OverlayDescriptor* row = GetOverlayDescriptor(zhoa02::kDescriptor);
+    const auto* script = row != nullptr ? dynamic_cast<const Script*>(row->module) : nullptr;
+    if (script == nullptr || GetOverlayManager().SlotModule(OverlayManager::kMissionSlot) != row->module) return nullptr;
+    return static_cast<cZHO_A02*>(script->MainProcess());
+}
+
+zhoa02::cBombTruck* Truck(int32_t slot) {
+    cZHO_A02* mission = Mission();
+    return mission != nullptr ? &mission->handler.trucks[static_cast<size_t>(slot)] : nullptr;
+}
+
+// The first live truck still waiting for its bomb to be defused.
+zhoa02::cBombTruck* WaitingTruck() {
+    for (int32_t slot = 0; slot < zhoa02::cStuffHandler::kTrucks; ++slot) {
+        zhoa02::cBombTruck* truck = Truck(slot);
+        if (truck != nullptr && truck->truck.IsValid() && truck->truck.IsAlive() && truck->atTarget != 0 &&
+            truck->defused == 0 && truck->free == 0) {
+            return truck;
+        }
+    }
+    return nullptr;
+}
+
+sFixedVector WaitingTruckPoint() {
+    zhoa02::cBombTruck* truck = WaitingTruck();
+    return truck != nullptr ? truck->truck.GetPosition() : sFixedVector{};
+}
+
+// The player walks up beside the waiting truck.
+bool UpToTheTruck() {
+    zhoa02::cBombTruck* truck = WaitingTruck();
+    if (truck == nullptr) return false;
+    const sFixedVector at = truck->truck.GetPosition();
+    return GetScriptPlayer(0).SetPosition({at.x + 4 * kFixedOne, at.y, 0}, 1);
+}
+
+// The bomb game on screen, its live wire cut.
+bool DefuseInTheApp() {
+    auto* app = dynamic_cast<Gui::cBombDisposalApp*>(Pda().GetCurrentApp());
+    if (app == nullptr || app->Task() == nullptr) return false;
+    app->SetDoneByte(1);
+    app->Finish(Gui::cPdaApp::kResultPass);
+    return true;
+}
+
+// Gunmen who came for the player go down: the runs are about the bombs.
+bool DownTheGunmen() {
+    cZHO_A02* mission = Mission();
+    if (mission == nullptr) return false;
+    for (zhoa02::cRushTeam& team : mission->handler.rushTeams) {
+        for (zhoa02::cSimplePed& gunman : team.gunmen) {
+            if (gunman.IsLive()) gunman.ped.Kill(false);
+        }
+    }
+    for (zhoa02::cSimplePed& gunman : mission->handler.assaultTeam.gunmen) {
+        if (gunman.IsLive()) gunman.ped.Kill(false);
+    }
+    return true;
+}
+
+// The stage-3 truck, driven in, at its car.
+bool LaunchedTruckAtItsCar() {
+    for (int32_t slot = 0; slot < zhoa02::cStuffHandler::kTrucks; ++slot) {
+        zhoa02::cBombTruck* truck = Truck(slot);
+        if (truck == nullptr || truck->free != 0 || !truck->truck.IsValid() || !truck->target.IsValid()) continue;
+        const sFixedVector car = truck->target.GetPosition();
+        truck->truck.SetPosition({car.x + 6 * kFixedOne, car.y, 0}, 0, 0);
+        truck->SetState(MVK_SCRIPT_FN(zhoa02::cBombTruck::State_AtTarget));
+        return true;
+    }
+    return false;
+}
+
+bool WreckStashCarOne() {
+    cZHO_A02* mission = Mission();
+    if (mission == nullptr || !mission->handler.stashCars[1].vehicle.IsValid()) return false;
+    return mission->handler.stashCars[1].vehicle.Explode();
+}
+
+sKitStep Await(std::string_view state, int32_t limit, int32_t times = 1) {
+    return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .value = times, .limit = limit};
+}
+sKitStep Act(bool (*act)()) { return sKitStep{.kind = eKitStep::kAct, .act = act}; }
+sKitStep Frames(int32_t frames) { return sKitStep{.kind = eKitStep::kFrames, .value = frames}; }
+
+// From the launch to the stash cars, stage 1 under way.
+std::vector<sKitStep> ArrivalSteps() {
+    return {
+        Await("cZHO_A02::State_GetCloseToCars", kLaunchFrames),
+        Frames(10),
+        {.kind = eKitStep::kTeleport, .point = kByTheStashCars},
+        Await("cZHO_A02::State_1stBombDisposal", 30),
+        Frames(10),
+    };
+}
+
+// One waiting bomb defused: up to its truck, in, the game, the gunmen down.
+void DefuseOne(std::vector<sKitStep>& steps) {
+    const std::vector<sKitStep> one = {
+        Act(UpToTheTruck),
+        Frames(15),
+        {.kind = eKitStep::kEnterVehicleAt, .pointOf = WaitingTruckPoint},
+        {.kind = eKitStep::kAwaitApp, .value = kBombApp, .limit = 90},
+        Frames(30),
+        Act(DefuseInTheApp),
+        Frames(40),
+        {.kind = eKitStep::kVehicleOut},
+        Frames(10),
+        Act(DownTheGunmen),
+        Frames(10),
+    };
+    steps.insert(steps.end(), one.begin(), one.end());
+}
+
+// Stage 1's three bombs defused, ended by the player's arrest in stage 2.
+std::vector<sKitStep> FlowSteps() {
+    std::vector<sKitStep> steps = ArrivalSteps();
+    for (int32_t i = 0; i < 3; ++i) DefuseOne(steps);
+    steps.push_back(Await("cStuffHandler::State_Stage2Warmup", 120));
+    steps.push_back(Frames(70));
+    steps.push_back({.kind = eKitStep::kBust});
+    steps.push_back(Await("cZHO_A02::MissionFailed", 60));
+    return steps;
+}
+
+// All four stages to the outro and the pass.
+std::vector<sKitStep> PassSteps() {
+    std::vector<sKitStep> steps = ArrivalSteps();
+    for (int32_t i = 0; i < 3; ++i) DefuseOne(steps);
+    const std::vector<sKitStep> rest = {
+        Await("cStuffHandler::State_Stage2Warmup", 120),
+        Frames(100),
+        Act(DownTheGunmen),
+        Await("cStuffHandler::State_Stage3", 200),
+        Frames(100),
+        Act(LaunchedTruckAtItsCar),
+        Frames(5),
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    DefuseOne(steps);
+    steps.push_back(Await("cZHO_A02::State_WaitForOutro", 120));
+    steps.push_back(Await("cZHO_A02::MissionPassed", 2400));
+    return steps;
+}
+
+constexpr sKitReport kArrested{false, 0, 0};
+
+class ZhoA02Test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StartKitGame(sRunner, kSeed));
+        Neutral();
+        // The first launch completes the missions before this one; a first
+        // pass, not judged, brings the world to where a player who has
+        // reached it has it.
+        cMissionKit warmUp(*sRunner);
+        warmUp.RunPass(Steps(), &sTrace);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override { Neutral(); }
+
+    static void Neutral() { RestPlayerAt(*sRunner, kLaunchSpot, kNeutralFrames, true); }
+
+    static sKitMission Steps(std::vector<sKitStep> steps = FlowSteps(), sKitReport report = kArrested) {
+        sSteps = std::move(steps);
+        sKitMission mission = StoryKitMission(zhoa02::kMissionId, sSteps, report);
+        mission.endLimit = 2400;
+        return mission;
+    }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static std::vector<sKitStep> sSteps;
+    static cMissionKit::sPassTrace sTrace;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> ZhoA02Test::sRunner;
+std::vector<sKitStep> ZhoA02Test::sSteps;
+cMissionKit::sPassTrace ZhoA02Test::sTrace;
+
+TEST_F(ZhoA02Test, StageOnesThreeBombsAreDefusedThroughTheApp) {
+    ASSERT_TRUE(MissionDirector().IsComplete(975));
+    MissionDirector().SetMissionStatus(zhoa02::kMissionId, 0);
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(Steps(), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A02::MissionFailed"), 1);
+    EXPECT_NE(std::ranges::find(trace.scenes, zhoa02::kIntroScene), trace.scenes.end());
+}
+
+TEST_F(ZhoA02Test, ALostStashCarFailsWithItsText) {
+    std::vector<sKitStep> steps = ArrivalSteps();
+    steps.push_back(Act(WreckStashCarOne));
+    // The report follows 30 frames later, its objectives cleared.
+    steps.push_back(Await("cZHO_A02::State_ItemsDead", 30));
+    cMissionKit kit(*sRunner);
+    const std::vector<std::string> failures = kit.RunPass(Steps(std::move(steps), {false, 3, 1346}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The pass, the first after the warm-up in a program of its own: every
+// stage through, the outro, (1, 0, 0) once, 973 done and its reward paid.
+class ZhoA02PassTest : public ZhoA02Test {};
+
+TEST_F(ZhoA02PassTest, EveryStageDefusedPassesAndPays) {
+    ASSERT_EQ(MissionRewardCash(zhoa02::kMissionId), 200u);
+    const int32_t cashBefore = GetScriptPlayer(0).GetMoney();
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(Steps(PassSteps(), {true, 0, 0}), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+    EXPECT_TRUE(MissionDirector().IsComplete(zhoa02::kMissionId));
+    EXPECT_EQ(GetScriptPlayer(0).GetMoney() - cashBefore, 200);
+    EXPECT_EQ(std::ranges::count(trace.states, "cZHO_A02::MissionPassed"), 1);
+    for (const char* scene : {zhoa02::kIntroScene, zhoa02::kOutroScene}) {
+        EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
+    }
+}
+
+// The runs derived from the flow's trace: death and arrest after each
+// state, the intro tapped, held and missing, the waits fired at random.
+class ZhoA02RunsTest : public ZhoA02Test, public ::testing::WithParamInterface<int32_t> {};
+
+constexpr int32_t kChunks = 24;
+
+TEST_P(ZhoA02RunsTest, TheDerivedRunsEndCleanly) {
+    cMissionKit kit(*sRunner);
+    const sKitMission mission = Steps();
+    const std::vector<cMissionKit::sRun> all = cMissionKit::Derive(mission, sTrace);
+    ASSERT_GE(all.size(), static_cast<size_t>(kChunks));
+    const std::vector<std::string> failures = kit.RunEach(mission, cMissionKit::ShardOf(all, kChunks, GetParam()));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, ZhoA02RunsTest, ::testing::Range(0, kChunks));
+
+}  // namespace
