@@ -70,7 +70,14 @@ void cDeadRasta::Setup(const sFixedVector& position, int32_t heading, int32_t am
     const sFixedVector drop = body.GetOffsetPosition(kDropOffset);
     body.SetHealth(0);
     pickup = creation::CreatePickup(kPickupType, drop, amount, -1, 0);
-    if (pickup.IsValid()) pickup.OnCollected(MakeCallback(MVK_SCRIPT_FN(cDeadRasta::Cleanup)));
+    if (pickup.IsValid()) pickup.OnCollected(MakeCallback(MVK_SCRIPT_FN(cDeadRasta::Event_Collected)));
+}
+
+// The pickup's collection is told from inside its own event, which must
+// not remove the pickup under it: the clean-up follows a frame later.
+void cDeadRasta::Event_Collected() {
+    ClearCallbacks();
+    WaitFrames(1, MakeCallback(MVK_SCRIPT_FN(cDeadRasta::Cleanup)));
 }
 
 void cDeadRasta::Cleanup() {

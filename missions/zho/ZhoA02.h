@@ -43,6 +43,7 @@ public:
     cDeadRasta& operator=(const cDeadRasta&) = delete;
 
     void Setup(const sFixedVector& position, int32_t heading, int32_t amount);
+    void Event_Collected();
     void Cleanup();
 
     Ped body;
