@@ -85,6 +85,11 @@ bool DefuseInTheApp() {
     return true;
 }
 
+bool NotYetAtTheBombs() {
+    cZHO_A02* mission = Mission();
+    return mission != nullptr && mission->handler.stage == 0 && mission->pickupA.IsValid();
+}
+
 // Gunmen who came for the player go down: the runs are about the bombs.
 bool DownTheGunmen() {
     cZHO_A02* mission = Mission();
@@ -119,6 +124,59 @@ bool WreckStashCarOne() {
     return mission->handler.stashCars[1].vehicle.Explode();
 }
 
+// Pickup A went with the first phase.
+bool PickupAGone() {
+    cZHO_A02* mission = Mission();
+    return mission != nullptr && !mission->pickupA.IsValid();
+}
+
+// One draw decides for all three stage-1 teams: all on foot or all by car.
+bool TeamsAllAlike() {
+    cZHO_A02* mission = Mission();
+    if (mission == nullptr) return false;
+    int32_t byCar = 0;
+    for (int32_t i = 0; i < 3; ++i) byCar += mission->handler.rushTeams[static_cast<size_t>(i)].vehicle.IsValid() ? 1 : 0;
+    return byCar == 0 || byCar == 3;
+}
+
+// Stage 1's shared countdown all but run out.
+bool RunOutTheStageClock() {
+    cZHO_A02* mission = Mission();
+    if (mission == nullptr || !mission->handler.stageTimer.counter.Exists()) return false;
+    mission->handler.stageTimer.counter.SetValue(2);
+    return true;
+}
+
+// Every bomb not defused went up with the countdown.
+bool NoBombLeft() {
+    cZHO_A02* mission = Mission();
+    if (mission == nullptr) return false;
+    for (const zhoa02::cBombTruck& truck : mission->handler.trucks) {
+        if (truck.truck.IsValid() && truck.truck.IsAlive()) return false;
+    }
+    return true;
+}
+
+// The stash cars still whole set down beside the player, within 60 units.
+bool StashCarsToThePlayer() {
+    cZHO_A02* mission = Mission();
+    if (mission == nullptr) return false;
+    const sFixedVector at = GetScriptPlayer(0).GetPosition();
+    int32_t step = 0;
+    for (zhoa02::cStashCar& car : mission->handler.stashCars) {
+        if (!car.vehicle.IsValid() || !car.vehicle.IsAlive()) continue;
+        car.vehicle.SetPosition({at.x + (10 + 6 * step) * kFixedOne, at.y + 10 * kFixedOne, 0}, 0, 0);
+        ++step;
+    }
+    return step > 0;
+}
+
+bool NoAssault() {
+    cZHO_A02* mission = Mission();
+    return mission != nullptr && mission->handler.assaultTeam.gunmenAlive == 0 &&
+           StateEntries(mission->handler.assaultTeam, "cAssaultTeam::State_Create") == 0;
+}
+
 sKitStep Await(std::string_view state, int32_t limit, int32_t times = 1) {
     return sKitStep{.kind = eKitStep::kAwaitState, .state = state, .value = times, .limit = limit};
 }
@@ -133,6 +191,8 @@ std::vector<sKitStep> ArrivalSteps() {
         {.kind = eKitStep::kTeleport, .point = kByTheStashCars},
         Await("cZHO_A02::State_1stBombDisposal", 30),
         Frames(10),
+        Act(PickupAGone),
+        Act(TeamsAllAlike),
     };
 }
 
@@ -264,6 +324,87 @@ TEST_F(ZhoA02Test, ALostStashCarFailsWithItsText) {
     cMissionKit kit(*sRunner);
     const std::vector<std::string> failures = kit.RunPass(Steps(std::move(steps), {false, 3, 1346}));
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Left alone, the first phase ends 3600 frames after the set-up.
+TEST_F(ZhoA02Test, TheFirstPhaseEndsAfterItsTimeWhereverThePlayerIs) {
+    const std::vector<sKitStep> steps = {
+        Await("cZHO_A02::State_GetCloseToCars", kLaunchFrames),
+        Frames(3550),
+        Act(NotYetAtTheBombs),
+        Await("cZHO_A02::State_1stBombDisposal", 120),
+        Act(PickupAGone),
+        Frames(10),
+        {.kind = eKitStep::kBust},
+        Await("cZHO_A02::MissionFailed", 60),
+    };
+    cMissionKit kit(*sRunner);
+    const std::vector<std::string> failures = kit.RunPass(Steps(steps, kArrested));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Run out, stage 1's countdown blows up the bombs not defused and the
+// stage handler moves on; the blasts take the stash cars beside them, and
+// the mission fails with the stash cars' text.
+TEST_F(ZhoA02Test, StageOnesCountdownBlowsUpTheBombsAndMovesOn) {
+    std::vector<sKitStep> steps = ArrivalSteps();
+    DefuseOne(steps);
+    const std::vector<sKitStep> rest = {
+        Act(RunOutTheStageClock),
+        Await("cStuffHandler::State_Stage2Warmup", 30),
+        Frames(8),
+        Act(NoBombLeft),
+        Await("cZHO_A02::State_ItemsDead", 30),
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    cMissionKit kit(*sRunner);
+    const std::vector<std::string> failures = kit.RunPass(Steps(std::move(steps), {false, 3, 1346}));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// With every stash car within 60 units of the player stage 2 is skipped:
+// no assault, straight on to stage 3.
+TEST_F(ZhoA02Test, StageTwoIsSkippedWithTheCarsNearThePlayer) {
+    std::vector<sKitStep> steps = ArrivalSteps();
+    for (int32_t i = 0; i < 3; ++i) DefuseOne(steps);
+    const std::vector<sKitStep> rest = {
+        Await("cStuffHandler::State_Stage2Warmup", 120),
+        Act(StashCarsToThePlayer),
+        Await("cStuffHandler::State_Stage3", 120),
+        Act(NoAssault),
+        Frames(10),
+        {.kind = eKitStep::kBust},
+        Await("cZHO_A02::MissionFailed", 60),
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    cMissionKit kit(*sRunner);
+    cMissionKit::sPassTrace trace;
+    const std::vector<std::string> failures = kit.RunPass(Steps(std::move(steps), kArrested), &trace);
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Killed or arrested in the bomb game: the game is closed before the
+// report, (0, 0, 0).
+TEST_F(ZhoA02Test, AnOpenBombGameIsClosedBeforeTheReport) {
+    for (const eKitStep end : {eKitStep::kKill, eKitStep::kBust}) {
+        SCOPED_TRACE(end == eKitStep::kKill ? "death" : "arrest");
+        Neutral();
+        std::vector<sKitStep> steps = ArrivalSteps();
+        const std::vector<sKitStep> rest = {
+            Act(UpToTheTruck),
+            Frames(15),
+            {.kind = eKitStep::kEnterVehicleAt, .pointOf = WaitingTruckPoint},
+            {.kind = eKitStep::kAwaitApp, .value = kBombApp, .limit = 90},
+            Frames(30),
+            {.kind = end},
+            Await("cZHO_A02::MissionFailed", 60),
+        };
+        steps.insert(steps.end(), rest.begin(), rest.end());
+        cMissionKit kit(*sRunner);
+        const std::vector<std::string> failures = kit.RunPass(Steps(std::move(steps), kArrested));
+        EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+        EXPECT_NE(Pda().GetCurrentAppId(), kBombApp);
+    }
 }
 
 // The pass, the first after the warm-up in a program of its own: every
