@@ -426,6 +426,54 @@ TEST_F(ZhoA02PassTest, EveryStageDefusedPassesAndPays) {
     for (const char* scene : {zhoa02::kIntroScene, zhoa02::kOutroScene}) {
         EXPECT_NE(std::ranges::find(trace.scenes, scene), trace.scenes.end()) << scene;
     }
+
+}
+
+// At stage 4 a truck still counted active holds the outro back; once none
+// is, the outro plays and the mission passes.
+bool HoldATruckActive() {
+    cZHO_A02* mission = Mission();
+    if (mission == nullptr || mission->handler.stage != 3) return false;
+    ++mission->handler.activeTrucks;
+    return true;
+}
+bool StillBeforeTheOutro() {
+    cZHO_A02* mission = Mission();
+    return mission != nullptr && StateEntries(*mission, "cZHO_A02::State_WaitForOutro") == 0;
+}
+bool ReleaseTheTruck() {
+    cZHO_A02* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->handler.activeTrucks = 0;
+    return true;
+}
+
+TEST_F(ZhoA02PassTest, TheOutroWaitsWhileATruckIsStillActive) {
+    std::vector<sKitStep> steps = PassSteps();
+    // A second truck counted active while the launched one is defused.
+    const auto launched = std::ranges::find_if(steps, [](const sKitStep& step) { return step.act == LaunchedTruckAtItsCar; });
+    ASSERT_NE(launched, steps.end());
+    steps.insert(launched + 1, Act(HoldATruckActive));
+    const auto outro = std::ranges::find_if(
+        steps, [](const sKitStep& step) { return step.state == "cZHO_A02::State_WaitForOutro"; });
+    ASSERT_NE(outro, steps.end());
+    const std::vector<sKitStep> hold = {Await("cStuffHandler::State_Stage4", 120), Frames(200),
+                                        Act(StillBeforeTheOutro), Act(ReleaseTheTruck)};
+    steps.insert(outro, hold.begin(), hold.end());
+    cMissionKit kit(*sRunner);
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(Steps(steps, {true, 0, 0})));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// Played as a replay, the pass pays nothing (the kit checks the money).
+class ZhoA02ReplayTest : public ZhoA02Test {};
+
+TEST_F(ZhoA02ReplayTest, AReplayedPassPaysNothing) {
+    sKitMission mission = Steps(PassSteps(), {true, 0, 0});
+    mission.replay = true;
+    cMissionKit kit(*sRunner);
+    const std::vector<std::string> failures = WithoutDesignedDifferences(kit.RunPass(mission));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // The runs derived from the flow's trace: death and arrest after each
