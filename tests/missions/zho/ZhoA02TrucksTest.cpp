@@ -3,7 +3,7 @@
 // the bomb game ended through its app (defused, failed, quit), the game
 // closed again when the stage's countdown or the truck's death takes the
 // truck out of it, the blast's reach, the wreck that takes its car along,
-// and the damage levels.
+// the damage levels, and the stash cars' health bar.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 #include "engine/core/Entity.h"
 #include "gui/minigames/BombDisposalApp.h"
 #include "gui/pda/Pda.h"
+#include "engine/vehicles/Vehicle.h"
+#include "missions/zho/ZhoA02Stages.h"
 #include "missions/zho/ZhoA02Teams.h"
 #include "missions/zho/ZhoA02Trucks.h"
 #include "script/runtime/EntityCreation.h"
@@ -379,6 +381,42 @@ TEST_F(ZhoA02TrucksTest, DamageLevelsOnlyRise) {
     mTruck.RaiseDamageLevel(2);
     EXPECT_EQ(mTruck.damageLevel, 3);
     EXPECT_EQ(mTruck.driveValue, 120);
+}
+
+// The stash cars' bar: the cars' health summed, a car that is dead, gone
+// or burning counting 0, as a share of 128 of their health at the start.
+TEST_F(ZhoA02TrucksTest, TheHealthBarSumsTheWholeCarsHealth) {
+    cStuffHandler handler;
+    handler.SetHost(mHost);
+    ASSERT_TRUE(handler.carModel.Request(kCarModel));
+    for (int32_t i = 0; i < kModelFrames && !handler.carModel.IsLoaded(); ++i) sRunner->RunFrames(1);
+    handler.Setup();
+    ASSERT_EQ(handler.carsAlive, 3);
+    ASSERT_EQ(handler.healthAtStart, 3 * 255);
+    EXPECT_TRUE(handler.healthBar.IsValid());
+    EXPECT_EQ(handler.StashHealthValue(), 128);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const sFixedVector at = handler.stashCars[i].vehicle.GetPosition();
+        EXPECT_EQ(at.x, cStuffHandler::kStashCarPlaces[i].position.x);
+        EXPECT_EQ(at.y, cStuffHandler::kStashCarPlaces[i].position.y);
+        EXPECT_TRUE(handler.stashCars[i].marker.IsValid());
+    }
+
+    handler.stashCars[0].vehicle.SetHealth(128);
+    EXPECT_EQ(handler.StashHealthValue(), (128 + 255 + 255) * 128 / 765);
+    auto* burning = static_cast<cVehicle*>(handler.stashCars[1].vehicle.GetEntity());
+    burning->SetOnFire(nullptr);
+    ASSERT_TRUE(handler.stashCars[1].vehicle.IsOnFire());
+    EXPECT_EQ(handler.StashHealthValue(), (128 + 255) * 128 / 765) << "a burning car before its death";
+    Vehicle gone;
+    gone.Assign(handler.stashCars[2].vehicle);
+    handler.stashCars[2].Cleanup();
+    EXPECT_EQ(handler.StashHealthValue(), 128 * 128 / 765) << "a car the handler no longer holds";
+
+    handler.Cleanup();
+    EXPECT_FALSE(handler.healthBar.IsValid());
+    if (gone.IsValid()) gone.Delete(0);
 }
 
 }  // namespace
