@@ -1243,6 +1243,11 @@ namespace {
 
 void ReturnFromStrandedScreen() {
     if (gStrandedReturnApp == -1) return;
+    // A death or arrest under way takes the screens over with its respawn.
+    if (const cPlayer* player = Player0(); player != nullptr && player->RespawnSequence().IsRunning()) {
+        gStrandedReturnApp = -1;
+        return;
+    }
     if (gScreenSequence == nullptr && ScreenStillComing()) return;
     if (gScreenSequence == nullptr && ScreenCurrent()) CurrentScreen().OpenApp(gStrandedReturnApp);
     gStrandedReturnApp = -1;
