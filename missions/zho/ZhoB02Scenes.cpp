@@ -183,36 +183,88 @@ void cIntro::Finish() {
 
 // --- the first pick-up ----------------------------------------------------------------------
 
-cMidtro1::~cMidtro1() { delete mFade; }
+cPickupScene::~cPickupScene() { delete mFade; }
 
-void cMidtro1::Begin() {
+void cPickupScene::LoadScene(const char* file, const sFixedVector& centre, const sFixedVector& half) {
     EnterSceneMode();
-    slot = LoadSequence(kMidtro1Scene, kLoadMode);
-    SetSequenceCallback(slot, 0, SeqMakeCallback(MVK_SCRIPT_FN(cMidtro1::CallCreatePassenger)));
-    SetSequenceCallback(slot, 1, SeqMakeCallback(MVK_SCRIPT_FN(cMidtro1::MovePassengerIntoCar)));
-    const sCallbackHandle end = SeqMakeCallback(MVK_SCRIPT_FN(cMidtro1::SequenceEnd));
+    slot = LoadSequence(file, kLoadMode);
+    const sCallbackHandle end = SeqMakeCallback(MVK_SCRIPT_FN(cPickupScene::SequenceEnd));
     SetSequenceCallback(slot, kPlayedEnd, end);
     SetSequenceCallback(slot, kSkippedEnd, end);
-    SetSequenceCallback(slot, kHeldSkip, SeqMakeCallback(MVK_SCRIPT_FN(cMidtro1::FadeEnd)));
-    sceneArea.SetCentreSize(kMidtro1Centre, kMidtro1Half);
-    if ((car.IsValid() && car.IsNearRoadNode()) || IsBusy(sceneArea)) {
-        mStartFaded = true;
-        StartFadeOutAndFadeIn(mFade, MakeCallback(MVK_SCRIPT_FN(cMidtro1::IntroSetup)),
-                              MakeCallback(MVK_SCRIPT_FN(cMidtro1::IntroFinished)), 1, 1, kFadeFrames);
+    SetSequenceCallback(slot, kHeldSkip, SeqMakeCallback(MVK_SCRIPT_FN(cPickupScene::FadeEnd)));
+    sceneArea.SetCentreSize(centre, half);
+}
+
+bool cPickupScene::StartBehindFade(const sCallbackHandle& setup, const sCallbackHandle& finished) {
+    mStartFaded = (car.IsValid() && car.IsNearRoadNode()) || IsBusy(sceneArea);
+    if (mStartFaded) StartFadeOutAndFadeIn(mFade, setup, finished, 1, 1, kFadeFrames);
+    return mStartFaded;
+}
+
+bool cPickupScene::SetUpScene() {
+    SetSequenceAudio(slot, kSceneAudio);
+    TakePlayerControl(1, 0);
+    if (!mStartFaded) return true;
+    PrepareBehindFade(sceneArea);
+    return false;
+}
+
+void cPickupScene::MovePassengerIntoCar() {
+    if (passenger.IsValid() && car.IsValid()) passenger.EnterVehicle(car, mSeat, false, false, 1, 1);
+}
+
+void cPickupScene::SequenceEnd() {
+    if (IsSeated(passenger)) {
+        SetState(MVK_SCRIPT_FN(cPickupScene::IntroEndSetup));
     } else {
-        mStartFaded = false;
+        SetState(MVK_SCRIPT_FN(cPickupScene::FadeEnd));
+    }
+}
+
+void cPickupScene::FadeEnd() {
+    faded = true;
+    SetSequenceEndMode(slot, kSkippedEndMode);
+    StartFadeOutAndFadeIn(mFade, MakeCallback(MVK_SCRIPT_FN(cPickupScene::IntroEndSetup)),
+                          MakeCallback(MVK_SCRIPT_FN(cPickupScene::IntroEndFinished)), 1, 0, kFadeFrames);
+}
+
+void cPickupScene::IntroEndSetup() {
+    if (faded && passenger.IsValid() && car.IsValid() && !IsSeated(passenger)) {
+        passenger.AbortTasks();
+        passenger.WarpIntoVehicle(car, mSeat, 0);
+    }
+    if (sceneArea.IsValid()) sceneArea.Location::Clear();
+    if (passenger.IsValid()) passenger.Reset();
+    if (car.IsValid()) car.Reset();
+    if (faded) return;
+    RestorePlayerControl(0, 0);
+    finishedHandle.Fire();
+}
+
+void cPickupScene::IntroEndFinished() {
+    FadedEndCamera();
+    SetState(MVK_SCRIPT_FN(cPickupScene::Finish));
+}
+
+void cPickupScene::Finish() {
+    ClearCallbacks();
+    finishedHandle.Fire();
+}
+
+// --- the first pick-up ----------------------------------------------------------------------
+
+void cMidtro1::Begin() {
+    LoadScene(kMidtro1Scene, kMidtro1Centre, kMidtro1Half);
+    SetSequenceCallback(slot, 0, SeqMakeCallback(MVK_SCRIPT_FN(cMidtro1::CallCreatePassenger)));
+    SetSequenceCallback(slot, 1, SeqMakeCallback(MVK_SCRIPT_FN(cMidtro1::MovePassengerIntoCar)));
+    if (!StartBehindFade(MakeCallback(MVK_SCRIPT_FN(cMidtro1::IntroSetup)),
+                         MakeCallback(MVK_SCRIPT_FN(cMidtro1::IntroFinished)))) {
         IntroSetup();
     }
 }
 
 void cMidtro1::IntroSetup() {
-    SetSequenceAudio(slot, kSceneAudio);
-    TakePlayerControl(1, 0);
-    if (!mStartFaded) {
-        IntroFinished();
-        return;
-    }
-    PrepareBehindFade(sceneArea);
+    if (SetUpScene()) IntroFinished();
 }
 
 void cMidtro1::IntroFinished() {
@@ -228,81 +280,21 @@ void cMidtro1::WalkPassengerToCar() {
     passenger.GoToOnFoot(car.IsValid() ? car.GetOffsetPosition(kFirstPassengerOffset) : kFirstPassengerFallback, 0);
 }
 
-void cMidtro1::MovePassengerIntoCar() {
-    if (passenger.IsValid() && car.IsValid()) passenger.EnterVehicle(car, kFirstPassengerSeat, false, false, 1, 1);
-}
-
-void cMidtro1::SequenceEnd() {
-    if (IsSeated(passenger)) {
-        SetState(MVK_SCRIPT_FN(cMidtro1::IntroEndSetup));
-    } else {
-        SetState(MVK_SCRIPT_FN(cMidtro1::FadeEnd));
-    }
-}
-
-void cMidtro1::FadeEnd() {
-    faded = true;
-    SetSequenceEndMode(slot, kSkippedEndMode);
-    StartFadeOutAndFadeIn(mFade, MakeCallback(MVK_SCRIPT_FN(cMidtro1::IntroEndSetup)),
-                          MakeCallback(MVK_SCRIPT_FN(cMidtro1::IntroEndFinished)), 1, 0, kFadeFrames);
-}
-
-void cMidtro1::IntroEndSetup() {
-    if (faded && passenger.IsValid() && car.IsValid() && !IsSeated(passenger)) {
-        passenger.AbortTasks();
-        passenger.WarpIntoVehicle(car, kFirstPassengerSeat, 0);
-    }
-    if (sceneArea.IsValid()) sceneArea.Location::Clear();
-    if (passenger.IsValid()) passenger.Reset();
-    if (car.IsValid()) car.Reset();
-    if (faded) return;
-    RestorePlayerControl(0, 0);
-    finishedHandle.Fire();
-}
-
-void cMidtro1::IntroEndFinished() {
-    FadedEndCamera();
-    SetState(MVK_SCRIPT_FN(cMidtro1::Finish));
-}
-
-void cMidtro1::Finish() {
-    ClearCallbacks();
-    finishedHandle.Fire();
-}
-
 // --- the second pick-up ---------------------------------------------------------------------
 
-cMidtro2::~cMidtro2() { delete mFade; }
-
 void cMidtro2::Begin() {
-    EnterSceneMode();
-    slot = LoadSequence(kMidtro2Scene, kLoadMode);
+    LoadScene(kMidtro2Scene, kMidtro2Centre, kMidtro2Half);
     SetSequenceCallback(slot, 0, SeqMakeCallback(MVK_SCRIPT_FN(cMidtro2::MovePassengerPath1)));
     SetSequenceCallback(slot, 1, SeqMakeCallback(MVK_SCRIPT_FN(cMidtro2::MovePassengerPath2)));
     SetSequenceCallback(slot, 2, SeqMakeCallback(MVK_SCRIPT_FN(cMidtro2::MovePassengerIntoCar)));
-    const sCallbackHandle end = SeqMakeCallback(MVK_SCRIPT_FN(cMidtro2::SequenceEnd));
-    SetSequenceCallback(slot, kPlayedEnd, end);
-    SetSequenceCallback(slot, kSkippedEnd, end);
-    SetSequenceCallback(slot, kHeldSkip, SeqMakeCallback(MVK_SCRIPT_FN(cMidtro2::FadeEnd)));
-    sceneArea.SetCentreSize(kMidtro2Centre, kMidtro2Half);
-    if ((car.IsValid() && car.IsNearRoadNode()) || IsBusy(sceneArea)) {
-        mStartFaded = true;
-        StartFadeOutAndFadeIn(mFade, MakeCallback(MVK_SCRIPT_FN(cMidtro2::IntroSetup)),
-                              MakeCallback(MVK_SCRIPT_FN(cMidtro2::IntroFinished)), 1, 1, kFadeFrames);
-    } else {
-        mStartFaded = false;
+    if (!StartBehindFade(MakeCallback(MVK_SCRIPT_FN(cMidtro2::IntroSetup)),
+                         MakeCallback(MVK_SCRIPT_FN(cMidtro2::IntroFinished)))) {
         IntroSetup();
     }
 }
 
 void cMidtro2::IntroSetup() {
-    SetSequenceAudio(slot, kSceneAudio);
-    TakePlayerControl(1, 0);
-    if (!mStartFaded) {
-        IntroFinished();
-        return;
-    }
-    PrepareBehindFade(sceneArea);
+    if (SetUpScene()) IntroFinished();
 }
 
 void cMidtro2::IntroFinished() {
@@ -323,48 +315,6 @@ void cMidtro2::MovePassengerPath2() {
     passenger.SetForceWalk(true);
     passenger.GoToOnFoot(car.IsValid() ? car.GetOffsetPosition(kSecondPassengerOffset) : kSecondPassengerFallback,
                          0);
-}
-
-void cMidtro2::MovePassengerIntoCar() {
-    if (passenger.IsValid() && car.IsValid()) passenger.EnterVehicle(car, kSecondPassengerSeat, false, false, 1, 1);
-}
-
-void cMidtro2::SequenceEnd() {
-    if (IsSeated(passenger)) {
-        SetState(MVK_SCRIPT_FN(cMidtro2::IntroEndSetup));
-    } else {
-        SetState(MVK_SCRIPT_FN(cMidtro2::FadeEnd));
-    }
-}
-
-void cMidtro2::FadeEnd() {
-    faded = true;
-    SetSequenceEndMode(slot, kSkippedEndMode);
-    StartFadeOutAndFadeIn(mFade, MakeCallback(MVK_SCRIPT_FN(cMidtro2::IntroEndSetup)),
-                          MakeCallback(MVK_SCRIPT_FN(cMidtro2::IntroEndFinished)), 1, 0, kFadeFrames);
-}
-
-void cMidtro2::IntroEndSetup() {
-    if (faded && passenger.IsValid() && car.IsValid() && !IsSeated(passenger)) {
-        passenger.AbortTasks();
-        passenger.WarpIntoVehicle(car, kSecondPassengerSeat, 0);
-    }
-    if (sceneArea.IsValid()) sceneArea.Location::Clear();
-    if (passenger.IsValid()) passenger.Reset();
-    if (car.IsValid()) car.Reset();
-    if (faded) return;
-    RestorePlayerControl(0, 0);
-    finishedHandle.Fire();
-}
-
-void cMidtro2::IntroEndFinished() {
-    FadedEndCamera();
-    SetState(MVK_SCRIPT_FN(cMidtro2::Finish));
-}
-
-void cMidtro2::Finish() {
-    ClearCallbacks();
-    finishedHandle.Fire();
 }
 
 // --- the outro ------------------------------------------------------------------------------

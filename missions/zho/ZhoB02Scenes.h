@@ -67,13 +67,14 @@ private:
 };
 
 // What the two pick-ups share: the box they clear, the car the passenger
-// gets into, the passenger the main process makes for them.
-class cMidtro1 : public cScriptSequence<cMidtro1, 1u, 10u> {
+// gets into, the passenger the main process makes for them, the start
+// behind a fade of their own when the spot is busy, and the end: a
+// passenger left outside the car, or a held skip, is seated behind a fade.
+class cPickupScene : public cScriptSequence<cPickupScene, 1u, 10u> {
 public:
-    cMidtro1() = default;
-    ~cMidtro1() override;
-    cMidtro1(const cMidtro1&) = delete;
-    cMidtro1& operator=(const cMidtro1&) = delete;
+    ~cPickupScene() override;
+    cPickupScene(const cPickupScene&) = delete;
+    cPickupScene& operator=(const cPickupScene&) = delete;
 
     Area sceneArea;
     Vehicle car;
@@ -82,6 +83,39 @@ public:
     int32_t slot = kRefusedSlot;
     cHeldCallbackHandle finishedHandle{*this};
     cHeldCallbackHandle createPassengerHandle{*this};
+
+    // --- states and callbacks ---
+    void MovePassengerIntoCar();
+    void SequenceEnd();
+    void FadeEnd();
+    void IntroEndSetup();
+    void IntroEndFinished();
+    void Finish();
+
+protected:
+    explicit cPickupScene(int32_t seat) : mSeat(seat) {}
+
+    // Loads the scene and binds its three ends; the scene binds its cues.
+    void LoadScene(const char* file, const sFixedVector& centre, const sFixedVector& half);
+    // Behind a fade of its own when the car stands by the road or the spot
+    // is busy (setup and finished are its two halves): true then.
+    bool StartBehindFade(const sCallbackHandle& setup, const sCallbackHandle& finished);
+    // The scene's audio and the player's control; true when it plays now,
+    // false when it waits for its fade to come back in.
+    bool SetUpScene();
+
+private:
+    FadeOutAndFadeIn* mFade = nullptr;
+    // The scene started behind a fade of its own. Its setup asks this, not
+    // the screen: a scene begun while an earlier fade comes back in would
+    // find the screen dark and wait for a fade it never started.
+    bool mStartFaded = false;
+    int32_t mSeat;
+};
+
+class cMidtro1 : public cScriptProcessDerived<cMidtro1, cPickupScene> {
+public:
+    cMidtro1() : cScriptProcessDerived(kFirstPassengerSeat) {}
 
     void WalkPassengerToCar();
 
@@ -90,35 +124,11 @@ public:
     void IntroSetup();
     void IntroFinished();
     void CallCreatePassenger();
-    void MovePassengerIntoCar();
-    void SequenceEnd();
-    void FadeEnd();
-    void IntroEndSetup();
-    void IntroEndFinished();
-    void Finish();
-
-private:
-    FadeOutAndFadeIn* mFade = nullptr;
-    // The scene started behind a fade of its own. Its setup asks this, not
-    // the screen: a scene begun while an earlier fade comes back in would
-    // find the screen dark and wait for a fade it never started.
-    bool mStartFaded = false;
 };
 
-class cMidtro2 : public cScriptSequence<cMidtro2, 1u, 10u> {
+class cMidtro2 : public cScriptProcessDerived<cMidtro2, cPickupScene> {
 public:
-    cMidtro2() = default;
-    ~cMidtro2() override;
-    cMidtro2(const cMidtro2&) = delete;
-    cMidtro2& operator=(const cMidtro2&) = delete;
-
-    Area sceneArea;
-    Vehicle car;
-    Ped passenger;
-    bool faded = false;
-    int32_t slot = kRefusedSlot;
-    cHeldCallbackHandle finishedHandle{*this};
-    cHeldCallbackHandle createPassengerHandle{*this};
+    cMidtro2() : cScriptProcessDerived(kSecondPassengerSeat) {}
 
     // --- states and callbacks ---
     void Begin();
@@ -126,16 +136,6 @@ public:
     void IntroFinished();
     void MovePassengerPath1();
     void MovePassengerPath2();
-    void MovePassengerIntoCar();
-    void SequenceEnd();
-    void FadeEnd();
-    void IntroEndSetup();
-    void IntroEndFinished();
-    void Finish();
-
-private:
-    FadeOutAndFadeIn* mFade = nullptr;
-    bool mStartFaded = false;
 };
 
 class cOutro : public cScriptSequence<cOutro, 1u, 10u> {
