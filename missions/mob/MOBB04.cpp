@@ -130,6 +130,15 @@ constexpr uint32_t kWalkOffFlags = 0xC00000;
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
 bool Up(const Entity& entity) { return entity.IsValid() && entity.IsAlive(); }
 
+// Out of his vehicle, at war with nobody, he runs from the player.
+void FleeOnFoot(const Ped& ped) {
+    if (!Up(ped)) return;
+    if (ped.GetVehicle().IsValid()) ped.ExitVehicle(true, false, 1);
+    ped.ClearEnemies();
+    ped.SetDriveBy(false, false);
+    ped.FleeFrom(Player(), kFleeFlags);
+}
+
 // The vehicle of the settings, placed and made the mission's.
 Vehicle MakeSettingsVehicle(const sCarSettings& settings, bool jetSki) {
     Vehicle made = creation::CreateVehicle(settings.model, 0, 1, 0);
@@ -632,14 +641,7 @@ void cKillWaterTarget::AwareOfPlayer() {
 
 void cKillWaterTarget::SetupFlee() { SetState(MVK_SCRIPT_FN(cKillWaterTarget::FleePlayer)); }
 
-void cKillWaterTarget::FleePlayer() {
-    const Ped& ped = TargetPed();
-    if (!Up(ped)) return;
-    if (ped.GetVehicle().IsValid()) ped.ExitVehicle(true, false, 1);
-    ped.ClearEnemies();
-    ped.SetDriveBy(false, false);
-    ped.FleeFrom(Player(), kFleeFlags);
-}
+void cKillWaterTarget::FleePlayer() { FleeOnFoot(TargetPed()); }
 
 // Out of range the boat slows down until it is seen again.
 void cKillWaterTarget::DistanceWarning() {
@@ -1039,14 +1041,7 @@ void cWaterGuard::FleeFellInWater() {
 
 void cWaterGuard::SetupFleeOutOfJetSki() { SetState(MVK_SCRIPT_FN(cWaterGuard::FleeOutOfJetSki)); }
 
-void cWaterGuard::FleeOutOfJetSki() {
-    const Ped& ped = GuardPed();
-    if (!Up(ped)) return;
-    if (ped.GetVehicle().IsValid()) ped.ExitVehicle(true, false, 1);
-    ped.ClearEnemies();
-    ped.SetDriveBy(false, false);
-    ped.FleeFrom(Player(), kFleeFlags);
-}
+void cWaterGuard::FleeOutOfJetSki() { FleeOnFoot(GuardPed()); }
 
 void cWaterGuard::Dead() {
     if (GuardPed().IsValid()) ReleaseActor(pedActor);
