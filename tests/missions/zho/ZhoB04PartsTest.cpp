@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "engine/core/WorldReports.h"
+#include "missions/zho/ZhoB04Enemies.h"
 #include "missions/zho/ZhoB04Supplies.h"
+#include "script/runtime/WorldProbes.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -51,6 +53,7 @@ public:
     cEnemiesLog enemies;
     cMissionBuildingSuppliesManager supplies;
     cMissionAmmoChecker ammo;
+    cSiteEnemies site;
 };
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
@@ -101,6 +104,10 @@ protected:
     void TearDown() override {
         host->supplies.Shutdown();
         host->ammo.Shutdown();
+        host->site.Shutdown();
+        for (Vehicle& car : host->site.car.cars) {
+            if (car.IsValid()) car.Delete(0);
+        }
         host.reset();
         sRunner->RunFrames(2);
     }
@@ -327,6 +334,84 @@ TEST_F(ZhoB04PartsTest, APlayerWithFuelOrGrenadesIsLookedAtEveryFifteenFrames) {
     EXPECT_FALSE(ammo.pickup.IsValid());
     sRunner->RunFrames(1);
     EXPECT_TRUE(ammo.pickup.IsValid());
+}
+
+TEST_F(ZhoB04PartsTest, ACarWaitsWhileTheLimitEqualsItsIndexAndLooksAgainEveryThirtyFrames) {
+    cMissionEnemyCar& car = host->site.car;
+    host->site.StartCars(*sCarModel);
+    car.carLimit = 0;
+    car.cars[0].Delete(0);
+    // Started over with the limit held at its index.
+    car.carIndex = 0;
+    car.SetState(MVK_SCRIPT_FN(cMissionEnemyCar::CreateEnemyCar));
+    EXPECT_FALSE(car.cars[0].IsValid());
+    const uint32_t tries = Visits(car, "::CreateEnemyCar");
+    sRunner->RunFrames(cMissionEnemyCar::kRetryFrames);
+    EXPECT_EQ(Visits(car, "::CreateEnemyCar"), tries + 1);
+    EXPECT_FALSE(car.cars[0].IsValid());
+    host->site.RaiseCarLimit();
+    const bool farSide = IsPointVisible(kCarTestPoint, cMissionEnemyCar::kTestRadius, 0);
+    sRunner->RunFrames(cMissionEnemyCar::kRetryFrames);
+    ASSERT_TRUE(car.cars[0].IsValid());
+    EXPECT_EQ(car.route[0].x, farSide ? -5100093 : -4164976);
+    EXPECT_EQ(car.heading, farSide ? 90 : 270);
+    EXPECT_EQ(car.crewMade, kCrewCount);
+    for (const cMissionEnemy& member : car.crew) {
+        ASSERT_TRUE(member.IsUp());
+        EXPECT_TRUE(member.actor.actor.ped.GetVehicle().IsValid());
+        EXPECT_TRUE(member.actor.actor.ped.HasWeapon(kCrewWeapon));
+    }
+}
+
+TEST_F(ZhoB04PartsTest, TheNextCarComesWhenTheWholeCrewIsDeadEvenInTheCar) {
+    cMissionEnemyCar& car = host->site.car;
+    host->site.StartCars(*sCarModel);
+    ASSERT_TRUE(car.cars[0].IsValid());
+    host->site.RaiseCarLimit();
+    for (int32_t k = 0; k < kCrewCount; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(car.carIndex, 0);
+        car.crew[k].actor.actor.ped.SetHealth(0);
+        sRunner->RunFrames(2);
+    }
+    EXPECT_EQ(car.carIndex, 1);
+    EXPECT_TRUE(car.cars[1].IsValid());
+    EXPECT_EQ(car.deadCount, 0);
+    for (const cMissionEnemy& member : car.crew) EXPECT_TRUE(member.IsUp());
+    // No more cars: the crew of the next stays, no car follows it.
+    host->site.StopCars();
+    for (cMissionEnemy& member : car.crew) member.actor.actor.ped.SetHealth(0);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(car.carIndex, 2);
+    EXPECT_FALSE(car.cars[2].IsValid());
+}
+
+TEST_F(ZhoB04PartsTest, AnExtraEnemyComesFromTheNearestSpawnPointOutOfView) {
+    cMissionExtraEnemies& extras = host->site.extras;
+    host->site.StartExtras();
+    const Ped& ped = extras.actor.actor.ped;
+    if (extras.nearest >= cMissionExtraEnemies::kNoneChosen) {
+        EXPECT_FALSE(ped.IsValid());
+        GTEST_SKIP() << "every spawn point was in view";
+    }
+    ASSERT_TRUE(ped.IsValid());
+    EXPECT_FALSE(IsPointVisible(extras.chosen, cMissionExtraEnemies::kViewRadius, 0));
+    const sFixedVector at = Player().GetPosition();
+    for (const sFixedVector& point : kExtraSpawns) {
+        if (IsPointVisible(point, cMissionExtraEnemies::kViewRadius, 0)) continue;
+        EXPECT_GE(Length(Sub(point, at)), extras.nearest);
+    }
+    EXPECT_TRUE(ped.HasWeapon(kExtraWeapon));
+    // One at a time: the next comes 30 to 59 frames after this one dies.
+    const uint32_t made = Visits(extras, "::CreateEnemy");
+    sRunner->RunFrames(60);
+    EXPECT_EQ(Visits(extras, "::CreateEnemy"), made);
+    ped.SetHealth(0);
+    sRunner->RunFrames(29);
+    EXPECT_EQ(Visits(extras, "::CreateEnemy"), made);
+    sRunner->RunFrames(31);
+    EXPECT_EQ(Visits(extras, "::CreateEnemy"), made + 1);
+    host->site.StopExtras();
 }
 
 }  // namespace
