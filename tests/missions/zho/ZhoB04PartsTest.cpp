@@ -32,6 +32,7 @@ using namespace zhob04;
 
 constexpr uint32_t kSeed = 19;
 constexpr int32_t kCarModel = 77;
+constexpr int32_t kTwoSeatModel = 1;
 // Beside the site, clear of every stack and of the ammunition point.
 constexpr sFixedVector kBesideSite{-4300000, -6600000, 0};
 
@@ -412,6 +413,25 @@ TEST_F(ZhoB04PartsTest, AnExtraEnemyComesFromTheNearestSpawnPointOutOfView) {
     sRunner->RunFrames(31);
     EXPECT_EQ(Visits(extras, "::CreateEnemy"), made + 1);
     host->site.StopExtras();
+}
+
+TEST_F(ZhoB04PartsTest, ACrewmanWhoCouldNotBeMadeDoesNotHoldBackTheNextCar) {
+    // A two-seat car leaves two of the four seats' crewmen unmade.
+    ModelRequest twoSeats;
+    ASSERT_TRUE(twoSeats.Request(kTwoSeatModel));
+    for (int32_t i = 0; i < 120 && !twoSeats.IsLoaded(); ++i) sRunner->RunFrames(1);
+    ASSERT_TRUE(twoSeats.IsLoaded());
+    cMissionEnemyCar& car = host->site.car;
+    host->site.StartCars(twoSeats);
+    host->site.RaiseCarLimit();
+    ASSERT_TRUE(car.cars[0].IsValid());
+    EXPECT_EQ(car.crewMade, 2);
+    for (cMissionEnemy& member : car.crew) {
+        if (member.IsUp()) member.actor.actor.ped.SetHealth(0);
+    }
+    sRunner->RunFrames(2);
+    EXPECT_EQ(car.carIndex, 1);
+    EXPECT_TRUE(car.cars[1].IsValid());
 }
 
 }  // namespace
