@@ -4,7 +4,9 @@
 // the enemies: the stacks placed whole with the counter at 0 of 18, hits
 // and blasts that set a stack burning, a burning stack burnt down to its
 // wreck, the steps as the wrecks add up, the shutdown; the one ammunition
-// pickup laid while the player has nothing to burn with.
+// pickup laid while the player has nothing to burn with; the enemy cars
+// held by their limit and following their crews' deaths, the extra enemy
+// from out of view; the two scenes.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,13 @@
 #include <vector>
 
 #include "engine/core/WorldReports.h"
+#include "engine/peds/PlayerInput.h"
+#include "gui/minigames/touch/PlayerControl.h"
 #include "missions/zho/ZhoB04Enemies.h"
+#include "missions/zho/ZhoB04Scenes.h"
+#include "script/runtime/CameraCommands.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/ScriptSequences.h"
 #include "missions/zho/ZhoB04Supplies.h"
 #include "script/runtime/WorldProbes.h"
 #include "script/runtime/HUDText.h"
@@ -55,6 +63,8 @@ public:
     cMissionBuildingSuppliesManager supplies;
     cMissionAmmoChecker ammo;
     cSiteEnemies site;
+    cCutscene_ZHO_B04_Intro intro;
+    cCutscene_ZHO_B04_Midtro midtro;
 };
 
 const ScriptPlayer& Player() { return GetScriptPlayer(0); }
@@ -432,6 +442,71 @@ TEST_F(ZhoB04PartsTest, ACrewmanWhoCouldNotBeMadeDoesNotHoldBackTheNextCar) {
     sRunner->RunFrames(2);
     EXPECT_EQ(car.carIndex, 1);
     EXPECT_TRUE(car.cars[1].IsValid());
+}
+
+constexpr int32_t kSceneLimit = 900;
+constexpr uint16_t kTapButton = 1;
+
+template <class S>
+bool Playing(S& scene) {
+    const sSequence* s = scene.slot >= 0 ? scene.Slot(scene.slot) : nullptr;
+    return s != nullptr && s->playing != 0;
+}
+
+// Runs until the end handle fired (or the limit), tapping the skip when
+// asked; then a second more, in which it may not fire again.
+template <class S>
+void RunScene(cHeadlessScriptRunner& runner, S& scene, bool tap, const int32_t& done) {
+    for (int32_t f = 0; f < kSceneLimit && done == 0; ++f) {
+        if (tap && f % 4 == 0 && Playing(scene)) PadInput().InjectButtons(0, kTapButton);
+        runner.RunFrames(1);
+    }
+    runner.RunFrames(30);
+}
+
+TEST_F(ZhoB04PartsTest, TheIntroMovesThePlayerToTheDoorAndEndsOncePlayedOrTapped) {
+    for (const bool tap : {false, true}) {
+        SCOPED_TRACE(tap ? "tapped" : "played");
+        host = std::make_unique<cHost>();
+        host->intro.endHandle = host->MakeCallback(MVK_SCRIPT_FN(cHost::Done));
+        host->intro.SetState(MVK_SCRIPT_FN(cCutscene_ZHO_B04_Intro::Begin));
+        EXPECT_TRUE(IsPlayerControlTaken());
+        EXPECT_TRUE(Playing(host->intro)) << "unfaded, it plays at once";
+        EXPECT_EQ(Player().GetHeading(), 0);
+        const sFixedVector at = Player().GetPosition();
+        EXPECT_LT(Length(Sub({at.x, at.y, 0}, kIntroPlayerStart)), 4096);
+        RunScene(*sRunner, host->intro, tap, host->done);
+        EXPECT_EQ(host->done, 1);
+        EXPECT_FALSE(IsPlayerControlTaken());
+    }
+}
+
+TEST_F(ZhoB04PartsTest, TheIntroStartedFadedTurnsThePlayerRoundAndFadesInFirst) {
+    FadeOutNow(GetPlayer(0), 0, false, true);
+    sRunner->RunFrames(2);
+    ASSERT_LE(GetFadeLevel(GetPlayer(0)), kFadedLevel);
+    host->intro.endHandle = host->MakeCallback(MVK_SCRIPT_FN(cHost::Done));
+    host->intro.SetState(MVK_SCRIPT_FN(cCutscene_ZHO_B04_Intro::Begin));
+    EXPECT_FALSE(Playing(host->intro));
+    EXPECT_EQ(Player().GetHeading(), 180);
+    for (int32_t f = 0; f < 60 && !Playing(host->intro); ++f) sRunner->RunFrames(1);
+    EXPECT_TRUE(Playing(host->intro));
+    EXPECT_GT(GetFadeLevel(GetPlayer(0)), kFadedLevel);
+    RunScene(*sRunner, host->intro, true, host->done);
+    EXPECT_EQ(host->done, 1);
+}
+
+TEST_F(ZhoB04PartsTest, TheMidtroLeavesThePlayerWhereHeStoodAndEndsOnce) {
+    const sFixedVector before = Player().GetPosition();
+    host->midtro.endHandle = host->MakeCallback(MVK_SCRIPT_FN(cHost::Done));
+    host->midtro.SetState(MVK_SCRIPT_FN(cCutscene_ZHO_B04_Midtro::Begin));
+    EXPECT_TRUE(Playing(host->midtro));
+    const sFixedVector at = Player().GetPosition();
+    EXPECT_EQ(at.x, before.x);
+    EXPECT_EQ(at.y, before.y);
+    RunScene(*sRunner, host->midtro, false, host->done);
+    EXPECT_EQ(host->done, 1);
+    EXPECT_FALSE(IsPlayerControlTaken());
 }
 
 }  // namespace
