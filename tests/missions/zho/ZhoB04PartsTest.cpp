@@ -17,7 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Entity.h"
 #include "engine/core/WorldReports.h"
+#include "engine/peds/Ped.h"
 #include "engine/peds/PlayerInput.h"
 #include "gui/minigames/touch/PlayerControl.h"
 #include "missions/zho/ZhoB04Enemies.h"
@@ -507,6 +509,38 @@ TEST_F(ZhoB04PartsTest, TheMidtroLeavesThePlayerWhereHeStoodAndEndsOnce) {
     RunScene(*sRunner, host->midtro, false, host->done);
     EXPECT_EQ(host->done, 1);
     EXPECT_FALSE(IsPlayerControlTaken());
+}
+
+TEST_F(ZhoB04PartsTest, ACrewmanOnHisRouteAttacksWhenHurtOrNearThePlayer) {
+    enum class eCause : uint8_t { kNone, kHurt, kNear };
+    const std::array<std::pair<const char*, eCause>, 3> cases{{
+        {"left alone", eCause::kNone}, {"hurt", eCause::kHurt}, {"near the player", eCause::kNear}}};
+    // On foot at the first crew point of set A, walking away from the
+    // player beside the site.
+    const sFixedVector start{-4750254, -6638387, 0};
+    for (const auto& [name, cause] : cases) {
+        SCOPED_TRACE(name);
+        Player().SetPosition(kBesideSite, 1);
+        auto member = std::make_unique<cMissionEnemy>();
+        ASSERT_TRUE(member->actor.Create(kEnemyModel, start, 0, 0));
+        ArmAttacker(member->actor, kCrewWeapon, cSuperAIPed::kDriveBy);
+        member->route = {sFixedVector{-4752875, -6820085, 0}, sFixedVector{-4655144, -6909050, 0},
+                         sFixedVector{-4655144, -6909050, 0}};
+        member->SetState(MVK_SCRIPT_FN(cMissionEnemy::FollowRoute));
+        sRunner->RunFrames(2);
+        const Ped& ped = member->actor.actor.ped;
+        if (cause == eCause::kHurt) {
+            auto* body = dynamic_cast<cPed*>(ped.GetEntity());
+            ASSERT_NE(body, nullptr);
+            body->OnDamaged({.amount = 5, .damageKind = kDamageFists});
+        } else if (cause == eCause::kNear) {
+            Player().SetPosition(ped.GetOffsetPosition({0, 8 * 4096, 0}), 1);
+        }
+        sRunner->RunFrames(3);
+        EXPECT_EQ(Visits(*member, "::Attack"), cause == eCause::kNone ? 0u : 1u);
+        EXPECT_EQ(Visits(member->actor, "::Attack") > 0, cause != eCause::kNone);
+        member->Remove();
+    }
 }
 
 }  // namespace
