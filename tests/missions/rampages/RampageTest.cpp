@@ -23,6 +23,7 @@
 #include "engine/core/FrameCounters.h"
 #include "engine/core/KillReports.h"
 #include "engine/core/ProgressRecord.h"
+#include "engine/foundation/RandomStreams.h"
 #include "engine/core/Zones.h"
 #include "engine/peds/PedInfo.h"
 #include "engine/peds/Player.h"
@@ -950,6 +951,38 @@ TEST_F(RampageTest, BuddiesComeOutOfViewFollowAreBroughtBackAndStayAfterTheEnd) 
         EXPECT_TRUE(ped.IsAlive());
     }
     for (Ped& ped : kept) mPeds.push_back(ped);
+}
+
+// The spot search draws its offsets from the stream, so seeded alike it
+// looks at the same road spot again: asked again with a ped set beside that
+// spot, it refuses within 2.0 and takes the spot once he stands farther.
+TEST_F(RampageTest, ABuddyIsNeverMadeWithinTwoOfAPed) {
+    RestPlayerAt(*sRunner, sStreet, kNeutralFrames, true);
+    sFixedVector spot{};
+    uint32_t seed = 1;
+    while (seed < 200 && !(SeedRandomStreams(seed), rampage::FindRampageSpawnPoint(spot))) ++seed;
+    ASSERT_LT(seed, 200u) << "no spot on the street";
+
+    struct sCase {
+        double apart;
+        bool found;
+    };
+    for (const sCase& c : {sCase{0.5, false}, sCase{1.9, false}, sCase{2.5, true}}) {
+        SCOPED_TRACE(c.apart);
+        Ped ped = creation::CreatePed(1, 0, 0);
+        ASSERT_TRUE(ped.IsValid());
+        ped.SetPosition({spot.x + Units(c.apart), spot.y, spot.z});
+        SeedRandomStreams(seed);
+        sFixedVector again{};
+        EXPECT_EQ(rampage::FindRampageSpawnPoint(again), c.found);
+        if (c.found) {
+            EXPECT_EQ(again.x, spot.x);
+            EXPECT_EQ(again.y, spot.y);
+        }
+        ped.Delete(0);
+        // A deleted ped leaves the world at the next frame.
+        sRunner->RunFrames(1);
+    }
 }
 
 // ---- the rampage spots ----
