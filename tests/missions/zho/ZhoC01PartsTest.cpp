@@ -92,7 +92,14 @@ public:
     void Hit() { ++hits; }
     void Moved() { ++moved; }
     void RideStarted() { ++starts; }
-    void RideEnded() { ++ends; }
+    // Where the player stands as the ride hands him back.
+    void RideEnded() {
+        ++ends;
+        endedAt = GetScriptPlayer(0).GetPosition();
+        endedHeading = GetScriptPlayer(0).GetHeading();
+    }
+    sFixedVector endedAt{};
+    int32_t endedHeading = 0;
     int32_t hits = 0;
     int32_t moved = 0;
     int32_t starts = 0;
@@ -851,10 +858,11 @@ protected:
         EXPECT_FALSE(lift.halo.IsValid());
         EXPECT_FALSE(lift.arrow.IsValid());
         const sFixedVector& exit = table.points[top ? cLift::kTopExit : cLift::kBottomExit];
-        const sFixedVector at = Player().GetPosition();
+        const sFixedVector& at = host->endedAt;
         EXPECT_LT(FlatDistance(at, exit), kUnit);
         EXPECT_LT(std::abs(at.z - exit.z), 2 * kUnit);
-        EXPECT_EQ(Wrapped(Player().GetHeading()), Wrapped(table.headings[top ? 1 : 0]));
+        // Whole degrees read back from the body's turn.
+        EXPECT_NEAR(Wrapped(host->endedHeading), Wrapped(table.headings[top ? 1 : 0]), 1);
         const sFixedVector rest = lift.platform.GetPosition();
         const sFixedVector& ground = table.points[cLift::kPlatform];
         EXPECT_EQ(rest.x, ground.x);
@@ -1024,11 +1032,12 @@ TEST_F(ZhoC01LiftTest, AQuitGameUnlocksThePlayerAndTheLiftReArmsOnceHeLeavesTheH
     sRunner->RunFrames(20);
     EXPECT_EQ(host->starts, 0) << "no ride";
     EXPECT_EQ(Visits(lift, "::LeaveAndTryAgain"), 1u);
+    EXPECT_FALSE(IsPlayerInputLocked(GetPlayer(0))) << "the player may walk off";
     const uint32_t checks = Visits(lift, "::CheckPlayerInside");
     sRunner->RunFrames(20);
     EXPECT_EQ(Visits(lift, "::CheckPlayerInside"), checks) << "standing in the halo changes nothing";
     Stand(table.points[cLift::kBottomExit], facing);
-    ASSERT_TRUE(RunUntil(10, [&] { return Visits(lift, "::ActivateLiftHalo") > 0; }));
+    ASSERT_TRUE(RunUntil(10, [&] { return Visits(lift, "::CheckPlayerInside") > checks; })) << "re-armed";
     EXPECT_EQ(lift.armed, 1);
     Stand(table.points[cLift::kBottomHalo], facing);
     ASSERT_TRUE(OpenTheGame()) << "offered again";
