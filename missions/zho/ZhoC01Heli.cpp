@@ -375,7 +375,8 @@ void cAttackHelicopter::Regroup() {
         helicopter.DriveToPosition(point, false, false, kFlyMode, kDriveSpeed, kDriveValue);
     }
     if (helicopter.IsValid() && helicopter.IsOnScreen()) {
-        const sCallbackHandle pause = MakeCallback(MVK_SCRIPT_FN(cAttackHelicopter::PauseToRegroup));
+        // Whichever comes first starts the pause; its state change stops the other.
+        const sCallbackHandle pause = MakeCallback(MVK_SCRIPT_FN(cAttackHelicopter::Set_PauseToRegroup));
         helicopter.OnOffScreen(pause);
         WaitFrames(kRegroupFrames, pause);
         return;
@@ -391,6 +392,8 @@ void cAttackHelicopter::PauseToRegroup() {
         WaitFrames(kPauseFrames, MakeCallback(MVK_SCRIPT_FN(cAttackHelicopter::Set_GunRun)));
     }
 }
+
+void cAttackHelicopter::Set_PauseToRegroup() { SetState(MVK_SCRIPT_FN(cAttackHelicopter::PauseToRegroup)); }
 
 void cAttackHelicopter::Set_FlyInToAttack() { SetState(MVK_SCRIPT_FN(cAttackHelicopter::FlyInToAttack)); }
 void cAttackHelicopter::Set_GunRun() { SetState(MVK_SCRIPT_FN(cAttackHelicopter::GunRun)); }

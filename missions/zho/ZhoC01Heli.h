@@ -214,6 +214,7 @@ public:
     void DoDamageCheck();
     void Regroup();
     void PauseToRegroup();
+    void Set_PauseToRegroup();
     void Set_FlyInToAttack();
     void Set_GunRun();
     void FlyInToAttack();

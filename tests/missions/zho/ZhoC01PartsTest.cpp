@@ -312,6 +312,46 @@ TEST_F(ZhoC01PartsTest, ARocketHitCosts40NeverBelowNothingAndOtherDamageOnlyShow
     }
 }
 
+TEST_F(ZhoC01PartsTest, ARegroupFliesToItsStartPointOrIsPutThereOutOfSightThenPausesNinetyFrames) {
+    ASSERT_NO_FATAL_FAILURE(StartRoof(kRoofA));
+    cAttackHelicopter& heli = host->heli;
+    heli.attackIndex = 1;
+    const sFixedVector& start = kRoofA.startPoints[1];
+    const bool seen = heli.helicopter.IsOnScreen();
+    heli.SetState(MVK_SCRIPT_FN(cAttackHelicopter::Regroup));
+    EXPECT_FALSE(heli.helicopter.IsTargetable());
+    if (!seen) {
+        EXPECT_LT(FlatDistance(heli.helicopter.GetPosition(), start), kUnit) << "put there at once";
+        EXPECT_EQ(Visits(heli, "::PauseToRegroup"), 1u);
+    } else {
+        ASSERT_TRUE(RunUntil(cAttackHelicopter::kRegroupFrames + 1,
+                             [&heli] { return Visits(heli, "::PauseToRegroup") > 0; }));
+    }
+    sRunner->RunFrames(cAttackHelicopter::kPauseFrames - 1);
+    EXPECT_EQ(Visits(heli, "::FlyInToAttack"), 0u);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(Visits(heli, "::FlyInToAttack"), 1u);
+    EXPECT_EQ(Visits(heli, "::PauseToRegroup"), 1u) << "one pause";
+    EXPECT_EQ(heli.attackIndex, 0) << "the next point of the cycle";
+}
+
+TEST_F(ZhoC01PartsTest, TheWreckIsLockedUnhurtableAndStaysInTheWorldWhenReleased) {
+    cAttackHelicopter& heli = host->heli;
+    constexpr sFixedVector kWreckAt{-4586864, -6552453, 0};
+    heli.Create(*sHeliModel, kWreckAt, 25, true);
+    ASSERT_TRUE(heli.helicopter.IsValid());
+    EXPECT_FALSE(heli.pilot.IsValid());
+    EXPECT_FALSE(heli.helicopter.IsTargetable());
+    EXPECT_EQ(heli.helicopter.GetHealth(), 0);
+    EXPECT_LT(FlatDistance(heli.helicopter.GetPosition(), kWreckAt), kUnit);
+    Vehicle kept;
+    kept.Assign(heli.helicopter);
+    heli.Release();
+    EXPECT_FALSE(heli.helicopter.IsValid());
+    EXPECT_TRUE(kept.IsValid()) << "let go, not deleted";
+    kept.Delete(0);
+}
+
 // Frames from the volley's start at which each target was marked and its
 // rocket fired.
 struct sVolley {
