@@ -49,6 +49,7 @@ using namespace zhoc01;
 constexpr uint32_t kSeed = 23;
 constexpr int32_t kCarModel = 87;
 constexpr int32_t kRocketLauncher = 17;
+constexpr int32_t kPistol = 5;
 constexpr int32_t kUnit = 4096;
 constexpr uint16_t kTapButton = 1;
 constexpr int32_t kPressEvery = 4;
@@ -797,9 +798,17 @@ TEST_F(ZhoC01PartsTest, TheFifthRocketFiredBringsTheHelpThirtyFramesLater) {
     Player().RemoveAllWeapons();
     Player().GiveWeapon(kRocketLauncher, 20, false);
     ASSERT_EQ(Player().GetWeaponInSlot(cRocketLockOnHelp::kRocketSlot), kRocketLauncher);
-    Player().SelectWeaponSlot(cRocketLockOnHelp::kRocketSlot);
     Stand(kOnRoofA, 90);
     help.SetState(MVK_SCRIPT_FN(cRocketLockOnHelp::Begin));
+    // Another weapon's shots, the launcher carried, do not count.
+    Player().GiveWeapon(kPistol, -1, false);
+    Player().SelectWeaponSlot(GetWeaponSlot(kPistol));
+    for (int32_t i = 0; i < 3; ++i) {
+        Player().FireWeapon(255);
+        sRunner->RunFrames(10);
+    }
+    EXPECT_EQ(help.shotCount, 0);
+    Player().SelectWeaponSlot(cRocketLockOnHelp::kRocketSlot);
     sRunner->RunFrames(2);
     for (int32_t shot = 1; shot <= cRocketLockOnHelp::kShotsPerHelp; ++shot) {
         SCOPED_TRACE(shot);
