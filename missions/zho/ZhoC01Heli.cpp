@@ -482,13 +482,15 @@ void cAttackHelicopter::StationaryAttack() {
         const sFixedVector& target = list[static_cast<size_t>(fired)];
         if (HeliUp()) {
             if (strafing != 0 && strafeAreaStale != 0) SetStrafeArea();
-            if (strafing != 0 && turning != 0 && FrameCounter() > turnUntil) turning = 0;
-            if (strafing == 0 || turning != 0) {
-                helicopter.SetHeliValueA(false);
+            // A hover at a strafe end holds its drive for the step in which
+            // it runs out.
+            const bool hovering = strafing == 0 || turning != 0;
+            if (turning != 0 && FrameCounter() > turnUntil) turning = 0;
+            helicopter.SetHeliValueA(false);
+            if (hovering) {
                 helicopter.SetDriveSpeed(kCruise);
                 helicopter.DriveToPosition(target, false, false, kFaceMode, kDriveSpeed, kDriveValue);
             } else {
-                helicopter.SetHeliValueA(false);
                 helicopter.SetDriveSpeed(kStrafeCruise);
                 helicopter.DriveToPositionFacing(strafeEnds[static_cast<size_t>(strafeSide & 1)], target, false,
                                                  false, kDirectMode, kDriveSpeed, kDriveValue);
