@@ -590,6 +590,8 @@ void cAttackHelicopter::CrashApproach(const sFixedVector& point, const sCallback
     destination = point;
     if (PilotUp()) pilot.AbortTasks();
     if (!HeliUp()) {
+        // Nothing left to fly there: the owner still hears of the end, or
+        // its last roof would wait for ever.
         WaitFrames(kMoveFrames, MakeCallback(MVK_SCRIPT_FN(cAttackHelicopter::HeliSpunToSpot)));
         return;
     }

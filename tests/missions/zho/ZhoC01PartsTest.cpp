@@ -662,6 +662,27 @@ TEST_F(ZhoC01PartsTest, TheCrashApproachSpinsTwentyDegreesAFrameAndKeepsWhereItE
     }
 }
 
+TEST_F(ZhoC01PartsTest, WithTheHelicopterGoneTheRetreatAndTheCrashStillHandOverAfter120Frames) {
+    for (const bool crash : {false, true}) {
+        SCOPED_TRACE(crash ? "crash approach" : "retreat");
+        ASSERT_NO_FATAL_FAILURE(StartRoof(kRoofC));
+        cAttackHelicopter& heli = host->heli;
+        host->moved = 0;
+        heli.helicopter.Delete(0);
+        const sCallbackHandle done = host->MakeCallback(MVK_SCRIPT_FN(cHost::Moved));
+        if (crash) {
+            heli.CrashApproach(kCrashPoint, done);
+        } else {
+            heli.Retreat(kBStart, 270, done);
+        }
+        sRunner->RunFrames(cAttackHelicopter::kMoveFrames - 1);
+        EXPECT_EQ(host->moved, 0);
+        sRunner->RunFrames(2);
+        EXPECT_EQ(host->moved, 1);
+        heli.Cleanup();
+    }
+}
+
 // --- the roof camera, the safe box and the lock-on help ------------------------------
 
 TEST_F(ZhoC01PartsTest, TheCameraPointLiesAFraction4096Over90492FromTheFarEnd) {
