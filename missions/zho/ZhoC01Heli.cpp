@@ -179,7 +179,9 @@ void cHeliRocket::SpinMe() {
 }
 
 void cHeliRocket::FireRocket() {
-    if (helicopter.IsValid()) {
+    // A wreck's rocket slots still step through their volley, but it fires
+    // nothing.
+    if (helicopter.IsValid() && helicopter.IsAlive()) {
         const sFixedVector start = helicopter.GetOffsetPosition(kLaunchOffset);
         projectile.Reset();
         projectile.Assign(creation::FireRocket(start, target, shooter, kSpeed, false, false));

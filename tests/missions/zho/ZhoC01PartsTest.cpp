@@ -402,6 +402,18 @@ TEST_F(ZhoC01PartsTest, AVolleyMarksATargetEveryTwentyFramesAndFiresEachFifteenF
     EXPECT_EQ(heli.attacksDone, 1);
 }
 
+TEST_F(ZhoC01PartsTest, ADeadHelicopterGoesThroughItsVolleyFiringNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartRoof(kRoofA));
+    cAttackHelicopter& heli = host->heli;
+    heli.helicopter.Explode();
+    ASSERT_TRUE(RunUntil(60, [&heli] { return !heli.helicopter.IsAlive(); }));
+    heli.SetState(MVK_SCRIPT_FN(cAttackHelicopter::BeginFiringRockets));
+    const sVolley volley = WatchVolley(*sRunner, heli, 400);
+    EXPECT_EQ(volley.marks.size(), 12u);
+    EXPECT_TRUE(volley.fires.empty());
+    EXPECT_GE(volley.regroupFrame, 0);
+}
+
 TEST_F(ZhoC01PartsTest, EachPointFiresItsRoofsVolleyLength) {
     struct sCase {
         const char* name;
