@@ -1,0 +1,256 @@
+// ZHO_B01's dragon on the sample city, driven by a stand-in of its owner:
+// the steering and turning rules by table, the costume made at the
+// tutorial square and removed with everything it changed on the player,
+// the stuck turn of 90 degrees, the spins at 5 degrees a frame with one
+// done call, and a move toward an odd heading that snaps once its budget
+// is spent.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Entity.h"
+#include "engine/foundation/WeakRef.h"
+#include "engine/peds/PlayerInput.h"
+#include "missions/zho/ZhoB01Dragon.h"
+#include "script/runtime/PlayerIndexHandle.h"
+#include "script/runtime/ScriptPlayer.h"
+#include "tests/script/runtime/HeadlessScriptRunner.h"
+
+namespace {
+
+using namespace zhob01;
+
+constexpr uint32_t kSeed = 31;
+// The tutorial square's start.
+constexpr sFixedVector kTutorialStart{-5422776, -4466769, 0};
+
+// --- the rules --------------------------------------------------------------------------
+
+TEST(ZhoB01DragonRules, SteeringTurnsFiveAFrameAndTheLeftButtonWins) {
+    struct Case {
+        int32_t heading;
+        bool left;
+        bool right;
+        int32_t expected;
+    };
+    const std::array<Case, 8> cases{{
+        {90, true, false, 85},
+        {90, false, true, 95},
+        {90, true, true, 85},
+        {90, false, false, 90},
+        // The stored heading may leave the circle for one frame.
+        {0, true, false, -5},
+        {-5, true, false, 355},
+        {355, false, true, 360},
+        {360, false, true, 0},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        EXPECT_EQ(sDragonTurns::Steer(c.heading, c.left, c.right), c.expected);
+    }
+}
+
+TEST(ZhoB01DragonRules, AStuckDragonTurnsRightInTheFirstHalfOfEachQuarter) {
+    for (const int32_t heading : {1, 44, 91, 134, 181, 224, 271, 314}) EXPECT_TRUE(sDragonTurns::TurnsRight(heading)) << heading;
+    for (const int32_t heading : {0, 45, 90, 135, 180, 225, 270, 315, 359}) EXPECT_FALSE(sDragonTurns::TurnsRight(heading)) << heading;
+    EXPECT_EQ(sDragonTurns::AutoTurnRight(350), 368) << "wrapped on the next step";
+    EXPECT_EQ(sDragonTurns::AutoTurnRight(368), 0);
+    EXPECT_EQ(sDragonTurns::AutoTurnLeft(10), -8);
+    EXPECT_EQ(sDragonTurns::AutoTurnLeft(-8), 342);
+}
+
+TEST(ZhoB01DragonRules, AMoveTurnsTowardRightAnglesOnlyTheShortWay) {
+    struct Case {
+        int32_t heading;
+        int32_t target;
+        int32_t expected;
+    };
+    const std::array<Case, 10> cases{{
+        {200, 0, 205},
+        {100, 0, 95},
+        {100, 90, 95},
+        {300, 90, 305},
+        {200, 180, 195},
+        {100, 180, 105},
+        {100, 270, 105},
+        {300, 270, 295},
+        {100, 45, 100},
+        {100, 200, 100},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.heading << " to " << c.target);
+        EXPECT_EQ(sDragonTurns::TurnToward(c.heading, c.target), c.expected);
+    }
+}
+
+TEST(ZhoB01DragonRules, TheSwayLeansBackOnTwoStretchesOfItsNinetyFrames) {
+    for (int32_t frame = 0; frame < sDragonTurns::kSwayFrames; ++frame) {
+        const bool back = frame <= 14 || (frame >= 46 && frame <= 74);
+        EXPECT_EQ(sDragonTurns::SwayDelta(frame), back ? -2 : 2) << frame;
+    }
+}
+
+TEST(ZhoB01DragonRules, TheBobClimbsToThreeAndFallsToOne) {
+    sBob bob{4096, true};
+    int32_t highest = 0;
+    int32_t lowest = 1 << 30;
+    for (int32_t i = 0; i < 200; ++i) {
+        const int32_t before = bob.offset;
+        bob.Step();
+        EXPECT_EQ(std::abs(bob.offset - before), 409);
+        highest = std::max(highest, bob.offset);
+        if (i > 20) lowest = std::min(lowest, bob.offset);
+    }
+    EXPECT_GE(highest, 12288);
+    EXPECT_LT(highest, 12288 + 409);
+    EXPECT_LE(lowest, 4096);
+    EXPECT_GT(lowest, 4096 - 409);
+}
+
+// --- the dragon in the game -------------------------------------------------------------
+
+class cOwner : public cScriptProcess<cOwner, 10> {
+public:
+    void MoveDone() {
+        ++done;
+        headingAtDone = dragon.player.heading;
+    }
+    sCallbackHandle DoneHandle() { return MakeCallback(MVK_SCRIPT_FN(cOwner::MoveDone)); }
+
+    int32_t done = 0;
+    int32_t headingAtDone = -1;
+    cDragon dragon;
+};
+
+class ZhoB01PartsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRunner = std::make_unique<cHeadlessScriptRunner>();
+        std::string error;
+        ASSERT_TRUE(sRunner->StartGame(kSeed, error)) << error;
+        ASSERT_GT(sRunner->RunUntilWorldStart(60), 0);
+    }
+    static void TearDownTestSuite() { sRunner.reset(); }
+    void SetUp() override {
+        owner = std::make_unique<cOwner>();
+        owner->dragon.Setup(kTutorialStart, 90);
+        sRunner->RunFrames(1);
+    }
+    void TearDown() override {
+        if (owner) owner->dragon.Release();
+        owner.reset();
+        sRunner->RunFrames(2);
+    }
+
+    static const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+    cDragonPlayer& Head() { return owner->dragon.player; }
+
+    static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    std::unique_ptr<cOwner> owner;
+};
+
+std::unique_ptr<cHeadlessScriptRunner> ZhoB01PartsTest::sRunner;
+
+TEST_F(ZhoB01PartsTest, TheCostumeIsMadeAtTheStartAndRemovedWithEverythingItChanged) {
+    EXPECT_EQ(Head().heading, 90);
+    ASSERT_TRUE(Head().head.IsValid());
+    ASSERT_TRUE(Head().partner.IsValid());
+    EXPECT_TRUE(Head().partner.IsAttached());
+    EXPECT_TRUE(Head().head.IsAttached());
+    const Ped* ahead = &Player();
+    for (const cDragonBuddy& dancer : owner->dragon.dancers) {
+        ASSERT_TRUE(dancer.dancer.IsValid());
+        EXPECT_TRUE(dancer.body.IsValid());
+        EXPECT_TRUE(dancer.leader.Equals(*ahead));
+        EXPECT_LT(dancer.dancer.GetPosition().x, ahead->GetPosition().x) << "in a line behind, facing east";
+        ahead = &dancer.dancer;
+    }
+    EXPECT_EQ(owner->dragon.dancers[0].bob.offset, 7372);
+    EXPECT_EQ(owner->dragon.dancers[4].bob.offset, 4096);
+
+    cWeakRef head;
+    cWeakRef partner;
+    head.Assign(Head().head.GetEntity());
+    partner.Assign(Head().partner.GetEntity());
+    std::array<cWeakRef, cDragon::kDancers> dancers;
+    std::array<cWeakRef, cDragon::kDancers> bodies;
+    for (size_t i = 0; i < dancers.size(); ++i) {
+        dancers[i].Assign(owner->dragon.dancers[i].dancer.GetEntity());
+        bodies[i].Assign(owner->dragon.dancers[i].body.GetEntity());
+    }
+    owner->dragon.Release();
+    sRunner->RunFrames(1);
+    EXPECT_EQ(head.Target(), nullptr);
+    EXPECT_EQ(partner.Target(), nullptr);
+    for (size_t i = 0; i < dancers.size(); ++i) {
+        EXPECT_EQ(dancers[i].Target(), nullptr) << i;
+        EXPECT_EQ(bodies[i].Target(), nullptr) << i;
+    }
+    for (const cDragonBuddy& dancer : owner->dragon.dancers) EXPECT_FALSE(dancer.leader.IsValid());
+}
+
+TEST_F(ZhoB01PartsTest, BothSteeringButtonsTurnTheWalkingDragonLeft) {
+    owner->dragon.Walk();
+    const int32_t before = Head().heading;
+    for (int32_t i = 0; i < 3; ++i) {
+        PadInput().InjectButtons(0, static_cast<uint16_t>(sDragonTurns::kLeftButton | sDragonTurns::kRightButton));
+        sRunner->RunFrames(1);
+    }
+    EXPECT_LT(Head().heading, before);
+    EXPECT_EQ((before - Head().heading) % 5, 0);
+}
+
+TEST_F(ZhoB01PartsTest, AStuckDragonTurnsNinetyDegreesInFiveSteps) {
+    struct Case {
+        int32_t heading;
+        int32_t expected;
+    };
+    for (const Case c : {Case{20, 110}, Case{90, 0}}) {
+        SCOPED_TRACE(c.heading);
+        Head().ClearCallbacks();
+        Head().heading = c.heading;
+        Head().remembered = Player().GetPosition();
+        Head().CheckCollision();
+        sRunner->RunFrames(5);
+        EXPECT_EQ(((Head().heading % 360) + 360) % 360, c.expected);
+    }
+}
+
+TEST_F(ZhoB01PartsTest, SpinsTurnFiveAFrameAndCallTheOwnerOnce) {
+    struct Case {
+        int32_t move;
+        int32_t frames;
+        int32_t expected;
+    };
+    // A spin across north loses the one step on which -5 or 360 wraps to
+    // the same direction.
+    for (const Case c : {Case{kMoveHalfSpinRight, 36, 270}, Case{kMoveFullSpinLeft, 72, 95},
+                         Case{kMoveFullSpinRight, 72, 85}}) {
+        SCOPED_TRACE(c.move);
+        owner->done = 0;
+        Head().heading = 90;
+        Head().StartMove(c.move, 90, owner->DoneHandle());
+        sRunner->RunFrames(c.frames + 3);
+        EXPECT_EQ(owner->done, 1);
+        EXPECT_EQ(((owner->headingAtDone % 360) + 360) % 360, c.expected);
+    }
+}
+
+TEST_F(ZhoB01PartsTest, AMoveTowardAnOddHeadingSnapsOnceItsBudgetIsSpent) {
+    Head().heading = 90;
+    Head().StartMove(kMoveNone, 120, owner->DoneHandle());
+    EXPECT_EQ(Head().turnBudget, 30);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(Head().heading, 90) << "no turning toward 120";
+    sRunner->RunFrames(6);
+    EXPECT_EQ(owner->done, 1) << "snapped to 120, then the empty move ends at once";
+    EXPECT_EQ(owner->headingAtDone, 120);
+}
+
+}  // namespace
