@@ -1,9 +1,11 @@
-// ZHO_B01's dragon on the sample city, driven by a stand-in of its owner:
-// the steering and turning rules by table, the costume made at the
-// tutorial square and removed with everything it changed on the player,
-// the stuck turn of 90 degrees, the spins at 5 degrees a frame with one
-// done call, and a move toward an odd heading that snaps once its budget
-// is spent.
+// ZHO_B01's dragon, crowd and barriers on the sample city, driven by a
+// stand-in of their owner: the steering and turning rules by table, the
+// costume made at the tutorial square and removed with everything it
+// changed on the player, the stuck turn of 90 degrees, the spins at 5
+// degrees a frame with one done call, a move toward an odd heading that
+// snaps once its budget is spent; eight spectators on the spots nearest the
+// player as he goes up the carnival street, and the barriers moving with
+// the route segments.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "engine/core/Entity.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/PlayerInput.h"
+#include "missions/zho/ZhoB01Crowd.h"
 #include "missions/zho/ZhoB01Dragon.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
@@ -29,6 +32,9 @@ using namespace zhob01;
 constexpr uint32_t kSeed = 31;
 // The tutorial square's start.
 constexpr sFixedVector kTutorialStart{-5422776, -4466769, 0};
+// The carnival street's start and its far end.
+constexpr sFixedVector kCarnivalStart{-5118484, -4389068, 0};
+constexpr sFixedVector kCarnivalEnd{-4720000, -4055000, 0};
 
 // --- the rules --------------------------------------------------------------------------
 
@@ -113,6 +119,18 @@ TEST(ZhoB01DragonRules, TheBobClimbsToThreeAndFallsToOne) {
     EXPECT_GT(lowest, 4096 - 409);
 }
 
+TEST(ZhoB01CrowdRules, SpotsSortNearestFirstWithTheirPeds) {
+    std::array<sCrowdSpot, 6> spots{{
+        {0, 0, 0, 50, 3}, {0, 0, 0, 10, -1}, {0, 0, 0, 30, 1}, {0, 0, 0, 0, -1}, {0, 0, 0, 30, 2}, {0, 0, 0, 70, -1},
+    }};
+    cCrowdMonitor::SortByDistance(spots);
+    const std::array<int32_t, 6> distances{0, 10, 30, 30, 50, 70};
+    for (size_t i = 0; i < spots.size(); ++i) EXPECT_EQ(spots[i].distance, distances[i]) << i;
+    EXPECT_EQ(spots[4].slot, 3) << "a spot keeps its ped when it moves";
+    EXPECT_EQ(spots[0].slot, -1);
+    cCrowdMonitor::SortByDistance(std::span<sCrowdSpot>{});
+}
+
 // --- the dragon in the game -------------------------------------------------------------
 
 class cOwner : public cScriptProcess<cOwner, 10> {
@@ -126,6 +144,8 @@ public:
     int32_t done = 0;
     int32_t headingAtDone = -1;
     cDragon dragon;
+    cCrowdMonitor crowd;
+    cCollision barriers;
 };
 
 class ZhoB01PartsTest : public ::testing::Test {
@@ -143,12 +163,42 @@ protected:
         sRunner->RunFrames(1);
     }
     void TearDown() override {
-        if (owner) owner->dragon.Release();
+        if (owner) {
+            owner->dragon.Release();
+            owner->crowd.Release();
+            owner->barriers.Release();
+        }
         owner.reset();
         sRunner->RunFrames(2);
     }
 
     static const ScriptPlayer& Player() { return GetScriptPlayer(0); }
+
+    // The eight table spots nearest the point, worked out from the table.
+    static std::array<sFixedVector, cCrowdMonitor::kPeds> NearestSpots(const sFixedVector& at) {
+        std::array<sFixedVector, cCrowdMonitor::kSpots> table = cCrowdMonitor::kSpotTable;
+        std::sort(table.begin(), table.end(), [&](const sFixedVector& a, const sFixedVector& b) {
+            return DistanceSquared(a, at) < DistanceSquared(b, at);
+        });
+        std::array<sFixedVector, cCrowdMonitor::kPeds> nearest{};
+        std::copy_n(table.begin(), nearest.size(), nearest.begin());
+        return nearest;
+    }
+
+    void ExpectCrowdAt(const sFixedVector& at) {
+        int32_t alive = 0;
+        for (const cCrowdPed& ped : owner->crowd.peds) alive += ped.ped.IsValid() ? 1 : 0;
+        EXPECT_EQ(alive, cCrowdMonitor::kPeds) << "near " << at.x << ", " << at.y;
+        EXPECT_EQ(owner->crowd.inUse, cCrowdMonitor::kPeds);
+        for (const sFixedVector& spot : NearestSpots(at)) {
+            const auto held = std::find_if(owner->crowd.spots.begin(), owner->crowd.spots.end(), [&](const sCrowdSpot& s) {
+                return s.x == spot.x && s.y == spot.y;
+            });
+            ASSERT_NE(held, owner->crowd.spots.end());
+            EXPECT_GE(held->slot, 0) << spot.x << ", " << spot.y;
+        }
+    }
+
     cDragonPlayer& Head() { return owner->dragon.player; }
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
@@ -251,6 +301,77 @@ TEST_F(ZhoB01PartsTest, AMoveTowardAnOddHeadingSnapsOnceItsBudgetIsSpent) {
     sRunner->RunFrames(6);
     EXPECT_EQ(owner->done, 1) << "snapped to 120, then the empty move ends at once";
     EXPECT_EQ(owner->headingAtDone, 120);
+}
+
+// --- the crowd and the barriers ----------------------------------------------------------
+
+
+TEST_F(ZhoB01PartsTest, EightPedsStandOnTheNearestSpotsAndFollowThePlayer) {
+    Player().SetPosition(kCarnivalStart, 1);
+    sRunner->RunFrames(1);
+    owner->crowd.Start();
+    sRunner->RunFrames(1);
+    ExpectCrowdAt(Player().GetPosition());
+
+    // The far peds go before the near ones are made; a spot the pool had no
+    // room for yet is filled on a later pass.
+    Player().SetPosition(kCarnivalEnd, 1);
+    for (int32_t i = 0; i < 3 * cCrowdMonitor::kPeriod + 2; ++i) {
+        sRunner->RunFrames(1);
+        int32_t alive = 0;
+        for (const cCrowdPed& ped : owner->crowd.peds) alive += ped.ped.IsValid() ? 1 : 0;
+        ASSERT_LE(alive, cCrowdMonitor::kPeds) << "frame " << i;
+        ASSERT_EQ(alive, owner->crowd.inUse) << "frame " << i << ": only peds that exist are counted";
+    }
+    ExpectCrowdAt(Player().GetPosition());
+
+    owner->crowd.Release();
+    for (const cCrowdPed& ped : owner->crowd.peds) EXPECT_FALSE(ped.ped.IsValid());
+    owner->crowd.Release();
+}
+
+TEST_F(ZhoB01PartsTest, TheBarriersFollowTheSegmentsAndSegmentZeroLeavesGatesCAndDAlone) {
+    Player().SetPosition(kCarnivalStart, 1);
+    sRunner->RunFrames(1);
+    owner->barriers.Setup();
+    EXPECT_EQ(owner->barriers.segment, 1);
+    for (size_t i = 0; i < owner->barriers.gates.size(); ++i) ASSERT_TRUE(owner->barriers.gates[i].IsValid()) << i;
+    sRunner->RunFrames(2);
+    const int32_t playerY = Player().GetPosition().y;
+    EXPECT_EQ(owner->barriers.gates[cCollision::kGateA].GetPosition().y, playerY) << "A slides with the player in segment 1";
+    EXPECT_EQ(owner->barriers.gates[cCollision::kGateB].GetPosition().y, playerY);
+    EXPECT_EQ(owner->barriers.gates[cCollision::kGateA].GetPosition().x, cCollision::kGatePlaces[cCollision::kGateA].at.x);
+
+    // Back into A0: segment 0 puts A and B back and moves nothing after.
+    const sFixedVector c = owner->barriers.gates[cCollision::kGateC].GetPosition();
+    const sFixedVector d = owner->barriers.gates[cCollision::kGateD].GetPosition();
+    Player().SetPosition(cCollision::kAreaBoxes[0].centre, 1);
+    for (int32_t i = 0; i < 10 && owner->barriers.segment != 0; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(owner->barriers.segment, 0);
+    Player().SetPosition({cCollision::kAreaBoxes[0].centre.x + 8192, cCollision::kAreaBoxes[0].centre.y - 8192, 0}, 1);
+    sRunner->RunFrames(3);
+    for (const size_t gate : {cCollision::kGateA, cCollision::kGateB}) {
+        const sFixedVector at = owner->barriers.gates[gate].GetPosition();
+        EXPECT_EQ(at.x, cCollision::kGatePlaces[gate].at.x) << gate;
+        EXPECT_EQ(at.y, cCollision::kGatePlaces[gate].at.y) << gate;
+    }
+    EXPECT_EQ(owner->barriers.gates[cCollision::kGateC].GetPosition().x, c.x);
+    EXPECT_EQ(owner->barriers.gates[cCollision::kGateD].GetPosition().x, d.x);
+
+    // Into A3 and on up the street: segment 1 again, then 2 past A4.
+    Player().SetPosition(cCollision::kAreaBoxes[3].centre, 1);
+    for (int32_t i = 0; i < 10 && owner->barriers.segment != 1; ++i) sRunner->RunFrames(1);
+    EXPECT_EQ(owner->barriers.segment, 1);
+    Player().SetPosition(cCollision::kAreaBoxes[4].centre, 1);
+    for (int32_t i = 0; i < 10 && owner->barriers.segment != 2; ++i) sRunner->RunFrames(1);
+    ASSERT_EQ(owner->barriers.segment, 2);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(owner->barriers.gates[cCollision::kGateA].GetPosition().y, cCollision::kGateAInSegment2.y);
+    EXPECT_EQ(owner->barriers.gates[cCollision::kGateC].GetPosition().x, Player().GetPosition().x);
+
+    owner->barriers.Release();
+    for (const DynamicProp& gate : owner->barriers.gates) EXPECT_FALSE(gate.IsValid());
+    owner->barriers.Release();
 }
 
 }  // namespace
