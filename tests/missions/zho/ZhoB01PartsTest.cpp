@@ -3,7 +3,8 @@
 // costume made at the tutorial square and removed with everything it
 // changed on the player, the stuck turn of 90 degrees, the spins at 5
 // degrees a frame with one done call, a move toward an odd heading that
-// snaps once its budget is spent; eight spectators on the spots nearest the
+// snaps once its budget is spent; the step marker's arrow and ring and the
+// camera easing down during a move; eight spectators on the spots nearest the
 // player as he goes up the carnival street, and the barriers moving with
 // the route segments.
 
@@ -21,6 +22,7 @@
 #include "engine/peds/PlayerInput.h"
 #include "missions/zho/ZhoB01Crowd.h"
 #include "missions/zho/ZhoB01Dragon.h"
+#include "missions/zho/ZhoB01Moves.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -146,6 +148,8 @@ public:
     cDragon dragon;
     cCrowdMonitor crowd;
     cCollision barriers;
+    cMoveBlip blip;
+    cMoveCam cam;
 };
 
 class ZhoB01PartsTest : public ::testing::Test {
@@ -167,6 +171,8 @@ protected:
             owner->dragon.Release();
             owner->crowd.Release();
             owner->barriers.Release();
+            owner->blip.Clear();
+            owner->cam.Reset();
         }
         owner.reset();
         sRunner->RunFrames(2);
@@ -301,6 +307,48 @@ TEST_F(ZhoB01PartsTest, AMoveTowardAnOddHeadingSnapsOnceItsBudgetIsSpent) {
     sRunner->RunFrames(6);
     EXPECT_EQ(owner->done, 1) << "snapped to 120, then the empty move ends at once";
     EXPECT_EQ(owner->headingAtDone, 120);
+}
+
+// --- the step marker and the move camera ------------------------------------------------
+
+TEST_F(ZhoB01PartsTest, TheStepMarkerIsAnArrowSpinningTheMovesWayOrARing) {
+    struct Case {
+        int32_t move;
+        bool arrow;
+        int32_t angleAfterThreeFrames;
+    };
+    const sFixedVector target{kTutorialStart.x + 8 * 4096, kTutorialStart.y, 0};
+    cWeakRef previous;
+    for (const Case c : {Case{kMoveNone, false, 180}, Case{kMoveHalfSpinRight, true, 180 + 4 * 8},
+                         Case{kMoveFullSpinLeft, true, 180 - 4 * 8}, Case{kMoveSway, false, 180}}) {
+        SCOPED_TRACE(c.move);
+        cMoveBlip& blip = owner->blip;
+        blip.Show(target, c.move);
+        sRunner->RunFrames(1);
+        EXPECT_EQ(previous.Target(), nullptr) << "the last arrow is gone";
+        EXPECT_EQ(blip.arrow.IsValid(), c.arrow);
+        EXPECT_EQ(blip.marker.IsValid(), !c.arrow);
+        if (c.arrow) {
+            EXPECT_EQ(blip.arrow.GetPosition().z, target.z + 4096) << "an arrow floats a unit up";
+            previous.Assign(blip.arrow.GetEntity());
+        }
+        sRunner->RunFrames(2);
+        EXPECT_EQ(blip.spinAngle, c.angleAfterThreeFrames);
+    }
+    owner->blip.Clear();
+    EXPECT_FALSE(owner->blip.marker.IsValid());
+}
+
+TEST_F(ZhoB01PartsTest, TheMoveCameraEasesFromThirtyToTwentyDegrees) {
+    owner->cam.Reset();
+    owner->cam.Update();
+    EXPECT_EQ(owner->cam.angle, 29 * 4096);
+    sRunner->RunFrames(4);
+    EXPECT_EQ(owner->cam.angle, 25 * 4096);
+    sRunner->RunFrames(20);
+    EXPECT_EQ(owner->cam.angle, 20 * 4096) << "and stays there";
+    owner->cam.Reset();
+    EXPECT_EQ(owner->cam.angle, 30 * 4096);
 }
 
 // --- the crowd and the barriers ----------------------------------------------------------
