@@ -4,7 +4,9 @@
 // changed on the player, the stuck turn of 90 degrees, the spins at 5
 // degrees a frame with one done call, a move toward an odd heading that
 // snaps once its budget is spent; the step marker's arrow and ring and the
-// camera easing down during a move; eight spectators on the spots nearest the
+// camera easing down during a move; a watcher set on fire alerting its
+// owner once unless it had reacted, the police car driving up when the
+// player nears and alerting within five units; eight spectators on the spots nearest the
 // player as he goes up the carnival street, and the barriers moving with
 // the route segments.
 
@@ -23,6 +25,10 @@
 #include "missions/zho/ZhoB01Crowd.h"
 #include "missions/zho/ZhoB01Dragon.h"
 #include "missions/zho/ZhoB01Moves.h"
+#include "missions/zho/ZhoB01Watchers.h"
+#include "script/runtime/HUDText.h"
+#include "script/runtime/ModelRequest.h"
+#include "script/runtime/ScriptText.h"
 #include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "tests/script/runtime/HeadlessScriptRunner.h"
@@ -32,6 +38,7 @@ namespace {
 using namespace zhob01;
 
 constexpr uint32_t kSeed = 31;
+constexpr int32_t kCarModel = 18;
 // The tutorial square's start.
 constexpr sFixedVector kTutorialStart{-5422776, -4466769, 0};
 // The carnival street's start and its far end.
@@ -142,6 +149,11 @@ public:
         headingAtDone = dragon.player.heading;
     }
     sCallbackHandle DoneHandle() { return MakeCallback(MVK_SCRIPT_FN(cOwner::MoveDone)); }
+    void Alerted() { ++alerts; }
+    sCallbackHandle AlertHandle() { return MakeCallback(MVK_SCRIPT_FN(cOwner::Alerted)); }
+    int32_t alerts = 0;
+    cAIPed watcher;
+    cCopEvent copEvent;
 
     int32_t done = 0;
     int32_t headingAtDone = -1;
@@ -159,8 +171,16 @@ protected:
         std::string error;
         ASSERT_TRUE(sRunner->StartGame(kSeed, error)) << error;
         ASSERT_GT(sRunner->RunUntilWorldStart(60), 0);
+        sCarModel = std::make_unique<ModelRequest>();
+        ASSERT_TRUE(sCarModel->Request(kCarModel));
+        for (int32_t i = 0; i < 120 && !sCarModel->IsLoaded(); ++i) sRunner->RunFrames(1);
+        ASSERT_TRUE(sCarModel->IsLoaded());
+        ASSERT_TRUE(LoadMissionText("ZHO_B01"));
     }
-    static void TearDownTestSuite() { sRunner.reset(); }
+    static void TearDownTestSuite() {
+        sCarModel.reset();
+        sRunner.reset();
+    }
     void SetUp() override {
         owner = std::make_unique<cOwner>();
         owner->dragon.Setup(kTutorialStart, 90);
@@ -173,7 +193,10 @@ protected:
             owner->barriers.Release();
             owner->blip.Clear();
             owner->cam.Reset();
+            owner->watcher.Remove();
+            owner->copEvent.Remove();
         }
+        ClearAllObjectives();
         owner.reset();
         sRunner->RunFrames(2);
     }
@@ -208,10 +231,12 @@ protected:
     cDragonPlayer& Head() { return owner->dragon.player; }
 
     static std::unique_ptr<cHeadlessScriptRunner> sRunner;
+    static std::unique_ptr<ModelRequest> sCarModel;
     std::unique_ptr<cOwner> owner;
 };
 
 std::unique_ptr<cHeadlessScriptRunner> ZhoB01PartsTest::sRunner;
+std::unique_ptr<ModelRequest> ZhoB01PartsTest::sCarModel;
 
 TEST_F(ZhoB01PartsTest, TheCostumeIsMadeAtTheStartAndRemovedWithEverythingItChanged) {
     EXPECT_EQ(Head().heading, 90);
@@ -349,6 +374,66 @@ TEST_F(ZhoB01PartsTest, TheMoveCameraEasesFromThirtyToTwentyDegrees) {
     EXPECT_EQ(owner->cam.angle, 20 * 4096) << "and stays there";
     owner->cam.Reset();
     EXPECT_EQ(owner->cam.angle, 30 * 4096);
+}
+
+// --- the watchers -----------------------------------------------------------------------
+
+bool ObjectiveShown(uint32_t textId) {
+    const uint16_t* shown = GetCurrentObjectiveText();
+    const uint16_t* text = ScriptTextById(textId);
+    if (shown == nullptr || text == nullptr) return false;
+    while (*shown != 0 && *shown == *text) ++shown, ++text;
+    return *shown == *text;
+}
+
+TEST_F(ZhoB01PartsTest, AWatcherSetOnFireAlertsOnceUnlessItHadReacted) {
+    struct Case {
+        int32_t model;
+        bool reactFirst;
+        int32_t alerts;
+    };
+    // A bystander and an officer a little way off the square's start.
+    const sFixedVector at{kTutorialStart.x - 20 * 4096, kTutorialStart.y, 0};
+    for (const Case c : {Case{1, false, 1}, Case{10, false, 1}, Case{1, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.model << (c.reactFirst ? " reacting" : " watching"));
+        owner->alerts = 0;
+        cAIPed& watcher = owner->watcher;
+        watcher.Remove();
+        watcher.Place(c.model, at, 90);
+        ASSERT_TRUE(watcher.ped.IsValid());
+        watcher.doneHandle = owner->AlertHandle();
+        if (c.reactFirst) {
+            watcher.SetState(MVK_SCRIPT_FN(cAIPed::State_React));
+            EXPECT_TRUE(watcher.reacted);
+        }
+        cWeakRef burning;
+        burning.Assign(watcher.ped.GetEntity());
+        watcher.ped.GetEntity()->SetOnFire(nullptr);
+        sRunner->RunFrames(3);
+        EXPECT_EQ(owner->alerts, c.alerts);
+        EXPECT_FALSE(watcher.ped.IsValid()) << "let go of, fleeing";
+    }
+}
+
+TEST_F(ZhoB01PartsTest, ThePoliceCarDrivesUpNearItAndAlertsAtFiveUnits) {
+    owner->copEvent.Setup(*sCarModel);
+    cCopEvent& cops = owner->copEvent;
+    ASSERT_TRUE(cops.car.IsValid());
+    EXPECT_TRUE(cops.driver.IsValid());
+    EXPECT_TRUE(cops.officer1.IsValid());
+    EXPECT_TRUE(cops.officer2.IsValid());
+    cops.doneHandle = owner->AlertHandle();
+
+    Player().SetPosition({cCopEvent::kWatchPoint.x, cCopEvent::kWatchPoint.y + 12 * 4096, 0}, 1);
+    sRunner->RunFrames(3);
+    EXPECT_TRUE(ObjectiveShown(cCopEvent::kNearbyText));
+    EXPECT_EQ(owner->alerts, 0) << "twelve units off";
+
+    Player().SetPosition({cCopEvent::kWatchPoint.x, cCopEvent::kWatchPoint.y + 4 * 4096, 0}, 1);
+    sRunner->RunFrames(3);
+    EXPECT_EQ(owner->alerts, 1);
+    sRunner->RunFrames(10);
+    EXPECT_EQ(owner->alerts, 1) << "once";
 }
 
 // --- the crowd and the barriers ----------------------------------------------------------
