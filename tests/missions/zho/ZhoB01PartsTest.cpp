@@ -6,7 +6,10 @@
 // snaps once its budget is spent; the step marker's arrow and ring and the
 // camera easing down during a move; a watcher set on fire alerting its
 // owner once unless it had reacted, the police car driving up when the
-// player nears and alerting within five units; eight spectators on the spots nearest the
+// player nears and alerting within five units; the tutorial's step texts,
+// a spin asked of the dance element and danced once the element reports it
+// made, a watcher on fire failing the tutorial 60 frames later, the
+// barriers made once; eight spectators on the spots nearest the
 // player as he goes up the carnival street, and the barriers moving with
 // the route segments.
 
@@ -22,10 +25,13 @@
 #include "engine/core/Entity.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/PlayerInput.h"
+#include "gui/pda/Pda.h"
 #include "missions/zho/ZhoB01Crowd.h"
 #include "missions/zho/ZhoB01Dragon.h"
 #include "missions/zho/ZhoB01Moves.h"
+#include "missions/zho/ZhoB01Tutorial.h"
 #include "missions/zho/ZhoB01Watchers.h"
+#include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/HUDText.h"
 #include "script/runtime/ModelRequest.h"
 #include "script/runtime/ScriptText.h"
@@ -152,6 +158,14 @@ public:
     void Alerted() { ++alerts; }
     sCallbackHandle AlertHandle() { return MakeCallback(MVK_SCRIPT_FN(cOwner::Alerted)); }
     int32_t alerts = 0;
+    void TutorialDone() {
+        ++tutorialDone;
+        tutorialPassed = tutorial.passed;
+    }
+    sCallbackHandle TutorialHandle() { return MakeCallback(MVK_SCRIPT_FN(cOwner::TutorialDone)); }
+    int32_t tutorialDone = 0;
+    bool tutorialPassed = false;
+    cTutorial tutorial;
     cAIPed watcher;
     cCopEvent copEvent;
 
@@ -195,7 +209,14 @@ protected:
             owner->cam.Reset();
             owner->watcher.Remove();
             owner->copEvent.Remove();
+            owner->tutorial.ClearCallbacks();
+            owner->tutorial.SetupPolice(false);
+            owner->tutorial.SetupBystanders(false);
+            owner->tutorial.SetupBarriers(false);
+            owner->tutorial.blip.Clear();
+            owner->tutorial.cam.Reset();
         }
+        EndDanceHudMode();
         ClearAllObjectives();
         owner.reset();
         sRunner->RunFrames(2);
@@ -434,6 +455,72 @@ TEST_F(ZhoB01PartsTest, ThePoliceCarDrivesUpNearItAndAlertsAtFiveUnits) {
     EXPECT_EQ(owner->alerts, 1);
     sRunner->RunFrames(10);
     EXPECT_EQ(owner->alerts, 1) << "once";
+}
+
+// --- the tutorial ----------------------------------------------------------------------
+
+void StartTutorial(cOwner& owner, const ModelRequest& model) {
+    cTutorial& tutorial = owner.tutorial;
+    tutorial.Reset(model);
+    tutorial.SetupPolice(true);
+    tutorial.SetupBystanders(true);
+    tutorial.SetupBarriers(true);
+    tutorial.dragon = &owner.dragon;
+    tutorial.SetState(MVK_SCRIPT_FN(cTutorial::State_Tutorial));
+    tutorial.doneHandle = owner.TutorialHandle();
+}
+
+TEST(ZhoB01TutorialRules, TheElementIsAskedOneMoveForEachPairOfDragonMoves) {
+    const std::array<int32_t, 6> expected{0, 1, 1, 2, 2, 3};
+    for (int32_t move = 0; move < 6; ++move) EXPECT_EQ(ElementMove(move), expected[static_cast<size_t>(move)]) << move;
+}
+
+TEST_F(ZhoB01PartsTest, TheTutorialsStepsShowTheirTextsAndAMoveIsMadeThroughTheElement) {
+    StartTutorial(*owner, *sCarModel);
+    cTutorial& tutorial = owner->tutorial;
+    SetDanceHudMode();
+    EXPECT_TRUE(ObjectiveShown(cTutorial::kFirstStepText));
+    for (const uint16_t text : {cTutorial::kStepText, cTutorial::kMoveText}) {
+        Player().SetPosition(tutorial.target, 1);
+        sRunner->RunFrames(2);
+        EXPECT_TRUE(ObjectiveShown(text)) << text;
+    }
+    ASSERT_EQ(tutorial.step, 2);
+    Player().SetPosition(tutorial.target, 1);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(GetDanceMove(), 1) << "a right spin asks the element's move 1";
+    EXPECT_EQ(tutorial.step, 2) << "waiting for the move";
+    // The element's call on a completed move: the state it leaves, then the
+    // handle the command stored.
+    Pda().SetDragonDanceState(Gui::cPda::kDanceMoveDone);
+    Pda().FireDragonDanceCallback();
+    sRunner->RunFrames(1);
+    EXPECT_EQ(tutorial.blip.arrow.IsValid(), false);
+    // Heading 90 already: the half spin takes 36 frames, then step 3.
+    sRunner->RunFrames(40);
+    EXPECT_EQ(tutorial.step, 3);
+    EXPECT_TRUE(ObjectiveShown(cTutorial::kStepText));
+    EXPECT_EQ(owner->tutorialDone, 0);
+}
+
+TEST_F(ZhoB01PartsTest, AWatcherOnFireFailsTheTutorialSixtySecondsLaterAndBarriersAreMadeOnce) {
+    StartTutorial(*owner, *sCarModel);
+    cTutorial& tutorial = owner->tutorial;
+    std::array<cEntity*, cTutorial::kBarriers> made{};
+    for (size_t i = 0; i < made.size(); ++i) made[i] = tutorial.barriers[i].GetEntity();
+    tutorial.SetupBarriers(true);
+    for (size_t i = 0; i < made.size(); ++i) {
+        ASSERT_NE(made[i], nullptr) << i;
+        EXPECT_EQ(tutorial.barriers[i].GetEntity(), made[i]) << "not made twice";
+    }
+    ASSERT_TRUE(tutorial.bystanders[0].ped.IsValid());
+    tutorial.bystanders[0].ped.GetEntity()->SetOnFire(nullptr);
+    sRunner->RunFrames(cTutorial::kFailFrames - 5);
+    EXPECT_EQ(owner->tutorialDone, 0);
+    sRunner->RunFrames(10);
+    EXPECT_EQ(owner->tutorialDone, 1);
+    EXPECT_FALSE(owner->tutorialPassed);
+    EXPECT_TRUE(tutorial.bystanders[1].reacted) << "the others react";
 }
 
 // --- the crowd and the barriers ----------------------------------------------------------
