@@ -9,7 +9,10 @@
 // player nears and alerting within five units; the tutorial's step texts,
 // a spin asked of the dance element and danced once the element reports it
 // made, a watcher on fire failing the tutorial 60 frames later, the
-// barriers made once; eight spectators on the spots nearest the
+// barriers made once; the carnival's boo meter ticking while slow and
+// falling at a stop, its single warning and its fail when full, a move
+// stop without input failing in time, the last stop's sway passing it;
+// eight spectators on the spots nearest the
 // player as he goes up the carnival street, and the barriers moving with
 // the route segments.
 
@@ -26,6 +29,7 @@
 #include "engine/foundation/WeakRef.h"
 #include "engine/peds/PlayerInput.h"
 #include "gui/pda/Pda.h"
+#include "missions/zho/ZhoB01Carnival.h"
 #include "missions/zho/ZhoB01Crowd.h"
 #include "missions/zho/ZhoB01Dragon.h"
 #include "missions/zho/ZhoB01Moves.h"
@@ -166,6 +170,14 @@ public:
     int32_t tutorialDone = 0;
     bool tutorialPassed = false;
     cTutorial tutorial;
+    void CarnivalDone() {
+        ++carnivalDone;
+        carnivalPassed = carnival.passed;
+    }
+    sCallbackHandle CarnivalHandle() { return MakeCallback(MVK_SCRIPT_FN(cOwner::CarnivalDone)); }
+    int32_t carnivalDone = 0;
+    bool carnivalPassed = false;
+    cCarnival carnival;
     cAIPed watcher;
     cCopEvent copEvent;
 
@@ -215,6 +227,7 @@ protected:
             owner->tutorial.SetupBarriers(false);
             owner->tutorial.blip.Clear();
             owner->tutorial.cam.Reset();
+            owner->carnival.End();
         }
         EndDanceHudMode();
         ClearAllObjectives();
@@ -521,6 +534,90 @@ TEST_F(ZhoB01PartsTest, AWatcherOnFireFailsTheTutorialSixtySecondsLaterAndBarrie
     EXPECT_EQ(owner->tutorialDone, 1);
     EXPECT_FALSE(owner->tutorialPassed);
     EXPECT_TRUE(tutorial.bystanders[1].reacted) << "the others react";
+}
+
+// --- the carnival ----------------------------------------------------------------------
+
+void StartCarnival(cOwner& owner, const ModelRequest& model, int32_t stop, int32_t boo) {
+    cCarnival& carnival = owner.carnival;
+    carnival.Reset(model);
+    carnival.dragon = &owner.dragon;
+    carnival.SetStreetProps(true);
+    carnival.stop = stop;
+    carnival.boo = boo;
+    carnival.Start();
+    carnival.doneHandle = owner.CarnivalHandle();
+}
+
+TEST_F(ZhoB01PartsTest, TheBooMeterTicksWhileSlowAndFallsByEightAtAStop) {
+    Player().SetPosition(kCarnivalStart, 1);
+    sRunner->RunFrames(1);
+    StartCarnival(*owner, *sCarModel, 0, 0);
+    cCarnival& carnival = owner->carnival;
+    ASSERT_TRUE(carnival.meter.IsValid());
+    sRunner->RunFrames(cCarnival::kSlowFirst - 1);
+    EXPECT_EQ(carnival.boo, 0) << "not before 15 frames";
+    sRunner->RunFrames(1 + 4 * cCarnival::kSlowEvery);
+    EXPECT_EQ(carnival.boo, 5) << "then one every 5 frames";
+    Player().SetPosition(carnival.target, 1);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(carnival.stop, 1);
+    EXPECT_EQ(carnival.boo, 0) << "-8, kept at 0";
+    for (const DynamicProp& prop : carnival.props) EXPECT_TRUE(prop.IsValid());
+}
+
+TEST_F(ZhoB01PartsTest, AFullBooMeterFailsTheCarnivalAfterOneWarning) {
+    Player().SetPosition(kCarnivalStart, 1);
+    sRunner->RunFrames(1);
+    StartCarnival(*owner, *sCarModel, 0, 270);
+    cCarnival& carnival = owner->carnival;
+    sRunner->RunFrames(cCarnival::kSlowFirst + 6 * cCarnival::kSlowEvery);
+    EXPECT_TRUE(carnival.warned);
+    EXPECT_TRUE(ObjectiveShown(cCarnival::kWarnText));
+    ClearAllObjectives();
+    // Falling under 276 and rising again shows no second warning.
+    carnival.ChangeBoo(cCarnival::kStopBonus, false, false);
+    sRunner->RunFrames(3 * cCarnival::kSlowEvery);
+    EXPECT_FALSE(ObjectiveShown(cCarnival::kWarnText));
+    sRunner->RunFrames(cCarnival::kFullBoo);
+    EXPECT_EQ(owner->carnivalDone, 1);
+    EXPECT_FALSE(owner->carnivalPassed);
+    EXPECT_EQ(carnival.boo, cCarnival::kFullBoo) << "never above 300";
+    EXPECT_FALSE(carnival.meter.IsValid());
+    sRunner->RunFrames(1);
+    for (const DynamicProp& prop : carnival.props) EXPECT_FALSE(prop.IsValid());
+    sRunner->RunFrames(30);
+    EXPECT_EQ(owner->carnivalDone, 1) << "once";
+}
+
+TEST_F(ZhoB01PartsTest, AMoveStopWithoutInputFailsWithinItsWaitAndThreeHundredTicks) {
+    StartCarnival(*owner, *sCarModel, 2, 0);
+    cCarnival& carnival = owner->carnival;
+    Player().SetPosition(carnival.target, 1);
+    sRunner->RunFrames(2);
+    EXPECT_EQ(GetDanceMove(), 1) << "move 2 asks the element's move 1";
+    sRunner->RunFrames(cCarnival::kMoveWait + cCarnival::kFullBoo * cCarnival::kSlowEvery);
+    EXPECT_EQ(owner->carnivalDone, 1);
+    EXPECT_FALSE(owner->carnivalPassed);
+}
+
+TEST_F(ZhoB01PartsTest, TheLastStopsSwayStartsWithoutInputAndPassesTheCarnival) {
+    StartCarnival(*owner, *sCarModel, cCarnival::kStops - 1, 0);
+    cCarnival& carnival = owner->carnival;
+    EXPECT_EQ(carnival.meter.IsValid(), true);
+    Player().SetPosition(carnival.target, 1);
+    sRunner->RunFrames(2);
+    // The element calls on opening without a move made: the sway starts
+    // at once all the same.
+    Pda().FireDragonDanceCallback();
+    sRunner->RunFrames(5);
+    EXPECT_GT(Head().swayFrame, 0) << "swaying";
+    sRunner->RunFrames(sDragonTurns::kSwayFrames + 2);
+    EXPECT_EQ(carnival.stop, cCarnival::kStops);
+    EXPECT_EQ(owner->carnivalDone, 0) << "15 frames after the last stop";
+    sRunner->RunFrames(16);
+    EXPECT_EQ(owner->carnivalDone, 1);
+    EXPECT_TRUE(owner->carnivalPassed);
 }
 
 // --- the crowd and the barriers ----------------------------------------------------------
