@@ -12,7 +12,9 @@
 // barriers made once; the carnival's boo meter ticking while slow and
 // falling at a stop, its single warning and its fail when full, a move
 // stop without input failing in time, the last stop's sway passing it;
-// eight spectators on the spots nearest the
+// the dance manager's failed tutorial torn down and reported once on a
+// black screen, and its passed tutorial leading into the carnival; eight
+// spectators on the spots nearest the
 // player as he goes up the carnival street, and the barriers moving with
 // the route segments.
 
@@ -31,6 +33,8 @@
 #include "gui/pda/Pda.h"
 #include "missions/zho/ZhoB01Carnival.h"
 #include "missions/zho/ZhoB01Crowd.h"
+#include "missions/zho/ZhoB01Dance.h"
+#include "script/runtime/CameraCommands.h"
 #include "missions/zho/ZhoB01Dragon.h"
 #include "missions/zho/ZhoB01Moves.h"
 #include "missions/zho/ZhoB01Tutorial.h"
@@ -618,6 +622,84 @@ TEST_F(ZhoB01PartsTest, TheLastStopsSwayStartsWithoutInputAndPassesTheCarnival) 
     sRunner->RunFrames(16);
     EXPECT_EQ(owner->carnivalDone, 1);
     EXPECT_TRUE(owner->carnivalPassed);
+}
+
+// --- the dance manager -----------------------------------------------------------------
+
+// As the mission's dragon-dance state: the three handles, how often each
+// came and whether the screen was black then.
+class cDanceOwner : public cScriptProcess<cDanceOwner, 10> {
+public:
+    void Started() { ++fired[0]; }
+    void Failed() {
+        ++fired[1];
+        blackAtEnd = IsFadedOut(GetPlayer(0), true, false);
+    }
+    void Passed() {
+        ++fired[2];
+        blackAtEnd = IsFadedOut(GetPlayer(0), true, false);
+    }
+    void Begin(const ModelRequest& model) {
+        manager.carModel.Request(model.GetIndex());
+        manager.carnivalStartedHandle = MakeCallback(MVK_SCRIPT_FN(cDanceOwner::Started));
+        manager.failedHandle = MakeCallback(MVK_SCRIPT_FN(cDanceOwner::Failed));
+        manager.passedHandle = MakeCallback(MVK_SCRIPT_FN(cDanceOwner::Passed));
+        manager.Start();
+    }
+    std::array<int32_t, 3> fired{};
+    bool blackAtEnd = false;
+    cDanceManager manager;
+};
+
+// The fade, the teardown wait and a little more.
+constexpr int32_t kToTheEnd = cDanceManager::kFadeFrames + cDanceManager::kTeardownFrames + 5;
+
+TEST_F(ZhoB01PartsTest, AFailedTutorialTearsDownEverythingAndReportsFailedOnABlackScreen) {
+    owner->dragon.Release();
+    auto dance = std::make_unique<cDanceOwner>();
+    dance->Begin(*sCarModel);
+    cDanceManager& manager = dance->manager;
+    ASSERT_TRUE(manager.tutorial.bystanders[0].ped.IsValid());
+    cWeakRef bystander;
+    bystander.Assign(manager.tutorial.bystanders[1].ped.GetEntity());
+    manager.tutorial.bystanders[0].ped.GetEntity()->SetOnFire(nullptr);
+    sRunner->RunFrames(cTutorial::kFailFrames + kToTheEnd);
+    EXPECT_EQ(dance->fired, (std::array<int32_t, 3>{0, 1, 0}));
+    EXPECT_TRUE(dance->blackAtEnd);
+    EXPECT_EQ(manager.ambience, -1);
+    EXPECT_EQ(bystander.Target(), nullptr) << "the watchers are removed";
+    EXPECT_FALSE(manager.dragon.player.head.IsValid());
+    sRunner->RunFrames(60);
+    EXPECT_EQ(dance->fired, (std::array<int32_t, 3>{0, 1, 0})) << "one report";
+    FadeIn(GetPlayer(0), 0, {}, true, true);
+}
+
+TEST_F(ZhoB01PartsTest, APassedTutorialLeadsIntoTheCarnivalWithItsCrowdBarriersAndAmbience) {
+    owner->dragon.Release();
+    auto dance = std::make_unique<cDanceOwner>();
+    dance->Begin(*sCarModel);
+    cDanceManager& manager = dance->manager;
+    sRunner->RunFrames(2);
+    manager.tutorial.SetState(MVK_SCRIPT_FN(cTutorial::State_Finished));
+    sRunner->RunFrames(kToTheEnd + cDanceManager::kCarnivalWait);
+    EXPECT_EQ(dance->fired, (std::array<int32_t, 3>{1, 0, 0}));
+    EXPECT_TRUE(manager.carnivalPhase);
+    EXPECT_NE(manager.ambience, -1) << "the carnival's ambience from the passed tutorial on";
+    EXPECT_GT(manager.crowd.inUse, 0);
+    EXPECT_TRUE(manager.barriers.gates[0].IsValid());
+    EXPECT_TRUE(manager.dragon.player.head.IsValid());
+    sRunner->RunFrames(cDanceManager::kFadeFrames + 3);
+    EXPECT_TRUE(manager.carnival.meter.IsValid());
+
+    // A full boo meter: everything down, the point removed, failed once.
+    manager.carnival.ChangeBoo(cCarnival::kFullBoo, true, false);
+    sRunner->RunFrames(kToTheEnd);
+    EXPECT_EQ(dance->fired, (std::array<int32_t, 3>{1, 1, 0}));
+    EXPECT_TRUE(dance->blackAtEnd);
+    EXPECT_EQ(manager.ambience, -1);
+    EXPECT_EQ(manager.crowd.inUse, 0);
+    EXPECT_FALSE(manager.barriers.gates[0].IsValid());
+    FadeIn(GetPlayer(0), 0, {}, true, true);
 }
 
 // --- the crowd and the barriers ----------------------------------------------------------
