@@ -34,6 +34,8 @@
 #include "missions/zho/ZhoB01Carnival.h"
 #include "missions/zho/ZhoB01Crowd.h"
 #include "missions/zho/ZhoB01Dance.h"
+#include "missions/ambient/ScriptSwapManager.h"
+#include "missions/main/MainScript.h"
 #include "script/runtime/CameraCommands.h"
 #include "missions/zho/ZhoB01Dragon.h"
 #include "missions/zho/ZhoB01Moves.h"
@@ -685,6 +687,15 @@ TEST_F(ZhoB01PartsTest, APassedTutorialLeadsIntoTheCarnivalWithItsCrowdBarriersA
     EXPECT_EQ(dance->fired, (std::array<int32_t, 3>{1, 0, 0}));
     EXPECT_TRUE(manager.carnivalPhase);
     EXPECT_NE(manager.ambience, -1) << "the carnival's ambience from the passed tutorial on";
+    const cScriptSwapManager& swaps = gScriptMain.SwapManager();
+    for (uint32_t n = 0; n < swaps.EntryCount(); ++n) {
+        const sSwapEntry& entry = swaps.Entry(n);
+        if (entry.group != cDanceManager::kSwapGroup) continue;
+        if (entry.kind == sSwapEntry::kGroupSwap) {
+            EXPECT_EQ(entry.state, cDanceManager::kSwapState);
+        }
+        break;
+    }
     EXPECT_GT(manager.crowd.inUse, 0);
     EXPECT_TRUE(manager.barriers.gates[0].IsValid());
     EXPECT_TRUE(manager.dragon.player.head.IsValid());
