@@ -5,6 +5,7 @@
 #include "missions/main/MainScript.h"
 #include "script/runtime/AudioCommands.h"
 #include "script/runtime/CameraCommands.h"
+#include "script/runtime/HelpText.h"
 #include "script/runtime/PdaScreenCommands.h"
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/PlayerIndexHandle.h"
@@ -29,6 +30,15 @@ void cDanceManager::Start() {
     tutorial.dragon = &dragon;
     carnivalPhase = false;
     ambience = -1;
+    ClearHelp();
+    ContextHelp().SetHold(true);
+    // The heist scene hands over on a black screen; the tutorial starts
+    // once it is back.
+    const sCallbackHandle tutorial = MakeCallback(MVK_SCRIPT_FN(cDanceManager::State_Tutorial));
+    if (IsFadedOut(GetPlayer(0), true, false)) {
+        FadeIn(GetPlayer(0), kFadeFrames, tutorial, true, true);
+        return;
+    }
     SetState(MVK_SCRIPT_FN(cDanceManager::State_Tutorial));
 }
 
