@@ -493,6 +493,7 @@ void cZHO_B01::Cleanup(bool passed) {
     if (postHeistProp.IsValid()) postHeistProp.Delete(0);
     clock.Stop();
     truck.Release(false);
+    if (phase == kPhaseDance) dance.Abandon();
     if (carnivalArea.IsValid()) {
         carnivalArea.SetSpawningOff(false);
         carnivalArea.SetNodesOff(false);

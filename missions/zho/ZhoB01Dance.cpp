@@ -80,6 +80,19 @@ void cDanceManager::Update() {
     WaitFrames(kTeardownFrames, MakeCallback(MVK_SCRIPT_FN(cDanceManager::EndOfTutorial)));
 }
 
+void cDanceManager::Abandon() {
+    ClearCallbacks();
+    tutorial.ClearCallbacks();
+    tutorial.SetupPolice(false);
+    tutorial.SetupBystanders(false);
+    tutorial.SetupBarriers(false);
+    tutorial.blip.Clear();
+    tutorial.cam.Reset();
+    carnival.End();
+    CarnivalTeardown();
+    dragon.Release();
+}
+
 void cDanceManager::CarnivalTeardown() {
     EndDanceHudMode();
     if (ambience != -1) {

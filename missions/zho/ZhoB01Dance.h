@@ -49,6 +49,10 @@ public:
     cHeldCallbackHandle passedHandle{*this};
 
     void Start();
+    // The mission ended while the dance ran (the player dead or busted):
+    // whatever the dance made goes, and the HUD leaves its dance element.
+    // Nothing is told to the owner; a dance already torn down is left so.
+    void Abandon();
 
     // --- states and callbacks ---
     void State_Tutorial();

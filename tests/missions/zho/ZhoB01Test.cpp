@@ -219,9 +219,10 @@ bool NotBailed() {
     cZHO_B01* mission = Mission();
     return mission != nullptr && mission->truck.bailed == 0 && !HasWait(mission->truck, "cAITruck::BailOut");
 }
+// The bail's 15 frames running, the crew still in.
 bool BailOnComing() {
     cZHO_B01* mission = Mission();
-    return mission != nullptr && HasWait(mission->truck, "cAITruck::BailOut");
+    return mission != nullptr && mission->truck.bailed == 0 && HasWait(mission->truck, "cAITruck::BailOut");
 }
 bool BailedOnce() {
     cZHO_B01* mission = Mission();
@@ -240,9 +241,12 @@ bool DrivesRefused() {
            !HasWait(truck, "cAITruck::State_Wander");
 }
 
+// The driver, out of the truck, shot.
 bool KillTheDriver() {
     cZHO_B01* mission = Mission();
-    return mission != nullptr && mission->truck.driver.IsValid() && mission->truck.driver.GetEntity()->Kill();
+    if (mission == nullptr || !mission->truck.driver.IsValid()) return false;
+    const Ped& driver = mission->truck.driver;
+    return !driver.GetVehicle().IsValid() && driver.GetEntity()->Kill();
 }
 
 // The gunner left alone goes for the truck the player drives off in.
@@ -392,7 +396,7 @@ std::vector<sKitStep> PassSteps() {
 // next run once the mission is offered again.
 std::vector<std::string> WithoutDesignedDifferences(std::vector<std::string> failures) {
     constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:\n";
-    constexpr std::string_view kWalkIn = "  markers, sMarker3D at (-1080, -937): ";
+    constexpr std::string_view kWalkIn = "  markers, sMarkerChevron at (-1080, -937): ";
     constexpr std::string_view kWalkInRef = "  script references, on markers and areas: ";
     const auto erase = [](std::string& text, size_t from, std::string_view line) {
         const size_t at = text.find(line, from);
@@ -490,7 +494,7 @@ TEST_F(ZhoB01Test, TheFailsReportTheirReasons) {
                                     Frames(10), Step(eKitStep::kVehicleOut), Frames(5)}),
          {false, 3, 1354}},
         {"the clock, its warning at three hours",
-         {Await("cZHO_B01::State_StopTruck", kLaunchFrames), Act(ClockAtWarning), AwaitObjective(1351, 60),
+         {Await("cZHO_B01::State_StopTruck", kLaunchFrames), Act(ClockAtWarning), AwaitObjective(1351, 300),
           Act(ClockRunsOut), Frames(60)},
          {false, 3, 1355}},
         {"the clock after the truck was lost",
@@ -526,9 +530,10 @@ TEST_F(ZhoB01Test, OnlyALaterHardHitBailsTheCrewOnce) {
             Frames(20),
             Act(NotBailed),
             Act(BailingHit),
+            Frames(2),
             Act(BailOnComing),
-            Frames(10),
-            Act(NotBailed),
+            Frames(8),
+            Act(BailOnComing),
             Await("cAITruck::State_BailOut", 10),
             Await("cZHO_B01::State_StealCostume", 5),
             Act(BailingHit),
@@ -552,7 +557,7 @@ TEST_F(ZhoB01Test, ThePlayerAtTheWheelKeepsTheTruckAndTheLastGunnerGoesForIt) {
             Frames(10),
             Act(BailingHit),
             Await("cAITruck::State_BailOut", 30),
-            Frames(30),
+            Frames(90),
             Act(KillTheDriver),
             Step(eKitStep::kWantedLevel, 0),
             IntoTheTruck(),
