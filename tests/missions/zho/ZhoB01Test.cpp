@@ -22,8 +22,6 @@
 #include "engine/core/Entity.h"
 #include "engine/peds/Ped.h"
 #include "missions/ambient/ScriptSwapManager.h"
-#include "engine/core/CurrentScreen.h"
-#include "gui/pda/Pda.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
@@ -172,10 +170,8 @@ bool ToTheMark() {
 
 // The move the dance element asks for, made on its drum.
 bool MakeTheMove() {
-    if (getenv("H304_DEBUG")) fprintf(stderr, "MOVE: move %d app %d mode %d beat %d\n", GetDanceMove(), CurrentScreen().GetCurrentAppId(), Pda().HudElementMode(), IsDanceBeatActive());
     if (GetDanceMove() == 0 && !IsDanceBeatActive()) return false;
-    const int32_t bar = FinishDanceMove();
-    if (getenv("H304_DEBUG")) fprintf(stderr, "MOVED: bar %d move %d\n", bar, GetDanceMove());
+    FinishDanceMove();
     return true;
 }
 
@@ -424,8 +420,7 @@ protected:
         // The first launch completes the missions before this one; a first
         // pass, not judged, brings the world to where a player who has
         // reached it has it.
-        const auto warm = warmUp.RunPass(Steps(), &sTrace);
-        if (getenv("H304_DEBUG")) fprintf(stderr, "WARMUP: %s\n", JoinedFailures(warm).c_str());
+        warmUp.RunPass(Steps(), &sTrace);
     }
     static void TearDownTestSuite() { sRunner.reset(); }
     void SetUp() override { Neutral(); }
