@@ -20,13 +20,16 @@
 
 #include "engine/ai/NewGetInVehicle.h"
 #include "engine/core/Entity.h"
+#include "engine/renderer/TextTable.h"
 #include "engine/peds/Ped.h"
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/main/MainScript.h"
 #include "missions/main/MissionDirector.h"
 #include "missions/main/MissionTables.h"
 #include "missions/main/TripSkip.h"
+#include "script/runtime/CameraCommands.h"
 #include "script/runtime/HUDText.h"
+#include "script/runtime/PlayerIndexHandle.h"
 #include "script/runtime/MissionFrame.h"
 #include "script/runtime/Overlay.h"
 #include "script/runtime/OverlayManager.h"
@@ -302,6 +305,14 @@ bool AtTheDance() {
            mission->postHeistProp.IsValid();
 }
 
+// The intro's sequence plays, the player at the heading the start gave.
+bool IntroPlaying(int32_t heading) {
+    cZHO_B01* mission = Mission();
+    if (mission == nullptr) return false;
+    const sSequence* slot = mission->intro.Slot(mission->intro.slot);
+    return slot != nullptr && slot->playing != 0 && GetScriptPlayer(0).GetHeading() == heading;
+}
+bool IntroPlayingAtOnce() { return IntroPlaying(0); }
 bool TakeTheSkip() {
     if (!TripSkip().IsSkipAvailable()) return false;
     TripSkip().DoSkip();
@@ -613,6 +624,46 @@ TEST_F(ZhoB01Test, TheDeadlineAndTheNearTruckTextShowOnce) {
         },
         {false, 0, 0});
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// The intro plays at once on a screen that shows (its run through the
+// director); on a black one it waits for its 15-frame fade in, the player
+// facing 180. Its end leaves 16:45 and swap 9 at 1.
+TEST_F(ZhoB01Test, TheIntroWaitsForItsFadeOnlyOnABlackScreen) {
+    const std::vector<std::string> failures = Run(
+        {Await("cCutscene_Intro::Begin", kLaunchFrames), Act(IntroPlayingAtOnce), Step(eKitStep::kBust), Frames(5)},
+        {false, 0, 0});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+
+    Neutral();
+    const uint32_t swapBefore = SwapNineState();
+    ASSERT_TRUE(LoadMissionText("ZHO_B01"));
+    FadeOutNow(GetPlayer(0), 0, true, true);
+    sRunner->RunFrames(2);
+    ASSERT_TRUE(IsFadedOut(GetPlayer(0), true, false));
+    auto intro = std::make_unique<zhob01::cCutscene_Intro>();
+    intro->SetState(MVK_SCRIPT_FN(zhob01::cCutscene_Intro::Begin));
+    const auto playing = [&] {
+        const sSequence* slot = intro->Slot(intro->slot);
+        return slot != nullptr && slot->playing != 0;
+    };
+    sRunner->RunFrames(1);
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(GetScriptPlayer(0).GetHeading(), 180);
+    sRunner->RunFrames(10);
+    EXPECT_FALSE(playing()) << "still fading in";
+    sRunner->RunFrames(8);
+    EXPECT_TRUE(playing());
+    for (int32_t frame = 0; frame < kSceneFrames && playing(); ++frame) sRunner->RunFrames(1);
+    sRunner->RunFrames(40);
+    const int32_t now = GetTimeOfDay();
+    EXPECT_GE(now, zhob01::kIntroEndTime);
+    EXPECT_LT(now, zhob01::kIntroEndTime + cScriptClock::kQuarterHour);
+    EXPECT_EQ(SwapNineState(), 1u);
+    intro.reset();
+    gScriptMain.SwapManager().SetObjectGroupState(zhob01::kSwapGroup, swapBefore);
+    FadeIn(GetPlayer(0), 0, {}, true, true);
+    sRunner->RunFrames(5);
 }
 
 // The heist point goes into the trip skip once, and not into a full list.
