@@ -135,6 +135,23 @@ bool ExpiryAfterTheTruck() {
     return true;
 }
 
+// The fail report asked for with no reason on record.
+bool FailWithoutAReason() {
+    cZHO_B01* mission = Mission();
+    if (mission == nullptr) return false;
+    mission->failReason = zhob01::kFailNone;
+    mission->ShowFailReason();
+    return true;
+}
+
+// The truck gone from the world without a word to the mission.
+bool TruckGoneQuietly() {
+    cZHO_B01* mission = Mission();
+    if (mission == nullptr || !mission->truck.truck.IsValid()) return false;
+    mission->truck.ClearCallbacks();
+    return mission->truck.truck.Delete(0);
+}
+
 std::u16string Shown() {
     const uint16_t* text = GetCurrentObjectiveText();
     std::u16string out;
@@ -511,6 +528,9 @@ TEST_F(ZhoB01Test, TheFailsReportTheirReasons) {
          {false, 3, 1356}},
         {"the player killed", {Await("cZHO_B01::State_StopTruck", kLaunchFrames), Frames(5), Step(eKitStep::kKill)},
          {false, 0, 0}},
+        {"a fail report without a reason",
+         {Await("cZHO_B01::State_StopTruck", kLaunchFrames), Frames(5), Act(FailWithoutAReason)},
+         {false, 0, 0}},
     };
     for (const sCase& c : cases) {
         Neutral();
@@ -708,6 +728,14 @@ TEST_F(ZhoB01Test, ARelaunchAfterTheHeistSkipsTheDrive) {
     EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
     EXPECT_EQ(std::ranges::find(trace.states, "cZHO_B01::State_GoToHeist"), trace.states.end());
     EXPECT_NE(std::ranges::find(trace.scenes, zhob01::kHeistScene), trace.scenes.end());
+
+    // A skip with the truck gone ends as a lost truck does, rather than
+    // leave the screen black.
+    Neutral();
+    failures = Run({Await("cZHO_B01::State_StopTruck", kLaunchFrames), Frames(5), Act(TruckGoneQuietly), Frames(2),
+                    Act(TakeTheSkip), Frames(40)},
+                   {false, 3, 1354});
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
 }
 
 // The runs derived from the pass's trace: death and arrest after each
