@@ -21,6 +21,7 @@
 #include "engine/ai/NewGetInVehicle.h"
 #include "engine/core/Entity.h"
 #include "engine/renderer/TextTable.h"
+#include "engine/vehicles/Vehicle.h"
 #include "engine/peds/Ped.h"
 #include "missions/ambient/ScriptSwapManager.h"
 #include "missions/main/MainScript.h"
@@ -36,6 +37,7 @@
 #include "script/runtime/PdaScriptCommands.h"
 #include "script/runtime/ScriptPlayer.h"
 #include "script/runtime/ScriptProbe.h"
+#include "script/runtime/ScriptMaths.h"
 #include "script/runtime/ScriptText.h"
 #include "script/runtime/TimeOfDay.h"
 #include "tests/missions/MissionKit.h"
@@ -223,13 +225,21 @@ bool HasWait(const cScriptProcessBase& process, std::string_view callback) {
     return false;
 }
 
+bool CruisesAt(int32_t mph) {
+    const Vehicle* truck = Truck();
+    const auto* vehicle = truck != nullptr ? dynamic_cast<const cVehicle*>(truck->GetEntity()) : nullptr;
+    return vehicle != nullptr && vehicle->GetCruiseSpeed() == static_cast<uint8_t>(MphToSpeed(mph));
+}
+bool CalmCruise() { return CruisesAt(zhob01::cAITruck::kCalmMph); }
+
 // The first hit only sends the truck off on the fast wander: no bail.
 bool OnlyFleeing() {
     cZHO_B01* mission = Mission();
     if (mission == nullptr) return false;
     const zhob01::cAITruck& truck = mission->truck;
     return truck.damagedOnce == 1 && truck.bailed == 0 && mission->phase == zhob01::kPhaseStopTruck &&
-           !HasWait(truck, "cAITruck::BailOut") && StateEntries(truck, "cAITruck::State_Wander") == 2;
+           !HasWait(truck, "cAITruck::BailOut") && StateEntries(truck, "cAITruck::State_Wander") == 2 &&
+           CruisesAt(zhob01::cAITruck::kFleeMph);
 }
 bool NotBailed() {
     cZHO_B01* mission = Mission();
@@ -549,6 +559,7 @@ TEST_F(ZhoB01Test, OnlyALaterHardHitBailsTheCrewOnce) {
         {
             Await("cZHO_B01::State_StopTruck", kLaunchFrames),
             Frames(10),
+            Act(CalmCruise),
             Act(FirstHit),
             Frames(2),
             Act(OnlyFleeing),
