@@ -34,9 +34,8 @@ void cDanceManager::Start() {
     ContextHelp().SetHold(true);
     // The heist scene hands over on a black screen; the tutorial starts
     // once it is back.
-    const sCallbackHandle tutorial = MakeCallback(MVK_SCRIPT_FN(cDanceManager::State_Tutorial));
     if (IsFadedOut(GetPlayer(0), true, false)) {
-        FadeIn(GetPlayer(0), kFadeFrames, tutorial, true, true);
+        FadeIn(GetPlayer(0), kFadeFrames, MakeCallback(MVK_SCRIPT_FN(cDanceManager::State_Tutorial)), true, true);
         return;
     }
     SetState(MVK_SCRIPT_FN(cDanceManager::State_Tutorial));
