@@ -319,7 +319,7 @@ public:
     void SetDragonDanceState(uint8_t state) override { mDanceState = state; }
     int32_t DragonDanceValue() const override { return mDanceValue; }
     void SetDragonDanceValue(int32_t value) override { mDanceValue = value; }
-    void SetDragonDanceCallback(const sCallbackHandle& handle) { mDanceCallback = handle; }
+    void SetDragonDanceCallback(const sCallbackHandle& handle) override { mDanceCallback = handle; }
     void ClearDragonDanceCallback() { mDanceCallback.reset(); }
     const sCallbackHandle* DanceCallback() const override { return mDanceCallback ? &*mDanceCallback : nullptr; }
     void FireDragonDanceCallback();

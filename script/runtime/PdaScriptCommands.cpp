@@ -167,6 +167,8 @@ int32_t FinishDanceMove() { return IsDanceMode() ? HudPanels().FinishDanceMove()
 
 bool IsDanceBeatActive() { return IsDanceMode() && HudPanels().DanceHitTimer() > 0; }
 
+void SetDanceMoveCallback(const sCallbackHandle& handle) { PdaScriptFields().SetDragonDanceCallback(handle); }
+
 // --- the crane ---
 
 void OpenCraneApp() { CurrentScreen().OpenApp(kCraneApp); }

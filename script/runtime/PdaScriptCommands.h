@@ -74,6 +74,10 @@ bool IsDanceMoveDone();
 int32_t FinishDanceMove();
 // The HUD shows the panel and its drum is being beaten.
 bool IsDanceBeatActive();
+// The handle the dance element calls when it opens without a move asked
+// for, on a completed move and on a touch of its meter; the mission reads
+// GetDanceState in it.
+void SetDanceMoveCallback(const sCallbackHandle& handle);
 
 // --- the crane ---
 void OpenCraneApp();

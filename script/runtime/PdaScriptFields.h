@@ -60,6 +60,8 @@ public:
     virtual sEvent& ParamedicArrestEndedEvent() { return Unheld().arrestEnded; }
     // The handle the dragon dance calls at each move; null when none.
     virtual const sCallbackHandle* DanceCallback() const { return nullptr; }
+    // Stores that handle; without the handheld nothing is held.
+    virtual void SetDragonDanceCallback(const sCallbackHandle& /*handle*/) {}
 
     // The dragon dance's state and the move asked for.
     virtual uint8_t DragonDanceState() const { return kDanceOff; }

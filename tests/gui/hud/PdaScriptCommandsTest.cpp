@@ -186,7 +186,9 @@ TEST_F(PdaScriptCommandsTest, ThePanelsQueriesNeedTheHudUpInDanceMode) {
     panel.rating = 2048;
     panel.moveDone = 1;
     panel.score = 77;
-    Pda().SetDragonDanceCallback(mHandler->Handle(6));
+    // The script's command stores the handle the element calls.
+    SetDanceMoveCallback(mHandler->Handle(6));
+    ASSERT_NE(Pda().DanceCallback(), nullptr);
 
     EXPECT_EQ(GetDanceRating(), 4096) << "no HUD";
     EXPECT_EQ(FinishDanceMove(), 4096);
