@@ -364,9 +364,16 @@ void cZHO_B04::ShortWait() { WaitFrames(kPassFrames, MakeCallback(MVK_SCRIPT_FN(
 
 void cZHO_B04::ShortWaitOver() { SetState(MVK_SCRIPT_FN(cZHO_B04::Passed)); }
 
+// A pass that comes while the player's death or arrest plays is no pass;
+// sending nothing would leave the module in its slot with nothing left to
+// end it, so it reports the failure.
 void cZHO_B04::Passed() {
     Cleanup();
-    if (!Player().IsWastedOrBusted()) EndMission(true, 0, 0);
+    if (Player().IsWastedOrBusted()) {
+        EndMission(false, 0, 0);
+    } else {
+        EndMission(true, 0, 0);
+    }
 }
 
 void cZHO_B04::PlayerDeadOrBusted() { SetState(MVK_SCRIPT_FN(cZHO_B04::Failed)); }

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,8 +45,8 @@ constexpr int32_t kNeutralFrames = 30;
 constexpr int32_t kLaunchFrames = 2400;
 constexpr int32_t kSceneFrames = 2400;
 constexpr uint32_t kPrerequisite = 957;
-// South of the intro's door, where every run starts.
-constexpr sFixedVector kLaunchSpot{-4429045, -3850000, 0};
+// East of the intro's door, where every run starts.
+constexpr sFixedVector kLaunchSpot{-1070 * kFixedOne, -900 * kFixedOne, 0};
 // A flamethrower of the player's own, saved while the mission's is held.
 constexpr int32_t kOwnAmmo = 500;
 
@@ -160,6 +162,7 @@ bool SuppliesPlacedWithoutTheLock() {
 bool BlastEveryStack() {
     cZHO_B04* mission = Mission();
     if (mission == nullptr || mission->supplies.active == 0) return false;
+    if (!std::ranges::all_of(mission->supplies.stacks, [](const DynamicProp& s) { return s.IsValid(); })) return false;
     for (const zhob04::sStack& stack : zhob04::kStacks) {
         cScriptProcessBase::BroadcastExplosion(sExplosionReport{stack.position, 2});
     }
@@ -188,7 +191,8 @@ bool DeadAtAStateEntry() {
     return outOfScene && StateEntries(*mission, "cZHO_B04::Failed") == 1 && MissionFrame().HasReported();
 }
 
-// Busted as the pass comes: the pass sends nothing and the module stays.
+// Busted as the pass comes: no pass, and the module does not stay in its
+// slot: the failure's (0, 0, 0) at once.
 bool PassWhileBusted() {
     cZHO_B04* mission = Mission();
     cPlayer* player = ThePlayer();
@@ -196,7 +200,7 @@ bool PassWhileBusted() {
     player->Bust();
     if (!Player().IsWastedOrBusted()) return false;
     mission->Passed();
-    return !MissionFrame().HasReported() && Mission() == mission;
+    return MissionFrame().HasReported() && !MissionDirector().IsComplete(zhob04::kMissionId);
 }
 
 sKitStep Await(std::string_view state, int32_t limit, int32_t times = 1) {
@@ -222,7 +226,10 @@ std::vector<sKitStep> ToTheSiteSteps() {
         Await("cZHO_B04::GetInCar", kLaunchFrames),
         Act(GateClosed),
         AwaitObjective(1344),
-        Frames(30),
+        // The intro's walk out of the door is over (its end takes the
+        // walker's tasks, a lock game among them), and a skip held through
+        // the scene's last frames is not the player's hand on the car.
+        Frames(180),
         IntoTheCar(),
         Await("cZHO_B04::GoToConstructionSite", 60),
         AwaitObjective(1343),
@@ -262,22 +269,42 @@ std::vector<sKitStep> PassSteps() {
 // The world difference a run brings about by design, a line of the kit's
 // "not back" failure; a failure left with no other line goes. The walk-in
 // marker at the contact's place goes with a pass and comes back with the
-// next run once the mission is offered again.
+// next run once the mission is offered again. A run that starts while the
+// restart offer of the run before is up finds the offer's circle about the
+// player where he rests; the launch takes the offer down. The eighteen stacks' fires
+// burn out for up to 210 frames after the last stack went, each held for
+// its removal meanwhile: a run that ends (or starts) while they do counts
+// eighteen references more (or fewer) than the other side.
 std::vector<std::string> WithoutDesignedDifferences(std::vector<std::string> failures) {
     constexpr std::string_view kHeader = "after the world refresh what the launch found is not back:\n";
     constexpr std::string_view kWalkIn = "  markers, sMarkerChevron at (-1085, -875): ";
     constexpr std::string_view kWalkInRef = "  script references, on markers and areas: ";
+    constexpr std::string_view kEntityRefs = "  script references, on entities: ";
+    const std::string offerCircle = "  markers, sAreaPrimitive at (" + std::to_string(kLaunchSpot.x / kFixedOne) + ", " +
+                                    std::to_string(kLaunchSpot.y / kFixedOne) + "): 1 at the launch, 0 after";
     const auto erase = [](std::string& text, size_t from, std::string_view line) {
         const size_t at = text.find(line, from);
         if (at == std::string::npos) return false;
         text.erase(at, text.find('\n', at) + 1 - at);
         return true;
     };
+    const auto firesBurningOut = [&](const std::string& text, size_t from) {
+        const size_t at = text.find(kEntityRefs, from);
+        if (at == std::string::npos) return false;
+        int launch = 0;
+        int after = 0;
+        if (std::sscanf(text.c_str() + at + kEntityRefs.size(), "%d at the launch, %d after", &launch, &after) != 2) {
+            return false;
+        }
+        return std::abs(after - launch) == zhob04::kStackCount;
+    };
     for (std::string& failure : failures) {
         const size_t head = failure.find(kHeader);
         if (head == std::string::npos) continue;
         const size_t lines = head + kHeader.size();
         if (erase(failure, lines, kWalkIn)) erase(failure, lines, kWalkInRef);
+        if (erase(failure, lines, offerCircle)) erase(failure, lines, kWalkInRef);
+        if (firesBurningOut(failure, lines)) erase(failure, lines, kEntityRefs);
         if (failure.compare(lines, 14, "probe listing:") == 0) failure.clear();
     }
     std::erase_if(failures, [](const std::string& f) { return f.empty(); });
@@ -376,7 +403,7 @@ TEST_F(ZhoB04Test, DeathAndArrestFailAndTakeTheGivenWeaponBack) {
 
 // The frame's rules: a player dead at a state entry fails the mission
 // once, the hook quiet while Failed itself is entered; a pass that comes
-// while he is busted sends nothing and the frame's death path reports.
+// while he is busted reports (0, 0, 0).
 TEST_F(ZhoB04Test, TheFramesRulesAtAStateEntryAndAtThePass) {
     struct sCase {
         const char* name;
