@@ -280,8 +280,9 @@ std::vector<std::string> WithoutDesignedDifferences(std::vector<std::string> fai
     constexpr std::string_view kWalkIn = "  markers, sMarkerChevron at (-1085, -875): ";
     constexpr std::string_view kWalkInRef = "  script references, on markers and areas: ";
     constexpr std::string_view kEntityRefs = "  script references, on entities: ";
-    const std::string offerCircle = "  markers, sAreaPrimitive at (" + std::to_string(kLaunchSpot.x / kFixedOne) + ", " +
-                                    std::to_string(kLaunchSpot.y / kFixedOne) + "): 1 at the launch, 0 after";
+    const std::string offerCircle = "  markers, sAreaPrimitive at (" + std::to_string(kLaunchSpot.x / kFixedOne) +
+                                    ", " + std::to_string(kLaunchSpot.y / kFixedOne) +
+                                    "): 1 at the launch, 0 after";
     const auto erase = [](std::string& text, size_t from, std::string_view line) {
         const size_t at = text.find(line, from);
         if (at == std::string::npos) return false;
@@ -509,6 +510,25 @@ TEST_F(ZhoB04Test, APlayerAlreadyAtTheLockStartsTheCheckAtOnce) {
         Act(LockPolledEveryFrame),
         Act(TurnToTheGate),
         Await("cZHO_B04::SmashLock", 3),
+        Step(eKitStep::kBust),
+        Frames(5),
+    }));
+    EXPECT_TRUE(failures.empty()) << JoinedFailures(failures);
+}
+
+// At the lock in a car facing the gate: he is told to get out first.
+TEST_F(ZhoB04Test, TheLockInACarSendsThePlayerOutOfItFirst) {
+    const std::vector<std::string> failures = Run(With(ToTheSiteSteps(), {
+        DriveTo(zhob04::kSiteMarkerPoint),
+        Await("cZHO_B04::CheckPlayerNotInVehicle", 60),
+        Act(OutOfTheCarAtTheLock),
+        Await("cZHO_B04::GoToGateLock", 30),
+        Step(eKitStep::kVehicleIn, 1),
+        DriveTo(zhob04::kLockAreaCentre),
+        Act(TurnToTheGate),
+        Await("cZHO_B04::CheckPlayerNotInVehicle", 3, 2),
+        AwaitObjective(1335),
+        Act(NotYetAtTheLockGame),
         Step(eKitStep::kBust),
         Frames(5),
     }));
