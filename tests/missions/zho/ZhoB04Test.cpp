@@ -76,7 +76,7 @@ bool GateOpen() { return SiteGateMode() == cGate::kHeldOpen; }
 
 // The player on foot at the lock area's centre, turned to the heading. The
 // edges are taken a degree in where the heading set does not read back
-// whole: 121 comes back as 120 after the ped's frame, 239 as 239.
+// whole: 121 reads back as 120, 239 as 239.
 bool AtTheLockFacing(int32_t heading) {
     const ScriptPlayer& player = Player();
     return player.SetPosition(zhob04::kLockAreaCentre, 1) && player.SetHeading(heading);
