@@ -176,6 +176,8 @@ bool AllEighteenDestroyed() {
     return mission != nullptr && mission->supplies.destroyed == 18 && mission->supplies.counter.GetValue() == 18;
 }
 
+bool NotReportedYet() { return !MissionFrame().HasReported(); }
+
 // The player killed and the mission sent to another state before his
 // death's scene begins: the state's entry fails it, once.
 bool DeadAtAStateEntry() {
@@ -265,6 +267,10 @@ std::vector<sKitStep> PassSteps() {
         Act(BlastEveryStack),
         Await("cZHO_B04::ShortWait", 300),
         Act(AllEighteenDestroyed),
+        // The pass 60 frames after the last stack.
+        Frames(58),
+        Act(NotReportedYet),
+        Await("cZHO_B04::Passed", 4),
     });
 }
 
